@@ -1,0 +1,35 @@
+#pragma once
+// Where the program's files live on Linux. Every folder text ends in '/'.
+//
+//   program folder   ZARN_PROGRAM_DIR, else the executable's folder when it is
+//                    writable, else $XDG_CONFIG_HOME/zarn/
+//   ProgramData root ZARN_PROGRAMDATA, else $XDG_DATA_HOME (default ~/.local/share)
+//   config folder    $XDG_CONFIG_HOME/zarn/ (XDG_CONFIG_HOME default ~/.config)
+//   installed data   ZARN_DATA_DIR, else <prefix>/share/zarn/ when it exists, else
+//                    the data/ folder of the source tree the program was built from
+//   home ("drive C") $HOME
+#include <string>
+#include <vector>
+
+namespace folders {
+
+std::string ExecutablePath();     // full path of the running program
+std::string ExecutableTitle();    // its file name without extension
+std::string ProgramFolder();
+std::string ProgramDataRoot();
+std::string ConfigFolder();
+std::string InstalledDataFolder();
+std::string HomeFolder();
+
+// Mounted file systems that stand in for removable and CD-ROM drives: the
+// mount points under /media, /run/media and /mnt (from /proc/self/mounts),
+// followed by the installed data folder, which serves as the installation
+// medium. Each ends in '/'.
+std::vector<std::string> RemovableMedia();
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool CreateFolderTree(const std::string& path);
+// Appends '/' when missing; turns '\' into '/'.
+std::string WithSlash(const std::string& path);
+
+}  // namespace folders
