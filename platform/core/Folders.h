@@ -26,6 +26,9 @@ std::string HomeFolder();
 // followed by the installed data folder, which serves as the installation
 // medium. Each ends in '/'.
 std::vector<std::string> RemovableMedia();
+// The media part of RemovableMedia from the text of a mounts table (the
+// format of /proc/self/mounts): mount points under the media roots, sorted.
+std::vector<std::string> RemovableMediaFromMounts(const std::string& mountsText);
 
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolderTree(const std::string& path);

@@ -24,7 +24,17 @@ using HKEY = RegKeyHandle*;
 
 // Predefined roots.
 extern const HKEY HKEY_CURRENT_USER;
-extern const HKEY HKEY_LOCAL_MACHINE;  // read-only
+// Read-only. Holds only:
+//   Software\Microsoft\Windows NT\CurrentVersion\ProfileList  "ProgramData" =
+//       folders::ProgramDataRoot() without its final '/'
+//   System\CurrentControlSet\Control\ComputerName\ComputerName  "ComputerName" =
+//       the host name
+extern const HKEY HKEY_LOCAL_MACHINE;
+// A key handle only names its key's path: it stays valid across
+// registry::Reset (then naming the key in the newly opened database). Writes
+// through a handle whose key was deleted meanwhile fail with
+// ERROR_KEY_DELETED. A closed handle is recognised (ERROR_INVALID_HANDLE).
+// Every call is thread-safe.
 
 // Value types.
 constexpr DWORD REG_NONE = 0;
@@ -41,6 +51,7 @@ constexpr LSTATUS ERROR_INVALID_PARAMETER = 87;
 constexpr LSTATUS ERROR_MORE_DATA = 234;
 constexpr LSTATUS ERROR_NO_MORE_ITEMS = 259;
 constexpr LSTATUS ERROR_REGISTRY_IO_FAILED = 1016;
+constexpr LSTATUS ERROR_KEY_DELETED = 1018;  // the handle's key was deleted meanwhile
 
 // Access masks (accepted and checked only as far as write access goes).
 constexpr DWORD KEY_QUERY_VALUE = 0x0001;

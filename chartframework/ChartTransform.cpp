@@ -1,0 +1,690 @@
+#include "chartframework/ChartTransform.h"
+
+#include <geo_normalize.h>
+#include <geo_tiffp.h>
+#include <geotiffio.h>
+#include <xtiffio.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// 0.001 second of arc in radians: the convergence limit of the iterations.
+constexpr double kArcTolerance = 4.848136811095278e-9;
+// Keys from here on are the user (private) range of the key directory.
+constexpr int kFirstPrivateKey = 32768;
+
+constexpr ttag_t kTagKeyDirectory = 34735;
+constexpr ttag_t kTagDoubleParams = 34736;
+constexpr ttag_t kTagAsciiParams = 34737;
+constexpr ttag_t kTagTiepoints = 33922;
+constexpr ttag_t kTagPixelScale = 33550;
+constexpr ttag_t kTagTransformation = 34264;
+
+// Copies an array tag of T values; false (and empty) when the tag is absent.
+template <class T>
+bool ReadArrayTag(TIFF* tif, ttag_t tag, std::vector<T>& out) {
+  out.clear();
+  const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
+  if (field == nullptr || !TIFFFieldPassCount(field)) return false;
+  void* data = nullptr;
+  uint32_t count = 0;
+  int ok;
+  if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+    uint32_t c = 0;
+    ok = TIFFGetField(tif, tag, &c, &data);
+    count = c;
+  } else {
+    uint16_t c = 0;
+    ok = TIFFGetField(tif, tag, &c, &data);
+    count = c;
+  }
+  if (!ok || data == nullptr) return false;
+  out.assign(static_cast<const T*>(data), static_cast<const T*>(data) + count);
+  return true;
+}
+
+std::string ReadAsciiTag(TIFF* tif, ttag_t tag) {
+  const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
+  if (field == nullptr) return {};
+  char* text = nullptr;
+  if (TIFFFieldPassCount(field)) {
+    uint32_t c32 = 0;
+    uint16_t c16 = 0;
+    int ok = TIFFFieldReadCount(field) == TIFF_VARIABLE2 ? TIFFGetField(tif, tag, &c32, &text)
+                                                         : TIFFGetField(tif, tag, &c16, &text);
+    uint32_t count = TIFFFieldReadCount(field) == TIFF_VARIABLE2 ? c32 : c16;
+    if (!ok || text == nullptr) return {};
+    std::string s(text, count);
+    if (!s.empty() && s.back() == '\0') s.pop_back();
+    return s;
+  }
+  if (!TIFFGetField(tif, tag, &text) || text == nullptr) return {};
+  return text;
+}
+
+// Reads the key directory and its parameter tags into the key store. Keys
+// whose values lie outside their parameter tag are left out.
+void ReadKeyStore(TIFF* tif, std::map<int, ChartGeoKey>& keys) {
+  keys.clear();
+  std::vector<uint16_t> dir;
+  if (!ReadArrayTag(tif, kTagKeyDirectory, dir) || dir.size() < 4) return;
+  std::vector<double> doubles;
+  ReadArrayTag(tif, kTagDoubleParams, doubles);
+  std::string ascii = ReadAsciiTag(tif, kTagAsciiParams);
+
+  size_t numKeys = std::min<size_t>(dir[3], (dir.size() - 4) / 4);
+  for (size_t k = 0; k < numKeys; ++k) {
+    const uint16_t* entry = &dir[4 + 4 * k];
+    int id = entry[0];
+    uint16_t location = entry[1];
+    size_t count = entry[2];
+    size_t offset = entry[3];
+    ChartGeoKey key;
+    if (location == 0) {
+      key.type = ChartGeoKey::Short;
+      key.shorts.push_back(entry[3]);
+    } else if (location == kTagKeyDirectory) {
+      if (offset + count > dir.size()) continue;
+      key.type = ChartGeoKey::Short;
+      key.shorts.assign(dir.begin() + offset, dir.begin() + offset + count);
+    } else if (location == kTagDoubleParams) {
+      if (offset + count > doubles.size()) continue;
+      key.type = ChartGeoKey::Double;
+      key.doubles.assign(doubles.begin() + offset, doubles.begin() + offset + count);
+    } else if (location == kTagAsciiParams) {
+      if (offset > ascii.size()) continue;
+      // Writers that leave out the closing '|' of the last value are read
+      // as far as the text goes.
+      count = std::min(count, ascii.size() - offset);
+      key.type = ChartGeoKey::Ascii;
+      key.ascii = ascii.substr(offset, count);
+      if (!key.ascii.empty() && key.ascii.back() == '|')
+        key.ascii.back() = '\0';
+      else
+        key.ascii.push_back('\0');
+    } else {
+      continue;
+    }
+    keys[id] = std::move(key);
+  }
+}
+
+// The standard keys as libgeotiff is given them: a compact directory of the
+// keys below the private range and the parameters they use. The private keys
+// (bounding polygons of any size) stay in our own store.
+struct StandardKeyView {
+  std::vector<uint16_t> dir;
+  std::vector<double> doubles;
+  std::string ascii;
+};
+
+StandardKeyView MakeStandardKeyView(const std::map<int, ChartGeoKey>& keys) {
+  StandardKeyView view;
+  std::vector<uint16_t> extraShorts;
+  std::vector<std::array<uint16_t, 4>> entries;
+  for (const auto& [id, key] : keys) {
+    if (id >= kFirstPrivateKey) break;
+    std::array<uint16_t, 4> e{uint16_t(id), 0, 0, 0};
+    switch (key.type) {
+      case ChartGeoKey::Short:
+        if (key.shorts.size() == 1) {
+          e = {uint16_t(id), 0, 1, key.shorts[0]};
+        } else {
+          e = {uint16_t(id), uint16_t(kTagKeyDirectory), uint16_t(key.shorts.size()),
+               uint16_t(extraShorts.size())};
+          extraShorts.insert(extraShorts.end(), key.shorts.begin(), key.shorts.end());
+        }
+        break;
+      case ChartGeoKey::Double:
+        e = {uint16_t(id), uint16_t(kTagDoubleParams), uint16_t(key.doubles.size()),
+             uint16_t(view.doubles.size())};
+        view.doubles.insert(view.doubles.end(), key.doubles.begin(), key.doubles.end());
+        break;
+      case ChartGeoKey::Ascii: {
+        std::string text = key.ascii;
+        if (!text.empty() && text.back() == '\0') text.back() = '|';
+        e = {uint16_t(id), uint16_t(kTagAsciiParams), uint16_t(text.size()), uint16_t(view.ascii.size())};
+        view.ascii += text;
+        break;
+      }
+    }
+    entries.push_back(e);
+  }
+  view.dir = {1, 1, 0, uint16_t(entries.size())};
+  uint16_t extraStart = uint16_t(4 + 4 * entries.size());
+  for (auto& e : entries) {
+    if (e[1] == kTagKeyDirectory) e[3] = uint16_t(e[3] + extraStart);
+    view.dir.insert(view.dir.end(), e.begin(), e.end());
+  }
+  view.dir.insert(view.dir.end(), extraShorts.begin(), extraShorts.end());
+  return view;
+}
+
+// The view being opened; set only while ChartKeysNew runs GTIFNewWithMethods
+// on this thread.
+thread_local const StandardKeyView* t_view = nullptr;
+TIFFMethod t_defaultMethods;
+
+// libgeotiff frees what its get method returns with _GTIFFree and may grow
+// the arrays by up to 1000 values in place, so the copies are made with its
+// allocator and that much room.
+template <class T>
+void* CopyForGeotiff(const T* data, size_t count) {
+  void* out = _GTIFcalloc(static_cast<gsize_t>((count + 1000) * sizeof(T)));
+  if (out != nullptr && count > 0) std::memcpy(out, data, count * sizeof(T));
+  return out;
+}
+
+int StandardKeyGet(tiff_t* tif, pinfo_t tag, int* count, void* value) {
+  if (t_view == nullptr) return t_defaultMethods.get(tif, tag, count, value);
+  void* copy = nullptr;
+  switch (tag) {
+    case kTagKeyDirectory:
+      copy = CopyForGeotiff(t_view->dir.data(), t_view->dir.size());
+      *count = int(t_view->dir.size());
+      break;
+    case kTagDoubleParams:
+      if (t_view->doubles.empty()) return 0;
+      copy = CopyForGeotiff(t_view->doubles.data(), t_view->doubles.size());
+      *count = int(t_view->doubles.size());
+      break;
+    case kTagAsciiParams:
+      if (t_view->ascii.empty()) return 0;
+      copy = CopyForGeotiff(t_view->ascii.c_str(), t_view->ascii.size() + 1);
+      *count = int(t_view->ascii.size() + 1);
+      break;
+    default:
+      return t_defaultMethods.get(tif, tag, count, value);
+  }
+  if (copy == nullptr) return 0;
+  *static_cast<void**>(value) = copy;
+  return 1;
+}
+
+const ChartGeoKey* FindKey(const ChartKeyHandle* keys, int key, ChartGeoKey::Type type) {
+  if (keys == nullptr) return nullptr;
+  auto it = keys->keys.find(key);
+  if (it == keys->keys.end() || it->second.type != type) return nullptr;
+  return &it->second;
+}
+
+template <class T>
+int CopyKeyValues(const T* data, int size, T* val, int index, int count) {
+  if (val == nullptr || index < 0 || index >= size) return 0;
+  if (count <= 0) count = size - index;
+  count = std::min(count, size - index);
+  std::copy(data + index, data + index + count, val);
+  return count;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Key handle
+
+ChartKeyHandle* ChartKeysNew(TIFF* tif) {
+  if (tif == nullptr) return nullptr;
+  auto* keys = new ChartKeyHandle;
+  ReadKeyStore(tif, keys->keys);
+  ReadArrayTag(tif, kTagTiepoints, keys->tiepoints);
+  ReadArrayTag(tif, kTagPixelScale, keys->pixelScale);
+  ReadArrayTag(tif, kTagTransformation, keys->matrix);
+
+  StandardKeyView view = MakeStandardKeyView(keys->keys);
+  static bool methodsReady = [] {
+    _GTIFSetDefaultTIFF(&t_defaultMethods);
+    return true;
+  }();
+  (void)methodsReady;
+  TIFFMethod methods = t_defaultMethods;
+  methods.get = StandardKeyGet;
+  t_view = &view;
+  keys->gtif = GTIFNewWithMethods(tif, &methods);
+  t_view = nullptr;
+  if (keys->gtif == nullptr) {
+    delete keys;
+    return nullptr;
+  }
+  SetUpChartTransform(keys);
+  return keys;
+}
+
+void ChartKeysFree(ChartKeyHandle* keys) {
+  if (keys == nullptr) return;
+  if (keys->gtif != nullptr) GTIFFree(keys->gtif);
+  delete keys;
+}
+
+int ChartKeyGetShort(const ChartKeyHandle* keys, int key, uint16_t* val, int index, int count) {
+  const ChartGeoKey* k = FindKey(keys, key, ChartGeoKey::Short);
+  return k ? CopyKeyValues(k->shorts.data(), int(k->shorts.size()), val, index, count) : 0;
+}
+
+int ChartKeyGetDouble(const ChartKeyHandle* keys, int key, double* val, int index, int count) {
+  const ChartGeoKey* k = FindKey(keys, key, ChartGeoKey::Double);
+  return k ? CopyKeyValues(k->doubles.data(), int(k->doubles.size()), val, index, count) : 0;
+}
+
+int ChartKeyGetAscii(const ChartKeyHandle* keys, int key, char* val, int index, int count) {
+  const ChartGeoKey* k = FindKey(keys, key, ChartGeoKey::Ascii);
+  if (k == nullptr) return 0;
+  int n = CopyKeyValues(k->ascii.data(), int(k->ascii.size()), val, index, count);
+  if (n > 0) val[n - 1] = '\0';
+  return n;
+}
+
+int ChartKeyCount(const ChartKeyHandle* keys, int key) {
+  if (keys == nullptr) return 0;
+  auto it = keys->keys.find(key);
+  return it == keys->keys.end() ? 0 : it->second.Count();
+}
+
+// ---------------------------------------------------------------------------
+// Projection helpers
+
+double MeridionalParts(double phi, double e2) {
+  double s = std::sin(phi);
+  double e4 = e2 * e2;
+  double e6 = e4 * e2;
+  return 3437.7467707849396 *
+         (std::log(std::tan(kPi / 4 + phi / 2)) - e2 * s - e4 * s * s * s / 3 - e6 * std::pow(s, 5) / 5);
+}
+
+double IsometricLatitude(double phi, double e) {
+  double s = std::sin(phi);
+  return 0.5 * std::log((1 + s) / (1 - s)) - (e / 2) * std::log((1 + e * s) / (1 - e * s));
+}
+
+double MeridianArc(const ChartTransform& t, double phi) {
+  return t.a * (t.A0 * phi - t.A2 * std::sin(2 * phi) + t.A4 * std::sin(4 * phi) - t.A6 * std::sin(6 * phi));
+}
+
+// ---------------------------------------------------------------------------
+// Set-up
+
+void SetUpChartTransform(ChartKeyHandle* keys) {
+  if (keys == nullptr) return;
+  ChartTransform& t = keys->transform;
+  t = ChartTransform{};
+
+  GTIFDefn defn;
+  std::memset(&defn, 0, sizeof defn);
+  if (keys->gtif != nullptr) GTIFGetDefn(keys->gtif, &defn);
+  t.projection = defn.CTProjection;
+
+  double m;
+  if (defn.SemiMajor != 0 && defn.SemiMinor != 0) {
+    t.a = defn.SemiMajor;
+    t.b = defn.SemiMinor;
+    m = t.a / (t.a - t.b);
+  } else {
+    t.a = 6378137.0;
+    m = 298.257223563;
+  }
+  t.e2 = 2 / m - 1 / (m * m);
+  t.e = std::sqrt(t.e2);
+
+  for (int i = 0; i < defn.nParms && i < MAX_GTIF_PROJPARMS; ++i) {
+    double v = defn.ProjParm[i];
+    switch (defn.ProjParmId[i]) {
+      case ProjNatOriginLongGeoKey: t.longOrigin = v * CHART_DEG_TO_RAD; break;
+      case ProjNatOriginLatGeoKey: t.latOrigin = v * CHART_DEG_TO_RAD; break;
+      case ProjFalseEastingGeoKey: t.falseEasting = v; break;
+      case ProjFalseNorthingGeoKey: t.falseNorthing = v; break;
+      case ProjScaleAtNatOriginGeoKey: t.k0 = v; break;
+      default: break;
+    }
+  }
+
+  const std::vector<double>& T = keys->tiepoints;
+  if (T.size() == 18 && keys->pixelScale.size() == 3 && keys->matrix.empty() &&
+      t.projection == CHART_CT_MERCATOR && t.a != 0 && t.b != 0 && t.a - t.b != 0 && T[0] != T[6] &&
+      T[1] != T[7] && T[3] != T[9] && T[4] != T[10] && T[13] >= 0) {
+    t.refColumn = T[0];
+    t.refLongitude = T[3];
+    t.refRow = T[13];
+    t.refLatitudeDeg = T[16];
+    t.refLatitude = T[16] * CHART_DEG_TO_RAD;
+    t.columnSpan = T[6] - T[0];
+    t.longitudeSpan = T[9] - T[3];
+
+    double phiT = T[4] * CHART_DEG_TO_RAD;
+    double phiB = T[10] * CHART_DEG_TO_RAD;
+    double partsT = MeridionalParts(phiT, t.e2);
+    double partsB = MeridionalParts(phiB, t.e2);
+    t.refParts = MeridionalParts(t.refLatitude, t.e2);
+    if (phiT > t.refLatitude && phiB > t.refLatitude) {
+      t.refParts = partsB;
+      t.refLatitude = phiB;
+      t.refRow = T[7];
+    } else if (phiT < t.refLatitude && phiB < t.refLatitude) {
+      t.refParts = partsT;
+      t.refLatitude = phiT;
+      t.refRow = T[1];
+    }
+    t.upper.latitudeSpan = phiT - t.refLatitude;
+    t.upper.rowSpan = t.refRow - T[1];
+    t.upper.partsSpan = partsT - t.refParts;
+    t.upper.tolerance = t.upper.rowSpan > 0 ? t.upper.partsSpan / t.upper.rowSpan * 0.5 : 0;
+    t.lower.latitudeSpan = t.refLatitude - phiB;
+    t.lower.rowSpan = T[7] - t.refRow;
+    t.lower.partsSpan = t.refParts - partsB;
+    t.lower.tolerance = t.lower.rowSpan > 0 ? t.lower.partsSpan / t.lower.rowSpan * 0.5 : 0;
+    t.kind = CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR;
+    return;
+  }
+
+  double e2 = t.e2, e4 = e2 * e2, e6 = e4 * e2;
+  t.A0 = 1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256;
+  t.A2 = (3.0 / 8.0) * (e2 + e4 / 4 + 15 * e6 / 128);
+  t.A4 = (15.0 / 256.0) * (e4 + 3 * e6 / 4);
+  t.A6 = 35 * e6 / 3072;
+  t.M0 = MeridianArc(t, t.latOrigin);
+  t.s = t.a;
+  if (t.latOrigin != 0) {
+    double sl = std::sin(t.latOrigin);
+    t.s = t.a * std::cos(t.latOrigin) / std::sqrt(1 - e2 * sl * sl);
+  }
+  t.kind = CHART_TRANSFORM_STANDARD;
+}
+
+// ---------------------------------------------------------------------------
+// Affine helpers
+
+int TranslateByTiepoints(int count, const double* src, const double* dst, double x, double y,
+                         double* outX, double* outY) {
+  if (count != 3) return 0;
+  int xi, yi;  // the tiepoints that span x and y
+  if (src[0] == src[6] && src[1] == src[13]) {
+    xi = 12;
+    yi = 6;
+  } else if (src[0] == src[12] && src[1] == src[7]) {
+    xi = 6;
+    yi = 12;
+  } else {
+    return 0;
+  }
+  double dx = src[xi] - src[0];
+  double dy = src[yi + 1] - src[1];
+  // Two tiepoints on one column (or row) span nothing.
+  if (dx == 0 || dy == 0) return 0;
+  *outX = dst[0] + (x - src[0]) / dx * (dst[xi] - dst[0]);
+  *outY = dst[1] + (y - src[1]) / dy * (dst[yi + 1] - dst[1]);
+  return 1;
+}
+
+int InvertGeoTransform(const double g[6], double out[6]) {
+  double det = g[0] * g[4] - g[1] * g[3];
+  if (std::fabs(det) < 1e-15) return 0;
+  double r[6] = {g[4], -g[1], g[1] * g[5] - g[2] * g[4], -g[3], g[0], g[3] * g[2] - g[5] * g[0]};
+  for (int i = 0; i < 6; ++i) out[i] = r[i] / det;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+namespace {
+
+// Mercator: the latitude whose isometric latitude is psi. Newton's method on
+// psi(phi), started from the spherical inverse, converges at every latitude
+// (a fixed half step diverges above about 72.6 degrees); it runs to full
+// precision, so that the forward projection gives back the same pixel. 0
+// when it does not settle within 0.001 second of arc.
+int MercatorLatitude(double psi, double e, double* phi) {
+  if (!std::isfinite(psi)) return 0;
+  double e2 = e * e;
+  double p = 2 * std::atan(std::exp(psi)) - kPi / 2;
+  double f = IsometricLatitude(p, e) - psi;
+  for (int round = 0; round < 100; ++round) {
+    double s = std::sin(p);
+    double c = std::cos(p);
+    double slope = (1 - e2) / ((1 - e2 * s * s) * c);
+    double next = p - f / slope;
+    // Stay inside the open interval of latitudes.
+    if (next >= kPi / 2) next = (p + kPi / 2) / 2;
+    if (next <= -kPi / 2) next = (p - kPi / 2) / 2;
+    double step = next - p;
+    p = next;
+    f = IsometricLatitude(p, e) - psi;
+    if (std::fabs(step) <= 1e-15) break;
+  }
+  if (!(std::fabs(f) <= kArcTolerance)) return 0;
+  *phi = p;
+  return 1;
+}
+
+void TransverseMercatorForward(const ChartTransform& t, double lambda, double phi, double* X, double* Y) {
+  double sn = std::sin(phi);
+  double c = std::cos(phi);
+  double tn = std::tan(phi);
+  double T = tn * tn;
+  double w = 1 - t.e2 * sn * sn;
+  double nu = t.a / std::sqrt(w);
+  double rho = t.a * (1 - t.e2) / std::pow(w, 1.5);
+  double eta = nu / rho;
+  double omega = lambda - t.longOrigin;
+  if (omega > kPi) omega -= 2 * kPi;
+  if (omega < -kPi) omega += 2 * kPi;
+  double o2 = omega * omega;
+  double o4 = o2 * o2;
+  double c2 = c * c;
+  *Y = t.k0 * (MeridianArc(t, phi) - t.M0 + nu * sn * c * o2 / 2 +
+               nu * sn * c * c2 * o4 * (4 * eta * eta + eta - T) / 24) +
+       t.falseNorthing;
+  *X = t.k0 * nu * omega * c *
+           (1 + (o2 * c2 / 6) * (eta - T) +
+            (o4 * c2 * c2 / 120) * (4 * eta * eta * eta * (1 - 6 * T) + eta * eta * (1 + 8 * T) - 2 * eta * T + T * T)) +
+       t.falseEasting;
+}
+
+int TransverseMercatorInverse(const ChartTransform& t, double easting, double northing, double* lon,
+                              double* lat) {
+  if (t.k0 == 0) return 0;
+  double M = (northing - t.falseNorthing) / t.k0 + t.M0;
+  double E = easting - t.falseEasting;
+  double phi1 = 0;
+  if (M != 0) {
+    double phi = 1.0;
+    bool settled = false;
+    for (int round = 0; round < 100; ++round) {
+      double next = phi * M / MeridianArc(t, phi);
+      bool done = std::fabs(next - phi) <= kArcTolerance;
+      phi = next;
+      if (done) {
+        settled = true;
+        break;
+      }
+    }
+    if (!settled || !std::isfinite(phi)) return 0;
+    phi1 = phi;
+  }
+  double sn = std::sin(phi1);
+  double cs = std::cos(phi1);
+  double tn = std::tan(phi1);
+  double T = tn * tn;
+  double w = 1 - t.e2 * sn * sn;
+  double nu = t.a / std::sqrt(w);
+  double rho = t.a * (1 - t.e2) / std::pow(w, 1.5);
+  double eta = nu / rho;
+  double D = E / (nu * t.k0);
+  double D2 = D * D;
+  double latitude = phi1 - (tn * eta * D2 / 2) * (1 - (D2 / 12) * (12 * T + 9 * (1 - T) * eta - 4 * eta * eta));
+  double longitude =
+      t.longOrigin + (D / cs) * (1 - (D2 / 6) * (eta + 2 * T) +
+                                 (D2 * D2 / 120) * (-4 * eta * eta * eta * (1 - 6 * T) + eta * eta * (9 - 68 * T) +
+                                                    72 * eta * T + 24 * T * T));
+  // The series above and the forward series are each truncated, so they
+  // disagree by millimetres a few degrees from the central meridian. Newton
+  // steps on the forward series remove the difference: a position converted
+  // back gives the pixel it came from.
+  for (int round = 0; round < 8; ++round) {
+    double X, Y, Xl, Yl, Xp, Yp;
+    const double d = 1e-7;
+    TransverseMercatorForward(t, longitude, latitude, &X, &Y);
+    TransverseMercatorForward(t, longitude + d, latitude, &Xl, &Yl);
+    TransverseMercatorForward(t, longitude, latitude + d, &Xp, &Yp);
+    double a11 = (Xl - X) / d, a12 = (Xp - X) / d, a21 = (Yl - Y) / d, a22 = (Yp - Y) / d;
+    double det = a11 * a22 - a12 * a21;
+    if (!std::isfinite(det) || det == 0) break;
+    double rx = easting - X, ry = northing - Y;
+    double dl = (a22 * rx - a12 * ry) / det;
+    double dp = (a11 * ry - a21 * rx) / det;
+    // Far outside the series' range the steps are not corrections.
+    if (!(std::fabs(dl) < 1e-3 && std::fabs(dp) < 1e-3)) break;
+    longitude += dl;
+    latitude += dp;
+    if (std::fabs(dl) < 1e-15 && std::fabs(dp) < 1e-15) break;
+  }
+  *lat = latitude * CHART_RAD_TO_DEG;
+  *lon = longitude * CHART_RAD_TO_DEG;
+  if (*lon > 180) *lon -= 360;
+  if (*lon < -180) *lon += 360;
+  return 1;
+}
+
+int ThreeTiepointImageToGeo(const ChartTransform& t, double* x, double* y) {
+  const ChartTransformPiece* piece;
+  bool upper;
+  if (t.upper.rowSpan > 0 && (*y <= t.refRow || t.lower.rowSpan == 0)) {
+    piece = &t.upper;
+    upper = true;
+  } else if (t.lower.rowSpan > 0) {
+    piece = &t.lower;
+    upper = false;
+  } else {
+    return 0;
+  }
+  double longitude = (*x - t.refColumn) / t.columnSpan * t.longitudeSpan + t.refLongitude;
+  double q, phi, parts;
+  if (upper) {
+    q = (t.refRow - *y) / piece->rowSpan;
+    phi = t.refLatitude + q * piece->latitudeSpan;
+    parts = t.refParts + q * piece->partsSpan;
+  } else {
+    q = (*y - t.refRow) / piece->rowSpan;
+    phi = t.refLatitude - q * piece->latitudeSpan;
+    parts = t.refParts - q * piece->partsSpan;
+  }
+  double h = parts - MeridionalParts(phi, t.e2);
+  int corrections = 0;
+  while (std::fabs(h) >= piece->tolerance) {
+    phi += h / piece->partsSpan * piece->latitudeSpan;
+    if (++corrections == 10) {
+      *x = longitude;
+      *y = phi * CHART_RAD_TO_DEG;
+      return 0;
+    }
+    h = parts - MeridionalParts(phi, t.e2);
+  }
+  // Within the half-row tolerance; the same correction carries on to full
+  // precision, so that the inverse gives back the same pixel.
+  for (int round = 0; round < 50 && std::fabs(h) > 1e-12 * std::fabs(piece->partsSpan); ++round) {
+    double before = phi;
+    phi += h / piece->partsSpan * piece->latitudeSpan;
+    h = parts - MeridionalParts(phi, t.e2);
+    if (phi == before) break;
+  }
+  if (!std::isfinite(phi)) return 0;
+  *x = longitude;
+  *y = phi * CHART_RAD_TO_DEG;
+  return 1;
+}
+
+int ThreeTiepointGeoToImage(const ChartTransform& t, double* x, double* y) {
+  double parts = MeridionalParts(*y * CHART_DEG_TO_RAD, t.e2);
+  double row;
+  if (*y >= t.refLatitudeDeg && t.upper.rowSpan > 0)
+    row = t.refRow - (parts - t.refParts) / t.upper.partsSpan * t.upper.rowSpan;
+  else if (t.lower.rowSpan > 0)
+    row = (t.refParts - parts) / t.lower.partsSpan * t.lower.rowSpan + t.refRow;
+  else
+    return 0;  // the latitude lies on the side of a piece the chart lacks
+  *x = (*x - t.refLongitude) / t.longitudeSpan * t.columnSpan + t.refColumn;
+  *y = row;
+  return 1;
+}
+
+}  // namespace
+
+int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
+  if (keys == nullptr || x == nullptr || y == nullptr) return 0;
+  const ChartTransform& t = keys->transform;
+  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return ThreeTiepointImageToGeo(t, x, y);
+
+  const std::vector<double>& T = keys->tiepoints;
+  const std::vector<double>& S = keys->pixelScale;
+  const std::vector<double>& M = keys->matrix;
+  if (T.size() >= 7 && S.empty()) return TranslateByTiepoints(int(T.size() / 6), T.data(), T.data() + 3, *x, *y, x, y);
+  if (M.size() == 16) {
+    double mx = *x * M[0] + *y * M[1] + M[3];
+    double my = *x * M[4] + *y * M[5] + M[7];
+    *x = mx;
+    *y = my;
+    return 1;
+  }
+  if (S.size() < 3 || T.size() < 6) return 0;
+  double X = (*x - T[0]) * S[0] + T[3];
+  double Y = (*y - T[1]) * (-S[1]) + T[4];
+  switch (t.projection) {
+    case CHART_CT_MERCATOR: {
+      if (t.s == 0) return 0;
+      double phi;
+      // The inverse must converge at every latitude, or say it did not.
+      if (!MercatorLatitude((Y - t.falseNorthing) / t.s, t.e, &phi)) return 0;
+      *x = ((X - t.falseEasting) / t.s + t.longOrigin) * CHART_RAD_TO_DEG;
+      *y = phi * CHART_RAD_TO_DEG;
+      return 1;
+    }
+    case CHART_CT_TRANSVERSE_MERCATOR:
+      return TransverseMercatorInverse(t, X, Y, x, y);
+    default:
+      *x = X;
+      *y = Y;
+      return 1;
+  }
+}
+
+int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
+  if (keys == nullptr || x == nullptr || y == nullptr) return 0;
+  const ChartTransform& t = keys->transform;
+  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return ThreeTiepointGeoToImage(t, x, y);
+
+  const std::vector<double>& T = keys->tiepoints;
+  const std::vector<double>& S = keys->pixelScale;
+  const std::vector<double>& M = keys->matrix;
+  if (T.size() >= 7 && S.empty()) return TranslateByTiepoints(int(T.size() / 6), T.data() + 3, T.data(), *x, *y, x, y);
+  if (M.size() == 16) {
+    double g[6] = {M[0], M[1], M[3], M[4], M[5], M[7]};
+    double inv[6];
+    if (!InvertGeoTransform(g, inv)) return 0;
+    double px = inv[0] * *x + inv[1] * *y + inv[2];
+    double py = inv[3] * *x + inv[4] * *y + inv[5];
+    *x = px;
+    *y = py;
+    return 1;
+  }
+  if (S.size() < 3 || T.size() < 6) return 0;
+  double X, Y;
+  switch (t.projection) {
+    case CHART_CT_MERCATOR:
+      Y = t.s * IsometricLatitude(*y * CHART_DEG_TO_RAD, t.e) + t.falseNorthing;
+      X = (*x * CHART_DEG_TO_RAD - t.longOrigin) * t.s + t.falseEasting;
+      break;
+    case CHART_CT_TRANSVERSE_MERCATOR:
+      TransverseMercatorForward(t, *x * CHART_DEG_TO_RAD, *y * CHART_DEG_TO_RAD, &X, &Y);
+      break;
+    default:
+      X = *x;
+      Y = *y;
+      break;
+  }
+  *x = (X - T[3]) / S[0] + T[0];
+  *y = (Y - T[4]) / (-S[1]) + T[1];
+  return 1;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The georeferencing transform of a chart: chart pixel <-> geographic position.
+//
+// A chart file's GeoKeys are opened with ChartKeysNew, which stands where
+// libgeotiff's GTIFNew stands: it reads the key directory, gives libgeotiff
+// the standard keys to build the chart's projection definition (EPSG codes
+// are answered through PROJ) and keeps every key, the private ones of the
+// user range included, in its own store, so that key directories and
+// parameter arrays of any length (bounding polygons of thousands of
+// vertexes) are read whole. The georeferencing tags (tiepoints, pixel scale,
+// transformation matrix) are copied at open time, so the key handle does not
+// depend on the TIFF handle staying open.
+//
+// ChartImageToGeo gives degrees of longitude and latitude for the
+// three-tiepoint Mercator kind and for Mercator and Transverse Mercator
+// charts with a tiepoint and a pixel scale; model coordinates otherwise.
+// ChartGeoToImage is its inverse. Both return 1 on success, 0 on failure.
+#include <tiffio.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// Coordinate transformation codes of the GeoTIFF standard used here.
+constexpr int16_t CHART_CT_TRANSVERSE_MERCATOR = 1;
+constexpr int16_t CHART_CT_MERCATOR = 7;
+
+// Transform kinds.
+constexpr int32_t CHART_TRANSFORM_STANDARD = 0;
+constexpr int32_t CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR = 1;
+
+// Degrees <-> radians as the chart code converts them.
+constexpr double CHART_DEG_TO_RAD = 0.017453292519943;
+constexpr double CHART_RAD_TO_DEG = 57.2957795131;
+
+// Private GeoKeys of the chart files (user range of the key directory).
+constexpr int ChartCatalogueGeoKey = 40960;      // ASCII, the catalogue record
+constexpr int ChartBoundaryCountGeoKey = 40961;  // SHORT, number of bounding vertexes
+constexpr int ChartBoundaryGeoKey = 40962;       // DOUBLE x 4n: pixel x, y, lon, lat
+constexpr int GenInfoMarkLongGeoKey = 40963;     // DOUBLE, radians
+constexpr int GenInfoMarkLatGeoKey = 40964;      // DOUBLE, radians
+
+// One piece of the three-tiepoint Mercator kind (above or below the
+// reference row).
+struct ChartTransformPiece {
+  double latitudeSpan = 0;  // radians
+  double rowSpan = 0;
+  double partsSpan = 0;     // meridional parts (minutes of arc)
+  double tolerance = 0;
+};
+
+// The parameter record of one opened chart.
+struct ChartTransform {
+  int16_t projection = 0;  // coordinate transformation code
+  double a = 0;            // semi-major axis, metres
+  double b = 0;            // semi-minor axis, metres
+  double e = 0;            // eccentricity
+  double falseEasting = 0;
+  double falseNorthing = 0;
+  double latOrigin = 0;    // latitude of natural origin, radians
+  double longOrigin = 0;   // longitude of natural origin, radians
+  double k0 = 0;           // scale factor at natural origin
+  int32_t kind = CHART_TRANSFORM_STANDARD;
+
+  // Three-tiepoint Mercator.
+  double refColumn = 0;
+  double refLongitude = 0;     // degrees
+  double refRow = 0;
+  double refLatitudeDeg = 0;   // degrees (the third tiepoint's latitude)
+  double refLatitude = 0;      // radians
+  double columnSpan = 0;
+  double longitudeSpan = 0;    // degrees
+  double e2 = 0;               // squared eccentricity (both kinds)
+  double refParts = 0;         // meridional parts of the reference latitude
+  ChartTransformPiece upper;
+  ChartTransformPiece lower;
+
+  // Standard kind.
+  double M0 = 0;  // arc length from the equator to the latitude of origin
+  double s = 0;   // Mercator scale, metres
+  double A0 = 0, A2 = 0, A4 = 0, A6 = 0;
+};
+
+// One GeoKey as stored in the file.
+struct ChartGeoKey {
+  enum Type { Short, Double, Ascii };
+  Type type = Short;
+  std::vector<uint16_t> shorts;
+  std::vector<double> doubles;
+  std::string ascii;  // as stored; the closing '|' replaced by '\0'
+  int Count() const {
+    return type == Short ? int(shorts.size()) : type == Double ? int(doubles.size()) : int(ascii.size());
+  }
+};
+
+struct gtiff;
+
+// The key handle of one chart file.
+struct ChartKeyHandle {
+  gtiff* gtif = nullptr;              // libgeotiff's handle (standard keys)
+  ChartTransform transform;
+  std::map<int, ChartGeoKey> keys;    // every key of the directory
+  std::vector<double> tiepoints;      // ModelTiepointTag 33922
+  std::vector<double> pixelScale;     // ModelPixelScaleTag 33550
+  std::vector<double> matrix;         // ModelTransformationTag 34264
+};
+
+// Opens the GeoKeys of tif and sets up the transform; null when libgeotiff
+// cannot open them. The TIFF handle is not kept.
+ChartKeyHandle* ChartKeysNew(TIFF* tif);
+void ChartKeysFree(ChartKeyHandle* keys);
+
+// Key access with libgeotiff's rules: count values from index are copied into
+// val and their number returned (0 when the key is missing, of another type,
+// or index lies beyond it; the count is cut at the key's end). ASCII copies
+// count characters and replaces the last one copied by '\0'.
+int ChartKeyGetShort(const ChartKeyHandle* keys, int key, uint16_t* val, int index, int count);
+int ChartKeyGetDouble(const ChartKeyHandle* keys, int key, double* val, int index, int count);
+int ChartKeyGetAscii(const ChartKeyHandle* keys, int key, char* val, int index, int count);
+// The number of values of a key, 0 when it is missing.
+int ChartKeyCount(const ChartKeyHandle* keys, int key);
+
+void SetUpChartTransform(ChartKeyHandle* keys);
+int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y);
+int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y);
+
+// Affine mapping by three tiepoints (count must be 3): tiepoint k has source
+// (src[6k], src[6k+1]) and target (dst[6k], dst[6k+1]).
+int TranslateByTiepoints(int count, const double* src, const double* dst, double x, double y,
+                         double* outX, double* outY);
+// Inverts the affine (g0 g1 g2; g3 g4 g5); 0 when it is singular.
+int InvertGeoTransform(const double g[6], double out[6]);
+
+// Projection helpers (e2 squared eccentricity, e eccentricity, phi radians).
+double MeridionalParts(double phi, double e2);
+double IsometricLatitude(double phi, double e);
+// Arc length from the equator to phi with the record's coefficients.
+double MeridianArc(const ChartTransform& t, double phi);

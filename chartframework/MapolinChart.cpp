@@ -1,0 +1,499 @@
+// The chart object: life cycle, the chart file as read, palette modes and
+// georeference points.
+#include "chartframework/MapolinChart.h"
+
+#include <geotiffio.h>
+#include <sys/stat.h>
+#include <xtiffio.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/Dib.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/TiffSchemes.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Text.h"
+
+static_assert(std::endian::native == std::endian::little, "DIB colour tables are read as little-endian words");
+
+int CMapolinChart::s_zoomTable[CMapolinChart::kZoomLevels] = {};
+int CMapolinChart::s_zoomBase = 0;
+double CMapolinChart::s_brightness[3] = {1.0, 0.6, 0.3};
+
+namespace {
+
+constexpr uint32_t kClrUsedOffset = 32;
+constexpr uint32_t kClrImportantOffset = 36;
+
+void PutLE32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+// The highest colour index any pixel of the DIB uses, -1 for none.
+int HighestUsedIndex(const DIBBlock& dib) {
+  const uint8_t* bits = GetDIBPixelBits(dib.data());
+  int width = GetDIBWidth(dib.data());
+  int height = std::abs(GetDIBHeight(dib.data()));
+  int bpp = GetDIBBitCount(dib.data());
+  uint32_t row = GetDIBRowSize(dib.data());
+  int highest = -1;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* r = bits + size_t(y) * row;
+    if (bpp == 8) {
+      for (int x = 0; x < width; ++x) highest = std::max(highest, int(r[x]));
+    } else if (bpp == 4) {
+      for (int x = 0; x < width; ++x) highest = std::max(highest, int((x & 1) ? r[x / 2] & 0x0F : r[x / 2] >> 4));
+    } else if (bpp == 1) {
+      for (int x = 0; x < width; ++x) highest = std::max(highest, int((r[x / 8] >> (7 - x % 8)) & 1));
+    }
+  }
+  return highest;
+}
+
+}  // namespace
+
+CMapolinChart::CMapolinChart() {
+  if (s_zoomBase == 0) {
+    int base = 10;
+    for (;; base += 10) {
+      bool all = true;
+      for (int d = 2; d <= 9; ++d) all = all && base % d == 0;
+      if (all) break;
+    }
+    for (int z = 0; z <= 8; ++z) s_zoomTable[z] = base * (10 - z);
+    s_zoomTable[9] = base;
+    for (int k = 1; k <= 9; ++k) s_zoomTable[9 + k] = base / (k + 1);
+    s_zoomBase = base;
+  }
+}
+
+CMapolinChart::~CMapolinChart() {
+  Close();
+  m_palette.DeleteObject();
+}
+
+int CMapolinChart::ZoomTableEntry(int level) {
+  return level >= 0 && level < kZoomLevels ? s_zoomTable[level] : 0;
+}
+
+int CMapolinChart::ZoomTableBase() { return s_zoomBase; }
+
+int CMapolinChart::ZoomEntry() const { return s_zoomTable[m_zoomLevel]; }
+
+void CMapolinChart::SetBrightnessFactor(enumPaletteMode mode, double factor) {
+  if (mode >= 0 && mode < 3) s_brightness[mode] = factor;
+}
+
+double CMapolinChart::GetBrightnessFactor(enumPaletteMode mode) {
+  return mode >= 0 && mode < 3 ? s_brightness[mode] : 1.0;
+}
+
+// ---------------------------------------------------------------------------
+// Loading and closing
+
+bool CMapolinChart::ReadImage(TIFF* tif) {
+  uint32_t width = 0, length = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
+  m_size = CSize(int(width), int(length));
+  m_scaledSize = CSize(int(int64_t(m_size.cx) * ZoomEntry() / s_zoomBase),
+                       int(int64_t(m_size.cy) * ZoomEntry() / s_zoomBase));
+  m_dib = ConvertTIFFToDIB(tif);
+  m_expanded.clear();
+  return !m_dib.empty();
+}
+
+int CMapolinChart::LoadChart(const std::string& path) {
+  if (m_loaded) Close();
+  m_status = 0;
+
+  std::string number = FileNameToChartNumber(path);
+  if (number.empty()) {
+    Close();
+    return 0;
+  }
+  m_number = number;
+
+  RegisterOwnTIFFSchemes();
+  std::string file = text::ResolvePathNoCase(text::NormalizeSeparators(path));
+  // libtiff reports a file it cannot read through its handlers; the result
+  // code says it all.
+  TIFFErrorHandler previous = TIFFSetErrorHandler(nullptr);
+  m_pTIFF = XTIFFOpen(file.c_str(), "r");
+  TIFFSetErrorHandler(previous);
+  if (m_pTIFF == nullptr) {
+    m_status = CHART_ERROR_NOT_TIFF;
+    Close();
+    return CHART_ERROR_NOT_TIFF;
+  }
+
+  if (!ReadImage(m_pTIFF)) {
+    m_status = -1;
+    Close();
+    return -1;
+  }
+
+  int result = InitPalette();
+  if (result != 1) {
+    Close();
+    return result;
+  }
+  if (m_paletteMode != PALETTE_DAY) result = ApplyPaletteMode();
+  (void)result;
+
+  m_keys = ChartKeysNew(m_pTIFF);
+  if (m_keys == nullptr) {
+    Close();
+    return 0;
+  }
+  m_desiredCentre = CPoint(0, 0);
+  m_centre = CPoint(0, 0);
+  m_zoomLevel = ZOOM_LEVEL_9;
+  // The scaled size follows the level it is reset to.
+  m_scaledSize = m_size;
+  ReadCatalogueKeys();
+  m_loaded = 1;
+  m_status = 1;
+  return 1;
+}
+
+void CMapolinChart::ReadCatalogueKeys() {
+  struct FieldDef {
+    int offset, length;
+  };
+  auto field = [this](FieldDef f) {
+    std::string buffer(size_t(f.length) + 1, '\0');
+    int n = ChartKeyGetAscii(m_keys, ChartCatalogueGeoKey, buffer.data(), f.offset, f.length + 1);
+    if (n <= 0) return std::string();
+    buffer.resize(std::strlen(buffer.c_str()));
+    return text::Cp1252ToUtf8(Trim(buffer));
+  };
+  auto date = [&](FieldDef f) {
+    std::string digits = field(f);
+    return digits.empty() ? digits : ExpandCatalogueDate(digits);
+  };
+  m_number = field({0, 32});
+  m_title = field({32, 128});
+  m_area = field({160, 128});
+  m_folioDate = date({288, 8});
+  m_editionDate = date({296, 8});
+  m_printDate = date({304, 8});
+  m_datum = std::atoi(field({312, 1}).c_str());
+  m_depthUnit = std::atoi(field({313, 1}).c_str());
+  m_scale = std::atoi(field({314, 8}).c_str());
+  m_membership = field({322, 6});
+
+  if (m_pTIFF != nullptr) {
+    const TIFFField* f = TIFFFindField(m_pTIFF, 33922, TIFF_ANY);
+    void* data = nullptr;
+    uint32_t count = 0;
+    int ok = 0;
+    if (f != nullptr && TIFFFieldPassCount(f)) {
+      if (TIFFFieldReadCount(f) == TIFF_VARIABLE2) {
+        ok = TIFFGetField(m_pTIFF, 33922, &count, &data);
+      } else {
+        uint16_t c16 = 0;
+        ok = TIFFGetField(m_pTIFF, 33922, &c16, &data);
+        count = c16;
+      }
+    }
+    if (ok && data != nullptr)
+      m_tiepoints.assign(static_cast<const double*>(data), static_cast<const double*>(data) + count);
+  }
+
+  uint16_t n = 0;
+  if (ChartKeyGetShort(m_keys, ChartBoundaryCountGeoKey, &n, 0, 1) == 1 && n != 0) {
+    std::vector<double> values(size_t(n) * 4);
+    if (ChartKeyGetDouble(m_keys, ChartBoundaryGeoKey, values.data(), 0, int(values.size())) == int(values.size())) {
+      m_vertexes.resize(n);
+      for (size_t i = 0; i < n; ++i) {
+        m_vertexes[i].x = int32_t(values[4 * i]);
+        m_vertexes[i].y = int32_t(values[4 * i + 1]);
+        m_vertexes[i].X = values[4 * i + 2];
+        m_vertexes[i].Y = values[4 * i + 3];
+      }
+    }
+  }
+
+  double lon = 0, lat = 0;
+  if (ChartKeyGetDouble(m_keys, GenInfoMarkLongGeoKey, &lon, 0, 1) == 1 &&
+      ChartKeyGetDouble(m_keys, GenInfoMarkLatGeoKey, &lat, 0, 1) == 1)
+    m_genInfoMark = {lon, lat};
+}
+
+void CMapolinChart::Close() {
+  CloseGTIFF();
+  m_loaded = 0;
+  m_dib.clear();
+  m_dib.shrink_to_fit();
+  m_expanded.clear();
+  m_expanded.shrink_to_fit();
+  m_vertexes.clear();
+  m_tiepoints.clear();
+  m_tiepoints.shrink_to_fit();
+}
+
+void CMapolinChart::CloseGTIFF() {
+  std::string chartFile = m_pTIFF != nullptr ? TIFFFileName(m_pTIFF) : "";
+  if (m_keys != nullptr) {
+    ChartKeysFree(m_keys);
+    m_keys = nullptr;
+  }
+  if (m_pTIFF != nullptr) {
+    XTIFFClose(m_pTIFF);
+    m_pTIFF = nullptr;
+  }
+  if (m_pWriteGTIF != nullptr) {
+    GTIFFree(m_pWriteGTIF);
+    m_pWriteGTIF = nullptr;
+  }
+  if (m_pWriteTIFF != nullptr) {
+    XTIFFClose(m_pWriteTIFF);
+    m_pWriteTIFF = nullptr;
+  }
+  if (chartFile.empty() || m_tempPath.empty()) return;
+
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::permissions(chartFile, fs::perms::owner_write, fs::perm_options::add, ec);
+  ec.clear();
+  fs::rename(m_tempPath, chartFile, ec);
+  if (ec) {
+    // Another file system: copy, then remove the temporary file.
+    ec.clear();
+    fs::copy_file(m_tempPath, chartFile, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::remove(m_tempPath, ec);
+  }
+  if (ec) {
+    std::string text = Format("CloseGTIFF(). Unable to move %s to %s.\n", m_tempPath.c_str(), chartFile.c_str());
+    ReportEventLog(EVENTLOG_ERROR_TYPE, 104, 400, text);
+  }
+}
+
+int CMapolinChart::ImportChartTIFF(const std::string& path) {
+  if (!m_loaded) return 0;
+  m_dib.clear();
+  m_expanded.clear();
+  // The key handle holds its own copy of the georeferencing, so closing the
+  // chart's TIFF file leaves nothing dangling behind it.
+  if (m_pTIFF != nullptr) {
+    XTIFFClose(m_pTIFF);
+    m_pTIFF = nullptr;
+  }
+  std::string file = text::ResolvePathNoCase(text::NormalizeSeparators(path));
+  TIFFErrorHandler previous = TIFFSetErrorHandler(nullptr);
+  m_pTIFF = XTIFFOpen(file.c_str(), "r");
+  TIFFSetErrorHandler(previous);
+  if (m_pTIFF == nullptr || !ReadImage(m_pTIFF) || InitPalette() != 1) {
+    Close();
+    return 0;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Palette
+
+int CMapolinChart::InitPalette() {
+  m_status = 1;
+  if (m_dib.empty()) {
+    m_status = -1;
+    return -1;
+  }
+  std::memset(m_savedColours, 0, sizeof m_savedColours);
+  int count = GetDIBColourCount(m_dib.data());
+  if (count == 0) {
+    m_status = CHART_ERROR_NO_COLOUR_TABLE;
+    return CHART_ERROR_NO_COLOUR_TABLE;
+  }
+  bool info = GetDIBHeaderSize(m_dib.data()) == DIB_INFO_HEADER_SIZE;
+  const uint8_t* table = m_dib.data() + GetDIBHeaderSize(m_dib.data());
+  int entrySize = info ? 4 : 3;
+  count = std::min(count, 256);
+  for (int i = 0; i < count; ++i) std::memcpy(m_savedColours[i], table + i * entrySize, 3);
+
+  // Colours in use: up to the last entry that is not black. Trailing black
+  // entries are kept as well when pixels use them, so pure red, blue,
+  // magenta and black all stay in the palette.
+  int last = -1;
+  for (int i = count - 1; i >= 0; --i) {
+    if (m_savedColours[i][0] || m_savedColours[i][1] || m_savedColours[i][2]) {
+      last = i;
+      break;
+    }
+  }
+  if (last < count - 1) last = std::max(last, std::min(HighestUsedIndex(m_dib), count - 1));
+  if (last >= 0 && info) {
+    PutLE32(m_dib.data() + kClrUsedOffset, uint32_t(last + 1));
+    PutLE32(m_dib.data() + kClrImportantOffset, uint32_t(last + 1));
+  }
+  return BuildPalette();
+}
+
+int CMapolinChart::BuildPalette() {
+  m_status = 0;
+  if (m_dib.empty()) return 0;
+  int count = std::min<int>(GetDIBColourCount(m_dib.data()), 256);
+  if (count == 0) return 0;
+  bool info = GetDIBHeaderSize(m_dib.data()) == DIB_INFO_HEADER_SIZE;
+  const uint8_t* table = m_dib.data() + GetDIBHeaderSize(m_dib.data());
+  int entrySize = info ? 4 : 3;
+  std::vector<PALETTEENTRY> entries(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    entries[i].peBlue = table[i * entrySize];
+    entries[i].peGreen = table[i * entrySize + 1];
+    entries[i].peRed = table[i * entrySize + 2];
+    entries[i].peFlags = 0;
+  }
+  m_palette.DeleteObject();
+  int result = m_palette.CreatePalette(entries) ? 1 : -1;
+  m_status = result;
+  return result;
+}
+
+int CMapolinChart::ApplyPaletteMode() {
+  m_status = 1;
+  if (m_dib.empty()) {
+    m_status = -1;
+    return -1;
+  }
+  double f = GetBrightnessFactor(m_paletteMode);
+  bool info = GetDIBHeaderSize(m_dib.data()) == DIB_INFO_HEADER_SIZE;
+  uint8_t* table = m_dib.data() + GetDIBHeaderSize(m_dib.data());
+  int entrySize = info ? 4 : 3;
+  int count = std::min<int>(GetDIBColourCount(m_dib.data()), 256);
+  for (int i = 0; i < count; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      uint8_t saved = m_savedColours[i][c];
+      if (m_paletteMode == PALETTE_DAY || f >= 1.0) {
+        table[i * entrySize + c] = saved;
+      } else {
+        double v = saved * f;
+        int whole = int(v);
+        if (v - whole >= 0.5) ++whole;
+        table[i * entrySize + c] = uint8_t(std::clamp(whole, 0, 255));
+      }
+    }
+  }
+  return BuildPalette();
+}
+
+void CMapolinChart::SetPaletteMode(enumPaletteMode mode) {
+  if (mode == m_paletteMode) return;
+  m_paletteMode = mode;
+  if (m_loaded) ApplyPaletteMode();
+  m_changed = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Georeference points
+
+GeoPixPtDef CMapolinChart::GetTopLeft() const {
+  GeoPixPtDef p;
+  if (m_tiepoints.size() >= 5) {
+    p.x = int32_t(m_tiepoints[0]);
+    p.y = int32_t(m_tiepoints[1]);
+    p.X = m_tiepoints[3];
+    p.Y = m_tiepoints[4];
+  }
+  return p;
+}
+
+GeoPixPtDef CMapolinChart::GetBottomRight() const {
+  GeoPixPtDef p;
+  if (m_tiepoints.size() >= 11) {
+    p.x = int32_t(m_tiepoints[6]);
+    p.y = int32_t(m_tiepoints[7]);
+    p.X = m_tiepoints[9];
+    p.Y = m_tiepoints[10];
+  }
+  return p;
+}
+
+GeoPixPtDef CMapolinChart::GetMeridian() const {
+  GeoPixPtDef p;
+  if (m_tiepoints.size() >= 17) {
+    p.y = int32_t(m_tiepoints[13]);
+    p.Y = m_tiepoints[16];
+  }
+  return p;
+}
+
+namespace {
+// An empty tiepoint array becomes three zero tiepoints before a setter writes.
+bool PrepareTiepoints(std::vector<double>& t, size_t needed, uint8_t& changed) {
+  if (t.empty()) {
+    t.assign(18, 0.0);
+    changed = 1;
+  }
+  return t.size() >= needed;
+}
+}  // namespace
+
+void CMapolinChart::SetTopLeft(const GeoPixPtDef& p) {
+  if (!PrepareTiepoints(m_tiepoints, 5, m_changed)) return;
+  m_tiepoints[0] = p.x;
+  m_tiepoints[1] = p.y;
+  m_tiepoints[3] = p.X;
+  m_tiepoints[4] = p.Y;
+  m_changed = 1;
+}
+
+void CMapolinChart::SetTopLeftPt(const CPoint& p) {
+  if (!PrepareTiepoints(m_tiepoints, 2, m_changed)) return;
+  m_tiepoints[0] = p.x;
+  m_tiepoints[1] = p.y;
+  m_changed = 1;
+}
+
+void CMapolinChart::SetBottomRight(const GeoPixPtDef& p) {
+  if (!PrepareTiepoints(m_tiepoints, 12, m_changed)) return;
+  m_tiepoints[6] = p.x;
+  m_tiepoints[7] = p.y;
+  m_tiepoints[9] = p.X;
+  m_tiepoints[10] = p.Y;
+  m_changed = 1;
+}
+
+void CMapolinChart::SetBottomRightPt(const CPoint& p) {
+  if (!PrepareTiepoints(m_tiepoints, 8, m_changed)) return;
+  m_tiepoints[6] = p.x;
+  m_tiepoints[7] = p.y;
+  m_changed = 1;
+}
+
+void CMapolinChart::SetMeridian(const GeoPixPtDef& p) {
+  if (!PrepareTiepoints(m_tiepoints, 17, m_changed)) return;
+  m_tiepoints[12] = 0;
+  m_tiepoints[13] = p.y;
+  m_tiepoints[15] = 0;
+  m_tiepoints[16] = p.Y;
+  m_changed = 1;
+}
+
+void CMapolinChart::SetMeridianPt(const CPoint& p) {
+  if (!PrepareTiepoints(m_tiepoints, 14, m_changed)) return;
+  m_tiepoints[12] = 0;
+  m_tiepoints[13] = p.y;
+  m_changed = 1;
+}
+
+void CMapolinChart::SetBoundingVertexes(const std::vector<GeoPixPtDef>& vertexes) {
+  m_vertexes = vertexes;
+  m_changed = 1;
+}

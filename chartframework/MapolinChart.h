@@ -1,0 +1,280 @@
+#pragma once
+// CMapolinChart: one raster chart in memory. The chart file (a GeoTIFF read
+// through libtiff and the GeoKeys of ChartTransform.h), the whole image as a
+// DIB with its palette, the chart's catalogue facts, georeference points and
+// bounding polygon, and the view state of the one window that shows it: zoom
+// level, centre and client rectangle, plus the mapping used while printing.
+//
+// Coordinate spaces: geographic (tagXY, radians, x longitude, y latitude),
+// chart pixels (image column and row), scaled pixels (chart pixels times the
+// zoom factor of the level), window pixels (client area of the window).
+// Zoom factors are kZoomTable[level] / 2520 in integer arithmetic.
+//
+// Drawing goes through the abstract CDC: the visible part of the image is
+// handed over in one image call, so redrawing after a pan never decodes the
+// chart again.
+#include <tiffio.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chartframework/ChartTransform.h"
+#include "foundation/ChartCatalogue.h"  // GeoPixPtDef
+#include "foundation/ColourPalette.h"   // CPalette, DIBBlock
+#include "foundation/Geometry.h"        // tagXY
+#include "platform/core/DC.h"
+
+// Zoom levels: 0 magnifies ten times, 9 is one chart pixel per window pixel,
+// 18 shows a tenth.
+enum enumZoomLevel : int32_t {
+  ZOOM_LEVEL_0 = 0,
+  ZOOM_LEVEL_1,
+  ZOOM_LEVEL_2,
+  ZOOM_LEVEL_3,
+  ZOOM_LEVEL_4,
+  ZOOM_LEVEL_5,
+  ZOOM_LEVEL_6,
+  ZOOM_LEVEL_7,
+  ZOOM_LEVEL_8,
+  ZOOM_LEVEL_9,
+  ZOOM_LEVEL_10,
+  ZOOM_LEVEL_11,
+  ZOOM_LEVEL_12,
+  ZOOM_LEVEL_13,
+  ZOOM_LEVEL_14,
+  ZOOM_LEVEL_15,
+  ZOOM_LEVEL_16,
+  ZOOM_LEVEL_17,
+  ZOOM_LEVEL_18,
+};
+
+// One pan step of 32 scaled pixels; any other value moves nothing (the view
+// uses CHART_PAN_NONE).
+enum enumChartPanMode : int32_t {
+  CHART_PAN_LEFT = 0,
+  CHART_PAN_UP = 1,
+  CHART_PAN_RIGHT = 2,
+  CHART_PAN_DOWN = 3,
+  CHART_PAN_UP_LEFT = 4,
+  CHART_PAN_UP_RIGHT = 5,
+  CHART_PAN_DOWN_RIGHT = 6,
+  CHART_PAN_DOWN_LEFT = 7,
+  CHART_PAN_NONE = 8,
+};
+
+// 0 prints the part shown in the window, any other value the whole chart.
+enum enumChartPrintMode : int32_t {
+  CHART_PRINT_WINDOW = 0,
+  CHART_PRINT_WHOLE = 1,
+};
+
+enum enumPaletteMode : int32_t {
+  PALETTE_DAY = 0,
+  PALETTE_TWILIGHT = 1,
+  PALETTE_NIGHT = 2,
+};
+
+// Geodetic datum and sounding unit codes of a chart (datum 1 is WGS 84;
+// depth unit 0 feet, 1 metres, 2 fathoms).
+using DATUM_TYPE = int32_t;
+using DEPTH_UNIT = int32_t;
+
+// One piece of a clipped line (radians).
+struct tagLine {
+  tagXY start;
+  tagXY end;
+};
+
+// Chart results (see also the catalogue's error codes).
+constexpr int CHART_ERROR_NO_COLOUR_TABLE = -121;
+constexpr int CHART_ERROR_NOT_TIFF = -130;
+
+// Intersection of the lines A-B and P-Q: 0 when parallel (point (0, 0)), 2
+// when it lies on both segments, else 1.
+int IntersectSegments(const tagXY& A, const tagXY& B, const tagXY& P, const tagXY& Q, tagXY* point);
+// Pieces of the segment from -> to inside the polygon, nearest crossing
+// first; *lines (freed first when set) receives an array made with
+// ::operator new, null when there are none. The number of pieces, or -1 when
+// memory ran out.
+int ClipLineToPolygon(const tagXY& from, const tagXY& to, const tagXY* polygon, int n, tagLine** lines);
+
+class CMapolinChart {
+ public:
+  static constexpr int kZoomLevels = 19;
+
+  CMapolinChart();
+  virtual ~CMapolinChart();
+  CMapolinChart(const CMapolinChart&) = delete;
+  CMapolinChart& operator=(const CMapolinChart&) = delete;
+
+  // --- life cycle
+  // 1 loaded; 0 empty chart number or GeoKeys not readable; -1 image not
+  // read; -121 no colour table; -130 not a TIFF file.
+  int LoadChart(const std::string& path);
+  void Close();
+  // Releases the chart file's handles and those of a chart being written;
+  // a written chart (temporary path set) is moved over the chart file.
+  void CloseGTIFF();
+  // Replaces the raster by another TIFF file, keeping the georeferencing.
+  // 1, or 0 after which the chart is closed.
+  int ImportChartTIFF(const std::string& path);
+  int GetStatus() const { return m_status; }
+  bool IsLoaded() const { return m_loaded != 0; }
+  bool IsChanged() const { return m_changed != 0; }
+  void SetChanged() { m_changed = 1; }
+
+  // --- palette
+  void SetPaletteMode(enumPaletteMode mode);
+  enumPaletteMode GetPaletteMode() const { return m_paletteMode; }
+  int InitPalette();
+  int BuildPalette();
+  int ApplyPaletteMode();
+  CPalette& GetPalette() { return m_palette; }
+  // Brightness factor of a palette mode, shared by every chart object
+  // (initially 1.0, 0.6 and 0.3).
+  static void SetBrightnessFactor(enumPaletteMode mode, double factor);
+  static double GetBrightnessFactor(enumPaletteMode mode);
+
+  // --- georeference points (the in-memory tiepoint array)
+  GeoPixPtDef GetTopLeft() const;
+  GeoPixPtDef GetBottomRight() const;
+  GeoPixPtDef GetMeridian() const;
+  void SetTopLeft(const GeoPixPtDef& p);
+  void SetBottomRight(const GeoPixPtDef& p);
+  void SetMeridian(const GeoPixPtDef& p);
+  void SetTopLeftPt(const CPoint& p);
+  void SetBottomRightPt(const CPoint& p);
+  void SetMeridianPt(const CPoint& p);
+  void SetBoundingVertexes(const std::vector<GeoPixPtDef>& vertexes);
+  const std::vector<GeoPixPtDef>& GetBoundingVertexes() const { return m_vertexes; }
+  const std::vector<double>& GetTiepoints() const { return m_tiepoints; }
+
+  // --- coordinates, zoom and pan
+  void SetClientRect(const CRect& rect);
+  bool ChartToClientPixel(const CPoint& chart, CPoint* client, bool check);
+  bool ClientToChartPixel(const CPoint& client, CPoint* chart, bool check);
+  void ScaleChartPixel(CPoint* p, bool toScaled) const;
+  int ChartToGeo(const CPoint& chart, tagXY* geo, bool check);
+  int ClientToGeo(const CPoint& client, tagXY* geo, bool check);
+  int GeoToClient(const tagXY& geo, CPoint* client, bool check);
+  int IsPointInChart(const tagXY& geo) const;
+  bool IsPointInSymbolBounds(const CPoint& client, const tagXY& geo, int size);
+  int GetCentre(tagXY* geo);
+  int GetCentre(CPoint* centre);
+  int GetDesiredCentre(CPoint* centre);
+  int SetCentre(const tagXY* geo);
+  int SetCentre(const CPoint* centre);
+  enumZoomLevel Zoom(enumZoomLevel level);
+  enumZoomLevel GetZoomLevel() const { return m_zoomLevel; }
+  void Pan(enumChartPanMode mode);
+  bool IsPanPossible(enumChartPanMode mode) const;
+  // Zoom factor table entry of a level (base 2520); 0 outside 0..18.
+  static int ZoomTableEntry(int level);
+  static int ZoomTableBase();
+
+  // --- drawing, printing, lines
+  // 1 drawn; -1 drawing failed; -3 no image; -10 no drawing context.
+  int Draw(CDC* dc);
+  // 1 printed; 0 no chart; -1 failure.
+  int Print(CDC* dc, const CRect* target, enumChartPrintMode mode);
+  void SetCalcPrintCoordsMode(bool on) { m_calcPrintCoords = on; }
+  bool GetCalcPrintCoordsMode() const { return m_calcPrintCoords; }
+  void SetChartPrintMode(enumChartPrintMode mode) { m_printMode = mode; }
+  enumChartPrintMode GetChartPrintMode() const { return m_printMode; }
+  // Pieces of the line from -> to inside the bounding polygon. The array
+  // (null when there are none) belongs to the caller, who frees it with
+  // ::operator delete. 1, or -1 when memory ran out.
+  int GetLines(const tagXY* from, const tagXY* to, tagLine** lines, int* count);
+
+  // --- facts read by the document
+  const std::string& GetNumber() const { return m_number; }
+  const std::string& GetName() const { return m_title; }
+  const std::string& GetArea() const { return m_area; }
+  const std::string& GetFolioDate() const { return m_folioDate; }
+  const std::string& GetEditionDate() const { return m_editionDate; }
+  const std::string& GetPrintDate() const { return m_printDate; }
+  const std::string& GetFolioMembership() const { return m_membership; }
+  DATUM_TYPE GetDatum() const { return m_datum; }
+  void SetDatum(DATUM_TYPE d) { m_datum = d; m_changed = 1; }
+  DEPTH_UNIT GetDepthUnits() const { return m_depthUnit; }
+  void SetDepthUnits(DEPTH_UNIT u) { m_depthUnit = u; m_changed = 1; }
+  int32_t GetScale() const { return m_scale; }
+  const tagXY& GetGenInfoMarkPos() const { return m_genInfoMark; }
+  void SetGenInfoMarkPos(const tagXY& p) { m_genInfoMark = p; m_changed = 1; }
+  const CSize& GetSize() const { return m_size; }
+  const CSize& GetScaledSize() const { return m_scaledSize; }
+  const CRect& GetClientRect() const { return m_clientRect; }
+  int GetChartPixelSize() const { return m_granularity; }
+  const CRect* GetPrintBounds() const { return &m_printBounds; }
+  double GetPrintPixelScalingX() const { return m_printPixelScalingX; }
+  double GetPrintPixelScalingY() const { return m_printPixelScalingY; }
+  CPoint GetPrintOrigin() const { return {m_printOriginX, m_printOriginY}; }
+  CRect GetPrintSource() const { return m_printSource; }
+  double GetPrintScaleX() const { return m_printScaleX; }
+  double GetPrintScaleY() const { return m_printScaleY; }
+  CPoint GetHalfSize() const { return m_halfSize; }
+  const DIBBlock& GetDIB() const { return m_dib; }
+  const ChartKeyHandle* GetKeys() const { return m_keys; }
+
+  // The chart being written by the chart installation: its TIFF handle, its
+  // libgeotiff handle and the temporary file that CloseGTIFF moves over the
+  // chart file.
+  TIFF* m_pWriteTIFF = nullptr;
+  gtiff* m_pWriteGTIF = nullptr;
+  std::string m_tempPath;
+
+ private:
+  void ReadCatalogueKeys();
+  bool ReadImage(TIFF* tif);
+  int ZoomEntry() const;
+  // The centre rule on one axis: half size and centre from the desired
+  // centre, the window extent and the scaled chart extent.
+  void ApplyCentreRule(int desired, int extent, int scaled, int* half, int* centre) const;
+  bool DescribeImage(CDCImage* image);
+
+  // Catalogue facts.
+  std::string m_number, m_title, m_area, m_folioDate, m_editionDate, m_printDate, m_membership;
+  DATUM_TYPE m_datum = 0;
+  DEPTH_UNIT m_depthUnit = 0;
+  int32_t m_scale = 0;
+
+  std::vector<double> m_tiepoints;
+  std::vector<GeoPixPtDef> m_vertexes;
+  tagXY m_genInfoMark{0, 0};
+  CSize m_size;
+
+  uint8_t m_changed = 0;
+  uint8_t m_loaded = 0;
+  int32_t m_status = 1;
+
+  enumZoomLevel m_zoomLevel = ZOOM_LEVEL_9;
+  CSize m_scaledSize;
+  CPoint m_desiredCentre;
+  CPoint m_centre;
+  CRect m_clientRect;
+  CPoint m_halfSize;
+  int32_t m_granularity = 1;
+
+  DIBBlock m_dib;
+  std::vector<uint8_t> m_expanded;  // 4-bit images widened to a byte per pixel for drawing
+
+  CPalette m_palette;
+  enumPaletteMode m_paletteMode = PALETTE_DAY;
+  uint8_t m_savedColours[256][3] = {};  // blue, green, red as loaded
+
+  TIFF* m_pTIFF = nullptr;
+  ChartKeyHandle* m_keys = nullptr;
+
+  bool m_calcPrintCoords = false;
+  enumChartPrintMode m_printMode = CHART_PRINT_WINDOW;
+  int32_t m_printOriginX = 0, m_printOriginY = 0;
+  CRect m_printSource;
+  CRect m_printBounds;
+  double m_printScaleX = 0, m_printScaleY = 0;
+  double m_printPixelScalingX = 0, m_printPixelScalingY = 0;
+
+  static int s_zoomTable[kZoomLevels];
+  static int s_zoomBase;
+  static double s_brightness[3];
+};

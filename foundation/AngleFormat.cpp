@@ -1,0 +1,487 @@
+#include "foundation/AngleFormat.h"
+
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+#include "foundation/AppServices.h"
+#include "foundation/DateTime.h"
+#include "foundation/MagVar.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/SettingsStore.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegPerRad = 57.2957795131;
+constexpr double kRadPerDeg = 0.017453292519943;
+constexpr const char* kDegreeSign = "\xC2\xB0";  // U+00B0 in UTF-8
+constexpr const char* kAngleKey = "Angle Format";
+
+// The carry threshold for n decimals: "59." followed by n nines and "5".
+double CarryThreshold(unsigned n) {
+  if (n > 21) n = 21;
+  const std::string text = Format("59.%.*s5", static_cast<int>(n), "999999999999999999999");
+  return text::ParseDouble(text.c_str());
+}
+
+// Whole number nearest to v, halves away from zero.
+double RoundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+bool IsKindWithStyles(int kind) {
+  return kind == 1 || kind == 2 || kind == 4 || kind == 8 || kind == 16 || kind == 17 ||
+         kind == 18 || kind == 20;
+}
+
+std::string LetterText(int letter) {
+  if (letter <= 0 || letter > 255) return "";
+  const char c = static_cast<char>(letter);
+  return text::Cp1252ToUtf8(std::string_view(&c, 1));
+}
+
+std::string AngleKeyPath() {
+  return "Software\\" + CSettingsStore::GetCompanyName() + "\\" + CSettingsStore::GetAppName() +
+         "\\" + kAngleKey;
+}
+
+std::function<double(int)>& DeviationLookup() {
+  static std::function<double(int)> lookup;
+  return lookup;
+}
+
+// The variation (degrees, east positive) at the position today from the
+// application's model; false when it cannot be computed.
+bool VariationAt(const tagXY* position, double* variation) {
+  if (!position || position->x == DBL_MAX || position->y == DBL_MAX) return false;
+  int year = 0;
+  const int dayOfYear = GetDayOfYearNow(&year);
+  CMagVar& model = GetAppMagVar();
+  if (!model.Calculate(dayOfYear, year, position->y, position->x, 0.0)) return false;
+  if (model.m_dec == DBL_MAX) return false;
+  *variation = model.m_dec * 180.0 / kPi;
+  return true;
+}
+
+// The deviation table's value at a heading in degrees, taken to the nearest
+// whole degree and brought into 0..359.
+double DeviationForHeading(double heading) {
+  int h = static_cast<int>(RoundHalfAway(heading)) % 360;
+  if (h < 0) h += 360;
+  return GetDeviationAt(h);
+}
+
+}  // namespace
+
+int GetAngleKind(int format) { return format & ~0x1F00; }
+
+int GetAngleStyle(int format) { return format & ~0x1F; }
+
+int ResolveAngleFormat(int format) {
+  if (!(format & ANGLE_PREFERRED)) return format;
+  const int kind = GetAngleKind(format);
+  switch (kind) {
+    case 1:
+    case 2:
+    case 4: return kind | GetAnglePreference();
+    case 8:
+    case 16: return kind | GetLatLonPreference();
+    case 17:
+    case 18:
+    case 20: return kind | ANGLE_DEGREES;
+    default: return format;
+  }
+}
+
+int GetAngleDecimals(int format) {
+  format = ResolveAngleFormat(format);
+  const int kind = GetAngleKind(format);
+  switch (kind) {
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+      switch (GetAngleStyle(format)) {
+        case ANGLE_DMS: return 4;
+        case ANGLE_DM: return 6;
+        case ANGLE_DEGREES:
+        case ANGLE_GRADS: return 8;
+        default: return 0;
+      }
+    case 17: return 1;
+    case 18:
+    case 20: return 2;
+    default: return 0;
+  }
+}
+
+void SplitDMS(double radians, int* degrees, int* minutes, double* seconds, int* sign,
+              unsigned decimals) {
+  const double d = radians * kDegPerRad;
+  *sign = d < 0 ? -1 : 1;
+  const double a = std::fabs(d);
+  double whole = std::floor(a);
+  const double r = (a - whole) * 60.0;
+  double mins = std::floor(r);
+  double secs = (r - mins) * 60.0;
+  if (secs > CarryThreshold(decimals)) {
+    secs = 0.0;
+    mins += 1.0;
+    if (mins >= 60.0) {
+      mins = 0.0;
+      whole += 1.0;
+    }
+  }
+  *degrees = static_cast<int>(whole);
+  *minutes = static_cast<int>(mins);
+  *seconds = secs;
+}
+
+std::string MoveUnitBeforeDecimalPoint(const std::string& s) {
+  const size_t dot = s.find('.');
+  if (dot == std::string::npos) return s;
+  size_t j = dot + 1;
+  while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+  if (j == dot + 1 || j >= s.size()) return s;
+  size_t unitLength = 0;
+  if (s.compare(j, 2, kDegreeSign) == 0)
+    unitLength = 2;
+  else if (s[j] == '\'' || s[j] == '"' || s[j] == 'g' || s[j] == '\xB0')
+    unitLength = 1;
+  if (!unitLength) return s;
+  return s.substr(0, dot) + s.substr(j, unitLength) + s.substr(dot, j - dot) +
+         s.substr(j + unitLength);
+}
+
+std::string StripAngleUnits(const std::string& s, bool* grads) {
+  std::string out;
+  out.reserve(s.size());
+  bool sawG = false, sawOther = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xB0') {
+      sawOther = true;
+      ++i;
+    } else if (c == '\xB0' || c == '\'' || c == '"') {
+      sawOther = true;
+    } else if (c == 'g') {
+      sawG = true;
+    } else {
+      out += c;
+    }
+  }
+  if (grads) *grads = sawG && !sawOther;
+  return out;
+}
+
+std::string FormatAngleEx(double value, int format, unsigned n) {
+  if (value == DBL_MAX) return "";
+  format = ResolveAngleFormat(format);
+  const int kind = GetAngleKind(format);
+  const int style = GetAngleStyle(format);
+  if (!IsKindWithStyles(kind)) return "";
+  if (n > 21) n = 21;  // the carry test supports at most 21 decimals
+
+  bool zenith = false;
+  if (kind == 4 && GetVerticalAngleOrigin() == 1) {
+    value = kPi / 2 - value;
+    zenith = true;
+  }
+
+  int degrees = 0, minutes = 0, sign = 1;
+  double seconds = 0.0;
+  if (style == ANGLE_DMS || style == ANGLE_DM)
+    SplitDMS(value, &degrees, &minutes, &seconds, &sign, n);
+  else if (style == ANGLE_DEGREES || style == ANGLE_GRADS)
+    sign = value < 0 ? -1 : 1;
+  else
+    return "";
+
+  char signChar = 0;
+  int letter = 0;
+  int width = 3;
+  switch (kind) {
+    case 1:
+    case 20: signChar = sign < 0 ? '-' : '+'; break;
+    case 4:
+      if (!zenith) {
+        signChar = sign < 0 ? '-' : '+';
+        width = 2;
+      }
+      break;
+    case 8:
+      letter = value == 0.0 ? GetNorthSouthDefault() : (sign > 0 ? 'N' : 'S');
+      width = 2;
+      break;
+    case 16: letter = value == 0.0 ? GetEastWestDefault() : (sign > 0 ? 'E' : 'W'); break;
+    case 18:
+      signChar = sign < 0 ? '-' : '+';
+      width = 2;
+      break;
+    default: break;  // 2 and 17: magnitude only
+  }
+  if (style == ANGLE_GRADS) width = 3;
+
+  const int fieldWidth = n ? static_cast<int>(n) + 3 : 2;
+  const int nd = static_cast<int>(n);
+  std::string out;
+  switch (style) {
+    case ANGLE_DMS:
+      out = Format("%0*d%s %02d' %0*.*lf\"", width, degrees, kDegreeSign, minutes, fieldWidth, nd,
+                   seconds);
+      break;
+    case ANGLE_DM: {
+      double decimalMinutes = minutes + seconds / 60.0;
+      // Decimal minutes that would print as 60 carry into the degrees.
+      if (decimalMinutes > CarryThreshold(n)) {
+        decimalMinutes = 0.0;
+        degrees += 1;
+      }
+      out = Format("%0*d%s %0*.*lf'", width, degrees, kDegreeSign, fieldWidth, nd, decimalMinutes);
+      break;
+    }
+    case ANGLE_DEGREES:
+      out = Format("%0*.*lf%s", n ? width + nd + 1 : width, nd, std::fabs(value) * kDegPerRad,
+                   kDegreeSign);
+      break;
+    default:  // grads
+      out = Format("%0*.*lfg", n ? width + nd + 1 : width, nd,
+                   std::fabs(value) * kDegPerRad * 1.1111111111111112);
+      break;
+  }
+  out += LetterText(letter);
+  if (signChar) out.insert(out.begin(), signChar);
+  return MoveUnitBeforeDecimalPoint(out);
+}
+
+std::string FormatAngle(double radians, int format) {
+  return FormatAngleEx(radians, format, static_cast<unsigned>(GetAngleDecimals(format)));
+}
+
+double ParseAngle(const char* input, int format) {
+  if (!input) return 0.0;
+  bool grads = false;
+  std::string s = StripAngleUnits(input, &grads);
+  if (s.find('.') == std::string::npos) {
+    for (char& c : s)
+      if (c == ',') c = '.';
+  }
+
+  std::string fields[3];
+  int ended = 0;
+  bool inNumber = false, negative = false, minus = false, anyDigit = false;
+  const bool latLetters = format == 0 || (format & 8);
+  const bool lonLetters = format == 0 || (format & 16);
+  for (const char c : s) {
+    if ((c >= '0' && c <= '9') || c == '.') {
+      if (ended < 3) {
+        fields[ended] += c;
+        inNumber = true;
+        anyDigit = anyDigit || c != '.';
+      }
+      continue;
+    }
+    if (c == '-') {
+      negative = true;
+      minus = true;
+      continue;
+    }
+    if (c == '+' && ended == 0 && !inNumber) continue;
+    // Any other character separates numbers.
+    if (inNumber) {
+      ++ended;
+      inNumber = false;
+    }
+    if (minus) {
+      if (ended >= 3) break;
+      continue;
+    }
+    if (ended >= 1) {
+      if (latLetters && (c == 'N' || c == 'n')) break;
+      if (latLetters && (c == 'S' || c == 's')) {
+        negative = true;
+        break;
+      }
+      if (lonLetters && (c == 'E' || c == 'e')) break;
+      if (lonLetters && (c == 'W' || c == 'w')) {
+        negative = true;
+        break;
+      }
+    }
+  }
+  if (!anyDigit) return 0.0;  // nothing to read
+
+  auto value = [](const std::string& f) { return f.empty() ? 0.0 : text::ParseDouble(f.c_str()); };
+  const double d = value(fields[0]);
+  double m = value(fields[1]);
+  double sec = value(fields[2]);
+  const double sign = negative ? -1.0 : 1.0;
+  const int kind = GetAngleKind(format);
+  const bool zenith = kind == 4 && GetVerticalAngleOrigin() == 1;
+
+  auto outOfRange = [&](double v, double latLimit, double lonLimit, double fullLimit) {
+    if ((kind == 8 || kind == 18) && v > latLimit) return true;
+    if ((kind == 16 || kind == 20) && v > lonLimit) return true;
+    if (kind == 4 && v > (zenith ? lonLimit : latLimit)) return true;
+    return v > fullLimit;
+  };
+
+  double result;
+  if (grads) {
+    if (outOfRange(d, 100, 200, 400)) return 0.0;
+    result = d * sign * 0.0157079632679487;
+  } else {
+    if (outOfRange(d, 90, 180, 360)) return 0.0;
+    if (m >= 60) m = sec = 0;
+    if (sec >= 60) sec = 0;
+    const double v = d + m / 60.0 + sec / 3600.0;
+    if (outOfRange(v, 90, 180, 360)) return 0.0;
+    result = v * sign * kRadPerDeg;
+  }
+  if (zenith) result = kPi / 2 - result;
+  return result;
+}
+
+int ReadAngleSetting(const char* name, int defaultValue) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, AngleKeyPath().c_str(), 0, KEY_QUERY_VALUE, &key) !=
+      ERROR_SUCCESS) {
+    WriteAngleSetting(name, defaultValue);
+    return defaultValue;
+  }
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  LSTATUS status = RegQueryValueEx(key, name, &type, nullptr, &size);
+  if (status != ERROR_SUCCESS) {
+    RegCloseKey(key);
+    WriteAngleSetting(name, defaultValue);
+    return defaultValue;
+  }
+  int result = 0;
+  if (type == REG_DWORD && size == sizeof(DWORD)) {
+    DWORD v = 0;
+    size = sizeof v;
+    if (RegQueryValueEx(key, name, &type, &v, &size) == ERROR_SUCCESS)
+      result = static_cast<int>(v);
+  }
+  RegCloseKey(key);
+  return result;
+}
+
+int WriteAngleSetting(const char* name, int value) {
+  const std::string levels[] = {"Software", CSettingsStore::GetCompanyName(),
+                                CSettingsStore::GetAppName(), kAngleKey};
+  HKEY chain[4] = {};
+  int opened = 0;
+  HKEY last = HKEY_CURRENT_USER;
+  for (const std::string& level : levels) {
+    HKEY next = nullptr;
+    if (level.empty() ||
+        RegCreateKeyEx(last, level.c_str(), KEY_ALL_ACCESS, &next) != ERROR_SUCCESS) {
+      if (opened == 0) return 0;  // not even "Software"
+      continue;                   // a level that cannot be created is skipped
+    }
+    chain[opened++] = next;
+    last = next;
+  }
+  const DWORD v = static_cast<DWORD>(value);
+  const bool ok = RegSetValueEx(last, name, REG_DWORD, &v, sizeof v) == ERROR_SUCCESS;
+  for (int i = opened - 1; i >= 0; --i) RegCloseKey(chain[i]);
+  return ok ? 1 : 0;
+}
+
+int GetAnglePreference() { return ReadAngleSetting("Angle Preference", ANGLE_DEGREES) & 0xF00; }
+
+int GetLatLonPreference() { return ReadAngleSetting("Lat/Lon Preference", ANGLE_DM) & 0xF00; }
+
+int GetNorthSouthDefault() { return ReadAngleSetting("North/South", 'N'); }
+
+int GetEastWestDefault() { return ReadAngleSetting("East/West", 'E'); }
+
+int GetVerticalAngleOrigin() { return ReadAngleSetting("Vertical Angle Origin", 0); }
+
+void SetDeviationLookup(std::function<double(int heading)> lookup) {
+  DeviationLookup() = std::move(lookup);
+}
+
+double GetDeviationAt(int heading) {
+  const auto& lookup = DeviationLookup();
+  if (!lookup) return 0.0;
+  heading %= 360;
+  if (heading < 0) heading += 360;
+  const int below = heading / 10 * 10;
+  const double lo = lookup(below);
+  if (heading == below) return lo;
+  const double hi = lookup(below + 10);
+  return lo + (hi - lo) * (heading - below) / 10.0;
+}
+
+double ConvertTrueBearing(double trueBearing, const tagXY* position, int reference) {
+  if (trueBearing == DBL_MAX) return trueBearing;
+  double result = trueBearing;
+  if (reference == 1 || reference == 2) {
+    double variation = 0;
+    if (!VariationAt(position, &variation)) return DBL_MAX;
+    result = trueBearing - variation;
+    if (reference == 2) result += DeviationForHeading(result);
+  }
+  return std::fmod(result + 360.0, 360.0);
+}
+
+double TrueToDisplayBearing(double trueBearing, const tagXY* position) {
+  return ConvertTrueBearing(trueBearing, position, g_ProgramOptions.nBearingMode);
+}
+
+double DisplayToTrueBearing(double bearing, const tagXY* position) {
+  if (bearing == DBL_MAX) return bearing;
+  const int reference = g_ProgramOptions.nBearingMode;
+  double result = bearing;
+  if (reference == 1 || reference == 2) {
+    double variation = 0;
+    if (!VariationAt(position, &variation)) return DBL_MAX;
+    double magnetic = bearing;
+    if (reference == 2) {
+      // The magnetic heading m with m + deviation(m) = compass bearing.
+      magnetic = bearing - DeviationForHeading(bearing);
+      for (int i = 0; i < 10; ++i) {
+        const double next = bearing - DeviationForHeading(magnetic);
+        if (RoundHalfAway(next) == RoundHalfAway(magnetic)) {
+          magnetic = next;
+          break;
+        }
+        magnetic = next;
+      }
+    }
+    result = magnetic + variation;
+  }
+  return std::fmod(result + 360.0, 360.0);
+}
+
+std::string GetBearingModeSuffix(int reference, char withDegreeSign) {
+  std::string letter;
+  if (reference >= 0 && reference <= 2) letter = LoadFoundationString(63949 + reference);
+  return withDegreeSign ? kDegreeSign + letter : letter;
+}
+
+std::string FormatBearing(double trueBearing, const tagXY* position, char withSuffix) {
+  const double b = TrueToDisplayBearing(trueBearing, position);
+  if (b == DBL_MAX) return GetNoValueText();
+  std::string out;
+  if (g_ProgramOptions.nBearingsDP == 0) {
+    const int whole = static_cast<int>(std::fmod(RoundHalfAway(b) + 360.0, 360.0));
+    out = Format("%03d", whole);
+  } else {
+    out = Format("%0*.*lf", 4, g_ProgramOptions.nBearingsDP, std::fmod(b + 360.0, 360.0));
+  }
+  if (withSuffix) out += " " + GetBearingModeSuffix(g_ProgramOptions.nBearingMode, 1);
+  return out;
+}
+
+std::string FormatSpeed(double knots, char withUnit, const double* latitude) {
+  if (knots == DBL_MAX) return GetNoValueText();
+  std::string out = Format("%.1lf", KnotsToSpeedUnits(knots, latitude));
+  if (withUnit) out += " " + GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits);
+  return out;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Every latitude, longitude, bearing and vertical angle the program shows or
+// reads as text: FormatAngleEx / FormatAngle turn radians into text for a
+// format word, ParseAngle reads text back. The user's preferred styles live in
+// the registry key "Angle Format" under the application's key. Texts are
+// UTF-8; the degree sign is written as "°" and read both as UTF-8 and as the
+// single Windows-1252 byte 0xB0.
+//
+// Also here: the bearing references (true, magnetic through the application's
+// magnetic variation model, compass through the deviation table) and the
+// standard bearing and speed texts.
+#include <functional>
+#include <string>
+
+#include "foundation/Geometry.h"  // tagXY
+
+// A format word: a kind (the word with bits 8-12 cleared) and a style (the
+// word with bits 0-4 cleared).
+enum enumAngleFormat {
+  // kinds
+  ANGLE_SIGNED = 1,
+  ANGLE_BEARING = 2,
+  ANGLE_VERTICAL = 4,
+  ANGLE_LATITUDE = 8,
+  ANGLE_LONGITUDE = 16,
+  ANGLE_UNSIGNED_DEGREES = 17,
+  ANGLE_SIGNED_LATITUDE = 18,
+  ANGLE_SIGNED_LONGITUDE = 20,
+  // styles
+  ANGLE_DMS = 256,
+  ANGLE_DM = 512,
+  ANGLE_DEGREES = 1024,
+  ANGLE_GRADS = 2048,
+  ANGLE_PREFERRED = 4096,
+  // words used across the program
+  ANGLE_LATITUDE_DM = 520,
+  ANGLE_LONGITUDE_DM = 528,
+  ANGLE_LATITUDE_PREFERRED = 4104,
+  ANGLE_LONGITUDE_PREFERRED = 4112,
+};
+
+std::string FormatAngle(double radians, int format);
+std::string FormatAngleEx(double radians, int format, unsigned decimals);
+// Radians; 0 for text it does not accept.
+double ParseAngle(const char* text, int format);
+
+int GetAngleDecimals(int format);
+int ResolveAngleFormat(int format);
+int GetAngleStyle(int format);
+int GetAngleKind(int format);
+void SplitDMS(double radians, int* degrees, int* minutes, double* seconds, int* sign,
+              unsigned decimals);
+
+// Moves a unit sign that follows the decimals to just before the decimal
+// point ("50° 30.500'N" -> "50° 30'.500N").
+std::string MoveUnitBeforeDecimalPoint(const std::string& text);
+// Deletes every degree sign, minute mark, second mark and 'g'; *grads tells
+// whether the text was in grads ('g' present and none of the other three).
+std::string StripAngleUnits(const std::string& text, bool* grads);
+
+// The "Angle Format" settings, read afresh on every use.
+int GetAnglePreference();   // style bits of "Angle Preference" (default 1024)
+int GetLatLonPreference();  // style bits of "Lat/Lon Preference" (default 512)
+int GetNorthSouthDefault(); // "North/South" letter for a latitude of 0 (default 'N')
+int GetEastWestDefault();   // "East/West" letter for a longitude of 0 (default 'E')
+int GetVerticalAngleOrigin();  // 0 horizon, 1 zenith
+// Reads a value of the key; a missing key or value writes the default back
+// and returns it; a value of another type than a 32-bit number gives 0.
+int ReadAngleSetting(const char* name, int defaultValue);
+// 1 written, 0 not.
+int WriteAngleSetting(const char* name, int value);
+
+// Bearing references: 0 true, 1 magnetic, 2 compass. Degrees throughout.
+// DBL_MAX means no value. Magnetic and compass bearings need the variation at
+// the position today; when it cannot be computed (no model, or no declination
+// at the position) the result is DBL_MAX rather than a bearing that silently
+// ignores the variation.
+double ConvertTrueBearing(double trueBearing, const tagXY* position, int reference);
+double TrueToDisplayBearing(double trueBearing, const tagXY* position);
+double DisplayToTrueBearing(double bearing, const tagXY* position);
+// The letter of the reference ("T", "M", "C"; empty for another value), with
+// the degree sign in front when asked.
+std::string GetBearingModeSuffix(int reference, char withDegreeSign);
+// The true bearing as shown in the "Bearing Mode" reference with the "Bearings
+// DP" decimals ("045", "05.3"), with the suffix flag followed by " °T".
+std::string FormatBearing(double trueBearing, const tagXY* position, char withSuffix);
+// The speed in the "Speed Units" option, "%.1lf", with the unit flag followed
+// by a blank and the unit text.
+std::string FormatSpeed(double knots, char withUnit, const double* latitude);
+
+// The compass deviation (degrees) at a magnetic heading that is a multiple of
+// 10 (0..360), as the deviation table answers it. The owner of the table
+// installs the lookup; without one the deviation is 0. Headings between the
+// table's entries take the straight line between the two neighbours.
+void SetDeviationLookup(std::function<double(int heading)> lookup);
+double GetDeviationAt(int heading);

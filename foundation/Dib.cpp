@@ -1,0 +1,423 @@
+#include "foundation/Dib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "foundation/TiffSchemes.h"
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+bool IsInfoHeader(const uint8_t* dib) { return Get32(dib) == DIB_INFO_HEADER_SIZE; }
+
+int FullCountForBits(int bits) {
+  switch (bits) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+  }
+}
+
+uint64_t RowBytes(uint64_t width, uint64_t bits) { return ((width * bits + 31) / 32) * 4; }
+
+// Rounds c x f half up (the values are never negative).
+uint8_t ScaleByte(uint8_t c, double f) {
+  double v = c * f;
+  int i = int(v);
+  if (v - i >= 0.5) ++i;
+  return uint8_t(std::clamp(i, 0, 255));
+}
+
+}  // namespace
+
+uint32_t GetDIBHeaderSize(const uint8_t* dib) { return IsInfoHeader(dib) ? DIB_INFO_HEADER_SIZE : DIB_CORE_HEADER_SIZE; }
+
+int GetDIBWidth(const uint8_t* dib) { return IsInfoHeader(dib) ? int32_t(Get32(dib + 4)) : Get16(dib + 4); }
+
+int GetDIBHeight(const uint8_t* dib) { return IsInfoHeader(dib) ? int32_t(Get32(dib + 8)) : Get16(dib + 6); }
+
+int GetDIBBitCount(const uint8_t* dib) { return IsInfoHeader(dib) ? Get16(dib + 14) : Get16(dib + 10); }
+
+uint32_t GetDIBRowSize(const uint8_t* dib) {
+  return uint32_t(RowBytes(uint32_t(std::max(GetDIBWidth(dib), 0)), uint32_t(GetDIBBitCount(dib))));
+}
+
+int GetDIBFullColourCount(const uint8_t* dib) { return FullCountForBits(GetDIBBitCount(dib)); }
+
+uint32_t GetDIBFullColourTableSize(const uint8_t* dib) {
+  return uint32_t(GetDIBFullColourCount(dib)) * (IsInfoHeader(dib) ? 4u : 3u);
+}
+
+uint8_t* GetDIBPixelBits(uint8_t* dib) { return dib + GetDIBHeaderSize(dib) + GetDIBFullColourTableSize(dib); }
+const uint8_t* GetDIBPixelBits(const uint8_t* dib) {
+  return dib + GetDIBHeaderSize(dib) + GetDIBFullColourTableSize(dib);
+}
+
+uint16_t GetDIBColourCount(const uint8_t* dib) {
+  if (IsInfoHeader(dib)) {
+    uint32_t used = Get32(dib + 32);
+    if (used != 0) return uint16_t(used);
+  }
+  return uint16_t(GetDIBFullColourCount(dib));
+}
+
+uint32_t GetDIBColourTableSize(const uint8_t* dib) {
+  return uint32_t(GetDIBColourCount(dib)) * (IsInfoHeader(dib) ? 4u : 3u);
+}
+
+uint8_t* GetDIBPixelBitsUsed(uint8_t* dib) { return dib + GetDIBHeaderSize(dib) + GetDIBColourTableSize(dib); }
+const uint8_t* GetDIBPixelBitsUsed(const uint8_t* dib) {
+  return dib + GetDIBHeaderSize(dib) + GetDIBColourTableSize(dib);
+}
+
+bool IsDIBBlockComplete(const DIBBlock& dib) {
+  if (dib.size() < DIB_CORE_HEADER_SIZE) return false;
+  const uint8_t* p = dib.data();
+  uint32_t headerSize = Get32(p);
+  if (headerSize == DIB_INFO_HEADER_SIZE) {
+    if (dib.size() < DIB_INFO_HEADER_SIZE) return false;
+    if (Get32(p + 16) != 0) return false;  // only uncompressed rows
+    if (Get16(p + 12) != 1) return false;  // planes
+  } else if (headerSize != DIB_CORE_HEADER_SIZE) {
+    return false;
+  }
+  int width = GetDIBWidth(p), height = GetDIBHeight(p), bits = GetDIBBitCount(p);
+  if (width <= 0 || height <= 0) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  uint64_t need = uint64_t(GetDIBHeaderSize(p)) + GetDIBFullColourTableSize(p) + RowBytes(width, bits) * uint64_t(height);
+  return need <= dib.size();
+}
+
+DIBBlock CreateDIBBlock(int width, int height, int bitCount) {
+  if (width <= 0 || height <= 0) return {};
+  int bits = bitCount <= 1 ? 1 : bitCount <= 4 ? 4 : bitCount <= 8 ? 8 : bitCount <= 24 ? 24 : 4;
+  uint64_t table = uint64_t(FullCountForBits(bits)) * 4;
+  uint64_t rows = RowBytes(uint64_t(width), uint64_t(bits)) * uint64_t(height);
+  uint64_t total = DIB_INFO_HEADER_SIZE + table + rows;
+  if (total > uint64_t(std::numeric_limits<ptrdiff_t>::max() / 2)) return {};
+  DIBBlock block;
+  try {
+    block.assign(size_t(total), 0);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  uint8_t* h = block.data();
+  Put32(h + 0, DIB_INFO_HEADER_SIZE);
+  Put32(h + 4, uint32_t(width));
+  Put32(h + 8, uint32_t(height));
+  Put16(h + 12, 1);
+  Put16(h + 14, uint16_t(bits));
+  Put32(h + 16, 0);
+  Put32(h + 20, uint32_t((uint64_t(bits) * uint64_t(width) * uint64_t(height)) / 8));
+  Put32(h + 24, 2834);
+  Put32(h + 28, 2834);
+  Put32(h + 32, 0);
+  Put32(h + 36, 0);
+  return block;
+}
+
+int GetColourMapDepth(int count, const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
+  for (int i = 0; i < count; ++i)
+    if (red[i] >= 256 || green[i] >= 256 || blue[i] >= 256) return 16;
+  return 8;
+}
+
+DIBBlock ConvertTIFFToDIB(TIFF* tif) {
+  if (!tif) return {};
+  uint32_t width = 0, length = 0, rowsPerStrip = 0;
+  uint16_t bitsPerSample = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = PHOTOMETRIC_MINISWHITE;
+
+  // Only what a DIB with these bits per pixel can hold is converted: one
+  // plane of 1-, 4- or 8-bit indices or grey levels, or 8-bit RGB.
+  const bool indexed = samples == 1 && (bitsPerSample == 1 || bitsPerSample == 4 || bitsPerSample == 8) &&
+                       (photometric == PHOTOMETRIC_PALETTE || photometric == PHOTOMETRIC_MINISBLACK ||
+                        photometric == PHOTOMETRIC_MINISWHITE);
+  const bool rgb = samples == 3 && bitsPerSample == 8 && photometric == PHOTOMETRIC_RGB &&
+                   planar == PLANARCONFIG_CONTIG;
+  if (!(indexed || rgb) || TIFFIsTiled(tif) || width == 0 || length == 0 ||
+      width > uint32_t(std::numeric_limits<int32_t>::max()) || length > uint32_t(std::numeric_limits<int32_t>::max()))
+    return {};
+  const int bits = bitsPerSample * samples;
+  const tmsize_t scanline = TIFFScanlineSize(tif);
+  if (scanline <= 0 || uint64_t(scanline) != (uint64_t(width) * bits + 7) / 8) return {};
+  const tmsize_t pad = (scanline % 4) ? 4 - scanline % 4 : 0;
+  const tmsize_t rowSize = scanline + pad;
+
+  DIBBlock dib = CreateDIBBlock(int(width), int(length), bits);
+  if (dib.empty()) return {};
+  uint8_t* base = dib.data();
+
+  if (photometric == PHOTOMETRIC_PALETTE) {
+    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) && red && green && blue) {
+      const int count = 1 << bitsPerSample;
+      const int depth = GetColourMapDepth(count, red, green, blue);
+      uint8_t* table = base + DIB_INFO_HEADER_SIZE;
+      for (int i = count - 1; i >= 0; --i) {
+        uint8_t* e = table + 4 * i;
+        if (depth == 16) {
+          e[2] = uint8_t(red[i] * 255u / 65535u);
+          e[1] = uint8_t(green[i] * 255u / 65535u);
+          e[0] = uint8_t(blue[i] * 255u / 65535u);
+        } else {
+          e[2] = uint8_t(red[i]);
+          e[1] = uint8_t(green[i]);
+          e[0] = uint8_t(blue[i]);
+        }
+      }
+    }
+  } else if (indexed) {
+    // Grey levels get a grey ramp, so they show as they are meant to.
+    const int count = 1 << bitsPerSample;
+    uint8_t* table = base + DIB_INFO_HEADER_SIZE;
+    for (int i = 0; i < count; ++i) {
+      int level = i * 255 / (count - 1);
+      if (photometric == PHOTOMETRIC_MINISWHITE) level = 255 - level;
+      table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = uint8_t(level);
+    }
+  }
+
+  std::vector<uint8_t> strip;
+  try {
+    strip.assign(size_t(std::max<tmsize_t>(TIFFStripSize(tif), 0)), 0);
+  } catch (const std::bad_alloc&) {
+    return dib;
+  }
+  if (strip.empty()) return dib;
+  if (rowsPerStrip == 0 || rowsPerStrip > length) rowsPerStrip = length;
+  // The destination starts at the top row, which a bottom-up DIB stores last.
+  uint8_t* pixels = GetDIBPixelBitsUsed(base);
+  for (uint32_t t = 0; t < length; t += rowsPerStrip) {
+    const uint32_t rows = std::min(rowsPerStrip, length - t);
+    const tmsize_t want = tmsize_t(rows) * scanline;
+    if (want > tmsize_t(strip.size())) break;
+    const tmsize_t got = OwnTIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, t, 0), strip.data(), want);
+    if (got < 0) continue;  // its rows stay zero
+    const uint32_t whole = uint32_t(std::min<tmsize_t>(got / scanline, rows));
+    for (uint32_t r = 0; r < whole; ++r) {
+      const uint8_t* src = strip.data() + tmsize_t(r) * scanline;
+      uint8_t* dst = pixels + tmsize_t(length - 1 - (t + r)) * rowSize;
+      if (rgb) {
+        for (uint32_t x = 0; x < width; ++x) {
+          dst[3 * x] = src[3 * x + 2];
+          dst[3 * x + 1] = src[3 * x + 1];
+          dst[3 * x + 2] = src[3 * x];
+        }
+      } else {
+        std::memcpy(dst, src, size_t(scanline));
+      }
+    }
+  }
+  return dib;
+}
+
+int CreateDIBPaletteWithBrightness(DIBBlock& dib, CPalette* palette, double factor) {
+  if (dib.size() < DIB_CORE_HEADER_SIZE) return 0;
+  uint8_t* p = dib.data();
+  if (IsInfoHeader(p) && dib.size() < DIB_INFO_HEADER_SIZE) return 0;
+  if (!(factor >= 0)) factor = 0;  // negative or not a number
+  if (factor > 1) factor = 1;
+  const int n = GetDIBFullColourCount(p);
+  const uint32_t headerSize = GetDIBHeaderSize(p);
+  if (n == 0) {
+    if (factor < 1 && IsInfoHeader(p) && GetDIBBitCount(p) == 24 && IsDIBBlockComplete(dib)) {
+      const int width = GetDIBWidth(p), height = GetDIBHeight(p);
+      const uint32_t rowSize = GetDIBRowSize(p);
+      uint8_t* rows = GetDIBPixelBits(p);
+      for (int y = 0; y < height; ++y) {
+        uint8_t* row = rows + size_t(y) * rowSize;
+        for (int i = 0; i < width * 3; ++i) row[i] = ScaleByte(row[i], factor);
+      }
+    }
+    return 0;
+  }
+  const size_t entrySize = IsInfoHeader(p) ? 4 : 3;
+  if (headerSize + n * entrySize > dib.size()) return -1;
+  if (!palette) return -1;
+  std::vector<PALETTEENTRY> entries(static_cast<size_t>(n));
+  uint8_t* table = p + headerSize;
+  for (int i = 0; i < n; ++i) {
+    uint8_t* e = table + i * entrySize;
+    e[0] = ScaleByte(e[0], factor);
+    e[1] = ScaleByte(e[1], factor);
+    e[2] = ScaleByte(e[2], factor);
+    entries[size_t(i)] = PALETTEENTRY{e[2], e[1], e[0], 0};
+  }
+  return palette->CreatePalette(entries) ? 1 : -1;
+}
+
+CDCImage GetDIBDrawImage(const uint8_t* dib, std::vector<uint32_t>& colours, std::vector<uint8_t>& expanded) {
+  CDCImage image;
+  const int width = GetDIBWidth(dib), height = GetDIBHeight(dib), bits = GetDIBBitCount(dib);
+  if (width <= 0 || height <= 0) return image;
+  const int n = GetDIBFullColourCount(dib);
+  const size_t entrySize = IsInfoHeader(dib) ? 4 : 3;
+  const uint8_t* table = dib + GetDIBHeaderSize(dib);
+  colours.assign(size_t(n), 0);
+  for (int i = 0; i < n; ++i) {
+    const uint8_t* e = table + i * entrySize;
+    colours[size_t(i)] = 0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
+  }
+  const uint8_t* pixels = GetDIBPixelBits(dib);
+  const int rowSize = int(GetDIBRowSize(dib));
+  image.width = width;
+  image.height = height;
+  image.bottomUp = true;
+  image.bits = pixels;
+  image.stride = rowSize;
+  switch (bits) {
+    case 1:
+      image.format = CDCImage::Mono;
+      break;
+    case 8:
+      image.format = CDCImage::Indexed8;
+      break;
+    case 4: {
+      image.format = CDCImage::Indexed8;
+      const int stride = (width + 3) & ~3;
+      expanded.assign(size_t(stride) * size_t(height), 0);
+      for (int y = 0; y < height; ++y) {
+        const uint8_t* src = pixels + size_t(y) * rowSize;
+        uint8_t* dst = expanded.data() + size_t(y) * stride;
+        for (int x = 0; x < width; ++x) dst[x] = (x & 1) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4);
+      }
+      image.bits = expanded.data();
+      image.stride = stride;
+      break;
+    }
+    case 24:
+      image.format = CDCImage::Bgr24;
+      break;
+    case 32:
+      image.format = CDCImage::Rgb32;
+      break;
+    default:
+      return CDCImage{};
+  }
+  if (n > 0) {
+    image.colours = colours.data();
+    image.colourCount = n;
+  }
+  return image;
+}
+
+// --- CDIBImage ---------------------------------------------------------------
+
+namespace {
+
+// A BMP's DIB in the form the rest of the program expects: a colour table of
+// full length (shorter stored tables are padded with black entries) and rows
+// stored bottom-up (a top-down file is turned over).
+bool NormaliseBMPDIB(DIBBlock& dib) {
+  if (dib.size() < DIB_CORE_HEADER_SIZE) return false;
+  uint8_t* p = dib.data();
+  if (!IsInfoHeader(p)) return IsDIBBlockComplete(dib);
+  if (dib.size() < DIB_INFO_HEADER_SIZE) return false;
+  const int full = GetDIBFullColourCount(p);
+  const uint32_t used = Get32(p + 32);
+  if (full > 0 && used != 0 && used < uint32_t(full)) {
+    const size_t at = DIB_INFO_HEADER_SIZE + size_t(used) * 4;
+    if (at > dib.size()) return false;
+    dib.insert(dib.begin() + ptrdiff_t(at), size_t(full - int(used)) * 4, uint8_t(0));
+    p = dib.data();
+  }
+  const int32_t height = int32_t(Get32(p + 8));
+  if (height < 0 && height != std::numeric_limits<int32_t>::min()) {
+    Put32(p + 8, uint32_t(-height));
+    if (!IsDIBBlockComplete(dib)) return false;
+    const size_t rowSize = GetDIBRowSize(p);
+    uint8_t* rows = GetDIBPixelBits(p);
+    std::vector<uint8_t> tmp(rowSize);
+    for (int32_t a = 0, b = -height - 1; a < b; ++a, --b) {
+      std::memcpy(tmp.data(), rows + a * rowSize, rowSize);
+      std::memcpy(rows + a * rowSize, rows + b * rowSize, rowSize);
+      std::memcpy(rows + b * rowSize, tmp.data(), rowSize);
+    }
+  }
+  return IsDIBBlockComplete(dib);
+}
+
+}  // namespace
+
+int CDIBImage::LoadBMPFile(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return -11;
+  struct Closer {
+    std::FILE* f;
+    ~Closer() { std::fclose(f); }
+  } closer{f};
+  if (std::fseek(f, 0, SEEK_END) != 0) return -12;
+  long length = std::ftell(f);
+  if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) return -12;
+  uint8_t fileHeader[14];
+  size_t got = std::fread(fileHeader, 1, sizeof fileHeader, f);
+  if (std::ferror(f)) return -12;
+  if (got < sizeof fileHeader) return -17;
+  if (Get16(fileHeader) != 0x4D42) return -21;
+  DIBBlock block;
+  try {
+    block.assign(size_t(length - 14), 0);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  got = block.empty() ? 0 : std::fread(block.data(), 1, block.size(), f);
+  if (std::ferror(f)) return -12;
+  if (got < block.size() || block.empty()) return -21;
+  // The rows must lie inside what was read, or drawing would read past it.
+  if (!NormaliseBMPDIB(block)) return -21;
+  m_dib = std::move(block);
+  return 1;
+}
+
+int CDIBImage::InitSizeAndPalette() {
+  m_palette.reset();
+  if (m_dib.empty()) return 1;
+  m_width = GetDIBWidth(m_dib.data());
+  m_height = GetDIBHeight(m_dib.data());
+  try {
+    m_palette = std::make_unique<CPalette>();
+  } catch (const std::bad_alloc&) {
+    m_dib.clear();
+    m_width = m_height = 0;
+    return -1;
+  }
+  int result = CreateDIBPaletteWithBrightness(m_dib, m_palette.get(), 1.0);
+  if (result == 0) {
+    m_palette.reset();
+    return 1;
+  }
+  return result;
+}
+
+int CDIBImage::Paint(CDC* dc, const CRect& dest, const CRect& src) {
+  if (m_dib.empty() || !dc) return 0;
+  CDCImage image = GetDIBDrawImage(m_dib.data(), m_drawColours, m_drawPixels);
+  if (image.IsNull()) return 0;
+  // The CDC places rows from the top; the bottom-up storage is described by
+  // the image, so the source rectangle is used as given.
+  dc->DrawImage(dest, image, src);
+  return dest.Width() == src.Width() && dest.Height() == src.Height() ? m_height : src.Height();
+}

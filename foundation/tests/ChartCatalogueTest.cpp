@@ -1,0 +1,264 @@
+// "Folio.CAT": byte layout, CRC trailer, order, folio name and year, vertex
+// files and look-ups.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "foundation/ChartCatalogue.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string WithTrailer(std::string body) {
+  uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+  for (int i = 0; i < 4; ++i) body += char(uint8_t(crc >> (8 * i)));
+  return body;
+}
+
+// A line composed independently with the designed format.
+std::string Line(const char* number, const char* name, const char* area, const char* folio, const char* edition,
+                 const char* print, int datum, int depth, unsigned scale, const char* membership) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%-*s%-*s%-*s%-*s%-*s%-*s%-*d%-*d%*u%-*s", 32, number, 128, name, 128, area, 8,
+                folio, 8, edition, 8, print, 1, datum, 1, depth, 8, scale, 6, membership);
+  return std::string(buf) + "\v\r\n";
+}
+
+CGTIFFChartCatalogueEntry Entry(const std::string& number, unsigned scale = 50000,
+                                const std::string& membership = "M4", const std::string& folioDate = "01/04/2009") {
+  CGTIFFChartCatalogueEntry e;
+  e.m_number = number;
+  e.m_name = "Chart " + number;
+  e.m_area = "Area";
+  e.m_folioDate = folioDate;
+  e.m_editionDate = "15/06/2008";
+  e.m_printDate = "02/01/2010";
+  e.m_scale = scale;
+  e.m_folioMembership = membership;
+  return e;
+}
+
+class ChartCatalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = testenv::MakeDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path = folder + "Folio.CAT";
+  }
+  std::string folder, path;
+};
+
+}  // namespace
+
+TEST_F(ChartCatalogue, WritesTheDesignedBytesAndReadsThemBack) {
+  {
+    CGTIFFChartCatalogue cat(path, true);
+    cat.SetFolioName("M4");
+    CGTIFFChartCatalogueEntry e = Entry("1234 A");
+    e.m_name = "Baie de la Seine \xC3\xA9";  // é: one byte in the file
+    cat.InsertEntry(e, false);
+    cat.InsertEntry(Entry("0017", 7500, "M12"), false);
+  }
+  const std::string expected =
+      WithTrailer("FOLIO:M4\v\r\n" +
+                  Line("0017", "Chart 0017", "Area", "01042009", "15062008", "02012010", 1, 1, 7500, "M12") +
+                  Line("1234 A", "Baie de la Seine \xE9", "Area", "01042009", "15062008", "02012010", 1, 1, 50000, "M4"));
+  const std::string bytes = ReadFile(path);
+  EXPECT_EQ(bytes, expected);
+  EXPECT_NE(bytes.find("   50000M4"), std::string::npos);  // scale right-aligned in 8
+
+  CGTIFFChartCatalogue cat(path, false);
+  EXPECT_TRUE(cat.IsCRCValid());
+  EXPECT_TRUE(cat.IsUsable());
+  EXPECT_EQ(cat.GetFolioName(), "M4");
+  EXPECT_EQ(cat.GetFolioYear(), 2009);
+  ASSERT_EQ(cat.GetEntryCount(), 2);
+  CGTIFFChartCatalogueEntry e = cat.GetEntry(1);
+  EXPECT_EQ(e.m_number, "1234 A");
+  EXPECT_EQ(e.m_name, "Baie de la Seine \xC3\xA9");
+  EXPECT_EQ(e.m_folioDate, "01/04/2009");
+  EXPECT_EQ(e.m_printDate, "02/01/2010");
+  EXPECT_EQ(e.m_datum, 1);
+  EXPECT_EQ(e.m_scale, 50000u);
+  EXPECT_EQ(e.m_folioMembership, "M4");
+}
+
+TEST_F(ChartCatalogue, CorruptedByteIsDetectedButStillRead) {
+  { CGTIFFChartCatalogue(path, true).InsertEntry(Entry("A"), false); }
+  std::string bytes = ReadFile(path);
+  bytes[40] ^= 0x01;
+  WriteFile(path, bytes);
+  CGTIFFChartCatalogue cat(path, false);
+  EXPECT_FALSE(cat.IsCRCValid());
+  EXPECT_FALSE(cat.IsUsable());
+  EXPECT_EQ(cat.GetEntryCount(), 1);
+}
+
+TEST_F(ChartCatalogue, EmptyCatalogueAndMissingFile) {
+  EXPECT_THROW(CGTIFFChartCatalogue(path, false), UnableToOpenChartCatalogueError);
+  { CGTIFFChartCatalogue cat(path, true); }
+  EXPECT_EQ(ReadFile(path), std::string(4, '\0'));  // CRC-32 of nothing
+  CGTIFFChartCatalogue cat(path, false);
+  EXPECT_EQ(cat.GetEntryCount(), 0);
+  EXPECT_TRUE(cat.IsCRCValid());
+  unsigned scale = 99;
+  EXPECT_EQ(cat.GetChartWithHighestValue(&scale), "");
+  EXPECT_EQ(scale, 0u);
+  // A folder that does not exist cannot be created into.
+  try {
+    CGTIFFChartCatalogue bad(folder + "no/such/Folio.CAT", true);
+    FAIL() << "no exception";
+  } catch (const UnableToOpenChartCatalogueError& e) {
+    EXPECT_EQ(e.GetPath(), folder + "no/such/Folio.CAT");
+  }
+}
+
+TEST_F(ChartCatalogue, InsertKeepsOrderReplacesAndWritesEachTime) {
+  CGTIFFChartCatalogue cat(path, true);
+  std::vector<size_t> sizes;
+  for (const char* n : {"B", "A", "C"}) {
+    cat.InsertEntry(Entry(n), false);
+    sizes.push_back(ReadFile(path).size());
+  }
+  EXPECT_EQ(sizes, (std::vector<size_t>{4 + 331, 4 + 2 * 331, 4 + 3 * 331}));
+  CGTIFFChartCatalogueEntry a = Entry("A", 1000);
+  cat.InsertEntry(a, false);
+  ASSERT_EQ(cat.GetEntryCount(), 3);
+  EXPECT_EQ(cat.GetEntry(0).m_number, "A");
+  EXPECT_EQ(cat.GetEntry(0).m_scale, 1000u);
+  EXPECT_EQ(cat.GetEntry(1).m_number, "B");
+  EXPECT_EQ(cat.GetEntry(2).m_number, "C");
+  EXPECT_FALSE(cat.IsModified());
+
+  CGTIFFChartCatalogue again(path, false);
+  ASSERT_EQ(again.GetEntryCount(), 3);
+  EXPECT_EQ(again.GetEntry(0).m_scale, 1000u);
+  EXPECT_TRUE(again.DeleteEntry("B"));
+  EXPECT_FALSE(again.DeleteEntry("B"));
+  EXPECT_EQ(CGTIFFChartCatalogue(path, false).GetEntryCount(), 2);
+}
+
+// A value longer than its field is cut; it never shifts the fields after it.
+TEST_F(ChartCatalogue, OverlongFieldsAreCutToTheirWidth) {
+  CGTIFFChartCatalogueEntry e = Entry(std::string(40, 'N'), 123456789u);
+  e.m_name = std::string(200, 'x');
+  e.m_datum = 12;
+  const std::string line = e.FormatLine();
+  ASSERT_EQ(line.size(), 328u);
+  EXPECT_EQ(line.substr(0, 32), std::string(32, 'N'));
+  EXPECT_EQ(line.substr(288, 8), "01042009");
+  EXPECT_EQ(line.substr(322, 2), "M4");
+  { CGTIFFChartCatalogue(path, true).InsertEntry(e, false); }
+  CGTIFFChartCatalogue cat(path, false);
+  ASSERT_EQ(cat.GetEntryCount(), 1);
+  EXPECT_EQ(cat.GetEntry(0).m_folioMembership, "M4");
+  EXPECT_EQ(cat.GetEntry(0).m_editionDate, "15/06/2008");
+}
+
+TEST_F(ChartCatalogue, FolioNameAndYear) {
+  // No folio line: the first single-bit membership names the folio.
+  WriteFile(path, WithTrailer(Line("1", "", "", "01012001", "", "", 1, 1, 1, "M3") +
+                              Line("2", "", "", "01012002", "", "", 1, 1, 1, "M4") +
+                              Line("3", "", "", "01012003", "", "", 1, 1, 1, "M6")));
+  {
+    CGTIFFChartCatalogue cat(path, false);
+    EXPECT_EQ(cat.GetFolioName(), "M4");
+    EXPECT_EQ(cat.GetFolioYear(), 2002);
+    EXPECT_TRUE(cat.IsCRCValid());
+  }
+  // A folio line: the year comes from the first entry, whatever its membership.
+  WriteFile(path, WithTrailer("FOLIO:Channel\v\r\n" + Line("1", "", "", "01011999", "", "", 1, 1, 1, "M3") +
+                              Line("2", "", "", "01012002", "", "", 1, 1, 1, "M4")));
+  CGTIFFChartCatalogue cat(path, false);
+  EXPECT_EQ(cat.GetFolioName(), "Channel");
+  EXPECT_EQ(cat.GetFolioYear(), 1999);
+}
+
+TEST_F(ChartCatalogue, LookupsAndVertexes) {
+  std::filesystem::create_directories(folder + "1234");
+  std::filesystem::create_directories(folder + "99");
+  {
+    CGTIFFChartCatalogue cat(path, true);
+    CGTIFFChartCatalogueEntry square = Entry("1234 A", 75000, "M2");
+    square.m_vertexes = {{0, 0, 0.0, 0.0}, {100, 0, 1.0, 0.0}, {100, 100, 1.0, 1.0}, {0, 100, 0.0, 1.0}};
+    CGTIFFChartCatalogueEntry line = Entry("99", 200000);
+    line.m_vertexes = {{0, 0, 0.0, 0.0}, {1, 1, 2.0, 2.0}};
+    cat.InsertEntry(square, false);
+    cat.InsertEntry(line, false);
+    cat.InsertEntry(Entry("5"), false);  // no folder: its vertex file is not written
+  }
+  EXPECT_EQ(std::filesystem::file_size(folder + "1234/1234_A.VTX"), 4u * 24);
+  EXPECT_FALSE(std::filesystem::exists(folder + "5"));
+
+  CGTIFFChartCatalogue cat(path, false);
+  unsigned scale = 0;
+  EXPECT_TRUE(cat.FindChart("1234 A", &scale));
+  EXPECT_EQ(scale, 75000u);
+  EXPECT_FALSE(cat.FindChart("1234 a", &scale));  // numbers compare exactly
+  std::string membership;
+  EXPECT_TRUE(cat.GetChartFolio("1234 A", membership));
+  EXPECT_EQ(membership, "M2");
+  EXPECT_EQ(cat.GetChartWithHighestValue(&scale), "99");
+  EXPECT_EQ(scale, 200000u);
+  EXPECT_EQ(cat.GetChartPath("1234.5 A"), folder + "1234+5/1234+5_A");
+
+  ASSERT_EQ(cat.GetEntry(0).m_vertexes.size(), 4u);
+  EXPECT_DOUBLE_EQ(cat.GetEntry(0).m_vertexes[2].X, 1.0);
+  EXPECT_EQ(cat.GetEntry(0).m_vertexes[2].y, 100);
+  std::vector<CGTIFFChartCatalogueEntry> found;
+  EXPECT_EQ(cat.GetChartsContaining(tagXY{0.5, 0.5}, found), 1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].m_number, "1234 A");
+  cat.GetChartsContaining(tagXY{1.5, 1.5}, found);
+  EXPECT_TRUE(found.empty());  // the chart with 2 vertexes contains nothing
+}
+
+TEST_F(ChartCatalogue, VertexFileResults) {
+  CGTIFFChartCatalogueEntry e = Entry("7");
+  EXPECT_EQ(e.ReadVertexes(folder + "none.VTX"), CATALOGUE_FILE_MISSING);
+  EXPECT_EQ(e.WriteVertexes(folder + "no/such/7.VTX"), CATALOGUE_FILE_NOT_OPENED);
+  e.m_vertexes = {{1, 2, 3.0, 4.0}, {5, 6, 7.0, 8.0}};
+  ASSERT_EQ(e.WriteVertexes(folder + "7.VTX"), 1);
+  std::string bytes = ReadFile(folder + "7.VTX");
+  ASSERT_EQ(bytes.size(), 48u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\1\0\0\0\2\0\0\0", 8));
+  WriteFile(folder + "7.VTX", bytes.substr(0, 40));  // last record cut short
+  CGTIFFChartCatalogueEntry r;
+  EXPECT_EQ(r.ReadVertexes(folder + "7.VTX"), CATALOGUE_FILE_READ_ERROR);
+  ASSERT_EQ(r.m_vertexes.size(), 1u);
+  EXPECT_DOUBLE_EQ(r.m_vertexes[0].Y, 4.0);
+}
+
+// Catalogues and vertex files copied from other media keep their own case.
+TEST_F(ChartCatalogue, FileNamesMatchWithoutRegardToCase) {
+  std::filesystem::create_directories(folder + "abc");
+  CGTIFFChartCatalogueEntry e = Entry("ABC");
+  e.m_vertexes = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}};
+  ASSERT_EQ(e.WriteVertexes(folder + "abc/abc.vtx"), 1);
+  WriteFile(folder + "folio.cat", WithTrailer(Line("ABC", "", "", "01012001", "", "", 1, 1, 1, "M1")));
+  CGTIFFChartCatalogue cat(folder + "Folio.CAT", false);
+  ASSERT_EQ(cat.GetEntryCount(), 1);
+  EXPECT_EQ(cat.GetEntry(0).m_vertexes.size(), 3u);
+  EXPECT_TRUE(cat.IsCRCValid());
+}
+
+TEST(CatalogueDates, ExpandAndCompact) {
+  EXPECT_EQ(ExpandCatalogueDate("01042009"), "01/04/2009");
+  EXPECT_EQ(CompactCatalogueDate("01/04/2009"), "01042009");
+  EXPECT_EQ(ExpandCatalogueDate(""), "");
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Reader of the comma-separated fields of one received line, and the small
+// helpers of the NMEA 0183 checksum.
+//
+// A tokenizer is made on the stack for one line: SetLine strips the line end
+// and a checksum of the valid form (noting whether it was correct), and every
+// read then removes what it returns from the front of the remaining text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CFieldTokenizer {
+public:
+    CFieldTokenizer() = default;
+
+    // Loads a line (null reads as empty), checks its sentence form and clears
+    // the end flag.
+    CFieldTokenizer& SetLine(const char* line);
+
+    // Removes every CR and LF; when the text begins with '$' and its third
+    // character from the end is '*', removes "*hh" and sets the checksum-valid
+    // flag when hh is the correct checksum in uppercase hexadecimal.
+    void CheckSentence();
+
+    // The next field, removed from the text together with its comma.
+    std::string GetNextField();
+    // The next field without changing the text.
+    std::string PeekField() const;
+    void SkipFields(int count);
+
+    // The next number as text: leading characters that cannot start a number
+    // (empty fields included) are passed over.
+    std::string GetNumericField();
+    int GetInt();
+    double GetDouble();
+    // First character of the next field, 127 when the field is empty.
+    char GetChar();
+
+    // Index of the last keyword of a null-terminated table that the next field
+    // begins with, or -1. consume 1 takes the field, 0 only looks at it.
+    int GetKeywordIndex(const char* const* keywords, int consume);
+    // TRUE when the next field (taken) begins with c.
+    bool IsNextField(char c);
+
+    // State of the tokenizer.
+    bool IsEnd() const { return m_end != 0; }
+    bool IsChecksumValid() const { return m_checksumValid != 0; }
+    const std::string& GetText() const { return m_text; }
+
+private:
+    std::string m_text;           // what is still unread of the line
+    uint8_t m_end = 0;            // a read found the text already empty
+    uint8_t m_checksumValid = 0;  // the line carried a correct *hh
+};
+
+// Exclusive-or of every character after the first.
+int SentenceXor(const char* text);
+// Writes "*hh\r\n" of a checksum into buffer (at least 6 bytes).
+void FormatChecksumSuffix(int checksum, char* buffer);
+
+// Splitter of C strings used by the AIS decoder: copies the text at *cursor up
+// to the first of the two delimiters into out, moves the cursor past that
+// delimiter and returns the number of characters copied. When neither
+// delimiter follows, the cursor moves to the end, out is empty and 0 is
+// returned. At most outSize - 1 characters are copied (out is always
+// terminated); the cursor moves past the whole field in any case.
+int NextDelimitedField(char** cursor, char* out, char delimiter1, char delimiter2,
+                       size_t outSize = static_cast<size_t>(-1));

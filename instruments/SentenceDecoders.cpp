@@ -1,0 +1,425 @@
+// The static per-sentence decoders of COruk.
+//
+// Every decoder reads the fields of its sentence one at a time, so an empty
+// field (a receiver without a fix, a GSA with unused satellite slots, a GSV
+// without signal values, an HDG without deviation) never moves the values of
+// the fields after it. An empty numeric field reads as 0, an empty position
+// field leaves the caller's position as it was.
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/DateTime.h"
+#include "instruments/FieldTokenizer.h"
+#include "instruments/Oruk.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr char kDegreeSign[] = "\xC2\xB0";  // UTF-8
+
+bool IsSentence(const char* line, const char* id) {
+    if (!line || line[0] != '$') return false;
+    for (int i = 1; i < 3; ++i)
+        if (line[i] == '\0') return false;
+    return std::strncmp(line + 3, id, 3) == 0;
+}
+
+// Loads the line and drops the sentence identifier.
+void Start(CFieldTokenizer& t, const char* line) {
+    t.SetLine(line);
+    t.SkipFields(1);
+}
+
+double FieldToDouble(const std::string& field) {
+    return field.empty() ? 0.0 : text::ParseDouble(field.c_str());
+}
+
+int FieldToInt(const std::string& field) {
+    long v = std::strtol(field.c_str(), nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// One field as a number (0 when empty); the field is taken even when the
+// output is null.
+double ReadDouble(CFieldTokenizer& t, double* out = nullptr) {
+    double v = FieldToDouble(t.GetNextField());
+    if (out) *out = v;
+    return v;
+}
+
+int ReadInt(CFieldTokenizer& t, int* out = nullptr) {
+    int v = FieldToInt(t.GetNextField());
+    if (out) *out = v;
+    return v;
+}
+
+// One field as a value, -1 when empty.
+double ReadDoubleOrNone(CFieldTokenizer& t) {
+    std::string field = t.GetNextField();
+    return field.empty() ? -1.0 : text::ParseDouble(field.c_str());
+}
+
+char FirstChar(const std::string& field) { return field.empty() ? '\0' : field[0]; }
+
+// Copies at most size - 1 bytes and always terminates (size > 0).
+void CopyBounded(char* out, int size, const char* in) {
+    if (!out || size <= 0) return;
+    size_t n = std::strlen(in);
+    if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
+    std::memcpy(out, in, n);
+    out[n] = '\0';
+}
+
+void MakeReferenceText(char* out, char letter) {
+    out[0] = '\0';
+    if (letter == '\0' || letter == 127) return;
+    std::strcpy(out, kDegreeSign);
+    out[2] = letter;
+    out[3] = '\0';
+}
+
+// A heading in 0 <= h < 360 after a correction moved it outside.
+double NormalizeDegrees(double h) {
+    h = std::fmod(h, 360.0);
+    if (h < 0.0) h += 360.0;
+    return h;
+}
+
+}  // namespace
+
+int COruk::DecodeGGA(const char* line, double* utc, double* lat, double* lon, double* height,
+                     double* geoidalSeparation, int* quality, int* satsUsed, double* hdop) {
+    if (!IsSentence(line, "GGA")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    DecodeHHMMSS(t.GetNextField().c_str(), utc);
+    std::string value = t.GetNextField();
+    DecodeLatitude(value, t.GetNextField(), lat);
+    value = t.GetNextField();
+    DecodeLongitude(value, t.GetNextField(), lon);
+    ReadInt(t, quality);
+    ReadInt(t, satsUsed);
+    ReadDouble(t, hdop);
+    if (!height) return 1;
+    ReadDouble(t, height);
+    t.SkipFields(1);  // unit of the altitude
+    double separation = ReadDouble(t);
+    if (geoidalSeparation)
+        *geoidalSeparation = separation;
+    else
+        *height += separation;
+    return 1;
+}
+
+int COruk::DecodeGLL(const char* line, double* utc, double* lat, double* lon, int* valid) {
+    if (!IsSentence(line, "GLL")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    std::string value = t.GetNextField();
+    DecodeLatitude(value, t.GetNextField(), lat);
+    value = t.GetNextField();
+    DecodeLongitude(value, t.GetNextField(), lon);
+    DecodeHHMMSS(t.GetNextField().c_str(), utc);
+    if (valid) *valid = FirstChar(t.GetNextField()) == 'V' ? 0 : 1;
+    return 1;
+}
+
+int COruk::DecodeRMC(const char* line, double* utc, double* lat, double* lon, int* valid,
+                     int* dayOfYear, int* year, double* sog, double* cog, double* variation) {
+    if (!IsSentence(line, "RMC")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    DecodeHHMMSS(t.GetNextField().c_str(), utc);
+    std::string status = t.GetNextField();
+    if (valid) *valid = FirstChar(status) == 'V' ? 0 : 1;
+    std::string value = t.GetNextField();
+    DecodeLatitude(value, t.GetNextField(), lat);
+    value = t.GetNextField();
+    DecodeLongitude(value, t.GetNextField(), lon);
+    ReadDouble(t, sog);
+    ReadDouble(t, cog);
+    DecodeDDMMYY(t.GetNextField().c_str(), dayOfYear, year);
+    if (variation) {
+        double v = ReadDouble(t);
+        if (FirstChar(t.GetNextField()) == 'W') v = -v;
+        *variation = v;
+    }
+    return 1;
+}
+
+int COruk::DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* sats,
+                     double* hdop, double* pdop, double* vdop) {
+    if (!sats || !IsSentence(line, "GSA")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    t.SkipFields(1);  // automatic or manual selection
+    int fixType = ReadInt(t);
+    if (fixMode) *fixMode = fixType >= 1 ? fixType - 1 : 0;
+    int used = 0;
+    for (int i = 0; i < 12; ++i) {
+        int prn = ReadInt(t);
+        sats[i].prn = prn;
+        sats[i].usedInFix = prn != 0 ? 1 : 0;
+        if (prn != 0) ++used;
+    }
+    if (satsUsed) *satsUsed = used;
+    ReadDouble(t, pdop);
+    ReadDouble(t, hdop);
+    ReadDouble(t, vdop);
+    return 1;
+}
+
+int COruk::DecodeGSV(const char* line, SatInfoDef* sats, int* satsVisible, bool* lastPart) {
+    if (!sats || !IsSentence(line, "GSV")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    int total = ReadInt(t);
+    int part = ReadInt(t);
+    if (lastPart) *lastPart = part == total;
+    int count = ReadInt(t);
+    if (satsVisible) *satsVisible = count;
+    if (part < 1 || part > 3) return 1;
+    if (part == 1 && count < 12) {
+        for (int i = count < 0 ? 0 : count; i < 12; ++i) {
+            sats[i].elevation = 0;
+            sats[i].azimuth = 0;
+            sats[i].snr = 0;
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        SatInfoDef& s = sats[4 * (part - 1) + k];
+        int prn = ReadInt(t);
+        if (prn != s.prn) s.usedInFix = 0;
+        s.prn = prn;
+        s.elevation = ReadInt(t);
+        s.azimuth = ReadInt(t);
+        s.snr = ReadInt(t);
+    }
+    return 1;
+}
+
+int COruk::DecodeDB_(const char* line, double* depth, int sentenceId) {
+    if (!line || line[0] != '$' || PackSentenceId(line) != sentenceId) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    bool found = false;
+    double d = -1.0;
+    std::string feet = t.GetNextField();
+    if (!feet.empty()) {
+        d = text::ParseDouble(feet.c_str()) * 0.3048;
+        found = true;
+    }
+    t.SkipFields(1);
+    std::string metres = t.GetNextField();
+    if (!metres.empty()) {
+        d = text::ParseDouble(metres.c_str());
+        found = true;
+    }
+    if (!found) return 0;
+    if (depth) *depth = d;
+    return 1;
+}
+
+int COruk::DecodeDBT(const char* line, double* depth) { return DecodeDB_(line, depth, PackId("DBT")); }
+int COruk::DecodeDBS(const char* line, double* depth) { return DecodeDB_(line, depth, PackId("DBS")); }
+int COruk::DecodeDBK(const char* line, double* depth) { return DecodeDB_(line, depth, PackId("DBK")); }
+
+int COruk::DecodeDPT(const char* line, double* depth, double* offset) {
+    if (!IsSentence(line, "DPT")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    int result = 0;
+    std::string value = t.GetNextField();
+    if (!value.empty()) {
+        if (depth) *depth = text::ParseDouble(value.c_str());
+        result = 1;
+    }
+    if (offset) ReadDouble(t, offset);
+    return result;
+}
+
+int COruk::DecodeHDT(const char* line, double* heading, HEADING_TYPES* type, double* variation) {
+    if (!line || line[0] != '$' || line[1] == '\0' || line[2] == '\0') return 0;
+    const bool isHDG = IsSentence(line, "HDG");
+    const bool magnetic = isHDG || IsSentence(line, "HDM") || IsSentence(line, "HCC") ||
+                          std::strncmp(line + 1, "HCHDT", 5) == 0;
+    const bool trueHeading = !magnetic && IsSentence(line, "HDT");
+    if (!magnetic && !trueHeading) return 0;
+    if (type && *type == HEADING_TRUE && magnetic) return 0;
+    if (type) *type = magnetic ? HEADING_MAGNETIC : HEADING_TRUE;
+
+    CFieldTokenizer t;
+    Start(t, line);
+    double h = ReadDoubleOrNone(t);
+    if (isHDG) {
+        double deviation = ReadDouble(t);
+        char direction = FirstChar(t.GetNextField());
+        if (h != -1.0) {
+            h = direction == 'W' ? h - deviation : h + deviation;
+            // A correction across north stays a heading; -1 would read as none.
+            h = NormalizeDegrees(h);
+        }
+        if (variation) {
+            double v = ReadDouble(t);
+            if (FirstChar(t.GetNextField()) == 'W') v = -v;
+            *variation = v;
+        }
+    }
+    if (heading) *heading = h;
+    return 1;
+}
+
+int COruk::DecodeOSD(const char* line, int* valid, double* heading, int* headingValid,
+                     double* course, char* courseRef, double* speed, char* speedRef,
+                     char* speedUnits) {
+    if (!IsSentence(line, "OSD")) {
+        if (valid) *valid = 0;
+        return 0;
+    }
+    CFieldTokenizer t;
+    Start(t, line);
+    double h = ReadDoubleOrNone(t);
+    if (heading) *heading = h;
+    if (FirstChar(t.GetNextField()) == 'A' && headingValid) *headingValid = 1;
+    double c = ReadDoubleOrNone(t);
+    if (course) *course = c;
+    char letter = FirstChar(t.GetNextField());
+    if (courseRef) *courseRef = letter;
+    double s = ReadDoubleOrNone(t);
+    if (speed) *speed = s;
+    letter = FirstChar(t.GetNextField());
+    if (speedRef) *speedRef = letter;
+    t.SkipFields(2);  // set and drift
+    letter = FirstChar(t.GetNextField());
+    if (speedUnits) *speedUnits = letter;
+    if (valid) *valid = 1;
+    return 1;
+}
+
+int COruk::DecodeTTM(const char* line, TTMDef* ttm) {
+    if (!ttm) return 0;
+    if (!IsSentence(line, "TTM")) {
+        ttm->statusCode = 0;
+        return 0;
+    }
+    std::memset(ttm, 0, sizeof *ttm);
+    ttm->statusCode = 1;
+    CFieldTokenizer t;
+    Start(t, line);
+    ttm->targetNumber = ReadInt(t);
+    ttm->distance = ReadDouble(t);
+    ttm->bearing = ReadDouble(t);
+    char letter = t.GetChar();
+    ttm->bearingTrue = letter == 'T' ? 1 : 0;
+    MakeReferenceText(ttm->bearingRef, letter);
+    ttm->speed = ReadDouble(t);
+    ttm->course = ReadDouble(t);
+    letter = t.GetChar();
+    ttm->courseTrue = letter == 'T' ? 1 : 0;
+    MakeReferenceText(ttm->courseRef, letter);
+    ttm->cpaDistance = ReadDouble(t);
+    ttm->cpaTime = ReadDouble(t) * 60.0;
+    letter = t.GetChar();
+    ttm->units[0] = letter == 127 ? '\0' : letter;
+    ttm->units[1] = '\0';
+    switch (letter) {
+        case 'K': ttm->distanceMetres = ttm->distance * 1000.0; break;
+        case 'N': ttm->distanceMetres = ttm->distance * 1852.0; break;
+        case 'S': ttm->distanceMetres = ttm->distance * 1609.3; break;
+        default: ttm->distanceMetres = 0.0; break;
+    }
+    std::string name = t.GetNextField();
+    if (name.empty()) name = Format("Target #%02d", ttm->targetNumber);
+    CopyBounded(ttm->name, sizeof ttm->name, name.c_str());
+    ttm->status = t.GetChar();
+    ttm->statusCode = ttm->status == 'L' ? 3 : ttm->status == 'Q' ? 2 : 1;
+    t.SkipFields(1);  // reference target
+    CopyBounded(ttm->time, sizeof ttm->time, t.GetNextField().c_str());
+    return 1;
+}
+
+int COruk::DecodeTTM(const char* line, int* targetNumber, double* distance, double* bearing,
+                     bool* bearingTrue, double* speed, double* course, bool* courseTrue,
+                     double* cpaDistance, double* cpaTime, char* units, char* name,
+                     int nameSize, char* status, bool* flag, double* utc) {
+    TTMDef ttm;
+    if (!DecodeTTM(line, &ttm)) return 0;
+    if (targetNumber) *targetNumber = ttm.targetNumber;
+    if (distance) *distance = ttm.distance;
+    if (bearing) *bearing = ttm.bearing;
+    if (bearingTrue) *bearingTrue = ttm.bearingTrue != 0;
+    if (speed) *speed = ttm.speed;
+    if (course) *course = ttm.course;
+    if (courseTrue) *courseTrue = ttm.courseTrue != 0;
+    if (cpaDistance) *cpaDistance = ttm.cpaDistance;
+    if (cpaTime) *cpaTime = ttm.cpaTime;
+    if (units) *units = ttm.units[0];
+    if (name) CopyBounded(name, nameSize, ttm.name);
+    if (status) *status = ttm.status;
+    if (flag) *flag = false;
+    if (utc) DecodeHHMMSS(ttm.time, utc);
+    return 1;
+}
+
+int COruk::DecodeVTG(const char* line, double* cog, double* knots, double* kmh) {
+    if (!IsSentence(line, "VTG")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    std::string trueCourse = t.GetNextField();
+    t.SkipFields(1);
+    std::string magneticCourse = t.GetNextField();
+    t.SkipFields(1);
+    double speedKnots = ReadDoubleOrNone(t);
+    t.SkipFields(1);
+    double speedKmh = ReadDoubleOrNone(t);
+    if (cog) {
+        if (!trueCourse.empty())
+            *cog = text::ParseDouble(trueCourse.c_str());
+        else if (!magneticCourse.empty())
+            *cog = text::ParseDouble(magneticCourse.c_str());
+    }
+    if (knots) *knots = speedKnots;
+    if (kmh) *kmh = speedKmh;
+    return 1;
+}
+
+int COruk::DecodeZDA(const char* line, double* utc, int* dayOfYear, int* year, int* zoneHours,
+                     int* zoneMinutes) {
+    if (!IsSentence(line, "ZDA")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    DecodeHHMMSS(t.GetNextField().c_str(), utc);
+    int day = ReadInt(t);
+    int month = ReadInt(t);
+    int y = ReadInt(t);
+    if (year) *year = y;
+    if (dayOfYear) *dayOfYear = DateToDayOfYear(day, month, y);
+    ReadInt(t, zoneHours);
+    ReadInt(t, zoneMinutes);
+    return 1;
+}
+
+int COruk::DecodeTLL(const char* line, double* utc, double* lat, double* lon, int* targetNumber,
+                     char* status, bool* reference, char* name, int nameSize) {
+    if (!IsSentence(line, "TLL")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    ReadInt(t, targetNumber);
+    std::string value = t.GetNextField();
+    DecodeLatitude(value, t.GetNextField(), lat);
+    value = t.GetNextField();
+    DecodeLongitude(value, t.GetNextField(), lon);
+    std::string targetName = t.GetNextField();
+    if (name) CopyBounded(name, nameSize, targetName.c_str());
+    DecodeHHMMSS(t.GetNextField().c_str(), utc);
+    char letter = FirstChar(t.GetNextField());
+    if (status) *status = letter;
+    char ref = FirstChar(t.GetNextField());
+    if (reference) *reference = ref == 'R';
+    return 1;
+}

@@ -1,0 +1,229 @@
+#include "instruments/Target.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "foundation/Geodesy.h"
+#include "foundation/AngleFormat.h"
+#include "instruments/Timeout.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kNoValue = DBL_MAX;
+// Update time of a target that never had one: older than any age shown.
+constexpr double kNeverUpdated = -1e12;
+
+// Format words of the latitude and longitude in the user's preferred style.
+constexpr int kLatitudePreferred = ANGLE_LATITUDE_PREFERRED;
+constexpr int kLongitudePreferred = ANGLE_LONGITUDE_PREFERRED;
+
+const char kNoValueText[] = "n/a";
+
+std::string AngleText(double radians) {
+    if (radians == -1.0 || radians < 0.0 || radians > kTwoPi) return kNoValueText;
+    return Format("%05.1lf\xC2\xB0", radians * 57.2957795131);
+}
+
+bool HasPosition(const tagXY& p) { return p.x != kNoValue && p.y != kNoValue; }
+
+// The geodesy object shared by every target of the library (WGS 84).
+CGeodesy& TargetGeodesy() {
+    static CGeodesy* geodesy = [] {
+        CGeodesy* g = GetLibraryGeodesy();
+        g->SetEllipsoid(0);
+        return g;
+    }();
+    return *geodesy;
+}
+
+}  // namespace
+
+CTarget::CTarget() : m_lastUpdateTime(kNeverUpdated) {
+    for (int i = 0; i < 2; ++i) {
+        m_predictor[i].shown = i == 0 ? 1 : 0;
+        m_predictor[i].pen = {0, 1, 0, 0};
+        m_predictor[i].position = {kNoValue, kNoValue};
+    }
+    m_position = {kNoValue, kNoValue};
+    m_secondPosition = {kNoValue, kNoValue};
+    TargetGeodesy();
+}
+
+CTarget::CTarget(const CTarget& other) : CTarget() { Copy(other); }
+
+CTarget& CTarget::operator=(const CTarget& other) {
+    if (this != &other) Copy(other);
+    return *this;
+}
+
+CTarget::~CTarget() = default;
+
+void CTarget::Copy(const CTarget& other) {
+    m_valid = other.m_valid;
+    m_showName = other.m_showName;
+    m_name = other.m_name;
+    m_extraText = other.m_extraText;
+    m_predictor[0] = other.m_predictor[0];
+    m_predictor[1] = other.m_predictor[1];
+    m_predictorIntervalCount = other.m_predictorIntervalCount;
+    m_predictorInterval = other.m_predictorInterval;
+    m_predictorDuration = other.m_predictorDuration;
+    m_accuracy = other.m_accuracy;
+    m_tracking = other.m_tracking;
+    m_targetNumber = other.m_targetNumber;
+    m_position = other.m_position;
+    m_latitudeText = other.m_latitudeText;
+    m_longitudeText = other.m_longitudeText;
+    m_accuracyText = other.m_accuracyText;
+    m_symbolSize = other.m_symbolSize;
+    m_state[0] = other.m_state[0];
+    m_state[1] = other.m_state[1];
+    m_heading = other.m_heading;
+    m_cog = other.m_cog;
+    m_sog = other.m_sog;
+    m_headingText = other.m_headingText;
+    m_cogText = other.m_cogText;
+    m_sogText = other.m_sogText;
+    m_symbolPen = other.m_symbolPen;
+    m_messageCount = other.m_messageCount;
+    m_bearing = other.m_bearing;
+    m_range = other.m_range;
+    m_cpa = other.m_cpa;
+    m_tcpa = other.m_tcpa;
+    m_colour = other.m_colour;
+    m_secondColour = other.m_secondColour;
+    m_lastUpdateTime = other.m_lastUpdateTime;
+    m_timedOut = other.m_timedOut;
+    CalcPredictorIntervals();
+}
+
+void CTarget::Reset(int ageSeconds) {
+    m_heading = -1.0;
+    m_cog = -1.0;
+    m_sog = -1.0;
+    m_position = {kNoValue, kNoValue};
+    m_predictor[0].position = {kNoValue, kNoValue};
+    m_predictor[1].position = {kNoValue, kNoValue};
+    m_cpa = kNoValue;
+    m_tcpa = kNoValue;
+    m_bearing = -1.0;
+    m_range = 0.0;
+    m_accuracy = -1;
+    m_messageCount = 0;
+    m_tracking = 0;
+    m_targetNumber = -1;
+    m_state[0] = -1;
+    m_state[1] = -1;
+    m_name = kNoValueText;
+    m_latitudeText = kNoValueText;
+    m_longitudeText = kNoValueText;
+    m_accuracyText = kNoValueText;
+    m_sogText = kNoValueText;
+    m_cogText = kNoValueText;
+    m_headingText = kNoValueText;
+    m_timedOut = 1;
+    m_lastUpdateTime = GetMonotonicSeconds() - ageSeconds;
+}
+
+void CTarget::SetLatitude(double radians) {
+    if (radians == m_position.y) return;
+    m_position.y = radians;
+    m_latitudeText = radians == kNoValue ? kNoValueText : FormatAngle(radians, kLatitudePreferred);
+}
+
+void CTarget::SetLongitude(double radians) {
+    if (radians == m_position.x) return;
+    m_position.x = radians;
+    m_longitudeText = radians == kNoValue ? kNoValueText : FormatAngle(radians, kLongitudePreferred);
+}
+
+void CTarget::SetSOG(double knots) {
+    if (knots == m_sog) return;
+    m_sog = knots;
+    if (knots == -1.0 || knots > 102.2)
+        m_sogText = kNoValueText;
+    else if (knots == 102.2)
+        m_sogText = "> 102";
+    else
+        m_sogText = Format("%05.1lf", knots);
+}
+
+void CTarget::SetCOG(double radians) {
+    if (radians == m_cog) return;
+    m_cog = radians;
+    m_cogText = AngleText(radians);
+}
+
+void CTarget::SetHeading(double radians) {
+    if (radians == m_heading) return;
+    m_heading = radians;
+    m_headingText = AngleText(radians);
+}
+
+void CTarget::SetAccuracy(int index) {
+    if (index == m_accuracy) return;
+    m_accuracy = index;
+    static const char* const kTexts[] = {"Off", "Low", "High"};
+    m_accuracyText = index >= 0 && index <= 2 ? kTexts[index] : "";
+}
+
+void CTarget::CalcPredictorIntervals() {
+    const int d = m_predictorDuration;
+    const int i = m_predictorInterval;
+    if (d > 0 && i > 0 && i < d)
+        m_predictorIntervalCount = d / i - (d % i == 0 ? 1 : 0);
+    else
+        m_predictorIntervalCount = 0;
+}
+
+bool CTarget::Predict(double bearing, tagXY* predicted) const {
+    predicted->x = kNoValue;
+    predicted->y = kNoValue;
+    if (bearing == -1.0 || m_sog == -1.0 || !(m_sog > 0.0) || !HasPosition(m_position)) return false;
+    const double latitude = m_position.y;
+    const double distance = m_predictorDuration / 60.0 * m_sog * GetNauticalMile(&latitude);
+    double lat = 0.0, lon = 0.0;
+    TargetGeodesy().RhumbPosition(m_position.y, m_position.x, distance, bearing, &lat, &lon);
+    predicted->x = lon;
+    predicted->y = lat;
+    return true;
+}
+
+void CTarget::UpdatePredictedPositions() {
+    Predict(m_cog, &m_predictor[0].position);
+    Predict(m_heading, &m_predictor[1].position);
+}
+
+void CTarget::SetPositionFromRangeBearing(const tagXY& ownPosition) {
+    double lat = kNoValue, lon = kNoValue;
+    if (m_range > 0.0 && m_bearing != -1.0 && HasPosition(ownPosition))
+        TargetGeodesy().GreatCirclePosition(ownPosition.y, ownPosition.x, m_range, m_bearing, &lat, &lon);
+    SetLatitude(lat);
+    SetLongitude(lon);
+    UpdatePredictedPositions();
+}
+
+void CTarget::SetRangeBearingFromPosition(const tagXY& ownPosition, const tagXY& targetPosition) {
+    if (!HasPosition(targetPosition) || !HasPosition(ownPosition)) return;
+    TargetGeodesy().RhumbRangeBearing(ownPosition.y, ownPosition.x, targetPosition.y, targetPosition.x,
+                                      &m_range, &m_bearing);
+}
+
+bool CTarget::IsTimedOut(int seconds) {
+    if (!m_timedOut && std::fabs(GetMonotonicSeconds() - m_lastUpdateTime) > seconds) m_timedOut = 1;
+    return m_timedOut != 0;
+}
+
+void CTarget::MarkUpdated() {
+    m_lastUpdateTime = GetMonotonicSeconds();
+    m_timedOut = 0;
+}
+
+std::string CTarget::GetAgeText() const {
+    double age = GetMonotonicSeconds() - m_lastUpdateTime;
+    age = std::min(age, 9999.0);
+    return Format("(%u) %4.0lf Secs", static_cast<unsigned>(m_messageCount), age);
+}

@@ -1,0 +1,215 @@
+#pragma once
+// One serial port: its line settings (kept in the settings section
+// "COM%02d" of its number), the open device and two byte rings, the receive
+// ring that raw input is read into and the line queue from which the window
+// thread takes complete lines.
+//
+// Port number n stands for the device that the settings section
+// "Serial Devices" maps to it (value "COMn" = device path); the section is
+// filled from the machine's serial devices the first time the ports are
+// enumerated.
+//
+// Threads: the settings and the setters belong to the window thread; the
+// port's reader thread (CComsThread) reads, frames and checks the time-out.
+// Everything the two share (the device, both rings, the framing settings,
+// the time-out state) is guarded by the port's own lock, taken on both sides.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/TextHelpers.h"
+
+class CComsThread;
+
+// Callback of the port monitors: a block of bytes and its length.
+using ComCallback = void (*)(const char* data, unsigned length);
+
+class CComPort {
+ public:
+  // Ring sizes. The reader reads blocks of up to kReadBlockSize bytes and
+  // never more than the receive ring has room for, so no received byte is
+  // overwritten there. The line queue (64 KiB) holds some seventeen seconds
+  // of the fastest line (38400 baud AIS, about 3840 bytes a second), so a
+  // busy window thread loses nothing either. Smaller sizes asked for are
+  // raised to these.
+  static constexpr unsigned kReadBlockSize = 8192;
+  static constexpr unsigned kReceiveRingSize = 2 * kReadBlockSize;
+  static constexpr unsigned kLineQueueSize = 16 * 4096;
+
+  // The settings section that maps port numbers to device paths.
+  static constexpr const char* kDevicesSection = "Serial Devices";
+
+  CComPort();
+  ~CComPort();
+  CComPort(const CComPort&) = delete;
+  CComPort& operator=(const CComPort&) = delete;
+
+  // Settings.
+  void LoadPortSettings(unsigned portNumber);
+  void LoadSettings(const char* section);
+  int SaveSettings();
+
+  // The device.
+  int Open();
+  void Close();
+  int IsOpen();
+  void SetStatus(unsigned status);
+  // True while the device of an enabled port has gone away (an adapter
+  // pulled out); the reader thread reopens it when it comes back.
+  bool IsDeviceLost();
+
+  // Reading (the reader thread; the GPS uploads read replies through it too).
+  // Appends what has arrived, at most maxCount bytes and never more than the
+  // receive ring has room for, to the receive ring and copies it to buffer
+  // (which holds maxCount + 1 bytes; a zero follows the data). 0 when nothing
+  // came or the port is not open.
+  int Read(char* buffer, unsigned maxCount);
+  // Takes the next unit out of the receive ring by the framing settings;
+  // 0 when none is complete.
+  int ReadLine(std::string& unit);
+  // The same into a buffer of bufferSize bytes; a longer unit is cut.
+  int ReadLine(char* buffer, unsigned bufferSize);
+  void QueueLine(const char* data, unsigned length);
+  // Takes everything up to and including the first terminator out of the
+  // line queue; 0, with nothing taken, while no terminator is queued.
+  int GetNextLine(std::string& line, char terminator = '\n');
+  // The same into a buffer of bufferSize bytes; a longer line is taken whole
+  // and cut to bufferSize - 1 bytes.
+  int GetNextLine(char* buffer, unsigned bufferSize, char terminator);
+
+  // Writes the whole block; 0 when not open, else the count written.
+  int Write(const char* data, unsigned length);
+
+  // The silence time-out.
+  void ResetTimeout();
+  int CheckTimeout();
+
+  // Sizes both rings (0 means 4096), never below the sizes above; rings that
+  // already have that size keep their contents.
+  void SetBufferSize(unsigned size);
+
+  // Setters of the port setup; each saves the settings. None reopens the
+  // port: new line settings take effect at the next Open.
+  void SetPortNumber(unsigned portNumber);
+  void SetBaudRate(int baudRate);
+  void SetParity(int parity);
+  void SetDataBits(int dataBits);
+  void SetStopBits(int stopBits);
+  void SetTimeoutInterval(int seconds);
+  void SetMapping(int mapping);
+  void SetTermChar(unsigned char terminator);
+  void SetTimeTag(int timeTag);
+
+  // Values.
+  int GetIndex() const { return m_nIndex; }
+  void SetIndex(int index) { m_nIndex = index; }
+  unsigned GetStatus();
+  unsigned GetPortNumber();
+  unsigned GetBaudRate();
+  int GetParity();
+  int GetDataBits();
+  unsigned GetStopBits();
+  unsigned GetHalfDuplex();
+  unsigned char GetTermChar();
+  unsigned GetTimeoutInterval();
+  unsigned GetCheckSum();
+  unsigned GetTimeTag();
+  unsigned GetIgnoreTermChar();
+  unsigned GetSingleChar();
+  unsigned GetMapping();
+  double GetLastDataTime();
+  unsigned IsTimedOut();
+  std::string GetSectionName();
+  std::string GetDisplayName();  // the display name, else the section name
+  void SetDisplayName(const std::string& name);
+  // The device path the port number maps to when the port last opened (or
+  // its number was set).
+  std::string GetDevicePath();
+  // Both ring sizes (0 while not allocated).
+  unsigned GetReceiveRingSize();
+  unsigned GetLineQueueSize();
+  unsigned GetLineQueueCount();
+  // True when the receive ring has no room left (the reader then frames
+  // before it reads on).
+  bool IsReceiveRingFull();
+
+  CComsThread* GetThread() const { return m_pThread; }
+  void SetThread(CComsThread* thread) { m_pThread = thread; }
+
+  // The clock that time-outs are measured on: seconds on the monotonic
+  // clock (platform/core/Clock.h), so that a step of the wall clock never
+  // times a port out.
+  static double Now();
+
+  // Callbacks of the port monitors (null by default): every block read, every
+  // unit queued (both called by the reader thread while its callbacks flag is
+  // set), and what the sentence writers send.
+  std::atomic<ComCallback> m_pRawDataCallback{nullptr};
+  std::atomic<ComCallback> m_pLineCallback{nullptr};
+  std::atomic<ComCallback> m_pTransmitCallback{nullptr};
+
+ private:
+  friend class CComsThread;
+
+  bool OpenDeviceLocked(bool fromReader);
+  void CloseDeviceLocked();
+  void ResetTimeoutLocked();
+  void ResetRingsLocked();
+  int TakeUnitLocked(std::string& unit);
+  // Reopens the device of an enabled port that was lost; the reader thread
+  // calls it. True when the port is open afterwards.
+  bool ReopenLostDevice();
+  // Takes the next unit out of the receive ring and appends it to the line
+  // queue in one step; its length, 0 when none is complete.
+  int FrameNextUnit(std::string& unit);
+
+  std::mutex m_lock;  // guards everything below that the reader touches
+
+  int m_nIndex = 0;
+  unsigned m_nStatus = 0;
+  unsigned m_nPortNumber = 0;
+  unsigned m_nBaudRate = 9600;
+  int m_nParity = 0;
+  int m_nDataBits = 8;
+  unsigned m_nStopBits = 1;
+  unsigned m_nHalfDuplex = 0;
+  unsigned char m_cTermChar = 10;
+  unsigned m_nTimeoutInterval = 15;
+  unsigned m_nCheckSum = 1;
+  unsigned m_nTimeTag = 0;
+  unsigned m_nIgnoreTermChar = 1;
+  unsigned m_nSingleChar = 0;
+  double m_dLastDataTime = 0;
+  unsigned m_nTimedOut = 0;
+  unsigned m_nMapping = 0;
+  CRingBuffer m_receiveRing;
+  CRingBuffer m_lineQueue;
+  int m_hPort = -1;            // the open device, -1 when closed
+  bool m_bDeviceLost = false;  // closed by the device going away, not by the user
+  std::string m_strSectionName;
+  std::string m_strDisplayName;
+  std::string m_strDevicePath;
+  CComsThread* m_pThread = nullptr;
+  std::vector<char> m_scratch;      // framing buffer (receive ring size + 1)
+  std::vector<char> m_scratchLine;  // line buffer (line queue size + 1)
+};
+
+// The port record the port monitors attach to.
+using ComDef = CComPort;
+
+// The numbers of the ports present: every n of 1..99 whose mapped device
+// exists, ascending. Fills the "Serial Devices" section first (see
+// MapSerialDevices).
+void EnumerateComPorts(std::vector<unsigned>& ports);
+// 1 when port n is present, else 0.
+int ComPortExists(unsigned portNumber);
+
+// The device path port n maps to ("" when none).
+std::string GetComPortDevice(unsigned portNumber);
+// Gives every serial device of the machine (serialline::FindSerialDevices)
+// that no port maps to yet the lowest free port number, so that the
+// section is filled at the first start and adapters plugged in later get a
+// number of their own. Returns the number of mappings added.
+int MapSerialDevices();

@@ -1,0 +1,351 @@
+// The port object on its own: settings, line settings on a real terminal,
+// device mapping, framing and writing (no reader thread).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/ioctl.h>
+
+#include "navigation/comms/ComPort.h"
+#include "navigation/comms/SerialLine.h"
+#include "navigation/comms/tests/PtyPort.h"
+#include "platform/core/Registry.h"
+
+using ptytest::MapPort;
+using ptytest::PtyDevice;
+
+namespace {
+
+class ComPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry::Reset();
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::remove(registry::DatabasePath() + suffix, ec);
+    SetRegistryKey("ZARN Tests");
+    CSettingsStore store;
+  }
+
+  static DWORD StoredDword(const char* section, const char* entry, bool* present) {
+    DWORD v = 0;
+    *present = registry::ReadDword(HKEY_CURRENT_USER, CSettingsStore::GetKeyPath(section), entry, &v);
+    return v;
+  }
+
+  // An enabled port n on a pseudo-terminal, opened by its stored settings.
+  static void StoreEnabled(unsigned n) {
+    const std::string s = "COM0" + std::to_string(n);
+    CSettingsStore::WriteInt(s.c_str(), "Status", 1);
+    CSettingsStore::WriteInt(s.c_str(), "Port Number", static_cast<int>(n));
+  }
+};
+
+TEST_F(ComPortTest, ConstructorValuesAndStoredDefaults) {
+  CComPort fresh;
+  EXPECT_EQ(fresh.GetStatus(), 0u);
+  EXPECT_EQ(fresh.GetPortNumber(), 0u);
+  EXPECT_EQ(fresh.GetBaudRate(), 9600u);
+  EXPECT_EQ(fresh.GetDataBits(), 8);
+  EXPECT_EQ(fresh.GetStopBits(), 1u);
+  EXPECT_EQ(fresh.GetTermChar(), 10);
+  EXPECT_EQ(fresh.GetCheckSum(), 1u);  // the constructor's value differs from the stored default
+  EXPECT_EQ(fresh.GetIgnoreTermChar(), 1u);
+  EXPECT_EQ(fresh.GetTimeoutInterval(), 15u);
+  EXPECT_EQ(fresh.IsOpen(), 0);
+  EXPECT_EQ(fresh.GetReceiveRingSize(), 0u);
+
+  // Loading an empty section writes every default back except "Mapping".
+  CComPort port;
+  port.LoadPortSettings(4);
+  EXPECT_EQ(port.GetPortNumber(), 4u);
+  EXPECT_EQ(port.GetCheckSum(), 0u);
+  EXPECT_EQ(port.GetSectionName(), "COM04");
+  bool present = false;
+  const struct {
+    const char* entry;
+    DWORD value;
+  } defaults[] = {{"Port Number", 0}, {"Status", 0},        {"Baud Rate", 9600},
+                  {"Parity", 0},      {"Data Bits", 8},     {"Stop Bits", 1},
+                  {"485 Half Duplex", 0}, {"Term Char", 10}, {"Check Sum", 0},
+                  {"Time Tag", 0},    {"Ignore Term Char", 1}, {"Single Char", 0},
+                  {"TimeoutInterval", 15}};
+  for (const auto& d : defaults) {
+    EXPECT_EQ(StoredDword("COM04", d.entry, &present), d.value) << d.entry;
+    EXPECT_TRUE(present) << d.entry;
+  }
+  StoredDword("COM04", "Mapping", &present);
+  EXPECT_FALSE(present);
+}
+
+TEST_F(ComPortTest, SettersSaveAndReloadRoundTrip) {
+  CComPort port;
+  port.LoadPortSettings(3);
+  port.SetBaudRate(38400);
+  port.SetParity(3);
+  port.SetDataBits(7);
+  port.SetStopBits(2);
+  port.SetTermChar('*');
+  port.SetTimeTag(1);
+  port.SetTimeoutInterval(42);
+  port.SetMapping(0x24);
+  EXPECT_EQ(port.GetIgnoreTermChar(), 0u);
+
+  CComPort again;
+  again.LoadPortSettings(3);
+  EXPECT_EQ(again.GetBaudRate(), 38400u);
+  EXPECT_EQ(again.GetParity(), 3);
+  EXPECT_EQ(again.GetDataBits(), 7);
+  EXPECT_EQ(again.GetStopBits(), 2u);
+  EXPECT_EQ(again.GetTermChar(), '*');
+  EXPECT_EQ(again.GetIgnoreTermChar(), 0u);
+  EXPECT_EQ(again.GetTimeTag(), 1u);
+  EXPECT_EQ(again.GetTimeoutInterval(), 42u);
+  EXPECT_EQ(again.GetMapping(), 0x24u);
+
+  // A terminator of 0 means "take whatever has arrived".
+  again.SetTermChar(0);
+  EXPECT_EQ(again.GetIgnoreTermChar(), 1u);
+}
+
+TEST_F(ComPortTest, SaveSettingsFollowsThePortNumber) {
+  CSettingsStore::WriteInt("COM03", "Port Number", 5);
+  CComPort port;
+  port.LoadSettings("COM03");
+  EXPECT_EQ(port.GetPortNumber(), 5u);
+  EXPECT_EQ(port.SaveSettings(), 1);
+  EXPECT_EQ(port.GetSectionName(), "COM05");
+  bool present = false;
+  EXPECT_EQ(StoredDword("COM05", "Port Number", &present), 5u);
+  EXPECT_TRUE(present);
+
+  // A section not named after a port keeps its name.
+  CComPort named;
+  named.LoadSettings("GPS Port");
+  named.SetPortNumber(7);
+  EXPECT_EQ(named.GetSectionName(), "GPS Port");
+  EXPECT_EQ(StoredDword("GPS Port", "Port Number", &present), 7u);
+}
+
+TEST_F(ComPortTest, OpeningFollowsStatusNumberAndDevice) {
+  PtyDevice dev(testenv::Root() + "ttyTest6");
+  MapPort(6, dev.Link());
+
+  // Stored port number 0: not opened by loading, but the port knows its
+  // number and SetStatus(1) opens it.
+  CSettingsStore::WriteInt("COM06", "Port Number", 0);
+  CComPort port;
+  port.LoadPortSettings(6);
+  EXPECT_EQ(port.IsOpen(), 0);
+  EXPECT_EQ(port.GetPortNumber(), 6u);
+  port.SetStatus(1);
+  EXPECT_EQ(port.IsOpen(), 1);
+  EXPECT_EQ(port.GetReceiveRingSize(), CComPort::kReceiveRingSize);
+  EXPECT_EQ(port.GetDevicePath(), dev.Link());
+  EXPECT_EQ(port.Open(), 1);  // already open counts
+  port.SetStatus(0);
+  EXPECT_EQ(port.IsOpen(), 0);
+  EXPECT_EQ(port.GetLineQueueSize(), 0u);  // rings freed with the device
+
+  // A port whose device cannot be opened goes off, and that is stored.
+  CComPort missing;
+  missing.LoadPortSettings(9);  // nothing mapped to 9
+  missing.SetStatus(1);
+  EXPECT_EQ(missing.IsOpen(), 0);
+  EXPECT_EQ(missing.GetStatus(), 0u);
+  bool present = false;
+  EXPECT_EQ(StoredDword("COM09", "Status", &present), 0u);
+
+  // SetPortNumber(0) closes the port and switches it off.
+  port.SetStatus(1);
+  ASSERT_EQ(port.IsOpen(), 1);
+  port.SetPortNumber(0);
+  EXPECT_EQ(port.IsOpen(), 0);
+  EXPECT_EQ(port.GetStatus(), 0u);
+}
+
+TEST_F(ComPortTest, LineSettingsReachTheTerminal) {
+  PtyDevice dev(testenv::Root() + "ttyTest2");
+  MapPort(2, dev.Link());
+  StoreEnabled(2);
+  CComPort port;
+  port.LoadPortSettings(2);
+  ASSERT_EQ(port.IsOpen(), 1);
+
+  struct Case {
+    int baud;
+    int parity;
+    int dataBits;
+    int stopBits;
+    speed_t speed;
+    tcflag_t size;
+    tcflag_t parityFlags;  // of PARENB | PARODD | CMSPAR
+  } cases[] = {
+      {4800, 0, 8, 1, B4800, CS8, 0},
+      {38400, 1, 7, 1, B38400, CS7, PARENB | PARODD},
+      {9600, 2, 8, 2, B9600, CS8, PARENB},
+      {19200, 3, 8, 1, B19200, CS8, PARENB | PARODD | CMSPAR},
+      {115200, 4, 5, 2, B115200, CS5, PARENB | CMSPAR},
+      {1200, 0, 6, 1, B1200, CS6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baud);
+    // Every flag of the settings, as built for the driver.
+    serialline::LineSettings line;
+    line.baudRate = static_cast<unsigned>(c.baud);
+    line.parity = c.parity;
+    line.dataBits = c.dataBits;
+    line.stopBits = static_cast<unsigned>(c.stopBits);
+    termios built{};
+    built.c_cflag = CRTSCTS | CS8 | PARENB;
+    built.c_lflag = ICANON | ECHO;
+    ASSERT_TRUE(serialline::MakeTermios(line, &built));
+    EXPECT_EQ(cfgetispeed(&built), c.speed);
+    EXPECT_EQ(built.c_cflag & CSIZE, c.size);
+    EXPECT_EQ(built.c_cflag & (PARENB | PARODD | CMSPAR), c.parityFlags);
+    EXPECT_EQ((built.c_cflag & CSTOPB) != 0, c.stopBits == 2);
+    EXPECT_EQ(built.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(built.c_lflag & (ICANON | ECHO), 0u);
+
+    // What the terminal took (a pseudo-terminal keeps the speed, the stop
+    // bits and raw mode; it has no character size or parity of its own).
+    port.Close();
+    port.SetBaudRate(c.baud);
+    port.SetParity(c.parity);
+    port.SetDataBits(c.dataBits);
+    port.SetStopBits(c.stopBits);
+    ASSERT_EQ(port.Open(), 1);
+    termios tio{};
+    ASSERT_EQ(tcgetattr(dev.Slave(), &tio), 0);
+    EXPECT_EQ(cfgetispeed(&tio), c.speed);
+    EXPECT_EQ(cfgetospeed(&tio), c.speed);
+    EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, c.stopBits == 2);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u);  // raw
+  }
+
+  // Settings that cannot be applied fail the open but leave the status alone.
+  struct Bad {
+    int baud, parity, dataBits, stopBits;
+  } bad[] = {{12345, 0, 8, 1}, {9600, 5, 8, 1}, {9600, -1, 8, 1}, {9600, 0, 9, 1}, {9600, 0, 4, 1},
+             {9600, 0, 8, 3}};
+  for (const Bad& b : bad) {
+    port.Close();
+    port.SetBaudRate(b.baud);
+    port.SetParity(b.parity);
+    port.SetDataBits(b.dataBits);
+    port.SetStopBits(b.stopBits);
+    EXPECT_EQ(port.Open(), 0) << b.baud << " " << b.parity << " " << b.dataBits << " " << b.stopBits;
+    EXPECT_EQ(port.IsOpen(), 0);
+    EXPECT_EQ(port.GetStatus(), 1u);
+  }
+
+  // RS-485 half duplex on a line whose driver has none still opens.
+  port.Close();
+  port.SetBaudRate(4800);
+  port.SetParity(0);
+  port.SetDataBits(8);
+  port.SetStopBits(1);
+  CSettingsStore::WriteInt("COM02", "485 Half Duplex", 1);
+  port.LoadPortSettings(2);
+  EXPECT_EQ(port.GetHalfDuplex(), 1u);
+  EXPECT_EQ(port.IsOpen(), 1);
+}
+
+TEST_F(ComPortTest, ReadFramesAndQueuesUnits) {
+  PtyDevice dev(testenv::Root() + "ttyTest4");
+  MapPort(4, dev.Link());
+  StoreEnabled(4);
+  CComPort port;
+  port.LoadPortSettings(4);
+  ASSERT_EQ(port.IsOpen(), 1);
+
+  char buffer[CComPort::kReadBlockSize + 1];
+  auto readAll = [&] {
+    return ptytest::WaitUntil([&] { return port.Read(buffer, CComPort::kReadBlockSize) > 0; }, 1000);
+  };
+
+  // Delimited framing: a partial line stays in the receive ring.
+  port.SetTermChar('\n');
+  dev.Send("$A*00\r\n$B*0");
+  ASSERT_TRUE(readAll());
+  std::string unit;
+  ASSERT_EQ(port.ReadLine(unit), 7);
+  EXPECT_EQ(unit, "$A*00\r\n");
+  EXPECT_EQ(port.ReadLine(unit), 0);
+  dev.Send("0\r\n");
+  ASSERT_TRUE(readAll());
+  EXPECT_EQ(port.ReadLine(unit), 7);
+  EXPECT_EQ(unit, "$B*00\r\n");
+
+  // The line queue hands out lines up to the terminator only.
+  port.QueueLine("one\ntw", 6);
+  std::string line;
+  EXPECT_EQ(port.GetNextLine(line, '\n'), 4);
+  EXPECT_EQ(line, "one\n");
+  EXPECT_EQ(port.GetNextLine(line, '\n'), 0);
+  port.QueueLine("o\n", 2);
+  char small[3];
+  EXPECT_EQ(port.GetNextLine(small, sizeof small, '\n'), 2);  // "two\n" cut to fit
+  EXPECT_STREQ(small, "tw");
+  EXPECT_EQ(port.GetLineQueueCount(), 0u);
+
+  // Write goes out whole; a closed port writes nothing.
+  const std::string sentence = "$PMGNCMD,HANDON*70\r\n";
+  EXPECT_EQ(port.Write(sentence.data(), static_cast<unsigned>(sentence.size())),
+            static_cast<int>(sentence.size()));
+  EXPECT_EQ(dev.Receive(sentence.size(), 1000), sentence);
+  port.Close();
+  EXPECT_EQ(port.Write("x", 1), 0);
+  EXPECT_EQ(port.Read(buffer, 10), 0);
+}
+
+TEST_F(ComPortTest, BufferSizeNeverShrinksBelowOnePollOfTheFastestLine) {
+  PtyDevice dev(testenv::Root() + "ttyTest7");
+  MapPort(7, dev.Link());
+  StoreEnabled(7);
+  CComPort port;
+  port.LoadPortSettings(7);
+  ASSERT_EQ(port.IsOpen(), 1);
+  port.QueueLine("kept\n", 5);
+  port.SetBufferSize(128);  // what the main frame asks for at start-up
+  EXPECT_EQ(port.GetReceiveRingSize(), CComPort::kReceiveRingSize);
+  EXPECT_EQ(port.GetLineQueueSize(), CComPort::kLineQueueSize);
+  std::string line;
+  EXPECT_EQ(port.GetNextLine(line), 5);  // nothing discarded
+  port.SetBufferSize(1 << 17);
+  EXPECT_EQ(port.GetLineQueueSize(), 1u << 17);
+}
+
+TEST_F(ComPortTest, DeviceMapAndEnumeration) {
+  // The machine's devices, found under stand-in folders: UARTs only with
+  // hardware behind them, then USB and ACM devices in numeric order.
+  const std::string dev = testenv::MakeDir("dev");
+  const std::string sys = testenv::MakeDir("sys");
+  for (const char* name : {"ttyS0", "ttyS1", "ttyUSB10", "ttyUSB2", "ttyACM0", "ttyX1"})
+    std::filesystem::create_symlink("/dev/null", dev + name);
+  std::filesystem::create_symlink("/dev/null", dev + "ttyUSBx");
+  for (const auto& [name, type] : {std::pair{"ttyS0", "4"}, std::pair{"ttyS1", "0"}}) {
+    std::filesystem::create_directories(sys + name);
+    std::ofstream(sys + name + "/type") << type << "\n";
+  }
+  std::vector<std::string> expected = {dev + "ttyS0", dev + "ttyUSB2", dev + "ttyUSB10",
+                                       dev + "ttyACM0"};
+  EXPECT_EQ(serialline::FindSerialDevices(dev, sys), expected);
+
+  // Ports are present when their mapped device exists.
+  PtyDevice pty(testenv::Root() + "ttyTest12");
+  MapPort(12, pty.Link());
+  MapPort(13, testenv::Root() + "nothing-here");
+  std::vector<unsigned> ports;
+  EnumerateComPorts(ports);
+  EXPECT_NE(std::find(ports.begin(), ports.end(), 12u), ports.end());
+  EXPECT_EQ(std::find(ports.begin(), ports.end(), 13u), ports.end());
+  EXPECT_TRUE(std::is_sorted(ports.begin(), ports.end()));
+  EXPECT_EQ(ComPortExists(12), 1);
+  EXPECT_EQ(ComPortExists(13), 0);
+  EXPECT_EQ(GetComPortDevice(12), pty.Link());
+  // The machine's own devices were mapped once; a second pass adds nothing.
+  EXPECT_EQ(MapSerialDevices(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "platform/core/Folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Text.h"
+
+#ifndef ZARN_DATA_INSTALL_DIR
+#define ZARN_DATA_INSTALL_DIR "/usr/local/share/zarn/"
+#endif
+#ifndef ZARN_DATA_SOURCE_DIR
+#define ZARN_DATA_SOURCE_DIR ""
+#endif
+
+namespace folders {
+namespace {
+
+// The value of an environment variable, "" when unset.
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// An XDG base folder: the variable when it holds an absolute path (relative
+// values are ignored, as the XDG rules require), else home + fallback.
+std::string XdgFolder(const char* variable, const char* fallback) {
+  const std::string v = Env(variable);
+  if (!v.empty() && v[0] == '/') return WithSlash(v);
+  return HomeFolder() + fallback;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Undoes the octal escapes (\040 for a space ...) of /proc/self/mounts.
+std::string UnescapeMountField(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size()) {
+      const char a = s[i + 1], b = s[i + 2], c = s[i + 3];
+      if (a >= '0' && a <= '3' && b >= '0' && b <= '7' && c >= '0' && c <= '7') {
+        out += static_cast<char>((a - '0') * 64 + (b - '0') * 8 + (c - '0'));
+        i += 3;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+bool UnderMediaRoot(const std::string& mountPoint) {
+  for (const char* root : {"/media", "/run/media", "/mnt"}) {
+    const std::string r(root);
+    if (mountPoint.compare(0, r.size(), r) != 0) continue;
+    if (mountPoint.size() == r.size() || mountPoint[r.size()] == '/') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string WithSlash(const std::string& path) {
+  if (path.empty()) return std::string();
+  std::string p = text::NormalizeSeparators(path);
+  if (p.back() != '/') p += '/';
+  return p;
+}
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+std::string ExecutableTitle() {
+  std::string name = ExecutablePath();
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+std::string HomeFolder() {
+  std::string home = Env("HOME");
+  if (home.empty()) {
+    if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir ? pw->pw_dir : "";
+  }
+  if (home.empty()) home = "/";
+  return WithSlash(home);
+}
+
+std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config/") + "zarn/"; }
+
+std::string ProgramFolder() {
+  std::string folder = Env("ZARN_PROGRAM_DIR");
+  if (!folder.empty()) {
+    folder = WithSlash(folder);
+  } else {
+    const std::string exe = ExecutablePath();
+    const size_t slash = exe.rfind('/');
+    const std::string exeDir = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+    if (!exeDir.empty() && ::access(exeDir.c_str(), W_OK) == 0)
+      folder = exeDir;
+    else
+      folder = ConfigFolder();
+  }
+  // Files are written here without further ado, so make sure it exists.
+  CreateFolderTree(folder);
+  return folder;
+}
+
+std::string ProgramDataRoot() {
+  const std::string v = Env("ZARN_PROGRAMDATA");
+  if (!v.empty()) return WithSlash(v);
+  return XdgFolder("XDG_DATA_HOME", ".local/share/");
+}
+
+std::string InstalledDataFolder() {
+  const std::string v = Env("ZARN_DATA_DIR");
+  if (!v.empty()) return WithSlash(v);
+  const std::string installed = WithSlash(ZARN_DATA_INSTALL_DIR);
+  if (IsDirectory(installed)) return installed;
+  const std::string source = WithSlash(ZARN_DATA_SOURCE_DIR);
+  if (!source.empty() && IsDirectory(source)) return source;
+  return installed;
+}
+
+std::vector<std::string> RemovableMediaFromMounts(const std::string& mountsText) {
+  std::vector<std::string> points;
+  std::istringstream in(mountsText);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string device, mountPoint;
+    if (!(fields >> device >> mountPoint)) continue;
+    mountPoint = UnescapeMountField(mountPoint);
+    if (!UnderMediaRoot(mountPoint)) continue;
+    points.push_back(WithSlash(mountPoint));
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return points;
+}
+
+std::vector<std::string> RemovableMedia() {
+  std::ifstream in("/proc/self/mounts");
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> media = RemovableMediaFromMounts(text.str());
+  const std::string data = InstalledDataFolder();
+  if (std::find(media.begin(), media.end(), data) == media.end()) media.push_back(data);
+  return media;
+}
+
+bool CreateFolderTree(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string p = text::NormalizeSeparators(path);
+  std::error_code ec;
+  std::filesystem::create_directories(p, ec);
+  return IsDirectory(p);
+}
+
+}  // namespace folders

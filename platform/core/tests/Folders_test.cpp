@@ -1,0 +1,124 @@
+#include "platform/core/Folders.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+#include "platform/core/Registry.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+// Sets or clears environment variables for one test and restores them.
+class EnvGuard {
+ public:
+  ~EnvGuard() {
+    for (auto& [name, value] : m_saved) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+  }
+  void Set(const char* name, const char* value) {
+    if (!m_saved.count(name)) {
+      const char* v = getenv(name);
+      m_saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+bool IsDir(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+TEST(FoldersTest, EnvironmentDecidesEachFolder) {
+  const std::string root = testenv::Root();
+  EXPECT_EQ(root + "program/", folders::ProgramFolder());
+  EXPECT_EQ(root + "programdata/", folders::ProgramDataRoot());
+  EXPECT_EQ(root + "config/zarn/", folders::ConfigFolder());
+  EXPECT_EQ(root + "config/registry.sqlite3", registry::DatabasePath());
+
+  EnvGuard env;
+  env.Set("HOME", (root + "home").c_str());
+  EXPECT_EQ(root + "home/", folders::HomeFolder());
+
+  // Backslashes and a missing folder: the program folder is made on demand.
+  env.Set("ZARN_PROGRAM_DIR", (root + "other\\prog").c_str());
+  EXPECT_EQ(root + "other/prog/", folders::ProgramFolder());
+  EXPECT_TRUE(IsDir(root + "other/prog"));
+
+  // Without the ZARN_ variables the XDG folders and then the home defaults apply.
+  env.Set("ZARN_PROGRAMDATA", nullptr);
+  env.Set("ZARN_REGISTRY", nullptr);
+  EXPECT_EQ(root + "data/", folders::ProgramDataRoot());
+  EXPECT_EQ(root + "config/zarn/registry.sqlite3", registry::DatabasePath());
+  env.Set("XDG_DATA_HOME", nullptr);
+  env.Set("XDG_CONFIG_HOME", "relative/ignored");
+  EXPECT_EQ(root + "home/.local/share/", folders::ProgramDataRoot());
+  EXPECT_EQ(root + "home/.config/zarn/", folders::ConfigFolder());
+  EXPECT_EQ(root + "home/.config/zarn/registry.sqlite3", registry::DatabasePath());
+
+  // The executable's folder when writable (it is, for a test build), else the
+  // config folder.
+  env.Set("ZARN_PROGRAM_DIR", nullptr);
+  const std::string exe = folders::ExecutablePath();
+  ASSERT_FALSE(exe.empty());
+  const std::string exeDir = exe.substr(0, exe.rfind('/') + 1);
+  EXPECT_EQ(access(exeDir.c_str(), W_OK) == 0 ? exeDir : folders::ConfigFolder(),
+            folders::ProgramFolder());
+  EXPECT_EQ("platform_core_tests", folders::ExecutableTitle());
+}
+
+TEST(FoldersTest, RemovableMediaAreMountsUnderTheMediaRoots) {
+  const std::string mounts =
+      "/dev/vda1 / ext4 rw,relatime 0 0\n"
+      "proc /proc proc rw 0 0\n"
+      "/dev/sdc1 /run/media/ann/CHARTS vfat rw 0 0\n"
+      "/dev/sdb1 /media/ann/USB\\040STICK vfat rw,nosuid 0 0\n"
+      "/dev/sr0 /media/cdrom0 iso9660 ro 0 0\n"
+      "/dev/sdd1 /mnt ext4 rw 0 0\n"
+      "/dev/sde1 /mnt2 ext4 rw 0 0\n"
+      "/dev/sdf1 /home/media ext4 rw 0 0\n"
+      "/dev/sdb1 /media/ann/USB\\040STICK vfat rw,nosuid 0 0\n"
+      "garbage\n";
+  EXPECT_EQ((std::vector<std::string>{"/media/ann/USB STICK/", "/media/cdrom0/", "/mnt/",
+                                      "/run/media/ann/CHARTS/"}),
+            folders::RemovableMediaFromMounts(mounts));
+
+  EnvGuard env;
+  const std::string data = testenv::MakeDir("installed");
+  env.Set("ZARN_DATA_DIR", data.c_str());
+  EXPECT_EQ(data, folders::InstalledDataFolder());
+  const std::vector<std::string> media = folders::RemovableMedia();
+  ASSERT_FALSE(media.empty());
+  EXPECT_EQ(data, media.back());
+  env.Set("ZARN_DATA_DIR", nullptr);
+  const std::string installed = folders::InstalledDataFolder();
+  EXPECT_EQ('/', installed.back());
+}
+
+TEST(FoldersTest, PathHelpers) {
+  EXPECT_EQ("a/b/", folders::WithSlash("a\\b"));
+  EXPECT_EQ("a/b/", folders::WithSlash("a/b/"));
+  EXPECT_EQ("", folders::WithSlash(""));
+  const std::string root = testenv::Root();
+  EXPECT_TRUE(folders::CreateFolderTree(root + "x\\y/z"));
+  EXPECT_TRUE(IsDir(root + "x/y/z"));
+  EXPECT_TRUE(folders::CreateFolderTree(root + "x/y/z/"));  // already there
+  EXPECT_FALSE(folders::CreateFolderTree(""));
+  EXPECT_FALSE(folders::CreateFolderTree("/proc/zarn-cannot-be-made"));
+}
+
+}  // namespace

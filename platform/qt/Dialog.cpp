@@ -1,0 +1,44 @@
+#include "platform/qt/Dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <QPushButton>
+
+CDialog::CDialog(QWidget* parent) : QDialog(parent) {}
+
+int CDialog::DoModal() {
+  if (!OnInitDialog()) return IDCANCEL;
+  int r = exec();
+  return r == IDOK ? IDOK : IDCANCEL;
+}
+
+void CDialog::EndDialog(int result) {
+  m_ending = true;
+  QDialog::done(result);
+  m_ending = false;
+}
+
+void CDialog::done(int r) {
+  if (m_ending) {
+    QDialog::done(r);
+    return;
+  }
+  // Closing the window or Escape count as Cancel.
+  if (r == IDOK)
+    OnOK();
+  else
+    OnCancel();
+}
+
+void CDialog::accept() { OnOK(); }
+void CDialog::reject() { OnCancel(); }
+
+QDialogButtonBox* CDialog::AddOkCancel(QLayout* layout) {
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  SetControlId(box->button(QDialogButtonBox::Ok), IDOK);
+  SetControlId(box->button(QDialogButtonBox::Cancel), IDCANCEL);
+  connect(box, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+  connect(box, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+  if (layout) layout->addWidget(box);
+  return box;
+}

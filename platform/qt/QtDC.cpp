@@ -1,0 +1,379 @@
+#include "platform/qt/QtDC.h"
+
+#include <QFontMetrics>
+#include <QPainterPath>
+#include <QPrinter>
+#include <QVector>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/RecordingDC.h"
+
+namespace {
+
+QString QStr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QPolygon ToPolygon(const CPoint* points, int count) {
+  QPolygon poly(count);
+  for (int i = 0; i < count; ++i) poly[i] = QPoint(points[i].x, points[i].y);
+  return poly;
+}
+
+Qt::PenStyle PenStyleOf(int style) {
+  switch (style) {
+    case PS_DASH: return Qt::DashLine;
+    case PS_DOT: return Qt::DotLine;
+    case PS_DASHDOT: return Qt::DashDotLine;
+    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
+    case PS_NULL: return Qt::NoPen;
+    default: return Qt::SolidLine;
+  }
+}
+
+Qt::BrushStyle HatchOf(int hatch) {
+  switch (hatch) {
+    case HS_VERTICAL: return Qt::VerPattern;
+    case HS_FDIAGONAL: return Qt::FDiagPattern;
+    case HS_BDIAGONAL: return Qt::BDiagPattern;
+    case HS_CROSS: return Qt::CrossPattern;
+    case HS_DIAGCROSS: return Qt::DiagCrossPattern;
+    default: return Qt::HorPattern;
+  }
+}
+
+}  // namespace
+
+CDC::Device CQtDC::DeviceOf(const QPaintDevice* device) {
+  Device d;
+  if (!device) return d;
+  d.width = device->width();
+  d.height = device->height();
+  d.dpiX = device->logicalDpiX() > 0 ? device->logicalDpiX() : 96;
+  d.dpiY = device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
+  d.widthMM = device->widthMM();
+  d.heightMM = device->heightMM();
+  d.printing = device->devType() == QInternal::Printer;
+  return d;
+}
+
+CQtDC::CQtDC(QPainter* painter) : CQtDC(painter, DeviceOf(painter ? painter->device() : nullptr)) {}
+
+CQtDC::CQtDC(QPainter* painter, const Device& device) : CDC(device), m_painter(painter) {
+  m_base = m_painter->transform();
+  m_painter->setRenderHint(QPainter::Antialiasing, false);
+  m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+CQtDC::~CQtDC() {
+  // Leave the painter as it was given.
+  m_painter->setTransform(m_base);
+  m_painter->setClipping(false);
+}
+
+void CQtDC::PrepareTransform() {
+  QTransform t = m_base;
+  CPoint org = GetViewportOrg();
+  if (org.x || org.y) t = QTransform::fromTranslate(org.x, org.y) * m_base;
+  m_painter->setTransform(t);
+}
+
+QBrush CQtDC::MakeBrush(const CBrush& b) const {
+  switch (b.style) {
+    case BS_NULL: return QBrush(Qt::NoBrush);
+    case BS_HATCHED: return QBrush(ToQColor(b.colour), HatchOf(b.hatch));
+    case BS_PATTERN:
+      if (b.pattern && !b.pattern->IsNull()) return QBrush(ToQImage(*b.pattern).copy());
+      return QBrush(Qt::NoBrush);
+    default: return QBrush(ToQColor(b.colour));
+  }
+}
+
+void CQtDC::PrepareShape() {
+  PrepareTransform();
+  const CPen& p = GetPen();
+  if (p.style == PS_NULL) {
+    m_painter->setPen(Qt::NoPen);
+  } else {
+    QPen pen(ToQColor(p.colour));
+    pen.setStyle(PenStyleOf(p.style));
+    pen.setWidth(std::max(1, p.width));
+    if (p.width > 1) {
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+    } else {
+      pen.setCapStyle(Qt::FlatCap);
+    }
+    m_painter->setPen(pen);
+  }
+  m_painter->setBrush(MakeBrush(GetBrush()));
+  m_painter->setBackgroundMode(GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  m_painter->setBackground(QBrush(ToQColor(GetBkColor())));
+}
+
+void CQtDC::DoLine(CPoint from, CPoint to) {
+  PrepareShape();
+  m_painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+}
+
+void CQtDC::DoPolyline(const CPoint* points, int count) {
+  PrepareShape();
+  m_painter->drawPolyline(ToPolygon(points, count));
+}
+
+void CQtDC::DoPolygon(const CPoint* points, int count) {
+  PrepareShape();
+  m_painter->drawPolygon(ToPolygon(points, count),
+                         GetPolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+void CQtDC::DoRectangle(const CRect& r) {
+  PrepareShape();
+  if (GetPen().style == PS_NULL) {
+    // No outline: the brush covers the rectangle.
+    m_painter->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), m_painter->brush());
+  } else {
+    // An aliased outline of width 1 covers right and bottom too: one less.
+    m_painter->drawRect(QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1)));
+  }
+}
+
+void CQtDC::DoEllipse(const CRect& r) {
+  PrepareShape();
+  m_painter->drawEllipse(QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1)));
+}
+
+void CQtDC::DoFillRect(const CRect& r, const CBrush& brush) {
+  PrepareTransform();
+  QRect q(r.left, r.top, r.Width(), r.Height());
+  if (brush.style == BS_HATCHED && GetBkMode() == OPAQUE) m_painter->fillRect(q, ToQColor(GetBkColor()));
+  m_painter->fillRect(q, MakeBrush(brush));
+}
+
+void CQtDC::DoSetPixel(CPoint p, COLORREF colour) {
+  PrepareTransform();
+  m_painter->fillRect(QRect(p.x, p.y, 1, 1), ToQColor(colour));
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+QFont CQtDC::ToQFont(const CFont& f, const QPaintDevice* device) {
+  QFont font(QString::fromStdString(f.face));
+  int dpiY = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
+  int px;
+  if (f.height < 0) {
+    px = -f.height;
+  } else if (f.height > 0) {
+    // Cell height: scale the em so that ascent + descent fit it.
+    QFont probe = font;
+    probe.setPixelSize(f.height);
+    QFontMetrics fm(probe, const_cast<QPaintDevice*>(device));
+    px = fm.height() > 0 ? static_cast<int>(std::lround(f.height * static_cast<double>(f.height) / fm.height()))
+                         : f.height;
+  } else {
+    px = static_cast<int>(std::lround(13.0 * dpiY / 96.0));
+  }
+  font.setPixelSize(std::max(1, px));
+  int w = f.weight <= 0 ? 400 : std::clamp(f.weight, 100, 900);
+  font.setWeight(static_cast<QFont::Weight>(w));
+  font.setItalic(f.italic);
+  font.setUnderline(f.underline);
+  font.setStrikeOut(f.strikeOut);
+  if (f.width > 0) {
+    QFontMetrics fm(font, const_cast<QPaintDevice*>(device));
+    int natural = fm.averageCharWidth();
+    if (natural > 0)
+      font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * f.width / natural)), 1, 4000));
+  }
+  return font;
+}
+
+const QFont& CQtDC::CurrentFont() const {
+  if (!m_fontValid || !(m_fontKey == GetFont())) {
+    m_fontKey = GetFont();
+    m_font = ToQFont(m_fontKey, m_painter->device());
+    m_fontValid = true;
+  }
+  return m_font;
+}
+
+CSize CQtDC::DoTextExtent(std::string_view text) const {
+  QFontMetrics fm(CurrentFont(), m_painter->device());
+  return CSize(fm.horizontalAdvance(QStr(text)), fm.height());
+}
+
+TEXTMETRIC CQtDC::DoTextMetrics() const {
+  QFontMetrics fm(CurrentFont(), m_painter->device());
+  TEXTMETRIC tm;
+  tm.tmHeight = fm.height();
+  tm.tmAscent = fm.ascent();
+  tm.tmDescent = fm.descent();
+  tm.tmAveCharWidth = fm.averageCharWidth();
+  tm.tmMaxCharWidth = fm.maxWidth();
+  tm.tmExternalLeading = std::max(0, fm.leading());
+  return tm;
+}
+
+void CQtDC::DoTextOut(CPoint p, std::string_view text) {
+  PrepareTransform();
+  const QFont& font = CurrentFont();
+  QFontMetrics fm(font, m_painter->device());
+  QString s = QStr(text);
+  int w = fm.horizontalAdvance(s);
+  unsigned align = GetTextAlign();
+  int x = 0;
+  if ((align & TA_CENTER) == TA_CENTER)
+    x = -w / 2;
+  else if (align & TA_RIGHT)
+    x = -w;
+  int baseline;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    baseline = 0;
+  else if (align & TA_BOTTOM)
+    baseline = -fm.descent();
+  else
+    baseline = fm.ascent();
+  m_painter->save();
+  m_painter->translate(p.x, p.y);
+  if (GetFont().escapement != 0) m_painter->rotate(-GetFont().escapement / 10.0);
+  if (GetBkMode() == OPAQUE)
+    m_painter->fillRect(QRect(x, baseline - fm.ascent(), w, fm.height()), ToQColor(GetBkColor()));
+  m_painter->setFont(font);
+  m_painter->setPen(ToQColor(GetTextColor()));
+  m_painter->setBackgroundMode(Qt::TransparentMode);
+  m_painter->drawText(QPoint(x, baseline), s);
+  m_painter->restore();
+}
+
+CRect CQtDC::DoCalcTextRect(std::string_view text, const CRect& rect, unsigned format) const {
+  QFontMetrics fm(CurrentFont(), m_painter->device());
+  auto measure = [&](std::string_view s) { return fm.horizontalAdvance(QStr(s)); };
+  std::vector<std::string> lines = BreakTextLines(text, format, rect.Width(), measure);
+  int w = 0;
+  for (const std::string& l : lines) w = std::max(w, measure(l));
+  int h = text.empty() ? 0 : static_cast<int>(lines.size()) * fm.height();
+  return CRect(rect.left, rect.top, rect.left + w, rect.top + h);
+}
+
+int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format) {
+  PrepareTransform();
+  const QFont& font = CurrentFont();
+  QFontMetrics fm(font, m_painter->device());
+  auto measure = [&](std::string_view s) { return fm.horizontalAdvance(QStr(s)); };
+  std::vector<std::string> lines = BreakTextLines(text, format, rect.Width(), measure);
+  int lh = fm.height();
+  int total = text.empty() ? 0 : static_cast<int>(lines.size()) * lh;
+  int y = rect.top;
+  if (format & DT_VCENTER)
+    y = rect.top + (rect.Height() - total) / 2;
+  else if (format & DT_BOTTOM)
+    y = rect.bottom - total;
+  m_painter->save();
+  if (!(format & DT_NOCLIP)) m_painter->setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), Qt::IntersectClip);
+  m_painter->setFont(font);
+  m_painter->setBackgroundMode(Qt::TransparentMode);
+  for (const std::string& line : lines) {
+    QString s = QStr(line);
+    int w = fm.horizontalAdvance(s);
+    int x = rect.left;
+    if (format & DT_CENTER)
+      x = rect.left + (rect.Width() - w) / 2;
+    else if (format & DT_RIGHT)
+      x = rect.right - w;
+    if (GetBkMode() == OPAQUE) m_painter->fillRect(QRect(x, y, w, lh), ToQColor(GetBkColor()));
+    m_painter->setPen(ToQColor(GetTextColor()));
+    m_painter->drawText(QPoint(x, y + fm.ascent()), s);
+    y += lh;
+  }
+  m_painter->restore();
+  return total;
+}
+
+// ---------------------------------------------------------------------------
+// Images
+
+namespace {
+
+QImage::Format QtFormat(CDCImage::Format f) {
+  switch (f) {
+    case CDCImage::Mono: return QImage::Format_Mono;
+    case CDCImage::Indexed8: return QImage::Format_Indexed8;
+    case CDCImage::Bgr24: return QImage::Format_BGR888;
+    case CDCImage::Rgb32: return QImage::Format_RGB32;
+    case CDCImage::Argb32: return QImage::Format_ARGB32;
+  }
+  return QImage::Format_ARGB32;
+}
+
+QList<QRgb> ColourTable(const CDCImage& image) {
+  int n = image.format == CDCImage::Mono ? 2 : 256;
+  QList<QRgb> table(n, qRgb(0, 0, 0));
+  for (int i = 0; i < n && i < image.colourCount && image.colours; ++i)
+    table[i] = 0xFF000000u | (image.colours[i] & 0xFFFFFFu);
+  if (image.transparentIndex >= 0 && image.transparentIndex < n) table[image.transparentIndex] = 0;
+  return table;
+}
+
+// A QImage over rows [top, bottom) of the picture as they lie in memory (for
+// a bottom-up image the rows come upside down).
+QImage WrapRows(const CDCImage& image, int top, int bottom) {
+  int first = image.bottomUp ? image.height - bottom : top;
+  uchar* data = const_cast<uchar*>(image.bits) + static_cast<std::ptrdiff_t>(first) * image.stride;
+  QImage q(data, image.width, bottom - top, image.stride, QtFormat(image.format));
+  if (image.format == CDCImage::Mono || image.format == CDCImage::Indexed8) q.setColorTable(ColourTable(image));
+  return q;
+}
+
+}  // namespace
+
+QImage CQtDC::ToQImage(const CDCImage& image) {
+  if (image.IsNull()) return QImage();
+  QImage q = WrapRows(image, 0, image.height);
+  return image.bottomUp ? q.mirrored(false, true) : q;
+}
+
+void CQtDC::DoDrawImage(const CRect& dest, const CDCImage& image, const CRect& src) {
+  PrepareTransform();
+  QImage rows = WrapRows(image, src.top, src.bottom);
+  QRect source(src.left, 0, src.Width(), src.Height());
+  m_painter->save();
+  m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (image.bottomUp) {
+    // Draw the rows upside down into the destination.
+    m_painter->translate(dest.left, dest.bottom);
+    m_painter->scale(1, -1);
+    m_painter->drawImage(QRect(0, 0, dest.Width(), dest.Height()), rows, source);
+  } else {
+    m_painter->drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()), rows, source);
+  }
+  m_painter->restore();
+}
+
+// ---------------------------------------------------------------------------
+// Clipping
+
+void CQtDC::OnClipChanged() {
+  m_painter->setTransform(m_base);
+  const CDCState& s = State();
+  if (s.clips.empty()) {
+    m_painter->setClipping(false);
+    return;
+  }
+  bool first = true;
+  for (const CDCClip& c : s.clips) {
+    Qt::ClipOperation op = first ? Qt::ReplaceClip : Qt::IntersectClip;
+    if (c.kind == CDCClip::Polygon) {
+      QPainterPath path;
+      if (c.points.size() >= 3) {
+        path.addPolygon(QPolygonF(ToPolygon(c.points.data(), static_cast<int>(c.points.size()))));
+        path.closeSubpath();
+      }
+      path.setFillRule(c.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+      m_painter->setClipPath(path, op);
+    } else {
+      m_painter->setClipRect(QRect(c.rect.left, c.rect.top, c.rect.Width(), c.rect.Height()), op);
+    }
+    first = false;
+  }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The drawing context on a QPainter: widgets, QImages and printers.
+//
+// The painter must be active for the life of the context. Drawing is aliased
+// (like the device pixels the program was designed for) except text; images
+// are scaled by nearest neighbour. The painter's transform at construction
+// is kept as the base; the viewport origin and the clipping of the CDC state
+// are applied on top of it.
+#include <QImage>
+#include <QPainter>
+
+#include "platform/core/DC.h"
+
+class CQtDC : public CDC {
+ public:
+  // Device facts of the painter's device (size, resolution, printing when
+  // it is a QPrinter).
+  explicit CQtDC(QPainter* painter);
+  CQtDC(QPainter* painter, const Device& device);
+  ~CQtDC() override;
+
+  QPainter* Painter() const { return m_painter; }
+  static Device DeviceOf(const QPaintDevice* device);
+
+  // Conversions used by the window layer.
+  static QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+  static COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+  // A QImage over the image's pixels (no copy for the top-down formats; the
+  // image must outlive the result). Bottom-up images are copied upright.
+  static QImage ToQImage(const CDCImage& image);
+  // The Qt font of a font record on a device.
+  static QFont ToQFont(const CFont& font, const QPaintDevice* device);
+
+ protected:
+  void DoLine(CPoint from, CPoint to) override;
+  void DoPolyline(const CPoint* points, int count) override;
+  void DoPolygon(const CPoint* points, int count) override;
+  void DoRectangle(const CRect& r) override;
+  void DoEllipse(const CRect& r) override;
+  void DoFillRect(const CRect& r, const CBrush& brush) override;
+  void DoSetPixel(CPoint p, COLORREF colour) override;
+  void DoTextOut(CPoint p, std::string_view text) override;
+  int DoDrawText(std::string_view text, const CRect& rect, unsigned format) override;
+  CRect DoCalcTextRect(std::string_view text, const CRect& rect, unsigned format) const override;
+  CSize DoTextExtent(std::string_view text) const override;
+  TEXTMETRIC DoTextMetrics() const override;
+  void DoDrawImage(const CRect& dest, const CDCImage& image, const CRect& src) override;
+  void OnClipChanged() override;
+
+ private:
+  // Sets transform, pen, brush and background for a shape.
+  void PrepareShape();
+  void PrepareTransform();
+  QBrush MakeBrush(const CBrush& brush) const;
+  const QFont& CurrentFont() const;
+
+  QPainter* m_painter;
+  QTransform m_base;
+  mutable CFont m_fontKey;
+  mutable QFont m_font;
+  mutable bool m_fontValid = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Helpers for tests of windows: driving commands by id, waiting for the
+// event loop, screenshots into the test's output folder.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/qt/Wnd.h"
+
+class CMDIFrameWnd;
+
+namespace qttest {
+
+// Folder for files a test leaves behind for people to look at:
+// $ZARN_TEST_OUTPUT_DIR, else "test-output/" in the working folder (the
+// build folder of the test under ctest). Created when missing; ends in '/'.
+std::string OutputDir();
+// Saves a grab of the widget as <OutputDir>/<name>.png; returns the path
+// ("" on failure).
+std::string SaveScreenshot(QWidget* widget, const std::string& name);
+
+// Runs the event loop for the given time (at least once).
+void ProcessEvents(int ms = 0);
+// Runs the event loop until done() is true or the time runs out.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 2000);
+
+// The state the command chain gives a command.
+CCmdUI QueryCommand(CMDIFrameWnd* frame, uint32_t id);
+// Runs a command as the user would: refused (false) when it is disabled;
+// otherwise routed, true when some target handled it.
+bool SendCommand(CMDIFrameWnd* frame, uint32_t id);
+
+}  // namespace qttest

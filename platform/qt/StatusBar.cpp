@@ -1,0 +1,68 @@
+#include "platform/qt/StatusBar.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+#include "platform/qt/Wnd.h"
+
+CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent) { SetControlId(this, 59393); }
+
+bool CStatusBar::SetIndicators(const std::vector<uint32_t>& ids, const std::vector<std::string>& texts) {
+  for (QLabel* l : m_panes) {
+    removeWidget(l);
+    delete l;
+  }
+  m_panes.clear();
+  m_ids = ids;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("pane%1").arg(i));
+    if (i < texts.size()) label->setText(ToQString(texts[i]));
+    if (i == 0) {
+      addWidget(label, 1);
+    } else {
+      label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      label->setAlignment(Qt::AlignCenter);
+      addPermanentWidget(label);
+    }
+    m_panes.push_back(label);
+  }
+  return true;
+}
+
+int CStatusBar::CommandToIndex(uint32_t id) const {
+  for (size_t i = 0; i < m_ids.size(); ++i)
+    if (m_ids[i] == id) return static_cast<int>(i);
+  return -1;
+}
+
+uint32_t CStatusBar::GetItemID(int index) const {
+  return index >= 0 && index < GetCount() ? m_ids[index] : 0;
+}
+
+QLabel* CStatusBar::GetPane(int index) const {
+  return index >= 0 && index < GetCount() ? m_panes[index] : nullptr;
+}
+
+bool CStatusBar::SetPaneText(int index, const std::string& text) {
+  QLabel* l = GetPane(index);
+  if (!l) return false;
+  l->setText(ToQString(text));
+  return true;
+}
+
+std::string CStatusBar::GetPaneText(int index) const {
+  QLabel* l = GetPane(index);
+  return l ? FromQString(l->text()) : std::string();
+}
+
+void CStatusBar::SetPaneWidth(int index, int pixels) {
+  if (QLabel* l = GetPane(index)) l->setMinimumWidth(pixels);
+}
+
+void CStatusBar::SetPaneWidthForText(int index, const std::string& sample) {
+  if (QLabel* l = GetPane(index)) {
+    QFontMetrics fm(l->font());
+    l->setMinimumWidth(fm.horizontalAdvance(ToQString(sample)) + 12);
+  }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The status bar with panes addressed by index: pane 0 is the message pane
+// (stretching), panes 1.. are fixed panes created from a table of indicator
+// ids.
+#include <QStatusBar>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+class CStatusBar : public QStatusBar {
+  Q_OBJECT
+ public:
+  explicit CStatusBar(QWidget* parent = nullptr);
+
+  // One pane per id; id 0 (first entry) is the message pane. Pane texts
+  // start as given (may be empty).
+  bool SetIndicators(const std::vector<uint32_t>& ids, const std::vector<std::string>& texts = {});
+  int GetCount() const { return static_cast<int>(m_panes.size()); }
+  int CommandToIndex(uint32_t id) const;
+  uint32_t GetItemID(int index) const;
+  bool SetPaneText(int index, const std::string& text);
+  std::string GetPaneText(int index) const;
+  // Minimum width of a pane in pixels; or wide enough for sample text.
+  void SetPaneWidth(int index, int pixels);
+  void SetPaneWidthForText(int index, const std::string& sample);
+  QLabel* GetPane(int index) const;
+
+ private:
+  std::vector<uint32_t> m_ids;
+  std::vector<QLabel*> m_panes;
+};

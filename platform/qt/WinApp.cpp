@@ -1,0 +1,111 @@
+#include "platform/qt/WinApp.h"
+
+#include <QApplication>
+#include <clocale>
+
+#include "platform/core/Registry.h"
+#include "platform/qt/DocTemplate.h"
+#include "platform/qt/Document.h"
+#include "platform/qt/MDIFrameWnd.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CMDIFrameWnd* AfxGetMainWnd() {
+  if (g_app && g_app->m_pMainWnd) return g_app->m_pMainWnd;
+  return CMDIFrameWnd::Instance();
+}
+
+CWinApp::CWinApp(const std::string& appName) : m_appName(appName) { g_app = this; }
+
+CWinApp::~CWinApp() {
+  // Documents go before their templates.
+  for (auto& t : m_templates) t->CloseAllDocuments();
+  m_templates.clear();
+  if (g_app == this) g_app = nullptr;
+}
+
+int CWinApp::Run(int argc, char** argv) {
+  std::unique_ptr<QApplication> own;
+  if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
+  setlocale(LC_NUMERIC, "C");
+  QApplication::setApplicationName(QString::fromStdString(m_appName));
+  int rc;
+  if (InitInstance()) {
+    QApplication::exec();
+    rc = ExitInstance();
+  } else {
+    rc = ExitInstance();
+    if (rc == 0) rc = 1;
+  }
+  return rc;
+}
+
+CMultiDocTemplate* CWinApp::AddDocTemplate(std::unique_ptr<CMultiDocTemplate> tmpl) {
+  m_templates.push_back(std::move(tmpl));
+  return m_templates.back().get();
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
+  if (m_templates.empty()) return nullptr;
+  return m_templates.front()->OpenDocumentFile(path, true);
+}
+
+void CWinApp::ParseCommandLine(int argc, char** argv, CCommandLineInfo& info) const {
+  info = CCommandLineInfo();
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] && argv[i][0] != '-' && argv[i][0] != '\0') {
+      info.m_nShellCommand = CCommandLineInfo::FileOpen;
+      info.m_strFileName = argv[i];
+      break;
+    }
+  }
+}
+
+bool CWinApp::ProcessShellCommand(const CCommandLineInfo& info) {
+  switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNothing: return true;
+    case CCommandLineInfo::FileNew: return m_templates.empty() || OpenDocumentFile(nullptr) != nullptr;
+    case CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr;
+  }
+  return false;
+}
+
+std::string CWinApp::ProfileKey(const std::string& section) const {
+  std::string key = "Software\\";
+  if (!m_company.empty()) key += m_company + "\\";
+  key += m_appName;
+  if (!section.empty()) key += "\\" + section;
+  return key;
+}
+
+int CWinApp::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) const {
+  DWORD v = 0;
+  if (registry::ReadDword(HKEY_CURRENT_USER, ProfileKey(section), entry, &v)) return static_cast<int>(v);
+  // A number stored as text counts too, as it did for the profile functions.
+  std::string s;
+  if (registry::ReadString(HKEY_CURRENT_USER, ProfileKey(section), entry, &s) && !s.empty()) {
+    char* end = nullptr;
+    long n = std::strtol(s.c_str(), &end, 10);
+    if (end && *end == '\0') return static_cast<int>(n);
+  }
+  return defaultValue;
+}
+
+bool CWinApp::WriteProfileInt(const std::string& section, const std::string& entry, int value) {
+  return registry::WriteDword(HKEY_CURRENT_USER, ProfileKey(section), entry, static_cast<DWORD>(value));
+}
+
+std::string CWinApp::GetProfileString(const std::string& section, const std::string& entry,
+                                      const std::string& defaultValue) const {
+  std::string s;
+  if (registry::ReadString(HKEY_CURRENT_USER, ProfileKey(section), entry, &s)) return s;
+  return defaultValue;
+}
+
+bool CWinApp::WriteProfileString(const std::string& section, const std::string& entry, const std::string& value) {
+  return registry::WriteString(HKEY_CURRENT_USER, ProfileKey(section), entry, value);
+}

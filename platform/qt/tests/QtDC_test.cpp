@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/core/DC.h"
+#include "platform/qt/QtDC.h"
+
+namespace {
+
+// A white canvas with a drawing context on it.
+struct Canvas {
+  QImage image;
+  QPainter painter;
+  std::unique_ptr<CQtDC> dc;
+  explicit Canvas(int w = 100, int h = 100) : image(w, h, QImage::Format_ARGB32) {
+    image.fill(Qt::white);
+    painter.begin(&image);
+    dc = std::make_unique<CQtDC>(&painter);
+  }
+  // Finishes drawing and reads a pixel as COLORREF.
+  COLORREF At(int x, int y) {
+    if (painter.isActive()) {
+      dc.reset();
+      painter.end();
+    }
+    return CQtDC::FromQColor(image.pixelColor(x, y));
+  }
+  int CountColour(COLORREF c, const QRect& area) {
+    At(0, 0);
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (CQtDC::FromQColor(image.pixelColor(x, y)) == c) ++n;
+    return n;
+  }
+};
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+}  // namespace
+
+TEST(QtDC, ShapesUsePenBrushAndGdiRectangleEdges) {
+  Canvas c;
+  c.dc->SelectPen(CPen(PS_SOLID, 1, kBlue));
+  c.dc->SelectBrush(CBrush(kRed));
+  c.dc->Rectangle(10, 10, 20, 20);  // outline on 10 and 19, red inside
+  c.dc->FillSolidRect(CRect(30, 30, 40, 35), kGreen);
+  c.dc->SetPixel(50, 50, kBlue);
+  c.dc->MoveTo(60, 5);
+  c.dc->LineTo(90, 5);
+  EXPECT_EQ(c.At(10, 10), kBlue);
+  EXPECT_EQ(c.At(19, 19), kBlue);
+  EXPECT_EQ(c.At(20, 20), kWhite);  // right/bottom are outside
+  EXPECT_EQ(c.At(15, 15), kRed);
+  EXPECT_EQ(c.At(30, 30), kGreen);
+  EXPECT_EQ(c.At(39, 34), kGreen);
+  EXPECT_EQ(c.At(40, 34), kWhite);
+  EXPECT_EQ(c.At(50, 50), kBlue);
+  EXPECT_EQ(c.At(75, 5), kBlue);
+  EXPECT_EQ(c.At(75, 6), kWhite);
+}
+
+TEST(QtDC, PolygonFillModesAndNullObjects) {
+  // A pentagram: the centre is outside with the alternate rule and inside
+  // with the winding rule.
+  CPoint star[] = {{50, 5}, {79, 95}, {3, 39}, {97, 39}, {21, 95}};
+  for (int mode : {ALTERNATE, WINDING}) {
+    Canvas c;
+    c.dc->SelectPen(CPen::Null());
+    c.dc->SelectBrush(CBrush(kRed));
+    c.dc->SetPolyFillMode(mode);
+    c.dc->Polygon(star, 5);
+    EXPECT_EQ(c.At(50, 55), mode == WINDING ? kRed : kWhite) << mode;
+    EXPECT_EQ(c.At(50, 20), kRed);
+  }
+  Canvas c;
+  c.dc->SelectPen(CPen(PS_SOLID, 1, kBlue));
+  c.dc->SelectBrush(CBrush::Null());
+  c.dc->Ellipse(10, 10, 90, 90);
+  EXPECT_EQ(c.At(50, 50), kWhite);  // hollow
+  EXPECT_EQ(c.At(10, 50), kBlue);
+}
+
+TEST(QtDC, HatchBrushShowsBackgroundOnlyWhenOpaque) {
+  for (int mode : {TRANSPARENT, OPAQUE}) {
+    Canvas c;
+    c.dc->SetBkMode(mode);
+    c.dc->SetBkColor(kGreen);
+    c.dc->SelectPen(CPen::Null());
+    c.dc->SelectBrush(CBrush(HS_CROSS, kRed));
+    c.dc->Rectangle(0, 0, 40, 40);
+    QRect area(0, 0, 40, 40);
+    int red = c.CountColour(kRed, area);
+    int green = c.CountColour(kGreen, area);
+    int white = c.CountColour(kWhite, area);
+    EXPECT_GT(red, 100);
+    EXPECT_LT(red, 1000);  // a pattern, not a fill
+    if (mode == OPAQUE) {
+      EXPECT_EQ(white, 0);
+      EXPECT_GT(green, 0);
+    } else {
+      EXPECT_EQ(green, 0);
+      EXPECT_GT(white, 0);
+    }
+  }
+}
+
+TEST(QtDC, ClippingRectanglePolygonAndRestore) {
+  Canvas c;
+  int saved = c.dc->SaveDC();
+  c.dc->IntersectClipRect(10, 10, 50, 50);
+  c.dc->FillSolidRect(CRect(0, 0, 100, 100), kRed);
+  EXPECT_TRUE(c.dc->RestoreDC(saved));
+  c.dc->FillSolidRect(CRect(60, 60, 70, 70), kBlue);  // no clip any more
+  CPoint tri[] = {{0, 100}, {100, 100}, {100, 0}};
+  c.dc->IntersectClipPolygon(tri, 3, WINDING);
+  c.dc->FillSolidRect(CRect(80, 0, 100, 30), kGreen);
+  EXPECT_EQ(c.At(9, 9), kWhite);
+  EXPECT_EQ(c.At(10, 10), kRed);
+  EXPECT_EQ(c.At(49, 49), kRed);
+  EXPECT_EQ(c.At(50, 50), kWhite);
+  EXPECT_EQ(c.At(65, 65), kBlue);
+  EXPECT_EQ(c.At(95, 25), kGreen);  // below the diagonal
+  EXPECT_EQ(c.At(82, 2), kWhite);   // above it
+}
+
+TEST(QtDC, ViewportOriginMovesDrawingNotClipping) {
+  Canvas c;
+  c.dc->IntersectClipRect(0, 0, 50, 100);
+  c.dc->SetViewportOrg(40, 0);
+  EXPECT_EQ(c.dc->GetClipBox(), CRect(-40, 0, 10, 100));
+  c.dc->FillSolidRect(CRect(0, 0, 20, 10), kRed);  // device 40..59, clipped at 50
+  EXPECT_EQ(c.At(45, 5), kRed);
+  EXPECT_EQ(c.At(55, 5), kWhite);
+  EXPECT_EQ(c.At(5, 5), kWhite);
+}
+
+TEST(QtDC, ImagesWithTransparencyPalettesAndBottomUpRows) {
+  // 2x2 ARGB: one transparent pixel.
+  CDCImageData argb(2, 2, CDCImage::Argb32);
+  argb.SetPixel(0, 0, 0xFFFF0000);
+  argb.SetPixel(1, 0, 0x00000000);
+  argb.SetPixel(0, 1, 0xFF0000FF);
+  argb.SetPixel(1, 1, 0xFF00FF00);
+  // 2x2 indexed: index 0 and 1; the table decides the colours.
+  CDCImageData indexed(2, 2, CDCImage::Indexed8);
+  indexed.SetPixel(0, 0, 1);
+  indexed.SetPixel(1, 1, 1);
+  indexed.SetColourTable({0x0000FF, 0xFF0000});  // 0 blue, 1 red (0xRRGGBB)
+
+  Canvas c;
+  c.dc->FillSolidRect(CRect(0, 0, 100, 100), kGreen);
+  c.dc->DrawImage(CRect(0, 0, 20, 20), argb.Image(), CRect(0, 0, 2, 2));  // 10x scale
+  c.dc->DrawImage(CRect(30, 0, 50, 20), indexed.Image(), CRect(0, 0, 2, 2));
+  // The same pixels with a swapped table.
+  CDCImage night = indexed.Image();
+  uint32_t swapped[] = {0xFFFFFF, 0x000000};
+  night.colours = swapped;
+  c.dc->DrawImage(CRect(60, 0, 80, 20), night, CRect(0, 0, 2, 2));
+  // Bottom-up: memory row 0 is the bottom row of the picture.
+  CDCImage up = argb.Image();
+  up.bottomUp = true;
+  c.dc->DrawImage(CRect(0, 40, 20, 60), up, CRect(0, 0, 2, 2));
+  // Transparent index of an 8-bit image.
+  CDCImage holes = indexed.Image();
+  holes.transparentIndex = 0;
+  c.dc->DrawImage(CRect(30, 40, 50, 60), holes, CRect(0, 0, 2, 2));
+
+  EXPECT_EQ(c.At(5, 5), kRed);
+  EXPECT_EQ(c.At(15, 5), kGreen);  // transparent: background stays
+  EXPECT_EQ(c.At(5, 15), kBlue);
+  EXPECT_EQ(c.At(35, 5), kRed);
+  EXPECT_EQ(c.At(45, 5), kBlue);
+  EXPECT_EQ(c.At(65, 5), RGB(0, 0, 0));
+  EXPECT_EQ(c.At(75, 5), kWhite);
+  EXPECT_EQ(c.At(5, 45), kBlue);  // upside down
+  EXPECT_EQ(c.At(5, 55), kRed);
+  EXPECT_EQ(c.At(45, 45), kGreen);  // index 0 transparent
+  EXPECT_EQ(c.At(45, 55), kRed);
+}
+
+TEST(QtDC, TextPlacementColourAndMeasuring) {
+  Canvas c(200, 100);
+  c.dc->SelectFont(CFont("DejaVu Sans", -20, FW_BOLD));
+  TEXTMETRIC tm = c.dc->GetTextMetrics();
+  EXPECT_GE(tm.tmHeight, 20);
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  CSize one = c.dc->GetTextExtent("W");
+  CSize three = c.dc->GetTextExtent("WWW");
+  EXPECT_GT(one.cx, 5);
+  EXPECT_NEAR(three.cx, 3 * one.cx, 2);
+  CRect calc(0, 0, 0, 0);
+  c.dc->DrawText("WW\nW", calc, DT_CALCRECT);
+  EXPECT_EQ(calc.Height(), 2 * tm.tmHeight);
+  EXPECT_NEAR(calc.Width(), 2 * one.cx, 2);
+
+  // Right/bottom alignment puts the text left of and above the point.
+  c.dc->SetBkMode(TRANSPARENT);
+  c.dc->SetTextColor(kRed);
+  c.dc->SetTextAlign(TA_RIGHT | TA_BOTTOM);
+  c.dc->TextOut(100, 50, "WWW");
+  c.dc->SetTextAlign(TA_LEFT | TA_TOP);
+  c.dc->SetBkMode(OPAQUE);
+  c.dc->SetBkColor(kBlue);
+  c.dc->SetTextColor(kWhite);
+  c.dc->TextOut(120, 60, "W");
+  int left = 0, right = 0;
+  int redLeft = 1000, redRight = -1;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      COLORREF p = c.At(x, y);
+      bool reddish = GetRValue(p) > 150 && GetGValue(p) < 100 && GetBValue(p) < 100;
+      if (!reddish) continue;
+      (x < 100 ? left : right)++;
+      redLeft = std::min(redLeft, x);
+      redRight = std::max(redRight, x);
+      EXPECT_LT(y, 50);
+    }
+  EXPECT_GT(left, 20);
+  EXPECT_EQ(right, 0);
+  EXPECT_GE(redLeft, 100 - three.cx - 2);
+  EXPECT_EQ(c.At(120, 60), kBlue);  // opaque box starts at the point
+}
