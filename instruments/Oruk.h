@@ -1,10 +1,68 @@
 #pragma once
 // COruk: the NMEA 0183 device object of the instrument library, a CDevice.
+// It turns the lines of one position source (a GPS receiver, or the heading
+// and depth instruments sharing its port) into one consistent fix state.
 // Its sentence layer: the checksum functions, the field converters and one
-// static decoder per sentence it understands, with their records.
+// static decoder per sentence it understands, with their records; and the
+// generators of the sentences the program sends or shows itself.
 #include <string>
 
+#include "foundation/Geometry.h"
 #include "instruments/Device.h"
+
+class CVarList;
+
+// A position with height: longitude (x) and latitude (y) in radians, height
+// (z) in metres.
+struct tagXYZ {
+    double x;
+    double y;
+    double z;
+};
+
+// Navigation status of a position source.
+enum enumNavigationStatusTypes : int {
+    NAV_STATUS_NO_DATA = 0,
+    NAV_STATUS_DATA_OK = 1,
+    NAV_STATUS_DATA_BAD = 2,
+    NAV_STATUS_NO_DIFFERENTIAL = 3,
+    NAV_STATUS_TIMED_OUT = 4,
+};
+
+// Waypoint and route upload dialect of the GPS device.
+enum enumGpsOutputFormat {
+    GPS_OUTPUT_ORUK_0183 = 0,
+    GPS_OUTPUT_FURUNO = 1,
+    GPS_OUTPUT_MAGELLAN = 2,
+    GPS_OUTPUT_LEICA = 3,
+};
+
+// Where the first GPS takes its fixes from.
+enum enumGpsInputMode {
+    GPS_INPUT_SENTENCES = 0,  // sentences on a serial port
+    GPS_INPUT_AIS = 1,        // own-vessel reports of the AIS receiver
+    GPS_INPUT_GARMIN_USB = 2, // the Garmin USB receiver
+};
+
+// Device types of the instrument library.
+enum enumOrukDeviceTypes {
+    ORUK_DEVICE_GPS = 0,
+    ORUK_DEVICE_GYRO = 1,
+    ORUK_DEVICE_AIS = 2,
+    ORUK_DEVICE_ARPA = 3,
+    ORUK_DEVICE_AUTOPILOT = 4,
+};
+
+// Positioning system mode indicator of NMEA 0183 2.3 and later; the value is
+// the letter itself.
+enum ORUK_POSITION_MODE {
+    ORUK_MODE_AUTONOMOUS = 'A',
+    ORUK_MODE_DIFFERENTIAL = 'D',
+    ORUK_MODE_ESTIMATED = 'E',
+    ORUK_MODE_MANUAL = 'M',
+    ORUK_MODE_SIMULATOR = 'S',
+    ORUK_MODE_NOT_VALID = 'N',
+};
 
 // Kind of the last heading sentence.
 enum HEADING_TYPES {
@@ -13,8 +71,120 @@ enum HEADING_TYPES {
     HEADING_MAGNETIC = 1,
 };
 
+// A text of the instrument library's string table.
+std::string LoadOrukString(unsigned id);
+
 class COruk : public CDevice {
 public:
+    COruk();
+    ~COruk() override;
+
+    // Value names of the two modes in the device's settings section.
+    static const char* const m_GpsInputModeTxt;   // "GPS Input Mode"
+    static const char* const m_GpsOutputModeTxt;  // "GPS Output Mode"
+
+    // Loads the device settings of the section name (the device's name) and
+    // its "GPS Input Mode".
+    void SetDeviceName(const char* name);
+    void SetGpsInputMode(enumGpsInputMode mode);
+    void SetOutputMode(enumGpsOutputFormat mode);
+
+    // Returns the fix state to empty. The compute-checksums setting, the
+    // active flag, the input mode and the heading time-out stay.
+    void Reset();
+
+    // Decodes one received line. Returns the packed identifier of a sentence
+    // that was used; 0 for a line that is not a sentence, one this object
+    // does not handle or that carries nothing new (a lost fix, an empty
+    // heading, a GSV part before the last ...); -1 for a failed checksum or a
+    // position or depth sentence that the latches do not take or that fails
+    // to decode.
+    int Decode(const char* line);
+
+    // Polls the data time-out: TRUE when no position fix came within the
+    // interval (status timed out, position latch and satellite counts
+    // cleared). Also latches the heading time-out.
+    int Timeout();
+
+    // "<status> (<position quality>)".
+    std::string GetNarrative() const;
+    static std::string GetDeviceName(int type);
+    static char GetPositioningSystemModeChar(ORUK_POSITION_MODE mode) {
+        return static_cast<char>(mode);
+    }
+
+    // A complete fix handed over in another form (Garmin USB, AIS own vessel).
+    // Radians, metres, knots; heading in degrees true, -1 for none.
+    void SetGps(double lat, double lon, double height, int fixType, double pdop, double hdop,
+                double vdop, double heading, double sog, double cog, double dateAndTime);
+    // Fills the fix state with random values (trying out the displays).
+    void Simulate();
+    // Registers the live values under "ORUK" when the device is enabled.
+    void SetVariableList(CVarList* list);
+
+    // Sentence generators: the sentence with its checksum and CR LF.
+    static std::string MakeGLL(double time, double lat, double lon, int valid);
+    static std::string MakeGGA(double time, double lat, double lon, int quality, int satellites,
+                               double hdop, double altitude, double geoidalSeparation);
+    static std::string MakeRMC(double dateAndTime, double lat, double lon, int valid, double speed,
+                               double course, double variation);
+    static std::string MakeRMC(double timeOfDay, int dayOfYear, int year, double lat, double lon,
+                               int valid, double speed, double course, double variation);
+    static std::string MakeGSA(int mode, double pdop, double hdop, double vdop);
+    static std::string MakeVTG(double course, double speed);
+
+    // Accessors.
+    bool IsActive() const { return m_active; }
+    void SetActive(bool active) { m_active = active; }
+    enumGpsInputMode GetGpsInputMode() const { return m_gpsInputMode; }
+    enumGpsOutputFormat GetOutputMode() const { return m_outputMode; }
+    int GetGpsUpdate() const { return m_gpsUpdate; }
+    void SetGpsUpdate(int update) { m_gpsUpdate = update; }
+    int GetDepthUpdate() const { return m_depthUpdate; }
+    int GetPositionSource() const { return m_positionSource; }
+    int GetDepthSource() const { return m_depthSource; }
+    int GetHeadingReceived() const { return m_headingReceived; }
+    int GetNoSatsVisible() const { return m_satsVisible; }
+    void SetNoSatsVisible(int n) { m_satsVisible = n; }
+    int GetNoSatsUsed() const { return m_satsUsed; }
+    void SetNoSatsUsed(int n) { m_satsUsed = n; }
+    int GetPqly() const { return m_positionQuality; }
+    void SetPqly(int quality) { m_positionQuality = quality; }
+    enumNavigationStatusTypes GetStatus() const { return m_status; }
+    void GetStatus(enumNavigationStatusTypes status) { m_status = status; }
+    double GetHDOP() const { return m_hdop; }
+    double GetVDOP() const { return m_vdop; }
+    double GetPDOP() const { return m_pdop; }
+    void SetHDOP(double v) { m_hdop = v; }
+    void SetVDOP(double v) { m_vdop = v; }
+    void SetPDOP(double v) { m_pdop = v; }
+    double GetCOG() const { return m_cog; }
+    void SetCOG(double degrees) { m_cog = degrees; }
+    double GetSOG() const { return m_sog; }
+    void SetSOG(double knots) { m_sog = knots; }
+    int GetYear() const { return m_year; }
+    int GetJulianDay() const { return m_dayOfYear; }
+    double GetUTC() const { return m_utc; }
+    double GetDateAndTime() const { return m_dateAndTime; }
+    double GetTrueHeading() const { return m_trueHeading; }
+    double GetMagneticHeading() const { return m_magneticHeading; }
+    HEADING_TYPES GetRawHeadingType() const { return m_rawHeadingType; }
+    double GetMagneticVariation() const { return m_magneticVariation; }
+    int GetRefreshGyro() const { return m_refreshGyro; }
+    void SetRefreshGyro(int refresh) { m_refreshGyro = refresh; }
+    int GetHeadingTimedOut() const { return m_headingTimedOut; }
+    double GetLastHeadingTime() const { return m_lastHeadingTime; }
+    const tagXYZ& GetWGS84Pos() const { return m_wgs84; }
+    double GetWgs84Lat() const { return m_wgs84.y; }
+    void SetWgs84Lat(double radians) { m_wgs84.y = radians; }
+    double GetWgs84Lon() const { return m_wgs84.x; }
+    void SetWgs84Lon(double radians) { m_wgs84.x = radians; }
+    double GetWgs84Height() const { return m_wgs84.z; }
+    void SetWgs84Height(double metres) { m_wgs84.z = metres; }
+    double GetGeoidalSeparation() const { return m_geoidalSeparation; }
+    double GetDepth() const { return m_depth; }
+    double GetDepthOffset() const { return m_depthOffset; }
+    const char* GetSourceId() const { return m_sourceId; }
     // One satellite of the tables filled by GSA and GSV.
     struct SatInfoDef {
         int prn = 0;
@@ -89,6 +259,51 @@ public:
         return static_cast<unsigned char>(id[0]) + static_cast<unsigned char>(id[1]) * 256 +
                static_cast<unsigned char>(id[2]) * 65536;
     }
+
+private:
+    void SetStatusFromQuality(int ggaQuality);
+    void SetStatusFromValid(int valid, char modeIndicator);
+
+    bool m_active = false;
+    enumNavigationStatusTypes m_status = NAV_STATUS_NO_DATA;
+    enumGpsOutputFormat m_outputMode = GPS_OUTPUT_ORUK_0183;
+    enumGpsInputMode m_gpsInputMode = GPS_INPUT_SENTENCES;
+    int m_gpsUpdate = 0;
+    int m_depthUpdate = 0;
+    int m_positionSource = -1;
+    int m_depthSource = -1;
+    int m_headingReceived = 0;
+    double m_lastGyroRefresh = 0.0;  // monotonic seconds
+    double m_lastHeadingTime = 0.0;  // monotonic seconds
+    int m_headingTimedOut = 1;
+    int m_satsVisible = 0;
+    int m_satsUsed = 0;
+    int m_positionQuality = 0;
+    double m_hdop = 0.0;
+    double m_vdop = 0.0;
+    double m_pdop = 0.0;
+    double m_cog = 0.0;  // degrees
+    double m_sog = 0.0;  // knots
+    int m_year = 0;
+    int m_dayOfYear = 0;
+    double m_utc = 0.0;
+    double m_dateAndTime = 0.0;  // program clock
+    double m_trueHeading = -1.0;
+    double m_magneticHeading = -1.0;
+    HEADING_TYPES m_rawHeadingType = HEADING_NONE;
+    double m_magneticVariation = 0.0;  // degrees, east positive
+    int m_refreshGyro = 0;
+    tagXYZ m_wgs84{0.0, 0.0, 0.0};  // radians, radians, metres
+    double m_geoidalSeparation = 0.0;
+    double m_depth = 0.0;
+    double m_depthOffset = 0.0;
+    SatInfoDef m_satInfo[12];
+    SatInfoDef m_satWork[12];
+    uint8_t m_gsvLastPart = 0;
+    char m_sourceId[6] = {};
+
+public:
+    const SatInfoDef* GetSatInfo() const { return m_satInfo; }
 
 private:
     // Field converters: each leaves its output unchanged when the field is

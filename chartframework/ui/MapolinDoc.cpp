@@ -1,0 +1,191 @@
+#include "chartframework/ui/MapolinDoc.h"
+
+#include "chartframework/ui/MapolinView.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+
+#include "foundation/ChartCatalogue.h"
+#include "foundation/TextHelpers.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Text.h"
+#include "platform/qt/MDIFrameWnd.h"
+
+namespace {
+
+constexpr double kWgs84SemiMajor = 6378137.0;
+constexpr double kWgs84SemiMinor = 6356752.31424518;
+
+// The wait cursor for the life of the object.
+class WaitCursor {
+ public:
+  WaitCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      m_set = true;
+    }
+  }
+  ~WaitCursor() {
+    if (m_set) QGuiApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool m_set = false;
+};
+
+}  // namespace
+
+CMapolinDoc::CMapolinDoc() = default;
+
+CMapolinDoc::~CMapolinDoc() { CloseChart(); }
+
+void CMapolinDoc::DeleteContents() {
+  CloseChart();
+  CDocument::DeleteContents();
+}
+
+bool CMapolinDoc::OnNewDocument() { return CDocument::OnNewDocument() ? true : false; }
+
+bool CMapolinDoc::OnOpenDocument(const std::string& path) {
+  m_openedPath = path;
+  m_fileTitle = GetPathTitle(path);
+  m_path = path;
+  if (!CDocument::OnOpenDocument(path)) return false;
+  if (m_loadOnOpen) Load();
+  return true;
+}
+
+void CMapolinDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
+
+int CMapolinDoc::Load() {
+  int result = LoadChart(m_path);
+  // The frames lay themselves out again around the new chart.
+  if (CMDIFrameWnd* main = CMDIFrameWnd::Instance())
+    QCoreApplication::postEvent(main, new QEvent(QEvent::LayoutRequest));
+  return result;
+}
+
+int CMapolinDoc::LoadChart(const std::string& path) {
+  WaitCursor wait;
+  CloseChart();
+  m_pChart = new CMapolinChart;
+  int result = m_pChart->LoadChart(path);
+  if (m_pChart->IsChanged()) SetModifiedFlag(true);
+  if (result == 1) {
+    m_lastPathName = path;
+    if (m_pChart->GetDatum() == 1) {
+      SetWgs84Axes();
+    } else {
+      m_semiMajor = 0;
+      m_semiMinor = 0;
+    }
+  }
+  return result;
+}
+
+int CMapolinDoc::LoadChartByNumber(const std::string& number, unsigned value) {
+  (void)value;  // the catalogue entry's value takes its place
+  if (!m_pChartCatalogue) return CHART_ERROR_NOT_IN_CATALOGUE;
+  try {
+    std::string path;
+    unsigned entryValue = 0;
+    int found = GetCatalogueChartFile(m_pChartCatalogue, number, &path, &entryValue);
+    if (found != 1) return found;
+    return LoadChart(path);
+  } catch (...) {
+    ReportEventLog(EVENTLOG_ERROR_TYPE, 104, 400,
+                   Format("CMapolinDoc::LoadChartByNumber(%s) Unknown exception.", number.c_str()));
+    throw;
+  }
+}
+
+int CMapolinDoc::LoadChartByNumber(CGTIFFChartCatalogue* catalogue, const std::string& number, unsigned value) {
+  m_pChartCatalogue = catalogue;
+  return LoadChartByNumber(number, value);
+}
+
+int CMapolinDoc::CloseChart() {
+  delete m_pChart;
+  m_pChart = nullptr;
+  return 1;
+}
+
+int CMapolinDoc::Close() {
+  CloseChart();
+  if (auto* view = dynamic_cast<CMapolinView*>(GetFirstView())) {
+    view->UpdateScrollBars();
+    view->UpdateDisplay(true);
+  }
+  return 1;
+}
+
+int CMapolinDoc::ImportChartTIFF(const std::string& path) {
+  WaitCursor wait;
+  return m_pChart ? m_pChart->ImportChartTIFF(path) : 0;
+}
+
+void CMapolinDoc::SetWgs84Axes() {
+  m_semiMajor = kWgs84SemiMajor;
+  m_semiMinor = kWgs84SemiMinor;
+}
+
+void CMapolinDoc::SetDatum(DATUM_TYPE d) {
+  m_pChart->SetDatum(d);
+  if (d == 1) {
+    SetWgs84Axes();
+    m_projectionType = 7;
+  }
+}
+
+void CMapolinDoc::SetDepthUnits(DEPTH_UNIT u) {
+  m_pChart->SetDepthUnits(u);
+  SetModifiedFlag(true);
+}
+
+void CMapolinDoc::SetTopLeft(const GeoPixPtDef& p) {
+  m_pChart->SetTopLeft(p);
+  SetModifiedFlag(true);
+}
+void CMapolinDoc::SetBottomRight(const GeoPixPtDef& p) {
+  m_pChart->SetBottomRight(p);
+  SetModifiedFlag(true);
+}
+void CMapolinDoc::SetMeridian(const GeoPixPtDef& p) {
+  m_pChart->SetMeridian(p);
+  SetModifiedFlag(true);
+}
+void CMapolinDoc::SetTopLeftPt(const CPoint& p) {
+  m_pChart->SetTopLeftPt(p);
+  SetModifiedFlag(true);
+}
+void CMapolinDoc::SetBottomRightPt(const CPoint& p) {
+  m_pChart->SetBottomRightPt(p);
+  SetModifiedFlag(true);
+}
+void CMapolinDoc::SetMeridianPt(const CPoint& p) {
+  m_pChart->SetMeridianPt(p);
+  SetModifiedFlag(true);
+}
+void CMapolinDoc::SetBoundingVertexes(const std::vector<GeoPixPtDef>& v) {
+  m_pChart->SetBoundingVertexes(v);
+  SetModifiedFlag(true);
+}
+void CMapolinDoc::SetGenInfoMarkPos(const tagXY& p) {
+  m_pChart->SetGenInfoMarkPos(p);
+  SetModifiedFlag(true);
+}
+void CMapolinDoc::SetSemiMajor(double a) {
+  m_semiMajor = a;
+  SetModifiedFlag(true);
+}
+void CMapolinDoc::SetSemiMinor(double b) {
+  m_semiMinor = b;
+  SetModifiedFlag(true);
+}
+void CMapolinDoc::SetProjectionType(short type) {
+  m_projectionType = type;
+  SetModifiedFlag(true);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// CMapolinDoc: the document of one chart window. It owns the chart object,
+// loads charts by path or by chart number through a chart catalogue, and
+// hands the chart's facts, georeference, conversions, zoom, pan, palette and
+// printing on to the views and to the main program's own document, which
+// derives from it. Except for IsValidChartLoaded and IsPointInChart the
+// forwarding operations need a chart object (a load must have been tried).
+#include <string>
+#include <vector>
+
+#include "chartframework/ChartLookup.h"
+#include "chartframework/MapolinChart.h"
+#include "platform/qt/Document.h"
+
+class CGTIFFChartCatalogue;
+
+class CMapolinDoc : public CDocument {
+ public:
+  CMapolinDoc();
+  ~CMapolinDoc() override;
+
+  // --- life cycle
+  void DeleteContents() override;
+  bool OnNewDocument() override;
+  // Stores the path, checks the file and loads it when the load-on-open
+  // flag is set.
+  bool OnOpenDocument(const std::string& path) override;
+  void OnCloseDocument() override;
+
+  // --- loading and closing (chart results; see CMapolinChart::LoadChart)
+  int Load();
+  int LoadChart(const std::string& path);
+  // 1, CHART_ERROR_NOT_IN_CATALOGUE (no catalogue, or the number is not in
+  // it; the current chart stays), or the result of LoadChart.
+  int LoadChartByNumber(const std::string& number, unsigned value);
+  int LoadChartByNumber(CGTIFFChartCatalogue* catalogue, const std::string& number, unsigned value);
+  int CloseChart();
+  int Close();
+  int ImportChartTIFF(const std::string& path);
+
+  // --- chart facts
+  std::string GetNumber() const { return m_pChart->GetNumber(); }
+  std::string GetName() const { return m_pChart->GetName(); }
+  std::string GetArea() const { return m_pChart->GetArea(); }
+  std::string GetFolioDate() const { return m_pChart->GetFolioDate(); }
+  std::string GetEditionDate() const { return m_pChart->GetEditionDate(); }
+  std::string GetPrintDate() const { return m_pChart->GetPrintDate(); }
+  std::string GetFolioMembership() const { return m_pChart->GetFolioMembership(); }
+  DATUM_TYPE GetDatum() const { return m_pChart->GetDatum(); }
+  DEPTH_UNIT GetDepthUnits() const { return m_pChart->GetDepthUnits(); }
+  unsigned GetScale() const { return unsigned(m_pChart->GetScale()); }
+  void SetDatum(DATUM_TYPE d);
+  void SetDepthUnits(DEPTH_UNIT u);
+
+  // --- georeference (every setter marks the document modified)
+  GeoPixPtDef GetTopLeft() const { return m_pChart->GetTopLeft(); }
+  GeoPixPtDef GetBottomRight() const { return m_pChart->GetBottomRight(); }
+  GeoPixPtDef GetMeridian() const { return m_pChart->GetMeridian(); }
+  void SetTopLeft(const GeoPixPtDef& p);
+  void SetBottomRight(const GeoPixPtDef& p);
+  void SetMeridian(const GeoPixPtDef& p);
+  void SetTopLeftPt(const CPoint& p);
+  void SetBottomRightPt(const CPoint& p);
+  void SetMeridianPt(const CPoint& p);
+  const std::vector<GeoPixPtDef>& GetBoundingVertexes() const { return m_pChart->GetBoundingVertexes(); }
+  void SetBoundingVertexes(const std::vector<GeoPixPtDef>& v);
+  const tagXY& GetGenInfoMarkPos() const { return m_pChart->GetGenInfoMarkPos(); }
+  void SetGenInfoMarkPos(const tagXY& p);
+
+  // --- ellipsoid and projection
+  double GetSemiMajor() const { return m_semiMajor; }
+  void SetSemiMajor(double a);
+  double GetSemiMinor() const { return m_semiMinor; }
+  void SetSemiMinor(double b);
+  short GetProjectionType() const { return m_projectionType; }
+  void SetProjectionType(short type);
+
+  // --- sizes and rectangles
+  const CSize& GetSize() const { return m_pChart->GetSize(); }
+  const CSize& GetScaledSize() const { return m_pChart->GetScaledSize(); }
+  const CRect& GetClientRect() const { return m_pChart->GetClientRect(); }
+  int GetChartPixelSize() const { return m_pChart->GetChartPixelSize(); }
+  const CRect* GetPrintBounds() const { return m_pChart->GetPrintBounds(); }
+
+  // --- printing
+  bool GetCalcPrintCoordsMode() const { return m_pChart->GetCalcPrintCoordsMode(); }
+  void SetCalcPrintCoordsMode(bool on) { m_pChart->SetCalcPrintCoordsMode(on); }
+  enumChartPrintMode GetChartPrintMode() const { return m_pChart->GetChartPrintMode(); }
+  void SetChartPrintMode(enumChartPrintMode mode) { m_pChart->SetChartPrintMode(mode); }
+  double GetPrintPixelScalingX() const { return m_pChart->GetPrintPixelScalingX(); }
+  double GetPrintPixelScalingY() const { return m_pChart->GetPrintPixelScalingY(); }
+  int Print(CDC* dc, CRect* target, enumChartPrintMode mode) { return m_pChart->Print(dc, target, mode); }
+
+  // --- conversions and view position
+  bool ChartToClientPixel(const CPoint& chart, CPoint* client, bool check) {
+    return m_pChart->ChartToClientPixel(chart, client, check);
+  }
+  bool ClientToChartPixel(const CPoint& client, CPoint* chart, bool check) {
+    return m_pChart->ClientToChartPixel(client, chart, check);
+  }
+  void ScaleChartPixel(CPoint* p, bool toScaled) const { m_pChart->ScaleChartPixel(p, toScaled); }
+  int ChartToGeo(const CPoint& chart, tagXY* geo, bool check) { return m_pChart->ChartToGeo(chart, geo, check); }
+  int ClientToGeo(const CPoint& client, tagXY* geo, bool check) { return m_pChart->ClientToGeo(client, geo, check); }
+  int GeoToClient(const tagXY& geo, CPoint* client, bool check) { return m_pChart->GeoToClient(geo, client, check); }
+  bool IsPointInChart(const tagXY& geo) const { return m_pChart && m_pChart->IsPointInChart(geo) != 0; }
+  bool IsPointInSymbolBounds(const CPoint& client, const tagXY& geo, int size) {
+    return m_pChart->IsPointInSymbolBounds(client, geo, size);
+  }
+  int GetCentre(tagXY* geo) { return m_pChart->GetCentre(geo); }
+  int GetCentre(CPoint* centre) { return m_pChart->GetCentre(centre); }
+  int SetCentre(const tagXY* geo) { return m_pChart->SetCentre(geo); }
+  int SetCentre(CPoint* centre) { return m_pChart->SetCentre(centre); }
+  int GetDesiredCentre(CPoint* centre) { return m_pChart->GetDesiredCentre(centre); }
+  enumZoomLevel Zoom(enumZoomLevel level) { return m_pChart->Zoom(level); }
+  enumZoomLevel GetZoomLevel() const { return m_pChart->GetZoomLevel(); }
+  void Pan(enumChartPanMode mode) { m_pChart->Pan(mode); }
+  bool IsPanPossible(enumChartPanMode mode) const { return m_pChart->IsPanPossible(mode); }
+
+  // --- drawing support
+  CPalette& GetPalette() { return m_pChart->GetPalette(); }
+  void SetPaletteMode(enumPaletteMode mode) { m_pChart->SetPaletteMode(mode); }
+  static void SetPaletteBrightnessPercentage(double factor, enumPaletteMode mode) {
+    CMapolinChart::SetBrightnessFactor(mode, factor);
+  }
+  int GetLines(const tagXY* from, const tagXY* to, tagLine** lines, int* count) {
+    return m_pChart->GetLines(from, to, lines, count);
+  }
+  bool IsValidChartLoaded() const { return m_pChart && m_pChart->IsLoaded(); }
+
+  // --- accessors
+  const std::string& GetLastPathName() const { return m_lastPathName; }
+  CGTIFFChartCatalogue* GetpChartCatalogue() const { return m_pChartCatalogue; }
+  void SetpChartCatalogue(CGTIFFChartCatalogue* catalogue) { m_pChartCatalogue = catalogue; }
+  CMapolinChart* GetpGTIFFChart() const { return m_pChart; }
+  bool IsOverviewChart() const { return m_overview; }
+
+ protected:
+  CMapolinChart* m_pChart = nullptr;
+  bool m_overview = false;
+  bool m_loadOnOpen = true;
+  CGTIFFChartCatalogue* m_pChartCatalogue = nullptr;
+  std::string m_openedPath, m_fileTitle, m_path, m_frameworkPath;
+  double m_semiMajor = 0;
+  double m_semiMinor = 0;
+  short m_projectionType = 7;
+  std::string m_lastPathName;
+
+ private:
+  void SetWgs84Axes();
+};

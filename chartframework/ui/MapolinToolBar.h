@@ -1,0 +1,28 @@
+#pragma once
+// The chart tool bar: open chart, chart properties, find position, print
+// setup, zoom in, the host's zoom command, one to one, zoom out. Its
+// buttons are commands routed like menu items. Placed in the frame given
+// to Create: a chart child frame (above its view), an SDI chart frame, or
+// the MDI main frame.
+#include <cstdint>
+#include <vector>
+
+#include "platform/qt/ToolBar.h"
+
+class CWnd;
+
+class CMapolinToolBar : public CToolBar {
+  Q_OBJECT
+ public:
+  explicit CMapolinToolBar(QWidget* parent = nullptr);
+
+  // 1 when created, else 0.
+  virtual int Create(CWnd* parent);
+  bool IsCreated() const { return m_parent != nullptr; }
+  void ShowButton(uint32_t command, bool show);
+  // The button commands in order (0 separates).
+  static const std::vector<uint32_t>& Buttons();
+
+ private:
+  CWnd* m_parent = nullptr;
+};

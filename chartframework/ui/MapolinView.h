@@ -1,0 +1,177 @@
+#pragma once
+// CMapolinView: the window in which one chart is shown. It draws the chart
+// through an off-screen image, keeps the frame's scroll bars in step with
+// the chart position, pans by scroll bars, arrow keys, dragging with the
+// left button and automatically near the window edges, zooms by commands
+// and by a rubber-band rectangle, finds a position, opens charts, and shows
+// the cursor position in the frame's status bar. The main program's view
+// derives from it and draws its layers over the chart in Draw.
+//
+// Qt input events arrive at the handlers below (OnKeyDown, OnLButtonDown
+// ...) with window pixels and Windows key codes, so derived views and tests
+// drive them the same way.
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+#include "chartframework/MapolinChart.h"
+#include "foundation/Geometry.h"
+#include "platform/qt/View.h"
+
+class CMapolinDoc;
+class CMapolinStatusBar;
+class QRubberBand;
+class QScrollBar;
+
+// What the left button does.
+enum enumLMBMode : int32_t {
+  LMB_PAN = 0,        // pan by dragging
+  LMB_ZOOM_RECT = 1,  // zoom to a rectangle
+  LMB_DRAGGING = 3,   // a drag is in progress
+};
+
+enum CURSOR_MODE : int32_t {
+  CURSOR_NORMAL = 0,
+  CURSOR_BUSY = 2,
+  CURSOR_ZOOM_RECT = 3,
+  CURSOR_DRAG = 4,
+};
+
+// Scroll bar request codes.
+constexpr int SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2, SB_PAGELEFT = 2,
+              SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
+              SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8;
+constexpr int SB_HORZ = 0, SB_VERT = 1;
+
+// Key codes of the arrow keys.
+constexpr unsigned VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28;
+
+class CMapolinView : public CView {
+  Q_OBJECT
+ public:
+  static constexpr uint32_t kAutoPanTimer = 1;
+  static constexpr int kAutoPanInterval = 100;  // ms
+
+  CMapolinView();
+  ~CMapolinView() override;
+
+  CMapolinDoc* GetDocument() const;
+
+  // --- framework overrides and the two new virtual operations
+  // The frame's scroll bar of a bar kind (SB_HORZ, SB_VERT), found by id.
+  virtual QScrollBar* GetScrollBarCtrl(int bar) const;
+  void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
+  void OnDraw(CDC* dc) override;
+  void OnInitialUpdate() override;
+  virtual void UpdateDisplay(bool redraw);
+  // The drawing hook: the chart, and on an overview chart the outlines of
+  // the catalogue's charts. Returns the chart's drawing result.
+  virtual int Draw(CDC* dc);
+
+  // --- operations
+  void UpdateScrollBars();
+  bool AutoPan(CPoint* point);
+  void CentreOnPosition(tagXY* position);
+  int LoadChart(const std::string& path);
+  int LoadChartByNumber(const std::string& number, unsigned value);
+  CURSOR_MODE SetCursorMode(CURSOR_MODE mode);
+  CURSOR_MODE GetCursorMode() const { return m_cursorMode; }
+  void SetLMBMode(enumLMBMode mode) { m_lmbMode = mode; }
+  enumLMBMode GetLMBMode() const { return m_lmbMode; }
+  void ResetLMBMode();
+  bool IsCursorInView(CPoint* point);
+  // Three quarters of the client width (height) in chart pixels.
+  int GetPageSize(bool vertical);
+  // 1 inside a CMapolinChildFrm, 0 inside a CMapolinSDIFrm or elsewhere.
+  int MultiDocView() const;
+  // Logs a fault caught during a display update; 1 (handled).
+  int FilterException(unsigned code, const void* exceptionPointers);
+
+  // --- message handlers
+  int OnCreate();
+  void OnSize();
+  void OnHScroll(int code, int thumbPosition);
+  void OnVScroll(int code, int thumbPosition);
+  void OnKeyDown(unsigned key);
+  void OnKeyUp(unsigned key);
+  void OnLButtonDown(CPoint point);
+  void OnLButtonUp(CPoint point);
+  void OnRButtonDown(CPoint point);
+  void OnRButtonUp(CPoint point);
+  void OnMouseMove(CPoint point);
+  void OnTimer(uint32_t id) override;
+  bool OnSetCursor();
+
+  // --- commands
+  void OnOneToOne();
+  void OnZoomIn();
+  void OnZoomOut();
+  void OnOpenMapolinChart();
+  void OnToolsFindPosition();
+  void OnUpdateGtiffChartProperties(CCmdUI& ui);
+  void OnUpdateToolsFindPosition(CCmdUI& ui) { OnUpdateGtiffChartProperties(ui); }
+  void OnUpdateGtiffChartZoom1to1Button(CCmdUI& ui);
+  void OnUpdateGtiffChartZoomInButton(CCmdUI& ui);
+  void OnUpdateGtiffChartZoomOutButton(CCmdUI& ui);
+
+  // For tests and the derived view.
+  CMapolinStatusBar* GetStatusBar() const { return m_pStatusBar; }
+  bool IsTrackingRectangle() const { return m_tracking; }
+  enumChartPanMode GetKeyPanDirection() const { return m_keyPan; }
+  enumChartPanMode GetAutoPanDirection() const { return m_autoPanDirection; }
+  int GetAutoPanMargin() const { return m_autoPanMargin; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+  bool IsChartLoaded() const;
+  // The rubber band has been released: zoom to it.
+  void ZoomToRectangle(const CRect& rect);
+  void SetScrollPositions(CPoint scaledCentre);
+  void StopAutoPanTimer();
+  void RenewFrameTitle();
+  void SetCapture();
+  void ReleaseCapture();
+  bool HasCapture() const { return m_captured; }
+
+  // Members the derived view reads and writes.
+  uint8_t m_active = 0;
+  uint8_t m_lButtonDown = 0;
+  uint8_t m_rButtonDown = 0;
+  enumLMBMode m_lmbMode = LMB_PAN;
+  CRect m_clientRect;
+  uint8_t m_redraw = 1;
+  uint8_t m_reentry = 0;
+  uint8_t m_errorReported = 0;
+  CPoint m_dragStart;
+  CPoint m_lastPoint;
+  CPoint m_dragStartCentre;
+  CURSOR_MODE m_cursorMode = CURSOR_NORMAL;
+  CURSOR_MODE m_previousCursorMode = CURSOR_NORMAL;
+  uint8_t m_keyLeft = 0, m_keyUp = 0, m_keyRight = 0, m_keyDown = 0;
+  enumChartPanMode m_keyPan = CHART_PAN_NONE;
+  uint8_t m_freeze = 0;
+  uint8_t m_autoPanTimerActive = 0;
+  uint8_t m_autoPanReady = 1;
+  enumChartPanMode m_autoPanDirection = CHART_PAN_NONE;
+  int32_t m_autoPanMargin = 20;
+  int32_t m_autoPanTimerId = -1;
+  tagXY m_lastFound;
+  CMapolinStatusBar* m_pStatusBar = nullptr;
+  QImage m_offscreen;
+
+ private:
+  bool m_created = false;
+  bool m_captured = false;
+  bool m_tracking = false;
+  CPoint m_trackStart;
+  CRect m_trackRect;
+  QRubberBand* m_rubberBand = nullptr;
+};

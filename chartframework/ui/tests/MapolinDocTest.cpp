@@ -1,0 +1,173 @@
+// The chart document: loading by path and by catalogue number, axes and
+// datum, and the overview outlines of the view's drawing hook.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "chartframework/ui/tests/ChartUiSupport.h"
+#include "foundation/ChartCatalogue.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/RecordingDC.h"
+
+using namespace chartui;
+
+namespace {
+
+// A catalogue folder with chart files where the catalogue expects them.
+struct Folio {
+  std::string dir = testenv::MakeDir("folio");
+  std::unique_ptr<CGTIFFChartCatalogue> catalogue = std::make_unique<CGTIFFChartCatalogue>(dir + "Folio.CAT", true);
+
+  void Add(const std::string& number, int datum = 1, bool writeFile = true) {
+    CGTIFFChartCatalogueEntry e;
+    e.m_number = number;
+    e.m_name = "Chart " + number;
+    e.m_scale = 25000;
+    catalogue->InsertEntry(e, false);
+    if (!writeFile) return;
+    std::string path;
+    ASSERT_EQ(GetCatalogueChartFile(catalogue.get(), number, &path), 1);
+    std::string folder = path.substr(0, path.find_last_of('/'));
+    std::filesystem::create_directories(folder);
+    WriteNumberedChart(path, 120, 90, number, datum);
+  }
+};
+
+}  // namespace
+
+TEST(MapolinDoc, LoadChartByNumberBuildsTheCataloguePath) {
+  Folio folio;
+  folio.Add("NZ 5321.1");
+  folio.Add("2", 2);
+  folio.Add("77", 1, false);  // in the catalogue, file missing
+  CMapolinDoc doc;
+  EXPECT_FALSE(doc.IsOverviewChart());
+
+  // Without a catalogue: -109, and no chart object is made.
+  EXPECT_EQ(doc.LoadChartByNumber("NZ 5321.1", 0), CHART_ERROR_NOT_IN_CATALOGUE);
+  EXPECT_EQ(doc.GetpGTIFFChart(), nullptr);
+
+  ASSERT_EQ(doc.LoadChartByNumber(folio.catalogue.get(), "NZ 5321.1", 0), 1);
+  EXPECT_EQ(doc.GetpChartCatalogue(), folio.catalogue.get());
+  EXPECT_EQ(doc.GetLastPathName(), folio.dir + "NZ/NZ_5321+1.GTX");
+  EXPECT_TRUE(doc.IsValidChartLoaded());
+  EXPECT_EQ(doc.GetNumber(), "NZ 5321.1");
+  EXPECT_DOUBLE_EQ(doc.GetSemiMajor(), 6378137.0);
+  EXPECT_DOUBLE_EQ(doc.GetSemiMinor(), 6356752.31424518);
+
+  // An unknown number leaves the current chart untouched.
+  CMapolinChart* current = doc.GetpGTIFFChart();
+  for (const char* unknown : {"NZ 5321", "nz 5321.1", ""}) {
+    EXPECT_EQ(doc.LoadChartByNumber(unknown, 0), CHART_ERROR_NOT_IN_CATALOGUE) << unknown;
+    EXPECT_EQ(doc.GetpGTIFFChart(), current);
+    EXPECT_TRUE(doc.IsValidChartLoaded());
+    EXPECT_EQ(doc.GetNumber(), "NZ 5321.1");
+  }
+
+  // Datum 2: no axes.
+  ASSERT_EQ(doc.LoadChartByNumber("2", 0), 1);
+  EXPECT_EQ(doc.GetLastPathName(), folio.dir + "2/2.GTX");
+  EXPECT_EQ(doc.GetSemiMajor(), 0.0);
+  EXPECT_EQ(doc.GetSemiMinor(), 0.0);
+
+  // A catalogued chart whose file is missing fails like a load of its path;
+  // the previous chart is gone and the last path stays.
+  EXPECT_NE(doc.LoadChartByNumber("77", 0), 1);
+  EXPECT_FALSE(doc.IsValidChartLoaded());
+  EXPECT_EQ(doc.GetLastPathName(), folio.dir + "2/2.GTX");
+}
+
+TEST(MapolinDoc, DatumAndSetters) {
+  CMapolinDoc doc;
+  std::string path = WriteNumberedChart(testenv::MakeDir("datum") + "C.tif", 120, 90, "5", 2);
+  ASSERT_EQ(doc.LoadChart(path), 1);
+  EXPECT_FALSE(doc.IsModified());
+  doc.SetProjectionType(3);
+  doc.SetModifiedFlag(false);
+  doc.SetDatum(1);
+  EXPECT_EQ(doc.GetProjectionType(), 7);
+  EXPECT_DOUBLE_EQ(doc.GetSemiMajor(), 6378137.0);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.GetDatum(), 1);
+  doc.SetDepthUnits(2);
+  EXPECT_TRUE(doc.IsModified());
+  doc.SetModifiedFlag(false);
+  doc.SetTopLeftPt(CPoint(1, 2));
+  EXPECT_TRUE(doc.IsModified());
+  // CloseChart removes the chart object.
+  EXPECT_EQ(doc.Close(), 1);
+  EXPECT_EQ(doc.GetpGTIFFChart(), nullptr);
+  EXPECT_FALSE(doc.IsValidChartLoaded());
+  tagXY p{0, 0};
+  EXPECT_FALSE(doc.IsPointInChart(p));
+}
+
+namespace {
+class OverviewDoc : public CMapolinDoc {
+ public:
+  void SetOverview(bool on) { m_overview = on; }
+};
+class OverviewView : public CMapolinView {
+ public:
+  explicit OverviewView(CDocument* doc) { doc->AddView(this); }
+};
+}  // namespace
+
+TEST(MapolinDoc, OverviewChartDrawsTheCatalogueOutlines) {
+  Folio folio;
+  // Two charts with outlines inside the overview chart, one without.
+  auto addOutline = [&](const std::string& number, unsigned scale, std::vector<CPoint> pixels) {
+    CGTIFFChartCatalogueEntry e;
+    e.m_number = number;
+    e.m_scale = scale;
+    for (CPoint p : pixels) {
+      tagXY g = charttest::MercatorGeoOfPixel(p.x, p.y);
+      e.m_vertexes.push_back(GeoPixPtDef{p.x, p.y, g.x, g.y});
+    }
+    folio.catalogue->InsertEntry(e, false);
+  };
+  addOutline("A1", 50000, {{10, 10}, {60, 10}, {60, 40}, {10, 40}});
+  addOutline("B2", 20000, {{70, 50}, {100, 50}, {100, 80}});
+  addOutline("C3", 20000, {{5, 5}, {6, 6}});
+  OverviewDoc doc;
+  doc.m_bAutoDelete = false;
+  doc.SetpChartCatalogue(folio.catalogue.get());
+  ASSERT_EQ(doc.LoadChart(WriteNumberedChart(testenv::MakeDir("ov") + "OV.tif", 120, 90, "OV")), 1);
+  OverviewView view(&doc);
+  doc.GetpGTIFFChart()->SetClientRect(CRect(0, 0, 120, 90));
+  CPoint c(60, 45);
+  doc.SetCentre(&c);
+
+  RecordingDC dc(120, 90);
+  ASSERT_EQ(view.Draw(&dc), 1);
+  EXPECT_TRUE(dc.Of(DCOp::Line).empty());
+  doc.SetOverview(true);
+  dc.Clear();
+  ASSERT_EQ(view.Draw(&dc), 1);
+  std::vector<DCRecord> lines = dc.Of(DCOp::Line);
+  ASSERT_EQ(lines.size(), 4u + 3u);  // closed outlines of A1 and B2
+  EXPECT_EQ(lines[0].points[0], CPoint(10, 10));
+  EXPECT_EQ(lines[3].points[1], CPoint(10, 10));
+  EXPECT_EQ(lines[0].pen.colour, RGB(255, 0, 0));
+  std::vector<DCRecord> texts = dc.Of(DCOp::DrawText);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, "A1");
+  EXPECT_EQ(texts[0].rect.TopLeft(), CPoint(12, 12));
+  EXPECT_EQ(texts[1].text, "B2");
+  // Drawing state is restored afterwards.
+  EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+  doc.RemoveView(&view);
+}
+
+TEST(MapolinDoc, FilterExceptionLogsAndHandles) {
+  std::vector<EventLogReport> reports;
+  eventlog::SetHookForTest([&](const EventLogReport& r) { reports.push_back(r); });
+  CMapolinView view;
+  EXPECT_EQ(view.FilterException(0xC0000005u, nullptr), 1);
+  eventlog::SetHookForTest({});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].type, EVENTLOG_ERROR_TYPE);
+  EXPECT_EQ(reports[0].category, 104);
+  EXPECT_EQ(reports[0].eventId, 400u);
+  EXPECT_EQ(reports[0].text, "CMapolinView::FilterException() Error 0xC0000005.");
+}

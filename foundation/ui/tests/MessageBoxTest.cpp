@@ -1,0 +1,138 @@
+// The program's message box: buttons and layout by style, the button
+// pressed as result, modeless boxes reporting their closing to the owner.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <vector>
+
+#include "foundation/ui/MessageBox.h"
+#include "platform/core/Messages.h"
+#include "platform/qt/QtTestSupport.h"
+
+namespace {
+
+void PressLater(int id) {
+  QTimer::singleShot(0, [id] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      PressLater(id);
+      return;
+    }
+    if (auto* b = FindControl<QPushButton>(modal, id)) b->click();
+  });
+}
+
+// An owner window that records the messages posted to it and destroys its
+// modeless box when the box's close message arrives.
+class Owner : public CDialog {
+ public:
+  explicit Owner(uint32_t msg) {
+    OnMessage(msg, [this](uintptr_t w, intptr_t l) {
+      received.push_back({w, l});
+      box.reset();
+      return 0;
+    });
+  }
+  struct Post {
+    uintptr_t w;
+    intptr_t l;
+  };
+  std::vector<Post> received;
+  std::unique_ptr<CMessageBox> box;
+};
+
+}  // namespace
+
+TEST(MessageBox, ReturnsTheButtonPressedForEverySet) {
+  const struct { unsigned style; int press; int buttons; } cases[] = {
+      {0x300010, IDOK, 1}, {MB_OKCANCEL, IDCANCEL, 2}, {MB_ABORTRETRYIGNORE, IDRETRY, 3},
+      {MB_YESNOCANCEL, IDYES, 3}, {MB_YESNO | 0x20, IDNO, 2}, {MB_RETRYCANCEL | MB_HELP, IDRETRY, 3}};
+  for (const auto& c : cases) {
+    PressLater(c.press);
+    EXPECT_EQ(DoMessageBox("Caption", "Text", nullptr, c.style), c.press) << c.style;
+  }
+  PressLater(IDYES);
+  EXPECT_EQ(AppMessageBox("Save the route?", nullptr, MB_YESNO), IDYES);
+}
+
+TEST(MessageBox, LayoutFollowsStyleTextAndIcon) {
+  CMessageBox box(nullptr, "Error", "one\ntwo\nthe longest line of the three", 0x300010);
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(box.HasIcon());
+    EXPECT_EQ(box.GetButtonCount(), 1);
+    EXPECT_EQ(box.GetLastBeep(), 0);
+    QPushButton* ok = box.GetButton(0);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->objectName(), "1");
+    EXPECT_EQ(ok->geometry().left(), box.width() / 2 - 37);  // centred
+    const QFontMetrics fm(box.GetTextControl()->font());
+    EXPECT_EQ(box.GetTextControl()->height(), 3 * fm.height());
+    EXPECT_GE(box.GetTextControl()->width(), fm.horizontalAdvance("the longest line of the three"));
+    // The text starts at the icon's middle, right of it.
+    EXPECT_EQ(box.GetTextControl()->x(), box.GetIconControl()->width() + 20);
+    qttest::SaveScreenshot(&box, "message_box_error");
+    ok->click();
+  });
+  EXPECT_EQ(box.DoModal(), IDOK);
+
+  CMessageBox help(nullptr, "Question", "Retry?", MB_RETRYCANCEL | MB_HELP);
+  QTimer::singleShot(0, [&] {
+    ASSERT_EQ(help.GetButtonCount(), 3);
+    EXPECT_EQ(help.GetButtonId(0), IDRETRY);
+    EXPECT_EQ(help.GetButtonId(1), IDCANCEL);
+    EXPECT_EQ(help.GetButtonId(2), IDHELP);
+    const int c = help.width() / 2;
+    EXPECT_EQ(help.GetButton(0)->x(), c - 120);
+    EXPECT_EQ(help.GetButton(1)->x(), c - 120 + 81);
+    EXPECT_FALSE(help.HasIcon());
+    EXPECT_EQ(help.GetLastBeep(), 48);
+    help.GetButton(2)->click();  // Help does not close the box
+    EXPECT_TRUE(help.isVisible());
+    help.GetButton(1)->click();
+  });
+  EXPECT_EQ(help.DoModal(), IDCANCEL);
+  EXPECT_EQ(CMessageBox::BeepType(9), -1);
+}
+
+TEST(MessageBox, ModelessBoxClosesThroughItsMessage) {
+  const uint32_t msg = RegisterWindowMessage("UM_TEST_ALARM_CLOSED-{1B2C}");
+  Owner owner(msg);
+  owner.show();
+  owner.box = std::make_unique<CMessageBox>(&owner);
+  ASSERT_TRUE(owner.box->CreateModeless(&owner, "Alarm", "Anchor dragging", MB_OK | MB_ICONEXCLAMATION | 0x100000, msg));
+  EXPECT_FALSE(owner.box->IsModal());
+  EXPECT_TRUE(owner.box->isVisible());
+  EXPECT_EQ(owner.box->windowModality(), Qt::WindowModal);  // the owner is blocked meanwhile
+  owner.box->UpdateMessage(nullptr, "Anchor dragging\nDistance 0.12 NM");
+  EXPECT_EQ(owner.box->GetText(), "Anchor dragging\nDistance 0.12 NM");
+  EXPECT_EQ(owner.box->GetCaption(), "Alarm");
+  owner.box->GetButton(0)->click();
+  ASSERT_TRUE(qttest::WaitFor([&] { return !owner.received.empty(); }));
+  EXPECT_EQ(owner.received[0].w, (uintptr_t(msg) << 16) | IDOK);
+  EXPECT_EQ(owner.received[0].l, MAKELPARAM(0, msg));
+  EXPECT_EQ(owner.box, nullptr);  // the owner destroyed it on the message
+
+  // Closed by its close box, a Yes/No box reports No.
+  owner.received.clear();
+  owner.box = std::make_unique<CMessageBox>(&owner);
+  owner.box->CreateModeless(&owner, "Warning", "Route ends", MB_YESNO, msg);
+  owner.box->close();
+  ASSERT_TRUE(qttest::WaitFor([&] { return !owner.received.empty(); }));
+  EXPECT_EQ(owner.received[0].w, (uintptr_t(msg) << 16) | IDNO);
+  EXPECT_EQ(owner.received[0].l, 0);
+}
+
+TEST(MessageBox, ErrorReportsUseTheirTexts) {
+  QString text;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<CMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->GetTextControl()->text();
+    box->GetButton(0)->click();
+  });
+  ReportThreadStartError(-7, nullptr);
+  EXPECT_EQ(text, "A required process could not be started.");
+}

@@ -1,0 +1,512 @@
+// COruk: the fix state of one position source and the dispatcher that keeps
+// it consistent.
+//
+// Latches decide which sentence supplies the position (GLL < RMC < GGA) and
+// the depth (DBS < DBK < DBT < DPT): a receiver that sends several of them is
+// read from the best one only, so positions of different sentences never mix.
+// The heading type moves from magnetic to true, never back, until Reset.
+//
+// The data time-out watches the position source: only position sentences
+// (GGA, RMC, GLL, with or without a fix) refresh it. Depth, heading, time and
+// satellite sentences arriving on the same port do not keep it alive, so a
+// receiver that stops giving positions times out even when an echo sounder or
+// a compass keeps talking. The heading has a time-out of its own.
+#include "instruments/Oruk.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/DateTime.h"
+#include "foundation/SettingsStore.h"
+#include "instruments/FieldTokenizer.h"
+#include "instruments/VarList.h"
+#include "platform/core/Resources.h"
+
+namespace {
+
+// The instrument library's texts.
+const StringTableEntry kOrukStrings[] = {
+    {21600, "2D Position"}, {21601, "3D Position"},    {21602, "AIS"},
+    {21603, "ARPA"},        {21604, "Autopilot"},      {21606, "Data Bad"},
+    {21608, "Data Ok"},     {21609, "Deviation"},      {21610, "FURUNO"},
+    {21611, "GPS"},         {21613, "Heading"},        {21614, "LEICA"},
+    {21616, "MAGELLAN"},    {21617, "Oruk 0183"},      {21618, "No Data"},
+    {21619, "No Differential"}, {21620, "No Position"}, {26651, "Timed Out"},
+};
+
+void EnsureOrukStrings() {
+    static const bool registered = resources::RegisterStringTable(
+        "Oruk", kOrukStrings, sizeof kOrukStrings / sizeof kOrukStrings[0]);
+    (void)registered;
+}
+
+constexpr int kGGA = COruk::PackId("GGA");
+constexpr int kRMC = COruk::PackId("RMC");
+constexpr int kGLL = COruk::PackId("GLL");
+constexpr int kVTG = COruk::PackId("VTG");
+constexpr int kDPT = COruk::PackId("DPT");
+constexpr int kDBT = COruk::PackId("DBT");
+constexpr int kDBK = COruk::PackId("DBK");
+constexpr int kDBS = COruk::PackId("DBS");
+constexpr int kZDA = COruk::PackId("ZDA");
+constexpr int kGSA = COruk::PackId("GSA");
+constexpr int kGSV = COruk::PackId("GSV");
+constexpr int kHCC = COruk::PackId("HCC");
+constexpr int kHDG = COruk::PackId("HDG");
+constexpr int kHDM = COruk::PackId("HDM");
+constexpr int kHDT = COruk::PackId("HDT");
+
+// The mode indicator of NMEA 0183 2.3 (field index counted after the
+// identifier), 0 when the sentence has none.
+char ModeIndicator(const char* line, int field) {
+    CFieldTokenizer t;
+    t.SetLine(line);
+    t.SkipFields(1 + field - 1);
+    std::string f = t.GetNextField();
+    return f.empty() ? '\0' : f[0];
+}
+
+}  // namespace
+
+std::string LoadOrukString(unsigned id) {
+    EnsureOrukStrings();
+    return LoadResString(id);
+}
+
+const char* const COruk::m_GpsInputModeTxt = "GPS Input Mode";
+const char* const COruk::m_GpsOutputModeTxt = "GPS Output Mode";
+
+COruk::COruk() {
+    SetDeviceName(LoadOrukString(21617).c_str());
+    m_lastHeadingTime = GetLastDataTime();
+    m_headingTimedOut = m_timedOut;
+    m_lastGyroRefresh = GetMonotonicSeconds() - 2.0;
+    Reset();
+}
+
+COruk::~COruk() = default;
+
+void COruk::SetDeviceName(const char* name) {
+    CDevice::Load(name ? name : "", 15);
+    if (m_section.empty()) return;
+    CSettingsStore store;
+    int mode = CSettingsStore::GetInt(m_section.c_str(), m_GpsInputModeTxt, 0);
+    m_gpsInputMode = mode >= GPS_INPUT_SENTENCES && mode <= GPS_INPUT_GARMIN_USB
+                         ? static_cast<enumGpsInputMode>(mode)
+                         : GPS_INPUT_SENTENCES;
+}
+
+void COruk::SetGpsInputMode(enumGpsInputMode mode) {
+    if (mode == m_gpsInputMode) return;
+    m_gpsInputMode = mode;
+    if (!m_section.empty()) {
+        CSettingsStore store;
+        CSettingsStore::WriteInt(m_section.c_str(), m_GpsInputModeTxt, mode);
+    }
+    m_headingReceived = 0;
+}
+
+void COruk::SetOutputMode(enumGpsOutputFormat mode) {
+    if (mode == m_outputMode) return;
+    m_outputMode = mode;
+    if (m_section.empty()) return;
+    CSettingsStore store;
+    CSettingsStore::WriteInt(m_section.c_str(), m_GpsOutputModeTxt, mode);
+}
+
+void COruk::Reset() {
+    // The compute-checksums flag is the device's stored setting and stays.
+    m_outputMode = GPS_OUTPUT_ORUK_0183;
+    m_gpsUpdate = 0;
+    m_depthUpdate = 0;
+    m_headingReceived = 0;
+    m_refreshGyro = 0;
+    m_status = NAV_STATUS_NO_DATA;
+    m_positionSource = -1;
+    m_depthSource = -1;
+    m_rawHeadingType = HEADING_NONE;
+    m_trueHeading = -1.0;
+    m_magneticHeading = -1.0;
+    m_hdop = m_vdop = m_pdop = 0.0;
+    m_cog = m_sog = 0.0;
+    m_utc = 0.0;
+    m_dateAndTime = 0.0;
+    m_magneticVariation = 0.0;
+    m_lastGyroRefresh = 0.0;
+    m_wgs84 = {0.0, 0.0, 0.0};
+    m_geoidalSeparation = 0.0;
+    m_depth = 0.0;
+    m_depthOffset = 0.0;
+    m_satsVisible = 0;
+    m_satsUsed = 0;
+    m_positionQuality = 0;
+    m_year = 0;
+    m_dayOfYear = 0;
+    for (int i = 0; i < 12; ++i) {
+        m_satInfo[i] = SatInfoDef{};
+        m_satWork[i] = SatInfoDef{};
+    }
+    m_gsvLastPart = 0;
+    m_sourceId[0] = '\0';
+}
+
+// GGA quality: 0 no fix, 1 GPS, 2 differential, 3 PPS, 4 RTK, 5 float RTK,
+// 6 estimated, 7 manual input, 8 simulation.
+void COruk::SetStatusFromQuality(int q) {
+    if (q >= 2 && q <= 5)
+        m_status = NAV_STATUS_DATA_OK;
+    else if (q == 1)
+        m_status = NAV_STATUS_NO_DIFFERENTIAL;
+    else
+        m_status = NAV_STATUS_DATA_BAD;
+}
+
+// RMC and GLL: the status letter, refined by the mode indicator when the
+// receiver sends one.
+void COruk::SetStatusFromValid(int valid, char mode) {
+    if (!valid || mode == 'N' || mode == 'E' || mode == 'M' || mode == 'S')
+        m_status = NAV_STATUS_DATA_BAD;
+    else if (mode == 'D' || mode == 'P' || mode == 'R' || mode == 'F')
+        m_status = NAV_STATUS_DATA_OK;
+    else
+        m_status = NAV_STATUS_NO_DIFFERENTIAL;
+}
+
+int COruk::Decode(const char* line) {
+    m_gpsUpdate = 0;
+    m_depthUpdate = 0;
+    m_refreshGyro = 0;
+    if (!line || line[0] != '$') return 0;
+
+    m_gsvLastPart = 0;
+    const int id = PackSentenceId(line);
+    int result = (id == kGGA || id == kRMC || id == kGLL || id == kDPT || id == kDBT ||
+                  id == kDBK || id == kDBS)
+                     ? -1
+                     : 0;
+
+    // Latches, on the identifier alone.
+    if (id == kGGA) {
+        m_positionSource = kGGA;
+    } else if (id == kRMC) {
+        if (m_positionSource != kGGA) m_positionSource = kRMC;
+    } else if (id == kGLL) {
+        if (m_positionSource == -1) m_positionSource = kGLL;
+    } else if (id == kDPT) {
+        m_depthSource = kDPT;
+        m_depthUpdate = 1;
+    } else if (id == kDBT) {
+        if (m_depthSource != kDPT) {
+            m_depthSource = kDBT;
+            m_depthUpdate = 1;
+        }
+    } else if (id == kDBK) {
+        if (m_depthSource != kDPT && m_depthSource != kDBT) {
+            m_depthSource = kDBK;
+            m_depthUpdate = 1;
+        }
+    } else if (id == kDBS) {
+        if (m_depthSource == -1) {
+            m_depthSource = kDBS;
+            m_depthUpdate = 1;
+        }
+    }
+
+    if (m_computeChecksums == 1 && !OrukCheck(line)) return -1;
+
+    auto takeSourceId = [&] {
+        std::strncpy(m_sourceId, line + 1, 5);
+        m_sourceId[5] = '\0';
+    };
+    bool positionSentence = false;  // a sentence of the latched position source
+
+    // Position.
+    if (m_positionSource == kGGA || m_positionSource == kGLL) {
+        if (id == m_positionSource) {
+            positionSentence = true;
+            double utc = m_utc, lat = m_wgs84.y, lon = m_wgs84.x, height = m_wgs84.z;
+            double separation = m_geoidalSeparation, hdop = m_hdop;
+            int quality = 0, sats = m_satsUsed, ok = 0;
+            if (id == kGGA)
+                ok = DecodeGGA(line, &utc, &lat, &lon, &height, &separation, &quality, &sats, &hdop);
+            else
+                ok = DecodeGLL(line, &utc, &lat, &lon, &quality);
+            if (ok) {
+                m_utc = utc;
+                m_positionQuality = quality;
+                if (id == kGGA) {
+                    m_satsUsed = sats;
+                    m_hdop = hdop;
+                    SetStatusFromQuality(quality);
+                } else {
+                    SetStatusFromValid(quality, ModeIndicator(line, 7));
+                }
+                if (quality > 0) {
+                    // A fix: the position is new.
+                    m_wgs84.x = lon;
+                    m_wgs84.y = lat;
+                    m_wgs84.z = id == kGGA ? height : 0.0;
+                    if (id == kGGA) m_geoidalSeparation = separation;
+                    result = id;
+                    takeSourceId();
+                    m_gpsUpdate = 1;
+                } else {
+                    // A receiver without a fix: nothing new about the position.
+                    result = 0;
+                }
+            }
+        } else if (id == kVTG) {
+            double knots = -1.0;
+            if (DecodeVTG(line, &m_cog, &knots, nullptr)) {
+                m_sog = knots;
+                result = kVTG;
+            }
+        }
+    } else if (m_positionSource == kRMC && id == kRMC) {
+        positionSentence = true;
+        double utc = m_utc, lat = m_wgs84.y, lon = m_wgs84.x, sog = m_sog, cog = m_cog;
+        double variation = m_magneticVariation;
+        int valid = 0, dayOfYear = m_dayOfYear, year = m_year;
+        if (DecodeRMC(line, &utc, &lat, &lon, &valid, &dayOfYear, &year, &sog, &cog, &variation)) {
+            m_utc = utc;
+            m_dayOfYear = dayOfYear;
+            m_year = year;
+            m_sog = sog;
+            m_cog = cog;
+            m_magneticVariation = variation;
+            m_positionQuality = valid;
+            if (m_year > 0 && m_dayOfYear > 0)
+                m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
+            SetStatusFromValid(valid, ModeIndicator(line, 12));
+            if (valid) {
+                m_wgs84.x = lon;
+                m_wgs84.y = lat;
+                result = kRMC;
+                takeSourceId();
+                m_gpsUpdate = 1;
+            } else {
+                result = 0;
+            }
+        }
+    }
+
+    // An RMC beside a better position source gives the date, time, speed,
+    // course and variation only.
+    if (m_positionSource != kRMC && id == kRMC) {
+        double utc = m_utc;
+        int dayOfYear = m_dayOfYear, year = m_year;
+        if (DecodeRMC(line, &utc, nullptr, nullptr, nullptr, &dayOfYear, &year, &m_sog, &m_cog,
+                      &m_magneticVariation)) {
+            m_utc = utc;
+            m_dayOfYear = dayOfYear;
+            m_year = year;
+            if (m_year > 0 && m_dayOfYear > 0)
+                m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
+        }
+    }
+
+    if (positionSentence) {
+        MarkData();
+        return result;
+    }
+
+    // Depth.
+    if (m_depthSource != -1 && id == m_depthSource) {
+        int ok = 0;
+        if (id == kDPT) {
+            double depth = m_depth, offset = m_depthOffset;
+            ok = DecodeDPT(line, &depth, &offset);
+            if (ok) {
+                m_depth = depth;
+                m_depthOffset = offset;
+            }
+        } else {
+            ok = DecodeDB_(line, &m_depth, id);
+        }
+        return ok ? id : -1;
+    }
+
+    // Time, satellites and heading.
+    if (id == kZDA) {
+        double utc = DBL_MAX;
+        int dayOfYear = 0, year = 0;
+        if (DecodeZDA(line, &utc, &dayOfYear, &year, nullptr, nullptr) && utc != DBL_MAX &&
+            dayOfYear > 0) {
+            double t = DayOfYearToTimeValue(dayOfYear, year, 0) + utc;
+            if (t > m_dateAndTime) {
+                m_utc = utc;
+                m_dateAndTime = t;
+                m_year = year;
+                m_dayOfYear = dayOfYear;
+                return kZDA;
+            }
+        }
+        return 0;
+    }
+    if (id == kGSA) {
+        if (DecodeGSA(line, &m_positionQuality, &m_satsUsed, m_satWork, &m_hdop, &m_pdop, &m_vdop))
+            return kGSA;
+        return 0;
+    }
+    if (id == kHCC || id == kHDG || id == kHDM || id == kHDT) {
+        HEADING_TYPES type = m_rawHeadingType;
+        double heading = -1.0, variation = m_magneticVariation;
+        if (!DecodeHDT(line, &heading, &type, &variation)) return 0;
+        // An empty heading field: the instrument has no heading to give.
+        if (heading < 0.0) return 0;
+        m_rawHeadingType = type;
+        m_magneticVariation = variation;
+        takeSourceId();
+        if (type == HEADING_TRUE) {
+            m_trueHeading = heading;
+            m_magneticHeading = std::fmod(heading - variation + 360.0, 360.0);
+        } else {
+            m_magneticHeading = heading;
+            m_trueHeading = std::fmod(heading + variation + 360.0, 360.0);
+        }
+        const double now = GetMonotonicSeconds();
+        m_lastHeadingTime = now;
+        m_headingTimedOut = 0;
+        if (now - m_lastGyroRefresh > 1.0) {
+            m_lastGyroRefresh = now;
+            m_refreshGyro = 1;
+        }
+        m_headingReceived = 1;
+        return id;
+    }
+    if (id == kGSV) {
+        bool last = false;
+        if (DecodeGSV(line, m_satWork, &m_satsVisible, &last)) {
+            m_gsvLastPart = last ? 1 : 0;
+            if (last) {
+                std::memcpy(m_satInfo, m_satWork, sizeof m_satInfo);
+                return kGSV;
+            }
+        }
+        return 0;
+    }
+    return result;
+}
+
+int COruk::Timeout() {
+    const bool r = CheckTimeout();
+    if (r) {
+        m_status = NAV_STATUS_TIMED_OUT;
+        m_positionSource = -1;
+        m_satsVisible = 0;
+        m_satsUsed = 0;
+    }
+    if (m_headingTimedOut == 0 && std::fabs(GetMonotonicSeconds() - m_lastHeadingTime) > m_interval)
+        m_headingTimedOut = 1;
+    return r ? 1 : 0;
+}
+
+std::string COruk::GetNarrative() const {
+    std::string status;
+    switch (m_status) {
+        case NAV_STATUS_NO_DATA: status = LoadOrukString(21618); break;
+        case NAV_STATUS_DATA_OK: status = LoadOrukString(21608); break;
+        case NAV_STATUS_DATA_BAD: status = LoadOrukString(21606); break;
+        case NAV_STATUS_NO_DIFFERENTIAL: status = LoadOrukString(21619); break;
+        case NAV_STATUS_TIMED_OUT:
+            status = LoadOrukString(26651);
+            if (status.empty()) status = "Timed Out";
+            break;
+    }
+    std::string quality;
+    switch (m_positionQuality) {
+        case 0: quality = LoadOrukString(21620); break;
+        case 1: quality = LoadOrukString(21600); break;
+        case 2: quality = LoadOrukString(21601); break;
+        default: break;
+    }
+    return status + " (" + quality + ")";
+}
+
+std::string COruk::GetDeviceName(int type) {
+    switch (type) {
+        case ORUK_DEVICE_GPS: return LoadOrukString(21611);
+        case ORUK_DEVICE_GYRO: {
+            std::string text;
+            if (LoadResString(25891, &text)) return text;
+            return "Gyro";
+        }
+        case ORUK_DEVICE_AIS: return LoadOrukString(21602);
+        case ORUK_DEVICE_ARPA: return LoadOrukString(21603);
+        case ORUK_DEVICE_AUTOPILOT: return LoadOrukString(21604);
+        default: return std::string();
+    }
+}
+
+void COruk::SetGps(double lat, double lon, double height, int fixType, double pdop, double hdop,
+                   double vdop, double heading, double sog, double cog, double dateAndTime) {
+    m_dateAndTime = dateAndTime;
+    m_wgs84 = {lon, lat, height};
+    m_pdop = pdop;
+    m_hdop = hdop;
+    m_vdop = vdop;
+    m_sog = sog;
+    m_cog = cog;
+    switch (fixType) {
+        case 1: m_positionQuality = 0; m_status = NAV_STATUS_NO_DATA; break;
+        case 2: m_positionQuality = 1; m_status = NAV_STATUS_NO_DIFFERENTIAL; break;
+        case 3: m_positionQuality = 2; m_status = NAV_STATUS_NO_DIFFERENTIAL; break;
+        case 4: m_positionQuality = 1; m_status = NAV_STATUS_DATA_OK; break;
+        case 5: m_positionQuality = 2; m_status = NAV_STATUS_DATA_OK; break;
+        default: m_positionQuality = 0; m_status = NAV_STATUS_DATA_BAD; break;
+    }
+    m_positionSource = kRMC;
+    if (heading != -1.0) {
+        m_trueHeading = heading;
+        m_rawHeadingType = HEADING_TRUE;
+        m_refreshGyro = 1;
+        m_headingReceived = 1;
+        m_lastHeadingTime = GetMonotonicSeconds();
+        m_headingTimedOut = 0;
+    } else {
+        m_refreshGyro = 0;
+    }
+    MarkData();
+    m_gpsUpdate = 1;
+}
+
+void COruk::Simulate() {
+    auto r = [] { return static_cast<double>(std::rand()) / RAND_MAX; };
+    m_wgs84.y = 0.995 + 0.01 * r();
+    m_wgs84.x = 0.0001 + 0.0001 * r();
+    m_wgs84.z = 12.0 + r();
+    m_geoidalSeparation = 22.0 + 2.0 * r();
+    m_satsUsed = static_cast<int>(4.0 + 3.0 * r());
+    m_hdop = 11.0 + 6.0 * r();
+    m_vdop = 2.0 + 3.0 * r();
+    m_pdop = 4.0 + 11.0 * r();
+    m_positionQuality = static_cast<int>(1.0 + 2.0 * r());
+    m_timedOut = 10.0 * r() > 9.95 ? 1 : 0;
+}
+
+void COruk::SetVariableList(CVarList* list) {
+    if (!list || m_enable != 1) return;
+    const char* g = "ORUK";
+    const char* d = "Oruk";
+    list->AddVariable(g, d, "Position", nullptr, nullptr, nullptr, "Latitude", VARLIST_LATITUDE,
+                      &m_wgs84.y);
+    list->AddVariable(g, d, "Position", nullptr, nullptr, nullptr, "Longitude", VARLIST_LONGITUDE,
+                      &m_wgs84.x);
+    list->AddVariable(g, d, "Position", nullptr, nullptr, nullptr, "Height", VARLIST_DOUBLE,
+                      &m_wgs84.z);
+    list->AddVariable(g, d, nullptr, nullptr, nullptr, nullptr, "Geoidal Separation",
+                      VARLIST_DOUBLE, &m_geoidalSeparation);
+    list->AddVariable(g, d, "Satellites", nullptr, nullptr, nullptr, "Used", VARLIST_INT,
+                      &m_satsUsed);
+    list->AddVariable(g, d, "DOP", nullptr, nullptr, nullptr, "H", VARLIST_DOUBLE, &m_hdop);
+    list->AddVariable(g, d, "DOP", nullptr, nullptr, nullptr, "V", VARLIST_DOUBLE, &m_vdop);
+    list->AddVariable(g, d, "DOP", nullptr, nullptr, nullptr, "P", VARLIST_DOUBLE, &m_pdop);
+    list->AddVariable(g, d, nullptr, nullptr, nullptr, nullptr, "Quality", VARLIST_INT,
+                      &m_positionQuality);
+    list->AddVariable(g, d, nullptr, nullptr, nullptr, nullptr, "Nav Status", VARLIST_INT,
+                      &m_status);
+    list->AddVariable(g, d, "Heading", nullptr, nullptr, nullptr, "True", VARLIST_DOUBLE,
+                      &m_trueHeading);
+}

@@ -1,0 +1,534 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/DateTime.h"
+#include "foundation/Profile.h"
+#include "foundation/SettingsStore.h"
+#include "instruments/Oruk.h"
+#include "instruments/VarList.h"
+#include "platform/core/Clock.h"
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943;
+
+double Dm(double degrees, double minutes) { return (degrees + minutes / 60.0) * kDegToRad; }
+
+class OrukTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_ms = 7'000'000;
+        monoclock::SetSourceForTest([] { return s_ms; });
+        SetRegistryKey("Test Company");
+        CSettingsStore store;
+        CSettingsStore::WriteInt("Oruk 0183", "Compute Checksums", 1);
+        CSettingsStore::WriteInt("Oruk 0183", "Enable", 1);
+    }
+    void TearDown() override {
+        // Leave the device settings as a fresh installation has them.
+        CSettingsStore::WriteInt("Oruk 0183", "Compute Checksums", 1);
+        CSettingsStore::WriteInt("Oruk 0183", "GPS Input Mode", 0);
+        monoclock::ResetSource();
+    }
+    static void Advance(int64_t ms) { s_ms += ms; }
+    static inline int64_t s_ms = 0;
+
+    static std::vector<int> Feed(COruk& gps, const std::vector<const char*>& lines) {
+        std::vector<int> results;
+        for (const char* line : lines) results.push_back(gps.Decode(line));
+        return results;
+    }
+};
+
+// Three seconds of a ship's dual-antenna receiver (heading, DGPS fix, time,
+// satellites), as it logged them.
+const std::vector<const char*> kShipLog = {
+    "$GPHDT,74.20,T*34",
+    "$GPGGA,195959.00,1541.31258893,N,05130.51204125,W,2,06,1.5,9.2,M,-37.6,M,4.0,0138*7E",
+    "$GPGLL,1541.31258893,N,05130.51204125,W,195959.00,A,D*7B",
+    "$GPVTG,147.44,T,164.31,M,0.26,N,0.49,K,D*2C",
+    "$GPZDA,195959.00,14,01,2020,00,00*6A",
+    "$GPRMC,195959.00,A,1541.31258893,N,05130.51204125,W,0.26,147.44,140120,16.9,W,D*0B",
+    "$GPGSA,M,3,14,16,26,27,29,31,,,,,,,2.7,1.5,2.3*34",
+    "$GPGSV,3,1,12,03,09,280,,04,11,322,,08,11,209,35,14,68,160,42*70",
+    "$GPGSV,3,2,12,16,47,299,37,21,17,098,,22,12,259,,26,48,343,35*7A",
+    "$GPGSV,3,3,12,27,42,200,47,29,11,037,38,31,47,038,44,32,37,155,42*74",
+    "$GPGST,195959.00,0.30,0.36,0.26,283.74,0.26,0.36,0.68*68",
+    "$GPHDT,75.24,T*31",
+    "$GPGGA,200000.00,1541.31248595,N,05130.51199976,W,2,06,1.5,8.8,M,-37.6,M,5.0,0138*7D",
+    "$GPGLL,1541.31248595,N,05130.51199976,W,200000.00,A,D*72",
+    "$GPVTG,154.37,T,171.24,M,0.59,N,1.09,K,D*27",
+    "$GPZDA,200000.00,14,01,2020,00,00*60",
+    "$GPRMC,200000.00,A,1541.31248595,N,05130.51199976,W,0.59,154.37,140120,16.9,W,D*0C",
+    "$GPGSA,M,3,14,16,26,27,29,31,,,,,,,2.7,1.5,2.3*34",
+    "$GPGSV,3,1,12,03,09,280,,04,11,322,,08,11,209,37,14,68,160,42*72",
+    "$GPGSV,3,2,12,16,47,299,38,21,17,098,,22,12,259,,26,48,343,35*75",
+    "$GPGSV,3,3,12,27,42,200,46,29,11,037,38,31,47,038,44,32,37,155,44*73",
+    "$GPGST,200000.00,0.30,0.36,0.26,283.69,0.27,0.36,0.68*6F",
+    "$GPHDT,74.32,T*37",
+    "$GPGGA,200001.00,1541.31235466,N,05130.51197862,W,2,06,1.5,8.9,M,-37.6,M,6.0,0138*73",
+    "$GPGLL,1541.31235466,N,05130.51197862,W,200001.00,A,D*7E",
+    "$GPVTG,166.14,T,183.01,M,0.49,N,0.90,K,D*2D",
+    "$GPZDA,200001.00,14,01,2020,00,00*61",
+    "$GPRMC,200001.00,A,1541.31235466,N,05130.51197862,W,0.49,166.14,140120,16.9,W,D*01",
+    "$GPGSA,M,3,14,16,26,27,29,31,,,,,,,2.7,1.5,2.3*34",
+    "$GPGSV,3,1,12,03,09,280,,04,11,322,,08,11,209,36,14,68,160,44*75",
+};
+
+// A receiver starting up without a fix: time only, no positions.
+const std::vector<const char*> kNoFixLog = {
+    "$GPRMC,030743.57,V,,,,,,,,,,N*7C",
+    "$GPVTG,,,,,,,,,N*30",
+    "$GPGGA,030743.57,,,,,0,00,99.99,,,,,,*67",
+    "$GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99*30",
+    "$GPGSV,1,1,01,02,,,34*7D",
+    "$GPGLL,,,,,030743.57,V,N*4B",
+    "$GPZDA,030743.57,,,,00,00*67",
+    "$GPRMC,030744.57,V,,,,,,,,,,N*7B",
+    "$GPVTG,,,,,,,,,N*30",
+    "$GPGGA,030744.57,,,,,0,00,99.99,,,,,,*60",
+    "$GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99*30",
+    "$GPGLL,,,,,030744.57,V,N*4C",
+};
+
+TEST_F(OrukTest, ShipLogReplayGivesTheLastFixAndSatelliteTable) {
+    for (const char* line : kShipLog) ASSERT_EQ(COruk::OrukCheck(line), 1u) << line;
+    COruk gps;
+    std::vector<int> results = Feed(gps, kShipLog);
+
+    // GGA latched the position; GLL and RMC beside it are refused, the RMC
+    // still giving date and time.
+    EXPECT_EQ(results[1], COruk::PackId("GGA"));
+    EXPECT_EQ(results[2], -1);
+    EXPECT_EQ(results[3], COruk::PackId("VTG"));
+    EXPECT_EQ(results[5], -1);
+    EXPECT_EQ(results[7], 0);  // GSV part 1 of 3
+    EXPECT_EQ(results[9], COruk::PackId("GSV"));
+    EXPECT_EQ(results[10], 0);  // GST is not handled
+    EXPECT_EQ(results[4], COruk::PackId("ZDA"));
+    EXPECT_EQ(results[15], COruk::PackId("ZDA"));  // later than the last RMC
+    EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("GGA"));
+    EXPECT_STREQ(gps.GetSourceId(), "GPGGA");
+
+    // Final fix: the last GGA, the last GSA's dilutions and fix mode.
+    EXPECT_NEAR(gps.GetWgs84Lat(), Dm(15, 41.31235466), 1e-12);
+    EXPECT_NEAR(gps.GetWgs84Lon(), -Dm(51, 30.51197862), 1e-12);
+    EXPECT_DOUBLE_EQ(gps.GetWgs84Height(), 8.9);
+    EXPECT_DOUBLE_EQ(gps.GetGeoidalSeparation(), -37.6);
+    EXPECT_DOUBLE_EQ(gps.GetHDOP(), 1.5);
+    EXPECT_DOUBLE_EQ(gps.GetPDOP(), 2.7);
+    EXPECT_DOUBLE_EQ(gps.GetVDOP(), 2.3);
+    EXPECT_EQ(gps.GetNoSatsUsed(), 6);
+    EXPECT_EQ(gps.GetPqly(), 2);  // GSA fix mode 3D
+    EXPECT_EQ(gps.GetStatus(), NAV_STATUS_DATA_OK);  // differential fix
+    EXPECT_DOUBLE_EQ(gps.GetCOG(), 166.14);
+    EXPECT_DOUBLE_EQ(gps.GetSOG(), 0.49);
+    EXPECT_DOUBLE_EQ(gps.GetMagneticVariation(), -16.9);
+    EXPECT_EQ(gps.GetYear(), 2020);
+    EXPECT_EQ(gps.GetJulianDay(), 14);
+    EXPECT_NEAR(gps.GetUTC(), 20 * 3600 + 1, 1e-9);
+    EXPECT_NEAR(gps.GetDateAndTime(), DayOfYearToTimeValue(14, 2020, 0) + 72001, 1e-6);
+
+    // Heading: true from HDT, magnetic through the RMC's variation.
+    EXPECT_EQ(gps.GetRawHeadingType(), HEADING_TRUE);
+    EXPECT_DOUBLE_EQ(gps.GetTrueHeading(), 74.32);
+    EXPECT_NEAR(gps.GetMagneticHeading(), 91.22, 1e-9);
+
+    // Published table: the 200000 group (the last GSV part 1 only filled the
+    // work table).
+    struct Sat { int prn, elevation, azimuth, snr; };
+    const Sat expected[12] = {{3, 9, 280, 0},   {4, 11, 322, 0},   {8, 11, 209, 37},
+                              {14, 68, 160, 42}, {16, 47, 299, 38}, {21, 17, 98, 0},
+                              {22, 12, 259, 0},  {26, 48, 343, 35}, {27, 42, 200, 46},
+                              {29, 11, 37, 38},  {31, 47, 38, 44},  {32, 37, 155, 44}};
+    EXPECT_EQ(gps.GetNoSatsVisible(), 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gps.GetSatInfo()[i].prn, expected[i].prn);
+        EXPECT_EQ(gps.GetSatInfo()[i].elevation, expected[i].elevation);
+        EXPECT_EQ(gps.GetSatInfo()[i].azimuth, expected[i].azimuth);
+        EXPECT_EQ(gps.GetSatInfo()[i].snr, expected[i].snr);
+    }
+}
+
+TEST_F(OrukTest, ReceiverWithoutFixGivesNoNewFix) {
+    COruk gps;
+    gps.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
+    ASSERT_EQ(gps.GetGpsUpdate(), 1);
+    const double lat = gps.GetWgs84Lat(), lon = gps.GetWgs84Lon();
+
+    int updates = 0;
+    for (const char* line : kNoFixLog) {
+        int r = gps.Decode(line);
+        updates += gps.GetGpsUpdate();
+        if (COruk::PackSentenceId(line) == COruk::PackId("GGA")) EXPECT_EQ(r, 0) << line;
+    }
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(gps.GetWgs84Lat(), lat);  // the last real position stays
+    EXPECT_EQ(gps.GetWgs84Lon(), lon);
+    EXPECT_EQ(gps.GetStatus(), NAV_STATUS_DATA_BAD);
+    EXPECT_EQ(gps.GetNoSatsUsed(), 0);
+    EXPECT_NEAR(gps.GetUTC(), 3 * 3600 + 7 * 60 + 44.57, 1e-9);
+
+    // An RMC-only receiver losing its fix.
+    COruk rmc;
+    rmc.Decode("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A");
+    EXPECT_EQ(rmc.GetGpsUpdate(), 1);
+    EXPECT_EQ(rmc.GetStatus(), NAV_STATUS_NO_DIFFERENTIAL);
+    EXPECT_EQ(rmc.Decode("$GPRMC,225446,V,,,,,,,191194,,*37"), 0);
+    EXPECT_EQ(rmc.GetGpsUpdate(), 0);
+    EXPECT_NEAR(rmc.GetWgs84Lat(), Dm(48, 7.038), 1e-12);
+    EXPECT_EQ(rmc.GetStatus(), NAV_STATUS_DATA_BAD);
+}
+
+TEST_F(OrukTest, LatchesTakeTheBestSourceOnly) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> lines;
+        std::vector<int> results;
+        int positionSource;
+        int depthSource;
+    };
+    const int GGA = COruk::PackId("GGA"), RMC = COruk::PackId("RMC"), GLL = COruk::PackId("GLL");
+    const int VTG = COruk::PackId("VTG"), DPT = COruk::PackId("DPT"), DBT = COruk::PackId("DBT");
+    const char* gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+    const char* rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
+    const char* gll = "$GPGLL,4916.45,N,12311.12,W,225444,A,*1D";
+    const char* vtg = "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48";
+    const char* dbt = "$SDDBT,7.8,f,2.4,M,1.3,F*0D";
+    const char* dpt = "$SDDPT,2.4,0.5*54";
+    const Case cases[] = {
+        {"GLL then RMC", {gll, rmc, gll}, {GLL, RMC, -1}, RMC, -1},
+        {"RMC then GGA", {rmc, gga, rmc}, {RMC, GGA, -1}, GGA, -1},
+        {"VTG needs GGA or GLL", {vtg, rmc, vtg, gga, vtg}, {0, RMC, 0, GGA, VTG}, GGA, -1},
+        {"VTG with GLL", {gll, vtg}, {GLL, VTG}, GLL, -1},
+        {"DBT then DPT", {dbt, dpt, dbt}, {DBT, DPT, -1}, -1, DPT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COruk gps;
+        EXPECT_EQ(Feed(gps, c.lines), c.results);
+        EXPECT_EQ(gps.GetPositionSource(), c.positionSource);
+        EXPECT_EQ(gps.GetDepthSource(), c.depthSource);
+    }
+
+    // Depth values; an ignored DBT is no depth update.
+    COruk sounder;
+    sounder.Decode(dpt);
+    EXPECT_EQ(sounder.GetDepthUpdate(), 1);
+    EXPECT_DOUBLE_EQ(sounder.GetDepth(), 2.4);
+    EXPECT_DOUBLE_EQ(sounder.GetDepthOffset(), 0.5);
+    sounder.Decode(dbt);
+    EXPECT_EQ(sounder.GetDepthUpdate(), 0);
+}
+
+TEST_F(OrukTest, ChecksumFailureDecodesNothingAndResetKeepsTheSetting) {
+    const char* bad = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48";
+    COruk gps;
+    EXPECT_EQ(gps.Decode(bad), -1);
+    EXPECT_EQ(gps.GetWgs84Lat(), 0.0);
+    EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("GGA"));
+    // RMC beside the latched GGA gives time only, and is refused.
+    EXPECT_EQ(gps.Decode("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A"),
+              -1);
+    EXPECT_EQ(gps.GetYear(), 1994);
+    EXPECT_EQ(gps.GetWgs84Lat(), 0.0);
+
+    gps.SetComputeChecksums(false);
+    gps.Reset();
+    EXPECT_FALSE(gps.GetComputeChecksums());
+    EXPECT_EQ(gps.Decode(bad), COruk::PackId("GGA"));
+    EXPECT_NEAR(gps.GetWgs84Lat(), Dm(48, 7.038), 1e-12);
+}
+
+TEST_F(OrukTest, OnlyPositionSentencesKeepTheTimeOutAway) {
+    COruk gps;
+    EXPECT_EQ(gps.Timeout(), 1);  // silent until the first data
+    gps.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
+    EXPECT_EQ(gps.Timeout(), 0);
+    // Depth, heading, satellites and time keep arriving; the position does not.
+    for (int i = 0; i < 20; ++i) {
+        Advance(1000);
+        gps.Decode("$SDDPT,2.4,0.5*54");
+        gps.Decode("$HEHDT,274.07,T*19");
+        gps.Decode("$GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,,,,,*4D");
+        gps.Decode("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39");
+    }
+    EXPECT_EQ(gps.Timeout(), 1);
+    EXPECT_EQ(gps.GetStatus(), NAV_STATUS_TIMED_OUT);
+    EXPECT_EQ(gps.GetPositionSource(), -1);
+    EXPECT_EQ(gps.GetNoSatsUsed(), 0);
+    EXPECT_EQ(gps.GetDepthSource(), COruk::PackId("DPT"));  // survives
+    EXPECT_EQ(gps.GetHeadingTimedOut(), 0);                  // the heading kept coming
+    EXPECT_EQ(gps.GetNarrative(), "Timed Out (3D Position)");  // GSA fix mode
+
+    // The first GLL latches again and the status follows the sentence.
+    EXPECT_EQ(gps.Decode("$GPGLL,4916.45,N,12311.12,W,225444,A,*1D"), COruk::PackId("GLL"));
+    EXPECT_EQ(gps.Timeout(), 0);
+    EXPECT_EQ(gps.GetStatus(), NAV_STATUS_NO_DIFFERENTIAL);
+
+    // The heading time-out has its own clock.
+    Advance(16'000);
+    gps.Timeout();
+    EXPECT_EQ(gps.GetHeadingTimedOut(), 1);
+}
+
+TEST_F(OrukTest, HeadingSentences) {
+    COruk gps;
+    // An empty heading field is no heading.
+    EXPECT_EQ(gps.Decode("$HEHDT,,T*01"), 0);
+    EXPECT_EQ(gps.GetTrueHeading(), -1.0);
+    EXPECT_EQ(gps.GetRawHeadingType(), HEADING_NONE);
+    EXPECT_EQ(gps.GetHeadingReceived(), 0);
+
+    EXPECT_EQ(gps.Decode("$HCHDG,101.5,2.0,W,7.1,W*43"), COruk::PackId("HDG"));
+    EXPECT_EQ(gps.GetRawHeadingType(), HEADING_MAGNETIC);
+    EXPECT_DOUBLE_EQ(gps.GetMagneticHeading(), 99.5);
+    EXPECT_NEAR(gps.GetTrueHeading(), 92.4, 1e-9);
+    EXPECT_EQ(gps.GetRefreshGyro(), 1);
+
+    // Half a second later: a heading, but no second refresh.
+    Advance(500);
+    EXPECT_EQ(gps.Decode("$HEHDT,274.07,T*19"), COruk::PackId("HDT"));
+    EXPECT_EQ(gps.GetRefreshGyro(), 0);
+    EXPECT_DOUBLE_EQ(gps.GetTrueHeading(), 274.07);
+    EXPECT_NEAR(gps.GetMagneticHeading(), 281.17, 1e-9);
+    Advance(600);
+    gps.Decode("$HEHDT,274.07,T*19");
+    EXPECT_EQ(gps.GetRefreshGyro(), 1);
+
+    // Once true, magnetic sentences are ignored.
+    EXPECT_EQ(gps.Decode("$HCHDM,238.5,M*25"), 0);
+    EXPECT_DOUBLE_EQ(gps.GetTrueHeading(), 274.07);
+    EXPECT_STREQ(gps.GetSourceId(), "HEHDT");
+}
+
+TEST_F(OrukTest, TimeAndSatelliteGroups) {
+    COruk gps;
+    EXPECT_EQ(gps.Decode("$GPZDA,201530.00,04,07,2002,00,00*60"), COruk::PackId("ZDA"));
+    EXPECT_EQ(gps.GetYear(), 2002);
+    EXPECT_EQ(gps.GetJulianDay(), 185);
+    EXPECT_EQ(gps.Decode("$GPZDA,201530.00,04,07,2002,00,00*60"), 0);  // not later
+
+    EXPECT_EQ(gps.Decode("$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00*74"), 0);
+    EXPECT_EQ(gps.Decode("$GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00*74"), 0);
+    EXPECT_EQ(gps.GetSatInfo()[0].prn, 0);  // nothing published yet
+    EXPECT_EQ(gps.Decode("$GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,,,,,*4D"),
+              COruk::PackId("GSV"));
+    EXPECT_EQ(gps.GetSatInfo()[0].prn, 3);
+    EXPECT_EQ(gps.GetSatInfo()[10].prn, 27);
+    EXPECT_EQ(gps.GetNoSatsVisible(), 11);
+}
+
+TEST_F(OrukTest, SetGpsMapsFixTypes) {
+    struct Case { int fixType, quality, status; };
+    const Case cases[] = {{1, 0, NAV_STATUS_NO_DATA},          {2, 1, NAV_STATUS_NO_DIFFERENTIAL},
+                          {3, 2, NAV_STATUS_NO_DIFFERENTIAL},  {4, 1, NAV_STATUS_DATA_OK},
+                          {5, 2, NAV_STATUS_DATA_OK},          {0, 0, NAV_STATUS_DATA_BAD},
+                          {9, 0, NAV_STATUS_DATA_BAD}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixType);
+        COruk gps;
+        gps.SetGps(0.9, -0.05, 12.0, c.fixType, 2.0, 1.0, 1.5, -1.0, 5.5, 1.2, 1000.0);
+        EXPECT_EQ(gps.GetPqly(), c.quality);
+        EXPECT_EQ(gps.GetStatus(), c.status);
+        EXPECT_EQ(gps.GetGpsUpdate(), 1);
+        EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("RMC"));
+        EXPECT_EQ(gps.GetRefreshGyro(), 0);
+        EXPECT_EQ(gps.GetTrueHeading(), -1.0);
+        EXPECT_EQ(gps.Timeout(), 0);
+    }
+    COruk gps;
+    gps.SetGps(0.9, -0.05, 12.0, 3, 2.0, 1.0, 1.5, 45.0, 5.5, 1.2, 1000.0);
+    EXPECT_DOUBLE_EQ(gps.GetWgs84Lat(), 0.9);
+    EXPECT_DOUBLE_EQ(gps.GetWgs84Lon(), -0.05);
+    EXPECT_DOUBLE_EQ(gps.GetDateAndTime(), 1000.0);
+    EXPECT_DOUBLE_EQ(gps.GetTrueHeading(), 45.0);
+    EXPECT_EQ(gps.GetRefreshGyro(), 1);
+    EXPECT_EQ(gps.GetNarrative(), "No Differential (3D Position)");
+    // A serial GGA takes the latch back.
+    EXPECT_EQ(gps.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"),
+              COruk::PackId("GGA"));
+}
+
+TEST_F(OrukTest, SimulateStaysInRange) {
+    COruk gps;
+    for (int i = 0; i < 500; ++i) {
+        gps.Simulate();
+        EXPECT_LE(gps.GetNoSatsUsed(), 7);
+        EXPECT_GE(gps.GetNoSatsUsed(), 4);
+        EXPECT_LE(gps.GetPqly(), 3);
+        EXPECT_GE(gps.GetWgs84Lat(), 0.995);
+    }
+}
+
+TEST_F(OrukTest, SettingsAndNames) {
+    {
+        COruk gps;
+        EXPECT_EQ(gps.GetSection(), "Oruk 0183");
+        gps.SetGpsInputMode(GPS_INPUT_AIS);
+        gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+    }
+    COruk again;
+    EXPECT_EQ(again.GetGpsInputMode(), GPS_INPUT_AIS);
+    EXPECT_EQ(again.GetOutputMode(), GPS_OUTPUT_ORUK_0183);  // the owner sets it
+    EXPECT_EQ(CSettingsStore::GetInt("Oruk 0183", "GPS Output Mode", -1), 2);
+    again.SetDeviceName("Second GPS");
+    EXPECT_EQ(again.GetGpsInputMode(), GPS_INPUT_SENTENCES);
+
+    const char* names[] = {"GPS", "Gyro", "AIS", "ARPA", "Autopilot", ""};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(COruk::GetDeviceName(i), names[i]);
+    EXPECT_EQ(COruk::GetPositioningSystemModeChar(ORUK_MODE_DIFFERENTIAL), 'D');
+}
+
+// ---------------------------------------------------------------------------
+// Variable list
+
+TEST_F(OrukTest, VariableListNamesTheLiveValues) {
+    COruk gps;
+    CVarList list;
+    gps.SetVariableList(&list);
+    ASSERT_EQ(list.GetNodes().size(), 1u);
+    const CVarListNode& group = *list.GetNodes()[0];
+    EXPECT_STREQ(group.name, "ORUK");
+    EXPECT_STREQ(group.description, "Oruk");
+    std::vector<std::string> children;
+    for (const auto& c : group.children) children.push_back(c->name);
+    EXPECT_EQ(children, (std::vector<std::string>{"Position", "Geoidal Separation", "Satellites",
+                                                  "DOP", "Quality", "Nav Status", "Heading"}));
+
+    CVarListNode* lat = list.Lookup("oruk", "position", nullptr, "LATITUDE");
+    ASSERT_NE(lat, nullptr);
+    EXPECT_EQ(lat->type, VARLIST_LATITUDE);
+    gps.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
+    EXPECT_EQ(*static_cast<double*>(lat->value), gps.GetWgs84Lat());  // live, not copied
+    CVarListNode* status = list.Lookup("ORUK", nullptr, nullptr, "Nav Status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(*static_cast<int*>(status->value), NAV_STATUS_NO_DIFFERENTIAL);
+
+    // A second registration keeps the first type; a group its description.
+    double other = 0.0;
+    list.AddVariable("ORUK", "Changed", "Position", nullptr, nullptr, nullptr, "Latitude", 1, &other);
+    EXPECT_EQ(lat->type, VARLIST_LATITUDE);
+    EXPECT_STREQ(group.description, "Oruk");
+    EXPECT_EQ(list.Lookup("ORUK", "Position", "Deeper", "Latitude"), nullptr);
+
+    // Two levels of subgroups.
+    int deep = 4;
+    CVarListNode* node = list.AddVariable("G", nullptr, "A", "a", "B", "b", "V", 3, &deep);
+    EXPECT_EQ(list.Lookup("g", "a", "b", "v"), node);
+
+    gps.SetEnable(false);
+    CVarList empty;
+    gps.SetVariableList(&empty);
+    EXPECT_TRUE(empty.GetNodes().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Generators
+
+TEST_F(OrukTest, GeneratedSentencesAreExactAndDecodeBack) {
+    const double t = 12 * 3600 + 34 * 60 + 56.5;
+    const double lat = Dm(50, 30), lon = -Dm(3, 5.5);
+    struct Case { std::string sentence; const char* body; };
+    const Case cases[] = {
+        {COruk::MakeVTG(90, 5.26), "$GPVTG,90.0,T,,,5.3,N,,"},
+        {COruk::MakeGLL(t, lat, lon, 1), "$GPGLL,5030.000000,N,00305.500000,W,123456.500 ,A"},
+        {COruk::MakeGLL(t, DBL_MAX, lon, 0), "$GPGLL,,,00305.500000,W,123456.500 ,V"},
+        {COruk::MakeGGA(t, lat, lon, 2, 7, 0.94, 12.25, 47.0),
+         "$GPGGA,123456.500 ,5030.000000,N,00305.500000,W,2,7, 0.9, 12.2,M,47.0,M,,"},
+        {COruk::MakeRMC(t, DateToDayOfYear(5, 3, 2010), 2010, lat, lon, 1, 6.5, 271.25, -2.5),
+         "$GPRMC,123456.500 ,A, 5030.000000,N,00305.500000,W,6.5, 271.2, 050310,2.5,W,"},
+        {COruk::MakeRMC(DayOfYearToTimeValue(DateToDayOfYear(5, 3, 2010), 2010, t), lat, lon, 0,
+                        0.0, 0.0, 0.0),
+         "$GPRMC,123456.500 ,V, 5030.000000,N,00305.500000,W,0.0, 0.0, 050310,0.0,E,"},
+        {COruk::MakeGSA(3, 2.5, 1.25, 2.0), "$GPGSA,A,3,,,,,,,,,,,,,2.50,1.25,2.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string& s = c.sentence;
+        ASSERT_GE(s.size(), 5u);
+        EXPECT_EQ(s.substr(0, s.size() - 5), c.body);
+        EXPECT_EQ(s.substr(s.size() - 2), "\r\n");
+        EXPECT_EQ(COruk::OrukCheck(s.c_str()), 1u);
+    }
+}
+
+TEST_F(OrukTest, GeneratedSentencesDecodeToTheirInputs) {
+    const double t = 12 * 3600 + 34 * 60 + 56.5;
+    const double lat = Dm(50, 30.25), lon = -Dm(3, 5.5);
+    double utc = 0, la = 0, lo = 0, height = 0, sep = 0, hdop = 0, sog = 0, cog = 0, var = 0;
+    int valid = -1, quality = 0, sats = 0, doy = 0, year = 0;
+
+    ASSERT_EQ(COruk::DecodeGLL(COruk::MakeGLL(t, lat, lon, 1).c_str(), &utc, &la, &lo, &valid), 1);
+    EXPECT_NEAR(la, lat, 1e-12);
+    EXPECT_NEAR(lo, lon, 1e-12);
+    EXPECT_DOUBLE_EQ(utc, t);
+    EXPECT_EQ(valid, 1);
+
+    ASSERT_EQ(COruk::DecodeGGA(COruk::MakeGGA(t, -lat, -lon, 1, 9, 1.2, 35.5, -20.1).c_str(), &utc,
+                               &la, &lo, &height, &sep, &quality, &sats, &hdop),
+              1);
+    EXPECT_NEAR(la, -lat, 1e-12);
+    EXPECT_NEAR(lo, -lon, 1e-12);
+    EXPECT_EQ(quality, 1);
+    EXPECT_EQ(sats, 9);
+    EXPECT_DOUBLE_EQ(hdop, 1.2);
+    EXPECT_DOUBLE_EQ(height, 35.5);
+    EXPECT_DOUBLE_EQ(sep, -20.1);
+
+    ASSERT_EQ(COruk::DecodeRMC(COruk::MakeRMC(t, 64, 2010, lat, lon, 0, 6.5, 271.5, -2.5).c_str(),
+                               &utc, &la, &lo, &valid, &doy, &year, &sog, &cog, &var),
+              1);
+    EXPECT_EQ(valid, 0);
+    EXPECT_EQ(doy, 64);
+    EXPECT_EQ(year, 2010);
+    EXPECT_DOUBLE_EQ(sog, 6.5);
+    EXPECT_DOUBLE_EQ(cog, 271.5);
+    EXPECT_DOUBLE_EQ(var, -2.5);
+    EXPECT_NEAR(la, lat, 1e-12);
+
+    // A missing position keeps both of its fields, so the time and the
+    // valid letter after it are still read from their places.
+    ASSERT_EQ(COruk::DecodeGLL(COruk::MakeGLL(t, DBL_MAX, DBL_MAX, 0).c_str(), &utc, &la, &lo,
+                               &valid),
+              1);
+    EXPECT_DOUBLE_EQ(utc, t);
+    EXPECT_EQ(valid, 0);
+    ASSERT_EQ(COruk::DecodeRMC(COruk::MakeRMC(t, 64, 2010, DBL_MAX, DBL_MAX, 1, 6.5, 271.5, -2.5)
+                                   .c_str(),
+                               &utc, &la, &lo, &valid, &doy, &year, &sog, &cog, &var),
+              1);
+    EXPECT_EQ(doy, 64);
+    EXPECT_DOUBLE_EQ(sog, 6.5);
+    EXPECT_DOUBLE_EQ(cog, 271.5);
+
+    COruk::SatInfoDef table[12];
+    double pdop = 0, vdop = 0;
+    int mode = 0;
+    ASSERT_EQ(COruk::DecodeGSA(COruk::MakeGSA(3, 2.5, 1.25, 2.0).c_str(), &mode, &sats, table,
+                               &hdop, &pdop, &vdop),
+              1);
+    EXPECT_EQ(mode, 2);
+    EXPECT_DOUBLE_EQ(pdop, 2.5);
+    EXPECT_DOUBLE_EQ(hdop, 1.25);
+    EXPECT_DOUBLE_EQ(vdop, 2.0);
+
+    double knots = 0, kmh = 0;
+    ASSERT_EQ(COruk::DecodeVTG(COruk::MakeVTG(359.9, 12.4).c_str(), &cog, &knots, &kmh), 1);
+    EXPECT_DOUBLE_EQ(cog, 359.9);
+    EXPECT_DOUBLE_EQ(knots, 12.4);
+
+    // Fed to a decoder object, the generated sentences make a fix.
+    COruk gps;
+    EXPECT_EQ(gps.Decode(COruk::MakeGGA(t, lat, lon, 2, 9, 1.2, 35.5, -20.1).c_str()),
+              COruk::PackId("GGA"));
+    EXPECT_EQ(gps.GetStatus(), NAV_STATUS_DATA_OK);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "platform/qt/controls/EditAngle.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cctype>
+
+#include "platform/core/Text.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/Wnd.h"
+#include "platform/qt/controls/ControlsStrings.h"
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943;
+
+std::string FormatFor(double radians, int format, int decimals) {
+  if (decimals >= 0) return FormatAngleEx(radians, format, static_cast<unsigned>(decimals));
+  return FormatAngle(radians, format);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CEditAngle
+
+CEditAngle::CEditAngle(QWidget* parent, int id, int format) : CValueEdit(parent, id), m_format(format) {
+  connect(this, &QLineEdit::textEdited, this, [this] { OnEdited(); });
+}
+
+void CEditAngle::SetFormat(int format) {
+  m_format = format;
+  Recheck();
+}
+
+void CEditAngle::SetDecimals(int decimals) { m_decimals = decimals; }
+
+void CEditAngle::SetAngle(double radians) {
+  m_Angle.SetRadians(radians);
+  Show(FormatFor(radians, m_format, m_decimals));
+}
+
+void CEditAngle::SetAngle(const CAngle& angle) {
+  m_Angle = angle;
+  Show(FormatFor(angle.m_radians, m_format, m_decimals));
+}
+
+bool CEditAngle::ParseAngleText(const std::string& t, int format, double* radians) {
+  bool anyDigit = false, nonZeroDigit = false;
+  for (char ch : t) {
+    if (std::isdigit(static_cast<unsigned char>(ch))) {
+      anyDigit = true;
+      if (ch != '0') nonZeroDigit = true;
+    }
+  }
+  if (!anyDigit) return false;
+  const double r = ParseAngle(t.c_str(), format);
+  // The parser answers 0 for text it refuses; a 0 from a text whose digits
+  // are not all zero is such a refusal.
+  if (r == 0.0 && nonZeroDigit) return false;
+  *radians = r;
+  return true;
+}
+
+bool CEditAngle::IsValid() const {
+  double r;
+  return ParseAngleText(GetText(), m_format, &r);
+}
+
+void CEditAngle::OnEdited() {
+  double r;
+  if (ParseAngleText(GetText(), m_format, &r)) m_Angle.SetRadians(r);
+}
+
+// ---------------------------------------------------------------------------
+// CDispAngle, CDispReal
+
+CDispAngle::CDispAngle(QWidget* parent, int id, int format) : QLabel(parent), m_format(format) {
+  if (id) SetControlId(this, id);
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setTextFormat(Qt::PlainText);
+}
+
+void CDispAngle::SetAngle(double radians) {
+  if (radians == DBL_MAX) {
+    SetText(controls::NoValueText());
+    return;
+  }
+  SetText(FormatFor(radians, m_format, m_decimals));
+}
+
+void CDispAngle::SetText(const std::string& t) { setText(ToQString(t)); }
+std::string CDispAngle::GetText() const { return FromQString(text()); }
+
+CDispReal::CDispReal(QWidget* parent, int id, int decimals) : QLabel(parent), m_decimals(decimals) {
+  if (id) SetControlId(this, id);
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setTextFormat(Qt::PlainText);
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void CDispReal::SetReal(double value) {
+  if (value == DBL_MAX) {
+    SetText(controls::NoValueText());
+    return;
+  }
+  SetText(Format("%.*f", m_decimals, value));
+}
+
+void CDispReal::SetText(const std::string& t) { setText(ToQString(t)); }
+std::string CDispReal::GetText() const { return FromQString(text()); }
+
+// ---------------------------------------------------------------------------
+// InputGeog
+
+int InputGeog(const std::string& prompt, tagXY* position, QWidget* parent) {
+  if (!position) return 0;
+  QDialog dialog(parent);
+  dialog.setObjectName("InputGeog");
+  dialog.setWindowTitle(ToQString(prompt.empty() ? controls::LoadControlsString(controls::IDS_ENTER_POSITION)
+                                                 : prompt));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  auto* lat = new CEditLat(&dialog, 1001);
+  auto* lon = new CEditLon(&dialog, 1002);
+  if (position->y != DBL_MAX && position->x != DBL_MAX) {
+    lat->SetAngle(position->y * kDegToRad);
+    lon->SetAngle(position->x * kDegToRad);
+  }
+  form->addRow(ToQString(controls::LoadControlsString(controls::IDS_LATITUDE_LABEL)), lat);
+  form->addRow(ToQString(controls::LoadControlsString(controls::IDS_LONGITUDE_LABEL)), lon);
+  layout->addLayout(form);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
+  SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
+  layout->addWidget(buttons);
+  auto update = [&] { buttons->button(QDialogButtonBox::Ok)->setEnabled(lat->IsValid() && lon->IsValid()); };
+  QObject::connect(lat, &QLineEdit::textChanged, &dialog, update);
+  QObject::connect(lon, &QLineEdit::textChanged, &dialog, update);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  update();
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  double la, lo;
+  if (!CEditAngle::ParseAngleText(lat->GetText(), lat->GetFormat(), &la) ||
+      !CEditAngle::ParseAngleText(lon->GetText(), lon->GetFormat(), &lo))
+    return 0;
+  position->y = la / kDegToRad;
+  position->x = lo / kDegToRad;
+  return 1;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Angle and position controls: the angle edit (with its latitude, longitude
+// and gyro forms) reads and writes through the program's angle formats, so
+// every style the user may choose (degrees, minutes and seconds; degrees and
+// decimal minutes; decimal degrees; grads) is accepted; the read-only angle
+// and number displays show the no-value text for a missing value; InputGeog
+// asks for a position.
+#include <QLabel>
+#include <cfloat>
+#include <string>
+
+#include "foundation/Angle.h"
+#include "foundation/AngleFormat.h"
+#include "foundation/Geometry.h"
+#include "platform/qt/controls/EditReal.h"
+
+class CEditAngle : public CValueEdit {
+  Q_OBJECT
+ public:
+  // format: a format word of the angle formats (kind and style).
+  explicit CEditAngle(QWidget* parent = nullptr, int id = 0, int format = ANGLE_BEARING | ANGLE_PREFERRED);
+  void SetFormat(int format);
+  int GetFormat() const { return m_format; }
+  // Decimals shown (-1: the format's own).
+  void SetDecimals(int decimals);
+  void SetAngle(double radians);
+  void SetAngle(const CAngle& angle);
+  // The edited angle (radians): m_Angle follows every valid text.
+  double GetAngle() const { return m_Angle.m_radians; }
+  bool IsValid() const override;
+  // Reads an angle text by a format word: false when ParseAngle does not
+  // accept it (an empty text, a value out of range, a text with no number).
+  static bool ParseAngleText(const std::string& text, int format, double* radians);
+
+  CAngle m_Angle;
+
+ private:
+  void OnEdited();
+  int m_format;
+  int m_decimals = -1;
+};
+
+class CEditLat : public CEditAngle {
+  Q_OBJECT
+ public:
+  explicit CEditLat(QWidget* parent = nullptr, int id = 0) : CEditAngle(parent, id, ANGLE_LATITUDE_PREFERRED) {}
+};
+
+class CEditLon : public CEditAngle {
+  Q_OBJECT
+ public:
+  explicit CEditLon(QWidget* parent = nullptr, int id = 0) : CEditAngle(parent, id, ANGLE_LONGITUDE_PREFERRED) {}
+};
+
+class CEditGyro : public CEditAngle {
+  Q_OBJECT
+ public:
+  explicit CEditGyro(QWidget* parent = nullptr, int id = 0)
+      : CEditAngle(parent, id, ANGLE_UNSIGNED_DEGREES | ANGLE_PREFERRED) {}
+};
+
+// A read-only angle.
+class CDispAngle : public QLabel {
+  Q_OBJECT
+ public:
+  explicit CDispAngle(QWidget* parent = nullptr, int id = 0, int format = ANGLE_BEARING | ANGLE_PREFERRED);
+  void SetFormat(int format) { m_format = format; }
+  void SetDecimals(int decimals) { m_decimals = decimals; }
+  // DBL_MAX shows the no-value text.
+  void SetAngle(double radians);
+  void SetAngle(const CAngle& angle) { SetAngle(angle.m_radians); }
+  void SetText(const std::string& text);
+  std::string GetText() const;
+
+ private:
+  int m_format;
+  int m_decimals = -1;
+};
+
+// A read-only number ("%.*f"); DBL_MAX shows the no-value text.
+class CDispReal : public QLabel {
+  Q_OBJECT
+ public:
+  explicit CDispReal(QWidget* parent = nullptr, int id = 0, int decimals = 1);
+  void SetDecimals(int decimals) { m_decimals = decimals; }
+  void SetReal(double value);
+  void SetText(const std::string& text);
+  std::string GetText() const;
+
+ private:
+  int m_decimals;
+};
+
+// Asks for a position (latitude and longitude edits in the user's preferred
+// style). position: x longitude, y latitude, in degrees; read as the start
+// value and written when the user confirms. 1 confirmed, 0 cancelled.
+int InputGeog(const std::string& prompt, tagXY* position, QWidget* parent = nullptr);

@@ -1,0 +1,244 @@
+#include "platform/qt/controls/EditReal.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/AppServices.h"
+#include "platform/core/Text.h"
+#include "platform/qt/Wnd.h"
+
+// ---------------------------------------------------------------------------
+// CValueEdit
+
+CValueEdit::CValueEdit(QWidget* parent, int id) : QLineEdit(parent) {
+  if (id) SetControlId(this, id);
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!m_setting) m_bEntered = true;
+    Recheck();
+  });
+}
+
+std::string CValueEdit::GetText() const { return FromQString(text()); }
+
+void CValueEdit::SetText(const std::string& t) { Show(t); }
+
+void CValueEdit::Show(const std::string& t) {
+  m_setting = true;
+  setText(ToQString(t));
+  m_setting = false;
+  m_bEntered = false;
+  Recheck();
+}
+
+void CValueEdit::Recheck() {
+  // An invalid text is tinted; the value is refused until it is corrected.
+  const bool bad = !IsValid();
+  if (bad != property("invalid").toBool()) {
+    setProperty("invalid", bad);
+    setStyleSheet(bad ? "QLineEdit { background-color: #ffd8d8; }" : QString());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// CEditReal
+
+CEditReal::CEditReal(QWidget* parent, int id) : CValueEdit(parent, id) {}
+
+void CEditReal::SetFormat(int width, int decimals) {
+  m_width = width < 0 ? 0 : width;
+  m_decimals = decimals < 0 ? 0 : decimals;
+}
+
+bool CEditReal::ParseReal(const std::string& raw, double* value) {
+  std::string s = raw;
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  if (s.empty()) return false;
+  size_t i = 0;
+  if (s[0] == '+' || s[0] == '-') i = 1;
+  bool digits = false, point = false;
+  for (size_t k = i; k < s.size(); ++k) {
+    if (std::isdigit(static_cast<unsigned char>(s[k]))) {
+      digits = true;
+    } else if ((s[k] == '.' || s[k] == ',') && !point) {
+      point = true;
+      s[k] = '.';
+    } else {
+      return false;
+    }
+  }
+  if (!digits) return false;
+  *value = text::ParseDouble(s.c_str());
+  return std::isfinite(*value);
+}
+
+void CEditReal::SetReal(double value) {
+  if (value == DBL_MAX) {
+    Show(std::string());
+    return;
+  }
+  Show(Format("%*.*f", m_width, m_decimals, value));
+}
+
+bool CEditReal::IsValid() const {
+  double v;
+  if (!ParseReal(GetText(), &v)) return false;
+  if (!m_signed && v < 0) return false;
+  if (!m_signed && GetText().find('-') != std::string::npos) return false;
+  return m_max == DBL_MAX || std::fabs(v) <= m_max;
+}
+
+double CEditReal::GetReal() const {
+  double v;
+  if (!IsValid() || !ParseReal(GetText(), &v)) return DBL_MAX;
+  return v;
+}
+
+// ---------------------------------------------------------------------------
+// CEditInt
+
+CEditInt::CEditInt(QWidget* parent, int id) : CValueEdit(parent, id) {}
+
+void CEditInt::SetLength(int digits) {
+  m_digits = digits <= 0 || digits > 9 ? 9 : digits;
+  setMaxLength(m_digits + (m_signed ? 1 : 0));
+  Recheck();
+}
+
+void CEditInt::SetInteger(int value) { Show(Format("%d", value)); }
+
+bool CEditInt::IsValid() const {
+  std::string s = GetText();
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  size_t i = 0;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+    if (s[0] == '-' && !m_signed) return false;
+    i = 1;
+  }
+  const size_t n = s.size() - i;
+  if (n == 0 || static_cast<int>(n) > m_digits) return false;
+  for (size_t k = i; k < s.size(); ++k)
+    if (!std::isdigit(static_cast<unsigned char>(s[k]))) return false;
+  const long long v = std::atoll(s.c_str());
+  return v >= m_lower && v <= m_upper;
+}
+
+int CEditInt::GetInteger() const {
+  if (!IsValid()) return 0;
+  return static_cast<int>(std::atoll(GetText().c_str()));
+}
+
+// ---------------------------------------------------------------------------
+// CEditSpeed
+
+CEditSpeed::CEditSpeed(QWidget* parent, int id) : CEditReal(parent, id) { SetFormat(0, 1); }
+
+void CEditSpeed::SetSpeed(double knots) { SetReal(knots == DBL_MAX ? DBL_MAX : KnotsToSpeedUnits(knots, nullptr)); }
+
+double CEditSpeed::GetSpeed() const {
+  const double v = GetReal();
+  return v == DBL_MAX ? DBL_MAX : SpeedUnitsToKnots(v, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// CEditAlphaNumeric
+
+CEditAlphaNumeric::CEditAlphaNumeric(QWidget* parent, int id) : CValueEdit(parent, id) {}
+
+bool CEditAlphaNumeric::IsValid() const {
+  const QString t = text();
+  if (t.isEmpty()) return m_allowEmpty;
+  for (const QChar ch : t) {
+    if (ch.isLetterOrNumber() || ch == ' ') continue;
+    if (QString("-_./()").contains(ch)) continue;
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// CEditTime
+
+CEditTime::CEditTime(QWidget* parent, int id) : CValueEdit(parent, id) {}
+
+void CEditTime::SetMode(int mode) {
+  m_mode = mode == 1 ? 1 : 0;
+  Recheck();
+}
+
+void CEditTime::SetTime(int s) {
+  if (s < 0) {
+    Show(std::string());
+    return;
+  }
+  s %= 86400;
+  if (m_mode == 1)
+    Show(Format("%02d:%02d", s / 3600, s / 60 % 60));
+  else
+    Show(Format("%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60));
+}
+
+int CEditTime::GetSSM() const {
+  const std::string s = GetText();
+  int h = -1, m = -1, sec = 0;
+  char tail = 0;
+  int n;
+  if (m_mode == 1) {
+    n = std::sscanf(s.c_str(), "%2d:%2d%c", &h, &m, &tail);
+    if (n != 2) return -1;
+  } else {
+    n = std::sscanf(s.c_str(), "%2d:%2d:%2d%c", &h, &m, &sec, &tail);
+    if (n == 2) {
+      // hh:mm alone is accepted as whole minutes, unless more follows
+      if (std::sscanf(s.c_str(), "%2d:%2d%c", &h, &m, &tail) != 2) return -1;
+      sec = 0;
+    } else if (n != 3) {
+      return -1;
+    }
+  }
+  for (char ch : s)
+    if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != ':') return -1;
+  if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return -1;
+  return h * 3600 + m * 60 + sec;
+}
+
+// ---------------------------------------------------------------------------
+// CEditDate
+
+CEditDate::CEditDate(QWidget* parent, int id) : CValueEdit(parent, id) {}
+
+void CEditDate::SetDate(int day, int month, int year) { Show(Format("%02d/%02d/%04d", day, month, year)); }
+
+namespace {
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+bool ReadDate(const std::string& s, int* d, int* m, int* y) {
+  char tail = 0;
+  if (std::sscanf(s.c_str(), "%2d/%2d/%4d%c", d, m, y, &tail) != 3) return false;
+  for (char ch : s)
+    if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '/') return false;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (*y < 1900 || *y > 2999 || *m < 1 || *m > 12 || *d < 1) return false;
+  const int days = kDays[*m - 1] + ((*m == 2 && IsLeap(*y)) ? 1 : 0);
+  return *d <= days;
+}
+
+}  // namespace
+
+bool CEditDate::IsValid() const {
+  int d, m, y;
+  return ReadDate(GetText(), &d, &m, &y);
+}
+
+bool CEditDate::GetDate(int* day, int* month, int* year) const {
+  int d, m, y;
+  if (!ReadDate(GetText(), &d, &m, &y)) return false;
+  if (day) *day = d;
+  if (month) *month = m;
+  if (year) *year = y;
+  return true;
+}
