@@ -26,6 +26,10 @@ bool CButtonChoicePS::OnInitDialog() {
   // pass to the own buttons.
   for (QPushButton* b : {stdOk, apply, stdCancel}) {
     if (!b) continue;
+    // Out of the row (which would show it again when it lays out), kept as a
+    // hidden child of the sheet.
+    if (box) box->removeButton(b);
+    b->setParent(this);
     b->hide();
     b->setObjectName(QString());
   }

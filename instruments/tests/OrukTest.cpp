@@ -166,7 +166,9 @@ TEST_F(OrukTest, ReceiverWithoutFixGivesNoNewFix) {
     for (const char* line : kNoFixLog) {
         int r = gps.Decode(line);
         updates += gps.GetGpsUpdate();
-        if (COruk::PackSentenceId(line) == COruk::PackId("GGA")) EXPECT_EQ(r, 0) << line;
+        if (COruk::PackSentenceId(line) == COruk::PackId("GGA")) {
+            EXPECT_EQ(r, 0) << line;
+        }
     }
     EXPECT_EQ(updates, 0);
     EXPECT_EQ(gps.GetWgs84Lat(), lat);  // the last real position stays

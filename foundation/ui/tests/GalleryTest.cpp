@@ -7,10 +7,18 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "foundation/LabelFont.h"
+#include "foundation/ui/CardinalOrientComboEx.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/qt/QtDC.h"
+#include "platform/qt/controls/CountryBitmap.h"
+#include "platform/qt/controls/EditClock.h"
+#include "platform/qt/controls/ListSelectBoxDlg.h"
+#include "platform/qt/controls/MyPropertySheet.h"
 #include "platform/qt/QtTestSupport.h"
 #include "platform/qt/controls/AlphaWnd.h"
 #include "platform/qt/controls/AsciiListBox.h"
@@ -21,6 +29,17 @@
 #include "platform/qt/controls/MyButton.h"
 #include "platform/qt/controls/PathDialogs.h"
 #include "platform/qt/controls/ProgressBar.h"
+
+namespace {
+
+// The check matrix, initialised for showing inside the gallery.
+class GalleryMatrix : public CListSelectBoxDlg {
+ public:
+  using CListSelectBoxDlg::CListSelectBoxDlg;
+  using CListSelectBoxDlg::OnInitDialog;
+};
+
+}  // namespace
 
 TEST(Gallery, EveryControlFamilyInOneWindow) {
   QWidget window;
@@ -152,7 +171,81 @@ TEST(Gallery, EveryControlFamilyInOneWindow) {
   box->show();
   grid->addWidget(box, 2, 0, 1, 2, Qt::AlignCenter);
 
-  window.resize(900, 640);
+  auto* pictures = new QGroupBox("Picture combos and clock");
+  auto* pv = new QGridLayout(pictures);
+  auto* orient = new CCardinalOrientComboEx;
+  orient->FillItems();
+  orient->setCurrentIndex(3);
+  auto* pens = new CZARNPenStyleComboEx;
+  pens->FillItems();
+  pens->setCurrentIndex(1);
+  auto* wpt = new CWptSymbolComboEx;
+  wpt->FillItems();
+  wpt->setCurrentIndex(11);
+  static DateTimeDef clock{};
+  clock.hour = 14, clock.minute = 20, clock.day = 12, clock.month = 12, clock.year = 2026;
+  RecalcDateTimeFields(clock);
+  auto* clockDate = new CEditClock(nullptr, 0, CLOCK_EDIT_DATE);
+  clockDate->SetFormat(1);
+  clockDate->SetClock(&clock);
+  auto* clockTime = new CEditClock(nullptr, 0, CLOCK_EDIT_TIME);
+  clockTime->SetFormat(0);
+  clockTime->SetClock(&clock);
+  pv->addWidget(new QLabel("Orientation"), 0, 0);
+  pv->addWidget(orient, 0, 1);
+  pv->addWidget(new QLabel("Pen style"), 1, 0);
+  pv->addWidget(pens, 1, 1);
+  pv->addWidget(new QLabel("Symbol"), 2, 0);
+  pv->addWidget(wpt, 2, 1);
+  pv->addWidget(new QLabel("Clock"), 3, 0);
+  auto* clocks = new QHBoxLayout;
+  clocks->addWidget(clockDate);
+  clocks->addWidget(clockTime);
+  pv->addLayout(clocks, 3, 1);
+  grid->addWidget(pictures, 3, 0);
+
+  auto* flagsBox = new QGroupBox("Flags, tab bar and check matrix");
+  auto* fv = new QVBoxLayout(flagsBox);
+  static CCountryImageList flagImages;
+  auto* flagRow = new QHBoxLayout;
+  for (int code : {0, 7, 15, 18, 16, 20, 12, 26, 6, 10, 43, 95}) {
+    auto* l = new QLabel;
+    l->setPixmap(flagImages.GetImage(code));
+    l->setToolTip(CountryName(code));
+    flagRow->addWidget(l);
+  }
+  flagRow->addStretch();
+  fv->addLayout(flagRow);
+  // Flags on poles as the chart draws them, over a sea colour.
+  static CCountryBitmap flagStrips;
+  QImage sea(8 * 36, 36, QImage::Format_RGB32);
+  sea.fill(QColor(180, 215, 240));
+  {
+    QPainter painter(&sea);
+    CQtDC dc(&painter);
+    int x = 6;
+    for (int code : {1, 15, 18, 24, 25, 43, 61, 96}) {
+      DrawMaskedSymbol(&dc, x, 33, flagStrips.GetLocalIndex(code), *flagStrips.GetBitmap(code), 2,
+                       CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy, CCountryBitmap::m_Offset.x,
+                       CCountryBitmap::m_Offset.y, CCountryBitmap::kImageRow, CCountryBitmap::kMaskRow);
+      x += 36;
+    }
+  }
+  auto* seaLabel = new QLabel;
+  seaLabel->setPixmap(QPixmap::fromImage(sea));
+  fv->addWidget(seaLabel);
+  auto* tabBar = new CTabDialogBar("Ports");
+  tabBar->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  static std::vector<uint32_t> masks = {0x2, 0x5, 0x0};
+  const std::vector<std::string> ports = {"GPS", "Autopilot", "Radar"};
+  auto* matrix = new GalleryMatrix(nullptr, ports, ports, masks, 0, "Output", "", 1);
+  matrix->OnInitDialog();
+  tabBar->AddDialog("Mapping", matrix, 100);
+  tabBar->AddDialog("Notes", new QLabel("Second tab"), 101);
+  fv->addWidget(tabBar);
+  grid->addWidget(flagsBox, 3, 1);
+
+  window.resize(960, 980);
   window.show();
   qttest::ProcessEvents(50);
   const std::string file = qttest::SaveScreenshot(&window, "controls_gallery");

@@ -180,7 +180,7 @@ int CListCtrl::InsertItem(int row, const std::string& text, int image) {
     if (c < columnCount()) {
       const QTableWidgetItem* head = horizontalHeaderItem(c);
       if (head && head->data(Qt::UserRole).toInt() != LVCFMT_LEFT)
-        item->setTextAlignment(head->textAlignment());
+        item->setTextAlignment(Qt::Alignment(head->textAlignment()));
     }
     setItem(row, c, item);
   }

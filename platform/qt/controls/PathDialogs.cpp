@@ -180,19 +180,25 @@ int UnzipArchive(const std::string& archive, const std::string& targetFolder) {
     const size_t slash = out.rfind('/');
     folders::CreateFolderTree(out.substr(0, slash + 1));
     if (unzOpenCurrentFile(zip) != UNZ_OK) continue;
-    FILE* f = std::fopen(out.c_str(), "wb");
+    // Extract beside the target and rename over it only when the whole entry
+    // was read and written, so a damaged archive never destroys a file that
+    // was installed before.
+    const std::string part = out + ".part";
+    FILE* f = std::fopen(part.c_str(), "wb");
     bool ok = f != nullptr;
     char buf[2048];
-    int n;
+    int n = 0;
     while (ok && (n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0)
       ok = std::fwrite(buf, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
     if (n < 0) ok = false;
+    if (f && std::fflush(f) != 0) ok = false;
     if (f && std::fclose(f) != 0) ok = false;
     if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+    if (ok && std::rename(part.c_str(), out.c_str()) != 0) ok = false;
     if (ok)
       ++written;
     else
-      std::remove(out.c_str());
+      std::remove(part.c_str());
   }
   unzClose(zip);
   return written;

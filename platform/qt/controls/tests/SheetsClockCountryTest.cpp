@@ -220,6 +220,30 @@ TEST(Unzip, ExtractsEntriesAndRefusesNamesLeavingTheFolder) {
   EXPECT_EQ(UnzipArchive(dir + "missing.zip", target), -1);
 }
 
+TEST(Unzip, DamagedEntryLeavesTheInstalledFileAlone) {
+  const std::string dir = Scratch("unzip-damaged");
+  const std::string target = dir + "out/";
+  const std::string zip = dir + "update.zip";
+  MakeZip(zip, {{"ports.dat", "port list"}});
+  ASSERT_EQ(UnzipArchive(zip, target), 1);
+
+  // An update whose data is spoiled half way: the CRC check fails at the end.
+  std::string noise(20000, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) c = char((x = x * 1103515245u + 12345u) >> 24);
+  MakeZip(zip, {{"ports.dat", noise}});
+  {
+    std::fstream f(zip, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(5000);
+    f.put('\x5a');
+    f.seekp(5001);
+    f.put('\xa5');
+  }
+  EXPECT_EQ(UnzipArchive(zip, target), 0);
+  EXPECT_EQ(ReadAll(target + "ports.dat"), "port list");
+  EXPECT_FALSE(fs::exists(target + "ports.dat.part"));
+}
+
 TEST(Unzip, DataFilesFromMediaAreFoundWithoutRegardToCase) {
   const std::string media = Scratch("medium");
   const std::string target = Scratch("tides");
