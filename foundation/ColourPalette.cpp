@@ -14,13 +14,13 @@ constexpr int kSysColourCount = 28;
 // The program's own window colours at start, in the order of the system
 // colour numbers 0..27 (a light theme; the window layer may set its own).
 COLORREF g_sysColours[kSysColourCount] = {
-    MakeColour(200, 200, 200), MakeColour(0, 0, 0),       MakeColour(153, 180, 209), MakeColour(191, 205, 219),
-    MakeColour(240, 240, 240), MakeColour(255, 255, 255), MakeColour(100, 100, 100), MakeColour(0, 0, 0),
-    MakeColour(0, 0, 0),       MakeColour(0, 0, 0),       MakeColour(180, 180, 180), MakeColour(244, 247, 252),
-    MakeColour(171, 171, 171), MakeColour(51, 153, 255),  MakeColour(255, 255, 255), MakeColour(240, 240, 240),
-    MakeColour(160, 160, 160), MakeColour(109, 109, 109), MakeColour(0, 0, 0),       MakeColour(0, 0, 0),
-    MakeColour(255, 255, 255), MakeColour(105, 105, 105), MakeColour(227, 227, 227), MakeColour(0, 0, 0),
-    MakeColour(255, 255, 225), MakeColour(181, 181, 181), MakeColour(0, 102, 204),   MakeColour(185, 209, 234),
+    RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219),
+    RGB(240, 240, 240), RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),
+    RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(180, 180, 180), RGB(244, 247, 252),
+    RGB(171, 171, 171), RGB(51, 153, 255),  RGB(255, 255, 255), RGB(240, 240, 240),
+    RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),
+    RGB(255, 255, 225), RGB(181, 181, 181), RGB(0, 102, 204),   RGB(185, 209, 234),
 };
 
 int g_palette = 0;
@@ -51,8 +51,8 @@ bool CPalette::CreatePalette(const std::vector<PALETTEENTRY>& entries) {
 
 COLORREF ScalePaletteColour(COLORREF colour, double factor) {
   if (factor >= 1) return colour;
-  return MakeColour(ScaleByte(ColourRed(colour), factor), ScaleByte(ColourGreen(colour), factor),
-                    ScaleByte(ColourBlue(colour), factor));
+  return RGB(ScaleByte(GetRValue(colour), factor), ScaleByte(GetGValue(colour), factor),
+                    ScaleByte(GetBValue(colour), factor));
 }
 
 COLORREF MapPaletteColour(COLORREF colour) {

@@ -13,14 +13,8 @@
 #include <string>
 #include <vector>
 
-using COLORREF = uint32_t;  // 0x00BBGGRR
+#include "platform/core/Colour.h"
 
-constexpr COLORREF MakeColour(uint8_t r, uint8_t g, uint8_t b) {
-  return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
-}
-constexpr uint8_t ColourRed(COLORREF c) { return uint8_t(c & 0xFF); }
-constexpr uint8_t ColourGreen(COLORREF c) { return uint8_t((c >> 8) & 0xFF); }
-constexpr uint8_t ColourBlue(COLORREF c) { return uint8_t((c >> 16) & 0xFF); }
 
 // Colour table entry of a DIB: blue, green, red, reserved.
 struct RGBQUAD {

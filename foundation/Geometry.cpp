@@ -62,17 +62,16 @@ void RotatePoint(double* x, double* y, double cx, double cy, double sine, double
 }
 
 namespace {
-constexpr COLORREF Rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
 
 COLORREF g_colours[29] = {
-    Rgb(0, 0, 0),       Rgb(255, 0, 0),     Rgb(255, 255, 0),   Rgb(0, 255, 0),
-    Rgb(0, 255, 255),   Rgb(0, 0, 255),     Rgb(255, 0, 255),   Rgb(255, 255, 255),
-    Rgb(127, 127, 127), Rgb(192, 192, 192), Rgb(255, 127, 127), Rgb(127, 0, 0),
-    Rgb(255, 127, 0),   Rgb(255, 255, 127), Rgb(127, 127, 0),   Rgb(127, 255, 0),
-    Rgb(127, 255, 127), Rgb(0, 127, 0),     Rgb(0, 255, 127),   Rgb(127, 255, 255),
-    Rgb(0, 127, 127),   Rgb(0, 127, 255),   Rgb(127, 127, 255), Rgb(0, 0, 127),
-    Rgb(127, 0, 255),   Rgb(255, 127, 255), Rgb(127, 0, 127),   Rgb(255, 0, 127),
-    Rgb(240, 240, 240),  // button face until the window layer sets it
+    RGB(0, 0, 0),       RGB(255, 0, 0),     RGB(255, 255, 0),   RGB(0, 255, 0),
+    RGB(0, 255, 255),   RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(255, 255, 255),
+    RGB(127, 127, 127), RGB(192, 192, 192), RGB(255, 127, 127), RGB(127, 0, 0),
+    RGB(255, 127, 0),   RGB(255, 255, 127), RGB(127, 127, 0),   RGB(127, 255, 0),
+    RGB(127, 255, 127), RGB(0, 127, 0),     RGB(0, 255, 127),   RGB(127, 255, 255),
+    RGB(0, 127, 127),   RGB(0, 127, 255),   RGB(127, 127, 255), RGB(0, 0, 127),
+    RGB(127, 0, 255),   RGB(255, 127, 255), RGB(127, 0, 127),   RGB(255, 0, 127),
+    RGB(240, 240, 240),  // button face until the window layer sets it
 };
 }  // namespace
 

@@ -11,7 +11,7 @@ struct tagXY {
   double y;
 };
 
-using COLORREF = uint32_t;  // 0x00BBGGRR
+#include "platform/core/Colour.h"
 
 // True when the point lies inside the polygon (or equals one of its vertices).
 // Fewer than three vertices (or none) give false.

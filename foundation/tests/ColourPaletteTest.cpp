@@ -37,10 +37,10 @@ TEST_F(ColourPalette, MappingTable) {
   };
   const Case cases[] = {
       {0, 0x01FF8001, 0x01FF8001},                                   // daylight: unchanged, top byte kept
-      {2, MakeColour(255, 128, 1), MakeColour(77, 38, 0)},           // night 0.3
-      {2, 0x02FFFFFF, MakeColour(77, 77, 77)},                       // top byte cleared
-      {1, MakeColour(255, 255, 255), MakeColour(153, 153, 153)},     // twilight 0.6
-      {1, MakeColour(5, 1, 0), MakeColour(3, 1, 0)},                 // 5 x 0.6 = 3.0; 0.6 rounds up
+      {2, RGB(255, 128, 1), RGB(77, 38, 0)},           // night 0.3
+      {2, 0x02FFFFFF, RGB(77, 77, 77)},                       // top byte cleared
+      {1, RGB(255, 255, 255), RGB(153, 153, 153)},     // twilight 0.6
+      {1, RGB(5, 1, 0), RGB(3, 1, 0)},                 // 5 x 0.6 = 3.0; 0.6 rounds up
   };
   for (const Case& c : cases) {
     if (c.palette == 0)
@@ -68,14 +68,14 @@ TEST_F(ColourPalette, SetColourPaletteIgnoresOtherValues) {
 
 TEST_F(ColourPalette, WindowColoursScaledAndRestored) {
   const COLORREF window = GetProgramSysColor(5);
-  ASSERT_EQ(window, MakeColour(255, 255, 255));
+  ASSERT_EQ(window, RGB(255, 255, 255));
   int calls = 0;
   SetProgramSysColoursListener([&] { ++calls; });
   SetColourPalette(2);
-  EXPECT_EQ(GetProgramSysColor(5), MakeColour(77, 77, 77));
+  EXPECT_EQ(GetProgramSysColor(5), RGB(77, 77, 77));
   EXPECT_GE(calls, 1);
   SetColourPalette(1);  // resets first, so the saved colours are scaled, not the night ones
-  EXPECT_EQ(GetProgramSysColor(5), MakeColour(153, 153, 153));
+  EXPECT_EQ(GetProgramSysColor(5), RGB(153, 153, 153));
   ResetColourPalette();
   EXPECT_EQ(GetColourPalette(), 0);
   EXPECT_EQ(GetProgramSysColor(5), window);
@@ -91,15 +91,15 @@ TEST_F(ColourPalette, StoredPalette) {
   EXPECT_DOUBLE_EQ(GetStoredPaletteBrightness(0), 1.0);
   CSettingsStore::WriteInt("Colour Palette", "Mode", 2);
   CSettingsStore::WriteDouble("Colour Palette", "Night", 0.5);
-  EXPECT_EQ(MapColourByStoredPalette(MakeColour(255, 100, 3)), MakeColour(128, 50, 2));
+  EXPECT_EQ(MapColourByStoredPalette(RGB(255, 100, 3)), RGB(128, 50, 2));
   CBrush brush;
-  EXPECT_EQ(CreatePaletteBrush(&brush, MakeColour(200, 0, 0), -1), 1);
+  EXPECT_EQ(CreatePaletteBrush(&brush, RGB(200, 0, 0), -1), 1);
   EXPECT_EQ(brush.style, BS_SOLID);
-  EXPECT_EQ(brush.colour, MakeColour(100, 0, 0));
-  EXPECT_EQ(CreatePaletteBrush(&brush, MakeColour(200, 0, 0), HS_CROSS), 1);
+  EXPECT_EQ(brush.colour, RGB(100, 0, 0));
+  EXPECT_EQ(CreatePaletteBrush(&brush, RGB(200, 0, 0), HS_CROSS), 1);
   EXPECT_EQ(brush.style, BS_HATCHED);
   EXPECT_EQ(brush.hatch, HS_CROSS);
-  EXPECT_EQ(CreatePaletteBrush(&brush, MakeColour(200, 0, 0), -2), 1);
+  EXPECT_EQ(CreatePaletteBrush(&brush, RGB(200, 0, 0), -2), 1);
   EXPECT_EQ(brush.style, BS_NULL);
 }
 

@@ -23,17 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Colour.h"
+
 // ---------------------------------------------------------------------------
 // Colours and geometry
-
-using COLORREF = uint32_t;
-
-constexpr COLORREF RGB(int r, int g, int b) {
-  return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
 
 struct CPoint {
   int x = 0;
