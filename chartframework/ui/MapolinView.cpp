@@ -352,34 +352,18 @@ int NewScrollPosition(int code, int thumb, int cur, int page, int limit, bool* e
 }
 }  // namespace
 
-void CMapolinView::OnHScroll(int code, int thumbPosition) {
-  QScrollBar* bar = GetScrollBarCtrl(SB_HORZ);
-  if (!bar) return;
-  bool end = false;
-  int cur = bar->value();
-  int pos = NewScrollPosition(code, thumbPosition, cur, GetPageSize(false), bar->maximum(), &end);
-  if (end) UpdateDisplay(false);
-  bar->setSliderPosition(pos);
-  bar->setValue(pos);
-  CPoint centre;
-  if (!m_reentry && IsChartLoaded() && GetDocument()->GetCentre(&centre) == 1 && pos != cur) {
-    CMapolinDoc* doc = GetDocument();
-    CPoint client(width(), height());
-    doc->ScaleChartPixel(&client, false);
-    CPoint p(pos + client.x / 2, 0);
-    doc->ScaleChartPixel(&p, true);
-    centre.x = p.x;
-    doc->SetCentre(&centre);
-    UpdateDisplay(true);
-  }
-}
+void CMapolinView::OnHScroll(int code, int thumbPosition) { OnScroll(false, code, thumbPosition); }
 
-void CMapolinView::OnVScroll(int code, int thumbPosition) {
-  QScrollBar* bar = GetScrollBarCtrl(SB_VERT);
+void CMapolinView::OnVScroll(int code, int thumbPosition) { OnScroll(true, code, thumbPosition); }
+
+// Moves one scroll bar and, when its position changed, the chart centre along
+// that axis to the middle of the window.
+void CMapolinView::OnScroll(bool vertical, int code, int thumbPosition) {
+  QScrollBar* bar = GetScrollBarCtrl(vertical ? SB_VERT : SB_HORZ);
   if (!bar) return;
   bool end = false;
   int cur = bar->value();
-  int pos = NewScrollPosition(code, thumbPosition, cur, GetPageSize(true), bar->maximum(), &end);
+  int pos = NewScrollPosition(code, thumbPosition, cur, GetPageSize(vertical), bar->maximum(), &end);
   if (end) UpdateDisplay(false);
   bar->setSliderPosition(pos);
   bar->setValue(pos);
@@ -388,9 +372,12 @@ void CMapolinView::OnVScroll(int code, int thumbPosition) {
     CMapolinDoc* doc = GetDocument();
     CPoint client(width(), height());
     doc->ScaleChartPixel(&client, false);
-    CPoint p(0, pos + client.y / 2);
+    CPoint p = vertical ? CPoint(0, pos + client.y / 2) : CPoint(pos + client.x / 2, 0);
     doc->ScaleChartPixel(&p, true);
-    centre.y = p.y;
+    if (vertical)
+      centre.y = p.y;
+    else
+      centre.x = p.x;
     doc->SetCentre(&centre);
     UpdateDisplay(true);
   }

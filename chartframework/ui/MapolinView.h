@@ -168,6 +168,7 @@ class CMapolinView : public CView {
   QImage m_offscreen;
 
  private:
+  void OnScroll(bool vertical, int code, int thumbPosition);
   bool m_created = false;
   bool m_captured = false;
   bool m_tracking = false;
