@@ -1,5 +1,7 @@
 #include "platform/qt/WinApp.h"
 
+#include "foundation/Profile.h"
+
 #include <QApplication>
 #include <clocale>
 
@@ -74,38 +76,27 @@ bool CWinApp::ProcessShellCommand(const CCommandLineInfo& info) {
   return false;
 }
 
+void CWinApp::SetRegistryKey(const std::string& company) { ::SetRegistryKey(company.c_str()); }
+
+std::string CWinApp::GetRegistryKey() const { return ::GetRegistryKey(); }
+
 std::string CWinApp::ProfileKey(const std::string& section) const {
-  std::string key = "Software\\";
-  if (!m_company.empty()) key += m_company + "\\";
-  key += m_appName;
-  if (!section.empty()) key += "\\" + section;
-  return key;
+  return GetProfileKeyPath(section.c_str());
 }
 
 int CWinApp::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) const {
-  DWORD v = 0;
-  if (registry::ReadDword(HKEY_CURRENT_USER, ProfileKey(section), entry, &v)) return static_cast<int>(v);
-  // A number stored as text counts too, as it did for the profile functions.
-  std::string s;
-  if (registry::ReadString(HKEY_CURRENT_USER, ProfileKey(section), entry, &s) && !s.empty()) {
-    char* end = nullptr;
-    long n = std::strtol(s.c_str(), &end, 10);
-    if (end && *end == '\0') return static_cast<int>(n);
-  }
-  return defaultValue;
+  return ::GetProfileInt(section.c_str(), entry.c_str(), defaultValue);
 }
 
 bool CWinApp::WriteProfileInt(const std::string& section, const std::string& entry, int value) {
-  return registry::WriteDword(HKEY_CURRENT_USER, ProfileKey(section), entry, static_cast<DWORD>(value));
+  return ::WriteProfileInt(section.c_str(), entry.c_str(), value);
 }
 
 std::string CWinApp::GetProfileString(const std::string& section, const std::string& entry,
                                       const std::string& defaultValue) const {
-  std::string s;
-  if (registry::ReadString(HKEY_CURRENT_USER, ProfileKey(section), entry, &s)) return s;
-  return defaultValue;
+  return ::GetProfileString(section.c_str(), entry.c_str(), defaultValue.c_str());
 }
 
 bool CWinApp::WriteProfileString(const std::string& section, const std::string& entry, const std::string& value) {
-  return registry::WriteString(HKEY_CURRENT_USER, ProfileKey(section), entry, value);
+  return ::WriteProfileString(section.c_str(), entry.c_str(), value.c_str());
 }

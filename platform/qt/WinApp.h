@@ -44,9 +44,11 @@ class CWinApp : public CCmdTarget {
   void ParseCommandLine(int argc, char** argv, CCommandLineInfo& info) const;
   bool ProcessShellCommand(const CCommandLineInfo& info);
 
-  // Profile under "Software\<company>\<application>\<section>".
-  void SetRegistryKey(const std::string& company) { m_company = company; }
-  const std::string& GetRegistryKey() const { return m_company; }
+  // Profile under "Software\<company>\<program title>\<section>": the
+  // application's own registry settings, kept by the foundation's profile
+  // functions so the settings store and the windows read one store.
+  void SetRegistryKey(const std::string& company);
+  std::string GetRegistryKey() const;
   void LoadStdProfileSettings(int /*mruCount*/ = 4) {}
   std::string ProfileKey(const std::string& section) const;
   int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) const;
@@ -59,7 +61,6 @@ class CWinApp : public CCmdTarget {
 
  private:
   std::string m_appName;
-  std::string m_company;
   std::vector<std::unique_ptr<CMultiDocTemplate>> m_templates;
 };
 

@@ -17,6 +17,8 @@
 #include <atomic>
 #include <thread>
 
+#include "foundation/SettingsStore.h"
+#include "platform/core/Folders.h"
 #include "platform/core/Messages.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/DialogBar.h"
@@ -588,7 +590,13 @@ TEST(Framework, PrintsAViewToPdfWithPageCountAndSize) {
 TEST(Framework, ProfileValuesLiveUnderCompanyAndApplication) {
   TestApp app;
   app.SetRegistryKey("Quorvane Tessaly Limited");
-  EXPECT_EQ(app.ProfileKey("Settings"), "Software\\Quorvane Tessaly Limited\\ZARN Test\\Settings");
+  EXPECT_EQ(app.ProfileKey("Settings"),
+            "Software\\Quorvane Tessaly Limited\\" + folders::ExecutableTitle() + "\\Settings");
+  // The settings store answers from the same registry once the application
+  // has its key.
+  CSettingsStore store;
+  EXPECT_EQ(CSettingsStore::IsFileBased(), 0);
+  EXPECT_EQ(CSettingsStore::GetCompanyName(), "Quorvane Tessaly Limited");
   EXPECT_EQ(app.GetProfileInt("Settings", "Restore Options", 5), 5);
   EXPECT_TRUE(app.WriteProfileInt("Settings", "Restore Options", 16));
   EXPECT_EQ(app.GetProfileInt("Settings", "Restore Options", 0), 16);
