@@ -394,30 +394,27 @@ void CMapolinView::SetScrollPositions(CPoint scaledCentre) {
 // ---------------------------------------------------------------------------
 // Keys
 
-void CMapolinView::keyPressEvent(QKeyEvent* event) {
-  unsigned key = unsigned(event->key());
+namespace {
+// The arrow keys as the view's key handlers know them; other keys keep Qt's code.
+unsigned VirtualKey(const QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Left: key = VK_LEFT; break;
-    case Qt::Key_Up: key = VK_UP; break;
-    case Qt::Key_Right: key = VK_RIGHT; break;
-    case Qt::Key_Down: key = VK_DOWN; break;
-    default: break;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    default: return unsigned(event->key());
   }
-  OnKeyDown(key);
+}
+}  // namespace
+
+void CMapolinView::keyPressEvent(QKeyEvent* event) {
+  OnKeyDown(VirtualKey(event));
   CView::keyPressEvent(event);
 }
 
 void CMapolinView::keyReleaseEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;  // the key is still held
-  unsigned key = unsigned(event->key());
-  switch (event->key()) {
-    case Qt::Key_Left: key = VK_LEFT; break;
-    case Qt::Key_Up: key = VK_UP; break;
-    case Qt::Key_Right: key = VK_RIGHT; break;
-    case Qt::Key_Down: key = VK_DOWN; break;
-    default: break;
-  }
-  OnKeyUp(key);
+  OnKeyUp(VirtualKey(event));
   CView::keyReleaseEvent(event);
 }
 

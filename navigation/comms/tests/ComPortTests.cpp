@@ -18,14 +18,7 @@ namespace {
 
 class ComPortTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registry::Reset();
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"})
-      std::filesystem::remove(registry::DatabasePath() + suffix, ec);
-    SetRegistryKey("ZARN Tests");
-    CSettingsStore store;
-  }
+  void SetUp() override { ptytest::FreshSettings(); }
 
   static DWORD StoredDword(const char* section, const char* entry, bool* present) {
     DWORD v = 0;

@@ -31,14 +31,7 @@ constexpr const char* kRmc =
 
 class ComsThreadTest : public ::testing::Test {
  public:
-  void SetUp() override {
-    registry::Reset();
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"})
-      std::filesystem::remove(registry::DatabasePath() + suffix, ec);
-    SetRegistryKey("ZARN Tests");
-    CSettingsStore store;
-  }
+  void SetUp() override { ptytest::FreshSettings(); }
 
   // An enabled port n on the device, with extra stored settings.
   static void StorePort(unsigned n, std::initializer_list<std::pair<const char*, int>> values = {}) {

@@ -10,6 +10,8 @@
 #include <termios.h>
 
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,9 +22,21 @@
 #include "foundation/SettingsStore.h"
 #include "navigation/comms/ComPort.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Registry.h"
 #include "testsupport/TestEnv.h"
 
 namespace ptytest {
+
+// A fresh, empty settings database with the program's registry key set, as
+// every port test starts from.
+inline void FreshSettings() {
+  registry::Reset();
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"})
+    std::filesystem::remove(registry::DatabasePath() + suffix, ec);
+  SetRegistryKey("ZARN Tests");
+  CSettingsStore store;
+}
 
 class PtyDevice {
  public:
