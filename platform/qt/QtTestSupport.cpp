@@ -1,6 +1,9 @@
 #include "platform/qt/QtTestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPixmap>
@@ -10,6 +13,25 @@
 #include "platform/qt/MDIFrameWnd.h"
 
 namespace qttest {
+
+void OnNextModal(std::function<void(QWidget*)> action, int delayMs) {
+  QTimer::singleShot(delayMs, [action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      OnNextModal(action, 10);
+      return;
+    }
+    action(modal);
+  });
+}
+
+void PressOnNextModal(int id, int delayMs) {
+  OnNextModal(
+      [id](QWidget* modal) {
+        if (QPushButton* b = FindControl<QPushButton>(modal, id)) b->click();
+      },
+      delayMs);
+}
 
 std::string OutputDir() {
   QString dir;

@@ -24,6 +24,12 @@ void ProcessEvents(int ms = 0);
 // Runs the event loop until done() is true or the time runs out.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 2000);
 
+// Runs action on the next modal window that shows (polled from the event
+// loop, so it can be set up before the modal call that shows the window).
+void OnNextModal(std::function<void(QWidget*)> action, int delayMs = 0);
+// Clicks the push button with the given control id on the next modal window.
+void PressOnNextModal(int id, int delayMs = 0);
+
 // The state the command chain gives a command.
 CCmdUI QueryCommand(CMDIFrameWnd* frame, uint32_t id);
 // Runs a command as the user would: refused (false) when it is disabled;

@@ -14,16 +14,7 @@
 
 namespace {
 
-void PressLater(int id) {
-  QTimer::singleShot(0, [id] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      PressLater(id);
-      return;
-    }
-    if (auto* b = FindControl<QPushButton>(modal, id)) b->click();
-  });
-}
+void PressLater(int id) { qttest::PressOnNextModal(id); }
 
 // An owner window that records the messages posted to it and destroys its
 // modeless box when the box's close message arrives.

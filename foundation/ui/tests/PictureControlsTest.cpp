@@ -18,20 +18,12 @@
 #include "foundation/ui/ExtToolBar.h"
 #include "foundation/ui/ResourceBitmaps.h"
 #include "platform/qt/MDIFrameWnd.h"
+#include "platform/qt/QtTestSupport.h"
 #include "platform/qt/controls/ControlsStrings.h"
 
 namespace {
 
-void OnModal(std::function<void(QWidget*)> action, int delayMs = 0) {
-  QTimer::singleShot(delayMs, [action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      OnModal(action, 10);
-      return;
-    }
-    action(modal);
-  });
-}
+void OnModal(std::function<void(QWidget*)> action) { qttest::OnNextModal(std::move(action)); }
 
 class Page : public CPropertyPage {
  public:

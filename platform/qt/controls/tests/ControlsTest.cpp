@@ -33,16 +33,7 @@ namespace {
 constexpr double kDeg = 0.017453292519943;
 
 // Presses the button with the given id on the next modal window that shows.
-void PressLater(int id, int delayMs = 0) {
-  QTimer::singleShot(delayMs, [id] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      PressLater(id, 10);
-      return;
-    }
-    if (QPushButton* b = FindControl<QPushButton>(modal, id)) b->click();
-  });
-}
+void PressLater(int id, int delayMs = 0) { qttest::PressOnNextModal(id, delayMs); }
 
 std::string TempDir() {
   const char* tmp = std::getenv("XDG_DATA_HOME");

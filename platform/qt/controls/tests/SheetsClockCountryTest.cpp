@@ -29,16 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs a function on the next modal window once it shows.
-void OnModal(std::function<void(QWidget*)> action, int delayMs = 0) {
-  QTimer::singleShot(delayMs, [action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      OnModal(action, 10);
-      return;
-    }
-    action(modal);
-  });
-}
+void OnModal(std::function<void(QWidget*)> action) { qttest::OnNextModal(std::move(action)); }
 
 void Click(QWidget* window, int id) {
   if (QPushButton* b = FindControl<QPushButton>(window, id)) b->click();
