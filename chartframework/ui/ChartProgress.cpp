@@ -6,7 +6,7 @@
 #include "foundation/DateTime.h"
 #include "platform/core/DC.h"
 #include "platform/qt/Wnd.h"
-#include "platform/qt/controls/ProgressBar.h"
+#include "controls/ProgressBar.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "chartframework/ui/MapolinResources.h"
 #include "foundation/ChartCatalogue.h"
 #include "platform/core/Text.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 int CChartManagerListCtrl::s_sortColumn = 0;
 bool CChartManagerListCtrl::s_ascending = true;

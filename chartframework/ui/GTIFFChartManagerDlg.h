@@ -7,7 +7,7 @@
 
 #include "chartframework/ChartLookup.h"
 #include "platform/qt/Dialog.h"
-#include "platform/qt/controls/ListCtrl.h"
+#include "controls/ListCtrl.h"
 
 class CGTIFFChartCatalogue;
 class QPushButton;

@@ -28,7 +28,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/qt/QtDC.h"
-#include "platform/qt/controls/MyMessageBox.h"
+#include "controls/MyMessageBox.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 namespace {
 constexpr int ID_APPLY_NOW = 12321;

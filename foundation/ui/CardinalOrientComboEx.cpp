@@ -8,7 +8,7 @@
 #include "platform/core/DC.h"
 #include "platform/core/Resources.h"
 #include "platform/qt/Wnd.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 namespace {
 

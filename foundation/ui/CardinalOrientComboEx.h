@@ -9,7 +9,7 @@
 // Each owns its image list; white is transparent in every picture.
 #include <QComboBox>
 
-#include "platform/qt/controls/ListCtrl.h"
+#include "controls/ListCtrl.h"
 
 class CCardinalOrientComboEx : public QComboBox {
   Q_OBJECT

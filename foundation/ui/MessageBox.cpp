@@ -16,7 +16,7 @@
 #include "platform/core/Resources.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/WinApp.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "foundation/ColourPalette.h"
 #include "platform/qt/Dialog.h"
-#include "platform/qt/controls/MyMessageBox.h"
+#include "controls/MyMessageBox.h"
 
 class QLabel;
 class QPushButton;

@@ -15,7 +15,7 @@
 #include "chartframework/ui/MapolinSDIFrm.h"
 #include "chartframework/ui/tests/ChartUiSupport.h"
 #include "foundation/ChartCatalogue.h"
-#include "platform/qt/controls/ProgressBar.h"
+#include "controls/ProgressBar.h"
 
 using namespace chartui;
 

@@ -19,7 +19,7 @@
 #include "foundation/ui/ResourceBitmaps.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/QtTestSupport.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 namespace {
 

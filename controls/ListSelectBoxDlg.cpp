@@ -1,4 +1,4 @@
-#include "platform/qt/controls/ListSelectBoxDlg.h"
+#include "controls/ListSelectBoxDlg.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "platform/qt/controls/EditClock.h"
+#include "controls/EditClock.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/controls/MyPropertySheet.h"
+#include "controls/MyPropertySheet.h"
 
 #include <QPushButton>
 #include <QTabWidget>

@@ -17,12 +17,12 @@
 #include "foundation/LabelFont.h"
 #include "platform/core/RecordingDC.h"
 #include "platform/qt/QtTestSupport.h"
-#include "platform/qt/controls/BaseAboutDlg.h"
-#include "platform/qt/controls/CountryBitmap.h"
-#include "platform/qt/controls/EditClock.h"
-#include "platform/qt/controls/ListSelectBoxDlg.h"
-#include "platform/qt/controls/MyPropertySheet.h"
-#include "platform/qt/controls/PathDialogs.h"
+#include "controls/BaseAboutDlg.h"
+#include "controls/CountryBitmap.h"
+#include "controls/EditClock.h"
+#include "controls/ListSelectBoxDlg.h"
+#include "controls/MyPropertySheet.h"
+#include "controls/PathDialogs.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "platform/qt/controls/CountryBitmap.h"
+#include "controls/CountryBitmap.h"
 
 #include <QFont>
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/DC.h"
-#include "platform/qt/controls/ListCtrl.h"
+#include "controls/ListCtrl.h"
 
 constexpr int COUNTRY_COUNT = 96;
 

@@ -1,4 +1,4 @@
-#include "platform/qt/controls/MyMessageBox.h"
+#include "controls/MyMessageBox.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/core/Text.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 using namespace controls;
 

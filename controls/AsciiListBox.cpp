@@ -1,4 +1,4 @@
-#include "platform/qt/controls/AsciiListBox.h"
+#include "controls/AsciiListBox.h"
 
 #include <QFontDatabase>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/qt/controls/ProgressBar.h"
+#include "controls/ProgressBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "platform/qt/Dialog.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/controls/BaseAboutDlg.h"
+#include "controls/BaseAboutDlg.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -7,7 +7,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/qt/Dialog.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 CBaseAboutDlg::CBaseAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);

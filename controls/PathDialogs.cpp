@@ -1,4 +1,4 @@
-#include "platform/qt/controls/PathDialogs.h"
+#include "controls/PathDialogs.h"
 
 #include <unzip.h>
 
@@ -24,7 +24,7 @@
 #include "platform/core/Text.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/WinApp.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 namespace {
 

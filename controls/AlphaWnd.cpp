@@ -1,4 +1,4 @@
-#include "platform/qt/controls/AlphaWnd.h"
+#include "controls/AlphaWnd.h"
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>
@@ -11,7 +11,7 @@
 #include "foundation/AngleFormat.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 namespace {
 

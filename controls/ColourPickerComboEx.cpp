@@ -1,4 +1,4 @@
-#include "platform/qt/controls/ColourPickerComboEx.h"
+#include "controls/ColourPickerComboEx.h"
 
 #include <QIcon>
 #include <QImage>
@@ -7,7 +7,7 @@
 
 #include "platform/qt/QtDC.h"
 #include "platform/qt/Wnd.h"
-#include "platform/qt/controls/DrawBitmap.h"
+#include "controls/DrawBitmap.h"
 
 namespace {
 

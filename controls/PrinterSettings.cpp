@@ -1,4 +1,4 @@
-#include "platform/qt/controls/PrinterSettings.h"
+#include "controls/PrinterSettings.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -1,4 +1,4 @@
-#include "platform/qt/controls/EditReal.h"
+#include "controls/EditReal.h"
 
 #include <cctype>
 #include <climits>

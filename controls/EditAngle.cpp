@@ -1,4 +1,4 @@
-#include "platform/qt/controls/EditAngle.h"
+#include "controls/EditAngle.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -11,7 +11,7 @@
 #include "platform/core/Text.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Wnd.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 namespace {
 

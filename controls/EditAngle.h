@@ -12,7 +12,7 @@
 #include "foundation/Angle.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/Geometry.h"
-#include "platform/qt/controls/EditReal.h"
+#include "controls/EditReal.h"
 
 class CEditAngle : public CValueEdit {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "platform/qt/controls/ListCtrl.h"
+#include "controls/ListCtrl.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,9 +18,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
 #include "platform/qt/WinApp.h"
-#include "platform/qt/controls/ControlsStrings.h"
-#include "platform/qt/controls/MyMessageBox.h"
-#include "platform/qt/controls/PathDialogs.h"
+#include "controls/ControlsStrings.h"
+#include "controls/MyMessageBox.h"
+#include "controls/PathDialogs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/controls/DrawBitmap.h"
+#include "controls/DrawBitmap.h"
 
 #include <QApplication>
 #include <QCursor>

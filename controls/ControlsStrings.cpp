@@ -1,4 +1,4 @@
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 #include "platform/core/Resources.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/controls/MyButton.h"
+#include "controls/MyButton.h"
 
 #include <QColorDialog>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
-#include "platform/qt/controls/ControlsStrings.h"
+#include "controls/ControlsStrings.h"
 
 QIcon ControlsIcon(int iconId) {
   // Small pictures of our own: a tick for OK, a cross for Cancel and Close,
