@@ -27,8 +27,8 @@ struct RegKeyHandle {
 
 namespace {
 
-constinit RegKeyHandle g_currentUser{false, "", KEY_ALL_ACCESS};
-constinit RegKeyHandle g_localMachine{true, "", KEY_READ};
+RegKeyHandle g_currentUser{false, {}, KEY_ALL_ACCESS};
+RegKeyHandle g_localMachine{true, {}, KEY_READ};
 
 }  // namespace
 
