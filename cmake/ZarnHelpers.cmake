@@ -27,18 +27,22 @@ endfunction()
 # Object files are linked only into targets that name the object library
 # directly, so a program links either the core or the deliverable, never both.
 function(zarn_core name)
-  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
-  zarn_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
-  add_library(${name} OBJECT ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${L_LIBS})
-  set_target_properties(${name} PROPERTIES ZARN_LIBS "${L_LIBS}")
+  zarn_object_layer(${name} ${ARGN})
 endfunction()
 
+# The ui also lists its headers, so that moc sees a header without a source.
 function(zarn_ui name)
-  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  zarn_object_layer(${name} HEADERS ${ARGN})
+endfunction()
+
+# The common part of zarn_core and zarn_ui.
+function(zarn_object_layer name)
+  cmake_parse_arguments(L "HEADERS" "" "LIBS" ${ARGN})
   zarn_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(hdrs "")
+  if(L_HEADERS)
+    file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
   add_library(${name} OBJECT ${srcs} ${hdrs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
