@@ -28,6 +28,7 @@ endfunction()
 # directly, so a program links either the core or the deliverable, never both.
 function(zarn_core name)
   zarn_object_layer(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
 endfunction()
 
 # The ui also lists its headers, so that moc sees a header without a source.
@@ -60,6 +61,10 @@ function(zarn_deliverable name)
     if(TARGET ${layer})
       get_target_property(libs ${layer} ZARN_LIBS)
       target_link_libraries(${name} PRIVATE ${layer})
+      # The layers themselves stay private: only their libraries pass on.
+      if(libs)
+        list(REMOVE_ITEM libs ${D_CORE} ${D_UI})
+      endif()
       if(libs)
         target_link_libraries(${name} PUBLIC ${libs})
       endif()
