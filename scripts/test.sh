@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 
 build=build
 flags=()
+run=()
 case "${1:-}" in
   --sanitize)
     build=build-asan
@@ -18,6 +19,11 @@ case "${1:-}" in
     flags+=(-DZARN_TSAN=ON -DZARN_BUILD_BENCH=OFF)
     # Report every race, and fail the test that shows one.
     export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
+    # ThreadSanitizer's memory layout does not survive every address space
+    # randomisation setting of newer kernels: run the tests without it.
+    if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then
+      run=(setarch "$(uname -m)" -R)
+    fi
     ;;
   "") ;;
   *)
@@ -32,10 +38,10 @@ cmake --build "$build" -j "$(nproc)"
 # No core source may be compiled with Qt on its include path.
 scripts/check-core-qt.sh "$build"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+"${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 # The same suite once more under a decimal-comma locale: file formats and
 # sentences must not follow the user's number format.
 if locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
   echo "Running again under LC_ALL=de_DE.UTF-8"
-  LC_ALL=de_DE.UTF-8 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+  LC_ALL=de_DE.UTF-8 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 fi
