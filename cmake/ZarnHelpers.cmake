@@ -6,6 +6,77 @@ function(zarn_sources out dir)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# A subsystem is built in two layers and one deliverable:
+#
+#   zarn_core(<name> LIBS <libs...>)          # in <sub>/CMakeLists.txt
+#   zarn_ui(<name> LIBS <libs...>)            # in <sub>/ui/CMakeLists.txt
+#   zarn_deliverable(<Name> CORE <core> [UI <ui>] DESCRIPTION <text>)
+#
+# The core and the ui are OBJECT libraries of every .cpp directly in the
+# current folder. The core links only core libraries (never Qt: CI checks
+# that no core source is compiled with Qt on its include path, see
+# scripts/check-core-qt.sh); the ui links the core's libraries, Qt and the
+# Qt floors (platform_qt, controls, foundation_ui). The deliverable is the
+# shared library made from both, with its version record; it passes on the
+# libraries both layers use. Core tests link the core object library only
+# (so they load no Qt), ui tests link the deliverable:
+#
+#   zarn_tests(<sub>_tests DIR tests LIBS <core>)
+#   zarn_tests(<sub>_ui_tests DIR tests LIBS <Name> QT)
+#
+# Object files are linked only into targets that name the object library
+# directly, so a program links either the core or the deliverable, never both.
+function(zarn_core name)
+  zarn_object_layer(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+endfunction()
+
+# The ui also lists its headers, so that moc sees a header without a source.
+function(zarn_ui name)
+  zarn_object_layer(${name} HEADERS ${ARGN})
+endfunction()
+
+# The common part of zarn_core and zarn_ui.
+function(zarn_object_layer name)
+  cmake_parse_arguments(L "HEADERS" "" "LIBS" ${ARGN})
+  zarn_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  set(hdrs "")
+  if(L_HEADERS)
+    file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
+  add_library(${name} OBJECT ${srcs} ${hdrs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+  set_target_properties(${name} PROPERTIES ZARN_LIBS "${L_LIBS}")
+endfunction()
+
+function(zarn_deliverable name)
+  cmake_parse_arguments(D "PRERELEASE" "CORE;UI;PRODUCT;DESCRIPTION" "" ${ARGN})
+  if(NOT D_PRODUCT)
+    set(D_PRODUCT "ZARN")
+  endif()
+  add_library(${name} SHARED)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  foreach(layer ${D_CORE} ${D_UI})
+    if(TARGET ${layer})
+      get_target_property(libs ${layer} ZARN_LIBS)
+      target_link_libraries(${name} PRIVATE ${layer})
+      # The layers themselves stay private: only their libraries pass on.
+      if(libs)
+        list(REMOVE_ITEM libs ${D_CORE} ${D_UI})
+      endif()
+      if(libs)
+        target_link_libraries(${name} PUBLIC ${libs})
+      endif()
+    endif()
+  endforeach()
+  if(D_PRERELEASE)
+    zarn_version_record(${name} PRODUCT "${D_PRODUCT}" DESCRIPTION "${D_DESCRIPTION}" PRERELEASE)
+  else()
+    zarn_version_record(${name} PRODUCT "${D_PRODUCT}" DESCRIPTION "${D_DESCRIPTION}")
+  endif()
+endfunction()
+
 # zarn_tests(<name> DIR <dir> LIBS <libs...> [QT])
 # One test program per tests/ folder, every .cpp in it; each test case is
 # discovered before it runs and runs in its own process with a fresh,

@@ -15,28 +15,10 @@
 #include <vector>
 
 #include "platform/core/DC.h"
+#include "platform/core/ListViewCodes.h"
 #include "platform/qt/Wnd.h"
 
 class QPrinter;
-
-// Column formats.
-constexpr int LVCFMT_LEFT = 0;
-constexpr int LVCFMT_RIGHT = 1;
-constexpr int LVCFMT_CENTER = 2;
-// Item states.
-constexpr unsigned LVIS_FOCUSED = 0x1;
-constexpr unsigned LVIS_SELECTED = 0x2;
-// GetNextItem flags.
-constexpr unsigned LVNI_ALL = 0x0;
-constexpr unsigned LVNI_FOCUSED = 0x1;
-constexpr unsigned LVNI_SELECTED = 0x2;
-// Extended styles.
-constexpr unsigned LVS_EX_GRIDLINES = 0x1;
-constexpr unsigned LVS_EX_CHECKBOXES = 0x4;
-constexpr unsigned LVS_EX_FULLROWSELECT = 0x20;
-// Selection modes.
-constexpr int LVS_SINGLESEL = 1;
-constexpr int LVS_MULTISEL = 0;
 
 // A list of pictures addressed by index (list and combo box images).
 class CImageList {

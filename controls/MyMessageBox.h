@@ -7,37 +7,12 @@
 #include <QDialog>
 #include <string>
 
+#include "platform/core/DialogIds.h"
+#include "platform/core/MessageBoxStyles.h"
 #include "platform/qt/Dialog.h"
 
 class QLabel;
 class QPushButton;
-
-// Style flags: the low four bits select the button set, the next four the icon.
-constexpr unsigned MB_OK = 0x0;
-constexpr unsigned MB_OKCANCEL = 0x1;
-constexpr unsigned MB_ABORTRETRYIGNORE = 0x2;
-constexpr unsigned MB_YESNOCANCEL = 0x3;
-constexpr unsigned MB_YESNO = 0x4;
-constexpr unsigned MB_RETRYCANCEL = 0x5;
-constexpr unsigned MB_ICONHAND = 0x10;
-constexpr unsigned MB_ICONERROR = MB_ICONHAND;
-constexpr unsigned MB_ICONQUESTION = 0x20;
-constexpr unsigned MB_ICONEXCLAMATION = 0x30;
-constexpr unsigned MB_ICONWARNING = MB_ICONEXCLAMATION;
-constexpr unsigned MB_ICONASTERISK = 0x40;
-constexpr unsigned MB_ICONINFORMATION = MB_ICONASTERISK;
-constexpr unsigned MB_DEFBUTTON2 = 0x100;
-constexpr unsigned MB_HELP = 0x4000;
-constexpr unsigned MB_TYPEMASK = 0xF;
-constexpr unsigned MB_ICONMASK = 0xF0;
-
-// Button identifiers (IDOK 1 and IDCANCEL 2 are in Dialog.h).
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
-constexpr int IDHELP = 9;
 
 // The buttons of a button set, left to right (identifiers); empty for sets
 // above 5. The help flag adds IDHELP at the right end.

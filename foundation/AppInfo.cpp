@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "foundation/TextHelpers.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Registry.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Text.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "foundation/AppInfo.h"
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "foundation/TextHelpers.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Folders.h"

@@ -2,24 +2,46 @@
 # Installs what is needed, builds everything and runs the whole test suite.
 #   scripts/test.sh            normal build in build/
 #   scripts/test.sh --sanitize AddressSanitizer + UBSan build in build-asan/
+#   scripts/test.sh --tsan     ThreadSanitizer build in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
 flags=()
-if [ "${1:-}" = "--sanitize" ]; then
-  build=build-asan
-  flags+=(-DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF)
-fi
+run=()
+case "${1:-}" in
+  --sanitize)
+    build=build-asan
+    flags+=(-DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF)
+    ;;
+  --tsan)
+    build=build-tsan
+    flags+=(-DZARN_TSAN=ON -DZARN_BUILD_BENCH=OFF)
+    # Report every race, and fail the test that shows one.
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
+    # ThreadSanitizer's memory layout does not survive every address space
+    # randomisation setting of newer kernels: run the tests without it.
+    if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then
+      run=(setarch "$(uname -m)" -R)
+    fi
+    ;;
+  "") ;;
+  *)
+    echo "usage: $0 [--sanitize|--tsan]" >&2
+    exit 2
+    ;;
+esac
 
 scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja "${flags[@]}"
 cmake --build "$build" -j "$(nproc)"
+# No core source may be compiled with Qt on its include path.
+scripts/check-core-qt.sh "$build"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+"${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 # The same suite once more under a decimal-comma locale: file formats and
 # sentences must not follow the user's number format.
 if locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
   echo "Running again under LC_ALL=de_DE.UTF-8"
-  LC_ALL=de_DE.UTF-8 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+  LC_ALL=de_DE.UTF-8 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 fi

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "chartframework/tests/ChartWriter.h"
+#include "testsupport/ChartWriter.h"
 #include "foundation/Geometry.h"
 #include "testsupport/TestEnv.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "chartframework/tests/ChartWriter.h"
+#include "testsupport/ChartWriter.h"
 #include "testsupport/TestEnv.h"
 
 using namespace chartwriter;

@@ -16,6 +16,8 @@
 
 #include "chartframework/MapolinChart.h"
 #include "foundation/Geometry.h"
+#include "platform/core/KeyCodes.h"
+#include "platform/core/ScrollCodes.h"
 #include "platform/qt/View.h"
 
 class CMapolinDoc;
@@ -36,15 +38,6 @@ enum CURSOR_MODE : int32_t {
   CURSOR_ZOOM_RECT = 3,
   CURSOR_DRAG = 4,
 };
-
-// Scroll bar request codes.
-constexpr int SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2, SB_PAGELEFT = 2,
-              SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
-              SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8;
-constexpr int SB_HORZ = 0, SB_VERT = 1;
-
-// Key codes of the arrow keys.
-constexpr unsigned VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28;
 
 class CMapolinView : public CView {
   Q_OBJECT

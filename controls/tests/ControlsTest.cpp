@@ -15,7 +15,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
 #include "platform/core/Resources.h"
-#include "platform/qt/QtTestSupport.h"
+#include "testsupport/qt/QtTestSupport.h"
 #include "controls/AlphaWnd.h"
 #include "controls/AsciiListBox.h"
 #include "controls/ColourPickerComboEx.h"

@@ -16,7 +16,7 @@
 
 #include "foundation/LabelFont.h"
 #include "platform/core/RecordingDC.h"
-#include "platform/qt/QtTestSupport.h"
+#include "testsupport/qt/QtTestSupport.h"
 #include "controls/BaseAboutDlg.h"
 #include "controls/CountryBitmap.h"
 #include "controls/EditClock.h"
@@ -30,6 +30,19 @@ namespace {
 
 // Runs a function on the next modal window once it shows.
 void OnModal(std::function<void(QWidget*)> action) { qttest::OnNextModal(std::move(action)); }
+
+// The line of a control-tree dump for the control with the object name, or
+// of the first control of the class ("" when there is none).
+std::string DumpLine(const std::string& dump, const std::string& name, const std::string& cls = "") {
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string n, c;
+    fields >> n >> c;
+    if (cls.empty() ? n == name : c == cls) return line;
+  }
+  return std::string();
+}
 
 void Click(QWidget* window, int id) {
   if (QPushButton* b = FindControl<QPushButton>(window, id)) b->click();
@@ -137,15 +150,22 @@ TEST(MyPropertySheet, OkValidatesTheActivePageBeforeClosing) {
   sheet.AddPage(&a);
   sheet.AddPage(&b);
   bool stayedOpen = false;
+  std::string shot, dump;
   OnModal([&](QWidget* w) {
     a.refuseLeave = true;
     Click(w, IDOK);
     stayedOpen = w->isVisible();
+    shot = qttest::SaveScreenshot(w, "property_sheet_page_refused_ok");
+    dump = qttest::DumpControlTree(w);
     a.refuseLeave = false;
     Click(w, IDOK);
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_TRUE(stayedOpen);
+  EXPECT_FALSE(shot.empty());
+  // Still on the first page, both buttons offered.
+  EXPECT_NE(DumpLine(dump, "", "QTabWidget").find(" value=0 "), std::string::npos) << dump;
+  EXPECT_NE(DumpLine(dump, "1").find("enabled=1"), std::string::npos) << dump;
   // Only the page that was shown takes its values.
   EXPECT_EQ(a.oks, 1);
   EXPECT_EQ(b.oks, 0);
@@ -169,13 +189,17 @@ TEST(BaseAboutDlg, ShowsTheVersionRecordsTexts) {
   VersionRecord v{"ZARN", "Zarn Chart Plotter", "Chart plotter", "Tessaly Limited", "Copyright (C) 2026",
                   {3, 1, 4, 15}, true};
   CBaseAboutDlg dlg;
-  std::string shown, title;
+  std::string shown, title, shot, dump;
   OnModal([&](QWidget* w) {
     shown = FromQString(w->findChild<QLabel*>("text")->text());
     title = FromQString(w->windowTitle());
+    shot = qttest::SaveScreenshot(w, "about_box");
+    dump = qttest::DumpControlTree(w);
     Click(w, IDOK);
   });
   EXPECT_EQ(dlg.Display(v, "Licensed to M. Reader"), IDOK);
+  EXPECT_FALSE(shot.empty());
+  EXPECT_NE(DumpLine(dump, "text").find("Licensed to M. Reader"), std::string::npos) << dump;
   for (const char* part : {"Zarn Chart Plotter", "Version 3.1.4.15 (pre-release)", "Chart plotter", "Tessaly Limited",
                            "Copyright (C) 2026", "Licensed to M. Reader"})
     EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/AppInfo.h"
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Folders.h"
 #include "platform/core/VersionRecord.h"
 #include "testsupport/TestEnv.h"

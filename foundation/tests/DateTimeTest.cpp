@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/DateTime.h"
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 
 namespace {
 

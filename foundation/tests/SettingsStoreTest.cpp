@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/AppInfo.h"
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Registry.h"
@@ -207,6 +207,9 @@ TEST_F(RegistryStore, SettingsNamedFiles) {
 
 TEST(Profile, ReadsAndWritesTheRegistry) {
   SetRegistryKey("Tessaly Test");
+  // The settings store follows the application's profile key.
+  EXPECT_EQ(CSettingsStore::IsFileBased(), 0);
+  EXPECT_EQ(CSettingsStore::GetCompanyName(), "Tessaly Test");
   EXPECT_EQ(GetProfileKeyPath("Paths"),
             "Software\\Tessaly Test\\" + folders::ExecutableTitle() + "\\Paths");
   EXPECT_EQ(GetProfileInt("ProfileT", "N", 42), 42);

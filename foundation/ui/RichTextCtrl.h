@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/core/DC.h"
+#include "platform/core/ShowCodes.h"
 #include "platform/qt/Wnd.h"
 
 // The rich text subset as Qt rich text (HTML): groups, \b \i \ul (and their
@@ -75,9 +76,6 @@ class CExtScrollBar : public QScrollBar {
  private:
   int m_shown = 0;
 };
-
-// SW_SHOWNA for the scroll bar (shown without activation).
-constexpr int SW_SHOWNA = 8;
 
 // Draws a bitmap file (or, failing that, a resource picture) into the
 // window's client area inset by the dialog frame; stretched or at 1:1.

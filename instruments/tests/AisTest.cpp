@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/AppServices.h"
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "foundation/SettingsStore.h"
 #include "instruments/Ais.h"
 #include "platform/core/Clock.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/Geodesy.h"
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "foundation/SettingsStore.h"
 #include "instruments/Arpa.h"
 #include "platform/core/Clock.h"

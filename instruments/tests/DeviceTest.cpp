@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/AppInfo.h"
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "foundation/SettingsStore.h"
 #include "instruments/Device.h"
 #include "instruments/DeviceLogSettings.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/DateTime.h"
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "foundation/SettingsStore.h"
 #include "instruments/Oruk.h"
 #include "instruments/VarList.h"

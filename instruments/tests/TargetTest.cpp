@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/Geodesy.h"
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "instruments/Target.h"
 #include "instruments/Timeout.h"
 #include "platform/core/Clock.h"

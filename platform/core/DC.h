@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/core/Colour.h"
+#include "platform/core/ShowCodes.h"
 
 // ---------------------------------------------------------------------------
 // Colours and geometry
@@ -83,13 +84,6 @@ struct CRect {
 // Where a window sits: its normal rectangle and how it is shown. Stored as
 // it is in the window layout records (length 44, then the fields in order,
 // each 32-bit); the window layer fills and applies it.
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_SHOW = 5;
-constexpr int SW_MINIMIZE = 6;
-constexpr int SW_RESTORE = 9;
 constexpr unsigned WPF_RESTORETOMAXIMIZED = 0x2;
 
 struct WINDOWPLACEMENT {

@@ -5,10 +5,9 @@
 #include <QDialog>
 #include <functional>
 
+#include "platform/core/DialogIds.h"
 #include "platform/qt/Wnd.h"
 
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
 
 class QDialogButtonBox;
 

@@ -1,10 +1,9 @@
 #include "platform/qt/WinApp.h"
 
-#include "foundation/Profile.h"
-
 #include <QApplication>
 #include <clocale>
 
+#include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/Document.h"

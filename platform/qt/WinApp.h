@@ -45,8 +45,8 @@ class CWinApp : public CCmdTarget {
   bool ProcessShellCommand(const CCommandLineInfo& info);
 
   // Profile under "Software\<company>\<program title>\<section>": the
-  // application's own registry settings, kept by the foundation's profile
-  // functions so the settings store and the windows read one store.
+  // application's own registry settings, kept by the profile functions of
+  // platform/core/Profile.h, which the settings store reads as well.
   void SetRegistryKey(const std::string& company);
   std::string GetRegistryKey() const;
   void LoadStdProfileSettings(int /*mruCount*/ = 4) {}

@@ -86,6 +86,10 @@ TEST(ChartManagerDlg, ListsChartsSortedByColumn) {
   qttest::ProcessEvents(30);
   std::string shot = qttest::SaveScreenshot(&dlg, "chart_manager_sorted_by_title");
   EXPECT_FALSE(shot.empty());
+  // The dump beside it shows the install button disabled.
+  const std::string dump = qttest::DumpControlTree(&dlg);
+  EXPECT_NE(dump.find(std::to_string(IDC_INSTALL_CHARTS) + " "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("text=\"Install Charts\" value=- enabled=0"), std::string::npos) << dump;
   std::printf("screenshot: %s\n", shot.c_str());
   dlg.hide();
 }

@@ -15,7 +15,7 @@
 #include "chartframework/ui/MapolinToolBar.h"
 #include "chartframework/ui/MapolinView.h"
 #include "platform/qt/DocTemplate.h"
-#include "platform/qt/QtTestSupport.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 namespace chartui {
 

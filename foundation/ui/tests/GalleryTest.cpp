@@ -19,7 +19,7 @@
 #include "controls/EditClock.h"
 #include "controls/ListSelectBoxDlg.h"
 #include "controls/MyPropertySheet.h"
-#include "platform/qt/QtTestSupport.h"
+#include "testsupport/qt/QtTestSupport.h"
 #include "controls/AlphaWnd.h"
 #include "controls/AsciiListBox.h"
 #include "controls/ColourPickerComboEx.h"

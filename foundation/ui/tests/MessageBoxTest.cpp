@@ -10,7 +10,7 @@
 
 #include "foundation/ui/MessageBox.h"
 #include "platform/core/Messages.h"
-#include "platform/qt/QtTestSupport.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 namespace {
 

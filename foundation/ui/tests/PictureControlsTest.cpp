@@ -18,7 +18,7 @@
 #include "foundation/ui/ExtToolBar.h"
 #include "foundation/ui/ResourceBitmaps.h"
 #include "platform/qt/MDIFrameWnd.h"
-#include "platform/qt/QtTestSupport.h"
+#include "testsupport/qt/QtTestSupport.h"
 #include "controls/ControlsStrings.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "foundation/ui/ResourceBitmaps.h"
 #include "foundation/ui/RichTextCtrl.h"
 #include "platform/qt/Dialog.h"
-#include "platform/qt/QtTestSupport.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 TEST(RichText, SubsetBecomesQtRichText) {
   const std::string rtf =

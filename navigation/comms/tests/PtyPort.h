@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 #include "foundation/SettingsStore.h"
 #include "navigation/comms/ComPort.h"
 #include "platform/core/Clock.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/QtTestSupport.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -49,6 +49,7 @@ std::string SaveScreenshot(QWidget* widget, const std::string& name) {
   if (!widget) return std::string();
   std::string path = OutputDir() + name + ".png";
   if (!widget->grab().save(QString::fromStdString(path), "PNG")) return std::string();
+  if (SaveControlTree(widget, name).empty()) return std::string();
   return path;
 }
 

@@ -1,4 +1,4 @@
-#include "chartframework/tests/ChartWriter.h"
+#include "testsupport/ChartWriter.h"
 
 #include <xtiffio.h>
 

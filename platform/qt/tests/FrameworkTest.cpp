@@ -17,9 +17,9 @@
 #include <atomic>
 #include <thread>
 
-#include "foundation/SettingsStore.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Profile.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/DialogBar.h"
 #include "platform/qt/DocTemplate.h"
@@ -28,7 +28,7 @@
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/Printing.h"
 #include "platform/qt/PropertySheet.h"
-#include "platform/qt/QtTestSupport.h"
+#include "testsupport/qt/QtTestSupport.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/ToolBar.h"
 #include "platform/qt/View.h"
@@ -592,11 +592,12 @@ TEST(Framework, ProfileValuesLiveUnderCompanyAndApplication) {
   app.SetRegistryKey("Quorvane Tessaly Limited");
   EXPECT_EQ(app.ProfileKey("Settings"),
             "Software\\Quorvane Tessaly Limited\\" + folders::ExecutableTitle() + "\\Settings");
-  // The settings store answers from the same registry once the application
-  // has its key.
-  CSettingsStore store;
-  EXPECT_EQ(CSettingsStore::IsFileBased(), 0);
-  EXPECT_EQ(CSettingsStore::GetCompanyName(), "Quorvane Tessaly Limited");
+  // The key is the process-wide profile key, which the settings store reads
+  // too (the foundation's tests check that side).
+  EXPECT_EQ(app.GetRegistryKey(), "Quorvane Tessaly Limited");
+  EXPECT_EQ(::GetRegistryKey(), "Quorvane Tessaly Limited");
+  EXPECT_TRUE(HasRegistryKey());
+  EXPECT_EQ(GetProfileKeyPath("Settings"), app.ProfileKey("Settings"));
   EXPECT_EQ(app.GetProfileInt("Settings", "Restore Options", 5), 5);
   EXPECT_TRUE(app.WriteProfileInt("Settings", "Restore Options", 16));
   EXPECT_EQ(app.GetProfileInt("Settings", "Restore Options", 0), 16);

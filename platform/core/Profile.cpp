@@ -1,4 +1,4 @@
-#include "foundation/Profile.h"
+#include "platform/core/Profile.h"
 
 #include <cstring>
 #include <mutex>

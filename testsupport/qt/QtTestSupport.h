@@ -15,9 +15,25 @@ namespace qttest {
 // $ZARN_TEST_OUTPUT_DIR, else "test-output/" in the working folder (the
 // build folder of the test under ctest). Created when missing; ends in '/'.
 std::string OutputDir();
-// Saves a grab of the widget as <OutputDir>/<name>.png; returns the path
-// ("" on failure).
+// Saves a grab of the widget as <OutputDir>/<name>.png and its control
+// tree (DumpControlTree) beside it as <name>.txt; returns the picture's path
+// ("" when either could not be written).
 std::string SaveScreenshot(QWidget* widget, const std::string& name);
+
+// The widget and every widget below it, one line each, indented two spaces a
+// level, in child order:
+//   <object name or "-"> <class> text="..." value=... enabled=0|1 checked=0|1|- visible=0|1
+// The object name is the control id where the control has one. Text is the
+// control's caption or contents (button, label, edit, combo box, group box,
+// window title), with \, " and line ends escaped; value is the number a
+// slider, spin box, progress bar, combo box or tab widget holds ("-" for
+// none); checked is "-" for controls that cannot be checked; visible is
+// whether the control shows when its window shows. Qt's own helper widgets
+// (names starting "qt_") are left out, their children are not.
+std::string DumpControlTree(QWidget* widget);
+// Saves DumpControlTree as <OutputDir>/<name>.txt; returns the path ("" on
+// failure).
+std::string SaveControlTree(QWidget* widget, const std::string& name);
 
 // Runs the event loop for the given time (at least once).
 void ProcessEvents(int ms = 0);

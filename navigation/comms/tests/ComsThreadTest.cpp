@@ -418,8 +418,9 @@ void Replay(CComPort& port, CQueueMessageTarget& target, PtyDevice& dev, const s
   EXPECT_EQ(lines, expected) << baud << " baud";
 }
 
+// A real receiver's log (see data/README for its source and licence).
 TEST_F(ComsThreadTest, ReplayOfASentenceLogArrivesIntact) {
-  std::ifstream file(std::string(ZARN_TEST_DATA_DIR) + "/sample.nmea", std::ios::binary);
+  std::ifstream file(std::string(ZARN_TEST_DATA_DIR) + "/haicom-hi305n.nmea", std::ios::binary);
   ASSERT_TRUE(file);
   std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_GT(log.size(), 8000u);

@@ -1,0 +1,4 @@
+#pragma once
+// Virtual key codes the program's key handlers take (the window layer maps
+// Qt keys to them).
+constexpr unsigned VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28;
