@@ -1,4 +1,4 @@
-#include "foundation/GeogArray.h"
+#include "foundation/ChartCorrectionFile.h"
 
 #include <sys/stat.h>
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/GeogArray.h"
+#include "foundation/ChartCorrectionFile.h"
 #include "foundation/SettingsStore.h"
 #include "testsupport/TestEnv.h"
 
@@ -186,3 +186,4 @@ TEST_F(CorrectionFiles, NamesMatchWithoutRegardToCase) {
   ASSERT_EQ(f.GetRecordCount(), 1);
   EXPECT_EQ(f.GetRecord(0).GetNumber(), 4);
 }
+
