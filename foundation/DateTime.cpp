@@ -48,7 +48,6 @@ long long LeapTerm(long long year) {
   return y1 / 4 - y1 / 100 + y1 / 400;
 }
 
-std::atomic<MessagePumpFunction> g_pump{nullptr};
 
 }  // namespace
 
@@ -374,7 +373,7 @@ int CompareTimeTexts(const char* text1, const char* text2) {
 // ---------------------------------------------------------------------------
 // Waiting.
 
-void SetMessagePumpFunction(MessagePumpFunction pump) { g_pump.store(pump); }
+void SetMessagePumpFunction(MessagePumpFunction pump) { SetMessagePump(pump); }
 
 void WaitPumpingMessages(double seconds) {
   using Clock = std::chrono::steady_clock;
@@ -383,7 +382,7 @@ void WaitPumpingMessages(double seconds) {
       start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                   std::isfinite(seconds) && seconds > 0 ? seconds : 0.0));
   for (;;) {
-    MessagePumpFunction pump = g_pump.load();
+    MessagePumpFunction pump = GetMessagePump();
     if (pump && !pump()) break;  // the application is quitting
     auto now = Clock::now();
     if (now >= target) break;
