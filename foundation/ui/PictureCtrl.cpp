@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "foundation/ColourPalette.h"
 #include "foundation/ui/ResourceBitmaps.h"
 #include "platform/qt/Wnd.h"
 
@@ -13,8 +14,11 @@ bool DrawPicture(QWidget* window, const char* path, int resource, bool stretch, 
   QImage image;
   if (path && *path) image.load(QString::fromUtf8(path));
   if (image.isNull() && resource != 0) {
-    const std::string file = ResourceBitmapPath(resource);
-    if (!file.empty()) image.load(QString::fromStdString(file));
+    // The resource chain first (the installed resolver: the program's and the
+    // libraries' pictures), then the pictures drawn by this library.
+    for (const std::string& file : {ResolveBitmapResource(resource), ResourceBitmapPath(resource)}) {
+      if (!file.empty() && image.load(QString::fromStdString(file))) break;
+    }
   }
   if (image.isNull()) return false;
   QPainter own;

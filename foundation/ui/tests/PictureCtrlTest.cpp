@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <cstdlib>
 
+#include "foundation/ColourPalette.h"
 #include "foundation/ui/PictureCtrl.h"
 #include "foundation/ui/ResourceBitmaps.h"
 
@@ -31,3 +33,31 @@ TEST(ResourceBitmaps, PicturesLoadAsPaletteBitmaps) {
   EXPECT_EQ(ResourceBitmapPath(4711), "");
 }
 
+// A picture of another library (or the program's own version of one of ours)
+// comes through the resource chain: the installed resolver is asked first.
+TEST(DrawPicture, ResolvesThroughTheResourceChain) {
+  QImage red(16, 16, QImage::Format_RGB32);
+  red.fill(qRgb(255, 0, 0));
+  const char* base = std::getenv("XDG_DATA_HOME");
+  const std::string path = std::string(base ? base : "/tmp") + "/chain-red.bmp";
+  ASSERT_TRUE(red.save(QString::fromStdString(path), "BMP"));
+  SetPaletteBitmapResolver(ChainResourceBitmaps([&](const std::string& resource, const char*) {
+    return resource == "#4711" || resource == "#233" ? path : std::string();
+  }));
+  for (int resource : {4711, IDB_MSGBOX_HAND}) {
+    QWidget w;
+    w.resize(64, 64);
+    QImage target(64, 64, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter p(&target);
+    EXPECT_TRUE(DrawPicture(&w, nullptr, resource, true, &p)) << resource;
+    p.end();
+    EXPECT_EQ(target.pixel(32, 32), qRgb(255, 0, 0)) << resource;
+  }
+  SetPaletteBitmapResolver(ChainResourceBitmaps(nullptr));
+  QWidget w;
+  w.resize(64, 64);
+  QImage target(64, 64, QImage::Format_RGB32);
+  QPainter p(&target);
+  EXPECT_FALSE(DrawPicture(&w, nullptr, 4711, true, &p));  // nobody knows it now
+}
