@@ -24,7 +24,11 @@ void CRichTextCtrl::SetRtf(const std::string& rtf) {
 }
 
 void CRichTextCtrl::Notify(intptr_t what) {
-  if (m_notify) m_notify->PostMessage(Message(), MAKEWPARAM(m_id, Message()), what);
+  // By default the parent window: the nearest window above the control (a
+  // dialog or view; plain container widgets in between are skipped).
+  CWnd* target = m_notify;
+  for (QWidget* w = parentWidget(); !target && w; w = w->parentWidget()) target = dynamic_cast<CWnd*>(w);
+  if (target) target->PostMessage(Message(), MAKEWPARAM(m_id, Message()), what);
 }
 
 void CRichTextCtrl::keyPressEvent(QKeyEvent* event) {

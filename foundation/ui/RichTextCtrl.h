@@ -15,7 +15,9 @@ class CRichTextCtrl : public QTextEdit {
   // Replaces the whole content. Text that does not start with "{\rtf" is
   // shown as plain text.
   void SetRtf(const std::string& rtf);
-  // Who is told of key presses (lParam 1) and left clicks (lParam 2).
+  // Key presses (lParam 1) and left clicks (lParam 2) are told to the parent
+  // window (the nearest CWnd above the control); SetNotify names another
+  // receiver (null: the parent again).
   void SetNotify(CWnd* parent) { m_notify = parent; }
   static uint32_t Message();
 

@@ -31,8 +31,9 @@ TEST(RichTextCtrl, KeyAndClickAreReported) {
     std::vector<uintptr_t> words;
     std::vector<intptr_t> kinds;
   } parent;
-  CRichTextCtrl ctrl(&parent, 1234);
-  ctrl.SetNotify(&parent);
+  // No SetNotify: the parent window is told, also through a plain container.
+  QWidget* container = new QWidget(&parent);
+  CRichTextCtrl ctrl(container, 1234);
   QTest::keyClick(&ctrl, Qt::Key_A);
   QTest::mouseClick(ctrl.viewport(), Qt::LeftButton);
   ASSERT_TRUE(qttest::WaitFor([&] { return parent.kinds.size() == 2; }));
