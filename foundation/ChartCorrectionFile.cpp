@@ -72,8 +72,9 @@ std::string GetChartNotesFolder() { return g_chartsFolder; }
 std::string GetChartCorrectionsFolder() { return g_correctionsFolder; }
 
 CChartCorrectionFile::CChartCorrectionFile()
-    : m_chartNumber(CSettingsStore::GetString("Settings", "Chart Number", "")),
-      m_printDate(CSettingsStore::GetString("Settings", "Print Date", "")) {}
+    // No default: reading a missing value writes nothing back.
+    : m_chartNumber(CSettingsStore::GetString("Settings", "Chart Number", nullptr)),
+      m_printDate(CSettingsStore::GetString("Settings", "Print Date", nullptr)) {}
 
 void CChartCorrectionFile::SetType(int type) {
   m_type = type;

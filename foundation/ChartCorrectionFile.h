@@ -77,7 +77,7 @@ class CChartCorrectionFile {
   static constexpr int kCorrections = 2;
 
   // Chart number and print date from "Settings"/"Chart Number" and
-  // "Print Date".
+  // "Print Date" (no default: a missing value is empty and stays unwritten).
   CChartCorrectionFile();
   ~CChartCorrectionFile() = default;
 

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "foundation/ChartCorrectionFile.h"
+#include "foundation/Profile.h"
 #include "foundation/SettingsStore.h"
+#include "platform/core/Registry.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -187,3 +189,23 @@ TEST_F(CorrectionFiles, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(f.GetRecord(0).GetNumber(), 4);
 }
 
+// Reading the chart number and print date at construction writes nothing
+// back: the settings get no empty "Chart Number" or "Print Date" values.
+TEST(CorrectionFileSettings, ConstructorWritesNoEmptyValues) {
+  SetRegistryKey("Correction Test");
+  CSettingsStore store;
+  ASSERT_NE(CSettingsStore::IsFileBased(), 1);
+  const std::string key = CSettingsStore::GetKeyPath("Settings");
+  {
+    CChartCorrectionFile file;
+    EXPECT_EQ(file.GetChartNumber(), "");
+    EXPECT_EQ(file.GetPrintDate(), "");
+  }
+  std::string value;
+  EXPECT_FALSE(registry::ReadString(HKEY_CURRENT_USER, key, "Chart Number", &value));
+  EXPECT_FALSE(registry::ReadString(HKEY_CURRENT_USER, key, "Print Date", &value));
+  // Stored values are still read.
+  CSettingsStore::WriteString("Settings", "Chart Number", "1234 A");
+  CChartCorrectionFile file;
+  EXPECT_EQ(file.GetChartNumber(), "1234 A");
+}
