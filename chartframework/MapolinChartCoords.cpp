@@ -5,6 +5,7 @@
 #include <new>
 
 #include "chartframework/MapolinChart.h"
+#include "platform/core/Allocate.h"
 
 namespace {
 
@@ -153,11 +154,7 @@ int CMapolinChart::IsPointInChart(const tagXY& geo) const {
   unsigned n = uint16_t(m_vertexes.size());
   if (n < 3) return 0;
   std::vector<tagXY> polygon;
-  try {
-    polygon.resize(n);
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
+  if (!TryAllocate([&] { polygon.resize(n); })) return -1;
   for (unsigned i = 0; i < n; ++i) polygon[i] = {m_vertexes[i].X, m_vertexes[i].Y};
   return IsPointInPolygon(&geo, polygon.data(), int(n)) ? 1 : 0;
 }

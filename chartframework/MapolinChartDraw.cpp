@@ -6,6 +6,7 @@
 
 #include "chartframework/MapolinChart.h"
 #include "foundation/Dib.h"
+#include "platform/core/Allocate.h"
 
 namespace {
 
@@ -213,11 +214,7 @@ int ClipLineToPolygon(const tagXY& from, const tagXY& to, const tagXY* polygon, 
     double distance;
   };
   std::vector<Crossing> kept;
-  try {
-    kept.reserve(size_t(n));
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
+  if (!TryAllocate([&] { kept.reserve(size_t(n)); })) return -1;
   for (int i = 0; i < n; ++i) {
     const tagXY& p = polygon[i == 0 ? n - 1 : i - 1];
     const tagXY& q = polygon[i];
@@ -263,14 +260,12 @@ int CMapolinChart::GetLines(const tagXY* from, const tagXY* to, tagLine** lines,
   if (from == nullptr || to == nullptr || lines == nullptr || count == nullptr) return -1;
   int n = int(m_vertexes.size());
   std::vector<tagXY> polygon;
-  int result;
-  try {
+  int result = -1;
+  TryAllocate([&] {
     polygon.resize(size_t(n));
     for (int i = 0; i < n; ++i) polygon[i] = {m_vertexes[i].X, m_vertexes[i].Y};
     result = ClipLineToPolygon(*from, *to, polygon.data(), n, lines);
-  } catch (const std::bad_alloc&) {
-    result = -1;
-  }
+  });
   if (result < 0) {
     *count = 0;
     m_status = -1;

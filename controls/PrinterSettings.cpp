@@ -35,6 +35,8 @@ int QtToPaper(QPageSize::PageSizeId id) {
 }
 
 constexpr const char* kMagic = "ZARN printer settings 1";
+// A settings file is a few hundred bytes; anything larger is not one.
+constexpr size_t kMaxFileSize = 64 * 1024;
 
 }  // namespace
 
@@ -43,15 +45,9 @@ std::string CPrinterSettings::GetPath() const {
 }
 
 int CPrinterSettings::Read() {
-  FILE* f = std::fopen(GetPath().c_str(), "rb");
-  if (!f) return -11;
   std::string content;
-  char buf[1024];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && content.size() < 65536) content.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return -12;
+  FileReadError error = FileReadError::None;
+  if (!ReadWholeFile(GetPath(), &content, kMaxFileSize, &error)) return error == FileReadError::Open ? -11 : -12;
   std::istringstream in(content);
   std::string line;
   if (!std::getline(in, line) || line != kMagic) return -12;

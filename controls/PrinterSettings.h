@@ -34,8 +34,9 @@ class CPrinterSettings {
   void SetFileName(const std::string& name) { m_name = name; }
   std::string GetPath() const;
 
-  // 1 read; -11 the file cannot be opened, -12 it cannot be read or is not
-  // a printer settings file (the settings are then unchanged).
+  // 1 read; -11 the file cannot be opened, -12 it cannot be read, is larger
+  // than 64 KiB or is not a printer settings file (the settings are then
+  // unchanged).
   int Read();
   // 1 written; -11 cannot be created, -13 write error, -14 close error.
   int Write() const;

@@ -1,5 +1,6 @@
 #include "foundation/AngleFormat.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -27,8 +28,24 @@ double CarryThreshold(unsigned n) {
   return text::ParseDouble(text.c_str());
 }
 
+// The largest magnitude SplitDMS splits (degrees).
+constexpr double kMaxSplitDegrees = 1.0e6;
+
+// How far beyond its kind's limit an angle may lie and still be that limit:
+// converting -pi with the stored degree factor gives 180.00000000005, which
+// is -180 degrees, not an angle out of range.
+constexpr double kLimitTolerance = 1.0e-7;
+
 // Whole number nearest to v, halves away from zero.
 double RoundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+// The largest magnitude (degrees) ParseAngle accepts for a kind.
+double AngleLimitDegrees(int kind, bool zenith) {
+  if (kind == 8 || kind == 18) return 90.0;
+  if (kind == 16 || kind == 20) return 180.0;
+  if (kind == 4) return zenith ? 180.0 : 90.0;
+  return 360.0;
+}
 
 bool IsKindWithStyles(int kind) {
   return kind == 1 || kind == 2 || kind == 4 || kind == 8 || kind == 16 || kind == 17 ||
@@ -120,6 +137,15 @@ int GetAngleDecimals(int format) {
 void SplitDMS(double radians, int* degrees, int* minutes, double* seconds, int* sign,
               unsigned decimals) {
   const double d = radians * kDegPerRad;
+  // Only an angle of at most a few turns is split; anything else (not a
+  // number, infinite, or far beyond any angle shown) would not fit the
+  // integer parts.
+  if (!std::isfinite(d) || std::fabs(d) > kMaxSplitDegrees) {
+    *degrees = *minutes = 0;
+    *seconds = 0.0;
+    *sign = 1;
+    return;
+  }
   *sign = d < 0 ? -1 : 1;
   const double a = std::fabs(d);
   double whole = std::floor(a);
@@ -177,7 +203,7 @@ std::string StripAngleUnits(const std::string& s, bool* grads) {
 }
 
 std::string FormatAngleEx(double value, int format, unsigned n) {
-  if (value == DBL_MAX) return "";
+  if (value == DBL_MAX || !std::isfinite(value)) return "";
   format = ResolveAngleFormat(format);
   const int kind = GetAngleKind(format);
   const int style = GetAngleStyle(format);
@@ -189,6 +215,16 @@ std::string FormatAngleEx(double value, int format, unsigned n) {
     value = kPi / 2 - value;
     zenith = true;
   }
+  // Only what ParseAngle reads back is written: nothing beyond a full turn; a
+  // longitude is brought into -180..180 (190E is 170W); an angle a hair
+  // beyond its kind's limit is the limit; anything further beyond it gives no
+  // text, as no value does.
+  if (std::fabs(value) * kDegPerRad > 360.0 + kLimitTolerance) return "";
+  if ((kind == 16 || kind == 20) && std::fabs(value) > kPi) value = std::remainder(value, 2 * kPi);
+  const double limit = AngleLimitDegrees(kind, zenith);
+  const double magnitude = std::fabs(value) * kDegPerRad;
+  if (magnitude > limit + kLimitTolerance) return "";
+  if (magnitude > limit) value = std::copysign(limit / kDegPerRad, value);
 
   int degrees = 0, minutes = 0, sign = 1;
   double seconds = 0.0;
@@ -336,7 +372,11 @@ double ParseAngle(const char* input, int format) {
     if (outOfRange(d, 90, 180, 360)) return 0.0;
     if (m >= 60) m = sec = 0;
     if (sec >= 60) sec = 0;
-    const double v = d + m / 60.0 + sec / 3600.0;
+    double v = d + m / 60.0 + sec / 3600.0;
+    // A hair beyond the limit (many decimals of a limit written from a
+    // rounded conversion) is the limit.
+    const double limit = AngleLimitDegrees(kind, zenith);
+    if (v > limit && v <= limit + kLimitTolerance) v = limit;
     if (outOfRange(v, 90, 180, 360)) return 0.0;
     result = v * sign * kRadPerDeg;
   }
@@ -459,6 +499,14 @@ double DisplayToTrueBearing(double bearing, const tagXY* position) {
   return std::fmod(result + 360.0, 360.0);
 }
 
+bool TryDisplayToTrueBearing(double bearing, const tagXY* position, double* trueBearing) {
+  if (!trueBearing || bearing == DBL_MAX || !std::isfinite(bearing)) return false;
+  const double converted = DisplayToTrueBearing(bearing, position);
+  if (converted == DBL_MAX || !std::isfinite(converted)) return false;
+  *trueBearing = converted;
+  return true;
+}
+
 std::string GetBearingModeSuffix(int reference, char withDegreeSign) {
   std::string letter;
   if (reference >= 0 && reference <= 2) letter = LoadFoundationString(63949 + reference);
@@ -467,14 +515,18 @@ std::string GetBearingModeSuffix(int reference, char withDegreeSign) {
 
 std::string FormatBearing(double trueBearing, const tagXY* position, char withSuffix) {
   const double b = TrueToDisplayBearing(trueBearing, position);
-  if (b == DBL_MAX) return GetNoValueText();
+  if (b == DBL_MAX || !std::isfinite(b)) return GetNoValueText();
+  // Rounded to the shown decimals first, then brought into 0..360, so that
+  // 359.97 with one decimal reads 000.0, never 360.0.
+  const int decimals = std::clamp(g_ProgramOptions.nBearingsDP, 0, 9);
+  const double scale = std::pow(10.0, decimals);
+  double shown = RoundHalfAway(std::fmod(std::fmod(b, 360.0) + 360.0, 360.0) * scale) / scale;
+  if (shown >= 360.0) shown -= 360.0;
   std::string out;
-  if (g_ProgramOptions.nBearingsDP == 0) {
-    const int whole = static_cast<int>(std::fmod(RoundHalfAway(b) + 360.0, 360.0));
-    out = Format("%03d", whole);
-  } else {
-    out = Format("%0*.*lf", 4, g_ProgramOptions.nBearingsDP, std::fmod(b + 360.0, 360.0));
-  }
+  if (decimals == 0)
+    out = Format("%03d", static_cast<int>(shown));
+  else
+    out = Format("%0*.*lf", 4, decimals, shown);
   if (withSuffix) out += " " + GetBearingModeSuffix(g_ProgramOptions.nBearingMode, 1);
   return out;
 }

@@ -72,12 +72,25 @@ int WriteAngleSetting(const char* name, int value);
 
 // Bearing references: 0 true, 1 magnetic, 2 compass. Degrees throughout.
 // DBL_MAX means no value. Magnetic and compass bearings need the variation at
-// the position today; when it cannot be computed (no model, or no declination
-// at the position) the result is DBL_MAX rather than a bearing that silently
-// ignores the variation.
+// the position today; when it cannot be computed (position unknown, no model,
+// or no declination at the position) the result is DBL_MAX rather than a
+// bearing that silently ignores the variation.
+//
+// The rule for the two directions:
+// - Display (true -> shown reference): a bearing that cannot be converted is
+//   shown as no value (TrueToDisplayBearing, FormatBearing).
+// - Input (typed in the shown reference -> true): a typed bearing that cannot
+//   be converted is never turned into "no value" and stored. Pages that take
+//   bearings call TryDisplayToTrueBearing and, when it fails, refuse the typed
+//   value with a message and keep what was stored before.
 double ConvertTrueBearing(double trueBearing, const tagXY* position, int reference);
 double TrueToDisplayBearing(double trueBearing, const tagXY* position);
 double DisplayToTrueBearing(double bearing, const tagXY* position);
+// A bearing typed in the "Bearing Mode" reference as true: true and
+// *trueBearing set when it converts; false (*trueBearing untouched) when it
+// cannot: no value typed, or a magnetic or compass bearing without the
+// variation at the position (for instance while the position is unknown).
+bool TryDisplayToTrueBearing(double bearing, const tagXY* position, double* trueBearing);
 // The letter of the reference ("T", "M", "C"; empty for another value), with
 // the degree sign in front when asked.
 std::string GetBearingModeSuffix(int reference, char withDegreeSign);

@@ -230,6 +230,10 @@ int LoadPaletteBitmap256(tagPaletteBitmap256* record, int resource, unsigned fla
   return LoadPaletteBitmap<256>(record, ResourceName(resource), false, module, 8);
 }
 
+std::string ResolveBitmapResource(int resource, const char* module) {
+  return g_resolver ? g_resolver(ResourceName(resource), module) : std::string();
+}
+
 int LoadPaletteBitmap256ByName(tagPaletteBitmap256* record, const char* name, unsigned flags, const char* module) {
   if (!name) return 0;
   return LoadPaletteBitmap<256>(record, name, (flags & LR_LOADFROMFILE) != 0, module, 8);

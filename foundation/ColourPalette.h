@@ -134,6 +134,9 @@ void SetProgramSysColoursListener(std::function<void()> listener);
 // The resource layer installs it; without one, numbered bitmaps are not found.
 using PaletteBitmapResolver = std::function<std::string(const std::string& resource, const char* module)>;
 void SetPaletteBitmapResolver(PaletteBitmapResolver resolver);
+// The BMP file of a numbered bitmap resource through the installed resolver;
+// "" when there is no resolver or it does not know the number.
+std::string ResolveBitmapResource(int resource, const char* module = nullptr);
 
 // 1 on success, else 0 (the record is cleared but for a bitmap that may have
 // been loaded). Refuses bitmaps of other than 4 or 1 (16) / 8 or 1 (256) bits.

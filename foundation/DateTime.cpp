@@ -48,7 +48,6 @@ long long LeapTerm(long long year) {
   return y1 / 4 - y1 / 100 + y1 / 400;
 }
 
-std::atomic<MessagePumpFunction> g_pump{nullptr};
 
 }  // namespace
 
@@ -168,14 +167,22 @@ double TimeToSeconds(int hour, int minute, int second, int millisecond) {
 }
 
 void SplitSecondsOfDay(double seconds, int* hour, int* minute, int* second, int* millisecond) {
+  // fmod keeps the value inside one day, so every conversion below is in range.
   double x = std::isfinite(seconds) ? std::fmod(seconds, kDay) : 0.0;
   long long n = static_cast<long long>(x);  // toward zero
   double frac = x - static_cast<double>(n);
+  // A tiny allowance, so that 0.123 s, held as 0.12299999..., shows 123 ms.
+  int ms = static_cast<int>(frac * 1000.0 + (frac < 0 ? -1e-6 : 1e-6));
+  // A fraction within the allowance of a whole second is that second.
+  if (ms >= 1000 || ms <= -1000) {
+    n += ms > 0 ? 1 : -1;
+    ms = 0;
+    if (n >= static_cast<long long>(kDay) || n <= -static_cast<long long>(kDay)) n = 0;
+  }
   if (hour) *hour = static_cast<int>(n / 3600);
   if (minute) *minute = static_cast<int>((n % 3600) / 60);
   if (second) *second = static_cast<int>(n % 60);
-  // A tiny allowance, so that 0.123 s, held as 0.12299999..., shows 123 ms.
-  if (millisecond) *millisecond = static_cast<int>(frac * 1000.0 + (frac < 0 ? -1e-6 : 1e-6));
+  if (millisecond) *millisecond = ms;
 }
 
 double DayOfYearToTimeValue(int dayOfYear, int year, double secondsOfDay) {
@@ -252,21 +259,23 @@ std::string FormatTimeParts(int hour, int minute, int second, int millisecond, i
   if (timeCode == 16) timeCode = GetClockTimeFormat();
   const bool noColons = (timeCode & 4) != 0;
   timeCode &= ~4;
-  const bool negative = hour < 0 || minute < 0 || second < 0;
-  const int h = std::abs(hour);
-  const int m = std::abs(minute);
-  const int s = std::abs(second);
+  const bool negative = hour < 0 || minute < 0 || second < 0 || millisecond < 0;
+  // Magnitudes in 64 bits: the magnitude of INT_MIN does not fit an int.
+  const long long h = std::llabs(static_cast<long long>(hour));
+  const long long m = std::llabs(static_cast<long long>(minute));
+  const long long s = std::llabs(static_cast<long long>(second));
+  const long long ms = std::llabs(static_cast<long long>(millisecond));
   std::string out;
   switch (timeCode) {
     case 0:
-      out = noColons ? Format("%02d%02d", h, m) : Format("%02d:%02d", h, m);
+      out = noColons ? Format("%02lld%02lld", h, m) : Format("%02lld:%02lld", h, m);
       break;
     case 1:
-      out = noColons ? Format("%02d%02d%02d ", h, m, s) : Format("%02d:%02d:%02d ", h, m, s);
+      out = noColons ? Format("%02lld%02lld%02lld ", h, m, s) : Format("%02lld:%02lld:%02lld ", h, m, s);
       break;
     case 2:
-      out = noColons ? Format("%02d%02d%02d.%03d ", h, m, s, millisecond)
-                     : Format("%02d:%02d:%02d.%03d ", h, m, s, millisecond);
+      out = noColons ? Format("%02lld%02lld%02lld.%03lld ", h, m, s, ms)
+                     : Format("%02lld:%02lld:%02lld.%03lld ", h, m, s, ms);
       break;
     default:
       return std::string();
@@ -286,6 +295,11 @@ void FormatTimeValueToBuffer(double seconds, char* buffer, int timeCode, size_t 
 
 int ParseTimeText(const char* text, int* hour, int* minute, int* second, int* millisecond) {
   if (!text) return 0;
+  // A leading minus (as FormatTimeParts writes it) makes the whole time
+  // negative, every part with it, not just the hours.
+  while (*text == ' ' || *text == '\t') ++text;
+  const bool negative = *text == '-';
+  if (negative) ++text;
   int parts[4] = {0, 0, 0, 0};
   int n;
   if (std::strchr(text, ':'))
@@ -294,6 +308,8 @@ int ParseTimeText(const char* text, int* hour, int* minute, int* second, int* mi
   else
     n = std::sscanf(text, "%2d%2d%2d%*[^0-9]%d", &parts[0], &parts[1], &parts[2], &parts[3]);
   if (n < 1) return 0;
+  if (negative)
+    for (int& part : parts) part = -std::abs(part);
   if (hour) *hour = parts[0];
   if (minute) *minute = parts[1];
   if (second) *second = parts[2];
@@ -374,7 +390,7 @@ int CompareTimeTexts(const char* text1, const char* text2) {
 // ---------------------------------------------------------------------------
 // Waiting.
 
-void SetMessagePumpFunction(MessagePumpFunction pump) { g_pump.store(pump); }
+void SetMessagePumpFunction(MessagePumpFunction pump) { SetMessagePump(pump); }
 
 void WaitPumpingMessages(double seconds) {
   using Clock = std::chrono::steady_clock;
@@ -383,7 +399,7 @@ void WaitPumpingMessages(double seconds) {
       start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                   std::isfinite(seconds) && seconds > 0 ? seconds : 0.0));
   for (;;) {
-    MessagePumpFunction pump = g_pump.load();
+    MessagePumpFunction pump = GetMessagePump();
     if (pump && !pump()) break;  // the application is quitting
     auto now = Clock::now();
     if (now >= target) break;

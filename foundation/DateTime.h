@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/Messages.h"
+
 struct DateTimeDef {
   int hour = 0;            // 0..23
   int minute = 0;          // 0..59
@@ -91,9 +93,10 @@ int CompareDayOfYear(int dayOfYear1, int year1, int dayOfYear2, int year2);
 int CompareDateTexts(const char* text1, const char* text2, int dateCode);
 int CompareTimeTexts(const char* text1, const char* text2);
 
-// Waits that long while the user interface keeps running: the window layer
-// installs a pump that handles pending events and returns false once the
-// application is quitting (the wait then ends). Without a pump it just sleeps.
+// Waits that long while the user interface keeps running: the application
+// object installs the window layer's pump (platform/core/Messages.h), which
+// handles pending events and returns false once the application is quitting
+// (the wait then ends). Without a pump it just sleeps.
 void WaitPumpingMessages(double seconds);
-using MessagePumpFunction = bool (*)();
+// Installs a pump in the window layer's place (tests; null removes it).
 void SetMessagePumpFunction(MessagePumpFunction pump);

@@ -8,6 +8,8 @@
 #include <new>
 
 #include "foundation/TiffSchemes.h"
+#include "platform/core/Allocate.h"
+#include "platform/core/FileIO.h"
 
 namespace {
 
@@ -112,11 +114,7 @@ DIBBlock CreateDIBBlock(int width, int height, int bitCount) {
   uint64_t total = DIB_INFO_HEADER_SIZE + table + rows;
   if (total > uint64_t(std::numeric_limits<ptrdiff_t>::max() / 2)) return {};
   DIBBlock block;
-  try {
-    block.assign(size_t(total), 0);
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
+  if (!TryAllocate([&] { block.assign(size_t(total), 0); })) return {};
   uint8_t* h = block.data();
   Put32(h + 0, DIB_INFO_HEADER_SIZE);
   Put32(h + 4, uint32_t(width));
@@ -201,11 +199,7 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
   }
 
   std::vector<uint8_t> strip;
-  try {
-    strip.assign(size_t(std::max<tmsize_t>(TIFFStripSize(tif), 0)), 0);
-  } catch (const std::bad_alloc&) {
-    return dib;
-  }
+  if (!TryAllocate([&] { strip.assign(size_t(std::max<tmsize_t>(TIFFStripSize(tif), 0)), 0); })) return dib;
   if (strip.empty()) return dib;
   if (rowsPerStrip == 0 || rowsPerStrip > length) rowsPerStrip = length;
   // The destination starts at the top row, which a bottom-up DIB stores last.
@@ -363,33 +357,27 @@ bool NormaliseBMPDIB(DIBBlock& dib) {
 }  // namespace
 
 int CDIBImage::LoadBMPFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return -11;
-  struct Closer {
-    std::FILE* f;
-    ~Closer() { std::fclose(f); }
-  } closer{f};
-  if (std::fseek(f, 0, SEEK_END) != 0) return -12;
-  long length = std::ftell(f);
-  if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) return -12;
-  uint8_t fileHeader[14];
-  size_t got = std::fread(fileHeader, 1, sizeof fileHeader, f);
-  if (std::ferror(f)) return -12;
-  if (got < sizeof fileHeader) return -17;
-  if (Get16(fileHeader) != 0x4D42) return -21;
-  DIBBlock block;
-  try {
-    block.assign(size_t(length - 14), 0);
-  } catch (const std::bad_alloc&) {
-    return -1;
+  CBoundedReader reader;
+  FileReadError error = FileReadError::None;
+  if (!reader.LoadFile(path, BMP_MAX_FILE_SIZE, &error)) {
+    switch (error) {
+      case FileReadError::Open: return BMP_OPEN_FAILED;
+      case FileReadError::TooLarge:
+      case FileReadError::NoMemory: return BMP_NO_MEMORY;
+      default: return BMP_READ_ERROR;
+    }
   }
-  got = block.empty() ? 0 : std::fread(block.data(), 1, block.size(), f);
-  if (std::ferror(f)) return -12;
-  if (got < block.size() || block.empty()) return -21;
+  uint16_t magic = 0;
+  if (!reader.ReadU16(&magic) || !reader.Skip(12)) return BMP_SHORT_HEADER;  // the 14-byte file header
+  if (magic != 0x4D42) return BMP_NOT_BITMAP;
+  if (reader.AtEnd()) return BMP_NOT_BITMAP;
+  DIBBlock block;
+  if (!TryAllocate([&] { block.resize(reader.Remaining()); })) return BMP_NO_MEMORY;
+  reader.ReadBytes(block.data(), block.size());
   // The rows must lie inside what was read, or drawing would read past it.
-  if (!NormaliseBMPDIB(block)) return -21;
+  if (!NormaliseBMPDIB(block)) return BMP_NOT_BITMAP;
   m_dib = std::move(block);
-  return 1;
+  return BMP_LOADED;
 }
 
 int CDIBImage::InitSizeAndPalette() {
@@ -397,9 +385,7 @@ int CDIBImage::InitSizeAndPalette() {
   if (m_dib.empty()) return 1;
   m_width = GetDIBWidth(m_dib.data());
   m_height = GetDIBHeight(m_dib.data());
-  try {
-    m_palette = std::make_unique<CPalette>();
-  } catch (const std::bad_alloc&) {
+  if (!TryAllocate([&] { m_palette = std::make_unique<CPalette>(); })) {
     m_dib.clear();
     m_width = m_height = 0;
     return -1;

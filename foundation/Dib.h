@@ -77,6 +77,16 @@ int CreateDIBPaletteWithBrightness(DIBBlock& dib, CPalette* palette, double fact
 // as long as the description is used. A null image for anything else.
 CDCImage GetDIBDrawImage(const uint8_t* dib, std::vector<uint32_t>& colours, std::vector<uint8_t>& expanded);
 
+// Results of reading a BMP file (CDIBImage::LoadBMPFile).
+constexpr int BMP_LOADED = 1;
+constexpr int BMP_NO_MEMORY = -1;      // no memory for it (or larger than a picture may be)
+constexpr int BMP_OPEN_FAILED = -11;   // the file cannot be opened
+constexpr int BMP_READ_ERROR = -12;    // reading it failed
+constexpr int BMP_SHORT_HEADER = -17;  // shorter than the 14-byte file header
+constexpr int BMP_NOT_BITMAP = -21;    // not a bitmap file, cut short, or its DIB incomplete
+// The largest BMP file read (a picture of the program is far smaller).
+constexpr size_t BMP_MAX_FILE_SIZE = 256u * 1024 * 1024;
+
 // One DIB read from a BMP file, with its size and palette.
 class CDIBImage {
  public:
@@ -85,9 +95,7 @@ class CDIBImage {
   CDIBImage(const CDIBImage&) = delete;
   CDIBImage& operator=(const CDIBImage&) = delete;
 
-  // 1 loaded; -11 cannot open; -12 read error; -17 shorter than the 14-byte
-  // file header; -21 not a bitmap file, cut short, or its DIB incomplete;
-  // -1 no memory.
+  // One of the BMP_* results below.
   int LoadBMPFile(const std::string& path);
   // Takes the size from the header and builds the palette: 1, or -1 when
   // the palette could not be made (the image is then emptied).

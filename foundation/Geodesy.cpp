@@ -222,6 +222,12 @@ void CGeodesy::RhumbPosition(double lat, double lon, double distance, double bea
     return;
   }
   const double arc = ArcFromEquator(lat) + std::cos(bearing) * distance;
+  // A rhumb line spirals into the pole and never passes it: an arc that
+  // reaches a pole has no position.
+  if (!(std::fabs(arc) < ArcFromEquator(kHalfPi))) {
+    *lat2 = *lon2 = DBL_MAX;
+    return;
+  }
   const double phi = LatitudeFromArc(0.0, arc);
   *lat2 = phi;
   if (phi == DBL_MAX) {
@@ -251,7 +257,11 @@ void CGeodesy::GreatCirclePosition(double lat, double lon, double distance, doub
   const double k = 1.0 / std::cos(std::asin(x));
   const double zeta = 1.0 - sg * sg * (r1 / 2.0 + sg * r2 / 6.0);
   *lat2 = std::atan((1.0 + m_ep2) * (x - m_e2 * s1 * zeta) * k);
-  *lon2 = WrapPi(lon + std::asin(std::sin(bearing) * k * std::sin(sg)));
+  // The longitude change from its sine and cosine on the auxiliary sphere
+  // (sin = sin(bearing) sin(sg) / cos(lat'), cos = (cos(sg) - s1 x) /
+  // (c1 cos(lat'))), so that a change beyond 90 degrees keeps its quadrant.
+  const double dLon = std::atan2(std::sin(bearing) * std::sin(sg) * c1, std::cos(sg) - s1 * x);
+  *lon2 = WrapPi(lon + dLon);
 }
 
 // Normal-section azimuth from P to Q for the longitude difference dLon.

@@ -96,6 +96,8 @@ bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
   return true;
 }
 
+bool HasLineBreak(const char* s) { return std::strpbrk(s, "\r\n") != nullptr; }
+
 // The name part of an entry line: everything before its first '='.
 std::string_view NamePart(const std::string& line) {
   size_t eq = line.find('=');
@@ -366,6 +368,9 @@ std::string CIniFile::GetFilePath() const {
 
 int CIniFile::WriteString(const char* section, const char* entry, const char* value) {
   if (!section || !entry) return 0;
+  // One entry is one line: a line break in any part would write a second,
+  // phantom entry (or section), so such a write is refused.
+  if (HasLineBreak(section) || HasLineBreak(entry) || (value && HasLineBreak(value))) return 0;
   const std::string path = GetFilePath();
   const std::string header = std::string("[") + section + "]";
   const std::string newLine = value ? std::string(entry) + "=" + value : std::string();

@@ -81,7 +81,9 @@ class CIniFile {
   std::string GetFilePath() const;
 
   // Rewrites the file with the entry set (a null value removes it); 1 when
-  // the file was written, else 0.
+  // the file was written, else 0. A section, entry or value holding a CR or
+  // LF is refused (0, the file untouched): the format has no way to write a
+  // line break inside a value.
   int WriteString(const char* section, const char* entry, const char* value);
   int WriteInt(const char* section, const char* entry, int value);
   int WriteBinary(const char* section, const char* entry, const void* data, unsigned count);

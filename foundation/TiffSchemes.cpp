@@ -1,4 +1,5 @@
 #include "foundation/TiffSchemes.h"
+#include "platform/core/Allocate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,11 +76,7 @@ bool ReadRaw(TIFF* tif, uint32_t index, bool tile, std::vector<uint8_t>& raw) {
     raw.clear();
     return true;
   }
-  try {
-    raw.resize(static_cast<size_t>(count));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!TryAllocate([&] { raw.resize(static_cast<size_t>(count)); })) return false;
   tmsize_t got = tile ? TIFFReadRawTile(tif, index, raw.data(), tmsize_t(count))
                       : TIFFReadRawStrip(tif, index, raw.data(), tmsize_t(count));
   if (got < 0) return false;
@@ -166,7 +163,7 @@ int QuorvanePackBitsEncode(QuorvaneCodecState& state, const uint8_t* bp, tmsize_
   const uint8_t mask = state.mask;
   const uint8_t run2Header = uint8_t(0xFF ^ mask);
   size_t lastLiteral = 0;  // index of the open literal's header
-  try {
+  const bool encoded = TryAllocate([&] {
     out.reserve(out.size() + size_t(cc) + size_t(cc) / 128 + 2);
     while (cc > 0) {
       uint8_t b = *bp++;
@@ -223,10 +220,8 @@ int QuorvanePackBitsEncode(QuorvaneCodecState& state, const uint8_t* bp, tmsize_
         }
       }
     }
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
-  return 1;
+  });
+  return encoded ? 1 : -1;
 }
 
 int QuorvanePackBitsEncodeChunk(QuorvaneCodecState& state, const uint8_t* bp, tmsize_t cc, uint16_t sample) {

@@ -26,6 +26,7 @@
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
 #include "controls/PrinterSettings.h"
+#include "platform/core/FileIO.h"
 #include "controls/ProgressBar.h"
 
 namespace {
@@ -406,6 +407,17 @@ TEST(PrinterSettings, WritesReadsAndReportsErrors) {
   missing.SetFolder(TempDir() + "nowhere");
   EXPECT_EQ(missing.Read(), -11);
   EXPECT_EQ(missing.Write(), -11);
+  // A file far larger than any settings file is refused whole, not read in
+  // part; the settings stay as they were.
+  {
+    std::string big = "ZARN printer settings 1\nCopies=7\n" + std::string(70000, '#') + "\nCopies=9\n";
+    ASSERT_TRUE(SaveFileAtomic(TempDir() + "Big.dat", big));
+    CPrinterSettings large;
+    large.SetFolder(TempDir());
+    large.SetFileName("Big.dat");
+    EXPECT_EQ(large.Read(), -12);
+    EXPECT_FALSE(large.IsValid());
+  }
   EXPECT_TRUE(in.MakeDefault());
   EXPECT_EQ(CPrinterSettings::GetDefault()->GetDevModeCopy().copies, 3);
   EXPECT_TRUE(in.RestoreDefault());

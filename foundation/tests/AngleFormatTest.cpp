@@ -156,6 +156,48 @@ TEST(AngleFormat, RoundTripEveryKindAndStyle) {
   ASSERT_EQ(WriteAngleSetting("Vertical Angle Origin", 0), 1);
 }
 
+// Angles at their kind's limits, written with many decimals, read back as
+// themselves: -180 degrees converted with the stored degree factor is a hair
+// beyond 180 and must not come back as 0.
+TEST(AngleFormat, LimitsRoundTripWithAnyDecimals) {
+  const struct {
+    int kind;
+    double radians;
+  } cases[] = {{16, -kPi}, {16, kPi}, {20, -kPi}, {20, kPi}, {8, kPi / 2}, {8, -kPi / 2},
+               {18, -kPi / 2}, {1, -2 * kPi}, {2, 2 * kPi}};
+  for (const auto& c : cases) {
+    for (int style : {256, 512, 1024}) {
+      for (unsigned decimals : {0u, 4u, 7u, 10u, 15u}) {
+        const int word = c.kind | style;
+        const std::string text = FormatAngleEx(c.radians, word, decimals);
+        SCOPED_TRACE(::testing::Message() << "word " << word << " decimals " << decimals << " -> " << text);
+        ASSERT_FALSE(text.empty());
+        EXPECT_NEAR(ParseAngle(text.c_str(), word), c.radians, 1e-9);
+      }
+    }
+  }
+  // A longitude beyond 180 is shown on the other side, as the same meridian.
+  const std::string east190 = FormatAngle(190 * kD2R, 16 | 512);
+  EXPECT_NEAR(ParseAngle(east190.c_str(), 16 | 512), -170 * kD2R, 1e-9) << east190;
+}
+
+// Values no angle can have give no text (as no value does); none of them is
+// converted to an integer on the way.
+TEST(AngleFormat, NonFiniteAndAbsurdValuesGiveNoText) {
+  const double values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 23344044444444.0 * kD2R, 1e300, 100 * kD2R};
+  for (double v : values) {
+    for (int word : {8 | 256, 8 | 512, 8 | 1024, 18 | 1024, 16 | 256, 20 | 512, 1 | 256, 2 | 2048, 4 | 512, 17 | 1024}) {
+      if (v == 100 * kD2R && !(word & 8) && (word & 0x1F) != 18 && (word & 0x1F) != 4) continue;  // 100 degrees is only beyond a latitude's range
+      EXPECT_EQ(FormatAngle(v, word), "") << v << " word " << word;
+    }
+  }
+  int d = 1, m = 1, sign = -1;
+  double sec = 1;
+  SplitDMS(std::nan(""), &d, &m, &sec, &sign, 4);
+  EXPECT_EQ(d + m + sec, 0);
+  EXPECT_EQ(sign, 1);
+}
+
 TEST(AngleFormat, VerticalAnglesFromTheZenith) {
   ASSERT_EQ(WriteAngleSetting("Vertical Angle Origin", 1), 1);
   EXPECT_EQ(FormatAngleEx(30 * kD2R, 4 | 1024, 1), "060°.0");  // no sign, 3 digits
@@ -318,8 +360,31 @@ TEST_F(Bearings, NoVariationMeansNoBearing) {
   EXPECT_EQ(FormatBearing(123, &origin, 1), GetNoValueText());
   EXPECT_EQ(DisplayToTrueBearing(123, &origin), DBL_MAX);
 
+  // Typed in magnetic or compass mode without the variation: the input
+  // direction says it cannot convert and leaves the stored bearing alone.
+  for (int mode : {1, 2}) {
+    g_ProgramOptions.nBearingMode = mode;
+    double stored = 42.0;
+    EXPECT_FALSE(TryDisplayToTrueBearing(123, &origin, &stored)) << mode;
+    EXPECT_EQ(stored, 42.0);
+  }
+
   UseDeclination(10.0);
   const tagXY unset{DBL_MAX, 0.0};
+  for (int mode : {1, 2}) {
+    g_ProgramOptions.nBearingMode = mode;
+    double stored = 42.0;
+    EXPECT_FALSE(TryDisplayToTrueBearing(123, &unset, &stored)) << mode;
+    EXPECT_FALSE(TryDisplayToTrueBearing(123, nullptr, &stored)) << mode;
+    EXPECT_EQ(stored, 42.0);
+    ASSERT_TRUE(TryDisplayToTrueBearing(123, &origin, &stored)) << mode;  // position known
+    EXPECT_NE(stored, 42.0);
+  }
+  g_ProgramOptions.nBearingMode = 0;
+  double stored = 0;
+  ASSERT_TRUE(TryDisplayToTrueBearing(123, &unset, &stored));  // true needs no position
+  EXPECT_EQ(stored, 123.0);
+  EXPECT_FALSE(TryDisplayToTrueBearing(DBL_MAX, &origin, &stored));
   EXPECT_EQ(ConvertTrueBearing(123, &unset, 1), DBL_MAX);
   EXPECT_EQ(ConvertTrueBearing(123, nullptr, 1), DBL_MAX);
   EXPECT_NEAR(ConvertTrueBearing(123, &unset, 0), 123, 1e-12);
@@ -332,7 +397,9 @@ TEST_F(Bearings, BearingAndSpeedTexts) {
     int decimals;
     const char* text;
   } cases[] = {{359.6, 0, "000"}, {359.4, 0, "359"}, {45.0, 0, "045"}, {-0.4, 0, "000"},
-               {5.27, 1, "05.3"}, {123.44, 1, "123.4"}, {359.97, 1, "360.0"}};
+               {5.27, 1, "05.3"}, {123.44, 1, "123.4"},
+               // rounded first, then wrapped: never "360.0"
+               {359.97, 1, "00.0"}, {359.95, 1, "00.0"}, {359.94, 1, "359.9"}, {-0.04, 1, "00.0"}, {719.99, 1, "00.0"}};
   for (const auto& c : cases) {
     g_ProgramOptions.nBearingsDP = c.decimals;
     EXPECT_EQ(FormatBearing(c.bearing, &origin, 0), c.text) << c.bearing;
@@ -340,6 +407,8 @@ TEST_F(Bearings, BearingAndSpeedTexts) {
   g_ProgramOptions.nBearingsDP = 0;
   EXPECT_EQ(FormatBearing(45.0, &origin, 1), "045 °T");
   EXPECT_EQ(FormatBearing(DBL_MAX, &origin, 1), GetNoValueText());
+  EXPECT_EQ(FormatBearing(std::nan(""), &origin, 1), GetNoValueText());
+  EXPECT_EQ(FormatBearing(HUGE_VAL, &origin, 1), GetNoValueText());
   EXPECT_EQ(GetBearingModeSuffix(2, 0), "C");
   EXPECT_EQ(GetBearingModeSuffix(1, 1), "°M");
   EXPECT_EQ(GetBearingModeSuffix(5, 0), "");

@@ -173,6 +173,36 @@ TEST(ProgramClock, NowIsConsistent) {
   EXPECT_LT(GetTimeOfDayNow(), 86400.0);
 }
 
+// Milliseconds that round up to a whole second carry into it (never
+// "59.1000"), also across the minute, the hour and the day.
+TEST(TimeTexts, MillisecondsNeverReachAThousand) {
+  const struct {
+    double seconds;
+    const char* text;
+  } cases[] = {
+      {59.9999999999, "00:01:00.000 "}, {3599.9999999999, "01:00:00.000 "}, {3599.99999999, "00:59:59.999 "}, {86399.9999999999, "00:00:00.000 "},
+      {-59.9999999999, "-00:01:00.000 "}, {59.9995, "00:00:59.999 "},    {-0.25, "-00:00:00.250 "},
+      {0.123, "00:00:00.123 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatTimeValue(c.seconds, 2), c.text) << c.seconds;
+  int h, m, s, ms;
+  SplitSecondsOfDay(119.99999999999, &h, &m, &s, &ms);
+  EXPECT_EQ(m * 60 + s, 120);
+  EXPECT_EQ(ms, 0);
+}
+
+// What the formatter writes, the parser reads back as the same time,
+// negative times included (the minus belongs to the whole time).
+TEST(TimeTexts, NegativeTimesRoundTrip) {
+  for (double seconds : {-86399.0, -79201.0, -3725.0, -59.0, -1.0, 0.0, 3725.0, 86399.0})
+    for (int code : {1, 5}) EXPECT_DOUBLE_EQ(TimeTextToSeconds(FormatTimeValue(seconds, code).c_str()), seconds) << seconds;
+  EXPECT_DOUBLE_EQ(TimeTextToSeconds(FormatTimeValue(-3725.25, 2).c_str()), -3725.25);
+  EXPECT_DOUBLE_EQ(TimeTextToSeconds("-00:30"), -1800.0);
+  int h, m, s, ms;
+  ASSERT_EQ(ParseTimeText(" -23:59:59", &h, &m, &s, &ms), 1);
+  EXPECT_EQ(h * 10000 + m * 100 + s, -235959);
+}
+
 TEST(TimeTexts, FormatAndParse) {
   EXPECT_EQ(FormatTimeValue(3725.5, 2), "01:02:05.500 ");
   EXPECT_EQ(FormatTimeValue(3725.5, 6), "010205.500 ");

@@ -465,3 +465,71 @@ TEST(Geodesy, NauticalMileAtLatitude) {
 }
 
 }  // namespace
+
+// Long great-circle legs, one or more in each quadrant of bearing and of
+// longitude change (also beyond 90 degrees of longitude), against the same
+// leg on a sphere of the start's prime-vertical radius, solved with vectors.
+TEST(Geodesy, GreatCirclePositionOfLongLegsInEveryQuadrant) {
+  CGeodesy g;
+  struct Leg {
+    double lat, lon, bearing, km;  // degrees, kilometres
+  } legs[] = {
+      {60, 0, 60, 9000},     {60, 0, 120, 9000},    {60, 0, 240, 9000},   {60, 0, 300, 9000},
+      {-40, -100, 30, 12000}, {-40, -100, 150, 7000}, {-40, -100, 210, 7000}, {-40, -100, 330, 12000},
+      {10, 170, 80, 15000},  {10, 170, 280, 15000}, {-70, 45, 95, 5000},  {-70, 45, 265, 5000},
+      {0.5, 10, 45, 18000},  {35, -20, 10, 8000},
+  };
+  for (const Leg& leg : legs) {
+    SCOPED_TRACE(::testing::Message() << leg.lat << " " << leg.lon << " az " << leg.bearing << " " << leg.km << " km");
+    const double phi = leg.lat * kD2R, lam = leg.lon * kD2R, az = leg.bearing * kD2R;
+    const double sigma = leg.km * 1000.0 / g.GetPrimeVerticalRadius(std::sin(phi));
+    // Start point, local north and east as unit vectors; the end point is the
+    // start turned by sigma towards the bearing.
+    const double p[3] = {std::cos(phi) * std::cos(lam), std::cos(phi) * std::sin(lam), std::sin(phi)};
+    const double north[3] = {-std::sin(phi) * std::cos(lam), -std::sin(phi) * std::sin(lam), std::cos(phi)};
+    const double east[3] = {-std::sin(lam), std::cos(lam), 0};
+    double q[3];
+    for (int i = 0; i < 3; ++i)
+      q[i] = p[i] * std::cos(sigma) + (north[i] * std::cos(az) + east[i] * std::sin(az)) * std::sin(sigma);
+    const double sphereLat = std::atan2(q[2], std::hypot(q[0], q[1]));
+    const double sphereLon = std::atan2(q[1], q[0]);
+    double lat2 = 0, lon2 = 0;
+    g.GreatCirclePosition(phi, lam, leg.km * 1000.0, az, &lat2, &lon2);
+    // The ellipsoid's series and the sphere differ by under a degree even on
+    // legs of half the globe; a mirrored longitude is tens of degrees off.
+    EXPECT_NEAR(lat2 / kD2R, sphereLat / kD2R, 1.0);
+    EXPECT_NEAR(AngleDiff(lon2 / kD2R, sphereLon / kD2R), 0.0, 1.0);
+    EXPECT_LE(std::fabs(lon2), kPi);
+  }
+  // The example of the fault: 60N 0E, bearing 060, 9000 km ends near 112E,
+  // not at its mirror image 68E.
+  double lat2 = 0, lon2 = 0;
+  g.GreatCirclePosition(60 * kD2R, 0, 9e6, 60 * kD2R, &lat2, &lon2);
+  EXPECT_GT(lon2 / kD2R, 100.0);
+}
+
+// A rhumb line only spirals towards a pole: a leg long enough to reach one
+// has no end position, never a latitude beyond 90 degrees.
+TEST(Geodesy, RhumbPositionPastAPoleHasNoValue) {
+  CGeodesy g;
+  const struct {
+    double lat, bearing, km;
+    bool reaches;
+  } cases[] = {
+      {80, 10, 2000, true},   {80, 0, 1200, true},   {-75, 170, 2500, true}, {-75, 200, 3000, true},
+      {80, 10, 1000, false},  {-75, 180, 1500, false}, {0, 45, 5000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lat << " az " << c.bearing << " " << c.km << " km");
+    double lat2 = 0, lon2 = 0;
+    g.RhumbPosition(c.lat * kD2R, 0.3, c.km * 1000.0, c.bearing * kD2R, &lat2, &lon2);
+    if (c.reaches) {
+      EXPECT_EQ(lat2, DBL_MAX);
+      EXPECT_EQ(lon2, DBL_MAX);
+    } else {
+      EXPECT_LT(std::fabs(lat2), kPi / 2);
+      EXPECT_TRUE(std::isfinite(lon2));
+      EXPECT_LE(std::fabs(lon2), kPi);
+    }
+  }
+}

@@ -291,6 +291,24 @@ TEST_F(IniStore, ValuesAndDefaults) {
   EXPECT_EQ(CSettingsStore::GetDouble("Vals", "D", -2.0), -2.0);
 }
 
+// A line break in a value (or a name) would split the entry into two lines
+// and add a phantom entry; such writes are refused and change nothing.
+TEST_F(IniStore, LineBreaksAreRefusedNotWrittenAsTwoLines) {
+  WriteFile(path, "[S]\r\nA=1\r\n");
+  const struct {
+    const char* section;
+    const char* entry;
+    const char* value;
+  } cases[] = {{"S", "V", "one\ntwo=3"}, {"S", "V", "one\r\ntwo=3"}, {"S", "A", "x\r"},
+               {"S", "B\nC", "1"},        {"S\n[T]", "V", "1"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CSettingsStore::WriteString(c.section, c.entry, c.value), 0) << c.value;
+    EXPECT_EQ(ReadFile(path), "[S]\r\nA=1\r\n") << c.value;
+  }
+  EXPECT_EQ(CSettingsStore::GetString("S", "two", "none"), "none");
+  EXPECT_EQ(CSettingsStore::GetString("S", "A", ""), "1");
+}
+
 TEST_F(IniStore, MissingAndUnwritableFiles) {
   EXPECT_EQ(CSettingsStore::GetString("Nothing", "X", "d"), "d");
   EXPECT_EQ(CSettingsStore::GetInt("Nothing", "X", 3), 3);

@@ -14,6 +14,7 @@
 #include "foundation/ui/ResourceBitmaps.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Text.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/WinApp.h"
 #include "controls/ControlsStrings.h"
@@ -341,13 +342,15 @@ void ReportFileError(int code, const std::string& path, CWnd* parent) {
   FileErrorMessage(code, path, WidgetOf(parent));
 }
 
+std::string GenericErrorText(int code) { return Format("The operation failed (error code %d).", code); }
+
 void ReportErrorCode(int code, CWnd* parent) {
   const std::string text =
-      (code == 0 || code == -1 || code == -10) ? controls::LoadControlsString(25833) : std::string();
+      (code == 0 || code == -1 || code == -10) ? controls::LoadControlsString(25833) : GenericErrorText(code);
   DoMessageBox(GetAppTitle(), text, parent, MB_ICONHAND);
 }
 
 void ReportThreadStartError(int code, CWnd* parent) {
   (void)g_registered;
-  ErrorMessageBox(code == -7 ? LoadResString(64155) : std::string(), parent, MB_ICONHAND);
+  ErrorMessageBox(code == -7 ? LoadResString(64155) : GenericErrorText(code), parent, MB_ICONHAND);
 }

@@ -113,7 +113,11 @@ int AppMessageBox(const std::string& text, CWnd* parent, unsigned style);
 // Hands a file result code and path to the controls library's file error message.
 void ReportFileError(int code, const std::string& path, CWnd* parent);
 // Error box (hand icon) captioned with the program title: string 25833 for
-// the codes 0, -1 and -10, an empty text for any other code.
+// the codes 0, -1 and -10; for any other code the generic text with the code
+// (GenericErrorText), never an empty box.
 void ReportErrorCode(int code, CWnd* parent);
-// ErrorMessageBox with style 16: string 64155 for -7, an empty text otherwise.
+// ErrorMessageBox with style 16: string 64155 for -7, otherwise the generic
+// text with the code.
 void ReportThreadStartError(int code, CWnd* parent);
+// "The operation failed (error code <code>).", the text of codes no table lists.
+std::string GenericErrorText(int code);

@@ -1,181 +1,10 @@
 #include "foundation/ui/RichTextCtrl.h"
 
-#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <algorithm>
-#include <cctype>
-#include <vector>
 
-#include "foundation/ui/ResourceBitmaps.h"
+#include "foundation/RtfToHtml.h"
 #include "platform/core/Messages.h"
-#include "platform/core/Text.h"
-
-namespace {
-
-std::string HtmlEscape(const std::string& s) {
-  std::string out;
-  for (char ch : s) {
-    switch (ch) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      default: out += ch;
-    }
-  }
-  return out;
-}
-
-struct RtfState {
-  bool bold = false, italic = false, underline = false;
-  int fontHalfPoints = 0;
-  int colour = 0;
-  bool skip = false;
-};
-
-}  // namespace
-
-std::string RtfToHtml(const std::string& rtf) {
-  std::vector<RtfState> stack{RtfState{}};
-  std::vector<std::string> colours;  // "#rrggbb" by index
-  std::string html, run;
-  RtfState open;  // the formatting of the text in run
-  bool inColourTable = false;
-  int r = 0, g = 0, b = 0;
-  auto flush = [&] {
-    if (run.empty()) return;
-    std::string style;
-    if (open.fontHalfPoints > 0) style += Format("font-size:%dpt;", open.fontHalfPoints / 2);
-    // Entry 0 of the colour table is the default colour.
-    if (open.colour > 0 && open.colour < int(colours.size())) style += "color:" + colours[size_t(open.colour)] + ";";
-    std::string text = HtmlEscape(run);
-    if (open.bold) text = "<b>" + text + "</b>";
-    if (open.italic) text = "<i>" + text + "</i>";
-    if (open.underline) text = "<u>" + text + "</u>";
-    if (!style.empty()) text = "<span style=\"" + style + "\">" + text + "</span>";
-    html += text;
-    run.clear();
-  };
-  auto put = [&](const std::string& s) {
-    RtfState& st = stack.back();
-    if (st.skip) return;
-    if (st.bold != open.bold || st.italic != open.italic || st.underline != open.underline ||
-        st.fontHalfPoints != open.fontHalfPoints || st.colour != open.colour) {
-      flush();
-      open = st;
-    }
-    run += s;
-  };
-  for (size_t i = 0; i < rtf.size(); ++i) {
-    const char ch = rtf[i];
-    if (ch == '{') {
-      stack.push_back(stack.back());
-      continue;
-    }
-    if (ch == '}') {
-      if (inColourTable && stack.back().skip) inColourTable = false;
-      if (stack.size() > 1) stack.pop_back();
-      continue;
-    }
-    if (ch == '\r' || ch == '\n') continue;
-    if (ch != '\\') {
-      if (inColourTable && ch == ';') {
-        colours.push_back(Format("#%02x%02x%02x", r, g, b));
-        r = g = b = 0;
-        continue;
-      }
-      put(std::string(1, ch));
-      continue;
-    }
-    // A control symbol or word.
-    if (i + 1 >= rtf.size()) break;
-    const char next = rtf[i + 1];
-    if (next == '\\' || next == '{' || next == '}') {
-      put(std::string(1, next));
-      ++i;
-      continue;
-    }
-    if (next == '\'') {
-      if (i + 3 < rtf.size() + 0 && std::isxdigit(static_cast<unsigned char>(rtf[i + 2])) &&
-          std::isxdigit(static_cast<unsigned char>(rtf[i + 3]))) {
-        const char byte = static_cast<char>(std::stoi(rtf.substr(i + 2, 2), nullptr, 16));
-        put(text::Cp1252ToUtf8(std::string(1, byte)));
-      }
-      i += 3;
-      continue;
-    }
-    if (next == '*') {
-      stack.back().skip = true;
-      ++i;
-      continue;
-    }
-    if (!std::isalpha(static_cast<unsigned char>(next))) {
-      if (next == '~') put(" ");
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    std::string word;
-    while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) word += rtf[j++];
-    bool hasArg = false;
-    int arg = 0;
-    size_t k = j;
-    if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k])))) {
-      size_t start = k++;
-      while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k]))) ++k;
-      arg = std::atoi(rtf.substr(start, k - start).c_str());
-      hasArg = true;
-    }
-    if (k < rtf.size() && rtf[k] == ' ') ++k;  // the delimiting blank belongs to the word
-    i = k - 1;
-    RtfState& st = stack.back();
-    if (word == "fonttbl" || word == "stylesheet" || word == "info" || word == "pict" || word == "header" ||
-        word == "footer") {
-      st.skip = true;
-    } else if (word == "colortbl") {
-      st.skip = true;
-      inColourTable = true;
-      r = g = b = 0;
-    } else if (word == "red") {
-      r = arg;
-    } else if (word == "green") {
-      g = arg;
-    } else if (word == "blue") {
-      b = arg;
-    } else if (word == "b") {
-      st.bold = !hasArg || arg != 0;
-    } else if (word == "i") {
-      st.italic = !hasArg || arg != 0;
-    } else if (word == "ul") {
-      st.underline = !hasArg || arg != 0;
-    } else if (word == "ulnone") {
-      st.underline = false;
-    } else if (word == "plain") {
-      st.bold = st.italic = st.underline = false;
-      st.fontHalfPoints = 0;
-      st.colour = 0;
-    } else if (word == "fs") {
-      st.fontHalfPoints = arg;
-    } else if (word == "cf") {
-      st.colour = arg;
-    } else if (word == "par" || word == "line") {
-      if (!st.skip) {
-        flush();
-        html += "<br>";
-      }
-    } else if (word == "tab") {
-      put("\t");
-    } else if (word == "u" && hasArg) {
-      const char32_t cp = static_cast<char32_t>(arg < 0 ? arg + 65536 : arg);
-      put(QString::fromUcs4(&cp, 1).toStdString());
-      if (i + 1 < rtf.size() && rtf[i + 1] == '?') ++i;  // the fallback character
-    }
-    // Any other word (rtf1, ansi, deff0, pard, ...) sets nothing shown here.
-  }
-  flush();
-  return html;
-}
 
 uint32_t CRichTextCtrl::Message() {
   static const uint32_t msg = RegisterWindowMessage("UM_RICH_EDIT-{6D4A2B37-EF4B-44F3-80AE-3DAF1FA8A3F8}");
@@ -195,7 +24,11 @@ void CRichTextCtrl::SetRtf(const std::string& rtf) {
 }
 
 void CRichTextCtrl::Notify(intptr_t what) {
-  if (m_notify) m_notify->PostMessage(Message(), MAKEWPARAM(m_id, Message()), what);
+  // By default the parent window: the nearest window above the control (a
+  // dialog or view; plain container widgets in between are skipped).
+  CWnd* target = m_notify;
+  for (QWidget* w = parentWidget(); !target && w; w = w->parentWidget()) target = dynamic_cast<CWnd*>(w);
+  if (target) target->PostMessage(Message(), MAKEWPARAM(m_id, Message()), what);
 }
 
 void CRichTextCtrl::keyPressEvent(QKeyEvent* event) {
@@ -206,82 +39,4 @@ void CRichTextCtrl::keyPressEvent(QKeyEvent* event) {
 void CRichTextCtrl::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) Notify(2);
   QTextEdit::mousePressEvent(event);
-}
-
-CBoundedRectTracker::~CBoundedRectTracker() { delete m_band; }
-
-void CBoundedRectTracker::AdjustRect(int, CRect* r) const {
-  if (!r) return;
-  r->left = std::max(r->left, m_bounds.left);
-  r->top = std::max(r->top, m_bounds.top);
-  r->right = std::min(r->right, m_bounds.right);
-  r->bottom = std::min(r->bottom, m_bounds.bottom);
-  r->right = std::max(r->right, m_bounds.left);
-  r->bottom = std::max(r->bottom, m_bounds.top);
-}
-
-void CBoundedRectTracker::Track(QWidget* over, CPoint from, CPoint to) {
-  CRect r(from.x, from.y, to.x, to.y);
-  r.NormalizeRect();
-  AdjustRect(0, &r);
-  m_rect = r;
-  if (!over) return;
-  if (!m_band || m_band->parentWidget() != over) {
-    delete m_band;
-    m_band = new QRubberBand(QRubberBand::Rectangle, over);
-  }
-  m_band->setGeometry(r.left, r.top, r.Width(), r.Height());
-  m_band->show();
-}
-
-CRect CBoundedRectTracker::End() {
-  if (m_band) m_band->hide();
-  return m_rect;
-}
-
-CExtScrollBar::CExtScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
-
-int CExtScrollBar::ShowWindow(int command) {
-  m_shown = command == SW_SHOW ? 1 : 0;
-  setVisible(command != SW_HIDE);
-  return m_shown;
-}
-
-bool DrawPicture(QWidget* window, const char* path, int resource, bool stretch, QPainter* painter) {
-  if (!window) return false;
-  const int frame = 3;  // the dialog frame inset
-  const QRect target = window->rect().adjusted(frame, frame, -frame, -frame);
-  QImage image;
-  if (path && *path) image.load(QString::fromUtf8(path));
-  if (image.isNull() && resource != 0) {
-    const std::string file = ResourceBitmapPath(resource);
-    if (!file.empty()) image.load(QString::fromStdString(file));
-  }
-  if (image.isNull()) return false;
-  QPainter own;
-  QPainter* p = painter;
-  if (!p) {
-    if (!own.begin(window)) return true;  // drawn on the next paint
-    p = &own;
-  }
-  if (stretch)
-    p->drawImage(target, image);
-  else
-    p->drawImage(target.topLeft(), image, QRect(0, 0, target.width(), target.height()));
-  return true;
-}
-
-CPictureCtrl::CPictureCtrl(QWidget* parent, int id) : QWidget(parent) {
-  if (id) SetControlId(this, id);
-}
-
-void CPictureCtrl::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  m_drawn = DrawPicture(this, m_path.c_str(), m_resource, true, &p);
-}
-
-long GetInternetExplorerVersion(int* major, int* minor, int* build) {
-  if (!major || !minor || !build) return E_INVALIDARG;
-  *major = *minor = *build = 0;
-  return E_FAIL;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <streambuf>
 
+#include "platform/core/Allocate.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -186,46 +187,67 @@ bool SaveFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes, 
 
 namespace {
 template <class Buffer>
-bool ReadWhole(const std::string& pathIn, Buffer* out, size_t maxBytes) {
+bool ReadWhole(const std::string& pathIn, Buffer* out, size_t maxBytes, FileReadError* error) {
+  FileReadError ignored;
+  FileReadError& why = error ? *error : ignored;
+  why = FileReadError::None;
   const std::string path = text::NormalizeSeparators(pathIn);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    why = FileReadError::Open;
+    return false;
+  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-      (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes)) {
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
+    why = FileReadError::Read;
+    return false;
+  }
+  if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    why = FileReadError::TooLarge;
     return false;
   }
   Buffer data;
-  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  if (!TryAllocate([&] {
+        if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+      })) {
+    ::close(fd);
+    why = FileReadError::NoMemory;
+    return false;
+  }
   char chunk[64 * 1024];
-  bool ok = true;
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      why = FileReadError::Read;
       break;
     }
     if (n == 0) break;
     if (data.size() + static_cast<size_t>(n) > maxBytes) {
-      ok = false;  // grew past the limit while being read
+      why = FileReadError::TooLarge;  // grew past the limit while being read
       break;
     }
-    data.insert(data.end(), chunk, chunk + n);
+    if (!TryAllocate([&] { data.insert(data.end(), chunk, chunk + n); })) {
+      why = FileReadError::NoMemory;
+      break;
+    }
   }
   ::close(fd);
-  if (ok && out) *out = std::move(data);
-  return ok;
+  if (why != FileReadError::None) return false;
+  if (out) *out = std::move(data);
+  return true;
 }
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) {
-  return ReadWhole(path, out, maxBytes);
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes,
+                   FileReadError* error) {
+  return ReadWhole(path, out, maxBytes, error);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes) {
-  return ReadWhole(path, out, maxBytes);
+bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes, FileReadError* error) {
+  return ReadWhole(path, out, maxBytes, error);
 }
 
 // ---------------------------------------------------------------------------
@@ -239,9 +261,9 @@ CBoundedReader::CBoundedReader(std::string_view bytes)
 CBoundedReader::CBoundedReader(std::vector<uint8_t>&& bytes)
     : m_owned(std::move(bytes)), m_data(m_owned.data()), m_size(m_owned.size()) {}
 
-bool CBoundedReader::LoadFile(const std::string& path, size_t maxBytes) {
+bool CBoundedReader::LoadFile(const std::string& path, size_t maxBytes, FileReadError* error) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, &bytes, maxBytes)) return false;
+  if (!ReadWholeFile(path, &bytes, maxBytes, error)) return false;
   m_owned = std::move(bytes);
   m_data = m_owned.data();
   m_size = m_owned.size();

@@ -25,11 +25,15 @@ bool SaveFileAtomic(const std::string& path, std::string_view bytes, std::string
 bool SaveFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
                     std::string* error = nullptr);
 
+// Why a whole-file read failed, for readers that report the cases apart.
+enum class FileReadError { None, Open, Read, TooLarge, NoMemory };
+
 // Reads a whole file of at most maxBytes bytes; false when it cannot be read
-// or is larger.
+// or is larger (error, when given, says which).
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out,
-                   size_t maxBytes = 256u * 1024 * 1024);
-bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes = 256u * 1024 * 1024);
+                   size_t maxBytes = 256u * 1024 * 1024, FileReadError* error = nullptr);
+bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes = 256u * 1024 * 1024,
+                   FileReadError* error = nullptr);
 
 // Little-endian reads from a byte range. Every read checks the remaining
 // size first; a read that does not fit fails, leaves the position where it
@@ -45,7 +49,8 @@ class CBoundedReader {
   CBoundedReader& operator=(const CBoundedReader&) = delete;
 
   // Reads a whole file (bounded by maxBytes) into a reader that owns it.
-  bool LoadFile(const std::string& path, size_t maxBytes = 256u * 1024 * 1024);
+  bool LoadFile(const std::string& path, size_t maxBytes = 256u * 1024 * 1024,
+                FileReadError* error = nullptr);
 
   size_t Size() const { return m_size; }
   size_t Tell() const { return m_pos; }

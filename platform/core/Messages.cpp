@@ -1,5 +1,6 @@
 #include "platform/core/Messages.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
 
@@ -18,6 +19,8 @@ struct MessageTable {
   std::map<std::string, uint32_t, NoCaseLess> ids;
   uint32_t next = 0xC000;
 };
+
+std::atomic<MessagePumpFunction> g_pump{nullptr};
 
 MessageTable& table() {
   static MessageTable t;
@@ -73,3 +76,7 @@ void CQueueMessageTarget::Clear() {
   std::lock_guard<std::mutex> g(m_lock);
   m_queue.clear();
 }
+
+void SetMessagePump(MessagePumpFunction pump) { g_pump.store(pump); }
+
+MessagePumpFunction GetMessagePump() { return g_pump.load(); }

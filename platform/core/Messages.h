@@ -64,3 +64,12 @@ class CQueueMessageTarget : public CMessageTarget {
   std::condition_variable m_posted;
   std::deque<PostedMessage> m_queue;
 };
+
+// The window layer's message pump: handles the events waiting for the window
+// thread and returns false once the application is quitting. The application
+// object installs it at start (and removes it at its end); core code that
+// waits on the window thread calls it so the windows stay live. Null when no
+// window layer runs.
+using MessagePumpFunction = bool (*)();
+void SetMessagePump(MessagePumpFunction pump);
+MessagePumpFunction GetMessagePump();

@@ -174,6 +174,13 @@ std::string Format(const char* fmt, ...) {
 
 namespace text {
 
+std::string CodePointToUtf8(char32_t cp) {
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
+  std::string out;
+  AppendUtf8(out, cp);
+  return out;
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);

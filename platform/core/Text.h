@@ -18,6 +18,9 @@ namespace text {
 // become '?'.
 std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252(std::string_view utf8);
+// One Unicode code point in UTF-8; a surrogate or a value beyond U+10FFFF
+// gives U+FFFD.
+std::string CodePointToUtf8(char32_t cp);
 
 // ASCII case-insensitive comparison (names of files, sections, extensions).
 int CompareNoCase(std::string_view a, std::string_view b);

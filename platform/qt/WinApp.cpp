@@ -1,8 +1,12 @@
 #include "platform/qt/WinApp.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QThread>
 #include <clocale>
 
+#include "platform/core/Messages.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/DocTemplate.h"
@@ -11,7 +15,34 @@
 
 namespace {
 CWinApp* g_app = nullptr;
+
+// Set once the application has been asked to quit; the pump then reports it.
+bool g_quitting = false;
+
+// Sees the quit request on its way to the application object.
+class CQuitWatcher : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::Quit && target == QCoreApplication::instance()) g_quitting = true;
+    return false;
+  }
+};
+
+// The pump of waits on the window thread: handles the waiting events (timers,
+// posted messages, painting, input) and reports a quit.
+bool PumpQtEvents() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return true;
+  static QPointer<CQuitWatcher> watcher;
+  if (!watcher) {
+    watcher = new CQuitWatcher(app);
+    app->installEventFilter(watcher);
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return !g_quitting && !QCoreApplication::closingDown();
 }
+}  // namespace
 
 CWinApp* AfxGetApp() { return g_app; }
 
@@ -20,9 +51,14 @@ CMDIFrameWnd* AfxGetMainWnd() {
   return CMDIFrameWnd::Instance();
 }
 
-CWinApp::CWinApp(const std::string& appName) : m_appName(appName) { g_app = this; }
+CWinApp::CWinApp(const std::string& appName) : m_appName(appName) {
+  g_app = this;
+  g_quitting = false;
+  SetMessagePump(&PumpQtEvents);
+}
 
 CWinApp::~CWinApp() {
+  if (GetMessagePump() == &PumpQtEvents) SetMessagePump(nullptr);
   // Documents go before their templates.
   for (auto& t : m_templates) t->CloseAllDocuments();
   m_templates.clear();

@@ -21,6 +21,9 @@ struct CCommandLineInfo {
 
 class CWinApp : public CCmdTarget {
  public:
+  // Installs the message pump that waits on the window thread use
+  // (platform/core/Messages.h): it handles pending events and reports false
+  // once the application has been asked to quit. The destructor removes it.
   explicit CWinApp(const std::string& appName);
   ~CWinApp() override;
 

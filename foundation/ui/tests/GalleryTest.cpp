@@ -13,6 +13,8 @@
 
 #include "foundation/LabelFont.h"
 #include "foundation/ui/CardinalOrientComboEx.h"
+#include "foundation/ui/WptSymbolComboEx.h"
+#include "foundation/ui/ZARNPenStyleComboEx.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/qt/QtDC.h"
 #include "controls/CountryBitmap.h"

@@ -6,8 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "controls/ControlsStrings.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "testsupport/qt/QtTestSupport.h"
@@ -117,13 +120,21 @@ TEST(MessageBox, ModelessBoxClosesThroughItsMessage) {
 }
 
 TEST(MessageBox, ErrorReportsUseTheirTexts) {
-  QString text;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<CMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    text = box->GetTextControl()->text();
-    box->GetButton(0)->click();
-  });
-  ReportThreadStartError(-7, nullptr);
-  EXPECT_EQ(text, "A required process could not be started.");
+  // The text of the box a report shows (closed at once).
+  auto shown = [](const std::function<void()>& report) {
+    QString text = "(no box)";
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<CMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      text = box->GetTextControl()->text();
+      box->GetButton(0)->click();
+    });
+    report();
+    return text.toStdString();
+  };
+  EXPECT_EQ(shown([] { ReportThreadStartError(-7, nullptr); }), "A required process could not be started.");
+  EXPECT_EQ(shown([] { ReportErrorCode(-1, nullptr); }), controls::LoadControlsString(25833));
+  // Codes no table lists: a generic text with the code, never an empty box.
+  EXPECT_EQ(shown([] { ReportThreadStartError(-3, nullptr); }), "The operation failed (error code -3).");
+  EXPECT_EQ(shown([] { ReportErrorCode(-121, nullptr); }), "The operation failed (error code -121).");
 }

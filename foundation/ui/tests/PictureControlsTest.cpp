@@ -15,6 +15,8 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/ui/ButtonChoicePS.h"
 #include "foundation/ui/CardinalOrientComboEx.h"
+#include "foundation/ui/WptSymbolComboEx.h"
+#include "foundation/ui/ZARNPenStyleComboEx.h"
 #include "foundation/ui/ExtToolBar.h"
 #include "foundation/ui/ResourceBitmaps.h"
 #include "platform/qt/MDIFrameWnd.h"

@@ -130,6 +130,26 @@ TEST(FileIOTest, ReadWholeFileIsBounded) {
   EXPECT_FALSE(ReadWholeFile("/proc/self/status", &s, 10));
 }
 
+TEST(FileIOTest, ReadFailuresAreToldApart) {
+  const std::string dir = testenv::MakeDir("why");
+  ASSERT_TRUE(SaveFileAtomic(dir + "f", std::string(100, 'a')));
+  const struct {
+    std::string path;
+    size_t limit;
+    FileReadError why;
+  } cases[] = {
+      {dir + "f", 100, FileReadError::None},       {dir + "none", 100, FileReadError::Open},
+      {dir, 100, FileReadError::Read},             {dir + "f", 99, FileReadError::TooLarge},
+      {"/proc/self/status", 10, FileReadError::TooLarge},  // grows past the limit while read
+  };
+  for (const auto& c : cases) {
+    FileReadError why = FileReadError::NoMemory;
+    CBoundedReader reader;
+    EXPECT_EQ(reader.LoadFile(c.path, c.limit, &why), c.why == FileReadError::None) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+  }
+}
+
 TEST(FileIOTest, BoundedReaderReadsLittleEndianAndNeverPastTheEnd) {
   CByteWriter w;
   w.PutU8(0xAB);
