@@ -5,6 +5,11 @@
 // Its sentence layer: the checksum functions, the field converters and one
 // static decoder per sentence it understands, with their records; and the
 // generators of the sentences the program sends or shows itself.
+//
+// Threads: a COruk belongs to the window thread: the serial reader threads
+// post the lines they frame, and the window thread hands them to Decode. The
+// static decoders, checksum functions and generators keep no state and may
+// be called from any thread.
 #include <string>
 
 #include "foundation/Geometry.h"
@@ -261,6 +266,37 @@ public:
     }
 
 private:
+    // The sentence table that drives Decode (see Oruk.cpp).
+    enum SentenceKind : uint8_t {
+        SENTENCE_OTHER = 0,
+        SENTENCE_POSITION = 1,  // competes for the position latch
+        SENTENCE_DEPTH = 2,     // competes for the depth latch
+    };
+    struct SentenceRow {
+        int id;             // packed identifier
+        SentenceKind kind;
+        int rank;           // rank within its latch, higher wins; 0 for others
+        int (COruk::*decode)(const char* line, int id);  // the result of Decode
+    };
+    static const SentenceRow kSentences[];
+    static const SentenceRow* FindSentence(int id);
+    // Rank of a latched identifier within a kind, 0 for none.
+    static int LatchRank(int kind, int id);
+
+    // The decoders of the table: each takes a line that passed the checksum
+    // test and returns Decode's result for it.
+    int DecodeFixGGA(const char* line, int id);
+    int DecodeFixRMC(const char* line, int id);
+    int DecodeFixGLL(const char* line, int id);
+    int DecodeCourseVTG(const char* line, int id);
+    int DecodeDepth(const char* line, int id);
+    int DecodeTimeZDA(const char* line, int id);
+    int DecodeDilutions(const char* line, int id);
+    int DecodeHeading(const char* line, int id);
+    int DecodeSatellitesInView(const char* line, int id);
+    // Source identifier := characters 1 to 5 of the line.
+    void TakeSourceId(const char* line);
+
     void SetStatusFromQuality(int ggaQuality);
     void SetStatusFromValid(int valid, char modeIndicator);
 

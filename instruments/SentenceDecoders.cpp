@@ -92,6 +92,11 @@ double NormalizeDegrees(double h) {
 
 }  // namespace
 
+// GGA, fix data:
+//   $--GGA,hhmmss.ss,llll.ll,a,yyyyy.yy,a,q,nn,h.h,a.a,M,g.g,M,t.t,iiii*hh
+//   1 UTC, 2-3 latitude N/S, 4-5 longitude E/W, 6 quality (0 no fix),
+//   7 satellites used, 8 HDOP, 9-10 antenna altitude, 11-12 geoidal
+//   separation, 13 age of the differential data, 14 station.
 int COruk::DecodeGGA(const char* line, double* utc, double* lat, double* lon, double* height,
                      double* geoidalSeparation, int* quality, int* satsUsed, double* hdop) {
     if (!IsSentence(line, "GGA")) return 0;
@@ -116,6 +121,10 @@ int COruk::DecodeGGA(const char* line, double* utc, double* lat, double* lon, do
     return 1;
 }
 
+// GLL, position:
+//   $--GLL,llll.ll,a,yyyyy.yy,a,hhmmss.ss,s,m*hh
+//   1-2 latitude N/S, 3-4 longitude E/W, 5 UTC, 6 status (A valid, V not),
+//   7 mode indicator (NMEA 2.3 and later).
 int COruk::DecodeGLL(const char* line, double* utc, double* lat, double* lon, int* valid) {
     if (!IsSentence(line, "GLL")) return 0;
     CFieldTokenizer t;
@@ -129,6 +138,11 @@ int COruk::DecodeGLL(const char* line, double* utc, double* lat, double* lon, in
     return 1;
 }
 
+// RMC, recommended minimum data:
+//   $--RMC,hhmmss.ss,s,llll.ll,a,yyyyy.yy,a,v.v,c.c,ddmmyy,x.x,a,m*hh
+//   1 UTC, 2 status (A valid, V not), 3-4 latitude N/S, 5-6 longitude E/W,
+//   7 speed over ground (knots), 8 course over ground (true), 9 date,
+//   10-11 magnetic variation E/W, 12 mode indicator (NMEA 2.3 and later).
 int COruk::DecodeRMC(const char* line, double* utc, double* lat, double* lon, int* valid,
                      int* dayOfYear, int* year, double* sog, double* cog, double* variation) {
     if (!IsSentence(line, "RMC")) return 0;
@@ -152,6 +166,10 @@ int COruk::DecodeRMC(const char* line, double* utc, double* lat, double* lon, in
     return 1;
 }
 
+// GSA, satellites used and dilutions:
+//   $--GSA,a,f,pp,pp,pp,pp,pp,pp,pp,pp,pp,pp,pp,pp,p.p,h.h,v.v*hh
+//   1 selection (M manual, A automatic), 2 fix type (1 none, 2 2D, 3 3D),
+//   3-14 satellite numbers (empty slots unused), 15 PDOP, 16 HDOP, 17 VDOP.
 int COruk::DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* sats,
                      double* hdop, double* pdop, double* vdop) {
     if (!sats || !IsSentence(line, "GSA")) return 0;
@@ -174,6 +192,10 @@ int COruk::DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* 
     return 1;
 }
 
+// GSV, satellites in view, one part of a group:
+//   $--GSV,t,n,cc,pp,ee,aaa,ss,...*hh
+//   1 parts in the group, 2 this part, 3 satellites in view, then up to four
+//   blocks of satellite number, elevation, azimuth and signal-to-noise ratio.
 int COruk::DecodeGSV(const char* line, SatInfoDef* sats, int* satsVisible, bool* lastPart) {
     if (!sats || !IsSentence(line, "GSV")) return 0;
     CFieldTokenizer t;
@@ -203,6 +225,9 @@ int COruk::DecodeGSV(const char* line, SatInfoDef* sats, int* satsVisible, bool*
     return 1;
 }
 
+// DBT, DBS and DBK, depth below the transducer, the surface and the keel:
+//   $--DBT,f.f,f,m.m,M,F.F,F*hh
+//   1-2 feet, 3-4 metres, 5-6 fathoms.
 int COruk::DecodeDB_(const char* line, double* depth, int sentenceId) {
     if (!line || line[0] != '$' || PackSentenceId(line) != sentenceId) return 0;
     CFieldTokenizer t;
@@ -229,6 +254,10 @@ int COruk::DecodeDBT(const char* line, double* depth) { return DecodeDB_(line, d
 int COruk::DecodeDBS(const char* line, double* depth) { return DecodeDB_(line, depth, PackId("DBS")); }
 int COruk::DecodeDBK(const char* line, double* depth) { return DecodeDB_(line, depth, PackId("DBK")); }
 
+// DPT, depth:
+//   $--DPT,d.d,o.o,r.r*hh
+//   1 depth below the transducer (metres), 2 transducer offset (positive to
+//   the water line, negative to the keel), 3 maximum range (NMEA 3.0).
 int COruk::DecodeDPT(const char* line, double* depth, double* offset) {
     if (!IsSentence(line, "DPT")) return 0;
     CFieldTokenizer t;
@@ -243,6 +272,11 @@ int COruk::DecodeDPT(const char* line, double* depth, double* offset) {
     return result;
 }
 
+// Headings:
+//   $--HDT,h.h,T*hh                 true heading
+//   $--HDM,h.h,M*hh                 magnetic heading
+//   $--HCC,h.h*hh                   compass heading
+//   $--HDG,h.h,d.d,a,v.v,a*hh       sensor heading, deviation E/W, variation E/W
 int COruk::DecodeHDT(const char* line, double* heading, HEADING_TYPES* type, double* variation) {
     if (!line || line[0] != '$' || line[1] == '\0' || line[2] == '\0') return 0;
     const bool isHDG = IsSentence(line, "HDG");
@@ -274,6 +308,10 @@ int COruk::DecodeHDT(const char* line, double* heading, HEADING_TYPES* type, dou
     return 1;
 }
 
+// OSD, own ship data:
+//   $--OSD,h.h,s,c.c,r,v.v,r,x.x,x.x,u*hh
+//   1 heading, 2 heading status (A valid), 3 course, 4 course reference,
+//   5 speed, 6 speed reference, 7 set, 8 drift, 9 speed units.
 int COruk::DecodeOSD(const char* line, int* valid, double* heading, int* headingValid,
                      double* course, char* courseRef, double* speed, char* speedRef,
                      char* speedUnits) {
@@ -301,6 +339,13 @@ int COruk::DecodeOSD(const char* line, int* valid, double* heading, int* heading
     return 1;
 }
 
+// TTM, tracked target message:
+//   $--TTM,nn,d.d,b.b,r,v.v,c.c,r,x.x,t.t,u,name,s,f,hhmmss.ss,a*hh
+//   1 target number, 2 distance, 3 bearing, 4 its reference (T true, R
+//   relative), 5 speed, 6 course, 7 its reference, 8 distance of the closest
+//   point of approach, 9 time to it (minutes), 10 units (K, N, S), 11 name,
+//   12 status (L lost, Q query, T tracking), 13 reference target, 14 UTC,
+//   15 acquisition type.
 int COruk::DecodeTTM(const char* line, TTMDef* ttm) {
     if (!ttm) return 0;
     if (!IsSentence(line, "TTM")) {
@@ -366,6 +411,10 @@ int COruk::DecodeTTM(const char* line, int* targetNumber, double* distance, doub
     return 1;
 }
 
+// VTG, course and speed over ground:
+//   $--VTG,c.c,T,c.c,M,v.v,N,k.k,K,m*hh
+//   1 course true, 3 course magnetic, 5 speed in knots, 7 speed in km/h,
+//   9 mode indicator; 2, 4, 6 and 8 are the unit letters.
 int COruk::DecodeVTG(const char* line, double* cog, double* knots, double* kmh) {
     if (!IsSentence(line, "VTG")) return 0;
     CFieldTokenizer t;
@@ -388,6 +437,9 @@ int COruk::DecodeVTG(const char* line, double* cog, double* knots, double* kmh) 
     return 1;
 }
 
+// ZDA, time and date:
+//   $--ZDA,hhmmss.ss,dd,mm,yyyy,zh,zm*hh
+//   1 UTC, 2 day, 3 month, 4 year, 5-6 local zone hours and minutes.
 int COruk::DecodeZDA(const char* line, double* utc, int* dayOfYear, int* year, int* zoneHours,
                      int* zoneMinutes) {
     if (!IsSentence(line, "ZDA")) return 0;
@@ -404,6 +456,10 @@ int COruk::DecodeZDA(const char* line, double* utc, int* dayOfYear, int* year, i
     return 1;
 }
 
+// TLL, target latitude and longitude:
+//   $--TLL,nn,llll.ll,a,yyyyy.yy,a,name,hhmmss.ss,s,r*hh
+//   1 target number, 2-3 latitude N/S, 4-5 longitude E/W, 6 name, 7 UTC,
+//   8 status (L lost, Q query, T tracking), 9 reference target (R).
 int COruk::DecodeTLL(const char* line, double* utc, double* lat, double* lon, int* targetNumber,
                      char* status, bool* reference, char* name, int nameSize) {
     if (!IsSentence(line, "TLL")) return 0;
