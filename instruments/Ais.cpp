@@ -87,44 +87,17 @@ const char* const CAis::Month[13] = {
 
 CAisTarget::CAisTarget() { Clear(); }
 
-CAisTarget::CAisTarget(const CAisTarget& other) : CTarget(other) { CopyAisFields(other); }
+CAisTarget::CAisTarget(const CAisTarget& other) : CTarget(other), tagAisTargetData(other) {}
 
 CAisTarget& CAisTarget::operator=(const CAisTarget& other) {
     if (this != &other) {
         Copy(other);
-        CopyAisFields(other);
+        static_cast<tagAisTargetData&>(*this) = other;
     }
     return *this;
 }
 
 CAisTarget::~CAisTarget() = default;
-
-void CAisTarget::CopyAisFields(const CAisTarget& o) {
-    m_mmsi = o.m_mmsi;
-    m_mmsiText = o.m_mmsiText;
-    m_imo = o.m_imo;
-    m_imoText = o.m_imoText;
-    m_navStatus = o.m_navStatus;
-    m_navStatusText = o.m_navStatusText;
-    m_rot = o.m_rot;
-    m_rotText = o.m_rotText;
-    m_callSign = o.m_callSign;
-    m_destination = o.m_destination;
-    m_navSensor = o.m_navSensor;
-    m_navSensorText = o.m_navSensorText;
-    m_shipType = o.m_shipType;
-    m_shipTypeText = o.m_shipTypeText;
-    m_hazardous = o.m_hazardous;
-    m_draught = o.m_draught;
-    m_draughtText = o.m_draughtText;
-    m_dimBow = o.m_dimBow;
-    m_dimStern = o.m_dimStern;
-    m_lengthText = o.m_lengthText;
-    m_dimPort = o.m_dimPort;
-    m_dimStarboard = o.m_dimStarboard;
-    m_beamText = o.m_beamText;
-    m_etaText = o.m_etaText;
-}
 
 void CAisTarget::Clear() {
     Reset(0);

@@ -12,6 +12,9 @@
 // interleaved messages never splice. A message is only decoded when it holds
 // every bit its fields need; a payload character outside the armouring
 // alphabet drops the message.
+//
+// Threads: the decoder and its targets belong to the window thread (lines
+// reach it from the serial reader threads as posted messages); no lock.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +25,36 @@
 
 class CAis;
 
-class CAisTarget : public CTarget {
+// The AIS values of a target record, copied in one piece with the target
+// part (every AIS value is copied).
+struct tagAisTargetData {
+    int32_t m_mmsi = 0;
+    std::string m_mmsiText = "n/a";
+    int32_t m_imo = 0;
+    std::string m_imoText;
+    int32_t m_navStatus = 0;
+    std::string m_navStatusText;
+    double m_rot = 0.0;
+    std::string m_rotText;
+    std::string m_callSign;
+    std::string m_destination;
+    int32_t m_navSensor = 0;
+    std::string m_navSensorText;
+    int32_t m_shipType = 0;
+    std::string m_shipTypeText;
+    uint8_t m_hazardous = 0;
+    double m_draught = 0.0;
+    std::string m_draughtText;
+    int32_t m_dimBow = 0;
+    int32_t m_dimStern = 0;
+    std::string m_lengthText;
+    int32_t m_dimPort = 0;
+    int32_t m_dimStarboard = 0;
+    std::string m_beamText;
+    std::string m_etaText;
+};
+
+class CAisTarget : public CTarget, protected tagAisTargetData {
 public:
     CAisTarget();
     CAisTarget(const CAisTarget& other);
@@ -60,32 +92,6 @@ public:
 
 private:
     friend class CAis;
-    void CopyAisFields(const CAisTarget& other);
-
-    int32_t m_mmsi = 0;
-    std::string m_mmsiText = "n/a";
-    int32_t m_imo = 0;
-    std::string m_imoText;
-    int32_t m_navStatus = 0;
-    std::string m_navStatusText;
-    double m_rot = 0.0;
-    std::string m_rotText;
-    std::string m_callSign;
-    std::string m_destination;
-    int32_t m_navSensor = 0;
-    std::string m_navSensorText;
-    int32_t m_shipType = 0;
-    std::string m_shipTypeText;
-    uint8_t m_hazardous = 0;
-    double m_draught = 0.0;
-    std::string m_draughtText;
-    int32_t m_dimBow = 0;
-    int32_t m_dimStern = 0;
-    std::string m_lengthText;
-    int32_t m_dimPort = 0;
-    int32_t m_dimStarboard = 0;
-    std::string m_beamText;
-    std::string m_etaText;
 };
 
 class CAis : public CTargetDevice {
