@@ -6,11 +6,12 @@
 // read from the best one only, so positions of different sentences never mix.
 // The heading type moves from magnetic to true, never back, until Reset.
 //
-// The data time-out watches the position source: only position sentences
-// (GGA, RMC, GLL, with or without a fix) refresh it. Depth, heading, time and
-// satellite sentences arriving on the same port do not keep it alive, so a
-// receiver that stops giving positions times out even when an echo sounder or
-// a compass keeps talking. The heading has a time-out of its own.
+// Two time-outs tell "no data" from "no fix": the data time-out (the device's
+// own) is refreshed by every sentence that passes the checksum test, the
+// position time-out only by a valid fix. A receiver that keeps talking
+// without a fix therefore has data but no position; when the position times
+// out the position latch is released, so that another sentence may supply
+// the position. The heading has a time-out of its own.
 #include "instruments/Oruk.h"
 
 #include <cfloat>
@@ -57,16 +58,6 @@ constexpr int kHCC = COruk::PackId("HCC");
 constexpr int kHDG = COruk::PackId("HDG");
 constexpr int kHDM = COruk::PackId("HDM");
 constexpr int kHDT = COruk::PackId("HDT");
-
-// The mode indicator of NMEA 0183 2.3 (field index counted after the
-// identifier), 0 when the sentence has none.
-char ModeIndicator(const char* line, int field) {
-    CFieldTokenizer t;
-    t.SetLine(line);
-    t.SkipFields(1 + field - 1);
-    std::string f = t.GetNextField();
-    return f.empty() ? '\0' : f[0];
-}
 
 }  // namespace
 
@@ -185,8 +176,8 @@ void COruk::SetStatusFromValid(int valid, char mode) {
 // sentence takes its latch when its rank is higher than the latched one's,
 // or equal to it above the lowest rank (the lowest-ranked sentence only
 // latches onto an empty source). Position: GLL 1 < RMC 2 < GGA 3; depth:
-// DBS 1 < DBK 2 < DBT 3 < DPT 4. A depth sentence that takes its latch raises
-// the depth update.
+// DBS 1 < DBK 2 < DBT 3 < DPT 4. The latched depth sentence raises the depth
+// update when it carries a depth.
 //
 // Results: the packed identifier of a sentence that was used; 0 for a line
 // that is not a sentence, one without a row, or one that carried nothing new;
@@ -234,13 +225,12 @@ int COruk::Decode(const char* line) {
     if (row && row->kind != SENTENCE_OTHER) {
         int& source = row->kind == SENTENCE_POSITION ? m_positionSource : m_depthSource;
         const int held = LatchRank(row->kind, source);
-        if (row->rank > held || (row->rank == held && row->rank > 1)) {
-            source = row->id;
-            if (row->kind == SENTENCE_DEPTH) m_depthUpdate = 1;
-        }
+        if (row->rank > held || (row->rank == held && row->rank > 1)) source = row->id;
     }
 
     if (m_computeChecksums == 1 && !OrukCheck(line)) return -1;
+    // Any sentence shows that the instrument is talking.
+    MarkData();
     if (!row) return 0;
     return (this->*row->decode)(line, row->id);
 }
@@ -250,100 +240,80 @@ void COruk::TakeSourceId(const char* line) {
     m_sourceId[5] = '\0';
 }
 
-// GGA latched: a fix with quality above 0 gives the position, height and
-// geoidal separation; a sentence without a fix gives time, satellites and
-// status only. The GGA row outranks every other position sentence, so the
-// latch is always its own.
-int COruk::DecodeFixGGA(const char* line, int id) {
-    if (m_positionSource != id) return -1;
-    double utc = m_utc, lat = m_wgs84.y, lon = m_wgs84.x, height = m_wgs84.z;
-    double separation = m_geoidalSeparation, hdop = m_hdop;
-    int quality = 0, sats = m_satsUsed;
-    int result = -1;
-    if (DecodeGGA(line, &utc, &lat, &lon, &height, &separation, &quality, &sats, &hdop)) {
-        m_utc = utc;
-        m_positionQuality = quality;
-        m_satsUsed = sats;
-        m_hdop = hdop;
-        SetStatusFromQuality(quality);
-        result = 0;  // a receiver without a fix: nothing new about the position
-        if (quality > 0) {
-            m_wgs84 = {lon, lat, height};
-            m_geoidalSeparation = separation;
-            result = id;
-            TakeSourceId(line);
-            m_gpsUpdate = 1;
-        }
-    }
-    MarkData();
-    return result;
+void COruk::TakeFix(const char* line) {
+    TakeSourceId(line);
+    m_gpsUpdate = 1;
+    m_positionTimeout.MarkData();
 }
 
-// GLL latched: a valid fix gives the position (height 0).
+// GGA latched: a fix with quality above 0 and a usable position gives the
+// position, height and geoidal separation; a sentence without one gives time,
+// satellites and status only. The GGA row outranks every other position
+// sentence, so the latch is always its own.
+int COruk::DecodeFixGGA(const char* line, int id) {
+    if (m_positionSource != id) return -1;
+    double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX, height = m_wgs84.z;
+    double separation = m_geoidalSeparation, hdop = m_hdop;
+    int quality = 0, sats = m_satsUsed;
+    if (!DecodeGGA(line, &utc, &lat, &lon, &height, &separation, &quality, &sats, &hdop))
+        return -1;
+    // A fix claimed without a usable position is no fix.
+    const bool fix = quality > 0 && lat != DBL_MAX && lon != DBL_MAX;
+    m_utc = utc;
+    m_positionQuality = fix ? quality : 0;
+    m_satsUsed = sats;
+    m_hdop = hdop;
+    SetStatusFromQuality(m_positionQuality);
+    if (!fix) return 0;  // nothing new about the position
+    m_wgs84 = {lon, lat, height};
+    m_geoidalSeparation = separation;
+    TakeFix(line);
+    return id;
+}
+
+// GLL latched: a valid fix with a usable position gives the position
+// (height 0).
 int COruk::DecodeFixGLL(const char* line, int id) {
     if (m_positionSource != id) return -1;
-    double utc = m_utc, lat = m_wgs84.y, lon = m_wgs84.x;
+    double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX;
     int valid = 0;
-    int result = -1;
-    if (DecodeGLL(line, &utc, &lat, &lon, &valid)) {
-        m_utc = utc;
-        m_positionQuality = valid;
-        SetStatusFromValid(valid, ModeIndicator(line, 7));
-        result = 0;
-        if (valid > 0) {
-            m_wgs84 = {lon, lat, 0.0};
-            result = id;
-            TakeSourceId(line);
-            m_gpsUpdate = 1;
-        }
-    }
-    MarkData();
-    return result;
+    char mode = '\0';
+    if (!DecodeGLL(line, &utc, &lat, &lon, &valid, &mode)) return -1;
+    const bool fix = valid == 1 && lat != DBL_MAX && lon != DBL_MAX;
+    m_utc = utc;
+    m_positionQuality = fix ? 1 : 0;
+    SetStatusFromValid(fix ? 1 : 0, mode);
+    if (!fix) return 0;
+    m_wgs84 = {lon, lat, 0.0};
+    TakeFix(line);
+    return id;
 }
 
 // RMC latched: date, time, speed, course and variation, and with a valid fix
-// the position. Beside a better position source it gives the date, time,
-// speed, course and variation only and is refused (-1).
+// and a usable position the position. Beside a better position source it
+// gives the date, time, speed, course and variation only and is refused (-1).
 int COruk::DecodeFixRMC(const char* line, int id) {
-    if (m_positionSource != id) {
-        double utc = m_utc;
-        int dayOfYear = m_dayOfYear, year = m_year;
-        if (DecodeRMC(line, &utc, nullptr, nullptr, nullptr, &dayOfYear, &year, &m_sog, &m_cog,
-                      &m_magneticVariation)) {
-            m_utc = utc;
-            m_dayOfYear = dayOfYear;
-            m_year = year;
-            if (m_year > 0 && m_dayOfYear > 0)
-                m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
-        }
-        return -1;
-    }
-    double utc = m_utc, lat = m_wgs84.y, lon = m_wgs84.x, sog = m_sog, cog = m_cog;
-    double variation = m_magneticVariation;
+    double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX;
     int valid = 0, dayOfYear = m_dayOfYear, year = m_year;
-    int result = -1;
-    if (DecodeRMC(line, &utc, &lat, &lon, &valid, &dayOfYear, &year, &sog, &cog, &variation)) {
-        m_utc = utc;
-        m_dayOfYear = dayOfYear;
-        m_year = year;
-        m_sog = sog;
-        m_cog = cog;
-        m_magneticVariation = variation;
-        m_positionQuality = valid;
-        if (m_year > 0 && m_dayOfYear > 0)
-            m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
-        SetStatusFromValid(valid, ModeIndicator(line, 12));
-        result = 0;
-        if (valid) {
-            m_wgs84.x = lon;
-            m_wgs84.y = lat;
-            result = id;
-            TakeSourceId(line);
-            m_gpsUpdate = 1;
-        }
-    }
-    MarkData();
-    return result;
+    char mode = '\0';
+    const bool latched = m_positionSource == id;
+    if (!DecodeRMC(line, &utc, latched ? &lat : nullptr, latched ? &lon : nullptr, &valid,
+                   &dayOfYear, &year, &m_sog, &m_cog, &m_magneticVariation, &mode))
+        return -1;
+    m_utc = utc;
+    m_dayOfYear = dayOfYear;
+    m_year = year;
+    if (m_year > 0 && m_dayOfYear > 0)
+        m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
+    if (!latched) return -1;
+    const bool fix = valid == 1 && lat != DBL_MAX && lon != DBL_MAX;
+    m_positionQuality = fix ? 1 : 0;
+    SetStatusFromValid(fix ? 1 : 0, mode);
+    if (!fix) return 0;
+    m_wgs84.x = lon;
+    m_wgs84.y = lat;
+    TakeFix(line);
+    return id;
 }
 
 // Course and speed over ground, used beside a GGA or GLL source only (an RMC
@@ -357,21 +327,21 @@ int COruk::DecodeCourseVTG(const char* line, int id) {
 }
 
 // The latched depth sentence gives the depth (DPT also the transducer
-// offset); the others are refused.
+// offset) and raises the depth update; the others are refused. A latched
+// sentence without a depth (a sounder that lost the bottom) makes the depth
+// unavailable.
 int COruk::DecodeDepth(const char* line, int id) {
     if (m_depthSource != id) return -1;
-    int ok = 0;
-    if (id == kDPT) {
-        double depth = m_depth, offset = m_depthOffset;
-        ok = DecodeDPT(line, &depth, &offset);
-        if (ok) {
-            m_depth = depth;
-            m_depthOffset = offset;
-        }
-    } else {
-        ok = DecodeDB_(line, &m_depth, id);
+    double depth = DBL_MAX, offset = m_depthOffset;
+    const int ok = id == kDPT ? DecodeDPT(line, &depth, &offset) : DecodeDB_(line, &depth, id);
+    if (!ok) {
+        m_depth = DBL_MAX;
+        return -1;
     }
-    return ok ? id : -1;
+    m_depth = depth;
+    if (id == kDPT) m_depthOffset = offset;
+    m_depthUpdate = 1;
+    return id;
 }
 
 // Date and time, taken only when later than the current date and time.
@@ -441,10 +411,12 @@ int COruk::Timeout() {
     const bool r = CheckTimeout();
     if (r) {
         m_status = NAV_STATUS_TIMED_OUT;
-        m_positionSource = -1;
         m_satsVisible = 0;
         m_satsUsed = 0;
     }
+    // No valid fix within the interval: another sentence may take the
+    // position latch.
+    if (m_positionTimeout.IsTimedOut(m_interval)) m_positionSource = -1;
     if (m_headingTimedOut == 0 && std::fabs(GetMonotonicSeconds() - m_lastHeadingTime) > m_interval)
         m_headingTimedOut = 1;
     return r ? 1 : 0;
@@ -516,6 +488,7 @@ void COruk::SetGps(double lat, double lon, double height, int fixType, double pd
         m_refreshGyro = 0;
     }
     MarkData();
+    m_positionTimeout.MarkData();
     m_gpsUpdate = 1;
 }
 
