@@ -26,6 +26,11 @@ constexpr long kLatNotAvailable = 91 * 600000L;
 constexpr long kSpeedNotAvailable = 1023;
 constexpr long kCourseNotAvailable = 3600;
 
+// Rate-of-turn texts of a turn faster than 5 degrees in 30 s (10 degrees a
+// minute) without a turn indicator.
+constexpr char kFastTurnStarboard[] = "> 010.0";
+constexpr char kFastTurnPort[] = "< -010.0";
+
 std::string NoValue() { return GetNoValueText(); }
 
 }  // namespace
@@ -120,10 +125,9 @@ void CAisTarget::Clear() {
 // ---------------------------------------------------------------------------
 // CAis
 
-CAis::CAis() {
-    Load(m_SectionTxt);
-    m_targetTimeout.SetTimeoutInterval(300);
-}
+// The target time-out comes from the settings (300 s when none is stored);
+// a stored value survives a restart.
+CAis::CAis() { Load(m_SectionTxt); }
 
 CAis::~CAis() { Free(); }
 
@@ -135,15 +139,7 @@ int CAis::AsciiToSixBit(int c) {
 
 int CAis::SixBitToAscii(int v) { return v < 40 ? v + 48 : v + 56; }
 
-bool CAis::CheckChecksum(const char* line) const {
-    const char* star = std::strchr(line, '*');
-    if (!star) return false;  // an AIS sentence always carries one
-    unsigned x = 0;
-    for (const char* p = line + 1; p < star; ++p) x ^= static_cast<unsigned char>(*p);
-    char expected[3];
-    std::snprintf(expected, sizeof expected, "%02X", x & 0xFF);
-    return star[1] == expected[0] && star[2] == expected[1];
-}
+bool CAis::CheckChecksum(const char* line) const { return IsChecksumCorrect(line); }
 
 unsigned long CAis::Decode(const char* line, int processOthers) {
     if (!line || line[0] != '!' || line[1] != 'A' || line[2] != 'I' || line[3] != 'V' ||
@@ -284,6 +280,11 @@ void CAis::DecodePositionReport(CAisTarget& t) {
     if (rot == -128) {
         t.m_rot = DBL_MAX;
         t.m_rotText = NoValue();
+    } else if (rot == 127 || rot == -127) {
+        // Turning faster than 5 degrees in 30 s, without a turn indicator:
+        // no rate to give, only the direction.
+        t.m_rot = DBL_MAX;
+        t.m_rotText = rot > 0 ? kFastTurnStarboard : kFastTurnPort;
     } else {
         double r = rot * kRotFactor;
         r *= r;
@@ -403,9 +404,11 @@ void CAis::ToString(int first, int count, std::string& out) const {
     for (int i = 0; i < count; ++i) {
         const int bit = first + 6 * i;
         if (bit + 5 > m_bitCount) break;  // only whole characters of the message
-        out += ToChar(bit);
+        const char c = ToChar(bit);
+        if (c == '@') break;  // "no character": the text ends here
+        out += c;
     }
-    while (!out.empty() && (out.back() == ' ' || out.back() == '@')) out.pop_back();
+    while (!out.empty() && out.back() == ' ') out.pop_back();
 }
 
 void CAis::TargetTimeout() {

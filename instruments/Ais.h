@@ -71,7 +71,11 @@ public:
     const std::string& GetIMOText() const { return m_imoText; }
     int32_t GetNavStatus() const { return m_navStatus; }
     const std::string& GetNavStatusText() const { return m_navStatusText; }
-    double GetROT() const { return m_rot; }  // degrees per minute, DBL_MAX none
+    // Degrees per minute, negative to port; DBL_MAX when no rate is known:
+    // not available (text the not-available text) or turning faster than 10
+    // degrees a minute without a turn indicator (text "> 010.0" to
+    // starboard, "< -010.0" to port).
+    double GetROT() const { return m_rot; }
     const std::string& GetROTText() const { return m_rotText; }
     const std::string& GetCallSign() const { return m_callSign; }
     const std::string& GetDestination() const { return m_destination; }

@@ -77,8 +77,6 @@ void CTarget::Reset(int ageSeconds) {
     m_state[0] = -1;
     m_state[1] = -1;
     m_name = kNoValueText;
-    m_latitudeText = kNoValueText;
-    m_longitudeText = kNoValueText;
     m_accuracyText = kNoValueText;
     m_sogText = kNoValueText;
     m_cogText = kNoValueText;
@@ -87,16 +85,16 @@ void CTarget::Reset(int ageSeconds) {
     m_lastUpdateTime = GetMonotonicSeconds() - ageSeconds;
 }
 
-void CTarget::SetLatitude(double radians) {
-    if (radians == m_position.y) return;
-    m_position.y = radians;
-    m_latitudeText = radians == kNoValue ? kNoValueText : FormatAngle(radians, kLatitudePreferred);
+void CTarget::SetLatitude(double radians) { m_position.y = radians; }
+
+void CTarget::SetLongitude(double radians) { m_position.x = radians; }
+
+std::string CTarget::GetLatitudeText() const {
+    return m_position.y == kNoValue ? kNoValueText : FormatAngle(m_position.y, kLatitudePreferred);
 }
 
-void CTarget::SetLongitude(double radians) {
-    if (radians == m_position.x) return;
-    m_position.x = radians;
-    m_longitudeText = radians == kNoValue ? kNoValueText : FormatAngle(radians, kLongitudePreferred);
+std::string CTarget::GetLongitudeText() const {
+    return m_position.x == kNoValue ? kNoValueText : FormatAngle(m_position.x, kLongitudePreferred);
 }
 
 void CTarget::SetSOG(double knots) {

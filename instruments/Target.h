@@ -24,8 +24,6 @@ struct tagTargetData {
     };
 
     std::string m_name = "n/a";
-    std::string m_latitudeText = "n/a";
-    std::string m_longitudeText = "n/a";
     std::string m_accuracyText = "n/a";
     std::string m_sogText = "n/a";
     std::string m_cogText = "n/a";
@@ -99,8 +97,11 @@ public:
     // Accessors.
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
-    const std::string& GetLatitudeText() const { return m_latitudeText; }
-    const std::string& GetLongitudeText() const { return m_longitudeText; }
+    // The position texts in the user's preferred style, made when asked (no
+    // decoder reads the style setting per sentence, and a changed preference
+    // shows at once); "n/a" without a position.
+    std::string GetLatitudeText() const;
+    std::string GetLongitudeText() const;
     const std::string& GetAccuracyText() const { return m_accuracyText; }
     const std::string& GetSOGText() const { return m_sogText; }
     const std::string& GetCOGText() const { return m_cogText; }
