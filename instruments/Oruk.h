@@ -105,7 +105,9 @@ public:
     // does not handle or that carries nothing new (a lost fix, an empty
     // heading, a GSV part before the last ...); -1 for a failed checksum or a
     // position or depth sentence that the latches do not take or that fails
-    // to decode.
+    // to decode (a depth sentence without a depth). Every sentence that
+    // passes the checksum test refreshes the data time-out; a valid fix with
+    // a usable position also the position time-out.
     int Decode(const char* line);
 
     // Polls the time-outs. Returns TRUE when no sentence came within the
