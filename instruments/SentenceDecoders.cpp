@@ -51,11 +51,14 @@ void TrimBounds(const std::string& field, size_t* begin, size_t* end) {
     *end = e;
 }
 
-// True when field[b..e) is not empty and holds only characters of chars.
-bool OnlyOf(const std::string& field, size_t b, size_t e, const char* chars) {
+// True when field[b..e) is not empty and holds only digits, signs and, when
+// allowed, decimal points.
+bool IsNumberText(const std::string& field, size_t b, size_t e, bool point) {
     if (b == e) return false;
-    for (size_t i = b; i < e; ++i)
-        if (!std::strchr(chars, field[i])) return false;
+    for (size_t i = b; i < e; ++i) {
+        const char c = field[i];
+        if ((c < '0' || c > '9') && c != '+' && c != '-' && !(point && c == '.')) return false;
+    }
     return true;
 }
 
@@ -63,7 +66,7 @@ bool OnlyOf(const std::string& field, size_t b, size_t e, const char* chars) {
 bool ParseNumber(const std::string& field, double* value) {
     size_t b = 0, e = 0;
     TrimBounds(field, &b, &e);
-    if (!OnlyOf(field, b, e, "+-.0123456789")) return false;
+    if (!IsNumberText(field, b, e, true)) return false;
     const char* end = nullptr;
     const double v = text::ParseDouble(field.c_str() + b, &end);
     if (end != field.c_str() + e || !std::isfinite(v)) return false;
@@ -75,7 +78,7 @@ bool ParseNumber(const std::string& field, double* value) {
 bool ParseInteger(const std::string& field, int* value) {
     size_t b = 0, e = 0;
     TrimBounds(field, &b, &e);
-    if (!OnlyOf(field, b, e, "+-0123456789")) return false;
+    if (!IsNumberText(field, b, e, false)) return false;
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(field.c_str() + b, &end, 10);
