@@ -486,15 +486,15 @@ double NauticalToStatuteMiles(double nauticalMiles, const double* latitude) {
   return GetNauticalMile(latitude) * nauticalMiles * 3.280839895013123 / 5280.0;
 }
 
-CGeodesy* GetLibraryGeodesy() {
-  static CGeodesy s_geodesy;
+const CGeodesy* GetLibraryGeodesy() {
+  static const CGeodesy s_geodesy;
   return &s_geodesy;
 }
 
 namespace {
 // Constructed with the library's other statics, before the program's own
 // start-up code runs.
-[[maybe_unused]] CGeodesy* const s_libraryGeodesyInit = GetLibraryGeodesy();
+[[maybe_unused]] const CGeodesy* const s_libraryGeodesyInit = GetLibraryGeodesy();
 }  // namespace
 
 CGeodesy* g_pGeodesy = nullptr;

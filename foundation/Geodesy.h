@@ -5,6 +5,10 @@
 // position held as a tagXY has the longitude in x and the latitude in y;
 // bearings in radians clockwise from true north; distances in metres.
 // Nothing here throws or reports errors.
+//
+// Threads: a CGeodesy is only read by its const operations, so the library's
+// const instance may be used from any thread; the process-wide nautical mile
+// and g_pGeodesy belong to the window thread.
 #include <string>
 
 #include "foundation/Geometry.h"  // tagXY
@@ -108,8 +112,10 @@ double GetNauticalMile(const double* latitude = nullptr);
 double NauticalToStatuteMiles(double nauticalMiles, const double* latitude = nullptr);
 
 // The library's own instance on WGS 84, constructed before the program's
-// start-up code; target records and other library code use it.
-CGeodesy* GetLibraryGeodesy();
+// start-up code; target records and other library code use it. It is handed
+// out const: nobody changes the ellipsoid under everyone else's feet (code
+// that needs another ellipsoid keeps a CGeodesy of its own).
+const CGeodesy* GetLibraryGeodesy();
 
 // The application's instance (created by the application at start-up). Null
 // until the application sets it.

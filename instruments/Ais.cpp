@@ -26,6 +26,11 @@ constexpr long kLatNotAvailable = 91 * 600000L;
 constexpr long kSpeedNotAvailable = 1023;
 constexpr long kCourseNotAvailable = 3600;
 
+// Rate-of-turn texts of a turn faster than 5 degrees in 30 s (10 degrees a
+// minute) without a turn indicator.
+constexpr char kFastTurnStarboard[] = "> 010.0";
+constexpr char kFastTurnPort[] = "< -010.0";
+
 std::string NoValue() { return GetNoValueText(); }
 
 }  // namespace
@@ -87,44 +92,17 @@ const char* const CAis::Month[13] = {
 
 CAisTarget::CAisTarget() { Clear(); }
 
-CAisTarget::CAisTarget(const CAisTarget& other) : CTarget(other) { CopyAisFields(other); }
+CAisTarget::CAisTarget(const CAisTarget& other) : CTarget(other), tagAisTargetData(other) {}
 
 CAisTarget& CAisTarget::operator=(const CAisTarget& other) {
     if (this != &other) {
         Copy(other);
-        CopyAisFields(other);
+        static_cast<tagAisTargetData&>(*this) = other;
     }
     return *this;
 }
 
 CAisTarget::~CAisTarget() = default;
-
-void CAisTarget::CopyAisFields(const CAisTarget& o) {
-    m_mmsi = o.m_mmsi;
-    m_mmsiText = o.m_mmsiText;
-    m_imo = o.m_imo;
-    m_imoText = o.m_imoText;
-    m_navStatus = o.m_navStatus;
-    m_navStatusText = o.m_navStatusText;
-    m_rot = o.m_rot;
-    m_rotText = o.m_rotText;
-    m_callSign = o.m_callSign;
-    m_destination = o.m_destination;
-    m_navSensor = o.m_navSensor;
-    m_navSensorText = o.m_navSensorText;
-    m_shipType = o.m_shipType;
-    m_shipTypeText = o.m_shipTypeText;
-    m_hazardous = o.m_hazardous;
-    m_draught = o.m_draught;
-    m_draughtText = o.m_draughtText;
-    m_dimBow = o.m_dimBow;
-    m_dimStern = o.m_dimStern;
-    m_lengthText = o.m_lengthText;
-    m_dimPort = o.m_dimPort;
-    m_dimStarboard = o.m_dimStarboard;
-    m_beamText = o.m_beamText;
-    m_etaText = o.m_etaText;
-}
 
 void CAisTarget::Clear() {
     Reset(0);
@@ -147,10 +125,9 @@ void CAisTarget::Clear() {
 // ---------------------------------------------------------------------------
 // CAis
 
-CAis::CAis() {
-    Load(m_SectionTxt);
-    m_targetTimeout.SetTimeoutInterval(300);
-}
+// The target time-out comes from the settings (300 s when none is stored);
+// a stored value survives a restart.
+CAis::CAis() { Load(m_SectionTxt); }
 
 CAis::~CAis() { Free(); }
 
@@ -162,15 +139,7 @@ int CAis::AsciiToSixBit(int c) {
 
 int CAis::SixBitToAscii(int v) { return v < 40 ? v + 48 : v + 56; }
 
-bool CAis::CheckChecksum(const char* line) const {
-    const char* star = std::strchr(line, '*');
-    if (!star) return false;  // an AIS sentence always carries one
-    unsigned x = 0;
-    for (const char* p = line + 1; p < star; ++p) x ^= static_cast<unsigned char>(*p);
-    char expected[3];
-    std::snprintf(expected, sizeof expected, "%02X", x & 0xFF);
-    return star[1] == expected[0] && star[2] == expected[1];
-}
+bool CAis::CheckChecksum(const char* line) const { return IsChecksumCorrect(line); }
 
 unsigned long CAis::Decode(const char* line, int processOthers) {
     if (!line || line[0] != '!' || line[1] != 'A' || line[2] != 'I' || line[3] != 'V' ||
@@ -311,6 +280,11 @@ void CAis::DecodePositionReport(CAisTarget& t) {
     if (rot == -128) {
         t.m_rot = DBL_MAX;
         t.m_rotText = NoValue();
+    } else if (rot == 127 || rot == -127) {
+        // Turning faster than 5 degrees in 30 s, without a turn indicator:
+        // no rate to give, only the direction.
+        t.m_rot = DBL_MAX;
+        t.m_rotText = rot > 0 ? kFastTurnStarboard : kFastTurnPort;
     } else {
         double r = rot * kRotFactor;
         r *= r;
@@ -430,9 +404,11 @@ void CAis::ToString(int first, int count, std::string& out) const {
     for (int i = 0; i < count; ++i) {
         const int bit = first + 6 * i;
         if (bit + 5 > m_bitCount) break;  // only whole characters of the message
-        out += ToChar(bit);
+        const char c = ToChar(bit);
+        if (c == '@') break;  // "no character": the text ends here
+        out += c;
     }
-    while (!out.empty() && (out.back() == ' ' || out.back() == '@')) out.pop_back();
+    while (!out.empty() && out.back() == ' ') out.pop_back();
 }
 
 void CAis::TargetTimeout() {

@@ -12,6 +12,9 @@
 // interleaved messages never splice. A message is only decoded when it holds
 // every bit its fields need; a payload character outside the armouring
 // alphabet drops the message.
+//
+// Threads: the decoder and its targets belong to the window thread (lines
+// reach it from the serial reader threads as posted messages); no lock.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,46 +25,9 @@
 
 class CAis;
 
-class CAisTarget : public CTarget {
-public:
-    CAisTarget();
-    CAisTarget(const CAisTarget& other);
-    CAisTarget& operator=(const CAisTarget& other);
-    ~CAisTarget();
-
-    // The target part reset; MMSI 0 ("n/a"), every AIS value 0 and every AIS
-    // text the not-available text.
-    void Clear();
-
-    int32_t GetMMSI() const { return m_mmsi; }
-    const std::string& GetMMSIText() const { return m_mmsiText; }
-    int32_t GetIMO() const { return m_imo; }
-    const std::string& GetIMOText() const { return m_imoText; }
-    int32_t GetNavStatus() const { return m_navStatus; }
-    const std::string& GetNavStatusText() const { return m_navStatusText; }
-    double GetROT() const { return m_rot; }  // degrees per minute, DBL_MAX none
-    const std::string& GetROTText() const { return m_rotText; }
-    const std::string& GetCallSign() const { return m_callSign; }
-    const std::string& GetDestination() const { return m_destination; }
-    int32_t GetNavSensor() const { return m_navSensor; }
-    const std::string& GetNavSensorText() const { return m_navSensorText; }
-    int32_t GetShipType() const { return m_shipType; }
-    const std::string& GetShipTypeText() const { return m_shipTypeText; }
-    bool IsHazardous() const { return m_hazardous != 0; }
-    double GetDraught() const { return m_draught; }
-    const std::string& GetDraughtText() const { return m_draughtText; }
-    int32_t GetDimBow() const { return m_dimBow; }
-    int32_t GetDimStern() const { return m_dimStern; }
-    const std::string& GetLengthText() const { return m_lengthText; }
-    int32_t GetDimPort() const { return m_dimPort; }
-    int32_t GetDimStarboard() const { return m_dimStarboard; }
-    const std::string& GetBeamText() const { return m_beamText; }
-    const std::string& GetETAText() const { return m_etaText; }
-
-private:
-    friend class CAis;
-    void CopyAisFields(const CAisTarget& other);
-
+// The AIS values of a target record, copied in one piece with the target
+// part (every AIS value is copied).
+struct tagAisTargetData {
     int32_t m_mmsi = 0;
     std::string m_mmsiText = "n/a";
     int32_t m_imo = 0;
@@ -86,6 +52,50 @@ private:
     int32_t m_dimStarboard = 0;
     std::string m_beamText;
     std::string m_etaText;
+};
+
+class CAisTarget : public CTarget, protected tagAisTargetData {
+public:
+    CAisTarget();
+    CAisTarget(const CAisTarget& other);
+    CAisTarget& operator=(const CAisTarget& other);
+    ~CAisTarget();
+
+    // The target part reset; MMSI 0 ("n/a"), every AIS value 0 and every AIS
+    // text the not-available text.
+    void Clear();
+
+    int32_t GetMMSI() const { return m_mmsi; }
+    const std::string& GetMMSIText() const { return m_mmsiText; }
+    int32_t GetIMO() const { return m_imo; }
+    const std::string& GetIMOText() const { return m_imoText; }
+    int32_t GetNavStatus() const { return m_navStatus; }
+    const std::string& GetNavStatusText() const { return m_navStatusText; }
+    // Degrees per minute, negative to port; DBL_MAX when no rate is known:
+    // not available (text the not-available text) or turning faster than 10
+    // degrees a minute without a turn indicator (text "> 010.0" to
+    // starboard, "< -010.0" to port).
+    double GetROT() const { return m_rot; }
+    const std::string& GetROTText() const { return m_rotText; }
+    const std::string& GetCallSign() const { return m_callSign; }
+    const std::string& GetDestination() const { return m_destination; }
+    int32_t GetNavSensor() const { return m_navSensor; }
+    const std::string& GetNavSensorText() const { return m_navSensorText; }
+    int32_t GetShipType() const { return m_shipType; }
+    const std::string& GetShipTypeText() const { return m_shipTypeText; }
+    bool IsHazardous() const { return m_hazardous != 0; }
+    double GetDraught() const { return m_draught; }
+    const std::string& GetDraughtText() const { return m_draughtText; }
+    int32_t GetDimBow() const { return m_dimBow; }
+    int32_t GetDimStern() const { return m_dimStern; }
+    const std::string& GetLengthText() const { return m_lengthText; }
+    int32_t GetDimPort() const { return m_dimPort; }
+    int32_t GetDimStarboard() const { return m_dimStarboard; }
+    const std::string& GetBeamText() const { return m_beamText; }
+    const std::string& GetETAText() const { return m_etaText; }
+
+private:
+    friend class CAis;
 };
 
 class CAis : public CTargetDevice {

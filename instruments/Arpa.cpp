@@ -103,7 +103,7 @@ int CARPA::UpdateTTM(const char* sentence) {
     if (units == 'K') {
         distance *= 1000.0;
         if (cpa != DBL_MAX) cpa *= 1000.0;
-        if (speed != 0.0 && speed != DBL_MAX) speed = speed * 1000.0 / GetNauticalMile();
+        if (speed > 0.0 && speed != DBL_MAX) speed = speed * 1000.0 / GetNauticalMile();
     } else {
         const double mile = GetNauticalMile();
         distance *= mile;
@@ -112,13 +112,14 @@ int CARPA::UpdateTTM(const char* sentence) {
     t.SetRange(distance);
 
     const CTarget* own = m_ownVessel;
-    bearing *= kDegToRad;
-    if (!bearingTrue) {
+    // -1: the sentence gave no bearing or course.
+    bearing = bearing == -1.0 ? -1.0 : bearing * kDegToRad;
+    if (!bearingTrue && bearing != -1.0) {
         const double heading = own ? own->GetHeading() : -1.0;
         bearing = IsAngle(heading) ? std::fmod(heading + bearing + kTwoPi, kTwoPi) : -1.0;
     }
-    course *= kDegToRad;
-    if (!courseTrue) {
+    course = course == -1.0 ? -1.0 : course * kDegToRad;
+    if (!courseTrue && course != -1.0) {
         const double ownCourse = own ? own->GetCOG() : -1.0;
         course = IsAngle(ownCourse) ? std::fmod(course + ownCourse + kTwoPi, kTwoPi) : -1.0;
     }

@@ -9,6 +9,9 @@
 // Positions, true bearings and courses need the own-vessel reference record
 // (CTargetDevice::SetOwnVesselTarget); without one a target keeps its range
 // and relative values and has no position.
+//
+// Threads: the table belongs to the window thread, which hands it the lines
+// the serial reader threads post; no lock.
 #include <cstdint>
 
 #include "instruments/Target.h"

@@ -33,43 +33,6 @@ void Trim(std::string& s) {
     TrimLeft(s);
 }
 
-// scanf's "%<width>d": leading white space, then a sign and digits within
-// width characters (width 0: no limit). True when a digit was read.
-bool ScanInt(const char*& p, int width, int* out) {
-    while (*p && IsBlank(*p)) ++p;
-    const char* q = p;
-    int used = 0;
-    bool negative = false;
-    if ((*q == '+' || *q == '-') && (width == 0 || used < width)) {
-        negative = *q == '-';
-        ++q;
-        ++used;
-    }
-    long long v = 0;
-    int digits = 0;
-    while (std::isdigit(static_cast<unsigned char>(*q)) && (width == 0 || used < width)) {
-        if (v < 1000000000LL) v = v * 10 + (*q - '0');
-        ++q;
-        ++used;
-        ++digits;
-    }
-    if (digits == 0) return false;
-    *out = static_cast<int>(negative ? -v : v);
-    p = q;
-    return true;
-}
-
-// scanf's "%lf" in the C locale. True when a number was read.
-bool ScanDouble(const char*& p, double* out) {
-    while (*p && IsBlank(*p)) ++p;
-    const char* end = p;
-    double v = text::ParseDouble(p, &end);
-    if (end == p) return false;
-    *out = v;
-    p = end;
-    return true;
-}
-
 // A text of digits with at most one decimal point and at least one digit.
 bool IsUnsignedDecimal(const std::string& s) {
     int digits = 0, points = 0;
@@ -82,6 +45,14 @@ bool IsUnsignedDecimal(const std::string& s) {
             return false;
     }
     return digits > 0 && points <= 1;
+}
+
+// The value of a hexadecimal digit of either case, or -1.
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
 }
 
 bool IsNumberChar(char c) { return c != '\0' && std::strchr("+-0123456789.", c) != nullptr; }
@@ -106,9 +77,8 @@ void CFieldTokenizer::CheckSentence() {
     if (n >= 3 && m_text[0] == '$' && m_text[n - 3] == '*') {
         int x = 0;
         for (size_t i = 1; i + 3 < n; ++i) x ^= static_cast<unsigned char>(m_text[i]);
-        char expected[8];
-        std::snprintf(expected, sizeof expected, "%c%02X", '*', x & 0xFF);
-        m_checksumValid = m_text.compare(n - 3, 3, expected) == 0 ? 1 : 0;
+        const int hi = HexDigit(m_text[n - 2]), lo = HexDigit(m_text[n - 1]);
+        m_checksumValid = hi >= 0 && lo >= 0 && (hi << 4 | lo) == (x & 0xFF) ? 1 : 0;
         m_text.resize(n - 3);
     } else {
         m_checksumValid = 0;
@@ -274,13 +244,23 @@ unsigned COruk::OrukCheckSum(const char* sentence) {
     return x;
 }
 
+bool IsChecksumCorrect(const char* line) {
+    if (!line || !*line) return false;
+    const char* star = std::strchr(line, '*');
+    if (!star || star == line) return false;
+    const int hi = HexDigit(star[1]);
+    const int lo = hi < 0 ? -1 : HexDigit(star[2]);
+    if (hi < 0 || lo < 0) return false;
+    for (const char* p = star + 3; *p; ++p)
+        if (*p != '\r' && *p != '\n') return false;
+    unsigned x = 0;
+    for (const char* p = line + 1; p < star; ++p) x ^= static_cast<unsigned char>(*p);
+    return static_cast<unsigned>(hi << 4 | lo) == (x & 0xFF);
+}
+
 unsigned COruk::OrukCheck(const char* sentence) {
     if (!sentence || sentence[0] != '$') return 0;
-    const char* star = std::strchr(sentence, '*');
-    if (!star) return 1;
-    char suffix[8];
-    FormatChecksumSuffix(static_cast<int>(OrukCheckSum(sentence)), suffix);
-    return std::strncmp(suffix, star, 3) == 0 ? 1 : 0;
+    return IsChecksumCorrect(sentence) ? 1 : 0;
 }
 
 void COruk::AddCheckSum(std::string& sentence) {
@@ -301,14 +281,41 @@ int COruk::PackSentenceId(const char* line) {
            static_cast<unsigned char>(line[5]) * 65536;
 }
 
+namespace {
+
+// Two digits at p as a number, or -1.
+int TwoDigits(const char* p) {
+    if (!std::isdigit(static_cast<unsigned char>(p[0])) ||
+        !std::isdigit(static_cast<unsigned char>(p[1])))
+        return -1;
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// The length of the text without trailing blanks (generators pad the time
+// field).
+size_t LengthWithoutTrailingBlanks(const char* text) {
+    size_t n = std::strlen(text);
+    while (n > 0 && IsBlank(text[n - 1])) --n;
+    return n;
+}
+
+}  // namespace
+
 void COruk::DecodeHHMMSS(const char* text, double* seconds) {
-    if (!text || !seconds || std::strlen(text) <= 5) return;
-    const char* p = text;
-    int hours = 0, minutes = 0, secs = 0;
+    if (!text || !seconds) return;
+    const size_t n = LengthWithoutTrailingBlanks(text);
+    if (n <= 5) return;
+    // hhmmss, then at most a decimal point with digits: nothing else.
+    const int hours = TwoDigits(text), minutes = TwoDigits(text + 2), secs = TwoDigits(text + 4);
+    if (hours < 0 || minutes < 0 || secs < 0) return;
     double fraction = 0.0;
-    if (!ScanInt(p, 2, &hours) || !ScanInt(p, 2, &minutes) || !ScanInt(p, 2, &secs)) return;
-    ScanDouble(p, &fraction);
-    if (hours < 0 || hours > 24 || minutes < 0 || minutes > 59 || secs < 0 || secs > 59) return;
+    if (n > 6) {
+        if (text[6] != '.') return;
+        for (size_t i = 7; i < n; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(text[i]))) return;
+        if (n > 7) fraction = text::ParseDouble(text + 6);
+    }
+    if (hours > 24 || minutes > 59 || secs > 59) return;
     double t = hours * 3600.0 + minutes * 60.0 + secs + fraction;
     if (*seconds == DBL_MAX)
         *seconds = t;
@@ -320,13 +327,14 @@ void COruk::DecodeHHMMSS(const char* text, double* seconds) {
 
 void COruk::DecodeDDMMYY(const char* text, int* dayOfYear, int* year) {
     if (!text || (!dayOfYear && !year)) return;
-    const char* p = text;
-    int day = 0, month = 0, y = 0;
-    if (!ScanInt(p, 2, &day) || !ScanInt(p, 2, &month) || !ScanInt(p, 0, &y)) return;
-    if (month < 1 || month > 12) return;
+    // Exactly six digits: ddmmyy.
+    if (LengthWithoutTrailingBlanks(text) != 6) return;
+    const int day = TwoDigits(text), month = TwoDigits(text + 2);
+    int y = TwoDigits(text + 4);
+    if (day < 1 || day > 31 || month < 1 || month > 12 || y < 0) return;
     if (y < 80)
         y += 2000;
-    else if (y < 100)
+    else
         y += 1900;
     if (year) *year = y;
     if (dayOfYear) *dayOfYear = DateToDayOfYear(day, month, y);
@@ -350,20 +358,49 @@ bool DecodeAngleField(std::string value, size_t degreeDigits, double* degrees) {
 
 }  // namespace
 
-void COruk::DecodeLatitude(std::string value, std::string hemisphere, double* radians) {
-    if (!radians || value.size() <= 3) return;
-    double degrees = 0.0;
-    if (!DecodeAngleField(value, 2, &degrees)) return;
-    double r = degrees * 0.017453292519943;
-    if (hemisphere.find('S') != std::string::npos) r = -r;
-    *radians = r;
+namespace {
+
+// The single letter of a hemisphere field (blanks around it allowed), or 0.
+char HemisphereLetter(const std::string& field) {
+    size_t b = 0, e = field.size();
+    while (b < e && IsBlank(field[b])) ++b;
+    while (e > b && IsBlank(field[e - 1])) --e;
+    return e - b == 1 ? field[b] : '\0';
 }
 
-void COruk::DecodeLongitude(std::string value, std::string hemisphere, double* radians) {
-    if (!radians || value.size() <= 4) return;
+}  // namespace
+
+bool COruk::DecodeLatitude(std::string value, std::string hemisphere, double* radians) {
+    if (!radians || value.size() <= 3) return false;
+    const char letter = HemisphereLetter(hemisphere);
+    if (letter != 'N' && letter != 'S') return false;
     double degrees = 0.0;
-    if (!DecodeAngleField(value, 3, &degrees)) return;
-    double r = degrees * 0.017453292519943;
-    if (hemisphere.find('W') != std::string::npos) r = -r;
-    *radians = r;
+    if (!DecodeAngleField(value, 2, &degrees) || degrees > 90.0) return false;
+    const double r = degrees * 0.017453292519943;
+    *radians = letter == 'S' ? -r : r;
+    return true;
+}
+
+bool COruk::DecodeLongitude(std::string value, std::string hemisphere, double* radians) {
+    if (!radians || value.size() <= 4) return false;
+    const char letter = HemisphereLetter(hemisphere);
+    if (letter != 'E' && letter != 'W') return false;
+    double degrees = 0.0;
+    if (!DecodeAngleField(value, 3, &degrees) || degrees > 180.0) return false;
+    const double r = degrees * 0.017453292519943;
+    *radians = letter == 'W' ? -r : r;
+    return true;
+}
+
+void COruk::DecodePosition(CFieldTokenizer& t, double* lat, double* lon) {
+    const std::string latValue = t.GetNextField();
+    const std::string latHemisphere = t.GetNextField();
+    const std::string lonValue = t.GetNextField();
+    const std::string lonHemisphere = t.GetNextField();
+    double y = 0.0, x = 0.0;
+    if (!DecodeLatitude(latValue, latHemisphere, &y) ||
+        !DecodeLongitude(lonValue, lonHemisphere, &x))
+        return;
+    if (lat) *lat = y;
+    if (lon) *lon = x;
 }

@@ -19,7 +19,8 @@ public:
 
     // Removes every CR and LF; when the text begins with '$' and its third
     // character from the end is '*', removes "*hh" and sets the checksum-valid
-    // flag when hh is the correct checksum in uppercase hexadecimal.
+    // flag when hh is the correct checksum (hexadecimal digits of either
+    // case).
     void CheckSentence();
 
     // The next field, removed from the text together with its comma.
@@ -52,6 +53,13 @@ private:
     uint8_t m_end = 0;            // a read found the text already empty
     uint8_t m_checksumValid = 0;  // the line carried a correct *hh
 };
+
+// The checksum test of a received sentence ('$' or '!'): true when "*hh"
+// follows the text, hh (two hexadecimal digits of either case) is the
+// exclusive-or of the characters between the first character and the '*',
+// and nothing but the line end (CR, LF) comes after it. A sentence without
+// a checksum, or two sentences run together, fail.
+bool IsChecksumCorrect(const char* line);
 
 // Exclusive-or of every character after the first.
 int SentenceXor(const char* text);

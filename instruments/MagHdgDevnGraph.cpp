@@ -85,24 +85,25 @@ int CMagHdgDevnGraph::ReadFile(const char* path) {
     if (!path) return -11;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return -11;
-    Reset();
-    int result = 1;
+    // The whole file is read first: a deviation outside -180..180 degrees
+    // makes the file unreadable and leaves the table as it was.
+    double values[kEntries] = {};
+    int count = 0;
     std::string line;
-    for (int i = 0; i < kEntries; ++i) {
-        if (!std::getline(in, line)) {
-            result = -12;
-            break;
-        }
+    while (count < kEntries && std::getline(in, line)) {
         // Text mode: the CR of the line end is not part of the value.
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Leading blanks allowed, conversion stops at the first character
         // that is not part of a number, nothing readable gives 0.
-        double v = text::ParseDouble(line.c_str());
-        m_deviation[i] = std::isfinite(v) ? v : 0.0;
+        const double v = text::ParseDouble(line.c_str());
+        if (!std::isfinite(v) || v < -180.0 || v > 180.0) return -12;
+        values[count++] = v;
     }
+    Reset();
+    for (int i = 0; i < count; ++i) m_deviation[i] = values[i];
     m_deviation[kEntries - 1] = m_deviation[0];
     ComputeMaxDeviation();
-    return result;
+    return count < kEntries ? -12 : 1;
 }
 
 int CMagHdgDevnGraph::WriteFile(const char* path) const {

@@ -56,8 +56,9 @@ public:
     void SetValueIndicatorColour(uint32_t c) { m_valueIndicatorColour = c; }
 
     // 1 success; -11 cannot be opened (table unchanged); -12 fewer than 37
-    // lines or a read error (the values read stay, the rest are 0); the 360
-    // entry equals the 0 entry afterwards.
+    // lines (the values read stay, the rest are 0), or a deviation that is
+    // not a number within -180..180 degrees (table unchanged); the 360 entry
+    // equals the 0 entry afterwards.
     int ReadFile(const char* path);
     // 1 success; -11 cannot be created; -13 a write failed. The previous file
     // stays intact when writing fails.

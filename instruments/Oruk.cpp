@@ -6,11 +6,12 @@
 // read from the best one only, so positions of different sentences never mix.
 // The heading type moves from magnetic to true, never back, until Reset.
 //
-// The data time-out watches the position source: only position sentences
-// (GGA, RMC, GLL, with or without a fix) refresh it. Depth, heading, time and
-// satellite sentences arriving on the same port do not keep it alive, so a
-// receiver that stops giving positions times out even when an echo sounder or
-// a compass keeps talking. The heading has a time-out of its own.
+// Two time-outs tell "no data" from "no fix": the data time-out (the device's
+// own) is refreshed by every sentence that passes the checksum test, the
+// position time-out only by a valid fix. A receiver that keeps talking
+// without a fix therefore has data but no position; when the position times
+// out the position latch is released, so that another sentence may supply
+// the position. The heading has a time-out of its own.
 #include "instruments/Oruk.h"
 
 #include <cfloat>
@@ -57,16 +58,6 @@ constexpr int kHCC = COruk::PackId("HCC");
 constexpr int kHDG = COruk::PackId("HDG");
 constexpr int kHDM = COruk::PackId("HDM");
 constexpr int kHDT = COruk::PackId("HDT");
-
-// The mode indicator of NMEA 0183 2.3 (field index counted after the
-// identifier), 0 when the sentence has none.
-char ModeIndicator(const char* line, int field) {
-    CFieldTokenizer t;
-    t.SetLine(line);
-    t.SkipFields(1 + field - 1);
-    std::string f = t.GetNextField();
-    return f.empty() ? '\0' : f[0];
-}
 
 }  // namespace
 
@@ -174,6 +165,55 @@ void COruk::SetStatusFromValid(int valid, char mode) {
         m_status = NAV_STATUS_NO_DIFFERENTIAL;
 }
 
+// ---------------------------------------------------------------------------
+// Sentence dispatch
+//
+// One row per sentence: its packed identifier, the latch it competes for
+// (position or depth) with its rank there, and the member that decodes it
+// into the fix state. A new sentence is one row and one decoder.
+//
+// Latches are taken on the identifier alone, before the checksum test: a
+// sentence takes its latch when its rank is higher than the latched one's,
+// or equal to it above the lowest rank (the lowest-ranked sentence only
+// latches onto an empty source). Position: GLL 1 < RMC 2 < GGA 3; depth:
+// DBS 1 < DBK 2 < DBT 3 < DPT 4. The latched depth sentence raises the depth
+// update when it carries a depth.
+//
+// Results: the packed identifier of a sentence that was used; 0 for a line
+// that is not a sentence, one without a row, or one that carried nothing new;
+// -1 for a failed checksum, and for a position or depth sentence that its
+// latch does not take or that fails to decode.
+
+const COruk::SentenceRow COruk::kSentences[] = {
+    {kGSV, SENTENCE_OTHER, 0, &COruk::DecodeSatellitesInView},
+    {kGGA, SENTENCE_POSITION, 3, &COruk::DecodeFixGGA},
+    {kRMC, SENTENCE_POSITION, 2, &COruk::DecodeFixRMC},
+    {kGSA, SENTENCE_OTHER, 0, &COruk::DecodeDilutions},
+    {kVTG, SENTENCE_OTHER, 0, &COruk::DecodeCourseVTG},
+    {kGLL, SENTENCE_POSITION, 1, &COruk::DecodeFixGLL},
+    {kZDA, SENTENCE_OTHER, 0, &COruk::DecodeTimeZDA},
+    {kHDT, SENTENCE_OTHER, 0, &COruk::DecodeHeading},
+    {kHDG, SENTENCE_OTHER, 0, &COruk::DecodeHeading},
+    {kHDM, SENTENCE_OTHER, 0, &COruk::DecodeHeading},
+    {kHCC, SENTENCE_OTHER, 0, &COruk::DecodeHeading},
+    {kDPT, SENTENCE_DEPTH, 4, &COruk::DecodeDepth},
+    {kDBT, SENTENCE_DEPTH, 3, &COruk::DecodeDepth},
+    {kDBK, SENTENCE_DEPTH, 2, &COruk::DecodeDepth},
+    {kDBS, SENTENCE_DEPTH, 1, &COruk::DecodeDepth},
+};
+
+const COruk::SentenceRow* COruk::FindSentence(int id) {
+    for (const SentenceRow& row : kSentences)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+int COruk::LatchRank(int kind, int id) {
+    if (id == -1) return 0;
+    const SentenceRow* row = FindSentence(id);
+    return row && row->kind == kind ? row->rank : 0;
+}
+
 int COruk::Decode(const char* line) {
     m_gpsUpdate = 0;
     m_depthUpdate = 0;
@@ -181,223 +221,202 @@ int COruk::Decode(const char* line) {
     if (!line || line[0] != '$') return 0;
 
     m_gsvLastPart = 0;
-    const int id = PackSentenceId(line);
-    int result = (id == kGGA || id == kRMC || id == kGLL || id == kDPT || id == kDBT ||
-                  id == kDBK || id == kDBS)
-                     ? -1
-                     : 0;
-
-    // Latches, on the identifier alone.
-    if (id == kGGA) {
-        m_positionSource = kGGA;
-    } else if (id == kRMC) {
-        if (m_positionSource != kGGA) m_positionSource = kRMC;
-    } else if (id == kGLL) {
-        if (m_positionSource == -1) m_positionSource = kGLL;
-    } else if (id == kDPT) {
-        m_depthSource = kDPT;
-        m_depthUpdate = 1;
-    } else if (id == kDBT) {
-        if (m_depthSource != kDPT) {
-            m_depthSource = kDBT;
-            m_depthUpdate = 1;
-        }
-    } else if (id == kDBK) {
-        if (m_depthSource != kDPT && m_depthSource != kDBT) {
-            m_depthSource = kDBK;
-            m_depthUpdate = 1;
-        }
-    } else if (id == kDBS) {
-        if (m_depthSource == -1) {
-            m_depthSource = kDBS;
-            m_depthUpdate = 1;
-        }
+    const SentenceRow* row = FindSentence(PackSentenceId(line));
+    if (row && row->kind != SENTENCE_OTHER) {
+        int& source = row->kind == SENTENCE_POSITION ? m_positionSource : m_depthSource;
+        const int held = LatchRank(row->kind, source);
+        if (row->rank > held || (row->rank == held && row->rank > 1)) source = row->id;
     }
 
     if (m_computeChecksums == 1 && !OrukCheck(line)) return -1;
+    // Any sentence shows that the instrument is talking.
+    MarkData();
+    if (!row) return 0;
+    return (this->*row->decode)(line, row->id);
+}
 
-    auto takeSourceId = [&] {
-        std::strncpy(m_sourceId, line + 1, 5);
-        m_sourceId[5] = '\0';
-    };
-    bool positionSentence = false;  // a sentence of the latched position source
+void COruk::TakeSourceId(const char* line) {
+    std::strncpy(m_sourceId, line + 1, 5);
+    m_sourceId[5] = '\0';
+}
 
-    // Position.
-    if (m_positionSource == kGGA || m_positionSource == kGLL) {
-        if (id == m_positionSource) {
-            positionSentence = true;
-            double utc = m_utc, lat = m_wgs84.y, lon = m_wgs84.x, height = m_wgs84.z;
-            double separation = m_geoidalSeparation, hdop = m_hdop;
-            int quality = 0, sats = m_satsUsed, ok = 0;
-            if (id == kGGA)
-                ok = DecodeGGA(line, &utc, &lat, &lon, &height, &separation, &quality, &sats, &hdop);
-            else
-                ok = DecodeGLL(line, &utc, &lat, &lon, &quality);
-            if (ok) {
-                m_utc = utc;
-                m_positionQuality = quality;
-                if (id == kGGA) {
-                    m_satsUsed = sats;
-                    m_hdop = hdop;
-                    SetStatusFromQuality(quality);
-                } else {
-                    SetStatusFromValid(quality, ModeIndicator(line, 7));
-                }
-                if (quality > 0) {
-                    // A fix: the position is new.
-                    m_wgs84.x = lon;
-                    m_wgs84.y = lat;
-                    m_wgs84.z = id == kGGA ? height : 0.0;
-                    if (id == kGGA) m_geoidalSeparation = separation;
-                    result = id;
-                    takeSourceId();
-                    m_gpsUpdate = 1;
-                } else {
-                    // A receiver without a fix: nothing new about the position.
-                    result = 0;
-                }
-            }
-        } else if (id == kVTG) {
-            double knots = -1.0;
-            if (DecodeVTG(line, &m_cog, &knots, nullptr)) {
-                m_sog = knots;
-                result = kVTG;
-            }
-        }
-    } else if (m_positionSource == kRMC && id == kRMC) {
-        positionSentence = true;
-        double utc = m_utc, lat = m_wgs84.y, lon = m_wgs84.x, sog = m_sog, cog = m_cog;
-        double variation = m_magneticVariation;
-        int valid = 0, dayOfYear = m_dayOfYear, year = m_year;
-        if (DecodeRMC(line, &utc, &lat, &lon, &valid, &dayOfYear, &year, &sog, &cog, &variation)) {
-            m_utc = utc;
-            m_dayOfYear = dayOfYear;
-            m_year = year;
-            m_sog = sog;
-            m_cog = cog;
-            m_magneticVariation = variation;
-            m_positionQuality = valid;
-            if (m_year > 0 && m_dayOfYear > 0)
-                m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
-            SetStatusFromValid(valid, ModeIndicator(line, 12));
-            if (valid) {
-                m_wgs84.x = lon;
-                m_wgs84.y = lat;
-                result = kRMC;
-                takeSourceId();
-                m_gpsUpdate = 1;
-            } else {
-                result = 0;
-            }
-        }
+void COruk::TakeFix(const char* line) {
+    TakeSourceId(line);
+    m_gpsUpdate = 1;
+    m_positionTimeout.MarkData();
+}
+
+// GGA latched: a fix with quality above 0 and a usable position gives the
+// position, height and geoidal separation; a sentence without one gives time,
+// satellites and status only. The GGA row outranks every other position
+// sentence, so the latch is always its own.
+int COruk::DecodeFixGGA(const char* line, int id) {
+    if (m_positionSource != id) return -1;
+    double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX, height = m_wgs84.z;
+    double separation = m_geoidalSeparation, hdop = m_hdop;
+    int quality = 0, sats = m_satsUsed;
+    if (!DecodeGGA(line, &utc, &lat, &lon, &height, &separation, &quality, &sats, &hdop))
+        return -1;
+    // A fix claimed without a usable position is no fix.
+    const bool fix = quality > 0 && lat != DBL_MAX && lon != DBL_MAX;
+    m_utc = utc;
+    m_positionQuality = fix ? quality : 0;
+    m_satsUsed = sats;
+    m_hdop = hdop;
+    SetStatusFromQuality(m_positionQuality);
+    if (!fix) return 0;  // nothing new about the position
+    m_wgs84 = {lon, lat, height};
+    m_geoidalSeparation = separation;
+    TakeFix(line);
+    return id;
+}
+
+// GLL latched: a valid fix with a usable position gives the position
+// (height 0).
+int COruk::DecodeFixGLL(const char* line, int id) {
+    if (m_positionSource != id) return -1;
+    double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX;
+    int valid = 0;
+    char mode = '\0';
+    if (!DecodeGLL(line, &utc, &lat, &lon, &valid, &mode)) return -1;
+    const bool fix = valid == 1 && lat != DBL_MAX && lon != DBL_MAX;
+    m_utc = utc;
+    m_positionQuality = fix ? 1 : 0;
+    SetStatusFromValid(fix ? 1 : 0, mode);
+    if (!fix) return 0;
+    m_wgs84 = {lon, lat, 0.0};
+    TakeFix(line);
+    return id;
+}
+
+// RMC latched: date, time, speed, course and variation, and with a valid fix
+// and a usable position the position. Beside a better position source it
+// gives the date, time, speed, course and variation only and is refused (-1).
+int COruk::DecodeFixRMC(const char* line, int id) {
+    double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX;
+    int valid = 0, dayOfYear = m_dayOfYear, year = m_year;
+    char mode = '\0';
+    const bool latched = m_positionSource == id;
+    if (!DecodeRMC(line, &utc, latched ? &lat : nullptr, latched ? &lon : nullptr, &valid,
+                   &dayOfYear, &year, &m_sog, &m_cog, &m_magneticVariation, &mode))
+        return -1;
+    m_utc = utc;
+    m_dayOfYear = dayOfYear;
+    m_year = year;
+    if (m_year > 0 && m_dayOfYear > 0)
+        m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
+    if (!latched) return -1;
+    const bool fix = valid == 1 && lat != DBL_MAX && lon != DBL_MAX;
+    m_positionQuality = fix ? 1 : 0;
+    SetStatusFromValid(fix ? 1 : 0, mode);
+    if (!fix) return 0;
+    m_wgs84.x = lon;
+    m_wgs84.y = lat;
+    TakeFix(line);
+    return id;
+}
+
+// Course and speed over ground, used beside a GGA or GLL source only (an RMC
+// source brings its own).
+int COruk::DecodeCourseVTG(const char* line, int id) {
+    if (m_positionSource != kGGA && m_positionSource != kGLL) return 0;
+    double knots = -1.0;
+    if (!DecodeVTG(line, &m_cog, &knots, nullptr)) return 0;
+    m_sog = knots;
+    return id;
+}
+
+// The latched depth sentence gives the depth (DPT also the transducer
+// offset) and raises the depth update; the others are refused. A latched
+// sentence without a depth (a sounder that lost the bottom) makes the depth
+// unavailable.
+int COruk::DecodeDepth(const char* line, int id) {
+    if (m_depthSource != id) return -1;
+    double depth = DBL_MAX, offset = m_depthOffset;
+    const int ok = id == kDPT ? DecodeDPT(line, &depth, &offset) : DecodeDB_(line, &depth, id);
+    if (!ok) {
+        m_depth = DBL_MAX;
+        return -1;
     }
+    m_depth = depth;
+    if (id == kDPT) m_depthOffset = offset;
+    m_depthUpdate = 1;
+    return id;
+}
 
-    // An RMC beside a better position source gives the date, time, speed,
-    // course and variation only.
-    if (m_positionSource != kRMC && id == kRMC) {
-        double utc = m_utc;
-        int dayOfYear = m_dayOfYear, year = m_year;
-        if (DecodeRMC(line, &utc, nullptr, nullptr, nullptr, &dayOfYear, &year, &m_sog, &m_cog,
-                      &m_magneticVariation)) {
-            m_utc = utc;
-            m_dayOfYear = dayOfYear;
-            m_year = year;
-            if (m_year > 0 && m_dayOfYear > 0)
-                m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
-        }
-    }
-
-    if (positionSentence) {
-        MarkData();
-        return result;
-    }
-
-    // Depth.
-    if (m_depthSource != -1 && id == m_depthSource) {
-        int ok = 0;
-        if (id == kDPT) {
-            double depth = m_depth, offset = m_depthOffset;
-            ok = DecodeDPT(line, &depth, &offset);
-            if (ok) {
-                m_depth = depth;
-                m_depthOffset = offset;
-            }
-        } else {
-            ok = DecodeDB_(line, &m_depth, id);
-        }
-        return ok ? id : -1;
-    }
-
-    // Time, satellites and heading.
-    if (id == kZDA) {
-        double utc = DBL_MAX;
-        int dayOfYear = 0, year = 0;
-        if (DecodeZDA(line, &utc, &dayOfYear, &year, nullptr, nullptr) && utc != DBL_MAX &&
-            dayOfYear > 0) {
-            double t = DayOfYearToTimeValue(dayOfYear, year, 0) + utc;
-            if (t > m_dateAndTime) {
-                m_utc = utc;
-                m_dateAndTime = t;
-                m_year = year;
-                m_dayOfYear = dayOfYear;
-                return kZDA;
-            }
-        }
+// Date and time, taken only when later than the current date and time.
+int COruk::DecodeTimeZDA(const char* line, int id) {
+    double utc = DBL_MAX;
+    int dayOfYear = 0, year = 0;
+    if (!DecodeZDA(line, &utc, &dayOfYear, &year, nullptr, nullptr) || utc == DBL_MAX ||
+        dayOfYear <= 0)
         return 0;
+    const double t = DayOfYearToTimeValue(dayOfYear, year, 0) + utc;
+    if (t <= m_dateAndTime) return 0;
+    m_utc = utc;
+    m_dateAndTime = t;
+    m_year = year;
+    m_dayOfYear = dayOfYear;
+    return id;
+}
+
+// Fix mode, satellites used (into the work table) and the dilutions.
+int COruk::DecodeDilutions(const char* line, int id) {
+    return DecodeGSA(line, &m_positionQuality, &m_satsUsed, m_satWork, &m_hdop, &m_pdop, &m_vdop)
+               ? id
+               : 0;
+}
+
+// A heading, true or magnetic; the other is derived through the variation.
+// Once a true heading came, magnetic sentences are ignored.
+int COruk::DecodeHeading(const char* line, int id) {
+    HEADING_TYPES type = m_rawHeadingType;
+    double heading = -1.0, variation = m_magneticVariation;
+    if (!DecodeHDT(line, &heading, &type, &variation)) return 0;
+    // An empty heading field: the instrument has no heading to give.
+    if (heading < 0.0) return 0;
+    m_rawHeadingType = type;
+    m_magneticVariation = variation;
+    TakeSourceId(line);
+    if (type == HEADING_TRUE) {
+        m_trueHeading = heading;
+        m_magneticHeading = std::fmod(heading - variation + 360.0, 360.0);
+    } else {
+        m_magneticHeading = heading;
+        m_trueHeading = std::fmod(heading + variation + 360.0, 360.0);
     }
-    if (id == kGSA) {
-        if (DecodeGSA(line, &m_positionQuality, &m_satsUsed, m_satWork, &m_hdop, &m_pdop, &m_vdop))
-            return kGSA;
-        return 0;
+    const double now = GetMonotonicSeconds();
+    m_lastHeadingTime = now;
+    m_headingTimedOut = 0;
+    if (now - m_lastGyroRefresh > 1.0) {
+        m_lastGyroRefresh = now;
+        m_refreshGyro = 1;
     }
-    if (id == kHCC || id == kHDG || id == kHDM || id == kHDT) {
-        HEADING_TYPES type = m_rawHeadingType;
-        double heading = -1.0, variation = m_magneticVariation;
-        if (!DecodeHDT(line, &heading, &type, &variation)) return 0;
-        // An empty heading field: the instrument has no heading to give.
-        if (heading < 0.0) return 0;
-        m_rawHeadingType = type;
-        m_magneticVariation = variation;
-        takeSourceId();
-        if (type == HEADING_TRUE) {
-            m_trueHeading = heading;
-            m_magneticHeading = std::fmod(heading - variation + 360.0, 360.0);
-        } else {
-            m_magneticHeading = heading;
-            m_trueHeading = std::fmod(heading + variation + 360.0, 360.0);
-        }
-        const double now = GetMonotonicSeconds();
-        m_lastHeadingTime = now;
-        m_headingTimedOut = 0;
-        if (now - m_lastGyroRefresh > 1.0) {
-            m_lastGyroRefresh = now;
-            m_refreshGyro = 1;
-        }
-        m_headingReceived = 1;
-        return id;
-    }
-    if (id == kGSV) {
-        bool last = false;
-        if (DecodeGSV(line, m_satWork, &m_satsVisible, &last)) {
-            m_gsvLastPart = last ? 1 : 0;
-            if (last) {
-                std::memcpy(m_satInfo, m_satWork, sizeof m_satInfo);
-                return kGSV;
-            }
-        }
-        return 0;
-    }
-    return result;
+    m_headingReceived = 1;
+    return id;
+}
+
+// Satellites in view, part by part into the work table; the last part
+// publishes the whole table.
+int COruk::DecodeSatellitesInView(const char* line, int id) {
+    bool last = false;
+    if (!DecodeGSV(line, m_satWork, &m_satsVisible, &last)) return 0;
+    m_gsvLastPart = last ? 1 : 0;
+    if (!last) return 0;
+    std::memcpy(m_satInfo, m_satWork, sizeof m_satInfo);
+    return id;
 }
 
 int COruk::Timeout() {
     const bool r = CheckTimeout();
     if (r) {
         m_status = NAV_STATUS_TIMED_OUT;
-        m_positionSource = -1;
         m_satsVisible = 0;
         m_satsUsed = 0;
     }
+    // No valid fix within the interval: another sentence may take the
+    // position latch.
+    if (m_positionTimeout.IsTimedOut(m_interval)) m_positionSource = -1;
     if (m_headingTimedOut == 0 && std::fabs(GetMonotonicSeconds() - m_lastHeadingTime) > m_interval)
         m_headingTimedOut = 1;
     return r ? 1 : 0;
@@ -469,6 +488,7 @@ void COruk::SetGps(double lat, double lon, double height, int fixType, double pd
         m_refreshGyro = 0;
     }
     MarkData();
+    m_positionTimeout.MarkData();
     m_gpsUpdate = 1;
 }
 

@@ -5,11 +5,18 @@
 // Its sentence layer: the checksum functions, the field converters and one
 // static decoder per sentence it understands, with their records; and the
 // generators of the sentences the program sends or shows itself.
+//
+// Threads: a COruk belongs to the window thread: the serial reader threads
+// post the lines they frame, and the window thread hands them to Decode. The
+// static decoders, checksum functions and generators keep no state and may
+// be called from any thread.
+#include <cfloat>
 #include <string>
 
 #include "foundation/Geometry.h"
 #include "instruments/Device.h"
 
+class CFieldTokenizer;
 class CVarList;
 
 // A position with height: longitude (x) and latitude (y) in radians, height
@@ -98,13 +105,18 @@ public:
     // does not handle or that carries nothing new (a lost fix, an empty
     // heading, a GSV part before the last ...); -1 for a failed checksum or a
     // position or depth sentence that the latches do not take or that fails
-    // to decode.
+    // to decode (a depth sentence without a depth). Every sentence that
+    // passes the checksum test refreshes the data time-out; a valid fix with
+    // a usable position also the position time-out.
     int Decode(const char* line);
 
-    // Polls the data time-out: TRUE when no position fix came within the
-    // interval (status timed out, position latch and satellite counts
-    // cleared). Also latches the heading time-out.
+    // Polls the time-outs. Returns TRUE when no sentence came within the
+    // interval ("no data": status timed out, satellite counts cleared). The
+    // position time-out, refreshed only by a valid fix, is latched as well
+    // ("no fix", GetPositionTimedOut) and releases the position latch; so is
+    // the heading time-out.
     int Timeout();
+    int GetPositionTimedOut() const { return m_positionTimeout.GetTimedOut() ? 1 : 0; }
 
     // "<status> (<position quality>)".
     std::string GetNarrative() const;
@@ -182,7 +194,9 @@ public:
     double GetWgs84Height() const { return m_wgs84.z; }
     void SetWgs84Height(double metres) { m_wgs84.z = metres; }
     double GetGeoidalSeparation() const { return m_geoidalSeparation; }
+    // Metres; DBL_MAX when the latched depth sentence carried no depth.
     double GetDepth() const { return m_depth; }
+    bool IsDepthAvailable() const { return m_depth != DBL_MAX; }
     double GetDepthOffset() const { return m_depthOffset; }
     const char* GetSourceId() const { return m_sourceId; }
     // One satellite of the tables filled by GSA and GSV.
@@ -200,15 +214,15 @@ public:
         int targetNumber;
         double distance;         // in the units of the sentence
         double distanceMetres;   // 0 for an unknown unit letter
-        double bearing;          // degrees
+        double bearing;          // degrees, -1 none
         int bearingTrue;         // 1 when the reference letter is 'T'
         char bearingRef[4];      // degree sign (UTF-8) and the reference letter
-        double speed;
-        double course;           // degrees
+        double speed;            // -1 none
+        double course;           // degrees, -1 none
         int courseTrue;
         char courseRef[4];
-        double cpaDistance;      // sentence units
-        double cpaTime;          // seconds
+        double cpaDistance;      // sentence units, DBL_MAX none
+        double cpaTime;          // seconds, DBL_MAX none
         char name[16];           // cut to 15 characters, or "Target #nn"
         char status;             // 'L' lost, 'Q' query, 'T' tracking, ...
         char units[2];           // unit letter
@@ -216,18 +230,28 @@ public:
         int statusCode;          // 3 lost, 2 query, 1 other, 0 not a TTM
     };
 
-    // Checksums.
+    // Checksums. OrukCheck: 1 for a '$' sentence that passes
+    // IsChecksumCorrect (FieldTokenizer.h), so a sentence without "*hh" is
+    // refused (users of talkers without checksums switch checking off).
     static unsigned OrukCheckSum(const char* sentence);
     static unsigned OrukCheck(const char* sentence);
     static void AddCheckSum(std::string& sentence);
 
     // Per-sentence decoders: 1 when the line was a sentence of their kind and
-    // was decoded, else 0. A null output pointer skips its field.
+    // was decoded, else 0. A null output pointer skips its field. An empty or
+    // unusable field leaves its output as it was (or gives the no-value
+    // marker the decoder names); latitude and longitude are written as a
+    // pair, only when both are usable, so outputs set to DBL_MAX beforehand
+    // tell whether the sentence gave a position.
     static int DecodeGGA(const char* line, double* utc, double* lat, double* lon, double* height,
                          double* geoidalSeparation, int* quality, int* satsUsed, double* hdop);
-    static int DecodeGLL(const char* line, double* utc, double* lat, double* lon, int* valid);
+    // GLL and RMC: valid is 1 for status A unless the mode indicator (NMEA 2.3,
+    // handed out through mode, 0 when absent) says N, data not valid.
+    static int DecodeGLL(const char* line, double* utc, double* lat, double* lon, int* valid,
+                         char* mode = nullptr);
     static int DecodeRMC(const char* line, double* utc, double* lat, double* lon, int* valid,
-                         int* dayOfYear, int* year, double* sog, double* cog, double* variation);
+                         int* dayOfYear, int* year, double* sog, double* cog, double* variation,
+                         char* mode = nullptr);
     static int DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* sats,
                          double* hdop, double* pdop, double* vdop);
     static int DecodeGSV(const char* line, SatInfoDef* sats, int* satsVisible, bool* lastPart);
@@ -261,6 +285,39 @@ public:
     }
 
 private:
+    // The sentence table that drives Decode (see Oruk.cpp).
+    enum SentenceKind : uint8_t {
+        SENTENCE_OTHER = 0,
+        SENTENCE_POSITION = 1,  // competes for the position latch
+        SENTENCE_DEPTH = 2,     // competes for the depth latch
+    };
+    struct SentenceRow {
+        int id;             // packed identifier
+        SentenceKind kind;
+        int rank;           // rank within its latch, higher wins; 0 for others
+        int (COruk::*decode)(const char* line, int id);  // the result of Decode
+    };
+    static const SentenceRow kSentences[];
+    static const SentenceRow* FindSentence(int id);
+    // Rank of a latched identifier within a kind, 0 for none.
+    static int LatchRank(int kind, int id);
+
+    // The decoders of the table: each takes a line that passed the checksum
+    // test and returns Decode's result for it.
+    int DecodeFixGGA(const char* line, int id);
+    int DecodeFixRMC(const char* line, int id);
+    int DecodeFixGLL(const char* line, int id);
+    int DecodeCourseVTG(const char* line, int id);
+    int DecodeDepth(const char* line, int id);
+    int DecodeTimeZDA(const char* line, int id);
+    int DecodeDilutions(const char* line, int id);
+    int DecodeHeading(const char* line, int id);
+    int DecodeSatellitesInView(const char* line, int id);
+    // Source identifier := characters 1 to 5 of the line.
+    void TakeSourceId(const char* line);
+    // A valid fix: source identifier, GPS update, position time-out.
+    void TakeFix(const char* line);
+
     void SetStatusFromQuality(int ggaQuality);
     void SetStatusFromValid(int valid, char modeIndicator);
 
@@ -301,15 +358,21 @@ private:
     SatInfoDef m_satWork[12];
     uint8_t m_gsvLastPart = 0;
     char m_sourceId[6] = {};
+    CTimeout m_positionTimeout;  // refreshed by valid fixes only
 
 public:
     const SatInfoDef* GetSatInfo() const { return m_satInfo; }
 
 private:
     // Field converters: each leaves its output unchanged when the field is
-    // unusable.
+    // unusable. A time is hhmmss with an optional fraction and nothing else;
+    // a date exactly six digits ddmmyy; a latitude or longitude a number of
+    // at most 90 or 180 degrees with its hemisphere letter (N or S, E or W).
     static void DecodeHHMMSS(const char* text, double* seconds);
     static void DecodeDDMMYY(const char* text, int* dayOfYear, int* year);
-    static void DecodeLatitude(std::string value, std::string hemisphere, double* radians);
-    static void DecodeLongitude(std::string value, std::string hemisphere, double* radians);
+    static bool DecodeLatitude(std::string value, std::string hemisphere, double* radians);
+    static bool DecodeLongitude(std::string value, std::string hemisphere, double* radians);
+    // The four fields of a position (latitude, N/S, longitude, E/W): both
+    // outputs are written when both halves are usable, neither otherwise.
+    static void DecodePosition(CFieldTokenizer& t, double* lat, double* lon);
 };

@@ -3,8 +3,17 @@
 // Every decoder reads the fields of its sentence one at a time, so an empty
 // field (a receiver without a fix, a GSA with unused satellite slots, a GSV
 // without signal values, an HDG without deviation) never moves the values of
-// the fields after it. An empty numeric field reads as 0, an empty position
-// field leaves the caller's position as it was.
+// the fields after it.
+//
+// A numeric field counts only when it is a number as a whole ("0.D" or "E"
+// is not 0): an empty or unusable field leaves the caller's value as it was
+// (or gives the sentence's no-value marker where the decoder names one; in
+// the satellite tables that is 0). A position is a pair: latitude and
+// longitude are written together when both are usable (a number within
+// 0..90 or 0..180 degrees and the hemisphere letter N or S, E or W), and
+// otherwise neither changes.
+#include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -33,38 +42,89 @@ void Start(CFieldTokenizer& t, const char* line) {
     t.SkipFields(1);
 }
 
-double FieldToDouble(const std::string& field) {
-    return field.empty() ? 0.0 : text::ParseDouble(field.c_str());
+// The bounds of the field without the blanks around it.
+void TrimBounds(const std::string& field, size_t* begin, size_t* end) {
+    size_t b = 0, e = field.size();
+    while (b < e && (field[b] == ' ' || field[b] == '\t')) ++b;
+    while (e > b && (field[e - 1] == ' ' || field[e - 1] == '\t')) --e;
+    *begin = b;
+    *end = e;
 }
 
-int FieldToInt(const std::string& field) {
-    long v = std::strtol(field.c_str(), nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
+// True when field[b..e) is not empty and holds only digits, signs and, when
+// allowed, decimal points.
+bool IsNumberText(const std::string& field, size_t b, size_t e, bool point) {
+    if (b == e) return false;
+    for (size_t i = b; i < e; ++i) {
+        const char c = field[i];
+        if ((c < '0' || c > '9') && c != '+' && c != '-' && !(point && c == '.')) return false;
+    }
+    return true;
 }
 
-// One field as a number (0 when empty); the field is taken even when the
-// output is null.
-double ReadDouble(CFieldTokenizer& t, double* out = nullptr) {
-    double v = FieldToDouble(t.GetNextField());
+// A field that is a decimal number as a whole (sign, digits, one point).
+bool ParseNumber(const std::string& field, double* value) {
+    size_t b = 0, e = 0;
+    TrimBounds(field, &b, &e);
+    if (!IsNumberText(field, b, e, true)) return false;
+    const char* end = nullptr;
+    const double v = text::ParseDouble(field.c_str() + b, &end);
+    if (end != field.c_str() + e || !std::isfinite(v)) return false;
+    *value = v;
+    return true;
+}
+
+// A field that is a whole number as a whole.
+bool ParseInteger(const std::string& field, int* value) {
+    size_t b = 0, e = 0;
+    TrimBounds(field, &b, &e);
+    if (!IsNumberText(field, b, e, false)) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(field.c_str() + b, &end, 10);
+    if (end != field.c_str() + e || errno == ERANGE || v > INT_MAX || v < INT_MIN) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// One field as a number into out when it is usable; out stays as it was
+// otherwise. The field is taken even when the output is null.
+bool ReadDouble(CFieldTokenizer& t, double* out = nullptr) {
+    double v = 0.0;
+    if (!ParseNumber(t.GetNextField(), &v)) return false;
     if (out) *out = v;
+    return true;
+}
+
+bool ReadInt(CFieldTokenizer& t, int* out = nullptr) {
+    int v = 0;
+    if (!ParseInteger(t.GetNextField(), &v)) return false;
+    if (out) *out = v;
+    return true;
+}
+
+// One field as a number, or the fallback when it is empty or unusable.
+double ReadDoubleOr(CFieldTokenizer& t, double fallback) {
+    double v = fallback;
+    ReadDouble(t, &v);
     return v;
 }
 
-int ReadInt(CFieldTokenizer& t, int* out = nullptr) {
-    int v = FieldToInt(t.GetNextField());
-    if (out) *out = v;
-    return v;
-}
+// One field as a value, -1 (no value) when empty or unusable.
+double ReadDoubleOrNone(CFieldTokenizer& t) { return ReadDoubleOr(t, -1.0); }
 
-// One field as a value, -1 when empty.
-double ReadDoubleOrNone(CFieldTokenizer& t) {
-    std::string field = t.GetNextField();
-    return field.empty() ? -1.0 : text::ParseDouble(field.c_str());
+// One field of a satellite table, 0 (the table's no-value) when empty or
+// unusable.
+int ReadTableInt(CFieldTokenizer& t) {
+    int v = 0;
+    return ReadInt(t, &v) ? v : 0;
 }
 
 char FirstChar(const std::string& field) { return field.empty() ? '\0' : field[0]; }
+
+// Only status A is a valid fix, and not when the mode indicator says the
+// data are not valid (N).
+bool IsValidFix(char status, char mode) { return status == 'A' && mode != 'N'; }
 
 // Copies at most size - 1 bytes and always terminates (size > 0).
 void CopyBounded(char* out, int size, const char* in) {
@@ -92,77 +152,94 @@ double NormalizeDegrees(double h) {
 
 }  // namespace
 
+// GGA, fix data:
+//   $--GGA,hhmmss.ss,llll.ll,a,yyyyy.yy,a,q,nn,h.h,a.a,M,g.g,M,t.t,iiii*hh
+//   1 UTC, 2-3 latitude N/S, 4-5 longitude E/W, 6 quality (0 no fix),
+//   7 satellites used, 8 HDOP, 9-10 antenna altitude, 11-12 geoidal
+//   separation, 13 age of the differential data, 14 station.
 int COruk::DecodeGGA(const char* line, double* utc, double* lat, double* lon, double* height,
                      double* geoidalSeparation, int* quality, int* satsUsed, double* hdop) {
     if (!IsSentence(line, "GGA")) return 0;
     CFieldTokenizer t;
     Start(t, line);
     DecodeHHMMSS(t.GetNextField().c_str(), utc);
-    std::string value = t.GetNextField();
-    DecodeLatitude(value, t.GetNextField(), lat);
-    value = t.GetNextField();
-    DecodeLongitude(value, t.GetNextField(), lon);
+    DecodePosition(t, lat, lon);
     ReadInt(t, quality);
     ReadInt(t, satsUsed);
     ReadDouble(t, hdop);
     if (!height) return 1;
     ReadDouble(t, height);
     t.SkipFields(1);  // unit of the altitude
-    double separation = ReadDouble(t);
-    if (geoidalSeparation)
-        *geoidalSeparation = separation;
-    else
-        *height += separation;
-    return 1;
-}
-
-int COruk::DecodeGLL(const char* line, double* utc, double* lat, double* lon, int* valid) {
-    if (!IsSentence(line, "GLL")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    std::string value = t.GetNextField();
-    DecodeLatitude(value, t.GetNextField(), lat);
-    value = t.GetNextField();
-    DecodeLongitude(value, t.GetNextField(), lon);
-    DecodeHHMMSS(t.GetNextField().c_str(), utc);
-    if (valid) *valid = FirstChar(t.GetNextField()) == 'V' ? 0 : 1;
-    return 1;
-}
-
-int COruk::DecodeRMC(const char* line, double* utc, double* lat, double* lon, int* valid,
-                     int* dayOfYear, int* year, double* sog, double* cog, double* variation) {
-    if (!IsSentence(line, "RMC")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    DecodeHHMMSS(t.GetNextField().c_str(), utc);
-    std::string status = t.GetNextField();
-    if (valid) *valid = FirstChar(status) == 'V' ? 0 : 1;
-    std::string value = t.GetNextField();
-    DecodeLatitude(value, t.GetNextField(), lat);
-    value = t.GetNextField();
-    DecodeLongitude(value, t.GetNextField(), lon);
-    ReadDouble(t, sog);
-    ReadDouble(t, cog);
-    DecodeDDMMYY(t.GetNextField().c_str(), dayOfYear, year);
-    if (variation) {
-        double v = ReadDouble(t);
-        if (FirstChar(t.GetNextField()) == 'W') v = -v;
-        *variation = v;
+    double separation = 0.0;
+    if (ReadDouble(t, &separation)) {
+        if (geoidalSeparation)
+            *geoidalSeparation = separation;
+        else
+            *height += separation;
     }
     return 1;
 }
 
+// GLL, position:
+//   $--GLL,llll.ll,a,yyyyy.yy,a,hhmmss.ss,s,m*hh
+//   1-2 latitude N/S, 3-4 longitude E/W, 5 UTC, 6 status (A valid, V not),
+//   7 mode indicator (NMEA 2.3 and later).
+int COruk::DecodeGLL(const char* line, double* utc, double* lat, double* lon, int* valid,
+                     char* mode) {
+    if (!IsSentence(line, "GLL")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    DecodePosition(t, lat, lon);
+    DecodeHHMMSS(t.GetNextField().c_str(), utc);
+    const char status = FirstChar(t.GetNextField());
+    const char modeLetter = FirstChar(t.GetNextField());
+    if (valid) *valid = IsValidFix(status, modeLetter) ? 1 : 0;
+    if (mode) *mode = modeLetter;
+    return 1;
+}
+
+// RMC, recommended minimum data:
+//   $--RMC,hhmmss.ss,s,llll.ll,a,yyyyy.yy,a,v.v,c.c,ddmmyy,x.x,a,m*hh
+//   1 UTC, 2 status (A valid, V not), 3-4 latitude N/S, 5-6 longitude E/W,
+//   7 speed over ground (knots), 8 course over ground (true), 9 date,
+//   10-11 magnetic variation E/W, 12 mode indicator (NMEA 2.3 and later).
+int COruk::DecodeRMC(const char* line, double* utc, double* lat, double* lon, int* valid,
+                     int* dayOfYear, int* year, double* sog, double* cog, double* variation,
+                     char* mode) {
+    if (!IsSentence(line, "RMC")) return 0;
+    CFieldTokenizer t;
+    Start(t, line);
+    DecodeHHMMSS(t.GetNextField().c_str(), utc);
+    const char status = FirstChar(t.GetNextField());
+    DecodePosition(t, lat, lon);
+    ReadDouble(t, sog);
+    ReadDouble(t, cog);
+    DecodeDDMMYY(t.GetNextField().c_str(), dayOfYear, year);
+    double v = 0.0;
+    const bool hasVariation = ReadDouble(t, &v);
+    if (FirstChar(t.GetNextField()) == 'W') v = -v;
+    if (variation && hasVariation) *variation = v;
+    const char modeLetter = FirstChar(t.GetNextField());
+    if (valid) *valid = IsValidFix(status, modeLetter) ? 1 : 0;
+    if (mode) *mode = modeLetter;
+    return 1;
+}
+
+// GSA, satellites used and dilutions:
+//   $--GSA,a,f,pp,pp,pp,pp,pp,pp,pp,pp,pp,pp,pp,pp,p.p,h.h,v.v*hh
+//   1 selection (M manual, A automatic), 2 fix type (1 none, 2 2D, 3 3D),
+//   3-14 satellite numbers (empty slots unused), 15 PDOP, 16 HDOP, 17 VDOP.
 int COruk::DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* sats,
                      double* hdop, double* pdop, double* vdop) {
     if (!sats || !IsSentence(line, "GSA")) return 0;
     CFieldTokenizer t;
     Start(t, line);
     t.SkipFields(1);  // automatic or manual selection
-    int fixType = ReadInt(t);
-    if (fixMode) *fixMode = fixType >= 1 ? fixType - 1 : 0;
+    int fixType = 0;
+    if (ReadInt(t, &fixType) && fixMode) *fixMode = fixType >= 1 ? fixType - 1 : 0;
     int used = 0;
     for (int i = 0; i < 12; ++i) {
-        int prn = ReadInt(t);
+        int prn = ReadTableInt(t);
         sats[i].prn = prn;
         sats[i].usedInFix = prn != 0 ? 1 : 0;
         if (prn != 0) ++used;
@@ -174,50 +251,67 @@ int COruk::DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* 
     return 1;
 }
 
+// GSV, satellites in view, one part of a group:
+//   $--GSV,t,n,cc,pp,ee,aaa,ss,...*hh
+//   1 parts in the group, 2 this part, 3 satellites in view, then up to four
+//   blocks of satellite number, elevation, azimuth and signal-to-noise ratio.
 int COruk::DecodeGSV(const char* line, SatInfoDef* sats, int* satsVisible, bool* lastPart) {
     if (!sats || !IsSentence(line, "GSV")) return 0;
     CFieldTokenizer t;
     Start(t, line);
-    int total = ReadInt(t);
-    int part = ReadInt(t);
+    int total = 0, part = 0, count = 0;
+    if (!ReadInt(t, &total) || !ReadInt(t, &part)) return 0;
     if (lastPart) *lastPart = part == total;
-    int count = ReadInt(t);
-    if (satsVisible) *satsVisible = count;
+    const bool hasCount = ReadInt(t, &count);
+    if (hasCount && satsVisible) *satsVisible = count;
     if (part < 1 || part > 3) return 1;
-    if (part == 1 && count < 12) {
+    if (part == 1 && hasCount && count < 12) {
         for (int i = count < 0 ? 0 : count; i < 12; ++i) {
             sats[i].elevation = 0;
             sats[i].azimuth = 0;
             sats[i].snr = 0;
         }
     }
+    // Only complete four-field blocks are satellites: newer receivers append
+    // a signal identifier after the last block.
+    const std::string& rest = t.GetText();
+    const int fields =
+        rest.empty() ? 0 : static_cast<int>(std::count(rest.begin(), rest.end(), ',')) + 1;
+    const int blocks = std::min(4, fields / 4);
     for (int k = 0; k < 4; ++k) {
         SatInfoDef& s = sats[4 * (part - 1) + k];
-        int prn = ReadInt(t);
+        int prn = 0, elevation = 0, azimuth = 0, snr = 0;
+        if (k < blocks) {
+            prn = ReadTableInt(t);
+            elevation = ReadTableInt(t);
+            azimuth = ReadTableInt(t);
+            snr = ReadTableInt(t);
+        }
         if (prn != s.prn) s.usedInFix = 0;
         s.prn = prn;
-        s.elevation = ReadInt(t);
-        s.azimuth = ReadInt(t);
-        s.snr = ReadInt(t);
+        s.elevation = elevation;
+        s.azimuth = azimuth;
+        s.snr = snr;
     }
     return 1;
 }
 
+// DBT, DBS and DBK, depth below the transducer, the surface and the keel:
+//   $--DBT,f.f,f,m.m,M,F.F,F*hh
+//   1-2 feet, 3-4 metres, 5-6 fathoms.
 int COruk::DecodeDB_(const char* line, double* depth, int sentenceId) {
     if (!line || line[0] != '$' || PackSentenceId(line) != sentenceId) return 0;
     CFieldTokenizer t;
     Start(t, line);
     bool found = false;
-    double d = -1.0;
-    std::string feet = t.GetNextField();
-    if (!feet.empty()) {
-        d = text::ParseDouble(feet.c_str()) * 0.3048;
+    double d = -1.0, v = 0.0;
+    if (ReadDouble(t, &v)) {
+        d = v * 0.3048;  // feet
         found = true;
     }
     t.SkipFields(1);
-    std::string metres = t.GetNextField();
-    if (!metres.empty()) {
-        d = text::ParseDouble(metres.c_str());
+    if (ReadDouble(t, &v)) {
+        d = v;  // metres win
         found = true;
     }
     if (!found) return 0;
@@ -229,20 +323,24 @@ int COruk::DecodeDBT(const char* line, double* depth) { return DecodeDB_(line, d
 int COruk::DecodeDBS(const char* line, double* depth) { return DecodeDB_(line, depth, PackId("DBS")); }
 int COruk::DecodeDBK(const char* line, double* depth) { return DecodeDB_(line, depth, PackId("DBK")); }
 
+// DPT, depth:
+//   $--DPT,d.d,o.o,r.r*hh
+//   1 depth below the transducer (metres), 2 transducer offset (positive to
+//   the water line, negative to the keel), 3 maximum range (NMEA 3.0).
 int COruk::DecodeDPT(const char* line, double* depth, double* offset) {
     if (!IsSentence(line, "DPT")) return 0;
     CFieldTokenizer t;
     Start(t, line);
-    int result = 0;
-    std::string value = t.GetNextField();
-    if (!value.empty()) {
-        if (depth) *depth = text::ParseDouble(value.c_str());
-        result = 1;
-    }
-    if (offset) ReadDouble(t, offset);
+    const int result = ReadDouble(t, depth) ? 1 : 0;
+    ReadDouble(t, offset);
     return result;
 }
 
+// Headings:
+//   $--HDT,h.h,T*hh                 true heading
+//   $--HDM,h.h,M*hh                 magnetic heading
+//   $--HCC,h.h*hh                   compass heading
+//   $--HDG,h.h,d.d,a,v.v,a*hh       sensor heading, deviation E/W, variation E/W
 int COruk::DecodeHDT(const char* line, double* heading, HEADING_TYPES* type, double* variation) {
     if (!line || line[0] != '$' || line[1] == '\0' || line[2] == '\0') return 0;
     const bool isHDG = IsSentence(line, "HDG");
@@ -257,23 +355,26 @@ int COruk::DecodeHDT(const char* line, double* heading, HEADING_TYPES* type, dou
     Start(t, line);
     double h = ReadDoubleOrNone(t);
     if (isHDG) {
-        double deviation = ReadDouble(t);
+        const double deviation = ReadDoubleOr(t, 0.0);
         char direction = FirstChar(t.GetNextField());
         if (h != -1.0) {
             h = direction == 'W' ? h - deviation : h + deviation;
             // A correction across north stays a heading; -1 would read as none.
             h = NormalizeDegrees(h);
         }
-        if (variation) {
-            double v = ReadDouble(t);
-            if (FirstChar(t.GetNextField()) == 'W') v = -v;
-            *variation = v;
-        }
+        double v = 0.0;
+        const bool hasVariation = ReadDouble(t, &v);
+        if (FirstChar(t.GetNextField()) == 'W') v = -v;
+        if (variation && hasVariation) *variation = v;
     }
     if (heading) *heading = h;
     return 1;
 }
 
+// OSD, own ship data:
+//   $--OSD,h.h,s,c.c,r,v.v,r,x.x,x.x,u*hh
+//   1 heading, 2 heading status (A valid), 3 course, 4 course reference,
+//   5 speed, 6 speed reference, 7 set, 8 drift, 9 speed units.
 int COruk::DecodeOSD(const char* line, int* valid, double* heading, int* headingValid,
                      double* course, char* courseRef, double* speed, char* speedRef,
                      char* speedUnits) {
@@ -301,6 +402,13 @@ int COruk::DecodeOSD(const char* line, int* valid, double* heading, int* heading
     return 1;
 }
 
+// TTM, tracked target message:
+//   $--TTM,nn,d.d,b.b,r,v.v,c.c,r,x.x,t.t,u,name,s,f,hhmmss.ss,a*hh
+//   1 target number, 2 distance, 3 bearing, 4 its reference (T true, R
+//   relative), 5 speed, 6 course, 7 its reference, 8 distance of the closest
+//   point of approach, 9 time to it (minutes), 10 units (K, N, S), 11 name,
+//   12 status (L lost, Q query, T tracking), 13 reference target, 14 UTC,
+//   15 acquisition type.
 int COruk::DecodeTTM(const char* line, TTMDef* ttm) {
     if (!ttm) return 0;
     if (!IsSentence(line, "TTM")) {
@@ -311,19 +419,22 @@ int COruk::DecodeTTM(const char* line, TTMDef* ttm) {
     ttm->statusCode = 1;
     CFieldTokenizer t;
     Start(t, line);
-    ttm->targetNumber = ReadInt(t);
-    ttm->distance = ReadDouble(t);
-    ttm->bearing = ReadDouble(t);
+    // Empty or unusable values: no bearing, course or speed (-1), no
+    // closest approach (DBL_MAX), distance 0.
+    ReadInt(t, &ttm->targetNumber);
+    ReadDouble(t, &ttm->distance);
+    ttm->bearing = ReadDoubleOrNone(t);
     char letter = t.GetChar();
     ttm->bearingTrue = letter == 'T' ? 1 : 0;
     MakeReferenceText(ttm->bearingRef, letter);
-    ttm->speed = ReadDouble(t);
-    ttm->course = ReadDouble(t);
+    ttm->speed = ReadDoubleOrNone(t);
+    ttm->course = ReadDoubleOrNone(t);
     letter = t.GetChar();
     ttm->courseTrue = letter == 'T' ? 1 : 0;
     MakeReferenceText(ttm->courseRef, letter);
-    ttm->cpaDistance = ReadDouble(t);
-    ttm->cpaTime = ReadDouble(t) * 60.0;
+    ttm->cpaDistance = ReadDoubleOr(t, DBL_MAX);
+    const double minutes = ReadDoubleOr(t, DBL_MAX);
+    ttm->cpaTime = minutes == DBL_MAX ? DBL_MAX : minutes * 60.0;
     letter = t.GetChar();
     ttm->units[0] = letter == 127 ? '\0' : letter;
     ttm->units[1] = '\0';
@@ -366,6 +477,10 @@ int COruk::DecodeTTM(const char* line, int* targetNumber, double* distance, doub
     return 1;
 }
 
+// VTG, course and speed over ground:
+//   $--VTG,c.c,T,c.c,M,v.v,N,k.k,K,m*hh
+//   1 course true, 3 course magnetic, 5 speed in knots, 7 speed in km/h,
+//   9 mode indicator; 2, 4, 6 and 8 are the unit letters.
 int COruk::DecodeVTG(const char* line, double* cog, double* knots, double* kmh) {
     if (!IsSentence(line, "VTG")) return 0;
     CFieldTokenizer t;
@@ -388,32 +503,37 @@ int COruk::DecodeVTG(const char* line, double* cog, double* knots, double* kmh) 
     return 1;
 }
 
+// ZDA, time and date:
+//   $--ZDA,hhmmss.ss,dd,mm,yyyy,zh,zm*hh
+//   1 UTC, 2 day, 3 month, 4 year, 5-6 local zone hours and minutes.
 int COruk::DecodeZDA(const char* line, double* utc, int* dayOfYear, int* year, int* zoneHours,
                      int* zoneMinutes) {
     if (!IsSentence(line, "ZDA")) return 0;
     CFieldTokenizer t;
     Start(t, line);
     DecodeHHMMSS(t.GetNextField().c_str(), utc);
-    int day = ReadInt(t);
-    int month = ReadInt(t);
-    int y = ReadInt(t);
-    if (year) *year = y;
-    if (dayOfYear) *dayOfYear = DateToDayOfYear(day, month, y);
+    int day = 0, month = 0, y = 0;
+    const bool hasDate = ReadInt(t, &day) && ReadInt(t, &month) && ReadInt(t, &y);
+    if (hasDate && day >= 1 && day <= 31 && month >= 1 && month <= 12) {
+        if (year) *year = y;
+        if (dayOfYear) *dayOfYear = DateToDayOfYear(day, month, y);
+    }
     ReadInt(t, zoneHours);
     ReadInt(t, zoneMinutes);
     return 1;
 }
 
+// TLL, target latitude and longitude:
+//   $--TLL,nn,llll.ll,a,yyyyy.yy,a,name,hhmmss.ss,s,r*hh
+//   1 target number, 2-3 latitude N/S, 4-5 longitude E/W, 6 name, 7 UTC,
+//   8 status (L lost, Q query, T tracking), 9 reference target (R).
 int COruk::DecodeTLL(const char* line, double* utc, double* lat, double* lon, int* targetNumber,
                      char* status, bool* reference, char* name, int nameSize) {
     if (!IsSentence(line, "TLL")) return 0;
     CFieldTokenizer t;
     Start(t, line);
     ReadInt(t, targetNumber);
-    std::string value = t.GetNextField();
-    DecodeLatitude(value, t.GetNextField(), lat);
-    value = t.GetNextField();
-    DecodeLongitude(value, t.GetNextField(), lon);
+    DecodePosition(t, lat, lon);
     std::string targetName = t.GetNextField();
     if (name) CopyBounded(name, nameSize, targetName.c_str());
     DecodeHHMMSS(t.GetNextField().c_str(), utc);

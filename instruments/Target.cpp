@@ -29,19 +29,13 @@ std::string AngleText(double radians) {
 
 bool HasPosition(const tagXY& p) { return p.x != kNoValue && p.y != kNoValue; }
 
-// The geodesy object shared by every target of the library (WGS 84).
-CGeodesy& TargetGeodesy() {
-    static CGeodesy* geodesy = [] {
-        CGeodesy* g = GetLibraryGeodesy();
-        g->SetEllipsoid(0);
-        return g;
-    }();
-    return *geodesy;
-}
+// Targets work on WGS 84, the ellipsoid of the library's shared geodesy.
+const CGeodesy& TargetGeodesy() { return *GetLibraryGeodesy(); }
 
 }  // namespace
 
-CTarget::CTarget() : m_lastUpdateTime(kNeverUpdated) {
+CTarget::CTarget() {
+    m_lastUpdateTime = kNeverUpdated;
     for (int i = 0; i < 2; ++i) {
         m_predictor[i].shown = i == 0 ? 1 : 0;
         m_predictor[i].pen = {0, 1, 0, 0};
@@ -49,7 +43,6 @@ CTarget::CTarget() : m_lastUpdateTime(kNeverUpdated) {
     }
     m_position = {kNoValue, kNoValue};
     m_secondPosition = {kNoValue, kNoValue};
-    TargetGeodesy();
 }
 
 CTarget::CTarget(const CTarget& other) : CTarget() { Copy(other); }
@@ -62,41 +55,7 @@ CTarget& CTarget::operator=(const CTarget& other) {
 CTarget::~CTarget() = default;
 
 void CTarget::Copy(const CTarget& other) {
-    m_valid = other.m_valid;
-    m_showName = other.m_showName;
-    m_name = other.m_name;
-    m_extraText = other.m_extraText;
-    m_predictor[0] = other.m_predictor[0];
-    m_predictor[1] = other.m_predictor[1];
-    m_predictorIntervalCount = other.m_predictorIntervalCount;
-    m_predictorInterval = other.m_predictorInterval;
-    m_predictorDuration = other.m_predictorDuration;
-    m_accuracy = other.m_accuracy;
-    m_tracking = other.m_tracking;
-    m_targetNumber = other.m_targetNumber;
-    m_position = other.m_position;
-    m_latitudeText = other.m_latitudeText;
-    m_longitudeText = other.m_longitudeText;
-    m_accuracyText = other.m_accuracyText;
-    m_symbolSize = other.m_symbolSize;
-    m_state[0] = other.m_state[0];
-    m_state[1] = other.m_state[1];
-    m_heading = other.m_heading;
-    m_cog = other.m_cog;
-    m_sog = other.m_sog;
-    m_headingText = other.m_headingText;
-    m_cogText = other.m_cogText;
-    m_sogText = other.m_sogText;
-    m_symbolPen = other.m_symbolPen;
-    m_messageCount = other.m_messageCount;
-    m_bearing = other.m_bearing;
-    m_range = other.m_range;
-    m_cpa = other.m_cpa;
-    m_tcpa = other.m_tcpa;
-    m_colour = other.m_colour;
-    m_secondColour = other.m_secondColour;
-    m_lastUpdateTime = other.m_lastUpdateTime;
-    m_timedOut = other.m_timedOut;
+    static_cast<tagTargetData&>(*this) = other;
     CalcPredictorIntervals();
 }
 
@@ -118,8 +77,6 @@ void CTarget::Reset(int ageSeconds) {
     m_state[0] = -1;
     m_state[1] = -1;
     m_name = kNoValueText;
-    m_latitudeText = kNoValueText;
-    m_longitudeText = kNoValueText;
     m_accuracyText = kNoValueText;
     m_sogText = kNoValueText;
     m_cogText = kNoValueText;
@@ -128,16 +85,16 @@ void CTarget::Reset(int ageSeconds) {
     m_lastUpdateTime = GetMonotonicSeconds() - ageSeconds;
 }
 
-void CTarget::SetLatitude(double radians) {
-    if (radians == m_position.y) return;
-    m_position.y = radians;
-    m_latitudeText = radians == kNoValue ? kNoValueText : FormatAngle(radians, kLatitudePreferred);
+void CTarget::SetLatitude(double radians) { m_position.y = radians; }
+
+void CTarget::SetLongitude(double radians) { m_position.x = radians; }
+
+std::string CTarget::GetLatitudeText() const {
+    return m_position.y == kNoValue ? kNoValueText : FormatAngle(m_position.y, kLatitudePreferred);
 }
 
-void CTarget::SetLongitude(double radians) {
-    if (radians == m_position.x) return;
-    m_position.x = radians;
-    m_longitudeText = radians == kNoValue ? kNoValueText : FormatAngle(radians, kLongitudePreferred);
+std::string CTarget::GetLongitudeText() const {
+    return m_position.x == kNoValue ? kNoValueText : FormatAngle(m_position.x, kLongitudePreferred);
 }
 
 void CTarget::SetSOG(double knots) {

@@ -13,8 +13,9 @@
 #include "foundation/Geometry.h"
 #include "instruments/TrackStyle.h"
 
-class CTarget {
-public:
+// The values of a target record that CTarget::Copy takes over, in one
+// piece.
+struct tagTargetData {
     // One predictor: 0 along the course over ground, 1 along the heading.
     struct PredictorDef {
         uint8_t shown;
@@ -22,11 +23,50 @@ public:
         tagXY position;  // predicted position, DBL_MAX when none
     };
 
+    std::string m_name = "n/a";
+    std::string m_accuracyText = "n/a";
+    std::string m_sogText = "n/a";
+    std::string m_cogText = "n/a";
+    std::string m_headingText = "n/a";
+    std::string m_extraText = "n/a";
+    uint8_t m_valid = 1;
+    uint8_t m_showName = 0;
+    PredictorDef m_predictor[2];
+    int m_predictorDuration = 5;  // minutes
+    int m_predictorInterval = 0;  // minutes, 0 no marks
+    int m_targetNumber = -1;
+    uint8_t m_tracking = 0;
+    tagXY m_position;
+    int m_accuracy = -1;
+    int m_messageCount = 0;
+    int m_symbolSize = 0;
+    int m_state[2] = {-1, -1};
+    tagTrackStyle m_symbolPen = {0, 1, 0, 0};
+    double m_heading = -1.0;
+    double m_cog = -1.0;
+    double m_sog = -1.0;
+    double m_bearing = -1.0;
+    double m_range = 0.0;
+    double m_cpa = 0.0;
+    double m_tcpa = 0.0;
+    uint32_t m_colour = 0xff0000;
+    uint32_t m_secondColour = 0;
+    double m_lastUpdateTime = 0.0;  // monotonic seconds
+    int m_timedOut = 1;
+    int m_predictorIntervalCount = 0;
+};
+
+class CTarget : protected tagTargetData {
+public:
+    using tagTargetData::PredictorDef;
+
     CTarget();
     CTarget(const CTarget& other);
     CTarget& operator=(const CTarget& other);
     virtual ~CTarget();
 
+    // Takes over every value of the other record except the second position,
+    // then recounts the predictor marks.
     virtual void Copy(const CTarget& other);
 
     // Clears the motion, position and identity values; the update time
@@ -57,8 +97,11 @@ public:
     // Accessors.
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
-    const std::string& GetLatitudeText() const { return m_latitudeText; }
-    const std::string& GetLongitudeText() const { return m_longitudeText; }
+    // The position texts in the user's preferred style, made when asked (no
+    // decoder reads the style setting per sentence, and a changed preference
+    // shows at once); "n/a" without a position.
+    std::string GetLatitudeText() const;
+    std::string GetLongitudeText() const;
     const std::string& GetAccuracyText() const { return m_accuracyText; }
     const std::string& GetSOGText() const { return m_sogText; }
     const std::string& GetCOGText() const { return m_cogText; }
@@ -118,40 +161,9 @@ public:
     bool GetTimedOut() const { return m_timedOut != 0; }
 
 protected:
-    std::string m_name = "n/a";
-    std::string m_latitudeText = "n/a";
-    std::string m_longitudeText = "n/a";
-    std::string m_accuracyText = "n/a";
-    std::string m_sogText = "n/a";
-    std::string m_cogText = "n/a";
-    std::string m_headingText = "n/a";
-    std::string m_extraText = "n/a";
-    uint8_t m_valid = 1;
-    uint8_t m_showName = 0;
-    PredictorDef m_predictor[2];
-    int m_predictorDuration = 5;  // minutes
-    int m_predictorInterval = 0;  // minutes, 0 no marks
-    int m_targetNumber = -1;
-    uint8_t m_tracking = 0;
-    tagXY m_position;
+    // Left out of Copy by design: the own vessel keeps the position of its
+    // second GPS antenna here, which belongs to the record it was set on.
     tagXY m_secondPosition;
-    int m_accuracy = -1;
-    int m_messageCount = 0;
-    int m_symbolSize = 0;
-    int m_state[2] = {-1, -1};
-    tagTrackStyle m_symbolPen = {0, 1, 0, 0};
-    double m_heading = -1.0;
-    double m_cog = -1.0;
-    double m_sog = -1.0;
-    double m_bearing = -1.0;
-    double m_range = 0.0;
-    double m_cpa = 0.0;
-    double m_tcpa = 0.0;
-    uint32_t m_colour = 0xff0000;
-    uint32_t m_secondColour = 0;
-    double m_lastUpdateTime;
-    int m_timedOut = 1;
-    int m_predictorIntervalCount = 0;
 
 private:
     bool Predict(double bearing, tagXY* predicted) const;

@@ -3,6 +3,9 @@
 // time-out once it falls silent for longer than its interval. Times are
 // seconds on the monotonic clock, so a change of the wall clock never times
 // every device out at once.
+//
+// Threads: a time-out belongs to the thread of the device that owns it (the
+// window thread for every device of this library); no lock.
 #include <cstdint>
 #include <string>
 

@@ -2,7 +2,9 @@
 // GGA, RMC, GSV and VTG: checksum test, identifier dispatch and decoding.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "instruments/Oruk.h"
 
@@ -56,6 +58,30 @@ void BM_DecodeSentenceMix(benchmark::State& state) {
     state.SetLabel("sentences per second on one core");
 }
 BENCHMARK(BM_DecodeSentenceMix);
+
+// The same mix through the device object's dispatcher (latches, checksum
+// test, the fix state), as the main frame hands it the lines.
+void BM_OrukDecodeMix(benchmark::State& state) {
+    // Private settings and data folders, so the benchmark never touches the
+    // user's.
+    static const std::string folder = [] {
+        char name[] = "/tmp/zarn-oruk-bench-XXXXXX";
+        const char* made = mkdtemp(name);
+        return std::string(made ? made : "/tmp");
+    }();
+    setenv("ZARN_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
+    setenv("ZARN_PROGRAMDATA", folder.c_str(), 1);
+    setenv("ZARN_PROGRAM_DIR", folder.c_str(), 1);
+    COruk gps;
+    const size_t n = sizeof kMix / sizeof kMix[0];
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gps.Decode(kMix[i]));
+        if (++i == n) i = 0;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_OrukDecodeMix);
 
 }  // namespace
 

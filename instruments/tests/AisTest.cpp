@@ -147,11 +147,11 @@ TEST_F(AisTest, PositionReportsOfTypes1To3) {
         double heading;  // -1 not available
     };
     const Case cases[] = {
-        {"!AIVDM,1,1,,A,15RTgt0PAso;90TKcjM8h6g208CQ,0*4A", 371798000, 0, "-720.0", 12.3, 2,
+        {"!AIVDM,1,1,,A,15RTgt0PAso;90TKcjM8h6g208CQ,0*4A", 371798000, 0, "< -010.0", 12.3, 2,
          -123.395383333, 48.38163333333, 224.0, 215},
         {"!AIVDM,1,1,,A,16SteH0P00Jt63hHaa6SagvJ087r,0*42", 440348000, 0, nullptr, 0.0, 1,
          -70.7582, 43.08015, 93.4, -1},
-        {"!AIVDM,1,1,,B,25Cjtd0Oj;Jp7ilG7=UkKBoB0<06,0*60", 356302000, 0, "720.0", 13.9, 1,
+        {"!AIVDM,1,1,,B,25Cjtd0Oj;Jp7ilG7=UkKBoB0<06,0*60", 356302000, 0, "> 010.0", 13.9, 1,
          -71.62614333333, 40.39235833333, 87.7, 91},
         {"!AIVDM,1,1,,A,38Id705000rRVJhE7cl9n;160000,0*40", 563808000, 5, "000.0", 0.0, 2,
          -76.32753333333, 36.91, 252.0, 352},
@@ -191,6 +191,34 @@ TEST_F(AisTest, PositionReportsOfTypes1To3) {
     ais.Decode(cases[0].line, 1);
     EXPECT_EQ(ais.GetNoTargets(), 5);
     EXPECT_EQ(ais.GetpTarget(0)->GetMessageCount(), 2);
+}
+
+// '@' is "no character": it ends a text, whatever follows it.
+TEST_F(AisTest, AtSignEndsTheText) {
+    Voyage v;
+    v.name = "GUATEMALA@@@@@@B";
+    v.callSign = "HP@1234";
+    v.destination = "BALBOA  @X";
+    CAis ais;
+    ASSERT_EQ(ais.Decode(VoyageLine(v).c_str(), 1), static_cast<unsigned long>(v.mmsi));
+    CAisTarget* t = nullptr;
+    ASSERT_EQ(ais.GetTarget(static_cast<unsigned long>(v.mmsi), &t), 1);
+    EXPECT_EQ(t->GetName(), "GUATEMALA");
+    EXPECT_EQ(t->GetCallSign(), "HP");
+    EXPECT_EQ(t->GetDestination(), "BALBOA");  // trailing spaces trimmed as before
+}
+
+// The stored target time-out survives a restart: the decoder does not write
+// its default over it.
+TEST_F(AisTest, StoredTargetTimeOutSurvivesARestart) {
+    {
+        CAis first;
+        EXPECT_EQ(first.GetTargetTimeout().GetTimeoutInterval(), 300);
+        first.GetTargetTimeout().SetTimeoutInterval(600);
+    }
+    CAis second;
+    EXPECT_EQ(second.GetTargetTimeout().GetTimeoutInterval(), 600);
+    EXPECT_EQ(second.GetTimeoutInterval(), 15);  // the device's own stays apart
 }
 
 TEST_F(AisTest, TwoSentenceStaticAndVoyageData) {
@@ -272,14 +300,19 @@ TEST_F(AisTest, FieldValueTables) {
 
     // Rate of turn: raw value -> text.
     struct Rot { long raw; const char* text; };
-    const Rot rots[] = {{0, "000.0"}, {-10, "-04.5"}, {10, "004.5"}, {127, "720.0"},
-                        {-127 & 0xFF, "-720.0"}, {128, nullptr}};
+    // Raw +-127: turning faster than 5 degrees in 30 s without a turn
+    // indicator, not 720 degrees a minute; no rate, only the direction.
+    const Rot rots[] = {{0, "000.0"}, {-10, "-04.5"}, {10, "004.5"}, {126, "708.7"},
+                        {127, "> 010.0"}, {-127 & 0xFF, "< -010.0"}, {128, nullptr}};
     for (const Rot& c : rots) {
         Report r;
         r.rot = c.raw;
         ais.Decode(PositionLine(r).c_str(), 1);
         CAisTarget* t = ais.GetpTarget(0);
         EXPECT_EQ(t->GetROTText(), c.text ? c.text : na) << c.raw;
+        if (c.raw == 127 || c.raw == (-127 & 0xFF)) {
+            EXPECT_EQ(t->GetROT(), DBL_MAX) << c.raw;
+        }
     }
 
     // "Not available" values are no values.

@@ -199,9 +199,34 @@ TEST_F(ArpaTest, ChecksumCheckingFollowsTheDeviceSetting) {
     CARPA arpa;
     const char* bad = "$RATTM,09,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A*00";
     EXPECT_EQ(arpa.Update(bad), 0);
+    // The checksum rules of every sentence: none, or a line run on, is
+    // refused; digits of either case pass.
+    EXPECT_EQ(arpa.Update("$RATTM,09,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A"), 0);
+    EXPECT_EQ(arpa.Update("$RATLL,01,5603.370,N,01859.976,E,ALPHA,015200.36,T,R*27$RATLL,02"), 0);
+    EXPECT_EQ(arpa.GetTarget(0)->GetTargetNumber(), -1);
+    EXPECT_EQ(arpa.Update("$RATTM,11,11.4,13.6,R,0.0,247.3,M,0.0,0.0,K,FERRY,L,,154125.00,A*5b"), 1);
     arpa.SetComputeChecksums(false);
     EXPECT_EQ(arpa.Update(bad), 1);
     EXPECT_EQ(arpa.GetTarget(8)->GetName(), "Target #09");
+}
+
+// A TLL whose latitude is far off the globe gives the target no position,
+// and a TTM without a bearing no position either (no bearing of 0).
+TEST_F(ArpaTest, UnusableFieldsGiveNoPosition) {
+    CARPA arpa;
+    arpa.SetComputeChecksums(false);
+    ASSERT_EQ(arpa.Update("$RATLL,03,23344044444444,N,01859.976,E,ALPHA,015200.36,T,R"), 1);
+    EXPECT_EQ(arpa.GetTarget(2)->GetPosition().y, DBL_MAX);
+    EXPECT_EQ(arpa.GetTarget(2)->GetLatitudeText(), "n/a");
+    CTarget own;
+    own.SetLatitude(0.9);
+    own.SetLongitude(0.01);
+    own.SetHeading(0.5);
+    arpa.SetOwnVesselTarget(&own);
+    ASSERT_EQ(arpa.Update("$RATTM,04,1.5,,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A"), 1);
+    EXPECT_EQ(arpa.GetTarget(3)->GetBearing(), -1.0);
+    EXPECT_EQ(arpa.GetTarget(3)->GetPosition().y, DBL_MAX);
+    arpa.SetOwnVesselTarget(nullptr);
 }
 
 }  // namespace

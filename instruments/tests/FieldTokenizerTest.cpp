@@ -47,8 +47,8 @@ TEST(FieldTokenizer, ChecksumSuffixIsStrippedAndJudged) {
         const char* remaining;
     } cases[] = {
         {"$GPGLL,4916.45,N,12311.12,W,225444,A,*1D\r\n", 1, "$GPGLL,4916.45,N,12311.12,W,225444,A,"},
-        // Right value in lowercase digits: not valid, still stripped.
-        {"$SDDBT,7.8,f,2.4,M,1.3,F*0d", 0, "$SDDBT,7.8,f,2.4,M,1.3,F"},
+        // Hexadecimal digits of either case, as other readers take them.
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*0d", 1, "$SDDBT,7.8,f,2.4,M,1.3,F"},
         {"$SDDBT,7.8,f,2.4,M,1.3,F*0E", 0, "$SDDBT,7.8,f,2.4,M,1.3,F"},
         // No '*': unchanged, not valid.
         {"$SDDBT,7.8,f,2.4,M,1.3,F\r\n", 0, "$SDDBT,7.8,f,2.4,M,1.3,F"},
@@ -129,10 +129,27 @@ TEST(SentenceChecksum, ComputeTestAndAppend) {
     EXPECT_EQ(COruk::OrukCheckSum("!AIVDM,1,1,,A,1,0*26"), 0u);
     EXPECT_EQ(COruk::OrukCheckSum(nullptr), 0u);
 
-    EXPECT_EQ(COruk::OrukCheck("$SDDBT,7.8,f,2.4,M,1.3,F*0D\r\n"), 1u);
-    EXPECT_EQ(COruk::OrukCheck("$SDDBT,7.8,f,2.4,M,1.3,F*0d"), 0u);
-    EXPECT_EQ(COruk::OrukCheck("$SDDBT,7.8,f,2.4,M,1.3,F*0"), 0u);
-    EXPECT_EQ(COruk::OrukCheck("$SDDBT,7.8,f,2.4,M,1.3,F"), 1u);  // no checksum to test
+    // The checksum: two hexadecimal digits of either case, then only the line
+    // end. No checksum, one digit, anything after it (a blank, the next
+    // sentence run on when a line end was lost) is refused.
+    struct Check {
+        const char* line;
+        unsigned result;
+    } checks[] = {
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*0D\r\n", 1},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*0D\n", 1},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*0D", 1},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*0d", 1},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*0", 0},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*", 0},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F", 0},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F\r\n", 0},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*0D ", 0},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*0Dx", 0},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*0D$SDDPT,2.4,0.5*54", 0},
+        {"$SDDBT,7.8,f,2.4,M,1.3,F*0G", 0},
+    };
+    for (const Check& c : checks) EXPECT_EQ(COruk::OrukCheck(c.line), c.result) << c.line;
     EXPECT_EQ(COruk::OrukCheck("!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26"), 0u);
     EXPECT_EQ(COruk::OrukCheck(nullptr), 0u);
 

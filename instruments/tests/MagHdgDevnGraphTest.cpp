@@ -110,6 +110,17 @@ TEST(DeviationTable, ReadingShortOddAndMissingFiles) {
     EXPECT_EQ(table.GetDeviation(20), 0.0);
     EXPECT_EQ(table.GetDeviation(360), 2.5);
 
+    // A deviation outside -180..180 degrees (6E12 would overflow the graph)
+    // makes the file unreadable and leaves the table as it was.
+    for (const char* bad : {"6E12", "-180.5", "inf", "nan"}) {
+        std::string lines;
+        for (int i = 0; i < 37; ++i) lines += i == 5 ? std::string(bad) + "\r\n" : "1.0\r\n";
+        WriteAll(path, lines);
+        EXPECT_EQ(table.ReadFile(path.c_str()), -12) << bad;
+        EXPECT_EQ(table.GetDeviation(0), 2.5) << bad;
+        EXPECT_EQ(table.GetDeviation(50), 1.0) << bad;
+    }
+
     // A missing file leaves the table as it was.
     EXPECT_EQ(table.ReadFile(TempPath("no-such-devn.dat").c_str()), -11);
     EXPECT_EQ(table.GetDeviation(0), 2.5);

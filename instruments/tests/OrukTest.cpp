@@ -248,36 +248,195 @@ TEST_F(OrukTest, ChecksumFailureDecodesNothingAndResetKeepsTheSetting) {
     EXPECT_NEAR(gps.GetWgs84Lat(), Dm(48, 7.038), 1e-12);
 }
 
-TEST_F(OrukTest, OnlyPositionSentencesKeepTheTimeOutAway) {
+// "No data" (the instrument is silent) and "no fix" (it talks, but gives no
+// valid position) are told apart: any sentence refreshes the data time-out,
+// only a valid fix the position time-out.
+TEST_F(OrukTest, DataAndPositionTimeOutsTellNoDataFromNoFix) {
     COruk gps;
     EXPECT_EQ(gps.Timeout(), 1);  // silent until the first data
+    EXPECT_EQ(gps.GetPositionTimedOut(), 1);
     gps.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
     EXPECT_EQ(gps.Timeout(), 0);
-    // Depth, heading, satellites and time keep arriving; the position does not.
+    EXPECT_EQ(gps.GetPositionTimedOut(), 0);
+    // The receiver keeps talking without a fix; a sounder and a compass too.
     for (int i = 0; i < 20; ++i) {
         Advance(1000);
+        gps.Decode("$GPGGA,030743.57,,,,,0,00,99.99,,,,,,*67");
+        gps.Decode("$GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99*30");
         gps.Decode("$SDDPT,2.4,0.5*54");
         gps.Decode("$HEHDT,274.07,T*19");
-        gps.Decode("$GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,,,,,*4D");
-        gps.Decode("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39");
+        EXPECT_EQ(gps.Timeout(), 0) << i;  // data keeps coming
     }
+    EXPECT_EQ(gps.GetPositionTimedOut(), 1);  // but no fix
+    EXPECT_EQ(gps.GetPositionSource(), -1);   // the latch is free again
+    EXPECT_EQ(gps.GetStatus(), NAV_STATUS_DATA_BAD);
+    EXPECT_EQ(gps.GetNarrative(), "Data Bad (No Position)");
+    EXPECT_EQ(gps.GetDepthSource(), COruk::PackId("DPT"));
+    EXPECT_EQ(gps.GetHeadingTimedOut(), 0);
+
+    // Silence: no data.
+    Advance(16'000);
     EXPECT_EQ(gps.Timeout(), 1);
     EXPECT_EQ(gps.GetStatus(), NAV_STATUS_TIMED_OUT);
-    EXPECT_EQ(gps.GetPositionSource(), -1);
     EXPECT_EQ(gps.GetNoSatsUsed(), 0);
+    EXPECT_EQ(gps.GetNarrative(), "Timed Out (No Position)");
+    EXPECT_EQ(gps.GetHeadingTimedOut(), 1);
     EXPECT_EQ(gps.GetDepthSource(), COruk::PackId("DPT"));  // survives
-    EXPECT_EQ(gps.GetHeadingTimedOut(), 0);                  // the heading kept coming
-    EXPECT_EQ(gps.GetNarrative(), "Timed Out (3D Position)");  // GSA fix mode
 
     // The first GLL latches again and the status follows the sentence.
     EXPECT_EQ(gps.Decode("$GPGLL,4916.45,N,12311.12,W,225444,A,*1D"), COruk::PackId("GLL"));
     EXPECT_EQ(gps.Timeout(), 0);
+    EXPECT_EQ(gps.GetPositionTimedOut(), 0);
     EXPECT_EQ(gps.GetStatus(), NAV_STATUS_NO_DIFFERENTIAL);
+}
 
-    // The heading time-out has its own clock.
-    Advance(16'000);
-    gps.Timeout();
-    EXPECT_EQ(gps.GetHeadingTimedOut(), 1);
+// The line with its checksum and line end.
+std::string Sentence(std::string body) {
+    COruk::AddCheckSum(body);
+    return body;
+}
+
+// A position whose latitude or longitude is unusable or missing is no
+// position: no fix, no GPS update, the previous position kept whole.
+TEST_F(OrukTest, CorruptOrHalfPositionIsNoFix) {
+    const char* const bodies[] = {
+        "$GPGGA,123520,48\x01" "07.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",  // control byte
+        "$GPGGA,123520,4807.0x8,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",          // bad number
+        "$GPGGA,123520,,,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",                   // longitude only
+        "$GPGGA,123520,4807.038,N,,,1,08,0.9,545.4,M,46.9,M,,",                    // latitude only
+        "$GPGGA,123520,4807.038,X,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",          // hemisphere X
+        "$GPGGA,123520,4807.038,N,01131.000,,1,08,0.9,545.4,M,46.9,M,,",           // no hemisphere
+        "$GPGGA,123520,9107.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",          // beyond 90
+        "$GPGGA,123520,4807.038,N,18131.000,E,1,08,0.9,545.4,M,46.9,M,,",          // beyond 180
+        "$GPGGA,123520,23344044444444,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",    // absurd
+        "$GPRMC,123520,A,4807.038,N,01131.000,w,022.4,084.4,230394,003.1,W",       // hemisphere w
+        "$GPRMC,123520,A,48O7.038,N,01131.000,E,022.4,084.4,230394,003.1,W",       // letter O
+        "$GPGLL,4807.038,N,0113E.000,E,225444,A,",                                 // bad number
+        "$GPGLL,4807.038,,01131.000,E,225444,A,",                                  // no hemisphere
+    };
+    const double lat = Dm(50, 30), lon = -Dm(1, 15);
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        const std::string line = Sentence(body);
+        const int id = COruk::PackSentenceId(line.c_str());
+        COruk gps;
+        // The previous fix from a sentence of the same kind, so the latch
+        // takes the corrupt one.
+        const std::string good = id == COruk::PackId("GLL")
+                                     ? COruk::MakeGLL(1000.0, lat, lon, 1)
+                                 : id == COruk::PackId("RMC")
+                                     ? COruk::MakeRMC(1000.0, 82, 1994, lat, lon, 1, 5.0, 90.0, 0.0)
+                                     : COruk::MakeGGA(1000.0, lat, lon, 1, 8, 0.9, 12.0, 47.0);
+        ASSERT_EQ(gps.Decode(good.c_str()), id);
+        EXPECT_EQ(gps.Decode(line.c_str()), 0);
+        EXPECT_EQ(gps.GetGpsUpdate(), 0);
+        EXPECT_NEAR(gps.GetWgs84Lat(), lat, 1e-9);
+        EXPECT_NEAR(gps.GetWgs84Lon(), lon, 1e-9);
+        EXPECT_EQ(gps.GetPqly(), 0);
+        EXPECT_EQ(gps.GetStatus(), NAV_STATUS_DATA_BAD);
+    }
+}
+
+// Only status A is a valid fix; the mode indicator N (data not valid) makes
+// no fix even with A.
+TEST_F(OrukTest, FixNeedsStatusAAndAValidMode) {
+    struct Case {
+        const char* body;
+        int result;  // 0 no fix, 1 a fix
+    } cases[] = {
+        {"$GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A", 1},
+        {"$GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,D", 1},
+        {"$GPRMC,123520,,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", 0},
+        {"$GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,N", 0},
+        {"$GPRMC,123520,X,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", 0},
+        {"$GPGLL,4807.038,N,01131.000,E,123520,A,A", 1},
+        {"$GPGLL,4807.038,N,01131.000,E,123520,,", 0},
+        {"$GPGLL,4807.038,N,01131.000,E,123520", 0},
+        {"$GPGLL,4807.038,N,01131.000,E,123520,A,N", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string line = Sentence(c.body);
+        COruk gps;
+        const int r = gps.Decode(line.c_str());
+        EXPECT_EQ(r, c.result ? COruk::PackSentenceId(line.c_str()) : 0);
+        EXPECT_EQ(gps.GetGpsUpdate(), c.result);
+        EXPECT_EQ(gps.GetPositionTimedOut(), c.result ? 0 : 1);
+        EXPECT_NEAR(gps.GetWgs84Lat(), c.result ? Dm(48, 7.038) : 0.0, 1e-12);
+    }
+}
+
+// Numbers count only when they are numbers as a whole; an empty field is no
+// 0: a receiver standing still sends no course, and the course stays.
+TEST_F(OrukTest, EmptyOrUnusableNumbersKeepTheirValues) {
+    COruk gps;
+    gps.Decode("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A");
+    ASSERT_DOUBLE_EQ(gps.GetCOG(), 84.4);
+    EXPECT_EQ(gps.Decode(Sentence("$GPRMC,123520,A,4807.038,N,01131.000,E,000.0,,230394,003.1,W")
+                             .c_str()),
+              COruk::PackId("RMC"));
+    EXPECT_DOUBLE_EQ(gps.GetCOG(), 84.4);
+    EXPECT_DOUBLE_EQ(gps.GetSOG(), 0.0);
+    gps.Decode(Sentence("$GPRMC,123521,A,4807.038,N,01131.000,E,0.D,E,230394,E,W").c_str());
+    EXPECT_DOUBLE_EQ(gps.GetSOG(), 0.0);
+    EXPECT_DOUBLE_EQ(gps.GetCOG(), 84.4);
+    EXPECT_DOUBLE_EQ(gps.GetMagneticVariation(), -3.1);
+    // A date of other than six digits is no date.
+    gps.Decode(Sentence("$GPRMC,123522,A,4807.038,N,01131.000,E,1.0,90.0,2303941,,").c_str());
+    EXPECT_EQ(gps.GetYear(), 1994);
+    EXPECT_EQ(gps.GetJulianDay(), 82);
+
+    COruk gga;
+    gga.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
+    gga.Decode(Sentence("$GPGGA,123520,4807.038,N,01131.000,E,1,E,,5X5.4,M,,M,,").c_str());
+    EXPECT_EQ(gga.GetNoSatsUsed(), 8);
+    EXPECT_DOUBLE_EQ(gga.GetHDOP(), 0.9);
+    EXPECT_DOUBLE_EQ(gga.GetWgs84Height(), 545.4);
+    EXPECT_DOUBLE_EQ(gga.GetGeoidalSeparation(), 46.9);
+}
+
+// A sounder that lost the bottom sends its depth sentence without a depth:
+// no depth update, the depth unavailable (not the old one flagged as new).
+TEST_F(OrukTest, DepthSentenceWithoutDepthMakesTheDepthUnavailable) {
+    COruk sounder;
+    EXPECT_EQ(sounder.Decode("$SDDBT,7.8,f,2.4,M,1.3,F*0D"), COruk::PackId("DBT"));
+    EXPECT_EQ(sounder.GetDepthUpdate(), 1);
+    EXPECT_TRUE(sounder.IsDepthAvailable());
+    EXPECT_EQ(sounder.Decode("$SDDBT,,f,,M,,F*28"), -1);
+    EXPECT_EQ(sounder.GetDepthUpdate(), 0);
+    EXPECT_FALSE(sounder.IsDepthAvailable());
+    EXPECT_EQ(sounder.GetDepth(), DBL_MAX);
+    EXPECT_EQ(sounder.Decode("$SDDPT,,0.5*7C"), -1);  // DPT takes the latch, has no depth
+    EXPECT_EQ(sounder.GetDepthUpdate(), 0);
+    EXPECT_FALSE(sounder.IsDepthAvailable());
+    EXPECT_EQ(sounder.Decode("$SDDPT,2.4,0.5*54"), COruk::PackId("DPT"));
+    EXPECT_EQ(sounder.GetDepthUpdate(), 1);
+    EXPECT_DOUBLE_EQ(sounder.GetDepth(), 2.4);
+    // A depth sentence failing the checksum is no new depth either.
+    EXPECT_EQ(sounder.Decode("$SDDPT,3.4,0.5*54"), -1);
+    EXPECT_EQ(sounder.GetDepthUpdate(), 0);
+    EXPECT_DOUBLE_EQ(sounder.GetDepth(), 2.4);
+}
+
+// With checking on, a line cut short (no "*hh") or two lines run together
+// are refused: no fix; checksum digits of either case pass.
+TEST_F(OrukTest, ChecksumRulesGuardTheFix) {
+    const std::string full = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+    for (size_t n = 1; n < full.size(); ++n) {
+        COruk gps;
+        EXPECT_EQ(gps.Decode(full.substr(0, n).c_str()), -1) << n;
+        EXPECT_EQ(gps.GetGpsUpdate(), 0) << n;
+    }
+    COruk gps;
+    EXPECT_EQ(gps.Decode((full + "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A")
+                             .c_str()),
+              -1);
+    EXPECT_EQ(gps.GetGpsUpdate(), 0);
+    EXPECT_EQ(gps.Decode("$SDDBT,7.8,f,2.4,M,1.3,F*0d"), COruk::PackId("DBT"));
+    // Checking off: a talker without checksums is read.
+    gps.SetComputeChecksums(false);
+    EXPECT_EQ(gps.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+              COruk::PackId("GGA"));
 }
 
 TEST_F(OrukTest, HeadingSentences) {

@@ -66,13 +66,11 @@ TEST(SentenceChecksum, RealSentencesPassAndAnyOneCharacterCorruptionFails) {
                 EXPECT_EQ(COruk::OrukCheck(bad.c_str()), 0u) << bad;
             }
         }
-        // The checksum in lowercase hexadecimal is refused as well.
+        // The checksum in lowercase hexadecimal passes, as other readers take it.
         std::string lower = line;
         for (size_t i = star + 1; i < lower.size(); ++i)
             lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i])));
-        if (lower != line) {
-            EXPECT_EQ(COruk::OrukCheck(lower.c_str()), 0u) << lower;
-        }
+        EXPECT_EQ(COruk::OrukCheck(lower.c_str()), 1u) << lower;
     }
 }
 
@@ -88,8 +86,9 @@ TEST(DecodeGGA, PositionTimeAndFixFromAnyTalker) {
          1.03},
         {kSentences[2], 9 * 3600 + 27 * 60 + 50, -Dm(53, 21.6802), -Dm(6, 30.3372), 61.7, 55.2, 1, 8,
          1.03},
-        // Empty HDOP: the altitude and separation keep their places.
-        {kSentences[4], 12 * 3600 + 35 * 60 + 19, Dm(48, 7.038), Dm(11, 31.0), 545.4, 46.9, 1, 8, 0.0},
+        // Empty HDOP: the altitude and separation keep their places, the
+        // HDOP keeps its value.
+        {kSentences[4], 12 * 3600 + 35 * 60 + 19, Dm(48, 7.038), Dm(11, 31.0), 545.4, 46.9, 1, 8, -5},
     };
     for (const Case& c : cases) {
         double utc = 0, lat = 0, lon = 0, height = 0, sep = 0, hdop = -5;
@@ -113,7 +112,8 @@ TEST(DecodeGGA, PositionTimeAndFixFromAnyTalker) {
               1);
     EXPECT_NEAR(height, 545.4 + 46.9, kTol);
 
-    // No fix: the sentence decodes and the previous position stays.
+    // No fix: the sentence decodes, the previous position and the empty HDOP
+    // stay.
     double utc = 0, lat = 0.5, lon = -0.25, hdop = 3;
     int quality = 1, sats = 9;
     ASSERT_EQ(COruk::DecodeGGA(kSentences[3], &utc, &lat, &lon, nullptr, nullptr, &quality, &sats, &hdop),
@@ -122,7 +122,7 @@ TEST(DecodeGGA, PositionTimeAndFixFromAnyTalker) {
     EXPECT_EQ(lon, -0.25);
     EXPECT_EQ(quality, 0);
     EXPECT_EQ(sats, 0);
-    EXPECT_EQ(hdop, 0.0);
+    EXPECT_EQ(hdop, 3.0);
 
     EXPECT_EQ(COruk::DecodeGGA("XGPGGA,123519,4807.038,N", &utc, &lat, &lon, nullptr, nullptr, nullptr,
                                nullptr, nullptr),
@@ -149,12 +149,13 @@ TEST(DecodeRMC, FixDateSpeedCourseAndVariation) {
     EXPECT_NEAR(cog, 84.4, kTol);
     EXPECT_NEAR(var, -3.1, kTol);
 
-    // An empty course does not take the date's place.
+    // An empty course (a receiver standing still) does not take the date's
+    // place and is no course of 0: the previous course stays.
     ASSERT_EQ(COruk::DecodeRMC(kSentences[6], &utc, &lat, &lon, &valid, &doy, &year, &sog, &cog, &var), 1);
     EXPECT_NEAR(lat * kDeg, -Dm(37, 51.65), kTol);
     EXPECT_NEAR(lon * kDeg, Dm(145, 7.36), kTol);
     EXPECT_EQ(sog, 0.0);
-    EXPECT_EQ(cog, 0.0);
+    EXPECT_NEAR(cog, 84.4, kTol);
     EXPECT_EQ(year, 1998);
     EXPECT_EQ(doy, DateToDayOfYear(13, 9, 1998));
     EXPECT_NEAR(var, 11.3, kTol);
@@ -198,13 +199,14 @@ TEST(DecodeGLL, PositionTimeAndStatus) {
     EXPECT_NEAR(lon * kDeg, Dm(1, 30.0), kTol);
     EXPECT_EQ(valid, 0);
     EXPECT_NEAR(utc, 1.0, kTol);
-    // All fields empty: decodes, valid, nothing else touched.
+    // All fields empty: decodes, not valid (only status A is), nothing else
+    // touched.
     lat = 0.3;
     utc = 77;
     ASSERT_EQ(COruk::DecodeGLL("$GPGLL,,,,,,*50", &utc, &lat, &lon, &valid), 1);
     EXPECT_EQ(lat, 0.3);
     EXPECT_EQ(utc, 77);
-    EXPECT_EQ(valid, 1);
+    EXPECT_EQ(valid, 0);
 }
 
 TEST(DecodeHHMMSS, TimeFieldRulesThroughGLL) {
@@ -218,6 +220,9 @@ TEST(DecodeHHMMSS, TimeFieldRulesThroughGLL) {
         {"123519.75", DBL_MAX, 45319.75},  // fraction; no-value output takes the time
         {"000010", 3 * 86400.0 + 500, 3 * 86400.0 + 10},  // days kept, time of day replaced
         {"1a3519", 5, 5},
+        {"12 519", 5, 5},
+        {"123519.7D", 5, 5},  // a time is a number as a whole
+        {"123519.", 5, 45319},
     };
     for (const Case& c : cases) {
         std::string line = std::string("$GPGLL,,,,,") + c.time + ",A";
@@ -315,6 +320,20 @@ TEST(DecodeGSV, PartsFillTheTable) {
     EXPECT_EQ(sats[10].azimuth, 244);
     EXPECT_EQ(sats[10].snr, 0);
     EXPECT_EQ(sats[11].prn, 0);
+
+    // Newer receivers append a signal identifier after the last block: it is
+    // no satellite. Only complete four-field blocks are read.
+    ASSERT_EQ(COruk::DecodeGSV("$GPGSV,3,3,10,28,26,288,31,32,38,065,41,1*4A", sats, &visible, &last),
+              1);
+    EXPECT_EQ(sats[8].prn, 28);
+    EXPECT_EQ(sats[9].prn, 32);
+    EXPECT_EQ(sats[9].snr, 41);
+    EXPECT_EQ(sats[10].prn, 0);
+    EXPECT_EQ(sats[10].elevation, 0);
+    EXPECT_EQ(sats[11].prn, 0);
+    ASSERT_EQ(COruk::DecodeGSV("$GPGSV,3,3,10,28,26,288,31,32,38,065*4A", sats, &visible, &last), 1);
+    EXPECT_EQ(sats[8].prn, 28);
+    EXPECT_EQ(sats[9].prn, 0);  // an incomplete block
 
     // Message 4 of 4 fills nothing but reports the last message.
     COruk::SatInfoDef before[12];
@@ -444,6 +463,15 @@ TEST(DecodeTLL, TargetPositionNameStatusAndReference) {
     EXPECT_NEAR(utc, 1 * 3600 + 52 * 60 + 0.36, kTol);
     EXPECT_EQ(status, 'T');
     EXPECT_TRUE(reference);
+
+    // A latitude of 23344044444444 degrees is no position: neither half is
+    // written.
+    lat = lon = DBL_MAX;
+    ASSERT_EQ(COruk::DecodeTLL("$RATLL,01,23344044444444,N,01859.976,E,ALPHA,015200.36,T,R", &utc,
+                               &lat, &lon, &number, &status, &reference, name, sizeof name),
+              1);
+    EXPECT_EQ(lat, DBL_MAX);
+    EXPECT_EQ(lon, DBL_MAX);
 }
 
 TEST(DecodeOSD, OwnShipData) {
@@ -466,14 +494,25 @@ TEST(DecodeOSD, OwnShipData) {
     EXPECT_EQ(valid, 0);
 }
 
-// Every prefix of every sentence (a line cut short by the receiver) goes
-// through every decoder without reading outside the line.
+// Every prefix of every sentence (a line cut short by the receiver): the
+// checksum test refuses it, the decoders of other sentences take nothing
+// from it, and its own decoder never gives a position other than the whole
+// line's (a cut latitude or longitude loses its hemisphere and is no
+// position).
 TEST(SentenceDecoders, TruncatedLinesAreHandledSafely) {
     for (const char* s : kSentences) {
         const std::string full = s;
-        for (size_t n = 0; n <= full.size(); ++n) {
+        const int id = COruk::PackSentenceId(s);
+        double fullLat = DBL_MAX, fullLon = DBL_MAX, utc = 0;
+        COruk::DecodeGGA(s, &utc, &fullLat, &fullLon, nullptr, nullptr, nullptr, nullptr, nullptr);
+        COruk::DecodeRMC(s, &utc, &fullLat, &fullLon, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr);
+        COruk::DecodeGLL(s, &utc, &fullLat, &fullLon, nullptr);
+        for (size_t n = 0; n < full.size(); ++n) {
             const std::string cut = full.substr(0, n);
             const char* line = cut.c_str();
+            SCOPED_TRACE(cut);
+            EXPECT_EQ(COruk::OrukCheck(line), 0u);
             double d[8] = {};
             int i[6] = {};
             bool b[3] = {};
@@ -482,20 +521,48 @@ TEST(SentenceDecoders, TruncatedLinesAreHandledSafely) {
             COruk::SatInfoDef sats[12];
             COruk::TTMDef ttm;
             HEADING_TYPES type = HEADING_NONE;
-            COruk::DecodeGGA(line, &d[0], &d[1], &d[2], &d[3], &d[4], &i[0], &i[1], &d[5]);
-            COruk::DecodeGLL(line, &d[0], &d[1], &d[2], &i[0]);
-            COruk::DecodeRMC(line, &d[0], &d[1], &d[2], &i[0], &i[1], &i[2], &d[3], &d[4], &d[5]);
-            COruk::DecodeGSA(line, &i[0], &i[1], sats, &d[0], &d[1], &d[2]);
-            COruk::DecodeGSV(line, sats, &i[0], &b[0]);
-            COruk::DecodeDBT(line, &d[0]);
-            COruk::DecodeDPT(line, &d[0], &d[1]);
-            COruk::DecodeHDT(line, &d[0], &type, &d[1]);
-            COruk::DecodeOSD(line, &i[0], &d[0], &i[1], &d[1], &c[0], &d[2], &c[1], &c[2]);
-            COruk::DecodeTTM(line, &ttm);
-            COruk::DecodeVTG(line, &d[0], &d[1], &d[2]);
-            COruk::DecodeZDA(line, &d[0], &i[0], &i[1], &i[2], &i[3]);
-            COruk::DecodeTLL(line, &d[0], &d[1], &d[2], &i[0], &c[0], &b[0], name, sizeof name);
-            COruk::OrukCheck(line);
+            const int cutId = n >= 6 ? id : 0;
+            auto expect = [&](const char(&kind)[4], int result) {
+                EXPECT_EQ(result, cutId == COruk::PackId(kind) ? 1 : 0) << kind;
+            };
+            // Positions: untouched, or the whole line's.
+            double lat = DBL_MAX, lon = DBL_MAX;
+            expect("GGA", COruk::DecodeGGA(line, &d[0], &lat, &lon, &d[3], &d[4], &i[0], &i[1], &d[5]));
+            expect("GLL", COruk::DecodeGLL(line, &d[0], &lat, &lon, &i[0]));
+            expect("RMC", COruk::DecodeRMC(line, &d[0], &lat, &lon, &i[0], &i[1], &i[2], &d[3], &d[4],
+                                           &d[5]));
+            expect("TLL", COruk::DecodeTLL(line, &d[0], &lat, &lon, &i[0], &c[0], &b[0], name,
+                                           sizeof name));
+            if (lat != DBL_MAX || lon != DBL_MAX) {
+                if (id == COruk::PackId("TLL")) {
+                    EXPECT_NEAR(lat * kDeg, Dm(56, 3.370), kTol);
+                    EXPECT_NEAR(lon * kDeg, Dm(18, 59.976), kTol);
+                } else {
+                    EXPECT_EQ(lat, fullLat);
+                    EXPECT_EQ(lon, fullLon);
+                }
+            }
+            expect("GSA", COruk::DecodeGSA(line, &i[0], &i[1], sats, &d[0], &d[1], &d[2]));
+            expect("DPT", COruk::DecodeDPT(line, &d[0], &d[1]) || cutId == COruk::PackId("DPT"));
+            EXPECT_EQ(COruk::DecodeOSD(line, &i[0], &d[0], &i[1], &d[1], &c[0], &d[2], &c[1], &c[2]),
+                      0);
+            expect("TTM", COruk::DecodeTTM(line, &ttm));
+            expect("VTG", COruk::DecodeVTG(line, &d[0], &d[1], &d[2]));
+            expect("ZDA", COruk::DecodeZDA(line, &d[0], &i[0], &i[1], &i[2], &i[3]));
+            // GSV needs its part numbers, depths a depth, headings an
+            // identifier of their family: they may refuse a cut line of their
+            // own kind, never accept one of another.
+            if (cutId != COruk::PackId("GSV")) {
+                EXPECT_EQ(COruk::DecodeGSV(line, sats, &i[0], &b[0]), 0);
+            }
+            if (cutId != COruk::PackId("DBT")) {
+                EXPECT_EQ(COruk::DecodeDBT(line, &d[0]), 0);
+            }
+            const bool heading = cutId == COruk::PackId("HDT") || cutId == COruk::PackId("HDG") ||
+                                 cutId == COruk::PackId("HDM");
+            if (!heading) {
+                EXPECT_EQ(COruk::DecodeHDT(line, &d[0], &type, &d[1]), 0);
+            }
             COruk::OrukCheckSum(line);
         }
     }

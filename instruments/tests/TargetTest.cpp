@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/AngleFormat.h"
 #include "foundation/Geodesy.h"
 #include "platform/core/Profile.h"
 #include "instruments/Target.h"
@@ -113,6 +114,21 @@ TEST_F(TargetTest, SpeedAndAngleTexts) {
     EXPECT_NEAR(t.GetPosition().y, 50.5 * kRad, 1e-15);
     t.SetLatitude(DBL_MAX);
     EXPECT_EQ(t.GetLatitudeText(), "n/a");
+}
+
+// The position texts follow the preferred style when shown: no setting is
+// read while positions arrive, and a changed preference shows at once.
+TEST_F(TargetTest, PositionTextsFollowThePreferenceWhenShown) {
+    CTarget t;
+    t.SetLatitude(50.5 * kRad);
+    t.SetLongitude(-1.25 * kRad);
+    ASSERT_EQ(t.GetLatitudeText(), "50\xC2\xB0 30'.000000N");
+    ASSERT_EQ(WriteAngleSetting("Lat/Lon Preference", ANGLE_DEGREES), 1);
+    EXPECT_EQ(t.GetLatitudeText(), FormatAngle(50.5 * kRad, ANGLE_LATITUDE | ANGLE_DEGREES));
+    EXPECT_EQ(t.GetLongitudeText(), FormatAngle(-1.25 * kRad, ANGLE_LONGITUDE | ANGLE_DEGREES));
+    EXPECT_NE(t.GetLatitudeText(), "50\xC2\xB0 30'.000000N");
+    ASSERT_EQ(WriteAngleSetting("Lat/Lon Preference", ANGLE_DM), 1);
+    EXPECT_EQ(t.GetLatitudeText(), "50\xC2\xB0 30'.000000N");
 }
 
 TEST_F(TargetTest, PredictorIntervalCounts) {

@@ -5,6 +5,9 @@
 // starts the threads with the message target and the lock they share; it
 // stops the threads (StopThreads, or by destroying the collection) before
 // that lock and target go away.
+//
+// Threads: the collection itself belongs to the window thread; its reader
+// threads reach only their own port, under the lock given to StartThreads.
 #include <mutex>
 #include <vector>
 

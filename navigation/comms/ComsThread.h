@@ -9,6 +9,11 @@
 // it; a disabled thread finishes its current pass first). Stop ends the loop
 // and joins within one poll; the destructor stops the thread and closes its
 // port.
+//
+// Threads: the control calls and the setters belong to the window thread, Run
+// to the reader thread. The enable flag is guarded by the thread's own state
+// lock; the stop, busy and callback flags, the target and the lock pointer are
+// atomics; the port is only touched under the lock shared with the owner.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>

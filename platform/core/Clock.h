@@ -2,6 +2,9 @@
 // The monotonic clock: time-outs and ages are measured on it, so a change of
 // the wall clock (daylight saving, a time step from a GPS) never makes every
 // time-out expire at once. Tests replace its source to step time by hand.
+//
+// Threads: NowMs and NowSeconds may be called from any thread; the source is
+// replaced under the clock's own lock.
 #include <cstdint>
 #include <functional>
 

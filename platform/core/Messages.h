@@ -7,6 +7,10 @@
 // turns posts into queued events on its own thread; CQueueMessageTarget
 // collects them for core code and tests. A posted message carries values,
 // never a pointer into the poster's buffers.
+//
+// Threads: RegisterWindowMessage and every CQueueMessageTarget call may come
+// from any thread; the name table and each queue are guarded by their own
+// lock.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>

@@ -34,7 +34,8 @@ extern const HKEY HKEY_LOCAL_MACHINE;
 // registry::Reset (then naming the key in the newly opened database). Writes
 // through a handle whose key was deleted meanwhile fail with
 // ERROR_KEY_DELETED. A closed handle is recognised (ERROR_INVALID_HANDLE).
-// Every call is thread-safe.
+// Threads: every call may come from any thread; the database connection is
+// guarded by the store's own lock.
 
 // Value types.
 constexpr DWORD REG_NONE = 0;
