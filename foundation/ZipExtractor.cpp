@@ -60,7 +60,7 @@ bool NoLinkOnTheWay(const std::string& folder, const std::string& relative) {
 
 bool IsSafeZipEntryName(const std::string& entryName) {
   const std::string name = text::NormalizeSeparators(entryName);
-  if (name.empty() || name[0] == '/') return false;
+  if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) return false;
   if (name.size() >= 2 && name[1] == ':') return false;
   size_t start = 0;
   while (start <= name.size()) {

@@ -53,6 +53,8 @@ TEST(ZipEntryNames, OnlyNamesInsideTheFolderAreSafe) {
       {"a\\..\\..\\x", false},      {"C:/x", false},         {"c:x", false},        {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSafeZipEntryName(c.name), c.safe) << c.name;
+  // A name the file system would cut short at a zero byte.
+  EXPECT_FALSE(IsSafeZipEntryName(std::string("a.txt\0.sh", 9)));
 }
 
 TEST(ZipExtractor, FindsEntriesByExtensionAndExtractsThemWhole) {
