@@ -1,9 +1,10 @@
 #pragma once
 // What the chart windows need of the catalogue without a window: the chart
-// file of a chart number, the row order of the chart manager's list, and the
-// progress callback type of the long chart operations.
+// file of a chart number and the row order of the chart manager's list.
 #include <cstdint>
 #include <string>
+
+#include "foundation/ProgressMode.h"  // enumProgressMode, ChartProgressFunction
 
 class CGTIFFChartCatalogue;
 class CWnd;
@@ -33,15 +34,3 @@ struct ChartRow {
 // sorts by title (without regard to case), the scale column by scale, each
 // then by number. A strict weak order in both directions.
 int CompareChartRows(const ChartRow& a, const ChartRow& b, int column, bool ascending);
-
-// Progress of a long chart operation: start, step, end (any other value).
-enum enumProgressMode : int32_t {
-  PROGRESS_START = 0,
-  PROGRESS_STEP = 1,
-  PROGRESS_END = 2,
-};
-
-// The exported progress callbacks: (text, position, maximum, mode, parent
-// window) -> 1, or -1 when the progress window cannot be created.
-using ChartProgressFunction = int (*)(const char* text, int position, int maximum, enumProgressMode mode,
-                                      CWnd* parent);

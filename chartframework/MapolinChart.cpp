@@ -248,7 +248,7 @@ void CMapolinChart::Close() {
   m_tiepoints.shrink_to_fit();
 }
 
-void CMapolinChart::CloseGTIFF() {
+bool CMapolinChart::CloseGTIFF() {
   std::string chartFile = m_pTIFF != nullptr ? TIFFFileName(m_pTIFF) : "";
   if (m_keys != nullptr) {
     ChartKeysFree(m_keys);
@@ -266,7 +266,7 @@ void CMapolinChart::CloseGTIFF() {
     XTIFFClose(m_pWriteTIFF);
     m_pWriteTIFF = nullptr;
   }
-  if (chartFile.empty() || m_tempPath.empty()) return;
+  if (chartFile.empty() || m_tempPath.empty()) return true;
 
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -274,15 +274,24 @@ void CMapolinChart::CloseGTIFF() {
   ec.clear();
   fs::rename(m_tempPath, chartFile, ec);
   if (ec) {
-    // Another file system: copy, then remove the temporary file.
+    // Another file system: copy beside the chart file first and rename that
+    // over it, so a copy that fails half way never spoils the chart file.
     ec.clear();
-    fs::copy_file(m_tempPath, chartFile, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::remove(m_tempPath, ec);
+    const std::string beside = chartFile + ".copying";
+    fs::copy_file(m_tempPath, beside, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(beside, chartFile, ec);
+    if (ec) {
+      std::error_code ignored;
+      fs::remove(beside, ignored);
+    } else {
+      fs::remove(m_tempPath, ec);
+      ec.clear();
+    }
   }
-  if (ec) {
-    std::string text = Format("CloseGTIFF(). Unable to move %s to %s.\n", m_tempPath.c_str(), chartFile.c_str());
-    ReportEventLog(EVENTLOG_ERROR_TYPE, 104, 400, text);
-  }
+  if (!ec) return true;
+  std::string text = Format("CloseGTIFF(). Unable to move %s to %s.\n", m_tempPath.c_str(), chartFile.c_str());
+  ReportEventLog(EVENTLOG_ERROR_TYPE, 104, 400, text);
+  return false;
 }
 
 int CMapolinChart::ImportChartTIFF(const std::string& path) {

@@ -114,8 +114,11 @@ class CMapolinChart {
   int LoadChart(const std::string& path);
   void Close();
   // Releases the chart file's handles and those of a chart being written;
-  // a written chart (temporary path set) is moved over the chart file.
-  void CloseGTIFF();
+  // a written chart (temporary path set) is moved over the chart file. False
+  // when it could not be moved: the chart file is left as it was, the
+  // temporary file is kept, the event log has the reason and the caller
+  // tells the user; true otherwise.
+  bool CloseGTIFF();
   // Replaces the raster by another TIFF file, keeping the georeferencing.
   // 1, or 0 after which the chart is closed.
   int ImportChartTIFF(const std::string& path);

@@ -1,7 +1,5 @@
 #include "controls/PathDialogs.h"
 
-#include <unzip.h>
-
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -18,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "foundation/ZipExtractor.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
@@ -144,63 +143,18 @@ bool LaunchMSMediaPlayer(const std::string& file, QWidget* /*parent*/, int /*fla
   return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-namespace {
-
-bool SafeEntryName(const std::string& name) {
-  if (name.empty() || name[0] == '/') return false;
-  if (name.size() >= 2 && name[1] == ':') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
-}  // namespace
-
 int UnzipArchive(const std::string& archive, const std::string& targetFolder) {
-  unzFile zip = unzOpen(text::NormalizeSeparators(archive).c_str());
-  if (!zip) return -1;
-  const std::string target = folders::WithSlash(targetFolder);
-  folders::CreateFolderTree(target);
+  // The extractor refuses names leaving the folder ("..", absolute, drive
+  // letters) and links, and replaces a file only with a complete entry.
+  CZipExtractor zip;
+  if (!zip.Open(archive)) return -1;
+  zip.SetTargetFolder(targetFolder);
   int written = 0;
-  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-    char nameBuf[1024] = {};
-    unz_file_info info{};
-    if (unzGetCurrentFileInfo(zip, &info, nameBuf, sizeof nameBuf - 1, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
-    std::string name = text::NormalizeSeparators(nameBuf);
-    if (name.empty() || name.back() == '/') continue;
-    // Never write outside the target folder: no absolute names, no drive
-    // letters, no ".." component.
-    if (!SafeEntryName(name)) continue;
-    const std::string out = target + name;
-    const size_t slash = out.rfind('/');
-    folders::CreateFolderTree(out.substr(0, slash + 1));
-    if (unzOpenCurrentFile(zip) != UNZ_OK) continue;
-    // Extract beside the target and rename over it only when the whole entry
-    // was read and written, so a damaged archive never destroys a file that
-    // was installed before.
-    const std::string part = out + ".part";
-    FILE* f = std::fopen(part.c_str(), "wb");
-    bool ok = f != nullptr;
-    char buf[2048];
-    int n = 0;
-    while (ok && (n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0)
-      ok = std::fwrite(buf, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
-    if (n < 0) ok = false;
-    if (f && std::fflush(f) != 0) ok = false;
-    if (f && std::fclose(f) != 0) ok = false;
-    if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
-    if (ok && std::rename(part.c_str(), out.c_str()) != 0) ok = false;
-    if (ok)
-      ++written;
-    else
-      std::remove(part.c_str());
+  for (bool more = zip.FindFirstEntry(nullptr); more; more = zip.FindNextEntry(nullptr)) {
+    ZipEntryInfo info;
+    if (!zip.GetCurrentEntryInfo(info) || info.folder) continue;
+    if (zip.ExtractCurrentEntry(nullptr, false)) ++written;
   }
-  unzClose(zip);
   return written;
 }
 

@@ -54,8 +54,9 @@ bool LaunchMSMediaPlayer(const std::string& file, QWidget* parent, int flag = 0)
 bool UnzipDataFilesFromMedia(const std::string& dataName, const std::string& archiveExtension,
                              const std::string& targetFolder, QWidget* parent);
 // Unpacks every file of a ZIP archive into a folder; the number of files
-// written, -1 when the archive cannot be opened. Entry names leaving the
-// folder ("..", absolute) are skipped.
+// written, -1 when the archive cannot be opened. Entries whose names leave
+// the folder ("..", absolute), links and damaged entries are skipped (see
+// CZipExtractor); a file is replaced only by a complete entry.
 int UnzipArchive(const std::string& archive, const std::string& targetFolder);
 
 // A modal folder chooser.

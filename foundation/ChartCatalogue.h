@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Geometry.h"  // tagXY
+#include "foundation/Geometry.h"      // tagXY
+#include "foundation/ProgressMode.h"  // ChartProgressFunction
+
+class CWnd;
 
 // One point of a chart's bounding polygon: chart pixel and position
 // (X longitude, Y latitude, radians).
@@ -130,6 +133,30 @@ class CGTIFFChartCatalogue {
   std::string GetChartWithHighestValue(unsigned* scale) const;
   // Folder, base-number folder and file form of the number (no extension).
   std::string GetChartPath(const std::string& number) const;
+
+  // Chart installation (ChartInstall.h): this is the installed catalogue.
+  //
+  // InstallFolio copies the charts of the source catalogue (a folio's
+  // "Folio.CAT" on a medium or unpacked from an archive) with their notes and
+  // tif files and the medium's corrections, and enters them here. Every file
+  // is first copied into a folder beside the chart folder; only when all of
+  // them were copied are they moved into place and the catalogue written
+  // once, so a failure leaves the charts and the catalogue as they were. An
+  // empty source path does nothing (1). 1 on success, else a negative code
+  // (a chart error code, or -12 a file of the medium could not be read, -13
+  // the chart folder could not be written), the failure shown through the
+  // chart message function. A source catalogue that cannot be read throws
+  // UnableToOpenChartCatalogueError. The progress callback may be null.
+  int InstallFolio(const std::string& mediaRoot, const std::string& sourceCatalogue, const std::string& folioName,
+                   CWnd* window, ChartProgressFunction progress);
+  // Unpacks a chart archive ("CHT") into the extraction folder and installs
+  // its folio with InstallFolio. A missing archive does nothing (true). An
+  // archive that is not a zip archive, holds an entry that is unsafe (a name
+  // leaving the folder, a link) or damaged, or holds no "Charts/*.cat", is
+  // refused with "Not a valid Chart file" and the reason (false), and nothing
+  // is installed. False as well when the installation failed.
+  bool InstallFromZip(const std::string& mediaRoot, const std::string& archive, const std::string& folioName,
+                      CWnd* window, ChartProgressFunction progress);
 
   const std::string& GetPath() const { return m_path; }
   const std::string& GetFolder() const { return m_folder; }

@@ -10,6 +10,7 @@
 
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/Dib.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/RecordingDC.h"
 #include "testsupport/TestEnv.h"
 
@@ -251,7 +252,7 @@ TEST(MapolinChartImport, CloseGTIFFMovesTheWrittenChart) {
   CMapolinChart chart;
   ASSERT_EQ(chart.LoadChart(path), 1);
   chart.m_tempPath = temp;
-  chart.CloseGTIFF();
+  EXPECT_TRUE(chart.CloseGTIFF());
   EXPECT_FALSE(std::filesystem::exists(temp));
   std::ifstream in(path);
   std::string text;
@@ -263,6 +264,31 @@ TEST(MapolinChartImport, CloseGTIFFMovesTheWrittenChart) {
   auto size = std::filesystem::file_size(other);
   CMapolinChart chart2;
   ASSERT_EQ(chart2.LoadChart(other), 1);
-  chart2.CloseGTIFF();
+  EXPECT_TRUE(chart2.CloseGTIFF());
   EXPECT_EQ(std::filesystem::file_size(other), size);
+}
+
+TEST(MapolinChartImport, CloseGTIFFReportsAMoveThatFailedAndKeepsTheWrittenChart) {
+  namespace fs = std::filesystem;
+  std::string path = WriteTestChart("blocked.tif", MercatorChart(20, 10));
+  std::string temp = testenv::Root() + "blocked.tmp";
+  { std::ofstream(temp) << "new contents"; }
+  CMapolinChart chart;
+  ASSERT_EQ(chart.LoadChart(path), 1);
+  chart.m_tempPath = temp;
+  // Something that no file can replace now sits at the chart's path.
+  fs::remove(path);
+  fs::create_directories(path + "/inside");
+  std::vector<EventLogReport> reports;
+  eventlog::SetHookForTest([&](const EventLogReport& r) { reports.push_back(r); });
+  EXPECT_FALSE(chart.CloseGTIFF());
+  eventlog::SetHookForTest(nullptr);
+  std::ifstream in(temp);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "new contents");
+  EXPECT_TRUE(fs::is_directory(path + "/inside"));
+  EXPECT_FALSE(fs::exists(path + ".copying"));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].text, "CloseGTIFF(). Unable to move " + temp + " to " + path + ".\n");
 }

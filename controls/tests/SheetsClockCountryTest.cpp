@@ -1,7 +1,6 @@
 // Tests of the sheets and bars, the about box, archives on media, the clock
 // edit, the country flags and the check matrix dialog.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -17,6 +16,7 @@
 #include "foundation/LabelFont.h"
 #include "platform/core/RecordingDC.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "testsupport/ZipWriter.h"
 #include "controls/BaseAboutDlg.h"
 #include "controls/CountryBitmap.h"
 #include "controls/EditClock.h"
@@ -56,19 +56,11 @@ std::string Scratch(const std::string& name) {
   return dir;
 }
 
-// A zip archive with the given entries (name, content), made with minizip.
+// A zip archive with the given entries (name, content).
 void MakeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
-  zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-  ASSERT_NE(zf, nullptr);
-  for (const auto& [name, content] : entries) {
-    zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                  Z_DEFAULT_COMPRESSION),
-              ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zf, content.data(), unsigned(content.size())), ZIP_OK);
-    ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
-  }
-  ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+  std::vector<testzip::Entry> list;
+  for (const auto& [name, content] : entries) list.push_back({name, content});
+  ASSERT_TRUE(testzip::WriteZip(path, list));
 }
 
 std::string ReadAll(const std::string& path) {

@@ -1,0 +1,94 @@
+#pragma once
+// Chart installation: finding chart media, comparing the folio on a medium
+// with the installed one, copying chart files, and the texts of the chart
+// error codes. The installation itself is CGTIFFChartCatalogue::InstallFolio
+// and CGTIFFChartCatalogue::InstallFromZip (ChartCatalogue.h).
+//
+// A folio is a folder "Charts" holding "Folio.CAT" and one sub-folder per
+// chart base number. It comes on a chart medium (a mounted removable file
+// system, or the installed data folder, which serves as the installation
+// medium) or in a chart archive: a zip file with the extension "CHT" at the
+// top of a medium or in the download folder "Quorvane Download" of the home
+// folder (the stand-in for drive C). Names are matched without regard to case.
+//
+//   installed catalogue  <application data folder>Charts/Folio.CAT
+//   extraction folder    <ProgramData folder>Extract/ (exists only while an
+//                        archive is read or installed)
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/ChartCatalogue.h"
+
+class CWnd;
+
+// Results of the installation besides the chart error codes below.
+constexpr int CHART_INSTALL_READ_ERROR = -12;   // a file of the medium could not be read
+constexpr int CHART_INSTALL_WRITE_ERROR = -13;  // the chart folder could not be written
+
+// Chart error codes with texts (see FormatChartErrorMessage).
+constexpr int CHART_ERROR_CATALOGUE_NOT_FOUND = -20;
+constexpr int CHART_ERROR_CATALOGUE_CORRUPT = -102;
+constexpr int CHART_ERROR_CATALOGUE_CLOSE = -104;
+constexpr int CHART_ERROR_CHART_NOT_FOUND = -122;
+
+// The text of the archive that is not a chart archive.
+constexpr const char* kNotAValidChartFile = "Not a valid Chart file";
+
+std::string GetInstalledCataloguePath();
+std::string GetChartExtractionFolder();
+// <home folder>Quorvane Download/
+std::string GetChartDownloadFolder();
+
+// The chart archives at the top of a folder ("*.CHT"), in name order.
+std::vector<std::string> FindChartArchives(const std::string& folder);
+// The catalogues of a medium ("Charts/*.CAT"), in name order.
+std::vector<std::string> FindMediaCatalogues(const std::string& root);
+
+// The root (ending in '/') of the first chart medium holding chart archives
+// or a chart catalogue; the home folder when only the download folder holds
+// archives; "" when nothing is found.
+std::string FindChartMediaDrive();
+// 1 when the folio on the media is newer than the installed one, has no
+// date, or nothing of it is installed; 0 for the same year or when no folio
+// is found; -1 when the medium's folio is older.
+int CompareChartMediaFolio();
+// The folio name and year of a catalogue (an empty catalogue is created when
+// the file is missing); true when the name is not empty and the year above 0.
+bool ReadCatalogueFolio(const std::string& path, std::string& name, int& year);
+// The highest folio year of the installed entries belonging to every folio
+// of the code (the same letter, all its bits); 1 when one above 0 was found.
+uint8_t GetInstalledFolioYear(const std::string& cataloguePath, const std::string& folioCode, int& year);
+// The folio of the first entry of an archive whose name holds ".CAT"
+// (unpacked into the extraction folder, which is removed afterwards); 1 when
+// it gave a name and a year.
+uint8_t ReadZipFolio(const std::string& archive, std::string& name, int& year);
+
+// The label of the file system mounted exactly at root ("" when none or
+// root is not a mount point). The second form reads a mounts table (the
+// format of /proc/self/mounts) and a folder of label links (/dev/disk/by-label).
+std::string GetVolumeLabel(const std::string& root);
+std::string VolumeLabelFromMounts(const std::string& root, const std::string& mountsText,
+                                  const std::string& labelFolder);
+
+// Copies every file of the source folder whose name matches "*." + pattern
+// (without regard to case; the pattern may hold '*') into the destination
+// folder under its own name, replacing a file there, each through a
+// temporary file. True when every match was copied (also when none matched).
+bool CopyFilesByExtension(const std::string& source, const std::string& destination, const std::string& pattern);
+bool CopyNteFiles(const std::string& source, const std::string& destination);  // "NTE"
+bool CopyCrnFiles(const std::string& source, const std::string& destination);  // "CRN"
+bool CopyTifFiles(const std::string& source, const std::string& destination);  // "tif*"
+
+// The text of a chart error code, with the chart name put in where the text
+// has one, followed by " [code].\n"; for a code without a text only that
+// suffix is appended to what text held.
+void FormatChartErrorMessage(int code, const std::string& chartName, std::string& text);
+
+// How the installation tells the user of a failure: the ui installs a
+// function that shows an error box (foundation/ui/ChartInstallMessages.h);
+// without one the text goes to the event log.
+using ChartMessageFunction = std::function<void(const std::string& text, CWnd* parent)>;
+void SetChartMessageFunction(ChartMessageFunction function);
+void ShowChartMessage(const std::string& text, CWnd* parent);

@@ -1,0 +1,446 @@
+#include "foundation/ChartInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "foundation/AppInfo.h"
+#include "foundation/TextHelpers.h"
+#include "platform/core/Text.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/ZipWriter.h"
+
+namespace fs = std::filesystem;
+using testzip::Entry;
+using testzip::EntryKind;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// Every file below a folder with its content ("/" marks a folder).
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  if (!fs::exists(folder)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string rel = fs::relative(e.path(), folder).string();
+    out[rel] = e.is_directory() ? "/" : ReadAll(e.path().string());
+  }
+  return out;
+}
+
+struct Chart {
+  std::string number;
+  std::string content;  // the chart file's bytes
+  std::string name;
+  std::string folioDate = "01/03/2019";
+  std::string membership = "M4";
+};
+
+CGTIFFChartCatalogueEntry EntryOf(const Chart& c) {
+  CGTIFFChartCatalogueEntry e;
+  e.m_number = c.number;
+  e.m_name = c.name.empty() ? "Chart " + c.number : c.name;
+  e.m_area = "Channel";
+  e.m_folioDate = c.folioDate;
+  e.m_editionDate = "01/01/2018";
+  e.m_printDate = "02/01/2018";
+  e.m_scale = 50000;
+  e.m_folioMembership = c.membership;
+  e.m_vertexes = {{0, 0, -0.01, 0.87}, {99, 0, 0.01, 0.87}, {99, 99, 0.01, 0.86}, {0, 99, -0.01, 0.86}};
+  return e;
+}
+
+// A folio on a medium: <root>Charts/Folio.CAT, per chart
+// <root>Charts/<base>/<file>.GTX and the vertex file.
+std::string MakeFolio(const std::string& root, const std::string& folioName, const std::vector<Chart>& charts) {
+  const std::string folder = root + "Charts/";
+  fs::create_directories(folder);
+  CGTIFFChartCatalogue catalogue(folder + "Folio.CAT", true);
+  catalogue.SetFolioName(folioName);
+  for (const Chart& c : charts) {
+    const std::string base = folder + ChartBaseNumberToFileName(c.number) + "/";
+    fs::create_directories(base);
+    WriteFile(base + ChartNumberToFileName(c.number) + ".GTX", c.content);
+    catalogue.InsertEntry(EntryOf(c), false);
+  }
+  catalogue.Write();
+  return folder + "Folio.CAT";
+}
+
+// The files of a folio folder as archive entries (names relative to root).
+std::vector<Entry> ArchiveEntries(const std::string& root) {
+  std::vector<Entry> out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) out.push_back({fs::relative(e.path(), root).string(), ReadAll(e.path().string())});
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return out;
+}
+
+struct ProgressCall {
+  std::string text;
+  int position, maximum;
+  enumProgressMode mode;
+};
+std::vector<ProgressCall> g_progress;
+int RecordProgress(const char* text, int position, int maximum, enumProgressMode mode, CWnd*) {
+  g_progress.push_back({text, position, maximum, mode});
+  return 1;
+}
+
+class ChartInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    medium = testenv::MakeDir("medium");
+    home = testenv::MakeDir("home");
+    setenv("ZARN_DATA_DIR", medium.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    fs::create_directories(GetAppDataFolder() + "Charts");
+    installedPath = GetInstalledCataloguePath();
+    chartFolder = GetAppDataFolder() + "Charts/";
+    SetChartMessageFunction([this](const std::string& text, CWnd*) { messages.push_back(text); });
+    g_progress.clear();
+  }
+  void TearDown() override {
+    SetChartMessageFunction(nullptr);
+    unsetenv("ZARN_DATA_DIR");
+  }
+
+  std::string medium, home, installedPath, chartFolder;
+  std::vector<std::string> messages;
+};
+
+const std::vector<Chart> kFolio2019 = {
+    {"1234", "chart 1234 of 2019", ""}, {"1234 A", "inset A of 2019", ""}, {"5678", "chart 5678 of 2019", ""}};
+
+}  // namespace
+
+TEST_F(ChartInstall, FolioFromAMediumInstallsWithItsNotesAndCorrections) {
+  const std::string source = MakeFolio(medium, "M4", kFolio2019);
+  WriteFile(medium + "Charts/1234/1234.NTE", "notes");
+  WriteFile(medium + "Charts/5678/5678.tiff", "tif beside");
+  WriteFile(medium + "Charts/5678/5678.doc", "not copied");
+  WriteFile(medium + "CORRECTIONS/1234.CRN", "correction");
+  EXPECT_EQ(FindChartMediaDrive(), medium);
+  ASSERT_EQ(FindMediaCatalogues(medium), std::vector<std::string>{source});
+  EXPECT_EQ(CompareChartMediaFolio(), 1);  // nothing installed yet
+
+  CGTIFFChartCatalogue installed(installedPath, true);
+  // An empty source path does nothing.
+  EXPECT_EQ(installed.InstallFolio(medium, "", "M4", nullptr, &RecordProgress), 1);
+  EXPECT_TRUE(g_progress.empty());
+
+  ASSERT_EQ(installed.InstallFolio(medium, source, "M4", nullptr, &RecordProgress), 1);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(ReadAll(chartFolder + "1234/1234.GTX"), "chart 1234 of 2019");
+  EXPECT_EQ(ReadAll(chartFolder + "1234/1234_A.GTX"), "inset A of 2019");
+  EXPECT_EQ(ReadAll(chartFolder + "5678/5678.GTX"), "chart 5678 of 2019");
+  EXPECT_EQ(ReadAll(chartFolder + "1234/1234.NTE"), "notes");
+  EXPECT_EQ(ReadAll(chartFolder + "5678/5678.tiff"), "tif beside");
+  EXPECT_FALSE(fs::exists(chartFolder + "5678/5678.doc"));
+  EXPECT_EQ(ReadAll(GetAppDataFolder() + "Corrections/1234.CRN"), "correction");
+  // No staging or backup folder is left beside the charts.
+  for (const auto& e : fs::directory_iterator(GetAppDataFolder()))
+    EXPECT_TRUE(e.path().filename() == "Charts" || e.path().filename() == "Corrections") << e.path();
+
+  // The catalogue on disk lists the charts with their outlines.
+  CGTIFFChartCatalogue reread(installedPath, false);
+  ASSERT_EQ(reread.GetEntryCount(), 3);
+  EXPECT_TRUE(reread.IsCRCValid());
+  EXPECT_EQ(reread.GetEntry(1).m_number, "1234 A");
+  EXPECT_EQ(reread.GetEntry(1).m_vertexes.size(), 4u);
+  EXPECT_TRUE(reread.GetEntry(2).Contains(tagXY{0.0, 0.865}));
+  EXPECT_EQ(CompareChartMediaFolio(), 0);  // the same year is installed
+
+  ASSERT_EQ(g_progress.size(), 5u);
+  EXPECT_EQ(g_progress.front().text, "Installing M4 Charts .. ");
+  EXPECT_EQ(g_progress.front().mode, PROGRESS_START);
+  EXPECT_EQ(g_progress.front().maximum, 3);
+  EXPECT_EQ(g_progress[3].mode, PROGRESS_STEP);
+  EXPECT_EQ(g_progress[3].position, 2);
+  EXPECT_EQ(g_progress.back().mode, PROGRESS_END);
+  EXPECT_EQ(g_progress.back().position, 3);
+}
+
+TEST_F(ChartInstall, UpdateReplacesOnlyItsOwnCharts) {
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_EQ(installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr), 1);
+  WriteFile(chartFolder + "5678/5678.NTE", "the user's own notes");
+  const std::string before1234 = ReadAll(chartFolder + "1234/1234.GTX");
+
+  const std::string update = testenv::MakeDir("update");
+  const std::string source =
+      MakeFolio(update, "M4", {{"1234 A", "inset A of 2020", "Inset A (new edition)", "01/03/2020"},
+                               {"9000", "new chart 9000", "", "01/03/2020"}});
+  ASSERT_EQ(installed.InstallFolio(update, source, "M4", nullptr, nullptr), 1);
+
+  EXPECT_EQ(ReadAll(chartFolder + "1234/1234_A.GTX"), "inset A of 2020");
+  EXPECT_EQ(ReadAll(chartFolder + "9000/9000.GTX"), "new chart 9000");
+  EXPECT_EQ(ReadAll(chartFolder + "1234/1234.GTX"), before1234);
+  EXPECT_EQ(ReadAll(chartFolder + "5678/5678.GTX"), "chart 5678 of 2019");
+  EXPECT_EQ(ReadAll(chartFolder + "5678/5678.NTE"), "the user's own notes");
+  CGTIFFChartCatalogue reread(installedPath, false);
+  ASSERT_EQ(reread.GetEntryCount(), 4);
+  EXPECT_EQ(reread.GetEntry(0).m_name, "Chart 1234");
+  EXPECT_EQ(reread.GetEntry(1).m_name, "Inset A (new edition)");
+  EXPECT_EQ(reread.GetEntry(3).m_number, "9000");
+  int year = 0;
+  EXPECT_EQ(GetInstalledFolioYear(installedPath, "M4", year), 1);
+  EXPECT_EQ(year, 2020);
+}
+
+TEST_F(ChartInstall, FailureMidwayLeavesChartsAndCatalogueAsTheyWere) {
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_EQ(installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr), 1);
+  const auto before = Snapshot(chartFolder);
+
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& updateRoot)> spoil;
+    int code;
+    std::string message;
+  } cases[] = {
+      {"a chart file missing from the medium",
+       [](const std::string& root) { fs::remove(root + "Charts/5678/5678.GTX"); }, -122,
+       "Chart - \"5678\" not found.\nPlease re-load from the original media. [-122].\n"},
+      {"a chart folder that cannot be written while moving into place",
+       [this](const std::string&) {
+         // 1234 is moved into place first; 9000's folder is taken by a file.
+         WriteFile(chartFolder + "9000", "in the way");
+       },
+       -13, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string update = testenv::MakeDir("update");
+    const std::string source = MakeFolio(update, "M4",
+                                         {{"1234", "chart 1234 of 2020", "", "01/03/2020"},
+                                          {"5678", "chart 5678 of 2020", "", "01/03/2020"},
+                                          {"9000", "chart 9000 of 2020", "", "01/03/2020"}});
+    c.spoil(update);
+    auto expected = before;
+    if (fs::exists(chartFolder + "9000")) expected["9000"] = "in the way";
+    messages.clear();
+    EXPECT_EQ(installed.InstallFolio(update, source, "M4", nullptr, &RecordProgress), c.code);
+    ASSERT_EQ(messages.size(), 1u);
+    if (!c.message.empty()) {
+      EXPECT_EQ(messages[0], c.message);
+    }
+    EXPECT_EQ(Snapshot(chartFolder), expected);
+    EXPECT_EQ(installed.GetEntryCount(), 3);
+    EXPECT_EQ(installed.GetEntry(0).m_folioDate, "01/03/2019");
+    EXPECT_EQ(g_progress.back().mode, PROGRESS_END);  // the progress window is closed
+    for (const auto& e : fs::directory_iterator(GetAppDataFolder()))
+      EXPECT_TRUE(e.path().filename() == "Charts" || e.path().filename() == "Corrections") << e.path();
+  }
+}
+
+TEST_F(ChartInstall, ArchiveInTheDownloadFolderInstallsItsFolio) {
+  const std::string folio = testenv::MakeDir("folio");
+  MakeFolio(folio, "M4", kFolio2019);
+  std::vector<Entry> entries = ArchiveEntries(folio);
+  entries.insert(entries.begin(), Entry{"Charts/", "", EntryKind::Folder});
+  const std::string download = home + "Quorvane Download/";
+  fs::create_directories(download);
+  ASSERT_TRUE(testzip::WriteZip(download + "Folio4.cht", entries));
+
+  EXPECT_EQ(FindChartMediaDrive(), home);
+  std::string name;
+  int year = 0;
+  EXPECT_EQ(ReadZipFolio(download + "Folio4.cht", name, year), 1);
+  EXPECT_EQ(name, "M4");
+  EXPECT_EQ(year, 2019);
+  EXPECT_FALSE(fs::exists(GetChartExtractionFolder()));
+  EXPECT_EQ(CompareChartMediaFolio(), 1);
+
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_TRUE(installed.InstallFromZip(home, download + "Folio4.cht", "M4", nullptr, &RecordProgress));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(ReadAll(chartFolder + "1234/1234_A.GTX"), "inset A of 2019");
+  EXPECT_EQ(CGTIFFChartCatalogue(installedPath, false).GetEntryCount(), 3);
+  EXPECT_EQ(g_progress.front().text, "Extracting M4 Charts .. ");
+  EXPECT_EQ(g_progress.front().maximum, int(entries.size()));
+  EXPECT_FALSE(fs::exists(GetChartExtractionFolder()));
+  EXPECT_EQ(CompareChartMediaFolio(), 0);
+
+  // A missing archive does nothing.
+  EXPECT_TRUE(installed.InstallFromZip(home, download + "none.cht", "M4", nullptr, nullptr));
+}
+
+TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_EQ(installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr), 1);
+  const std::string folio = testenv::MakeDir("folio");
+  MakeFolio(folio, "M4", {{"1234", "chart 1234 of 2021", "", "01/03/2021"}});
+  const std::vector<Entry> good = ArchiveEntries(folio);
+  const std::string outside = testenv::Root() + "outside/";
+  fs::create_directories(outside);
+  const auto appBefore = Snapshot(GetAppDataFolder());
+  const auto outsideBefore = Snapshot(testenv::Root() + "outside");
+
+  struct Case {
+    const char* what;
+    Entry bad;
+    std::string reason;
+  } cases[] = {
+      {"path traversal", {"Charts/../../../outside/evil.txt", "x"},
+       "The archive entry \"Charts/../../../outside/evil.txt\" would be written outside the folder."},
+      {"absolute path", {outside + "evil.txt", "x"},
+       "The archive entry \"" + outside + "evil.txt\" would be written outside the folder."},
+      {"link", {"Charts/1234", outside, EntryKind::Link}, "The archive entry \"Charts/1234\" is a link."},
+      {"truncated entry", {"Charts/9999/9999.GTX", std::string(40000, 'c') + "end", EntryKind::Truncated},
+       "The archive entry \"Charts/9999/9999.GTX\" is damaged or incomplete."},
+  };
+  const std::string archive = testenv::Root() + "update.CHT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The bad entry comes first, then the good folio, so nothing of it may
+    // be installed either.
+    std::vector<Entry> entries{c.bad};
+    entries.insert(entries.end(), good.begin(), good.end());
+    ASSERT_TRUE(testzip::WriteZip(archive, entries));
+    messages.clear();
+    EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, &RecordProgress));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Not a valid Chart file\n\n" + c.reason);
+    EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
+    EXPECT_EQ(Snapshot(testenv::Root() + "outside"), outsideBefore);
+    EXPECT_FALSE(fs::exists(GetChartExtractionFolder()));
+    EXPECT_EQ(g_progress.back().mode, PROGRESS_END);
+  }
+
+  // Not a zip archive at all, and an archive without a catalogue.
+  std::ofstream(archive, std::ios::binary) << "PK\x03\x04 but nothing more";
+  messages.clear();
+  EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, nullptr));
+  EXPECT_EQ(messages, std::vector<std::string>{"Not a valid Chart file"});
+  ASSERT_TRUE(testzip::WriteZip(archive, {{"readme.txt", "no charts here"}}));
+  messages.clear();
+  EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, nullptr));
+  EXPECT_EQ(messages, std::vector<std::string>{"Not a valid Chart file\n\nThe archive holds no chart catalogue."});
+  EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
+}
+
+TEST_F(ChartInstall, MediaFolioIsComparedWithTheInstalledYear) {
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_EQ(installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr), 1);
+  for (auto [date, expected] : {std::pair{"01/03/2018", -1}, {"01/03/2019", 0}, {"01/03/2020", 1}}) {
+    const std::string disc = testenv::MakeDir("disc");
+    setenv("ZARN_DATA_DIR", disc.c_str(), 1);
+    MakeFolio(disc, "M4", {{"1234", "x", "", date}});
+    EXPECT_EQ(CompareChartMediaFolio(), expected) << date;
+  }
+  // Without a folio date the medium's folio counts as newer; with nothing
+  // anywhere there is nothing to compare.
+  const std::string disc = testenv::MakeDir("disc");
+  MakeFolio(disc, "M4", {{"1234", "x", "", ""}});
+  EXPECT_EQ(CompareChartMediaFolio(), 1);
+  setenv("ZARN_DATA_DIR", testenv::MakeDir("empty").c_str(), 1);
+  EXPECT_EQ(FindChartMediaDrive(), "");
+  EXPECT_EQ(CompareChartMediaFolio(), 0);
+}
+
+TEST_F(ChartInstall, InstalledFolioYearCountsEveryFolioOfTheCode) {
+  const std::string path = testenv::MakeDir("years") + "Folio.CAT";
+  {
+    CGTIFFChartCatalogue catalogue(path, true);
+    int n = 0;
+    for (auto [membership, year] : {std::pair{"M6", "2010"}, {"M7", "2011"}, {"M14", "2012"}, {"M4", "2020"},
+                                    {"N6", "2021"}}) {
+      Chart c{Format("%d", ++n), "", "", Format("01/01/%s", year), membership};
+      catalogue.InsertEntry(EntryOf(c), false);
+    }
+  }
+  int year = 0;
+  EXPECT_EQ(GetInstalledFolioYear(path, "M6", year), 1);
+  EXPECT_EQ(year, 2012);
+  EXPECT_EQ(GetInstalledFolioYear(path, "M8", year), 1);
+  EXPECT_EQ(year, 2012);
+  EXPECT_EQ(GetInstalledFolioYear(path, "M16", year), 0);
+  EXPECT_EQ(year, 0);
+}
+
+TEST_F(ChartInstall, ZipFolioIsFoundOnlyUnderItsUpperCaseExtension) {
+  const std::string folio = testenv::MakeDir("folio");
+  MakeFolio(folio, "M4", kFolio2019);
+  const std::string catalogue = ReadAll(folio + "Charts/Folio.CAT");
+  const std::string dir = testenv::MakeDir("zips");
+  ASSERT_TRUE(testzip::WriteZip(dir + "upper.cht", {{"Charts/Folio.CAT", catalogue}}));
+  ASSERT_TRUE(testzip::WriteZip(dir + "lower.cht", {{"Charts/folio.cat", catalogue}}));
+  std::string name;
+  int year = 0;
+  EXPECT_EQ(ReadZipFolio(dir + "upper.cht", name, year), 1);
+  EXPECT_EQ(name + Format(" %d", year), "M4 2019");
+  name.clear();
+  year = 0;
+  EXPECT_EQ(ReadZipFolio(dir + "lower.cht", name, year), 0);
+  EXPECT_EQ(ReadZipFolio(dir + "missing.cht", name, year), 0);
+  EXPECT_EQ(name, "");
+}
+
+TEST(ChartErrorMessage, TextsCarryTheChartNameAndTheCode) {
+  struct Case {
+    int code;
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {-122, "1234", "Chart - \"1234\" not found.\nPlease re-load from the original media. [-122].\n"},
+      {-111, "NZ 53", "The vertex file for chart NZ 53 is corrupt.\nPlease re-load from the original media. [-111].\n"},
+      {-102, "1234", "The chart catalogue is corrupt.\nPlease re-load from the original media. [-102].\n"},
+      {-20, "1234", "Chart catalogue file not found.\nPlease re-load from the original media. [-20].\n"},
+      {-126, "50%s", "No vertex data for chart - \"50%s\".\nPlease re-load from the original media. [-126].\n"},
+      {-121, "1234", " [-121].\n"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    FormatChartErrorMessage(c.code, c.name, text);
+    EXPECT_EQ(text, c.text) << c.code;
+  }
+  // A code without a text keeps what the text held.
+  std::string text = "Earlier.";
+  FormatChartErrorMessage(-121, "1234", text);
+  EXPECT_EQ(text, "Earlier. [-121].\n");
+}
+
+TEST(ChartMedia, VolumeLabelOfAMountedMedium) {
+  const std::string dir = testenv::MakeDir("labels");
+  WriteFile(dir + "dev/sdb1", "");
+  WriteFile(dir + "dev/sdc1", "");
+  fs::create_directories(dir + "by-label");
+  fs::create_symlink(dir + "dev/sdb1", dir + "by-label/FOLIO\\x207");
+  fs::create_symlink(dir + "dev/sdc1", dir + "by-label/OTHER");
+  const std::string mounts = dir + "dev/sdb1 /media/skipper/FOLIO\\0407 vfat rw 0 0\n" + dir +
+                             "dev/sdc1 /media/skipper/OTHER vfat rw 0 0\n";
+  EXPECT_EQ(VolumeLabelFromMounts("/media/skipper/FOLIO 7/", mounts, dir + "by-label"), "FOLIO 7");
+  EXPECT_EQ(VolumeLabelFromMounts("/media/skipper/OTHER", mounts, dir + "by-label"), "OTHER");
+  EXPECT_EQ(VolumeLabelFromMounts("/media/skipper", mounts, dir + "by-label"), "");
+  EXPECT_EQ(VolumeLabelFromMounts("/media/skipper/OTHER", mounts, dir + "none"), "");
+}
+
+TEST(ChartMedia, CopiesFilesByExtensionPattern) {
+  const std::string dir = testenv::MakeDir("copy");
+  for (const char* name : {"a.tif", "B.TIFF", "c.GTX", "d.nte.bak", "e.nte"}) WriteFile(dir + "from/" + name, name);
+  EXPECT_TRUE(CopyTifFiles(dir + "from", dir + "to"));
+  EXPECT_EQ(Snapshot(dir + "to"), (std::map<std::string, std::string>{{"B.TIFF", "B.TIFF"}, {"a.tif", "a.tif"}}));
+  EXPECT_TRUE(CopyNteFiles(dir + "from", dir + "to"));
+  EXPECT_EQ(ReadAll(dir + "to/e.nte"), "e.nte");
+  EXPECT_FALSE(fs::exists(dir + "to/d.nte.bak"));
+  // Nothing to copy: nothing copied, nothing made.
+  EXPECT_TRUE(CopyCrnFiles(dir + "from", dir + "crn"));
+  EXPECT_FALSE(fs::exists(dir + "crn"));
+}

@@ -1,0 +1,160 @@
+#include "foundation/ZipExtractor.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "testsupport/TestEnv.h"
+#include "testsupport/ZipWriter.h"
+
+namespace fs = std::filesystem;
+using testzip::Entry;
+using testzip::EntryKind;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Bytes that do not compress, so an entry spans many 2048-byte pieces.
+std::string Noise(size_t n, uint32_t seed) {
+  std::string s(n, '\0');
+  for (char& c : s) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+  return s;
+}
+
+// Every file below a folder, as paths relative to it.
+std::vector<std::string> Tree(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    out.push_back(e.path().lexically_relative(folder).string() + (!e.is_symlink() && e.is_directory() ? "/" : ""));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(ZipEntryNames, OnlyNamesInsideTheFolderAreSafe) {
+  struct Case {
+    const char* name;
+    bool safe;
+  } cases[] = {
+      {"Charts/Folio.CAT", true},   {"a/b/c.GTX", true},     {"v1..2.txt", true},   {"..a/b", true},
+      {"a/..b", true},              {"../x", false},         {"a/../../x", false},  {"a/..", false},
+      {"..", false},                {"/etc/passwd", false},  {"\\x", false},        {"..\\..\\x", false},
+      {"a\\..\\..\\x", false},      {"C:/x", false},         {"c:x", false},        {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSafeZipEntryName(c.name), c.safe) << c.name;
+  // A name the file system would cut short at a zero byte.
+  EXPECT_FALSE(IsSafeZipEntryName(std::string("a.txt\0.sh", 9)));
+}
+
+TEST(ZipExtractor, FindsEntriesByExtensionAndExtractsThemWhole) {
+  const std::string dir = testenv::MakeDir("zip-find");
+  const std::string archive = dir + "Folio 7.CHT";
+  const std::string big = Noise(10000, 7);  // five pieces and a bit
+  ASSERT_TRUE(testzip::WriteZip(archive, {{"Charts/", "", EntryKind::Folder},
+                                          {"Charts/Folio.CAT", "catalogue"},
+                                          {"A/B.GTX", big},
+                                          {"A/notes.nte", "note"}}));
+  CZipExtractor zip(archive);
+  ASSERT_TRUE(zip.IsOpen());
+  EXPECT_EQ(zip.GetTargetFolder(), dir + "Folio 7");
+  EXPECT_EQ(zip.GetEntryCount(), 4u);
+
+  ASSERT_TRUE(zip.FindFirstEntry("gtx"));
+  ZipEntryInfo info;
+  ASSERT_TRUE(zip.GetCurrentEntryInfo(info));
+  EXPECT_EQ(info.name, "A/B.GTX");
+  EXPECT_EQ(info.uncompressedSize, big.size());
+  EXPECT_FALSE(info.folder);
+  // Dropping the folders writes it directly into the folder.
+  const std::string out = dir + "out";
+  ASSERT_TRUE(zip.ExtractCurrentEntry(out.c_str(), true));
+  EXPECT_EQ(ReadAll(out + "/B.GTX"), big);
+  EXPECT_FALSE(fs::exists(out + "/A"));
+  // The file carries the entry's time (15 June 2024 12:30 local time).
+  struct stat st {};
+  ASSERT_EQ(::stat((out + "/B.GTX").c_str(), &st), 0);
+  std::tm tm{};
+  localtime_r(&st.st_mtime, &tm);
+  EXPECT_EQ(tm.tm_year + 1900, 2024);
+  EXPECT_EQ(tm.tm_mon + 1, 6);
+  EXPECT_EQ(tm.tm_mday, 15);
+  EXPECT_EQ(tm.tm_hour, 12);
+  EXPECT_EQ(tm.tm_min, 30);
+  EXPECT_FALSE(zip.FindNextEntry("gtx"));
+
+  // Everything into the target folder, folders kept; the folder entry is
+  // made under the same folder as the files.
+  ASSERT_TRUE(zip.SetTargetFolder(dir + "all"));
+  int n = 0;
+  for (bool more = zip.FindFirstEntry(nullptr); more; more = zip.FindNextEntry(nullptr), ++n)
+    EXPECT_TRUE(zip.ExtractCurrentEntry(nullptr, false)) << zip.GetLastError();
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(Tree(dir + "all"),
+            (std::vector<std::string>{"A/", "A/B.GTX", "A/notes.nte", "Charts/", "Charts/Folio.CAT"}));
+
+  // A target folder that is a file is refused and changes nothing.
+  std::ofstream(dir + "plain") << "x";
+  EXPECT_FALSE(zip.SetTargetFolder(dir + "plain"));
+  EXPECT_EQ(zip.GetTargetFolder(), dir + "all");
+  EXPECT_TRUE(zip.Close());
+  EXPECT_FALSE(zip.Close());
+  EXPECT_EQ(zip.GetEntryCount(), 0u);
+
+  // Not a zip archive.
+  std::ofstream(dir + "bad.CHT") << "PK but not really";
+  EXPECT_FALSE(zip.Open(dir + "bad.CHT"));
+  EXPECT_FALSE(zip.Open(""));
+}
+
+TEST(ZipExtractor, RefusesEntriesLeavingTheFolderLinksAndCutShortData) {
+  const std::string dir = testenv::MakeDir("zip-hostile");
+  const std::string target = dir + "target";
+  fs::create_directories(target);
+  std::ofstream(target + "/kept.dat") << "installed before";
+  // A link already in the folder that points outside it.
+  fs::create_directories(dir + "outside");
+  fs::create_directory_symlink(dir + "outside", target + "/via");
+
+  const std::string archive = dir + "hostile.zip";
+  ASSERT_TRUE(testzip::WriteZip(archive, {
+                                             {"../escape.txt", "no"},
+                                             {"a/../../escape2.txt", "no"},
+                                             {"..\\escape3.txt", "no"},
+                                             {dir + "absolute.txt", "no"},
+                                             {"C:/drive.txt", "no"},
+                                             {"link", dir + "outside", EntryKind::Link},
+                                             {"via/through-link.txt", "no"},
+                                             {"via/sub/", "", EntryKind::Folder},
+                                             {"kept.dat", Noise(50000, 3), EntryKind::Truncated},
+                                         }));
+  CZipExtractor zip(archive);
+  ASSERT_TRUE(zip.SetTargetFolder(target));
+  std::vector<std::string> errors;
+  for (bool more = zip.FindFirstEntry(nullptr); more; more = zip.FindNextEntry(nullptr)) {
+    EXPECT_FALSE(zip.ExtractCurrentEntry(nullptr, false));
+    errors.push_back(zip.GetLastError());
+  }
+  ASSERT_EQ(errors.size(), 9u);
+  EXPECT_EQ(errors[0], "The archive entry \"../escape.txt\" would be written outside the folder.");
+  EXPECT_EQ(errors[3], "The archive entry \"" + dir + "absolute.txt\" would be written outside the folder.");
+  EXPECT_EQ(errors[5], "The archive entry \"link\" is a link.");
+  EXPECT_EQ(errors[6], "The archive entry \"via/through-link.txt\" would be written outside the folder.");
+  EXPECT_EQ(errors[8], "The archive entry \"kept.dat\" is damaged or incomplete.");
+
+  // Nothing was written anywhere; the installed file is as it was.
+  EXPECT_EQ(Tree(dir), (std::vector<std::string>{"hostile.zip", "outside/", "target/", "target/kept.dat",
+                                                  "target/via"}));
+  EXPECT_EQ(ReadAll(target + "/kept.dat"), "installed before");
+  EXPECT_FALSE(fs::exists("/drive.txt"));
+}
