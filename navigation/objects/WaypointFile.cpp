@@ -16,6 +16,17 @@ const std::string& WaypointScanPattern() {
   return pattern;
 }
 
+// Two waypoints are the same in a text import when their names are equal
+// and their positions read the same in the text form (the import cannot
+// give back more than that precision, so an exact comparison would add
+// every exported waypoint again).
+bool SameInText(const CWaypoint& a, const CWaypoint& b) {
+  if (a.m_sName != b.m_sName) return false;
+  if (a.Compare(&b, 2) == 2) return true;
+  return FormatAngle(a.m_Position.y, ANGLE_LATITUDE_DM) == FormatAngle(b.m_Position.y, ANGLE_LATITUDE_DM) &&
+         FormatAngle(a.m_Position.x, ANGLE_LONGITUDE_DM) == FormatAngle(b.m_Position.x, ANGLE_LONGITUDE_DM);
+}
+
 // The record fields of a waypoint copied as SetFromRecord does: everything
 // stored, the active flag cleared.
 void SetFromRecord(CWaypoint* w, const CWaypoint& record) {
@@ -158,10 +169,10 @@ int CWaypointFile::ImportText(const std::string& path, CWaypointList* list) {
       if (fields != kWaypointLineFields) continue;
       bool duplicate = false;
       for (int i = 1; i <= list->GetCount() && !duplicate; ++i)
-        duplicate = list->GetListItemAt(i)->Compare(w.get(), 3) == 3;
+        duplicate = SameInText(*list->GetListItemAt(i), *w);
       for (const auto& f : found) {
         if (duplicate) break;
-        duplicate = f->Compare(w.get(), 3) == 3;
+        duplicate = SameInText(*f, *w);
       }
       if (!duplicate) found.push_back(std::move(w));
     }
