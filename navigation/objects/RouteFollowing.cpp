@@ -4,9 +4,12 @@
 // computation of the navigation sailing method: 1 before its start, 2 past
 // its end, 3 abeam. The nearest leg is selected, and the selection holds
 // while the position keeps the relation that selected it. Near an inner
-// waypoint the position can be abeam two neighbouring legs at once; the
-// route then follows the pair of legs that meet at that waypoint, whose
-// first leg is the current leg, so the waypoint ahead stays the destination.
+// waypoint the position can be abeam two neighbouring legs at once; a
+// neighbour counts only while it is at least as near as the current leg,
+// and the route then follows the pair of legs that meet at that waypoint
+// with the first of them as the current leg. The current leg always stays
+// one of the route's legs, and a vessel on a leg is never sent back to the
+// waypoint at its start.
 #include <cmath>
 
 #include "foundation/ProgramOptions.h"
@@ -64,17 +67,24 @@ int CRoute::FindNearestLeg(const tagXY* p, int* code) const {
 }
 
 // The neighbour test of leg i: "next" when the position is abeam the leg
-// after it, "previous" when it is abeam the leg before it. +1 the next leg
-// wins, -1 the previous one, 0 neither is abeam.
+// after it, "previous" when it is abeam the leg before it, each only while
+// the position is no farther from that leg than from leg i. +1 the next leg
+// wins, -1 the previous one (the nearer of the two wins when both hold),
+// 0 neither.
 int CRoute::CheckNeighbourLegs(const tagXY* p, int i) {
-  double nextCross = 0, prevCross = 0;
-  const bool next = i + 1 < GetCount() - 2 && SegmentCode(i + 1, i + 2, p, nullptr, &nextCross, nullptr) == 3;
-  const bool previous = i >= 1 && i < GetCount() && SegmentCode(i - 1, i, p, nullptr, &prevCross, nullptr) == 3;
   int result = 0;
-  if (next && (!previous || nextCross > prevCross))
-    result = 1;
-  else if (previous)
-    result = -1;
+  if (i >= 0 && i <= GetCount() - 2) {
+    double own = 0, nextCross = 0, prevCross = 0;
+    LegCode(i, p, nullptr, &own, nullptr);
+    const bool next = i + 1 < GetCount() - 2 && SegmentCode(i + 1, i + 2, p, nullptr, &nextCross, nullptr) == 3 &&
+                      std::fabs(nextCross) <= std::fabs(own);
+    const bool previous =
+        i >= 1 && SegmentCode(i - 1, i, p, nullptr, &prevCross, nullptr) == 3 && std::fabs(prevCross) <= std::fabs(own);
+    if (next && (!previous || std::fabs(nextCross) < std::fabs(prevCross)))
+      result = 1;
+    else if (previous)
+      result = -1;
+  }
   m_nNeighbourDirection = result;
   return result;
 }
