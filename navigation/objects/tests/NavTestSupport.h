@@ -2,6 +2,7 @@
 // Helpers of the navigation object tests: a chart that maps degrees linearly
 // onto window pixels over a rectangular area, and a waypoint symbol strip
 // of our own drawn into a BMP file that the palette bitmap loader reads.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -102,7 +103,7 @@ inline std::string WriteSymbolStrip() {
         row[x] = 1;
     }
   }
-  std::vector<uint8_t> file(14, 0);
+  std::vector<uint8_t> file(14 + dib.size(), 0);
   file[0] = 'B';
   file[1] = 'M';
   const uint32_t size = uint32_t(14 + dib.size()), offset = 14 + 40 + 256 * 4;
@@ -110,7 +111,7 @@ inline std::string WriteSymbolStrip() {
     file[2 + i] = uint8_t(size >> (8 * i));
     file[10 + i] = uint8_t(offset >> (8 * i));
   }
-  file.insert(file.end(), dib.begin(), dib.end());
+  std::copy(dib.begin(), dib.end(), file.begin() + 14);
   const std::string path = testenv::Root() + "wptstrip.bmp";
   SaveFileAtomic(path, file);
   return path;

@@ -251,8 +251,11 @@ TEST(WaypointNames, CompareIsAConsistentOrderForSorting) {
     EXPECT_EQ(CompareWaypointNames(a.c_str(), a.c_str()), 0);
     for (const auto& b : names) {
       EXPECT_EQ(CompareWaypointNames(a.c_str(), b.c_str()), -CompareWaypointNames(b.c_str(), a.c_str()));
-      for (const auto& c : names)
-        if (less(a, b) && less(b, c)) EXPECT_TRUE(less(a, c)) << a << " < " << b << " < " << c;
+      for (const auto& c : names) {
+        if (less(a, b) && less(b, c)) {
+          EXPECT_TRUE(less(a, c)) << a << " < " << b << " < " << c;
+        }
+      }
     }
   }
   std::sort(names.begin(), names.end(), less);
