@@ -29,12 +29,31 @@ CWaypoint MakeWaypoint(const char* name, double lat, double lon, int labelMode =
   return w;
 }
 
-uint32_t PixelAt(const DCRecord& r, int x, int y) {
-  // Recorded images keep the bits pointer; the cell images are Argb32 16 x 16.
-  uint32_t v;
-  std::memcpy(&v, r.imageBits + (y * 16 + x) * 4, 4);
-  return v;
-}
+// A recording context that also keeps a copy of every image's pixels (the
+// record keeps only a pointer to them, and symbol cells are made per drawing).
+class PixelRecordingDC : public RecordingDC {
+ public:
+  using RecordingDC::RecordingDC;
+  std::vector<std::vector<uint32_t>> pixels;  // per image call, 32-bit images only
+
+ protected:
+  void DoDrawImage(const CRect& dest, const CDCImage& image, const CRect& src) override {
+    std::vector<uint32_t> copy;
+    if (image.format == CDCImage::Argb32 || image.format == CDCImage::Rgb32)
+      for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = image.Row(y);
+        for (int x = 0; x < image.width; ++x) {
+          uint32_t v;
+          std::memcpy(&v, row + 4 * x, 4);
+          copy.push_back(v);
+        }
+      }
+    pixels.push_back(copy);
+    RecordingDC::DoDrawImage(dest, image, src);
+  }
+};
+
+uint32_t PixelAt(const PixelRecordingDC& dc, size_t image, int x, int y) { return dc.pixels.at(image).at(size_t(y * 16 + x)); }
 
 class WaypointTest : public ::testing::Test {
  protected:
@@ -47,7 +66,7 @@ class WaypointTest : public ::testing::Test {
 TEST_F(WaypointTest, DrawsItsSymbolCentredWithNameAndPositionLabels) {
   CWaypoint w = MakeWaypoint("Harbour", 50.0, -3.0, WPT_LABEL_NAME_POSITION);
   w.m_nSymbol = 3;
-  RecordingDC dc;
+  PixelRecordingDC dc;
   ASSERT_EQ(w.Draw(&dc, &chart, false), 1);
   const CPoint c = chart.Client(50.0, -3.0);  // (300, 100)
 
@@ -55,8 +74,8 @@ TEST_F(WaypointTest, DrawsItsSymbolCentredWithNameAndPositionLabels) {
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].rect, CRect(c.x - 8, c.y - 8, c.x + 8, c.y + 8));
   // Cell 3 of the strip: green inside its mask, transparent around it.
-  EXPECT_EQ(PixelAt(images[0], 8, 8), kStripGreen);
-  EXPECT_EQ(PixelAt(images[0], 1, 1) >> 24, 0u);
+  EXPECT_EQ(PixelAt(dc, 0, 8, 8), kStripGreen);
+  EXPECT_EQ(PixelAt(dc, 0, 1, 1) >> 24, 0u);
 
   const auto texts = dc.Of(DCOp::DrawText);
   ASSERT_EQ(texts.size(), 2u);
@@ -105,7 +124,7 @@ TEST_F(WaypointTest, ActiveWaypointFlashesAsAnInvertedBlockExceptWhilePrinting) 
   CWaypoint w = MakeWaypoint("A", 50.0, -3.0);
   w.m_nSymbol = 2;
   w.SetActive(true);
-  RecordingDC dc;
+  PixelRecordingDC dc;
 
   struct Case {
     int phase;
@@ -117,17 +136,17 @@ TEST_F(WaypointTest, ActiveWaypointFlashesAsAnInvertedBlockExceptWhilePrinting) 
     w.m_nFlashPhase = uint8_t(k.phase);
     chart.m_printing = k.printing;
     dc.Clear();
+    dc.pixels.clear();
     ASSERT_EQ(w.Draw(&dc, &chart, false), 1);
-    const auto images = dc.Of(DCOp::Image);
-    ASSERT_EQ(images.size(), 1u);
+    ASSERT_EQ(dc.Count(DCOp::Image), 1);
     if (k.block) {
       // The inverted mask, opaque everywhere: white where the symbol is,
       // black around it.
-      EXPECT_EQ(PixelAt(images[0], 8, 8), 0xFFFFFFFFu);
-      EXPECT_EQ(PixelAt(images[0], 1, 1), 0xFF000000u);
+      EXPECT_EQ(PixelAt(dc, 0, 8, 8), 0xFFFFFFFFu);
+      EXPECT_EQ(PixelAt(dc, 0, 1, 1), 0xFF000000u);
     } else {
-      EXPECT_EQ(PixelAt(images[0], 8, 8), kStripRed);
-      EXPECT_EQ(PixelAt(images[0], 1, 1) >> 24, 0u);
+      EXPECT_EQ(PixelAt(dc, 0, 8, 8), kStripRed);
+      EXPECT_EQ(PixelAt(dc, 0, 1, 1) >> 24, 0u);
     }
   }
   // Activation resets the phase.
