@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "NavTestSupport.h"
 #include "navigation/objects/Route.h"
@@ -48,6 +50,34 @@ class RouteFollowingTest : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(RouteFollowingTest, StraightRouteLegsAgreeWithAnIndependentGeodesicComputation) {
+  // The "S" lines of the reference data: GeodSolve's lengths and azimuths of
+  // the three legs (along a meridian, so rhumb line and great circle agree).
+  std::ifstream in(std::string(ZARN_TEST_DATA_DIR) + "/geodesic_legs.txt");
+  std::vector<std::vector<double>> legs;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != 'S') continue;
+    std::istringstream s(line.substr(1));
+    s.imbue(std::locale::classic());
+    std::vector<double> v(7);
+    for (double& x : v) s >> x;
+    legs.push_back(v);
+  }
+  ASSERT_EQ(legs.size(), 3u);
+  for (int method : {RHUMB_LINE, GREAT_CIRCLE}) {
+    CRoute route;
+    MakeStraightRoute(route);
+    route.SetSailingMethod(method);
+    for (int i = 0; i < 3; ++i) {
+      const CRouteWaypoint* p = route.GetRouteWaypoint(i + 1);
+      EXPECT_NEAR(p->m_dLegDistance, legs[size_t(i)][6], 0.01) << method << " leg " << i + 1;
+      EXPECT_NEAR(std::remainder(p->m_dBearing - legs[size_t(i)][4], 360.0), 0.0, 1e-9);
+      EXPECT_NEAR(std::remainder(p->m_dReverseBearing - legs[size_t(i)][5] - 180.0, 360.0), 0.0, 1e-9);
+    }
+  }
+}
 
 TEST_F(RouteFollowingTest, ScenarioTable) {
   struct Case {

@@ -30,7 +30,7 @@ std::vector<ReferenceLeg> LoadReferenceLegs() {
   std::vector<ReferenceLeg> legs;
   std::string line;
   while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || (line[0] != 'G' && line[0] != 'R')) continue;
     std::istringstream s(line);
     s.imbue(std::locale::classic());
     ReferenceLeg leg{};
