@@ -1,0 +1,499 @@
+#include "navigation/objects/Route.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "foundation/AngleFormat.h"
+#include "foundation/AppServices.h"
+#include "foundation/ColourPalette.h"
+#include "foundation/LabelFont.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/objects/ChartObjectDoc.h"
+#include "navigation/objects/RouteList.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr double kRadToDeg = 57.2957795131;
+
+struct RouteShared {
+  int instances = 0;
+  CFont font;
+  int penWidth = 1;
+  int labelPointSize = 90;
+  COLORREF labelColour = RGB(0, 0, 0);
+  int printLabelOverride = 0;
+};
+
+RouteShared& Shared() {
+  static RouteShared shared;
+  return shared;
+}
+
+void MakeLabelFont(RouteShared& s) { s.font = CFont("MS San Serif", PointFontHeight(s.labelPointSize)); }
+
+CGeodesy* Geodesy() { return g_pGeodesy ? g_pGeodesy : GetLibraryGeodesy(); }
+
+bool HasPosition(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
+
+// A one-pixel frame inside the rectangle, drawn with the selected pen.
+void FrameRect(CDC* dc, const CRect& r) {
+  if (r.IsRectEmpty()) return;
+  const CPoint pts[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1},
+                         {r.left, r.top}};
+  dc->Polyline(pts, 5);
+}
+
+// Frees the pieces of a split line when it goes out of scope.
+struct LinePieces {
+  tagLine* lines = nullptr;
+  int count = 0;
+  ~LinePieces() { ::operator delete(lines); }
+};
+
+}  // namespace
+
+void AssignRouteWaypoint(CRouteWaypoint& to, const CRouteWaypoint& from) {
+  to.m_nLegFlag = from.m_nLegFlag;
+  to.m_dBearing = from.m_dBearing;
+  to.m_dReverseBearing = from.m_dReverseBearing;
+  to.m_dLegDistance = from.m_dLegDistance;
+  to.m_Waypoint.Copy(&from.m_Waypoint);
+}
+
+void ClearLegValues(CRouteWaypoint& p) {
+  p.m_nLegFlag = 0;
+  p.m_dBearing = 0.0;
+  p.m_dReverseBearing = 0.0;
+  p.m_dLegDistance = 0.0;
+}
+
+// --- construction ---------------------------------------------------------------
+
+CRoute::CRoute() {
+  m_nSailingMethod = g_ProgramOptions.nDividersRoutesCmpMode;
+  m_dDeviationTolerance = g_ProgramOptions.bXteAlarm ? g_ProgramOptions.dXteTolerance : 0.0;
+  RouteShared& s = Shared();
+  if (s.instances++ == 0) MakeLabelFont(s);
+  ResetLegState();
+  RecreatePen();
+}
+
+CRoute::CRoute(const CRoute& other) : CRoute() { Copy(&other); }
+
+CRoute::~CRoute() {
+  DeleteAllPoints();
+  FreeGreatCirclePaths();
+  --Shared().instances;
+}
+
+int CRoute::Copy(const CRoute* r) {
+  if (!r || r == this) return 1;
+  m_bShown = r->m_bShown;
+  m_bActive = r->m_bActive;
+  m_bAutoAdvance = r->m_bAutoAdvance;
+  m_bLegLabels = r->m_bLegLabels;
+  m_nActivePoint = r->m_nActivePoint;
+  m_nLegState = r->m_nLegState;
+  m_nNeighbourDirection = r->m_nNeighbourDirection;
+  m_nCurrentLeg = r->m_nCurrentLeg;
+  m_nSailingMethod = r->m_nSailingMethod;
+  MarkPathsStale();
+  m_NormalColour = r->m_NormalColour;
+  m_ActiveColour = r->m_ActiveColour;
+  RecreatePen();
+  m_nReserved = r->m_nReserved;
+  m_dDeviationTolerance = r->m_dDeviationTolerance;
+  m_sName = r->m_sName;
+  m_sDescription = r->m_sDescription;
+  std::vector<CRouteWaypoint*> copies;
+  try {
+    copies.reserve(r->m_points.size());
+    for (const CRouteWaypoint* p : r->m_points) {
+      auto point = std::make_unique<CRouteWaypoint>();
+      AssignRouteWaypoint(*point, *p);
+      copies.push_back(point.release());
+    }
+  } catch (const std::bad_alloc&) {
+    for (CRouteWaypoint* p : copies) delete p;
+    DeleteAllPoints();
+    return -1;
+  }
+  DeleteAllPoints();
+  m_points.swap(copies);
+  m_nActivePoint = r->m_nActivePoint;
+  m_nLegState = r->m_nLegState;
+  m_nCurrentLeg = r->m_nCurrentLeg;
+  m_nNeighbourDirection = r->m_nNeighbourDirection;
+  m_nNeighbourLeg = r->m_nNeighbourLeg;
+  UpdateLegs();
+  return 1;
+}
+
+// --- appearance and settings ------------------------------------------------------
+
+void CRoute::SetActive(bool active) {
+  m_bActive = active ? 1 : 0;
+  RecreatePen();
+}
+
+void CRoute::SetAutoAdvance(bool on) {
+  m_bAutoAdvance = on ? 1 : 0;
+  if (on) ResetLegState();
+}
+
+void CRoute::SetColour(COLORREF colour, bool active) {
+  (active ? m_ActiveColour : m_NormalColour) = colour;
+  RecreatePen();
+}
+
+void CRoute::SetSailingMethod(int method) {
+  m_nSailingMethod = method;
+  UpdateLegs();
+  MarkPathsStale();
+  if (method == RHUMB_LINE) FreeGreatCirclePaths();
+}
+
+void CRoute::RecreatePen() {
+  m_Pen = CPen(PS_SOLID, Shared().penWidth, MapPaletteColour(m_bActive ? m_ActiveColour : m_NormalColour));
+}
+
+void CRoute::MarkPathsStale() { m_bPathsStale = 1; }
+
+// --- points ---------------------------------------------------------------------
+
+CRouteWaypoint* CRoute::GetRouteWaypoint(int n) const {
+  if (n < 1 || n > GetCount()) return nullptr;
+  return m_points[size_t(n - 1)];
+}
+
+int CRoute::GetRouteWaypointCopy(CRouteWaypoint& out, int n) const {
+  const CRouteWaypoint* p = GetRouteWaypoint(n);
+  if (!p) return 0;
+  AssignRouteWaypoint(out, *p);
+  return 1;
+}
+
+int CRoute::SetRouteWaypoint(const CRouteWaypoint& point, int n) {
+  CRouteWaypoint* p = GetRouteWaypoint(n);
+  if (!p) return 0;
+  if (p != &point) AssignRouteWaypoint(*p, point);
+  p->m_Waypoint.m_nNumber = n;
+  UpdateLegRange(std::max(1, n - 1), GetCount());
+  ClearLegValues(*m_points.back());
+  if (m_nSailingMethod == GREAT_CIRCLE) MarkPathsStale();
+  ResetLegState();
+  CRouteList::SetModified(true);
+  return 1;
+}
+
+int CRoute::InsertWaypoint(const CWaypoint& waypoint, int n) {
+  if (n < 1 || n > GetCount() + 1) return 0;
+  try {
+    m_points.reserve(m_points.size() + 1);
+    auto point = std::make_unique<CRouteWaypoint>();
+    point->m_Waypoint.Copy(&waypoint);
+    point->m_Waypoint.m_nNumber = n;
+    m_points.insert(m_points.begin() + (n - 1), point.release());
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (m_nActivePoint >= n) ++m_nActivePoint;
+  UpdateLegRange(n == 1 ? 1 : n - 1, GetCount());
+  ClearLegValues(*m_points.back());
+  if (m_nSailingMethod == GREAT_CIRCLE) MarkPathsStale();
+  ResetLegState();
+  CRouteList::SetModified(true);
+  return 1;
+}
+
+int CRoute::DeleteWaypoint(int n, bool recomputeLegs) {
+  if (n < 1 || n > GetCount()) return 0;
+  CRouteWaypoint* removed = m_points[size_t(n - 1)];
+  m_points.erase(m_points.begin() + (n - 1));
+  if (m_nActivePoint == n)
+    m_nActivePoint = -1;
+  else if (m_nActivePoint > n)
+    --m_nActivePoint;
+  delete removed;
+  if (recomputeLegs) UpdateLegs();
+  if (!m_points.empty()) ClearLegValues(*m_points.back());
+  if (m_nSailingMethod == GREAT_CIRCLE) MarkPathsStale();
+  ResetLegState();
+  CRouteList::SetModified(true);
+  return 1;
+}
+
+int CRoute::DeleteWaypointRange(int first, int last) {
+  int result = 1;
+  for (int i = first; i <= last; ++i) {
+    result = DeleteWaypoint(first, false);
+    if (result != 1) break;
+  }
+  UpdateLegs();
+  return result;
+}
+
+void CRoute::Reverse() {
+  if (GetCount() < 2) return;
+  std::reverse(m_points.begin(), m_points.end());
+  for (int i = 1; i <= GetCount(); ++i) m_points[size_t(i - 1)]->m_Waypoint.m_nNumber = i;
+  if (m_nActivePoint >= 1 && m_nActivePoint <= GetCount()) m_nActivePoint = GetCount() + 1 - m_nActivePoint;
+  UpdateLegs();
+  if (m_nSailingMethod == GREAT_CIRCLE) MarkPathsStale();
+  ResetLegState();
+}
+
+CWaypoint* CRoute::GetActiveWaypoint() const {
+  CRouteWaypoint* p = GetRouteWaypoint(m_nActivePoint);
+  return p ? &p->m_Waypoint : nullptr;
+}
+
+void CRoute::NextActiveWaypoint() {
+  if (m_nActivePoint < GetCount()) ++m_nActivePoint;
+}
+
+void CRoute::MakeUniqueWaypointName(std::string& name) const {
+  if (m_points.empty()) {
+    name = Format("%s.WP1", m_sName.c_str());
+    return;
+  }
+  for (int n = GetCount() + 1;; ++n) {
+    name = Format("%s.WP%d", m_sName.c_str(), n);
+    bool taken = false;
+    for (const CRouteWaypoint* p : m_points)
+      if (p->m_Waypoint.m_sName == name) {
+        taken = true;
+        break;
+      }
+    if (!taken) return;
+  }
+}
+
+void CRoute::RenumberWaypointNames() {
+  for (int i = 1; i <= GetCount(); ++i) {
+    std::string& name = m_points[size_t(i - 1)]->m_Waypoint.m_sName;
+    bool numbered = false;
+    for (size_t at = name.find("WP"); at != std::string::npos && !numbered; at = name.find("WP", at + 1))
+      numbered = at + 2 < name.size() && name[at + 2] >= '0' && name[at + 2] <= '9';
+    if (numbered) name = Format("%s.%s%d", m_sName.c_str(), "WP", i);
+  }
+}
+
+void CRoute::DeleteAllPoints() {
+  std::vector<CRouteWaypoint*> points;
+  points.swap(m_points);
+  m_nActivePoint = -1;
+  ResetLegState();
+  for (CRouteWaypoint* p : points) delete p;
+  MarkPathsStale();
+}
+
+// --- legs -----------------------------------------------------------------------
+
+int CRoute::UpdateLegs() {
+  if (GetCount() < 2) {
+    if (!m_points.empty()) ClearLegValues(*m_points.back());
+    return 1;
+  }
+  const int r = UpdateLegRange(1, GetCount());
+  ClearLegValues(*m_points.back());
+  return r;
+}
+
+int CRoute::UpdateLegRange(int first, int last) {
+  first = std::max(first, 1);
+  last = std::min(last, GetCount());
+  for (int k = first; k < last; ++k) {
+    CRouteWaypoint* a = m_points[size_t(k - 1)];
+    const CRouteWaypoint* b = m_points[size_t(k)];
+    if (!HasPosition(a->m_Waypoint.m_Position) || !HasPosition(b->m_Waypoint.m_Position)) return 0;
+    double distance = 0, bearing = 0, reverse = 0;
+    if (Geodesy()->GetRangeBearing(&a->m_Waypoint.m_Position, &b->m_Waypoint.m_Position, &distance, &bearing,
+                                   &reverse, m_nSailingMethod) != 1 ||
+        !std::isfinite(distance) || !std::isfinite(bearing) || !std::isfinite(reverse))
+      return 0;
+    a->m_dLegDistance = distance;
+    a->m_dBearing = bearing * kRadToDeg;
+    a->m_dReverseBearing = reverse * kRadToDeg;
+  }
+  return 1;
+}
+
+int CRoute::BuildGreatCirclePaths() {
+  FreeGreatCirclePaths();
+  if (GetCount() < 2) {
+    m_bPathsStale = 0;
+    return 1;
+  }
+  try {
+    m_paths.resize(size_t(GetCount() - 1));
+  } catch (const std::bad_alloc&) {
+    m_paths.clear();
+    return -1;
+  }
+  for (int i = 0; i + 1 < GetCount(); ++i) {
+    const int r = Geodesy()->GetGreatCirclePoints(&m_points[size_t(i)]->m_Waypoint.m_Position,
+                                                  &m_points[size_t(i + 1)]->m_Waypoint.m_Position, &m_paths[size_t(i)]);
+    if (r != 1) return r;
+  }
+  m_bPathsStale = 0;
+  return 1;
+}
+
+void CRoute::FreeGreatCirclePaths() {
+  for (tagGreatCirclePath& p : m_paths) FreeGreatCirclePath(&p);
+  m_paths.clear();
+}
+
+// --- drawing and picking -------------------------------------------------------------
+
+int CRoute::DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY& to) {
+  LinePieces pieces;
+  if (doc->GetLines(&from, &to, &pieces.lines, &pieces.count) != 1) return -1;
+  for (int i = 0; i < pieces.count; ++i) {
+    CPoint a, b;
+    doc->GeoToClient(pieces.lines[i].start, &a, false);
+    doc->GeoToClient(pieces.lines[i].end, &b, false);
+    dc->MoveTo(a);
+    dc->LineTo(b);
+  }
+  return 1;
+}
+
+int CRoute::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) {
+  if (!m_bShown || noDraw || !dc || !doc) return 1;
+  RouteShared& s = Shared();
+  CPen pen = m_Pen;
+  pen.width = s.penWidth;  // the print scaling may have changed it
+  const CPen oldPen = dc->SelectPen(pen);
+  const CFont oldFont = dc->SelectFont(s.font);
+  const COLORREF oldColour = dc->SetTextColor(MapPaletteColour(s.labelColour));
+  auto restore = [&] {
+    dc->SetTextColor(oldColour);
+    dc->SelectFont(oldFont);
+    dc->SelectPen(oldPen);
+  };
+  if (GetCount() >= 2) {
+    int result = 1;
+    if (m_nSailingMethod == RHUMB_LINE) {
+      for (int i = 0; i + 1 < GetCount() && result == 1; ++i)
+        result = DrawLegSegments(dc, doc, m_points[size_t(i)]->m_Waypoint.m_Position,
+                                 m_points[size_t(i + 1)]->m_Waypoint.m_Position);
+    } else {
+      if (m_bPathsStale) result = BuildGreatCirclePaths();
+      for (size_t i = 0; i < m_paths.size() && result == 1; ++i)
+        for (int k = 0; k + 1 < m_paths[i].count && result == 1; ++k)
+          result = DrawLegSegments(dc, doc, m_paths[i].points[k], m_paths[i].points[k + 1]);
+    }
+    if (result != 1) {
+      restore();
+      return result;
+    }
+    if (m_bLegLabels)
+      for (int i = 0; i + 1 < GetCount(); ++i) {
+        const tagXY& a = m_points[size_t(i)]->m_Waypoint.m_Position;
+        const tagXY& b = m_points[size_t(i + 1)]->m_Waypoint.m_Position;
+        if (a.x != b.x || a.y != b.y) DrawLegLabel(dc, doc, i);
+      }
+  }
+  restore();
+  for (CRouteWaypoint* p : m_points) {
+    CWaypoint& w = p->m_Waypoint;
+    const int own = w.m_nLabelMode;
+    if (s.printLabelOverride == 1)
+      w.m_nLabelMode = WPT_LABEL_NONE;
+    else if (s.printLabelOverride == 2)
+      w.m_nLabelMode = WPT_LABEL_NAME_POSITION;
+    const int r = w.Draw(dc, doc, false);
+    w.m_nLabelMode = own;
+    if (r != 1) return r;
+  }
+  return 1;
+}
+
+void CRoute::DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg) const {
+  if (!dc || !doc || leg < 0 || leg + 1 >= GetCount()) return;
+  const CRouteWaypoint* from = m_points[size_t(leg)];
+  const tagXY& a = from->m_Waypoint.m_Position;
+  const tagXY& b = m_points[size_t(leg + 1)]->m_Waypoint.m_Position;
+  const tagXY mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  CPoint c;
+  if (doc->GeoToClient(mid, &c, true) != 1) return;
+  const std::string text = Format("%s %s %s", FormatDistance(from->m_dLegDistance, 1, &a.y).c_str(),
+                                  FormatBearing(from->m_dBearing, &a, 1).c_str(),
+                                  GetSailingMethodName(m_nSailingMethod).c_str());
+  const CSize size = dc->GetTextExtent(text);
+  CRect r(c.x - size.cx / 2, c.y - size.cy / 2, c.x - size.cx / 2 + size.cx, c.y - size.cy / 2 + size.cy);
+  r.InflateRect(2, 2);
+  FrameRect(dc, r);
+  r.DeflateRect(1, 1);
+  dc->FillRect(r, CBrush(MapPaletteColour(RGB(255, 255, 255))));
+  dc->DrawText(text, static_cast<const CRect&>(r), DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+}
+
+bool CRoute::LegHit(CPoint point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to, bool* failed) {
+  LinePieces pieces;
+  if (doc->GetLines(&from, &to, &pieces.lines, &pieces.count) != 1) {
+    *failed = true;
+    return false;
+  }
+  for (int i = 0; i < pieces.count; ++i) {
+    CPoint a, b;
+    doc->GeoToClient(pieces.lines[i].start, &a, false);
+    doc->GeoToClient(pieces.lines[i].end, &b, false);
+    if (IsPointNearSegment(&point, &a, &b, 16)) return true;
+  }
+  return false;
+}
+
+int CRoute::HitTestLeg(CPoint point, CChartObjectDoc* doc, bool noHit) {
+  if (noHit || !doc || GetCount() < 2) return -1;
+  bool failed = false;
+  if (m_nSailingMethod == RHUMB_LINE) {
+    for (int i = 0; i + 1 < GetCount(); ++i) {
+      if (LegHit(point, doc, m_points[size_t(i)]->m_Waypoint.m_Position,
+                 m_points[size_t(i + 1)]->m_Waypoint.m_Position, &failed))
+        return i + 1;
+      if (failed) return -1;
+    }
+    return -1;
+  }
+  for (size_t i = 0; i < m_paths.size(); ++i)
+    for (int k = 0; k + 1 < m_paths[i].count; ++k) {
+      if (LegHit(point, doc, m_paths[i].points[k], m_paths[i].points[k + 1], &failed)) return int(i) + 1;
+      if (failed) return -1;
+    }
+  return -1;
+}
+
+// --- shared drawing objects --------------------------------------------------------
+
+void CreateRouteLabelFont() {
+  RouteShared& s = Shared();
+  if (s.instances > 0) MakeLabelFont(s);
+}
+
+void SetRoutePrintScaling(CChartObjectDoc* doc, bool skip) {
+  if (skip || !doc) return;
+  RouteShared& s = Shared();
+  const int mean = std::max(1, int((doc->GetPrintPixelScalingX() + doc->GetPrintPixelScalingY()) / 2));
+  s.penWidth = mean;
+  s.labelPointSize = 90 * mean;
+  MakeLabelFont(s);
+}
+
+void ResetRoutePrintScaling() {
+  RouteShared& s = Shared();
+  s.penWidth = 1;
+  s.labelPointSize = 90;
+  MakeLabelFont(s);
+}
+
+void SetRoutePrintLabelOverride(int labelOverride) { Shared().printLabelOverride = labelOverride; }
+int GetRoutePrintLabelOverride() { return Shared().printLabelOverride; }
+int GetRoutePenWidth() { return Shared().penWidth; }
+int GetRouteLabelPointSize() { return Shared().labelPointSize; }

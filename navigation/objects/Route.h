@@ -1,0 +1,158 @@
+#pragma once
+// CRoute: an ordered list of route points, each a waypoint with the values
+// of the leg that leaves it, with the route's name, description, colours,
+// sailing method and cross-track tolerance. It computes its legs on the
+// ellipsoid, is edited point by point, draws itself with its leg labels and
+// waypoints, picks legs and, while the vessel follows it, keeps track of the
+// leg the vessel is on. Numbers of points are 1-based, leg indices 0-based
+// (leg k joins points k+1 and k+2).
+//
+// Threads: window thread only (the navigation update runs there too).
+#include <string>
+#include <vector>
+
+#include "foundation/Geodesy.h"
+#include "navigation/objects/Waypoint.h"
+
+class CChartObjectDoc;
+
+// One point of a route: the leg header (values of the leg to the next
+// point; zero at the last point) and the waypoint.
+struct CRouteWaypoint {
+  int m_nLegFlag = 0;
+  double m_dBearing = 0.0;         // degrees, initial bearing to the next point
+  double m_dReverseBearing = 0.0;  // degrees, seen from the next point back
+  double m_dLegDistance = 0.0;     // metres
+  CWaypoint m_Waypoint;
+};
+void AssignRouteWaypoint(CRouteWaypoint& to, const CRouteWaypoint& from);
+void ClearLegValues(CRouteWaypoint& point);
+
+// Route-following states.
+enum enumLegState {
+  LEG_STATE_NONE = 0,
+  LEG_STATE_BEFORE_START = 1,  // before the start of the first leg
+  LEG_STATE_PAST_END = 2,      // past the end of the last leg
+  LEG_STATE_ABEAM = 3,         // abeam the current leg
+  LEG_STATE_ROUNDING = 4,      // round an inner waypoint
+  LEG_STATE_NEIGHBOUR = 5,     // abeam the current leg and a neighbouring leg
+};
+
+class CRoute {
+ public:
+  CRoute();
+  CRoute(const CRoute& other);
+  virtual ~CRoute();
+  // 1, or -1 when memory ran out (the route then keeps no points).
+  virtual int Copy(const CRoute* other);
+  CRoute& operator=(const CRoute& other) { return AssignByVirtualCopy(other); }
+  CRoute& AssignByVirtualCopy(const CRoute& other) {
+    if (this != &other) Copy(&other);
+    return *this;
+  }
+
+  // --- appearance and settings
+  void SetActive(bool active);
+  bool IsActive() const { return m_bActive != 0; }
+  // Setting it resets the following state.
+  void SetAutoAdvance(bool on);
+  bool GetAutoAdvance() const { return m_bAutoAdvance != 0; }
+  COLORREF GetColour(bool active) const { return active ? m_ActiveColour : m_NormalColour; }
+  void SetColour(COLORREF colour, bool active);
+  int GetSailingMethod() const { return m_nSailingMethod; }
+  void SetSailingMethod(int method);
+  void RecreatePen();
+  const CPen& GetPen() const { return m_Pen; }
+
+  // --- points
+  int GetCount() const { return static_cast<int>(m_points.size()); }
+  CRouteWaypoint* GetRouteWaypoint(int n) const;
+  int GetRouteWaypointCopy(CRouteWaypoint& out, int n) const;
+  int SetRouteWaypoint(const CRouteWaypoint& point, int n);
+  // n in 1..count+1: 1; 0 outside; -1 memory (route unchanged).
+  int InsertWaypoint(const CWaypoint& waypoint, int n);
+  int PrependWaypoint(const CWaypoint& waypoint) { return InsertWaypoint(waypoint, 1); }
+  int AppendWaypoint(const CWaypoint& waypoint) { return InsertWaypoint(waypoint, GetCount() + 1); }
+  // The active point number follows the point it names (-1 when that point
+  // itself is deleted).
+  int DeleteWaypoint(int n, bool recomputeLegs);
+  int DeleteWaypointRange(int first, int last);
+  void Reverse();
+  CWaypoint* GetActiveWaypoint() const;
+  int GetActivePoint() const { return m_nActivePoint; }
+  void SetActivePoint(int n) { m_nActivePoint = n; }
+  void NextActiveWaypoint();
+  void MakeUniqueWaypointName(std::string& name) const;
+  void RenumberWaypointNames();
+  void DeleteAllPoints();
+
+  // --- legs
+  int UpdateLegs();
+  int UpdateLegRange(int first, int last);
+  int BuildGreatCirclePaths();
+  void FreeGreatCirclePaths();
+
+  // --- drawing and picking
+  int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw);
+  void DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg) const;
+  // 1-based leg number under the point, or -1.
+  int HitTestLeg(CPoint point, CChartObjectDoc* doc, bool noHit);
+
+  // --- route following
+  // The current leg index after following the position (0 when no leg
+  // could be selected); along-track, cross-track and to-go in metres.
+  int FollowRoute(const tagXY* position, double* alongTrack, double* crossTrack, double* toGo);
+  int FindNearestLeg(const tagXY* position, int* code) const;
+  int SelectLeg(const tagXY* position);
+  int CheckNeighbourLegs(const tagXY* position, int leg);
+  bool IsLegStateValid(const tagXY* position, double* along, double* cross, double* toGo);
+  int UpdateLegState(bool force, const tagXY* position, double* along, double* cross, double* toGo);
+  void ResetLegState();
+  // The point the vessel heads for in the present following state: current
+  // leg + 1 before the first leg, current leg + 2 otherwise; -1 without a
+  // current leg.
+  int GetFollowingWaypointNumber() const;
+  int GetLegState() const { return m_nLegState; }
+  int GetCurrentLeg() const { return m_nCurrentLeg; }
+  int GetNeighbourDirection() const { return m_nNeighbourDirection; }
+
+  uint8_t m_bShown = 1;
+  uint8_t m_bLegLabels = 1;
+  uint32_t m_nReserved = 0;
+  double m_dDeviationTolerance = 0.0;  // nautical miles
+  std::string m_sName;
+  std::string m_sDescription;
+
+ private:
+  bool HoldTest(const tagXY* p, double* along, double* cross, double* toGo, int* neighbourLeg,
+                int* neighbourDirection);
+  int LegCode(int leg, const tagXY* p, double* along, double* cross, double* toGo) const;
+  int SegmentCode(int from, int to, const tagXY* p, double* along, double* cross, double* toGo) const;
+  void MarkPathsStale();
+  int DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY& to);
+  bool LegHit(CPoint point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to, bool* failed);
+
+  uint8_t m_bActive = 0;
+  uint8_t m_bAutoAdvance = 0;
+  int m_nActivePoint = -1;
+  int m_nLegState = LEG_STATE_NONE;
+  CPen m_Pen;
+  uint8_t m_bPathsStale = 1;
+  int m_nCurrentLeg = -1;
+  int m_nNeighbourDirection = -1;
+  int m_nNeighbourLeg = -1;  // the leg whose neighbours were tested last
+  std::vector<tagGreatCirclePath> m_paths;
+  int m_nSailingMethod = RHUMB_LINE;
+  COLORREF m_NormalColour = 0;
+  COLORREF m_ActiveColour = 0xFF0000;
+  std::vector<CRouteWaypoint*> m_points;
+};
+
+void CreateRouteLabelFont();
+void SetRoutePrintScaling(CChartObjectDoc* doc, bool skip);
+void ResetRoutePrintScaling();
+// 0 each point's own label, 1 no waypoint labels, 2 name and position.
+void SetRoutePrintLabelOverride(int labelOverride);
+int GetRoutePrintLabelOverride();
+int GetRoutePenWidth();
+int GetRouteLabelPointSize();

@@ -1,0 +1,251 @@
+#include "navigation/objects/RouteFile.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointFile.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+const std::string& RouteScanPattern() {
+  static const std::string pattern = BuildRecordScanPattern({256, 4096}, "]%*[^,]%*c%d,%d,%d,%d,%lf,%d,%d,%d, %d");
+  return pattern;
+}
+
+struct RouteSettings {
+  std::string name;
+  std::string description;
+  uint8_t shown = 1;
+  uint8_t autoAdvance = 0;
+  uint8_t legLabels = 1;
+  int32_t sailingMethod = RHUMB_LINE;
+  double tolerance = 0.0;
+  uint32_t normalColour = 0;
+  uint32_t activeColour = 0;
+  uint32_t reserved = 0;
+};
+
+// Applies stored settings to a route, in the order the setters expect.
+void ApplySettings(CRoute* r, const RouteSettings& s) {
+  r->m_sName = s.name;
+  r->m_sDescription = s.description;
+  r->m_bShown = s.shown;
+  r->SetAutoAdvance(s.autoAdvance != 0);
+  r->m_bLegLabels = s.legLabels;
+  r->SetSailingMethod(s.sailingMethod);
+  r->m_dDeviationTolerance = s.tolerance;
+  r->SetColour(s.normalColour, false);
+  r->SetColour(s.activeColour, true);
+  r->m_nReserved = s.reserved;
+}
+
+}  // namespace
+
+int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* fieldCount, int* pointCount) {
+  try {
+    ScanResults scan;
+    const int n = ScanRecordLine(line, RouteScanPattern(), &scan);
+    if (fieldCount) *fieldCount = n;
+    if (n != kRouteHeaderFields || !out) return 1;
+    RouteSettings s;
+    s.name = ParseTextStringField(scan.strings[0], false);
+    s.description = ParseTextStringField(scan.strings[1], true);
+    s.shown = static_cast<uint8_t>(scan.ints[0]);
+    s.autoAdvance = static_cast<uint8_t>(scan.ints[1]);
+    s.legLabels = static_cast<uint8_t>(scan.ints[2]);
+    s.sailingMethod = scan.ints[3];
+    s.tolerance = scan.reals[0];
+    s.normalColour = static_cast<uint32_t>(scan.ints[4]);
+    s.activeColour = static_cast<uint32_t>(scan.ints[5]);
+    s.reserved = static_cast<uint32_t>(scan.ints[6]);
+    if (pointCount) *pointCount = scan.ints[7];
+    ApplySettings(out, s);
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+  return 1;
+}
+
+void FormatRouteHeaderLine(const CRoute* r, std::string& line) {
+  line = FormatTextStringField(r->m_sName, false) + "," + FormatTextStringField(r->m_sDescription, true) +
+         Format(",%d,%d,%d,%d,%.3lf,%08u,%08u,%08u,%d", int(r->m_bShown), int(r->GetAutoAdvance()),
+                int(r->m_bLegLabels), r->GetSailingMethod(), r->m_dDeviationTolerance, r->GetColour(false),
+                r->GetColour(true), r->m_nReserved, r->GetCount());
+}
+
+int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
+  if (!list) return DB_NO_MEMORY;
+  CDatabaseTextReader reader;
+  const int opened = reader.Open(path);
+  if (opened != DB_OK) return opened;
+  std::string line;
+  if (!reader.ReadHeader() || !reader.ReadLine(&line)) return DB_SHORT;
+  const int routes = std::atoi(line.c_str());
+  try {
+    // The routes are read into a list of their own first, so that a file
+    // that fails half way leaves the open database as it was.
+    std::vector<std::unique_ptr<CRoute>> found;
+    for (int i = 0; i < routes; ++i) {
+      if (!reader.ReadLine(&line)) return DB_SHORT;
+      auto route = std::make_unique<CRoute>();
+      route->DeleteAllPoints();
+      int fields = 0, points = 0;
+      if (ParseRouteHeaderLine(line, route.get(), &fields, &points) != 1) return DB_NO_MEMORY;
+      if (fields != kRouteHeaderFields) return DB_SHORT;
+      for (int k = 0; k < points; ++k) {
+        if (!reader.ReadLine(&line)) return DB_SHORT;
+        CWaypoint w;
+        int wf = 0;
+        if (ParseWaypointLine(line, &w, &wf) != 1) return DB_NO_MEMORY;
+        if (wf != kWaypointLineFields) return DB_SHORT;
+        const int appended = route->AppendWaypoint(w);
+        if (appended != 1) return appended;
+      }
+      found.push_back(std::move(route));
+    }
+    CRouteList imported;
+    for (const auto& r : found) {
+      const int added = imported.AddRoute(r.get());
+      if (added != 1) return added;
+    }
+    list->DeleteAllListItems();
+    for (int i = 1; i <= imported.GetCount(); ++i) {
+      const int added = list->AddRoute(imported.GetListItemAt(i));
+      if (added != 1) return added;
+    }
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+  return DB_OK;
+}
+
+int CRouteFile::ExportText(const std::string& path, CRouteList* list) {
+  if (!list) return DB_NO_MEMORY;
+  if (list->GetCount() == 0) return DB_OK;
+  try {
+    std::string out = DatabaseTextHeader();
+    out += Format("%d\r\n", list->GetCount());
+    std::string line;
+    for (int i = 1; i <= list->GetCount(); ++i) {
+      const CRoute* r = list->GetListItemAt(i);
+      FormatRouteHeaderLine(r, line);
+      out += line;
+      out += "\r\n";
+      for (int k = 1; k <= r->GetCount(); ++k) {
+        FormatWaypointLine(&r->GetRouteWaypoint(k)->m_Waypoint, line);
+        out += line;
+        out += "\r\n";
+      }
+    }
+    return SaveDatabaseFile(path, out);
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+}
+
+int CRouteFile::ReadRoute(CBoundedReader& in, CRoute* out) {
+  RouteSettings s;
+  if (!GetDatabaseString(in, &s.name) || !GetDatabaseString(in, &s.description)) return DB_SHORT;
+  if (!in.CanRead(kRouteSettingsBlockSize + 4)) return DB_SHORT;
+  in.ReadU8(&s.shown);
+  in.ReadU8(&s.autoAdvance);
+  in.ReadU8(&s.legLabels);
+  in.Skip(1);
+  in.ReadI32(&s.sailingMethod);
+  in.ReadDouble(&s.tolerance);
+  in.ReadU32(&s.normalColour);
+  in.ReadU32(&s.activeColour);
+  in.ReadU32(&s.reserved);
+  in.Skip(4);
+  int32_t points = 0;
+  in.ReadI32(&points);
+  s.shown = s.shown ? 1 : 0;
+  s.autoAdvance = s.autoAdvance ? 1 : 0;
+  s.legLabels = s.legLabels ? 1 : 0;
+  ApplySettings(out, s);
+  try {
+    CWaypoint w;
+    for (int32_t k = 0; k < points; ++k) {
+      int r = ReadWaypointRecord(in, &w);
+      if (r == 1) r = out->AppendWaypoint(w);
+      if (r != 1) return r;
+    }
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+  return 1;
+}
+
+int CRouteFile::WriteRoute(CByteWriter& out, const CRoute* r) {
+  try {
+    PutDatabaseString(out, r->m_sName);
+    PutDatabaseString(out, r->m_sDescription);
+    out.PutU8(r->m_bShown ? 1 : 0);
+    out.PutU8(r->GetAutoAdvance() ? 1 : 0);
+    out.PutU8(r->m_bLegLabels ? 1 : 0);
+    out.PutU8(0);
+    out.PutI32(r->GetSailingMethod());
+    out.PutDouble(r->m_dDeviationTolerance);
+    out.PutU32(r->GetColour(false));
+    out.PutU32(r->GetColour(true));
+    out.PutU32(r->m_nReserved);
+    out.PutU32(0);
+    out.PutI32(r->GetCount());
+    for (int k = 1; k <= r->GetCount(); ++k) {
+      const int w = WriteWaypointRecord(out, &r->GetRouteWaypoint(k)->m_Waypoint);
+      if (w != 1) return w;
+    }
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+  return 1;
+}
+
+int CRouteFile::Read(const std::string& path, CRouteList* list) {
+  if (!list) return DB_NO_MEMORY;
+  CBoundedReader in;
+  const int loaded = LoadDatabaseFile(path, &in);
+  if (loaded != DB_OK) return loaded;
+  list->DeleteAllListItems();
+  int32_t count = 0;
+  if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
+  int result = DB_OK;
+  try {
+    for (int32_t i = 0; i < count && result == DB_OK; ++i) {
+      CRoute scratch;
+      scratch.DeleteAllPoints();
+      result = ReadRoute(in, &scratch);
+      if (result == 1) result = list->AddRoute(&scratch);
+    }
+  } catch (const std::bad_alloc&) {
+    result = DB_NO_MEMORY;
+  }
+  CRouteList::SetModified(false);
+  return result;
+}
+
+int CRouteFile::Write(const std::string& path, CRouteList* list) {
+  if (!list) return DB_NO_MEMORY;
+  if (list->GetCount() == 0) {
+    const int r = DeleteEmptyDatabaseFile(path);
+    if (r == DB_OK) CRouteList::SetModified(false);
+    return r;
+  }
+  try {
+    CByteWriter out;
+    PutDatabaseHeader(out, list->GetCount());
+    for (int i = 1; i <= list->GetCount(); ++i) {
+      const int r = WriteRoute(out, list->GetListItemAt(i));
+      if (r != 1) return r;
+    }
+    const int saved = SaveDatabaseFile(path, out.Bytes());
+    if (saved == DB_OK) CRouteList::SetModified(false);
+    return saved;
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+}

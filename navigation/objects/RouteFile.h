@@ -1,0 +1,44 @@
+#pragma once
+// CRouteFile: the route database's files. The native file ("RTE" in the
+// routes folder) holds a version field, the count and, per route, its name,
+// description, a 32-byte settings block, the number of points and one
+// waypoint record per point. The text form holds the banner, the version
+// line, the number of routes and, per route, a header line of eleven fields
+// followed by one waypoint line per point. Leg values are not stored: they
+// are computed again when the points are appended.
+#include <string>
+
+#include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/Route.h"
+
+class CRouteList;
+
+constexpr int kRouteSettingsBlockSize = 32;
+constexpr int kRouteHeaderFields = 11;
+
+class CRouteFile {
+ public:
+  virtual ~CRouteFile() = default;
+  // Replaces the routes of the list by those of a text-form file: 1; -11;
+  // -12; -18 a header, route line or point line missing or not scanning;
+  // -1 or 0 when the list cannot take a route. On failure the list is as it
+  // was.
+  int ImportText(const std::string& path, CRouteList* list);
+  // 1; -11; -13; with an empty list nothing is written and an existing file
+  // is kept.
+  int ExportText(const std::string& path, CRouteList* list);
+  // Replaces the routes by those of a native file: 1; -11; -12; -18 (the
+  // routes read before the failing one stay); -1; 0.
+  int Read(const std::string& path, CRouteList* list);
+  // 1; -11; -13; -19 (an empty list deletes the file).
+  int Write(const std::string& path, CRouteList* list);
+
+  int ReadRoute(CBoundedReader& file, CRoute* out);
+  int WriteRoute(CByteWriter& file, const CRoute* route);
+};
+
+// Scans a header line; the route's settings are applied only when all eleven
+// fields were converted. 1, or -1 when memory runs out.
+int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* fieldCount, int* pointCount);
+// The header line of a route without its line end (Windows-1252 bytes).
+void FormatRouteHeaderLine(const CRoute* route, std::string& line);

@@ -1,0 +1,62 @@
+#pragma once
+// CRouteList: the route database in memory (one instance, owned by the main
+// frame): the routes, the numbers of the active (followed) and the current
+// (selected) route, the database name, and the drawing and printing of all
+// routes. Numbers are 1-based. The list owns its routes.
+//
+// Threads: window thread only.
+#include <string>
+#include <vector>
+
+#include "navigation/objects/Route.h"
+
+class CRouteList {
+ public:
+  CRouteList();
+  virtual ~CRouteList();
+  CRouteList(const CRouteList&) = delete;
+  CRouteList& operator=(const CRouteList&) = delete;
+
+  static bool IsModified();
+  static void SetModified(bool modified = true);
+  static void SetFolder(const std::string& folder);
+  static const std::string& GetFolder();
+
+  void SetName(const std::string& name) { m_sName = name; }
+  const std::string& GetName() const { return m_sName; }
+  int GetCount() const { return static_cast<int>(m_routes.size()); }
+
+  // With a path the text form is imported (replacing the routes) or
+  // exported; without one the native file of the database name is read or
+  // written. 0 when the list has no name.
+  int Load(const char* path = nullptr);
+  int Save(const char* path = nullptr);
+
+  CRoute* GetListItemAt(int n) const;
+  // 1; 0 when the array cannot grow; -1 when the route cannot be allocated.
+  int AddRoute(const CRoute* route);
+  // 1; 0 when n is outside 1..count. The active and current route numbers
+  // follow the routes they name (-1 when that route itself is deleted).
+  int DeleteRoute(int n);
+  void DeleteAllListItems();
+
+  int GetActiveRoute() const { return m_nActive; }
+  void SetActiveRoute(int n) { m_nActive = n; }
+  int GetCurrentRoute() const { return m_nCurrent; }
+  void SetCurrentRoute(int n) { m_nCurrent = n; }
+
+  void MakeUniqueRouteName(std::string& name) const;
+  void MakeNewDatabaseName(std::string& name) const;
+
+  int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
+  int Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOverride) const;
+  void RecreatePens();
+
+  uint8_t m_bDisplay = 1;
+
+ private:
+  int m_nActive = -1;
+  int m_nCurrent = -1;
+  std::string m_sName;
+  std::vector<CRoute*> m_routes;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// CWaypoint: a named point on the chart with a description, a symbol, a
+// label, an arrival radius and an active (blinking) state. Waypoints stand
+// alone in the waypoint database (CWaypointList), and every route point holds
+// one. Drawing objects (symbol strip, pen, label font, drawing scale) are
+// shared by all waypoints and live from the first waypoint's construction to
+// the last one's destruction.
+//
+// Threads: window thread only; the active-waypoint thread toggles only the
+// active waypoint's m_nFlashPhase, under the main frame's lock.
+#include <functional>
+#include <string>
+
+#include "foundation/Geometry.h"
+#include "platform/core/DC.h"
+
+class CChartObjectDoc;
+
+constexpr int kWaypointSymbolCount = 27;
+constexpr int kWaypointDefaultSymbol = 26;
+// Bitmap resource of the symbol strip: 27 cells of 16 x 16, masks in rows
+// 0-15, images in rows 16-31.
+constexpr int IDB_WAYPOINT_SYMBOLS = 195;
+
+// Label modes.
+constexpr int WPT_LABEL_NONE = 0;
+constexpr int WPT_LABEL_NAME = 1;
+constexpr int WPT_LABEL_POSITION = 2;
+constexpr int WPT_LABEL_NAME_POSITION = 3;
+
+class CWaypoint {
+ public:
+  // Defaults from the program options (label mode, arrival circle, radius).
+  CWaypoint();
+  CWaypoint(const CWaypoint& other);
+  virtual ~CWaypoint();
+  // Copies every member except the flash phase.
+  virtual void Copy(const CWaypoint* other);
+  CWaypoint& operator=(const CWaypoint& other) { return AssignByVirtualCopy(other); }
+  CWaypoint& AssignByVirtualCopy(const CWaypoint& other) {
+    if (this != &other) Copy(&other);
+    return *this;
+  }
+
+  // Sets the active flag and resets the flash phase.
+  void SetActive(bool active);
+  bool IsActive() const { return m_bActive != 0; }
+  // Bit 0: (flags bit 0) names equal; bit 1: (flags bit 1) both coordinates equal.
+  int Compare(const CWaypoint* other, int flags) const;
+  bool HitTest(const CPoint* client, CChartObjectDoc* doc, bool noHit) const;
+  // 1, or -1 when the symbol could not be drawn.
+  int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
+  void DrawLabel(CDC* dc, const CPoint* client) const;
+  bool HasPosition() const;
+
+  uint8_t m_bActive = 0;
+  uint8_t m_bShown = 1;
+  uint8_t m_bShowArrivalCircle = 0;
+  uint8_t m_nFlashPhase = 0;
+  int m_nNumber = -1;
+  int m_nLabelMode = WPT_LABEL_NAME;
+  int m_nSymbol = kWaypointDefaultSymbol;
+  uint32_t m_nReserved = 0;
+  double m_dArrivalRadius = 0.0;  // nautical miles
+  std::string m_sName;            // at most 256 characters
+  std::string m_sDescription;     // at most 4096 characters
+  std::string m_sReservedText;
+  tagXY m_Position;               // x longitude, y latitude, radians; DBL_MAX unknown
+};
+
+// Sort order of waypoint names in lists: names that start with a digit come
+// first, ordered by their leading number; other names by their first two
+// characters (without regard to case), then the number that follows them
+// (WP3 before WP12), then the whole name. A consistent order: ties are broken
+// by the text itself, so it serves std::sort.
+int CompareWaypointNames(const char* a, const char* b);
+
+// Recreates the shared pen and label font (and recolours the symbol strip)
+// after a palette or print-scale change; nothing while no waypoint exists.
+void CreateWaypointDrawingObjects();
+void SetWaypointPrintScaling(CChartObjectDoc* doc, bool skip);
+void ResetWaypointPrintScaling();
+// The current drawing scale (symbol width and height in device pixels, label
+// size in tenths of a point).
+int GetWaypointSymbolWidth();
+int GetWaypointSymbolHeight();
+int GetWaypointLabelPointSize();
+
+// Called with every waypoint that is destroyed, so that whoever points at
+// waypoints (the vessel's destination) can let go of it. One hook; an empty
+// function removes it.
+void SetWaypointDestroyedHook(std::function<void(const CWaypoint*)> hook);

@@ -1,0 +1,255 @@
+#include "navigation/objects/WaypointFile.h"
+
+#include <cfloat>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "foundation/AngleFormat.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+const std::string& WaypointScanPattern() {
+  static const std::string pattern = BuildRecordScanPattern({257, 4096, 260, 16, 17}, "]%*[^,]%*c%d,%d,%d,%d,%lf");
+  return pattern;
+}
+
+// Two waypoints are the same in a text import when their names are equal
+// and their positions read the same in the text form (the import cannot
+// give back more than that precision, so an exact comparison would add
+// every exported waypoint again).
+bool SameInText(const CWaypoint& a, const CWaypoint& b) {
+  if (a.m_sName != b.m_sName) return false;
+  if (a.Compare(&b, 2) == 2) return true;
+  return FormatAngle(a.m_Position.y, ANGLE_LATITUDE_DM) == FormatAngle(b.m_Position.y, ANGLE_LATITUDE_DM) &&
+         FormatAngle(a.m_Position.x, ANGLE_LONGITUDE_DM) == FormatAngle(b.m_Position.x, ANGLE_LONGITUDE_DM);
+}
+
+// The record fields of a waypoint copied as SetFromRecord does: everything
+// stored, the active flag cleared.
+void SetFromRecord(CWaypoint* w, const CWaypoint& record) {
+  w->Copy(&record);
+  w->m_bActive = 0;
+}
+
+}  // namespace
+
+void InitWaypointRecord(CWaypoint* r) {
+  r->m_sName.clear();
+  r->m_sDescription.clear();
+  r->m_sReservedText.clear();
+  r->m_Position = {DBL_MAX, DBL_MAX};
+  r->m_nLabelMode = WPT_LABEL_NAME_POSITION;
+  r->m_nSymbol = kWaypointDefaultSymbol;
+  r->m_nReserved = 0;
+  r->m_bShown = 1;
+  r->m_bShowArrivalCircle = 0;
+  r->m_nNumber = -1;
+  r->m_dArrivalRadius = 0.5;
+  r->m_bActive = 0;
+}
+
+int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount) {
+  try {
+    ScanResults scan;
+    const int n = ScanRecordLine(line, WaypointScanPattern(), &scan);
+    if (fieldCount) *fieldCount = n;
+    if (n != kWaypointLineFields || !out) return 1;
+    CWaypoint record;
+    InitWaypointRecord(&record);
+    record.m_bShown = 1;
+    record.m_sName = ParseTextStringField(scan.strings[0], false);
+    record.m_sDescription = ParseTextStringField(scan.strings[1], true);
+    record.m_sReservedText = ParseTextStringField(scan.strings[2], false);
+    const std::string lat = ParseTextStringField(scan.strings[3], false);
+    const std::string lon = ParseTextStringField(scan.strings[4], false);
+    record.m_Position.y = ParseAngle(lat.c_str(), ANGLE_LATITUDE_DM);
+    record.m_Position.x = ParseAngle(lon.c_str(), ANGLE_LONGITUDE_DM);
+    record.m_nLabelMode = scan.ints[0];
+    record.m_nSymbol = scan.ints[1];
+    record.m_nReserved = static_cast<uint32_t>(scan.ints[2]);
+    record.m_bShowArrivalCircle = static_cast<uint8_t>(scan.ints[3]);
+    record.m_dArrivalRadius = scan.reals[0];
+    SetFromRecord(out, record);
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+  return 1;
+}
+
+void FormatWaypointLine(const CWaypoint* w, std::string& line) {
+  line = FormatTextStringField(w->m_sName, false) + "," + FormatTextStringField(w->m_sDescription, true) + "," +
+         FormatTextStringField(w->m_sReservedText, false) + "," +
+         FormatTextStringField(FormatAngle(w->m_Position.y, ANGLE_LATITUDE_DM), false) + "," +
+         FormatTextStringField(FormatAngle(w->m_Position.x, ANGLE_LONGITUDE_DM), false) +
+         Format(",%d,%d,%08u,%d,%05.3lf", w->m_nLabelMode, w->m_nSymbol, w->m_nReserved,
+                int(w->m_bShowArrivalCircle), w->m_dArrivalRadius);
+}
+
+int ReadWaypointRecord(CBoundedReader& in, CWaypoint* out) {
+  try {
+    CWaypoint record;
+    InitWaypointRecord(&record);
+    if (!GetDatabaseString(in, &record.m_sName) || !GetDatabaseString(in, &record.m_sDescription) ||
+        !GetDatabaseString(in, &record.m_sReservedText))
+      return DB_SHORT;
+    if (!in.CanRead(kWaypointFixedBlockSize)) return DB_SHORT;
+    int32_t labelMode = 0, symbol = 0, number = 0;
+    uint32_t reserved = 0;
+    uint8_t shown = 0, circle = 0;
+    double lon = 0, lat = 0, radius = 0;
+    in.Skip(24);
+    in.ReadDouble(&lon);
+    in.ReadDouble(&lat);
+    in.ReadI32(&labelMode);
+    in.ReadI32(&symbol);
+    in.ReadU32(&reserved);
+    in.ReadU8(&shown);
+    in.ReadU8(&circle);
+    in.Skip(2);
+    in.ReadI32(&number);
+    in.Skip(4);
+    in.ReadDouble(&radius);
+    record.m_Position = {lon, lat};
+    record.m_nLabelMode = labelMode;
+    record.m_nSymbol = symbol;
+    record.m_nReserved = reserved;
+    record.m_bShown = shown ? 1 : 0;
+    record.m_bShowArrivalCircle = circle ? 1 : 0;
+    record.m_nNumber = number;
+    record.m_dArrivalRadius = radius;
+    SetFromRecord(out, record);
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+  return 1;
+}
+
+int WriteWaypointRecord(CByteWriter& out, const CWaypoint* w) {
+  try {
+    PutDatabaseString(out, w->m_sName);
+    PutDatabaseString(out, w->m_sDescription);
+    PutDatabaseString(out, w->m_sReservedText);
+    const uint8_t zeros[24] = {};
+    out.PutBytes(zeros, 24);
+    out.PutDouble(w->m_Position.x);
+    out.PutDouble(w->m_Position.y);
+    out.PutI32(w->m_nLabelMode);
+    out.PutI32(w->m_nSymbol);
+    out.PutU32(w->m_nReserved);
+    out.PutU8(w->m_bShown ? 1 : 0);
+    out.PutU8(w->m_bShowArrivalCircle ? 1 : 0);
+    out.PutU16(0);
+    out.PutI32(w->m_nNumber);
+    out.PutU32(0);
+    out.PutDouble(w->m_dArrivalRadius);
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+  return 1;
+}
+
+int CWaypointFile::ImportText(const std::string& path, CWaypointList* list) {
+  if (!list) return DB_NO_MEMORY;
+  CDatabaseTextReader reader;
+  const int opened = reader.Open(path);
+  if (opened != DB_OK) return opened;
+  if (!reader.ReadHeader()) return DB_BAD_TEXT_HEADER;
+  try {
+    // Everything is read before the list is touched, so a failure leaves the
+    // list as it was.
+    std::vector<std::unique_ptr<CWaypoint>> found;
+    std::string line;
+    while (reader.ReadLine(&line)) {
+      auto w = std::make_unique<CWaypoint>();
+      int fields = 0;
+      if (ParseWaypointLine(line, w.get(), &fields) != 1) return DB_NO_MEMORY;
+      if (fields != kWaypointLineFields) continue;
+      bool duplicate = false;
+      for (int i = 1; i <= list->GetCount() && !duplicate; ++i)
+        duplicate = SameInText(*list->GetListItemAt(i), *w);
+      for (const auto& f : found) {
+        if (duplicate) break;
+        duplicate = SameInText(*f, *w);
+      }
+      if (!duplicate) found.push_back(std::move(w));
+    }
+    const int before = list->GetCount();
+    for (const auto& w : found) {
+      if (list->Add(w.get()) != 1) {
+        while (list->GetCount() > before) list->RemoveAt(list->GetCount());
+        return DB_NO_MEMORY;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+  return DB_OK;
+}
+
+int CWaypointFile::ExportText(const std::string& path, CWaypointList* list) {
+  if (!list) return DB_NO_MEMORY;
+  // An export of nothing writes nothing and keeps whatever file is there.
+  if (list->GetCount() == 0) return DB_OK;
+  try {
+    std::string out = DatabaseTextHeader();
+    std::string line;
+    for (int i = 1; i <= list->GetCount(); ++i) {
+      FormatWaypointLine(list->GetListItemAt(i), line);
+      out += line;
+      out += "\r\n";
+    }
+    return SaveDatabaseFile(path, out);
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+}
+
+int CWaypointFile::Read(const std::string& path, CWaypointList* list) {
+  if (!list) return DB_NO_MEMORY;
+  CBoundedReader in;
+  const int loaded = LoadDatabaseFile(path, &in);
+  if (loaded != DB_OK) return loaded;
+  int32_t count = 0;
+  if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
+  CWaypointList::SetModified(false);
+  try {
+    CWaypoint scratch;
+    for (int32_t i = 0; i < count; ++i) {
+      int r = ReadWaypointRecord(in, &scratch);
+      if (r == 1) r = list->Add(&scratch);
+      if (r != 1) return r;
+    }
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+  return DB_OK;
+}
+
+int CWaypointFile::Write(const std::string& path, CWaypointList* list) {
+  if (!list) return DB_NO_MEMORY;
+  if (list->GetCount() == 0) {
+    const int r = DeleteEmptyDatabaseFile(path);
+    if (r == DB_OK) CWaypointList::SetModified(false);
+    return r;
+  }
+  try {
+    CByteWriter out;
+    PutDatabaseHeader(out, list->GetCount());
+    for (int i = 1; i <= list->GetCount(); ++i) {
+      CWaypoint* w = list->GetListItemAt(i);
+      // The number written is the waypoint's place in the list.
+      CWaypoint record(*w);
+      record.m_nNumber = i;
+      const int r = WriteWaypointRecord(out, &record);
+      if (r != 1) return r;
+    }
+    const int saved = SaveDatabaseFile(path, out.Bytes());
+    if (saved == DB_OK) CWaypointList::SetModified(false);
+    return saved;
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// CWaypointFile: the waypoint database's files. The native file ("WPT" in the
+// waypoints folder) holds a version field, the count and one record per
+// waypoint; the text form (import and export) holds the banner, the version
+// line and one line of ten fields per waypoint. The record and line
+// routines also serve the route files, whose points are waypoint records.
+#include <string>
+
+#include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/Waypoint.h"
+
+class CWaypointList;
+
+// Size of the fixed block at the end of a native waypoint record.
+constexpr int kWaypointFixedBlockSize = 72;
+// Fields of a waypoint line.
+constexpr int kWaypointLineFields = 10;
+
+class CWaypointFile {
+ public:
+  virtual ~CWaypointFile() = default;
+  // Adds the waypoints of a text-form file; lines that do not scan or that
+  // repeat a waypoint of the list (same name and position) are skipped.
+  // 1; -11; -12; -17 bad header; -1 memory. On failure the list is as it was.
+  int ImportText(const std::string& path, CWaypointList* list);
+  // 1; -11; -13; with an empty list nothing is written and an existing file
+  // is kept.
+  int ExportText(const std::string& path, CWaypointList* list);
+  // Appends the waypoints of a native file: 1; -11; -12; -18 short file (the
+  // waypoints read before the failing record stay); -1.
+  int Read(const std::string& path, CWaypointList* list);
+  // 1; -11; -13; -19 (an empty list deletes the file).
+  int Write(const std::string& path, CWaypointList* list);
+};
+
+// Sets the waypoint from a line when it scans to ten fields: 1, with
+// *fieldCount the number of converted fields.
+int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount);
+// The line of a waypoint without its line end (Windows-1252 bytes).
+void FormatWaypointLine(const CWaypoint* waypoint, std::string& line);
+// One native record: 1, or -18 when the file ends inside it (the waypoint is
+// then left as it was).
+int ReadWaypointRecord(CBoundedReader& file, CWaypoint* out);
+int WriteWaypointRecord(CByteWriter& file, const CWaypoint* waypoint);
+// The record defaults of a waypoint being read (label mode 3, symbol 26,
+// shown, no arrival circle, number -1, radius 0.5, position unknown).
+void InitWaypointRecord(CWaypoint* record);

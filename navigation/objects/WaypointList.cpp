@@ -1,0 +1,139 @@
+#include "navigation/objects/WaypointList.h"
+
+#include <cstring>
+#include <new>
+
+#include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/WaypointFile.h"
+#include "platform/core/Text.h"
+
+namespace {
+bool s_modified = false;
+std::string& FolderText() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+CWaypointList::CWaypointList() { s_modified = false; }
+
+CWaypointList::~CWaypointList() { DeleteAllListItems(); }
+
+bool CWaypointList::IsModified() { return s_modified; }
+void CWaypointList::SetModified(bool modified) { s_modified = modified; }
+void CWaypointList::SetFolder(const std::string& folder) { FolderText() = text::NormalizeSeparators(folder); }
+const std::string& CWaypointList::GetFolder() { return FolderText(); }
+
+int CWaypointList::Load(const char* path) {
+  CWaypointFile file;
+  if (path && *path) return file.ImportText(path, this);
+  if (m_sName.empty()) return DB_NO_NAME;
+  return file.Read(MakeDatabasePath(GetFolder(), m_sName, "WPT"), this);
+}
+
+int CWaypointList::Save(const char* path) {
+  CWaypointFile file;
+  if (path && *path) return file.ExportText(path, this);
+  if (m_sName.empty()) return DB_NO_NAME;
+  return file.Write(MakeDatabasePath(GetFolder(), m_sName, "WPT"), this);
+}
+
+CWaypoint* CWaypointList::GetListItemAt(int n) const {
+  if (n < 1 || n > GetCount()) return nullptr;
+  return m_items[size_t(n - 1)];
+}
+
+int CWaypointList::Add(const CWaypoint* waypoint) {
+  if (!waypoint) return 0;
+  try {
+    m_items.reserve(m_items.size() + 1);
+    CWaypoint* copy = new CWaypoint();
+    copy->Copy(waypoint);
+    copy->m_nNumber = GetCount() + 1;
+    m_items.push_back(copy);
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+  return 1;
+}
+
+int CWaypointList::RemoveAt(int n) {
+  if (n < 1 || n > GetCount()) return 0;
+  CWaypoint* removed = m_items[size_t(n - 1)];
+  m_items.erase(m_items.begin() + (n - 1));
+  for (int i = n; i <= GetCount(); ++i) m_items[size_t(i - 1)]->m_nNumber = i;
+  if (m_nActive == n)
+    m_nActive = -1;
+  else if (m_nActive > n)
+    --m_nActive;
+  delete removed;
+  return 1;
+}
+
+void CWaypointList::DeleteAllListItems() {
+  std::vector<CWaypoint*> items;
+  items.swap(m_items);
+  m_nActive = -1;
+  for (CWaypoint* w : items) delete w;
+}
+
+CWaypoint* CWaypointList::GetActiveWaypoint() const { return m_nActive == -1 ? nullptr : GetListItemAt(m_nActive); }
+
+void CWaypointList::SetActiveWaypoint(int n) {
+  if (CWaypoint* active = GetActiveWaypoint()) active->SetActive(false);
+  m_nActive = n;
+  if (CWaypoint* w = GetListItemAt(n)) w->SetActive(true);
+}
+
+void CWaypointList::MakeUniqueWaypointName(std::string& name) const {
+  if (m_items.empty()) {
+    name = "WP1";
+    return;
+  }
+  for (int n = GetCount() + 1;; ++n) {
+    name = Format("WP%d", n);
+    bool taken = false;
+    for (const CWaypoint* w : m_items)
+      if (w->m_sName == name) {
+        taken = true;
+        break;
+      }
+    if (!taken) return;
+  }
+}
+
+void CWaypointList::MakeUniqueDatabaseName(std::string& name) const {
+  name = MakeDefaultDatabaseName(GetFolder(), "WPT", "WDB");
+}
+
+void CWaypointList::RenumberWaypointNames() {
+  for (int i = 1; i <= GetCount(); ++i) {
+    CWaypoint* w = m_items[size_t(i - 1)];
+    const std::string& s = w->m_sName;
+    if (s.size() >= 3 && s[0] == 'W' && s[1] == 'P' && s[2] >= '0' && s[2] <= '9') w->m_sName = Format("WP%d", i);
+  }
+}
+
+int CWaypointList::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
+  if (!m_bDisplay) return 1;
+  for (const CWaypoint* w : m_items) {
+    const int r = w->Draw(dc, doc, noDraw);
+    if (r != 1) return r;
+  }
+  return 1;
+}
+
+int CWaypointList::Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOverride) const {
+  if (!m_bDisplay) return 1;
+  for (CWaypoint* w : m_items) {
+    const int own = w->m_nLabelMode;
+    if (labelOverride == 1)
+      w->m_nLabelMode = WPT_LABEL_NONE;
+    else if (labelOverride == 2)
+      w->m_nLabelMode = WPT_LABEL_NAME_POSITION;
+    const int r = w->Draw(dc, doc, noDraw);
+    w->m_nLabelMode = own;
+    if (r != 1) return r;
+  }
+  return 1;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// CWaypointList: the waypoint database in memory (one instance, owned by the
+// main frame): the waypoints in list order, the active waypoint, the
+// database name, and the drawing and printing of all waypoints. Numbers in
+// the interface are 1-based. The list owns its waypoints.
+//
+// Threads: window thread only.
+#include <string>
+#include <vector>
+
+#include "navigation/objects/Waypoint.h"
+
+class CWaypointList {
+ public:
+  CWaypointList();
+  virtual ~CWaypointList();
+  CWaypointList(const CWaypointList&) = delete;
+  CWaypointList& operator=(const CWaypointList&) = delete;
+
+  // The database-modified flag and the waypoints folder, class-wide.
+  static bool IsModified();
+  static void SetModified(bool modified = true);
+  static void SetFolder(const std::string& folder);
+  static const std::string& GetFolder();
+
+  void SetName(const std::string& name) { m_sName = name; }
+  const std::string& GetName() const { return m_sName; }
+  int GetCount() const { return static_cast<int>(m_items.size()); }
+
+  // With a path the text form is imported (added to the list) or exported;
+  // without one (null or empty) the native file of the database name is read
+  // or written. 0 when the list has no name; otherwise the file's result.
+  int Load(const char* path = nullptr);
+  int Save(const char* path = nullptr);
+
+  CWaypoint* GetListItemAt(int n) const;
+  // 1, or -1 when memory runs out.
+  int Add(const CWaypoint* waypoint);
+  // 1; 0 when n is outside 1..count. The following waypoints move down and
+  // are renumbered; the active number follows the waypoint it names (-1 when
+  // the active waypoint itself is removed).
+  int RemoveAt(int n);
+  void DeleteAllListItems();
+
+  CWaypoint* GetActiveWaypoint() const;
+  int GetActiveNumber() const { return m_nActive; }
+  void SetActiveWaypoint(int n);
+
+  void MakeUniqueWaypointName(std::string& name) const;
+  void MakeUniqueDatabaseName(std::string& name) const;
+  void RenumberWaypointNames();
+
+  int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
+  // labelOverride: 0 each waypoint's own label mode, 1 no labels, 2 name and
+  // position. The caller brackets printing with the print scaling.
+  int Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOverride) const;
+
+  uint8_t m_bDisplay = 1;
+  int m_nSecond = -1;  // a second waypoint number, kept for the callers
+
+ private:
+  int m_nActive = -1;
+  std::string m_sName;
+  std::vector<CWaypoint*> m_items;
+};
