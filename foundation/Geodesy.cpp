@@ -498,3 +498,5 @@ namespace {
 }  // namespace
 
 CGeodesy* g_pGeodesy = nullptr;
+
+const CGeodesy* GetProgramGeodesy() { return g_pGeodesy ? g_pGeodesy : GetLibraryGeodesy(); }

@@ -120,3 +120,6 @@ const CGeodesy* GetLibraryGeodesy();
 // The application's instance (created by the application at start-up). Null
 // until the application sets it.
 extern CGeodesy* g_pGeodesy;
+
+// The application's instance once it exists, else the library's.
+const CGeodesy* GetProgramGeodesy();

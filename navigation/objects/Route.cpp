@@ -35,7 +35,6 @@ RouteShared& Shared() {
 
 void MakeLabelFont(RouteShared& s) { s.font = CFont("MS San Serif", PointFontHeight(s.labelPointSize)); }
 
-CGeodesy* Geodesy() { return g_pGeodesy ? g_pGeodesy : GetLibraryGeodesy(); }
 
 bool HasPosition(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
 
@@ -312,7 +311,7 @@ int CRoute::UpdateLegRange(int first, int last) {
     const CRouteWaypoint* b = m_points[size_t(k)];
     if (!HasPosition(a->m_Waypoint.m_Position) || !HasPosition(b->m_Waypoint.m_Position)) return 0;
     double distance = 0, bearing = 0, reverse = 0;
-    if (Geodesy()->GetRangeBearing(&a->m_Waypoint.m_Position, &b->m_Waypoint.m_Position, &distance, &bearing,
+    if (GetProgramGeodesy()->GetRangeBearing(&a->m_Waypoint.m_Position, &b->m_Waypoint.m_Position, &distance, &bearing,
                                    &reverse, m_nSailingMethod) != 1 ||
         !std::isfinite(distance) || !std::isfinite(bearing) || !std::isfinite(reverse))
       return 0;
@@ -336,7 +335,7 @@ int CRoute::BuildGreatCirclePaths() {
     return -1;
   }
   for (int i = 0; i + 1 < GetCount(); ++i) {
-    const int r = Geodesy()->GetGreatCirclePoints(&m_points[size_t(i)]->m_Waypoint.m_Position,
+    const int r = GetProgramGeodesy()->GetGreatCirclePoints(&m_points[size_t(i)]->m_Waypoint.m_Position,
                                                   &m_points[size_t(i + 1)]->m_Waypoint.m_Position, &m_paths[size_t(i)]);
     if (r != 1) return r;
   }

@@ -15,10 +15,6 @@
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/Route.h"
 
-namespace {
-CGeodesy* Geodesy() { return g_pGeodesy ? g_pGeodesy : GetLibraryGeodesy(); }
-}  // namespace
-
 void CRoute::ResetLegState() {
   m_nLegState = LEG_STATE_NONE;
   m_nCurrentLeg = -1;
@@ -28,7 +24,7 @@ void CRoute::ResetLegState() {
 
 int CRoute::SegmentCode(int from, int to, const tagXY* p, double* along, double* cross, double* toGo) const {
   double a = 0, c = 0, g = 0;
-  const int code = Geodesy()->GetCrossTrackError(p, &m_points[size_t(from)]->m_Waypoint.m_Position,
+  const int code = GetProgramGeodesy()->GetCrossTrackError(p, &m_points[size_t(from)]->m_Waypoint.m_Position,
                                                  &m_points[size_t(to)]->m_Waypoint.m_Position, 1, &a, &c, &g,
                                                  g_nSailingMethod);
   if (along) *along = a;
@@ -197,7 +193,7 @@ int CRoute::UpdateLegState(bool force, const tagXY* p, double* along, double* cr
       if (!(p->x == 0.0 && p->y == 0.0)) {
         const double sign = c >= 0 ? 1.0 : -1.0;
         double distance = 0;
-        Geodesy()->GetRangeBearing(p, &m_points[size_t(m_nCurrentLeg)]->m_Waypoint.m_Position, &distance, nullptr,
+        GetProgramGeodesy()->GetRangeBearing(p, &m_points[size_t(m_nCurrentLeg)]->m_Waypoint.m_Position, &distance, nullptr,
                                    nullptr, GREAT_CIRCLE);
         a = 0;
         g = m_points[size_t(m_nCurrentLeg)]->m_dLegDistance;

@@ -56,7 +56,6 @@ void MakePenAndFont(WaypointShared& s) {
   s.font = CFont("Arial", PointFontHeight(s.labelPointSize));
 }
 
-CGeodesy* Geodesy() { return g_pGeodesy ? g_pGeodesy : GetLibraryGeodesy(); }
 
 // The leading integer of a text as atoi reads it, clamped to the int range.
 long LeadingNumber(const char* s) {
@@ -172,9 +171,9 @@ int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
     const double metres = m_dArrivalRadius * GetNauticalMile(&latitude);
     tagXY north{m_Position.x, m_Position.y};
     if (g_nSailingMethod == RHUMB_LINE)
-      Geodesy()->RhumbPosition(m_Position.y, m_Position.x, metres, 0.0, &north.y, &north.x);
+      GetProgramGeodesy()->RhumbPosition(m_Position.y, m_Position.x, metres, 0.0, &north.y, &north.x);
     else
-      Geodesy()->GreatCirclePosition(m_Position.y, m_Position.x, metres, 0.0, &north.y, &north.x);
+      GetProgramGeodesy()->GreatCirclePosition(m_Position.y, m_Position.x, metres, 0.0, &north.y, &north.x);
     CPoint n;
     if (doc->GeoToClient(north, &n, false) == 1) {
       const int r = std::abs(c.y - n.y);
