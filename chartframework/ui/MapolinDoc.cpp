@@ -1,7 +1,5 @@
 #include "chartframework/ui/MapolinDoc.h"
 
-#include "chartframework/ui/MapolinView.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,6 +9,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/qt/MDIFrameWnd.h"
+#include "platform/qt/View.h"
 
 namespace {
 
@@ -115,10 +114,7 @@ int CMapolinDoc::CloseChart() {
 
 int CMapolinDoc::Close() {
   CloseChart();
-  if (auto* view = dynamic_cast<CMapolinView*>(GetFirstView())) {
-    view->UpdateScrollBars();
-    view->UpdateDisplay(true);
-  }
+  if (CView* view = GetFirstView()) view->OnUpdate(nullptr, kChartClosedHint, nullptr);
   return 1;
 }
 

@@ -16,6 +16,10 @@ class CGTIFFChartCatalogue;
 
 class CMapolinDoc : public CDocument {
  public:
+  // The hint Close gives the first view (CView::OnUpdate): the chart is
+  // gone, scroll bars and display follow.
+  static constexpr intptr_t kChartClosedHint = 0x4D43;
+
   CMapolinDoc();
   ~CMapolinDoc() override;
 

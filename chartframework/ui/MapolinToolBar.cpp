@@ -4,9 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "chartframework/ui/MapolinChildFrm.h"
+#include "chartframework/ui/ChartFrame.h"
 #include "chartframework/ui/MapolinResources.h"
-#include "chartframework/ui/MapolinSDIFrm.h"
 #include "platform/qt/MDIFrameWnd.h"
 
 namespace {
@@ -89,8 +88,9 @@ const std::vector<uint32_t>& CMapolinToolBar::Buttons() {
 int CMapolinToolBar::Create(CWnd* parent) {
   if (!parent) return 0;
   LoadMapolinString(ID_OPEN_MAPOLIN_CHART);  // the tool tips come from the string table
-  if (auto* sdi = dynamic_cast<CMapolinSDIFrm*>(parent)) {
-    // A stand-alone frame routes the buttons itself.
+  auto* frame = dynamic_cast<CChartFrame*>(parent);
+  if (frame && !frame->IsMultiDocFrame()) {
+    // A stand-alone frame: the bar carries its own buttons.
     setObjectName(QString::number(AFX_IDW_TOOLBAR));
     setIconSize(QSize(kButtonWidth, kButtonHeight));
     clear();
@@ -104,9 +104,9 @@ int CMapolinToolBar::Create(CWnd* parent) {
       QAction* a = addAction(CommandIcon(id), ToQString(nl == std::string::npos ? text : text.substr(nl + 1)));
       a->setProperty("commandId", id);
       a->setProperty("toolBarButton", true);
-      connect(a, &QAction::triggered, sdi, [sdi, id] { sdi->RouteCommand(id); });
+      connect(a, &QAction::triggered, this, [this, id] { emit CommandTriggered(id); });
     }
-    sdi->addToolBar(Qt::TopToolBarArea, this);
+    frame->PlaceChartBar(this, true);
     show();
     m_parent = parent;
     return 1;
@@ -116,10 +116,10 @@ int CMapolinToolBar::Create(CWnd* parent) {
   for (uint32_t id : Buttons())
     if (id != 0 && main->GetCommandIcon(id).isNull()) main->SetCommandIcon(id, CommandIcon(id));
   if (!CToolBar::Create(main, AFX_IDW_TOOLBAR, "Chart", Buttons(), kButtonWidth)) return 0;
-  if (auto* child = dynamic_cast<CMapolinChildFrm*>(parent)) {
+  if (frame) {
     // The bar of one chart window sits above its view.
     main->removeToolBar(this);
-    child->GetPane()->PlaceBar(this, true);
+    frame->PlaceChartBar(this, true);
     show();
   }
   m_parent = parent;

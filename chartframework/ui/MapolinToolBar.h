@@ -2,8 +2,10 @@
 // The chart tool bar: open chart, chart properties, find position, print
 // setup, zoom in, the host's zoom command, one to one, zoom out. Its
 // buttons are commands routed like menu items. Placed in the frame given
-// to Create: a chart child frame (above its view), an SDI chart frame, or
-// the MDI main frame.
+// to Create: a chart frame (CChartFrame: above the view of a child frame,
+// in the tool bar area of a single-document frame) or the MDI main frame.
+// In a single-document frame, which has no main frame to route through, the
+// buttons are announced by CommandTriggered and the frame routes them.
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +24,10 @@ class CMapolinToolBar : public CToolBar {
   void ShowButton(uint32_t command, bool show);
   // The button commands in order (0 separates).
   static const std::vector<uint32_t>& Buttons();
+
+ signals:
+  // A button of a bar in a single-document frame was pressed.
+  void CommandTriggered(uint32_t command);
 
  private:
   CWnd* m_parent = nullptr;

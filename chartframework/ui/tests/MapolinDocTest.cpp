@@ -171,3 +171,23 @@ TEST(MapolinDoc, FilterExceptionLogsAndHandles) {
   EXPECT_EQ(reports[0].eventId, 400u);
   EXPECT_EQ(reports[0].text, "CMapolinView::FilterException() Error 0xC0000005.");
 }
+
+// A fault during a display update is logged with the exception's text and
+// swallowed.
+TEST(MapolinView, DisplayUpdateFaultIsLoggedWithItsText) {
+  struct FaultyView : CMapolinView {
+    void UpdateStatusReadout() override { throw std::runtime_error("status pane gone"); }
+  };
+  std::vector<EventLogReport> reports;
+  eventlog::SetHookForTest([&](const EventLogReport& r) { reports.push_back(r); });
+  CMapolinDoc doc;
+  doc.m_bAutoDelete = false;
+  FaultyView view;
+  doc.AddView(&view);
+  EXPECT_NO_THROW(view.UpdateDisplay(true));
+  doc.RemoveView(&view);
+  eventlog::SetHookForTest({});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].eventId, 400u);
+  EXPECT_EQ(reports[0].text, "CMapolinView::FilterException() Error 0xE06D7363. status pane gone");
+}
