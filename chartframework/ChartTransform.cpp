@@ -599,12 +599,14 @@ int ThreeTiepointImageToGeo(const ChartTransform& t, double* x, double* y) {
 int ThreeTiepointGeoToImage(const ChartTransform& t, double* x, double* y) {
   double parts = MeridionalParts(*y * CHART_DEG_TO_RAD, t.e2);
   double row;
-  if (*y >= t.refLatitudeDeg && t.upper.rowSpan > 0)
+  // The piece of the latitude's side, or the other one when the chart lacks
+  // it (as ThreeTiepointImageToGeo extrapolates rows beyond a missing piece).
+  if (t.upper.rowSpan > 0 && (*y >= t.refLatitudeDeg || t.lower.rowSpan <= 0))
     row = t.refRow - (parts - t.refParts) / t.upper.partsSpan * t.upper.rowSpan;
   else if (t.lower.rowSpan > 0)
     row = (t.refParts - parts) / t.lower.partsSpan * t.lower.rowSpan + t.refRow;
   else
-    return 0;  // the latitude lies on the side of a piece the chart lacks
+    return 0;
   *x = (*x - t.refLongitude) / t.longitudeSpan * t.columnSpan + t.refColumn;
   *y = row;
   return 1;
