@@ -790,11 +790,25 @@ void CMapolinView::OnToolsFindPosition() {
   if (InputGeog(this, LoadMapolinString(IDS_ENTER_POSITION), &position) == 1) CentreOnPosition(&position);
 }
 
+// A position off the chart is refused, not taken to the chart's edge: off
+// its outline, or off its image when it has no outline.
 void CMapolinView::CentreOnPosition(tagXY* position) {
   if (!position || !IsChartLoaded()) return;
   CMapolinDoc* doc = GetDocument();
+  CPoint before;
+  doc->GetDesiredCentre(&before);
   doc->SetCentre(static_cast<const tagXY*>(position));
-  if (doc->GetpGTIFFChart()->GetStatus() == 1) {
+  bool onChart = doc->GetpGTIFFChart()->GetStatus() == 1;
+  if (onChart && doc->GetBoundingVertexes().size() >= 3) {
+    onChart = doc->IsPointInChart(*position);
+  } else if (onChart) {
+    CPoint desired;
+    doc->GetDesiredCentre(&desired);
+    const CSize& scaled = doc->GetScaledSize();
+    onChart = desired.x >= 0 && desired.y >= 0 && desired.x < scaled.cx && desired.y < scaled.cy;
+  }
+  if (!onChart) doc->SetCentre(&before);
+  if (onChart) {
     SetCursorMode(CURSOR_BUSY);
     m_lastFound = *position;
     UpdateScrollBars();

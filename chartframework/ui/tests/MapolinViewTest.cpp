@@ -8,6 +8,7 @@
 
 #include "chartframework/ui/MapolinResources.h"
 #include "chartframework/ui/tests/ChartUiSupport.h"
+#include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
 
 using namespace chartui;
@@ -326,4 +327,31 @@ TEST(MapolinView, CentreOnPositionAndActivation) {
   EXPECT_EQ(win.view->GetLMBMode(), LMB_PAN);
   EXPECT_EQ(win.view->GetAutoPanDirection(), CHART_PAN_NONE);
   EXPECT_FALSE(win.view->IsTimerRunning(CMapolinView::kAutoPanTimer));
+}
+
+// Find Position with a position off the chart says so and leaves the chart
+// where it was; a position on it is centred.
+TEST(MapolinView, FindPositionOffTheChartIsRefused) {
+  ChartWindow win;
+  win.Load(kChartW, kChartH, {1000, 700});
+  for (CPoint pixel : {CPoint(-300, 700), CPoint(1000, kChartH + 50), CPoint(kChartW + 4000, -900)}) {
+    SCOPED_TRACE(testing::Message() << pixel.x << "," << pixel.y);
+    std::string text;
+    qttest::OnNextModal([&text](QWidget* w) {
+      if (auto* box = qobject_cast<CMyMessageBox*>(w)) text = FromQString(box->GetTextLabel()->text());
+      w->close();
+    });
+    tagXY off = charttest::MercatorGeoOfPixel(pixel.x, pixel.y);
+    win.view->CentreOnPosition(&off);
+    win.Settle();
+    EXPECT_EQ(text, "The position is not on the chart.");
+    EXPECT_EQ(win.Centre(), CPoint(1000, 700));
+  }
+  tagXY on = charttest::MercatorGeoOfPixel(1900, 100);
+  win.view->CentreOnPosition(&on);
+  win.Settle();
+  CPoint desired;
+  win.doc->GetDesiredCentre(&desired);
+  EXPECT_NEAR(desired.x, 1900, 1);
+  EXPECT_NEAR(desired.y, 100, 1);
 }
