@@ -12,13 +12,24 @@ namespace {
 
 constexpr int kButtonWidth = 21;
 constexpr int kButtonHeight = 20;
+constexpr int kLargeButtonSize = 32;
 
-// The button pictures, drawn here rather than loaded.
-QIcon CommandIcon(uint32_t id) {
-  QPixmap p(kButtonWidth, kButtonHeight);
+// The button size of a tool bar resource; empty for an unknown one.
+QSize ResourceButtonSize(uint32_t resource) {
+  if (resource == IDR_MAPOLIN_TOOLBAR) return QSize(kButtonWidth, kButtonHeight);
+  if (resource == IDR_MAPOLIN_TOOLBAR_LARGE) return QSize(kLargeButtonSize, kLargeButtonSize);
+  return QSize();
+}
+
+// The picture of a button at one size: drawn on the small button's grid,
+// scaled to the size.
+QPixmap CommandPicture(uint32_t id, QSize size) {
+  QPixmap p(size);
   p.fill(Qt::transparent);
   QPainter g(&p);
   g.setRenderHint(QPainter::Antialiasing);
+  g.setRenderHint(QPainter::TextAntialiasing);
+  g.scale(double(size.width()) / kButtonWidth, double(size.height()) / kButtonHeight);
   const QColor ink(20, 40, 90);
   g.setPen(QPen(ink, 1.6));
   auto magnifier = [&](const char* sign) {
@@ -68,7 +79,17 @@ QIcon CommandIcon(uint32_t id) {
       break;
     default: break;
   }
-  return QIcon(p);
+  g.end();
+  return p;
+}
+
+// The button pictures, drawn here rather than loaded: one for each tool bar
+// resource's button size.
+QIcon CommandIcon(uint32_t id) {
+  QIcon icon;
+  for (uint32_t resource : {IDR_MAPOLIN_TOOLBAR, IDR_MAPOLIN_TOOLBAR_LARGE})
+    icon.addPixmap(CommandPicture(id, ResourceButtonSize(resource)));
+  return icon;
 }
 
 }  // namespace
@@ -92,7 +113,6 @@ int CMapolinToolBar::Create(CWnd* parent) {
   if (frame && !frame->IsMultiDocFrame()) {
     // A stand-alone frame: the bar carries its own buttons.
     setObjectName(QString::number(AFX_IDW_TOOLBAR));
-    setIconSize(QSize(kButtonWidth, kButtonHeight));
     clear();
     for (uint32_t id : Buttons()) {
       if (id == 0) {
@@ -106,6 +126,7 @@ int CMapolinToolBar::Create(CWnd* parent) {
       a->setProperty("toolBarButton", true);
       connect(a, &QAction::triggered, this, [this, id] { emit CommandTriggered(id); });
     }
+    LoadToolBar(IDR_MAPOLIN_TOOLBAR);
     frame->PlaceChartBar(this, true);
     show();
     m_parent = parent;
@@ -116,6 +137,7 @@ int CMapolinToolBar::Create(CWnd* parent) {
   for (uint32_t id : Buttons())
     if (id != 0 && main->GetCommandIcon(id).isNull()) main->SetCommandIcon(id, CommandIcon(id));
   if (!CToolBar::Create(main, AFX_IDW_TOOLBAR, "Chart", Buttons(), kButtonWidth)) return 0;
+  LoadToolBar(IDR_MAPOLIN_TOOLBAR);
   if (frame) {
     // The bar of one chart window sits above its view.
     main->removeToolBar(this);
@@ -123,6 +145,14 @@ int CMapolinToolBar::Create(CWnd* parent) {
     show();
   }
   m_parent = parent;
+  return 1;
+}
+
+int CMapolinToolBar::LoadToolBar(uint32_t resource) {
+  QSize size = ResourceButtonSize(resource);
+  if (size.isEmpty()) return 0;
+  m_resource = resource;
+  setIconSize(size);
   return 1;
 }
 

@@ -21,6 +21,11 @@ class CMapolinToolBar : public CToolBar {
   // 1 when created, else 0.
   virtual int Create(CWnd* parent);
   bool IsCreated() const { return m_parent != nullptr; }
+  // Takes the buttons of a tool bar resource: IDR_MAPOLIN_TOOLBAR (21 x 20
+  // pixels, what Create loads) or IDR_MAPOLIN_TOOLBAR_LARGE (the same
+  // buttons at 32 x 32). 1, or 0 for another resource (nothing changes).
+  int LoadToolBar(uint32_t resource);
+  uint32_t GetResource() const { return m_resource; }
   void ShowButton(uint32_t command, bool show);
   // The button commands in order (0 separates).
   static const std::vector<uint32_t>& Buttons();
@@ -31,4 +36,5 @@ class CMapolinToolBar : public CToolBar {
 
  private:
   CWnd* m_parent = nullptr;
+  uint32_t m_resource = 0;
 };

@@ -355,3 +355,32 @@ TEST(MapolinView, FindPositionOffTheChartIsRefused) {
   EXPECT_NEAR(desired.x, 1900, 1);
   EXPECT_NEAR(desired.y, 100, 1);
 }
+
+// The tool bar's two resources: the 21 x 20 buttons Create loads and the
+// same buttons at 32 x 32, each with a picture drawn at its size.
+TEST(MapolinToolBar, LoadsTheLargeButtons) {
+  ChartWindow win;
+  CMapolinToolBar* bar = win.child->GetMapolinToolBar();
+  ASSERT_TRUE(bar->IsCreated());
+  EXPECT_EQ(bar->GetResource(), IDR_MAPOLIN_TOOLBAR);
+  EXPECT_EQ(bar->iconSize(), QSize(21, 20));
+  ASSERT_EQ(bar->LoadToolBar(IDR_MAPOLIN_TOOLBAR_LARGE), 1);
+  qttest::ProcessEvents(20);
+  EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+  for (uint32_t id : CMapolinToolBar::Buttons()) {
+    if (id == 0) continue;
+    SCOPED_TRACE(id);
+    QAction* a = bar->GetButtonAction(id);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->icon().availableSizes().contains(QSize(32, 32)));
+    QWidget* button = bar->widgetForAction(a);
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(button->height(), 32);
+  }
+  qttest::SaveScreenshot(win.main.get(), "chart_toolbar_large");
+  // Another resource changes nothing; the small buttons come back.
+  EXPECT_EQ(bar->LoadToolBar(12345), 0);
+  EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+  ASSERT_EQ(bar->LoadToolBar(IDR_MAPOLIN_TOOLBAR), 1);
+  EXPECT_EQ(bar->iconSize(), QSize(21, 20));
+}
