@@ -146,8 +146,14 @@ TEST(MapolinChartLoad, AbsurdGeoreferencingFailsTheLoad) {
       {"pixel scale", [](ChartSpec& s) { s.pixelScale[0] = 3e233; }},
       {"pixel scale infinite", [=](ChartSpec& s) { s.pixelScale[1] = inf; }},
       {"false easting", [](ChartSpec& s) { AddMercator(s, 0, 0, 3e233, 0); }},
-      {"vertex pixel", [](ChartSpec& s) { s.keys.push_back(DoubleKey(ChartBoundaryGeoKey, {3e233, 0, 0, 0.8, 10, 0, 0.01, 0.8, 10, 10, 0.01, 0.79})); }},
-      {"vertex latitude", [=](ChartSpec& s) { s.keys.push_back(DoubleKey(ChartBoundaryGeoKey, {0, 0, 0, nan, 10, 0, 0.01, 0.8, 10, 10, 0.01, 0.79})); }},
+      {"vertex pixel",
+       [](ChartSpec& s) {
+         s.keys.push_back(DoubleKey(ChartBoundaryGeoKey, {3e233, 0, 0, 0.8, 10, 0, 0.01, 0.8, 10, 10, 0.01, 0.79}));
+       }},
+      {"vertex latitude",
+       [=](ChartSpec& s) {
+         s.keys.push_back(DoubleKey(ChartBoundaryGeoKey, {0, 0, 0, nan, 10, 0, 0.01, 0.8, 10, 10, 0.01, 0.79}));
+       }},
       {"mark longitude", [=](ChartSpec& s) {
          s.keys.push_back(DoubleKey(GenInfoMarkLongGeoKey, {inf}));
          s.keys.push_back(DoubleKey(GenInfoMarkLatGeoKey, {0.8}));
@@ -158,7 +164,8 @@ TEST(MapolinChartLoad, AbsurdGeoreferencingFailsTheLoad) {
     ChartSpec spec = MercatorChart(40, 30);
     if (std::string(c.name).rfind("vertex", 0) == 0) {
       // Replace the outline by the spoilt one.
-      std::erase_if(spec.keys, [](const Key& k) { return k.id == ChartBoundaryGeoKey || k.id == ChartBoundaryCountGeoKey; });
+      std::erase_if(spec.keys,
+                    [](const Key& k) { return k.id == ChartBoundaryGeoKey || k.id == ChartBoundaryCountGeoKey; });
       spec.keys.push_back(ShortKey(ChartBoundaryCountGeoKey, 3));
     }
     c.spoil(spec);

@@ -69,7 +69,9 @@ class CMapolinDoc : public CDocument {
   void SetTopLeftPt(const CPoint& p);
   void SetBottomRightPt(const CPoint& p);
   void SetMeridianPt(const CPoint& p);
-  const std::vector<GeoPixPtDef>& GetBoundingVertexes() const { return m_pChart ? m_pChart->GetBoundingVertexes() : m_noVertexes; }
+  const std::vector<GeoPixPtDef>& GetBoundingVertexes() const {
+    return m_pChart ? m_pChart->GetBoundingVertexes() : m_noVertexes;
+  }
   void SetBoundingVertexes(const std::vector<GeoPixPtDef>& v);
   const tagXY& GetGenInfoMarkPos() const { return m_pChart ? m_pChart->GetGenInfoMarkPos() : m_noPosition; }
   void SetGenInfoMarkPos(const tagXY& p);
@@ -100,7 +102,9 @@ class CMapolinDoc : public CDocument {
   }
   double GetPrintPixelScalingX() const { return m_pChart ? m_pChart->GetPrintPixelScalingX() : 0; }
   double GetPrintPixelScalingY() const { return m_pChart ? m_pChart->GetPrintPixelScalingY() : 0; }
-  int Print(CDC* dc, CRect* target, enumChartPrintMode mode) { return m_pChart ? m_pChart->Print(dc, target, mode) : 0; }
+  int Print(CDC* dc, CRect* target, enumChartPrintMode mode) {
+    return m_pChart ? m_pChart->Print(dc, target, mode) : 0;
+  }
 
   // --- conversions and view position
   bool ChartToClientPixel(const CPoint& chart, CPoint* client, bool check) {
