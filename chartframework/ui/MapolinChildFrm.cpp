@@ -18,7 +18,10 @@ CMapolinChildFrm::CMapolinChildFrm() {
   m_statusBar = new CMapolinStatusBar(m_pane);
 }
 
-CMapolinChildFrm::~CMapolinChildFrm() = default;
+CMapolinChildFrm::~CMapolinChildFrm() {
+  // The view outlives this part of the frame by a moment.
+  if (CMapolinView* view = GetView()) view->SetChartFrame(nullptr);
+}
 
 QWidget* CMapolinChildFrm::WrapView(CView* view) {
   m_pane->SetView(view);

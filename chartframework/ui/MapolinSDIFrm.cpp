@@ -29,7 +29,11 @@ CMapolinSDIFrm::CMapolinSDIFrm() {
   m_idleTimer->start(250);
 }
 
-CMapolinSDIFrm::~CMapolinSDIFrm() { m_idleTimer->stop(); }
+CMapolinSDIFrm::~CMapolinSDIFrm() {
+  m_idleTimer->stop();
+  // The view outlives this part of the frame by a moment.
+  if (m_view) m_view->SetChartFrame(nullptr);
+}
 
 int CMapolinSDIFrm::OnCreate() {
   m_toolBar->Create(this);
