@@ -354,6 +354,31 @@ TEST(MapolinView, FindPositionOffTheChartIsRefused) {
   win.doc->GetDesiredCentre(&desired);
   EXPECT_NEAR(desired.x, 1900, 1);
   EXPECT_NEAR(desired.y, 100, 1);
+
+  // A chart without an outline: off its image is off the chart.
+  chartwriter::ChartSpec spec = charttest::MercatorChart(kChartW, kChartH);
+  std::erase_if(spec.keys, [](const chartwriter::Key& k) {
+    return k.id == ChartBoundaryGeoKey || k.id == ChartBoundaryCountGeoKey;
+  });
+  std::string path = testenv::MakeDir("bare") + "BARE.tif";
+  ASSERT_TRUE(chartwriter::WriteChart(path, spec));
+  ASSERT_EQ(win.view->LoadChart(path), 1);
+  ASSERT_TRUE(win.doc->GetBoundingVertexes().empty());
+  win.CentreOn({1000, 700});
+  std::string text;
+  qttest::OnNextModal([&text](QWidget* w) {
+    if (auto* box = qobject_cast<CMyMessageBox*>(w)) text = FromQString(box->GetTextLabel()->text());
+    w->close();
+  });
+  tagXY off = charttest::MercatorGeoOfPixel(kChartW + 10, 700);
+  win.view->CentreOnPosition(&off);
+  win.Settle();
+  EXPECT_EQ(text, "The position is not on the chart.");
+  EXPECT_EQ(win.Centre(), CPoint(1000, 700));
+  tagXY inside = charttest::MercatorGeoOfPixel(kChartW - 10, 700);
+  win.view->CentreOnPosition(&inside);
+  win.doc->GetDesiredCentre(&desired);
+  EXPECT_NEAR(desired.x, kChartW - 10, 1);
 }
 
 // The tool bar's two resources: the 21 x 20 buttons Create loads and the
