@@ -394,6 +394,62 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
 }
 
 // ---------------------------------------------------------------------------
+// Sanity of the georeferencing
+
+namespace {
+
+// Pixels and model values (metres or degrees) of any real chart lie far
+// inside these bounds; beyond them a value cannot be converted to a pixel.
+constexpr double kMaxPixel = 1e9;
+constexpr double kMaxModelValue = 1e9;
+
+bool Within(double v, double limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+
+// A position in radians: a turn of longitude either way, latitude up to
+// the poles.
+bool UsablePosition(double lon, double lat) {
+  return Within(lon, 2 * kPi) && Within(lat, kPi / 2 + 1e-9);
+}
+
+}  // namespace
+
+bool ChartKeysAreUsable(const ChartKeyHandle* keys) {
+  if (keys == nullptr) return false;
+  const std::vector<double>& T = keys->tiepoints;
+  for (size_t i = 0; i < T.size(); ++i) {
+    size_t field = i % 6;  // pixel I, J, K, model X, Y, Z
+    if (!Within(T[i], field < 3 ? kMaxPixel : kMaxModelValue)) return false;
+  }
+  for (double v : keys->pixelScale)
+    if (!Within(v, kMaxModelValue)) return false;
+  for (double v : keys->matrix)
+    if (!Within(v, kMaxModelValue)) return false;
+
+  const ChartTransform& t = keys->transform;
+  for (double v : {t.a, t.b, t.falseEasting, t.falseNorthing, t.k0, t.M0, t.s})
+    if (!Within(v, kMaxModelValue)) return false;
+  if (!std::isfinite(t.e) || !UsablePosition(t.longOrigin, t.latOrigin)) return false;
+  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) {
+    // Degrees; the meridional parts of a pole are infinite.
+    for (size_t k = 0; k < 3; ++k)
+      if (!Within(T[6 * k + 3], 360) || !(std::fabs(T[6 * k + 4]) < 90)) return false;
+  }
+
+  auto boundary = keys->keys.find(ChartBoundaryGeoKey);
+  if (boundary != keys->keys.end()) {
+    const std::vector<double>& v = boundary->second.doubles;
+    for (size_t i = 0; i + 3 < v.size(); i += 4)
+      if (!Within(v[i], kMaxPixel) || !Within(v[i + 1], kMaxPixel) || !UsablePosition(v[i + 2], v[i + 3]))
+        return false;
+  }
+  double lon = 0, lat = 0;
+  if (ChartKeyGetDouble(keys, GenInfoMarkLongGeoKey, &lon, 0, 1) == 1 &&
+      ChartKeyGetDouble(keys, GenInfoMarkLatGeoKey, &lat, 0, 1) == 1 && !UsablePosition(lon, lat))
+    return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Affine helpers
 
 int TranslateByTiepoints(int count, const double* src, const double* dst, double x, double y,
@@ -599,12 +655,14 @@ int ThreeTiepointImageToGeo(const ChartTransform& t, double* x, double* y) {
 int ThreeTiepointGeoToImage(const ChartTransform& t, double* x, double* y) {
   double parts = MeridionalParts(*y * CHART_DEG_TO_RAD, t.e2);
   double row;
-  if (*y >= t.refLatitudeDeg && t.upper.rowSpan > 0)
+  // The piece of the latitude's side, or the other one when the chart lacks
+  // it (as ThreeTiepointImageToGeo extrapolates rows beyond a missing piece).
+  if (t.upper.rowSpan > 0 && (*y >= t.refLatitudeDeg || t.lower.rowSpan <= 0))
     row = t.refRow - (parts - t.refParts) / t.upper.partsSpan * t.upper.rowSpan;
   else if (t.lower.rowSpan > 0)
     row = (t.refParts - parts) / t.lower.partsSpan * t.lower.rowSpan + t.refRow;
   else
-    return 0;  // the latitude lies on the side of a piece the chart lacks
+    return 0;
   *x = (*x - t.refLongitude) / t.longitudeSpan * t.columnSpan + t.refColumn;
   *y = row;
   return 1;

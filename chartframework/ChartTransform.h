@@ -122,6 +122,12 @@ int ChartKeyGetAscii(const ChartKeyHandle* keys, int key, char* val, int index, 
 int ChartKeyCount(const ChartKeyHandle* keys, int key);
 
 void SetUpChartTransform(ChartKeyHandle* keys);
+// Whether every georeferencing value of an opened chart is one a chart can
+// have: tiepoints, pixel scale, transformation matrix, projection
+// parameters, bounding polygon and general-information mark finite and
+// within their ranges (pixels within +-1e9, model values within +-1e9,
+// positions in radians within a turn of longitude and the poles).
+bool ChartKeysAreUsable(const ChartKeyHandle* keys);
 int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y);
 int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y);
 

@@ -37,6 +37,13 @@ void PutLE32(uint8_t* p, uint32_t v) {
   p[3] = uint8_t(v >> 24);
 }
 
+// A stored pixel value as an integer; a value outside the int32 range (or
+// not a number) is never converted.
+int32_t PixelValue(double v) {
+  if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
+  return int32_t(v);
+}
+
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos) return {};
@@ -161,6 +168,12 @@ int CMapolinChart::LoadChart(const std::string& path) {
     Close();
     return 0;
   }
+  // Georeferencing no chart can have makes the file an invalid chart file.
+  if (!ChartKeysAreUsable(m_keys)) {
+    m_status = CHART_ERROR_NOT_TIFF;
+    Close();
+    return CHART_ERROR_NOT_TIFF;
+  }
   m_desiredCentre = CPoint(0, 0);
   m_centre = CPoint(0, 0);
   m_zoomLevel = ZOOM_LEVEL_9;
@@ -222,8 +235,8 @@ void CMapolinChart::ReadCatalogueKeys() {
     if (ChartKeyGetDouble(m_keys, ChartBoundaryGeoKey, values.data(), 0, int(values.size())) == int(values.size())) {
       m_vertexes.resize(n);
       for (size_t i = 0; i < n; ++i) {
-        m_vertexes[i].x = int32_t(values[4 * i]);
-        m_vertexes[i].y = int32_t(values[4 * i + 1]);
+        m_vertexes[i].x = PixelValue(values[4 * i]);
+        m_vertexes[i].y = PixelValue(values[4 * i + 1]);
         m_vertexes[i].X = values[4 * i + 2];
         m_vertexes[i].Y = values[4 * i + 3];
       }
@@ -415,8 +428,8 @@ void CMapolinChart::SetPaletteMode(enumPaletteMode mode) {
 GeoPixPtDef CMapolinChart::GetTopLeft() const {
   GeoPixPtDef p;
   if (m_tiepoints.size() >= 5) {
-    p.x = int32_t(m_tiepoints[0]);
-    p.y = int32_t(m_tiepoints[1]);
+    p.x = PixelValue(m_tiepoints[0]);
+    p.y = PixelValue(m_tiepoints[1]);
     p.X = m_tiepoints[3];
     p.Y = m_tiepoints[4];
   }
@@ -426,8 +439,8 @@ GeoPixPtDef CMapolinChart::GetTopLeft() const {
 GeoPixPtDef CMapolinChart::GetBottomRight() const {
   GeoPixPtDef p;
   if (m_tiepoints.size() >= 11) {
-    p.x = int32_t(m_tiepoints[6]);
-    p.y = int32_t(m_tiepoints[7]);
+    p.x = PixelValue(m_tiepoints[6]);
+    p.y = PixelValue(m_tiepoints[7]);
     p.X = m_tiepoints[9];
     p.Y = m_tiepoints[10];
   }
@@ -437,7 +450,7 @@ GeoPixPtDef CMapolinChart::GetBottomRight() const {
 GeoPixPtDef CMapolinChart::GetMeridian() const {
   GeoPixPtDef p;
   if (m_tiepoints.size() >= 17) {
-    p.y = int32_t(m_tiepoints[13]);
+    p.y = PixelValue(m_tiepoints[13]);
     p.Y = m_tiepoints[16];
   }
   return p;

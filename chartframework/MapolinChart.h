@@ -88,6 +88,8 @@ struct tagLine {
 
 // Chart results (see also the catalogue's error codes).
 constexpr int CHART_ERROR_NO_COLOUR_TABLE = -121;
+// -130, "Invalid chart file format": not a TIFF file, or georeferencing no
+// chart can have (values not finite or far out of range).
 constexpr int CHART_ERROR_NOT_TIFF = -130;
 
 // Intersection of the lines A-B and P-Q: 0 when parallel (point (0, 0)), 2
@@ -110,7 +112,8 @@ class CMapolinChart {
 
   // --- life cycle
   // 1 loaded; 0 empty chart number or GeoKeys not readable; -1 image not
-  // read; -121 no colour table; -130 not a TIFF file.
+  // read; -121 no colour table; -130 not a TIFF file or unusable
+  // georeferencing.
   int LoadChart(const std::string& path);
   void Close();
   // Releases the chart file's handles and those of a chart being written;

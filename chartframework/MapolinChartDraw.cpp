@@ -198,34 +198,113 @@ int IntersectSegments(const tagXY& A, const tagXY& B, const tagXY& P, const tagX
   return (s >= 0 && s <= 1 && u >= 0 && u <= 1) ? 2 : 1;
 }
 
+namespace {
+
+// The side of p against the line from a to b: +1 left, -1 right, 0 on it
+// (within rounding of the coordinates' size).
+int SideOfLine(const tagXY& a, const tagXY& b, const tagXY& p) {
+  double dx = b.x - a.x, dy = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+  double cross = dx * py - dy * px;
+  double scale = std::hypot(dx, dy) * std::hypot(px, py);
+  if (std::fabs(cross) <= 1e-12 * scale) return 0;
+  return cross > 0 ? 1 : -1;
+}
+
+}  // namespace
+
 // Pieces of from -> to inside the polygon of n vertexes; *lines receives an
 // array allocated with ::operator new (null for none). The number of pieces,
 // or -1 when memory ran out.
+//
+// The crossings are where the line passes from one side of the outline to
+// the other. An edge crossed between its ends gives one. A vertex on the
+// line gives one when its two edges lie on opposite sides of the line (one
+// crossing, not one per edge) and none when both lie on the same side (the
+// line only touches the outline there); a stretch of edges along the line
+// counts as one such vertex. Whether the line starts inside is decided
+// halfway to its first crossing, so a line starting on the outline is
+// inside only when it heads inwards.
 int ClipLineToPolygon(const tagXY& from, const tagXY& to, const tagXY* polygon, int n, tagLine** lines) {
   if (*lines != nullptr) {
     ::operator delete(*lines);
     *lines = nullptr;
   }
-  bool inside = IsPointInPolygon(&from, polygon, n);
-  if (n <= 0) return 0;
+  if (n <= 0 || polygon == nullptr) return 0;
 
   struct Crossing {
     tagXY point;
     double distance;
+    double t;  // along the segment, 0 at from, 1 at to
   };
   std::vector<Crossing> kept;
-  if (!TryAllocate([&] { kept.reserve(size_t(n)); })) return -1;
-  for (int i = 0; i < n; ++i) {
-    const tagXY& p = polygon[i == 0 ? n - 1 : i - 1];
-    const tagXY& q = polygon[i];
-    tagXY point;
-    if (IntersectSegments(from, to, p, q, &point) != 2) continue;
+  std::vector<int> side;
+  if (!TryAllocate([&] {
+        kept.reserve(size_t(n));
+        side.resize(size_t(n));
+      }))
+    return -1;
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  const double length2 = dx * dx + dy * dy;
+  // Where the line meets the outline without crossing it (along the
+  // segment); the inside tests below keep away from them.
+  std::vector<double> touches;
+  auto along = [&](const tagXY& point) {
+    return length2 > 0 ? ((point.x - from.x) * dx + (point.y - from.y) * dy) / length2 : 0;
+  };
+  auto keep = [&](const tagXY& point) {
+    // Only points on the segment, and not its start.
+    double t = along(point);
+    if (t <= 1e-12 || t > 1 + 1e-12) return;
     double d = std::sqrt((point.x - from.x) * (point.x - from.x) + (point.y - from.y) * (point.y - from.y));
-    if (d != 0) kept.push_back({point, d});
+    if (d != 0) kept.push_back({point, d, t});
+  };
+  for (int i = 0; i < n; ++i) side[i] = length2 > 0 ? SideOfLine(from, to, polygon[i]) : 1;
+  for (int i = 0; i < n; ++i) {
+    const int p = i == 0 ? n - 1 : i - 1;
+    if (side[p] != 0 && side[i] != 0) {
+      if (side[p] == side[i]) continue;
+      // Crossed between the edge's ends.
+      tagXY point;
+      if (IntersectSegments(from, to, polygon[p], polygon[i], &point) == 0) continue;
+      keep(point);
+      continue;
+    }
+    // Vertex i on the line: handled once, at the first vertex of a stretch
+    // on the line.
+    if (side[i] != 0 || side[p] == 0) continue;
+    int last = i, steps = 0;
+    while (side[(last + 1) % n] == 0 && steps < n) {
+      last = (last + 1) % n;
+      ++steps;
+    }
+    if (steps >= n - 1) return 0;  // every vertex on the line: no area
+    const int after = side[(last + 1) % n];
+    if (after == side[p]) {
+      // Touches only.
+      touches.push_back(along(polygon[i]));
+      touches.push_back(along(polygon[last]));
+      continue;
+    }
+    // One crossing, at the stretch's end nearer the start of the line.
+    const tagXY& a = polygon[i];
+    const tagXY& b = polygon[last];
+    double da = (a.x - from.x) * dx + (a.y - from.y) * dy;
+    double db = (b.x - from.x) * dx + (b.y - from.y) * dy;
+    keep(db < da ? b : a);
   }
   // Nearest first; equal distances keep their order.
   std::stable_sort(kept.begin(), kept.end(), [](const Crossing& a, const Crossing& b) { return a.distance < b.distance; });
 
+  // Inside or not between two places along the segment: tested halfway
+  // between them, or halfway to a touching point that lies between.
+  auto insideBetween = [&](double t0, double t1) {
+    for (double t : touches)
+      if (t > t0 + 1e-9 && t < t1 - 1e-9) t1 = t;
+    double m = (t0 + t1) / 2;
+    tagXY point{from.x + m * dx, from.y + m * dy};
+    return IsPointInPolygon(&point, polygon, n);
+  };
+  const bool inside = insideBetween(0, kept.empty() ? 1 : kept.front().t);
   if (kept.empty() && !inside) return 0;
   size_t room = kept.size() / 2 + 2;
   tagLine* out = static_cast<tagLine*>(::operator new(room * sizeof(tagLine), std::nothrow));
@@ -245,7 +324,8 @@ int ClipLineToPolygon(const tagXY& from, const tagXY& to, const tagXY* polygon, 
   };
   if (inside) fill(from);
   for (const Crossing& c : kept) fill(c.point);
-  if (slots % 2 == 1 && IsPointInPolygon(&to, polygon, n)) fill(to);
+  // A last crossing at the end itself leaves nothing to add.
+  if (slots % 2 == 1 && kept.back().t < 1 - 1e-12 && insideBetween(kept.back().t, 1)) fill(to);
   int pieces = int(slots / 2);
   if (pieces == 0) {
     ::operator delete(out);

@@ -140,9 +140,12 @@ std::string CGTIFFChartCatalogueEntry::FormatLine() const {
   return line;
 }
 
-void CGTIFFChartCatalogueEntry::Write(std::string& out, const std::string& folder) const {
+int CGTIFFChartCatalogueEntry::Write(std::string& out, const std::string& folder) const {
   out += FormatLine();
-  WriteVertexes(GetVertexFilePath(folder));
+  const std::string path = GetVertexFilePath(folder);
+  int result = WriteVertexes(path);
+  if (result == CATALOGUE_FILE_NOT_OPENED && m_vertexes.empty() && !FileExists(path)) return 1;
+  return result;
 }
 
 std::string CGTIFFChartCatalogueEntry::GetVertexFilePath(const std::string& folder) const {
@@ -232,15 +235,13 @@ bool CGTIFFChartCatalogue::Read() {
   bool folioKnown = false;
   std::string line;
   readLine(line);
-  if (line.find(kFolioTag) != std::string::npos) {
+  if (line.compare(0, std::strlen(kFolioTag), kFolioTag) == 0) {
+    // The tag that starts the line; the rest up to the line end is the name,
+    // whatever it holds (a name may itself read "FOLIO:").
     std::string name;
-    for (size_t i = 0; i < line.size();) {
-      if (line.compare(i, 6, kFolioTag) == 0) {
-        i += 6;
-      } else {
-        char c = line[i++];
-        if (c != '\v' && c != '\r' && c != '\n') name += c;
-      }
+    for (size_t i = std::strlen(kFolioTag); i < line.size(); ++i) {
+      char c = line[i];
+      if (c != '\v' && c != '\r' && c != '\n') name += c;
     }
     m_folioName = text::Cp1252ToUtf8(name);
     folioKnown = true;
@@ -262,18 +263,25 @@ bool CGTIFFChartCatalogue::Read() {
 
 bool CGTIFFChartCatalogue::Write() {
   std::string out;
-  if (!m_folioName.empty()) {
+  // The name is one line: what would end it early is left out.
+  std::string folio;
+  for (char c : text::Utf8ToCp1252(m_folioName))
+    if (c != '\v' && c != '\r' && c != '\n') folio += c;
+  if (!folio.empty()) {
     out += kFolioTag;
-    out += text::Utf8ToCp1252(m_folioName);
+    out += folio;
     out += kLineEnd;
   }
   out.reserve(out.size() + m_entries.size() * (kLineWidth + 3) + 4);
+  bool vertexesSaved = true;
   for (const CGTIFFChartCatalogueEntry& entry : m_entries) {
-    entry.Write(out, m_folder);
+    if (entry.Write(out, m_folder) != 1) vertexesSaved = false;
     out += kLineEnd;
   }
   PutLE32(out, Crc32(out.data(), out.size()));
   if (!SaveFileAtomic(ResolveFile(m_path), std::string_view(out))) return false;
+  // The catalogue is saved; an outline that was not stays to be written.
+  if (!vertexesSaved) return false;
   m_modified = 0;
   return true;
 }

@@ -51,8 +51,10 @@ class CGTIFFChartCatalogueEntry {
   CGTIFFChartCatalogueEntry(const std::string& line, const std::string& folder);
 
   // The line (Windows-1252, 328 bytes, no terminator) appended to out; the
-  // vertex file is rewritten in the folder.
-  void Write(std::string& out, const std::string& folder) const;
+  // vertex file is rewritten in the folder. 1, or the vertex file's error
+  // (WriteVertexes) when it could not be written; an entry without vertexes
+  // whose base-number folder does not exist has nothing to lose there (1).
+  int Write(std::string& out, const std::string& folder) const;
   // The line alone.
   std::string FormatLine() const;
 
@@ -107,8 +109,9 @@ class CGTIFFChartCatalogue {
   // IsCRCValid.
   bool Read();
   // Writes the folio line, the entries (and their vertex files) and the CRC
-  // trailer through a temporary file; false when it could not be saved (the
-  // catalogue then stays modified).
+  // trailer through a temporary file; false when it or a vertex file could
+  // not be saved (the catalogue then stays modified). The folio name is one
+  // line: vertical tabs, CRs and LFs in it are left out.
   bool Write();
 
   // Replaces the entry of the same number or inserts it in order. Outside

@@ -218,12 +218,34 @@ std::string FileNameToChartNumber(std::string path) {
   return text::ToUpper(s);
 }
 
+// '.' becomes '+' and a blank '_', in upper case. So that the name lies
+// flat in its folder and no two numbers share one, the characters that
+// would break that are written as '%' and two hex digits: the separators
+// '/' and '\', the '+' and '_' that stand for '.' and blank, and '%'
+// itself. Ordinary numbers (letters, digits, '.', blanks, '-') keep their
+// names.
 std::string ChartNumberToFileName(std::string number) {
-  for (char& c : number) {
-    if (c == '.') c = '+';
-    else if (c == ' ') c = '_';
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string upper = text::ToUpper(number);
+  std::string name;
+  name.reserve(upper.size());
+  for (char c : upper) {
+    switch (c) {
+      case '.': name += '+'; break;
+      case ' ': name += '_'; break;
+      case '/':
+      case '\\':
+      case '+':
+      case '_':
+      case '%':
+        name += '%';
+        name += kHex[uint8_t(c) >> 4];
+        name += kHex[uint8_t(c) & 0x0F];
+        break;
+      default: name += c; break;
+    }
   }
-  return text::ToUpper(number);
+  return name;
 }
 
 std::string GetChartBaseNumber(std::string number) {

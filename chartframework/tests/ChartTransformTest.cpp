@@ -210,9 +210,19 @@ TEST(ChartTransform, ThreeTiepointReferenceOutsideTheChart) {
   double x = 0, y = 1700;  // below the chart: extrapolated by the upper piece
   ASSERT_EQ(ChartImageToGeo(south.get(), &x, &y), 1);
   EXPECT_NEAR(y, TrueMercatorLatitudeOfRow(1700), 1e-6);
-  x = 0, y = 48.0;  // below the reference latitude: no piece for it
-  EXPECT_EQ(ChartGeoToImage(south.get(), &x, &y), 0);
-  EXPECT_EQ(y, 48.0);
+  // South of the reference latitude, where the chart has no piece: the
+  // nearest piece gives the pixel, as it gives the position of the pixel.
+  for (double lat : {48.0, 48.99, 49.0, 49.5}) {
+    SCOPED_TRACE(lat);
+    x = 0.5, y = lat;
+    ASSERT_EQ(ChartGeoToImage(south.get(), &x, &y), 1);
+    EXPECT_NEAR(x, 2000.0 * 2.5 / 3.0, 1e-9);
+    double row = y;
+    x = 0, y = row;
+    ASSERT_EQ(ChartImageToGeo(south.get(), &x, &y), 1);
+    EXPECT_NEAR(y, lat, 1e-9);
+    EXPECT_NEAR(y, TrueMercatorLatitudeOfRow(row), 1e-6);
+  }
 
   // Reference north of both: it moves to the top tiepoint and the lower
   // piece extrapolates above it.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/Dib.h"
@@ -128,6 +129,55 @@ TEST(MapolinChartLoad, FailuresLeaveTheChartClosed) {
 
 // ---------------------------------------------------------------------------
 // Palette
+
+// A chart whose georeferencing holds values no chart can have (what a
+// damaged or hostile file gives) is refused as an invalid chart file, never
+// loaded with them.
+TEST(MapolinChartLoad, AbsurdGeoreferencingFailsTheLoad) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  struct Case {
+    const char* name;
+    std::function<void(ChartSpec&)> spoil;
+  } cases[] = {
+      {"tiepoint pixel", [](ChartSpec& s) { s.tiepoints[0] = 3e233; }},
+      {"tiepoint row", [](ChartSpec& s) { s.tiepoints[1] = -3e10; }},
+      {"tiepoint easting", [](ChartSpec& s) { s.tiepoints[3] = 3e233; }},
+      {"tiepoint not a number", [=](ChartSpec& s) { s.tiepoints[4] = nan; }},
+      {"pixel scale", [](ChartSpec& s) { s.pixelScale[0] = 3e233; }},
+      {"pixel scale infinite", [=](ChartSpec& s) { s.pixelScale[1] = inf; }},
+      {"false easting", [](ChartSpec& s) { AddMercator(s, 0, 0, 3e233, 0); }},
+      {"vertex pixel",
+       [](ChartSpec& s) {
+         s.keys.push_back(DoubleKey(ChartBoundaryGeoKey, {3e233, 0, 0, 0.8, 10, 0, 0.01, 0.8, 10, 10, 0.01, 0.79}));
+       }},
+      {"vertex latitude",
+       [=](ChartSpec& s) {
+         s.keys.push_back(DoubleKey(ChartBoundaryGeoKey, {0, 0, 0, nan, 10, 0, 0.01, 0.8, 10, 10, 0.01, 0.79}));
+       }},
+      {"mark longitude", [=](ChartSpec& s) {
+         s.keys.push_back(DoubleKey(GenInfoMarkLongGeoKey, {inf}));
+         s.keys.push_back(DoubleKey(GenInfoMarkLatGeoKey, {0.8}));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartSpec spec = MercatorChart(40, 30);
+    if (std::string(c.name).rfind("vertex", 0) == 0) {
+      // Replace the outline by the spoilt one.
+      std::erase_if(spec.keys,
+                    [](const Key& k) { return k.id == ChartBoundaryGeoKey || k.id == ChartBoundaryCountGeoKey; });
+      spec.keys.push_back(ShortKey(ChartBoundaryCountGeoKey, 3));
+    }
+    c.spoil(spec);
+    CMapolinChart chart;
+    EXPECT_EQ(chart.LoadChart(WriteTestChart("ABSURD.tif", spec)), CHART_ERROR_NOT_TIFF);
+    EXPECT_FALSE(chart.IsLoaded());
+    EXPECT_EQ(chart.GetTopLeft().x, 0);
+  }
+  CMapolinChart sound;
+  EXPECT_EQ(sound.LoadChart(WriteTestChart("SOUND.tif", MercatorChart(40, 30))), 1);
+}
 
 TEST(MapolinChartPalette, CutKeepsPureColoursAndUsedBlack) {
   struct Case {

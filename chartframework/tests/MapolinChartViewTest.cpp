@@ -429,9 +429,12 @@ std::vector<std::pair<double, double>> ReferenceClip(tagXY a, tagXY b, const std
     double qx = poly[j].x - a.x, qy = poly[j].y - a.y;
     double t = (qx * sy - qy * sx) / cross;
     double u = (qx * ry - qy * rx) / cross;
-    if (t > 0 && t <= 1 && u >= 0 && u <= 1) ts.push_back(t);
+    // (a hair beyond an edge's ends: a vertex is met by both its edges)
+    if (t > 0 && t <= 1 && u >= -1e-12 && u <= 1 + 1e-12) ts.push_back(t);
   }
   std::sort(ts.begin(), ts.end());
+  // A line through a vertex meets both of its edges there: one parameter.
+  ts.erase(std::unique(ts.begin(), ts.end(), [](double x, double y) { return y - x < 1e-12; }), ts.end());
   std::vector<std::pair<double, double>> pieces;
   for (size_t k = 0; k + 1 < ts.size(); ++k) {
     double m = (ts[k] + ts[k + 1]) / 2;
@@ -460,6 +463,12 @@ TEST(MapolinChartLines, PiecesInsideTheOutline) {
       {"outside to inside", {-1.0, 0.5}, {0.5, 0.5}, {{{0.0, 0.5}, {0.5, 0.5}}}},
       {"across", {-1.0, 0.25}, {2.0, 0.25}, {{{0.0, 0.25}, {1.0, 0.25}}}},
       {"starting on the outline", {0.0, 0.5}, {2.0, 0.5}, {{{0.0, 0.5}, {1.0, 0.5}}}},
+      {"through two corners", {-1.0, -1.0}, {2.0, 2.0}, {{{0.0, 0.0}, {1.0, 1.0}}}},
+      {"into a corner", {0.5, 0.5}, {2.0, 2.0}, {{{0.5, 0.5}, {1.0, 1.0}}}},
+      {"out of a corner", {2.0, -1.0}, {0.5, 0.5}, {{{1.0, 0.0}, {0.5, 0.5}}}},
+      {"touching a corner", {1.5, 0.5}, {0.5, 1.5}, {}},
+      {"from a corner outwards", {1.0, 1.0}, {2.0, 3.0}, {}},
+      {"corner to corner", {1.0, 0.0}, {0.0, 1.0}, {{{1.0, 0.0}, {0.0, 1.0}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -472,6 +481,20 @@ TEST(MapolinChartLines, PiecesInsideTheOutline) {
       EXPECT_NEAR(got[i].end.y, c.expected[i].end.y, 1e-12);
     }
   }
+  // An arrow whose notch (1, 1) points inwards: a line inside that touches
+  // the notch stays one piece.
+  CMapolinChart arrow;
+  arrow.SetBoundingVertexes(Outline({{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}}));
+  std::vector<tagLine> got = Lines(arrow, {0.5, 1.0}, {1.5, 1.0});
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_DOUBLE_EQ(got[0].start.x, 0.5);
+  EXPECT_DOUBLE_EQ(got[0].end.x, 1.5);
+  // Through the notch from outside: in at the left edge, out at the right.
+  got = Lines(arrow, {-1.0, 1.0}, {3.0, 1.0});
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_DOUBLE_EQ(got[0].start.x, 0.0);
+  EXPECT_DOUBLE_EQ(got[0].end.x, 2.0);
+
   // No outline: nothing inside.
   CMapolinChart none;
   EXPECT_TRUE(Lines(none, {0, 0}, {1, 1}).empty());
@@ -498,6 +521,59 @@ TEST(MapolinChartLines, AgreesWithAnIndependentClipperOnRandomSegments) {
     chart.SetBoundingVertexes(Outline(*poly));
     for (int k = 0; k < 500; ++k) {
       tagXY a{u(rng), u(rng)}, b{u(rng), u(rng)};
+      std::vector<tagLine> got = Lines(chart, a, b);
+      auto expected = ReferenceClip(a, b, *poly);
+      ASSERT_EQ(got.size(), expected.size()) << k;
+      double len = std::hypot(b.x - a.x, b.y - a.y);
+      for (size_t i = 0; i < got.size(); ++i) {
+        double t0 = std::hypot(got[i].start.x - a.x, got[i].start.y - a.y) / len;
+        double t1 = std::hypot(got[i].end.x - a.x, got[i].end.y - a.y) / len;
+        EXPECT_NEAR(t0, expected[i].first, 1e-9) << k;
+        EXPECT_NEAR(t1, expected[i].second, 1e-9) << k;
+      }
+    }
+  }
+}
+
+// Lines through the outline's vertexes: through two of them, and through
+// one in every direction (some cross there, some only touch). Lines along
+// an edge are left out: there the reference's midpoint test lies on the
+// outline itself.
+TEST(MapolinChartLines, AgreesWithAnIndependentClipperThroughVertexes) {
+  std::vector<tagXY> convex, concave;
+  for (int i = 0; i < 7; ++i) convex.push_back({std::cos(i * 2 * std::numbers::pi / 7), std::sin(i * 2 * std::numbers::pi / 7)});
+  for (int i = 0; i < 12; ++i) {
+    double r = i % 2 ? 0.35 : 1.0;
+    concave.push_back({r * std::cos(i * std::numbers::pi / 6), r * std::sin(i * std::numbers::pi / 6)});
+  }
+  std::vector<tagXY> comb = {{0, 0}, {4, 0}, {4, 3}, {3, 3}, {3, 1}, {2, 1}, {2, 3}, {1, 3}, {1, 1}, {0.5, 1}, {0.5, 3}, {0, 3}};
+  std::mt19937 rng(20251212);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi), reach(0.2, 3.0);
+  for (const auto* poly : {&convex, &concave, &comb}) {
+    CMapolinChart chart;
+    chart.SetBoundingVertexes(Outline(*poly));
+    std::vector<std::pair<tagXY, tagXY>> segments;
+    for (const tagXY& v : *poly) {
+      for (const tagXY& w : *poly) {
+        if (&v == &w) continue;
+        tagXY d{w.x - v.x, w.y - v.y};
+        segments.push_back({{v.x - 0.5 * d.x, v.y - 0.5 * d.y}, {w.x + 0.5 * d.x, w.y + 0.5 * d.y}});
+      }
+      for (int k = 0; k < 24; ++k) {
+        double a = angle(rng), r0 = reach(rng), r1 = reach(rng);
+        tagXY d{std::cos(a), std::sin(a)};
+        segments.push_back({{v.x - r0 * d.x, v.y - r0 * d.y}, {v.x + r1 * d.x, v.y + r1 * d.y}});
+      }
+    }
+    auto onLine = [](tagXY a, tagXY b, tagXY p) {
+      return std::fabs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) < 1e-9;
+    };
+    for (size_t k = 0; k < segments.size(); ++k) {
+      auto [a, b] = segments[k];
+      bool alongAnEdge = false;
+      for (size_t i = 0, j = poly->size() - 1; i < poly->size(); j = i++)
+        alongAnEdge = alongAnEdge || (onLine(a, b, (*poly)[i]) && onLine(a, b, (*poly)[j]));
+      if (alongAnEdge) continue;
       std::vector<tagLine> got = Lines(chart, a, b);
       auto expected = ReferenceClip(a, b, *poly);
       ASSERT_EQ(got.size(), expected.size()) << k;

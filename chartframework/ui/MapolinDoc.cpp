@@ -1,7 +1,5 @@
 #include "chartframework/ui/MapolinDoc.h"
 
-#include "chartframework/ui/MapolinView.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,6 +9,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/qt/MDIFrameWnd.h"
+#include "platform/qt/View.h"
 
 namespace {
 
@@ -115,10 +114,7 @@ int CMapolinDoc::CloseChart() {
 
 int CMapolinDoc::Close() {
   CloseChart();
-  if (auto* view = dynamic_cast<CMapolinView*>(GetFirstView())) {
-    view->UpdateScrollBars();
-    view->UpdateDisplay(true);
-  }
+  if (CView* view = GetFirstView()) view->OnUpdate(nullptr, kChartClosedHint, nullptr);
   return 1;
 }
 
@@ -132,7 +128,18 @@ void CMapolinDoc::SetWgs84Axes() {
   m_semiMinor = kWgs84SemiMinor;
 }
 
+int CMapolinDoc::GetLines(const tagXY* from, const tagXY* to, tagLine** lines, int* count) {
+  if (m_pChart) return m_pChart->GetLines(from, to, lines, count);
+  if (lines && *lines) {
+    ::operator delete(*lines);
+    *lines = nullptr;
+  }
+  if (count) *count = 0;
+  return 0;
+}
+
 void CMapolinDoc::SetDatum(DATUM_TYPE d) {
+  if (!m_pChart) return;
   m_pChart->SetDatum(d);
   if (d == 1) {
     SetWgs84Axes();
@@ -141,39 +148,48 @@ void CMapolinDoc::SetDatum(DATUM_TYPE d) {
 }
 
 void CMapolinDoc::SetDepthUnits(DEPTH_UNIT u) {
+  if (!m_pChart) return;
   m_pChart->SetDepthUnits(u);
   SetModifiedFlag(true);
 }
 
 void CMapolinDoc::SetTopLeft(const GeoPixPtDef& p) {
+  if (!m_pChart) return;
   m_pChart->SetTopLeft(p);
   SetModifiedFlag(true);
 }
 void CMapolinDoc::SetBottomRight(const GeoPixPtDef& p) {
+  if (!m_pChart) return;
   m_pChart->SetBottomRight(p);
   SetModifiedFlag(true);
 }
 void CMapolinDoc::SetMeridian(const GeoPixPtDef& p) {
+  if (!m_pChart) return;
   m_pChart->SetMeridian(p);
   SetModifiedFlag(true);
 }
 void CMapolinDoc::SetTopLeftPt(const CPoint& p) {
+  if (!m_pChart) return;
   m_pChart->SetTopLeftPt(p);
   SetModifiedFlag(true);
 }
 void CMapolinDoc::SetBottomRightPt(const CPoint& p) {
+  if (!m_pChart) return;
   m_pChart->SetBottomRightPt(p);
   SetModifiedFlag(true);
 }
 void CMapolinDoc::SetMeridianPt(const CPoint& p) {
+  if (!m_pChart) return;
   m_pChart->SetMeridianPt(p);
   SetModifiedFlag(true);
 }
 void CMapolinDoc::SetBoundingVertexes(const std::vector<GeoPixPtDef>& v) {
+  if (!m_pChart) return;
   m_pChart->SetBoundingVertexes(v);
   SetModifiedFlag(true);
 }
 void CMapolinDoc::SetGenInfoMarkPos(const tagXY& p) {
+  if (!m_pChart) return;
   m_pChart->SetGenInfoMarkPos(p);
   SetModifiedFlag(true);
 }

@@ -2,11 +2,12 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 
-#include "chartframework/ui/MapolinChildFrm.h"
+#include "chartframework/ui/ChartViewPane.h"
 #include "chartframework/ui/MapolinDoc.h"
 #include "chartframework/ui/MapolinResources.h"
 #include "chartframework/ui/MapolinStatusBar.h"
@@ -20,13 +21,19 @@ CMapolinSDIFrm::CMapolinSDIFrm() {
   setCentralWidget(m_pane);
   m_statusBar = new CMapolinStatusBar(this);
   m_toolBar = new CMapolinToolBar(this);
+  // A stand-alone frame routes the buttons itself.
+  connect(m_toolBar, &CMapolinToolBar::CommandTriggered, this, [this](uint32_t id) { RouteCommand(id); });
   CMapolinSDIFrm::OnCreate();
   m_idleTimer = new QTimer(this);
   connect(m_idleTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
   m_idleTimer->start(250);
 }
 
-CMapolinSDIFrm::~CMapolinSDIFrm() { m_idleTimer->stop(); }
+CMapolinSDIFrm::~CMapolinSDIFrm() {
+  m_idleTimer->stop();
+  // The view outlives this part of the frame by a moment.
+  if (m_view) m_view->SetChartFrame(nullptr);
+}
 
 int CMapolinSDIFrm::OnCreate() {
   m_toolBar->Create(this);
@@ -40,6 +47,7 @@ void CMapolinSDIFrm::Attach(CMapolinDoc* document, CMapolinView* view) {
   m_document = document;
   m_view = view;
   m_pane->SetView(view);
+  view->SetChartFrame(this);
   if (document) document->AddView(view);
   view->OnInitialUpdate();
   UpdateWindowTitle(nullptr);
@@ -64,13 +72,20 @@ void CMapolinSDIFrm::UpdateWindowTitle(CPoint*) {
 
 void CMapolinSDIFrm::UpdateWindow() { repaint(); }
 
-QWidget* CMapolinSDIFrm::GetScrollBar(int which) const {
-  switch (which) {
-    case 0: return m_pane->HorizontalBar();
-    case 1: return m_pane->VerticalBar();
-    case 8: return m_pane->SizeBox();
-    default: return nullptr;
-  }
+QWidget* CMapolinSDIFrm::GetScrollBar(int which) const { return m_pane->GetScrollBar(which); }
+
+void CMapolinSDIFrm::UpdateScrollLayout() {
+  m_pane->UpdateSizeBox();
+  RecalcLayout();
+}
+
+void CMapolinSDIFrm::PlaceChartBar(QWidget* bar, bool top) {
+  if (auto* tools = qobject_cast<QToolBar*>(bar))
+    addToolBar(top ? Qt::TopToolBarArea : Qt::BottomToolBarArea, tools);
+  else if (auto* status = qobject_cast<QStatusBar*>(bar))
+    setStatusBar(status);
+  else
+    m_pane->PlaceBar(bar, top);
 }
 
 std::vector<CCmdTarget*> CMapolinSDIFrm::CommandChain() const {

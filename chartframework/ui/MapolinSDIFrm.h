@@ -1,10 +1,12 @@
 #pragma once
 // A single-document chart frame for a stand-alone chart viewer: one chart
 // view with scroll bars, the chart tool bar and the chart status bar. Its
-// tool bar commands go to the view, then its document, then the frame.
+// tool bar commands go to the view, then its document, then the frame. It
+// answers the view through CChartFrame.
 #include <QMainWindow>
 #include <vector>
 
+#include "chartframework/ui/ChartFrame.h"
 #include "platform/core/DC.h"
 #include "platform/qt/Wnd.h"
 
@@ -15,7 +17,7 @@ class CMapolinToolBar;
 class CMapolinView;
 class QTimer;
 
-class CMapolinSDIFrm : public QMainWindow, public CWnd {
+class CMapolinSDIFrm : public QMainWindow, public CWnd, public CChartFrame {
   Q_OBJECT
  public:
   CMapolinSDIFrm();
@@ -32,8 +34,8 @@ class CMapolinSDIFrm : public QMainWindow, public CWnd {
   // "Number: <number>   <title label>: <title>", or "--- No chart selected ---".
   virtual void UpdateWindowTitle(CPoint* point = nullptr);
   void UpdateWindow();
-  QWidget* GetScrollBar(int which) const;
-  CMapolinStatusBar* GetMapolinStatusBar() const { return m_statusBar; }
+  QWidget* GetScrollBar(int which) const override;
+  CMapolinStatusBar* GetMapolinStatusBar() const override { return m_statusBar; }
   CMapolinToolBar* GetMapolinToolBar() const { return m_toolBar; }
   CChartViewPane* GetPane() const { return m_pane; }
   CMapolinDoc* GetDocument() const { return m_document; }
@@ -45,6 +47,13 @@ class CMapolinSDIFrm : public QMainWindow, public CWnd {
   bool RouteUpdate(CCmdUI& ui);
   // Refreshes the tool bar buttons' enabled state.
   void UpdateCommandUI();
+
+  // CChartFrame
+  void UpdateScrollLayout() override;
+  void UpdateChartTitle() override { UpdateWindowTitle(nullptr); }
+  int IsMultiDocFrame() const override { return 0; }
+  void PlaceChartBar(QWidget* bar, bool top) override;
+  QWidget* GetFrameWidget() const override { return GetWidget(); }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

@@ -7,9 +7,8 @@
 #include <QPainter>
 #include <cfloat>
 
-#include "chartframework/ui/MapolinChildFrm.h"
+#include "chartframework/ui/ChartFrame.h"
 #include "chartframework/ui/MapolinResources.h"
-#include "chartframework/ui/MapolinSDIFrm.h"
 #include "foundation/AngleFormat.h"
 #include "platform/qt/Wnd.h"
 
@@ -55,9 +54,8 @@ int CMapolinStatusBar::Create(CWnd* frame) {
     pane->setMinimumWidth(m_mask.width() + fm.horizontalAdvance(ToQString(texts[3])) + 16);
     pane->installEventFilter(this);
   }
-  if (auto* child = dynamic_cast<CMapolinChildFrm*>(frame)) {
-    setSizeGripEnabled(false);  // the pane has its own size box
-    child->GetPane()->PlaceBar(this, false);
+  if (auto* chartFrame = dynamic_cast<CChartFrame*>(frame)) {
+    chartFrame->PlaceChartBar(this, false);
   } else if (auto* main = qobject_cast<QMainWindow*>(frame->GetWidget())) {
     main->setStatusBar(this);
   } else {

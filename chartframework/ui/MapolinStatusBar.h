@@ -15,7 +15,7 @@ class CMapolinStatusBar : public CStatusBar {
  public:
   explicit CMapolinStatusBar(QWidget* parent = nullptr);
 
-  // Creates the panes in the frame (a CMapolinChildFrm, a CMapolinSDIFrm or
+  // Creates the panes in the frame (a chart frame, which places the bar, or
   // any main window). 1; a second call does nothing more.
   int Create(CWnd* frame);
   bool IsCreated() const { return m_frame != nullptr; }

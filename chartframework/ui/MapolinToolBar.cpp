@@ -4,22 +4,32 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "chartframework/ui/MapolinChildFrm.h"
+#include "chartframework/ui/ChartFrame.h"
 #include "chartframework/ui/MapolinResources.h"
-#include "chartframework/ui/MapolinSDIFrm.h"
 #include "platform/qt/MDIFrameWnd.h"
 
 namespace {
 
 constexpr int kButtonWidth = 21;
 constexpr int kButtonHeight = 20;
+constexpr int kLargeButtonSize = 32;
 
-// The button pictures, drawn here rather than loaded.
-QIcon CommandIcon(uint32_t id) {
-  QPixmap p(kButtonWidth, kButtonHeight);
+// The button size of a tool bar resource; empty for an unknown one.
+QSize ResourceButtonSize(uint32_t resource) {
+  if (resource == IDR_MAPOLIN_TOOLBAR) return QSize(kButtonWidth, kButtonHeight);
+  if (resource == IDR_MAPOLIN_TOOLBAR_LARGE) return QSize(kLargeButtonSize, kLargeButtonSize);
+  return QSize();
+}
+
+// The picture of a button at one size: drawn on the small button's grid,
+// scaled to the size.
+QPixmap CommandPicture(uint32_t id, QSize size) {
+  QPixmap p(size);
   p.fill(Qt::transparent);
   QPainter g(&p);
   g.setRenderHint(QPainter::Antialiasing);
+  g.setRenderHint(QPainter::TextAntialiasing);
+  g.scale(double(size.width()) / kButtonWidth, double(size.height()) / kButtonHeight);
   const QColor ink(20, 40, 90);
   g.setPen(QPen(ink, 1.6));
   auto magnifier = [&](const char* sign) {
@@ -69,7 +79,17 @@ QIcon CommandIcon(uint32_t id) {
       break;
     default: break;
   }
-  return QIcon(p);
+  g.end();
+  return p;
+}
+
+// The button pictures, drawn here rather than loaded: one for each tool bar
+// resource's button size.
+QIcon CommandIcon(uint32_t id) {
+  QIcon icon;
+  for (uint32_t resource : {IDR_MAPOLIN_TOOLBAR, IDR_MAPOLIN_TOOLBAR_LARGE})
+    icon.addPixmap(CommandPicture(id, ResourceButtonSize(resource)));
+  return icon;
 }
 
 }  // namespace
@@ -89,10 +109,10 @@ const std::vector<uint32_t>& CMapolinToolBar::Buttons() {
 int CMapolinToolBar::Create(CWnd* parent) {
   if (!parent) return 0;
   LoadMapolinString(ID_OPEN_MAPOLIN_CHART);  // the tool tips come from the string table
-  if (auto* sdi = dynamic_cast<CMapolinSDIFrm*>(parent)) {
-    // A stand-alone frame routes the buttons itself.
+  auto* frame = dynamic_cast<CChartFrame*>(parent);
+  if (frame && !frame->IsMultiDocFrame()) {
+    // A stand-alone frame: the bar carries its own buttons.
     setObjectName(QString::number(AFX_IDW_TOOLBAR));
-    setIconSize(QSize(kButtonWidth, kButtonHeight));
     clear();
     for (uint32_t id : Buttons()) {
       if (id == 0) {
@@ -104,9 +124,10 @@ int CMapolinToolBar::Create(CWnd* parent) {
       QAction* a = addAction(CommandIcon(id), ToQString(nl == std::string::npos ? text : text.substr(nl + 1)));
       a->setProperty("commandId", id);
       a->setProperty("toolBarButton", true);
-      connect(a, &QAction::triggered, sdi, [sdi, id] { sdi->RouteCommand(id); });
+      connect(a, &QAction::triggered, this, [this, id] { emit CommandTriggered(id); });
     }
-    sdi->addToolBar(Qt::TopToolBarArea, this);
+    LoadToolBar(IDR_MAPOLIN_TOOLBAR);
+    frame->PlaceChartBar(this, true);
     show();
     m_parent = parent;
     return 1;
@@ -116,13 +137,22 @@ int CMapolinToolBar::Create(CWnd* parent) {
   for (uint32_t id : Buttons())
     if (id != 0 && main->GetCommandIcon(id).isNull()) main->SetCommandIcon(id, CommandIcon(id));
   if (!CToolBar::Create(main, AFX_IDW_TOOLBAR, "Chart", Buttons(), kButtonWidth)) return 0;
-  if (auto* child = dynamic_cast<CMapolinChildFrm*>(parent)) {
+  LoadToolBar(IDR_MAPOLIN_TOOLBAR);
+  if (frame) {
     // The bar of one chart window sits above its view.
     main->removeToolBar(this);
-    child->GetPane()->PlaceBar(this, true);
+    frame->PlaceChartBar(this, true);
     show();
   }
   m_parent = parent;
+  return 1;
+}
+
+int CMapolinToolBar::LoadToolBar(uint32_t resource) {
+  QSize size = ResourceButtonSize(resource);
+  if (size.isEmpty()) return 0;
+  m_resource = resource;
+  setIconSize(size);
   return 1;
 }
 

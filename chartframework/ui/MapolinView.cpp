@@ -16,11 +16,10 @@
 #include <cfloat>
 #include <exception>
 
+#include "chartframework/ui/ChartFrame.h"
 #include "chartframework/ui/GTIFFChartManagerDlg.h"
-#include "chartframework/ui/MapolinChildFrm.h"
 #include "chartframework/ui/MapolinDoc.h"
 #include "chartframework/ui/MapolinResources.h"
-#include "chartframework/ui/MapolinSDIFrm.h"
 #include "chartframework/ui/MapolinStatusBar.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/ChartCatalogue.h"
@@ -99,36 +98,22 @@ bool CMapolinView::IsChartLoaded() const {
 // ---------------------------------------------------------------------------
 // Frame relations
 
-int CMapolinView::MultiDocView() const {
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-    if (dynamic_cast<CMapolinChildFrm*>(w)) return 1;
-    if (dynamic_cast<CMapolinSDIFrm*>(w)) return 0;
-  }
-  return 0;
+void CMapolinView::SetChartFrame(CChartFrame* frame) {
+  m_frame = frame;
+  m_pStatusBar = frame ? frame->GetMapolinStatusBar() : nullptr;
 }
 
-namespace {
-QWidget* ChartFrameOf(const QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-    if (dynamic_cast<CMapolinChildFrm*>(w) || dynamic_cast<CMapolinSDIFrm*>(w)) return w;
-  return nullptr;
-}
-}  // namespace
+int CMapolinView::MultiDocView() const { return m_frame ? m_frame->IsMultiDocFrame() : 0; }
 
 QScrollBar* CMapolinView::GetScrollBarCtrl(int bar) const {
-  QWidget* frame = ChartFrameOf(this);
-  if (!frame) return nullptr;
-  return FindControl<QScrollBar>(frame, bar == SB_VERT ? int(AFX_IDW_VSCROLL_FIRST) : int(AFX_IDW_HSCROLL_FIRST));
+  if (!m_frame) return nullptr;
+  return FindControl<QScrollBar>(m_frame->GetFrameWidget(),
+                                 bar == SB_VERT ? int(AFX_IDW_VSCROLL_FIRST) : int(AFX_IDW_HSCROLL_FIRST));
 }
 
 int CMapolinView::OnCreate() {
   m_created = true;
-  QWidget* frame = ChartFrameOf(this);
-  if (MultiDocView() == 1) {
-    if (auto* child = dynamic_cast<CMapolinChildFrm*>(frame)) m_pStatusBar = child->GetMapolinStatusBar();
-  } else if (auto* sdi = dynamic_cast<CMapolinSDIFrm*>(frame)) {
-    m_pStatusBar = sdi->GetMapolinStatusBar();
-  }
+  if (m_frame) m_pStatusBar = m_frame->GetMapolinStatusBar();
   return 0;
 }
 
@@ -143,12 +128,16 @@ void CMapolinView::showEvent(QShowEvent* event) {
 }
 
 void CMapolinView::RenewFrameTitle() {
-  QWidget* frame = ChartFrameOf(this);
-  if (MultiDocView() == 1) {
-    if (auto* child = dynamic_cast<CMapolinChildFrm*>(frame)) child->UpdateWindowTitle();
-  } else if (auto* sdi = dynamic_cast<CMapolinSDIFrm*>(frame)) {
-    sdi->UpdateWindowTitle(nullptr);
+  if (m_frame) m_frame->UpdateChartTitle();
+}
+
+void CMapolinView::OnUpdate(CView* sender, intptr_t hint, void* hintObject) {
+  if (hint == CMapolinDoc::kChartClosedHint) {
+    UpdateScrollBars();
+    UpdateDisplay(true);
+    return;
   }
+  CView::OnUpdate(sender, hint, hintObject);
 }
 
 // ---------------------------------------------------------------------------
@@ -205,7 +194,7 @@ void CMapolinView::OnDraw(CDC* dc) {
   if (result != 1 && !m_errorReported) {
     m_errorReported = 1;
     // Reported after the paint, then the chart window closes.
-    QPointer<QWidget> frame = ChartFrameOf(this);
+    QPointer<QWidget> frame = m_frame ? m_frame->GetFrameWidget() : nullptr;
     QPointer<CMapolinView> self = this;
     QTimer::singleShot(0, this, [self, frame, result] {
       if (result == -1)
@@ -263,28 +252,35 @@ void CMapolinView::UpdateDisplay(bool redraw) {
   CMapolinDoc* doc = GetDocument();
   if (!doc) return;
   try {
-    if (m_pStatusBar) {
-      if (doc->IsValidChartLoaded()) {
-        tagXY position{DBL_MAX, DBL_MAX};
-        doc->ClientToGeo(m_lastPoint, &position, false);
-        if (m_pStatusBar->IsCreated()) m_pStatusBar->UpdateCursorCoords(&position);
-      }
-      if (m_pStatusBar->IsCreated()) m_pStatusBar->UpdateRenderingStatus(true);
-    }
+    UpdateStatusReadout();
     if (m_freeze) return;
     m_redraw = redraw ? 1 : 0;
     update();
+  } catch (const std::exception& e) {
+    FilterException(kCppExceptionCode, nullptr, e.what());
   } catch (...) {
-    FilterException(kCppExceptionCode, nullptr);
+    FilterException(kCppExceptionCode, nullptr, "unknown exception");
   }
 }
 
-int CMapolinView::FilterException(unsigned code, const void* exceptionPointers) {
+void CMapolinView::UpdateStatusReadout() {
+  if (!m_pStatusBar) return;
+  CMapolinDoc* doc = GetDocument();
+  if (doc && doc->IsValidChartLoaded()) {
+    tagXY position{DBL_MAX, DBL_MAX};
+    doc->ClientToGeo(m_lastPoint, &position, false);
+    if (m_pStatusBar->IsCreated()) m_pStatusBar->UpdateCursorCoords(&position);
+  }
+  if (m_pStatusBar->IsCreated()) m_pStatusBar->UpdateRenderingStatus(true);
+}
+
+int CMapolinView::FilterException(unsigned code, const void* exceptionPointers, const char* what) {
   std::string text = Format("CMapolinView::FilterException() Error 0x%X.", code);
   if (exceptionPointers) {
     // What we know of a fault: its code and the address of its record.
     text += Format(". ER [ C: 0x%X A: 0x%lX].", code, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(exceptionPointers)));
   }
+  if (what) text += Format(" %s", what);
   ReportEventLog(EVENTLOG_ERROR_TYPE, 104, 400, text);
   return 1;
 }
@@ -295,12 +291,8 @@ int CMapolinView::FilterException(unsigned code, const void* exceptionPointers) 
 void CMapolinView::UpdateScrollBars() {
   if (!IsChartLoaded()) return;
   CMapolinDoc* doc = GetDocument();
-  QScrollBar* hbar = GetScrollBarCtrl(SB_HORZ);
-  QScrollBar* vbar = GetScrollBarCtrl(SB_VERT);
-  QWidget* frame = ChartFrameOf(this);
-  auto* child = dynamic_cast<CMapolinChildFrm*>(frame);
-  auto* sdi = dynamic_cast<CMapolinSDIFrm*>(frame);
-  CChartViewPane* pane = child ? child->GetPane() : (sdi ? sdi->GetPane() : nullptr);
+  QScrollBar* hbar = m_frame ? qobject_cast<QScrollBar*>(m_frame->GetScrollBar(0)) : nullptr;
+  QScrollBar* vbar = m_frame ? qobject_cast<QScrollBar*>(m_frame->GetScrollBar(1)) : nullptr;
   const CSize size = doc->GetSize();
   CPoint desired;
   doc->GetDesiredCentre(&desired);
@@ -311,9 +303,7 @@ void CMapolinView::UpdateScrollBars() {
   bool showV = client.y < size.cy;
   if (hbar) hbar->setVisible(showH);
   if (vbar) vbar->setVisible(showV);
-  if (pane) pane->UpdateSizeBox();
-  if (child) child->RecalcLayout();
-  else if (sdi) sdi->RecalcLayout();
+  if (m_frame) m_frame->UpdateScrollLayout();
   client = CPoint(width(), height());
   doc->ScaleChartPixel(&client, false);
   auto setBar = [](QScrollBar* bar, int range, int page, int position) {
@@ -800,11 +790,25 @@ void CMapolinView::OnToolsFindPosition() {
   if (InputGeog(this, LoadMapolinString(IDS_ENTER_POSITION), &position) == 1) CentreOnPosition(&position);
 }
 
+// A position off the chart is refused, not taken to the chart's edge: off
+// its outline, or off its image when it has no outline.
 void CMapolinView::CentreOnPosition(tagXY* position) {
   if (!position || !IsChartLoaded()) return;
   CMapolinDoc* doc = GetDocument();
+  CPoint before;
+  doc->GetDesiredCentre(&before);
   doc->SetCentre(static_cast<const tagXY*>(position));
-  if (doc->GetpGTIFFChart()->GetStatus() == 1) {
+  bool onChart = doc->GetpGTIFFChart()->GetStatus() == 1;
+  if (onChart && doc->GetBoundingVertexes().size() >= 3) {
+    onChart = doc->IsPointInChart(*position);
+  } else if (onChart) {
+    CPoint desired;
+    doc->GetDesiredCentre(&desired);
+    const CSize& scaled = doc->GetScaledSize();
+    onChart = desired.x >= 0 && desired.y >= 0 && desired.x < scaled.cx && desired.y < scaled.cy;
+  }
+  if (!onChart) doc->SetCentre(&before);
+  if (onChart) {
     SetCursorMode(CURSOR_BUSY);
     m_lastFound = *position;
     UpdateScrollBars();

@@ -7,6 +7,10 @@
 // the cursor position in the frame's status bar. The main program's view
 // derives from it and draws its layers over the chart in Draw.
 //
+// The frame that holds the view hands itself over as a CChartFrame
+// (SetChartFrame); scroll bars, size box, status bar and title are reached
+// through it only.
+//
 // Qt input events arrive at the handlers below (OnKeyDown, OnLButtonDown
 // ...) with window pixels and Windows key codes, so derived views and tests
 // drive them the same way.
@@ -20,6 +24,7 @@
 #include "platform/core/ScrollCodes.h"
 #include "platform/qt/View.h"
 
+class CChartFrame;
 class CMapolinDoc;
 class CMapolinStatusBar;
 class QRubberBand;
@@ -49,6 +54,10 @@ class CMapolinView : public CView {
   ~CMapolinView() override;
 
   CMapolinDoc* GetDocument() const;
+  // The frame holding the view (set by the frame when it takes the view in);
+  // the status bar pointer is taken from it.
+  void SetChartFrame(CChartFrame* frame);
+  CChartFrame* GetChartFrame() const { return m_frame; }
 
   // --- framework overrides and the two new virtual operations
   // The frame's scroll bar of a bar kind (SB_HORZ, SB_VERT), found by id.
@@ -56,6 +65,8 @@ class CMapolinView : public CView {
   void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
   void OnDraw(CDC* dc) override;
   void OnInitialUpdate() override;
+  // The document's hint kChartClosedHint: scroll bars and display follow.
+  void OnUpdate(CView* sender, intptr_t hint, void* hintObject) override;
   virtual void UpdateDisplay(bool redraw);
   // The drawing hook: the chart, and on an overview chart the outlines of
   // the catalogue's charts. Returns the chart's drawing result.
@@ -75,10 +86,12 @@ class CMapolinView : public CView {
   bool IsCursorInView(CPoint* point);
   // Three quarters of the client width (height) in chart pixels.
   int GetPageSize(bool vertical);
-  // 1 inside a CMapolinChildFrm, 0 inside a CMapolinSDIFrm or elsewhere.
+  // 1 inside a multiple-document chart frame, 0 inside a single-document
+  // one or none.
   int MultiDocView() const;
-  // Logs a fault caught during a display update; 1 (handled).
-  int FilterException(unsigned code, const void* exceptionPointers);
+  // Logs a fault caught during a display update, with the exception's text
+  // when there is one; 1 (handled).
+  int FilterException(unsigned code, const void* exceptionPointers, const char* what = nullptr);
 
   // --- message handlers
   int OnCreate();
@@ -125,6 +138,9 @@ class CMapolinView : public CView {
   void mouseMoveEvent(QMouseEvent* event) override;
 
   bool IsChartLoaded() const;
+  // The status read-out of a display update: the cursor position and the
+  // rendering indicator.
+  virtual void UpdateStatusReadout();
   // The rubber band has been released: zoom to it.
   void ZoomToRectangle(const CRect& rect);
   void SetScrollPositions(CPoint scaledCentre);
@@ -162,6 +178,7 @@ class CMapolinView : public CView {
 
  private:
   void OnScroll(bool vertical, int code, int thumbPosition);
+  CChartFrame* m_frame = nullptr;
   bool m_created = false;
   bool m_captured = false;
   bool m_tracking = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,77 @@ TEST_F(ChartCatalogue, FileNamesMatchWithoutRegardToCase) {
   CGTIFFChartCatalogue cat(folder + "Folio.CAT", false);
   ASSERT_EQ(cat.GetEntryCount(), 1);
   EXPECT_EQ(cat.GetEntry(0).m_vertexes.size(), 3u);
+  EXPECT_TRUE(cat.IsCRCValid());
+}
+
+// Numbers made of separators each keep a vertex file of their own, inside
+// their base-number folder directly under the catalogue's folder.
+TEST_F(ChartCatalogue, SeparatorNumbersKeepTheirOwnVertexFiles) {
+  const std::vector<std::string> numbers = {"/", "\\", "//", "A/B 1", "A\\B 1", "../X"};
+  {
+    CGTIFFChartCatalogue cat(path, true);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      CGTIFFChartCatalogueEntry e = Entry(numbers[i]);
+      e.m_vertexes = {{0, 0, 0.1 * i, 0}, {1, 0, 0.1 * i, 1}, {1, 1, 0.1 * i + 0.05, 1}};
+      std::string vtx = e.GetVertexFilePath(folder);
+      ASSERT_EQ(vtx.compare(0, folder.size(), folder), 0) << numbers[i];
+      std::string relative = vtx.substr(folder.size());
+      EXPECT_EQ(std::count(relative.begin(), relative.end(), '/'), 1) << relative;
+      std::filesystem::create_directories(vtx.substr(0, vtx.find_last_of('/')));
+      EXPECT_TRUE(cat.InsertEntry(e, false)) << numbers[i];
+    }
+  }
+  CGTIFFChartCatalogue cat(path, false);
+  ASSERT_EQ(cat.GetEntryCount(), int(numbers.size()));
+  for (const CGTIFFChartCatalogueEntry& e : cat.GetEntries()) {
+    size_t i = std::find(numbers.begin(), numbers.end(), e.m_number) - numbers.begin();
+    ASSERT_LT(i, numbers.size()) << e.m_number;
+    ASSERT_EQ(e.m_vertexes.size(), 3u) << e.m_number;
+    EXPECT_DOUBLE_EQ(e.m_vertexes[0].X, 0.1 * i) << e.m_number;
+  }
+}
+
+// A vertex file that cannot be written is reported; the catalogue stays
+// modified, so a later write can still save the outline.
+TEST_F(ChartCatalogue, AVertexFileThatCannotBeWrittenIsReported) {
+  CGTIFFChartCatalogue cat(path, true);
+  CGTIFFChartCatalogueEntry e = Entry("77 A");
+  e.m_vertexes = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}};
+  std::string out;
+  EXPECT_EQ(e.Write(out, folder), CATALOGUE_FILE_NOT_OPENED);  // no folder "77"
+  EXPECT_EQ(out.size(), 328u);                                  // the line all the same
+  EXPECT_FALSE(cat.InsertEntry(e, false));
+  EXPECT_TRUE(cat.IsModified());
+  std::filesystem::create_directories(folder + "77");
+  EXPECT_TRUE(cat.Write());
+  EXPECT_FALSE(cat.IsModified());
+  EXPECT_EQ(CGTIFFChartCatalogue(path, false).GetEntry(0).m_vertexes.size(), 3u);
+  // No outline and no folder: nothing is lost, nothing to report.
+  out.clear();
+  EXPECT_EQ(Entry("5").Write(out, folder), 1);
+}
+
+// What the catalogue writes as its folio name, it reads back.
+TEST_F(ChartCatalogue, FolioNameReadsBackAsWritten) {
+  for (const char* name : {"FOLIO:", "North FOLIO: South", "M4", "FOLIO:FOLIO:"}) {
+    {
+      CGTIFFChartCatalogue cat(path, true);
+      cat.SetFolioName(name);
+      cat.InsertEntry(Entry("1"), false);
+    }
+    CGTIFFChartCatalogue cat(path, false);
+    EXPECT_EQ(cat.GetFolioName(), name);
+    EXPECT_EQ(cat.GetEntryCount(), 1);
+  }
+  // The name is one line: line breaks are left out, the entries stay whole.
+  {
+    CGTIFFChartCatalogue cat(path, true);
+    cat.SetFolioName("Two\r\nLines\v");
+    EXPECT_TRUE(cat.Write());
+  }
+  CGTIFFChartCatalogue cat(path, false);
+  EXPECT_EQ(cat.GetFolioName(), "TwoLines");
+  EXPECT_EQ(cat.GetEntryCount(), 1);
   EXPECT_TRUE(cat.IsCRCValid());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,29 @@ TEST(ChartNames, NumbersAndFileNames) {
   EXPECT_EQ(GetChartBaseNumber("1234"), "1234");
   EXPECT_EQ(GetChartBaseNumber(" 1234"), "");
   EXPECT_EQ(ChartBaseNumberToFileName("1234.5 A"), "1234+5");
+}
+
+// File names made from chart numbers lie flat in their folder (no
+// separator survives) and distinct numbers give distinct names; ordinary
+// numbers keep the designed names.
+TEST(ChartNames, FileNamesAreFlatAndDistinct) {
+  EXPECT_EQ(ChartNumberToFileName("NZ 5321.1"), "NZ_5321+1");
+  EXPECT_EQ(ChartNumberToFileName("5011-2 B"), "5011-2_B");
+  const std::vector<std::string> numbers = {"/", "\\", "//", "/\\", "A/B", "A\\B", "A%2FB", "A%2F%42", "%",
+                                            "%25", "1.2", "1+2", "A B", "A_B", "..", "+", "_", "A/B 1"};
+  std::set<std::string> names;
+  for (const std::string& n : numbers) {
+    std::string name = ChartNumberToFileName(n);
+    EXPECT_EQ(name.find_first_of("/\\"), std::string::npos) << n;
+    EXPECT_FALSE(name.empty()) << n;
+    EXPECT_NE(name, "..") << n;
+    names.insert(name);
+    EXPECT_EQ(ChartBaseNumberToFileName(n).find_first_of("/\\"), std::string::npos) << n;
+  }
+  EXPECT_EQ(names.size(), numbers.size());
+  // Letter case is not told apart, as the file systems the charts come from
+  // do not: numbers differing only in case name one file.
+  EXPECT_EQ(ChartNumberToFileName("a/b"), ChartNumberToFileName("A/B"));
 }
 
 TEST(Paths, Splitting) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "chartframework/ui/ChartProgress.h"
+#include "chartframework/ui/ChartViewPane.h"
 #include "chartframework/ui/GTIFFChartManagerDlg.h"
 #include "chartframework/ui/MapolinResources.h"
 #include "chartframework/ui/MapolinSDIFrm.h"

@@ -171,3 +171,80 @@ TEST(MapolinDoc, FilterExceptionLogsAndHandles) {
   EXPECT_EQ(reports[0].eventId, 400u);
   EXPECT_EQ(reports[0].text, "CMapolinView::FilterException() Error 0xC0000005.");
 }
+
+// A fault during a display update is logged with the exception's text and
+// swallowed.
+TEST(MapolinView, DisplayUpdateFaultIsLoggedWithItsText) {
+  struct FaultyView : CMapolinView {
+    void UpdateStatusReadout() override { throw std::runtime_error("status pane gone"); }
+  };
+  std::vector<EventLogReport> reports;
+  eventlog::SetHookForTest([&](const EventLogReport& r) { reports.push_back(r); });
+  CMapolinDoc doc;
+  doc.m_bAutoDelete = false;
+  FaultyView view;
+  doc.AddView(&view);
+  EXPECT_NO_THROW(view.UpdateDisplay(true));
+  doc.RemoveView(&view);
+  eventlog::SetHookForTest({});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].eventId, 400u);
+  EXPECT_EQ(reports[0].text, "CMapolinView::FilterException() Error 0xE06D7363. status pane gone");
+}
+
+// Before the first load there is no chart object: every forwarder gives its
+// failure value and the setters change nothing.
+TEST(MapolinDoc, ForwardersBeforeTheFirstLoadGiveFailureValues) {
+  CMapolinDoc doc;
+  doc.m_bAutoDelete = false;
+  EXPECT_EQ(doc.GetNumber(), "");
+  EXPECT_EQ(doc.GetName(), "");
+  EXPECT_EQ(doc.GetFolioMembership(), "");
+  EXPECT_EQ(doc.GetScale(), 0u);
+  EXPECT_EQ(doc.GetDatum(), 0);
+  EXPECT_EQ(doc.GetTopLeft().X, 0);
+  EXPECT_TRUE(doc.GetBoundingVertexes().empty());
+  EXPECT_EQ(doc.GetSize(), CSize());
+  EXPECT_TRUE(doc.GetPrintBounds()->IsRectEmpty());
+  EXPECT_FALSE(doc.GetCalcPrintCoordsMode());
+
+  tagXY geo{1, 1};
+  EXPECT_EQ(doc.ClientToGeo(CPoint(5, 5), &geo, false), 0);
+  EXPECT_EQ(geo.x, DBL_MAX);
+  EXPECT_EQ(geo.y, DBL_MAX);
+  geo = {1, 1};
+  EXPECT_EQ(doc.ChartToGeo(CPoint(5, 5), &geo, false), 0);
+  EXPECT_EQ(geo.y, DBL_MAX);
+  geo = {1, 1};
+  EXPECT_EQ(doc.GetCentre(&geo), 0);
+  EXPECT_EQ(geo.x, DBL_MAX);
+  CPoint p(7, 7), centre;
+  EXPECT_EQ(doc.GeoToClient(tagXY{0.1, 0.1}, &p, false), 0);
+  EXPECT_EQ(p, CPoint(7, 7));
+  EXPECT_FALSE(doc.ClientToChartPixel(CPoint(1, 1), &p, false));
+  EXPECT_EQ(doc.GetCentre(&centre), 0);
+  EXPECT_EQ(centre, CPoint(INT_MAX, INT_MAX));
+  EXPECT_EQ(doc.SetCentre(&geo), 0);
+  EXPECT_FALSE(doc.IsPanPossible(CHART_PAN_LEFT));
+  EXPECT_FALSE(doc.IsPointInSymbolBounds(CPoint(1, 1), tagXY{0, 0}, 10));
+  EXPECT_EQ(doc.Zoom(ZOOM_LEVEL_3), ZOOM_LEVEL_9);
+  EXPECT_EQ(doc.GetZoomLevel(), ZOOM_LEVEL_9);
+
+  tagXY from{0, 0}, to{1, 1};
+  tagLine* lines = nullptr;
+  int count = -1;
+  EXPECT_EQ(doc.GetLines(&from, &to, &lines, &count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(lines, nullptr);
+
+  doc.Pan(CHART_PAN_LEFT);
+  doc.SetPaletteMode(PALETTE_NIGHT);
+  doc.SetTopLeft(GeoPixPtDef{1, 2, 3, 4});
+  doc.SetDatum(1);
+  doc.SetCalcPrintCoordsMode(true);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(doc.IsValidChartLoaded());
+  RecordingDC dc(10, 10);
+  CRect target(0, 0, 10, 10);
+  EXPECT_EQ(doc.Print(&dc, &target, CHART_PRINT_WHOLE), 0);
+}

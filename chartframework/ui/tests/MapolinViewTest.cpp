@@ -8,6 +8,7 @@
 
 #include "chartframework/ui/MapolinResources.h"
 #include "chartframework/ui/tests/ChartUiSupport.h"
+#include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
 
 using namespace chartui;
@@ -326,4 +327,85 @@ TEST(MapolinView, CentreOnPositionAndActivation) {
   EXPECT_EQ(win.view->GetLMBMode(), LMB_PAN);
   EXPECT_EQ(win.view->GetAutoPanDirection(), CHART_PAN_NONE);
   EXPECT_FALSE(win.view->IsTimerRunning(CMapolinView::kAutoPanTimer));
+}
+
+// Find Position with a position off the chart says so and leaves the chart
+// where it was; a position on it is centred.
+TEST(MapolinView, FindPositionOffTheChartIsRefused) {
+  ChartWindow win;
+  win.Load(kChartW, kChartH, {1000, 700});
+  for (CPoint pixel : {CPoint(-300, 700), CPoint(1000, kChartH + 50), CPoint(kChartW + 4000, -900)}) {
+    SCOPED_TRACE(testing::Message() << pixel.x << "," << pixel.y);
+    std::string text;
+    qttest::OnNextModal([&text](QWidget* w) {
+      if (auto* box = qobject_cast<CMyMessageBox*>(w)) text = FromQString(box->GetTextLabel()->text());
+      w->close();
+    });
+    tagXY off = charttest::MercatorGeoOfPixel(pixel.x, pixel.y);
+    win.view->CentreOnPosition(&off);
+    win.Settle();
+    EXPECT_EQ(text, "The position is not on the chart.");
+    EXPECT_EQ(win.Centre(), CPoint(1000, 700));
+  }
+  tagXY on = charttest::MercatorGeoOfPixel(1900, 100);
+  win.view->CentreOnPosition(&on);
+  win.Settle();
+  CPoint desired;
+  win.doc->GetDesiredCentre(&desired);
+  EXPECT_NEAR(desired.x, 1900, 1);
+  EXPECT_NEAR(desired.y, 100, 1);
+
+  // A chart without an outline: off its image is off the chart.
+  chartwriter::ChartSpec spec = charttest::MercatorChart(kChartW, kChartH);
+  std::erase_if(spec.keys, [](const chartwriter::Key& k) {
+    return k.id == ChartBoundaryGeoKey || k.id == ChartBoundaryCountGeoKey;
+  });
+  std::string path = testenv::MakeDir("bare") + "BARE.tif";
+  ASSERT_TRUE(chartwriter::WriteChart(path, spec));
+  ASSERT_EQ(win.view->LoadChart(path), 1);
+  ASSERT_TRUE(win.doc->GetBoundingVertexes().empty());
+  win.CentreOn({1000, 700});
+  std::string text;
+  qttest::OnNextModal([&text](QWidget* w) {
+    if (auto* box = qobject_cast<CMyMessageBox*>(w)) text = FromQString(box->GetTextLabel()->text());
+    w->close();
+  });
+  tagXY off = charttest::MercatorGeoOfPixel(kChartW + 10, 700);
+  win.view->CentreOnPosition(&off);
+  win.Settle();
+  EXPECT_EQ(text, "The position is not on the chart.");
+  EXPECT_EQ(win.Centre(), CPoint(1000, 700));
+  tagXY inside = charttest::MercatorGeoOfPixel(kChartW - 10, 700);
+  win.view->CentreOnPosition(&inside);
+  win.doc->GetDesiredCentre(&desired);
+  EXPECT_NEAR(desired.x, kChartW - 10, 1);
+}
+
+// The tool bar's two resources: the 21 x 20 buttons Create loads and the
+// same buttons at 32 x 32, each with a picture drawn at its size.
+TEST(MapolinToolBar, LoadsTheLargeButtons) {
+  ChartWindow win;
+  CMapolinToolBar* bar = win.child->GetMapolinToolBar();
+  ASSERT_TRUE(bar->IsCreated());
+  EXPECT_EQ(bar->GetResource(), IDR_MAPOLIN_TOOLBAR);
+  EXPECT_EQ(bar->iconSize(), QSize(21, 20));
+  ASSERT_EQ(bar->LoadToolBar(IDR_MAPOLIN_TOOLBAR_LARGE), 1);
+  qttest::ProcessEvents(20);
+  EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+  for (uint32_t id : CMapolinToolBar::Buttons()) {
+    if (id == 0) continue;
+    SCOPED_TRACE(id);
+    QAction* a = bar->GetButtonAction(id);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->icon().availableSizes().contains(QSize(32, 32)));
+    QWidget* button = bar->widgetForAction(a);
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(button->height(), 32);
+  }
+  qttest::SaveScreenshot(win.main.get(), "chart_toolbar_large");
+  // Another resource changes nothing; the small buttons come back.
+  EXPECT_EQ(bar->LoadToolBar(12345), 0);
+  EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+  ASSERT_EQ(bar->LoadToolBar(IDR_MAPOLIN_TOOLBAR), 1);
+  EXPECT_EQ(bar->iconSize(), QSize(21, 20));
 }
