@@ -257,13 +257,12 @@ void CWreck::Clear() {
   m_ChartingComments.clear();
   m_DateLastAmended.clear();
   m_DatePositionAmended.clear();
-  int year = 0;
-  const short today = static_cast<short>(GetDayOfYearNow(&year));
-  m_nDayLocated = m_nDayExamined = m_nDayDepth = today;
-  m_nYearLocated = m_nYearExamined = m_nYearDepth = static_cast<short>(year);
+  const DateTimeDef now = GetLocalDateTime();
+  m_nDayLocated = m_nDayExamined = m_nDayDepth = static_cast<short>(now.dayOfYear);
+  m_nYearLocated = m_nYearExamined = m_nYearDepth = static_cast<short>(now.year);
   m_GeneralArea.clear();
   m_fDebrisLength = m_fDebrisDirection = 0.0f;
-  m_nTimeDepth = static_cast<int>(GetTimeOfDayNow());
+  m_nTimeDepth = static_cast<int>(now.secondsOfDay);
 }
 
 bool CWreck::Decode(const unsigned char* text, size_t length) {

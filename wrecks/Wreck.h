@@ -62,6 +62,8 @@ class CWreck {
   // Member-wise, both position lists element by element.
   CWreck(const CWreck& other) = default;
   CWreck& operator=(const CWreck& other) = default;
+  CWreck(CWreck&& other) noexcept = default;
+  CWreck& operator=(CWreck&& other) noexcept = default;
   ~CWreck();
 
   // Every field to its empty value; the located, examined and depth dates

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "foundation/AppInfo.h"
 #include "foundation/SettingsStore.h"
@@ -132,8 +133,8 @@ void CWreckList::Count(const CWreck& wreck) {
 int CWreckList::Decode(const unsigned char* text, size_t length) {
   CWreck wreck;
   if (wreck.Decode(text, length)) {
-    m_Wrecks.push_back(wreck);
     Count(wreck);
+    m_Wrecks.push_back(std::move(wreck));
   }
   return GetSize();
 }
@@ -143,13 +144,13 @@ int CWreckList::Insert(const unsigned char* text, size_t length) {
   if (!wreck.Decode(text, length)) return GetSize();
   for (CWreck& old : m_Wrecks) {
     if (old.GetObjectID() == wreck.GetObjectID() && old.GetWreckFlag() == wreck.GetWreckFlag()) {
-      old = wreck;
+      old = std::move(wreck);
       old.SetUpdate(WRECK_REPLACED);
       return GetSize();
     }
   }
-  m_Wrecks.push_back(wreck);
   Count(wreck);
+  m_Wrecks.push_back(std::move(wreck));
   return GetSize();
 }
 

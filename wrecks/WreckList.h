@@ -64,6 +64,8 @@ class CWreckList {
   const CWreck& ElementAt(int index) const { return m_Wrecks.at(static_cast<size_t>(index)); }
   const std::vector<CWreck>& GetData() const { return m_Wrecks; }
   int Add(const CWreck& wreck);
+  // Makes room for count records in all.
+  void Reserve(int count) { if (count > 0) m_Wrecks.reserve(static_cast<size_t>(count)); }
   // Empties the list and zeroes the counters.
   void RemoveAll();
 

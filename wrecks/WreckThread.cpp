@@ -1,5 +1,6 @@
 #include "wrecks/WreckThread.h"
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -46,6 +47,7 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
   p.position2 = 0;
   p.maximum = static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size);
   int position = 0;
+  int lines = 0;
   std::string line;
   std::vector<unsigned char> buffer;
   while (!m_bCancel.load() && std::getline(in, line)) {
@@ -57,10 +59,15 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
     buffer.assign(line.size() + 1, 0);
     const int n = UnpackWreckLine(line.data(), line.size(), buffer.data(), buffer.size());
     if (n < 0) continue;  // a damaged line is skipped
-    if (update)
+    if (update) {
       m_pFull->Insert(buffer.data(), static_cast<size_t>(n));
-    else
+    } else {
       m_pFull->Decode(buffer.data(), static_cast<size_t>(n));
+      // Room for the whole file, from the mean length of its first lines.
+      if (++lines == 64 && size > 0)
+        m_pFull->Reserve(static_cast<int>(std::min<std::streamoff>(
+            size / (position / lines) * 5 / 4, 4 * 1024 * 1024)));
+    }
     p.records = m_pFull->GetSize();
   }
   return true;
