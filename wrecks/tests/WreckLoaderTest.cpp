@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -278,5 +280,19 @@ TEST(WreckLoader, DemoSetLoadsWithItsUpdates) {
   for (const CWreck& w : l.full.GetData()) {
     const double lat = w.GetGeog().y / 0.017453292519943;
     ASSERT_TRUE((lat > 41.2 && lat < 41.8) || (lat > 49.5 && lat < 61.5)) << w.GetObjectID();
+  }
+}
+
+TEST(WreckDemoData, ShippedFilesAreWhatTheSeededGeneratorMakes) {
+  const std::string made = Folder() + "made/";
+  std::filesystem::create_directories(made);
+  ASSERT_TRUE(wreckdata::MakeDemoSet(made));
+  const std::string shipped = std::string(ZARN_SOURCE_DIR) + "/data/demo/Wrecks/";
+  for (const char* name : {"Sep2026.WRK", "Oct2026.WKU", "Nov2026.WKU"}) {
+    std::ifstream a(made + name, std::ios::binary), b(shipped + name, std::ios::binary);
+    const std::string bytesA((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string bytesB((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytesB.empty()) << name;
+    EXPECT_TRUE(bytesA == bytesB) << name << " differs from the generator's output";
   }
 }
