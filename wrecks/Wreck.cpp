@@ -123,9 +123,12 @@ void DecodePositionList(const std::string& value, std::vector<tagXY>* list) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Country tables.
+// Country tables: the country names and the nationality words, codes 1..96
+// (index 0 unused).
 
-const char* const m_CountryNameTxt[97] = {
+namespace {
+
+const char* const kCountryNames[97] = {
     "",
     "Great Britain", "England", "Scotland", "Wales", "Northern Ireland", "Ireland", "Red Ensign",
     "Blue Ensign", "Isle of Man", "Faeroe Islands", "Iceland", "Norway", "Russia", "Denmark",
@@ -141,7 +144,7 @@ const char* const m_CountryNameTxt[97] = {
     "St Vincent & Grenada", "Costa Rica", "Ecuador", "Somalia", "Austro-Hungary", "Viking",
     "Genoa"};
 
-const char* const m_NationalityTxt[97] = {
+const char* const kNationalities[97] = {
     "",
     "Britain", "English", "Scotish", "Welsh", "Northern Irish", "Irish", "British", "Blue Ensign",
     "Manx", "Faeroese", "Icelandic", "Norwegian", "Russian", "Danish", "German", "Dutch", "Belgian",
@@ -156,6 +159,8 @@ const char* const m_NationalityTxt[97] = {
     "New Zealand", "Brazilian", "Swiss", "Austrian", "Yugoslav", "Lithuanian", "Rumanian",
     "Barbadian", "St Vincent & The Grenadines", "Costa Rican", "Ecuadorean", "Somalian",
     "Austro-Hungarian", "Viking", "Genoese"};
+
+}  // namespace
 
 const char* FindNoCase(const char* text, const char* word) {
   if (!text) return nullptr;
@@ -174,10 +179,10 @@ const char* FindNoCase(const char* text, const char* word) {
 
 int GetCountryCodeFromFlag(const char* flag) {
   if (!flag || !*flag) return 0;
-  if (int code = LongestWordMatch(flag, m_CountryNameTxt, nullptr)) return code;
+  if (int code = LongestWordMatch(flag, kCountryNames, nullptr)) return code;
   if (OccursAtWordStart(flag, "Mariana Islands")) return 74;
   if (OccursAtWordStart(flag, "Netherlands")) return 16;
-  if (int code = LongestWordMatch(flag, m_NationalityTxt, nullptr)) return code;
+  if (int code = LongestWordMatch(flag, kNationalities, nullptr)) return code;
   static const struct {
     const char* word;
     int code;

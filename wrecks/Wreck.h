@@ -396,6 +396,3 @@ extern const char* const ChartSymbolTxt[27];
 // The units of the number texts: metres and degrees.
 extern const char* const m_MetresUnitTxt;   // "m."
 extern const char* const m_DegreesUnitTxt;  // "°"
-// The country names and nationality words, codes 1..96 (index 0 unused).
-extern const char* const m_CountryNameTxt[97];
-extern const char* const m_NationalityTxt[97];
