@@ -181,6 +181,8 @@ std::string GetGlobalDataFolder() { return GetProgramDataSubfolder("Global/"); }
 
 std::string GetTidesDataFolder() { return GetProgramDataSubfolder("Tides/"); }
 
+std::string GetWrecksDataFolder() { return GetProgramDataSubfolder("Wrecks/"); }
+
 std::string GetAppDataFolder() { return GetProgramDataSubfolder((CompanyKeyWord() + "/").c_str()); }
 
 int CreateFolderPath(const char* path) {

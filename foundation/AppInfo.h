@@ -7,6 +7,7 @@
 //   application data folder  <ProgramData><application's registry key>/
 //   global data folder       <ProgramData>Global/
 //   tides data folder        <ProgramData>Tides/
+//   wrecks data folder       <ProgramData>Wrecks/
 //   WorkArea folder          profile "Paths"/"WorkArea", default <application data>WorkArea/
 //
 // Drives are mount points: removable and CD-ROM media are the mounted file
@@ -38,6 +39,8 @@ std::string GetProgramDataFolder();
 std::string GetProgramDataSubfolder(const char* subFolder);
 std::string GetGlobalDataFolder();
 std::string GetTidesDataFolder();
+// <ProgramData>Wrecks/, created when missing.
+std::string GetWrecksDataFolder();
 // <ProgramData><application's registry key>/, created when missing.
 std::string GetAppDataFolder();
 

@@ -1,0 +1,505 @@
+#include "wrecks/Wreck.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "foundation/DateTime.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr double kDegreesToRadians = 0.017453292519943;
+
+const char* const kMonthShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthLong[12] = {"January", "February", "March",     "April",
+                                    "May",     "June",     "July",      "August",
+                                    "September", "October", "November", "December"};
+
+// Integer reading: leading blanks, an optional sign, decimal digits up to the
+// first other character; 0 without digits. Long digit runs wrap as the
+// 32-bit result does, never overflowing.
+int ReadInteger(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  uint32_t v = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    v = v * 10u + static_cast<uint32_t>(s[i] - '0');
+    ++i;
+  }
+  if (negative) v = 0u - v;
+  return static_cast<int32_t>(v);
+}
+
+int8_t ReadInt8(const std::string& s) { return static_cast<int8_t>(ReadInteger(s)); }
+short ReadInt16(const std::string& s) { return static_cast<short>(ReadInteger(s)); }
+
+// Real reading: the longest leading decimal number, 0 when there is none.
+double ReadDouble(const std::string& s) {
+  const char* end = nullptr;
+  double v = text::ParseDouble(s.c_str(), &end);
+  if (end == s.c_str()) return 0.0;
+  // Only decimal forms count (no "inf", "nan" or hexadecimal numbers).
+  for (const char* p = s.c_str(); p < end; ++p) {
+    char c = *p;
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-' ||
+          c == 'e' || c == 'E' || c == ' ' || c == '\t'))
+      return 0.0;
+  }
+  return v;
+}
+
+float ReadReal(const std::string& s) { return static_cast<float>(ReadDouble(s)); }
+
+bool EqualsNoCase(const std::string& a, const char* b) { return text::EqualsNoCase(a, b); }
+
+// True when the character at p begins a word of text (nothing alphabetic
+// before it).
+bool AtWordStart(const char* text, const char* p) {
+  return p == text || !std::isalpha(static_cast<unsigned char>(p[-1]));
+}
+
+// The length of the longest entry of table (1..96) that occurs in flag at
+// the start of a word, and its code (0 when none). Ties keep the earlier.
+int LongestWordMatch(const char* flag, const char* const* table, size_t* length) {
+  int best = 0;
+  size_t bestLength = 0;
+  for (int code = 1; code <= 96; ++code) {
+    const char* word = table[code];
+    const size_t n = std::strlen(word);
+    if (n <= bestLength) continue;
+    for (const char* p = FindNoCase(flag, word); p; p = FindNoCase(p + 1, word)) {
+      if (AtWordStart(flag, p)) {
+        best = code;
+        bestLength = n;
+        break;
+      }
+    }
+  }
+  if (length) *length = bestLength;
+  return best;
+}
+
+bool OccursAtWordStart(const char* flag, const char* word) {
+  for (const char* p = FindNoCase(flag, word); p; p = FindNoCase(p + 1, word))
+    if (AtWordStart(flag, p)) return true;
+  return false;
+}
+
+// "**" at the start dropped, every later "**" a line break.
+std::string DecodeLongText(std::string value) {
+  if (value.compare(0, 2, "**") == 0) value.erase(0, 2);
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '*' && i + 1 < value.size() && value[i + 1] == '*') {
+      out += "\r\n";
+      ++i;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+void DecodePositionList(const std::string& value, std::vector<tagXY>* list) {
+  std::string rest = value;
+  while (!rest.empty()) {
+    list->push_back(CWreck::DecodePosition(rest));
+    size_t first = rest.find(',');
+    size_t second = first == std::string::npos ? std::string::npos : rest.find(',', first + 1);
+    if (second == std::string::npos)
+      rest.clear();
+    else
+      rest.erase(0, second + 1);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Country tables: the country names and the nationality words, codes 1..96
+// (index 0 unused).
+
+namespace {
+
+const char* const kCountryNames[97] = {
+    "",
+    "Great Britain", "England", "Scotland", "Wales", "Northern Ireland", "Ireland", "Red Ensign",
+    "Blue Ensign", "Isle of Man", "Faeroe Islands", "Iceland", "Norway", "Russia", "Denmark",
+    "Germany", "Holland", "Belgium", "France", "Channel Islands", "Spain", "Portugal", "Gibraltar",
+    "Italy", "Greece", "Finland", "Sweden", "Croatia", "Turkey", "Poland", "Malta", "Estonia",
+    "Bulgaria", "Cyprus", "Ukraine", "Morocco", "Egypt", "Israel", "Azores", "Canaries", "Bermuda",
+    "Canada", "Greenland", "USA", "Antilles", "Argentina", "Chile", "Uruguay", "Venezuela", "Peru",
+    "Namibia", "South Africa", "India", "Mauritius", "Bahrain", "Iran", "Iraq", "Oman", "Pakistan",
+    "Qatar", "Saudia Arabia", "China", "Hong Kong", "Indonesia", "Japan", "Malaysia", "Singapore",
+    "South Korea", "Taiwan", "Thailand", "Vietnam", "Alaska", "Hawaii", "Puerto Rico", "Guam",
+    "Honduras", "Bahamas", "Latvia", "Liberia", "Panama", "Australia", "Antigua", "New Zealand",
+    "Brazil", "Swizerland", "Austria", "Yugoslavia", "Lithuania", "Romania", "Barbados",
+    "St Vincent & Grenada", "Costa Rica", "Ecuador", "Somalia", "Austro-Hungary", "Viking",
+    "Genoa"};
+
+const char* const kNationalities[97] = {
+    "",
+    "Britain", "English", "Scotish", "Welsh", "Northern Irish", "Irish", "British", "Blue Ensign",
+    "Manx", "Faeroese", "Icelandic", "Norwegian", "Russian", "Danish", "German", "Dutch", "Belgian",
+    "French", "Channel Islands", "Spanish", "Portuguese", "Gibraltar", "Italian", "Greek", "Finnish",
+    "Swedish", "Croatian", "Turkish", "Polish", "Maltese", "Estonian", "Bulgarian", "Cypriot",
+    "Ukranian", "Moroccan", "Egyptian", "Israel", "Azores", "Canaries", "Bermuda", "Canadian",
+    "Greenland", "American", "Antilles", "Argentinian", "Chile", "Uruguay", "Venezuela", "Peru",
+    "Namibia", "South Africa", "India", "Mauritius", "Bahrain", "Iran", "Iraq", "Oman", "Pakistan",
+    "Qatar", "Saudia Arabia", "Chinese", "Hong Kong", "Indonesia", "Japanese", "Malaysia",
+    "Singapore", "South Korea", "Taiwan", "Thailand", "Vietnam", "Alaska", "Hawaii", "Puerto Rico",
+    "Guam", "Honduran", "Bahamian", "Latvian", "Liberian", "Panamanian", "Australian", "Antiguan",
+    "New Zealand", "Brazilian", "Swiss", "Austrian", "Yugoslav", "Lithuanian", "Rumanian",
+    "Barbadian", "St Vincent & The Grenadines", "Costa Rican", "Ecuadorean", "Somalian",
+    "Austro-Hungarian", "Viking", "Genoese"};
+
+}  // namespace
+
+const char* FindNoCase(const char* text, const char* word) {
+  if (!text) return nullptr;
+  if (!word || !*word) return text;
+  const size_t n = std::strlen(word);
+  for (const char* p = text; *p; ++p) {
+    size_t i = 0;
+    while (i < n && p[i] &&
+           std::tolower(static_cast<unsigned char>(p[i])) ==
+               std::tolower(static_cast<unsigned char>(word[i])))
+      ++i;
+    if (i == n) return p;
+  }
+  return nullptr;
+}
+
+int GetCountryCodeFromFlag(const char* flag) {
+  if (!flag || !*flag) return 0;
+  if (int code = LongestWordMatch(flag, kCountryNames, nullptr)) return code;
+  if (OccursAtWordStart(flag, "Mariana Islands")) return 74;
+  if (OccursAtWordStart(flag, "Netherlands")) return 16;
+  if (int code = LongestWordMatch(flag, kNationalities, nullptr)) return code;
+  static const struct {
+    const char* word;
+    int code;
+  } kSpecial[] = {{"Britsh", 7}, {"Eire", 6},  {"Portugese", 21}, {"CIS", 13},
+                  {"NOWEG", 12}, {"Faroe", 10}, {"Faero", 10}};
+  int code = 0;
+  for (const auto& s : kSpecial)
+    if (OccursAtWordStart(flag, s.word)) code = s.code;
+  return code;
+}
+
+// ---------------------------------------------------------------------------
+// Record.
+
+CWreck::CWreck() { Clear(); }
+
+CWreck::~CWreck() = default;
+
+void CWreck::Clear() {
+  m_bWreck = false;
+  m_nObjectID = 0;
+  m_eUpdate = WRECK_AS_LOADED;
+  m_nWreckCategory = -1;
+  m_nObstructionCategory = -1;
+  m_StateText.clear();
+  m_eState = WRECK_STATE_NONE;
+  m_nStatus = 0;
+  m_nClassification = 0;
+  m_Position = tagXY{0.0, 0.0};
+  m_HorizontalDatum.clear();
+  m_Wgs84Position = tagXY{0.0, 0.0};
+  m_bWgs84 = false;
+  m_nWgs84Origin = 0;
+  m_bAgreeWithChart = false;
+  m_PositionList1.clear();
+  m_PositionList2.clear();
+  m_PreviousPosition = tagXY{0.0, 0.0};
+  m_PositionMethodCode.clear();
+  m_ePositionMethod = WRECK_POSITION_OTHER;
+  m_nPositionQuality = 0;
+  m_fPositionAccuracy = 0.0f;
+  m_fDepth = 0.0f;
+  m_bTideCorrected = false;
+  m_fDryingHeight = 0.0f;
+  m_fHeight = 0.0f;
+  m_nDepthMethod = 0;
+  m_nDepthQuality = 0;
+  m_fDepthAccuracy = 0.0f;
+  m_nWaterDepth = 0;
+  m_nWaterLevelEffect = 0;
+  m_eSubmerged = WRECK_SUBMERGED_UNKNOWN;
+  m_nVerticalDatum = 0;
+  m_nYearReported = 0;
+  m_Name.clear();
+  m_Type.clear();
+  m_Flag.clear();
+  m_nCountryCode = 0;
+  m_fLength = m_fBeam = m_fDraft = 0.0f;
+  m_bExactLength = m_bExactWidth = m_bExactHeight = false;
+  m_fSonarLength = m_fSonarWidth = m_fShadowHeight = m_fOrientation = 0.0f;
+  m_nTonnage = 0;
+  m_nTonnageType = 0;
+  m_Cargo.clear();
+  m_bConspicVisual = m_bConspicRadar = false;
+  m_DateSunk.clear();
+  m_nYearSunk = 0;
+  m_bNonSubContact = false;
+  m_nBottomTexture = m_nMagneticAnomaly = m_nSonarSignalStrength = 0;
+  m_fScourDepth = m_fScourLength = m_fScourOrientation = 0.0f;
+  m_DebrisField.clear();
+  m_bDived = false;
+  m_Markers.clear();
+  m_CircumstancesOfLoss.clear();
+  m_SurveyingDetails.clear();
+  m_GeneralComments.clear();
+  m_ChartSymbols.clear();
+  m_ChartingComments.clear();
+  m_DateLastAmended.clear();
+  m_DatePositionAmended.clear();
+  const DateTimeDef now = GetLocalDateTime();
+  m_nDayLocated = m_nDayExamined = m_nDayDepth = static_cast<short>(now.dayOfYear);
+  m_nYearLocated = m_nYearExamined = m_nYearDepth = static_cast<short>(now.year);
+  m_GeneralArea.clear();
+  m_fDebrisLength = m_fDebrisDirection = 0.0f;
+  m_nTimeDepth = static_cast<int>(now.secondsOfDay);
+}
+
+bool CWreck::Decode(const unsigned char* text, size_t length) {
+  if (!text) return false;
+  // A zero byte ends the text early.
+  const void* zero = std::memchr(text, 0, length);
+  if (zero) length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - text);
+  if (length < 2 || text[0] != 'F' || text[1] != 'E') return false;
+  Clear();
+  size_t pos = 0;
+  while (pos < length) {
+    const void* sep = std::memchr(text + pos, kWreckFieldSeparator, length - pos);
+    if (!sep) break;  // text after the last separator is not a field
+    const size_t end = static_cast<size_t>(static_cast<const unsigned char*>(sep) - text);
+    const std::string field(reinterpret_cast<const char*>(text + pos), end - pos);
+    pos = end + 1;
+    const std::string tag = field.substr(0, 2);
+    const std::string value = text::Cp1252ToUtf8(field.size() > 2 ? field.substr(2) : "");
+    if (tag == "FE") {
+      size_t at = value.find("Wreck");
+      if (at != std::string::npos) {
+        m_nObjectID = ReadInteger(value.substr(0, at));
+        m_bWreck = true;
+      } else if ((at = value.find("Obstn")) != std::string::npos) {
+        m_nObjectID = ReadInteger(value.substr(0, at));
+        m_bWreck = false;
+      }
+      continue;
+    }
+    ApplyField(ReadInteger(tag), value);
+  }
+  return true;
+}
+
+void CWreck::ApplyField(int tag, const std::string& value) {
+  switch (tag) {
+    case 1: m_nWreckCategory = ReadInt8(value); break;
+    case 2: m_nObstructionCategory = ReadInt8(value); break;
+    case 3:
+      m_StateText = value;
+      if (EqualsNoCase(value, "ABEY")) m_eState = WRECK_STATE_ABEY;
+      else if (EqualsNoCase(value, "DEAD")) m_eState = WRECK_STATE_DEAD;
+      else if (EqualsNoCase(value, "LIFT")) m_eState = WRECK_STATE_LIFT;
+      else if (EqualsNoCase(value, "LIVE")) m_eState = WRECK_STATE_LIVE;
+      break;
+    case 4: {
+      const int v = ReadInteger(value);
+      m_nStatus = v == 13 ? 1 : v == 18 ? 2 : v == 19 ? 3 : v == 20 ? 4 : 0;
+      break;
+    }
+    case 5: m_nClassification = ReadInt8(value); break;
+    case 6: m_Position = DecodePosition(value); break;
+    case 7: m_HorizontalDatum = value; break;
+    case 8:
+      m_Wgs84Position = DecodePosition(value);
+      m_bWgs84 = true;
+      m_bAgreeWithChart = true;
+      break;
+    case 9: m_nWgs84Origin = ReadInt8(value); break;
+    case 10: DecodePositionList(value, &m_PositionList1); break;
+    case 11: DecodePositionList(value, &m_PositionList2); break;
+    case 12: m_PreviousPosition = DecodePosition(value); break;
+    case 13:
+      m_PositionMethodCode = value;
+      m_ePositionMethod = value == "GPS"    ? WRECK_POSITION_GPS
+                          : value == "DGPS" ? WRECK_POSITION_DGPS
+                                            : WRECK_POSITION_OTHER;
+      break;
+    case 14: m_nPositionQuality = ReadInt8(value); break;
+    case 15: m_fPositionAccuracy = ReadReal(value); break;
+    case 16:
+      m_fDepth = ReadReal(value);
+      m_bTideCorrected = true;
+      break;
+    case 17: m_fDryingHeight = ReadReal(value); break;
+    case 18: m_fHeight = ReadReal(value); break;
+    case 19: m_nDepthMethod = ReadInt8(value); break;
+    case 20:
+      m_nDepthQuality = ReadInt8(value);
+      m_bTideCorrected = m_nDepthQuality == 1;
+      break;
+    case 21: m_fDepthAccuracy = ReadReal(value); break;
+    case 22: m_nWaterDepth = ReadInt16(value); break;
+    case 23:
+      m_nWaterLevelEffect = ReadInt8(value);
+      switch (m_nWaterLevelEffect) {
+        case 2: m_eSubmerged = WRECK_ALWAYS_DRY; break;
+        case 3: m_eSubmerged = WRECK_ALWAYS_SUBMERGED; break;
+        case 1: case 4: case 5: case 6: m_eSubmerged = WRECK_PARTLY_COVERED; break;
+        default: break;
+      }
+      break;
+    case 24: m_nVerticalDatum = ReadInt8(value); break;
+    case 25: m_nYearReported = ReadInt16(value); break;
+    case 26:
+      m_Name = value;
+      ApplyNameRule();
+      break;
+    case 27: m_Type = value; break;
+    case 28:
+      m_Flag = value;
+      m_nCountryCode = GetCountryCodeFromFlag(value.c_str());
+      break;
+    case 29: m_fLength = ReadReal(value); break;
+    case 30: m_fBeam = ReadReal(value); break;
+    case 31: m_fDraft = ReadReal(value); break;
+    case 32:
+      m_fSonarLength = ReadReal(value);
+      m_bExactLength = true;
+      break;
+    case 33:
+      m_fSonarWidth = ReadReal(value);
+      m_bExactWidth = true;
+      break;
+    case 34:
+      m_fShadowHeight = ReadReal(value);
+      m_bExactHeight = true;
+      break;
+    case 35: m_fOrientation = ReadReal(value); break;
+    case 36: m_nTonnage = static_cast<uint16_t>(ReadInteger(value)); break;
+    case 37: m_nTonnageType = ReadInt8(value); break;
+    case 38: m_Cargo = value; break;
+    case 39: m_bConspicVisual = ReadInteger(value) == 1; break;
+    case 40: m_bConspicRadar = ReadInteger(value) == 1; break;
+    case 41: m_DateSunk = DecodeDate(value, nullptr, &m_nYearSunk); break;
+    case 42: m_bNonSubContact = ReadInteger(value) == 1; break;
+    case 49: m_fScourDepth = ReadReal(value); break;
+    case 50: m_fScourLength = ReadReal(value); break;
+    case 51: m_fScourOrientation = ReadReal(value); break;
+    case 52: m_DebrisField = value; break;
+    case 60: m_Markers = value; break;
+    case 61: m_CircumstancesOfLoss = DecodeLongText(value); break;
+    case 62: m_SurveyingDetails = DecodeLongText(value); break;
+    case 63: m_GeneralComments = value; break;
+    case 64: m_ChartSymbols = value; break;
+    case 65: m_ChartingComments = value; break;
+    case 66: m_DateLastAmended = DecodeDate(value, &m_nDayExamined, &m_nYearExamined); break;
+    case 67: m_DatePositionAmended = DecodeDate(value, &m_nDayLocated, &m_nYearLocated); break;
+    default: break;  // unused tags change nothing
+  }
+}
+
+void CWreck::ApplyNameRule() {
+  if (!m_bWreck && !m_Name.empty() && m_nObstructionCategory == -1) {
+    if (EqualsNoCase(m_Name, "Foul"))
+      m_nObstructionCategory = 7;
+    else if (EqualsNoCase(m_Name, "Obstruction"))
+      m_nObstructionCategory = 1;
+  }
+  if (EqualsNoCase(m_Name, "Unknown") || EqualsNoCase(m_Name, "Foul") ||
+      EqualsNoCase(m_Name, "Obstruction"))
+    m_Name.clear();
+}
+
+tagXY CWreck::DecodePosition(const std::string& text) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return tagXY{0.0, 0.0};
+  const double lat = ReadDouble(text.substr(0, comma));
+  const double lon = ReadDouble(text.substr(comma + 1));
+  return tagXY{lon * kDegreesToRadians, lat * kDegreesToRadians};
+}
+
+std::string CWreck::DecodeDate(const std::string& text, short* dayOfYear, short* year) {
+  const int day = ReadInteger(text);
+  const int month = text.size() > 3 ? ReadInteger(text.substr(3)) : 0;
+  const int y = text.size() > 6 ? ReadInteger(text.substr(6)) : 0;
+  const bool unknownDay = text.compare(0, 2, "??") == 0;
+  std::string display;
+  if (day >= 1 && day <= 31 && month >= 1 && month <= 12 && y > 0)
+    display = Format("%02d-%3s-%04d", day, kMonthShort[month - 1], y);
+  else if (unknownDay && month >= 1 && month <= 12 && y > 0)
+    display = Format("%3s %04d", kMonthLong[month - 1], y);
+  else if (unknownDay && text.size() >= 5 && text.compare(3, 2, "??") == 0 && y > 0)
+    display = Format("%04d", y);
+  else
+    display = text;
+  if (dayOfYear) {
+    // A day or month that is not valid gives day 31 (as the date records
+    // always have).
+    int doy = DateToDayOfYear(day, month, y);
+    *dayOfYear = static_cast<short>(doy > 0 ? doy : 31);
+  }
+  if (year) *year = static_cast<short>(y);
+  return display;
+}
+
+int8_t CWreck::DecodeInteger(const char* text) {
+  if (!text) return 0;
+  if (text[0] == 'X') return -1;
+  return ReadInt8(text);
+}
+
+std::string CWreck::GetObjectIDStr() const { return Format("%d", m_nObjectID); }
+
+int8_t CWreck::GetCategory() const {
+  if (m_nWreckCategory >= 1 && m_nWreckCategory <= 5) return m_nWreckCategory;
+  switch (m_nObstructionCategory) {
+    case 1: return 6;
+    case 3: return 7;
+    case 7: return 8;
+    case 9: return 9;
+    default: return -1;
+  }
+}
+
+void CWreck::SetPositionMethod(WRECK_POSITION method) {
+  switch (method) {
+    case WRECK_POSITION_GPS: m_PositionMethodCode = "GPS"; m_ePositionMethod = method; break;
+    case WRECK_POSITION_DGPS: m_PositionMethodCode = "DGPS"; m_ePositionMethod = method; break;
+    case WRECK_POSITION_OTHER: m_PositionMethodCode = "OTHER"; m_ePositionMethod = method; break;
+    default:
+      m_PositionMethodCode.clear();
+      m_ePositionMethod = WRECK_POSITION_OTHER;
+      break;
+  }
+}
+
+WRECK_POSITION_QUALITY CWreck::GetPositionQuality() const {
+  switch (m_nPositionQuality) {
+    case 1: case 10: case 11: return WRECK_POSITION_QUALITY_1;
+    case 2: case 3: case 4: case 5: case 6: case 9: return WRECK_POSITION_QUALITY_0;
+    case 7: case 8: return WRECK_POSITION_QUALITY_2;
+    default: return WRECK_POSITION_QUALITY_3;
+  }
+}
+
+int CWreck::FindDepth() const {
+  if (m_fDepth > 0.0f) return static_cast<int>(m_fDepth);
+  return m_nWaterDepth;
+}
+
+std::string CWreck::GetPlotName() const {
+  if (!m_Name.empty()) return m_Name;
+  return Format("WID %d", m_nObjectID);
+}

@@ -1,0 +1,398 @@
+#pragma once
+// One charted wreck or obstruction of the wreck database: a flat value record
+// decoded from its tagged record text (Decode), copied freely between the
+// wreck lists and the windows, and shown through the text getters whose names
+// end in Str.
+//
+// A record text is a byte string of fields, each ended by the separator byte
+// 0x0F; a field is a two-character tag and its value; the first field is
+// "FE" with the object number and the word "Wreck" or "Obstn". Texts in the
+// record are Windows-1252 and become UTF-8 here.
+//
+// Angles are radians (a position keeps the longitude in x, the latitude in y);
+// lengths and depths are metres. 8-bit codes are signed bytes: the two
+// category fields hold -1 (255) when the record gave none.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/Geometry.h"  // tagXY
+
+enum WRECK_UPDATE {
+  WRECK_AS_LOADED = 0,
+  WRECK_REPLACED = 1,  // replaced by a monthly update record
+};
+
+enum WRECK_STATE {
+  WRECK_STATE_NONE = 0,
+  WRECK_STATE_ABEY = 1,
+  WRECK_STATE_DEAD = 2,
+  WRECK_STATE_LIFT = 3,
+  WRECK_STATE_LIVE = 4,
+};
+
+enum WRECK_POSITION {
+  WRECK_POSITION_GPS = 1,
+  WRECK_POSITION_DGPS = 2,
+  WRECK_POSITION_OTHER = 3,
+};
+
+enum WRECK_SUBMERGED {
+  WRECK_SUBMERGED_UNKNOWN = 0,
+  WRECK_ALWAYS_DRY = 1,
+  WRECK_PARTLY_COVERED = 2,
+  WRECK_ALWAYS_SUBMERGED = 3,
+};
+
+// The position-quality symbol a record is drawn with.
+enum WRECK_POSITION_QUALITY {
+  WRECK_POSITION_QUALITY_0 = 0,
+  WRECK_POSITION_QUALITY_1 = 1,
+  WRECK_POSITION_QUALITY_2 = 2,
+  WRECK_POSITION_QUALITY_3 = 3,
+};
+
+// The separator byte that ends every field of a record text.
+constexpr unsigned char kWreckFieldSeparator = 0x0F;
+
+class CWreck {
+ public:
+  CWreck();
+  // Member-wise, both position lists element by element.
+  CWreck(const CWreck& other) = default;
+  CWreck& operator=(const CWreck& other) = default;
+  CWreck(CWreck&& other) noexcept = default;
+  CWreck& operator=(CWreck&& other) noexcept = default;
+  ~CWreck();
+
+  // Every field to its empty value; the located, examined and depth dates
+  // become today, the time of depth the current time of day.
+  void Clear();
+
+  // Fills the record from a record text of at most length bytes (a zero byte
+  // ends it earlier). False, with the record untouched, when the text does
+  // not begin with "FE". Nothing outside text[0 .. length) is read.
+  bool Decode(const unsigned char* text, size_t length);
+
+  // Plain values.
+  bool GetWreckFlag() const { return m_bWreck; }
+  int GetObjectID() const { return m_nObjectID; }
+  std::string GetObjectIDStr() const;
+  WRECK_UPDATE GetUpdate() const { return m_eUpdate; }
+  void SetUpdate(WRECK_UPDATE update) { m_eUpdate = update; }
+  // 1..5 wreck categories, 6..9 the named obstruction categories, else -1.
+  int8_t GetCategory() const;
+  int8_t GetWreckCategory() const { return m_nWreckCategory; }
+  int8_t GetObstructionCategory() const { return m_nObstructionCategory; }
+  WRECK_STATE GetState() const { return m_eState; }
+  int GetStatus() const { return m_nStatus; }
+  int8_t GetClassification() const { return m_nClassification; }
+
+  const tagXY& GetGeog() const { return m_Position; }
+  double GetPositionLatitude() const { return m_Position.y; }
+  double GetPositionLongitude() const { return m_Position.x; }
+  void SetPositionLatitude(double radians) { m_Position.y = radians; }
+  void SetPositionLongitude(double radians) { m_Position.x = radians; }
+  const tagXY& GetWgs84Position() const { return m_Wgs84Position; }
+  double GetWgs84PositionLatitude() const { return m_Wgs84Position.y; }
+  double GetWgs84PositionLongitude() const { return m_Wgs84Position.x; }
+  void SetWgs84PositionLatitude(double radians) { m_Wgs84Position.y = radians; }
+  void SetWgs84PositionLongitude(double radians) { m_Wgs84Position.x = radians; }
+  bool GetWgs84Flag() const { return m_bWgs84; }
+  void SetWgs84Flag(bool flag) { m_bWgs84 = flag; }
+  int8_t GetWgs84Origin() const { return m_nWgs84Origin; }
+  bool GetAgreeWithChart() const { return m_bAgreeWithChart; }
+  void SetAgreeWithChart(bool flag) { m_bAgreeWithChart = flag; }
+  const std::vector<tagXY>& GetPositionList1() const { return m_PositionList1; }
+  const std::vector<tagXY>& GetPositionList2() const { return m_PositionList2; }
+  double GetPreviousPositionLatitude() const { return m_PreviousPosition.y; }
+  double GetPreviousPositionLongitude() const { return m_PreviousPosition.x; }
+
+  // 1 "GPS", 2 "DGPS", 3 "OTHER", anything else an empty code (and 3).
+  void SetPositionMethod(WRECK_POSITION method);
+  WRECK_POSITION GetPositionMethod() const { return m_ePositionMethod; }
+  std::string GetPositionMethodCode() const { return m_PositionMethodCode; }
+  // The symbol class of the position quality code.
+  WRECK_POSITION_QUALITY GetPositionQuality() const;
+  int8_t GetPositionQualityCode() const { return m_nPositionQuality; }
+  float GetPositionAccuracy() const { return m_fPositionAccuracy; }
+
+  float GetDepth() const { return m_fDepth; }
+  void SetDepth(float depth) { m_fDepth = depth; }
+  // The depth truncated toward zero when above 0, else the water depth.
+  int FindDepth() const;
+  bool GetTideCorrected() const { return m_bTideCorrected; }
+  void SetTideCorrected(bool flag) { m_bTideCorrected = flag; }
+  float GetDryingHeight() const { return m_fDryingHeight; }
+  float GetHeight() const { return m_fHeight; }
+  void SetHeight(float height) { m_fHeight = height; }
+  int8_t GetDepthMethod() const { return m_nDepthMethod; }
+  void SetDepthMethod(int8_t method) { m_nDepthMethod = method; }
+  int8_t GetDepthQuality() const { return m_nDepthQuality; }
+  float GetDepthAccuracy() const { return m_fDepthAccuracy; }
+  short GetWaterDepth() const { return m_nWaterDepth; }
+  void SetWaterDepth(short depth) { m_nWaterDepth = depth; }
+  int8_t GetWaterLevelEffect() const { return m_nWaterLevelEffect; }
+  WRECK_SUBMERGED GetSubmerged() const { return m_eSubmerged; }
+  int8_t GetVerticalDatum() const { return m_nVerticalDatum; }
+  short GetYearReported() const { return m_nYearReported; }
+
+  std::string GetName() const { return m_Name; }
+  void SetName(const char* name) { m_Name = name ? name : ""; }
+  // The name, or "WID <object ID>" for a record without one.
+  std::string GetPlotName() const;
+  std::string GetType() const { return m_Type; }
+  std::string GetFlag() const { return m_Flag; }
+  int GetCountryCode() const { return m_nCountryCode; }
+  float GetLength() const { return m_fLength; }
+  float GetBeam() const { return m_fBeam; }
+  float GetDraft() const { return m_fDraft; }
+  bool GetExactLength() const { return m_bExactLength; }
+  void SetExactLength(bool flag) { m_bExactLength = flag; }
+  bool GetExactWidth() const { return m_bExactWidth; }
+  void SetExactWidth(bool flag) { m_bExactWidth = flag; }
+  bool GetExactHeight() const { return m_bExactHeight; }
+  void SetExactHeight(bool flag) { m_bExactHeight = flag; }
+  float GetSonarLength() const { return m_fSonarLength; }
+  void SetSonarLength(float v) { m_fSonarLength = v; }
+  float GetSonarWidth() const { return m_fSonarWidth; }
+  void SetSonarWidth(float v) { m_fSonarWidth = v; }
+  float GetShadowHeight() const { return m_fShadowHeight; }
+  void SetShadowHeight(float v) { m_fShadowHeight = v; }
+  float GetOrientation() const { return m_fOrientation; }
+  void SetOrientation(float degrees) { m_fOrientation = degrees; }
+  uint16_t GetTonnage() const { return m_nTonnage; }
+  int8_t GetTonnageType() const { return m_nTonnageType; }
+  std::string GetCargo() const { return m_Cargo; }
+  bool GetConspicVisual() const { return m_bConspicVisual; }
+  bool GetConspicRadar() const { return m_bConspicRadar; }
+  short GetYearSunk() const { return m_nYearSunk; }
+  bool GetNonSubContact() const { return m_bNonSubContact; }
+  int8_t GetBottomTexture() const { return m_nBottomTexture; }
+  void SetBottomTexture(int8_t v) { m_nBottomTexture = v; }
+  int8_t GetMagneticAnomaly() const { return m_nMagneticAnomaly; }
+  void SetMagneticAnomaly(int8_t v) { m_nMagneticAnomaly = v; }
+  int8_t GetSonarSignalStrength() const { return m_nSonarSignalStrength; }
+  void SetSonarSignalStrength(int8_t v) { m_nSonarSignalStrength = v; }
+  float GetScourDepth() const { return m_fScourDepth; }
+  void SetScourDepth(float v) { m_fScourDepth = v; }
+  float GetScourLength() const { return m_fScourLength; }
+  void SetScourLength(float v) { m_fScourLength = v; }
+  float GetScourOrientation() const { return m_fScourOrientation; }
+  void SetScourOrientation(float degrees) { m_fScourOrientation = degrees; }
+  bool GetDived() const { return m_bDived; }
+  void SetDived(bool flag) { m_bDived = flag; }
+  void SetMarkersStr(const char* s) { m_Markers = s ? s : ""; }
+  void SetCircumstancesOfLossStr(const char* s) { m_CircumstancesOfLoss = s ? s : ""; }
+  void SetGeneralCommentsStr(const char* s) { m_GeneralComments = s ? s : ""; }
+  std::string GetChartSymbols() const { return m_ChartSymbols; }
+
+  short GetJulianDayLocated() const { return m_nDayLocated; }
+  short GetYearLocated() const { return m_nYearLocated; }
+  void SetLocatedDate(short dayOfYear, short year) { m_nDayLocated = dayOfYear; m_nYearLocated = year; }
+  short GetJulianDayExamined() const { return m_nDayExamined; }
+  short GetYearExamined() const { return m_nYearExamined; }
+  void SetExaminedDate(short dayOfYear, short year) { m_nDayExamined = dayOfYear; m_nYearExamined = year; }
+  std::string GetGeneralArea() const { return m_GeneralArea; }
+  void SetGeneralArea(const char* s) { m_GeneralArea = s ? s : ""; }
+  float GetDebrisLength() const { return m_fDebrisLength; }
+  void SetDebrisLength(float v) { m_fDebrisLength = v; }
+  float GetDebrisDirection() const { return m_fDebrisDirection; }
+  void SetDebrisDirection(float degrees) { m_fDebrisDirection = degrees; }
+  short GetJulianDayDepth() const { return m_nDayDepth; }
+  short GetYearDepth() const { return m_nYearDepth; }
+  void SetDepthDate(short dayOfYear, short year) { m_nDayDepth = dayOfYear; m_nYearDepth = year; }
+  // Seconds since midnight (0..86399).
+  int GetTimeDepth() const { return m_nTimeDepth; }
+  void SetTimeDepth(int seconds) { m_nTimeDepth = seconds; }
+
+  // Texts; each is empty when the value has none.
+  std::string GetCategoryStr() const;
+  std::string GetStateStr() const { return m_StateText; }
+  std::string GetStatusStr() const;
+  std::string GetClassificationStr() const;
+  std::string GetPositionLatitudeStr() const;
+  std::string GetPositionLongitudeStr() const;
+  std::string GetHorizontalDatumStr() const;
+  std::string GetHorizontalDatumCode() const { return m_HorizontalDatum; }
+  std::string GetWgs84PositionLatitudeStr() const;
+  std::string GetWgs84PositionLongitudeStr() const;
+  std::string GetWgs84OriginStr() const;
+  std::string GetPreviousPositionLatitudeStr() const;
+  std::string GetPreviousPositionLongitudeStr() const;
+  std::string GetPositionMethodStr() const;
+  std::string GetPositionQualityStr() const;
+  std::string GetPositionAccuracyStr() const;
+  std::string GetDepthStr() const;
+  std::string GetDryingHeightStr() const;
+  std::string GetHeightStr() const;
+  std::string GetDepthMethodStr() const;
+  std::string GetDepthQualityStr() const;
+  std::string GetDepthAccuracyStr() const;
+  std::string GetWaterDepthStr() const;
+  std::string GetWaterLevelEffectStr() const;
+  std::string GetVerticalDatumStr() const;
+  std::string GetYearReportedStr() const;
+  std::string GetLengthStr() const;
+  std::string GetBeamStr() const;
+  std::string GetDraftStr() const;
+  std::string GetSonarLengthStr() const;
+  std::string GetSonarWidthStr() const;
+  std::string GetShadowHeightStr() const;
+  std::string GetOrientationStr() const;
+  std::string GetTonnageStr() const;
+  std::string GetDateSunkStr() const { return m_DateSunk; }
+  std::string GetBottomTextureStr() const;
+  std::string GetMagneticAnomalyStr() const;
+  std::string GetSonarSignalStrengthStr() const;
+  std::string GetScourDepthStr() const;
+  std::string GetScourLengthStr() const;
+  std::string GetScourOrientationStr() const;
+  std::string GetDebrisFieldStr() const { return m_DebrisField; }
+  std::string GetMarkersStr() const { return m_Markers; }
+  std::string GetCircumstancesOfLossStr() const { return m_CircumstancesOfLoss; }
+  std::string GetSurveyingDetailsStr() const { return m_SurveyingDetails; }
+  std::string GetGeneralCommentsStr() const { return m_GeneralComments; }
+  std::string GetChartSymbolStr() const;
+  std::string GetChartingCommentsStr() const { return m_ChartingComments; }
+  std::string GetDateLastAmendedStr() const { return m_DateLastAmended; }
+  std::string GetDatePositionAmendedStr() const { return m_DatePositionAmended; }
+  std::string GetLocatedDateStr() const;
+  std::string GetExaminedDateStr() const;
+  std::string GetDepthDateStr() const;
+  std::string GetDepthTimeStr() const;
+
+  // Helpers of the decoding and the texts, public for their tests.
+  // A dd/mm/yyyy text as its display text; the outs (each may be null)
+  // receive the day of year and the year read.
+  static std::string DecodeDate(const std::string& text, short* dayOfYear, short* year);
+  // "lat,lon" in decimal degrees to radians; (0, 0) without a comma.
+  static tagXY DecodePosition(const std::string& text);
+  // "%.5f" without trailing zeros, then the unit; empty for 0 or below.
+  static std::string MakeFloatStr(float value, const char* unit);
+  static std::string GetMagneticQualityStr(int8_t code);
+  // The description of the chart symbol code at the front of text (its
+  // table index in *index), or null when no code begins the text.
+  static const char* GetChartSymbol(const char* text, int* index);
+  // -1 (255) for a text beginning with 'X', else its integer value.
+  static int8_t DecodeInteger(const char* text);
+
+ private:
+  void ApplyField(int tag, const std::string& value);
+  void ApplyNameRule();
+
+  bool m_bWreck;
+  int m_nObjectID;
+  WRECK_UPDATE m_eUpdate;
+  int8_t m_nWreckCategory;
+  int8_t m_nObstructionCategory;
+  std::string m_StateText;
+  WRECK_STATE m_eState;
+  int m_nStatus;
+  int8_t m_nClassification;
+  tagXY m_Position;
+  std::string m_HorizontalDatum;
+  tagXY m_Wgs84Position;
+  bool m_bWgs84;
+  int8_t m_nWgs84Origin;
+  bool m_bAgreeWithChart;
+  std::vector<tagXY> m_PositionList1;
+  std::vector<tagXY> m_PositionList2;
+  tagXY m_PreviousPosition;
+  std::string m_PositionMethodCode;
+  WRECK_POSITION m_ePositionMethod;
+  int8_t m_nPositionQuality;
+  float m_fPositionAccuracy;
+  float m_fDepth;
+  bool m_bTideCorrected;
+  float m_fDryingHeight;
+  float m_fHeight;
+  int8_t m_nDepthMethod;
+  int8_t m_nDepthQuality;
+  float m_fDepthAccuracy;
+  short m_nWaterDepth;
+  int8_t m_nWaterLevelEffect;
+  WRECK_SUBMERGED m_eSubmerged;
+  int8_t m_nVerticalDatum;
+  short m_nYearReported;
+  std::string m_Name;
+  std::string m_Type;
+  std::string m_Flag;
+  int m_nCountryCode;
+  float m_fLength;
+  float m_fBeam;
+  float m_fDraft;
+  bool m_bExactLength;
+  bool m_bExactWidth;
+  bool m_bExactHeight;
+  float m_fSonarLength;
+  float m_fSonarWidth;
+  float m_fShadowHeight;
+  float m_fOrientation;
+  uint16_t m_nTonnage;  // up to 65535 tons
+  int8_t m_nTonnageType;
+  std::string m_Cargo;
+  bool m_bConspicVisual;
+  bool m_bConspicRadar;
+  std::string m_DateSunk;
+  short m_nYearSunk;
+  bool m_bNonSubContact;
+  int8_t m_nBottomTexture;
+  int8_t m_nMagneticAnomaly;
+  int8_t m_nSonarSignalStrength;
+  float m_fScourDepth;
+  float m_fScourLength;
+  float m_fScourOrientation;
+  std::string m_DebrisField;
+  bool m_bDived;
+  std::string m_Markers;
+  std::string m_CircumstancesOfLoss;
+  std::string m_SurveyingDetails;
+  std::string m_GeneralComments;
+  std::string m_ChartSymbols;
+  std::string m_ChartingComments;
+  std::string m_DateLastAmended;
+  std::string m_DatePositionAmended;
+  short m_nDayLocated;
+  short m_nYearLocated;
+  short m_nDayExamined;
+  short m_nYearExamined;
+  std::string m_GeneralArea;
+  float m_fDebrisLength;
+  float m_fDebrisDirection;
+  short m_nDayDepth;
+  short m_nYearDepth;
+  int m_nTimeDepth;  // seconds since midnight; 16 bits would wrap after 09:06:07
+};
+
+// The country code (1..96) a flag text names, 0 when none. A name counts only
+// where it begins a word; among the names found the longest wins.
+int GetCountryCodeFromFlag(const char* flag);
+// The first place in text where word occurs, letters compared without regard
+// to case; text itself for an empty word; null when it does not occur.
+const char* FindNoCase(const char* text, const char* word);
+// A number text without its trailing zeros (and without a point left last),
+// when it holds a decimal point.
+std::string TrimTrailingZeros(std::string number);
+
+// Value tables, indexed by the stored code (null where a code has no name).
+extern const char* const m_WreckCategoryTxt[6];
+extern const char* const m_ObstructionCategoryTxt[10];
+extern const char* const m_ClassificationTxt[4];
+extern const char* const m_PositionQualityTxt[12];
+extern const char* const m_DepthMethodTxt[15];
+extern const char* const m_DepthQualityTxt[10];
+extern const char* const m_WaterLevelEffectTxt[7];
+extern const char* const m_ContactQualityTxt[5];
+extern const char* const m_TonnageTypeTxt[5];
+extern const char* const m_BottomTextureTxt[15];
+extern const char* const m_MagneticQualityTxt[5];
+extern const char* const m_WreckStatusTxt[5];
+// Chart symbol codes and their descriptions, 1..26 (0 empty; a null entry
+// after 26 ends the codes).
+extern const char* const ChartSymbolIDTxt[28];
+extern const char* const ChartSymbolTxt[27];
+// The units of the number texts: metres and degrees.
+extern const char* const m_MetresUnitTxt;   // "m."
+extern const char* const m_DegreesUnitTxt;  // "°"

@@ -1,0 +1,307 @@
+#include "wrecks/WreckList.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+#include "foundation/AppInfo.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/TextHelpers.h"
+#include "platform/core/Text.h"
+
+const char* const CWreckList::m_SectionTxt = "Wrecks";
+const char* const CWreckList::m_FileNameTxt = "FileName";
+const char* const CWreckList::m_LatitudeTxt = "Latitude";
+const char* const CWreckList::m_LongitudeTxt = "Longitude";
+const char* const CWreckList::m_RadiusTxt = "Radius";
+const char* const CWreckList::m_StartYearTxt = "Start Year";
+const char* const CWreckList::m_StopYearTxt = "Stop Year";
+const char* const CWreckList::m_NameTxt = "Name";
+const char* const CWreckList::m_MaximumDepthTxt = "Maximum Depth";
+const char* const CWreckList::m_IconModeTxt = "Icon Mode";
+const char* const CWreckList::m_SymbolSizeTxt = "Symbol Size";
+const char* const CWreckList::m_TextSizeTxt = "Text Size";
+const char* const CWreckList::m_FontWeightTxt = "FontWeight";
+const char* const CWreckList::m_LabelModeTxt = "Label Mode";
+const char* const CWreckList::m_TextColourTxt = "Text Colour";
+const char* const CWreckList::m_DisplayWreckTxt = "Display";
+
+namespace {
+
+constexpr double kMetresToNauticalMiles = 0.0005399568034557236;
+
+const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+double ReadDouble(CIniFile& ini, const char* entry, double defaultValue) {
+  double v = 0.0;
+  if (ini.GetBinary(CWreckList::m_SectionTxt, entry, &v, sizeof v) == sizeof v) return v;
+  return defaultValue;
+}
+
+void WriteDouble(CIniFile& ini, const char* entry, double value) {
+  ini.WriteBinary(CWreckList::m_SectionTxt, entry, &value, sizeof value);
+}
+
+void WriteUInt(const char* entry, unsigned value) {
+  CIniFile ini;
+  ini.WriteString(CWreckList::m_SectionTxt, entry, Format("%u", value).c_str());
+}
+
+void WriteInt(const char* entry, int value) {
+  CIniFile ini;
+  ini.WriteInt(CWreckList::m_SectionTxt, entry, value);
+}
+
+}  // namespace
+
+const char* WreckMonthName(int month) {
+  return month >= 1 && month <= 12 ? kMonthNames[month - 1] : "";
+}
+
+int UnpackWreckLine(const char* line, size_t length, unsigned char* buffer, size_t bufferSize) {
+  if (!line || !buffer || length < 2) return -1;
+  const size_t n = static_cast<size_t>(((line[0] & 63) << 6) | (line[1] & 63));
+  // Characters that n bytes need: four per three bytes, two for a last
+  // single byte and three for a last pair.
+  const size_t needed = 2 + (n / 3) * 4 + (n % 3 == 0 ? 0 : n % 3 + 1);
+  if (needed > length || n + 1 > bufferSize) return -1;
+  size_t written = 0;
+  const char* p = line + 2;
+  while (written < n) {
+    const unsigned c1 = p[0] & 63;
+    const unsigned c2 = p[1] & 63;
+    buffer[written++] = static_cast<unsigned char>((c1 << 2) | (c2 >> 4));
+    if (written < n) {
+      const unsigned c3 = p[2] & 63;
+      buffer[written++] = static_cast<unsigned char>(((c2 & 15) << 4) | (c3 >> 2));
+      if (written < n) {
+        const unsigned c4 = p[3] & 63;
+        buffer[written++] = static_cast<unsigned char>(((c3 & 3) << 6) | c4);
+      }
+    }
+    p += 4;
+  }
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+CWreckList::CWreckList() {
+  m_Geodesy.SetEllipsoid(0);
+  CIniFile ini;
+  m_FileName = ini.GetString(m_SectionTxt, m_FileNameTxt, "");
+  m_dLatitude = ReadDouble(ini, m_LatitudeTxt, 0.9250245035569791);
+  m_dLongitude = ReadDouble(ini, m_LongitudeTxt, 0.034906585039886);
+  m_dRadius = ReadDouble(ini, m_RadiusTxt, 1.0);
+  m_nStartYear = static_cast<short>(ini.GetInt(m_SectionTxt, m_StartYearTxt, 1900));
+  m_nStopYear = static_cast<short>(ini.GetInt(m_SectionTxt, m_StopYearTxt, 2010));
+  m_Name = ini.GetString(m_SectionTxt, m_NameTxt, "HMS");
+  m_nMaximumDepth = ini.GetInt(m_SectionTxt, m_MaximumDepthTxt, 9999);
+  m_nIconMode = ini.GetInt(m_SectionTxt, m_IconModeTxt, 0);
+  m_eSymbolSize = static_cast<SYMBOL_SIZE>(ini.GetInt(m_SectionTxt, m_SymbolSizeTxt, 2));
+  m_eTextSize = static_cast<TEXT_SIZE>(ini.GetInt(m_SectionTxt, m_TextSizeTxt, 1));
+  m_nFontWeight = ini.GetInt(m_SectionTxt, m_FontWeightTxt, 700);
+  m_eLabelMode = static_cast<LABEL_MODE>(ini.GetInt(m_SectionTxt, m_LabelModeTxt, 4));
+  m_TextColour = ini.GetUInt(m_SectionTxt, m_TextColourTxt, 0);
+  m_bDisplay = ini.GetUInt(m_SectionTxt, m_DisplayWreckTxt, 1) != 0;
+}
+
+CWreckList::~CWreckList() = default;
+
+int CWreckList::Add(const CWreck& wreck) {
+  m_Wrecks.push_back(wreck);
+  return GetSize() - 1;
+}
+
+void CWreckList::RemoveAll() {
+  m_nTotalWrecks = m_nTotalObstructions = m_nNamedWrecks = 0;
+  std::vector<CWreck>().swap(m_Wrecks);
+}
+
+void CWreckList::Count(const CWreck& wreck) {
+  if (wreck.GetWreckFlag()) {
+    ++m_nTotalWrecks;
+    if (!wreck.GetName().empty()) ++m_nNamedWrecks;
+  } else {
+    ++m_nTotalObstructions;
+  }
+}
+
+int CWreckList::Decode(const unsigned char* text, size_t length) {
+  CWreck wreck;
+  if (wreck.Decode(text, length)) {
+    Count(wreck);
+    m_Wrecks.push_back(std::move(wreck));
+  }
+  return GetSize();
+}
+
+int CWreckList::Insert(const unsigned char* text, size_t length) {
+  CWreck wreck;
+  if (!wreck.Decode(text, length)) return GetSize();
+  for (CWreck& old : m_Wrecks) {
+    if (old.GetObjectID() == wreck.GetObjectID() && old.GetWreckFlag() == wreck.GetWreckFlag()) {
+      old = std::move(wreck);
+      old.SetUpdate(WRECK_REPLACED);
+      return GetSize();
+    }
+  }
+  Count(wreck);
+  m_Wrecks.push_back(std::move(wreck));
+  return GetSize();
+}
+
+bool CWreckList::AddByPosition(const CWreck& wreck) {
+  const tagXY* from = nullptr;
+  if (wreck.GetWgs84Flag())
+    from = &wreck.GetWgs84Position();
+  else if (wreck.GetGeog().x != 0.0 || wreck.GetGeog().y != 0.0)
+    from = &wreck.GetGeog();
+  if (!from) return false;  // no position to measure from
+  double metres = 0.0;
+  m_Geodesy.GreatCircleRangeBearing(from->y, from->x, m_dLatitude, m_dLongitude, &metres, nullptr,
+                                    nullptr);
+  const double miles = metres * kMetresToNauticalMiles;
+  if (!(miles <= m_dRadius)) return false;
+  m_Wrecks.push_back(wreck);
+  return true;
+}
+
+bool CWreckList::AddByDate(const CWreck& wreck) {
+  const short year = wreck.GetYearSunk();
+  if (year < m_nStartYear || year > m_nStopYear) return false;
+  m_Wrecks.push_back(wreck);
+  return true;
+}
+
+bool CWreckList::AddByName(const CWreck& wreck) {
+  m_Name = text::ToUpper(m_Name);
+  if (text::ToUpper(wreck.GetName()).find(m_Name) == std::string::npos) return false;
+  m_Wrecks.push_back(wreck);
+  return true;
+}
+
+void CWreckList::SaveSearchOptions() {
+  CIniFile ini;
+  WriteDouble(ini, m_LatitudeTxt, m_dLatitude);
+  WriteDouble(ini, m_LongitudeTxt, m_dLongitude);
+  WriteDouble(ini, m_RadiusTxt, m_dRadius);
+  ini.WriteInt(m_SectionTxt, m_StartYearTxt, m_nStartYear);
+  ini.WriteInt(m_SectionTxt, m_StopYearTxt, m_nStopYear);
+  ini.WriteString(m_SectionTxt, m_NameTxt, m_Name.c_str());
+  ini.WriteInt(m_SectionTxt, m_MaximumDepthTxt, m_nMaximumDepth);
+}
+
+void CWreckList::SetIconMode(int mode) {
+  m_nIconMode = mode;
+  WriteInt(m_IconModeTxt, mode);
+}
+
+void CWreckList::SetSymbolSize(SYMBOL_SIZE size) {
+  m_eSymbolSize = size;
+  WriteInt(m_SymbolSizeTxt, size);
+}
+
+void CWreckList::SetTextSize(TEXT_SIZE size) {
+  m_eTextSize = size;
+  WriteInt(m_TextSizeTxt, size);
+}
+
+void CWreckList::SetFontWeight(int weight) {
+  m_nFontWeight = weight;
+  WriteInt(m_FontWeightTxt, weight);
+}
+
+void CWreckList::SetLabelMode(LABEL_MODE mode) {
+  m_eLabelMode = mode;
+  WriteInt(m_LabelModeTxt, mode);
+}
+
+void CWreckList::SetTextColour(unsigned long colour) {
+  m_TextColour = colour;
+  WriteUInt(m_TextColourTxt, static_cast<unsigned>(colour));
+}
+
+void CWreckList::SetDisplay(bool display) {
+  m_bDisplay = display;
+  WriteUInt(m_DisplayWreckTxt, display ? 1u : 0u);
+}
+
+void CWreckList::SetFileName(const char* name) {
+  m_FileName = name ? name : "";
+  CIniFile ini;
+  ini.WriteString(m_SectionTxt, m_FileNameTxt, m_FileName.c_str());
+}
+
+void CWreckList::SetDate(int month, int year) {
+  SetFileName(Format("%s%4d", WreckMonthName(month), year).c_str());
+}
+
+std::string CWreckList::GetFullPath() const {
+  return Format("%s%s.%s", GetWrecksDataFolder().c_str(), m_FileName.c_str(), "WRK");
+}
+
+std::string CWreckList::GetFullPath(int month, int year, const char* extension) const {
+  return Format("%s%s%4d.%s", GetWrecksDataFolder().c_str(), WreckMonthName(month), year,
+                extension ? extension : "");
+}
+
+std::string CWreckList::GetMask() const {
+  return Format("%s*.%s", GetWrecksDataFolder().c_str(), "WRK");
+}
+
+std::string CWreckList::GetUpdateMask() const {
+  return Format("%s*.%s", GetWrecksDataFolder().c_str(), "WKU");
+}
+
+std::vector<std::string> CWreckList::FindFiles(const std::string& mask) {
+  std::vector<std::string> found;
+  const std::string path = text::NormalizeSeparators(mask);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+  const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Masks are "*.<extension>".
+  const size_t star = pattern.find('*');
+  const std::string prefix = pattern.substr(0, star);
+  const std::string suffix = star == std::string::npos ? std::string() : pattern.substr(star + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return found;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (star == std::string::npos) {
+      if (!text::EqualsNoCase(name, pattern)) continue;
+    } else {
+      if (name.size() < prefix.size() + suffix.size()) continue;
+      if (!text::EqualsNoCase(name.substr(0, prefix.size()), prefix)) continue;
+      if (!text::EqualsNoCase(name.substr(name.size() - suffix.size()), suffix)) continue;
+    }
+    found.push_back(folder + name);
+  }
+  closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+bool CWreckList::FindDate(const std::string& path, int* month, int* year) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty()) return false;
+  std::vector<unsigned char> buffer(line.size() + 1, 0);
+  const int n = UnpackWreckLine(line.data(), line.size(), buffer.data(), buffer.size());
+  if (n < 2 || buffer[0] != 'D' || buffer[1] != 'S') return false;
+  const std::string header(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n));
+  auto integerAt = [&header](size_t from, size_t count) {
+    if (from >= header.size()) return 0;
+    return std::atoi(header.substr(from, count).c_str());
+  };
+  if (month) *month = integerAt(7, 2);
+  if (year) *year = integerAt(10, 4);
+  return true;
+}

@@ -1,0 +1,298 @@
+// Unpacking of database lines, the choice of the database file, the monthly
+// updates, cancelling and refiltering.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/AppInfo.h"
+#include "platform/core/Text.h"
+#include "testsupport/WreckData.h"
+#include "wrecks/WreckList.h"
+#include "wrecks/WreckThread.h"
+
+namespace {
+
+std::string Unpacked(const std::string& line, int* n = nullptr) {
+  std::vector<unsigned char> buffer(line.size() + 1, 0xAA);
+  const int got = UnpackWreckLine(line.data(), line.size(), buffer.data(), buffer.size());
+  if (n) *n = got;
+  if (got < 0) return std::string();
+  EXPECT_EQ(buffer[static_cast<size_t>(got)], 0) << "no terminating zero";
+  return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(got));
+}
+
+// A record text whose fields are given with '|' for the separator.
+std::string Rec(std::string s) {
+  for (char& c : s)
+    if (c == '|') c = wreckdata::kSeparator;
+  return s;
+}
+
+std::string Folder() { return GetWrecksDataFolder(); }
+
+void WriteDatabase(const std::string& name, int month, int year, const std::vector<std::string>& records) {
+  ASSERT_TRUE(wreckdata::WriteWreckFile(Folder() + name, month, year, records));
+}
+
+// A record near the default search centre (53 N, 2 E) or far from it.
+std::string Near(int id, const char* name) {
+  return Rec(Format("FE%d Wreck|0853.001,2.001|26%s|", id, name));
+}
+std::string Far(int id, const char* name) {
+  return Rec(Format("FE%d Wreck|0841.4,-71.3|26%s|", id, name));
+}
+
+struct Loaded {
+  CWreckList full;
+  CWreckList found;
+  CWreckThread worker;
+  WreckLoadProgress progress;
+  Loaded(int month, int year) {
+    worker.SetLists(&full, &found);
+    worker.SetProgress(&progress);
+    worker.SetToday(month, year);
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const CWreck& w : full.GetData()) names.push_back(w.GetName());
+    return names;
+  }
+};
+
+}  // namespace
+
+TEST(WreckUnpack, LinesAndTheirBounds) {
+  // Round trips through the independent packer, every length remainder.
+  for (const std::string& text : {std::string(), std::string("A"), std::string("AB"),
+                                  std::string("ABC"), std::string("FE1 Wreck\x0F" "26\xE9t\xE9\x0F"),
+                                  std::string(4095, '\xFF')}) {
+    int n = 0;
+    EXPECT_EQ(Unpacked(wreckdata::PackLine(text), &n), text);
+    EXPECT_EQ(n, static_cast<int>(text.size()));
+  }
+  // Only the low six bits of each character count.
+  std::string packed = wreckdata::PackLine("FE12 Wreck");
+  std::string high = packed;
+  for (char& c : high) c = static_cast<char>(static_cast<unsigned char>(c) | 0xC0);
+  EXPECT_EQ(Unpacked(high), "FE12 Wreck");
+  // Length 0 from two characters whose low bits are 0.
+  int n = -5;
+  EXPECT_EQ(Unpacked("@@", &n), "");
+  EXPECT_EQ(n, 0);
+
+  struct Damaged {
+    std::string line;
+    const char* why;
+  } damaged[] = {
+      {"", "empty"},
+      {"@", "one character"},
+      {packed.substr(0, packed.size() - 4), "cut by a group"},
+      {wreckdata::PackLine("ABCDEF").substr(0, 9), "cut inside the last group"},
+      {std::string("??") + "ABCD", "claims 4095 bytes"},
+      {std::string("@E") + "ABCD", "claims 5 bytes from one group"},
+  };
+  for (const Damaged& d : damaged) {
+    Unpacked(d.line, &n);
+    EXPECT_EQ(n, -1) << d.why;
+  }
+  // A last group may stop as soon as its bytes are complete.
+  const std::string one = wreckdata::PackLine("Z");  // 2 + 4 characters
+  EXPECT_EQ(Unpacked(one.substr(0, 4)), "Z");
+  // The output buffer is never overrun: a buffer too small refuses the line.
+  std::vector<unsigned char> small(4, 0);
+  EXPECT_EQ(UnpackWreckLine(packed.data(), packed.size(), small.data(), small.size()), -1);
+  EXPECT_EQ(UnpackWreckLine(nullptr, 4, small.data(), small.size()), -1);
+}
+
+TEST(WreckUnpack, HeaderDates) {
+  const std::string path = Folder() + "Head.WRK";
+  WriteDatabase("Head.WRK", 6, 2005, {});
+  int month = 0, year = 0;
+  EXPECT_TRUE(CWreckList::FindDate(path, &month, &year));
+  EXPECT_EQ(month, 6);
+  EXPECT_EQ(year, 2005);
+  // A file starting with a record, an empty first line, a missing file.
+  WriteDatabase("NoHead.WRK", 0, 0, {Rec("FE1 Wreck|")});
+  EXPECT_FALSE(CWreckList::FindDate(Folder() + "NoHead.WRK", &month, &year));
+  std::ofstream(Folder() + "Blank.WRK") << "\r\n" << wreckdata::PackLine(wreckdata::HeaderText(1, 2005));
+  EXPECT_FALSE(CWreckList::FindDate(Folder() + "Blank.WRK", &month, &year));
+  EXPECT_FALSE(CWreckList::FindDate(Folder() + "Missing.WRK", &month, &year));
+}
+
+TEST(WreckLoader, ChoosesTheNewestFileUpToThirteenMonthsAhead) {
+  // Today is March 2005 (index 62).
+  WriteDatabase("Feb2005.WRK", 2, 2005, {Near(1, "February")});
+  WriteDatabase("May2006.WRK", 5, 2006, {Near(1, "May next year")});  // 76 = 62 + 14
+  WriteDatabase("Jan2004.WRK", 1, 2004, {Near(1, "Older")});
+  for (int i = 62; i <= 75; i += 3) {
+    const int month = WreckMonthFromIndex(i), year = WreckYearFromIndex(i);
+    WriteDatabase(Format("%s%d.WKU", WreckMonthName(month), year), month, year,
+                  {Rec(Format("FE%d Wreck|0853,2|26Update %d|", 100 + i, i))});
+  }
+  // An update for the database's own month and one past the end are not read.
+  WriteDatabase("Feb2005.WKU", 2, 2005, {Near(500, "Same month")});
+  WriteDatabase("May2006.WKU", 5, 2006, {Near(501, "Too late")});
+
+  Loaded l(3, 2005);
+  int index = 0;
+  EXPECT_EQ(l.worker.ChooseDatabase(&index), Folder() + "Feb2005.WRK");
+  EXPECT_EQ(index, 61);
+  l.worker.Run();
+  EXPECT_TRUE(l.worker.IsDone());
+  EXPECT_EQ(l.Names(), (std::vector<std::string>{"February", "Update 62", "Update 65", "Update 68",
+                                                 "Update 71", "Update 74"}));
+  EXPECT_EQ(l.found.GetSize(), 6);  // every record lies within a mile of the centre
+  EXPECT_EQ(l.progress.records.load(), 6);
+  EXPECT_EQ(l.progress.GetStatus(), "Filtering Data...");
+  EXPECT_EQ(l.progress.maximum.load(), 6);
+  EXPECT_EQ(l.progress.position.load(), 6);
+  EXPECT_EQ(l.progress.position2.load(), 6);
+}
+
+TEST(WreckLoader, HeaderDateDecidesAndOldFilesAreNeverChosen) {
+  // Named March, dated June 2005: updates start at July 2005.
+  WriteDatabase("Mar2005.WRK", 6, 2005, {Near(1, "June")});
+  WriteDatabase("Jun2005.WKU", 6, 2005, {Near(2, "June update")});
+  WriteDatabase("jul2005.wku", 7, 2005, {Near(3, "July update")});  // any case
+  // Files dated January 2000 or December 1999 are never chosen.
+  WriteDatabase("Jan2000.WRK", 1, 2000, {Near(9, "January 2000")});
+  WriteDatabase("Dec1999.WRK", 12, 1999, {Near(9, "December 1999")});
+  Loaded l(8, 2005);
+  l.worker.Run();
+  EXPECT_EQ(l.Names(), (std::vector<std::string>{"June", "July update"}));
+
+  std::remove((Folder() + "Mar2005.WRK").c_str());
+  Loaded old(8, 2005);
+  EXPECT_EQ(old.worker.ChooseDatabase(nullptr), "");
+  old.worker.Run();
+  EXPECT_EQ(old.full.GetSize(), 0);
+  EXPECT_EQ(old.found.GetSize(), 0);
+  EXPECT_TRUE(old.worker.IsDone());
+}
+
+TEST(WreckLoader, TwoFilesOfOneMonthTakeTheFirstInNameOrder) {
+  WriteDatabase("B-copy.WRK", 4, 2005, {Near(1, "B")});
+  WriteDatabase("A-copy.WRK", 4, 2005, {Near(1, "A")});
+  Loaded l(4, 2005);
+  l.worker.Run();
+  EXPECT_EQ(l.Names(), std::vector<std::string>{"A"});
+}
+
+TEST(WreckLoader, DamagedLinesAreSkipped) {
+  std::string file = wreckdata::PackLine(wreckdata::HeaderText(4, 2005)) + "\r\n";
+  file += wreckdata::PackLine(Near(1, "Good one")) + "\r\n";
+  file += "??ABCD\r\n";  // claims 4095 bytes
+  file += wreckdata::PackLine(Near(2, "Cut")).substr(0, 9) + "\r\n";
+  file += "\r\n";
+  file += wreckdata::PackLine(Near(3, "Good two")) + "\n";  // a bare LF ends a line too
+  file += wreckdata::PackLine(Near(4, "Last, no line end"));
+  std::ofstream(Folder() + "Apr2005.WRK", std::ios::binary) << file;
+  Loaded l(4, 2005);
+  l.worker.Run();
+  EXPECT_EQ(l.Names(), (std::vector<std::string>{"Good one", "Good two", "Last, no line end"}));
+}
+
+TEST(WreckLoader, FiltersByTheFoundListsRadius) {
+  WriteDatabase("Apr2005.WRK", 4, 2005, {Near(1, "Near"), Far(2, "Far"), Near(3, "Near too")});
+  Loaded l(4, 2005);
+  l.worker.Run();
+  EXPECT_EQ(l.full.GetSize(), 3);
+  ASSERT_EQ(l.found.GetSize(), 2);
+  EXPECT_EQ(l.found.GetAt(1).GetName(), "Near too");
+
+  // A second run only refilters: nothing is read again.
+  WriteDatabase("May2005.WKU", 5, 2005, {Near(4, "Late update")});
+  l.found.SetLatitude(41.4 * 0.017453292519943);
+  l.found.SetLongitude(-71.3 * 0.017453292519943);
+  CWreckThread second;
+  second.SetLists(&l.full, &l.found);
+  second.SetToday(6, 2005);
+  second.Run();
+  EXPECT_EQ(l.full.GetSize(), 3);
+  ASSERT_EQ(l.found.GetSize(), 1);
+  EXPECT_EQ(l.found.GetAt(0).GetName(), "Far");
+}
+
+TEST(WreckLoader, CancelStopsReadingButStillFilters) {
+  // A large file, so that the cancel arrives in the middle of it.
+  wreckdata::Random random(7);
+  std::vector<std::string> records = wreckdata::MakeRecords(random, 30000, 1, wreckdata::WreckArea::Demo);
+  WriteDatabase("Apr2005.WRK", 4, 2005, records);
+  WriteDatabase("May2005.WKU", 5, 2005, {Near(900000, "Update")});
+  Loaded l(5, 2005);
+  l.found.SetLatitude(41.4 * 0.017453292519943);
+  l.found.SetLongitude(-71.3 * 0.017453292519943);
+  l.found.SetRadius(5.0);
+  std::thread t([&l] { l.worker.Run(); });
+  while (l.progress.records.load() < 100 && !l.worker.IsDone())
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  l.worker.Cancel();
+  t.join();
+  ASSERT_TRUE(l.worker.IsDone());
+  const int read = l.full.GetSize();
+  EXPECT_GE(read, 100);
+  EXPECT_LT(read, 30000);
+  for (const CWreck& w : l.full.GetData()) EXPECT_NE(w.GetName(), "Update");
+  // The found list holds exactly the loaded records within the radius.
+  CWreckList expected;
+  expected.SetGeog(tagXY{l.found.GetLongitude(), l.found.GetLatitude()});
+  expected.SetRadius(5.0);
+  for (const CWreck& w : l.full.GetData()) expected.AddByPosition(w);
+  ASSERT_EQ(l.found.GetSize(), expected.GetSize());
+  EXPECT_GT(l.found.GetSize(), 0);
+  for (int i = 0; i < expected.GetSize(); ++i)
+    EXPECT_EQ(l.found.GetAt(i).GetObjectID(), expected.GetAt(i).GetObjectID());
+  EXPECT_EQ(l.progress.GetStatus(), "Filtering Data...");
+}
+
+TEST(WreckLoader, DemoSetLoadsWithItsUpdates) {
+  const std::string demo = std::string(ZARN_SOURCE_DIR) + "/data/demo/Wrecks/";
+  for (const char* name : {"Sep2026.WRK", "Oct2026.WKU", "Nov2026.WKU"}) {
+    std::ifstream in(demo + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::ofstream(Folder() + name, std::ios::binary) << in.rdbuf();
+  }
+  Loaded l(12, 2026);
+  l.found.SetLatitude(41.4 * 0.017453292519943);
+  l.found.SetLongitude(-71.3 * 0.017453292519943);
+  l.found.SetRadius(10.0);
+  l.worker.Run();
+  // 5,000 records, 60 and 40 added by the updates, one obstruction numbered
+  // like a wreck.
+  EXPECT_EQ(l.full.GetSize(), 5101);
+  EXPECT_EQ(l.full.GetTotalWrecks() + l.full.GetTotalObstructions(), 5101);
+  int replaced = 0;
+  for (const CWreck& w : l.full.GetData())
+    if (w.GetUpdate() == WRECK_REPLACED) ++replaced;
+  EXPECT_GT(replaced, 150);
+  EXPECT_LE(replaced, 220);
+  EXPECT_GT(l.found.GetSize(), 500);
+  EXPECT_LT(l.found.GetSize(), l.full.GetSize());
+  // Every record decodes with a position in the demo waters or off the UK.
+  for (const CWreck& w : l.full.GetData()) {
+    const double lat = w.GetGeog().y / 0.017453292519943;
+    ASSERT_TRUE((lat > 41.2 && lat < 41.8) || (lat > 49.5 && lat < 61.5)) << w.GetObjectID();
+  }
+}
+
+TEST(WreckDemoData, ShippedFilesAreWhatTheSeededGeneratorMakes) {
+  const std::string made = Folder() + "made/";
+  std::filesystem::create_directories(made);
+  ASSERT_TRUE(wreckdata::MakeDemoSet(made));
+  const std::string shipped = std::string(ZARN_SOURCE_DIR) + "/data/demo/Wrecks/";
+  for (const char* name : {"Sep2026.WRK", "Oct2026.WKU", "Nov2026.WKU"}) {
+    std::ifstream a(made + name, std::ios::binary), b(shipped + name, std::ios::binary);
+    const std::string bytesA((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string bytesB((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytesB.empty()) << name;
+    EXPECT_TRUE(bytesA == bytesB) << name << " differs from the generator's output";
+  }
+}
