@@ -1,4 +1,5 @@
 #include "foundation/ChartInstall.h"
+#include "platform/core/Folders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -326,22 +327,6 @@ void Progress(ChartProgressFunction progress, const std::string& text, int posit
   if (progress) progress(text.c_str(), position, maximum, mode, window);
 }
 
-std::string UnescapeMountField(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size()) {
-      const char a = s[i + 1], b = s[i + 2], c = s[i + 3];
-      if (a >= '0' && a <= '3' && b >= '0' && b <= '7' && c >= '0' && c <= '7') {
-        out += char((a - '0') * 64 + (b - '0') * 8 + (c - '0'));
-        i += 3;
-        continue;
-      }
-    }
-    out += s[i];
-  }
-  return out;
-}
-
 // udev writes the labels of /dev/disk/by-label with "\xHH" escapes.
 std::string UnescapeLabel(const std::string& s) {
   std::string out;
@@ -508,7 +493,7 @@ std::string VolumeLabelFromMounts(const std::string& root, const std::string& mo
     std::istringstream fields(line);
     std::string dev, point;
     if (!(fields >> dev >> point)) continue;
-    if (NoSlash(UnescapeMountField(point)) == wanted) device = UnescapeMountField(dev);
+    if (NoSlash(folders::UnescapeMountField(point)) == wanted) device = folders::UnescapeMountField(dev);
   }
   if (device.empty()) return std::string();
   const std::string real = RealPath(device);

@@ -16,4 +16,9 @@ const std::string& Root();
 // A fresh empty sub-folder of the root, ending in '/'.
 std::string MakeDir(const std::string& name);
 
+// The whole file as bytes ("" when it cannot be read).
+std::string ReadFileBytes(const std::string& path);
+// Writes the bytes as the whole file, creating missing parent folders.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
 }  // namespace testenv

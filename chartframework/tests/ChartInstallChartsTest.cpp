@@ -21,13 +21,6 @@ using namespace charttest;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct FolioChart {
   std::string number;
   int width, height;
@@ -76,7 +69,7 @@ void MakeChartArchive(const std::string& root, const std::string& archive) {
   std::vector<testzip::Entry> entries;
   for (const auto& e : fs::recursive_directory_iterator(root))
     if (e.is_regular_file())
-      entries.push_back({e.path().lexically_relative(root).string(), ReadAll(e.path().string())});
+      entries.push_back({e.path().lexically_relative(root).string(), testenv::ReadFileBytes(e.path().string())});
   ASSERT_TRUE(testzip::WriteZip(archive, entries));
 }
 
@@ -118,7 +111,7 @@ TEST(ChartInstallation, FolioFromAnArchiveOpensByNumberAndAnUpdateReplacesOneCha
   // An update on a medium brings a new edition of one chart.
   const std::string medium = testenv::MakeDir("medium");
   MakeChartFolio(medium, {{"5321 A", 64, 48, "01032020"}});
-  const std::string untouched = ReadAll(installed.GetChartPath("6000") + ".GTX");
+  const std::string untouched = testenv::ReadFileBytes(installed.GetChartPath("6000") + ".GTX");
   ASSERT_EQ(installed.InstallFolio(medium, FindMediaCatalogues(medium).at(0), "M4", nullptr, nullptr), 1);
 
   CGTIFFChartCatalogue reread(GetInstalledCataloguePath(), false);
@@ -129,7 +122,7 @@ TEST(ChartInstallation, FolioFromAnArchiveOpensByNumberAndAnUpdateReplacesOneCha
   CMapolinChart same;
   ASSERT_EQ(OpenByNumber(reread, "5321", same), 1);
   EXPECT_EQ(same.GetSize(), CSize(120, 80));
-  EXPECT_EQ(ReadAll(reread.GetChartPath("6000") + ".GTX"), untouched);
+  EXPECT_EQ(testenv::ReadFileBytes(reread.GetChartPath("6000") + ".GTX"), untouched);
   EXPECT_EQ(reread.GetEntryCount(), 3);
   SetChartMessageFunction(nullptr);
 }

@@ -23,6 +23,7 @@
 #include "controls/ListSelectBoxDlg.h"
 #include "controls/MyPropertySheet.h"
 #include "controls/PathDialogs.h"
+#include "testsupport/TestEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -61,13 +62,6 @@ void MakeZip(const std::string& path, const std::vector<std::pair<std::string, s
   std::vector<testzip::Entry> list;
   for (const auto& [name, content] : entries) list.push_back({name, content});
   ASSERT_TRUE(testzip::WriteZip(path, list));
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // A page that counts its calls and can refuse to be left.
@@ -214,8 +208,8 @@ TEST(Unzip, ExtractsEntriesAndRefusesNamesLeavingTheFolder) {
                 {"C:/drive.txt", "no"}});
   const std::string target = dir + "out/";
   EXPECT_EQ(UnzipArchive(zip, target), 3);
-  EXPECT_EQ(ReadAll(target + "ports.dat"), "port list");
-  EXPECT_EQ(ReadAll(target + "sub/deep/notes.txt"), std::string(5000, 'x'));
+  EXPECT_EQ(testenv::ReadFileBytes(target + "ports.dat"), "port list");
+  EXPECT_EQ(testenv::ReadFileBytes(target + "sub/deep/notes.txt"), std::string(5000, 'x'));
   EXPECT_TRUE(fs::exists(target + "v1..2.txt"));
   EXPECT_FALSE(fs::exists(dir + "escape.txt"));
   EXPECT_FALSE(fs::exists(dir + "escape2.txt"));
@@ -247,7 +241,7 @@ TEST(Unzip, DamagedEntryLeavesTheInstalledFileAlone) {
     f.put('\xa5');
   }
   EXPECT_EQ(UnzipArchive(zip, target), 0);
-  EXPECT_EQ(ReadAll(target + "ports.dat"), "port list");
+  EXPECT_EQ(testenv::ReadFileBytes(target + "ports.dat"), "port list");
   EXPECT_FALSE(fs::exists(target + "ports.dat.part"));
 }
 
@@ -257,7 +251,7 @@ TEST(Unzip, DataFilesFromMediaAreFoundWithoutRegardToCase) {
   MakeZip(media + "TIDE DATA.tdz", {{"Ports.txt", "Plymouth"}});
   setenv("ZARN_DATA_DIR", media.c_str(), 1);
   EXPECT_TRUE(UnzipDataFilesFromMedia("Tide Data", "TDZ", target, nullptr));
-  EXPECT_EQ(ReadAll(target + "Ports.txt"), "Plymouth");
+  EXPECT_EQ(testenv::ReadFileBytes(target + "Ports.txt"), "Plymouth");
   // Nothing of that name on any medium.
   EXPECT_FALSE(UnzipDataFilesFromMedia("Wreck Data", "WKZ", Scratch("wrecks"), nullptr));
   unsetenv("ZARN_DATA_DIR");

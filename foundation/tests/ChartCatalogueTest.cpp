@@ -15,17 +15,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string WithTrailer(std::string body) {
   uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
   for (int i = 0; i < 4; ++i) body += char(uint8_t(crc >> (8 * i)));
@@ -79,7 +68,7 @@ TEST_F(ChartCatalogue, WritesTheDesignedBytesAndReadsThemBack) {
       WithTrailer("FOLIO:M4\v\r\n" +
                   Line("0017", "Chart 0017", "Area", "01042009", "15062008", "02012010", 1, 1, 7500, "M12") +
                   Line("1234 A", "Baie de la Seine \xE9", "Area", "01042009", "15062008", "02012010", 1, 1, 50000, "M4"));
-  const std::string bytes = ReadFile(path);
+  const std::string bytes = testenv::ReadFileBytes(path);
   EXPECT_EQ(bytes, expected);
   EXPECT_NE(bytes.find("   50000M4"), std::string::npos);  // scale right-aligned in 8
 
@@ -101,9 +90,9 @@ TEST_F(ChartCatalogue, WritesTheDesignedBytesAndReadsThemBack) {
 
 TEST_F(ChartCatalogue, CorruptedByteIsDetectedButStillRead) {
   { CGTIFFChartCatalogue(path, true).InsertEntry(Entry("A"), false); }
-  std::string bytes = ReadFile(path);
+  std::string bytes = testenv::ReadFileBytes(path);
   bytes[40] ^= 0x01;
-  WriteFile(path, bytes);
+  testenv::WriteFileBytes(path, bytes);
   CGTIFFChartCatalogue cat(path, false);
   EXPECT_FALSE(cat.IsCRCValid());
   EXPECT_FALSE(cat.IsUsable());
@@ -113,7 +102,7 @@ TEST_F(ChartCatalogue, CorruptedByteIsDetectedButStillRead) {
 TEST_F(ChartCatalogue, EmptyCatalogueAndMissingFile) {
   EXPECT_THROW(CGTIFFChartCatalogue(path, false), UnableToOpenChartCatalogueError);
   { CGTIFFChartCatalogue cat(path, true); }
-  EXPECT_EQ(ReadFile(path), std::string(4, '\0'));  // CRC-32 of nothing
+  EXPECT_EQ(testenv::ReadFileBytes(path), std::string(4, '\0'));  // CRC-32 of nothing
   CGTIFFChartCatalogue cat(path, false);
   EXPECT_EQ(cat.GetEntryCount(), 0);
   EXPECT_TRUE(cat.IsCRCValid());
@@ -134,7 +123,7 @@ TEST_F(ChartCatalogue, InsertKeepsOrderReplacesAndWritesEachTime) {
   std::vector<size_t> sizes;
   for (const char* n : {"B", "A", "C"}) {
     cat.InsertEntry(Entry(n), false);
-    sizes.push_back(ReadFile(path).size());
+    sizes.push_back(testenv::ReadFileBytes(path).size());
   }
   EXPECT_EQ(sizes, (std::vector<size_t>{4 + 331, 4 + 2 * 331, 4 + 3 * 331}));
   CGTIFFChartCatalogueEntry a = Entry("A", 1000);
@@ -173,7 +162,7 @@ TEST_F(ChartCatalogue, OverlongFieldsAreCutToTheirWidth) {
 
 TEST_F(ChartCatalogue, FolioNameAndYear) {
   // No folio line: the first single-bit membership names the folio.
-  WriteFile(path, WithTrailer(Line("1", "", "", "01012001", "", "", 1, 1, 1, "M3") +
+  testenv::WriteFileBytes(path, WithTrailer(Line("1", "", "", "01012001", "", "", 1, 1, 1, "M3") +
                               Line("2", "", "", "01012002", "", "", 1, 1, 1, "M4") +
                               Line("3", "", "", "01012003", "", "", 1, 1, 1, "M6")));
   {
@@ -183,7 +172,7 @@ TEST_F(ChartCatalogue, FolioNameAndYear) {
     EXPECT_TRUE(cat.IsCRCValid());
   }
   // A folio line: the year comes from the first entry, whatever its membership.
-  WriteFile(path, WithTrailer("FOLIO:Channel\v\r\n" + Line("1", "", "", "01011999", "", "", 1, 1, 1, "M3") +
+  testenv::WriteFileBytes(path, WithTrailer("FOLIO:Channel\v\r\n" + Line("1", "", "", "01011999", "", "", 1, 1, 1, "M3") +
                               Line("2", "", "", "01012002", "", "", 1, 1, 1, "M4")));
   CGTIFFChartCatalogue cat(path, false);
   EXPECT_EQ(cat.GetFolioName(), "Channel");
@@ -235,10 +224,10 @@ TEST_F(ChartCatalogue, VertexFileResults) {
   EXPECT_EQ(e.WriteVertexes(folder + "no/such/7.VTX"), CATALOGUE_FILE_NOT_OPENED);
   e.m_vertexes = {{1, 2, 3.0, 4.0}, {5, 6, 7.0, 8.0}};
   ASSERT_EQ(e.WriteVertexes(folder + "7.VTX"), 1);
-  std::string bytes = ReadFile(folder + "7.VTX");
+  std::string bytes = testenv::ReadFileBytes(folder + "7.VTX");
   ASSERT_EQ(bytes.size(), 48u);
   EXPECT_EQ(bytes.substr(0, 8), std::string("\1\0\0\0\2\0\0\0", 8));
-  WriteFile(folder + "7.VTX", bytes.substr(0, 40));  // last record cut short
+  testenv::WriteFileBytes(folder + "7.VTX", bytes.substr(0, 40));  // last record cut short
   CGTIFFChartCatalogueEntry r;
   EXPECT_EQ(r.ReadVertexes(folder + "7.VTX"), CATALOGUE_FILE_READ_ERROR);
   ASSERT_EQ(r.m_vertexes.size(), 1u);
@@ -251,7 +240,7 @@ TEST_F(ChartCatalogue, FileNamesMatchWithoutRegardToCase) {
   CGTIFFChartCatalogueEntry e = Entry("ABC");
   e.m_vertexes = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}};
   ASSERT_EQ(e.WriteVertexes(folder + "abc/abc.vtx"), 1);
-  WriteFile(folder + "folio.cat", WithTrailer(Line("ABC", "", "", "01012001", "", "", 1, 1, 1, "M1")));
+  testenv::WriteFileBytes(folder + "folio.cat", WithTrailer(Line("ABC", "", "", "01012001", "", "", 1, 1, 1, "M1")));
   CGTIFFChartCatalogue cat(folder + "Folio.CAT", false);
   ASSERT_EQ(cat.GetEntryCount(), 1);
   EXPECT_EQ(cat.GetEntry(0).m_vertexes.size(), 3u);

@@ -21,25 +21,13 @@ using testzip::EntryKind;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
-
 // Every file below a folder with its content ("/" marks a folder).
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> out;
   if (!fs::exists(folder)) return out;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
     const std::string rel = fs::relative(e.path(), folder).string();
-    out[rel] = e.is_directory() ? "/" : ReadAll(e.path().string());
+    out[rel] = e.is_directory() ? "/" : testenv::ReadFileBytes(e.path().string());
   }
   return out;
 }
@@ -76,7 +64,7 @@ std::string MakeFolio(const std::string& root, const std::string& folioName, con
   for (const Chart& c : charts) {
     const std::string base = folder + ChartBaseNumberToFileName(c.number) + "/";
     fs::create_directories(base);
-    WriteFile(base + ChartNumberToFileName(c.number) + ".GTX", c.content);
+    testenv::WriteFileBytes(base + ChartNumberToFileName(c.number) + ".GTX", c.content);
     catalogue.InsertEntry(EntryOf(c), false);
   }
   catalogue.Write();
@@ -87,7 +75,7 @@ std::string MakeFolio(const std::string& root, const std::string& folioName, con
 std::vector<Entry> ArchiveEntries(const std::string& root) {
   std::vector<Entry> out;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) out.push_back({fs::relative(e.path(), root).string(), ReadAll(e.path().string())});
+    if (e.is_regular_file()) out.push_back({fs::relative(e.path(), root).string(), testenv::ReadFileBytes(e.path().string())});
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return out;
 }
@@ -132,10 +120,10 @@ const std::vector<Chart> kFolio2019 = {
 
 TEST_F(ChartInstall, FolioFromAMediumInstallsWithItsNotesAndCorrections) {
   const std::string source = MakeFolio(medium, "M4", kFolio2019);
-  WriteFile(medium + "Charts/1234/1234.NTE", "notes");
-  WriteFile(medium + "Charts/5678/5678.tiff", "tif beside");
-  WriteFile(medium + "Charts/5678/5678.doc", "not copied");
-  WriteFile(medium + "CORRECTIONS/1234.CRN", "correction");
+  testenv::WriteFileBytes(medium + "Charts/1234/1234.NTE", "notes");
+  testenv::WriteFileBytes(medium + "Charts/5678/5678.tiff", "tif beside");
+  testenv::WriteFileBytes(medium + "Charts/5678/5678.doc", "not copied");
+  testenv::WriteFileBytes(medium + "CORRECTIONS/1234.CRN", "correction");
   EXPECT_EQ(FindChartMediaDrive(), medium);
   ASSERT_EQ(FindMediaCatalogues(medium), std::vector<std::string>{source});
   EXPECT_EQ(CompareChartMediaFolio(), 1);  // nothing installed yet
@@ -147,13 +135,13 @@ TEST_F(ChartInstall, FolioFromAMediumInstallsWithItsNotesAndCorrections) {
 
   ASSERT_EQ(installed.InstallFolio(medium, source, "M4", nullptr, &RecordProgress), 1);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(ReadAll(chartFolder + "1234/1234.GTX"), "chart 1234 of 2019");
-  EXPECT_EQ(ReadAll(chartFolder + "1234/1234_A.GTX"), "inset A of 2019");
-  EXPECT_EQ(ReadAll(chartFolder + "5678/5678.GTX"), "chart 5678 of 2019");
-  EXPECT_EQ(ReadAll(chartFolder + "1234/1234.NTE"), "notes");
-  EXPECT_EQ(ReadAll(chartFolder + "5678/5678.tiff"), "tif beside");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234.GTX"), "chart 1234 of 2019");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234_A.GTX"), "inset A of 2019");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "5678/5678.GTX"), "chart 5678 of 2019");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234.NTE"), "notes");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "5678/5678.tiff"), "tif beside");
   EXPECT_FALSE(fs::exists(chartFolder + "5678/5678.doc"));
-  EXPECT_EQ(ReadAll(GetAppDataFolder() + "Corrections/1234.CRN"), "correction");
+  EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Corrections/1234.CRN"), "correction");
   // No staging or backup folder is left beside the charts.
   for (const auto& e : fs::directory_iterator(GetAppDataFolder()))
     EXPECT_TRUE(e.path().filename() == "Charts" || e.path().filename() == "Corrections") << e.path();
@@ -180,8 +168,8 @@ TEST_F(ChartInstall, FolioFromAMediumInstallsWithItsNotesAndCorrections) {
 TEST_F(ChartInstall, UpdateReplacesOnlyItsOwnCharts) {
   CGTIFFChartCatalogue installed(installedPath, true);
   ASSERT_EQ(installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr), 1);
-  WriteFile(chartFolder + "5678/5678.NTE", "the user's own notes");
-  const std::string before1234 = ReadAll(chartFolder + "1234/1234.GTX");
+  testenv::WriteFileBytes(chartFolder + "5678/5678.NTE", "the user's own notes");
+  const std::string before1234 = testenv::ReadFileBytes(chartFolder + "1234/1234.GTX");
 
   const std::string update = testenv::MakeDir("update");
   const std::string source =
@@ -189,11 +177,11 @@ TEST_F(ChartInstall, UpdateReplacesOnlyItsOwnCharts) {
                                {"9000", "new chart 9000", "", "01/03/2020"}});
   ASSERT_EQ(installed.InstallFolio(update, source, "M4", nullptr, nullptr), 1);
 
-  EXPECT_EQ(ReadAll(chartFolder + "1234/1234_A.GTX"), "inset A of 2020");
-  EXPECT_EQ(ReadAll(chartFolder + "9000/9000.GTX"), "new chart 9000");
-  EXPECT_EQ(ReadAll(chartFolder + "1234/1234.GTX"), before1234);
-  EXPECT_EQ(ReadAll(chartFolder + "5678/5678.GTX"), "chart 5678 of 2019");
-  EXPECT_EQ(ReadAll(chartFolder + "5678/5678.NTE"), "the user's own notes");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234_A.GTX"), "inset A of 2020");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "9000/9000.GTX"), "new chart 9000");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234.GTX"), before1234);
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "5678/5678.GTX"), "chart 5678 of 2019");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "5678/5678.NTE"), "the user's own notes");
   CGTIFFChartCatalogue reread(installedPath, false);
   ASSERT_EQ(reread.GetEntryCount(), 4);
   EXPECT_EQ(reread.GetEntry(0).m_name, "Chart 1234");
@@ -221,7 +209,7 @@ TEST_F(ChartInstall, FailureMidwayLeavesChartsAndCatalogueAsTheyWere) {
       {"a chart folder that cannot be written while moving into place",
        [this](const std::string&) {
          // 1234 is moved into place first; 9000's folder is taken by a file.
-         WriteFile(chartFolder + "9000", "in the way");
+         testenv::WriteFileBytes(chartFolder + "9000", "in the way");
        },
        -13, ""},
   };
@@ -271,7 +259,7 @@ TEST_F(ChartInstall, ArchiveInTheDownloadFolderInstallsItsFolio) {
   CGTIFFChartCatalogue installed(installedPath, true);
   ASSERT_TRUE(installed.InstallFromZip(home, download + "Folio4.cht", "M4", nullptr, &RecordProgress));
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(ReadAll(chartFolder + "1234/1234_A.GTX"), "inset A of 2019");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234_A.GTX"), "inset A of 2019");
   EXPECT_EQ(CGTIFFChartCatalogue(installedPath, false).GetEntryCount(), 3);
   EXPECT_EQ(g_progress.front().text, "Extracting M4 Charts .. ");
   EXPECT_EQ(g_progress.front().maximum, int(entries.size()));
@@ -378,7 +366,7 @@ TEST_F(ChartInstall, InstalledFolioYearCountsEveryFolioOfTheCode) {
 TEST_F(ChartInstall, ZipFolioIsFoundOnlyUnderItsUpperCaseExtension) {
   const std::string folio = testenv::MakeDir("folio");
   MakeFolio(folio, "M4", kFolio2019);
-  const std::string catalogue = ReadAll(folio + "Charts/Folio.CAT");
+  const std::string catalogue = testenv::ReadFileBytes(folio + "Charts/Folio.CAT");
   const std::string dir = testenv::MakeDir("zips");
   ASSERT_TRUE(testzip::WriteZip(dir + "upper.cht", {{"Charts/Folio.CAT", catalogue}}));
   ASSERT_TRUE(testzip::WriteZip(dir + "lower.cht", {{"Charts/folio.cat", catalogue}}));
@@ -419,8 +407,8 @@ TEST(ChartErrorMessage, TextsCarryTheChartNameAndTheCode) {
 
 TEST(ChartMedia, VolumeLabelOfAMountedMedium) {
   const std::string dir = testenv::MakeDir("labels");
-  WriteFile(dir + "dev/sdb1", "");
-  WriteFile(dir + "dev/sdc1", "");
+  testenv::WriteFileBytes(dir + "dev/sdb1", "");
+  testenv::WriteFileBytes(dir + "dev/sdc1", "");
   fs::create_directories(dir + "by-label");
   fs::create_symlink(dir + "dev/sdb1", dir + "by-label/FOLIO\\x207");
   fs::create_symlink(dir + "dev/sdc1", dir + "by-label/OTHER");
@@ -434,11 +422,11 @@ TEST(ChartMedia, VolumeLabelOfAMountedMedium) {
 
 TEST(ChartMedia, CopiesFilesByExtensionPattern) {
   const std::string dir = testenv::MakeDir("copy");
-  for (const char* name : {"a.tif", "B.TIFF", "c.GTX", "d.nte.bak", "e.nte"}) WriteFile(dir + "from/" + name, name);
+  for (const char* name : {"a.tif", "B.TIFF", "c.GTX", "d.nte.bak", "e.nte"}) testenv::WriteFileBytes(dir + "from/" + name, name);
   EXPECT_TRUE(CopyTifFiles(dir + "from", dir + "to"));
   EXPECT_EQ(Snapshot(dir + "to"), (std::map<std::string, std::string>{{"B.TIFF", "B.TIFF"}, {"a.tif", "a.tif"}}));
   EXPECT_TRUE(CopyNteFiles(dir + "from", dir + "to"));
-  EXPECT_EQ(ReadAll(dir + "to/e.nte"), "e.nte");
+  EXPECT_EQ(testenv::ReadFileBytes(dir + "to/e.nte"), "e.nte");
   EXPECT_FALSE(fs::exists(dir + "to/d.nte.bak"));
   // Nothing to copy: nothing copied, nothing made.
   EXPECT_TRUE(CopyCrnFiles(dir + "from", dir + "crn"));

@@ -10,20 +10,9 @@
 #include "foundation/SettingsStore.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Registry.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
 
 class RegistryStore : public testing::Test {
  protected:
@@ -185,7 +174,7 @@ TEST_F(RegistryStore, FileBasedSwitch) {
   WriteProfileInt("Settings", "File Based", 1);
   EXPECT_EQ(CSettingsStore::IsFileBased(), 1);
   EXPECT_EQ(CSettingsStore::WriteInt("Switch", "N", 2), 1);
-  EXPECT_EQ(ReadFile(ini), "[Switch]\r\nN=2\r\n");
+  EXPECT_EQ(testenv::ReadFileBytes(ini), "[Switch]\r\nN=2\r\n");
   EXPECT_EQ(CSettingsStore::GetInt("Switch", "N", 0), 2);
   WriteProfileInt("Settings", "File Based", 0);
   EXPECT_EQ(CSettingsStore::GetInt("Switch", "N", 0), 1);
@@ -229,17 +218,17 @@ TEST(Profile, ReadsAndWritesTheRegistry) {
 }
 
 TEST_F(IniStore, InsertsBeforeTheNextSectionAndDropsBlankLines) {
-  WriteFile(path, "[First]\r\nA=1\r\n\r\n[Second]\r\nC=3\r\n");
+  testenv::WriteFileBytes(path, "[First]\r\nA=1\r\n\r\n[Second]\r\nC=3\r\n");
   EXPECT_EQ(CSettingsStore::WriteInt("First", "B", 2), 1);
-  EXPECT_EQ(ReadFile(path), "[First]\r\nA=1\r\nB=2\r\n[Second]\r\nC=3\r\n");
+  EXPECT_EQ(testenv::ReadFileBytes(path), "[First]\r\nA=1\r\nB=2\r\n[Second]\r\nC=3\r\n");
   EXPECT_EQ(CSettingsStore::WriteString("Second", "D", "4"), 1);  // last section: no new header
   EXPECT_EQ(CSettingsStore::WriteString("Third", "E", "5"), 1);   // missing section
-  EXPECT_EQ(ReadFile(path),
+  EXPECT_EQ(testenv::ReadFileBytes(path),
             "[First]\r\nA=1\r\nB=2\r\n[Second]\r\nC=3\r\nD=4\r\n[Third]\r\nE=5\r\n");
   // Headers match without regard to case, entries with regard to case.
   EXPECT_EQ(CSettingsStore::WriteString("FIRST", "A", "9"), 1);
   EXPECT_EQ(CSettingsStore::WriteString("first", "a", "lower"), 1);
-  EXPECT_EQ(ReadFile(path),
+  EXPECT_EQ(testenv::ReadFileBytes(path),
             "[First]\r\nA=9\r\nB=2\r\na=lower\r\n[Second]\r\nC=3\r\nD=4\r\n[Third]\r\nE=5\r\n");
   EXPECT_EQ(CSettingsStore::GetString("first", "A", nullptr), "9");
   EXPECT_EQ(CSettingsStore::GetString("First", "a", nullptr), "lower");
@@ -247,23 +236,23 @@ TEST_F(IniStore, InsertsBeforeTheNextSectionAndDropsBlankLines) {
   // A null text removes the entry.
   EXPECT_EQ(CSettingsStore::WriteString("First", "B", nullptr), 1);
   EXPECT_EQ(CSettingsStore::GetString("First", "B", "gone"), "gone");
-  EXPECT_EQ(ReadFile(path).find("B=2"), std::string::npos);
+  EXPECT_EQ(testenv::ReadFileBytes(path).find("B=2"), std::string::npos);
 }
 
 TEST_F(IniStore, ValuesAndDefaults) {
-  WriteFile(path, "[Vals]\nA=x=y\nN= -12abc\nBig=4294967295\nEmpty=\n[Other]\nA=other\n");
+  testenv::WriteFileBytes(path, "[Vals]\nA=x=y\nN= -12abc\nBig=4294967295\nEmpty=\n[Other]\nA=other\n");
   EXPECT_EQ(CSettingsStore::GetString("Vals", "A", nullptr), "x=y");
   EXPECT_EQ(CSettingsStore::GetString("Vals", "Empty", "d"), "");
   EXPECT_EQ(CSettingsStore::GetInt("Vals", "N", 0), -12);
   EXPECT_EQ(CSettingsStore::GetInt("Vals", "Big", 0), -1);
   EXPECT_EQ(CSettingsStore::GetUInt("Vals", "Big", 0), 4294967295u);
   // Defaults are returned, never written back.
-  const std::string before = ReadFile(path);
+  const std::string before = testenv::ReadFileBytes(path);
   EXPECT_EQ(CSettingsStore::GetInt("Vals", "Missing", -1), -1);
   EXPECT_EQ(CSettingsStore::GetUInt("Vals", "Missing", 17), 17u);
   EXPECT_EQ(CSettingsStore::GetString("Vals", "Missing", "abc"), "abc");
   EXPECT_EQ(CSettingsStore::GetDouble("Vals", "Missing", 1.25), 1.25);
-  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(testenv::ReadFileBytes(path), before);
 
   EXPECT_EQ(CSettingsStore::WriteBool("Vals", "Flag", 2), 1);
   EXPECT_EQ(CSettingsStore::GetString("Vals", "Flag", nullptr), "0");
@@ -294,7 +283,7 @@ TEST_F(IniStore, ValuesAndDefaults) {
 // A line break in a value (or a name) would split the entry into two lines
 // and add a phantom entry; such writes are refused and change nothing.
 TEST_F(IniStore, LineBreaksAreRefusedNotWrittenAsTwoLines) {
-  WriteFile(path, "[S]\r\nA=1\r\n");
+  testenv::WriteFileBytes(path, "[S]\r\nA=1\r\n");
   const struct {
     const char* section;
     const char* entry;
@@ -303,7 +292,7 @@ TEST_F(IniStore, LineBreaksAreRefusedNotWrittenAsTwoLines) {
                {"S", "B\nC", "1"},        {"S\n[T]", "V", "1"}};
   for (const auto& c : cases) {
     EXPECT_EQ(CSettingsStore::WriteString(c.section, c.entry, c.value), 0) << c.value;
-    EXPECT_EQ(ReadFile(path), "[S]\r\nA=1\r\n") << c.value;
+    EXPECT_EQ(testenv::ReadFileBytes(path), "[S]\r\nA=1\r\n") << c.value;
   }
   EXPECT_EQ(CSettingsStore::GetString("S", "two", "none"), "none");
   EXPECT_EQ(CSettingsStore::GetString("S", "A", ""), "1");
@@ -313,7 +302,7 @@ TEST_F(IniStore, MissingAndUnwritableFiles) {
   EXPECT_EQ(CSettingsStore::GetString("Nothing", "X", "d"), "d");
   EXPECT_EQ(CSettingsStore::GetInt("Nothing", "X", 3), 3);
   EXPECT_EQ(CSettingsStore::WriteString("Fresh", "X", "1"), 1);  // creates the file
-  EXPECT_EQ(ReadFile(path), "[Fresh]\r\nX=1\r\n");
+  EXPECT_EQ(testenv::ReadFileBytes(path), "[Fresh]\r\nX=1\r\n");
 
   CIniFile ini;
   EXPECT_EQ(ini.GetFilePath(), path);

@@ -17,13 +17,6 @@ using testzip::EntryKind;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Bytes that do not compress, so an entry spans many 2048-byte pieces.
 std::string Noise(size_t n, uint32_t seed) {
   std::string s(n, '\0');
@@ -79,7 +72,7 @@ TEST(ZipExtractor, FindsEntriesByExtensionAndExtractsThemWhole) {
   // Dropping the folders writes it directly into the folder.
   const std::string out = dir + "out";
   ASSERT_TRUE(zip.ExtractCurrentEntry(out.c_str(), true));
-  EXPECT_EQ(ReadAll(out + "/B.GTX"), big);
+  EXPECT_EQ(testenv::ReadFileBytes(out + "/B.GTX"), big);
   EXPECT_FALSE(fs::exists(out + "/A"));
   // The file carries the entry's time (15 June 2024 12:30 local time).
   struct stat st {};
@@ -155,6 +148,6 @@ TEST(ZipExtractor, RefusesEntriesLeavingTheFolderLinksAndCutShortData) {
   // Nothing was written anywhere; the installed file is as it was.
   EXPECT_EQ(Tree(dir), (std::vector<std::string>{"hostile.zip", "outside/", "target/", "target/kept.dat",
                                                   "target/via"}));
-  EXPECT_EQ(ReadAll(target + "/kept.dat"), "installed before");
+  EXPECT_EQ(testenv::ReadFileBytes(target + "/kept.dat"), "installed before");
   EXPECT_FALSE(fs::exists("/drive.txt"));
 }

@@ -13,6 +13,7 @@
 #include "instruments/TargetDevice.h"
 #include "instruments/Timeout.h"
 #include "platform/core/Clock.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ protected:
     static void Advance(int64_t ms) { s_ms += ms; }
     static inline int64_t s_ms = 0;
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 using TimeoutTest = ManualClock;
 
@@ -77,7 +71,7 @@ TEST_F(TimeoutTest, IntervalIsStoredInTheDeviceIniFileAndReloaded) {
     EXPECT_DOUBLE_EQ(t.GetLastDataTime(), GetMonotonicSeconds() - 20);
     t.SetTimeoutInterval(45);
 
-    const std::string ini = ReadFile(GetWorkAreaFolder() + "Device.INI");
+    const std::string ini = testenv::ReadFileBytes(GetWorkAreaFolder() + "Device.INI");
     EXPECT_NE(ini.find("[Sounder]\r\nTimeout Interval=45\r\n"), std::string::npos) << ini;
 
     CTimeout again;
@@ -87,7 +81,7 @@ TEST_F(TimeoutTest, IntervalIsStoredInTheDeviceIniFileAndReloaded) {
     // Without a section nothing is written.
     CTimeout unnamed;
     unnamed.SetTimeoutInterval(99);
-    EXPECT_EQ(ReadFile(GetWorkAreaFolder() + "Device.INI"), ini);
+    EXPECT_EQ(testenv::ReadFileBytes(GetWorkAreaFolder() + "Device.INI"), ini);
 }
 
 TEST_F(TimeoutTest, TargetTimeoutAndDeviceTimeoutAreSeparateSettings) {

@@ -9,24 +9,13 @@
 
 #include "instruments/MagHdgDevnGraph.h"
 #include "platform/core/RecordingDC.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
 std::string TempPath(const char* name) {
     const char* dir = std::getenv("XDG_DATA_HOME");
     return std::string(dir ? dir : "/tmp") + "/" + name;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
 }
 
 TEST(DeviationTable, EntriesAndLookUp) {
@@ -70,7 +59,7 @@ TEST(DeviationTable, FileRoundTripWithCrLf) {
     table.SetDeviation(0, -1.26);
     const std::string path = TempPath("DEVN.DAT");
     ASSERT_EQ(table.WriteFile(path.c_str()), 1);
-    const std::string text = ReadAll(path);
+    const std::string text = testenv::ReadFileBytes(path);
     EXPECT_EQ(text.substr(0, 6), "-1.3\r\n");
     size_t lines = 0;
     for (size_t i = 0; i + 1 < text.size(); ++i)
@@ -85,14 +74,14 @@ TEST(DeviationTable, FileRoundTripWithCrLf) {
     EXPECT_EQ(back.GetDeviation(360), -1.3);
     // Writing what was read gives the same bytes.
     ASSERT_EQ(back.WriteFile(path.c_str()), 1);
-    EXPECT_EQ(ReadAll(path), text);
+    EXPECT_EQ(testenv::ReadFileBytes(path), text);
 }
 
 TEST(DeviationTable, ReadingShortOddAndMissingFiles) {
     const std::string path = TempPath("devn-short.dat");
     std::string ten;
     for (int i = 1; i <= 10; ++i) ten += std::to_string(i) + ".5\n";
-    WriteAll(path, ten);
+    testenv::WriteFileBytes(path, ten);
     CMagHdgDevnGraph table;
     EXPECT_EQ(table.ReadFile(path.c_str()), -12);
     EXPECT_EQ(table.GetDeviation(90), 10.5);
@@ -103,7 +92,7 @@ TEST(DeviationTable, ReadingShortOddAndMissingFiles) {
     std::string odd = "  2.5xyz\r\n\r\nabc\r\n";
     for (int i = 3; i < 36; ++i) odd += "1.0\r\n";
     odd += "9.9";  // last line without its line end
-    WriteAll(path, odd);
+    testenv::WriteFileBytes(path, odd);
     ASSERT_EQ(table.ReadFile(path.c_str()), 1);
     EXPECT_EQ(table.GetDeviation(0), 2.5);
     EXPECT_EQ(table.GetDeviation(10), 0.0);
@@ -115,7 +104,7 @@ TEST(DeviationTable, ReadingShortOddAndMissingFiles) {
     for (const char* bad : {"6E12", "-180.5", "inf", "nan"}) {
         std::string lines;
         for (int i = 0; i < 37; ++i) lines += i == 5 ? std::string(bad) + "\r\n" : "1.0\r\n";
-        WriteAll(path, lines);
+        testenv::WriteFileBytes(path, lines);
         EXPECT_EQ(table.ReadFile(path.c_str()), -12) << bad;
         EXPECT_EQ(table.GetDeviation(0), 2.5) << bad;
         EXPECT_EQ(table.GetDeviation(50), 1.0) << bad;

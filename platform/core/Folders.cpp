@@ -41,7 +41,17 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Undoes the octal escapes (\040 for a space ...) of /proc/self/mounts.
+bool UnderMediaRoot(const std::string& mountPoint) {
+  for (const char* root : {"/media", "/run/media", "/mnt"}) {
+    const std::string r(root);
+    if (mountPoint.compare(0, r.size(), r) != 0) continue;
+    if (mountPoint.size() == r.size() || mountPoint[r.size()] == '/') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string UnescapeMountField(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -57,17 +67,6 @@ std::string UnescapeMountField(const std::string& s) {
   }
   return out;
 }
-
-bool UnderMediaRoot(const std::string& mountPoint) {
-  for (const char* root : {"/media", "/run/media", "/mnt"}) {
-    const std::string r(root);
-    if (mountPoint.compare(0, r.size(), r) != 0) continue;
-    if (mountPoint.size() == r.size() || mountPoint[r.size()] == '/') return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::string WithSlash(const std::string& path) {
   if (path.empty()) return std::string();

@@ -29,6 +29,8 @@ std::vector<std::string> RemovableMedia();
 // The media part of RemovableMedia from the text of a mounts table (the
 // format of /proc/self/mounts): mount points under the media roots, sorted.
 std::vector<std::string> RemovableMediaFromMounts(const std::string& mountsText);
+// Undoes the octal escapes (\040 for a space ...) of a /proc/self/mounts field.
+std::string UnescapeMountField(const std::string& s);
 
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolderTree(const std::string& path);
