@@ -38,6 +38,14 @@ struct ShallowWaterDef {
   double level[8] = {};        // at springs, then 1 .. 7 days before or after
 };
 
+// The country flag image of a port's country: its position in the table of
+// 96 flag countries (0 "Unknown" .. 95 "Viking", compared ignoring case),
+// after mapping regions to the country whose flag they fly; 0 when not in
+// the table.
+int GetPortCountryImage(const std::string& country);
+// A standard port is named in capitals.
+bool IsStandardPortName(const std::string& name);
+
 class CTidalPort {
  public:
   CTidalPort();

@@ -111,3 +111,15 @@ TEST(PortNameList, LoadsNumbersWithoutLeadingZeros) {
   EXPECT_EQ(list.GetName("6"), "After Long");    // an over-long line does not spill
   for (const auto& p : list.m_pairs) EXPECT_NE(p.first, "abc");
 }
+
+TEST(TidalPort, FlagsAndStandardPortMarks) {
+  struct {
+    const char* country;
+    int image;
+  } flags[] = {{"Svalbard", 12}, {"svalbard", 0}, {"NORWAY", 12}, {"Netherlands", 16}, {"Unknown", 0},
+               {"Atlantis", 0},  {"", 0},         {"Viking", 95},  {"USA", 43},         {"Corsica", 18}};
+  for (const auto& f : flags) EXPECT_EQ(GetPortCountryImage(f.country), f.image) << f.country;
+  EXPECT_TRUE(IsStandardPortName("DOVER"));
+  EXPECT_TRUE(IsStandardPortName("ST. HELIER 2"));
+  EXPECT_FALSE(IsStandardPortName("Dover"));
+}
