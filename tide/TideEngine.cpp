@@ -73,8 +73,7 @@ MoonPhaseDef DecodeMoonRecord(const uint8_t* rec) {
   return m;
 }
 
-void ReadMonthly(const uint8_t* rec, SeasonalChangeDef* block, const double* values) {
-  (void)rec;
+void ReadMonthly(SeasonalChangeDef* block, const double* values) {
   block->use = 1;
   std::memcpy(block->value, values, sizeof(block->value));
 }
@@ -250,52 +249,41 @@ void CTideEngine::ReadSeasonalChanges(int year) {
       bool isFirst = text::EqualsNoCase(port->m_number, first);
       bool isLast = text::EqualsNoCase(port->m_number, last);
       if (!open && isFirst) open = true;
-      if (open) ReadMonthly(rec, &port->m_seasonalLevel, v);
+      if (open) ReadMonthly(&port->m_seasonalLevel, v);
       if (isLast) break;
     }
   });
 }
 
-void CTideEngine::ReadM2Changes(int year) {
+void CTideEngine::ReadConstituentChanges(const char* kind, int year, SeasonalChangeDef CTidalPort::*gBlock,
+                                         SeasonalChangeDef CTidalPort::*hBlock) {
   if (m_ports.empty()) return;
-  std::vector<uint8_t> bytes = ReadFileBytes("M2", year);
-  ForEachRecord(bytes, tidefile::kConstituentRecordSize, [this](uint8_t* rec) {
+  std::vector<uint8_t> bytes = ReadFileBytes(kind, year);
+  ForEachRecord(bytes, tidefile::kConstituentRecordSize, [&](uint8_t* rec) {
     std::string number = tidefile::DecodeTextField(rec, tidefile::kPortNumberWidth);
     for (CTidalPort* port : m_ports) {
       if (!text::EqualsNoCase(port->m_number, number)) continue;
+      // Only a record that found its port has its tag read.
       std::string tag =
           tidefile::DecodeTextField(rec + tidefile::kSecondNumberOffset, tidefile::kPortNumberWidth);
       double v[13];
       for (int i = 0; i < 13; ++i) v[i] = GetDouble(rec + tidefile::kMonthlyOffset + 8 * i);
       if (!AllFinite(v, 13)) return;
       if (text::EqualsNoCase(tag, "Hm"))
-        ReadMonthly(rec, &port->m_seasonalM2H, v);
+        ReadMonthly(&(port->*hBlock), v);
       else if (!tag.empty() && tag[0] == 'g')
-        ReadMonthly(rec, &port->m_seasonalM2g, v);
+        ReadMonthly(&(port->*gBlock), v);
       return;
     }
   });
 }
 
+void CTideEngine::ReadM2Changes(int year) {
+  ReadConstituentChanges("M2", year, &CTidalPort::m_seasonalM2g, &CTidalPort::m_seasonalM2H);
+}
+
 void CTideEngine::ReadS2Changes(int year) {
-  if (m_ports.empty()) return;
-  std::vector<uint8_t> bytes = ReadFileBytes("S2", year);
-  ForEachRecord(bytes, tidefile::kConstituentRecordSize, [this](uint8_t* rec) {
-    std::string number = tidefile::DecodeTextField(rec, tidefile::kPortNumberWidth);
-    for (CTidalPort* port : m_ports) {
-      if (!text::EqualsNoCase(port->m_number, number)) continue;
-      std::string tag =
-          tidefile::DecodeTextField(rec + tidefile::kSecondNumberOffset, tidefile::kPortNumberWidth);
-      double v[13];
-      for (int i = 0; i < 13; ++i) v[i] = GetDouble(rec + tidefile::kMonthlyOffset + 8 * i);
-      if (!AllFinite(v, 13)) return;
-      if (text::EqualsNoCase(tag, "Hm"))
-        ReadMonthly(rec, &port->m_seasonalS2H, v);
-      else if (!tag.empty() && tag[0] == 'g')
-        ReadMonthly(rec, &port->m_seasonalS2g, v);
-      return;
-    }
-  });
+  ReadConstituentChanges("S2", year, &CTidalPort::m_seasonalS2g, &CTidalPort::m_seasonalS2H);
 }
 
 // ---------------------------------------------------------------------------

@@ -92,6 +92,8 @@ class CTideEngine {
 
  private:
   struct DayTerms;
+  void ReadConstituentChanges(const char* kind, int year, SeasonalChangeDef CTidalPort::*gBlock,
+                              SeasonalChangeDef CTidalPort::*hBlock);
   bool PrepareDay(int dayOfYear, int year, const CTidalPort* port, DayTerms* terms);
   static double HeightAt(const DayTerms& terms, double secondsOfDay);
   // Days from springs of a day number; false when no spring date is known.

@@ -173,7 +173,9 @@ TEST_F(TideEngineTest, CurveAndHighAndLowWaters) {
   ASSERT_GT(ev.size(), 1380u);
   ASSERT_LT(ev.size(), 1420u);
   for (size_t i = 0; i < ev.size(); ++i) {
-    if (i) ASSERT_NE(ev[i].type, ev[i - 1].type) << i;
+    if (i) {
+      ASSERT_NE(ev[i].type, ev[i - 1].type) << i;
+    }
     const size_t k = static_cast<size_t>((ev[i].time - port->GetCurveStart()) / 60);
     ASSERT_NEAR(ev[i].height, port->GetSampleHeight(k), 1e-5);
     const double h = ev[i].height;
