@@ -105,6 +105,13 @@ void RecalcDateTimeFields(DateTimeDef& dt) {
 
 double GetCurrentTimeValue() { return GetLocalDateTime().timeValue; }
 
+double GetCurrentUTCTimeValue() {
+  // 946771200: 2000-01-02 00:00:00 UTC in seconds since 1970.
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<double>(ts.tv_sec - 946771200) + ts.tv_nsec * 1e-9;
+}
+
 double GetTimeOfDayNow() { return GetLocalDateTime().secondsOfDay; }
 
 int GetDayOfYearNow(int* year) {

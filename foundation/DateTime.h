@@ -43,6 +43,8 @@ DateTimeDef UnixTimeToLocalDateTime(int64_t unixSeconds, int millisecond = 0);
 void RecalcDateTimeFields(DateTimeDef& dt);
 
 double GetCurrentTimeValue();
+// The system clock in UTC on the same scale (seconds from 2 January 2000 00:00).
+double GetCurrentUTCTimeValue();
 double GetTimeOfDayNow();
 int GetDayOfYearNow(int* year = nullptr);
 

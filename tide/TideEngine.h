@@ -1,0 +1,120 @@
+#pragma once
+// The tidal prediction engine: one calendar year of data files, the standard
+// ports read from them, the current port and the current time, and the
+// conversion of times between UTC and the display zone.
+//
+// Heights come from the simplified harmonic method: M2, S2, K1 and O1 from
+// the daily angles and factors, quarter- and sixth-diurnal shallow-water
+// terms on the combined M2 + S2 vector, and a mean level that may follow the
+// spring-neap cycle and the month. Heights, curves and high and low waters
+// are in each port's standard time (UTC - zone); the current time is UTC.
+// DBL_MAX is the no-value height: a day the loaded records do not cover has
+// none, and curves find no high or low water across such a gap.
+//
+// Threads: none of its own; one thread at a time uses an engine (the user
+// interface, or the tidal-stream loader while its dialog runs modally).
+#include <string>
+#include <vector>
+
+#include "tide/TidalPort.h"
+#include "tide/TideFiles.h"
+
+enum { TZ_MODE_UTC = 0, TZ_MODE_LOCAL = 1, TZ_MODE_PORT = 2 };
+enum { DST_MODE_OFF = 0, DST_MODE_ON = 1, DST_MODE_AUTO = 2 };
+
+class CTideEngine {
+ public:
+  // Reads the "Tides" settings, starts on the UTC clock and loads its year.
+  CTideEngine();
+  ~CTideEngine();
+  CTideEngine(const CTideEngine&) = delete;
+  CTideEngine& operator=(const CTideEngine&) = delete;
+
+  // Loads the year's seven files (nothing when that year is loaded).
+  void SetYear(int year);
+
+  // Readers of the year's files (each empties or leaves what it fills when
+  // the file does not open).
+  void ReadAnglesAndFactors(int year);
+  void ReadMoonPhases(int year);
+  void ReadPorts(int year);
+  void ReadTableVI(int year);
+  void ReadSeasonalChanges(int year);
+  void ReadM2Changes(int year);
+  void ReadS2Changes(int year);
+  void DeletePorts();
+
+  CTidalPort* SelectPort(int index);
+  CTidalPort* GetCurrentPort();
+  // The port numbered text (hint tried first, then every port ignoring case;
+  // the hint follows a port found by the search). The current port stays.
+  CTidalPort* FindPortByNumber(const std::string& number, int* hint);
+  std::string GetPortNameByNumber(const std::string& number);
+
+  // Metres at a moment of the port's standard time; DBL_MAX when the loaded
+  // records do not cover the day, 0 for a zero factor.
+  double GetHeight(int dayOfYear, int year, double secondsOfDay, const CTidalPort* port);
+  // Signed days (|n| <= 7) to the nearer spring date.
+  int GetDaysFromMoonPhase(int dayOfYear, int year);
+  // 1 New Moon, 2 First Quarter, 3 Full Moon, 4 Last Quarter, else 0.
+  int GetMoonPhase(int day, int month, int year) const;
+  void ComputePortCurve(CTidalPort* port);
+
+  // Time zones.
+  void SetTimeZoneMode(int mode);
+  void SetDaylightSavingMode(int mode);
+  void SaveTimeZoneSettings() const;
+  void SetTimeUTC(double t);
+  void SetTimeDisplay(double t);
+  double UTCToDisplay(double t) const;
+  double DisplayToUTC(double t) const;
+  // UTC - local in seconds: in Auto mode at the current time, or at utcTime.
+  int GetLocalBias() const;
+  int GetLocalBias(double utcTime) const;
+  std::string GetTimeZoneText() const;
+
+  void ToggleDisplayPorts();
+
+  int GetYear() const { return m_year; }
+  int GetCurrentPortIndex() const { return m_currentPort; }
+  double GetPeriodStart() const { return m_periodStart; }
+  double GetPeriodEnd() const { return m_periodEnd; }
+  double GetTimeUTC() const { return m_timeUTC; }
+  double GetTimeDisplay() const { return m_timeDisplay; }
+  int GetTimeZoneMode() const { return m_timeZoneMode; }
+  int GetDaylightSavingMode() const { return m_daylightSavingMode; }
+  bool GetDisplayPorts() const { return m_displayPorts; }
+  void SetDisplayPorts(bool show) { m_displayPorts = show; }
+  const std::vector<CTidalPort*>& GetPorts() const { return m_ports; }
+  int GetPortCount() const { return static_cast<int>(m_ports.size()); }
+  const std::vector<TidalFactorDef>& GetTidalFactors() const { return m_factors; }
+  const std::vector<MoonPhaseDef>& GetMoonPhases() const { return m_moonPhases; }
+
+ private:
+  struct DayTerms;
+  void ReadConstituentChanges(const char* kind, int year, SeasonalChangeDef CTidalPort::*gBlock,
+                              SeasonalChangeDef CTidalPort::*hBlock);
+  bool PrepareDay(int dayOfYear, int year, const CTidalPort* port, DayTerms* terms);
+  static double HeightAt(const DayTerms& terms, double secondsOfDay);
+  // Days from springs of a day number; false when no spring date is known.
+  bool DaysFromSprings(int dayNumber, int* days);
+  const std::vector<int>& NeighbourSprings(int year);
+  void SetPeriod(int year);
+
+  int m_year = 0;
+  int m_currentPort = -1;
+  double m_periodStart = 0;
+  double m_periodEnd = 0;
+  double m_timeUTC = 0;
+  double m_timeDisplay = 0;
+  int m_timeZoneMode = TZ_MODE_UTC;
+  int m_daylightSavingMode = DST_MODE_OFF;
+  bool m_displayPorts = false;
+  std::vector<TidalFactorDef> m_factors;
+  std::vector<MoonPhaseDef> m_moonPhases;
+  std::vector<int> m_springDates;
+  std::vector<CTidalPort*> m_ports;
+  // Spring dates of the years beside the loaded one, read when first needed.
+  int m_neighbourYear[2] = {0, 0};
+  std::vector<int> m_neighbourSprings[2];
+};

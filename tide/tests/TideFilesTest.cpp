@@ -1,0 +1,165 @@
+// Reading the seven yearly files: text fields, zones, record counts, the
+// correction files and how they find their ports.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "tide/TideEngine.h"
+#include "tide/tests/TideFixtures.h"
+
+using namespace tidetest;
+
+namespace {
+
+constexpr int kYear = 2010;
+
+const double* Values13(double base) {
+  static double v[13];
+  for (int i = 0; i < 13; ++i) v[i] = base + i;
+  return v;
+}
+
+}  // namespace
+
+TEST(TideFiles, DataFileNamesFollowKindAndYear) {
+  const std::string folder = GetTidesDataFolder();
+  EXPECT_EQ(GetTideDataFileName("TAF", 2010), folder + "TAF10.DAT");
+  EXPECT_EQ(GetTideDataFileName("TableVI", 2009), folder + "TableVI09.DAT");
+  // A file copied with another case is found all the same.
+  Write("Part3", 2011, {});
+  std::rename(PathOf("Part3", 2011).c_str(), (folder + "part311.dat").c_str());
+  EXPECT_EQ(GetTideDataFileName("Part3", 2011), folder + "part311.dat");
+}
+
+TEST(TideFiles, PortRecordTextsZoneAndPosition) {
+  auto full = Port("0001", std::string(40, 'N'));
+  full.country = "Great Britain";
+  full.longitude = -1.5;
+  full.latitude = 50.25;
+  full.zone = -130;
+  auto plain = Port("12A", "Dover");
+  plain.zone = 0;
+  auto east = Port("3", "Bombay");
+  east.zone = 530;
+  Write("Part3", kYear, Ports({full, plain, east}));
+
+  CTideEngine engine;
+  engine.ReadPorts(kYear);
+  ASSERT_EQ(engine.GetPortCount(), 3);
+  const CTidalPort* p = engine.GetPorts()[0];
+  EXPECT_EQ(p->m_name, std::string(40, 'N'));  // fills the field, ended by the plain terminator
+  EXPECT_EQ(p->m_number, "0001");
+  EXPECT_EQ(p->m_country, "Great Britain");
+  EXPECT_EQ(p->m_zone, -5400);
+  EXPECT_DOUBLE_EQ(p->m_longitude, -1.5 * 0.017453292519943);
+  EXPECT_DOUBLE_EQ(p->m_latitude, 50.25 * 0.017453292519943);
+  EXPECT_DOUBLE_EQ(p->m_hM2, 1.5);
+  EXPECT_DOUBLE_EQ(p->m_gO1, 190);
+  EXPECT_EQ(engine.GetPorts()[1]->m_zone, 0);
+  EXPECT_EQ(engine.GetPorts()[2]->m_zone, 5 * 3600 + 30 * 60);
+}
+
+TEST(TideFiles, BadRecordsAreSkippedAndPartialRecordsIgnored) {
+  auto bad = Port("0002");
+  bad.hM2 = std::numeric_limits<double>::quiet_NaN();
+  auto records = Ports({Port("0001"), bad, Port("0003")});
+  records.push_back(std::vector<uint8_t>(100, 0));  // a trailing partial record
+  Write("Part3", kYear, records);
+  CTideEngine engine;
+  engine.ReadPorts(kYear);
+  ASSERT_EQ(engine.GetPortCount(), 2);
+  EXPECT_EQ(engine.GetPorts()[1]->m_number, "0003");
+}
+
+TEST(TideFiles, MissingFilesLeaveNothing) {
+  CTideEngine engine;
+  engine.SetYear(1990);
+  EXPECT_EQ(engine.GetPortCount(), 0);
+  EXPECT_TRUE(engine.GetTidalFactors().empty());
+  EXPECT_EQ(engine.SelectPort(0), nullptr);
+  int hint = 0;
+  EXPECT_EQ(engine.FindPortByNumber("0001", &hint), nullptr);
+}
+
+TEST(TideFiles, SeasonalRangesReachTheirPorts) {
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* changed;  // one letter a port, 'x' changed
+  };
+  const Case cases[] = {
+      {"0001", "0003", "xxx-"},
+      {"0002", "0002", "-x--"},
+      {"0004", "0004", "---x"},
+      {"0003", "0001", "----"},  // the last number comes first: the walk ends
+      {"0009", "0009", "----"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + ".." + c.last);
+    Write("Part3", kYear, Ports({Port("0001"), Port("0002"), Port("0003"), Port("0004")}));
+    Write("Seasonal", kYear, {tidewriter::EncodeSeasonalRecord(c.first, c.last, Values13(0.5))});
+    CTideEngine engine;
+    engine.ReadPorts(kYear);
+    ASSERT_EQ(engine.GetPortCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+      const SeasonalChangeDef& s = engine.GetPorts()[i]->m_seasonalLevel;
+      EXPECT_EQ(s.use != 0, c.changed[i] == 'x') << "port " << i;
+      EXPECT_EQ(s.value[12], c.changed[i] == 'x' ? 12.5 : 0.0);
+    }
+  }
+}
+
+TEST(TideFiles, ConstituentTagsChooseTheirBlocks) {
+  Write("Part3", kYear, Ports({Port("12A"), Port("0002")}));
+  Write("M2", kYear,
+        {tidewriter::EncodeConstituentRecord("12a", "HM", Values13(1.0)),
+         tidewriter::EncodeConstituentRecord("12A", "g", Values13(100.0)),
+         tidewriter::EncodeConstituentRecord("0002", "x", Values13(5.0)),
+         tidewriter::EncodeConstituentRecord("0099", "Hm", Values13(5.0))});
+  Write("S2", kYear, {tidewriter::EncodeConstituentRecord("0002", "gS2", Values13(7.0))});
+  Write("TableVI", kYear,
+        {tidewriter::EncodeTableVIRecord("12a", 2, 3.3, std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}.data())});
+  CTideEngine engine;
+  engine.ReadPorts(kYear);
+  const CTidalPort* a = engine.GetPorts()[0];
+  const CTidalPort* b = engine.GetPorts()[1];
+  EXPECT_EQ(a->m_seasonalM2H.use, 1);
+  EXPECT_DOUBLE_EQ(a->m_seasonalM2H.value[0], 1.0);
+  EXPECT_EQ(a->m_seasonalM2g.use, 1);
+  EXPECT_DOUBLE_EQ(a->m_seasonalM2g.value[11], 111.0);
+  EXPECT_EQ(b->m_seasonalM2H.use, 0);  // "x" changes nothing
+  EXPECT_EQ(b->m_seasonalM2g.use, 0);
+  EXPECT_EQ(b->m_seasonalS2g.use, 1);
+  EXPECT_DOUBLE_EQ(b->m_seasonalS2g.value[0], 7.0);
+  EXPECT_EQ(a->m_shallowWater.use, 1);  // "12a" reaches "12A"
+  EXPECT_EQ(a->m_shallowWater.daysToSprings, 2);
+  EXPECT_DOUBLE_EQ(a->m_shallowWater.averageLevel, 3.3);
+  EXPECT_DOUBLE_EQ(a->m_shallowWater.level[7], 8.0);
+}
+
+TEST(TideFiles, DailyRecordsCoverTheDaysBeforeTheLast) {
+  // Heights for day d use records d - 1 and d: 365 records cover days 1 to
+  // 364 of a common year; day 365 needs the 366th.
+  Write("Part3", kYear, Ports({Port("0001")}));
+  for (int records : {365, 366}) {
+    SCOPED_TRACE(records);
+    Write("TAF", kYear, SteadyFactors(records));
+    CTideEngine engine;
+    engine.SetYear(kYear);
+    CTidalPort* port = engine.SelectPort(0);
+    ASSERT_NE(port, nullptr);
+    EXPECT_NE(engine.GetHeight(364, kYear, 43200, port), DBL_MAX);
+    const double last = engine.GetHeight(365, kYear, 43200, port);
+    if (records == 365)
+      EXPECT_EQ(last, DBL_MAX);
+    else
+      EXPECT_NE(last, DBL_MAX);
+    // The curve has no value on the uncovered day (and never at the
+    // period's end, 1 January next year).
+    EXPECT_EQ(port->GetSampleHeight(364 * 1440 + 600) == DBL_MAX, records == 365);
+    EXPECT_EQ(port->GetSampleHeight(port->GetSampleCount() - 1), DBL_MAX);
+  }
+}

@@ -1,0 +1,150 @@
+// Display zones: UTC, the computer's zone (from the C library's rules, TZ set
+// by the tests) and the port's zone, with daylight saving Off, On and Auto.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "foundation/SettingsStore.h"
+#include "tide/TideEngine.h"
+#include "tide/tests/TideFixtures.h"
+
+using namespace tidetest;
+
+namespace {
+
+void SetZone(const char* tz) {
+  setenv("TZ", tz, 1);
+  tzset();
+}
+
+double At(const CTideEngine& e, int day, double hours) {
+  int doy = 0, year = 0;
+  TimeValueToDayOfYear(e.GetPeriodStart(), &doy, &year);
+  return DayOfYearToTimeValue(day, year, hours * 3600);
+}
+
+}  // namespace
+
+TEST(TideZone, LocalAutoTakesTheOffsetOfTheMomentConverted) {
+  SetZone("Europe/London");
+  CTideEngine e;
+  e.SetTimeZoneMode(TZ_MODE_LOCAL);
+  e.SetDaylightSavingMode(DST_MODE_AUTO);
+  ASSERT_EQ(e.GetDaylightSavingMode(), DST_MODE_AUTO);
+  const double january = At(e, 15, 12);
+  const double july = At(e, 196, 12);
+  e.SetTimeUTC(january);
+  EXPECT_EQ(e.GetLocalBias(), 0);
+  EXPECT_EQ(e.GetTimeZoneText(), "GMT");
+  EXPECT_EQ(e.GetTimeDisplay(), january);
+  e.SetTimeUTC(july);
+  EXPECT_EQ(e.GetLocalBias(), -3600);
+  EXPECT_EQ(e.GetTimeZoneText(), "BST");
+  EXPECT_EQ(e.GetTimeDisplay(), july + 3600);
+  // Every time converted with its own offset, whatever the current time.
+  EXPECT_EQ(e.UTCToDisplay(january), january);
+  EXPECT_EQ(e.UTCToDisplay(july), july + 3600);
+  EXPECT_EQ(e.DisplayToUTC(july + 3600), july);
+  EXPECT_EQ(e.DisplayToUTC(january), january);
+  e.SetTimeDisplay(july + 7200);
+  EXPECT_EQ(e.GetTimeUTC(), july + 3600);
+}
+
+TEST(TideZone, LocalOffAndOnUseTheStandardAndDaylightForms) {
+  SetZone("Europe/London");
+  CTideEngine e;
+  e.SetTimeZoneMode(TZ_MODE_LOCAL);
+  e.SetDaylightSavingMode(DST_MODE_OFF);
+  e.SetTimeUTC(At(e, 196, 12));
+  EXPECT_EQ(e.GetLocalBias(), 0);
+  EXPECT_EQ(e.GetTimeZoneText(), "GMT");
+  e.SetDaylightSavingMode(DST_MODE_ON);
+  e.SetTimeUTC(At(e, 15, 12));
+  EXPECT_EQ(e.GetLocalBias(), -3600);
+  EXPECT_EQ(e.GetTimeZoneText(), "BST");
+  EXPECT_EQ(e.UTCToDisplay(At(e, 15, 12)), At(e, 15, 13));
+  // A zone west of Greenwich without daylight saving.
+  SetZone("America/Phoenix");
+  e.SetDaylightSavingMode(DST_MODE_AUTO);
+  EXPECT_EQ(e.GetLocalBias(), 7 * 3600);
+  EXPECT_EQ(e.GetTimeZoneText(), "MST");
+}
+
+TEST(TideZone, PortZoneWithDaylightSaving) {
+  auto p = Port("0001");
+  p.zone = -100;
+  const int year = 2010;
+  Write("Part3", year, Ports({p, Port("0002")}));
+  CTideEngine e;
+  e.SetYear(year);
+  e.SetTimeZoneMode(TZ_MODE_PORT);
+  e.SetDaylightSavingMode(DST_MODE_ON);
+  const double noon = DayOfYearToTimeValue(100, year, 12 * 3600);
+  e.SetTimeUTC(noon);
+  EXPECT_EQ(e.GetTimeDisplay(), DayOfYearToTimeValue(100, year, 14 * 3600));
+  EXPECT_EQ(e.GetTimeZoneText(), "Zone -01:00 with 1hr. DST");
+  EXPECT_EQ(e.DisplayToUTC(e.GetTimeDisplay()), noon);
+  e.SetDaylightSavingMode(DST_MODE_OFF);
+  e.SelectPort(1);
+  EXPECT_EQ(e.GetTimeZoneText(), "UT(GMT)");
+  EXPECT_EQ(e.UTCToDisplay(noon), noon);
+}
+
+TEST(TideZone, ModesRestrictDaylightSaving) {
+  struct {
+    int from, dst, to, expect;
+  } cases[] = {
+      {TZ_MODE_LOCAL, DST_MODE_AUTO, TZ_MODE_PORT, DST_MODE_OFF},
+      {TZ_MODE_LOCAL, DST_MODE_ON, TZ_MODE_PORT, DST_MODE_ON},
+      {TZ_MODE_LOCAL, DST_MODE_ON, TZ_MODE_UTC, DST_MODE_OFF},
+      {TZ_MODE_PORT, DST_MODE_ON, TZ_MODE_UTC, DST_MODE_OFF},
+      {TZ_MODE_PORT, DST_MODE_ON, TZ_MODE_LOCAL, DST_MODE_ON},
+  };
+  for (const auto& c : cases) {
+    CTideEngine e;
+    e.SetTimeZoneMode(c.from);
+    e.SetDaylightSavingMode(c.dst);
+    e.SetTimeZoneMode(c.to);
+    EXPECT_EQ(e.GetDaylightSavingMode(), c.expect) << c.from << " " << c.dst << " " << c.to;
+  }
+  CTideEngine e;
+  e.SetDaylightSavingMode(DST_MODE_ON);  // UTC mode: Off whatever is asked
+  EXPECT_EQ(e.GetDaylightSavingMode(), DST_MODE_OFF);
+  EXPECT_EQ(e.GetTimeZoneText(), "UTC");
+}
+
+TEST(TideZone, TimesStayWithinTheYear) {
+  CTideEngine e;
+  e.SetTimeDisplay(e.GetPeriodStart() - 3600);
+  EXPECT_EQ(e.GetTimeUTC(), e.GetPeriodStart());
+  e.SetTimeUTC(e.GetPeriodEnd() + 86400);
+  EXPECT_EQ(e.GetTimeUTC(), e.GetPeriodEnd());
+  // The engine starts on the UTC clock.
+  CTideEngine now;
+  EXPECT_NEAR(now.GetTimeUTC(), GetCurrentUTCTimeValue(), 5);
+}
+
+TEST(TideZone, SettingsAreReadAndSaved) {
+  {
+    CTideEngine e;
+    EXPECT_EQ(e.GetTimeZoneMode(), TZ_MODE_UTC);  // defaults
+    EXPECT_FALSE(e.GetDisplayPorts());
+    e.SetTimeZoneMode(TZ_MODE_LOCAL);
+    e.SetDaylightSavingMode(DST_MODE_ON);
+    e.SaveTimeZoneSettings();
+    e.ToggleDisplayPorts();
+  }
+  CTideEngine e;
+  EXPECT_EQ(e.GetTimeZoneMode(), TZ_MODE_LOCAL);
+  EXPECT_EQ(e.GetDaylightSavingMode(), DST_MODE_ON);
+  EXPECT_TRUE(e.GetDisplayPorts());
+  CSettingsStore store;
+  CSettingsStore::WriteString("Tides", "DaylightSavingMode", "Sometimes");
+  CTideEngine other;
+  EXPECT_EQ(other.GetDaylightSavingMode(), DST_MODE_AUTO);  // any other text
+  CSettingsStore::WriteString("Tides", "TimeZoneMode", "Nowhere");
+  CTideEngine third;
+  EXPECT_EQ(third.GetTimeZoneMode(), TZ_MODE_UTC);
+  EXPECT_EQ(third.GetDaylightSavingMode(), DST_MODE_OFF);
+}
