@@ -11,6 +11,10 @@
 #include "foundation/ChartCatalogue.h"
 #include "fuzz/FuzzSupport.h"
 #include "instruments/MagHdgDevnGraph.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "testsupport/TestEnv.h"
+#include "tide/TideFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +155,43 @@ static void Texts(const fs::path& root) {
   for (const std::string& t : texts) Put(root / "texts", "x" + std::to_string(i++), t);
 }
 
+static void TidesAndWrecks(const fs::path& root) {
+  // The shipped demo data: every tide file of one year with its kind byte,
+  // and the first lines of the wreck database.
+  const std::string demo = std::string(ZARN_SOURCE_DIR) + "/data/demo/";
+  const char* kinds[] = {"TAF", "MOON", "Part3", "TableVI", "Seasonal", "M2", "S2"};
+  for (int k = 0; k < 7; ++k) {
+    std::string bytes = Slurp(demo + "Tides/" + kinds[k] + "26.DAT");
+    if (!bytes.empty()) Put(root / "tidefiles", kinds[k], std::string(1, char(k)) + bytes);
+  }
+  std::string wrecks = Slurp(demo + "Wrecks/Sep2026.WRK");
+  size_t start = 0;
+  for (int i = 0; i < 20 && start < wrecks.size(); ++i) {
+    size_t end = wrecks.find('\n', start);
+    if (end == std::string::npos) end = wrecks.size();
+    Put(root / "wrecklines", "w" + std::to_string(i), wrecks.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+static void NavigationFiles(const fs::path& root) {
+  const std::string folder = testenv::MakeDir("navigation");
+  CWaypointList::SetFolder(folder);
+  CWaypointList waypoints;
+  waypoints.SetName("seed");
+  for (int i = 0; i < 3; ++i) {
+    CWaypoint w;
+    w.m_sName = "WP" + std::to_string(i + 1);
+    w.m_sDescription = "seed";
+    w.m_Position = {-1.24 + 0.01 * i, 0.72 + 0.01 * i};
+    waypoints.Add(&w);
+  }
+  waypoints.Save();
+  waypoints.Save((folder + "seed.txt").c_str());
+  Put(root / "navigationfiles", "wpt", std::string(1, '\0') + Slurp(folder + "seed.WPT"));
+  Put(root / "navigationfiles", "wtxt", std::string(1, '\2') + Slurp(folder + "seed.txt"));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -165,5 +206,7 @@ int main(int argc, char** argv) {
   Bmp(root);
   Charts(root);
   Texts(root);
+  TidesAndWrecks(root);
+  NavigationFiles(root);
   return 0;
 }
