@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPolygon>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -87,6 +88,7 @@ CFlagImageList::CFlagImageList() {
   Add(Pennant(QColor(0, 120, 255)));  // 5 lifted
   Add(Blank());                       // 6
   Add(Pennant(QColor(160, 160, 160)));  // 7 other
+  Add(Blank());                         // 8
 }
 
 CWreckStatusImageList::CWreckStatusImageList() {
@@ -115,4 +117,7 @@ CStatusImageList::CStatusImageList() {
 CWreckSubmergedImageList::CWreckSubmergedImageList() {
   Create(kSize, kSize);
   for (int i = 0; i < 4; ++i) Add(Water(i));
+  // 4..8: the water-level effects beyond the three states (covers and
+  // uncovers, awash, floods, floating), as the plot legend shows them.
+  for (int i = 4; i < 9; ++i) Add(Disc(QColor(0, 90, 200), std::to_string(i).c_str()));
 }

@@ -6,7 +6,7 @@
 #include "controls/ListCtrl.h"
 
 // State flags: 1 dead, 2 abeyance, 3 live, 5 lifted, 7 any other state
-// (0, 4 and 6 unused, drawn blank).
+// (0, 4, 6 and 8 unused, drawn blank).
 class CFlagImageList : public CImageList {
  public:
   CFlagImageList();
@@ -31,7 +31,7 @@ class CStatusImageList : public CImageList {
 };
 
 // Submerged state 0 unknown, 1 always dry, 2 partly covered, 3 always
-// submerged.
+// submerged; 4..8 further water-level symbols of the plot legend.
 class CWreckSubmergedImageList : public CImageList {
  public:
   CWreckSubmergedImageList();
