@@ -179,7 +179,8 @@ int CUKLocationComboBox::NearestPlace(double latitude, double longitude) {
 
 int CUKLocationComboBox::SetPosition(double latitude, double longitude) {
   Fill();
-  const int found = findText(QString::fromUtf8(m_Data[NearestPlace(latitude, longitude)].name), Qt::MatchExactly);
+  const int found =
+      findText(QString::fromUtf8(m_Data[NearestPlace(latitude, longitude)].name), Qt::MatchExactly);
   setCurrentIndex(found >= 0 ? found : 0);
   return currentIndex();
 }

@@ -19,7 +19,9 @@ QPixmap Draw(const std::function<void(QPainter&)>& paint) {
   return pixmap;
 }
 
-QPixmap Blank() { return Draw([](QPainter&) {}); }
+QPixmap Blank() {
+  return Draw([](QPainter&) {});
+}
 
 // A pennant on a pole in the colour.
 QPixmap Pennant(const QColor& colour) {
@@ -80,13 +82,13 @@ QPixmap Water(int level) {
 
 CFlagImageList::CFlagImageList() {
   Create(kSize, kSize);
-  Add(Blank());                       // 0
-  Add(Pennant(QColor(40, 40, 40)));   // 1 dead
-  Add(Pennant(QColor(240, 200, 0)));  // 2 abeyance
-  Add(Pennant(QColor(0, 170, 0)));    // 3 live
-  Add(Blank());                       // 4
-  Add(Pennant(QColor(0, 120, 255)));  // 5 lifted
-  Add(Blank());                       // 6
+  Add(Blank());                         // 0
+  Add(Pennant(QColor(40, 40, 40)));     // 1 dead
+  Add(Pennant(QColor(240, 200, 0)));    // 2 abeyance
+  Add(Pennant(QColor(0, 170, 0)));      // 3 live
+  Add(Blank());                         // 4
+  Add(Pennant(QColor(0, 120, 255)));    // 5 lifted
+  Add(Blank());                         // 6
   Add(Pennant(QColor(160, 160, 160)));  // 7 other
   Add(Blank());                         // 8
 }
@@ -109,7 +111,8 @@ CWreckObstructionImageList::CWreckObstructionImageList() {
 
 CStatusImageList::CStatusImageList() {
   Create(kSize, kSize);
-  const QColor colours[4] = {QColor(0, 160, 0), QColor(120, 200, 0), QColor(240, 180, 0), QColor(210, 0, 0)};
+  const QColor colours[4] = {QColor(0, 160, 0), QColor(120, 200, 0), QColor(240, 180, 0),
+                             QColor(210, 0, 0)};
   const char* letters[4] = {"A", "B", "C", "D"};
   for (int i = 0; i < 4; ++i) Add(Disc(colours[i], letters[i]));
 }

@@ -24,7 +24,9 @@ void FillOnce(QComboBox* box, std::initializer_list<const char*> items) {
 }
 
 // Selects the item; a value without an item leaves the box unselected.
-void SelectIndex(QComboBox* box, int index) { box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1); }
+void SelectIndex(QComboBox* box, int index) {
+  box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ CWrecksDlg::CWrecksDlg(QWidget* parent) : CDialog(parent) {
   connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_pListCtrl, &CListCtrl::clicked, this, [this](int row, int) { OnClickList(row); });
-  connect(m_pListCtrl, &CListCtrl::doubleClicked, this, [this](int row, int) { OnDblclkList(row); });
+  connect(m_pListCtrl, &CListCtrl::doubleClicked, this,
+          [this](int row, int) { OnDblclkList(row); });
   connect(m_pListCtrl, &CListCtrl::rightClicked, this, [this](int row, int) { OnRclickList(row); });
 }
 
@@ -71,7 +74,8 @@ bool CWrecksDlg::OnInitDialog() {
   if (m_pList) {
     for (int i = 0; i < m_pList->GetSize(); ++i) {
       const CWreck& w = m_pList->ElementAt(i);
-      const int row = m_pListCtrl->InsertItem(i, w.GetObjectIDStr(), m_CountryImages.GetImage(w.GetFlag()));
+      const int row =
+          m_pListCtrl->InsertItem(i, w.GetObjectIDStr(), m_CountryImages.GetImage(w.GetFlag()));
       m_pListCtrl->SetItemData(row, static_cast<uintptr_t>(i));
       m_pListCtrl->SetItemText(row, 1, w.GetName());
       m_pListCtrl->SetItemText(row, 2, w.GetWgs84PositionLatitudeStr());
@@ -128,12 +132,14 @@ CFontWeightComboBox::CFontWeightComboBox(QWidget* parent, int id) : QComboBox(pa
 }
 
 void CFontWeightComboBox::SelectFontWeight(int weight) {
-  FillOnce(this, {"Don't Care", "Thin", "Extra Light", "Light", "Normal", "Medium", "Semi Bold", "Bold",
-                  "Extra Bold", "Heavy"});
+  FillOnce(this, {"Don't Care", "Thin", "Extra Light", "Light", "Normal", "Medium", "Semi Bold",
+                  "Bold", "Extra Bold", "Heavy"});
   SelectIndex(this, weight < 100 ? weight : weight / 100);
 }
 
-int CFontWeightComboBox::GetSelectedWeight() const { return currentIndex() < 0 ? -1 : currentIndex() * 100; }
+int CFontWeightComboBox::GetSelectedWeight() const {
+  return currentIndex() < 0 ? -1 : currentIndex() * 100;
+}
 
 // Plot options ----------------------------------------------------------------
 
@@ -160,7 +166,8 @@ CWreckPlotDlg::CWreckPlotDlg(QWidget* parent) : CDialog(parent) {
   const struct {
     int id;
     const char* text;
-  } kRadios[6] = {{1196, "Country"}, {1142, "Wreck"}, {8090, "Status"}, {1244, "State"}, {1245, "Depth"}, {1246, "Quality"}};
+  } kRadios[6] = {{1196, "Country"}, {1142, "Wreck"}, {8090, "Status"},
+                  {1244, "State"},   {1245, "Depth"}, {1246, "Quality"}};
   for (int mode = 0; mode < 6; ++mode) {
     m_pRadio[mode] = new QRadioButton(QString::fromUtf8(kRadios[mode].text), this);
     m_pRadio[mode]->setObjectName(QString::number(kRadios[mode].id));
@@ -219,7 +226,8 @@ void CWreckPlotDlg::OnIconMode(int mode) {
 
 void CWreckPlotDlg::SetCell(int cell, const CImageList& images, int image, const char* text) {
   const QPixmap pixmap = images.GetImage(image);
-  m_pLegendIcon[cell]->setPixmap(pixmap.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  m_pLegendIcon[cell]->setPixmap(
+      pixmap.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   m_pLegendText[cell]->setText(QString::fromUtf8(text ? text : ""));
 }
 
@@ -257,7 +265,10 @@ void CWreckPlotDlg::Display() {
                                  {8, 9, "Ground Tackle"}});
       break;
     case 2:
-      fill(m_StatusImages, {{0, 1, "Histotic"}, {1, 2, "Existance Doubtful"}, {3, 3, "Military"}, {4, 4, "Military Historic"}});
+      fill(m_StatusImages, {{0, 1, "Histotic"},
+                            {1, 2, "Existance Doubtful"},
+                            {3, 3, "Military"},
+                            {4, 4, "Military Historic"}});
       break;
     case 3:
       fill(m_FlagImages, {{0, 3, "Live"}, {1, 1, "Dead"}, {3, 5, "Lift"}, {4, 2, "Abeyance"}});
@@ -271,7 +282,8 @@ void CWreckPlotDlg::Display() {
                                {5, 6, ""}});
       break;
     case 5:
-      fill(m_QualityImages, {{0, 0, "Poor"}, {1, 1, "Good"}, {3, 2, "Reported"}, {4, 3, "Information"}});
+      fill(m_QualityImages,
+           {{0, 0, "Poor"}, {1, 1, "Good"}, {3, 2, "Reported"}, {4, 3, "Information"}});
       break;
     default:
       break;  // a mode of no scheme: an empty legend
@@ -282,12 +294,16 @@ void CWreckPlotDlg::OnOK() {
   if (m_pList) {
     // A box left without a selection (its stored value has no item) keeps
     // the stored value.
-    m_pList->SetTextColour(m_pColour->currentIndex() >= 0 ? m_pColour->GetColour() : m_pList->GetTextColour());
-    m_pList->SetTextSize(m_pSize->currentIndex() >= 0 ? static_cast<TEXT_SIZE>(m_pSize->currentIndex())
-                                                      : m_pList->GetTextSize());
-    m_pList->SetFontWeight(m_pWeight->currentIndex() >= 0 ? m_pWeight->GetSelectedWeight() : m_pList->GetFontWeight());
-    m_pList->SetLabelMode(m_pPosition->currentIndex() >= 0 ? static_cast<LABEL_MODE>(m_pPosition->currentIndex())
-                                                           : m_pList->GetLabelMode());
+    m_pList->SetTextColour(m_pColour->currentIndex() >= 0 ? m_pColour->GetColour()
+                                                          : m_pList->GetTextColour());
+    m_pList->SetTextSize(m_pSize->currentIndex() >= 0
+                             ? static_cast<TEXT_SIZE>(m_pSize->currentIndex())
+                             : m_pList->GetTextSize());
+    m_pList->SetFontWeight(m_pWeight->currentIndex() >= 0 ? m_pWeight->GetSelectedWeight()
+                                                          : m_pList->GetFontWeight());
+    m_pList->SetLabelMode(m_pPosition->currentIndex() >= 0
+                              ? static_cast<LABEL_MODE>(m_pPosition->currentIndex())
+                              : m_pList->GetLabelMode());
     m_pList->SetIconMode(m_nIconMode);
   }
   EndDialog(IDOK);

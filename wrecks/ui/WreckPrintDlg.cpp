@@ -69,7 +69,8 @@ CWreckPrintDlg::CWreckPrintDlg(QWidget* parent) : CDialog(parent) {
   m_pConfidence->setObjectName("1320");
   layout->addWidget(m_pConfidence);
   auto* note = new QLabel(
-      "Reported details ca be kept as Commercial in Confidence for a period of 5 Years, however the object "
+      "Reported details ca be kept as Commercial in Confidence for a period of 5 Years, however "
+      "the object "
       "must be charted if significant",
       this);
   note->setWordWrap(true);
@@ -175,7 +176,8 @@ void CWreckPrintDlg::OnPrint(CDC* dc, CPrintInfo* info) {
   Out(dc, 4, 0, Format("General Area: %s", w.GetGeneralArea().c_str()));
   Out(dc, 6, 0, Format("Date Located: %s", w.GetLocatedDateStr().c_str()));
   Out(dc, 6, 40,
-      Format(w.GetDived() ? "Date Dived: %s" : "Date Examined: %s", w.GetExaminedDateStr().c_str()));
+      Format(w.GetDived() ? "Date Dived: %s" : "Date Examined: %s",
+             w.GetExaminedDateStr().c_str()));
   Out(dc, 8, 0, Format("Vessel Name: %s", w.GetName().c_str()));
   auto block = [&](int from, int to, const std::string& text) {
     const CRect rect(m_rectDraw.left, m_rectDraw.top + from * m_nLineHeight, m_rectDraw.right,
@@ -185,10 +187,17 @@ void CWreckPrintDlg::OnPrint(CDC* dc, CPrintInfo* info) {
   block(10, 15, Format("Details of Loss: %s", w.GetCircumstancesOfLossStr().c_str()));
 
   switch (w.GetPositionMethod()) {
-    case WRECK_POSITION_GPS: Out(dc, 16, 0, "Method of Positioning: GPS"); break;
-    case WRECK_POSITION_DGPS: Out(dc, 16, 0, "Method of Positioning: DGPS"); break;
-    case WRECK_POSITION_OTHER: Out(dc, 16, 0, "Method of Positioning: Other"); break;
-    default: break;
+    case WRECK_POSITION_GPS:
+      Out(dc, 16, 0, "Method of Positioning: GPS");
+      break;
+    case WRECK_POSITION_DGPS:
+      Out(dc, 16, 0, "Method of Positioning: DGPS");
+      break;
+    case WRECK_POSITION_OTHER:
+      Out(dc, 16, 0, "Method of Positioning: Other");
+      break;
+    default:
+      break;
   }
   const tagXY& at = w.GetWgs84Flag() ? w.GetWgs84Position() : w.GetGeog();
   Out(dc, 18, 0,
@@ -199,7 +208,8 @@ void CWreckPrintDlg::OnPrint(CDC* dc, CPrintInfo* info) {
 
   Out(dc, 22, 0, "Depth Data:");
   if (w.GetDepthMethod() == 1) {
-    if (w.GetDepth() > 0) Out(dc, 22, 20, Format("Least Depth by echo sounder:   %6.2lfm.", double(w.GetDepth())));
+    if (w.GetDepth() > 0)
+      Out(dc, 22, 20, Format("Least Depth by echo sounder:   %6.2lfm.", double(w.GetDepth())));
     if (w.GetWaterDepth() > 0)
       Out(dc, 23, 20, Format("General Depth by echo sounder: %6.2lfm.", double(w.GetWaterDepth())));
     if (w.GetDepth() > 0 || w.GetWaterDepth() > 0) {
@@ -207,19 +217,22 @@ void CWreckPrintDlg::OnPrint(CDC* dc, CPrintInfo* info) {
         Out(dc, 24, 0, "Depths corrected for height of tide");
       else
         Out(dc, 24, 0,
-            Format("Depths NOT corrected for height of tide      Observed %s  %s", w.GetDepthDateStr().c_str(),
-                   w.GetDepthTimeStr().c_str()));
+            Format("Depths NOT corrected for height of tide      Observed %s  %s",
+                   w.GetDepthDateStr().c_str(), w.GetDepthTimeStr().c_str()));
     }
   } else {
-    if (w.GetDepth() > 0) Out(dc, 22, 20, Format("Depth to bottom by Depth Gauge: %6.2lfm.", double(w.GetDepth())));
-    if (w.GetHeight() > 0) Out(dc, 23, 20, Format("Height of wreck by Depth Gauge: %6.2lfm.", double(w.GetHeight())));
+    if (w.GetDepth() > 0)
+      Out(dc, 22, 20, Format("Depth to bottom by Depth Gauge: %6.2lfm.", double(w.GetDepth())));
+    if (w.GetHeight() > 0)
+      Out(dc, 23, 20, Format("Height of wreck by Depth Gauge: %6.2lfm.", double(w.GetHeight())));
   }
 
   Out(dc, 26, 0, "Contact Data:");
   auto measured = [](bool exact) { return exact ? "  Measured" : "  Estimated"; };
   if (w.GetShadowHeight() > 0)
     Out(dc, 26, 20,
-        Format("Height above bottom: %6.2lfm.", double(w.GetShadowHeight())) + measured(w.GetExactHeight()));
+        Format("Height above bottom: %6.2lfm.", double(w.GetShadowHeight())) +
+            measured(w.GetExactHeight()));
   if (w.GetSonarLength() > 0)
     Out(dc, 27, 20,
         "Length:" + std::string(23, ' ') + Format("%6.2lfm.", double(w.GetSonarLength())) +
@@ -233,18 +246,23 @@ void CWreckPrintDlg::OnPrint(CDC* dc, CPrintInfo* info) {
     // The reciprocal of the axis: 350 gives 170, 10 gives 190.
     const int b = a < 180 ? a + 180 : a - 180;
     Out(dc, 30, 20,
-        Format("Orientation: %03d%s / %03d%s   (Bows: %03.0lf%s)", a, kDeg, b, kDeg, double(w.GetOrientation()),
-               kDeg));
+        Format("Orientation: %03d%s / %03d%s   (Bows: %03.0lf%s)", a, kDeg, b, kDeg,
+               double(w.GetOrientation()), kDeg));
   }
   Out(dc, 32, 0,
-      Format("Sonar Signal Strength: %s", TableText(m_ContactQualityTxt, 5, w.GetSonarSignalStrength()).c_str()));
+      Format("Sonar Signal Strength: %s",
+             TableText(m_ContactQualityTxt, 5, w.GetSonarSignalStrength()).c_str()));
   Out(dc, 34, 0,
-      Format("Magnetic Anomaly     : %s", TableText(m_MagneticQualityTxt, 5, w.GetMagneticAnomaly()).c_str()));
+      Format("Magnetic Anomaly     : %s",
+             TableText(m_MagneticQualityTxt, 5, w.GetMagneticAnomaly()).c_str()));
   const bool scour = w.GetScourDepth() > 0 || w.GetScourLength() > 0;
-  if (w.GetScourDepth() > 0) Out(dc, kScourLine, 0, Format("Scour Depth: %6.2lfm.", double(w.GetScourDepth())));
-  if (w.GetScourLength() > 0) Out(dc, kScourLine, 28, Format("Scour Length: %6.2lfm.", double(w.GetScourLength())));
+  if (w.GetScourDepth() > 0)
+    Out(dc, kScourLine, 0, Format("Scour Depth: %6.2lfm.", double(w.GetScourDepth())));
+  if (w.GetScourLength() > 0)
+    Out(dc, kScourLine, 28, Format("Scour Length: %6.2lfm.", double(w.GetScourLength())));
   if (scour)
-    Out(dc, kScourLine, 56, Format("Direction (Towards): %3.0lf%s", double(w.GetScourOrientation()), kDeg));
+    Out(dc, kScourLine, 56,
+        Format("Direction (Towards): %3.0lf%s", double(w.GetScourOrientation()), kDeg));
   else
     Out(dc, kScourLine, 56, "Scour:");
   std::string texture = TableText(m_BottomTextureTxt, 15, w.GetBottomTexture());
@@ -279,9 +297,12 @@ void CWreckPrintDlg::OnPrint(CDC* dc, CPrintInfo* info) {
 // Splash ----------------------------------------------------------------------
 
 const char* const CWreckSplash::m_NoticeTxt =
-    "The wreck and obstruction records shown by this program are taken from the wreck database supplied "
-    "with it. They are given for information only: positions, depths and descriptions may be incomplete "
-    "or out of date and must not be used for navigation. Please report any wreck you examine so that "
+    "The wreck and obstruction records shown by this program are taken from the wreck database "
+    "supplied "
+    "with it. They are given for information only: positions, depths and descriptions may be "
+    "incomplete "
+    "or out of date and must not be used for navigation. Please report any wreck you examine so "
+    "that "
     "the records can be kept up to date.";
 
 QImage WreckSplashPicture() {
@@ -296,8 +317,8 @@ QImage WreckSplashPicture() {
   // The seabed and a hull lying on it.
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(150, 130, 90));
-  p.drawPolygon(QPolygon({QPoint(0, 320), QPoint(140, 300), QPoint(300, 315), QPoint(480, 295), QPoint(480, 360),
-                          QPoint(0, 360)}));
+  p.drawPolygon(QPolygon({QPoint(0, 320), QPoint(140, 300), QPoint(300, 315), QPoint(480, 295),
+                          QPoint(480, 360), QPoint(0, 360)}));
   p.setBrush(QColor(70, 50, 40));
   p.drawPolygon(QPolygon({QPoint(110, 300), QPoint(360, 285), QPoint(390, 260), QPoint(150, 268)}));
   p.setPen(QPen(QColor(70, 50, 40), 6));

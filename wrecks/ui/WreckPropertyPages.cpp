@@ -53,7 +53,8 @@ QGroupBox* CWreckPage::AddGroup(QVBoxLayout* into, int id, const char* title) {
   return group;
 }
 
-CWreckValueStatic* CWreckPage::AddRow(QGridLayout* grid, int captionId, const char* caption, int valueId) {
+CWreckValueStatic* CWreckPage::AddRow(QGridLayout* grid, int captionId, const char* caption,
+                                      int valueId) {
   const int row = grid->count() == 0 ? 0 : grid->rowCount();
   auto* value = new CWreckValueStatic(this);
   Register(value, valueId);
@@ -160,11 +161,20 @@ void CWreckGeneralPP::UpdateDisplay() {
   const bool state = Show(1007, w.GetStateStr(), 1087);
   int flagIndex = 7;
   switch (w.GetState()) {
-    case WRECK_STATE_ABEY: flagIndex = 2; break;
-    case WRECK_STATE_DEAD: flagIndex = 1; break;
-    case WRECK_STATE_LIFT: flagIndex = 5; break;
-    case WRECK_STATE_LIVE: flagIndex = 3; break;
-    default: break;
+    case WRECK_STATE_ABEY:
+      flagIndex = 2;
+      break;
+    case WRECK_STATE_DEAD:
+      flagIndex = 1;
+      break;
+    case WRECK_STATE_LIFT:
+      flagIndex = 5;
+      break;
+    case WRECK_STATE_LIVE:
+      flagIndex = 3;
+      break;
+    default:
+      break;
   }
   ShowIcon(1279, m_FlagImages, flagIndex, state);
   const bool classification = Show(1009, w.GetClassificationStr(), 1089);
@@ -213,8 +223,8 @@ CWreckPositionPP::CWreckPositionPP() : CWreckPage("Position", kTemplateId) {
   auto* checks = new QVBoxLayout(boxes);
   boxes->setLayout(checks);
   // Boxes of a read-only page: they show the record, clicks change nothing.
-  for (QCheckBox* box : {AddCheck(checks, 1052, "Non-Sub Contact"), AddCheck(checks, 1050, "Visual"),
-                         AddCheck(checks, 1051, "Radar")})
+  for (QCheckBox* box : {AddCheck(checks, 1052, "Non-Sub Contact"),
+                         AddCheck(checks, 1050, "Visual"), AddCheck(checks, 1051, "Radar")})
     box->setAttribute(Qt::WA_TransparentForMouseEvents), box->setFocusPolicy(Qt::NoFocus);
   page->addStretch();
 }
@@ -225,8 +235,9 @@ void CWreckPositionPP::UpdateDisplay() {
   SetVisible(1102, Show(32154, w.GetDatePositionAmendedStr(), 1103));
 
   // A position group is shown whole or not at all.
-  auto showPosition = [this](bool has, int group, int lat, int latCaption, const std::string& latText, int lon,
-                             int lonCaption, const std::string& lonText) {
+  auto showPosition = [this](bool has, int group, int lat, int latCaption,
+                             const std::string& latText, int lon, int lonCaption,
+                             const std::string& lonText) {
     if (has) {
       Show(lat, latText, latCaption);
       Show(lon, lonText, lonCaption);
@@ -238,8 +249,10 @@ void CWreckPositionPP::UpdateDisplay() {
   };
   const bool chart = w.GetPositionLatitude() != 0 || w.GetPositionLongitude() != 0;
   if (chart) static_cast<QGroupBox*>(Control(1010))->setTitle(Q(w.GetHorizontalDatumStr()));
-  showPosition(chart, 1010, 1011, 1091, w.GetPositionLatitudeStr(), 1012, 1092, w.GetPositionLongitudeStr());
-  const bool previous = w.GetPreviousPositionLatitude() != 0 || w.GetPreviousPositionLongitude() != 0;
+  showPosition(chart, 1010, 1011, 1091, w.GetPositionLatitudeStr(), 1012, 1092,
+               w.GetPositionLongitudeStr());
+  const bool previous =
+      w.GetPreviousPositionLatitude() != 0 || w.GetPreviousPositionLongitude() != 0;
   showPosition(previous, 1093, 1017, 1094, w.GetPreviousPositionLatitudeStr(), 1018, 1095,
                w.GetPreviousPositionLongitudeStr());
   const bool wgs = w.GetWgs84PositionLatitude() != 0 || w.GetWgs84PositionLongitude() != 0;
@@ -295,8 +308,10 @@ CWreckSeabedPP::CWreckSeabedPP() : CWreckPage("Seabed", kTemplateId) {
   SetVisible(1112, false);
   SetVisible(1055, false);
 
-  auto* height = static_cast<QGridLayout*>(AddGroup(page, 1108, "Mean High Water Springs")->layout());
-  auto* heightCaption = new QLabel("The height of the highest point of the wreck/obstruction", this);
+  auto* height =
+      static_cast<QGridLayout*>(AddGroup(page, 1108, "Mean High Water Springs")->layout());
+  auto* heightCaption =
+      new QLabel("The height of the highest point of the wreck/obstruction", this);
   heightCaption->setWordWrap(true);
   Register(heightCaption, 1109);
   auto* heightValue = new CWreckValueStatic(this);
@@ -398,7 +413,8 @@ void CWreckHistoryPP::UpdateDisplay() {
 
 CWreckChartingPP::CWreckChartingPP() : CWreckPage("Charting", kTemplateId) {
   QVBoxLayout* page = PageLayout();
-  for (auto [group, title, edit] : {std::tuple{1117, "Symbol", 1068}, std::tuple{1116, "Comment", 1069}}) {
+  for (auto [group, title, edit] :
+       {std::tuple{1117, "Symbol", 1068}, std::tuple{1116, "Comment", 1069}}) {
     QGroupBox* box = AddGroup(page, group, title);
     delete box->layout();
     auto* inside = new QVBoxLayout(box);
@@ -437,7 +453,8 @@ void DisplayWreckProperties(CWreck* wreck) {
   CWreckSurveyPP survey;
   CWreckHistoryPP history;
   CWreckChartingPP charting;
-  for (CWreckPage* page : std::initializer_list<CWreckPage*>{&general, &position, &seabed, &survey, &history}) {
+  for (CWreckPage* page :
+       std::initializer_list<CWreckPage*>{&general, &position, &seabed, &survey, &history}) {
     page->SetData(wreck);
     sheet.AddPage(page);
   }

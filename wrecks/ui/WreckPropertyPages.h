@@ -11,8 +11,8 @@
 // record (never a copy): the record must outlive the page.
 #include <map>
 
-#include "platform/qt/PropertySheet.h"
 #include "controls/CountryBitmap.h"
+#include "platform/qt/PropertySheet.h"
 #include "wrecks/ui/WreckImageLists.h"
 
 class CWreck;

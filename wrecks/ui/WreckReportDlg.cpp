@@ -54,13 +54,15 @@ DateTimeDef ClockAt(int year, int dayOfYear, int secondsOfDay) {
   dt.year = year;
   dt.month = DayOfYearToDate(dayOfYear, year, &day);
   dt.day = day;
-  SplitSecondsOfDay(secondsOfDay >= 0 && secondsOfDay < 86400 ? secondsOfDay : 0, &dt.hour, &dt.minute,
-                    &dt.second, &dt.millisecond);
+  SplitSecondsOfDay(secondsOfDay >= 0 && secondsOfDay < 86400 ? secondsOfDay : 0, &dt.hour,
+                    &dt.minute, &dt.second, &dt.millisecond);
   RecalcDateTimeFields(dt);
   return dt;
 }
 
-bool SameDay(const DateTimeDef& a, const DateTimeDef& b) { return a.dayOfYear == b.dayOfYear && a.year == b.year; }
+bool SameDay(const DateTimeDef& a, const DateTimeDef& b) {
+  return a.dayOfYear == b.dayOfYear && a.year == b.year;
+}
 
 }  // namespace
 
@@ -115,13 +117,15 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   pos->addWidget(new QLabel("Method of Positioning", this), 1, 0);
   pos->addWidget(m_pMethod = List(this, 1291, {"Select Me", "GPS", "DGPS", "Other"}), 1, 1);
   pos->addWidget(m_pWgs84 = Named(new QCheckBox("Position refered to WGS84", this), 1292), 2, 0);
-  pos->addWidget(m_pAgree = Named(new QCheckBox("Corrected to Agree whit chart", this), 1293), 2, 1);
+  pos->addWidget(m_pAgree = Named(new QCheckBox("Corrected to Agree whit chart", this), 1293), 2,
+                 1);
   left->addWidget(position);
 
   auto* depth = new QGroupBox("Depth Data", this);
   auto* dep = new QGridLayout(depth);
   dep->addWidget(m_pEcho = Named(new QCheckBox("Echo Sounder", this), 1295), 0, 0);
-  dep->addWidget(m_pTide = Named(new QCheckBox("Depths corrected for height of tide", this), 1296), 0, 1, 1, 3);
+  dep->addWidget(m_pTide = Named(new QCheckBox("Depths corrected for height of tide", this), 1296),
+                 0, 1, 1, 3);
   dep->addWidget(m_pLeastCaption = Named(new QLabel(this), 1314), 1, 0, 1, 2);
   dep->addWidget(m_pLeast = Real(this, 1297), 1, 2);
   dep->addWidget(new QLabel("Metres", this), 1, 3);
@@ -135,7 +139,8 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
 
   auto* contact = new QGroupBox("Contact Data", this);
   auto* con = new QGridLayout(contact);
-  auto contactRow = [&](int row, const char* caption, CEditReal*& edit, int editId, QComboBox*& exact, int exactId) {
+  auto contactRow = [&](int row, const char* caption, CEditReal*& edit, int editId,
+                        QComboBox*& exact, int exactId) {
     con->addWidget(new QLabel(caption, this), row, 0);
     con->addWidget(edit = Real(this, editId), row, 1);
     con->addWidget(new QLabel("Metres", this), row, 2);
@@ -209,9 +214,15 @@ bool CWreckReportDlg::OnInitDialog() {
   m_pOk->SetIcon();
   m_pCancel->SetIcon();
   const QIcon print = ControlsIcon(25443);
-  if (print.isNull()) m_pPrint->setText("Print"); else m_pPrint->setIcon(print);
+  if (print.isNull())
+    m_pPrint->setText("Print");
+  else
+    m_pPrint->setIcon(print);
   const QIcon erase = ControlsIcon(25412);
-  if (erase.isNull()) m_pErase->setText("Erase"); else m_pErase->setIcon(erase);
+  if (erase.isNull())
+    m_pErase->setText("Erase");
+  else
+    m_pErase->setIcon(erase);
   m_pNumber->setFont(m_TitleFont);
   for (QComboBox* box : {m_pHeightExact, m_pLengthExact, m_pWidthExact}) {
     box->clear();
@@ -224,7 +235,8 @@ bool CWreckReportDlg::OnInitDialog() {
     m_pMagnetic->addItem(QString::fromUtf8(m_MagneticQualityTxt[i]));
   }
   m_pTexture->clear();
-  for (int i = 0; i < 15; ++i) m_pTexture->addItem(QString::fromUtf8(m_BottomTextureTxt[i] ? m_BottomTextureTxt[i] : "n/a"));
+  for (int i = 0; i < 15; ++i)
+    m_pTexture->addItem(QString::fromUtf8(m_BottomTextureTxt[i] ? m_BottomTextureTxt[i] : "n/a"));
   Display();
   return true;
 }
@@ -251,7 +263,9 @@ void CWreckReportDlg::Display() {
   m_pWidth->SetReal(w.GetSonarWidth());
   m_pHeight->SetReal(w.GetShadowHeight());
   DisplayContactOrientation();
-  auto select = [](QComboBox* box, int code) { box->setCurrentIndex(code >= 0 && code < box->count() ? code : -1); };
+  auto select = [](QComboBox* box, int code) {
+    box->setCurrentIndex(code >= 0 && code < box->count() ? code : -1);
+  };
   select(m_pSignal, w.GetSonarSignalStrength());
   select(m_pMagnetic, w.GetMagneticAnomaly());
   // A method the record holds only as a code (such as "EDM") is none of
@@ -267,7 +281,8 @@ void CWreckReportDlg::Display() {
   m_pBuoyage->setText(Q(w.GetMarkersStr()));
   m_pWgs84->setChecked(w.GetWgs84Flag());
   m_pLatitude->SetAngle(w.GetWgs84Flag() ? w.GetWgs84PositionLatitude() : w.GetPositionLatitude());
-  m_pLongitude->SetAngle(w.GetWgs84Flag() ? w.GetWgs84PositionLongitude() : w.GetPositionLongitude());
+  m_pLongitude->SetAngle(w.GetWgs84Flag() ? w.GetWgs84PositionLongitude()
+                                          : w.GetPositionLongitude());
   const bool echo = w.GetDepthMethod() == 1;
   m_pEcho->setChecked(echo);
   m_pGeneral->SetReal(echo ? w.GetWaterDepth() : w.GetHeight());
@@ -331,7 +346,9 @@ void CWreckReportDlg::Save() {
   CWreck& w = m_Wreck;
   const Shown now = Current();
   const Shown& was = m_Shown;
-  auto degrees = [](const CEditAngle* edit) { return static_cast<float>(edit->GetAngle() / kDegToRad); };
+  auto degrees = [](const CEditAngle* edit) {
+    return static_cast<float>(edit->GetAngle() / kDegToRad);
+  };
   if (now.exactWidth != was.exactWidth) w.SetExactWidth(now.exactWidth == 1);
   if (now.exactHeight != was.exactHeight) w.SetExactHeight(now.exactHeight == 1);
   if (now.exactLength != was.exactLength) w.SetExactLength(now.exactLength == 1);
@@ -373,19 +390,25 @@ void CWreckReportDlg::Save() {
   }
   if (now.leastDepth != was.leastDepth) w.SetDepth(static_cast<float>(m_pLeast->GetReal()));
   if (now.tide != was.tide) w.SetTideCorrected(now.tide);
-  if (now.scourLength != was.scourLength) w.SetScourLength(static_cast<float>(m_pScourLength->GetReal()));
-  if (now.scourDepth != was.scourDepth) w.SetScourDepth(static_cast<float>(m_pScourDepth->GetReal()));
+  if (now.scourLength != was.scourLength)
+    w.SetScourLength(static_cast<float>(m_pScourLength->GetReal()));
+  if (now.scourDepth != was.scourDepth)
+    w.SetScourDepth(static_cast<float>(m_pScourDepth->GetReal()));
   if (now.scourDirection != was.scourDirection) w.SetScourOrientation(degrees(m_pScourDirection));
   if (!SameDay(now.clock[0], was.clock[0]))
-    w.SetDepthDate(static_cast<short>(now.clock[0].dayOfYear), static_cast<short>(now.clock[0].year));
+    w.SetDepthDate(static_cast<short>(now.clock[0].dayOfYear),
+                   static_cast<short>(now.clock[0].year));
   if (now.clock[0].secondsOfDay != was.clock[0].secondsOfDay)
     w.SetTimeDepth(static_cast<int>(now.clock[0].secondsOfDay));
   if (!SameDay(now.clock[1], was.clock[1]))
-    w.SetLocatedDate(static_cast<short>(now.clock[1].dayOfYear), static_cast<short>(now.clock[1].year));
+    w.SetLocatedDate(static_cast<short>(now.clock[1].dayOfYear),
+                     static_cast<short>(now.clock[1].year));
   if (!SameDay(now.clock[2], was.clock[2]))
-    w.SetExaminedDate(static_cast<short>(now.clock[2].dayOfYear), static_cast<short>(now.clock[2].year));
+    w.SetExaminedDate(static_cast<short>(now.clock[2].dayOfYear),
+                      static_cast<short>(now.clock[2].year));
   if (now.area != was.area) w.SetGeneralArea(now.area.c_str());
-  if (now.debrisLength != was.debrisLength) w.SetDebrisLength(static_cast<float>(m_pDebrisLength->GetReal()));
+  if (now.debrisLength != was.debrisLength)
+    w.SetDebrisLength(static_cast<float>(m_pDebrisLength->GetReal()));
   if (now.debrisDirection != was.debrisDirection) w.SetDebrisDirection(degrees(m_pDebrisDirection));
   // What is saved is what the form now shows.
   m_Shown = now;
@@ -394,7 +417,8 @@ void CWreckReportDlg::Save() {
 void CWreckReportDlg::OnEchoSounderCheck() {
   const bool echo = m_pEcho->isChecked();
   m_pLeastCaption->setText(echo ? "Least Depth by echo sounder" : "Depth to bottom by Depth Gauge");
-  m_pGeneralCaption->setText(echo ? "General Depth by echo sounder" : "Height of wreck by Depth Gauge");
+  m_pGeneralCaption->setText(echo ? "General Depth by echo sounder"
+                                  : "Height of wreck by Depth Gauge");
 }
 
 void CWreckReportDlg::OnTidesCheck() {
@@ -417,7 +441,8 @@ void CWreckReportDlg::OnPrint() {
 }
 
 void CWreckReportDlg::OnErase() {
-  if (MyMessageBox(nullptr, "Are yuo sure you wish to erase record", "", MB_YESNO | MB_ICONQUESTION) != IDYES)
+  if (MyMessageBox(nullptr, "Are yuo sure you wish to erase record", "",
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   m_Wreck.Clear();
   Display();

@@ -53,7 +53,9 @@ class CWreckReportDlg : public CDialog {
 
   // A control by its id (tests drive the form through these).
   template <class T>
-  T* Control(int id) const { return findChild<T*>(QString::number(id)); }
+  T* Control(int id) const {
+    return findChild<T*>(QString::number(id));
+  }
   DateTimeDef& GetClock(int which) { return m_Clock[which]; }
 
  protected:

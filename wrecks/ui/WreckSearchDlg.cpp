@@ -133,7 +133,9 @@ bool CWreckSearchDlg::OnInitDialog() {
 }
 
 void CWreckSearchDlg::DisplayResult() {
-  auto show = [](QLabel* label, int value) { label->setText(QString::fromStdString(Format("%d", value))); };
+  auto show = [](QLabel* label, int value) {
+    label->setText(QString::fromStdString(Format("%d", value)));
+  };
   show(m_pTotalWrecks, m_pSource ? m_pSource->GetTotalWrecks() : 0);
   show(m_pTotalObstructions, m_pSource ? m_pSource->GetTotalObstructions() : 0);
   show(m_pNamed, m_pSource ? m_pSource->GetNamedWrecks() : 0);
@@ -147,7 +149,8 @@ void CWreckSearchDlg::SetSearchFlag() {
 
 std::string CWreckSearchDlg::WarningText(int count, int limit) {
   return Format(
-      "%d wreck found with search\nThe performance of the software will be effected\nPlease refine the "
+      "%d wreck found with search\nThe performance of the software will be effected\nPlease refine "
+      "the "
       "search to reduce the wrecks to less than %d",
       count, limit);
 }
@@ -155,8 +158,10 @@ std::string CWreckSearchDlg::WarningText(int count, int limit) {
 void CWreckSearchDlg::ShowWarning(bool show) {
   // White on red while OK is refused.
   QPalette palette = m_pWarning->palette();
-  palette.setColor(QPalette::Window, show ? QColor(255, 0, 0) : this->palette().color(QPalette::Window));
-  palette.setColor(QPalette::WindowText, show ? QColor(255, 255, 255) : this->palette().color(QPalette::WindowText));
+  palette.setColor(QPalette::Window,
+                   show ? QColor(255, 0, 0) : this->palette().color(QPalette::Window));
+  palette.setColor(QPalette::WindowText,
+                   show ? QColor(255, 255, 255) : this->palette().color(QPalette::WindowText));
   m_pWarning->setPalette(palette);
   m_pWarning->setVisible(show);
 }
@@ -321,7 +326,8 @@ CWreckSearchByPositionDlg::CWreckSearchByPositionDlg(QWidget* parent)
   for (QWidget* w : {static_cast<QWidget*>(m_pLatitude), static_cast<QWidget*>(m_pLongitude),
                      static_cast<QWidget*>(m_pRadius)})
     WatchFocusOut(w);
-  connect(m_pLocation, qOverload<int>(&QComboBox::activated), this, [this](int) { OnSelchangeLocationCombo(); });
+  connect(m_pLocation, qOverload<int>(&QComboBox::activated), this,
+          [this](int) { OnSelchangeLocationCombo(); });
 }
 
 void CWreckSearchByPositionDlg::FillCriterion() {

@@ -45,8 +45,8 @@ void Mouse(CListCtrl* list, int row, QEvent::Type type, Qt::MouseButton button) 
   QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), button, button, Qt::NoModifier);
   QApplication::sendEvent(list->viewport(), &event);
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), button, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), button,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &release);
   }
 }
@@ -150,8 +150,9 @@ TEST(LabelComboBoxes, FontWeightItemsAndValues) {
     const char* item;
     int read;
   };
-  const Case cases[] = {{400, "Normal", 400}, {7, "Bold", 700},   {700, "Bold", 700}, {0, "Don't Care", 0},
-                        {950, "Heavy", 900},  {1000, "", -1},     {-5, "", -1}};
+  const Case cases[] = {{400, "Normal", 400}, {7, "Bold", 700},    {700, "Bold", 700},
+                        {0, "Don't Care", 0}, {950, "Heavy", 900}, {1000, "", -1},
+                        {-5, "", -1}};
   for (const Case& c : cases) {
     weight.SelectFontWeight(c.stored);
     EXPECT_EQ(weight.currentText().toStdString(), c.item) << c.stored;
@@ -227,9 +228,10 @@ TEST(WreckPlotDlg, LegendOfEachSymbolScheme) {
   dlg.SetData(&list);
   // Texts of the nine cells in reading order, per mode.
   const std::vector<std::vector<std::string>> legends = {
-      {"British", "German", "French", "Dutch", "Spanish", "Norwegian", "Swedish", "Irish", "Faeroese"},
-      {"Non Dangerous", "Dangerous", "Diffuser", "Distributed Remains", "Mast(s) Showing", "Snag/Stump",
-       "Hull Showing", "Foul Ground", "Ground Tackle"},
+      {"British", "German", "French", "Dutch", "Spanish", "Norwegian", "Swedish", "Irish",
+       "Faeroese"},
+      {"Non Dangerous", "Dangerous", "Diffuser", "Distributed Remains", "Mast(s) Showing",
+       "Snag/Stump", "Hull Showing", "Foul Ground", "Ground Tackle"},
       {"Histotic", "Existance Doubtful", "", "Military", "Military Historic", "", "", "", ""},
       {"Live", "Dead", "", "Lift", "Abeyance", "", "", "", ""},
       {"Always Dry", "Partly Submerged", "Always Under Water", "", "", "", "", "", ""},
@@ -238,9 +240,11 @@ TEST(WreckPlotDlg, LegendOfEachSymbolScheme) {
   qttest::OnNextModal([&](QWidget*) {
     for (int mode = 0; mode < 6; ++mode) {
       dlg.GetRadio(mode)->click();
-      for (int other = 0; other < 6; ++other) EXPECT_EQ(dlg.GetRadio(other)->isChecked(), other == mode);
+      for (int other = 0; other < 6; ++other)
+        EXPECT_EQ(dlg.GetRadio(other)->isChecked(), other == mode);
       for (int cell = 0; cell < CWreckPlotDlg::kLegendCells; ++cell) {
-        EXPECT_EQ(dlg.GetLegendText(cell)->text().toStdString(), legends[mode][cell]) << mode << " " << cell;
+        EXPECT_EQ(dlg.GetLegendText(cell)->text().toStdString(), legends[mode][cell])
+            << mode << " " << cell;
         EXPECT_FALSE(dlg.GetLegendIcon(cell)->pixmap().isNull()) << mode << " " << cell;
       }
       qttest::ProcessEvents();

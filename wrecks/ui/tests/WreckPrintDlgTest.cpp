@@ -40,8 +40,9 @@ CWreck Decoded(std::string text) {
 // The report a diver would print: echo-sounder least depth, sonar contact,
 // scour, debris.
 CWreck Examined() {
-  CWreck w = Decoded("FE4711 Wreck|0851.12,1.31|13GPS|26Anna Kristina|60Buoy|61Torpedoed in fog.|"
-                     "63Lies on her port side.|");
+  CWreck w = Decoded(
+      "FE4711 Wreck|0851.12,1.31|13GPS|26Anna Kristina|60Buoy|61Torpedoed in fog.|"
+      "63Lies on her port side.|");
   w.SetDepthMethod(1);
   w.SetDepth(12.5f);
   w.SetTideCorrected(false);
@@ -152,7 +153,8 @@ TEST(WreckPrint, TextsOnTheirGridLines) {
   bool tide = false;
   for (const auto& [text, at] : places) {
     EXPECT_EQ(text.find("General Depth"), std::string::npos);
-    if (text.rfind("Depths NOT corrected for height of tide      Observed ", 0) == 0) tide = at.line == 24;
+    if (text.rfind("Depths NOT corrected for height of tide      Observed ", 0) == 0)
+      tide = at.line == 24;
   }
   EXPECT_TRUE(tide);
   // The two blocks, word-wrapped into their rows.
@@ -187,7 +189,8 @@ TEST(WreckPrint, DepthGaugeConsentAndOrientationCases) {
     EXPECT_EQ(places.at("Height of wreck by Depth Gauge:   3.25m.").line, 23);
     for (const auto& [text, at] : places) EXPECT_EQ(text.find("tide"), std::string::npos) << text;
     // Kept in confidence: three consent lines, the last inside the page.
-    EXPECT_EQ(places.at("Please keep as Commercial in Confidence for a period of 5 years").line, 50);
+    EXPECT_EQ(places.at("Please keep as Commercial in Confidence for a period of 5 years").line,
+              50);
     EXPECT_EQ(places.at("However I understand the object must be charted if significant").line, 51);
     EXPECT_EQ(places.at("Photographs and other graphics may NOT be used").line, 52);
     const int lastTop = dlg.GetDrawRect().top + 52 * dlg.GetLineHeight();
@@ -216,7 +219,8 @@ TEST(WreckPrint, DepthGaugeConsentAndOrientationCases) {
 }
 
 TEST(WreckPrint, PrintButtonWritesThePdfWithTheLinesInOrder) {
-  if (Shell("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  if (Shell("command -v pdftotext").empty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   const std::string pdf = qttest::OutputDir() + "WreckReport.pdf";
   std::remove(pdf.c_str());
   auto printer = MakePdfPrinter(pdf);
@@ -259,7 +263,9 @@ TEST(WreckPrint, PrintButtonWritesThePdfWithTheLinesInOrder) {
   EXPECT_EQ(row("Photographs and other graphics may be used"), static_cast<int>(lines.size()) - 1);
   EXPECT_EQ(Shell("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'"), "1\n");
   // The page as a picture, for people to look at.
-  std::system(("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + qttest::OutputDir() + "WreckReportPage'").c_str());
+  std::system(
+      ("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + qttest::OutputDir() + "WreckReportPage'")
+          .c_str());
   EXPECT_TRUE(std::ifstream(qttest::OutputDir() + "WreckReportPage.png").good());
 }
 

@@ -35,7 +35,8 @@ CWreck Decoded(std::string text) {
 // Every value the pages can show.
 CWreck FullRecord() {
   CWreck w = Decoded(
-      "FE4711 Wreck|01 2|03LIVE|04 18|05 1|0651.12,1.31|07OGB|0851.1205,1.3088|09 100|1251.1,1.3|13DGPS|"
+      "FE4711 Wreck|01 2|03LIVE|04 18|05 1|0651.12,1.31|07OGB|0851.1205,1.3088|09 "
+      "100|1251.1,1.3|13DGPS|"
       "14 2|15 5.5|16 12.4|17 0.8|18 3.2|19 3|20 2|21 0.5|22 28|23 3|24 23|25 1950|26Anna Kristina|"
       "27Steamship|28Norwegian|29 85.3|30 12|31 5.4|35 200.7|36 1450|37 1|38Coal|39 1|40 1|"
       "4114/02/1918|42 1|49 1.5|50 20|51 45|52Debris spread to the north|60Buoy|"
@@ -90,8 +91,11 @@ TEST(WreckValueStatic, ShowsWithOneBlankOrHidesWithItsCaption) {
     bool shown;
     const char* box;
   };
-  const Case cases[] = {{"Wreck", true, " Wreck"}, {" Wreck", true, " Wreck"}, {"", false, nullptr},
-                        {nullptr, false, nullptr}, {"Anna", true, " Anna"}};
+  const Case cases[] = {{"Wreck", true, " Wreck"},
+                        {" Wreck", true, " Wreck"},
+                        {"", false, nullptr},
+                        {nullptr, false, nullptr},
+                        {"Anna", true, " Anna"}};
   for (const Case& c : cases) {
     EXPECT_EQ(ShowWreckValue(value, c.text, caption), c.shown) << (c.text ? c.text : "null");
     EXPECT_EQ(value->isVisible(), c.shown);
@@ -132,7 +136,8 @@ TEST(WreckPages, FullRecordShowsEveryValueOnSixPages) {
   auto general = Filled<CWreckGeneralPP>(&w);
   EXPECT_EQ(Text(*general, 32155), " Anna Kristina");
   EXPECT_EQ(Text(*general, 1072), " Norwegian");
-  for (int id : {1090, 1083, 1073, 1084, 1085, 1141, 1280, 1279, 1281, 1076, 1077, 1079, 1078, 1080, 1075})
+  for (int id :
+       {1090, 1083, 1073, 1084, 1085, 1141, 1280, 1279, 1281, 1076, 1077, 1079, 1078, 1080, 1075})
     EXPECT_TRUE(Shown(*general, id)) << id;
   EXPECT_FALSE(static_cast<QLabel*>(general->Control(1279))->pixmap().isNull());
   qttest::SaveScreenshot(general.get(), "WreckGeneral_full");
@@ -181,7 +186,8 @@ TEST(WreckPages, SparseRecordHidesEverythingItLacks) {
 
   auto position = Filled<CWreckPositionPP>(&w);
   EXPECT_TRUE(Shown(*position, 1010));
-  for (int id : {1102, 1093, 1013, 1104, 1277, 1174, 1075}) EXPECT_FALSE(Shown(*position, id)) << id;
+  for (int id : {1102, 1093, 1013, 1104, 1277, 1174, 1075})
+    EXPECT_FALSE(Shown(*position, id)) << id;
   qttest::SaveScreenshot(position.get(), "WreckPosition_sparse");
 
   auto seabed = Filled<CWreckSeabedPP>(&w);
@@ -276,7 +282,8 @@ TEST(WreckPropertySheet, ChartingPageOnlyWithSomethingToChart) {
         }
         sheet->SetActivePage(0);
       }
-      if (std::string(c.name) == "sparse") qttest::SaveScreenshot(sheet, "WreckPropertySheet_sparse");
+      if (std::string(c.name) == "sparse")
+        qttest::SaveScreenshot(sheet, "WreckPropertySheet_sparse");
       sheet->EndDialog(IDOK);
     });
     DisplayWreckProperties(&c.wreck);

@@ -33,8 +33,9 @@ CWreck Decoded(std::string text) {
 
 // Values the form shows only roughly or not at all.
 CWreck Awkward() {
-  CWreck w = Decoded("FE4711 Wreck|0651.123456,1.312345|0851.1205,1.3088|13EDM|19 7|22 17|26Anna|"
-                     "60Buoy|61Lost in fog.|63Intact.|");
+  CWreck w = Decoded(
+      "FE4711 Wreck|0651.123456,1.312345|0851.1205,1.3088|13EDM|19 7|22 17|26Anna|"
+      "60Buoy|61Lost in fog.|63Intact.|");
   w.SetWgs84Flag(false);
   w.SetHeight(3.14159f);
   w.SetDepth(12.345f);
@@ -62,19 +63,24 @@ CWreck Awkward() {
 
 // Every field the form touches, as text.
 std::vector<std::string> Fields(const CWreck& w) {
-  return {Format("%d %d %d", w.GetExactWidth(), w.GetExactLength(), w.GetExactHeight()),
-          Format("%.9g %.9g %.9g %.9g", w.GetSonarLength(), w.GetSonarWidth(), w.GetShadowHeight(), w.GetOrientation()),
-          Format("%d %d %d %d", w.GetSonarSignalStrength(), w.GetMagneticAnomaly(), w.GetBottomTexture(), w.GetDived()),
-          w.GetPositionMethodCode() + Format(" %d %d", w.GetPositionMethod(), w.GetAgreeWithChart()),
-          w.GetName() + "|" + w.GetCircumstancesOfLossStr() + "|" + w.GetGeneralCommentsStr() + "|" + w.GetMarkersStr(),
-          Format("%d %.12g %.12g %.12g %.12g", w.GetWgs84Flag(), w.GetPositionLatitude(), w.GetPositionLongitude(),
-                 w.GetWgs84PositionLatitude(), w.GetWgs84PositionLongitude()),
-          Format("%d %d %.9g %.9g %d", w.GetDepthMethod(), w.GetWaterDepth(), w.GetHeight(), w.GetDepth(),
-                 w.GetTideCorrected()),
-          Format("%.9g %.9g %.9g", w.GetScourLength(), w.GetScourDepth(), w.GetScourOrientation()),
-          Format("%d/%d %d %d/%d %d/%d", w.GetJulianDayDepth(), w.GetYearDepth(), w.GetTimeDepth(),
-                 w.GetJulianDayLocated(), w.GetYearLocated(), w.GetJulianDayExamined(), w.GetYearExamined()),
-          w.GetGeneralArea() + Format(" %.9g %.9g", w.GetDebrisLength(), w.GetDebrisDirection())};
+  return {
+      Format("%d %d %d", w.GetExactWidth(), w.GetExactLength(), w.GetExactHeight()),
+      Format("%.9g %.9g %.9g %.9g", w.GetSonarLength(), w.GetSonarWidth(), w.GetShadowHeight(),
+             w.GetOrientation()),
+      Format("%d %d %d %d", w.GetSonarSignalStrength(), w.GetMagneticAnomaly(),
+             w.GetBottomTexture(), w.GetDived()),
+      w.GetPositionMethodCode() + Format(" %d %d", w.GetPositionMethod(), w.GetAgreeWithChart()),
+      w.GetName() + "|" + w.GetCircumstancesOfLossStr() + "|" + w.GetGeneralCommentsStr() + "|" +
+          w.GetMarkersStr(),
+      Format("%d %.12g %.12g %.12g %.12g", w.GetWgs84Flag(), w.GetPositionLatitude(),
+             w.GetPositionLongitude(), w.GetWgs84PositionLatitude(), w.GetWgs84PositionLongitude()),
+      Format("%d %d %.9g %.9g %d", w.GetDepthMethod(), w.GetWaterDepth(), w.GetHeight(),
+             w.GetDepth(), w.GetTideCorrected()),
+      Format("%.9g %.9g %.9g", w.GetScourLength(), w.GetScourDepth(), w.GetScourOrientation()),
+      Format("%d/%d %d %d/%d %d/%d", w.GetJulianDayDepth(), w.GetYearDepth(), w.GetTimeDepth(),
+             w.GetJulianDayLocated(), w.GetYearLocated(), w.GetJulianDayExamined(),
+             w.GetYearExamined()),
+      w.GetGeneralArea() + Format(" %.9g %.9g", w.GetDebrisLength(), w.GetDebrisDirection())};
 }
 
 // Runs the form on the wreck; steps act on it while it shows.
@@ -177,8 +183,9 @@ TEST(WreckReport, OrientationAxisTexts) {
     double degrees;
     const char* text;
   };
-  for (const Case c : {Case{200.7, "200 / 020 \u00b0"}, Case{90, "090 / 270 \u00b0"}, Case{0, "000 / 180 \u00b0"},
-                       Case{179.9, "179 / 359 \u00b0"}, Case{180, "180 / 000 \u00b0"}})
+  for (const Case c :
+       {Case{200.7, "200 / 020 \u00b0"}, Case{90, "090 / 270 \u00b0"}, Case{0, "000 / 180 \u00b0"},
+        Case{179.9, "179 / 359 \u00b0"}, Case{180, "180 / 000 \u00b0"}})
     EXPECT_EQ(CWreckReportDlg::ContactOrientationText(c.degrees), c.text) << c.degrees;
 }
 

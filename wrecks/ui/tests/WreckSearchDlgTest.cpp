@@ -56,7 +56,9 @@ void LeaveField(QWidget* edit) {
   QApplication::sendEvent(edit, &out);
 }
 
-QPushButton* Button(QWidget* dlg, int id) { return dlg->findChild<QPushButton*>(QString::number(id)); }
+QPushButton* Button(QWidget* dlg, int id) {
+  return dlg->findChild<QPushButton*>(QString::number(id));
+}
 std::string Shown(QWidget* dlg, int id) {
   return dlg->findChild<QLabel*>(QString::number(id))->text().toStdString();
 }
@@ -238,9 +240,10 @@ TEST(UKLocationComboBox, PlacesSortedNearestAndSafeWithoutSelection) {
   // 51.0 N 1.4 E: Dover, about 7.7 NM; Folkestone about 9.1 NM.
   CGeodesy geodesy;
   double dover = 0, folkestone = 0;
-  geodesy.GreatCircleRangeBearing(51.0 * kDeg, 1.4 * kDeg, 51.1167 * kDeg, 1.31667 * kDeg, &dover, nullptr, nullptr);
-  geodesy.GreatCircleRangeBearing(51.0 * kDeg, 1.4 * kDeg, 51.0833 * kDeg, 1.2 * kDeg, &folkestone, nullptr,
-                                  nullptr);
+  geodesy.GreatCircleRangeBearing(51.0 * kDeg, 1.4 * kDeg, 51.1167 * kDeg, 1.31667 * kDeg, &dover,
+                                  nullptr, nullptr);
+  geodesy.GreatCircleRangeBearing(51.0 * kDeg, 1.4 * kDeg, 51.0833 * kDeg, 1.2 * kDeg, &folkestone,
+                                  nullptr, nullptr);
   EXPECT_NEAR(dover, 14236.742, 1.0);
   EXPECT_NEAR(folkestone, 16811.708, 1.0);
   box.SetPosition(51.0 * kDeg, 1.4 * kDeg);
@@ -250,15 +253,18 @@ TEST(UKLocationComboBox, PlacesSortedNearestAndSafeWithoutSelection) {
     double lat, lon;
     const char* place;
   };
-  const Case cases[] = {{49.92, -6.3, "St.Mary's"},   {58.9, -2.9, "St. Mary's (Scapa Flow)"},
-                        {57.6, -13.7, "Rockall"},     {52.25, -6.35, "Rosslare Europort"},
+  const Case cases[] = {{49.92, -6.3, "St.Mary's"},
+                        {58.9, -2.9, "St. Mary's (Scapa Flow)"},
+                        {57.6, -13.7, "Rockall"},
+                        {52.25, -6.35, "Rosslare Europort"},
                         {41.5, -71.3, "Rockall"}};  // across the ocean: the westernmost place
   for (const Case& c : cases) {
     box.SetPosition(c.lat * kDeg, c.lon * kDeg);
     EXPECT_EQ(box.currentText().toStdString(), c.place) << c.lat << " " << c.lon;
     // The selected place's own position, not one whose name holds it.
     const tagXY p = box.GetPosition();
-    const LocationPositionDef& def = CUKLocationComboBox::m_Data[CUKLocationComboBox::NearestPlace(c.lat * kDeg, c.lon * kDeg)];
+    const LocationPositionDef& def =
+        CUKLocationComboBox::m_Data[CUKLocationComboBox::NearestPlace(c.lat * kDeg, c.lon * kDeg)];
     EXPECT_DOUBLE_EQ(p.y, def.latitude * kDeg);
     EXPECT_DOUBLE_EQ(p.x, def.longitude * kDeg);
   }
@@ -266,7 +272,7 @@ TEST(UKLocationComboBox, PlacesSortedNearestAndSafeWithoutSelection) {
 
 TEST(WreckSearchByPosition, DoverFillsTheEditsAndASavedCentreSelectsIt) {
   CWreckList source, result;
-  AddRecord(source, "FE1 Wreck|0851.10,1.35|26Near Dover|");   // about 1.5 NM from Dover
+  AddRecord(source, "FE1 Wreck|0851.10,1.35|26Near Dover|");    // about 1.5 NM from Dover
   AddRecord(source, "FE2 Wreck|0851.40,1.35|26Off Ramsgate|");  // about 17 NM
   result.SetLatitude(51.0 * kDeg);
   result.SetLongitude(1.4 * kDeg);
