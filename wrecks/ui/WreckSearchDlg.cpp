@@ -1,0 +1,356 @@
+#include "wrecks/ui/WreckSearchDlg.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/EditAngle.h"
+#include "controls/EditReal.h"
+#include "controls/MyButton.h"
+#include "controls/ProgressBar.h"
+#include "platform/core/Text.h"
+#include "wrecks/Wreck.h"
+#include "wrecks/WreckList.h"
+#include "wrecks/ui/UKLocationComboBox.h"
+
+namespace {
+
+constexpr int kSearchIcon = 25529;
+
+QLabel* Caption(QWidget* parent, int id, const char* text) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setObjectName(QString::number(id));
+  return label;
+}
+
+QLabel* Value(QWidget* parent, int id) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::number(id));
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setMinimumWidth(60);
+  return label;
+}
+
+}  // namespace
+
+// The shared dialog ------------------------------------------------------------
+
+CWreckSearchDlg::CWreckSearchDlg(QWidget* parent, int templateId, const char* title, int limit)
+    : CDialog(parent), m_nLimit(limit) {
+  setObjectName(QString::number(templateId));
+  setWindowTitle(QString::fromUtf8(title));
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  m_pCriterion = new QVBoxLayout;
+  layout->addLayout(m_pCriterion);
+
+  m_pSearch = new QPushButton(this);
+  m_pSearch->setObjectName("1160");
+  const QIcon icon = ControlsIcon(kSearchIcon);
+  if (icon.isNull())
+    m_pSearch->setText("Search");
+  else
+    m_pSearch->setIcon(icon);
+  m_pSearch->setToolTip("Search");
+  m_pSearch->setAutoDefault(false);
+  layout->addWidget(m_pSearch, 0, Qt::AlignRight);
+
+  m_pResults = new QGroupBox("Search Results", this);
+  m_pResults->setObjectName("1271");
+  auto* grid = new QGridLayout(m_pResults);
+  grid->addWidget(Caption(m_pResults, 1273, "Total Wrecks"), 0, 0);
+  grid->addWidget(m_pTotalWrecks = Value(m_pResults, 1158), 0, 1);
+  grid->addWidget(Caption(m_pResults, 1274, "Total Obstructions"), 1, 0);
+  grid->addWidget(m_pTotalObstructions = Value(m_pResults, 1157), 1, 1);
+  grid->addWidget(Caption(m_pResults, 1326, "(Named)"), 2, 0);
+  grid->addWidget(m_pNamed = Value(m_pResults, 1325), 2, 1);
+  grid->addWidget(Caption(m_pResults, 1272, "Found"), 3, 0);
+  grid->addWidget(m_pFound = Value(m_pResults, 1159), 3, 1);
+  layout->addWidget(m_pResults);
+  m_pScanBar = new CMyProgressBar(this, 1161);
+  m_pFoundBar = new CMyProgressBar(this, 1173);
+  layout->addWidget(m_pScanBar);
+  layout->addWidget(m_pFoundBar);
+
+  m_pWarning = new QLabel(this);
+  m_pWarning->setObjectName("1002");
+  m_pWarning->setWordWrap(true);
+  m_pWarning->setMinimumHeight(2 * m_pWarning->fontMetrics().lineSpacing());
+  m_pWarning->setAutoFillBackground(true);
+  layout->addWidget(m_pWarning);
+
+  auto* buttons = new QHBoxLayout;
+  m_pOk = new COk(this);
+  m_pCancel = new CCancel(this);
+  m_pOk->setDefault(true);
+  buttons->addStretch(1);
+  buttons->addWidget(m_pOk);
+  buttons->addWidget(m_pCancel);
+  layout->addLayout(buttons);
+  setMinimumWidth(360);
+
+  connect(m_pSearch, &QPushButton::clicked, this, [this] { OnSearchButton(); });
+  connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+CWreckSearchDlg::~CWreckSearchDlg() = default;
+
+void CWreckSearchDlg::SetData(CWreckList* source, CWreckList* result) {
+  m_pSource = source;
+  m_pResult = result;
+}
+
+void CWreckSearchDlg::WatchFocusOut(QWidget* control) { control->installEventFilter(this); }
+
+bool CWreckSearchDlg::eventFilter(QObject* watched, QEvent* event) {
+  // A criterion left for another control; not a switch to another window.
+  if (event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+    SetSearchFlag();
+  return CDialog::eventFilter(watched, event);
+}
+
+bool CWreckSearchDlg::OnInitDialog() {
+  m_pOk->SetIcon();
+  m_pCancel->SetIcon();
+  m_pSearch->hide();
+  m_pScanBar->hide();
+  m_pFoundBar->hide();
+  if (m_pResult) FillCriterion();
+  // Filling the fields is no change of the user's.
+  m_bSearch = false;
+  m_pSearch->hide();
+  DisplayResult();
+  ShowWarning(false);
+  return true;
+}
+
+void CWreckSearchDlg::DisplayResult() {
+  auto show = [](QLabel* label, int value) {
+    label->setText(QString::fromStdString(Format("%d", value)));
+  };
+  show(m_pTotalWrecks, m_pSource ? m_pSource->GetTotalWrecks() : 0);
+  show(m_pTotalObstructions, m_pSource ? m_pSource->GetTotalObstructions() : 0);
+  show(m_pNamed, m_pSource ? m_pSource->GetNamedWrecks() : 0);
+  show(m_pFound, m_pResult ? m_pResult->GetSize() : 0);
+}
+
+void CWreckSearchDlg::SetSearchFlag() {
+  m_bSearch = true;
+  m_pSearch->show();
+}
+
+std::string CWreckSearchDlg::WarningText(int count, int limit) {
+  return Format(
+      "%d wreck found with search\nThe performance of the software will be effected\nPlease refine "
+      "the "
+      "search to reduce the wrecks to less than %d",
+      count, limit);
+}
+
+void CWreckSearchDlg::ShowWarning(bool show) {
+  // White on red while OK is refused.
+  QPalette palette = m_pWarning->palette();
+  palette.setColor(QPalette::Window,
+                   show ? QColor(255, 0, 0) : this->palette().color(QPalette::Window));
+  palette.setColor(QPalette::WindowText,
+                   show ? QColor(255, 255, 255) : this->palette().color(QPalette::WindowText));
+  m_pWarning->setPalette(palette);
+  m_pWarning->setVisible(show);
+}
+
+void CWreckSearchDlg::OnSearchButton() {
+  if (!m_bSearch) {
+    OnNothingPending();
+    return;
+  }
+  if (!m_pSource || !m_pResult) return;
+  if (!TakeCriterion()) return;
+  m_pResult->SaveSearchOptions();
+
+  m_pResults->hide();
+  m_pScanBar->show();
+  m_pFoundBar->show();
+  m_pResult->RemoveAll();
+  const int size = m_pSource->GetSize();
+  m_pScanBar->setRange(0, size);
+  m_pFoundBar->setRange(0, size);
+  // The bars are repainted about a hundred times in a scan, not per record.
+  const int step = size / 100 + 1;
+  for (int i = 0; i < size; ++i) {
+    Offer(m_pSource->ElementAt(i));
+    if ((i + 1) % step == 0 || i + 1 == size) {
+      m_pScanBar->setValue(i + 1);
+      m_pFoundBar->setValue(m_pResult->GetSize());
+      if (isVisible()) {
+        m_pScanBar->repaint();
+        m_pFoundBar->repaint();
+      }
+    }
+  }
+  m_pScanBar->hide();
+  m_pFoundBar->hide();
+  m_pResults->show();
+
+  const int found = m_pResult->GetSize();
+  if (found <= m_nLimit) {
+    ShowWarning(false);
+    m_bCloseAllowed = true;
+  } else {
+    m_bCloseAllowed = false;
+    m_pWarning->setText(QString::fromStdString(WarningText(found, m_nLimit)));
+    ShowWarning(true);
+    m_pResult->RemoveAll();
+  }
+  DisplayResult();
+  m_bSearch = false;
+  m_pSearch->hide();
+}
+
+void CWreckSearchDlg::OnOK() {
+  OnSearchButton();
+  if (m_bCloseAllowed) EndDialog(IDOK);
+}
+
+// By date ----------------------------------------------------------------
+
+CWreckSearchByDateDlg::CWreckSearchByDateDlg(QWidget* parent)
+    : CWreckSearchDlg(parent, kTemplateId, "Search by Date", kLimit) {
+  auto* grid = new QGridLayout;
+  CriterionLayout()->addLayout(grid);
+  grid->addWidget(new QLabel("Start", this), 0, 0);
+  grid->addWidget(m_pStart = new CEditInt(this, 1155), 0, 1);
+  grid->addWidget(new QLabel("Stop", this), 1, 0);
+  grid->addWidget(m_pStop = new CEditInt(this, 1156), 1, 1);
+  m_pWw1 = new QPushButton("WW1", this);
+  m_pWw1->setObjectName("1177");
+  m_pWw2 = new QPushButton("WW2", this);
+  m_pWw2->setObjectName("1176");
+  for (QPushButton* b : {m_pWw1, m_pWw2}) b->setAutoDefault(false);
+  grid->addWidget(m_pWw1, 0, 2);
+  grid->addWidget(m_pWw2, 1, 2);
+  m_Font = QFont("DejaVu Sans");
+  m_Font.setPixelSize(16);
+  m_Font.setBold(true);
+  WatchFocusOut(m_pStart);
+  WatchFocusOut(m_pStop);
+  connect(m_pWw1, &QPushButton::clicked, this, [this] { OnWw1Button(); });
+  connect(m_pWw2, &QPushButton::clicked, this, [this] { OnWw2Button(); });
+}
+
+void CWreckSearchByDateDlg::FillCriterion() {
+  m_pStart->SetLength(4);
+  m_pStop->SetLength(4);
+  m_pStart->SetInteger(m_pResult->GetStartYear());
+  m_pStop->SetInteger(m_pResult->GetStopYear());
+  m_pWw1->setFont(m_Font);
+  m_pWw2->setFont(m_Font);
+}
+
+bool CWreckSearchByDateDlg::TakeCriterion() {
+  m_pResult->SetStartYear(static_cast<short>(m_pStart->GetInteger()));
+  m_pResult->SetStopYear(static_cast<short>(m_pStop->GetInteger()));
+  return true;
+}
+
+void CWreckSearchByDateDlg::Offer(const CWreck& wreck) { m_pResult->AddByDate(wreck); }
+
+void CWreckSearchByDateDlg::OnWw1Button() {
+  m_pStart->SetInteger(1914);
+  m_pStop->SetInteger(1918);
+  SetSearchFlag();
+  OnSearchButton();
+}
+
+void CWreckSearchByDateDlg::OnWw2Button() {
+  m_pStart->SetInteger(1939);
+  m_pStop->SetInteger(1945);
+  SetSearchFlag();
+  OnSearchButton();
+}
+
+// By name ----------------------------------------------------------------
+
+CWreckSearchByNameDlg::CWreckSearchByNameDlg(QWidget* parent)
+    : CWreckSearchDlg(parent, kTemplateId, "Search By Name", kLimit) {
+  auto* row = new QHBoxLayout;
+  CriterionLayout()->addLayout(row);
+  row->addWidget(new QLabel("Name", this));
+  m_pName = new QLineEdit(this);
+  m_pName->setObjectName("32155");
+  row->addWidget(m_pName, 1);
+  connect(m_pName, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text.toStdString().size() > 2) SetSearchFlag();
+  });
+}
+
+void CWreckSearchByNameDlg::FillCriterion() {
+  const QSignalBlocker quiet(m_pName);
+  m_pName->setText(QString::fromStdString(m_pResult->GetName()));
+}
+
+bool CWreckSearchByNameDlg::TakeCriterion() {
+  const std::string name = m_pName->text().toStdString();
+  if (name.size() < 3) {
+    m_bCloseAllowed = true;
+    return false;
+  }
+  m_pResult->SetName(name.c_str());
+  return true;
+}
+
+void CWreckSearchByNameDlg::Offer(const CWreck& wreck) { m_pResult->AddByName(wreck); }
+
+// By position ----------------------------------------------------------------
+
+CWreckSearchByPositionDlg::CWreckSearchByPositionDlg(QWidget* parent)
+    : CWreckSearchDlg(parent, kTemplateId, "Wreck Search By Position", kLimit) {
+  auto* grid = new QGridLayout;
+  CriterionLayout()->addLayout(grid);
+  grid->addWidget(new QLabel("Latitude", this), 0, 0);
+  grid->addWidget(m_pLatitude = new CEditLat(this, 1007), 0, 1);
+  grid->addWidget(new QLabel("Longitude", this), 1, 0);
+  grid->addWidget(m_pLongitude = new CEditLon(this, 1008), 1, 1);
+  grid->addWidget(new QLabel("Radius", this), 2, 0);
+  grid->addWidget(m_pRadius = new CEditReal(this, 1175), 2, 1);
+  grid->addWidget(new QLabel("Nm", this), 2, 2);
+  grid->addWidget(new QLabel("Location", this), 3, 0);
+  grid->addWidget(m_pLocation = new CUKLocationComboBox(this, 1229), 3, 1, 1, 2);
+  for (QWidget* w : {static_cast<QWidget*>(m_pLatitude), static_cast<QWidget*>(m_pLongitude),
+                     static_cast<QWidget*>(m_pRadius)})
+    WatchFocusOut(w);
+  connect(m_pLocation, qOverload<int>(&QComboBox::activated), this,
+          [this](int) { OnSelchangeLocationCombo(); });
+}
+
+void CWreckSearchByPositionDlg::FillCriterion() {
+  m_pLatitude->SetAngle(m_pResult->GetLatitude());
+  m_pLongitude->SetAngle(m_pResult->GetLongitude());
+  m_pRadius->SetFormat(6, 2);
+  m_pRadius->SetReal(m_pResult->GetRadius());
+  m_pLocation->SetPosition(m_pResult->GetLatitude(), m_pResult->GetLongitude());
+}
+
+void CWreckSearchByPositionDlg::OnSelchangeLocationCombo() {
+  if (m_pLocation->currentIndex() < 0) return;  // no place, no position
+  const tagXY place = m_pLocation->GetPosition();
+  m_pLatitude->SetAngle(place.y);
+  m_pLongitude->SetAngle(place.x);
+  SetSearchFlag();
+}
+
+bool CWreckSearchByPositionDlg::TakeCriterion() {
+  m_pResult->SetLatitude(m_pLatitude->GetAngle());
+  m_pResult->SetLongitude(m_pLongitude->GetAngle());
+  m_pResult->SetRadius(m_pRadius->GetReal());
+  return true;
+}
+
+void CWreckSearchByPositionDlg::Offer(const CWreck& wreck) { m_pResult->AddByPosition(wreck); }

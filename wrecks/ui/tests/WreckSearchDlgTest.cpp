@@ -1,0 +1,304 @@
+// The three wreck searches, offscreen and driven as a user would (edits,
+// focus changes, buttons): the size limits with their red warning, the
+// world-war presets, the shortest name searched, and the coastal places of
+// the position search. Distances of the nearest-place cases were measured
+// with GeographicLib's GeodSolve (WGS 84): 51.0 N 1.4 E to Dover 14236.742 m
+// (7.687 NM), to Folkestone 16811.708 m (9.078 NM).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "controls/EditAngle.h"
+#include "controls/EditReal.h"
+#include "foundation/AppInfo.h"
+#include "foundation/Geodesy.h"
+#include "platform/core/Text.h"
+#include "testsupport/qt/QtTestSupport.h"
+#include "wrecks/Wreck.h"
+#include "wrecks/WreckList.h"
+#include "wrecks/WreckThread.h"
+#include "wrecks/ui/UKLocationComboBox.h"
+#include "wrecks/ui/WreckSearchDlg.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943;
+
+void AddRecord(CWreckList& list, std::string text) {
+  for (char& c : text)
+    if (c == '|') c = static_cast<char>(kWreckFieldSeparator);
+  list.Decode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+// count wrecks sunk in the year, object IDs from firstId.
+void AddSunk(CWreckList& list, int count, int year, int firstId) {
+  for (int i = 0; i < count; ++i)
+    AddRecord(list, Format("FE%d Wreck|4101/06/%04d|26Ship %d|", firstId + i, year, firstId + i));
+}
+
+// Runs the dialog modally; the steps run once it shows and must end it.
+template <class Dlg>
+int RunDialog(Dlg& dlg, const std::function<void()>& steps) {
+  qttest::OnNextModal([&](QWidget*) { steps(); });
+  return dlg.DoModal();
+}
+
+void LeaveField(QWidget* edit) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(edit, &out);
+}
+
+QPushButton* Button(QWidget* dlg, int id) {
+  return dlg->findChild<QPushButton*>(QString::number(id));
+}
+std::string Shown(QWidget* dlg, int id) {
+  return dlg->findChild<QLabel*>(QString::number(id))->text().toStdString();
+}
+
+}  // namespace
+
+TEST(WreckSearchByDate, LimitOf3000AcceptedAnd3001RefusedWhiteOnRed) {
+  struct Case {
+    int sunk;  // in 1950
+    bool accepted;
+  };
+  for (const Case c : {Case{3000, true}, Case{3001, false}}) {
+    CWreckList source, result;
+    AddSunk(source, c.sunk, 1950, 1);
+    AddSunk(source, 5, 1951, 10000);
+    CWreckSearchByDateDlg dlg;
+    dlg.SetData(&source, &result);
+    bool openAfterOk = false, openAfterSecondOk = false;
+    QColor back, text;
+    const int r = RunDialog(dlg, [&] {
+      EXPECT_FALSE(dlg.GetSearchButton()->isVisible());
+      dlg.GetStartEdit()->SetInteger(1950);
+      dlg.GetStopEdit()->SetInteger(1950);
+      LeaveField(dlg.GetStopEdit());
+      EXPECT_TRUE(dlg.GetSearchButton()->isVisible());
+      Button(&dlg, IDOK)->click();
+      openAfterOk = dlg.isVisible();
+      if (openAfterOk) {
+        back = dlg.GetWarning()->palette().color(QPalette::Window);
+        text = dlg.GetWarning()->palette().color(QPalette::WindowText);
+        EXPECT_TRUE(dlg.GetWarning()->isVisible());
+        EXPECT_EQ(dlg.GetWarning()->text().toStdString(),
+                  "3001 wreck found with search\nThe performance of the software will be effected\n"
+                  "Please refine the search to reduce the wrecks to less than 3000");
+        EXPECT_EQ(Shown(&dlg, 1159), "0");
+        qttest::ProcessEvents();
+        qttest::SaveScreenshot(&dlg, "WreckSearchByDate_warning");
+        Button(&dlg, IDOK)->click();  // no new change: closes with the empty result
+        openAfterSecondOk = dlg.isVisible();
+        if (openAfterSecondOk) dlg.EndDialog(IDCANCEL);
+      }
+    });
+    EXPECT_EQ(r, IDOK) << c.sunk;
+    EXPECT_EQ(openAfterOk, !c.accepted) << c.sunk;
+    EXPECT_FALSE(openAfterSecondOk);
+    EXPECT_EQ(result.GetSize(), c.accepted ? c.sunk : 0);
+    if (!c.accepted) {
+      EXPECT_EQ(back, QColor(255, 0, 0));
+      EXPECT_EQ(text, QColor(255, 255, 255));
+    }
+  }
+}
+
+TEST(WreckSearchByDate, Ww1FindsItsYearsAtOnceAndStaysOpen) {
+  CWreckList source, result;
+  for (int year : {1913, 1914, 1916, 1918, 1919, 1940}) AddSunk(source, 1, year, year);
+  CWreckSearchByDateDlg dlg;
+  dlg.SetData(&source, &result);
+  std::vector<int> found;
+  RunDialog(dlg, [&] {
+    Button(&dlg, 1177)->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.GetStartEdit()->GetInteger(), 1914);
+    EXPECT_EQ(dlg.GetStopEdit()->GetInteger(), 1918);
+    for (const CWreck& w : result.GetData()) found.push_back(w.GetYearSunk());
+    EXPECT_EQ(Shown(&dlg, 1159), "3");
+    EXPECT_EQ(Shown(&dlg, 1158), "6");
+    EXPECT_TRUE(Button(&dlg, 1177)->font().bold());
+    qttest::ProcessEvents();
+    qttest::SaveScreenshot(&dlg, "WreckSearchByDate_ww1");
+    Button(&dlg, 1176)->click();
+    EXPECT_EQ(result.GetSize(), 1);
+    dlg.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(found, (std::vector<int>{1914, 1916, 1918}));
+  // Cancel undoes nothing: the last search stays, its options saved.
+  EXPECT_EQ(result.GetSize(), 1);
+  CWreckList reloaded;
+  EXPECT_EQ(reloaded.GetStartYear(), 1939);
+  EXPECT_EQ(reloaded.GetStopYear(), 1945);
+}
+
+TEST(WreckSearchByDate, Ww1OnTheDemoDatabase) {
+  const std::string demo = std::string(ZARN_SOURCE_DIR) + "/data/demo/Wrecks/";
+  for (const char* name : {"Sep2026.WRK", "Oct2026.WKU", "Nov2026.WKU"}) {
+    std::ifstream in(demo + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::ofstream(GetWrecksDataFolder() + name, std::ios::binary) << in.rdbuf();
+  }
+  CWreckList source, found;
+  CWreckThread worker;
+  WreckLoadProgress progress;
+  worker.SetLists(&source, &found);
+  worker.SetProgress(&progress);
+  worker.SetToday(12, 2026);
+  worker.Run();
+  ASSERT_GT(source.GetSize(), 1000);
+  int expected = 0, in1918 = 0, in1919 = 0;
+  for (const CWreck& w : source.GetData()) {
+    expected += w.GetYearSunk() >= 1914 && w.GetYearSunk() <= 1918;
+    in1918 += w.GetYearSunk() == 1918;
+    in1919 += w.GetYearSunk() == 1919;
+  }
+  ASSERT_GT(in1918, 0);
+  ASSERT_GT(in1919, 0);
+  CWreckList result;
+  CWreckSearchByDateDlg dlg;
+  dlg.SetData(&source, &result);
+  RunDialog(dlg, [&] {
+    Button(&dlg, 1177)->click();
+    dlg.EndDialog(IDOK);
+  });
+  EXPECT_EQ(result.GetSize(), expected);
+  int got1918 = 0;
+  for (const CWreck& w : result.GetData()) {
+    EXPECT_TRUE(w.GetYearSunk() >= 1914 && w.GetYearSunk() <= 1918) << w.GetYearSunk();
+    got1918 += w.GetYearSunk() == 1918;
+  }
+  EXPECT_EQ(got1918, in1918);
+}
+
+TEST(WreckSearchByName, TwoCharactersNeverSearch) {
+  CWreckList source, result;
+  AddRecord(source, "FE1 Wreck|26Fortuna|");
+  AddRecord(source, "FE2 Wreck|26Fox|");
+  result.Add(source.GetAt(1));  // the previous result
+  CWreckSearchByNameDlg dlg;
+  dlg.SetData(&source, &result);
+  const int r = RunDialog(dlg, [&] {
+    dlg.GetNameEdit()->setText("Fo");
+    EXPECT_FALSE(dlg.GetSearchButton()->isVisible());
+    EXPECT_FALSE(dlg.IsSearchPending());
+    qttest::ProcessEvents();
+    qttest::SaveScreenshot(&dlg, "WreckSearchByName_short");
+    Button(&dlg, IDOK)->click();
+  });
+  EXPECT_EQ(r, IDOK);
+  ASSERT_EQ(result.GetSize(), 1);
+  EXPECT_EQ(result.GetAt(0).GetName(), "Fox");
+}
+
+TEST(WreckSearchByName, OverLimitKeepsOkRefusedUntilTheNameChanges) {
+  CWreckList source, result;
+  for (int i = 1; i <= 1001; ++i) AddRecord(source, Format("FE%d Wreck|26Anna %d|", i, i));
+  AddRecord(source, "FE5000 Wreck|26Annabel|");
+  CWreckSearchByNameDlg dlg;
+  dlg.SetData(&source, &result);
+  bool stillOpen = false;
+  const int r = RunDialog(dlg, [&] {
+    dlg.GetNameEdit()->setText("anna");
+    EXPECT_TRUE(dlg.GetSearchButton()->isVisible());
+    Button(&dlg, IDOK)->click();
+    EXPECT_TRUE(dlg.GetWarning()->isVisible());
+    EXPECT_EQ(result.GetSize(), 0);
+    Button(&dlg, IDOK)->click();
+    stillOpen = dlg.isVisible();
+    qttest::ProcessEvents();
+    qttest::SaveScreenshot(&dlg, "WreckSearchByName_warning");
+    dlg.GetNameEdit()->setText("Annab");
+    Button(&dlg, IDOK)->click();
+  });
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(r, IDOK);
+  ASSERT_EQ(result.GetSize(), 1);
+  EXPECT_EQ(result.GetAt(0).GetName(), "Annabel");
+}
+
+TEST(UKLocationComboBox, PlacesSortedNearestAndSafeWithoutSelection) {
+  CUKLocationComboBox box;
+  EXPECT_EQ(CUKLocationComboBox::PlaceCount(), 122);
+  // Nothing selected yet: no position, nothing read from an empty box.
+  EXPECT_EQ(box.GetPosition().x, 0.0);
+  EXPECT_EQ(box.GetPosition().y, 0.0);
+  EXPECT_EQ(box.SetCurSel(500), -1);
+  EXPECT_EQ(box.GetPosition().y, 0.0);
+  ASSERT_EQ(box.count(), 122);
+  for (int i = 1; i < box.count(); ++i) EXPECT_LT(box.itemText(i - 1), box.itemText(i));
+
+  // 51.0 N 1.4 E: Dover, about 7.7 NM; Folkestone about 9.1 NM.
+  CGeodesy geodesy;
+  double dover = 0, folkestone = 0;
+  geodesy.GreatCircleRangeBearing(51.0 * kDeg, 1.4 * kDeg, 51.1167 * kDeg, 1.31667 * kDeg, &dover,
+                                  nullptr, nullptr);
+  geodesy.GreatCircleRangeBearing(51.0 * kDeg, 1.4 * kDeg, 51.0833 * kDeg, 1.2 * kDeg, &folkestone,
+                                  nullptr, nullptr);
+  EXPECT_NEAR(dover, 14236.742, 1.0);
+  EXPECT_NEAR(folkestone, 16811.708, 1.0);
+  box.SetPosition(51.0 * kDeg, 1.4 * kDeg);
+  EXPECT_EQ(box.currentText().toStdString(), "Dover");
+
+  struct Case {
+    double lat, lon;
+    const char* place;
+  };
+  const Case cases[] = {{49.92, -6.3, "St.Mary's"},
+                        {58.9, -2.9, "St. Mary's (Scapa Flow)"},
+                        {57.6, -13.7, "Rockall"},
+                        {52.25, -6.35, "Rosslare Europort"},
+                        {41.5, -71.3, "Rockall"}};  // across the ocean: the westernmost place
+  for (const Case& c : cases) {
+    box.SetPosition(c.lat * kDeg, c.lon * kDeg);
+    EXPECT_EQ(box.currentText().toStdString(), c.place) << c.lat << " " << c.lon;
+    // The selected place's own position, not one whose name holds it.
+    const tagXY p = box.GetPosition();
+    const LocationPositionDef& def =
+        CUKLocationComboBox::m_Data[CUKLocationComboBox::NearestPlace(c.lat * kDeg, c.lon * kDeg)];
+    EXPECT_DOUBLE_EQ(p.y, def.latitude * kDeg);
+    EXPECT_DOUBLE_EQ(p.x, def.longitude * kDeg);
+  }
+}
+
+TEST(WreckSearchByPosition, DoverFillsTheEditsAndASavedCentreSelectsIt) {
+  CWreckList source, result;
+  AddRecord(source, "FE1 Wreck|0851.10,1.35|26Near Dover|");    // about 1.5 NM from Dover
+  AddRecord(source, "FE2 Wreck|0851.40,1.35|26Off Ramsgate|");  // about 17 NM
+  result.SetLatitude(51.0 * kDeg);
+  result.SetLongitude(1.4 * kDeg);
+  result.SetRadius(5.0);
+  CWreckSearchByPositionDlg dlg;
+  dlg.SetData(&source, &result);
+  const int r = RunDialog(dlg, [&] {
+    EXPECT_EQ(dlg.GetLocationBox()->currentText().toStdString(), "Dover");
+    EXPECT_FALSE(dlg.GetSearchButton()->isVisible());
+    // Another place, then Dover, chosen as the user does.
+    CUKLocationComboBox* box = dlg.GetLocationBox();
+    box->setCurrentIndex(box->findText("Cowes"));
+    emit box->activated(box->currentIndex());
+    EXPECT_NEAR(dlg.GetLatitudeEdit()->GetAngle(), 50.7667 * kDeg, 1e-6);
+    box->setCurrentIndex(box->findText("Dover"));
+    emit box->activated(box->currentIndex());
+    EXPECT_NEAR(dlg.GetLatitudeEdit()->GetAngle(), 51.1167 * kDeg, 1e-6);
+    EXPECT_NEAR(dlg.GetLongitudeEdit()->GetAngle(), 1.31667 * kDeg, 1e-6);
+    EXPECT_TRUE(dlg.GetSearchButton()->isVisible());
+    qttest::ProcessEvents();
+    qttest::SaveScreenshot(&dlg, "WreckSearchByPosition_dover");
+    Button(&dlg, IDOK)->click();
+  });
+  EXPECT_EQ(r, IDOK);
+  ASSERT_EQ(result.GetSize(), 1);
+  EXPECT_EQ(result.GetAt(0).GetName(), "Near Dover");
+  EXPECT_NEAR(result.GetLatitude(), 51.1167 * kDeg, 1e-6);
+  EXPECT_DOUBLE_EQ(result.GetRadius(), 5.0);
+}
