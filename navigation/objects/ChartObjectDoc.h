@@ -14,6 +14,13 @@ class CChartObjectDoc {
   virtual ~CChartObjectDoc() = default;
   // 1 converted, 0 not (with check: also when the position lies off the chart).
   virtual int GeoToClient(const tagXY& geo, CPoint* client, bool check) = 0;
+  // 1 converted, 0 not. A chart that cannot convert back gives 0.
+  virtual int ClientToGeo(const CPoint& client, tagXY* geo, bool check) {
+    (void)client;
+    (void)geo;
+    (void)check;
+    return 0;
+  }
   // Pieces of the line from -> to on the chart; *lines (null when none) is
   // freed by the caller with ::operator delete. 1, or -1 when memory ran out.
   virtual int GetLines(const tagXY* from, const tagXY* to, tagLine** lines, int* count) = 0;
@@ -27,6 +34,7 @@ class CMapolinChartDoc : public CChartObjectDoc {
  public:
   explicit CMapolinChartDoc(CMapolinChart* chart) : m_pChart(chart) {}
   int GeoToClient(const tagXY& geo, CPoint* client, bool check) override;
+  int ClientToGeo(const CPoint& client, tagXY* geo, bool check) override;
   int GetLines(const tagXY* from, const tagXY* to, tagLine** lines, int* count) override;
   bool GetCalcPrintCoordsMode() const override;
   double GetPrintPixelScalingX() const override;
