@@ -5,6 +5,8 @@
 // on the chart, and the print scaling. The chart document of the chart
 // windows hands its chart over through CMapolinChartDoc; tests use a chart of
 // their own.
+#include <cfloat>
+
 #include "chartframework/MapolinChart.h"  // tagLine
 #include "foundation/Geometry.h"          // tagXY
 #include "platform/core/DC.h"
@@ -23,6 +25,8 @@ class CChartObjectDoc {
   }
   // Pieces of the line from -> to on the chart; *lines (null when none) is
   // freed by the caller with ::operator delete. 1, or -1 when memory ran out.
+  // The chart's general-information mark (DBL_MAX, DBL_MAX when it has none).
+  virtual tagXY GetGenInfoMarkPos() const { return {DBL_MAX, DBL_MAX}; }
   virtual int GetLines(const tagXY* from, const tagXY* to, tagLine** lines, int* count) = 0;
   virtual bool GetCalcPrintCoordsMode() const = 0;
   virtual double GetPrintPixelScalingX() const = 0;
@@ -35,6 +39,7 @@ class CMapolinChartDoc : public CChartObjectDoc {
   explicit CMapolinChartDoc(CMapolinChart* chart) : m_pChart(chart) {}
   int GeoToClient(const tagXY& geo, CPoint* client, bool check) override;
   int ClientToGeo(const CPoint& client, tagXY* geo, bool check) override;
+  tagXY GetGenInfoMarkPos() const override;
   int GetLines(const tagXY* from, const tagXY* to, tagLine** lines, int* count) override;
   bool GetCalcPrintCoordsMode() const override;
   double GetPrintPixelScalingX() const override;
