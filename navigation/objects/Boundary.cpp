@@ -32,7 +32,8 @@ BoundaryShared& Shared() {
 
 void CreateLabelFont(int tenths) { Shared().font = CFont("Arial", PointFontHeight(tenths)); }
 
-int DefaultVertexSymbol(CDC* dc, CPoint p, COLORREF colour, int scaleTenths, int symbol, double meanScale) {
+int DefaultVertexSymbol(CDC* dc, CPoint p, COLORREF colour, int scaleTenths, int symbol,
+                        double meanScale) {
   if (!dc || symbol <= 0) return 0;
   if (scaleTenths <= 0) scaleTenths = 10;
   if (!(meanScale > 0)) meanScale = 1.0;
@@ -235,7 +236,8 @@ int CBoundary::HitTestEdge(const CPoint* point, CChartObjectDoc* doc, bool skip)
     const CBoundaryMark* b = m_marks[size_t(i % n)];
     if (!HasPosition(a->m_Position) || !HasPosition(b->m_Position)) continue;
     CPoint pa, pb;
-    if (doc->GeoToClient(a->m_Position, &pa, true) != 1 || doc->GeoToClient(b->m_Position, &pb, true) != 1)
+    if (doc->GeoToClient(a->m_Position, &pa, true) != 1 ||
+        doc->GeoToClient(b->m_Position, &pb, true) != 1)
       continue;
     if (IsPointNearSegment(point, &pa, &pb, 10)) return i;
   }
@@ -280,11 +282,14 @@ int CBoundary::Draw(CDC* dc, CChartObjectDoc* doc, bool skip) const {
   return 1;
 }
 
-int CBoundary::DrawMark(CDC* dc, const CPoint* client, COLORREF colour, const CBoundaryMark& mark) const {
+int CBoundary::DrawMark(CDC* dc, const CPoint* client, COLORREF colour,
+                        const CBoundaryMark& mark) const {
   if (!dc || !client) return 0;
   BoundaryShared& s = Shared();
-  const int drawn = s.drawer ? s.drawer(dc, *client, colour, s.symbolScale, mark.m_nSymbol, s.meanScale)
-                             : DefaultVertexSymbol(dc, *client, colour, s.symbolScale, mark.m_nSymbol, s.meanScale);
+  const int drawn =
+      s.drawer
+          ? s.drawer(dc, *client, colour, s.symbolScale, mark.m_nSymbol, s.meanScale)
+          : DefaultVertexSymbol(dc, *client, colour, s.symbolScale, mark.m_nSymbol, s.meanScale);
   if (drawn != 1) return drawn;
   const CFont oldFont = dc->SelectFont(s.font);
   const int oldBk = dc->SetBkMode(TRANSPARENT);
@@ -299,8 +304,9 @@ int CBoundary::DrawMark(CDC* dc, const CPoint* client, COLORREF colour, const CB
     dc->DrawText(mark.m_sName, r, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
   }
   if (mode == BM_LABEL_POSITION || mode == BM_LABEL_NAME_POSITION) {
-    const std::string text = Format("%s\n%s", FormatAngle(mark.m_Position.y, ANGLE_LATITUDE_DM).c_str(),
-                                    FormatAngle(mark.m_Position.x, ANGLE_LONGITUDE_DM).c_str());
+    const std::string text =
+        Format("%s\n%s", FormatAngle(mark.m_Position.y, ANGLE_LATITUDE_DM).c_str(),
+               FormatAngle(mark.m_Position.x, ANGLE_LONGITUDE_DM).c_str());
     CRect block(0, 0, 0, 0);
     dc->DrawText(text, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
     const int bw = block.Width(), bh = block.Height();

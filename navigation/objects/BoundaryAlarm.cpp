@@ -21,8 +21,9 @@ void Describe(BoundaryAlarmResult& r, CBoundary* b, bool vessel) {
   r.boundary = b;
   if (vessel) {
     r.kind = entry ? BOUNDARY_ALARM_VESSEL_ENTRY : BOUNDARY_ALARM_VESSEL_EXIT;
-    r.message = Format(entry ? "You have entered boundary - \"%s\"." : "You have left boundary - \"%s\".",
-                       b->m_sName.c_str());
+    r.message =
+        Format(entry ? "You have entered boundary - \"%s\"." : "You have left boundary - \"%s\".",
+               b->m_sName.c_str());
     r.caption = entry ? "Boundary Alarm - Vessel Entry" : "Boundary Alarm - Vessel Exit";
   } else {
     r.kind = entry ? BOUNDARY_ALARM_PROJECTED_ENTRY : BOUNDARY_ALARM_PROJECTED_EXIT;
@@ -69,7 +70,8 @@ bool CheckPosition(CBoundaryList* list, const tagXY* pos, bool vessel, BoundaryA
 
 }  // namespace
 
-BoundaryAlarmResult CheckBoundaryAlarm(CBoundaryList* list, const tagXY* vessel, const tagXY* predicted) {
+BoundaryAlarmResult CheckBoundaryAlarm(CBoundaryList* list, const tagXY* vessel,
+                                       const tagXY* predicted) {
   BoundaryAlarmResult r;
   if (!list) return r;
   if (vessel && CheckPosition(list, vessel, true, r)) return r;

@@ -31,7 +31,8 @@ struct BoundaryAlarmResult {
 
 // One check. vessel: the vessel position (null when unknown); predicted: the
 // predicted position, null while the predictor is off.
-BoundaryAlarmResult CheckBoundaryAlarm(CBoundaryList* list, const tagXY* vessel, const tagXY* predicted);
+BoundaryAlarmResult CheckBoundaryAlarm(CBoundaryList* list, const tagXY* vessel,
+                                       const tagXY* predicted);
 // The user closed the alarm box: the vessel (or predictor) alarm of the
 // boundary in alarm is cleared.
 void AcknowledgeBoundaryAlarm(CBoundaryList* list, bool vessel);

@@ -17,7 +17,8 @@ const std::string& HeaderScanPattern() {
 }
 
 const std::string& MarkScanPattern() {
-  static const std::string pattern = BuildRecordScanPattern({256, 4096, 16, 17}, "]%*[^,]%*c%d,%d,%d");
+  static const std::string pattern =
+      BuildRecordScanPattern({256, 4096, 16, 17}, "]%*[^,]%*c%d,%d,%d");
   return pattern;
 }
 
@@ -76,7 +77,8 @@ void FormatBoundaryHeaderLine(const CBoundary& b, std::string& line) {
 }
 
 void FormatBoundaryMarkLine(const CBoundaryMark& m, std::string& line) {
-  line = FormatTextStringField(m.m_sName, false) + "," + FormatTextStringField(m.m_sDescription, true) + "," +
+  line = FormatTextStringField(m.m_sName, false) + "," +
+         FormatTextStringField(m.m_sDescription, true) + "," +
          FormatTextStringField(FormatAngle(m.m_Position.y, ANGLE_LATITUDE_DM), false) + "," +
          FormatTextStringField(FormatAngle(m.m_Position.x, ANGLE_LONGITUDE_DM), false) +
          Format(",%d,%d,%08u", m.m_nLabelMode, m.m_nSymbol, m.m_nReserved);
@@ -159,7 +161,8 @@ int CBoundaryFile::ReadBoundary(CBoundedReader& in, CBoundary& out) {
   try {
     for (int32_t k = 0; k < marks; ++k) {
       CBoundaryMark m;
-      if (!GetDatabaseString(in, &m.m_sName) || !GetDatabaseString(in, &m.m_sDescription)) return DB_SHORT;
+      if (!GetDatabaseString(in, &m.m_sName) || !GetDatabaseString(in, &m.m_sDescription))
+        return DB_SHORT;
       if (!in.CanRead(kBoundaryMarkBlockSize)) return DB_SHORT;
       int32_t label = 0, symbol = 0;
       in.ReadI32(&label);

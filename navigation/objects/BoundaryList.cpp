@@ -20,7 +20,9 @@ CBoundaryList::~CBoundaryList() { RemoveAll(); }
 
 bool CBoundaryList::IsModified() { return s_modified; }
 void CBoundaryList::SetModified(bool modified) { s_modified = modified; }
-void CBoundaryList::SetFolder(const char* folder) { FolderText() = text::NormalizeSeparators(folder ? folder : ""); }
+void CBoundaryList::SetFolder(const char* folder) {
+  FolderText() = text::NormalizeSeparators(folder ? folder : "");
+}
 const std::string& CBoundaryList::GetFolder() { return FolderText(); }
 
 int CBoundaryList::Load(const char* path) {
@@ -76,7 +78,8 @@ int CBoundaryList::RemoveBoundary(int n) {
   m_boundaries.erase(m_boundaries.begin() + (n - 1));
   for (int i = n; i <= GetCount(); ++i) {
     std::string& name = m_boundaries[size_t(i - 1)]->m_sName;
-    if (name.size() > 5 && name.compare(0, 5, "BNDRY") == 0 && std::isdigit(static_cast<unsigned char>(name[5])))
+    if (name.size() > 5 && name.compare(0, 5, "BNDRY") == 0 &&
+        std::isdigit(static_cast<unsigned char>(name[5])))
       name = Format("BNDRY%d", i);
   }
   SetModified(true);

@@ -37,13 +37,18 @@ ChartSymbolDrawer& Drawer() {
 
 constexpr int kBitmapResource[2] = {317, 318};
 constexpr COLORREF kOutlineColour[2] = {0x00FFFF, 0x0000FF};
-constexpr int kFamilyValues[13] = {0, 7201, 7202, 7203, 7204, 7205, 7206, 7207, 7208, 7209, 7210, 7211, 7212};
+constexpr int kFamilyValues[13] = {0,    7201, 7202, 7203, 7204, 7205, 7206,
+                                   7207, 7208, 7209, 7210, 7211, 7212};
 
-void CreateFont(int kind) { Shared(kind).font = CFont("Arial", PointFontHeight(Shared(kind).labelPointSize)); }
+void CreateFont(int kind) {
+  Shared(kind).font = CFont("Arial", PointFontHeight(Shared(kind).labelPointSize));
+}
 
 void DefaultSymbol(CDC* dc, CPoint p, int, int, const ChartSymbolParams& params) {
-  const int w = params.size.cx / std::max(params.divider, 1), h = params.size.cy / std::max(params.divider, 1);
-  const int ox = params.offset.x / std::max(params.divider, 1), oy = params.offset.y / std::max(params.divider, 1);
+  const int w = params.size.cx / std::max(params.divider, 1),
+            h = params.size.cy / std::max(params.divider, 1);
+  const int ox = params.offset.x / std::max(params.divider, 1),
+            oy = params.offset.y / std::max(params.divider, 1);
   const CBrush old = dc->SelectBrush(CBrush::Null());
   dc->Rectangle(p.x - ox, p.y - oy, p.x - ox + w, p.y - oy + h);
   dc->SelectBrush(old);
@@ -177,16 +182,18 @@ void TChartItem<Kind>::DrawLabel(CDC* dc, const CPoint* client, const std::strin
   const int x = client->x, y = client->y;
   if (m_nLabelMode == 1 || m_nLabelMode == 3) {
     const CSize size = dc->GetTextExtent(label);
-    const CRect r(x - size.cx / 2, y + s.labelOffset, x - size.cx / 2 + size.cx, y + s.labelOffset + size.cy);
+    const CRect r(x - size.cx / 2, y + s.labelOffset, x - size.cx / 2 + size.cx,
+                  y + s.labelOffset + size.cy);
     dc->DrawText(label, r, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
   }
   if (m_nLabelMode == 2 || m_nLabelMode == 3) {
-    const std::string position = Format("%s\n%s", FormatAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
-                                        FormatAngle(m_Position.x, ANGLE_LONGITUDE_DM).c_str());
+    const std::string position =
+        Format("%s\n%s", FormatAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
+               FormatAngle(m_Position.x, ANGLE_LONGITUDE_DM).c_str());
     CRect block(0, 0, 0, 0);
     dc->DrawText(position, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
-    const CRect r(x - block.Width() / 2, y - s.labelOffset - block.Height(), x - block.Width() / 2 + block.Width(),
-                  y - s.labelOffset);
+    const CRect r(x - block.Width() / 2, y - s.labelOffset - block.Height(),
+                  x - block.Width() / 2 + block.Width(), y - s.labelOffset);
     dc->DrawText(position, r, DT_NOCLIP | DT_LEFT | DT_TOP);
   }
   dc->SetTextColor(oldColour);
@@ -195,7 +202,8 @@ void TChartItem<Kind>::DrawLabel(CDC* dc, const CPoint* client, const std::strin
 }
 
 template <int Kind>
-bool HitTestChartItem(const TChartItem<Kind>* item, const CPoint* point, CChartObjectDoc* doc, bool skip) {
+bool HitTestChartItem(const TChartItem<Kind>* item, const CPoint* point, CChartObjectDoc* doc,
+                      bool skip) {
   if (skip || !item || !point || !doc) return false;
   if (item->m_Outline.size() > 2) {
     tagXY geo;
@@ -208,7 +216,8 @@ bool HitTestChartItem(const TChartItem<Kind>* item, const CPoint* point, CChartO
     }
   }
   CPoint c;
-  if (!HasPosition(item->m_Position) || doc->GeoToClient(item->m_Position, &c, true) != 1) return false;
+  if (!HasPosition(item->m_Position) || doc->GeoToClient(item->m_Position, &c, true) != 1)
+    return false;
   return std::abs(point->x - c.x) < 8 && std::abs(point->y - c.y) < 8;
 }
 
@@ -279,8 +288,10 @@ template class TChartItemList<CHART_ITEM_CORRECTION>;
 template class TChartItemList<CHART_ITEM_NOTE>;
 template void SetChartItemPosition(TChartItem<CHART_ITEM_CORRECTION>*, const tagXY*);
 template void SetChartItemPosition(TChartItem<CHART_ITEM_NOTE>*, const tagXY*);
-template bool HitTestChartItem(const TChartItem<CHART_ITEM_CORRECTION>*, const CPoint*, CChartObjectDoc*, bool);
-template bool HitTestChartItem(const TChartItem<CHART_ITEM_NOTE>*, const CPoint*, CChartObjectDoc*, bool);
+template bool HitTestChartItem(const TChartItem<CHART_ITEM_CORRECTION>*, const CPoint*,
+                               CChartObjectDoc*, bool);
+template bool HitTestChartItem(const TChartItem<CHART_ITEM_NOTE>*, const CPoint*, CChartObjectDoc*,
+                               bool);
 
 void CreateChartCorrectionDrawingObjects() {
   if (Shared(CHART_ITEM_CORRECTION).instances > 0) CreateFont(CHART_ITEM_CORRECTION);
@@ -288,7 +299,11 @@ void CreateChartCorrectionDrawingObjects() {
 void CreateChartNoteDrawingObjects() {
   if (Shared(CHART_ITEM_NOTE).instances > 0) CreateFont(CHART_ITEM_NOTE);
 }
-void SetChartCorrectionPrintScaling(CChartObjectDoc* doc, bool skip) { SetPrintScaling(CHART_ITEM_CORRECTION, doc, skip); }
-void SetChartNotePrintScaling(CChartObjectDoc* doc, bool skip) { SetPrintScaling(CHART_ITEM_NOTE, doc, skip); }
+void SetChartCorrectionPrintScaling(CChartObjectDoc* doc, bool skip) {
+  SetPrintScaling(CHART_ITEM_CORRECTION, doc, skip);
+}
+void SetChartNotePrintScaling(CChartObjectDoc* doc, bool skip) {
+  SetPrintScaling(CHART_ITEM_NOTE, doc, skip);
+}
 void ResetChartCorrectionPrintScaling() { ResetPrintScaling(CHART_ITEM_CORRECTION); }
 void ResetChartNotePrintScaling() { ResetPrintScaling(CHART_ITEM_NOTE); }

@@ -29,7 +29,8 @@ struct ChartSymbolParams {
 // Draws symbol number `symbol` of family value 7200 + family at the point.
 // The program installs the controls library's CDrawBitmap::DrawSymbol;
 // without one a framed square of the symbol's size stands in.
-using ChartSymbolDrawer = std::function<void(CDC*, CPoint, int symbol, int familyValue, const ChartSymbolParams&)>;
+using ChartSymbolDrawer =
+    std::function<void(CDC*, CPoint, int symbol, int familyValue, const ChartSymbolParams&)>;
 void SetChartSymbolDrawer(ChartSymbolDrawer drawer);
 
 enum enumChartItemKind { CHART_ITEM_CORRECTION = 0, CHART_ITEM_NOTE = 1 };
@@ -75,7 +76,8 @@ void SetChartItemFlag(TChartItem<Kind>* item, uint8_t flag) {
 template <int Kind>
 void SetChartItemPosition(TChartItem<Kind>* item, const tagXY* position);
 template <int Kind>
-bool HitTestChartItem(const TChartItem<Kind>* item, const CPoint* point, CChartObjectDoc* doc, bool skip);
+bool HitTestChartItem(const TChartItem<Kind>* item, const CPoint* point, CChartObjectDoc* doc,
+                      bool skip);
 
 template <int Kind>
 class TChartItemList {

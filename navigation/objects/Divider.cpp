@@ -140,9 +140,11 @@ bool CDivider::HitTestLine(const CPoint* point, CChartObjectDoc* doc, bool skip)
 
 std::string CDivider::RangeBearingText() const {
   double distance = 0.0, bearing = 0.0;
-  GetProgramGeodesy()->GetRangeBearing(&m_End1, &m_End2, &distance, &bearing, nullptr, m_nSailingMethod);
+  GetProgramGeodesy()->GetRangeBearing(&m_End1, &m_End2, &distance, &bearing, nullptr,
+                                       m_nSailingMethod);
   const tagXY mid{(m_End1.x + m_End2.x) / 2.0, (m_End1.y + m_End2.y) / 2.0};
-  return Format(" %*.*lf %s %s %s ", 5, int(g_ProgramOptions.nRangesDP), MetresToDistanceUnits(distance, &mid.y),
+  return Format(" %*.*lf %s %s %s ", 5, int(g_ProgramOptions.nRangesDP),
+                MetresToDistanceUnits(distance, &mid.y),
                 GetDistanceUnitsText(g_ProgramOptions.nDistanceUnits).c_str(),
                 FormatBearing(bearing * kDegreesPerRadian, &mid, 1).c_str(),
                 GetSailingMethodName(m_nSailingMethod).c_str());
@@ -160,7 +162,8 @@ void CDivider::DrawRangeBearingLabel(CDC* dc, const CPoint* client) const {
   FrameRectOutline(dc, r);
   r.DeflateRect(1, 1);
   dc->FillRect(r, CBrush(MapPaletteColour(RGB(255, 255, 255))));
-  dc->DrawText(text, static_cast<const CRect&>(r), DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  dc->DrawText(text, static_cast<const CRect&>(r),
+               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
   dc->SetTextColor(oldColour);
   dc->SelectFont(oldFont);
 }

@@ -27,7 +27,9 @@ class CDivider {
   // Non-zero: rhumb line (the path is dropped); 0: great circle.
   void SetRhumbLine(int method);
   int GetSailingMethod() const { return m_nSailingMethod; }
-  uint8_t GetDisplayCoordinates(int end) const { return end == 0 ? m_bShowCoords1 : m_bShowCoords2; }
+  uint8_t GetDisplayCoordinates(int end) const {
+    return end == 0 ? m_bShowCoords1 : m_bShowCoords2;
+  }
   void SetDisplayCoordinates(uint8_t on, int end);
   void SetEndPoint(const tagXY* position, int end);
   const tagXY& GetEndPoint(int end) const { return end == 0 ? m_End1 : m_End2; }

@@ -222,8 +222,8 @@ int CEBLList::BuildLegPaths(CEBL* e) {
     return -1;
   }
   for (size_t i = 0; i + 1 < e->m_points.size(); ++i) {
-    const int r =
-        GetProgramGeodesy()->GetGreatCirclePoints(&e->m_points[i].position, &e->m_points[i + 1].position, &e->m_paths[i]);
+    const int r = GetProgramGeodesy()->GetGreatCirclePoints(
+        &e->m_points[i].position, &e->m_points[i + 1].position, &e->m_paths[i]);
     if (r != 1) return r;
     e->m_bPathDirty = 0;
   }
@@ -241,8 +241,8 @@ void CEBLList::ClearEBL(CEBL* e) {
 
 std::string CEBLList::LabelText(const tagEBLPoint& r, double running) {
   return Format("%s\n%s\n%s %s", FormatDistance(running, 1, &r.position.y).c_str(),
-                FormatBearing(r.bearing, &r.position, 1).c_str(), FormatBearing(r.reciprocal, &r.position, 1).c_str(),
-                "(R)");
+                FormatBearing(r.bearing, &r.position, 1).c_str(),
+                FormatBearing(r.reciprocal, &r.position, 1).c_str(), "(R)");
 }
 
 void CEBLList::DrawArrowHead(CDC* dc, const CPoint& c, double bearing) {
@@ -327,9 +327,11 @@ int CEBLList::Draw(CDC* dc, const tagXY* vessel, CChartObjectDoc* doc, bool skip
       }
       if (d + 1 < e->GetPointCount()) {
         if (e->m_nSailingMethod != GREAT_CIRCLE) {
-          result = DrawChartLine(dc, doc, e->m_points[size_t(d)].position, e->m_points[size_t(d + 1)].position);
+          result = DrawChartLine(dc, doc, e->m_points[size_t(d)].position,
+                                 e->m_points[size_t(d + 1)].position);
         } else {
-          if (e->m_bPathDirty || e->m_paths.size() + 1 != e->m_points.size()) result = BuildLegPaths(e);
+          if (e->m_bPathDirty || e->m_paths.size() + 1 != e->m_points.size())
+            result = BuildLegPaths(e);
           if (result == 1) {
             const tagGreatCirclePath& path = e->m_paths[size_t(d)];
             for (int k = 0; k + 1 < path.count && result == 1; ++k)

@@ -24,7 +24,8 @@ int DrawChartLine(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY&
   return 1;
 }
 
-bool ChartLineNear(const CPoint& point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to, int tolerance) {
+bool ChartLineNear(const CPoint& point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to,
+                   int tolerance) {
   LinePieces pieces;
   if (doc->GetLines(&from, &to, &pieces.lines, &pieces.count) != 1) return false;
   for (int i = 0; i < pieces.count; ++i) {
@@ -38,7 +39,10 @@ bool ChartLineNear(const CPoint& point, CChartObjectDoc* doc, const tagXY& from,
 
 void FrameRectOutline(CDC* dc, const CRect& r) {
   if (r.IsRectEmpty()) return;
-  const CPoint pts[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1},
+  const CPoint pts[5] = {{r.left, r.top},
+                         {r.right - 1, r.top},
+                         {r.right - 1, r.bottom - 1},
+                         {r.left, r.bottom - 1},
                          {r.left, r.top}};
   dc->Polyline(pts, 5);
 }

@@ -11,6 +11,7 @@ class CChartObjectDoc;
 // converted without the on-chart check. The result of the split (1, or -1).
 int DrawChartLine(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY& to);
 // True when point lies within tolerance pixels of a piece of the line.
-bool ChartLineNear(const CPoint& point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to, int tolerance);
+bool ChartLineNear(const CPoint& point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to,
+                   int tolerance);
 // A one-pixel frame inside the rectangle in the selected pen.
 void FrameRectOutline(CDC* dc, const CRect& r);

@@ -18,13 +18,13 @@ namespace {
 // mode 3, symbol 2, reserved 9, at -0.5 / 0.75 rad; shown, not filled,
 // solid, alarm on exit, green.
 const char* const kBoundaryRecord =
-    "02000000 4231"                       // name
-    "00000000"                            // description
-    "01000000 01 00 0000 ffffffff"        // marks, display, filled, reserved, hatch -1
-    "00 000000 00ff0000 00000000"         // alarm on entry, reserved, colour, reserved value
-    "03000000 424d31 01000000 64"         // mark name and description
-    "03000000 02000000 09000000 00000000" // label mode, symbol, reserved value, reserved
-    "000000000000e0bf 000000000000e83f";  // longitude -0.5, latitude 0.75
+    "02000000 4231"                        // name
+    "00000000"                             // description
+    "01000000 01 00 0000 ffffffff"         // marks, display, filled, reserved, hatch -1
+    "00 000000 00ff0000 00000000"          // alarm on entry, reserved, colour, reserved value
+    "03000000 424d31 01000000 64"          // mark name and description
+    "03000000 02000000 09000000 00000000"  // label mode, symbol, reserved value, reserved
+    "000000000000e0bf 000000000000e83f";   // longitude -0.5, latitude 0.75
 
 CBoundary Golden() {
   CBoundary b;
@@ -64,7 +64,9 @@ void FillList(CBoundaryList& list) {
     const char* description;
     double lat, lon;
     int label, symbol;
-  } marks[] = {{"BM1", "corner\r\none", 50.5, -3.25, 1, 3}, {"BM2", "", 50.5, -3.0, 0, 7}, {"Jetty", "", 50.25, -3.125, 3, 1}};
+  } marks[] = {{"BM1", "corner\r\none", 50.5, -3.25, 1, 3},
+               {"BM2", "", 50.5, -3.0, 0, 7},
+               {"Jetty", "", 50.25, -3.125, 3, 1}};
   for (const auto& m : marks) {
     CBoundaryMark mark;
     mark.m_sName = m.name;
@@ -170,8 +172,15 @@ TEST_F(BoundaryFileTest, TextExportWritesAHeaderLineAndOneLinePerMark) {
   const std::string text = FileText(path);
   ASSERT_EQ(text.substr(0, header.size()), header);
   EXPECT_EQ(text.substr(header.size()),
-            "1,\xAB" "B1\xBB,\xAB" "a\xB6" "b\xBB,1,0,-1,0,00065280,00000000\r\n"
-            "\xAB" "BM1\xBB,\xAB" "d\xBB,\xAB" "50\xB0 30'.000000N\xBB,\xAB" "003\xB0 15'.000000W\xBB,3,2,00000009\r\n");
+            "1,\xAB"
+            "B1\xBB,\xAB"
+            "a\xB6"
+            "b\xBB,1,0,-1,0,00065280,00000000\r\n"
+            "\xAB"
+            "BM1\xBB,\xAB"
+            "d\xBB,\xAB"
+            "50\xB0 30'.000000N\xBB,\xAB"
+            "003\xB0 15'.000000W\xBB,3,2,00000009\r\n");
 }
 
 TEST_F(BoundaryFileTest, TextRoundTripAndItsLimits) {
@@ -195,15 +204,22 @@ TEST_F(BoundaryFileTest, TextRoundTripAndItsLimits) {
 }
 
 TEST_F(BoundaryFileTest, TextLinesThatDoNotScanAreSkipped) {
-  const std::string mark = "\xAB" "BM1\xBB,\xAB\xBB,\xAB" "50\xB0 30'.000N\xBB,\xAB" "003\xB0 15'.000W\xBB,0,1,00000000\r\n";
+  const std::string mark =
+      "\xAB"
+      "BM1\xBB,\xAB\xBB,\xAB"
+      "50\xB0 30'.000N\xBB,\xAB"
+      "003\xB0 15'.000W\xBB,0,1,00000000\r\n";
   const std::string text = TextHeader() +
                            "junk\r\n"
                            // four mark lines announced, three there (one not scanning): the next
                            // header is taken as the fourth, does not scan as a mark and is lost
-                           "4,\xAB" "A\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n" +
+                           "4,\xAB"
+                           "A\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n" +
                            mark + "not a mark\r\n" + mark +
-                           "0,\xAB" "Lost\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n"
-                           "1,\xAB" "C\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n" +
+                           "0,\xAB"
+                           "Lost\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n"
+                           "1,\xAB"
+                           "C\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n" +
                            mark;
   const std::string path = folder + "skip.txt";
   WriteText(path, text);
@@ -228,7 +244,8 @@ TEST_F(BoundaryFileTest, ShortAndDamagedFilesKeepTheOpenDatabase) {
     int code;
   } cases[] = {
       {"version field cut", std::vector<uint8_t>(two.begin(), two.begin() + 20), -18},
-      {"second record cut in its block", std::vector<uint8_t>(two.begin(), two.begin() + two.size() / 2 + 20), -18},
+      {"second record cut in its block",
+       std::vector<uint8_t>(two.begin(), two.begin() + two.size() / 2 + 20), -18},
       {"last mark cut", std::vector<uint8_t>(two.begin(), two.end() - 3), -18},
       {"name longer than the file", hugeName, -18},
       {"more marks announced than stored", manyMarks, -18},
@@ -263,7 +280,9 @@ TEST_F(BoundaryFileTest, ShortAndDamagedFilesKeepTheOpenDatabase) {
 
 TEST_F(BoundaryFileTest, BadTextHeaderFailsWithoutWipingTheList) {
   const std::string path = folder + "bad.txt";
-  for (const std::string& text : {std::string("not a boundary file\r\n"), TextHeader("\"1.0\"") + "1,\xAB" "X\xBB"}) {
+  for (const std::string& text :
+       {std::string("not a boundary file\r\n"), TextHeader("\"1.0\"") + "1,\xAB"
+                                                                        "X\xBB"}) {
     WriteText(path, text);
     CBoundaryList list;
     FillList(list);

@@ -29,7 +29,8 @@ class ReversibleChart : public TestChart {
   }
 };
 
-CBoundaryMark Mark(const char* name, double latDeg, double lonDeg, int label = BM_LABEL_NONE, int symbol = 1) {
+CBoundaryMark Mark(const char* name, double latDeg, double lonDeg, int label = BM_LABEL_NONE,
+                   int symbol = 1) {
   CBoundaryMark m;
   m.m_sName = name;
   m.m_Position = Geo(latDeg, lonDeg);
@@ -141,8 +142,9 @@ TEST_F(BoundaryTest, CopyTakesEverythingButTheReservedValue) {
 
 TEST_F(BoundaryTest, NamesSortByTheirNumbers) {
   std::vector<std::string> names = {"Harbour", "BNDRY12", "12", "BNDRY3", "3", "bay"};
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return CompareBoundaryNames(a.c_str(), b.c_str()) < 0; });
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return CompareBoundaryNames(a.c_str(), b.c_str()) < 0;
+  });
   EXPECT_EQ(names, (std::vector<std::string>{"3", "12", "bay", "BNDRY3", "BNDRY12", "Harbour"}));
   EXPECT_EQ(CompareBoundaryNames("BNDRY3", "BNDRY3"), 0);
   EXPECT_EQ(CompareBoundaryNames("12a", "12b"), 0);
@@ -172,7 +174,8 @@ TEST_F(BoundaryTest, InsideTestAgreesWithGeos) {
       tagXY p;
       int expected = -1;
       s >> p.x >> p.y >> expected;
-      ASSERT_EQ(b.ContainsGeoPoint(&p, nullptr, false), expected) << "polygon " << polygons << ": " << line;
+      ASSERT_EQ(b.ContainsGeoPoint(&p, nullptr, false), expected)
+          << "polygon " << polygons << ": " << line;
       ++tests;
     }
   }
@@ -206,7 +209,8 @@ TEST_F(BoundaryTest, PicksMarksAndEdges) {
                {CPoint(m1.x + 5, m1.y), false},
                {CPoint(m1.x, m1.y + 5), false},
                {CPoint(m1.x - 6, m1.y), false}};
-  for (const Case& c : marks) EXPECT_EQ(b.HitTestMark(&c.at, &chart, false, 1), c.hit) << c.at.x << "," << c.at.y;
+  for (const Case& c : marks)
+    EXPECT_EQ(b.HitTestMark(&c.at, &chart, false, 1), c.hit) << c.at.x << "," << c.at.y;
   EXPECT_FALSE(b.HitTestMark(&m1, &chart, true, 1));
   EXPECT_FALSE(b.HitTestMark(&m1, &chart, false, 9));
   const CPoint off = chart.Client(52, -4);
@@ -246,8 +250,9 @@ TEST_F(BoundaryTest, DrawsTheAreaMarksAndLabels) {
   // The polygon runs on to the off-chart mark, hatched, winding, transparent.
   const auto polygons = dc.Of(DCOp::Polygon);
   ASSERT_EQ(polygons.size(), 1u);
-  EXPECT_EQ(polygons[0].points, (std::vector<CPoint>{chart.Client(50.5, -5), chart.Client(50.5, -3), chart.Client(49.5, -3),
-                                                      chart.Client(49.5, -5), chart.Client(52, -4)}));
+  EXPECT_EQ(polygons[0].points, (std::vector<CPoint>{chart.Client(50.5, -5), chart.Client(50.5, -3),
+                                                     chart.Client(49.5, -3), chart.Client(49.5, -5),
+                                                     chart.Client(52, -4)}));
   EXPECT_EQ(polygons[0].pen, CPen(PS_SOLID, 1, RGB(0, 0, 200)));
   EXPECT_EQ(polygons[0].brush, CBrush(HS_DIAGCROSS, RGB(0, 0, 200)));
   EXPECT_EQ(polygons[0].fillMode, WINDING);
@@ -263,7 +268,8 @@ TEST_F(BoundaryTest, DrawsTheAreaMarksAndLabels) {
   EXPECT_EQ(texts[0].rect.top, p1.y + 10);
   EXPECT_NEAR(texts[0].rect.CenterPoint().x, p1.x, 1);
   const tagXY g2 = Geo(50.5, -3);
-  EXPECT_EQ(texts[1].text, FormatAngle(g2.y, ANGLE_LATITUDE_DM) + "\n" + FormatAngle(g2.x, ANGLE_LONGITUDE_DM));
+  EXPECT_EQ(texts[1].text,
+            FormatAngle(g2.y, ANGLE_LATITUDE_DM) + "\n" + FormatAngle(g2.x, ANGLE_LONGITUDE_DM));
   EXPECT_EQ(texts[1].rect.bottom, p2.y - 10);
   EXPECT_EQ(texts[1].font, GetBoundaryLabelFont());
   EXPECT_EQ(texts[1].textColour, RGB(0, 0, 0));
@@ -337,7 +343,9 @@ TEST_F(BoundaryTest, PrintLabelOverridesAndScaleAreUndoneAfterPrinting) {
   const struct {
     int override;
     int texts;
-  } cases[] = {{BOUNDARY_PRINT_NO_LABELS, 0}, {BOUNDARY_PRINT_ALL_LABELS, 8}, {BOUNDARY_PRINT_OWN_LABELS, 1}};
+  } cases[] = {{BOUNDARY_PRINT_NO_LABELS, 0},
+               {BOUNDARY_PRINT_ALL_LABELS, 8},
+               {BOUNDARY_PRINT_OWN_LABELS, 1}};
   for (const auto& c : cases) {
     SetBoundaryPrintScaling(&chart, false, c.override);
     EXPECT_EQ(GetBoundarySymbolScale(), 30);

@@ -34,9 +34,10 @@ class ChartCorrectionTest : public ::testing::Test {
     SetPaletteBitmapResolver([strip](const std::string& resource, const char*) {
       return resource == "#317" || resource == "#318" ? strip : std::string();
     });
-    SetChartSymbolDrawer([this](CDC*, CPoint p, int symbol, int family, const ChartSymbolParams& params) {
-      calls.push_back({p, symbol, family, params});
-    });
+    SetChartSymbolDrawer(
+        [this](CDC*, CPoint p, int symbol, int family, const ChartSymbolParams& params) {
+          calls.push_back({p, symbol, family, params});
+        });
   }
   void TearDown() override {
     SetChartSymbolDrawer({});
@@ -77,7 +78,8 @@ TEST_F(ChartCorrectionTest, SymbolAndLabelAtThePosition) {
   EXPECT_EQ(texts[0].text, "Light 5\xC2\xB0");  // markup removed, '[' as the degree sign
   EXPECT_EQ(texts[0].rect.top, chart.Client(50, -4).y + 16);
   const tagXY p = Geo(50, -4);
-  EXPECT_EQ(texts[1].text, FormatAngle(p.y, ANGLE_LATITUDE_DM) + "\n" + FormatAngle(p.x, ANGLE_LONGITUDE_DM));
+  EXPECT_EQ(texts[1].text,
+            FormatAngle(p.y, ANGLE_LATITUDE_DM) + "\n" + FormatAngle(p.x, ANGLE_LONGITUDE_DM));
   EXPECT_EQ(texts[1].rect.bottom, chart.Client(50, -4).y - 16);
   EXPECT_EQ(texts[0].font.face, "Arial");
 }
@@ -117,7 +119,8 @@ TEST_F(ChartCorrectionTest, OutlinesAreDrawnWithoutSymbolOrLabel) {
   const struct {
     CPoint at;
     bool hit;
-  } picks[] = {{pos, true}, {CPoint(pos.x + 7, pos.y - 7), true}, {CPoint(pos.x + 8, pos.y), false}};
+  } picks[] = {
+      {pos, true}, {CPoint(pos.x + 7, pos.y - 7), true}, {CPoint(pos.x + 8, pos.y), false}};
   for (const auto& p : picks) EXPECT_EQ(HitTestChartItem(&c, &p.at, &chart, false), p.hit);
   EXPECT_FALSE(HitTestChartItem(&c, &pos, &chart, true));
 }

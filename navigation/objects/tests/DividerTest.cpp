@@ -45,7 +45,8 @@ TEST_F(DividerTest, LabelTextForEachMethodUnitAndBearingMode) {
     double metres = 0, bearing = 0;
     GetProgramGeodesy()->GetRangeBearing(&a, &b, &metres, &bearing, nullptr, c.method);
     const std::string expected =
-        Format(" %5.*lf %s %s %s ", c.dp, MetresToDistanceUnits(metres, &mid.y), GetDistanceUnitsText(c.units).c_str(),
+        Format(" %5.*lf %s %s %s ", c.dp, MetresToDistanceUnits(metres, &mid.y),
+               GetDistanceUnitsText(c.units).c_str(),
                FormatBearing(bearing * 57.2957795131, &mid, 1).c_str(),
                c.method == RHUMB_LINE ? "Rhumb Line" : "Great Circle");
     EXPECT_EQ(d.RangeBearingText(), expected) << c.method << " " << c.units;
@@ -178,7 +179,8 @@ TEST_F(DividerTest, PicksEndsStrictlyInsideTheSymbolAndTheLineWithinTwentyPixels
   struct Case {
     CPoint at;
     int end;
-  } ends[] = {{chart.Client(50, -5), 0}, {CPoint(c2.x + 9, c2.y - 9), 1}, {CPoint(c2.x + 10, c2.y), 2}};
+  } ends[] = {
+      {chart.Client(50, -5), 0}, {CPoint(c2.x + 9, c2.y - 9), 1}, {CPoint(c2.x + 10, c2.y), 2}};
   for (const Case& c : ends) EXPECT_EQ(d.HitTestEnd(&c.at, &chart, false), c.end);
   EXPECT_EQ(d.GetSelectedEnd(), 1);
   EXPECT_EQ(d.HitTestEnd(&c2, &chart, true), 2);

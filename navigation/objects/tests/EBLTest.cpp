@@ -27,7 +27,8 @@ int MakeFixed(CEBLList& list, const std::vector<tagEBLPoint>& points, int method
   const int n = list.GetCount();
   list.SetSailingMethod(method, n);
   for (const auto& p : points) EXPECT_EQ(list.AddPoint(&p, n), 1);
-  for (int i = 1; i <= int(points.size()); ++i) EXPECT_EQ(list.SetPoint(&points[size_t(i - 1)], i, n), 1);
+  for (int i = 1; i <= int(points.size()); ++i)
+    EXPECT_EQ(list.SetPoint(&points[size_t(i - 1)], i, n), 1);
   list.SetEditing(0, n);
   return n;
 }
@@ -75,7 +76,8 @@ TEST_F(EBLTest, LabelStandsAboveOrBelowByBearing) {
   const struct {
     double bearing;
     bool above;
-  } cases[] = {{45.0, false}, {180.0, true}, {0.0, true}, {90.0, true}, {270.0, true}, {270.5, false}, {89.9, false}};
+  } cases[] = {{45.0, false}, {180.0, true},  {0.0, true},  {90.0, true},
+               {270.0, true}, {270.5, false}, {89.9, false}};
   const CPoint c(300, 300);
   for (const auto& k : cases) {
     tagEBLPoint r = At(50, -4);
@@ -86,8 +88,9 @@ TEST_F(EBLTest, LabelStandsAboveOrBelowByBearing) {
     CEBLList::DrawLabel(&dc, c, r, 1852.0);
     const auto text = dc.Of(DCOp::DrawText);
     ASSERT_EQ(text.size(), 1u);
-    const CRect frame = CRect(dc.Of(DCOp::Polyline)[0].points[0].x, dc.Of(DCOp::Polyline)[0].points[0].y,
-                              dc.Of(DCOp::Polyline)[0].points[2].x + 1, dc.Of(DCOp::Polyline)[0].points[2].y + 1);
+    const CRect frame =
+        CRect(dc.Of(DCOp::Polyline)[0].points[0].x, dc.Of(DCOp::Polyline)[0].points[0].y,
+              dc.Of(DCOp::Polyline)[0].points[2].x + 1, dc.Of(DCOp::Polyline)[0].points[2].y + 1);
     if (k.above)
       EXPECT_EQ(frame.bottom, c.y - 12 - 1) << k.bearing;
     else
@@ -105,9 +108,9 @@ TEST_F(EBLTest, ArrowheadPointsAlongTheLeg) {
     double bearing;
     std::vector<CPoint> corners;
   } cases[] = {
-      {0.0, {{106, 109}, {94, 109}, {100, 100}}},    // northward: base below the apex
-      {90.0, {{91, 106}, {91, 94}, {100, 100}}},     // eastward: base to the west
-      {180.0, {{94, 91}, {106, 91}, {100, 100}}},    // southward: base above
+      {0.0, {{106, 109}, {94, 109}, {100, 100}}},  // northward: base below the apex
+      {90.0, {{91, 106}, {91, 94}, {100, 100}}},   // eastward: base to the west
+      {180.0, {{94, 91}, {106, 91}, {100, 100}}},  // southward: base above
   };
   for (const auto& k : cases) {
     RecordingDC dc;
@@ -122,7 +125,8 @@ TEST_F(EBLTest, ArrowheadPointsAlongTheLeg) {
 
 TEST_F(EBLTest, DrawsCirclesLegsArrowsAndLabels) {
   CEBLList list;
-  MakeFixed(list, {At(50, -5), At(50, -3), At(49.5, 0.5), At(50.5, 2)});  // the last point off the chart
+  MakeFixed(list,
+            {At(50, -5), At(50, -3), At(49.5, 0.5), At(50.5, 2)});  // the last point off the chart
   RecordingDC dc;
   ASSERT_EQ(list.Draw(&dc, nullptr, &chart, false), 1);
   EXPECT_EQ(dc.Count(DCOp::Ellipse), 3);
