@@ -1,0 +1,60 @@
+#pragma once
+// CBoundaryFile: the boundary database's files. The native file ("BDY" in the
+// boundaries folder) holds the version field, the count and, per boundary,
+// its name, description, a 24-byte boundary block and per mark its name,
+// description and a 32-byte mark block. The text form holds the banner, the
+// version line and, per boundary, a header line of nine fields followed by
+// one line of seven fields per mark (no count line).
+#include <string>
+
+#include "navigation/objects/Boundary.h"
+#include "navigation/objects/DatabaseFile.h"
+
+class CBoundaryList;
+
+constexpr int kBoundaryBlockSize = 24;
+constexpr int kBoundaryMarkBlockSize = 32;
+constexpr int kBoundaryHeaderFields = 9;
+constexpr int kBoundaryMarkFields = 7;
+
+// The values of a boundary header line.
+struct BoundaryHeaderRecord {
+  int markCount = 0;
+  std::string name;         // UTF-8
+  std::string description;  // UTF-8, CR LF line breaks
+  uint8_t display = 1;
+  uint8_t filled = 1;
+  int hatchStyle = HS_DIAGCROSS;
+  uint8_t alarmOnEntry = 1;
+  uint32_t colour = 0x0000FF;
+  uint32_t reserved = 0;
+};
+
+class CBoundaryFile {
+ public:
+  // Replaces the boundaries of the list by those of a text-form file. Lines
+  // that do not scan are skipped (a mark line that does not scan still
+  // counts as one of its boundary's lines). 1; -11; -12; -17 banner or
+  // version line missing or short; -1 memory. On failure the list is as it
+  // was.
+  int ImportText(const std::string& path, CBoundaryList* list);
+  // 1; -11; -13. An empty list writes nothing and keeps an existing file.
+  int ExportText(const std::string& path, const CBoundaryList* list);
+  // Replaces the boundaries by those of a native file: 1; -11; -12; -18 a
+  // short or damaged file; -1. On failure the list is as it was.
+  int Read(const std::string& path, CBoundaryList* list);
+  // 1; -11; -13; -19 (an empty list deletes the file).
+  int Write(const std::string& path, const CBoundaryList* list);
+
+  // One native record: 1, or -18 when the file ends inside it.
+  int ReadBoundary(CBoundedReader& file, CBoundary& out);
+  int WriteBoundary(CByteWriter& file, const CBoundary& boundary);
+};
+
+// Number of conversions; the record is filled only when all nine converted.
+int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out);
+// Number of conversions; the mark is filled only when all seven converted.
+int ParseBoundaryMarkLine(const std::string& line, CBoundaryMark& out);
+// The lines without their line end (Windows-1252 bytes).
+void FormatBoundaryHeaderLine(const CBoundary& boundary, std::string& line);
+void FormatBoundaryMarkLine(const CBoundaryMark& mark, std::string& line);
