@@ -174,6 +174,14 @@ class CVessel : public CZARNTarget {
   const tagXY* GetRangeRingMarker(int i) const { return &m_RingMarkers[size_t(i)]; }
   COLORREF GetRangeRingColour(int index) const;
 
+  // --- drawing
+  bool HitTest(const CPoint* client, CChartObjectDoc* doc, int noHit) const;
+  int Draw(CDC* dc, CChartObjectDoc* doc, int noDraw);
+  int Print(CDC* dc, CChartObjectDoc* doc, int skip);
+  // With the pen and brush the caller has selected.
+  void DrawVesselOutline(CDC* dc, const CPoint* client, int shape, int size, double angle) const;
+  void Draw2ndGpsOutline(CDC* dc, const CPoint* client, int shape, int size, double angle) const;
+
   // --- updates
   void UpdatePosition(double time, COruk* gps, COruk* headingSource, CVesselLogSink* track);
   void UpdatePositionDualGps(double time, COruk* gps1, COruk* gps2, COruk* headingSource,

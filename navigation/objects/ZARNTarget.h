@@ -10,6 +10,9 @@
 #include "foundation/Geometry.h"
 #include "instruments/Target.h"
 #include "instruments/TrackStyle.h"
+#include "platform/core/DC.h"
+
+class CChartObjectDoc;
 
 class CZARNTarget : public CTarget {
  public:
@@ -31,6 +34,10 @@ class CZARNTarget : public CTarget {
   void SetDisplayPredictor(uint8_t value, int i) { m_bShowPredictor[i & 1] = value; }
   tagTrackStyle* GetPredictorPen(int i) { return &m_PredictorPen[i & 1]; }
   tagXY* GetPredictedPosition(int i) { return &m_PredictedPosition[i & 1]; }
+  // Predictor i from the position to its end point, with arrowheads (two
+  // on the course predictor, one on the heading predictor) and interval
+  // ticks. 1, or the result of the chart's line split.
+  int DrawPredictor(CDC* dc, const tagXY* from, int i, CChartObjectDoc* doc, int noDraw);
   const tagXY* GetPredictedPosition(int i) const { return &m_PredictedPosition[i & 1]; }
 
  protected:
