@@ -45,6 +45,7 @@ class CVesselLogSink {
 // main frame installs its own. Null: no deviation / the source's variation.
 void SetVesselDeviationTable(const CMagHdgDevnGraph* table);
 void SetVesselMagneticModel(CMagVar* model);
+CMagVar* GetVesselMagneticModel();
 // Called when a route advance re-arms the route alarms (the main frame's
 // acknowledgement flag). An empty function removes it.
 void SetVesselRouteAlarmsHook(void (*hook)());

@@ -43,6 +43,7 @@ double Normalise360(double degrees) {
 
 void SetVesselDeviationTable(const CMagHdgDevnGraph* table) { g_pDeviationTable = table; }
 void SetVesselMagneticModel(CMagVar* model) { g_pMagneticModel = model; }
+CMagVar* GetVesselMagneticModel() { return g_pMagneticModel; }
 void SetVesselRouteAlarmsHook(void (*hook)()) { g_pRouteAlarmsHook = hook; }
 
 double CVessel::GetCorrectedHeading(const COruk* source) const {
