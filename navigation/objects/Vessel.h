@@ -12,6 +12,7 @@
 // Threads: window thread only (the navigation update runs there too).
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include "navigation/objects/Waypoint.h"
 #include "navigation/objects/ZARNTarget.h"

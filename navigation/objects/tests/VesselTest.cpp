@@ -278,7 +278,6 @@ TEST_F(VesselTest, CrossTrackErrorAlarmAndSteerDirection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dLon);
     CVessel v;
-    Place(50, -4, 0, 5);
     v.SetActive(1);
     v.SetPosition(Geo(50, -4));
     v.SetActiveWaypoint(&wp);  // the origin is here
