@@ -1,6 +1,7 @@
 #include "navigation/objects/GpsUpload.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -42,6 +43,14 @@ CGPS::~CGPS() = default;
 void CGPS::Reset() {
   COruk::Reset();
   SetTimeoutInterval(15);
+}
+
+int CGPS::ProcessSentence(const char* line, double receiveTime) {
+  if (m_lastDataTime == DBL_MAX) m_lastDataTime = receiveTime;
+  if (!line) return 0;
+  const bool decoded = Decode(line) > 0;
+  if (decoded && m_lastDataTime < receiveTime) m_lastDataTime = receiveTime;
+  return decoded ? 1 : 0;
 }
 
 void CGPS::MakeUploadName(std::string& name) {

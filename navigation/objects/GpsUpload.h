@@ -39,6 +39,10 @@ class CGPS : public COruk {
   void SetTimedOut(uint8_t on) { m_bTimedOut = on; }
   uint8_t GetTimedOut() const { return m_bTimedOut; }
 
+  // Decodes a received line stamped with its time of reception (seconds on
+  // the data time-out's monotonic clock); 1 when it decoded to something.
+  int ProcessSentence(const char* line, double receiveTime);
+
   // flags 1 handshake on, 2 acknowledgement of the last sentence, other
   // values handshake off. 1, -6 or -9.
   int MagellanHandshake(CGpsUploadPort* port, int flags);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "NavTestSupport.h"
+#include "instruments/Timeout.h"
 #include "navigation/objects/GpsUpload.h"
 #include "navigation/objects/Route.h"
 
@@ -175,6 +176,17 @@ TEST(GpsUpload, NothingIsSentWhenTheReceiverIsNotOnSentences) {
   EXPECT_EQ(gps.UploadRoute(&rx, &route, 1), 1);
   EXPECT_TRUE(rx.lines.empty());
   gps.SetGpsInputMode(GPS_INPUT_SENTENCES);
+}
+
+TEST(GpsUpload, ReceivedLinesAreStampedWithTheirTime) {
+  CGPS gps;
+  const double t = GetMonotonicSeconds() + 100;
+  EXPECT_EQ(gps.ProcessSentence(nullptr, t), 0);
+  EXPECT_EQ(gps.ProcessSentence("$GPXXX,1,2*00", t), 0);
+  EXPECT_LT(gps.GetLastDataTime(), t);
+  EXPECT_EQ(gps.ProcessSentence("$GPGGA,120000.00,5030.5000,N,00115.0000,W,1,08,0.9,45.0,M,47.0,M,,*48", t), 1);
+  EXPECT_EQ(gps.GetLastDataTime(), t);
+  EXPECT_EQ(gps.GetTimeoutInterval(), 15);
 }
 
 TEST(GpsUpload, UploadNames) {
