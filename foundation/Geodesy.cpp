@@ -205,10 +205,20 @@ void CGeodesy::RhumbRangeBearing(double lat1, double lon1, double lat2, double l
     return;
   }
   const double y = dLon * kMinutesPerRadianStored;
-  double b = std::atan2(y, MeridionalParts(lat2) - MeridionalParts(lat1));
+  const double dParts = MeridionalParts(lat2) - MeridionalParts(lat1);
+  double b = std::atan2(y, dParts);
   if (b < 0) b += kTwoPi;
   *bearing = b;
   const double dArc = ArcFromEquator(lat2) - ArcFromEquator(lat1);
+  if (y != 0.0 && std::fabs(dParts) < 1e-3) {
+    // Nearly east-west: the arc over the cosine of the course divides two
+    // vanishing numbers; the departure along the mean parallel is exact
+    // enough there.
+    const double m = 0.5 * (lat1 + lat2);
+    const double departure = std::fabs(dLon) * std::cos(m) * GetPrimeVerticalRadius(std::sin(m));
+    *distance = std::hypot(dArc, departure);
+    return;
+  }
   *distance = (y != 0.0) ? dArc / std::cos(b) : std::fabs(dArc);
 }
 

@@ -266,6 +266,14 @@ TEST(Geodesy, RhumbLineSpecialCourses) {
   EXPECT_DOUBLE_EQ(b, 1.5 * kPi);
   EXPECT_NEAR(d, (2 * kPi - 6.2) * std::cos(0.5) * g.GetPrimeVerticalRadius(std::sin(0.5)), 1e-6);
 
+  // Nearly parallel sailing (latitudes a rounding apart) gives the
+  // parallel's length, not the quotient of two vanishing numbers.
+  const double lat = 0.8815, lat1 = std::nextafter(lat, 1.0);
+  g.RhumbRangeBearing(lat, -0.0218, lat1, -0.0189, &d, &b);
+  EXPECT_NEAR(d, 0.0029 * std::cos(lat) * g.GetPrimeVerticalRadius(std::sin(lat)), 1e-3);
+  g.RhumbRangeBearing(lat, -0.0218, lat + 1e-9, -0.0189, &d, &b);
+  EXPECT_NEAR(d, 0.0029 * std::cos(lat) * g.GetPrimeVerticalRadius(std::sin(lat)), 1e-3);
+
   // An east-west course keeps the latitude exactly, also 4e-9 off 090.
   double lat2 = 0, lon2 = 0;
   g.RhumbPosition(0.7, 3.14, 50000, kPi / 2 + 4e-9, &lat2, &lon2);

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "../NavTestSupport.h"
+#include "navigation/objects/tests/NavTestSupport.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "navigation/objects/Divider.h"

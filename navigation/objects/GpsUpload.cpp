@@ -1,0 +1,240 @@
+#include "navigation/objects/GpsUpload.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/DateTime.h"
+#include "navigation/objects/Route.h"
+#include "navigation/objects/Waypoint.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr double kRadToDeg = 57.2957795131;
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A name or description inside a sentence: characters that would end a
+// field or the sentence are replaced.
+std::string FieldSafe(std::string text) {
+  for (char& c : text)
+    if (c == ',' || c == '*' || c == '$' || c == '!' || c == '\r' || c == '\n') c = '_';
+  return text;
+}
+
+std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+}  // namespace
+
+CGPS::CGPS() { Reset(); }
+CGPS::~CGPS() = default;
+
+void CGPS::Reset() {
+  COruk::Reset();
+  SetTimeoutInterval(15);
+}
+
+int CGPS::ProcessSentence(const char* line, double receiveTime) {
+  if (m_lastDataTime == DBL_MAX) m_lastDataTime = receiveTime;
+  if (!line) return 0;
+  const bool decoded = Decode(line) > 0;
+  if (decoded && m_lastDataTime < receiveTime) m_lastDataTime = receiveTime;
+  return decoded ? 1 : 0;
+}
+
+void CGPS::MakeUploadName(std::string& name) {
+  if (!name.empty() && name[0] == 'R') {
+    const int n = std::atoi(name.c_str() + 1);
+    if (n != 0) {
+      const size_t p = Format("%s%d.", "R", n).size() - 1;
+      if (name.find(".WP", p) == p) {
+        const int m = std::atoi(name.c_str() + p + 3);
+        if (m != 0) name = Format("R%dW%d", n, m);
+      }
+    }
+  }
+  if (name.size() > 6) name.resize(6);
+}
+
+std::string CGPS::LatitudeField(double radians) const {
+  const double d = radians * kRadToDeg;
+  const double v = std::fabs(std::trunc(d)) * 100 + std::fmod(std::fabs(d) * 60, 60);
+  const int dialect = GetOutputMode();
+  return Format(dialect == 2 || dialect == 3 ? "%08.3lf" : "%07.2lf", v) + (d >= 0 ? ",N," : ",S,");
+}
+
+std::string CGPS::LongitudeField(double radians) const {
+  const double d = radians * kRadToDeg;
+  const double v = std::fabs(std::trunc(d)) * 100 + std::fmod(std::fabs(d) * 60, 60);
+  const int dialect = GetOutputMode();
+  return Format(dialect == 2 || dialect == 3 ? "%09.3lf" : "%08.2lf", v) + (d >= 0 ? ",E," : ",W,");
+}
+
+int CGPS::Send(CGpsUploadPort* port, std::string sentence) {
+  m_nLastChecksum = COruk::OrukCheckSum(sentence.c_str());
+  // A checksum of 0 is written too: the receiver checks every sentence.
+  sentence += Format("*%02X\r\n", m_nLastChecksum);
+  if (!port) return GPS_UPLOAD_WRITE_FAILED;
+  return port->Write(sentence.data(), unsigned(sentence.size())) < int(sentence.size()) ? GPS_UPLOAD_WRITE_FAILED
+                                                                                          : 1;
+}
+
+bool CGPS::WaitForAcknowledgement(CGpsUploadPort* port, double seconds, const std::string& expect) {
+  const double end = Now() + seconds;
+  char buffer[4096];
+  for (;;) {
+    size_t nl;
+    while ((nl = m_sPending.find('\n')) != std::string::npos) {
+      std::string line = m_sPending.substr(0, nl);
+      m_sPending.erase(0, nl + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      // "$PMGNCSM,XX*cs" as the receiver sends it: the value is the
+      // checksum of the sentence it took.
+      const size_t at = line.find("PMGNCSM,");
+      if (at != std::string::npos && line.size() >= at + 10) {
+        // Acknowledgements of earlier sentences may still be waiting in
+        // front of this one.
+        if (line.compare(at + 8, 2, expect) == 0) return true;
+      }
+    }
+    if (Now() >= end) return false;
+    const int n = port ? port->Read(buffer, sizeof buffer) : 0;
+    if (n > 0) {
+      m_sPending.append(buffer, size_t(n));
+      if (m_sPending.size() > 4096) m_sPending.erase(0, m_sPending.size() - 4096);
+    } else {
+      WaitPumpingMessages(0.01);
+    }
+  }
+}
+
+int CGPS::MagellanHandshake(CGpsUploadPort* port, int flags) {
+  if (flags == 1) {
+    const double start = Now();
+    m_sPending.clear();
+    for (;;) {
+      for (int i = 0; i < 2; ++i)
+        if (Send(port, "$PMGNCMD,HANDON") != 1) return GPS_UPLOAD_WRITE_FAILED;
+      const std::string expect = Format("%02X", m_nLastChecksum);
+      if (WaitForAcknowledgement(port, m_dTryWait, expect)) return 1;
+      if (Now() - start >= m_dTotalWait) return GPS_UPLOAD_NO_ACK;
+    }
+  }
+  if (flags == 2) {
+    // The receiver answers with the checksum of the sentence it took.
+    const std::string expect = Format("%02X", m_nLastChecksum);
+    return WaitForAcknowledgement(port, m_dAckWait, expect) ? 1 : GPS_UPLOAD_NO_ACK;
+  }
+  for (int i = 0; i < 2; ++i)
+    if (Send(port, "$PMGNCMD,HANDOFF") != 1) return GPS_UPLOAD_WRITE_FAILED;
+  WaitPumpingMessages(1.0);
+  const std::string end = "$$\r\n";
+  if (!port || port->Write(end.data(), unsigned(end.size())) < int(end.size())) return GPS_UPLOAD_WRITE_FAILED;
+  return 1;
+}
+
+int CGPS::UploadWaypoint(CGpsUploadPort* port, CWaypoint* waypoint, int a, int b) {
+  if (GetGpsInputMode() != GPS_INPUT_SENTENCES || !waypoint) return 1;
+  const int dialect = GetOutputMode();
+  const std::string name = FieldSafe(waypoint->m_sName), description = FieldSafe(waypoint->m_sDescription);
+  std::string s = dialect == 1 ? "$PFEC,GPwpl," : dialect == 2 ? "$PMGNWPL," : "$GPWPL,";
+  s += LatitudeField(waypoint->m_Position.y) + LongitudeField(waypoint->m_Position.x);
+  std::string id;
+  if (dialect == 3) {
+    id = Format("%04d", b != 0 ? a + b * 100 - 1 : a);
+  } else if (name.empty()) {
+    id = Format("%06d", a);
+  } else if (dialect == 0) {
+    id = name;
+  } else if (dialect == 1) {
+    id = name;
+    MakeUploadName(id);
+  } else {
+    id = name.size() > 6 ? Upper(name.substr(0, 6)) : name;
+  }
+  if (dialect == 2) {
+    id += ",";
+    s += "0,M,";
+  }
+  s += id;
+  if (dialect == 1) {
+    s += Format(",,@r%s,A,,,,,", description.c_str());
+  } else if (dialect == 2) {
+    s += description.size() > 20 ? description.substr(0, 20) : description + ",";
+  } else if (dialect == 3) {
+    if (!name.empty()) {
+      std::string padded = Cut(name, 10);
+      padded.resize(10, ' ');
+      s += Upper(" " + padded + Cut(description, 10));
+    } else if (!description.empty()) {
+      s += Upper(Cut(description, 20));
+    }
+  }
+  int result = Send(port, s);
+  if (result == 1 && dialect == 2) result = MagellanHandshake(port, 2);
+  return result;
+}
+
+int CGPS::UploadRoute(CGpsUploadPort* port, CRoute* route, int r, int) {
+  if (GetGpsInputMode() != GPS_INPUT_SENTENCES || !route) return 1;
+  const int dialect = GetOutputMode();
+  const int c = route->GetCount();
+  const int n = (c + 5) / 6;
+  const std::string description = FieldSafe(route->m_sDescription);
+  const std::string prefix = dialect == 2 ? Format("$PMGNRTE,%d,", description.empty() ? n : n + 1)
+                                          : Format("$GPRTE,%d,", n);
+  const std::string kind = dialect == 2 || dialect == 3 ? ",c" : ",C";
+  const std::string routeText = Format(",%02d,", r);
+  for (int i = 1; i <= n; ++i) {
+    WaitPumpingMessages(0.5);
+    std::string s = prefix + Format("%d", i) + kind + routeText;
+    for (int j = 6 * i - 5; j <= std::min(6 * i, c); ++j) {
+      CRouteWaypoint point;
+      const int got = route->GetRouteWaypointCopy(point, j);
+      if (got != 1) return got;
+      std::string name = FieldSafe(point.m_Waypoint.m_sName);
+      switch (dialect) {
+        case 1:
+          MakeUploadName(name);
+          name = Format(" %-6s", Cut(name, 6).c_str());
+          break;
+        case 2:
+          name = Upper(Cut(name, 6));
+          break;
+        case 3:
+          name = Format("%04d", j + r * 100 - 1);
+          break;
+        default:
+          break;
+      }
+      s += name + ",";
+    }
+    if (dialect != 1 && !s.empty() && s.back() == ',') s.pop_back();
+    if (Send(port, s) != 1) return GPS_UPLOAD_WRITE_FAILED;
+  }
+  if (dialect == 1) {
+    WaitPumpingMessages(0.5);
+    const std::string text = description.empty() ? FieldSafe(route->m_sName) : description;
+    if (Send(port, Format("$PFEC,GPrtc,%d,", c) + text) != 1) return GPS_UPLOAD_WRITE_FAILED;
+    WaitPumpingMessages(0.5);
+    return Send(port, "$PFEC,GPxfr,CTL,E");
+  }
+  if (dialect == 2 && !description.empty()) {
+    WaitPumpingMessages(0.5);
+    const int result = Send(port, prefix + Format("%d,m", n + 1) + routeText + Upper(Cut(description, 20)));
+    if (result != 1) return result;
+    return MagellanHandshake(port, 2);
+  }
+  return 1;
+}

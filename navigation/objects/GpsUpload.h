@@ -1,0 +1,73 @@
+#pragma once
+// CGPS: the program's first GPS receiver, the sentence decoder with the
+// connection flags the main frame keeps, and the senders that load
+// waypoints and routes into the receiver in four dialects (the decoder's
+// output mode): 0 standard sentences, 1 "$PFEC", 2 "$PMGN" with a transfer
+// handshake, 3 standard sentences with three-decimal minutes and numeric
+// identifiers.
+//
+// Threads: window thread only; the senders block it for their pauses
+// (which pump messages) and acknowledgement waits.
+#include <string>
+
+#include "instruments/Oruk.h"
+
+class CWaypoint;
+class CRoute;
+
+// The receiver's line: the serial port in the program, a fake in tests.
+class CGpsUploadPort {
+ public:
+  virtual ~CGpsUploadPort() = default;
+  // The number of bytes written.
+  virtual int Write(const char* data, unsigned length) = 0;
+  // Up to max bytes that have arrived (0 when none), without waiting.
+  virtual int Read(char* buffer, unsigned max) = 0;
+};
+
+constexpr int GPS_UPLOAD_WRITE_FAILED = -6;
+constexpr int GPS_UPLOAD_NO_ACK = -9;
+
+class CGPS : public COruk {
+ public:
+  CGPS();
+  ~CGPS() override;
+
+  void Reset();
+  uint8_t IsConnecting() const { return m_bConnecting; }
+  uint8_t SetConnecting(uint8_t on) { return m_bConnecting = on; }
+  void SetTimedOut(uint8_t on) { m_bTimedOut = on; }
+  uint8_t GetTimedOut() const { return m_bTimedOut; }
+
+  // Decodes a received line stamped with its time of reception (seconds on
+  // the data time-out's monotonic clock); 1 when it decoded to something.
+  int ProcessSentence(const char* line, double receiveTime);
+
+  // flags 1 handshake on, 2 acknowledgement of the last sentence, other
+  // values handshake off. 1, -6 or -9.
+  int MagellanHandshake(CGpsUploadPort* port, int flags);
+  int UploadWaypoint(CGpsUploadPort* port, CWaypoint* waypoint, int number, int routeNumber);
+  int UploadRoute(CGpsUploadPort* port, CRoute* route, int routeNumber, int unused = 0);
+  static void MakeUploadName(std::string& name);
+
+  // The acknowledgement waits (seconds): one try of the handshake, all its
+  // tries, one sentence's acknowledgement.
+  void SetHandshakeTimes(double perTry, double total, double acknowledgement) {
+    m_dTryWait = perTry;
+    m_dTotalWait = total;
+    m_dAckWait = acknowledgement;
+  }
+
+ private:
+  int Send(CGpsUploadPort* port, std::string sentence);
+  // True when the acknowledgement with the value came in time.
+  bool WaitForAcknowledgement(CGpsUploadPort* port, double seconds, const std::string& expect);
+  std::string LatitudeField(double radians) const;
+  std::string LongitudeField(double radians) const;
+
+  uint8_t m_bConnecting = 0;
+  uint8_t m_bTimedOut = 0;
+  unsigned m_nLastChecksum = 0;
+  std::string m_sPending;  // received bytes not yet ending a line
+  double m_dTryWait = 4.0, m_dTotalWait = 20.0, m_dAckWait = 5.0;
+};

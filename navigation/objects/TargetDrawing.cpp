@@ -1,0 +1,195 @@
+#include "navigation/objects/TargetDrawing.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "foundation/ColourPalette.h"
+#include "foundation/Geometry.h"
+#include "instruments/Target.h"
+#include "navigation/objects/ChartObjectDoc.h"
+#include "navigation/objects/ZARNTarget.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+int g_nPrintScaleX = 1;
+int g_nPrintScaleY = 1;
+
+bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
+
+CPoint Turned(double x, double y, const CPoint& about, double angle) {
+  double px = about.x + x, py = about.y + y;
+  RotatePoint(&px, &py, about.x, about.y, std::sin(angle), std::cos(angle));
+  return CPoint(int(std::lround(px)), int(std::lround(py)));
+}
+
+// The client point of a target with a position on the chart.
+bool TargetClient(const CTarget* target, CChartObjectDoc* doc, int noDraw, CPoint* client) {
+  if (!target || !doc || noDraw || !Known(target->GetPosition())) return false;
+  return doc->GeoToClient(target->GetPosition(), client, true) == 1;
+}
+
+int UnorientedRadius(const CTarget* target) {
+  const int size = target->GetSymbolSize();
+  return 9 * (size != 0 ? size + 1 : 1) * g_nPrintScaleY;
+}
+
+}  // namespace
+
+bool IsTargetAngleKnown(double angle) { return angle != DBL_MAX && angle != -1.0; }
+
+void SetTargetPrintScaling(CChartObjectDoc* doc, int skip) {
+  if (skip || !doc) return;
+  g_nPrintScaleX = int(doc->GetPrintPixelScalingX());
+  g_nPrintScaleY = int(doc->GetPrintPixelScalingY());
+}
+
+void ResetTargetPrintScaling() { g_nPrintScaleX = g_nPrintScaleY = 1; }
+int GetTargetPrintScaleX() { return g_nPrintScaleX; }
+int GetTargetPrintScaleY() { return g_nPrintScaleY; }
+
+int GetTargetSymbolPoints(const CTarget* target, CPoint* client, CPoint points[3], CChartObjectDoc* doc,
+                          int noDraw) {
+  CPoint k;
+  if (!TargetClient(target, doc, noDraw, &k)) return 0;
+  double angle;
+  if (IsTargetAngleKnown(target->GetHeading()))
+    angle = target->GetHeading() + kPi;
+  else if (IsTargetAngleKnown(target->GetCOG()))
+    angle = target->GetCOG() + kPi;
+  else
+    return 0;
+  static const double kTriangle[3][2] = {{-5, -9}, {0, 9}, {5, -9}};
+  const int size = target->GetSymbolSize();
+  for (int i = 0; i < 3; ++i) {
+    double x = kTriangle[i][0], y = kTriangle[i][1];
+    if (size != 0) {
+      x *= size + 1;
+      y *= size + 1;
+    }
+    points[i] = Turned(x * g_nPrintScaleX, y * g_nPrintScaleY, k, angle);
+  }
+  if (client) *client = k;
+  return 1;
+}
+
+bool HitTestTargetSymbol(const CTarget* target, const CPoint* client, CChartObjectDoc* doc, int noDraw) {
+  if (!target || !target->IsValid() || !client) return false;
+  CPoint k, points[3];
+  if (GetTargetSymbolPoints(target, &k, points, doc, noDraw)) {
+    const tagXY p{double(client->x), double(client->y)};
+    const tagXY v[3] = {{double(points[0].x), double(points[0].y)},
+                        {double(points[1].x), double(points[1].y)},
+                        {double(points[2].x), double(points[2].y)}};
+    return IsPointInPolygon(&p, v, 3);
+  }
+  if (!TargetClient(target, doc, noDraw, &k)) return false;
+  const double dx = client->x - k.x, dy = client->y - k.y, r = UnorientedRadius(target);
+  return dx * dx + dy * dy <= r * r;
+}
+
+int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int noDraw) {
+  if (!dc || !target || !target->IsValid()) return 1;
+  CPoint k, points[3];
+  const bool oriented = GetTargetSymbolPoints(target, &k, points, doc, noDraw) == 1;
+  if (!oriented && !TargetClient(target, doc, noDraw, &k)) return 1;
+  const tagTrackStyle& style = target->GetSymbolPen();
+  const CPen oldPen = dc->SelectPen(CPen(style.penStyle, style.width, MapPaletteColour(style.colour)));
+  const CBrush oldBrush = dc->SelectBrush(CBrush(target->GetColour()));
+  if (oriented) {
+    const int oldMode = dc->SetPolyFillMode(WINDING);
+    dc->Polygon(points, 3);
+    dc->SetPolyFillMode(oldMode);
+  } else {
+    const int r = UnorientedRadius(target);
+    dc->Ellipse(k.x - r, k.y - r, k.x + r, k.y + r);
+  }
+  dc->SelectBrush(oldBrush);
+  dc->SelectPen(oldPen);
+  DrawTargetLabel(dc, target, &k);
+  return 1;
+}
+
+void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client, const std::string& identity) {
+  if (!dc || !target || !client) return;
+  std::string text = target->GetName();
+  if (text == "n/a" && !identity.empty() && identity.size() <= 11) text = identity;
+  const int scale = (g_nPrintScaleX == 1 || g_nPrintScaleY == 1) ? 1 : (g_nPrintScaleX + g_nPrintScaleY) / 2;
+  const CFont oldFont = dc->SelectFont(dc->CreatePointFont(90 * scale, "Arial"));
+  CRect r(0, 0, 0, 0);
+  dc->DrawText(text, r, DT_CALCRECT | DT_SINGLELINE);
+  const int w = r.Width(), h = r.Height();
+  const CRect box(client->x - w / 2, client->y + h, client->x - w / 2 + w, client->y + 2 * h);
+  const int oldBk = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldText = dc->SetTextColor(target->GetSecondColour());
+  dc->DrawText(text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc->SetTextColor(oldText);
+  dc->SetBkMode(oldBk);
+  dc->SelectFont(oldFont);
+}
+
+int CZARNTarget::DrawPredictor(CDC* dc, const tagXY* from, int i, CChartObjectDoc* doc, int noDraw) {
+  i &= 1;
+  const tagXY end = m_PredictedPosition[i];
+  if (!Known(end) || !dc || !doc || !from || !Known(*from)) return 1;
+  const int px = g_nPrintScaleX, py = g_nPrintScaleY;
+  const COLORREF colour = MapPaletteColour(m_PredictorPen[i].colour);
+  const CPen oldPen = dc->SelectPen(CPen(m_PredictorPen[i].penStyle, m_PredictorPen[i].width, colour));
+  const CBrush oldBrush = dc->SelectBrush(CBrush(colour));
+  int result = 1;
+  if (!noDraw) {
+    const double angle = (i == 0 ? GetCOG() : GetHeading()) + kPi;
+    CPoint p;
+    if (doc->GeoToClient(end, &p, true) == 1) {
+      const bool scaled = px != 1 && py != 1;
+      auto head = [&](const CPoint& about) {
+        static const double kHead[3][2] = {{-3, -3}, {0, 3}, {3, -3}};
+        CPoint pts[3];
+        for (int k = 0; k < 3; ++k) {
+          const double x = kHead[k][0] * (scaled ? px : 1), y = kHead[k][1] * (scaled ? py : 1);
+          pts[k] = Turned(x + about.x - p.x, y + about.y - p.y, p, angle);
+        }
+        const int oldMode = dc->SetPolyFillMode(WINDING);
+        dc->Polygon(pts, 3);
+        dc->SetPolyFillMode(oldMode);
+      };
+      head(p);
+      if (i == 0) head(CPoint(p.x, p.y - 7 * py));
+    }
+    tagLine* lines = nullptr;
+    int count = 0;
+    result = doc->GetLines(from, &end, &lines, &count);
+    CPoint first;
+    bool haveFirst = false;
+    for (int k = 0; result == 1 && k < count; ++k) {
+      CPoint a, b;
+      doc->GeoToClient(lines[k].start, &a, false);
+      doc->GeoToClient(lines[k].end, &b, false);
+      if (!haveFirst) {
+        first = a;
+        haveFirst = true;
+      }
+      dc->MoveTo(a);
+      dc->LineTo(b);
+    }
+    ::operator delete(lines);
+    const int n = GetPredictorIntervalCount();
+    if (haveFirst && n > 0) {
+      CPoint q;
+      doc->GeoToClient(end, &q, false);
+      double a = 0, d = 0;
+      GetXYBearingDistance(first.x, first.y, q.x, q.y, &a, &d);
+      const double spacing = d / (n + 1);
+      const int u = int(std::lround(5.0 * px * std::cos(a))), v = int(std::lround(5.0 * px * std::sin(a)));
+      for (int j = 1; j <= n; ++j) {
+        const int qx = int(std::lround(first.x + j * spacing * std::sin(a)));
+        const int qy = int(std::lround(first.y + j * spacing * std::cos(a)));
+        dc->MoveTo(qx + u, qy - v);
+        dc->LineTo(qx - u, qy + v);
+      }
+    }
+  }
+  dc->SelectBrush(oldBrush);
+  dc->SelectPen(oldPen);
+  return result;
+}

@@ -1,0 +1,191 @@
+// The own vessel on the chart: man-overboard mark, anchor watch, range
+// rings with their labels, the outline along the heading, the predictors,
+// the name and the mark of the second GPS antenna.
+#include <cmath>
+
+#include "foundation/AppServices.h"
+#include "foundation/ColourPalette.h"
+#include "foundation/Geodesy.h"
+#include "foundation/Geometry.h"
+#include "navigation/objects/ChartObjectDoc.h"
+#include "navigation/objects/TargetDrawing.h"
+#include "navigation/objects/Vessel.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+int g_nRingPenScale = 1;
+
+bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
+
+CPoint Turned(double x, double y, const CPoint& about, double angle) {
+  double px = about.x + x, py = about.y + y;
+  RotatePoint(&px, &py, about.x, about.y, std::sin(angle), std::cos(angle));
+  return CPoint(int(std::lround(px)), int(std::lround(py)));
+}
+
+void DrawOutline(CDC* dc, const CPoint& v, int shape, int size, double angle, COLORREF outline) {
+  const int s = size + 1;
+  const int px = GetTargetPrintScaleX(), py = GetTargetPrintScaleY();
+  if (shape == 1) {
+    const int r = s * py * 7;
+    dc->Ellipse(v.x - r, v.y - r, v.x + r, v.y + r);
+    dc->SetPixel(v.x, v.y, outline);
+    return;
+  }
+  const bool scaled = px != 1 && py != 1;
+  auto point = [&](double x, double y) {
+    x *= s;
+    y *= s;
+    if (scaled) {
+      x *= px;
+      y *= py;
+    }
+    return Turned(x, y, v, angle);
+  };
+  const CPoint hull[5] = {point(0, 10), point(4, 3), point(4, -7), point(-4, -7), point(-4, 3)};
+  const int oldMode = dc->SetPolyFillMode(WINDING);
+  dc->Polygon(hull, 5);
+  dc->SetPolyFillMode(oldMode);
+  dc->MoveTo(point(0, 1));
+  dc->LineTo(point(0, -1));
+  dc->MoveTo(point(-1, 0));
+  dc->LineTo(point(1, 0));
+}
+
+}  // namespace
+
+void CVessel::DrawVesselOutline(CDC* dc, const CPoint* client, int shape, int size, double angle) const {
+  if (dc && client) DrawOutline(dc, *client, shape, size, angle, MapPaletteColour(m_symbolPen.colour));
+}
+
+void CVessel::Draw2ndGpsOutline(CDC* dc, const CPoint* client, int shape, int size, double angle) const {
+  if (dc && client) DrawOutline(dc, *client, shape, size, angle, MapPaletteColour(m_symbolPen.colour));
+}
+
+bool CVessel::HitTest(const CPoint* client, CChartObjectDoc* doc, int noHit) const {
+  if (!m_bActive || !IsValid() || !Known(m_position) || noHit || !client || !doc) return false;
+  CPoint v;
+  if (doc->GeoToClient(m_position, &v, true) != 1) return false;
+  const int half = m_symbolSize * 7 + 7;
+  return client->x >= v.x - half && client->x < v.x + half && client->y >= v.y - half && client->y < v.y + half;
+}
+
+int CVessel::Print(CDC* dc, CChartObjectDoc* doc, int skip) {
+  if (skip || !doc) return 1;
+  g_nRingPenScale = int((doc->GetPrintPixelScalingX() + doc->GetPrintPixelScalingY()) / 2);
+  const int result = Draw(dc, doc, 0);
+  g_nRingPenScale = 1;
+  return result;
+}
+
+int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
+  if (!dc || !doc || !IsValid() || !Known(m_position) || noDraw) return 1;
+  CPoint v;
+  if (doc->GeoToClient(m_position, &v, true) != 1) return 1;
+
+  if (m_ManOverboard.IsActive()) {
+    const int r = m_ManOverboard.Draw(dc, doc, false);
+    if (r != 1) return r;
+  }
+
+  CPoint a, b;
+  if (m_bShowAnchorAlarm && m_dAnchorRadius != DBL_MAX && m_dAnchorRadius > 0 && Known(m_AnchorPosition) &&
+      doc->GeoToClient(m_AnchorPosition, &a, false) == 1) {
+    double lat = 0, lon = 0;
+    GetProgramGeodesy()->RhumbPosition(m_AnchorPosition.y, m_AnchorPosition.x, m_dAnchorRadius, 0.0, &lat, &lon);
+    if (doc->GeoToClient({lon, lat}, &b, false) == 1) {
+      const int r = std::abs(a.y - b.y);
+      const CPen oldPen = dc->SelectPen(m_AnchorPen);
+      const CBrush oldBrush = dc->SelectBrush(m_AnchorBrush);
+      dc->Ellipse(a.x - r, a.y - r, a.x + r, a.y + r);
+      dc->SelectBrush(oldBrush);
+      dc->SelectPen(oldPen);
+    }
+  }
+
+  if (m_bShowRangeRings) {
+    const CBrush oldBrush = dc->SelectBrush(CBrush::Null());
+    const CPen oldPen = dc->GetPen();
+    const CFont oldFont = dc->GetFont();
+    const int orientation = m_nRingLabelOrientation;
+    double angleDeg = 0;
+    switch (orientation) {
+      case 1: angleDeg = 45; break;
+      case 3: angleDeg = 135; break;
+      case 5: angleDeg = 225; break;
+      case 7: angleDeg = 315; break;
+      default: break;
+    }
+    if (m_bShowRingLabels) {
+      CFont font("Arial", -(8 * dc->GetDeviceCaps(LOGPIXELSY) + 36) / 72, FW_NORMAL,
+                 int(-10 * angleDeg));
+      dc->SelectFont(font);
+    }
+    const int count = GetRangeRingCount();
+    for (int i = 0; i < count; ++i) {
+      CPoint mk;
+      if (doc->GeoToClient(m_RingMarkers[size_t(i)], &mk, false) != 1) continue;
+      const int k = m_bLightToDark ? count - i : i + 1;
+      const COLORREF colour = MapPaletteColour(GetRangeRingColour(k));
+      dc->SelectPen(CPen(m_RingPen.penStyle, m_RingPen.width * g_nRingPenScale, colour));
+      const int r = std::abs(mk.y - v.y);
+      dc->Ellipse(v.x - r, v.y - r, v.x + r, v.y + r);
+      if (!m_bShowRingLabels) continue;
+      const double nm = i + 1 < count ? (i + 1) * m_dRingInterval : m_dRingMax;
+      const double markerLat = m_RingMarkers[size_t(i)].y;
+      const std::string text = FormatDistance(nm * GetNauticalMile(&markerLat), 1, &markerLat);
+      CRect size(0, 0, 0, 0);
+      dc->DrawText(text, size, DT_CALCRECT | DT_SINGLELINE);
+      const int w = size.Width(), h = size.Height();
+      CPoint at;
+      switch (orientation) {
+        case 0: at = CPoint(v.x - w / 2, v.y - r); break;
+        case 2: at = CPoint(v.x + r, v.y - w / 2); break;
+        case 4: at = CPoint(v.x - w / 2, v.y + r - h); break;
+        case 6: at = CPoint(v.x, v.y - w / 2); break;
+        default: at = Turned(-w / 2, -r, v, angleDeg * kPi / 180); break;
+      }
+      const COLORREF oldText = dc->SetTextColor(colour);
+      dc->TextOut(at.x, at.y, text);
+      dc->SetTextColor(oldText);
+    }
+    dc->SelectFont(oldFont);
+    dc->SelectPen(oldPen);
+    dc->SelectBrush(oldBrush);
+  }
+
+  const bool dr = m_bDRMode || m_bAutoDRMode;
+  double angle = kPi;
+  if (!m_bNoHeading && m_heading != DBL_MAX)
+    angle = m_heading + kPi;
+  else if (m_cog != DBL_MAX && m_cog != -1.0)
+    angle = m_cog + kPi;
+  {
+    const CPen oldPen = dc->SelectPen(m_OutlinePen);
+    const CBrush oldBrush = dc->SelectBrush(m_FillBrush);
+    DrawVesselOutline(dc, &v, m_nShape[dr ? 0 : 1], dr ? m_nDRSize : m_symbolSize, angle);
+    dc->SelectBrush(oldBrush);
+    dc->SelectPen(oldPen);
+  }
+
+  if (m_sog != DBL_MAX && m_sog > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (!m_bShowPredictor[i]) continue;
+      const int r = DrawPredictor(dc, &m_position, i, doc, 0);
+      if (r != 1) return r;
+    }
+  }
+
+  if (GetShowName()) DrawTargetLabel(dc, this, &v);
+
+  CPoint s;
+  if (Known(m_secondPosition) && doc->GeoToClient(m_secondPosition, &s, true) == 1) {
+    const CPen oldPen = dc->SelectPen(m_2ndGpsPen);
+    const CBrush oldBrush = dc->SelectBrush(m_2ndGpsBrush);
+    Draw2ndGpsOutline(dc, &s, m_n2ndGpsShape, m_n2ndGpsSize, 0.0);
+    dc->SelectBrush(oldBrush);
+    dc->SelectPen(oldPen);
+  }
+  return 1;
+}

@@ -1,0 +1,205 @@
+// Waypoint and route uploads in the four dialects, against a fake receiver
+// that acknowledges (or not) each sentence the way a Magellan receiver does.
+// Every sentence is read back by an independent checksum and field check.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "NavTestSupport.h"
+#include "instruments/Timeout.h"
+#include "navigation/objects/GpsUpload.h"
+#include "navigation/objects/Route.h"
+
+using namespace navtest;
+
+namespace {
+
+enum class Ack { Right, Wrong, None };
+
+struct FakeReceiver : CGpsUploadPort {
+  int Write(const char* data, unsigned length) override {
+    ++writes;
+    if (writes == shortAt) return int(length) - 2;
+    std::string line(data, length);
+    lines.push_back(line);
+    const size_t star = line.find('*');
+    if (star != std::string::npos && ack != Ack::None) {
+      std::string value = line.substr(star + 1, 2);
+      if (ack == Ack::Wrong) value = value == "00" ? "01" : "00";
+      std::string body = "PMGNCSM," + value;
+      unsigned sum = 0;
+      for (char c : body) sum ^= static_cast<unsigned char>(c);
+      char tail[8];
+      std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+      incoming += "$" + body + tail;
+    }
+    return int(length);
+  }
+  int Read(char* buffer, unsigned max) override {
+    const unsigned n = std::min<unsigned>(max, unsigned(incoming.size()));
+    incoming.copy(buffer, n);
+    incoming.erase(0, n);
+    return int(n);
+  }
+  std::vector<std::string> lines;
+  std::string incoming;
+  Ack ack = Ack::Right;
+  int writes = 0, shortAt = -1;
+};
+
+// The sentence without checksum and line end, after checking both.
+std::string Checked(const std::string& line) {
+  EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+  const size_t star = line.find('*');
+  EXPECT_EQ(star, line.size() - 5) << line;
+  unsigned sum = 0, given = 0;
+  for (size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+  EXPECT_EQ(std::sscanf(line.c_str() + star + 1, "%2X", &given), 1);
+  EXPECT_EQ(given, sum) << line;
+  return line.substr(0, star);
+}
+
+CWaypoint Pier(const char* name, const char* description) {
+  CWaypoint w;
+  w.m_sName = name;
+  w.m_sDescription = description;
+  w.m_Position = Geo(50 + 30.5 / 60, -(1 + 15.0 / 60));
+  return w;
+}
+
+TEST(GpsUpload, WaypointSentencesInEachDialect) {
+  NavFixtureScope scope;
+  struct Case {
+    int dialect;
+    const char* name;
+    int number, route;
+    const char* expect;
+  } cases[] = {
+      {0, "R3.WP12", 1, 0, "$GPWPL,5030.50,N,00115.00,W,R3.WP12"},
+      {1, "R3.WP12", 1, 0, "$PFEC,GPwpl,5030.50,N,00115.00,W,R3W12,,@rPier,A,,,,,"},
+      {1, "Longname9", 1, 0, "$PFEC,GPwpl,5030.50,N,00115.00,W,Longna,,@rPier,A,,,,,"},
+      {2, "r3.wp12", 1, 0, "$PMGNWPL,5030.500,N,00115.000,W,0,M,R3.WP1,Pier,"},
+      {3, "Pier", 5, 2, "$GPWPL,5030.500,N,00115.000,W,0204 PIER      PIER"},
+      {3, "", 7, 0, "$GPWPL,5030.500,N,00115.000,W,0007PIER"},
+      {0, "", 7, 0, "$GPWPL,5030.50,N,00115.00,W,000007"},
+      {0, "A,B*C", 1, 0, "$GPWPL,5030.50,N,00115.00,W,A_B_C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expect);
+    CGPS gps;
+    gps.SetOutputMode(enumGpsOutputFormat(c.dialect));
+    FakeReceiver rx;
+    CWaypoint w = Pier(c.name, "Pier");
+    EXPECT_EQ(gps.UploadWaypoint(&rx, &w, c.number, c.route), 1);
+    ASSERT_EQ(rx.lines.size(), 1u);
+    EXPECT_EQ(Checked(rx.lines[0]), c.expect);
+  }
+}
+
+TEST(GpsUpload, RouteOfThirteenPointsInSentencesOfSix) {
+  NavFixtureScope scope;
+  CRoute route;
+  for (int i = 1; i <= 13; ++i) {
+    CWaypoint w = Pier(("P" + std::to_string(i)).c_str(), "");
+    route.AppendWaypoint(w);
+  }
+  route.m_sDescription = "Round the island";
+  CGPS gps;
+  gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+  FakeReceiver rx;
+  ASSERT_EQ(gps.UploadRoute(&rx, &route, 2), 1);
+  ASSERT_EQ(rx.lines.size(), 4u);
+  EXPECT_EQ(Checked(rx.lines[0]), "$PMGNRTE,4,1,c,02,P1,P2,P3,P4,P5,P6");
+  EXPECT_EQ(Checked(rx.lines[1]), "$PMGNRTE,4,2,c,02,P7,P8,P9,P10,P11,P12");
+  EXPECT_EQ(Checked(rx.lines[2]), "$PMGNRTE,4,3,c,02,P13");
+  EXPECT_EQ(Checked(rx.lines[3]), "$PMGNRTE,4,4,m,02,ROUND THE ISLAND");
+
+  gps.SetOutputMode(GPS_OUTPUT_LEICA);
+  FakeReceiver leica;
+  ASSERT_EQ(gps.UploadRoute(&leica, &route, 2), 1);
+  ASSERT_EQ(leica.lines.size(), 3u);
+  EXPECT_EQ(Checked(leica.lines[2]), "$GPRTE,3,3,c,02,0212");
+
+  gps.SetOutputMode(GPS_OUTPUT_FURUNO);
+  FakeReceiver furuno;
+  ASSERT_EQ(gps.UploadRoute(&furuno, &route, 2), 1);
+  ASSERT_EQ(furuno.lines.size(), 5u);
+  EXPECT_EQ(Checked(furuno.lines[2]), "$GPRTE,3,3,C,02, P13   ,");
+  EXPECT_EQ(Checked(furuno.lines[3]), "$PFEC,GPrtc,13,Round the island");
+  EXPECT_EQ(Checked(furuno.lines[4]), "$PFEC,GPxfr,CTL,E");
+}
+
+TEST(GpsUpload, HandshakeAndAcknowledgementFailures) {
+  NavFixtureScope scope;
+  struct Case {
+    Ack ack;
+    int shortAt;
+    int expect;
+  } cases[] = {{Ack::Right, -1, 1}, {Ack::Wrong, -1, GPS_UPLOAD_NO_ACK}, {Ack::None, -1, GPS_UPLOAD_NO_ACK},
+               {Ack::Right, 1, GPS_UPLOAD_WRITE_FAILED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expect);
+    CGPS gps;
+    gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+    gps.SetHandshakeTimes(0.2, 0.5, 0.2);
+    FakeReceiver rx;
+    rx.ack = c.ack;
+    rx.shortAt = c.shortAt;
+    EXPECT_EQ(gps.MagellanHandshake(&rx, 1), c.expect);
+    if (c.expect == 1) EXPECT_EQ(Checked(rx.lines[0]), "$PMGNCMD,HANDON");
+    FakeReceiver wrx;
+    wrx.ack = c.ack;
+    wrx.shortAt = c.shortAt;
+    CWaypoint w = Pier("Pier", "");
+    EXPECT_EQ(gps.UploadWaypoint(&wrx, &w, 1, 0), c.expect);
+  }
+  // Handshake off: twice HANDOFF, then "$$".
+  CGPS gps;
+  FakeReceiver rx;
+  EXPECT_EQ(gps.MagellanHandshake(&rx, 4), 1);
+  ASSERT_EQ(rx.lines.size(), 3u);
+  EXPECT_EQ(Checked(rx.lines[1]), "$PMGNCMD,HANDOFF");
+  EXPECT_EQ(rx.lines[2], "$$\r\n");
+}
+
+TEST(GpsUpload, NothingIsSentWhenTheReceiverIsNotOnSentences) {
+  NavFixtureScope scope;
+  CGPS gps;
+  gps.SetGpsInputMode(GPS_INPUT_AIS);
+  FakeReceiver rx;
+  CWaypoint w = Pier("Pier", "");
+  CRoute route;
+  route.AppendWaypoint(w);
+  EXPECT_EQ(gps.UploadWaypoint(&rx, &w, 1, 0), 1);
+  EXPECT_EQ(gps.UploadRoute(&rx, &route, 1), 1);
+  EXPECT_TRUE(rx.lines.empty());
+  gps.SetGpsInputMode(GPS_INPUT_SENTENCES);
+}
+
+TEST(GpsUpload, ReceivedLinesAreStampedWithTheirTime) {
+  CGPS gps;
+  const double t = GetMonotonicSeconds() + 100;
+  EXPECT_EQ(gps.ProcessSentence(nullptr, t), 0);
+  EXPECT_EQ(gps.ProcessSentence("$GPXXX,1,2*00", t), 0);
+  EXPECT_LT(gps.GetLastDataTime(), t);
+  EXPECT_EQ(gps.ProcessSentence("$GPGGA,120000.00,5030.5000,N,00115.0000,W,1,08,0.9,45.0,M,47.0,M,,*48", t), 1);
+  EXPECT_EQ(gps.GetLastDataTime(), t);
+  EXPECT_EQ(gps.GetTimeoutInterval(), 15);
+}
+
+TEST(GpsUpload, UploadNames) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"R3.WP12", "R3W12"}, {"R12.WP5", "R12W5"}, {"Harbour12", "Harbou"}, {"R0.WP1", "R0.WP1"},
+               {"R3.WP0", "R3.WP0"}, {"Rx", "Rx"}};
+  for (const Case& c : cases) {
+    std::string name = c.in;
+    CGPS::MakeUploadName(name);
+    EXPECT_EQ(name, c.out) << c.in;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Drawing of the own vessel and of plotted targets, checked through the
+// recording drawing context: the hull along the heading, the course or
+// neither, the fill and outline colours by mode, range rings, the
+// man-overboard mark, predictors and the target triangle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "NavTestSupport.h"
+#include "instruments/Oruk.h"
+#include "navigation/objects/TargetDrawing.h"
+#include "navigation/objects/Vessel.h"
+#include "platform/core/RecordingDC.h"
+
+using namespace navtest;
+
+namespace {
+
+// Six thousand pixels a degree: a nautical mile is about 100 pixels north.
+TestChart MakeChart() { return TestChart(-4.5, 50.5, -3.5, 49.5, 6000); }
+
+std::string WithChecksum(const std::string& body) {
+  unsigned sum = 0;
+  for (char c : body) sum ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X", sum);
+  return "$" + body + tail;
+}
+
+// Screen point at distance d from c in the direction b (degrees clockwise
+// from north, screen y downwards).
+void ExpectAlong(const CPoint& p, const CPoint& c, double b, double d) {
+  EXPECT_NEAR(p.x, c.x + d * std::sin(b * kDeg), 1.0);
+  EXPECT_NEAR(p.y, c.y - d * std::cos(b * kDeg), 1.0);
+}
+
+TEST(VesselDrawing, HullPointsAlongHeadingCourseOrUp) {
+  NavFixtureScope scope;
+  TestChart chart = MakeChart();
+  const CPoint centre = chart.Client(50, -4);
+  struct Case {
+    const char* heading;  // HDT sentence body, or null for no heading source
+    bool courseKnown;
+    int size;
+    double bowDeg;
+  } cases[] = {
+      {"HEHDT,90.0,T", true, 0, 90},   // the heading wins over the course (180)
+      {nullptr, true, 0, 180},         // no heading source: the course
+      {"HEHDT,,T", true, 1, 180},      // a source without heading: the course
+      {nullptr, false, 0, 0},          // neither: bow up the screen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bowDeg);
+    CVessel v;
+    v.SetActive(1);
+    v.SetModeSize(c.size, 1);
+    if (c.courseKnown) {
+      COruk gps;
+      ASSERT_GT(gps.Decode(WithChecksum("GPRMC,120000,A,5000.0000,N,00400.0000,W,0.0,180.0,120626,,,A").c_str()), 0);
+      COruk gyro;
+      if (c.heading) gyro.Decode(WithChecksum(c.heading).c_str());
+      v.UpdatePosition(0, &gps, c.heading ? &gyro : nullptr, nullptr);
+    } else {
+      v.SetPosition(Geo(50, -4));
+    }
+    RecordingDC dc;
+    ASSERT_EQ(v.Draw(&dc, &chart, 0), 1);
+    const auto polys = dc.Of(DCOp::Polygon);
+    ASSERT_EQ(polys.size(), 1u);
+    const auto& hull = polys[0].points;
+    ASSERT_EQ(hull.size(), 5u);
+    const double s = c.size + 1;
+    ExpectAlong(hull[0], centre, c.bowDeg, 10 * s);
+    const CPoint sternMid((hull[2].x + hull[3].x) / 2, (hull[2].y + hull[3].y) / 2);
+    ExpectAlong(sternMid, centre, c.bowDeg, -7 * s);
+    EXPECT_EQ(polys[0].fillMode, WINDING);
+    EXPECT_EQ(dc.Of(DCOp::Line).size(), 2u);  // the centre cross
+  }
+}
+
+TEST(VesselDrawing, FillAndOutlineColoursFollowTheMode) {
+  NavFixtureScope scope;
+  TestChart chart = MakeChart();
+  struct Case {
+    COLORREF gps;
+    uint8_t dr;
+    COLORREF fill, outline;
+  } cases[] = {{0x00FF00, 0, 0x00FF00, 0}, {0, 0, 0, 0xFFFFFF}, {0x00FF00, 1, 0x0000FF, 0}};
+  for (const Case& c : cases) {
+    CVessel v;
+    v.SetActive(1);
+    v.SetPosition(Geo(50, -4));
+    v.SetModeColour(c.gps, 1);
+    v.SetDRMode(c.dr);
+    RecordingDC dc;
+    v.Draw(&dc, &chart, 0);
+    const auto polys = dc.Of(DCOp::Polygon);
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0].brush.colour, c.fill);
+    EXPECT_EQ(polys[0].pen.colour, c.outline);
+  }
+  // Off the chart, or not valid: nothing.
+  CVessel v;
+  v.SetActive(1);
+  v.SetPosition(Geo(10, 10));
+  RecordingDC dc;
+  EXPECT_EQ(v.Draw(&dc, &chart, 0), 1);
+  EXPECT_TRUE(dc.Drawing().empty());
+}
+
+TEST(VesselDrawing, RangeRingsAndTheirLabels) {
+  NavFixtureScope scope;
+  TestChart chart = MakeChart();
+  const CPoint centre = chart.Client(50, -4);
+  CVessel v;
+  v.SetActive(1);
+  v.SetPosition(Geo(50, -4));
+  v.SetShowRangeRings(1);
+  v.SetRangeRingsMaxDistance(2.5);
+  v.SetRangeRingsInterval(1);
+  v.ComputeRangeRings();
+  RecordingDC dc;
+  v.Draw(&dc, &chart, 0);
+  const auto rings = dc.Of(DCOp::Ellipse);
+  ASSERT_EQ(rings.size(), 3u);
+  const double nm[] = {1, 2, 2.5};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rings[size_t(i)].rect.CenterPoint(), centre);
+    // A nautical mile north is one minute of latitude: 100 pixels.
+    EXPECT_NEAR(rings[size_t(i)].rect.Height() / 2.0, nm[i] * 100, 1.0);
+    EXPECT_EQ(rings[size_t(i)].brush.style, BS_NULL);
+  }
+  const auto labels = dc.Of(DCOp::TextOut);
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[0].text, " 1.00 NM");  // width 5, two decimals
+  EXPECT_EQ(labels[2].text, " 2.50 NM");
+  // Orientation 0: centred on the top of the ring.
+  const int w = int(labels[0].text.size()) * RecordingDC::MetricsOf(labels[0].font).tmAveCharWidth;
+  EXPECT_EQ(labels[0].points[0].x, centre.x - w / 2);
+  EXPECT_EQ(labels[0].points[0].y, centre.y - rings[0].rect.Height() / 2);
+}
+
+TEST(VesselDrawing, ManOverboardMarkIsDrawnBeforeTheVessel) {
+  NavFixtureScope scope;
+  TestChart chart = MakeChart();
+  CVessel v;
+  v.SetActive(1);
+  v.SetPosition(Geo(50.01, -4.01));
+  v.SetManOverboard(1);
+  v.SetPosition(Geo(50, -4));
+  RecordingDC dc;
+  ASSERT_EQ(v.Draw(&dc, &chart, 0), 1);
+  const auto drawing = dc.Drawing();
+  ASSERT_FALSE(drawing.empty());
+  EXPECT_EQ(drawing.front().op, DCOp::Image);  // the mark's symbol
+  const CPoint mark = chart.Client(50.01, -4.01);
+  EXPECT_TRUE(drawing.front().rect.PtInRect(mark));
+  const auto texts = dc.Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0].rfind("MOB", 0), 0u);
+}
+
+TEST(VesselDrawing, CoursePredictorEndsInTwoArrowheadsHeadingPredictorInOne) {
+  NavFixtureScope scope;
+  TestChart chart = MakeChart();
+  COruk gps;
+  ASSERT_GT(gps.Decode(WithChecksum("GPRMC,120000,A,5000.0000,N,00400.0000,W,6.0,90.0,120626,,,A").c_str()), 0);
+  COruk gyro;
+  gyro.Decode(WithChecksum("HEHDT,80.0,T").c_str());
+  for (int shown = 0; shown < 2; ++shown) {
+    CVessel v;
+    v.SetActive(1);
+    v.SetDisplayPredictor(shown == 0, 0);
+    v.SetDisplayPredictor(shown == 1, 1);
+    v.UpdatePosition(0, &gps, &gyro, nullptr);
+    RecordingDC dc;
+    ASSERT_EQ(v.Draw(&dc, &chart, 0), 1);
+    // The hull plus the arrowheads.
+    EXPECT_EQ(dc.Of(DCOp::Polygon).size(), shown == 0 ? 3u : 2u);
+    // The predictor line runs from the vessel towards its end: 5 minutes
+    // at 6 knots is half a mile.
+    const auto lines = dc.Of(DCOp::Line);
+    ASSERT_EQ(lines.size(), 3u);  // cross + predictor
+    const CPoint from = lines[2].points[0], to = lines[2].points[1];
+    EXPECT_EQ(from, chart.Client(50, -4));
+    // The test chart is linear in degrees: east is stretched by 1 / cos 50.
+    const double b = (shown == 0 ? 90.0 : 80.0) * kDeg;
+    const double expect = std::atan2(std::sin(b) / std::cos(50 * kDeg), std::cos(b)) / kDeg;
+    const double bearing = std::atan2(to.x - from.x, -(to.y - from.y)) / kDeg;
+    EXPECT_NEAR(bearing, expect, 0.5);
+  }
+}
+
+TEST(TargetDrawing, TriangleAlongHeadingOrCourseCircleWithoutEither) {
+  NavFixtureScope scope;
+  TestChart chart = MakeChart();
+  const CPoint k = chart.Client(50, -4);
+  struct Case {
+    double heading, cog;
+    double noseDeg;  // -1: no orientation
+  } cases[] = {{45 * kDeg, 90 * kDeg, 45}, {-1, 90 * kDeg, 90}, {DBL_MAX, 200 * kDeg, 200}, {-1, -1, -1},
+               {DBL_MAX, DBL_MAX, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.noseDeg);
+    CTarget t;
+    t.SetName("Alpha");
+    t.SetLatitude(50 * kDeg);
+    t.SetLongitude(-4 * kDeg);
+    t.SetHeading(c.heading);
+    t.SetCOG(c.cog);
+    RecordingDC dc;
+    ASSERT_EQ(DrawTargetSymbol(&dc, &t, &chart, 0), 1);
+    if (c.noseDeg >= 0) {
+      const auto polys = dc.Of(DCOp::Polygon);
+      ASSERT_EQ(polys.size(), 1u);
+      ExpectAlong(polys[0].points[1], k, c.noseDeg, 9);
+      const CPoint ahead(k.x + int(std::lround(5 * std::sin(c.noseDeg * kDeg))),
+                         k.y - int(std::lround(5 * std::cos(c.noseDeg * kDeg))));
+      EXPECT_TRUE(HitTestTargetSymbol(&t, &ahead, &chart, 0));
+    } else {
+      EXPECT_EQ(dc.Count(DCOp::Polygon), 0);
+      ASSERT_EQ(dc.Count(DCOp::Ellipse), 1);
+      EXPECT_EQ(dc.Of(DCOp::Ellipse)[0].rect.CenterPoint(), k);
+      EXPECT_TRUE(HitTestTargetSymbol(&t, &k, &chart, 0));
+    }
+    const CPoint far(k.x + 40, k.y);
+    EXPECT_FALSE(HitTestTargetSymbol(&t, &far, &chart, 0));
+    const auto texts = dc.Of(DCOp::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Alpha");
+    EXPECT_GT(texts[0].rect.top, k.y);  // below the symbol
+  }
+  // A target without a position draws nothing and cannot be picked.
+  CTarget none;
+  RecordingDC dc;
+  EXPECT_EQ(DrawTargetSymbol(&dc, &none, &chart, 0), 1);
+  EXPECT_TRUE(dc.Drawing().empty());
+}
+
+}  // namespace
