@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -220,7 +222,16 @@ void CRS232Form::Reopen(F set) {
   if (running) thread->SuspendThread();
   m_pPort->Close();
   set();
-  m_pPort->Open();
+  errno = 0;
+  const bool wasOn = m_pPort->GetStatus() != 0;
+  if (!m_pPort->Open() && wasOn) {
+    // The device refuses the settings (or has gone): say so. The port stays
+    // switched on, so that choosing a setting the device takes opens it again.
+    const int error = errno;
+    std::string why = Format("COM%u cannot be opened with these settings", m_pPort->GetPortNumber());
+    if (error) why += Format(": %s", std::strerror(error));
+    ErrorMessageBox(why + ".", nullptr, 0x300010);
+  }
   if (running) thread->ResumeThread();
 }
 
@@ -237,15 +248,18 @@ void CRS232Form::AfterStatusChange() {
 void CRS232Form::OnSelchangeStatus() {
   if (!m_pPort) return;
   const int on = m_status->GetCurSel() == 1;
+  errno = 0;
   m_pPort->SetStatus(static_cast<unsigned>(on));
   if (on && !m_pPort->IsOpen()) {
     // The device could not be opened: the port stays off, and the user is told.
+    const int error = errno;
     m_pPort->SetStatus(0);
     m_status->SetCurSel(0);
     const std::string device = m_pPort->GetDevicePath();
-    ErrorMessageBox(Format("COM%u (%s) could not be opened.", m_pPort->GetPortNumber(),
-                           device.empty() ? "no device" : device.c_str()),
-                    nullptr, 0x300010);
+    std::string why = Format("COM%u (%s) could not be opened", m_pPort->GetPortNumber(),
+                             device.empty() ? "no device" : device.c_str());
+    if (error) why += Format(": %s", std::strerror(error));
+    ErrorMessageBox(why + ".", nullptr, 0x300010);
   }
   AfterStatusChange();
 }
@@ -357,9 +371,10 @@ bool CRS232SetupDlg::OnInitDialog() {
   return true;
 }
 
-void CRS232SetupDlg::done(int r) {
+int CRS232SetupDlg::DoModal() {
+  const int result = CDialog::DoModal();
   m_form->Unhook();
-  CDialog::done(r);
+  return result;
 }
 
 int RS232Setup(CComArray* ports, int enableMask, int portNumberMode) {

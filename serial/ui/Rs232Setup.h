@@ -150,10 +150,11 @@ class CRS232SetupDlg : public CDialog {
   void SetEnableMask(int mask) { m_nEnableMask = mask; }
   int GetEnableMask() const { return m_nEnableMask; }
   CRS232Form* GetForm() const { return m_form; }
+  // Runs the dialog; the monitor is unhooked however it closed.
+  int DoModal() override;
 
  protected:
   bool OnInitDialog() override;
-  void done(int r) override;
 
  private:
   CRS232Form* m_form;
