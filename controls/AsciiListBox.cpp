@@ -12,12 +12,18 @@
 
 std::string CAsciiChar::Visible(unsigned char ch) {
   switch (ch) {
-    case '\r': return "<CR>";
-    case '\n': return "<LF>";
-    case '\t': return "<TAB>";
-    case 0: return "<NUL>";
-    case 0x1B: return "<ESC>";
-    default: break;
+    case '\r':
+      return "<CR>";
+    case '\n':
+      return "<LF>";
+    case '\t':
+      return "<TAB>";
+    case 0:
+      return "<NUL>";
+    case 0x1B:
+      return "<ESC>";
+    default:
+      break;
   }
   if (ch < 0x20 || ch == 0x7F) return Format("<%02X>", ch);
   return std::string(1, static_cast<char>(ch));
@@ -33,10 +39,10 @@ std::string CAsciiChar::Visible(const char* text, int length) {
 
 namespace {
 
-const char* const kControlNames[32] = {
-    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "TAB", "LF",
-    "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
-    "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+const char* const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                       "BS",  "TAB", "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                       "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                       "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
 
 // Number of UTF-8 characters in a text.
 size_t CharCount(const std::string& s) {
@@ -59,9 +65,12 @@ void WrapLine(const std::string& text, unsigned width, std::vector<std::string>*
   for (size_t i = 0; i < text.size();) {
     size_t len = 1;
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
+    if (c >= 0xF0)
+      len = 4;
+    else if (c >= 0xE0)
+      len = 3;
+    else if (c >= 0xC0)
+      len = 2;
     if (chars == width) {
       lines->push_back(piece);
       piece.clear();
@@ -85,10 +94,14 @@ int RenderReceivedBytes(const char* data, unsigned length, int mode, unsigned wi
   if (mode == RDM_ASCII) {
     for (unsigned i = 0; i < length; ++i) {
       const unsigned char b = bytes[i];
-      if (b < 32) joined += std::string("\u00AB") + kControlNames[b] + "\u00BB";
-      else if (b == 127) joined += "\u00ABDEL\u00BB";
-      else if (b == 255) joined += "\u00AB255\u00BB";
-      else joined += text::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes + i), 1));
+      if (b < 32)
+        joined += std::string("\u00AB") + kControlNames[b] + "\u00BB";
+      else if (b == 127)
+        joined += "\u00ABDEL\u00BB";
+      else if (b == 255)
+        joined += "\u00AB255\u00BB";
+      else
+        joined += text::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes + i), 1));
     }
   } else if (mode == RDM_DECIMAL || mode == RDM_HEX) {
     const unsigned limit = width > 5 ? width - 5 : 0;
@@ -117,9 +130,7 @@ CAsciiListBox::CAsciiListBox(QWidget* parent, int id) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
-void CAsciiListBox::AddLine(const std::string& utf8) {
-  addItem(ToQString(utf8));
-}
+void CAsciiListBox::AddLine(const std::string& utf8) { addItem(ToQString(utf8)); }
 
 void CAsciiListBox::TrimLines() {
   int limit = m_maxLines;
@@ -181,13 +192,26 @@ bool CAsciiListBox::Copy() {
 
 void CAsciiListBox::OnCommand(int id) {
   switch (id) {
-    case kCopyCmd: Copy(); break;
-    case kSelectAllCmd: selectAll(); break;
-    case kNormalCmd: SetMode(RDM_NORMAL); break;
-    case kAsciiCmd: SetMode(RDM_ASCII); break;
-    case kDecimalCmd: SetMode(RDM_DECIMAL); break;
-    case kHexCmd: SetMode(RDM_HEX); break;
-    default: break;
+    case kCopyCmd:
+      Copy();
+      break;
+    case kSelectAllCmd:
+      selectAll();
+      break;
+    case kNormalCmd:
+      SetMode(RDM_NORMAL);
+      break;
+    case kAsciiCmd:
+      SetMode(RDM_ASCII);
+      break;
+    case kDecimalCmd:
+      SetMode(RDM_DECIMAL);
+      break;
+    case kHexCmd:
+      SetMode(RDM_HEX);
+      break;
+    default:
+      break;
   }
 }
 
@@ -197,7 +221,7 @@ void CAsciiListBox::contextMenuEvent(QContextMenuEvent* event) {
     int id;
     const char* text;
   } items[] = {{kCopyCmd, "Copy"},     {kSelectAllCmd, "Select ALL"}, {0, nullptr},
-               {kNormalCmd, "Normal"}, {kAsciiCmd, "ASCII"},         {kDecimalCmd, "Decimal"},
+               {kNormalCmd, "Normal"}, {kAsciiCmd, "ASCII"},          {kDecimalCmd, "Decimal"},
                {kHexCmd, "HEX"}};
   for (const auto& it : items) {
     if (!it.text) {

@@ -27,8 +27,8 @@ bool PositionsRefused() {
 }  // namespace
 
 std::string FormatWindowPlacement(const WindowPlacementDef& p) {
-  return Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, p.minX, p.minY, p.maxX,
-                p.maxY, p.left, p.top, p.right, p.bottom);
+  return Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, p.minX, p.minY, p.maxX, p.maxY,
+                p.left, p.top, p.right, p.bottom);
 }
 
 bool ParseWindowPlacement(const std::string& text, WindowPlacementDef* placement) {
@@ -78,8 +78,8 @@ void RestoreWindowPlacement(QWidget* window, const char* section, int showCmd) {
   CSettingsStore store;
   const std::string sectionName = PlacementSection(SectionOrDefault(section));
   WindowPlacementDef p;
-  const bool found = ParseWindowPlacement(
-      CSettingsStore::GetString(sectionName.c_str(), kPlacementEntry, ""), &p);
+  const bool found =
+      ParseWindowPlacement(CSettingsStore::GetString(sectionName.c_str(), kPlacementEntry, ""), &p);
   if (found) {
     const QRect screen = VirtualScreenRect();
     ClampWindowPlacement(&p, screen.x(), screen.y(), screen.width(), screen.height());
@@ -99,11 +99,19 @@ void RestoreWindowPlacement(QWidget* window, const char* section, int showCmd) {
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
       break;
     case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: window->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: window->showMaximized(); break;
+    case SW_MINIMIZE:
+      window->showMinimized();
+      break;
+    case SW_SHOWMAXIMIZED:
+      window->showMaximized();
+      break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE: window->showNormal(); break;
-    default: window->show(); break;
+    case SW_RESTORE:
+      window->showNormal();
+      break;
+    default:
+      window->show();
+      break;
   }
 }
 

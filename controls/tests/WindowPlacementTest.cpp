@@ -41,11 +41,11 @@ TEST(WindowPlacement, ClampMovesTheRectangleBackOntoTheScreen) {
     int left, top, right, bottom;
     int eLeft, eTop, eRight, eBottom;
   } cases[] = {
-      {100, 100, 500, 400, 100, 100, 500, 400},          // inside: unchanged
-      {1500, 100, 1900, 400, 880, 100, 1280, 400},       // beyond a smaller screen: keeps width
-      {100, 900, 500, 1200, 100, 724, 500, 1024},        // below: keeps height
-      {-300, -50, 100, 250, 0, 0, 400, 300},             // left of and above
-      {-100, 0, 2000, 500, 0, 0, 1280, 500},             // wider than the screen
+      {100, 100, 500, 400, 100, 100, 500, 400},     // inside: unchanged
+      {1500, 100, 1900, 400, 880, 100, 1280, 400},  // beyond a smaller screen: keeps width
+      {100, 900, 500, 1200, 100, 724, 500, 1024},   // below: keeps height
+      {-300, -50, 100, 250, 0, 0, 400, 300},        // left of and above
+      {-100, 0, 2000, 500, 0, 0, 1280, 500},        // wider than the screen
   };
   for (const Case& c : cases) {
     WindowPlacementDef p;
@@ -78,8 +78,8 @@ TEST(WindowPlacement, SaveAndRestoreKeepSizeAndState) {
   window.hide();
   SaveWindowPlacement(&window, "Mon/itor\\A");
   WindowPlacementDef hidden;
-  ASSERT_TRUE(ParseWindowPlacement(
-      CSettingsStore::GetString("Mon_itor_A", "Window Position", ""), &hidden));
+  ASSERT_TRUE(ParseWindowPlacement(CSettingsStore::GetString("Mon_itor_A", "Window Position", ""),
+                                   &hidden));
   EXPECT_EQ(hidden.showCmd, 0u);
   EXPECT_EQ(hidden.flags, 0u);
   EXPECT_EQ(hidden.right - hidden.left, 320);
@@ -89,8 +89,8 @@ TEST(WindowPlacement, SaveAndRestoreKeepSizeAndState) {
   qttest::ProcessEvents(20);
   SaveWindowPlacement(&window, nullptr);
   WindowPlacementDef maximised;
-  ASSERT_TRUE(ParseWindowPlacement(
-      CSettingsStore::GetString("Settings", "Window Position", ""), &maximised));
+  ASSERT_TRUE(ParseWindowPlacement(CSettingsStore::GetString("Settings", "Window Position", ""),
+                                   &maximised));
   EXPECT_EQ(maximised.flags, 2u);
   EXPECT_EQ(maximised.showCmd, 3u);
 

@@ -15,7 +15,8 @@ TEST(SerialMapping, PortNumbersModThirtyTwoShareABit) {
   struct Case {
     uint32_t mapping, indexMask;
   } cases[] = {{0x2, 0x3}, {0x1, 0x4}, {0x20, 0x8}, {0x23, 0xF}, {0x0, 0x0}, {0x40, 0x0}};
-  for (const Case& c : cases) EXPECT_EQ(MappingToIndexMask(c.mapping, ports), c.indexMask) << c.mapping;
+  for (const Case& c : cases)
+    EXPECT_EQ(MappingToIndexMask(c.mapping, ports), c.indexMask) << c.mapping;
   // Round trip of what the dialog gives back.
   for (uint32_t mask = 0; mask < 16; ++mask) {
     const uint32_t mapping = IndexMaskToMapping(mask, ports);

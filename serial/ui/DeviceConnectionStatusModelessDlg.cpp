@@ -26,8 +26,8 @@ std::vector<QPixmap> MakeFrames() {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(40, 40, 40), 1));
     p.setBrush(QColor(90, 120, 200));
-    p.drawRect(1, 4, 5, 8);    // computer
-    p.drawRect(15, 6, 4, 6);   // device
+    p.drawRect(1, 4, 5, 8);     // computer
+    p.drawRect(15, 6, 4, 6);    // device
     p.drawLine(6, 14, 15, 14);  // cable
     p.drawLine(3, 12, 3, 14);
     p.drawLine(17, 12, 17, 14);

@@ -77,7 +77,8 @@ void CPortMonitor::SetData(ComDef* port, int mode) {
                       QMetaObject::invokeMethod(
                           this,
                           [list, copy] {
-                            if (list) list->AddString(copy.data(), static_cast<unsigned>(copy.size()));
+                            if (list)
+                              list->AddString(copy.data(), static_cast<unsigned>(copy.size()));
                           },
                           Qt::QueuedConnection);
                     });

@@ -82,10 +82,11 @@ CRS232Form::CRS232Form(QWidget* parent, bool isPage) : QWidget(parent), m_isPage
   m_termChar = new CTermCharComboBox(settings, kTermCharId);
   m_timeTag = new COnOffComboBox(settings, kTimeTagId);
   m_timeout = new CEditInt(settings, kTimeoutId);
-  const char* headings[] = {nullptr,       "Baud\nRate", "Data\nBits", "Parity",
-                            "Stop\nBits",  "Term\nChar", "Time\nTag",  "Timeout\nInterval"};
+  const char* headings[] = {nullptr,      "Baud\nRate", "Data\nBits", "Parity",
+                            "Stop\nBits", "Term\nChar", "Time\nTag",  "Timeout\nInterval"};
   grid->addWidget(m_heading, 0, 0);
-  for (int c = 1; c < 8; ++c) grid->addWidget(new QLabel(QString::fromLatin1(headings[c]), settings), 0, c);
+  for (int c = 1; c < 8; ++c)
+    grid->addWidget(new QLabel(QString::fromLatin1(headings[c]), settings), 0, c);
   grid->addWidget(m_status, 1, 0);
   grid->addWidget(m_portNo, 1, 0);
   grid->addWidget(m_baud, 1, 1);
@@ -159,7 +160,7 @@ void CRS232Form::EnableControls() {
   const bool on = m_pPort->GetStatus() != 0;
   if (!on) {
     for (QWidget* w : std::initializer_list<QWidget*>{m_baud, m_parity, m_dataBits, m_stopBits,
-                                                       m_termChar, m_timeTag})
+                                                      m_termChar, m_timeTag})
       w->setEnabled(false);
     if (m_isPage) {
       m_termOnOff->setEnabled(false);
@@ -185,15 +186,17 @@ void CRS232Form::Hook() {
   m_timer.start(250);
   if (CComsThread* thread = m_pPort->GetThread()) thread->m_nCallbacks = 1;
   QPointer<CAsciiListBox> list = m_list;
-  m_pPort->AddListener(this, CComPort::kLineListener, [this, list](const char* data, unsigned length) {
-    std::string copy(data, length);
-    QMetaObject::invokeMethod(
-        this,
-        [list, copy] {
-          if (list) list->AddString(copy.data(), static_cast<unsigned>(copy.size()));
-        },
-        Qt::QueuedConnection);
-  });
+  m_pPort->AddListener(this, CComPort::kLineListener,
+                       [this, list](const char* data, unsigned length) {
+                         std::string copy(data, length);
+                         QMetaObject::invokeMethod(
+                             this,
+                             [list, copy] {
+                               if (list)
+                                 list->AddString(copy.data(), static_cast<unsigned>(copy.size()));
+                             },
+                             Qt::QueuedConnection);
+                       });
   m_hooked = true;
 }
 
@@ -228,7 +231,8 @@ void CRS232Form::Reopen(F set) {
     // The device refuses the settings (or has gone): say so. The port stays
     // switched on, so that choosing a setting the device takes opens it again.
     const int error = errno;
-    std::string why = Format("COM%u cannot be opened with these settings", m_pPort->GetPortNumber());
+    std::string why =
+        Format("COM%u cannot be opened with these settings", m_pPort->GetPortNumber());
     if (error) why += Format(": %s", std::strerror(error));
     ErrorMessageBox(why + ".", nullptr, 0x300010);
   }

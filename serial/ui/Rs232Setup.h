@@ -45,8 +45,8 @@ class CTermCharComboBox : public QComboBox {
 };
 
 // Enable mask bits.
-constexpr int RS232_BAUD = 0x02, RS232_PARITY = 0x04, RS232_DATABITS = 0x08,
-              RS232_STOPBITS = 0x10, RS232_TERMCHAR = 0x20, RS232_TIMETAG = 0x40;
+constexpr int RS232_BAUD = 0x02, RS232_PARITY = 0x04, RS232_DATABITS = 0x08, RS232_STOPBITS = 0x10,
+              RS232_TERMCHAR = 0x20, RS232_TIMETAG = 0x40;
 
 // The controls and the behaviour shared by the page and the dialog.
 class CRS232Form : public QWidget {

@@ -8,9 +8,9 @@
 #include <QTabWidget>
 #include <fstream>
 
-#include "navigation/comms/ComsThread.h"
 #include <sstream>
 #include <thread>
+#include "navigation/comms/ComsThread.h"
 
 #include "controls/AsciiListBox.h"
 #include "foundation/SettingsStore.h"
@@ -41,8 +41,9 @@ TEST(Quaddle, StreamedSentencesShowInTheMonitor) {
   CSettingsStore::WriteInt("COM01", "Baud Rate", 4800);
   // Units framed by the terminator (line feed), one sentence a line.
   CSettingsStore::WriteInt("COM01", "Ignore Term Char", 0);
-  std::ifstream file(std::string(ZARN_SOURCE_DIR) + "/navigation/comms/tests/data/haicom-hi305n.nmea",
-                     std::ios::binary);
+  std::ifstream file(
+      std::string(ZARN_SOURCE_DIR) + "/navigation/comms/tests/data/haicom-hi305n.nmea",
+      std::ios::binary);
   ASSERT_TRUE(file);
   std::stringstream log;
   log << file.rdbuf();

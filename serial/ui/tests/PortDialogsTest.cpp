@@ -173,7 +173,8 @@ namespace {
 struct Owner : public QWidget, public CWnd {
   QWidget* GetWidget() const override { return const_cast<Owner*>(this); }
   intptr_t WindowProc(uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
-    if (msg == CDeviceConnectionStatusModelessDlg::CloseMessage()) closedWith = static_cast<int>(wParam);
+    if (msg == CDeviceConnectionStatusModelessDlg::CloseMessage())
+      closedWith = static_cast<int>(wParam);
     return CWnd::WindowProc(msg, wParam, lParam);
   }
   int closedWith = -1;
@@ -187,9 +188,10 @@ TEST_F(PortDialogsTest, ConnectionStatusBoxAnimatesAndReportsCancel) {
             "Connecting Garmin GPS to USB Please Wait ......");
   int counter = 0;
   std::vector<int> frames;
-  for (int i = 0; i < 22; ++i) frames.push_back(CDeviceConnectionStatusModelessDlg::NextFrame(&counter));
-  const std::vector<int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2,
-                                     1, 2, 3, 4, 5, 6, 7, 6, 5};
+  for (int i = 0; i < 22; ++i)
+    frames.push_back(CDeviceConnectionStatusModelessDlg::NextFrame(&counter));
+  const std::vector<int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4,
+                                     3, 2, 1, 2, 3, 4, 5, 6, 7, 6, 5};
   EXPECT_EQ(frames, expected);
 
   Owner owner;

@@ -69,9 +69,11 @@ TEST_F(PortMonitorTest, TwoMonitorsShowTheirOwnPortAndDetachCleanly) {
   monA.show();
   ASSERT_TRUE(a.dev.Send("$GPGGA,A*00\r\n"));
   ASSERT_TRUE(b.dev.Send("$GPGGA,B*00\r\n"));
-  ASSERT_TRUE(qttest::WaitFor([&] {
-    return HasLine(monA.GetList(), "$GPGGA,A*00") && HasLine(monB.GetList(), "$GPGGA,B*00");
-  }, 3000));
+  ASSERT_TRUE(qttest::WaitFor(
+      [&] {
+        return HasLine(monA.GetList(), "$GPGGA,A*00") && HasLine(monB.GetList(), "$GPGGA,B*00");
+      },
+      3000));
   EXPECT_FALSE(HasLine(monA.GetList(), "$GPGGA,B*00"));
   EXPECT_FALSE(HasLine(monB.GetList(), "$GPGGA,A*00"));
 
@@ -79,7 +81,8 @@ TEST_F(PortMonitorTest, TwoMonitorsShowTheirOwnPortAndDetachCleanly) {
   monA.GetList()->SetMode(RDM_HEX);
   monA.SetData(&a.port, 1);
   ASSERT_TRUE(a.dev.Send("AB"));
-  ASSERT_TRUE(qttest::WaitFor([&] { return HasLine(monA.GetList(), "\u00AB$41\u00BB\u00AB$42\u00BB"); }, 3000));
+  ASSERT_TRUE(qttest::WaitFor(
+      [&] { return HasLine(monA.GetList(), "\u00AB$41\u00BB\u00AB$42\u00BB"); }, 3000));
   qttest::SaveScreenshot(&monA, "PortMonitor");
 
   // Detached from A: nothing more arrives there; B is unaffected.

@@ -63,7 +63,7 @@ std::string AppliedFlags(CComPort& port) {
   ls.parity = port.GetParity();
   ls.dataBits = port.GetDataBits();
   ls.stopBits = port.GetStopBits();
-  struct termios tio{};
+  struct termios tio {};
   if (!serialline::MakeTermios(ls, &tio)) return "";
   std::string out;
   const tcflag_t size = tio.c_cflag & CSIZE;
@@ -206,11 +206,12 @@ TEST_F(Rs232SetupTest, LineSettingsReachTheDeviceAndLinesTheMonitor) {
     // Lines written to the device appear in the monitor list.
     auto* list = Find<CAsciiListBox>(w, CRS232Form::kListId);
     ASSERT_TRUE(r.dev.Send("$GPGLL,5045.80,N,00117.76,W*00\r\n"));
-    EXPECT_TRUE(qttest::WaitFor([&] { return HasLine(list, "$GPGLL,5045.80,N,00117.76,W*00"); }, 3000));
+    EXPECT_TRUE(
+        qttest::WaitFor([&] { return HasLine(list, "$GPGLL,5045.80,N,00117.76,W*00"); }, 3000));
     list->OnCommand(CAsciiListBox::kDecimalCmd);
-    EXPECT_TRUE(qttest::WaitFor([&] {
-      return Find<QGroupBox>(w, CRS232Form::kModeGroupId)->title() == "Mode : DECIMAL";
-    }, 2000));
+    EXPECT_TRUE(qttest::WaitFor(
+        [&] { return Find<QGroupBox>(w, CRS232Form::kModeGroupId)->title() == "Mode : DECIMAL"; },
+        2000));
     qttest::SaveScreenshot(w, "Rs232SetupDlg");
     // Switching the port off empties the list; on opens it again.
     Choose(Find<QComboBox>(w, CRS232Form::kStatusId), "Off");
@@ -270,7 +271,8 @@ TEST_F(Rs232SetupTest, SheetOfThreePortsMovesTheHookAndCancelUnhooks) {
   ports.StartThreads(&target, &lock);
   std::vector<int> mine;
   for (int i = 0; i < ports.GetSize(); ++i)
-    if (ports.GetAt(i)->GetPortNumber() >= 11 && ports.GetAt(i)->GetPortNumber() <= 13) mine.push_back(i);
+    if (ports.GetAt(i)->GetPortNumber() >= 11 && ports.GetAt(i)->GetPortNumber() <= 13)
+      mine.push_back(i);
   ASSERT_EQ(mine.size(), 3u);
   qttest::OnNextModal([&](QWidget* w) {
     auto* tabs = w->findChild<QTabWidget*>();
@@ -280,7 +282,8 @@ TEST_F(Rs232SetupTest, SheetOfThreePortsMovesTheHookAndCancelUnhooks) {
     tabs->setCurrentIndex(mine[1]);
     EXPECT_TRUE(ports.GetAt(mine[1])->HasListeners());
     EXPECT_FALSE(ports.GetAt(mine[0])->HasListeners());
-    auto* list = tabs->currentWidget()->findChild<CAsciiListBox*>(QString::number(CRS232Form::kListId));
+    auto* list =
+        tabs->currentWidget()->findChild<CAsciiListBox*>(QString::number(CRS232Form::kListId));
     ASSERT_TRUE(d2.Send("$GPVTG,054.7,T,034.4,M*00\r\n"));
     EXPECT_TRUE(qttest::WaitFor([&] { return HasLine(list, "$GPVTG,054.7,T,034.4,M*00"); }, 3000));
     qttest::SaveScreenshot(w, "Rs232SetupSheet");
