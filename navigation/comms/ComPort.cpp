@@ -25,6 +25,28 @@ std::string DeviceEntry(unsigned portNumber) { return Format("COM%u", portNumber
 
 CComPort::CComPort() { ResetTimeoutLocked(); }
 
+void CComPort::AddListener(const void* owner, int slot, ComListener listener) {
+  if (!listener) return;
+  std::lock_guard<std::mutex> held(m_listenerLock);
+  m_listeners.push_back({owner, slot, std::move(listener)});
+  m_nListeners = static_cast<int>(m_listeners.size());
+}
+
+void CComPort::RemoveListeners(const void* owner) {
+  std::lock_guard<std::mutex> held(m_listenerLock);
+  std::erase_if(m_listeners, [owner](const Listener& l) { return l.owner == owner; });
+  m_nListeners = static_cast<int>(m_listeners.size());
+}
+
+bool CComPort::HasListeners() { return m_nListeners.load() > 0; }
+
+void CComPort::CallListeners(int slot, const char* data, unsigned length) {
+  if (!HasListeners()) return;
+  std::lock_guard<std::mutex> held(m_listenerLock);
+  for (const Listener& l : m_listeners)
+    if (l.slot == slot) l.call(data, length);
+}
+
 CComPort::~CComPort() {
   std::lock_guard<std::mutex> guard(m_lock);
   CloseDeviceLocked();

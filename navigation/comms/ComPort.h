@@ -15,6 +15,7 @@
 // the time-out state) is guarded by the port's own lock, taken on both sides.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -150,6 +151,19 @@ class CComPort {
   std::atomic<ComCallback> m_pLineCallback{nullptr};
   std::atomic<ComCallback> m_pTransmitCallback{nullptr};
 
+  // Listeners of the port monitors and setup pages, each with its owner: the
+  // reader thread calls them with every block read (kRawListener) or every
+  // unit framed (kLineListener), whatever the callbacks flag says, outside the
+  // port's lock but under the listener lock. A listener copies the bytes and
+  // hands them on; it never calls back into the port. RemoveListeners takes
+  // every listener of the owner away and returns once no call to them runs.
+  enum { kRawListener = 0, kLineListener = 1 };
+  using ComListener = std::function<void(const char* data, unsigned length)>;
+  void AddListener(const void* owner, int slot, ComListener listener);
+  void RemoveListeners(const void* owner);
+  bool HasListeners();
+  void CallListeners(int slot, const char* data, unsigned length);
+
  private:
   friend class CComsThread;
 
@@ -166,6 +180,15 @@ class CComPort {
   int FrameNextUnit(std::string& unit);
 
   std::mutex m_lock;  // guards everything below that the reader touches
+
+  struct Listener {
+    const void* owner;
+    int slot;
+    ComListener call;
+  };
+  std::mutex m_listenerLock;  // guards m_listeners, held while they are called
+  std::vector<Listener> m_listeners;
+  std::atomic<int> m_nListeners{0};
 
   int m_nIndex = 0;
   unsigned m_nStatus = 0;

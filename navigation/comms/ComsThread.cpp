@@ -95,12 +95,14 @@ void CComsThread::Post(uint32_t message, intptr_t lParam) {
   target->PostMessage(message, wParam, lParam);
 }
 
-void CComsThread::RunCallback(std::unique_lock<std::mutex>& held, ComCallback callback,
+void CComsThread::RunCallback(std::unique_lock<std::mutex>& held, int slot, ComCallback callback,
                               const char* data, unsigned length) {
-  if (m_nCallbacks.load() != 1 || !callback) return;
+  const bool slotOn = m_nCallbacks.load() == 1 && callback;
+  if (!slotOn && !m_pPort->HasListeners()) return;
   m_nBusy = 1;
   held.unlock();
-  callback(data, length);
+  if (slotOn) callback(data, length);
+  m_pPort->CallListeners(slot, data, length);
   held.lock();
   m_nBusy = 0;
 }
@@ -136,7 +138,7 @@ int CComsThread::Run() {
       for (;;) {
         const int count = port->Read(m_buffer.data(), CComPort::kReadBlockSize);
         if (count <= 0) break;
-        RunCallback(held, port->m_pRawDataCallback.load(), m_buffer.data(),
+        RunCallback(held, CComPort::kRawListener, port->m_pRawDataCallback.load(), m_buffer.data(),
                     static_cast<unsigned>(count));
         if (port->IsReceiveRingFull()) {
           ringFilled = true;
@@ -150,7 +152,7 @@ int CComsThread::Run() {
       std::unique_lock<std::mutex> held(*lock);
       while (port->FrameNextUnit(m_unit) > 0) {
         Post(GetDataMessage(), static_cast<intptr_t>(port->GetIndex()));
-        RunCallback(held, port->m_pLineCallback.load(), m_unit.data(),
+        RunCallback(held, CComPort::kLineListener, port->m_pLineCallback.load(), m_unit.data(),
                     static_cast<unsigned>(m_unit.size()));
       }
     }

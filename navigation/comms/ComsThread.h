@@ -87,7 +87,8 @@ class CComsThread {
   void Post(uint32_t message, intptr_t lParam);
   // Calls a port monitor's callback (when the callbacks flag is set) with the
   // shared lock released and the busy flag set meanwhile.
-  void RunCallback(std::unique_lock<std::mutex>& held, ComCallback callback, const char* data,
+  // The port's listeners of the slot are called as well, whatever the flag.
+  void RunCallback(std::unique_lock<std::mutex>& held, int slot, ComCallback callback, const char* data,
                    unsigned length);
 
   CComPort* m_pPort = nullptr;

@@ -442,3 +442,53 @@ TEST_F(ComsThreadTest, ReplayOfASentenceLogArrivesIntact) {
 }
 
 }  // namespace
+
+TEST_F(ComsThreadTest, ListenersPerOwnerAndRemovalWaitsForARunningCall) {
+  PtyDevice dev(testenv::Root() + "ttyL");
+  MapPort(6, dev.Link());
+  StorePort(6, {{"Ignore Term Char", 0}});
+  CComPort port;
+  port.LoadPortSettings(6);
+  std::mutex seenLock;
+  std::string lines, raw;
+  std::atomic<bool> inCall{false}, removedDuringCall{false};
+  int owner1 = 0, owner2 = 0;
+  port.AddListener(&owner1, CComPort::kLineListener, [&](const char* data, unsigned length) {
+    inCall = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a slow listener
+    {
+      std::lock_guard<std::mutex> g(seenLock);
+      lines.append(data, length);
+    }
+    inCall = false;
+  });
+  port.AddListener(&owner2, CComPort::kRawListener, [&](const char* data, unsigned length) {
+    std::lock_guard<std::mutex> g(seenLock);
+    raw.append(data, length);
+  });
+  Reader reader(port);  // the callbacks flag stays 0: listeners are called anyway
+  ASSERT_TRUE(dev.Send("$1*00\r\n$2*00\r\n"));
+  auto both = [&] {
+    std::lock_guard<std::mutex> g(seenLock);
+    return lines == "$1*00\r\n$2*00\r\n" && raw == "$1*00\r\n$2*00\r\n";
+  };
+  ASSERT_TRUE(WaitUntil(both, 2000)) << lines << " / " << raw;
+
+  // Removing the slow listener while it runs returns only after the call.
+  ASSERT_TRUE(dev.Send("$3*00\r\n"));
+  ASSERT_TRUE(WaitUntil([&] { return inCall.load(); }, 2000));
+  port.RemoveListeners(&owner1);
+  removedDuringCall = inCall.load();
+  EXPECT_FALSE(removedDuringCall.load());
+  ASSERT_TRUE(dev.Send("$4*00\r\n"));
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard<std::mutex> g(seenLock);
+    return raw.find("$4*00") != std::string::npos;
+  }, 2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  std::lock_guard<std::mutex> g(seenLock);
+  EXPECT_EQ(lines.find("$4*00"), std::string::npos);
+  EXPECT_TRUE(port.HasListeners());
+  port.RemoveListeners(&owner2);
+  EXPECT_FALSE(port.HasListeners());
+}

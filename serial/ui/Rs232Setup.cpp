@@ -1,0 +1,404 @@
+#include "serial/ui/Rs232Setup.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "controls/AsciiListBox.h"
+#include "controls/ColourPickerComboEx.h"
+#include "controls/EditReal.h"
+#include "controls/MyButton.h"
+#include "controls/MyPropertySheet.h"
+#include "foundation/ui/MessageBox.h"
+#include "navigation/comms/ComArray.h"
+#include "navigation/comms/ComPort.h"
+#include "navigation/comms/ComsThread.h"
+#include "platform/core/Text.h"
+#include "platform/qt/Wnd.h"
+#include "serial/ui/Connect.h"
+#include "serial/ui/PortNoComboBox.h"
+#include "serial/ui/Rs232PortNumber.h"
+
+// ---------------------------------------------------------------------------
+// The terminating-character chooser
+
+CTermCharComboBox::CTermCharComboBox(QWidget* parent, int id) : QComboBox(parent) {
+  if (id) SetControlId(this, id);
+}
+
+void CTermCharComboBox::SetCurSel(int code) {
+  static const char* const kNames[33] = {
+      "NULL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BELL", "BS",  "TAB", "LF",
+      "VT",   "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2",  "DC3", "DC4", "NAK",
+      "SYN",  "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",   "RS",  "US",  "Space"};
+  clear();
+  for (int i = 0; i < 33; ++i) addItem(QString::fromLatin1(kNames[i]));
+  for (int c = 33; c <= 126; ++c) addItem(QString(QChar(c)));
+  setCurrentIndex(code >= 0 && code < count() ? code : -1);
+}
+
+void CTermCharComboBox::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  if (text.size() == 1 && text[0].unicode() < 127 && text[0].unicode() < count()) {
+    const int before = currentIndex();
+    setCurrentIndex(text[0].unicode());
+    if (currentIndex() != before) emit activated(currentIndex());
+    return;
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// The form
+
+CRS232Form::CRS232Form(QWidget* parent, bool isPage) : QWidget(parent), m_isPage(isPage) {
+  auto* outer = new QVBoxLayout(this);
+  m_modeGroup = new QGroupBox(QStringLiteral("Mode"), this);
+  SetControlId(m_modeGroup, kModeGroupId);
+  auto* modeLayout = new QVBoxLayout(m_modeGroup);
+  m_list = new CAsciiListBox(m_modeGroup, kListId);
+  modeLayout->addWidget(m_list);
+  outer->addWidget(m_modeGroup, 1);
+
+  auto* settings = new QGroupBox(QStringLiteral("RS232 Port Settings"), this);
+  auto* grid = new QGridLayout(settings);
+  m_heading = new QLabel(QStringLiteral("Status"), settings);
+  SetControlId(m_heading, kHeadingId);
+  m_status = new CConnect(settings, kStatusId);
+  m_portNo = new CPortNoComboBox(settings, kPortNoId);
+  m_baud = new CBaudRateComboBox(settings, kBaudId);
+  m_dataBits = new CDataBitsComboBox(settings, kDataBitsId);
+  m_parity = new CParityComboBox(settings, kParityId);
+  m_stopBits = new CStopBitsComboBox(settings, kStopBitsId);
+  m_termOnOff = new COnOffComboBox(settings, kTermOnOffId);
+  m_termChar = new CTermCharComboBox(settings, kTermCharId);
+  m_timeTag = new COnOffComboBox(settings, kTimeTagId);
+  m_timeout = new CEditInt(settings, kTimeoutId);
+  const char* headings[] = {nullptr,      "Baud\nRate", "Data\nBits", "Parity",
+                            "Stop\nBits", "Term\nChar", "Time\nTag",  "Timeout\nInterval"};
+  grid->addWidget(m_heading, 0, 0);
+  for (int c = 1; c < 8; ++c)
+    grid->addWidget(new QLabel(QString::fromLatin1(headings[c]), settings), 0, c);
+  grid->addWidget(m_status, 1, 0);
+  grid->addWidget(m_portNo, 1, 0);
+  grid->addWidget(m_baud, 1, 1);
+  grid->addWidget(m_dataBits, 1, 2);
+  grid->addWidget(m_parity, 1, 3);
+  grid->addWidget(m_stopBits, 1, 4);
+  grid->addWidget(m_termOnOff, 1, 5);
+  grid->addWidget(m_termChar, 1, 5);
+  grid->addWidget(m_timeTag, 1, 6);
+  grid->addWidget(m_timeout, 1, 7);
+  outer->addWidget(settings);
+
+  // The templates' initial lists, replaced at the first selection.
+  m_baud->addItems({"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
+  m_parity->addItems({"NONE", "ODD", "EVEN", "MARK", "SPACE"});
+  m_dataBits->addItems({"5", "6", "7", "8"});
+  m_stopBits->addItems({"1", "2"});
+
+  connect(m_status, &QComboBox::activated, this, [this] { OnSelchangeStatus(); });
+  connect(m_portNo, &QComboBox::activated, this, [this] { OnSelchangePortNo(); });
+  connect(m_baud, &QComboBox::activated, this, [this] { OnSelchangeBaud(); });
+  connect(m_dataBits, &QComboBox::activated, this, [this] { OnSelchangeDataBits(); });
+  connect(m_parity, &QComboBox::activated, this, [this] { OnSelchangeParity(); });
+  connect(m_stopBits, &QComboBox::activated, this, [this] { OnSelchangeStopBits(); });
+  connect(m_termChar, &QComboBox::activated, this, [this] { OnSelchangeTermChar(); });
+  connect(m_termOnOff, &QComboBox::activated, this, [this] { OnSelchangeTermOnOff(); });
+  connect(m_timeTag, &QComboBox::activated, this, [this] { OnSelchangeTimeTag(); });
+  connect(m_timeout, &QLineEdit::editingFinished, this, [this] { OnKillfocusTimeout(); });
+  connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+}
+
+CRS232Form::~CRS232Form() { Unhook(); }
+
+void CRS232Form::Setup(CComPort* port, int portNumberMode, int enableMask) {
+  m_pPort = port;
+  m_nPortNumberMode = portNumberMode;
+  m_nEnableMask = enableMask;
+}
+
+void CRS232Form::Initialise() {
+  if (!m_pPort) return;
+  if (m_nPortNumberMode == 1) {
+    m_heading->setText(QStringLiteral("Port No"));
+    m_portNo->SetCurSel(m_pPort->GetStatus() ? m_pPort->GetPortNumber() : 0);
+    m_status->hide();
+  } else {
+    m_heading->setText(QStringLiteral("Status"));
+    m_status->SetCurSel(static_cast<int>(m_pPort->GetStatus()));
+    m_portNo->hide();
+  }
+  m_baud->SetCurSel(static_cast<int>(m_pPort->GetBaudRate()));
+  m_parity->SetCurSel(m_pPort->GetParity());
+  m_dataBits->SetCurSel(m_pPort->GetDataBits());
+  m_stopBits->SetCurSel(static_cast<int>(m_pPort->GetStopBits()));
+  m_termChar->SetCurSel(m_pPort->GetTermChar());
+  m_timeTag->SetOn(m_pPort->GetTimeTag() != 0);
+  m_termOnOff->SetOn(m_pPort->GetTermChar() != 0);
+  m_timeout->SetLength(3);
+  m_timeout->SetRange(1, 999);
+  m_timeout->SetInteger(static_cast<int>(m_pPort->GetTimeoutInterval()));
+  EnableControls();
+  m_list->SetWidth(128);
+  if (!m_isPage) {
+    m_list->SetAutoScroll(true);
+    m_list->SetNumberLines(0);
+  }
+}
+
+void CRS232Form::EnableControls() {
+  if (!m_pPort) return;
+  const bool on = m_pPort->GetStatus() != 0;
+  if (!on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_baud, m_parity, m_dataBits, m_stopBits,
+                                                      m_termChar, m_timeTag})
+      w->setEnabled(false);
+    if (m_isPage) {
+      m_termOnOff->setEnabled(false);
+      m_timeout->setEnabled(false);
+    }
+    return;
+  }
+  m_baud->setEnabled(m_nEnableMask & RS232_BAUD);
+  m_parity->setEnabled(m_nEnableMask & RS232_PARITY);
+  m_dataBits->setEnabled(m_nEnableMask & RS232_DATABITS);
+  m_stopBits->setEnabled(m_nEnableMask & RS232_STOPBITS);
+  const bool asChar = m_nEnableMask & RS232_TERMCHAR;
+  m_termChar->setVisible(asChar);
+  m_termChar->setEnabled(asChar);
+  m_termOnOff->setVisible(!asChar);
+  m_termOnOff->setEnabled(!asChar);
+  m_timeTag->setEnabled(m_pPort->GetTermChar() != 0 && (m_nEnableMask & RS232_TIMETAG));
+  if (m_isPage) m_timeout->setEnabled(true);
+}
+
+void CRS232Form::Hook() {
+  if (!m_pPort || m_hooked) return;
+  m_timer.start(250);
+  if (CComsThread* thread = m_pPort->GetThread()) thread->m_nCallbacks = 1;
+  QPointer<CAsciiListBox> list = m_list;
+  m_pPort->AddListener(this, CComPort::kLineListener,
+                       [this, list](const char* data, unsigned length) {
+                         std::string copy(data, length);
+                         QMetaObject::invokeMethod(
+                             this,
+                             [list, copy] {
+                               if (list)
+                                 list->AddString(copy.data(), static_cast<unsigned>(copy.size()));
+                             },
+                             Qt::QueuedConnection);
+                       });
+  m_hooked = true;
+}
+
+void CRS232Form::Unhook() {
+  if (!m_pPort || !m_hooked) return;
+  if (CComsThread* thread = m_pPort->GetThread()) thread->m_nCallbacks = 0;
+  m_pPort->RemoveListeners(this);
+  m_timer.stop();
+  m_hooked = false;
+}
+
+void CRS232Form::OnTimer() {
+  const int mode = m_list->GetMode();
+  if (mode == m_nLastMode) return;
+  static const char* const kCaptions[] = {"Mode : NORMAL", "Mode : ASCII", "Mode : DECIMAL",
+                                          "Mode : HEXIDECIMAL"};
+  if (mode >= 0 && mode <= 3) m_modeGroup->setTitle(QString::fromLatin1(kCaptions[mode]));
+  m_nLastMode = mode;
+}
+
+template <class F>
+void CRS232Form::Reopen(F set) {
+  if (!m_pPort) return;
+  CComsThread* thread = m_pPort->GetThread();
+  const bool running = thread && thread->IsEnabled();
+  if (running) thread->SuspendThread();
+  m_pPort->Close();
+  set();
+  errno = 0;
+  const bool wasOn = m_pPort->GetStatus() != 0;
+  if (!m_pPort->Open() && wasOn) {
+    // The device refuses the settings (or has gone): say so. The port stays
+    // switched on, so that choosing a setting the device takes opens it again.
+    const int error = errno;
+    std::string why =
+        Format("COM%u cannot be opened with these settings", m_pPort->GetPortNumber());
+    if (error) why += Format(": %s", std::strerror(error));
+    ErrorMessageBox(why + ".", nullptr, 0x300010);
+  }
+  if (running) thread->ResumeThread();
+}
+
+void CRS232Form::AfterStatusChange() {
+  EnableControls();
+  if (m_pPort->GetStatus()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (CComsThread* thread = m_pPort->GetThread()) thread->ResumeThread();
+  } else {
+    m_list->ResetContent();
+  }
+}
+
+void CRS232Form::OnSelchangeStatus() {
+  if (!m_pPort) return;
+  const int on = m_status->GetCurSel() == 1;
+  errno = 0;
+  m_pPort->SetStatus(static_cast<unsigned>(on));
+  if (on && !m_pPort->IsOpen()) {
+    // The device could not be opened: the port stays off, and the user is told.
+    const int error = errno;
+    m_pPort->SetStatus(0);
+    m_status->SetCurSel(0);
+    const std::string device = m_pPort->GetDevicePath();
+    std::string why = Format("COM%u (%s) could not be opened", m_pPort->GetPortNumber(),
+                             device.empty() ? "no device" : device.c_str());
+    if (error) why += Format(": %s", std::strerror(error));
+    ErrorMessageBox(why + ".", nullptr, 0x300010);
+  }
+  AfterStatusChange();
+}
+
+void CRS232Form::OnSelchangePortNo() {
+  if (!m_pPort) return;
+  std::string why;
+  if (!ApplyPortNumber(m_pPort, m_portNo->GetPortNo(), &why)) {
+    m_portNo->SetCurSel(0);
+    ErrorMessageBox(why, nullptr, 0x300010);
+  }
+  AfterStatusChange();
+}
+
+void CRS232Form::OnSelchangeBaud() {
+  Reopen([this] { m_pPort->SetBaudRate(m_baud->GetBaudRate()); });
+}
+void CRS232Form::OnSelchangeDataBits() {
+  Reopen([this] { m_pPort->SetDataBits(m_dataBits->GetDataBits()); });
+}
+void CRS232Form::OnSelchangeParity() {
+  Reopen([this] { m_pPort->SetParity(m_parity->GetParity()); });
+}
+void CRS232Form::OnSelchangeStopBits() {
+  Reopen([this] { m_pPort->SetStopBits(m_stopBits->GetStopBits()); });
+}
+
+void CRS232Form::OnSelchangeTermChar() {
+  if (!m_pPort || m_termChar->GetChar() < 0) return;
+  m_pPort->SetTermChar(static_cast<unsigned char>(m_termChar->GetChar()));
+  m_timeTag->setEnabled(m_termChar->GetChar() != 0 && (m_nEnableMask & RS232_TIMETAG));
+}
+
+void CRS232Form::OnSelchangeTermOnOff() {
+  if (!m_pPort) return;
+  const unsigned char term = m_termOnOff->IsOn() ? 10 : 0;
+  m_pPort->SetTermChar(term);
+  m_timeTag->setEnabled(term != 0 && (m_nEnableMask & RS232_TIMETAG));
+}
+
+void CRS232Form::OnSelchangeTimeTag() {
+  if (m_pPort) m_pPort->SetTimeTag(m_timeTag->IsOn() ? 1 : 0);
+}
+
+void CRS232Form::OnKillfocusTimeout() {
+  if (m_pPort && m_timeout->IsValid()) m_pPort->SetTimeoutInterval(m_timeout->GetInteger());
+}
+
+// ---------------------------------------------------------------------------
+// The page and the dialog
+
+CRS232PP::CRS232PP(const std::string& title) : CPropertyPage(title) {
+  setObjectName(QStringLiteral("CRS232PP"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_form = new CRS232Form(this, true);
+  layout->addWidget(m_form);
+}
+
+CRS232PP::~CRS232PP() { m_form->Unhook(); }
+
+std::string CRS232PP::PageTitle(CComPort* port) {
+  if (!port) return std::string();
+  // GetDisplayName falls back to the section name.
+  return port->GetDisplayName();
+}
+
+void CRS232PP::SetPage(int index, CComPort* port, int portNumberMode) {
+  m_nIndex = index;
+  m_pPort = port;
+  m_nPortNumberMode = portNumberMode;
+}
+
+bool CRS232PP::OnInitDialog() {
+  m_form->Setup(m_pPort, m_nPortNumberMode, m_nEnableMask);
+  m_form->Initialise();
+  return true;
+}
+
+bool CRS232PP::OnSetActive() {
+  if (!IsInitialised()) OnInitDialog();
+  m_form->Hook();
+  return true;
+}
+
+bool CRS232PP::OnKillActive() {
+  m_form->Unhook();
+  return true;
+}
+
+CRS232SetupDlg::CRS232SetupDlg(QWidget* parent) : CDialog(parent) {
+  SetControlId(this, 26005);
+  setWindowTitle(QStringLiteral("RS232 Setup"));
+  auto* layout = new QVBoxLayout(this);
+  m_form = new CRS232Form(this, false);
+  layout->addWidget(m_form);
+  auto* ok = new COk(this);
+  layout->addWidget(ok, 0, Qt::AlignRight);
+  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  resize(728, 364);
+}
+
+CRS232SetupDlg::~CRS232SetupDlg() { m_form->Unhook(); }
+
+bool CRS232SetupDlg::OnInitDialog() {
+  m_form->Setup(m_pPort, m_nPortNumberMode, m_nEnableMask);
+  m_form->Initialise();
+  m_form->Hook();
+  return true;
+}
+
+int CRS232SetupDlg::DoModal() {
+  const int result = CDialog::DoModal();
+  m_form->Unhook();
+  return result;
+}
+
+int RS232Setup(CComArray* ports, int enableMask, int portNumberMode) {
+  if (!ports || ports->GetSize() == 0) return 0;
+  if (ports->GetSize() == 1) {
+    CRS232SetupDlg dlg;
+    dlg.SetEnableMask(enableMask);
+    dlg.SetPort(ports->GetAt(0), portNumberMode);
+    dlg.DoModal();
+    return 1;
+  }
+  CMyPropertySheet sheet("Set Up COM Ports", MPS_OK | MPS_CANCEL);
+  std::vector<std::unique_ptr<CRS232PP>> pages;
+  for (int i = 0; i < ports->GetSize() && i < 99; ++i) {
+    auto page = std::make_unique<CRS232PP>(CRS232PP::PageTitle(ports->GetAt(i)));
+    page->SetPage(i, ports->GetAt(i), portNumberMode);
+    page->SetEnableMask(enableMask);
+    pages.push_back(std::move(page));
+  }
+  for (auto& page : pages) sheet.AddPage(page.get());
+  sheet.DoModal();
+  return 1;
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The port setup: one port's line settings in a row of choosers over a
+// received-data list of what the port receives, as a property page of the
+// "Set Up COM Ports" sheet (CRS232PP) or as the one-port dialog
+// (CRS232SetupDlg). Every change is applied at once: the port is closed, the
+// value stored and saved in the port's section, and the port opened again.
+//
+// Threads: everything here belongs to the window thread. The port's reader
+// thread calls the form's listener, which copies the bytes and queues them to
+// the list; unhooking removes the listener and waits for a running call.
+#include <QComboBox>
+#include <QPointer>
+#include <QTimer>
+#include <string>
+
+#include "platform/qt/Dialog.h"
+#include "platform/qt/PropertySheet.h"
+
+class CAsciiListBox;
+class CBaudRateComboBox;
+class CComArray;
+class CComPort;
+class CConnect;
+class CDataBitsComboBox;
+class CEditInt;
+class COnOffComboBox;
+class CParityComboBox;
+class CPortNoComboBox;
+class CStopBitsComboBox;
+class QGroupBox;
+class QLabel;
+
+// The terminating-character chooser: entry i is character code i, "NULL"
+// "SOH" ... "US" "Space", then "!" to "~" themselves.
+class CTermCharComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit CTermCharComboBox(QWidget* parent = nullptr, int id = 0);
+  // Fills (emptying first) and selects the code (none above 126).
+  void SetCurSel(int code);
+  int GetChar() const { return currentIndex(); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Enable mask bits.
+constexpr int RS232_BAUD = 0x02, RS232_PARITY = 0x04, RS232_DATABITS = 0x08, RS232_STOPBITS = 0x10,
+              RS232_TERMCHAR = 0x20, RS232_TIMETAG = 0x40;
+
+// The controls and the behaviour shared by the page and the dialog.
+class CRS232Form : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kModeGroupId = 26605, kListId = 26604, kHeadingId = 26622;
+  static constexpr int kStatusId = 32288, kPortNoId = 26612, kBaudId = 26600, kDataBitsId = 26601,
+                       kParityId = 26609, kStopBitsId = 26616, kTermOnOffId = 26617,
+                       kTermCharId = 26619, kTimeTagId = 26620, kTimeoutId = 26613;
+
+  CRS232Form(QWidget* parent, bool isPage);
+  ~CRS232Form() override;
+
+  void Setup(CComPort* port, int portNumberMode, int enableMask);
+  // Fills the choosers from the port and applies the enable rule.
+  void Initialise();
+  void EnableControls();
+  // The monitor: the list receives the port's lines while hooked.
+  void Hook();
+  void Unhook();
+  bool IsHooked() const { return m_hooked; }
+  // The mode caption follows the list's display mode.
+  void OnTimer();
+
+  void OnSelchangeStatus();
+  void OnSelchangePortNo();
+  void OnSelchangeBaud();
+  void OnSelchangeDataBits();
+  void OnSelchangeParity();
+  void OnSelchangeStopBits();
+  void OnSelchangeTermChar();
+  void OnSelchangeTermOnOff();
+  void OnSelchangeTimeTag();
+  void OnKillfocusTimeout();
+
+  CAsciiListBox* GetList() const { return m_list; }
+
+ private:
+  // Applies one line setting: reader paused, port closed, set, opened.
+  template <class F>
+  void Reopen(F set);
+  // After the port went on or off: enable rule, reader resumed or list emptied.
+  void AfterStatusChange();
+
+  bool m_isPage;
+  CComPort* m_pPort = nullptr;
+  int m_nPortNumberMode = 0;
+  int m_nEnableMask = 0;
+  int m_nLastMode = -1;
+  bool m_hooked = false;
+  QTimer m_timer;
+
+  QGroupBox* m_modeGroup;
+  CAsciiListBox* m_list;
+  QLabel* m_heading;
+  CConnect* m_status;
+  CPortNoComboBox* m_portNo;
+  CBaudRateComboBox* m_baud;
+  CDataBitsComboBox* m_dataBits;
+  CParityComboBox* m_parity;
+  CStopBitsComboBox* m_stopBits;
+  COnOffComboBox* m_termOnOff;
+  CTermCharComboBox* m_termChar;
+  COnOffComboBox* m_timeTag;
+  CEditInt* m_timeout;
+};
+
+class CRS232PP : public CPropertyPage {
+  Q_OBJECT
+ public:
+  explicit CRS232PP(const std::string& title = std::string());
+  ~CRS232PP() override;
+  void SetPage(int index, CComPort* port, int portNumberMode);
+  void SetEnableMask(int mask) { m_nEnableMask = mask; }
+  int GetEnableMask() const { return m_nEnableMask; }
+  CRS232Form* GetForm() const { return m_form; }
+  // The port's display name, else its section name.
+  static std::string PageTitle(CComPort* port);
+
+  bool OnInitDialog() override;
+  bool OnSetActive() override;
+  bool OnKillActive() override;
+
+ private:
+  CRS232Form* m_form;
+  int m_nIndex = 0;
+  CComPort* m_pPort = nullptr;
+  int m_nPortNumberMode = 0;
+  int m_nEnableMask = 0x9F;
+};
+
+class CRS232SetupDlg : public CDialog {
+  Q_OBJECT
+ public:
+  CRS232SetupDlg(QWidget* parent = nullptr);
+  ~CRS232SetupDlg() override;
+  void SetPort(CComPort* port, int portNumberMode) {
+    m_pPort = port;
+    m_nPortNumberMode = portNumberMode;
+  }
+  void SetEnableMask(int mask) { m_nEnableMask = mask; }
+  int GetEnableMask() const { return m_nEnableMask; }
+  CRS232Form* GetForm() const { return m_form; }
+  // Runs the dialog; the monitor is unhooked however it closed.
+  int DoModal() override;
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  CRS232Form* m_form;
+  CComPort* m_pPort = nullptr;
+  int m_nPortNumberMode = 0;
+  int m_nEnableMask = 0x1F;
+};
+
+// No ports: 0, nothing shown. One port: the dialog; several: the sheet with
+// one page per port (at most 99). 1 whatever closed it.
+int RS232Setup(CComArray* ports, int enableMask, int portNumberMode);
