@@ -23,7 +23,7 @@ bool CSatVisibilityGraph::SetSatPosnTrailLength(int length) {
     if (length < 1) return true;
     try {
         auto store = std::make_shared<TrailStore>();
-        for (SlotTrail& s : store->slots) {
+        for (SlotTrail& s : store->slot) {
             s.points.assign(static_cast<size_t>(length), CPoint(0, 0));
             s.colours.assign(static_cast<size_t>(length), 0);
         }
@@ -38,7 +38,7 @@ bool CSatVisibilityGraph::SetSatPosnTrailLength(int length) {
 std::vector<CPoint> CSatVisibilityGraph::GetTrail(int slot) const {
     std::vector<CPoint> out;
     if (!m_trails || slot < 0 || slot >= kSlots) return out;
-    const SlotTrail& s = m_trails->slots[slot];
+    const SlotTrail& s = m_trails->slot[slot];
     // While the ring is not full the oldest point is at 0, else at next.
     const int start = s.count < m_trailLength ? 0 : s.next;
     for (int i = 0; i < s.count; ++i) out.push_back(s.points[static_cast<size_t>((start + i) % m_trailLength)]);
@@ -88,7 +88,7 @@ void CSatVisibilityGraph::Draw(CDC* dc, const CRect& rect) {
 
     // 6. Stored trails.
     if (m_trails) {
-        for (SlotTrail& s : m_trails->slots) {
+        for (SlotTrail& s : m_trails->slot) {
             s.last = CPoint(-1, -1);
             s.lastColour = m_textNotUsed;
             s.drawn = 0;
@@ -104,7 +104,7 @@ void CSatVisibilityGraph::Draw(CDC* dc, const CRect& rect) {
     if (m_satInfo) {
         for (int k = 0; k < kSlots; ++k) {
             const COruk::SatInfoDef& sat = m_satInfo[k];
-            SlotTrail* slot = m_trails ? &m_trails->slots[k] : nullptr;
+            SlotTrail* slot = m_trails ? &m_trails->slot[k] : nullptr;
             if (sat.prn <= 0) {
                 if (slot) slot->drawn = 0;
                 continue;

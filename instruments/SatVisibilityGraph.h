@@ -75,7 +75,7 @@ private:
         int next = 0;
     };
     struct TrailStore {
-        SlotTrail slots[kSlots];
+        SlotTrail slot[kSlots];
     };
 
     int m_trailLength = 0;
