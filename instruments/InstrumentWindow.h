@@ -24,6 +24,10 @@ public:
 
     // Asks the window to redraw from its bound values.
     virtual void UpdateDisplay() = 0;
+    // Creates (shows) a window made without a parent under the parent.
+    virtual void CreateUnder(CWnd* parent) { (void)parent; }
+    // The number of table rows the window lays out (0 for a graphic).
+    virtual int GetTotalRows() const { return 0; }
 
     // Binds the window to the device's pointer that owns it; the pointer is
     // cleared when the window is destroyed.
@@ -53,6 +57,10 @@ struct tagInstrumentWindowFactory {
     // flag.
     CInstrumentWindow* (*createGyroDisplay)(CWnd* parent, const char* title, double* heading,
                                             int* dataValid) = nullptr;
+    // The motion sensor and acoustic positioning read-outs, made without
+    // rows and not yet shown (CreateUnder shows them).
+    CInstrumentWindow* (*createAlphaMru)() = nullptr;
+    CInstrumentWindow* (*createAlphaUsbl)() = nullptr;
 };
 
 // Installs the factory (null removes it); returns the previous one.

@@ -23,3 +23,10 @@ void CAlphaMru::SetData(const char* subtitle, double* heading, double* pitch, do
   SetTitles("Gyro P/R", subtitle);
   m_pDataValid = dataValid;
 }
+
+int CAlphaMru::GetTotalRows() const {
+  int lines = 0;
+  for (int i = 0; i < GetRowCount(); ++i)
+    if (GetRow(i).kind & ALPHA_END_LINE) ++lines;
+  return lines;
+}

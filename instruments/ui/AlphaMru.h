@@ -12,4 +12,6 @@ class CAlphaMru : public CAlphaWnd, public CInstrumentWindow {
   // Each value may be null.
   void SetData(const char* subtitle, double* heading, double* pitch, double* roll, int* dataValid);
   void UpdateDisplay() override { CMyFrameWnd::UpdateDisplay(); }
+  void CreateUnder(CWnd* parent) override { Create(parent ? parent->GetWidget() : nullptr); }
+  int GetTotalRows() const override;
 };

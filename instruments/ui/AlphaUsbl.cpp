@@ -35,3 +35,10 @@ void CAlphaUsbl::SetData(int* code, double* x, double* y, double* z, double* hea
   m_FormatCode = 6;
   SetOptionNames(m_UsblOptions);
 }
+
+int CAlphaUsbl::GetTotalRows() const {
+  int lines = 0;
+  for (int i = 0; i < GetRowCount(); ++i)
+    if (GetRow(i).kind & ALPHA_END_LINE) ++lines;
+  return lines;
+}

@@ -13,4 +13,6 @@ class CAlphaUsbl : public CAlphaWnd, public CInstrumentWindow {
   void SetData(int* code, double* x, double* y, double* z, double* heading, double* pitch,
                double* roll, double* heave, int* dataValid);
   void UpdateDisplay() override { CMyFrameWnd::UpdateDisplay(); }
+  void CreateUnder(CWnd* parent) override { Create(parent ? parent->GetWidget() : nullptr); }
+  int GetTotalRows() const override;
 };

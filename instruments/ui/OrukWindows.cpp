@@ -3,6 +3,8 @@
 #include "instruments/ui/AlphaAis.h"
 #include "instruments/ui/AlphaGps.h"
 #include "instruments/ui/AlphaGyro.h"
+#include "instruments/ui/AlphaMru.h"
+#include "instruments/ui/AlphaUsbl.h"
 
 namespace {
 
@@ -37,8 +39,20 @@ CInstrumentWindow* CreateGyroDisplay(CWnd* parent, const char* title, double* he
   return w;
 }
 
-const tagInstrumentWindowFactory kFactory{CreateAlphaAis, CreateAlphaGps, CreateAlphaGyro,
-                                          CreateGyroDisplay};
+CInstrumentWindow* CreateAlphaMru() {
+  auto* w = new CAlphaMru;
+  w->SetDisplayData();
+  return w;
+}
+
+CInstrumentWindow* CreateAlphaUsbl() {
+  auto* w = new CAlphaUsbl;
+  w->SetDisplayData();
+  return w;
+}
+
+const tagInstrumentWindowFactory kFactory{CreateAlphaAis,    CreateAlphaGps,  CreateAlphaGyro,
+                                          CreateGyroDisplay, CreateAlphaMru, CreateAlphaUsbl};
 
 struct Installer {
   Installer() { InstallOrukWindows(); }

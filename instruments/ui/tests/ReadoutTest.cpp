@@ -11,6 +11,8 @@
 #include "platform/core/Profile.h"
 #include "controls/ControlsStrings.h"
 #include "instruments/Ais.h"
+#include "instruments/CDLGyro.h"
+#include "instruments/Simrad410.h"
 #include "instruments/Oruk.h"
 #include "instruments/ui/AlphaAis.h"
 #include "instruments/ui/AlphaEchosounder.h"
@@ -304,6 +306,40 @@ TEST_F(ReadoutTest, GyroHooksShowTheTrueHeadingWhileItIsFresh) {
   gps.UpdateGyroDisplay();
   qttest::ProcessEvents(10);
   EXPECT_EQ(RowText(*w, "Gyro"), "123.40");
+}
+
+TEST_F(ReadoutTest, SensorsOwnTheirReadouts) {
+  ParentWnd parent;
+  CCDLGyro gyro;
+  gyro.Load();
+  // The read-out starts without rows; the caller binds what it wants shown.
+  EXPECT_EQ(gyro.SetupDisplay(), 0);
+  gyro.CreateDisplay(&parent);
+  auto* mru = dynamic_cast<CAlphaMru*>(gyro.GetAlphaMru());
+  ASSERT_NE(mru, nullptr);
+  EXPECT_TRUE(mru->isVisible());
+  EXPECT_EQ(mru->GetRowCount(), 0);
+  double heading = 0, pitch = 0, roll = 0;
+  int valid = 1;
+  mru->SetData("CDL", &heading, &pitch, &roll, &valid);
+  EXPECT_EQ(mru->GetTotalRows(), 3);
+  ASSERT_EQ(gyro.Decode("H3595P+0012R-0034"), 1);
+  heading = gyro.GetGyro();
+  EXPECT_EQ(RowText(*mru, "Heading"), "359.50");
+
+  CSimrad410 usbl;
+  usbl.Load();
+  usbl.CreateDisplay(&parent);
+  ASSERT_NE(dynamic_cast<CAlphaUsbl*>(usbl.GetAlphaUsbl()), nullptr);
+  usbl.Simulate();  // asks the window to redraw
+  // Disabling and setting up again leaves no window behind.
+  usbl.SetEnable(false);
+  EXPECT_EQ(usbl.SetupDisplay(), 0);
+  EXPECT_EQ(usbl.GetAlphaUsbl(), nullptr);
+  usbl.SetEnable(true);
+  gyro.FreeDisplay();
+  qttest::ProcessEvents(10);
+  EXPECT_TRUE(parent.findChildren<CMyFrameWnd*>().isEmpty());
 }
 
 }  // namespace
