@@ -44,6 +44,13 @@ void Edit(QWidget* page, int value) {
 class DeviceSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override { SetRegistryKey("Test Company"); }
+  // Leave the devices enabled and labelling, as a fresh installation has them.
+  void TearDown() override {
+    for (const char* section : {"AIS", "ARPA"}) {
+      CSettingsStore::WriteInt(section, "Enable", 1);
+      CSettingsStore::WriteInt(section, "Label Targets", 1);
+    }
+  }
 };
 
 TEST_F(DeviceSettingsTest, OnlyTheGivenDevicesGetPages) {

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <memory>
 
+#include "foundation/SettingsStore.h"
 #include "platform/core/Profile.h"
 #include "controls/ControlsStrings.h"
 #include "instruments/Ais.h"
@@ -60,6 +61,8 @@ class ReadoutTest : public ::testing::Test {
   void SetUp() override {
     InstallOrukWindows();
     SetRegistryKey("Test Company");
+    // Devices create windows only while enabled.
+    CSettingsStore::WriteInt("AIS", "Enable", 1);
   }
 };
 
