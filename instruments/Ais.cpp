@@ -129,7 +129,25 @@ void CAisTarget::Clear() {
 // a stored value survives a restart.
 CAis::CAis() { Load(m_SectionTxt); }
 
-CAis::~CAis() { Free(); }
+CAis::~CAis() {
+    FreeDisplay();
+    Free();
+}
+
+void CAis::CreateDisplay(CWnd* parent) {
+    FreeDisplay();
+    if (m_enable != 1) return;
+    const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
+    if (!f || !f->createAlphaAis) return;
+    m_alphaAis = f->createAlphaAis(parent, this);
+    if (m_alphaAis) m_alphaAis->SetOwnerSlot(&m_alphaAis);
+}
+
+void CAis::FreeDisplay() { DestroyInstrumentWindow(&m_alphaAis); }
+
+void CAis::UpdateDisplay() {
+    if (m_alphaAis) m_alphaAis->UpdateDisplay();
+}
 
 int CAis::AsciiToSixBit(int c) {
     if (c >= 48 && c <= 87) return c - 48;

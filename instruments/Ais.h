@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "instruments/InstrumentWindow.h"
 #include "instruments/Target.h"
 #include "instruments/TargetDevice.h"
 
@@ -147,6 +148,15 @@ public:
 
     const CAisTarget& GetOwnVesselRecord() const { return m_ownVessel; }
 
+    // The read-out window: CreateDisplay replaces it with a new AIS read-out
+    // under the parent (none while the device is disabled or without a
+    // window layer); UpdateDisplay asks it to refresh; FreeDisplay destroys
+    // it. The decoder owns it.
+    void CreateDisplay(CWnd* parent);
+    void FreeDisplay();
+    void UpdateDisplay();
+    CInstrumentWindow* GetAlphaAis() const { return m_alphaAis; }
+
     // Armouring of one payload character: 0..63, or -1 outside the alphabet.
     static int AsciiToSixBit(int c);
     static int SixBitToAscii(int v);
@@ -183,4 +193,5 @@ private:
     uint64_t m_fragmentClock = 0;
     std::vector<uint8_t> m_sixBits;  // the message being decoded
     int m_bitCount = 0;
+    CInstrumentWindow* m_alphaAis = nullptr;
 };

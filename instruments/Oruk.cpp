@@ -77,7 +77,72 @@ COruk::COruk() {
     Reset();
 }
 
-COruk::~COruk() = default;
+COruk::~COruk() { FreeDisplay(); }
+
+namespace {
+const char* const kCompassTitle = "Compass Rose (Oruk0813)";
+}
+
+void COruk::AdoptWindow(CInstrumentWindow** slot, CInstrumentWindow* window) {
+    *slot = window;
+    if (window) window->SetOwnerSlot(slot);
+}
+
+void COruk::CreateDisplay(CWnd* parent, double*, double*) {
+    if (m_enable != 1) return;
+    FreeDisplay();
+    const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
+    if (!f) return;
+    if (f->createAlphaGps) AdoptWindow(&m_alphaGps, f->createAlphaGps(parent));
+    if (f->createAlphaGyro)
+        AdoptWindow(&m_alphaGyro, f->createAlphaGyro(parent, nullptr, nullptr, nullptr, nullptr, nullptr));
+    if (f->createGyroDisplay)
+        AdoptWindow(&m_gyroDisplay, f->createGyroDisplay(parent, kCompassTitle, nullptr, nullptr));
+}
+
+void COruk::CreateGpsDisplay(CWnd* parent) {
+    if (m_enable != 1) return;
+    FreeDisplay();
+    const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
+    if (f && f->createAlphaGps) AdoptWindow(&m_alphaGps, f->createAlphaGps(parent));
+}
+
+void COruk::CreateGyroDisplay(CWnd* parent, double* p, double* q) {
+    if (m_enable != 1) return;
+    FreeDisplay();
+    const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
+    if (!f) return;
+    m_headingValid = m_headingTimedOut ? 0 : 1;
+    if (f->createAlphaGyro)
+        AdoptWindow(&m_alphaGyro,
+                    f->createAlphaGyro(parent, "Oruk Gyro", &m_trueHeading, &m_headingValid, p, q));
+    if (f->createGyroDisplay)
+        AdoptWindow(&m_gyroDisplay,
+                    f->createGyroDisplay(parent, kCompassTitle, &m_trueHeading, &m_headingValid));
+}
+
+void COruk::UpdateGpsDisplay() {
+    if (m_enable != 1) return;
+    if (m_alphaGps) m_alphaGps->UpdateDisplay();
+}
+
+void COruk::UpdateGyroDisplay() {
+    if (m_enable != 1) return;
+    m_headingValid = m_headingTimedOut ? 0 : 1;
+    if (m_alphaGyro) m_alphaGyro->UpdateDisplay();
+    if (m_gyroDisplay) m_gyroDisplay->UpdateDisplay();
+}
+
+void COruk::UpdateDisplay() {
+    UpdateGpsDisplay();
+    UpdateGyroDisplay();
+}
+
+void COruk::FreeDisplay() {
+    DestroyInstrumentWindow(&m_alphaGps);
+    DestroyInstrumentWindow(&m_alphaGyro);
+    DestroyInstrumentWindow(&m_gyroDisplay);
+}
 
 void COruk::SetDeviceName(const char* name) {
     CDevice::Load(name ? name : "", 15);
@@ -417,8 +482,10 @@ int COruk::Timeout() {
     // No valid fix within the interval: another sentence may take the
     // position latch.
     if (m_positionTimeout.IsTimedOut(m_interval)) m_positionSource = -1;
-    if (m_headingTimedOut == 0 && std::fabs(GetMonotonicSeconds() - m_lastHeadingTime) > m_interval)
+    if (m_headingTimedOut == 0 && std::fabs(GetMonotonicSeconds() - m_lastHeadingTime) > m_interval) {
         m_headingTimedOut = 1;
+        m_headingValid = 0;
+    }
     return r ? 1 : 0;
 }
 
@@ -490,6 +557,7 @@ void COruk::SetGps(double lat, double lon, double height, int fixType, double pd
     MarkData();
     m_positionTimeout.MarkData();
     m_gpsUpdate = 1;
+    UpdateDisplay();
 }
 
 void COruk::Simulate() {

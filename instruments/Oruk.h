@@ -15,6 +15,7 @@
 
 #include "foundation/Geometry.h"
 #include "instruments/Device.h"
+#include "instruments/InstrumentWindow.h"
 
 class CFieldTokenizer;
 class CVarList;
@@ -124,6 +125,25 @@ public:
     static char GetPositioningSystemModeChar(ORUK_POSITION_MODE mode) {
         return static_cast<char>(mode);
     }
+
+    // Display hooks (nothing while the device is disabled or without a
+    // window layer; each Create first frees the windows, so at most one set
+    // exists). CreateDisplay: a GPS read-out, a gyro read-out and a compass
+    // rose, without bound values; CreateGpsDisplay: the GPS read-out only;
+    // CreateGyroDisplay: a gyro read-out "Oruk Gyro" of the true heading with
+    // the caller's correction and convergence, and a compass rose of the
+    // true heading. The heading windows show the heading as valid while it
+    // has not timed out.
+    void CreateDisplay(CWnd* parent, double* p, double* q);
+    void CreateGpsDisplay(CWnd* parent);
+    void CreateGyroDisplay(CWnd* parent, double* p, double* q);
+    void UpdateGpsDisplay();
+    void UpdateGyroDisplay();
+    void UpdateDisplay();
+    void FreeDisplay();
+    CInstrumentWindow* GetAlphaGps() const { return m_alphaGps; }
+    CInstrumentWindow* GetAlphaGyro() const { return m_alphaGyro; }
+    CInstrumentWindow* GetGyroDisplay() const { return m_gyroDisplay; }
 
     // A complete fix handed over in another form (Garmin USB, AIS own vessel).
     // Radians, metres, knots; heading in degrees true, -1 for none.
@@ -359,6 +379,11 @@ private:
     uint8_t m_gsvLastPart = 0;
     char m_sourceId[6] = {};
     CTimeout m_positionTimeout;  // refreshed by valid fixes only
+    int m_headingValid = 0;      // !m_headingTimedOut, bound to the heading windows
+    CInstrumentWindow* m_alphaGps = nullptr;
+    CInstrumentWindow* m_alphaGyro = nullptr;
+    CInstrumentWindow* m_gyroDisplay = nullptr;
+    void AdoptWindow(CInstrumentWindow** slot, CInstrumentWindow* window);
 
 public:
     const SatInfoDef* GetSatInfo() const { return m_satInfo; }

@@ -1,0 +1,108 @@
+#pragma once
+// The "Device Settings" sheet: one page for each instrument given (GPS, AIS,
+// ARPA, in that order). The GPS and AIS pages change their device the
+// moment a control changes, so their changes stand whichever button closes
+// the sheet; the ARPA page collects its changes, which the sheet applies
+// only on OK. The "Test Port Settings" buttons show and hide the monitors.
+#include <string>
+
+#include "foundation/Checksum.h"
+#include "instruments/Ais.h"
+#include "instruments/Arpa.h"
+#include "instruments/Oruk.h"
+#include "platform/qt/PropertySheet.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class CEditInt;
+
+// What the GPS page reads of the Garmin USB receiver thread: whether its
+// receiving loop runs and the receiver's product description.
+class CGarminThread {
+ public:
+  virtual ~CGarminThread() = default;
+  virtual int IsRunning() const = 0;
+  virtual std::string GetDescription() const = 0;
+};
+
+class CAISSettingsPP : public CPropertyPage {
+  Q_OBJECT
+ public:
+  // The tab title (the template caption by default).
+  explicit CAISSettingsPP(const std::string& title = "AIS");
+  void SetData(CAis* ais, CWnd* aisMonitor) { m_pAis = ais; m_pAisMonitor = aisMonitor; }
+  bool OnInitDialog() override;
+
+ private:
+  CEditInt* m_timeout = nullptr;
+  QCheckBox* m_label = nullptr;
+  QCheckBox* m_enable = nullptr;
+  CAis* m_pAis = nullptr;
+  CWnd* m_pAisMonitor = nullptr;
+};
+
+class CARPASettingsPP : public CPropertyPage {
+  Q_OBJECT
+ public:
+  explicit CARPASettingsPP(const std::string& title = "ARPA");
+  void SetData(CARPA* arpa, bool* modified) { m_pArpa = arpa; m_pModified = modified; }
+  bool OnInitDialog() override;
+  // Applies the edited (OK) or the initial values to the decoder.
+  void Apply(bool edited);
+
+ private:
+  void Recompute();
+
+  CEditInt* m_timeout = nullptr;
+  QCheckBox* m_label = nullptr;
+  QCheckBox* m_enable = nullptr;
+  CARPA* m_pArpa = nullptr;
+  bool* m_pModified = nullptr;
+  int m_initialTimeout = 600;
+  int m_timeoutValue = 600;
+  uint8_t m_enableValue = 1;
+  uint8_t m_initialEnable = 1;
+  uint8_t m_labelValue = 1;
+  uint8_t m_initialLabel = 1;
+  CChecksum m_startChecksum;
+};
+
+class CGpsSettingsSnglPP : public CPropertyPage {
+  Q_OBJECT
+ public:
+  explicit CGpsSettingsSnglPP(const std::string& title = "GPS Settings");
+  void SetData(COruk* gps, CGarminThread* garmin, CWnd* monitor, CWnd* aisMonitor) {
+    m_pGps = gps;
+    m_pGarmin = garmin;
+    m_pMonitor = monitor;
+    m_pAisMonitor = aisMonitor;
+  }
+  bool OnInitDialog() override;
+  // Leaving the page hides both monitors.
+  bool OnKillActive() override;
+
+ private:
+  void OnSerial();
+  void OnAis();
+  void OnGarmin();
+
+  QRadioButton* m_aisChoice = nullptr;
+  QLabel* m_description = nullptr;
+  QRadioButton* m_serialChoice = nullptr;
+  QRadioButton* m_garminChoice = nullptr;
+  QComboBox* m_format = nullptr;
+  QCheckBox* m_checksums = nullptr;
+  QLabel* m_formatLabel = nullptr;
+  COruk* m_pGps = nullptr;
+  CWnd* m_pMonitor = nullptr;
+  CWnd* m_pAisMonitor = nullptr;
+  CGarminThread* m_pGarmin = nullptr;
+};
+
+// Runs the sheet; 1 when it was closed with OK, else 0. A page is added for
+// each device given. The last argument is not used.
+int EditDeviceSettings(COruk* gps, CGarminThread* garmin, CAis* ais, CARPA* arpa, CWnd* monitor,
+                       CWnd* aisMonitor, COruk* gps2 = nullptr);
