@@ -192,6 +192,7 @@ TEST(TidalDiamond, DrawingDiamondArrowAndLabel) {
 TEST(TidalDiamond, DisplayModeIsStored) {
   {
     CTidalDiamond list;
+    list.SetActiveDiamondMode(false);  // whatever an earlier run stored
     list.SetShowDiamonds(true);
     list.SetShowRealTimeStreams(true);
     list.SetShowSetAndDrift(true);
