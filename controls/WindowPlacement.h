@@ -10,6 +10,8 @@
 // (Wayland) the size and the state are still restored.
 #include <string>
 
+#include "platform/core/DC.h"  // WPF_RESTORETOMAXIMIZED
+
 class QRect;
 class QWidget;
 
@@ -21,7 +23,6 @@ struct WindowPlacementDef {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-constexpr unsigned WPF_RESTORETOMAXIMIZED = 2;
 
 // The stored text of a placement and back; parsing needs all ten numbers.
 std::string FormatWindowPlacement(const WindowPlacementDef& placement);

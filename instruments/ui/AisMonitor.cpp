@@ -10,6 +10,7 @@
 #include "controls/AsciiListBox.h"
 #include "controls/EditAngle.h"
 #include "controls/WindowPlacement.h"
+#include "platform/core/ShowCodes.h"
 #include "platform/core/Text.h"
 
 namespace {

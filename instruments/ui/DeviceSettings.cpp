@@ -284,7 +284,7 @@ bool CGpsSettingsSnglPP::OnKillActive() {
 
 // ---------------------------------------------------------------------------
 
-int EditDeviceSettings(COruk* gps, CGarminThread* garmin, CAis* ais, CARPA* arpa, CWnd* monitor,
+int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA* arpa, CWnd* monitor,
                        CWnd* aisMonitor, COruk*) {
   // Tab titles in place of the pages' captions.
   CGpsSettingsSnglPP gpsPage("GPS");

@@ -19,11 +19,12 @@ class QPushButton;
 class QRadioButton;
 class CEditInt;
 
-// What the GPS page reads of the Garmin USB receiver thread: whether its
-// receiving loop runs and the receiver's product description.
-class CGarminThread {
+// What the GPS page reads of the Garmin USB receiver thread (the program adapts
+// its thread to this): whether its receiving loop runs and the receiver's
+// product description.
+class CGarminStatusSource {
  public:
-  virtual ~CGarminThread() = default;
+  virtual ~CGarminStatusSource() = default;
   virtual int IsRunning() const = 0;
   virtual std::string GetDescription() const = 0;
 };
@@ -74,7 +75,7 @@ class CGpsSettingsSnglPP : public CPropertyPage {
   Q_OBJECT
  public:
   explicit CGpsSettingsSnglPP(const std::string& title = "GPS Settings");
-  void SetData(COruk* gps, CGarminThread* garmin, CWnd* monitor, CWnd* aisMonitor) {
+  void SetData(COruk* gps, CGarminStatusSource* garmin, CWnd* monitor, CWnd* aisMonitor) {
     m_pGps = gps;
     m_pGarmin = garmin;
     m_pMonitor = monitor;
@@ -99,10 +100,10 @@ class CGpsSettingsSnglPP : public CPropertyPage {
   COruk* m_pGps = nullptr;
   CWnd* m_pMonitor = nullptr;
   CWnd* m_pAisMonitor = nullptr;
-  CGarminThread* m_pGarmin = nullptr;
+  CGarminStatusSource* m_pGarmin = nullptr;
 };
 
 // Runs the sheet; 1 when it was closed with OK, else 0. A page is added for
 // each device given. The last argument is not used.
-int EditDeviceSettings(COruk* gps, CGarminThread* garmin, CAis* ais, CARPA* arpa, CWnd* monitor,
+int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA* arpa, CWnd* monitor,
                        CWnd* aisMonitor, COruk* gps2 = nullptr);

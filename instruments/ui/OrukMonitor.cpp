@@ -11,6 +11,7 @@
 #include "controls/AsciiListBox.h"
 #include "controls/MyButton.h"
 #include "controls/WindowPlacement.h"
+#include "platform/core/ShowCodes.h"
 #include "platform/core/Text.h"
 
 namespace {

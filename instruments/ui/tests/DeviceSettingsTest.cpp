@@ -17,7 +17,7 @@
 
 namespace {
 
-class FakeGarmin : public CGarminThread {
+class FakeGarmin : public CGarminStatusSource {
  public:
   int IsRunning() const override { return running; }
   std::string GetDescription() const override { return "GPSMAP 64s Software Version 4.20"; }

@@ -1,0 +1,104 @@
+#pragma once
+// The passage plan of a route: for a departure time and a planned speed
+// through the water, when each leg starts and ends, the course to steer
+// against the tidal stream (none, one stream for every leg, or the stream of
+// the tidal diamond nearest to each leg), the arrival time, the total
+// distance and the time gained or lost to the tide; and the search for the
+// best of 24 departure times.
+//
+// Threads: window thread only.
+#include <cfloat>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/Geometry.h"
+
+class CRoute;
+struct CRouteWaypoint;
+class CTidalDiamond;
+
+enum { TIDE_MODE_NONE = 0, TIDE_MODE_SINGLE = 1, TIDE_MODE_DIAMONDS = 2 };
+
+// Results of Calculate beyond 1 and -1.
+constexpr int PASSAGE_BAD_SPEED = -2;     // the planned speed is not above zero
+constexpr int PASSAGE_NO_DIAMONDS = -3;   // tide mode 2 without a diamond list
+
+struct tagPassagePlanLeg {
+  CRouteWaypoint* start = nullptr;  // the leg ends at the next route point
+  double startTime = 0;
+  double endTime = 0;
+  double course = DBL_MAX;          // to steer, degrees 0 <= c < 360; 0 when not solvable
+  std::string diamond;              // name of the tidal diamond used (15 characters at most)
+  double set = 0;                   // degrees
+  double drift = 0;                 // knots
+  bool solved = true;               // false: the stream could not be stemmed
+  std::vector<tagXY> track;         // start and end of the leg
+};
+
+struct tagBestDepartureCandidate {
+  bool failed = false;
+  double departure = DBL_MAX;
+  double passage = DBL_MAX;
+  double arrival = DBL_MAX;
+  double reserved = DBL_MAX;
+};
+
+// Course to steer and ground speed for a track T and a stream setting
+// towards S (degrees) at drift D with speed V through the water (knots):
+// 1 solved; 0 when the stream cannot be stemmed (too strong across the
+// track, or with the stream ahead the vessel makes no way over the ground),
+// course and ground speed then 0. The course comes back in 0 <= c < 360.
+int SolveTidalVector(double track, double speed, double set, double drift, double* course,
+                     double* groundSpeed);
+
+class CPassagePlan {
+ public:
+  explicit CPassagePlan(CRoute* route) : m_pRoute(route) {}
+  CRoute* GetRoute() const { return m_pRoute; }
+
+  // Inputs.
+  bool m_bBestDeparture = false;
+  int m_nTideMode = TIDE_MODE_NONE;
+  double m_dDeparture = DBL_MAX;  // program clock; DBL_MAX not set
+  double m_dSpeed = 0;            // knots through the water
+  double m_dTidalSet = 0;         // radians (single stream)
+  double m_dTidalDrift = 0;       // knots (single stream)
+  void SetTidalDiamonds(CTidalDiamond* diamonds) { m_pDiamonds = diamonds; }
+  // Progress of the best-departure search: percent and "Completed: n%".
+  std::function<void(int, const std::string&)> m_Progress;
+
+  // 1; -1 when memory runs out; PASSAGE_BAD_SPEED or PASSAGE_NO_DIAMONDS
+  // with GetMessage saying why (the plan is then cleared).
+  int Calculate();
+  void Clear();
+  const std::string& GetMessage() const { return m_Message; }
+
+  bool IsCalculated() const { return m_bCalculated; }
+  int GetLegCount() const { return int(m_Legs.size()); }
+  const tagPassagePlanLeg* GetLeg(int i) const;
+  double GetArrival() const { return m_dArrival; }
+  double GetPassageTime() const { return m_dPassage; }
+  double GetTotalDistance() const { return m_dDistance; }
+  double GetTidalGain() const { return m_dTidalGain; }
+  int GetDisplayState() const { return m_nDisplayState; }
+  int GetBestCandidate() const { return m_nBest; }
+  const std::vector<tagBestDepartureCandidate>& GetCandidates() const { return m_Candidates; }
+
+  // Leg times from a departure: 1 when some leg could not be solved, else 0.
+  int ComputeTrial(double departure);
+
+ private:
+  CRoute* m_pRoute;
+  CTidalDiamond* m_pDiamonds = nullptr;
+  bool m_bCalculated = false;
+  int m_nBest = 0;
+  int m_nDisplayState = 0;
+  double m_dArrival = 0;
+  double m_dPassage = 0;
+  double m_dDistance = 0;
+  double m_dTidalGain = 0;
+  std::vector<tagPassagePlanLeg> m_Legs;
+  std::vector<tagBestDepartureCandidate> m_Candidates;
+  std::string m_Message;
+};

@@ -1,0 +1,198 @@
+#include "navigation/objects/TidalDiamond.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "foundation/ColourPalette.h"
+#include "foundation/DateTime.h"
+#include "foundation/LabelFont.h"
+#include "foundation/SettingsStore.h"
+#include "platform/core/Text.h"
+#include "tide/TideEngine.h"
+
+namespace {
+const char* const kSection = "Tidal Diamonds";
+const char* const kDisplayMode = "Display Mode";
+}  // namespace
+
+bool CTideEngineStreamSource::HoursFromHighWater(const std::string& port, int dayOfYear, int year,
+                                                 double secondsOfDay, double* hours) {
+  const CTidalPort* p = m_pEngine ? m_pEngine->FindPortByNumber(port, &m_nHint) : nullptr;
+  if (!p) return false;
+  *hours = p->GetHoursFromHighWater(dayOfYear, year, secondsOfDay);
+  return true;
+}
+
+bool CTideEngineStreamSource::PortZone(const std::string& port, double* zone) {
+  const CTidalPort* p = m_pEngine ? m_pEngine->FindPortByNumber(port, &m_nHint) : nullptr;
+  if (!p) return false;
+  *zone = p->m_zone;
+  return true;
+}
+
+int CTideEngineStreamSource::DaysFromMoonPhase(int dayOfYear, int year) {
+  return m_pEngine ? m_pEngine->GetDaysFromMoonPhase(dayOfYear, year) : 0;
+}
+
+CTidalDiamond::CTidalDiamond() {
+  m_Geodesy.SetEllipsoid(0);
+  m_nDisplayMode = CSettingsStore::GetInt(kSection, kDisplayMode, 0);
+}
+
+void CTidalDiamond::SetModeBit(int bit, bool on) {
+  m_nDisplayMode = on ? (m_nDisplayMode | bit) : (m_nDisplayMode & ~bit);
+  CSettingsStore::WriteInt(kSection, kDisplayMode, m_nDisplayMode);
+}
+
+void CTidalDiamond::ComputeStream(int dayOfYear, int year, double secondsOfDay, TidalDiamondDef* rec) {
+  if (!m_pSource) return;
+  double t = 0;
+  const int rows = std::clamp(rec->m_nRows, 0, kDiamondRows);
+  if (rows == 0 || !m_pSource->HoursFromHighWater(rec->m_ReferencePort, dayOfYear, year, secondsOfDay, &t)) {
+    rec->m_dDirection = 0;
+    rec->m_dRate = 0;
+    ComputeArrowPoints(rec);
+    return;
+  }
+  int i = 1;
+  while (i < rows && !(rec->m_Table[size_t(i)].hours > t)) ++i;
+  // At or past the last row in use (or with a single row) the last row
+  // holds; the table is never read beyond its rows.
+  int lo = i - 1, hi = i;
+  if (hi >= rows) lo = hi = rows - 1;
+  const TidalDiamondRow& a = rec->m_Table[size_t(lo)];
+  const TidalDiamondRow& b = rec->m_Table[size_t(hi)];
+  const double f = b.hours == a.hours ? 0.0 : (t - a.hours) / (b.hours - a.hours);
+  double delta = double(b.direction - a.direction);
+  if (delta < -180) delta += 360;
+  if (delta > 180) delta -= 360;
+  double direction = a.direction + f * delta;
+  if (direction < 0) direction += 360;
+  if (direction >= 360) direction -= 360;  // 0 <= direction < 360
+  const double spring = a.springRate + f * (b.springRate - a.springRate);
+  const double neap = a.neapRate + f * (b.neapRate - a.neapRate);
+  const int n = m_pSource->DaysFromMoonPhase(dayOfYear, year);
+  rec->m_dDirection = direction;
+  rec->m_dRate = spring + std::fabs(n * 0.14285714285714285) * (neap - spring);
+  ComputeArrowPoints(rec);
+}
+
+void CTidalDiamond::UpdateStreamNow(TidalDiamondDef* rec) {
+  if (!m_pSource) return;
+  double zone = 0;
+  m_pSource->PortZone(rec->m_ReferencePort, &zone);
+  int day = 0, year = 0;
+  double seconds = 0;
+  TimeValueToDayOfYear(GetCurrentUTCTimeValue() - zone, &day, &year, &seconds);
+  ComputeStream(day, year, seconds, rec);
+}
+
+int CTidalDiamond::ComputeArrowPoints(TidalDiamondDef* rec) {
+  if (!(rec->m_dRate > 0)) {
+    rec->m_Arrow.fill(CPoint(0, 0));
+    return 0;
+  }
+  const double b = rec->m_dRate + 0.6;
+  const double outline[8][2] = {{0, -8 * b}, {8 * b, 0}, {4 * b, 0}, {4 * b, 8 * b},
+                                {-4 * b, 8 * b}, {-4 * b, 0}, {-8 * b, 0}, {0, 0}};
+  // pi / 180 to full precision: a shorter constant leaves cardinal
+  // directions a hair off and the truncation then moves points by a pixel.
+  const double angle = rec->m_dDirection * (3.14159265358979323846 / 180.0);
+  const double s = std::sin(angle), c = std::cos(angle);
+  for (int k = 0; k < 8; ++k) {
+    double x = outline[k][0], y = outline[k][1];
+    RotatePoint(&x, &y, 0, 0, s, c);
+    rec->m_Arrow[size_t(k)] = CPoint(int(std::trunc(x)), int(std::trunc(y)));
+  }
+  return rec->m_Arrow[7].y;
+}
+
+double CTidalDiamond::Distance(const tagXY& p, const tagXY& q, double latLength, double lonLength) const {
+  const double dx = (p.x - q.x) * lonLength, dy = (p.y - q.y) * latLength;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+TidalDiamondDef CTidalDiamond::FindNearest(tagXY p) const {
+  const double L = m_Geodesy.GetLatitudeDegreeLength(p.y), M = m_Geodesy.GetLongitudeDegreeLength(p.y);
+  const TidalDiamondDef* best = nullptr;
+  double bestD = DBL_MAX;
+  for (const TidalDiamondDef& r : m_Records) {
+    const double d = Distance(p, r.m_Position, L, M);
+    if (d < bestD) bestD = d, best = &r;
+  }
+  return best ? *best : TidalDiamondDef();
+}
+
+TidalDiamondDef CTidalDiamond::FindNearestToLeg(tagXY a, tagXY b) const {
+  const double lat = (a.y + b.y) / 2;
+  const double L = m_Geodesy.GetLatitudeDegreeLength(lat), M = m_Geodesy.GetLongitudeDegreeLength(lat);
+  const TidalDiamondDef* best = nullptr;
+  double bestD = DBL_MAX;
+  for (const TidalDiamondDef& r : m_Records) {
+    const double d = Distance(a, r.m_Position, L, M) + Distance(b, r.m_Position, L, M);
+    if (d < bestD) bestD = d, best = &r;
+  }
+  return best ? *best : TidalDiamondDef();
+}
+
+void CTidalDiamond::DrawDiamond(CDC* dc, int x, int y, double s, const TidalDiamondDef* rec, COLORREF colour) {
+  const CPen oldPen = dc->SelectPen(CPen(PS_SOLID, 3, MapPaletteColour(colour)));
+  const CBrush oldBrush = dc->SelectBrush(CBrush(MapPaletteColour(RGB(255, 255, 255))));
+  const bool active = (m_nDisplayMode & DIAMOND_ACTIVE_MODE) != 0;
+  const double w = active ? 25 : 15, h = active ? 35 : 20;
+  const int dx = int(w * s), dy = int(h * s);
+  const CPoint rhombus[5] = {{x + dx, y}, {x, y - dy}, {x - dx, y}, {x, y + dy}, {x + dx, y}};
+  dc->Polygon(rhombus, 5);
+  dc->Polyline(rhombus, 5);
+  dc->SelectBrush(oldBrush);
+  dc->SelectPen(oldPen);
+  if (!active) return;
+  const CRect box(x - int(16 * s), y - int(8 * s), x + int(16 * s), y + int(8 * s));
+  const int height = box.bottom - box.top, width = box.right - box.left;
+  if (height < 2 || width / 5 < 2) return;
+  static CLabelFont font;
+  const auto oldFont = font.SelectSized(dc, height, width / 5);
+  const COLORREF oldColour = dc->SetTextColor(MapPaletteColour(colour));
+  dc->DrawText(rec->m_Letter, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  dc->SetTextColor(oldColour);
+  if (oldFont) dc->SelectFont(*oldFont);
+}
+
+void CTidalDiamond::DrawStreamArrow(CDC* dc, int x, int y, double s, const TidalDiamondDef* rec,
+                                    COLORREF colour) const {
+  const double k = (s - 1) * 0.25 + 1;
+  CPoint p[8];
+  for (int j = 0; j < 8; ++j)
+    p[j] = CPoint(x + int(k * rec->m_Arrow[size_t(j)].x), y + int(k * rec->m_Arrow[size_t(j)].y));
+  const CBrush brush(MapPaletteColour(colour));
+  const CBrush oldBrush = dc->SelectBrush(brush);
+  if (rec->m_dRate > 0) {
+    const CPen oldPen = dc->SelectPen(CPen::Null());
+    const int oldMode = dc->SetPolyFillMode(WINDING);
+    dc->Polygon(p, 7);
+    dc->SetPolyFillMode(oldMode);
+    dc->SelectPen(oldPen);
+  } else {
+    dc->Ellipse(p[0].x, p[0].y, p[1].x, p[1].y);
+  }
+  dc->SelectBrush(oldBrush);
+}
+
+void CTidalDiamond::DrawStreamLabel(CDC* dc, int x, int y, const TidalDiamondDef* rec) const {
+  const double d = rec->m_dDirection, r = rec->m_dRate;
+  if (!(d >= -360 && d < 360) || !(r >= 0 && r < 20)) return;
+  const std::string label = Format("%.0f\xC2\xB0\n%0.1f%s", d, r, "knts");
+  CRect measure(0, 0, 0, 0);
+  dc->DrawText(label, measure, DT_CALCRECT);
+  const int w = measure.right - measure.left, h = measure.bottom - measure.top;
+  const int top = (m_nDisplayMode & (DIAMOND_SHOW | DIAMOND_REALTIME_STREAMS)) ? y + h - 2 : y - h / 2 - 2;
+  const CRect box(x - w / 2 - 2, top, x + w / 2 + 2, top + h + 4);
+  dc->FillRect(box, CBrush(MapPaletteColour(RGB(255, 255, 255))));
+  const CBrush frame(MapPaletteColour(RGB(255, 0, 255)));
+  dc->FillRect(CRect(box.left, box.top, box.right, box.top + 1), frame);
+  dc->FillRect(CRect(box.left, box.bottom - 1, box.right, box.bottom), frame);
+  dc->FillRect(CRect(box.left, box.top, box.left + 1, box.bottom), frame);
+  dc->FillRect(CRect(box.right - 1, box.top, box.right, box.bottom), frame);
+  dc->DrawText(label, CRect(box.left, box.top + 2, box.right, box.bottom - 2), DT_CENTER | DT_VCENTER);
+}

@@ -1,0 +1,489 @@
+#include "navigation/objects/VesselTrack.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "chartframework/MapolinChart.h"
+#include "foundation/AngleFormat.h"
+#include "foundation/AppServices.h"
+#include "foundation/ColourPalette.h"
+#include "foundation/DateTime.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/objects/ChartObjectDoc.h"
+#include "navigation/objects/DatabaseFile.h"
+#include "platform/core/FileIO.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr size_t kMaxName = 256;
+constexpr size_t kMaxText = 4096;
+
+double ToFile(double v) { return v == DBL_MAX ? -1.0 : v; }
+double FromFile(double v) { return v == -1.0 ? DBL_MAX : v; }
+
+// A text as one line between guillemets: line breaks and the closing
+// guillemet would end the record or the field early.
+std::string FileText(const std::string& utf8) {
+  std::string s = text::Utf8ToCp1252(utf8);
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;  // CR LF is one break
+    if (c == '\r' || c == '\n' || c == kCloseQuote) out += ' ';
+    else out += c;
+  }
+  return out;
+}
+
+// The lines of a text file, CR LF or LF ends; a last line without a line
+// feed counts, an empty line counts.
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    const size_t stop = end == std::string::npos ? bytes.size() : end;
+    std::string line = bytes.substr(start, stop - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// 1, -11 when the file cannot be opened, -12 when it cannot be read.
+int ReadLines(const std::string& path, std::vector<std::string>* lines) {
+  std::string bytes;
+  FileReadError error = FileReadError::None;
+  if (!ReadWholeFile(path, &bytes, 256u * 1024 * 1024, &error))
+    return error == FileReadError::Open ? DB_OPEN_FAILED : DB_READ_ERROR;
+  *lines = SplitLines(bytes);
+  return DB_OK;
+}
+
+bool PathExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+void RemoveFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+}  // namespace
+
+void ClearLogEntry(CLogEntry* e) {
+  e->m_dTime = DBL_MAX;
+  e->m_Position = {DBL_MAX, DBL_MAX};
+  e->m_nState = -1;
+  e->m_dCourse = e->m_dSpeed = e->m_dRange = e->m_dBearing = DBL_MAX;
+  e->m_Name.clear();
+  e->m_Text.clear();
+}
+
+std::string FormatLogEntryLine(const CLogEntry& e) {
+  return Format("%lf,%lf,%lf,%d,%lf,%lf,%lf,%lf,%c%s%c,%c%s%c\r\n", e.m_dTime, ToFile(e.m_Position.x),
+                ToFile(e.m_Position.y), e.m_nState, ToFile(e.m_dCourse), ToFile(e.m_dSpeed), ToFile(e.m_dRange),
+                ToFile(e.m_dBearing), kOpenQuote, FileText(e.m_Name).c_str(), kCloseQuote, kOpenQuote,
+                FileText(e.m_Text).c_str(), kCloseQuote);
+}
+
+int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
+  double v[8] = {};
+  int state = 0;
+  size_t pos = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (i > 0) {
+      if (pos >= line.size() || line[pos] != ',') return LOG_SHORT_RECORD;
+      ++pos;
+    }
+    const std::string rest(line.substr(pos, 64));
+    const char* end = nullptr;
+    if (i == 3) {
+      char* e = nullptr;
+      const long n = std::strtol(rest.c_str(), &e, 10);
+      if (e == rest.c_str()) return LOG_SHORT_RECORD;
+      state = int(n);
+      end = e;
+    } else {
+      v[i] = text::ParseDouble(rest.c_str(), &end);
+      if (end == rest.c_str()) return LOG_SHORT_RECORD;
+    }
+    pos += size_t(end - rest.c_str());
+  }
+  // «name» then «text»; each runs to its closing guillemet (or the line end).
+  std::string fields[2];
+  const size_t limits[2] = {kMaxName, kMaxText};
+  for (int f = 0; f < 2; ++f) {
+    const size_t open = line.find(kOpenQuote, pos);
+    if (open == std::string_view::npos) {
+      if (f == 1) break;  // a missing text reads as empty
+      return LOG_SHORT_RECORD;
+    }
+    size_t close = line.find(kCloseQuote, open + 1);
+    if (close == std::string_view::npos) close = line.size();
+    std::string_view s = line.substr(open + 1, close - open - 1);
+    if (s.size() > limits[f]) s = s.substr(0, limits[f]);
+    fields[f] = text::Cp1252ToUtf8(s);
+    pos = close;
+  }
+  out->m_dTime = v[0];
+  out->m_Position = {FromFile(v[1]), FromFile(v[2])};
+  out->m_nState = state;
+  out->m_dCourse = FromFile(v[4]);
+  out->m_dSpeed = FromFile(v[5]);
+  out->m_dRange = FromFile(v[6]);
+  out->m_dBearing = FromFile(v[7]);
+  out->m_Name = std::move(fields[0]);
+  out->m_Text = std::move(fields[1]);
+  return DB_OK;
+}
+
+void MakeDefaultLogName(std::string* out) {
+  int year = 0;
+  const int day = GetDayOfYearNow(&year);
+  std::string date = FormatDayOfYear(day, year, 1);
+  std::erase(date, ' ');
+  std::string name = Format("%s_%s", date.c_str(), FormatTimeValue(GetTimeOfDayNow(), 1).c_str());
+  std::erase(name, ':');
+  *out = name;
+}
+
+CVesselTrack::CVesselTrack() {
+  Reset();
+  CreateTrackPen(m_Style.penWidth);
+}
+
+CVesselTrack::~CVesselTrack() {
+  CloseRawFile();
+  Reset();
+  DeleteTrackPen();
+}
+
+void CVesselTrack::Reset() {
+  CloseRawFile();
+  if (!m_LogName.empty()) RemoveFile(GetFilePath(1));
+  ClearLogEntry(&m_Last);
+  ClearTrack();
+}
+
+std::string CVesselTrack::GetFilePath(int kind) const {
+  std::string folder;
+  GetDataFolder(folder, DATA_FOLDER_LOGS);
+  switch (kind) {
+    case 0: return Format("%s%s.%s", folder.c_str(), m_LogName.c_str(), "LOG");
+    case 1: return Format("%s%s.%s", folder.c_str(), "LOG", "TMP");
+    case 2: return Format("%s%s.%s", folder.c_str(), m_LogName.c_str(), "RAW");
+    default: return std::string();
+  }
+}
+
+bool CVesselTrack::FileExists(int kind) const { return PathExists(GetFilePath(kind)); }
+
+int CVesselTrack::Open(const char* name) {
+  m_LogName = name ? name : "";
+  if (m_LogName.empty() || !FileExists(0)) return DB_OK;
+  std::vector<std::string> lines;
+  const int rc = ReadLines(GetFilePath(0), &lines);
+  if (rc != DB_OK) return rc;
+  CLogEntry scratch;
+  for (const std::string& line : lines) {
+    const int r = ParseLogEntryLine(line, &scratch);
+    if (r != DB_OK) return r;
+    AddTrackPoint(&scratch.m_Position);
+  }
+  return DB_OK;
+}
+
+void CVesselTrack::AddTrackPoint(const tagXY* position) {
+  m_Ring[size_t(m_nWriteIndex)] = *position;
+  if (++m_nWriteIndex >= kTrackSlots) {
+    m_nWriteIndex = 0;
+    m_bWrapped = true;
+  }
+}
+
+int CVesselTrack::ClearTrack() {
+  m_Ring.fill(tagXY{0, 0});
+  m_nWriteIndex = 0;
+  m_bWrapped = false;
+  return 0;
+}
+
+int CVesselTrack::AppendLine(const std::string& path, const std::string& bytes) const {
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) return DB_OPEN_FAILED;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written) return DB_WRITE_ERROR;
+  return closed ? DB_OK : DB_CLOSE_ERROR;
+}
+
+int CVesselTrack::Update(const CLogEntry* c) {
+  if (m_Last.m_dTime == DBL_MAX) {
+    m_Last = *c;
+    return DB_OK;
+  }
+  bool due = false;
+  if ((m_nLogMode & LOG_MODE_TIME) && c->m_dTime - m_Last.m_dTime >= m_dTimeInterval) {
+    due = true;
+  } else if (m_nCourseChange > 0 && (m_nLogMode & LOG_MODE_COURSE) && m_Last.m_dCourse != DBL_MAX &&
+             c->m_dCourse != DBL_MAX) {
+    double d = std::fabs(m_Last.m_dCourse - c->m_dCourse);
+    if (d > 180) d = 360 - d;
+    due = d >= m_nCourseChange;
+  }
+  if (!due && m_dDistance > 0 && (m_nLogMode & LOG_MODE_DISTANCE)) {
+    double range = 0;
+    GetProgramGeodesy()->GetRangeBearing(&m_Last.m_Position, &c->m_Position, &range, nullptr, nullptr,
+                                         g_ProgramOptions.nVesselToActiveWaypointCmpMode);
+    due = range >= m_dDistance;
+  }
+  if (!due || !m_bRecordTrack) return DB_OK;
+  m_Last = *c;
+  AddTrackPoint(&c->m_Position);
+  if (m_bMerging || m_LogName.empty()) return DB_OK;
+  const int rc = AppendLine(GetFilePath(m_bDiverted ? 1 : 0), FormatLogEntryLine(m_Last));
+  return rc == DB_OPEN_FAILED ? DB_OK : rc;  // an unopenable log is tried again later
+}
+
+int CVesselTrack::DivertToTempFile(bool divert) {
+  m_bDiverted = divert ? 1 : 0;
+  const std::string temp = GetFilePath(1);
+  if (divert) {
+    RemoveFile(temp);
+    return DB_OK;
+  }
+  if (!PathExists(temp)) return DB_OK;
+  m_bMerging = 1;
+  int result = DB_OK;
+  std::vector<std::string> lines;
+  const int rc = ReadLines(temp, &lines);
+  if (rc != DB_OK) {
+    result = rc;
+  } else if (!lines.empty()) {
+    std::FILE* log = std::fopen(GetFilePath(0).c_str(), "ab");
+    if (!log) {
+      result = 0;
+    } else {
+      CLogEntry scratch;
+      for (const std::string& line : lines) {
+        const int r = ParseLogEntryLine(line, &scratch);
+        if (r != DB_OK) {
+          result = r;
+          break;
+        }
+        const std::string bytes = FormatLogEntryLine(scratch);
+        if (std::fwrite(bytes.data(), 1, bytes.size(), log) != bytes.size()) {
+          result = LOG_APPEND_ERROR;
+          break;
+        }
+      }
+      if (std::fclose(log) != 0 && result == DB_OK) result = DB_CLOSE_ERROR;
+    }
+  }
+  m_bMerging = 0;
+  return result;
+}
+
+int CVesselTrack::AllocEntries(unsigned n, tagLogEntryArray* entries) {
+  FreeEntries(entries);
+  entries->entries.reserve(n);
+  for (unsigned i = 0; i < n; ++i) entries->entries.push_back(std::make_unique<CLogEntry>());
+  return DB_OK;
+}
+
+void CVesselTrack::FreeEntries(tagLogEntryArray* entries) { entries->entries.clear(); }
+
+int CVesselTrack::ReadEntries(const char* path, tagLogEntryArray* entries) const {
+  std::vector<std::string> lines;
+  const int rc = ReadLines(path ? std::string(path) : GetFilePath(0), &lines);
+  if (rc != DB_OK) return rc;
+  if (lines.empty()) return DB_OK;
+  AllocEntries(unsigned(lines.size()), entries);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int r = ParseLogEntryLine(lines[i], entries->entries[i].get());
+    if (r != DB_OK) {
+      FreeEntries(entries);
+      return r;
+    }
+  }
+  return DB_OK;
+}
+
+int CVesselTrack::WriteEntries(const char* path, const tagLogEntryArray* entries) const {
+  const std::string file = path ? std::string(path) : GetFilePath(0);
+  if (entries->Count() == 0) {
+    RemoveFile(file);
+    return DB_OK;
+  }
+  std::string bytes;
+  for (const auto& e : entries->entries) bytes += FormatLogEntryLine(*e);
+  // Written whole to a temporary file and renamed: a failed rewrite leaves the
+  // previous log as it was.
+  return SaveFileAtomic(file, bytes) ? DB_OK : DB_WRITE_ERROR;
+}
+
+int CVesselTrack::AppendEntry(const CLogEntry* entry) const {
+  if (m_LogName.empty()) return 0;
+  return AppendLine(GetFilePath(0), FormatLogEntryLine(*entry));
+}
+
+int CVesselTrack::Export(const char* path) const {
+  if (m_LogName.empty()) return 0;
+  std::vector<std::string> lines;
+  const int rc = ReadLines(GetFilePath(0), &lines);
+  if (rc != DB_OK) return rc;
+  if (lines.empty()) return DB_OK;
+  std::string out;
+  int result = DB_OK;
+  CLogEntry e;
+  for (const std::string& line : lines) {
+    result = ParseLogEntryLine(line, &e);
+    if (result != DB_OK) break;
+    int day = 0, year = 0;
+    double seconds = 0;
+    TimeValueToDayOfYear(e.m_dTime, &day, &year, &seconds);
+    const double* lat = &e.m_Position.y;
+    const std::string fields[10] = {FormatDayOfYear(day, year, 0),
+                                    FormatTimeValue(seconds, 1),
+                                    FormatAngle(e.m_Position.y, 520),
+                                    FormatAngle(e.m_Position.x, 528),
+                                    FormatBearing(e.m_dCourse, &e.m_Position, 1),
+                                    FormatSpeed(e.m_dSpeed, 1, lat),
+                                    e.m_Name,
+                                    FormatDistance(e.m_dRange, 1, lat),
+                                    FormatBearing(e.m_dBearing, &e.m_Position, 1),
+                                    e.m_Text};
+    std::string row;
+    for (int i = 0; i < 10; ++i) {
+      if (i) row += ',';
+      row += fields[i];
+    }
+    out += text::Utf8ToCp1252(row) + "\r\n";
+  }
+  // The lines before a failing record are kept.
+  if (!SaveFileAtomic(path, out)) return DB_OPEN_FAILED;
+  return result;
+}
+
+int CVesselTrack::OpenRawFile() {
+  if (m_LogName.empty()) return 0;
+  if (m_pRawFile) return DB_OK;
+  m_pRawFile = std::fopen(GetFilePath(2).c_str(), "ab");
+  if (!m_pRawFile) {
+    m_bRawFileOpen = 0;
+    return DB_OPEN_FAILED;
+  }
+  m_bRawFileOpen = 1;
+  return DB_OK;
+}
+
+int CVesselTrack::WriteRawSentence(const char* line) {
+  if (!m_bRawLogging || m_LogName.empty()) return DB_OK;
+  const bool opened = !m_bRawFileOpen;
+  if (opened) {
+    const int rc = OpenRawFile();
+    if (rc != DB_OK) return rc;
+  }
+  const size_t n = std::strlen(line);
+  if (std::fwrite(line, 1, n, m_pRawFile) != n) return DB_WRITE_ERROR;
+  return opened ? CloseRawFile() : DB_OK;
+}
+
+int CVesselTrack::CloseRawFile() {
+  if (!m_bRawFileOpen) return DB_OK;
+  const bool ok = std::fclose(m_pRawFile) == 0;
+  m_pRawFile = nullptr;
+  m_bRawFileOpen = 0;
+  return ok ? DB_OK : DB_CLOSE_ERROR;
+}
+
+void CVesselTrack::SetTrackStyle(const tagTrackStyle* style) {
+  m_Style = *style;
+  CreateTrackPen(m_Style.penWidth);
+}
+
+void CVesselTrack::CreateTrackPen(int width) {
+  DeleteTrackPen();
+  m_Pen = CPen(m_Style.penStyle, width, MapPaletteColour(m_Style.colour));
+  m_DotBrush = CBrush(MapPaletteColour(RGB(0, 0, 0)));
+  m_bPenMade = true;
+}
+
+void CVesselTrack::DeleteTrackPen() { m_bPenMade = false; }
+
+void CVesselTrack::SetPrintScaling(CChartObjectDoc* doc, bool skip) {
+  if (skip || !doc) return;
+  const double sx = doc->GetPrintPixelScalingX(), sy = doc->GetPrintPixelScalingY();
+  m_nPrintScaleX = int(sx);
+  m_nPrintScaleY = int(sy);
+  CreateTrackPen(int((sx + sy) * 0.5) * m_Style.penWidth);
+}
+
+void CVesselTrack::ResetPrintScaling() {
+  m_nPrintScaleX = m_nPrintScaleY = 1;
+  CreateTrackPen(m_Style.penWidth);
+}
+
+int CVesselTrack::DrawSegment(CDC* dc, CChartObjectDoc* doc, const tagXY& a, const tagXY& b) {
+  tagLine* pieces = nullptr;
+  int count = 0;
+  const int rc = doc->GetLines(&a, &b, &pieces, &count);
+  if (rc == 1) {
+    for (int k = 0; k < count; ++k) {
+      CPoint p, q;
+      doc->GeoToClient(pieces[k].start, &p, false);
+      doc->GeoToClient(pieces[k].end, &q, false);
+      dc->MoveTo(p);
+      dc->LineTo(q);
+    }
+  }
+  ::operator delete(pieces);
+  return rc;
+}
+
+int CVesselTrack::Draw(CDC* dc, CChartObjectDoc* doc, bool skip, const tagXY* vessel) {
+  if (!m_bDisplayTrack || skip || !dc || !doc) return 1;
+  const CBrush oldBrush = dc->SelectBrush(m_DotBrush);
+  const CPen oldPen = dc->SelectPen(m_Pen);
+  int result = 1;
+  auto full = [](const tagXY& p) { return p.x != 0 && p.y != 0; };
+  auto empty = [](const tagXY& p) { return p.x == 0 && p.y == 0; };
+  const bool haveVessel = vessel && vessel->x != DBL_MAX && vessel->y != DBL_MAX;
+  // Once the ring has been filled the slots are taken from the oldest
+  // position (the write index) round to the newest, which is joined to the
+  // vessel; before that slot order is time order.
+  const int first = m_bWrapped ? m_nWriteIndex : 0;
+  for (int k = 0; k < kTrackSlots - 1; ++k) {
+    const tagXY& a = m_Ring[size_t((first + k) % kTrackSlots)];
+    const tagXY& b = m_Ring[size_t((first + k + 1) % kTrackSlots)];
+    if (full(a) && full(b)) {
+      result = DrawSegment(dc, doc, a, b);
+    } else if (full(a) && empty(b) && haveVessel) {
+      result = DrawSegment(dc, doc, a, *vessel);
+    }
+  }
+  if (m_bWrapped && haveVessel) {
+    const tagXY& newest = m_Ring[size_t((m_nWriteIndex + kTrackSlots - 1) % kTrackSlots)];
+    if (full(newest)) result = DrawSegment(dc, doc, newest, *vessel);
+  }
+  if (result == 1) {
+    for (const tagXY& p : m_Ring) {
+      if (empty(p)) continue;
+      CPoint c;
+      if (doc->GeoToClient(p, &c, true) != 1) continue;
+      dc->Ellipse(c.x - 2 * m_nPrintScaleX, c.y - 2 * m_nPrintScaleY, c.x + 2 * m_nPrintScaleX,
+                  c.y + 2 * m_nPrintScaleY);
+    }
+  }
+  dc->SelectPen(oldPen);
+  dc->SelectBrush(oldBrush);
+  return result;
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The voyage log: the track of logged positions drawn over the chart, the log
+// file of records (one text line each) in the logs data folder, and the raw
+// file of received sentence lines. Texts are UTF-8 in memory and
+// Windows-1252 in the files; line ends are CR LF.
+#include <array>
+#include <cfloat>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Geometry.h"
+#include "platform/core/DC.h"
+
+class CChartObjectDoc;
+
+// One log record. Doubles hold DBL_MAX for no value.
+struct CLogEntry {
+  double m_dTime = DBL_MAX;       // program clock, seconds
+  tagXY m_Position{DBL_MAX, DBL_MAX};
+  int m_nState = -1;              // the vessel's second state value, copied unchanged
+  double m_dCourse = DBL_MAX;     // degrees true
+  double m_dSpeed = DBL_MAX;      // knots
+  double m_dRange = DBL_MAX;      // metres to the active waypoint
+  double m_dBearing = DBL_MAX;    // degrees true to the active waypoint
+  std::string m_Name;             // the active waypoint's name
+  std::string m_Text;             // narrative
+};
+
+void ClearLogEntry(CLogEntry* entry);
+
+// A whole log as the log list reads and rewrites it.
+struct tagLogEntryArray {
+  std::vector<std::unique_ptr<CLogEntry>> entries;
+  unsigned Count() const { return unsigned(entries.size()); }
+};
+
+struct tagTrackStyle {
+  int penStyle = PS_DOT;
+  int penWidth = 1;
+  COLORREF colour = 0;
+  int reserved = 0;
+};
+
+// Result codes beyond the database file codes.
+constexpr int LOG_APPEND_ERROR = -16;
+constexpr int LOG_SHORT_RECORD = -18;
+
+// Log conditions (bits of the log mode).
+constexpr int LOG_MODE_TIME = 1;
+constexpr int LOG_MODE_COURSE = 2;
+constexpr int LOG_MODE_DISTANCE = 4;
+
+constexpr int kTrackSlots = 10800;
+
+// The record line of a log file with its CR LF (Windows-1252 bytes). Line
+// breaks and closing guillemets inside the texts are written as blanks so
+// that every record stays one readable line.
+std::string FormatLogEntryLine(const CLogEntry& entry);
+// Reads one line (without its line end): 1, or -18 when the eight numbers or
+// the two guillemet texts are not there. An empty name or text is accepted.
+// Names longer than 256 bytes and texts longer than 4096 bytes are cut.
+int ParseLogEntryLine(std::string_view line, CLogEntry* out);
+
+// The proposed name of a new log: day, month abbreviation and year run
+// together, an underscore and hhmmss of now.
+void MakeDefaultLogName(std::string* out);
+
+class CVesselTrack {
+ public:
+  CVesselTrack();
+  ~CVesselTrack();
+  CVesselTrack(const CVesselTrack&) = delete;
+  CVesselTrack& operator=(const CVesselTrack&) = delete;
+
+  void Reset();
+  int Open(const char* name);
+  const char* GetName() const { return m_LogName.c_str(); }
+  // Kinds: 0 the log, 1 the temporary file LOG.TMP, 2 the raw file.
+  bool FileExists(int kind) const;
+  std::string GetFilePath(int kind) const;
+
+  int Update(const CLogEntry* current);
+  void AddTrackPoint(const tagXY* position);
+  int ClearTrack();
+  int DivertToTempFile(bool divert);
+  bool IsDiverted() const { return m_bDiverted != 0; }
+
+  // Whole logs (null path: the open log).
+  int ReadEntries(const char* path, tagLogEntryArray* entries) const;
+  int WriteEntries(const char* path, const tagLogEntryArray* entries) const;
+  static int AllocEntries(unsigned n, tagLogEntryArray* entries);
+  static void FreeEntries(tagLogEntryArray* entries);
+  // Appends one record to the open log (manual records): 1, 0 without a log,
+  // -11 or -13.
+  int AppendEntry(const CLogEntry* entry) const;
+  int Export(const char* path) const;
+
+  bool GetRawLogging() const { return m_bRawLogging != 0; }
+  void SetRawLogging(bool on) { m_bRawLogging = on ? 1 : 0; }
+  bool IsRawFileOpen() const { return m_bRawFileOpen != 0; }
+  int OpenRawFile();
+  int WriteRawSentence(const char* line);
+  int CloseRawFile();
+
+  bool GetRecordTrack() const { return m_bRecordTrack != 0; }
+  void SetRecordTrack(bool on) { m_bRecordTrack = on ? 1 : 0; }
+  bool GetDisplayTrack() const { return m_bDisplayTrack != 0; }
+  void SetDisplayTrack(bool on) { m_bDisplayTrack = on ? 1 : 0; }
+  int GetLogMode() const { return m_nLogMode; }
+  void SetLogMode(int mode) { m_nLogMode = mode; }
+  int GetCourseChange() const { return m_nCourseChange; }
+  void SetCourseChange(int degrees) { m_nCourseChange = degrees; }
+  double GetTimeInterval() const { return m_dTimeInterval; }
+  void SetTimeInterval(double seconds) { m_dTimeInterval = seconds; }
+  double GetDistanceInterval() const { return m_dDistance; }
+  void SetDistanceInterval(double metres) { m_dDistance = metres; }
+  const tagTrackStyle* GetTrackStyle() const { return &m_Style; }
+  void SetTrackStyle(const tagTrackStyle* style);
+
+  const CLogEntry& GetLastLogged() const { return m_Last; }
+  const tagXY& GetSlot(int i) const { return m_Ring[size_t(i)]; }
+  int GetWriteIndex() const { return m_nWriteIndex; }
+
+  int Draw(CDC* dc, CChartObjectDoc* doc, bool skip, const tagXY* vesselPosition);
+  void CreateTrackPen(int width);
+  void DeleteTrackPen();
+  void SetPrintScaling(CChartObjectDoc* doc, bool skip);
+  void ResetPrintScaling();
+  const CPen& GetTrackPen() const { return m_Pen; }
+
+ private:
+  int AppendLine(const std::string& path, const std::string& bytes) const;
+  int DrawSegment(CDC* dc, CChartObjectDoc* doc, const tagXY& a, const tagXY& b);
+
+  uint8_t m_bRecordTrack = 0;
+  uint8_t m_bDisplayTrack = 1;
+  uint8_t m_bRawLogging = 0;
+  uint8_t m_bRawFileOpen = 0;
+  uint8_t m_bDiverted = 0;
+  uint8_t m_bMerging = 0;
+  int m_nLogMode = 7;
+  int m_nWriteIndex = 0;
+  int m_nCourseChange = 1;
+  double m_dTimeInterval = 60.0;
+  double m_dDistance = 1852.0;
+  std::string m_LogName;
+  CLogEntry m_Last;
+  std::array<tagXY, kTrackSlots> m_Ring{};
+  tagTrackStyle m_Style;
+  CPen m_Pen;
+  CBrush m_DotBrush;
+  bool m_bPenMade = false;
+  bool m_bWrapped = false;  // the ring has been filled once
+  std::FILE* m_pRawFile = nullptr;
+  int m_nPrintScaleX = 1;
+  int m_nPrintScaleY = 1;
+};
