@@ -35,6 +35,10 @@ void CBaseAboutDlg::SetContent(const VersionRecord& v, const std::string& licens
   m_text->setText(ToQString(t));
 }
 
+void CBaseAboutDlg::SetContent(const VersionRecord& version, const CClientBase* client) {
+  SetContent(version, client ? client->GetSplashBodyText() : std::string());
+}
+
 int CBaseAboutDlg::Display(const VersionRecord& version, const std::string& licensee) {
   SetContent(version, licensee);
   return exec() == QDialog::Accepted ? IDOK : IDCANCEL;

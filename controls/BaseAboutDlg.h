@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <string>
 
+#include "foundation/ClientBase.h"
 #include "platform/core/VersionRecord.h"
 #include "platform/qt/Wnd.h"
 
@@ -16,6 +17,9 @@ class CBaseAboutDlg : public QDialog, public CWnd {
   void SetContent(const VersionRecord& version, const std::string& licensee = std::string());
   // Shows the box modally.
   int Display(const VersionRecord& version, const std::string& licensee = std::string());
+  // The same for the program's branding object: its notices (the splash
+  // body text) form the licensee lines.
+  void SetContent(const VersionRecord& version, const CClientBase* client);
   std::string GetText() const;
 
  private:

@@ -338,6 +338,20 @@ int AppMessageBox(const std::string& text, CWnd* parent, unsigned style) {
   return DoMessageBox(GetAppTitle(), text, parent, style);
 }
 
+int AppYesNoBox(const std::string& text, CWnd* parent, unsigned style) {
+  return AppMessageBox(text, parent, style | 4u);
+}
+
+int AppYesNoCancelBox(const std::string& text, CWnd* parent, unsigned style) {
+  return AppMessageBox(text, parent, style | 3u);
+}
+
+int AskSaveChanges(const std::string& name, CWnd* parent) {
+  std::string format;
+  if (!LoadResString(63554, &format) || format.empty()) format = "Save changes to %s?";
+  return AppYesNoCancelBox(Format(format.c_str(), name.c_str()), parent, 0x300020u);
+}
+
 void ReportFileError(int code, const std::string& path, CWnd* parent) {
   FileErrorMessage(code, path, WidgetOf(parent));
 }

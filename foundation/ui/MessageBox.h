@@ -121,3 +121,12 @@ void ReportErrorCode(int code, CWnd* parent);
 void ReportThreadStartError(int code, CWnd* parent);
 // "The operation failed (error code <code>).", the text of codes no table lists.
 std::string GenericErrorText(int code);
+
+// The program's message box captioned with the program title, with Yes and
+// No (style | 4): IDYES or IDNO.
+int AppYesNoBox(const std::string& text, CWnd* parent, unsigned style);
+// The same with Yes, No and Cancel (style | 3): IDYES, IDNO or IDCANCEL.
+int AppYesNoCancelBox(const std::string& text, CWnd* parent, unsigned style);
+// "Save changes to <name>?" (string 63554) as a question with Yes, No and
+// Cancel: IDYES, IDNO or IDCANCEL.
+int AskSaveChanges(const std::string& name, CWnd* parent);

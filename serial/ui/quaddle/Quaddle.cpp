@@ -8,7 +8,7 @@
 #include "foundation/SettingsStore.h"
 #include "navigation/comms/ComArray.h"
 #include "platform/core/Profile.h"
-#include "serial/quaddle/QuaddleApp.h"
+#include "serial/ui/quaddle/QuaddleApp.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

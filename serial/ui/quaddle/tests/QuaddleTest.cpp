@@ -1,6 +1,6 @@
 // The test program's run: no ports, and a port on a pseudo-terminal that
 // streams a recorded NMEA log into the setup's monitor list.
-#include "serial/quaddle/QuaddleApp.h"
+#include "serial/ui/quaddle/QuaddleApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "serial/quaddle/QuaddleApp.h"
+#include "serial/ui/quaddle/QuaddleApp.h"
 
 #include "foundation/ui/MessageBox.h"
 #include "navigation/comms/ComArray.h"

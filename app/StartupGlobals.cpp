@@ -1,0 +1,70 @@
+#include "app/StartupGlobals.h"
+
+#include <new>
+
+#include "foundation/ChartCatalogue.h"
+#include "foundation/ClientBase.h"
+#include "foundation/Geodesy.h"
+#include "foundation/MagVar.h"
+#include "foundation/ProgramOptions.h"
+
+CClientBase* g_pClient = nullptr;
+CGTIFFChartCatalogue* g_pChartCatalogue = nullptr;
+std::string g_strInstallPathPrefix;
+
+CMagVar& GetMagVar() {
+  static CMagVar model;
+  return model;
+}
+
+namespace {
+void Trace(const tagStartupFactories& f, const char* step) {
+  if (f.trace) f.trace(step);
+}
+}  // namespace
+
+int CreateStartupGlobals(const tagStartupFactories& factories) {
+  g_strInstallPathPrefix.clear();
+  g_nSailingMethod = RHUMB_LINE;
+  Trace(factories, "sailing method");
+
+  g_pClient = factories.makeClient ? factories.makeClient() : nullptr;
+  Trace(factories, g_pClient ? "branding" : "branding failed");
+
+  int result = 0;
+  g_pGeodesy = new (std::nothrow) CGeodesy();
+  if (g_pGeodesy) {
+    const int selected = factories.selectEllipsoid ? factories.selectEllipsoid(g_pGeodesy) : g_pGeodesy->SetEllipsoid(0);
+    Trace(factories, selected == 1 ? "geodesy WGS 84" : "geodesy without ellipsoid");
+    if (selected == 1) {
+      SetInitialProgramOptions(&g_ProgramOptions);
+      Trace(factories, "program options");
+      result = 1;
+    }
+  } else {
+    Trace(factories, "geodesy failed");
+  }
+
+  GetMagVar().Load();
+  Trace(factories, "magnetic variation");
+  g_pChartCatalogue = nullptr;
+  return result;
+}
+
+void FreeStartupGlobals(const std::function<void(const std::string&)>& trace) {
+  if (g_pChartCatalogue) {
+    delete g_pChartCatalogue;
+    g_pChartCatalogue = nullptr;
+    if (trace) trace("catalogue");
+  }
+  if (g_pGeodesy) {
+    delete g_pGeodesy;
+    g_pGeodesy = nullptr;
+    if (trace) trace("geodesy");
+  }
+  if (g_pClient) {
+    delete g_pClient;
+    g_pClient = nullptr;
+    if (trace) trace("branding");
+  }
+}

@@ -1,0 +1,75 @@
+// The program-wide objects: creation order, the options' start values only on
+// WGS 84, and the exit order with the branding object last.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/StartupGlobals.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/ClientBase.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+class FakeClient : public CClientBase {
+ public:
+  explicit FakeClient(std::vector<std::string>* log) : m_log(log) {}
+  ~FakeClient() override { m_log->push_back("client destroyed"); }
+  std::string GetModuleHandleA() const override { return "Fake"; }
+  std::string GetSplashVersionText() const override { return ""; }
+  std::string GetSplashBodyText() const override { return ""; }
+  std::string GetTermsAndConditionsText() const override { return ""; }
+  std::string GetLogoFileName() const override { return ""; }
+  IconHandle GetDefaultIconHandle() const override { return {}; }
+  bool Include2ndGps() const override { return false; }
+  bool IncludeChartImport() const override { return false; }
+  std::string GenInfoMenuItemText(int) const override { return ""; }
+  std::string GenInfoFileName(int) const override { return ""; }
+
+ private:
+  std::vector<std::string>* m_log;
+};
+
+}  // namespace
+
+TEST(StartupGlobals, CreatedInOrderAndFreedWithBrandingLast) {
+  std::vector<std::string> log;
+  tagStartupFactories f;
+  f.makeClient = [&] { return new FakeClient(&log); };
+  f.trace = [&](const std::string& step) { log.push_back(step); };
+  g_nSailingMethod = 0;
+  ASSERT_EQ(CreateStartupGlobals(f), 1);
+  EXPECT_EQ(g_nSailingMethod, int(RHUMB_LINE));
+  ASSERT_NE(g_pClient, nullptr);
+  ASSERT_NE(g_pGeodesy, nullptr);
+  EXPECT_EQ(GetProgramGeodesy(), g_pGeodesy);
+  EXPECT_EQ(log, (std::vector<std::string>{"sailing method", "branding", "geodesy WGS 84", "program options",
+                                           "magnetic variation"}));
+
+  g_pChartCatalogue = new CGTIFFChartCatalogue(testenv::MakeDir("cat") + "charts.cat", true);
+  log.clear();
+  FreeStartupGlobals([&](const std::string& step) { log.push_back(step); });
+  EXPECT_EQ(log, (std::vector<std::string>{"catalogue", "geodesy", "client destroyed", "branding"}));
+  EXPECT_EQ(g_pClient, nullptr);
+  EXPECT_EQ(g_pGeodesy, nullptr);
+  EXPECT_EQ(g_pChartCatalogue, nullptr);
+}
+
+TEST(StartupGlobals, OptionStartValuesOnlyAfterWgs84IsSelected) {
+  tagProgramOptions initial;
+  SetInitialProgramOptions(&initial);
+  for (int selected : {0, 1}) {
+    std::vector<std::string> log;
+    tagStartupFactories f;
+    f.selectEllipsoid = [selected](CGeodesy*) { return selected; };
+    f.trace = [&](const std::string& step) { log.push_back(step); };
+    g_ProgramOptions.nVesselToCursorCmpMode = 77;  // a value the start does not give
+    EXPECT_EQ(CreateStartupGlobals(f), selected);
+    EXPECT_EQ(g_ProgramOptions.nVesselToCursorCmpMode, selected ? initial.nVesselToCursorCmpMode : 77) << selected;
+    EXPECT_EQ(g_pClient, nullptr);  // no branding object: callers test the pointer
+    EXPECT_EQ(log.back(), "magnetic variation") << selected;
+    FreeStartupGlobals();
+  }
+}

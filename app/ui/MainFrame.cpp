@@ -1,0 +1,170 @@
+#include "app/ui/MainFrame.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <cfloat>
+#include <cstdio>
+#include <ctime>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ClientBase.h"
+#include "foundation/DateTime.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Resources.h"
+#include "platform/core/ShowCodes.h"
+#include "platform/core/Text.h"
+#include "platform/qt/DocTemplate.h"
+#include "platform/qt/StatusBar.h"
+#include "resources/ui/CalvoroPictures.h"
+
+namespace {
+
+// Registered at start, as the senders register them in their own modules.
+const uint32_t UWM_ZARN_IDENTIFY_WINDOW =
+    RegisterWindowMessage("UWM_ZARN_IDENTIFY_WINDOW-{1D0D4DBE-E48E-43C4-A474-BE0A5CFE40BF}");
+
+constexpr int kClockTimerMs = 1000;
+constexpr int kDrTimerMs = 1000;
+constexpr int kTideTimerMs = 2000;
+constexpr int kTargetTimerMs = 1000;
+
+}  // namespace
+
+CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
+  (void)UWM_ZARN_IDENTIFY_WINDOW;
+  m_clockTimer.setInterval(kClockTimerMs);
+  m_drTimer.setInterval(kDrTimerMs);
+  m_tideTimer.setInterval(kTideTimerMs);
+  m_targetTimer.setInterval(kTargetTimerMs);
+  connect(&m_clockTimer, &QTimer::timeout, this, &CMainFrame::OnClockTimer);
+  connect(&m_tideTimer, &QTimer::timeout, this, &CMainFrame::OnTideTimer);
+  connect(&m_targetTimer, &QTimer::timeout, this, &CMainFrame::OnTargetTimer);
+}
+
+CMainFrame::~CMainFrame() {
+  m_clockTimer.stop();
+  m_drTimer.stop();
+  m_tideTimer.stop();
+  m_targetTimer.stop();
+}
+
+int CMainFrame::OnCreate() {
+  if (CMapolinMDIFrm::OnCreate() != 0) return -1;
+  CStatusBar* bar = GetStatusBar();
+  if (!bar) return -1;
+  const std::vector<uint32_t> panes{0, 63745, 64227, 64225, 64226, 63748};
+  std::vector<std::string> texts;
+  for (uint32_t id : panes) texts.push_back(id ? LoadResString(id) : std::string());
+  if (!bar->SetIndicators(panes, texts)) return -1;
+  const int widths[] = {370, 63, 65, 77, 77};
+  for (int i = 1; i <= 5; ++i) bar->SetPaneWidth(i, widths[i - 1]);
+  if (g_pClient) {
+    const QIcon icon = LoadIconHandle(g_pClient->GetDefaultIconHandle());
+    if (!icon.isNull()) setWindowIcon(icon);
+  }
+  setWindowTitle(QString::fromStdString(GetAppTitle()));
+  return 0;
+}
+
+void CMainFrame::StartTimers() {
+  m_clockTimer.start();
+  m_tideTimer.start();
+  m_targetTimer.start();
+  OnClockTimer();
+}
+
+bool CMainFrame::IsTimerRunning(int id) const {
+  switch (id) {
+    case 3: return m_clockTimer.isActive();
+    case 4: return m_drTimer.isActive();
+    case 5: return m_tideTimer.isActive();
+    case 6: return m_targetTimer.isActive();
+    default: return false;
+  }
+}
+
+void CMainFrame::OnClockTimer() {
+  m_dCurrentTime = GetCurrentTimeValue();
+  UpdateDatePane();
+}
+
+void CMainFrame::OnTideTimer() {}
+
+void CMainFrame::OnTargetTimer() {
+  for (CMDIChildWnd* child : GetChildFrames())
+    if (child && child->widget()) child->widget()->update();
+}
+
+void CMainFrame::UpdateDatePane() {
+  CStatusBar* bar = GetStatusBar();
+  if (!bar || bar->GetCount() <= PANE_DATE) return;
+  if (m_dCurrentTime == DBL_MAX) {
+    bar->SetPaneText(PANE_DATE, LoadResString(63748));
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  bar->SetPaneText(PANE_DATE, Format("%02d/%02d/%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
+}
+
+void CMainFrame::BringToFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+tagWindowLayout CMainFrame::BuildWindowLayout() const {
+  tagWindowLayout layout;
+  if (!m_chartTemplate) return layout;
+  for (CDocument* document : m_chartTemplate->GetDocuments()) {
+    auto* chart = dynamic_cast<CMapolinDoc*>(document);
+    if (!chart || !chart->IsValidChartLoaded()) continue;
+    CView* view = chart->GetFirstView();
+    CMDIChildWnd* frame = view ? view->GetParentFrame() : nullptr;
+    tagWindowLayoutRecord record;
+    record.chartNumber = chart->GetNumber();
+    record.zoom = int32_t(chart->GetZoomLevel());
+    CPoint centre;
+    chart->GetCentre(&centre);
+    record.centre = {int32_t(centre.x), int32_t(centre.y)};
+    if (frame) {
+      WINDOWPLACEMENT wp;
+      frame->GetWindowPlacement(&wp);
+      record.placement.length = int32_t(wp.length);
+      record.placement.flags = int32_t(wp.flags);
+      record.placement.showCmd = int32_t(wp.showCmd);
+      record.placement.minPosition = {int32_t(wp.ptMinPosition.x), int32_t(wp.ptMinPosition.y)};
+      record.placement.maxPosition = {int32_t(wp.ptMaxPosition.x), int32_t(wp.ptMaxPosition.y)};
+      record.placement.normalPosition = {int32_t(wp.rcNormalPosition.left), int32_t(wp.rcNormalPosition.top),
+                                         int32_t(wp.rcNormalPosition.right), int32_t(wp.rcNormalPosition.bottom)};
+    }
+    layout.records.push_back(record);
+  }
+  return layout;
+}
+
+int CMainFrame::QueryClose() {
+  // The waypoint, boundary and route databases ask here once they are kept
+  // by the frame; nothing is unsaved before then.
+  return IDYES;
+}
+
+bool CMainFrame::OnClose() {
+  const std::string path = GetWindowLayoutPath();
+  // Unsaved databases are asked about even after a fatal error: only the
+  // layout and the settings are not written then.
+  if (QueryClose() == IDCANCEL) return false;
+  if (m_bFatalError) {
+    std::remove(path.c_str());
+    return CMapolinMDIFrm::OnClose();
+  }
+  const int written = WriteWindowLayout(path.c_str(), BuildWindowLayout());
+  if (written != 1) ReportFileError(written, "ZARN.CFG", this);
+  return CMapolinMDIFrm::OnClose();
+}

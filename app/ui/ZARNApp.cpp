@@ -1,0 +1,137 @@
+#include "app/ui/ZARNApp.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "controls/BaseAboutDlg.h"
+#include "foundation/ClientBase.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Folders.h"
+#include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Resources.h"
+#include "platform/core/VersionRecord.h"
+#include "platform/qt/DocTemplate.h"
+#include "platform/qt/SingleInstance.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+
+namespace {
+constexpr int kRaiseWaitMs = 200;
+constexpr uint32_t ID_APP_ABOUT = 57664;
+constexpr uint32_t ID_APP_EXIT = 57665;
+}  // namespace
+
+CZARNApp::CZARNApp() : CWinApp("ZARN") {}
+
+CZARNApp::~CZARNApp() = default;
+
+bool CZARNApp::InitInstance() {
+  SetProgramModule("ZARN");
+  // 1-2: one running copy.
+  m_hMutex = std::make_unique<CSingleInstance>(kZarnInstanceName);
+  switch (m_hMutex->Acquire()) {
+    case CSingleInstance::Second:
+      m_secondInstance = true;
+      if (!m_hMutex->AskFirstToRaise(kRaiseWaitMs))
+        ReportEventLog(EVENTLOG_INFORMATION_TYPE, 0, 0,
+                                 "A second start found the program running, but it did not answer.");
+      return false;
+    case CSingleInstance::Failed:
+      std::fprintf(stderr, "ZARN: the instance lock %s cannot be made\n", m_hMutex->LockPath().c_str());
+      m_hMutex.reset();
+      return false;
+    case CSingleInstance::First: break;
+  }
+  // 6-7: the profile under the company key.
+  SetRegistryKey("Quorvane Tessaly Limited");
+  LoadStdProfileSettings(0);
+  // 8: the chart window template.
+  m_pDocTemplate = AddDocTemplate(CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129));
+  // 9: the program-wide objects.
+  tagStartupFactories factories;
+  factories.makeClient = []() -> CClientBase* { return new (std::nothrow) Quorvane::Calvoro::CCalvoroClient(); };
+  CreateStartupGlobals(factories);
+  if (!g_pClient || !g_pGeodesy) {
+    AppMessageBox(g_pClient ? "The geodesy object could not be created." : "The branding object could not be created.",
+                  nullptr, MB_ICONHAND);
+    return false;
+  }
+  InstallBrandingResources(g_pClient);
+  // 10: the main frame.
+  m_frame = new CMainFrame();
+  m_frame->PreCreateWindow();
+  if (m_frame->OnCreate() != 0) return false;
+  m_pMainWnd = m_frame;
+  m_frame->SetChartTemplate(m_pDocTemplate);
+  m_pDocTemplate->SetMainFrame(m_frame);
+  m_hMutex->SetRaiseHandler([this] {
+    if (m_frame) m_frame->BringToFront();
+  });
+  OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+  OnCommand(ID_APP_EXIT, [this] {
+    if (m_frame) m_frame->close();
+  });
+  m_frame->SetMenu({CMenuItem(0, "&File", {CMenuItem(ID_APP_EXIT, "E&xit")}),
+                    CMenuItem(0, "&Help", {CMenuItem(ID_APP_ABOUT, "&About ZARN...")})});
+  // 11: the command line; no empty chart window of its own.
+  CCommandLineInfo info;
+  const QStringList args = QApplication::arguments();
+  for (int i = 1; i < args.size(); ++i)
+    if (!args[i].startsWith('-')) {
+      info.m_nShellCommand = CCommandLineInfo::FileOpen;
+      info.m_strFileName = args[i].toStdString();
+      break;
+    }
+  if (info.m_nShellCommand == CCommandLineInfo::FileNew) info.m_nShellCommand = CCommandLineInfo::FileNothing;
+  m_frame->show();
+  if (!ProcessShellCommand(info)) return false;
+  // 14: the frame's start-up.
+  m_frame->StartTimers();
+  return true;
+}
+
+int CZARNApp::ExitInstance() {
+  if (m_hMutex) m_hMutex->Release();
+  for (const auto& tmpl : GetDocTemplates()) tmpl->CloseAllDocuments();
+  if (m_frame) {
+    m_pMainWnd = nullptr;
+    delete m_frame;
+    m_frame = nullptr;
+  }
+  InstallBrandingResources(nullptr);
+  FreeStartupGlobals();
+  return 0;
+}
+
+void CZARNApp::OnAppAbout() {
+  CBaseAboutDlg box(m_frame);
+  const VersionRecord* version = ProgramVersionRecord();
+  if (!version) return;
+  box.SetContent(*version, g_pClient);
+  box.exec();
+}
+
+std::string FindHelpFile() {
+  const QDir dir(QString::fromStdString(folders::InstalledDataFolder() + "help"));
+  QStringList pages = dir.entryList({"*.html", "*.htm"}, QDir::Files | QDir::Readable, QDir::Name);
+  if (pages.isEmpty()) return std::string();
+  return dir.filePath(pages.front()).toStdString();
+}
+
+bool OpenHelpFile() {
+  const std::string page = FindHelpFile();
+  if (page.empty()) {
+    AppMessageBox(LoadResString(64500), nullptr, MB_ICONEXCLAMATION);
+    return false;
+  }
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+}

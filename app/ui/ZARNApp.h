@@ -1,0 +1,45 @@
+#pragma once
+// The application object: one running copy, the program-wide objects, the
+// chart window template and the main frame; at exit the frame, then the
+// program-wide objects with the branding object last.
+#include <memory>
+#include <string>
+
+#include "platform/qt/WinApp.h"
+
+class CMainFrame;
+class CMultiDocTemplate;
+class CSingleInstance;
+
+// The instance name the running copy is known by.
+constexpr const char* kZarnInstanceName = "ZARN - Digital Charts";
+
+class CZARNApp : public CWinApp {
+ public:
+  CZARNApp();
+  ~CZARNApp() override;
+
+  bool InitInstance() override;
+  int ExitInstance() override;
+
+  // True when this start found a running copy and handed over to it.
+  bool IsSecondInstance() const { return m_secondInstance; }
+  CMainFrame* GetMainFrame() const { return m_frame; }
+  CMultiDocTemplate* GetChartTemplate() const { return m_pDocTemplate; }
+  CSingleInstance* GetInstanceLock() const { return m_hMutex.get(); }
+
+  // The about command: the about box with the branding object.
+  void OnAppAbout();
+
+ private:
+  std::unique_ptr<CSingleInstance> m_hMutex;
+  CMultiDocTemplate* m_pDocTemplate = nullptr;
+  CMainFrame* m_frame = nullptr;
+  bool m_secondInstance = false;
+};
+
+// Opens the first help page installed with the program with the desktop's
+// default application; a message when there is none. true when opened.
+bool OpenHelpFile();
+// The first help page installed with the program ("" when none).
+std::string FindHelpFile();

@@ -1,0 +1,271 @@
+#include "resources/ui/CalvoroPictures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+
+#include "foundation/ui/ExtToolBar.h"
+#include "foundation/ui/ResourceBitmaps.h"
+#include "platform/core/FileIO.h"
+#include "platform/core/Text.h"
+#include "resources/CalvoroClient.h"
+#include "resources/CalvoroToolBars.h"
+
+namespace {
+
+const QColor kFace(192, 192, 192);
+
+bool SameModule(const char* module, const char* name) {
+  if (!module) return false;
+  const std::string a(module), b(name);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+QFont PlainFont(int pixels, bool bold = true) {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+// A colour of the button family of a command: a fixed set of eight, so that
+// every strip keeps well under 256 colours.
+QColor FamilyColour(uint32_t id) {
+  static const QColor colours[] = {QColor(0, 64, 160),  QColor(0, 128, 64),  QColor(176, 32, 32),
+                                   QColor(128, 64, 0),  QColor(96, 0, 128),  QColor(0, 112, 128),
+                                   QColor(48, 48, 48),  QColor(200, 120, 0)};
+  return colours[(id * 7u + (id >> 3)) % 8u];
+}
+
+// The short mark drawn on a button.
+QString ButtonMark(uint32_t id) {
+  switch (id) {
+    case 32839: return "CM";
+    case 32935: return "C";
+    case 32936: return "N";
+    case 32813: return "?";
+    case 32845: return "V";
+    case 32848: return "F";
+    case 32849: return "M";
+    case 32774: return "[]";
+    case 32771: return "+";
+    case 32773: return "1";
+    case 32772: return "-";
+    case 32790: return "D";
+    case 32791: return "T";
+    case 32792: return "N";
+    case 32856: return "K";
+    case 57648: return "W";
+    case 57664: return "i";
+    case 32847: return "!";
+    case 32775: return "/";
+    case 32899: return "W";
+    case 32867: return "R";
+    case 32868: return "B";
+    case 32869: return "L";
+    case 32793: return "E";
+    case 32794: return "e";
+    case 32007: return "G";
+    case 32005: return "g";
+    case 32840: return "S";
+    case 32836: return "D";
+    case 32837: return "*";
+    case 32932: return "T";
+    case 32002: return "H";
+    case 32939: return "<>";
+    case 32940: return "A";
+    case 32881: return "~";
+    case 32001: return ">";
+    default: return id >= 32946 && id <= 32953 ? QString::number(id - 32945) : QString("?");
+  }
+}
+
+void DrawButton(QPainter& p, const QRect& cell, uint32_t id) {
+  const QColor colour = FamilyColour(id);
+  const QRect body = cell.adjusted(1, 1, -2, -2);
+  p.setPen(QPen(colour.darker(150), 1));
+  p.setBrush(colour.lighter(170));
+  if (id % 2)
+    p.drawEllipse(body);
+  else
+    p.drawRoundedRect(body, 2, 2);
+  p.setPen(colour);
+  p.setFont(PlainFont(std::max(7, cell.height() * 5 / 8)));
+  p.drawText(body, Qt::AlignCenter, ButtonMark(id));
+}
+
+QImage DrawToolBarStrip(const tagToolBarResource& bar) {
+  const int cells = ToolBarImageCount(bar);
+  QImage image(bar.width * cells, bar.height, QImage::Format_RGB32);
+  image.fill(kFace);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  int x = 0;
+  for (uint32_t id : bar.buttons) {
+    if (id == 0) continue;
+    DrawButton(p, QRect(x, 0, bar.width, bar.height), id);
+    x += bar.width;
+  }
+  return image;
+}
+
+// A compass rose: eight points around a ring.
+void DrawRose(QPainter& p, QPointF centre, double radius, const QColor& dark, const QColor& light) {
+  p.setPen(QPen(dark, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(centre, radius * 0.72, radius * 0.72);
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * M_PI / 4.0;
+    const double len = i % 2 ? radius * 0.6 : radius;
+    const QPointF tip(centre.x() + std::sin(a) * len, centre.y() - std::cos(a) * len);
+    const QPointF left(centre.x() + std::sin(a - M_PI / 2) * radius * 0.12,
+                       centre.y() - std::cos(a - M_PI / 2) * radius * 0.12);
+    const QPointF right(centre.x() + std::sin(a + M_PI / 2) * radius * 0.12,
+                        centre.y() - std::cos(a + M_PI / 2) * radius * 0.12);
+    p.setPen(QPen(dark, 1));
+    p.setBrush(i % 2 ? light : dark);
+    p.drawPolygon(QPolygonF({tip, left, centre}));
+    p.setBrush(light);
+    p.drawPolygon(QPolygonF({tip, right, centre}));
+  }
+}
+
+QImage DrawSplash() {
+  QImage image(630, 400, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  // Sea in bands from deep to shallow.
+  for (int band = 0; band < 40; ++band) {
+    const QColor c(8 + band * 2, 40 + band * 3, 96 + band * 3);
+    p.fillRect(QRect(0, band * 10, 630, 10), c);
+  }
+  // A stretch of coast with depth contours.
+  p.setPen(QPen(QColor(200, 220, 240), 1, Qt::DashLine));
+  p.setBrush(Qt::NoBrush);
+  for (int i = 0; i < 4; ++i) p.drawEllipse(QPoint(660, -40), 170 + i * 36, 150 + i * 32);
+  p.setPen(QPen(QColor(120, 96, 48), 2));
+  p.setBrush(QColor(232, 212, 150));
+  p.drawEllipse(QPoint(660, -40), 160, 140);
+  DrawRose(p, QPointF(520, 290), 80, QColor(20, 20, 60), QColor(240, 240, 250));
+  p.setPen(QColor(255, 255, 255));
+  p.setFont(PlainFont(72));
+  p.drawText(QRect(40, 30, 400, 90), Qt::AlignLeft | Qt::AlignVCenter, "ZARN");
+  p.setFont(PlainFont(18, false));
+  p.drawText(QRect(44, 112, 400, 30), Qt::AlignLeft | Qt::AlignVCenter, "charts and navigation");
+  return image;
+}
+
+QImage DrawIconPicture(int resource, int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QColor sea = resource == IDI_CALVORO_DOC ? QColor(240, 240, 232) : QColor(24, 72, 150);
+  p.setPen(QPen(QColor(16, 32, 64), size / 32.0 + 0.5));
+  p.setBrush(sea);
+  if (resource == IDI_CALVORO_DOC)
+    p.drawRect(QRectF(size * 0.12, size * 0.06, size * 0.76, size * 0.88));
+  else
+    p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+  DrawRose(p, QPointF(size / 2.0, size / 2.0), size * 0.4,
+           resource == IDI_CALVORO_DOC ? QColor(24, 72, 150) : QColor(250, 250, 250), QColor(200, 40, 40));
+  return image;
+}
+
+std::string CacheFolder() {
+  static const std::string folder = [] {
+    const QString dir =
+        QDir::tempPath() + QString("/zarn-calvoro-%1-%2").arg(getuid()).arg(QCoreApplication::applicationPid());
+    QDir().mkpath(dir);
+    return dir.toStdString() + "/";
+  }();
+  return folder;
+}
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+std::function<std::string()>& NoModule() {
+  static std::function<std::string()> none;
+  return none;
+}
+
+}  // namespace
+
+QImage DrawCalvoroBitmap(const std::string& resource) {
+  if (resource == IDB_SPLASH_BITMAP) return DrawSplash();
+  if (resource.size() > 1 && resource[0] == '#') {
+    if (const auto* bar = FindCalvoroToolBar(std::atoi(resource.c_str() + 1))) return DrawToolBarStrip(*bar);
+  }
+  return QImage();
+}
+
+std::string CalvoroBitmapPath(const std::string& resource) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> written;
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto it = written.find(resource); it != written.end()) return it->second;
+  const QImage picture = DrawCalvoroBitmap(resource);
+  if (picture.isNull()) return std::string();
+  const DIBBlock dib = QImageToDib(picture);
+  if (dib.size() < 40) return std::string();
+  std::vector<uint8_t> file(14, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  Put32(file, 2, uint32_t(14 + dib.size()));
+  Put32(file, 10, 14 + 40 + 256 * 4);
+  file.insert(file.end(), dib.begin(), dib.end());
+  std::string name = resource[0] == '#' ? "bitmap" + resource.substr(1) : resource;
+  const std::string path = CacheFolder() + name + ".bmp";
+  if (!SaveFileAtomic(path, file)) return std::string();
+  written[resource] = path;
+  return path;
+}
+
+QIcon CalvoroIcon(int resource) {
+  if (resource != IDI_CALVORO_MAIN && resource != IDI_CALVORO_DOC) return QIcon();
+  QIcon icon;
+  for (int size : {16, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(DrawIconPicture(resource, size)));
+  return icon;
+}
+
+QIcon LoadIconHandle(const IconHandle& icon) {
+  if (!SameModule(icon.module.c_str(), kCalvoroModule)) return QIcon();
+  return CalvoroIcon(icon.resource);
+}
+
+PaletteBitmapResolver ChainCalvoroBitmaps(PaletteBitmapResolver program) {
+  return [program](const std::string& resource, const char* module) -> std::string {
+    if (SameModule(module, kCalvoroModule)) return CalvoroBitmapPath(resource);
+    if (program) {
+      std::string path = program(resource, module);
+      if (!path.empty()) return path;
+    }
+    if (module && *module) return std::string();
+    return CalvoroBitmapPath(resource);
+  };
+}
+
+void InstallBrandingResources(const CClientBase* client) {
+  if (!client) {
+    SetPaletteBitmapResolver(ChainResourceBitmaps({}));
+    CExtToolBar::SetPictureModule(NoModule());
+    return;
+  }
+  SetPaletteBitmapResolver(ChainCalvoroBitmaps(ChainResourceBitmaps({})));
+  CExtToolBar::SetPictureModule([client] { return client->GetModuleHandleA(); });
+}
