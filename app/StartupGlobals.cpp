@@ -34,7 +34,8 @@ int CreateStartupGlobals(const tagStartupFactories& factories) {
   int result = 0;
   g_pGeodesy = new (std::nothrow) CGeodesy();
   if (g_pGeodesy) {
-    const int selected = factories.selectEllipsoid ? factories.selectEllipsoid(g_pGeodesy) : g_pGeodesy->SetEllipsoid(0);
+    const int selected = factories.selectEllipsoid ? factories.selectEllipsoid(g_pGeodesy)
+                                                   : g_pGeodesy->SetEllipsoid(0);
     Trace(factories, selected == 1 ? "geodesy WGS 84" : "geodesy without ellipsoid");
     if (selected == 1) {
       SetInitialProgramOptions(&g_ProgramOptions);

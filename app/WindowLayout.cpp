@@ -1,9 +1,9 @@
 #include "app/WindowLayout.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 #include "platform/core/FileIO.h"
 #include "platform/core/Folders.h"
@@ -20,7 +20,8 @@ void Put32(std::vector<uint8_t>& b, size_t at, int32_t value) {
 }
 
 int32_t Get32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
+  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+                 (uint32_t(p[3]) << 24));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -30,7 +31,9 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string GetWindowLayoutPath() { return folders::ProgramFolder() + Format("%s.%s", "ZARN", "CFG"); }
+std::string GetWindowLayoutPath() {
+  return folders::ProgramFolder() + Format("%s.%s", "ZARN", "CFG");
+}
 
 std::vector<uint8_t> EncodeWindowLayoutRecord(const tagWindowLayoutRecord& r) {
   std::vector<uint8_t> b(kWindowLayoutRecordSize, 0);
@@ -82,10 +85,13 @@ int ReadWindowLayout(const char* path, tagWindowLayout& set) {
   FileReadError error = FileReadError::None;
   if (!ReadWholeFile(path, &bytes, kMaxLayoutBytes, &error)) {
     switch (error) {
-      case FileReadError::Open: return -11;
+      case FileReadError::Open:
+        return -11;
       case FileReadError::TooLarge:
-      case FileReadError::NoMemory: return -1;
-      default: return -12;
+      case FileReadError::NoMemory:
+        return -1;
+      default:
+        return -12;
     }
   }
   const size_t count = bytes.size() / kWindowLayoutRecordSize;

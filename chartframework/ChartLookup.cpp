@@ -5,8 +5,8 @@
 
 #include "foundation/ChartCatalogue.h"
 
-int GetCatalogueChartFile(const CGTIFFChartCatalogue* catalogue, const std::string& number, std::string* path,
-                          unsigned* value) {
+int GetCatalogueChartFile(const CGTIFFChartCatalogue* catalogue, const std::string& number,
+                          std::string* path, unsigned* value) {
   if (!catalogue) return CHART_ERROR_NOT_IN_CATALOGUE;
   unsigned scale = 0;
   if (!catalogue->FindChart(number, &scale)) return CHART_ERROR_NOT_IN_CATALOGUE;
@@ -75,8 +75,10 @@ int CompareNumbers(const std::string& a, const std::string& b) {
 
 int CompareChartRows(const ChartRow& a, const ChartRow& b, int column, bool ascending) {
   int c = 0;
-  if (column == 1) c = CompareNoCase(a.title, b.title);
-  else if (column == 2) c = a.scale == b.scale ? 0 : (a.scale < b.scale ? -1 : 1);
+  if (column == 1)
+    c = CompareNoCase(a.title, b.title);
+  else if (column == 2)
+    c = a.scale == b.scale ? 0 : (a.scale < b.scale ? -1 : 1);
   if (c == 0) c = CompareNumbers(a.number, b.number);
   return ascending ? c : -c;
 }

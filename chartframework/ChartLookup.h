@@ -16,8 +16,8 @@ constexpr int CHART_ERROR_NOT_IN_CATALOGUE = -109;
 // (folder, base-number folder, file form of the number) with ".GTX". 1, or
 // CHART_ERROR_NOT_IN_CATALOGUE (path untouched). *value, when given,
 // receives the entry's scale.
-int GetCatalogueChartFile(const CGTIFFChartCatalogue* catalogue, const std::string& number, std::string* path,
-                          unsigned* value = nullptr);
+int GetCatalogueChartFile(const CGTIFFChartCatalogue* catalogue, const std::string& number,
+                          std::string* path, unsigned* value = nullptr);
 
 // One row of the chart manager's list.
 struct ChartRow {

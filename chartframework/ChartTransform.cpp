@@ -148,7 +148,8 @@ StandardKeyView MakeStandardKeyView(const std::map<int, ChartGeoKey>& keys) {
       case ChartGeoKey::Ascii: {
         std::string text = key.ascii;
         if (!text.empty() && text.back() == '\0') text.back() = '|';
-        e = {uint16_t(id), uint16_t(kTagAsciiParams), uint16_t(text.size()), uint16_t(view.ascii.size())};
+        e = {uint16_t(id), uint16_t(kTagAsciiParams), uint16_t(text.size()),
+             uint16_t(view.ascii.size())};
         view.ascii += text;
         break;
       }
@@ -291,8 +292,8 @@ double MeridionalParts(double phi, double e2) {
   double s = std::sin(phi);
   double e4 = e2 * e2;
   double e6 = e4 * e2;
-  return 3437.7467707849396 *
-         (std::log(std::tan(kPi / 4 + phi / 2)) - e2 * s - e4 * s * s * s / 3 - e6 * std::pow(s, 5) / 5);
+  return 3437.7467707849396 * (std::log(std::tan(kPi / 4 + phi / 2)) - e2 * s - e4 * s * s * s / 3 -
+                               e6 * std::pow(s, 5) / 5);
 }
 
 double IsometricLatitude(double phi, double e) {
@@ -301,7 +302,8 @@ double IsometricLatitude(double phi, double e) {
 }
 
 double MeridianArc(const ChartTransform& t, double phi) {
-  return t.a * (t.A0 * phi - t.A2 * std::sin(2 * phi) + t.A4 * std::sin(4 * phi) - t.A6 * std::sin(6 * phi));
+  return t.a * (t.A0 * phi - t.A2 * std::sin(2 * phi) + t.A4 * std::sin(4 * phi) -
+                t.A6 * std::sin(6 * phi));
 }
 
 // ---------------------------------------------------------------------------
@@ -332,12 +334,23 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
   for (int i = 0; i < defn.nParms && i < MAX_GTIF_PROJPARMS; ++i) {
     double v = defn.ProjParm[i];
     switch (defn.ProjParmId[i]) {
-      case ProjNatOriginLongGeoKey: t.longOrigin = v * CHART_DEG_TO_RAD; break;
-      case ProjNatOriginLatGeoKey: t.latOrigin = v * CHART_DEG_TO_RAD; break;
-      case ProjFalseEastingGeoKey: t.falseEasting = v; break;
-      case ProjFalseNorthingGeoKey: t.falseNorthing = v; break;
-      case ProjScaleAtNatOriginGeoKey: t.k0 = v; break;
-      default: break;
+      case ProjNatOriginLongGeoKey:
+        t.longOrigin = v * CHART_DEG_TO_RAD;
+        break;
+      case ProjNatOriginLatGeoKey:
+        t.latOrigin = v * CHART_DEG_TO_RAD;
+        break;
+      case ProjFalseEastingGeoKey:
+        t.falseEasting = v;
+        break;
+      case ProjFalseNorthingGeoKey:
+        t.falseNorthing = v;
+        break;
+      case ProjScaleAtNatOriginGeoKey:
+        t.k0 = v;
+        break;
+      default:
+        break;
     }
   }
 
@@ -439,7 +452,8 @@ bool ChartKeysAreUsable(const ChartKeyHandle* keys) {
   if (boundary != keys->keys.end()) {
     const std::vector<double>& v = boundary->second.doubles;
     for (size_t i = 0; i + 3 < v.size(); i += 4)
-      if (!Within(v[i], kMaxPixel) || !Within(v[i + 1], kMaxPixel) || !UsablePosition(v[i + 2], v[i + 3]))
+      if (!Within(v[i], kMaxPixel) || !Within(v[i + 1], kMaxPixel) ||
+          !UsablePosition(v[i + 2], v[i + 3]))
         return false;
   }
   double lon = 0, lat = 0;
@@ -515,7 +529,8 @@ int MercatorLatitude(double psi, double e, double* phi) {
   return 1;
 }
 
-void TransverseMercatorForward(const ChartTransform& t, double lambda, double phi, double* X, double* Y) {
+void TransverseMercatorForward(const ChartTransform& t, double lambda, double phi, double* X,
+                               double* Y) {
   double sn = std::sin(phi);
   double c = std::cos(phi);
   double tn = std::tan(phi);
@@ -535,7 +550,8 @@ void TransverseMercatorForward(const ChartTransform& t, double lambda, double ph
        t.falseNorthing;
   *X = t.k0 * nu * omega * c *
            (1 + (o2 * c2 / 6) * (eta - T) +
-            (o4 * c2 * c2 / 120) * (4 * eta * eta * eta * (1 - 6 * T) + eta * eta * (1 + 8 * T) - 2 * eta * T + T * T)) +
+            (o4 * c2 * c2 / 120) * (4 * eta * eta * eta * (1 - 6 * T) + eta * eta * (1 + 8 * T) -
+                                    2 * eta * T + T * T)) +
        t.falseEasting;
 }
 
@@ -570,11 +586,13 @@ int TransverseMercatorInverse(const ChartTransform& t, double easting, double no
   double eta = nu / rho;
   double D = E / (nu * t.k0);
   double D2 = D * D;
-  double latitude = phi1 - (tn * eta * D2 / 2) * (1 - (D2 / 12) * (12 * T + 9 * (1 - T) * eta - 4 * eta * eta));
+  double latitude =
+      phi1 - (tn * eta * D2 / 2) * (1 - (D2 / 12) * (12 * T + 9 * (1 - T) * eta - 4 * eta * eta));
   double longitude =
-      t.longOrigin + (D / cs) * (1 - (D2 / 6) * (eta + 2 * T) +
-                                 (D2 * D2 / 120) * (-4 * eta * eta * eta * (1 - 6 * T) + eta * eta * (9 - 68 * T) +
-                                                    72 * eta * T + 24 * T * T));
+      t.longOrigin +
+      (D / cs) * (1 - (D2 / 6) * (eta + 2 * T) +
+                  (D2 * D2 / 120) * (-4 * eta * eta * eta * (1 - 6 * T) + eta * eta * (9 - 68 * T) +
+                                     72 * eta * T + 24 * T * T));
   // The series above and the forward series are each truncated, so they
   // disagree by millimetres a few degrees from the central meridian. Newton
   // steps on the forward series remove the difference: a position converted
@@ -678,7 +696,8 @@ int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
   const std::vector<double>& T = keys->tiepoints;
   const std::vector<double>& S = keys->pixelScale;
   const std::vector<double>& M = keys->matrix;
-  if (T.size() >= 7 && S.empty()) return TranslateByTiepoints(int(T.size() / 6), T.data(), T.data() + 3, *x, *y, x, y);
+  if (T.size() >= 7 && S.empty())
+    return TranslateByTiepoints(int(T.size() / 6), T.data(), T.data() + 3, *x, *y, x, y);
   if (M.size() == 16) {
     double mx = *x * M[0] + *y * M[1] + M[3];
     double my = *x * M[4] + *y * M[5] + M[7];
@@ -716,7 +735,8 @@ int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
   const std::vector<double>& T = keys->tiepoints;
   const std::vector<double>& S = keys->pixelScale;
   const std::vector<double>& M = keys->matrix;
-  if (T.size() >= 7 && S.empty()) return TranslateByTiepoints(int(T.size() / 6), T.data() + 3, T.data(), *x, *y, x, y);
+  if (T.size() >= 7 && S.empty())
+    return TranslateByTiepoints(int(T.size() / 6), T.data() + 3, T.data(), *x, *y, x, y);
   if (M.size() == 16) {
     double g[6] = {M[0], M[1], M[3], M[4], M[5], M[7]};
     double inv[6];

@@ -46,7 +46,7 @@ constexpr int GenInfoMarkLatGeoKey = 40964;      // DOUBLE, radians
 struct ChartTransformPiece {
   double latitudeSpan = 0;  // radians
   double rowSpan = 0;
-  double partsSpan = 0;     // meridional parts (minutes of arc)
+  double partsSpan = 0;  // meridional parts (minutes of arc)
   double tolerance = 0;
 };
 
@@ -58,21 +58,21 @@ struct ChartTransform {
   double e = 0;            // eccentricity
   double falseEasting = 0;
   double falseNorthing = 0;
-  double latOrigin = 0;    // latitude of natural origin, radians
-  double longOrigin = 0;   // longitude of natural origin, radians
-  double k0 = 0;           // scale factor at natural origin
+  double latOrigin = 0;   // latitude of natural origin, radians
+  double longOrigin = 0;  // longitude of natural origin, radians
+  double k0 = 0;          // scale factor at natural origin
   int32_t kind = CHART_TRANSFORM_STANDARD;
 
   // Three-tiepoint Mercator.
   double refColumn = 0;
-  double refLongitude = 0;     // degrees
+  double refLongitude = 0;  // degrees
   double refRow = 0;
-  double refLatitudeDeg = 0;   // degrees (the third tiepoint's latitude)
-  double refLatitude = 0;      // radians
+  double refLatitudeDeg = 0;  // degrees (the third tiepoint's latitude)
+  double refLatitude = 0;     // radians
   double columnSpan = 0;
-  double longitudeSpan = 0;    // degrees
-  double e2 = 0;               // squared eccentricity (both kinds)
-  double refParts = 0;         // meridional parts of the reference latitude
+  double longitudeSpan = 0;  // degrees
+  double e2 = 0;             // squared eccentricity (both kinds)
+  double refParts = 0;       // meridional parts of the reference latitude
   ChartTransformPiece upper;
   ChartTransformPiece lower;
 
@@ -90,7 +90,9 @@ struct ChartGeoKey {
   std::vector<double> doubles;
   std::string ascii;  // as stored; the closing '|' replaced by '\0'
   int Count() const {
-    return type == Short ? int(shorts.size()) : type == Double ? int(doubles.size()) : int(ascii.size());
+    return type == Short    ? int(shorts.size())
+           : type == Double ? int(doubles.size())
+                            : int(ascii.size());
   }
 };
 
@@ -98,12 +100,12 @@ struct gtiff;
 
 // The key handle of one chart file.
 struct ChartKeyHandle {
-  gtiff* gtif = nullptr;              // libgeotiff's handle (standard keys)
+  gtiff* gtif = nullptr;  // libgeotiff's handle (standard keys)
   ChartTransform transform;
-  std::map<int, ChartGeoKey> keys;    // every key of the directory
-  std::vector<double> tiepoints;      // ModelTiepointTag 33922
-  std::vector<double> pixelScale;     // ModelPixelScaleTag 33550
-  std::vector<double> matrix;         // ModelTransformationTag 34264
+  std::map<int, ChartGeoKey> keys;  // every key of the directory
+  std::vector<double> tiepoints;    // ModelTiepointTag 33922
+  std::vector<double> pixelScale;   // ModelPixelScaleTag 33550
+  std::vector<double> matrix;       // ModelTransformationTag 34264
 };
 
 // Opens the GeoKeys of tif and sets up the transform; null when libgeotiff

@@ -19,7 +19,8 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 
-static_assert(std::endian::native == std::endian::little, "DIB colour tables are read as little-endian words");
+static_assert(std::endian::native == std::endian::little,
+              "DIB colour tables are read as little-endian words");
 
 int CMapolinChart::s_zoomTable[CMapolinChart::kZoomLevels] = {};
 int CMapolinChart::s_zoomBase = 0;
@@ -64,9 +65,11 @@ int HighestUsedIndex(const DIBBlock& dib) {
     if (bpp == 8) {
       for (int x = 0; x < width; ++x) highest = std::max(highest, int(r[x]));
     } else if (bpp == 4) {
-      for (int x = 0; x < width; ++x) highest = std::max(highest, int((x & 1) ? r[x / 2] & 0x0F : r[x / 2] >> 4));
+      for (int x = 0; x < width; ++x)
+        highest = std::max(highest, int((x & 1) ? r[x / 2] & 0x0F : r[x / 2] >> 4));
     } else if (bpp == 1) {
-      for (int x = 0; x < width; ++x) highest = std::max(highest, int((r[x / 8] >> (7 - x % 8)) & 1));
+      for (int x = 0; x < width; ++x)
+        highest = std::max(highest, int((r[x / 8] >> (7 - x % 8)) & 1));
     }
   }
   return highest;
@@ -226,13 +229,15 @@ void CMapolinChart::ReadCatalogueKeys() {
       }
     }
     if (ok && data != nullptr)
-      m_tiepoints.assign(static_cast<const double*>(data), static_cast<const double*>(data) + count);
+      m_tiepoints.assign(static_cast<const double*>(data),
+                         static_cast<const double*>(data) + count);
   }
 
   uint16_t n = 0;
   if (ChartKeyGetShort(m_keys, ChartBoundaryCountGeoKey, &n, 0, 1) == 1 && n != 0) {
     std::vector<double> values(size_t(n) * 4);
-    if (ChartKeyGetDouble(m_keys, ChartBoundaryGeoKey, values.data(), 0, int(values.size())) == int(values.size())) {
+    if (ChartKeyGetDouble(m_keys, ChartBoundaryGeoKey, values.data(), 0, int(values.size())) ==
+        int(values.size())) {
       m_vertexes.resize(n);
       for (size_t i = 0; i < n; ++i) {
         m_vertexes[i].x = PixelValue(values[4 * i]);
@@ -302,7 +307,8 @@ bool CMapolinChart::CloseGTIFF() {
     }
   }
   if (!ec) return true;
-  std::string text = Format("CloseGTIFF(). Unable to move %s to %s.\n", m_tempPath.c_str(), chartFile.c_str());
+  std::string text =
+      Format("CloseGTIFF(). Unable to move %s to %s.\n", m_tempPath.c_str(), chartFile.c_str());
   ReportEventLog(EVENTLOG_ERROR_TYPE, 104, 400, text);
   return false;
 }

@@ -99,7 +99,8 @@ int IntersectSegments(const tagXY& A, const tagXY& B, const tagXY& P, const tagX
 // first; *lines (freed first when set) receives an array made with
 // ::operator new, null when there are none. The number of pieces, or -1 when
 // memory ran out.
-int ClipLineToPolygon(const tagXY& from, const tagXY& to, const tagXY* polygon, int n, tagLine** lines);
+int ClipLineToPolygon(const tagXY& from, const tagXY& to, const tagXY* polygon, int n,
+                      tagLine** lines);
 
 class CMapolinChart {
  public:
@@ -202,12 +203,21 @@ class CMapolinChart {
   const std::string& GetPrintDate() const { return m_printDate; }
   const std::string& GetFolioMembership() const { return m_membership; }
   DATUM_TYPE GetDatum() const { return m_datum; }
-  void SetDatum(DATUM_TYPE d) { m_datum = d; m_changed = 1; }
+  void SetDatum(DATUM_TYPE d) {
+    m_datum = d;
+    m_changed = 1;
+  }
   DEPTH_UNIT GetDepthUnits() const { return m_depthUnit; }
-  void SetDepthUnits(DEPTH_UNIT u) { m_depthUnit = u; m_changed = 1; }
+  void SetDepthUnits(DEPTH_UNIT u) {
+    m_depthUnit = u;
+    m_changed = 1;
+  }
   int32_t GetScale() const { return m_scale; }
   const tagXY& GetGenInfoMarkPos() const { return m_genInfoMark; }
-  void SetGenInfoMarkPos(const tagXY& p) { m_genInfoMark = p; m_changed = 1; }
+  void SetGenInfoMarkPos(const tagXY& p) {
+    m_genInfoMark = p;
+    m_changed = 1;
+  }
   const CSize& GetSize() const { return m_size; }
   const CSize& GetScaledSize() const { return m_scaledSize; }
   const CRect& GetClientRect() const { return m_clientRect; }

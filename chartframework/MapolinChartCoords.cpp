@@ -16,15 +16,18 @@ bool RoundPixel(double v, int* out) {
   if (!std::isfinite(v) || v >= double(INT_MAX) || v <= double(INT_MIN)) return false;
   int whole = int(v);
   double frac = v - whole;
-  if (frac >= 0.5) ++whole;
-  else if (frac <= -0.5) --whole;
+  if (frac >= 0.5)
+    ++whole;
+  else if (frac <= -0.5)
+    --whole;
   *out = whole;
   return true;
 }
 
 void PanStep(enumChartPanMode mode, int* dx, int* dy) {
-  static const int steps[8][2] = {{-kPanStep, 0}, {0, -kPanStep}, {kPanStep, 0},         {0, kPanStep},
-                                  {-kPanStep, -kPanStep}, {kPanStep, -kPanStep}, {kPanStep, kPanStep}, {-kPanStep, kPanStep}};
+  static const int steps[8][2] = {
+      {-kPanStep, 0},         {0, -kPanStep},        {kPanStep, 0},        {0, kPanStep},
+      {-kPanStep, -kPanStep}, {kPanStep, -kPanStep}, {kPanStep, kPanStep}, {-kPanStep, kPanStep}};
   if (mode >= 0 && mode < 8) {
     *dx = steps[mode][0];
     *dy = steps[mode][1];
@@ -50,7 +53,8 @@ void CMapolinChart::SetClientRect(const CRect& rect) {
   }
 }
 
-void CMapolinChart::ApplyCentreRule(int desired, int extent, int scaled, int* half, int* centre) const {
+void CMapolinChart::ApplyCentreRule(int desired, int extent, int scaled, int* half,
+                                    int* centre) const {
   int g = m_granularity > 0 ? m_granularity : 1;
   int h = extent / 2 - (extent / 2) % g;
   int d = desired - desired % g;
@@ -231,7 +235,8 @@ enumZoomLevel CMapolinChart::Zoom(enumZoomLevel level) {
   m_desiredCentre.x = int((int64_t(s_zoomBase) * m_desiredCentre.x / k) * n / s_zoomBase);
   m_desiredCentre.y = int((int64_t(s_zoomBase) * m_desiredCentre.y / k) * n / s_zoomBase);
   m_zoomLevel = level;
-  m_scaledSize = CSize(int(int64_t(m_size.cx) * n / s_zoomBase), int(int64_t(m_size.cy) * n / s_zoomBase));
+  m_scaledSize =
+      CSize(int(int64_t(m_size.cx) * n / s_zoomBase), int(int64_t(m_size.cy) * n / s_zoomBase));
   return level;
 }
 

@@ -108,7 +108,8 @@ int CMapolinChart::Draw(CDC* dc) {
     }
     COLORREF outside = m_paletteMode == PALETTE_DAY ? kWhite : kBlack;
     if (dw < W) dc->FillSolidRect(CRect(R.left + int(dw), R.top, R.left + W, R.top + Hc), outside);
-    if (dh < Hc) dc->FillSolidRect(CRect(R.left, R.top + int(dh), R.left + int(dw), R.top + Hc), outside);
+    if (dh < Hc)
+      dc->FillSolidRect(CRect(R.left, R.top + int(dh), R.left + int(dw), R.top + Hc), outside);
   }
   if (result != 1) dc->FillSolidRect(CRect(R.left, R.top, R.left + W, R.top + Hc), kWhite);
   return result;
@@ -176,8 +177,8 @@ int CMapolinChart::Print(CDC* dc, const CRect* target, enumChartPrintMode mode) 
     m_status = -1;
     return -1;
   }
-  dc->DrawImage(CRect(m_printOriginX, m_printOriginY, m_printOriginX + W, m_printOriginY + H), image,
-                CRect(x0, y0, x1, y1));
+  dc->DrawImage(CRect(m_printOriginX, m_printOriginY, m_printOriginX + W, m_printOriginY + H),
+                image, CRect(x0, y0, x1, y1));
   return 1;
 }
 
@@ -186,7 +187,8 @@ int CMapolinChart::Print(CDC* dc, const CRect* target, enumChartPrintMode mode) 
 
 // Intersection of the lines A-B and P-Q: 0 when parallel (point (0, 0)),
 // 2 when it lies on both segments, else 1.
-int IntersectSegments(const tagXY& A, const tagXY& B, const tagXY& P, const tagXY& Q, tagXY* point) {
+int IntersectSegments(const tagXY& A, const tagXY& B, const tagXY& P, const tagXY& Q,
+                      tagXY* point) {
   double den = (Q.y - P.y) * (B.x - A.x) - (Q.x - P.x) * (B.y - A.y);
   if (den == 0) {
     *point = {0, 0};
@@ -224,7 +226,8 @@ int SideOfLine(const tagXY& a, const tagXY& b, const tagXY& p) {
 // counts as one such vertex. Whether the line starts inside is decided
 // halfway to its first crossing, so a line starting on the outline is
 // inside only when it heads inwards.
-int ClipLineToPolygon(const tagXY& from, const tagXY& to, const tagXY* polygon, int n, tagLine** lines) {
+int ClipLineToPolygon(const tagXY& from, const tagXY& to, const tagXY* polygon, int n,
+                      tagLine** lines) {
   if (*lines != nullptr) {
     ::operator delete(*lines);
     *lines = nullptr;
@@ -255,7 +258,8 @@ int ClipLineToPolygon(const tagXY& from, const tagXY& to, const tagXY* polygon, 
     // Only points on the segment, and not its start.
     double t = along(point);
     if (t <= 1e-12 || t > 1 + 1e-12) return;
-    double d = std::sqrt((point.x - from.x) * (point.x - from.x) + (point.y - from.y) * (point.y - from.y));
+    double d = std::sqrt((point.x - from.x) * (point.x - from.x) +
+                         (point.y - from.y) * (point.y - from.y));
     if (d != 0) kept.push_back({point, d, t});
   };
   for (int i = 0; i < n; ++i) side[i] = length2 > 0 ? SideOfLine(from, to, polygon[i]) : 1;
@@ -293,7 +297,8 @@ int ClipLineToPolygon(const tagXY& from, const tagXY& to, const tagXY* polygon, 
     keep(db < da ? b : a);
   }
   // Nearest first; equal distances keep their order.
-  std::stable_sort(kept.begin(), kept.end(), [](const Crossing& a, const Crossing& b) { return a.distance < b.distance; });
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const Crossing& a, const Crossing& b) { return a.distance < b.distance; });
 
   // Inside or not between two places along the segment: tested halfway
   // between them, or halfway to a touching point that lies between.

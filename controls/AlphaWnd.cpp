@@ -8,10 +8,10 @@
 #include <cfloat>
 #include <cmath>
 
+#include "controls/ControlsStrings.h"
 #include "foundation/AngleFormat.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
-#include "controls/ControlsStrings.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ QColor Q(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); 
 // CMyFrameWnd
 
 uint32_t CMyFrameWnd::PaintMessage() {
-  static const uint32_t msg = RegisterWindowMessage("UM_PAINT_WINDOW-{73DA41D9-30B0-4F1A-8034-B33C62AD5197}");
+  static const uint32_t msg =
+      RegisterWindowMessage("UM_PAINT_WINDOW-{73DA41D9-30B0-4F1A-8034-B33C62AD5197}");
   return msg;
 }
 
@@ -135,7 +136,8 @@ void CAlphaWnd::SetDisplayData() {
   for (const Row& r : m_Rows)
     if (r.kind & ALPHA_END_LINE) ++lines;
   const QFontMetrics fm(font());
-  resize(std::max(220, fm.horizontalAdvance('0') * 40), fm.height() * (lines + 2) + (m_Plot1 || m_Plot2 ? 80 : 0));
+  resize(std::max(220, fm.horizontalAdvance('0') * 40),
+         fm.height() * (lines + 2) + (m_Plot1 || m_Plot2 ? 80 : 0));
   update();
 }
 
@@ -177,10 +179,14 @@ std::string CAlphaWnd::GetRowText(int index) const {
   if (v == DBL_MAX) return none;
   if (!r.formatText.empty()) return Format(r.formatText.c_str(), v);
   switch (r.format) {
-    case ALPHA_FORMAT_LATITUDE: return FormatAngle(v * kDegToRad, ANGLE_LATITUDE_PREFERRED);
-    case ALPHA_FORMAT_LONGITUDE: return FormatAngle(v * kDegToRad, ANGLE_LONGITUDE_PREFERRED);
-    case ALPHA_FORMAT_ANGLE: return Format("%*.*f", r.width, r.decimals, v);
-    default: return Format("%*.*f", r.width, r.decimals, v);
+    case ALPHA_FORMAT_LATITUDE:
+      return FormatAngle(v * kDegToRad, ANGLE_LATITUDE_PREFERRED);
+    case ALPHA_FORMAT_LONGITUDE:
+      return FormatAngle(v * kDegToRad, ANGLE_LONGITUDE_PREFERRED);
+    case ALPHA_FORMAT_ANGLE:
+      return Format("%*.*f", r.width, r.decimals, v);
+    default:
+      return Format("%*.*f", r.width, r.decimals, v);
   }
 }
 
@@ -301,7 +307,8 @@ void CGyroDisplay::paintEvent(QPaintEvent*) {
 
 CPitchRollDisplay::CPitchRollDisplay(QWidget* parent) : CDisplayWnd(parent) { resize(200, 200); }
 
-void CPitchRollDisplay::SetData(double* heading, double* pitch, double* roll, double* heave, int* dataValid) {
+void CPitchRollDisplay::SetData(double* heading, double* pitch, double* roll, double* heave,
+                                int* dataValid) {
   m_pHeading = heading;
   m_pPitch = pitch;
   m_pRoll = roll;
@@ -313,7 +320,9 @@ void CPitchRollDisplay::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(rect(), QColor(60, 120, 200));
-  const auto value = [this](const double* v) { return DataValid() && v && *v != DBL_MAX ? *v : 0.0; };
+  const auto value = [this](const double* v) {
+    return DataValid() && v && *v != DBL_MAX ? *v : 0.0;
+  };
   const double pitch = value(m_pPitch), roll = value(m_pRoll);
   // The horizon tilts with the roll and moves with the pitch (2 pixels per degree).
   p.translate(width() / 2.0, height() / 2.0 + pitch * 2);

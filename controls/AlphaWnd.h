@@ -43,7 +43,10 @@ class CDisplayWnd : public CMyFrameWnd {
   void AddOption(const char* name);
   // A null-terminated table of names replaces the options.
   void SetOptionNames(const char* const* names);
-  void ClearOptions() { m_Options.clear(); m_OptionOn.clear(); }
+  void ClearOptions() {
+    m_Options.clear();
+    m_OptionOn.clear();
+  }
   int GetOptionCount() const { return static_cast<int>(m_Options.size()); }
   const std::string& GetOptionName(int i) const { return m_Options[static_cast<size_t>(i)]; }
   bool IsOptionOn(const std::string& name) const;

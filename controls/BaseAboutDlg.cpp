@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/ControlsStrings.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Dialog.h"
-#include "controls/ControlsStrings.h"
 
 CBaseAboutDlg::CBaseAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
@@ -23,7 +23,8 @@ CBaseAboutDlg::CBaseAboutDlg(QWidget* parent) : QDialog(parent) {
 
 void CBaseAboutDlg::SetContent(const VersionRecord& v, const std::string& licensee) {
   const std::string product = v.product ? v.product : "";
-  setWindowTitle(ToQString(Format(controls::LoadControlsString(controls::IDS_ABOUT_CAPTION).c_str(), product.c_str())));
+  setWindowTitle(ToQString(
+      Format(controls::LoadControlsString(controls::IDS_ABOUT_CAPTION).c_str(), product.c_str())));
   std::string t = product + "\n";
   t += Format("Version %u.%u.%u.%u%s\n", v.version[0], v.version[1], v.version[2], v.version[3],
               v.prerelease ? " (pre-release)" : "");

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/DC.h"
 #include "controls/ListCtrl.h"
+#include "platform/core/DC.h"
 
 constexpr int COUNTRY_COUNT = 96;
 
@@ -61,5 +61,7 @@ class CCountryImageList : public CImageList {
   // The image index of a flag or country text (see CountryCodeFromText);
   // 0 for a text naming no country.
   int GetImage(const std::string& flagOrCountry) const;
-  int GetImage(const char* flagOrCountry) const { return GetImage(std::string(flagOrCountry ? flagOrCountry : "")); }
+  int GetImage(const char* flagOrCountry) const {
+    return GetImage(std::string(flagOrCountry ? flagOrCountry : ""));
+  }
 };

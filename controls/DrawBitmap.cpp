@@ -10,7 +10,10 @@
 
 void MyFrameRect(CDC* dc, const CRect& r) {
   if (!dc || r.IsRectEmpty()) return;
-  const CPoint pts[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1},
+  const CPoint pts[5] = {{r.left, r.top},
+                         {r.right - 1, r.top},
+                         {r.right - 1, r.bottom - 1},
+                         {r.left, r.bottom - 1},
                          {r.left, r.top}};
   dc->Polyline(pts, 5);
 }
@@ -21,7 +24,8 @@ std::string VertexSymbolName(int symbol) {
   return symbol >= 0 && symbol < VERTEX_SYMBOL_COUNT ? kNames[symbol] : "";
 }
 
-int DrawVertexSymbol(CDC* dc, CPoint p, COLORREF colour, int scaleTenths, int symbol, double meanScale) {
+int DrawVertexSymbol(CDC* dc, CPoint p, COLORREF colour, int scaleTenths, int symbol,
+                     double meanScale) {
   if (!dc || symbol <= VERTEX_NONE || symbol >= VERTEX_SYMBOL_COUNT) return 0;
   if (scaleTenths <= 0) scaleTenths = 10;
   if (!(meanScale > 0)) meanScale = 1.0;
@@ -30,8 +34,12 @@ int DrawVertexSymbol(CDC* dc, CPoint p, COLORREF colour, int scaleTenths, int sy
   const CPen oldPen = dc->SelectPen(CPen(PS_SOLID, 1, colour));
   const CBrush oldBrush = dc->SelectBrush(CBrush(colour));
   switch (symbol) {
-    case VERTEX_SQUARE: dc->Rectangle(p.x - h, p.y - h, p.x + h + 1, p.y + h + 1); break;
-    case VERTEX_CIRCLE: dc->Ellipse(p.x - h, p.y - h, p.x + h + 1, p.y + h + 1); break;
+    case VERTEX_SQUARE:
+      dc->Rectangle(p.x - h, p.y - h, p.x + h + 1, p.y + h + 1);
+      break;
+    case VERTEX_CIRCLE:
+      dc->Ellipse(p.x - h, p.y - h, p.x + h + 1, p.y + h + 1);
+      break;
     case VERTEX_TRIANGLE: {
       const CPoint pts[3] = {{p.x, p.y - h}, {p.x + h, p.y + h}, {p.x - h, p.y + h}};
       dc->Polygon(pts, 3);
@@ -54,8 +62,11 @@ int DrawVertexSymbol(CDC* dc, CPoint p, COLORREF colour, int scaleTenths, int sy
       dc->MoveTo(p.x, p.y - h);
       dc->LineTo(p.x, p.y + h + 1);
       break;
-    case VERTEX_DOT: dc->Ellipse(p.x - 2, p.y - 2, p.x + 3, p.y + 3); break;
-    default: break;
+    case VERTEX_DOT:
+      dc->Ellipse(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
+      break;
+    default:
+      break;
   }
   dc->SelectBrush(oldBrush);
   dc->SelectPen(oldPen);
@@ -77,7 +88,8 @@ int CDrawBitmap::DrawSymbol(CDC* dc, CPoint p, int symbol, int familyValue) {
   // A family's symbols differ by colour and number: a framed cell in a hue
   // of the family with the symbol number written in it.
   const int family = familyValue - 7200;
-  const COLORREF fill = RGB(80 + (family * 53) % 170, 80 + (family * 97) % 170, 80 + (family * 31) % 170);
+  const COLORREF fill =
+      RGB(80 + (family * 53) % 170, 80 + (family * 97) % 170, 80 + (family * 31) % 170);
   const CPen oldPen = dc->SelectPen(CPen(PS_SOLID, 1, RGB(0, 0, 0)));
   const CBrush oldBrush = dc->SelectBrush(CBrush(fill));
   dc->Rectangle(cell);
@@ -106,15 +118,30 @@ int PointSizeToLogPixel(CDC* dc, int pointSizeTenths) {
 int UpdateCursor(int mode, QWidget* widget) {
   Qt::CursorShape shape;
   switch (mode) {
-    case CURSOR_CROSS: shape = Qt::CrossCursor; break;
-    case CURSOR_HAND: shape = Qt::OpenHandCursor; break;
-    case CURSOR_GRAB: shape = Qt::ClosedHandCursor; break;
-    case CURSOR_MOVE: shape = Qt::SizeAllCursor; break;
-    case CURSOR_WAIT: shape = Qt::WaitCursor; break;
+    case CURSOR_CROSS:
+      shape = Qt::CrossCursor;
+      break;
+    case CURSOR_HAND:
+      shape = Qt::OpenHandCursor;
+      break;
+    case CURSOR_GRAB:
+      shape = Qt::ClosedHandCursor;
+      break;
+    case CURSOR_MOVE:
+      shape = Qt::SizeAllCursor;
+      break;
+    case CURSOR_WAIT:
+      shape = Qt::WaitCursor;
+      break;
     case CURSOR_ZOOM_IN:
-    case CURSOR_ZOOM_OUT: shape = Qt::CrossCursor; break;
-    case CURSOR_POINT: shape = Qt::PointingHandCursor; break;
-    default: return 0;
+    case CURSOR_ZOOM_OUT:
+      shape = Qt::CrossCursor;
+      break;
+    case CURSOR_POINT:
+      shape = Qt::PointingHandCursor;
+      break;
+    default:
+      return 0;
   }
   if (!widget) widget = QApplication::widgetAt(QCursor::pos());
   if (!widget) return 0;

@@ -26,7 +26,8 @@ enum enumVertexSymbolType {
 // Draws the symbol centred on the point: its size is 8 pixels x scale in
 // tenths / 10 x meanScale (at least 3), outline and fill in the colour.
 // 1 when drawn; 0 for VERTEX_NONE, an unknown symbol or a null context.
-int DrawVertexSymbol(CDC* dc, CPoint point, COLORREF colour, int scaleTenths, int symbol, double meanScale);
+int DrawVertexSymbol(CDC* dc, CPoint point, COLORREF colour, int scaleTenths, int symbol,
+                     double meanScale);
 // The name of a vertex symbol (for the symbol combo box).
 std::string VertexSymbolName(int symbol);
 
@@ -34,10 +35,10 @@ std::string VertexSymbolName(int symbol);
 // parameters are class-wide and set by the caller before drawing.
 class CDrawBitmap {
  public:
-  static CSize m_Size;        // cell size in pixels
-  static CPoint m_Offset;     // the cell's hot spot
-  static int m_Divider;       // the cell is drawn at size / divider
-  static int m_LabelMode;     // 1: the symbol number is written beside it
+  static CSize m_Size;     // cell size in pixels
+  static CPoint m_Offset;  // the cell's hot spot
+  static int m_Divider;    // the cell is drawn at size / divider
+  static int m_LabelMode;  // 1: the symbol number is written beside it
   static COLORREF m_TextColour;
   // Draws symbol number `symbol` of the family at the point; 1 when drawn,
   // 0 for a family value outside 7200..7299 or a null context.

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 #include <cctype>
 
+#include "controls/ControlsStrings.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Wnd.h"
-#include "controls/ControlsStrings.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ std::string FormatFor(double radians, int format, int decimals) {
 // ---------------------------------------------------------------------------
 // CEditAngle
 
-CEditAngle::CEditAngle(QWidget* parent, int id, int format) : CValueEdit(parent, id), m_format(format) {
+CEditAngle::CEditAngle(QWidget* parent, int id, int format)
+    : CValueEdit(parent, id), m_format(format) {
   connect(this, &QLineEdit::textEdited, this, [this] { OnEdited(); });
 }
 
@@ -120,8 +121,8 @@ int InputGeog(const std::string& prompt, tagXY* position, QWidget* parent) {
   if (!position) return 0;
   QDialog dialog(parent);
   dialog.setObjectName("InputGeog");
-  dialog.setWindowTitle(ToQString(prompt.empty() ? controls::LoadControlsString(controls::IDS_ENTER_POSITION)
-                                                 : prompt));
+  dialog.setWindowTitle(ToQString(
+      prompt.empty() ? controls::LoadControlsString(controls::IDS_ENTER_POSITION) : prompt));
   auto* layout = new QVBoxLayout(&dialog);
   auto* form = new QFormLayout;
   auto* lat = new CEditLat(&dialog, 1001);
@@ -137,7 +138,9 @@ int InputGeog(const std::string& prompt, tagXY* position, QWidget* parent) {
   SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
   SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
   layout->addWidget(buttons);
-  auto update = [&] { buttons->button(QDialogButtonBox::Ok)->setEnabled(lat->IsValid() && lon->IsValid()); };
+  auto update = [&] {
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(lat->IsValid() && lon->IsValid());
+  };
   QObject::connect(lat, &QLineEdit::textChanged, &dialog, update);
   QObject::connect(lon, &QLineEdit::textChanged, &dialog, update);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -9,16 +9,17 @@
 #include <cfloat>
 #include <string>
 
+#include "controls/EditReal.h"
 #include "foundation/Angle.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/Geometry.h"
-#include "controls/EditReal.h"
 
 class CEditAngle : public CValueEdit {
   Q_OBJECT
  public:
   // format: a format word of the angle formats (kind and style).
-  explicit CEditAngle(QWidget* parent = nullptr, int id = 0, int format = ANGLE_BEARING | ANGLE_PREFERRED);
+  explicit CEditAngle(QWidget* parent = nullptr, int id = 0,
+                      int format = ANGLE_BEARING | ANGLE_PREFERRED);
   void SetFormat(int format);
   int GetFormat() const { return m_format; }
   // Decimals shown (-1: the format's own).
@@ -43,13 +44,15 @@ class CEditAngle : public CValueEdit {
 class CEditLat : public CEditAngle {
   Q_OBJECT
  public:
-  explicit CEditLat(QWidget* parent = nullptr, int id = 0) : CEditAngle(parent, id, ANGLE_LATITUDE_PREFERRED) {}
+  explicit CEditLat(QWidget* parent = nullptr, int id = 0)
+      : CEditAngle(parent, id, ANGLE_LATITUDE_PREFERRED) {}
 };
 
 class CEditLon : public CEditAngle {
   Q_OBJECT
  public:
-  explicit CEditLon(QWidget* parent = nullptr, int id = 0) : CEditAngle(parent, id, ANGLE_LONGITUDE_PREFERRED) {}
+  explicit CEditLon(QWidget* parent = nullptr, int id = 0)
+      : CEditAngle(parent, id, ANGLE_LONGITUDE_PREFERRED) {}
 };
 
 class CEditGyro : public CEditAngle {
@@ -63,7 +66,8 @@ class CEditGyro : public CEditAngle {
 class CDispAngle : public QLabel {
   Q_OBJECT
  public:
-  explicit CDispAngle(QWidget* parent = nullptr, int id = 0, int format = ANGLE_BEARING | ANGLE_PREFERRED);
+  explicit CDispAngle(QWidget* parent = nullptr, int id = 0,
+                      int format = ANGLE_BEARING | ANGLE_PREFERRED);
   void SetFormat(int format) { m_format = format; }
   void SetDecimals(int decimals) { m_decimals = decimals; }
   // DBL_MAX shows the no-value text.

@@ -5,11 +5,13 @@
 #include "platform/core/Messages.h"
 
 uint32_t CEditClock::Message() {
-  static const uint32_t msg = RegisterWindowMessage("UM_EDIT_CLOCK-{31F9D04C-A8B1-4154-9C02-1E833A079E3B}");
+  static const uint32_t msg =
+      RegisterWindowMessage("UM_EDIT_CLOCK-{31F9D04C-A8B1-4154-9C02-1E833A079E3B}");
   return msg;
 }
 
-CEditClock::CEditClock(QWidget* parent, int id, int kind) : QDateTimeEdit(parent), m_id(id), m_kind(kind) {
+CEditClock::CEditClock(QWidget* parent, int id, int kind)
+    : QDateTimeEdit(parent), m_id(id), m_kind(kind) {
   if (id) SetControlId(this, id);
   // English month names whatever the desktop's language.
   setLocale(QLocale::c());
@@ -29,16 +31,30 @@ void CEditClock::SetFormat(int code) {
   QString form;
   if (m_kind == CLOCK_EDIT_TIME) {
     switch (code) {
-      case 0: form = "HH:mm"; break;
-      case 2: form = "HH:mm:ss.zzz"; break;
-      default: form = "HH:mm:ss"; break;
+      case 0:
+        form = "HH:mm";
+        break;
+      case 2:
+        form = "HH:mm:ss.zzz";
+        break;
+      default:
+        form = "HH:mm:ss";
+        break;
     }
   } else {
     switch (code) {
-      case 1: form = "dd MMM yyyy"; break;
-      case 2: form = "dd MMMM yyyy"; break;
-      case 4: form = "MM/dd/yyyy"; break;
-      default: form = "dd/MM/yyyy"; break;
+      case 1:
+        form = "dd MMM yyyy";
+        break;
+      case 2:
+        form = "dd MMMM yyyy";
+        break;
+      case 4:
+        form = "MM/dd/yyyy";
+        break;
+      default:
+        form = "dd/MM/yyyy";
+        break;
     }
   }
   m_setting = true;
@@ -56,7 +72,8 @@ void CEditClock::UpdateClock() {
   const QDate date(m_clock->year, m_clock->month, m_clock->day);
   const QTime time(m_clock->hour, m_clock->minute, m_clock->second, m_clock->millisecond);
   m_setting = true;
-  setDateTime(QDateTime(date.isValid() ? date : QDate(2000, 1, 1), time.isValid() ? time : QTime(0, 0)));
+  setDateTime(
+      QDateTime(date.isValid() ? date : QDate(2000, 1, 1), time.isValid() ? time : QTime(0, 0)));
   m_setting = false;
 }
 
@@ -77,6 +94,7 @@ void CEditClock::OnChanged() {
   }
   RecalcDateTimeFields(*m_clock);
   CWnd* target = m_notify;
-  for (QWidget* w = parentWidget(); !target && w; w = w->parentWidget()) target = dynamic_cast<CWnd*>(w);
+  for (QWidget* w = parentWidget(); !target && w; w = w->parentWidget())
+    target = dynamic_cast<CWnd*>(w);
   if (target) target->SendMessage(Message(), static_cast<uintptr_t>(m_id), 0);
 }

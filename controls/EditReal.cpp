@@ -136,7 +136,9 @@ int CEditInt::GetInteger() const {
 
 CEditSpeed::CEditSpeed(QWidget* parent, int id) : CEditReal(parent, id) { SetFormat(0, 1); }
 
-void CEditSpeed::SetSpeed(double knots) { SetReal(knots == DBL_MAX ? DBL_MAX : KnotsToSpeedUnits(knots, nullptr)); }
+void CEditSpeed::SetSpeed(double knots) {
+  SetReal(knots == DBL_MAX ? DBL_MAX : KnotsToSpeedUnits(knots, nullptr));
+}
 
 double CEditSpeed::GetSpeed() const {
   const double v = GetReal();
@@ -210,7 +212,9 @@ int CEditTime::GetSSM() const {
 
 CEditDate::CEditDate(QWidget* parent, int id) : CValueEdit(parent, id) {}
 
-void CEditDate::SetDate(int day, int month, int year) { Show(Format("%02d/%02d/%04d", day, month, year)); }
+void CEditDate::SetDate(int day, int month, int year) {
+  Show(Format("%02d/%02d/%04d", day, month, year));
+}
 
 namespace {
 

@@ -40,9 +40,15 @@ class CEditReal : public CValueEdit {
   explicit CEditReal(QWidget* parent = nullptr, int id = 0);
   // Width (total characters, 0 free) and decimals of the shown value.
   void SetFormat(int width, int decimals);
-  void SetSigned(bool on = true) { m_signed = on; Recheck(); }
+  void SetSigned(bool on = true) {
+    m_signed = on;
+    Recheck();
+  }
   // Largest magnitude accepted (DBL_MAX: none).
-  void SetMax(double max) { m_max = max; Recheck(); }
+  void SetMax(double max) {
+    m_max = max;
+    Recheck();
+  }
   // Shows the value; DBL_MAX shows an empty field.
   void SetReal(double value);
   // The value; DBL_MAX when the text is empty or not valid.
@@ -65,8 +71,15 @@ class CEditInt : public CValueEdit {
   explicit CEditInt(QWidget* parent = nullptr, int id = 0);
   // Most digits accepted (0: up to 9).
   void SetLength(int digits);
-  void SetSigned(bool on = true) { m_signed = on; Recheck(); }
-  void SetRange(int lower, int upper) { m_lower = lower; m_upper = upper; Recheck(); }
+  void SetSigned(bool on = true) {
+    m_signed = on;
+    Recheck();
+  }
+  void SetRange(int lower, int upper) {
+    m_lower = lower;
+    m_upper = upper;
+    Recheck();
+  }
   void SetInteger(int value);
   // The value; 0 when the text is not valid (check IsValid).
   int GetInteger() const;
@@ -95,7 +108,10 @@ class CEditAlphaNumeric : public CValueEdit {
   explicit CEditAlphaNumeric(QWidget* parent = nullptr, int id = 0);
   void SetMaxLength(int n) { setMaxLength(n); }
   // Whether an empty text is valid (default true).
-  void SetAllowEmpty(bool on) { m_allowEmpty = on; Recheck(); }
+  void SetAllowEmpty(bool on) {
+    m_allowEmpty = on;
+    Recheck();
+  }
   bool IsValid() const override;
 
  private:

@@ -14,13 +14,13 @@
 #include <cstdio>
 #include <numeric>
 
+#include "controls/ControlsStrings.h"
+#include "controls/MyMessageBox.h"
+#include "controls/PathDialogs.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
 #include "platform/qt/WinApp.h"
-#include "controls/ControlsStrings.h"
-#include "controls/MyMessageBox.h"
-#include "controls/PathDialogs.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ int CImageList::Add(const QPixmap& strip, COLORREF maskColour) {
   const int cells = std::max(1, image.width() / m_cx);
   for (int i = 0; i < cells; ++i) {
     const int w = image.width() < m_cx ? image.width() : m_cx;
-    m_images.push_back(QPixmap::fromImage(image.copy(i * m_cx, 0, w, std::min(image.height(), m_cy))));
+    m_images.push_back(
+        QPixmap::fromImage(image.copy(i * m_cx, 0, w, std::min(image.height(), m_cy))));
   }
   return first;
 }
@@ -87,7 +88,8 @@ CListCtrl::CListCtrl(QWidget* parent, int id) : QTableWidget(parent) {
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { emit columnClicked(col); });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int col) { emit columnClicked(col); });
   connect(this, &QTableWidget::itemSelectionChanged, this, [this] { emit selectionChanged(); });
 }
 
@@ -268,7 +270,8 @@ void CListCtrl::SetItemTextColour(int row, COLORREF colour) {
 unsigned CListCtrl::GetItemState(int row, unsigned mask) const {
   if (row < 0 || row >= rowCount()) return 0;
   unsigned state = 0;
-  if (selectionModel() && selectionModel()->isRowSelected(row, QModelIndex())) state |= LVIS_SELECTED;
+  if (selectionModel() && selectionModel()->isRowSelected(row, QModelIndex()))
+    state |= LVIS_SELECTED;
   if (currentRow() == row) state |= LVIS_FOCUSED;
   return state & mask;
 }
@@ -286,7 +289,8 @@ bool CListCtrl::SetItemState(int row, unsigned state, unsigned mask) {
   if (mask & LVIS_SELECTED) {
     if ((state & LVIS_SELECTED) && selectionMode() == QAbstractItemView::SingleSelection)
       sel->clearSelection();
-    sel->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+    sel->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select
+                                                : QItemSelectionModel::Deselect) |
                            QItemSelectionModel::Rows);
   }
   return true;
@@ -336,14 +340,17 @@ bool CListCtrl::SortItems(const CompareFunc& compare) {
     for (int c = 0; c < cols; ++c) all[static_cast<size_t>(r)].items.push_back(takeItem(r, c));
   }
   std::stable_sort(all.begin(), all.end(), [&](const Row& a, const Row& b) {
-    const uintptr_t da = a.items.empty() || !a.items[0] ? 0 : a.items[0]->data(kDataRole).toULongLong();
-    const uintptr_t db = b.items.empty() || !b.items[0] ? 0 : b.items[0]->data(kDataRole).toULongLong();
+    const uintptr_t da =
+        a.items.empty() || !a.items[0] ? 0 : a.items[0]->data(kDataRole).toULongLong();
+    const uintptr_t db =
+        b.items.empty() || !b.items[0] ? 0 : b.items[0]->data(kDataRole).toULongLong();
     return compare(da, db) < 0;
   });
   const QSignalBlocker block(this);
   clearSelection();
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) setItem(r, c, all[static_cast<size_t>(r)].items[static_cast<size_t>(c)]);
+    for (int c = 0; c < cols; ++c)
+      setItem(r, c, all[static_cast<size_t>(r)].items[static_cast<size_t>(c)]);
   for (int r = 0; r < rows; ++r) {
     if (all[static_cast<size_t>(r)].current) SetItemState(r, LVIS_FOCUSED, LVIS_FOCUSED);
     if (all[static_cast<size_t>(r)].selected) SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
@@ -393,7 +400,8 @@ void CMyListCtrl::AdjustColumnWidth(int col) {
   if (col < 0 || col >= columnCount()) return;
   int width = GetStringWidth(GetColumnHeading(col)) + 12;
   const int icon = (col == 0 && GetImageList()) ? GetImageList()->Width() + 4 : 0;
-  for (int r = 0; r < rowCount(); ++r) width = std::max(width, GetStringWidth(GetItemText(r, col)) + 8 + icon);
+  for (int r = 0; r < rowCount(); ++r)
+    width = std::max(width, GetStringWidth(GetItemText(r, col)) + 8 + icon);
   setColumnWidth(col, width);
 }
 
@@ -560,7 +568,8 @@ int ExportListToCsv(const CListCtrl* list, const std::string& path) {
   // A folder that is not there (or not writable) is an open failure; any
   // other failure happened while writing.
   const size_t slash = target.rfind('/');
-  const QDir dir(ToQString(slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1)));
+  const QDir dir(
+      ToQString(slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1)));
   return dir.exists() ? -13 : -11;
 }
 
@@ -625,7 +634,8 @@ int PrintList(const CListCtrl* list, const std::string& title, QPrinter* printer
   for (int c : order) total += std::max(1, list->GetColumnWidth(c));
   std::vector<int> x(order.size() + 1, 0);
   for (size_t i = 0; i < order.size(); ++i)
-    x[i + 1] = x[i] + static_cast<int>(page.width() * std::max(1, list->GetColumnWidth(order[i])) / total);
+    x[i + 1] =
+        x[i] + static_cast<int>(page.width() * std::max(1, list->GetColumnWidth(order[i])) / total);
   int pages = 1;
   int y = 0;
   auto header = [&] {
@@ -636,7 +646,8 @@ int PrintList(const CListCtrl* list, const std::string& title, QPrinter* printer
                      ToQString(title));
     y += lineHeight * 2;
     for (size_t i = 0; i < order.size(); ++i)
-      painter.drawText(QRect(x[i], y, x[i + 1] - x[i] - 4, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+      painter.drawText(QRect(x[i], y, x[i + 1] - x[i] - 4, lineHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter,
                        ToQString(list->GetColumnHeading(order[i])));
     y += lineHeight;
     painter.drawLine(0, y, page.width(), y);
@@ -654,8 +665,8 @@ int PrintList(const CListCtrl* list, const std::string& title, QPrinter* printer
       header();
     }
     for (size_t i = 0; i < order.size(); ++i)
-      painter.drawText(QRect(x[i], y, x[i + 1] - x[i] - 4, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                       ToQString(list->GetItemText(r, order[i])));
+      painter.drawText(QRect(x[i], y, x[i + 1] - x[i] - 4, lineHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter, ToQString(list->GetItemText(r, order[i])));
     y += lineHeight;
   }
   if (!painter.end()) return -1;
@@ -665,7 +676,8 @@ int PrintList(const CListCtrl* list, const std::string& title, QPrinter* printer
 // ---------------------------------------------------------------------------
 // Buttons
 
-CListCtrlBtn::CListCtrlBtn(const std::string& text, QWidget* parent) : QPushButton(ToQString(text), parent) {
+CListCtrlBtn::CListCtrlBtn(const std::string& text, QWidget* parent)
+    : QPushButton(ToQString(text), parent) {
   connect(this, &QPushButton::clicked, this, [this] { Run(); });
 }
 

@@ -6,8 +6,8 @@
 // fitted to the contents. Besides: the list helpers (selection, column
 // layout kept in the settings), CSV export and print, and the three buttons
 // that print a list, save it as CSV or open it in a spreadsheet.
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTableWidget>
 #include <cstdint>
 #include <functional>
@@ -103,7 +103,10 @@ class CListCtrl : public QTableWidget, public CWnd {
   using CompareFunc = std::function<int(uintptr_t, uintptr_t)>;
   bool SortItems(const CompareFunc& compare);
 
-  void SetImageList(const CImageList* images) { m_images = images; RefreshImages(); }
+  void SetImageList(const CImageList* images) {
+    m_images = images;
+    RefreshImages();
+  }
   const CImageList* GetImageList() const { return m_images; }
 
  signals:

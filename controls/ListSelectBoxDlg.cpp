@@ -11,8 +11,10 @@ constexpr int kMaxColumns = 32;
 }
 
 CListSelectBoxDlg::CListSelectBoxDlg(QWidget* parent, const std::vector<std::string>& rows,
-                                     const std::vector<std::string>& columns, std::vector<uint32_t>& rowMasks,
-                                     int single, const std::string& heading, const std::string& rowText, int noSelf)
+                                     const std::vector<std::string>& columns,
+                                     std::vector<uint32_t>& rowMasks, int single,
+                                     const std::string& heading, const std::string& rowText,
+                                     int noSelf)
     : CDialog(parent),
       m_masks(rowMasks),
       m_rows(static_cast<int>(std::min(rows.size(), rowMasks.size()))),
@@ -31,7 +33,8 @@ CListSelectBoxDlg::CListSelectBoxDlg(QWidget* parent, const std::vector<std::str
   m_table->setSelectionMode(QAbstractItemView::NoSelection);
   for (int c = 0; c < m_columns; ++c)
     m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(ToQString(columns[size_t(c)])));
-  for (int r = 0; r < m_rows; ++r) m_table->setVerticalHeaderItem(r, new QTableWidgetItem(ToQString(rows[size_t(r)])));
+  for (int r = 0; r < m_rows; ++r)
+    m_table->setVerticalHeaderItem(r, new QTableWidgetItem(ToQString(rows[size_t(r)])));
   if (!rowText.empty()) {
     auto* label = new QLabel(ToQString(rowText), this);
     label->setObjectName("rowText");
@@ -75,7 +78,8 @@ void CListSelectBoxDlg::OnItemChanged(int row, int column) {
   m_filling = true;
   for (int c = 0; c < m_columns; ++c)
     if (c != column)
-      if (QTableWidgetItem* item = m_table->item(row, c); item && (item->flags() & Qt::ItemIsEnabled))
+      if (QTableWidgetItem* item = m_table->item(row, c);
+          item && (item->flags() & Qt::ItemIsEnabled))
         item->setCheckState(Qt::Unchecked);
   m_filling = false;
 }

@@ -18,9 +18,9 @@ class QTableWidget;
 class CListSelectBoxDlg : public CDialog {
   Q_OBJECT
  public:
-  CListSelectBoxDlg(QWidget* parent, const std::vector<std::string>& rows, const std::vector<std::string>& columns,
-                    std::vector<uint32_t>& rowMasks, int single, const std::string& heading,
-                    const std::string& rowText, int noSelf);
+  CListSelectBoxDlg(QWidget* parent, const std::vector<std::string>& rows,
+                    const std::vector<std::string>& columns, std::vector<uint32_t>& rowMasks,
+                    int single, const std::string& heading, const std::string& rowText, int noSelf);
   // The masks as the boxes show them now.
   std::vector<uint32_t> GetShownMasks() const;
   // Ticks or clears a box as a click does (false when it is disabled or

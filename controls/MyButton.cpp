@@ -7,9 +7,9 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include "controls/ControlsStrings.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
-#include "controls/ControlsStrings.h"
 
 QIcon ControlsIcon(int iconId) {
   // Small pictures of our own: a tick for OK, a cross for Cancel and Close,
@@ -67,7 +67,8 @@ CCancel::CCancel(QWidget* parent) : CMyButton(parent, 2) {
 // ---------------------------------------------------------------------------
 
 uint32_t CColourSelect::Message() {
-  static const uint32_t msg = RegisterWindowMessage("UM_COLOUR_SELECT-{5998EEFA-A169-4B72-8DF6-D60806A9D1DA}");
+  static const uint32_t msg =
+      RegisterWindowMessage("UM_COLOUR_SELECT-{5998EEFA-A169-4B72-8DF6-D60806A9D1DA}");
   return msg;
 }
 
@@ -95,11 +96,12 @@ void CColourSelect::Paint() {
 }
 
 bool CColourSelect::Choose() {
-  const QColor chosen = QColorDialog::getColor(QColor(GetRValue(m_colour), GetGValue(m_colour), GetBValue(m_colour)),
-                                               window());
+  const QColor chosen = QColorDialog::getColor(
+      QColor(GetRValue(m_colour), GetGValue(m_colour), GetBValue(m_colour)), window());
   if (!chosen.isValid()) return false;
   SetColour(RGB(chosen.red(), chosen.green(), chosen.blue()));
-  if (m_notify) m_notify->PostMessage(Message(), static_cast<uintptr_t>(m_id), static_cast<intptr_t>(m_colour));
+  if (m_notify)
+    m_notify->PostMessage(Message(), static_cast<uintptr_t>(m_id), static_cast<intptr_t>(m_colour));
   return true;
 }
 
@@ -111,7 +113,8 @@ uint32_t CNauticalSpeedPreference::Message() {
   return msg;
 }
 
-CNauticalSpeedPreference::CNauticalSpeedPreference(QWidget* parent, int id) : QWidget(parent), m_id(id) {
+CNauticalSpeedPreference::CNauticalSpeedPreference(QWidget* parent, int id)
+    : QWidget(parent), m_id(id) {
   if (id) SetControlId(this, id);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -19,7 +19,10 @@ class CMyButton : public QPushButton {
  public:
   explicit CMyButton(QWidget* parent = nullptr, int id = 0);
   // The icon resource and the caption string (0: keep the current text).
-  void SetResources(int iconId, int stringId) { m_iconId = iconId; m_stringId = stringId; }
+  void SetResources(int iconId, int stringId) {
+    m_iconId = iconId;
+    m_stringId = stringId;
+  }
   // Applies icon and caption once the window exists.
   void SetIcon();
   int GetIconId() const { return m_iconId; }

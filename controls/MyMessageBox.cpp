@@ -7,21 +7,34 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "platform/core/Text.h"
 #include "controls/ControlsStrings.h"
+#include "platform/core/Text.h"
 
 using namespace controls;
 
 std::vector<int> MessageBoxButtons(unsigned style) {
   std::vector<int> ids;
   switch (style & MB_TYPEMASK) {
-    case MB_OK: ids = {IDOK}; break;
-    case MB_OKCANCEL: ids = {IDOK, IDCANCEL}; break;
-    case MB_ABORTRETRYIGNORE: ids = {IDABORT, IDRETRY, IDIGNORE}; break;
-    case MB_YESNOCANCEL: ids = {IDYES, IDNO, IDCANCEL}; break;
-    case MB_YESNO: ids = {IDYES, IDNO}; break;
-    case MB_RETRYCANCEL: ids = {IDRETRY, IDCANCEL}; break;
-    default: break;
+    case MB_OK:
+      ids = {IDOK};
+      break;
+    case MB_OKCANCEL:
+      ids = {IDOK, IDCANCEL};
+      break;
+    case MB_ABORTRETRYIGNORE:
+      ids = {IDABORT, IDRETRY, IDIGNORE};
+      break;
+    case MB_YESNOCANCEL:
+      ids = {IDYES, IDNO, IDCANCEL};
+      break;
+    case MB_YESNO:
+      ids = {IDYES, IDNO};
+      break;
+    case MB_RETRYCANCEL:
+      ids = {IDRETRY, IDCANCEL};
+      break;
+    default:
+      break;
   }
   if (style & MB_HELP) ids.push_back(IDHELP);
   return ids;
@@ -29,15 +42,24 @@ std::vector<int> MessageBoxButtons(unsigned style) {
 
 std::string MessageBoxButtonText(int id) {
   switch (id) {
-    case IDOK: return LoadControlsString(IDS_OK);
-    case IDCANCEL: return LoadControlsString(IDS_CANCEL);
-    case IDABORT: return LoadControlsString(IDS_ABORT);
-    case IDRETRY: return LoadControlsString(IDS_RETRY);
-    case IDIGNORE: return LoadControlsString(IDS_IGNORE);
-    case IDYES: return LoadControlsString(IDS_YES);
-    case IDNO: return LoadControlsString(IDS_NO);
-    case IDHELP: return LoadControlsString(IDS_HELP);
-    default: return std::string();
+    case IDOK:
+      return LoadControlsString(IDS_OK);
+    case IDCANCEL:
+      return LoadControlsString(IDS_CANCEL);
+    case IDABORT:
+      return LoadControlsString(IDS_ABORT);
+    case IDRETRY:
+      return LoadControlsString(IDS_RETRY);
+    case IDIGNORE:
+      return LoadControlsString(IDS_IGNORE);
+    case IDYES:
+      return LoadControlsString(IDS_YES);
+    case IDNO:
+      return LoadControlsString(IDS_NO);
+    case IDHELP:
+      return LoadControlsString(IDS_HELP);
+    default:
+      return std::string();
   }
 }
 
@@ -46,10 +68,14 @@ namespace {
 // What closing by the close box (or Escape) answers for a button set.
 int CloseResult(unsigned style) {
   switch (style & MB_TYPEMASK) {
-    case MB_OK: return IDOK;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    case MB_YESNO: return IDNO;
-    default: return IDCANCEL;
+    case MB_OK:
+      return IDOK;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    case MB_YESNO:
+      return IDNO;
+    default:
+      return IDCANCEL;
   }
 }
 
@@ -65,11 +91,20 @@ CMyMessageBox::CMyMessageBox(QWidget* owner, const std::string& text, const std:
   auto* row = new QHBoxLayout;
   QStyle::StandardPixmap pix = QStyle::SP_CustomBase;
   switch (style & MB_ICONMASK) {
-    case MB_ICONHAND: pix = QStyle::SP_MessageBoxCritical; break;
-    case MB_ICONQUESTION: pix = QStyle::SP_MessageBoxQuestion; break;
-    case MB_ICONEXCLAMATION: pix = QStyle::SP_MessageBoxWarning; break;
-    case MB_ICONASTERISK: pix = QStyle::SP_MessageBoxInformation; break;
-    default: break;
+    case MB_ICONHAND:
+      pix = QStyle::SP_MessageBoxCritical;
+      break;
+    case MB_ICONQUESTION:
+      pix = QStyle::SP_MessageBoxQuestion;
+      break;
+    case MB_ICONEXCLAMATION:
+      pix = QStyle::SP_MessageBoxWarning;
+      break;
+    case MB_ICONASTERISK:
+      pix = QStyle::SP_MessageBoxInformation;
+      break;
+    default:
+      break;
   }
   if (pix != QStyle::SP_CustomBase) {
     auto* icon = new QLabel(this);
@@ -90,7 +125,8 @@ CMyMessageBox::CMyMessageBox(QWidget* owner, const std::string& text, const std:
     auto* b = new QPushButton(ToQString(MessageBoxButtonText(id)), this);
     SetControlId(b, id);
     b->setAutoDefault(false);
-    if ((i == 0 && !(style & MB_DEFBUTTON2)) || (i == 1 && (style & MB_DEFBUTTON2))) b->setDefault(true);
+    if ((i == 0 && !(style & MB_DEFBUTTON2)) || (i == 1 && (style & MB_DEFBUTTON2)))
+      b->setDefault(true);
     connect(b, &QPushButton::clicked, this, [this, id] {
       if (id == IDHELP) return;  // no help pages behind these boxes
       EndDialog(id);
@@ -107,7 +143,8 @@ QPushButton* CMyMessageBox::GetButton(int id) const { return FindControl<QPushBu
 
 void CMyMessageBox::reject() { EndDialog(CloseResult(m_style)); }
 
-int MyMessageBox(QWidget* owner, const std::string& text, const std::string& caption, unsigned style) {
+int MyMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                 unsigned style) {
   CMyMessageBox box(owner, text, caption, style);
   return box.DoModal();
 }
@@ -120,24 +157,41 @@ std::string FileErrorText(int code, const std::string& path) {
   const std::string name = text::NormalizeSeparators(path);
   uint32_t id;
   switch (code) {
-    case 0: return LoadControlsString(IDS_FILE_NO_NAME);
-    case -1: return MemoryErrorText(code);
-    case -11: id = IDS_FILE_OPEN_ERROR; break;
-    case -12: id = IDS_FILE_READ_ERROR; break;
-    case -13: id = IDS_FILE_WRITE_ERROR; break;
-    case -14: id = IDS_FILE_CLOSE_ERROR; break;
+    case 0:
+      return LoadControlsString(IDS_FILE_NO_NAME);
+    case -1:
+      return MemoryErrorText(code);
+    case -11:
+      id = IDS_FILE_OPEN_ERROR;
+      break;
+    case -12:
+      id = IDS_FILE_READ_ERROR;
+      break;
+    case -13:
+      id = IDS_FILE_WRITE_ERROR;
+      break;
+    case -14:
+      id = IDS_FILE_CLOSE_ERROR;
+      break;
     case -17:
     case -18:
-    case -21: id = IDS_FILE_FORMAT_ERROR; break;
-    case -19: id = IDS_FILE_DELETE_ERROR; break;
-    default: return Format(LoadControlsString(IDS_FILE_ERROR).c_str(), name.c_str(), code);
+    case -21:
+      id = IDS_FILE_FORMAT_ERROR;
+      break;
+    case -19:
+      id = IDS_FILE_DELETE_ERROR;
+      break;
+    default:
+      return Format(LoadControlsString(IDS_FILE_ERROR).c_str(), name.c_str(), code);
   }
   return Format(LoadControlsString(id).c_str(), name.c_str());
 }
 
 std::string MemoryErrorText(int /*code*/) { return LoadControlsString(IDS_MEMORY_ERROR); }
 
-std::string ResourceErrorText(int code) { return Format(LoadControlsString(IDS_RESOURCE_ERROR).c_str(), code); }
+std::string ResourceErrorText(int code) {
+  return Format(LoadControlsString(IDS_RESOURCE_ERROR).c_str(), code);
+}
 
 int FileErrorMessage(int code, const std::string& path, QWidget* owner) {
   return ErrorMessage(FileErrorText(code, path), owner, MB_ICONHAND);

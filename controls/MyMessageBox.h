@@ -24,7 +24,8 @@ std::string MessageBoxButtonText(int id);
 class CMyMessageBox : public CDialog {
   Q_OBJECT
  public:
-  CMyMessageBox(QWidget* owner, const std::string& text, const std::string& caption, unsigned style);
+  CMyMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                unsigned style);
   // Runs the box; the identifier of the button pressed. Closing it by its
   // close box gives IDCANCEL for sets with Cancel, IDOK for set 0, IDNO for
   // set 4 and IDABORT for set 2.
@@ -42,7 +43,8 @@ class CMyMessageBox : public CDialog {
 
 // Shows a modal box; returns the identifier of the button pressed. A null
 // owner means the active window of the application.
-int MyMessageBox(QWidget* owner, const std::string& text, const std::string& caption, unsigned style);
+int MyMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                 unsigned style);
 // An error box captioned with the error caption (string 25808).
 int ErrorMessage(const std::string& text, QWidget* owner = nullptr, unsigned style = MB_ICONHAND);
 // The message for a failing file operation: the text for the result code

@@ -3,13 +3,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-CMyPropertySheet::CMyPropertySheet(const std::string& caption, unsigned flags, QWidget* parent, int firstPage)
+CMyPropertySheet::CMyPropertySheet(const std::string& caption, unsigned flags, QWidget* parent,
+                                   int firstPage)
     : CPropertySheet(caption, parent, firstPage), m_flags(flags ? flags : (MPS_OK | MPS_CANCEL)) {}
 
 bool CMyPropertySheet::OnInitDialog() {
   if (!CPropertySheet::OnInitDialog()) return false;
   if (QPushButton* ok = FindControl<QPushButton>(this, IDOK)) ok->setVisible(m_flags & MPS_OK);
-  if (QPushButton* cancel = FindControl<QPushButton>(this, IDCANCEL)) cancel->setVisible(m_flags & MPS_CANCEL);
+  if (QPushButton* cancel = FindControl<QPushButton>(this, IDCANCEL))
+    cancel->setVisible(m_flags & MPS_CANCEL);
   if (QPushButton* apply = GetApplyButton()) apply->setVisible(m_flags & MPS_APPLY);
   return true;
 }

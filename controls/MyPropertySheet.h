@@ -17,7 +17,8 @@ constexpr unsigned MPS_APPLY = 4;
 class CMyPropertySheet : public CPropertySheet {
   Q_OBJECT
  public:
-  CMyPropertySheet(const std::string& caption, unsigned flags = 0, QWidget* parent = nullptr, int firstPage = 0);
+  CMyPropertySheet(const std::string& caption, unsigned flags = 0, QWidget* parent = nullptr,
+                   int firstPage = 0);
   unsigned GetFlags() const { return m_flags; }
 
  protected:

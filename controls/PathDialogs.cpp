@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "controls/ControlsStrings.h"
 #include "foundation/ZipExtractor.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Messages.h"
@@ -23,7 +24,6 @@
 #include "platform/core/Text.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/WinApp.h"
-#include "controls/ControlsStrings.h"
 
 namespace {
 
@@ -55,13 +55,14 @@ std::string ExtensionOf(const std::string& proposed, std::string* name) {
   return p.substr(dot + 1);
 }
 
-int RunFileDialog(const std::string& title, std::string& path, const char* proposed, QWidget* parent,
-                  int kind, bool save) {
+int RunFileDialog(const std::string& title, std::string& path, const char* proposed,
+                  QWidget* parent, int kind, bool save) {
   std::string name;
   const std::string ext = ExtensionOf(proposed ? proposed : "", &name);
   std::string folder = GetRememberedFolder(kind);
   if (folder.empty()) folder = folders::HomeFolder();
-  std::string start = name.empty() ? folder : (name.find('/') != std::string::npos ? name : folder + name);
+  std::string start =
+      name.empty() ? folder : (name.find('/') != std::string::npos ? name : folder + name);
   std::string chosen;
   if (g_hook) {
     chosen = g_hook(title, save, start);
@@ -75,7 +76,8 @@ int RunFileDialog(const std::string& title, std::string& path, const char* propo
       // Extensions match without regard to case, as charts and databases
       // copied from other systems keep their upper-case names.
       QString lower = ToQString(text::ToLower(ext)), upper = ToQString(text::ToUpper(ext));
-      dialog.setNameFilters({QString("%1 files (*.%2 *.%3)").arg(upper, lower, upper), "All files (*)"});
+      dialog.setNameFilters(
+          {QString("%1 files (*.%2 *.%3)").arg(upper, lower, upper), "All files (*)"});
       dialog.setDefaultSuffix(lower);
     }
     if (!name.empty()) dialog.selectFile(ToQString(start));
@@ -87,7 +89,8 @@ int RunFileDialog(const std::string& title, std::string& path, const char* propo
   if (save && !ext.empty()) {
     const size_t slash = chosen.rfind('/');
     const size_t dot = chosen.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) chosen += "." + ext;
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+      chosen += "." + ext;
   }
   path = chosen;
   const size_t slash = chosen.rfind('/');
@@ -110,13 +113,13 @@ void SetRememberedFolder(int directoryKind, const std::string& folder) {
                         folders::WithSlash(folder));
 }
 
-int GetImportPath(const std::string& title, std::string& path, const char* proposed, QWidget* parent,
-                  int directoryKind) {
+int GetImportPath(const std::string& title, std::string& path, const char* proposed,
+                  QWidget* parent, int directoryKind) {
   return RunFileDialog(title, path, proposed, parent, directoryKind, false);
 }
 
-int GetExportPath(const std::string& title, std::string& path, const char* proposed, QWidget* parent,
-                  int directoryKind) {
+int GetExportPath(const std::string& title, std::string& path, const char* proposed,
+                  QWidget* parent, int directoryKind) {
   return RunFileDialog(title, path, proposed, parent, directoryKind, true);
 }
 
@@ -175,7 +178,8 @@ bool UnzipDataFilesFromMedia(const std::string& dataName, const std::string& arc
 
 CPathsTree::CPathsTree(QWidget* parent, const std::string& title, const std::string& startFolder)
     : QDialog(parent), m_title(title) {
-  setWindowTitle(ToQString(title.empty() ? controls::LoadControlsString(controls::IDS_SELECT_FOLDER) : title));
+  setWindowTitle(
+      ToQString(title.empty() ? controls::LoadControlsString(controls::IDS_SELECT_FOLDER) : title));
   auto* layout = new QVBoxLayout(this);
   m_model = new QFileSystemModel(this);
   m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -223,11 +227,13 @@ int CPathsTree::DoModal() {
 // CSetPath
 
 uint32_t CSetPath::Message() {
-  static const uint32_t msg = RegisterWindowMessage("UM_SETPATH-{9B922ABF-64D5-4645-8CF8-F3CE4E4AF1CB}");
+  static const uint32_t msg =
+      RegisterWindowMessage("UM_SETPATH-{9B922ABF-64D5-4645-8CF8-F3CE4E4AF1CB}");
   return msg;
 }
 
-CSetPath::CSetPath(QWidget* parent, int id, bool folder) : QWidget(parent), m_id(id), m_folder(folder) {
+CSetPath::CSetPath(QWidget* parent, int id, bool folder)
+    : QWidget(parent), m_id(id), m_folder(folder) {
   if (id) SetControlId(this, id);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -243,7 +249,9 @@ CSetPath::CSetPath(QWidget* parent, int id, bool folder) : QWidget(parent), m_id
 
 void CSetPath::SetPath(const std::string& path) { m_edit->setText(ToQString(path)); }
 
-std::string CSetPath::GetPath() const { return text::NormalizeSeparators(FromQString(m_edit->text())); }
+std::string CSetPath::GetPath() const {
+  return text::NormalizeSeparators(FromQString(m_edit->text()));
+}
 
 void CSetPath::Browse() {
   std::string chosen;
@@ -251,7 +259,8 @@ void CSetPath::Browse() {
     CPathsTree tree(window(), controls::LoadControlsString(controls::IDS_SELECT_FOLDER), GetPath());
     if (tree.DoModal() != IDOK) return;
     chosen = tree.GetPath();
-  } else if (!GetImportPath(controls::LoadControlsString(controls::IDS_SELECT_FOLDER), chosen, nullptr, window())) {
+  } else if (!GetImportPath(controls::LoadControlsString(controls::IDS_SELECT_FOLDER), chosen,
+                            nullptr, window())) {
     return;
   }
   SetPath(chosen);

@@ -25,10 +25,10 @@ constexpr int PATH_KIND_DEFAULT = -1;
 // ".csv"): the dialog filters by that extension and proposes the name; the
 // chosen path gets the extension when it has none. Non-zero when the user
 // chose a file; path then holds it ('/' separated).
-int GetImportPath(const std::string& title, std::string& path, const char* proposed, QWidget* parent,
-                  int directoryKind = PATH_KIND_DEFAULT);
-int GetExportPath(const std::string& title, std::string& path, const char* proposed, QWidget* parent,
-                  int directoryKind = PATH_KIND_DEFAULT);
+int GetImportPath(const std::string& title, std::string& path, const char* proposed,
+                  QWidget* parent, int directoryKind = PATH_KIND_DEFAULT);
+int GetExportPath(const std::string& title, std::string& path, const char* proposed,
+                  QWidget* parent, int directoryKind = PATH_KIND_DEFAULT);
 // Any file to attach (no filter); non-zero when chosen.
 int GetAttachmentPath(const std::string& title, std::string& path, QWidget* parent);
 
@@ -39,7 +39,8 @@ void SetRememberedFolder(int directoryKind, const std::string& folder);
 // Answers the file and folder dialogs without showing them (tests, scripted
 // runs): given the dialog's title, export flag and proposed path, returns the
 // chosen path or "" for cancel. An empty function removes it.
-using PathDialogHook = std::function<std::string(const std::string& title, bool save, const std::string& proposed)>;
+using PathDialogHook =
+    std::function<std::string(const std::string& title, bool save, const std::string& proposed)>;
 void SetPathDialogHook(PathDialogHook hook);
 
 // True for the file types the program shows as pictures (bmp, png, jpg,
@@ -63,7 +64,8 @@ int UnzipArchive(const std::string& archive, const std::string& targetFolder);
 class CPathsTree : public QDialog, public CWnd {
   Q_OBJECT
  public:
-  CPathsTree(QWidget* parent, const std::string& title, const std::string& startFolder = std::string());
+  CPathsTree(QWidget* parent, const std::string& title,
+             const std::string& startFolder = std::string());
   QWidget* GetWidget() const override { return const_cast<CPathsTree*>(this); }
   // IDOK when a folder was chosen (the hook answers when installed).
   int DoModal();

@@ -16,21 +16,31 @@ std::unique_ptr<CPrinterSettings> g_default;
 
 QPageSize::PageSizeId PaperToQt(int paper) {
   switch (paper) {
-    case 1: return QPageSize::Letter;
-    case 5: return QPageSize::Legal;
-    case 8: return QPageSize::A3;
-    case 11: return QPageSize::A5;
-    default: return QPageSize::A4;
+    case 1:
+      return QPageSize::Letter;
+    case 5:
+      return QPageSize::Legal;
+    case 8:
+      return QPageSize::A3;
+    case 11:
+      return QPageSize::A5;
+    default:
+      return QPageSize::A4;
   }
 }
 
 int QtToPaper(QPageSize::PageSizeId id) {
   switch (id) {
-    case QPageSize::Letter: return 1;
-    case QPageSize::Legal: return 5;
-    case QPageSize::A3: return 8;
-    case QPageSize::A5: return 11;
-    default: return 9;
+    case QPageSize::Letter:
+      return 1;
+    case QPageSize::Legal:
+      return 5;
+    case QPageSize::A3:
+      return 8;
+    case QPageSize::A5:
+      return 11;
+    default:
+      return 9;
   }
 }
 
@@ -47,7 +57,8 @@ std::string CPrinterSettings::GetPath() const {
 int CPrinterSettings::Read() {
   std::string content;
   FileReadError error = FileReadError::None;
-  if (!ReadWholeFile(GetPath(), &content, kMaxFileSize, &error)) return error == FileReadError::Open ? -11 : -12;
+  if (!ReadWholeFile(GetPath(), &content, kMaxFileSize, &error))
+    return error == FileReadError::Open ? -11 : -12;
   std::istringstream in(content);
   std::string line;
   if (!std::getline(in, line) || line != kMagic) return -12;
@@ -58,15 +69,24 @@ int CPrinterSettings::Read() {
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
     const int v = std::atoi(value.c_str());
-    if (key == "Orientation") mode.orientation = v == 2 ? 2 : 1;
-    else if (key == "Paper") mode.paperSize = v;
-    else if (key == "Copies") mode.copies = v < 1 ? 1 : v;
-    else if (key == "Colour") mode.colour = v == 1 ? 1 : 2;
-    else if (key == "Duplex") mode.duplex = v >= 1 && v <= 3 ? v : 1;
-    else if (key == "Resolution") mode.resolution = v > 0 ? v : 300;
-    else if (key == "Driver") names.driver = value;
-    else if (key == "Device") names.device = value;
-    else if (key == "Output") names.output = value;
+    if (key == "Orientation")
+      mode.orientation = v == 2 ? 2 : 1;
+    else if (key == "Paper")
+      mode.paperSize = v;
+    else if (key == "Copies")
+      mode.copies = v < 1 ? 1 : v;
+    else if (key == "Colour")
+      mode.colour = v == 1 ? 1 : 2;
+    else if (key == "Duplex")
+      mode.duplex = v >= 1 && v <= 3 ? v : 1;
+    else if (key == "Resolution")
+      mode.resolution = v > 0 ? v : 300;
+    else if (key == "Driver")
+      names.driver = value;
+    else if (key == "Device")
+      names.device = value;
+    else if (key == "Output")
+      names.output = value;
   }
   m_mode = mode;
   m_names = names;
@@ -76,9 +96,11 @@ int CPrinterSettings::Read() {
 
 int CPrinterSettings::Write() const {
   std::string out = std::string(kMagic) + "\n";
-  out += Format("Orientation=%d\nPaper=%d\nCopies=%d\nColour=%d\nDuplex=%d\nResolution=%d\n", m_mode.orientation,
-                m_mode.paperSize, m_mode.copies, m_mode.colour, m_mode.duplex, m_mode.resolution);
-  out += "Driver=" + m_names.driver + "\nDevice=" + m_names.device + "\nOutput=" + m_names.output + "\n";
+  out += Format("Orientation=%d\nPaper=%d\nCopies=%d\nColour=%d\nDuplex=%d\nResolution=%d\n",
+                m_mode.orientation, m_mode.paperSize, m_mode.copies, m_mode.colour, m_mode.duplex,
+                m_mode.resolution);
+  out += "Driver=" + m_names.driver + "\nDevice=" + m_names.device + "\nOutput=" + m_names.output +
+         "\n";
   std::string error;
   if (SaveFileAtomic(GetPath(), out, &error)) return 1;
   FILE* probe = std::fopen((GetPath() + ".probe").c_str(), "wb");
@@ -93,7 +115,8 @@ void CPrinterSettings::ApplyTo(QPrinter* printer) const {
   if (!m_names.device.empty()) printer->setPrinterName(QString::fromStdString(m_names.device));
   if (!m_names.output.empty()) printer->setOutputFileName(QString::fromStdString(m_names.output));
   printer->setPageSize(QPageSize(PaperToQt(m_mode.paperSize)));
-  printer->setPageOrientation(m_mode.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer->setPageOrientation(m_mode.orientation == 2 ? QPageLayout::Landscape
+                                                      : QPageLayout::Portrait);
   printer->setCopyCount(m_mode.copies);
   printer->setColorMode(m_mode.colour == 1 ? QPrinter::GrayScale : QPrinter::Color);
   printer->setDuplex(m_mode.duplex == 2   ? QPrinter::DuplexLongSide

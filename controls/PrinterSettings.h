@@ -43,8 +43,14 @@ class CPrinterSettings {
 
   PrinterDevMode GetDevModeCopy() const { return m_mode; }
   PrinterDevNames GetDevNamesCopy() const { return m_names; }
-  void SetDevMode(const PrinterDevMode& mode) { m_mode = mode; m_valid = true; }
-  void SetDevNames(const PrinterDevNames& names) { m_names = names; m_valid = true; }
+  void SetDevMode(const PrinterDevMode& mode) {
+    m_mode = mode;
+    m_valid = true;
+  }
+  void SetDevNames(const PrinterDevNames& names) {
+    m_names = names;
+    m_valid = true;
+  }
   bool IsValid() const { return m_valid; }
 
   // Printer <-> settings.

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/qt/Dialog.h"
 #include "controls/ControlsStrings.h"
+#include "platform/qt/Dialog.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ CModelessProgressBar::CModelessProgressBar(QWidget* parent) : QDialog(parent) {
 
 CModelessProgressBar::~CModelessProgressBar() = default;
 
-int CModelessProgressBar::Create(QWidget* parent, const std::string& title, double maximum, int flags) {
+int CModelessProgressBar::Create(QWidget* parent, const std::string& title, double maximum,
+                                 int flags) {
   if (m_created) return 0;
   if (parent && parent != parentWidget()) setParent(parent, windowFlags() | Qt::Dialog);
   setWindowTitle(ToQString(title));
@@ -122,7 +123,9 @@ void CModelessProgressBar::SetPos(double pos, const char* text) {
   QCoreApplication::sendPostedEvents(this);
 }
 
-std::string CModelessProgressBar::GetText() const { return m_text ? FromQString(m_text->text()) : std::string(); }
+std::string CModelessProgressBar::GetText() const {
+  return m_text ? FromQString(m_text->text()) : std::string();
+}
 
 void CModelessProgressBar::CenterWindow() {
   adjustSize();
@@ -161,7 +164,8 @@ void CModelessProgressBar::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------
 // CProgressDlg
 
-CProgressDlg::CProgressDlg(QWidget* parent, const std::string& title, double maximum, bool cancelAllowed)
+CProgressDlg::CProgressDlg(QWidget* parent, const std::string& title, double maximum,
+                           bool cancelAllowed)
     : QDialog(parent), m_max(maximum), m_cancelAllowed(cancelAllowed) {
   setWindowTitle(ToQString(title));
   setModal(true);

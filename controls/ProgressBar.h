@@ -20,7 +20,10 @@ class CMyProgressBar : public QProgressBar {
  public:
   explicit CMyProgressBar(QWidget* parent = nullptr, int id = 0);
   void SetRange(int lower, int upper) { setRange(lower, upper); }
-  void GetRange(int& lower, int& upper) const { lower = minimum(); upper = maximum(); }
+  void GetRange(int& lower, int& upper) const {
+    lower = minimum();
+    upper = maximum();
+  }
   // Returns the previous position; positions are kept inside the range.
   int SetPos(int pos);
   int GetPos() const { return value(); }
@@ -91,7 +94,8 @@ class CProgressDlg : public QDialog, public CWnd {
   // step is called repeatedly from the window's event loop; it moves the
   // bar (SetPos) and returns false when the work is finished.
   using Step = std::function<bool(CProgressDlg&)>;
-  CProgressDlg(QWidget* parent, const std::string& title, double maximum, bool cancelAllowed = true);
+  CProgressDlg(QWidget* parent, const std::string& title, double maximum,
+               bool cancelAllowed = true);
   QWidget* GetWidget() const override { return const_cast<CProgressDlg*>(this); }
 
   // Runs until step returns false (IDOK) or the user cancels (IDCANCEL).

@@ -23,7 +23,6 @@ struct WindowPlacementDef {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-
 // The stored text of a placement and back; parsing needs all ten numbers.
 std::string FormatWindowPlacement(const WindowPlacementDef& placement);
 bool ParseWindowPlacement(const std::string& text, WindowPlacementDef* placement);

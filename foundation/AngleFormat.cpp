@@ -101,13 +101,17 @@ int ResolveAngleFormat(int format) {
   switch (kind) {
     case 1:
     case 2:
-    case 4: return kind | GetAnglePreference();
+    case 4:
+      return kind | GetAnglePreference();
     case 8:
-    case 16: return kind | GetLatLonPreference();
+    case 16:
+      return kind | GetLatLonPreference();
     case 17:
     case 18:
-    case 20: return kind | ANGLE_DEGREES;
-    default: return format;
+    case 20:
+      return kind | ANGLE_DEGREES;
+    default:
+      return format;
   }
 }
 
@@ -121,16 +125,23 @@ int GetAngleDecimals(int format) {
     case 8:
     case 16:
       switch (GetAngleStyle(format)) {
-        case ANGLE_DMS: return 4;
-        case ANGLE_DM: return 6;
+        case ANGLE_DMS:
+          return 4;
+        case ANGLE_DM:
+          return 6;
         case ANGLE_DEGREES:
-        case ANGLE_GRADS: return 8;
-        default: return 0;
+        case ANGLE_GRADS:
+          return 8;
+        default:
+          return 0;
       }
-    case 17: return 1;
+    case 17:
+      return 1;
     case 18:
-    case 20: return 2;
-    default: return 0;
+    case 20:
+      return 2;
+    default:
+      return 0;
   }
 }
 
@@ -240,7 +251,9 @@ std::string FormatAngleEx(double value, int format, unsigned n) {
   int width = 3;
   switch (kind) {
     case 1:
-    case 20: signChar = sign < 0 ? '-' : '+'; break;
+    case 20:
+      signChar = sign < 0 ? '-' : '+';
+      break;
     case 4:
       if (!zenith) {
         signChar = sign < 0 ? '-' : '+';
@@ -251,12 +264,15 @@ std::string FormatAngleEx(double value, int format, unsigned n) {
       letter = value == 0.0 ? GetNorthSouthDefault() : (sign > 0 ? 'N' : 'S');
       width = 2;
       break;
-    case 16: letter = value == 0.0 ? GetEastWestDefault() : (sign > 0 ? 'E' : 'W'); break;
+    case 16:
+      letter = value == 0.0 ? GetEastWestDefault() : (sign > 0 ? 'E' : 'W');
+      break;
     case 18:
       signChar = sign < 0 ? '-' : '+';
       width = 2;
       break;
-    default: break;  // 2 and 17: magnitude only
+    default:
+      break;  // 2 and 17: magnitude only
   }
   if (style == ANGLE_GRADS) width = 3;
 
@@ -403,8 +419,7 @@ int ReadAngleSetting(const char* name, int defaultValue) {
   if (type == REG_DWORD && size == sizeof(DWORD)) {
     DWORD v = 0;
     size = sizeof v;
-    if (RegQueryValueEx(key, name, &type, &v, &size) == ERROR_SUCCESS)
-      result = static_cast<int>(v);
+    if (RegQueryValueEx(key, name, &type, &v, &size) == ERROR_SUCCESS) result = static_cast<int>(v);
   }
   RegCloseKey(key);
   return result;

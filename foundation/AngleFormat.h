@@ -59,10 +59,10 @@ std::string MoveUnitBeforeDecimalPoint(const std::string& text);
 std::string StripAngleUnits(const std::string& text, bool* grads);
 
 // The "Angle Format" settings, read afresh on every use.
-int GetAnglePreference();   // style bits of "Angle Preference" (default 1024)
-int GetLatLonPreference();  // style bits of "Lat/Lon Preference" (default 512)
-int GetNorthSouthDefault(); // "North/South" letter for a latitude of 0 (default 'N')
-int GetEastWestDefault();   // "East/West" letter for a longitude of 0 (default 'E')
+int GetAnglePreference();      // style bits of "Angle Preference" (default 1024)
+int GetLatLonPreference();     // style bits of "Lat/Lon Preference" (default 512)
+int GetNorthSouthDefault();    // "North/South" letter for a latitude of 0 (default 'N')
+int GetEastWestDefault();      // "East/West" letter for a longitude of 0 (default 'E')
 int GetVerticalAngleOrigin();  // 0 horizon, 1 zenith
 // Reads a value of the key; a missing key or value writes the default back
 // and returns it; a value of another type than a 32-bit number gives 0.

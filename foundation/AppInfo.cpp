@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/core/Profile.h"
 #include "foundation/TextHelpers.h"
 #include "platform/core/Folders.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
 #include "platform/core/VersionRecord.h"
@@ -61,8 +61,8 @@ void LoadLocked(AppInfoState& s, const char* module) {
   s.companyName.clear();
   s.legalCopyright.clear();
   if (!record) return;
-  s.versionText = Format("%d.%d.%d.%d", record->version[0], record->version[1],
-                         record->version[2], record->version[3]);
+  s.versionText = Format("%d.%d.%d.%d", record->version[0], record->version[1], record->version[2],
+                         record->version[3]);
   if (record->prerelease) s.versionText += " (BETA)";
   s.productName = record->product ? record->product : "";
   s.companyName = record->company ? record->company : "";
@@ -102,7 +102,8 @@ std::string GetAppLegalCopyright() { return Value(&AppInfoState::legalCopyright)
 // most recent first.
 
 namespace {
-constexpr const char* kMruRoot = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\OpenSaveMRU\\";
+constexpr const char* kMruRoot =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\OpenSaveMRU\\";
 
 void RecordMru(const std::string& extension, const std::string& path) {
   HKEY key = nullptr;
@@ -172,7 +173,8 @@ std::string GetProgramDataFolder() { return folders::WithSlash(folders::ProgramD
 
 std::string GetProgramDataSubfolder(const char* subFolder) {
   std::string folder = GetProgramDataFolder();
-  if (subFolder && *subFolder) folder = AddTrailingBackslash(folder + text::NormalizeSeparators(subFolder));
+  if (subFolder && *subFolder)
+    folder = AddTrailingBackslash(folder + text::NormalizeSeparators(subFolder));
   CreateFolderPath(folder);
   return folder;
 }
@@ -233,7 +235,9 @@ std::string GetPathsFolder(const char* name) {
 
 std::string GetWorkAreaFolder() { return GetPathsFolder("WorkArea"); }
 
-void WritePathsFolder(const char* path, const char* name) { WriteProfileString("Paths", name, path); }
+void WritePathsFolder(const char* path, const char* name) {
+  WriteProfileString("Paths", name, path);
+}
 
 // ---------------------------------------------------------------------------
 // Removing a folder tree.
@@ -350,7 +354,8 @@ void CopyFilesBetween(const std::string& source, const std::string& destination)
       fs::remove(temp, e2);
       continue;
     }
-    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, e2);
+    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                    e2);
     fs::rename(temp, target, e2);
     if (e2) fs::remove(temp, e2);
   }
@@ -386,7 +391,8 @@ uint8_t CopyDataFolderFromMedia(const char* folderName, const char* downloadFold
   }
   if (source.empty() && downloadFolder && *downloadFolder) {
     const std::string found = text::FindFileNoCase(
-        GetSystemDriveRoot(), StripTrailingSeparators(text::NormalizeSeparators(downloadFolder)) + "/" + folder);
+        GetSystemDriveRoot(),
+        StripTrailingSeparators(text::NormalizeSeparators(downloadFolder)) + "/" + folder);
     if (!found.empty() && std::filesystem::is_directory(found)) source = found;
   }
   if (source.empty()) return 0;

@@ -21,9 +21,9 @@
 // null, of the running program. Loaded once per module and kept.
 void LoadVersionInfo(const char* module = nullptr);
 // The values of the last load (the program's, loaded on first use).
-std::string GetAppTitle();          // file name without extension
-std::string GetAppFolder();         // folder of the program file, ending in '/'
-std::string GetAppVersionText();    // "1.10.0.0", " (BETA)" appended for pre-release
+std::string GetAppTitle();        // file name without extension
+std::string GetAppFolder();       // folder of the program file, ending in '/'
+std::string GetAppVersionText();  // "1.10.0.0", " (BETA)" appended for pre-release
 std::string GetAppProductName();
 std::string GetAppCompanyName();
 std::string GetAppLegalCopyright();
@@ -71,7 +71,9 @@ void WritePathsFolder(const char* path, const char* name);
 // and anything that is not a real folder; never follows symbolic links (a
 // link inside the tree is removed, not what it points at).
 uint8_t RemoveDirectoryTree(const char* path);
-inline uint8_t RemoveDirectoryTree(const std::string& path) { return RemoveDirectoryTree(path.c_str()); }
+inline uint8_t RemoveDirectoryTree(const std::string& path) {
+  return RemoveDirectoryTree(path.c_str());
+}
 
 // Copies every non-empty plain file of <sourceRoot><subFolder> into
 // <destinationRoot><subFolder> (created), overwriting.

@@ -42,14 +42,29 @@ std::string GetNoValueText() {
 int GetDataFolder(std::string& out, int kind) {
   const char* sub = nullptr;
   switch (kind) {
-    case DATA_FOLDER_LOGS: sub = "Logs/"; break;
-    case DATA_FOLDER_ROUTES: sub = "Routes/"; break;
-    case DATA_FOLDER_WAYPOINTS: sub = "Waypoints/"; break;
-    case DATA_FOLDER_BOUNDARIES: sub = "Boundaries/"; break;
-    case DATA_FOLDER_DATA: sub = "Data/"; break;
-    case DATA_FOLDER_CORRECTIONS: sub = "Corrections/"; break;
-    case DATA_FOLDER_GENERAL: sub = "General/"; break;
-    default: break;
+    case DATA_FOLDER_LOGS:
+      sub = "Logs/";
+      break;
+    case DATA_FOLDER_ROUTES:
+      sub = "Routes/";
+      break;
+    case DATA_FOLDER_WAYPOINTS:
+      sub = "Waypoints/";
+      break;
+    case DATA_FOLDER_BOUNDARIES:
+      sub = "Boundaries/";
+      break;
+    case DATA_FOLDER_DATA:
+      sub = "Data/";
+      break;
+    case DATA_FOLDER_CORRECTIONS:
+      sub = "Corrections/";
+      break;
+    case DATA_FOLDER_GENERAL:
+      sub = "General/";
+      break;
+    default:
+      break;
   }
   if (sub) out = GetAppDataFolder() + sub;
   return CreateFolderPath(out);
@@ -81,19 +96,27 @@ int ListFolderFiles(const char* folder, const char* extension, std::vector<std::
 
 std::string GetDistanceUnitsText(int unit) {
   switch (unit) {
-    case 0: return LoadFoundationString(64508);
-    case 1: return LoadFoundationString(63952);
-    case 2: return LoadFoundationString(63953);
-    default: return "";
+    case 0:
+      return LoadFoundationString(64508);
+    case 1:
+      return LoadFoundationString(63952);
+    case 2:
+      return LoadFoundationString(63953);
+    default:
+      return "";
   }
 }
 
 std::string GetSpeedUnitsText(int unit) {
   switch (unit) {
-    case 0: return LoadFoundationString(63737);
-    case 1: return LoadFoundationString(63916);
-    case 2: return LoadFoundationString(63917);
-    default: return "";
+    case 0:
+      return LoadFoundationString(63737);
+    case 1:
+      return LoadFoundationString(63916);
+    case 2:
+      return LoadFoundationString(63917);
+    default:
+      return "";
   }
 }
 
@@ -103,36 +126,48 @@ void GetSpeedUnitsText(std::string& out, int unit) { out = GetSpeedUnitsText(uni
 double SpeedUnitsToKnots(double value, const double* latitude) {
   if (value == DBL_MAX) return value;
   switch (g_ProgramOptions.nSpeedUnits) {
-    case 0: return value;
-    case 1: return value * 5280 * 0.3048 / GetNauticalMile(latitude);
-    default: return value * 1000 / GetNauticalMile(latitude);
+    case 0:
+      return value;
+    case 1:
+      return value * 5280 * 0.3048 / GetNauticalMile(latitude);
+    default:
+      return value * 1000 / GetNauticalMile(latitude);
   }
 }
 
 double KnotsToSpeedUnits(double knots, const double* latitude) {
   if (knots == DBL_MAX || knots == 0.0) return knots;
   switch (g_ProgramOptions.nSpeedUnits) {
-    case 0: return knots;
-    case 1: return NauticalToStatuteMiles(knots, latitude);
-    default: return knots * GetNauticalMile(latitude) * 0.001;
+    case 0:
+      return knots;
+    case 1:
+      return NauticalToStatuteMiles(knots, latitude);
+    default:
+      return knots * GetNauticalMile(latitude) * 0.001;
   }
 }
 
 double DistanceUnitsToMetres(double value, const double* latitude) {
   if (value == DBL_MAX) return value;
   switch (g_ProgramOptions.nDistanceUnits) {
-    case 1: return value * 0.3048 * 5280;
-    case 2: return value * 1000;
-    default: return value * GetNauticalMile(latitude);
+    case 1:
+      return value * 0.3048 * 5280;
+    case 2:
+      return value * 1000;
+    default:
+      return value * GetNauticalMile(latitude);
   }
 }
 
 double MetresToDistanceUnits(double metres, const double* latitude) {
   if (metres == DBL_MAX || metres == 0.0) return metres;
   switch (g_ProgramOptions.nDistanceUnits) {
-    case 1: return metres * kFeetPerMetre * 0.0001893939393939394;
-    case 2: return metres * 0.001;
-    default: return metres / GetNauticalMile(latitude);
+    case 1:
+      return metres * kFeetPerMetre * 0.0001893939393939394;
+    case 2:
+      return metres * 0.001;
+    default:
+      return metres / GetNauticalMile(latitude);
   }
 }
 

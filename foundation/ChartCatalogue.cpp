@@ -25,8 +25,9 @@ struct Field {
   size_t offset;
   size_t width;
 };
-constexpr Field kNumber{0, 32}, kName{32, 128}, kArea{160, 128}, kFolioDate{288, 8}, kEditionDate{296, 8},
-    kPrintDate{304, 8}, kDatum{312, 1}, kDepthUnit{313, 1}, kScale{314, 8}, kMembership{322, 6};
+constexpr Field kNumber{0, 32}, kName{32, 128}, kArea{160, 128}, kFolioDate{288, 8},
+    kEditionDate{296, 8}, kPrintDate{304, 8}, kDatum{312, 1}, kDepthUnit{313, 1}, kScale{314, 8},
+    kMembership{322, 6};
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -110,7 +111,8 @@ std::string CompactCatalogueDate(const std::string& date) {
 
 // --- entry -------------------------------------------------------------------
 
-CGTIFFChartCatalogueEntry::CGTIFFChartCatalogueEntry(const std::string& line, const std::string& folder) {
+CGTIFFChartCatalogueEntry::CGTIFFChartCatalogueEntry(const std::string& line,
+                                                     const std::string& folder) {
   m_number = FieldText(line, kNumber);
   m_name = FieldText(line, kName);
   m_area = FieldText(line, kArea);
@@ -179,7 +181,8 @@ int CGTIFFChartCatalogueEntry::WriteVertexes(const std::string& path) const {
   // A folder that is not there means the file cannot be created.
   std::string folder = GetPathFolder(path);
   struct stat st {};
-  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return CATALOGUE_FILE_NOT_OPENED;
+  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return CATALOGUE_FILE_NOT_OPENED;
   return SaveFileAtomic(path, out.Bytes()) ? 1 : CATALOGUE_FILE_WRITE_ERROR;
 }
 
@@ -222,7 +225,8 @@ bool CGTIFFChartCatalogue::Read() {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, &bytes, kMaxCatalogueSize)) return false;
   const size_t length = bytes.size();
-  if (length >= 4) m_crcValid = Crc32(bytes.data(), length - 4) == GetLE32(bytes.data() + length - 4) ? 1 : 0;
+  if (length >= 4)
+    m_crcValid = Crc32(bytes.data(), length - 4) == GetLE32(bytes.data() + length - 4) ? 1 : 0;
   // Lines are read from the part before the trailer.
   const size_t end = length >= 4 ? length - 4 : 0;
   size_t pos = 0;
@@ -356,5 +360,6 @@ std::string CGTIFFChartCatalogue::GetChartWithHighestValue(unsigned* scale) cons
 }
 
 std::string CGTIFFChartCatalogue::GetChartPath(const std::string& number) const {
-  return AddTrailingBackslash(m_folder) + ChartBaseNumberToFileName(number) + "/" + ChartNumberToFileName(number);
+  return AddTrailingBackslash(m_folder) + ChartBaseNumberToFileName(number) + "/" +
+         ChartNumberToFileName(number);
 }

@@ -35,9 +35,13 @@ void PutZeroTerminated(uint8_t* p, size_t n, const std::string& utf8) {
 }  // namespace
 
 std::string ChartCorrectionRecord::GetLabel() const { return ZeroTerminated(raw + 4, kLabelSize); }
-void ChartCorrectionRecord::SetLabel(const std::string& utf8) { PutZeroTerminated(raw + 4, kLabelSize, utf8); }
+void ChartCorrectionRecord::SetLabel(const std::string& utf8) {
+  PutZeroTerminated(raw + 4, kLabelSize, utf8);
+}
 std::string ChartCorrectionRecord::GetText() const { return ZeroTerminated(raw + 344, kTextSize); }
-void ChartCorrectionRecord::SetText(const std::string& utf8) { PutZeroTerminated(raw + 344, kTextSize, utf8); }
+void ChartCorrectionRecord::SetText(const std::string& utf8) {
+  PutZeroTerminated(raw + 344, kTextSize, utf8);
+}
 
 double ChartCorrectionRecord::GetDouble(size_t at) const {
   uint64_t bits = 0;
@@ -64,7 +68,8 @@ void InitChartCorrectionRecord(ChartCorrectionRecord* record) {
   record->SetYear((local.tm_year + 1900) % 100);
 }
 
-void SetChartCorrectionFolders(const std::string& chartsFolder, const std::string& correctionsFolder) {
+void SetChartCorrectionFolders(const std::string& chartsFolder,
+                               const std::string& correctionsFolder) {
   g_chartsFolder = chartsFolder;
   g_correctionsFolder = correctionsFolder;
 }
@@ -112,7 +117,8 @@ std::string CChartCorrectionFile::GetFileName(const char* number, const char* pr
   }
   folder = text::NormalizeSeparators(folder);
   CreateFolderPath(folder);
-  return Format("%s%s-%s.%s", folder.c_str(), ChartNumberToFileName(n).c_str(), d.c_str(), extension);
+  return Format("%s%s-%s.%s", folder.c_str(), ChartNumberToFileName(n).c_str(), d.c_str(),
+                extension);
 }
 
 bool CChartCorrectionFile::Load() {
@@ -125,7 +131,9 @@ bool CChartCorrectionFile::Load() {
   if (!ReadWholeFile(text::ResolvePathNoCase(name), &bytes, kMaxFileSize)) return false;
   CBoundedReader in(bytes.data(), bytes.size());
   char version[sizeof kVersion];
-  if (!in.ReadBytes(version, sizeof version) || std::memcmp(version, kVersion, sizeof kVersion) != 0) return true;
+  if (!in.ReadBytes(version, sizeof version) ||
+      std::memcmp(version, kVersion, sizeof kVersion) != 0)
+    return true;
   ChartCorrectionRecord record;
   while (in.ReadBytes(record.raw, ChartCorrectionRecord::kSize)) {
     m_records.push_back(record);

@@ -29,7 +29,9 @@ struct ChartCorrectionRecord {
   int32_t GetChartFlag() const { return GetInt(88); }
   void SetChartFlag(int32_t v) { SetInt(88, v); }
   // Panel flags: 0..25 for 'A'..'Z', digit d ('1'..'9') uses entry d + 24.
-  int32_t GetPanelFlag(int entry) const { return entry >= 0 && entry < kPanelFlags ? GetInt(92 + 4 * entry) : 0; }
+  int32_t GetPanelFlag(int entry) const {
+    return entry >= 0 && entry < kPanelFlags ? GetInt(92 + 4 * entry) : 0;
+  }
   void SetPanelFlag(int entry, int32_t v) {
     if (entry >= 0 && entry < kPanelFlags) SetInt(92 + 4 * entry, v);
   }
@@ -52,8 +54,8 @@ struct ChartCorrectionRecord {
   void SetTextLength(int32_t v) { SetInt(384, v); }
 
   int32_t GetInt(size_t at) const {
-    return int32_t(uint32_t(raw[at]) | (uint32_t(raw[at + 1]) << 8) | (uint32_t(raw[at + 2]) << 16) |
-                   (uint32_t(raw[at + 3]) << 24));
+    return int32_t(uint32_t(raw[at]) | (uint32_t(raw[at + 1]) << 8) |
+                   (uint32_t(raw[at + 2]) << 16) | (uint32_t(raw[at + 3]) << 24));
   }
   void SetInt(size_t at, int32_t v) {
     for (int i = 0; i < 4; ++i) raw[at + i] = uint8_t(uint32_t(v) >> (8 * i));
@@ -67,7 +69,8 @@ void InitChartCorrectionRecord(ChartCorrectionRecord* record);
 
 // The folders the file names are built on ("Charts" and "Corrections" until
 // the application sets its real ones at start-up).
-void SetChartCorrectionFolders(const std::string& chartsFolder, const std::string& correctionsFolder);
+void SetChartCorrectionFolders(const std::string& chartsFolder,
+                               const std::string& correctionsFolder);
 std::string GetChartNotesFolder();
 std::string GetChartCorrectionsFolder();
 

@@ -35,7 +35,8 @@ const StringTableEntry kStrings[] = {
     {64349, "Invalid chart file format error."},
     {64208, "No vertex data for chart - \"%s\".\nPlease re-load from the original media."},
     {64206, "Chart - \"%s\" invalid chart path."},
-    {64207, "Chart vertex file for chart - \"%s\" not found.\nPlease re-load from the original media."},
+    {64207,
+     "Chart vertex file for chart - \"%s\" not found.\nPlease re-load from the original media."},
     {64210, "Chart - \"%s\" not found.\nPlease re-load from the original media."},
     {63635, "The vertex file for chart %s is corrupt.\nPlease re-load from the original media."},
     {64209, "Failed to close chart - \"%s\" vertex file."},
@@ -58,10 +59,11 @@ struct ChartErrorText {
   bool name;
 };
 const ChartErrorText kErrorTexts[] = {
-    {-130, 64349, false}, {-126, 64208, true},  {-125, 64206, true},  {-123, 64207, true},  {-122, 64210, true},
-    {-115, 63635, true},  {-111, 63635, true},  {-113, 64209, true},  {-110, 63636, true},  {-109, 63634, false},
-    {-107, 63634, false}, {-106, 63634, false}, {-102, 63634, false}, {-108, 63633, false}, {-101, 63633, false},
-    {-105, 64205, false}, {-20, 64205, false},  {-104, 64204, false},
+    {-130, 64349, false}, {-126, 64208, true},  {-125, 64206, true},  {-123, 64207, true},
+    {-122, 64210, true},  {-115, 63635, true},  {-111, 63635, true},  {-113, 64209, true},
+    {-110, 63636, true},  {-109, 63634, false}, {-107, 63634, false}, {-106, 63634, false},
+    {-102, 63634, false}, {-108, 63633, false}, {-101, 63633, false}, {-105, 64205, false},
+    {-20, 64205, false},  {-104, 64204, false},
 };
 
 std::mutex g_messageLock;
@@ -202,7 +204,8 @@ int CopyOneFile(const std::string& from, const std::string& to, std::string* err
   return result;
 }
 
-bool CopyMatching(const std::string& source, const std::string& destination, const std::string& pattern) {
+bool CopyMatching(const std::string& source, const std::string& destination,
+                  const std::string& pattern) {
   const std::vector<std::string> files = MatchFiles(source, "*." + pattern);
   if (files.empty()) return true;
   if (!CreateFolderTree(NoSlash(destination))) return false;
@@ -224,7 +227,8 @@ int YearOfDate(const std::string& date) {
 class CChartStaging {
  public:
   explicit CChartStaging(const std::string& chartFolder)
-      : m_staging(NoSlash(chartFolder) + ".installing/"), m_backup(NoSlash(chartFolder) + ".replaced/") {
+      : m_staging(NoSlash(chartFolder) + ".installing/"),
+        m_backup(NoSlash(chartFolder) + ".replaced/") {
     Clear();
   }
   ~CChartStaging() { Clear(); }
@@ -267,14 +271,16 @@ class CChartStaging {
       if (Exists(item.finalPath)) {
         const std::string backup = m_backup + std::to_string(i);
         if (::rename(item.finalPath.c_str(), backup.c_str()) != 0) {
-          if (error) *error = Format("Cannot replace %s: %s.", item.finalPath.c_str(), std::strerror(errno));
+          if (error)
+            *error = Format("Cannot replace %s: %s.", item.finalPath.c_str(), std::strerror(errno));
           Rollback();
           return false;
         }
         item.backup = backup;
       }
       if (::rename(item.staged.c_str(), item.finalPath.c_str()) != 0) {
-        if (error) *error = Format("Cannot write %s: %s.", item.finalPath.c_str(), std::strerror(errno));
+        if (error)
+          *error = Format("Cannot write %s: %s.", item.finalPath.c_str(), std::strerror(errno));
         Rollback();
         return false;
       }
@@ -331,8 +337,8 @@ void Progress(ChartProgressFunction progress, const std::string& text, int posit
 std::string UnescapeLabel(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && std::isxdigit((unsigned char)s[i + 2]) &&
-        std::isxdigit((unsigned char)s[i + 3])) {
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' &&
+        std::isxdigit((unsigned char)s[i + 2]) && std::isxdigit((unsigned char)s[i + 3])) {
       out += char(std::strtol(s.substr(i + 2, 2).c_str(), nullptr, 16));
       i += 3;
       continue;
@@ -439,7 +445,8 @@ bool ReadCatalogueFolio(const std::string& path, std::string& name, int& year) {
   return !name.empty() && year > 0;
 }
 
-uint8_t GetInstalledFolioYear(const std::string& cataloguePath, const std::string& folioCode, int& year) {
+uint8_t GetInstalledFolioYear(const std::string& cataloguePath, const std::string& folioCode,
+                              int& year) {
   year = 0;
   if (folioCode.empty()) return 0;
   const unsigned long wanted = std::strtoul(folioCode.c_str() + 1, nullptr, 10);
@@ -493,7 +500,8 @@ std::string VolumeLabelFromMounts(const std::string& root, const std::string& mo
     std::istringstream fields(line);
     std::string dev, point;
     if (!(fields >> dev >> point)) continue;
-    if (NoSlash(folders::UnescapeMountField(point)) == wanted) device = folders::UnescapeMountField(dev);
+    if (NoSlash(folders::UnescapeMountField(point)) == wanted)
+      device = folders::UnescapeMountField(dev);
   }
   if (device.empty()) return std::string();
   const std::string real = RealPath(device);
@@ -524,7 +532,8 @@ std::string GetVolumeLabel(const std::string& root) {
 // ---------------------------------------------------------------------------
 // Copies
 
-bool CopyFilesByExtension(const std::string& source, const std::string& destination, const std::string& pattern) {
+bool CopyFilesByExtension(const std::string& source, const std::string& destination,
+                          const std::string& pattern) {
   return CopyMatching(source, destination, pattern);
 }
 
@@ -549,7 +558,8 @@ void FormatChartErrorMessage(int code, const std::string& chartName, std::string
     if (e.code != code) continue;
     text = LoadResString(e.string);
     if (e.name) {
-      for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + chartName.size()))
+      for (size_t at = text.find("%s"); at != std::string::npos;
+           at = text.find("%s", at + chartName.size()))
         text.replace(at, 2, chartName);
     }
     break;
@@ -577,8 +587,10 @@ void ShowChartMessage(const std::string& text, CWnd* parent) {
 // ---------------------------------------------------------------------------
 // Installation
 
-int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot, const std::string& sourceCatalogue,
-                                       const std::string& folioName, CWnd* window, ChartProgressFunction progress) {
+int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
+                                       const std::string& sourceCatalogue,
+                                       const std::string& folioName, CWnd* window,
+                                       ChartProgressFunction progress) {
   if (sourceCatalogue.empty()) return 1;
   CGTIFFChartCatalogue source(text::NormalizeSeparators(sourceCatalogue), false);
   const std::string sourceFolder = source.GetFolder();
@@ -594,7 +606,8 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot, const std::
   };
 
   if (!CreateFolderTree(destination))
-    return fail(CHART_INSTALL_WRITE_ERROR, Format("Cannot create the chart folder %s.", destination.c_str()));
+    return fail(CHART_INSTALL_WRITE_ERROR,
+                Format("Cannot create the chart folder %s.", destination.c_str()));
   CChartStaging staging(destination);
   std::string error;
   for (int i = 0; i < count; ++i) {
@@ -611,13 +624,15 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot, const std::
     int rc = staging.AddCopy(chart, ResolveBelow(destination, base + "/" + file + ".GTX"), &error);
     if (rc != 1) return fail(rc, error);
     // The chart's outline, written where the catalogue looks for it.
-    rc = staging.AddMade(entry.GetVertexFilePath(destination),
-                         [&entry](const std::string& path) { return entry.WriteVertexes(path) == 1; }, &error);
+    rc = staging.AddMade(
+        entry.GetVertexFilePath(destination),
+        [&entry](const std::string& path) { return entry.WriteVertexes(path) == 1; }, &error);
     if (rc != 1) return fail(rc, error);
     // Notes and tif files of the base-number folder.
     for (const char* pattern : {"*.NTE", "*.tif*"}) {
       for (const std::string& extra : MatchFiles(sourceBase, pattern)) {
-        rc = staging.AddCopy(extra, ResolveBelow(destination, base + "/" + FileNameOf(extra)), &error);
+        rc = staging.AddCopy(extra, ResolveBelow(destination, base + "/" + FileNameOf(extra)),
+                             &error);
         if (rc != 1) return fail(rc, error);
       }
     }
@@ -628,8 +643,9 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot, const std::
   std::string label = mediaRoot.empty() ? std::string() : GetVolumeLabel(mediaRoot);
   std::replace(label.begin(), label.end(), '/', '_');
   if (!label.empty()) {
-    staging.AddMade(ResolveBelow(destination, label + " Installed.txt"),
-                    [](const std::string& path) { return std::ofstream(path).good(); }, nullptr);
+    staging.AddMade(
+        ResolveBelow(destination, label + " Installed.txt"),
+        [](const std::string& path) { return std::ofstream(path).good(); }, nullptr);
   }
 
   // The medium's chart corrections.
@@ -663,7 +679,8 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot, const std::
 }
 
 bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const std::string& archive,
-                                          const std::string& folioName, CWnd* window, ChartProgressFunction progress) {
+                                          const std::string& folioName, CWnd* window,
+                                          ChartProgressFunction progress) {
   const std::string path = text::NormalizeSeparators(archive);
   if (!IsRegularFile(path)) return true;
   CZipExtractor zip;

@@ -59,7 +59,8 @@ int CompareChartMediaFolio();
 bool ReadCatalogueFolio(const std::string& path, std::string& name, int& year);
 // The highest folio year of the installed entries belonging to every folio
 // of the code (the same letter, all its bits); 1 when one above 0 was found.
-uint8_t GetInstalledFolioYear(const std::string& cataloguePath, const std::string& folioCode, int& year);
+uint8_t GetInstalledFolioYear(const std::string& cataloguePath, const std::string& folioCode,
+                              int& year);
 // The folio of the first entry of an archive whose name holds ".CAT"
 // (unpacked into the extraction folder, which is removed afterwards); 1 when
 // it gave a name and a year.
@@ -76,7 +77,8 @@ std::string VolumeLabelFromMounts(const std::string& root, const std::string& mo
 // (without regard to case; the pattern may hold '*') into the destination
 // folder under its own name, replacing a file there, each through a
 // temporary file. True when every match was copied (also when none matched).
-bool CopyFilesByExtension(const std::string& source, const std::string& destination, const std::string& pattern);
+bool CopyFilesByExtension(const std::string& source, const std::string& destination,
+                          const std::string& pattern);
 bool CopyNteFiles(const std::string& source, const std::string& destination);  // "NTE"
 bool CopyCrnFiles(const std::string& source, const std::string& destination);  // "CRN"
 bool CopyTifFiles(const std::string& source, const std::string& destination);  // "tif*"

@@ -52,7 +52,7 @@ bool CPalette::CreatePalette(const std::vector<PALETTEENTRY>& entries) {
 COLORREF ScalePaletteColour(COLORREF colour, double factor) {
   if (factor >= 1) return colour;
   return RGB(ScaleByte(GetRValue(colour), factor), ScaleByte(GetGValue(colour), factor),
-                    ScaleByte(GetBValue(colour), factor));
+             ScaleByte(GetBValue(colour), factor));
 }
 
 COLORREF MapPaletteColour(COLORREF colour) {
@@ -83,7 +83,8 @@ void SetColourPalette(int palette) {
   const double factor = CurrentFactor();
   if (factor < 1) {
     COLORREF scaled[kSysColourCount];
-    for (int i = 0; i < kSysColourCount; ++i) scaled[i] = ScalePaletteColour(g_savedColours[i], factor);
+    for (int i = 0; i < kSysColourCount; ++i)
+      scaled[i] = ScalePaletteColour(g_savedColours[i], factor);
     SetProgramSysColors(kSysColourCount, g_elements, scaled);
   }
 }
@@ -100,7 +101,9 @@ bool SetProgramSysColors(int count, const int* elements, const COLORREF* values)
   return true;
 }
 
-void SetProgramSysColoursListener(std::function<void()> listener) { g_listener = std::move(listener); }
+void SetProgramSysColoursListener(std::function<void()> listener) {
+  g_listener = std::move(listener);
+}
 
 int GetStoredPaletteMode() { return CSettingsStore::GetInt("Colour Palette", "Mode", 0); }
 
@@ -136,11 +139,12 @@ void SetPaletteBitmapResolver(PaletteBitmapResolver resolver) { g_resolver = std
 namespace {
 
 template <int N, class Record>
-int LoadPaletteBitmap(Record* record, const std::string& resource, bool fromFile, const char* module,
-                      int otherBits) {
+int LoadPaletteBitmap(Record* record, const std::string& resource, bool fromFile,
+                      const char* module, int otherBits) {
   if (!record) return 0;
   *record = Record{};
-  std::string path = fromFile ? resource : (g_resolver ? g_resolver(resource, module) : std::string());
+  std::string path =
+      fromFile ? resource : (g_resolver ? g_resolver(resource, module) : std::string());
   if (path.empty()) return 0;
   CDIBImage image;
   if (image.LoadBMPFile(path) != 1) return 0;
@@ -204,7 +208,8 @@ int ApplyPaletteToBitmap(Record* record) {
   }
   // Write the table into the bitmap, never past its own table.
   const int room = std::min(used, GetDIBFullColourCount(dib));
-  if (GetDIBHeaderSize(dib) != DIB_INFO_HEADER_SIZE || DIB_INFO_HEADER_SIZE + size_t(room) * 4 > record->bitmap.size())
+  if (GetDIBHeaderSize(dib) != DIB_INFO_HEADER_SIZE ||
+      DIB_INFO_HEADER_SIZE + size_t(room) * 4 > record->bitmap.size())
     return -1;
   uint8_t* table = dib + DIB_INFO_HEADER_SIZE;
   for (int i = 0; i < room; ++i) {
@@ -220,12 +225,14 @@ std::string ResourceName(int resource) { return "#" + std::to_string(resource); 
 
 }  // namespace
 
-int LoadPaletteBitmap16(tagPaletteBitmap16* record, int resource, unsigned flags, const char* module) {
+int LoadPaletteBitmap16(tagPaletteBitmap16* record, int resource, unsigned flags,
+                        const char* module) {
   (void)flags;
   return LoadPaletteBitmap<16>(record, ResourceName(resource), false, module, 4);
 }
 
-int LoadPaletteBitmap256(tagPaletteBitmap256* record, int resource, unsigned flags, const char* module) {
+int LoadPaletteBitmap256(tagPaletteBitmap256* record, int resource, unsigned flags,
+                         const char* module) {
   (void)flags;
   return LoadPaletteBitmap<256>(record, ResourceName(resource), false, module, 8);
 }
@@ -234,11 +241,14 @@ std::string ResolveBitmapResource(int resource, const char* module) {
   return g_resolver ? g_resolver(ResourceName(resource), module) : std::string();
 }
 
-int LoadPaletteBitmap256ByName(tagPaletteBitmap256* record, const char* name, unsigned flags, const char* module) {
+int LoadPaletteBitmap256ByName(tagPaletteBitmap256* record, const char* name, unsigned flags,
+                               const char* module) {
   if (!name) return 0;
   return LoadPaletteBitmap<256>(record, name, (flags & LR_LOADFROMFILE) != 0, module, 8);
 }
 
 int ApplyPaletteToBitmap16(tagPaletteBitmap16* record) { return ApplyPaletteToBitmap<16>(record); }
 
-int ApplyPaletteToBitmap256(tagPaletteBitmap256* record) { return ApplyPaletteToBitmap<256>(record); }
+int ApplyPaletteToBitmap256(tagPaletteBitmap256* record) {
+  return ApplyPaletteToBitmap<256>(record);
+}

@@ -15,7 +15,6 @@
 
 #include "platform/core/Colour.h"
 
-
 // Colour table entry of a DIB: blue, green, red, reserved.
 struct RGBQUAD {
   uint8_t rgbBlue = 0;
@@ -132,7 +131,8 @@ void SetProgramSysColoursListener(std::function<void()> listener);
 // Resolves a bitmap resource (number as "#%d", or a name) of a module (null
 // or empty: the program's own) to the path of a BMP file; "" when unknown.
 // The resource layer installs it; without one, numbered bitmaps are not found.
-using PaletteBitmapResolver = std::function<std::string(const std::string& resource, const char* module)>;
+using PaletteBitmapResolver =
+    std::function<std::string(const std::string& resource, const char* module)>;
 void SetPaletteBitmapResolver(PaletteBitmapResolver resolver);
 // The BMP file of a numbered bitmap resource through the installed resolver;
 // "" when there is no resolver or it does not know the number.
@@ -140,8 +140,10 @@ std::string ResolveBitmapResource(int resource, const char* module = nullptr);
 
 // 1 on success, else 0 (the record is cleared but for a bitmap that may have
 // been loaded). Refuses bitmaps of other than 4 or 1 (16) / 8 or 1 (256) bits.
-int LoadPaletteBitmap16(tagPaletteBitmap16* record, int resource, unsigned flags, const char* module = nullptr);
-int LoadPaletteBitmap256(tagPaletteBitmap256* record, int resource, unsigned flags, const char* module = nullptr);
+int LoadPaletteBitmap16(tagPaletteBitmap16* record, int resource, unsigned flags,
+                        const char* module = nullptr);
+int LoadPaletteBitmap256(tagPaletteBitmap256* record, int resource, unsigned flags,
+                         const char* module = nullptr);
 // A resource name or, with LR_LOADFROMFILE, a BMP file path.
 int LoadPaletteBitmap256ByName(tagPaletteBitmap256* record, const char* name, unsigned flags,
                                const char* module = nullptr);

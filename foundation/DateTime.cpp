@@ -21,9 +21,9 @@ constexpr double kDay = 86400.0;
 
 const char* const kMonthShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kMonthLong[12] = {"January", "February", "March",     "April",
-                                    "May",     "June",     "July",      "August",
-                                    "September", "October", "November", "December"};
+const char* const kMonthLong[12] = {"January",   "February", "March",    "April",
+                                    "May",       "June",     "July",     "August",
+                                    "September", "October",  "November", "December"};
 
 // Month lengths of a year. Every conversion builds its own table, so
 // conversions for different years on different threads never disturb each other.
@@ -47,7 +47,6 @@ long long LeapTerm(long long year) {
   long long y1 = year - 1;
   return y1 / 4 - y1 / 100 + y1 / 400;
 }
-
 
 }  // namespace
 
@@ -278,7 +277,8 @@ std::string FormatTimeParts(int hour, int minute, int second, int millisecond, i
       out = noColons ? Format("%02lld%02lld", h, m) : Format("%02lld:%02lld", h, m);
       break;
     case 1:
-      out = noColons ? Format("%02lld%02lld%02lld ", h, m, s) : Format("%02lld:%02lld:%02lld ", h, m, s);
+      out = noColons ? Format("%02lld%02lld%02lld ", h, m, s)
+                     : Format("%02lld:%02lld:%02lld ", h, m, s);
       break;
     case 2:
       out = noColons ? Format("%02lld%02lld%02lld.%03lld ", h, m, s, ms)
@@ -340,8 +340,7 @@ int ParseDateText(int* day, int* month, int* year, const char* text, int dateCod
   // a bounded width.
   if (std::sscanf(text, "%d%*[^0-9a-zA-Z]%19[0-9a-zA-Z]%*[^0-9]%d", &d, word, &y) != 3) {
     word[0] = 0;
-    if (std::sscanf(text, "%19[0-9a-zA-Z]%*[^0-9]%d%*[^0-9a-zA-Z]%d", word, &d, &y) != 3)
-      return 0;
+    if (std::sscanf(text, "%19[0-9a-zA-Z]%*[^0-9]%d%*[^0-9a-zA-Z]%d", word, &d, &y) != 3) return 0;
   }
   int m = 0;
   if (std::isalpha(static_cast<unsigned char>(word[0]))) {

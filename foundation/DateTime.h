@@ -10,18 +10,18 @@
 #include "platform/core/Messages.h"
 
 struct DateTimeDef {
-  int hour = 0;            // 0..23
-  int minute = 0;          // 0..59
-  int second = 0;          // 0..59
-  int millisecond = 0;     // 0..999
-  double secondsOfDay = 0; // hour*3600 + minute*60 + second + millisecond*0.001
-  int day = 0;             // 1..31
-  int month = 0;           // 1..12
-  int year = 0;            // four digits
-  int dayOfWeek = 0;       // 1 Monday .. 7 Sunday
-  int dayOfYear = 0;       // 1..366
-  int leapYear = 0;        // 1 in a leap year
-  double timeValue = 0;    // program clock
+  int hour = 0;             // 0..23
+  int minute = 0;           // 0..59
+  int second = 0;           // 0..59
+  int millisecond = 0;      // 0..999
+  double secondsOfDay = 0;  // hour*3600 + minute*60 + second + millisecond*0.001
+  int day = 0;              // 1..31
+  int month = 0;            // 1..12
+  int year = 0;             // four digits
+  int dayOfWeek = 0;        // 1 Monday .. 7 Sunday
+  int dayOfYear = 0;        // 1..366
+  int leapYear = 0;         // 1 in a leap year
+  double timeValue = 0;     // program clock
 };
 
 class CDateTime : public DateTimeDef {

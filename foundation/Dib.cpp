@@ -29,10 +29,14 @@ bool IsInfoHeader(const uint8_t* dib) { return Get32(dib) == DIB_INFO_HEADER_SIZ
 
 int FullCountForBits(int bits) {
   switch (bits) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+      return 2;
+    case 4:
+      return 16;
+    case 8:
+      return 256;
+    default:
+      return 0;
   }
 }
 
@@ -48,13 +52,21 @@ uint8_t ScaleByte(uint8_t c, double f) {
 
 }  // namespace
 
-uint32_t GetDIBHeaderSize(const uint8_t* dib) { return IsInfoHeader(dib) ? DIB_INFO_HEADER_SIZE : DIB_CORE_HEADER_SIZE; }
+uint32_t GetDIBHeaderSize(const uint8_t* dib) {
+  return IsInfoHeader(dib) ? DIB_INFO_HEADER_SIZE : DIB_CORE_HEADER_SIZE;
+}
 
-int GetDIBWidth(const uint8_t* dib) { return IsInfoHeader(dib) ? int32_t(Get32(dib + 4)) : Get16(dib + 4); }
+int GetDIBWidth(const uint8_t* dib) {
+  return IsInfoHeader(dib) ? int32_t(Get32(dib + 4)) : Get16(dib + 4);
+}
 
-int GetDIBHeight(const uint8_t* dib) { return IsInfoHeader(dib) ? int32_t(Get32(dib + 8)) : Get16(dib + 6); }
+int GetDIBHeight(const uint8_t* dib) {
+  return IsInfoHeader(dib) ? int32_t(Get32(dib + 8)) : Get16(dib + 6);
+}
 
-int GetDIBBitCount(const uint8_t* dib) { return IsInfoHeader(dib) ? Get16(dib + 14) : Get16(dib + 10); }
+int GetDIBBitCount(const uint8_t* dib) {
+  return IsInfoHeader(dib) ? Get16(dib + 14) : Get16(dib + 10);
+}
 
 uint32_t GetDIBRowSize(const uint8_t* dib) {
   return uint32_t(RowBytes(uint32_t(std::max(GetDIBWidth(dib), 0)), uint32_t(GetDIBBitCount(dib))));
@@ -66,7 +78,9 @@ uint32_t GetDIBFullColourTableSize(const uint8_t* dib) {
   return uint32_t(GetDIBFullColourCount(dib)) * (IsInfoHeader(dib) ? 4u : 3u);
 }
 
-uint8_t* GetDIBPixelBits(uint8_t* dib) { return dib + GetDIBHeaderSize(dib) + GetDIBFullColourTableSize(dib); }
+uint8_t* GetDIBPixelBits(uint8_t* dib) {
+  return dib + GetDIBHeaderSize(dib) + GetDIBFullColourTableSize(dib);
+}
 const uint8_t* GetDIBPixelBits(const uint8_t* dib) {
   return dib + GetDIBHeaderSize(dib) + GetDIBFullColourTableSize(dib);
 }
@@ -83,7 +97,9 @@ uint32_t GetDIBColourTableSize(const uint8_t* dib) {
   return uint32_t(GetDIBColourCount(dib)) * (IsInfoHeader(dib) ? 4u : 3u);
 }
 
-uint8_t* GetDIBPixelBitsUsed(uint8_t* dib) { return dib + GetDIBHeaderSize(dib) + GetDIBColourTableSize(dib); }
+uint8_t* GetDIBPixelBitsUsed(uint8_t* dib) {
+  return dib + GetDIBHeaderSize(dib) + GetDIBColourTableSize(dib);
+}
 const uint8_t* GetDIBPixelBitsUsed(const uint8_t* dib) {
   return dib + GetDIBHeaderSize(dib) + GetDIBColourTableSize(dib);
 }
@@ -102,7 +118,8 @@ bool IsDIBBlockComplete(const DIBBlock& dib) {
   int width = GetDIBWidth(p), height = GetDIBHeight(p), bits = GetDIBBitCount(p);
   if (width <= 0 || height <= 0) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-  uint64_t need = uint64_t(GetDIBHeaderSize(p)) + GetDIBFullColourTableSize(p) + RowBytes(width, bits) * uint64_t(height);
+  uint64_t need = uint64_t(GetDIBHeaderSize(p)) + GetDIBFullColourTableSize(p) +
+                  RowBytes(width, bits) * uint64_t(height);
   return need <= dib.size();
 }
 
@@ -139,7 +156,8 @@ int GetColourMapDepth(int count, const uint16_t* red, const uint16_t* green, con
 DIBBlock ConvertTIFFToDIB(TIFF* tif) {
   if (!tif) return {};
   uint32_t width = 0, length = 0, rowsPerStrip = 0;
-  uint16_t bitsPerSample = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
+  uint16_t bitsPerSample = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE,
+           planar = PLANARCONFIG_CONTIG;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
@@ -150,13 +168,15 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
 
   // Only what a DIB with these bits per pixel can hold is converted: one
   // plane of 1-, 4- or 8-bit indices or grey levels, or 8-bit RGB.
-  const bool indexed = samples == 1 && (bitsPerSample == 1 || bitsPerSample == 4 || bitsPerSample == 8) &&
-                       (photometric == PHOTOMETRIC_PALETTE || photometric == PHOTOMETRIC_MINISBLACK ||
-                        photometric == PHOTOMETRIC_MINISWHITE);
+  const bool indexed =
+      samples == 1 && (bitsPerSample == 1 || bitsPerSample == 4 || bitsPerSample == 8) &&
+      (photometric == PHOTOMETRIC_PALETTE || photometric == PHOTOMETRIC_MINISBLACK ||
+       photometric == PHOTOMETRIC_MINISWHITE);
   const bool rgb = samples == 3 && bitsPerSample == 8 && photometric == PHOTOMETRIC_RGB &&
                    planar == PLANARCONFIG_CONTIG;
   if (!(indexed || rgb) || TIFFIsTiled(tif) || width == 0 || length == 0 ||
-      width > uint32_t(std::numeric_limits<int32_t>::max()) || length > uint32_t(std::numeric_limits<int32_t>::max()))
+      width > uint32_t(std::numeric_limits<int32_t>::max()) ||
+      length > uint32_t(std::numeric_limits<int32_t>::max()))
     return {};
   const int bits = bitsPerSample * samples;
   const tmsize_t scanline = TIFFScanlineSize(tif);
@@ -199,7 +219,8 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
   }
 
   std::vector<uint8_t> strip;
-  if (!TryAllocate([&] { strip.assign(size_t(std::max<tmsize_t>(TIFFStripSize(tif), 0)), 0); })) return dib;
+  if (!TryAllocate([&] { strip.assign(size_t(std::max<tmsize_t>(TIFFStripSize(tif), 0)), 0); }))
+    return dib;
   if (strip.empty()) return dib;
   if (rowsPerStrip == 0 || rowsPerStrip > length) rowsPerStrip = length;
   // The destination starts at the top row, which a bottom-up DIB stores last.
@@ -208,7 +229,8 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
     const uint32_t rows = std::min(rowsPerStrip, length - t);
     const tmsize_t want = tmsize_t(rows) * scanline;
     if (want > tmsize_t(strip.size())) break;
-    const tmsize_t got = OwnTIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, t, 0), strip.data(), want);
+    const tmsize_t got =
+        OwnTIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, t, 0), strip.data(), want);
     if (got < 0) continue;  // its rows stay zero
     const uint32_t whole = uint32_t(std::min<tmsize_t>(got / scanline, rows));
     for (uint32_t r = 0; r < whole; ++r) {
@@ -263,7 +285,8 @@ int CreateDIBPaletteWithBrightness(DIBBlock& dib, CPalette* palette, double fact
   return palette->CreatePalette(entries) ? 1 : -1;
 }
 
-CDCImage GetDIBDrawImage(const uint8_t* dib, std::vector<uint32_t>& colours, std::vector<uint8_t>& expanded) {
+CDCImage GetDIBDrawImage(const uint8_t* dib, std::vector<uint32_t>& colours,
+                         std::vector<uint8_t>& expanded) {
   CDCImage image;
   const int width = GetDIBWidth(dib), height = GetDIBHeight(dib), bits = GetDIBBitCount(dib);
   if (width <= 0 || height <= 0) return image;
@@ -361,14 +384,18 @@ int CDIBImage::LoadBMPFile(const std::string& path) {
   FileReadError error = FileReadError::None;
   if (!reader.LoadFile(path, BMP_MAX_FILE_SIZE, &error)) {
     switch (error) {
-      case FileReadError::Open: return BMP_OPEN_FAILED;
+      case FileReadError::Open:
+        return BMP_OPEN_FAILED;
       case FileReadError::TooLarge:
-      case FileReadError::NoMemory: return BMP_NO_MEMORY;
-      default: return BMP_READ_ERROR;
+      case FileReadError::NoMemory:
+        return BMP_NO_MEMORY;
+      default:
+        return BMP_READ_ERROR;
     }
   }
   uint16_t magic = 0;
-  if (!reader.ReadU16(&magic) || !reader.Skip(12)) return BMP_SHORT_HEADER;  // the 14-byte file header
+  if (!reader.ReadU16(&magic) || !reader.Skip(12))
+    return BMP_SHORT_HEADER;  // the 14-byte file header
   if (magic != 0x4D42) return BMP_NOT_BITMAP;
   if (reader.AtEnd()) return BMP_NOT_BITMAP;
   DIBBlock block;

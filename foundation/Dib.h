@@ -75,7 +75,8 @@ int CreateDIBPaletteWithBrightness(DIBBlock& dib, CPalette* palette, double fact
 // Indexed8 (4-bit pixels expanded into `expanded`), 24-bit as Bgr24, 32-bit
 // as Rgb32; the colour table converted into `colours`. Both vectors must live
 // as long as the description is used. A null image for anything else.
-CDCImage GetDIBDrawImage(const uint8_t* dib, std::vector<uint32_t>& colours, std::vector<uint8_t>& expanded);
+CDCImage GetDIBDrawImage(const uint8_t* dib, std::vector<uint32_t>& colours,
+                         std::vector<uint8_t>& expanded);
 
 // Results of reading a BMP file (CDIBImage::LoadBMPFile).
 constexpr int BMP_LOADED = 1;

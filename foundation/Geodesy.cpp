@@ -1,7 +1,7 @@
 #include "foundation/Geodesy.h"
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -222,8 +222,8 @@ void CGeodesy::RhumbRangeBearing(double lat1, double lon1, double lat2, double l
   *distance = (y != 0.0) ? dArc / std::cos(b) : std::fabs(dArc);
 }
 
-void CGeodesy::RhumbPosition(double lat, double lon, double distance, double bearing,
-                             double* lat2, double* lon2) const {
+void CGeodesy::RhumbPosition(double lat, double lon, double distance, double bearing, double* lat2,
+                             double* lon2) const {
   if (std::fabs(bearing - kHalfPi) <= kArcTolerance ||
       std::fabs(bearing - 1.5 * kPi) <= kArcTolerance) {
     *lat2 = lat;
@@ -261,8 +261,8 @@ void CGeodesy::GreatCirclePosition(double lat, double lon, double distance, doub
   const double h = c1 * std::cos(bearing);
   const double r1 = -m_ep2 * h * h;
   const double r2 = 3.0 * m_ep2 * s1 * h * (1.0 - r1);
-  const double sg = sigma * (1.0 - sigma * sigma *
-                                       (r1 * (r1 + 1.0) - sigma * r2 * (r2 + 1.0) / 4.0) / 6.0);
+  const double sg =
+      sigma * (1.0 - sigma * sigma * (r1 * (r1 + 1.0) - sigma * r2 * (r2 + 1.0) / 4.0) / 6.0);
   const double x = s1 * std::cos(sg) + h * std::sin(sg);
   const double k = 1.0 / std::cos(std::asin(x));
   const double zeta = 1.0 - sg * sg * (r1 / 2.0 + sg * r2 / 6.0);
@@ -294,8 +294,7 @@ double CGeodesy::NormalSectionAzimuth(double sP, double cP, double tP, double nP
 }
 
 int CGeodesy::GreatCircleRangeBearing(double lat1, double lon1, double lat2, double lon2,
-                                      double* distance, double* bearing,
-                                      double* reverse) const {
+                                      double* distance, double* bearing, double* reverse) const {
   if ((lat1 == lat2 && lon1 == lon2) || m_e2 == 0.0) {
     if (distance) *distance = 0.0;
     if (bearing) *bearing = 0.0;
@@ -352,8 +351,8 @@ int CGeodesy::GreatCircleRangeBearing(double lat1, double lon1, double lat2, dou
   return 1;
 }
 
-int CGeodesy::GetRangeBearing(const tagXY* from, const tagXY* to, double* distance,
-                              double* bearing, double* reverse, int rhumb) const {
+int CGeodesy::GetRangeBearing(const tagXY* from, const tagXY* to, double* distance, double* bearing,
+                              double* reverse, int rhumb) const {
   if (rhumb) {
     double d = 0, b = 0;
     RhumbRangeBearing(from->y, from->x, to->y, to->x, &d, &b);
@@ -396,8 +395,8 @@ int CGeodesy::GetGreatCirclePoints(const tagXY* from, const tagXY* to,
   bool pastVertex = false;
   for (int i = 1; i <= count - 2; ++i) {
     const double sigma = (n1 > 0) ? i * length / (count - 1) / n1 : 0.0;
-    const double sg = sigma * (1.0 - sigma * sigma *
-                                         (r1 * (r1 + 1.0) - sigma * r2 * (r2 + 1.0) / 4.0) / 6.0);
+    const double sg =
+        sigma * (1.0 - sigma * sigma * (r1 * (r1 + 1.0) - sigma * r2 * (r2 + 1.0) / 4.0) / 6.0);
     const double x = s1 * std::cos(sg) + h * std::sin(sg);
     const double k = 1.0 / std::cos(std::asin(x));
     const double zeta = 1.0 - sg * sg * (r1 / 2.0 + sg * r2 / 6.0);
@@ -420,9 +419,9 @@ int CGeodesy::GetGreatCirclePoints(const tagXY* from, const tagXY* to,
   return 1;
 }
 
-int CGeodesy::GetCrossTrackError(const tagXY* position, const tagXY* legStart,
-                                 const tagXY* legEnd, int forward, double* along,
-                                 double* crossTrack, double* toGo, int rhumb) const {
+int CGeodesy::GetCrossTrackError(const tagXY* position, const tagXY* legStart, const tagXY* legEnd,
+                                 int forward, double* along, double* crossTrack, double* toGo,
+                                 int rhumb) const {
   if (position->x == 0.0 && position->y == 0.0) {
     if (along) *along = 0.0;
     if (crossTrack) *crossTrack = 0.0;
@@ -473,9 +472,12 @@ double CGeodesy::GetLongitudeDegreeLength(double lat) const {
 
 std::string GetSailingMethodName(int method) {
   switch (method) {
-    case GREAT_CIRCLE: return "Great Circle";
-    case RHUMB_LINE: return "Rhumb Line";
-    default: return "";
+    case GREAT_CIRCLE:
+      return "Great Circle";
+    case RHUMB_LINE:
+      return "Rhumb Line";
+    default:
+      return "";
   }
 }
 
@@ -483,8 +485,8 @@ void SetNauticalMileLatitude(double latitude) {
   s_nauticalMileSet = true;
   const double s = std::sin(latitude);
   const double w = 1.0 - kWgs84E2 * s * s;
-  s_nauticalMile = (w > 0) ? (1.0 - kWgs84E2) * kWgs84A / std::pow(w, 1.5) * 0.0002908882086657216
-                           : 1852.0;
+  s_nauticalMile =
+      (w > 0) ? (1.0 - kWgs84E2) * kWgs84A / std::pow(w, 1.5) * 0.0002908882086657216 : 1852.0;
 }
 
 double GetNauticalMile(const double* latitude) {

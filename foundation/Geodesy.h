@@ -68,12 +68,12 @@ class CGeodesy {
                          double* bearing) const;
   void RhumbPosition(double lat, double lon, double distance, double bearing, double* lat2,
                      double* lon2) const;
-  void GreatCirclePosition(double lat, double lon, double distance, double bearing,
-                           double* lat2, double* lon2) const;
+  void GreatCirclePosition(double lat, double lon, double distance, double bearing, double* lat2,
+                           double* lon2) const;
   // Normal-section azimuths at both ends and Rudoe's length. Outputs may be
   // null. Returns 1.
-  int GreatCircleRangeBearing(double lat1, double lon1, double lat2, double lon2,
-                              double* distance, double* bearing, double* reverse) const;
+  int GreatCircleRangeBearing(double lat1, double lon1, double lat2, double lon2, double* distance,
+                              double* bearing, double* reverse) const;
 
   int GetRangeBearing(const tagXY* from, const tagXY* to, double* distance, double* bearing,
                       double* reverse, int rhumb) const;
@@ -97,8 +97,8 @@ class CGeodesy {
   double m_b = 0.0;
   double m_invf = 0.0;
   double m_e2 = 0.0;
-  double m_1me2 = 0.0;   // 1 - e^2
-  double m_ep2 = 0.0;    // e'^2
+  double m_1me2 = 0.0;  // 1 - e^2
+  double m_ep2 = 0.0;   // e'^2
   double m_A0 = 0.0, m_A2 = 0.0, m_A4 = 0.0, m_A6 = 0.0;
 };
 

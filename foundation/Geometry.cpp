@@ -14,10 +14,14 @@ bool IsPointInPolygon(const tagXY* point, const tagXY* vertices, int count) {
   for (int i = 0; i < count; ++i) {
     const tagXY* q = &vertices[i];
     const double c = (q->x - p->x) * (ty - p->y) - (tx - p->x) * (q->y - p->y);
-    if (p->y <= ty && ty < q->y && c > 0) ++a;
-    else if (q->y <= ty && ty < p->y && c <= 0) --a;
-    if (q->x <= tx && tx < p->x && c > 0) ++b;
-    else if (p->x <= tx && tx < q->x && c <= 0) --b;
+    if (p->y <= ty && ty < q->y && c > 0)
+      ++a;
+    else if (q->y <= ty && ty < p->y && c <= 0)
+      --a;
+    if (q->x <= tx && tx < p->x && c > 0)
+      ++b;
+    else if (p->x <= tx && tx < q->x && c <= 0)
+      --b;
     if (p->x == tx && p->y == ty) hit = true;
     p = q;
   }

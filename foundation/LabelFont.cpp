@@ -23,8 +23,8 @@ CFont LabelFontOf(int sizeIndex, int weight, int angle) {
 
 }  // namespace
 
-void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF colour, int mode, int sizeIndex,
-                    int weight, int offsetIndex, int angle) {
+void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF colour, int mode,
+                    int sizeIndex, int weight, int offsetIndex, int angle) {
   if (!dc || mode <= 0 || mode > 5) return;
   const CFont oldFont = dc->SelectFont(LabelFontOf(sizeIndex, weight, angle));
   const int lineHeight = dc->GetTextMetrics().tmHeight;
@@ -33,13 +33,29 @@ void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF col
   const int n = CountLines(text);
   const int off = kLabelOffsets[std::clamp(offsetIndex, 0, 3)];
   unsigned align = TA_LEFT | TA_BOTTOM;
-  auto centre = [&] { return n % 2 ? y + lineHeight / 2 - (n / 2) * lineHeight : y + (1 - n / 2) * lineHeight; };
+  auto centre = [&] {
+    return n % 2 ? y + lineHeight / 2 - (n / 2) * lineHeight : y + (1 - n / 2) * lineHeight;
+  };
   switch (mode) {
-    case 1: x = x + off + 2; y = centre(); break;
-    case 2: align = TA_RIGHT | TA_BOTTOM; x = x - off - 2; y = centre(); break;
-    case 3: align = TA_CENTER | TA_BASELINE; y = y - off - (n - 1) * lineHeight - 2; break;
-    case 4: align = TA_CENTER | TA_TOP; y = y + off + 2; break;
-    default: break;
+    case 1:
+      x = x + off + 2;
+      y = centre();
+      break;
+    case 2:
+      align = TA_RIGHT | TA_BOTTOM;
+      x = x - off - 2;
+      y = centre();
+      break;
+    case 3:
+      align = TA_CENTER | TA_BASELINE;
+      y = y - off - (n - 1) * lineHeight - 2;
+      break;
+    case 4:
+      align = TA_CENTER | TA_TOP;
+      y = y + off + 2;
+      break;
+    default:
+      break;
   }
   const unsigned oldAlign = dc->SetTextAlign(align);
   if (n == 1) {
@@ -62,16 +78,27 @@ void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF col
 
 CRect MaskedSymbolRect(int x, int y, int mode, int w, int h, int a, int b) {
   switch (mode) {
-    case 0: return CRect(x - a + a / 2, y - b + b / 2, x - a + a / 2 + (w - w / 2), y - b + b / 2 + (h - h / 2));
-    case 1: return CRect(x - a + a / 4, y - b + b / 4, x - a + a / 4 + (w - w / 4), y - b + b / 4 + (h - h / 4));
-    case 3: return CRect(x - a - a / 4, y - b - b / 4, x - a - a / 4 + (w + w / 4), y - b - b / 4 + (h + h / 4));
-    case 4: return CRect(x - a - a / 2, y - b - b / 2, x - a - a / 2 + (w + w / 2), y - b - b / 2 + (h + h / 2));
-    default: return CRect(x - a, y - b, x - a + w, y - b + h);
+    case 0:
+      return CRect(x - a + a / 2, y - b + b / 2, x - a + a / 2 + (w - w / 2),
+                   y - b + b / 2 + (h - h / 2));
+    case 1:
+      return CRect(x - a + a / 4, y - b + b / 4, x - a + a / 4 + (w - w / 4),
+                   y - b + b / 4 + (h - h / 4));
+    case 3:
+      return CRect(x - a - a / 4, y - b - b / 4, x - a - a / 4 + (w + w / 4),
+                   y - b - b / 4 + (h + h / 4));
+    case 4:
+      return CRect(x - a - a / 2, y - b - b / 2, x - a - a / 2 + (w + w / 2),
+                   y - b - b / 2 + (h + h / 2));
+    default:
+      return CRect(x - a, y - b, x - a + w, y - b + h);
   }
 }
 
-CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int w, int h, int imageRow, int maskRow) {
-  if (strip.IsNull() || w <= 0 || h <= 0 || cell < 0 || imageRow < 0 || maskRow < 0) return CDCImageData();
+CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int w, int h, int imageRow,
+                              int maskRow) {
+  if (strip.IsNull() || w <= 0 || h <= 0 || cell < 0 || imageRow < 0 || maskRow < 0)
+    return CDCImageData();
   const int sx = cell * w;
   if (sx + w > strip.width || (imageRow + 1) * h > strip.height || (maskRow + 1) * h > strip.height)
     return CDCImageData();
@@ -83,12 +110,14 @@ CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int w, int h, int
     switch (strip.format) {
       case CDCImage::Mono: {
         const int bit = (row[px / 8] >> (7 - px % 8)) & 1;
-        return strip.colours && bit < strip.colourCount ? strip.colours[bit] : (bit ? 0xFFFFFFFFu : 0xFF000000u);
+        return strip.colours && bit < strip.colourCount ? strip.colours[bit]
+                                                        : (bit ? 0xFFFFFFFFu : 0xFF000000u);
       }
       case CDCImage::Indexed8:
         return strip.colours && row[px] < strip.colourCount ? strip.colours[row[px]] : 0xFF000000u;
       case CDCImage::Bgr24:
-        return 0xFF000000u | (uint32_t(row[3 * px + 2]) << 16) | (uint32_t(row[3 * px + 1]) << 8) | row[3 * px];
+        return 0xFF000000u | (uint32_t(row[3 * px + 2]) << 16) | (uint32_t(row[3 * px + 1]) << 8) |
+               row[3 * px];
       default: {
         uint32_t v;
         std::memcpy(&v, row + 4 * px, 4);
@@ -100,17 +129,19 @@ CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int w, int h, int
     for (int px = 0; px < w; ++px) {
       const uint32_t m = pixel(sx + px, maskRow * h + py);
       const int grey = (((m >> 16) & 0xFF) + ((m >> 8) & 0xFF) + (m & 0xFF)) / 3;
-      cellImage.SetPixel(px, py, grey >= 128 ? 0u : (pixel(sx + px, imageRow * h + py) | 0xFF000000u));
+      cellImage.SetPixel(px, py,
+                         grey >= 128 ? 0u : (pixel(sx + px, imageRow * h + py) | 0xFF000000u));
     }
   return cellImage;
 }
 
-void DrawMaskedSymbol(CDC* dc, int x, int y, int cell, const CDCImage& strip, int sizeMode, int w, int h, int hotX,
-                      int hotY, int imageRow, int maskRow) {
+void DrawMaskedSymbol(CDC* dc, int x, int y, int cell, const CDCImage& strip, int sizeMode, int w,
+                      int h, int hotX, int hotY, int imageRow, int maskRow) {
   if (!dc) return;
   const CDCImageData cellImage = MaskedSymbolCell(strip, cell, w, h, imageRow, maskRow);
   if (cellImage.Width() == 0) return;
-  dc->DrawImage(MaskedSymbolRect(x, y, sizeMode, w, h, hotX, hotY), cellImage.Image(), CRect(0, 0, w, h));
+  dc->DrawImage(MaskedSymbolRect(x, y, sizeMode, w, h, hotX, hotY), cellImage.Image(),
+                CRect(0, 0, w, h));
 }
 
 int DrawCircleSymbol(CDC* dc, int x, int y, int r, int penWidth, COLORREF colour, int brushStyle) {

@@ -22,23 +22,25 @@ int PointFontHeight(int tenthsOfPoint);
 
 // mode 0 off, 1 right, 2 left, 3 above, 4 below, 5 at the point; sizeIndex
 // 0..4; weight a font weight; angle in whole degrees counter-clockwise.
-void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF colour, int mode, int sizeIndex,
-                    int weight, int offsetIndex, int angle);
+void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF colour, int mode,
+                    int sizeIndex, int weight, int offsetIndex, int angle);
 
 // The destination rectangle of a symbol cell by size mode (0 50 %, 1 75 %,
 // 2 100 %, 3 125 %, 4 150 %); modes outside 0..4 draw at 100 %.
-CRect MaskedSymbolRect(int x, int y, int sizeMode, int cellWidth, int cellHeight, int hotX, int hotY);
+CRect MaskedSymbolRect(int x, int y, int sizeMode, int cellWidth, int cellHeight, int hotX,
+                       int hotY);
 // The cell of the strip as an image with transparency (empty for a cell
 // outside the strip).
-CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int cellWidth, int cellHeight, int imageRow,
-                              int maskRow);
+CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int cellWidth, int cellHeight,
+                              int imageRow, int maskRow);
 // Draws cell `cell` of the strip: the image row's cell where the mask row's
 // cell is black, the background where it is white.
-void DrawMaskedSymbol(CDC* dc, int x, int y, int cell, const CDCImage& strip, int sizeMode, int cellWidth,
-                      int cellHeight, int hotX, int hotY, int imageRow, int maskRow);
+void DrawMaskedSymbol(CDC* dc, int x, int y, int cell, const CDCImage& strip, int sizeMode,
+                      int cellWidth, int cellHeight, int hotX, int hotY, int imageRow, int maskRow);
 
 // brushStyle -2 hollow, -1 solid, 0..5 a hatch style. 1 drawn.
-int DrawCircleSymbol(CDC* dc, int x, int y, int radius, int penWidth, COLORREF colour, int brushStyle);
+int DrawCircleSymbol(CDC* dc, int x, int y, int radius, int penWidth, COLORREF colour,
+                     int brushStyle);
 
 class CLabelFont {
  public:

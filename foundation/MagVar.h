@@ -13,8 +13,8 @@
 #include <vector>
 
 struct tagMagCoefficient {
-  int n = 0;  // degree
-  int m = 0;  // order
+  int n = 0;                    // degree
+  int m = 0;                    // order
   double g = 0, h = 0;          // nT
   double gRate = 0, hRate = 0;  // nT per year
 };

@@ -32,21 +32,21 @@ struct tagProgramOptions {
   int32_t nBoundaryLabelMode = 1;                 // "Boundary Label Mode"
   int32_t nSpeedUnits = 0;                        // "Speed Units": 0 knots, 1 MPH, 2 KPH
   int32_t nDistanceUnits = 0;                     // "Distance Units": 0 NM, 1 statute miles, 2 km
-  int32_t nBearingMode = 1;                       // "Bearing Mode": 0 true, 1 magnetic, 2 compass (default 0)
-  uint8_t bWaypointArrivalAlarm = 1;              // "Enable Waypoint Arrival Alarms"
-  uint8_t bShowWaypointArrivalAlarm = 0;          // "Display Waypoint Arrival Alarm"
-  double dWaypointArrivalRadius = 0.5;            // "Waypoint Arrival Radius", NM
-  uint8_t bXteAlarm = 1;                          // "Enable XTE Alarms"
-  double dXteTolerance = 0.5;                     // "XTE Tolerance", NM
-  uint8_t bBoundaryAlarmsByPredictor = 0;         // "Boundary Alarms Triggered By Predictor" (default 1)
-  int32_t nVesselToCursorCmpMode = 1;             // "Vessel To Cursor CMP Mode" (enumSailingMethod)
-  int32_t nVesselToActiveWaypointCmpMode = 1;     // "Vessel To Active Waypoint CMP Mode"
-  int32_t nRblCmpMode = 1;                        // "RBL CMP Mode"
-  int32_t nDividersRoutesCmpMode = 1;             // "Dividers / Routes CMP Mode"
-  uint8_t bDisplayDividerCoords = 1;              // "Display Divider coords"
-  uint8_t bShowTidalPorts = 0;                    // not saved
-  uint8_t bShowChartCorrections = 1;              // not saved
-  uint8_t bShowChartNotes = 1;                    // not saved
+  int32_t nBearingMode = 1;           // "Bearing Mode": 0 true, 1 magnetic, 2 compass (default 0)
+  uint8_t bWaypointArrivalAlarm = 1;  // "Enable Waypoint Arrival Alarms"
+  uint8_t bShowWaypointArrivalAlarm = 0;   // "Display Waypoint Arrival Alarm"
+  double dWaypointArrivalRadius = 0.5;     // "Waypoint Arrival Radius", NM
+  uint8_t bXteAlarm = 1;                   // "Enable XTE Alarms"
+  double dXteTolerance = 0.5;              // "XTE Tolerance", NM
+  uint8_t bBoundaryAlarmsByPredictor = 0;  // "Boundary Alarms Triggered By Predictor" (default 1)
+  int32_t nVesselToCursorCmpMode = 1;      // "Vessel To Cursor CMP Mode" (enumSailingMethod)
+  int32_t nVesselToActiveWaypointCmpMode = 1;  // "Vessel To Active Waypoint CMP Mode"
+  int32_t nRblCmpMode = 1;                     // "RBL CMP Mode"
+  int32_t nDividersRoutesCmpMode = 1;          // "Dividers / Routes CMP Mode"
+  uint8_t bDisplayDividerCoords = 1;           // "Display Divider coords"
+  uint8_t bShowTidalPorts = 0;                 // not saved
+  uint8_t bShowChartCorrections = 1;           // not saved
+  uint8_t bShowChartNotes = 1;                 // not saved
 };
 
 // Puts the start-up (initial) values into a record.

@@ -15,5 +15,5 @@ enum enumProgressMode : int32_t {
 
 // (text, position, maximum, mode, parent window) -> 1, or -1 when the
 // progress window cannot be created.
-using ChartProgressFunction = int (*)(const char* text, int position, int maximum, enumProgressMode mode,
-                                      CWnd* parent);
+using ChartProgressFunction = int (*)(const char* text, int position, int maximum,
+                                      enumProgressMode mode, CWnd* parent);

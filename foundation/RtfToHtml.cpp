@@ -12,10 +12,17 @@ std::string HtmlEscape(const std::string& s) {
   std::string out;
   for (char ch : s) {
     switch (ch) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      default: out += ch;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      default:
+        out += ch;
     }
   }
   return out;
@@ -42,7 +49,8 @@ std::string RtfToHtml(const std::string& rtf) {
     std::string style;
     if (open.fontHalfPoints > 0) style += Format("font-size:%dpt;", open.fontHalfPoints / 2);
     // Entry 0 of the colour table is the default colour.
-    if (open.colour > 0 && open.colour < int(colours.size())) style += "color:" + colours[size_t(open.colour)] + ";";
+    if (open.colour > 0 && open.colour < int(colours.size()))
+      style += "color:" + colours[size_t(open.colour)] + ";";
     std::string text = HtmlEscape(run);
     if (open.bold) text = "<b>" + text + "</b>";
     if (open.italic) text = "<i>" + text + "</i>";
@@ -124,8 +132,8 @@ std::string RtfToHtml(const std::string& rtf) {
     if (k < rtf.size() && rtf[k] == ' ') ++k;  // the delimiting blank belongs to the word
     i = k - 1;
     RtfState& st = stack.back();
-    if (word == "fonttbl" || word == "stylesheet" || word == "info" || word == "pict" || word == "header" ||
-        word == "footer") {
+    if (word == "fonttbl" || word == "stylesheet" || word == "info" || word == "pict" ||
+        word == "header" || word == "footer") {
       st.skip = true;
     } else if (word == "colortbl") {
       st.skip = true;

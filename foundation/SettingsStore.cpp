@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "foundation/AppInfo.h"
-#include "platform/core/Profile.h"
 #include "foundation/TextHelpers.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Folders.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -54,8 +54,7 @@ int RegistryWrite(const char* section, const char* entry, DWORD type, const void
 // Outcome of one registry query.
 enum class Query { Ok, Missing, TooLong, Failed };
 
-Query RegistryQuery(const char* section, const char* entry, DWORD* type, void* data,
-                    DWORD* size) {
+Query RegistryQuery(const char* section, const char* entry, DWORD* type, void* data, DWORD* size) {
   HKEY key = nullptr;
   LSTATUS rc = RegOpenKeyEx(HKEY_CURRENT_USER, CSettingsStore::GetKeyPath(section).c_str(), 0,
                             KEY_QUERY_VALUE, &key);
@@ -76,7 +75,8 @@ uint32_t ParseWrappingDecimal(const std::string& s) {
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   uint32_t v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10u + static_cast<uint32_t>(s[i] - '0');
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+    v = v * 10u + static_cast<uint32_t>(s[i] - '0');
   return negative ? 0u - v : v;
 }
 
@@ -138,7 +138,9 @@ std::string CSettingsStore::GetCompanyName() {
   return key.empty() ? std::string(kDefaultCompany) : key;
 }
 
-void CSettingsStore::SetCompanyName(const char* company) { State().company = company ? company : ""; }
+void CSettingsStore::SetCompanyName(const char* company) {
+  State().company = company ? company : "";
+}
 
 void CSettingsStore::SetSubKey(const char* subKey) { State().subKey = subKey ? subKey : ""; }
 
@@ -180,8 +182,7 @@ int CSettingsStore::OpenKeyChain(const char* section, HKEY* key) {
   for (const std::string& level : levels) {
     if (level.empty() || s.chainCount >= kMaxChain) continue;
     HKEY next = nullptr;
-    if (RegCreateKeyEx(s.chain[s.chainCount - 1], level.c_str(), KEY_WRITE, &next) ==
-        ERROR_SUCCESS)
+    if (RegCreateKeyEx(s.chain[s.chainCount - 1], level.c_str(), KEY_WRITE, &next) == ERROR_SUCCESS)
       s.chain[s.chainCount++] = next;
   }
   if (key) *key = s.chain[s.chainCount - 1];
@@ -317,8 +318,7 @@ bool CSettingsStore::GetBool(const char* section, const char* entry, uint8_t def
   return GetInt(section, entry, defaultValue == 1 ? 1 : 0) != 0;
 }
 
-int CSettingsStore::GetBinary(const char* section, const char* entry, void* buffer,
-                              unsigned size) {
+int CSettingsStore::GetBinary(const char* section, const char* entry, void* buffer, unsigned size) {
   if (UseIniFile()) {
     CIniFile ini;
     PointAtStoreFile(ini);

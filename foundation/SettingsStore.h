@@ -46,8 +46,7 @@ class CSettingsStore {
   static int WriteInt(const char* section, const char* entry, int value);
   // Writes 1 when value is exactly 1, else 0.
   static int WriteBool(const char* section, const char* entry, uint8_t value);
-  static int WriteBinary(const char* section, const char* entry, const void* data,
-                         unsigned count);
+  static int WriteBinary(const char* section, const char* entry, const void* data, unsigned count);
   static int WriteDouble(const char* section, const char* entry, double value);
 
   static std::string GetString(const char* section, const char* entry, const char* defaultValue);

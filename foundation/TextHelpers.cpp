@@ -151,8 +151,7 @@ std::string RtfEscapeBraces(std::string text) {
   out.reserve(text.size() + 8);
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '}' &&
-        (i + 1 == text.size() || std::isdigit(static_cast<unsigned char>(text[i + 1]))))
+    if (c == '}' && (i + 1 == text.size() || std::isdigit(static_cast<unsigned char>(text[i + 1]))))
       out += '\\';
     out += c;
   }
@@ -212,8 +211,10 @@ std::string BracketToDegreeSign(std::string text) {
 std::string FileNameToChartNumber(std::string path) {
   std::string s = GetPathTitle(std::move(path));
   for (char& c : s) {
-    if (c == '+') c = '.';
-    else if (c == '-' || c == '_') c = ' ';
+    if (c == '+')
+      c = '.';
+    else if (c == '-' || c == '_')
+      c = ' ';
   }
   return text::ToUpper(s);
 }
@@ -231,8 +232,12 @@ std::string ChartNumberToFileName(std::string number) {
   name.reserve(upper.size());
   for (char c : upper) {
     switch (c) {
-      case '.': name += '+'; break;
-      case ' ': name += '_'; break;
+      case '.':
+        name += '+';
+        break;
+      case ' ':
+        name += '_';
+        break;
       case '/':
       case '\\':
       case '+':
@@ -242,7 +247,9 @@ std::string ChartNumberToFileName(std::string number) {
         name += kHex[uint8_t(c) >> 4];
         name += kHex[uint8_t(c) & 0x0F];
         break;
-      default: name += c; break;
+      default:
+        name += c;
+        break;
     }
   }
   return name;
@@ -336,8 +343,8 @@ int HexTextToBinary(const char* text, void* buffer, unsigned expectedCount) {
     bytes[i] = static_cast<char>(v);
     sum = (sum + static_cast<unsigned>(v)) & 0xFF;
   }
-  unsigned check = static_cast<unsigned>(HexDigitValue(text[len - 2]) * 16 +
-                                         HexDigitValue(text[len - 1]));
+  unsigned check =
+      static_cast<unsigned>(HexDigitValue(text[len - 2]) * 16 + HexDigitValue(text[len - 1]));
   if (check != sum) return 0;
   if (n > 0) std::memcpy(buffer, bytes.data(), n);
   return static_cast<int>(n);

@@ -104,7 +104,8 @@ int QuorvaneDemoPB(QuorvaneCodecState& state, int scheme) {
   return 1;
 }
 
-int QuorvanePackBitsDecode(QuorvaneCodecState& state, uint8_t* op, tmsize_t occ, uint16_t /*sample*/) {
+int QuorvanePackBitsDecode(QuorvaneCodecState& state, uint8_t* op, tmsize_t occ,
+                           uint16_t /*sample*/) {
   const uint8_t* bp = state.rawcp;
   tmsize_t cc = state.rawcc;
   const uint8_t mask = state.mask;
@@ -115,7 +116,8 @@ int QuorvanePackBitsDecode(QuorvaneCodecState& state, uint8_t* op, tmsize_t occ,
       // Literal of h + 1 bytes.
       tmsize_t n = h + 1;
       if (occ < n) {
-        Warn(state, "QuorvanePackBitsDecode: discarding %ld bytes to avoid buffer overrun", long(n - occ));
+        Warn(state, "QuorvanePackBitsDecode: discarding %ld bytes to avoid buffer overrun",
+             long(n - occ));
         n = occ;
       }
       // Never read past the encoded data: a literal cut short by the end of
@@ -131,7 +133,8 @@ int QuorvanePackBitsDecode(QuorvaneCodecState& state, uint8_t* op, tmsize_t occ,
       tmsize_t n = 1 - h;
       if (cc < 1) break;  // the header was the last byte
       if (occ < n) {
-        Warn(state, "QuorvanePackBitsDecode: discarding %ld bytes to avoid buffer overrun", long(n - occ));
+        Warn(state, "QuorvanePackBitsDecode: discarding %ld bytes to avoid buffer overrun",
+             long(n - occ));
         n = occ;
       }
       uint8_t b = *bp++;
@@ -157,7 +160,8 @@ int QuorvanePackBitsPreEncode(QuorvaneCodecState& state, TIFF* tif, uint16_t /*s
 
 // The PackBits state machine, run-header bytes masked. The output grows as
 // needed, so it is what a flushing encoder writes in total.
-int QuorvanePackBitsEncode(QuorvaneCodecState& state, const uint8_t* bp, tmsize_t cc, uint16_t /*sample*/) {
+int QuorvanePackBitsEncode(QuorvaneCodecState& state, const uint8_t* bp, tmsize_t cc,
+                           uint16_t /*sample*/) {
   enum { BASE, LITERAL, RUN, LITERAL_RUN } st = BASE;
   std::vector<uint8_t>& out = state.out;
   const uint8_t mask = state.mask;
@@ -224,7 +228,8 @@ int QuorvanePackBitsEncode(QuorvaneCodecState& state, const uint8_t* bp, tmsize_
   return encoded ? 1 : -1;
 }
 
-int QuorvanePackBitsEncodeChunk(QuorvaneCodecState& state, const uint8_t* bp, tmsize_t cc, uint16_t sample) {
+int QuorvanePackBitsEncodeChunk(QuorvaneCodecState& state, const uint8_t* bp, tmsize_t cc,
+                                uint16_t sample) {
   const tmsize_t rowSize = state.rowSize > 0 ? state.rowSize : cc;
   while (cc > 0) {
     tmsize_t chunk = std::min(rowSize, cc);
@@ -261,8 +266,8 @@ namespace {
 
 // Decodes one strip or tile of an own scheme into buf; the byte count that
 // libtiff's own calls would return, or -1.
-tmsize_t DecodeChunk(TIFF* tif, uint32_t index, bool tile, void* buf, tmsize_t size, tmsize_t chunkSize,
-                     uint32_t firstRow) {
+tmsize_t DecodeChunk(TIFF* tif, uint32_t index, bool tile, void* buf, tmsize_t size,
+                     tmsize_t chunkSize, uint32_t firstRow) {
   if (size < 0 || size > chunkSize) size = chunkSize;
   QuorvaneCodecState state;
   InitState(tif, state);
@@ -286,9 +291,11 @@ tmsize_t EncodeChunk(TIFF* tif, uint32_t index, bool tile, const void* data, tms
   QuorvaneCodecState state;
   InitState(tif, state);
   QuorvanePackBitsPreEncode(state, tif, 0);
-  if (QuorvanePackBitsEncodeChunk(state, static_cast<const uint8_t*>(data), count, 0) < 0) return -1;
-  tmsize_t written = tile ? TIFFWriteRawTile(tif, index, state.out.data(), tmsize_t(state.out.size()))
-                          : TIFFWriteRawStrip(tif, index, state.out.data(), tmsize_t(state.out.size()));
+  if (QuorvanePackBitsEncodeChunk(state, static_cast<const uint8_t*>(data), count, 0) < 0)
+    return -1;
+  tmsize_t written =
+      tile ? TIFFWriteRawTile(tif, index, state.out.data(), tmsize_t(state.out.size()))
+           : TIFFWriteRawStrip(tif, index, state.out.data(), tmsize_t(state.out.size()));
   return written < 0 ? -1 : count;
 }
 
@@ -297,7 +304,8 @@ tmsize_t EncodeChunk(TIFF* tif, uint32_t index, bool tile, const void* data, tms
 tmsize_t OwnTIFFReadEncodedStrip(TIFF* tif, uint32_t strip, void* buf, tmsize_t size) {
   if (!IsOwnTIFFScheme(tif)) return TIFFReadEncodedStrip(tif, strip, buf, size);
   if (TIFFIsTiled(tif) || strip >= TIFFNumberOfStrips(tif)) {
-    TIFFErrorExtR(tif, TIFFFileName(tif), "%lu: Strip out of range", static_cast<unsigned long>(strip));
+    TIFFErrorExtR(tif, TIFFFileName(tif), "%lu: Strip out of range",
+                  static_cast<unsigned long>(strip));
     return -1;
   }
   uint32_t length = 0, rowsPerStrip = 0;
@@ -316,7 +324,8 @@ tmsize_t OwnTIFFReadEncodedStrip(TIFF* tif, uint32_t strip, void* buf, tmsize_t 
 tmsize_t OwnTIFFReadEncodedTile(TIFF* tif, uint32_t tile, void* buf, tmsize_t size) {
   if (!IsOwnTIFFScheme(tif)) return TIFFReadEncodedTile(tif, tile, buf, size);
   if (!TIFFIsTiled(tif) || tile >= TIFFNumberOfTiles(tif)) {
-    TIFFErrorExtR(tif, TIFFFileName(tif), "%lu: Tile out of range", static_cast<unsigned long>(tile));
+    TIFFErrorExtR(tif, TIFFFileName(tif), "%lu: Tile out of range",
+                  static_cast<unsigned long>(tile));
     return -1;
   }
   tmsize_t chunkSize = TIFFTileSize(tif);
@@ -325,7 +334,8 @@ tmsize_t OwnTIFFReadEncodedTile(TIFF* tif, uint32_t tile, void* buf, tmsize_t si
 }
 
 tmsize_t OwnTIFFWriteEncodedStrip(TIFF* tif, uint32_t strip, const void* data, tmsize_t count) {
-  if (!IsOwnTIFFScheme(tif)) return TIFFWriteEncodedStrip(tif, strip, const_cast<void*>(data), count);
+  if (!IsOwnTIFFScheme(tif))
+    return TIFFWriteEncodedStrip(tif, strip, const_cast<void*>(data), count);
   return EncodeChunk(tif, strip, false, data, count);
 }
 
@@ -350,7 +360,8 @@ int OwnTIFFReadScanline(TIFF* tif, void* buf, uint32_t row, uint16_t sample) {
   uint16_t planar = PLANARCONFIG_CONTIG;
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   uint32_t strip = row / rowsPerStrip;
-  if (planar == PLANARCONFIG_SEPARATE) strip += uint32_t(sample) * ((length + rowsPerStrip - 1) / rowsPerStrip);
+  if (planar == PLANARCONFIG_SEPARATE)
+    strip += uint32_t(sample) * ((length + rowsPerStrip - 1) / rowsPerStrip);
   QuorvaneCodecState state;
   InitState(tif, state);
   std::vector<uint8_t> raw;

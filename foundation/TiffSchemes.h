@@ -61,11 +61,13 @@ int QuorvanePackBitsPreEncode(QuorvaneCodecState& state, TIFF* tif, uint16_t sam
 
 // Appends the encoding of count bytes (one row) to state.out; 1 on success,
 // -1 when the output cannot grow.
-int QuorvanePackBitsEncode(QuorvaneCodecState& state, const uint8_t* data, tmsize_t count, uint16_t sample);
+int QuorvanePackBitsEncode(QuorvaneCodecState& state, const uint8_t* data, tmsize_t count,
+                           uint16_t sample);
 
 // Encodes a strip or tile row by row (rows of state.rowSize bytes, or the
 // whole input as one row when no row size is kept); 1, or -1 when a row fails.
-int QuorvanePackBitsEncodeChunk(QuorvaneCodecState& state, const uint8_t* data, tmsize_t count, uint16_t sample);
+int QuorvanePackBitsEncodeChunk(QuorvaneCodecState& state, const uint8_t* data, tmsize_t count,
+                                uint16_t sample);
 
 // Our codec table, keyed by the Compression tag.
 struct OwnTIFFCodec {

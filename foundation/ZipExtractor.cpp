@@ -165,7 +165,8 @@ bool CZipExtractor::SkipToExtension(const char* extension, int rc) {
   while (rc == UNZ_OK) {
     if (!extension) return true;
     ZipEntryInfo info;
-    if (GetCurrentEntryInfo(info) && text::EqualsNoCase(EntryExtension(info.name), extension)) return true;
+    if (GetCurrentEntryInfo(info) && text::EqualsNoCase(EntryExtension(info.name), extension))
+      return true;
     rc = unzGoToNextFile(Zip(m_archive));
   }
   return false;
@@ -185,12 +186,13 @@ bool CZipExtractor::GetCurrentEntryInfo(ZipEntryInfo& out) const {
   out = ZipEntryInfo();
   if (!m_archive) return false;
   unz_file_info64 info{};
-  if (unzGetCurrentFileInfo64(Zip(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  if (unzGetCurrentFileInfo64(Zip(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    return false;
   // The whole name and comment (a cut name would be written under another name).
   std::vector<char> name(info.size_filename + 1, '\0');
   std::vector<char> comment(info.size_file_comment + 1, '\0');
-  if (unzGetCurrentFileInfo64(Zip(m_archive), &info, name.data(), uLong(name.size()), nullptr, 0, comment.data(),
-                              uLong(comment.size())) != UNZ_OK)
+  if (unzGetCurrentFileInfo64(Zip(m_archive), &info, name.data(), uLong(name.size()), nullptr, 0,
+                              comment.data(), uLong(comment.size())) != UNZ_OK)
     return false;
   out.name = text::NormalizeSeparators(std::string(name.data(), info.size_filename));
   out.comment.assign(comment.data(), info.size_file_comment);
@@ -204,7 +206,8 @@ bool CZipExtractor::GetCurrentEntryInfo(ZipEntryInfo& out) const {
   out.uncompressedSize = info.uncompressed_size;
   out.internalAttributes = uint32_t(info.internal_fa);
   out.externalAttributes = uint32_t(info.external_fa);
-  out.folder = ((info.external_fa & 0x10u) != 0 || (!out.name.empty() && out.name.back() == '/')) ? 1 : 0;
+  out.folder =
+      ((info.external_fa & 0x10u) != 0 || (!out.name.empty() && out.name.back() == '/')) ? 1 : 0;
   return true;
 }
 
@@ -215,21 +218,25 @@ bool CZipExtractor::Fail(std::string text) {
 
 bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders) {
   m_error.clear();
-  const std::string folder =
-      WithoutTrailingSlash(text::NormalizeSeparators(folderArg ? std::string(folderArg) : m_targetFolder));
-  if (!CreateFolderTree(folder)) return Fail(Format("Cannot create the folder %s.", folder.c_str()));
+  const std::string folder = WithoutTrailingSlash(
+      text::NormalizeSeparators(folderArg ? std::string(folderArg) : m_targetFolder));
+  if (!CreateFolderTree(folder))
+    return Fail(Format("Cannot create the folder %s.", folder.c_str()));
   ZipEntryInfo info;
   if (!GetCurrentEntryInfo(info)) return Fail("The archive cannot be read.");
   if (!IsSafeZipEntryName(info.name))
-    return Fail(Format("The archive entry \"%s\" would be written outside the folder.", info.name.c_str()));
+    return Fail(
+        Format("The archive entry \"%s\" would be written outside the folder.", info.name.c_str()));
   if (IsZipEntryLink(info))
     return Fail(Format("The archive entry \"%s\" is a link.", info.name.c_str()));
 
   std::string name = WithoutTrailingSlash(info.name);
   if (info.folder) {
     if (!NoLinkOnTheWay(folder, name))
-      return Fail(Format("The archive entry \"%s\" would be written outside the folder.", info.name.c_str()));
-    if (!CreateFolderTree(folder + "/" + name)) return Fail(Format("Cannot create the folder %s.", name.c_str()));
+      return Fail(Format("The archive entry \"%s\" would be written outside the folder.",
+                         info.name.c_str()));
+    if (!CreateFolderTree(folder + "/" + name))
+      return Fail(Format("Cannot create the folder %s.", name.c_str()));
     return true;
   }
   if (dropFolders) {
@@ -238,9 +245,11 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
   }
   if (name.empty()) return Fail(Format("The archive entry \"%s\" has no name.", info.name.c_str()));
   if (!NoLinkOnTheWay(folder, name))
-    return Fail(Format("The archive entry \"%s\" would be written outside the folder.", info.name.c_str()));
+    return Fail(
+        Format("The archive entry \"%s\" would be written outside the folder.", info.name.c_str()));
   const std::string path = folder + "/" + name;
-  if (!CreateParentFolders(path)) return Fail(Format("Cannot create the folder of %s.", path.c_str()));
+  if (!CreateParentFolders(path))
+    return Fail(Format("Cannot create the folder of %s.", path.c_str()));
 
   const std::string part = path + ".part";
   ::unlink(part.c_str());
@@ -276,8 +285,10 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
   const int closeResult = unzCloseCurrentFile(Zip(m_archive));
   if (error.empty() && (total != info.uncompressedSize || closeResult != UNZ_OK))
     error = Format("The archive entry \"%s\" is damaged or incomplete.", info.name.c_str());
-  if (::fsync(fd) != 0 && error.empty()) error = Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
-  if (::close(fd) != 0 && error.empty()) error = Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
+  if (::fsync(fd) != 0 && error.empty())
+    error = Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
+  if (::close(fd) != 0 && error.empty())
+    error = Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
   if (error.empty() && ::rename(part.c_str(), path.c_str()) != 0)
     error = Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
   if (!error.empty()) {

@@ -12,11 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     ais->Decode(line.c_str(), 1);
     arpa->Update(line.c_str());
-    if (end == std::string::npos)
-      break;
+    if (end == std::string::npos) break;
     start = end + 1;
   }
   return 0;

@@ -6,8 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::Init();
   // The first byte chooses the reader.
-  if (size < 1)
-    return 0;
+  if (size < 1) return 0;
   if (data[0] & 1) {
     std::string path = fuzzsupport::WriteScratch(data + 1, size - 1, ".VTX");
     CGTIFFChartCatalogueEntry entry;
@@ -18,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = fuzzsupport::WriteScratch(data + 1, size - 1, ".CAT");
   try {
     CGTIFFChartCatalogue catalogue(path, false);
-    for (const auto& entry : catalogue.GetEntries())
-      entry.FormatLine();
+    for (const auto& entry : catalogue.GetEntries()) entry.FormatLine();
     unsigned scale = 0;
     catalogue.FindChart("1", &scale);
   } catch (const UnableToOpenChartCatalogueError&) {

@@ -6,8 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::Init();
-  if (size < 3)
-    return 0;
+  if (size < 3) return 0;
   QuorvaneCodecState state;
   state.scheme = (data[0] & 1) ? 36870 : 36869;
   state.mask = data[1];

@@ -7,8 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::Init();
-  if (size < 1)
-    return 0;
+  if (size < 1) return 0;
   const DWORD types[] = {REG_SZ, REG_DWORD, REG_BINARY};
   DWORD type = types[data[0] % 3];
   HKEY key = nullptr;

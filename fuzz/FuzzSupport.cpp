@@ -19,8 +19,7 @@ void Init() {
 std::string WriteScratch(const uint8_t* data, size_t size, const char* extension) {
   std::string path = testenv::Root() + "scratch" + extension;
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size)
-      std::fwrite(data, 1, size, f);
+    if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
   }
   return path;

@@ -6,11 +6,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::Init();
-  if (size < 1)
-    return 0;
-  static const int formats[] = {
-      ANGLE_LATITUDE_DM, ANGLE_LONGITUDE_DM, ANGLE_LATITUDE_PREFERRED, ANGLE_LONGITUDE_PREFERRED,
-      ANGLE_DMS | 8,     ANGLE_DEGREES,      ANGLE_GRADS,              ANGLE_DM | 16};
+  if (size < 1) return 0;
+  static const int formats[] = {ANGLE_LATITUDE_DM,
+                                ANGLE_LONGITUDE_DM,
+                                ANGLE_LATITUDE_PREFERRED,
+                                ANGLE_LONGITUDE_PREFERRED,
+                                ANGLE_DMS | 8,
+                                ANGLE_DEGREES,
+                                ANGLE_GRADS,
+                                ANGLE_DM | 16};
   int format = formats[data[0] % 8];
   std::string text = fuzzsupport::AsText(data + 1, size - 1);
   double angle = ParseAngle(text.c_str(), format);

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     // Keep single runs quick: the fuzzer hunts for memory faults, not for
     // large images.
-    if (uint64_t(width) * height <= 4u * 1024 * 1024)
-      ConvertTIFFToDIB(tif);
+    if (uint64_t(width) * height <= 4u * 1024 * 1024) ConvertTIFFToDIB(tif);
     TIFFClose(tif);
   }
   return 0;

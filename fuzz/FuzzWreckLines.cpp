@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::Init();
   std::vector<unsigned char> buffer(4096);
-  const int length = UnpackWreckLine(reinterpret_cast<const char*>(data), size, buffer.data(), buffer.size());
+  const int length =
+      UnpackWreckLine(reinterpret_cast<const char*>(data), size, buffer.data(), buffer.size());
   static CWreckList* list = new CWreckList();
   if (length > 0) {
     list->Decode(buffer.data(), size_t(length));

@@ -73,7 +73,9 @@ static void Deviation(const fs::path& root) {
 }
 
 static void Ini(const fs::path& root) {
-  Put(root / "ini", "i0", "[Settings]\r\nFile Based=1\r\nColour=7\r\nBinary=0A0B0C15\r\n\r\n[Wrecks]\r\nPath=/tmp/\r\n");
+  Put(root / "ini", "i0",
+      "[Settings]\r\nFile "
+      "Based=1\r\nColour=7\r\nBinary=0A0B0C15\r\n\r\n[Wrecks]\r\nPath=/tmp/\r\n");
   Put(root / "registryvalues", "r0", std::string("\0hello", 6));
   Put(root / "registryvalues", "r1", std::string("\1\x10\0\0\0", 5));
   Put(root / "registryvalues", "r2", std::string("\2\0\0\0\0\0\0\xf0\x3f", 9));
@@ -89,7 +91,7 @@ static void Catalogue(const fs::path& root) {
   facts.folioDate = facts.editionDate = facts.printDate = "01042009";
   facts.scale = 25000;
   facts.membership = "000001";
-  CGTIFFChartCatalogueEntry entry(chartwriter::CatalogueRecord(facts) , folder);
+  CGTIFFChartCatalogueEntry entry(chartwriter::CatalogueRecord(facts), folder);
   try {
     CGTIFFChartCatalogue catalogue(folder + "Folio.CAT", true);
     catalogue.InsertEntry(entry, false);
@@ -130,7 +132,8 @@ static void Charts(const fs::path& root) {
     facts.number = "5321";
     facts.title = "Seed";
     facts.scale = 25000;
-    spec.keys.push_back(chartwriter::AsciiKey(ChartCatalogueGeoKey, chartwriter::CatalogueRecord(facts)));
+    spec.keys.push_back(
+        chartwriter::AsciiKey(ChartCatalogueGeoKey, chartwriter::CatalogueRecord(facts)));
     std::string path = folder + "c" + std::to_string(i) + ".tif";
     chartwriter::WriteChart(path, spec);
     std::string bytes = Slurp(path);
@@ -145,10 +148,14 @@ static void Charts(const fs::path& root) {
 
 static void Texts(const fs::path& root) {
   const std::string texts[] = {
-      std::string(1, '\0') + "50\xB0 30.500'N",   std::string(1, '\1') + "001\xB0 20.000'W",
-      std::string(1, '\4') + "12\xB0 30' 15.5\"S", std::string(1, '\5') + "123.4567",
-      std::string(1, '\6') + "100.0g",            std::string(1, '\2') + "12:34:56",
-      std::string(1, '\3') + "-23:59:59.500",     std::string(1, '\1') + "01/02/2024",
+      std::string(1, '\0') + "50\xB0 30.500'N",
+      std::string(1, '\1') + "001\xB0 20.000'W",
+      std::string(1, '\4') + "12\xB0 30' 15.5\"S",
+      std::string(1, '\5') + "123.4567",
+      std::string(1, '\6') + "100.0g",
+      std::string(1, '\2') + "12:34:56",
+      std::string(1, '\3') + "-23:59:59.500",
+      std::string(1, '\1') + "01/02/2024",
       std::string(1, '\2') + "12 Mar 2005",
   };
   int i = 0;

@@ -72,15 +72,27 @@ const char* const CAis::SpecialCraft[10] = {
 };
 
 const char* const CAis::Status[16] = {
-    "Underway",         "At Anchor",          "Not Under Command", "Restricted Manoeuvrability",
-    "Constrained by Draught", "Moored",       "Aground",           "Engaged in Fishing",
-    "Underway Sailing", "Reserved",           "Reserved",          "n/a",
-    "n/a",              "n/a",                "n/a",               "Default",
+    "Underway",
+    "At Anchor",
+    "Not Under Command",
+    "Restricted Manoeuvrability",
+    "Constrained by Draught",
+    "Moored",
+    "Aground",
+    "Engaged in Fishing",
+    "Underway Sailing",
+    "Reserved",
+    "Reserved",
+    "n/a",
+    "n/a",
+    "n/a",
+    "n/a",
+    "Default",
 };
 
 const char* const CAis::NavSensor[16] = {
-    "n/a",     "GPS", "GLONASS", "GPS/GLONASS", "Loran-C", "Chayka", "INS", "Surveyed",
-    "8",       "9",   "10",      "11",          "12",      "13",     "14",  "15",
+    "n/a", "GPS", "GLONASS", "GPS/GLONASS", "Loran-C", "Chayka", "INS", "Surveyed",
+    "8",   "9",   "10",      "11",          "12",      "13",     "14",  "15",
 };
 
 const char* const CAis::Month[13] = {
@@ -95,31 +107,31 @@ CAisTarget::CAisTarget() { Clear(); }
 CAisTarget::CAisTarget(const CAisTarget& other) : CTarget(other), tagAisTargetData(other) {}
 
 CAisTarget& CAisTarget::operator=(const CAisTarget& other) {
-    if (this != &other) {
-        Copy(other);
-        static_cast<tagAisTargetData&>(*this) = other;
-    }
-    return *this;
+  if (this != &other) {
+    Copy(other);
+    static_cast<tagAisTargetData&>(*this) = other;
+  }
+  return *this;
 }
 
 CAisTarget::~CAisTarget() = default;
 
 void CAisTarget::Clear() {
-    Reset(0);
-    const std::string na = NoValue();
-    m_mmsi = 0;
-    m_mmsiText = "n/a";
-    m_imo = 0;
-    m_navStatus = 0;
-    m_navSensor = 0;
-    m_shipType = 0;
-    m_dimBow = m_dimStern = m_dimPort = m_dimStarboard = 0;
-    m_rot = 0.0;
-    m_draught = 0.0;
-    m_hazardous = 0;
-    m_imoText = m_navStatusText = m_rotText = m_callSign = m_destination = na;
-    m_navSensorText = m_shipTypeText = m_draughtText = m_lengthText = m_beamText = na;
-    m_etaText = na;
+  Reset(0);
+  const std::string na = NoValue();
+  m_mmsi = 0;
+  m_mmsiText = "n/a";
+  m_imo = 0;
+  m_navStatus = 0;
+  m_navSensor = 0;
+  m_shipType = 0;
+  m_dimBow = m_dimStern = m_dimPort = m_dimStarboard = 0;
+  m_rot = 0.0;
+  m_draught = 0.0;
+  m_hazardous = 0;
+  m_imoText = m_navStatusText = m_rotText = m_callSign = m_destination = na;
+  m_navSensorText = m_shipTypeText = m_draughtText = m_lengthText = m_beamText = na;
+  m_etaText = na;
 }
 
 // ---------------------------------------------------------------------------
@@ -130,29 +142,29 @@ void CAisTarget::Clear() {
 CAis::CAis() { Load(m_SectionTxt); }
 
 CAis::~CAis() {
-    FreeDisplay();
-    Free();
+  FreeDisplay();
+  Free();
 }
 
 void CAis::CreateDisplay(CWnd* parent) {
-    FreeDisplay();
-    if (m_enable != 1) return;
-    const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
-    if (!f || !f->createAlphaAis) return;
-    m_alphaAis = f->createAlphaAis(parent, this);
-    if (m_alphaAis) m_alphaAis->SetOwnerSlot(&m_alphaAis);
+  FreeDisplay();
+  if (m_enable != 1) return;
+  const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
+  if (!f || !f->createAlphaAis) return;
+  m_alphaAis = f->createAlphaAis(parent, this);
+  if (m_alphaAis) m_alphaAis->SetOwnerSlot(&m_alphaAis);
 }
 
 void CAis::FreeDisplay() { DestroyInstrumentWindow(&m_alphaAis); }
 
 void CAis::UpdateDisplay() {
-    if (m_alphaAis) m_alphaAis->UpdateDisplay();
+  if (m_alphaAis) m_alphaAis->UpdateDisplay();
 }
 
 int CAis::AsciiToSixBit(int c) {
-    if (c >= 48 && c <= 87) return c - 48;
-    if (c >= 96 && c <= 119) return c - 56;
-    return -1;
+  if (c >= 48 && c <= 87) return c - 48;
+  if (c >= 96 && c <= 119) return c - 56;
+  return -1;
 }
 
 int CAis::SixBitToAscii(int v) { return v < 40 ? v + 48 : v + 56; }
@@ -160,328 +172,327 @@ int CAis::SixBitToAscii(int v) { return v < 40 ? v + 48 : v + 56; }
 bool CAis::CheckChecksum(const char* line) const { return IsChecksumCorrect(line); }
 
 unsigned long CAis::Decode(const char* line, int processOthers) {
-    if (!line || line[0] != '!' || line[1] != 'A' || line[2] != 'I' || line[3] != 'V' ||
-        line[4] != 'D' || (line[5] != 'M' && line[5] != 'O'))
-        return 0;
-    const bool own = line[5] == 'O';
-    if (m_computeChecksums == 1 && !CheckChecksum(line)) return 0;
+  if (!line || line[0] != '!' || line[1] != 'A' || line[2] != 'I' || line[3] != 'V' ||
+      line[4] != 'D' || (line[5] != 'M' && line[5] != 'O'))
+    return 0;
+  const bool own = line[5] == 'O';
+  if (m_computeChecksums == 1 && !CheckChecksum(line)) return 0;
 
-    // Fields: name, count, number, sequential id, channel, payload, fill bits.
-    std::string text(line);
-    char* cursor = text.data();
-    char name[16], countText[16], numberText[16], sequenceId[16], channel[12];
-    std::string payloadBuffer(kMaxPayload + 2, '\0');
-    NextDelimitedField(&cursor, name, ',', '\r', sizeof name);
-    NextDelimitedField(&cursor, countText, ',', '\r', sizeof countText);
-    NextDelimitedField(&cursor, numberText, ',', '\r', sizeof numberText);
-    NextDelimitedField(&cursor, sequenceId, ',', '\r', sizeof sequenceId);
-    NextDelimitedField(&cursor, channel, ',', '\r', sizeof channel);
-    const int payloadLength =
-        NextDelimitedField(&cursor, payloadBuffer.data(), ',', '\r', payloadBuffer.size());
-    // The fill-bit count runs up to the checksum.
-    int fillBits = 0;
-    if (*cursor >= '0' && *cursor <= '5') fillBits = *cursor - '0';
+  // Fields: name, count, number, sequential id, channel, payload, fill bits.
+  std::string text(line);
+  char* cursor = text.data();
+  char name[16], countText[16], numberText[16], sequenceId[16], channel[12];
+  std::string payloadBuffer(kMaxPayload + 2, '\0');
+  NextDelimitedField(&cursor, name, ',', '\r', sizeof name);
+  NextDelimitedField(&cursor, countText, ',', '\r', sizeof countText);
+  NextDelimitedField(&cursor, numberText, ',', '\r', sizeof numberText);
+  NextDelimitedField(&cursor, sequenceId, ',', '\r', sizeof sequenceId);
+  NextDelimitedField(&cursor, channel, ',', '\r', sizeof channel);
+  const int payloadLength =
+      NextDelimitedField(&cursor, payloadBuffer.data(), ',', '\r', payloadBuffer.size());
+  // The fill-bit count runs up to the checksum.
+  int fillBits = 0;
+  if (*cursor >= '0' && *cursor <= '5') fillBits = *cursor - '0';
 
-    MarkData();
+  MarkData();
 
-    const int count = std::atoi(countText);
-    const int number = std::atoi(numberText);
-    if (count < 1 || count > 9 || number < 1 || number > count) return 0;
-    if (payloadLength <= 0 || static_cast<size_t>(payloadLength) > kMaxPayload) return 0;
-    std::string payload(payloadBuffer.c_str(), static_cast<size_t>(payloadLength));
+  const int count = std::atoi(countText);
+  const int number = std::atoi(numberText);
+  if (count < 1 || count > 9 || number < 1 || number > count) return 0;
+  if (payloadLength <= 0 || static_cast<size_t>(payloadLength) > kMaxPayload) return 0;
+  std::string payload(payloadBuffer.c_str(), static_cast<size_t>(payloadLength));
 
-    if (count == 1) return DecodeMessage(payload, fillBits, own, processOthers);
+  if (count == 1) return DecodeMessage(payload, fillBits, own, processOthers);
 
-    // Multi-sentence message: find its fragments by identity.
-    auto same = [&](const Fragment& f) {
-        return f.own == own && f.sequenceId == sequenceId && f.channel == channel &&
-               f.count == count;
-    };
-    size_t i = 0;
-    while (i < m_pending.size() && !same(m_pending[i])) ++i;
-    if (number == 1) {
-        if (i == m_pending.size()) {
-            if (m_pending.size() >= kMaxPending) {
-                size_t oldest = 0;
-                for (size_t k = 1; k < m_pending.size(); ++k)
-                    if (m_pending[k].age < m_pending[oldest].age) oldest = k;
-                m_pending.erase(m_pending.begin() + static_cast<long>(oldest));
-            }
-            m_pending.emplace_back();
-            i = m_pending.size() - 1;
-        }
-        Fragment& f = m_pending[i];
-        f.own = own;
-        f.sequenceId = sequenceId;
-        f.channel = channel;
-        f.count = count;
-        f.next = 2;
-        f.payload = payload;
-        f.age = ++m_fragmentClock;
-        return 0;
+  // Multi-sentence message: find its fragments by identity.
+  auto same = [&](const Fragment& f) {
+    return f.own == own && f.sequenceId == sequenceId && f.channel == channel && f.count == count;
+  };
+  size_t i = 0;
+  while (i < m_pending.size() && !same(m_pending[i])) ++i;
+  if (number == 1) {
+    if (i == m_pending.size()) {
+      if (m_pending.size() >= kMaxPending) {
+        size_t oldest = 0;
+        for (size_t k = 1; k < m_pending.size(); ++k)
+          if (m_pending[k].age < m_pending[oldest].age) oldest = k;
+        m_pending.erase(m_pending.begin() + static_cast<long>(oldest));
+      }
+      m_pending.emplace_back();
+      i = m_pending.size() - 1;
     }
-    // A later sentence joins only the message that expects it; one whose
-    // predecessors were lost is dropped.
-    if (i == m_pending.size()) return 0;
     Fragment& f = m_pending[i];
-    if (f.next != number || f.payload.size() + payload.size() > kMaxPayload) {
-        m_pending.erase(m_pending.begin() + static_cast<long>(i));
-        return 0;
-    }
-    f.payload += payload;
+    f.own = own;
+    f.sequenceId = sequenceId;
+    f.channel = channel;
+    f.count = count;
+    f.next = 2;
+    f.payload = payload;
     f.age = ++m_fragmentClock;
-    if (number < count) {
-        ++f.next;
-        return 0;
-    }
-    std::string message = std::move(f.payload);
+    return 0;
+  }
+  // A later sentence joins only the message that expects it; one whose
+  // predecessors were lost is dropped.
+  if (i == m_pending.size()) return 0;
+  Fragment& f = m_pending[i];
+  if (f.next != number || f.payload.size() + payload.size() > kMaxPayload) {
     m_pending.erase(m_pending.begin() + static_cast<long>(i));
-    return DecodeMessage(message, fillBits, own, processOthers);
+    return 0;
+  }
+  f.payload += payload;
+  f.age = ++m_fragmentClock;
+  if (number < count) {
+    ++f.next;
+    return 0;
+  }
+  std::string message = std::move(f.payload);
+  m_pending.erase(m_pending.begin() + static_cast<long>(i));
+  return DecodeMessage(message, fillBits, own, processOthers);
 }
 
 unsigned long CAis::DecodeMessage(const std::string& payload, int fillBits, bool own,
                                   int processOthers) {
-    m_sixBits.clear();
-    m_sixBits.reserve(payload.size());
-    for (char c : payload) {
-        int v = AsciiToSixBit(static_cast<unsigned char>(c));
-        if (v < 0) return 0;  // not armoured data: nothing in it can be trusted
-        m_sixBits.push_back(static_cast<uint8_t>(v));
+  m_sixBits.clear();
+  m_sixBits.reserve(payload.size());
+  for (char c : payload) {
+    int v = AsciiToSixBit(static_cast<unsigned char>(c));
+    if (v < 0) return 0;  // not armoured data: nothing in it can be trusted
+    m_sixBits.push_back(static_cast<uint8_t>(v));
+  }
+  m_bitCount = static_cast<int>(m_sixBits.size()) * 6 - fillBits;
+  if (m_bitCount < 0) m_bitCount = 0;
+
+  const int type = m_sixBits.empty() ? 0 : m_sixBits[0];
+  const bool position = type >= 1 && type <= 3;
+  if (!position && type != 5) return 0;
+  if (m_bitCount < (position ? kPositionReportBits : kStaticDataBits)) return 0;
+
+  const unsigned long mmsi = static_cast<unsigned long>(ToLong(9, 30));
+
+  CAisTarget* target = nullptr;
+  if (own) {
+    target = &m_ownVessel;
+    if (position) {
+      m_ownVessel.m_mmsi = static_cast<int32_t>(mmsi);
+      m_ownVessel.m_mmsiText = Format("%ld", static_cast<long>(mmsi));
+      m_ownVesselValid = 1;
     }
-    m_bitCount = static_cast<int>(m_sixBits.size()) * 6 - fillBits;
-    if (m_bitCount < 0) m_bitCount = 0;
-
-    const int type = m_sixBits.empty() ? 0 : m_sixBits[0];
-    const bool position = type >= 1 && type <= 3;
-    if (!position && type != 5) return 0;
-    if (m_bitCount < (position ? kPositionReportBits : kStaticDataBits)) return 0;
-
-    const unsigned long mmsi = static_cast<unsigned long>(ToLong(9, 30));
-
-    CAisTarget* target = nullptr;
-    if (own) {
-        target = &m_ownVessel;
-        if (position) {
-            m_ownVessel.m_mmsi = static_cast<int32_t>(mmsi);
-            m_ownVessel.m_mmsiText = Format("%ld", static_cast<long>(mmsi));
-            m_ownVesselValid = 1;
-        }
-    } else {
-        if (processOthers != 1) return mmsi;
-        CAisTarget* found = nullptr;
-        if (!GetTarget(mmsi, &found)) {
-            auto created = std::make_unique<CAisTarget>();
-            created->m_mmsi = static_cast<int32_t>(mmsi);
-            created->m_mmsiText = Format("%ld", static_cast<long>(mmsi));
-            m_targets.push_back(std::move(created));
-            found = m_targets.back().get();
-        }
-        target = found;
+  } else {
+    if (processOthers != 1) return mmsi;
+    CAisTarget* found = nullptr;
+    if (!GetTarget(mmsi, &found)) {
+      auto created = std::make_unique<CAisTarget>();
+      created->m_mmsi = static_cast<int32_t>(mmsi);
+      created->m_mmsiText = Format("%ld", static_cast<long>(mmsi));
+      m_targets.push_back(std::move(created));
+      found = m_targets.back().get();
     }
+    target = found;
+  }
 
-    if (position)
-        DecodePositionReport(*target);
-    else
-        DecodeStaticData(*target);
-    return mmsi;
+  if (position)
+    DecodePositionReport(*target);
+  else
+    DecodeStaticData(*target);
+  return mmsi;
 }
 
 void CAis::DecodePositionReport(CAisTarget& t) {
-    t.SetMessageCount(t.GetMessageCount() + 1);
-    t.MarkUpdated();
+  t.SetMessageCount(t.GetMessageCount() + 1);
+  t.MarkUpdated();
 
-    const long status = ToLong(39, 4);
-    t.m_navStatus = static_cast<int32_t>(status);
-    t.m_navStatusText = Status[status & 15];
+  const long status = ToLong(39, 4);
+  t.m_navStatus = static_cast<int32_t>(status);
+  t.m_navStatusText = Status[status & 15];
 
-    const long rot = ToSigned(43, 8);
-    if (rot == -128) {
-        t.m_rot = DBL_MAX;
-        t.m_rotText = NoValue();
-    } else if (rot == 127 || rot == -127) {
-        // Turning faster than 5 degrees in 30 s, without a turn indicator:
-        // no rate to give, only the direction.
-        t.m_rot = DBL_MAX;
-        t.m_rotText = rot > 0 ? kFastTurnStarboard : kFastTurnPort;
-    } else {
-        double r = rot * kRotFactor;
-        r *= r;
-        t.m_rot = rot < 0 ? -r : r;
-        t.m_rotText = Format("%05.1lf", t.m_rot);
-    }
+  const long rot = ToSigned(43, 8);
+  if (rot == -128) {
+    t.m_rot = DBL_MAX;
+    t.m_rotText = NoValue();
+  } else if (rot == 127 || rot == -127) {
+    // Turning faster than 5 degrees in 30 s, without a turn indicator:
+    // no rate to give, only the direction.
+    t.m_rot = DBL_MAX;
+    t.m_rotText = rot > 0 ? kFastTurnStarboard : kFastTurnPort;
+  } else {
+    double r = rot * kRotFactor;
+    r *= r;
+    t.m_rot = rot < 0 ? -r : r;
+    t.m_rotText = Format("%05.1lf", t.m_rot);
+  }
 
-    const long speed = ToLong(51, 10);
-    t.SetSOG(speed == kSpeedNotAvailable ? -1.0 : speed * 0.1);
+  const long speed = ToLong(51, 10);
+  t.SetSOG(speed == kSpeedNotAvailable ? -1.0 : speed * 0.1);
 
-    t.SetAccuracy(ToLong(61, 1) ? 2 : 1);
+  t.SetAccuracy(ToLong(61, 1) ? 2 : 1);
 
-    const long lon = ToSigned(62, 28);
-    const long lat = ToSigned(90, 27);
-    // Longitude 181 and latitude 91 degrees mean "not available"; anything
-    // beyond the globe is no position either.
-    t.SetLongitude(lon >= kLonNotAvailable || lon <= -kLonNotAvailable ? DBL_MAX : lon * kAisAngle);
-    t.SetLatitude(lat >= kLatNotAvailable || lat <= -kLatNotAvailable ? DBL_MAX : lat * kAisAngle);
+  const long lon = ToSigned(62, 28);
+  const long lat = ToSigned(90, 27);
+  // Longitude 181 and latitude 91 degrees mean "not available"; anything
+  // beyond the globe is no position either.
+  t.SetLongitude(lon >= kLonNotAvailable || lon <= -kLonNotAvailable ? DBL_MAX : lon * kAisAngle);
+  t.SetLatitude(lat >= kLatNotAvailable || lat <= -kLatNotAvailable ? DBL_MAX : lat * kAisAngle);
 
-    const long course = ToLong(117, 12);
-    t.SetCOG(course >= kCourseNotAvailable ? -1.0 : course * 0.1 * kDegToRad);
+  const long course = ToLong(117, 12);
+  t.SetCOG(course >= kCourseNotAvailable ? -1.0 : course * 0.1 * kDegToRad);
 
-    const long heading = ToLong(129, 9);
-    t.SetHeading(heading >= 0 && heading <= 359 ? heading * kDegToRad : -1.0);
+  const long heading = ToLong(129, 9);
+  t.SetHeading(heading >= 0 && heading <= 359 ? heading * kDegToRad : -1.0);
 }
 
 void CAis::DecodeStaticData(CAisTarget& t) {
-    t.MarkUpdated();
-    const std::string na = NoValue();
+  t.MarkUpdated();
+  const std::string na = NoValue();
 
-    t.m_imo = static_cast<int32_t>(ToLong(41, 30));
-    t.m_imoText = t.m_imo ? Format("%ld", static_cast<long>(t.m_imo)) : na;
+  t.m_imo = static_cast<int32_t>(ToLong(41, 30));
+  t.m_imoText = t.m_imo ? Format("%ld", static_cast<long>(t.m_imo)) : na;
 
-    ToString(71, 7, t.m_callSign);
-    std::string name;
-    ToString(113, 20, name);
-    t.SetName(name);
+  ToString(71, 7, t.m_callSign);
+  std::string name;
+  ToString(113, 20, name);
+  t.SetName(name);
 
-    t.m_navSensor = static_cast<int32_t>(ToLong(271, 4));
-    t.m_navSensorText = t.m_navSensor >= 1 && t.m_navSensor <= 15 ? NavSensor[t.m_navSensor] : na;
+  t.m_navSensor = static_cast<int32_t>(ToLong(271, 4));
+  t.m_navSensorText = t.m_navSensor >= 1 && t.m_navSensor <= 15 ? NavSensor[t.m_navSensor] : na;
 
-    const int type = static_cast<int>(ToLong(233, 8));
-    t.m_shipType = type;
-    const int tens = type / 10;
-    const int units = type % 10;
-    t.m_hazardous = 0;
-    if (tens >= 10) {
-        // Regional and reserved codes have no text of their own.
-        t.m_shipTypeText = na;
-    } else if (tens == 3) {
-        t.m_shipTypeText = GeneralCraft[units];
-    } else if (tens == 5) {
-        t.m_shipTypeText = SpecialCraft[units];
-    } else if (units >= 1 && units <= 4) {
-        t.m_shipTypeText = Format("%s Carring Hazardous Goods or Pollutant Category %c",
-                                  VesselType[tens], 'A' + units - 1);
-        t.m_hazardous = 1;
-    } else {
-        t.m_shipTypeText = VesselType[tens];
-    }
+  const int type = static_cast<int>(ToLong(233, 8));
+  t.m_shipType = type;
+  const int tens = type / 10;
+  const int units = type % 10;
+  t.m_hazardous = 0;
+  if (tens >= 10) {
+    // Regional and reserved codes have no text of their own.
+    t.m_shipTypeText = na;
+  } else if (tens == 3) {
+    t.m_shipTypeText = GeneralCraft[units];
+  } else if (tens == 5) {
+    t.m_shipTypeText = SpecialCraft[units];
+  } else if (units >= 1 && units <= 4) {
+    t.m_shipTypeText = Format("%s Carring Hazardous Goods or Pollutant Category %c",
+                              VesselType[tens], 'A' + units - 1);
+    t.m_hazardous = 1;
+  } else {
+    t.m_shipTypeText = VesselType[tens];
+  }
 
-    t.m_dimBow = static_cast<int32_t>(ToLong(241, 9));
-    t.m_dimStern = static_cast<int32_t>(ToLong(250, 9));
-    t.m_lengthText = t.m_dimBow || t.m_dimStern ? Format("%5d", t.m_dimBow + t.m_dimStern) : na;
-    t.m_dimPort = static_cast<int32_t>(ToLong(259, 6));
-    t.m_dimStarboard = static_cast<int32_t>(ToLong(265, 6));
-    t.m_beamText =
-        t.m_dimPort || t.m_dimStarboard ? Format("%5d", t.m_dimPort + t.m_dimStarboard) : na;
+  t.m_dimBow = static_cast<int32_t>(ToLong(241, 9));
+  t.m_dimStern = static_cast<int32_t>(ToLong(250, 9));
+  t.m_lengthText = t.m_dimBow || t.m_dimStern ? Format("%5d", t.m_dimBow + t.m_dimStern) : na;
+  t.m_dimPort = static_cast<int32_t>(ToLong(259, 6));
+  t.m_dimStarboard = static_cast<int32_t>(ToLong(265, 6));
+  t.m_beamText =
+      t.m_dimPort || t.m_dimStarboard ? Format("%5d", t.m_dimPort + t.m_dimStarboard) : na;
 
-    ToString(303, 20, t.m_destination);
+  ToString(303, 20, t.m_destination);
 
-    const int month = static_cast<int>(ToLong(275, 4));
-    const int day = static_cast<int>(ToLong(279, 5));
-    const int hour = static_cast<int>(ToLong(284, 5));
-    const int minute = static_cast<int>(ToLong(289, 6));
-    if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 23 &&
-        minute >= 0 && minute <= 59)
-        t.m_etaText = Format("%2d %s  %02d:%02d", day, Month[month], hour, minute);
-    else
-        t.m_etaText = na;
+  const int month = static_cast<int>(ToLong(275, 4));
+  const int day = static_cast<int>(ToLong(279, 5));
+  const int hour = static_cast<int>(ToLong(284, 5));
+  const int minute = static_cast<int>(ToLong(289, 6));
+  if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 23 &&
+      minute >= 0 && minute <= 59)
+    t.m_etaText = Format("%2d %s  %02d:%02d", day, Month[month], hour, minute);
+  else
+    t.m_etaText = na;
 
-    const long draught = ToLong(295, 8);
-    t.m_draught = draught * 0.1;
-    if (draught == 0)
-        t.m_draughtText = na;
-    else if (draught == 255)
-        t.m_draughtText = "> 25.5";
-    else
-        t.m_draughtText = Format("%05.1lf", t.m_draught);
+  const long draught = ToLong(295, 8);
+  t.m_draught = draught * 0.1;
+  if (draught == 0)
+    t.m_draughtText = na;
+  else if (draught == 255)
+    t.m_draughtText = "> 25.5";
+  else
+    t.m_draughtText = Format("%05.1lf", t.m_draught);
 }
 
 long CAis::ToLong(int first, int width) const {
-    long v = 0;
-    for (int bit = first; bit < first + width; ++bit) {
-        v <<= 1;
-        if (bit < 1 || bit > m_bitCount) continue;  // past the message: 0
-        const int index = (bit - 1) / 6;
-        const int shift = 5 - (bit - 1) % 6;
-        v |= (m_sixBits[static_cast<size_t>(index)] >> shift) & 1;
-    }
-    return v;
+  long v = 0;
+  for (int bit = first; bit < first + width; ++bit) {
+    v <<= 1;
+    if (bit < 1 || bit > m_bitCount) continue;  // past the message: 0
+    const int index = (bit - 1) / 6;
+    const int shift = 5 - (bit - 1) % 6;
+    v |= (m_sixBits[static_cast<size_t>(index)] >> shift) & 1;
+  }
+  return v;
 }
 
 long CAis::ToSigned(int first, int width) const {
-    long v = ToLong(first, width);
-    if (width > 0 && (v & (1L << (width - 1)))) v -= 1L << width;
-    return v;
+  long v = ToLong(first, width);
+  if (width > 0 && (v & (1L << (width - 1)))) v -= 1L << width;
+  return v;
 }
 
 char CAis::ToChar(int first) const {
-    const int v = static_cast<int>(ToLong(first, 6));
-    return static_cast<char>(v < 32 ? v + 64 : v);
+  const int v = static_cast<int>(ToLong(first, 6));
+  return static_cast<char>(v < 32 ? v + 64 : v);
 }
 
 void CAis::ToString(int first, int count, std::string& out) const {
-    out.clear();
-    for (int i = 0; i < count; ++i) {
-        const int bit = first + 6 * i;
-        if (bit + 5 > m_bitCount) break;  // only whole characters of the message
-        const char c = ToChar(bit);
-        if (c == '@') break;  // "no character": the text ends here
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+  out.clear();
+  for (int i = 0; i < count; ++i) {
+    const int bit = first + 6 * i;
+    if (bit + 5 > m_bitCount) break;  // only whole characters of the message
+    const char c = ToChar(bit);
+    if (c == '@') break;  // "no character": the text ends here
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
 }
 
 void CAis::TargetTimeout() {
-    const int interval = m_targetTimeout.GetTimeoutInterval();
-    if (!m_targets.empty() && interval > 0) {
-        for (size_t i = 0; i < m_targets.size();) {
-            if (m_targets[i]->IsTimedOut(interval)) {
-                const int index = static_cast<int>(i);
-                // Keep the active index on the same target.
-                if (m_activeTarget == index)
-                    m_activeTarget = -1;
-                else if (m_activeTarget > index)
-                    --m_activeTarget;
-                m_targets.erase(m_targets.begin() + static_cast<long>(i));
-            } else {
-                ++i;
-            }
-        }
+  const int interval = m_targetTimeout.GetTimeoutInterval();
+  if (!m_targets.empty() && interval > 0) {
+    for (size_t i = 0; i < m_targets.size();) {
+      if (m_targets[i]->IsTimedOut(interval)) {
+        const int index = static_cast<int>(i);
+        // Keep the active index on the same target.
+        if (m_activeTarget == index)
+          m_activeTarget = -1;
+        else if (m_activeTarget > index)
+          --m_activeTarget;
+        m_targets.erase(m_targets.begin() + static_cast<long>(i));
+      } else {
+        ++i;
+      }
     }
-    if (m_interval > 0 && m_ownVesselValid == 1 && m_ownVessel.IsTimedOut(m_interval))
-        m_ownVesselValid = 0;
+  }
+  if (m_interval > 0 && m_ownVesselValid == 1 && m_ownVessel.IsTimedOut(m_interval))
+    m_ownVesselValid = 0;
 }
 
 void CAis::Free() { m_targets.clear(); }
 
 int CAis::GetTarget(unsigned long mmsi, CAisTarget** target) {
-    for (const auto& t : m_targets) {
-        if (target) *target = t.get();
-        if (static_cast<unsigned long>(static_cast<uint32_t>(t->m_mmsi)) == mmsi) return 1;
-    }
-    return 0;
+  for (const auto& t : m_targets) {
+    if (target) *target = t.get();
+    if (static_cast<unsigned long>(static_cast<uint32_t>(t->m_mmsi)) == mmsi) return 1;
+  }
+  return 0;
 }
 
 int CAis::GetTarget(int index, CAisTarget& target) {
-    CAisTarget* t = GetpTarget(index);
-    if (!t) return 0;
-    target = *t;
-    return 1;
+  CAisTarget* t = GetpTarget(index);
+  if (!t) return 0;
+  target = *t;
+  return 1;
 }
 
 CAisTarget* CAis::GetpTarget(int index) {
-    if (index < 0 || index >= GetNoTargets()) return nullptr;
-    return m_targets[static_cast<size_t>(index)].get();
+  if (index < 0 || index >= GetNoTargets()) return nullptr;
+  return m_targets[static_cast<size_t>(index)].get();
 }
 
 int CAis::GetOwnVessel(CAisTarget** target) {
-    if (m_ownVesselValid != 1) return 0;
-    if (target) *target = &m_ownVessel;
-    return 1;
+  if (m_ownVesselValid != 1) return 0;
+  if (target) *target = &m_ownVessel;
+  return 1;
 }
 
 int CAis::IsOwnVessel(unsigned long mmsi) const {
-    return static_cast<unsigned long>(static_cast<uint32_t>(m_ownVessel.m_mmsi)) == mmsi ? 1 : 0;
+  return static_cast<unsigned long>(static_cast<uint32_t>(m_ownVessel.m_mmsi)) == mmsi ? 1 : 0;
 }
 
 void CAis::SetActiveTargetIndex(int index) {
-    if (index >= -1 && index < GetNoTargets()) m_activeTarget = index;
+  if (index >= -1 && index < GetNoTargets()) m_activeTarget = index;
 }

@@ -24,200 +24,199 @@ const tagXY kNoPosition = {DBL_MAX, DBL_MAX};
 const char* const CARPA::m_SectionTxt = "ARPA";
 
 CARPA::CARPA() {
-    for (CTarget& t : m_targets) {
-        t.SetShowName(1);
-        t.SetState(1, 0);
-        t.SetSymbolSize(0);
-        t.SetMessageCount(0);
-    }
-    Load(m_SectionTxt);
+  for (CTarget& t : m_targets) {
+    t.SetShowName(1);
+    t.SetState(1, 0);
+    t.SetSymbolSize(0);
+    t.SetMessageCount(0);
+  }
+  Load(m_SectionTxt);
 }
 
 CARPA::CARPA(const CARPA& other) : CTargetDevice() {
-    m_highestTargetIndex = other.m_highestTargetIndex;
-    for (int i = 0; i < kMaxTargets; ++i) m_targets[i].Copy(other.m_targets[i]);
-    m_ownVessel = other.m_ownVessel;
+  m_highestTargetIndex = other.m_highestTargetIndex;
+  for (int i = 0; i < kMaxTargets; ++i) m_targets[i].Copy(other.m_targets[i]);
+  m_ownVessel = other.m_ownVessel;
 }
 
 CARPA& CARPA::operator=(const CARPA& other) {
-    if (this == &other) return *this;
-    m_highestTargetIndex = other.m_highestTargetIndex;
-    for (int i = 0; i < kMaxTargets; ++i) m_targets[i].Copy(other.m_targets[i]);
-    m_ownVessel = other.m_ownVessel;
-    return *this;
+  if (this == &other) return *this;
+  m_highestTargetIndex = other.m_highestTargetIndex;
+  for (int i = 0; i < kMaxTargets; ++i) m_targets[i].Copy(other.m_targets[i]);
+  m_ownVessel = other.m_ownVessel;
+  return *this;
 }
 
 CARPA::~CARPA() = default;
 
 void CARPA::SetColours(uint32_t tracked, uint32_t trackedSecond, uint32_t active,
                        uint32_t sharedSecond, uint32_t lost) {
-    m_trackedColour = tracked;
-    m_trackedSecondColour = trackedSecond;
-    m_activeTargetColour = active;
-    m_sharedSecondColour = sharedSecond;
-    m_lostColour = lost;
+  m_trackedColour = tracked;
+  m_trackedSecondColour = trackedSecond;
+  m_activeTargetColour = active;
+  m_sharedSecondColour = sharedSecond;
+  m_lostColour = lost;
 }
 
 CTarget* CARPA::GetTarget(int slot) {
-    if (slot < 0 || slot >= kMaxTargets) return nullptr;
-    return &m_targets[slot];
+  if (slot < 0 || slot >= kMaxTargets) return nullptr;
+  return &m_targets[slot];
 }
 
 int CARPA::FindHighestTargetIndex() const {
-    for (int slot = kMaxTargets - 1; slot >= 0; --slot)
-        if (m_targets[slot].GetTargetNumber() != -1) return slot + 1;
-    return 0;
+  for (int slot = kMaxTargets - 1; slot >= 0; --slot)
+    if (m_targets[slot].GetTargetNumber() != -1) return slot + 1;
+  return 0;
 }
 
 int CARPA::Update(const char* sentence) {
-    if (!sentence || sentence[0] != '$') return 0;
-    if (m_computeChecksums == 1 && !COruk::OrukCheck(sentence)) return 0;
-    const int id = COruk::PackSentenceId(sentence);
-    int result = 0;
-    if (id == COruk::PackId("TTM"))
-        result = UpdateTTM(sentence);
-    else if (id == COruk::PackId("TLL"))
-        result = UpdateTLL(sentence);
-    MarkData();
-    return result;
+  if (!sentence || sentence[0] != '$') return 0;
+  if (m_computeChecksums == 1 && !COruk::OrukCheck(sentence)) return 0;
+  const int id = COruk::PackSentenceId(sentence);
+  int result = 0;
+  if (id == COruk::PackId("TTM"))
+    result = UpdateTTM(sentence);
+  else if (id == COruk::PackId("TLL"))
+    result = UpdateTLL(sentence);
+  MarkData();
+  return result;
 }
 
 int CARPA::UpdateTTM(const char* sentence) {
-    int number = 0;
-    double distance = 0.0, bearing = 0.0, speed = 0.0, course = 0.0, cpa = 0.0, tcpa = 0.0;
-    double utc = 0.0;
-    bool bearingTrue = false, courseTrue = false, flag = false;
-    char units = 0, status = 0;
-    char name[256];
-    if (!COruk::DecodeTTM(sentence, &number, &distance, &bearing, &bearingTrue, &speed, &course,
-                          &courseTrue, &cpa, &tcpa, &units, name, sizeof name, &status, &flag,
-                          &utc))
-        return 0;
-    // Target numbers outside the table have no slot.
-    if (number < 1 || number > kMaxTargets) return 0;
-    const int slot = number - 1;
-    CTarget& t = m_targets[slot];
-    t.MarkUpdated();
-    t.SetTargetNumber(number);
+  int number = 0;
+  double distance = 0.0, bearing = 0.0, speed = 0.0, course = 0.0, cpa = 0.0, tcpa = 0.0;
+  double utc = 0.0;
+  bool bearingTrue = false, courseTrue = false, flag = false;
+  char units = 0, status = 0;
+  char name[256];
+  if (!COruk::DecodeTTM(sentence, &number, &distance, &bearing, &bearingTrue, &speed, &course,
+                        &courseTrue, &cpa, &tcpa, &units, name, sizeof name, &status, &flag, &utc))
+    return 0;
+  // Target numbers outside the table have no slot.
+  if (number < 1 || number > kMaxTargets) return 0;
+  const int slot = number - 1;
+  CTarget& t = m_targets[slot];
+  t.MarkUpdated();
+  t.SetTargetNumber(number);
 
-    if (units == 'K') {
-        distance *= 1000.0;
-        if (cpa != DBL_MAX) cpa *= 1000.0;
-        if (speed > 0.0 && speed != DBL_MAX) speed = speed * 1000.0 / GetNauticalMile();
-    } else {
-        const double mile = GetNauticalMile();
-        distance *= mile;
-        if (cpa != DBL_MAX) cpa *= mile;
-    }
-    t.SetRange(distance);
+  if (units == 'K') {
+    distance *= 1000.0;
+    if (cpa != DBL_MAX) cpa *= 1000.0;
+    if (speed > 0.0 && speed != DBL_MAX) speed = speed * 1000.0 / GetNauticalMile();
+  } else {
+    const double mile = GetNauticalMile();
+    distance *= mile;
+    if (cpa != DBL_MAX) cpa *= mile;
+  }
+  t.SetRange(distance);
 
-    const CTarget* own = m_ownVessel;
-    // -1: the sentence gave no bearing or course.
-    bearing = bearing == -1.0 ? -1.0 : bearing * kDegToRad;
-    if (!bearingTrue && bearing != -1.0) {
-        const double heading = own ? own->GetHeading() : -1.0;
-        bearing = IsAngle(heading) ? std::fmod(heading + bearing + kTwoPi, kTwoPi) : -1.0;
-    }
-    course = course == -1.0 ? -1.0 : course * kDegToRad;
-    if (!courseTrue && course != -1.0) {
-        const double ownCourse = own ? own->GetCOG() : -1.0;
-        course = IsAngle(ownCourse) ? std::fmod(course + ownCourse + kTwoPi, kTwoPi) : -1.0;
-    }
-    t.SetBearing(bearing);
-    t.SetCOG(course);
-    t.SetSOG(speed);
-    t.SetCPA(cpa);
-    t.SetTCPA(tcpa);
+  const CTarget* own = m_ownVessel;
+  // -1: the sentence gave no bearing or course.
+  bearing = bearing == -1.0 ? -1.0 : bearing * kDegToRad;
+  if (!bearingTrue && bearing != -1.0) {
+    const double heading = own ? own->GetHeading() : -1.0;
+    bearing = IsAngle(heading) ? std::fmod(heading + bearing + kTwoPi, kTwoPi) : -1.0;
+  }
+  course = course == -1.0 ? -1.0 : course * kDegToRad;
+  if (!courseTrue && course != -1.0) {
+    const double ownCourse = own ? own->GetCOG() : -1.0;
+    course = IsAngle(ownCourse) ? std::fmod(course + ownCourse + kTwoPi, kTwoPi) : -1.0;
+  }
+  t.SetBearing(bearing);
+  t.SetCOG(course);
+  t.SetSOG(speed);
+  t.SetCPA(cpa);
+  t.SetTCPA(tcpa);
 
-    t.SetName(name[0] ? std::string(name) : Format("#T%02d", number));
-    t.SetPositionFromRangeBearing(own ? own->GetPosition() : kNoPosition);
-    SetStatus(slot, status);
-    m_highestTargetIndex = FindHighestTargetIndex();
-    return 1;
+  t.SetName(name[0] ? std::string(name) : Format("#T%02d", number));
+  t.SetPositionFromRangeBearing(own ? own->GetPosition() : kNoPosition);
+  SetStatus(slot, status);
+  m_highestTargetIndex = FindHighestTargetIndex();
+  return 1;
 }
 
 int CARPA::UpdateTLL(const char* sentence) {
-    int number = 0;
-    double utc = 0.0, lat = DBL_MAX, lon = DBL_MAX;
-    char status = 0;
-    bool reference = false;
-    char name[256];
-    if (!COruk::DecodeTLL(sentence, &utc, &lat, &lon, &number, &status, &reference, name,
-                          sizeof name))
-        return 0;
-    if (number < 1 || number > kMaxTargets) return 0;
-    const int slot = number - 1;
-    CTarget& t = m_targets[slot];
-    t.MarkUpdated();
-    t.SetLongitude(lon);
-    t.SetLatitude(lat);
-    t.SetTargetNumber(number);
-    t.SetName(name[0] ? std::string(name) : Format("T#%02d", number));
-    if (m_ownVessel) t.SetRangeBearingFromPosition(m_ownVessel->GetPosition(), t.GetPosition());
-    SetStatus(slot, status);
-    m_highestTargetIndex = FindHighestTargetIndex();
-    return 1;
+  int number = 0;
+  double utc = 0.0, lat = DBL_MAX, lon = DBL_MAX;
+  char status = 0;
+  bool reference = false;
+  char name[256];
+  if (!COruk::DecodeTLL(sentence, &utc, &lat, &lon, &number, &status, &reference, name,
+                        sizeof name))
+    return 0;
+  if (number < 1 || number > kMaxTargets) return 0;
+  const int slot = number - 1;
+  CTarget& t = m_targets[slot];
+  t.MarkUpdated();
+  t.SetLongitude(lon);
+  t.SetLatitude(lat);
+  t.SetTargetNumber(number);
+  t.SetName(name[0] ? std::string(name) : Format("T#%02d", number));
+  if (m_ownVessel) t.SetRangeBearingFromPosition(m_ownVessel->GetPosition(), t.GetPosition());
+  SetStatus(slot, status);
+  m_highestTargetIndex = FindHighestTargetIndex();
+  return 1;
 }
 
 void CARPA::SetStatus(int slot, char status) {
-    CTarget& t = m_targets[slot];
-    if (status == 'T') {
-        t.SetTracking(1);
-        if (slot == m_activeTarget) {
-            t.SetColour(m_activeTargetColour);
-            t.SetSecondColour(m_sharedSecondColour);
-        } else {
-            t.SetColour(m_trackedColour);
-            t.SetSecondColour(m_trackedSecondColour);
-        }
+  CTarget& t = m_targets[slot];
+  if (status == 'T') {
+    t.SetTracking(1);
+    if (slot == m_activeTarget) {
+      t.SetColour(m_activeTargetColour);
+      t.SetSecondColour(m_sharedSecondColour);
     } else {
-        t.SetTracking(0);
-        // A lost target can no longer be the selected one.
-        if (slot == m_activeTarget) m_activeTarget = -1;
-        t.SetColour(m_lostColour);
-        t.SetSecondColour(m_sharedSecondColour);
+      t.SetColour(m_trackedColour);
+      t.SetSecondColour(m_trackedSecondColour);
     }
+  } else {
+    t.SetTracking(0);
+    // A lost target can no longer be the selected one.
+    if (slot == m_activeTarget) m_activeTarget = -1;
+    t.SetColour(m_lostColour);
+    t.SetSecondColour(m_sharedSecondColour);
+  }
 }
 
 void CARPA::SetActiveTargetIndex(int slot) {
-    if (slot < -1 || slot >= kMaxTargets) return;
-    const int interval = m_targetTimeout.GetTimeoutInterval();
-    if (m_activeTarget != -1) {
-        CTarget& old = m_targets[m_activeTarget];
-        if (old.IsTimedOut(interval)) {
-            old.SetColour(m_lostColour);
-            old.SetSecondColour(m_sharedSecondColour);
-        } else {
-            old.SetColour(m_trackedColour);
-            old.SetSecondColour(m_trackedSecondColour);
-        }
+  if (slot < -1 || slot >= kMaxTargets) return;
+  const int interval = m_targetTimeout.GetTimeoutInterval();
+  if (m_activeTarget != -1) {
+    CTarget& old = m_targets[m_activeTarget];
+    if (old.IsTimedOut(interval)) {
+      old.SetColour(m_lostColour);
+      old.SetSecondColour(m_sharedSecondColour);
+    } else {
+      old.SetColour(m_trackedColour);
+      old.SetSecondColour(m_trackedSecondColour);
     }
-    m_activeTarget = slot;
-    if (slot != -1) {
-        CTarget& t = m_targets[slot];
-        t.SetColour(t.IsTimedOut(interval) ? m_lostColour : m_activeTargetColour);
-        t.SetSecondColour(m_sharedSecondColour);
-    }
+  }
+  m_activeTarget = slot;
+  if (slot != -1) {
+    CTarget& t = m_targets[slot];
+    t.SetColour(t.IsTimedOut(interval) ? m_lostColour : m_activeTargetColour);
+    t.SetSecondColour(m_sharedSecondColour);
+  }
 }
 
 void CARPA::ResetTargets() {
-    const int interval = m_targetTimeout.GetTimeoutInterval();
-    for (CTarget& t : m_targets) t.Reset(interval);
+  const int interval = m_targetTimeout.GetTimeoutInterval();
+  for (CTarget& t : m_targets) t.Reset(interval);
 }
 
 bool CARPA::UpdateTargetTimeouts() {
-    if (m_highestTargetIndex <= 0) return false;
-    const int interval = m_targetTimeout.GetTimeoutInterval();
-    bool result = false;
-    for (int slot = 0; slot < m_highestTargetIndex && slot < kMaxTargets; ++slot) {
-        CTarget& t = m_targets[slot];
-        // An empty slot has nothing left to expire.
-        if (t.GetTargetNumber() == -1) continue;
-        if (t.IsTimedOut(interval)) {
-            if (m_activeTarget == slot) m_activeTarget = -1;
-            t.Reset(interval);
-            result = true;
-        }
+  if (m_highestTargetIndex <= 0) return false;
+  const int interval = m_targetTimeout.GetTimeoutInterval();
+  bool result = false;
+  for (int slot = 0; slot < m_highestTargetIndex && slot < kMaxTargets; ++slot) {
+    CTarget& t = m_targets[slot];
+    // An empty slot has nothing left to expire.
+    if (t.GetTargetNumber() == -1) continue;
+    if (t.IsTimedOut(interval)) {
+      if (m_activeTarget == slot) m_activeTarget = -1;
+      t.Reset(interval);
+      result = true;
     }
-    return result;
+  }
+  return result;
 }

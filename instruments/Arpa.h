@@ -18,50 +18,50 @@
 #include "instruments/TargetDevice.h"
 
 class CARPA : public CTargetDevice {
-public:
-    static const char* const m_SectionTxt;  // "ARPA"
-    static constexpr int kMaxTargets = 100;
+ public:
+  static const char* const m_SectionTxt;  // "ARPA"
+  static constexpr int kMaxTargets = 100;
 
-    CARPA();
-    CARPA(const CARPA& other);
-    CARPA& operator=(const CARPA& other);
-    ~CARPA() override;
+  CARPA();
+  CARPA(const CARPA& other);
+  CARPA& operator=(const CARPA& other);
+  ~CARPA() override;
 
-    // 1 when a TTM or TLL sentence was stored, else 0 (other sentences, a
-    // failed checksum, a decode failure, a target number outside 1..100).
-    int Update(const char* sentence);
+  // 1 when a TTM or TLL sentence was stored, else 0 (other sentences, a
+  // failed checksum, a decode failure, a target number outside 1..100).
+  int Update(const char* sentence);
 
-    // The slot's record (0..99); null for any other slot.
-    CTarget* GetTarget(int slot);
-    int GetHighestTargetIndex() const { return m_highestTargetIndex; }
+  // The slot's record (0..99); null for any other slot.
+  CTarget* GetTarget(int slot);
+  int GetHighestTargetIndex() const { return m_highestTargetIndex; }
 
-    // Recolours the previously active slot and the new one; slot -1 clears.
-    void SetActiveTargetIndex(int slot);
-    // Empties every slot.
-    void ResetTargets();
-    // Empties the slots whose targets fell silent; true when any did.
-    bool UpdateTargetTimeouts();
+  // Recolours the previously active slot and the new one; slot -1 clears.
+  void SetActiveTargetIndex(int slot);
+  // Empties every slot.
+  void ResetTargets();
+  // Empties the slots whose targets fell silent; true when any did.
+  bool UpdateTargetTimeouts();
 
-    // The five colours of the target states.
-    void SetColours(uint32_t tracked, uint32_t trackedSecond, uint32_t active,
-                    uint32_t sharedSecond, uint32_t lost);
-    uint32_t GetTrackedColour() const { return m_trackedColour; }
-    uint32_t GetTrackedSecondColour() const { return m_trackedSecondColour; }
-    uint32_t GetActiveTargetColour() const { return m_activeTargetColour; }
-    uint32_t GetSharedSecondColour() const { return m_sharedSecondColour; }
-    uint32_t GetLostColour() const { return m_lostColour; }
+  // The five colours of the target states.
+  void SetColours(uint32_t tracked, uint32_t trackedSecond, uint32_t active, uint32_t sharedSecond,
+                  uint32_t lost);
+  uint32_t GetTrackedColour() const { return m_trackedColour; }
+  uint32_t GetTrackedSecondColour() const { return m_trackedSecondColour; }
+  uint32_t GetActiveTargetColour() const { return m_activeTargetColour; }
+  uint32_t GetSharedSecondColour() const { return m_sharedSecondColour; }
+  uint32_t GetLostColour() const { return m_lostColour; }
 
-private:
-    int FindHighestTargetIndex() const;
-    void SetStatus(int slot, char status);
-    int UpdateTTM(const char* sentence);
-    int UpdateTLL(const char* sentence);
+ private:
+  int FindHighestTargetIndex() const;
+  void SetStatus(int slot, char status);
+  int UpdateTTM(const char* sentence);
+  int UpdateTLL(const char* sentence);
 
-    int m_highestTargetIndex = -1;
-    uint32_t m_trackedColour = 0x00ff00;       // green
-    uint32_t m_trackedSecondColour = 0;
-    uint32_t m_activeTargetColour = 0x00ffff;  // yellow
-    uint32_t m_sharedSecondColour = 0;
-    uint32_t m_lostColour = 0x808080;          // grey
-    CTarget m_targets[kMaxTargets];
+  int m_highestTargetIndex = -1;
+  uint32_t m_trackedColour = 0x00ff00;  // green
+  uint32_t m_trackedSecondColour = 0;
+  uint32_t m_activeTargetColour = 0x00ffff;  // yellow
+  uint32_t m_sharedSecondColour = 0;
+  uint32_t m_lostColour = 0x808080;  // grey
+  CTarget m_targets[kMaxTargets];
 };

@@ -10,48 +10,48 @@
 #include <string>
 
 class CFieldTokenizer {
-public:
-    CFieldTokenizer() = default;
+ public:
+  CFieldTokenizer() = default;
 
-    // Loads a line (null reads as empty), checks its sentence form and clears
-    // the end flag.
-    CFieldTokenizer& SetLine(const char* line);
+  // Loads a line (null reads as empty), checks its sentence form and clears
+  // the end flag.
+  CFieldTokenizer& SetLine(const char* line);
 
-    // Removes every CR and LF; when the text begins with '$' and its third
-    // character from the end is '*', removes "*hh" and sets the checksum-valid
-    // flag when hh is the correct checksum (hexadecimal digits of either
-    // case).
-    void CheckSentence();
+  // Removes every CR and LF; when the text begins with '$' and its third
+  // character from the end is '*', removes "*hh" and sets the checksum-valid
+  // flag when hh is the correct checksum (hexadecimal digits of either
+  // case).
+  void CheckSentence();
 
-    // The next field, removed from the text together with its comma.
-    std::string GetNextField();
-    // The next field without changing the text.
-    std::string PeekField() const;
-    void SkipFields(int count);
+  // The next field, removed from the text together with its comma.
+  std::string GetNextField();
+  // The next field without changing the text.
+  std::string PeekField() const;
+  void SkipFields(int count);
 
-    // The next number as text: leading characters that cannot start a number
-    // (empty fields included) are passed over.
-    std::string GetNumericField();
-    int GetInt();
-    double GetDouble();
-    // First character of the next field, 127 when the field is empty.
-    char GetChar();
+  // The next number as text: leading characters that cannot start a number
+  // (empty fields included) are passed over.
+  std::string GetNumericField();
+  int GetInt();
+  double GetDouble();
+  // First character of the next field, 127 when the field is empty.
+  char GetChar();
 
-    // Index of the last keyword of a null-terminated table that the next field
-    // begins with, or -1. consume 1 takes the field, 0 only looks at it.
-    int GetKeywordIndex(const char* const* keywords, int consume);
-    // TRUE when the next field (taken) begins with c.
-    bool IsNextField(char c);
+  // Index of the last keyword of a null-terminated table that the next field
+  // begins with, or -1. consume 1 takes the field, 0 only looks at it.
+  int GetKeywordIndex(const char* const* keywords, int consume);
+  // TRUE when the next field (taken) begins with c.
+  bool IsNextField(char c);
 
-    // State of the tokenizer.
-    bool IsEnd() const { return m_end != 0; }
-    bool IsChecksumValid() const { return m_checksumValid != 0; }
-    const std::string& GetText() const { return m_text; }
+  // State of the tokenizer.
+  bool IsEnd() const { return m_end != 0; }
+  bool IsChecksumValid() const { return m_checksumValid != 0; }
+  const std::string& GetText() const { return m_text; }
 
-private:
-    std::string m_text;           // what is still unread of the line
-    uint8_t m_end = 0;            // a read found the text already empty
-    uint8_t m_checksumValid = 0;  // the line carried a correct *hh
+ private:
+  std::string m_text;           // what is still unread of the line
+  uint8_t m_end = 0;            // a read found the text already empty
+  uint8_t m_checksumValid = 0;  // the line carried a correct *hh
 };
 
 // The checksum test of a received sentence ('$' or '!'): true when "*hh"

@@ -16,25 +16,25 @@ class CAis;
 class COruk;
 
 class CInstrumentWindow {
-public:
-    CInstrumentWindow() = default;
-    CInstrumentWindow(const CInstrumentWindow&) = delete;
-    CInstrumentWindow& operator=(const CInstrumentWindow&) = delete;
-    virtual ~CInstrumentWindow();
+ public:
+  CInstrumentWindow() = default;
+  CInstrumentWindow(const CInstrumentWindow&) = delete;
+  CInstrumentWindow& operator=(const CInstrumentWindow&) = delete;
+  virtual ~CInstrumentWindow();
 
-    // Asks the window to redraw from its bound values.
-    virtual void UpdateDisplay() = 0;
-    // Creates (shows) a window made without a parent under the parent.
-    virtual void CreateUnder(CWnd* parent) { (void)parent; }
-    // The number of table rows the window lays out (0 for a graphic).
-    virtual int GetTotalRows() const { return 0; }
+  // Asks the window to redraw from its bound values.
+  virtual void UpdateDisplay() = 0;
+  // Creates (shows) a window made without a parent under the parent.
+  virtual void CreateUnder(CWnd* parent) { (void)parent; }
+  // The number of table rows the window lays out (0 for a graphic).
+  virtual int GetTotalRows() const { return 0; }
 
-    // Binds the window to the device's pointer that owns it; the pointer is
-    // cleared when the window is destroyed.
-    void SetOwnerSlot(CInstrumentWindow** slot) { m_ownerSlot = slot; }
+  // Binds the window to the device's pointer that owns it; the pointer is
+  // cleared when the window is destroyed.
+  void SetOwnerSlot(CInstrumentWindow** slot) { m_ownerSlot = slot; }
 
-private:
-    CInstrumentWindow** m_ownerSlot = nullptr;
+ private:
+  CInstrumentWindow** m_ownerSlot = nullptr;
 };
 
 // Deletes the window a slot holds and clears the slot.
@@ -43,24 +43,24 @@ void DestroyInstrumentWindow(CInstrumentWindow** slot);
 // What the window layer makes. Each returns an owned window created under
 // the parent, or null.
 struct tagInstrumentWindowFactory {
-    // The AIS read-out bound to the decoder.
-    CInstrumentWindow* (*createAlphaAis)(CWnd* parent, CAis* ais) = nullptr;
-    // The GPS read-out (no rows).
-    CInstrumentWindow* (*createAlphaGps)(CWnd* parent) = nullptr;
-    // The gyro read-out: with a title and a raw heading it shows that heading
-    // with the validity flag and the optional correction and convergence;
-    // with a null heading it has no rows.
-    CInstrumentWindow* (*createAlphaGyro)(CWnd* parent, const char* title, double* heading,
-                                          int* dataValid, double* correction,
-                                          double* convergence) = nullptr;
-    // The compass rose showing the heading (may be null) with the validity
-    // flag.
-    CInstrumentWindow* (*createGyroDisplay)(CWnd* parent, const char* title, double* heading,
-                                            int* dataValid) = nullptr;
-    // The motion sensor and acoustic positioning read-outs, made without
-    // rows and not yet shown (CreateUnder shows them).
-    CInstrumentWindow* (*createAlphaMru)() = nullptr;
-    CInstrumentWindow* (*createAlphaUsbl)() = nullptr;
+  // The AIS read-out bound to the decoder.
+  CInstrumentWindow* (*createAlphaAis)(CWnd* parent, CAis* ais) = nullptr;
+  // The GPS read-out (no rows).
+  CInstrumentWindow* (*createAlphaGps)(CWnd* parent) = nullptr;
+  // The gyro read-out: with a title and a raw heading it shows that heading
+  // with the validity flag and the optional correction and convergence;
+  // with a null heading it has no rows.
+  CInstrumentWindow* (*createAlphaGyro)(CWnd* parent, const char* title, double* heading,
+                                        int* dataValid, double* correction,
+                                        double* convergence) = nullptr;
+  // The compass rose showing the heading (may be null) with the validity
+  // flag.
+  CInstrumentWindow* (*createGyroDisplay)(CWnd* parent, const char* title, double* heading,
+                                          int* dataValid) = nullptr;
+  // The motion sensor and acoustic positioning read-outs, made without
+  // rows and not yet shown (CreateUnder shows them).
+  CInstrumentWindow* (*createAlphaMru)() = nullptr;
+  CInstrumentWindow* (*createAlphaUsbl)() = nullptr;
 };
 
 // Installs the factory (null removes it); returns the previous one.

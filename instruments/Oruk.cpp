@@ -29,18 +29,17 @@ namespace {
 
 // The instrument library's texts.
 const StringTableEntry kOrukStrings[] = {
-    {21600, "2D Position"}, {21601, "3D Position"},    {21602, "AIS"},
-    {21603, "ARPA"},        {21604, "Autopilot"},      {21606, "Data Bad"},
-    {21608, "Data Ok"},     {21609, "Deviation"},      {21610, "FURUNO"},
-    {21611, "GPS"},         {21613, "Heading"},        {21614, "LEICA"},
-    {21616, "MAGELLAN"},    {21617, "Oruk 0183"},      {21618, "No Data"},
-    {21619, "No Differential"}, {21620, "No Position"}, {26651, "Timed Out"},
+    {21600, "2D Position"}, {21601, "3D Position"}, {21602, "AIS"},     {21603, "ARPA"},
+    {21604, "Autopilot"},   {21606, "Data Bad"},    {21608, "Data Ok"}, {21609, "Deviation"},
+    {21610, "FURUNO"},      {21611, "GPS"},         {21613, "Heading"}, {21614, "LEICA"},
+    {21616, "MAGELLAN"},    {21617, "Oruk 0183"},   {21618, "No Data"}, {21619, "No Differential"},
+    {21620, "No Position"}, {26651, "Timed Out"},
 };
 
 void EnsureOrukStrings() {
-    static const bool registered = resources::RegisterStringTable(
-        "Oruk", kOrukStrings, sizeof kOrukStrings / sizeof kOrukStrings[0]);
-    (void)registered;
+  static const bool registered = resources::RegisterStringTable(
+      "Oruk", kOrukStrings, sizeof kOrukStrings / sizeof kOrukStrings[0]);
+  (void)registered;
 }
 
 constexpr int kGGA = COruk::PackId("GGA");
@@ -62,19 +61,19 @@ constexpr int kHDT = COruk::PackId("HDT");
 }  // namespace
 
 std::string LoadOrukString(unsigned id) {
-    EnsureOrukStrings();
-    return LoadResString(id);
+  EnsureOrukStrings();
+  return LoadResString(id);
 }
 
 const char* const COruk::m_GpsInputModeTxt = "GPS Input Mode";
 const char* const COruk::m_GpsOutputModeTxt = "GPS Output Mode";
 
 COruk::COruk() {
-    SetDeviceName(LoadOrukString(21617).c_str());
-    m_lastHeadingTime = GetLastDataTime();
-    m_headingTimedOut = m_timedOut;
-    m_lastGyroRefresh = GetMonotonicSeconds() - 2.0;
-    Reset();
+  SetDeviceName(LoadOrukString(21617).c_str());
+  m_lastHeadingTime = GetLastDataTime();
+  m_headingTimedOut = m_timedOut;
+  m_lastGyroRefresh = GetMonotonicSeconds() - 2.0;
+  Reset();
 }
 
 COruk::~COruk() { FreeDisplay(); }
@@ -84,150 +83,151 @@ const char* const kCompassTitle = "Compass Rose (Oruk0813)";
 }
 
 void COruk::AdoptWindow(CInstrumentWindow** slot, CInstrumentWindow* window) {
-    *slot = window;
-    if (window) window->SetOwnerSlot(slot);
+  *slot = window;
+  if (window) window->SetOwnerSlot(slot);
 }
 
 void COruk::CreateDisplay(CWnd* parent, double*, double*) {
-    if (m_enable != 1) return;
-    FreeDisplay();
-    const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
-    if (!f) return;
-    if (f->createAlphaGps) AdoptWindow(&m_alphaGps, f->createAlphaGps(parent));
-    if (f->createAlphaGyro)
-        AdoptWindow(&m_alphaGyro, f->createAlphaGyro(parent, nullptr, nullptr, nullptr, nullptr, nullptr));
-    if (f->createGyroDisplay)
-        AdoptWindow(&m_gyroDisplay, f->createGyroDisplay(parent, kCompassTitle, nullptr, nullptr));
+  if (m_enable != 1) return;
+  FreeDisplay();
+  const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
+  if (!f) return;
+  if (f->createAlphaGps) AdoptWindow(&m_alphaGps, f->createAlphaGps(parent));
+  if (f->createAlphaGyro)
+    AdoptWindow(&m_alphaGyro,
+                f->createAlphaGyro(parent, nullptr, nullptr, nullptr, nullptr, nullptr));
+  if (f->createGyroDisplay)
+    AdoptWindow(&m_gyroDisplay, f->createGyroDisplay(parent, kCompassTitle, nullptr, nullptr));
 }
 
 void COruk::CreateGpsDisplay(CWnd* parent) {
-    if (m_enable != 1) return;
-    FreeDisplay();
-    const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
-    if (f && f->createAlphaGps) AdoptWindow(&m_alphaGps, f->createAlphaGps(parent));
+  if (m_enable != 1) return;
+  FreeDisplay();
+  const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
+  if (f && f->createAlphaGps) AdoptWindow(&m_alphaGps, f->createAlphaGps(parent));
 }
 
 void COruk::CreateGyroDisplay(CWnd* parent, double* p, double* q) {
-    if (m_enable != 1) return;
-    FreeDisplay();
-    const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
-    if (!f) return;
-    m_headingValid = m_headingTimedOut ? 0 : 1;
-    if (f->createAlphaGyro)
-        AdoptWindow(&m_alphaGyro,
-                    f->createAlphaGyro(parent, "Oruk Gyro", &m_trueHeading, &m_headingValid, p, q));
-    if (f->createGyroDisplay)
-        AdoptWindow(&m_gyroDisplay,
-                    f->createGyroDisplay(parent, kCompassTitle, &m_trueHeading, &m_headingValid));
+  if (m_enable != 1) return;
+  FreeDisplay();
+  const tagInstrumentWindowFactory* f = GetInstrumentWindowFactory();
+  if (!f) return;
+  m_headingValid = m_headingTimedOut ? 0 : 1;
+  if (f->createAlphaGyro)
+    AdoptWindow(&m_alphaGyro,
+                f->createAlphaGyro(parent, "Oruk Gyro", &m_trueHeading, &m_headingValid, p, q));
+  if (f->createGyroDisplay)
+    AdoptWindow(&m_gyroDisplay,
+                f->createGyroDisplay(parent, kCompassTitle, &m_trueHeading, &m_headingValid));
 }
 
 void COruk::UpdateGpsDisplay() {
-    if (m_enable != 1) return;
-    if (m_alphaGps) m_alphaGps->UpdateDisplay();
+  if (m_enable != 1) return;
+  if (m_alphaGps) m_alphaGps->UpdateDisplay();
 }
 
 void COruk::UpdateGyroDisplay() {
-    if (m_enable != 1) return;
-    m_headingValid = m_headingTimedOut ? 0 : 1;
-    if (m_alphaGyro) m_alphaGyro->UpdateDisplay();
-    if (m_gyroDisplay) m_gyroDisplay->UpdateDisplay();
+  if (m_enable != 1) return;
+  m_headingValid = m_headingTimedOut ? 0 : 1;
+  if (m_alphaGyro) m_alphaGyro->UpdateDisplay();
+  if (m_gyroDisplay) m_gyroDisplay->UpdateDisplay();
 }
 
 void COruk::UpdateDisplay() {
-    UpdateGpsDisplay();
-    UpdateGyroDisplay();
+  UpdateGpsDisplay();
+  UpdateGyroDisplay();
 }
 
 void COruk::FreeDisplay() {
-    DestroyInstrumentWindow(&m_alphaGps);
-    DestroyInstrumentWindow(&m_alphaGyro);
-    DestroyInstrumentWindow(&m_gyroDisplay);
+  DestroyInstrumentWindow(&m_alphaGps);
+  DestroyInstrumentWindow(&m_alphaGyro);
+  DestroyInstrumentWindow(&m_gyroDisplay);
 }
 
 void COruk::SetDeviceName(const char* name) {
-    CDevice::Load(name ? name : "", 15);
-    if (m_section.empty()) return;
-    CSettingsStore store;
-    int mode = CSettingsStore::GetInt(m_section.c_str(), m_GpsInputModeTxt, 0);
-    m_gpsInputMode = mode >= GPS_INPUT_SENTENCES && mode <= GPS_INPUT_GARMIN_USB
-                         ? static_cast<enumGpsInputMode>(mode)
-                         : GPS_INPUT_SENTENCES;
+  CDevice::Load(name ? name : "", 15);
+  if (m_section.empty()) return;
+  CSettingsStore store;
+  int mode = CSettingsStore::GetInt(m_section.c_str(), m_GpsInputModeTxt, 0);
+  m_gpsInputMode = mode >= GPS_INPUT_SENTENCES && mode <= GPS_INPUT_GARMIN_USB
+                       ? static_cast<enumGpsInputMode>(mode)
+                       : GPS_INPUT_SENTENCES;
 }
 
 void COruk::SetGpsInputMode(enumGpsInputMode mode) {
-    if (mode == m_gpsInputMode) return;
-    m_gpsInputMode = mode;
-    if (!m_section.empty()) {
-        CSettingsStore store;
-        CSettingsStore::WriteInt(m_section.c_str(), m_GpsInputModeTxt, mode);
-    }
-    m_headingReceived = 0;
+  if (mode == m_gpsInputMode) return;
+  m_gpsInputMode = mode;
+  if (!m_section.empty()) {
+    CSettingsStore store;
+    CSettingsStore::WriteInt(m_section.c_str(), m_GpsInputModeTxt, mode);
+  }
+  m_headingReceived = 0;
 }
 
 void COruk::SetOutputMode(enumGpsOutputFormat mode) {
-    if (mode == m_outputMode) return;
-    m_outputMode = mode;
-    if (m_section.empty()) return;
-    CSettingsStore store;
-    CSettingsStore::WriteInt(m_section.c_str(), m_GpsOutputModeTxt, mode);
+  if (mode == m_outputMode) return;
+  m_outputMode = mode;
+  if (m_section.empty()) return;
+  CSettingsStore store;
+  CSettingsStore::WriteInt(m_section.c_str(), m_GpsOutputModeTxt, mode);
 }
 
 void COruk::Reset() {
-    // The compute-checksums flag is the device's stored setting and stays.
-    m_outputMode = GPS_OUTPUT_ORUK_0183;
-    m_gpsUpdate = 0;
-    m_depthUpdate = 0;
-    m_headingReceived = 0;
-    m_refreshGyro = 0;
-    m_status = NAV_STATUS_NO_DATA;
-    m_positionSource = -1;
-    m_depthSource = -1;
-    m_rawHeadingType = HEADING_NONE;
-    m_trueHeading = -1.0;
-    m_magneticHeading = -1.0;
-    m_hdop = m_vdop = m_pdop = 0.0;
-    m_cog = m_sog = 0.0;
-    m_utc = 0.0;
-    m_dateAndTime = 0.0;
-    m_magneticVariation = 0.0;
-    m_lastGyroRefresh = 0.0;
-    m_wgs84 = {0.0, 0.0, 0.0};
-    m_geoidalSeparation = 0.0;
-    m_depth = 0.0;
-    m_depthOffset = 0.0;
-    m_satsVisible = 0;
-    m_satsUsed = 0;
-    m_positionQuality = 0;
-    m_year = 0;
-    m_dayOfYear = 0;
-    for (int i = 0; i < 12; ++i) {
-        m_satInfo[i] = SatInfoDef{};
-        m_satWork[i] = SatInfoDef{};
-    }
-    m_gsvLastPart = 0;
-    m_sourceId[0] = '\0';
+  // The compute-checksums flag is the device's stored setting and stays.
+  m_outputMode = GPS_OUTPUT_ORUK_0183;
+  m_gpsUpdate = 0;
+  m_depthUpdate = 0;
+  m_headingReceived = 0;
+  m_refreshGyro = 0;
+  m_status = NAV_STATUS_NO_DATA;
+  m_positionSource = -1;
+  m_depthSource = -1;
+  m_rawHeadingType = HEADING_NONE;
+  m_trueHeading = -1.0;
+  m_magneticHeading = -1.0;
+  m_hdop = m_vdop = m_pdop = 0.0;
+  m_cog = m_sog = 0.0;
+  m_utc = 0.0;
+  m_dateAndTime = 0.0;
+  m_magneticVariation = 0.0;
+  m_lastGyroRefresh = 0.0;
+  m_wgs84 = {0.0, 0.0, 0.0};
+  m_geoidalSeparation = 0.0;
+  m_depth = 0.0;
+  m_depthOffset = 0.0;
+  m_satsVisible = 0;
+  m_satsUsed = 0;
+  m_positionQuality = 0;
+  m_year = 0;
+  m_dayOfYear = 0;
+  for (int i = 0; i < 12; ++i) {
+    m_satInfo[i] = SatInfoDef{};
+    m_satWork[i] = SatInfoDef{};
+  }
+  m_gsvLastPart = 0;
+  m_sourceId[0] = '\0';
 }
 
 // GGA quality: 0 no fix, 1 GPS, 2 differential, 3 PPS, 4 RTK, 5 float RTK,
 // 6 estimated, 7 manual input, 8 simulation.
 void COruk::SetStatusFromQuality(int q) {
-    if (q >= 2 && q <= 5)
-        m_status = NAV_STATUS_DATA_OK;
-    else if (q == 1)
-        m_status = NAV_STATUS_NO_DIFFERENTIAL;
-    else
-        m_status = NAV_STATUS_DATA_BAD;
+  if (q >= 2 && q <= 5)
+    m_status = NAV_STATUS_DATA_OK;
+  else if (q == 1)
+    m_status = NAV_STATUS_NO_DIFFERENTIAL;
+  else
+    m_status = NAV_STATUS_DATA_BAD;
 }
 
 // RMC and GLL: the status letter, refined by the mode indicator when the
 // receiver sends one.
 void COruk::SetStatusFromValid(int valid, char mode) {
-    if (!valid || mode == 'N' || mode == 'E' || mode == 'M' || mode == 'S')
-        m_status = NAV_STATUS_DATA_BAD;
-    else if (mode == 'D' || mode == 'P' || mode == 'R' || mode == 'F')
-        m_status = NAV_STATUS_DATA_OK;
-    else
-        m_status = NAV_STATUS_NO_DIFFERENTIAL;
+  if (!valid || mode == 'N' || mode == 'E' || mode == 'M' || mode == 'S')
+    m_status = NAV_STATUS_DATA_BAD;
+  else if (mode == 'D' || mode == 'P' || mode == 'R' || mode == 'F')
+    m_status = NAV_STATUS_DATA_OK;
+  else
+    m_status = NAV_STATUS_NO_DIFFERENTIAL;
 }
 
 // ---------------------------------------------------------------------------
@@ -268,47 +268,47 @@ const COruk::SentenceRow COruk::kSentences[] = {
 };
 
 const COruk::SentenceRow* COruk::FindSentence(int id) {
-    for (const SentenceRow& row : kSentences)
-        if (row.id == id) return &row;
-    return nullptr;
+  for (const SentenceRow& row : kSentences)
+    if (row.id == id) return &row;
+  return nullptr;
 }
 
 int COruk::LatchRank(int kind, int id) {
-    if (id == -1) return 0;
-    const SentenceRow* row = FindSentence(id);
-    return row && row->kind == kind ? row->rank : 0;
+  if (id == -1) return 0;
+  const SentenceRow* row = FindSentence(id);
+  return row && row->kind == kind ? row->rank : 0;
 }
 
 int COruk::Decode(const char* line) {
-    m_gpsUpdate = 0;
-    m_depthUpdate = 0;
-    m_refreshGyro = 0;
-    if (!line || line[0] != '$') return 0;
+  m_gpsUpdate = 0;
+  m_depthUpdate = 0;
+  m_refreshGyro = 0;
+  if (!line || line[0] != '$') return 0;
 
-    m_gsvLastPart = 0;
-    const SentenceRow* row = FindSentence(PackSentenceId(line));
-    if (row && row->kind != SENTENCE_OTHER) {
-        int& source = row->kind == SENTENCE_POSITION ? m_positionSource : m_depthSource;
-        const int held = LatchRank(row->kind, source);
-        if (row->rank > held || (row->rank == held && row->rank > 1)) source = row->id;
-    }
+  m_gsvLastPart = 0;
+  const SentenceRow* row = FindSentence(PackSentenceId(line));
+  if (row && row->kind != SENTENCE_OTHER) {
+    int& source = row->kind == SENTENCE_POSITION ? m_positionSource : m_depthSource;
+    const int held = LatchRank(row->kind, source);
+    if (row->rank > held || (row->rank == held && row->rank > 1)) source = row->id;
+  }
 
-    if (m_computeChecksums == 1 && !OrukCheck(line)) return -1;
-    // Any sentence shows that the instrument is talking.
-    MarkData();
-    if (!row) return 0;
-    return (this->*row->decode)(line, row->id);
+  if (m_computeChecksums == 1 && !OrukCheck(line)) return -1;
+  // Any sentence shows that the instrument is talking.
+  MarkData();
+  if (!row) return 0;
+  return (this->*row->decode)(line, row->id);
 }
 
 void COruk::TakeSourceId(const char* line) {
-    std::strncpy(m_sourceId, line + 1, 5);
-    m_sourceId[5] = '\0';
+  std::strncpy(m_sourceId, line + 1, 5);
+  m_sourceId[5] = '\0';
 }
 
 void COruk::TakeFix(const char* line) {
-    TakeSourceId(line);
-    m_gpsUpdate = 1;
-    m_positionTimeout.MarkData();
+  TakeSourceId(line);
+  m_gpsUpdate = 1;
+  m_positionTimeout.MarkData();
 }
 
 // GGA latched: a fix with quality above 0 and a usable position gives the
@@ -316,79 +316,78 @@ void COruk::TakeFix(const char* line) {
 // satellites and status only. The GGA row outranks every other position
 // sentence, so the latch is always its own.
 int COruk::DecodeFixGGA(const char* line, int id) {
-    if (m_positionSource != id) return -1;
-    double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX, height = m_wgs84.z;
-    double separation = m_geoidalSeparation, hdop = m_hdop;
-    int quality = 0, sats = m_satsUsed;
-    if (!DecodeGGA(line, &utc, &lat, &lon, &height, &separation, &quality, &sats, &hdop))
-        return -1;
-    // A fix claimed without a usable position is no fix.
-    const bool fix = quality > 0 && lat != DBL_MAX && lon != DBL_MAX;
-    m_utc = utc;
-    m_positionQuality = fix ? quality : 0;
-    m_satsUsed = sats;
-    m_hdop = hdop;
-    SetStatusFromQuality(m_positionQuality);
-    if (!fix) return 0;  // nothing new about the position
-    m_wgs84 = {lon, lat, height};
-    m_geoidalSeparation = separation;
-    TakeFix(line);
-    return id;
+  if (m_positionSource != id) return -1;
+  double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX, height = m_wgs84.z;
+  double separation = m_geoidalSeparation, hdop = m_hdop;
+  int quality = 0, sats = m_satsUsed;
+  if (!DecodeGGA(line, &utc, &lat, &lon, &height, &separation, &quality, &sats, &hdop)) return -1;
+  // A fix claimed without a usable position is no fix.
+  const bool fix = quality > 0 && lat != DBL_MAX && lon != DBL_MAX;
+  m_utc = utc;
+  m_positionQuality = fix ? quality : 0;
+  m_satsUsed = sats;
+  m_hdop = hdop;
+  SetStatusFromQuality(m_positionQuality);
+  if (!fix) return 0;  // nothing new about the position
+  m_wgs84 = {lon, lat, height};
+  m_geoidalSeparation = separation;
+  TakeFix(line);
+  return id;
 }
 
 // GLL latched: a valid fix with a usable position gives the position
 // (height 0).
 int COruk::DecodeFixGLL(const char* line, int id) {
-    if (m_positionSource != id) return -1;
-    double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX;
-    int valid = 0;
-    char mode = '\0';
-    if (!DecodeGLL(line, &utc, &lat, &lon, &valid, &mode)) return -1;
-    const bool fix = valid == 1 && lat != DBL_MAX && lon != DBL_MAX;
-    m_utc = utc;
-    m_positionQuality = fix ? 1 : 0;
-    SetStatusFromValid(fix ? 1 : 0, mode);
-    if (!fix) return 0;
-    m_wgs84 = {lon, lat, 0.0};
-    TakeFix(line);
-    return id;
+  if (m_positionSource != id) return -1;
+  double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX;
+  int valid = 0;
+  char mode = '\0';
+  if (!DecodeGLL(line, &utc, &lat, &lon, &valid, &mode)) return -1;
+  const bool fix = valid == 1 && lat != DBL_MAX && lon != DBL_MAX;
+  m_utc = utc;
+  m_positionQuality = fix ? 1 : 0;
+  SetStatusFromValid(fix ? 1 : 0, mode);
+  if (!fix) return 0;
+  m_wgs84 = {lon, lat, 0.0};
+  TakeFix(line);
+  return id;
 }
 
 // RMC latched: date, time, speed, course and variation, and with a valid fix
 // and a usable position the position. Beside a better position source it
 // gives the date, time, speed, course and variation only and is refused (-1).
 int COruk::DecodeFixRMC(const char* line, int id) {
-    double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX;
-    int valid = 0, dayOfYear = m_dayOfYear, year = m_year;
-    char mode = '\0';
-    const bool latched = m_positionSource == id;
-    if (!DecodeRMC(line, &utc, latched ? &lat : nullptr, latched ? &lon : nullptr, &valid,
-                   &dayOfYear, &year, &m_sog, &m_cog, &m_magneticVariation, &mode))
-        return -1;
-    m_utc = utc;
-    m_dayOfYear = dayOfYear;
-    m_year = year;
-    if (m_year > 0 && m_dayOfYear > 0)
-        m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
-    if (!latched) return -1;
-    const bool fix = valid == 1 && lat != DBL_MAX && lon != DBL_MAX;
-    m_positionQuality = fix ? 1 : 0;
-    SetStatusFromValid(fix ? 1 : 0, mode);
-    if (!fix) return 0;
-    m_wgs84.x = lon;
-    m_wgs84.y = lat;
-    TakeFix(line);
-    return id;
+  double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX;
+  int valid = 0, dayOfYear = m_dayOfYear, year = m_year;
+  char mode = '\0';
+  const bool latched = m_positionSource == id;
+  if (!DecodeRMC(line, &utc, latched ? &lat : nullptr, latched ? &lon : nullptr, &valid, &dayOfYear,
+                 &year, &m_sog, &m_cog, &m_magneticVariation, &mode))
+    return -1;
+  m_utc = utc;
+  m_dayOfYear = dayOfYear;
+  m_year = year;
+  if (m_year > 0 && m_dayOfYear > 0)
+    m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
+  if (!latched) return -1;
+  const bool fix = valid == 1 && lat != DBL_MAX && lon != DBL_MAX;
+  m_positionQuality = fix ? 1 : 0;
+  SetStatusFromValid(fix ? 1 : 0, mode);
+  if (!fix) return 0;
+  m_wgs84.x = lon;
+  m_wgs84.y = lat;
+  TakeFix(line);
+  return id;
 }
 
 // Course and speed over ground, used beside a GGA or GLL source only (an RMC
 // source brings its own).
 int COruk::DecodeCourseVTG(const char* line, int id) {
-    if (m_positionSource != kGGA && m_positionSource != kGLL) return 0;
-    double knots = -1.0;
-    if (!DecodeVTG(line, &m_cog, &knots, nullptr)) return 0;
-    m_sog = knots;
-    return id;
+  if (m_positionSource != kGGA && m_positionSource != kGLL) return 0;
+  double knots = -1.0;
+  if (!DecodeVTG(line, &m_cog, &knots, nullptr)) return 0;
+  m_sog = knots;
+  return id;
 }
 
 // The latched depth sentence gives the depth (DPT also the transducer
@@ -396,205 +395,241 @@ int COruk::DecodeCourseVTG(const char* line, int id) {
 // sentence without a depth (a sounder that lost the bottom) makes the depth
 // unavailable.
 int COruk::DecodeDepth(const char* line, int id) {
-    if (m_depthSource != id) return -1;
-    double depth = DBL_MAX, offset = m_depthOffset;
-    const int ok = id == kDPT ? DecodeDPT(line, &depth, &offset) : DecodeDB_(line, &depth, id);
-    if (!ok) {
-        m_depth = DBL_MAX;
-        return -1;
-    }
-    m_depth = depth;
-    if (id == kDPT) m_depthOffset = offset;
-    m_depthUpdate = 1;
-    return id;
+  if (m_depthSource != id) return -1;
+  double depth = DBL_MAX, offset = m_depthOffset;
+  const int ok = id == kDPT ? DecodeDPT(line, &depth, &offset) : DecodeDB_(line, &depth, id);
+  if (!ok) {
+    m_depth = DBL_MAX;
+    return -1;
+  }
+  m_depth = depth;
+  if (id == kDPT) m_depthOffset = offset;
+  m_depthUpdate = 1;
+  return id;
 }
 
 // Date and time, taken only when later than the current date and time.
 int COruk::DecodeTimeZDA(const char* line, int id) {
-    double utc = DBL_MAX;
-    int dayOfYear = 0, year = 0;
-    if (!DecodeZDA(line, &utc, &dayOfYear, &year, nullptr, nullptr) || utc == DBL_MAX ||
-        dayOfYear <= 0)
-        return 0;
-    const double t = DayOfYearToTimeValue(dayOfYear, year, 0) + utc;
-    if (t <= m_dateAndTime) return 0;
-    m_utc = utc;
-    m_dateAndTime = t;
-    m_year = year;
-    m_dayOfYear = dayOfYear;
-    return id;
+  double utc = DBL_MAX;
+  int dayOfYear = 0, year = 0;
+  if (!DecodeZDA(line, &utc, &dayOfYear, &year, nullptr, nullptr) || utc == DBL_MAX ||
+      dayOfYear <= 0)
+    return 0;
+  const double t = DayOfYearToTimeValue(dayOfYear, year, 0) + utc;
+  if (t <= m_dateAndTime) return 0;
+  m_utc = utc;
+  m_dateAndTime = t;
+  m_year = year;
+  m_dayOfYear = dayOfYear;
+  return id;
 }
 
 // Fix mode, satellites used (into the work table) and the dilutions.
 int COruk::DecodeDilutions(const char* line, int id) {
-    return DecodeGSA(line, &m_positionQuality, &m_satsUsed, m_satWork, &m_hdop, &m_pdop, &m_vdop)
-               ? id
-               : 0;
+  return DecodeGSA(line, &m_positionQuality, &m_satsUsed, m_satWork, &m_hdop, &m_pdop, &m_vdop) ? id
+                                                                                                : 0;
 }
 
 // A heading, true or magnetic; the other is derived through the variation.
 // Once a true heading came, magnetic sentences are ignored.
 int COruk::DecodeHeading(const char* line, int id) {
-    HEADING_TYPES type = m_rawHeadingType;
-    double heading = -1.0, variation = m_magneticVariation;
-    if (!DecodeHDT(line, &heading, &type, &variation)) return 0;
-    // An empty heading field: the instrument has no heading to give.
-    if (heading < 0.0) return 0;
-    m_rawHeadingType = type;
-    m_magneticVariation = variation;
-    TakeSourceId(line);
-    if (type == HEADING_TRUE) {
-        m_trueHeading = heading;
-        m_magneticHeading = std::fmod(heading - variation + 360.0, 360.0);
-    } else {
-        m_magneticHeading = heading;
-        m_trueHeading = std::fmod(heading + variation + 360.0, 360.0);
-    }
-    const double now = GetMonotonicSeconds();
-    m_lastHeadingTime = now;
-    m_headingTimedOut = 0;
-    if (now - m_lastGyroRefresh > 1.0) {
-        m_lastGyroRefresh = now;
-        m_refreshGyro = 1;
-    }
-    m_headingReceived = 1;
-    return id;
+  HEADING_TYPES type = m_rawHeadingType;
+  double heading = -1.0, variation = m_magneticVariation;
+  if (!DecodeHDT(line, &heading, &type, &variation)) return 0;
+  // An empty heading field: the instrument has no heading to give.
+  if (heading < 0.0) return 0;
+  m_rawHeadingType = type;
+  m_magneticVariation = variation;
+  TakeSourceId(line);
+  if (type == HEADING_TRUE) {
+    m_trueHeading = heading;
+    m_magneticHeading = std::fmod(heading - variation + 360.0, 360.0);
+  } else {
+    m_magneticHeading = heading;
+    m_trueHeading = std::fmod(heading + variation + 360.0, 360.0);
+  }
+  const double now = GetMonotonicSeconds();
+  m_lastHeadingTime = now;
+  m_headingTimedOut = 0;
+  if (now - m_lastGyroRefresh > 1.0) {
+    m_lastGyroRefresh = now;
+    m_refreshGyro = 1;
+  }
+  m_headingReceived = 1;
+  return id;
 }
 
 // Satellites in view, part by part into the work table; the last part
 // publishes the whole table.
 int COruk::DecodeSatellitesInView(const char* line, int id) {
-    bool last = false;
-    if (!DecodeGSV(line, m_satWork, &m_satsVisible, &last)) return 0;
-    m_gsvLastPart = last ? 1 : 0;
-    if (!last) return 0;
-    std::memcpy(m_satInfo, m_satWork, sizeof m_satInfo);
-    return id;
+  bool last = false;
+  if (!DecodeGSV(line, m_satWork, &m_satsVisible, &last)) return 0;
+  m_gsvLastPart = last ? 1 : 0;
+  if (!last) return 0;
+  std::memcpy(m_satInfo, m_satWork, sizeof m_satInfo);
+  return id;
 }
 
 int COruk::Timeout() {
-    const bool r = CheckTimeout();
-    if (r) {
-        m_status = NAV_STATUS_TIMED_OUT;
-        m_satsVisible = 0;
-        m_satsUsed = 0;
-    }
-    // No valid fix within the interval: another sentence may take the
-    // position latch.
-    if (m_positionTimeout.IsTimedOut(m_interval)) m_positionSource = -1;
-    if (m_headingTimedOut == 0 && std::fabs(GetMonotonicSeconds() - m_lastHeadingTime) > m_interval) {
-        m_headingTimedOut = 1;
-        m_headingValid = 0;
-    }
-    return r ? 1 : 0;
+  const bool r = CheckTimeout();
+  if (r) {
+    m_status = NAV_STATUS_TIMED_OUT;
+    m_satsVisible = 0;
+    m_satsUsed = 0;
+  }
+  // No valid fix within the interval: another sentence may take the
+  // position latch.
+  if (m_positionTimeout.IsTimedOut(m_interval)) m_positionSource = -1;
+  if (m_headingTimedOut == 0 && std::fabs(GetMonotonicSeconds() - m_lastHeadingTime) > m_interval) {
+    m_headingTimedOut = 1;
+    m_headingValid = 0;
+  }
+  return r ? 1 : 0;
 }
 
 std::string COruk::GetNarrative() const {
-    std::string status;
-    switch (m_status) {
-        case NAV_STATUS_NO_DATA: status = LoadOrukString(21618); break;
-        case NAV_STATUS_DATA_OK: status = LoadOrukString(21608); break;
-        case NAV_STATUS_DATA_BAD: status = LoadOrukString(21606); break;
-        case NAV_STATUS_NO_DIFFERENTIAL: status = LoadOrukString(21619); break;
-        case NAV_STATUS_TIMED_OUT:
-            status = LoadOrukString(26651);
-            if (status.empty()) status = "Timed Out";
-            break;
-    }
-    std::string quality;
-    switch (m_positionQuality) {
-        case 0: quality = LoadOrukString(21620); break;
-        case 1: quality = LoadOrukString(21600); break;
-        case 2: quality = LoadOrukString(21601); break;
-        default: break;
-    }
-    return status + " (" + quality + ")";
+  std::string status;
+  switch (m_status) {
+    case NAV_STATUS_NO_DATA:
+      status = LoadOrukString(21618);
+      break;
+    case NAV_STATUS_DATA_OK:
+      status = LoadOrukString(21608);
+      break;
+    case NAV_STATUS_DATA_BAD:
+      status = LoadOrukString(21606);
+      break;
+    case NAV_STATUS_NO_DIFFERENTIAL:
+      status = LoadOrukString(21619);
+      break;
+    case NAV_STATUS_TIMED_OUT:
+      status = LoadOrukString(26651);
+      if (status.empty()) status = "Timed Out";
+      break;
+  }
+  std::string quality;
+  switch (m_positionQuality) {
+    case 0:
+      quality = LoadOrukString(21620);
+      break;
+    case 1:
+      quality = LoadOrukString(21600);
+      break;
+    case 2:
+      quality = LoadOrukString(21601);
+      break;
+    default:
+      break;
+  }
+  return status + " (" + quality + ")";
 }
 
 std::string COruk::GetDeviceName(int type) {
-    switch (type) {
-        case ORUK_DEVICE_GPS: return LoadOrukString(21611);
-        case ORUK_DEVICE_GYRO: {
-            std::string text;
-            if (LoadResString(25891, &text)) return text;
-            return "Gyro";
-        }
-        case ORUK_DEVICE_AIS: return LoadOrukString(21602);
-        case ORUK_DEVICE_ARPA: return LoadOrukString(21603);
-        case ORUK_DEVICE_AUTOPILOT: return LoadOrukString(21604);
-        default: return std::string();
+  switch (type) {
+    case ORUK_DEVICE_GPS:
+      return LoadOrukString(21611);
+    case ORUK_DEVICE_GYRO: {
+      std::string text;
+      if (LoadResString(25891, &text)) return text;
+      return "Gyro";
     }
+    case ORUK_DEVICE_AIS:
+      return LoadOrukString(21602);
+    case ORUK_DEVICE_ARPA:
+      return LoadOrukString(21603);
+    case ORUK_DEVICE_AUTOPILOT:
+      return LoadOrukString(21604);
+    default:
+      return std::string();
+  }
 }
 
 void COruk::SetGps(double lat, double lon, double height, int fixType, double pdop, double hdop,
                    double vdop, double heading, double sog, double cog, double dateAndTime) {
-    m_dateAndTime = dateAndTime;
-    m_wgs84 = {lon, lat, height};
-    m_pdop = pdop;
-    m_hdop = hdop;
-    m_vdop = vdop;
-    m_sog = sog;
-    m_cog = cog;
-    switch (fixType) {
-        case 1: m_positionQuality = 0; m_status = NAV_STATUS_NO_DATA; break;
-        case 2: m_positionQuality = 1; m_status = NAV_STATUS_NO_DIFFERENTIAL; break;
-        case 3: m_positionQuality = 2; m_status = NAV_STATUS_NO_DIFFERENTIAL; break;
-        case 4: m_positionQuality = 1; m_status = NAV_STATUS_DATA_OK; break;
-        case 5: m_positionQuality = 2; m_status = NAV_STATUS_DATA_OK; break;
-        default: m_positionQuality = 0; m_status = NAV_STATUS_DATA_BAD; break;
-    }
-    m_positionSource = kRMC;
-    if (heading != -1.0) {
-        m_trueHeading = heading;
-        m_rawHeadingType = HEADING_TRUE;
-        m_refreshGyro = 1;
-        m_headingReceived = 1;
-        m_lastHeadingTime = GetMonotonicSeconds();
-        m_headingTimedOut = 0;
-    } else {
-        m_refreshGyro = 0;
-    }
-    MarkData();
-    m_positionTimeout.MarkData();
-    m_gpsUpdate = 1;
-    UpdateDisplay();
+  m_dateAndTime = dateAndTime;
+  m_wgs84 = {lon, lat, height};
+  m_pdop = pdop;
+  m_hdop = hdop;
+  m_vdop = vdop;
+  m_sog = sog;
+  m_cog = cog;
+  switch (fixType) {
+    case 1:
+      m_positionQuality = 0;
+      m_status = NAV_STATUS_NO_DATA;
+      break;
+    case 2:
+      m_positionQuality = 1;
+      m_status = NAV_STATUS_NO_DIFFERENTIAL;
+      break;
+    case 3:
+      m_positionQuality = 2;
+      m_status = NAV_STATUS_NO_DIFFERENTIAL;
+      break;
+    case 4:
+      m_positionQuality = 1;
+      m_status = NAV_STATUS_DATA_OK;
+      break;
+    case 5:
+      m_positionQuality = 2;
+      m_status = NAV_STATUS_DATA_OK;
+      break;
+    default:
+      m_positionQuality = 0;
+      m_status = NAV_STATUS_DATA_BAD;
+      break;
+  }
+  m_positionSource = kRMC;
+  if (heading != -1.0) {
+    m_trueHeading = heading;
+    m_rawHeadingType = HEADING_TRUE;
+    m_refreshGyro = 1;
+    m_headingReceived = 1;
+    m_lastHeadingTime = GetMonotonicSeconds();
+    m_headingTimedOut = 0;
+  } else {
+    m_refreshGyro = 0;
+  }
+  MarkData();
+  m_positionTimeout.MarkData();
+  m_gpsUpdate = 1;
+  UpdateDisplay();
 }
 
 void COruk::Simulate() {
-    auto r = [] { return static_cast<double>(std::rand()) / RAND_MAX; };
-    m_wgs84.y = 0.995 + 0.01 * r();
-    m_wgs84.x = 0.0001 + 0.0001 * r();
-    m_wgs84.z = 12.0 + r();
-    m_geoidalSeparation = 22.0 + 2.0 * r();
-    m_satsUsed = static_cast<int>(4.0 + 3.0 * r());
-    m_hdop = 11.0 + 6.0 * r();
-    m_vdop = 2.0 + 3.0 * r();
-    m_pdop = 4.0 + 11.0 * r();
-    m_positionQuality = static_cast<int>(1.0 + 2.0 * r());
-    m_timedOut = 10.0 * r() > 9.95 ? 1 : 0;
+  auto r = [] { return static_cast<double>(std::rand()) / RAND_MAX; };
+  m_wgs84.y = 0.995 + 0.01 * r();
+  m_wgs84.x = 0.0001 + 0.0001 * r();
+  m_wgs84.z = 12.0 + r();
+  m_geoidalSeparation = 22.0 + 2.0 * r();
+  m_satsUsed = static_cast<int>(4.0 + 3.0 * r());
+  m_hdop = 11.0 + 6.0 * r();
+  m_vdop = 2.0 + 3.0 * r();
+  m_pdop = 4.0 + 11.0 * r();
+  m_positionQuality = static_cast<int>(1.0 + 2.0 * r());
+  m_timedOut = 10.0 * r() > 9.95 ? 1 : 0;
 }
 
 void COruk::SetVariableList(CVarList* list) {
-    if (!list || m_enable != 1) return;
-    const char* g = "ORUK";
-    const char* d = "Oruk";
-    list->AddVariable(g, d, "Position", nullptr, nullptr, nullptr, "Latitude", VARLIST_LATITUDE,
-                      &m_wgs84.y);
-    list->AddVariable(g, d, "Position", nullptr, nullptr, nullptr, "Longitude", VARLIST_LONGITUDE,
-                      &m_wgs84.x);
-    list->AddVariable(g, d, "Position", nullptr, nullptr, nullptr, "Height", VARLIST_DOUBLE,
-                      &m_wgs84.z);
-    list->AddVariable(g, d, nullptr, nullptr, nullptr, nullptr, "Geoidal Separation",
-                      VARLIST_DOUBLE, &m_geoidalSeparation);
-    list->AddVariable(g, d, "Satellites", nullptr, nullptr, nullptr, "Used", VARLIST_INT,
-                      &m_satsUsed);
-    list->AddVariable(g, d, "DOP", nullptr, nullptr, nullptr, "H", VARLIST_DOUBLE, &m_hdop);
-    list->AddVariable(g, d, "DOP", nullptr, nullptr, nullptr, "V", VARLIST_DOUBLE, &m_vdop);
-    list->AddVariable(g, d, "DOP", nullptr, nullptr, nullptr, "P", VARLIST_DOUBLE, &m_pdop);
-    list->AddVariable(g, d, nullptr, nullptr, nullptr, nullptr, "Quality", VARLIST_INT,
-                      &m_positionQuality);
-    list->AddVariable(g, d, nullptr, nullptr, nullptr, nullptr, "Nav Status", VARLIST_INT,
-                      &m_status);
-    list->AddVariable(g, d, "Heading", nullptr, nullptr, nullptr, "True", VARLIST_DOUBLE,
-                      &m_trueHeading);
+  if (!list || m_enable != 1) return;
+  const char* g = "ORUK";
+  const char* d = "Oruk";
+  list->AddVariable(g, d, "Position", nullptr, nullptr, nullptr, "Latitude", VARLIST_LATITUDE,
+                    &m_wgs84.y);
+  list->AddVariable(g, d, "Position", nullptr, nullptr, nullptr, "Longitude", VARLIST_LONGITUDE,
+                    &m_wgs84.x);
+  list->AddVariable(g, d, "Position", nullptr, nullptr, nullptr, "Height", VARLIST_DOUBLE,
+                    &m_wgs84.z);
+  list->AddVariable(g, d, nullptr, nullptr, nullptr, nullptr, "Geoidal Separation", VARLIST_DOUBLE,
+                    &m_geoidalSeparation);
+  list->AddVariable(g, d, "Satellites", nullptr, nullptr, nullptr, "Used", VARLIST_INT,
+                    &m_satsUsed);
+  list->AddVariable(g, d, "DOP", nullptr, nullptr, nullptr, "H", VARLIST_DOUBLE, &m_hdop);
+  list->AddVariable(g, d, "DOP", nullptr, nullptr, nullptr, "V", VARLIST_DOUBLE, &m_vdop);
+  list->AddVariable(g, d, "DOP", nullptr, nullptr, nullptr, "P", VARLIST_DOUBLE, &m_pdop);
+  list->AddVariable(g, d, nullptr, nullptr, nullptr, nullptr, "Quality", VARLIST_INT,
+                    &m_positionQuality);
+  list->AddVariable(g, d, nullptr, nullptr, nullptr, nullptr, "Nav Status", VARLIST_INT, &m_status);
+  list->AddVariable(g, d, "Heading", nullptr, nullptr, nullptr, "True", VARLIST_DOUBLE,
+                    &m_trueHeading);
 }

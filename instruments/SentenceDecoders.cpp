@@ -30,84 +30,84 @@ namespace {
 constexpr char kDegreeSign[] = "\xC2\xB0";  // UTF-8
 
 bool IsSentence(const char* line, const char* id) {
-    if (!line || line[0] != '$') return false;
-    for (int i = 1; i < 3; ++i)
-        if (line[i] == '\0') return false;
-    return std::strncmp(line + 3, id, 3) == 0;
+  if (!line || line[0] != '$') return false;
+  for (int i = 1; i < 3; ++i)
+    if (line[i] == '\0') return false;
+  return std::strncmp(line + 3, id, 3) == 0;
 }
 
 // Loads the line and drops the sentence identifier.
 void Start(CFieldTokenizer& t, const char* line) {
-    t.SetLine(line);
-    t.SkipFields(1);
+  t.SetLine(line);
+  t.SkipFields(1);
 }
 
 // The bounds of the field without the blanks around it.
 void TrimBounds(const std::string& field, size_t* begin, size_t* end) {
-    size_t b = 0, e = field.size();
-    while (b < e && (field[b] == ' ' || field[b] == '\t')) ++b;
-    while (e > b && (field[e - 1] == ' ' || field[e - 1] == '\t')) --e;
-    *begin = b;
-    *end = e;
+  size_t b = 0, e = field.size();
+  while (b < e && (field[b] == ' ' || field[b] == '\t')) ++b;
+  while (e > b && (field[e - 1] == ' ' || field[e - 1] == '\t')) --e;
+  *begin = b;
+  *end = e;
 }
 
 // True when field[b..e) is not empty and holds only digits, signs and, when
 // allowed, decimal points.
 bool IsNumberText(const std::string& field, size_t b, size_t e, bool point) {
-    if (b == e) return false;
-    for (size_t i = b; i < e; ++i) {
-        const char c = field[i];
-        if ((c < '0' || c > '9') && c != '+' && c != '-' && !(point && c == '.')) return false;
-    }
-    return true;
+  if (b == e) return false;
+  for (size_t i = b; i < e; ++i) {
+    const char c = field[i];
+    if ((c < '0' || c > '9') && c != '+' && c != '-' && !(point && c == '.')) return false;
+  }
+  return true;
 }
 
 // A field that is a decimal number as a whole (sign, digits, one point).
 bool ParseNumber(const std::string& field, double* value) {
-    size_t b = 0, e = 0;
-    TrimBounds(field, &b, &e);
-    if (!IsNumberText(field, b, e, true)) return false;
-    const char* end = nullptr;
-    const double v = text::ParseDouble(field.c_str() + b, &end);
-    if (end != field.c_str() + e || !std::isfinite(v)) return false;
-    *value = v;
-    return true;
+  size_t b = 0, e = 0;
+  TrimBounds(field, &b, &e);
+  if (!IsNumberText(field, b, e, true)) return false;
+  const char* end = nullptr;
+  const double v = text::ParseDouble(field.c_str() + b, &end);
+  if (end != field.c_str() + e || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
 }
 
 // A field that is a whole number as a whole.
 bool ParseInteger(const std::string& field, int* value) {
-    size_t b = 0, e = 0;
-    TrimBounds(field, &b, &e);
-    if (!IsNumberText(field, b, e, false)) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(field.c_str() + b, &end, 10);
-    if (end != field.c_str() + e || errno == ERANGE || v > INT_MAX || v < INT_MIN) return false;
-    *value = static_cast<int>(v);
-    return true;
+  size_t b = 0, e = 0;
+  TrimBounds(field, &b, &e);
+  if (!IsNumberText(field, b, e, false)) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(field.c_str() + b, &end, 10);
+  if (end != field.c_str() + e || errno == ERANGE || v > INT_MAX || v < INT_MIN) return false;
+  *value = static_cast<int>(v);
+  return true;
 }
 
 // One field as a number into out when it is usable; out stays as it was
 // otherwise. The field is taken even when the output is null.
 bool ReadDouble(CFieldTokenizer& t, double* out = nullptr) {
-    double v = 0.0;
-    if (!ParseNumber(t.GetNextField(), &v)) return false;
-    if (out) *out = v;
-    return true;
+  double v = 0.0;
+  if (!ParseNumber(t.GetNextField(), &v)) return false;
+  if (out) *out = v;
+  return true;
 }
 
 bool ReadInt(CFieldTokenizer& t, int* out = nullptr) {
-    int v = 0;
-    if (!ParseInteger(t.GetNextField(), &v)) return false;
-    if (out) *out = v;
-    return true;
+  int v = 0;
+  if (!ParseInteger(t.GetNextField(), &v)) return false;
+  if (out) *out = v;
+  return true;
 }
 
 // One field as a number, or the fallback when it is empty or unusable.
 double ReadDoubleOr(CFieldTokenizer& t, double fallback) {
-    double v = fallback;
-    ReadDouble(t, &v);
-    return v;
+  double v = fallback;
+  ReadDouble(t, &v);
+  return v;
 }
 
 // One field as a value, -1 (no value) when empty or unusable.
@@ -116,8 +116,8 @@ double ReadDoubleOrNone(CFieldTokenizer& t) { return ReadDoubleOr(t, -1.0); }
 // One field of a satellite table, 0 (the table's no-value) when empty or
 // unusable.
 int ReadTableInt(CFieldTokenizer& t) {
-    int v = 0;
-    return ReadInt(t, &v) ? v : 0;
+  int v = 0;
+  return ReadInt(t, &v) ? v : 0;
 }
 
 char FirstChar(const std::string& field) { return field.empty() ? '\0' : field[0]; }
@@ -128,26 +128,26 @@ bool IsValidFix(char status, char mode) { return status == 'A' && mode != 'N'; }
 
 // Copies at most size - 1 bytes and always terminates (size > 0).
 void CopyBounded(char* out, int size, const char* in) {
-    if (!out || size <= 0) return;
-    size_t n = std::strlen(in);
-    if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
-    std::memcpy(out, in, n);
-    out[n] = '\0';
+  if (!out || size <= 0) return;
+  size_t n = std::strlen(in);
+  if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
+  std::memcpy(out, in, n);
+  out[n] = '\0';
 }
 
 void MakeReferenceText(char* out, char letter) {
-    out[0] = '\0';
-    if (letter == '\0' || letter == 127) return;
-    std::strcpy(out, kDegreeSign);
-    out[2] = letter;
-    out[3] = '\0';
+  out[0] = '\0';
+  if (letter == '\0' || letter == 127) return;
+  std::strcpy(out, kDegreeSign);
+  out[2] = letter;
+  out[3] = '\0';
 }
 
 // A heading in 0 <= h < 360 after a correction moved it outside.
 double NormalizeDegrees(double h) {
-    h = std::fmod(h, 360.0);
-    if (h < 0.0) h += 360.0;
-    return h;
+  h = std::fmod(h, 360.0);
+  if (h < 0.0) h += 360.0;
+  return h;
 }
 
 }  // namespace
@@ -159,25 +159,25 @@ double NormalizeDegrees(double h) {
 //   separation, 13 age of the differential data, 14 station.
 int COruk::DecodeGGA(const char* line, double* utc, double* lat, double* lon, double* height,
                      double* geoidalSeparation, int* quality, int* satsUsed, double* hdop) {
-    if (!IsSentence(line, "GGA")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    DecodeHHMMSS(t.GetNextField().c_str(), utc);
-    DecodePosition(t, lat, lon);
-    ReadInt(t, quality);
-    ReadInt(t, satsUsed);
-    ReadDouble(t, hdop);
-    if (!height) return 1;
-    ReadDouble(t, height);
-    t.SkipFields(1);  // unit of the altitude
-    double separation = 0.0;
-    if (ReadDouble(t, &separation)) {
-        if (geoidalSeparation)
-            *geoidalSeparation = separation;
-        else
-            *height += separation;
-    }
-    return 1;
+  if (!IsSentence(line, "GGA")) return 0;
+  CFieldTokenizer t;
+  Start(t, line);
+  DecodeHHMMSS(t.GetNextField().c_str(), utc);
+  DecodePosition(t, lat, lon);
+  ReadInt(t, quality);
+  ReadInt(t, satsUsed);
+  ReadDouble(t, hdop);
+  if (!height) return 1;
+  ReadDouble(t, height);
+  t.SkipFields(1);  // unit of the altitude
+  double separation = 0.0;
+  if (ReadDouble(t, &separation)) {
+    if (geoidalSeparation)
+      *geoidalSeparation = separation;
+    else
+      *height += separation;
+  }
+  return 1;
 }
 
 // GLL, position:
@@ -186,16 +186,16 @@ int COruk::DecodeGGA(const char* line, double* utc, double* lat, double* lon, do
 //   7 mode indicator (NMEA 2.3 and later).
 int COruk::DecodeGLL(const char* line, double* utc, double* lat, double* lon, int* valid,
                      char* mode) {
-    if (!IsSentence(line, "GLL")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    DecodePosition(t, lat, lon);
-    DecodeHHMMSS(t.GetNextField().c_str(), utc);
-    const char status = FirstChar(t.GetNextField());
-    const char modeLetter = FirstChar(t.GetNextField());
-    if (valid) *valid = IsValidFix(status, modeLetter) ? 1 : 0;
-    if (mode) *mode = modeLetter;
-    return 1;
+  if (!IsSentence(line, "GLL")) return 0;
+  CFieldTokenizer t;
+  Start(t, line);
+  DecodePosition(t, lat, lon);
+  DecodeHHMMSS(t.GetNextField().c_str(), utc);
+  const char status = FirstChar(t.GetNextField());
+  const char modeLetter = FirstChar(t.GetNextField());
+  if (valid) *valid = IsValidFix(status, modeLetter) ? 1 : 0;
+  if (mode) *mode = modeLetter;
+  return 1;
 }
 
 // RMC, recommended minimum data:
@@ -206,49 +206,49 @@ int COruk::DecodeGLL(const char* line, double* utc, double* lat, double* lon, in
 int COruk::DecodeRMC(const char* line, double* utc, double* lat, double* lon, int* valid,
                      int* dayOfYear, int* year, double* sog, double* cog, double* variation,
                      char* mode) {
-    if (!IsSentence(line, "RMC")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    DecodeHHMMSS(t.GetNextField().c_str(), utc);
-    const char status = FirstChar(t.GetNextField());
-    DecodePosition(t, lat, lon);
-    ReadDouble(t, sog);
-    ReadDouble(t, cog);
-    DecodeDDMMYY(t.GetNextField().c_str(), dayOfYear, year);
-    double v = 0.0;
-    const bool hasVariation = ReadDouble(t, &v);
-    if (FirstChar(t.GetNextField()) == 'W') v = -v;
-    if (variation && hasVariation) *variation = v;
-    const char modeLetter = FirstChar(t.GetNextField());
-    if (valid) *valid = IsValidFix(status, modeLetter) ? 1 : 0;
-    if (mode) *mode = modeLetter;
-    return 1;
+  if (!IsSentence(line, "RMC")) return 0;
+  CFieldTokenizer t;
+  Start(t, line);
+  DecodeHHMMSS(t.GetNextField().c_str(), utc);
+  const char status = FirstChar(t.GetNextField());
+  DecodePosition(t, lat, lon);
+  ReadDouble(t, sog);
+  ReadDouble(t, cog);
+  DecodeDDMMYY(t.GetNextField().c_str(), dayOfYear, year);
+  double v = 0.0;
+  const bool hasVariation = ReadDouble(t, &v);
+  if (FirstChar(t.GetNextField()) == 'W') v = -v;
+  if (variation && hasVariation) *variation = v;
+  const char modeLetter = FirstChar(t.GetNextField());
+  if (valid) *valid = IsValidFix(status, modeLetter) ? 1 : 0;
+  if (mode) *mode = modeLetter;
+  return 1;
 }
 
 // GSA, satellites used and dilutions:
 //   $--GSA,a,f,pp,pp,pp,pp,pp,pp,pp,pp,pp,pp,pp,pp,p.p,h.h,v.v*hh
 //   1 selection (M manual, A automatic), 2 fix type (1 none, 2 2D, 3 3D),
 //   3-14 satellite numbers (empty slots unused), 15 PDOP, 16 HDOP, 17 VDOP.
-int COruk::DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* sats,
-                     double* hdop, double* pdop, double* vdop) {
-    if (!sats || !IsSentence(line, "GSA")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    t.SkipFields(1);  // automatic or manual selection
-    int fixType = 0;
-    if (ReadInt(t, &fixType) && fixMode) *fixMode = fixType >= 1 ? fixType - 1 : 0;
-    int used = 0;
-    for (int i = 0; i < 12; ++i) {
-        int prn = ReadTableInt(t);
-        sats[i].prn = prn;
-        sats[i].usedInFix = prn != 0 ? 1 : 0;
-        if (prn != 0) ++used;
-    }
-    if (satsUsed) *satsUsed = used;
-    ReadDouble(t, pdop);
-    ReadDouble(t, hdop);
-    ReadDouble(t, vdop);
-    return 1;
+int COruk::DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* sats, double* hdop,
+                     double* pdop, double* vdop) {
+  if (!sats || !IsSentence(line, "GSA")) return 0;
+  CFieldTokenizer t;
+  Start(t, line);
+  t.SkipFields(1);  // automatic or manual selection
+  int fixType = 0;
+  if (ReadInt(t, &fixType) && fixMode) *fixMode = fixType >= 1 ? fixType - 1 : 0;
+  int used = 0;
+  for (int i = 0; i < 12; ++i) {
+    int prn = ReadTableInt(t);
+    sats[i].prn = prn;
+    sats[i].usedInFix = prn != 0 ? 1 : 0;
+    if (prn != 0) ++used;
+  }
+  if (satsUsed) *satsUsed = used;
+  ReadDouble(t, pdop);
+  ReadDouble(t, hdop);
+  ReadDouble(t, vdop);
+  return 1;
 }
 
 // GSV, satellites in view, one part of a group:
@@ -256,84 +256,90 @@ int COruk::DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* 
 //   1 parts in the group, 2 this part, 3 satellites in view, then up to four
 //   blocks of satellite number, elevation, azimuth and signal-to-noise ratio.
 int COruk::DecodeGSV(const char* line, SatInfoDef* sats, int* satsVisible, bool* lastPart) {
-    if (!sats || !IsSentence(line, "GSV")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    int total = 0, part = 0, count = 0;
-    if (!ReadInt(t, &total) || !ReadInt(t, &part)) return 0;
-    if (lastPart) *lastPart = part == total;
-    const bool hasCount = ReadInt(t, &count);
-    if (hasCount && satsVisible) *satsVisible = count;
-    if (part < 1 || part > 3) return 1;
-    if (part == 1 && hasCount && count < 12) {
-        for (int i = count < 0 ? 0 : count; i < 12; ++i) {
-            sats[i].elevation = 0;
-            sats[i].azimuth = 0;
-            sats[i].snr = 0;
-        }
+  if (!sats || !IsSentence(line, "GSV")) return 0;
+  CFieldTokenizer t;
+  Start(t, line);
+  int total = 0, part = 0, count = 0;
+  if (!ReadInt(t, &total) || !ReadInt(t, &part)) return 0;
+  if (lastPart) *lastPart = part == total;
+  const bool hasCount = ReadInt(t, &count);
+  if (hasCount && satsVisible) *satsVisible = count;
+  if (part < 1 || part > 3) return 1;
+  if (part == 1 && hasCount && count < 12) {
+    for (int i = count < 0 ? 0 : count; i < 12; ++i) {
+      sats[i].elevation = 0;
+      sats[i].azimuth = 0;
+      sats[i].snr = 0;
     }
-    // Only complete four-field blocks are satellites: newer receivers append
-    // a signal identifier after the last block.
-    const std::string& rest = t.GetText();
-    const int fields =
-        rest.empty() ? 0 : static_cast<int>(std::count(rest.begin(), rest.end(), ',')) + 1;
-    const int blocks = std::min(4, fields / 4);
-    for (int k = 0; k < 4; ++k) {
-        SatInfoDef& s = sats[4 * (part - 1) + k];
-        int prn = 0, elevation = 0, azimuth = 0, snr = 0;
-        if (k < blocks) {
-            prn = ReadTableInt(t);
-            elevation = ReadTableInt(t);
-            azimuth = ReadTableInt(t);
-            snr = ReadTableInt(t);
-        }
-        if (prn != s.prn) s.usedInFix = 0;
-        s.prn = prn;
-        s.elevation = elevation;
-        s.azimuth = azimuth;
-        s.snr = snr;
+  }
+  // Only complete four-field blocks are satellites: newer receivers append
+  // a signal identifier after the last block.
+  const std::string& rest = t.GetText();
+  const int fields =
+      rest.empty() ? 0 : static_cast<int>(std::count(rest.begin(), rest.end(), ',')) + 1;
+  const int blocks = std::min(4, fields / 4);
+  for (int k = 0; k < 4; ++k) {
+    SatInfoDef& s = sats[4 * (part - 1) + k];
+    int prn = 0, elevation = 0, azimuth = 0, snr = 0;
+    if (k < blocks) {
+      prn = ReadTableInt(t);
+      elevation = ReadTableInt(t);
+      azimuth = ReadTableInt(t);
+      snr = ReadTableInt(t);
     }
-    return 1;
+    if (prn != s.prn) s.usedInFix = 0;
+    s.prn = prn;
+    s.elevation = elevation;
+    s.azimuth = azimuth;
+    s.snr = snr;
+  }
+  return 1;
 }
 
 // DBT, DBS and DBK, depth below the transducer, the surface and the keel:
 //   $--DBT,f.f,f,m.m,M,F.F,F*hh
 //   1-2 feet, 3-4 metres, 5-6 fathoms.
 int COruk::DecodeDB_(const char* line, double* depth, int sentenceId) {
-    if (!line || line[0] != '$' || PackSentenceId(line) != sentenceId) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    bool found = false;
-    double d = -1.0, v = 0.0;
-    if (ReadDouble(t, &v)) {
-        d = v * 0.3048;  // feet
-        found = true;
-    }
-    t.SkipFields(1);
-    if (ReadDouble(t, &v)) {
-        d = v;  // metres win
-        found = true;
-    }
-    if (!found) return 0;
-    if (depth) *depth = d;
-    return 1;
+  if (!line || line[0] != '$' || PackSentenceId(line) != sentenceId) return 0;
+  CFieldTokenizer t;
+  Start(t, line);
+  bool found = false;
+  double d = -1.0, v = 0.0;
+  if (ReadDouble(t, &v)) {
+    d = v * 0.3048;  // feet
+    found = true;
+  }
+  t.SkipFields(1);
+  if (ReadDouble(t, &v)) {
+    d = v;  // metres win
+    found = true;
+  }
+  if (!found) return 0;
+  if (depth) *depth = d;
+  return 1;
 }
 
-int COruk::DecodeDBT(const char* line, double* depth) { return DecodeDB_(line, depth, PackId("DBT")); }
-int COruk::DecodeDBS(const char* line, double* depth) { return DecodeDB_(line, depth, PackId("DBS")); }
-int COruk::DecodeDBK(const char* line, double* depth) { return DecodeDB_(line, depth, PackId("DBK")); }
+int COruk::DecodeDBT(const char* line, double* depth) {
+  return DecodeDB_(line, depth, PackId("DBT"));
+}
+int COruk::DecodeDBS(const char* line, double* depth) {
+  return DecodeDB_(line, depth, PackId("DBS"));
+}
+int COruk::DecodeDBK(const char* line, double* depth) {
+  return DecodeDB_(line, depth, PackId("DBK"));
+}
 
 // DPT, depth:
 //   $--DPT,d.d,o.o,r.r*hh
 //   1 depth below the transducer (metres), 2 transducer offset (positive to
 //   the water line, negative to the keel), 3 maximum range (NMEA 3.0).
 int COruk::DecodeDPT(const char* line, double* depth, double* offset) {
-    if (!IsSentence(line, "DPT")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    const int result = ReadDouble(t, depth) ? 1 : 0;
-    ReadDouble(t, offset);
-    return result;
+  if (!IsSentence(line, "DPT")) return 0;
+  CFieldTokenizer t;
+  Start(t, line);
+  const int result = ReadDouble(t, depth) ? 1 : 0;
+  ReadDouble(t, offset);
+  return result;
 }
 
 // Headings:
@@ -342,33 +348,33 @@ int COruk::DecodeDPT(const char* line, double* depth, double* offset) {
 //   $--HCC,h.h*hh                   compass heading
 //   $--HDG,h.h,d.d,a,v.v,a*hh       sensor heading, deviation E/W, variation E/W
 int COruk::DecodeHDT(const char* line, double* heading, HEADING_TYPES* type, double* variation) {
-    if (!line || line[0] != '$' || line[1] == '\0' || line[2] == '\0') return 0;
-    const bool isHDG = IsSentence(line, "HDG");
-    const bool magnetic = isHDG || IsSentence(line, "HDM") || IsSentence(line, "HCC") ||
-                          std::strncmp(line + 1, "HCHDT", 5) == 0;
-    const bool trueHeading = !magnetic && IsSentence(line, "HDT");
-    if (!magnetic && !trueHeading) return 0;
-    if (type && *type == HEADING_TRUE && magnetic) return 0;
-    if (type) *type = magnetic ? HEADING_MAGNETIC : HEADING_TRUE;
+  if (!line || line[0] != '$' || line[1] == '\0' || line[2] == '\0') return 0;
+  const bool isHDG = IsSentence(line, "HDG");
+  const bool magnetic = isHDG || IsSentence(line, "HDM") || IsSentence(line, "HCC") ||
+                        std::strncmp(line + 1, "HCHDT", 5) == 0;
+  const bool trueHeading = !magnetic && IsSentence(line, "HDT");
+  if (!magnetic && !trueHeading) return 0;
+  if (type && *type == HEADING_TRUE && magnetic) return 0;
+  if (type) *type = magnetic ? HEADING_MAGNETIC : HEADING_TRUE;
 
-    CFieldTokenizer t;
-    Start(t, line);
-    double h = ReadDoubleOrNone(t);
-    if (isHDG) {
-        const double deviation = ReadDoubleOr(t, 0.0);
-        char direction = FirstChar(t.GetNextField());
-        if (h != -1.0) {
-            h = direction == 'W' ? h - deviation : h + deviation;
-            // A correction across north stays a heading; -1 would read as none.
-            h = NormalizeDegrees(h);
-        }
-        double v = 0.0;
-        const bool hasVariation = ReadDouble(t, &v);
-        if (FirstChar(t.GetNextField()) == 'W') v = -v;
-        if (variation && hasVariation) *variation = v;
+  CFieldTokenizer t;
+  Start(t, line);
+  double h = ReadDoubleOrNone(t);
+  if (isHDG) {
+    const double deviation = ReadDoubleOr(t, 0.0);
+    char direction = FirstChar(t.GetNextField());
+    if (h != -1.0) {
+      h = direction == 'W' ? h - deviation : h + deviation;
+      // A correction across north stays a heading; -1 would read as none.
+      h = NormalizeDegrees(h);
     }
-    if (heading) *heading = h;
-    return 1;
+    double v = 0.0;
+    const bool hasVariation = ReadDouble(t, &v);
+    if (FirstChar(t.GetNextField()) == 'W') v = -v;
+    if (variation && hasVariation) *variation = v;
+  }
+  if (heading) *heading = h;
+  return 1;
 }
 
 // OSD, own ship data:
@@ -378,28 +384,28 @@ int COruk::DecodeHDT(const char* line, double* heading, HEADING_TYPES* type, dou
 int COruk::DecodeOSD(const char* line, int* valid, double* heading, int* headingValid,
                      double* course, char* courseRef, double* speed, char* speedRef,
                      char* speedUnits) {
-    if (!IsSentence(line, "OSD")) {
-        if (valid) *valid = 0;
-        return 0;
-    }
-    CFieldTokenizer t;
-    Start(t, line);
-    double h = ReadDoubleOrNone(t);
-    if (heading) *heading = h;
-    if (FirstChar(t.GetNextField()) == 'A' && headingValid) *headingValid = 1;
-    double c = ReadDoubleOrNone(t);
-    if (course) *course = c;
-    char letter = FirstChar(t.GetNextField());
-    if (courseRef) *courseRef = letter;
-    double s = ReadDoubleOrNone(t);
-    if (speed) *speed = s;
-    letter = FirstChar(t.GetNextField());
-    if (speedRef) *speedRef = letter;
-    t.SkipFields(2);  // set and drift
-    letter = FirstChar(t.GetNextField());
-    if (speedUnits) *speedUnits = letter;
-    if (valid) *valid = 1;
-    return 1;
+  if (!IsSentence(line, "OSD")) {
+    if (valid) *valid = 0;
+    return 0;
+  }
+  CFieldTokenizer t;
+  Start(t, line);
+  double h = ReadDoubleOrNone(t);
+  if (heading) *heading = h;
+  if (FirstChar(t.GetNextField()) == 'A' && headingValid) *headingValid = 1;
+  double c = ReadDoubleOrNone(t);
+  if (course) *course = c;
+  char letter = FirstChar(t.GetNextField());
+  if (courseRef) *courseRef = letter;
+  double s = ReadDoubleOrNone(t);
+  if (speed) *speed = s;
+  letter = FirstChar(t.GetNextField());
+  if (speedRef) *speedRef = letter;
+  t.SkipFields(2);  // set and drift
+  letter = FirstChar(t.GetNextField());
+  if (speedUnits) *speedUnits = letter;
+  if (valid) *valid = 1;
+  return 1;
 }
 
 // TTM, tracked target message:
@@ -410,71 +416,79 @@ int COruk::DecodeOSD(const char* line, int* valid, double* heading, int* heading
 //   12 status (L lost, Q query, T tracking), 13 reference target, 14 UTC,
 //   15 acquisition type.
 int COruk::DecodeTTM(const char* line, TTMDef* ttm) {
-    if (!ttm) return 0;
-    if (!IsSentence(line, "TTM")) {
-        ttm->statusCode = 0;
-        return 0;
-    }
-    std::memset(ttm, 0, sizeof *ttm);
-    ttm->statusCode = 1;
-    CFieldTokenizer t;
-    Start(t, line);
-    // Empty or unusable values: no bearing, course or speed (-1), no
-    // closest approach (DBL_MAX), distance 0.
-    ReadInt(t, &ttm->targetNumber);
-    ReadDouble(t, &ttm->distance);
-    ttm->bearing = ReadDoubleOrNone(t);
-    char letter = t.GetChar();
-    ttm->bearingTrue = letter == 'T' ? 1 : 0;
-    MakeReferenceText(ttm->bearingRef, letter);
-    ttm->speed = ReadDoubleOrNone(t);
-    ttm->course = ReadDoubleOrNone(t);
-    letter = t.GetChar();
-    ttm->courseTrue = letter == 'T' ? 1 : 0;
-    MakeReferenceText(ttm->courseRef, letter);
-    ttm->cpaDistance = ReadDoubleOr(t, DBL_MAX);
-    const double minutes = ReadDoubleOr(t, DBL_MAX);
-    ttm->cpaTime = minutes == DBL_MAX ? DBL_MAX : minutes * 60.0;
-    letter = t.GetChar();
-    ttm->units[0] = letter == 127 ? '\0' : letter;
-    ttm->units[1] = '\0';
-    switch (letter) {
-        case 'K': ttm->distanceMetres = ttm->distance * 1000.0; break;
-        case 'N': ttm->distanceMetres = ttm->distance * 1852.0; break;
-        case 'S': ttm->distanceMetres = ttm->distance * 1609.3; break;
-        default: ttm->distanceMetres = 0.0; break;
-    }
-    std::string name = t.GetNextField();
-    if (name.empty()) name = Format("Target #%02d", ttm->targetNumber);
-    CopyBounded(ttm->name, sizeof ttm->name, name.c_str());
-    ttm->status = t.GetChar();
-    ttm->statusCode = ttm->status == 'L' ? 3 : ttm->status == 'Q' ? 2 : 1;
-    t.SkipFields(1);  // reference target
-    CopyBounded(ttm->time, sizeof ttm->time, t.GetNextField().c_str());
-    return 1;
+  if (!ttm) return 0;
+  if (!IsSentence(line, "TTM")) {
+    ttm->statusCode = 0;
+    return 0;
+  }
+  std::memset(ttm, 0, sizeof *ttm);
+  ttm->statusCode = 1;
+  CFieldTokenizer t;
+  Start(t, line);
+  // Empty or unusable values: no bearing, course or speed (-1), no
+  // closest approach (DBL_MAX), distance 0.
+  ReadInt(t, &ttm->targetNumber);
+  ReadDouble(t, &ttm->distance);
+  ttm->bearing = ReadDoubleOrNone(t);
+  char letter = t.GetChar();
+  ttm->bearingTrue = letter == 'T' ? 1 : 0;
+  MakeReferenceText(ttm->bearingRef, letter);
+  ttm->speed = ReadDoubleOrNone(t);
+  ttm->course = ReadDoubleOrNone(t);
+  letter = t.GetChar();
+  ttm->courseTrue = letter == 'T' ? 1 : 0;
+  MakeReferenceText(ttm->courseRef, letter);
+  ttm->cpaDistance = ReadDoubleOr(t, DBL_MAX);
+  const double minutes = ReadDoubleOr(t, DBL_MAX);
+  ttm->cpaTime = minutes == DBL_MAX ? DBL_MAX : minutes * 60.0;
+  letter = t.GetChar();
+  ttm->units[0] = letter == 127 ? '\0' : letter;
+  ttm->units[1] = '\0';
+  switch (letter) {
+    case 'K':
+      ttm->distanceMetres = ttm->distance * 1000.0;
+      break;
+    case 'N':
+      ttm->distanceMetres = ttm->distance * 1852.0;
+      break;
+    case 'S':
+      ttm->distanceMetres = ttm->distance * 1609.3;
+      break;
+    default:
+      ttm->distanceMetres = 0.0;
+      break;
+  }
+  std::string name = t.GetNextField();
+  if (name.empty()) name = Format("Target #%02d", ttm->targetNumber);
+  CopyBounded(ttm->name, sizeof ttm->name, name.c_str());
+  ttm->status = t.GetChar();
+  ttm->statusCode = ttm->status == 'L' ? 3 : ttm->status == 'Q' ? 2 : 1;
+  t.SkipFields(1);  // reference target
+  CopyBounded(ttm->time, sizeof ttm->time, t.GetNextField().c_str());
+  return 1;
 }
 
 int COruk::DecodeTTM(const char* line, int* targetNumber, double* distance, double* bearing,
                      bool* bearingTrue, double* speed, double* course, bool* courseTrue,
-                     double* cpaDistance, double* cpaTime, char* units, char* name,
-                     int nameSize, char* status, bool* flag, double* utc) {
-    TTMDef ttm;
-    if (!DecodeTTM(line, &ttm)) return 0;
-    if (targetNumber) *targetNumber = ttm.targetNumber;
-    if (distance) *distance = ttm.distance;
-    if (bearing) *bearing = ttm.bearing;
-    if (bearingTrue) *bearingTrue = ttm.bearingTrue != 0;
-    if (speed) *speed = ttm.speed;
-    if (course) *course = ttm.course;
-    if (courseTrue) *courseTrue = ttm.courseTrue != 0;
-    if (cpaDistance) *cpaDistance = ttm.cpaDistance;
-    if (cpaTime) *cpaTime = ttm.cpaTime;
-    if (units) *units = ttm.units[0];
-    if (name) CopyBounded(name, nameSize, ttm.name);
-    if (status) *status = ttm.status;
-    if (flag) *flag = false;
-    if (utc) DecodeHHMMSS(ttm.time, utc);
-    return 1;
+                     double* cpaDistance, double* cpaTime, char* units, char* name, int nameSize,
+                     char* status, bool* flag, double* utc) {
+  TTMDef ttm;
+  if (!DecodeTTM(line, &ttm)) return 0;
+  if (targetNumber) *targetNumber = ttm.targetNumber;
+  if (distance) *distance = ttm.distance;
+  if (bearing) *bearing = ttm.bearing;
+  if (bearingTrue) *bearingTrue = ttm.bearingTrue != 0;
+  if (speed) *speed = ttm.speed;
+  if (course) *course = ttm.course;
+  if (courseTrue) *courseTrue = ttm.courseTrue != 0;
+  if (cpaDistance) *cpaDistance = ttm.cpaDistance;
+  if (cpaTime) *cpaTime = ttm.cpaTime;
+  if (units) *units = ttm.units[0];
+  if (name) CopyBounded(name, nameSize, ttm.name);
+  if (status) *status = ttm.status;
+  if (flag) *flag = false;
+  if (utc) DecodeHHMMSS(ttm.time, utc);
+  return 1;
 }
 
 // VTG, course and speed over ground:
@@ -482,25 +496,25 @@ int COruk::DecodeTTM(const char* line, int* targetNumber, double* distance, doub
 //   1 course true, 3 course magnetic, 5 speed in knots, 7 speed in km/h,
 //   9 mode indicator; 2, 4, 6 and 8 are the unit letters.
 int COruk::DecodeVTG(const char* line, double* cog, double* knots, double* kmh) {
-    if (!IsSentence(line, "VTG")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    std::string trueCourse = t.GetNextField();
-    t.SkipFields(1);
-    std::string magneticCourse = t.GetNextField();
-    t.SkipFields(1);
-    double speedKnots = ReadDoubleOrNone(t);
-    t.SkipFields(1);
-    double speedKmh = ReadDoubleOrNone(t);
-    if (cog) {
-        if (!trueCourse.empty())
-            *cog = text::ParseDouble(trueCourse.c_str());
-        else if (!magneticCourse.empty())
-            *cog = text::ParseDouble(magneticCourse.c_str());
-    }
-    if (knots) *knots = speedKnots;
-    if (kmh) *kmh = speedKmh;
-    return 1;
+  if (!IsSentence(line, "VTG")) return 0;
+  CFieldTokenizer t;
+  Start(t, line);
+  std::string trueCourse = t.GetNextField();
+  t.SkipFields(1);
+  std::string magneticCourse = t.GetNextField();
+  t.SkipFields(1);
+  double speedKnots = ReadDoubleOrNone(t);
+  t.SkipFields(1);
+  double speedKmh = ReadDoubleOrNone(t);
+  if (cog) {
+    if (!trueCourse.empty())
+      *cog = text::ParseDouble(trueCourse.c_str());
+    else if (!magneticCourse.empty())
+      *cog = text::ParseDouble(magneticCourse.c_str());
+  }
+  if (knots) *knots = speedKnots;
+  if (kmh) *kmh = speedKmh;
+  return 1;
 }
 
 // ZDA, time and date:
@@ -508,19 +522,19 @@ int COruk::DecodeVTG(const char* line, double* cog, double* knots, double* kmh) 
 //   1 UTC, 2 day, 3 month, 4 year, 5-6 local zone hours and minutes.
 int COruk::DecodeZDA(const char* line, double* utc, int* dayOfYear, int* year, int* zoneHours,
                      int* zoneMinutes) {
-    if (!IsSentence(line, "ZDA")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    DecodeHHMMSS(t.GetNextField().c_str(), utc);
-    int day = 0, month = 0, y = 0;
-    const bool hasDate = ReadInt(t, &day) && ReadInt(t, &month) && ReadInt(t, &y);
-    if (hasDate && day >= 1 && day <= 31 && month >= 1 && month <= 12) {
-        if (year) *year = y;
-        if (dayOfYear) *dayOfYear = DateToDayOfYear(day, month, y);
-    }
-    ReadInt(t, zoneHours);
-    ReadInt(t, zoneMinutes);
-    return 1;
+  if (!IsSentence(line, "ZDA")) return 0;
+  CFieldTokenizer t;
+  Start(t, line);
+  DecodeHHMMSS(t.GetNextField().c_str(), utc);
+  int day = 0, month = 0, y = 0;
+  const bool hasDate = ReadInt(t, &day) && ReadInt(t, &month) && ReadInt(t, &y);
+  if (hasDate && day >= 1 && day <= 31 && month >= 1 && month <= 12) {
+    if (year) *year = y;
+    if (dayOfYear) *dayOfYear = DateToDayOfYear(day, month, y);
+  }
+  ReadInt(t, zoneHours);
+  ReadInt(t, zoneMinutes);
+  return 1;
 }
 
 // TLL, target latitude and longitude:
@@ -529,17 +543,17 @@ int COruk::DecodeZDA(const char* line, double* utc, int* dayOfYear, int* year, i
 //   8 status (L lost, Q query, T tracking), 9 reference target (R).
 int COruk::DecodeTLL(const char* line, double* utc, double* lat, double* lon, int* targetNumber,
                      char* status, bool* reference, char* name, int nameSize) {
-    if (!IsSentence(line, "TLL")) return 0;
-    CFieldTokenizer t;
-    Start(t, line);
-    ReadInt(t, targetNumber);
-    DecodePosition(t, lat, lon);
-    std::string targetName = t.GetNextField();
-    if (name) CopyBounded(name, nameSize, targetName.c_str());
-    DecodeHHMMSS(t.GetNextField().c_str(), utc);
-    char letter = FirstChar(t.GetNextField());
-    if (status) *status = letter;
-    char ref = FirstChar(t.GetNextField());
-    if (reference) *reference = ref == 'R';
-    return 1;
+  if (!IsSentence(line, "TLL")) return 0;
+  CFieldTokenizer t;
+  Start(t, line);
+  ReadInt(t, targetNumber);
+  DecodePosition(t, lat, lon);
+  std::string targetName = t.GetNextField();
+  if (name) CopyBounded(name, nameSize, targetName.c_str());
+  DecodeHHMMSS(t.GetNextField().c_str(), utc);
+  char letter = FirstChar(t.GetNextField());
+  if (status) *status = letter;
+  char ref = FirstChar(t.GetNextField());
+  if (reference) *reference = ref == 'R';
+  return 1;
 }

@@ -13,53 +13,53 @@
 double GetMonotonicSeconds();
 
 class CTimeout {
-public:
-    CTimeout();
-    virtual ~CTimeout();
-    CTimeout(const CTimeout&) = default;
-    CTimeout& operator=(const CTimeout&) = default;
+ public:
+  CTimeout();
+  virtual ~CTimeout();
+  CTimeout(const CTimeout&) = default;
+  CTimeout& operator=(const CTimeout&) = default;
 
-    // Copies latch, interval, last-data time, name, section and extension.
-    virtual void Copy(const CTimeout& other);
+  // Copies latch, interval, last-data time, name, section and extension.
+  virtual void Copy(const CTimeout& other);
 
-    // Reads the interval of the section from the device INI file (the file
-    // named by the settings section "Device": its "Path" and "File Name",
-    // extension "INI"); the default when absent. Afterwards the device counts
-    // as silent until its first data.
-    void Load(const char* section, int defaultInterval);
+  // Reads the interval of the section from the device INI file (the file
+  // named by the settings section "Device": its "Path" and "File Name",
+  // extension "INI"); the default when absent. Afterwards the device counts
+  // as silent until its first data.
+  void Load(const char* section, int defaultInterval);
 
-    // Stores a changed interval and, when a section is loaded, writes it to
-    // the device INI file.
-    void SetTimeoutInterval(int seconds);
-    int GetTimeoutInterval() const { return m_interval; }
+  // Stores a changed interval and, when a section is loaded, writes it to
+  // the device INI file.
+  void SetTimeoutInterval(int seconds);
+  int GetTimeoutInterval() const { return m_interval; }
 
-    // Latches the time-out when no data came for more than seconds (either
-    // way: a clock that went back counts as well); returns the latch.
-    bool IsTimedOut(int seconds);
-    bool CheckTimeout() { return IsTimedOut(m_interval); }
-    bool GetTimedOut() const { return m_timedOut != 0; }
+  // Latches the time-out when no data came for more than seconds (either
+  // way: a clock that went back counts as well); returns the latch.
+  bool IsTimedOut(int seconds);
+  bool CheckTimeout() { return IsTimedOut(m_interval); }
+  bool GetTimedOut() const { return m_timedOut != 0; }
 
-    // Data arrived: last-data time := now, latch cleared.
-    void MarkData();
-    // Latch set, last-data time := now minus the interval.
-    void ForceTimeout();
+  // Data arrived: last-data time := now, latch cleared.
+  void MarkData();
+  // Latch set, last-data time := now minus the interval.
+  void ForceTimeout();
 
-    double GetLastDataTime() const { return m_lastDataTime; }
-    const std::string& GetName() const { return m_name; }
-    const std::string& GetSection() const { return m_section; }
-    const std::string& GetExtension() const { return m_extension; }
+  double GetLastDataTime() const { return m_lastDataTime; }
+  const std::string& GetName() const { return m_name; }
+  const std::string& GetSection() const { return m_section; }
+  const std::string& GetExtension() const { return m_extension; }
 
-    // Name of the INI value that holds the interval ("Timeout Interval").
-    // A device with a second time-out gives it a value of its own.
-    void SetIntervalValueName(const char* valueName);
-    const std::string& GetIntervalValueName() const { return m_intervalValueName; }
+  // Name of the INI value that holds the interval ("Timeout Interval").
+  // A device with a second time-out gives it a value of its own.
+  void SetIntervalValueName(const char* valueName);
+  const std::string& GetIntervalValueName() const { return m_intervalValueName; }
 
-protected:
-    std::string m_name = "Device";
-    std::string m_section;
-    std::string m_extension = "INI";
-    uint8_t m_timedOut = 1;
-    int m_interval = 15;
-    double m_lastDataTime = 0.0;
-    std::string m_intervalValueName = "Timeout Interval";
+ protected:
+  std::string m_name = "Device";
+  std::string m_section;
+  std::string m_extension = "INI";
+  uint8_t m_timedOut = 1;
+  int m_interval = 15;
+  double m_lastDataTime = 0.0;
+  std::string m_intervalValueName = "Timeout Interval";
 };

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 struct tagTrackStyle {
-    int32_t penStyle;
-    int32_t width;
-    uint32_t colour;  // COLORREF 0x00BBGGRR
-    int32_t reserved;
+  int32_t penStyle;
+  int32_t width;
+  uint32_t colour;  // COLORREF 0x00BBGGRR
+  int32_t reserved;
 };

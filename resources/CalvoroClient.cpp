@@ -16,26 +16,31 @@ const StringTableEntry kStrings[] = {
     {IDS_SPLASH_VERSION, "Version:"},
     {IDS_TERMS_HEADING, "Read this before you go on"},
     {IDS_TERMS_AID,
-     "ZARN introduces you to electronic navigation. It is an aid to navigation only and does not replace "
+     "ZARN introduces you to electronic navigation. It is an aid to navigation only and does not "
+     "replace "
      "official charts, publications and a proper lookout."},
     {IDS_TERMS_LIABILITY_1,
-     "The software and the chart data are supplied as they are. The maker gives no warranty that they are "
+     "The software and the chart data are supplied as they are. The maker gives no warranty that "
+     "they are "
      "complete, correct or fit for any purpose."},
     {IDS_TERMS_LIABILITY_2,
-     "The maker is not liable for any loss, damage or injury that arises from the use of this product, "
+     "The maker is not liable for any loss, damage or injury that arises from the use of this "
+     "product, "
      "however caused."},
     {IDS_TERMS_HYDRO_1,
-     "Some chart data in this product derive from material of hydrographic offices, used with their "
+     "Some chart data in this product derive from material of hydrographic offices, used with "
+     "their "
      "permission."},
     {IDS_TERMS_HYDRO_2,
-     "The hydrographic offices have not checked the data in this product and accept no responsibility for "
+     "The hydrographic offices have not checked the data in this product and accept no "
+     "responsibility for "
      "their accuracy."},
     {IDS_SPLASH_CHART_DATA, "Chart data derive in part from material of hydrographic offices.\n\n"},
     {IDS_SPLASH_COPY_CHARTS, "The charts must not be copied or passed on."},
     {IDS_SPLASH_COPY_SOFTWARE, "The software must not be copied except as its licence allows.\n"},
 };
-[[maybe_unused]] const bool kStringsRegistered =
-    resources::RegisterStringTable(kCalvoroModule, kStrings, sizeof(kStrings) / sizeof(kStrings[0]));
+[[maybe_unused]] const bool kStringsRegistered = resources::RegisterStringTable(
+    kCalvoroModule, kStrings, sizeof(kStrings) / sizeof(kStrings[0]));
 
 }  // namespace
 
@@ -44,8 +49,8 @@ std::string FormatSplashVersionText(const VersionRecord* record) {
   if (record) {
     product = record->product ? record->product : "";
     legal = record->copyright ? record->copyright : "";
-    version = Format("%d.%d.%d.%d", int(record->version[0]), int(record->version[1]), int(record->version[2]),
-                     int(record->version[3]));
+    version = Format("%d.%d.%d.%d", int(record->version[0]), int(record->version[1]),
+                     int(record->version[2]), int(record->version[3]));
     if (record->prerelease) version += " (BETA)";
   }
   const std::string label = LoadResString(IDS_SPLASH_VERSION);
@@ -78,7 +83,9 @@ std::string CCalvoroClient::GetTermsAndConditionsText() const {
 
 std::string CCalvoroClient::GetLogoFileName() const { return "QuorvaneLogo"; }
 
-IconHandle CCalvoroClient::GetDefaultIconHandle() const { return IconHandle{kCalvoroModule, IDI_CALVORO_MAIN}; }
+IconHandle CCalvoroClient::GetDefaultIconHandle() const {
+  return IconHandle{kCalvoroModule, IDI_CALVORO_MAIN};
+}
 
 bool CCalvoroClient::Include2ndGps() const { return true; }
 bool CCalvoroClient::IncludeChartImport() const { return true; }

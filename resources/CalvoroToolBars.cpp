@@ -2,8 +2,8 @@
 
 namespace {
 
-const std::vector<uint32_t> kStandard{32839, 0,     32935, 32936, 32813, 32845, 0,     32848,
-                                      32849, 0,     32774, 32771, 32773, 32772, 0,     32790,
+const std::vector<uint32_t> kStandard{32839, 0,     32935, 32936, 32813, 32845, 0,    32848,
+                                      32849, 0,     32774, 32771, 32773, 32772, 0,    32790,
                                       32791, 32792, 0,     32856, 57648, 0,     57664};
 const std::vector<uint32_t> kNavAids{32847, 32775, 32899, 32867, 32868, 32869, 32793, 32794};
 const std::vector<uint32_t> kInterfacing{32007, 32005, 32840, 32836, 32837};
@@ -14,9 +14,9 @@ const std::vector<uint32_t> kWrecks{32953, 32946, 32947, 32949, 0, 32951, 32948,
 
 const std::vector<tagToolBarResource>& CalvoroToolBars() {
   static const std::vector<tagToolBarResource> bars{
-      {301, 16, 15, kStandard},    {302, 32, 32, kStandard}, {303, 16, 15, kNavAids},
-      {304, 32, 32, kNavAids},     {305, 16, 15, kInterfacing}, {306, 32, 32, kInterfacing},
-      {309, 16, 16, kTide},        {310, 32, 32, kTide},     {311, 32, 32, kWrecks},
+      {301, 16, 15, kStandard}, {302, 32, 32, kStandard},    {303, 16, 15, kNavAids},
+      {304, 32, 32, kNavAids},  {305, 16, 15, kInterfacing}, {306, 32, 32, kInterfacing},
+      {309, 16, 16, kTide},     {310, 32, 32, kTide},        {311, 32, 32, kWrecks},
       {312, 16, 15, kWrecks},
   };
   return bars;

@@ -99,7 +99,8 @@ void AddBoundary(ChartSpec& spec, const std::vector<Vertex>& vertexes) {
 
 std::vector<RGB8> RampPalette() {
   std::vector<RGB8> p(256);
-  for (int i = 0; i < 256; ++i) p[i] = {uint8_t(1 + i * 254 / 255), uint8_t(255 - i), uint8_t(1 + (i * 7) % 255)};
+  for (int i = 0; i < 256; ++i)
+    p[i] = {uint8_t(1 + i * 254 / 255), uint8_t(255 - i), uint8_t(1 + (i * 7) % 255)};
   return p;
 }
 
@@ -113,7 +114,8 @@ bool WriteChart(const std::string& path, const ChartSpec& spec) {
   ok &= TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8)) == 1;
   ok &= TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(spec.rgb ? 3 : 1)) == 1;
   ok &= TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG)) == 1;
-  ok &= TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(spec.rgb ? PHOTOMETRIC_RGB : PHOTOMETRIC_PALETTE)) == 1;
+  ok &= TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                     uint16_t(spec.rgb ? PHOTOMETRIC_RGB : PHOTOMETRIC_PALETTE)) == 1;
   ok &= TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(spec.rowsPerStrip)) == 1;
   TIFFSetField(tif, TIFFTAG_COMPRESSION, spec.compression);
   if (!spec.rgb) {
@@ -126,11 +128,14 @@ bool WriteChart(const std::string& path, const ChartSpec& spec) {
     ok &= TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data()) == 1;
   }
   if (!spec.tiepoints.empty())
-    ok &= TIFFSetField(tif, TIFFTAG_GEOTIEPOINTS, int(spec.tiepoints.size()), spec.tiepoints.data()) == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_GEOTIEPOINTS, int(spec.tiepoints.size()),
+                       spec.tiepoints.data()) == 1;
   if (!spec.pixelScale.empty())
-    ok &= TIFFSetField(tif, TIFFTAG_GEOPIXELSCALE, int(spec.pixelScale.size()), spec.pixelScale.data()) == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_GEOPIXELSCALE, int(spec.pixelScale.size()),
+                       spec.pixelScale.data()) == 1;
   if (!spec.matrix.empty())
-    ok &= TIFFSetField(tif, TIFFTAG_GEOTRANSMATRIX, int(spec.matrix.size()), spec.matrix.data()) == 1;
+    ok &=
+        TIFFSetField(tif, TIFFTAG_GEOTRANSMATRIX, int(spec.matrix.size()), spec.matrix.data()) == 1;
 
   if (!spec.keys.empty()) {
     std::map<int, const Key*> sorted;
@@ -144,17 +149,20 @@ bool WriteChart(const std::string& path, const ChartSpec& spec) {
           dir.insert(dir.end(), {uint16_t(id), 0, 1, k->shorts.at(0)});
           break;
         case ChartGeoKey::Double:
-          dir.insert(dir.end(), {uint16_t(id), 34736, uint16_t(k->doubles.size()), uint16_t(doubles.size())});
+          dir.insert(dir.end(),
+                     {uint16_t(id), 34736, uint16_t(k->doubles.size()), uint16_t(doubles.size())});
           doubles.insert(doubles.end(), k->doubles.begin(), k->doubles.end());
           break;
         case ChartGeoKey::Ascii:
-          dir.insert(dir.end(), {uint16_t(id), 34737, uint16_t(k->ascii.size() + 1), uint16_t(ascii.size())});
+          dir.insert(dir.end(),
+                     {uint16_t(id), 34737, uint16_t(k->ascii.size() + 1), uint16_t(ascii.size())});
           ascii += k->ascii + "|";
           break;
       }
     }
     ok &= TIFFSetField(tif, TIFFTAG_GEOKEYDIRECTORY, int(dir.size()), dir.data()) == 1;
-    if (!doubles.empty()) ok &= TIFFSetField(tif, TIFFTAG_GEODOUBLEPARAMS, int(doubles.size()), doubles.data()) == 1;
+    if (!doubles.empty())
+      ok &= TIFFSetField(tif, TIFFTAG_GEODOUBLEPARAMS, int(doubles.size()), doubles.data()) == 1;
     if (!ascii.empty()) ok &= TIFFSetField(tif, TIFFTAG_GEOASCIIPARAMS, ascii.c_str()) == 1;
   }
 

@@ -27,16 +27,16 @@ struct RGB8 {
 struct ChartSpec {
   int width = 64;
   int height = 48;
-  bool rgb = false;                 // 24-bit RGB instead of an 8-bit palette image
-  uint16_t compression = 1;         // COMPRESSION_NONE; 32773 PackBits, 5 LZW, 8 Deflate, 36869, 36870
+  bool rgb = false;          // 24-bit RGB instead of an 8-bit palette image
+  uint16_t compression = 1;  // COMPRESSION_NONE; 32773 PackBits, 5 LZW, 8 Deflate, 36869, 36870
   int rowsPerStrip = 16;
-  std::vector<RGB8> palette;        // up to 256 entries (the rest black)
+  std::vector<RGB8> palette;  // up to 256 entries (the rest black)
   // Pixel value: palette index (8-bit) or 0xRRGGBB (RGB).
   std::function<uint32_t(int x, int y)> pixel = [](int, int) { return 0u; };
 
-  std::vector<double> tiepoints;    // 6 values per tiepoint
-  std::vector<double> pixelScale;   // 3 values
-  std::vector<double> matrix;       // 16 values
+  std::vector<double> tiepoints;   // 6 values per tiepoint
+  std::vector<double> pixelScale;  // 3 values
+  std::vector<double> matrix;      // 16 values
   std::vector<Key> keys;
 };
 

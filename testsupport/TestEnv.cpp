@@ -1,11 +1,11 @@
 #include "testsupport/TestEnv.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace testenv {
 namespace {

@@ -158,72 +158,71 @@ struct WaterBox {
   int weight;
 };
 const WaterBox kBayWater[] = {
-    {41.30, 41.44, -71.44, -71.10, 55},    // Rhode Island Sound, Block Island Sound
-    {41.30, 41.355, -71.50, -71.44, 8},    // off Point Judith
-    {41.46, 41.57, -71.43, -71.405, 7},    // West Passage
-    {41.47, 41.60, -71.36, -71.34, 8},     // East Passage
-    {41.60, 41.68, -71.39, -71.365, 7},    // upper bay west of Prudence Island
-    {41.47, 41.60, -71.215, -71.195, 4},   // Sakonnet River
+    {41.30, 41.44, -71.44, -71.10, 55},   // Rhode Island Sound, Block Island Sound
+    {41.30, 41.355, -71.50, -71.44, 8},   // off Point Judith
+    {41.46, 41.57, -71.43, -71.405, 7},   // West Passage
+    {41.47, 41.60, -71.36, -71.34, 8},    // East Passage
+    {41.60, 41.68, -71.39, -71.365, 7},   // upper bay west of Prudence Island
+    {41.47, 41.60, -71.215, -71.195, 4},  // Sakonnet River
 };
 
 const char* const kNameFirst[] = {
-    "Mary",    "Atlantic", "Sea",      "Block",   "Black",     "Northern", "Ocean",   "Cape",
-    "Morning", "Lady",     "Golden",   "Silver",  "Star of",   "Pride of", "Spirit of", "Rose",
-    "Island",  "Harbor",   "City of",  "Prince",  "Princess",  "General",  "Admiral", "Captain",
-    "Saint",   "North",    "Western",  "Eastern", "Southern",  "Royal",    "Grand",   "Little",
-    "Lucky",   "Brave",    "Swift",    "Bright",  "Blue",      "Red",      "White",   "Iron"};
+    "Mary",    "Atlantic", "Sea",     "Block",   "Black",    "Northern", "Ocean",     "Cape",
+    "Morning", "Lady",     "Golden",  "Silver",  "Star of",  "Pride of", "Spirit of", "Rose",
+    "Island",  "Harbor",   "City of", "Prince",  "Princess", "General",  "Admiral",   "Captain",
+    "Saint",   "North",    "Western", "Eastern", "Southern", "Royal",    "Grand",     "Little",
+    "Lucky",   "Brave",    "Swift",   "Bright",  "Blue",     "Red",      "White",     "Iron"};
 const char* const kNameSecond[] = {
-    "Ellen",   "Queen",      "Witch",    "Point",      "Hawk",     "Light",      "Wave",
-    "Fear",    "Star",       "Anne",     "Eagle",      "Providence", "Newport",  "Bristol",
-    "Warwick", "Narragansett", "Sakonnet", "Jamestown", "Tiverton", "Westerly", "Galilee",
-    "Margaret", "Elizabeth", "Victoria", "Albert",     "Wind",     "Dawn",       "Tide",
-    "Mariner", "Venture",    "Endeavour", "Hope",      "Fortune",  "Harvest",    "Carrier",
-    "Trader",  "Runner",     "Dolphin",  "Whale",      "Gull",     "Petrel",     "Osprey",
-    "Heron",   "Falcon",     "Fisher",   "Pioneer",    "Rover",    "Señora",     "Étoile"};
-const char* const kPrefixes[] = {"", "", "", "", "", "", "SS ", "USS ", "HMS ", "MV ", "FV ", "USCG "};
-const char* const kTypes[] = {"Steamship",   "Schooner",   "Trawler",     "Barge",
-                              "Submarine",   "Tug",        "Sloop",       "Liberty ship",
-                              "Fishing vessel", "Yacht",   "Tanker",      "Collier",
+    "Ellen",    "Queen",        "Witch",     "Point",     "Hawk",       "Light",    "Wave",
+    "Fear",     "Star",         "Anne",      "Eagle",     "Providence", "Newport",  "Bristol",
+    "Warwick",  "Narragansett", "Sakonnet",  "Jamestown", "Tiverton",   "Westerly", "Galilee",
+    "Margaret", "Elizabeth",    "Victoria",  "Albert",    "Wind",       "Dawn",     "Tide",
+    "Mariner",  "Venture",      "Endeavour", "Hope",      "Fortune",    "Harvest",  "Carrier",
+    "Trader",   "Runner",       "Dolphin",   "Whale",     "Gull",       "Petrel",   "Osprey",
+    "Heron",    "Falcon",       "Fisher",    "Pioneer",   "Rover",      "Señora",   "Étoile"};
+const char* const kPrefixes[] = {"",    "",     "",     "",    "",    "",
+                                 "SS ", "USS ", "HMS ", "MV ", "FV ", "USCG "};
+const char* const kTypes[] = {"Steamship",      "Schooner",  "Trawler",   "Barge",
+                              "Submarine",      "Tug",       "Sloop",     "Liberty ship",
+                              "Fishing vessel", "Yacht",     "Tanker",    "Collier",
                               "Paddle steamer", "Lightship", "Freighter", "Dredger",
-                              "Brig",        "Barque",     "Coaster",     "Landing craft"};
-const char* const kFlags[] = {"American", "USA",       "British",    "Norwegian", "German",
-                              "Canadian", "Dutch",     "French",     "Panamanian", "Liberian",
-                              "Danish",   "Greek",     "Italian",    "Swedish",    "Romanian",
-                              "Spanish",  "Portuguese", "Irish",     "Scotland",   "Russian"};
-const char* const kCargoes[] = {"Coal",    "Timber",   "General cargo", "Granite",   "Oil",
-                                "Ballast", "Fish",     "Grain",         "Passengers", "Cotton",
-                                "Iron ore", "Munitions", "Ice",         "Molasses",  "Bricks"};
+                              "Brig",           "Barque",    "Coaster",   "Landing craft"};
+const char* const kFlags[] = {"American", "USA",        "British", "Norwegian",  "German",
+                              "Canadian", "Dutch",      "French",  "Panamanian", "Liberian",
+                              "Danish",   "Greek",      "Italian", "Swedish",    "Romanian",
+                              "Spanish",  "Portuguese", "Irish",   "Scotland",   "Russian"};
+const char* const kCargoes[] = {"Coal",     "Timber",    "General cargo", "Granite",    "Oil",
+                                "Ballast",  "Fish",      "Grain",         "Passengers", "Cotton",
+                                "Iron ore", "Munitions", "Ice",           "Molasses",   "Bricks"};
 const char* const kStates[] = {"LIVE", "LIVE", "LIVE", "DEAD", "DEAD", "ABEY", "LIFT"};
 const char* const kStatusCodes[] = {"13", "18", "19", "20"};
 const char* const kDatumsUs[] = {"WGD", "WGD", "WGD", "UND", "WGC"};
 const char* const kDatumsUk[] = {"OGB", "OGB", "EUR", "WGD", "OSI", "UND"};
-const char* const kMethods[] = {"GPS",  "GPS", "DGPS", "DGPS", "D",    "C",  "CR",
-                                "HSA",  "L(C)", "SN",  "R",    "TRIG", "OTHER", "SYL"};
-const char* const kSymbols[] = {"WK",    "WK PA",  "DW",     "NDW",   "OB",  "FA",   "F",
-                                "WKS",   "DW PD",  "OBL ED", "MTS",   "STF", "SW",   "WKG",
-                                "HIS WK", "OSW",   "Rep",    "USC",   "OB PA"};
-const char* const kLosses[] = {
-    "Foundered in a north-easterly gale",
-    "Struck the ledge in thick fog",
-    "Sank after a collision with a steamer",
-    "Caught fire and burned to the waterline",
-    "Torpedoed by a submarine",
-    "Dragged her anchors and drove ashore",
-    "Sprang a leak and sank under tow",
-    "Scuttled after being stripped",
-    "Capsized while hauling nets",
-    "Lost with all hands in the hurricane",
-    "Ran aground and broke up in the swell",
-    "Mined and sank within minutes"};
-const char* const kSurveys[] = {
-    "Located by side-scan sonar",
-    "Examined by divers; hull broken in three parts",
-    "Least depth obtained by echo sounder",
-    "Wire sweep cleared at the charted depth",
-    "Boilers and engine standing proud of the seabed",
-    "Scattered debris over a wide area",
-    "Not found in a full search; retained as charted",
-    "Contact confirmed by multi-beam survey"};
+const char* const kMethods[] = {"GPS", "GPS",  "DGPS", "DGPS", "D",    "C",     "CR",
+                                "HSA", "L(C)", "SN",   "R",    "TRIG", "OTHER", "SYL"};
+const char* const kSymbols[] = {"WK",     "WK PA", "DW",     "NDW", "OB",   "FA", "F",
+                                "WKS",    "DW PD", "OBL ED", "MTS", "STF",  "SW", "WKG",
+                                "HIS WK", "OSW",   "Rep",    "USC", "OB PA"};
+const char* const kLosses[] = {"Foundered in a north-easterly gale",
+                               "Struck the ledge in thick fog",
+                               "Sank after a collision with a steamer",
+                               "Caught fire and burned to the waterline",
+                               "Torpedoed by a submarine",
+                               "Dragged her anchors and drove ashore",
+                               "Sprang a leak and sank under tow",
+                               "Scuttled after being stripped",
+                               "Capsized while hauling nets",
+                               "Lost with all hands in the hurricane",
+                               "Ran aground and broke up in the swell",
+                               "Mined and sank within minutes"};
+const char* const kSurveys[] = {"Located by side-scan sonar",
+                                "Examined by divers; hull broken in three parts",
+                                "Least depth obtained by echo sounder",
+                                "Wire sweep cleared at the charted depth",
+                                "Boilers and engine standing proud of the seabed",
+                                "Scattered debris over a wide area",
+                                "Not found in a full search; retained as charted",
+                                "Contact confirmed by multi-beam survey"};
 const char* const kMarkers[] = {"Buoyed", "Lit buoy", "Unmarked", "Wreck buoy to the south",
                                 "Cardinal mark"};
 
@@ -343,7 +342,8 @@ std::string HeaderText(int month, int year) {
 bool WriteWreckFile(const std::string& path, int headerMonth, int headerYear,
                     const std::vector<std::string>& recordTexts) {
   std::string out;
-  if (headerMonth >= 1 && headerMonth <= 12) out += PackLine(HeaderText(headerMonth, headerYear)) + "\r\n";
+  if (headerMonth >= 1 && headerMonth <= 12)
+    out += PackLine(HeaderText(headerMonth, headerYear)) + "\r\n";
   for (const std::string& r : recordTexts) out += PackLine(r) + "\r\n";
   return SaveFileAtomic(path, std::string_view(out));
 }
@@ -390,7 +390,8 @@ std::vector<std::string> MakeRecords(Random& r, int count, int firstId, WreckAre
       rec.Add(10, list);
       if (r.Chance(0.3)) rec.Add(11, Num(lat + 0.001, 6) + "," + Num(lon - 0.001, 6));
     }
-    if (r.Chance(0.15)) rec.Add(12, Num(lat + r.Real(-0.01, 0.01), 6) + "," + Num(lon + r.Real(-0.01, 0.01), 6));
+    if (r.Chance(0.15))
+      rec.Add(12, Num(lat + r.Real(-0.01, 0.01), 6) + "," + Num(lon + r.Real(-0.01, 0.01), 6));
     rec.Add(13, r.Pick(kMethods));
     rec.Add(14, Format("%d", r.Int(1, 11)));
     if (r.Chance(0.6)) rec.Add(15, Num(Round(r.Real(1, 200), 0.5), 1));
@@ -409,7 +410,8 @@ std::vector<std::string> MakeRecords(Random& r, int count, int firstId, WreckAre
     rec.Add(25, Format("%04d", std::min(2020, yearSunk + r.Int(0, 60))));
     if (wreck) {
       if (r.Chance(0.75))
-        rec.Add(26, std::string(r.Pick(kPrefixes)) + r.Pick(kNameFirst) + " " + r.Pick(kNameSecond));
+        rec.Add(26,
+                std::string(r.Pick(kPrefixes)) + r.Pick(kNameFirst) + " " + r.Pick(kNameSecond));
       else if (r.Chance(0.5))
         rec.Add(26, "Unknown");
       rec.Add(27, r.Pick(kTypes));
@@ -442,7 +444,9 @@ std::vector<std::string> MakeRecords(Random& r, int count, int firstId, WreckAre
       rec.Add(50, Num(Round(r.Real(5, 60), 1), 0));
       rec.Add(51, Num(Round(r.Real(0, 359), 1), 0));
     }
-    if (r.Chance(0.1)) rec.Add(52, Format("Debris %d m to the %s", r.Int(10, 200), r.Chance(0.5) ? "north-east" : "south-west"));
+    if (r.Chance(0.1))
+      rec.Add(52, Format("Debris %d m to the %s", r.Int(10, 200),
+                         r.Chance(0.5) ? "north-east" : "south-west"));
     if (r.Chance(0.15)) rec.Add(60, r.Pick(kMarkers));
     if (r.Chance(0.45)) rec.Add(61, LongText(r, kLosses, 12, r.Int(1, 3)));
     if (r.Chance(0.35)) rec.Add(62, LongText(r, kSurveys, 8, r.Int(1, 2)));
@@ -488,8 +492,8 @@ bool MakeDemoSet(const std::string& folder, uint64_t seed) {
   std::vector<std::string> october;
   for (int k = 0; k < 120; ++k) {
     const int id = 1 + static_cast<int>(r.Int(0, kCount - 1));
-    october.push_back(Amended(r, id, IsWreckText(base[static_cast<size_t>(id - 1)]), WreckArea::Demo,
-                              "Amended in the October 2026 update"));
+    october.push_back(Amended(r, id, IsWreckText(base[static_cast<size_t>(id - 1)]),
+                              WreckArea::Demo, "Amended in the October 2026 update"));
   }
   std::vector<std::string> added = MakeRecords(r, 60, kCount + 1, WreckArea::Demo);
   october.insert(october.end(), added.begin(), added.end());
@@ -502,7 +506,8 @@ bool MakeDemoSet(const std::string& folder, uint64_t seed) {
     const int id = 1 + static_cast<int>(r.Int(0, kCount + 59));
     const bool wreck = id <= kCount ? IsWreckText(base[static_cast<size_t>(id - 1)])
                                     : IsWreckText(added[static_cast<size_t>(id - kCount - 1)]);
-    november.push_back(Amended(r, id, wreck, WreckArea::Demo, "Amended in the November 2026 update"));
+    november.push_back(
+        Amended(r, id, wreck, WreckArea::Demo, "Amended in the November 2026 update"));
   }
   std::vector<std::string> added2 = MakeRecords(r, 40, kCount + 61, WreckArea::Demo);
   november.insert(november.end(), added2.begin(), added2.end());

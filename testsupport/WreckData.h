@@ -45,7 +45,7 @@ class Random {
  public:
   explicit Random(uint64_t seed) : m_state(seed) {}
   uint64_t Next();
-  int Int(int lo, int hi);          // lo..hi inclusive
+  int Int(int lo, int hi);  // lo..hi inclusive
   double Real(double lo, double hi);
   bool Chance(double p);
   template <class T, size_t N>

@@ -7,9 +7,9 @@
 namespace localzone {
 
 struct ZoneState {
-  int bias = 0;          // seconds, UTC - local
-  bool daylight = false; // daylight saving in force
-  std::string name;      // abbreviation
+  int bias = 0;           // seconds, UTC - local
+  bool daylight = false;  // daylight saving in force
+  std::string name;       // abbreviation
 };
 
 // The zone's state at a UTC moment.

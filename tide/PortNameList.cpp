@@ -16,7 +16,8 @@ std::vector<std::string> SplitFields(std::string line) {
   size_t start = 0;
   for (;;) {
     size_t comma = line.find(',', start);
-    fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    fields.push_back(
+        line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

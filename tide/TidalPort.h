@@ -33,9 +33,9 @@ struct SeasonalChangeDef {
 // Mean level by the days from springs (Table VI).
 struct ShallowWaterDef {
   uint8_t use = 0;
-  int32_t daysToSprings = 0;   // days from New or Full Moon to springs
-  double averageLevel = 0;     // metres
-  double level[8] = {};        // at springs, then 1 .. 7 days before or after
+  int32_t daysToSprings = 0;  // days from New or Full Moon to springs
+  double averageLevel = 0;    // metres
+  double level[8] = {};       // at springs, then 1 .. 7 days before or after
 };
 
 // The country flag image of a port's country: its position in the table of
@@ -77,24 +77,24 @@ class CTidalPort {
   double m_longitude = 0;  // radians
   double m_latitude = 0;   // radians
   std::string m_country;
-  double m_z0 = 0;         // mean level, metres
+  double m_z0 = 0;  // mean level, metres
   double m_gM2 = 0, m_hM2 = 0, m_gS2 = 0, m_hS2 = 0;
   double m_gK1 = 0, m_hK1 = 0, m_gO1 = 0, m_hO1 = 0;
   double m_f4 = 0, m_F4 = 0, m_f6 = 0, m_F6 = 0;
-  double m_zone = 0;       // seconds; UTC = port time + zone
+  double m_zone = 0;  // seconds; UTC = port time + zone
 
   SeasonalChangeDef m_seasonalLevel;  // Seasonal file
   SeasonalChangeDef m_seasonalM2g;    // M2 file
   SeasonalChangeDef m_seasonalM2H;
-  SeasonalChangeDef m_seasonalS2g;    // S2 file
+  SeasonalChangeDef m_seasonalS2g;  // S2 file
   SeasonalChangeDef m_seasonalS2H;
-  ShallowWaterDef m_shallowWater;     // TableVI file
+  ShallowWaterDef m_shallowWater;  // TableVI file
 
  private:
   friend class CTideEngine;
   friend class CTidalPortTestAccess;
 
   double m_curveStart = 0;
-  std::vector<float> m_heights;   // NaN for no value
+  std::vector<float> m_heights;  // NaN for no value
   std::vector<HiLowDef> m_hiLows;
 };

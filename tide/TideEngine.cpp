@@ -187,8 +187,10 @@ void CTideEngine::ReadPorts(int year) {
     auto* port = new CTidalPort;
     port->Clear();
     port->m_number = tidefile::DecodeTextField(rec, tidefile::kPortNumberWidth);
-    port->m_name = tidefile::DecodeTextField(rec + tidefile::kPortNameOffset, tidefile::kPortNameWidth);
-    port->m_country = tidefile::DecodeTextField(rec + tidefile::kCountryOffset, tidefile::kCountryWidth);
+    port->m_name =
+        tidefile::DecodeTextField(rec + tidefile::kPortNameOffset, tidefile::kPortNameWidth);
+    port->m_country =
+        tidefile::DecodeTextField(rec + tidefile::kCountryOffset, tidefile::kCountryWidth);
     port->m_longitude = v[0] * kDegToRad;
     port->m_latitude = v[1] * kDegToRad;
     port->m_z0 = v[2];
@@ -255,7 +257,8 @@ void CTideEngine::ReadSeasonalChanges(int year) {
   });
 }
 
-void CTideEngine::ReadConstituentChanges(const char* kind, int year, SeasonalChangeDef CTidalPort::*gBlock,
+void CTideEngine::ReadConstituentChanges(const char* kind, int year,
+                                         SeasonalChangeDef CTidalPort::*gBlock,
                                          SeasonalChangeDef CTidalPort::*hBlock) {
   if (m_ports.empty()) return;
   std::vector<uint8_t> bytes = ReadFileBytes(kind, year);
@@ -264,8 +267,8 @@ void CTideEngine::ReadConstituentChanges(const char* kind, int year, SeasonalCha
     for (CTidalPort* port : m_ports) {
       if (!text::EqualsNoCase(port->m_number, number)) continue;
       // Only a record that found its port has its tag read.
-      std::string tag =
-          tidefile::DecodeTextField(rec + tidefile::kSecondNumberOffset, tidefile::kPortNumberWidth);
+      std::string tag = tidefile::DecodeTextField(rec + tidefile::kSecondNumberOffset,
+                                                  tidefile::kPortNumberWidth);
       double v[13];
       for (int i = 0; i < 13; ++i) v[i] = GetDouble(rec + tidefile::kMonthlyOffset + 8 * i);
       if (!AllFinite(v, 13)) return;
@@ -357,7 +360,8 @@ bool CTideEngine::PrepareDay(int dayOfYear, int year, const CTidalPort* port, Da
   const double f0[4] = {r0.m2Factor, r0.s2Factor, r0.k1Factor, r0.o1Factor};
   const double a1[4] = {r1.m2Angle, r1.s2Angle, r1.k1Angle, r1.o1Angle};
   const double f1[4] = {r1.m2Factor, r1.s2Factor, r1.k1Factor, r1.o1Factor};
-  if (!AllFinite(a0, 4) || !AllFinite(f0, 4) || !AllFinite(a1, 4) || !AllFinite(f1, 4)) return false;
+  if (!AllFinite(a0, 4) || !AllFinite(f0, 4) || !AllFinite(a1, 4) || !AllFinite(f1, 4))
+    return false;
 
   t->zero = false;
   for (int i = 0; i < 4; ++i) {
@@ -424,7 +428,8 @@ double CTideEngine::HeightAt(const DayTerms& t, double secondsOfDay) {
   return t.meanLevel + x + k + o + t4 + t6 + t.seasonal;
 }
 
-double CTideEngine::GetHeight(int dayOfYear, int year, double secondsOfDay, const CTidalPort* port) {
+double CTideEngine::GetHeight(int dayOfYear, int year, double secondsOfDay,
+                              const CTidalPort* port) {
   DayTerms terms;
   if (!PrepareDay(dayOfYear, year, port, &terms)) return DBL_MAX;
   double h = HeightAt(terms, secondsOfDay);
@@ -500,7 +505,8 @@ int CTideEngine::GetDaysFromMoonPhase(int dayOfYear, int year) {
 int CTideEngine::GetMoonPhase(int day, int month, int year) const {
   for (const MoonPhaseDef& m : m_moonPhases)
     for (int k = 0; k < 4; ++k)
-      if (m.phase[k].day == day && m.phase[k].month == month && m.phase[k].year == year) return k + 1;
+      if (m.phase[k].day == day && m.phase[k].month == month && m.phase[k].year == year)
+        return k + 1;
   return 0;
 }
 
@@ -578,9 +584,8 @@ double CTideEngine::UTCToDisplay(double t) const {
     case TZ_MODE_LOCAL:
       return t - GetLocalBias(t);
     case TZ_MODE_PORT: {
-      const CTidalPort* port = m_currentPort >= 0 && m_currentPort < GetPortCount()
-                                   ? m_ports[m_currentPort]
-                                   : nullptr;
+      const CTidalPort* port =
+          m_currentPort >= 0 && m_currentPort < GetPortCount() ? m_ports[m_currentPort] : nullptr;
       if (port) t -= port->m_zone;
       if (m_daylightSavingMode == DST_MODE_ON) t += 3600;
       return t;
@@ -600,9 +605,8 @@ double CTideEngine::DisplayToUTC(double t) const {
     }
     case TZ_MODE_PORT: {
       if (m_daylightSavingMode == DST_MODE_ON) t -= 3600;
-      const CTidalPort* port = m_currentPort >= 0 && m_currentPort < GetPortCount()
-                                   ? m_ports[m_currentPort]
-                                   : nullptr;
+      const CTidalPort* port =
+          m_currentPort >= 0 && m_currentPort < GetPortCount() ? m_ports[m_currentPort] : nullptr;
       if (port) t += port->m_zone;
       return t;
     }
@@ -663,15 +667,12 @@ std::string CTideEngine::GetTimeZoneText() const {
     else
       text = localzone::StateAt(m_timeUTC).name;
   } else if (m_timeZoneMode == TZ_MODE_PORT) {
-    const CTidalPort* port = m_currentPort >= 0 && m_currentPort < GetPortCount()
-                                 ? m_ports[m_currentPort]
-                                 : nullptr;
-    if (port && port->m_zone != 0)
-    {
+    const CTidalPort* port =
+        m_currentPort >= 0 && m_currentPort < GetPortCount() ? m_ports[m_currentPort] : nullptr;
+    if (port && port->m_zone != 0) {
       const double zone = std::fabs(port->m_zone);
       text = Format("Zone %s%s", port->m_zone < 0 ? "-" : "", FormatTimeValue(zone, 0).c_str());
-    }
-    else
+    } else
       text = "UT(GMT)";
     if (m_daylightSavingMode == DST_MODE_ON) text += " with 1hr. DST";
   } else {

@@ -47,10 +47,10 @@ constexpr size_t kPortNameOffset = 9;
 constexpr size_t kPortNameWidth = 40;
 constexpr size_t kCountryOffset = 50;
 constexpr size_t kCountryWidth = 40;
-constexpr size_t kPortDoublesOffset = 96;   // longitude, latitude, then Z0 .. F6
+constexpr size_t kPortDoublesOffset = 96;  // longitude, latitude, then Z0 .. F6
 constexpr size_t kPortZoneOffset = 216;
-constexpr size_t kSecondNumberOffset = 9;   // Seasonal: last number; M2/S2: tag
-constexpr size_t kMonthlyOffset = 24;       // 13 doubles
+constexpr size_t kSecondNumberOffset = 9;  // Seasonal: last number; M2/S2: tag
+constexpr size_t kMonthlyOffset = 24;      // 13 doubles
 
 // Complements width bytes in place (byte := 255 - byte).
 void ComplementBytes(uint8_t* bytes, size_t width);

@@ -12,9 +12,9 @@ constexpr double kDegreesToRadians = 0.017453292519943;
 
 const char* const kMonthShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kMonthLong[12] = {"January", "February", "March",     "April",
-                                    "May",     "June",     "July",      "August",
-                                    "September", "October", "November", "December"};
+const char* const kMonthLong[12] = {"January",   "February", "March",    "April",
+                                    "May",       "June",     "July",     "August",
+                                    "September", "October",  "November", "December"};
 
 // Integer reading: leading blanks, an optional sign, decimal digits up to the
 // first other character; 0 without digits. Long digit runs wrap as the
@@ -128,37 +128,201 @@ void DecodePositionList(const std::string& value, std::vector<tagXY>* list) {
 
 namespace {
 
-const char* const kCountryNames[97] = {
-    "",
-    "Great Britain", "England", "Scotland", "Wales", "Northern Ireland", "Ireland", "Red Ensign",
-    "Blue Ensign", "Isle of Man", "Faeroe Islands", "Iceland", "Norway", "Russia", "Denmark",
-    "Germany", "Holland", "Belgium", "France", "Channel Islands", "Spain", "Portugal", "Gibraltar",
-    "Italy", "Greece", "Finland", "Sweden", "Croatia", "Turkey", "Poland", "Malta", "Estonia",
-    "Bulgaria", "Cyprus", "Ukraine", "Morocco", "Egypt", "Israel", "Azores", "Canaries", "Bermuda",
-    "Canada", "Greenland", "USA", "Antilles", "Argentina", "Chile", "Uruguay", "Venezuela", "Peru",
-    "Namibia", "South Africa", "India", "Mauritius", "Bahrain", "Iran", "Iraq", "Oman", "Pakistan",
-    "Qatar", "Saudia Arabia", "China", "Hong Kong", "Indonesia", "Japan", "Malaysia", "Singapore",
-    "South Korea", "Taiwan", "Thailand", "Vietnam", "Alaska", "Hawaii", "Puerto Rico", "Guam",
-    "Honduras", "Bahamas", "Latvia", "Liberia", "Panama", "Australia", "Antigua", "New Zealand",
-    "Brazil", "Swizerland", "Austria", "Yugoslavia", "Lithuania", "Romania", "Barbados",
-    "St Vincent & Grenada", "Costa Rica", "Ecuador", "Somalia", "Austro-Hungary", "Viking",
-    "Genoa"};
+const char* const kCountryNames[97] = {"",
+                                       "Great Britain",
+                                       "England",
+                                       "Scotland",
+                                       "Wales",
+                                       "Northern Ireland",
+                                       "Ireland",
+                                       "Red Ensign",
+                                       "Blue Ensign",
+                                       "Isle of Man",
+                                       "Faeroe Islands",
+                                       "Iceland",
+                                       "Norway",
+                                       "Russia",
+                                       "Denmark",
+                                       "Germany",
+                                       "Holland",
+                                       "Belgium",
+                                       "France",
+                                       "Channel Islands",
+                                       "Spain",
+                                       "Portugal",
+                                       "Gibraltar",
+                                       "Italy",
+                                       "Greece",
+                                       "Finland",
+                                       "Sweden",
+                                       "Croatia",
+                                       "Turkey",
+                                       "Poland",
+                                       "Malta",
+                                       "Estonia",
+                                       "Bulgaria",
+                                       "Cyprus",
+                                       "Ukraine",
+                                       "Morocco",
+                                       "Egypt",
+                                       "Israel",
+                                       "Azores",
+                                       "Canaries",
+                                       "Bermuda",
+                                       "Canada",
+                                       "Greenland",
+                                       "USA",
+                                       "Antilles",
+                                       "Argentina",
+                                       "Chile",
+                                       "Uruguay",
+                                       "Venezuela",
+                                       "Peru",
+                                       "Namibia",
+                                       "South Africa",
+                                       "India",
+                                       "Mauritius",
+                                       "Bahrain",
+                                       "Iran",
+                                       "Iraq",
+                                       "Oman",
+                                       "Pakistan",
+                                       "Qatar",
+                                       "Saudia Arabia",
+                                       "China",
+                                       "Hong Kong",
+                                       "Indonesia",
+                                       "Japan",
+                                       "Malaysia",
+                                       "Singapore",
+                                       "South Korea",
+                                       "Taiwan",
+                                       "Thailand",
+                                       "Vietnam",
+                                       "Alaska",
+                                       "Hawaii",
+                                       "Puerto Rico",
+                                       "Guam",
+                                       "Honduras",
+                                       "Bahamas",
+                                       "Latvia",
+                                       "Liberia",
+                                       "Panama",
+                                       "Australia",
+                                       "Antigua",
+                                       "New Zealand",
+                                       "Brazil",
+                                       "Swizerland",
+                                       "Austria",
+                                       "Yugoslavia",
+                                       "Lithuania",
+                                       "Romania",
+                                       "Barbados",
+                                       "St Vincent & Grenada",
+                                       "Costa Rica",
+                                       "Ecuador",
+                                       "Somalia",
+                                       "Austro-Hungary",
+                                       "Viking",
+                                       "Genoa"};
 
-const char* const kNationalities[97] = {
-    "",
-    "Britain", "English", "Scotish", "Welsh", "Northern Irish", "Irish", "British", "Blue Ensign",
-    "Manx", "Faeroese", "Icelandic", "Norwegian", "Russian", "Danish", "German", "Dutch", "Belgian",
-    "French", "Channel Islands", "Spanish", "Portuguese", "Gibraltar", "Italian", "Greek", "Finnish",
-    "Swedish", "Croatian", "Turkish", "Polish", "Maltese", "Estonian", "Bulgarian", "Cypriot",
-    "Ukranian", "Moroccan", "Egyptian", "Israel", "Azores", "Canaries", "Bermuda", "Canadian",
-    "Greenland", "American", "Antilles", "Argentinian", "Chile", "Uruguay", "Venezuela", "Peru",
-    "Namibia", "South Africa", "India", "Mauritius", "Bahrain", "Iran", "Iraq", "Oman", "Pakistan",
-    "Qatar", "Saudia Arabia", "Chinese", "Hong Kong", "Indonesia", "Japanese", "Malaysia",
-    "Singapore", "South Korea", "Taiwan", "Thailand", "Vietnam", "Alaska", "Hawaii", "Puerto Rico",
-    "Guam", "Honduran", "Bahamian", "Latvian", "Liberian", "Panamanian", "Australian", "Antiguan",
-    "New Zealand", "Brazilian", "Swiss", "Austrian", "Yugoslav", "Lithuanian", "Rumanian",
-    "Barbadian", "St Vincent & The Grenadines", "Costa Rican", "Ecuadorean", "Somalian",
-    "Austro-Hungarian", "Viking", "Genoese"};
+const char* const kNationalities[97] = {"",
+                                        "Britain",
+                                        "English",
+                                        "Scotish",
+                                        "Welsh",
+                                        "Northern Irish",
+                                        "Irish",
+                                        "British",
+                                        "Blue Ensign",
+                                        "Manx",
+                                        "Faeroese",
+                                        "Icelandic",
+                                        "Norwegian",
+                                        "Russian",
+                                        "Danish",
+                                        "German",
+                                        "Dutch",
+                                        "Belgian",
+                                        "French",
+                                        "Channel Islands",
+                                        "Spanish",
+                                        "Portuguese",
+                                        "Gibraltar",
+                                        "Italian",
+                                        "Greek",
+                                        "Finnish",
+                                        "Swedish",
+                                        "Croatian",
+                                        "Turkish",
+                                        "Polish",
+                                        "Maltese",
+                                        "Estonian",
+                                        "Bulgarian",
+                                        "Cypriot",
+                                        "Ukranian",
+                                        "Moroccan",
+                                        "Egyptian",
+                                        "Israel",
+                                        "Azores",
+                                        "Canaries",
+                                        "Bermuda",
+                                        "Canadian",
+                                        "Greenland",
+                                        "American",
+                                        "Antilles",
+                                        "Argentinian",
+                                        "Chile",
+                                        "Uruguay",
+                                        "Venezuela",
+                                        "Peru",
+                                        "Namibia",
+                                        "South Africa",
+                                        "India",
+                                        "Mauritius",
+                                        "Bahrain",
+                                        "Iran",
+                                        "Iraq",
+                                        "Oman",
+                                        "Pakistan",
+                                        "Qatar",
+                                        "Saudia Arabia",
+                                        "Chinese",
+                                        "Hong Kong",
+                                        "Indonesia",
+                                        "Japanese",
+                                        "Malaysia",
+                                        "Singapore",
+                                        "South Korea",
+                                        "Taiwan",
+                                        "Thailand",
+                                        "Vietnam",
+                                        "Alaska",
+                                        "Hawaii",
+                                        "Puerto Rico",
+                                        "Guam",
+                                        "Honduran",
+                                        "Bahamian",
+                                        "Latvian",
+                                        "Liberian",
+                                        "Panamanian",
+                                        "Australian",
+                                        "Antiguan",
+                                        "New Zealand",
+                                        "Brazilian",
+                                        "Swiss",
+                                        "Austrian",
+                                        "Yugoslav",
+                                        "Lithuanian",
+                                        "Rumanian",
+                                        "Barbadian",
+                                        "St Vincent & The Grenadines",
+                                        "Costa Rican",
+                                        "Ecuadorean",
+                                        "Somalian",
+                                        "Austro-Hungarian",
+                                        "Viking",
+                                        "Genoese"};
 
 }  // namespace
 
@@ -186,7 +350,7 @@ int GetCountryCodeFromFlag(const char* flag) {
   static const struct {
     const char* word;
     int code;
-  } kSpecial[] = {{"Britsh", 7}, {"Eire", 6},  {"Portugese", 21}, {"CIS", 13},
+  } kSpecial[] = {{"Britsh", 7}, {"Eire", 6},   {"Portugese", 21}, {"CIS", 13},
                   {"NOWEG", 12}, {"Faroe", 10}, {"Faero", 10}};
   int code = 0;
   for (const auto& s : kSpecial)
@@ -304,76 +468,134 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
 
 void CWreck::ApplyField(int tag, const std::string& value) {
   switch (tag) {
-    case 1: m_nWreckCategory = ReadInt8(value); break;
-    case 2: m_nObstructionCategory = ReadInt8(value); break;
+    case 1:
+      m_nWreckCategory = ReadInt8(value);
+      break;
+    case 2:
+      m_nObstructionCategory = ReadInt8(value);
+      break;
     case 3:
       m_StateText = value;
-      if (EqualsNoCase(value, "ABEY")) m_eState = WRECK_STATE_ABEY;
-      else if (EqualsNoCase(value, "DEAD")) m_eState = WRECK_STATE_DEAD;
-      else if (EqualsNoCase(value, "LIFT")) m_eState = WRECK_STATE_LIFT;
-      else if (EqualsNoCase(value, "LIVE")) m_eState = WRECK_STATE_LIVE;
+      if (EqualsNoCase(value, "ABEY"))
+        m_eState = WRECK_STATE_ABEY;
+      else if (EqualsNoCase(value, "DEAD"))
+        m_eState = WRECK_STATE_DEAD;
+      else if (EqualsNoCase(value, "LIFT"))
+        m_eState = WRECK_STATE_LIFT;
+      else if (EqualsNoCase(value, "LIVE"))
+        m_eState = WRECK_STATE_LIVE;
       break;
     case 4: {
       const int v = ReadInteger(value);
       m_nStatus = v == 13 ? 1 : v == 18 ? 2 : v == 19 ? 3 : v == 20 ? 4 : 0;
       break;
     }
-    case 5: m_nClassification = ReadInt8(value); break;
-    case 6: m_Position = DecodePosition(value); break;
-    case 7: m_HorizontalDatum = value; break;
+    case 5:
+      m_nClassification = ReadInt8(value);
+      break;
+    case 6:
+      m_Position = DecodePosition(value);
+      break;
+    case 7:
+      m_HorizontalDatum = value;
+      break;
     case 8:
       m_Wgs84Position = DecodePosition(value);
       m_bWgs84 = true;
       m_bAgreeWithChart = true;
       break;
-    case 9: m_nWgs84Origin = ReadInt8(value); break;
-    case 10: DecodePositionList(value, &m_PositionList1); break;
-    case 11: DecodePositionList(value, &m_PositionList2); break;
-    case 12: m_PreviousPosition = DecodePosition(value); break;
+    case 9:
+      m_nWgs84Origin = ReadInt8(value);
+      break;
+    case 10:
+      DecodePositionList(value, &m_PositionList1);
+      break;
+    case 11:
+      DecodePositionList(value, &m_PositionList2);
+      break;
+    case 12:
+      m_PreviousPosition = DecodePosition(value);
+      break;
     case 13:
       m_PositionMethodCode = value;
       m_ePositionMethod = value == "GPS"    ? WRECK_POSITION_GPS
                           : value == "DGPS" ? WRECK_POSITION_DGPS
                                             : WRECK_POSITION_OTHER;
       break;
-    case 14: m_nPositionQuality = ReadInt8(value); break;
-    case 15: m_fPositionAccuracy = ReadReal(value); break;
+    case 14:
+      m_nPositionQuality = ReadInt8(value);
+      break;
+    case 15:
+      m_fPositionAccuracy = ReadReal(value);
+      break;
     case 16:
       m_fDepth = ReadReal(value);
       m_bTideCorrected = true;
       break;
-    case 17: m_fDryingHeight = ReadReal(value); break;
-    case 18: m_fHeight = ReadReal(value); break;
-    case 19: m_nDepthMethod = ReadInt8(value); break;
+    case 17:
+      m_fDryingHeight = ReadReal(value);
+      break;
+    case 18:
+      m_fHeight = ReadReal(value);
+      break;
+    case 19:
+      m_nDepthMethod = ReadInt8(value);
+      break;
     case 20:
       m_nDepthQuality = ReadInt8(value);
       m_bTideCorrected = m_nDepthQuality == 1;
       break;
-    case 21: m_fDepthAccuracy = ReadReal(value); break;
-    case 22: m_nWaterDepth = ReadInt16(value); break;
+    case 21:
+      m_fDepthAccuracy = ReadReal(value);
+      break;
+    case 22:
+      m_nWaterDepth = ReadInt16(value);
+      break;
     case 23:
       m_nWaterLevelEffect = ReadInt8(value);
       switch (m_nWaterLevelEffect) {
-        case 2: m_eSubmerged = WRECK_ALWAYS_DRY; break;
-        case 3: m_eSubmerged = WRECK_ALWAYS_SUBMERGED; break;
-        case 1: case 4: case 5: case 6: m_eSubmerged = WRECK_PARTLY_COVERED; break;
-        default: break;
+        case 2:
+          m_eSubmerged = WRECK_ALWAYS_DRY;
+          break;
+        case 3:
+          m_eSubmerged = WRECK_ALWAYS_SUBMERGED;
+          break;
+        case 1:
+        case 4:
+        case 5:
+        case 6:
+          m_eSubmerged = WRECK_PARTLY_COVERED;
+          break;
+        default:
+          break;
       }
       break;
-    case 24: m_nVerticalDatum = ReadInt8(value); break;
-    case 25: m_nYearReported = ReadInt16(value); break;
+    case 24:
+      m_nVerticalDatum = ReadInt8(value);
+      break;
+    case 25:
+      m_nYearReported = ReadInt16(value);
+      break;
     case 26:
       m_Name = value;
       ApplyNameRule();
       break;
-    case 27: m_Type = value; break;
+    case 27:
+      m_Type = value;
+      break;
     case 28:
       m_Flag = value;
       m_nCountryCode = GetCountryCodeFromFlag(value.c_str());
       break;
-    case 29: m_fLength = ReadReal(value); break;
-    case 30: m_fBeam = ReadReal(value); break;
-    case 31: m_fDraft = ReadReal(value); break;
+    case 29:
+      m_fLength = ReadReal(value);
+      break;
+    case 30:
+      m_fBeam = ReadReal(value);
+      break;
+    case 31:
+      m_fDraft = ReadReal(value);
+      break;
     case 32:
       m_fSonarLength = ReadReal(value);
       m_bExactLength = true;
@@ -386,27 +608,68 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_fShadowHeight = ReadReal(value);
       m_bExactHeight = true;
       break;
-    case 35: m_fOrientation = ReadReal(value); break;
-    case 36: m_nTonnage = static_cast<uint16_t>(ReadInteger(value)); break;
-    case 37: m_nTonnageType = ReadInt8(value); break;
-    case 38: m_Cargo = value; break;
-    case 39: m_bConspicVisual = ReadInteger(value) == 1; break;
-    case 40: m_bConspicRadar = ReadInteger(value) == 1; break;
-    case 41: m_DateSunk = DecodeDate(value, nullptr, &m_nYearSunk); break;
-    case 42: m_bNonSubContact = ReadInteger(value) == 1; break;
-    case 49: m_fScourDepth = ReadReal(value); break;
-    case 50: m_fScourLength = ReadReal(value); break;
-    case 51: m_fScourOrientation = ReadReal(value); break;
-    case 52: m_DebrisField = value; break;
-    case 60: m_Markers = value; break;
-    case 61: m_CircumstancesOfLoss = DecodeLongText(value); break;
-    case 62: m_SurveyingDetails = DecodeLongText(value); break;
-    case 63: m_GeneralComments = value; break;
-    case 64: m_ChartSymbols = value; break;
-    case 65: m_ChartingComments = value; break;
-    case 66: m_DateLastAmended = DecodeDate(value, &m_nDayExamined, &m_nYearExamined); break;
-    case 67: m_DatePositionAmended = DecodeDate(value, &m_nDayLocated, &m_nYearLocated); break;
-    default: break;  // unused tags change nothing
+    case 35:
+      m_fOrientation = ReadReal(value);
+      break;
+    case 36:
+      m_nTonnage = static_cast<uint16_t>(ReadInteger(value));
+      break;
+    case 37:
+      m_nTonnageType = ReadInt8(value);
+      break;
+    case 38:
+      m_Cargo = value;
+      break;
+    case 39:
+      m_bConspicVisual = ReadInteger(value) == 1;
+      break;
+    case 40:
+      m_bConspicRadar = ReadInteger(value) == 1;
+      break;
+    case 41:
+      m_DateSunk = DecodeDate(value, nullptr, &m_nYearSunk);
+      break;
+    case 42:
+      m_bNonSubContact = ReadInteger(value) == 1;
+      break;
+    case 49:
+      m_fScourDepth = ReadReal(value);
+      break;
+    case 50:
+      m_fScourLength = ReadReal(value);
+      break;
+    case 51:
+      m_fScourOrientation = ReadReal(value);
+      break;
+    case 52:
+      m_DebrisField = value;
+      break;
+    case 60:
+      m_Markers = value;
+      break;
+    case 61:
+      m_CircumstancesOfLoss = DecodeLongText(value);
+      break;
+    case 62:
+      m_SurveyingDetails = DecodeLongText(value);
+      break;
+    case 63:
+      m_GeneralComments = value;
+      break;
+    case 64:
+      m_ChartSymbols = value;
+      break;
+    case 65:
+      m_ChartingComments = value;
+      break;
+    case 66:
+      m_DateLastAmended = DecodeDate(value, &m_nDayExamined, &m_nYearExamined);
+      break;
+    case 67:
+      m_DatePositionAmended = DecodeDate(value, &m_nDayLocated, &m_nYearLocated);
+      break;
+    default:
+      break;  // unused tags change nothing
   }
 }
 
@@ -465,19 +728,33 @@ std::string CWreck::GetObjectIDStr() const { return Format("%d", m_nObjectID); }
 int8_t CWreck::GetCategory() const {
   if (m_nWreckCategory >= 1 && m_nWreckCategory <= 5) return m_nWreckCategory;
   switch (m_nObstructionCategory) {
-    case 1: return 6;
-    case 3: return 7;
-    case 7: return 8;
-    case 9: return 9;
-    default: return -1;
+    case 1:
+      return 6;
+    case 3:
+      return 7;
+    case 7:
+      return 8;
+    case 9:
+      return 9;
+    default:
+      return -1;
   }
 }
 
 void CWreck::SetPositionMethod(WRECK_POSITION method) {
   switch (method) {
-    case WRECK_POSITION_GPS: m_PositionMethodCode = "GPS"; m_ePositionMethod = method; break;
-    case WRECK_POSITION_DGPS: m_PositionMethodCode = "DGPS"; m_ePositionMethod = method; break;
-    case WRECK_POSITION_OTHER: m_PositionMethodCode = "OTHER"; m_ePositionMethod = method; break;
+    case WRECK_POSITION_GPS:
+      m_PositionMethodCode = "GPS";
+      m_ePositionMethod = method;
+      break;
+    case WRECK_POSITION_DGPS:
+      m_PositionMethodCode = "DGPS";
+      m_ePositionMethod = method;
+      break;
+    case WRECK_POSITION_OTHER:
+      m_PositionMethodCode = "OTHER";
+      m_ePositionMethod = method;
+      break;
     default:
       m_PositionMethodCode.clear();
       m_ePositionMethod = WRECK_POSITION_OTHER;
@@ -487,10 +764,22 @@ void CWreck::SetPositionMethod(WRECK_POSITION method) {
 
 WRECK_POSITION_QUALITY CWreck::GetPositionQuality() const {
   switch (m_nPositionQuality) {
-    case 1: case 10: case 11: return WRECK_POSITION_QUALITY_1;
-    case 2: case 3: case 4: case 5: case 6: case 9: return WRECK_POSITION_QUALITY_0;
-    case 7: case 8: return WRECK_POSITION_QUALITY_2;
-    default: return WRECK_POSITION_QUALITY_3;
+    case 1:
+    case 10:
+    case 11:
+      return WRECK_POSITION_QUALITY_1;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 9:
+      return WRECK_POSITION_QUALITY_0;
+    case 7:
+    case 8:
+      return WRECK_POSITION_QUALITY_2;
+    default:
+      return WRECK_POSITION_QUALITY_3;
   }
 }
 

@@ -190,10 +190,16 @@ class CWreck {
 
   short GetJulianDayLocated() const { return m_nDayLocated; }
   short GetYearLocated() const { return m_nYearLocated; }
-  void SetLocatedDate(short dayOfYear, short year) { m_nDayLocated = dayOfYear; m_nYearLocated = year; }
+  void SetLocatedDate(short dayOfYear, short year) {
+    m_nDayLocated = dayOfYear;
+    m_nYearLocated = year;
+  }
   short GetJulianDayExamined() const { return m_nDayExamined; }
   short GetYearExamined() const { return m_nYearExamined; }
-  void SetExaminedDate(short dayOfYear, short year) { m_nDayExamined = dayOfYear; m_nYearExamined = year; }
+  void SetExaminedDate(short dayOfYear, short year) {
+    m_nDayExamined = dayOfYear;
+    m_nYearExamined = year;
+  }
   std::string GetGeneralArea() const { return m_GeneralArea; }
   void SetGeneralArea(const char* s) { m_GeneralArea = s ? s : ""; }
   float GetDebrisLength() const { return m_fDebrisLength; }
@@ -202,7 +208,10 @@ class CWreck {
   void SetDebrisDirection(float degrees) { m_fDebrisDirection = degrees; }
   short GetJulianDayDepth() const { return m_nDayDepth; }
   short GetYearDepth() const { return m_nYearDepth; }
-  void SetDepthDate(short dayOfYear, short year) { m_nDayDepth = dayOfYear; m_nYearDepth = year; }
+  void SetDepthDate(short dayOfYear, short year) {
+    m_nDayDepth = dayOfYear;
+    m_nYearDepth = year;
+  }
   // Seconds since midnight (0..86399).
   int GetTimeDepth() const { return m_nTimeDepth; }
   void SetTimeDepth(int seconds) { m_nTimeDepth = seconds; }

@@ -261,7 +261,8 @@ std::vector<std::string> CWreckList::FindFiles(const std::string& mask) {
   std::vector<std::string> found;
   const std::string path = text::NormalizeSeparators(mask);
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+  const std::string folder =
+      slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
   const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
   // Masks are "*.<extension>".
   const size_t star = pattern.find('*');

@@ -65,7 +65,9 @@ class CWreckList {
   const std::vector<CWreck>& GetData() const { return m_Wrecks; }
   int Add(const CWreck& wreck);
   // Makes room for count records in all.
-  void Reserve(int count) { if (count > 0) m_Wrecks.reserve(static_cast<size_t>(count)); }
+  void Reserve(int count) {
+    if (count > 0) m_Wrecks.reserve(static_cast<size_t>(count));
+  }
   // Empties the list and zeroes the counters.
   void RemoveAll();
 
@@ -96,7 +98,10 @@ class CWreckList {
   void SetLatitude(double radians) { m_dLatitude = radians; }
   double GetLongitude() const { return m_dLongitude; }
   void SetLongitude(double radians) { m_dLongitude = radians; }
-  void SetGeog(const tagXY& position) { m_dLatitude = position.y; m_dLongitude = position.x; }
+  void SetGeog(const tagXY& position) {
+    m_dLatitude = position.y;
+    m_dLongitude = position.x;
+  }
   double GetRadius() const { return m_dRadius; }
   void SetRadius(double nauticalMiles) { m_dRadius = nauticalMiles; }
   short GetStartYear() const { return m_nStartYear; }

@@ -23,8 +23,8 @@ std::string CWreckThread::ChooseDatabase(int* index) const {
   const int now = WreckMonthIndex(m_nMonth, m_nYear);
   int best = 0;
   std::string chosen;
-  for (const std::string& path : CWreckList::FindFiles(m_pFull ? m_pFull->GetMask()
-                                                               : CWreckList().GetMask())) {
+  for (const std::string& path :
+       CWreckList::FindFiles(m_pFull ? m_pFull->GetMask() : CWreckList().GetMask())) {
     int month = 0, year = 0;
     if (!CWreckList::FindDate(path, &month, &year)) continue;
     const int f = WreckMonthIndex(month, year);
@@ -65,8 +65,8 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
       m_pFull->Decode(buffer.data(), static_cast<size_t>(n));
       // Room for the whole file, from the mean length of its first lines.
       if (++lines == 64 && size > 0)
-        m_pFull->Reserve(static_cast<int>(std::min<std::streamoff>(
-            size / (position / lines) * 5 / 4, 4 * 1024 * 1024)));
+        m_pFull->Reserve(static_cast<int>(
+            std::min<std::streamoff>(size / (position / lines) * 5 / 4, 4 * 1024 * 1024)));
     }
     p.records = m_pFull->GetSize();
   }
@@ -81,13 +81,15 @@ void CWreckThread::Run() {
     int best = 0;
     const std::string chosen = ChooseDatabase(&best);
     if (!chosen.empty()) {
-      SetStatus(Format("Laoding Wrecks (%s) ......", StripFileExtension(GetPathFileName(chosen)).c_str()));
+      SetStatus(Format("Laoding Wrecks (%s) ......",
+                       StripFileExtension(GetPathFileName(chosen)).c_str()));
       ReadFile(chosen, false);
       for (int i = best + 1; i <= now + 13; ++i) {
         const int month = WreckMonthFromIndex(i);
         const int year = WreckYearFromIndex(i);
         const std::string path = m_pFull->GetFullPath(month, year, "WKU");
-        const std::string real = text::FindFileNoCase(GetPathFolder(path) + "/", GetPathFileName(path));
+        const std::string real =
+            text::FindFileNoCase(GetPathFolder(path) + "/", GetPathFileName(path));
         if (real.empty()) continue;
         SetStatus(Format("Updating Wrecks (%s%04d) ......", WreckMonthName(month), year));
         ReadFile(real, true);

@@ -18,10 +18,10 @@ class CWreckList;
 
 // What the worker reports while it runs. Owned by the dialog.
 struct WreckLoadProgress {
-  std::atomic<int> records{0};   // records in the full list
-  std::atomic<int> maximum{0};   // range of both bars
-  std::atomic<int> position{0};  // characters read, or records filtered
-  std::atomic<int> position2{0}; // characters read, or records found
+  std::atomic<int> records{0};    // records in the full list
+  std::atomic<int> maximum{0};    // range of both bars
+  std::atomic<int> position{0};   // characters read, or records filtered
+  std::atomic<int> position2{0};  // characters read, or records found
 
   void SetStatus(const std::string& text) {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -42,11 +42,17 @@ class CWreckThread {
   // The current month and year are today's.
   CWreckThread();
 
-  void SetLists(CWreckList* full, CWreckList* found) { m_pFull = full; m_pFound = found; }
+  void SetLists(CWreckList* full, CWreckList* found) {
+    m_pFull = full;
+    m_pFound = found;
+  }
   void SetProgress(WreckLoadProgress* progress) { m_pProgress = progress; }
   void SetSearchAreaOnly(bool flag) { m_bSearchAreaOnly = flag; }
   // The month (1..12) and year the loader takes as today.
-  void SetToday(int month, int year) { m_nMonth = month; m_nYear = year; }
+  void SetToday(int month, int year) {
+    m_nMonth = month;
+    m_nYear = year;
+  }
   int GetMonth() const { return m_nMonth; }
   int GetYear() const { return m_nYear; }
 

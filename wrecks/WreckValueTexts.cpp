@@ -8,13 +8,12 @@
 #include "platform/core/Text.h"
 #include "wrecks/Wreck.h"
 
-const char* const m_WreckCategoryTxt[6] = {
-    nullptr,
-    "Non-dangerous wreck",
-    "Dangerous wreck",
-    "Distributed remains of wreck",
-    "Wreck showing mast/masts only",
-    "Wreck showing any portion of hull or superstructure"};
+const char* const m_WreckCategoryTxt[6] = {nullptr,
+                                           "Non-dangerous wreck",
+                                           "Dangerous wreck",
+                                           "Distributed remains of wreck",
+                                           "Wreck showing mast/masts only",
+                                           "Wreck showing any portion of hull or superstructure"};
 
 const char* const m_ObstructionCategoryTxt[10] = {
     nullptr, "Snag/stump", "", "Diffuser", "", "", "", "Foul ground", "", "Ground tackle"};
@@ -84,9 +83,10 @@ const char* const m_MagneticQualityTxt[5] = {"Not Used", "Nil", "Slight", "Moder
 const char* const m_WreckStatusTxt[5] = {nullptr, "Historic", "Existence Doubtful", "Military",
                                          "Historic Military"};
 
-const char* const ChartSymbolIDTxt[28] = {
-    "",    "DWP", "DW",  "ED",  "FA",  "FSW", "F",   "HIS", "LEG", "MTS", "MT",  "NDW", "OBL", "OBW",
-    "OB",  "OSW", "PA",  "PD",  "Rep", "STF", "STP", "ST",  "SW",  "USC", "WKG", "WKS", "WK",  nullptr};
+const char* const ChartSymbolIDTxt[28] = {"",    "DWP", "DW",  "ED",  "FA",  "FSW", "F",
+                                          "HIS", "LEG", "MTS", "MT",  "NDW", "OBL", "OBW",
+                                          "OB",  "OSW", "PA",  "PD",  "Rep", "STF", "STP",
+                                          "ST",  "SW",  "USC", "WKG", "WKS", "WK",  nullptr};
 
 const char* const ChartSymbolTxt[27] = {
     "",
@@ -384,7 +384,9 @@ std::string CWreck::GetDepthMethodStr() const {
 std::string CWreck::GetSonarSignalStrengthStr() const {
   return LookUp(m_ContactQualityTxt, 5, m_nSonarSignalStrength, 1, 4);
 }
-std::string CWreck::GetMagneticAnomalyStr() const { return GetMagneticQualityStr(m_nMagneticAnomaly); }
+std::string CWreck::GetMagneticAnomalyStr() const {
+  return GetMagneticQualityStr(m_nMagneticAnomaly);
+}
 std::string CWreck::GetBottomTextureStr() const {
   return LookUp(m_BottomTextureTxt, 15, m_nBottomTexture, 1, 14);
 }
@@ -393,7 +395,9 @@ std::string CWreck::GetPositionLatitudeStr() const { return LatitudeText(m_Posit
 std::string CWreck::GetPositionLongitudeStr() const { return LongitudeText(m_Position); }
 std::string CWreck::GetWgs84PositionLatitudeStr() const { return LatitudeText(m_Wgs84Position); }
 std::string CWreck::GetWgs84PositionLongitudeStr() const { return LongitudeText(m_Wgs84Position); }
-std::string CWreck::GetPreviousPositionLatitudeStr() const { return LatitudeText(m_PreviousPosition); }
+std::string CWreck::GetPreviousPositionLatitudeStr() const {
+  return LatitudeText(m_PreviousPosition);
+}
 std::string CWreck::GetPreviousPositionLongitudeStr() const {
   return LongitudeText(m_PreviousPosition);
 }
@@ -412,42 +416,71 @@ std::string CWreck::GetPositionMethodStr() const {
 
 std::string CWreck::GetWgs84OriginStr() const {
   switch (m_nWgs84Origin) {
-    case 0: return "WGS84 Datum - Undefined";
-    case 6: return "WGS84 Datum - Block Shift";
-    case 10: return "WGS84 Datum - 3-D Cartesian Shift (BW)";
-    case 100: return "WGS84 Datum - Original";
-    default: return std::string();
+    case 0:
+      return "WGS84 Datum - Undefined";
+    case 6:
+      return "WGS84 Datum - Block Shift";
+    case 10:
+      return "WGS84 Datum - 3-D Cartesian Shift (BW)";
+    case 100:
+      return "WGS84 Datum - Original";
+    default:
+      return std::string();
   }
 }
 
 std::string CWreck::GetVerticalDatumStr() const {
   switch (m_nVerticalDatum) {
-    case 1: return "Mean Low Water Springs";
-    case 3: return "Mean Sea Level";
-    case 5: return "Mean Low Water";
-    case 8: return "Indian Spring Low Water";
-    case 23: return "Lowest Astronomical Tide";
-    default: return std::string();
+    case 1:
+      return "Mean Low Water Springs";
+    case 3:
+      return "Mean Sea Level";
+    case 5:
+      return "Mean Low Water";
+    case 8:
+      return "Indian Spring Low Water";
+    case 23:
+      return "Lowest Astronomical Tide";
+    default:
+      return std::string();
   }
 }
 
-std::string CWreck::GetPositionAccuracyStr() const { return MakeFloatStr(m_fPositionAccuracy, m_MetresUnitTxt); }
+std::string CWreck::GetPositionAccuracyStr() const {
+  return MakeFloatStr(m_fPositionAccuracy, m_MetresUnitTxt);
+}
 std::string CWreck::GetDepthStr() const { return MakeFloatStr(m_fDepth, m_MetresUnitTxt); }
-std::string CWreck::GetDryingHeightStr() const { return MakeFloatStr(m_fDryingHeight, m_MetresUnitTxt); }
+std::string CWreck::GetDryingHeightStr() const {
+  return MakeFloatStr(m_fDryingHeight, m_MetresUnitTxt);
+}
 std::string CWreck::GetHeightStr() const { return MakeFloatStr(m_fHeight, m_MetresUnitTxt); }
-std::string CWreck::GetDepthAccuracyStr() const { return MakeFloatStr(m_fDepthAccuracy, m_MetresUnitTxt); }
+std::string CWreck::GetDepthAccuracyStr() const {
+  return MakeFloatStr(m_fDepthAccuracy, m_MetresUnitTxt);
+}
 std::string CWreck::GetWaterDepthStr() const {
   return MakeFloatStr(static_cast<float>(m_nWaterDepth), m_MetresUnitTxt);
 }
 std::string CWreck::GetLengthStr() const { return MakeFloatStr(m_fLength, m_MetresUnitTxt); }
 std::string CWreck::GetBeamStr() const { return MakeFloatStr(m_fBeam, m_MetresUnitTxt); }
 std::string CWreck::GetDraftStr() const { return MakeFloatStr(m_fDraft, m_MetresUnitTxt); }
-std::string CWreck::GetSonarLengthStr() const { return MakeFloatStr(m_fSonarLength, m_MetresUnitTxt); }
-std::string CWreck::GetSonarWidthStr() const { return MakeFloatStr(m_fSonarWidth, m_MetresUnitTxt); }
-std::string CWreck::GetShadowHeightStr() const { return MakeFloatStr(m_fShadowHeight, m_MetresUnitTxt); }
-std::string CWreck::GetOrientationStr() const { return MakeFloatStr(m_fOrientation, m_DegreesUnitTxt); }
-std::string CWreck::GetScourDepthStr() const { return MakeFloatStr(m_fScourDepth, m_MetresUnitTxt); }
-std::string CWreck::GetScourLengthStr() const { return MakeFloatStr(m_fScourLength, m_MetresUnitTxt); }
+std::string CWreck::GetSonarLengthStr() const {
+  return MakeFloatStr(m_fSonarLength, m_MetresUnitTxt);
+}
+std::string CWreck::GetSonarWidthStr() const {
+  return MakeFloatStr(m_fSonarWidth, m_MetresUnitTxt);
+}
+std::string CWreck::GetShadowHeightStr() const {
+  return MakeFloatStr(m_fShadowHeight, m_MetresUnitTxt);
+}
+std::string CWreck::GetOrientationStr() const {
+  return MakeFloatStr(m_fOrientation, m_DegreesUnitTxt);
+}
+std::string CWreck::GetScourDepthStr() const {
+  return MakeFloatStr(m_fScourDepth, m_MetresUnitTxt);
+}
+std::string CWreck::GetScourLengthStr() const {
+  return MakeFloatStr(m_fScourLength, m_MetresUnitTxt);
+}
 std::string CWreck::GetScourOrientationStr() const {
   return MakeFloatStr(m_fScourOrientation, m_DegreesUnitTxt);
 }
@@ -463,9 +496,13 @@ std::string CWreck::GetYearReportedStr() const {
   return m_nYearReported > 0 ? Format("%04d", m_nYearReported) : std::string();
 }
 
-std::string CWreck::GetLocatedDateStr() const { return FormatDayOfYear(m_nDayLocated, m_nYearLocated, 1); }
+std::string CWreck::GetLocatedDateStr() const {
+  return FormatDayOfYear(m_nDayLocated, m_nYearLocated, 1);
+}
 std::string CWreck::GetExaminedDateStr() const {
   return FormatDayOfYear(m_nDayExamined, m_nYearExamined, 1);
 }
-std::string CWreck::GetDepthDateStr() const { return FormatDayOfYear(m_nDayDepth, m_nYearDepth, 1); }
+std::string CWreck::GetDepthDateStr() const {
+  return FormatDayOfYear(m_nDayDepth, m_nYearDepth, 1);
+}
 std::string CWreck::GetDepthTimeStr() const { return FormatTimeValue(m_nTimeDepth, 1); }

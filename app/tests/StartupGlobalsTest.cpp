@@ -45,13 +45,14 @@ TEST(StartupGlobals, CreatedInOrderAndFreedWithBrandingLast) {
   ASSERT_NE(g_pClient, nullptr);
   ASSERT_NE(g_pGeodesy, nullptr);
   EXPECT_EQ(GetProgramGeodesy(), g_pGeodesy);
-  EXPECT_EQ(log, (std::vector<std::string>{"sailing method", "branding", "geodesy WGS 84", "program options",
-                                           "magnetic variation"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"sailing method", "branding", "geodesy WGS 84",
+                                           "program options", "magnetic variation"}));
 
   g_pChartCatalogue = new CGTIFFChartCatalogue(testenv::MakeDir("cat") + "charts.cat", true);
   log.clear();
   FreeStartupGlobals([&](const std::string& step) { log.push_back(step); });
-  EXPECT_EQ(log, (std::vector<std::string>{"catalogue", "geodesy", "client destroyed", "branding"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"catalogue", "geodesy", "client destroyed", "branding"}));
   EXPECT_EQ(g_pClient, nullptr);
   EXPECT_EQ(g_pGeodesy, nullptr);
   EXPECT_EQ(g_pChartCatalogue, nullptr);
@@ -67,7 +68,9 @@ TEST(StartupGlobals, OptionStartValuesOnlyAfterWgs84IsSelected) {
     f.trace = [&](const std::string& step) { log.push_back(step); };
     g_ProgramOptions.nVesselToCursorCmpMode = 77;  // a value the start does not give
     EXPECT_EQ(CreateStartupGlobals(f), selected);
-    EXPECT_EQ(g_ProgramOptions.nVesselToCursorCmpMode, selected ? initial.nVesselToCursorCmpMode : 77) << selected;
+    EXPECT_EQ(g_ProgramOptions.nVesselToCursorCmpMode,
+              selected ? initial.nVesselToCursorCmpMode : 77)
+        << selected;
     EXPECT_EQ(g_pClient, nullptr);  // no branding object: callers test the pointer
     EXPECT_EQ(log.back(), "magnetic variation") << selected;
     FreeStartupGlobals();

@@ -21,7 +21,8 @@ std::string Hex(const std::string& bytes) {
 
 std::string Unhex(const std::string& hex) {
   std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += char(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -51,16 +52,36 @@ tagWindowLayout TwoWindows() {
 const std::string kGolden =
     // record 1: "GB 2045" and 29 zeros
     "474220323034350000000000000000000000000000000000000000000000000000000000"
-    "09000000" "b0040000" "fdffffff"                   // zoom 9, centre 1200, -3
-    "2c000000" "00000000" "01000000"                   // length 44, flags 0, show 1
-    "ffffffff" "ffffffff" "ffffffff" "ffffffff"        // min and max positions
-    "0a000000" "14000000" "9a010000" "40010000"        // normal 10 20 410 320
+    "09000000"
+    "b0040000"
+    "fdffffff"  // zoom 9, centre 1200, -3
+    "2c000000"
+    "00000000"
+    "01000000"  // length 44, flags 0, show 1
+    "ffffffff"
+    "ffffffff"
+    "ffffffff"
+    "ffffffff"  // min and max positions
+    "0a000000"
+    "14000000"
+    "9a010000"
+    "40010000"  // normal 10 20 410 320
     // record 2: "R\xe9 7"
     "52e920370000000000000000000000000000000000000000000000000000000000000000"
-    "12000000" "04030201" "07000000"
-    "2c000000" "02000000" "03000000"
-    "00000000" "00000000" "00000000" "00000000"
-    "00000000" "00000000" "80020000" "e0010000";
+    "12000000"
+    "04030201"
+    "07000000"
+    "2c000000"
+    "02000000"
+    "03000000"
+    "00000000"
+    "00000000"
+    "00000000"
+    "00000000"
+    "00000000"
+    "00000000"
+    "80020000"
+    "e0010000";
 
 }  // namespace
 
@@ -79,8 +100,10 @@ TEST(WindowLayout, TwoRecordsGoldenBytesAndBack) {
   EXPECT_EQ(back.records[1].centre.x, 0x01020304);
   EXPECT_EQ(back.records[0].placement.normalPosition.right, 410);
   EXPECT_EQ(back.records[1].placement.showCmd, 3);
-  EXPECT_EQ(Hex(std::string(reinterpret_cast<const char*>(EncodeWindowLayoutRecord(back.records[1]).data()), 92)),
-            kGolden.substr(184));
+  EXPECT_EQ(
+      Hex(std::string(
+          reinterpret_cast<const char*>(EncodeWindowLayoutRecord(back.records[1]).data()), 92)),
+      kGolden.substr(184));
 }
 
 TEST(WindowLayout, ReadsByFileLength) {
@@ -110,7 +133,7 @@ TEST(WindowLayout, ReadsByFileLength) {
 TEST(WindowLayout, NumberWithoutItsZeroAndZoomOutOfRange) {
   std::string record = Unhex(kGolden).substr(0, 92);
   for (size_t i = 0; i < 36; ++i) record[i] = char('A' + i % 26);  // no zero byte at all
-  record[36] = 99;                                                  // zoom 99
+  record[36] = 99;                                                 // zoom 99
   const std::string path = testenv::MakeDir("damaged") + "ZARN.CFG";
   testenv::WriteFileBytes(path, record);
   tagWindowLayout set;

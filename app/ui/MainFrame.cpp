@@ -79,11 +79,16 @@ void CMainFrame::StartTimers() {
 
 bool CMainFrame::IsTimerRunning(int id) const {
   switch (id) {
-    case 3: return m_clockTimer.isActive();
-    case 4: return m_drTimer.isActive();
-    case 5: return m_tideTimer.isActive();
-    case 6: return m_targetTimer.isActive();
-    default: return false;
+    case 3:
+      return m_clockTimer.isActive();
+    case 4:
+      return m_drTimer.isActive();
+    case 5:
+      return m_tideTimer.isActive();
+    case 6:
+      return m_targetTimer.isActive();
+    default:
+      return false;
   }
 }
 
@@ -109,7 +114,8 @@ void CMainFrame::UpdateDatePane() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  bar->SetPaneText(PANE_DATE, Format("%02d/%02d/%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
+  bar->SetPaneText(PANE_DATE,
+                   Format("%02d/%02d/%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
 }
 
 void CMainFrame::BringToFront() {
@@ -141,8 +147,9 @@ tagWindowLayout CMainFrame::BuildWindowLayout() const {
       record.placement.showCmd = int32_t(wp.showCmd);
       record.placement.minPosition = {int32_t(wp.ptMinPosition.x), int32_t(wp.ptMinPosition.y)};
       record.placement.maxPosition = {int32_t(wp.ptMaxPosition.x), int32_t(wp.ptMaxPosition.y)};
-      record.placement.normalPosition = {int32_t(wp.rcNormalPosition.left), int32_t(wp.rcNormalPosition.top),
-                                         int32_t(wp.rcNormalPosition.right), int32_t(wp.rcNormalPosition.bottom)};
+      record.placement.normalPosition = {
+          int32_t(wp.rcNormalPosition.left), int32_t(wp.rcNormalPosition.top),
+          int32_t(wp.rcNormalPosition.right), int32_t(wp.rcNormalPosition.bottom)};
     }
     layout.records.push_back(record);
   }

@@ -12,7 +12,13 @@
 class CMultiDocTemplate;
 
 // Status bar panes after the message pane.
-enum enumStatusPane { PANE_WARNINGS = 1, PANE_DEPTH_UNITS = 2, PANE_UTC_TIME = 3, PANE_UTC_DATE = 4, PANE_DATE = 5 };
+enum enumStatusPane {
+  PANE_WARNINGS = 1,
+  PANE_DEPTH_UNITS = 2,
+  PANE_UTC_TIME = 3,
+  PANE_UTC_DATE = 4,
+  PANE_DATE = 5
+};
 
 class CMainFrame : public CMapolinMDIFrm {
   Q_OBJECT

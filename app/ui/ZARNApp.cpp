@@ -43,13 +43,15 @@ bool CZARNApp::InitInstance() {
       m_secondInstance = true;
       if (!m_hMutex->AskFirstToRaise(kRaiseWaitMs))
         ReportEventLog(EVENTLOG_INFORMATION_TYPE, 0, 0,
-                                 "A second start found the program running, but it did not answer.");
+                       "A second start found the program running, but it did not answer.");
       return false;
     case CSingleInstance::Failed:
-      std::fprintf(stderr, "ZARN: the instance lock %s cannot be made\n", m_hMutex->LockPath().c_str());
+      std::fprintf(stderr, "ZARN: the instance lock %s cannot be made\n",
+                   m_hMutex->LockPath().c_str());
       m_hMutex.reset();
       return false;
-    case CSingleInstance::First: break;
+    case CSingleInstance::First:
+      break;
   }
   // 6-7: the profile under the company key.
   SetRegistryKey("Quorvane Tessaly Limited");
@@ -58,10 +60,13 @@ bool CZARNApp::InitInstance() {
   m_pDocTemplate = AddDocTemplate(CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129));
   // 9: the program-wide objects.
   tagStartupFactories factories;
-  factories.makeClient = []() -> CClientBase* { return new (std::nothrow) Quorvane::Calvoro::CCalvoroClient(); };
+  factories.makeClient = []() -> CClientBase* {
+    return new (std::nothrow) Quorvane::Calvoro::CCalvoroClient();
+  };
   CreateStartupGlobals(factories);
   if (!g_pClient || !g_pGeodesy) {
-    AppMessageBox(g_pClient ? "The geodesy object could not be created." : "The branding object could not be created.",
+    AppMessageBox(g_pClient ? "The geodesy object could not be created."
+                            : "The branding object could not be created.",
                   nullptr, MB_ICONHAND);
     return false;
   }
@@ -91,7 +96,8 @@ bool CZARNApp::InitInstance() {
       info.m_strFileName = args[i].toStdString();
       break;
     }
-  if (info.m_nShellCommand == CCommandLineInfo::FileNew) info.m_nShellCommand = CCommandLineInfo::FileNothing;
+  if (info.m_nShellCommand == CCommandLineInfo::FileNew)
+    info.m_nShellCommand = CCommandLineInfo::FileNothing;
   m_frame->show();
   if (!ProcessShellCommand(info)) return false;
   // 14: the frame's start-up.

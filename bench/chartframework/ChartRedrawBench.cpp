@@ -53,7 +53,8 @@ bool WriteBigChart(const std::string& path) {
   for (int y0 = 0, s = 0; ok && y0 < kChartHeight; y0 += 64, ++s) {
     int rows = std::min(64, kChartHeight - y0);
     for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < kChartWidth; ++x) strip[size_t(y) * kChartWidth + x] = uint8_t((x / 40 + (y0 + y) / 40) % 256);
+      for (int x = 0; x < kChartWidth; ++x)
+        strip[size_t(y) * kChartWidth + x] = uint8_t((x / 40 + (y0 + y) / 40) % 256);
     ok = TIFFWriteEncodedStrip(tif, uint32_t(s), strip.data(), tmsize_t(rows) * kChartWidth) >= 0;
   }
   XTIFFClose(tif);
@@ -148,7 +149,8 @@ int main(int argc, char** argv) {
     for (const char* name : {"BM_Redraw/9", "BM_Redraw/4", "BM_RedrawAfterPan"}) {
       auto it = reporter.times.find(name);
       if (it != reporter.times.end())
-        std::printf("%-20s %8.3f ms  = %5.2f x the 8 MB memory copy (%.3f ms)\n", name, it->second, it->second / copy, copy);
+        std::printf("%-20s %8.3f ms  = %5.2f x the 8 MB memory copy (%.3f ms)\n", name, it->second,
+                    it->second / copy, copy);
     }
   }
   std::remove(g_chartPath.c_str());

@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   const double lib = reporter.speeds["BM_LibtiffPackBitsDecode"] / 1e6;
   const double own = reporter.speeds["BM_OwnSchemeDecode"] / 1e6;
   if (lib > 0 && own > 0)
-    std::printf("decode MB/s: own scheme %.1f, libtiff PackBits %.1f, ratio own/libtiff %.2f\n", own, lib, own / lib);
+    std::printf("decode MB/s: own scheme %.1f, libtiff PackBits %.1f, ratio own/libtiff %.2f\n",
+                own, lib, own / lib);
   std::remove(g_packBits.c_str());
   std::remove(g_own.c_str());
   rmdir(folder);

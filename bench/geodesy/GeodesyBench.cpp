@@ -20,7 +20,8 @@ std::vector<tagXY> Positions() {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) / double(1u << 24);
   };
-  for (int i = 0; i < 256; ++i) p.push_back({(next() * 360 - 180) * kD2R, (next() * 150 - 75) * kD2R});
+  for (int i = 0; i < 256; ++i)
+    p.push_back({(next() * 360 - 180) * kD2R, (next() * 150 - 75) * kD2R});
   return p;
 }
 

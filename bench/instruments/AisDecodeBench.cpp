@@ -25,25 +25,25 @@ const char* const kMix[] = {
 };
 
 void BM_AisDecodeMix(benchmark::State& state) {
-    // Private settings and data folders, so the benchmark never touches the
-    // user's.
-    static const std::string folder = [] {
-        char name[] = "/tmp/zarn-ais-bench-XXXXXX";
-        const char* made = mkdtemp(name);
-        return std::string(made ? made : "/tmp");
-    }();
-    setenv("ZARN_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
-    setenv("ZARN_PROGRAMDATA", folder.c_str(), 1);
-    setenv("ZARN_PROGRAM_DIR", folder.c_str(), 1);
-    CAis ais;
-    int64_t messages = 0;
-    for (auto _ : state) {
-        for (const char* line : kMix)
-            if (ais.Decode(line, 1) != 0) ++messages;
-    }
-    state.SetItemsProcessed(messages);
-    state.counters["messages/s"] =
-        benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
+  // Private settings and data folders, so the benchmark never touches the
+  // user's.
+  static const std::string folder = [] {
+    char name[] = "/tmp/zarn-ais-bench-XXXXXX";
+    const char* made = mkdtemp(name);
+    return std::string(made ? made : "/tmp");
+  }();
+  setenv("ZARN_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
+  setenv("ZARN_PROGRAMDATA", folder.c_str(), 1);
+  setenv("ZARN_PROGRAM_DIR", folder.c_str(), 1);
+  CAis ais;
+  int64_t messages = 0;
+  for (auto _ : state) {
+    for (const char* line : kMix)
+      if (ais.Decode(line, 1) != 0) ++messages;
+  }
+  state.SetItemsProcessed(messages);
+  state.counters["messages/s"] =
+      benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -18,67 +18,67 @@ namespace {
 // The lines of a log that begin with the given character, with the CR LF a
 // receiver sends.
 std::vector<std::string> ReadLog(const char* name, char first) {
-    std::vector<std::string> lines;
-    std::ifstream in(std::string(ZARN_INSTRUMENTS_TEST_DATA) + "/" + name);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] == first) lines.push_back(line + "\r\n");
-    return lines;
+  std::vector<std::string> lines;
+  std::ifstream in(std::string(ZARN_INSTRUMENTS_TEST_DATA) + "/" + name);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] == first) lines.push_back(line + "\r\n");
+  return lines;
 }
 
 // Private settings and data folders, so the benchmark never touches the
 // user's.
 void UsePrivateSettings() {
-    static const bool done = [] {
-        char name[] = "/tmp/zarn-log-bench-XXXXXX";
-        const char* made = mkdtemp(name);
-        const std::string folder = made ? made : "/tmp";
-        setenv("ZARN_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
-        setenv("ZARN_PROGRAMDATA", folder.c_str(), 1);
-        setenv("ZARN_PROGRAM_DIR", folder.c_str(), 1);
-        return true;
-    }();
-    (void)done;
+  static const bool done = [] {
+    char name[] = "/tmp/zarn-log-bench-XXXXXX";
+    const char* made = mkdtemp(name);
+    const std::string folder = made ? made : "/tmp";
+    setenv("ZARN_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
+    setenv("ZARN_PROGRAMDATA", folder.c_str(), 1);
+    setenv("ZARN_PROGRAM_DIR", folder.c_str(), 1);
+    return true;
+  }();
+  (void)done;
 }
 
 void BM_AisLog(benchmark::State& state) {
-    UsePrivateSettings();
-    const std::vector<std::string> lines = [] {
-        std::vector<std::string> all = ReadLog("pyais-aivdm.log", '!');
-        for (const std::string& l : ReadLog("gpsd-ais-nmea.log", '!')) all.push_back(l);
-        return all;
-    }();
-    if (lines.empty()) {
-        state.SkipWithError("no AIS log");
-        return;
-    }
-    CAis ais;
-    int64_t sentences = 0;
-    for (auto _ : state) {
-        for (const std::string& line : lines) benchmark::DoNotOptimize(ais.Decode(line.c_str(), 1));
-        sentences += static_cast<int64_t>(lines.size());
-    }
-    state.counters["sentences/s"] =
-        benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
-    state.counters["targets"] = static_cast<double>(ais.GetNoTargets());
+  UsePrivateSettings();
+  const std::vector<std::string> lines = [] {
+    std::vector<std::string> all = ReadLog("pyais-aivdm.log", '!');
+    for (const std::string& l : ReadLog("gpsd-ais-nmea.log", '!')) all.push_back(l);
+    return all;
+  }();
+  if (lines.empty()) {
+    state.SkipWithError("no AIS log");
+    return;
+  }
+  CAis ais;
+  int64_t sentences = 0;
+  for (auto _ : state) {
+    for (const std::string& line : lines) benchmark::DoNotOptimize(ais.Decode(line.c_str(), 1));
+    sentences += static_cast<int64_t>(lines.size());
+  }
+  state.counters["sentences/s"] =
+      benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
+  state.counters["targets"] = static_cast<double>(ais.GetNoTargets());
 }
 BENCHMARK(BM_AisLog);
 
 void BM_NmeaLog(benchmark::State& state) {
-    UsePrivateSettings();
-    const std::vector<std::string> lines = ReadLog("gpsd-ais-nmea.log", '$');
-    if (lines.empty()) {
-        state.SkipWithError("no NMEA log");
-        return;
-    }
-    COruk gps;
-    int64_t sentences = 0;
-    for (auto _ : state) {
-        for (const std::string& line : lines) benchmark::DoNotOptimize(gps.Decode(line.c_str()));
-        sentences += static_cast<int64_t>(lines.size());
-    }
-    state.counters["sentences/s"] =
-        benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
+  UsePrivateSettings();
+  const std::vector<std::string> lines = ReadLog("gpsd-ais-nmea.log", '$');
+  if (lines.empty()) {
+    state.SkipWithError("no NMEA log");
+    return;
+  }
+  COruk gps;
+  int64_t sentences = 0;
+  for (auto _ : state) {
+    for (const std::string& line : lines) benchmark::DoNotOptimize(gps.Decode(line.c_str()));
+    sentences += static_cast<int64_t>(lines.size());
+  }
+  state.counters["sentences/s"] =
+      benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NmeaLog);
 

@@ -20,66 +20,66 @@ const char* const kMix[] = {
 };
 
 struct Fix {
-    double utc = 0, lat = 0, lon = 0, height = 0, separation = 0, hdop = 0;
-    double sog = 0, cog = 0, variation = 0, kmh = 0;
-    int quality = 0, used = 0, valid = 0, dayOfYear = 0, year = 0, visible = 0;
-    bool lastPart = false;
-    COruk::SatInfoDef sats[12];
+  double utc = 0, lat = 0, lon = 0, height = 0, separation = 0, hdop = 0;
+  double sog = 0, cog = 0, variation = 0, kmh = 0;
+  int quality = 0, used = 0, valid = 0, dayOfYear = 0, year = 0, visible = 0;
+  bool lastPart = false;
+  COruk::SatInfoDef sats[12];
 };
 
 int DecodeOne(const char* line, Fix& f) {
-    if (!COruk::OrukCheck(line)) return -1;
-    switch (COruk::PackSentenceId(line)) {
-        case COruk::PackId("GGA"):
-            return COruk::DecodeGGA(line, &f.utc, &f.lat, &f.lon, &f.height, &f.separation, &f.quality,
-                                    &f.used, &f.hdop);
-        case COruk::PackId("RMC"):
-            return COruk::DecodeRMC(line, &f.utc, &f.lat, &f.lon, &f.valid, &f.dayOfYear, &f.year, &f.sog,
-                                    &f.cog, &f.variation);
-        case COruk::PackId("GSV"):
-            return COruk::DecodeGSV(line, f.sats, &f.visible, &f.lastPart);
-        case COruk::PackId("VTG"):
-            return COruk::DecodeVTG(line, &f.cog, &f.sog, &f.kmh);
-        default:
-            return 0;
-    }
+  if (!COruk::OrukCheck(line)) return -1;
+  switch (COruk::PackSentenceId(line)) {
+    case COruk::PackId("GGA"):
+      return COruk::DecodeGGA(line, &f.utc, &f.lat, &f.lon, &f.height, &f.separation, &f.quality,
+                              &f.used, &f.hdop);
+    case COruk::PackId("RMC"):
+      return COruk::DecodeRMC(line, &f.utc, &f.lat, &f.lon, &f.valid, &f.dayOfYear, &f.year, &f.sog,
+                              &f.cog, &f.variation);
+    case COruk::PackId("GSV"):
+      return COruk::DecodeGSV(line, f.sats, &f.visible, &f.lastPart);
+    case COruk::PackId("VTG"):
+      return COruk::DecodeVTG(line, &f.cog, &f.sog, &f.kmh);
+    default:
+      return 0;
+  }
 }
 
 void BM_DecodeSentenceMix(benchmark::State& state) {
-    Fix fix;
-    const size_t n = sizeof kMix / sizeof kMix[0];
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(DecodeOne(kMix[i], fix));
-        benchmark::ClobberMemory();
-        if (++i == n) i = 0;
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
-    state.SetLabel("sentences per second on one core");
+  Fix fix;
+  const size_t n = sizeof kMix / sizeof kMix[0];
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DecodeOne(kMix[i], fix));
+    benchmark::ClobberMemory();
+    if (++i == n) i = 0;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  state.SetLabel("sentences per second on one core");
 }
 BENCHMARK(BM_DecodeSentenceMix);
 
 // The same mix through the device object's dispatcher (latches, checksum
 // test, the fix state), as the main frame hands it the lines.
 void BM_OrukDecodeMix(benchmark::State& state) {
-    // Private settings and data folders, so the benchmark never touches the
-    // user's.
-    static const std::string folder = [] {
-        char name[] = "/tmp/zarn-oruk-bench-XXXXXX";
-        const char* made = mkdtemp(name);
-        return std::string(made ? made : "/tmp");
-    }();
-    setenv("ZARN_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
-    setenv("ZARN_PROGRAMDATA", folder.c_str(), 1);
-    setenv("ZARN_PROGRAM_DIR", folder.c_str(), 1);
-    COruk gps;
-    const size_t n = sizeof kMix / sizeof kMix[0];
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(gps.Decode(kMix[i]));
-        if (++i == n) i = 0;
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  // Private settings and data folders, so the benchmark never touches the
+  // user's.
+  static const std::string folder = [] {
+    char name[] = "/tmp/zarn-oruk-bench-XXXXXX";
+    const char* made = mkdtemp(name);
+    return std::string(made ? made : "/tmp");
+  }();
+  setenv("ZARN_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
+  setenv("ZARN_PROGRAMDATA", folder.c_str(), 1);
+  setenv("ZARN_PROGRAM_DIR", folder.c_str(), 1);
+  COruk gps;
+  const size_t n = sizeof kMix / sizeof kMix[0];
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(gps.Decode(kMix[i]));
+    if (++i == n) i = 0;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_OrukDecodeMix);
 

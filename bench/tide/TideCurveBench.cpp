@@ -19,8 +19,8 @@ void BM_PortYearCurve(benchmark::State& state) {
   setenv("ZARN_REGISTRY", (root + "registry.sqlite3").c_str(), 1);
   std::vector<tidewriter::StationConstants> stations;
   std::string error;
-  tidewriter::ReadStationsCsv(std::string(ZARN_SOURCE_DIR) + "/tide/tools/demo_stations.csv", &stations,
-                              &error);
+  tidewriter::ReadStationsCsv(std::string(ZARN_SOURCE_DIR) + "/tide/tools/demo_stations.csv",
+                              &stations, &error);
   tidewriter::WriteYear(GetTidesDataFolder(), 2026, stations);
   CTideEngine engine;
   engine.SetYear(2026);

@@ -53,7 +53,8 @@ void Load(benchmark::State& state, const std::string& root) {
     records += full.GetSize();
     benchmark::DoNotOptimize(found.GetSize());
   }
-  state.counters["records/s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
 void LoadDemoSet(benchmark::State& state) { Load(state, g_demoRoot); }
@@ -89,7 +90,8 @@ void FilterAll(benchmark::State& state, Filter filter) {
     benchmark::DoNotOptimize(found.GetSize());
     state.counters["found"] = found.GetSize();
   }
-  state.counters["records/s"] = benchmark::Counter(static_cast<double>(examined), benchmark::Counter::kIsRate);
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(examined), benchmark::Counter::kIsRate);
 }
 
 void AddByPosition(benchmark::State& state) {

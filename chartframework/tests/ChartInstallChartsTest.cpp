@@ -56,7 +56,8 @@ void MakeChartFolio(const std::string& root, const std::vector<FolioChart>& char
     entry.m_folioDate = ExpandCatalogueDate(c.folioDate);
     entry.m_scale = 50000;
     entry.m_folioMembership = "M4";
-    for (auto [px, py] : {std::pair{0, 0}, {c.width - 1, 0}, {c.width - 1, c.height - 1}, {0, c.height - 1}}) {
+    for (auto [px, py] :
+         {std::pair{0, 0}, {c.width - 1, 0}, {c.width - 1, c.height - 1}, {0, c.height - 1}}) {
       tagXY g = MercatorGeoOfPixel(px, py);
       entry.m_vertexes.push_back({px, py, g.x, g.y});
     }
@@ -69,12 +70,14 @@ void MakeChartArchive(const std::string& root, const std::string& archive) {
   std::vector<testzip::Entry> entries;
   for (const auto& e : fs::recursive_directory_iterator(root))
     if (e.is_regular_file())
-      entries.push_back({e.path().lexically_relative(root).string(), testenv::ReadFileBytes(e.path().string())});
+      entries.push_back(
+          {e.path().lexically_relative(root).string(), testenv::ReadFileBytes(e.path().string())});
   ASSERT_TRUE(testzip::WriteZip(archive, entries));
 }
 
 // Opens a chart of the installed catalogue by its number.
-int OpenByNumber(const CGTIFFChartCatalogue& catalogue, const std::string& number, CMapolinChart& chart) {
+int OpenByNumber(const CGTIFFChartCatalogue& catalogue, const std::string& number,
+                 CMapolinChart& chart) {
   std::string path;
   const int rc = GetCatalogueChartFile(&catalogue, number, &path);
   if (rc != 1) return rc;
@@ -87,7 +90,9 @@ TEST(ChartInstallation, FolioFromAnArchiveOpensByNumberAndAnUpdateReplacesOneCha
   std::vector<std::string> messages;
   SetChartMessageFunction([&](const std::string& text, CWnd*) { messages.push_back(text); });
   const std::string folio = testenv::MakeDir("folio");
-  MakeChartFolio(folio, {{"5321", 120, 80, "01032019"}, {"5321 A", 60, 40, "01032019"}, {"6000", 90, 90, "01032019"}});
+  MakeChartFolio(folio, {{"5321", 120, 80, "01032019"},
+                         {"5321 A", 60, 40, "01032019"},
+                         {"6000", 90, 90, "01032019"}});
   const std::string archive = testenv::Root() + "M4.CHT";
   MakeChartArchive(folio, archive);
 
@@ -112,7 +117,8 @@ TEST(ChartInstallation, FolioFromAnArchiveOpensByNumberAndAnUpdateReplacesOneCha
   const std::string medium = testenv::MakeDir("medium");
   MakeChartFolio(medium, {{"5321 A", 64, 48, "01032020"}});
   const std::string untouched = testenv::ReadFileBytes(installed.GetChartPath("6000") + ".GTX");
-  ASSERT_EQ(installed.InstallFolio(medium, FindMediaCatalogues(medium).at(0), "M4", nullptr, nullptr), 1);
+  ASSERT_EQ(
+      installed.InstallFolio(medium, FindMediaCatalogues(medium).at(0), "M4", nullptr, nullptr), 1);
 
   CGTIFFChartCatalogue reread(GetInstalledCataloguePath(), false);
   CMapolinChart updated;

@@ -12,7 +12,8 @@
 
 namespace {
 
-CGTIFFChartCatalogueEntry Entry(const std::string& number, const std::string& name, unsigned scale) {
+CGTIFFChartCatalogueEntry Entry(const std::string& number, const std::string& name,
+                                unsigned scale) {
   CGTIFFChartCatalogueEntry e;
   e.m_number = number;
   e.m_name = name;
@@ -20,11 +21,13 @@ CGTIFFChartCatalogueEntry Entry(const std::string& number, const std::string& na
   return e;
 }
 
-std::vector<std::string> SortedNumbers(std::vector<std::string> numbers, int column, bool ascending) {
+std::vector<std::string> SortedNumbers(std::vector<std::string> numbers, int column,
+                                       bool ascending) {
   std::vector<ChartRow> rows;
   for (const std::string& n : numbers) rows.push_back(ChartRow{n, "T", 0});
-  std::sort(rows.begin(), rows.end(),
-            [&](const ChartRow& a, const ChartRow& b) { return CompareChartRows(a, b, column, ascending) < 0; });
+  std::sort(rows.begin(), rows.end(), [&](const ChartRow& a, const ChartRow& b) {
+    return CompareChartRows(a, b, column, ascending) < 0;
+  });
   std::vector<std::string> out;
   for (const ChartRow& r : rows) out.push_back(r.number);
   return out;
@@ -49,7 +52,9 @@ TEST(ChartLookup, CatalogueChartFileBuildsFolderBaseAndFileForm) {
   // Unknown numbers and a missing catalogue leave the path alone.
   path = "untouched";
   for (const char* unknown : {"3", "nz 5321.1", "", "NZ 5321"})
-    EXPECT_EQ(GetCatalogueChartFile(&catalogue, unknown, &path, &value), CHART_ERROR_NOT_IN_CATALOGUE) << unknown;
+    EXPECT_EQ(GetCatalogueChartFile(&catalogue, unknown, &path, &value),
+              CHART_ERROR_NOT_IN_CATALOGUE)
+        << unknown;
   EXPECT_EQ(GetCatalogueChartFile(nullptr, "2", &path, &value), CHART_ERROR_NOT_IN_CATALOGUE);
   EXPECT_EQ(path, "untouched");
 }
@@ -65,7 +70,8 @@ TEST(ChartManagerOrder, NumbersSortByLeadingIntegerAndPrefix) {
       // Numbers starting with a digit come first.
       {{"A1", "900", "5"}, {"5", "900", "A1"}},
       // Integers of any length, without overflow.
-      {{"99999999999999999999", "100000000000000000000", "7"}, {"7", "99999999999999999999", "100000000000000000000"}},
+      {{"99999999999999999999", "100000000000000000000", "7"},
+       {"7", "99999999999999999999", "100000000000000000000"}},
       {{"ABC12", "ABC5", "ABD1"}, {"ABC5", "ABC12", "ABD1"}},
   };
   for (const Case& c : cases) {
@@ -77,11 +83,11 @@ TEST(ChartManagerOrder, NumbersSortByLeadingIntegerAndPrefix) {
 
 TEST(ChartManagerOrder, TitleAndScaleColumnsFallBackToTheNumber) {
   ChartRow a{"10", "harbour", 5000}, b{"2", "Harbour", 5000}, c{"3", "Approaches", 90000};
-  EXPECT_LT(CompareChartRows(c, a, 1, true), 0);   // title, without regard to case
-  EXPECT_LT(CompareChartRows(b, a, 1, true), 0);   // equal titles: 2 before 10
+  EXPECT_LT(CompareChartRows(c, a, 1, true), 0);  // title, without regard to case
+  EXPECT_LT(CompareChartRows(b, a, 1, true), 0);  // equal titles: 2 before 10
   EXPECT_GT(CompareChartRows(b, a, 1, false), 0);
-  EXPECT_LT(CompareChartRows(a, c, 2, true), 0);   // scale
-  EXPECT_LT(CompareChartRows(b, a, 2, true), 0);   // equal scales: by number
+  EXPECT_LT(CompareChartRows(a, c, 2, true), 0);  // scale
+  EXPECT_LT(CompareChartRows(b, a, 2, true), 0);  // equal scales: by number
   EXPECT_EQ(CompareChartRows(a, a, 0, true), 0);
 }
 
@@ -92,7 +98,8 @@ TEST(ChartManagerOrder, TitleAndScaleColumnsFallBackToTheNumber) {
 // suffixes) so that common prefixes and equal integers come up often.
 TEST(ChartManagerOrder, IsAStrictWeakOrderOnRandomNumbers) {
   std::mt19937 rng(20091);
-  const std::vector<std::string> prefixes = {"", "", "A", "a", "AB", "Ab", "ABC", "BA ", "BA", "ba ", "X", "L(D", "SC"};
+  const std::vector<std::string> prefixes = {"",    "",   "A",   "a", "AB",  "Ab", "ABC",
+                                             "BA ", "BA", "ba ", "X", "L(D", "SC"};
   const std::vector<std::string> suffixes = {"", "", "A", "a", "B", " 1", ".2", "X", "0"};
   auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
   std::vector<ChartRow> rows;
@@ -100,13 +107,15 @@ TEST(ChartManagerOrder, IsAStrictWeakOrderOnRandomNumbers) {
     std::string digits;
     int n = int(rng() % 4);
     for (int k = 0; k < n; ++k) digits += char('0' + rng() % 3);
-    rows.push_back(ChartRow{pick(prefixes) + digits + pick(suffixes), pick({"Harbour", "harbour", "Bay", ""}),
-                            unsigned(rng() % 3) * 10000});
+    rows.push_back(ChartRow{pick(prefixes) + digits + pick(suffixes),
+                            pick({"Harbour", "harbour", "Bay", ""}), unsigned(rng() % 3) * 10000});
   }
   for (int column = 0; column < 3; ++column) {
     for (bool ascending : {true, false}) {
       SCOPED_TRACE(::testing::Message() << "column " << column << " ascending " << ascending);
-      auto less = [&](const ChartRow& a, const ChartRow& b) { return CompareChartRows(a, b, column, ascending) < 0; };
+      auto less = [&](const ChartRow& a, const ChartRow& b) {
+        return CompareChartRows(a, b, column, ascending) < 0;
+      };
       auto equiv = [&](const ChartRow& a, const ChartRow& b) { return !less(a, b) && !less(b, a); };
       int failures = 0;
       for (const ChartRow& a : rows) {
@@ -114,7 +123,9 @@ TEST(ChartManagerOrder, IsAStrictWeakOrderOnRandomNumbers) {
         for (const ChartRow& b : rows) {
           if (less(a, b) && less(b, a)) ++failures;
           // The sign of the comparison is antisymmetric.
-          if (CompareChartRows(a, b, column, ascending) != -CompareChartRows(b, a, column, ascending)) ++failures;
+          if (CompareChartRows(a, b, column, ascending) !=
+              -CompareChartRows(b, a, column, ascending))
+            ++failures;
           for (const ChartRow& c : rows) {
             if (less(a, b) && less(b, c) && !less(a, c)) ++failures;
             if (equiv(a, b) && equiv(b, c) && !equiv(a, c)) ++failures;

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <string>
 
-#include "testsupport/ChartWriter.h"
 #include "foundation/Geometry.h"
+#include "testsupport/ChartWriter.h"
 #include "testsupport/TestEnv.h"
 
 namespace charttest {
 
 constexpr double kA = 6378137.0;
 constexpr double kInvF = 298.257223563;
-constexpr double kX0 = -20000.0;   // model coordinates of pixel (0, 0)
+constexpr double kX0 = -20000.0;  // model coordinates of pixel (0, 0)
 constexpr double kY0 = 6000000.0;
-constexpr double kPixel = 50.0;    // metres per pixel
+constexpr double kPixel = 50.0;  // metres per pixel
 
 // Writes into the test's chart folder; returns the path.
 inline std::string WriteTestChart(const std::string& name, const chartwriter::ChartSpec& spec) {

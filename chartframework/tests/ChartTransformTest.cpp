@@ -72,11 +72,12 @@ TEST(ChartTransform, GuidanceNoteExamplesForwardAndInverse) {
     int16_t projection;
     double lon, lat, easting, northing;
   } cases[] = {
-      {"Mercator variant B", KrassowskyMercatorB(), CHART_CT_MERCATOR, 53.0, 53.0, 165704.29, 5171848.07},
-      {"British National Grid (keys)", BritishNationalGridByKeys(), CHART_CT_TRANSVERSE_MERCATOR, Dms(0, 30, 0),
-       Dms(50, 30, 0), 577274.99, 69740.50},
-      {"British National Grid (EPSG 27700)", BritishNationalGridByCode(), CHART_CT_TRANSVERSE_MERCATOR,
+      {"Mercator variant B", KrassowskyMercatorB(), CHART_CT_MERCATOR, 53.0, 53.0, 165704.29,
+       5171848.07},
+      {"British National Grid (keys)", BritishNationalGridByKeys(), CHART_CT_TRANSVERSE_MERCATOR,
        Dms(0, 30, 0), Dms(50, 30, 0), 577274.99, 69740.50},
+      {"British National Grid (EPSG 27700)", BritishNationalGridByCode(),
+       CHART_CT_TRANSVERSE_MERCATOR, Dms(0, 30, 0), Dms(50, 30, 0), 577274.99, 69740.50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +141,8 @@ TEST(ChartTransform, MercatorInverseAtHighLatitudes) {
   x = 100;
   y = row + 40;  // a kilometre further south
   ASSERT_EQ(ChartImageToGeo(keys.get(), &x, &y), 1);
-  EXPECT_NEAR(y, 78.0 - 1000.0 / 6378137.0 * std::cos(78.0 * CHART_DEG_TO_RAD) * CHART_RAD_TO_DEG, 2e-4);
+  EXPECT_NEAR(y, 78.0 - 1000.0 / 6378137.0 * std::cos(78.0 * CHART_DEG_TO_RAD) * CHART_RAD_TO_DEG,
+              2e-4);
 }
 
 namespace {
@@ -148,7 +150,8 @@ namespace {
 // A Mercator chart 2000 x 1500 pixels between 50N and 52N, 2W and 1E,
 // georeferenced by three tiepoints with the reference row at refLat.
 // A negative refRow places the reference row where refLat lies on the chart.
-ChartSpec ThreeTiepointChart(double refLat, double refRow = -1, double topLat = 52.0, double bottomLat = 50.0) {
+ChartSpec ThreeTiepointChart(double refLat, double refRow = -1, double topLat = 52.0,
+                             double bottomLat = 50.0) {
   ChartSpec s;
   s.width = 20;
   s.height = 15;
@@ -156,8 +159,10 @@ ChartSpec ThreeTiepointChart(double refLat, double refRow = -1, double topLat = 
   double e2 = 2 / 298.257223563 - 1 / (298.257223563 * 298.257223563);
   double mpT = MeridionalParts(topLat * CHART_DEG_TO_RAD, e2);
   double mpB = MeridionalParts(bottomLat * CHART_DEG_TO_RAD, e2);
-  if (refRow < 0) refRow = (mpT - MeridionalParts(refLat * CHART_DEG_TO_RAD, e2)) / (mpT - mpB) * 1500.0;
-  s.tiepoints = {0, 0, 0, -2.0, topLat, 0, 2000, 1500, 0, 1.0, bottomLat, 0, 0, refRow, 0, 0, refLat, 0};
+  if (refRow < 0)
+    refRow = (mpT - MeridionalParts(refLat * CHART_DEG_TO_RAD, e2)) / (mpT - mpB) * 1500.0;
+  s.tiepoints = {0,   0,         0, -2.0, topLat, 0, 2000, 1500,   0,
+                 1.0, bottomLat, 0, 0,    refRow, 0, 0,    refLat, 0};
   s.pixelScale = {1, 1, 0};
   AddUserEllipsoid(s, 6378137.0, 298.257223563);
   AddMercator(s, 0.0, 0.0, 0, 0);
@@ -282,9 +287,11 @@ TEST(ChartTransform, RoundTripsForEveryKind) {
   AddTransverseMercator(tm, 49.0, -2.0, 0.9996012717, 400000, -100000);
 
   ChartSpec tiepointsA;  // tiepoint 1 below tiepoint 0, tiepoint 2 beside it
-  tiepointsA.tiepoints = {0, 0, 0, -5.0, 51.0, 0, 0, 1000, 0, -5.0, 50.0, 0, 1500, 0, 0, -3.0, 51.0, 0};
+  tiepointsA.tiepoints = {0,    0,    0, -5.0, 51.0, 0, 0,    1000, 0,
+                          -5.0, 50.0, 0, 1500, 0,    0, -3.0, 51.0, 0};
   ChartSpec tiepointsB;  // the other way round
-  tiepointsB.tiepoints = {0, 0, 0, -5.0, 51.0, 0, 1500, 0, 0, -3.0, 51.0, 0, 0, 1000, 0, -5.0, 50.0, 0};
+  tiepointsB.tiepoints = {0,    0,    0, -5.0, 51.0, 0, 1500, 0,    0,
+                          -3.0, 51.0, 0, 0,    1000, 0, -5.0, 50.0, 0};
 
   ChartSpec matrix;
   matrix.matrix = {0.002, 0.0001, 0, -5.0, 0.00005, -0.0013, 0, 51.0, 0, 0, 0, 0, 0, 0, 0, 1};
@@ -302,7 +309,8 @@ TEST(ChartTransform, RoundTripsForEveryKind) {
   } cases[] = {
       {"Mercator", mercator, CHART_TRANSFORM_STANDARD},
       {"Transverse Mercator", tm, CHART_TRANSFORM_STANDARD},
-      {"three-tiepoint Mercator", ThreeTiepointChart(51.0), CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR},
+      {"three-tiepoint Mercator", ThreeTiepointChart(51.0),
+       CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR},
       {"three tiepoints, case A", tiepointsA, CHART_TRANSFORM_STANDARD},
       {"three tiepoints, case B", tiepointsB, CHART_TRANSFORM_STANDARD},
       {"transformation matrix", matrix, CHART_TRANSFORM_STANDARD},
@@ -398,7 +406,8 @@ TEST(ChartTransform, AffineHelpers) {
 TEST(ChartTransform, LargePrivateKeysReadWhole) {
   ChartSpec s = BritishNationalGridByKeys();
   std::vector<Vertex> vertexes;
-  for (int i = 0; i < 6152; ++i) vertexes.push_back({double(i), double(2 * i), i * 1e-4, -i * 1e-4});
+  for (int i = 0; i < 6152; ++i)
+    vertexes.push_back({double(i), double(2 * i), i * 1e-4, -i * 1e-4});
   AddBoundary(s, vertexes);
   s.keys.push_back(AsciiKey(ChartCatalogueGeoKey, "ABC  TITLE"));
   KeysPtr keys = OpenKeys(s);

@@ -84,7 +84,8 @@ TEST(MapolinChartLoad, WithoutCatalogueKeyFactsAreEmpty) {
 
 TEST(MapolinChartLoad, EveryCompressionGivesTheSameImage) {
   DIBBlock reference;
-  for (uint16_t scheme : {uint16_t(1), uint16_t(32773), uint16_t(5), uint16_t(8), uint16_t(36869), uint16_t(36870)}) {
+  for (uint16_t scheme :
+       {uint16_t(1), uint16_t(32773), uint16_t(5), uint16_t(8), uint16_t(36869), uint16_t(36870)}) {
     SCOPED_TRACE(scheme);
     ChartSpec spec = MercatorChart(123, 77);
     spec.compression = scheme;
@@ -149,13 +150,16 @@ TEST(MapolinChartLoad, AbsurdGeoreferencingFailsTheLoad) {
       {"false easting", [](ChartSpec& s) { AddMercator(s, 0, 0, 3e233, 0); }},
       {"vertex pixel",
        [](ChartSpec& s) {
-         s.keys.push_back(DoubleKey(ChartBoundaryGeoKey, {3e233, 0, 0, 0.8, 10, 0, 0.01, 0.8, 10, 10, 0.01, 0.79}));
+         s.keys.push_back(DoubleKey(ChartBoundaryGeoKey,
+                                    {3e233, 0, 0, 0.8, 10, 0, 0.01, 0.8, 10, 10, 0.01, 0.79}));
        }},
       {"vertex latitude",
        [=](ChartSpec& s) {
-         s.keys.push_back(DoubleKey(ChartBoundaryGeoKey, {0, 0, 0, nan, 10, 0, 0.01, 0.8, 10, 10, 0.01, 0.79}));
+         s.keys.push_back(
+             DoubleKey(ChartBoundaryGeoKey, {0, 0, 0, nan, 10, 0, 0.01, 0.8, 10, 10, 0.01, 0.79}));
        }},
-      {"mark longitude", [=](ChartSpec& s) {
+      {"mark longitude",
+       [=](ChartSpec& s) {
          s.keys.push_back(DoubleKey(GenInfoMarkLongGeoKey, {inf}));
          s.keys.push_back(DoubleKey(GenInfoMarkLatGeoKey, {0.8}));
        }},
@@ -165,8 +169,9 @@ TEST(MapolinChartLoad, AbsurdGeoreferencingFailsTheLoad) {
     ChartSpec spec = MercatorChart(40, 30);
     if (std::string(c.name).rfind("vertex", 0) == 0) {
       // Replace the outline by the spoilt one.
-      std::erase_if(spec.keys,
-                    [](const Key& k) { return k.id == ChartBoundaryGeoKey || k.id == ChartBoundaryCountGeoKey; });
+      std::erase_if(spec.keys, [](const Key& k) {
+        return k.id == ChartBoundaryGeoKey || k.id == ChartBoundaryCountGeoKey;
+      });
       spec.keys.push_back(ShortKey(ChartBoundaryCountGeoKey, 3));
     }
     c.spoil(spec);

@@ -43,11 +43,11 @@ void ExpectGeoNear(const tagXY& a, const tagXY& b) {
 TEST(MapolinChartCoords, ClientChartAndGeographicAtLevels0_9_18) {
   struct Case {
     int level;
-    CPoint desired;         // scaled pixels
-    CPoint centre, half;    // after the draw
-    CPoint client;          // a window pixel
-    CPoint chartPixel;      // the chart pixel under it
-    CPoint back;            // that chart pixel in the window
+    CPoint desired;       // scaled pixels
+    CPoint centre, half;  // after the draw
+    CPoint client;        // a window pixel
+    CPoint chartPixel;    // the chart pixel under it
+    CPoint back;          // that chart pixel in the window
   } cases[] = {
       // 1:1: the chart pixel is the window pixel shifted by C - H.
       {9, {200, 150}, {200, 150}, {100, 50}, {37, 21}, {137, 121}, {37, 21}},
@@ -171,8 +171,8 @@ TEST(MapolinChartZoom, LevelsAndDesiredCentre) {
     EXPECT_EQ(chart.Zoom(enumZoomLevel(c.to)), c.to);
     chart.GetDesiredCentre(&d);
     EXPECT_EQ(d, c.expected);
-    EXPECT_EQ(chart.GetScaledSize(),
-              CSize(400 * CMapolinChart::ZoomTableEntry(c.to) / 2520, 300 * CMapolinChart::ZoomTableEntry(c.to) / 2520));
+    EXPECT_EQ(chart.GetScaledSize(), CSize(400 * CMapolinChart::ZoomTableEntry(c.to) / 2520,
+                                           300 * CMapolinChart::ZoomTableEntry(c.to) / 2520));
   }
 
   // Levels outside 0..18 are ignored, with or without a chart.
@@ -306,8 +306,10 @@ TEST(MapolinChartDraw, PixelProbesAtCornersAndEdgesInEveryPalette) {
   struct Probe {
     int x, y;
   };
-  const Probe probes[] = {{0, 0}, {399, 0}, {0, 299}, {399, 299}, {200, 0}, {0, 150}, {399, 150}, {200, 299}, {123, 45}};
-  for (auto [mode, factor] : {std::pair{PALETTE_DAY, 1.0}, {PALETTE_TWILIGHT, 0.6}, {PALETTE_NIGHT, 0.3}}) {
+  const Probe probes[] = {{0, 0},   {399, 0},   {0, 299},   {399, 299}, {200, 0},
+                          {0, 150}, {399, 150}, {200, 299}, {123, 45}};
+  for (auto [mode, factor] :
+       {std::pair{PALETTE_DAY, 1.0}, {PALETTE_TWILIGHT, 0.6}, {PALETTE_NIGHT, 0.3}}) {
     SCOPED_TRACE(mode);
     CMapolinChart chart;
     ASSERT_EQ(chart.LoadChart(WriteTestChart("probe.tif", MercatorChart(400, 300))), 1);
@@ -315,7 +317,8 @@ TEST(MapolinChartDraw, PixelProbesAtCornersAndEdgesInEveryPalette) {
     chart.SetClientRect(CRect(0, 0, 400, 300));
     RasterDC dc(400, 300);
     ASSERT_EQ(chart.Draw(&dc), 1);
-    for (const Probe& p : probes) EXPECT_EQ(dc.Pixel(p.x, p.y), expected(p.x, p.y, factor)) << p.x << "," << p.y;
+    for (const Probe& p : probes)
+      EXPECT_EQ(dc.Pixel(p.x, p.y), expected(p.x, p.y, factor)) << p.x << "," << p.y;
 
     // Zoomed in ten times around chart pixel (200, 150): window pixel
     // (w, h) shows chart pixel (C - H + w) / 10.
@@ -326,7 +329,8 @@ TEST(MapolinChartDraw, PixelProbesAtCornersAndEdgesInEveryPalette) {
     RasterDC zoomed(120, 80);
     ASSERT_EQ(chart.Draw(&zoomed), 1);
     for (const Probe& w : {Probe{0, 0}, Probe{119, 0}, Probe{0, 79}, Probe{119, 79}, Probe{65, 33}})
-      EXPECT_EQ(zoomed.Pixel(w.x, w.y), expected((1940 + w.x) / 10, (1460 + w.y) / 10, factor)) << w.x << "," << w.y;
+      EXPECT_EQ(zoomed.Pixel(w.x, w.y), expected((1940 + w.x) / 10, (1460 + w.y) / 10, factor))
+          << w.x << "," << w.y;
   }
 }
 
@@ -419,7 +423,8 @@ bool EvenOddInside(const tagXY& p, const std::vector<tagXY>& poly) {
   return in;
 }
 
-std::vector<std::pair<double, double>> ReferenceClip(tagXY a, tagXY b, const std::vector<tagXY>& poly) {
+std::vector<std::pair<double, double>> ReferenceClip(tagXY a, tagXY b,
+                                                     const std::vector<tagXY>& poly) {
   std::vector<double> ts = {0.0, 1.0};
   for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
     double rx = b.x - a.x, ry = b.y - a.y;
@@ -434,7 +439,8 @@ std::vector<std::pair<double, double>> ReferenceClip(tagXY a, tagXY b, const std
   }
   std::sort(ts.begin(), ts.end());
   // A line through a vertex meets both of its edges there: one parameter.
-  ts.erase(std::unique(ts.begin(), ts.end(), [](double x, double y) { return y - x < 1e-12; }), ts.end());
+  ts.erase(std::unique(ts.begin(), ts.end(), [](double x, double y) { return y - x < 1e-12; }),
+           ts.end());
   std::vector<std::pair<double, double>> pieces;
   for (size_t k = 0; k + 1 < ts.size(); ++k) {
     double m = (ts[k] + ts[k + 1]) / 2;
@@ -508,12 +514,16 @@ TEST(MapolinChartLines, PiecesInsideTheOutline) {
 
 TEST(MapolinChartLines, AgreesWithAnIndependentClipperOnRandomSegments) {
   std::vector<tagXY> convex, concave;
-  for (int i = 0; i < 7; ++i) convex.push_back({std::cos(i * 2 * std::numbers::pi / 7), std::sin(i * 2 * std::numbers::pi / 7)});
+  for (int i = 0; i < 7; ++i)
+    convex.push_back(
+        {std::cos(i * 2 * std::numbers::pi / 7), std::sin(i * 2 * std::numbers::pi / 7)});
   for (int i = 0; i < 12; ++i) {
     double r = i % 2 ? 0.35 : 1.0;  // a six-pointed star
-    concave.push_back({r * std::cos(i * std::numbers::pi / 6), r * std::sin(i * std::numbers::pi / 6)});
+    concave.push_back(
+        {r * std::cos(i * std::numbers::pi / 6), r * std::sin(i * std::numbers::pi / 6)});
   }
-  std::vector<tagXY> comb = {{0, 0}, {4, 0}, {4, 3}, {3, 3}, {3, 1}, {2, 1}, {2, 3}, {1, 3}, {1, 1}, {0.5, 1}, {0.5, 3}, {0, 3}};
+  std::vector<tagXY> comb = {{0, 0}, {4, 0}, {4, 3}, {3, 3},   {3, 1},   {2, 1},
+                             {2, 3}, {1, 3}, {1, 1}, {0.5, 1}, {0.5, 3}, {0, 3}};
   std::mt19937 rng(20240611);
   std::uniform_real_distribution<double> u(-1.5, 4.5);
   for (const auto* poly : {&convex, &concave, &comb}) {
@@ -541,12 +551,16 @@ TEST(MapolinChartLines, AgreesWithAnIndependentClipperOnRandomSegments) {
 // outline itself.
 TEST(MapolinChartLines, AgreesWithAnIndependentClipperThroughVertexes) {
   std::vector<tagXY> convex, concave;
-  for (int i = 0; i < 7; ++i) convex.push_back({std::cos(i * 2 * std::numbers::pi / 7), std::sin(i * 2 * std::numbers::pi / 7)});
+  for (int i = 0; i < 7; ++i)
+    convex.push_back(
+        {std::cos(i * 2 * std::numbers::pi / 7), std::sin(i * 2 * std::numbers::pi / 7)});
   for (int i = 0; i < 12; ++i) {
     double r = i % 2 ? 0.35 : 1.0;
-    concave.push_back({r * std::cos(i * std::numbers::pi / 6), r * std::sin(i * std::numbers::pi / 6)});
+    concave.push_back(
+        {r * std::cos(i * std::numbers::pi / 6), r * std::sin(i * std::numbers::pi / 6)});
   }
-  std::vector<tagXY> comb = {{0, 0}, {4, 0}, {4, 3}, {3, 3}, {3, 1}, {2, 1}, {2, 3}, {1, 3}, {1, 1}, {0.5, 1}, {0.5, 3}, {0, 3}};
+  std::vector<tagXY> comb = {{0, 0}, {4, 0}, {4, 3}, {3, 3},   {3, 1},   {2, 1},
+                             {2, 3}, {1, 3}, {1, 1}, {0.5, 1}, {0.5, 3}, {0, 3}};
   std::mt19937 rng(20251212);
   std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi), reach(0.2, 3.0);
   for (const auto* poly : {&convex, &concave, &comb}) {
@@ -557,7 +571,8 @@ TEST(MapolinChartLines, AgreesWithAnIndependentClipperThroughVertexes) {
       for (const tagXY& w : *poly) {
         if (&v == &w) continue;
         tagXY d{w.x - v.x, w.y - v.y};
-        segments.push_back({{v.x - 0.5 * d.x, v.y - 0.5 * d.y}, {w.x + 0.5 * d.x, w.y + 0.5 * d.y}});
+        segments.push_back(
+            {{v.x - 0.5 * d.x, v.y - 0.5 * d.y}, {w.x + 0.5 * d.x, w.y + 0.5 * d.y}});
       }
       for (int k = 0; k < 24; ++k) {
         double a = angle(rng), r0 = reach(rng), r1 = reach(rng);

@@ -13,12 +13,16 @@
 class RasterDC : public CDC {
  public:
   RasterDC(int width, int height, bool printing = false, int dpi = 96)
-      : CDC(MakeDevice(width, height, printing, dpi)), m_width(width), m_height(height),
+      : CDC(MakeDevice(width, height, printing, dpi)),
+        m_width(width),
+        m_height(height),
         m_pixels(size_t(width) * height, 0xFF00FF00u) {}
 
   // 0xRRGGBB of a pixel (green where nothing was drawn).
   uint32_t Pixel(int x, int y) const { return m_pixels[size_t(y) * m_width + x] & 0xFFFFFFu; }
-  static uint32_t Rgb(COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); }
+  static uint32_t Rgb(COLORREF c) {
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+  }
   int ImageCalls() const { return m_imageCalls; }
   const std::vector<uint32_t>& Pixels() const { return m_pixels; }
 
@@ -48,10 +52,12 @@ class RasterDC : public CDC {
     if (dd.IsRectEmpty() || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     std::vector<int> xs(size_t(dd.Width()));
     for (int x = dd.left; x < dd.right; ++x)
-      xs[size_t(x - dd.left)] = src.left + int(int64_t(x - dest.left - GetViewportOrg().x) * sw / dw);
+      xs[size_t(x - dd.left)] =
+          src.left + int(int64_t(x - dest.left - GetViewportOrg().x) * sw / dw);
     uint32_t lut[256];
     for (int i = 0; i < 256; ++i)
-      lut[i] = 0xFF000000u | (image.colours && i < image.colourCount ? image.colours[i] & 0xFFFFFFu : 0);
+      lut[i] =
+          0xFF000000u | (image.colours && i < image.colourCount ? image.colours[i] & 0xFFFFFFu : 0);
     for (int y = dd.top; y < dd.bottom; ++y) {
       int sy = src.top + int(int64_t(y - dest.top - GetViewportOrg().y) * sh / dh);
       if (sy < 0 || sy >= image.height) continue;
@@ -61,12 +67,19 @@ class RasterDC : public CDC {
         int sx = xs[i];
         if (sx < 0 || sx >= image.width) continue;
         switch (image.format) {
-          case CDCImage::Indexed8: out[i] = lut[row[sx]]; break;
-          case CDCImage::Mono: out[i] = lut[(row[sx / 8] >> (7 - sx % 8)) & 1]; break;
-          case CDCImage::Bgr24:
-            out[i] = 0xFF000000u | uint32_t(row[3 * sx + 2]) << 16 | uint32_t(row[3 * sx + 1]) << 8 | row[3 * sx];
+          case CDCImage::Indexed8:
+            out[i] = lut[row[sx]];
             break;
-          default: out[i] = 0xFF000000u | reinterpret_cast<const uint32_t*>(row)[sx]; break;
+          case CDCImage::Mono:
+            out[i] = lut[(row[sx / 8] >> (7 - sx % 8)) & 1];
+            break;
+          case CDCImage::Bgr24:
+            out[i] = 0xFF000000u | uint32_t(row[3 * sx + 2]) << 16 |
+                     uint32_t(row[3 * sx + 1]) << 8 | row[3 * sx];
+            break;
+          default:
+            out[i] = 0xFF000000u | reinterpret_cast<const uint32_t*>(row)[sx];
+            break;
         }
       }
     }

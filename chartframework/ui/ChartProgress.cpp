@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <string>
 
+#include "controls/ProgressBar.h"
 #include "foundation/DateTime.h"
 #include "platform/core/DC.h"
 #include "platform/qt/Wnd.h"
-#include "controls/ProgressBar.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ ProgressKind g_buildList{"Building Transform List - please wait ...", nullptr};
 ProgressKind g_transform{"Transforming Charts - please wait ...", nullptr};
 ProgressKind g_install{"Installing Folio - please wait ...", nullptr};
 
-int Progress(ProgressKind& kind, const char* text, int position, int maximum, enumProgressMode mode, CWnd* parent) {
+int Progress(ProgressKind& kind, const char* text, int position, int maximum, enumProgressMode mode,
+             CWnd* parent) {
   std::string shown = text && *text ? text : kind.defaultText;
   QWidget* owner = parent ? parent->GetWidget() : nullptr;
   if (mode == PROGRESS_START) {
@@ -60,19 +61,23 @@ int Progress(ProgressKind& kind, const char* text, int position, int maximum, en
 
 }  // namespace
 
-int ChartCopyProgress(const char* text, int position, int maximum, enumProgressMode mode, CWnd* parent) {
+int ChartCopyProgress(const char* text, int position, int maximum, enumProgressMode mode,
+                      CWnd* parent) {
   return Progress(g_copy, text, position, maximum, mode, parent);
 }
 
-int BuildTransformListProgress(const char* text, int position, int maximum, enumProgressMode mode, CWnd* parent) {
+int BuildTransformListProgress(const char* text, int position, int maximum, enumProgressMode mode,
+                               CWnd* parent) {
   return Progress(g_buildList, text, position, maximum, mode, parent);
 }
 
-int TransformProgress(const char* text, int position, int maximum, enumProgressMode mode, CWnd* parent) {
+int TransformProgress(const char* text, int position, int maximum, enumProgressMode mode,
+                      CWnd* parent) {
   return Progress(g_transform, text, position, maximum, mode, parent);
 }
 
-int ChartInstallProgress(const char* text, int position, int maximum, enumProgressMode mode, CWnd* parent) {
+int ChartInstallProgress(const char* text, int position, int maximum, enumProgressMode mode,
+                         CWnd* parent) {
   return Progress(g_install, text, position, maximum, mode, parent);
 }
 

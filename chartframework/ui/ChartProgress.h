@@ -10,10 +10,14 @@
 
 class CModelessProgressBar;
 
-int ChartCopyProgress(const char* text, int position, int maximum, enumProgressMode mode, CWnd* parent);
-int BuildTransformListProgress(const char* text, int position, int maximum, enumProgressMode mode, CWnd* parent);
-int TransformProgress(const char* text, int position, int maximum, enumProgressMode mode, CWnd* parent);
-int ChartInstallProgress(const char* text, int position, int maximum, enumProgressMode mode, CWnd* parent);
+int ChartCopyProgress(const char* text, int position, int maximum, enumProgressMode mode,
+                      CWnd* parent);
+int BuildTransformListProgress(const char* text, int position, int maximum, enumProgressMode mode,
+                               CWnd* parent);
+int TransformProgress(const char* text, int position, int maximum, enumProgressMode mode,
+                      CWnd* parent);
+int ChartInstallProgress(const char* text, int position, int maximum, enumProgressMode mode,
+                         CWnd* parent);
 
 // The window a callback shows now (null when none); for tests.
 CModelessProgressBar* GetChartProgressBar(ChartProgressFunction callback);

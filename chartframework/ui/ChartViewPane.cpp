@@ -14,14 +14,29 @@ namespace {
 // A scroll bar request of Qt as the view's scroll code.
 int ScrollCode(int action, int* code) {
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: *code = SB_LINELEFT; return 1;
-    case QAbstractSlider::SliderSingleStepAdd: *code = SB_LINERIGHT; return 1;
-    case QAbstractSlider::SliderPageStepSub: *code = SB_PAGELEFT; return 1;
-    case QAbstractSlider::SliderPageStepAdd: *code = SB_PAGERIGHT; return 1;
-    case QAbstractSlider::SliderToMinimum: *code = SB_LEFT; return 1;
-    case QAbstractSlider::SliderToMaximum: *code = SB_RIGHT; return 1;
-    case QAbstractSlider::SliderMove: *code = SB_THUMBTRACK; return 1;
-    default: return 0;
+    case QAbstractSlider::SliderSingleStepSub:
+      *code = SB_LINELEFT;
+      return 1;
+    case QAbstractSlider::SliderSingleStepAdd:
+      *code = SB_LINERIGHT;
+      return 1;
+    case QAbstractSlider::SliderPageStepSub:
+      *code = SB_PAGELEFT;
+      return 1;
+    case QAbstractSlider::SliderPageStepAdd:
+      *code = SB_PAGERIGHT;
+      return 1;
+    case QAbstractSlider::SliderToMinimum:
+      *code = SB_LEFT;
+      return 1;
+    case QAbstractSlider::SliderToMaximum:
+      *code = SB_RIGHT;
+      return 1;
+    case QAbstractSlider::SliderMove:
+      *code = SB_THUMBTRACK;
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -76,14 +91,20 @@ void CChartViewPane::PlaceBar(QWidget* bar, bool top) {
 
 QWidget* CChartViewPane::GetScrollBar(int which) const {
   switch (which) {
-    case 0: return m_hbar;
-    case 1: return m_vbar;
-    case 8: return m_sizeBox;
-    default: return nullptr;
+    case 0:
+      return m_hbar;
+    case 1:
+      return m_vbar;
+    case 8:
+      return m_sizeBox;
+    default:
+      return nullptr;
   }
 }
 
-void CChartViewPane::UpdateSizeBox() { m_sizeBox->setVisible(!m_hbar->isHidden() && !m_vbar->isHidden()); }
+void CChartViewPane::UpdateSizeBox() {
+  m_sizeBox->setVisible(!m_hbar->isHidden() && !m_vbar->isHidden());
+}
 
 void CChartViewPane::SetMaximised(bool maximised) { m_grip->setVisible(!maximised); }
 

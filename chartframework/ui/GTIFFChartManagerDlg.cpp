@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "chartframework/ui/MapolinResources.h"
+#include "controls/ControlsStrings.h"
 #include "foundation/ChartCatalogue.h"
 #include "platform/core/Text.h"
-#include "controls/ControlsStrings.h"
 
 int CChartManagerListCtrl::s_sortColumn = 0;
 bool CChartManagerListCtrl::s_ascending = true;
@@ -42,7 +42,8 @@ void CChartManagerListCtrl::Load() {
   m_rows.clear();
   if (m_catalogue) {
     for (const CGTIFFChartCatalogueEntry& e : m_catalogue->GetEntries())
-      m_rows.push_back(ChartRow{CutUtf8(e.m_number, kNumberBytes), CutUtf8(e.m_name, kTitleBytes), e.m_scale});
+      m_rows.push_back(
+          ChartRow{CutUtf8(e.m_number, kNumberBytes), CutUtf8(e.m_name, kTitleBytes), e.m_scale});
   }
   m_rowCount = int(m_rows.size());
   // The remembered row stays inside the list (a deleted last row moves it up).
@@ -70,7 +71,8 @@ void CChartManagerListCtrl::Init() {
   const bool restored = RestoreListColumnState(this, kColumnStateName);
   if (m_rowCount > 0) Fill(column);
   // Without a layout of the user's the titles are shown whole.
-  if (!restored && m_rowCount > 0) SetColumnWidth(1, std::max(GetColumnWidth(1), sizeHintForColumn(1)));
+  if (!restored && m_rowCount > 0)
+    SetColumnWidth(1, std::max(GetColumnWidth(1), sizeHintForColumn(1)));
   SetSortArrow(column, s_ascending ? 1 : -1);
   m_currentSortColumn = column;
 }
@@ -88,9 +90,10 @@ void CChartManagerListCtrl::Fill(int column) {
   DeleteAllItems();
   s_sortColumn = column;
   const bool ascending = s_ascending;
-  std::sort(m_rows.begin(), m_rows.end(), [column, ascending](const ChartRow& a, const ChartRow& b) {
-    return CompareChartRows(a, b, column, ascending) < 0;
-  });
+  std::sort(m_rows.begin(), m_rows.end(),
+            [column, ascending](const ChartRow& a, const ChartRow& b) {
+              return CompareChartRows(a, b, column, ascending) < 0;
+            });
   for (int i = 0; i < m_rowCount; ++i) {
     const ChartRow& row = m_rows[size_t(i)];
     InsertItem(i, row.number);
@@ -116,7 +119,8 @@ void CChartManagerListCtrl::OnSelectRow(int row) {
   if (m_filling) return;
   if (row < 0 || row >= m_rowCount) {
     ClearAllListItemStates(this);
-    if (m_selected >= 0 && m_selected < m_rowCount) SetListItemSelectedState(this, m_selected, true);
+    if (m_selected >= 0 && m_selected < m_rowCount)
+      SetListItemSelectedState(this, m_selected, true);
     return;
   }
   m_selected = row;
@@ -165,8 +169,10 @@ CGTIFFChartManagerDlg::CGTIFFChartManagerDlg(QWidget* parent) : CDialog(parent) 
   connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_list, &CListCtrl::clicked, this, [this](int row, int) { m_list->OnSelectRow(row); });
-  connect(m_list, &CListCtrl::rightClicked, this, [this](int row, int) { m_list->OnSelectRow(row); });
-  connect(m_list, &CListCtrl::rightDoubleClicked, this, [this](int row, int) { m_list->OnSelectRow(row); });
+  connect(m_list, &CListCtrl::rightClicked, this,
+          [this](int row, int) { m_list->OnSelectRow(row); });
+  connect(m_list, &CListCtrl::rightDoubleClicked, this,
+          [this](int row, int) { m_list->OnSelectRow(row); });
   // Keyboard moves change the selection too; the remembered row follows it.
   connect(m_list, &CListCtrl::selectionChanged, this, [this] {
     int row = m_list->GetNextItem(-1, LVNI_SELECTED);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "chartframework/ChartLookup.h"
-#include "platform/qt/Dialog.h"
 #include "controls/ListCtrl.h"
+#include "platform/qt/Dialog.h"
 
 class CGTIFFChartCatalogue;
 class QPushButton;

@@ -31,7 +31,9 @@ QWidget* CMapolinChildFrm::WrapView(CView* view) {
 
 void CMapolinChildFrm::RecalcLayout() { m_pane->RecalcLayout(); }
 
-void CMapolinChildFrm::UpdateWindowTitle() { SetWindowText("CMapolinChildFrm::SetWindowText() TBA"); }
+void CMapolinChildFrm::UpdateWindowTitle() {
+  SetWindowText("CMapolinChildFrm::SetWindowText() TBA");
+}
 
 QWidget* CMapolinChildFrm::GetScrollBar(int which) const { return m_pane->GetScrollBar(which); }
 
@@ -46,9 +48,13 @@ void CMapolinChildFrm::PlaceChartBar(QWidget* bar, bool top) {
   m_pane->PlaceBar(bar, top);
 }
 
-CMapolinDoc* CMapolinChildFrm::GetDocument() const { return dynamic_cast<CMapolinDoc*>(GetActiveDocument()); }
+CMapolinDoc* CMapolinChildFrm::GetDocument() const {
+  return dynamic_cast<CMapolinDoc*>(GetActiveDocument());
+}
 
-CMapolinView* CMapolinChildFrm::GetView() const { return qobject_cast<CMapolinView*>(GetActiveView()); }
+CMapolinView* CMapolinChildFrm::GetView() const {
+  return qobject_cast<CMapolinView*>(GetActiveView());
+}
 
 void CMapolinChildFrm::resizeEvent(QResizeEvent* e) {
   CMDIChildWnd::resizeEvent(e);
@@ -76,6 +82,10 @@ CMapolinMDIFrm::CMapolinMDIFrm() = default;
 
 void CMapolinMDIFrm::PreCreateWindow() { setWindowState(windowState() | Qt::WindowMaximized); }
 
-CMapolinDoc* CMapolinMDIFrm::GetDocument() const { return dynamic_cast<CMapolinDoc*>(GetActiveDocument()); }
+CMapolinDoc* CMapolinMDIFrm::GetDocument() const {
+  return dynamic_cast<CMapolinDoc*>(GetActiveDocument());
+}
 
-CMapolinView* CMapolinMDIFrm::GetView() const { return qobject_cast<CMapolinView*>(GetActiveView()); }
+CMapolinView* CMapolinMDIFrm::GetView() const {
+  return qobject_cast<CMapolinView*>(GetActiveView());
+}

@@ -101,7 +101,8 @@ int CMapolinDoc::LoadChartByNumber(const std::string& number, unsigned value) {
   }
 }
 
-int CMapolinDoc::LoadChartByNumber(CGTIFFChartCatalogue* catalogue, const std::string& number, unsigned value) {
+int CMapolinDoc::LoadChartByNumber(CGTIFFChartCatalogue* catalogue, const std::string& number,
+                                   unsigned value) {
   m_pChartCatalogue = catalogue;
   return LoadChartByNumber(number, value);
 }

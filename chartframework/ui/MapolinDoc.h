@@ -50,9 +50,13 @@ class CMapolinDoc : public CDocument {
   std::string GetName() const { return m_pChart ? m_pChart->GetName() : std::string(); }
   std::string GetArea() const { return m_pChart ? m_pChart->GetArea() : std::string(); }
   std::string GetFolioDate() const { return m_pChart ? m_pChart->GetFolioDate() : std::string(); }
-  std::string GetEditionDate() const { return m_pChart ? m_pChart->GetEditionDate() : std::string(); }
+  std::string GetEditionDate() const {
+    return m_pChart ? m_pChart->GetEditionDate() : std::string();
+  }
   std::string GetPrintDate() const { return m_pChart ? m_pChart->GetPrintDate() : std::string(); }
-  std::string GetFolioMembership() const { return m_pChart ? m_pChart->GetFolioMembership() : std::string(); }
+  std::string GetFolioMembership() const {
+    return m_pChart ? m_pChart->GetFolioMembership() : std::string();
+  }
   DATUM_TYPE GetDatum() const { return m_pChart ? m_pChart->GetDatum() : 0; }
   DEPTH_UNIT GetDepthUnits() const { return m_pChart ? m_pChart->GetDepthUnits() : 0; }
   unsigned GetScale() const { return m_pChart ? unsigned(m_pChart->GetScale()) : 0; }
@@ -61,7 +65,9 @@ class CMapolinDoc : public CDocument {
 
   // --- georeference (every setter marks the document modified)
   GeoPixPtDef GetTopLeft() const { return m_pChart ? m_pChart->GetTopLeft() : GeoPixPtDef(); }
-  GeoPixPtDef GetBottomRight() const { return m_pChart ? m_pChart->GetBottomRight() : GeoPixPtDef(); }
+  GeoPixPtDef GetBottomRight() const {
+    return m_pChart ? m_pChart->GetBottomRight() : GeoPixPtDef();
+  }
   GeoPixPtDef GetMeridian() const { return m_pChart ? m_pChart->GetMeridian() : GeoPixPtDef(); }
   void SetTopLeft(const GeoPixPtDef& p);
   void SetBottomRight(const GeoPixPtDef& p);
@@ -73,7 +79,9 @@ class CMapolinDoc : public CDocument {
     return m_pChart ? m_pChart->GetBoundingVertexes() : m_noVertexes;
   }
   void SetBoundingVertexes(const std::vector<GeoPixPtDef>& v);
-  const tagXY& GetGenInfoMarkPos() const { return m_pChart ? m_pChart->GetGenInfoMarkPos() : m_noPosition; }
+  const tagXY& GetGenInfoMarkPos() const {
+    return m_pChart ? m_pChart->GetGenInfoMarkPos() : m_noPosition;
+  }
   void SetGenInfoMarkPos(const tagXY& p);
 
   // --- ellipsoid and projection
@@ -96,7 +104,9 @@ class CMapolinDoc : public CDocument {
   void SetCalcPrintCoordsMode(bool on) {
     if (m_pChart) m_pChart->SetCalcPrintCoordsMode(on);
   }
-  enumChartPrintMode GetChartPrintMode() const { return m_pChart ? m_pChart->GetChartPrintMode() : CHART_PRINT_WINDOW; }
+  enumChartPrintMode GetChartPrintMode() const {
+    return m_pChart ? m_pChart->GetChartPrintMode() : CHART_PRINT_WINDOW;
+  }
   void SetChartPrintMode(enumChartPrintMode mode) {
     if (m_pChart) m_pChart->SetChartPrintMode(mode);
   }
@@ -125,21 +135,31 @@ class CMapolinDoc : public CDocument {
   int GeoToClient(const tagXY& geo, CPoint* client, bool check) {
     return m_pChart ? m_pChart->GeoToClient(geo, client, check) : 0;
   }
-  bool IsPointInChart(const tagXY& geo) const { return m_pChart && m_pChart->IsPointInChart(geo) != 0; }
+  bool IsPointInChart(const tagXY& geo) const {
+    return m_pChart && m_pChart->IsPointInChart(geo) != 0;
+  }
   bool IsPointInSymbolBounds(const CPoint& client, const tagXY& geo, int size) {
     return m_pChart && m_pChart->IsPointInSymbolBounds(client, geo, size);
   }
   int GetCentre(tagXY* geo) { return m_pChart ? m_pChart->GetCentre(geo) : NoPosition(geo); }
-  int GetCentre(CPoint* centre) { return m_pChart ? m_pChart->GetCentre(centre) : NoCentre(centre); }
+  int GetCentre(CPoint* centre) {
+    return m_pChart ? m_pChart->GetCentre(centre) : NoCentre(centre);
+  }
   int SetCentre(const tagXY* geo) { return m_pChart ? m_pChart->SetCentre(geo) : 0; }
   int SetCentre(CPoint* centre) { return m_pChart ? m_pChart->SetCentre(centre) : 0; }
-  int GetDesiredCentre(CPoint* centre) { return m_pChart ? m_pChart->GetDesiredCentre(centre) : NoCentre(centre); }
-  enumZoomLevel Zoom(enumZoomLevel level) { return m_pChart ? m_pChart->Zoom(level) : ZOOM_LEVEL_9; }
+  int GetDesiredCentre(CPoint* centre) {
+    return m_pChart ? m_pChart->GetDesiredCentre(centre) : NoCentre(centre);
+  }
+  enumZoomLevel Zoom(enumZoomLevel level) {
+    return m_pChart ? m_pChart->Zoom(level) : ZOOM_LEVEL_9;
+  }
   enumZoomLevel GetZoomLevel() const { return m_pChart ? m_pChart->GetZoomLevel() : ZOOM_LEVEL_9; }
   void Pan(enumChartPanMode mode) {
     if (m_pChart) m_pChart->Pan(mode);
   }
-  bool IsPanPossible(enumChartPanMode mode) const { return m_pChart && m_pChart->IsPanPossible(mode); }
+  bool IsPanPossible(enumChartPanMode mode) const {
+    return m_pChart && m_pChart->IsPanPossible(mode);
+  }
 
   // --- drawing support
   CPalette& GetPalette() { return m_pChart ? m_pChart->GetPalette() : m_noPalette; }

@@ -22,7 +22,8 @@ CMapolinSDIFrm::CMapolinSDIFrm() {
   m_statusBar = new CMapolinStatusBar(this);
   m_toolBar = new CMapolinToolBar(this);
   // A stand-alone frame routes the buttons itself.
-  connect(m_toolBar, &CMapolinToolBar::CommandTriggered, this, [this](uint32_t id) { RouteCommand(id); });
+  connect(m_toolBar, &CMapolinToolBar::CommandTriggered, this,
+          [this](uint32_t id) { RouteCommand(id); });
   CMapolinSDIFrm::OnCreate();
   m_idleTimer = new QTimer(this);
   connect(m_idleTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
@@ -106,7 +107,8 @@ bool CMapolinSDIFrm::RouteUpdate(CCmdUI& ui) {
   std::vector<CCmdTarget*> chain = CommandChain();
   for (CCmdTarget* t : chain)
     if (t->OnCmdMsg(ui.m_nID, &ui)) return true;
-  ui.Enable(std::any_of(chain.begin(), chain.end(), [&](CCmdTarget* t) { return t->HasCommand(ui.m_nID); }));
+  ui.Enable(std::any_of(chain.begin(), chain.end(),
+                        [&](CCmdTarget* t) { return t->HasCommand(ui.m_nID); }));
   return false;
 }
 

@@ -42,7 +42,8 @@ CMapolinStatusBar::CMapolinStatusBar(QWidget* parent) : CStatusBar(parent) {
 int CMapolinStatusBar::Create(CWnd* frame) {
   if (m_frame) return 1;
   if (!frame) return -1;
-  const std::vector<uint32_t> ids = {0, ID_INDICATOR_CURSOR_LAT, ID_INDICATOR_CURSOR_LON, ID_INDICATOR_RENDERING};
+  const std::vector<uint32_t> ids = {0, ID_INDICATOR_CURSOR_LAT, ID_INDICATOR_CURSOR_LON,
+                                     ID_INDICATOR_RENDERING};
   std::vector<std::string> texts = {std::string()};
   for (size_t i = 1; i < ids.size(); ++i) texts.push_back(LoadMapolinString(ids[i]));
   if (!SetIndicators(ids, texts)) return -1;
@@ -88,7 +89,8 @@ void CMapolinStatusBar::DrawItem(QPainter* painter, const QRect& paneRect) {
   QLabel* pane = GetPane(3);
   const QString text = pane ? pane->text() : QString();
   painter->setPen(palette().color(QPalette::WindowText));
-  painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+  painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                    text);
   const int textEnd = r.left() + painter->fontMetrics().horizontalAdvance(text);
   const int side = std::max(1, paneRect.height() - 2);
   const int left = textEnd + (r.right() - textEnd - side) / 2;

@@ -70,14 +70,21 @@ QPixmap CommandPicture(uint32_t id, QSize size) {
       g.setBrush(Qt::white);
       g.drawRect(QRectF(5.5, 2.5, 10, 6));
       break;
-    case ID_GTIFF_CHART_ZOOM_IN: magnifier("+"); break;
-    case ID_GTIFF_CHART_ZOOM_OUT: magnifier("-"); break;
-    case ID_ZOOM_HOST: magnifier(""); break;
+    case ID_GTIFF_CHART_ZOOM_IN:
+      magnifier("+");
+      break;
+    case ID_GTIFF_CHART_ZOOM_OUT:
+      magnifier("-");
+      break;
+    case ID_ZOOM_HOST:
+      magnifier("");
+      break;
     case ID_GTIFF_CHART_ZOOM_1TO1:
       g.setFont(QFont("DejaVu Sans", 7, QFont::Bold));
       g.drawText(QRectF(0, 0, kButtonWidth, kButtonHeight), Qt::AlignCenter, "1:1");
       break;
-    default: break;
+    default:
+      break;
   }
   g.end();
   return p;
@@ -100,9 +107,11 @@ CMapolinToolBar::CMapolinToolBar(QWidget* parent) : CToolBar(parent) {
 }
 
 const std::vector<uint32_t>& CMapolinToolBar::Buttons() {
-  static const std::vector<uint32_t> buttons = {
-      ID_OPEN_MAPOLIN_CHART, ID_GTIFF_CHART_PROPERTIES, ID_TOOLS_FIND_POSITION, 0, ID_FILE_PRINT_SETUP, 0,
-      ID_GTIFF_CHART_ZOOM_IN, ID_ZOOM_HOST, ID_GTIFF_CHART_ZOOM_1TO1, ID_GTIFF_CHART_ZOOM_OUT};
+  static const std::vector<uint32_t> buttons = {ID_OPEN_MAPOLIN_CHART,    ID_GTIFF_CHART_PROPERTIES,
+                                                ID_TOOLS_FIND_POSITION,   0,
+                                                ID_FILE_PRINT_SETUP,      0,
+                                                ID_GTIFF_CHART_ZOOM_IN,   ID_ZOOM_HOST,
+                                                ID_GTIFF_CHART_ZOOM_1TO1, ID_GTIFF_CHART_ZOOM_OUT};
   return buttons;
 }
 
@@ -121,7 +130,8 @@ int CMapolinToolBar::Create(CWnd* parent) {
       }
       std::string text = LoadMapolinString(id);
       size_t nl = text.find('\n');
-      QAction* a = addAction(CommandIcon(id), ToQString(nl == std::string::npos ? text : text.substr(nl + 1)));
+      QAction* a = addAction(CommandIcon(id),
+                             ToQString(nl == std::string::npos ? text : text.substr(nl + 1)));
       a->setProperty("commandId", id);
       a->setProperty("toolBarButton", true);
       connect(a, &QAction::triggered, this, [this, id] { emit CommandTriggered(id); });
@@ -156,4 +166,6 @@ int CMapolinToolBar::LoadToolBar(uint32_t resource) {
   return 1;
 }
 
-void CMapolinToolBar::ShowButton(uint32_t command, bool show) { CToolBar::ShowButton(command, show); }
+void CMapolinToolBar::ShowButton(uint32_t command, bool show) {
+  CToolBar::ShowButton(command, show);
+}

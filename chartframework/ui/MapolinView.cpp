@@ -21,13 +21,13 @@
 #include "chartframework/ui/MapolinDoc.h"
 #include "chartframework/ui/MapolinResources.h"
 #include "chartframework/ui/MapolinStatusBar.h"
+#include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ColourPalette.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/qt/QtDC.h"
-#include "controls/MyMessageBox.h"
 
 namespace {
 
@@ -79,16 +79,22 @@ CMapolinView::CMapolinView() {
   OnCommand(ID_GTIFF_CHART_ZOOM_OUT, [this] { OnZoomOut(); });
   OnCommand(ID_OPEN_MAPOLIN_CHART, [this] { OnOpenMapolinChart(); });
   OnCommand(ID_TOOLS_FIND_POSITION, [this] { OnToolsFindPosition(); });
-  OnUpdateCommand(ID_GTIFF_CHART_PROPERTIES, [this](CCmdUI& ui) { OnUpdateGtiffChartProperties(ui); });
+  OnUpdateCommand(ID_GTIFF_CHART_PROPERTIES,
+                  [this](CCmdUI& ui) { OnUpdateGtiffChartProperties(ui); });
   OnUpdateCommand(ID_TOOLS_FIND_POSITION, [this](CCmdUI& ui) { OnUpdateToolsFindPosition(ui); });
-  OnUpdateCommand(ID_GTIFF_CHART_ZOOM_1TO1, [this](CCmdUI& ui) { OnUpdateGtiffChartZoom1to1Button(ui); });
-  OnUpdateCommand(ID_GTIFF_CHART_ZOOM_IN, [this](CCmdUI& ui) { OnUpdateGtiffChartZoomInButton(ui); });
-  OnUpdateCommand(ID_GTIFF_CHART_ZOOM_OUT, [this](CCmdUI& ui) { OnUpdateGtiffChartZoomOutButton(ui); });
+  OnUpdateCommand(ID_GTIFF_CHART_ZOOM_1TO1,
+                  [this](CCmdUI& ui) { OnUpdateGtiffChartZoom1to1Button(ui); });
+  OnUpdateCommand(ID_GTIFF_CHART_ZOOM_IN,
+                  [this](CCmdUI& ui) { OnUpdateGtiffChartZoomInButton(ui); });
+  OnUpdateCommand(ID_GTIFF_CHART_ZOOM_OUT,
+                  [this](CCmdUI& ui) { OnUpdateGtiffChartZoomOutButton(ui); });
 }
 
 CMapolinView::~CMapolinView() = default;
 
-CMapolinDoc* CMapolinView::GetDocument() const { return dynamic_cast<CMapolinDoc*>(CView::GetDocument()); }
+CMapolinDoc* CMapolinView::GetDocument() const {
+  return dynamic_cast<CMapolinDoc*>(CView::GetDocument());
+}
 
 bool CMapolinView::IsChartLoaded() const {
   CMapolinDoc* doc = GetDocument();
@@ -107,8 +113,9 @@ int CMapolinView::MultiDocView() const { return m_frame ? m_frame->IsMultiDocFra
 
 QScrollBar* CMapolinView::GetScrollBarCtrl(int bar) const {
   if (!m_frame) return nullptr;
-  return FindControl<QScrollBar>(m_frame->GetFrameWidget(),
-                                 bar == SB_VERT ? int(AFX_IDW_VSCROLL_FIRST) : int(AFX_IDW_HSCROLL_FIRST));
+  return FindControl<QScrollBar>(m_frame->GetFrameWidget(), bar == SB_VERT
+                                                                ? int(AFX_IDW_VSCROLL_FIRST)
+                                                                : int(AFX_IDW_HSCROLL_FIRST));
 }
 
 int CMapolinView::OnCreate() {
@@ -278,7 +285,8 @@ int CMapolinView::FilterException(unsigned code, const void* exceptionPointers, 
   std::string text = Format("CMapolinView::FilterException() Error 0x%X.", code);
   if (exceptionPointers) {
     // What we know of a fault: its code and the address of its record.
-    text += Format(". ER [ C: 0x%X A: 0x%lX].", code, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(exceptionPointers)));
+    text += Format(". ER [ C: 0x%X A: 0x%lX].", code,
+                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(exceptionPointers)));
   }
   if (what) text += Format(" %s", what);
   ReportEventLog(EVENTLOG_ERROR_TYPE, 104, 400, text);
@@ -328,16 +336,26 @@ namespace {
 int NewScrollPosition(int code, int thumb, int cur, int page, int limit, bool* endScroll) {
   *endScroll = false;
   switch (code) {
-    case SB_LINELEFT: return std::max(0, cur - 1);
-    case SB_LINERIGHT: return std::min(limit, cur + 1);
-    case SB_PAGELEFT: return std::max(0, cur - page);
-    case SB_PAGERIGHT: return std::min(limit, cur + page);
+    case SB_LINELEFT:
+      return std::max(0, cur - 1);
+    case SB_LINERIGHT:
+      return std::min(limit, cur + 1);
+    case SB_PAGELEFT:
+      return std::max(0, cur - page);
+    case SB_PAGERIGHT:
+      return std::min(limit, cur + page);
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: return thumb;
-    case SB_LEFT: return 0;
-    case SB_RIGHT: return limit;
-    case SB_ENDSCROLL: *endScroll = true; return cur;
-    default: return cur;
+    case SB_THUMBTRACK:
+      return thumb;
+    case SB_LEFT:
+      return 0;
+    case SB_RIGHT:
+      return limit;
+    case SB_ENDSCROLL:
+      *endScroll = true;
+      return cur;
+    default:
+      return cur;
   }
 }
 }  // namespace
@@ -353,7 +371,8 @@ void CMapolinView::OnScroll(bool vertical, int code, int thumbPosition) {
   if (!bar) return;
   bool end = false;
   int cur = bar->value();
-  int pos = NewScrollPosition(code, thumbPosition, cur, GetPageSize(vertical), bar->maximum(), &end);
+  int pos =
+      NewScrollPosition(code, thumbPosition, cur, GetPageSize(vertical), bar->maximum(), &end);
   if (end) UpdateDisplay(false);
   bar->setSliderPosition(pos);
   bar->setValue(pos);
@@ -388,11 +407,16 @@ namespace {
 // The arrow keys as the view's key handlers know them; other keys keep Qt's code.
 unsigned VirtualKey(const QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    default: return unsigned(event->key());
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    default:
+      return unsigned(event->key());
   }
 }
 }  // namespace
@@ -420,13 +444,16 @@ void CMapolinView::OnKeyDown(unsigned key) {
       break;
     case VK_RIGHT:
       m_keyRight = 1;
-      m_keyPan = m_keyUp ? CHART_PAN_UP_RIGHT : (m_keyDown ? CHART_PAN_DOWN_RIGHT : CHART_PAN_RIGHT);
+      m_keyPan =
+          m_keyUp ? CHART_PAN_UP_RIGHT : (m_keyDown ? CHART_PAN_DOWN_RIGHT : CHART_PAN_RIGHT);
       break;
     case VK_DOWN:
       m_keyDown = 1;
-      m_keyPan = m_keyLeft ? CHART_PAN_DOWN_LEFT : (m_keyRight ? CHART_PAN_DOWN_RIGHT : CHART_PAN_DOWN);
+      m_keyPan =
+          m_keyLeft ? CHART_PAN_DOWN_LEFT : (m_keyRight ? CHART_PAN_DOWN_RIGHT : CHART_PAN_DOWN);
       break;
-    default: break;
+    default:
+      break;
   }
   if (m_keyPan != CHART_PAN_NONE && IsChartLoaded()) {
     GetDocument()->Pan(m_keyPan);
@@ -436,11 +463,11 @@ void CMapolinView::OnKeyDown(unsigned key) {
 }
 
 void CMapolinView::OnKeyUp(unsigned key) {
-  uint8_t* flag = key == VK_LEFT ? &m_keyLeft
-                  : key == VK_UP ? &m_keyUp
+  uint8_t* flag = key == VK_LEFT    ? &m_keyLeft
+                  : key == VK_UP    ? &m_keyUp
                   : key == VK_RIGHT ? &m_keyRight
-                  : key == VK_DOWN ? &m_keyDown
-                                   : nullptr;
+                  : key == VK_DOWN  ? &m_keyDown
+                                    : nullptr;
   if (!flag) return;
   *flag = 0;
   m_keyPan = CHART_PAN_NONE;
@@ -452,15 +479,19 @@ void CMapolinView::OnKeyUp(unsigned key) {
 
 void CMapolinView::mousePressEvent(QMouseEvent* event) {
   CPoint p(event->position().toPoint().x(), event->position().toPoint().y());
-  if (event->button() == Qt::LeftButton) OnLButtonDown(p);
-  else if (event->button() == Qt::RightButton) OnRButtonDown(p);
+  if (event->button() == Qt::LeftButton)
+    OnLButtonDown(p);
+  else if (event->button() == Qt::RightButton)
+    OnRButtonDown(p);
   CView::mousePressEvent(event);
 }
 
 void CMapolinView::mouseReleaseEvent(QMouseEvent* event) {
   CPoint p(event->position().toPoint().x(), event->position().toPoint().y());
-  if (event->button() == Qt::LeftButton) OnLButtonUp(p);
-  else if (event->button() == Qt::RightButton) OnRButtonUp(p);
+  if (event->button() == Qt::LeftButton)
+    OnLButtonUp(p);
+  else if (event->button() == Qt::RightButton)
+    OnRButtonUp(p);
   CView::mouseReleaseEvent(event);
 }
 
@@ -555,7 +586,9 @@ void CMapolinView::OnMouseMove(CPoint point) {
     bounded.IntersectRect(r, CRect(0, 0, width(), height()));
     if (bounded.IsRectEmpty()) bounded = CRect(r.left, r.top, r.left, r.top);
     m_trackRect = bounded;
-    if (m_rubberBand) m_rubberBand->setGeometry(QRect(bounded.left, bounded.top, bounded.Width(), bounded.Height()));
+    if (m_rubberBand)
+      m_rubberBand->setGeometry(
+          QRect(bounded.left, bounded.top, bounded.Width(), bounded.Height()));
     return;
   }
   if (!IsChartLoaded()) return;
@@ -563,7 +596,8 @@ void CMapolinView::OnMouseMove(CPoint point) {
   if (m_lmbMode == LMB_DRAGGING && m_lButtonDown) {
     SetCursorMode(CURSOR_DRAG);
     if (!m_reentry) {
-      CPoint desired(m_dragStartCentre.x + m_dragStart.x - point.x, m_dragStartCentre.y + m_dragStart.y - point.y);
+      CPoint desired(m_dragStartCentre.x + m_dragStart.x - point.x,
+                     m_dragStartCentre.y + m_dragStart.y - point.y);
       if (!(point == m_dragStart)) {
         GetDocument()->SetCentre(&desired);
         SetScrollPositions(desired);
@@ -601,10 +635,14 @@ bool CMapolinView::AutoPan(CPoint* point) {
   if (point && m_clientRect.PtInRect(*point) && IsChartLoaded()) {
     const CRect& r = m_clientRect;
     enumChartPanMode dir = CHART_PAN_NONE;
-    if (point->x < r.left + m_autoPanMargin) dir = CHART_PAN_LEFT;
-    else if (point->x > r.right - m_autoPanMargin) dir = CHART_PAN_RIGHT;
-    else if (point->y < r.top + m_autoPanMargin) dir = CHART_PAN_UP;
-    else if (point->y > r.bottom - m_autoPanMargin) dir = CHART_PAN_DOWN;
+    if (point->x < r.left + m_autoPanMargin)
+      dir = CHART_PAN_LEFT;
+    else if (point->x > r.right - m_autoPanMargin)
+      dir = CHART_PAN_RIGHT;
+    else if (point->y < r.top + m_autoPanMargin)
+      dir = CHART_PAN_UP;
+    else if (point->y > r.bottom - m_autoPanMargin)
+      dir = CHART_PAN_DOWN;
     if (dir != CHART_PAN_NONE && !GetDocument()->IsPanPossible(dir)) dir = CHART_PAN_NONE;
     m_autoPanDirection = dir;
     if (dir != CHART_PAN_NONE) {
@@ -683,10 +721,18 @@ void CMapolinView::ResetLMBMode() {
 
 bool CMapolinView::OnSetCursor() {
   switch (m_cursorMode) {
-    case CURSOR_BUSY: setCursor(Qt::WaitCursor); break;
-    case CURSOR_ZOOM_RECT: setCursor(Qt::CrossCursor); break;
-    case CURSOR_DRAG: setCursor(Qt::ClosedHandCursor); break;
-    default: setCursor(Qt::ArrowCursor); break;
+    case CURSOR_BUSY:
+      setCursor(Qt::WaitCursor);
+      break;
+    case CURSOR_ZOOM_RECT:
+      setCursor(Qt::CrossCursor);
+      break;
+    case CURSOR_DRAG:
+      setCursor(Qt::ClosedHandCursor);
+      break;
+    default:
+      setCursor(Qt::ArrowCursor);
+      break;
   }
   return true;
 }
@@ -751,8 +797,8 @@ void CMapolinView::OnOpenMapolinChart() {
     if (dialog.DoModal() == IDOK) LoadChartByNumber(dialog.GetSelectedChartNumber(), 0);
     return;
   }
-  QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QString::fromUtf8(kOpenFilters),
-                                              &g_openFilter);
+  QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                              QString::fromUtf8(kOpenFilters), &g_openFilter);
   if (!path.isEmpty()) LoadChart(FromQString(path));
 }
 
@@ -787,7 +833,8 @@ void CMapolinView::OnToolsFindPosition() {
   if (!IsChartLoaded()) return;
   tagXY position = m_lastFound;
   if (position.x == DBL_MAX || position.y == DBL_MAX) GetDocument()->GetCentre(&position);
-  if (InputGeog(this, LoadMapolinString(IDS_ENTER_POSITION), &position) == 1) CentreOnPosition(&position);
+  if (InputGeog(this, LoadMapolinString(IDS_ENTER_POSITION), &position) == 1)
+    CentreOnPosition(&position);
 }
 
 // A position off the chart is refused, not taken to the chart's edge: off

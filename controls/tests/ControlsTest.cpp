@@ -12,10 +12,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/AngleFormat.h"
-#include "foundation/AppServices.h"
-#include "platform/core/Resources.h"
-#include "testsupport/qt/QtTestSupport.h"
 #include "controls/AlphaWnd.h"
 #include "controls/AsciiListBox.h"
 #include "controls/ColourPickerComboEx.h"
@@ -26,8 +22,12 @@
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
 #include "controls/PrinterSettings.h"
-#include "platform/core/FileIO.h"
 #include "controls/ProgressBar.h"
+#include "foundation/AngleFormat.h"
+#include "foundation/AppServices.h"
+#include "platform/core/FileIO.h"
+#include "platform/core/Resources.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 namespace {
 
@@ -48,24 +48,33 @@ TEST(ControlsStrings, NoValueTextIsStringAndFeedsAppServices) {
   std::string s;
   ASSERT_TRUE(LoadResString(31115, &s));
   EXPECT_EQ(GetNoValueText(), controls::NoValueText());
-  for (uint32_t id : {31114u, 31204u, 31206u, 25888u, 25889u, 25808u, 25842u, 25891u, 25849u, 25850u, 25859u})
+  for (uint32_t id :
+       {31114u, 31204u, 31206u, 25888u, 25889u, 25808u, 25842u, 25891u, 25849u, 25850u, 25859u})
     EXPECT_FALSE(controls::LoadControlsString(id).empty()) << id;
 }
 
 TEST(ValueEdits, AcceptAndRejectByType) {
   CEditReal real;
   real.SetFormat(0, 2);
-  struct Case { const char* text; bool signedOk; bool valid; double value; };
-  const Case reals[] = {{"12.5", false, true, 12.5},  {"12,5", false, true, 12.5}, {" 3 ", false, true, 3},
-                        {"-1.25", false, false, 0},   {"-1.25", true, true, -1.25}, {"1.2.3", true, false, 0},
-                        {"abc", true, false, 0},      {"", true, false, 0},         {"+.5", false, true, 0.5},
-                        {"1e5", true, false, 0}};
+  struct Case {
+    const char* text;
+    bool signedOk;
+    bool valid;
+    double value;
+  };
+  const Case reals[] = {{"12.5", false, true, 12.5},  {"12,5", false, true, 12.5},
+                        {" 3 ", false, true, 3},      {"-1.25", false, false, 0},
+                        {"-1.25", true, true, -1.25}, {"1.2.3", true, false, 0},
+                        {"abc", true, false, 0},      {"", true, false, 0},
+                        {"+.5", false, true, 0.5},    {"1e5", true, false, 0}};
   for (const Case& c : reals) {
     real.SetSigned(c.signedOk);
     real.setText(c.text);
     EXPECT_EQ(real.IsValid(), c.valid) << c.text;
-    if (c.valid) EXPECT_DOUBLE_EQ(real.GetReal(), c.value) << c.text;
-    else EXPECT_EQ(real.GetReal(), DBL_MAX) << c.text;
+    if (c.valid)
+      EXPECT_DOUBLE_EQ(real.GetReal(), c.value) << c.text;
+    else
+      EXPECT_EQ(real.GetReal(), DBL_MAX) << c.text;
   }
   real.SetSigned(false);
   real.SetMax(100);
@@ -79,7 +88,8 @@ TEST(ValueEdits, AcceptAndRejectByType) {
 
   CEditInt integer;
   integer.SetLength(3);
-  const std::pair<const char*, bool> ints[] = {{"123", true}, {"-12", false}, {"1a", false}, {"", false}};
+  const std::pair<const char*, bool> ints[] = {
+      {"123", true}, {"-12", false}, {"1a", false}, {"", false}};
   for (const auto& [t, ok] : ints) {
     integer.setText(t);
     EXPECT_EQ(integer.IsValid(), ok) << t;
@@ -124,9 +134,12 @@ TEST(ValueEdits, AcceptAndRejectByType) {
 
 TEST(AngleEdits, ParseEveryStyleOfTheAngleFormats) {
   const double lat = 50.50834 * kDeg, lon = -4.25 * kDeg, brg = 123.456 * kDeg;
-  const struct { int kind; double value; } kinds[] = {
-      {ANGLE_LATITUDE, lat}, {ANGLE_LONGITUDE, lon}, {ANGLE_BEARING, brg}, {ANGLE_UNSIGNED_DEGREES, brg},
-      {ANGLE_SIGNED, -0.3}, {ANGLE_SIGNED_LATITUDE, -lat}, {ANGLE_SIGNED_LONGITUDE, lon}};
+  const struct {
+    int kind;
+    double value;
+  } kinds[] = {{ANGLE_LATITUDE, lat},         {ANGLE_LONGITUDE, lon}, {ANGLE_BEARING, brg},
+               {ANGLE_UNSIGNED_DEGREES, brg}, {ANGLE_SIGNED, -0.3},   {ANGLE_SIGNED_LATITUDE, -lat},
+               {ANGLE_SIGNED_LONGITUDE, lon}};
   for (int style : {ANGLE_DMS, ANGLE_DM, ANGLE_DEGREES, ANGLE_GRADS}) {
     for (const auto& k : kinds) {
       const int format = k.kind | style;
@@ -187,7 +200,8 @@ namespace {
 void FillList(CMyListCtrl& list) {
   list.InsertColumn(0, "No.");
   list.InsertColumn(1, "Title");
-  const char* rows[][2] = {{"10", "Plymouth, \"Sound\""}, {"2", "alpha"}, {"1A", "Beta\nline"}, {"3", "gamma"}};
+  const char* rows[][2] = {
+      {"10", "Plymouth, \"Sound\""}, {"2", "alpha"}, {"1A", "Beta\nline"}, {"3", "gamma"}};
   for (int i = 0; i < 4; ++i) {
     list.InsertItem(i, rows[i][0]);
     list.SetItemText(i, 1, rows[i][1]);
@@ -210,11 +224,14 @@ TEST(ListCtrl, SortsByColumnKeepingRowsAndSelection) {
   list.SortByColumn(0, true);
   // Numbers as numbers where both read whole; "1A" is text.
   const auto numbers = Column(list, 0);
-  const auto pos = [&](const char* s) { return std::find(numbers.begin(), numbers.end(), s) - numbers.begin(); };
+  const auto pos = [&](const char* s) {
+    return std::find(numbers.begin(), numbers.end(), s) - numbers.begin();
+  };
   EXPECT_LT(pos("2"), pos("3"));
   EXPECT_LT(pos("3"), pos("10"));
   list.SortByColumn(1, true);
-  EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"alpha", "Beta\nline", "gamma", "Plymouth, \"Sound\""}));
+  EXPECT_EQ(Column(list, 1),
+            (std::vector<std::string>{"alpha", "Beta\nline", "gamma", "Plymouth, \"Sound\""}));
   EXPECT_EQ(list.GetSortArrowColumn(), 1);
   EXPECT_EQ(list.GetSortArrowDirection(), 1);
   // The row's other texts, data and selection went with it.
@@ -244,7 +261,8 @@ TEST(ListCtrl, CsvExportReadsBack) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"No.", "Title"}));
   for (int r = 0; r < 4; ++r)
-    EXPECT_EQ(rows[size_t(r) + 1], (std::vector<std::string>{list.GetItemText(r, 0), list.GetItemText(r, 1)}));
+    EXPECT_EQ(rows[size_t(r) + 1],
+              (std::vector<std::string>{list.GetItemText(r, 0), list.GetItemText(r, 1)}));
   EXPECT_EQ(ExportListToCsv(&list, TempDir() + "missing/folder/list.csv"), -11);
 }
 
@@ -297,7 +315,8 @@ TEST(Progress, ModelessReportsCancelAndModalRunsToTheEnd) {
   EXPECT_EQ(done.Run([&](CProgressDlg& d) {
     d.SetPos(++steps);
     return steps < 5;
-  }), IDOK);
+  }),
+            IDOK);
   EXPECT_EQ(steps, 5);
 
   CProgressDlg cancelled(nullptr, "Working", 1000);
@@ -306,14 +325,20 @@ TEST(Progress, ModelessReportsCancelAndModalRunsToTheEnd) {
   EXPECT_EQ(cancelled.Run([&](CProgressDlg& d) {
     d.SetPos(++count % 1000);
     return true;  // never finishes by itself
-  }), IDCANCEL);
+  }),
+            IDCANCEL);
   EXPECT_TRUE(cancelled.IsCancelled());
 }
 
 TEST(MyMessageBox, ReturnsTheButtonPressed) {
-  const struct { unsigned style; int press; } cases[] = {
-      {MB_YESNO, IDNO}, {MB_YESNOCANCEL | MB_ICONQUESTION, IDYES}, {MB_ABORTRETRYIGNORE, IDIGNORE},
-      {MB_RETRYCANCEL | MB_ICONHAND, IDRETRY}, {MB_OKCANCEL, IDCANCEL}};
+  const struct {
+    unsigned style;
+    int press;
+  } cases[] = {{MB_YESNO, IDNO},
+               {MB_YESNOCANCEL | MB_ICONQUESTION, IDYES},
+               {MB_ABORTRETRYIGNORE, IDIGNORE},
+               {MB_RETRYCANCEL | MB_ICONHAND, IDRETRY},
+               {MB_OKCANCEL, IDCANCEL}};
   for (const auto& c : cases) {
     PressLater(c.press);
     EXPECT_EQ(MyMessageBox(nullptr, "Proceed?", "Question", c.style), c.press) << c.style;
@@ -321,7 +346,8 @@ TEST(MyMessageBox, ReturnsTheButtonPressed) {
   // The close box answers the set's cancel choice.
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
   EXPECT_EQ(MyMessageBox(nullptr, "Text", "Caption", MB_YESNO), IDNO);
-  EXPECT_EQ(MessageBoxButtons(MB_RETRYCANCEL | MB_HELP), (std::vector<int>{IDRETRY, IDCANCEL, IDHELP}));
+  EXPECT_EQ(MessageBoxButtons(MB_RETRYCANCEL | MB_HELP),
+            (std::vector<int>{IDRETRY, IDCANCEL, IDHELP}));
   EXPECT_TRUE(MessageBoxButtons(9).empty());
 }
 
@@ -410,7 +436,8 @@ TEST(PrinterSettings, WritesReadsAndReportsErrors) {
   // A file far larger than any settings file is refused whole, not read in
   // part; the settings stay as they were.
   {
-    std::string big = "ZARN printer settings 1\nCopies=7\n" + std::string(70000, '#') + "\nCopies=9\n";
+    std::string big =
+        "ZARN printer settings 1\nCopies=7\n" + std::string(70000, '#') + "\nCopies=9\n";
     ASSERT_TRUE(SaveFileAtomic(TempDir() + "Big.dat", big));
     CPrinterSettings large;
     large.SetFolder(TempDir());

@@ -13,17 +13,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/LabelFont.h"
-#include "platform/core/RecordingDC.h"
-#include "testsupport/qt/QtTestSupport.h"
-#include "testsupport/ZipWriter.h"
 #include "controls/BaseAboutDlg.h"
 #include "controls/CountryBitmap.h"
 #include "controls/EditClock.h"
 #include "controls/ListSelectBoxDlg.h"
 #include "controls/MyPropertySheet.h"
 #include "controls/PathDialogs.h"
+#include "foundation/LabelFont.h"
+#include "platform/core/RecordingDC.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/ZipWriter.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +34,8 @@ void OnModal(std::function<void(QWidget*)> action) { qttest::OnNextModal(std::mo
 
 // The line of a control-tree dump for the control with the object name, or
 // of the first control of the class ("" when there is none).
-std::string DumpLine(const std::string& dump, const std::string& name, const std::string& cls = "") {
+std::string DumpLine(const std::string& dump, const std::string& name,
+                     const std::string& cls = "") {
   std::istringstream in(dump);
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
@@ -58,7 +59,8 @@ std::string Scratch(const std::string& name) {
 }
 
 // A zip archive with the given entries (name, content).
-void MakeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+void MakeZip(const std::string& path,
+             const std::vector<std::pair<std::string, std::string>>& entries) {
   std::vector<testzip::Entry> list;
   for (const auto& [name, content] : entries) list.push_back({name, content});
   ASSERT_TRUE(testzip::WriteZip(path, list));
@@ -68,9 +70,15 @@ void MakeZip(const std::string& path, const std::vector<std::pair<std::string, s
 class CountingPage : public CPropertyPage {
  public:
   explicit CountingPage(const std::string& caption) : CPropertyPage(caption) {}
-  bool OnInitDialog() override { ++inits; return true; }
+  bool OnInitDialog() override {
+    ++inits;
+    return true;
+  }
   bool OnKillActive() override { return !refuseLeave; }
-  bool OnOK() override { ++oks; return true; }
+  bool OnOK() override {
+    ++oks;
+    return true;
+  }
   void OnCancel() override { ++cancels; }
   int inits = 0, oks = 0, cancels = 0;
   bool refuseLeave = false;
@@ -94,7 +102,9 @@ TEST(MyPropertySheet, ButtonsByFlagsAndPagesKeptWhenValidationFails) {
   struct Case {
     unsigned flags;
     bool ok, cancel, apply;
-  } cases[] = {{0, true, true, false}, {MPS_OK, true, false, false}, {MPS_CANCEL | MPS_APPLY, false, true, true}};
+  } cases[] = {{0, true, true, false},
+               {MPS_OK, true, false, false},
+               {MPS_CANCEL | MPS_APPLY, false, true, true}};
   for (const Case& c : cases) {
     CMyPropertySheet sheet("Options", c.flags, nullptr, 1);
     CountingPage a("A"), b("B"), d("C");
@@ -172,8 +182,13 @@ TEST(TabDialogBar, DialogsBecomeTabsFoundByTheirIds) {
 }
 
 TEST(BaseAboutDlg, ShowsTheVersionRecordsTexts) {
-  VersionRecord v{"ZARN", "Zarn Chart Plotter", "Chart plotter", "Tessaly Limited", "Copyright (C) 2026",
-                  {3, 1, 4, 15}, true};
+  VersionRecord v{"ZARN",
+                  "Zarn Chart Plotter",
+                  "Chart plotter",
+                  "Tessaly Limited",
+                  "Copyright (C) 2026",
+                  {3, 1, 4, 15},
+                  true};
   CBaseAboutDlg dlg;
   std::string shown, title, shot, dump;
   OnModal([&](QWidget* w) {
@@ -186,8 +201,8 @@ TEST(BaseAboutDlg, ShowsTheVersionRecordsTexts) {
   EXPECT_EQ(dlg.Display(v, "Licensed to M. Reader"), IDOK);
   EXPECT_FALSE(shot.empty());
   EXPECT_NE(DumpLine(dump, "text").find("Licensed to M. Reader"), std::string::npos) << dump;
-  for (const char* part : {"Zarn Chart Plotter", "Version 3.1.4.15 (pre-release)", "Chart plotter", "Tessaly Limited",
-                           "Copyright (C) 2026", "Licensed to M. Reader"})
+  for (const char* part : {"Zarn Chart Plotter", "Version 3.1.4.15 (pre-release)", "Chart plotter",
+                           "Tessaly Limited", "Copyright (C) 2026", "Licensed to M. Reader"})
     EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;
   EXPECT_NE(title.find("Zarn Chart Plotter"), std::string::npos);
   // A release without optional texts shows no empty lines or marker.
@@ -301,10 +316,23 @@ TEST(CountryFlags, CodesTextsStripsAndImages) {
   struct Case {
     const char* text;
     int code;
-  } cases[] = {{"British", 7}, {"German", 15}, {"FRENCH", 18}, {"Dutch", 16}, {"Holland", 16},
-               {"Norwegian", 12}, {"Irish", 6}, {"Northern Irish", 5}, {"Faeroese", 10}, {"Great Britain", 1},
-               {"Viking", 95}, {"Genoa", 96}, {"  spain ", 20}, {"Romania", 88}, {"Cargo from Germany", 15},
-               {"", 0}, {"Atlantis", 0}};
+  } cases[] = {{"British", 7},
+               {"German", 15},
+               {"FRENCH", 18},
+               {"Dutch", 16},
+               {"Holland", 16},
+               {"Norwegian", 12},
+               {"Irish", 6},
+               {"Northern Irish", 5},
+               {"Faeroese", 10},
+               {"Great Britain", 1},
+               {"Viking", 95},
+               {"Genoa", 96},
+               {"  spain ", 20},
+               {"Romania", 88},
+               {"Cargo from Germany", 15},
+               {"", 0},
+               {"Atlantis", 0}};
   CCountryImageList images;
   EXPECT_EQ(images.GetImageCount(), COUNTRY_COUNT + 1);
   for (const Case& c : cases) EXPECT_EQ(images.GetImage(c.text), c.code) << c.text;
@@ -330,9 +358,9 @@ TEST(CountryFlags, CodesTextsStripsAndImages) {
   // A cell drawn with its mask: the flag shows, the corner beside the pole
   // foot stays transparent.
   const CDCImage& strip = *flags.GetBitmap(43);
-  const CDCImageData cell = MaskedSymbolCell(strip, flags.GetLocalIndex(43), CCountryBitmap::m_Size.cx,
-                                             CCountryBitmap::m_Size.cy, CCountryBitmap::kImageRow,
-                                             CCountryBitmap::kMaskRow);
+  const CDCImageData cell = MaskedSymbolCell(strip, flags.GetLocalIndex(43),
+                                             CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy,
+                                             CCountryBitmap::kImageRow, CCountryBitmap::kMaskRow);
   ASSERT_EQ(cell.Width(), CCountryBitmap::m_Size.cx);
   EXPECT_NE(cell.GetPixel(16, 8) >> 24, 0u);
   EXPECT_EQ(cell.GetPixel(CCountryBitmap::m_Size.cx - 2, CCountryBitmap::m_Size.cy - 2) >> 24, 0u);
@@ -341,7 +369,8 @@ TEST(CountryFlags, CodesTextsStripsAndImages) {
 
 TEST(ListSelectBoxDlg, EditsRowMasksInPlaceOnlyOnOk) {
   const std::vector<std::string> names = {"GPS", "Autopilot", "Radar"};
-  std::vector<uint32_t> masks = {0x2, 0x1 | 0x80000000u, 0x4};  // a bit beyond the columns, a diagonal bit
+  std::vector<uint32_t> masks = {0x2, 0x1 | 0x80000000u,
+                                 0x4};  // a bit beyond the columns, a diagonal bit
   for (int result : {IDCANCEL, IDOK}) {
     std::vector<uint32_t> edited = masks;
     CListSelectBoxDlg dlg(nullptr, names, names, edited, 0, "Output", "", 1);

@@ -67,9 +67,9 @@ TEST(AngleFormat, KnownTexts) {
         << c.radians << " " << c.format;
   }
   EXPECT_EQ(FormatAngleEx(DBL_MAX, 520, 3), "");
-  EXPECT_EQ(FormatAngleEx(0.5, 3 | 1024, 3), "");  // no such kind
-  EXPECT_EQ(FormatAngleEx(0.5, 8 | 3072, 3), "");  // no such style
-  EXPECT_EQ(FormatAngleEx(0.5, 8, 3), "");         // no style
+  EXPECT_EQ(FormatAngleEx(0.5, 3 | 1024, 3), "");          // no such kind
+  EXPECT_EQ(FormatAngleEx(0.5, 8 | 3072, 3), "");          // no such style
+  EXPECT_EQ(FormatAngleEx(0.5, 8, 3), "");                 // no style
   EXPECT_EQ(FormatAngle(0.8814, 520), "50° 30'.030004N");  // 6 decimals by default
 }
 
@@ -93,7 +93,7 @@ TEST(AngleFormat, ParseKnownTexts) {
       {"-1 30 0.5 W", 16 | 256, -(1 + 30 / 60.0 + 0.5 / 3600) * kD2R},
       {"1 30 E", 16 | 256, 1.5 * kD2R},
       {"1 30 W", 16 | 256, -1.5 * kD2R},
-      {"1 30 S", 18 | 1024, 1.5 * kD2R},  // a signed latitude takes no N or S ...
+      {"1 30 S", 18 | 1024, 1.5 * kD2R},   // a signed latitude takes no N or S ...
       {"1 30 W", 18 | 1024, -1.5 * kD2R},  // ... but E and W
       {"1 30 W", 0, -1.5 * kD2R},
       {"+12 15", 1 | 1024, 12.25 * kD2R},
@@ -124,7 +124,7 @@ TEST(AngleFormat, RoundTripEveryKindAndStyle) {
     int kind;
     double maxDeg;
     bool signedValues;
-  } kinds[] = {{1, 359, true},  {2, 359, false}, {4, 89, true},   {8, 89.9, true},
+  } kinds[] = {{1, 359, true},    {2, 359, false},  {4, 89, true},    {8, 89.9, true},
                {16, 179.9, true}, {17, 359, false}, {18, 89.9, true}, {20, 179.9, true}};
   const double fractions[] = {0.0, 0.013, 0.2718, 0.5, 0.73219, 0.999};
   for (int origin : {0, 1}) {
@@ -134,8 +134,10 @@ TEST(AngleFormat, RoundTripEveryKindAndStyle) {
       for (int style : {256, 512, 1024, 2048}) {
         const int word = k.kind | style;
         const int n = GetAngleDecimals(word);
-        const double unit = style == 256 ? 1 / 3600.0 : style == 512 ? 1 / 60.0
-                            : style == 2048 ? 0.9 : 1.0;
+        const double unit = style == 256    ? 1 / 3600.0
+                            : style == 512  ? 1 / 60.0
+                            : style == 2048 ? 0.9
+                                            : 1.0;
         const double tolerance = (0.5 * std::pow(10.0, -n) * unit + 1e-12) * kD2R;
         for (double f : fractions) {
           for (double sign : {1.0, -1.0}) {
@@ -163,14 +165,15 @@ TEST(AngleFormat, LimitsRoundTripWithAnyDecimals) {
   const struct {
     int kind;
     double radians;
-  } cases[] = {{16, -kPi}, {16, kPi}, {20, -kPi}, {20, kPi}, {8, kPi / 2}, {8, -kPi / 2},
-               {18, -kPi / 2}, {1, -2 * kPi}, {2, 2 * kPi}};
+  } cases[] = {{16, -kPi},    {16, kPi},      {20, -kPi},    {20, kPi},   {8, kPi / 2},
+               {8, -kPi / 2}, {18, -kPi / 2}, {1, -2 * kPi}, {2, 2 * kPi}};
   for (const auto& c : cases) {
     for (int style : {256, 512, 1024}) {
       for (unsigned decimals : {0u, 4u, 7u, 10u, 15u}) {
         const int word = c.kind | style;
         const std::string text = FormatAngleEx(c.radians, word, decimals);
-        SCOPED_TRACE(::testing::Message() << "word " << word << " decimals " << decimals << " -> " << text);
+        SCOPED_TRACE(::testing::Message()
+                     << "word " << word << " decimals " << decimals << " -> " << text);
         ASSERT_FALSE(text.empty());
         EXPECT_NEAR(ParseAngle(text.c_str(), word), c.radians, 1e-9);
       }
@@ -184,10 +187,13 @@ TEST(AngleFormat, LimitsRoundTripWithAnyDecimals) {
 // Values no angle can have give no text (as no value does); none of them is
 // converted to an integer on the way.
 TEST(AngleFormat, NonFiniteAndAbsurdValuesGiveNoText) {
-  const double values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 23344044444444.0 * kD2R, 1e300, 100 * kD2R};
+  const double values[] = {std::nan(""), HUGE_VAL,  -HUGE_VAL, 23344044444444.0 * kD2R,
+                           1e300,        100 * kD2R};
   for (double v : values) {
-    for (int word : {8 | 256, 8 | 512, 8 | 1024, 18 | 1024, 16 | 256, 20 | 512, 1 | 256, 2 | 2048, 4 | 512, 17 | 1024}) {
-      if (v == 100 * kD2R && !(word & 8) && (word & 0x1F) != 18 && (word & 0x1F) != 4) continue;  // 100 degrees is only beyond a latitude's range
+    for (int word : {8 | 256, 8 | 512, 8 | 1024, 18 | 1024, 16 | 256, 20 | 512, 1 | 256, 2 | 2048,
+                     4 | 512, 17 | 1024}) {
+      if (v == 100 * kD2R && !(word & 8) && (word & 0x1F) != 18 && (word & 0x1F) != 4)
+        continue;  // 100 degrees is only beyond a latitude's range
       EXPECT_EQ(FormatAngle(v, word), "") << v << " word " << word;
     }
   }
@@ -251,8 +257,10 @@ TEST(AngleFormat, PreferencesFromTheSettings) {
   EXPECT_EQ(GetNorthSouthDefault(), 0);
   EXPECT_EQ(FormatAngleEx(0.0, 520, 1), "00° 00'.0");  // a letter of 0 adds nothing
 
-  for (auto [name, value] : {std::pair<const char*, int>{"North/South", 'N'}, {"East/West", 'E'},
-                             {"Lat/Lon Preference", 512}, {"Angle Preference", 1024}})
+  for (auto [name, value] : {std::pair<const char*, int>{"North/South", 'N'},
+                             {"East/West", 'E'},
+                             {"Lat/Lon Preference", 512},
+                             {"Angle Preference", 1024}})
     ASSERT_EQ(WriteAngleSetting(name, value), 1);
 }
 
@@ -339,8 +347,9 @@ TEST_F(Bearings, CompassBearingsRoundTrip) {
   for (double t : {0.0, 37.0, 90.0, 123.0, 200.0, 271.0, 359.0}) {
     const double compass = ConvertTrueBearing(t, &origin, 2);
     const double magnetic = std::fmod(t + 4.0 + 360.0, 360.0);
-    EXPECT_NEAR(compass, std::fmod(magnetic + GetDeviationAt(int(std::lround(magnetic)) % 360) +
-                                       360.0, 360.0), 1e-3)
+    EXPECT_NEAR(
+        compass,
+        std::fmod(magnetic + GetDeviationAt(int(std::lround(magnetic)) % 360) + 360.0, 360.0), 1e-3)
         << t;
     EXPECT_NEAR(std::fabs(std::remainder(DisplayToTrueBearing(compass, &origin) - t, 360.0)), 0.0,
                 1e-3)
@@ -396,10 +405,18 @@ TEST_F(Bearings, BearingAndSpeedTexts) {
     double bearing;
     int decimals;
     const char* text;
-  } cases[] = {{359.6, 0, "000"}, {359.4, 0, "359"}, {45.0, 0, "045"}, {-0.4, 0, "000"},
-               {5.27, 1, "05.3"}, {123.44, 1, "123.4"},
+  } cases[] = {{359.6, 0, "000"},
+               {359.4, 0, "359"},
+               {45.0, 0, "045"},
+               {-0.4, 0, "000"},
+               {5.27, 1, "05.3"},
+               {123.44, 1, "123.4"},
                // rounded first, then wrapped: never "360.0"
-               {359.97, 1, "00.0"}, {359.95, 1, "00.0"}, {359.94, 1, "359.9"}, {-0.04, 1, "00.0"}, {719.99, 1, "00.0"}};
+               {359.97, 1, "00.0"},
+               {359.95, 1, "00.0"},
+               {359.94, 1, "359.9"},
+               {-0.04, 1, "00.0"},
+               {719.99, 1, "00.0"}};
   for (const auto& c : cases) {
     g_ProgramOptions.nBearingsDP = c.decimals;
     EXPECT_EQ(FormatBearing(c.bearing, &origin, 0), c.text) << c.bearing;

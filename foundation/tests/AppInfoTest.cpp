@@ -9,8 +9,8 @@
 #include <string>
 
 #include "foundation/AppInfo.h"
-#include "platform/core/Profile.h"
 #include "platform/core/Folders.h"
+#include "platform/core/Profile.h"
 #include "platform/core/VersionRecord.h"
 #include "testsupport/TestEnv.h"
 
@@ -23,10 +23,10 @@ void Touch(const std::string& path, const std::string& content = "data") {
   std::ofstream(path) << content;
 }
 
-const VersionRecord kBeta{"FoundTestBeta", "Test Product", "test", "Test Company",
-                          "Copyright test", {1, 10, 0, 0}, true};
+const VersionRecord kBeta{"FoundTestBeta",  "Test Product", "test", "Test Company",
+                          "Copyright test", {1, 10, 0, 0},  true};
 const VersionRecord kRelease{"FoundTestRelease", "Other Product", "test", "Test Company",
-                             "Copyright test", {2, 0, 3, 7}, false};
+                             "Copyright test",   {2, 0, 3, 7},    false};
 const bool kRegistered = RegisterVersionRecord(kBeta) && RegisterVersionRecord(kRelease);
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(AppServices, DataFoldersByKind) {
   struct {
     int kind;
     const char* sub;
-  } kinds[] = {{0, "Logs/"},  {1, "Routes/"},      {2, "Waypoints/"}, {3, "Boundaries/"},
+  } kinds[] = {{0, "Logs/"}, {1, "Routes/"},      {2, "Waypoints/"}, {3, "Boundaries/"},
                {4, "Data/"}, {6, "Corrections/"}, {7, "General/"}};
   for (const auto& k : kinds) {
     std::string out;

@@ -22,16 +22,19 @@ std::string WithTrailer(std::string body) {
 }
 
 // A line composed independently with the designed format.
-std::string Line(const char* number, const char* name, const char* area, const char* folio, const char* edition,
-                 const char* print, int datum, int depth, unsigned scale, const char* membership) {
+std::string Line(const char* number, const char* name, const char* area, const char* folio,
+                 const char* edition, const char* print, int datum, int depth, unsigned scale,
+                 const char* membership) {
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%-*s%-*s%-*s%-*s%-*s%-*s%-*d%-*d%*u%-*s", 32, number, 128, name, 128, area, 8,
-                folio, 8, edition, 8, print, 1, datum, 1, depth, 8, scale, 6, membership);
+  std::snprintf(buf, sizeof buf, "%-*s%-*s%-*s%-*s%-*s%-*s%-*d%-*d%*u%-*s", 32, number, 128, name,
+                128, area, 8, folio, 8, edition, 8, print, 1, datum, 1, depth, 8, scale, 6,
+                membership);
   return std::string(buf) + "\v\r\n";
 }
 
 CGTIFFChartCatalogueEntry Entry(const std::string& number, unsigned scale = 50000,
-                                const std::string& membership = "M4", const std::string& folioDate = "01/04/2009") {
+                                const std::string& membership = "M4",
+                                const std::string& folioDate = "01/04/2009") {
   CGTIFFChartCatalogueEntry e;
   e.m_number = number;
   e.m_name = "Chart " + number;
@@ -64,10 +67,11 @@ TEST_F(ChartCatalogue, WritesTheDesignedBytesAndReadsThemBack) {
     cat.InsertEntry(e, false);
     cat.InsertEntry(Entry("0017", 7500, "M12"), false);
   }
-  const std::string expected =
-      WithTrailer("FOLIO:M4\v\r\n" +
-                  Line("0017", "Chart 0017", "Area", "01042009", "15062008", "02012010", 1, 1, 7500, "M12") +
-                  Line("1234 A", "Baie de la Seine \xE9", "Area", "01042009", "15062008", "02012010", 1, 1, 50000, "M4"));
+  const std::string expected = WithTrailer(
+      "FOLIO:M4\v\r\n" +
+      Line("0017", "Chart 0017", "Area", "01042009", "15062008", "02012010", 1, 1, 7500, "M12") +
+      Line("1234 A", "Baie de la Seine \xE9", "Area", "01042009", "15062008", "02012010", 1, 1,
+           50000, "M4"));
   const std::string bytes = testenv::ReadFileBytes(path);
   EXPECT_EQ(bytes, expected);
   EXPECT_NE(bytes.find("   50000M4"), std::string::npos);  // scale right-aligned in 8
@@ -163,8 +167,8 @@ TEST_F(ChartCatalogue, OverlongFieldsAreCutToTheirWidth) {
 TEST_F(ChartCatalogue, FolioNameAndYear) {
   // No folio line: the first single-bit membership names the folio.
   testenv::WriteFileBytes(path, WithTrailer(Line("1", "", "", "01012001", "", "", 1, 1, 1, "M3") +
-                              Line("2", "", "", "01012002", "", "", 1, 1, 1, "M4") +
-                              Line("3", "", "", "01012003", "", "", 1, 1, 1, "M6")));
+                                            Line("2", "", "", "01012002", "", "", 1, 1, 1, "M4") +
+                                            Line("3", "", "", "01012003", "", "", 1, 1, 1, "M6")));
   {
     CGTIFFChartCatalogue cat(path, false);
     EXPECT_EQ(cat.GetFolioName(), "M4");
@@ -172,8 +176,9 @@ TEST_F(ChartCatalogue, FolioNameAndYear) {
     EXPECT_TRUE(cat.IsCRCValid());
   }
   // A folio line: the year comes from the first entry, whatever its membership.
-  testenv::WriteFileBytes(path, WithTrailer("FOLIO:Channel\v\r\n" + Line("1", "", "", "01011999", "", "", 1, 1, 1, "M3") +
-                              Line("2", "", "", "01012002", "", "", 1, 1, 1, "M4")));
+  testenv::WriteFileBytes(path, WithTrailer("FOLIO:Channel\v\r\n" +
+                                            Line("1", "", "", "01011999", "", "", 1, 1, 1, "M3") +
+                                            Line("2", "", "", "01012002", "", "", 1, 1, 1, "M4")));
   CGTIFFChartCatalogue cat(path, false);
   EXPECT_EQ(cat.GetFolioName(), "Channel");
   EXPECT_EQ(cat.GetFolioYear(), 1999);
@@ -185,7 +190,8 @@ TEST_F(ChartCatalogue, LookupsAndVertexes) {
   {
     CGTIFFChartCatalogue cat(path, true);
     CGTIFFChartCatalogueEntry square = Entry("1234 A", 75000, "M2");
-    square.m_vertexes = {{0, 0, 0.0, 0.0}, {100, 0, 1.0, 0.0}, {100, 100, 1.0, 1.0}, {0, 100, 0.0, 1.0}};
+    square.m_vertexes = {
+        {0, 0, 0.0, 0.0}, {100, 0, 1.0, 0.0}, {100, 100, 1.0, 1.0}, {0, 100, 0.0, 1.0}};
     CGTIFFChartCatalogueEntry line = Entry("99", 200000);
     line.m_vertexes = {{0, 0, 0.0, 0.0}, {1, 1, 2.0, 2.0}};
     cat.InsertEntry(square, false);
@@ -240,7 +246,8 @@ TEST_F(ChartCatalogue, FileNamesMatchWithoutRegardToCase) {
   CGTIFFChartCatalogueEntry e = Entry("ABC");
   e.m_vertexes = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}};
   ASSERT_EQ(e.WriteVertexes(folder + "abc/abc.vtx"), 1);
-  testenv::WriteFileBytes(folder + "folio.cat", WithTrailer(Line("ABC", "", "", "01012001", "", "", 1, 1, 1, "M1")));
+  testenv::WriteFileBytes(folder + "folio.cat",
+                          WithTrailer(Line("ABC", "", "", "01012001", "", "", 1, 1, 1, "M1")));
   CGTIFFChartCatalogue cat(folder + "Folio.CAT", false);
   ASSERT_EQ(cat.GetEntryCount(), 1);
   EXPECT_EQ(cat.GetEntry(0).m_vertexes.size(), 3u);
@@ -282,7 +289,7 @@ TEST_F(ChartCatalogue, AVertexFileThatCannotBeWrittenIsReported) {
   e.m_vertexes = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}};
   std::string out;
   EXPECT_EQ(e.Write(out, folder), CATALOGUE_FILE_NOT_OPENED);  // no folder "77"
-  EXPECT_EQ(out.size(), 328u);                                  // the line all the same
+  EXPECT_EQ(out.size(), 328u);                                 // the line all the same
   EXPECT_FALSE(cat.InsertEntry(e, false));
   EXPECT_TRUE(cat.IsModified());
   std::filesystem::create_directories(folder + "77");

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "foundation/ChartCorrectionFile.h"
-#include "platform/core/Profile.h"
 #include "foundation/SettingsStore.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "testsupport/TestEnv.h"
 
@@ -19,8 +19,8 @@ struct Item {
   int number;
   std::string label;
   std::vector<tagXY> outline;
-  std::string text;  // bytes after the outline
-  int32_t textLength = -1;  // -1: the text's size
+  std::string text;           // bytes after the outline
+  int32_t textLength = -1;    // -1: the text's size
   int32_t outlineCount = -1;  // -1: the outline's size
 };
 
@@ -30,7 +30,8 @@ void PutDouble(std::string& out, double v) {
   for (int i = 0; i < 8; ++i) out += char(uint8_t(bits >> (8 * i)));
 }
 
-std::string FileBytes(const std::vector<Item>& items, const std::string& version = std::string("Ver:1.0.0.1\0", 12)) {
+std::string FileBytes(const std::vector<Item>& items,
+                      const std::string& version = std::string("Ver:1.0.0.1\0", 12)) {
   std::string out = version;
   for (const Item& it : items) {
     ChartCorrectionRecord r;
@@ -86,8 +87,9 @@ TEST_F(CorrectionFiles, FileNames) {
 
 TEST_F(CorrectionFiles, ReadsRecordsOutlinesAndTexts) {
   Write("Charts/1234/1234_A-0104.NTE",
-        FileBytes({{1, "Wreck", {{0.1, 0.2}, {0.3, 0.4}, {0.5, 0.6}}, std::string("New light\0junk", 14)},
-                   {2, "Buoy", {}, ""}}));
+        FileBytes(
+            {{1, "Wreck", {{0.1, 0.2}, {0.3, 0.4}, {0.5, 0.6}}, std::string("New light\0junk", 14)},
+             {2, "Buoy", {}, ""}}));
   CChartCorrectionFile f;
   f.SetChartNumber("1234 A");
   f.SetPrintDate("0104");

@@ -50,13 +50,15 @@ CGTIFFChartCatalogueEntry EntryOf(const Chart& c) {
   e.m_printDate = "02/01/2018";
   e.m_scale = 50000;
   e.m_folioMembership = c.membership;
-  e.m_vertexes = {{0, 0, -0.01, 0.87}, {99, 0, 0.01, 0.87}, {99, 99, 0.01, 0.86}, {0, 99, -0.01, 0.86}};
+  e.m_vertexes = {
+      {0, 0, -0.01, 0.87}, {99, 0, 0.01, 0.87}, {99, 99, 0.01, 0.86}, {0, 99, -0.01, 0.86}};
   return e;
 }
 
 // A folio on a medium: <root>Charts/Folio.CAT, per chart
 // <root>Charts/<base>/<file>.GTX and the vertex file.
-std::string MakeFolio(const std::string& root, const std::string& folioName, const std::vector<Chart>& charts) {
+std::string MakeFolio(const std::string& root, const std::string& folioName,
+                      const std::vector<Chart>& charts) {
   const std::string folder = root + "Charts/";
   fs::create_directories(folder);
   CGTIFFChartCatalogue catalogue(folder + "Folio.CAT", true);
@@ -75,7 +77,9 @@ std::string MakeFolio(const std::string& root, const std::string& folioName, con
 std::vector<Entry> ArchiveEntries(const std::string& root) {
   std::vector<Entry> out;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) out.push_back({fs::relative(e.path(), root).string(), testenv::ReadFileBytes(e.path().string())});
+    if (e.is_regular_file())
+      out.push_back(
+          {fs::relative(e.path(), root).string(), testenv::ReadFileBytes(e.path().string())});
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return out;
 }
@@ -113,8 +117,9 @@ class ChartInstall : public ::testing::Test {
   std::vector<std::string> messages;
 };
 
-const std::vector<Chart> kFolio2019 = {
-    {"1234", "chart 1234 of 2019", ""}, {"1234 A", "inset A of 2019", ""}, {"5678", "chart 5678 of 2019", ""}};
+const std::vector<Chart> kFolio2019 = {{"1234", "chart 1234 of 2019", ""},
+                                       {"1234 A", "inset A of 2019", ""},
+                                       {"5678", "chart 5678 of 2019", ""}};
 
 }  // namespace
 
@@ -144,7 +149,8 @@ TEST_F(ChartInstall, FolioFromAMediumInstallsWithItsNotesAndCorrections) {
   EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Corrections/1234.CRN"), "correction");
   // No staging or backup folder is left beside the charts.
   for (const auto& e : fs::directory_iterator(GetAppDataFolder()))
-    EXPECT_TRUE(e.path().filename() == "Charts" || e.path().filename() == "Corrections") << e.path();
+    EXPECT_TRUE(e.path().filename() == "Charts" || e.path().filename() == "Corrections")
+        << e.path();
 
   // The catalogue on disk lists the charts with their outlines.
   CGTIFFChartCatalogue reread(installedPath, false);
@@ -167,14 +173,17 @@ TEST_F(ChartInstall, FolioFromAMediumInstallsWithItsNotesAndCorrections) {
 
 TEST_F(ChartInstall, UpdateReplacesOnlyItsOwnCharts) {
   CGTIFFChartCatalogue installed(installedPath, true);
-  ASSERT_EQ(installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr), 1);
+  ASSERT_EQ(
+      installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr),
+      1);
   testenv::WriteFileBytes(chartFolder + "5678/5678.NTE", "the user's own notes");
   const std::string before1234 = testenv::ReadFileBytes(chartFolder + "1234/1234.GTX");
 
   const std::string update = testenv::MakeDir("update");
   const std::string source =
-      MakeFolio(update, "M4", {{"1234 A", "inset A of 2020", "Inset A (new edition)", "01/03/2020"},
-                               {"9000", "new chart 9000", "", "01/03/2020"}});
+      MakeFolio(update, "M4",
+                {{"1234 A", "inset A of 2020", "Inset A (new edition)", "01/03/2020"},
+                 {"9000", "new chart 9000", "", "01/03/2020"}});
   ASSERT_EQ(installed.InstallFolio(update, source, "M4", nullptr, nullptr), 1);
 
   EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234_A.GTX"), "inset A of 2020");
@@ -194,7 +203,9 @@ TEST_F(ChartInstall, UpdateReplacesOnlyItsOwnCharts) {
 
 TEST_F(ChartInstall, FailureMidwayLeavesChartsAndCatalogueAsTheyWere) {
   CGTIFFChartCatalogue installed(installedPath, true);
-  ASSERT_EQ(installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr), 1);
+  ASSERT_EQ(
+      installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr),
+      1);
   const auto before = Snapshot(chartFolder);
 
   struct Case {
@@ -234,7 +245,8 @@ TEST_F(ChartInstall, FailureMidwayLeavesChartsAndCatalogueAsTheyWere) {
     EXPECT_EQ(installed.GetEntry(0).m_folioDate, "01/03/2019");
     EXPECT_EQ(g_progress.back().mode, PROGRESS_END);  // the progress window is closed
     for (const auto& e : fs::directory_iterator(GetAppDataFolder()))
-      EXPECT_TRUE(e.path().filename() == "Charts" || e.path().filename() == "Corrections") << e.path();
+      EXPECT_TRUE(e.path().filename() == "Charts" || e.path().filename() == "Corrections")
+          << e.path();
   }
 }
 
@@ -257,7 +269,8 @@ TEST_F(ChartInstall, ArchiveInTheDownloadFolderInstallsItsFolio) {
   EXPECT_EQ(CompareChartMediaFolio(), 1);
 
   CGTIFFChartCatalogue installed(installedPath, true);
-  ASSERT_TRUE(installed.InstallFromZip(home, download + "Folio4.cht", "M4", nullptr, &RecordProgress));
+  ASSERT_TRUE(
+      installed.InstallFromZip(home, download + "Folio4.cht", "M4", nullptr, &RecordProgress));
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234_A.GTX"), "inset A of 2019");
   EXPECT_EQ(CGTIFFChartCatalogue(installedPath, false).GetEntryCount(), 3);
@@ -272,7 +285,9 @@ TEST_F(ChartInstall, ArchiveInTheDownloadFolderInstallsItsFolio) {
 
 TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
   CGTIFFChartCatalogue installed(installedPath, true);
-  ASSERT_EQ(installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr), 1);
+  ASSERT_EQ(
+      installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr),
+      1);
   const std::string folio = testenv::MakeDir("folio");
   MakeFolio(folio, "M4", {{"1234", "chart 1234 of 2021", "", "01/03/2021"}});
   const std::vector<Entry> good = ArchiveEntries(folio);
@@ -286,12 +301,18 @@ TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
     Entry bad;
     std::string reason;
   } cases[] = {
-      {"path traversal", {"Charts/../../../outside/evil.txt", "x"},
-       "The archive entry \"Charts/../../../outside/evil.txt\" would be written outside the folder."},
-      {"absolute path", {outside + "evil.txt", "x"},
+      {"path traversal",
+       {"Charts/../../../outside/evil.txt", "x"},
+       "The archive entry \"Charts/../../../outside/evil.txt\" would be written outside the "
+       "folder."},
+      {"absolute path",
+       {outside + "evil.txt", "x"},
        "The archive entry \"" + outside + "evil.txt\" would be written outside the folder."},
-      {"link", {"Charts/1234", outside, EntryKind::Link}, "The archive entry \"Charts/1234\" is a link."},
-      {"truncated entry", {"Charts/9999/9999.GTX", std::string(40000, 'c') + "end", EntryKind::Truncated},
+      {"link",
+       {"Charts/1234", outside, EntryKind::Link},
+       "The archive entry \"Charts/1234\" is a link."},
+      {"truncated entry",
+       {"Charts/9999/9999.GTX", std::string(40000, 'c') + "end", EntryKind::Truncated},
        "The archive entry \"Charts/9999/9999.GTX\" is damaged or incomplete."},
   };
   const std::string archive = testenv::Root() + "update.CHT";
@@ -320,14 +341,18 @@ TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
   ASSERT_TRUE(testzip::WriteZip(archive, {{"readme.txt", "no charts here"}}));
   messages.clear();
   EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, nullptr));
-  EXPECT_EQ(messages, std::vector<std::string>{"Not a valid Chart file\n\nThe archive holds no chart catalogue."});
+  EXPECT_EQ(messages, std::vector<std::string>{
+                          "Not a valid Chart file\n\nThe archive holds no chart catalogue."});
   EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
 }
 
 TEST_F(ChartInstall, MediaFolioIsComparedWithTheInstalledYear) {
   CGTIFFChartCatalogue installed(installedPath, true);
-  ASSERT_EQ(installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr), 1);
-  for (auto [date, expected] : {std::pair{"01/03/2018", -1}, {"01/03/2019", 0}, {"01/03/2020", 1}}) {
+  ASSERT_EQ(
+      installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr),
+      1);
+  for (auto [date, expected] :
+       {std::pair{"01/03/2018", -1}, {"01/03/2019", 0}, {"01/03/2020", 1}}) {
     const std::string disc = testenv::MakeDir("disc");
     setenv("ZARN_DATA_DIR", disc.c_str(), 1);
     MakeFolio(disc, "M4", {{"1234", "x", "", date}});
@@ -348,7 +373,10 @@ TEST_F(ChartInstall, InstalledFolioYearCountsEveryFolioOfTheCode) {
   {
     CGTIFFChartCatalogue catalogue(path, true);
     int n = 0;
-    for (auto [membership, year] : {std::pair{"M6", "2010"}, {"M7", "2011"}, {"M14", "2012"}, {"M4", "2020"},
+    for (auto [membership, year] : {std::pair{"M6", "2010"},
+                                    {"M7", "2011"},
+                                    {"M14", "2012"},
+                                    {"M4", "2020"},
                                     {"N6", "2021"}}) {
       Chart c{Format("%d", ++n), "", "", Format("01/01/%s", year), membership};
       catalogue.InsertEntry(EntryOf(c), false);
@@ -387,11 +415,17 @@ TEST(ChartErrorMessage, TextsCarryTheChartNameAndTheCode) {
     const char* name;
     const char* text;
   } cases[] = {
-      {-122, "1234", "Chart - \"1234\" not found.\nPlease re-load from the original media. [-122].\n"},
-      {-111, "NZ 53", "The vertex file for chart NZ 53 is corrupt.\nPlease re-load from the original media. [-111].\n"},
-      {-102, "1234", "The chart catalogue is corrupt.\nPlease re-load from the original media. [-102].\n"},
-      {-20, "1234", "Chart catalogue file not found.\nPlease re-load from the original media. [-20].\n"},
-      {-126, "50%s", "No vertex data for chart - \"50%s\".\nPlease re-load from the original media. [-126].\n"},
+      {-122, "1234",
+       "Chart - \"1234\" not found.\nPlease re-load from the original media. [-122].\n"},
+      {-111, "NZ 53",
+       "The vertex file for chart NZ 53 is corrupt.\nPlease re-load from the original media. "
+       "[-111].\n"},
+      {-102, "1234",
+       "The chart catalogue is corrupt.\nPlease re-load from the original media. [-102].\n"},
+      {-20, "1234",
+       "Chart catalogue file not found.\nPlease re-load from the original media. [-20].\n"},
+      {-126, "50%s",
+       "No vertex data for chart - \"50%s\".\nPlease re-load from the original media. [-126].\n"},
       {-121, "1234", " [-121].\n"},
   };
   for (const Case& c : cases) {
@@ -422,9 +456,11 @@ TEST(ChartMedia, VolumeLabelOfAMountedMedium) {
 
 TEST(ChartMedia, CopiesFilesByExtensionPattern) {
   const std::string dir = testenv::MakeDir("copy");
-  for (const char* name : {"a.tif", "B.TIFF", "c.GTX", "d.nte.bak", "e.nte"}) testenv::WriteFileBytes(dir + "from/" + name, name);
+  for (const char* name : {"a.tif", "B.TIFF", "c.GTX", "d.nte.bak", "e.nte"})
+    testenv::WriteFileBytes(dir + "from/" + name, name);
   EXPECT_TRUE(CopyTifFiles(dir + "from", dir + "to"));
-  EXPECT_EQ(Snapshot(dir + "to"), (std::map<std::string, std::string>{{"B.TIFF", "B.TIFF"}, {"a.tif", "a.tif"}}));
+  EXPECT_EQ(Snapshot(dir + "to"),
+            (std::map<std::string, std::string>{{"B.TIFF", "B.TIFF"}, {"a.tif", "a.tif"}}));
   EXPECT_TRUE(CopyNteFiles(dir + "from", dir + "to"));
   EXPECT_EQ(testenv::ReadFileBytes(dir + "to/e.nte"), "e.nte");
   EXPECT_FALSE(fs::exists(dir + "to/d.nte.bak"));

@@ -16,8 +16,9 @@ TEST(Crc32, MatchesZlibAndTheCheckValue) {
   for (size_t len : {1u, 3u, 64u, 1000u, 65537u}) {
     std::vector<uint8_t> bytes(len);
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
-    EXPECT_EQ(Crc32(bytes.data(), len),
-              static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(len))))
+    EXPECT_EQ(
+        Crc32(bytes.data(), len),
+        static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(len))))
         << len;
   }
 }
@@ -58,13 +59,10 @@ TEST(Geometry, PointInPolygon) {
     int n;
     bool inside;
   } cases[] = {
-      {{5, 5}, square, 4, true},
-      {{15, 5}, square, 4, false},
-      {{-1, -1}, square, 4, false},
-      {{10, 10}, square, 4, true},  // a vertex
-      {{5, 5}, square, 2, false},   // two vertices are no polygon
-      {{5, 5}, nullptr, 0, false},
-      {{5, 8}, concave, 6, false},  // in the notch
+      {{5, 5}, square, 4, true},    {{15, 5}, square, 4, false},
+      {{-1, -1}, square, 4, false}, {{10, 10}, square, 4, true},  // a vertex
+      {{5, 5}, square, 2, false},                                 // two vertices are no polygon
+      {{5, 5}, nullptr, 0, false},  {{5, 8}, concave, 6, false},  // in the notch
       {{8, 5}, concave, 6, true},
   };
   for (const Case& c : cases)
@@ -81,9 +79,9 @@ TEST(Geometry, PointNearSegment) {
     int tol;
     bool near;
   } cases[] = {
-      {{50, 3}, 3, true}, {{50, 5}, 3, false}, {{50, -3}, 3, true},
-      {{-1, 0}, 3, false},  // before the first end
-      {{101, 0}, 3, false}, // beyond the second end
+      {{50, 3}, 3, true},   {{50, 5}, 3, false},
+      {{50, -3}, 3, true},  {{-1, 0}, 3, false},  // before the first end
+      {{101, 0}, 3, false},                       // beyond the second end
       {{100, 2}, 3, true},
   };
   for (const Case& c : cases)
@@ -101,8 +99,12 @@ TEST(Geometry, BearingDistanceAndRotation) {
   struct Case {
     double x2, y2, bearing, distance;
   } cases[] = {
-      {1, 0, M_PI / 2, 1}, {0, -1, M_PI, 1}, {0, 1, 0, 1}, {-1, 0, 3 * M_PI / 2, 1},
-      {3, 4, std::atan2(3.0, 4.0), 5}, {0, 0, 0, 0},
+      {1, 0, M_PI / 2, 1},
+      {0, -1, M_PI, 1},
+      {0, 1, 0, 1},
+      {-1, 0, 3 * M_PI / 2, 1},
+      {3, 4, std::atan2(3.0, 4.0), 5},
+      {0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     double b = -1, d = -1;
@@ -120,10 +122,10 @@ TEST(Geometry, BearingDistanceAndRotation) {
 
 TEST(Geometry, ColourTable) {
   EXPECT_EQ(ColourFromIndex(0), 0u);
-  EXPECT_EQ(ColourFromIndex(1), 0x0000FFu);      // red
-  EXPECT_EQ(ColourFromIndex(5), 0xFF0000u);      // blue
+  EXPECT_EQ(ColourFromIndex(1), 0x0000FFu);  // red
+  EXPECT_EQ(ColourFromIndex(5), 0xFF0000u);  // blue
   EXPECT_EQ(ColourFromIndex(9), 0xC0C0C0u);
-  EXPECT_EQ(ColourFromIndex(27), 0x7F00FFu);     // 255, 0, 127
+  EXPECT_EQ(ColourFromIndex(27), 0x7F00FFu);  // 255, 0, 127
   EXPECT_EQ(ColourFromIndex(29), 0u);
   EXPECT_EQ(ColourFromIndex(-1), 0u);
   for (int i = 0; i < 28; ++i) EXPECT_EQ(IndexFromColour(ColourFromIndex(i)), i);

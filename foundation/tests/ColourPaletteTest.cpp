@@ -36,18 +36,19 @@ TEST_F(ColourPalette, MappingTable) {
     COLORREF in, out;
   };
   const Case cases[] = {
-      {0, 0x01FF8001, 0x01FF8001},                                   // daylight: unchanged, top byte kept
-      {2, RGB(255, 128, 1), RGB(77, 38, 0)},           // night 0.3
-      {2, 0x02FFFFFF, RGB(77, 77, 77)},                       // top byte cleared
-      {1, RGB(255, 255, 255), RGB(153, 153, 153)},     // twilight 0.6
-      {1, RGB(5, 1, 0), RGB(3, 1, 0)},                 // 5 x 0.6 = 3.0; 0.6 rounds up
+      {0, 0x01FF8001, 0x01FF8001},                  // daylight: unchanged, top byte kept
+      {2, RGB(255, 128, 1), RGB(77, 38, 0)},        // night 0.3
+      {2, 0x02FFFFFF, RGB(77, 77, 77)},             // top byte cleared
+      {1, RGB(255, 255, 255), RGB(153, 153, 153)},  // twilight 0.6
+      {1, RGB(5, 1, 0), RGB(3, 1, 0)},              // 5 x 0.6 = 3.0; 0.6 rounds up
   };
   for (const Case& c : cases) {
     if (c.palette == 0)
       ResetColourPalette();
     else
       SetColourPalette(c.palette);
-    EXPECT_EQ(MapPaletteColour(c.in), c.out) << "palette " << c.palette << " colour " << std::hex << c.in;
+    EXPECT_EQ(MapPaletteColour(c.in), c.out)
+        << "palette " << c.palette << " colour " << std::hex << c.in;
   }
   // A factor of 1 or more leaves colours alone, top byte included.
   GetPaletteBrightnessFactors()[2] = 1.0;
@@ -83,7 +84,8 @@ TEST_F(ColourPalette, WindowColoursScaledAndRestored) {
 }
 
 TEST_F(ColourPalette, StoredPalette) {
-  CSettingsStore store;  // as the program does at start: the store's files go to this test's folders
+  CSettingsStore
+      store;  // as the program does at start: the store's files go to this test's folders
   // Empty store: mode 0, colours unchanged.
   EXPECT_EQ(MapColourByStoredPalette(0x00FF8040), 0x00FF8040u);
   EXPECT_DOUBLE_EQ(GetStoredPaletteBrightness(1), 0.6);
@@ -134,8 +136,8 @@ TEST_F(ColourPalette, PaletteBitmap16CountsUsedColoursAndFollowsThePalette) {
   bitmap.bitmap[40 + 4 * 10 + 1] = 77;  // marks an entry beyond the used ones
   SetColourPalette(2);
   EXPECT_EQ(ApplyPaletteToBitmap16(&bitmap), 1);
-  EXPECT_EQ(bitmap.colours[0].rgbRed, 60);       // 200 x 0.3
-  EXPECT_EQ(bitmap.bitmap[40 + 2], 60);          // written into the bitmap
+  EXPECT_EQ(bitmap.colours[0].rgbRed, 60);        // 200 x 0.3
+  EXPECT_EQ(bitmap.bitmap[40 + 2], 60);           // written into the bitmap
   EXPECT_EQ(bitmap.bitmap[40 + 4 * 10 + 1], 77);  // never rewritten
   ResetColourPalette();
   EXPECT_EQ(ApplyPaletteToBitmap16(&bitmap), 1);
@@ -147,7 +149,8 @@ TEST_F(ColourPalette, PaletteBitmap16CountsUsedColoursAndFollowsThePalette) {
 TEST_F(ColourPalette, LoadersRefuseOtherBitDepths) {
   std::string rgb = WriteBmp("rgb.bmp", CreateDIBBlock(2, 2, 24));
   std::string eight = WriteBmp("eight.bmp", CreateDIBBlock(2, 2, 8));
-  SetPaletteBitmapResolver([&](const std::string& resource, const char*) { return resource == "#1" ? rgb : eight; });
+  SetPaletteBitmapResolver(
+      [&](const std::string& resource, const char*) { return resource == "#1" ? rgb : eight; });
   tagPaletteBitmap16 b16;
   tagPaletteBitmap256 b256;
   EXPECT_EQ(LoadPaletteBitmap16(&b16, 1, 0), 0);

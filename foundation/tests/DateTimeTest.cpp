@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -144,19 +144,20 @@ TEST(ProgramClock, LocalTimeAcrossDaylightSavingChanges) {
     // The clock counts local wall-clock seconds from 2 January 2000 00:00.
     const double expected =
         static_cast<double>(c.utc + c.offsetSeconds) + 0.25 -
-        static_cast<double>(sys_seconds{sys_days{year{2000} / January / 2}}.time_since_epoch().count());
+        static_cast<double>(
+            sys_seconds{sys_days{year{2000} / January / 2}}.time_since_epoch().count());
     EXPECT_DOUBLE_EQ(dt.timeValue, expected) << c.utc;
     EXPECT_EQ(dt.dayOfYear, DateToDayOfYear(c.d, c.m, c.y));
     EXPECT_EQ(dt.leapYear, c.y % 4 == 0 ? 1 : 0);
   }
   // Across the spring change one real second moves the clock by 3601 s,
   // across the autumn change by -3599 s.
-  EXPECT_DOUBLE_EQ(UnixTimeToLocalDateTime(1616893200).timeValue -
-                       UnixTimeToLocalDateTime(1616893199).timeValue,
-                   3601.0);
-  EXPECT_DOUBLE_EQ(UnixTimeToLocalDateTime(1635642000).timeValue -
-                       UnixTimeToLocalDateTime(1635641999).timeValue,
-                   -3599.0);
+  EXPECT_DOUBLE_EQ(
+      UnixTimeToLocalDateTime(1616893200).timeValue - UnixTimeToLocalDateTime(1616893199).timeValue,
+      3601.0);
+  EXPECT_DOUBLE_EQ(
+      UnixTimeToLocalDateTime(1635642000).timeValue - UnixTimeToLocalDateTime(1635641999).timeValue,
+      -3599.0);
 }
 
 TEST(ProgramClock, NowIsConsistent) {
@@ -180,9 +181,10 @@ TEST(TimeTexts, MillisecondsNeverReachAThousand) {
     double seconds;
     const char* text;
   } cases[] = {
-      {59.9999999999, "00:01:00.000 "}, {3599.9999999999, "01:00:00.000 "}, {3599.99999999, "00:59:59.999 "}, {86399.9999999999, "00:00:00.000 "},
-      {-59.9999999999, "-00:01:00.000 "}, {59.9995, "00:00:59.999 "},    {-0.25, "-00:00:00.250 "},
-      {0.123, "00:00:00.123 "},
+      {59.9999999999, "00:01:00.000 "},   {3599.9999999999, "01:00:00.000 "},
+      {3599.99999999, "00:59:59.999 "},   {86399.9999999999, "00:00:00.000 "},
+      {-59.9999999999, "-00:01:00.000 "}, {59.9995, "00:00:59.999 "},
+      {-0.25, "-00:00:00.250 "},          {0.123, "00:00:00.123 "},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatTimeValue(c.seconds, 2), c.text) << c.seconds;
   int h, m, s, ms;
@@ -195,7 +197,9 @@ TEST(TimeTexts, MillisecondsNeverReachAThousand) {
 // negative times included (the minus belongs to the whole time).
 TEST(TimeTexts, NegativeTimesRoundTrip) {
   for (double seconds : {-86399.0, -79201.0, -3725.0, -59.0, -1.0, 0.0, 3725.0, 86399.0})
-    for (int code : {1, 5}) EXPECT_DOUBLE_EQ(TimeTextToSeconds(FormatTimeValue(seconds, code).c_str()), seconds) << seconds;
+    for (int code : {1, 5})
+      EXPECT_DOUBLE_EQ(TimeTextToSeconds(FormatTimeValue(seconds, code).c_str()), seconds)
+          << seconds;
   EXPECT_DOUBLE_EQ(TimeTextToSeconds(FormatTimeValue(-3725.25, 2).c_str()), -3725.25);
   EXPECT_DOUBLE_EQ(TimeTextToSeconds("-00:30"), -1800.0);
   int h, m, s, ms;
@@ -284,7 +288,7 @@ TEST(DateTexts, FormatParseAndRoundTrip) {
   EXPECT_EQ(doy, 60);
 
   // Every configured style round-trips, over leap days and year ends.
-  const int dates[][3] = {{1, 1, 2000}, {29, 2, 2000}, {31, 12, 1999}, {29, 2, 2024},
+  const int dates[][3] = {{1, 1, 2000},  {29, 2, 2000}, {31, 12, 1999}, {29, 2, 2024},
                           {15, 7, 2031}, {28, 2, 2100}, {30, 9, 1987}};
   for (int code : {0, 1, 2, 4}) {
     for (const auto& date : dates) {
@@ -339,7 +343,10 @@ TEST(Waiting, PumpRunsUntilTimeOrQuit) {
   EXPECT_LT(steady_clock::now() - start, seconds(2));
 
   calls = 0;
-  SetMessagePumpFunction([]() -> bool { ++calls; return true; });
+  SetMessagePumpFunction([]() -> bool {
+    ++calls;
+    return true;
+  });
   const auto start2 = steady_clock::now();
   WaitPumpingMessages(0.05);
   EXPECT_GE(steady_clock::now() - start2, milliseconds(50));

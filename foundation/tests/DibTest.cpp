@@ -17,7 +17,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
 
 struct TiffSpec {
   uint32_t width = 5, length = 4;
@@ -61,7 +63,8 @@ TiffSpec Palette(uint16_t bits, uint32_t width, uint32_t length) {
 }
 
 const uint8_t* DibRow(const DIBBlock& dib, int topRow) {
-  return GetDIBPixelBits(dib.data()) + size_t(GetDIBHeight(dib.data()) - 1 - topRow) * GetDIBRowSize(dib.data());
+  return GetDIBPixelBits(dib.data()) +
+         size_t(GetDIBHeight(dib.data()) - 1 - topRow) * GetDIBRowSize(dib.data());
 }
 
 }  // namespace
@@ -71,7 +74,8 @@ TEST(Dib, CreateDIBBlockRoundsBitsAndWritesHeader) {
     int asked, bits;
     size_t tableBytes;
   };
-  const Case cases[] = {{0, 1, 8}, {1, 1, 8}, {2, 4, 64}, {4, 4, 64}, {5, 8, 1024}, {16, 24, 0}, {24, 24, 0}, {32, 4, 64}};
+  const Case cases[] = {{0, 1, 8},    {1, 1, 8},   {2, 4, 64},  {4, 4, 64},
+                        {5, 8, 1024}, {16, 24, 0}, {24, 24, 0}, {32, 4, 64}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
     DIBBlock b = CreateDIBBlock(7, 3, c.asked);
@@ -87,7 +91,8 @@ TEST(Dib, CreateDIBBlockRoundsBitsAndWritesHeader) {
     EXPECT_TRUE(IsDIBBlockComplete(b));
   }
   EXPECT_TRUE(CreateDIBBlock(0, 5, 8).empty());
-  EXPECT_TRUE(CreateDIBBlock(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 24).empty());
+  EXPECT_TRUE(
+      CreateDIBBlock(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 24).empty());
 }
 
 TEST(Dib, ColourCountsFollowTheHeader) {
@@ -271,7 +276,8 @@ std::string WriteBmp(const std::string& name, const Bytes& dib, size_t keep = SI
   file.insert(file.end(), 8, 0);
   file.insert(file.end(), dib.begin(), dib.end());
   if (keep < file.size()) file.resize(keep);
-  std::ofstream(folder + name, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
+  std::ofstream(folder + name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), long(file.size()));
   return folder + name;
 }
 
@@ -321,10 +327,10 @@ TEST(Dib, ShortTableAndTopDownBmpAreNormalised) {
   put32(8, uint32_t(-2));  // top-down
   dib[12] = 1;
   dib[14] = 8;
-  put32(32, 2);                                  // two colours stored
-  Bytes table{0, 0, 255, 0, 255, 0, 0, 0};       // red, blue
+  put32(32, 2);                             // two colours stored
+  Bytes table{0, 0, 255, 0, 255, 0, 0, 0};  // red, blue
   dib.insert(dib.end(), table.begin(), table.end());
-  Bytes rows{1, 0, 0, 0, 0, 1, 0, 0};            // top row: blue red; bottom: red blue
+  Bytes rows{1, 0, 0, 0, 0, 1, 0, 0};  // top row: blue red; bottom: red blue
   dib.insert(dib.end(), rows.begin(), rows.end());
   CDIBImage image;
   ASSERT_EQ(image.LoadBMPFile(WriteBmp("topdown.bmp", dib)), 1);

@@ -90,8 +90,8 @@ TEST(Geodesy, ReferenceTableHasEnoughPairs) {
 TEST(Geodesy, RhumbLineAgreesWithRhumbSolve) {
   CGeodesy g;
   for (const RefPair& p : LoadPairs()) {
-    SCOPED_TRACE(::testing::Message() << p.lat1 << " " << p.lon1 << " -> " << p.lat2 << " "
-                                      << p.lon2);
+    SCOPED_TRACE(::testing::Message()
+                 << p.lat1 << " " << p.lon1 << " -> " << p.lat2 << " " << p.lon2);
     double d = 0, b = 0;
     g.RhumbRangeBearing(p.lat1 * kD2R, p.lon1 * kD2R, p.lat2 * kD2R, p.lon2 * kD2R, &d, &b);
     EXPECT_NEAR(d, p.rhumbS12, 1e-3 * std::max(1.0, p.rhumbS12 / 1e5));
@@ -115,8 +115,8 @@ TEST(Geodesy, RhumbLineAgreesWithRhumbSolve) {
 TEST(Geodesy, GreatCircleAgreesWithGeodSolve) {
   CGeodesy g;
   for (const RefPair& p : LoadPairs()) {
-    SCOPED_TRACE(::testing::Message() << p.lat1 << " " << p.lon1 << " -> " << p.lat2 << " "
-                                      << p.lon2);
+    SCOPED_TRACE(::testing::Message()
+                 << p.lat1 << " " << p.lon1 << " -> " << p.lat2 << " " << p.lon2);
     const double lat1 = p.lat1 * kD2R, lon1 = p.lon1 * kD2R;
     const double lat2 = p.lat2 * kD2R, lon2 = p.lon2 * kD2R;
     double d = 0, b = 0, r = 0;
@@ -138,8 +138,7 @@ TEST(Geodesy, GreatCircleAgreesWithGeodSolve) {
     if (p.geoS12 <= 1e6) {
       double la = 0, lo = 0;
       g.GreatCirclePosition(lat1, lon1, p.geoS12, p.geoAzi1 * kD2R, &la, &lo);
-      EXPECT_LT(SmallDistance(g, la, lo, lat2, lon2),
-                0.01 + 2.5 * std::pow(p.geoS12 / 6e5, 3));
+      EXPECT_LT(SmallDistance(g, la, lo, lat2, lon2), 0.01 + 2.5 * std::pow(p.geoS12 / 6e5, 3));
       EXPECT_LE(std::fabs(lo), kPi);
     }
   }
@@ -314,11 +313,10 @@ TEST(Geodesy, GreatCircleFromTheEquator) {
   CGeodesy g;
   struct {
     double lat1, lon1, lat2, lon2;  // degrees
-  } cases[] = {{0, 10, 5, 12},  {0, 10, -5, 8},   {0, 0, 40, -70},
+  } cases[] = {{0, 10, 5, 12},    {0, 10, -5, 8},  {0, 0, 40, -70},
                {0, 170, 3, -175}, {20, 30, 0, 35}, {-10, -40, 0, -60}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.lat1 << " " << c.lon1 << " " << c.lat2 << " "
-                                      << c.lon2);
+    SCOPED_TRACE(::testing::Message() << c.lat1 << " " << c.lon1 << " " << c.lat2 << " " << c.lon2);
     const double lat1 = c.lat1 * kD2R, lon1 = c.lon1 * kD2R;
     const double lat2 = c.lat2 * kD2R, lon2 = c.lon2 * kD2R;
     double d = 0, b = 0, r = 0;
@@ -404,8 +402,8 @@ TEST(Geodesy, CrossTrackError) {
     double along, cross, toGo;  // toGo < -1e9: "negative"
   };
   const double east = 0.01 * kD2R;
-  const double dE = 0.01 * kD2R * g.GetPrimeVerticalRadius(std::sin(50.25 * kD2R)) *
-                    std::cos(50.25 * kD2R);
+  const double dE =
+      0.01 * kD2R * g.GetPrimeVerticalRadius(std::sin(50.25 * kD2R)) * std::cos(50.25 * kD2R);
   const double mid = g.GetNorthSouthRadius(std::sin(50.25 * kD2R)) * 0.5 * kD2R;
   Case cases[] = {
       {start, 1, 3, 0.0, 0.0, legLength},
@@ -482,23 +480,28 @@ TEST(Geodesy, GreatCirclePositionOfLongLegsInEveryQuadrant) {
   struct Leg {
     double lat, lon, bearing, km;  // degrees, kilometres
   } legs[] = {
-      {60, 0, 60, 9000},     {60, 0, 120, 9000},    {60, 0, 240, 9000},   {60, 0, 300, 9000},
-      {-40, -100, 30, 12000}, {-40, -100, 150, 7000}, {-40, -100, 210, 7000}, {-40, -100, 330, 12000},
-      {10, 170, 80, 15000},  {10, 170, 280, 15000}, {-70, 45, 95, 5000},  {-70, 45, 265, 5000},
-      {0.5, 10, 45, 18000},  {35, -20, 10, 8000},
+      {60, 0, 60, 9000},      {60, 0, 120, 9000},      {60, 0, 240, 9000},
+      {60, 0, 300, 9000},     {-40, -100, 30, 12000},  {-40, -100, 150, 7000},
+      {-40, -100, 210, 7000}, {-40, -100, 330, 12000}, {10, 170, 80, 15000},
+      {10, 170, 280, 15000},  {-70, 45, 95, 5000},     {-70, 45, 265, 5000},
+      {0.5, 10, 45, 18000},   {35, -20, 10, 8000},
   };
   for (const Leg& leg : legs) {
-    SCOPED_TRACE(::testing::Message() << leg.lat << " " << leg.lon << " az " << leg.bearing << " " << leg.km << " km");
+    SCOPED_TRACE(::testing::Message()
+                 << leg.lat << " " << leg.lon << " az " << leg.bearing << " " << leg.km << " km");
     const double phi = leg.lat * kD2R, lam = leg.lon * kD2R, az = leg.bearing * kD2R;
     const double sigma = leg.km * 1000.0 / g.GetPrimeVerticalRadius(std::sin(phi));
     // Start point, local north and east as unit vectors; the end point is the
     // start turned by sigma towards the bearing.
-    const double p[3] = {std::cos(phi) * std::cos(lam), std::cos(phi) * std::sin(lam), std::sin(phi)};
-    const double north[3] = {-std::sin(phi) * std::cos(lam), -std::sin(phi) * std::sin(lam), std::cos(phi)};
+    const double p[3] = {std::cos(phi) * std::cos(lam), std::cos(phi) * std::sin(lam),
+                         std::sin(phi)};
+    const double north[3] = {-std::sin(phi) * std::cos(lam), -std::sin(phi) * std::sin(lam),
+                             std::cos(phi)};
     const double east[3] = {-std::sin(lam), std::cos(lam), 0};
     double q[3];
     for (int i = 0; i < 3; ++i)
-      q[i] = p[i] * std::cos(sigma) + (north[i] * std::cos(az) + east[i] * std::sin(az)) * std::sin(sigma);
+      q[i] = p[i] * std::cos(sigma) +
+             (north[i] * std::cos(az) + east[i] * std::sin(az)) * std::sin(sigma);
     const double sphereLat = std::atan2(q[2], std::hypot(q[0], q[1]));
     const double sphereLon = std::atan2(q[1], q[0]);
     double lat2 = 0, lon2 = 0;
@@ -524,8 +527,9 @@ TEST(Geodesy, RhumbPositionPastAPoleHasNoValue) {
     double lat, bearing, km;
     bool reaches;
   } cases[] = {
-      {80, 10, 2000, true},   {80, 0, 1200, true},   {-75, 170, 2500, true}, {-75, 200, 3000, true},
-      {80, 10, 1000, false},  {-75, 180, 1500, false}, {0, 45, 5000, false},
+      {80, 10, 2000, true},   {80, 0, 1200, true},   {-75, 170, 2500, true},
+      {-75, 200, 3000, true}, {80, 10, 1000, false}, {-75, 180, 1500, false},
+      {0, 45, 5000, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lat << " az " << c.bearing << " " << c.km << " km");

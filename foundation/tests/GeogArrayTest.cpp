@@ -42,8 +42,9 @@ TEST(GeogArray, RoundTripsAndLargeCounts) {
     ASSERT_TRUE(b.Deserialize(in)) << n;
     EXPECT_TRUE(in.AtEnd());
     ASSERT_EQ(b.size(), n);
-    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(),
-                           [](const tagXY& p, const tagXY& q) { return p.x == q.x && p.y == q.y; }));
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), [](const tagXY& p, const tagXY& q) {
+      return p.x == q.x && p.y == q.y;
+    }));
   }
 }
 
@@ -52,9 +53,9 @@ TEST(GeogArray, CountBeyondTheBytesIsRefused) {
   std::vector<uint8_t> bytes = Bytes(three);
   const std::vector<std::vector<uint8_t>> damaged = {
       std::vector<uint8_t>(bytes.begin(), bytes.end() - 1),  // last point cut short
-      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},                   // a count of 2^31 - 1 and no points
-      {0xFF, 0xFF, 0x03},                                     // escaped count cut short
-      {0x05},                                                 // count cut short
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},                  // a count of 2^31 - 1 and no points
+      {0xFF, 0xFF, 0x03},                                    // escaped count cut short
+      {0x05},                                                // count cut short
   };
   for (const auto& d : damaged) {
     CBoundedReader in(d.data(), d.size());

@@ -73,8 +73,7 @@ TEST(MagVar, ShippedModelsAgreeWithIndependentSynthesis) {
     for (const MagRef& r : kReference) {
       // IGRF-10 holds a provisional model from 2000 on; compare it before that.
       if (std::string(file) == "IGRF10.cof" && r.year >= 2000) continue;
-      SCOPED_TRACE(::testing::Message() << file << " " << r.lat << " " << r.lon << " "
-                                        << r.year);
+      SCOPED_TRACE(::testing::Message() << file << " " << r.lat << " " << r.lon << " " << r.year);
       ASSERT_EQ(mv.Calculate(r.dayOfYear, r.year, r.lat * kD2R, r.lon * kD2R, r.altMetres), 1);
       EXPECT_NEAR(AngleDiffDeg(mv.GetDeclination() / kD2R, r.decDeg), 0.0, 0.01);
       EXPECT_NEAR(mv.m_dip / kD2R, r.incDeg, 0.01);
@@ -113,8 +112,8 @@ TEST(MagVar, ShippedFilesHoldEveryModel) {
 class MagVarSynthetic : public ::testing::Test {
  protected:
   static std::string Header(const char* name, double epoch, int n, int sv, double y1, double y2) {
-    std::string h = Format("   %-10s%7.2f%3d%3d  0%8.2f%8.2f   -1.0  600.0", name, epoch, n, sv,
-                           y1, y2);
+    std::string h =
+        Format("   %-10s%7.2f%3d%3d  0%8.2f%8.2f   -1.0  600.0", name, epoch, n, sv, y1, y2);
     h.resize(80, ' ');
     return h;
   }
@@ -205,10 +204,9 @@ TEST_F(MagVarSynthetic, CrLfFileReadsTheSame) {
 
 TEST_F(MagVarSynthetic, PoleOfAnAxialDipoleHasNoDeclination) {
   const std::string path = GetGlobalDataFolder() + "axial.cof";
-  std::ofstream(path, std::ios::binary)
-      << Header("AXIAL", 2000, 1, 0, 2000, 2010) << "\n"
-      << Line(1, 0, -30000, 0, 0, 0) << "\n"
-      << Line(1, 1, 0, 0, 0, 0) << "\n";
+  std::ofstream(path, std::ios::binary) << Header("AXIAL", 2000, 1, 0, 2000, 2010) << "\n"
+                                        << Line(1, 0, -30000, 0, 0, 0) << "\n"
+                                        << Line(1, 1, 0, 0, 0, 0) << "\n";
   CMagVar mv;
   mv.SetFileName("axial.cof");
   ASSERT_EQ(mv.Calculate(0, 2005, kPi / 2, 0.0, 0.0), 1);

@@ -23,11 +23,13 @@ TEST(RtfToHtml, UnicodeCharactersAndMarkupEscapes) {
     const char* rtf;
     const char* html;
   } cases[] = {
-      {"{\\rtf1 \\u8364?5}", "\xE2\x82\xAC" "5"},            // euro sign, fallback '?' dropped
-      {"{\\rtf1 \\u-3913?}", "\xEF\x82\xB7"},                // negative: code point + 65536 (U+F0B7)
-      {"{\\rtf1 \\u-10179?}", "\xEF\xBF\xBD"},               // a lone surrogate half: replacement
+      {"{\\rtf1 \\u8364?5}",
+       "\xE2\x82\xAC"
+       "5"},                                    // euro sign, fallback '?' dropped
+      {"{\\rtf1 \\u-3913?}", "\xEF\x82\xB7"},   // negative: code point + 65536 (U+F0B7)
+      {"{\\rtf1 \\u-10179?}", "\xEF\xBF\xBD"},  // a lone surrogate half: replacement
       {"{\\rtf1 a<b & c>d}", "a&lt;b &amp; c&gt;d"},
-      {"{\\rtf1 x\\'8ay}", "x\xC5\xA0y"},                   // Windows-1252 0x8A is U+0160
+      {"{\\rtf1 x\\'8ay}", "x\xC5\xA0y"},  // Windows-1252 0x8A is U+0160
   };
   for (const auto& c : cases) EXPECT_EQ(RtfToHtml(c.rtf), c.html) << c.rtf;
 }

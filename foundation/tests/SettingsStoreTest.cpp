@@ -6,9 +6,9 @@
 #include <string>
 
 #include "foundation/AppInfo.h"
-#include "platform/core/Profile.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/Folders.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "testsupport/TestEnv.h"
 
@@ -121,7 +121,7 @@ TEST_F(RegistryStore, LongValuesReadBackWhole) {
   EXPECT_EQ(CSettingsStore::GetString("RegLong", "Text", "short default"), longText);
   std::string stored;
   ASSERT_TRUE(registry::ReadString(HKEY_CURRENT_USER, Key("RegLong"), "Text", &stored));
-  EXPECT_EQ(stored, longText);  // not overwritten by the default
+  EXPECT_EQ(stored, longText);        // not overwritten by the default
   const std::string exact(259, 'y');  // just fits the designed buffer
   CSettingsStore::WriteString("RegLong", "Exact", exact);
   EXPECT_EQ(CSettingsStore::GetString("RegLong", "Exact", nullptr), exact);
@@ -240,7 +240,8 @@ TEST_F(IniStore, InsertsBeforeTheNextSectionAndDropsBlankLines) {
 }
 
 TEST_F(IniStore, ValuesAndDefaults) {
-  testenv::WriteFileBytes(path, "[Vals]\nA=x=y\nN= -12abc\nBig=4294967295\nEmpty=\n[Other]\nA=other\n");
+  testenv::WriteFileBytes(path,
+                          "[Vals]\nA=x=y\nN= -12abc\nBig=4294967295\nEmpty=\n[Other]\nA=other\n");
   EXPECT_EQ(CSettingsStore::GetString("Vals", "A", nullptr), "x=y");
   EXPECT_EQ(CSettingsStore::GetString("Vals", "Empty", "d"), "");
   EXPECT_EQ(CSettingsStore::GetInt("Vals", "N", 0), -12);
@@ -288,8 +289,11 @@ TEST_F(IniStore, LineBreaksAreRefusedNotWrittenAsTwoLines) {
     const char* section;
     const char* entry;
     const char* value;
-  } cases[] = {{"S", "V", "one\ntwo=3"}, {"S", "V", "one\r\ntwo=3"}, {"S", "A", "x\r"},
-               {"S", "B\nC", "1"},        {"S\n[T]", "V", "1"}};
+  } cases[] = {{"S", "V", "one\ntwo=3"},
+               {"S", "V", "one\r\ntwo=3"},
+               {"S", "A", "x\r"},
+               {"S", "B\nC", "1"},
+               {"S\n[T]", "V", "1"}};
   for (const auto& c : cases) {
     EXPECT_EQ(CSettingsStore::WriteString(c.section, c.entry, c.value), 0) << c.value;
     EXPECT_EQ(testenv::ReadFileBytes(path), "[S]\r\nA=1\r\n") << c.value;

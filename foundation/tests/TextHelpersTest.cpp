@@ -49,7 +49,7 @@ TEST(RingBuffer, LongLineGivesItsTailAndIsConsumedWhole) {
   ring.Write("0123456789ABCD\nnext\n");
   char dest[65];
   EXPECT_EQ(ring.Read(dest, '\n', 10), 10u);
-  EXPECT_STREQ(dest, "56789ABCD\n");  // the last 10 of the 15 bytes
+  EXPECT_STREQ(dest, "56789ABCD\n");              // the last 10 of the 15 bytes
   EXPECT_EQ(ring.Read(dest, '\n', 0, true), 5u);  // peek consumes nothing
   EXPECT_STREQ(dest, "next\n");
   EXPECT_EQ(ring.GetCount(), 5u);
@@ -86,10 +86,17 @@ TEST(RingBuffer, WrapsAndOverwritesTheOldestBytes) {
   // Delimiter search across the wrap, with a zero byte among the data.
   ring.Write("abcde");
   EXPECT_EQ(ReadAll(ring, 0, 4), "abcd");
-  ring.Write("12\0" "4\n", 5);
+  ring.Write(
+      "12\0"
+      "4\n",
+      5);
   char dest[9];
   EXPECT_EQ(ring.Read(dest, '\n'), 6u);
-  EXPECT_EQ(std::memcmp(dest, "e12\0" "4\n", 6), 0);
+  EXPECT_EQ(std::memcmp(dest,
+                        "e12\0"
+                        "4\n",
+                        6),
+            0);
   EXPECT_EQ(ring.GetCount(), 0u);
 }
 
@@ -119,11 +126,11 @@ TEST(HexText, RoundTripAndRejection) {
     const char* text;
     unsigned expected;
   } bad[] = {
-      {"01FF00", 3},   // wrong count
-      {"01FF01", 2},   // wrong check byte
-      {"01FE00", 2},   // changed data
-      {"01FF0", 2},    // odd length
-      {"", 0},         // nothing at all
+      {"01FF00", 3},  // wrong count
+      {"01FF01", 2},  // wrong check byte
+      {"01FE00", 2},  // changed data
+      {"01FF0", 2},   // odd length
+      {"", 0},        // nothing at all
   };
   for (const Bad& b : bad) {
     uint8_t buf[4] = {0xAA, 0xAA, 0xAA, 0xAA};
@@ -147,10 +154,10 @@ TEST(RichText, EscapingAndStripping) {
     std::string in, out;
   };
   const Case backslashes[] = {
-      {"a\\b", "a\\b"},          // followed by a letter: kept
-      {"a\\1", "a\\\\1"},        // followed by a digit: doubled
-      {"end\\", "end\\\\"},      // at the end: doubled
-      {"a\\\\1", "a\\\\\\1"},    // the second one is judged by its own next character
+      {"a\\b", "a\\b"},        // followed by a letter: kept
+      {"a\\1", "a\\\\1"},      // followed by a digit: doubled
+      {"end\\", "end\\\\"},    // at the end: doubled
+      {"a\\\\1", "a\\\\\\1"},  // the second one is judged by its own next character
       {"\\{\\}\\~\\_", "\\{\\}\\~\\_"},
   };
   for (const Case& c : backslashes) EXPECT_EQ(RtfEscapeBackslashes(c.in), c.out) << c.in;
@@ -176,8 +183,9 @@ TEST(ChartNames, NumbersAndFileNames) {
 TEST(ChartNames, FileNamesAreFlatAndDistinct) {
   EXPECT_EQ(ChartNumberToFileName("NZ 5321.1"), "NZ_5321+1");
   EXPECT_EQ(ChartNumberToFileName("5011-2 B"), "5011-2_B");
-  const std::vector<std::string> numbers = {"/", "\\", "//", "/\\", "A/B", "A\\B", "A%2FB", "A%2F%42", "%",
-                                            "%25", "1.2", "1+2", "A B", "A_B", "..", "+", "_", "A/B 1"};
+  const std::vector<std::string> numbers = {"/",     "\\",      "//", "/\\", "A/B", "A\\B",
+                                            "A%2FB", "A%2F%42", "%",  "%25", "1.2", "1+2",
+                                            "A B",   "A_B",     "..", "+",   "_",   "A/B 1"};
   std::set<std::string> names;
   for (const std::string& n : numbers) {
     std::string name = ChartNumberToFileName(n);

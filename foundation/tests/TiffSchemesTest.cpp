@@ -36,8 +36,12 @@ struct TiffMessages {
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     return std::string(module ? module : "") + "|" + buf;
   }
-  static void OnWarning(const char* module, const char* fmt, va_list ap) { warnings.push_back(Text(module, fmt, ap)); }
-  static void OnError(const char* module, const char* fmt, va_list ap) { errors.push_back(Text(module, fmt, ap)); }
+  static void OnWarning(const char* module, const char* fmt, va_list ap) {
+    warnings.push_back(Text(module, fmt, ap));
+  }
+  static void OnError(const char* module, const char* fmt, va_list ap) {
+    errors.push_back(Text(module, fmt, ap));
+  }
 };
 
 Bytes Encode(const Bytes& row, uint8_t mask, tmsize_t rowSize = 0) {
@@ -95,7 +99,8 @@ struct ImageSpec {
 };
 
 // An 8-bit palette image written through the scheme-aware strip writer.
-std::string WriteImage(const std::string& name, const ImageSpec& spec, const std::vector<Bytes>& rows) {
+std::string WriteImage(const std::string& name, const ImageSpec& spec,
+                       const std::vector<Bytes>& rows) {
   static const std::string folder = testenv::MakeDir("tiff");
   std::string path = folder + name;
   TIFF* tif = TIFFOpen(path.c_str(), "w");
@@ -118,8 +123,11 @@ std::string WriteImage(const std::string& name, const ImageSpec& spec, const std
       for (uint32_t tx = 0; tx < spec.width; tx += 16) {
         std::fill(tile.begin(), tile.end(), 0);
         for (uint32_t y = 0; y < 16 && ty + y < spec.length; ++y)
-          for (uint32_t x = 0; x < 16 && tx + x < spec.width; ++x) tile[y * 16 + x] = rows[ty + y][tx + x];
-        EXPECT_EQ(OwnTIFFWriteEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0), tile.data(), 256), 256);
+          for (uint32_t x = 0; x < 16 && tx + x < spec.width; ++x)
+            tile[y * 16 + x] = rows[ty + y][tx + x];
+        EXPECT_EQ(
+            OwnTIFFWriteEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0), tile.data(), 256),
+            256);
       }
   } else {
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip);
@@ -127,7 +135,8 @@ std::string WriteImage(const std::string& name, const ImageSpec& spec, const std
       Bytes strip;
       for (uint32_t r = t; r < std::min(spec.length, t + spec.rowsPerStrip); ++r)
         strip.insert(strip.end(), rows[r].begin(), rows[r].end());
-      EXPECT_EQ(OwnTIFFWriteEncodedStrip(tif, s, strip.data(), tmsize_t(strip.size())), tmsize_t(strip.size()));
+      EXPECT_EQ(OwnTIFFWriteEncodedStrip(tif, s, strip.data(), tmsize_t(strip.size())),
+                tmsize_t(strip.size()));
     }
   }
   TIFFClose(tif);
@@ -184,7 +193,8 @@ TEST(TiffSchemes, EncoderProducesTheDesignedObjects) {
 
 // The PackBits example of the TIFF 6.0 standard, with masked headers.
 TEST(TiffSchemes, Tiff6PackBitsExampleDecodesMasked) {
-  const Bytes packed{0xFE, 0xAA, 0x02, 0x80, 0x00, 0x2A, 0xFD, 0xAA, 0x03, 0x80, 0x00, 0x2A, 0x22, 0xF7, 0xAA};
+  const Bytes packed{0xFE, 0xAA, 0x02, 0x80, 0x00, 0x2A, 0xFD, 0xAA,
+                     0x03, 0x80, 0x00, 0x2A, 0x22, 0xF7, 0xAA};
   const Bytes unpacked{0xAA, 0xAA, 0xAA, 0x80, 0x00, 0x2A, 0xAA, 0xAA, 0xAA, 0xAA, 0x80, 0x00,
                        0x2A, 0x22, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
   for (uint8_t mask : {uint8_t(0), QUORVANE_PB_MASK, QUORVANE_DEMO_PB_MASK}) {
@@ -194,7 +204,8 @@ TEST(TiffSchemes, Tiff6PackBitsExampleDecodesMasked) {
     EXPECT_EQ(Decode(Encode(unpacked, mask), mask, unpacked.size()), unpacked);
   }
   // A stored header whose unmasked value is 0x80 produces nothing.
-  EXPECT_EQ(Decode({uint8_t(0x80 ^ QUORVANE_PB_MASK), uint8_t(0x00 ^ QUORVANE_PB_MASK), 9}, QUORVANE_PB_MASK, 1),
+  EXPECT_EQ(Decode({uint8_t(0x80 ^ QUORVANE_PB_MASK), uint8_t(0x00 ^ QUORVANE_PB_MASK), 9},
+                   QUORVANE_PB_MASK, 1),
             Bytes{9});
 }
 
@@ -223,7 +234,8 @@ TEST(TiffSchemes, EncoderMatchesLibtiffPackBits) {
   std::string path = WriteImage("packbits.tif", spec, rows);
   for (uint32_t s = 0; s < 5; ++s) {
     Bytes strip;
-    for (uint32_t r = s * 8; r < s * 8 + 8; ++r) strip.insert(strip.end(), rows[r].begin(), rows[r].end());
+    for (uint32_t r = s * 8; r < s * 8 + 8; ++r)
+      strip.insert(strip.end(), rows[r].begin(), rows[r].end());
     Bytes libtiff = RawStrip(path, s);
     EXPECT_EQ(Encode(strip, 0, spec.width), libtiff) << "strip " << s;
     EXPECT_EQ(Encode(strip, QUORVANE_PB_MASK, spec.width), MaskHeaders(libtiff, QUORVANE_PB_MASK));
@@ -267,7 +279,8 @@ TEST(TiffSchemes, OwnSchemeFilesReadBackThroughConversion) {
     const uint32_t rowSize = GetDIBRowSize(dib.data());
     EXPECT_EQ(rowSize, 40u);
     for (uint32_t y = 0; y < spec.length; ++y)
-      ASSERT_EQ(Bytes(pixels + (spec.length - 1 - y) * rowSize, pixels + (spec.length - 1 - y) * rowSize + spec.width),
+      ASSERT_EQ(Bytes(pixels + (spec.length - 1 - y) * rowSize,
+                      pixels + (spec.length - 1 - y) * rowSize + spec.width),
                 rows[y]);
   }
   TIFFClose(t1);
@@ -318,7 +331,8 @@ TEST(TiffSchemes, OverrunIsCutWithWarning) {
   EXPECT_EQ(Decode({uint8_t(uint8_t(1 - 100) ^ m), 8}, m, 3, &result), (Bytes{8, 8, 8}));
   EXPECT_EQ(result, 1);
   ASSERT_EQ(messages.warnings.size(), 2u);
-  EXPECT_NE(messages.warnings[0].find("QuorvanePackBitsDecode: discarding 6 bytes to avoid buffer overrun"),
+  EXPECT_NE(messages.warnings[0].find(
+                "QuorvanePackBitsDecode: discarding 6 bytes to avoid buffer overrun"),
             std::string::npos);
   EXPECT_NE(messages.warnings[1].find("discarding 97 bytes"), std::string::npos);
   EXPECT_TRUE(messages.errors.empty());
@@ -355,7 +369,8 @@ TEST(TiffSchemes, ShortDataDecodesWhatItHasAndFails) {
     EXPECT_EQ(Bytes(out.begin(), out.begin() + long(c.expectStart.size())), c.expectStart);
     EXPECT_EQ(state.rawcc, 0);
     ASSERT_EQ(messages.errors.size(), 1u);
-    EXPECT_NE(messages.errors[0].find("QuorvanePackBitsDecode: Not enough data for scanline 17"), std::string::npos);
+    EXPECT_NE(messages.errors[0].find("QuorvanePackBitsDecode: Not enough data for scanline 17"),
+              std::string::npos);
   }
 }
 

@@ -28,7 +28,8 @@ std::string Noise(size_t n, uint32_t seed) {
 std::vector<std::string> Tree(const std::string& folder) {
   std::vector<std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(folder))
-    out.push_back(e.path().lexically_relative(folder).string() + (!e.is_symlink() && e.is_directory() ? "/" : ""));
+    out.push_back(e.path().lexically_relative(folder).string() +
+                  (!e.is_symlink() && e.is_directory() ? "/" : ""));
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -40,10 +41,22 @@ TEST(ZipEntryNames, OnlyNamesInsideTheFolderAreSafe) {
     const char* name;
     bool safe;
   } cases[] = {
-      {"Charts/Folio.CAT", true},   {"a/b/c.GTX", true},     {"v1..2.txt", true},   {"..a/b", true},
-      {"a/..b", true},              {"../x", false},         {"a/../../x", false},  {"a/..", false},
-      {"..", false},                {"/etc/passwd", false},  {"\\x", false},        {"..\\..\\x", false},
-      {"a\\..\\..\\x", false},      {"C:/x", false},         {"c:x", false},        {"", false},
+      {"Charts/Folio.CAT", true},
+      {"a/b/c.GTX", true},
+      {"v1..2.txt", true},
+      {"..a/b", true},
+      {"a/..b", true},
+      {"../x", false},
+      {"a/../../x", false},
+      {"a/..", false},
+      {"..", false},
+      {"/etc/passwd", false},
+      {"\\x", false},
+      {"..\\..\\x", false},
+      {"a\\..\\..\\x", false},
+      {"C:/x", false},
+      {"c:x", false},
+      {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSafeZipEntryName(c.name), c.safe) << c.name;
   // A name the file system would cut short at a zero byte.
@@ -93,8 +106,8 @@ TEST(ZipExtractor, FindsEntriesByExtensionAndExtractsThemWhole) {
   for (bool more = zip.FindFirstEntry(nullptr); more; more = zip.FindNextEntry(nullptr), ++n)
     EXPECT_TRUE(zip.ExtractCurrentEntry(nullptr, false)) << zip.GetLastError();
   EXPECT_EQ(n, 4);
-  EXPECT_EQ(Tree(dir + "all"),
-            (std::vector<std::string>{"A/", "A/B.GTX", "A/notes.nte", "Charts/", "Charts/Folio.CAT"}));
+  EXPECT_EQ(Tree(dir + "all"), (std::vector<std::string>{"A/", "A/B.GTX", "A/notes.nte", "Charts/",
+                                                         "Charts/Folio.CAT"}));
 
   // A target folder that is a file is refused and changes nothing.
   std::ofstream(dir + "plain") << "x";
@@ -140,14 +153,16 @@ TEST(ZipExtractor, RefusesEntriesLeavingTheFolderLinksAndCutShortData) {
   }
   ASSERT_EQ(errors.size(), 9u);
   EXPECT_EQ(errors[0], "The archive entry \"../escape.txt\" would be written outside the folder.");
-  EXPECT_EQ(errors[3], "The archive entry \"" + dir + "absolute.txt\" would be written outside the folder.");
+  EXPECT_EQ(errors[3],
+            "The archive entry \"" + dir + "absolute.txt\" would be written outside the folder.");
   EXPECT_EQ(errors[5], "The archive entry \"link\" is a link.");
-  EXPECT_EQ(errors[6], "The archive entry \"via/through-link.txt\" would be written outside the folder.");
+  EXPECT_EQ(errors[6],
+            "The archive entry \"via/through-link.txt\" would be written outside the folder.");
   EXPECT_EQ(errors[8], "The archive entry \"kept.dat\" is damaged or incomplete.");
 
   // Nothing was written anywhere; the installed file is as it was.
-  EXPECT_EQ(Tree(dir), (std::vector<std::string>{"hostile.zip", "outside/", "target/", "target/kept.dat",
-                                                  "target/via"}));
+  EXPECT_EQ(Tree(dir), (std::vector<std::string>{"hostile.zip", "outside/", "target/",
+                                                 "target/kept.dat", "target/via"}));
   EXPECT_EQ(testenv::ReadFileBytes(target + "/kept.dat"), "installed before");
   EXPECT_FALSE(fs::exists("/drive.txt"));
 }

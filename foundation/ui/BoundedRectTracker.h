@@ -11,7 +11,9 @@ class CBoundedRectTracker {
  public:
   CBoundedRectTracker() = default;
   ~CBoundedRectTracker();
-  void SetBounds(int left, int top, int right, int bottom) { m_bounds = CRect(left, top, right, bottom); }
+  void SetBounds(int left, int top, int right, int bottom) {
+    m_bounds = CRect(left, top, right, bottom);
+  }
   const CRect& GetBounds() const { return m_bounds; }
   // Keeps the rectangle inside the bounds (the handle is not used).
   void AdjustRect(int handle, CRect* rect) const;

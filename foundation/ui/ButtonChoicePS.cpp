@@ -9,7 +9,8 @@ namespace {
 constexpr int ID_APPLY_NOW = 12321;
 }
 
-CButtonChoicePS::CButtonChoicePS(const std::string& caption, int buttonFlags, QWidget* parent, int firstPage)
+CButtonChoicePS::CButtonChoicePS(const std::string& caption, int buttonFlags, QWidget* parent,
+                                 int firstPage)
     : CPropertySheet(caption, parent, firstPage), m_nButtonFlags(buttonFlags) {}
 
 CButtonChoicePS::~CButtonChoicePS() = default;

@@ -16,7 +16,8 @@ constexpr int BCPS_CANCEL_DISABLED = 8;
 class CButtonChoicePS : public CPropertySheet {
   Q_OBJECT
  public:
-  CButtonChoicePS(const std::string& caption, int buttonFlags, QWidget* parent = nullptr, int firstPage = 0);
+  CButtonChoicePS(const std::string& caption, int buttonFlags, QWidget* parent = nullptr,
+                  int firstPage = 0);
   ~CButtonChoicePS() override;
 
   int GetButtonFlags() const { return m_nButtonFlags; }

@@ -25,5 +25,6 @@ void CCardinalOrientComboEx::FillItems() {
     const QImage strip = DibToQImage(picture.bitmap);
     if (!strip.isNull()) m_ImageList.Add(QPixmap::fromImage(strip), kPictureComboTransparent);
   }
-  InsertPictureComboItems(this, m_ImageList, 8, [](int i) { return PictureComboItemText(kOrientStrings[i]); });
+  InsertPictureComboItems(this, m_ImageList, 8,
+                          [](int i) { return PictureComboItemText(kOrientStrings[i]); });
 }

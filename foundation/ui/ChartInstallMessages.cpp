@@ -17,5 +17,6 @@ void ReportChartError(int code, const std::string& chartName) {
 }
 
 void InstallChartMessageBox() {
-  SetChartMessageFunction([](const std::string& text, CWnd* parent) { ErrorMessageBox(text, parent, kErrorStyle); });
+  SetChartMessageFunction(
+      [](const std::string& text, CWnd* parent) { ErrorMessageBox(text, parent, kErrorStyle); });
 }

@@ -1,6 +1,7 @@
 #include "foundation/ui/ExtScrollBar.h"
 
-CExtScrollBar::CExtScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+CExtScrollBar::CExtScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent) {}
 
 int CExtScrollBar::ShowWindow(int command) {
   m_shown = command == SW_SHOW ? 1 : 0;

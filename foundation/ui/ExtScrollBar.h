@@ -15,4 +15,3 @@ class CExtScrollBar : public QScrollBar {
  private:
   int m_shown = 0;
 };
-

@@ -20,7 +20,9 @@ bool IsFace(const RGBQUAD& c) { return c.rgbRed == 192 && c.rgbGreen == 192 && c
 
 }  // namespace
 
-void CExtToolBar::SetPictureModule(std::function<std::string()> module) { PictureModule() = std::move(module); }
+void CExtToolBar::SetPictureModule(std::function<std::string()> module) {
+  PictureModule() = std::move(module);
+}
 
 CExtToolBar::CExtToolBar(QWidget* parent) : CToolBar(parent) {}
 
@@ -57,7 +59,9 @@ int CExtToolBar::SetBitmap(const tagPaletteBitmap256& picture) {
   // Which pixels are the face: read through the loaded (base) colours, so
   // that a recoloured face is still found.
   DIBBlock baseDib = picture.bitmap;
-  const int entries = baseDib.size() >= DIB_INFO_HEADER_SIZE ? std::min(256, GetDIBFullColourCount(baseDib.data())) : 0;
+  const int entries = baseDib.size() >= DIB_INFO_HEADER_SIZE
+                          ? std::min(256, GetDIBFullColourCount(baseDib.data()))
+                          : 0;
   if (baseDib.size() >= DIB_INFO_HEADER_SIZE + size_t(entries) * 4) {
     for (int i = 0; i < entries; ++i) {
       const RGBQUAD& c = picture.base[i];

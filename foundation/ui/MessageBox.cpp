@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "controls/ControlsStrings.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ui/ResourceBitmaps.h"
 #include "platform/core/Messages.h"
@@ -17,15 +18,14 @@
 #include "platform/core/Text.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/WinApp.h"
-#include "controls/ControlsStrings.h"
 
 namespace {
 
 // The foundation's window texts (the button captions of the sets beyond OK
 // and Cancel, and the thread start error).
 const StringTableEntry kStrings[] = {
-    {61540, "Yes"}, {63513, "No"}, {63850, "Retry"}, {63851, "Abort"}, {63852, "Ignore"},
-    {64155, "A required process could not be started."},
+    {61540, "Yes"},   {63513, "No"},     {63850, "Retry"},
+    {63851, "Abort"}, {63852, "Ignore"}, {64155, "A required process could not be started."},
 };
 const bool g_registered =
     resources::RegisterStringTable("foundation_ui", kStrings, sizeof kStrings / sizeof kStrings[0]);
@@ -41,15 +41,24 @@ std::string ButtonCaption(int id) {
   (void)g_registered;
   controls::RegisterControlsStrings();
   switch (id) {
-    case IDOK: return LoadResString(25849);
-    case IDCANCEL: return LoadResString(25850);
-    case IDABORT: return LoadResString(63851);
-    case IDRETRY: return LoadResString(63850);
-    case IDIGNORE: return LoadResString(63852);
-    case IDYES: return LoadResString(61540);
-    case IDNO: return LoadResString(63513);
-    case IDHELP: return LoadResString(25859);
-    default: return std::string();
+    case IDOK:
+      return LoadResString(25849);
+    case IDCANCEL:
+      return LoadResString(25850);
+    case IDABORT:
+      return LoadResString(63851);
+    case IDRETRY:
+      return LoadResString(63850);
+    case IDIGNORE:
+      return LoadResString(63852);
+    case IDYES:
+      return LoadResString(61540);
+    case IDNO:
+      return LoadResString(63513);
+    case IDHELP:
+      return LoadResString(25859);
+    default:
+      return std::string();
   }
 }
 
@@ -73,7 +82,8 @@ CMessageBox::CMessageBox(CWnd* parent) : CDialog(WidgetOf(parent)) {
   setWindowTitle("Caption");
 }
 
-CMessageBox::CMessageBox(CWnd* parent, const std::string& caption, const std::string& text, unsigned style)
+CMessageBox::CMessageBox(CWnd* parent, const std::string& caption, const std::string& text,
+                         unsigned style)
     : CMessageBox(parent) {
   m_caption = caption;
   m_text = text;
@@ -85,25 +95,35 @@ CMessageBox::~CMessageBox() { EnableOwner(); }
 
 int CMessageBox::BeepType(unsigned style) {
   switch (style & MB_TYPEMASK) {
-    case 0: return 0;
-    case 1: return 16;
+    case 0:
+      return 0;
+    case 1:
+      return 16;
     case 2:
-    case 5: return 48;
+    case 5:
+      return 48;
     case 3:
-    case 4: return 32;
-    default: return -1;
+    case 4:
+      return 32;
+    default:
+      return -1;
   }
 }
 
 int CMessageBox::CloseBoxResult(unsigned style) {
   switch (style & MB_TYPEMASK) {
-    case 0: return IDOK;
-    case 2: return IDABORT;
-    case 4: return IDNO;
+    case 0:
+      return IDOK;
+    case 2:
+      return IDABORT;
+    case 4:
+      return IDNO;
     case 1:
     case 3:
-    case 5: return IDCANCEL;
-    default: return 0;
+    case 5:
+      return IDCANCEL;
+    default:
+      return 0;
   }
 }
 
@@ -126,13 +146,21 @@ bool CMessageBox::OnInitDialog() {
   setFont(font);
   m_textCtrl->setFont(font);
   switch (m_style & MB_TYPEMASK) {
-    case 0: m_buttonCount = 1; break;
+    case 0:
+      m_buttonCount = 1;
+      break;
     case 1:
     case 4:
-    case 5: m_buttonCount = 2; break;
+    case 5:
+      m_buttonCount = 2;
+      break;
     case 2:
-    case 3: m_buttonCount = 3; break;
-    default: m_buttonCount = 0; break;
+    case 3:
+      m_buttonCount = 3;
+      break;
+    default:
+      m_buttonCount = 0;
+      break;
   }
   if (m_style & MB_HELP) ++m_buttonCount;
   LayoutControls();
@@ -145,15 +173,25 @@ bool CMessageBox::OnInitDialog() {
 void CMessageBox::LoadIcon() {
   int image = 0;
   switch (m_style & MB_ICONMASK) {
-    case 0x10: image = 233; break;
-    case 0x20: image = 235; break;
-    case 0x30: image = 237; break;
-    case 0x40: image = 239; break;
-    default: break;
+    case 0x10:
+      image = 233;
+      break;
+    case 0x20:
+      image = 235;
+      break;
+    case 0x30:
+      image = 237;
+      break;
+    case 0x40:
+      image = 239;
+      break;
+    default:
+      break;
   }
   m_hasIcon = false;
   if (!image) return;
-  if (LoadResourceBitmap256(&m_icon, image) != 1 || LoadResourceBitmap256(&m_mask, image + 1) != 1) return;
+  if (LoadResourceBitmap256(&m_icon, image) != 1 || LoadResourceBitmap256(&m_mask, image + 1) != 1)
+    return;
   m_hasIcon = true;
   ApplyIconPalette();
 }
@@ -222,7 +260,9 @@ QPushButton* CMessageBox::GetButton(int index) const {
   return index >= 0 && index < 4 ? m_buttons[size_t(index)] : nullptr;
 }
 
-int CMessageBox::GetButtonId(int index) const { return index >= 0 && index < 4 ? m_buttonIds[size_t(index)] : 0; }
+int CMessageBox::GetButtonId(int index) const {
+  return index >= 0 && index < 4 ? m_buttonIds[size_t(index)] : 0;
+}
 
 void CMessageBox::EnableOwner() {
   if ((m_style & MB_OWN_OPTIONS) && m_owner && m_ownerDisabled) {
@@ -247,7 +287,8 @@ void CMessageBox::showEvent(QShowEvent* event) {
 void CMessageBox::OnButton(int id) {
   if (id == IDHELP) return;  // the help pages have no page for message boxes
   if (m_closeMessage && m_owner)
-    m_owner->PostMessage(m_closeMessage, MAKEWPARAM(id, m_closeMessage), MAKELPARAM(0, m_closeMessage));
+    m_owner->PostMessage(m_closeMessage, MAKEWPARAM(id, m_closeMessage),
+                         MAKELPARAM(0, m_closeMessage));
   EnableOwner();
   if (m_modal)
     EndDialog(id);
@@ -275,9 +316,7 @@ void CMessageBox::reject() {
   closeEvent(&event);
 }
 
-void CMessageBox::paintEvent(QPaintEvent* event) {
-  CDialog::paintEvent(event);
-}
+void CMessageBox::paintEvent(QPaintEvent* event) { CDialog::paintEvent(event); }
 
 int CMessageBox::DoModal() {
   m_modal = true;
@@ -287,8 +326,8 @@ int CMessageBox::DoModal() {
   return exec();
 }
 
-bool CMessageBox::CreateModeless(CWnd* owner, const std::string& caption, const std::string& text, unsigned style,
-                                 uint32_t closeMessage) {
+bool CMessageBox::CreateModeless(CWnd* owner, const std::string& caption, const std::string& text,
+                                 unsigned style, uint32_t closeMessage) {
   m_owner = owner;
   m_caption = caption;
   m_text = text;
@@ -320,7 +359,8 @@ void CMessageBox::UpdateMessage(const char* caption, const char* text) {
 
 // ---------------------------------------------------------------------------
 
-int DoMessageBox(const std::string& caption, const std::string& text, CWnd* parent, unsigned style) {
+int DoMessageBox(const std::string& caption, const std::string& text, CWnd* parent,
+                 unsigned style) {
   if (!parent) parent = MainWindow();
   CMessageBox box(parent, caption, text, style);
   return box.DoModal();
@@ -356,11 +396,14 @@ void ReportFileError(int code, const std::string& path, CWnd* parent) {
   FileErrorMessage(code, path, WidgetOf(parent));
 }
 
-std::string GenericErrorText(int code) { return Format("The operation failed (error code %d).", code); }
+std::string GenericErrorText(int code) {
+  return Format("The operation failed (error code %d).", code);
+}
 
 void ReportErrorCode(int code, CWnd* parent) {
-  const std::string text =
-      (code == 0 || code == -1 || code == -10) ? controls::LoadControlsString(25833) : GenericErrorText(code);
+  const std::string text = (code == 0 || code == -1 || code == -10)
+                               ? controls::LoadControlsString(25833)
+                               : GenericErrorText(code);
   DoMessageBox(GetAppTitle(), text, parent, MB_ICONHAND);
 }
 

@@ -10,9 +10,9 @@
 #include <array>
 #include <string>
 
+#include "controls/MyMessageBox.h"
 #include "foundation/ColourPalette.h"
 #include "platform/qt/Dialog.h"
-#include "controls/MyMessageBox.h"
 
 class QLabel;
 class QPushButton;
@@ -35,8 +35,8 @@ class CMessageBox : public CDialog {
 
   // A modeless box: stores owner, texts, style and the close message, and
   // creates (shows) the box with the owner as parent. True when created.
-  bool CreateModeless(CWnd* owner, const std::string& caption, const std::string& text, unsigned style,
-                      uint32_t closeMessage);
+  bool CreateModeless(CWnd* owner, const std::string& caption, const std::string& text,
+                      unsigned style, uint32_t closeMessage);
   // On an open box: replaces the non-null texts, lays the box out again
   // (moving the buttons) and beeps.
   void UpdateMessage(const char* caption, const char* text);

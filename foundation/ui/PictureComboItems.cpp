@@ -50,14 +50,15 @@ const StringTableEntry kStrings[] = {
 }  // namespace
 
 std::string PictureComboItemText(uint32_t id) {
-  static const bool registered =
-      resources::RegisterStringTable("foundation_ui", kStrings, sizeof kStrings / sizeof kStrings[0]);
+  static const bool registered = resources::RegisterStringTable(
+      "foundation_ui", kStrings, sizeof kStrings / sizeof kStrings[0]);
   (void)registered;
   controls::RegisterControlsStrings();
   return LoadResString(id);
 }
 
-void InsertPictureComboItems(QComboBox* combo, const CImageList& images, int count, const std::function<std::string(int)>& text) {
+void InsertPictureComboItems(QComboBox* combo, const CImageList& images, int count,
+                             const std::function<std::string(int)>& text) {
   combo->clear();
   combo->setIconSize(QSize(images.Width(), images.Height()));
   for (int i = 0; i < count; ++i) {

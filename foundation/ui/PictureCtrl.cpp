@@ -16,7 +16,8 @@ bool DrawPicture(QWidget* window, const char* path, int resource, bool stretch, 
   if (image.isNull() && resource != 0) {
     // The resource chain first (the installed resolver: the program's and the
     // libraries' pictures), then the pictures drawn by this library.
-    for (const std::string& file : {ResolveBitmapResource(resource), ResourceBitmapPath(resource)}) {
+    for (const std::string& file :
+         {ResolveBitmapResource(resource), ResourceBitmapPath(resource)}) {
       if (!file.empty() && image.load(QString::fromStdString(file))) break;
     }
   }

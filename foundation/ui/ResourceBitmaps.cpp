@@ -1,5 +1,6 @@
 #include "foundation/ui/ResourceBitmaps.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <map>
 #include <mutex>
 
@@ -25,7 +25,9 @@ void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Get32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 // A picture in ARGB reduced to an 8-bit image with its own colour table.
 QImage ToIndexed(const QImage& argb) {
@@ -65,8 +67,9 @@ QImage DrawIconImage(IconKind kind, bool mask) {
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, false);
   const QColor fill = mask ? QColor(Qt::black)
-                           : (kind == Hand ? QColor(200, 30, 30)
-                                           : kind == Exclamation ? QColor(240, 200, 0) : QColor(30, 80, 200));
+                           : (kind == Hand          ? QColor(200, 30, 30)
+                              : kind == Exclamation ? QColor(240, 200, 0)
+                                                    : QColor(30, 80, 200));
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
   if (kind == Exclamation) {
@@ -85,9 +88,15 @@ QImage DrawIconImage(IconKind kind, bool mask) {
         p.drawLine(10, 10, 21, 21);
         p.drawLine(21, 10, 10, 21);
         break;
-      case Question: p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, "?"); break;
-      case Exclamation: p.drawText(QRect(0, 6, 32, 24), Qt::AlignCenter, "!"); break;
-      case Asterisk: p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, "i"); break;
+      case Question:
+        p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, "?");
+        break;
+      case Exclamation:
+        p.drawText(QRect(0, 6, 32, 24), Qt::AlignCenter, "!");
+        break;
+      case Asterisk:
+        p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, "i");
+        break;
     }
   }
   p.end();
@@ -126,7 +135,8 @@ QImage DrawWaypointStrip() {
   f.setPixelSize(9);
   f.setBold(true);
   p.setFont(f);
-  const QColor red(200, 0, 0), green(0, 150, 0), black(0, 0, 0), yellow(230, 200, 0), blue(0, 0, 200);
+  const QColor red(200, 0, 0), green(0, 150, 0), black(0, 0, 0), yellow(230, 200, 0),
+      blue(0, 0, 200);
   for (int i = 0; i < 27; ++i) {
     const QRect cell(i * 16, 0, 16, 16);
     const QRect inner = cell.adjusted(3, 3, -3, -3);
@@ -134,42 +144,118 @@ QImage DrawWaypointStrip() {
     p.setPen(QPen(black, 1));
     p.setBrush(Qt::NoBrush);
     switch (i) {
-      case 0: break;  // no symbol
-      case 1: p.drawRect(inner); break;
-      case 2: p.drawEllipse(inner); p.drawPoint(cell.center()); break;
-      case 3: p.drawLine(cell.center().x(), inner.top(), cell.center().x(), inner.bottom());
-              p.drawArc(inner, 180 * 16, 180 * 16); break;
-      case 4: p.setBrush(blue); p.drawRect(inner); break;
-      case 5: p.setPen(QPen(red, 2)); p.drawLine(inner.topLeft(), inner.bottomRight());
-              p.drawLine(inner.topRight(), inner.bottomLeft()); break;
-      case 6: p.setBrush(red); p.drawEllipse(inner); break;
-      case 7: case 8: case 9: case 10: {
+      case 0:
+        break;  // no symbol
+      case 1:
+        p.drawRect(inner);
+        break;
+      case 2:
+        p.drawEllipse(inner);
+        p.drawPoint(cell.center());
+        break;
+      case 3:
+        p.drawLine(cell.center().x(), inner.top(), cell.center().x(), inner.bottom());
+        p.drawArc(inner, 180 * 16, 180 * 16);
+        break;
+      case 4:
+        p.setBrush(blue);
+        p.drawRect(inner);
+        break;
+      case 5:
+        p.setPen(QPen(red, 2));
+        p.drawLine(inner.topLeft(), inner.bottomRight());
+        p.drawLine(inner.topRight(), inner.bottomLeft());
+        break;
+      case 6:
+        p.setBrush(red);
+        p.drawEllipse(inner);
+        break;
+      case 7:
+      case 8:
+      case 9:
+      case 10: {
         p.setBrush(yellow);
         p.drawRect(inner);
         p.setPen(black);
         p.drawText(cell, Qt::AlignCenter, QString("NESW").mid(i - 7, 1));
         break;
       }
-      case 11: case 12: p.setBrush(yellow); p.drawPolygon(QPolygon({QPoint(cell.center().x(), inner.top()),
-                                                             inner.bottomRight(), inner.bottomLeft()}));
-               p.drawText(cell.adjusted(0, 4, 0, 0), Qt::AlignCenter, i == 11 ? "1" : "2"); break;
-      case 13: p.setBrush(yellow); p.drawEllipse(inner.adjusted(0, 4, 0, 0)); break;
-      case 14: p.setBrush(red); p.drawRect(inner.adjusted(2, 0, -2, 0)); break;
-      case 15: p.setBrush(green); p.drawRect(inner.adjusted(2, 0, -2, 0)); break;
-      case 16: p.setBrush(Qt::white); p.drawEllipse(inner); p.setPen(red); p.drawLine(cell.center().x(), inner.top(), cell.center().x(), inner.bottom()); break;
-      case 17: p.setBrush(yellow); p.drawPolygon(QPolygon({QPoint(cell.center().x(), inner.top()), QPoint(inner.right(), cell.center().y()),
-                                                          QPoint(cell.center().x(), inner.bottom()), QPoint(inner.left(), cell.center().y())})); break;
-      case 18: p.setPen(blue); p.drawText(cell, Qt::AlignCenter, "F"); break;
-      case 19: p.setPen(blue); p.drawText(cell, Qt::AlignCenter, "S"); break;
-      case 20: p.setBrush(red); p.drawRect(inner); p.setPen(QPen(Qt::white, 2)); p.drawLine(inner.topLeft(), inner.bottomRight()); break;
-      case 21: p.setBrush(red); p.drawPolygon(QPolygon({inner.topLeft(), inner.topRight(), QPoint(cell.center().x(), inner.bottom())})); break;
-      case 22: p.setBrush(green); p.drawPolygon(QPolygon({QPoint(cell.center().x(), inner.top()), inner.bottomRight(), inner.bottomLeft()})); break;
-      case 23: p.setBrush(black); p.drawEllipse(QRect(cell.center() - QPoint(2, 2), QSize(5, 5))); break;
-      case 24: p.setPen(QPen(red, 2)); p.drawEllipse(inner); p.drawText(cell, Qt::AlignCenter, "M"); break;
-      case 25: p.setPen(QPen(blue, 2)); p.drawLine(inner.left(), cell.center().y(), inner.right(), cell.center().y());
-               p.drawLine(cell.center().x(), inner.top(), cell.center().x(), inner.bottom()); break;
-      case 26: p.setPen(QPen(black, 1)); p.setBrush(Qt::NoBrush); p.drawEllipse(inner); p.drawLine(inner.topLeft(), inner.bottomRight());
-               p.drawLine(inner.topRight(), inner.bottomLeft()); break;
+      case 11:
+      case 12:
+        p.setBrush(yellow);
+        p.drawPolygon(QPolygon(
+            {QPoint(cell.center().x(), inner.top()), inner.bottomRight(), inner.bottomLeft()}));
+        p.drawText(cell.adjusted(0, 4, 0, 0), Qt::AlignCenter, i == 11 ? "1" : "2");
+        break;
+      case 13:
+        p.setBrush(yellow);
+        p.drawEllipse(inner.adjusted(0, 4, 0, 0));
+        break;
+      case 14:
+        p.setBrush(red);
+        p.drawRect(inner.adjusted(2, 0, -2, 0));
+        break;
+      case 15:
+        p.setBrush(green);
+        p.drawRect(inner.adjusted(2, 0, -2, 0));
+        break;
+      case 16:
+        p.setBrush(Qt::white);
+        p.drawEllipse(inner);
+        p.setPen(red);
+        p.drawLine(cell.center().x(), inner.top(), cell.center().x(), inner.bottom());
+        break;
+      case 17:
+        p.setBrush(yellow);
+        p.drawPolygon(QPolygon(
+            {QPoint(cell.center().x(), inner.top()), QPoint(inner.right(), cell.center().y()),
+             QPoint(cell.center().x(), inner.bottom()), QPoint(inner.left(), cell.center().y())}));
+        break;
+      case 18:
+        p.setPen(blue);
+        p.drawText(cell, Qt::AlignCenter, "F");
+        break;
+      case 19:
+        p.setPen(blue);
+        p.drawText(cell, Qt::AlignCenter, "S");
+        break;
+      case 20:
+        p.setBrush(red);
+        p.drawRect(inner);
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(inner.topLeft(), inner.bottomRight());
+        break;
+      case 21:
+        p.setBrush(red);
+        p.drawPolygon(QPolygon(
+            {inner.topLeft(), inner.topRight(), QPoint(cell.center().x(), inner.bottom())}));
+        break;
+      case 22:
+        p.setBrush(green);
+        p.drawPolygon(QPolygon(
+            {QPoint(cell.center().x(), inner.top()), inner.bottomRight(), inner.bottomLeft()}));
+        break;
+      case 23:
+        p.setBrush(black);
+        p.drawEllipse(QRect(cell.center() - QPoint(2, 2), QSize(5, 5)));
+        break;
+      case 24:
+        p.setPen(QPen(red, 2));
+        p.drawEllipse(inner);
+        p.drawText(cell, Qt::AlignCenter, "M");
+        break;
+      case 25:
+        p.setPen(QPen(blue, 2));
+        p.drawLine(inner.left(), cell.center().y(), inner.right(), cell.center().y());
+        p.drawLine(cell.center().x(), inner.top(), cell.center().x(), inner.bottom());
+        break;
+      case 26:
+        p.setPen(QPen(black, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(inner);
+        p.drawLine(inner.topLeft(), inner.bottomRight());
+        p.drawLine(inner.topRight(), inner.bottomLeft());
+        break;
     }
     p.restore();
   }
@@ -179,23 +265,36 @@ QImage DrawWaypointStrip() {
 
 QImage DrawResource(int resource) {
   switch (resource) {
-    case 233: return DrawIconImage(Hand, false);
-    case 234: return DrawIconImage(Hand, true);
-    case 235: return DrawIconImage(Question, false);
-    case 236: return DrawIconImage(Question, true);
-    case 237: return DrawIconImage(Exclamation, false);
-    case 238: return DrawIconImage(Exclamation, true);
-    case 239: return DrawIconImage(Asterisk, false);
-    case 240: return DrawIconImage(Asterisk, true);
-    case IDB_CARDINAL_ORIENT: return DrawOrientationStrip();
-    case IDB_WPT_SYMBOLS: return DrawWaypointStrip();
-    default: return QImage();
+    case 233:
+      return DrawIconImage(Hand, false);
+    case 234:
+      return DrawIconImage(Hand, true);
+    case 235:
+      return DrawIconImage(Question, false);
+    case 236:
+      return DrawIconImage(Question, true);
+    case 237:
+      return DrawIconImage(Exclamation, false);
+    case 238:
+      return DrawIconImage(Exclamation, true);
+    case 239:
+      return DrawIconImage(Asterisk, false);
+    case 240:
+      return DrawIconImage(Asterisk, true);
+    case IDB_CARDINAL_ORIENT:
+      return DrawOrientationStrip();
+    case IDB_WPT_SYMBOLS:
+      return DrawWaypointStrip();
+    default:
+      return QImage();
   }
 }
 
 std::string CacheFolder() {
   static const std::string folder = [] {
-    const QString dir = QDir::tempPath() + QString("/zarn-bitmaps-%1-%2").arg(getuid()).arg(QCoreApplication::applicationPid());
+    const QString dir =
+        QDir::tempPath() +
+        QString("/zarn-bitmaps-%1-%2").arg(getuid()).arg(QCoreApplication::applicationPid());
     QDir().mkpath(dir);
     return dir.toStdString() + "/";
   }();
@@ -225,7 +324,8 @@ DIBBlock QImageToDib(const QImage& source) {
     dib[40 + 4 * size_t(i) + 2] = uint8_t(qRed(table[i]));
   }
   uint8_t* bits = dib.data() + 40 + 256 * 4;
-  for (int y = 0; y < h; ++y) memcpy(bits + size_t(h - 1 - y) * row, image.constScanLine(y), size_t(w));
+  for (int y = 0; y < h; ++y)
+    memcpy(bits + size_t(h - 1 - y) * row, image.constScanLine(y), size_t(w));
   return dib;
 }
 
@@ -254,9 +354,12 @@ QImage DibToQImage(const DIBBlock& block) {
         continue;
       }
       int index;
-      if (bits == 8) index = src[x];
-      else if (bits == 4) index = (src[x / 2] >> ((x % 2) ? 0 : 4)) & 0xF;
-      else index = (src[x / 8] >> (7 - x % 8)) & 1;
+      if (bits == 8)
+        index = src[x];
+      else if (bits == 4)
+        index = (src[x / 2] >> ((x % 2) ? 0 : 4)) & 0xF;
+      else
+        index = (src[x / 8] >> (7 - x % 8)) & 1;
       const uint8_t* e = dib + 40 + 4 * index;
       dst[x] = qRgb(e[2], e[1], e[0]);
     }
@@ -301,10 +404,12 @@ std::string ResourceBitmapPath(int resource) {
 }
 
 int LoadResourceBitmap256(tagPaletteBitmap256* record, int resource) {
-  if (LoadPaletteBitmap256(record, resource, LR_LOADMAP3DCOLORS | LR_CREATEDIBSECTION) == 1) return 1;
+  if (LoadPaletteBitmap256(record, resource, LR_LOADMAP3DCOLORS | LR_CREATEDIBSECTION) == 1)
+    return 1;
   const std::string path = ResourceBitmapPath(resource);
   if (path.empty()) return 0;
-  return LoadPaletteBitmap256ByName(record, path.c_str(), LR_LOADFROMFILE | LR_LOADMAP3DCOLORS | LR_CREATEDIBSECTION);
+  return LoadPaletteBitmap256ByName(record, path.c_str(),
+                                    LR_LOADFROMFILE | LR_LOADMAP3DCOLORS | LR_CREATEDIBSECTION);
 }
 
 PaletteBitmapResolver ChainResourceBitmaps(PaletteBitmapResolver next) {
@@ -313,7 +418,8 @@ PaletteBitmapResolver ChainResourceBitmaps(PaletteBitmapResolver next) {
       std::string path = next(resource, module);
       if (!path.empty()) return path;
     }
-    if (resource.size() > 1 && resource[0] == '#') return ResourceBitmapPath(std::atoi(resource.c_str() + 1));
+    if (resource.size() > 1 && resource[0] == '#')
+      return ResourceBitmapPath(std::atoi(resource.c_str() + 1));
     return std::string();
   };
 }

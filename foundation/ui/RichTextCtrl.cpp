@@ -7,7 +7,8 @@
 #include "platform/core/Messages.h"
 
 uint32_t CRichTextCtrl::Message() {
-  static const uint32_t msg = RegisterWindowMessage("UM_RICH_EDIT-{6D4A2B37-EF4B-44F3-80AE-3DAF1FA8A3F8}");
+  static const uint32_t msg =
+      RegisterWindowMessage("UM_RICH_EDIT-{6D4A2B37-EF4B-44F3-80AE-3DAF1FA8A3F8}");
   return msg;
 }
 
@@ -27,7 +28,8 @@ void CRichTextCtrl::Notify(intptr_t what) {
   // By default the parent window: the nearest window above the control (a
   // dialog or view; plain container widgets in between are skipped).
   CWnd* target = m_notify;
-  for (QWidget* w = parentWidget(); !target && w; w = w->parentWidget()) target = dynamic_cast<CWnd*>(w);
+  for (QWidget* w = parentWidget(); !target && w; w = w->parentWidget())
+    target = dynamic_cast<CWnd*>(w);
   if (target) target->PostMessage(Message(), MAKEWPARAM(m_id, Message()), what);
 }
 

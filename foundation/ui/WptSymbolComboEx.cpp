@@ -15,10 +15,33 @@ struct SymbolItem {
   const char* suffix;
 };
 constexpr SymbolItem kSymbolItems[CWptSymbolComboEx::kSymbolCount] = {
-    {controls::IDS_SYMBOL_NONE, ""}, {controls::IDS_SYMBOL_DEFAULT, ""}, {63578, ""}, {63579, ""}, {63580, ""},
-    {63581, ""}, {63582, ""}, {63583, ""}, {63584, ""}, {63585, ""}, {63586, ""}, {63587, " 1"}, {63587, " 2"},
-    {63588, ""}, {63589, ""}, {63590, ""}, {63591, ""}, {63592, ""}, {63593, ""}, {63594, ""}, {63599, ""},
-    {63595, ""}, {63596, ""}, {63598, ""}, {63597, ""}, {64431, ""}, {63609, ""},
+    {controls::IDS_SYMBOL_NONE, ""},
+    {controls::IDS_SYMBOL_DEFAULT, ""},
+    {63578, ""},
+    {63579, ""},
+    {63580, ""},
+    {63581, ""},
+    {63582, ""},
+    {63583, ""},
+    {63584, ""},
+    {63585, ""},
+    {63586, ""},
+    {63587, " 1"},
+    {63587, " 2"},
+    {63588, ""},
+    {63589, ""},
+    {63590, ""},
+    {63591, ""},
+    {63592, ""},
+    {63593, ""},
+    {63594, ""},
+    {63599, ""},
+    {63595, ""},
+    {63596, ""},
+    {63598, ""},
+    {63597, ""},
+    {64431, ""},
+    {63609, ""},
 };
 
 }  // namespace
@@ -37,14 +60,18 @@ bool CWptSymbolComboEx::FillItems() {
   // The symbols are the 16 rows whose lower edge lies 18 rows above the
   // picture's bottom.
   constexpr int kRows = 16, kBelow = 18;
-  if (strip.isNull() || strip.height() < kRows + kBelow || strip.width() < 16 * kSymbolCount) return false;
+  if (strip.isNull() || strip.height() < kRows + kBelow || strip.width() < 16 * kSymbolCount)
+    return false;
   const QImage row = strip.copy(0, strip.height() - kBelow - kRows, strip.width(), kRows);
   if (row.isNull()) return false;
   CImageList images;
   images.Create(16, 16);
-  if (images.Add(QPixmap::fromImage(row), kPictureComboTransparent) < 0 || images.GetImageCount() < kSymbolCount) return false;
+  if (images.Add(QPixmap::fromImage(row), kPictureComboTransparent) < 0 ||
+      images.GetImageCount() < kSymbolCount)
+    return false;
   m_ImageList = images;
-  InsertPictureComboItems(this, m_ImageList, kSymbolCount,
-              [](int i) { return PictureComboItemText(kSymbolItems[i].text) + kSymbolItems[i].suffix; });
+  InsertPictureComboItems(this, m_ImageList, kSymbolCount, [](int i) {
+    return PictureComboItemText(kSymbolItems[i].text) + kSymbolItems[i].suffix;
+  });
   return true;
 }

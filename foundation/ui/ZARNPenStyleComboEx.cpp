@@ -16,19 +16,26 @@ struct PenItem {
   int width;
 };
 constexpr PenItem kPenItems[6] = {
-    {controls::IDS_PEN_SOLID, PS_SOLID, 1}, {controls::IDS_PEN_DASH, PS_DASH, 1},
-    {controls::IDS_PEN_DOT, PS_DOT, 1},     {controls::IDS_PEN_DASHDOT, PS_DASHDOT, 1},
-    {63967, PS_SOLID, 2},                   {63968, PS_SOLID, 3},
+    {controls::IDS_PEN_SOLID, PS_SOLID, 1},
+    {controls::IDS_PEN_DASH, PS_DASH, 1},
+    {controls::IDS_PEN_DOT, PS_DOT, 1},
+    {controls::IDS_PEN_DASHDOT, PS_DASHDOT, 1},
+    {63967, PS_SOLID, 2},
+    {63968, PS_SOLID, 3},
 };
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 Qt::PenStyle QtPenStyle(int style) {
   switch (style) {
-    case PS_DASH: return Qt::DashLine;
-    case PS_DOT: return Qt::DotLine;
-    case PS_DASHDOT: return Qt::DashDotLine;
-    default: return Qt::SolidLine;
+    case PS_DASH:
+      return Qt::DashLine;
+    case PS_DOT:
+      return Qt::DotLine;
+    case PS_DASHDOT:
+      return Qt::DashDotLine;
+    default:
+      return Qt::SolidLine;
   }
 }
 
@@ -64,5 +71,6 @@ void CZARNPenStyleComboEx::FillItems() {
     p.end();
     m_ImageList.Add(QPixmap::fromImage(image), kPictureComboTransparent);
   }
-  InsertPictureComboItems(this, m_ImageList, 6, [](int i) { return PictureComboItemText(kPenItems[i].text); });
+  InsertPictureComboItems(this, m_ImageList, 6,
+                          [](int i) { return PictureComboItemText(kPenItems[i].text); });
 }

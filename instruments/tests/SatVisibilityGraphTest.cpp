@@ -20,7 +20,8 @@ TEST(SatVisibilityGraphTest, RingAndSectorCountsFollowTheIntervals) {
   struct Case {
     int ringInterval, sectorInterval, rings, sectors;
   };
-  const Case cases[] = {{30, 45, 3, 8}, {40, 90, 2, 4}, {100, 360, 0, 1}, {0, 0, 0, 0}, {-30, -45, 0, 0}};
+  const Case cases[] = {
+      {30, 45, 3, 8}, {40, 90, 2, 4}, {100, 360, 0, 1}, {0, 0, 0, 0}, {-30, -45, 0, 0}};
   for (const Case& c : cases) {
     Sky sky;
     sky.graph.SetElevationRingInterval(c.ringInterval);
@@ -105,8 +106,8 @@ TEST(SatVisibilityGraphTest, TrailsKeepTheLastPointsOfEachSlot) {
     if (r.colour == 0xffu) ++red;
     if (r.colour == 0xff00u) ++green;
   }
-  EXPECT_EQ(red, 40);    // the 40 stored points, redrawn before the new one
-  EXPECT_EQ(green, 1);   // the new point, used in the fix
+  EXPECT_EQ(red, 40);   // the 40 stored points, redrawn before the new one
+  EXPECT_EQ(green, 1);  // the new point, used in the fix
 
   // Changing the length clears the trails; 0 keeps no store but still
   // draws the satellites.

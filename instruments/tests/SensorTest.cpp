@@ -25,7 +25,7 @@ TEST(SensorTest, GyroLinesInBothForms) {
       {"H0450P-0100R+0005\r\n", 1, 45.0, -10.0, 0.5},
       {"$HEHDT,123.4,T*2B", 0, 0, 0, 0},
       {"", 0, 0, 0, 0},
-      {"H3595", 0, 0, 0, 0},           // too short for either form
+      {"H3595", 0, 0, 0, 0},  // too short for either form
       {"H3595X+0012R-0034", 0, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -52,446 +52,456 @@ const char* const kSentences[] = {
 };
 
 TEST(SentenceChecksum, RealSentencesPassAndAnyOneCharacterCorruptionFails) {
-    for (const char* s : kSentences) {
-        ASSERT_EQ(COruk::OrukCheck(s), 1u) << s;
-        std::string line = s;
-        const size_t star = line.find('*');
-        // Every character of the body and both checksum digits.
-        for (size_t i = 1; i < line.size(); ++i) {
-            if (i == star) continue;
-            for (char replacement : {'0', 'A', ',', '.', 'z'}) {
-                if (line[i] == replacement) continue;
-                std::string bad = line;
-                bad[i] = replacement;
-                EXPECT_EQ(COruk::OrukCheck(bad.c_str()), 0u) << bad;
-            }
-        }
-        // The checksum in lowercase hexadecimal passes, as other readers take it.
-        std::string lower = line;
-        for (size_t i = star + 1; i < lower.size(); ++i)
-            lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i])));
-        EXPECT_EQ(COruk::OrukCheck(lower.c_str()), 1u) << lower;
+  for (const char* s : kSentences) {
+    ASSERT_EQ(COruk::OrukCheck(s), 1u) << s;
+    std::string line = s;
+    const size_t star = line.find('*');
+    // Every character of the body and both checksum digits.
+    for (size_t i = 1; i < line.size(); ++i) {
+      if (i == star) continue;
+      for (char replacement : {'0', 'A', ',', '.', 'z'}) {
+        if (line[i] == replacement) continue;
+        std::string bad = line;
+        bad[i] = replacement;
+        EXPECT_EQ(COruk::OrukCheck(bad.c_str()), 0u) << bad;
+      }
     }
+    // The checksum in lowercase hexadecimal passes, as other readers take it.
+    std::string lower = line;
+    for (size_t i = star + 1; i < lower.size(); ++i)
+      lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i])));
+    EXPECT_EQ(COruk::OrukCheck(lower.c_str()), 1u) << lower;
+  }
 }
 
 TEST(DecodeGGA, PositionTimeAndFixFromAnyTalker) {
-    struct Case {
-        const char* line;
-        double utc, latDeg, lonDeg, height, separation;
-        int quality, sats;
-        double hdop;
-    } cases[] = {
-        {kSentences[0], 12 * 3600 + 35 * 60 + 19, Dm(48, 7.038), Dm(11, 31.0), 545.4, 46.9, 1, 8, 0.9},
-        {kSentences[1], 9 * 3600 + 27 * 60 + 50, Dm(53, 21.6802), -Dm(6, 30.3372), 61.7, 55.2, 1, 8,
-         1.03},
-        {kSentences[2], 9 * 3600 + 27 * 60 + 50, -Dm(53, 21.6802), -Dm(6, 30.3372), 61.7, 55.2, 1, 8,
-         1.03},
-        // Empty HDOP: the altitude and separation keep their places, the
-        // HDOP keeps its value.
-        {kSentences[4], 12 * 3600 + 35 * 60 + 19, Dm(48, 7.038), Dm(11, 31.0), 545.4, 46.9, 1, 8, -5},
-    };
-    for (const Case& c : cases) {
-        double utc = 0, lat = 0, lon = 0, height = 0, sep = 0, hdop = -5;
-        int quality = -5, sats = -5;
-        ASSERT_EQ(COruk::DecodeGGA(c.line, &utc, &lat, &lon, &height, &sep, &quality, &sats, &hdop), 1)
-            << c.line;
-        EXPECT_NEAR(utc, c.utc, kTol) << c.line;
-        EXPECT_NEAR(lat * kDeg, c.latDeg, kTol) << c.line;
-        EXPECT_NEAR(lon * kDeg, c.lonDeg, kTol) << c.line;
-        EXPECT_NEAR(height, c.height, kTol) << c.line;
-        EXPECT_NEAR(sep, c.separation, kTol) << c.line;
-        EXPECT_EQ(quality, c.quality) << c.line;
-        EXPECT_EQ(sats, c.sats) << c.line;
-        EXPECT_NEAR(hdop, c.hdop, kTol) << c.line;
-    }
+  struct Case {
+    const char* line;
+    double utc, latDeg, lonDeg, height, separation;
+    int quality, sats;
+    double hdop;
+  } cases[] = {
+      {kSentences[0], 12 * 3600 + 35 * 60 + 19, Dm(48, 7.038), Dm(11, 31.0), 545.4, 46.9, 1, 8,
+       0.9},
+      {kSentences[1], 9 * 3600 + 27 * 60 + 50, Dm(53, 21.6802), -Dm(6, 30.3372), 61.7, 55.2, 1, 8,
+       1.03},
+      {kSentences[2], 9 * 3600 + 27 * 60 + 50, -Dm(53, 21.6802), -Dm(6, 30.3372), 61.7, 55.2, 1, 8,
+       1.03},
+      // Empty HDOP: the altitude and separation keep their places, the
+      // HDOP keeps its value.
+      {kSentences[4], 12 * 3600 + 35 * 60 + 19, Dm(48, 7.038), Dm(11, 31.0), 545.4, 46.9, 1, 8, -5},
+  };
+  for (const Case& c : cases) {
+    double utc = 0, lat = 0, lon = 0, height = 0, sep = 0, hdop = -5;
+    int quality = -5, sats = -5;
+    ASSERT_EQ(COruk::DecodeGGA(c.line, &utc, &lat, &lon, &height, &sep, &quality, &sats, &hdop), 1)
+        << c.line;
+    EXPECT_NEAR(utc, c.utc, kTol) << c.line;
+    EXPECT_NEAR(lat * kDeg, c.latDeg, kTol) << c.line;
+    EXPECT_NEAR(lon * kDeg, c.lonDeg, kTol) << c.line;
+    EXPECT_NEAR(height, c.height, kTol) << c.line;
+    EXPECT_NEAR(sep, c.separation, kTol) << c.line;
+    EXPECT_EQ(quality, c.quality) << c.line;
+    EXPECT_EQ(sats, c.sats) << c.line;
+    EXPECT_NEAR(hdop, c.hdop, kTol) << c.line;
+  }
 
-    // Without a separation output the separation is added to the height.
-    double height = 0;
-    ASSERT_EQ(COruk::DecodeGGA(kSentences[0], nullptr, nullptr, nullptr, &height, nullptr, nullptr,
-                               nullptr, nullptr),
-              1);
-    EXPECT_NEAR(height, 545.4 + 46.9, kTol);
+  // Without a separation output the separation is added to the height.
+  double height = 0;
+  ASSERT_EQ(COruk::DecodeGGA(kSentences[0], nullptr, nullptr, nullptr, &height, nullptr, nullptr,
+                             nullptr, nullptr),
+            1);
+  EXPECT_NEAR(height, 545.4 + 46.9, kTol);
 
-    // No fix: the sentence decodes, the previous position and the empty HDOP
-    // stay.
-    double utc = 0, lat = 0.5, lon = -0.25, hdop = 3;
-    int quality = 1, sats = 9;
-    ASSERT_EQ(COruk::DecodeGGA(kSentences[3], &utc, &lat, &lon, nullptr, nullptr, &quality, &sats, &hdop),
-              1);
-    EXPECT_EQ(lat, 0.5);
-    EXPECT_EQ(lon, -0.25);
-    EXPECT_EQ(quality, 0);
-    EXPECT_EQ(sats, 0);
-    EXPECT_EQ(hdop, 3.0);
+  // No fix: the sentence decodes, the previous position and the empty HDOP
+  // stay.
+  double utc = 0, lat = 0.5, lon = -0.25, hdop = 3;
+  int quality = 1, sats = 9;
+  ASSERT_EQ(
+      COruk::DecodeGGA(kSentences[3], &utc, &lat, &lon, nullptr, nullptr, &quality, &sats, &hdop),
+      1);
+  EXPECT_EQ(lat, 0.5);
+  EXPECT_EQ(lon, -0.25);
+  EXPECT_EQ(quality, 0);
+  EXPECT_EQ(sats, 0);
+  EXPECT_EQ(hdop, 3.0);
 
-    EXPECT_EQ(COruk::DecodeGGA("XGPGGA,123519,4807.038,N", &utc, &lat, &lon, nullptr, nullptr, nullptr,
-                               nullptr, nullptr),
-              0);
-    EXPECT_EQ(COruk::DecodeGGA(kSentences[5], &utc, &lat, &lon, nullptr, nullptr, nullptr, nullptr,
-                               nullptr),
-              0);
-    EXPECT_EQ(COruk::DecodeGGA(nullptr, &utc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr),
-              0);
+  EXPECT_EQ(COruk::DecodeGGA("XGPGGA,123519,4807.038,N", &utc, &lat, &lon, nullptr, nullptr,
+                             nullptr, nullptr, nullptr),
+            0);
+  EXPECT_EQ(COruk::DecodeGGA(kSentences[5], &utc, &lat, &lon, nullptr, nullptr, nullptr, nullptr,
+                             nullptr),
+            0);
+  EXPECT_EQ(COruk::DecodeGGA(nullptr, &utc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr),
+            0);
 }
 
 TEST(DecodeRMC, FixDateSpeedCourseAndVariation) {
-    double utc = DBL_MAX, lat = 0, lon = 0, sog = -1, cog = -1, var = 0;
-    int valid = -1, doy = 0, year = 0;
-    ASSERT_EQ(COruk::DecodeRMC(kSentences[5], &utc, &lat, &lon, &valid, &doy, &year, &sog, &cog, &var), 1);
-    EXPECT_NEAR(utc, 45319.0, kTol);
-    EXPECT_NEAR(lat * kDeg, Dm(48, 7.038), kTol);
-    EXPECT_NEAR(lon * kDeg, Dm(11, 31.0), kTol);
-    EXPECT_EQ(valid, 1);
-    EXPECT_EQ(year, 1994);
-    EXPECT_EQ(doy, 31 + 28 + 23);  // 23 March
-    EXPECT_NEAR(sog, 22.4, kTol);
-    EXPECT_NEAR(cog, 84.4, kTol);
-    EXPECT_NEAR(var, -3.1, kTol);
+  double utc = DBL_MAX, lat = 0, lon = 0, sog = -1, cog = -1, var = 0;
+  int valid = -1, doy = 0, year = 0;
+  ASSERT_EQ(
+      COruk::DecodeRMC(kSentences[5], &utc, &lat, &lon, &valid, &doy, &year, &sog, &cog, &var), 1);
+  EXPECT_NEAR(utc, 45319.0, kTol);
+  EXPECT_NEAR(lat * kDeg, Dm(48, 7.038), kTol);
+  EXPECT_NEAR(lon * kDeg, Dm(11, 31.0), kTol);
+  EXPECT_EQ(valid, 1);
+  EXPECT_EQ(year, 1994);
+  EXPECT_EQ(doy, 31 + 28 + 23);  // 23 March
+  EXPECT_NEAR(sog, 22.4, kTol);
+  EXPECT_NEAR(cog, 84.4, kTol);
+  EXPECT_NEAR(var, -3.1, kTol);
 
-    // An empty course (a receiver standing still) does not take the date's
-    // place and is no course of 0: the previous course stays.
-    ASSERT_EQ(COruk::DecodeRMC(kSentences[6], &utc, &lat, &lon, &valid, &doy, &year, &sog, &cog, &var), 1);
-    EXPECT_NEAR(lat * kDeg, -Dm(37, 51.65), kTol);
-    EXPECT_NEAR(lon * kDeg, Dm(145, 7.36), kTol);
-    EXPECT_EQ(sog, 0.0);
-    EXPECT_NEAR(cog, 84.4, kTol);
-    EXPECT_EQ(year, 1998);
-    EXPECT_EQ(doy, DateToDayOfYear(13, 9, 1998));
-    EXPECT_NEAR(var, 11.3, kTol);
+  // An empty course (a receiver standing still) does not take the date's
+  // place and is no course of 0: the previous course stays.
+  ASSERT_EQ(
+      COruk::DecodeRMC(kSentences[6], &utc, &lat, &lon, &valid, &doy, &year, &sog, &cog, &var), 1);
+  EXPECT_NEAR(lat * kDeg, -Dm(37, 51.65), kTol);
+  EXPECT_NEAR(lon * kDeg, Dm(145, 7.36), kTol);
+  EXPECT_EQ(sog, 0.0);
+  EXPECT_NEAR(cog, 84.4, kTol);
+  EXPECT_EQ(year, 1998);
+  EXPECT_EQ(doy, DateToDayOfYear(13, 9, 1998));
+  EXPECT_NEAR(var, 11.3, kTol);
 
-    // Void fix: status reported, position kept, date still read.
-    lat = 0.1;
-    ASSERT_EQ(COruk::DecodeRMC(kSentences[7], &utc, &lat, &lon, &valid, &doy, &year, &sog, &cog, &var), 1);
-    EXPECT_EQ(valid, 0);
-    EXPECT_EQ(lat, 0.1);
-    EXPECT_EQ(year, 1994);
-    EXPECT_EQ(doy, DateToDayOfYear(19, 11, 1994));
-    EXPECT_NEAR(utc, 22 * 3600 + 54 * 60 + 46, kTol);
+  // Void fix: status reported, position kept, date still read.
+  lat = 0.1;
+  ASSERT_EQ(
+      COruk::DecodeRMC(kSentences[7], &utc, &lat, &lon, &valid, &doy, &year, &sog, &cog, &var), 1);
+  EXPECT_EQ(valid, 0);
+  EXPECT_EQ(lat, 0.1);
+  EXPECT_EQ(year, 1994);
+  EXPECT_EQ(doy, DateToDayOfYear(19, 11, 1994));
+  EXPECT_NEAR(utc, 22 * 3600 + 54 * 60 + 46, kTol);
 
-    // Two-digit years: 80..99 are 19xx, below 80 20xx; a month of 13 is refused.
-    struct DateCase {
-        const char* date;
-        int year, dayOfYear;
-    } dates[] = {{"230394", 1994, 82}, {"230379", 2079, 82}, {"010180", 1980, 1}, {"311299", 1999, 365},
-                 {"011300", 1999, 365}};
-    for (const DateCase& c : dates) {
-        std::string line = std::string("$GPRMC,,,,,,,,,") + c.date + ",,";
-        ASSERT_EQ(COruk::DecodeRMC(line.c_str(), nullptr, nullptr, nullptr, nullptr, &doy, &year, nullptr,
-                                   nullptr, nullptr),
-                  1);
-        EXPECT_EQ(year, c.year) << c.date;
-        EXPECT_EQ(doy, c.dayOfYear) << c.date;
-    }
+  // Two-digit years: 80..99 are 19xx, below 80 20xx; a month of 13 is refused.
+  struct DateCase {
+    const char* date;
+    int year, dayOfYear;
+  } dates[] = {{"230394", 1994, 82},
+               {"230379", 2079, 82},
+               {"010180", 1980, 1},
+               {"311299", 1999, 365},
+               {"011300", 1999, 365}};
+  for (const DateCase& c : dates) {
+    std::string line = std::string("$GPRMC,,,,,,,,,") + c.date + ",,";
+    ASSERT_EQ(COruk::DecodeRMC(line.c_str(), nullptr, nullptr, nullptr, nullptr, &doy, &year,
+                               nullptr, nullptr, nullptr),
+              1);
+    EXPECT_EQ(year, c.year) << c.date;
+    EXPECT_EQ(doy, c.dayOfYear) << c.date;
+  }
 }
 
 TEST(DecodeGLL, PositionTimeAndStatus) {
-    double utc = 0, lat = 0, lon = 0;
-    int valid = -1;
-    ASSERT_EQ(COruk::DecodeGLL(kSentences[8], &utc, &lat, &lon, &valid), 1);
-    EXPECT_NEAR(lat * kDeg, Dm(49, 16.45), kTol);
-    EXPECT_NEAR(lon * kDeg, -Dm(123, 11.12), kTol);
-    EXPECT_NEAR(utc, 22 * 3600 + 54 * 60 + 44, kTol);
-    EXPECT_EQ(valid, 1);
-    // A latitude sent without its leading zero is 8 degrees 7.5 minutes.
-    ASSERT_EQ(COruk::DecodeGLL(kSentences[9], &utc, &lat, &lon, &valid), 1);
-    EXPECT_NEAR(lat * kDeg, Dm(8, 7.5), kTol);
-    EXPECT_NEAR(lon * kDeg, Dm(1, 30.0), kTol);
-    EXPECT_EQ(valid, 0);
-    EXPECT_NEAR(utc, 1.0, kTol);
-    // All fields empty: decodes, not valid (only status A is), nothing else
-    // touched.
-    lat = 0.3;
-    utc = 77;
-    ASSERT_EQ(COruk::DecodeGLL("$GPGLL,,,,,,*50", &utc, &lat, &lon, &valid), 1);
-    EXPECT_EQ(lat, 0.3);
-    EXPECT_EQ(utc, 77);
-    EXPECT_EQ(valid, 0);
+  double utc = 0, lat = 0, lon = 0;
+  int valid = -1;
+  ASSERT_EQ(COruk::DecodeGLL(kSentences[8], &utc, &lat, &lon, &valid), 1);
+  EXPECT_NEAR(lat * kDeg, Dm(49, 16.45), kTol);
+  EXPECT_NEAR(lon * kDeg, -Dm(123, 11.12), kTol);
+  EXPECT_NEAR(utc, 22 * 3600 + 54 * 60 + 44, kTol);
+  EXPECT_EQ(valid, 1);
+  // A latitude sent without its leading zero is 8 degrees 7.5 minutes.
+  ASSERT_EQ(COruk::DecodeGLL(kSentences[9], &utc, &lat, &lon, &valid), 1);
+  EXPECT_NEAR(lat * kDeg, Dm(8, 7.5), kTol);
+  EXPECT_NEAR(lon * kDeg, Dm(1, 30.0), kTol);
+  EXPECT_EQ(valid, 0);
+  EXPECT_NEAR(utc, 1.0, kTol);
+  // All fields empty: decodes, not valid (only status A is), nothing else
+  // touched.
+  lat = 0.3;
+  utc = 77;
+  ASSERT_EQ(COruk::DecodeGLL("$GPGLL,,,,,,*50", &utc, &lat, &lon, &valid), 1);
+  EXPECT_EQ(lat, 0.3);
+  EXPECT_EQ(utc, 77);
+  EXPECT_EQ(valid, 0);
 }
 
 TEST(DecodeHHMMSS, TimeFieldRulesThroughGLL) {
-    struct Case {
-        const char* time;
-        double before, after;
-    } cases[] = {
-        {"240000", 5, 86400},              // 24:00:00 accepted
-        {"126000", 5, 5},                  // 60 minutes rejected
-        {"1230", 5, 5},                    // too short
-        {"123519.75", DBL_MAX, 45319.75},  // fraction; no-value output takes the time
-        {"000010", 3 * 86400.0 + 500, 3 * 86400.0 + 10},  // days kept, time of day replaced
-        {"1a3519", 5, 5},
-        {"12 519", 5, 5},
-        {"123519.7D", 5, 5},  // a time is a number as a whole
-        {"123519.", 5, 45319},
-    };
-    for (const Case& c : cases) {
-        std::string line = std::string("$GPGLL,,,,,") + c.time + ",A";
-        double utc = c.before;
-        ASSERT_EQ(COruk::DecodeGLL(line.c_str(), &utc, nullptr, nullptr, nullptr), 1);
-        EXPECT_NEAR(utc, c.after, kTol) << c.time;
-    }
+  struct Case {
+    const char* time;
+    double before, after;
+  } cases[] = {
+      {"240000", 5, 86400},                             // 24:00:00 accepted
+      {"126000", 5, 5},                                 // 60 minutes rejected
+      {"1230", 5, 5},                                   // too short
+      {"123519.75", DBL_MAX, 45319.75},                 // fraction; no-value output takes the time
+      {"000010", 3 * 86400.0 + 500, 3 * 86400.0 + 10},  // days kept, time of day replaced
+      {"1a3519", 5, 5},
+      {"12 519", 5, 5},
+      {"123519.7D", 5, 5},  // a time is a number as a whole
+      {"123519.", 5, 45319},
+  };
+  for (const Case& c : cases) {
+    std::string line = std::string("$GPGLL,,,,,") + c.time + ",A";
+    double utc = c.before;
+    ASSERT_EQ(COruk::DecodeGLL(line.c_str(), &utc, nullptr, nullptr, nullptr), 1);
+    EXPECT_NEAR(utc, c.after, kTol) << c.time;
+  }
 }
 
 TEST(DecodeVTG, CourseAndSpeeds) {
-    double cog = 0, kn = 0, kmh = 0;
-    ASSERT_EQ(COruk::DecodeVTG(kSentences[10], &cog, &kn, &kmh), 1);
-    EXPECT_NEAR(cog, 54.7, kTol);
-    EXPECT_NEAR(kn, 5.5, kTol);
-    EXPECT_NEAR(kmh, 10.2, kTol);
-    // No true course: the magnetic course stands in; empty speeds are -1.
-    ASSERT_EQ(COruk::DecodeVTG(kSentences[11], &cog, &kn, &kmh), 1);
-    EXPECT_NEAR(cog, 270.0, kTol);
-    EXPECT_EQ(kn, -1.0);
-    EXPECT_EQ(kmh, -1.0);
+  double cog = 0, kn = 0, kmh = 0;
+  ASSERT_EQ(COruk::DecodeVTG(kSentences[10], &cog, &kn, &kmh), 1);
+  EXPECT_NEAR(cog, 54.7, kTol);
+  EXPECT_NEAR(kn, 5.5, kTol);
+  EXPECT_NEAR(kmh, 10.2, kTol);
+  // No true course: the magnetic course stands in; empty speeds are -1.
+  ASSERT_EQ(COruk::DecodeVTG(kSentences[11], &cog, &kn, &kmh), 1);
+  EXPECT_NEAR(cog, 270.0, kTol);
+  EXPECT_EQ(kn, -1.0);
+  EXPECT_EQ(kmh, -1.0);
 }
 
 TEST(DecodeZDA, TimeDateAndZone) {
-    double utc = 0;
-    int doy = 0, year = 0, zh = -1, zm = -1;
-    ASSERT_EQ(COruk::DecodeZDA(kSentences[12], &utc, &doy, &year, &zh, &zm), 1);
-    EXPECT_NEAR(utc, 20 * 3600 + 15 * 60 + 30, kTol);
-    EXPECT_EQ(year, 2002);
-    EXPECT_EQ(doy, 31 + 28 + 31 + 30 + 31 + 30 + 4);
-    EXPECT_EQ(zh, 0);
-    EXPECT_EQ(zm, 0);
+  double utc = 0;
+  int doy = 0, year = 0, zh = -1, zm = -1;
+  ASSERT_EQ(COruk::DecodeZDA(kSentences[12], &utc, &doy, &year, &zh, &zm), 1);
+  EXPECT_NEAR(utc, 20 * 3600 + 15 * 60 + 30, kTol);
+  EXPECT_EQ(year, 2002);
+  EXPECT_EQ(doy, 31 + 28 + 31 + 30 + 31 + 30 + 4);
+  EXPECT_EQ(zh, 0);
+  EXPECT_EQ(zm, 0);
 }
 
 TEST(DecodeGSA, SatellitesUsedAndDilutions) {
-    COruk::SatInfoDef sats[12];
-    for (auto& s : sats) s.elevation = 33;
-    int mode = -1, used = -1;
-    double hdop = 0, pdop = 0, vdop = 0;
-    // Empty slots do not move the DOP values.
-    ASSERT_EQ(COruk::DecodeGSA(kSentences[13], &mode, &used, sats, &hdop, &pdop, &vdop), 1);
-    EXPECT_EQ(mode, 2);
-    EXPECT_EQ(used, 5);
-    const int prns[12] = {4, 5, 0, 9, 12, 0, 0, 24, 0, 0, 0, 0};
-    for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(sats[i].prn, prns[i]) << i;
-        EXPECT_EQ(sats[i].usedInFix, prns[i] != 0 ? 1 : 0) << i;
-        EXPECT_EQ(sats[i].elevation, 33) << i;
-    }
-    EXPECT_NEAR(pdop, 2.5, kTol);
-    EXPECT_NEAR(hdop, 1.3, kTol);
-    EXPECT_NEAR(vdop, 2.1, kTol);
+  COruk::SatInfoDef sats[12];
+  for (auto& s : sats) s.elevation = 33;
+  int mode = -1, used = -1;
+  double hdop = 0, pdop = 0, vdop = 0;
+  // Empty slots do not move the DOP values.
+  ASSERT_EQ(COruk::DecodeGSA(kSentences[13], &mode, &used, sats, &hdop, &pdop, &vdop), 1);
+  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(used, 5);
+  const int prns[12] = {4, 5, 0, 9, 12, 0, 0, 24, 0, 0, 0, 0};
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(sats[i].prn, prns[i]) << i;
+    EXPECT_EQ(sats[i].usedInFix, prns[i] != 0 ? 1 : 0) << i;
+    EXPECT_EQ(sats[i].elevation, 33) << i;
+  }
+  EXPECT_NEAR(pdop, 2.5, kTol);
+  EXPECT_NEAR(hdop, 1.3, kTol);
+  EXPECT_NEAR(vdop, 2.1, kTol);
 
-    ASSERT_EQ(COruk::DecodeGSA(kSentences[14], &mode, &used, sats, &hdop, &pdop, &vdop), 1);
-    EXPECT_EQ(used, 12);
-    EXPECT_EQ(sats[11].prn, 12);
-    EXPECT_NEAR(pdop, 1.8, kTol);
-    EXPECT_NEAR(hdop, 1.0, kTol);
-    EXPECT_NEAR(vdop, 1.5, kTol);
+  ASSERT_EQ(COruk::DecodeGSA(kSentences[14], &mode, &used, sats, &hdop, &pdop, &vdop), 1);
+  EXPECT_EQ(used, 12);
+  EXPECT_EQ(sats[11].prn, 12);
+  EXPECT_NEAR(pdop, 1.8, kTol);
+  EXPECT_NEAR(hdop, 1.0, kTol);
+  EXPECT_NEAR(vdop, 1.5, kTol);
 
-    EXPECT_EQ(COruk::DecodeGSA(kSentences[13], &mode, &used, nullptr, &hdop, &pdop, &vdop), 0);
+  EXPECT_EQ(COruk::DecodeGSA(kSentences[13], &mode, &used, nullptr, &hdop, &pdop, &vdop), 0);
 }
 
 TEST(DecodeGSV, PartsFillTheTable) {
-    COruk::SatInfoDef sats[12];
-    for (int i = 0; i < 12; ++i) {
-        sats[i].prn = i == 0 ? 3 : 99;
-        sats[i].usedInFix = 1;
-        sats[i].snr = 77;
-    }
-    int visible = 0;
-    bool last = true;
-    ASSERT_EQ(COruk::DecodeGSV(kSentences[15], sats, &visible, &last), 1);
-    EXPECT_FALSE(last);
-    EXPECT_EQ(visible, 11);
-    EXPECT_EQ(sats[11].snr, 0);          // beyond the 11 in view: cleared
-    EXPECT_EQ(sats[0].usedInFix, 1);     // same PRN as before: flag kept
-    EXPECT_EQ(sats[1].usedInFix, 0);     // another PRN: flag cleared
-    EXPECT_EQ(sats[3].prn, 13);
-    EXPECT_EQ(sats[3].elevation, 6);
-    EXPECT_EQ(sats[3].azimuth, 292);
-    ASSERT_EQ(COruk::DecodeGSV(kSentences[16], sats, &visible, &last), 1);
-    EXPECT_FALSE(last);
-    EXPECT_EQ(sats[5].prn, 16);
-    EXPECT_EQ(sats[5].snr, 39);
-    // Message 3 of 3, with an empty signal value and an empty slot.
-    ASSERT_EQ(COruk::DecodeGSV(kSentences[17], sats, &visible, &last), 1);
-    EXPECT_TRUE(last);
-    EXPECT_EQ(sats[8].prn, 22);
-    EXPECT_EQ(sats[8].snr, 42);
-    EXPECT_EQ(sats[9].prn, 24);
-    EXPECT_EQ(sats[9].elevation, 14);
-    EXPECT_EQ(sats[9].azimuth, 311);
-    EXPECT_EQ(sats[9].snr, 43);
-    EXPECT_EQ(sats[10].prn, 27);
-    EXPECT_EQ(sats[10].azimuth, 244);
-    EXPECT_EQ(sats[10].snr, 0);
-    EXPECT_EQ(sats[11].prn, 0);
+  COruk::SatInfoDef sats[12];
+  for (int i = 0; i < 12; ++i) {
+    sats[i].prn = i == 0 ? 3 : 99;
+    sats[i].usedInFix = 1;
+    sats[i].snr = 77;
+  }
+  int visible = 0;
+  bool last = true;
+  ASSERT_EQ(COruk::DecodeGSV(kSentences[15], sats, &visible, &last), 1);
+  EXPECT_FALSE(last);
+  EXPECT_EQ(visible, 11);
+  EXPECT_EQ(sats[11].snr, 0);       // beyond the 11 in view: cleared
+  EXPECT_EQ(sats[0].usedInFix, 1);  // same PRN as before: flag kept
+  EXPECT_EQ(sats[1].usedInFix, 0);  // another PRN: flag cleared
+  EXPECT_EQ(sats[3].prn, 13);
+  EXPECT_EQ(sats[3].elevation, 6);
+  EXPECT_EQ(sats[3].azimuth, 292);
+  ASSERT_EQ(COruk::DecodeGSV(kSentences[16], sats, &visible, &last), 1);
+  EXPECT_FALSE(last);
+  EXPECT_EQ(sats[5].prn, 16);
+  EXPECT_EQ(sats[5].snr, 39);
+  // Message 3 of 3, with an empty signal value and an empty slot.
+  ASSERT_EQ(COruk::DecodeGSV(kSentences[17], sats, &visible, &last), 1);
+  EXPECT_TRUE(last);
+  EXPECT_EQ(sats[8].prn, 22);
+  EXPECT_EQ(sats[8].snr, 42);
+  EXPECT_EQ(sats[9].prn, 24);
+  EXPECT_EQ(sats[9].elevation, 14);
+  EXPECT_EQ(sats[9].azimuth, 311);
+  EXPECT_EQ(sats[9].snr, 43);
+  EXPECT_EQ(sats[10].prn, 27);
+  EXPECT_EQ(sats[10].azimuth, 244);
+  EXPECT_EQ(sats[10].snr, 0);
+  EXPECT_EQ(sats[11].prn, 0);
 
-    // Newer receivers append a signal identifier after the last block: it is
-    // no satellite. Only complete four-field blocks are read.
-    ASSERT_EQ(COruk::DecodeGSV("$GPGSV,3,3,10,28,26,288,31,32,38,065,41,1*4A", sats, &visible, &last),
-              1);
-    EXPECT_EQ(sats[8].prn, 28);
-    EXPECT_EQ(sats[9].prn, 32);
-    EXPECT_EQ(sats[9].snr, 41);
-    EXPECT_EQ(sats[10].prn, 0);
-    EXPECT_EQ(sats[10].elevation, 0);
-    EXPECT_EQ(sats[11].prn, 0);
-    ASSERT_EQ(COruk::DecodeGSV("$GPGSV,3,3,10,28,26,288,31,32,38,065*4A", sats, &visible, &last), 1);
-    EXPECT_EQ(sats[8].prn, 28);
-    EXPECT_EQ(sats[9].prn, 0);  // an incomplete block
+  // Newer receivers append a signal identifier after the last block: it is
+  // no satellite. Only complete four-field blocks are read.
+  ASSERT_EQ(COruk::DecodeGSV("$GPGSV,3,3,10,28,26,288,31,32,38,065,41,1*4A", sats, &visible, &last),
+            1);
+  EXPECT_EQ(sats[8].prn, 28);
+  EXPECT_EQ(sats[9].prn, 32);
+  EXPECT_EQ(sats[9].snr, 41);
+  EXPECT_EQ(sats[10].prn, 0);
+  EXPECT_EQ(sats[10].elevation, 0);
+  EXPECT_EQ(sats[11].prn, 0);
+  ASSERT_EQ(COruk::DecodeGSV("$GPGSV,3,3,10,28,26,288,31,32,38,065*4A", sats, &visible, &last), 1);
+  EXPECT_EQ(sats[8].prn, 28);
+  EXPECT_EQ(sats[9].prn, 0);  // an incomplete block
 
-    // Message 4 of 4 fills nothing but reports the last message.
-    COruk::SatInfoDef before[12];
-    std::memcpy(before, sats, sizeof sats);
-    ASSERT_EQ(COruk::DecodeGSV(kSentences[18], sats, &visible, &last), 1);
-    EXPECT_TRUE(last);
-    EXPECT_EQ(visible, 13);
-    EXPECT_EQ(std::memcmp(before, sats, sizeof sats), 0);
+  // Message 4 of 4 fills nothing but reports the last message.
+  COruk::SatInfoDef before[12];
+  std::memcpy(before, sats, sizeof sats);
+  ASSERT_EQ(COruk::DecodeGSV(kSentences[18], sats, &visible, &last), 1);
+  EXPECT_TRUE(last);
+  EXPECT_EQ(visible, 13);
+  EXPECT_EQ(std::memcmp(before, sats, sizeof sats), 0);
 }
 
 TEST(DecodeHDT, TrueAndMagneticHeadings) {
-    HEADING_TYPES type = HEADING_NONE;
-    double heading = 0, var = 0;
-    ASSERT_EQ(COruk::DecodeHDT(kSentences[22], &heading, &type, &var), 1);  // HDM
-    EXPECT_EQ(type, HEADING_MAGNETIC);
-    EXPECT_NEAR(heading, 238.5, kTol);
-    ASSERT_EQ(COruk::DecodeHDT(kSentences[20], &heading, &type, &var), 1);  // HDG
-    EXPECT_NEAR(heading, 99.5, kTol);
-    EXPECT_NEAR(var, -7.1, kTol);
-    // Empty deviation: heading and variation in their places.
-    ASSERT_EQ(COruk::DecodeHDT(kSentences[21], &heading, &type, &var), 1);
-    EXPECT_NEAR(heading, 101.1, kTol);
-    EXPECT_NEAR(var, 7.1, kTol);
-    // HDT after magnetic sentences switches to true; magnetic ones are then ignored.
-    ASSERT_EQ(COruk::DecodeHDT(kSentences[19], &heading, &type, &var), 1);
-    EXPECT_EQ(type, HEADING_TRUE);
-    EXPECT_NEAR(heading, 274.07, kTol);
-    EXPECT_EQ(COruk::DecodeHDT(kSentences[22], &heading, &type, &var), 0);
-    EXPECT_EQ(COruk::DecodeHDT(kSentences[23], &heading, &type, &var), 0);  // HCHDT is a compass
-    EXPECT_NEAR(heading, 274.07, kTol);
-    EXPECT_EQ(COruk::DecodeHDT(kSentences[24], &heading, &type, &var), 0);  // DBT
+  HEADING_TYPES type = HEADING_NONE;
+  double heading = 0, var = 0;
+  ASSERT_EQ(COruk::DecodeHDT(kSentences[22], &heading, &type, &var), 1);  // HDM
+  EXPECT_EQ(type, HEADING_MAGNETIC);
+  EXPECT_NEAR(heading, 238.5, kTol);
+  ASSERT_EQ(COruk::DecodeHDT(kSentences[20], &heading, &type, &var), 1);  // HDG
+  EXPECT_NEAR(heading, 99.5, kTol);
+  EXPECT_NEAR(var, -7.1, kTol);
+  // Empty deviation: heading and variation in their places.
+  ASSERT_EQ(COruk::DecodeHDT(kSentences[21], &heading, &type, &var), 1);
+  EXPECT_NEAR(heading, 101.1, kTol);
+  EXPECT_NEAR(var, 7.1, kTol);
+  // HDT after magnetic sentences switches to true; magnetic ones are then ignored.
+  ASSERT_EQ(COruk::DecodeHDT(kSentences[19], &heading, &type, &var), 1);
+  EXPECT_EQ(type, HEADING_TRUE);
+  EXPECT_NEAR(heading, 274.07, kTol);
+  EXPECT_EQ(COruk::DecodeHDT(kSentences[22], &heading, &type, &var), 0);
+  EXPECT_EQ(COruk::DecodeHDT(kSentences[23], &heading, &type, &var), 0);  // HCHDT is a compass
+  EXPECT_NEAR(heading, 274.07, kTol);
+  EXPECT_EQ(COruk::DecodeHDT(kSentences[24], &heading, &type, &var), 0);  // DBT
 
-    // A deviation across north gives a heading in 0..360.
-    type = HEADING_NONE;
-    ASSERT_EQ(COruk::DecodeHDT("$HCHDG,0.5,1.5,W,,", &heading, &type, nullptr), 1);
-    EXPECT_NEAR(heading, 359.0, kTol);
-    ASSERT_EQ(COruk::DecodeHDT("$HCHDG,,1.5,W,,", &heading, &type, nullptr), 1);
-    EXPECT_EQ(heading, -1.0);
+  // A deviation across north gives a heading in 0..360.
+  type = HEADING_NONE;
+  ASSERT_EQ(COruk::DecodeHDT("$HCHDG,0.5,1.5,W,,", &heading, &type, nullptr), 1);
+  EXPECT_NEAR(heading, 359.0, kTol);
+  ASSERT_EQ(COruk::DecodeHDT("$HCHDG,,1.5,W,,", &heading, &type, nullptr), 1);
+  EXPECT_EQ(heading, -1.0);
 }
 
 TEST(DecodeDepth, DBTAndDPT) {
-    double depth = 0, offset = 0;
-    ASSERT_EQ(COruk::DecodeDBT(kSentences[24], &depth), 1);
-    EXPECT_NEAR(depth, 2.4, kTol);  // metres win over feet
-    ASSERT_EQ(COruk::DecodeDBT(kSentences[25], &depth), 1);
-    EXPECT_NEAR(depth, 7.8 * 0.3048, kTol);
-    depth = 5;
-    EXPECT_EQ(COruk::DecodeDBT(kSentences[26], &depth), 0);
-    EXPECT_EQ(depth, 5.0);
-    EXPECT_EQ(COruk::DecodeDBS(kSentences[24], &depth), 0);
-    EXPECT_EQ(COruk::DecodeDBK("$SDDBK,7.8,f,2.4,M,1.3,F", &depth), 1);
+  double depth = 0, offset = 0;
+  ASSERT_EQ(COruk::DecodeDBT(kSentences[24], &depth), 1);
+  EXPECT_NEAR(depth, 2.4, kTol);  // metres win over feet
+  ASSERT_EQ(COruk::DecodeDBT(kSentences[25], &depth), 1);
+  EXPECT_NEAR(depth, 7.8 * 0.3048, kTol);
+  depth = 5;
+  EXPECT_EQ(COruk::DecodeDBT(kSentences[26], &depth), 0);
+  EXPECT_EQ(depth, 5.0);
+  EXPECT_EQ(COruk::DecodeDBS(kSentences[24], &depth), 0);
+  EXPECT_EQ(COruk::DecodeDBK("$SDDBK,7.8,f,2.4,M,1.3,F", &depth), 1);
 
-    ASSERT_EQ(COruk::DecodeDPT(kSentences[27], &depth, &offset), 1);
-    EXPECT_NEAR(depth, 2.4, kTol);
-    EXPECT_NEAR(offset, 0.5, kTol);
-    offset = 0;
-    EXPECT_EQ(COruk::DecodeDPT(kSentences[28], &depth, &offset), 0);
-    EXPECT_NEAR(depth, 2.4, kTol);
-    EXPECT_NEAR(offset, 0.5, kTol);
+  ASSERT_EQ(COruk::DecodeDPT(kSentences[27], &depth, &offset), 1);
+  EXPECT_NEAR(depth, 2.4, kTol);
+  EXPECT_NEAR(offset, 0.5, kTol);
+  offset = 0;
+  EXPECT_EQ(COruk::DecodeDPT(kSentences[28], &depth, &offset), 0);
+  EXPECT_NEAR(depth, 2.4, kTol);
+  EXPECT_NEAR(offset, 0.5, kTol);
 }
 
 TEST(DecodeTTM, RecordAndFieldForms) {
-    COruk::TTMDef ttm;
-    ASSERT_EQ(COruk::DecodeTTM(kSentences[29], &ttm), 1);
-    EXPECT_EQ(ttm.targetNumber, 7);
-    EXPECT_NEAR(ttm.distance, 1.5, kTol);
-    EXPECT_NEAR(ttm.distanceMetres, 2778.0, kTol);
-    EXPECT_NEAR(ttm.bearing, 13.6, kTol);
-    EXPECT_EQ(ttm.bearingTrue, 1);
-    EXPECT_STREQ(ttm.bearingRef, "\xC2\xB0T");
-    EXPECT_NEAR(ttm.speed, 7.5, kTol);
-    EXPECT_NEAR(ttm.course, 247.3, kTol);
-    EXPECT_EQ(ttm.courseTrue, 1);
-    EXPECT_NEAR(ttm.cpaDistance, 0.2, kTol);
-    EXPECT_NEAR(ttm.cpaTime, 3.5 * 60, kTol);
-    EXPECT_STREQ(ttm.units, "N");
-    EXPECT_STREQ(ttm.name, "Target #07");
-    EXPECT_EQ(ttm.status, 'T');
-    EXPECT_EQ(ttm.statusCode, 1);
-    EXPECT_STREQ(ttm.time, "154125.00");
+  COruk::TTMDef ttm;
+  ASSERT_EQ(COruk::DecodeTTM(kSentences[29], &ttm), 1);
+  EXPECT_EQ(ttm.targetNumber, 7);
+  EXPECT_NEAR(ttm.distance, 1.5, kTol);
+  EXPECT_NEAR(ttm.distanceMetres, 2778.0, kTol);
+  EXPECT_NEAR(ttm.bearing, 13.6, kTol);
+  EXPECT_EQ(ttm.bearingTrue, 1);
+  EXPECT_STREQ(ttm.bearingRef, "\xC2\xB0T");
+  EXPECT_NEAR(ttm.speed, 7.5, kTol);
+  EXPECT_NEAR(ttm.course, 247.3, kTol);
+  EXPECT_EQ(ttm.courseTrue, 1);
+  EXPECT_NEAR(ttm.cpaDistance, 0.2, kTol);
+  EXPECT_NEAR(ttm.cpaTime, 3.5 * 60, kTol);
+  EXPECT_STREQ(ttm.units, "N");
+  EXPECT_STREQ(ttm.name, "Target #07");
+  EXPECT_EQ(ttm.status, 'T');
+  EXPECT_EQ(ttm.statusCode, 1);
+  EXPECT_STREQ(ttm.time, "154125.00");
 
-    ASSERT_EQ(COruk::DecodeTTM(kSentences[30], &ttm), 1);
-    EXPECT_EQ(ttm.bearingTrue, 0);
-    EXPECT_STREQ(ttm.courseRef, "\xC2\xB0M");
-    EXPECT_NEAR(ttm.distanceMetres, 11400.0, 1e-6);
-    EXPECT_STREQ(ttm.name, "FERRY");
-    EXPECT_EQ(ttm.statusCode, 3);
+  ASSERT_EQ(COruk::DecodeTTM(kSentences[30], &ttm), 1);
+  EXPECT_EQ(ttm.bearingTrue, 0);
+  EXPECT_STREQ(ttm.courseRef, "\xC2\xB0M");
+  EXPECT_NEAR(ttm.distanceMetres, 11400.0, 1e-6);
+  EXPECT_STREQ(ttm.name, "FERRY");
+  EXPECT_EQ(ttm.statusCode, 3);
 
-    EXPECT_EQ(COruk::DecodeTTM(kSentences[31], &ttm), 0);
-    EXPECT_EQ(ttm.statusCode, 0);
+  EXPECT_EQ(COruk::DecodeTTM(kSentences[31], &ttm), 0);
+  EXPECT_EQ(ttm.statusCode, 0);
 
-    int number = 0;
-    double distance = 0, bearing = 0, speed = 0, course = 0, cpa = 0, tcpa = 0, utc = 0;
-    bool bearingTrue = false, courseTrue = true, flag = true;
-    char units = 0, status = 0, name[6];
-    ASSERT_EQ(COruk::DecodeTTM(kSentences[30], &number, &distance, &bearing, &bearingTrue, &speed, &course,
-                               &courseTrue, &cpa, &tcpa, &units, name, sizeof name, &status, &flag, &utc),
-              1);
-    EXPECT_EQ(number, 11);
-    EXPECT_NEAR(distance, 11.4, kTol);
-    EXPECT_FALSE(bearingTrue);
-    EXPECT_FALSE(courseTrue);
-    EXPECT_EQ(units, 'K');
-    EXPECT_STREQ(name, "FERRY");
-    EXPECT_EQ(status, 'L');
-    EXPECT_FALSE(flag);
-    EXPECT_NEAR(utc, 15 * 3600 + 41 * 60 + 25, kTol);
-    char tiny[3];
-    ASSERT_EQ(COruk::DecodeTTM(kSentences[30], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, tiny, sizeof tiny, nullptr, nullptr, nullptr),
-              1);
-    EXPECT_STREQ(tiny, "FE");
+  int number = 0;
+  double distance = 0, bearing = 0, speed = 0, course = 0, cpa = 0, tcpa = 0, utc = 0;
+  bool bearingTrue = false, courseTrue = true, flag = true;
+  char units = 0, status = 0, name[6];
+  ASSERT_EQ(
+      COruk::DecodeTTM(kSentences[30], &number, &distance, &bearing, &bearingTrue, &speed, &course,
+                       &courseTrue, &cpa, &tcpa, &units, name, sizeof name, &status, &flag, &utc),
+      1);
+  EXPECT_EQ(number, 11);
+  EXPECT_NEAR(distance, 11.4, kTol);
+  EXPECT_FALSE(bearingTrue);
+  EXPECT_FALSE(courseTrue);
+  EXPECT_EQ(units, 'K');
+  EXPECT_STREQ(name, "FERRY");
+  EXPECT_EQ(status, 'L');
+  EXPECT_FALSE(flag);
+  EXPECT_NEAR(utc, 15 * 3600 + 41 * 60 + 25, kTol);
+  char tiny[3];
+  ASSERT_EQ(COruk::DecodeTTM(kSentences[30], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, tiny, sizeof tiny, nullptr,
+                             nullptr, nullptr),
+            1);
+  EXPECT_STREQ(tiny, "FE");
 }
 
 TEST(DecodeTLL, TargetPositionNameStatusAndReference) {
-    double utc = 0, lat = 0, lon = 0;
-    int number = 0;
-    char status = 0, name[16];
-    bool reference = false;
-    ASSERT_EQ(COruk::DecodeTLL(kSentences[31], &utc, &lat, &lon, &number, &status, &reference, name,
-                               sizeof name),
-              1);
-    EXPECT_EQ(number, 1);
-    EXPECT_NEAR(lat * kDeg, Dm(56, 3.370), kTol);
-    EXPECT_NEAR(lon * kDeg, Dm(18, 59.976), kTol);
-    EXPECT_STREQ(name, "ALPHA");
-    EXPECT_NEAR(utc, 1 * 3600 + 52 * 60 + 0.36, kTol);
-    EXPECT_EQ(status, 'T');
-    EXPECT_TRUE(reference);
+  double utc = 0, lat = 0, lon = 0;
+  int number = 0;
+  char status = 0, name[16];
+  bool reference = false;
+  ASSERT_EQ(COruk::DecodeTLL(kSentences[31], &utc, &lat, &lon, &number, &status, &reference, name,
+                             sizeof name),
+            1);
+  EXPECT_EQ(number, 1);
+  EXPECT_NEAR(lat * kDeg, Dm(56, 3.370), kTol);
+  EXPECT_NEAR(lon * kDeg, Dm(18, 59.976), kTol);
+  EXPECT_STREQ(name, "ALPHA");
+  EXPECT_NEAR(utc, 1 * 3600 + 52 * 60 + 0.36, kTol);
+  EXPECT_EQ(status, 'T');
+  EXPECT_TRUE(reference);
 
-    // A latitude of 23344044444444 degrees is no position: neither half is
-    // written.
-    lat = lon = DBL_MAX;
-    ASSERT_EQ(COruk::DecodeTLL("$RATLL,01,23344044444444,N,01859.976,E,ALPHA,015200.36,T,R", &utc,
-                               &lat, &lon, &number, &status, &reference, name, sizeof name),
-              1);
-    EXPECT_EQ(lat, DBL_MAX);
-    EXPECT_EQ(lon, DBL_MAX);
+  // A latitude of 23344044444444 degrees is no position: neither half is
+  // written.
+  lat = lon = DBL_MAX;
+  ASSERT_EQ(COruk::DecodeTLL("$RATLL,01,23344044444444,N,01859.976,E,ALPHA,015200.36,T,R", &utc,
+                             &lat, &lon, &number, &status, &reference, name, sizeof name),
+            1);
+  EXPECT_EQ(lat, DBL_MAX);
+  EXPECT_EQ(lon, DBL_MAX);
 }
 
 TEST(DecodeOSD, OwnShipData) {
-    int valid = 0, headingValid = 0;
-    double heading = 0, course = 0, speed = 0;
-    char courseRef = 0, speedRef = 0, units = 0;
-    ASSERT_EQ(COruk::DecodeOSD("$INOSD,089.0,A,090.5,B,10.2,B,,,N*hh", &valid, &heading, &headingValid,
-                               &course, &courseRef, &speed, &speedRef, &units),
-              1);
-    EXPECT_EQ(valid, 1);
-    EXPECT_EQ(headingValid, 1);
-    EXPECT_NEAR(heading, 89.0, kTol);
-    EXPECT_NEAR(course, 90.5, kTol);
-    EXPECT_EQ(courseRef, 'B');
-    EXPECT_NEAR(speed, 10.2, kTol);
-    EXPECT_EQ(units, 'N');
-    EXPECT_EQ(COruk::DecodeOSD(kSentences[0], &valid, &heading, &headingValid, &course, &courseRef, &speed,
-                               &speedRef, &units),
-              0);
-    EXPECT_EQ(valid, 0);
+  int valid = 0, headingValid = 0;
+  double heading = 0, course = 0, speed = 0;
+  char courseRef = 0, speedRef = 0, units = 0;
+  ASSERT_EQ(COruk::DecodeOSD("$INOSD,089.0,A,090.5,B,10.2,B,,,N*hh", &valid, &heading,
+                             &headingValid, &course, &courseRef, &speed, &speedRef, &units),
+            1);
+  EXPECT_EQ(valid, 1);
+  EXPECT_EQ(headingValid, 1);
+  EXPECT_NEAR(heading, 89.0, kTol);
+  EXPECT_NEAR(course, 90.5, kTol);
+  EXPECT_EQ(courseRef, 'B');
+  EXPECT_NEAR(speed, 10.2, kTol);
+  EXPECT_EQ(units, 'N');
+  EXPECT_EQ(COruk::DecodeOSD(kSentences[0], &valid, &heading, &headingValid, &course, &courseRef,
+                             &speed, &speedRef, &units),
+            0);
+  EXPECT_EQ(valid, 0);
 }
 
 // Every prefix of every sentence (a line cut short by the receiver): the
@@ -500,72 +510,71 @@ TEST(DecodeOSD, OwnShipData) {
 // line's (a cut latitude or longitude loses its hemisphere and is no
 // position).
 TEST(SentenceDecoders, TruncatedLinesAreHandledSafely) {
-    for (const char* s : kSentences) {
-        const std::string full = s;
-        const int id = COruk::PackSentenceId(s);
-        double fullLat = DBL_MAX, fullLon = DBL_MAX, utc = 0;
-        COruk::DecodeGGA(s, &utc, &fullLat, &fullLon, nullptr, nullptr, nullptr, nullptr, nullptr);
-        COruk::DecodeRMC(s, &utc, &fullLat, &fullLon, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr);
-        COruk::DecodeGLL(s, &utc, &fullLat, &fullLon, nullptr);
-        for (size_t n = 0; n < full.size(); ++n) {
-            const std::string cut = full.substr(0, n);
-            const char* line = cut.c_str();
-            SCOPED_TRACE(cut);
-            EXPECT_EQ(COruk::OrukCheck(line), 0u);
-            double d[8] = {};
-            int i[6] = {};
-            bool b[3] = {};
-            char c[4] = {};
-            char name[16];
-            COruk::SatInfoDef sats[12];
-            COruk::TTMDef ttm;
-            HEADING_TYPES type = HEADING_NONE;
-            const int cutId = n >= 6 ? id : 0;
-            auto expect = [&](const char(&kind)[4], int result) {
-                EXPECT_EQ(result, cutId == COruk::PackId(kind) ? 1 : 0) << kind;
-            };
-            // Positions: untouched, or the whole line's.
-            double lat = DBL_MAX, lon = DBL_MAX;
-            expect("GGA", COruk::DecodeGGA(line, &d[0], &lat, &lon, &d[3], &d[4], &i[0], &i[1], &d[5]));
-            expect("GLL", COruk::DecodeGLL(line, &d[0], &lat, &lon, &i[0]));
-            expect("RMC", COruk::DecodeRMC(line, &d[0], &lat, &lon, &i[0], &i[1], &i[2], &d[3], &d[4],
-                                           &d[5]));
-            expect("TLL", COruk::DecodeTLL(line, &d[0], &lat, &lon, &i[0], &c[0], &b[0], name,
-                                           sizeof name));
-            if (lat != DBL_MAX || lon != DBL_MAX) {
-                if (id == COruk::PackId("TLL")) {
-                    EXPECT_NEAR(lat * kDeg, Dm(56, 3.370), kTol);
-                    EXPECT_NEAR(lon * kDeg, Dm(18, 59.976), kTol);
-                } else {
-                    EXPECT_EQ(lat, fullLat);
-                    EXPECT_EQ(lon, fullLon);
-                }
-            }
-            expect("GSA", COruk::DecodeGSA(line, &i[0], &i[1], sats, &d[0], &d[1], &d[2]));
-            expect("DPT", COruk::DecodeDPT(line, &d[0], &d[1]) || cutId == COruk::PackId("DPT"));
-            EXPECT_EQ(COruk::DecodeOSD(line, &i[0], &d[0], &i[1], &d[1], &c[0], &d[2], &c[1], &c[2]),
-                      0);
-            expect("TTM", COruk::DecodeTTM(line, &ttm));
-            expect("VTG", COruk::DecodeVTG(line, &d[0], &d[1], &d[2]));
-            expect("ZDA", COruk::DecodeZDA(line, &d[0], &i[0], &i[1], &i[2], &i[3]));
-            // GSV needs its part numbers, depths a depth, headings an
-            // identifier of their family: they may refuse a cut line of their
-            // own kind, never accept one of another.
-            if (cutId != COruk::PackId("GSV")) {
-                EXPECT_EQ(COruk::DecodeGSV(line, sats, &i[0], &b[0]), 0);
-            }
-            if (cutId != COruk::PackId("DBT")) {
-                EXPECT_EQ(COruk::DecodeDBT(line, &d[0]), 0);
-            }
-            const bool heading = cutId == COruk::PackId("HDT") || cutId == COruk::PackId("HDG") ||
-                                 cutId == COruk::PackId("HDM");
-            if (!heading) {
-                EXPECT_EQ(COruk::DecodeHDT(line, &d[0], &type, &d[1]), 0);
-            }
-            COruk::OrukCheckSum(line);
+  for (const char* s : kSentences) {
+    const std::string full = s;
+    const int id = COruk::PackSentenceId(s);
+    double fullLat = DBL_MAX, fullLon = DBL_MAX, utc = 0;
+    COruk::DecodeGGA(s, &utc, &fullLat, &fullLon, nullptr, nullptr, nullptr, nullptr, nullptr);
+    COruk::DecodeRMC(s, &utc, &fullLat, &fullLon, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr);
+    COruk::DecodeGLL(s, &utc, &fullLat, &fullLon, nullptr);
+    for (size_t n = 0; n < full.size(); ++n) {
+      const std::string cut = full.substr(0, n);
+      const char* line = cut.c_str();
+      SCOPED_TRACE(cut);
+      EXPECT_EQ(COruk::OrukCheck(line), 0u);
+      double d[8] = {};
+      int i[6] = {};
+      bool b[3] = {};
+      char c[4] = {};
+      char name[16];
+      COruk::SatInfoDef sats[12];
+      COruk::TTMDef ttm;
+      HEADING_TYPES type = HEADING_NONE;
+      const int cutId = n >= 6 ? id : 0;
+      auto expect = [&](const char(&kind)[4], int result) {
+        EXPECT_EQ(result, cutId == COruk::PackId(kind) ? 1 : 0) << kind;
+      };
+      // Positions: untouched, or the whole line's.
+      double lat = DBL_MAX, lon = DBL_MAX;
+      expect("GGA", COruk::DecodeGGA(line, &d[0], &lat, &lon, &d[3], &d[4], &i[0], &i[1], &d[5]));
+      expect("GLL", COruk::DecodeGLL(line, &d[0], &lat, &lon, &i[0]));
+      expect("RMC",
+             COruk::DecodeRMC(line, &d[0], &lat, &lon, &i[0], &i[1], &i[2], &d[3], &d[4], &d[5]));
+      expect("TLL",
+             COruk::DecodeTLL(line, &d[0], &lat, &lon, &i[0], &c[0], &b[0], name, sizeof name));
+      if (lat != DBL_MAX || lon != DBL_MAX) {
+        if (id == COruk::PackId("TLL")) {
+          EXPECT_NEAR(lat * kDeg, Dm(56, 3.370), kTol);
+          EXPECT_NEAR(lon * kDeg, Dm(18, 59.976), kTol);
+        } else {
+          EXPECT_EQ(lat, fullLat);
+          EXPECT_EQ(lon, fullLon);
         }
+      }
+      expect("GSA", COruk::DecodeGSA(line, &i[0], &i[1], sats, &d[0], &d[1], &d[2]));
+      expect("DPT", COruk::DecodeDPT(line, &d[0], &d[1]) || cutId == COruk::PackId("DPT"));
+      EXPECT_EQ(COruk::DecodeOSD(line, &i[0], &d[0], &i[1], &d[1], &c[0], &d[2], &c[1], &c[2]), 0);
+      expect("TTM", COruk::DecodeTTM(line, &ttm));
+      expect("VTG", COruk::DecodeVTG(line, &d[0], &d[1], &d[2]));
+      expect("ZDA", COruk::DecodeZDA(line, &d[0], &i[0], &i[1], &i[2], &i[3]));
+      // GSV needs its part numbers, depths a depth, headings an
+      // identifier of their family: they may refuse a cut line of their
+      // own kind, never accept one of another.
+      if (cutId != COruk::PackId("GSV")) {
+        EXPECT_EQ(COruk::DecodeGSV(line, sats, &i[0], &b[0]), 0);
+      }
+      if (cutId != COruk::PackId("DBT")) {
+        EXPECT_EQ(COruk::DecodeDBT(line, &d[0]), 0);
+      }
+      const bool heading = cutId == COruk::PackId("HDT") || cutId == COruk::PackId("HDG") ||
+                           cutId == COruk::PackId("HDM");
+      if (!heading) {
+        EXPECT_EQ(COruk::DecodeHDT(line, &d[0], &type, &d[1]), 0);
+      }
+      COruk::OrukCheckSum(line);
     }
+  }
 }
 
 }  // namespace

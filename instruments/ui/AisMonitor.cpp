@@ -20,11 +20,24 @@ struct FieldDef {
   const char* label;
 };
 constexpr FieldDef kTargetFields[] = {
-    {1001, "Number of Targets"}, {1002, "MSSI"}, {1003, "IMO Number"}, {1004, "Call Sign"},
-    {32155, "Name"},       {1009, "SOG"},          {1010, "COG"},          {1011, "Heading"},
-    {1013, "Type"},        {32288, "Status"},      {1015, "Accuracy"},     {1016, "Nav Sensor"},
-    {1012, "Rate of Turn"}, {1017, "Length"},      {1018, "Width"},        {1019, "Draft"},
-    {1021, "Desitantion"}, {1020, "ETA"},
+    {1001, "Number of Targets"},
+    {1002, "MSSI"},
+    {1003, "IMO Number"},
+    {1004, "Call Sign"},
+    {32155, "Name"},
+    {1009, "SOG"},
+    {1010, "COG"},
+    {1011, "Heading"},
+    {1013, "Type"},
+    {32288, "Status"},
+    {1015, "Accuracy"},
+    {1016, "Nav Sensor"},
+    {1012, "Rate of Turn"},
+    {1017, "Length"},
+    {1018, "Width"},
+    {1019, "Draft"},
+    {1021, "Desitantion"},
+    {1020, "ETA"},
 };
 constexpr FieldDef kOwnFields[] = {
     {1006, "MSSI"}, {1031, "Accuracy"}, {1029, "SOG"}, {1030, "COG"}, {1032, "Heading"},
@@ -145,7 +158,10 @@ void CAisMonitor::Hide() {
 }
 
 void CAisMonitor::Toggle() {
-  if (isVisible()) hide(); else show();
+  if (isVisible())
+    hide();
+  else
+    show();
 }
 
 void CAisMonitor::OnClose() {

@@ -6,8 +6,9 @@
 #include "platform/core/KeyCodes.h"
 
 const char* const CAlphaAis::m_AisOptions[] = {
-    "MSSI", "IMO",      "Call Sign", "Name", "Type", "Status", "Update", "Position", "Accuracy",
-    "Nav Type", "SOG", "COG",       "Rotation", "Gyro", "Size", "Destination", nullptr};
+    "MSSI",     "IMO",      "Call Sign", "Name",        "Type", "Status",
+    "Update",   "Position", "Accuracy",  "Nav Type",    "SOG",  "COG",
+    "Rotation", "Gyro",     "Size",      "Destination", nullptr};
 
 namespace {
 
@@ -21,12 +22,12 @@ struct AisRow {
 };
 
 constexpr AisRow kRows[] = {
-    {"MSSI", 0x609, 0, 16},     {"IMO", 0x609, 0, 16},        {"Call Sign", 0x609, 0, 8},
-    {"Name", 0x609, 0, 24},     {"Type", 0x609, 0, 24},       {"Status", 0x609, 0, 24},
-    {"Update", 0x609, 0, 24},   {"Lat", 0x209, 2, 0},         {"Lon", 0x609, 3, 0},
-    {"Accuracy", 0x609, 0, 8},  {"Nav Type", 0x609, 0, 16},   {"SOG", 0x609, 0, 8},
-    {"COG", 0x609, 0, 8},       {"Rotation", 0x609, 0, 8},    {"Gyro", 0x609, 0, 8},
-    {"Length", 0x209, 0, 8},    {"Width", 0x209, 0, 8},       {"Draft", 0x609, 0, 8},
+    {"MSSI", 0x609, 0, 16},        {"IMO", 0x609, 0, 16},      {"Call Sign", 0x609, 0, 8},
+    {"Name", 0x609, 0, 24},        {"Type", 0x609, 0, 24},     {"Status", 0x609, 0, 24},
+    {"Update", 0x609, 0, 24},      {"Lat", 0x209, 2, 0},       {"Lon", 0x609, 3, 0},
+    {"Accuracy", 0x609, 0, 8},     {"Nav Type", 0x609, 0, 16}, {"SOG", 0x609, 0, 8},
+    {"COG", 0x609, 0, 8},          {"Rotation", 0x609, 0, 8},  {"Gyro", 0x609, 0, 8},
+    {"Length", 0x209, 0, 8},       {"Width", 0x209, 0, 8},     {"Draft", 0x609, 0, 8},
     {"Destination", 0x209, 0, 24}, {"ETA", 0x609, 0, 16},
 };
 
@@ -57,14 +58,26 @@ void CAlphaAis::SetData(CAis* ais) {
 }
 
 void CAlphaAis::CopyTexts() {
-  const std::string texts[kTexts] = {
-      m_target.GetMMSIText(),     m_target.GetIMOText(),       m_target.GetCallSign(),
-      m_target.GetName(),         m_target.GetShipTypeText(),  m_target.GetNavStatusText(),
-      m_update,                   m_target.GetLatitudeText(),  m_target.GetLongitudeText(),
-      m_target.GetAccuracyText(), m_target.GetNavSensorText(), m_target.GetSOGText(),
-      m_target.GetCOGText(),      m_target.GetROTText(),       m_target.GetHeadingText(),
-      m_target.GetLengthText(),   m_target.GetBeamText(),      m_target.GetDraughtText(),
-      m_target.GetDestination(),  m_target.GetETAText()};
+  const std::string texts[kTexts] = {m_target.GetMMSIText(),
+                                     m_target.GetIMOText(),
+                                     m_target.GetCallSign(),
+                                     m_target.GetName(),
+                                     m_target.GetShipTypeText(),
+                                     m_target.GetNavStatusText(),
+                                     m_update,
+                                     m_target.GetLatitudeText(),
+                                     m_target.GetLongitudeText(),
+                                     m_target.GetAccuracyText(),
+                                     m_target.GetNavSensorText(),
+                                     m_target.GetSOGText(),
+                                     m_target.GetCOGText(),
+                                     m_target.GetROTText(),
+                                     m_target.GetHeadingText(),
+                                     m_target.GetLengthText(),
+                                     m_target.GetBeamText(),
+                                     m_target.GetDraughtText(),
+                                     m_target.GetDestination(),
+                                     m_target.GetETAText()};
   for (int i = 0; i < kTexts; ++i) {
     std::strncpy(m_text[i], texts[i].c_str(), kTextLength - 1);
     m_text[i][kTextLength - 1] = 0;

@@ -1,8 +1,8 @@
 #include "instruments/ui/AlphaGps.h"
 
-const char* const CAlphaGps::m_GpsOptions[] = {"Geog Co-ords.", "Height", "Geoidal Sep.",
-                                               "No. Satellites", "HDOP", "VDOP", "PDOP", "Quality",
-                                               nullptr};
+const char* const CAlphaGps::m_GpsOptions[] = {"Geog Co-ords.",  "Height",  "Geoidal Sep.",
+                                               "No. Satellites", "HDOP",    "VDOP",
+                                               "PDOP",           "Quality", nullptr};
 
 CAlphaGps::CAlphaGps(QWidget* parent) : CAlphaWnd(parent) {
   m_WindowName = "GPS";

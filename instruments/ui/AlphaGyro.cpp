@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
-const char* const CAlphaGyro::m_Options[] = {"RAW Gyro", "Correction", "TRUE Heading", "Convergence",
-                                             "GRID Heading", nullptr};
+const char* const CAlphaGyro::m_Options[] = {"RAW Gyro",    "Correction",   "TRUE Heading",
+                                             "Convergence", "GRID Heading", nullptr};
 const char* const CAlphaGyro::m_Label[] = {"Gyro", "Corn", "True", "Conv", "Grid"};
 const char* const CAlphaGyro::m_GyroTxt = "Gyro";
 const char* const CAlphaGyro::m_RawTxt = "Raw";
@@ -14,8 +14,8 @@ CAlphaGyro::CAlphaGyro(QWidget* parent) : CAlphaWnd(parent) {
   m_IconId = 25501;
 }
 
-void CAlphaGyro::SetData(const char* subtitle, double* rawHeading, int* dataValid, double* correction,
-                         double* convergence) {
+void CAlphaGyro::SetData(const char* subtitle, double* rawHeading, int* dataValid,
+                         double* correction, double* convergence) {
   m_pRaw = rawHeading;
   m_pCorrection = correction;
   m_pConvergence = convergence;

@@ -14,8 +14,8 @@ class CAlphaGyro : public CAlphaWnd, public CInstrumentWindow {
   static const char* const m_RawTxt;
 
   explicit CAlphaGyro(QWidget* parent = nullptr);
-  void SetData(const char* subtitle, double* rawHeading, int* dataValid, double* correction = nullptr,
-               double* convergence = nullptr);
+  void SetData(const char* subtitle, double* rawHeading, int* dataValid,
+               double* correction = nullptr, double* convergence = nullptr);
   // Works out the true and grid headings and repaints; returns 0.
   intptr_t OnPaintWindow(uintptr_t wParam, intptr_t lParam) override;
   void UpdateDisplay() override { CMyFrameWnd::UpdateDisplay(); }

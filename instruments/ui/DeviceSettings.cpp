@@ -21,7 +21,8 @@ template <class T>
 T* Control(QWidget* parent, int id, const QString& text = QString()) {
   auto* c = new T(parent);
   SetControlId(c, id);
-  if constexpr (std::is_base_of_v<QAbstractButton, T> || std::is_same_v<T, QLabel>) c->setText(text);
+  if constexpr (std::is_base_of_v<QAbstractButton, T> || std::is_same_v<T, QLabel>)
+    c->setText(text);
   return c;
 }
 
@@ -54,7 +55,9 @@ void ShowWindowIfHidden(CWnd* w) {
 // ---------------------------------------------------------------------------
 // AIS page
 
-CAISSettingsPP::CAISSettingsPP(const std::string& title) : CPropertyPage(title) { SetControlId(this, 7000); }
+CAISSettingsPP::CAISSettingsPP(const std::string& title) : CPropertyPage(title) {
+  SetControlId(this, 7000);
+}
 
 bool CAISSettingsPP::OnInitDialog() {
   if (!m_pAis) return true;
@@ -63,9 +66,10 @@ bool CAISSettingsPP::OnInitDialog() {
   top->addLayout(warn);
   auto* icon = Control<QLabel>(this, 18005);
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-  auto* text = Control<QLabel>(this, 18004,
-                               "The volume of AIS data is very high and requires a fast baud rate. Some USB "
-                               "to RS232 converters are not capable of dealing with this speed of data");
+  auto* text =
+      Control<QLabel>(this, 18004,
+                      "The volume of AIS data is very high and requires a fast baud rate. Some USB "
+                      "to RS232 converters are not capable of dealing with this speed of data");
   text->setWordWrap(true);
   warn->addWidget(icon, 0, 0);
   warn->addWidget(text, 0, 1);
@@ -103,7 +107,9 @@ bool CAISSettingsPP::OnInitDialog() {
 // ---------------------------------------------------------------------------
 // ARPA page
 
-CARPASettingsPP::CARPASettingsPP(const std::string& title) : CPropertyPage(title) { SetControlId(this, 7001); }
+CARPASettingsPP::CARPASettingsPP(const std::string& title) : CPropertyPage(title) {
+  SetControlId(this, 7001);
+}
 
 bool CARPASettingsPP::OnInitDialog() {
   if (!m_pArpa) return true;
@@ -171,7 +177,9 @@ void CARPASettingsPP::Apply(bool edited) {
 // ---------------------------------------------------------------------------
 // GPS page
 
-CGpsSettingsSnglPP::CGpsSettingsSnglPP(const std::string& title) : CPropertyPage(title) { SetControlId(this, 7023); }
+CGpsSettingsSnglPP::CGpsSettingsSnglPP(const std::string& title) : CPropertyPage(title) {
+  SetControlId(this, 7023);
+}
 
 bool CGpsSettingsSnglPP::OnInitDialog() {
   if (!m_pGps) return true;
@@ -200,15 +208,20 @@ bool CGpsSettingsSnglPP::OnInitDialog() {
   top->addStretch(1);
 
   const bool running = m_pGarmin && m_pGarmin->IsRunning() == 1;
-  if (m_pGps->GetGpsInputMode() == GPS_INPUT_GARMIN_USB && !running) m_pGps->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  if (m_pGps->GetGpsInputMode() == GPS_INPUT_GARMIN_USB && !running)
+    m_pGps->SetGpsInputMode(GPS_INPUT_SENTENCES);
   if (!running) m_garminChoice->hide();
   switch (m_pGps->GetGpsInputMode()) {
-    case GPS_INPUT_AIS: m_aisChoice->setChecked(true); break;
+    case GPS_INPUT_AIS:
+      m_aisChoice->setChecked(true);
+      break;
     case GPS_INPUT_GARMIN_USB:
       m_garminChoice->setChecked(true);
       m_description->setText(ToQString(m_pGarmin->GetDescription()));
       break;
-    default: m_serialChoice->setChecked(true); break;
+    default:
+      m_serialChoice->setChecked(true);
+      break;
   }
   m_checksums->setChecked(m_pGps->GetComputeChecksums());
   for (const char* name : {"Oruk 0183", "FURUNO", "MAGELLAN", "LEICA"}) m_format->addItem(name);
@@ -222,7 +235,8 @@ bool CGpsSettingsSnglPP::OnInitDialog() {
   if (active)
     for (QRadioButton* b : {m_serialChoice, m_aisChoice, m_garminChoice}) b->setEnabled(false);
 
-  connect(m_checksums, &QCheckBox::clicked, this, [this](bool on) { m_pGps->SetComputeChecksums(on); });
+  connect(m_checksums, &QCheckBox::clicked, this,
+          [this](bool on) { m_pGps->SetComputeChecksums(on); });
   connect(m_format, qOverload<int>(&QComboBox::activated), this,
           [this](int i) { m_pGps->SetOutputMode(static_cast<enumGpsOutputFormat>(i)); });
   connect(test, &QPushButton::clicked, this, [this] {
@@ -284,8 +298,8 @@ bool CGpsSettingsSnglPP::OnKillActive() {
 
 // ---------------------------------------------------------------------------
 
-int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA* arpa, CWnd* monitor,
-                       CWnd* aisMonitor, COruk*) {
+int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA* arpa,
+                       CWnd* monitor, CWnd* aisMonitor, COruk*) {
   // Tab titles in place of the pages' captions.
   CGpsSettingsSnglPP gpsPage("GPS");
   CAISSettingsPP aisPage("AIS");

@@ -34,7 +34,10 @@ class CAISSettingsPP : public CPropertyPage {
  public:
   // The tab title (the template caption by default).
   explicit CAISSettingsPP(const std::string& title = "AIS");
-  void SetData(CAis* ais, CWnd* aisMonitor) { m_pAis = ais; m_pAisMonitor = aisMonitor; }
+  void SetData(CAis* ais, CWnd* aisMonitor) {
+    m_pAis = ais;
+    m_pAisMonitor = aisMonitor;
+  }
   bool OnInitDialog() override;
 
  private:
@@ -49,7 +52,10 @@ class CARPASettingsPP : public CPropertyPage {
   Q_OBJECT
  public:
   explicit CARPASettingsPP(const std::string& title = "ARPA");
-  void SetData(CARPA* arpa, bool* modified) { m_pArpa = arpa; m_pModified = modified; }
+  void SetData(CARPA* arpa, bool* modified) {
+    m_pArpa = arpa;
+    m_pModified = modified;
+  }
   bool OnInitDialog() override;
   // Applies the edited (OK) or the initial values to the decoder.
   void Apply(bool edited);
@@ -105,5 +111,5 @@ class CGpsSettingsSnglPP : public CPropertyPage {
 
 // Runs the sheet; 1 when it was closed with OK, else 0. A page is added for
 // each device given. The last argument is not used.
-int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA* arpa, CWnd* monitor,
-                       CWnd* aisMonitor, COruk* gps2 = nullptr);
+int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA* arpa,
+                       CWnd* monitor, CWnd* aisMonitor, COruk* gps2 = nullptr);

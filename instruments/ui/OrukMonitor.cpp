@@ -120,7 +120,10 @@ void COrukMonitor::Hide() {
 }
 
 void COrukMonitor::Toggle() {
-  if (isVisible()) hide(); else show();
+  if (isVisible())
+    hide();
+  else
+    show();
 }
 
 void COrukMonitor::OnClose() {

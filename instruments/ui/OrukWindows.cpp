@@ -31,7 +31,8 @@ CInstrumentWindow* CreateAlphaGyro(CWnd* parent, const char* title, double* head
   return w;
 }
 
-CInstrumentWindow* CreateGyroDisplay(CWnd* parent, const char* title, double* heading, int* dataValid) {
+CInstrumentWindow* CreateGyroDisplay(CWnd* parent, const char* title, double* heading,
+                                     int* dataValid) {
   auto* w = new COrukCompass(WidgetOf(parent));
   w->m_WindowName = title ? title : "";
   w->SetData(heading, dataValid);
@@ -51,7 +52,7 @@ CInstrumentWindow* CreateAlphaUsbl() {
   return w;
 }
 
-const tagInstrumentWindowFactory kFactory{CreateAlphaAis,    CreateAlphaGps,  CreateAlphaGyro,
+const tagInstrumentWindowFactory kFactory{CreateAlphaAis,    CreateAlphaGps, CreateAlphaGyro,
                                           CreateGyroDisplay, CreateAlphaMru, CreateAlphaUsbl};
 
 struct Installer {

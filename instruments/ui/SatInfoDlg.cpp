@@ -37,7 +37,8 @@ void CSkyPlotCtrl::paintEvent(QPaintEvent*) {
 }
 
 uint32_t CSatInfoDlg::CloseMessage() {
-  static const uint32_t msg = RegisterWindowMessage("UWM_CLOSE_SAT_INFO_WND-{B0EBB800-E343-4CEF-9755-6D78B92AA6B5}");
+  static const uint32_t msg =
+      RegisterWindowMessage("UWM_CLOSE_SAT_INFO_WND-{B0EBB800-E343-4CEF-9755-6D78B92AA6B5}");
   return msg;
 }
 
@@ -121,16 +122,17 @@ int CSatInfoDlg::Create(CWnd* parent, COruk* gps) {
 
 bool CSatInfoDlg::OnInitDialog() {
   const char* modes[] = {"No Position", "2D Position", "3D Position"};
-  const char* qualities[] = {"No Data", "Data Ok", "Data Bad", "Data Ok (No Differential)", "No Data"};
+  const char* qualities[] = {"No Data", "Data Ok", "Data Bad", "Data Ok (No Differential)",
+                             "No Data"};
   for (int i = 0; i < 3; ++i) m_modeTexts[i] = modes[i];
   for (int i = 0; i < 5; ++i) m_qualityTexts[i] = qualities[i];
   // The library's label texts already end in a colon.
   FindControl<QLabel>(this, 21403)->setText(ToQString(controls::LoadControlsString(25888)));
   FindControl<QLabel>(this, 21405)->setText(ToQString(controls::LoadControlsString(25889)));
   FindControl<QLabel>(this, 21406)->setText(ToQString(controls::LoadControlsString(31114)));
-  const std::pair<int, const char*> labels[] = {{21426, "Quality"}, {21409, "Sats. Visible"},
+  const std::pair<int, const char*> labels[] = {{21426, "Quality"},    {21409, "Sats. Visible"},
                                                 {21408, "Sats. Used"}, {21400, "HDOP"},
-                                                {21441, "VDOP"},      {21412, "PDOP"}};
+                                                {21441, "VDOP"},       {21412, "PDOP"}};
   for (const auto& [id, text] : labels) FindControl<QLabel>(this, id)->setText(QString(text) + ":");
   m_close->SetIcon();
   for (QProgressBar* bar : m_signal) bar->setRange(0, 99);
@@ -149,8 +151,14 @@ void CSatInfoDlg::Update(bool) {
   if (!m_gps) return;
   const std::string none = controls::NoValueText();
   const tagXYZ& pos = m_gps->GetWGS84Pos();
-  if (pos.y == DBL_MAX) m_latitude->SetText(none); else m_latitude->SetAngle(pos.y);
-  if (pos.x == DBL_MAX) m_longitude->SetText(none); else m_longitude->SetAngle(pos.x);
+  if (pos.y == DBL_MAX)
+    m_latitude->SetText(none);
+  else
+    m_latitude->SetAngle(pos.y);
+  if (pos.x == DBL_MAX)
+    m_longitude->SetText(none);
+  else
+    m_longitude->SetAngle(pos.x);
   // Values outside the text tables show the not-available text.
   const int pqly = m_gps->GetPqly();
   const int status = m_gps->GetStatus();
@@ -159,7 +167,10 @@ void CSatInfoDlg::Update(bool) {
   m_visible->setText(ToQString(Format("%d", m_gps->GetNoSatsVisible())));
   m_used->setText(ToQString(Format("%d", m_gps->GetNoSatsUsed())));
   auto real = [&](CDispReal* c, double v) {
-    if (v == DBL_MAX) c->SetText(none); else c->SetReal(v);
+    if (v == DBL_MAX)
+      c->SetText(none);
+    else
+      c->SetReal(v);
   };
   real(m_hdop, m_gps->GetHDOP());
   real(m_pdop, m_gps->GetPDOP());

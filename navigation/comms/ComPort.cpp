@@ -1,8 +1,8 @@
 #include "navigation/comms/ComPort.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 #include "foundation/DateTime.h"
 #include "foundation/SettingsStore.h"
@@ -80,11 +80,13 @@ void CComPort::LoadSettings(const char* section) {
   const int parity = CSettingsStore::GetInt(s, "Parity", 0);
   const int dataBits = CSettingsStore::GetInt(s, "Data Bits", 8);
   const unsigned stopBits = static_cast<unsigned>(CSettingsStore::GetInt(s, "Stop Bits", 1));
-  const unsigned halfDuplex = static_cast<unsigned>(CSettingsStore::GetInt(s, "485 Half Duplex", 0));
+  const unsigned halfDuplex =
+      static_cast<unsigned>(CSettingsStore::GetInt(s, "485 Half Duplex", 0));
   const int termChar = CSettingsStore::GetInt(s, "Term Char", 10);
   const unsigned checkSum = static_cast<unsigned>(CSettingsStore::GetInt(s, "Check Sum", 0));
   const unsigned timeTag = static_cast<unsigned>(CSettingsStore::GetInt(s, "Time Tag", 0));
-  const unsigned ignoreTerm = static_cast<unsigned>(CSettingsStore::GetInt(s, "Ignore Term Char", 1));
+  const unsigned ignoreTerm =
+      static_cast<unsigned>(CSettingsStore::GetInt(s, "Ignore Term Char", 1));
   const unsigned singleChar = static_cast<unsigned>(CSettingsStore::GetInt(s, "Single Char", 0));
   const unsigned timeout = static_cast<unsigned>(CSettingsStore::GetInt(s, "TimeoutInterval", 15));
   const unsigned mapping = CSettingsStore::GetUInt(s, "Mapping", 0);
@@ -514,10 +516,10 @@ void CComPort::SetTimeTag(int timeTag) {
 // ---------------------------------------------------------------------------
 // Values
 
-#define COMPORT_GETTER(type, name, field)        \
-  type CComPort::name() {                        \
-    std::lock_guard<std::mutex> guard(m_lock);   \
-    return field;                                \
+#define COMPORT_GETTER(type, name, field)      \
+  type CComPort::name() {                      \
+    std::lock_guard<std::mutex> guard(m_lock); \
+    return field;                              \
   }
 
 COMPORT_GETTER(unsigned, GetStatus, m_nStatus)
@@ -578,7 +580,8 @@ std::vector<std::string> UpdateDeviceMap(int* added) {
   CSettingsStore store;
   std::vector<std::string> mapped(kMaxPortNumber + 1);
   for (unsigned n = 1; n <= kMaxPortNumber; ++n)
-    mapped[n] = CSettingsStore::GetString(CComPort::kDevicesSection, DeviceEntry(n).c_str(), nullptr);
+    mapped[n] =
+        CSettingsStore::GetString(CComPort::kDevicesSection, DeviceEntry(n).c_str(), nullptr);
   unsigned next = 1;
   for (const std::string& device : serialline::FindSerialDevices()) {
     if (std::find(mapped.begin() + 1, mapped.end(), device) != mapped.end()) continue;

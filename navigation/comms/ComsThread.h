@@ -88,8 +88,8 @@ class CComsThread {
   // Calls a port monitor's callback (when the callbacks flag is set) with the
   // shared lock released and the busy flag set meanwhile.
   // The port's listeners of the slot are called as well, whatever the flag.
-  void RunCallback(std::unique_lock<std::mutex>& held, int slot, ComCallback callback, const char* data,
-                   unsigned length);
+  void RunCallback(std::unique_lock<std::mutex>& held, int slot, ComCallback callback,
+                   const char* data, unsigned length);
 
   CComPort* m_pPort = nullptr;
   std::atomic<CMessageTarget*> m_pTarget{nullptr};

@@ -1,12 +1,7 @@
 #include "navigation/comms/SerialLine.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,6 +9,11 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 namespace serialline {
 namespace {
@@ -146,11 +146,20 @@ bool MakeTermios(const LineSettings& s, struct termios* out) {
   static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
   tio.c_cflag |= kSizes[s.dataBits - 5];
   switch (s.parity) {
-    case 1: tio.c_cflag |= PARENB | PARODD; break;            // odd
-    case 2: tio.c_cflag |= PARENB; break;                     // even
-    case 3: tio.c_cflag |= PARENB | CMSPAR | PARODD; break;   // mark
-    case 4: tio.c_cflag |= PARENB | CMSPAR; break;            // space
-    default: break;                                           // none
+    case 1:
+      tio.c_cflag |= PARENB | PARODD;
+      break;  // odd
+    case 2:
+      tio.c_cflag |= PARENB;
+      break;  // even
+    case 3:
+      tio.c_cflag |= PARENB | CMSPAR | PARODD;
+      break;  // mark
+    case 4:
+      tio.c_cflag |= PARENB | CMSPAR;
+      break;  // space
+    default:
+      break;  // none
   }
   if (s.stopBits == 2) tio.c_cflag |= CSTOPB;
   // With O_NONBLOCK and VMIN 1 an empty line reads as EAGAIN, so that a read
@@ -220,7 +229,8 @@ std::vector<std::string> FindSerialDevices(const std::string& devRoot, const std
   std::vector<std::string> devices;
   for (long n : ListNumbered(devRoot, "ttyS")) {
     std::string name = "ttyS" + std::to_string(n);
-    if (UartPresent(sysRoot, name) && DeviceExists(devRoot + name)) devices.push_back(devRoot + name);
+    if (UartPresent(sysRoot, name) && DeviceExists(devRoot + name))
+      devices.push_back(devRoot + name);
   }
   for (const char* prefix : {"ttyUSB", "ttyACM"}) {
     for (long n : ListNumbered(devRoot, prefix)) {

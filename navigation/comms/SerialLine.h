@@ -4,8 +4,8 @@
 // rate, parity including mark and space, data bits, stop bits, RS-485
 // half-duplex signalling), reading what has arrived without waiting, writing
 // a whole block, and finding the serial devices the machine has.
-#include <cstddef>
 #include <termios.h>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,10 +14,10 @@ namespace serialline {
 // The line settings of one port as the settings store keeps them.
 struct LineSettings {
   unsigned baudRate = 9600;
-  int parity = 0;          // index into "NOEMS": none, odd, even, mark, space
-  int dataBits = 8;        // 5..8
-  unsigned stopBits = 1;   // 1 or 2
-  bool halfDuplex = false; // RS-485: the driver raises RTS while sending
+  int parity = 0;           // index into "NOEMS": none, odd, even, mark, space
+  int dataBits = 8;         // 5..8
+  unsigned stopBits = 1;    // 1 or 2
+  bool halfDuplex = false;  // RS-485: the driver raises RTS while sending
 };
 
 // Opens a terminal device for reading and writing, non-blocking, without

@@ -53,7 +53,7 @@ class CActiveWaypointThread {
   CActiveWaypointSource* m_pVessel = nullptr;
   CMessageTarget* m_pOwner = nullptr;
   int m_nPeriodMs = kFlashPeriodMs;
-  std::mutex m_stateLock;           // guards m_bStop for the wait
+  std::mutex m_stateLock;  // guards m_bStop for the wait
   std::condition_variable m_wake;
   bool m_bStop = false;
   std::thread m_thread;

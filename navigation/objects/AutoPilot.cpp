@@ -73,7 +73,8 @@ int CAutoPilot::Send(std::string sentence, bool takesMode, CSentenceOutput* port
   return 1;
 }
 
-int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps, CSentenceOutput* port) {
+int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
+                                CSentenceOutput* port) {
   int result = 1;
   const unsigned opt = m_nSentenceOptions;
   if (m_nOutputMode == 0 || opt == 0 || !vessel || !gps) return 1;
@@ -103,7 +104,8 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps, CSe
   const bool havePos = Known(pos);
   const double cog = vessel->GetCOG(), sog = vessel->GetSOG();
   const bool haveCourse = cog != DBL_MAX && cog != -1.0 && sog != DBL_MAX && sog >= 0.0;
-  const std::string latText = havePos ? FormatLatitude(pos.y) : "", lonText = havePos ? FormatLongitude(pos.x) : "";
+  const std::string latText = havePos ? FormatLatitude(pos.y) : "",
+                    lonText = havePos ? FormatLongitude(pos.x) : "";
   const int w = brief ? 3 : 1;
   const double lat = pos.y;
   const double mile = havePos ? GetNauticalMile(&lat) : GetNauticalMile();
@@ -115,7 +117,8 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps, CSe
   const std::string timeText = Format("%02d%02d%02d.%02d", hour, minute, second, ms / 10);
   const std::string dmy = FormatDayOfYear(day, year, 0);
   const std::string dateText =
-      dmy.size() >= 10 ? Format("%2.2s%2.2s%2.2s", dmy.c_str(), dmy.c_str() + 3, dmy.c_str() + 8) : "";
+      dmy.size() >= 10 ? Format("%2.2s%2.2s%2.2s", dmy.c_str(), dmy.c_str() + 3, dmy.c_str() + 8)
+                       : "";
   // A magnetic figure that cannot be worked out is left empty.
   auto magnetic = [&](double trueDeg, const tagXY* at) {
     const double m = ConvertTrueBearing(trueDeg, at, 1);
@@ -157,8 +160,8 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps, CSe
   const double bearingDeg = bearing != DBL_MAX ? bearing * kRadToDeg : DBL_MAX;
 
   if ((opt & AP_VTG) && havePos && haveCourse) {
-    result = Send(Format("$GPVTG,%0*.1lf,T,%s,M,%0*.1lf,N,%0*.1lf,K", w, cogDeg, magnetic(cogDeg, &pos).c_str(), w,
-                         sog, w, sog * mile * 0.001),
+    result = Send(Format("$GPVTG,%0*.1lf,T,%s,M,%0*.1lf,N,%0*.1lf,K", w, cogDeg,
+                         magnetic(cogDeg, &pos).c_str(), w, sog, w, sog * mile * 0.001),
                   true, port);
     if (result != 1) return result;
   }
@@ -170,8 +173,9 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps, CSe
         variation = Format("%0*.1lf,%s", w, std::fabs(v), v >= 0 ? "E" : "W");
       }
     }
-    result = Send(Format("$GPRMC,%s,%c,%s,%s,%0*.1lf,%0*.1lf,%s,%s", timeText.c_str(), status, latText.c_str(),
-                         lonText.c_str(), w, sog, w, cogDeg, dateText.c_str(), variation.c_str()),
+    result = Send(Format("$GPRMC,%s,%c,%s,%s,%0*.1lf,%0*.1lf,%s,%s", timeText.c_str(), status,
+                         latText.c_str(), lonText.c_str(), w, sog, w, cogDeg, dateText.c_str(),
+                         variation.c_str()),
                   true, port);
     if (result != 1) return result;
   }
@@ -195,19 +199,21 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps, CSe
     if ((opt & AP_RMB) && havePos && Known(destPos) && range != DBL_MAX && bearing != DBL_MAX) {
       const double vmg = vessel->GetVMG();
       const std::string vmgText = brief || vmg == DBL_MAX ? "" : Format("%01.2lf", vmg);
-      const int r2 = Send(Format("$GPRMB,%c,%s,%c,%s,%s,%s,%s,%*.1lf,%*.1lf,%s,%c", status, xteText.c_str(), steer,
-                                 originId.c_str(), destId.c_str(), destLat.c_str(), destLon.c_str(), w,
-                                 range / mile, w, bearingDeg, vmgText.c_str(), arrival),
-                          true, port);
+      const int r2 =
+          Send(Format("$GPRMB,%c,%s,%c,%s,%s,%s,%s,%*.1lf,%*.1lf,%s,%c", status, xteText.c_str(),
+                      steer, originId.c_str(), destId.c_str(), destLat.c_str(), destLon.c_str(), w,
+                      range / mile, w, bearingDeg, vmgText.c_str(), arrival),
+               true, port);
       if (r2 != 1) result = r2;
     }
     if ((opt & AP_WPL) && k != 0 && Known(origin) && Known(destPos)) {
-      int r2 = Send(Format("$GPWPL,%s,%s,%s", FormatLatitude(origin.y).c_str(), FormatLongitude(origin.x).c_str(),
-                           originId.c_str()),
+      int r2 = Send(Format("$GPWPL,%s,%s,%s", FormatLatitude(origin.y).c_str(),
+                           FormatLongitude(origin.x).c_str(), originId.c_str()),
                     false, port);
       if (r2 != 1) result = r2;
       if (result == 1) {
-        r2 = Send(Format("$GPWPL,%s,%s,%s", destLat.c_str(), destLon.c_str(), destId.c_str()), false, port);
+        r2 = Send(Format("$GPWPL,%s,%s,%s", destLat.c_str(), destLon.c_str(), destId.c_str()),
+                  false, port);
         if (r2 != 1) result = r2;
       }
     }
@@ -220,10 +226,11 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps, CSe
   }
   if ((opt & AP_GGA) && havePos) {
     // The fix quality is the receiver's, not the data status.
-    const int r2 = Send(Format("$GPGGA,%s,%s,%s,%d,%d,%.1lf,%.1lf,M,%.1lf,M,,", timeText.c_str(), latText.c_str(),
-                               lonText.c_str(), gps->GetPqly(), gps->GetNoSatsUsed(), gps->GetHDOP(),
-                               gps->GetWgs84Height(), gps->GetGeoidalSeparation()),
-                        false, port);
+    const int r2 =
+        Send(Format("$GPGGA,%s,%s,%s,%d,%d,%.1lf,%.1lf,M,%.1lf,M,,", timeText.c_str(),
+                    latText.c_str(), lonText.c_str(), gps->GetPqly(), gps->GetNoSatsUsed(),
+                    gps->GetHDOP(), gps->GetWgs84Height(), gps->GetGeoidalSeparation()),
+             false, port);
     if (r2 != 1) result = r2;
   }
   if (result != 1 || !dest) return result;
@@ -233,16 +240,16 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps, CSe
     if (result != 1) return result;
   }
   if ((opt & AP_BOD) && bearing != DBL_MAX && havePos) {
-    result = Send(Format("$GPBOD,%0*.1lf,T,%s,M,%s,%s", w, bearingDeg, magnetic(bearingDeg, &pos).c_str(),
-                         destId.c_str(), originId.c_str()),
+    result = Send(Format("$GPBOD,%0*.1lf,T,%s,M,%s,%s", w, bearingDeg,
+                         magnetic(bearingDeg, &pos).c_str(), destId.c_str(), originId.c_str()),
                   false, port);
     if (result != 1) return result;
   }
   if ((opt & AP_BWC) && havePos && bearing != DBL_MAX && range != DBL_MAX) {
     const char* id = g_ProgramOptions.nVesselToActiveWaypointCmpMode == 0 ? "$GPBWC" : "$GPBWR";
-    result = Send(Format("%s,%s,%s,%s,%0*.1lf,T,%s,M,%0*.1lf,N,%s", id, timeText.c_str(), destLat.c_str(),
-                         destLon.c_str(), w, bearingDeg, magnetic(bearingDeg, &pos).c_str(), w, range / mile,
-                         destId.c_str()),
+    result = Send(Format("%s,%s,%s,%s,%0*.1lf,T,%s,M,%0*.1lf,N,%s", id, timeText.c_str(),
+                         destLat.c_str(), destLon.c_str(), w, bearingDeg,
+                         magnetic(bearingDeg, &pos).c_str(), w, range / mile, destId.c_str()),
                   true, port);
     if (result != 1) return result;
   }
@@ -256,8 +263,9 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps, CSe
     }
     const std::string betaText = beta == DBL_MAX ? "" : Format("%0*.1lf", w, beta);
     const char apStatus = (opt & AP_APB) && modeBit ? r : s;
-    std::string body = Format("%c,A,%s,%c,N,%c,%c,%s,%s,%s", apStatus, xteText.c_str(), steer, arrival,
-                              perpendicular, betaText.c_str(), letter.c_str(), destId.c_str());
+    std::string body =
+        Format("%c,A,%s,%c,N,%c,%c,%s,%s,%s", apStatus, xteText.c_str(), steer, arrival,
+               perpendicular, betaText.c_str(), letter.c_str(), destId.c_str());
     std::string sentence = ((opt & AP_APA) ? "$GPAPA," : "$GPAPB,") + body;
     if ((opt & AP_APB) && !(opt & AP_APA)) {
       double b = bearingDeg;
@@ -266,7 +274,8 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps, CSe
         b = ConvertTrueBearing(b, &pos, 1);
         bLetter = GetBearingModeSuffix(1, 0);
       }
-      sentence += Format(",%s,%s,,", b == DBL_MAX ? "" : Format("%0*.1lf", w, b).c_str(), bLetter.c_str());
+      sentence +=
+          Format(",%s,%s,,", b == DBL_MAX ? "" : Format("%0*.1lf", w, b).c_str(), bLetter.c_str());
       if (modeBit) sentence += m_sModeText;
     }
     result = Send(sentence, false, port);

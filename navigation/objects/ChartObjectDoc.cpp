@@ -24,6 +24,12 @@ int CMapolinChartDoc::GetLines(const tagXY* from, const tagXY* to, tagLine** lin
   return m_pChart->GetLines(from, to, lines, count);
 }
 
-bool CMapolinChartDoc::GetCalcPrintCoordsMode() const { return m_pChart && m_pChart->GetCalcPrintCoordsMode(); }
-double CMapolinChartDoc::GetPrintPixelScalingX() const { return m_pChart ? m_pChart->GetPrintPixelScalingX() : 1.0; }
-double CMapolinChartDoc::GetPrintPixelScalingY() const { return m_pChart ? m_pChart->GetPrintPixelScalingY() : 1.0; }
+bool CMapolinChartDoc::GetCalcPrintCoordsMode() const {
+  return m_pChart && m_pChart->GetCalcPrintCoordsMode();
+}
+double CMapolinChartDoc::GetPrintPixelScalingX() const {
+  return m_pChart ? m_pChart->GetPrintPixelScalingX() : 1.0;
+}
+double CMapolinChartDoc::GetPrintPixelScalingY() const {
+  return m_pChart ? m_pChart->GetPrintPixelScalingY() : 1.0;
+}

@@ -14,15 +14,16 @@
 
 // Result codes of the file operations and the list operations built on them.
 constexpr int DB_OK = 1;
-constexpr int DB_NO_NAME = 0;             // the list has no database name
+constexpr int DB_NO_NAME = 0;  // the list has no database name
 constexpr int DB_NO_MEMORY = -1;
 constexpr int DB_OPEN_FAILED = -11;
 constexpr int DB_READ_ERROR = -12;
 constexpr int DB_WRITE_ERROR = -13;
 constexpr int DB_CLOSE_ERROR = -14;
-constexpr int DB_BAD_TEXT_HEADER = -17;   // text waypoint file: banner or version line missing or short
-constexpr int DB_SHORT = -18;             // native file short; text route file header or line bad
-constexpr int DB_DELETE_FAILED = -19;     // the file of an empty database could not be deleted
+constexpr int DB_BAD_TEXT_HEADER =
+    -17;                       // text waypoint file: banner or version line missing or short
+constexpr int DB_SHORT = -18;  // native file short; text route file header or line bad
+constexpr int DB_DELETE_FAILED = -19;  // the file of an empty database could not be deleted
 
 // Size of the native version field and of the native header.
 constexpr int kDatabaseVersionFieldSize = 32;
@@ -38,11 +39,13 @@ const std::string& DatabaseBanner();
 std::string DatabaseVersionLine();
 
 // "<folder><name>.<extension>" (the folder ends with a separator).
-std::string MakeDatabasePath(const std::string& folder, const std::string& name, const char* extension);
+std::string MakeDatabasePath(const std::string& folder, const std::string& name,
+                             const char* extension);
 // The default name of a new database in folder: prefix + n, n from the number
 // of files with the extension plus one upward until no file title equals it
 // (prefix + 1 for a folder without such files).
-std::string MakeDefaultDatabaseName(const std::string& folder, const char* extension, const char* prefix);
+std::string MakeDefaultDatabaseName(const std::string& folder, const char* extension,
+                                    const char* prefix);
 
 // --- text form ----------------------------------------------------------------
 

@@ -8,7 +8,8 @@
 #include "platform/core/FileIO.h"
 #include "platform/core/Messages.h"
 
-std::vector<uint8_t> FormatGarminPacket(uint8_t type, uint16_t id, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> FormatGarminPacket(uint8_t type, uint16_t id,
+                                        const std::vector<uint8_t>& data) {
   CByteWriter w;
   w.PutU8(type);
   w.PutU8(0);
@@ -61,11 +62,13 @@ bool DecodeGarminPvt(const std::vector<uint8_t>& data, tagGarminPvt* out) {
 }
 
 uint32_t CGarminThread::GetMessage() {
-  static const uint32_t id = RegisterWindowMessage("UM_GARMIN-{372DC773-B240-4457-8305-91474CC0F322}");
+  static const uint32_t id =
+      RegisterWindowMessage("UM_GARMIN-{372DC773-B240-4457-8305-91474CC0F322}");
   return id;
 }
 
-CGarminThread::CGarminThread(std::unique_ptr<CGarminTransport> transport) : m_transport(std::move(transport)) {}
+CGarminThread::CGarminThread(std::unique_ptr<CGarminTransport> transport)
+    : m_transport(std::move(transport)) {}
 
 CGarminThread::~CGarminThread() {
   Stop();
@@ -159,11 +162,14 @@ bool CGarminThread::SendPacket(const std::vector<uint8_t>& bytes) {
   if (!m_transport->Write(bytes.data(), bytes.size())) return false;
   // A transfer that fills its last USB packet exactly is ended by a
   // zero-length packet.
-  if (m_nPacketSize != 0 && bytes.size() % m_nPacketSize == 0) return m_transport->Write(nullptr, 0);
+  if (m_nPacketSize != 0 && bytes.size() % m_nPacketSize == 0)
+    return m_transport->Write(nullptr, 0);
   return true;
 }
 
-bool CGarminThread::SendRequest(uint16_t id) { return SendPacket(FormatGarminPacket(GARMIN_LAYER_APP, id)); }
+bool CGarminThread::SendRequest(uint16_t id) {
+  return SendPacket(FormatGarminPacket(GARMIN_LAYER_APP, id));
+}
 
 bool CGarminThread::SendCommand(uint16_t command) {
   return SendPacket(FormatGarminPacket(GARMIN_LAYER_APP, GARMIN_ID_COMMAND,
@@ -200,7 +206,8 @@ int CGarminThread::ReadPacket(GarminPacket* out) {
 std::string CGarminThread::GetProductInfo() {
   if (!m_bPvtStarted && SendRequest(GARMIN_ID_PRODUCT_REQUEST)) {
     GarminPacket p;
-    if (ReadPacket(&p) == 1 && p.type == GARMIN_LAYER_APP && p.id == GARMIN_ID_PRODUCT_DATA && p.data.size() > 4) {
+    if (ReadPacket(&p) == 1 && p.type == GARMIN_LAYER_APP && p.id == GARMIN_ID_PRODUCT_DATA &&
+        p.data.size() > 4) {
       // Product id and software version, then the description up to its zero
       // (or the end of the data when the zero is missing).
       std::string text(p.data.begin() + 4, p.data.end());
@@ -246,7 +253,8 @@ int CGarminThread::Run() {
           break;
         }
         tagGarminPvt pvt;
-        if (rc == 1 && p.type == GARMIN_LAYER_APP && p.id == GARMIN_ID_PVT && DecodeGarminPvt(p.data, &pvt)) {
+        if (rc == 1 && p.type == GARMIN_LAYER_APP && p.id == GARMIN_ID_PVT &&
+            DecodeGarminPvt(p.data, &pvt)) {
           {
             std::lock_guard<std::mutex> g(m_dataLock);
             m_Pvt = pvt;

@@ -50,25 +50,26 @@ struct GarminPacket {
 };
 
 // The bytes of a packet.
-std::vector<uint8_t> FormatGarminPacket(uint8_t type, uint16_t id, const std::vector<uint8_t>& data = {});
+std::vector<uint8_t> FormatGarminPacket(uint8_t type, uint16_t id,
+                                        const std::vector<uint8_t>& data = {});
 // Reads a packet from bytes: false when they are shorter than the header or
 // than the data size the header gives. Bytes beyond the packet are ignored.
 bool ParseGarminPacket(const uint8_t* bytes, size_t size, GarminPacket* out);
 
 // PVT data in the layout of data type D800 (64 bytes, little-endian).
 struct tagGarminPvt {
-  float alt = 0;        // metres above the WGS 84 ellipsoid
-  float epe = 0;        // estimated position error, metres (2 sigma)
-  float eph = 0;        // horizontal
-  float epv = 0;        // vertical
-  int16_t fix = 0;      // 0 unusable .. 5 3D differential
-  double tow = 0;       // time of week, seconds
-  double lat = 0;       // radians
-  double lon = 0;       // radians
-  float east = 0;       // velocity, metres per second
+  float alt = 0;    // metres above the WGS 84 ellipsoid
+  float epe = 0;    // estimated position error, metres (2 sigma)
+  float eph = 0;    // horizontal
+  float epv = 0;    // vertical
+  int16_t fix = 0;  // 0 unusable .. 5 3D differential
+  double tow = 0;   // time of week, seconds
+  double lat = 0;   // radians
+  double lon = 0;   // radians
+  float east = 0;   // velocity, metres per second
   float north = 0;
   float up = 0;
-  float msl_hght = 0;   // height of the mean sea level above the ellipsoid
+  float msl_hght = 0;  // height of the mean sea level above the ellipsoid
   int16_t leap_scnds = 0;
   int32_t wn_days = 0;  // days from 31 December 1989 to the start of the week
 };

@@ -54,7 +54,9 @@ class CLibUsbGarminTransport : public CGarminTransport {
   int ReadInterrupt(uint8_t* buffer, size_t size) override {
     return Transfer(true, m_interruptIn, buffer, size);
   }
-  int ReadBulk(uint8_t* buffer, size_t size) override { return Transfer(false, m_bulkIn, buffer, size); }
+  int ReadBulk(uint8_t* buffer, size_t size) override {
+    return Transfer(false, m_bulkIn, buffer, size);
+  }
   bool Write(const uint8_t* bytes, size_t size) override {
     uint8_t none = 0;
     const int sent = Transfer(false, m_bulkOut, size ? const_cast<uint8_t*>(bytes) : &none, size);
@@ -90,8 +92,10 @@ class CLibUsbGarminTransport : public CGarminTransport {
   int Transfer(bool interrupt, uint8_t endpoint, uint8_t* buffer, size_t size) {
     if (!m_handle) return -1;
     int moved = 0;
-    const int rc = interrupt ? libusb_interrupt_transfer(m_handle, endpoint, buffer, int(size), &moved, kTimeoutMs)
-                             : libusb_bulk_transfer(m_handle, endpoint, buffer, int(size), &moved, kTimeoutMs);
+    const int rc =
+        interrupt
+            ? libusb_interrupt_transfer(m_handle, endpoint, buffer, int(size), &moved, kTimeoutMs)
+            : libusb_bulk_transfer(m_handle, endpoint, buffer, int(size), &moved, kTimeoutMs);
     if (rc == 0 || rc == LIBUSB_ERROR_TIMEOUT) return moved;
     return -1;
   }
@@ -105,7 +109,9 @@ class CLibUsbGarminTransport : public CGarminTransport {
 
 }  // namespace
 
-std::unique_ptr<CGarminTransport> MakeLibUsbGarminTransport() { return std::make_unique<CLibUsbGarminTransport>(); }
+std::unique_ptr<CGarminTransport> MakeLibUsbGarminTransport() {
+  return std::make_unique<CLibUsbGarminTransport>();
+}
 
 #else
 

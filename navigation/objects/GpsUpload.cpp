@@ -1,8 +1,8 @@
 #include "navigation/objects/GpsUpload.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cctype>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -86,8 +86,9 @@ int CGPS::Send(CGpsUploadPort* port, std::string sentence) {
   // A checksum of 0 is written too: the receiver checks every sentence.
   sentence += Format("*%02X\r\n", m_nLastChecksum);
   if (!port) return GPS_UPLOAD_WRITE_FAILED;
-  return port->Write(sentence.data(), unsigned(sentence.size())) < int(sentence.size()) ? GPS_UPLOAD_WRITE_FAILED
-                                                                                          : 1;
+  return port->Write(sentence.data(), unsigned(sentence.size())) < int(sentence.size())
+             ? GPS_UPLOAD_WRITE_FAILED
+             : 1;
 }
 
 bool CGPS::WaitForAcknowledgement(CGpsUploadPort* port, double seconds, const std::string& expect) {
@@ -140,14 +141,16 @@ int CGPS::MagellanHandshake(CGpsUploadPort* port, int flags) {
     if (Send(port, "$PMGNCMD,HANDOFF") != 1) return GPS_UPLOAD_WRITE_FAILED;
   WaitPumpingMessages(1.0);
   const std::string end = "$$\r\n";
-  if (!port || port->Write(end.data(), unsigned(end.size())) < int(end.size())) return GPS_UPLOAD_WRITE_FAILED;
+  if (!port || port->Write(end.data(), unsigned(end.size())) < int(end.size()))
+    return GPS_UPLOAD_WRITE_FAILED;
   return 1;
 }
 
 int CGPS::UploadWaypoint(CGpsUploadPort* port, CWaypoint* waypoint, int a, int b) {
   if (GetGpsInputMode() != GPS_INPUT_SENTENCES || !waypoint) return 1;
   const int dialect = GetOutputMode();
-  const std::string name = FieldSafe(waypoint->m_sName), description = FieldSafe(waypoint->m_sDescription);
+  const std::string name = FieldSafe(waypoint->m_sName),
+                    description = FieldSafe(waypoint->m_sDescription);
   std::string s = dialect == 1 ? "$PFEC,GPwpl," : dialect == 2 ? "$PMGNWPL," : "$GPWPL,";
   s += LatitudeField(waypoint->m_Position.y) + LongitudeField(waypoint->m_Position.x);
   std::string id;
@@ -232,7 +235,8 @@ int CGPS::UploadRoute(CGpsUploadPort* port, CRoute* route, int r, int) {
   }
   if (dialect == 2 && !description.empty()) {
     WaitPumpingMessages(0.5);
-    const int result = Send(port, prefix + Format("%d,m", n + 1) + routeText + Upper(Cut(description, 20)));
+    const int result =
+        Send(port, prefix + Format("%d,m", n + 1) + routeText + Upper(Cut(description, 20)));
     if (result != 1) return result;
     return MagellanHandshake(port, 2);
   }

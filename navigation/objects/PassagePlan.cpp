@@ -83,7 +83,8 @@ int CPassagePlan::ComputeTrial(double departure) {
         int day = 0, year = 0;
         double secondsOfDay = 0;
         TimeValueToDayOfYear(leg.startTime, &day, &year, &secondsOfDay);
-        TidalDiamondDef diamond = m_pDiamonds->FindNearestToLeg(leg.track.front(), leg.track.back());
+        TidalDiamondDef diamond =
+            m_pDiamonds->FindNearestToLeg(leg.track.front(), leg.track.back());
         leg.diamond = diamond.m_Name.substr(0, 15);
         m_pDiamonds->ComputeStream(day, year, secondsOfDay, &diamond);
         leg.set = diamond.m_dDirection;
@@ -126,7 +127,8 @@ int CPassagePlan::Calculate() {
     for (int i = 0; i < points - 1; ++i) {
       tagPassagePlanLeg& leg = m_Legs[size_t(i)];
       leg.start = m_pRoute->GetRouteWaypoint(i + 1);
-      leg.track = {leg.start->m_Waypoint.m_Position, m_pRoute->GetRouteWaypoint(i + 2)->m_Waypoint.m_Position};
+      leg.track = {leg.start->m_Waypoint.m_Position,
+                   m_pRoute->GetRouteWaypoint(i + 2)->m_Waypoint.m_Position};
     }
   }
   if (!m_bBestDeparture) {
@@ -143,7 +145,8 @@ int CPassagePlan::Calculate() {
     for (int k = 0; k < kCandidates; ++k) {
       tagBestDepartureCandidate& c = m_Candidates[size_t(k)];
       if (k > 0) {
-        const double lastEnd = m_Legs.empty() ? m_Candidates[size_t(k - 1)].departure : m_Legs.back().endTime;
+        const double lastEnd =
+            m_Legs.empty() ? m_Candidates[size_t(k - 1)].departure : m_Legs.back().endTime;
         departure = lastEnd + 3600.0;
       }
       c.departure = departure;

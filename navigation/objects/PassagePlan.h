@@ -21,19 +21,19 @@ class CTidalDiamond;
 enum { TIDE_MODE_NONE = 0, TIDE_MODE_SINGLE = 1, TIDE_MODE_DIAMONDS = 2 };
 
 // Results of Calculate beyond 1 and -1.
-constexpr int PASSAGE_BAD_SPEED = -2;     // the planned speed is not above zero
-constexpr int PASSAGE_NO_DIAMONDS = -3;   // tide mode 2 without a diamond list
+constexpr int PASSAGE_BAD_SPEED = -2;    // the planned speed is not above zero
+constexpr int PASSAGE_NO_DIAMONDS = -3;  // tide mode 2 without a diamond list
 
 struct tagPassagePlanLeg {
   CRouteWaypoint* start = nullptr;  // the leg ends at the next route point
   double startTime = 0;
   double endTime = 0;
-  double course = DBL_MAX;          // to steer, degrees 0 <= c < 360; 0 when not solvable
-  std::string diamond;              // name of the tidal diamond used (15 characters at most)
-  double set = 0;                   // degrees
-  double drift = 0;                 // knots
-  bool solved = true;               // false: the stream could not be stemmed
-  std::vector<tagXY> track;         // start and end of the leg
+  double course = DBL_MAX;   // to steer, degrees 0 <= c < 360; 0 when not solvable
+  std::string diamond;       // name of the tidal diamond used (15 characters at most)
+  double set = 0;            // degrees
+  double drift = 0;          // knots
+  bool solved = true;        // false: the stream could not be stemmed
+  std::vector<tagXY> track;  // start and end of the leg
 };
 
 struct tagBestDepartureCandidate {

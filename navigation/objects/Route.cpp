@@ -33,15 +33,19 @@ RouteShared& Shared() {
   return shared;
 }
 
-void MakeLabelFont(RouteShared& s) { s.font = CFont("MS San Serif", PointFontHeight(s.labelPointSize)); }
-
+void MakeLabelFont(RouteShared& s) {
+  s.font = CFont("MS San Serif", PointFontHeight(s.labelPointSize));
+}
 
 bool HasPosition(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
 
 // A one-pixel frame inside the rectangle, drawn with the selected pen.
 void FrameRect(CDC* dc, const CRect& r) {
   if (r.IsRectEmpty()) return;
-  const CPoint pts[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1},
+  const CPoint pts[5] = {{r.left, r.top},
+                         {r.right - 1, r.top},
+                         {r.right - 1, r.bottom - 1},
+                         {r.left, r.bottom - 1},
                          {r.left, r.top}};
   dc->Polyline(pts, 5);
 }
@@ -157,7 +161,8 @@ void CRoute::SetSailingMethod(int method) {
 }
 
 void CRoute::RecreatePen() {
-  m_Pen = CPen(PS_SOLID, Shared().penWidth, MapPaletteColour(m_bActive ? m_ActiveColour : m_NormalColour));
+  m_Pen = CPen(PS_SOLID, Shared().penWidth,
+               MapPaletteColour(m_bActive ? m_ActiveColour : m_NormalColour));
 }
 
 void CRoute::MarkPathsStale() { m_bPathsStale = 1; }
@@ -240,7 +245,8 @@ void CRoute::Reverse() {
   if (GetCount() < 2) return;
   std::reverse(m_points.begin(), m_points.end());
   for (int i = 1; i <= GetCount(); ++i) m_points[size_t(i - 1)]->m_Waypoint.m_nNumber = i;
-  if (m_nActivePoint >= 1 && m_nActivePoint <= GetCount()) m_nActivePoint = GetCount() + 1 - m_nActivePoint;
+  if (m_nActivePoint >= 1 && m_nActivePoint <= GetCount())
+    m_nActivePoint = GetCount() + 1 - m_nActivePoint;
   UpdateLegs();
   if (m_nSailingMethod == GREAT_CIRCLE) MarkPathsStale();
   ResetLegState();
@@ -276,7 +282,8 @@ void CRoute::RenumberWaypointNames() {
   for (int i = 1; i <= GetCount(); ++i) {
     std::string& name = m_points[size_t(i - 1)]->m_Waypoint.m_sName;
     bool numbered = false;
-    for (size_t at = name.find("WP"); at != std::string::npos && !numbered; at = name.find("WP", at + 1))
+    for (size_t at = name.find("WP"); at != std::string::npos && !numbered;
+         at = name.find("WP", at + 1))
       numbered = at + 2 < name.size() && name[at + 2] >= '0' && name[at + 2] <= '9';
     if (numbered) name = Format("%s.%s%d", m_sName.c_str(), "WP", i);
   }
@@ -311,8 +318,9 @@ int CRoute::UpdateLegRange(int first, int last) {
     const CRouteWaypoint* b = m_points[size_t(k)];
     if (!HasPosition(a->m_Waypoint.m_Position) || !HasPosition(b->m_Waypoint.m_Position)) return 0;
     double distance = 0, bearing = 0, reverse = 0;
-    if (GetProgramGeodesy()->GetRangeBearing(&a->m_Waypoint.m_Position, &b->m_Waypoint.m_Position, &distance, &bearing,
-                                   &reverse, m_nSailingMethod) != 1 ||
+    if (GetProgramGeodesy()->GetRangeBearing(&a->m_Waypoint.m_Position, &b->m_Waypoint.m_Position,
+                                             &distance, &bearing, &reverse,
+                                             m_nSailingMethod) != 1 ||
         !std::isfinite(distance) || !std::isfinite(bearing) || !std::isfinite(reverse))
       return 0;
     a->m_dLegDistance = distance;
@@ -335,8 +343,9 @@ int CRoute::BuildGreatCirclePaths() {
     return -1;
   }
   for (int i = 0; i + 1 < GetCount(); ++i) {
-    const int r = GetProgramGeodesy()->GetGreatCirclePoints(&m_points[size_t(i)]->m_Waypoint.m_Position,
-                                                  &m_points[size_t(i + 1)]->m_Waypoint.m_Position, &m_paths[size_t(i)]);
+    const int r = GetProgramGeodesy()->GetGreatCirclePoints(
+        &m_points[size_t(i)]->m_Waypoint.m_Position,
+        &m_points[size_t(i + 1)]->m_Waypoint.m_Position, &m_paths[size_t(i)]);
     if (r != 1) return r;
   }
   m_bPathsStale = 0;
@@ -426,15 +435,18 @@ void CRoute::DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg) const {
                                   FormatBearing(from->m_dBearing, &a, 1).c_str(),
                                   GetSailingMethodName(m_nSailingMethod).c_str());
   const CSize size = dc->GetTextExtent(text);
-  CRect r(c.x - size.cx / 2, c.y - size.cy / 2, c.x - size.cx / 2 + size.cx, c.y - size.cy / 2 + size.cy);
+  CRect r(c.x - size.cx / 2, c.y - size.cy / 2, c.x - size.cx / 2 + size.cx,
+          c.y - size.cy / 2 + size.cy);
   r.InflateRect(2, 2);
   FrameRect(dc, r);
   r.DeflateRect(1, 1);
   dc->FillRect(r, CBrush(MapPaletteColour(RGB(255, 255, 255))));
-  dc->DrawText(text, static_cast<const CRect&>(r), DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  dc->DrawText(text, static_cast<const CRect&>(r),
+               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
 }
 
-bool CRoute::LegHit(CPoint point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to, bool* failed) {
+bool CRoute::LegHit(CPoint point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to,
+                    bool* failed) {
   LinePieces pieces;
   if (doc->GetLines(&from, &to, &pieces.lines, &pieces.count) != 1) {
     *failed = true;
@@ -463,7 +475,8 @@ int CRoute::HitTestLeg(CPoint point, CChartObjectDoc* doc, bool noHit) {
   }
   for (size_t i = 0; i < m_paths.size(); ++i)
     for (int k = 0; k + 1 < m_paths[i].count; ++k) {
-      if (LegHit(point, doc, m_paths[i].points[k], m_paths[i].points[k + 1], &failed)) return int(i) + 1;
+      if (LegHit(point, doc, m_paths[i].points[k], m_paths[i].points[k + 1], &failed))
+        return int(i) + 1;
       if (failed) return -1;
     }
   return -1;
@@ -479,7 +492,8 @@ void CreateRouteLabelFont() {
 void SetRoutePrintScaling(CChartObjectDoc* doc, bool skip) {
   if (skip || !doc) return;
   RouteShared& s = Shared();
-  const int mean = std::max(1, int((doc->GetPrintPixelScalingX() + doc->GetPrintPixelScalingY()) / 2));
+  const int mean =
+      std::max(1, int((doc->GetPrintPixelScalingX() + doc->GetPrintPixelScalingY()) / 2));
   s.penWidth = mean;
   s.labelPointSize = 90 * mean;
   MakeLabelFont(s);

@@ -127,7 +127,8 @@ class CRoute {
   bool HoldTest(const tagXY* p, double* along, double* cross, double* toGo, int* neighbourLeg,
                 int* neighbourDirection);
   int LegCode(int leg, const tagXY* p, double* along, double* cross, double* toGo) const;
-  int SegmentCode(int from, int to, const tagXY* p, double* along, double* cross, double* toGo) const;
+  int SegmentCode(int from, int to, const tagXY* p, double* along, double* cross,
+                  double* toGo) const;
   void MarkPathsStale();
   int DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY& to);
   bool LegHit(CPoint point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to, bool* failed);

@@ -12,7 +12,8 @@
 namespace {
 
 const std::string& RouteScanPattern() {
-  static const std::string pattern = BuildRecordScanPattern({256, 4096}, "]%*[^,]%*c%d,%d,%d,%d,%lf,%d,%d,%d, %d");
+  static const std::string pattern =
+      BuildRecordScanPattern({256, 4096}, "]%*[^,]%*c%d,%d,%d,%d,%lf,%d,%d,%d, %d");
   return pattern;
 }
 
@@ -71,10 +72,11 @@ int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* fieldCount, 
 }
 
 void FormatRouteHeaderLine(const CRoute* r, std::string& line) {
-  line = FormatTextStringField(r->m_sName, false) + "," + FormatTextStringField(r->m_sDescription, true) +
+  line = FormatTextStringField(r->m_sName, false) + "," +
+         FormatTextStringField(r->m_sDescription, true) +
          Format(",%d,%d,%d,%d,%.3lf,%08u,%08u,%08u,%d", int(r->m_bShown), int(r->GetAutoAdvance()),
-                int(r->m_bLegLabels), r->GetSailingMethod(), r->m_dDeviationTolerance, r->GetColour(false),
-                r->GetColour(true), r->m_nReserved, r->GetCount());
+                int(r->m_bLegLabels), r->GetSailingMethod(), r->m_dDeviationTolerance,
+                r->GetColour(false), r->GetColour(true), r->m_nReserved, r->GetCount());
 }
 
 int CRouteFile::ImportText(const std::string& path, CRouteList* list) {

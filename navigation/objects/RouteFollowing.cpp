@@ -22,11 +22,12 @@ void CRoute::ResetLegState() {
   m_nNeighbourLeg = -1;
 }
 
-int CRoute::SegmentCode(int from, int to, const tagXY* p, double* along, double* cross, double* toGo) const {
+int CRoute::SegmentCode(int from, int to, const tagXY* p, double* along, double* cross,
+                        double* toGo) const {
   double a = 0, c = 0, g = 0;
-  const int code = GetProgramGeodesy()->GetCrossTrackError(p, &m_points[size_t(from)]->m_Waypoint.m_Position,
-                                                 &m_points[size_t(to)]->m_Waypoint.m_Position, 1, &a, &c, &g,
-                                                 g_nSailingMethod);
+  const int code = GetProgramGeodesy()->GetCrossTrackError(
+      p, &m_points[size_t(from)]->m_Waypoint.m_Position,
+      &m_points[size_t(to)]->m_Waypoint.m_Position, 1, &a, &c, &g, g_nSailingMethod);
   if (along) *along = a;
   if (cross) *cross = c;
   if (toGo) *toGo = g;
@@ -72,10 +73,11 @@ int CRoute::CheckNeighbourLegs(const tagXY* p, int i) {
   if (i >= 0 && i <= GetCount() - 2) {
     double own = 0, nextCross = 0, prevCross = 0;
     LegCode(i, p, nullptr, &own, nullptr);
-    const bool next = i + 1 < GetCount() - 2 && SegmentCode(i + 1, i + 2, p, nullptr, &nextCross, nullptr) == 3 &&
+    const bool next = i + 1 < GetCount() - 2 &&
+                      SegmentCode(i + 1, i + 2, p, nullptr, &nextCross, nullptr) == 3 &&
                       std::fabs(nextCross) <= std::fabs(own);
-    const bool previous =
-        i >= 1 && SegmentCode(i - 1, i, p, nullptr, &prevCross, nullptr) == 3 && std::fabs(prevCross) <= std::fabs(own);
+    const bool previous = i >= 1 && SegmentCode(i - 1, i, p, nullptr, &prevCross, nullptr) == 3 &&
+                          std::fabs(prevCross) <= std::fabs(own);
     if (next && (!previous || std::fabs(nextCross) < std::fabs(prevCross)))
       result = 1;
     else if (previous)
@@ -193,8 +195,9 @@ int CRoute::UpdateLegState(bool force, const tagXY* p, double* along, double* cr
       if (!(p->x == 0.0 && p->y == 0.0)) {
         const double sign = c >= 0 ? 1.0 : -1.0;
         double distance = 0;
-        GetProgramGeodesy()->GetRangeBearing(p, &m_points[size_t(m_nCurrentLeg)]->m_Waypoint.m_Position, &distance, nullptr,
-                                   nullptr, GREAT_CIRCLE);
+        GetProgramGeodesy()->GetRangeBearing(
+            p, &m_points[size_t(m_nCurrentLeg)]->m_Waypoint.m_Position, &distance, nullptr, nullptr,
+            GREAT_CIRCLE);
         a = 0;
         g = m_points[size_t(m_nCurrentLeg)]->m_dLegDistance;
         c = sign * distance;

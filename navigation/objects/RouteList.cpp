@@ -26,7 +26,9 @@ CRouteList::~CRouteList() { DeleteAllListItems(); }
 
 bool CRouteList::IsModified() { return s_modified; }
 void CRouteList::SetModified(bool modified) { s_modified = modified; }
-void CRouteList::SetFolder(const std::string& folder) { FolderText() = text::NormalizeSeparators(folder); }
+void CRouteList::SetFolder(const std::string& folder) {
+  FolderText() = text::NormalizeSeparators(folder);
+}
 const std::string& CRouteList::GetFolder() { return FolderText(); }
 
 int CRouteList::Load(const char* path) {

@@ -48,8 +48,8 @@ void ResetTargetPrintScaling() { g_nPrintScaleX = g_nPrintScaleY = 1; }
 int GetTargetPrintScaleX() { return g_nPrintScaleX; }
 int GetTargetPrintScaleY() { return g_nPrintScaleY; }
 
-int GetTargetSymbolPoints(const CTarget* target, CPoint* client, CPoint points[3], CChartObjectDoc* doc,
-                          int noDraw) {
+int GetTargetSymbolPoints(const CTarget* target, CPoint* client, CPoint points[3],
+                          CChartObjectDoc* doc, int noDraw) {
   CPoint k;
   if (!TargetClient(target, doc, noDraw, &k)) return 0;
   double angle;
@@ -73,7 +73,8 @@ int GetTargetSymbolPoints(const CTarget* target, CPoint* client, CPoint points[3
   return 1;
 }
 
-bool HitTestTargetSymbol(const CTarget* target, const CPoint* client, CChartObjectDoc* doc, int noDraw) {
+bool HitTestTargetSymbol(const CTarget* target, const CPoint* client, CChartObjectDoc* doc,
+                         int noDraw) {
   if (!target || !target->IsValid() || !client) return false;
   CPoint k, points[3];
   if (GetTargetSymbolPoints(target, &k, points, doc, noDraw)) {
@@ -94,7 +95,8 @@ int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int n
   const bool oriented = GetTargetSymbolPoints(target, &k, points, doc, noDraw) == 1;
   if (!oriented && !TargetClient(target, doc, noDraw, &k)) return 1;
   const tagTrackStyle& style = target->GetSymbolPen();
-  const CPen oldPen = dc->SelectPen(CPen(style.penStyle, style.width, MapPaletteColour(style.colour)));
+  const CPen oldPen =
+      dc->SelectPen(CPen(style.penStyle, style.width, MapPaletteColour(style.colour)));
   const CBrush oldBrush = dc->SelectBrush(CBrush(target->GetColour()));
   if (oriented) {
     const int oldMode = dc->SetPolyFillMode(WINDING);
@@ -110,11 +112,13 @@ int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int n
   return 1;
 }
 
-void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client, const std::string& identity) {
+void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client,
+                     const std::string& identity) {
   if (!dc || !target || !client) return;
   std::string text = target->GetName();
   if (text == "n/a" && !identity.empty() && identity.size() <= 11) text = identity;
-  const int scale = (g_nPrintScaleX == 1 || g_nPrintScaleY == 1) ? 1 : (g_nPrintScaleX + g_nPrintScaleY) / 2;
+  const int scale =
+      (g_nPrintScaleX == 1 || g_nPrintScaleY == 1) ? 1 : (g_nPrintScaleX + g_nPrintScaleY) / 2;
   const CFont oldFont = dc->SelectFont(dc->CreatePointFont(90 * scale, "Arial"));
   CRect r(0, 0, 0, 0);
   dc->DrawText(text, r, DT_CALCRECT | DT_SINGLELINE);
@@ -128,13 +132,15 @@ void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client, const
   dc->SelectFont(oldFont);
 }
 
-int CZARNTarget::DrawPredictor(CDC* dc, const tagXY* from, int i, CChartObjectDoc* doc, int noDraw) {
+int CZARNTarget::DrawPredictor(CDC* dc, const tagXY* from, int i, CChartObjectDoc* doc,
+                               int noDraw) {
   i &= 1;
   const tagXY end = m_PredictedPosition[i];
   if (!Known(end) || !dc || !doc || !from || !Known(*from)) return 1;
   const int px = g_nPrintScaleX, py = g_nPrintScaleY;
   const COLORREF colour = MapPaletteColour(m_PredictorPen[i].colour);
-  const CPen oldPen = dc->SelectPen(CPen(m_PredictorPen[i].penStyle, m_PredictorPen[i].width, colour));
+  const CPen oldPen =
+      dc->SelectPen(CPen(m_PredictorPen[i].penStyle, m_PredictorPen[i].width, colour));
   const CBrush oldBrush = dc->SelectBrush(CBrush(colour));
   int result = 1;
   if (!noDraw) {
@@ -180,7 +186,8 @@ int CZARNTarget::DrawPredictor(CDC* dc, const tagXY* from, int i, CChartObjectDo
       double a = 0, d = 0;
       GetXYBearingDistance(first.x, first.y, q.x, q.y, &a, &d);
       const double spacing = d / (n + 1);
-      const int u = int(std::lround(5.0 * px * std::cos(a))), v = int(std::lround(5.0 * px * std::sin(a)));
+      const int u = int(std::lround(5.0 * px * std::cos(a))),
+                v = int(std::lround(5.0 * px * std::sin(a)));
       for (int j = 1; j <= n; ++j) {
         const int qx = int(std::lround(first.x + j * spacing * std::sin(a)));
         const int qy = int(std::lround(first.y + j * spacing * std::cos(a)));

@@ -17,14 +17,16 @@ class CChartObjectDoc;
 // 1 with the client point and the three triangle points; 0 when the target
 // is null, its position is unknown, noDraw is set, the position is off the
 // chart or the target has no orientation.
-int GetTargetSymbolPoints(const CTarget* target, CPoint* client, CPoint points[3], CChartObjectDoc* doc,
-                          int noDraw);
-bool HitTestTargetSymbol(const CTarget* target, const CPoint* client, CChartObjectDoc* doc, int noDraw);
+int GetTargetSymbolPoints(const CTarget* target, CPoint* client, CPoint points[3],
+                          CChartObjectDoc* doc, int noDraw);
+bool HitTestTargetSymbol(const CTarget* target, const CPoint* client, CChartObjectDoc* doc,
+                         int noDraw);
 // 1; also 1 (nothing drawn) for a target that is not shown.
 int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int noDraw);
 // The name centred below the client point; an unnamed target ("n/a") shows
 // its identity text (an AIS target's MMSI) when that has 1 to 11 characters.
-void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client, const std::string& identity = "");
+void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client,
+                     const std::string& identity = "");
 
 void SetTargetPrintScaling(CChartObjectDoc* doc, int skip);
 void ResetTargetPrintScaling();

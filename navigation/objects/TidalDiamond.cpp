@@ -45,11 +45,13 @@ void CTidalDiamond::SetModeBit(int bit, bool on) {
   CSettingsStore::WriteInt(kSection, kDisplayMode, m_nDisplayMode);
 }
 
-void CTidalDiamond::ComputeStream(int dayOfYear, int year, double secondsOfDay, TidalDiamondDef* rec) {
+void CTidalDiamond::ComputeStream(int dayOfYear, int year, double secondsOfDay,
+                                  TidalDiamondDef* rec) {
   if (!m_pSource) return;
   double t = 0;
   const int rows = std::clamp(rec->m_nRows, 0, kDiamondRows);
-  if (rows == 0 || !m_pSource->HoursFromHighWater(rec->m_ReferencePort, dayOfYear, year, secondsOfDay, &t)) {
+  if (rows == 0 ||
+      !m_pSource->HoursFromHighWater(rec->m_ReferencePort, dayOfYear, year, secondsOfDay, &t)) {
     rec->m_dDirection = 0;
     rec->m_dRate = 0;
     ComputeArrowPoints(rec);
@@ -94,7 +96,7 @@ int CTidalDiamond::ComputeArrowPoints(TidalDiamondDef* rec) {
     return 0;
   }
   const double b = rec->m_dRate + 0.6;
-  const double outline[8][2] = {{0, -8 * b}, {8 * b, 0}, {4 * b, 0}, {4 * b, 8 * b},
+  const double outline[8][2] = {{0, -8 * b},     {8 * b, 0},  {4 * b, 0},  {4 * b, 8 * b},
                                 {-4 * b, 8 * b}, {-4 * b, 0}, {-8 * b, 0}, {0, 0}};
   // pi / 180 to full precision: a shorter constant leaves cardinal
   // directions a hair off and the truncation then moves points by a pixel.
@@ -108,13 +110,15 @@ int CTidalDiamond::ComputeArrowPoints(TidalDiamondDef* rec) {
   return rec->m_Arrow[7].y;
 }
 
-double CTidalDiamond::Distance(const tagXY& p, const tagXY& q, double latLength, double lonLength) const {
+double CTidalDiamond::Distance(const tagXY& p, const tagXY& q, double latLength,
+                               double lonLength) const {
   const double dx = (p.x - q.x) * lonLength, dy = (p.y - q.y) * latLength;
   return std::sqrt(dx * dx + dy * dy);
 }
 
 TidalDiamondDef CTidalDiamond::FindNearest(tagXY p) const {
-  const double L = m_Geodesy.GetLatitudeDegreeLength(p.y), M = m_Geodesy.GetLongitudeDegreeLength(p.y);
+  const double L = m_Geodesy.GetLatitudeDegreeLength(p.y),
+               M = m_Geodesy.GetLongitudeDegreeLength(p.y);
   const TidalDiamondDef* best = nullptr;
   double bestD = DBL_MAX;
   for (const TidalDiamondDef& r : m_Records) {
@@ -126,7 +130,8 @@ TidalDiamondDef CTidalDiamond::FindNearest(tagXY p) const {
 
 TidalDiamondDef CTidalDiamond::FindNearestToLeg(tagXY a, tagXY b) const {
   const double lat = (a.y + b.y) / 2;
-  const double L = m_Geodesy.GetLatitudeDegreeLength(lat), M = m_Geodesy.GetLongitudeDegreeLength(lat);
+  const double L = m_Geodesy.GetLatitudeDegreeLength(lat),
+               M = m_Geodesy.GetLongitudeDegreeLength(lat);
   const TidalDiamondDef* best = nullptr;
   double bestD = DBL_MAX;
   for (const TidalDiamondDef& r : m_Records) {
@@ -136,7 +141,8 @@ TidalDiamondDef CTidalDiamond::FindNearestToLeg(tagXY a, tagXY b) const {
   return best ? *best : TidalDiamondDef();
 }
 
-void CTidalDiamond::DrawDiamond(CDC* dc, int x, int y, double s, const TidalDiamondDef* rec, COLORREF colour) {
+void CTidalDiamond::DrawDiamond(CDC* dc, int x, int y, double s, const TidalDiamondDef* rec,
+                                COLORREF colour) {
   const CPen oldPen = dc->SelectPen(CPen(PS_SOLID, 3, MapPaletteColour(colour)));
   const CBrush oldBrush = dc->SelectBrush(CBrush(MapPaletteColour(RGB(255, 255, 255))));
   const bool active = (m_nDisplayMode & DIAMOND_ACTIVE_MODE) != 0;
@@ -186,7 +192,8 @@ void CTidalDiamond::DrawStreamLabel(CDC* dc, int x, int y, const TidalDiamondDef
   CRect measure(0, 0, 0, 0);
   dc->DrawText(label, measure, DT_CALCRECT);
   const int w = measure.right - measure.left, h = measure.bottom - measure.top;
-  const int top = (m_nDisplayMode & (DIAMOND_SHOW | DIAMOND_REALTIME_STREAMS)) ? y + h - 2 : y - h / 2 - 2;
+  const int top =
+      (m_nDisplayMode & (DIAMOND_SHOW | DIAMOND_REALTIME_STREAMS)) ? y + h - 2 : y - h / 2 - 2;
   const CRect box(x - w / 2 - 2, top, x + w / 2 + 2, top + h + 4);
   dc->FillRect(box, CBrush(MapPaletteColour(RGB(255, 255, 255))));
   const CBrush frame(MapPaletteColour(RGB(255, 0, 255)));
@@ -194,5 +201,6 @@ void CTidalDiamond::DrawStreamLabel(CDC* dc, int x, int y, const TidalDiamondDef
   dc->FillRect(CRect(box.left, box.bottom - 1, box.right, box.bottom), frame);
   dc->FillRect(CRect(box.left, box.top, box.left + 1, box.bottom), frame);
   dc->FillRect(CRect(box.right - 1, box.top, box.right, box.bottom), frame);
-  dc->DrawText(label, CRect(box.left, box.top + 2, box.right, box.bottom - 2), DT_CENTER | DT_VCENTER);
+  dc->DrawText(label, CRect(box.left, box.top + 2, box.right, box.bottom - 2),
+               DT_CENTER | DT_VCENTER);
 }

@@ -19,10 +19,10 @@ class CTideEngine;
 constexpr int kDiamondRows = 25;
 
 struct TidalDiamondRow {
-  double hours = 0;      // relative to high water at the reference port
-  int direction = 0;     // degrees true (towards)
-  double springRate = 0; // knots
-  double neapRate = 0;   // knots
+  double hours = 0;       // relative to high water at the reference port
+  int direction = 0;      // degrees true (towards)
+  double springRate = 0;  // knots
+  double neapRate = 0;    // knots
 };
 
 struct TidalDiamondDef {
@@ -31,10 +31,10 @@ struct TidalDiamondDef {
   std::string m_Text3;
   tagXY m_Position{0, 0};
   int m_nFirstCount = 0;
-  int m_nRows = 0;              // rows in use (at most 25)
+  int m_nRows = 0;  // rows in use (at most 25)
   std::array<TidalDiamondRow, kDiamondRows> m_Table{};
-  double m_dDirection = 0;      // the stream now: degrees (towards)
-  double m_dRate = 0;           // knots
+  double m_dDirection = 0;          // the stream now: degrees (towards)
+  double m_dRate = 0;               // knots
   std::array<CPoint, 8> m_Arrow{};  // outline about the diamond's client point
   std::string m_Letter;
   int m_nShown = 0;
@@ -47,8 +47,8 @@ class CStreamTideSource {
   virtual ~CStreamTideSource() = default;
   // Hours from the port's high water at a moment of the port's standard time;
   // false when there is no such port.
-  virtual bool HoursFromHighWater(const std::string& port, int dayOfYear, int year, double secondsOfDay,
-                                  double* hours) = 0;
+  virtual bool HoursFromHighWater(const std::string& port, int dayOfYear, int year,
+                                  double secondsOfDay, double* hours) = 0;
   // The port's zone in seconds (UTC = port time + zone); false without the port.
   virtual bool PortZone(const std::string& port, double* zone) = 0;
   // Signed whole days (-7..7) to the nearer spring date.
@@ -96,8 +96,10 @@ class CTidalDiamond {
   TidalDiamondDef FindNearest(tagXY position) const;
   TidalDiamondDef FindNearestToLeg(tagXY from, tagXY to) const;
 
-  void DrawDiamond(CDC* dc, int x, int y, double scale, const TidalDiamondDef* rec, COLORREF colour);
-  void DrawStreamArrow(CDC* dc, int x, int y, double scale, const TidalDiamondDef* rec, COLORREF colour) const;
+  void DrawDiamond(CDC* dc, int x, int y, double scale, const TidalDiamondDef* rec,
+                   COLORREF colour);
+  void DrawStreamArrow(CDC* dc, int x, int y, double scale, const TidalDiamondDef* rec,
+                       COLORREF colour) const;
   void DrawStreamLabel(CDC* dc, int x, int y, const TidalDiamondDef* rec) const;
 
   int GetDisplayMode() const { return m_nDisplayMode; }

@@ -35,7 +35,8 @@ TidePortShared& Shared() {
 void LoadIcon(TidePortShared& s) {
   s.iconLoaded = LoadPaletteBitmap256(&s.icon, IDB_TIDE_PORT_ICON, 0x3000) == 1;
   if (s.iconLoaded) ApplyPaletteToBitmap256(&s.icon);
-  s.image = s.iconLoaded ? GetDIBDrawImage(s.icon.bitmap.data(), s.colours, s.expanded) : CDCImage{};
+  s.image =
+      s.iconLoaded ? GetDIBDrawImage(s.icon.bitmap.data(), s.colours, s.expanded) : CDCImage{};
   if (s.image.IsNull()) s.iconLoaded = false;
 }
 
@@ -49,7 +50,8 @@ void FreeIcon(TidePortShared& s) {
 
 }  // namespace
 
-CTidePort::CTidePort() : m_nLabelMode(g_ProgramOptions.nTidalPortLabelMode), m_Position{DBL_MAX, DBL_MAX} {
+CTidePort::CTidePort()
+    : m_nLabelMode(g_ProgramOptions.nTidalPortLabelMode), m_Position{DBL_MAX, DBL_MAX} {
   TidePortShared& s = Shared();
   if (s.instances == 0) {
     LoadIcon(s);
@@ -105,11 +107,12 @@ bool CTidePort::HitTest(const CPoint& point, CChartObjectDoc* doc, int printing)
 
 int CTidePort::Draw(CDC* dc, CChartObjectDoc* doc, int printing) const {
   CPoint c;
-  if (m_bShown != 1 || printing != 0 || !dc || !doc || doc->GeoToClient(m_Position, &c, true) != 1) return 1;
+  if (m_bShown != 1 || printing != 0 || !dc || !doc || doc->GeoToClient(m_Position, &c, true) != 1)
+    return 1;
   const TidePortShared& s = Shared();
   if (!s.iconLoaded) return -1;
-  const CRect dest(c.x - kSymbolWidth / 2, c.y - kSymbolHeight / 2, c.x - kSymbolWidth / 2 + kSymbolWidth,
-                   c.y - kSymbolHeight / 2 + kSymbolHeight);
+  const CRect dest(c.x - kSymbolWidth / 2, c.y - kSymbolHeight / 2,
+                   c.x - kSymbolWidth / 2 + kSymbolWidth, c.y - kSymbolHeight / 2 + kSymbolHeight);
   dc->DrawImage(dest, s.image, CRect(0, 0, s.image.width, s.image.height));
   if (m_nLabelMode != TIDE_PORT_LABEL_NONE) DrawLabel(dc, c);
   return 1;
@@ -124,16 +127,19 @@ void CTidePort::DrawLabel(CDC* dc, const CPoint& c) const {
     CRect r(0, 0, 0, 0);
     dc->DrawText(m_Name, r, DT_CALCRECT | DT_SINGLELINE);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    dc->DrawText(m_Name, CRect(c.x - w / 2, c.y + kSymbolHeight, c.x + w / 2, c.y + kSymbolHeight + h),
+    dc->DrawText(m_Name,
+                 CRect(c.x - w / 2, c.y + kSymbolHeight, c.x + w / 2, c.y + kSymbolHeight + h),
                  DT_NOCLIP);
   }
   if (m_nLabelMode == TIDE_PORT_LABEL_POSITION || m_nLabelMode == TIDE_PORT_LABEL_BOTH) {
-    const std::string text =
-        Format("%s\n%s", FormatAngle(m_Position.y, 520).c_str(), FormatAngle(m_Position.x, 528).c_str());
+    const std::string text = Format("%s\n%s", FormatAngle(m_Position.y, 520).c_str(),
+                                    FormatAngle(m_Position.x, 528).c_str());
     CRect r(0, 0, 0, 0);
     dc->DrawText(text, r, DT_CALCRECT);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    dc->DrawText(text, CRect(c.x - w / 2, c.y - kSymbolHeight - h, c.x + w / 2, c.y - kSymbolHeight), DT_NOCLIP);
+    dc->DrawText(text,
+                 CRect(c.x - w / 2, c.y - kSymbolHeight - h, c.x + w / 2, c.y - kSymbolHeight),
+                 DT_NOCLIP);
   }
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);

@@ -15,7 +15,12 @@ class CChartObjectDoc;
 
 constexpr int IDB_TIDE_PORT_ICON = 316;
 
-enum { TIDE_PORT_LABEL_NONE = 0, TIDE_PORT_LABEL_NAME = 1, TIDE_PORT_LABEL_POSITION = 2, TIDE_PORT_LABEL_BOTH = 3 };
+enum {
+  TIDE_PORT_LABEL_NONE = 0,
+  TIDE_PORT_LABEL_NAME = 1,
+  TIDE_PORT_LABEL_POSITION = 2,
+  TIDE_PORT_LABEL_BOTH = 3
+};
 
 class CTidePort {
  public:
@@ -44,8 +49,8 @@ class CTidePort {
   uint8_t m_bShown = 1;
   uint8_t m_bFlag2 = 0;
   int m_nIndex = -1;
-  int m_nLabelMode;           // from the program's tidal port label option
+  int m_nLabelMode;  // from the program's tidal port label option
   std::string m_Name;
   std::string m_Text3;
-  tagXY m_Position;           // DBL_MAX: not set
+  tagXY m_Position;  // DBL_MAX: not set
 };

@@ -170,7 +170,8 @@ bool CVessel::IsInsideAnchorArea() const {
   // Without a position of its own the vessel cannot be shown to have left.
   if (!Known(m_position)) return true;
   double distance = 0.0;
-  GetProgramGeodesy()->GetRangeBearing(&m_position, &m_AnchorPosition, &distance, nullptr, nullptr, RHUMB_LINE);
+  GetProgramGeodesy()->GetRangeBearing(&m_position, &m_AnchorPosition, &distance, nullptr, nullptr,
+                                       RHUMB_LINE);
   return distance < m_dAnchorRadius;
 }
 
@@ -208,9 +209,9 @@ int CVessel::SetActiveWaypoint(CWaypoint* waypoint) {
   m_dBearingOriginToDest = DBL_MAX;
   if (!Known(m_NavigationOrigin) || !waypoint->HasPosition()) return 0;
   double bearing = DBL_MAX;
-  const int result = GetProgramGeodesy()->GetRangeBearing(&m_NavigationOrigin, &waypoint->m_Position, nullptr,
-                                                          &bearing, nullptr,
-                                                          g_ProgramOptions.nVesselToActiveWaypointCmpMode);
+  const int result = GetProgramGeodesy()->GetRangeBearing(
+      &m_NavigationOrigin, &waypoint->m_Position, nullptr, &bearing, nullptr,
+      g_ProgramOptions.nVesselToActiveWaypointCmpMode);
   if (bearing != DBL_MAX) m_dBearingOriginToDest = bearing * kRadToDeg;
   return result;
 }
@@ -219,7 +220,8 @@ int CVessel::ComputeRangeRings() {
   m_RingMarkers.clear();
   if (!m_bShowRangeRings || !(m_dRingMax > 0.0) || !Known(m_position)) return 1;
   int count = 1;
-  if (m_dRingInterval > 0.0 && m_dRingInterval < m_dRingMax) count += int(m_dRingMax / m_dRingInterval);
+  if (m_dRingInterval > 0.0 && m_dRingInterval < m_dRingMax)
+    count += int(m_dRingMax / m_dRingInterval);
   try {
     m_RingMarkers.resize(size_t(count));
   } catch (const std::bad_alloc&) {

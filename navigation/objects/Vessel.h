@@ -28,11 +28,11 @@ struct tagVesselLogRecord {
   tagXY position{DBL_MAX, DBL_MAX};
   int state = -1;
   double cogDegrees = DBL_MAX;
-  double sog = DBL_MAX;        // knots
-  double range = DBL_MAX;      // metres, to the active waypoint
-  double bearing = DBL_MAX;    // degrees, to the active waypoint
-  std::string name;            // active waypoint, or "n/a"
-  std::string text;            // "DR Mode" or the GPS narrative
+  double sog = DBL_MAX;      // knots
+  double range = DBL_MAX;    // metres, to the active waypoint
+  double bearing = DBL_MAX;  // degrees, to the active waypoint
+  std::string name;          // active waypoint, or "n/a"
+  std::string text;          // "DR Mode" or the GPS narrative
 };
 
 // Whoever keeps the voyage log.
@@ -249,8 +249,10 @@ class CVessel : public CZARNTarget {
 };
 
 // Vector sums of two polar vectors (direction, magnitude).
-void AddPolarVectors(double dir1, double mag1, double dir2, double mag2, double* dirOut, double* magOut);
-void AddPolarVectorsRad(double dir1, double mag1, double dir2, double mag2, double* dirOut, double* magOut);
+void AddPolarVectors(double dir1, double mag1, double dir2, double mag2, double* dirOut,
+                     double* magOut);
+void AddPolarVectorsRad(double dir1, double mag1, double dir2, double mag2, double* dirOut,
+                        double* magOut);
 // The heading that makes good the track through a stream coming from
 // streamFrom at rate; degrees. The speed made good is 0 or less when the
 // track cannot be made.

@@ -55,12 +55,16 @@ void DrawOutline(CDC* dc, const CPoint& v, int shape, int size, double angle, CO
 
 }  // namespace
 
-void CVessel::DrawVesselOutline(CDC* dc, const CPoint* client, int shape, int size, double angle) const {
-  if (dc && client) DrawOutline(dc, *client, shape, size, angle, MapPaletteColour(m_symbolPen.colour));
+void CVessel::DrawVesselOutline(CDC* dc, const CPoint* client, int shape, int size,
+                                double angle) const {
+  if (dc && client)
+    DrawOutline(dc, *client, shape, size, angle, MapPaletteColour(m_symbolPen.colour));
 }
 
-void CVessel::Draw2ndGpsOutline(CDC* dc, const CPoint* client, int shape, int size, double angle) const {
-  if (dc && client) DrawOutline(dc, *client, shape, size, angle, MapPaletteColour(m_symbolPen.colour));
+void CVessel::Draw2ndGpsOutline(CDC* dc, const CPoint* client, int shape, int size,
+                                double angle) const {
+  if (dc && client)
+    DrawOutline(dc, *client, shape, size, angle, MapPaletteColour(m_symbolPen.colour));
 }
 
 bool CVessel::HitTest(const CPoint* client, CChartObjectDoc* doc, int noHit) const {
@@ -68,7 +72,8 @@ bool CVessel::HitTest(const CPoint* client, CChartObjectDoc* doc, int noHit) con
   CPoint v;
   if (doc->GeoToClient(m_position, &v, true) != 1) return false;
   const int half = m_symbolSize * 7 + 7;
-  return client->x >= v.x - half && client->x < v.x + half && client->y >= v.y - half && client->y < v.y + half;
+  return client->x >= v.x - half && client->x < v.x + half && client->y >= v.y - half &&
+         client->y < v.y + half;
 }
 
 int CVessel::Print(CDC* dc, CChartObjectDoc* doc, int skip) {
@@ -90,10 +95,11 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
   }
 
   CPoint a, b;
-  if (m_bShowAnchorAlarm && m_dAnchorRadius != DBL_MAX && m_dAnchorRadius > 0 && Known(m_AnchorPosition) &&
-      doc->GeoToClient(m_AnchorPosition, &a, false) == 1) {
+  if (m_bShowAnchorAlarm && m_dAnchorRadius != DBL_MAX && m_dAnchorRadius > 0 &&
+      Known(m_AnchorPosition) && doc->GeoToClient(m_AnchorPosition, &a, false) == 1) {
     double lat = 0, lon = 0;
-    GetProgramGeodesy()->RhumbPosition(m_AnchorPosition.y, m_AnchorPosition.x, m_dAnchorRadius, 0.0, &lat, &lon);
+    GetProgramGeodesy()->RhumbPosition(m_AnchorPosition.y, m_AnchorPosition.x, m_dAnchorRadius, 0.0,
+                                       &lat, &lon);
     if (doc->GeoToClient({lon, lat}, &b, false) == 1) {
       const int r = std::abs(a.y - b.y);
       const CPen oldPen = dc->SelectPen(m_AnchorPen);
@@ -111,11 +117,20 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
     const int orientation = m_nRingLabelOrientation;
     double angleDeg = 0;
     switch (orientation) {
-      case 1: angleDeg = 45; break;
-      case 3: angleDeg = 135; break;
-      case 5: angleDeg = 225; break;
-      case 7: angleDeg = 315; break;
-      default: break;
+      case 1:
+        angleDeg = 45;
+        break;
+      case 3:
+        angleDeg = 135;
+        break;
+      case 5:
+        angleDeg = 225;
+        break;
+      case 7:
+        angleDeg = 315;
+        break;
+      default:
+        break;
     }
     if (m_bShowRingLabels) {
       CFont font("Arial", -(8 * dc->GetDeviceCaps(LOGPIXELSY) + 36) / 72, FW_NORMAL,
@@ -140,11 +155,21 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
       const int w = size.Width(), h = size.Height();
       CPoint at;
       switch (orientation) {
-        case 0: at = CPoint(v.x - w / 2, v.y - r); break;
-        case 2: at = CPoint(v.x + r, v.y - w / 2); break;
-        case 4: at = CPoint(v.x - w / 2, v.y + r - h); break;
-        case 6: at = CPoint(v.x, v.y - w / 2); break;
-        default: at = Turned(-w / 2, -r, v, angleDeg * kPi / 180); break;
+        case 0:
+          at = CPoint(v.x - w / 2, v.y - r);
+          break;
+        case 2:
+          at = CPoint(v.x + r, v.y - w / 2);
+          break;
+        case 4:
+          at = CPoint(v.x - w / 2, v.y + r - h);
+          break;
+        case 6:
+          at = CPoint(v.x, v.y - w / 2);
+          break;
+        default:
+          at = Turned(-w / 2, -r, v, angleDeg * kPi / 180);
+          break;
       }
       const COLORREF oldText = dc->SetTextColor(colour);
       dc->TextOut(at.x, at.y, text);

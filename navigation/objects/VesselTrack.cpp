@@ -33,8 +33,10 @@ std::string FileText(const std::string& utf8) {
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;  // CR LF is one break
-    if (c == '\r' || c == '\n' || c == kCloseQuote) out += ' ';
-    else out += c;
+    if (c == '\r' || c == '\n' || c == kCloseQuote)
+      out += ' ';
+    else
+      out += c;
   }
   return out;
 }
@@ -88,10 +90,11 @@ void ClearLogEntry(CLogEntry* e) {
 }
 
 std::string FormatLogEntryLine(const CLogEntry& e) {
-  return Format("%lf,%lf,%lf,%d,%lf,%lf,%lf,%lf,%c%s%c,%c%s%c\r\n", e.m_dTime, ToFile(e.m_Position.x),
-                ToFile(e.m_Position.y), e.m_nState, ToFile(e.m_dCourse), ToFile(e.m_dSpeed), ToFile(e.m_dRange),
-                ToFile(e.m_dBearing), kOpenQuote, FileText(e.m_Name).c_str(), kCloseQuote, kOpenQuote,
-                FileText(e.m_Text).c_str(), kCloseQuote);
+  return Format("%lf,%lf,%lf,%d,%lf,%lf,%lf,%lf,%c%s%c,%c%s%c\r\n", e.m_dTime,
+                ToFile(e.m_Position.x), ToFile(e.m_Position.y), e.m_nState, ToFile(e.m_dCourse),
+                ToFile(e.m_dSpeed), ToFile(e.m_dRange), ToFile(e.m_dBearing), kOpenQuote,
+                FileText(e.m_Name).c_str(), kCloseQuote, kOpenQuote, FileText(e.m_Text).c_str(),
+                kCloseQuote);
 }
 
 int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
@@ -177,10 +180,14 @@ std::string CVesselTrack::GetFilePath(int kind) const {
   std::string folder;
   GetDataFolder(folder, DATA_FOLDER_LOGS);
   switch (kind) {
-    case 0: return Format("%s%s.%s", folder.c_str(), m_LogName.c_str(), "LOG");
-    case 1: return Format("%s%s.%s", folder.c_str(), "LOG", "TMP");
-    case 2: return Format("%s%s.%s", folder.c_str(), m_LogName.c_str(), "RAW");
-    default: return std::string();
+    case 0:
+      return Format("%s%s.%s", folder.c_str(), m_LogName.c_str(), "LOG");
+    case 1:
+      return Format("%s%s.%s", folder.c_str(), "LOG", "TMP");
+    case 2:
+      return Format("%s%s.%s", folder.c_str(), m_LogName.c_str(), "RAW");
+    default:
+      return std::string();
   }
 }
 
@@ -241,8 +248,8 @@ int CVesselTrack::Update(const CLogEntry* c) {
   }
   if (!due && m_dDistance > 0 && (m_nLogMode & LOG_MODE_DISTANCE)) {
     double range = 0;
-    GetProgramGeodesy()->GetRangeBearing(&m_Last.m_Position, &c->m_Position, &range, nullptr, nullptr,
-                                         g_ProgramOptions.nVesselToActiveWaypointCmpMode);
+    GetProgramGeodesy()->GetRangeBearing(&m_Last.m_Position, &c->m_Position, &range, nullptr,
+                                         nullptr, g_ProgramOptions.nVesselToActiveWaypointCmpMode);
     due = range >= m_dDistance;
   }
   if (!due || !m_bRecordTrack) return DB_OK;

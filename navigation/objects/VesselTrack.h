@@ -18,15 +18,15 @@ class CChartObjectDoc;
 
 // One log record. Doubles hold DBL_MAX for no value.
 struct CLogEntry {
-  double m_dTime = DBL_MAX;       // program clock, seconds
+  double m_dTime = DBL_MAX;  // program clock, seconds
   tagXY m_Position{DBL_MAX, DBL_MAX};
-  int m_nState = -1;              // the vessel's second state value, copied unchanged
-  double m_dCourse = DBL_MAX;     // degrees true
-  double m_dSpeed = DBL_MAX;      // knots
-  double m_dRange = DBL_MAX;      // metres to the active waypoint
-  double m_dBearing = DBL_MAX;    // degrees true to the active waypoint
-  std::string m_Name;             // the active waypoint's name
-  std::string m_Text;             // narrative
+  int m_nState = -1;            // the vessel's second state value, copied unchanged
+  double m_dCourse = DBL_MAX;   // degrees true
+  double m_dSpeed = DBL_MAX;    // knots
+  double m_dRange = DBL_MAX;    // metres to the active waypoint
+  double m_dBearing = DBL_MAX;  // degrees true to the active waypoint
+  std::string m_Name;           // the active waypoint's name
+  std::string m_Text;           // narrative
 };
 
 void ClearLogEntry(CLogEntry* entry);

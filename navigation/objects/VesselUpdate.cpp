@@ -85,16 +85,19 @@ void CVessel::UpdatePositionDualGps(double time, COruk* gps1, COruk* gps2, COruk
   Update(time, gps1, gps2, headingSource, track);
 }
 
-void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource, CVesselLogSink* track) {
+void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource,
+                     CVesselLogSink* track) {
   if (!m_bActive || !m_bDRClockRunning) return;
   m_dLastUpdate = time;
   std::string narrative;
   if (m_bDRMode || m_bAutoDRMode) {
-    if (m_sog != DBL_MAX && m_sog > 0.0 && m_cog != DBL_MAX && Known(m_DRPosition) && m_dDRStartTime != DBL_MAX) {
+    if (m_sog != DBL_MAX && m_sog > 0.0 && m_cog != DBL_MAX && Known(m_DRPosition) &&
+        m_dDRStartTime != DBL_MAX) {
       const double latitude = m_DRPosition.y;
       const double distance = m_sog * (time - m_dDRStartTime) / 3600.0 * GetNauticalMile(&latitude);
       double lat = 0.0, lon = 0.0;
-      GetProgramGeodesy()->RhumbPosition(m_DRPosition.y, m_DRPosition.x, distance, m_cog, &lat, &lon);
+      GetProgramGeodesy()->RhumbPosition(m_DRPosition.y, m_DRPosition.x, distance, m_cog, &lat,
+                                         &lon);
       SetPosition({lon, lat});
     }
     narrative = DRModeText();
@@ -141,7 +144,8 @@ void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource
       SetSOG(DBL_MAX);
     }
   } else if (m_cog != DBL_MAX && m_sog != DBL_MAX) {
-    AddPolarVectorsRad(m_cog, m_sog, std::fmod(set + kPi + 2 * kPi, 2 * kPi), drift, &m_dCourse, &m_dSpeed);
+    AddPolarVectorsRad(m_cog, m_sog, std::fmod(set + kPi + 2 * kPi, 2 * kPi), drift, &m_dCourse,
+                       &m_dSpeed);
   } else {
     m_dCourse = m_dSpeed = DBL_MAX;
   }
@@ -181,7 +185,8 @@ void CVessel::ComputeNavigation(double time) {
       origin = m_NavigationOrigin;
     } else {
       CRouteWaypoint previous;
-      if (m_pActiveRoute->GetRouteWaypointCopy(previous, a - 1) == 1) origin = previous.m_Waypoint.m_Position;
+      if (m_pActiveRoute->GetRouteWaypointCopy(previous, a - 1) == 1)
+        origin = previous.m_Waypoint.m_Position;
     }
     destination = m_pActiveRoute->GetActiveWaypoint();
   } else if (m_pActiveWaypoint) {
@@ -205,7 +210,8 @@ void CVessel::ComputeNavigation(double time) {
     const double mile = m != DBL_MAX ? GetNauticalMile(&m) : GetNauticalMile();
 
     double range = DBL_MAX, bearing = DBL_MAX;
-    if (haveLeg) GetProgramGeodesy()->GetRangeBearing(&m_position, &target, &range, &bearing, nullptr, cmp);
+    if (haveLeg)
+      GetProgramGeodesy()->GetRangeBearing(&m_position, &target, &range, &bearing, nullptr, cmp);
     SetRange(range);
     SetBearing(bearing);
     m_dBearingToDest = bearing;
@@ -219,8 +225,8 @@ void CVessel::ComputeNavigation(double time) {
       }
     }
 
-    if (m_nDestinationKind == VESSEL_DEST_ROUTE && m_pActiveRoute->GetAutoAdvance() && Known(m_position) &&
-        m_pActiveRoute->GetCount() >= 2) {
+    if (m_nDestinationKind == VESSEL_DEST_ROUTE && m_pActiveRoute->GetAutoAdvance() &&
+        Known(m_position) && m_pActiveRoute->GetCount() >= 2) {
       const int f = m_pActiveRoute->FollowRoute(&m_position, nullptr, nullptr, nullptr);
       if (m_pActiveRoute->GetCurrentLeg() >= 0) {
         const int k = f + 1 + (m_pActiveRoute->GetLegState() != LEG_STATE_BEFORE_START ? 1 : 0);
@@ -244,7 +250,8 @@ void CVessel::ComputeNavigation(double time) {
     m_dXTE = DBL_MAX;
     if (haveLeg && Known(origin)) {
       double along = 0.0, cross = 0.0, toGo = 0.0;
-      code = GetProgramGeodesy()->GetCrossTrackError(&m_position, &origin, &target, 1, &along, &cross, &toGo, cmp);
+      code = GetProgramGeodesy()->GetCrossTrackError(&m_position, &origin, &target, 1, &along,
+                                                     &cross, &toGo, cmp);
       m_dXTE = cross;
     }
 
@@ -260,7 +267,8 @@ void CVessel::ComputeNavigation(double time) {
       const tagXY projected = m_PredictedPosition[0];
       if (Known(projected) && Known(origin) && Known(target)) {
         double along = 0.0, cross = 0.0, toGo = 0.0;
-        GetProgramGeodesy()->GetCrossTrackError(&projected, &origin, &target, 1, &along, &cross, &toGo, cmp);
+        GetProgramGeodesy()->GetCrossTrackError(&projected, &origin, &target, 1, &along, &cross,
+                                                &toGo, cmp);
         m_dProjectedXTE = cross;
         m_bProjectedXTEAlarm = std::fabs(cross) >= limit;
       } else {
@@ -289,8 +297,8 @@ void CVessel::ComputeNavigation(double time) {
 
 namespace {
 
-void AddPolar(double dir1, double mag1, double dir2, double mag2, double* dirOut, double* magOut, double half,
-              double full, double toRad) {
+void AddPolar(double dir1, double mag1, double dir2, double mag2, double* dirOut, double* magOut,
+              double half, double full, double toRad) {
   if (mag1 == 0.0) {
     *dirOut = dir2;
     *magOut = mag2;
@@ -312,7 +320,8 @@ void AddPolar(double dir1, double mag1, double dir2, double mag2, double* dirOut
     return;
   }
   const double east1 = mag1 * std::sin(dir1 * toRad), north1 = mag1 * std::cos(dir1 * toRad);
-  const double e = east1 + mag2 * std::sin(dir2 * toRad), n = north1 + mag2 * std::cos(dir2 * toRad);
+  const double e = east1 + mag2 * std::sin(dir2 * toRad),
+               n = north1 + mag2 * std::cos(dir2 * toRad);
   const double magnitude = std::sqrt(e * e + n * n);
   *magOut = magnitude;
   if (magnitude == 0.0) {
@@ -338,11 +347,13 @@ void AddPolar(double dir1, double mag1, double dir2, double mag2, double* dirOut
 
 }  // namespace
 
-void AddPolarVectors(double dir1, double mag1, double dir2, double mag2, double* dirOut, double* magOut) {
+void AddPolarVectors(double dir1, double mag1, double dir2, double mag2, double* dirOut,
+                     double* magOut) {
   AddPolar(dir1, mag1, dir2, mag2, dirOut, magOut, 180.0, 360.0, kDegToRad);
 }
 
-void AddPolarVectorsRad(double dir1, double mag1, double dir2, double mag2, double* dirOut, double* magOut) {
+void AddPolarVectorsRad(double dir1, double mag1, double dir2, double mag2, double* dirOut,
+                        double* magOut) {
   AddPolar(dir1, mag1, dir2, mag2, dirOut, magOut, kPi, 2.0 * kPi, 1.0);
 }
 

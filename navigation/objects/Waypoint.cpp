@@ -39,7 +39,8 @@ WaypointShared& Shared() {
 }
 
 void DescribeStrip(WaypointShared& s) {
-  s.image = s.stripLoaded ? GetDIBDrawImage(s.strip.bitmap.data(), s.colours, s.expanded) : CDCImage{};
+  s.image =
+      s.stripLoaded ? GetDIBDrawImage(s.strip.bitmap.data(), s.colours, s.expanded) : CDCImage{};
   if (s.image.IsNull()) s.stripLoaded = false;
 }
 
@@ -56,7 +57,6 @@ void MakePenAndFont(WaypointShared& s) {
   s.font = CFont("Arial", PointFontHeight(s.labelPointSize));
 }
 
-
 // The leading integer of a text as atoi reads it, clamped to the int range.
 long LeadingNumber(const char* s) {
   const long long v = std::strtoll(s, nullptr, 10);
@@ -70,7 +70,8 @@ int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 CWaypoint::CWaypoint() : m_Position{DBL_MAX, DBL_MAX} {
   m_bShowArrivalCircle = g_ProgramOptions.bShowWaypointArrivalAlarm ? 1 : 0;
   m_nLabelMode = g_ProgramOptions.nWaypointLabelMode;
-  m_dArrivalRadius = g_ProgramOptions.bWaypointArrivalAlarm ? g_ProgramOptions.dWaypointArrivalRadius : 0.0;
+  m_dArrivalRadius =
+      g_ProgramOptions.bWaypointArrivalAlarm ? g_ProgramOptions.dWaypointArrivalRadius : 0.0;
   WaypointShared& s = Shared();
   if (s.instances++ == 0) {
     LoadStrip(s);
@@ -117,7 +118,8 @@ int CWaypoint::Compare(const CWaypoint* other, int flags) const {
   int result = 0;
   if (!other) return 0;
   if ((flags & 1) && m_sName == other->m_sName) result |= 1;
-  if ((flags & 2) && m_Position.x == other->m_Position.x && m_Position.y == other->m_Position.y) result |= 2;
+  if ((flags & 2) && m_Position.x == other->m_Position.x && m_Position.y == other->m_Position.y)
+    result |= 2;
   return result;
 }
 
@@ -171,9 +173,11 @@ int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
     const double metres = m_dArrivalRadius * GetNauticalMile(&latitude);
     tagXY north{m_Position.x, m_Position.y};
     if (g_nSailingMethod == RHUMB_LINE)
-      GetProgramGeodesy()->RhumbPosition(m_Position.y, m_Position.x, metres, 0.0, &north.y, &north.x);
+      GetProgramGeodesy()->RhumbPosition(m_Position.y, m_Position.x, metres, 0.0, &north.y,
+                                         &north.x);
     else
-      GetProgramGeodesy()->GreatCirclePosition(m_Position.y, m_Position.x, metres, 0.0, &north.y, &north.x);
+      GetProgramGeodesy()->GreatCirclePosition(m_Position.y, m_Position.x, metres, 0.0, &north.y,
+                                               &north.x);
     CPoint n;
     if (doc->GeoToClient(north, &n, false) == 1) {
       const int r = std::abs(c.y - n.y);
@@ -197,13 +201,13 @@ void CWaypoint::DrawLabel(CDC* dc, const CPoint* client) const {
   const int x = client->x, y = client->y;
   if (m_nLabelMode == WPT_LABEL_NAME || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
     const CSize size = dc->GetTextExtent(m_sName);
-    CRect r(x - size.cx / 2, y + s.symbolHeight, x - size.cx / 2 + size.cx, y + s.symbolHeight + size.cy);
+    CRect r(x - size.cx / 2, y + s.symbolHeight, x - size.cx / 2 + size.cx,
+            y + s.symbolHeight + size.cy);
     dc->DrawText(m_sName, r, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
   }
   if (m_nLabelMode == WPT_LABEL_POSITION || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
-    const std::string text =
-        Format("%s\n%s", FormatAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
-               FormatAngle(m_Position.x, ANGLE_LONGITUDE_DM).c_str());
+    const std::string text = Format("%s\n%s", FormatAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
+                                    FormatAngle(m_Position.x, ANGLE_LONGITUDE_DM).c_str());
     CRect block(0, 0, 0, 0);
     dc->DrawText(text, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
     const int bw = block.Width(), bh = block.Height();
@@ -257,7 +261,8 @@ void SetWaypointPrintScaling(CChartObjectDoc* doc, bool skip) {
   WaypointShared& s = Shared();
   const int sx = std::max(1, int(doc->GetPrintPixelScalingX()));
   const int sy = std::max(1, int(doc->GetPrintPixelScalingY()));
-  const int mean = std::max(1, int((doc->GetPrintPixelScalingX() + doc->GetPrintPixelScalingY()) / 2));
+  const int mean =
+      std::max(1, int((doc->GetPrintPixelScalingX() + doc->GetPrintPixelScalingY()) / 2));
   s.symbolWidth = 16 * sx;
   s.symbolHeight = 16 * sy;
   s.labelPointSize = 80 * mean;
@@ -276,4 +281,6 @@ int GetWaypointSymbolWidth() { return Shared().symbolWidth; }
 int GetWaypointSymbolHeight() { return Shared().symbolHeight; }
 int GetWaypointLabelPointSize() { return Shared().labelPointSize; }
 
-void SetWaypointDestroyedHook(std::function<void(const CWaypoint*)> hook) { Shared().destroyedHook = std::move(hook); }
+void SetWaypointDestroyedHook(std::function<void(const CWaypoint*)> hook) {
+  Shared().destroyedHook = std::move(hook);
+}

@@ -65,7 +65,7 @@ class CWaypoint {
   std::string m_sName;            // at most 256 characters
   std::string m_sDescription;     // at most 4096 characters
   std::string m_sReservedText;
-  tagXY m_Position;               // x longitude, y latitude, radians; DBL_MAX unknown
+  tagXY m_Position;  // x longitude, y latitude, radians; DBL_MAX unknown
 };
 
 // Sort order of waypoint names in lists: names that start with a digit come

@@ -12,7 +12,8 @@
 namespace {
 
 const std::string& WaypointScanPattern() {
-  static const std::string pattern = BuildRecordScanPattern({257, 4096, 260, 16, 17}, "]%*[^,]%*c%d,%d,%d,%d,%lf");
+  static const std::string pattern =
+      BuildRecordScanPattern({257, 4096, 260, 16, 17}, "]%*[^,]%*c%d,%d,%d,%d,%lf");
   return pattern;
 }
 
@@ -23,8 +24,10 @@ const std::string& WaypointScanPattern() {
 bool SameInText(const CWaypoint& a, const CWaypoint& b) {
   if (a.m_sName != b.m_sName) return false;
   if (a.Compare(&b, 2) == 2) return true;
-  return FormatAngle(a.m_Position.y, ANGLE_LATITUDE_DM) == FormatAngle(b.m_Position.y, ANGLE_LATITUDE_DM) &&
-         FormatAngle(a.m_Position.x, ANGLE_LONGITUDE_DM) == FormatAngle(b.m_Position.x, ANGLE_LONGITUDE_DM);
+  return FormatAngle(a.m_Position.y, ANGLE_LATITUDE_DM) ==
+             FormatAngle(b.m_Position.y, ANGLE_LATITUDE_DM) &&
+         FormatAngle(a.m_Position.x, ANGLE_LONGITUDE_DM) ==
+             FormatAngle(b.m_Position.x, ANGLE_LONGITUDE_DM);
 }
 
 // The record fields of a waypoint copied as SetFromRecord does: everything
@@ -80,7 +83,8 @@ int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount) 
 }
 
 void FormatWaypointLine(const CWaypoint* w, std::string& line) {
-  line = FormatTextStringField(w->m_sName, false) + "," + FormatTextStringField(w->m_sDescription, true) + "," +
+  line = FormatTextStringField(w->m_sName, false) + "," +
+         FormatTextStringField(w->m_sDescription, true) + "," +
          FormatTextStringField(w->m_sReservedText, false) + "," +
          FormatTextStringField(FormatAngle(w->m_Position.y, ANGLE_LATITUDE_DM), false) + "," +
          FormatTextStringField(FormatAngle(w->m_Position.x, ANGLE_LONGITUDE_DM), false) +

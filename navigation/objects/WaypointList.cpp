@@ -21,7 +21,9 @@ CWaypointList::~CWaypointList() { DeleteAllListItems(); }
 
 bool CWaypointList::IsModified() { return s_modified; }
 void CWaypointList::SetModified(bool modified) { s_modified = modified; }
-void CWaypointList::SetFolder(const std::string& folder) { FolderText() = text::NormalizeSeparators(folder); }
+void CWaypointList::SetFolder(const std::string& folder) {
+  FolderText() = text::NormalizeSeparators(folder);
+}
 const std::string& CWaypointList::GetFolder() { return FolderText(); }
 
 int CWaypointList::Load(const char* path) {
@@ -77,7 +79,9 @@ void CWaypointList::DeleteAllListItems() {
   for (CWaypoint* w : items) delete w;
 }
 
-CWaypoint* CWaypointList::GetActiveWaypoint() const { return m_nActive == -1 ? nullptr : GetListItemAt(m_nActive); }
+CWaypoint* CWaypointList::GetActiveWaypoint() const {
+  return m_nActive == -1 ? nullptr : GetListItemAt(m_nActive);
+}
 
 void CWaypointList::SetActiveWaypoint(int n) {
   if (CWaypoint* active = GetActiveWaypoint()) active->SetActive(false);
@@ -110,7 +114,8 @@ void CWaypointList::RenumberWaypointNames() {
   for (int i = 1; i <= GetCount(); ++i) {
     CWaypoint* w = m_items[size_t(i - 1)];
     const std::string& s = w->m_sName;
-    if (s.size() >= 3 && s[0] == 'W' && s[1] == 'P' && s[2] >= '0' && s[2] <= '9') w->m_sName = Format("WP%d", i);
+    if (s.size() >= 3 && s[0] == 'W' && s[1] == 'P' && s[2] >= '0' && s[2] <= '9')
+      w->m_sName = Format("WP%d", i);
   }
 }
 

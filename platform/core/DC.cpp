@@ -8,11 +8,15 @@
 
 int CDCImage::BytesPerRow(Format f, int width) {
   switch (f) {
-    case Mono: return (width + 7) / 8;
-    case Indexed8: return width;
-    case Bgr24: return width * 3;
+    case Mono:
+      return (width + 7) / 8;
+    case Indexed8:
+      return width;
+    case Bgr24:
+      return width * 3;
     case Rgb32:
-    case Argb32: return width * 4;
+    case Argb32:
+      return width * 4;
   }
   return 0;
 }
@@ -94,22 +98,32 @@ void CDCImageData::Fill(uint32_t argbOrIndex) {
 
 int CDC::GetDeviceCaps(int index) const {
   switch (index) {
-    case HORZRES: return m_device.width;
-    case VERTRES: return m_device.height;
-    case LOGPIXELSX: return m_device.dpiX;
-    case LOGPIXELSY: return m_device.dpiY;
+    case HORZRES:
+      return m_device.width;
+    case VERTRES:
+      return m_device.height;
+    case LOGPIXELSX:
+      return m_device.dpiX;
+    case LOGPIXELSY:
+      return m_device.dpiY;
     case HORZSIZE:
       if (m_device.widthMM > 0) return m_device.widthMM;
-      return m_device.dpiX > 0 ? static_cast<int>(std::lround(m_device.width * 25.4 / m_device.dpiX)) : 0;
+      return m_device.dpiX > 0
+                 ? static_cast<int>(std::lround(m_device.width * 25.4 / m_device.dpiX))
+                 : 0;
     case VERTSIZE:
       if (m_device.heightMM > 0) return m_device.heightMM;
-      return m_device.dpiY > 0 ? static_cast<int>(std::lround(m_device.height * 25.4 / m_device.dpiY)) : 0;
-    default: return 0;
+      return m_device.dpiY > 0
+                 ? static_cast<int>(std::lround(m_device.height * 25.4 / m_device.dpiY))
+                 : 0;
+    default:
+      return 0;
   }
 }
 
 int CDC::PointSizeToHeight(int tenthsOfPoint) const {
-  return -static_cast<int>(std::lround(std::abs(tenthsOfPoint) * static_cast<double>(m_device.dpiY) / 720.0));
+  return -static_cast<int>(
+      std::lround(std::abs(tenthsOfPoint) * static_cast<double>(m_device.dpiY) / 720.0));
 }
 
 CFont CDC::CreatePointFont(int tenthsOfPoint, std::string face, int weight) const {
@@ -137,7 +151,9 @@ int CDC::SetPolyFillMode(int mode) {
   return std::exchange(m_state.fillMode, mode);
 }
 
-CPoint CDC::SetViewportOrg(int x, int y) { return std::exchange(m_state.viewportOrg, CPoint(x, y)); }
+CPoint CDC::SetViewportOrg(int x, int y) {
+  return std::exchange(m_state.viewportOrg, CPoint(x, y));
+}
 
 // ---------------------------------------------------------------------------
 // Primitives
@@ -214,7 +230,8 @@ void CDC::DrawImage(const CRect& dest, const CDCImage& image, const CRect& src) 
 // Clipping
 
 CRect CDC::DeviceRect() const {
-  if (m_device.width > 0 && m_device.height > 0) return CRect(0, 0, m_device.width, m_device.height);
+  if (m_device.width > 0 && m_device.height > 0)
+    return CRect(0, 0, m_device.width, m_device.height);
   // Size unknown: no bound of its own.
   return CRect(-(1 << 28), -(1 << 28), 1 << 28, 1 << 28);
 }

@@ -63,8 +63,18 @@ struct CRect {
   constexpr bool PtInRect(CPoint p) const {
     return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
   }
-  constexpr void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
-  constexpr void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+  constexpr void OffsetRect(int dx, int dy) {
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+  }
+  constexpr void InflateRect(int dx, int dy) {
+    left -= dx;
+    right += dx;
+    top -= dy;
+    bottom += dy;
+  }
   constexpr void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
   constexpr void NormalizeRect() {
     if (left > right) std::swap(left, right);
@@ -299,9 +309,9 @@ constexpr int COMPLEXREGION = 3;
 struct CDCClip {
   enum Kind { Rect, Polygon };
   Kind kind = Rect;
-  CRect rect;                   // Rect; the bounding box for Polygon
-  std::vector<CPoint> points;   // Polygon
-  int fillMode = ALTERNATE;     // Polygon
+  CRect rect;                  // Rect; the bounding box for Polygon
+  std::vector<CPoint> points;  // Polygon
+  int fillMode = ALTERNATE;    // Polygon
 };
 
 // Everything SaveDC keeps.
@@ -324,7 +334,7 @@ class CDC {
  public:
   // Device facts.
   struct Device {
-    int width = 0;   // pixels
+    int width = 0;  // pixels
     int height = 0;
     int dpiX = 96;
     int dpiY = 96;
@@ -375,10 +385,14 @@ class CDC {
   void LineTo(int x, int y);
   void LineTo(CPoint p) { LineTo(p.x, p.y); }
   void Polyline(const CPoint* points, int count);
-  void Polyline(const std::vector<CPoint>& points) { Polyline(points.data(), static_cast<int>(points.size())); }
+  void Polyline(const std::vector<CPoint>& points) {
+    Polyline(points.data(), static_cast<int>(points.size()));
+  }
   // Closed polygon filled by the polygon fill mode.
   void Polygon(const CPoint* points, int count);
-  void Polygon(const std::vector<CPoint>& points) { Polygon(points.data(), static_cast<int>(points.size())); }
+  void Polygon(const std::vector<CPoint>& points) {
+    Polygon(points.data(), static_cast<int>(points.size()));
+  }
   void Rectangle(int left, int top, int right, int bottom);
   void Rectangle(const CRect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
   // Ellipse inside the bounding rectangle.

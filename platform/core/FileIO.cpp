@@ -85,8 +85,8 @@ int CreateTemp(const std::string& target, std::string* tempPath) {
   const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *tempPath = dir + "." + name + Format(".tmp%d-%u", static_cast<int>(::getpid()),
-                                          g_tempCounter.fetch_add(1));
+    *tempPath = dir + "." + name +
+                Format(".tmp%d-%u", static_cast<int>(::getpid()), g_tempCounter.fetch_add(1));
     // 0666 less the umask, as a newly created file gets.
     const int fd = ::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -96,7 +96,8 @@ int CreateTemp(const std::string& target, std::string* tempPath) {
 
 void SyncFolder(const std::string& target) {
   const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const std::string dir =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);
@@ -116,7 +117,8 @@ bool SaveFileAtomic(const std::string& pathIn, const std::function<bool(std::ost
   // Saving through a symbolic link replaces the file it points to, not the link.
   char resolved[PATH_MAX];
   struct stat lst;
-  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(path.c_str(), resolved))
+  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) &&
+      ::realpath(path.c_str(), resolved))
     path = resolved;
 
   std::string temp;
@@ -165,7 +167,8 @@ bool SaveFileAtomic(const std::string& pathIn, const std::function<bool(std::ost
     return fail(ErrnoText("cannot flush", path, e));
   }
   if (::close(fd) != 0) return fail(ErrnoText("cannot close", path, errno));
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(ErrnoText("cannot replace", path, errno));
+  if (::rename(temp.c_str(), path.c_str()) != 0)
+    return fail(ErrnoText("cannot replace", path, errno));
   SyncFolder(path);
   return true;
 }
@@ -180,7 +183,8 @@ bool SaveFileAtomic(const std::string& path, std::string_view bytes, std::string
       error);
 }
 
-bool SaveFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+bool SaveFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
+                    std::string* error) {
   return SaveFileAtomic(
       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
@@ -246,7 +250,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t ma
   return ReadWhole(path, out, maxBytes, error);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes, FileReadError* error) {
+bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes,
+                   FileReadError* error) {
   return ReadWhole(path, out, maxBytes, error);
 }
 

@@ -108,7 +108,8 @@ std::string ProgramFolder() {
   } else {
     const std::string exe = ExecutablePath();
     const size_t slash = exe.rfind('/');
-    const std::string exeDir = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+    const std::string exeDir =
+        slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
     if (!exeDir.empty() && ::access(exeDir.c_str(), W_OK) == 0)
       folder = exeDir;
     else

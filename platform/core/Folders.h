@@ -13,8 +13,8 @@
 
 namespace folders {
 
-std::string ExecutablePath();     // full path of the running program
-std::string ExecutableTitle();    // its file name without extension
+std::string ExecutablePath();   // full path of the running program
+std::string ExecutableTitle();  // its file name without extension
 std::string ProgramFolder();
 std::string ProgramDataRoot();
 std::string ConfigFolder();

@@ -24,12 +24,14 @@ uint32_t RegisterWindowMessage(const std::string& name);
 
 // Packing helpers for wParam / lParam, as the message senders use them.
 #ifndef MAKEWPARAM
-#define MAKEWPARAM(lo, hi) \
-  (static_cast<uintptr_t>((static_cast<uint32_t>(hi) & 0xFFFFu) << 16 | (static_cast<uint32_t>(lo) & 0xFFFFu)))
+#define MAKEWPARAM(lo, hi)                                              \
+  (static_cast<uintptr_t>((static_cast<uint32_t>(hi) & 0xFFFFu) << 16 | \
+                          (static_cast<uint32_t>(lo) & 0xFFFFu)))
 #endif
 #ifndef MAKELPARAM
-#define MAKELPARAM(lo, hi) \
-  (static_cast<intptr_t>(static_cast<int32_t>((static_cast<uint32_t>(hi) & 0xFFFFu) << 16 | (static_cast<uint32_t>(lo) & 0xFFFFu))))
+#define MAKELPARAM(lo, hi)                                                                  \
+  (static_cast<intptr_t>(static_cast<int32_t>((static_cast<uint32_t>(hi) & 0xFFFFu) << 16 | \
+                                              (static_cast<uint32_t>(lo) & 0xFFFFu))))
 #endif
 #ifndef LOWORD
 #define LOWORD(v) (static_cast<uint16_t>(static_cast<uintptr_t>(v) & 0xFFFFu))

@@ -81,8 +81,7 @@ bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_
   bool ok = false;
   DWORD type = REG_NONE;
   DWORD size = 0;
-  if (RegQueryValueEx(key, entry, &type, nullptr, &size) == ERROR_SUCCESS &&
-      type == REG_BINARY) {
+  if (RegQueryValueEx(key, entry, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_BINARY) {
     std::vector<uint8_t> data(size);
     DWORD got = size;
     if (RegQueryValueEx(key, entry, &type, data.data(), &got) == ERROR_SUCCESS &&
@@ -97,8 +96,7 @@ bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_
 }
 
 namespace {
-bool WriteValue(const char* section, const char* entry, DWORD type, const void* data,
-                DWORD size) {
+bool WriteValue(const char* section, const char* entry, DWORD type, const void* data, DWORD size) {
   HKEY key = nullptr;
   if (RegCreateKeyEx(HKEY_CURRENT_USER, GetProfileKeyPath(section).c_str(), KEY_WRITE, &key) !=
       ERROR_SUCCESS)

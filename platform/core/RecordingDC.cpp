@@ -161,8 +161,13 @@ void RecordingDC::OnStateEvent(int kind, int level) {
       if (!s.clips.empty()) rec.rect = s.clips.back().rect;
       break;
     }
-    case EvSave: Add(DCOp::SaveDC).level = level; break;
-    case EvRestore: Add(DCOp::RestoreDC).level = level; break;
-    default: break;
+    case EvSave:
+      Add(DCOp::SaveDC).level = level;
+      break;
+    case EvRestore:
+      Add(DCOp::RestoreDC).level = level;
+      break;
+    default:
+      break;
   }
 }

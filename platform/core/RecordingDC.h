@@ -14,21 +14,21 @@
 #include "platform/core/DC.h"
 
 enum class DCOp {
-  Line,          // points: from, to
-  Polyline,      // points
-  Polygon,       // points (fillMode)
-  Rectangle,     // rect
-  Ellipse,       // rect
-  FillRect,      // rect, brush (the brush given, not the selected one)
-  SetPixel,      // points[0], colour
-  TextOut,       // points[0], text, textAlign
-  DrawText,      // rect, text, format
-  Image,         // rect (destination), source, image size and format
-  ClipRect,      // rect (device coordinates)
-  ClipPolygon,   // points (device coordinates), fillMode
-  SelectClip,    // rect (device; empty when clipping was removed)
-  SaveDC,        // level
-  RestoreDC,     // level
+  Line,         // points: from, to
+  Polyline,     // points
+  Polygon,      // points (fillMode)
+  Rectangle,    // rect
+  Ellipse,      // rect
+  FillRect,     // rect, brush (the brush given, not the selected one)
+  SetPixel,     // points[0], colour
+  TextOut,      // points[0], text, textAlign
+  DrawText,     // rect, text, format
+  Image,        // rect (destination), source, image size and format
+  ClipRect,     // rect (device coordinates)
+  ClipPolygon,  // points (device coordinates), fillMode
+  SelectClip,   // rect (device; empty when clipping was removed)
+  SaveDC,       // level
+  RestoreDC,    // level
 };
 
 struct DCRecord {
@@ -118,7 +118,8 @@ std::vector<std::string> BreakTextLines(std::string_view text, unsigned format, 
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t nl = text.find('\n', start);
-    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string_view para =
+        text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
     if (!(format & DT_WORDBREAK) || measure(para) <= maxWidth) {
       lines.emplace_back(para);

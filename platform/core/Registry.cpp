@@ -20,8 +20,8 @@
 // open simply has no values (writes through that handle fail with
 // ERROR_KEY_DELETED).
 struct RegKeyHandle {
-  bool machine = false;     // the read-only HKEY_LOCAL_MACHINE view
-  std::string path;         // '\'-separated, as first given; "" for a root
+  bool machine = false;  // the read-only HKEY_LOCAL_MACHINE view
+  std::string path;      // '\'-separated, as first given; "" for a root
   DWORD access = KEY_ALL_ACCESS;
 };
 
@@ -165,7 +165,8 @@ class CStatement {
 
   bool ok() const { return m_stmt != nullptr; }
   CStatement& Bind(int i, const std::string& s) {
-    if (m_stmt) sqlite3_bind_text(m_stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    if (m_stmt)
+      sqlite3_bind_text(m_stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     return *this;
   }
   CStatement& Bind(int i, int64_t v) {
@@ -173,8 +174,9 @@ class CStatement {
     return *this;
   }
   CStatement& BindBlob(int i, const std::vector<uint8_t>& b) {
-    if (m_stmt) sqlite3_bind_blob(m_stmt, i, b.empty() ? "" : static_cast<const void*>(b.data()),
-                                  static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    if (m_stmt)
+      sqlite3_bind_blob(m_stmt, i, b.empty() ? "" : static_cast<const void*>(b.data()),
+                        static_cast<int>(b.size()), SQLITE_TRANSIENT);
     return *this;
   }
   // SQLITE_ROW, SQLITE_DONE or an error.
@@ -199,9 +201,9 @@ class CStatement {
 };
 
 struct Store {
-  std::mutex lock;             // guards everything below and the connection
+  std::mutex lock;  // guards everything below and the connection
   sqlite3* db = nullptr;
-  pid_t pid = 0;               // the process that opened db
+  pid_t pid = 0;  // the process that opened db
   std::unordered_set<RegKeyHandle*> handles;
 };
 
@@ -216,15 +218,15 @@ bool Exec(sqlite3* db, const char* sql) {
 
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
-    "  lpath TEXT PRIMARY KEY,"      // lower-case path, '\' separated
-    "  parent TEXT NOT NULL,"        // lower-case path of the parent ("" for a top key)
-    "  name TEXT NOT NULL"           // the key's own name as first created
+    "  lpath TEXT PRIMARY KEY,"  // lower-case path, '\' separated
+    "  parent TEXT NOT NULL,"    // lower-case path of the parent ("" for a top key)
+    "  name TEXT NOT NULL"       // the key's own name as first created
     ") WITHOUT ROWID;"
     "CREATE INDEX IF NOT EXISTS keys_parent ON keys(parent, lpath);"
     "CREATE TABLE IF NOT EXISTS vals("
-    "  id INTEGER PRIMARY KEY,"      // creation order, for enumeration
-    "  key TEXT NOT NULL,"           // lower-case path of the key
-    "  lname TEXT NOT NULL,"         // lower-case value name
+    "  id INTEGER PRIMARY KEY,"  // creation order, for enumeration
+    "  key TEXT NOT NULL,"       // lower-case path of the key
+    "  lname TEXT NOT NULL,"     // lower-case value name
     "  name TEXT NOT NULL,"
     "  type INTEGER NOT NULL,"
     "  data BLOB NOT NULL,"
@@ -346,7 +348,11 @@ LSTATUS UpsertValue(sqlite3* db, const std::string& lkey, const char* name, DWOR
   CStatement up(db,
                 "INSERT INTO vals(key, lname, name, type, data) VALUES(?,?,?,?,?) "
                 "ON CONFLICT(key, lname) DO UPDATE SET type=excluded.type, data=excluded.data");
-  up.Bind(1, lkey).Bind(2, Lower(n)).Bind(3, n).Bind(4, static_cast<int64_t>(type)).BindBlob(5, bytes);
+  up.Bind(1, lkey)
+      .Bind(2, Lower(n))
+      .Bind(3, n)
+      .Bind(4, static_cast<int64_t>(type))
+      .BindBlob(5, bytes);
   return up.Step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
 
@@ -390,8 +396,7 @@ bool ReadValue(HKEY root, const std::string& key, const std::string& name, DWORD
 // ---------------------------------------------------------------------------
 // Win32-style calls
 
-LSTATUS RegOpenKeyEx(HKEY root, const char* subKey, DWORD /*options*/, DWORD access,
-                     HKEY* result) {
+LSTATUS RegOpenKeyEx(HKEY root, const char* subKey, DWORD /*options*/, DWORD access, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   Store& s = store();
@@ -412,8 +417,7 @@ LSTATUS RegOpenKeyEx(HKEY root, const char* subKey, DWORD /*options*/, DWORD acc
   return ERROR_SUCCESS;
 }
 
-LSTATUS RegCreateKeyEx(HKEY root, const char* subKey, DWORD access, HKEY* result,
-                       bool* created) {
+LSTATUS RegCreateKeyEx(HKEY root, const char* subKey, DWORD access, HKEY* result, bool* created) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   Store& s = store();

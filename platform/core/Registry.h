@@ -19,7 +19,7 @@
 using LSTATUS = long;
 using DWORD = uint32_t;
 
-struct RegKeyHandle;              // opaque
+struct RegKeyHandle;  // opaque
 using HKEY = RegKeyHandle*;
 
 // Predefined roots.
@@ -102,6 +102,6 @@ bool ReadBinary(HKEY root, const std::string& key, const std::string& name,
                 std::vector<uint8_t>* out);
 bool WriteString(HKEY root, const std::string& key, const std::string& name, const std::string& v);
 bool WriteDword(HKEY root, const std::string& key, const std::string& name, DWORD v);
-bool WriteBinary(HKEY root, const std::string& key, const std::string& name,
-                 const void* data, size_t size);
+bool WriteBinary(HKEY root, const std::string& key, const std::string& name, const void* data,
+                 size_t size);
 }  // namespace registry

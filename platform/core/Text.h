@@ -37,8 +37,8 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name);
 std::string ResolvePathNoCase(const std::string& path);
 
 // Numbers in the C locale.
-double ParseDouble(const char* s, const char** end = nullptr);   // strtod in "C"
-std::string FormatDouble(double v, int decimals);                // "%.*f" in "C"
+double ParseDouble(const char* s, const char** end = nullptr);  // strtod in "C"
+std::string FormatDouble(double v, int decimals);               // "%.*f" in "C"
 
 // Path helpers accepting '\' and '/'.
 std::string NormalizeSeparators(std::string_view path);  // '\' -> '/'

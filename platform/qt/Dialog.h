@@ -8,7 +8,6 @@
 #include "platform/core/DialogIds.h"
 #include "platform/qt/Wnd.h"
 
-
 class QDialogButtonBox;
 
 class CDialog : public QDialog, public CWnd {

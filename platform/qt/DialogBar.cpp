@@ -8,8 +8,8 @@ CDialogBar::CDialogBar(QWidget* parent) : QDockWidget(parent) {
               QDockWidget::DockWidgetClosable);
 }
 
-bool CDialogBar::Create(CMDIFrameWnd* frame, QWidget* content, uint32_t barId, const std::string& caption,
-                        Qt::DockWidgetArea area) {
+bool CDialogBar::Create(CMDIFrameWnd* frame, QWidget* content, uint32_t barId,
+                        const std::string& caption, Qt::DockWidgetArea area) {
   if (!frame || !content) return false;
   setObjectName(QString::number(barId));
   setWindowTitle(ToQString(caption));

@@ -8,8 +8,8 @@
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/View.h"
 
-CMultiDocTemplate::CMultiDocTemplate(uint32_t resourceId, DocumentFactory document, FrameFactory frame,
-                                     ViewFactory view)
+CMultiDocTemplate::CMultiDocTemplate(uint32_t resourceId, DocumentFactory document,
+                                     FrameFactory frame, ViewFactory view)
     : m_resourceId(resourceId),
       m_makeDocument(std::move(document)),
       m_makeFrame(std::move(frame)),

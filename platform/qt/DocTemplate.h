@@ -20,7 +20,8 @@ class CMultiDocTemplate : public CCmdTarget {
   using FrameFactory = std::function<CMDIChildWnd*()>;
   using ViewFactory = std::function<CView*()>;
 
-  CMultiDocTemplate(uint32_t resourceId, DocumentFactory document, FrameFactory frame, ViewFactory view);
+  CMultiDocTemplate(uint32_t resourceId, DocumentFactory document, FrameFactory frame,
+                    ViewFactory view);
   ~CMultiDocTemplate() override;
 
   // The template of document class D, frame class F and view class V.

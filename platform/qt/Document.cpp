@@ -36,7 +36,8 @@ void CDocument::OnCloseDocument() {
   // Close the frames; their views leave the list while m_closing is set.
   std::vector<CMDIChildWnd*> frames;
   for (CView* v : m_views)
-    if (CMDIChildWnd* f = v->GetParentFrame(); f && std::find(frames.begin(), frames.end(), f) == frames.end())
+    if (CMDIChildWnd* f = v->GetParentFrame();
+        f && std::find(frames.begin(), frames.end(), f) == frames.end())
       frames.push_back(f);
   for (CMDIChildWnd* f : frames) delete f;
   for (CView* v : m_views) v->m_pDocument = nullptr;

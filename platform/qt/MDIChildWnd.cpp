@@ -34,7 +34,9 @@ void CMDIChildWnd::Attach(CDocument* document, CView* view) {
 
 QWidget* CMDIChildWnd::WrapView(CView* view) { return view; }
 
-CDocument* CMDIChildWnd::GetActiveDocument() const { return m_pView ? m_pView->GetDocument() : nullptr; }
+CDocument* CMDIChildWnd::GetActiveDocument() const {
+  return m_pView ? m_pView->GetDocument() : nullptr;
+}
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const { return CMDIFrameWnd::Instance(); }
 
@@ -90,11 +92,19 @@ bool CMDIChildWnd::SetWindowPlacement(const WINDOWPLACEMENT& p) {
     m_haveNormal = true;
   }
   switch (p.showCmd) {
-    case SW_HIDE: hide(); break;
+    case SW_HIDE:
+      hide();
+      break;
     case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: showMinimized(); break;
-    case SW_SHOWMAXIMIZED: showMaximized(); break;
-    default: show(); break;
+    case SW_MINIMIZE:
+      showMinimized();
+      break;
+    case SW_SHOWMAXIMIZED:
+      showMaximized();
+      break;
+    default:
+      show();
+      break;
   }
   return true;
 }

@@ -32,7 +32,8 @@ CMDIFrameWnd::CMDIFrameWnd() {
   m_statusBar = new CStatusBar(this);
   setStatusBar(m_statusBar);
   m_statusBar->SetIndicators({0});
-  connect(m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+  connect(m_area, &QMdiArea::subWindowActivated, this,
+          [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
   // Tool bar buttons follow the command state, as the idle update did.
   m_idleTimer = new QTimer(this);
   connect(m_idleTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
@@ -156,7 +157,8 @@ bool CMDIFrameWnd::RouteUpdate(CCmdUI& ui) {
   for (CCmdTarget* t : chain)
     if (t->OnCmdMsg(ui.m_nID, &ui)) return true;
   // No update handler: enabled when somebody handles the command.
-  bool handled = std::any_of(chain.begin(), chain.end(), [&](CCmdTarget* t) { return t->HasCommand(ui.m_nID); });
+  bool handled = std::any_of(chain.begin(), chain.end(),
+                             [&](CCmdTarget* t) { return t->HasCommand(ui.m_nID); });
   ui.Enable(handled);
   return false;
 }
@@ -276,7 +278,8 @@ void CMDIFrameWnd::RefreshMenu() {
 
 void CMDIFrameWnd::ShowActiveMenu() {
   CMDIChildWnd* child = MDIGetActive();
-  const std::vector<CMenuItem>* wanted = child && !child->GetMenu().empty() ? &child->GetMenu() : &m_menu;
+  const std::vector<CMenuItem>* wanted =
+      child && !child->GetMenu().empty() ? &child->GetMenu() : &m_menu;
   if (wanted == m_shownMenu) return;
   m_shownMenu = wanted;
   QMenuBar* bar = menuBar();

@@ -52,6 +52,6 @@ int PrintView(CView* view, QPrinter* printer, bool preview = false);
 void PrintPreview(CView* view, QWidget* parent = nullptr);
 
 // A printer writing a PDF file.
-std::unique_ptr<QPrinter> MakePdfPrinter(const std::string& path, QPageSize::PageSizeId size = QPageSize::A4,
-                                         QPageLayout::Orientation orientation = QPageLayout::Portrait,
-                                         int dpi = 300);
+std::unique_ptr<QPrinter> MakePdfPrinter(
+    const std::string& path, QPageSize::PageSizeId size = QPageSize::A4,
+    QPageLayout::Orientation orientation = QPageLayout::Portrait, int dpi = 300);

@@ -11,7 +11,9 @@
 
 namespace {
 
-QString QStr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString QStr(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QPolygon ToPolygon(const CPoint* points, int count) {
   QPolygon poly(count);
@@ -21,23 +23,35 @@ QPolygon ToPolygon(const CPoint* points, int count) {
 
 Qt::PenStyle PenStyleOf(int style) {
   switch (style) {
-    case PS_DASH: return Qt::DashLine;
-    case PS_DOT: return Qt::DotLine;
-    case PS_DASHDOT: return Qt::DashDotLine;
-    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
-    case PS_NULL: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case PS_DASH:
+      return Qt::DashLine;
+    case PS_DOT:
+      return Qt::DotLine;
+    case PS_DASHDOT:
+      return Qt::DashDotLine;
+    case PS_DASHDOTDOT:
+      return Qt::DashDotDotLine;
+    case PS_NULL:
+      return Qt::NoPen;
+    default:
+      return Qt::SolidLine;
   }
 }
 
 Qt::BrushStyle HatchOf(int hatch) {
   switch (hatch) {
-    case HS_VERTICAL: return Qt::VerPattern;
-    case HS_FDIAGONAL: return Qt::FDiagPattern;
-    case HS_BDIAGONAL: return Qt::BDiagPattern;
-    case HS_CROSS: return Qt::CrossPattern;
-    case HS_DIAGCROSS: return Qt::DiagCrossPattern;
-    default: return Qt::HorPattern;
+    case HS_VERTICAL:
+      return Qt::VerPattern;
+    case HS_FDIAGONAL:
+      return Qt::FDiagPattern;
+    case HS_BDIAGONAL:
+      return Qt::BDiagPattern;
+    case HS_CROSS:
+      return Qt::CrossPattern;
+    case HS_DIAGCROSS:
+      return Qt::DiagCrossPattern;
+    default:
+      return Qt::HorPattern;
   }
 }
 
@@ -80,12 +94,15 @@ void CQtDC::PrepareTransform() {
 
 QBrush CQtDC::MakeBrush(const CBrush& b) const {
   switch (b.style) {
-    case BS_NULL: return QBrush(Qt::NoBrush);
-    case BS_HATCHED: return QBrush(ToQColor(b.colour), HatchOf(b.hatch));
+    case BS_NULL:
+      return QBrush(Qt::NoBrush);
+    case BS_HATCHED:
+      return QBrush(ToQColor(b.colour), HatchOf(b.hatch));
     case BS_PATTERN:
       if (b.pattern && !b.pattern->IsNull()) return QBrush(ToQImage(*b.pattern).copy());
       return QBrush(Qt::NoBrush);
-    default: return QBrush(ToQColor(b.colour));
+    default:
+      return QBrush(ToQColor(b.colour));
   }
 }
 
@@ -134,19 +151,22 @@ void CQtDC::DoRectangle(const CRect& r) {
     m_painter->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), m_painter->brush());
   } else {
     // An aliased outline of width 1 covers right and bottom too: one less.
-    m_painter->drawRect(QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1)));
+    m_painter->drawRect(
+        QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1)));
   }
 }
 
 void CQtDC::DoEllipse(const CRect& r) {
   PrepareShape();
-  m_painter->drawEllipse(QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1)));
+  m_painter->drawEllipse(
+      QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1)));
 }
 
 void CQtDC::DoFillRect(const CRect& r, const CBrush& brush) {
   PrepareTransform();
   QRect q(r.left, r.top, r.Width(), r.Height());
-  if (brush.style == BS_HATCHED && GetBkMode() == OPAQUE) m_painter->fillRect(q, ToQColor(GetBkColor()));
+  if (brush.style == BS_HATCHED && GetBkMode() == OPAQUE)
+    m_painter->fillRect(q, ToQColor(GetBkColor()));
   m_painter->fillRect(q, MakeBrush(brush));
 }
 
@@ -169,8 +189,9 @@ QFont CQtDC::ToQFont(const CFont& f, const QPaintDevice* device) {
     QFont probe = font;
     probe.setPixelSize(f.height);
     QFontMetrics fm(probe, const_cast<QPaintDevice*>(device));
-    px = fm.height() > 0 ? static_cast<int>(std::lround(f.height * static_cast<double>(f.height) / fm.height()))
-                         : f.height;
+    px = fm.height() > 0
+             ? static_cast<int>(std::lround(f.height * static_cast<double>(f.height) / fm.height()))
+             : f.height;
   } else {
     px = static_cast<int>(std::lround(13.0 * dpiY / 96.0));
   }
@@ -184,7 +205,8 @@ QFont CQtDC::ToQFont(const CFont& f, const QPaintDevice* device) {
     QFontMetrics fm(font, const_cast<QPaintDevice*>(device));
     int natural = fm.averageCharWidth();
     if (natural > 0)
-      font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * f.width / natural)), 1, 4000));
+      font.setStretch(
+          std::clamp(static_cast<int>(std::lround(100.0 * f.width / natural)), 1, 4000));
   }
   return font;
 }
@@ -270,7 +292,9 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
   else if (format & DT_BOTTOM)
     y = rect.bottom - total;
   m_painter->save();
-  if (!(format & DT_NOCLIP)) m_painter->setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), Qt::IntersectClip);
+  if (!(format & DT_NOCLIP))
+    m_painter->setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
+                           Qt::IntersectClip);
   m_painter->setFont(font);
   m_painter->setBackgroundMode(Qt::TransparentMode);
   for (const std::string& line : lines) {
@@ -297,11 +321,16 @@ namespace {
 
 QImage::Format QtFormat(CDCImage::Format f) {
   switch (f) {
-    case CDCImage::Mono: return QImage::Format_Mono;
-    case CDCImage::Indexed8: return QImage::Format_Indexed8;
-    case CDCImage::Bgr24: return QImage::Format_BGR888;
-    case CDCImage::Rgb32: return QImage::Format_RGB32;
-    case CDCImage::Argb32: return QImage::Format_ARGB32;
+    case CDCImage::Mono:
+      return QImage::Format_Mono;
+    case CDCImage::Indexed8:
+      return QImage::Format_Indexed8;
+    case CDCImage::Bgr24:
+      return QImage::Format_BGR888;
+    case CDCImage::Rgb32:
+      return QImage::Format_RGB32;
+    case CDCImage::Argb32:
+      return QImage::Format_ARGB32;
   }
   return QImage::Format_ARGB32;
 }
@@ -321,7 +350,8 @@ QImage WrapRows(const CDCImage& image, int top, int bottom) {
   int first = image.bottomUp ? image.height - bottom : top;
   uchar* data = const_cast<uchar*>(image.bits) + static_cast<std::ptrdiff_t>(first) * image.stride;
   QImage q(data, image.width, bottom - top, image.stride, QtFormat(image.format));
-  if (image.format == CDCImage::Mono || image.format == CDCImage::Indexed8) q.setColorTable(ColourTable(image));
+  if (image.format == CDCImage::Mono || image.format == CDCImage::Indexed8)
+    q.setColorTable(ColourTable(image));
   return q;
 }
 

@@ -1,11 +1,11 @@
 #include "platform/qt/SingleInstance.h"
 
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <unistd.h>
 
 #include "platform/core/Folders.h"
 
@@ -16,7 +16,8 @@ constexpr const char* kRaiseAnswer = "raised\n";
 
 std::string FileSafe(const std::string& name) {
   std::string out;
-  for (char c : name) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+  for (char c : name)
+    out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
   return out;
 }
 
@@ -28,7 +29,8 @@ CSingleInstance::CSingleInstance(const std::string& name, QObject* parent) : QOb
   m_lockPath = folder + FileSafe(name) + ".lock";
   // The socket lives in the temporary folder (socket paths are short); its
   // name follows the lock, so every config folder has its own.
-  const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(m_lockPath), QCryptographicHash::Sha1);
+  const QByteArray hash =
+      QCryptographicHash::hash(QByteArray::fromStdString(m_lockPath), QCryptographicHash::Sha1);
   m_serverName = "zarn-" + std::to_string(::getuid()) + "-" + hash.toHex().left(16).toStdString();
 }
 

@@ -7,7 +7,8 @@
 
 CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent) { SetControlId(this, 59393); }
 
-bool CStatusBar::SetIndicators(const std::vector<uint32_t>& ids, const std::vector<std::string>& texts) {
+bool CStatusBar::SetIndicators(const std::vector<uint32_t>& ids,
+                               const std::vector<std::string>& texts) {
   for (QLabel* l : m_panes) {
     removeWidget(l);
     delete l;

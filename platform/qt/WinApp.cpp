@@ -104,9 +104,12 @@ void CWinApp::ParseCommandLine(int argc, char** argv, CCommandLineInfo& info) co
 
 bool CWinApp::ProcessShellCommand(const CCommandLineInfo& info) {
   switch (info.m_nShellCommand) {
-    case CCommandLineInfo::FileNothing: return true;
-    case CCommandLineInfo::FileNew: return m_templates.empty() || OpenDocumentFile(nullptr) != nullptr;
-    case CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr;
+    case CCommandLineInfo::FileNothing:
+      return true;
+    case CCommandLineInfo::FileNew:
+      return m_templates.empty() || OpenDocumentFile(nullptr) != nullptr;
+    case CCommandLineInfo::FileOpen:
+      return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr;
   }
   return false;
 }
@@ -119,7 +122,8 @@ std::string CWinApp::ProfileKey(const std::string& section) const {
   return GetProfileKeyPath(section.c_str());
 }
 
-int CWinApp::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) const {
+int CWinApp::GetProfileInt(const std::string& section, const std::string& entry,
+                           int defaultValue) const {
   return ::GetProfileInt(section.c_str(), entry.c_str(), defaultValue);
 }
 
@@ -132,6 +136,7 @@ std::string CWinApp::GetProfileString(const std::string& section, const std::str
   return ::GetProfileString(section.c_str(), entry.c_str(), defaultValue.c_str());
 }
 
-bool CWinApp::WriteProfileString(const std::string& section, const std::string& entry, const std::string& value) {
+bool CWinApp::WriteProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& value) {
   return ::WriteProfileString(section.c_str(), entry.c_str(), value.c_str());
 }

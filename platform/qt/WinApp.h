@@ -38,7 +38,9 @@ class CWinApp : public CCmdTarget {
 
   // Templates (owned by the application).
   CMultiDocTemplate* AddDocTemplate(std::unique_ptr<CMultiDocTemplate> tmpl);
-  const std::vector<std::unique_ptr<CMultiDocTemplate>>& GetDocTemplates() const { return m_templates; }
+  const std::vector<std::unique_ptr<CMultiDocTemplate>>& GetDocTemplates() const {
+    return m_templates;
+  }
   // Opens a file in the first template's new window.
   CDocument* OpenDocumentFile(const char* path);
 
@@ -58,7 +60,8 @@ class CWinApp : public CCmdTarget {
   bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
   std::string GetProfileString(const std::string& section, const std::string& entry,
                                const std::string& defaultValue = "") const;
-  bool WriteProfileString(const std::string& section, const std::string& entry, const std::string& value);
+  bool WriteProfileString(const std::string& section, const std::string& entry,
+                          const std::string& value);
 
   CMDIFrameWnd* m_pMainWnd = nullptr;
 

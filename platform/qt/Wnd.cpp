@@ -42,9 +42,12 @@ bool CCmdTarget::HasCommand(uint32_t id) const {
   return false;
 }
 
-void CCmdTarget::OnCommand(uint32_t id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
+void CCmdTarget::OnCommand(uint32_t id, std::function<void()> handler) {
+  m_commands[id] = std::move(handler);
+}
 
-void CCmdTarget::OnCommandRange(uint32_t first, uint32_t last, std::function<void(uint32_t)> handler) {
+void CCmdTarget::OnCommandRange(uint32_t first, uint32_t last,
+                                std::function<void(uint32_t)> handler) {
   m_commandRanges.emplace(first, Range{last, std::move(handler), {}});
 }
 
@@ -52,7 +55,8 @@ void CCmdTarget::OnUpdateCommand(uint32_t id, std::function<void(CCmdUI&)> handl
   m_updates[id] = std::move(handler);
 }
 
-void CCmdTarget::OnUpdateCommandRange(uint32_t first, uint32_t last, std::function<void(CCmdUI&)> handler) {
+void CCmdTarget::OnUpdateCommandRange(uint32_t first, uint32_t last,
+                                      std::function<void(CCmdUI&)> handler) {
   m_updateRanges.emplace(first, Range{last, {}, std::move(handler)});
 }
 
@@ -111,7 +115,8 @@ CWnd::~CWnd() {
 void CWnd::PostMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   std::shared_ptr<Post> post = m_post;
   std::lock_guard<std::mutex> guard(post->lock);
-  if (post->receiver) QCoreApplication::postEvent(post->receiver, new PostedMessageEvent(msg, wParam, lParam));
+  if (post->receiver)
+    QCoreApplication::postEvent(post->receiver, new PostedMessageEvent(msg, wParam, lParam));
 }
 
 intptr_t CWnd::SendMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
@@ -172,11 +177,24 @@ void CWnd::ShowWindow(int showCmd) {
   QWidget* w = GetWidget();
   if (!w) return;
   switch (showCmd) {
-    case 0: w->hide(); break;                          // SW_HIDE
-    case 2: case 6: case 7: w->showMinimized(); break;  // minimised
-    case 3: w->showMaximized(); break;                 // SW_SHOWMAXIMIZED
-    case 1: case 9: w->showNormal(); break;            // normal / restore
-    default: w->show(); break;
+    case 0:
+      w->hide();
+      break;  // SW_HIDE
+    case 2:
+    case 6:
+    case 7:
+      w->showMinimized();
+      break;  // minimised
+    case 3:
+      w->showMaximized();
+      break;  // SW_SHOWMAXIMIZED
+    case 1:
+    case 9:
+      w->showNormal();
+      break;  // normal / restore
+    default:
+      w->show();
+      break;
   }
 }
 
@@ -195,6 +213,8 @@ QWidget* FindControlWidget(const QWidget* parent, int id) {
   return parent ? parent->findChild<QWidget*>(QString::number(id)) : nullptr;
 }
 
-QString ToQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToQString(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 std::string FromQString(const QString& s) { return s.toStdString(); }

@@ -28,9 +28,18 @@ class QTimer;
 class CCmdUI {
  public:
   explicit CCmdUI(uint32_t id) : m_nID(id) {}
-  void Enable(bool on = true) { m_enabled = on; m_enableChanged = true; }
-  void SetCheck(int check = 1) { m_checked = check != 0; m_checkChanged = true; }
-  void SetText(const std::string& text) { m_text = text; m_textChanged = true; }
+  void Enable(bool on = true) {
+    m_enabled = on;
+    m_enableChanged = true;
+  }
+  void SetCheck(int check = 1) {
+    m_checked = check != 0;
+    m_checkChanged = true;
+  }
+  void SetText(const std::string& text) {
+    m_text = text;
+    m_textChanged = true;
+  }
 
   uint32_t m_nID;
   bool m_enabled = true;

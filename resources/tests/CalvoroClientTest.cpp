@@ -16,16 +16,16 @@ namespace {
 class ProgramStrings : public ::testing::Test {
  protected:
   void SetUp() override {
-    resources::RegisterStringTable("ZARNTEST",
-                                   {{128, "Program 128"}, {63447, "Version:"}, {63448, "Please read carefully!"}},
-                                   true);
+    resources::RegisterStringTable(
+        "ZARNTEST", {{128, "Program 128"}, {63447, "Version:"}, {63448, "Please read carefully!"}},
+        true);
   }
   void TearDown() override { resources::UnregisterStringTable("ZARNTEST"); }
 };
 
 VersionRecord Record(bool prerelease) {
-  return VersionRecord{"CalvoroClient", "ZARN", "Branding library", "Tessaly Limited", "(C) Tessaly",
-                       {1, 10, 0, 3}, prerelease};
+  return VersionRecord{"CalvoroClient", "ZARN",        "Branding library", "Tessaly Limited",
+                       "(C) Tessaly",   {1, 10, 0, 3}, prerelease};
 }
 
 }  // namespace
@@ -71,8 +71,8 @@ TEST_F(ProgramStrings, TermsInOrderWithTheProgramsHeading) {
     EXPECT_FALSE(t.empty()) << id;
     return t;
   };
-  const std::string expected = s(64351) + "\n" + "Please read carefully!" + s(64353) + "\n" + s(64354) + "\n" +
-                               s(64355) + "\n" + s(64356) + "\n";
+  const std::string expected = s(64351) + "\n" + "Please read carefully!" + s(64353) + "\n" +
+                               s(64354) + "\n" + s(64355) + "\n" + s(64356) + "\n";
   EXPECT_EQ(CCalvoroClient().GetTermsAndConditionsText(), expected);
 }
 
@@ -98,7 +98,8 @@ TEST(CalvoroClient, SwitchesNamesAndResourceStrings) {
     EXPECT_EQ(base.GenInfoFileName(n), "") << n;
   }
   EXPECT_EQ(LoadResString(129), "\nCalvoro\nCalvoro\n\n\nCalvoro.Document\nCalvoro Document");
-  EXPECT_EQ(LoadResString(32920), "Display the navigational warning\nDisplay the navigational warning");
+  EXPECT_EQ(LoadResString(32920),
+            "Display the navigational warning\nDisplay the navigational warning");
   EXPECT_EQ(LoadResString(32953), "Toggle Wrecks\nToggle Wrecks");
   EXPECT_FALSE(LoadResString(57344).empty());
   // Copies copy nothing and stay usable.
@@ -115,16 +116,17 @@ TEST(CalvoroToolBars, DumpOfTheTenDefinitions) {
     dump += "\n";
   }
   const char* standard =
-      " 32839 - 32935 32936 32813 32845 - 32848 32849 - 32774 32771 32773 32772 - 32790 32791 32792 - 32856 "
+      " 32839 - 32935 32936 32813 32845 - 32848 32849 - 32774 32771 32773 32772 - 32790 32791 "
+      "32792 - 32856 "
       "57648 - 57664\n";
   const char* nav = " 32847 32775 32899 32867 32868 32869 32793 32794\n";
   const char* interfacing = " 32007 32005 32840 32836 32837\n";
   const char* tide = " 32932 32002 - 32939 32940 32881 32001\n";
   const char* wrecks = " 32953 32946 32947 32949 - 32951 32948 32950 - 32952\n";
-  const std::string expected = std::string("301 16x15:") + standard + "302 32x32:" + standard + "303 16x15:" + nav +
-                               "304 32x32:" + nav + "305 16x15:" + interfacing + "306 32x32:" + interfacing +
-                               "309 16x16:" + tide + "310 32x32:" + tide + "311 32x32:" + wrecks +
-                               "312 16x15:" + wrecks;
+  const std::string expected =
+      std::string("301 16x15:") + standard + "302 32x32:" + standard + "303 16x15:" + nav +
+      "304 32x32:" + nav + "305 16x15:" + interfacing + "306 32x32:" + interfacing +
+      "309 16x16:" + tide + "310 32x32:" + tide + "311 32x32:" + wrecks + "312 16x15:" + wrecks;
   EXPECT_EQ(dump, expected);
   EXPECT_EQ(FindCalvoroToolBar(307), nullptr);
   ASSERT_NE(FindCalvoroToolBar(312), nullptr);

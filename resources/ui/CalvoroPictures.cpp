@@ -1,5 +1,6 @@
 #include "resources/ui/CalvoroPictures.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <unistd.h>
 
 #include "foundation/ui/ExtToolBar.h"
 #include "foundation/ui/ResourceBitmaps.h"
@@ -28,7 +28,8 @@ bool SameModule(const char* module, const char* name) {
   const std::string a(module), b(name);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -44,52 +45,89 @@ QFont PlainFont(int pixels, bool bold = true) {
 // A colour of the button family of a command: a fixed set of eight, so that
 // every strip keeps well under 256 colours.
 QColor FamilyColour(uint32_t id) {
-  static const QColor colours[] = {QColor(0, 64, 160),  QColor(0, 128, 64),  QColor(176, 32, 32),
-                                   QColor(128, 64, 0),  QColor(96, 0, 128),  QColor(0, 112, 128),
-                                   QColor(48, 48, 48),  QColor(200, 120, 0)};
+  static const QColor colours[] = {QColor(0, 64, 160), QColor(0, 128, 64), QColor(176, 32, 32),
+                                   QColor(128, 64, 0), QColor(96, 0, 128), QColor(0, 112, 128),
+                                   QColor(48, 48, 48), QColor(200, 120, 0)};
   return colours[(id * 7u + (id >> 3)) % 8u];
 }
 
 // The short mark drawn on a button.
 QString ButtonMark(uint32_t id) {
   switch (id) {
-    case 32839: return "CM";
-    case 32935: return "C";
-    case 32936: return "N";
-    case 32813: return "?";
-    case 32845: return "V";
-    case 32848: return "F";
-    case 32849: return "M";
-    case 32774: return "[]";
-    case 32771: return "+";
-    case 32773: return "1";
-    case 32772: return "-";
-    case 32790: return "D";
-    case 32791: return "T";
-    case 32792: return "N";
-    case 32856: return "K";
-    case 57648: return "W";
-    case 57664: return "i";
-    case 32847: return "!";
-    case 32775: return "/";
-    case 32899: return "W";
-    case 32867: return "R";
-    case 32868: return "B";
-    case 32869: return "L";
-    case 32793: return "E";
-    case 32794: return "e";
-    case 32007: return "G";
-    case 32005: return "g";
-    case 32840: return "S";
-    case 32836: return "D";
-    case 32837: return "*";
-    case 32932: return "T";
-    case 32002: return "H";
-    case 32939: return "<>";
-    case 32940: return "A";
-    case 32881: return "~";
-    case 32001: return ">";
-    default: return id >= 32946 && id <= 32953 ? QString::number(id - 32945) : QString("?");
+    case 32839:
+      return "CM";
+    case 32935:
+      return "C";
+    case 32936:
+      return "N";
+    case 32813:
+      return "?";
+    case 32845:
+      return "V";
+    case 32848:
+      return "F";
+    case 32849:
+      return "M";
+    case 32774:
+      return "[]";
+    case 32771:
+      return "+";
+    case 32773:
+      return "1";
+    case 32772:
+      return "-";
+    case 32790:
+      return "D";
+    case 32791:
+      return "T";
+    case 32792:
+      return "N";
+    case 32856:
+      return "K";
+    case 57648:
+      return "W";
+    case 57664:
+      return "i";
+    case 32847:
+      return "!";
+    case 32775:
+      return "/";
+    case 32899:
+      return "W";
+    case 32867:
+      return "R";
+    case 32868:
+      return "B";
+    case 32869:
+      return "L";
+    case 32793:
+      return "E";
+    case 32794:
+      return "e";
+    case 32007:
+      return "G";
+    case 32005:
+      return "g";
+    case 32840:
+      return "S";
+    case 32836:
+      return "D";
+    case 32837:
+      return "*";
+    case 32932:
+      return "T";
+    case 32002:
+      return "H";
+    case 32939:
+      return "<>";
+    case 32940:
+      return "A";
+    case 32881:
+      return "~";
+    case 32001:
+      return ">";
+    default:
+      return id >= 32946 && id <= 32953 ? QString::number(id - 32945) : QString("?");
   }
 }
 
@@ -181,14 +219,16 @@ QImage DrawIconPicture(int resource, int size) {
   else
     p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
   DrawRose(p, QPointF(size / 2.0, size / 2.0), size * 0.4,
-           resource == IDI_CALVORO_DOC ? QColor(24, 72, 150) : QColor(250, 250, 250), QColor(200, 40, 40));
+           resource == IDI_CALVORO_DOC ? QColor(24, 72, 150) : QColor(250, 250, 250),
+           QColor(200, 40, 40));
   return image;
 }
 
 std::string CacheFolder() {
   static const std::string folder = [] {
     const QString dir =
-        QDir::tempPath() + QString("/zarn-calvoro-%1-%2").arg(getuid()).arg(QCoreApplication::applicationPid());
+        QDir::tempPath() +
+        QString("/zarn-calvoro-%1-%2").arg(getuid()).arg(QCoreApplication::applicationPid());
     QDir().mkpath(dir);
     return dir.toStdString() + "/";
   }();
@@ -209,7 +249,8 @@ std::function<std::string()>& NoModule() {
 QImage DrawCalvoroBitmap(const std::string& resource) {
   if (resource == IDB_SPLASH_BITMAP) return DrawSplash();
   if (resource.size() > 1 && resource[0] == '#') {
-    if (const auto* bar = FindCalvoroToolBar(std::atoi(resource.c_str() + 1))) return DrawToolBarStrip(*bar);
+    if (const auto* bar = FindCalvoroToolBar(std::atoi(resource.c_str() + 1)))
+      return DrawToolBarStrip(*bar);
   }
   return QImage();
 }
@@ -239,7 +280,8 @@ std::string CalvoroBitmapPath(const std::string& resource) {
 QIcon CalvoroIcon(int resource) {
   if (resource != IDI_CALVORO_MAIN && resource != IDI_CALVORO_DOC) return QIcon();
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(DrawIconPicture(resource, size)));
+  for (int size : {16, 32, 48, 64})
+    icon.addPixmap(QPixmap::fromImage(DrawIconPicture(resource, size)));
   return icon;
 }
 

@@ -23,12 +23,23 @@ std::string Escaped(const QString& text) {
   std::string out;
   for (char c : text.toStdString()) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -50,7 +61,8 @@ QString TextOf(const QWidget* w) {
 std::string ValueOf(const QWidget* w) {
   if (auto s = qobject_cast<const QAbstractSlider*>(w)) return std::to_string(s->value());
   if (auto s = qobject_cast<const QSpinBox*>(w)) return std::to_string(s->value());
-  if (auto s = qobject_cast<const QDoubleSpinBox*>(w)) return QString::number(s->value(), 'g', 10).toStdString();
+  if (auto s = qobject_cast<const QDoubleSpinBox*>(w))
+    return QString::number(s->value(), 'g', 10).toStdString();
   if (auto p = qobject_cast<const QProgressBar*>(w)) return std::to_string(p->value());
   if (auto c = qobject_cast<const QComboBox*>(w)) return std::to_string(c->currentIndex());
   if (auto t = qobject_cast<const QTabWidget*>(w)) return std::to_string(t->currentIndex());
@@ -60,7 +72,8 @@ std::string ValueOf(const QWidget* w) {
 std::string CheckedOf(const QWidget* w) {
   if (auto b = qobject_cast<const QAbstractButton*>(w))
     return b->isCheckable() ? (b->isChecked() ? "1" : "0") : "-";
-  if (auto g = qobject_cast<const QGroupBox*>(w)) return g->isCheckable() ? (g->isChecked() ? "1" : "0") : "-";
+  if (auto g = qobject_cast<const QGroupBox*>(w))
+    return g->isCheckable() ? (g->isChecked() ? "1" : "0") : "-";
   return "-";
 }
 
@@ -70,11 +83,13 @@ void Dump(const QWidget* root, const QWidget* w, int depth, std::string& out) {
     std::string name = w->objectName().isEmpty() ? "-" : w->objectName().toStdString();
     bool visible = w == root ? w->isVisible() : w->isVisibleTo(root);
     out += std::string(2 * depth, ' ') + name + " " + w->metaObject()->className() + " text=\"" +
-           Escaped(TextOf(w)) + "\" value=" + ValueOf(w) + " enabled=" + (w->isEnabled() ? "1" : "0") +
-           " checked=" + CheckedOf(w) + " visible=" + (visible ? "1" : "0") + "\n";
+           Escaped(TextOf(w)) + "\" value=" + ValueOf(w) +
+           " enabled=" + (w->isEnabled() ? "1" : "0") + " checked=" + CheckedOf(w) +
+           " visible=" + (visible ? "1" : "0") + "\n";
   }
   for (const QObject* child : w->children())
-    if (auto cw = qobject_cast<const QWidget*>(child)) Dump(root, cw, internal ? depth : depth + 1, out);
+    if (auto cw = qobject_cast<const QWidget*>(child))
+      Dump(root, cw, internal ? depth : depth + 1, out);
 }
 
 }  // namespace

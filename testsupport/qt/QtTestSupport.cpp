@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPushButton>
-#include <QTimer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <cstdlib>
 
 #include "platform/qt/MDIFrameWnd.h"

@@ -27,9 +27,10 @@ TEST(TidalPort, HoursFromHighWater) {
   struct {
     double seconds;
     double hours;
-  } cases[] = {{10.5 * 3600, -1.5}, {13 * 3600, 1.0},  {12 * 3600, 0.0}, {6 * 3600, 0.0},
-               {18 * 3600, 0.0},    {20 * 3600, 0.0}, {3 * 3600, 0.0},   {17.5 * 3600, 5.5}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(port.GetHoursFromHighWater(50, year, c.seconds), c.hours) << c.seconds;
+  } cases[] = {{10.5 * 3600, -1.5}, {13 * 3600, 1.0}, {12 * 3600, 0.0}, {6 * 3600, 0.0},
+               {18 * 3600, 0.0},    {20 * 3600, 0.0}, {3 * 3600, 0.0},  {17.5 * 3600, 5.5}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(port.GetHoursFromHighWater(50, year, c.seconds), c.hours) << c.seconds;
   // A list that starts with a high water: the walk begins at the first low.
   CTidalPortTestAccess::SetEvents(&port, {{day + 0 * 3600.0, 4.0, 'H'},
                                           {day + 6 * 3600.0, 0.5, 'L'},
@@ -106,7 +107,7 @@ TEST(PortNameList, LoadsNumbersWithoutLeadingZeros) {
   EXPECT_EQ(list.GetName("0"), "");
   bool has77 = false;
   for (const auto& p : list.m_pairs) has77 = has77 || (p.first == "77" && p.second.empty());
-  EXPECT_TRUE(has77);  // no second field: an empty name
+  EXPECT_TRUE(has77);                            // no second field: an empty name
   EXPECT_EQ(list.GetName("99"), "Caf\xc3\xa9");  // Windows-1252 in the file
   EXPECT_EQ(list.GetName("6"), "After Long");    // an over-long line does not spill
   for (const auto& p : list.m_pairs) EXPECT_NE(p.first, "abc");
@@ -116,8 +117,9 @@ TEST(TidalPort, FlagsAndStandardPortMarks) {
   struct {
     const char* country;
     int image;
-  } flags[] = {{"Svalbard", 12}, {"svalbard", 0}, {"NORWAY", 12}, {"Netherlands", 16}, {"Unknown", 0},
-               {"Atlantis", 0},  {"", 0},         {"Viking", 95},  {"USA", 43},         {"Corsica", 18}};
+  } flags[] = {{"Svalbard", 12}, {"svalbard", 0}, {"NORWAY", 12}, {"Netherlands", 16},
+               {"Unknown", 0},   {"Atlantis", 0}, {"", 0},        {"Viking", 95},
+               {"USA", 43},      {"Corsica", 18}};
   for (const auto& f : flags) EXPECT_EQ(GetPortCountryImage(f.country), f.image) << f.country;
   EXPECT_TRUE(IsStandardPortName("DOVER"));
   EXPECT_TRUE(IsStandardPortName("ST. HELIER 2"));

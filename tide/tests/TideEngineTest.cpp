@@ -100,7 +100,8 @@ TEST_F(TideEngineTest, WithoutSemidiurnalAmplitudesShallowWaterVanishes) {
   engine.SetYear(kYear);
   CTidalPort* port = engine.SelectPort(0);
   // ML + K + O + Sm, February's seasonal value on day 40.
-  EXPECT_NEAR(engine.GetHeight(40, kYear, 5000, port), ExpectedHeight(p, 40, 5000, p.z0) + 0.5, 1e-9);
+  EXPECT_NEAR(engine.GetHeight(40, kYear, 5000, port), ExpectedHeight(p, 40, 5000, p.z0) + 0.5,
+              1e-9);
 }
 
 TEST_F(TideEngineTest, ZeroFactorGivesZero) {

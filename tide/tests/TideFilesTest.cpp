@@ -91,9 +91,7 @@ TEST(TideFiles, SeasonalRangesReachTheirPorts) {
     const char* changed;  // one letter a port, 'x' changed
   };
   const Case cases[] = {
-      {"0001", "0003", "xxx-"},
-      {"0002", "0002", "-x--"},
-      {"0004", "0004", "---x"},
+      {"0001", "0003", "xxx-"}, {"0002", "0002", "-x--"}, {"0004", "0004", "---x"},
       {"0003", "0001", "----"},  // the last number comes first: the walk ends
       {"0009", "0009", "----"},
   };
@@ -121,7 +119,8 @@ TEST(TideFiles, ConstituentTagsChooseTheirBlocks) {
          tidewriter::EncodeConstituentRecord("0099", "Hm", Values13(5.0))});
   Write("S2", kYear, {tidewriter::EncodeConstituentRecord("0002", "gS2", Values13(7.0))});
   Write("TableVI", kYear,
-        {tidewriter::EncodeTableVIRecord("12a", 2, 3.3, std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}.data())});
+        {tidewriter::EncodeTableVIRecord("12a", 2, 3.3,
+                                         std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}.data())});
   CTideEngine engine;
   engine.ReadPorts(kYear);
   const CTidalPort* a = engine.GetPorts()[0];

@@ -29,7 +29,7 @@ inline std::vector<std::vector<uint8_t>> SteadyFactors(int count, double factor 
       a = std::fmod(a, 360.0);
       return a < 0 ? a + 360 : a;
     };
-    TidalFactorDef f{norm(10 - 695.6 * k), factor, norm(20 - 720.0 * k), factor,
+    TidalFactorDef f{norm(10 - 695.6 * k),    factor, norm(20 - 720.0 * k),    factor,
                      norm(30 - 360.9856 * k), factor, norm(40 - 334.6329 * k), factor};
     r.push_back(tidewriter::EncodeTafRecord(f));
   }

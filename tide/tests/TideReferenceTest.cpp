@@ -76,7 +76,8 @@ std::vector<tidewriter::StationConstants> Stations(const char* name) {
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::ceil(q * v.size())) - (q > 0 ? 1 : 0));
+  const size_t i =
+      std::min(v.size() - 1, static_cast<size_t>(std::ceil(q * v.size())) - (q > 0 ? 1 : 0));
   return v[i];
 }
 
@@ -115,7 +116,8 @@ Matches Match(const std::vector<HiLowDef>& ref, const std::vector<HiLowDef>& eng
     size_t best = eng.size();
     for (size_t i = 0; i < eng.size(); ++i)
       if (eng[i].type == r.type && !used[i] && std::fabs(eng[i].time - r.time) < 3 * 3600 &&
-          (best == eng.size() || std::fabs(eng[i].time - r.time) < std::fabs(eng[best].time - r.time)))
+          (best == eng.size() ||
+           std::fabs(eng[i].time - r.time) < std::fabs(eng[best].time - r.time)))
         best = i;
     if (best == eng.size()) continue;
     used[best] = true;
@@ -161,8 +163,9 @@ TEST(TideReference, EngineAgreesWithThePredictorGivenTheSameConstants) {
     const double maxMetres = Percentile(m.metres, 1.0);
     EXPECT_LE(maxMinutes, 2.0);
     EXPECT_LE(maxMetres, 0.02);
-    std::printf("implementation %s zone %+.0f s: %zu levels, max %.4f m; %zu events, max %.2f min %.4f m\n",
-                number, port->m_zone, compared, worst, m.paired, maxMinutes, maxMetres);
+    std::printf(
+        "implementation %s zone %+.0f s: %zu levels, max %.4f m; %zu events, max %.2f min %.4f m\n",
+        number, port->m_zone, compared, worst, m.paired, maxMinutes, maxMetres);
   }
 }
 
@@ -188,7 +191,8 @@ TEST(TideReference, FourConstituentsMeetARealStation) {
   // The whole year both cover, less the edges.
   const double from = std::max(ref.startUtc, port->GetCurveStart() + port->m_zone) + 3600;
   const double to = std::min(ref.startUtc + ref.levels.size() * ref.step,
-                             port->GetCurveStart() + port->m_zone + 365 * 86400.0) - 3600;
+                             port->GetCurveStart() + port->m_zone + 365 * 86400.0) -
+                    3600;
   std::vector<HiLowDef> refEvents;
   for (const HiLowDef& e : ref.events)
     if (e.time >= from && e.time <= to) refEvents.push_back(e);
@@ -202,9 +206,11 @@ TEST(TideReference, FourConstituentsMeetARealStation) {
   EXPECT_LE(h50, 0.10);
   EXPECT_LE(h95, 0.20);
   EXPECT_LE(rms, 0.12);
-  std::printf("real data 8534720 %d: %zu/%zu events matched, %zu engine; times median %.1f min, 95%% %.1f min; "
-              "heights median %.3f m, 95%% %.3f m; hourly RMS %.3f m over %zu hours\n",
-              kYear, m.paired, m.reference, m.engine, t50, t95, h50, h95, rms, n);
+  std::printf(
+      "real data 8534720 %d: %zu/%zu events matched, %zu engine; times median %.1f min, 95%% %.1f "
+      "min; "
+      "heights median %.3f m, 95%% %.3f m; hourly RMS %.3f m over %zu hours\n",
+      kYear, m.paired, m.reference, m.engine, t50, t95, h50, h95, rms, n);
 }
 
 TEST(TideReference, MoonPhasesAgreeWithAstronomia) {

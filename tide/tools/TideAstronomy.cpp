@@ -27,7 +27,7 @@ Mean MeanLongitudes(double jd) {
   m.p = 83.353243 + 4069.0137111 * T - 0.0103238 * T2 - T3 / 80053.0 + T4 / 18999000.0;
   m.n = 125.044555 - 1934.1361849 * T + 0.0020762 * T2 + T3 / 467410.0 - T4 / 60616000.0;
   const double dayFraction = jd - std::floor(jd);  // 0 at 12:00 UT
-  m.t = dayFraction * 360.0;                          // 180 at 00:00 UT
+  m.t = dayFraction * 360.0;                       // 180 at 00:00 UT
   return m;
 }
 
@@ -35,7 +35,9 @@ struct Nodal {
   double f, u;
 };
 
-Nodal NodalM2(double N) { return {1.0007 - 0.0373 * std::cos(N) + 0.0002 * std::cos(2 * N), -2.14 * std::sin(N)}; }
+Nodal NodalM2(double N) {
+  return {1.0007 - 0.0373 * std::cos(N) + 0.0002 * std::cos(2 * N), -2.14 * std::sin(N)};
+}
 Nodal NodalK2(double N) {
   return {1.0246 + 0.2863 * std::cos(N) + 0.0083 * std::cos(2 * N) - 0.0015 * std::cos(3 * N),
           -17.74 * std::sin(N) + 0.68 * std::sin(2 * N) - 0.04 * std::sin(3 * N)};
@@ -99,11 +101,16 @@ const char* Name(Constituent c) {
 
 double EquilibriumRatio(Constituent c) {
   switch (c) {
-    case kN2: return 0.12099 / 0.63192;
-    case kK2: return 0.07996 / 0.29400;
-    case kP1: return 0.12203 / 0.36878;
-    case kQ1: return 0.05020 / 0.26221;
-    default: return 1.0;
+    case kN2:
+      return 0.12099 / 0.63192;
+    case kK2:
+      return 0.07996 / 0.29400;
+    case kP1:
+      return 0.12203 / 0.36878;
+    case kQ1:
+      return 0.05020 / 0.26221;
+    default:
+      return 1.0;
   }
 }
 
@@ -113,14 +120,36 @@ Argument ArgumentAt(Constituent c, double jd) {
   double v = 0;
   Nodal nd{1.0, 0.0};
   switch (c) {
-    case kM2: v = 2 * m.t - 2 * m.s + 2 * m.h; nd = NodalM2(N); break;
-    case kS2: v = 2 * m.t; break;
-    case kN2: v = 2 * m.t - 3 * m.s + 2 * m.h + m.p; nd = NodalM2(N); break;
-    case kK2: v = 2 * m.t + 2 * m.h; nd = NodalK2(N); break;
-    case kK1: v = m.t + m.h - 90; nd = NodalK1(N); break;
-    case kO1: v = m.t - 2 * m.s + m.h + 90; nd = NodalO1(N); break;
-    case kP1: v = m.t - m.h + 90; break;
-    case kQ1: v = m.t - 3 * m.s + m.h + m.p + 90; nd = NodalO1(N); break;
+    case kM2:
+      v = 2 * m.t - 2 * m.s + 2 * m.h;
+      nd = NodalM2(N);
+      break;
+    case kS2:
+      v = 2 * m.t;
+      break;
+    case kN2:
+      v = 2 * m.t - 3 * m.s + 2 * m.h + m.p;
+      nd = NodalM2(N);
+      break;
+    case kK2:
+      v = 2 * m.t + 2 * m.h;
+      nd = NodalK2(N);
+      break;
+    case kK1:
+      v = m.t + m.h - 90;
+      nd = NodalK1(N);
+      break;
+    case kO1:
+      v = m.t - 2 * m.s + m.h + 90;
+      nd = NodalO1(N);
+      break;
+    case kP1:
+      v = m.t - m.h + 90;
+      break;
+    case kQ1:
+      v = m.t - 3 * m.s + m.h + m.p + 90;
+      nd = NodalO1(N);
+      break;
     case kM4: {
       v = 2 * (2 * m.t - 2 * m.s + 2 * m.h);
       Nodal m2 = NodalM2(N);
@@ -133,7 +162,8 @@ Argument ArgumentAt(Constituent c, double jd) {
       nd = {m2.f * m2.f * m2.f, 3 * m2.u};
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return {Norm(v), nd.f, nd.u};
 }
@@ -152,8 +182,8 @@ double MoonPhaseJulianDay(int lunation, int phase) {
   const double k = lunation + phase * 0.25;
   const double T = k / 1236.85;
   const double T2 = T * T, T3 = T2 * T, T4 = T3 * T;
-  double jde = 2451550.09766 + 29.530588861 * k + 0.00015437 * T2 - 0.000000150 * T3 +
-               0.00000000073 * T4;
+  double jde =
+      2451550.09766 + 29.530588861 * k + 0.00015437 * T2 - 0.000000150 * T3 + 0.00000000073 * T4;
   const double E = 1 - 0.002516 * T - 0.0000074 * T2;
   const double M = (2.5534 + 29.10535670 * k - 0.0000014 * T2 - 0.00000011 * T3) * kRad;
   const double Mp =
@@ -161,30 +191,33 @@ double MoonPhaseJulianDay(int lunation, int phase) {
   const double F =
       (160.7108 + 390.67050284 * k - 0.0016118 * T2 - 0.00000227 * T3 + 0.000000011 * T4) * kRad;
   const double Om = (124.7746 - 1.56375588 * k + 0.0020672 * T2 + 0.00000215 * T3) * kRad;
-  using std::sin;
   using std::cos;
+  using std::sin;
   double c = 0;
   if (phase == 0 || phase == 2) {
     const bool isNew = phase == 0;
     c = (isNew ? -0.40720 : -0.40614) * sin(Mp) + (isNew ? 0.17241 : 0.17302) * E * sin(M) +
         (isNew ? 0.01608 : 0.01614) * sin(2 * Mp) + (isNew ? 0.01039 : 0.01043) * sin(2 * F) +
-        (isNew ? 0.00739 : 0.00734) * E * sin(Mp - M) + (isNew ? -0.00514 : -0.00515) * E * sin(Mp + M) +
+        (isNew ? 0.00739 : 0.00734) * E * sin(Mp - M) +
+        (isNew ? -0.00514 : -0.00515) * E * sin(Mp + M) +
         (isNew ? 0.00208 : 0.00209) * E * E * sin(2 * M) - 0.00111 * sin(Mp - 2 * F) -
         0.00057 * sin(Mp + 2 * F) + 0.00056 * E * sin(2 * Mp + M) - 0.00042 * sin(3 * Mp) +
-        0.00042 * E * sin(M + 2 * F) + 0.00038 * E * sin(M - 2 * F) - 0.00024 * E * sin(2 * Mp - M) -
-        0.00017 * sin(Om) - 0.00007 * sin(Mp + 2 * M) + 0.00004 * sin(2 * Mp - 2 * F) +
-        0.00004 * sin(3 * M) + 0.00003 * sin(Mp + M - 2 * F) + 0.00003 * sin(2 * Mp + 2 * F) -
-        0.00003 * sin(Mp + M + 2 * F) + 0.00003 * sin(Mp - M + 2 * F) - 0.00002 * sin(Mp - M - 2 * F) -
-        0.00002 * sin(3 * Mp + M) + 0.00002 * sin(4 * Mp);
+        0.00042 * E * sin(M + 2 * F) + 0.00038 * E * sin(M - 2 * F) -
+        0.00024 * E * sin(2 * Mp - M) - 0.00017 * sin(Om) - 0.00007 * sin(Mp + 2 * M) +
+        0.00004 * sin(2 * Mp - 2 * F) + 0.00004 * sin(3 * M) + 0.00003 * sin(Mp + M - 2 * F) +
+        0.00003 * sin(2 * Mp + 2 * F) - 0.00003 * sin(Mp + M + 2 * F) +
+        0.00003 * sin(Mp - M + 2 * F) - 0.00002 * sin(Mp - M - 2 * F) - 0.00002 * sin(3 * Mp + M) +
+        0.00002 * sin(4 * Mp);
   } else {
-    c = -0.62801 * sin(Mp) + 0.17172 * E * sin(M) - 0.01183 * E * sin(Mp + M) + 0.00862 * sin(2 * Mp) +
-        0.00804 * sin(2 * F) + 0.00454 * E * sin(Mp - M) + 0.00204 * E * E * sin(2 * M) -
-        0.00180 * sin(Mp - 2 * F) - 0.00070 * sin(Mp + 2 * F) - 0.00040 * sin(3 * Mp) -
-        0.00034 * E * sin(2 * Mp - M) + 0.00032 * E * sin(M + 2 * F) + 0.00032 * E * sin(M - 2 * F) -
-        0.00028 * E * E * sin(Mp + 2 * M) + 0.00027 * E * sin(2 * Mp + M) - 0.00017 * sin(Om) -
-        0.00005 * sin(Mp - M - 2 * F) + 0.00004 * sin(2 * Mp + 2 * F) - 0.00004 * sin(Mp + M + 2 * F) +
-        0.00004 * sin(Mp - 2 * M) + 0.00003 * sin(Mp + M - 2 * F) + 0.00003 * sin(3 * M) +
-        0.00002 * sin(2 * Mp - 2 * F) + 0.00002 * sin(Mp - M + 2 * F) - 0.00002 * sin(3 * Mp + M);
+    c = -0.62801 * sin(Mp) + 0.17172 * E * sin(M) - 0.01183 * E * sin(Mp + M) +
+        0.00862 * sin(2 * Mp) + 0.00804 * sin(2 * F) + 0.00454 * E * sin(Mp - M) +
+        0.00204 * E * E * sin(2 * M) - 0.00180 * sin(Mp - 2 * F) - 0.00070 * sin(Mp + 2 * F) -
+        0.00040 * sin(3 * Mp) - 0.00034 * E * sin(2 * Mp - M) + 0.00032 * E * sin(M + 2 * F) +
+        0.00032 * E * sin(M - 2 * F) - 0.00028 * E * E * sin(Mp + 2 * M) +
+        0.00027 * E * sin(2 * Mp + M) - 0.00017 * sin(Om) - 0.00005 * sin(Mp - M - 2 * F) +
+        0.00004 * sin(2 * Mp + 2 * F) - 0.00004 * sin(Mp + M + 2 * F) + 0.00004 * sin(Mp - 2 * M) +
+        0.00003 * sin(Mp + M - 2 * F) + 0.00003 * sin(3 * M) + 0.00002 * sin(2 * Mp - 2 * F) +
+        0.00002 * sin(Mp - M + 2 * F) - 0.00002 * sin(3 * Mp + M);
     const double W = 0.00306 - 0.00038 * E * cos(M) + 0.00026 * cos(Mp) - 0.00002 * cos(Mp - M) +
                      0.00002 * cos(Mp + M) + 0.00002 * cos(2 * F);
     c += phase == 1 ? W : -W;
@@ -194,8 +227,9 @@ double MoonPhaseJulianDay(int lunation, int phase) {
                                    {207.14, 2.453732},  {154.84, 7.306860}, {34.52, 27.261239},
                                    {207.19, 0.121824},  {291.34, 1.844379}, {161.72, 24.198154},
                                    {239.56, 25.513099}, {331.55, 3.592518}};
-  static const double kAC[14] = {0.000325, 0.000165, 0.000164, 0.000126, 0.000110, 0.000062, 0.000060,
-                                 0.000056, 0.000047, 0.000042, 0.000040, 0.000037, 0.000035, 0.000023};
+  static const double kAC[14] = {0.000325, 0.000165, 0.000164, 0.000126, 0.000110,
+                                 0.000062, 0.000060, 0.000056, 0.000047, 0.000042,
+                                 0.000040, 0.000037, 0.000035, 0.000023};
   double extra = 0;
   for (int i = 0; i < 14; ++i) {
     double a = kA[i][0] + kA[i][1] * k;

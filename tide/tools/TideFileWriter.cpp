@@ -65,8 +65,8 @@ void PutTextField(std::vector<uint8_t>* out, const std::string& textUtf8, size_t
 
 std::vector<uint8_t> EncodeTafRecord(const TidalFactorDef& f) {
   std::vector<uint8_t> r;
-  for (double v : {f.m2Angle, f.m2Factor, f.s2Angle, f.s2Factor, f.k1Angle, f.k1Factor, f.o1Angle,
-                   f.o1Factor})
+  for (double v :
+       {f.m2Angle, f.m2Factor, f.s2Angle, f.s2Factor, f.k1Angle, f.k1Factor, f.o1Angle, f.o1Factor})
     PutDouble(&r, v);
   return r;
 }
@@ -134,7 +134,9 @@ PortRecord PortFromStation(const StationConstants& s) {
   p.z0 = s.z0;
   p.zone = s.zone;
   const double zoneHours = (s.zone / 100) + (s.zone % 100) / 60.0;
-  auto lag = [zoneHours](double g, Constituent c) { return Norm(g - tideastro::Speed(c) * zoneHours); };
+  auto lag = [zoneHours](double g, Constituent c) {
+    return Norm(g - tideastro::Speed(c) * zoneHours);
+  };
   p.gM2 = lag(s.gM2, tideastro::kM2);
   p.hM2 = s.hM2;
   p.gS2 = lag(s.gS2, tideastro::kS2);
@@ -193,7 +195,9 @@ std::vector<MoonPhaseDef> BuildMoonPhases(int year) {
 
 bool WriteYear(const std::string& folder, int year, const std::vector<StationConstants>& stations,
                std::string* error) {
-  auto name = [&](const char* kind) { return folder + Format("%s%02d.%s", kind, year % 100, "DAT"); };
+  auto name = [&](const char* kind) {
+    return folder + Format("%s%02d.%s", kind, year % 100, "DAT");
+  };
   std::vector<std::vector<uint8_t>> taf, moon, ports;
   for (const TidalFactorDef& f : BuildDailyFactors(year)) taf.push_back(EncodeTafRecord(f));
   for (const MoonPhaseDef& m : BuildMoonPhases(year)) moon.push_back(EncodeMoonRecord(m));
@@ -203,11 +207,13 @@ bool WriteYear(const std::string& folder, int year, const std::vector<StationCon
             WriteRecords(name("Part3"), ports) && WriteRecords(name("TableVI"), none) &&
             WriteRecords(name("Seasonal"), none) && WriteRecords(name("M2"), none) &&
             WriteRecords(name("S2"), none);
-  if (!ok && error) *error = "cannot write the tide files of " + std::to_string(year) + " in " + folder;
+  if (!ok && error)
+    *error = "cannot write the tide files of " + std::to_string(year) + " in " + folder;
   return ok;
 }
 
-bool ReadStationsCsv(const std::string& path, std::vector<StationConstants>* out, std::string* error) {
+bool ReadStationsCsv(const std::string& path, std::vector<StationConstants>* out,
+                     std::string* error) {
   std::ifstream in(path);
   if (!in) {
     if (error) *error = "cannot open " + path;

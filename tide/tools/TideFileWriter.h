@@ -65,7 +65,8 @@ bool WriteYear(const std::string& folder, int year, const std::vector<StationCon
 // Reads stations from a CSV file: '#' lines are comments; a header line
 // "number,name,country,longitude,latitude,zone,z0,M2_H,M2_G,S2_H,S2_G,K1_H,K1_G,O1_H,O1_G,
 // M4_H,M4_G,M6_H,M6_G" then one line per station.
-bool ReadStationsCsv(const std::string& path, std::vector<StationConstants>* out, std::string* error);
+bool ReadStationsCsv(const std::string& path, std::vector<StationConstants>* out,
+                     std::string* error);
 // "number,name" lines of PortNames.Csv.
 bool WritePortNames(const std::string& path, const std::vector<StationConstants>& stations);
 

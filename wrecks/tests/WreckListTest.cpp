@@ -101,9 +101,9 @@ TEST(WreckList, AddByDateTakesBothBoundYears) {
   struct Case {
     const char* fields;
     bool taken;
-  } cases[] = {{"FE1 Wreck|4101/01/1900|", true},  {"FE2 Wreck|4131/12/1900|", true},
-               {"FE3 Wreck|41?\?/?\?/1900|", true},  {"FE4 Wreck|4131/12/1899|", false},
-               {"FE5 Wreck|4101/01/1901|", false}, {"FE6 Wreck|", false}};
+  } cases[] = {{"FE1 Wreck|4101/01/1900|", true},   {"FE2 Wreck|4131/12/1900|", true},
+               {"FE3 Wreck|41?\?/?\?/1900|", true}, {"FE4 Wreck|4131/12/1899|", false},
+               {"FE5 Wreck|4101/01/1901|", false},  {"FE6 Wreck|", false}};
   for (const Case& c : cases) EXPECT_EQ(found.AddByDate(Make(c.fields)), c.taken) << c.fields;
   EXPECT_EQ(found.GetSize(), 3);
   // Records without a date of loss only with a start year of 0 or less.
@@ -122,8 +122,8 @@ TEST(WreckList, AddByNameUpperCasesTheSearchName) {
   struct Case {
     const char* name;
     bool taken;
-  } cases[] = {{"HMS Hood", true},     {"Hms Victory", true}, {"ThamesMouth", false},
-               {"H.M.S. Brave", false}, {"Ahmsted", true},    {"", false}};
+  } cases[] = {{"HMS Hood", true},      {"Hms Victory", true}, {"ThamesMouth", false},
+               {"H.M.S. Brave", false}, {"Ahmsted", true},     {"", false}};
   for (const Case& c : cases)
     EXPECT_EQ(found.AddByName(Make(std::string("FE1 Wreck|26") + c.name + "|")), c.taken) << c.name;
   EXPECT_EQ(found.GetName(), "HMS");
@@ -180,10 +180,10 @@ TEST(WreckList, OptionsRoundTripThroughTheIniFileWhateverTheStoreSays) {
     list.SetDate(3, 2005);
   }
   const std::string ini = IniText();
-  for (const char* key : {"FileName=Mar2005", "Start Year=1850", "Stop Year=1945", "Name=Anna",
-                          "Maximum Depth=60", "Icon Mode=3", "Symbol Size=1", "Text Size=3",
-                          "FontWeight=400", "Label Mode=2", "Text Colour=16744448", "Display=0",
-                          "Latitude=", "Longitude=", "Radius="})
+  for (const char* key :
+       {"FileName=Mar2005", "Start Year=1850", "Stop Year=1945", "Name=Anna", "Maximum Depth=60",
+        "Icon Mode=3", "Symbol Size=1", "Text Size=3", "FontWeight=400", "Label Mode=2",
+        "Text Colour=16744448", "Display=0", "Latitude=", "Longitude=", "Radius="})
     EXPECT_NE(ini.find(std::string(key)), std::string::npos) << key << "\n" << ini;
   CWreckList again;
   EXPECT_DOUBLE_EQ(again.GetLatitude(), 0.7);
@@ -246,8 +246,8 @@ TEST(WreckListByPosition, RadiusBoundaryAgainstGeodSolve) {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     double lat1, lon1, azi, s, lat2, lon2, azi2;
-    ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &lat1, &lon1, &azi, &s, &lat2,
-                          &lon2, &azi2),
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &lat1, &lon1, &azi, &s,
+                          &lat2, &lon2, &azi2),
               7);
     ++rows;
     const double radiusMetres = std::floor(s / 1852.0 * 2.0 + 0.5) / 2.0 * 1852.0;  // 2.5 or 50 nm
@@ -276,7 +276,8 @@ TEST(WreckListByPosition, RecordExactlyAtTheRadiusIsFound) {
   CGeodesy geodesy;
   double metres = 0;
   geodesy.GreatCircleRangeBearing(w.GetWgs84PositionLatitude(), w.GetWgs84PositionLongitude(),
-                                  found.GetLatitude(), found.GetLongitude(), &metres, nullptr, nullptr);
+                                  found.GetLatitude(), found.GetLongitude(), &metres, nullptr,
+                                  nullptr);
   const double miles = metres * 0.0005399568034557236;
   found.SetRadius(miles);
   EXPECT_TRUE(found.AddByPosition(w));

@@ -38,7 +38,8 @@ std::string Rec(std::string s) {
 
 std::string Folder() { return GetWrecksDataFolder(); }
 
-void WriteDatabase(const std::string& name, int month, int year, const std::vector<std::string>& records) {
+void WriteDatabase(const std::string& name, int month, int year,
+                   const std::vector<std::string>& records) {
   ASSERT_TRUE(wreckdata::WriteWreckFile(Folder() + name, month, year, records));
 }
 
@@ -71,9 +72,11 @@ struct Loaded {
 
 TEST(WreckUnpack, LinesAndTheirBounds) {
   // Round trips through the independent packer, every length remainder.
-  for (const std::string& text : {std::string(), std::string("A"), std::string("AB"),
-                                  std::string("ABC"), std::string("FE1 Wreck\x0F" "26\xE9t\xE9\x0F"),
-                                  std::string(4095, '\xFF')}) {
+  for (const std::string& text :
+       {std::string(), std::string("A"), std::string("AB"), std::string("ABC"),
+        std::string("FE1 Wreck\x0F"
+                    "26\xE9t\xE9\x0F"),
+        std::string(4095, '\xFF')}) {
     int n = 0;
     EXPECT_EQ(Unpacked(wreckdata::PackLine(text), &n), text);
     EXPECT_EQ(n, static_cast<int>(text.size()));
@@ -122,7 +125,8 @@ TEST(WreckUnpack, HeaderDates) {
   // A file starting with a record, an empty first line, a missing file.
   WriteDatabase("NoHead.WRK", 0, 0, {Rec("FE1 Wreck|")});
   EXPECT_FALSE(CWreckList::FindDate(Folder() + "NoHead.WRK", &month, &year));
-  std::ofstream(Folder() + "Blank.WRK") << "\r\n" << wreckdata::PackLine(wreckdata::HeaderText(1, 2005));
+  std::ofstream(Folder() + "Blank.WRK") << "\r\n"
+                                        << wreckdata::PackLine(wreckdata::HeaderText(1, 2005));
   EXPECT_FALSE(CWreckList::FindDate(Folder() + "Blank.WRK", &month, &year));
   EXPECT_FALSE(CWreckList::FindDate(Folder() + "Missing.WRK", &month, &year));
 }
@@ -224,7 +228,8 @@ TEST(WreckLoader, FiltersByTheFoundListsRadius) {
 TEST(WreckLoader, CancelStopsReadingButStillFilters) {
   // A large file, so that the cancel arrives in the middle of it.
   wreckdata::Random random(7);
-  std::vector<std::string> records = wreckdata::MakeRecords(random, 30000, 1, wreckdata::WreckArea::Demo);
+  std::vector<std::string> records =
+      wreckdata::MakeRecords(random, 30000, 1, wreckdata::WreckArea::Demo);
   WriteDatabase("Apr2005.WRK", 4, 2005, records);
   WriteDatabase("May2005.WKU", 5, 2005, {Near(900000, "Update")});
   Loaded l(5, 2005);

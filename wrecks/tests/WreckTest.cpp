@@ -79,13 +79,13 @@ TEST(WreckDecode, FieldsNeedTheirSeparatorAndDecodeStaysInsideItsLength) {
 }
 
 TEST(WreckDecode, EveryTagOfTheTable) {
-  const std::string text = Rec(
-      "FE42 Wreck|01 4|02 9|03live|0419|05 2|0650.5,-1.25|07OGB|0850.501,-1.251|09100|"
-      "1050,1,51,2|1152,3|1249.5,-2.5|13DGPS|14 7|152.5|1612.25|170.8|183.5|19 4|20 2|"
-      "210.3|22 35|23 1|24 23|25 1987|26HMS Test|27Trawler|28Norwegian|2945.5|307.25|313.1|"
-      "3244|336|341.5|35270.5|361200|37 3|38Coal|39 1|40 0|4105/03/1941|42 1|"
-      "430|440|4799|490.75|5012|51 45|52Scattered|53x|5999|60Buoyed|61**Sank.**Fast|"
-      "62Seen**twice|63Remark|64WK PA|65Charted|6612/06/1995|6715/01/1990|68 9|");
+  const std::string text =
+      Rec("FE42 Wreck|01 4|02 9|03live|0419|05 2|0650.5,-1.25|07OGB|0850.501,-1.251|09100|"
+          "1050,1,51,2|1152,3|1249.5,-2.5|13DGPS|14 7|152.5|1612.25|170.8|183.5|19 4|20 2|"
+          "210.3|22 35|23 1|24 23|25 1987|26HMS Test|27Trawler|28Norwegian|2945.5|307.25|313.1|"
+          "3244|336|341.5|35270.5|361200|37 3|38Coal|39 1|40 0|4105/03/1941|42 1|"
+          "430|440|4799|490.75|5012|51 45|52Scattered|53x|5999|60Buoyed|61**Sank.**Fast|"
+          "62Seen**twice|63Remark|64WK PA|65Charted|6612/06/1995|6715/01/1990|68 9|");
   CWreck w = Decoded(text);
   EXPECT_TRUE(w.GetWreckFlag());
   EXPECT_EQ(w.GetObjectID(), 42);
@@ -249,11 +249,16 @@ TEST(WreckDecode, Dates) {
     const char* display;
     short year;
   } cases[] = {
-      {"?\?/03/1941", "March 1941", 1941}, {"?\?/?\?/1941", "1941", 1941},
-      {"5/3/1941", "5/3/1941", 41},       {"31/02/1990", "31-Feb-1990", 1990},
-      {"05/03/1941", "05-Mar-1941", 1941}, {"01/12/1850", "01-Dec-1850", 1850},
-      {"Unknown", "Unknown", 0},           {"", "", 0},
-      {"00/03/1941", "00/03/1941", 1941}, {"12/13/1941", "12/13/1941", 1941},
+      {"?\?/03/1941", "March 1941", 1941},
+      {"?\?/?\?/1941", "1941", 1941},
+      {"5/3/1941", "5/3/1941", 41},
+      {"31/02/1990", "31-Feb-1990", 1990},
+      {"05/03/1941", "05-Mar-1941", 1941},
+      {"01/12/1850", "01-Dec-1850", 1850},
+      {"Unknown", "Unknown", 0},
+      {"", "", 0},
+      {"00/03/1941", "00/03/1941", 1941},
+      {"12/13/1941", "12/13/1941", 1941},
       {"?\?/00/1941", "?\?/00/1941", 1941},
   };
   for (const Case& c : cases) {
@@ -350,8 +355,8 @@ TEST(WreckRecord, ClearAndDerivedValues) {
   struct CategoryCase {
     const char* fields;
     int category;
-  } categories[] = {{"015|", 5},    {"016|", -1},      {"021|", 6},       {"023|", 7},
-                    {"027|", 8},    {"029|", 9},       {"022|", -1},      {"010|023|", 7}};
+  } categories[] = {{"015|", 5}, {"016|", -1}, {"021|", 6},  {"023|", 7},
+                    {"027|", 8}, {"029|", 9},  {"022|", -1}, {"010|023|", 7}};
   for (const CategoryCase& c : categories)
     EXPECT_EQ(Decoded(Rec(std::string("FE1 Obstn|") + c.fields)).GetCategory(), c.category)
         << c.fields;
@@ -385,9 +390,9 @@ TEST(WreckCountry, CodeFromFlagText) {
       {"Netherlands", 16},
       {"Dutch", 16},
       {"ENGLAND", 2},
-      {"Romanian", 88},      // Romania, not Oman
+      {"Romanian", 88},  // Romania, not Oman
       {"Rumanian", 88},
-      {"Busan", 0},          // not USA
+      {"Busan", 0},  // not USA
       {"Oman", 57},
       {"USA", 43},
       {"American schooner", 43},

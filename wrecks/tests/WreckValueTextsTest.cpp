@@ -34,17 +34,23 @@ TEST(WreckTexts, NumberTexts) {
     float value;
     const char* unit;
     const char* text;
-  } cases[] = {{12.5f, "m.", "12.5m."}, {3.0f, "m.", "3m."},     {0.1f, "m.", "0.1m."},
-               {100.0f, "m.", "100m."}, {-2.0f, "m.", ""},       {0.0f, "m.", ""},
-               {270.25f, "\xC2\xB0", "270.25\xC2\xB0"},           {0.00001f, "m.", "0.00001m."},
+  } cases[] = {{12.5f, "m.", "12.5m."},
+               {3.0f, "m.", "3m."},
+               {0.1f, "m.", "0.1m."},
+               {100.0f, "m.", "100m."},
+               {-2.0f, "m.", ""},
+               {0.0f, "m.", ""},
+               {270.25f, "\xC2\xB0", "270.25\xC2\xB0"},
+               {0.00001f, "m.", "0.00001m."},
                {1e-7f, "m.", "0m."}};
   for (const Case& c : cases) EXPECT_EQ(CWreck::MakeFloatStr(c.value, c.unit), c.text) << c.value;
   EXPECT_EQ(TrimTrailingZeros("100"), "100");
   EXPECT_EQ(TrimTrailingZeros("1.500 "), "1.5");
   EXPECT_EQ(TrimTrailingZeros("0.000"), "0");
 
-  CWreck w = Decoded("1612.5|17 0.8|183|210.25|2225|292.5|307|313|3210|334|340.5|35 90|"
-                     "490.5|5020|51 180.5|150.5|");
+  CWreck w = Decoded(
+      "1612.5|17 0.8|183|210.25|2225|292.5|307|313|3210|334|340.5|35 90|"
+      "490.5|5020|51 180.5|150.5|");
   EXPECT_EQ(w.GetDepthStr(), "12.5m.");
   EXPECT_EQ(w.GetDryingHeightStr(), "0.8m.");
   EXPECT_EQ(w.GetHeightStr(), "3m.");
@@ -150,7 +156,8 @@ TEST(WreckTexts, CodeTablesThroughTheGetters) {
 
 TEST(WreckTexts, PositionsAndDates) {
   CWreck w = Decoded("0641.5,-71.25|");
-  EXPECT_EQ(w.GetPositionLatitudeStr(), FormatAngle(41.5 * 0.017453292519943, ANGLE_LATITUDE_PREFERRED));
+  EXPECT_EQ(w.GetPositionLatitudeStr(),
+            FormatAngle(41.5 * 0.017453292519943, ANGLE_LATITUDE_PREFERRED));
   EXPECT_EQ(w.GetPositionLongitudeStr(),
             FormatAngle(-71.25 * 0.017453292519943, ANGLE_LONGITUDE_PREFERRED));
   EXPECT_FALSE(w.GetPositionLatitudeStr().empty());
@@ -182,17 +189,21 @@ TEST(WreckTexts, ChartSymbols) {
       {"DW", "Dangerous Wreck"},
       {"FSW F", "Foul, least depth by wire sweep\r\nFoul/Fisherman's Fastener"},
       {"MTSMT", "Masts showing\r\nMast showing"},
-      {"OBL OBW OB", "Obstruction Legend\r\nObstruction, shape of obstruction using a dotted/pecked "
-                     "line\r\nObstruction"},
-      {"WKG WKS WK", "Wreckage\r\nWrecks\r\nWreck with least depth indicated/or no depth specified"},
+      {"OBL OBW OB",
+       "Obstruction Legend\r\nObstruction, shape of obstruction using a dotted/pecked "
+       "line\r\nObstruction"},
+      {"WKG WKS WK",
+       "Wreckage\r\nWrecks\r\nWreck with least depth indicated/or no depth specified"},
       {"Rep", "Reported"},
       {"REP", "REP"},  // codes are case-sensitive
       {"  WK", "WK"},  // the field is not trimmed before the first code
-      {"ST extra words", "Stranded Wreck, any part of hull or superstructure showing at chart "
-                         "datum \r\nextra words"},
+      {"ST extra words",
+       "Stranded Wreck, any part of hull or superstructure showing at chart "
+       "datum \r\nextra words"},
       {"USC   ", "Unsurveyed depth with safe clearance depth"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Decoded(std::string("64") + c.field + "|").GetChartSymbolStr(), c.text) << c.field;
+  for (const Case& c : cases)
+    EXPECT_EQ(Decoded(std::string("64") + c.field + "|").GetChartSymbolStr(), c.text) << c.field;
 
   int index = 0;
   EXPECT_STREQ(CWreck::GetChartSymbol("STP", &index),
@@ -312,8 +323,8 @@ TEST(WreckTexts, CodesMeanWhatTheS57EnumerationsSay) {
       ++compared;
       auto it = meanings.find(code);
       ASSERT_NE(it, meanings.end()) << t.name << " code " << code << " is not an S-57 value";
-      EXPECT_TRUE(SameMeaning(ours, it->second))
-          << t.name << " code " << code << ": \"" << ours << "\" against S-57 \"" << it->second << "\"";
+      EXPECT_TRUE(SameMeaning(ours, it->second)) << t.name << " code " << code << ": \"" << ours
+                                                 << "\" against S-57 \"" << it->second << "\"";
     }
     EXPECT_GT(compared, 0) << t.name;
   }

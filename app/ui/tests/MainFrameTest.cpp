@@ -6,13 +6,13 @@
 #include <QRegularExpression>
 #include <cstdlib>
 
+#include <QPushButton>
 #include "app/StartupGlobals.h"
 #include "app/WindowLayout.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNApp.h"
 #include "chartframework/ui/tests/ChartUiSupport.h"
-#include <QPushButton>
 #include "foundation/ui/MessageBox.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
@@ -47,7 +47,8 @@ struct FrameFixture : ::testing::Test {
   }
   // A chart window showing a chart of its own number.
   CZARNDoc* OpenChart(const std::string& number) {
-    const std::string path = chartui::WriteNumberedChart(testenv::MakeDir(number) + number + ".tif", 600, 400, number);
+    const std::string path =
+        chartui::WriteNumberedChart(testenv::MakeDir(number) + number + ".tif", 600, 400, number);
     auto* doc = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
     if (!doc) return nullptr;
     auto* view = dynamic_cast<CZARNView*>(doc->GetFirstView());
@@ -99,7 +100,8 @@ TEST_F(FrameFixture, CloseWritesOneRecordPerChartWindowWithAChart) {
   EXPECT_EQ(layout.records[1].chartNumber, "GB202");
   EXPECT_TRUE(layout.records[0].HasUsableZoom());
   EXPECT_EQ(layout.records[0].placement.length, 44);
-  EXPECT_GT(layout.records[0].placement.normalPosition.right, layout.records[0].placement.normalPosition.left);
+  EXPECT_GT(layout.records[0].placement.normalPosition.right,
+            layout.records[0].placement.normalPosition.left);
 }
 
 TEST_F(FrameFixture, CloseWithoutChartsOrAfterAFatalErrorRemovesTheLayout) {
@@ -120,7 +122,8 @@ TEST(AppBoxes, YesNoBoxesAndTheSaveQuestion) {
     int press;
     bool cancel;
   };
-  for (const Case& c : {Case{IDYES, false}, Case{IDNO, false}, Case{IDYES, true}, Case{IDNO, true}, Case{IDCANCEL, true}}) {
+  for (const Case& c : {Case{IDYES, false}, Case{IDNO, false}, Case{IDYES, true}, Case{IDNO, true},
+                        Case{IDCANCEL, true}}) {
     std::string caption;
     std::string text;
     int buttons = 0;
@@ -133,7 +136,8 @@ TEST(AppBoxes, YesNoBoxesAndTheSaveQuestion) {
       for (int i = 0; i < box->GetButtonCount(); ++i)
         if (box->GetButtonId(i) == c.press) box->GetButton(i)->click();
     });
-    const int answer = c.cancel ? AskSaveChanges("Harbour Marks", nullptr) : AppYesNoBox("Go on?", nullptr, 0x300020);
+    const int answer = c.cancel ? AskSaveChanges("Harbour Marks", nullptr)
+                                : AppYesNoBox("Go on?", nullptr, 0x300020);
     EXPECT_EQ(answer, c.press);
     EXPECT_FALSE(caption.empty());
     EXPECT_EQ(buttons, c.cancel ? 3 : 2);

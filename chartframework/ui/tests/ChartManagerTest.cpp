@@ -15,8 +15,8 @@
 #include "chartframework/ui/MapolinResources.h"
 #include "chartframework/ui/MapolinSDIFrm.h"
 #include "chartframework/ui/tests/ChartUiSupport.h"
-#include "foundation/ChartCatalogue.h"
 #include "controls/ProgressBar.h"
+#include "foundation/ChartCatalogue.h"
 
 using namespace chartui;
 
@@ -24,7 +24,8 @@ namespace {
 
 struct Catalogue {
   std::string path = testenv::MakeDir("cat") + "Folio.CAT";
-  std::unique_ptr<CGTIFFChartCatalogue> catalogue = std::make_unique<CGTIFFChartCatalogue>(path, true);
+  std::unique_ptr<CGTIFFChartCatalogue> catalogue =
+      std::make_unique<CGTIFFChartCatalogue>(path, true);
   explicit Catalogue(std::vector<std::pair<std::string, std::string>> charts) {
     unsigned scale = 10000;
     for (auto& [number, title] : charts) {
@@ -46,7 +47,7 @@ std::vector<std::string> Column(CListCtrl* list, int col) {
 
 const std::vector<std::pair<std::string, std::string>> kCharts = {
     {"10", "Harbour of Refuge"}, {"2", "approaches to the Firth"}, {"1A", "Entrance Channel"},
-    {"BA 12", "Dover Strait"},   {"BA 3", "Bristol Channel"},       {"X1", "Outer Banks"}};
+    {"BA 12", "Dover Strait"},   {"BA 3", "Bristol Channel"},      {"X1", "Outer Banks"}};
 
 }  // namespace
 
@@ -78,8 +79,9 @@ TEST(ChartManagerDlg, ListsChartsSortedByColumn) {
   EXPECT_EQ(Column(list, 1).back(), "approaches to the Firth");
   EXPECT_EQ(list->GetSortArrowColumn(), 1);
   emit list->columnClicked(1);
-  EXPECT_EQ(Column(list, 1), std::vector<std::string>({"approaches to the Firth", "Bristol Channel", "Dover Strait",
-                                                        "Entrance Channel", "Harbour of Refuge", "Outer Banks"}));
+  EXPECT_EQ(Column(list, 1),
+            std::vector<std::string>({"approaches to the Firth", "Bristol Channel", "Dover Strait",
+                                      "Entrance Channel", "Harbour of Refuge", "Outer Banks"}));
   EXPECT_EQ(list->GetSortArrowDirection(), 1);
 
   dlg.resize(560, 300);
@@ -194,7 +196,8 @@ TEST(ChartProgress, EachKindHasItsOwnWindow) {
   EXPECT_EQ(ChartInstallProgress(nullptr, 1, 2, PROGRESS_STEP, nullptr), 1);
   EXPECT_EQ(ChartInstallProgress(nullptr, 0, 0, PROGRESS_END, nullptr), 1);
   EXPECT_EQ(BuildTransformListProgress(nullptr, 0, 3, PROGRESS_START, nullptr), 1);
-  EXPECT_EQ(GetChartProgressBar(&BuildTransformListProgress)->GetText(), "Building Transform List - please wait ...");
+  EXPECT_EQ(GetChartProgressBar(&BuildTransformListProgress)->GetText(),
+            "Building Transform List - please wait ...");
   EXPECT_EQ(BuildTransformListProgress(nullptr, 0, 0, PROGRESS_END, nullptr), 1);
 }
 
@@ -255,8 +258,10 @@ TEST(MapolinView, OpenChartUsesTheManagerOnlyWithAUsableCatalogue) {
   QTimer::singleShot(50, [&seen] {
     auto* dlg = qobject_cast<CGTIFFChartManagerDlg*>(QApplication::activeModalWidget());
     seen = dlg ? "manager" : "other";
-    if (dlg) emit dlg->GetList()->doubleClicked(1, 0);  // rows "5", "31"
-    else if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    if (dlg)
+      emit dlg->GetList()->doubleClicked(1, 0);  // rows "5", "31"
+    else if (QWidget* w = QApplication::activeModalWidget())
+      w->close();
   });
   win.view->OnOpenMapolinChart();
   EXPECT_EQ(seen, "manager");

@@ -37,9 +37,11 @@ TEST(ChartThroughQtDC, PixelProbesAtCornersAndEdgesInEveryPalette) {
   struct Probe {
     int x, y;
   };
-  const Probe probes[] = {{0, 0}, {399, 0}, {0, 299}, {399, 299}, {200, 0}, {0, 150}, {399, 150}, {200, 299}, {123, 45}};
+  const Probe probes[] = {{0, 0},   {399, 0},   {0, 299},   {399, 299}, {200, 0},
+                          {0, 150}, {399, 150}, {200, 299}, {123, 45}};
   const std::string path = WriteNumberedChart(testenv::MakeDir("probe") + "P.tif", 400, 300, "P1");
-  for (auto [mode, factor] : {std::pair{PALETTE_DAY, 1.0}, {PALETTE_TWILIGHT, 0.6}, {PALETTE_NIGHT, 0.3}}) {
+  for (auto [mode, factor] :
+       {std::pair{PALETTE_DAY, 1.0}, {PALETTE_TWILIGHT, 0.6}, {PALETTE_NIGHT, 0.3}}) {
     SCOPED_TRACE(mode);
     CMapolinChart chart;
     ASSERT_EQ(chart.LoadChart(path), 1);
@@ -52,7 +54,8 @@ TEST(ChartThroughQtDC, PixelProbesAtCornersAndEdgesInEveryPalette) {
       CQtDC dc(&painter);
       ASSERT_EQ(chart.Draw(&dc), 1);
     }
-    for (const Probe& p : probes) EXPECT_EQ(Pixel(image, p.x, p.y), Expected(p.x, p.y, factor)) << p.x << "," << p.y;
+    for (const Probe& p : probes)
+      EXPECT_EQ(Pixel(image, p.x, p.y), Expected(p.x, p.y, factor)) << p.x << "," << p.y;
 
     // Ten times magnified around chart pixel (200, 150): window pixel (w, h)
     // shows chart pixel (C - H + w) / 10.
@@ -67,7 +70,8 @@ TEST(ChartThroughQtDC, PixelProbesAtCornersAndEdgesInEveryPalette) {
       ASSERT_EQ(chart.Draw(&dc), 1);
     }
     for (const Probe& w : {Probe{0, 0}, Probe{119, 0}, Probe{0, 79}, Probe{119, 79}, Probe{65, 33}})
-      EXPECT_EQ(Pixel(zoomed, w.x, w.y), Expected((1940 + w.x) / 10, (1460 + w.y) / 10, factor)) << w.x << "," << w.y;
+      EXPECT_EQ(Pixel(zoomed, w.x, w.y), Expected((1940 + w.x) / 10, (1460 + w.y) / 10, factor))
+          << w.x << "," << w.y;
 
     // A chart smaller than the window: white beside it by day, black at night.
     chart.Zoom(ZOOM_LEVEL_18);
@@ -103,7 +107,8 @@ TEST(ChartThroughQtDC, MdiFrameWithChartWindowScreenshot) {
   const int W = win.view->width(), H = win.view->height();
   QImage shown = win.view->grab().toImage();
   for (CPoint p : {CPoint(0, 0), CPoint(W - 1, H - 1), CPoint(W / 2, H / 3)})
-    EXPECT_EQ(Pixel(shown, p.x, p.y), Expected(1000 - W / 2 + p.x, 700 - H / 2 + p.y, 1.0)) << p.x << "," << p.y;
+    EXPECT_EQ(Pixel(shown, p.x, p.y), Expected(1000 - W / 2 + p.x, 700 - H / 2 + p.y, 1.0))
+        << p.x << "," << p.y;
   EXPECT_TRUE(win.child->GetMapolinToolBar()->isVisible());
   EXPECT_TRUE(win.child->GetMapolinStatusBar()->isVisible());
   EXPECT_FALSE(win.child->GetMapolinStatusBar()->GetPaneText(1).empty());

@@ -29,14 +29,16 @@ class BarsChildFrm : public CMapolinChildFrm {
 };
 
 // A Mercator chart of w x h pixels (50 m each) with its catalogue record.
-inline std::string WriteNumberedChart(const std::string& path, int w, int h, const std::string& number, int datum = 1) {
+inline std::string WriteNumberedChart(const std::string& path, int w, int h,
+                                      const std::string& number, int datum = 1) {
   chartwriter::ChartSpec spec = charttest::MercatorChart(w, h);
   chartwriter::CatalogueFacts facts;
   facts.number = number;
   facts.title = "Synthetic approaches";
   facts.datum = datum;
   facts.scale = 25000;
-  spec.keys.push_back(chartwriter::AsciiKey(ChartCatalogueGeoKey, chartwriter::CatalogueRecord(facts)));
+  spec.keys.push_back(
+      chartwriter::AsciiKey(ChartCatalogueGeoKey, chartwriter::CatalogueRecord(facts)));
   chartwriter::WriteChart(path, spec);
   return path;
 }
@@ -70,7 +72,8 @@ struct ChartWindow {
   // Loads a chart of w x h and centres it on a chart pixel (settled by a paint).
   void Load(int w, int h, CPoint centre) {
     static int n = 0;
-    std::string path = WriteNumberedChart(testenv::MakeDir("win" + std::to_string(++n)) + "CHART.tif", w, h, "NZ 5321");
+    std::string path = WriteNumberedChart(
+        testenv::MakeDir("win" + std::to_string(++n)) + "CHART.tif", w, h, "NZ 5321");
     if (view->LoadChart(path) != 1) return;
     CentreOn(centre);
   }
@@ -91,11 +94,12 @@ struct ChartWindow {
   }
 
   void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button = Qt::LeftButton) {
-    Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     if (type == QEvent::MouseMove && button == Qt::NoButton) buttons = Qt::NoButton;
     QPointF local(p.x, p.y);
-    QMouseEvent e(type, local, view->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : button, buttons,
-                  Qt::NoModifier);
+    QMouseEvent e(type, local, view->mapToGlobal(local),
+                  type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
     QApplication::sendEvent(view, &e);
   }
   void Key(QEvent::Type type, int key, bool autoRepeat = false) {

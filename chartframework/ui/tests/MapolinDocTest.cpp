@@ -16,7 +16,8 @@ namespace {
 // A catalogue folder with chart files where the catalogue expects them.
 struct Folio {
   std::string dir = testenv::MakeDir("folio");
-  std::unique_ptr<CGTIFFChartCatalogue> catalogue = std::make_unique<CGTIFFChartCatalogue>(dir + "Folio.CAT", true);
+  std::unique_ptr<CGTIFFChartCatalogue> catalogue =
+      std::make_unique<CGTIFFChartCatalogue>(dir + "Folio.CAT", true);
 
   void Add(const std::string& number, int datum = 1, bool writeFile = true) {
     CGTIFFChartCatalogueEntry e;

@@ -89,8 +89,9 @@ TEST(MapolinView, ScrollBarsHideWhenTheChartFits) {
 TEST(MapolinView, ZoomCommandsEnabledByLevel) {
   ChartWindow win;
   CMDIFrameWnd* main = win.main.get();
-  const uint32_t ids[] = {ID_GTIFF_CHART_PROPERTIES, ID_TOOLS_FIND_POSITION, ID_GTIFF_CHART_ZOOM_1TO1,
-                          ID_GTIFF_CHART_ZOOM_IN, ID_GTIFF_CHART_ZOOM_OUT};
+  const uint32_t ids[] = {ID_GTIFF_CHART_PROPERTIES, ID_TOOLS_FIND_POSITION,
+                          ID_GTIFF_CHART_ZOOM_1TO1, ID_GTIFF_CHART_ZOOM_IN,
+                          ID_GTIFF_CHART_ZOOM_OUT};
   auto states = [&] {
     std::vector<bool> out;
     for (uint32_t id : ids) out.push_back(qttest::QueryCommand(main, id).m_enabled);
@@ -334,11 +335,13 @@ TEST(MapolinView, CentreOnPositionAndActivation) {
 TEST(MapolinView, FindPositionOffTheChartIsRefused) {
   ChartWindow win;
   win.Load(kChartW, kChartH, {1000, 700});
-  for (CPoint pixel : {CPoint(-300, 700), CPoint(1000, kChartH + 50), CPoint(kChartW + 4000, -900)}) {
+  for (CPoint pixel :
+       {CPoint(-300, 700), CPoint(1000, kChartH + 50), CPoint(kChartW + 4000, -900)}) {
     SCOPED_TRACE(testing::Message() << pixel.x << "," << pixel.y);
     std::string text;
     qttest::OnNextModal([&text](QWidget* w) {
-      if (auto* box = qobject_cast<CMyMessageBox*>(w)) text = FromQString(box->GetTextLabel()->text());
+      if (auto* box = qobject_cast<CMyMessageBox*>(w))
+        text = FromQString(box->GetTextLabel()->text());
       w->close();
     });
     tagXY off = charttest::MercatorGeoOfPixel(pixel.x, pixel.y);
@@ -367,7 +370,8 @@ TEST(MapolinView, FindPositionOffTheChartIsRefused) {
   win.CentreOn({1000, 700});
   std::string text;
   qttest::OnNextModal([&text](QWidget* w) {
-    if (auto* box = qobject_cast<CMyMessageBox*>(w)) text = FromQString(box->GetTextLabel()->text());
+    if (auto* box = qobject_cast<CMyMessageBox*>(w))
+      text = FromQString(box->GetTextLabel()->text());
     w->close();
   });
   tagXY off = charttest::MercatorGeoOfPixel(kChartW + 10, 700);

@@ -6,8 +6,11 @@
 TEST(BoundedRectTracker, StaysInsideItsBounds) {
   CBoundedRectTracker tracker;
   tracker.SetBounds(0, 0, 100, 100);
-  const struct { CRect in, out; } cases[] = {
-      {{-10, 20, 150, 80}, {0, 20, 100, 80}}, {{-50, -50, -20, -20}, {0, 0, 0, 0}}, {{10, 10, 20, 20}, {10, 10, 20, 20}}};
+  const struct {
+    CRect in, out;
+  } cases[] = {{{-10, 20, 150, 80}, {0, 20, 100, 80}},
+               {{-50, -50, -20, -20}, {0, 0, 0, 0}},
+               {{10, 10, 20, 20}, {10, 10, 20, 20}}};
   for (const auto& c : cases) {
     CRect r = c.in;
     tracker.AdjustRect(0, &r);

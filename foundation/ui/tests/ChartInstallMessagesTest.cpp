@@ -33,7 +33,8 @@ TEST(ChartInstallMessages, ChartErrorsAndInstallationFailuresShowInTheErrorBox) 
   ReadNextBox(seen);
   ReportChartError(-122, "1234");
   ASSERT_TRUE(seen.seen);
-  EXPECT_EQ(seen.text, "Chart - \"1234\" not found.\nPlease re-load from the original media. [-122].\n");
+  EXPECT_EQ(seen.text,
+            "Chart - \"1234\" not found.\nPlease re-load from the original media. [-122].\n");
   EXPECT_EQ(seen.style, 0x300010u);
   const std::string caption = seen.caption;
 

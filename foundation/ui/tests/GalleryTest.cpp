@@ -11,26 +11,26 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "foundation/LabelFont.h"
-#include "foundation/ui/CardinalOrientComboEx.h"
-#include "foundation/ui/WptSymbolComboEx.h"
-#include "foundation/ui/ZARNPenStyleComboEx.h"
-#include "foundation/ui/MessageBox.h"
-#include "platform/qt/QtDC.h"
-#include "controls/CountryBitmap.h"
-#include "controls/EditClock.h"
-#include "controls/ListSelectBoxDlg.h"
-#include "controls/MyPropertySheet.h"
-#include "testsupport/qt/QtTestSupport.h"
 #include "controls/AlphaWnd.h"
 #include "controls/AsciiListBox.h"
 #include "controls/ColourPickerComboEx.h"
+#include "controls/CountryBitmap.h"
 #include "controls/EditAngle.h"
+#include "controls/EditClock.h"
 #include "controls/EditReal.h"
 #include "controls/ListCtrl.h"
+#include "controls/ListSelectBoxDlg.h"
 #include "controls/MyButton.h"
+#include "controls/MyPropertySheet.h"
 #include "controls/PathDialogs.h"
 #include "controls/ProgressBar.h"
+#include "foundation/LabelFont.h"
+#include "foundation/ui/CardinalOrientComboEx.h"
+#include "foundation/ui/MessageBox.h"
+#include "foundation/ui/WptSymbolComboEx.h"
+#include "foundation/ui/ZARNPenStyleComboEx.h"
+#include "platform/qt/QtDC.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ TEST(Gallery, EveryControlFamilyInOneWindow) {
   auto* list = new CMyListCtrl;
   list->InsertColumn(0, "No.");
   list->InsertColumn(1, "Title");
-  const char* rows[][2] = {{"2", "Approaches to Plymouth"}, {"10", "Falmouth Harbour"}, {"1A", "Channel West"}};
+  const char* rows[][2] = {
+      {"2", "Approaches to Plymouth"}, {"10", "Falmouth Harbour"}, {"1A", "Channel West"}};
   for (int i = 0; i < 3; ++i) {
     list->InsertItem(i, rows[i][0]);
     list->SetItemText(i, 1, rows[i][1]);
@@ -166,7 +167,8 @@ TEST(Gallery, EveryControlFamilyInOneWindow) {
   grid->addWidget(readouts, 1, 1);
 
   // The message box, shown inside the gallery.
-  auto* box = new CMessageBox(nullptr, "Warning", "Anchor watch:\nthe vessel has moved 0.12 NM.", 0x300030);
+  auto* box =
+      new CMessageBox(nullptr, "Warning", "Anchor watch:\nthe vessel has moved 0.12 NM.", 0x300030);
   box->setParent(&window, Qt::Widget);
   box->CreateModeless(nullptr, "Warning", "Anchor watch:\nthe vessel has moved 0.12 NM.", 0x30, 0);
   box->setParent(&window, Qt::Widget);
@@ -228,8 +230,9 @@ TEST(Gallery, EveryControlFamilyInOneWindow) {
     int x = 6;
     for (int code : {1, 15, 18, 24, 25, 43, 61, 96}) {
       DrawMaskedSymbol(&dc, x, 33, flagStrips.GetLocalIndex(code), *flagStrips.GetBitmap(code), 2,
-                       CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy, CCountryBitmap::m_Offset.x,
-                       CCountryBitmap::m_Offset.y, CCountryBitmap::kImageRow, CCountryBitmap::kMaskRow);
+                       CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy,
+                       CCountryBitmap::m_Offset.x, CCountryBitmap::m_Offset.y,
+                       CCountryBitmap::kImageRow, CCountryBitmap::kMaskRow);
       x += 36;
     }
   }

@@ -41,9 +41,16 @@ class Owner : public CDialog {
 }  // namespace
 
 TEST(MessageBox, ReturnsTheButtonPressedForEverySet) {
-  const struct { unsigned style; int press; int buttons; } cases[] = {
-      {0x300010, IDOK, 1}, {MB_OKCANCEL, IDCANCEL, 2}, {MB_ABORTRETRYIGNORE, IDRETRY, 3},
-      {MB_YESNOCANCEL, IDYES, 3}, {MB_YESNO | 0x20, IDNO, 2}, {MB_RETRYCANCEL | MB_HELP, IDRETRY, 3}};
+  const struct {
+    unsigned style;
+    int press;
+    int buttons;
+  } cases[] = {{0x300010, IDOK, 1},
+               {MB_OKCANCEL, IDCANCEL, 2},
+               {MB_ABORTRETRYIGNORE, IDRETRY, 3},
+               {MB_YESNOCANCEL, IDYES, 3},
+               {MB_YESNO | 0x20, IDNO, 2},
+               {MB_RETRYCANCEL | MB_HELP, IDRETRY, 3}};
   for (const auto& c : cases) {
     PressLater(c.press);
     EXPECT_EQ(DoMessageBox("Caption", "Text", nullptr, c.style), c.press) << c.style;
@@ -96,7 +103,8 @@ TEST(MessageBox, ModelessBoxClosesThroughItsMessage) {
   Owner owner(msg);
   owner.show();
   owner.box = std::make_unique<CMessageBox>(&owner);
-  ASSERT_TRUE(owner.box->CreateModeless(&owner, "Alarm", "Anchor dragging", MB_OK | MB_ICONEXCLAMATION | 0x100000, msg));
+  ASSERT_TRUE(owner.box->CreateModeless(&owner, "Alarm", "Anchor dragging",
+                                        MB_OK | MB_ICONEXCLAMATION | 0x100000, msg));
   EXPECT_FALSE(owner.box->IsModal());
   EXPECT_TRUE(owner.box->isVisible());
   EXPECT_EQ(owner.box->windowModality(), Qt::WindowModal);  // the owner is blocked meanwhile
@@ -132,9 +140,12 @@ TEST(MessageBox, ErrorReportsUseTheirTexts) {
     report();
     return text.toStdString();
   };
-  EXPECT_EQ(shown([] { ReportThreadStartError(-7, nullptr); }), "A required process could not be started.");
+  EXPECT_EQ(shown([] { ReportThreadStartError(-7, nullptr); }),
+            "A required process could not be started.");
   EXPECT_EQ(shown([] { ReportErrorCode(-1, nullptr); }), controls::LoadControlsString(25833));
   // Codes no table lists: a generic text with the code, never an empty box.
-  EXPECT_EQ(shown([] { ReportThreadStartError(-3, nullptr); }), "The operation failed (error code -3).");
-  EXPECT_EQ(shown([] { ReportErrorCode(-121, nullptr); }), "The operation failed (error code -121).");
+  EXPECT_EQ(shown([] { ReportThreadStartError(-3, nullptr); }),
+            "The operation failed (error code -3).");
+  EXPECT_EQ(shown([] { ReportErrorCode(-121, nullptr); }),
+            "The operation failed (error code -121).");
 }

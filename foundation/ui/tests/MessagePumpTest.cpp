@@ -39,6 +39,9 @@ TEST(MessagePump, QuitEndsTheWait) {
 }
 
 TEST(MessagePump, RemovedWithTheApplicationObject) {
-  { CWinApp app("PumpTest"); EXPECT_NE(GetMessagePump(), nullptr); }
+  {
+    CWinApp app("PumpTest");
+    EXPECT_NE(GetMessagePump(), nullptr);
+  }
   EXPECT_EQ(GetMessagePump(), nullptr);
 }

@@ -12,16 +12,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "controls/ControlsStrings.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/ui/ButtonChoicePS.h"
 #include "foundation/ui/CardinalOrientComboEx.h"
-#include "foundation/ui/WptSymbolComboEx.h"
-#include "foundation/ui/ZARNPenStyleComboEx.h"
 #include "foundation/ui/ExtToolBar.h"
 #include "foundation/ui/ResourceBitmaps.h"
+#include "foundation/ui/WptSymbolComboEx.h"
+#include "foundation/ui/ZARNPenStyleComboEx.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "testsupport/qt/QtTestSupport.h"
-#include "controls/ControlsStrings.h"
 
 namespace {
 
@@ -30,7 +30,10 @@ void OnModal(std::function<void(QWidget*)> action) { qttest::OnNextModal(std::mo
 class Page : public CPropertyPage {
  public:
   explicit Page(const std::string& caption) : CPropertyPage(caption) {}
-  bool OnOK() override { ++oks; return true; }
+  bool OnOK() override {
+    ++oks;
+    return true;
+  }
   void OnCancel() override { ++cancels; }
   int oks = 0, cancels = 0;
 };
@@ -55,7 +58,8 @@ std::string WriteBmp(const QImage& image, const std::string& name) {
   file.insert(file.end(), dib.begin(), dib.end());
   const char* base = std::getenv("XDG_DATA_HOME");
   const std::string path = std::string(base ? base : "/tmp") + "/" + name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   return path;
 }
 
@@ -64,12 +68,14 @@ std::string WriteBmp(const QImage& image, const std::string& name) {
 struct ExtraBitmaps {
   std::map<int, std::pair<std::string, std::string>> files;
   ExtraBitmaps() {
-    SetPaletteBitmapResolver(ChainResourceBitmaps([this](const std::string& resource, const char* module) {
-      const int number = resource.size() > 1 && resource[0] == '#' ? std::atoi(resource.c_str() + 1) : 0;
-      auto it = files.find(number);
-      if (it == files.end() || it->second.first != (module ? module : "")) return std::string();
-      return it->second.second;
-    }));
+    SetPaletteBitmapResolver(
+        ChainResourceBitmaps([this](const std::string& resource, const char* module) {
+          const int number =
+              resource.size() > 1 && resource[0] == '#' ? std::atoi(resource.c_str() + 1) : 0;
+          auto it = files.find(number);
+          if (it == files.end() || it->second.first != (module ? module : "")) return std::string();
+          return it->second.second;
+        }));
   }
   ~ExtraBitmaps() { SetPaletteBitmapResolver(ChainResourceBitmaps(nullptr)); }
 };
@@ -185,8 +191,10 @@ TEST(PictureCombos, WaypointSymbolsOrFailureKeepingTheItems) {
   CWptSymbolComboEx symbols;
   ASSERT_TRUE(symbols.FillItems());
   ASSERT_EQ(symbols.count(), 27);
-  EXPECT_EQ(symbols.itemText(0).toStdString(), controls::LoadControlsString(controls::IDS_SYMBOL_NONE));
-  EXPECT_EQ(symbols.itemText(1).toStdString(), controls::LoadControlsString(controls::IDS_SYMBOL_DEFAULT));
+  EXPECT_EQ(symbols.itemText(0).toStdString(),
+            controls::LoadControlsString(controls::IDS_SYMBOL_NONE));
+  EXPECT_EQ(symbols.itemText(1).toStdString(),
+            controls::LoadControlsString(controls::IDS_SYMBOL_DEFAULT));
   EXPECT_EQ(symbols.itemText(2), "Estimated Position");
   EXPECT_EQ(symbols.itemText(11), "Lit Structure 1");
   EXPECT_EQ(symbols.itemText(12), "Lit Structure 2");

@@ -59,7 +59,8 @@ TEST_F(DeviceSettingsTest, OnlyTheGivenDevicesGetPages) {
   MonitorWnd mon, aisMon;
   std::vector<std::string> tabs;
   qttest::OnNextModal([&](QWidget* sheet) {
-    for (int i = 0; i < Tabs(sheet)->count(); ++i) tabs.push_back(Tabs(sheet)->tabText(i).toStdString());
+    for (int i = 0; i < Tabs(sheet)->count(); ++i)
+      tabs.push_back(Tabs(sheet)->tabText(i).toStdString());
     EXPECT_EQ(sheet->windowTitle(), "Device Settings");
     FindControl<QPushButton>(sheet, 2)->click();
   });
@@ -70,7 +71,8 @@ TEST_F(DeviceSettingsTest, OnlyTheGivenDevicesGetPages) {
   CARPA arpa;
   tabs.clear();
   qttest::OnNextModal([&](QWidget* sheet) {
-    for (int i = 0; i < Tabs(sheet)->count(); ++i) tabs.push_back(Tabs(sheet)->tabText(i).toStdString());
+    for (int i = 0; i < Tabs(sheet)->count(); ++i)
+      tabs.push_back(Tabs(sheet)->tabText(i).toStdString());
     Tabs(sheet)->setCurrentIndex(1);
     Tabs(sheet)->setCurrentIndex(2);
     sheet->resize(480, 420);
@@ -222,7 +224,8 @@ TEST_F(DeviceSettingsTest, GpsPageFollowsTheReceiverAndTheMonitors) {
   gps.SetActive(true);
   qttest::OnNextModal([&](QWidget* sheet) {
     QWidget* p = Page(sheet, 0);
-    for (int id : {5340, 5089, 5224}) EXPECT_FALSE(FindControl<QRadioButton>(p, id)->isEnabled()) << id;
+    for (int id : {5340, 5089, 5224})
+      EXPECT_FALSE(FindControl<QRadioButton>(p, id)->isEnabled()) << id;
     EXPECT_FALSE(FindControl<QCheckBox>(p, 5211)->isEnabled());
     EXPECT_FALSE(FindControl<QComboBox>(p, 5471)->isEnabled());
     FindControl<QPushButton>(sheet, 2)->click();

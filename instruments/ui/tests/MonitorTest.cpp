@@ -143,7 +143,8 @@ TEST_F(MonitorTest, AisMonitorFillsOwnVesselAndTargetFields) {
   EXPECT_TRUE(FindControl<QLabel>(&mon, 1006)->styleSheet().contains("#00ffff"));
 
   // A line that completed nothing is only listed.
-  mon.AddData("!AIVDM,2,1,7,A,55?MbV02;H;s<HtKR20EHE:0@T4@Dn2222222216L961O5Gf0NSQEp6ClRp8,0*1C", 0, &ais);
+  mon.AddData("!AIVDM,2,1,7,A,55?MbV02;H;s<HtKR20EHE:0@T4@Dn2222222216L961O5Gf0NSQEp6ClRp8,0*1C", 0,
+              &ais);
   EXPECT_EQ(mon.GetList()->GetCount(), 3);
   EXPECT_EQ(Text(&mon, 1033), "Update");
 }

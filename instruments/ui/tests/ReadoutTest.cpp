@@ -8,13 +8,12 @@
 #include <cfloat>
 #include <memory>
 
-#include "foundation/SettingsStore.h"
-#include "platform/core/Profile.h"
 #include "controls/ControlsStrings.h"
+#include "foundation/SettingsStore.h"
 #include "instruments/Ais.h"
 #include "instruments/CDLGyro.h"
-#include "instruments/Simrad410.h"
 #include "instruments/Oruk.h"
+#include "instruments/Simrad410.h"
 #include "instruments/ui/AlphaAis.h"
 #include "instruments/ui/AlphaEchosounder.h"
 #include "instruments/ui/AlphaGps.h"
@@ -23,6 +22,7 @@
 #include "instruments/ui/AlphaUsbl.h"
 #include "instruments/ui/OrukWindows.h"
 #include "platform/core/KeyCodes.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Text.h"
 #include "testsupport/qt/QtTestSupport.h"
 
@@ -185,10 +185,8 @@ TEST_F(ReadoutTest, GyroReadoutWorksOutTrueAndGridHeadings) {
     double expectTrue, expectGrid;
   };
   const Case cases[] = {
-      {350.0, 15.0, 10.0, 5.0, 355.0},
-      {10.0, -20.0, -5.0, 350.0, 355.0},
-      {DBL_MAX, 15.0, 10.0, DBL_MAX, DBL_MAX},
-      {350.0, DBL_MAX, 10.0, DBL_MAX, DBL_MAX},
+      {350.0, 15.0, 10.0, 5.0, 355.0},         {10.0, -20.0, -5.0, 350.0, 355.0},
+      {DBL_MAX, 15.0, 10.0, DBL_MAX, DBL_MAX}, {350.0, DBL_MAX, 10.0, DBL_MAX, DBL_MAX},
       {350.0, 15.0, DBL_MAX, 5.0, DBL_MAX},
   };
   for (const Case& c : cases) {

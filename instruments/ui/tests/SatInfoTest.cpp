@@ -61,10 +61,11 @@ TEST(SatInfoTest, SkyPlotPixelsSitWhereTheSatellitesAre) {
     CQtDC dc(&painter);
     graph.Draw(&dc, CRect(0, 0, 184, 184));  // centre (92, 92), R 90
   }
-  const QColor green(0, 255, 0), red(255, 0, 0), white(255, 255, 255), blue(0, 0, 255), black(0, 0, 0);
-  EXPECT_EQ(At(image, 92, 92), green);      // elevation 90 at the centre
-  EXPECT_EQ(At(image, 182, 92), red);       // elevation 0, azimuth 90: R to the right
-  EXPECT_EQ(At(image, 0, 0), black);        // background fills the rectangle
+  const QColor green(0, 255, 0), red(255, 0, 0), white(255, 255, 255), blue(0, 0, 255),
+      black(0, 0, 0);
+  EXPECT_EQ(At(image, 92, 92), green);  // elevation 90 at the centre
+  EXPECT_EQ(At(image, 182, 92), red);   // elevation 0, azimuth 90: R to the right
+  EXPECT_EQ(At(image, 0, 0), black);    // background fills the rectangle
   // Rings at radius 90, 60 and 30 (probed to the west, away from labels and
   // sectors), nothing between them.
   EXPECT_TRUE(Near(image, 2, 92 + 10, white));
@@ -119,7 +120,8 @@ TEST(SatInfoTest, WindowShowsTheReceiversFixAndSatellites) {
   // Ten satellites: the last two slots are empty.
   EXPECT_EQ(FindControl<QLabel>(&dlg, 21425)->text().toStdString(), controls::NoValueText());
   EXPECT_EQ(FindControl<QProgressBar>(&dlg, 21440)->value(), 0);
-  EXPECT_EQ(FindControl<QLabel>(&dlg, 21427)->text(), "Data Ok (No Differential)");  // GGA quality 1
+  EXPECT_EQ(FindControl<QLabel>(&dlg, 21427)->text(),
+            "Data Ok (No Differential)");  // GGA quality 1
   EXPECT_EQ(FindControl<QLabel>(&dlg, 21407)->text(), "3D Position");
   EXPECT_EQ(FindControl<QLabel>(&dlg, 21403)->text(), "Latitude:");
   EXPECT_EQ(FindControl<QLabel>(&dlg, 21400)->text(), "HDOP:");

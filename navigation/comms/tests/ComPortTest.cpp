@@ -2,9 +2,9 @@
 // device mapping, framing and writing (no reader thread).
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/ioctl.h>
 
 #include "navigation/comms/ComPort.h"
 #include "navigation/comms/SerialLine.h"
@@ -22,7 +22,8 @@ class ComPortTest : public ::testing::Test {
 
   static DWORD StoredDword(const char* section, const char* entry, bool* present) {
     DWORD v = 0;
-    *present = registry::ReadDword(HKEY_CURRENT_USER, CSettingsStore::GetKeyPath(section), entry, &v);
+    *present =
+        registry::ReadDword(HKEY_CURRENT_USER, CSettingsStore::GetKeyPath(section), entry, &v);
     return v;
   }
 
@@ -58,10 +59,10 @@ TEST_F(ComPortTest, ConstructorValuesAndStoredDefaults) {
   const struct {
     const char* entry;
     DWORD value;
-  } defaults[] = {{"Port Number", 0}, {"Status", 0},        {"Baud Rate", 9600},
-                  {"Parity", 0},      {"Data Bits", 8},     {"Stop Bits", 1},
-                  {"485 Half Duplex", 0}, {"Term Char", 10}, {"Check Sum", 0},
-                  {"Time Tag", 0},    {"Ignore Term Char", 1}, {"Single Char", 0},
+  } defaults[] = {{"Port Number", 0},     {"Status", 0},           {"Baud Rate", 9600},
+                  {"Parity", 0},          {"Data Bits", 8},        {"Stop Bits", 1},
+                  {"485 Half Duplex", 0}, {"Term Char", 10},       {"Check Sum", 0},
+                  {"Time Tag", 0},        {"Ignore Term Char", 1}, {"Single Char", 0},
                   {"TimeoutInterval", 15}};
   for (const auto& d : defaults) {
     EXPECT_EQ(StoredDword("COM04", d.entry, &present), d.value) << d.entry;
@@ -219,15 +220,16 @@ TEST_F(ComPortTest, LineSettingsReachTheTerminal) {
   // Settings that cannot be applied fail the open but leave the status alone.
   struct Bad {
     int baud, parity, dataBits, stopBits;
-  } bad[] = {{12345, 0, 8, 1}, {9600, 5, 8, 1}, {9600, -1, 8, 1}, {9600, 0, 9, 1}, {9600, 0, 4, 1},
-             {9600, 0, 8, 3}};
+  } bad[] = {{12345, 0, 8, 1}, {9600, 5, 8, 1}, {9600, -1, 8, 1},
+             {9600, 0, 9, 1},  {9600, 0, 4, 1}, {9600, 0, 8, 3}};
   for (const Bad& b : bad) {
     port.Close();
     port.SetBaudRate(b.baud);
     port.SetParity(b.parity);
     port.SetDataBits(b.dataBits);
     port.SetStopBits(b.stopBits);
-    EXPECT_EQ(port.Open(), 0) << b.baud << " " << b.parity << " " << b.dataBits << " " << b.stopBits;
+    EXPECT_EQ(port.Open(), 0) << b.baud << " " << b.parity << " " << b.dataBits << " "
+                              << b.stopBits;
     EXPECT_EQ(port.IsOpen(), 0);
     EXPECT_EQ(port.GetStatus(), 1u);
   }
@@ -254,7 +256,8 @@ TEST_F(ComPortTest, ReadFramesAndQueuesUnits) {
 
   char buffer[CComPort::kReadBlockSize + 1];
   auto readAll = [&] {
-    return ptytest::WaitUntil([&] { return port.Read(buffer, CComPort::kReadBlockSize) > 0; }, 1000);
+    return ptytest::WaitUntil([&] { return port.Read(buffer, CComPort::kReadBlockSize) > 0; },
+                              1000);
   };
 
   // Delimited framing: a partial line stays in the receive ring.

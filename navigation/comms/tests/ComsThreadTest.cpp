@@ -34,7 +34,8 @@ class ComsThreadTest : public ::testing::Test {
   void SetUp() override { ptytest::FreshSettings(); }
 
   // An enabled port n on the device, with extra stored settings.
-  static void StorePort(unsigned n, std::initializer_list<std::pair<const char*, int>> values = {}) {
+  static void StorePort(unsigned n,
+                        std::initializer_list<std::pair<const char*, int>> values = {}) {
     char section[8];
     snprintf(section, sizeof section, "COM%02u", n);
     CSettingsStore::WriteInt(section, "Status", 1);
@@ -43,8 +44,8 @@ class ComsThreadTest : public ::testing::Test {
   }
 
   // Collects lines: for every data message of the port, every complete line.
-  static std::vector<std::string> Collect(CComPort& port, CQueueMessageTarget& target,
-                                          size_t lines, int timeoutMs, int* messages = nullptr) {
+  static std::vector<std::string> Collect(CComPort& port, CQueueMessageTarget& target, size_t lines,
+                                          int timeoutMs, int* messages = nullptr) {
     std::vector<std::string> out;
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     PostedMessage m;
@@ -166,12 +167,13 @@ TEST_F(ComsThreadTest, TerminatorSingleCharAndTimeTagFraming) {
     auto lines = Collect(port, reader.target, 1, 2000);
     ASSERT_EQ(lines.size(), 1u);
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(lines[0], match, std::regex("\xC2\xAB([ 0-9.]{8})\xC2\xBB\\$T\\*00\r\n")))
+    ASSERT_TRUE(
+        std::regex_match(lines[0], match, std::regex("\xC2\xAB([ 0-9.]{8})\xC2\xBB\\$T\\*00\r\n")))
         << lines[0];
     const double tagged = text::ParseDouble(match[1].str().c_str());
     double diff = GetLocalDateTime().secondsOfDay - tagged;
     if (diff < -43200) diff += 86400;  // across midnight
-    EXPECT_GE(diff, -0.01);  // two decimals may round up
+    EXPECT_GE(diff, -0.01);            // two decimals may round up
     EXPECT_LT(diff, 5.0);
     EXPECT_EQ(match[1].str().find('.'), 5u);  // two decimals, right-aligned
   }
@@ -222,7 +224,8 @@ TEST_F(ComsThreadTest, BurstLosesNoByte) {
   std::string burst;
   std::vector<std::string> expected;
   for (int i = 0; burst.size() < 8192; ++i) {
-    std::string line = "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*" + std::to_string(10000 + i) + "\r\n";
+    std::string line =
+        "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*" + std::to_string(10000 + i) + "\r\n";
     expected.push_back(line);
     burst += line;
   }
@@ -481,10 +484,12 @@ TEST_F(ComsThreadTest, ListenersPerOwnerAndRemovalWaitsForARunningCall) {
   removedDuringCall = inCall.load();
   EXPECT_FALSE(removedDuringCall.load());
   ASSERT_TRUE(dev.Send("$4*00\r\n"));
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard<std::mutex> g(seenLock);
-    return raw.find("$4*00") != std::string::npos;
-  }, 2000));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::lock_guard<std::mutex> g(seenLock);
+        return raw.find("$4*00") != std::string::npos;
+      },
+      2000));
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   std::lock_guard<std::mutex> g(seenLock);
   EXPECT_EQ(lines.find("$4*00"), std::string::npos);

@@ -3,25 +3,25 @@
 // port opens the slave side through a symbolic link in the test's temporary
 // folder (mapped to a port number in "Serial Devices"); the test writes into
 // the master side and reads what the port sends from it.
-#include <pty.h>
-#include <unistd.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <filesystem>
-#include <system_error>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 
-#include "platform/core/Profile.h"
 #include "foundation/SettingsStore.h"
 #include "navigation/comms/ComPort.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "testsupport/TestEnv.h"
 

@@ -91,7 +91,10 @@ TEST(AutoPilot, OutputIsDueOncePerInterval) {
 class AutoPilotOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_GT(gps.Decode(WithChecksum("GPGGA,120000.00,5030.5000,N,00115.0000,W,1,08,0.9,45.0,M,47.0,M,,").c_str()), 0);
+    ASSERT_GT(
+        gps.Decode(WithChecksum("GPGGA,120000.00,5030.5000,N,00115.0000,W,1,08,0.9,45.0,M,47.0,M,,")
+                       .c_str()),
+        0);
     ASSERT_GT(gps.Decode(WithChecksum("GPVTG,90.0,T,,M,6.0,N,11.1,K,A").c_str()), 0);
     ASSERT_GT(gps.Decode(WithChecksum("GPZDA,120000.00,12,06,2026,00,00").c_str()), 0);
     vessel.SetActive(1);
@@ -128,11 +131,12 @@ TEST_F(AutoPilotOutput, DefaultOptionsSendTheSentencesInOrder) {
   EXPECT_EQ(result, 1);
   std::vector<std::string> heads;
   for (const auto& s : out) heads.push_back(Head(s));
-  EXPECT_EQ(heads, (std::vector<std::string>{"$GPVTG", "$GPRMC", "$GPRMB", "$GPGLL", "$GPGGA", "$GPXTE", "$GPBOD",
-                                             "$GPBWR", "$GPAPB"}));
+  EXPECT_EQ(heads, (std::vector<std::string>{"$GPVTG", "$GPRMC", "$GPRMB", "$GPGLL", "$GPGGA",
+                                             "$GPXTE", "$GPBOD", "$GPBWR", "$GPAPB"}));
   // The range to the harbour: ten minutes of longitude along the parallel.
   const double phi = (50 + 30.5 / 60) * kDeg, e2 = 0.00669437999014;
-  const double metres = 10.0 / 60 * kDeg * 6378137.0 * std::cos(phi) / std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
+  const double metres = 10.0 / 60 * kDeg * 6378137.0 * std::cos(phi) /
+                        std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
   char nm[16];
   std::snprintf(nm, sizeof nm, "%.1f", metres / GetNauticalMile(&phi));
   const std::string kmh = [&] {
@@ -142,12 +146,14 @@ TEST_F(AutoPilotOutput, DefaultOptionsSendTheSentencesInOrder) {
   }();
   EXPECT_EQ(out[0], "$GPVTG,90.0,T,,M,6.0,N," + kmh + ",K,D");
   EXPECT_EQ(out[1], "$GPRMC,120000.00,A,5030.5000,N,00115.0000,W,6.0,90.0,120626,,,D");
-  EXPECT_EQ(out[2], std::string("$GPRMB,A,0.00,L,001,Har,5030.5000,N,00105.0000,W,") + nm + ",90.0,6.00,V,D");
+  EXPECT_EQ(out[2], std::string("$GPRMB,A,0.00,L,001,Har,5030.5000,N,00105.0000,W,") + nm +
+                        ",90.0,6.00,V,D");
   EXPECT_EQ(out[3], "$GPGLL,5030.5000,N,00115.0000,W,120000.00,A,D");
   EXPECT_EQ(out[4].rfind("$GPGGA,120000.00,5030.5000,N,00115.0000,W,1,8,0.9,", 0), 0u) << out[4];
   EXPECT_EQ(out[5], "$GPXTE,A,A,0.00,L,N,D");
   EXPECT_EQ(out[6], "$GPBOD,90.0,T,,M,Har,001");
-  EXPECT_EQ(out[7], std::string("$GPBWR,120000.00,5030.5000,N,00105.0000,W,90.0,T,,M,") + nm + ",N,Har,D");
+  EXPECT_EQ(out[7],
+            std::string("$GPBWR,120000.00,5030.5000,N,00105.0000,W,90.0,T,,M,") + nm + ",N,Har,D");
   EXPECT_EQ(out[8], "$GPAPB,A,A,0.00,L,N,V,V,90.0,T,Har,90.0,T,,,D");
 }
 
@@ -176,7 +182,8 @@ TEST_F(AutoPilotOutput, OptionBitsChooseTheSentences) {
   EXPECT_NE(bwc[0].find(",Har"), std::string::npos) << bwc[0];
   // No mode indicator: the status letter is the decoder's data status
   // (this fix has none yet: the status is set by the decoder's owner).
-  EXPECT_EQ(Output(AP_XTE)[0], std::string("$GPXTE,") + (gps.GetStatus() == 1 ? 'A' : 'V') + ",A,0.00,L,N");
+  EXPECT_EQ(Output(AP_XTE)[0],
+            std::string("$GPXTE,") + (gps.GetStatus() == 1 ? 'A' : 'V') + ",A,0.00,L,N");
 }
 
 TEST_F(AutoPilotOutput, CrossTrackErrorIsSentAsMagnitudeWithItsDirection) {

@@ -70,7 +70,9 @@ class FakeTransport : public CGarminTransport {
   }
 };
 
-Bytes Packet(uint8_t type, uint16_t id, const Bytes& data = {}) { return FormatGarminPacket(type, id, data); }
+Bytes Packet(uint8_t type, uint16_t id, const Bytes& data = {}) {
+  return FormatGarminPacket(type, id, data);
+}
 
 Bytes PvtData(float epe, float eph, float epv) {
   CByteWriter w;
@@ -78,10 +80,10 @@ Bytes PvtData(float epe, float eph, float epv) {
   w.PutFloat(epe);
   w.PutFloat(eph);
   w.PutFloat(epv);
-  w.PutI16(3);             // fix
-  w.PutDouble(345600.5);   // time of week
-  w.PutDouble(0.8789);     // lat
-  w.PutDouble(-0.0218);    // lon
+  w.PutI16(3);            // fix
+  w.PutDouble(345600.5);  // time of week
+  w.PutDouble(0.8789);    // lat
+  w.PutDouble(-0.0218);   // lon
   w.PutFloat(1.5f);
   w.PutFloat(-2.5f);
   w.PutFloat(0.25f);
@@ -104,7 +106,8 @@ std::vector<uintptr_t> Drain(CQueueMessageTarget& owner, int waitMs) {
 }
 
 TEST(GarminPacket, BytesAndParsing) {
-  EXPECT_EQ(Packet(GARMIN_LAYER_APP, GARMIN_ID_COMMAND, {49, 0}), Hex("14 000000 0a00 0000 02000000 3100"));
+  EXPECT_EQ(Packet(GARMIN_LAYER_APP, GARMIN_ID_COMMAND, {49, 0}),
+            Hex("14 000000 0a00 0000 02000000 3100"));
   EXPECT_EQ(Packet(GARMIN_LAYER_USB, GARMIN_ID_START_SESSION), Hex("00 000000 0500 0000 00000000"));
   struct Case {
     const char* hex;
@@ -115,7 +118,7 @@ TEST(GarminPacket, BytesAndParsing) {
       {"14 000000 3300 0000 02000000 aabb cc", true, 2},  // bytes beyond the packet ignored
       {"14 000000 3300 0000 03000000 aabb", false, 0},    // data shorter than its size
       {"14 000000 3300 0000 ffffffff aabb", false, 0},
-      {"14 000000 3300 0000 0200", false, 0},             // short header
+      {"14 000000 3300 0000 0200", false, 0},  // short header
       {"", false, 0},
   };
   for (const Case& c : cases) {

@@ -137,7 +137,9 @@ TEST(GpsUpload, HandshakeAndAcknowledgementFailures) {
     Ack ack;
     int shortAt;
     int expect;
-  } cases[] = {{Ack::Right, -1, 1}, {Ack::Wrong, -1, GPS_UPLOAD_NO_ACK}, {Ack::None, -1, GPS_UPLOAD_NO_ACK},
+  } cases[] = {{Ack::Right, -1, 1},
+               {Ack::Wrong, -1, GPS_UPLOAD_NO_ACK},
+               {Ack::None, -1, GPS_UPLOAD_NO_ACK},
                {Ack::Right, 1, GPS_UPLOAD_WRITE_FAILED}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expect);
@@ -184,7 +186,9 @@ TEST(GpsUpload, ReceivedLinesAreStampedWithTheirTime) {
   EXPECT_EQ(gps.ProcessSentence(nullptr, t), 0);
   EXPECT_EQ(gps.ProcessSentence("$GPXXX,1,2*00", t), 0);
   EXPECT_LT(gps.GetLastDataTime(), t);
-  EXPECT_EQ(gps.ProcessSentence("$GPGGA,120000.00,5030.5000,N,00115.0000,W,1,08,0.9,45.0,M,47.0,M,,*48", t), 1);
+  EXPECT_EQ(gps.ProcessSentence(
+                "$GPGGA,120000.00,5030.5000,N,00115.0000,W,1,08,0.9,45.0,M,47.0,M,,*48", t),
+            1);
   EXPECT_EQ(gps.GetLastDataTime(), t);
   EXPECT_EQ(gps.GetTimeoutInterval(), 15);
 }
@@ -193,8 +197,8 @@ TEST(GpsUpload, UploadNames) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"R3.WP12", "R3W12"}, {"R12.WP5", "R12W5"}, {"Harbour12", "Harbou"}, {"R0.WP1", "R0.WP1"},
-               {"R3.WP0", "R3.WP0"}, {"Rx", "Rx"}};
+  } cases[] = {{"R3.WP12", "R3W12"}, {"R12.WP5", "R12W5"}, {"Harbour12", "Harbou"},
+               {"R0.WP1", "R0.WP1"}, {"R3.WP0", "R3.WP0"}, {"Rx", "Rx"}};
   for (const Case& c : cases) {
     std::string name = c.in;
     CGPS::MakeUploadName(name);

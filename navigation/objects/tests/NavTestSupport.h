@@ -26,7 +26,8 @@ inline tagXY Geo(double latDeg, double lonDeg) { return {lonDeg * kDeg, latDeg *
 // client (0, 0) at the north-west corner.
 class TestChart : public CChartObjectDoc {
  public:
-  TestChart(double west = -6, double north = 51, double east = 1, double south = 49, double pixelsPerDegree = 100)
+  TestChart(double west = -6, double north = 51, double east = 1, double south = 49,
+            double pixelsPerDegree = 100)
       : m_west(west), m_north(north), m_east(east), m_south(south), m_ppd(pixelsPerDegree) {}
 
   int GeoToClient(const tagXY& geo, CPoint* client, bool check) override {
@@ -45,8 +46,10 @@ class TestChart : public CChartObjectDoc {
   }
   int GetLines(const tagXY* from, const tagXY* to, tagLine** lines, int* count) override {
     if (m_failLines) return -1;
-    const tagXY polygon[4] = {{m_west * kDeg, m_north * kDeg}, {m_east * kDeg, m_north * kDeg},
-                              {m_east * kDeg, m_south * kDeg}, {m_west * kDeg, m_south * kDeg}};
+    const tagXY polygon[4] = {{m_west * kDeg, m_north * kDeg},
+                              {m_east * kDeg, m_north * kDeg},
+                              {m_east * kDeg, m_south * kDeg},
+                              {m_west * kDeg, m_south * kDeg}};
     *lines = nullptr;
     const int n = ClipLineToPolygon(*from, *to, polygon, 4, lines);
     if (n < 0) return -1;
@@ -69,7 +72,9 @@ class TestChart : public CChartObjectDoc {
   bool m_failLines = false;
 
  private:
-  bool Inside(double lon, double lat) const { return lon >= m_west && lon <= m_east && lat >= m_south && lat <= m_north; }
+  bool Inside(double lon, double lat) const {
+    return lon >= m_west && lon <= m_east && lat >= m_south && lat <= m_north;
+  }
   double m_west, m_north, m_east, m_south, m_ppd;
 };
 

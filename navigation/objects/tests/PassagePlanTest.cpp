@@ -72,7 +72,8 @@ TEST(PassagePlan, LegTimesWithoutAndWithAStream) {
   ASSERT_EQ(plan.GetLegCount(), 2);
   EXPECT_EQ(plan.GetLeg(2), nullptr);
   const double mile = GetNauticalMile();
-  const double d0 = route.GetRouteWaypoint(1)->m_dLegDistance, d1 = route.GetRouteWaypoint(2)->m_dLegDistance;
+  const double d0 = route.GetRouteWaypoint(1)->m_dLegDistance,
+               d1 = route.GetRouteWaypoint(2)->m_dLegDistance;
   EXPECT_NEAR(d0, 11100, 100);
   EXPECT_EQ(plan.GetLeg(0)->startTime, 10000);
   EXPECT_EQ(plan.GetLeg(0)->endTime, 10000 + std::round(d0 / mile / 6 * 3600));
@@ -160,7 +161,8 @@ TEST(PassagePlan, BestDepartureCandidatesWithASteadyStream) {
 // every 12 hours, south at 7 knots (too strong for the vessel) in the second.
 class ClockSource : public CStreamTideSource {
  public:
-  bool HoursFromHighWater(const std::string&, int day, int, double seconds, double* hours) override {
+  bool HoursFromHighWater(const std::string&, int day, int, double seconds,
+                          double* hours) override {
     const double h = std::fmod((day * 86400.0 + seconds) / 3600.0, 12.0);
     *hours = h - 6.0;
     return true;

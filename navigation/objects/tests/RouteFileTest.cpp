@@ -17,14 +17,14 @@ namespace {
 // circle; tolerance 0.25 NM; normal colour red, active colour blue;
 // reserved value 7; two points.
 const char* const kRouteHeader =
-    "02000000 5231"       // name
-    "00000000"            // description
-    "01 01 00 00"         // shown, auto-advance, leg labels, reserved
-    "00000000"            // sailing method: great circle
-    "000000000000d03f"    // deviation tolerance 0.25
-    "ff000000 0000ff00"   // normal and active colours
-    "07000000 00000000"   // reserved value, reserved
-    "02000000";           // points
+    "02000000 5231"      // name
+    "00000000"           // description
+    "01 01 00 00"        // shown, auto-advance, leg labels, reserved
+    "00000000"           // sailing method: great circle
+    "000000000000d03f"   // deviation tolerance 0.25
+    "ff000000 0000ff00"  // normal and active colours
+    "07000000 00000000"  // reserved value, reserved
+    "02000000";          // points
 const char* const kPointA =
     "01000000 41 00000000 00000000"
     "000000000000000000000000 000000000000000000000000"
@@ -69,7 +69,8 @@ CRoute GoldenRoute() {
 
 std::vector<uint8_t> GoldenFile(int count) {
   std::vector<uint8_t> bytes = NativeHeader(count);
-  for (int i = 0; i < count; ++i) bytes = Concat(Concat(Concat(bytes, Hex(kRouteHeader)), Hex(kPointA)), Hex(kPointB));
+  for (int i = 0; i < count; ++i)
+    bytes = Concat(Concat(Concat(bytes, Hex(kRouteHeader)), Hex(kPointA)), Hex(kPointB));
   return bytes;
 }
 
@@ -117,7 +118,8 @@ TEST_F(RouteFileTest, NativeFileIsReadWithItsLegsComputedAgain) {
   ASSERT_EQ(r->GetCount(), 2);
   EXPECT_EQ(r->GetRouteWaypoint(2)->m_Waypoint.m_sName, "B");
   // Legs in the stored (great-circle) method, not the default rhumb line.
-  EXPECT_DOUBLE_EQ(r->GetRouteWaypoint(1)->m_dLegDistance, golden.GetRouteWaypoint(1)->m_dLegDistance);
+  EXPECT_DOUBLE_EQ(r->GetRouteWaypoint(1)->m_dLegDistance,
+                   golden.GetRouteWaypoint(1)->m_dLegDistance);
   EXPECT_DOUBLE_EQ(r->GetRouteWaypoint(1)->m_dBearing, golden.GetRouteWaypoint(1)->m_dBearing);
   EXPECT_EQ(r->GetRouteWaypoint(2)->m_dLegDistance, 0.0);
 }
@@ -134,7 +136,8 @@ TEST_F(RouteFileTest, ShortAndDamagedNativeFilesGiveTheirCodes) {
     int kept;
   } cases[] = {
       {"header only half there", std::vector<uint8_t>(two.begin(), two.begin() + 20), -18, 0},
-      {"second route cut in its settings", std::vector<uint8_t>(two.begin(), two.begin() + oneRoute + 20), -18, 1},
+      {"second route cut in its settings",
+       std::vector<uint8_t>(two.begin(), two.begin() + oneRoute + 20), -18, 1},
       {"second route cut in a point", std::vector<uint8_t>(two.begin(), two.end() - 10), -18, 1},
       {"more points announced than stored", manyPoints, -18, 0},
       {"no routes", NativeHeader(0), 1, 0},
@@ -200,7 +203,8 @@ TEST_F(RouteFileTest, TextExportAndImportRoundTrip) {
   const std::string text = FileText(path);
   const std::string header = TextHeader("\"" + GetAppVersionText() + "\"") + "2\r\n";
   ASSERT_EQ(text.substr(0, header.size()), header);
-  const std::string routeLine = "\xABR1\xBB,\xABtwo\xB6lines\xBB,1,1,0,1,0.250,00000255,16711680,00000007,2\r\n";
+  const std::string routeLine =
+      "\xABR1\xBB,\xABtwo\xB6lines\xBB,1,1,0,1,0.250,00000255,16711680,00000007,2\r\n";
   EXPECT_EQ(text.substr(header.size(), routeLine.size()), routeLine);
 
   CRouteList back;
@@ -218,7 +222,8 @@ TEST_F(RouteFileTest, TextExportAndImportRoundTrip) {
   ASSERT_EQ(r->GetCount(), 2);
   EXPECT_NEAR(r->GetRouteWaypoint(1)->m_dLegDistance, a.GetRouteWaypoint(1)->m_dLegDistance, 0.01);
   EXPECT_NEAR(r->GetRouteWaypoint(1)->m_dBearing, a.GetRouteWaypoint(1)->m_dBearing, 1e-6);
-  EXPECT_NEAR(r->GetRouteWaypoint(1)->m_dReverseBearing, a.GetRouteWaypoint(1)->m_dReverseBearing, 1e-6);
+  EXPECT_NEAR(r->GetRouteWaypoint(1)->m_dReverseBearing, a.GetRouteWaypoint(1)->m_dReverseBearing,
+              1e-6);
   EXPECT_EQ(back.GetListItemAt(2)->m_sName, std::string(255, 'n'));
   EXPECT_EQ(back.GetListItemAt(2)->GetCount(), 3);
 }
@@ -226,7 +231,8 @@ TEST_F(RouteFileTest, TextExportAndImportRoundTrip) {
 TEST_F(RouteFileTest, AFailingImportLeavesTheDatabaseAsItWas) {
   const std::string lat = "\xAB" + Cp(FormatAngle(0.8, 520)) + "\xBB";
   const std::string lon = "\xAB" + Cp(FormatAngle(-0.05, 528)) + "\xBB";
-  const std::string point = "\xABP\xBB,\xAB\xBB,\xAB\xBB," + lat + "," + lon + ",1,2,00000000,0,0.500\r\n";
+  const std::string point =
+      "\xABP\xBB,\xAB\xBB,\xAB\xBB," + lat + "," + lon + ",1,2,00000000,0,0.500\r\n";
   const std::string route = "\xABR\xBB,\xAB\xBB,1,0,1,1,0.500,00000000,16711680,00000000,1\r\n";
   struct Case {
     const char* what;
@@ -236,7 +242,8 @@ TEST_F(RouteFileTest, AFailingImportLeavesTheDatabaseAsItWas) {
       {"count says 2, one route there", TextHeader() + "2\r\n" + route + point, -18},
       {"no count line", TextHeader(), -18},
       {"seven-character version line", TextHeader("\"1.0.0\"") + "1\r\n" + route + point, -18},
-      {"route line that does not scan", TextHeader() + "1\r\n" + "\xABR\xBB,\xAB\xBB,1,0\r\n" + point, -18},
+      {"route line that does not scan",
+       TextHeader() + "1\r\n" + "\xABR\xBB,\xAB\xBB,1,0\r\n" + point, -18},
       {"point line that does not scan", TextHeader() + "1\r\n" + route + "\xABP\xBB,1,2\r\n", -18},
       {"point missing", TextHeader() + "1\r\n" + route, -18},
       {"well formed", TextHeader() + "1\r\n" + route + point, 1},

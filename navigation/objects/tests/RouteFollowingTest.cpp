@@ -74,7 +74,8 @@ TEST_F(RouteFollowingTest, StraightRouteLegsAgreeWithAnIndependentGeodesicComput
       const CRouteWaypoint* p = route.GetRouteWaypoint(i + 1);
       EXPECT_NEAR(p->m_dLegDistance, legs[size_t(i)][6], 0.01) << method << " leg " << i + 1;
       EXPECT_NEAR(std::remainder(p->m_dBearing - legs[size_t(i)][4], 360.0), 0.0, 1e-9);
-      EXPECT_NEAR(std::remainder(p->m_dReverseBearing - legs[size_t(i)][5] - 180.0, 360.0), 0.0, 1e-9);
+      EXPECT_NEAR(std::remainder(p->m_dReverseBearing - legs[size_t(i)][5] - 180.0, 360.0), 0.0,
+                  1e-9);
     }
   }
 }
@@ -147,11 +148,15 @@ TEST_F(RouteFollowingTest, GoingBackAndForthMovesTheActivePointWithTheVessel) {
     int active;
     int state;
   } steps[] = {
-      {50.0 + 5 * m, 2, LEG_STATE_ABEAM},  {50.0 + 15 * m, 3, LEG_STATE_ABEAM},
-      {50.0 + 25 * m, 4, LEG_STATE_ABEAM}, {50.0 + 35 * m, 4, LEG_STATE_PAST_END},
+      {50.0 + 5 * m, 2, LEG_STATE_ABEAM},
+      {50.0 + 15 * m, 3, LEG_STATE_ABEAM},
+      {50.0 + 25 * m, 4, LEG_STATE_ABEAM},
+      {50.0 + 35 * m, 4, LEG_STATE_PAST_END},
       // back from past the end to abeam the last leg: state 2 is left at once
-      {50.0 + 28 * m, 4, LEG_STATE_ABEAM}, {50.0 + 15 * m, 3, LEG_STATE_ABEAM},
-      {50.0 + 5 * m, 2, LEG_STATE_ABEAM},  {50.0 - 5 * m, 1, LEG_STATE_BEFORE_START},
+      {50.0 + 28 * m, 4, LEG_STATE_ABEAM},
+      {50.0 + 15 * m, 3, LEG_STATE_ABEAM},
+      {50.0 + 5 * m, 2, LEG_STATE_ABEAM},
+      {50.0 - 5 * m, 1, LEG_STATE_BEFORE_START},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.lat);
@@ -179,7 +184,8 @@ TEST_F(RouteFollowingTest, SailingTheRouteNeverTurnsBackOrLeavesTheLegs) {
         ASSERT_LE(current, route.GetCount() - 2);
         const int active = route.GetFollowingWaypointNumber();
         EXPECT_GE(active, last) << "leg " << leg << " step " << step;
-        EXPECT_GT(active, leg) << "leg " << leg << " step " << step;  // never the point already left
+        EXPECT_GT(active, leg) << "leg " << leg << " step "
+                               << step;  // never the point already left
         last = active;
       }
     }

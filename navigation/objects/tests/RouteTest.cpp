@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "NavTestSupport.h"
-#include "foundation/AppServices.h"
 #include "foundation/AngleFormat.h"
+#include "foundation/AppServices.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
 #include "platform/core/RecordingDC.h"
@@ -153,7 +153,8 @@ TEST_F(RouteTest, EditingPointsKeepsTheLegsRight) {
   direct.SetSailingMethod(RHUMB_LINE);
   direct.AppendWaypoint(Point("C", 50.5, -2.0));
   direct.AppendWaypoint(Point("A", 49.5, -4.0));
-  EXPECT_NEAR(route.GetRouteWaypoint(1)->m_dLegDistance, direct.GetRouteWaypoint(1)->m_dLegDistance, 1e-6);
+  EXPECT_NEAR(route.GetRouteWaypoint(1)->m_dLegDistance, direct.GetRouteWaypoint(1)->m_dLegDistance,
+              1e-6);
   EXPECT_EQ(route.DeleteWaypoint(3, true), 0);
 
   // Changing the sailing method recomputes the legs.
@@ -164,7 +165,8 @@ TEST_F(RouteTest, EditingPointsKeepsTheLegsRight) {
 
 TEST_F(RouteTest, DeletingPointsKeepsTheActivePointOnItsWaypoint) {
   CRoute route;
-  for (int i = 0; i < 5; ++i) route.AppendWaypoint(Point(("P" + std::to_string(i + 1)).c_str(), 50.0 + 0.1 * i, -3));
+  for (int i = 0; i < 5; ++i)
+    route.AppendWaypoint(Point(("P" + std::to_string(i + 1)).c_str(), 50.0 + 0.1 * i, -3));
   route.SetActivePoint(4);
   route.DeleteWaypoint(2, true);
   ASSERT_NE(route.GetActiveWaypoint(), nullptr);
@@ -241,8 +243,8 @@ TEST_F(RouteTest, DrawsLegsLabelsAndWaypoints) {
   ASSERT_EQ(texts.size(), 2u);
   const CRouteWaypoint* first = route.GetRouteWaypoint(1);
   const tagXY a = Geo(50.0, -5.0);
-  const std::string expected = FormatDistance(first->m_dLegDistance, 1, &a.y) + " " + FormatBearing(first->m_dBearing, &a, 1) +
-                               " Rhumb Line";
+  const std::string expected = FormatDistance(first->m_dLegDistance, 1, &a.y) + " " +
+                               FormatBearing(first->m_dBearing, &a, 1) + " Rhumb Line";
   EXPECT_EQ(texts[0].text, expected);
   EXPECT_EQ(texts[0].rect.CenterPoint(), chart.Client(50.0, -4.0));
   EXPECT_EQ(texts[0].font.face, "MS San Serif");
@@ -299,7 +301,9 @@ TEST_F(RouteTest, GreatCircleRoutesDrawAndPickAlongTheirPaths) {
   EXPECT_EQ(lines.back().points[1], chart.Client(50.8, 0.5));
   // A point on the path is picked; a point far off it is not.
   EXPECT_EQ(route.HitTestLeg(lines[10].points[0], &chart, false), 1);
-  EXPECT_EQ(route.HitTestLeg(CPoint(lines[10].points[0].x, lines[10].points[0].y + 40), &chart, false), -1);
+  EXPECT_EQ(
+      route.HitTestLeg(CPoint(lines[10].points[0].x, lines[10].points[0].y + 40), &chart, false),
+      -1);
 }
 
 TEST_F(RouteTest, PickingFindsTheFirstLegWithinSixteenPixels) {
@@ -313,9 +317,13 @@ TEST_F(RouteTest, PickingFindsTheFirstLegWithinSixteenPixels) {
   struct Case {
     CPoint p;
     int leg;
-  } cases[] = {{onLeg1, 1}, {CPoint(onLeg1.x, onLeg1.y + 15), 1}, {CPoint(onLeg1.x, onLeg1.y + 18), -1},
-               {onLeg2, 2}, {CPoint(onLeg2.x - 10, onLeg2.y), 2}};
-  for (const Case& k : cases) EXPECT_EQ(route.HitTestLeg(k.p, &chart, false), k.leg) << k.p.x << "," << k.p.y;
+  } cases[] = {{onLeg1, 1},
+               {CPoint(onLeg1.x, onLeg1.y + 15), 1},
+               {CPoint(onLeg1.x, onLeg1.y + 18), -1},
+               {onLeg2, 2},
+               {CPoint(onLeg2.x - 10, onLeg2.y), 2}};
+  for (const Case& k : cases)
+    EXPECT_EQ(route.HitTestLeg(k.p, &chart, false), k.leg) << k.p.x << "," << k.p.y;
   EXPECT_EQ(route.HitTestLeg(onLeg1, &chart, true), -1);
   chart.m_failLines = true;
   EXPECT_EQ(route.HitTestLeg(onLeg1, &chart, false), -1);

@@ -54,14 +54,12 @@ TEST(TidalDiamond, StreamInterpolation) {
     int days;
     double direction, rate;
   } cases[] = {
-      {-1, 0, 0, 3.0},                         // 350 -> 10 across north, springs
-      {-1, 7, 0, 1.5},                         // neaps
-      {-1, -7, 0, 1.5},
-      {-1, 3, 0, 3.0 + 3.0 / 7.0 * (1.5 - 3.0)},
-      {-3, 0, 340, 1.0},                       // before the first row: rows 0 and 1 extrapolated
-      {1, 0, 50, 2.5},
-      {2, 0, 90, 1.0},                         // the last row's hours
-      {9, 0, 90, 1.0},                         // past the last row: the last row holds
+      {-1, 0, 0, 3.0},  // 350 -> 10 across north, springs
+      {-1, 7, 0, 1.5},  // neaps
+      {-1, -7, 0, 1.5},  {-1, 3, 0, 3.0 + 3.0 / 7.0 * (1.5 - 3.0)},
+      {-3, 0, 340, 1.0},                   // before the first row: rows 0 and 1 extrapolated
+      {1, 0, 50, 2.5},   {2, 0, 90, 1.0},  // the last row's hours
+      {9, 0, 90, 1.0},                     // past the last row: the last row holds
   };
   for (const Case& c : cases) {
     source.hours = c.hours;
@@ -108,13 +106,14 @@ TEST(TidalDiamond, ArrowOutlinePointsWhereTheStreamRuns) {
   d.m_dRate = 1.4;  // b = 2
   d.m_dDirection = 0;
   CTidalDiamond::ComputeArrowPoints(&d);
-  const std::array<CPoint, 8> north = {CPoint(0, -16), CPoint(16, 0),  CPoint(8, 0),   CPoint(8, 16),
+  const std::array<CPoint, 8> north = {CPoint(0, -16), CPoint(16, 0), CPoint(8, 0),   CPoint(8, 16),
                                        CPoint(-8, 16), CPoint(-8, 0), CPoint(-16, 0), CPoint(0, 0)};
   EXPECT_EQ(d.m_Arrow, north);
   d.m_dDirection = 90;
   CTidalDiamond::ComputeArrowPoints(&d);
-  const std::array<CPoint, 8> east = {CPoint(16, 0),  CPoint(0, 16),   CPoint(0, 8),  CPoint(-16, 8),
-                                      CPoint(-16, -8), CPoint(0, -8), CPoint(0, -16), CPoint(0, 0)};
+  const std::array<CPoint, 8> east = {CPoint(16, 0),  CPoint(0, 16),   CPoint(0, 8),
+                                      CPoint(-16, 8), CPoint(-16, -8), CPoint(0, -8),
+                                      CPoint(0, -16), CPoint(0, 0)};
   for (size_t k = 0; k < 8; ++k) {  // truncation toward zero may take a pixel off
     EXPECT_NEAR(d.m_Arrow[k].x, east[k].x, 1) << k;
     EXPECT_NEAR(d.m_Arrow[k].y, east[k].y, 1) << k;
@@ -175,7 +174,8 @@ TEST(TidalDiamond, DrawingDiamondArrowAndLabel) {
   struct Label {
     double direction, rate;
     bool drawn;
-  } labels[] = {{45, 1.25, true}, {359.6, 0, true}, {360, 1, false}, {10, 20, false}, {10, -0.1, false}};
+  } labels[] = {
+      {45, 1.25, true}, {359.6, 0, true}, {360, 1, false}, {10, 20, false}, {10, -0.1, false}};
   for (const Label& l : labels) {
     d.m_dDirection = l.direction;
     d.m_dRate = l.rate;

@@ -31,10 +31,11 @@ TEST_F(TidePortTest, HitBoxIsOpenAtEightPixels) {
   struct Case {
     int dx, dy, printing;
     bool hit;
-  } cases[] = {{0, 0, 0, true},  {7, 7, 0, true},  {-7, -7, 0, true}, {8, 0, 0, false},
+  } cases[] = {{0, 0, 0, true},   {7, 7, 0, true},   {-7, -7, 0, true}, {8, 0, 0, false},
                {0, -8, 0, false}, {-8, 3, 0, false}, {0, 0, 1, false}};
   for (const Case& k : cases)
-    EXPECT_EQ(port.HitTest(CPoint(c.x + k.dx, c.y + k.dy), &chart, k.printing), k.hit) << k.dx << "," << k.dy;
+    EXPECT_EQ(port.HitTest(CPoint(c.x + k.dx, c.y + k.dy), &chart, k.printing), k.hit)
+        << k.dx << "," << k.dy;
   port.m_Position = Geo(60, -3);  // off the chart
   EXPECT_FALSE(port.HitTest(chart.Client(60, -3), &chart, 0));
 }

@@ -46,10 +46,10 @@ TEST(VesselDrawing, HullPointsAlongHeadingCourseOrUp) {
     int size;
     double bowDeg;
   } cases[] = {
-      {"HEHDT,90.0,T", true, 0, 90},   // the heading wins over the course (180)
-      {nullptr, true, 0, 180},         // no heading source: the course
-      {"HEHDT,,T", true, 1, 180},      // a source without heading: the course
-      {nullptr, false, 0, 0},          // neither: bow up the screen
+      {"HEHDT,90.0,T", true, 0, 90},  // the heading wins over the course (180)
+      {nullptr, true, 0, 180},        // no heading source: the course
+      {"HEHDT,,T", true, 1, 180},     // a source without heading: the course
+      {nullptr, false, 0, 0},         // neither: bow up the screen
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bowDeg);
@@ -58,7 +58,10 @@ TEST(VesselDrawing, HullPointsAlongHeadingCourseOrUp) {
     v.SetModeSize(c.size, 1);
     if (c.courseKnown) {
       COruk gps;
-      ASSERT_GT(gps.Decode(WithChecksum("GPRMC,120000,A,5000.0000,N,00400.0000,W,0.0,180.0,120626,,,A").c_str()), 0);
+      ASSERT_GT(
+          gps.Decode(
+              WithChecksum("GPRMC,120000,A,5000.0000,N,00400.0000,W,0.0,180.0,120626,,,A").c_str()),
+          0);
       COruk gyro;
       if (c.heading) gyro.Decode(WithChecksum(c.heading).c_str());
       v.UpdatePosition(0, &gps, c.heading ? &gyro : nullptr, nullptr);
@@ -166,7 +169,10 @@ TEST(VesselDrawing, CoursePredictorEndsInTwoArrowheadsHeadingPredictorInOne) {
   NavFixtureScope scope;
   TestChart chart = MakeChart();
   COruk gps;
-  ASSERT_GT(gps.Decode(WithChecksum("GPRMC,120000,A,5000.0000,N,00400.0000,W,6.0,90.0,120626,,,A").c_str()), 0);
+  ASSERT_GT(
+      gps.Decode(
+          WithChecksum("GPRMC,120000,A,5000.0000,N,00400.0000,W,6.0,90.0,120626,,,A").c_str()),
+      0);
   COruk gyro;
   gyro.Decode(WithChecksum("HEHDT,80.0,T").c_str());
   for (int shown = 0; shown < 2; ++shown) {
@@ -200,7 +206,10 @@ TEST(TargetDrawing, TriangleAlongHeadingOrCourseCircleWithoutEither) {
   struct Case {
     double heading, cog;
     double noseDeg;  // -1: no orientation
-  } cases[] = {{45 * kDeg, 90 * kDeg, 45}, {-1, 90 * kDeg, 90}, {DBL_MAX, 200 * kDeg, 200}, {-1, -1, -1},
+  } cases[] = {{45 * kDeg, 90 * kDeg, 45},
+               {-1, 90 * kDeg, 90},
+               {DBL_MAX, 200 * kDeg, 200},
+               {-1, -1, -1},
                {DBL_MAX, DBL_MAX, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.noseDeg);

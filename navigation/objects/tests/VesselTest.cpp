@@ -28,12 +28,16 @@ const double kE2 = kF * (2 - kF);
 const double kE = std::sqrt(kE2);
 constexpr double kPi = 3.14159265358979323846;
 
-double Isometric(double phi) { return std::atanh(std::sin(phi)) - kE * std::atanh(kE * std::sin(phi)); }
+double Isometric(double phi) {
+  return std::atanh(std::sin(phi)) - kE * std::atanh(kE * std::sin(phi));
+}
 
 double MeridianArc(double phi) {
   const int n = 2000;
   const double h = phi / n;
-  auto f = [](double p) { return kA * (1 - kE2) / std::pow(1 - kE2 * std::sin(p) * std::sin(p), 1.5); };
+  auto f = [](double p) {
+    return kA * (1 - kE2) / std::pow(1 - kE2 * std::sin(p) * std::sin(p), 1.5);
+  };
   double s = f(0) + f(phi);
   for (int i = 1; i < n; ++i) s += f(i * h) * (i % 2 ? 4 : 2);
   return s * h / 3;
@@ -77,8 +81,8 @@ void Fix(COruk& gps, double latDeg, double lonDeg, double cogDeg, double sog) {
     return std::string(buf);
   };
   char body[160];
-  std::snprintf(body, sizeof body, "GPRMC,120000,A,%s,%s,%.1f,%.1f,120626,,,A", ll(latDeg, 'N', 'S', 2).c_str(),
-                ll(lonDeg, 'E', 'W', 3).c_str(), sog, cogDeg);
+  std::snprintf(body, sizeof body, "GPRMC,120000,A,%s,%s,%.1f,%.1f,120626,,,A",
+                ll(latDeg, 'N', 'S', 2).c_str(), ll(lonDeg, 'E', 'W', 3).c_str(), sog, cogDeg);
   ASSERT_GT(gps.Decode(WithChecksum(body).c_str()), 0) << body;
 }
 
@@ -109,10 +113,10 @@ TEST_F(VesselTest, DeadReckoningAdvancesAlongTheGroundTrackForTheElapsedTime) {
   struct Case {
     double cog, sog, hours, expectNm;
   } cases[] = {
-      {90, 6, 0.5, 3},    // due east along the parallel
-      {45, 8, 1.5, 12},   // diagonal
-      {200, 5, 0.2, 1},   // south-south-west
-      {90, 0, 1, 0},      // no speed: stays
+      {90, 6, 0.5, 3},   // due east along the parallel
+      {45, 8, 1.5, 12},  // diagonal
+      {200, 5, 0.2, 1},  // south-south-west
+      {90, 0, 1, 0},     // no speed: stays
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cog);
@@ -160,11 +164,11 @@ TEST_F(VesselTest, CorrectedHeadingTakesOffTheInterpolatedDeviationAndAddsTheVar
     const char* body;
     double expect;
   } cases[] = {
-      {"HEHDT,100.0,T", 98.0},          // true heading: the table's entry comes off
-      {"HCHDM,45.0,M", 40.0},           // 45 lies between 4 and 6: 5 comes off
-      {"HCHDG,45.0,,,3.0,E", 43.0},     // 45 - 5 + 3, the variation once
-      {"HCHDG,45.0,,,3.0,W", 37.0},     // 45 - 5 - 3
-      {"HCHDG,2.0,,,0.0,E", 358.0},     // across north: 2 - (5 + (0 - 5) * 0.2)
+      {"HEHDT,100.0,T", 98.0},       // true heading: the table's entry comes off
+      {"HCHDM,45.0,M", 40.0},        // 45 lies between 4 and 6: 5 comes off
+      {"HCHDG,45.0,,,3.0,E", 43.0},  // 45 - 5 + 3, the variation once
+      {"HCHDG,45.0,,,3.0,W", 37.0},  // 45 - 5 - 3
+      {"HCHDG,2.0,,,0.0,E", 358.0},  // across north: 2 - (5 + (0 - 5) * 0.2)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -188,7 +192,8 @@ TEST_F(VesselTest, HeadingSourceDecidesTheHeadingAndTheNoHeadingFlag) {
     double heading;
     bool noHeading;
     int state;
-  } cases[] = {{nullptr, DBL_MAX, true, -1}, {&silent, 0.0, true, -1}, {&gyro, 120 * kDeg, false, 0}};
+  } cases[] = {
+      {nullptr, DBL_MAX, true, -1}, {&silent, 0.0, true, -1}, {&gyro, 120 * kDeg, false, 0}};
   for (const Case& c : cases) {
     vessel.SetActive(1);
     RecordingLog log;
@@ -217,8 +222,11 @@ TEST_F(VesselTest, RangeBearingVmgAndTimeToGoTowardsAWaypoint) {
   struct Case {
     double cogDeg, sog;
     bool timeToGo;
-  } cases[] = {{bearing / kDeg, 6, true}, {bearing / kDeg + 60, 6, true}, {bearing / kDeg + 180, 6, false},
-               {bearing / kDeg + 95, 6, false}, {0, 0, false}};
+  } cases[] = {{bearing / kDeg, 6, true},
+               {bearing / kDeg + 60, 6, true},
+               {bearing / kDeg + 180, 6, false},
+               {bearing / kDeg + 95, 6, false},
+               {0, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cogDeg);
     CVessel v;
@@ -269,12 +277,15 @@ TEST_F(VesselTest, CrossTrackErrorAlarmAndSteerDirection) {
   wp.m_Position = Geo(50 + 1 / 3.0, -4);
   wp.m_dArrivalRadius = 0.1;
   struct Case {
-    double dLon;  // degrees east of the leg
+    double dLon;             // degrees east of the leg
     double toleranceFactor;  // tolerance as a multiple of |XTE|
     bool alarm;
     char steer;
-  } cases[] = {{0.02, 0.5, true, 'L'},  {0.02, 1 - 1e-12, true, 'L'}, {0.02, 1 + 1e-9, false, 'L'},
-               {-0.03, 2, false, 'R'}, {-0.03, 0, true, 'R'}};
+  } cases[] = {{0.02, 0.5, true, 'L'},
+               {0.02, 1 - 1e-12, true, 'L'},
+               {0.02, 1 + 1e-9, false, 'L'},
+               {-0.03, 2, false, 'R'},
+               {-0.03, 0, true, 'R'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dLon);
     CVessel v;
@@ -289,7 +300,8 @@ TEST_F(VesselTest, CrossTrackErrorAlarmAndSteerDirection) {
     // The cross-track offset is measured in the plane of the mean latitude.
     EXPECT_NEAR(v.GetXTE(), expect, std::fabs(expect) * 0.005);
     const double m = (wp.m_Position.y + v.GetPosition().y) / 2;
-    g_ProgramOptions.dXteTolerance = std::fabs(v.GetXTE()) * c.toleranceFactor / GetNauticalMile(&m);
+    g_ProgramOptions.dXteTolerance =
+        std::fabs(v.GetXTE()) * c.toleranceFactor / GetNauticalMile(&m);
     v.ComputeNavigation(0);
     EXPECT_EQ(v.IsXTEAlarm(), c.alarm);
     EXPECT_EQ(v.GetSteerDirection(), c.steer);
@@ -337,10 +349,10 @@ TEST_F(VesselTest, RouteAdvancesToTheWaypointAheadOfTheVessel) {
     double lat, lon;
     int activePoint;
   } cases[] = {
-      {49.95, -4.0, 1},    // before the first leg: its start
-      {50.05, -3.99, 2},   // abeam the first leg
-      {50.25, -4.01, 3},   // abeam the second
-      {50.45, -4.0, 4},    // abeam the last
+      {49.95, -4.0, 1},   // before the first leg: its start
+      {50.05, -3.99, 2},  // abeam the first leg
+      {50.25, -4.01, 3},  // abeam the second
+      {50.45, -4.0, 4},   // abeam the last
   };
   CRoute route;
   const char* names[] = {"A", "B", "C", "D"};
@@ -361,7 +373,8 @@ TEST_F(VesselTest, RouteAdvancesToTheWaypointAheadOfTheVessel) {
     EXPECT_EQ(vessel.GetDestinationType(), VESSEL_DEST_ROUTE);
     EXPECT_EQ(route.GetActivePoint(), c.activePoint);
     EXPECT_EQ(vessel.GetActiveWaypoint(), route.GetActiveWaypoint());
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(route.GetRouteWaypoint(n)->m_Waypoint.IsActive(), n == c.activePoint);
+    for (int n = 1; n <= 4; ++n)
+      EXPECT_EQ(route.GetRouteWaypoint(n)->m_Waypoint.IsActive(), n == c.activePoint);
     EXPECT_EQ(g_alarmsRearmed - before, c.activePoint != lastPoint ? 1 : 0);
     lastPoint = c.activePoint;
   }
@@ -467,8 +480,12 @@ TEST_F(VesselTest, RangeRingMarkersLieDueNorthAtEachRing) {
 TEST(VectorSums, PolarVectorsAddAsEastAndNorthComponents) {
   struct Case {
     double d1, m1, d2, m2, d, m;
-  } cases[] = {{0, 0, 90, 2, 90, 2},   {45, 3, 45, 2, 45, 5},  {0, 3, 180, 5, 180, 2},
-               {270, 5, 90, 2, 270, 3}, {0, 3, 90, 4, 53.13010235415598, 5}, {350, 3, 280, 4, 0, 0},
+  } cases[] = {{0, 0, 90, 2, 90, 2},
+               {45, 3, 45, 2, 45, 5},
+               {0, 3, 180, 5, 180, 2},
+               {270, 5, 90, 2, 270, 3},
+               {0, 3, 90, 4, 53.13010235415598, 5},
+               {350, 3, 280, 4, 0, 0},
                {10, 2, 200, 1, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.d1);
@@ -493,7 +510,8 @@ TEST(VectorSums, PolarVectorsAddAsEastAndNorthComponents) {
 TEST(VectorSums, CourseToSteerMakesTheTrackGoodThroughTheStream) {
   struct Case {
     double track, speed, from, rate;
-  } cases[] = {{0, 5, 90, 3}, {0, 5, 270, 3}, {90, 6, 30, 2}, {300, 4, 100, 1.5}, {45, 5, 45, 2}, {45, 5, 225, 2}};
+  } cases[] = {{0, 5, 90, 3},      {0, 5, 270, 3}, {90, 6, 30, 2},
+               {300, 4, 100, 1.5}, {45, 5, 45, 2}, {45, 5, 225, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
     double heading = 0, smg = 0;

@@ -3,8 +3,8 @@
 // whole-log rewrites, the CSV export, raw lines and the track drawing.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 
 #include "NavTestSupport.h"
@@ -41,7 +41,8 @@ class VesselTrackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GetDataFolder(m_folder, DATA_FOLDER_LOGS);
-    for (const char* f : {"T1.LOG", "LOG.TMP", "T1.RAW", "export.csv"}) std::filesystem::remove(m_folder + f);
+    for (const char* f : {"T1.LOG", "LOG.TMP", "T1.RAW", "export.csv"})
+      std::filesystem::remove(m_folder + f);
     m_track = std::make_unique<CVesselTrack>();
   }
   void OpenLog() {
@@ -64,12 +65,17 @@ TEST(LogEntryLine, GoldenLineAndNoValuesAsMinusOne) {
   e.m_Text = "Passed \xC3\xA9tude";  // é in UTF-8 becomes 0xE9 in the file
   EXPECT_EQ(FormatLogEntryLine(e),
             "1000.500000,-0.100000,0.900000,3,45.000000,-1.000000,1852.000000,-1.000000,"
-            "\xAB" "Nab Tower\xBB,\xAB" "Passed \xE9tude\xBB\r\n");
+            "\xAB"
+            "Nab Tower\xBB,\xAB"
+            "Passed \xE9tude\xBB\r\n");
 
   CLogEntry back;
-  ASSERT_EQ(ParseLogEntryLine("1000.500000,-0.100000,-1.000000,3,45.000000,-1.000000,1852.000000,-1.000000,"
-                              "\xAB" "Nab Tower\xBB,\xAB" "Passed \xE9tude\xBB",
-                              &back),
+  ASSERT_EQ(ParseLogEntryLine(
+                "1000.500000,-0.100000,-1.000000,3,45.000000,-1.000000,1852.000000,-1.000000,"
+                "\xAB"
+                "Nab Tower\xBB,\xAB"
+                "Passed \xE9tude\xBB",
+                &back),
             1);
   EXPECT_EQ(back.m_dTime, 1000.5);
   EXPECT_EQ(back.m_Position.x, -0.1);
@@ -89,15 +95,23 @@ TEST(LogEntryLine, ParseCases) {
     int rc;
     std::string name, text;
   } cases[] = {
-      {numbers + "\xAB\xBB,\xAB" "x\xBB", 1, "", "x"},  // empty name is a readable record
-      {numbers + "\xAB" "A\xBB,\xAB\xBB", 1, "A", ""},
-      {numbers + "\xAB" "A\xBB", 1, "A", ""},          // no text field at all
+      {numbers + "\xAB\xBB,\xAB"
+                 "x\xBB",
+       1, "", "x"},  // empty name is a readable record
+      {numbers + "\xAB"
+                 "A\xBB,\xAB\xBB",
+       1, "A", ""},
+      {numbers + "\xAB"
+                 "A\xBB",
+       1, "A", ""},  // no text field at all
       {numbers + "\xAB" + longName + "\xBB,\xAB" + longText + "\xBB", 1, std::string(256, 'n'),
        std::string(4096, 't')},
       {"1.0,0.1,0.2,0,10.0,5.0,-1.0", -18, "", ""},
       {numbers + "no quotes", -18, "", ""},
       {"", -18, "", ""},
-      {"x,0.1,0.2,0,10.0,5.0,-1.0,-1.0,\xAB" "A\xBB,\xAB\xBB", -18, "", ""},
+      {"x,0.1,0.2,0,10.0,5.0,-1.0,-1.0,\xAB"
+       "A\xBB,\xAB\xBB",
+       -18, "", ""},
   };
   for (const Case& c : cases) {
     CLogEntry e;
@@ -236,7 +250,8 @@ TEST_F(VesselTrackTest, DivertedRecordsAreMergedAfterTheRewrite) {
 TEST_F(VesselTrackTest, ReadEntriesDropsEverythingOnADamagedLine) {
   OpenLog();
   const CLogEntry a = Record(0, 50, -1, 0);
-  testenv::WriteFileBytes(m_track->GetFilePath(0), FormatLogEntryLine(a) + "garbage\r\n" + FormatLogEntryLine(a));
+  testenv::WriteFileBytes(m_track->GetFilePath(0),
+                          FormatLogEntryLine(a) + "garbage\r\n" + FormatLogEntryLine(a));
   tagLogEntryArray all;
   EXPECT_EQ(m_track->ReadEntries(nullptr, &all), -18);
   EXPECT_EQ(all.Count(), 0u);
@@ -321,7 +336,8 @@ TEST_F(VesselTrackTest, FullRingDrawsOldestToNewestAndJoinsTheVessel) {
   const auto lines = dc.Of(DCOp::Line);
   ASSERT_EQ(lines.size(), size_t(kTrackSlots));  // 10799 joins and the vessel segment
   EXPECT_EQ(lines.back().points[1], chart.Client(50.5, 0));
-  for (const auto& l : lines) EXPECT_LE(l.points[0].x, l.points[1].x);  // never newest back to oldest
+  for (const auto& l : lines)
+    EXPECT_LE(l.points[0].x, l.points[1].x);  // never newest back to oldest
 }
 
 }  // namespace

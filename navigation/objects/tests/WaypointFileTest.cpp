@@ -19,16 +19,16 @@ namespace {
 // Waypoint 1: "WP1", description "a" CR LF "b", label mode 3, symbol 5,
 // reserved value 0x01020304, shown, circle on, radius 0.5, at -0.5 / 0.75 rad.
 const char* const kRecord1 =
-    "03000000 575031"             // name
-    "04000000 610d0a62"           // description with CR LF
-    "00000000"                    // reserved text
+    "03000000 575031"                                    // name
+    "04000000 610d0a62"                                  // description with CR LF
+    "00000000"                                           // reserved text
     "000000000000000000000000 000000000000000000000000"  // 24 reserved bytes
-    "000000000000e0bf"            // longitude -0.5
-    "000000000000e83f"            // latitude 0.75
-    "03000000 05000000 04030201"  // label mode, symbol, reserved value
-    "01 01 0000"                  // shown, arrival circle, reserved
-    "01000000 00000000"           // number, reserved
-    "000000000000e03f";           // arrival radius 0.5
+    "000000000000e0bf"                                   // longitude -0.5
+    "000000000000e83f"                                   // latitude 0.75
+    "03000000 05000000 04030201"                         // label mode, symbol, reserved value
+    "01 01 0000"                                         // shown, arrival circle, reserved
+    "01000000 00000000"                                  // number, reserved
+    "000000000000e03f";                                  // arrival radius 0.5
 // Waypoint 2: name "Öl" in Windows-1252, reserved text "r", at 0 / 0,
 // label mode 0, symbol 26, not shown, no circle, radius 0.
 const char* const kRecord2 =
@@ -137,8 +137,10 @@ TEST_F(WaypointFileTest, ShortAndDamagedNativeFilesGiveTheirCodes) {
     int kept;
   } cases[] = {
       {"35 bytes", std::vector<uint8_t>(whole.begin(), whole.begin() + 35), -18, 0},
-      {"ends in the second record", std::vector<uint8_t>(whole.begin(), whole.begin() + first + 20), -18, 1},
-      {"ends in the fixed block", std::vector<uint8_t>(whole.begin(), whole.begin() + first - 1), -18, 0},
+      {"ends in the second record", std::vector<uint8_t>(whole.begin(), whole.begin() + first + 20),
+       -18, 1},
+      {"ends in the fixed block", std::vector<uint8_t>(whole.begin(), whole.begin() + first - 1),
+       -18, 0},
       {"name longer than the file", hugeName, -18, 0},
       {"negative length", negative, -18, 0},
       {"count 0", NativeHeader(0), 1, 0},
@@ -187,10 +189,15 @@ TEST_F(WaypointFileTest, TextExportWritesTheHeaderAndOneLinePerWaypoint) {
   ASSERT_EQ(text.substr(0, header.size()), header);
   // Positions use the degree sign of Windows-1252 in the file.
   auto cp = [](const std::string& t) { return Cp(t); };
-  const std::string line1 = "\xABWP1\xBB,\xAB" "a\xB6" "b\xBB,\xAB\xBB,\xAB" + cp(FormatAngle(0.75, 520)) + "\xBB,\xAB" +
-                            cp(FormatAngle(-0.5, 528)) + "\xBB,3,5,16909060,1,0.500\r\n";
-  const std::string line2 = "\xAB\xD6l\xBB,\xAB\xBB,\xABr\xBB,\xAB" + cp(FormatAngle(0.0, 520)) + "\xBB,\xAB" +
-                            cp(FormatAngle(0.0, 528)) + "\xBB,0,26,00000000,0,0.000\r\n";
+  const std::string line1 =
+      "\xABWP1\xBB,\xAB"
+      "a\xB6"
+      "b\xBB,\xAB\xBB,\xAB" +
+      cp(FormatAngle(0.75, 520)) + "\xBB,\xAB" + cp(FormatAngle(-0.5, 528)) +
+      "\xBB,3,5,16909060,1,0.500\r\n";
+  const std::string line2 = "\xAB\xD6l\xBB,\xAB\xBB,\xABr\xBB,\xAB" + cp(FormatAngle(0.0, 520)) +
+                            "\xBB,\xAB" + cp(FormatAngle(0.0, 528)) +
+                            "\xBB,0,26,00000000,0,0.000\r\n";
   EXPECT_EQ(text.substr(header.size()), line1 + line2);
 }
 
@@ -234,18 +241,29 @@ TEST_F(WaypointFileTest, ImportSkipsBadLinesAndDuplicatesOnly) {
   const std::string lat2 = "\xAB" + Cp(FormatAngle(50.6 * kDeg, 520)) + "\xBB";
   const std::string lon = "\xAB" + Cp(FormatAngle(-3.25 * kDeg, 528)) + "\xBB";
   const std::string text = TextHeader() +
-                           "\xAB" "A\xBB,\xAB\xBB,\xAB\xBB," + lat + "," + lon + ",1,2,00000000,0,0.500\r\n" +
+                           "\xAB"
+                           "A\xBB,\xAB\xBB,\xAB\xBB," +
+                           lat + "," + lon + ",1,2,00000000,0,0.500\r\n" +
                            // same name, other position: kept
-                           "\xAB" "A\xBB,\xAB\xBB,\xAB\xBB," + lat2 + "," + lon + ",1,2,00000000,0,0.500\r\n" +
+                           "\xAB"
+                           "A\xBB,\xAB\xBB,\xAB\xBB," +
+                           lat2 + "," + lon + ",1,2,00000000,0,0.500\r\n" +
                            // other name, same position: kept
-                           "\xAB" "B\xBB,\xAB\xBB,\xAB\xBB," + lat + "," + lon + ",1,2,00000000,0,0.500\r\n" +
+                           "\xAB"
+                           "B\xBB,\xAB\xBB,\xAB\xBB," +
+                           lat + "," + lon + ",1,2,00000000,0,0.500\r\n" +
                            // same name and position: skipped
-                           "\xAB" "A\xBB,\xAB\xBB,\xAB\xBB," + lat + "," + lon + ",3,4,00000000,0,0.500\r\n" +
+                           "\xAB"
+                           "A\xBB,\xAB\xBB,\xAB\xBB," +
+                           lat + "," + lon + ",3,4,00000000,0,0.500\r\n" +
                            // nine fields: skipped
-                           "\xAB" "C\xBB,\xAB\xBB,\xAB\xBB," + lat + "," + lon + ",1,2,00000000,0\r\n" +
-                           "rubbish\r\n" +
+                           "\xAB"
+                           "C\xBB,\xAB\xBB,\xAB\xBB," +
+                           lat + "," + lon + ",1,2,00000000,0\r\n" + "rubbish\r\n" +
                            // a name holding a closing guillemet comes back cut before it
-                           "\xAB" "D\xBBx\xBB,\xAB\xBB,\xAB\xBB," + lat + "," + lon + ",1,2,00000000,0,0.500";
+                           "\xAB"
+                           "D\xBBx\xBB,\xAB\xBB,\xAB\xBB," +
+                           lat + "," + lon + ",1,2,00000000,0,0.500";
   const std::string path = folder + "in.txt";
   WriteText(path, text);
   CWaypointList list;
@@ -260,8 +278,11 @@ TEST_F(WaypointFileTest, ImportSkipsBadLinesAndDuplicatesOnly) {
 }
 
 TEST_F(WaypointFileTest, TextHeaderIsCheckedForLengthOnly) {
-  const std::string line = "\xAB" "A\xBB,\xAB\xBB,\xAB\xBB,\xAB" + Cp(FormatAngle(0.8, 520)) + "\xBB,\xAB" +
-                           Cp(FormatAngle(-0.05, 528)) + "\xBB,1,2,0,0,0.5\r\n";
+  const std::string line =
+      "\xAB"
+      "A\xBB,\xAB\xBB,\xAB\xBB,\xAB" +
+      Cp(FormatAngle(0.8, 520)) + "\xBB,\xAB" + Cp(FormatAngle(-0.05, 528)) +
+      "\xBB,1,2,0,0,0.5\r\n";
   std::string otherBanner = TextHeader();
   for (char& c : otherBanner)
     if (c == '-') c = '=';

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <fstream>
 
+#include "NavTestSupport.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/Geodesy.h"
 #include "navigation/objects/DatabaseFile.h"
 #include "navigation/objects/Waypoint.h"
 #include "navigation/objects/WaypointList.h"
-#include "NavTestSupport.h"
 #include "platform/core/RecordingDC.h"
 
 using namespace navtest;
@@ -53,7 +53,9 @@ class PixelRecordingDC : public RecordingDC {
   }
 };
 
-uint32_t PixelAt(const PixelRecordingDC& dc, size_t image, int x, int y) { return dc.pixels.at(image).at(size_t(y * 16 + x)); }
+uint32_t PixelAt(const PixelRecordingDC& dc, size_t image, int x, int y) {
+  return dc.pixels.at(image).at(size_t(y * 16 + x));
+}
 
 class WaypointTest : public ::testing::Test {
  protected:
@@ -251,7 +253,7 @@ TEST(WaypointNames, CompareGivesTheListOrder) {
     const char* b;
     int sign;
   } cases[] = {
-      {"7", "WP1", -1},      {"WP3", "WP12", -1}, {"10", "9", 1},    {"9", "10", -1},
+      {"7", "WP1", -1},      {"WP3", "WP12", -1}, {"10", "9", 1},     {"9", "10", -1},
       {"Alpha", "beta", -1}, {"wp3", "WP12", -1}, {"WP12", "wp3", 1}, {"WP1", "WP1", 0},
       {"AB1x", "AB1y", -1},  {"Wa", "WP2", -1},   {"", "A", -1},
   };
@@ -263,13 +265,16 @@ TEST(WaypointNames, CompareGivesTheListOrder) {
 
 TEST(WaypointNames, CompareIsAConsistentOrderForSorting) {
   // Names that made the old rule go round in circles (WP3 < WP12 < wp2 < WP3).
-  std::vector<std::string> names = {"WP3", "WP12", "wp2", "Wa", "7", "10", "10a", "WP", "W", "",
-                                    "wP5", "AB1x", "ab1X", "Ab-3", "WP012", "WP12"};
-  auto less = [](const std::string& a, const std::string& b) { return CompareWaypointNames(a.c_str(), b.c_str()) < 0; };
+  std::vector<std::string> names = {"WP3", "WP12", "wp2", "Wa",   "7",    "10",   "10a",   "WP",
+                                    "W",   "",     "wP5", "AB1x", "ab1X", "Ab-3", "WP012", "WP12"};
+  auto less = [](const std::string& a, const std::string& b) {
+    return CompareWaypointNames(a.c_str(), b.c_str()) < 0;
+  };
   for (const auto& a : names) {
     EXPECT_EQ(CompareWaypointNames(a.c_str(), a.c_str()), 0);
     for (const auto& b : names) {
-      EXPECT_EQ(CompareWaypointNames(a.c_str(), b.c_str()), -CompareWaypointNames(b.c_str(), a.c_str()));
+      EXPECT_EQ(CompareWaypointNames(a.c_str(), b.c_str()),
+                -CompareWaypointNames(b.c_str(), a.c_str()));
       for (const auto& c : names) {
         if (less(a, b) && less(b, c)) {
           EXPECT_TRUE(less(a, c)) << a << " < " << b << " < " << c;

@@ -176,8 +176,8 @@ TEST(RecordingDC, TextMeasuring) {
       {"one", DT_SINGLELINE, 0, {0, 0, 30, 20}},
       {"a\nbcd", 0, 0, {0, 0, 30, 40}},
       {"a\nbcd", DT_SINGLELINE, 0, {0, 0, 40, 20}},
-      {"line\n", 0, 0, {0, 0, 40, 20}},         // no empty last line
-      {"a\n\nb", 0, 0, {0, 0, 10, 60}},         // empty middle line kept
+      {"line\n", 0, 0, {0, 0, 40, 20}},  // no empty last line
+      {"a\n\nb", 0, 0, {0, 0, 10, 60}},  // empty middle line kept
       {"aa bb cc", DT_WORDBREAK, 50, {0, 0, 50, 40}},
       {"aaaaaaa bb", DT_WORDBREAK, 50, {0, 0, 70, 40}},  // a long word stays whole
       {"", 0, 0, {0, 0, 0, 0}},

@@ -59,19 +59,24 @@ TEST(FileIOTest, FailedSaveLeavesTheOldFileAndNoTemporary) {
 
   // The writer gives up half-way.
   std::string error;
-  EXPECT_FALSE(SaveFileAtomic(path, [](std::ostream& out) {
-    out << "half";
-    return false;
-  }, &error));
+  EXPECT_FALSE(SaveFileAtomic(
+      path,
+      [](std::ostream& out) {
+        out << "half";
+        return false;
+      },
+      &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ("old contents", Slurp(path));
   EXPECT_TRUE(Others(dir, "settings.ini").empty());
 
   // The writer throws: the exception passes through, the file stays.
-  EXPECT_THROW(SaveFileAtomic(path, [](std::ostream& out) -> bool {
-    out << "partial";
-    throw std::runtime_error("boom");
-  }), std::runtime_error);
+  EXPECT_THROW(SaveFileAtomic(path,
+                              [](std::ostream& out) -> bool {
+                                out << "partial";
+                                throw std::runtime_error("boom");
+                              }),
+               std::runtime_error);
   EXPECT_EQ("old contents", Slurp(path));
   EXPECT_TRUE(Others(dir, "settings.ini").empty());
 
@@ -101,10 +106,13 @@ TEST(FileIOTest, FullDiskLeavesTheOldFile) {
     rlimit lim{8192, 8192};
     setrlimit(RLIMIT_FSIZE, &lim);
     std::string error;
-    const bool saved = SaveFileAtomic(path, [](std::ostream& out) {
-      for (int i = 0; i < 10000; ++i) out << "line " << i << " of a long track\n";
-      return true;
-    }, &error);
+    const bool saved = SaveFileAtomic(
+        path,
+        [](std::ostream& out) {
+          for (int i = 0; i < 10000; ++i) out << "line " << i << " of a long track\n";
+          return true;
+        },
+        &error);
     _exit(saved ? 1 : (error.find("cannot write") != std::string::npos ? 0 : 2));
   }
   int status = 0;
@@ -138,8 +146,10 @@ TEST(FileIOTest, ReadFailuresAreToldApart) {
     size_t limit;
     FileReadError why;
   } cases[] = {
-      {dir + "f", 100, FileReadError::None},       {dir + "none", 100, FileReadError::Open},
-      {dir, 100, FileReadError::Read},             {dir + "f", 99, FileReadError::TooLarge},
+      {dir + "f", 100, FileReadError::None},
+      {dir + "none", 100, FileReadError::Open},
+      {dir, 100, FileReadError::Read},
+      {dir + "f", 99, FileReadError::TooLarge},
       {"/proc/self/status", 10, FileReadError::TooLarge},  // grows past the limit while read
   };
   for (const auto& c : cases) {
@@ -174,7 +184,8 @@ TEST(FileIOTest, BoundedReaderReadsLittleEndianAndNeverPastTheEnd) {
   float f = 0;
   std::string name;
   ASSERT_TRUE(r.ReadU8(&u8) && r.ReadI16(&i16) && r.ReadU32(&u32) && r.ReadI32(&i32) &&
-              r.ReadDouble(&d) && r.ReadFloat(&f) && r.ReadFixedString(8, &name) && r.ReadU32(&len));
+              r.ReadDouble(&d) && r.ReadFloat(&f) && r.ReadFixedString(8, &name) &&
+              r.ReadU32(&len));
   EXPECT_EQ(0xAB, u8);
   EXPECT_EQ(-2, i16);
   EXPECT_EQ(0x01020304u, u32);

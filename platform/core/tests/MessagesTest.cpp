@@ -26,7 +26,8 @@ TEST(MessagesTest, RegisteredIdsAreStablePerName) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t, &seen] {
-      for (int i = 0; i < 50; ++i) seen[t].push_back(RegisterWindowMessage("ZARN_TEST_MSG_" + std::to_string(i)));
+      for (int i = 0; i < 50; ++i)
+        seen[t].push_back(RegisterWindowMessage("ZARN_TEST_MSG_" + std::to_string(i)));
     });
   for (auto& th : threads) th.join();
   for (int t = 1; t < 4; ++t) EXPECT_EQ(seen[0], seen[t]);
@@ -49,7 +50,8 @@ TEST(MessagesTest, QueueTargetCarriesPostsAcrossThreadsInOrder) {
   for (int t = 0; t < kThreads; ++t)
     posters.emplace_back([t, &queue] {
       CMessageTarget& target = queue;
-      for (int i = 0; i < kPosts; ++i) target.PostMessage(0xC100 + t, static_cast<uintptr_t>(i), -i);
+      for (int i = 0; i < kPosts; ++i)
+        target.PostMessage(0xC100 + t, static_cast<uintptr_t>(i), -i);
     });
   std::vector<int> next(kThreads, 0);
   int received = 0;

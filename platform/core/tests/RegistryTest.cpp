@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <cstring>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Folders.h"
@@ -68,8 +68,8 @@ TEST_F(RegistryTest, TypedValuesReadBackWithTheirTypes) {
 
   // Paths and value names match without regard to case; '/' works as '\'.
   registry::Reset();
-  ASSERT_EQ(ERROR_SUCCESS,
-            RegOpenKeyEx(HKEY_CURRENT_USER, "software/TESSALY LIMITED/zarn/test", 0, KEY_READ, &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "software/TESSALY LIMITED/zarn/test", 0,
+                                        KEY_READ, &key));
   struct Expect {
     const char* name;
     DWORD type;
@@ -143,7 +143,8 @@ TEST_F(RegistryTest, WrongTypeAndSmallBufferFailAsOnWindows) {
 
 TEST_F(RegistryTest, BadCallsAreRefused) {
   HKEY key = nullptr;
-  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Nowhere", 0, KEY_READ, &key));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+            RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Nowhere", 0, KEY_READ, &key));
   EXPECT_EQ(nullptr, key);
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, kKey, KEY_ALL_ACCESS, &key));
   const uint8_t three[3] = {1, 2, 3};
@@ -168,10 +169,12 @@ TEST_F(RegistryTest, BadCallsAreRefused) {
   RegCloseKey(key);
 
   // HKEY_LOCAL_MACHINE is a read-only view of a few machine facts.
-  EXPECT_EQ(ERROR_ACCESS_DENIED, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\X", KEY_ALL_ACCESS, &key));
+  EXPECT_EQ(ERROR_ACCESS_DENIED,
+            RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\X", KEY_ALL_ACCESS, &key));
   ASSERT_EQ(ERROR_SUCCESS,
             RegOpenKeyEx(HKEY_LOCAL_MACHINE,
-                         "software\\microsoft\\windows nt\\currentversion\\profilelist", 0, KEY_READ, &key));
+                         "software\\microsoft\\windows nt\\currentversion\\profilelist", 0,
+                         KEY_READ, &key));
   char folder[512];
   size = sizeof folder;
   DWORD type = 0;
@@ -208,19 +211,23 @@ TEST_F(RegistryTest, DeleteKeyTakesItsSubtreeOnlyAndEnumerates) {
   DWORD d = 0;
   EXPECT_FALSE(registry::ReadDword(HKEY_CURRENT_USER, "Software\\Z\\Abc\\Sub\\Deeper", "v", &d));
   for (const char* sibling : {"Abcd", "Abc_", "Ab"})
-    EXPECT_TRUE(registry::ReadDword(HKEY_CURRENT_USER, std::string("Software\\Z\\") + sibling, "v", &d))
+    EXPECT_TRUE(
+        registry::ReadDword(HKEY_CURRENT_USER, std::string("Software\\Z\\") + sibling, "v", &d))
         << sibling;
   // Writing through a handle of the deleted key fails instead of reviving it.
   EXPECT_EQ(ERROR_KEY_DELETED, RegSetValueEx(abc, "w", REG_DWORD, &d, 4));
   EXPECT_EQ(ERROR_KEY_DELETED, RegCreateKeyEx(abc, "Child", KEY_ALL_ACCESS, &key));
   EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(abc));
-  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Z\\Abc", 0, KEY_READ, &abc));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+            RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Z\\Abc", 0, KEY_READ, &abc));
   RegCloseKey(z);
 
   // Values enumerate in the order they were first written.
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\E", KEY_ALL_ACCESS, &key));
-  for (const char* n : {"Zulu", "Alpha", "Mike"}) ASSERT_EQ(ERROR_SUCCESS, RegSetValueEx(key, n, REG_SZ, "x", 2));
-  ASSERT_EQ(ERROR_SUCCESS, RegSetValueEx(key, "alpha", REG_DWORD, &d, 4));  // overwrite keeps the place
+  for (const char* n : {"Zulu", "Alpha", "Mike"})
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueEx(key, n, REG_SZ, "x", 2));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegSetValueEx(key, "alpha", REG_DWORD, &d, 4));  // overwrite keeps the place
   names.clear();
   std::vector<DWORD> types;
   DWORD type = 0;
@@ -257,9 +264,11 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
     children.push_back(Spawn([p] {
       for (int i = 0; i < kWrites; ++i) {
         const std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
-        if (!registry::WriteDword(HKEY_CURRENT_USER, kKey, name, static_cast<DWORD>(i))) return false;
+        if (!registry::WriteDword(HKEY_CURRENT_USER, kKey, name, static_cast<DWORD>(i)))
+          return false;
         // Both also update one shared value now and then.
-        if (i % 10 == 0 && !registry::WriteDword(HKEY_CURRENT_USER, kKey, "Shared", static_cast<DWORD>(p)))
+        if (i % 10 == 0 &&
+            !registry::WriteDword(HKEY_CURRENT_USER, kKey, "Shared", static_cast<DWORD>(p)))
           return false;
       }
       return true;
@@ -271,7 +280,8 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
   for (int p = 0; p < 2; ++p)
     for (int i = 0; i < kWrites; ++i) {
       DWORD v = 0xFFFF;
-      if (registry::ReadDword(HKEY_CURRENT_USER, kKey, "p" + std::to_string(p) + "_" + std::to_string(i), &v) &&
+      if (registry::ReadDword(HKEY_CURRENT_USER, kKey,
+                              "p" + std::to_string(p) + "_" + std::to_string(i), &v) &&
           v == static_cast<DWORD>(i))
         ++found;
     }
@@ -292,7 +302,8 @@ TEST_F(RegistryTest, WriterKilledMidWriteLeavesEveryCommittedValue) {
       for (uint32_t i = 0;; ++i) {
         const std::string name = "r" + std::to_string(round) + "_" + std::to_string(i);
         std::memset(blob.data(), static_cast<int>(i & 0xFF), blob.size());
-        if (!registry::WriteBinary(HKEY_CURRENT_USER, kKey, name, blob.data(), blob.size())) _exit(2);
+        if (!registry::WriteBinary(HKEY_CURRENT_USER, kKey, name, blob.data(), blob.size()))
+          _exit(2);
         if (!registry::WriteDword(HKEY_CURRENT_USER, kKey, "Counter", i)) _exit(2);
         if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
       }
@@ -322,8 +333,8 @@ TEST_F(RegistryTest, WriterKilledMidWriteLeavesEveryCommittedValue) {
     EXPECT_LE(counter, last + 1);
     for (uint32_t i = 0; i <= last; ++i) {
       std::vector<uint8_t> blob;
-      ASSERT_TRUE(registry::ReadBinary(HKEY_CURRENT_USER, kKey,
-                                       "r" + std::to_string(round) + "_" + std::to_string(i), &blob))
+      ASSERT_TRUE(registry::ReadBinary(
+          HKEY_CURRENT_USER, kKey, "r" + std::to_string(round) + "_" + std::to_string(i), &blob))
           << i;
       ASSERT_EQ(4096u, blob.size());
       EXPECT_EQ(static_cast<uint8_t>(i & 0xFF), blob[4095]);
@@ -343,7 +354,8 @@ TEST_F(RegistryTest, WorkerThreadsReadWhileTheMainThreadWrites) {
         if (!registry::ReadDword(HKEY_CURRENT_USER, kKey, "Speed", &v)) ++bad;
       }
     });
-  for (DWORD i = 1; i <= 200; ++i) ASSERT_TRUE(registry::WriteDword(HKEY_CURRENT_USER, kKey, "Speed", i));
+  for (DWORD i = 1; i <= 200; ++i)
+    ASSERT_TRUE(registry::WriteDword(HKEY_CURRENT_USER, kKey, "Speed", i));
   stop = true;
   for (auto& t : readers) t.join();
   EXPECT_EQ(0, bad.load());
@@ -368,7 +380,8 @@ TEST_F(RegistryTest, DamagedStoreFailsWithoutBeingOverwritten) {
   EXPECT_FALSE(registry::WriteDword(HKEY_CURRENT_USER, kKey, "v", 1));
   EXPECT_FALSE(registry::ReadDword(HKEY_CURRENT_USER, kKey, "v", &d));
   HKEY key = nullptr;
-  EXPECT_EQ(ERROR_REGISTRY_IO_FAILED, RegCreateKeyEx(HKEY_CURRENT_USER, kKey, KEY_ALL_ACCESS, &key));
+  EXPECT_EQ(ERROR_REGISTRY_IO_FAILED,
+            RegCreateKeyEx(HKEY_CURRENT_USER, kKey, KEY_ALL_ACCESS, &key));
   f = fopen(path.c_str(), "rb");
   ASSERT_NE(nullptr, f);
   std::string back(6000, '\0');

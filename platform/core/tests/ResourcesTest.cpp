@@ -14,7 +14,9 @@ TEST(ResourcesTest, ChainSearchesTheProgramFirstThenLibrariesInOrder) {
   resources::RegisterStringTable("TestProg", {{3, "p3"}, {4, ""}}, true);
 
   const std::vector<std::string> chain = resources::StringTableChain();
-  auto pos = [&](const char* m) { return std::find(chain.begin(), chain.end(), m) - chain.begin(); };
+  auto pos = [&](const char* m) {
+    return std::find(chain.begin(), chain.end(), m) - chain.begin();
+  };
   EXPECT_LT(pos("TestProg"), pos("TestLibA"));
   EXPECT_LT(pos("TestLibA"), pos("TestLibB"));
 

@@ -25,9 +25,9 @@ TEST(TextTest, Cp1252RoundTripsAllBytes) {
     const char* utf8;
   };
   const Case cases[] = {
-      {0x41, "A"},          {0x80, "\u20AC"},     {0x81, "\xC2\x81"}, {0x8A, "\u0160"},
-      {0x8D, "\xC2\x8D"},   {0x99, "\u2122"},     {0x9F, "\u0178"},   {0xA0, "\u00A0"},
-      {0xB0, "\u00B0"},     {0xE9, "\u00E9"},     {0xFF, "\u00FF"},
+      {0x41, "A"},        {0x80, "\u20AC"}, {0x81, "\xC2\x81"}, {0x8A, "\u0160"},
+      {0x8D, "\xC2\x8D"}, {0x99, "\u2122"}, {0x9F, "\u0178"},   {0xA0, "\u00A0"},
+      {0xB0, "\u00B0"},   {0xE9, "\u00E9"}, {0xFF, "\u00FF"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.utf8, text::Cp1252ToUtf8(std::string(1, static_cast<char>(c.byte)))) << int(c.byte);
@@ -36,18 +36,18 @@ TEST(TextTest, Cp1252RoundTripsAllBytes) {
   // Characters outside the code page, C1 controls it uses for other
   // characters, and malformed UTF-8 become '?'.
   EXPECT_EQ("a?b", text::Utf8ToCp1252("a\u65E5b"));
-  EXPECT_EQ("?", text::Utf8ToCp1252("\xC2\x80"));     // U+0080 (0x80 is the euro sign)
-  EXPECT_EQ("?x", text::Utf8ToCp1252("\xC3x"));       // truncated sequence
-  EXPECT_EQ("??", text::Utf8ToCp1252("\xC0\xAF"));    // overlong '/'
+  EXPECT_EQ("?", text::Utf8ToCp1252("\xC2\x80"));   // U+0080 (0x80 is the euro sign)
+  EXPECT_EQ("?x", text::Utf8ToCp1252("\xC3x"));     // truncated sequence
+  EXPECT_EQ("??", text::Utf8ToCp1252("\xC0\xAF"));  // overlong '/'
   EXPECT_EQ("?", text::Utf8ToCp1252("\xF0\x9F\x98\x80"));
   EXPECT_EQ("???", text::Utf8ToCp1252("\xED\xA0\x80"));  // surrogate
 }
 
 // Format must give exactly what snprintf gives.
-#define EXPECT_FORMAT(...)                                       \
-  do {                                                           \
-    char ref[2048];                                              \
-    std::snprintf(ref, sizeof ref, __VA_ARGS__);                 \
+#define EXPECT_FORMAT(...)                                            \
+  do {                                                                \
+    char ref[2048];                                                   \
+    std::snprintf(ref, sizeof ref, __VA_ARGS__);                      \
     EXPECT_EQ(std::string(ref), Format(__VA_ARGS__)) << #__VA_ARGS__; \
   } while (0)
 

@@ -28,23 +28,23 @@
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/Printing.h"
 #include "platform/qt/PropertySheet.h"
-#include "testsupport/qt/QtTestSupport.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/ToolBar.h"
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 namespace {
 
 // Command ids of the test.
-constexpr uint32_t ID_BOTH = 32771;       // view and main frame handle it
+constexpr uint32_t ID_BOTH = 32771;  // view and main frame handle it
 constexpr uint32_t ID_FRAME_ONLY = 32772;
 constexpr uint32_t ID_DOC_ONLY = 32773;
 constexpr uint32_t ID_CHILD_ONLY = 32774;
 constexpr uint32_t ID_APP_ONLY = 32775;
 constexpr uint32_t ID_NOBODY = 32776;
-constexpr uint32_t ID_DISABLED = 32777;   // handled, but its update disables it
+constexpr uint32_t ID_DISABLED = 32777;  // handled, but its update disables it
 constexpr uint32_t ID_CHECKED = 32778;
 
 std::vector<std::string> g_log;
@@ -201,10 +201,8 @@ TEST(Framework, CommandsRouteToActiveViewFirstThenDownTheChain) {
     const char* expect;
   } cases[] = {
       {ID_BOTH, "view:Chart2"},  // the active view wins over the frame
-      {ID_DOC_ONLY, "doc:Chart2"},
-      {ID_CHILD_ONLY, "child:Chart2"},
-      {ID_FRAME_ONLY, "frame"},
-      {ID_APP_ONLY, "app"},
+      {ID_DOC_ONLY, "doc:Chart2"}, {ID_CHILD_ONLY, "child:Chart2"},
+      {ID_FRAME_ONLY, "frame"},    {ID_APP_ONLY, "app"},
   };
   for (const Case& c : cases) {
     g_log.clear();
@@ -229,7 +227,13 @@ TEST(Framework, CommandsRouteToActiveViewFirstThenDownTheChain) {
 TEST(Framework, UpdateUiDisablesChecksAndRenamesActions) {
   Fixture f;
   f.tmpl->OpenDocumentFile(nullptr);
-  f.frame->SetMenu({{0, "&View", {{ID_CHECKED, "Placeholder"}, {0, ""}, {ID_DISABLED, "Disabled"}, {ID_NOBODY, "Nobody"}, {ID_BOTH, "Both"}}}});
+  f.frame->SetMenu({{0,
+                     "&View",
+                     {{ID_CHECKED, "Placeholder"},
+                      {0, ""},
+                      {ID_DISABLED, "Disabled"},
+                      {ID_NOBODY, "Nobody"},
+                      {ID_BOTH, "Both"}}}});
   auto* bar = new CToolBar(f.frame);
   ASSERT_TRUE(bar->Create(f.frame, 301, "Standard Toolbar", {ID_BOTH, 0, ID_DISABLED, ID_CHECKED}));
 
@@ -627,7 +631,8 @@ TEST(Framework, ScreenshotOfMdiFrameWithTwoTiledViews) {
   f.frame->SetCommandText(ID_CHECKED, "Show the console\nConsole");
   f.frame->SetCommandText(ID_DISABLED, "Not available\nDisabled");
   auto* bar = new CToolBar(f.frame);
-  bar->Create(f.frame, 301, "Standard Toolbar", {ID_BOTH, ID_FRAME_ONLY, 0, ID_CHECKED, ID_DISABLED});
+  bar->Create(f.frame, 301, "Standard Toolbar",
+              {ID_BOTH, ID_FRAME_ONLY, 0, ID_CHECKED, ID_DISABLED});
   auto* console = new QLabel("Vessel\nLat 50 48.000 N\nLon 001 05.000 W\nCOG 123\nSOG 5.4 kn");
   console->setMinimumWidth(160);
   console->setAlignment(Qt::AlignTop | Qt::AlignLeft);

@@ -6,10 +6,10 @@
 
 #include "controls/BaseAboutDlg.h"
 #include "foundation/ColourPalette.h"
-#include "platform/core/Resources.h"
 #include "foundation/Dib.h"
 #include "foundation/ui/ExtToolBar.h"
 #include "foundation/ui/ResourceBitmaps.h"
+#include "platform/core/Resources.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "resources/CalvoroClient.h"
 #include "resources/CalvoroToolBars.h"
@@ -33,7 +33,8 @@ TEST(CalvoroPictures, EveryToolBarHasAnEightBitStripOfItsCells) {
   ResolverScope scope(&client);
   for (const auto& bar : CalvoroToolBars()) {
     tagPaletteBitmap256 record{};
-    ASSERT_EQ(LoadPaletteBitmap256(&record, bar.id, LR_CREATEDIBSECTION, kCalvoroModule), 1) << bar.id;
+    ASSERT_EQ(LoadPaletteBitmap256(&record, bar.id, LR_CREATEDIBSECTION, kCalvoroModule), 1)
+        << bar.id;
     const QImage image = DibToQImage(record.bitmap);
     EXPECT_EQ(image.width(), bar.width * ToolBarImageCount(bar)) << bar.id;
     EXPECT_EQ(image.height(), bar.height) << bar.id;
@@ -41,7 +42,9 @@ TEST(CalvoroPictures, EveryToolBarHasAnEightBitStripOfItsCells) {
   }
   // The splash picture by name.
   tagPaletteBitmap256 splash{};
-  ASSERT_EQ(LoadPaletteBitmap256ByName(&splash, IDB_SPLASH_BITMAP, LR_CREATEDIBSECTION, kCalvoroModule), 1);
+  ASSERT_EQ(
+      LoadPaletteBitmap256ByName(&splash, IDB_SPLASH_BITMAP, LR_CREATEDIBSECTION, kCalvoroModule),
+      1);
   const QImage image = DibToQImage(splash.bitmap);
   EXPECT_EQ(image.size(), QSize(630, 400));
   image.save(QString::fromStdString(qttest::OutputDir() + "calvoro-splash.png"));
@@ -49,7 +52,8 @@ TEST(CalvoroPictures, EveryToolBarHasAnEightBitStripOfItsCells) {
 
 TEST(CalvoroPictures, ProgramPicturesComeFirstAndUnknownModulesGetNothing) {
   int programAsked = 0;
-  const PaletteBitmapResolver program = [&](const std::string& resource, const char*) -> std::string {
+  const PaletteBitmapResolver program = [&](const std::string& resource,
+                                            const char*) -> std::string {
     ++programAsked;
     return resource == "#301" ? "/program/301.bmp" : std::string();
   };
@@ -89,7 +93,8 @@ TEST(CalvoroPictures, IconsAndToolBarPictureHook) {
 TEST(CalvoroPictures, AboutBoxShowsTheBrandingNotices) {
   const Quorvane::Calvoro::CCalvoroClient client;
   CBaseAboutDlg box;
-  const VersionRecord version{"ZARN", "ZARN", "Chart plotter", "Tessaly Limited", "(C) Tessaly", {1, 2, 3, 4}, false};
+  const VersionRecord version{
+      "ZARN", "ZARN", "Chart plotter", "Tessaly Limited", "(C) Tessaly", {1, 2, 3, 4}, false};
   box.SetContent(version, &client);
   const std::string text = box.GetText();
   EXPECT_NE(text.find("Version 1.2.3.4"), std::string::npos);

@@ -16,9 +16,9 @@
 #include "controls/ProgressBar.h"
 #include "foundation/AppInfo.h"
 #include "platform/core/Text.h"
-#include "testsupport/qt/QtTestSupport.h"
 #include "platform/qt/Wnd.h"
 #include "testsupport/WreckData.h"
+#include "testsupport/qt/QtTestSupport.h"
 #include "wrecks/WreckList.h"
 #include "wrecks/ui/LoadWrecks.h"
 
@@ -127,11 +127,13 @@ TEST(LoadWrecks, LoadsTheDemoSetModally) {
   dlg.SetSearchAreaOnly(true);
   dlg.GetWorker().SetToday(12, 2026);
   std::string caption;
-  qttest::OnNextModal([&caption](QWidget* modal) {
-    caption = modal->windowTitle().toStdString();
-    qttest::SaveScreenshot(modal, "load_wrecks_demo");
-    SaveControlTree(modal, "load_wrecks_demo");
-  }, 50);
+  qttest::OnNextModal(
+      [&caption](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        qttest::SaveScreenshot(modal, "load_wrecks_demo");
+        SaveControlTree(modal, "load_wrecks_demo");
+      },
+      50);
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(caption, "Loading Wrecks .....");
   EXPECT_EQ(full.GetSize(), 5101);

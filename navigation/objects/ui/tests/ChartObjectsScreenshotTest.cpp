@@ -7,11 +7,11 @@
 #include <QImage>
 #include <QPainter>
 
-#include "navigation/objects/tests/NavTestSupport.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "navigation/objects/Divider.h"
 #include "navigation/objects/EBL.h"
+#include "navigation/objects/tests/NavTestSupport.h"
 #include "platform/core/Text.h"
 #include "platform/qt/QtDC.h"
 #include "testsupport/qt/QtTestSupport.h"
