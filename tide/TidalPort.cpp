@@ -1,5 +1,7 @@
 #include "tide/TidalPort.h"
 
+#include "foundation/CountryNames.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -7,105 +9,6 @@
 #include "platform/core/Text.h"
 
 namespace {
-
-const char* const kFlagCountries[96] = {
-    "Unknown",
-    "Great Britain",
-    "England",
-    "Scotland",
-    "Wales",
-    "Northern Ireland",
-    "Ireland",
-    "Red Ensign",
-    "Blue Ensign",
-    "Isle of Man",
-    "Faeroe Islands",
-    "Iceland",
-    "Norway",
-    "Russia",
-    "Denmark",
-    "Germany",
-    "Holland",
-    "Belgium",
-    "France",
-    "Channel Islands",
-    "Spain",
-    "Portugal",
-    "Gibraltar",
-    "Italy",
-    "Greece",
-    "Finland",
-    "Sweden",
-    "Croatia",
-    "Turkey",
-    "Poland",
-    "Malta",
-    "Estonia",
-    "Bulgaria",
-    "Cyprus",
-    "Ukraine",
-    "Morocco",
-    "Egypt",
-    "Israel",
-    "Azores",
-    "Canaries",
-    "Bermuda",
-    "Canada",
-    "Greenland",
-    "USA",
-    "Antilles",
-    "Argentina",
-    "Chile",
-    "Uruguay",
-    "Venezuela",
-    "Peru",
-    "Namibia",
-    "South Africa",
-    "India",
-    "Mauritius",
-    "Bahrain",
-    "Iran",
-    "Iraq",
-    "Oman",
-    "Pakistan",
-    "Qatar",
-    "Saudia Arabia",
-    "China",
-    "Hong Kong",
-    "Indonesia",
-    "Japan",
-    "Malaysia",
-    "Singapore",
-    "South Korea",
-    "Taiwan",
-    "Thailand",
-    "Vietnam",
-    "Alaska",
-    "Hawaii",
-    "Puerto Rico",
-    "Guam",
-    "Honduras",
-    "Bahamas",
-    "Latvia",
-    "Liberia",
-    "Panama",
-    "Australia",
-    "Antigua",
-    "New Zealand",
-    "Brazil",
-    "Swizerland",
-    "Austria",
-    "Yugoslavia",
-    "Lithuania",
-    "Romania",
-    "Barbados",
-    "St Vincent & Grenada",
-    "Costa Rica",
-    "Ecuador",
-    "Somalia",
-    "Austro-Hungary",
-    "Viking",
-};
 
 const char* const kRegions[][2] = {
     {"Alaska (North)", "Alaska"},   {"Canadian Arctic", "Canada"}, {"Corsica", "France"},
@@ -123,7 +26,7 @@ int GetPortCountryImage(const std::string& country) {
       break;
     }
   for (int i = 0; i < 96; ++i)
-    if (text::EqualsNoCase(name, kFlagCountries[i])) return i;
+    if (text::EqualsNoCase(name, kFlagCountryNames[i])) return i;
   return 0;
 }
 

@@ -6,12 +6,7 @@
 #include <QComboBox>
 
 #include "foundation/Geometry.h"  // tagXY
-
-struct LocationPositionDef {
-  char name[40];
-  double latitude;   // degrees, north positive
-  double longitude;  // degrees, east positive
-};
+#include "wrecks/CoastalPlaces.h"
 
 class CUKLocationComboBox : public QComboBox {
   Q_OBJECT
@@ -19,7 +14,7 @@ class CUKLocationComboBox : public QComboBox {
   explicit CUKLocationComboBox(QWidget* parent = nullptr, int id = 0);
 
   // The place table; a record with an empty name ends it.
-  static const LocationPositionDef m_Data[];
+  static const LocationPositionDef* const m_Data;
   static int PlaceCount();
 
   // Fills the box when empty, then selects the item; the selected index
