@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::Init();
   if (size < 1) return 0;
-  static const char* kinds[] = {"TAF", "MOON", "Part3", "TableVI", "Seasonal", "M2", "S2"};
+  static const char* kinds[] = {"TAF", "MOON", "Ports", "TableVI", "Seasonal", "M2", "S2"};
   const int year = 2026;
   for (const char* kind : kinds) std::remove(GetTideDataFileName(kind, year).c_str());
   const std::string path = GetTideDataFileName(kinds[data[0] % 7], year);

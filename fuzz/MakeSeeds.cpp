@@ -166,7 +166,7 @@ static void TidesAndWrecks(const fs::path& root) {
   // The shipped demo data: every tide file of one year with its kind byte,
   // and the first lines of the wreck database.
   const std::string demo = std::string(ZARN_SOURCE_DIR) + "/data/demo/";
-  const char* kinds[] = {"TAF", "MOON", "Part3", "TableVI", "Seasonal", "M2", "S2"};
+  const char* kinds[] = {"TAF", "MOON", "Ports", "TableVI", "Seasonal", "M2", "S2"};
   for (int k = 0; k < 7; ++k) {
     std::string bytes = Slurp(demo + "Tides/" + kinds[k] + "26.DAT");
     if (!bytes.empty()) Put(root / "tidefiles", kinds[k], std::string(1, char(k)) + bytes);

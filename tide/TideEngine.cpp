@@ -179,7 +179,7 @@ void CTideEngine::ReadMoonPhases(int year) {
 
 void CTideEngine::ReadPorts(int year) {
   DeletePorts();
-  std::vector<uint8_t> bytes = ReadFileBytes("Part3", year);
+  std::vector<uint8_t> bytes = ReadFileBytes("Ports", year);
   ForEachRecord(bytes, tidefile::kPortRecordSize, [this](uint8_t* rec) {
     double v[15];
     for (int i = 0; i < 15; ++i) v[i] = GetDouble(rec + tidefile::kPortDoublesOffset + 8 * i);

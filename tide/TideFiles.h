@@ -6,7 +6,7 @@
 //
 //   TAF<yy>.DAT      64 bytes  daily angles and factors (TidalFactorDef)
 //   MOON<yy>.DAT     80 bytes  the moon phases of a month (MoonPhaseDef)
-//   Part3<yy>.DAT   224 bytes  a standard port
+//   Ports<yy>.DAT   224 bytes  a standard port
 //   TableVI<yy>.DAT  88 bytes  shallow-water mean level by days from springs
 //   Seasonal<yy>.DAT 128 bytes seasonal mean level for a range of ports
 //   M2<yy>.DAT, S2<yy>.DAT 128 bytes seasonal constituent values

@@ -73,7 +73,7 @@ TEST_F(TideEngineTest, HeightFollowsTheHarmonicSum) {
   p.f4 = 30;
   p.F6 = 0.01;
   p.f6 = 250;
-  Write("Part3", kYear, Ports({p}));
+  Write("Ports", kYear, Ports({p}));
   CTideEngine engine;
   engine.SetYear(kYear);
   CTidalPort* port = engine.SelectPort(0);
@@ -93,7 +93,7 @@ TEST_F(TideEngineTest, WithoutSemidiurnalAmplitudesShallowWaterVanishes) {
   p.hM2 = p.hS2 = 0;
   p.F4 = 0.5;
   p.F6 = 0.5;
-  Write("Part3", kYear, Ports({p}));
+  Write("Ports", kYear, Ports({p}));
   const double seasonal[13] = {0.25, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   Write("Seasonal", kYear, {tidewriter::EncodeSeasonalRecord("0001", "0001", seasonal)});
   CTideEngine engine;
@@ -106,14 +106,14 @@ TEST_F(TideEngineTest, WithoutSemidiurnalAmplitudesShallowWaterVanishes) {
 
 TEST_F(TideEngineTest, ZeroFactorGivesZero) {
   Write("TAF", kYear, SteadyFactors(366, 0.0));
-  Write("Part3", kYear, Ports({Port("0001")}));
+  Write("Ports", kYear, Ports({Port("0001")}));
   CTideEngine engine;
   engine.SetYear(kYear);
   EXPECT_EQ(engine.GetHeight(20, kYear, 0, engine.SelectPort(0)), 0.0);
 }
 
 TEST_F(TideEngineTest, DaysFromMoonPhase) {
-  Write("Part3", kYear, Ports({Port("0001")}));
+  Write("Ports", kYear, Ports({Port("0001")}));
   CTideEngine engine;
   engine.SetYear(kYear);
   // Springs on days 10, 25, 40 ...: 3 after and 12 before gives +3, 10 after
@@ -140,7 +140,7 @@ TEST_F(TideEngineTest, DaysFromMoonPhase) {
 TEST_F(TideEngineTest, TableVIMeanLevelFollowsSprings) {
   auto with = Port("0001");
   auto without = Port("0002");
-  Write("Part3", kYear, Ports({with, without}));
+  Write("Ports", kYear, Ports({with, without}));
   const double levels[8] = {3.1, 3.2, 3.3, 3.4, 3.5, 3.6, 3.7, 3.8};
   Write("TableVI", kYear, {tidewriter::EncodeTableVIRecord("0001", 2, 3.0, levels)});
   CTideEngine engine;
@@ -159,7 +159,7 @@ TEST_F(TideEngineTest, TableVIMeanLevelFollowsSprings) {
 }
 
 TEST_F(TideEngineTest, CurveAndHighAndLowWaters) {
-  Write("Part3", kYear, Ports({Port("0001")}));
+  Write("Ports", kYear, Ports({Port("0001")}));
   CTideEngine engine;
   engine.SetYear(kYear);
   CTidalPort* port = engine.SelectPort(0);
@@ -195,7 +195,7 @@ TEST_F(TideEngineTest, CurveFindsNoEventsAcrossGaps) {
   // Records stop after day 100: the curve has no value from day 100 on and
   // no high or low water is found there.
   Write("TAF", kYear, SteadyFactors(100));
-  Write("Part3", kYear, Ports({Port("0001")}));
+  Write("Ports", kYear, Ports({Port("0001")}));
   CTideEngine engine;
   engine.SetYear(kYear);
   CTidalPort* port = engine.SelectPort(0);
@@ -206,7 +206,7 @@ TEST_F(TideEngineTest, CurveFindsNoEventsAcrossGaps) {
 }
 
 TEST_F(TideEngineTest, SelectAndFindPorts) {
-  Write("Part3", kYear, Ports({Port("0001", "DOVER"), Port("12A", "Calais"), Port("0003")}));
+  Write("Ports", kYear, Ports({Port("0001", "DOVER"), Port("12A", "Calais"), Port("0003")}));
   CTideEngine engine;
   engine.SetYear(kYear);
   EXPECT_EQ(engine.GetCurrentPortIndex(), 0);
@@ -227,7 +227,7 @@ TEST_F(TideEngineTest, SelectAndFindPorts) {
 }
 
 TEST_F(TideEngineTest, MoonPhaseDates) {
-  Write("Part3", kYear, Ports({Port("0001")}));
+  Write("Ports", kYear, Ports({Port("0001")}));
   MoonPhaseDef m = Moon(5, 3, 20, 3, kYear);
   Write("MOON", kYear, {tidewriter::EncodeMoonRecord(m)});
   CTideEngine engine;
@@ -241,8 +241,8 @@ TEST_F(TideEngineTest, MoonPhaseDates) {
 }
 
 TEST_F(TideEngineTest, SetYearKeepsDayAndTime) {
-  Write("Part3", kYear, Ports({Port("0001")}));
-  Write("Part3", kYear + 1, Ports({Port("0001"), Port("0002")}));
+  Write("Ports", kYear, Ports({Port("0001")}));
+  Write("Ports", kYear + 1, Ports({Port("0001"), Port("0002")}));
   CTideEngine engine;
   engine.SetYear(kYear);
   engine.SelectPort(1);  // none in that year: stays on 0

@@ -29,9 +29,9 @@ TEST(TideFiles, DataFileNamesFollowKindAndYear) {
   EXPECT_EQ(GetTideDataFileName("TAF", 2010), folder + "TAF10.DAT");
   EXPECT_EQ(GetTideDataFileName("TableVI", 2009), folder + "TableVI09.DAT");
   // A file copied with another case is found all the same.
-  Write("Part3", 2011, {});
-  std::rename(PathOf("Part3", 2011).c_str(), (folder + "part311.dat").c_str());
-  EXPECT_EQ(GetTideDataFileName("Part3", 2011), folder + "part311.dat");
+  Write("Ports", 2011, {});
+  std::rename(PathOf("Ports", 2011).c_str(), (folder + "ports11.dat").c_str());
+  EXPECT_EQ(GetTideDataFileName("Ports", 2011), folder + "ports11.dat");
 }
 
 TEST(TideFiles, PortRecordTextsZoneAndPosition) {
@@ -44,7 +44,7 @@ TEST(TideFiles, PortRecordTextsZoneAndPosition) {
   plain.zone = 0;
   auto east = Port("3", "Bombay");
   east.zone = 530;
-  Write("Part3", kYear, Ports({full, plain, east}));
+  Write("Ports", kYear, Ports({full, plain, east}));
 
   CTideEngine engine;
   engine.ReadPorts(kYear);
@@ -67,7 +67,7 @@ TEST(TideFiles, BadRecordsAreSkippedAndPartialRecordsIgnored) {
   bad.hM2 = std::numeric_limits<double>::quiet_NaN();
   auto records = Ports({Port("0001"), bad, Port("0003")});
   records.push_back(std::vector<uint8_t>(100, 0));  // a trailing partial record
-  Write("Part3", kYear, records);
+  Write("Ports", kYear, records);
   CTideEngine engine;
   engine.ReadPorts(kYear);
   ASSERT_EQ(engine.GetPortCount(), 2);
@@ -97,7 +97,7 @@ TEST(TideFiles, SeasonalRangesReachTheirPorts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + ".." + c.last);
-    Write("Part3", kYear, Ports({Port("0001"), Port("0002"), Port("0003"), Port("0004")}));
+    Write("Ports", kYear, Ports({Port("0001"), Port("0002"), Port("0003"), Port("0004")}));
     Write("Seasonal", kYear, {tidewriter::EncodeSeasonalRecord(c.first, c.last, Values13(0.5))});
     CTideEngine engine;
     engine.ReadPorts(kYear);
@@ -111,7 +111,7 @@ TEST(TideFiles, SeasonalRangesReachTheirPorts) {
 }
 
 TEST(TideFiles, ConstituentTagsChooseTheirBlocks) {
-  Write("Part3", kYear, Ports({Port("12A"), Port("0002")}));
+  Write("Ports", kYear, Ports({Port("12A"), Port("0002")}));
   Write("M2", kYear,
         {tidewriter::EncodeConstituentRecord("12a", "HM", Values13(1.0)),
          tidewriter::EncodeConstituentRecord("12A", "g", Values13(100.0)),
@@ -142,7 +142,7 @@ TEST(TideFiles, ConstituentTagsChooseTheirBlocks) {
 TEST(TideFiles, DailyRecordsCoverTheDaysBeforeTheLast) {
   // Heights for day d use records d - 1 and d: 365 records cover days 1 to
   // 364 of a common year; day 365 needs the 366th.
-  Write("Part3", kYear, Ports({Port("0001")}));
+  Write("Ports", kYear, Ports({Port("0001")}));
   for (int records : {365, 366}) {
     SCOPED_TRACE(records);
     Write("TAF", kYear, SteadyFactors(records));

@@ -75,7 +75,7 @@ TEST(TideZone, PortZoneWithDaylightSaving) {
   auto p = Port("0001");
   p.zone = -100;
   const int year = 2010;
-  Write("Part3", year, Ports({p, Port("0002")}));
+  Write("Ports", year, Ports({p, Port("0002")}));
   CTideEngine e;
   e.SetYear(year);
   e.SetTimeZoneMode(TZ_MODE_PORT);

@@ -204,7 +204,7 @@ bool WriteYear(const std::string& folder, int year, const std::vector<StationCon
   for (const StationConstants& s : stations) ports.push_back(EncodePortRecord(PortFromStation(s)));
   const std::vector<std::vector<uint8_t>> none;
   bool ok = WriteRecords(name("TAF"), taf) && WriteRecords(name("MOON"), moon) &&
-            WriteRecords(name("Part3"), ports) && WriteRecords(name("TableVI"), none) &&
+            WriteRecords(name("Ports"), ports) && WriteRecords(name("TableVI"), none) &&
             WriteRecords(name("Seasonal"), none) && WriteRecords(name("M2"), none) &&
             WriteRecords(name("S2"), none);
   if (!ok && error)

@@ -16,7 +16,7 @@
 
 namespace tidewriter {
 
-// A port as its Part3 record holds it (texts in UTF-8).
+// A port as its Ports record holds it (texts in UTF-8).
 struct PortRecord {
   std::string number, name, country;
   double longitude = 0, latitude = 0;  // degrees
@@ -58,7 +58,7 @@ PortRecord PortFromStation(const StationConstants& s);
 std::vector<TidalFactorDef> BuildDailyFactors(int year);
 // Every lunation with a phase in the year (times UTC).
 std::vector<MoonPhaseDef> BuildMoonPhases(int year);
-// Writes TAF, MOON, Part3 and empty TableVI, Seasonal, M2 and S2 files for
+// Writes TAF, MOON, Ports and empty TableVI, Seasonal, M2 and S2 files for
 // the year into folder (ending in '/'); false on failure.
 bool WriteYear(const std::string& folder, int year, const std::vector<StationConstants>& stations,
                std::string* error = nullptr);

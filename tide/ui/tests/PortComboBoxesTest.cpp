@@ -49,7 +49,7 @@ class PortComboBoxesTest : public ::testing::Test {
     c.country = "USA";
     auto d = tidetest::Port("0004", "Nowhere");
     d.country = "Atlantis";
-    tidetest::Write("Part3", kYear, tidetest::Ports({a, b, c, d}));
+    tidetest::Write("Ports", kYear, tidetest::Ports({a, b, c, d}));
     engine = std::make_unique<CTideEngine>();
     engine->SetYear(kYear);
     ASSERT_EQ(engine->GetPortCount(), 4);
