@@ -1,5 +1,7 @@
 #include "foundation/ui/ZARNPenStyleComboEx.h"
 
+#include "platform/qt/QtDC.h"
+
 #include <QPainter>
 
 #include "controls/ControlsStrings.h"
@@ -23,21 +25,6 @@ constexpr PenItem kPenItems[6] = {
     {63967, PS_SOLID, 2},
     {63968, PS_SOLID, 3},
 };
-
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-Qt::PenStyle QtPenStyle(int style) {
-  switch (style) {
-    case PS_DASH:
-      return Qt::DashLine;
-    case PS_DOT:
-      return Qt::DotLine;
-    case PS_DASHDOT:
-      return Qt::DashDotLine;
-    default:
-      return Qt::SolidLine;
-  }
-}
 
 }  // namespace
 
@@ -63,9 +50,9 @@ void CZARNPenStyleComboEx::FillItems() {
   const COLORREF ink = MapPaletteColour(RGB(0, 0, 0));
   for (const PenItem& item : kPenItems) {
     QImage image(32, 16, QImage::Format_RGB32);
-    image.fill(ToQColor(background));
+    image.fill(CQtDC::ToQColor(background));
     QPainter p(&image);
-    QPen pen(ToQColor(ink), item.width, QtPenStyle(item.style), Qt::FlatCap);
+    QPen pen(CQtDC::ToQColor(ink), item.width, CQtDC::ToQtPenStyle(item.style), Qt::FlatCap);
     p.setPen(pen);
     p.drawLine(0, 8, 32, 8);
     p.end();

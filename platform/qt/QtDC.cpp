@@ -21,23 +21,6 @@ QPolygon ToPolygon(const CPoint* points, int count) {
   return poly;
 }
 
-Qt::PenStyle PenStyleOf(int style) {
-  switch (style) {
-    case PS_DASH:
-      return Qt::DashLine;
-    case PS_DOT:
-      return Qt::DotLine;
-    case PS_DASHDOT:
-      return Qt::DashDotLine;
-    case PS_DASHDOTDOT:
-      return Qt::DashDotDotLine;
-    case PS_NULL:
-      return Qt::NoPen;
-    default:
-      return Qt::SolidLine;
-  }
-}
-
 Qt::BrushStyle HatchOf(int hatch) {
   switch (hatch) {
     case HS_VERTICAL:
@@ -56,6 +39,23 @@ Qt::BrushStyle HatchOf(int hatch) {
 }
 
 }  // namespace
+
+Qt::PenStyle CQtDC::ToQtPenStyle(int style) {
+  switch (style) {
+    case PS_DASH:
+      return Qt::DashLine;
+    case PS_DOT:
+      return Qt::DotLine;
+    case PS_DASHDOT:
+      return Qt::DashDotLine;
+    case PS_DASHDOTDOT:
+      return Qt::DashDotDotLine;
+    case PS_NULL:
+      return Qt::NoPen;
+    default:
+      return Qt::SolidLine;
+  }
+}
 
 CDC::Device CQtDC::DeviceOf(const QPaintDevice* device) {
   Device d;
@@ -113,7 +113,7 @@ void CQtDC::PrepareShape() {
     m_painter->setPen(Qt::NoPen);
   } else {
     QPen pen(ToQColor(p.colour));
-    pen.setStyle(PenStyleOf(p.style));
+    pen.setStyle(ToQtPenStyle(p.style));
     pen.setWidth(std::max(1, p.width));
     if (p.width > 1) {
       pen.setCapStyle(Qt::RoundCap);

@@ -25,6 +25,8 @@ class CQtDC : public CDC {
   // Conversions used by the window layer.
   static QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
   static COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+  // A PS_* pen style as Qt's (solid for anything it does not know).
+  static Qt::PenStyle ToQtPenStyle(int style);
   // A QImage over the image's pixels (no copy for the top-down formats; the
   // image must outlive the result). Bottom-up images are copied upright.
   static QImage ToQImage(const CDCImage& image);
