@@ -12,6 +12,15 @@
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
 #include "foundation/ui/MessageBox.h"
+#include "navigation/objects/ActiveWaypointThread.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/ChartCorrection.h"
+#include "navigation/objects/EBL.h"
+#include "navigation/objects/GarminThread.h"
+#include "navigation/objects/PassagePlan.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
@@ -32,9 +41,41 @@ constexpr int kDrTimerMs = 1000;
 constexpr int kTideTimerMs = 2000;
 constexpr int kTargetTimerMs = 1000;
 
+// The program-wide lists: built on first use, destroyed once at exit in the
+// reverse order.
+struct tagFrameLists {
+  CBoundaryList boundaries;
+  CEBLList ebls;
+  CWaypointList waypoints;
+  CRouteList routes;
+  CChartCorrectionList corrections;
+  CChartNoteList notes;
+  CVesselTrack track;
+};
+
+tagFrameLists& FrameLists() {
+  static tagFrameLists lists;
+  return lists;
+}
+
 }  // namespace
 
+CBoundaryList* CMainFrame::GetBoundaryList() { return &FrameLists().boundaries; }
+CEBLList* CMainFrame::GetEBLList() { return &FrameLists().ebls; }
+CWaypointList* CMainFrame::GetWaypointList() { return &FrameLists().waypoints; }
+CRouteList* CMainFrame::GetRouteList() { return &FrameLists().routes; }
+CChartCorrectionList* CMainFrame::GetChartCorrectionList() { return &FrameLists().corrections; }
+CChartNoteList* CMainFrame::GetChartNoteList() { return &FrameLists().notes; }
+CVesselTrack* CMainFrame::GetVesselTrack() { return &FrameLists().track; }
+
 CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
+  {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    m_nCurrentYear = local.tm_year + 1900;
+  }
+  m_vessel.SetName(GetAppTitle());
   (void)UWM_ZARN_IDENTIFY_WINDOW;
   m_clockTimer.setInterval(kClockTimerMs);
   m_drTimer.setInterval(kDrTimerMs);

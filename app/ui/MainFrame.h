@@ -3,13 +3,65 @@
 // from the branding object, the clock and target timers, the chart windows'
 // layout written at close, and the answer to a second start.
 #include <QTimer>
+#include <array>
+#include <cfloat>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/WindowLayout.h"
 #include "chartframework/ui/MapolinChildFrm.h"
+#include "instruments/Ais.h"
+#include "instruments/Arpa.h"
+#include "instruments/Oruk.h"
+#include "navigation/comms/ComArray.h"
+#include "navigation/objects/AutoPilot.h"
+#include "navigation/objects/GpsUpload.h"
+#include "navigation/objects/TidalDiamond.h"
+#include "navigation/objects/Vessel.h"
+#include "tide/Clearance.h"
+#include "tide/TideEngine.h"
+#include "wrecks/WreckList.h"
 
+class CActiveWaypointThread;
+class CBoundaryList;
+class CChartCorrectionList;
+class CChartNoteList;
+class CComPort;
+class CEBLList;
+class CGarminThread;
+class CMessageBox;
 class CMultiDocTemplate;
+class CPassagePlan;
+class CRouteList;
+class CVesselTrack;
+class CWaypointList;
+
+// The vessel-to-cursor range and bearing pushed to the console; DBL_MAX is
+// no value.
+struct tagCursorRangeBearing {
+  double range = DBL_MAX;
+  double trueBearing = DBL_MAX;
+  double magneticBearing = DBL_MAX;
+  double compassBearing = DBL_MAX;
+};
+
+// The modeless alarm and warning boxes of the frame, by index.
+enum enumModelessBox {
+  MB_XTE_ALARM = 0,
+  MB_PROJECTED_XTE_ALARM = 1,
+  MB_WPT_ARRIVAL_ALARM = 2,
+  MB_VESSEL_BNDRY_ALARM = 4,
+  MB_PROJECTED_BNDRY_ALARM = 5,
+  MB_ANCHOR_ALARM = 6,
+  MB_KEEP_TRYING_GPS = 7,
+  MB_NO_GPS_WARNING = 8,
+  MB_COMMPORT_OPEN_ERROR = 12,
+  MB_COMMPORT_WRITE_ERROR = 13,
+  MB_FATAL_ERROR = 14,
+  MB_COUNT = 15
+};
 
 // Status bar panes after the message pane.
 enum enumStatusPane {
@@ -50,6 +102,49 @@ class CMainFrame : public CMapolinMDIFrm {
   void UpdateDatePane();
   double GetCurrentTime() const { return m_dCurrentTime; }
 
+  // The program-wide object lists, built before the application object and
+  // destroyed once at process exit.
+  static CBoundaryList* GetBoundaryList();
+  static CEBLList* GetEBLList();
+  static CWaypointList* GetWaypointList();
+  static CRouteList* GetRouteList();
+  static CChartCorrectionList* GetChartCorrectionList();
+  static CChartNoteList* GetChartNoteList();
+  static CVesselTrack* GetVesselTrack();
+
+  // The frame's own objects.
+  CTideEngine* GetTideEngine() { return &m_tideEngine; }
+  CClearance* GetClearance() { return &m_clearance; }
+  CTidalDiamond* GetTidalDiamonds() { return &m_tidalDiamonds; }
+  CVessel* GetVessel() { return &m_vessel; }
+  CComArray* GetPortSet() { return &m_ports; }
+  std::mutex* GetLock() { return &m_lock; }
+  CGPS* GetGps() { return &m_gps; }
+  CGPS* GetGps2() { return &m_gps2; }
+  bool IsDualGps() const { return m_bDualGps; }
+  COruk* GetGyro() { return &m_gyro; }
+  CAis* GetAis() { return &m_ais; }
+  CARPA* GetArpa() { return &m_arpa; }
+  CAutoPilot* GetAutoPilot() { return &m_autoPilot; }
+  CGarminThread* GetGarminThread() const { return m_pGarminThread; }
+  CActiveWaypointThread* GetActiveWaypointThread() const { return m_pActiveWptThread; }
+  CWreckList* GetWreckList() { return &m_wrecks; }
+  CWreckList* GetWrecksShown() { return &m_wrecksShown; }
+  CPassagePlan* GetPassagePlan() const { return m_pPassagePlan; }
+  const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
+  int GetCurrentYear() const { return m_nCurrentYear; }
+  int GetVesselNavMode() const { return m_nVesselNavMode; }
+
+  // The open databases' names ("" none) and the chart number opened last.
+  std::string m_strWaypointDB, m_strRouteDB, m_strBoundaryDB, m_strLogDB;
+  std::string m_strCurrentChartNumber;
+  // The position last entered with the find-position command.
+  double m_findX = DBL_MAX, m_findY = DBL_MAX;
+  // Chart, waypoint, route and boundary list sort modes.
+  int m_nChartSortMode = 1, m_nWaypointSortMode = 1, m_nRouteSortMode = 1, m_nBoundarySortMode = 1;
+  // The "Settings"/"Restore Options" value read at start-up.
+  int m_nRestoreOptions = 0;
+
  protected:
   bool OnClose() override;
 
@@ -65,4 +160,27 @@ class CMainFrame : public CMapolinMDIFrm {
   QTimer m_targetTimer;  // 6
   bool m_bFatalError = false;
   double m_dCurrentTime;
+
+  int m_nCurrentYear = 0;
+  int m_nVesselNavMode = 0;
+  CTideEngine m_tideEngine;
+  CClearance m_clearance;
+  CTidalDiamond m_tidalDiamonds;
+  CVessel m_vessel;
+  CComArray m_ports;
+  std::mutex m_lock;
+  bool m_bDualGps = false;
+  CGPS m_gps;
+  CGPS m_gps2;
+  COruk m_gyro;
+  CAis m_ais;
+  CARPA m_arpa;
+  CAutoPilot m_autoPilot;
+  CGarminThread* m_pGarminThread = nullptr;
+  CWreckList m_wrecks;
+  CWreckList m_wrecksShown;
+  CPassagePlan* m_pPassagePlan = nullptr;
+  tagCursorRangeBearing m_cursorData;
+  std::array<std::unique_ptr<CMessageBox>, MB_COUNT> m_boxes;
+  CActiveWaypointThread* m_pActiveWptThread = nullptr;
 };

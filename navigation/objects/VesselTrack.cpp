@@ -160,7 +160,7 @@ void MakeDefaultLogName(std::string* out) {
 
 CVesselTrack::CVesselTrack() {
   Reset();
-  CreateTrackPen(m_Style.penWidth);
+  CreateTrackPen(m_Style.width);
 }
 
 CVesselTrack::~CVesselTrack() {
@@ -414,7 +414,7 @@ int CVesselTrack::CloseRawFile() {
 
 void CVesselTrack::SetTrackStyle(const tagTrackStyle* style) {
   m_Style = *style;
-  CreateTrackPen(m_Style.penWidth);
+  CreateTrackPen(m_Style.width);
 }
 
 void CVesselTrack::CreateTrackPen(int width) {
@@ -431,12 +431,12 @@ void CVesselTrack::SetPrintScaling(CChartObjectDoc* doc, bool skip) {
   const double sx = doc->GetPrintPixelScalingX(), sy = doc->GetPrintPixelScalingY();
   m_nPrintScaleX = int(sx);
   m_nPrintScaleY = int(sy);
-  CreateTrackPen(int((sx + sy) * 0.5) * m_Style.penWidth);
+  CreateTrackPen(int((sx + sy) * 0.5) * m_Style.width);
 }
 
 void CVesselTrack::ResetPrintScaling() {
   m_nPrintScaleX = m_nPrintScaleY = 1;
-  CreateTrackPen(m_Style.penWidth);
+  CreateTrackPen(m_Style.width);
 }
 
 int CVesselTrack::DrawSegment(CDC* dc, CChartObjectDoc* doc, const tagXY& a, const tagXY& b) {

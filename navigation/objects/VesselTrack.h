@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "instruments/TrackStyle.h"
+
 #include "foundation/Geometry.h"
 #include "platform/core/DC.h"
 
@@ -35,13 +37,6 @@ void ClearLogEntry(CLogEntry* entry);
 struct tagLogEntryArray {
   std::vector<std::unique_ptr<CLogEntry>> entries;
   unsigned Count() const { return unsigned(entries.size()); }
-};
-
-struct tagTrackStyle {
-  int penStyle = PS_DOT;
-  int penWidth = 1;
-  COLORREF colour = 0;
-  int reserved = 0;
 };
 
 // Result codes beyond the database file codes.
@@ -149,7 +144,7 @@ class CVesselTrack {
   std::string m_LogName;
   CLogEntry m_Last;
   std::array<tagXY, kTrackSlots> m_Ring{};
-  tagTrackStyle m_Style;
+  tagTrackStyle m_Style = {PS_DOT, 1, 0, 0};
   CPen m_Pen;
   CBrush m_DotBrush;
   bool m_bPenMade = false;
