@@ -1,7 +1,6 @@
 #include "serial/ui/PortMonitor.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "controls/AsciiListBox.h"
@@ -9,6 +8,7 @@
 #include "navigation/comms/ComsThread.h"
 #include "platform/core/ShowCodes.h"
 #include "platform/qt/Wnd.h"
+#include "serial/ui/ReceivedLines.h"
 
 CPortMonitor::CPortMonitor(QWidget* parent) : CDialog(parent), m_pParent(parent) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -20,6 +20,9 @@ CPortMonitor::CPortMonitor(QWidget* parent) : CDialog(parent), m_pParent(parent)
   layout->setContentsMargins(0, 0, 0, 0);
   m_list = new CAsciiListBox(this, kListId);
   layout->addWidget(m_list);
+  m_received = new CReceivedLines(this, [this](const std::string& piece) {
+    m_list->AddString(piece.data(), static_cast<unsigned>(piece.size()));
+  });
   // 186 x 90 dialog units.
   resize(372, 180);
 }
@@ -61,6 +64,7 @@ void CPortMonitor::Detach() {
   if (!m_pPort) return;
   if (CComsThread* thread = m_pPort->GetThread()) thread->m_nCallbacks = 0;
   m_pPort->RemoveListeners(this);
+  m_received->Stop();
   m_pPort = nullptr;
 }
 
@@ -68,20 +72,10 @@ void CPortMonitor::SetData(ComDef* port, int mode) {
   Detach();
   m_pPort = port;
   if (!port) return;
-  // The reader thread only copies; the copy is shown on the window thread,
-  // and is dropped with the queued call when the monitor has gone.
-  QPointer<CAsciiListBox> list = m_list;
+  // The reader thread only copies into the queue; the window thread shows it.
   port->AddListener(this, mode == 1 ? CComPort::kRawListener : CComPort::kLineListener,
-                    [this, list](const char* data, unsigned length) {
-                      std::string copy(data, length);
-                      QMetaObject::invokeMethod(
-                          this,
-                          [list, copy] {
-                            if (list)
-                              list->AddString(copy.data(), static_cast<unsigned>(copy.size()));
-                          },
-                          Qt::QueuedConnection);
-                    });
+                    m_received->Listener());
+  m_received->Start();
   if (CComsThread* thread = port->GetThread()) thread->m_nCallbacks = 1;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/qt/Dialog.h"
 
 class CAsciiListBox;
+class CReceivedLines;
 
 class CPortMonitor : public CDialog {
   Q_OBJECT
@@ -51,6 +52,7 @@ class CPortMonitor : public CDialog {
   void Detach();
 
   CAsciiListBox* m_list = nullptr;
+  CReceivedLines* m_received = nullptr;
   QWidget* m_pParent = nullptr;
   ComDef* m_pPort = nullptr;
   std::string m_title;

@@ -25,6 +25,7 @@
 #include "platform/qt/Wnd.h"
 #include "serial/ui/Connect.h"
 #include "serial/ui/PortNoComboBox.h"
+#include "serial/ui/ReceivedLines.h"
 #include "serial/ui/Rs232PortNumber.h"
 
 // ---------------------------------------------------------------------------
@@ -65,6 +66,9 @@ CRS232Form::CRS232Form(QWidget* parent, bool isPage) : QWidget(parent), m_isPage
   SetControlId(m_modeGroup, kModeGroupId);
   auto* modeLayout = new QVBoxLayout(m_modeGroup);
   m_list = new CAsciiListBox(m_modeGroup, kListId);
+  m_received = new CReceivedLines(this, [this](const std::string& piece) {
+    m_list->AddString(piece.data(), static_cast<unsigned>(piece.size()));
+  });
   modeLayout->addWidget(m_list);
   outer->addWidget(m_modeGroup, 1);
 
@@ -185,18 +189,9 @@ void CRS232Form::Hook() {
   if (!m_pPort || m_hooked) return;
   m_timer.start(250);
   if (CComsThread* thread = m_pPort->GetThread()) thread->m_nCallbacks = 1;
-  QPointer<CAsciiListBox> list = m_list;
-  m_pPort->AddListener(this, CComPort::kLineListener,
-                       [this, list](const char* data, unsigned length) {
-                         std::string copy(data, length);
-                         QMetaObject::invokeMethod(
-                             this,
-                             [list, copy] {
-                               if (list)
-                                 list->AddString(copy.data(), static_cast<unsigned>(copy.size()));
-                             },
-                             Qt::QueuedConnection);
-                       });
+  // The reader thread only copies into the queue; the window thread shows it.
+  m_pPort->AddListener(this, CComPort::kLineListener, m_received->Listener());
+  m_received->Start();
   m_hooked = true;
 }
 
@@ -204,6 +199,7 @@ void CRS232Form::Unhook() {
   if (!m_pPort || !m_hooked) return;
   if (CComsThread* thread = m_pPort->GetThread()) thread->m_nCallbacks = 0;
   m_pPort->RemoveListeners(this);
+  m_received->Stop();
   m_timer.stop();
   m_hooked = false;
 }

@@ -26,6 +26,7 @@ class CEditInt;
 class COnOffComboBox;
 class CParityComboBox;
 class CPortNoComboBox;
+class CReceivedLines;
 class CStopBitsComboBox;
 class QGroupBox;
 class QLabel;
@@ -101,6 +102,7 @@ class CRS232Form : public QWidget {
 
   QGroupBox* m_modeGroup;
   CAsciiListBox* m_list;
+  CReceivedLines* m_received = nullptr;
   QLabel* m_heading;
   CConnect* m_status;
   CPortNoComboBox* m_portNo;
