@@ -18,7 +18,8 @@ case "${1:-}" in
     build=build-tsan
     flags+=(-DZARN_TSAN=ON -DZARN_BUILD_BENCH=OFF)
     # Report every race, and fail the test that shows one.
-    export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
+    # Qt's own pooled threads are not instrumented: see scripts/tsan.supp.
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp}"
     # ThreadSanitizer's memory layout does not survive every address space
     # randomisation setting of newer kernels: run the tests without it.
     if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
+#include "navigation/objects/ChartObjectDoc.h"
+#include "navigation/objects/ObjectDrawing.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "platform/core/Text.h"
@@ -56,6 +59,7 @@ void CPassagePlan::Clear() {
   m_bCalculated = false;
   m_nBest = 0;
   m_nDisplayState = 0;
+  FreeGreatCirclePaths();
 }
 
 const tagPassagePlanLeg* CPassagePlan::GetLeg(int i) const {
@@ -167,5 +171,146 @@ int CPassagePlan::Calculate() {
     m_nDisplayState = 2;
   }
   m_bCalculated = true;
+  if (m_pRoute && m_pRoute->GetSailingMethod() != RHUMB_LINE) {
+    const int r = BuildGreatCirclePaths();
+    if (r != 1) {
+      Clear();
+      return r;
+    }
+  }
   return 1;
+}
+
+// --- the plan's life, copies and drawing ------------------------------------------------
+
+namespace {
+
+constexpr COLORREF kPassagePlanColour = 0xFF32A5;
+
+struct PlanShared {
+  int instances = 0;
+  int width = 1;
+  CPen pen;
+};
+
+PlanShared& Shared() {
+  static PlanShared shared;
+  return shared;
+}
+
+}  // namespace
+
+void CreatePassagePlanPen(int width) {
+  PlanShared& s = Shared();
+  s.width = width < 1 ? 1 : width;
+  if (s.instances > 0) s.pen = CPen(PS_SOLID, s.width, MapPaletteColour(kPassagePlanColour));
+}
+
+const CPen& GetPassagePlanPen() { return Shared().pen; }
+
+void SetPassagePlanPrintScaling(CChartObjectDoc* doc, bool skip) {
+  if (skip || !doc) return;
+  CreatePassagePlanPen(int((doc->GetPrintPixelScalingX() + doc->GetPrintPixelScalingY()) / 2));
+}
+
+void ResetPassagePlanPrintScaling() { CreatePassagePlanPen(1); }
+
+CPassagePlan::CPassagePlan(CRoute* route) : m_pRoute(route) {
+  if (Shared().instances++ == 0) CreatePassagePlanPen(1);
+}
+
+CPassagePlan::~CPassagePlan() {
+  FreeGreatCirclePaths();
+  if (--Shared().instances == 0) Shared().pen = CPen();
+}
+
+int CPassagePlan::Copy(const CPassagePlan* other) {
+  if (!other || other == this) return 1;
+  m_bBestDeparture = other->m_bBestDeparture;
+  m_nTideMode = other->m_nTideMode;
+  m_nBest = other->m_nBest;
+  m_nDisplayState = other->m_nDisplayState;
+  m_dDeparture = other->m_dDeparture;
+  m_dSpeed = other->m_dSpeed;
+  m_dArrival = other->m_dArrival;
+  m_dPassage = other->m_dPassage;
+  m_dDistance = other->m_dDistance;
+  m_dTidalGain = other->m_dTidalGain;
+  m_bCalculated = other->m_bCalculated;
+  m_Message = other->m_Message;
+  m_Candidates.clear();
+  FreeGreatCirclePaths();
+  try {
+    m_Legs = other->m_Legs;
+  } catch (const std::bad_alloc&) {
+    m_Legs.clear();
+    m_bCalculated = false;
+    return -1;
+  }
+  // Each leg starts at this plan's own route point; a leg beyond the route's
+  // points has nothing to start from and the plan keeps only the legs before.
+  for (size_t i = 0; i < m_Legs.size(); ++i) {
+    CRouteWaypoint* start = m_pRoute ? m_pRoute->GetRouteWaypoint(int(i) + 1) : nullptr;
+    if (!start) {
+      m_Legs.resize(i);
+      break;
+    }
+    m_Legs[i].start = start;
+  }
+  if (!other->m_Paths.empty()) return BuildGreatCirclePaths();
+  return 1;
+}
+
+int CPassagePlan::BuildGreatCirclePaths() {
+  FreeGreatCirclePaths();
+  size_t count = 0;
+  for (const tagPassagePlanLeg& leg : m_Legs)
+    if (leg.track.size() > 1) count += leg.track.size() - 1;
+  if (count == 0) return 1;
+  try {
+    m_Paths.reserve(count);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  for (const tagPassagePlanLeg& leg : m_Legs) {
+    for (size_t k = 0; k + 1 < leg.track.size(); ++k) {
+      tagGreatCirclePath path;
+      const int r =
+          GetProgramGeodesy()->GetGreatCirclePoints(&leg.track[k], &leg.track[k + 1], &path);
+      if (r != 1) {
+        FreeGreatCirclePath(&path);
+        FreeGreatCirclePaths();
+        return r;
+      }
+      m_Paths.push_back(path);
+    }
+  }
+  return 1;
+}
+
+void CPassagePlan::FreeGreatCirclePaths() {
+  for (tagGreatCirclePath& path : m_Paths) FreeGreatCirclePath(&path);
+  m_Paths.clear();
+}
+
+int CPassagePlan::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) {
+  if (!m_bCalculated || m_Legs.empty() || !m_pRoute || !m_pRoute->m_bShown ||
+      m_nDisplayState == 0 || !dc || !doc)
+    return 1;
+  const CPen oldPen = dc->SelectPen(Shared().pen);
+  int result = 1;
+  if (!noDraw) {
+    if (m_pRoute->GetSailingMethod() == RHUMB_LINE) {
+      for (const tagPassagePlanLeg& leg : m_Legs)
+        for (size_t k = 0; k + 1 < leg.track.size() && result == 1; ++k)
+          result = DrawChartLine(dc, doc, leg.track[k], leg.track[k + 1]);
+    } else {
+      if (m_Paths.empty()) result = BuildGreatCirclePaths();
+      for (size_t i = 0; i < m_Paths.size() && result == 1; ++i)
+        for (int k = 0; k + 1 < m_Paths[i].count && result == 1; ++k)
+          result = DrawChartLine(dc, doc, m_Paths[i].points[k], m_Paths[i].points[k + 1]);
+    }
+  }
+  dc->SelectPen(oldPen);
+  return result;
 }

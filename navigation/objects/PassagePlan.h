@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Geodesy.h"
 #include "foundation/Geometry.h"
+#include "platform/core/DC.h"
 
+class CChartObjectDoc;
 class CRoute;
 struct CRouteWaypoint;
 class CTidalDiamond;
@@ -54,8 +57,31 @@ int SolveTidalVector(double track, double speed, double set, double drift, doubl
 
 class CPassagePlan {
  public:
-  explicit CPassagePlan(CRoute* route) : m_pRoute(route) {}
+  explicit CPassagePlan(CRoute* route);
+  virtual ~CPassagePlan();
+  CPassagePlan(const CPassagePlan&) = delete;
+  CPassagePlan& operator=(const CPassagePlan& other) {
+    if (this != &other) Copy(&other);
+    return *this;
+  }
   CRoute* GetRoute() const { return m_pRoute; }
+
+  // Takes over another plan's inputs and results; the legs start at this
+  // plan's own route points. The single stream, the diamonds and the
+  // best-departure candidates stay. 1, or -1 when memory ran out (the plan
+  // then has no legs and is not calculated).
+  int Copy(const CPassagePlan* other);
+
+  // One great-circle polyline per pair of consecutive leg track points:
+  // 1, -1 when memory ran out, or the geodesy's failure (no paths then).
+  int BuildGreatCirclePaths();
+  void FreeGreatCirclePaths();
+  int GetGreatCirclePathCount() const { return int(m_Paths.size()); }
+
+  // The planned track in the track pen: nothing unless the plan is
+  // calculated, has legs, its route is shown and the display state is not 0.
+  // 1, or the first failure of splitting a line on the chart.
+  int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw);
 
   // Inputs.
   bool m_bBestDeparture = false;
@@ -100,5 +126,16 @@ class CPassagePlan {
   double m_dTidalGain = 0;
   std::vector<tagPassagePlanLeg> m_Legs;
   std::vector<tagBestDepartureCandidate> m_Candidates;
+  std::vector<tagGreatCirclePath> m_Paths;
   std::string m_Message;
 };
+
+// The track pen every plan draws with: solid, colour 0xFF32A5 through the
+// palette, made with the first plan and gone with the last. Recreated with
+// a width while plans exist.
+void CreatePassagePlanPen(int width);
+const CPen& GetPassagePlanPen();
+// Printing: the pen's width becomes the truncated mean of the chart's print
+// pixel scalings (nothing when skip is set); the reset gives width 1.
+void SetPassagePlanPrintScaling(CChartObjectDoc* doc, bool skip);
+void ResetPassagePlanPrintScaling();

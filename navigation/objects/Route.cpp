@@ -12,6 +12,7 @@
 #include "foundation/LabelFont.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/ChartObjectDoc.h"
+#include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
 #include "platform/core/Text.h"
 
@@ -88,6 +89,7 @@ CRoute::CRoute() {
 CRoute::CRoute(const CRoute& other) : CRoute() { Copy(&other); }
 
 CRoute::~CRoute() {
+  m_pPassagePlan.reset();
   DeleteAllPoints();
   FreeGreatCirclePaths();
   --Shared().instances;
@@ -133,8 +135,28 @@ int CRoute::Copy(const CRoute* r) {
   m_nNeighbourDirection = r->m_nNeighbourDirection;
   m_nNeighbourLeg = r->m_nNeighbourLeg;
   UpdateLegs();
+  // The plan follows its route: a copy of a planned route is planned alike,
+  // its legs starting at this route's own points.
+  if (r->m_pPassagePlan) {
+    if (CPassagePlan* plan = CreatePassagePlan()) plan->Copy(r->m_pPassagePlan.get());
+  } else {
+    DeletePassagePlan();
+  }
   return 1;
 }
+
+CPassagePlan* CRoute::CreatePassagePlan() {
+  if (!m_pPassagePlan) {
+    try {
+      m_pPassagePlan = std::make_unique<CPassagePlan>(this);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return m_pPassagePlan.get();
+}
+
+void CRoute::DeletePassagePlan() { m_pPassagePlan.reset(); }
 
 // --- appearance and settings ------------------------------------------------------
 

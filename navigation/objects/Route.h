@@ -8,6 +8,7 @@
 // (leg k joins points k+1 and k+2).
 //
 // Threads: window thread only (the navigation update runs there too).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ enum enumLegState {
   LEG_STATE_ROUNDING = 4,      // round an inner waypoint
   LEG_STATE_NEIGHBOUR = 5,     // abeam the current leg and a neighbouring leg
 };
+
+class CPassagePlan;
 
 class CRoute {
  public:
@@ -91,6 +94,12 @@ class CRoute {
   int UpdateLegRange(int first, int last);
   int BuildGreatCirclePaths();
   void FreeGreatCirclePaths();
+
+  // --- passage plan (made on demand, deleted with the route)
+  // The route's plan, made when it has none; null when memory ran out.
+  CPassagePlan* CreatePassagePlan();
+  CPassagePlan* GetPassagePlan() const { return m_pPassagePlan.get(); }
+  void DeletePassagePlan();
 
   // --- drawing and picking
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw);
@@ -147,6 +156,7 @@ class CRoute {
   COLORREF m_NormalColour = 0;
   COLORREF m_ActiveColour = 0xFF0000;
   std::vector<CRouteWaypoint*> m_points;
+  std::unique_ptr<CPassagePlan> m_pPassagePlan;
 };
 
 void CreateRouteLabelFont();

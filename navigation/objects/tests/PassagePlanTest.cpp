@@ -11,6 +11,7 @@
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/TidalDiamond.h"
+#include "platform/core/RecordingDC.h"
 
 using navtest::Geo;
 
@@ -214,3 +215,92 @@ TEST(PassagePlan, BestDepartureNeverPicksAFailedCandidate) {
 }
 
 }  // namespace
+
+// A best-departure search leaves the plan on show: its track is drawn leg by
+// leg in the plan pen; a plan only calculated, a hidden route and the
+// no-draw flag draw nothing. A route copy carries the plan, its legs on the
+// copy's own points, without the candidates.
+TEST(PassagePlan, DrawingAndCopiesFollowTheRoute) {
+  navtest::NavFixtureScope scope;
+  navtest::TestChart chart;
+  CRoute route;
+  route.SetSailingMethod(RHUMB_LINE);
+  MakeNorthRoute(&route);
+  CPassagePlan* plan = route.CreatePassagePlan();
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(route.CreatePassagePlan(), plan);  // one plan a route
+  plan->m_dDeparture = 100000;
+  plan->m_dSpeed = 6;
+  ASSERT_EQ(plan->Calculate(), 1);
+  {
+    RecordingDC dc;
+    EXPECT_EQ(plan->Draw(&dc, &chart, false), 1);
+    EXPECT_EQ(dc.Count(DCOp::Line), 0);  // display state 0
+  }
+  plan->m_bBestDeparture = true;
+  ASSERT_EQ(plan->Calculate(), 1);
+  {
+    RecordingDC dc;
+    ASSERT_EQ(plan->Draw(&dc, &chart, false), 1);
+    const auto lines = dc.Of(DCOp::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].points[0], chart.Client(50.0, -1));
+    EXPECT_EQ(lines[1].points[1], chart.Client(50.2, -1));
+    EXPECT_EQ(lines[0].pen, CPen(PS_SOLID, 1, 0xFF32A5));
+    EXPECT_EQ(dc.GetPen(), CPen());
+  }
+  {
+    RecordingDC dc;
+    EXPECT_EQ(plan->Draw(&dc, &chart, true), 1);
+    EXPECT_EQ(dc.Count(DCOp::Line), 0);
+    route.m_bShown = 0;
+    EXPECT_EQ(plan->Draw(&dc, &chart, false), 1);
+    EXPECT_EQ(dc.Count(DCOp::Line), 0);
+    route.m_bShown = 1;
+  }
+  chart.m_failLines = true;
+  {
+    RecordingDC dc;
+    EXPECT_EQ(plan->Draw(&dc, &chart, false), -1);
+    EXPECT_EQ(dc.GetPen(), CPen());
+  }
+  chart.m_failLines = false;
+
+  CRoute copy(route);
+  const CPassagePlan* copied = copy.GetPassagePlan();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->GetRoute(), &copy);
+  ASSERT_EQ(copied->GetLegCount(), 2);
+  EXPECT_EQ(copied->GetLeg(0)->start, copy.GetRouteWaypoint(1));
+  EXPECT_EQ(copied->GetLeg(1)->start, copy.GetRouteWaypoint(2));
+  EXPECT_EQ(copied->GetLeg(1)->endTime, plan->GetLeg(1)->endTime);
+  EXPECT_EQ(copied->GetDisplayState(), 2);
+  EXPECT_EQ(copied->GetBestCandidate(), plan->GetBestCandidate());
+  EXPECT_TRUE(copied->GetCandidates().empty());
+
+  CRoute unplanned;
+  MakeNorthRoute(&unplanned);
+  copy = unplanned;  // copying a route without a plan drops the plan
+  EXPECT_EQ(copy.GetPassagePlan(), nullptr);
+}
+
+// A great-circle route's plan keeps one path a leg and draws along them.
+TEST(PassagePlan, GreatCircleRoutesDrawAlongTheirPaths) {
+  navtest::NavFixtureScope scope;
+  navtest::TestChart chart;
+  CRoute route;
+  route.SetSailingMethod(GREAT_CIRCLE);
+  route.AppendWaypoint(Point(50.0, -5.0));
+  route.AppendWaypoint(Point(50.5, -1.0));
+  CPassagePlan* plan = route.CreatePassagePlan();
+  plan->m_dDeparture = 100000;
+  plan->m_dSpeed = 6;
+  plan->m_bBestDeparture = true;
+  ASSERT_EQ(plan->Calculate(), 1);
+  EXPECT_EQ(plan->GetGreatCirclePathCount(), 1);
+  RecordingDC dc;
+  ASSERT_EQ(plan->Draw(&dc, &chart, false), 1);
+  EXPECT_GT(dc.Count(DCOp::Line), 1);
+  plan->Clear();
+  EXPECT_EQ(plan->GetGreatCirclePathCount(), 0);
+}

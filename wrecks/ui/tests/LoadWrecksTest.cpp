@@ -169,14 +169,22 @@ TEST(LoadWrecks, CancelEndsTheLoadingWithIdCancel) {
   EXPECT_EQ(found.GetSize(), expected.GetSize());
 }
 
+// Closing the window (Escape, the close box) cancels as the button does. The
+// worker is held, so a loaded machine cannot let it finish first.
 TEST(LoadWrecks, EscapeCancelsToo) {
   CopyDemoSet();
   CWreckList full, found;
-  CLoadWrecks dlg;
+  CManualLoad dlg;
   dlg.SetData(&full, &found);
   dlg.GetWorker().SetToday(12, 2026);
-  qttest::OnNextModal([](QWidget* modal) { modal->close(); });
+  // The worker runs only once the window has been closed: it finds the
+  // loading cancelled.
+  qttest::OnNextModal([&dlg](QWidget* modal) {
+    modal->close();
+    dlg.FinishWorker();
+  });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(dlg.GetWorker().IsCancelled());
   EXPECT_LT(full.GetSize(), 5101);
 }
 
