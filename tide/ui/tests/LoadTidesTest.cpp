@@ -62,6 +62,9 @@ TEST(LoadTides, CancelEndsWithIdCancelWithinASecond) {
   dlg.SetData(kYear, &engine, &diamonds);
   QElapsedTimer clock;
   qttest::OnNextModal([&](QWidget* w) {
+    // Cancel once the worker is computing streams (the year and the file
+    // are read by then).
+    qttest::WaitFor([&] { return dlg.GetWorker().GetTotal() > 0; }, 20000);
     clock.start();
     FindControl<QPushButton>(w, IDCANCEL)->click();
   });
