@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/Document.h"
 #include "platform/qt/Wnd.h"
 #include "tide/TidePlot.h"
 
@@ -30,6 +31,13 @@ class QLabel;
 class QToolBar;
 
 uint32_t GetTideViewMessage();
+
+// The standalone form's document: no data; a new document is accepted and
+// nothing is saved.
+class CTideDoc : public CDocument {
+ public:
+  bool OnNewDocument() override { return CDocument::OnNewDocument(); }
+};
 
 class CTideView : public QWidget, public CWnd {
   Q_OBJECT

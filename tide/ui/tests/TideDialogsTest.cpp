@@ -100,6 +100,9 @@ TEST(HighLowWaterDlg, ListsTheDaysEventsInTheDisplayZone) {
     SCOPED_TRACE(m.shot);
     engine.SetTimeZoneMode(m.zone);
     engine.SetDaylightSavingMode(m.dst);
+    dlg.m_pZone->Select(m.zone);
+    dlg.m_pDst->SetTimeZoneMode(m.zone);
+    dlg.m_pDst->setCurrentIndex(m.dst);
     // 14 May 2025, 12:00 display time.
     engine.SetTimeDisplay(DayOfYearToTimeValue(DateToDayOfYear(14, 5, 2025), 2025, 12 * 3600));
     dlg.show();

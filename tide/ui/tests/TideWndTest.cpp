@@ -185,6 +185,8 @@ TEST_F(TideWndTest, StandaloneFormAndItsCommands) {
   const bool shown = frame.GetEngine()->GetDisplayPorts();
   frame.OnToolCommand(32932);
   EXPECT_NE(frame.GetEngine()->GetDisplayPorts(), shown);
+  CTideDoc doc;
+  EXPECT_TRUE(doc.OnNewDocument());
   frame.TidalStream(false);
   int hidden = 0;
   for (QAction* a : frame.GetToolBar()->actions()) hidden += !a->isVisible();
