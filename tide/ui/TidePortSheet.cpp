@@ -43,6 +43,17 @@ void AddRow(QGridLayout* grid, int row, const char* label, QWidget* field, int c
   grid->addWidget(field, row, col + 1);
 }
 
+// A constant, or a marker in its place: "v" a value varying by month, "w"
+// a mean level that Table VI corrects.
+class CConstantEdit : public CEditReal {
+ public:
+  using CEditReal::CEditReal;
+  bool IsValid() const override {
+    const std::string t = GetText();
+    return t == "v" || t == "w" || CEditReal::IsValid();
+  }
+};
+
 const char* const kMonths[13] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul",
                                  "Aug", "Sep", "Oct", "Nov", "Dec", "Jan"};
 
@@ -99,7 +110,13 @@ CPortConstantsPP::CPortConstantsPP() : CPropertyPage("Constants") {
   const F fields[13] = {{19443, 6, 2}, {19440, 6, 1}, {19441, 6, 2}, {19461, 6, 1}, {19462, 6, 2},
                         {19435, 6, 1}, {19436, 6, 2}, {19449, 6, 1}, {19450, 6, 2}, {19428, 6, 1},
                         {19430, 6, 3}, {19429, 6, 1}, {19431, 6, 3}};
-  for (const F& f : fields) m_edits.push_back(RealField(this, f.id, f.width, f.decimals, true));
+  for (const F& f : fields) {
+    auto* e = new CConstantEdit(this, f.id);
+    e->SetFormat(f.width, f.decimals);
+    e->SetSigned(true);
+    SetTideReadOnly(e);
+    m_edits.push_back(e);
+  }
   AddRow(grid, 0, "Mean Level Z0", m_edits[0]);
   const char* groups[4] = {"M2", "S2", "K1", "O1"};
   for (int g = 0; g < 4; ++g) {
@@ -114,9 +131,9 @@ CPortConstantsPP::CPortConstantsPP() : CPropertyPage("Constants") {
   for (int g = 0; g < 2; ++g) {
     grid->addWidget(new QLabel(sw[g], this), 6 + g, 0);
     grid->addWidget(new QLabel("phase", this), 6 + g, 1);
-    grid->addWidget(m_edits[size_t(9 + g)], 6 + g, 2);
+    grid->addWidget(m_edits[size_t(9 + 2 * g)], 6 + g, 2);
     grid->addWidget(new QLabel("factor", this), 6 + g, 3);
-    grid->addWidget(m_edits[size_t(11 + g)], 6 + g, 4);
+    grid->addWidget(m_edits[size_t(10 + 2 * g)], 6 + g, 4);
   }
   grid->setRowStretch(8, 1);
 }
@@ -140,8 +157,8 @@ bool CPortConstantsPP::Fill() {
   set(7, std::trunc(p.m_gO1), false, "");
   set(8, p.m_hO1, false, "");
   set(9, std::trunc(p.m_f4), false, "");
-  set(11, p.m_F4, false, "");
-  set(10, std::trunc(p.m_f6), false, "");
+  set(10, p.m_F4, false, "");
+  set(11, std::trunc(p.m_f6), false, "");
   set(12, p.m_F6, false, "");
   return true;
 }

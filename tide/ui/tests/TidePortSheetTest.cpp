@@ -32,6 +32,10 @@ class TidePortSheetTest : public ::testing::Test {
     dover.gS2 = 123.7;
     dover.gK1 = 45.9;
     dover.zone = -100;
+    dover.f4 = 12.6;
+    dover.F4 = 0.25;
+    dover.f6 = -33.4;
+    dover.F6 = 0.125;
     WriteStreamYear(kYear, {dover, Port("0002", "Calais")});
     double months[13];
     for (int i = 0; i < 13; ++i) months[i] = 0.1 * i - 0.3;
@@ -89,6 +93,12 @@ TEST_F(TidePortSheetTest, PagesFollowTheBlocksInUse) {
     EXPECT_EQ(FindControl<QLineEdit>(w, 19440)->text(), "v");
     EXPECT_EQ(FindControl<QLineEdit>(w, 19461)->text(), "v");
     EXPECT_EQ(FindControl<QLineEdit>(w, 19435)->text().trimmed(), "45.0");
+    EXPECT_EQ(FindControl<QLineEdit>(w, 19428)->text().trimmed(), "12.0");   // f4
+    EXPECT_EQ(FindControl<QLineEdit>(w, 19430)->text().trimmed(), "0.250");  // F4
+    EXPECT_EQ(FindControl<QLineEdit>(w, 19429)->text().trimmed(), "-33.0");  // f6
+    EXPECT_EQ(FindControl<QLineEdit>(w, 19431)->text().trimmed(), "0.125");  // F6
+    // A marker is no faulty value: the field keeps its pale yellow ground.
+    EXPECT_TRUE(FindControl<QLineEdit>(w, 19443)->styleSheet().isEmpty());
     // Seasonal and shallow water values.
     s->SetActivePage(2);
     EXPECT_EQ(FindControl<QLineEdit>(s->GetPage(2), 19463)->text().trimmed(), "-0.3");
