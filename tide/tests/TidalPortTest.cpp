@@ -9,11 +9,7 @@
 #include "tide/Clearance.h"
 #include "tide/PortNameList.h"
 #include "tide/TidalPort.h"
-
-class CTidalPortTestAccess {
- public:
-  static void SetEvents(CTidalPort* p, std::vector<HiLowDef> ev) { p->m_hiLows = std::move(ev); }
-};
+#include "tide/tests/TideFixtures.h"
 
 TEST(TidalPort, HoursFromHighWater) {
   const int year = 2012;

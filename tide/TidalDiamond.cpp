@@ -1,14 +1,17 @@
-#include "navigation/objects/TidalDiamond.h"
+#include "tide/TidalDiamond.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
+#include "foundation/AppInfo.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
 #include "foundation/LabelFont.h"
 #include "foundation/SettingsStore.h"
+#include "platform/core/FileIO.h"
 #include "platform/core/Text.h"
+#include "tide/PortNameList.h"
 #include "tide/TideEngine.h"
 
 namespace {
@@ -38,6 +41,92 @@ int CTideEngineStreamSource::DaysFromMoonPhase(int dayOfYear, int year) {
 CTidalDiamond::CTidalDiamond() {
   m_Geodesy.SetEllipsoid(0);
   m_nDisplayMode = CSettingsStore::GetInt(kSection, kDisplayMode, 0);
+}
+
+CTidalDiamond::~CTidalDiamond() = default;
+
+std::string CTidalDiamond::FormatStationName(const uint8_t code[4]) {
+  const int n = code[0] * 256 + code[1];
+  if (code[3] == 255) {
+    std::string s = Format("%d", n);
+    if (code[2]) s += static_cast<char>(code[2] + 64);
+    return s;
+  }
+  std::string s = Format("SN%03d", n);
+  if (code[2]) {
+    s += static_cast<char>(code[2] + 64);
+    if (code[3]) s += static_cast<char>(code[3] + 64);
+  }
+  return s;
+}
+
+void CTidalDiamond::ClearRecord(TidalDiamondDef* rec) { *rec = TidalDiamondDef(); }
+
+bool CTidalDiamond::Load(CTideEngine* engine, const char* name) {
+  if (name) m_FileName = name;
+  return LoadFile(engine, GetTidesDataFolder() + Format("%s.%s", m_FileName.c_str(), "TDD"));
+}
+
+bool CTidalDiamond::LoadFile(CTideEngine* engine, const std::string& path) {
+  m_pEngine = engine;
+  if (engine) {
+    m_pEngineSource = std::make_unique<CTideEngineStreamSource>(engine);
+    m_pSource = m_pEngineSource.get();
+  }
+  m_Records.clear();
+  CPortNameList names;
+  if (!engine) names.Load();
+  CBoundedReader in;
+  if (!in.LoadFile(path, 64u * 1024 * 1024)) return false;
+  constexpr size_t kHeader = 32, kRow = 5;
+  for (int k = 1; in.CanRead(kHeader); ++k) {
+    uint8_t h[kHeader];
+    in.ReadBytes(h, kHeader);
+    TidalDiamondDef rec;
+    ClearRecord(&rec);
+    rec.m_Name = FormatStationName(h);
+    const int port = h[4] * 256 + h[5];
+    if (port > 0) rec.m_ReferencePort = h[6] ? Format("%d%c", port, h[6] + 64) : Format("%d", port);
+    CBoundedReader fields(h + 8, 16);
+    fields.ReadDouble(&rec.m_Position.x);
+    fields.ReadDouble(&rec.m_Position.y);
+    rec.m_cReference = static_cast<char>(h[24]);
+    const int announced = h[25];
+    // Rows beyond the record's 25 are read and dropped, so the next diamond
+    // starts where it should.
+    const int count = std::min(announced, kDiamondRows);
+    rec.m_nRows = count;
+    const int middle = (count - 1) / 2;
+    int rated = 0;
+    bool cut = false;
+    for (int i = 0; i < announced; ++i) {
+      uint8_t r[kRow];
+      if (!in.ReadBytes(r, kRow)) {
+        cut = true;
+        break;
+      }
+      if (i >= kDiamondRows) continue;
+      TidalDiamondRow& row = rec.m_Table[size_t(i)];
+      const int tenths = static_cast<int8_t>(r[0]);
+      row.hours = tenths * 0.1;
+      if (tenths == 0 && i != middle) row.hours = i - middle;
+      row.direction = r[1] * 256 + r[2];
+      row.springRate = r[3] * 0.05;
+      row.neapRate = r[4] * 0.05;
+      if (r[3] || r[4]) ++rated;
+    }
+    // A diamond cut short ends the file.
+    if (cut) break;
+    if (rated > 1 && !rec.m_ReferencePort.empty()) {
+      rec.m_Text3 = engine ? engine->GetPortNameByNumber(rec.m_ReferencePort)
+                           : names.GetName(rec.m_ReferencePort);
+      if (!rec.m_Text3.empty()) {
+        rec.m_Letter = Format("%d", k);
+        m_Records.push_back(rec);
+      }
+    }
+  }
+  return true;
 }
 
 void CTidalDiamond::SetModeBit(int bit, bool on) {

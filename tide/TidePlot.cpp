@@ -1,0 +1,289 @@
+#include "tide/TidePlot.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "foundation/DateTime.h"
+#include "platform/core/Text.h"
+#include "tide/Clearance.h"
+#include "tide/TideEngine.h"
+
+namespace {
+const double kSpans[7] = {10800, 21600, 43200, 86400, 172800, 345600, 604800};
+const char* const kFace = "DejaVu Sans";
+
+double PortHeight(CTideEngine* engine, const CTidalPort* port, double portTime) {
+  int day = 0, year = 0;
+  double seconds = 0;
+  TimeValueToDayOfYear(portTime, &day, &year, &seconds);
+  return engine->GetHeight(day, year, seconds, port);
+}
+}  // namespace
+
+const COLORREF CTidePlot::DefaultColours[TIDE_COLOUR_COUNT] = {
+    0x000000, 0x7F7F7F, 0x00FF00, 0xFFFFFF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x0000FF};
+const char* const CTidePlot::ColourNames[TIDE_COLOUR_COUNT] = {
+    "BackgroundColour", "PlotAreaColour", "LabelColour", "GridColour",
+    "TideCurveColour",  "TimeNowColour",  "TextColour",  "ClearanceColour"};
+
+double TimeRangeSpan(int range) { return range >= 0 && range < 7 ? kSpans[range] : 0; }
+
+CTidePlot::CTidePlot() { std::copy(DefaultColours, DefaultColours + TIDE_COLOUR_COUNT, m_colours); }
+
+void CTidePlot::SetTimeSpan(double s) {
+  if (!(s > 0)) s = 86400;
+  m_dSpan = s;
+  const double h = 3600;
+  if (s <= 3 * h)
+    m_dMajor = h, m_dMinor = 900;
+  else if (s <= 6 * h)
+    m_dMajor = h, m_dMinor = 1800;
+  else if (s <= 24 * h)
+    m_dMajor = 3 * h, m_dMinor = h;
+  else if (s <= 48 * h)
+    m_dMajor = 24 * h, m_dMinor = 3 * h;
+  else if (s <= 96 * h)
+    m_dMajor = 24 * h, m_dMinor = 6 * h;
+  else
+    m_dMajor = 24 * h, m_dMinor = 12 * h;
+}
+
+int CTidePlot::FindTimeRange() const {
+  for (int i = 0; i < 7; ++i)
+    if (kSpans[i] == m_dSpan) return i;
+  return -1;
+}
+
+void CTidePlot::ComputeStartTime(const CTideEngine* engine) {
+  if (!engine) return;
+  const double td = engine->GetTimeDisplay();
+  int day = 0, year = 0;
+  TimeValueToDayOfYear(td, &day, &year);
+  double start = DayOfYearToTimeValue(day, year, 0);
+  if (m_dMajor < 86400) start += std::floor((td - start) / m_dMajor) * m_dMajor;
+  m_dStartDisplay = start;
+  m_dStartUTC = engine->DisplayToUTC(start);
+  bool moved = false;
+  if (m_dStartUTC < engine->GetPeriodStart()) {
+    m_dStartUTC = engine->GetPeriodStart();
+    moved = true;
+  } else if (m_dStartUTC > engine->GetPeriodEnd() - m_dSpan) {
+    m_dStartUTC = engine->GetPeriodEnd() - m_dSpan;
+    moved = true;
+  }
+  if (moved) m_dStartDisplay = engine->UTCToDisplay(m_dStartUTC);
+}
+
+std::string CTidePlot::DefaultCaption(const CTideEngine* engine) {
+  return Format("Times in %s. Heights in metres",
+                engine ? engine->GetTimeZoneText().c_str() : "UTC");
+}
+
+int CTidePlot::HeightToY(double metres) const {
+  return m_plot.bottom - static_cast<int>((metres - m_nMin) * m_dPixelsPerMetre);
+}
+
+int CTidePlot::TimeToX(double t) const {
+  return m_plot.left + static_cast<int>(t * m_dPixelsPerSecond);
+}
+
+void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CClearance* clearance,
+                     double nowUTC) {
+  m_client = client;
+  const CPen oldPen = dc->GetPen();
+  const CBrush oldBrush = dc->GetBrush();
+  const CFont oldFont = dc->GetFont();
+  const COLORREF oldText = dc->GetTextColor();
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+
+  // 1. Background, pen width.
+  dc->FillSolidRect(client, m_colours[TIDE_COLOUR_BACKGROUND]);
+  const int cw = client.Width(), ch = client.Height();
+  m_nPenWidth = std::max(1, std::min(cw, ch) / 200);
+  const int pw = m_nPenWidth;
+
+  // 2. Plot rectangle.
+  m_plot = CRect(client.left + cw * 5 / 100, client.top + ch * 10 / 100,
+                 client.right - cw * 5 / 100, client.bottom - ch * 10 / 100);
+  const CRect& P = m_plot;
+  if (P.Width() <= 0 || P.Height() <= 0) {
+    dc->SetBkMode(oldMode);
+    return;
+  }
+  dc->SelectPen(CPen(PS_SOLID, 1, m_colours[TIDE_COLOUR_PLOT_AREA]));
+  dc->SelectBrush(CBrush(m_colours[TIDE_COLOUR_PLOT_AREA]));
+  dc->Rectangle(P);
+
+  // 3. Time labels.
+  m_dPixelsPerSecond = P.Width() / m_dSpan;
+  dc->SetTextColor(m_colours[TIDE_COLOUR_LABEL]);
+  {
+    const CRect box(0, P.bottom + pw, 0, client.bottom - pw);
+    const int fontWidth = std::max(1, (P.left - client.left) / 4 - pw);
+    dc->SelectFont(CFont(kFace, std::max(1, box.Height()), FW_HEAVY));
+    CFont f = dc->GetFont();
+    f.width = fontWidth;
+    dc->SelectFont(f);
+    for (double t = 0; t <= m_dSpan + 0.5; t += m_dMajor) {
+      int day = 0, year = 0;
+      double seconds = 0;
+      TimeValueToDayOfYear(m_dStartDisplay + t, &day, &year, &seconds);
+      int h = 0, m = 0, s = 0, ms = 0;
+      SplitSecondsOfDay(seconds + 0.5, &h, &m, &s, &ms);
+      std::string text = m ? Format("%02d:%02d", h, m) : Format("%02d", h);
+      if (h == 0 && m == 0) text = FormatDayOfYear(day, year, 1).substr(0, 6);
+      const int x = TimeToX(t);
+      const int half = fontWidth * static_cast<int>(text.size());
+      dc->DrawText(text, CRect(x - half, box.top, x + half, box.bottom),
+                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    }
+  }
+
+  // 4. Label font.
+  dc->SelectFont(CFont(kFace, std::max(1, ch / 10), FW_HEAVY));
+  {
+    CFont f = dc->GetFont();
+    f.width = std::max(1, cw * 125 / 10000);
+    dc->SelectFont(f);
+  }
+
+  // 5. Heights and the axis.
+  m_heights.clear();
+  m_dSecondsPerPixel = m_dSpan / P.Width();
+  const CTidalPort* port = engine ? engine->GetCurrentPort() : nullptr;
+  double hi = -DBL_MAX, lo = DBL_MAX;
+  if (port) {
+    for (double t = 0; t <= m_dSpan; t += m_dSecondsPerPixel) {
+      const double h = PortHeight(engine, port, m_dStartUTC - port->m_zone + t);
+      m_heights.push_back(h);
+      if (h == DBL_MAX) continue;
+      hi = std::max(hi, std::ceil(h));
+      lo = std::min(lo, std::floor(h));
+    }
+  }
+  if (hi == -DBL_MAX) hi = 1, lo = 0;  // no heights: a 0..1 axis
+  if (m_dSpan >= 86400) lo = std::min(lo, 0.0);
+  m_nMax = static_cast<int>(hi);
+  m_nMin = static_cast<int>(lo);
+
+  // 6. Clearance.
+  const bool band = clearance && clearance->m_use && port;
+  double level = 0;
+  if (band) {
+    level = clearance->GetHeightNeeded();
+    if (level > m_nMax)
+      m_nMax = static_cast<int>(level == std::floor(level) ? level + 1 : std::ceil(level));
+    if (level < m_nMin)
+      m_nMin = static_cast<int>(level == std::floor(level) ? level - 1 : std::floor(level));
+  }
+  if (m_nMax < m_nMin + 1) m_nMax = m_nMin + 1;
+  m_dPixelsPerMetre = double(P.Height()) / (m_nMax - m_nMin);
+  if (band) {
+    const CRect r(P.left + 1, HeightToY(level), P.right - 1, P.bottom - 1);
+    dc->SelectPen(CPen(PS_SOLID, 2, m_colours[TIDE_COLOUR_CLEARANCE]));
+    dc->SelectBrush(CBrush(HS_BDIAGONAL, m_colours[TIDE_COLOUR_CLEARANCE]));
+    dc->Rectangle(r);
+    dc->SetTextColor(m_colours[TIDE_COLOUR_CLEARANCE]);
+    const int bottom = r.top - P.Height() / 50;
+    const CRect label(r.right - pw - P.Width() / 6, bottom - P.Height() / 10, r.right - pw, bottom);
+    dc->DrawText("Clearance", label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  }
+
+  // 7. Grid.
+  dc->SelectPen(CPen(PS_SOLID, pw, m_colours[TIDE_COLOUR_GRID]));
+  for (double t = m_dMinor; t <= m_dSpan + 0.5; t += m_dMinor) {
+    const int x = TimeToX(t);
+    if (std::fmod(t, m_dMajor) == 0) {
+      dc->MoveTo(x, P.top);
+      dc->LineTo(x, P.bottom);
+    } else {
+      dc->MoveTo(x, P.top);
+      dc->LineTo(x, P.top + 3 * pw);
+      dc->MoveTo(x, P.bottom);
+      dc->LineTo(x, P.bottom - 3 * pw);
+    }
+  }
+  for (int m = m_nMin + 1; m <= m_nMax; ++m) {
+    const int y = HeightToY(m);
+    dc->MoveTo(P.left, y);
+    dc->LineTo(P.right, y);
+  }
+
+  // 8. Height labels.
+  dc->SetTextColor(m_colours[TIDE_COLOUR_LABEL]);
+  if (m_dPixelsPerMetre < ch * 0.1) {
+    CFont f = dc->GetFont();
+    f.height = std::max(1, static_cast<int>(m_dPixelsPerMetre));
+    f.width = std::max(1, (P.left - client.left) / 4 - pw);
+    dc->SelectFont(f);
+  }
+  for (int m = m_nMin + 1; m <= m_nMax; ++m) {
+    const int y = HeightToY(m);
+    const int half = std::max(1, static_cast<int>(m_dPixelsPerMetre / 2));
+    const std::string text = (m < -99 || m > 999) ? std::string("---") : Format("%.0lf", double(m));
+    dc->DrawText(text, CRect(client.left + 1, y - half, P.left - 1, y + half),
+                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  }
+
+  // 9. The curve, in pieces between missing heights.
+  dc->SelectPen(CPen(PS_SOLID, pw, m_colours[TIDE_COLOUR_CURVE]));
+  std::vector<CPoint> piece;
+  auto flush = [&] {
+    if (piece.size() > 1) dc->Polyline(piece);
+    piece.clear();
+  };
+  for (size_t i = 1; i < m_heights.size(); ++i) {
+    const double t = i * m_dSecondsPerPixel;
+    if (t > m_dSpan - m_dSecondsPerPixel + 1e-6) break;
+    if (m_heights[i] == DBL_MAX) {
+      flush();
+      continue;
+    }
+    piece.emplace_back(TimeToX(t), HeightToY(m_heights[i]));
+  }
+  flush();
+
+  // 10. Caption.
+  const CRect strip(P.left, client.top, P.right, P.top - 2);
+  dc->FillSolidRect(strip, m_colours[TIDE_COLOUR_BACKGROUND]);
+  if (!m_caption.empty() && strip.Height() > 0) {
+    CFont f(kFace, strip.Height(), FW_HEAVY);
+    f.width = std::max(1, static_cast<int>(P.Width() / (1.5 * m_caption.size())));
+    dc->SelectFont(f);
+    dc->SetTextColor(m_colours[TIDE_COLOUR_TEXT]);
+    dc->DrawText(m_caption, strip, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  }
+
+  // 11. The present moment.
+  if (nowUTC >= m_dStartUTC && nowUTC <= m_dStartUTC + m_dSpan) {
+    const int x = TimeToX(nowUTC - m_dStartUTC);
+    dc->SelectPen(CPen(PS_SOLID, pw, m_colours[TIDE_COLOUR_TIME_NOW]));
+    dc->MoveTo(x, P.top + 1);
+    dc->LineTo(x, P.bottom - 1);
+  }
+
+  dc->SelectPen(oldPen);
+  dc->SelectBrush(oldBrush);
+  dc->SelectFont(oldFont);
+  dc->SetTextColor(oldText);
+  dc->SetBkMode(oldMode);
+  m_bPainted = true;
+}
+
+bool CTidePlot::ReadOut(int x, int y, CTideEngine* engine, std::string* caption) const {
+  const CTidalPort* port = engine ? engine->GetCurrentPort() : nullptr;
+  if (!port || !m_bPainted || m_dPixelsPerSecond <= 0) return false;
+  if (x < m_plot.left || x > m_plot.right || y < m_plot.top || y > m_plot.bottom) return false;
+  const double display = m_dStartDisplay + (x - m_plot.left) / m_dPixelsPerSecond;
+  int day = 0, year = 0;
+  double seconds = 0;
+  TimeValueToDayOfYear(display, &day, &year, &seconds);
+  int h = 0, m = 0, s = 0, ms = 0;
+  SplitSecondsOfDay(seconds, &h, &m, &s, &ms);
+  const double height = PortHeight(engine, port, engine->DisplayToUTC(display) - port->m_zone);
+  *caption = Format("%s  %s %s   Height:%.1lf metres", FormatDayOfYear(day, year, 1).c_str(),
+                    Format("%02d:%02d", h, m).c_str(), engine->GetTimeZoneText().c_str(),
+                    height == DBL_MAX ? 0.0 : height);
+  return true;
+}

@@ -1,0 +1,210 @@
+#include "tide/TideTables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "foundation/AngleFormat.h"
+#include "foundation/DateTime.h"
+#include "platform/core/Text.h"
+#include "tide/TideEngine.h"
+
+namespace tidetables {
+
+namespace {
+
+const char* const kMonthNames[12] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                     "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                     "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Draws text in one line, vertically centred, with a font derived from the
+// page font.
+void Text(CDC* dc, const std::string& text, const CRect& r, unsigned align, double heightFactor = 1,
+          int weight = -1) {
+  const CFont page = dc->GetFont();
+  CFont f = page;
+  f.height = static_cast<int>(page.height * heightFactor);
+  if (weight >= 0) f.weight = weight;
+  const bool changed = !(f == page);
+  if (changed) dc->SelectFont(f);
+  dc->DrawText(text, r, align | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+  if (changed) dc->SelectFont(page);
+}
+
+// The moon symbol: 1 New (filled), 2 First Quarter (right half filled),
+// 3 Full (open), 4 Last Quarter (left half filled); right-aligned in r.
+void MoonSymbol(CDC* dc, int phase, const CRect& r) {
+  if (phase < 1 || phase > 4) return;
+  const int d = std::max(2, std::min(r.Height() * 3 / 5, r.Width()));
+  const int right = r.right, top = r.top + (r.Height() - d) / 2;
+  const CRect box(right - d, top, right, top + d);
+  const CPen oldPen = dc->SelectPen(CPen(PS_SOLID, std::max(1, d / 12), RGB(0, 0, 0)));
+  const CBrush oldBrush =
+      dc->SelectBrush(phase == 1 ? CBrush(RGB(0, 0, 0)) : CBrush(RGB(255, 255, 255)));
+  dc->Ellipse(box);
+  if (phase == 2 || phase == 4) {
+    // Half a disc: the arc on one side closed by the vertical diameter.
+    std::vector<CPoint> half;
+    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+    const double rad = d / 2.0;
+    const double sign = phase == 2 ? 1 : -1;
+    for (int k = 0; k <= 16; ++k) {
+      const double a = -1.5707963267948966 + 3.141592653589793 * k / 16;
+      half.emplace_back(static_cast<int>(cx + sign * rad * std::cos(a)),
+                        static_cast<int>(cy + rad * std::sin(a)));
+    }
+    dc->SelectBrush(CBrush(RGB(0, 0, 0)));
+    dc->Polygon(half);
+  }
+  dc->SelectBrush(oldBrush);
+  dc->SelectPen(oldPen);
+}
+
+void DrawDay(CDC* dc, const CRect& row, int day, int month, int year, CTideEngine* engine,
+             const CTidalPort* port) {
+  const int labelWidth = row.Width() / 3;
+  const CRect label(row.left, row.top, row.left + labelWidth, row.bottom);
+  const int f = label.Width() / 5;
+  Text(dc, Format("%d", day), CRect(label.left, row.top, label.left + 2 * f, row.bottom), DT_RIGHT,
+       2, 600);
+  const int dayOfYear = DateToDayOfYear(day, month, year);
+  Text(dc, WeekdayText(GetDayOfWeek(dayOfYear, year)),
+       CRect(label.left + 2 * f, row.top, label.left + 3 * f, row.bottom), DT_RIGHT);
+  if (engine)
+    MoonSymbol(dc, engine->GetMoonPhase(day, month, year),
+               CRect(label.left + 3 * f, row.top, label.left + 4 * f, row.bottom));
+  const CRect events(label.right, row.top, row.right, row.bottom);
+  const int e = events.Width() / 5;
+  int i = 0;
+  for (const HiLowDef& ev : DayEvents(port, day, month, year)) {
+    const int left = events.left + i * e;
+    const int mid = left + e / 2;
+    int d = 0, y = 0;
+    double seconds = 0;
+    TimeValueToDayOfYear(ev.time, &d, &y, &seconds);
+    Text(dc, FormatTimeValue(seconds, 4), CRect(left, row.top, mid, row.bottom), DT_RIGHT);
+    Text(dc, Format("%.1f", ev.height), CRect(mid, row.top, left + e, row.bottom), DT_RIGHT);
+    ++i;
+  }
+}
+
+void DrawMonth(CDC* dc, const CRect& column, int month, int year, CTideEngine* engine,
+               const CTidalPort* port) {
+  const int headingHeight = column.Height() * 4 / 147;
+  const CRect heading(column.left, column.top, column.right, column.top + headingHeight);
+  const int upper = heading.Height() * 2 / 3;
+  Text(dc, kMonthNames[month - 1],
+       CRect(heading.left, heading.top, heading.right, heading.top + upper), DT_CENTER);
+  const int half = column.Width() / 2;
+  for (int h = 0; h < 2; ++h)
+    Text(dc, "Time       m",
+         CRect(column.left + h * half, heading.top + upper, column.left + (h + 1) * half,
+               heading.bottom),
+         DT_RIGHT);
+  const CRect days(column.left, heading.bottom, column.right, column.bottom);
+  const int rowHeight = days.Height() / 16;
+  const int last = GetDaysInMonth(month, year);
+  for (int day = 1; day <= last; ++day) {
+    const int h = day <= 15 ? 0 : 1;
+    const int r = day <= 15 ? day - 1 : day - 16;
+    const CRect row(days.left + h * half, days.top + r * rowHeight, days.left + (h + 1) * half,
+                    days.top + (r + 1) * rowHeight);
+    DrawDay(dc, row, day, month, year, engine, port);
+  }
+}
+
+}  // namespace
+
+const char* WeekdayText(int dayOfWeek) {
+  static const char* const names[7] = {"M", "TU", "W", "TH", "F", "SA", "SU"};
+  return dayOfWeek >= 1 && dayOfWeek <= 7 ? names[dayOfWeek - 1] : "";
+}
+
+std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int year) {
+  std::vector<HiLowDef> out;
+  if (!port) return out;
+  const double start = DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, 0);
+  for (const HiLowDef& e : port->GetHiLows()) {
+    if (e.time >= start + 86400) break;
+    if (e.time >= start) out.push_back(e);
+    if (out.size() == 4) break;
+  }
+  return out;
+}
+
+void DrawPage(CDC* dc, const CRect& rect, int page, CTideEngine* engine, const CTidalPort* port,
+              int year) {
+  if (!port || page < 1 || page > kPages) return;
+  // The event boxes are narrow: the page font shrinks until a time fits
+  // half a fifth of a day's events (never grows).
+  const CFont pageFont = dc->GetFont();
+  {
+    const int eventBox = (rect.Width() * 189 / 205) / 4 / 2 * 2 / 3 / 5 / 2;
+    const int needed = dc->GetTextExtent("0000").cx;
+    if (needed > 0 && eventBox > 2 && needed > eventBox - 2) {
+      CFont f = pageFont;
+      f.height = std::min(-1, pageFont.height * (eventBox - 2) / needed);
+      dc->SelectFont(f);
+    }
+  }
+  CRect r = rect;
+  const int W = r.Width();
+  r.left += W * 8 / 205;
+  r.right -= W * 8 / 205;
+  r.top += W * 4 / 139;
+  r.bottom -= W * 4 / 139;
+  const int H = r.Height();
+  const CRect header(r.left, r.top, r.right, r.top + H * 8 / 139);
+  const CRect footer(r.left, r.bottom - H * 9 / 139, r.right, r.bottom);
+  const CRect content(r.left, header.bottom, r.right, footer.top);
+
+  // Header: title and location.
+  const int titleHeight = header.Height() * 2 / 3;
+  Text(dc, Upper(port->m_country + " \xE2\x80\x94 " + port->m_name),
+       CRect(header.left, header.top, header.right, header.top + titleHeight), DT_CENTER, 2, 600);
+  Text(dc,
+       Format("LAT %s  LONG %s", FormatAngleEx(port->m_latitude, ANGLE_LATITUDE_DM, 0).c_str(),
+              FormatAngleEx(port->m_longitude, ANGLE_LONGITUDE_DM, 0).c_str()),
+       CRect(header.left, header.top + titleHeight, header.right, header.bottom), DT_CENTER, 1.2,
+       600);
+
+  // Table heading: zone, description, year.
+  const CRect heading(content.left, content.top, content.right,
+                      content.top + content.Height() * 4 / 147);
+  const int q = heading.Width() / 4;
+  const CRect zone(heading.left, heading.top, heading.left + q, heading.bottom);
+  Text(dc, "TIME ZONE", CRect(zone.left, zone.top, zone.left + q / 2, zone.bottom), DT_LEFT);
+  const std::string zoneText = port->m_zone == 0 ? std::string("UT(GMT)")
+                                                 : (port->m_zone < 0 ? "-" : "") +
+                                                       FormatTimeValue(std::fabs(port->m_zone), 0);
+  Text(dc, zoneText, CRect(zone.left + q / 2, zone.top, zone.right, zone.bottom), DT_LEFT, 1, 900);
+  Text(dc, "TIMES AND HEIGHTS OF HIGH AND LOW WATERS",
+       CRect(heading.left + q, heading.top, heading.left + 3 * q, heading.bottom), DT_CENTER);
+  const CRect yearBox(heading.left + 3 * q, heading.top, heading.right, heading.bottom);
+  const int yq = yearBox.Width() / 4;
+  Text(dc, "YEAR", CRect(yearBox.left, yearBox.top, yearBox.left + 3 * yq, yearBox.bottom),
+       DT_RIGHT);
+  Text(dc, Format(" %d", year),
+       CRect(yearBox.left + 3 * yq, yearBox.top, yearBox.right, yearBox.bottom), DT_CENTER, 1, 700);
+
+  // Month columns.
+  const CRect months(content.left, heading.bottom, content.right, content.bottom);
+  const int cw = months.Width() / 4;
+  for (int i = 0; i < 4; ++i)
+    DrawMonth(dc,
+              CRect(months.left + i * cw, months.top, months.left + (i + 1) * cw, months.bottom),
+              4 * page - 3 + i, year, engine, port);
+
+  // Footer: the page number.
+  Text(dc, Format("%d", page),
+       CRect(footer.left, footer.top + footer.Height() / 3, footer.right, footer.bottom),
+       DT_CENTER);
+  dc->SelectFont(pageFont);
+}
+
+}  // namespace tidetables

@@ -1,0 +1,36 @@
+#pragma once
+// The yearly tide tables of a port: three pages of four months, each month
+// two half-columns of days (1..15 and 16..), each day its number, weekday,
+// moon phase symbol and up to four high and low waters (time "hhmm" and
+// height "%.1f", in the port's standard time). Drawn on any drawing context
+// (printer, preview, or a recording one in tests).
+#include <string>
+#include <vector>
+
+#include "platform/core/DC.h"
+
+class CTideEngine;
+class CTidalPort;
+struct HiLowDef;
+
+namespace tidetables {
+
+constexpr int kPages = 3;
+// The page font's face and size (points); the moon symbols are drawn.
+constexpr const char* kDefaultFont = "Liberation Sans Narrow";
+constexpr int kDefaultPointSize = 8;
+
+// The events printed for a day (at most four, in list order): those of the
+// port's list with start <= time < start + 86400, start = 00:00 of the day
+// in the port's standard time.
+std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int year);
+
+// Draws page 1..3 into rect with the DC's selected font as the page font.
+// Without a port nothing is drawn.
+void DrawPage(CDC* dc, const CRect& rect, int page, CTideEngine* engine, const CTidalPort* port,
+              int year);
+
+// Weekday letters of the tables: "M", "TU", "W", "TH", "F", "SA", "SU".
+const char* WeekdayText(int dayOfWeek);
+
+}  // namespace tidetables

@@ -1,0 +1,130 @@
+// The tide plot on a recording context: sampling, the axis, the clearance
+// band, the present-moment line, spans and their grid intervals.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "foundation/DateTime.h"
+#include "platform/core/RecordingDC.h"
+#include "tide/Clearance.h"
+#include "tide/TideEngine.h"
+#include "tide/TidePlot.h"
+#include "tide/tests/TideFixtures.h"
+
+using namespace tidetest;
+
+namespace {
+constexpr int kYear = 2024;
+
+class TidePlotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteStreamYear(kYear, {Port("0001", "DOVER")});
+    engine.SetYear(kYear);
+    engine.SetTimeUTC(DayOfYearToTimeValue(100, kYear, 10 * 3600));
+  }
+  CTideEngine engine;
+};
+}  // namespace
+
+TEST_F(TidePlotTest, SpansAndIntervals) {
+  CTidePlot plot;
+  const struct {
+    double span, major, minor;
+  } cases[] = {{10800, 3600, 900},     {21600, 3600, 1800},    {86400, 10800, 3600},
+               {172800, 86400, 10800}, {345600, 86400, 21600}, {604800, 86400, 43200}};
+  for (const auto& c : cases) {
+    plot.SetTimeSpan(c.span);
+    EXPECT_EQ(plot.GetMajorInterval(), c.major) << c.span;
+    EXPECT_EQ(plot.GetMinorInterval(), c.minor) << c.span;
+  }
+  plot.SetTimeSpan(5000);
+  EXPECT_EQ(plot.FindTimeRange(), -1);
+  plot.SetTimeSpan(0);
+  EXPECT_EQ(plot.GetTimeSpan(), 86400);
+  EXPECT_EQ(TimeRangeSpan(TIDE_RANGE_2D), 172800);
+  // The start: 00:00 moved to the last major boundary (09:00 for 10:00).
+  plot.SetTimeSpan(86400);
+  plot.ComputeStartTime(&engine);
+  EXPECT_DOUBLE_EQ(plot.GetStartDisplay(), DayOfYearToTimeValue(100, kYear, 9 * 3600));
+  // Kept inside the year.
+  engine.SetTimeUTC(DayOfYearToTimeValue(366, kYear, 22 * 3600));
+  plot.ComputeStartTime(&engine);
+  EXPECT_DOUBLE_EQ(plot.GetStartUTC(), engine.GetPeriodEnd() - 86400);
+}
+
+TEST_F(TidePlotTest, SamplingAxisBandAndNowLine) {
+  CTidePlot plot;
+  plot.SetTimeSpan(86400);
+  plot.ComputeStartTime(&engine);
+  CClearance clearance;
+  clearance.m_use = 1;
+  clearance.m_draft = 2.0;
+  clearance.m_depth = 1.0;
+  clearance.m_keel = 0.5;
+  RecordingDC dc(666, 400);
+  const double now = plot.GetStartUTC() + 6 * 3600;
+  plot.Draw(&dc, CRect(0, 0, 666, 400), &engine, &clearance, now);
+  EXPECT_EQ(plot.GetPlotRect().Width(), 600);
+  EXPECT_DOUBLE_EQ(plot.GetSecondsPerPixel(), 144);
+  EXPECT_EQ(plot.GetHeights().size(), 601u);
+  EXPECT_EQ(plot.GetAxisMin(), 0);  // a day or more: chart datum shown
+  EXPECT_GE(plot.GetAxisMax(), 5);
+  // The band reaches 1.5 m, hatched in the clearance colour.
+  bool band = false, nowLine = false;
+  for (const DCRecord& r : dc.Records()) {
+    if (r.op == DCOp::Rectangle && r.brush.style == BS_HATCHED) {
+      band = true;
+      EXPECT_EQ(r.rect.top, plot.HeightToY(1.5));
+      EXPECT_EQ(r.brush.colour, plot.m_colours[TIDE_COLOUR_CLEARANCE]);
+    }
+    if (r.op == DCOp::Line && r.pen.colour == plot.m_colours[TIDE_COLOUR_TIME_NOW]) {
+      nowLine = true;
+      EXPECT_EQ(r.points[0].x, plot.TimeToX(6 * 3600));
+    }
+  }
+  EXPECT_TRUE(band);
+  EXPECT_TRUE(nowLine);
+  // A whole level above the heights' maximum gives one metre more; a
+  // fractional one its ceiling.
+  CTidePlot shortPlot;
+  shortPlot.SetTimeSpan(10800);
+  shortPlot.ComputeStartTime(&engine);
+  const struct {
+    double level;
+    int max;
+  } levels[] = {{10.0, 11}, {7.3, 8}};
+  for (const auto& l : levels) {
+    RecordingDC dc2(666, 400);
+    clearance.m_draft = l.level;
+    clearance.m_depth = 0;
+    clearance.m_keel = 0;
+    shortPlot.Draw(&dc2, CRect(0, 0, 666, 400), &engine, &clearance, 0);
+    EXPECT_EQ(shortPlot.GetAxisMax(), l.max);
+  }
+  EXPECT_GT(shortPlot.GetAxisMin(), 0);  // short spans fit the heights only
+}
+
+TEST_F(TidePlotTest, NoPortAndNoValueHeights) {
+  CTidePlot plot;
+  plot.SetTimeSpan(86400);
+  CTideEngine none;  // no files: no port
+  RecordingDC dc(666, 400);
+  plot.Draw(&dc, CRect(0, 0, 666, 400), &none, nullptr, 0);
+  EXPECT_EQ(plot.GetAxisMin(), 0);
+  EXPECT_EQ(plot.GetAxisMax(), 1);
+  EXPECT_TRUE(plot.GetHeights().empty());
+  EXPECT_EQ(dc.Count(DCOp::Polyline), 0);
+  // Past the loaded records (a TAF file of 100 days): no curve there.
+  Write("TAF", kYear, SteadyFactors(100));
+  CTideEngine shortYear;
+  shortYear.SetYear(kYear);
+  shortYear.SetTimeUTC(DayOfYearToTimeValue(100, kYear, 0));
+  plot.ComputeStartTime(&shortYear);
+  RecordingDC dc2(666, 400);
+  plot.Draw(&dc2, CRect(0, 0, 666, 400), &shortYear, nullptr, 0);
+  ASSERT_FALSE(plot.GetHeights().empty());
+  EXPECT_EQ(plot.GetHeights().back(), DBL_MAX);
+  for (const DCRecord& r : dc2.Of(DCOp::Polyline))
+    for (const CPoint& p : r.points) EXPECT_GE(p.y, plot.GetPlotRect().top - 1);
+}

@@ -1,0 +1,142 @@
+// The tidal stream clock (follow now, set by hand, play, clamped to its
+// year), the port selector bar and the shared combo boxes.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QSlider>
+
+#include "foundation/DateTime.h"
+#include "platform/core/Messages.h"
+#include "testsupport/qt/QtTestSupport.h"
+#include "tide/TideEngine.h"
+#include "tide/tests/TideFixtures.h"
+#include "tide/ui/PortComboBoxes.h"
+#include "tide/ui/TideBars.h"
+#include "tide/ui/TideComboBoxes.h"
+
+using namespace tidetest;
+
+namespace {
+constexpr int kYear = 2024;
+}
+
+TEST(TideComboBoxes, DaysMonthsAndZoneModes) {
+  CDayOfMonthComboBox day;
+  day.SetMonth(2, 2024);
+  day.Select(31);
+  EXPECT_EQ(day.count(), 29);
+  EXPECT_EQ(day.currentText(), "29");
+  day.SetMonth(3, 2024);
+  EXPECT_EQ(day.count(), 31);
+  EXPECT_EQ(day.GetSelection(), 29);
+  day.SetMonth(2, 2023);
+  EXPECT_EQ(day.count(), 28);
+  EXPECT_EQ(day.itemText(0), "01");
+  EXPECT_EQ(DayOfYearInMonth(31, 4, 2024), DateToDayOfYear(30, 4, 2024));
+
+  CMonthComboBox month;
+  month.Select(4);
+  EXPECT_EQ(month.currentText(), "April");
+  EXPECT_EQ(month.GetSelection(), 4);
+
+  CDaylightSavingModeComboBox dst;
+  dst.SetTimeZoneMode(1);
+  dst.setCurrentIndex(2);
+  EXPECT_EQ(dst.count(), 3);
+  dst.SetTimeZoneMode(2);  // Port: Auto becomes Off
+  EXPECT_EQ(dst.count(), 2);
+  EXPECT_EQ(dst.currentText(), "Off");
+  EXPECT_TRUE(dst.isEnabled());
+  dst.SetTimeZoneMode(0);
+  EXPECT_FALSE(dst.isEnabled());
+}
+
+TEST(TidalStreamBar, FollowsNowIsSetByHandAndPlaysWithinItsYear) {
+  QMainWindow frame;
+  double now = DayOfYearToTimeValue(100, kYear, 10 * 3600);
+  CTidalStreamBar* bar = new CTidalStreamBar(&frame);
+  bar->SetClockSource([&now] { return now; });
+  CQueueMessageTarget posts;
+  bar->SetMessageTarget(&posts);
+  ASSERT_EQ(bar->Create(&frame, kYear), 1);
+  frame.show();
+  EXPECT_DOUBLE_EQ(bar->GetClock(), now);
+  EXPECT_TRUE(bar->FollowsNow());
+  EXPECT_EQ(bar->m_pYear->text(), "2024");
+  EXPECT_EQ(bar->m_pMonth->currentText(), "April");
+  EXPECT_EQ(bar->m_pDay->currentText(), "09");
+
+  // Following now: at most one update a minute, carrying the clock's value.
+  now += 30;
+  bar->Update();
+  EXPECT_EQ(posts.Size(), 0u);
+  now += 30;
+  bar->Update();
+  PostedMessage m;
+  ASSERT_TRUE(posts.Pop(&m));
+  EXPECT_EQ(m.msg, GetTideStreamClockUpdateMessage());
+  EXPECT_EQ(m.wParam, GetTideStreamClockUpdateMessage());
+  EXPECT_DOUBLE_EQ(TideStreamClockFromLParam(m.lParam), now);
+
+  // Set by hand: the clock stays where the user put it.
+  bar->m_pDay->setCurrentIndex(19);
+  bar->OnDayChange();
+  EXPECT_FALSE(bar->FollowsNow());
+  const double byHand = DayOfYearToTimeValue(DateToDayOfYear(20, 4, kYear), kYear, 10 * 3600 + 60);
+  EXPECT_DOUBLE_EQ(bar->GetClock(), byHand);
+  now += 3600;
+  bar->Update();
+  EXPECT_EQ(posts.Size(), 0u);
+  EXPECT_DOUBLE_EQ(bar->GetClock(), byHand);
+  // 31 March moved to April keeps inside April.
+  bar->SetClock(DayOfYearToTimeValue(DateToDayOfYear(31, 3, kYear), kYear, 0));
+  bar->m_pMonth->setCurrentIndex(3);
+  bar->OnMonthChange();
+  EXPECT_DOUBLE_EQ(bar->GetClock(), DayOfYearToTimeValue(DateToDayOfYear(30, 4, kYear), kYear, 0));
+
+  // Playing: slider minutes a call, the message posted even at 0.
+  bar->OnStart();
+  bar->m_pSpeed->setValue(15);
+  const double before = bar->GetClock();
+  bar->Update();
+  EXPECT_DOUBLE_EQ(bar->GetClock(), before + 900);
+  ASSERT_TRUE(posts.Pop(&m));
+  bar->m_pSpeed->setValue(0);
+  bar->Update();
+  EXPECT_DOUBLE_EQ(bar->GetClock(), before + 900);
+  EXPECT_TRUE(posts.Pop(&m));
+  // Clamped to the year.
+  bar->SetClock(DayOfYearToTimeValue(366, kYear, 23 * 3600));
+  bar->m_pSpeed->setValue(60);
+  bar->Update();
+  bar->Update();
+  EXPECT_DOUBLE_EQ(bar->GetClock(), DayOfYearToTimeValue(1, kYear + 1, 0));
+  qttest::SaveScreenshot(bar, "tide_stream_bar");
+
+  // Stop follows now again.
+  bar->OnStop();
+  EXPECT_TRUE(bar->FollowsNow());
+  EXPECT_FALSE(bar->IsPlaying());
+  bar->OnTimeNow();
+  EXPECT_DOUBLE_EQ(bar->GetClock(), now);
+}
+
+TEST(TideEngineBar, EitherBoxSelectsThePort) {
+  WriteStreamYear(kYear, {Port("1", "DOVER"), Port("258", "Calais"), Port("3", "NEWPORT")});
+  CTideEngine engine;
+  engine.SetYear(kYear);
+  QMainWindow frame;
+  auto* bar = new CTideEngineBar(&frame);
+  ASSERT_EQ(bar->Create(&frame, &engine), 1);
+  EXPECT_EQ(bar->m_pNumber->count(), 3);
+  EXPECT_EQ(bar->m_pName->currentIndex(), engine.GetCurrentPortIndex());
+  bar->OnSelect(2);
+  EXPECT_EQ(engine.GetCurrentPortIndex(), 2);
+  EXPECT_EQ(bar->m_pName->currentText(), "NEWPORT");
+  EXPECT_EQ(bar->m_pNumber->currentText(), "3");
+  frame.show();
+  qttest::SaveScreenshot(bar, "tide_engine_bar");
+  CTideEngineBar orphan;
+  EXPECT_EQ(orphan.Create(nullptr, &engine), -1);
+}

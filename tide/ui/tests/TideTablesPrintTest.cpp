@@ -1,0 +1,102 @@
+// Tide tables printed to PDF: three pages, the port header and the months,
+// each day's high and low waters; Print and Preview only after "I Agree".
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <cstdio>
+
+#include "foundation/DateTime.h"
+#include "platform/core/Text.h"
+#include "platform/qt/Printing.h"
+#include "testsupport/qt/QtTestSupport.h"
+#include "tide/TideEngine.h"
+#include "tide/TideTables.h"
+#include "tide/tests/TideFixtures.h"
+#include "tide/ui/TideTablesPrintPreviewDlg.h"
+
+using namespace tidetest;
+
+namespace {
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  pclose(p);
+  return out;
+}
+
+// The text with every run of blanks and line ends made one blank.
+std::string Squeeze(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(TideTablesPrint, ThreePagesToPdf) {
+  constexpr int kYear = 2024;
+  auto p = Port("0001", "DOVER");
+  p.zone = 100;
+  WriteStreamYear(kYear, {p});
+  CTideEngine engine;
+  engine.SetYear(kYear);
+  const CTidalPort* port = engine.GetCurrentPort();
+  ASSERT_NE(port, nullptr);
+  CTideTablesPrintPreviewDlg dlg(&engine);
+  dlg.OnInitDialog();
+  EXPECT_FALSE(dlg.m_pPrint->isVisibleTo(&dlg));
+  EXPECT_FALSE(dlg.m_pPreview->isVisibleTo(&dlg));
+  dlg.m_pAgree->setChecked(true);
+  EXPECT_TRUE(dlg.m_pPrint->isVisibleTo(&dlg));
+  EXPECT_TRUE(dlg.m_pPreview->isVisibleTo(&dlg));
+  dlg.show();
+  qttest::SaveScreenshot(&dlg, "tide_tables_print");
+  dlg.m_pAgree->setChecked(false);
+  EXPECT_FALSE(dlg.m_pPrint->isVisibleTo(&dlg));
+
+  const std::string pdf = qttest::OutputDir() + "tide_tables.pdf";
+  auto printer = MakePdfPrinter(pdf, QPageSize::A4, QPageLayout::Landscape);
+  EXPECT_EQ(dlg.PrintTo(printer.get()), 3);
+  printer.reset();
+  const std::string info = RunCommand("pdfinfo '" + pdf + "'");
+  EXPECT_NE(Squeeze(info).find("Pages: 3 "), std::string::npos) << info;
+  const std::string page1 = Squeeze(RunCommand("pdftotext -f 1 -l 1 -layout '" + pdf + "' -"));
+  EXPECT_NE(page1.find("ENGLAND"), std::string::npos);
+  EXPECT_NE(page1.find("DOVER"), std::string::npos);
+  EXPECT_NE(page1.find("TIMES AND HEIGHTS OF HIGH AND LOW WATERS"), std::string::npos);
+  EXPECT_NE(page1.find("01:00"), std::string::npos);  // the zone
+  for (const char* m : {"JANUARY", "FEBRUARY", "MARCH", "APRIL"})
+    EXPECT_NE(page1.find(m), std::string::npos) << m;
+  EXPECT_EQ(page1.find("MAY"), std::string::npos);
+  // Every day's events, as "hhmm h.h", in the order printed.
+  int checked = 0;
+  for (int day : {3, 17, 28}) {
+    for (int month = 1; month <= 4; ++month) {
+      std::string expected;
+      for (const HiLowDef& e : tidetables::DayEvents(port, day, month, kYear)) {
+        int d = 0, y = 0;
+        double s = 0;
+        TimeValueToDayOfYear(e.time, &d, &y, &s);
+        expected +=
+            (expected.empty() ? "" : " ") + FormatTimeValue(s, 4) + Format(" %.1f", e.height);
+      }
+      ASSERT_FALSE(expected.empty());
+      EXPECT_NE(page1.find(expected), std::string::npos) << day << "/" << month << ": " << expected;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 12);
+  const std::string page3 = Squeeze(RunCommand("pdftotext -f 3 -l 3 -layout '" + pdf + "' -"));
+  EXPECT_NE(page3.find("DECEMBER"), std::string::npos);
+}

@@ -1,0 +1,194 @@
+// The tide window: pixels of the plot on an offscreen grab, the keys, the
+// tide bar, and the commands of the standalone form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolBar>
+
+#include "foundation/DateTime.h"
+#include "foundation/SettingsStore.h"
+#include "platform/qt/Dialog.h"
+#include "testsupport/qt/QtTestSupport.h"
+#include "tide/Clearance.h"
+#include "tide/TideEngine.h"
+#include "tide/tests/TideFixtures.h"
+#include "tide/ui/TideComboBoxes.h"
+#include "tide/ui/TideWnd.h"
+
+using namespace tidetest;
+
+namespace {
+
+constexpr int kYear = 2024;
+
+QColor Colour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+void Key(QWidget* w, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+}
+
+class TideWndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteStreamYear(kYear, {Port("0001", "DOVER"), Port("0002", "Calais")});
+    engine.SetYear(kYear);
+    now = DayOfYearToTimeValue(100, kYear, 10 * 3600);
+    clearance.m_use = 1;
+    clearance.m_draft = 2.0;
+    clearance.m_depth = 1.0;
+    clearance.m_keel = 0.5;
+  }
+  CTideEngine engine;
+  CClearance clearance;
+  double now = 0;
+};
+
+}  // namespace
+
+TEST_F(TideWndTest, PlotPixels) {
+  CTideView view;
+  view.SetClockSource([this] { return now; });
+  view.resize(666, 400);
+  view.SetData(&engine, &clearance);
+  view.SetTimeSpan(86400);
+  view.show();
+  const QImage image = view.grab().toImage();
+  const CTidePlot& plot = view.GetPlot();
+  ASSERT_EQ(plot.GetPlotRect().Width(), 600);
+  EXPECT_DOUBLE_EQ(plot.GetSecondsPerPixel(), 144);
+  EXPECT_EQ(plot.GetAxisMin(), 0);
+  // The present moment's line at its x (10:00 on a plot from 09:00).
+  const int x = plot.TimeToX(now - plot.GetStartUTC());
+  EXPECT_EQ(x, plot.GetPlotRect().left + 25);
+  const int midY = (plot.GetPlotRect().top + plot.GetPlotRect().bottom) / 2;
+  EXPECT_EQ(image.pixelColor(x, plot.GetPlotRect().top + 5), Colour(view.GetTimeNowColour()));
+  // The clearance band's top edge at 1.5 m.
+  const int bandY = plot.HeightToY(1.5);
+  int red = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    red += image.pixelColor(plot.GetPlotRect().left + 40, bandY + dy) ==
+           Colour(view.GetClearanceColour());
+  EXPECT_GE(red, 1);
+  // Above the band the plot area shows through.
+  EXPECT_EQ(image.pixelColor(plot.GetPlotRect().left + 3, plot.GetPlotRect().top + 3),
+            Colour(view.GetPlotAreaColour()));
+  (void)midY;
+  qttest::SaveScreenshot(&view, "tide_view");
+}
+
+TEST_F(TideWndTest, AllZeroHeightsAndNoPort) {
+  Write("TAF", kYear, SteadyFactors(367, 0.0));
+  Write("Ports", kYear, Ports({Port("0001", "FLAT")}));
+  CTideEngine flat;
+  flat.SetYear(kYear);
+  CTideView view;
+  view.resize(666, 400);
+  view.SetData(&flat, nullptr);
+  view.show();
+  view.grab();
+  EXPECT_EQ(view.GetPlot().GetAxisMin(), 0);
+  EXPECT_EQ(view.GetPlot().GetAxisMax(), 1);
+}
+
+TEST_F(TideWndTest, EmbeddedFrameKeysAndBar) {
+  CTideFrame frame;
+  ASSERT_TRUE(frame.Create(nullptr, &engine, &clearance));
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_EQ(frame.windowTitle(), "0001  -  DOVER");
+  CTideView* view = frame.GetView();
+  view->SetClockSource([this] { return now; });
+  frame.show();
+  qttest::ProcessEvents(50);
+  CTideBar* bar = frame.GetTideBar();
+  EXPECT_EQ(bar->m_pSpan->count(), 7);
+  EXPECT_EQ(bar->m_pSpan->itemText(6), " 7 Days");
+  EXPECT_EQ(bar->m_pYear->text(), "2024");
+  EXPECT_EQ(bar->m_pMonth->currentText(), "April");
+  // Keys: zoom in, move left, back to now.
+  view->SetTimeSpan(86400);
+  Key(view, Qt::Key_Up);
+  EXPECT_EQ(view->GetTimeSpan(), 43200);
+  qttest::ProcessEvents(20);
+  EXPECT_EQ(bar->m_pSpan->currentIndex(), TIDE_RANGE_12H);
+  Key(view, Qt::Key_PageDown);
+  EXPECT_EQ(view->GetTimeSpan(), 86400);
+  const double t = engine.GetTimeUTC();
+  Key(view, Qt::Key_Left);
+  EXPECT_DOUBLE_EQ(engine.GetTimeUTC(), t - 3 * 3600);
+  EXPECT_FALSE(view->GetTimeDisplayFollowsNow());
+  Key(view, Qt::Key_Home);
+  EXPECT_DOUBLE_EQ(engine.GetTimeUTC(), now);
+  EXPECT_TRUE(view->GetTimeDisplayFollowsNow());
+  // The bar: span and day.
+  bar->m_pSpan->setCurrentIndex(TIDE_RANGE_2D);
+  bar->OnSpanChange(TIDE_RANGE_2D);
+  EXPECT_EQ(view->GetTimeSpan(), 172800);
+  EXPECT_EQ(CSettingsStore::GetDouble("TideWnd", "TimeSpan", 0), 172800);
+  bar->m_pDay->setCurrentIndex(19);
+  bar->OnDayChange();
+  int day = 0, year = 0;
+  TimeValueToDayOfYear(engine.GetTimeDisplay(), &day, &year);
+  EXPECT_EQ(day, DateToDayOfYear(20, 4, kYear));
+  EXPECT_FALSE(view->GetTimeDisplayFollowsNow());
+  // Switching to UTC disables the daylight-saving box.
+  bar->m_pZone->setCurrentIndex(TZ_MODE_UTC);
+  bar->OnTimeZoneChange();
+  EXPECT_FALSE(bar->m_pDst->isEnabled());
+  // The mouse read-out.
+  std::string caption;
+  const CRect& P = view->GetPlot().GetPlotRect();
+  ASSERT_TRUE(view->GetPlot().ReadOut(P.left + 10, P.top + 10, &engine, &caption));
+  EXPECT_NE(caption.find("Height:"), std::string::npos);
+  EXPECT_NE(caption.find("UTC"), std::string::npos);
+  qttest::SaveScreenshot(&frame, "tide_window_embedded");
+  qttest::SaveScreenshot(bar, "tide_bar");
+  // Esc hides the embedded form; so does its close box.
+  Key(view, Qt::Key_Escape);
+  qttest::ProcessEvents(20);
+  EXPECT_FALSE(frame.isVisible());
+  frame.show();
+  frame.close();
+  EXPECT_FALSE(frame.isVisible());
+}
+
+TEST_F(TideWndTest, StandaloneFormAndItsCommands) {
+  // The standalone form loads the present year's files.
+  const int year = GetLocalDateTime().year;
+  WriteStreamYear(year, {Port("0001", "DOVER")});
+  CTideFrame frame;
+  ASSERT_TRUE(frame.CreateStandalone());
+  ASSERT_NE(frame.GetToolBar(), nullptr);
+  EXPECT_EQ(frame.GetToolBar()->objectName(), "19100");
+  EXPECT_EQ(frame.GetEngine()->GetYear(), year);
+  frame.show();
+  qttest::ProcessEvents(50);
+  qttest::SaveScreenshot(&frame, "tide_window_standalone");
+  const struct {
+    int command;
+    const char* dialog;
+  } commands[] = {
+      {32797, "19020"}, {32798, "19012"}, {32799, "19004"}, {32771, "19022"}, {32002, "19008"}};
+  for (const auto& c : commands) {
+    std::string opened;
+    qttest::OnNextModal([&](QWidget* w) {
+      opened = w->objectName().toStdString();
+      static_cast<CDialog*>(w)->EndDialog(IDCANCEL);
+    });
+    frame.OnToolCommand(c.command);
+    EXPECT_EQ(opened, c.dialog) << c.command;
+  }
+  const bool shown = frame.GetEngine()->GetDisplayPorts();
+  frame.OnToolCommand(32932);
+  EXPECT_NE(frame.GetEngine()->GetDisplayPorts(), shown);
+  CTideDoc doc;
+  EXPECT_TRUE(doc.OnNewDocument());
+  frame.TidalStream(false);
+  int hidden = 0;
+  for (QAction* a : frame.GetToolBar()->actions()) hidden += !a->isVisible();
+  EXPECT_EQ(hidden, 5);
+}
