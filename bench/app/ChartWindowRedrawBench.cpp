@@ -20,6 +20,8 @@
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
 
 namespace {
 
@@ -40,7 +42,10 @@ struct Window {
 Window& TheWindow() {
   static Window* w = [] {
     auto* win = new Window;
-    CreateStartupGlobals(tagStartupFactories{});
+    tagStartupFactories factories;
+    factories.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    CreateStartupGlobals(factories);
+    InstallBrandingResources(g_pClient);
     win->frame = new CMainFrame();
     win->frame->OnCreate();
     win->tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
@@ -110,6 +115,8 @@ void BM_ChartOnlyRedraw(benchmark::State& state) {
   Window& w = TheWindow();
   for (auto _ : state) w.view->repaint();
   state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
+  state.counters["layers"] = double(w.view->GetDrawnLayers().size());
+  state.counters["visible"] = w.view->isVisible();
 }
 
 void BM_AllLayersRedraw(benchmark::State& state) {
@@ -123,6 +130,8 @@ void BM_AllLayersRedraw(benchmark::State& state) {
   state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
   state.counters["routes"] = CMainFrame::GetRouteList()->GetCount();
   state.counters["ais"] = w.frame->GetAis()->GetNoTargets();
+  state.counters["layers"] = double(w.view->GetDrawnLayers().size());
+  state.counters["visible"] = w.view->isVisible();
 }
 
 BENCHMARK(BM_ChartOnlyRedraw)->Unit(benchmark::kMillisecond);

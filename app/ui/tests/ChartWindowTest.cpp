@@ -16,9 +16,11 @@
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
+#include "app/ui/dialogs/PositionEntryDlg.h"
 #include "app/ui/tests/AisLines.h"
 #include "chartframework/ChartLookup.h"
 #include "chartframework/tests/ChartTestSupport.h"
+#include "controls/EditAngle.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ProgramOptions.h"
@@ -194,7 +196,6 @@ TEST_F(ChartWindowFixture, CommandStatesByZoomDividersAndViewMode) {
   // cursor is back at once.
   doc->Zoom(ZOOM_LEVEL_0);
   EXPECT_FALSE(qttest::SendCommand(frame, ID_ZOOM_IN));
-  frame->GetChartDocuments();
   Child(doc)->OnZoom(-1);
   EXPECT_EQ(int(doc->GetZoomLevel()), 0);
   EXPECT_EQ(View(doc)->GetCursorMode(), CURSOR_NORMAL);
@@ -558,4 +559,31 @@ TEST_F(ChartWindowFixture, AFailingPaintShowsItsBoxOnceAndClosesTheWindow) {
   qttest::ProcessEvents(300);
   EXPECT_EQ(boxes, 1);
   EXPECT_TRUE(frame->GetChartDocuments().empty());
+}
+
+TEST_F(ChartWindowFixture, FindPositionCentresAndNewWindowOpensTheCurrentChart) {
+  CZARNDoc* doc = Open("GB 951", 25000, 1, 3000, 2000);
+  ASSERT_NE(doc, nullptr);
+  const tagXY wanted = Geo(2500, 1500);
+  qttest::OnNextModal([wanted](QWidget* w) {
+    auto* lat = FindControl<CEditLat>(w, IDC_POSITION_LATITUDE);
+    auto* lon = FindControl<CEditLon>(w, IDC_POSITION_LONGITUDE);
+    if (!lat || !lon) return;
+    lat->SetAngle(wanted.y);
+    lon->SetAngle(wanted.x);
+    FindControl<QPushButton>(w, IDOK)->click();
+  });
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_FIND_POSITION));
+  EXPECT_NEAR(frame->m_findX, wanted.x, 1e-6);
+  EXPECT_NEAR(frame->m_findY, wanted.y, 1e-6);
+  CPoint p;
+  ASSERT_EQ(doc->GeoToClient(wanted, &p, true), 1);
+  EXPECT_NEAR(p.x, doc->GetClientRect().Width() / 2, 3);
+  EXPECT_NEAR(p.y, doc->GetClientRect().Height() / 2, 3);
+
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_WINDOW_NEW));
+  const std::vector<CZARNDoc*> docs = frame->GetChartDocuments();
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(docs[1]->GetNumber(), "GB 951");
+  EXPECT_EQ(frame->GetActiveChartFrame(), Child(docs[1]));
 }
