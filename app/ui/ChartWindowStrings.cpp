@@ -3,6 +3,7 @@
 
 namespace {
 const StringTableEntry kStrings[] = {
+    {25832, "A fatal error has occurred in this chart window. The window will now close."},
     {25888, "Latitude:"},
     {25889, "Longitude:"},
     {63546, "Scale"},

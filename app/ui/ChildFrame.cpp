@@ -13,8 +13,10 @@
 #include "app/ui/dialogs/PositionEntryDlg.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
+#include "foundation/AppInfo.h"
 #include "foundation/AppServices.h"
 #include "foundation/ChartCatalogue.h"
+#include "foundation/ChartInstall.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/ui/ChartInstallMessages.h"
@@ -39,6 +41,18 @@ CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instanc
 bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
 
 }  // namespace
+
+uint32_t GetFatalChildFrameErrorMessage() {
+  static const uint32_t id =
+      RegisterWindowMessage("UWM_FATAL_CHILD_FRM_ERROR-{FD6A7B78-3A02-4042-8EC0-618F5AFA22D3}");
+  return id;
+}
+
+uint32_t GetCloseFatalChildFrameErrorMessage() {
+  static const uint32_t id = RegisterWindowMessage(
+      "UWM_CLOSE_FATAL_CHILD_FRM_ERROR_MODALESS_MSG_BOX-{943F27BC-4D85-4049-ABEB-76C4B47C74AB}");
+  return id;
+}
 
 // ---------------------------------------------------------------------------
 // Course to steer
@@ -129,9 +143,35 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
 CChildFrame::CChildFrame() {
   SetMenu(BuildChartWindowMenu());
   RegisterCommands();
+  OnMessage(GetFatalChildFrameErrorMessage(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
+    ShowFatalErrorBox(int(intptr_t(wParam)));
+    return 0;
+  });
+  OnMessage(GetCloseFatalChildFrameErrorMessage(), [this](uintptr_t, intptr_t) -> intptr_t {
+    if (m_FatalErrorBox) m_FatalErrorBox.release()->deleteLater();
+    QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+    return 1;
+  });
 }
 
 CChildFrame::~CChildFrame() = default;
+
+void CChildFrame::ShowFatalErrorBox(int code) {
+  std::string text;
+  unsigned style = kErrorStyle;
+  if (code == -1) {
+    text = LoadResString(25832);
+  } else {
+    CZARNDoc* doc = GetChartDocument();
+    FormatChartErrorMessage(code, doc ? doc->GetNumber() : std::string(), text);
+    style = kWarningStyle;
+  }
+  if (m_FatalErrorBox) m_FatalErrorBox.release()->deleteLater();
+  m_FatalErrorBox = std::make_unique<CMessageBox>();
+  if (!m_FatalErrorBox->CreateModeless(this, GetAppTitle(), text, style,
+                                       GetCloseFatalChildFrameErrorMessage()))
+    m_FatalErrorBox.reset();
+}
 
 CZARNDoc* CChildFrame::GetChartDocument() const {
   return dynamic_cast<CZARNDoc*>(GetActiveDocument());

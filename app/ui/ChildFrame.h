@@ -7,6 +7,7 @@
 // find position and new window.
 //
 // Threads: user-interface thread only.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "foundation/Geometry.h"
 #include "platform/qt/MDIFrameWnd.h"
 
+class CMessageBox;
 class CTidalDiamond;
 class CVessel;
 class CZARNDoc;
@@ -41,6 +43,11 @@ enum : uint32_t {
   ID_HIGHLIGHT_NOTES = 32901,
   ID_WINDOW_NEW = 57648,
 };
+
+// The registered messages of the fatal-error box: show it (word parameter a
+// chart error code, or -1), and its closing, which closes the chart window.
+uint32_t GetFatalChildFrameErrorMessage();
+uint32_t GetCloseFatalChildFrameErrorMessage();
 
 // The stream course to steer allows for: set (degrees, towards) and drift
 // (knots). The nearest tidal diamond's stream now when there are diamonds,
@@ -89,6 +96,9 @@ class CChildFrame : public CMapolinChildFrm {
   void OnCourseToSteer();
   void OnFindPosition();
   void OnNewWindow();
+  // The modeless fatal-error box of this window (code -1: the general text).
+  void ShowFatalErrorBox(int code);
+  CMessageBox* GetFatalErrorBox() const { return m_FatalErrorBox.get(); }
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
@@ -100,4 +110,6 @@ class CChildFrame : public CMapolinChildFrm {
   int CentreOnPositionOrChart(const tagXY& position, bool storeFound);
   void Refresh();
   void RegisterCommands();
+
+  std::unique_ptr<CMessageBox> m_FatalErrorBox;
 };

@@ -587,3 +587,16 @@ TEST_F(ChartWindowFixture, FindPositionCentresAndNewWindowOpensTheCurrentChart) 
   EXPECT_EQ(docs[1]->GetNumber(), "GB 951");
   EXPECT_EQ(frame->GetActiveChartFrame(), Child(docs[1]));
 }
+
+TEST_F(ChartWindowFixture, TheFatalErrorBoxClosesItsChartWindow) {
+  CZARNDoc* doc = Open("GB 961");
+  ASSERT_NE(doc, nullptr);
+  CChildFrame* child = Child(doc);
+  child->PostMessage(GetFatalChildFrameErrorMessage(), uintptr_t(intptr_t(-1)), 0);
+  ASSERT_TRUE(qttest::WaitFor([child] { return child->GetFatalErrorBox() != nullptr; }));
+  CMessageBox* box = child->GetFatalErrorBox();
+  EXPECT_EQ(box->GetText(),
+            "A fatal error has occurred in this chart window. The window will now close.");
+  box->GetButton(0)->click();
+  EXPECT_TRUE(qttest::WaitFor([this] { return frame->GetChartDocuments().empty(); }));
+}
