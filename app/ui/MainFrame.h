@@ -102,6 +102,19 @@ class CMainFrame : public CMapolinMDIFrm {
   void UpdateDatePane();
   double GetCurrentTime() const { return m_dCurrentTime; }
 
+  // Chart windows.
+  // The active chart window's frame (null when none is active).
+  class CChildFrame* GetActiveChartFrame() const;
+  // The documents of the open chart windows, in opening order.
+  std::vector<class CZARNDoc*> GetChartDocuments() const;
+  // Redraws every chart view of every chart document.
+  void UpdateAllChartViews();
+  // After a fix: every chart document first changes to a chart that holds
+  // the vessel, then re-centres when vessel fixed; every document is visited.
+  void FollowVesselInChartWindows();
+  // A chart window loaded a chart: it becomes the current chart.
+  void OnChartLoaded(const std::string& number);
+
   // The program-wide object lists, built before the application object and
   // destroyed once at process exit.
   static CBoundaryList* GetBoundaryList();

@@ -5,6 +5,7 @@
 
 #include "foundation/ColourPalette.h"
 #include "foundation/Geometry.h"
+#include "instruments/Ais.h"
 #include "instruments/Target.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "navigation/objects/ZARNTarget.h"
@@ -199,4 +200,21 @@ int CZARNTarget::DrawPredictor(CDC* dc, const tagXY* from, int i, CChartObjectDo
   dc->SelectBrush(oldBrush);
   dc->SelectPen(oldPen);
   return result;
+}
+
+int DrawAisTarget(CDC* dc, CAisTarget* target, CChartObjectDoc* doc, bool skip,
+                  uint8_t labelTargets, uint8_t active) {
+  (void)labelTargets;
+  CPoint client;
+  if (!dc || !target || !target->IsValid() || skip) return 0;
+  if (!TargetClient(target, doc, 0, &client)) return 0;
+  target->SetColour(active ? RGB(255, 255, 0) : RGB(0, 255, 255));
+  DrawTargetSymbol(dc, target, doc, 0);
+  return 0;
+}
+
+bool HitTestAisTarget(const CAisTarget* target, const CPoint* client, CChartObjectDoc* doc,
+                      bool skip) {
+  if (!target || !target->IsValid()) return false;
+  return HitTestTargetSymbol(target, client, doc, skip ? 1 : 0);
 }

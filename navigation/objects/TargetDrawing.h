@@ -7,10 +7,12 @@
 // it is drawn and picked as a circle about its position.
 //
 // Threads: window thread only.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/DC.h"
 
+class CAisTarget;
 class CTarget;
 class CChartObjectDoc;
 
@@ -35,3 +37,15 @@ int GetTargetPrintScaleY();
 
 // A heading or course the target record knows (neither -1 nor DBL_MAX).
 bool IsTargetAngleKnown(double angle);
+
+// An AIS target of the instrument library on the chart. Drawing gives the
+// target its fill colour first: cyan, or yellow for the active target (the
+// colour stays in the record); nothing is drawn or recoloured for a null or
+// invalid target, with skip set, or when its position is off the chart. The
+// label flag is accepted and not used: the label is always drawn. Always 0.
+int DrawAisTarget(CDC* dc, CAisTarget* target, CChartObjectDoc* doc, bool skip,
+                  uint8_t labelTargets, uint8_t active);
+// False for a null or invalid target; else whether the point lies inside its
+// symbol.
+bool HitTestAisTarget(const CAisTarget* target, const CPoint* client, CChartObjectDoc* doc,
+                      bool skip);

@@ -1,0 +1,514 @@
+#include "app/ui/ChildFrame.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cfloat>
+#include <cmath>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
+#include "app/ui/dialogs/ListSelectDlg.h"
+#include "app/ui/dialogs/PositionEntryDlg.h"
+#include "controls/MyMessageBox.h"
+#include "foundation/AngleFormat.h"
+#include "foundation/AppInfo.h"
+#include "foundation/AppServices.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/ChartInstall.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/ChartInstallMessages.h"
+#include "foundation/ui/MessageBox.h"
+#include "navigation/objects/TidalDiamond.h"
+#include "navigation/objects/Vessel.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Text.h"
+#include "platform/qt/DocTemplate.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.2957795131;
+constexpr unsigned kQuestionStyle = 0x300020;
+constexpr unsigned kWarningStyle = 0x300030;
+constexpr unsigned kErrorStyle = 0x300010;
+constexpr unsigned kInformationStyle = 0x300040;
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
+
+bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
+
+}  // namespace
+
+uint32_t GetFatalChildFrameErrorMessage() {
+  static const uint32_t id =
+      RegisterWindowMessage("UWM_FATAL_CHILD_FRM_ERROR-{FD6A7B78-3A02-4042-8EC0-618F5AFA22D3}");
+  return id;
+}
+
+uint32_t GetCloseFatalChildFrameErrorMessage() {
+  static const uint32_t id = RegisterWindowMessage(
+      "UWM_CLOSE_FATAL_CHILD_FRM_ERROR_MODALESS_MSG_BOX-{943F27BC-4D85-4049-ABEB-76C4B47C74AB}");
+  return id;
+}
+
+// ---------------------------------------------------------------------------
+// Course to steer
+
+tagCourseToSteerStream GetCourseToSteerStream(const CVessel* vessel, CTidalDiamond* diamonds) {
+  tagCourseToSteerStream stream;
+  if (diamonds && !diamonds->Records().empty() && vessel && Known(vessel->GetPosition())) {
+    TidalDiamondDef nearest = diamonds->FindNearest(vessel->GetPosition());
+    diamonds->UpdateStreamNow(&nearest);
+    stream.set = nearest.m_dDirection;
+    stream.drift = nearest.m_dRate;
+  } else if (vessel) {
+    const double* setDrift = vessel->GetTidalSetDrift();
+    if (setDrift[0] != DBL_MAX) {
+      stream.set = setDrift[0] * kDegreesPerRadian;
+      stream.drift = setDrift[1] == DBL_MAX ? 0.0 : setDrift[1];
+    }
+  }
+  if (stream.set == DBL_MAX || stream.drift == DBL_MAX) stream = tagCourseToSteerStream{};
+  return stream;
+}
+
+std::string FormatCourseToSteerQuestion(double setDegrees, double driftKnots, double speedKnots) {
+  std::string text = LoadResString(64096);
+  const int set = int(std::lround(setDegrees)) % 360;
+  const std::string suffix = GetBearingModeSuffix(0, 1);
+  if (g_ProgramOptions.nBearingsDP == 0)
+    text += Format("\n\n%s: %03d %s", LoadResString(64087).c_str(), set, suffix.c_str());
+  else
+    text += Format("\n\n%s: %0*.*lf %s", LoadResString(64087).c_str(), 3,
+                   int(g_ProgramOptions.nBearingsDP), double(set), suffix.c_str());
+  text +=
+      Format("\n%s: %.1lf %s", LoadResString(64088).c_str(), KnotsToSpeedUnits(driftKnots, nullptr),
+             GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits).c_str());
+  text +=
+      Format("\n%s: %s", LoadResString(64029).c_str(), FormatSpeed(speedKnots, 1, nullptr).c_str());
+  return text;
+}
+
+bool ComputeCourseToSteer(double trackDegrees, double speed, const tagCourseToSteerStream& stream,
+                          double* heading, double* speedOverGround) {
+  const double from = std::fmod(stream.set + 180.0 + 360.0, 360.0);
+  CourseToSteer(trackDegrees, speed, from, stream.drift, heading, speedOverGround);
+  return *speedOverGround > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Menu
+
+std::vector<CMenuItem> BuildChartWindowMenu() {
+  return {
+      CMenuItem(0, "&Charts",
+                {CMenuItem(ID_ZOOM_IN, "Zoom &In"), CMenuItem(ID_ZOOM_OUT, "Zoom &Out"),
+                 CMenuItem(ID_ZOOM_1TO1, "Zoom &1:1"), CMenuItem(ID_ZOOM_AREA, "Zoom &Area"),
+                 CMenuItem(), CMenuItem(ID_FIND_POSITION, "&Find Position..."),
+                 CMenuItem(ID_HIGHLIGHT_NOTES, "Highlight Chart &Notes"),
+                 CMenuItem(ID_CHART_PROPERTIES, "&Properties...")}),
+      CMenuItem(0, "&Vessel",
+                {CMenuItem(ID_VESSEL_CHART_FIXED, "&Chart Fixed"),
+                 CMenuItem(ID_VESSEL_VESSEL_FIXED, "&Vessel Fixed"), CMenuItem(),
+                 CMenuItem(ID_CENTRE_ON_VESSEL, "C&entre On Vessel"),
+                 CMenuItem(ID_COURSE_TO_STEER, "Course To &Steer...")}),
+      CMenuItem(0, "&Waypoints", {}),
+      CMenuItem(0, "&Routes",
+                {CMenuItem(0, "&Add Route", {CMenuItem(ID_ROUTE_BY_MOUSE, "By &Mouse")})}),
+      CMenuItem(0, "&Boundaries",
+                {CMenuItem(0, "&Add Boundary", {CMenuItem(ID_BOUNDARY_BY_MOUSE, "By &Mouse")})}),
+      CMenuItem(0, "&Logs", {}),
+      CMenuItem(0, "&Dividers",
+                {CMenuItem(ID_DIVIDER_NEW, "&New Divider"),
+                 CMenuItem(ID_DIVIDER_CLEAR_LAST, "Clear &Last Divider"),
+                 CMenuItem(ID_DIVIDER_CLEAR_ALL, "Clear &All Dividers")}),
+      CMenuItem(
+          0, "&EBL",
+          {CMenuItem(ID_EBL_VESSEL, "EBL From &Vessel"), CMenuItem(ID_EBL_FIXED, "&Fixed EBL")}),
+      CMenuItem(0, "&Tides", {}),
+      CMenuItem(0, "Wr&ecks", {}),
+      CMenuItem(0, "T&ools", {}),
+      CMenuItem(0, "&View", {}),
+      CMenuItem(0, "&Window", {CMenuItem(ID_WINDOW_NEW, "&New Window")}),
+      CMenuItem(0, "&Help", {}),
+  };
+}
+
+// ---------------------------------------------------------------------------
+// CChildFrame
+
+CChildFrame::CChildFrame() {
+  SetMenu(BuildChartWindowMenu());
+  RegisterCommands();
+  OnMessage(GetFatalChildFrameErrorMessage(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
+    ShowFatalErrorBox(int(intptr_t(wParam)));
+    return 0;
+  });
+  OnMessage(GetCloseFatalChildFrameErrorMessage(), [this](uintptr_t, intptr_t) -> intptr_t {
+    if (m_FatalErrorBox) m_FatalErrorBox.release()->deleteLater();
+    QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+    return 1;
+  });
+}
+
+CChildFrame::~CChildFrame() = default;
+
+void CChildFrame::ShowFatalErrorBox(int code) {
+  std::string text;
+  unsigned style = kErrorStyle;
+  if (code == -1) {
+    text = LoadResString(25832);
+  } else {
+    CZARNDoc* doc = GetChartDocument();
+    FormatChartErrorMessage(code, doc ? doc->GetNumber() : std::string(), text);
+    style = kWarningStyle;
+  }
+  if (m_FatalErrorBox) m_FatalErrorBox.release()->deleteLater();
+  m_FatalErrorBox = std::make_unique<CMessageBox>();
+  if (!m_FatalErrorBox->CreateModeless(this, GetAppTitle(), text, style,
+                                       GetCloseFatalChildFrameErrorMessage()))
+    m_FatalErrorBox.reset();
+}
+
+CZARNDoc* CChildFrame::GetChartDocument() const {
+  return dynamic_cast<CZARNDoc*>(GetActiveDocument());
+}
+
+CZARNView* CChildFrame::GetChartView() const { return dynamic_cast<CZARNView*>(GetActiveView()); }
+
+bool CChildFrame::HasChart() const {
+  CZARNDoc* doc = GetChartDocument();
+  return doc && doc->IsValidChartLoaded();
+}
+
+std::string CChildFrame::BuildWindowTitle(const CZARNDoc* doc) {
+  if (!doc || !doc->IsValidChartLoaded()) return LoadResString(63549);
+  return doc->GetNumber() + " - " + doc->GetName() + "    " + LoadResString(63546) + ": " +
+         Format("1:%d", int(doc->GetScale())) + "    " + LoadResString(63547) + ": " +
+         LoadResString(doc->GetDatum() == 1 ? 63548 : 63617);
+}
+
+void CChildFrame::UpdateWindowTitle() { SetWindowText(BuildWindowTitle(GetChartDocument())); }
+
+void CChildFrame::focusInEvent(QFocusEvent* event) {
+  CMapolinChildFrm::focusInEvent(event);
+  if (!IsMaximised()) UpdateWindowTitle();
+}
+
+void CChildFrame::Refresh() {
+  CZARNView* view = GetChartView();
+  if (!view) return;
+  view->UpdateScrollBars();
+  view->UpdateDisplay(true, true);
+  view->UpdateDisplay(false, true);
+}
+
+void CChildFrame::RegisterCommands() {
+  auto chart = [this](CCmdUI& ui) { ui.Enable(HasChart()); };
+  auto level = [this] {
+    CZARNDoc* doc = GetChartDocument();
+    return doc ? int(doc->GetZoomLevel()) : -1;
+  };
+  auto dividers = [this] {
+    CZARNDoc* doc = GetChartDocument();
+    return doc ? doc->GetDividerList().GetCount() : 0;
+  };
+  auto vesselFixed = [this] {
+    CZARNDoc* doc = GetChartDocument();
+    return doc && doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED;
+  };
+  auto vesselActive = [] {
+    CMainFrame* frame = MainFrame();
+    return frame && frame->GetVessel()->IsActive();
+  };
+
+  OnCommand(ID_ZOOM_IN, [this] { OnZoom(-1); });
+  OnUpdateCommand(ID_ZOOM_IN, [=, this](CCmdUI& ui) { ui.Enable(HasChart() && level() > 0); });
+  OnCommand(ID_ZOOM_OUT, [this] { OnZoom(+1); });
+  OnUpdateCommand(ID_ZOOM_OUT, [=, this](CCmdUI& ui) { ui.Enable(HasChart() && level() < 18); });
+  OnCommand(ID_ZOOM_1TO1, [this] { OnZoomOneToOne(); });
+  OnUpdateCommand(ID_ZOOM_1TO1, [=, this](CCmdUI& ui) { ui.Enable(HasChart() && level() != 9); });
+  OnCommand(ID_ZOOM_AREA, [this] { OnZoomArea(); });
+  OnUpdateCommand(ID_ZOOM_AREA, [=, this](CCmdUI& ui) {
+    ui.Enable(HasChart());
+    ui.SetCheck(GetChartToolState() == 1);
+  });
+  OnCommand(ID_VESSEL_CHART_FIXED, [this] { OnVesselViewMode(VESSEL_VIEW_CHART_FIXED); });
+  OnUpdateCommand(ID_VESSEL_CHART_FIXED, [=](CCmdUI& ui) {
+    ui.Enable(true);
+    ui.SetCheck(!vesselFixed());
+  });
+  OnCommand(ID_VESSEL_VESSEL_FIXED, [this] { OnVesselViewMode(VESSEL_VIEW_VESSEL_FIXED); });
+  OnUpdateCommand(ID_VESSEL_VESSEL_FIXED, [=](CCmdUI& ui) {
+    ui.Enable(true);
+    ui.SetCheck(vesselFixed());
+  });
+  OnCommand(ID_DIVIDER_NEW, [this] { OnNewDivider(); });
+  OnUpdateCommand(ID_DIVIDER_NEW,
+                  [=, this](CCmdUI& ui) { ui.Enable(HasChart() && GetChartToolState() != 4); });
+  OnCommand(ID_DIVIDER_CLEAR_LAST, [this] { OnClearLastDivider(); });
+  OnUpdateCommand(ID_DIVIDER_CLEAR_LAST, [=](CCmdUI& ui) { ui.Enable(dividers() >= 1); });
+  OnCommand(ID_DIVIDER_CLEAR_ALL, [this] { OnClearAllDividers(); });
+  OnUpdateCommand(ID_DIVIDER_CLEAR_ALL, [=](CCmdUI& ui) { ui.Enable(dividers() >= 2); });
+  OnCommand(ID_HIGHLIGHT_NOTES, [this] { OnHighlightNotes(); });
+  OnUpdateCommand(ID_HIGHLIGHT_NOTES, [=, this](CCmdUI& ui) {
+    ui.Enable(HasChart());
+    if (!HasChart()) ui.SetCheck(0);
+  });
+  OnCommand(ID_CENTRE_ON_VESSEL, [this] { OnCentreOnVessel(); });
+  OnUpdateCommand(ID_CENTRE_ON_VESSEL,
+                  [=, this](CCmdUI& ui) { ui.Enable(HasChart() && !vesselFixed()); });
+  OnCommand(ID_COURSE_TO_STEER, [this] { OnCourseToSteer(); });
+  OnUpdateCommand(ID_COURSE_TO_STEER,
+                  [=, this](CCmdUI& ui) { ui.Enable(HasChart() && vesselActive()); });
+  OnCommand(ID_FIND_POSITION, [this] { OnFindPosition(); });
+  OnUpdateCommand(ID_FIND_POSITION, chart);
+  OnCommand(ID_WINDOW_NEW, [this] { OnNewWindow(); });
+  // The EBL commands are the main frame's; the frame gives their state.
+  OnUpdateCommand(ID_EBL_VESSEL,
+                  [=, this](CCmdUI& ui) { ui.Enable(HasChart() && vesselActive()); });
+  OnUpdateCommand(ID_EBL_FIXED, chart);
+  // Chart properties, routes and boundaries by mouse wait for their windows
+  // and mouse tools: disabled.
+  for (uint32_t id : {ID_CHART_PROPERTIES, ID_ROUTE_BY_MOUSE, ID_BOUNDARY_BY_MOUSE})
+    OnUpdateCommand(id, [](CCmdUI& ui) { ui.Enable(false); });
+}
+
+void CChildFrame::OnZoom(int step) {
+  CZARNDoc* doc = GetChartDocument();
+  CZARNView* view = GetChartView();
+  if (!doc || !view || !doc->IsValidChartLoaded()) return;
+  const int saved = view->SetCursorMode(CURSOR_BUSY);
+  const int before = int(doc->GetZoomLevel());
+  const int wanted = before + step;
+  if (wanted >= 0 && wanted <= 18 && doc->Zoom(enumZoomLevel(wanted)) != enumZoomLevel(before)) {
+    Refresh();
+  }
+  // A zoom at a limit leaves no paint behind that would put the cursor back.
+  view->SetCursorMode(saved);
+}
+
+void CChildFrame::OnZoomOneToOne() {
+  CZARNDoc* doc = GetChartDocument();
+  CZARNView* view = GetChartView();
+  if (!doc || !view || !doc->IsValidChartLoaded() || doc->GetZoomLevel() == ZOOM_LEVEL_9) return;
+  const int saved = view->SetCursorMode(CURSOR_BUSY);
+  doc->Zoom(ZOOM_LEVEL_9);
+  Refresh();
+  view->SetCursorMode(saved);
+}
+
+void CChildFrame::OnZoomArea() {
+  CZARNView* view = GetChartView();
+  if (!view) return;
+  if (GetChartToolState() == 1) {
+    SetChartToolState(0);
+    view->SetCursorMode(CURSOR_NORMAL);
+    view->SetLMBMode(LMB_PAN);
+  } else {
+    view->CancelTool();
+    SetChartToolState(1);
+    view->SetCursorMode(CURSOR_ZOOM_RECT);
+    view->SetLMBMode(LMB_ZOOM_RECT);
+  }
+}
+
+void CChildFrame::OnVesselViewMode(int mode) {
+  CZARNDoc* doc = GetChartDocument();
+  CZARNView* view = GetChartView();
+  if (!doc || !view) return;
+  view->CancelTool();
+  if (doc->GetVesselViewMode() != mode) {
+    doc->SetVesselViewMode(mode);
+    view->UpdateDisplay(true, true);
+  }
+  view->UpdateScrollBars();
+}
+
+void CChildFrame::OnNewDivider() {
+  CZARNDoc* doc = GetChartDocument();
+  CZARNView* view = GetChartView();
+  if (!doc || !view) return;
+  view->CancelTool();
+  CDivider divider;
+  divider.SetRhumbLine(g_ProgramOptions.nDividersRoutesCmpMode);
+  divider.SetDisplayCoordinates(g_ProgramOptions.bDisplayDividerCoords, 0);
+  divider.SetDisplayCoordinates(g_ProgramOptions.bDisplayDividerCoords, 1);
+  if (doc->GetDividerList().AddDivider(divider) == 1) {
+    SetChartToolState(4);
+    view->UpdateDisplay(false, true);
+  }
+}
+
+void CChildFrame::OnClearLastDivider() {
+  CZARNDoc* doc = GetChartDocument();
+  CZARNView* view = GetChartView();
+  if (!doc || !view) return;
+  view->CancelTool();
+  CDividerList& list = doc->GetDividerList();
+  if (list.GetCount() == 0) return;
+  const int result = list.RemoveDivider(list.GetCount());
+  if (result == 1)
+    view->UpdateDisplay(false, true);
+  else if (result == -1)
+    MemoryErrorMessage(-1, this);
+  else
+    ErrorMessageBox(LoadResString(64193), this, kErrorStyle);
+}
+
+void CChildFrame::OnClearAllDividers() {
+  CZARNDoc* doc = GetChartDocument();
+  CZARNView* view = GetChartView();
+  if (!doc || !view) return;
+  view->CancelTool();
+  if (doc->GetDividerList().GetCount() == 0) return;
+  doc->GetDividerList().RemoveAll();
+  view->UpdateDisplay(false, true);
+}
+
+void CChildFrame::OnHighlightNotes() {
+  if (CZARNView* view = GetChartView()) view->UpdateDisplay(true, true);
+}
+
+int CChildFrame::CentreOnPositionOrChart(const tagXY& position, bool storeFound) {
+  CZARNDoc* doc = GetChartDocument();
+  CZARNView* view = GetChartView();
+  CMainFrame* frame = MainFrame();
+  if (!doc || !view) return 0;
+  if (doc->IsPointInChart(position)) {
+    const int saved = view->SetCursorMode(CURSOR_BUSY);
+    doc->SetCentre(&position);
+    Refresh();
+    view->SetCursorMode(saved);
+    if (storeFound && frame) {
+      frame->m_findX = position.x;
+      frame->m_findY = position.y;
+    }
+    UpdateWindowTitle();
+    return 1;
+  }
+  CGTIFFChartCatalogue* catalogue = doc->GetpChartCatalogue();
+  if (!catalogue) catalogue = g_pChartCatalogue;
+  std::vector<CGTIFFChartCatalogueEntry> charts;
+  if (!catalogue || catalogue->GetChartsContaining(position, charts) != 1) {
+    MemoryErrorMessage(-1, this);
+    return 0;
+  }
+  if (charts.empty()) {
+    WarningMessageBox(LoadResString(63631), this, kWarningStyle);
+    return 0;
+  }
+  size_t chosen = 0;
+  if (charts.size() > 1) {
+    // Number and title of each candidate; the chart list dialog takes over
+    // this choice once it exists.
+    std::vector<std::string> texts;
+    for (const CGTIFFChartCatalogueEntry& e : charts)
+      texts.push_back(e.m_number + " - " + e.m_name);
+    std::vector<unsigned> selected;
+    if (ShowListSelectDlg("Select a Chart", texts, selected, 1, this) != IDOK || selected.empty())
+      return 0;
+    chosen = selected.front();
+  }
+  const CGTIFFChartCatalogueEntry& entry = charts[chosen];
+  const int saved = view->SetCursorMode(CURSOR_BUSY);
+  doc->SetpChartCatalogue(catalogue);
+  const int result = doc->LoadChartByNumber(entry.m_number, entry.m_scale, false, true);
+  view->SetCursorMode(saved);
+  if (result != 1) {
+    ReportChartError(result, entry.m_number);
+    return 0;
+  }
+  doc->SetCentre(&position);
+  Refresh();
+  if (storeFound && frame) {
+    frame->m_findX = position.x;
+    frame->m_findY = position.y;
+  }
+  UpdateWindowTitle();
+  return 1;
+}
+
+void CChildFrame::OnCentreOnVessel() {
+  CMainFrame* frame = MainFrame();
+  CZARNView* view = GetChartView();
+  if (!frame || !view) return;
+  CVessel* vessel = frame->GetVessel();
+  if (!vessel->IsActive()) {
+    if (AppYesNoBox(LoadResString(63828), this, kQuestionStyle) == IDYES) {
+      vessel->SetActive(1);
+      vessel->SetValid(1);
+      vessel->SetDRMode(1);
+      SetChartToolState(17);
+    }
+    return;
+  }
+  const tagXY position = vessel->GetPosition();
+  if (!Known(position)) return;
+  CentreOnPositionOrChart(position, false);
+}
+
+void CChildFrame::OnFindPosition() {
+  CZARNDoc* doc = GetChartDocument();
+  CMainFrame* frame = MainFrame();
+  if (!doc || !doc->IsValidChartLoaded()) return;
+  tagXY position{DBL_MAX, DBL_MAX};
+  if (frame) position = tagXY{frame->m_findX, frame->m_findY};
+  if (!Known(position)) doc->GetCentre(&position);
+  if (ShowPositionEntryDlg(LoadResString(63630), &position, this) != 1) return;
+  CentreOnPositionOrChart(position, true);
+}
+
+void CChildFrame::OnCourseToSteer() {
+  CMainFrame* frame = MainFrame();
+  if (CZARNView* view = GetChartView()) view->CancelTool();
+  if (!frame) return;
+  CVessel* vessel = frame->GetVessel();
+  CWaypoint* waypoint = vessel->GetActiveWaypoint();
+  if (!waypoint) {
+    WarningMessageBox(LoadResString(64094), this, kWarningStyle);
+    return;
+  }
+  const double speed = vessel->GetSpeed();
+  if (!(speed > 0) || speed == DBL_MAX) {
+    // The vessel's property sheet, where a speed would be entered, is not
+    // offered here yet.
+    WarningMessageBox(LoadResString(64095), this, kWarningStyle);
+    return;
+  }
+  const tagCourseToSteerStream stream = GetCourseToSteerStream(vessel, frame->GetTidalDiamonds());
+  const int answer = AppYesNoCancelBox(FormatCourseToSteerQuestion(stream.set, stream.drift, speed),
+                                       this, kQuestionStyle);
+  if (answer != IDYES) return;  // No opens the vessel sheet, not offered yet
+  double track = vessel->GetBearingToDestination();
+  const tagXY position = vessel->GetPosition();
+  if (track == DBL_MAX && g_pGeodesy && Known(position)) {
+    double distance = 0, reverse = 0;
+    g_pGeodesy->GetRangeBearing(&position, &waypoint->m_Position, &distance, &track, &reverse,
+                                g_nSailingMethod);
+  }
+  if (track == DBL_MAX) return;
+  double heading = 0, overGround = 0;
+  if (ComputeCourseToSteer(track * kDegreesPerRadian, speed, stream, &heading, &overGround))
+    AppMessageBox(Format("%s: %s", LoadResString(64098).c_str(),
+                         FormatBearing(heading, &position, 1).c_str()),
+                  this, kInformationStyle);
+  else
+    WarningMessageBox(LoadResString(64097), this, kWarningStyle);
+}
+
+void CChildFrame::OnNewWindow() {
+  CZARNDoc* doc = GetChartDocument();
+  CMultiDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
+  CMainFrame* frame = MainFrame();
+  if (!tmpl) return;
+  auto* created = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr, true));
+  if (!created) return;
+  const std::string number = frame ? frame->m_strCurrentChartNumber : doc->GetNumber();
+  CGTIFFChartCatalogue* catalogue = doc->GetpChartCatalogue();
+  if (!catalogue) catalogue = g_pChartCatalogue;
+  created->LoadChartByNumber(catalogue, number, 500000, true, false);
+}

@@ -1,0 +1,35 @@
+// The main frame's dealings with its chart windows.
+#include <QMdiArea>
+
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "platform/qt/DocTemplate.h"
+
+CChildFrame* CMainFrame::GetActiveChartFrame() const {
+  return dynamic_cast<CChildFrame*>(MDIGetActive());
+}
+
+std::vector<CZARNDoc*> CMainFrame::GetChartDocuments() const {
+  std::vector<CZARNDoc*> documents;
+  if (!m_chartTemplate) return documents;
+  for (CDocument* document : m_chartTemplate->GetDocuments())
+    if (auto* chart = dynamic_cast<CZARNDoc*>(document)) documents.push_back(chart);
+  return documents;
+}
+
+void CMainFrame::UpdateAllChartViews() {
+  for (CZARNDoc* doc : GetChartDocuments())
+    for (CView* view : doc->GetViews())
+      if (auto* chartView = dynamic_cast<CZARNView*>(view)) chartView->UpdateDisplay(false, true);
+}
+
+void CMainFrame::FollowVesselInChartWindows() {
+  // A document that could not change its chart does not keep the others
+  // from following the vessel.
+  for (CZARNDoc* doc : GetChartDocuments()) {
+    doc->AutoSelectChart(&m_vessel);
+    doc->KeepVesselOnScreen(&m_vessel);
+  }
+}
+
+void CMainFrame::OnChartLoaded(const std::string& number) { m_strCurrentChartNumber = number; }

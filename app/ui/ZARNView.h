@@ -1,0 +1,78 @@
+#pragma once
+// CZARNView: the view of every chart window. Over the chart framework's view
+// (chart image, scrolling, panning, zooming) it draws every navigation layer
+// in a fixed order, keeps the scroll bars in step with the vessel view mode,
+// zooms with Page Up and Page Down and ends the mouse tool in progress.
+//
+// Layers, in order: chart, clip to the chart's outline, chart corrections,
+// chart notes, this window's dividers, boundaries; on an overview chart
+// nothing more; then EBLs, waypoints, routes, tidal ports, tidal diamonds,
+// AIS targets, the vessel track and, last, the vessel. The chart image is
+// decoded once at load (the framework keeps it), so the redraw every second
+// only copies it and draws the layers again.
+//
+// Threads: user-interface thread only; the layers read the main frame's
+// objects during the paint.
+#include <string>
+#include <vector>
+
+#include "chartframework/ui/MapolinView.h"
+
+class CZARNDoc;
+
+// The program-wide chart tool state (the mouse tool in progress; 0 none,
+// 1 zoom area, 4 new divider, 17 placing the vessel ...), shared by every
+// chart view. SetChartToolState returns its argument.
+int GetChartToolState();
+int SetChartToolState(int state);
+
+class CZARNView : public CMapolinView {
+  Q_OBJECT
+ public:
+  // OnUpdate hints: redraw the layers, or render the chart again as well.
+  static constexpr intptr_t kHintRedraw = 1;
+  static constexpr intptr_t kHintRebuild = 2;
+
+  CZARNView();
+  ~CZARNView() override;
+
+  CZARNDoc* GetDocument() const;
+
+  // The chart and every layer: 1, or the result of the first layer that failed.
+  int Draw(CDC* dc) override;
+  void OnUpdate(CView* sender, intptr_t hint, void* hintObject) override;
+
+  // Unless frozen: the framework's update (rebuild: the chart is rendered
+  // again), then with repaintNow an immediate repaint.
+  using CMapolinView::UpdateDisplay;
+  void UpdateDisplay(bool rebuild, bool repaintNow);
+  // In vessel-fixed mode the scroll bars and size box are hidden; otherwise
+  // the framework's bars.
+  void UpdateScrollBars();
+  // Sets the mode; the current mode becomes the saved one unless it is busy.
+  // Returns the saved mode, which callers hand back afterwards.
+  int SetCursorMode(int mode);
+  int GetCursorMode() const { return CMapolinView::GetCursorMode(); }
+  int GetSavedCursorMode() const { return m_previousCursorMode; }
+  // Ends the mouse tool in progress; tool state and cursor mode 0.
+  void CancelTool();
+  // The chart centred on a position, redrawn in full.
+  void CentreOnPosition(const tagXY* position);
+  // Page Up / Page Down: one zoom level in or out; arrows: the framework's pan.
+  void OnKeyDown(unsigned key);
+
+  // The layers drawn by the last Draw, by name, and the number of display
+  // updates asked of this view (tests and diagnostics).
+  const std::vector<std::string>& GetDrawnLayers() const { return m_drawnLayers; }
+  int GetDisplayUpdateCount() const { return m_nDisplayUpdates; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // One zoom level step (-1 in, +1 out): redraws only when the level changed.
+  void ZoomStep(int step);
+
+  std::vector<std::string> m_drawnLayers;
+  int m_nDisplayUpdates = 0;
+};

@@ -1,0 +1,602 @@
+// Chart windows: the document, view and child frame over synthesized charts
+// in a real main frame: titles, command states, the layers and their order,
+// pixels of the drawn objects, keys, following the vessel and course to steer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QPushButton>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+
+#include <QListWidget>
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/dialogs/ListSelectDlg.h"
+#include "app/ui/dialogs/PositionEntryDlg.h"
+#include "app/ui/tests/AisLines.h"
+#include "chartframework/ChartLookup.h"
+#include "chartframework/tests/ChartTestSupport.h"
+#include "controls/EditAngle.h"
+#include "foundation/AngleFormat.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/MessageBox.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/KeyCodes.h"
+#include "platform/core/RecordingDC.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct ChartWindowFixture : ::testing::Test {
+  void SetUp() override {
+    tagStartupFactories f;
+    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    InstallBrandingResources(g_pClient);
+    g_ProgramOptions.nBearingMode = 0;  // true bearings: no magnetic model needed
+    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+    frame = new CMainFrame();
+    ASSERT_EQ(frame->OnCreate(), 0);
+    tmpl->SetMainFrame(frame);
+    frame->SetChartTemplate(tmpl.get());
+    frame->resize(1000, 760);
+    frame->show();
+    catalogue = std::make_unique<CGTIFFChartCatalogue>(dir + "Folio.CAT", true);
+  }
+  void TearDown() override {
+    if (tmpl) tmpl->CloseAllDocuments();
+    delete frame;
+    tmpl.reset();
+    catalogue.reset();
+    InstallBrandingResources(nullptr);
+    FreeStartupGlobals();
+  }
+
+  // A Mercator chart of w x h pixels (50 m each) entered in the catalogue.
+  void AddChart(const std::string& number, unsigned scale, int datum = 1, int w = 800,
+                int h = 600) {
+    CGTIFFChartCatalogueEntry e;
+    e.m_number = number;
+    e.m_name = "Chart " + number;
+    e.m_scale = scale;
+    for (auto [px, py] : {std::pair{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}}) {
+      const tagXY g = charttest::MercatorGeoOfPixel(px, py);
+      GeoPixPtDef v;
+      v.x = px;
+      v.y = py;
+      v.X = g.x;
+      v.Y = g.y;
+      e.m_vertexes.push_back(v);
+    }
+    catalogue->InsertEntry(e, false);
+    std::string path;
+    ASSERT_EQ(GetCatalogueChartFile(catalogue.get(), number, &path), 1);
+    std::filesystem::create_directories(path.substr(0, path.find_last_of('/')));
+    chartwriter::ChartSpec spec = charttest::MercatorChart(w, h);
+    chartwriter::CatalogueFacts facts;
+    facts.number = number;
+    facts.title = "Chart " + number;
+    facts.datum = datum;
+    facts.scale = int(scale);
+    facts.printDate = "21062004";
+    spec.keys.push_back(
+        chartwriter::AsciiKey(ChartCatalogueGeoKey, chartwriter::CatalogueRecord(facts)));
+    ASSERT_TRUE(chartwriter::WriteChart(path, spec));
+  }
+  // A new chart window showing that chart.
+  CZARNDoc* Open(const std::string& number, unsigned scale = 25000, int datum = 1, int w = 800,
+                 int h = 600) {
+    AddChart(number, scale, datum, w, h);
+    auto* doc = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
+    if (!doc) return nullptr;
+    if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) child->showMaximized();
+    qttest::ProcessEvents(20);
+    if (doc->LoadChartByNumber(catalogue.get(), number, scale, true, false) != 1) return nullptr;
+    qttest::ProcessEvents(20);
+    return doc;
+  }
+  CChildFrame* Child(CZARNDoc* doc) {
+    return dynamic_cast<CChildFrame*>(doc->GetFirstView()->GetParentFrame());
+  }
+  CZARNView* View(CZARNDoc* doc) { return doc->GetChartView(); }
+
+  std::string dir = testenv::MakeDir("folio");
+  std::unique_ptr<CGTIFFChartCatalogue> catalogue;
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+};
+
+tagXY Geo(double px, double py) { return charttest::MercatorGeoOfPixel(px, py); }
+
+// A mid-grey that stands out from the chart's ramp only where something is drawn.
+QImage Render(CZARNView* view) {
+  view->repaint();
+  qttest::ProcessEvents(0);
+  return view->grab().toImage();
+}
+
+}  // namespace
+
+TEST_F(ChartWindowFixture, TitlesFollowTheLoadedChart) {
+  auto* empty = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(CChildFrame::BuildWindowTitle(empty), "No Chart Selected");
+  CZARNDoc* wgs = Open("GB 101", 25000, 1);
+  ASSERT_NE(wgs, nullptr);
+  EXPECT_EQ(Child(wgs)->windowTitle().toStdString(),
+            "GB 101 - Chart GB 101    Scale: 1:25000    Datum: WGS84");
+  CZARNDoc* other = Open("GB 102", 50000, 2);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(Child(other)->windowTitle().toStdString(),
+            "GB 102 - Chart GB 102    Scale: 1:50000    Datum: Unknown");
+  // The load's side effects: current chart, print date, not an overview.
+  EXPECT_EQ(frame->m_strCurrentChartNumber, "GB 102");
+  EXPECT_EQ(other->GetPrintDateText(), "2004-06-21");
+  EXPECT_FALSE(other->IsOverviewChart());
+  EXPECT_TRUE(other->TakeCorrectionsChanged());
+  EXPECT_FALSE(other->TakeCorrectionsChanged());
+  EXPECT_EQ(View(other)->GetCursorMode(), CURSOR_NORMAL);
+  qttest::ProcessEvents(30);
+  EXPECT_NE(qttest::SaveScreenshot(frame, "zarn-chart-window"), "");
+}
+
+TEST_F(ChartWindowFixture, AFailedLoadPutsTheCursorBackAndKeepsTheChart) {
+  CZARNDoc* doc = Open("GB 201");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->LoadChartByNumber("NOT THERE", 25000, true, true), CHART_ERROR_NOT_IN_CATALOGUE);
+  EXPECT_EQ(View(doc)->GetCursorMode(), CURSOR_NORMAL);
+  EXPECT_EQ(doc->GetNumber(), "GB 201");
+}
+
+TEST_F(ChartWindowFixture, CommandStatesByZoomDividersAndViewMode) {
+  CZARNDoc* doc = Open("GB 301");
+  ASSERT_NE(doc, nullptr);
+  frame->GetVessel()->SetActive(1);
+  struct Case {
+    int level;
+    int dividers;
+    bool vesselFixed;
+  };
+  for (const Case& c : {Case{0, 0, false}, Case{9, 1, false}, Case{18, 2, true}}) {
+    doc->Zoom(enumZoomLevel(c.level));
+    ASSERT_EQ(int(doc->GetZoomLevel()), c.level);
+    doc->GetDividerList().RemoveAll();
+    for (int i = 0; i < c.dividers; ++i) ASSERT_EQ(doc->GetDividerList().AddDivider(CDivider()), 1);
+    doc->SetVesselViewMode(c.vesselFixed ? 1 : 0);
+    auto state = [&](uint32_t id) { return qttest::QueryCommand(frame, id); };
+    const std::string at = "level " + std::to_string(c.level);
+    EXPECT_EQ(state(ID_ZOOM_IN).m_enabled, c.level > 0) << at;
+    EXPECT_EQ(state(ID_ZOOM_OUT).m_enabled, c.level < 18) << at;
+    EXPECT_EQ(state(ID_ZOOM_1TO1).m_enabled, c.level != 9) << at;
+    EXPECT_EQ(state(ID_DIVIDER_CLEAR_LAST).m_enabled, c.dividers >= 1) << at;
+    EXPECT_EQ(state(ID_DIVIDER_CLEAR_ALL).m_enabled, c.dividers >= 2) << at;
+    EXPECT_EQ(state(ID_CENTRE_ON_VESSEL).m_enabled, !c.vesselFixed) << at;
+    EXPECT_EQ(state(ID_VESSEL_VESSEL_FIXED).m_checked, c.vesselFixed) << at;
+    EXPECT_EQ(state(ID_VESSEL_CHART_FIXED).m_checked, !c.vesselFixed) << at;
+    EXPECT_TRUE(state(ID_COURSE_TO_STEER).m_enabled) << at;
+    EXPECT_TRUE(state(ID_FIND_POSITION).m_enabled) << at;
+    EXPECT_FALSE(state(ID_CHART_PROPERTIES).m_enabled) << at;
+  }
+  // Zoom commands run through the chain; at a limit nothing changes and the
+  // cursor is back at once.
+  doc->Zoom(ZOOM_LEVEL_0);
+  EXPECT_FALSE(qttest::SendCommand(frame, ID_ZOOM_IN));
+  Child(doc)->OnZoom(-1);
+  EXPECT_EQ(int(doc->GetZoomLevel()), 0);
+  EXPECT_EQ(View(doc)->GetCursorMode(), CURSOR_NORMAL);
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_ZOOM_OUT));
+  EXPECT_EQ(int(doc->GetZoomLevel()), 1);
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_ZOOM_1TO1));
+  EXPECT_EQ(int(doc->GetZoomLevel()), 9);
+  // Dividers: new, clear last, clear all.
+  doc->GetDividerList().RemoveAll();
+  doc->SetVesselViewMode(0);
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_DIVIDER_NEW));
+  EXPECT_EQ(GetChartToolState(), 4);
+  EXPECT_EQ(doc->GetDividerList().GetCount(), 1);
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_DIVIDER_CLEAR_LAST));
+  EXPECT_EQ(doc->GetDividerList().GetCount(), 0);
+  EXPECT_EQ(GetChartToolState(), 0);
+  // Vessel-fixed mode hides the scroll bars.
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_VESSEL_VESSEL_FIXED));
+  EXPECT_EQ(doc->GetVesselViewMode(), 1);
+  EXPECT_FALSE(Child(doc)->GetScrollBar(0)->isVisible());
+  EXPECT_FALSE(Child(doc)->GetScrollBar(1)->isVisible());
+}
+
+TEST_F(ChartWindowFixture, LayersInOrderAndOnlyFourOnAnOverviewChart) {
+  CZARNDoc* doc = Open("GB 401");
+  ASSERT_NE(doc, nullptr);
+  RecordingDC dc;
+  ASSERT_EQ(View(doc)->Draw(&dc), 1);
+  const std::vector<std::string> full{"chart",    "clip",        "corrections",  "notes",
+                                      "dividers", "boundaries",  "ebls",         "waypoints",
+                                      "routes",   "ais targets", "vessel track", "vessel"};
+  EXPECT_EQ(View(doc)->GetDrawnLayers(), full);
+  // The clip is the chart's outline, winding rule.
+  bool clip = false;
+  for (const DCRecord& r : dc.Records())
+    if (r.op == DCOp::ClipPolygon) {
+      clip = true;
+      EXPECT_EQ(r.fillMode, WINDING);
+      EXPECT_EQ(r.points.size(), 4u);
+    }
+  EXPECT_TRUE(clip);
+
+  CZARNDoc* overview = Open("GB 402", 2000000);
+  ASSERT_NE(overview, nullptr);
+  EXPECT_TRUE(overview->IsOverviewChart());
+  RecordingDC dc2;
+  ASSERT_EQ(View(overview)->Draw(&dc2), 1);
+  const std::vector<std::string> few{"chart", "clip",     "corrections",
+                                     "notes", "dividers", "boundaries"};
+  EXPECT_EQ(View(overview)->GetDrawnLayers(), few);
+}
+
+TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
+  CZARNDoc* doc = Open("GB 501");
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  const QImage bare = Render(view);
+
+  CWaypoint wpt;
+  wpt.m_sName = "WP1";
+  wpt.m_Position = Geo(250, 150);
+  ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&wpt), 1);
+  CRoute route;
+  CWaypoint a, b;
+  a.m_sName = "R1";
+  a.m_Position = Geo(100, 450);
+  b.m_sName = "R2";
+  b.m_Position = Geo(700, 450);
+  route.AppendWaypoint(a);
+  route.AppendWaypoint(b);
+  ASSERT_EQ(CMainFrame::GetRouteList()->AddRoute(&route), 1);
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(Geo(550, 250));
+  vessel->CreateGdiObjects(1, 1);
+  CDivider divider;
+  doc->GetDividerList().AddDivider(divider);
+  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+  TidalDiamondDef diamond;
+  diamond.m_Name = "A";
+  diamond.m_Letter = "A";
+  diamond.m_Position = Geo(400, 100);
+  diamond.m_nShown = 1;
+  diamonds->Records().push_back(diamond);
+  diamonds->SetShowDiamonds(true);
+  const tagXY ship = Geo(650, 350);
+  ASSERT_EQ(frame->GetAis()->Decode(
+                aislines::PositionReport(232000001, ship.x, ship.y, 45.0, 45.0, 8.0).c_str(), 1),
+            232000001ul);
+  ASSERT_EQ(frame->GetAis()->GetNoTargets(), 1);
+
+  const QImage drawn = Render(view);
+  ASSERT_EQ(drawn.size(), bare.size());
+  // Something is drawn at each object, nothing far from every object.
+  auto changedNear = [&](const tagXY& geo, int radius) {
+    CPoint p;
+    if (doc->GeoToClient(geo, &p, true) != 1) return false;
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const QPoint q(p.x + dx, p.y + dy);
+        if (drawn.rect().contains(q) && drawn.pixel(q) != bare.pixel(q)) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(changedNear(Geo(550, 250), 3)) << "vessel";
+  EXPECT_TRUE(changedNear(Geo(250, 150), 3)) << "waypoint";
+  EXPECT_TRUE(changedNear(Geo(400, 450), 2)) << "route leg";
+  EXPECT_TRUE(changedNear(Geo(400, 100), 3)) << "tidal diamond";
+  EXPECT_TRUE(changedNear(ship, 3)) << "AIS target";
+  // An AIS target takes the target colour when drawn: cyan, yellow when active.
+  EXPECT_EQ(frame->GetAis()->GetpTarget(0)->GetColour(), RGB(0, 255, 255));
+  frame->GetAis()->SetActiveTargetIndex(0);
+  Render(view);
+  EXPECT_EQ(frame->GetAis()->GetpTarget(0)->GetColour(), RGB(255, 255, 0));
+  EXPECT_FALSE(changedNear(Geo(60, 60), 5)) << "open water";
+  EXPECT_NE(qttest::SaveScreenshot(view, "zarn-chart-view-objects"), "");
+}
+
+TEST_F(ChartWindowFixture, ArrowKeysPanInEightDirectionsAndPageUpAtTheTopDoesNothing) {
+  CZARNDoc* doc = Open("GB 601", 25000, 1);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  doc->Zoom(ZOOM_LEVEL_6);
+  struct Case {
+    std::vector<unsigned> keys;
+    enumChartPanMode pan;
+    int dx, dy;
+  };
+  const Case cases[] = {
+      {{VK_LEFT}, CHART_PAN_LEFT, -1, 0},
+      {{VK_UP}, CHART_PAN_UP, 0, -1},
+      {{VK_RIGHT}, CHART_PAN_RIGHT, 1, 0},
+      {{VK_DOWN}, CHART_PAN_DOWN, 0, 1},
+      {{VK_UP, VK_LEFT}, CHART_PAN_UP_LEFT, -1, -1},
+      {{VK_UP, VK_RIGHT}, CHART_PAN_UP_RIGHT, 1, -1},
+      {{VK_DOWN, VK_RIGHT}, CHART_PAN_DOWN_RIGHT, 1, 1},
+      {{VK_DOWN, VK_LEFT}, CHART_PAN_DOWN_LEFT, -1, 1},
+  };
+  for (const Case& c : cases) {
+    CPoint mid(doc->GetScaledSize().cx / 2, doc->GetScaledSize().cy / 2);
+    doc->SetCentre(&mid);
+    view->repaint();
+    CPoint before;
+    doc->GetCentre(&before);
+    for (unsigned k : c.keys) view->OnKeyDown(k);
+    EXPECT_EQ(view->GetKeyPanDirection(), c.pan);
+    view->repaint();
+    CPoint after;
+    doc->GetCentre(&after);
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    EXPECT_EQ(sign(after.x - before.x), c.dx) << int(c.pan);
+    EXPECT_EQ(sign(after.y - before.y), c.dy) << int(c.pan);
+    for (unsigned k : c.keys) view->OnKeyUp(k);
+    EXPECT_EQ(view->GetKeyPanDirection(), CHART_PAN_NONE);
+  }
+  doc->Zoom(ZOOM_LEVEL_0);
+  const int updates = view->GetDisplayUpdateCount();
+  view->OnKeyDown(VK_PRIOR);
+  EXPECT_EQ(int(doc->GetZoomLevel()), 0);
+  EXPECT_EQ(view->GetDisplayUpdateCount(), updates);
+  view->OnKeyDown(VK_NEXT);
+  EXPECT_EQ(int(doc->GetZoomLevel()), 1);
+  EXPECT_GT(view->GetDisplayUpdateCount(), updates);
+}
+
+TEST_F(ChartWindowFixture, AVesselFixedFixPutsTheVesselASixthBehindTheCentre) {
+  CZARNDoc* doc = Open("GB 701", 25000, 1, 3000, 2000);
+  ASSERT_NE(doc, nullptr);
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(Geo(1500, 1000));
+  vessel->SetCourse(kPi / 2);  // east
+  // Chart fixed: a fix changes nothing.
+  CPoint before;
+  doc->GetCentre(&before);
+  frame->FollowVesselInChartWindows();
+  CPoint same;
+  doc->GetCentre(&same);
+  EXPECT_EQ(same, before);
+
+  doc->SetVesselViewMode(VESSEL_VIEW_VESSEL_FIXED);
+  EXPECT_EQ(doc->GetLookAhead(), 0);
+  frame->FollowVesselInChartWindows();
+  EXPECT_EQ(doc->GetLookAhead(), 1);
+  View(doc)->repaint();
+  const CRect& r = doc->GetClientRect();
+  CPoint v;
+  ASSERT_EQ(doc->GeoToClient(vessel->GetPosition(), &v, true), 1);
+  EXPECT_NEAR(v.x, r.Width() / 2 - r.Width() / 6, 2);
+  EXPECT_NEAR(v.y, r.Height() / 2, 2);
+  // Still on the loaded chart: no other chart is chosen.
+  EXPECT_EQ(doc->AutoSelectChart(vessel), 1);
+  EXPECT_EQ(doc->GetNumber(), "GB 701");
+}
+
+TEST_F(ChartWindowFixture, CourseToSteerAsksThenAnswersLikeTheVectorTriangle) {
+  CZARNDoc* doc = Open("GB 801");
+  ASSERT_NE(doc, nullptr);
+  g_ProgramOptions.nBearingsDP = 1;
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(tagXY{0.0, 0.0});
+  vessel->SetSpeed(6.0);
+  const double setDrift[2] = {kPi, 2.0};  // set 180 at 2 kn
+  vessel->SetTidalSetDrift(setDrift);
+  CWaypoint target;
+  target.m_sName = "EAST";
+  target.m_Position = tagXY{0.01, 0.0};  // due east: track 090
+  vessel->SetActiveWaypoint(&target);
+
+  std::vector<std::string> texts;
+  auto answer = [&](int press) {
+    qttest::OnNextModal([&texts, press](QWidget* w) {
+      auto* box = qobject_cast<CMessageBox*>(w);
+      if (!box) return;
+      texts.push_back(box->GetText());
+      for (int i = 0; i < box->GetButtonCount(); ++i)
+        if (box->GetButtonId(i) == press) box->GetButton(i)->click();
+    });
+  };
+  answer(IDYES);
+  qttest::OnNextModal(
+      [&texts](QWidget* w) {
+        auto* box = qobject_cast<CMessageBox*>(w);
+        if (!box) return;
+        texts.push_back(box->GetText());
+        box->GetButton(0)->click();
+      },
+      300);
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_COURSE_TO_STEER));
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("Do you want to use these values?"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("Tide Set: 180.0"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("Tide Drift: 2.0 Kts"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("Vessel Speed: 6.0"), std::string::npos) << texts[0];
+  // The water track h satisfies 6 cos h = 2 (the stream's southing).
+  const double expected = std::acos(2.0 / 6.0) * 180.0 / kPi;
+  char want[40];
+  std::snprintf(want, sizeof want, "Course to steer: %.1f", expected);
+  EXPECT_EQ(std::string(want), "Course to steer: 70.5");
+  EXPECT_NE(texts[1].find(want), std::string::npos) << texts[1];
+
+  // An unknown set counts as no stream.
+  const double unknown[2] = {DBL_MAX, 3.0};
+  vessel->SetTidalSetDrift(unknown);
+  const tagCourseToSteerStream none = GetCourseToSteerStream(vessel, nullptr);
+  EXPECT_EQ(none.set, 0.0);
+  EXPECT_EQ(none.drift, 0.0);
+  // No speed: straight to the message.
+  vessel->SetSpeed(0.0);
+  texts.clear();
+  answer(IDOK);
+  qttest::SendCommand(frame, ID_COURSE_TO_STEER);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "Cannot calculate a course to steer without a vessel speed.");
+}
+
+TEST_F(ChartWindowFixture, CentreOnVesselOffTheChartOffersTheCandidates) {
+  CZARNDoc* doc = Open("GB 901", 50000);  // 800 x 600 pixels
+  ASSERT_NE(doc, nullptr);
+  // Two larger charts from the same corner.
+  AddChart("GB 902", 25000, 1, 3000, 2000);
+  AddChart("GB 903", 75000, 1, 3000, 2000);
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+
+  // On none of the charts: the message, the chart stays.
+  vessel->SetPosition(tagXY{1.0, 1.0});
+  std::string text;
+  qttest::OnNextModal([&text](QWidget* w) {
+    if (auto* box = qobject_cast<CMessageBox*>(w)) {
+      text = box->GetText();
+      box->GetButton(0)->click();
+    }
+  });
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_CENTRE_ON_VESSEL));
+  EXPECT_EQ(text, "The position is not on any of the installed charts.");
+  EXPECT_EQ(doc->GetNumber(), "GB 901");
+
+  // On the loaded chart: centred there, nothing asked.
+  vessel->SetPosition(Geo(300, 200));
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_CENTRE_ON_VESSEL));
+  EXPECT_EQ(doc->GetNumber(), "GB 901");
+
+  // Off the loaded chart, on the two others: the list offers number and
+  // title of each; the one chosen is loaded and centred on the vessel.
+  vessel->SetPosition(Geo(2000, 1500));
+  std::vector<std::string> offered;
+  qttest::OnNextModal([&offered](QWidget* w) {
+    auto* list = FindControl<QListWidget>(w, IDC_LIST_SELECT);
+    if (!list) return;
+    for (int i = 0; i < list->count(); ++i) offered.push_back(list->item(i)->text().toStdString());
+    list->setCurrentRow(1);
+    FindControl<QPushButton>(w, IDOK)->click();
+  });
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_CENTRE_ON_VESSEL));
+  EXPECT_EQ(offered, (std::vector<std::string>{"GB 902 - Chart GB 902", "GB 903 - Chart GB 903"}));
+  EXPECT_EQ(doc->GetNumber(), "GB 903");
+  EXPECT_EQ(frame->m_strCurrentChartNumber, "GB 903");
+  tagXY centre;
+  doc->GetCentre(&centre);
+  CPoint v;
+  ASSERT_EQ(doc->GeoToClient(vessel->GetPosition(), &v, true), 1);
+  const CRect& r = doc->GetClientRect();
+  EXPECT_NEAR(v.x, r.Width() / 2, 2);
+  EXPECT_NEAR(v.y, r.Height() / 2, 2);
+
+  // Vessel fixed: leaving the loaded chart changes to the nearest more
+  // detailed chart holding the vessel.
+  ASSERT_EQ(doc->LoadChartByNumber("GB 901", 50000, true, true), 1);
+  doc->SetVesselViewMode(VESSEL_VIEW_VESSEL_FIXED);
+  frame->FollowVesselInChartWindows();
+  EXPECT_EQ(doc->GetNumber(), "GB 902");
+}
+
+TEST(ChartWindowLog, LoadExceptionsAreLoggedUnderCategory103) {
+  std::vector<EventLogReport> reports;
+  eventlog::SetHookForTest([&reports](const EventLogReport& r) { reports.push_back(r); });
+  LogEventText(EVENTLOG_ERROR_TYPE, 300, "CZARNDoc::LoadChartByNumber(X) Unknown exception.");
+  eventlog::SetHookForTest({});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].category, 103);
+  EXPECT_EQ(reports[0].eventId, 300u);
+  EXPECT_EQ(reports[0].type, EVENTLOG_ERROR_TYPE);
+}
+
+TEST_F(ChartWindowFixture, AFailingPaintShowsItsBoxOnceAndClosesTheWindow) {
+  CZARNDoc* doc = Open("GB 991");
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  // A waypoint whose symbol cannot be drawn makes the waypoint layer fail.
+  CWaypoint broken;
+  broken.m_sName = "BAD";
+  broken.m_nSymbol = 9999;
+  broken.m_Position = Geo(200, 200);
+  ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&broken), 1);
+  int boxes = 0;
+  std::function<void(QWidget*)> close = [&boxes](QWidget* w) {
+    ++boxes;
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+      dialog->reject();
+    else
+      w->close();
+  };
+  qttest::OnNextModal(close);
+  RecordingDC dc;
+  EXPECT_EQ(view->Draw(&dc), -1);
+  const std::vector<std::string> stopped{"chart",    "clip",       "corrections", "notes",
+                                         "dividers", "boundaries", "ebls",        "waypoints"};
+  EXPECT_EQ(view->GetDrawnLayers(), stopped);
+  view->repaint();
+  qttest::ProcessEvents(200);
+  qttest::OnNextModal(close);
+  if (!frame->GetChartDocuments().empty()) {
+    view->repaint();
+  }
+  qttest::ProcessEvents(300);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(frame->GetChartDocuments().empty());
+}
+
+TEST_F(ChartWindowFixture, FindPositionCentresAndNewWindowOpensTheCurrentChart) {
+  CZARNDoc* doc = Open("GB 951", 25000, 1, 3000, 2000);
+  ASSERT_NE(doc, nullptr);
+  const tagXY wanted = Geo(2500, 1500);
+  qttest::OnNextModal([wanted](QWidget* w) {
+    auto* lat = FindControl<CEditLat>(w, IDC_POSITION_LATITUDE);
+    auto* lon = FindControl<CEditLon>(w, IDC_POSITION_LONGITUDE);
+    if (!lat || !lon) return;
+    lat->SetAngle(wanted.y);
+    lon->SetAngle(wanted.x);
+    FindControl<QPushButton>(w, IDOK)->click();
+  });
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_FIND_POSITION));
+  EXPECT_NEAR(frame->m_findX, wanted.x, 1e-6);
+  EXPECT_NEAR(frame->m_findY, wanted.y, 1e-6);
+  CPoint p;
+  ASSERT_EQ(doc->GeoToClient(wanted, &p, true), 1);
+  EXPECT_NEAR(p.x, doc->GetClientRect().Width() / 2, 3);
+  EXPECT_NEAR(p.y, doc->GetClientRect().Height() / 2, 3);
+
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_WINDOW_NEW));
+  const std::vector<CZARNDoc*> docs = frame->GetChartDocuments();
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(docs[1]->GetNumber(), "GB 951");
+  EXPECT_EQ(frame->GetActiveChartFrame(), Child(docs[1]));
+}
+
+TEST_F(ChartWindowFixture, TheFatalErrorBoxClosesItsChartWindow) {
+  CZARNDoc* doc = Open("GB 961");
+  ASSERT_NE(doc, nullptr);
+  CChildFrame* child = Child(doc);
+  child->PostMessage(GetFatalChildFrameErrorMessage(), uintptr_t(intptr_t(-1)), 0);
+  ASSERT_TRUE(qttest::WaitFor([child] { return child->GetFatalErrorBox() != nullptr; }));
+  CMessageBox* box = child->GetFatalErrorBox();
+  EXPECT_EQ(box->GetText(),
+            "A fatal error has occurred in this chart window. The window will now close.");
+  box->GetButton(0)->click();
+  EXPECT_TRUE(qttest::WaitFor([this] { return frame->GetChartDocuments().empty(); }));
+}

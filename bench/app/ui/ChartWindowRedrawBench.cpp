@@ -1,0 +1,162 @@
+// Redrawing a 1920 x 1080 chart window of the program: the chart alone, then
+// the chart with 1000 waypoints, 20 routes of 50 points and 200 AIS targets
+// over it (every layer, as the redraw every second does it). Each iteration
+// paints the window once, synchronously; the chart is decoded once, at load.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AisLines.h"
+#include "chartframework/tests/ChartTestSupport.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+
+namespace {
+
+constexpr int kChartWidth = 6000;
+constexpr int kChartHeight = 4000;
+constexpr int kViewWidth = 1920;
+constexpr int kViewHeight = 1080;
+
+std::string g_chartPath;
+
+struct Window {
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  CZARNDoc* doc = nullptr;
+  CZARNView* view = nullptr;
+};
+
+Window& TheWindow() {
+  static Window* w = [] {
+    auto* win = new Window;
+    tagStartupFactories factories;
+    factories.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    CreateStartupGlobals(factories);
+    InstallBrandingResources(g_pClient);
+    win->frame = new CMainFrame();
+    win->frame->OnCreate();
+    win->tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+    win->tmpl->SetMainFrame(win->frame);
+    win->frame->SetChartTemplate(win->tmpl.get());
+    win->doc = dynamic_cast<CZARNDoc*>(win->tmpl->OpenDocumentFile(nullptr));
+    auto* child = dynamic_cast<CChildFrame*>(win->frame->MDIGetActive());
+    win->view = win->doc->GetChartView();
+    win->frame->resize(kViewWidth + 200, kViewHeight + 200);
+    win->frame->show();
+    child->showNormal();
+    child->resize(kViewWidth + 100, kViewHeight + 100);
+    QCoreApplication::processEvents();
+    if (win->view->LoadChart(g_chartPath) != 1) {
+      std::fprintf(stderr, "cannot load %s\n", g_chartPath.c_str());
+      std::exit(1);
+    }
+    win->view->setFixedSize(kViewWidth, kViewHeight);
+    win->doc->Zoom(ZOOM_LEVEL_9);
+    CPoint centre(kChartWidth / 2, kChartHeight / 2);
+    win->doc->SetCentre(&centre);
+    QCoreApplication::processEvents();
+    return win;
+  }();
+  return *w;
+}
+
+// Positions spread over the part of the chart the window shows.
+tagXY Spread(int i, int n) {
+  const double x = kChartWidth / 2 - kViewWidth / 2 + 20 + (i * 7919 % n) * (kViewWidth - 40.0) / n;
+  const double y =
+      kChartHeight / 2 - kViewHeight / 2 + 20 + (i * 104729 % n) * (kViewHeight - 40.0) / n;
+  return charttest::MercatorGeoOfPixel(x, y);
+}
+
+void AddObjects(Window& w) {
+  for (int i = 0; i < 1000; ++i) {
+    CWaypoint wpt;
+    wpt.m_sName = "WP" + std::to_string(i + 1);
+    wpt.m_Position = Spread(i, 1000);
+    CMainFrame::GetWaypointList()->Add(&wpt);
+  }
+  for (int r = 0; r < 20; ++r) {
+    CRoute route;
+    for (int k = 0; k < 50; ++k) {
+      CWaypoint p;
+      p.m_sName = "R" + std::to_string(r) + "-" + std::to_string(k);
+      p.m_Position = Spread(r * 50 + k, 1000);
+      route.AppendWaypoint(p);
+    }
+    CMainFrame::GetRouteList()->AddRoute(&route);
+  }
+  for (int t = 0; t < 200; ++t) {
+    const tagXY p = Spread(t * 5 + 3, 1000);
+    w.frame->GetAis()->Decode(
+        aislines::PositionReport(232000000 + t, p.x, p.y, (t * 37) % 360, (t * 37) % 360, 9.5)
+            .c_str(),
+        1);
+  }
+  CVessel* vessel = w.frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(Spread(500, 1000));
+}
+
+void BM_ChartOnlyRedraw(benchmark::State& state) {
+  Window& w = TheWindow();
+  for (auto _ : state) w.view->repaint();
+  state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
+  state.counters["layers"] = double(w.view->GetDrawnLayers().size());
+  state.counters["visible"] = w.view->isVisible();
+}
+
+void BM_AllLayersRedraw(benchmark::State& state) {
+  Window& w = TheWindow();
+  static bool added = false;
+  if (!added) {
+    AddObjects(w);
+    added = true;
+  }
+  for (auto _ : state) w.view->repaint();
+  state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
+  state.counters["routes"] = CMainFrame::GetRouteList()->GetCount();
+  state.counters["ais"] = w.frame->GetAis()->GetNoTargets();
+  state.counters["layers"] = double(w.view->GetDrawnLayers().size());
+  state.counters["visible"] = w.view->isVisible();
+}
+
+BENCHMARK(BM_ChartOnlyRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLayersRedraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  char dir[] = "/tmp/zarn-chart-window-bench-XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  g_chartPath = std::string(dir) + "/CHART.tif";
+  chartwriter::ChartSpec spec = charttest::MercatorChart(kChartWidth, kChartHeight);
+  spec.compression = 32773;
+  spec.rowsPerStrip = 64;
+  spec.pixel = [](int x, int y) { return uint32_t((x / 40 + y / 40) % 256); };
+  if (!chartwriter::WriteChart(g_chartPath, spec)) return 1;
+  {
+    QApplication app(argc, argv);
+    setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  std::remove(g_chartPath.c_str());
+  rmdir(dir);
+  return 0;
+}
