@@ -1,0 +1,49 @@
+#include "properties/ui/ObjectPage.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CObjectPage::CObjectPage(const std::string& caption)
+    : CPropertyPage(caption), m_pLayout(new QVBoxLayout(this)) {}
+
+QWidget* CObjectPage::Control(int id) const {
+  auto it = m_controls.find(id);
+  return it == m_controls.end() ? nullptr : it->second;
+}
+
+void CObjectPage::RegisterWidget(QWidget* widget, int id) {
+  if (id == 0 || !widget) return;
+  widget->setObjectName(QString::number(id));
+  m_controls[id] = widget;
+}
+
+QLabel* CObjectPage::AddRow(QGridLayout* grid, int labelId, const std::string& label,
+                            QWidget* control, QWidget* unit) {
+  const int row = grid->rowCount();
+  QLabel* caption = nullptr;
+  if (!label.empty() || labelId) {
+    caption = new QLabel(QString::fromStdString(label), this);
+    RegisterWidget(caption, labelId);
+    caption->setBuddy(control);
+    grid->addWidget(caption, row, 0);
+  }
+  if (control) grid->addWidget(control, row, 1);
+  if (unit) grid->addWidget(unit, row, 2);
+  return caption;
+}
+
+QGroupBox* CObjectPage::AddGroup(QLayout* into, int id, const std::string& title,
+                                 QGridLayout** grid) {
+  auto* group = new QGroupBox(QString::fromStdString(title), this);
+  RegisterWidget(group, id);
+  auto* g = new QGridLayout(group);
+  g->setColumnStretch(1, 1);
+  into->addWidget(group);
+  if (grid) *grid = g;
+  return group;
+}
+
+void CObjectPage::EnableControl(int id, bool on) {
+  if (QWidget* w = Control(id)) w->setEnabled(on);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The base of the object property pages: controls registered under their
+// numeric ids (their object names), found again by id, and the rows of label
+// and control that the pages are laid out with.
+#include <QGridLayout>
+#include <map>
+#include <string>
+
+#include "platform/qt/PropertySheet.h"
+
+class QLabel;
+class QCheckBox;
+class QGroupBox;
+
+class CObjectPage : public CPropertyPage {
+  Q_OBJECT
+ public:
+  explicit CObjectPage(const std::string& caption);
+  // The control with the id (null when the page has none).
+  QWidget* Control(int id) const;
+  template <class T>
+  T* Item(int id) const {
+    return qobject_cast<T*>(Control(id));
+  }
+
+ protected:
+  // Gives the widget its id as object name and keeps it; returns it.
+  template <class T>
+  T* Register(T* widget, int id) {
+    RegisterWidget(widget, id);
+    return widget;
+  }
+  void RegisterWidget(QWidget* widget, int id);
+  QVBoxLayout* PageLayout() const { return m_pLayout; }
+  // A label (its id 0: none) and a control on the next row of the grid.
+  QLabel* AddRow(QGridLayout* grid, int labelId, const std::string& label, QWidget* control,
+                 QWidget* unit = nullptr);
+  QGroupBox* AddGroup(QLayout* into, int id, const std::string& title, QGridLayout** grid);
+  void EnableControl(int id, bool on);
+
+ private:
+  QVBoxLayout* m_pLayout;
+  std::map<int, QWidget*> m_controls;
+};

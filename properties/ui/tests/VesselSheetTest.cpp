@@ -1,0 +1,486 @@
+// The vessel sheet with scripted edits on real objects: the vector
+// triangle on the motion pages, bearings through the magnetic variation, the
+// write-back choices, the deviation file, track and range rings.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "controls/EditAngle.h"
+#include "controls/EditReal.h"
+#include "foundation/AngleFormat.h"
+#include "foundation/AppInfo.h"
+#include "foundation/AppServices.h"
+#include "foundation/ColourPalette.h"
+#include "foundation/MagVar.h"
+#include "foundation/ProgramOptions.h"
+#include "instruments/MagHdgDevnGraph.h"
+#include "instruments/Oruk.h"
+#include "navigation/objects/TidalDiamond.h"
+#include "navigation/objects/Vessel.h"
+#include "navigation/objects/VesselTrack.h"
+#include "platform/core/Folders.h"
+#include "platform/core/Text.h"
+#include "properties/ui/VesselOutlineDlg.h"
+#include "properties/ui/VesselProperties.h"
+#include "properties/ui/tests/SheetTestSupport.h"
+
+using namespace sheettest;
+
+namespace {
+
+constexpr double kRad = M_PI / 180.0;
+
+// The application's model replaced by one whose declination at 0 N 0 E is
+// the given value (degrees, east positive) now and for a century.
+void UseDeclination(double declination) {
+  const double g10 = -30000.0;
+  const double h11 = g10 * std::tan(declination * kRad);
+  std::string header = Format("   %-10s%7.2f%3d%3d  0%8.2f%8.2f   -1.0  600.0", "TEST", 2000.0, 1,
+                              0, 2000.0, 2100.0);
+  header.resize(80, ' ');
+  std::ofstream out(GetGlobalDataFolder() + "declination.cof", std::ios::binary);
+  out << header << "\n"
+      << Format("%2d%2d%10.2f%10.2f%10.2f%10.2f", 1, 0, g10, 0.0, 0.0, 0.0) << "\n"
+      << Format("%2d%2d%10.2f%10.2f%10.2f%10.2f", 1, 1, 0.0, h11, 0.0, 0.0) << "\n";
+  out.close();
+  GetAppMagVar().SetFileName("declination.cof");
+  ASSERT_TRUE(GetAppMagVar().LoadModels());
+}
+
+class VesselSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetInitialProgramOptions(&g_ProgramOptions);
+    g_ProgramOptions.nBearingMode = 0;
+    g_ProgramOptions.nSpeedUnits = 0;
+    g_ProgramOptions.nDistanceUnits = 0;
+    vessel.SetPosition({0.0, 0.0});
+    gps.SetActive(false);
+  }
+  void TearDown() override { SetInitialProgramOptions(&g_ProgramOptions); }
+
+  // Runs the sheet with the action; returns the result.
+  int Run(std::function<void(CPropertySheet*)> action, int page = 0, bool single = false) {
+    OnSheet(std::move(action));
+    return DisplayVesselProperties(&vessel, &gps, &diamonds, &track, &table, &outlineMode, &dr,
+                                   &changed, page, single);
+  }
+
+  CVessel vessel;
+  COruk gps;
+  CTidalDiamond diamonds;
+  CVesselTrack track;
+  CMagHdgDevnGraph table;
+  int outlineMode = 0;
+  uint8_t dr = 0, changed = 0;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Line(const std::string& file, int n) {
+  size_t pos = 0;
+  for (int i = 1; i < n; ++i) pos = file.find("\r\n", pos) + 2;
+  return file.substr(pos, file.find("\r\n", pos) - pos);
+}
+
+}  // namespace
+
+TEST_F(VesselSheet, DrModeVectorTriangleAndScreenshotsOfEveryPage) {
+  vessel.SetDRMode(1);
+  vessel.SetCourse(0.0);
+  vessel.SetSpeed(6.0);
+  const double setDrift[2] = {90 * kRad, 2.0};
+  vessel.SetTidalSetDrift(setDrift);
+  table.SetDeviation(30, 4.0);
+  table.SetDeviation(120, -2.5);
+  const char* names[6] = {"General", "DRMode", "GPSMode", "Track", "RangeRings", "Deviation"};
+  double cog = 0, sog = 0;
+  EXPECT_EQ(Run([&](CPropertySheet* sheet) {
+              auto* page = PageOf<CVesselDRModePP>(sheet, 0);
+              ASSERT_TRUE(sheet->SetActivePage(1));
+              page = PageOf<CVesselDRModePP>(sheet, 1);
+              cog = page->GetCOG();
+              sog = page->GetSOG();
+              EXPECT_TRUE(page->Item<CEditGyro>(IDC_DR_COG)->isReadOnly());
+              for (int i = 0; i < 6; ++i) {
+                ASSERT_TRUE(sheet->SetActivePage(i));
+                qttest::SaveScreenshot(sheet, std::string("VesselSheet_") + names[i]);
+              }
+              Press(sheet, IDCANCEL);
+            }),
+            IDCANCEL);
+  EXPECT_NEAR(cog / kRad, 18.4, 0.05);
+  EXPECT_NEAR(sog, 6.32, 0.005);
+  EXPECT_EQ(changed, 0);
+}
+
+TEST_F(VesselSheet, GpsModeCourseFromGroundTrackAndStream) {
+  gps.SetActive(true);
+  gps.MarkData();
+  vessel.SetCOG(90 * kRad);
+  vessel.SetSOG(5.0);
+  const double setDrift[2] = {0.0, 1.0};
+  vessel.SetTidalSetDrift(setDrift);
+  EXPECT_EQ(Run([](CPropertySheet* sheet) {
+              ASSERT_TRUE(sheet->SetActivePage(2));
+              auto* page = PageOf<CVesselGpsModePP>(sheet, 2);
+              EXPECT_NEAR(page->GetCourse() / kRad, 101.3, 0.05);
+              EXPECT_NEAR(page->GetSpeed(), 5.10, 0.005);
+              EXPECT_TRUE(page->IsTimerRunning());
+              ASSERT_TRUE(sheet->SetActivePage(0));
+              EXPECT_FALSE(page->IsTimerRunning());
+              Press(sheet, IDOK);
+            }),
+            IDOK);
+  // The recomputed course counts as a change and is written back.
+  EXPECT_EQ(changed, 1);
+  EXPECT_NEAR(vessel.GetCourse() / kRad, 101.3, 0.05);
+  EXPECT_NEAR(vessel.GetSpeed(), 5.10, 0.005);
+}
+
+TEST_F(VesselSheet, MagneticCourseTypedIsStoredTrue) {
+  UseDeclination(-5.0);  // 5 degrees west
+  g_ProgramOptions.nBearingMode = 1;
+  vessel.SetDRMode(1);
+  vessel.SetCourse(0.0);
+  vessel.SetSpeed(5.0);
+  double shownCog = 0;
+  EXPECT_EQ(Run([&](CPropertySheet* sheet) {
+              ASSERT_TRUE(sheet->SetActivePage(1));
+              auto* page = PageOf<CVesselDRModePP>(sheet, 1);
+              auto* course = page->Item<CEditGyro>(IDC_DR_COURSE);
+              course->SetAngle(100 * kRad);
+              page->OnCourseEdited();
+              shownCog = page->Item<CEditGyro>(IDC_DR_COG)->GetAngle() / kRad;
+              Press(sheet, IDOK);
+            }),
+            IDOK);
+  EXPECT_NEAR(vessel.GetCourse() / kRad, 95.0, 0.01);
+  // No stream: COG is the course, shown magnetic again.
+  EXPECT_NEAR(shownCog, 100.0, 0.01);
+  GetAppMagVar().SetFileName("missing.cof");
+  GetAppMagVar().FreeModels();
+}
+
+TEST_F(VesselSheet, DiamondsSupplySetAndDriftReadOnly) {
+  TidalDiamondDef rec;
+  rec.m_Name = "A";
+  rec.m_Position = {0.001, 0.001};
+  rec.m_dDirection = 45.0;
+  rec.m_dRate = 1.5;
+  diamonds.Records().push_back(rec);
+  vessel.SetDRMode(1);
+  vessel.SetCourse(0.0);
+  vessel.SetSpeed(4.0);
+  EXPECT_EQ(Run([](CPropertySheet* sheet) {
+              ASSERT_TRUE(sheet->SetActivePage(1));
+              auto* dr = PageOf<CVesselDRModePP>(sheet, 1);
+              EXPECT_TRUE(dr->Item<CEditGyro>(IDC_DR_SET)->isReadOnly());
+              EXPECT_TRUE(dr->Item<CEditSpeed>(IDC_DR_DRIFT)->isReadOnly());
+              EXPECT_NEAR(dr->Item<CEditGyro>(IDC_DR_SET)->GetAngle() / kRad, 45.0, 1e-6);
+              EXPECT_NEAR(dr->Item<CEditSpeed>(IDC_DR_DRIFT)->GetSpeed(), 1.5, 1e-6);
+              ASSERT_TRUE(sheet->SetActivePage(2));
+              auto* gpsPage = PageOf<CVesselGpsModePP>(sheet, 2);
+              EXPECT_TRUE(gpsPage->Item<CEditGyro>(IDC_GPS_SET)->isReadOnly());
+              EXPECT_FALSE(gpsPage->Control(IDC_GPS_SET_CAP)->isEnabled());
+              Press(sheet, IDCANCEL);
+            }),
+            IDCANCEL);
+}
+
+TEST_F(VesselSheet, PagesByCodeAndPredictorInterval) {
+  EXPECT_EQ(Run(
+                [](CPropertySheet* sheet) {
+                  EXPECT_EQ(sheet->GetPageCount(), 1);
+                  EXPECT_EQ(sheet->GetPage(0)->GetCaption(), "Deviation");
+                  Press(sheet, IDCANCEL);
+                },
+                5, true),
+            IDCANCEL);
+  vessel.SetPredictorDuration(10);
+  vessel.SetPredictorInterval(15);
+  EXPECT_EQ(Run(
+                [](CPropertySheet* sheet) {
+                  EXPECT_EQ(sheet->GetPageCount(), 6);
+                  EXPECT_EQ(sheet->GetActiveIndex(), 0);
+                  auto* g = PageOf<CVesselGeneralPP>(sheet, 0);
+                  EXPECT_EQ(g->Item<CEditInt>(IDC_VG_INTERVAL)->GetInteger(), 10);
+                  g->Item<CEditInt>(IDC_VG_DURATION)->SetInteger(6);
+                  g->OnKillFocusDuration();
+                  EXPECT_EQ(g->Item<CEditInt>(IDC_VG_INTERVAL)->GetInteger(), 6);
+                  g->Item<CEditInt>(IDC_VG_INTERVAL)->SetInteger(9);
+                  EXPECT_FALSE(g->Item<CEditInt>(IDC_VG_INTERVAL)->IsValid());
+                  g->OnKillFocusInterval();
+                  EXPECT_EQ(g->GetInterval(), 6);
+                  Press(sheet, IDOK);
+                },
+                7),
+            IDOK);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(vessel.GetPredictorDuration(), 6);
+  EXPECT_EQ(vessel.GetPredictorInterval(), 6);
+}
+
+TEST_F(VesselSheet, EnablingDrWithActiveGpsAsks) {
+  gps.SetActive(true);
+  gps.MarkData();
+  Boxes().clear();
+  EXPECT_EQ(Run([](CPropertySheet* sheet) {
+              ASSERT_TRUE(sheet->SetActivePage(1));
+              auto* page = PageOf<CVesselDRModePP>(sheet, 1);
+              auto* enable = page->Item<QCheckBox>(IDC_DR_ENABLE);
+              enable->setChecked(true);
+              AnswerNextBox(IDNO);
+              page->OnEnableDR();
+              EXPECT_FALSE(enable->isChecked());
+              EXPECT_TRUE(page->Item<CEditGyro>(IDC_DR_COURSE)->isReadOnly());
+              Press(sheet, IDCANCEL);
+            }),
+            IDCANCEL);
+  EXPECT_EQ(dr, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0],
+            "You are currently in GPS mode.\nAre you sure you want to change to Dead Reckoning "
+            "mode?");
+}
+
+// The DR Mode page was edited but dead reckoning ended switched off: its
+// values are not written, and the GPS Mode page's edits are not lost.
+TEST_F(VesselSheet, DrChangedButSwitchedOffWritesGpsPage) {
+  gps.SetActive(true);
+  gps.MarkData();
+  vessel.SetCOG(0.0);
+  vessel.SetSOG(4.0);
+  vessel.SetCourse(0.0);
+  vessel.SetSpeed(4.0);
+  EXPECT_EQ(Run([](CPropertySheet* sheet) {
+              ASSERT_TRUE(sheet->SetActivePage(1));
+              auto* page = PageOf<CVesselDRModePP>(sheet, 1);
+              auto* enable = page->Item<QCheckBox>(IDC_DR_ENABLE);
+              enable->setChecked(true);
+              AnswerNextBox(IDYES);
+              page->OnEnableDR();
+              page->Item<CEditGyro>(IDC_DR_COURSE)->SetAngle(200 * kRad);
+              page->OnCourseEdited();
+              enable->setChecked(false);
+              page->OnEnableDR();
+              ASSERT_TRUE(sheet->SetActivePage(2));
+              auto* gpsPage = PageOf<CVesselGpsModePP>(sheet, 2);
+              gpsPage->Item<CEditSpeed>(IDC_GPS_DRIFT)->SetSpeed(1.0);
+              gpsPage->OnDriftEdited();
+              gpsPage->Item<CEditGyro>(IDC_GPS_SET)->SetAngle(90 * kRad);
+              gpsPage->OnSetEdited();
+              Press(sheet, IDOK);
+            }),
+            IDOK);
+  EXPECT_EQ(dr, 0);
+  EXPECT_EQ(changed, 1);
+  EXPECT_NEAR(vessel.GetTidalSetDrift()[0] / kRad, 90.0, 1e-6);
+  EXPECT_NEAR(vessel.GetTidalSetDrift()[1], 1.0, 1e-9);
+  // Course through the water from COG 0 at 4 kn against a stream to 090.
+  EXPECT_NEAR(vessel.GetCourse() / kRad, 360 - std::atan2(1.0, 4.0) / kRad, 0.01);
+}
+
+TEST_F(VesselSheet, DeviationFileGoldenBytes) {
+  const std::string path = GetDeviationFilePath();
+  std::filesystem::remove(path);
+  // OK without touching the page rewrites nothing.
+  EXPECT_EQ(Run([](CPropertySheet* sheet) { Press(sheet, IDOK); }, VESSEL_PAGE_DEVIATION, true),
+            IDOK);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(changed, 0);
+
+  // -3 at 20, 1.5 at 10, and 2 typed after stepping up from 350 (to 360,
+  // which edits the entry for 0 and 360 alike).
+  EXPECT_EQ(Run(
+                [](CPropertySheet* sheet) {
+                  auto* page = PageOf<CVesselDeviationPP>(sheet, 0);
+                  auto* value = page->Item<CEditReal>(IDC_DEV_VALUE);
+                  auto type = [&](const char* text) {
+                    value->setText(text);
+                    page->OnDeviationEdited();
+                  };
+                  page->OnSpinDelta(10);
+                  type("1.5");
+                  page->OnSpinDelta(10);
+                  type("-3");
+                  page->OnSpinDelta(330);
+                  EXPECT_EQ(page->GetShownHeading(), 350);
+                  page->OnSpinDelta(10);
+                  EXPECT_EQ(page->GetShownHeading(), 360);
+                  type("2");
+                  qttest::SaveScreenshot(sheet, "VesselSheet_DeviationGraph");
+                  Press(sheet, IDOK);
+                },
+                VESSEL_PAGE_DEVIATION, true),
+            IDOK);
+  EXPECT_EQ(changed, 1);
+  std::string file = ReadFile(path);
+  std::string expected;
+  for (int h = 0; h <= 360; h += 10)
+    expected += h == 0 || h == 360 ? "2.0\r\n"
+                : h == 10          ? "1.5\r\n"
+                : h == 20          ? "-3.0\r\n"
+                                   : "0.0\r\n";
+  EXPECT_EQ(file, expected);
+  EXPECT_EQ(Line(file, 3), "-3.0");
+  EXPECT_EQ(table.GetDeviation(20), -3.0);
+  EXPECT_EQ(table.GetDeviation(360), 2.0);
+
+  // Cancel after edits leaves the live table as it was.
+  EXPECT_EQ(Run(
+                [](CPropertySheet* sheet) {
+                  auto* page = PageOf<CVesselDeviationPP>(sheet, 0);
+                  // A fresh press of the spin steps one degree.
+                  const int before = page->GetShownHeading();
+                  page->Item<CDeviationSpin>(IDC_DEV_SPIN)->stepBy(1);
+                  EXPECT_EQ(page->GetShownHeading(), (before + 1) % 361);
+                  page->OnReset();
+                  Press(sheet, IDCANCEL);
+                },
+                VESSEL_PAGE_DEVIATION, true),
+            IDCANCEL);
+  EXPECT_EQ(table.GetDeviation(20), -3.0);
+  EXPECT_EQ(ReadFile(path), expected);
+
+  // Reset and OK: 37 lines of 0.0.
+  EXPECT_EQ(Run(
+                [](CPropertySheet* sheet) {
+                  PageOf<CVesselDeviationPP>(sheet, 0)->OnReset();
+                  Press(sheet, IDOK);
+                },
+                VESSEL_PAGE_DEVIATION, true),
+            IDOK);
+  std::string zeros;
+  for (int i = 0; i < 37; ++i) zeros += "0.0\r\n";
+  EXPECT_EQ(ReadFile(path), zeros);
+}
+
+TEST(DeviationSpin, HeldLongerStepsFurther) {
+  EXPECT_EQ(CDeviationSpin::AcceleratedDelta(0), 1);
+  EXPECT_EQ(CDeviationSpin::AcceleratedDelta(999), 1);
+  EXPECT_EQ(CDeviationSpin::AcceleratedDelta(1000), 10);
+  EXPECT_EQ(CDeviationSpin::AcceleratedDelta(2999), 10);
+  EXPECT_EQ(CDeviationSpin::AcceleratedDelta(3000), 20);
+}
+
+TEST_F(VesselSheet, TrackMinutesKilometresAndClear) {
+  g_ProgramOptions.nDistanceUnits = 2;
+  track.SetTimeInterval(90.0);
+  track.SetDistanceInterval(1852.0);
+  track.SetRecordTrack(true);
+  track.SetLogMode(7);
+  const tagXY p{0.01, 0.01};
+  track.AddTrackPoint(&p);
+  const int points = track.GetWriteIndex();
+  ASSERT_GT(points, 0);
+  // Clear, then Cancel: the track stays.
+  EXPECT_EQ(Run(
+                [](CPropertySheet* sheet) {
+                  PageOf<CVesselTrackPP>(sheet, 3)->OnClearTrack();
+                  Press(sheet, IDCANCEL);
+                },
+                VESSEL_PAGE_TRACK),
+            IDCANCEL);
+  EXPECT_EQ(track.GetWriteIndex(), points);
+  EXPECT_EQ(Run(
+                [](CPropertySheet* sheet) {
+                  auto* page = PageOf<CVesselTrackPP>(sheet, 3);
+                  EXPECT_EQ(page->Item<CEditInt>(IDC_TRK_MINUTES)->GetInteger(), 1);
+                  auto* metres = page->Item<CEditReal>(IDC_TRK_METRES);
+                  EXPECT_EQ(metres->text().trimmed().toStdString(), "1.852");
+                  metres->setText("2");
+                  page->OnKillFocusDistance();
+                  Press(sheet, IDOK);
+                },
+                VESSEL_PAGE_TRACK),
+            IDOK);
+  EXPECT_EQ(changed, 1);
+  EXPECT_DOUBLE_EQ(track.GetDistanceInterval(), 2000.0);
+  EXPECT_DOUBLE_EQ(track.GetTimeInterval(), 60.0);
+  EXPECT_EQ(track.GetWriteIndex(), points);
+}
+
+TEST_F(VesselSheet, RangeRingsLimitAndDisabledValuesKept) {
+  vessel.SetShowRangeRings(1);
+  vessel.SetRangeRingsMaxDistance(10.0);
+  vessel.SetRangeRingsInterval(8.0);
+  EXPECT_EQ(Run(
+                [](CPropertySheet* sheet) {
+                  auto* page = PageOf<CVesselRangeRingsPP>(sheet, 4);
+                  page->Item<CEditReal>(IDC_RR_MAX)->SetReal(5.0);
+                  page->OnKillFocusMax();
+                  EXPECT_EQ(page->Item<CEditReal>(IDC_RR_INTERVAL)->GetReal(), 5.0);
+                  page->Item<QCheckBox>(IDC_RR_DISPLAY)->setChecked(false);
+                  page->OnCheck();
+                  for (int id : {IDC_RR_MAX, IDC_RR_INTERVAL, IDC_RR_STYLE, IDC_RR_LABELS})
+                    EXPECT_FALSE(page->Control(id)->isEnabled()) << id;
+                  EXPECT_EQ(page->Item<CEditReal>(IDC_RR_MAX)->GetReal(), 5.0);
+                  Press(sheet, IDOK);
+                },
+                VESSEL_PAGE_RANGE_RINGS),
+            IDOK);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(vessel.GetShowRangeRings(), 0);
+  EXPECT_EQ(vessel.GetRangeRingsMaxDistance(), 5.0);
+  EXPECT_EQ(vessel.GetRangeRingsInterval(), 5.0);
+}
+
+TEST(VesselOutline, PreviewCancelAndNightPalette) {
+  CVessel vessel;
+  vessel.CreateGdiObjects(1, 1);
+  int block[6] = {int(RGB(255, 255, 255)), int(RGB(255, 0, 0)), 0, 0, 1, 1};
+  const int before[6] = {block[0], block[1], block[2], block[3], block[4], block[5]};
+  int mode = 0;
+  uint8_t changed = 9;
+  QRgb whiteCorner = 0, redCorner = 0;
+  qttest::OnNextModal([&](QWidget* w) {
+    auto* dlg = qobject_cast<CVesselOutlineDlg*>(w);
+    ASSERT_NE(dlg, nullptr);
+    whiteCorner = dlg->GetPreview()->Render().pixel(1, 1);
+    qttest::SaveScreenshot(dlg, "VesselOutlineDlg");
+    dlg->OnMode(1);
+    redCorner = dlg->GetPreview()->Render().pixel(1, 1);
+    Press(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(ShowVesselOutlineDlg(&vessel, block, &mode, &changed), 0);
+  EXPECT_EQ(whiteCorner, qRgb(0, 0, 0));      // a white outline on black
+  EXPECT_EQ(redCorner, qRgb(255, 255, 255));  // others on white
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(changed, 0);
+  EXPECT_TRUE(std::equal(block, block + 6, before));
+
+  // A change and OK writes the block; the night palette dims the preview.
+  tag2ndGpsOutline second{int(RGB(255, 0, 0)), 1, 2};
+  QRgb dayFill = 0, nightFill = 0, nightCorner = 0;
+  qttest::OnNextModal([&](QWidget* w) {
+    auto* dlg = qobject_cast<C2ndGpsOutlineDlg*>(w);
+    ASSERT_NE(dlg, nullptr);
+    QImage day = dlg->GetPreview()->Render();
+    dayFill = day.pixel(day.width() / 2 + 8, day.height() / 2);  // inside the circle
+    qttest::SaveScreenshot(dlg, "SecondGpsOutlineDlg");
+    SetColourPalette(2);
+    QImage night = dlg->GetPreview()->Render();
+    nightFill = night.pixel(night.width() / 2 + 8, night.height() / 2);
+    nightCorner = night.pixel(1, 1);
+    ResetColourPalette();
+    Press(dlg, IDOK);
+  });
+  EXPECT_EQ(Show2ndGpsOutlineDlg(&vessel, &second, &changed), 1);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(qRed(dayFill), 255);
+  EXPECT_LT(qRed(nightFill), 255);
+  EXPECT_GT(qRed(nightFill), 0);
+  EXPECT_LT(qRed(nightCorner), 255);
+}
