@@ -10,6 +10,7 @@
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "navigation/objects/EBL.h"
+#include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/TargetDrawing.h"
 #include "navigation/objects/TidePort.h"
@@ -122,6 +123,10 @@ int CZARNView::Draw(CDC* dc) {
           diamonds->DrawStreamArrow(dc, p.x, p.y, scale, &rec, RGB(255, 0, 0));
         if (mode & DIAMOND_SET_AND_DRIFT) diamonds->DrawStreamLabel(dc, p.x, p.y, &rec);
       }
+    }
+
+    if (CPassagePlan* plan = frame->GetPassagePlan()) {
+      if (!layer("passage plan", plan->Draw(dc, chart, false))) return result;
     }
 
     CAis* ais = frame->GetAis();
