@@ -72,8 +72,8 @@ std::string FormatArrivalTime(double seconds, int timeCode, const std::string& n
 std::string FormatTidalSet(double degrees, int bearingsDP, const std::string& noValue) {
   if (degrees == DBL_MAX || !std::isfinite(degrees)) return noValue;
   const long long whole = (std::llround(degrees) % 360 + 360) % 360;
-  const std::string number =
-      bearingsDP == 0 ? Format("%03d", int(whole)) : Format("%0*.*lf", 3, bearingsDP, double(whole));
+  const std::string number = bearingsDP == 0 ? Format("%03d", int(whole))
+                                             : Format("%0*.*lf", 3, bearingsDP, double(whole));
   return number + " " + GetBearingModeSuffix(0, 1);
 }
 

@@ -20,19 +20,18 @@ const Items& MotionItems() {
 const std::vector<tagConsoleItem>& ConsoleGroupItems(int group) {
   static const Items none;
   static const Items cursor{{0, kPosition}, {2, {"Range:"}}, {1, {"Bng:"}}};
-  static const Items waypoint{{0, {"Name:"}}, {1, kPosition}, {2, {"Bng:"}},
+  static const Items waypoint{{0, {"Name:"}},  {1, kPosition}, {2, {"Bng:"}},
                               {3, {"Range:"}}, {4, {"VMG:"}},  {5, {"TTG:"}},
                               {6, {"ETA:"}},   {7, {"XTE:"}},  {8, {"Steer:"}}};
   static const Items tide{{0, {"Set:"}}, {1, {"Drift:"}}};
   static const Items target{{0, {"Name:"}}, {1, kPosition}, {2, {"Bng:"}}, {3, {"Range:"}},
                             {4, {"COG:"}},  {5, {"SOG:"}},  {6, {"Hdg:"}}};
-  static const Items ais{{0, {"MMSI:"}},    {1, {"IMO:"}},     {2, {"Call Sign:"}},
-                         {3, {"Name:"}},    {4, {"Type:"}},    {5, {"Status:"}},
-                         {6, {"Update:"}},  {7, kPosition},    {8, {"Accuracy:"}},
-                         {9, {"Nav:"}},     {10, {"SOG:"}},    {11, {"COG:"}},
-                         {12, {"ROT:"}},    {13, {"Gyro:"}},   {14, {"Length:"}},
-                         {15, {"Width:"}},  {16, {"Draft:"}},  {17, {"Dest:"}},
-                         {18, {"ETA:"}}};
+  static const Items ais{
+      {0, {"MMSI:"}},     {1, {"IMO:"}},    {2, {"Call Sign:"}}, {3, {"Name:"}},
+      {4, {"Type:"}},     {5, {"Status:"}}, {6, {"Update:"}},    {7, kPosition},
+      {8, {"Accuracy:"}}, {9, {"Nav:"}},    {10, {"SOG:"}},      {11, {"COG:"}},
+      {12, {"ROT:"}},     {13, {"Gyro:"}},  {14, {"Length:"}},   {15, {"Width:"}},
+      {16, {"Draft:"}},   {17, {"Dest:"}},  {18, {"ETA:"}}};
   switch (group) {
     case CONSOLE_VESSEL:
     case CONSOLE_SECOND_GPS:

@@ -10,13 +10,13 @@ constexpr int32_t CBRS_ALIGN_LEFT = 0x1000;
 constexpr int32_t CBRS_ALIGN_RIGHT = 0x4000;
 
 struct tagConsoleOptions {
-  int32_t vesselMask = 0x3F;         // Position, Course, Speed, COG, SOG, Heading
-  int32_t secondGpsMask = 0;         // as the vessel's; only Position is offered
-  int32_t vesselCursorMask = 7;      // Position, Bearing, Range
+  int32_t vesselMask = 0x3F;           // Position, Course, Speed, COG, SOG, Heading
+  int32_t secondGpsMask = 0;           // as the vessel's; only Position is offered
+  int32_t vesselCursorMask = 7;        // Position, Bearing, Range
   int32_t activeWaypointMask = 0x1FF;  // Name, Position, Bearing, Range, VMG, TTG, ETA, XTE, Steer
-  int32_t tideMask = 3;              // Set, Drift
-  int32_t activeTargetMask = 0x7F;   // Name, Position, Bearing, Range, COG, SOG, Heading
-  int32_t aisTargetMask = 0x7FFFF;   // MMSI ... ETA, 19 items
+  int32_t tideMask = 3;                // Set, Drift
+  int32_t activeTargetMask = 0x7F;     // Name, Position, Bearing, Range, COG, SOG, Heading
+  int32_t aisTargetMask = 0x7FFFF;     // MMSI ... ETA, 19 items
   int32_t alignment = CBRS_ALIGN_LEFT;
 };
 
