@@ -10,10 +10,8 @@
 namespace {
 
 const tagFrameToolBarDef kBars[TOOLBAR_COUNT] = {
-    {301, 302, "Standard Toolbar", 32870},
-    {305, 306, "Interfacing Toolbar", 32871},
-    {303, 304, "Nav Aids Toolbar", 32872},
-    {312, 311, "", 32945},
+    {301, 302, "Standard Toolbar", 32870}, {305, 306, "Interfacing Toolbar", 32871},
+    {303, 304, "Nav Aids Toolbar", 32872}, {312, 311, "", 32945},
     {309, 310, "Tide Toolbar", 32938},
 };
 

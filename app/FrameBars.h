@@ -47,8 +47,7 @@ std::string ZoomPaneText(bool validChart, int zoomLevel);
 // Pane 2 by the chart's depth unit.
 std::string DepthUnitsPaneText(bool validChart, int depthUnit);
 // Panes 3 and 4: the GPS's UTC time and date, or their captions.
-void UtcPaneTexts(bool gpsMode, double utcTimeValue, std::string* timeText,
-                  std::string* dateText);
+void UtcPaneTexts(bool gpsMode, double utcTimeValue, std::string* timeText, std::string* dateText);
 // The Tools menu's GPS mode item.
 std::string GpsMenuText(bool on);
 // The About item with the application title.

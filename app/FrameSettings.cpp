@@ -310,10 +310,10 @@ void LoadFrameSettings(tagFrameSettings* s) {
   s->autopilot.checksums = Bool(kComms, "Autopilot CMP Checksums", 1);
   {
     std::vector<uint8_t> b;
-    s->autopilotSentences = Block(kComms, "Autopilot Sentence Options", 4, &b)
-                                ? uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                      uint32_t(b[3]) << 24
-                                : 8959u;
+    s->autopilotSentences =
+        Block(kComms, "Autopilot Sentence Options", 4, &b)
+            ? uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24
+            : 8959u;
   }
   // Print Options
   tagChartPrintOptions& p = s->print;
@@ -346,7 +346,8 @@ void LoadFrameSettings(tagFrameSettings* s) {
   }
   s->drModeSize = Ranged(kVessel, "Vessel DR Mode Size", 0, 0, 2, 0);
   s->gpsModeSize = Ranged(kVessel, "Vessel GPS Mode Size", 0, 0, 2, 0);
-  s->drModeColour = Ranged(kVessel, "Vessel DR Mode Colour", s->drModeColour, 0, 28, s->drModeColour);
+  s->drModeColour =
+      Ranged(kVessel, "Vessel DR Mode Colour", s->drModeColour, 0, 28, s->drModeColour);
   s->gpsModeColour =
       Ranged(kVessel, "Vessel GPS Mode Colour", s->gpsModeColour, 0, 28, s->gpsModeColour);
   s->displayRangeRings = Bool(kVessel, "Display Range Rings", 0);

@@ -57,11 +57,15 @@ TEST(FrameSettings, ValuesOutsideTheirRangeAreReplaced) {
     const char* name;
     int stored;
   } cases[] = {
-      {"Program Options", "Ranges DP", 4},       {"Program Options", "Bearings DP", 2},
-      {"Program Options", "Speed Units", 3},     {"Program Options", "Bearing Mode", 3},
-      {"Comms Settings", "GPS Input Mode", 3},   {"Comms Settings", "GPS 2 Input Mode", -1},
+      {"Program Options", "Ranges DP", 4},
+      {"Program Options", "Bearings DP", 2},
+      {"Program Options", "Speed Units", 3},
+      {"Program Options", "Bearing Mode", 3},
+      {"Comms Settings", "GPS Input Mode", 3},
+      {"Comms Settings", "GPS 2 Input Mode", -1},
       {"Vessel Properties", "Vessel Predictor Duration", 481},
-      {"Vessel Properties", "Time Interval", 0}, {"Vessel Properties", "Course Change", 360},
+      {"Vessel Properties", "Time Interval", 0},
+      {"Vessel Properties", "Course Change", 360},
       {"Settings", "Twilight Palette Brightness", 150},
   };
   for (const Case& c : cases) WriteProfileInt(c.section, c.name, c.stored);
@@ -206,9 +210,9 @@ TEST(FrameSettings, SaveThenLoadKeepsEveryValue) {
   EXPECT_EQ(b.restoreOptions, 0x42);
   EXPECT_EQ(b.installPath, "E:/");
   EXPECT_EQ(b.waypointDB + b.routeDB + b.boundaryDB + b.logDB, "WptsRoutesBoundsLog");
-  EXPECT_EQ(b.chartSortMode * 1000 + b.waypointSortMode * 100 + b.routeSortMode * 10 +
-                b.boundarySortMode,
-            2345);
+  EXPECT_EQ(
+      b.chartSortMode * 1000 + b.waypointSortMode * 100 + b.routeSortMode * 10 + b.boundarySortMode,
+      2345);
   EXPECT_DOUBLE_EQ(b.twilightBrightness, 0.45);
   EXPECT_DOUBLE_EQ(b.nightBrightness, 0.2);
   EXPECT_EQ(b.tidalDiamondDisplayMode, 5);
@@ -285,9 +289,9 @@ TEST(FrameSettings, SaveThenLoadKeepsEveryValue) {
 TEST(FrameSettings, EachRestoreBitWritesExactlyItsGroup) {
   struct Case {
     int bit;
-    const char* written;       // a value of the group
+    const char* written;  // a value of the group
     const char* section;
-    const char* notWritten;    // in another section
+    const char* notWritten;  // in another section
     const char* otherSection;
   } cases[] = {
       {0x01, "Waypoint DB", "Settings", "Chart Sort Mode", "Settings"},
