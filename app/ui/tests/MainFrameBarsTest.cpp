@@ -107,6 +107,10 @@ TEST_F(BarsFixture, ToggleDestroysAndRecreatesAtTheCurrentSize) {
   EXPECT_EQ(IconSize(TOOLBAR_WRECKS), 16);
   EXPECT_TRUE(frame->GetToolBar(TOOLBAR_WRECKS)->IsButtonVisible(32946));
   EXPECT_FALSE(frame->GetToolBar(TOOLBAR_WRECKS)->IsButtonVisible(32947));
+  // A floating bar closed by the user: its flag is cleared.
+  frame->OnToolBarClosed(304);
+  EXPECT_EQ(frame->GetToolBar(TOOLBAR_NAV_AIDS), nullptr);
+  EXPECT_EQ(g_ProgramOptions.bDisplayNavAidsToolbar, 0);
   // A bar that cannot be made leaves its slot empty.
   EXPECT_EQ(frame->CreateToolBar(999, TOOLBAR_TIDE), 0);
   EXPECT_EQ(frame->GetToolBar(TOOLBAR_TIDE), nullptr);

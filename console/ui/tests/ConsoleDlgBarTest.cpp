@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <cmath>
 
 #include "app/ui/MainFrame.h"
@@ -217,4 +219,24 @@ TEST_F(ConsoleBar, DestroyingStoresTheSwitchesAndSide) {
   // Inert while destroyed.
   bar->UpdateNavigationData(nullptr, nullptr, nullptr);
   bar->OnSize(SIZE_RESTORED, 100, 100);
+}
+
+TEST_F(ConsoleBar, CustomiseMeasuresAgainAfterAConfirmedChange) {
+  MakeBar();
+  EXPECT_EQ(bar->GetContextMenuTexts(),
+            (std::vector<std::string>{"Dock Right", "Hide", "", "Customise"}));
+  ASSERT_GT(bar->GetGroupHeight(CONSOLE_TIDE), 0);
+  qttest::OnNextModal([](QWidget* w) {
+    auto* tabs = w->findChild<QTabWidget*>();
+    tabs->setCurrentIndex(3);
+    qttest::ProcessEvents(10);
+    tabs->widget(3)->findChild<QCheckBox*>("376")->click();
+    tabs->widget(3)->findChild<QCheckBox*>("222")->click();
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->objectName() == "1") b->click();
+  });
+  bar->OnContextMenuItem(3);
+  EXPECT_EQ(bar->GetOptions()->tideMask, 0);
+  EXPECT_EQ(bar->GetGroupHeight(CONSOLE_TIDE), 0);
+  EXPECT_FALSE(bar->GetValueCell(CONSOLE_TIDE, 0)->isVisible());
 }
