@@ -149,6 +149,11 @@ void CConsoleDlgBar::BuildControls() {
   QWidget* panel = m_panel;
   QFont font("DejaVu Sans", 8);
   panel->setFont(font);
+  // The caption sits on the box's upper edge, as a dialog's group box has it.
+  panel->setStyleSheet(
+      "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+      " left: 6px; padding: 0 2px; top: 0px; }");
   int bx = 0, by = 0;
   BaseUnits(font, &bx, &by);
   auto dx = [&](int u) { return DialogUnitsToPixelsX(u, bx); };
@@ -207,6 +212,8 @@ void CConsoleDlgBar::BuildControls() {
         r.value->setObjectName(QString::number(id++));
         r.value->resize(ais ? m_aisValueWidth : m_valueWidth, r.caption->height());
         r.value->setTextFormat(Qt::PlainText);
+        r.captionWidth = r.caption->width();
+        r.valueWidth = r.value->width();
         rows.push_back(r);
       }
       group.items.push_back(rows);
@@ -281,10 +288,14 @@ void CConsoleDlgBar::OnSize(int type, int cx, int cy) {
                              place.bottom - place.top);
       for (const tagConsoleRowPlace& rp : place.rows) {
         Row& r = group.items[size_t(rp.item)][size_t(rp.row)];
-        const int left = centre - (r.caption->width() + r.value->width()) / 2;
-        r.caption->move(left, rp.y);
-        r.value->setGeometry(left + r.caption->width(), rp.y, r.value->width(),
-                             r.caption->height());
+        // Our fonts run wider than the template's: a caption takes the room
+        // its text needs, a value the room up to the box's inner edge.
+        const int captionWidth = std::max(r.captionWidth, r.caption->sizeHint().width());
+        const int left = centre - (captionWidth + r.valueWidth) / 2;
+        r.caption->setGeometry(left, rp.y, captionWidth, r.caption->height());
+        const int valueLeft = left + captionWidth + 2;
+        const int room = centre + m_boxWidth / 2 - 3 - valueLeft;
+        r.value->setGeometry(valueLeft, rp.y, std::max(r.valueWidth, room), r.caption->height());
         shown[size_t(rp.item)][size_t(rp.row)] = true;
       }
     }

@@ -110,6 +110,8 @@ class CConsoleDlgBar : public QObject {
   struct Row {
     QLabel* caption = nullptr;
     QLabel* value = nullptr;
+    int captionWidth = 0;  // the template's widths
+    int valueWidth = 0;
   };
   struct Group {
     QGroupBox* box = nullptr;

@@ -222,7 +222,10 @@ TEST_F(ConsoleBar, DestroyingStoresTheSwitchesAndSide) {
 }
 
 TEST_F(ConsoleBar, CustomiseMeasuresAgainAfterAConfirmedChange) {
-  MakeBar();
+  const int32_t left = 0x1000;
+  MakeBar(&left);
+  bar->GetOptions()->tideMask = 3;
+  bar->CalcGroupHeights();
   EXPECT_EQ(bar->GetContextMenuTexts(),
             (std::vector<std::string>{"Dock Right", "Hide", "", "Customise"}));
   ASSERT_GT(bar->GetGroupHeight(CONSOLE_TIDE), 0);
