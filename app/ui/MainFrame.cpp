@@ -108,6 +108,7 @@ int CMainFrame::OnCreate() {
     if (!icon.isNull()) setWindowIcon(icon);
   }
   setWindowTitle(QString::fromStdString(GetAppTitle()));
+  InitFrameBars();
   return 0;
 }
 

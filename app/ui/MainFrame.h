@@ -147,6 +147,54 @@ class CMainFrame : public CMapolinMDIFrm {
   const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
   int GetCurrentYear() const { return m_nCurrentYear; }
   int GetVesselNavMode() const { return m_nVesselNavMode; }
+  // Settings, tool bars, menus and panes.
+  // (MainFrameSettings.cpp) The settings of every section: read once at
+  // start-up (the saved window rectangle and show command come back), written
+  // at close, and the restore groups of "Restore Options" written before
+  // loading.
+  void LoadSettings(QRect* windowRect, int* showCommand);
+  void SaveSettings();
+  void WriteDefaultSettings();
+  struct tagChartPrintOptions* GetPrintOptions();
+  // (MainFrameBars.cpp) Registers the view, help and console commands and
+  // makes the tool bars, status bar and console the options ask for; called
+  // once from OnCreate. CreateFrameBars brings the bars in line with the
+  // options again (after the settings are loaded).
+  void InitFrameBars();
+  void CreateFrameBars();
+  // Tool bar slots 0..4: Standard, Interfacing, Nav Aids, Wrecks, Tide.
+  class CExtToolBar* GetToolBar(int slot) const;
+  int CreateToolBar(int resourceId, int slot);
+  void DestroyToolBar(int slot);
+  void DockToolBarBeside(class CExtToolBar* bar, class CExtToolBar* leftBar);
+  void ArrangeToolBars();
+  int GetToolBarRowsHeight() const;
+  int ApplyPaletteToToolBars();
+  // After a palette change: the charts take the palette and every chart
+  // object rebuilds its drawing objects with the palette's colours.
+  void SetChartsPaletteMode(int mode);
+  void RecreateChartObjectPens();
+  // A floating tool bar was closed by the user: its shown flag is cleared.
+  void OnToolBarClosed(int resourceId);
+  // The console and what the frame pushes into it.
+  class CConsoleDlgBar* GetConsoleBar() const;
+  void ToggleConsole();
+  void UpdateCursorData(const tagXY* position);
+  const tagXY& GetCursorPosition() const { return m_cursorPosition; }
+  void UpdateAisTargetPane();
+  void UpdateActiveTargetPane();
+  // Interfacing bar: one of "Turn GPS On" / "Turn GPS Off" shown.
+  void UpdateGpsButtons();
+  void UpdateGpsMenuText(bool gpsModeOn);
+  bool IsGpsModeShown() const { return m_bGpsModeShown; }
+  void UpdateTidesMenu();
+  void UpdateZoomPane();
+  void UpdateDepthUnitsPane();
+  void UpdateUtcPanes();
+  void RedrawMenuBar();
+  void CancelChartViewMode();
+  // Lays the tool bars out again and gives the console its height.
+  void OnFrameSize();
 
   // The open databases' names ("" none) and the chart number opened last.
   std::string m_strWaypointDB, m_strRouteDB, m_strBoundaryDB, m_strLogDB;
@@ -174,6 +222,15 @@ class CMainFrame : public CMapolinMDIFrm {
   bool m_bFatalError = false;
   double m_dCurrentTime;
 
+  // Settings, tool bars, menus and panes (state).
+  class CFrameBarsState* m_pBars = nullptr;  // owned by the frame (QObject child)
+  class CConsoleDlgBar* m_pConsoleBar = nullptr;  // likewise
+  tagXY m_cursorPosition{DBL_MAX, DBL_MAX};
+  bool m_bGpsModeShown = false;
+  class CFrameBarsState* BarsState();
+  void ToggleToolBar(int slot);
+  void OnDisplayLargeButtons();
+  void OnToggleStatusBar();
   int m_nCurrentYear = 0;
   int m_nVesselNavMode = 0;
   CTideEngine m_tideEngine;

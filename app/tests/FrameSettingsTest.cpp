@@ -1,0 +1,349 @@
+// The main frame's settings on a real settings database: missing defaults,
+// range edges, blocks of the wrong size, a full round trip and the restore
+// groups.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/FrameSettings.h"
+#include "platform/core/Profile.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+void WriteBytes(const char* section, const char* name, size_t size) {
+  std::vector<uint8_t> b(size, 0x11);
+  WriteProfileBinary(section, name, b.data(), unsigned(size));
+}
+
+}  // namespace
+
+TEST(FrameSettings, FreshProfileGivesTheMissingDefaults) {
+  tagFrameSettings s;
+  s.waypointDB = "Current";
+  s.options.bBoundaryAlarmsByPredictor = 0;
+  s.options.bDisplayWrecksToolbar = 0;
+  s.options.nBearingMode = 1;
+  s.screenWidth = 1600;
+  s.screenHeight = 1000;
+  s.vesselName = "ZARN";
+  s.trackPen = {1, 3, 0x123456, 0};
+  LoadFrameSettings(&s);
+  EXPECT_EQ(s.options.bBoundaryAlarmsByPredictor, 1);
+  EXPECT_EQ(s.options.bDisplayWrecksToolbar, 1);
+  EXPECT_EQ(s.options.nBearingMode, 0);
+  EXPECT_EQ(s.options.bDisplayConsoleBar, 1);
+  EXPECT_EQ(s.options.nRangesDP, 2);
+  EXPECT_DOUBLE_EQ(s.options.dWaypointArrivalRadius, 0.5);
+  EXPECT_EQ(s.waypointDB, "Current");
+  EXPECT_EQ(s.vesselName, "ZARN");
+  EXPECT_EQ(s.trackPen.width, 3);
+  EXPECT_EQ(s.cx, 1066);
+  EXPECT_EQ(s.cy, 666);
+  EXPECT_EQ(s.show, 1);
+  EXPECT_DOUBLE_EQ(s.twilightBrightness, 0.6);
+  EXPECT_DOUBLE_EQ(s.nightBrightness, 0.3);
+  EXPECT_EQ(s.ais.timeout, 300);
+  EXPECT_EQ(s.arpa.timeout, 1);
+  EXPECT_EQ(s.autopilotSentences, 8959u);
+  EXPECT_DOUBLE_EQ(s.timeInterval, 60.0);
+  EXPECT_DOUBLE_EQ(s.distance, 1852.0);
+  EXPECT_EQ(s.predictorDuration, 5);
+}
+
+TEST(FrameSettings, ValuesOutsideTheirRangeAreReplaced) {
+  struct Case {
+    const char* section;
+    const char* name;
+    int stored;
+  } cases[] = {
+      {"Program Options", "Ranges DP", 4},
+      {"Program Options", "Bearings DP", 2},
+      {"Program Options", "Speed Units", 3},
+      {"Program Options", "Bearing Mode", 3},
+      {"Comms Settings", "GPS Input Mode", 3},
+      {"Comms Settings", "GPS 2 Input Mode", -1},
+      {"Vessel Properties", "Vessel Predictor Duration", 481},
+      {"Vessel Properties", "Time Interval", 0},
+      {"Vessel Properties", "Course Change", 360},
+      {"Settings", "Twilight Palette Brightness", 150},
+  };
+  for (const Case& c : cases) WriteProfileInt(c.section, c.name, c.stored);
+  WriteProfileInt("Vessel Properties", "Log Mode", 8);
+  WriteProfileInt("Vessel Properties", "Vessel Nav Mode", 2);
+  WriteProfileString("Settings", "Install Path", "D:\\Program Files\\Charts");
+  tagFrameSettings s;
+  s.logMode = 5;
+  s.vesselNavMode = 1;
+  LoadFrameSettings(&s);
+  EXPECT_EQ(s.options.nRangesDP, 2);
+  EXPECT_EQ(s.options.nBearingsDP, 0);
+  EXPECT_EQ(s.options.nSpeedUnits, 0);
+  EXPECT_EQ(s.options.nBearingMode, 0);
+  EXPECT_EQ(s.gps.inputMode, 0);
+  EXPECT_EQ(s.gps2.inputMode, 0);
+  EXPECT_EQ(s.predictorDuration, 5);
+  EXPECT_DOUBLE_EQ(s.timeInterval, 60.0);
+  EXPECT_EQ(s.courseChange, 1);
+  EXPECT_DOUBLE_EQ(s.twilightBrightness, 0.6);
+  EXPECT_EQ(s.logMode, 5);
+  EXPECT_EQ(s.vesselNavMode, 1);
+  EXPECT_EQ(s.installPath, "D:\\");
+  // The edges themselves are taken.
+  WriteProfileInt("Program Options", "Bearing Mode", 2);
+  WriteProfileInt("Vessel Properties", "Vessel Predictor Duration", 480);
+  WriteProfileInt("Comms Settings", "GPS Input Mode", 2);
+  WriteProfileInt("Vessel Properties", "Time Interval", 999);
+  LoadFrameSettings(&s);
+  EXPECT_EQ(s.options.nBearingMode, 2);
+  EXPECT_EQ(s.predictorDuration, 480);
+  EXPECT_EQ(s.gps.inputMode, 2);
+  EXPECT_DOUBLE_EQ(s.timeInterval, 999 * 60.0);
+}
+
+TEST(FrameSettings, BlocksOfAnotherSizeAreIgnored) {
+  WriteBytes("Program Options", "Waypoint Arrival Radius", 4);
+  WriteBytes("Vessel Properties", "Range Rings Pen", 12);
+  WriteBytes("Vessel Properties", "Vessel Track Pen", 20);
+  WriteBytes("Comms Settings", "Autopilot Sentence Options", 8);
+  WriteBytes("Vessel Properties", "Distance", 9);
+  tagFrameSettings s;
+  const tagTrackStyle ring = s.ringPen;
+  LoadFrameSettings(&s);
+  EXPECT_DOUBLE_EQ(s.options.dWaypointArrivalRadius, 0.5);
+  EXPECT_EQ(s.ringPen.colour, ring.colour);
+  EXPECT_EQ(s.ringPen.width, ring.width);
+  EXPECT_EQ(s.autopilotSentences, 8959u);
+  EXPECT_DOUBLE_EQ(s.distance, 1852.0);
+}
+
+TEST(FrameSettings, PenBlockIsFourLittleEndianFields) {
+  const tagTrackStyle pen{2, 3, 0x00A0B0C0, 7};
+  uint8_t b[16];
+  TrackStyleToBytes(pen, b);
+  const uint8_t expected[16] = {2, 0, 0, 0, 3, 0, 0, 0, 0xC0, 0xB0, 0xA0, 0, 7, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(b, expected, 16), 0);
+  const tagTrackStyle back = TrackStyleFromBytes(b);
+  EXPECT_EQ(back.penStyle, 2);
+  EXPECT_EQ(back.width, 3);
+  EXPECT_EQ(back.colour, 0x00A0B0C0u);
+  EXPECT_EQ(back.reserved, 7);
+}
+
+TEST(FrameSettings, SaveThenLoadKeepsEveryValue) {
+  tagFrameSettings s;
+  s.restoreOptions = 0x42;
+  s.installPath = "E:/";
+  s.waypointDB = "Wpts";
+  s.routeDB = "Routes";
+  s.boundaryDB = "Bounds";
+  s.logDB = "Log";
+  s.chartSortMode = 2;
+  s.waypointSortMode = 3;
+  s.routeSortMode = 4;
+  s.boundarySortMode = 5;
+  s.twilightBrightness = 0.45;
+  s.nightBrightness = 0.2;
+  s.tidalDiamondDisplayMode = 5;
+  s.show = 3;
+  s.x = 10;
+  s.y = 20;
+  s.cx = 800;
+  s.cy = 600;
+  s.options.bDisplayConsoleBar = 0;
+  s.options.bSmallToolbarIcons = 1;
+  s.options.bDisplayTideToolbar = 0;
+  s.options.nGpsStartupMode = 2;
+  s.options.bLogRawData = 1;
+  s.options.nRangesDP = 3;
+  s.options.nBearingsDP = 1;
+  s.options.nWaypointLabelMode = 3;
+  s.options.nSpeedUnits = 2;
+  s.options.nDistanceUnits = 1;
+  s.options.nBearingMode = 2;
+  s.options.dWaypointArrivalRadius = 0.25;
+  s.options.dXteTolerance = 0.125;
+  s.options.bBoundaryAlarmsByPredictor = 0;
+  s.options.nRblCmpMode = 0;
+  s.options.bDisplayDividerCoords = 0;
+  s.dualGps = 1;
+  s.gps = {4, 0, 1, 1, 3, 1, 0};
+  s.gps2 = {5, 0, 1, 1, 2, 2, 0};
+  s.gyro.port = 6;
+  s.ais = {7, 1, 0, 0, 0, 0, 120};
+  s.arpa = {8, 1, 0, 1, 0, 0, 30};
+  s.autopilot = {9, 0, 1, 1, 2, 0, 0};
+  s.gpsOutputToAutopilot = 0;
+  s.autopilotSentences = 0x1234;
+  s.print.nLabelMode = 2;
+  s.print.bRoutes = 1;
+  s.print.bTidalStreams = 1;
+  s.displayVesselName = 1;
+  s.vesselName = "Skylark";
+  s.displayProjectedPosition = 0;
+  s.displayProjectedHeading = 1;
+  s.predictorDuration = 30;
+  s.predictorInterval = 6;
+  s.vesselNavMode = 1;
+  s.drModeSize = 2;
+  s.gpsModeSize = 1;
+  s.drModeColour = 4;
+  s.gpsModeColour = 27;
+  s.displayRangeRings = 1;
+  s.ringLabels = 0;
+  s.ringGradient = 1;
+  s.ringLightToDark = 0;
+  s.ringLabelOrientation = 7;
+  s.ringMaximum = 5.5;
+  s.ringInterval = 0.5;
+  s.ringPen = {1, 2, 0xABCDEF, 0};
+  s.displayTrack = 1;
+  s.recordTrack = 1;
+  s.trackPen = {3, 4, 0x654321, 0};
+  s.logMode = 6;
+  s.timeInterval = 600;
+  s.courseChange = 15;
+  s.distance = 100.0;
+  ASSERT_EQ(SaveFrameSettings(s), 1);
+  tagFrameSettings b;
+  LoadFrameSettings(&b);
+  EXPECT_EQ(b.restoreOptions, 0x42);
+  EXPECT_EQ(b.installPath, "E:/");
+  EXPECT_EQ(b.waypointDB + b.routeDB + b.boundaryDB + b.logDB, "WptsRoutesBoundsLog");
+  EXPECT_EQ(
+      b.chartSortMode * 1000 + b.waypointSortMode * 100 + b.routeSortMode * 10 + b.boundarySortMode,
+      2345);
+  EXPECT_DOUBLE_EQ(b.twilightBrightness, 0.45);
+  EXPECT_DOUBLE_EQ(b.nightBrightness, 0.2);
+  EXPECT_EQ(b.tidalDiamondDisplayMode, 5);
+  EXPECT_EQ(b.show, 3);
+  EXPECT_EQ(b.x + b.y, 30);
+  EXPECT_EQ(b.cx, 800);
+  EXPECT_EQ(b.cy, 600);
+  EXPECT_EQ(std::memcmp(&b.options.bDisplayConsoleBar, &s.options.bDisplayConsoleBar, 8), 0);
+  EXPECT_EQ(b.options.nGpsStartupMode, 2);
+  EXPECT_EQ(b.options.bLogRawData, 1);
+  EXPECT_EQ(b.options.nRangesDP, 3);
+  EXPECT_EQ(b.options.nBearingsDP, 1);
+  EXPECT_EQ(b.options.nWaypointLabelMode, 3);
+  EXPECT_EQ(b.options.nSpeedUnits, 2);
+  EXPECT_EQ(b.options.nDistanceUnits, 1);
+  EXPECT_EQ(b.options.nBearingMode, 2);
+  EXPECT_DOUBLE_EQ(b.options.dWaypointArrivalRadius, 0.25);
+  EXPECT_DOUBLE_EQ(b.options.dXteTolerance, 0.125);
+  EXPECT_EQ(b.options.bBoundaryAlarmsByPredictor, 0);
+  EXPECT_EQ(b.options.nRblCmpMode, 0);
+  EXPECT_EQ(b.options.bDisplayDividerCoords, 0);
+  EXPECT_EQ(b.dualGps, 1);
+  EXPECT_EQ(b.gps.port, 4);
+  EXPECT_EQ(b.gps.checksums, 0);
+  EXPECT_EQ(b.gps.outputMode, 3);
+  EXPECT_EQ(b.gps.inputMode, 1);
+  EXPECT_EQ(b.gps2.port, 5);
+  EXPECT_EQ(b.gps2.outputMode, 2);
+  EXPECT_EQ(b.gps2.inputMode, 2);
+  EXPECT_EQ(b.gyro.port, 6);
+  EXPECT_EQ(b.ais.port, 7);
+  EXPECT_EQ(b.ais.enable, 0);
+  EXPECT_EQ(b.ais.label, 0);
+  EXPECT_EQ(b.ais.timeout, 120);
+  EXPECT_EQ(b.arpa.timeout, 30);
+  EXPECT_EQ(b.autopilot.port, 9);
+  EXPECT_EQ(b.autopilot.outputMode, 2);
+  EXPECT_EQ(b.autopilot.checksums, 0);
+  EXPECT_EQ(b.gpsOutputToAutopilot, 0);
+  EXPECT_EQ(b.autopilotSentences, 0x1234u);
+  EXPECT_EQ(b.print.nLabelMode, 2);
+  EXPECT_EQ(b.print.bRoutes, 1);
+  EXPECT_EQ(b.print.bTidalStreams, 1);
+  EXPECT_EQ(b.print.bWaypoints, 0);
+  EXPECT_EQ(b.displayVesselName, 1);
+  EXPECT_EQ(b.vesselName, "Skylark");
+  EXPECT_EQ(b.displayProjectedPosition, 0);
+  EXPECT_EQ(b.displayProjectedHeading, 1);
+  EXPECT_EQ(b.predictorDuration, 30);
+  EXPECT_EQ(b.predictorInterval, 6);
+  EXPECT_EQ(b.vesselNavMode, 1);
+  EXPECT_EQ(b.drModeSize, 2);
+  EXPECT_EQ(b.gpsModeSize, 1);
+  EXPECT_EQ(b.drModeColour, 4);
+  EXPECT_EQ(b.gpsModeColour, 27);
+  EXPECT_EQ(b.displayRangeRings, 1);
+  EXPECT_EQ(b.ringLabels, 0);
+  EXPECT_EQ(b.ringGradient, 1);
+  EXPECT_EQ(b.ringLightToDark, 0);
+  EXPECT_EQ(b.ringLabelOrientation, 7);
+  EXPECT_DOUBLE_EQ(b.ringMaximum, 5.5);
+  EXPECT_DOUBLE_EQ(b.ringInterval, 0.5);
+  EXPECT_EQ(b.ringPen.colour, 0xABCDEFu);
+  EXPECT_EQ(b.displayTrack, 1);
+  EXPECT_EQ(b.recordTrack, 1);
+  EXPECT_EQ(b.trackPen.penStyle, 3);
+  EXPECT_EQ(b.trackPen.colour, 0x654321u);
+  EXPECT_EQ(b.logMode, 6);
+  EXPECT_DOUBLE_EQ(b.timeInterval, 600);
+  EXPECT_EQ(b.courseChange, 15);
+  EXPECT_DOUBLE_EQ(b.distance, 100.0);
+}
+
+TEST(FrameSettings, EachRestoreBitWritesExactlyItsGroup) {
+  struct Case {
+    int bit;
+    const char* written;  // a value of the group
+    const char* section;
+    const char* notWritten;  // in another section
+    const char* otherSection;
+  } cases[] = {
+      {0x01, "Waypoint DB", "Settings", "Chart Sort Mode", "Settings"},
+      {0x02, "Chart Sort Mode", "Settings", "Waypoint DB", "Settings"},
+      {0x04, "Night Palette Brightness", "Settings", "Chart Sort Mode", "Settings"},
+      {0x10, "Bearing Mode", "Program Options", "Label Mode", "Print Options"},
+      {0x20, "Vessel Position", "Console Options", "Bearing Mode", "Program Options"},
+      {0x40, "Label Mode", "Print Options", "X", "Main Window"},
+      {0x80, "X", "Main Window", "GPS Port", "Comms Settings"},
+      {0x100, "GPS Port", "Comms Settings", "Log Mode", "Vessel Properties"},
+      {0x200, "Log Mode", "Vessel Properties", "GPS Port", "Comms Settings"},
+  };
+  tagFrameSettings d;
+  d.waypointDB = "Old";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bit);
+    // Mark both values, then restore.
+    const bool text = c.bit == 0x01;
+    if (text)
+      WriteProfileString(c.section, c.written, "marked");
+    else
+      WriteProfileInt(c.section, c.written, -77);
+    WriteProfileInt(c.otherSection, c.notWritten, -77);
+    ASSERT_EQ(WriteDefaultFrameSettings(d, c.bit, false, ""), 1);
+    if (text)
+      EXPECT_EQ(GetProfileString(c.section, c.written, "marked"), "");
+    else
+      EXPECT_NE(GetProfileInt(c.section, c.written, -77), -77);
+    EXPECT_EQ(GetProfileInt(c.otherSection, c.notWritten, -77), -77);
+    EXPECT_EQ(GetProfileString(c.otherSection, c.notWritten, "none"), "none");
+  }
+  // The program options group leaves three values alone; the comms group
+  // the second GPS.
+  WriteProfileInt("Program Options", "Log RAW data", -5);
+  WriteProfileInt("Comms Settings", "GPS 2 Port", -5);
+  WriteProfileInt("Comms Settings", "Dual GPS", -5);
+  WriteDefaultFrameSettings(d, 0x10 | 0x100, false, "");
+  EXPECT_EQ(GetProfileInt("Program Options", "Log RAW data", 0), -5);
+  EXPECT_EQ(GetProfileInt("Comms Settings", "GPS 2 Port", 0), -5);
+  EXPECT_EQ(GetProfileInt("Comms Settings", "Dual GPS", 0), -5);
+  // The tides group writes nothing.
+  WriteProfileInt("Tides Settings", "Tidal Diamond Display Mode", -5);
+  WriteDefaultFrameSettings(d, 0x08, false, "");
+  EXPECT_EQ(GetProfileInt("Tides Settings", "Tidal Diamond Display Mode", 0), -5);
+}
+
+TEST(FrameSettings, MainWindowRestoreDeletesTheLayoutFile) {
+  const std::string path = testenv::MakeDir("prog") + "ZARN.CFG";
+  testenv::WriteFileBytes(path, "layout");
+  tagFrameSettings d;
+  ASSERT_EQ(WriteDefaultFrameSettings(d, 0x40, false, path), 1);
+  EXPECT_EQ(testenv::ReadFileBytes(path), "layout");
+  ASSERT_EQ(WriteDefaultFrameSettings(d, 0x80, false, path), 1);
+  EXPECT_EQ(testenv::ReadFileBytes(path), "");
+}

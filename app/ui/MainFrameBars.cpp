@@ -1,0 +1,480 @@
+// The main frame's tool bars, status bar, console, menus and panes.
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <array>
+#include <cfloat>
+
+#include "app/FrameBars.h"
+#include "app/FrameSettings.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNApp.h"
+#include "chartframework/ui/MapolinDoc.h"
+#include "chartframework/ui/MapolinView.h"
+#include "console/ui/ConsoleDlgBar.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ColourPalette.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/ExtToolBar.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/Divider.h"
+#include "navigation/objects/EBL.h"
+#include "navigation/objects/Route.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/TidePort.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/Waypoint.h"
+#include "platform/core/Messages.h"
+#include "platform/qt/DocTemplate.h"
+#include "platform/qt/MDIChildWnd.h"
+#include "platform/qt/StatusBar.h"
+#include "platform/qt/View.h"
+#include "resources/CalvoroToolBars.h"
+
+namespace {
+
+const uint32_t UWM_CLOSE_FLOATING_TOOLBAR =
+    RegisterWindowMessage("UWM_CLOSE_FLOATING_TOOLBAR-{E457ED2F-326E-42E5-ACA9-B1770A02A45F}");
+
+constexpr uint32_t ID_VIEW_LARGE_BUTTONS = 32873;
+constexpr uint32_t ID_VIEW_STATUS_BAR = 59393;
+constexpr uint32_t ID_VIEW_CONSOLE = 32856;
+constexpr uint32_t ID_HELP_CONTENTS = 32874;
+constexpr uint32_t ID_GPS_MODE = 32843;
+constexpr uint32_t ID_REALTIME_STREAMS = 32881;
+constexpr uint32_t ID_APP_ABOUT = 57664;
+constexpr uint32_t ID_TURN_GPS_ON = 32007;
+constexpr uint32_t ID_TURN_GPS_OFF = 32005;
+constexpr uint32_t ID_SHOW_WRECK_BAR = 32946;
+constexpr uint32_t ID_HIDE_WRECK_BAR = 32947;
+
+uint8_t* ShownFlag(int slot) {
+  tagProgramOptions& o = g_ProgramOptions;
+  switch (slot) {
+    case TOOLBAR_STANDARD:
+      return &o.bDisplayStandardToolbar;
+    case TOOLBAR_INTERFACING:
+      return &o.bDisplayInterfacingToolbar;
+    case TOOLBAR_NAV_AIDS:
+      return &o.bDisplayNavAidsToolbar;
+    case TOOLBAR_WRECKS:
+      return &o.bDisplayWrecksToolbar;
+    default:
+      return &o.bDisplayTideToolbar;
+  }
+}
+
+int ResourceFor(int slot) {
+  const tagFrameToolBarDef& d = FrameToolBarDef(slot);
+  return g_ProgramOptions.bSmallToolbarIcons ? d.smallResource : d.largeResource;
+}
+
+// Tells the frame when a floating bar's window is closed by the user.
+class CFloatingCloseFilter : public QObject {
+ public:
+  CFloatingCloseFilter(CMainFrame* frame, int resource, QObject* parent)
+      : QObject(parent), m_frame(frame), m_resource(resource) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* bar = qobject_cast<QToolBar*>(watched);
+    if (event->type() == QEvent::Close && bar && bar->isFloating() && m_frame)
+      m_frame->PostMessage(UWM_CLOSE_FLOATING_TOOLBAR, uintptr_t(m_resource), 0);
+    return false;
+  }
+
+ private:
+  CMainFrame* m_frame;
+  int m_resource;
+};
+
+}  // namespace
+
+// The frame's tool bar slots and print options.
+// Lays the bars out again when the frame's size changes.
+class CFrameBarsState : public QObject {
+ public:
+  explicit CFrameBarsState(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+    frame->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_frame && event->type() == QEvent::Resize) m_frame->OnFrameSize();
+    return false;
+  }
+  std::array<QPointer<CExtToolBar>, TOOLBAR_COUNT> bars;
+  tagChartPrintOptions print;
+  // The last arrangement: the bars in order and their rows.
+  std::vector<CExtToolBar*> arranged;
+  std::vector<int> rows;
+
+ private:
+  CMainFrame* m_frame;
+};
+
+CFrameBarsState* CMainFrame::BarsState() {
+  if (!m_pBars) m_pBars = new CFrameBarsState(this);
+  return m_pBars;
+}
+
+tagChartPrintOptions* CMainFrame::GetPrintOptions() { return &BarsState()->print; }
+
+CExtToolBar* CMainFrame::GetToolBar(int slot) const {
+  if (!m_pBars || slot < 0 || slot >= TOOLBAR_COUNT) return nullptr;
+  return m_pBars->bars[size_t(slot)];
+}
+
+CConsoleDlgBar* CMainFrame::GetConsoleBar() const { return m_pConsoleBar; }
+
+// Redraws every chart view of every chart window.
+int UpdateAllChartViews(int redraw) {
+  CMDIFrameWnd* frame = CMDIFrameWnd::Instance();
+  if (!frame) return 0;
+  for (CMDIChildWnd* child : frame->GetChildFrames()) {
+    if (!child) continue;
+    CDocument* doc = child->GetActiveDocument();
+    if (!doc) continue;
+    for (CView* view : doc->GetViews())
+      if (auto* chart = dynamic_cast<CMapolinView*>(view)) chart->UpdateDisplay(redraw != 0);
+  }
+  return 0;
+}
+
+void CMainFrame::InitFrameBars() {
+  BarsState();
+  if (!m_pConsoleBar) m_pConsoleBar = new CConsoleDlgBar(this);
+  for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
+    const uint32_t id = FrameToolBarDef(slot).menuId;
+    OnCommand(id, [this, slot] { ToggleToolBar(slot); });
+    OnUpdateCommand(id, [this, slot](CCmdUI& ui) {
+      ui.Enable(true);
+      if (slot == TOOLBAR_STANDARD) {
+        CExtToolBar* bar = GetToolBar(slot);
+        ui.SetCheck(bar && !bar->isHidden());
+      } else {
+        ui.SetCheck(*ShownFlag(slot));
+      }
+    });
+  }
+  OnCommand(ID_VIEW_LARGE_BUTTONS, [this] { OnDisplayLargeButtons(); });
+  OnUpdateCommand(ID_VIEW_LARGE_BUTTONS, [](CCmdUI& ui) {
+    ui.Enable(true);
+    ui.SetCheck(g_ProgramOptions.bSmallToolbarIcons == 0);
+  });
+  OnCommand(ID_VIEW_STATUS_BAR, [this] { OnToggleStatusBar(); });
+  OnUpdateCommand(ID_VIEW_STATUS_BAR,
+                  [](CCmdUI& ui) { ui.SetCheck(g_ProgramOptions.bDisplayStatusbar); });
+  OnCommand(ID_VIEW_CONSOLE, [this] { ToggleConsole(); });
+  OnUpdateCommand(ID_VIEW_CONSOLE, [](CCmdUI& ui) {
+    ui.Enable(true);
+    ui.SetCheck(g_ProgramOptions.bDisplayConsoleBar);
+  });
+  OnCommand(ID_HELP_CONTENTS, [] { OpenHelpFile(); });
+  OnUpdateCommand(ID_APP_ABOUT, [](CCmdUI& ui) { ui.SetText(AboutMenuText(GetAppTitle())); });
+  CreateFrameBars();
+}
+
+void CMainFrame::CreateFrameBars() {
+  for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
+    CExtToolBar* bar = GetToolBar(slot);
+    if (*ShownFlag(slot) && !bar)
+      CreateToolBar(ResourceFor(slot), slot);
+    else if (!*ShownFlag(slot) && bar)
+      DestroyToolBar(slot);
+  }
+  if (CStatusBar* status = GetStatusBar()) status->setVisible(g_ProgramOptions.bDisplayStatusbar);
+  if (m_pConsoleBar) {
+    if (g_ProgramOptions.bDisplayConsoleBar && !m_pConsoleBar->IsCreated()) {
+      if (m_pConsoleBar->Create(this, nullptr)) {
+        m_pConsoleBar->CalcGroupHeights();
+        m_pConsoleBar->UpdateCursorData(nullptr);
+        m_pConsoleBar->UpdateNavigationData(nullptr, nullptr, nullptr);
+        m_pConsoleBar->UpdateActiveTargetData(nullptr);
+        m_pConsoleBar->UpdateAisTargetData(nullptr);
+      }
+    } else if (!g_ProgramOptions.bDisplayConsoleBar && m_pConsoleBar->IsCreated()) {
+      m_pConsoleBar->DestroyWindow();
+    }
+  }
+  UpdateGpsButtons();
+}
+
+int CMainFrame::CreateToolBar(int resourceId, int slot) {
+  if (slot < 0 || slot >= TOOLBAR_COUNT) return 0;
+  DestroyToolBar(slot);
+  const tagToolBarResource* def = FindCalvoroToolBar(resourceId);
+  if (!def) return 0;
+  auto* bar = new CExtToolBar(this);
+  const std::string caption = FrameToolBarDef(slot).caption;
+  if (!bar->Create(this, uint32_t(resourceId), caption, def->buttons, def->width) ||
+      bar->LoadTrueColourToolBar(resourceId) != 1) {
+    // A bar that cannot be made leaves its slot empty.
+    removeToolBar(bar);
+    delete bar;
+    return 0;
+  }
+  bar->setAllowedAreas(Qt::AllToolBarAreas);
+  bar->installEventFilter(new CFloatingCloseFilter(this, resourceId, bar));
+  BarsState()->bars[size_t(slot)] = bar;
+  BarsState()->arranged.clear();
+  return 1;
+}
+
+void CMainFrame::DestroyToolBar(int slot) {
+  CExtToolBar* bar = GetToolBar(slot);
+  if (!bar) return;
+  m_pBars->bars[size_t(slot)] = nullptr;
+  m_pBars->arranged.clear();
+  removeToolBar(bar);
+  delete bar;
+}
+
+void CMainFrame::DockToolBarBeside(CExtToolBar* bar, CExtToolBar* leftBar) {
+  if (!bar) return;
+  const Qt::ToolBarArea area = leftBar ? toolBarArea(leftBar) : Qt::TopToolBarArea;
+  addToolBar(area == Qt::NoToolBarArea ? Qt::TopToolBarArea : area, bar);
+}
+
+void CMainFrame::ArrangeToolBars() {
+  std::vector<CExtToolBar*> shown;
+  std::vector<int> widths;
+  for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
+    CExtToolBar* bar = GetToolBar(slot);
+    if (!bar || bar->isHidden() || bar->isFloating()) continue;
+    const Qt::ToolBarArea area = toolBarArea(bar);
+    if (area != Qt::TopToolBarArea && area != Qt::NoToolBarArea) continue;
+    shown.push_back(bar);
+    widths.push_back(bar->sizeHint().width());
+  }
+  const int client = width();
+  const std::vector<int> rows = ArrangeToolBarRows(widths, client);
+  CFrameBarsState* state = BarsState();
+  if (state->arranged == shown && state->rows == rows) return;
+  state->arranged = shown;
+  state->rows = rows;
+  for (CExtToolBar* bar : shown) {
+    if (toolBarBreak(bar)) removeToolBarBreak(bar);
+    removeToolBar(bar);
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (i > 0 && rows[i] != rows[i - 1]) addToolBarBreak(Qt::TopToolBarArea);
+    DockToolBarBeside(shown[i], i > 0 && rows[i] == rows[i - 1] ? shown[i - 1] : nullptr);
+    shown[i]->show();
+  }
+}
+
+int CMainFrame::GetToolBarRowsHeight() const {
+  tagToolBarRect rects[TOOLBAR_COUNT];
+  for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
+    CExtToolBar* bar = GetToolBar(slot);
+    if (!bar || bar->isHidden() || bar->isFloating()) continue;
+    rects[slot] = {true, bar->geometry().top(), bar->height()};
+  }
+  return EstimateToolBarRowsHeight(rects);
+}
+
+int CMainFrame::ApplyPaletteToToolBars() {
+  int result = 1;
+  for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
+    CExtToolBar* bar = GetToolBar(slot);
+    if (!bar || bar->isHidden()) continue;
+    const int r = bar->ApplyPaletteMode();
+    if (r != 1 && result == 1) result = r;
+  }
+  return result;
+}
+
+void CMainFrame::SetChartsPaletteMode(int mode) {
+  if (!m_chartTemplate) return;
+  for (CDocument* document : m_chartTemplate->GetDocuments()) {
+    auto* chart = dynamic_cast<CMapolinDoc*>(document);
+    if (!chart || !chart->IsValidChartLoaded()) continue;
+    chart->SetPaletteMode(enumPaletteMode(mode));
+    for (CView* view : chart->GetViews())
+      if (auto* v = dynamic_cast<CMapolinView*>(view)) v->UpdateDisplay(true);
+  }
+}
+
+void CMainFrame::RecreateChartObjectPens() {
+  GetBoundaryList()->RecreateGdiObjects();
+  CreateDividerDrawingObjects(80, 20, 1);
+  CreateEBLDrawingObjects(2, 2, 1, 80);
+  GetRouteList()->RecreatePens();
+  CreateRouteLabelFont();
+  CVesselTrack* track = GetVesselTrack();
+  track->CreateTrackPen(track->GetTrackStyle()->width);
+  m_vessel.CreateGdiObjects(1, m_nVesselNavMode);
+  CreateWaypointDrawingObjects();
+  CTidePort::CreateSharedGdiObjects();
+}
+
+void CMainFrame::OnToolBarClosed(int resourceId) {
+  const int slot = FrameToolBarFromResource(resourceId);
+  if (slot < 0) return;
+  *ShownFlag(slot) = 0;
+  DestroyToolBar(slot);
+}
+
+void CMainFrame::ToggleToolBar(int slot) {
+  CExtToolBar* bar = GetToolBar(slot);
+  if (!bar) {
+    if (CreateToolBar(ResourceFor(slot), slot)) *ShownFlag(slot) = 1;
+  } else if (!bar->isHidden()) {
+    DestroyToolBar(slot);
+    *ShownFlag(slot) = 0;
+  } else {
+    *ShownFlag(slot) = 1;
+    bar->show();
+  }
+  ArrangeToolBars();
+  if (slot == TOOLBAR_INTERFACING) UpdateGpsButtons();
+  if (slot == TOOLBAR_WRECKS) {
+    if (CExtToolBar* wrecks = GetToolBar(TOOLBAR_WRECKS)) {
+      // The wreck dialog bar is a dock widget of the frame when it exists.
+      auto* wreckBar = findChild<QDockWidget*>(QStringLiteral("WreckDialogBar"));
+      const bool shown = wreckBar && !wreckBar->isHidden();
+      wrecks->ShowButton(ID_SHOW_WRECK_BAR, !shown);
+      wrecks->ShowButton(ID_HIDE_WRECK_BAR, shown);
+    }
+  }
+}
+
+void CMainFrame::OnDisplayLargeButtons() {
+  g_ProgramOptions.bSmallToolbarIcons = g_ProgramOptions.bSmallToolbarIcons ? 0 : 1;
+  for (int slot : {TOOLBAR_STANDARD, TOOLBAR_INTERFACING, TOOLBAR_NAV_AIDS, TOOLBAR_TIDE}) {
+    CExtToolBar* bar = GetToolBar(slot);
+    if (!bar) continue;
+    const bool floating = bar->isFloating();
+    const QPoint topLeft = bar->mapToGlobal(QPoint(0, 0));
+    const bool hidden = bar->isHidden();
+    if (!CreateToolBar(ResourceFor(slot), slot)) continue;
+    CExtToolBar* made = GetToolBar(slot);
+    if (floating) made->Float(topLeft);
+    if (hidden) made->hide();
+  }
+  UpdateGpsButtons();
+}
+
+void CMainFrame::OnToggleStatusBar() {
+  CStatusBar* status = GetStatusBar();
+  if (!status) return;
+  if (!status->isHidden()) {
+    status->hide();
+    g_ProgramOptions.bDisplayStatusbar = 0;
+  } else {
+    UpdateDatePane();
+    status->show();
+    g_ProgramOptions.bDisplayStatusbar = 1;
+  }
+  OnFrameSize();
+}
+
+void CMainFrame::ToggleConsole() {
+  if (!m_pConsoleBar) return;
+  if (g_ProgramOptions.bDisplayConsoleBar && m_pConsoleBar->IsCreated()) {
+    m_pConsoleBar->DestroyWindow();
+    g_ProgramOptions.bDisplayConsoleBar = 0;
+  } else {
+    if (m_pConsoleBar->Create(this, nullptr)) m_pConsoleBar->CalcGroupHeights();
+    g_ProgramOptions.bDisplayConsoleBar = 1;
+  }
+  OnFrameSize();
+}
+
+void CMainFrame::UpdateCursorData(const tagXY* position) {
+  m_cursorPosition = position ? *position : tagXY{DBL_MAX, DBL_MAX};
+  m_cursorData = tagCursorRangeBearing{};
+  const tagXY vessel = m_vessel.GetPosition();
+  const bool known = m_cursorPosition.x != DBL_MAX && m_cursorPosition.y != DBL_MAX &&
+                     vessel.x != DBL_MAX && vessel.y != DBL_MAX;
+  if (m_vessel.IsActive() && known) {
+    double range = DBL_MAX, bearing = DBL_MAX;
+    GetProgramGeodesy()->GetRangeBearing(&vessel, &m_cursorPosition, &range, &bearing, nullptr,
+                                         g_ProgramOptions.nVesselToCursorCmpMode == 1);
+    m_cursorData.range = range;
+    m_cursorData.trueBearing = bearing == DBL_MAX ? DBL_MAX : bearing * 57.2957795131;
+  }
+  if (m_pConsoleBar && m_pConsoleBar->IsVisible())
+    m_pConsoleBar->UpdateCursorData(&m_cursorData, &m_cursorPosition);
+}
+
+void CMainFrame::UpdateAisTargetPane() {
+  if (!m_pConsoleBar || !m_pConsoleBar->IsCreated()) return;
+  if (!m_pConsoleBar->IsVisible()) return;
+  const int index = m_ais.GetActiveTargetIndex();
+  CAisTarget* target = index >= 0 ? m_ais.GetpTarget(index) : nullptr;
+  m_pConsoleBar->UpdateAisTargetData(target);
+}
+
+void CMainFrame::UpdateActiveTargetPane() {}
+
+void CMainFrame::UpdateGpsButtons() {
+  if (CExtToolBar* bar = GetToolBar(TOOLBAR_INTERFACING)) {
+    bar->ShowButton(ID_TURN_GPS_ON, !m_bGpsModeShown);
+    bar->ShowButton(ID_TURN_GPS_OFF, m_bGpsModeShown);
+  }
+  ArrangeToolBars();
+}
+
+void CMainFrame::UpdateGpsMenuText(bool gpsModeOn) {
+  m_bGpsModeShown = gpsModeOn;
+  const std::string text = GpsMenuText(gpsModeOn);
+  for (QAction* a : ActionsOf(ID_GPS_MODE)) a->setText(QString::fromStdString(text));
+}
+
+void CMainFrame::UpdateTidesMenu() {
+  const bool on = (m_tidalDiamonds.GetDisplayMode() & DIAMOND_REALTIME_STREAMS) != 0;
+  for (QAction* a : ActionsOf(ID_REALTIME_STREAMS)) {
+    a->setCheckable(true);
+    a->setChecked(on);
+  }
+  RedrawMenuBar();
+}
+
+void CMainFrame::RedrawMenuBar() {
+  if (menuBar()) menuBar()->update();
+}
+
+void CMainFrame::UpdateZoomPane() {
+  CStatusBar* status = GetStatusBar();
+  if (!status) return;
+  auto* doc = dynamic_cast<CMapolinDoc*>(GetActiveDocument());
+  const bool valid = doc && doc->IsValidChartLoaded();
+  status->SetPaneText(PANE_WARNINGS, ZoomPaneText(valid, valid ? int(doc->GetZoomLevel()) : 9));
+  status->repaint();
+}
+
+void CMainFrame::UpdateDepthUnitsPane() {
+  CStatusBar* status = GetStatusBar();
+  if (!status) return;
+  auto* doc = dynamic_cast<CMapolinDoc*>(GetActiveDocument());
+  const bool valid = doc && doc->IsValidChartLoaded();
+  status->SetPaneText(PANE_DEPTH_UNITS,
+                      DepthUnitsPaneText(valid, valid ? int(doc->GetDepthUnits()) : 0));
+}
+
+void CMainFrame::UpdateUtcPanes() {
+  CStatusBar* status = GetStatusBar();
+  if (!status) return;
+  std::string time, date;
+  // The decoder holds 0 until a time has been received.
+  const double utc = m_gps.GetDateAndTime();
+  UtcPaneTexts(m_bGpsModeShown, utc > 0.0 ? utc : DBL_MAX, &time, &date);
+  status->SetPaneText(PANE_UTC_TIME, time);
+  status->SetPaneText(PANE_UTC_DATE, date);
+}
+
+void CMainFrame::CancelChartViewMode() {
+  // A chart view holding the mouse lets it go before a box opens.
+  if (!GetActiveView()) return;
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+void CMainFrame::OnFrameSize() {
+  ArrangeToolBars();
+  if (m_pConsoleBar && m_pConsoleBar->IsCreated() && m_pConsoleBar->GetPanel()) {
+    QWidget* panel = m_pConsoleBar->GetPanel();
+    m_pConsoleBar->OnSize(SIZE_RESTORED, panel->width(), panel->height());
+  }
+}

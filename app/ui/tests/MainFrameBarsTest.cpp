@@ -1,0 +1,219 @@
+// The main frame's tool bars (sizes, rows, toggles, palette), the console
+// toggle, the panes, the menu texts and the settings through the frame.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QToolBar>
+#include <cmath>
+#include <set>
+
+#include "app/FrameBars.h"
+#include "app/FrameSettings.h"
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "console/ui/ConsoleDlgBar.h"
+#include "foundation/ColourPalette.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/ExtToolBar.h"
+#include "platform/core/Profile.h"
+#include "platform/qt/DocTemplate.h"
+#include "platform/qt/StatusBar.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace {
+
+struct BarsFixture : ::testing::Test {
+  void SetUp() override {
+    tagStartupFactories f;
+    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    InstallBrandingResources(g_pClient);
+    g_ProgramOptions.bDisplayWrecksToolbar = 1;
+    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+    frame = new CMainFrame();
+    ASSERT_EQ(frame->OnCreate(), 0);
+    tmpl->SetMainFrame(frame);
+    frame->SetChartTemplate(tmpl.get());
+    frame->resize(1400, 800);
+    frame->show();
+    qttest::ProcessEvents(50);
+  }
+  void TearDown() override {
+    if (tmpl) tmpl->CloseAllDocuments();
+    delete frame;
+    tmpl.reset();
+    InstallBrandingResources(nullptr);
+    FreeStartupGlobals();
+  }
+  int IconSize(int slot) {
+    CExtToolBar* bar = frame->GetToolBar(slot);
+    return bar ? bar->iconSize().width() : -1;
+  }
+  int Rows() {
+    std::set<int> tops;
+    for (int slot = 0; slot < TOOLBAR_COUNT; ++slot)
+      if (CExtToolBar* bar = frame->GetToolBar(slot))
+        if (!bar->isHidden()) tops.insert(bar->geometry().top());
+    return int(tops.size());
+  }
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BarsFixture, FiveBarsInLargeAndSmallButtons) {
+  for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
+    ASSERT_NE(frame->GetToolBar(slot), nullptr) << slot;
+    EXPECT_EQ(IconSize(slot), 32) << slot;
+  }
+  EXPECT_EQ(frame->GetToolBar(TOOLBAR_STANDARD)->windowTitle().toStdString(), "Standard Toolbar");
+  EXPECT_TRUE(qttest::QueryCommand(frame, 32873).m_checked);
+  frame->UpdateGpsMenuText(false);
+  frame->UpdateGpsButtons();
+  EXPECT_TRUE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32007));
+  EXPECT_FALSE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32005));
+  qttest::ProcessEvents(50);
+  EXPECT_NE(qttest::SaveScreenshot(frame, "main_window_large_buttons"), "");
+
+  ASSERT_TRUE(qttest::SendCommand(frame, 32873));
+  qttest::ProcessEvents(50);
+  EXPECT_EQ(g_ProgramOptions.bSmallToolbarIcons, 1);
+  EXPECT_FALSE(qttest::QueryCommand(frame, 32873).m_checked);
+  for (int slot : {TOOLBAR_STANDARD, TOOLBAR_INTERFACING, TOOLBAR_NAV_AIDS, TOOLBAR_TIDE})
+    EXPECT_EQ(IconSize(slot), 16) << slot;
+  EXPECT_EQ(IconSize(TOOLBAR_WRECKS), 32);  // takes the new size when made again
+  EXPECT_NE(qttest::SaveScreenshot(frame, "main_window_small_buttons"), "");
+}
+
+TEST_F(BarsFixture, ToggleDestroysAndRecreatesAtTheCurrentSize) {
+  ASSERT_TRUE(qttest::SendCommand(frame, 32871));
+  EXPECT_EQ(frame->GetToolBar(TOOLBAR_INTERFACING), nullptr);
+  EXPECT_EQ(g_ProgramOptions.bDisplayInterfacingToolbar, 0);
+  EXPECT_FALSE(qttest::QueryCommand(frame, 32871).m_checked);
+  ASSERT_TRUE(qttest::SendCommand(frame, 32873));  // small buttons
+  ASSERT_TRUE(qttest::SendCommand(frame, 32871));
+  ASSERT_NE(frame->GetToolBar(TOOLBAR_INTERFACING), nullptr);
+  EXPECT_EQ(IconSize(TOOLBAR_INTERFACING), 16);
+  EXPECT_EQ(g_ProgramOptions.bDisplayInterfacingToolbar, 1);
+  EXPECT_TRUE(qttest::QueryCommand(frame, 32871).m_checked);
+  // The Wrecks bar too: made again, now small.
+  ASSERT_TRUE(qttest::SendCommand(frame, 32945));
+  ASSERT_TRUE(qttest::SendCommand(frame, 32945));
+  EXPECT_EQ(IconSize(TOOLBAR_WRECKS), 16);
+  EXPECT_TRUE(frame->GetToolBar(TOOLBAR_WRECKS)->IsButtonVisible(32946));
+  EXPECT_FALSE(frame->GetToolBar(TOOLBAR_WRECKS)->IsButtonVisible(32947));
+  // A floating bar closed by the user: its flag is cleared.
+  frame->OnToolBarClosed(304);
+  EXPECT_EQ(frame->GetToolBar(TOOLBAR_NAV_AIDS), nullptr);
+  EXPECT_EQ(g_ProgramOptions.bDisplayNavAidsToolbar, 0);
+  // A bar that cannot be made leaves its slot empty.
+  EXPECT_EQ(frame->CreateToolBar(999, TOOLBAR_TIDE), 0);
+  EXPECT_EQ(frame->GetToolBar(TOOLBAR_TIDE), nullptr);
+}
+
+TEST_F(BarsFixture, BarsWrapIntoRowsOnANarrowFrame) {
+  std::vector<int> widths;
+  for (int slot = 0; slot < TOOLBAR_COUNT; ++slot)
+    widths.push_back(frame->GetToolBar(slot)->sizeHint().width());
+  for (int width : {2600, 1400, 700, 300}) {
+    frame->resize(width, 800);
+    qttest::ProcessEvents(50);
+    const std::vector<int> rows = ArrangeToolBarRows(widths, frame->width());
+    EXPECT_EQ(Rows(), rows.back() + 1) << width;
+    // The bars keep their order: a later bar never sits in an earlier row.
+    int lastTop = -1;
+    for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
+      const int top = frame->GetToolBar(slot)->geometry().top();
+      EXPECT_GE(top, lastTop) << width << " slot " << slot;
+      lastTop = top;
+    }
+    EXPECT_GT(frame->GetToolBarRowsHeight(), 0);
+  }
+}
+
+TEST_F(BarsFixture, NightPixelsAreTheDayPixelsTimesTheFactor) {
+  CExtToolBar* bar = frame->GetToolBar(TOOLBAR_STANDARD);
+  ASSERT_NE(bar, nullptr);
+  const QImage day = bar->GetButtonImage(32839);
+  ASSERT_FALSE(day.isNull());
+  SetColourPalette(2);
+  EXPECT_EQ(frame->ApplyPaletteToToolBars(), 1);
+  frame->SetChartsPaletteMode(2);
+  frame->RecreateChartObjectPens();
+  const QImage night = bar->GetButtonImage(32839);
+  ResetColourPalette();
+  const double f = GetPaletteBrightnessFactors()[2];
+  ASSERT_EQ(day.size(), night.size());
+  int compared = 0;
+  for (int y = 0; y < day.height(); ++y)
+    for (int x = 0; x < day.width(); ++x) {
+      const QRgb d = day.pixel(x, y), n = night.pixel(x, y);
+      if (qAlpha(d) == 0) continue;
+      EXPECT_EQ(qRed(n), int(std::lround(qRed(d) * f))) << x << "," << y;
+      EXPECT_EQ(qGreen(n), int(std::lround(qGreen(d) * f)));
+      EXPECT_EQ(qBlue(n), int(std::lround(qBlue(d) * f)));
+      ++compared;
+    }
+  EXPECT_GT(compared, 0);
+}
+
+TEST_F(BarsFixture, ConsoleToggleAndPanes) {
+  CConsoleDlgBar* console = frame->GetConsoleBar();
+  ASSERT_NE(console, nullptr);
+  EXPECT_EQ(console->IsCreated(), 1);
+  ASSERT_TRUE(qttest::SendCommand(frame, 32856));
+  EXPECT_EQ(console->IsCreated(), 0);
+  EXPECT_EQ(g_ProgramOptions.bDisplayConsoleBar, 0);
+  ASSERT_TRUE(qttest::SendCommand(frame, 32856));
+  EXPECT_EQ(console->IsCreated(), 1);
+  EXPECT_TRUE(qttest::QueryCommand(frame, 32856).m_checked);
+
+  CStatusBar* status = frame->GetStatusBar();
+  frame->UpdateZoomPane();
+  EXPECT_EQ(status->GetPaneText(PANE_WARNINGS), "No Chart Selected");
+  frame->UpdateDepthUnitsPane();
+  EXPECT_EQ(status->GetPaneText(PANE_DEPTH_UNITS), "DEPTH UNITS");
+  frame->UpdateGpsMenuText(false);
+  frame->UpdateUtcPanes();
+  EXPECT_EQ(status->GetPaneText(PANE_UTC_TIME), "UTC TIME");
+  EXPECT_EQ(status->GetPaneText(PANE_UTC_DATE), "UTC DATE");
+  ASSERT_TRUE(qttest::SendCommand(frame, 59393));
+  EXPECT_TRUE(status->isHidden());
+  ASSERT_TRUE(qttest::SendCommand(frame, 59393));
+  EXPECT_FALSE(status->isHidden());
+
+  QAction* gps = frame->CreateCommandAction(32843, "GPS Mode", frame);
+  frame->UpdateGpsMenuText(true);
+  EXPECT_EQ(gps->text().toStdString(), "GPS Mode - ON");
+  frame->UpdateGpsButtons();
+  EXPECT_FALSE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32007));
+  EXPECT_TRUE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32005));
+  frame->UpdateGpsMenuText(false);
+  EXPECT_EQ(gps->text().toStdString(), "GPS Mode - OFF");
+}
+
+TEST_F(BarsFixture, SettingsThroughTheFrame) {
+  QRect rect;
+  int show = 0;
+  frame->LoadSettings(&rect, &show);
+  EXPECT_EQ(g_ProgramOptions.bBoundaryAlarmsByPredictor, 1);
+  EXPECT_EQ(g_ProgramOptions.bDisplayWrecksToolbar, 1);
+  EXPECT_EQ(g_ProgramOptions.nBearingMode, 0);
+  EXPECT_EQ(show, 1);
+  EXPECT_GT(rect.width(), 0);
+  frame->m_nWaypointSortMode = 4;
+  frame->GetVessel()->SetPredictorDuration(30);
+  frame->GetPrintOptions()->bRoutes = 1;
+  frame->SaveSettings();
+  EXPECT_EQ(GetProfileInt("Settings", "Waypoint Sort Mode", 0), 4);
+  EXPECT_EQ(GetProfileInt("Vessel Properties", "Vessel Predictor Duration", 0), 30);
+  EXPECT_EQ(GetProfileInt("Print Options", "Routes", 0), 1);
+  frame->m_nRestoreOptions = 0x02;
+  frame->WriteDefaultSettings();
+  EXPECT_EQ(frame->m_nRestoreOptions, 0);
+}

@@ -1,0 +1,245 @@
+// The docked console: docking side, a fresh start, values pushed in,
+// paging on a short bar, the context menu and storing at destruction.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cmath>
+
+#include "app/ui/MainFrame.h"
+#include "console/ConsoleFormat.h"
+#include "console/ui/ConsoleDlgBar.h"
+#include "foundation/AngleFormat.h"
+#include "foundation/AppServices.h"
+#include "foundation/DateTime.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/objects/GpsUpload.h"
+#include "navigation/objects/Vessel.h"
+#include "navigation/objects/Waypoint.h"
+#include "platform/core/Profile.h"
+#include "platform/qt/DialogBar.h"
+#include "platform/qt/MDIFrameWnd.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+class CClientBase;
+CClientBase* g_pClient = nullptr;
+
+namespace {
+
+constexpr double kRad = 3.14159265358979323846 / 180.0;
+
+class ConsoleBar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_ProgramOptions = tagProgramOptions{};
+    g_ProgramOptions.nBearingMode = 0;
+    frame = new CMDIFrameWnd;
+    frame->resize(900, 1400);
+    frame->show();
+  }
+  void TearDown() override {
+    bar.reset();
+    delete frame;
+  }
+  void MakeBar(const int32_t* align = nullptr) {
+    bar = std::make_unique<CConsoleDlgBar>();
+    ASSERT_EQ(bar->Create(frame, align), 1);
+    qttest::ProcessEvents(50);
+  }
+  // A vessel at 50°N 1°30'W heading for a waypoint 10' north.
+  void Feed() {
+    vessel.SetPosition({-1.5 * kRad, 50.0 * kRad});
+    vessel.SetCourse(45.0 * kRad);
+    vessel.SetSpeed(6.0);
+    vessel.SetCOG(47.0 * kRad);
+    vessel.SetSOG(6.5);
+    vessel.SetHeading(44.0 * kRad);
+    waypoint.m_sName = "Fairway";
+    waypoint.m_Position = {-1.5 * kRad, (50.0 + 10.0 / 60.0) * kRad};
+    vessel.SetActiveWaypoint(&waypoint);
+    vessel.ComputeNavigation(3600.0 * 10);
+    bar->UpdateNavigationData(&gps, &vessel, nullptr);
+  }
+
+  CMDIFrameWnd* frame = nullptr;
+  std::unique_ptr<CConsoleDlgBar> bar;
+  CVessel vessel;
+  CWaypoint waypoint;
+  CGPS gps;
+};
+
+}  // namespace
+
+TEST_F(ConsoleBar, FreshStartShowsEveryGroupDockedLeft) {
+  MakeBar();
+  EXPECT_EQ(frame->dockWidgetArea(bar->GetDockBar()), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(bar->GetDockBar()->windowTitle().toStdString(), "Navigation Console");
+  EXPECT_EQ(bar->GetDockBar()->objectName().toStdString(), std::to_string(0xE801));
+  EXPECT_EQ(bar->GetStatusText(), "Offline");
+  EXPECT_EQ(bar->GetAgeText(), "");
+  EXPECT_EQ(bar->GetOptions()->secondGpsMask, 0);  // no branding with a second GPS
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL, 0, 1), GetNoValueText());
+  EXPECT_EQ(bar->GetPageCount(), 1);
+  EXPECT_TRUE(bar->GetPageButton()->isHidden());
+  EXPECT_FALSE(bar->GetValueCell(CONSOLE_SECOND_GPS, 0)->isVisible());
+  EXPECT_TRUE(bar->GetValueCell(CONSOLE_VESSEL, 5)->isVisible());
+}
+
+TEST_F(ConsoleBar, StoredSideIsTakenAndAnyOtherCodeDocksLeft) {
+  WriteProfileInt("Console Options", "Align", 8192);
+  MakeBar();
+  EXPECT_EQ(bar->GetOptions()->alignment, 0x1000);
+  EXPECT_EQ(frame->dockWidgetArea(bar->GetDockBar()), Qt::LeftDockWidgetArea);
+  const int32_t right = 0x4000;
+  ASSERT_EQ(bar->Create(frame, &right), 1);
+  qttest::ProcessEvents(20);
+  EXPECT_EQ(frame->dockWidgetArea(bar->GetDockBar()), Qt::RightDockWidgetArea);
+  EXPECT_EQ(bar->GetContextMenuTexts()[0], "Dock Left");
+}
+
+TEST_F(ConsoleBar, NoVesselClearsAndTheTideTitleStays) {
+  MakeBar();
+  Feed();
+  bar->UpdateNavigationData(nullptr, nullptr, nullptr);
+  EXPECT_EQ(bar->GetStatusText(), "Offline");
+  EXPECT_EQ(bar->GetStatusColour(), 0u);
+  EXPECT_EQ(bar->GetAgeText(), "");
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL, 0), GetNoValueText());
+  EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 0), GetNoValueText());
+  EXPECT_EQ(bar->GetValueText(CONSOLE_TIDE, 0), GetNoValueText());
+  EXPECT_EQ(bar->GetGroupTitle(CONSOLE_TIDE), "Tide");
+}
+
+TEST_F(ConsoleBar, PushedValuesAppearInTheirCells) {
+  MakeBar();
+  Feed();
+  const tagXY pos{-1.5 * kRad, 50.0 * kRad};
+  EXPECT_EQ(bar->GetStatusText(), "No Position");
+  EXPECT_EQ(bar->GetStatusColour(), RGB(255, 0, 0));
+  EXPECT_EQ(bar->GetAgeText().rfind("Position Age: ", 0), 0u) << bar->GetAgeText();
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL, 0, 0), FormatAngleEx(50.0 * kRad, 520, 3));
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL, 0, 1), FormatAngleEx(-1.5 * kRad, 528, 3));
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL, 1), FormatBearing(45.0, &pos, 1));
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL, 2), "6.0 Kts");
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL, 3), FormatBearing(47.0, &pos, 1));
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL, 4), "6.5 Kts");
+  EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 0), "Fairway");
+  EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 1, 0),
+            FormatAngleEx((50.0 + 10.0 / 60.0) * kRad, 520, 3));
+  EXPECT_NE(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 2).find("Rhumb Line"), std::string::npos);
+  EXPECT_NE(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 3).find("10.00 NM"), std::string::npos)
+      << bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 3);
+  EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 8), SteerGlyph(vessel.GetSteerDirection()));
+  EXPECT_EQ(bar->GetGroupTitle(CONSOLE_TIDE), "Tide");
+
+  // Dead reckoning: blue "DR", the DR age and the marks on COG and SOG.
+  vessel.SetDRMode(1);
+  vessel.SetDRStartTime(GetCurrentTimeValue() - 4);
+  bar->UpdateNavigationData(&gps, &vessel, nullptr);
+  EXPECT_EQ(bar->GetStatusText(), "DR");
+  EXPECT_EQ(bar->GetStatusColour(), RGB(0, 0, 255));
+  EXPECT_EQ(bar->GetAgeText().rfind("DR Mode Age: ", 0), 0u);
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL, 4), "6.5 Kts DR");
+  vessel.SetDRMode(0);
+  bar->UpdateNavigationData(&gps, &vessel, nullptr);
+
+  // A switched-off item keeps its text.
+  bar->GetOptions()->vesselMask &= ~2;
+  vessel.SetCourse(90.0 * kRad);
+  bar->UpdateNavigationData(&gps, &vessel, nullptr);
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL, 1), FormatBearing(45.0, &pos, 1));
+  bar->GetOptions()->vesselMask |= 2;
+
+  tagCursorRangeBearing cursor;
+  cursor.range = 1852.0;
+  cursor.trueBearing = 90.0;
+  const tagXY at{-1.4 * kRad, 50.0 * kRad};
+  bar->UpdateCursorData(&cursor, &at);
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL_CURSOR, 2), " 1.00 NM Rhumb Line");
+  bar->UpdateActiveTargetData(nullptr);
+  EXPECT_EQ(bar->GetGroupTitle(CONSOLE_ACTIVE_TARGET), "No - Active Target");
+  bar->UpdateAisTargetData(nullptr);
+
+  const int32_t left = 0x1000;
+  bar->Create(frame, &left);
+  bar->UpdateNavigationData(&gps, &vessel, nullptr);
+  bar->UpdateCursorData(&cursor, &at);
+  qttest::ProcessEvents(50);
+  qttest::SaveScreenshot(frame, "console_docked_left");
+  const int32_t right = 0x4000;
+  bar->Create(frame, &right);
+  bar->UpdateNavigationData(&gps, &vessel, nullptr);
+  bar->UpdateCursorData(&cursor, &at);
+  qttest::ProcessEvents(50);
+  qttest::SaveScreenshot(frame, "console_docked_right");
+}
+
+TEST_F(ConsoleBar, ShortBarSpreadsGroupsOverPages) {
+  MakeBar();
+  Feed();
+  frame->resize(900, 800);
+  qttest::ProcessEvents(50);
+  ASSERT_EQ(bar->GetPageCount(), 2);
+  QPushButton* button = bar->GetPageButton();
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(button->text().toStdString(), "Page 1 >>");
+  // No shown group box runs past the bottom edge.
+  const int height = bar->GetPanel()->height();
+  for (QGroupBox* box : bar->GetPanel()->findChildren<QGroupBox*>()) {
+    if (box->isVisible()) EXPECT_LE(box->geometry().bottom(), height) << box->title().toStdString();
+  }
+  qttest::SaveScreenshot(frame, "console_two_pages_1");
+  button->click();
+  qttest::ProcessEvents(20);
+  EXPECT_EQ(bar->GetCurrentPage(), 2);
+  EXPECT_EQ(button->text().toStdString(), "Page 2 <<");
+  for (QGroupBox* box : bar->GetPanel()->findChildren<QGroupBox*>()) {
+    if (box->isVisible()) EXPECT_LE(box->geometry().bottom(), height) << box->title().toStdString();
+  }
+  qttest::SaveScreenshot(frame, "console_two_pages_2");
+  while (bar->GetCurrentPage() != 1) button->click();
+  EXPECT_EQ(bar->GetCurrentPage(), 1);
+}
+
+TEST_F(ConsoleBar, DestroyingStoresTheSwitchesAndSide) {
+  MakeBar();
+  bar->GetOptions()->tideMask = 1;
+  bar->GetOptions()->alignment = 0x4000;
+  bar->GetOptions()->aisTargetMask = 5;
+  bar->DestroyWindow();
+  EXPECT_EQ(bar->IsCreated(), 0);
+  EXPECT_EQ(GetProfileInt("Console Options", "Tide Drift", -1), 0);
+  EXPECT_EQ(GetProfileInt("Console Options", "Tide Set", -1), 1);
+  EXPECT_EQ(GetProfileInt("Console Options", "Align", -1), 0x4000);
+  EXPECT_EQ(GetProfileInt("Console Options", "AIS Target Items", -1), 5);
+  // Inert while destroyed.
+  bar->UpdateNavigationData(nullptr, nullptr, nullptr);
+  bar->OnSize(SIZE_RESTORED, 100, 100);
+}
+
+TEST_F(ConsoleBar, CustomiseMeasuresAgainAfterAConfirmedChange) {
+  const int32_t left = 0x1000;
+  MakeBar(&left);
+  bar->GetOptions()->tideMask = 3;
+  bar->CalcGroupHeights();
+  EXPECT_EQ(bar->GetContextMenuTexts(),
+            (std::vector<std::string>{"Dock Right", "Hide", "", "Customise"}));
+  ASSERT_GT(bar->GetGroupHeight(CONSOLE_TIDE), 0);
+  qttest::OnNextModal([](QWidget* w) {
+    auto* tabs = w->findChild<QTabWidget*>();
+    tabs->setCurrentIndex(3);
+    qttest::ProcessEvents(10);
+    tabs->widget(3)->findChild<QCheckBox*>("376")->click();
+    tabs->widget(3)->findChild<QCheckBox*>("222")->click();
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->objectName() == "1") b->click();
+  });
+  bar->OnContextMenuItem(3);
+  EXPECT_EQ(bar->GetOptions()->tideMask, 0);
+  EXPECT_EQ(bar->GetGroupHeight(CONSOLE_TIDE), 0);
+  EXPECT_FALSE(bar->GetValueCell(CONSOLE_TIDE, 0)->isVisible());
+}
