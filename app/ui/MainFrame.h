@@ -108,7 +108,6 @@ class CMainFrame : public CMapolinMDIFrm {
   // The documents of the open chart windows, in opening order.
   std::vector<class CZARNDoc*> GetChartDocuments() const;
   // Redraws every chart view of every chart document.
-  void UpdateAllChartViews();
   // After a fix: every chart document first changes to a chart that holds
   // the vessel, then re-centres when vessel fixed; every document is visited.
   void FollowVesselInChartWindows();
@@ -254,3 +253,7 @@ class CMainFrame : public CMapolinMDIFrm {
   std::array<std::unique_ptr<CMessageBox>, MB_COUNT> m_boxes;
   CActiveWaypointThread* m_pActiveWptThread = nullptr;
 };
+
+// Redraws every chart view of every chart window (rebuilding its picture
+// when redraw is set). 0.
+int UpdateAllChartViews(int redraw);

@@ -127,20 +127,6 @@ CExtToolBar* CMainFrame::GetToolBar(int slot) const {
 
 CConsoleDlgBar* CMainFrame::GetConsoleBar() const { return m_pConsoleBar; }
 
-// Redraws every chart view of every chart window.
-int UpdateAllChartViews(int redraw) {
-  CMDIFrameWnd* frame = CMDIFrameWnd::Instance();
-  if (!frame) return 0;
-  for (CMDIChildWnd* child : frame->GetChildFrames()) {
-    if (!child) continue;
-    CDocument* doc = child->GetActiveDocument();
-    if (!doc) continue;
-    for (CView* view : doc->GetViews())
-      if (auto* chart = dynamic_cast<CMapolinView*>(view)) chart->UpdateDisplay(redraw != 0);
-  }
-  return 0;
-}
-
 void CMainFrame::InitFrameBars() {
   BarsState();
   if (!m_pConsoleBar) m_pConsoleBar = new CConsoleDlgBar(this);

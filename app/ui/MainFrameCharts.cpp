@@ -17,10 +17,13 @@ std::vector<CZARNDoc*> CMainFrame::GetChartDocuments() const {
   return documents;
 }
 
-void CMainFrame::UpdateAllChartViews() {
-  for (CZARNDoc* doc : GetChartDocuments())
+int UpdateAllChartViews(int redraw) {
+  auto* frame = dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance());
+  if (!frame) return 0;
+  for (CZARNDoc* doc : frame->GetChartDocuments())
     for (CView* view : doc->GetViews())
-      if (auto* chartView = dynamic_cast<CZARNView*>(view)) chartView->UpdateDisplay(false, true);
+      if (auto* chartView = dynamic_cast<CZARNView*>(view)) chartView->UpdateDisplay(redraw != 0, true);
+  return 0;
 }
 
 void CMainFrame::FollowVesselInChartWindows() {

@@ -195,7 +195,7 @@ void CZARNView::CancelTool() {
         vessel->SetActive(0);
         vessel->SetValid(0);
         vessel->SetPosition(tagXY{DBL_MAX, DBL_MAX});
-        frame->UpdateAllChartViews();
+        UpdateAllChartViews(0);
       }
       break;
     default:
