@@ -12,7 +12,7 @@ PACKAGES=(
   socat fonts-dejavu-core fonts-liberation locales
   poppler-utils
   libfreexl-dev python3-xlrd python3-xlwt
-  gdal-bin geotiff-bin libtiff-tools
+  gdal-bin geotiff-bin libtiff-tools zip
   python3
 )
 
