@@ -247,6 +247,21 @@ TEST_F(GeoRefImport, RegionalAndTideChartIsPublishedIntoBothFolios) {
 TEST_F(GeoRefImport, PublishedChartsReadBackWithTheSourcesPixelsAndCorners) {
   Tree t = MakeTree();
   CGeoRefSession* session = RunImport(t);
+  // Every published chart loads, with the pixels of its source.
+  int published = 0;
+  for (const auto& item : fs::recursive_directory_iterator(session->GetPublishedDir())) {
+    if (item.path().extension() != ".GTX") continue;
+    SCOPED_TRACE(item.path().string());
+    ++published;
+    CMapolinChart chart, original;
+    ASSERT_EQ(chart.LoadChart(item.path().string()), 1);
+    std::string source = chart.GetNumber() == "0002"   ? "0002_W.TIF"
+                         : chart.GetNumber() == "1234" ? "1234.tif"
+                                                       : "2182A-3.TIF";
+    ASSERT_EQ(original.LoadChart(t.charts + source), 1);
+    EXPECT_EQ(Pixels(chart), Pixels(original));
+  }
+  EXPECT_EQ(published, 5);  // 0002 and 2182A 3 twice, 1234 once
   CMapolinChart source;
   ASSERT_EQ(source.LoadChart(t.charts + "0002_W.TIF"), 1);
   for (std::string file : {session->GetPublishedChartsDir("R1") + "/0002/0002.GTX",
