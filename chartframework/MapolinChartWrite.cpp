@@ -118,14 +118,14 @@ bool CMapolinChart::WriteGTIFF(const std::string& target, int flags, std::string
     XTIFFClose(m_pWriteTIFF);
     m_pWriteTIFF = nullptr;
   }
+  if (m_dib.empty() || GetDIBBitCount(m_dib.data()) != 8 || kPlanes != 1)
+    return fail("The chart image is not an 8-bit palette image", "");
   std::string path = text::NormalizeSeparators(target);
   if (m_pTIFF != nullptr && SameFile(path, TIFFFileName(m_pTIFF))) {
     path += ".tmp";
     m_tempPath = path;
   }
 
-  if (m_dib.empty() || GetDIBBitCount(m_dib.data()) != 8 || kPlanes != 1)
-    return fail("The chart image is not an 8-bit palette image", "");
   const int width = GetDIBWidth(m_dib.data());
   const int storedHeight = GetDIBHeight(m_dib.data());
   const int height = std::abs(storedHeight);
@@ -135,7 +135,10 @@ bool CMapolinChart::WriteGTIFF(const std::string& target, int flags, std::string
   TIFFErrorHandler previous = TIFFSetErrorHandler(nullptr);
   m_pWriteTIFF = XTIFFOpen(path.c_str(), "w");
   TIFFSetErrorHandler(previous);
-  if (m_pWriteTIFF == nullptr) return fail("Unable to create " + path, "");
+  if (m_pWriteTIFF == nullptr) {
+    if (path == m_tempPath) m_tempPath.clear();  // nothing to move over the chart file
+    return fail("Unable to create " + path, "");
+  }
   TIFF* tif = m_pWriteTIFF;
 
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
