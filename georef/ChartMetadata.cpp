@@ -1,6 +1,7 @@
 // Lookups in the metadata workbooks.
 #include "georef/ChartMetadata.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -34,9 +35,34 @@ std::vector<std::string> OrganisationCodes() {
   return codes;
 }
 
+// A workbook connection. Closing it keeps the sheets read, so that the next
+// lookup reads the file again only when it changed (size or time).
 struct Connection {
   std::string path;
   CWorkbookReader db;
+  bool open = false;
+  std::string readKey;  // size and time of the file the sheets were read from
+
+  void Close() { open = false; }
+  void Forget() {
+    open = false;
+    readKey.clear();
+    db.Close();
+  }
+  bool Connect() {
+    if (open) return true;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    std::string key = std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_sec) + "." +
+                      std::to_string(st.st_mtim.tv_nsec);
+    if (key != readKey || !db.IsOpen()) {
+      readKey.clear();
+      if (!db.Open(path)) return false;
+      readKey = key;
+    }
+    open = true;
+    return true;
+  }
 };
 Connection& SourceWorkbook() {
   static Connection c;
@@ -85,7 +111,7 @@ bool Query(Connection& connection, const char* sheetName, const std::vector<Cond
            std::vector<Row>* rows) {
   rows->clear();
   if (connection.path.empty() || ::access(connection.path.c_str(), R_OK) != 0) return false;
-  if (!connection.db.IsOpen() && !connection.db.Open(connection.path)) return false;
+  if (!connection.Connect()) return false;
   const CWorksheet* sheet = connection.db.FindSheet(sheetName);
   if (sheet == nullptr || sheet->m_rows.empty()) return false;
   const Row& header = sheet->m_rows.front();
@@ -172,16 +198,16 @@ std::string LeadingDigits(std::string s) {
 }  // namespace
 
 void SetSourceWorkbook(const std::string& path) {
-  SourceWorkbook().db.Close();
+  SourceWorkbook().Forget();
   SourceWorkbook().path = path;
 }
 
 void SetMetadataWorkbook(const std::string& path) {
-  MetadataWorkbook().db.Close();
+  MetadataWorkbook().Forget();
   MetadataWorkbook().path = path;
 }
 
-void DeleteSourceDatabase() { SourceWorkbook().db.Close(); }
+void DeleteSourceDatabase() { SourceWorkbook().Forget(); }
 
 std::string MetadataRowKey(const std::string& prefix, const std::string& number,
                            const std::string& suffix) {
@@ -216,7 +242,7 @@ std::string IsoDateToCatalogueDate(const std::string& iso) {
 
 // ---------------------------------------------------------------------------
 
-CSourceBreakdownRecord::~CSourceBreakdownRecord() { SourceWorkbook().db.Close(); }
+CSourceBreakdownRecord::~CSourceBreakdownRecord() { SourceWorkbook().Close(); }
 
 bool CSourceBreakdownRecord::Read() {
   m_text5.clear();
@@ -237,7 +263,7 @@ bool CSourceBreakdownRecord::Read() {
 CChartTitleRecord::~CChartTitleRecord() {
   m_panelRecord.reset();
   m_editionRecord.reset();
-  MetadataWorkbook().db.Close();
+  MetadataWorkbook().Close();
 }
 
 bool CChartTitleRecord::Read() {

@@ -13,7 +13,8 @@
 // by position as text. Columns are counted from 1 below.
 //
 // A workbook stays open between lookups until a Source Breakdown or Charts &
-// titles record is destroyed.
+// titles record is destroyed; the sheets read are kept, and a later lookup
+// reads the file again only when its size or time changed.
 #include <memory>
 #include <string>
 

@@ -7,6 +7,7 @@
 #include "georef/ChartMetadata.h"
 #include "georef/SpreadsheetReader.h"
 #include "georef/tests/GeoRefTestSupport.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -165,4 +166,18 @@ TEST(ChartMetadata, SourceBreakdownSumsTheSharesOfTheSelectedRows) {
   EXPECT_TRUE(LookupSourceBreakdown("3", false) == nullptr);
   DeleteSourceDatabase();
   SetSourceWorkbook("");
+}
+
+TEST(ChartMetadata, AChangedWorkbookIsReadAgain) {
+  std::string path = testenv::MakeDir("books") + "Metadata.xls";
+  const char* sheet = R"({"sheets":[{"name":"Charts & titles","rows":[
+    ["prefix","number","suffix","datum","title","second","scale","panel_count","depth"],
+    ["---",2,"-","WGS84","%s","",75000,0,1]]}]})";
+  ASSERT_TRUE(georeftest::MakeWorkbook(path, Format(sheet, "First")));
+  SetMetadataWorkbook(path);
+  EXPECT_EQ(LookupChartTitle("0002", 0)->GetTitle(), "First");
+  EXPECT_EQ(LookupChartTitle("0002", 0)->GetTitle(), "First");  // the sheets read are kept
+  ASSERT_TRUE(georeftest::MakeWorkbook(path, Format(sheet, "Second title")));
+  EXPECT_EQ(LookupChartTitle("0002", 0)->GetTitle(), "Second title");
+  SetMetadataWorkbook("");
 }
