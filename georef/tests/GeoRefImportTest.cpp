@@ -182,6 +182,9 @@ class GeoRefImport : public ::testing::Test {
 
 }  // namespace
 
+const char* const kGoldenComment =
+    "# Written by this test with ZARN_UPDATE_GOLDEN=1 set, then checked by hand.\r\n";
+
 TEST_F(GeoRefImport, TransformListEqualsTheGoldenFile) {
   Tree t = MakeTree();
   CGeoRefSession* session = RunImport(t);
@@ -193,9 +196,10 @@ TEST_F(GeoRefImport, TransformListEqualsTheGoldenFile) {
     std::string text = list;
     for (size_t p; (p = text.find(t.folder)) != std::string::npos;)
       text.replace(p, t.folder.size(), "<SESSION>/");
-    testenv::WriteFileBytes(goldenPath, text);
+    testenv::WriteFileBytes(goldenPath, std::string(kGoldenComment) + text);
   }
   std::string golden = testenv::ReadFileBytes(goldenPath);
+  if (golden.rfind("#", 0) == 0) golden.erase(0, golden.find('\n') + 1);
   ASSERT_FALSE(golden.empty());
   // The golden file names the session folder "<SESSION>/".
   for (size_t p; (p = golden.find("<SESSION>/")) != std::string::npos;)
