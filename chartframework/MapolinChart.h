@@ -233,6 +233,39 @@ class CMapolinChart {
   const DIBBlock& GetDIB() const { return m_dib; }
   const ChartKeyHandle* GetKeys() const { return m_keys; }
 
+  // --- facts set by the chart installation (each marks the chart changed):
+  // the chart name (the catalogue's number field), title, area, folio date,
+  // correction date (the catalogue's edition date field), edition date (its
+  // print date field), scale and folio membership.
+  void SetNumber(const std::string& s) { SetFact(m_number, s); }
+  void SetName(const std::string& s) { SetFact(m_title, s); }
+  void SetArea(const std::string& s) { SetFact(m_area, s); }
+  void SetFolioDate(const std::string& s) { SetFact(m_folioDate, s); }
+  void SetEditionDate(const std::string& s) { SetFact(m_editionDate, s); }
+  void SetPrintDate(const std::string& s) { SetFact(m_printDate, s); }
+  void SetFolioMembership(const std::string& s) { SetFact(m_membership, s); }
+  void SetScale(int32_t scale) {
+    m_scale = scale;
+    m_changed = 1;
+  }
+  // The catalogue line of the chart's facts (328 Windows-1252 characters,
+  // each field cut to its width; negative datum and depth codes as 0).
+  std::string FormatCatalogueLine() const;
+
+  // Writes the chart as a GeoTIFF: the 8-bit palette image with its colours
+  // unscaled (0..255), the georeferencing tags and GeoKeys of the chart file
+  // and the private keys of the chart's facts (folio tag 36864, catalogue
+  // line 40960, bounding polygon 40961/40962, general-information mark
+  // 40963/40964). flags bit 0 with the extension "GTX" compresses with the
+  // own scheme 36869, else PackBits. Writing over the chart's own file goes
+  // to path + ".tmp", moved over it by CloseGTIFF. False (error says why, the
+  // partial file removed) when the file cannot be created, the image is not
+  // 8 bits in one plane, or a strip or the keys cannot be written.
+  bool WriteGTIFF(const std::string& path, int flags, std::string* error = nullptr);
+  // The folio tag of key 36864: the folio text (at most 6 characters) in 7
+  // zero-filled bytes, the first 6 exclusive-or-ed with 0x3C.
+  static std::string ScrambleFolioTag(const std::string& folio);
+
   // The chart being written by the chart installation: its TIFF handle, its
   // libgeotiff handle and the temporary file that CloseGTIFF moves over the
   // chart file.
@@ -242,6 +275,10 @@ class CMapolinChart {
 
  private:
   void ReadCatalogueKeys();
+  void SetFact(std::string& field, const std::string& value) {
+    field = value;
+    m_changed = 1;
+  }
   bool ReadImage(TIFF* tif);
   int ZoomEntry() const;
   // The centre rule on one axis: half size and centre from the desired

@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-dejavu-core fonts-liberation locales
   poppler-utils unrtf
+  libfreexl-dev python3-xlrd python3-xlwt
+  gdal-bin geotiff-bin libtiff-tools zip
   python3
 )
 

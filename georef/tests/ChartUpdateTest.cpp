@@ -1,0 +1,128 @@
+// Chart update packages made by Info-ZIP's zip: rows, editions, installation
+// of newer charts only, read-only targets, and entries that would leave the
+// extraction folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/ChartCatalogue.h"
+#include "georef/ChartUpdate.h"
+#include "georef/tests/GeoRefTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CGTIFFChartCatalogueEntry Entry(const std::string& number, const std::string& edition) {
+  CGTIFFChartCatalogueEntry e;
+  e.m_number = number;
+  e.m_name = "Chart " + number;
+  e.m_folioDate = "01/04/2009";
+  e.m_editionDate = edition;
+  e.m_scale = 50000;
+  e.m_folioMembership = "M1";
+  return e;
+}
+
+struct Fixture {
+  std::string root = testenv::MakeDir("update");
+  std::string charts = root + "Charts/";
+  std::string package = root + "Update 2009.CHT";
+  std::unique_ptr<CGTIFFChartCatalogue> installed;
+
+  Fixture() {
+    fs::create_directories(charts);
+    installed = std::make_unique<CGTIFFChartCatalogue>(charts + "Folio.CAT", true);
+    for (auto [n, ed] : {std::pair{"1121", "01/03/2008"}, {"2182A", "01/06/2009"}}) {
+      testenv::WriteFileBytes(charts + n + "/" + n + ".GTX", std::string("old ") + n);
+      installed->InsertEntry(Entry(n, ed), false);
+    }
+    ::chmod((charts + "1121/1121.GTX").c_str(), 0444);  // a read-only chart file
+
+    // The package: a newer 1121, the same month of 2182A, 60 not installed.
+    std::string pkg = root + "pkg/";
+    fs::create_directories(pkg + "Charts");
+    {
+      CGTIFFChartCatalogue update(pkg + "Charts/Folio.CAT", true);
+      for (auto [n, ed] :
+           {std::pair{"1121", "01/05/2009"}, {"2182A", "28/06/2009"}, {"60", "01/01/2009"}}) {
+        testenv::WriteFileBytes(pkg + "Charts/" + n + "/" + n + ".GTX", std::string("new ") + n);
+        testenv::WriteFileBytes(pkg + "Charts/" + n + "/" + n + ".NTE", std::string("note ") + n);
+        testenv::WriteFileBytes(pkg + "Charts/" + n + "/" + n + "_1.tif", "picture");
+        update.InsertEntry(Entry(n, ed), false);
+      }
+    }
+    testenv::WriteFileBytes(root + "outside.txt", "escape");
+    int status = -1;
+    georeftest::Run("cd " + georeftest::Quote(pkg) + " && zip -qr " + georeftest::Quote(package) +
+                        " Charts ../outside.txt 2>&1",
+                    &status);
+    EXPECT_EQ(status, 0);
+    fs::remove(root + "outside.txt");
+  }
+};
+
+}  // namespace
+
+TEST(ChartUpdate, EditionsCompareByMonthAndYear) {
+  EXPECT_EQ(EditionIndex("01/03/2009"), 3 + 12 * 2009 - 22800);
+  EXPECT_EQ(EditionIndex("28/06/2009"), EditionIndex("01/06/2009"));
+  EXPECT_EQ(EditionText("01/03/2009"), "Mar 2009");
+  EXPECT_EQ(EditionText("01/13/2009"), "Jan 2009");
+  EXPECT_EQ(EditionText(""), "Dec 0000");
+}
+
+TEST(ChartUpdate, InstallsOnlyNewerEditionsOfInstalledCharts) {
+  if (georeftest::Run("command -v zip").empty()) GTEST_SKIP() << "zip is not installed";
+  Fixture f;
+  CChartUpdate update(f.charts, f.installed.get());
+  std::string message;
+  ASSERT_TRUE(update.Load(f.package, &message));
+  ASSERT_EQ(update.GetRows().size(), 3u);
+  const auto& rows = update.GetRows();
+  EXPECT_EQ(rows[0].number, "1121");
+  EXPECT_EQ(rows[0].installed, "Mar 2008");
+  EXPECT_EQ(rows[0].update, "May 2009");
+  EXPECT_FALSE(rows[0].current);
+  EXPECT_EQ(rows[1].number, "2182A");
+  EXPECT_TRUE(rows[1].current);  // the same month
+  EXPECT_EQ(rows[2].number, "60");
+  EXPECT_EQ(rows[2].installed, "n\\a");
+  EXPECT_FALSE(rows[2].current);
+  EXPECT_EQ(update.GetSkippedEntries().size(), 1u);
+  EXPECT_FALSE(fs::exists(f.root + "outside.txt"));
+  EXPECT_FALSE(fs::exists(f.charts + "outside.txt"));
+
+  EXPECT_EQ(update.Install(), 1);
+  EXPECT_EQ(testenv::ReadFileBytes(f.charts + "1121/1121.GTX"), "new 1121");
+  EXPECT_EQ(testenv::ReadFileBytes(f.charts + "1121/1121.NTE"), "note 1121");
+  EXPECT_TRUE(fs::exists(f.charts + "1121/1121_1.tif"));
+  EXPECT_EQ(testenv::ReadFileBytes(f.charts + "2182A/2182A.GTX"), "old 2182A");
+  EXPECT_FALSE(fs::exists(f.charts + "2182A/2182A.NTE"));
+  EXPECT_FALSE(fs::exists(f.charts + "60"));
+  EXPECT_EQ(update.GetRows()[0].installed, "May 2009");
+  EXPECT_TRUE(update.GetRows()[0].current);
+  {
+    CGTIFFChartCatalogue back(f.charts + "Folio.CAT", false);
+    EXPECT_TRUE(back.IsCRCValid());
+    ASSERT_EQ(back.GetEntryCount(), 2);
+    EXPECT_EQ(back.GetEntry(0).m_editionDate, "01/05/2009");
+  }
+  EXPECT_EQ(update.Install(), 0);  // nothing is newer now
+}
+
+TEST(ChartUpdate, MissingAndInvalidPackages) {
+  std::string dir = testenv::MakeDir("charts");
+  CGTIFFChartCatalogue installed(dir + "Folio.CAT", true);
+  CChartUpdate update(dir, &installed);
+  std::string message;
+  EXPECT_TRUE(update.Load(dir + "none.CHT", &message));
+  EXPECT_TRUE(message.empty());
+  EXPECT_TRUE(update.GetRows().empty());
+  testenv::WriteFileBytes(dir + "bad.CHT", "not a zip archive");
+  EXPECT_FALSE(update.Load(dir + "bad.CHT", &message));
+  EXPECT_EQ(message, "Not a valid Chart file");
+  EXPECT_EQ(update.Install(), 0);
+}

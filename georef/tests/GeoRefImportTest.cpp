@@ -1,0 +1,400 @@
+// A whole import on a temporary tree: copy steps, the transform list against
+// its golden file, published charts with their catalogues, and the files read
+// back by the chart loader and by the GeoTIFF tools of Debian (gdalinfo,
+// listgeo, tiffinfo) where they are installed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chartframework/MapolinChart.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/Dib.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/TextHelpers.h"
+#include "georef/ChartLimits.h"
+#include "georef/GeoRefSession.h"
+#include "georef/tests/GeoRefTestSupport.h"
+#include "platform/core/Folders.h"
+#include "platform/core/Text.h"
+#include "testsupport/ChartWriter.h"
+
+namespace fs = std::filesystem;
+using georeftest::Quote;
+
+namespace {
+
+// A Mercator chart of 40 x 30 pixels georeferenced by three tiepoints
+// (corners in degrees), 8-bit palette, pixel values from seed.
+chartwriter::ChartSpec SourceChart(double west, double north, double east, double south, int seed) {
+  chartwriter::ChartSpec s;
+  s.width = 40;
+  s.height = 30;
+  s.rowsPerStrip = 7;
+  s.palette = chartwriter::RampPalette();
+  s.pixel = [seed](int x, int y) { return uint32_t((x * 5 + y * 3 + seed) % 256); };
+  double refLat = (north + south) / 2;
+  double e2 = 2 / 298.257223563 - 1 / (298.257223563 * 298.257223563);
+  double mpT = MeridionalParts(north * CHART_DEG_TO_RAD, e2);
+  double mpB = MeridionalParts(south * CHART_DEG_TO_RAD, e2);
+  double refRow = (mpT - MeridionalParts(refLat * CHART_DEG_TO_RAD, e2)) / (mpT - mpB) * 29;
+  s.tiepoints = {0, 0, 0, west, north, 0, 39, 29, 0, east, south, 0, 0, refRow, 0, 0, refLat, 0};
+  s.pixelScale = {1, 1, 0};
+  chartwriter::AddUserEllipsoid(s, 6378137.0, 298.257223563);
+  chartwriter::AddMercator(s, 0.0, 0.0, 0, 0);
+  return s;
+}
+
+// Degrees as the limits table's degree and minute columns.
+std::string Angle(double deg, int degWidth) {
+  double a = std::fabs(deg);
+  int d = int(a);
+  double m = (a - d) * 60;
+  std::string degrees = (deg < 0 ? "-" : "") + std::to_string(d);
+  return Format("%*s%6.2f", degWidth, degrees.c_str(), m);
+}
+
+std::string LimitsLine(const char* chart, int panel, int scale, double north, double south,
+                       double east, double west) {
+  return Format("%-8s%4d%10d", chart, panel, scale) + Angle(north, 5) + Angle(south, 5) +
+         Angle(east, 6) + Angle(west, 6) + "  0 50  0.00\n";
+}
+
+const std::string kLongTitle(129, 'T');
+
+std::string MetadataJson() {
+  return R"({"sheets":[
+  {"name":"Charts & titles","rows":[
+    ["prefix","number","suffix","datum","title","second","scale","panel_count","depth"],
+    ["---",2,"-","WGS84","Dover Strait","",75000,0,1],
+    ["---",2182,"A","WGS84","North Sea, Southern part","",150000,3,3],
+    ["---",1234,"-","WGS84",")" +
+         kLongTitle + R"(","",50000,0,1]]},
+  {"name":"Edition date & latest NM","rows":[
+    ["prefix","number","suffix","edition","latest"],
+    ["---",2,"-",{"date":"2008-07-15"},0],
+    ["---",2182,"A",{"date":"2007-03-01"},200912345]]},
+  {"name":"Panels","rows":[
+    ["prefix","number","suffix","panel_num","title","scale","c7","c8"],
+    ["---",2182,"A",3,"Panel three",30000,"",""]]}]})";
+}
+
+struct Tree {
+  std::string root, charts, tables, folder;
+};
+
+// Source charts, tables and the session's settings.
+Tree MakeTree() {
+  Tree t;
+  t.root = testenv::MakeDir("import");
+  t.charts = t.root + "media/charts/";
+  t.tables = t.root + "media/tables/";
+  t.folder = t.root + "session/";
+  fs::create_directories(t.charts);
+  fs::create_directories(t.tables);
+  fs::create_directories(t.folder);
+  EXPECT_TRUE(chartwriter::WriteChart(t.charts + "0002.TIF", SourceChart(0.5, 51.5, 1.5, 50.5, 1)));
+  EXPECT_TRUE(
+      chartwriter::WriteChart(t.charts + "0002_UD.TIF", SourceChart(0.5, 51.5, 1.5, 50.5, 2)));
+  EXPECT_TRUE(
+      chartwriter::WriteChart(t.charts + "0002_W.TIF", SourceChart(0.5, 51.5, 1.5, 50.5, 3)));
+  EXPECT_TRUE(
+      chartwriter::WriteChart(t.charts + "2182A-3.TIF", SourceChart(2.0, 53.0, 3.0, 52.0, 4)));
+  EXPECT_TRUE(
+      chartwriter::WriteChart(t.charts + "2182B_UD.TIF", SourceChart(2.0, 53.0, 3.0, 52.0, 7)));
+  EXPECT_TRUE(
+      chartwriter::WriteChart(t.charts + "1234.tif", SourceChart(-5.0, 58.0, -3.0, 57.0, 5)));
+  EXPECT_TRUE(
+      chartwriter::WriteChart(t.charts + "9999.TIF", SourceChart(10.0, 40.0, 11.0, 39.0, 6)));
+  testenv::WriteFileBytes(t.charts + "notes.txt", "not a chart");
+
+  EXPECT_TRUE(georeftest::MakeWorkbook(
+      t.tables + "Quarterly Extract of Metadata for Raster Charts 2009 Q1.xls", MetadataJson()));
+  EXPECT_TRUE(georeftest::MakeWorkbook(
+      t.tables + "Source breakdown for Raster and Vector charts 2009.xls",
+      R"({"sheets":[{"name":"Source Breakdown","rows":[["Chart","Organisation_ID"],[2,"GB"]]}]})"));
+  testenv::WriteFileBytes(t.tables + "chart_limits.dat",
+                          LimitsLine("0002", 0, 75000, 51.5, 50.5, 1.5, 0.5) +
+                              LimitsLine("2182A", 3, 30000, 53.0, 52.0, 3.0, 2.0) +
+                              LimitsLine("1234", 0, 50000, 58.0, 57.0, -3.0, -5.0));
+  // Placed in the session folder beforehand.
+  testenv::WriteFileBytes(t.folder + "chart2filename.map",
+                          "0002       0 0002_W.GTIFF\n"
+                          "0002       0 0002_UD.TIF\n"
+                          "2182B      0 2182B_UD.TIF\n");
+
+  CSettingsStore::WriteString("GRSession", "LastSession", "Test");
+  CSettingsStore::WriteString("GRSession\\Test", "Folder", t.folder);
+  return t;
+}
+
+// Runs the import steps as the chart list's Import command does, without
+// freeing the session.
+CGeoRefSession* RunImport(const Tree& t) {
+  CGeoRefSession* session = GetGeoRefSession();
+  session->m_client = GEOREF_CLIENT_STAVELL;
+  session->m_sourceBreakdown = false;
+  session->Save();
+  session->CopySourceFiles(t.tables);
+  session->CopyCharts(t.charts, nullptr, nullptr);
+  session->BuildTransformList(nullptr, nullptr);
+  EXPECT_TRUE(session->Save());
+  session->TransformCharts(nullptr, nullptr);
+  return session;
+}
+
+bool HasTool(const char* tool) {
+  return georeftest::Run(std::string("command -v ") + tool + " 2>/dev/null").find(tool) !=
+         std::string::npos;
+}
+
+std::string Section(const std::string& text, const std::string& from, const std::string& to) {
+  size_t b = text.find(from);
+  if (b == std::string::npos) return {};
+  size_t e = text.find(to, b);
+  return text.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+
+// The 8-bit pixels of a loaded chart, top row first.
+std::vector<uint8_t> Pixels(const CMapolinChart& chart) {
+  const uint8_t* dib = chart.GetDIB().data();
+  int w = GetDIBWidth(dib), h = std::abs(GetDIBHeight(dib));
+  std::vector<uint8_t> out;
+  const uint8_t* bits = GetDIBPixelBits(dib);
+  for (int y = 0; y < h; ++y) {
+    int stored = GetDIBHeight(dib) > 0 ? h - 1 - y : y;
+    out.insert(out.end(), bits + size_t(stored) * GetDIBRowSize(dib),
+               bits + size_t(stored) * GetDIBRowSize(dib) + w);
+  }
+  return out;
+}
+
+class GeoRefImport : public ::testing::Test {
+ protected:
+  void TearDown() override { FreeGeoRefSession(false); }
+  CSettingsStore m_store;  // the settings of this test's folders
+};
+
+}  // namespace
+
+const char* const kGoldenComment =
+    "# Written by this test with ZARN_UPDATE_GOLDEN=1 set, then checked by hand.\r\n";
+
+TEST_F(GeoRefImport, TransformListEqualsTheGoldenFile) {
+  Tree t = MakeTree();
+  CGeoRefSession* session = RunImport(t);
+  EXPECT_EQ(session->m_folder, t.folder);
+  std::string list = testenv::ReadFileBytes(t.folder + "Chart Transformations.dat");
+  const std::string goldenPath = std::string(ZARN_TEST_DATA_DIR) + "/import-transform-list.dat";
+  if (std::getenv("ZARN_UPDATE_GOLDEN") != nullptr) {
+    // Rewrites the golden file from this run (the session folder as "<SESSION>/").
+    std::string text = list;
+    for (size_t p; (p = text.find(t.folder)) != std::string::npos;)
+      text.replace(p, t.folder.size(), "<SESSION>/");
+    testenv::WriteFileBytes(goldenPath, std::string(kGoldenComment) + text);
+  }
+  std::string golden = testenv::ReadFileBytes(goldenPath);
+  if (golden.rfind("#", 0) == 0) golden.erase(0, golden.find('\n') + 1);
+  ASSERT_FALSE(golden.empty());
+  // The golden file names the session folder "<SESSION>/".
+  for (size_t p; (p = golden.find("<SESSION>/")) != std::string::npos;)
+    golden.replace(p, 10, t.folder);
+  EXPECT_EQ(list, golden);
+  EXPECT_TRUE(session->GetTransformFailures().empty());
+}
+
+TEST_F(GeoRefImport, RegionalAndTideChartIsPublishedIntoBothFolios) {
+  Tree t = MakeTree();
+  CGeoRefSession* session = RunImport(t);
+  for (const char* folio : {"R1", "TIDE"}) {
+    SCOPED_TRACE(folio);
+    std::string charts = session->GetPublishedChartsDir(folio);
+    CGTIFFChartCatalogue catalogue(charts + "/Folio.CAT", false);
+    EXPECT_TRUE(catalogue.IsCRCValid());
+    // 1234 lies inside the regional box by more than half: regional folio 1 only.
+    ASSERT_EQ(catalogue.GetEntryCount(), std::string(folio) == "R1" ? 3 : 2);
+    CGTIFFChartCatalogueEntry e = catalogue.GetEntry(0);
+    EXPECT_EQ(e.m_number, "0002");
+    EXPECT_EQ(e.m_name, "Dover Strait");
+    EXPECT_EQ(e.m_area, "GB");
+    EXPECT_EQ(e.m_folioDate, "01/04/2009");
+    EXPECT_EQ(e.m_editionDate, "15/07/2008");  // the correction date
+    EXPECT_EQ(e.m_printDate, "15/07/2008");    // the edition date
+    EXPECT_EQ(e.m_scale, 75000u);
+    EXPECT_EQ(e.m_folioMembership, "M33");
+    ASSERT_EQ(e.m_vertexes.size(), 4u);
+    EXPECT_NEAR(e.m_vertexes[0].X, 0.5 * CHART_DEG_TO_RAD, 1e-6);  // from the limits line
+    EXPECT_NEAR(e.m_vertexes[2].Y, 50.5 * CHART_DEG_TO_RAD, 1e-6);
+    EXPECT_EQ(e.m_vertexes[2].x, 39);
+    CGTIFFChartCatalogueEntry panel = catalogue.GetEntries().back();
+    EXPECT_EQ(panel.m_number, "2182A 3");
+    EXPECT_EQ(panel.m_name, "Panel three");
+    EXPECT_EQ(panel.m_editionDate, "01/01/2009");
+    EXPECT_EQ(panel.m_printDate, "01/03/2007");
+    EXPECT_EQ(panel.m_scale, 30000u);
+    EXPECT_EQ(panel.m_depthUnit, 2);
+    EXPECT_TRUE(fs::exists(charts + "/0002/0002.GTX"));
+    EXPECT_TRUE(fs::exists(charts + "/2182A/2182A_3.GTX"));
+  }
+  // The copy entry is copied as it is; charts of no folio are not published.
+  EXPECT_EQ(testenv::ReadFileBytes(session->GetGeoRefedDir() + "/2182B_UD.TIF"),
+            testenv::ReadFileBytes(t.charts + "2182B_UD.TIF"));
+  EXPECT_FALSE(fs::exists(session->GetGeoRefedDir() + "/0002_UD.TIF"));  // reviewed out
+  EXPECT_FALSE(fs::exists(session->GetPublishedDir() + "/REST"));
+}
+
+TEST_F(GeoRefImport, PublishedChartsReadBackWithTheSourcesPixelsAndCorners) {
+  Tree t = MakeTree();
+  CGeoRefSession* session = RunImport(t);
+  // Every published chart loads, with the pixels of its source.
+  int published = 0;
+  for (const auto& item : fs::recursive_directory_iterator(session->GetPublishedDir())) {
+    if (item.path().extension() != ".GTX") continue;
+    SCOPED_TRACE(item.path().string());
+    ++published;
+    CMapolinChart chart, original;
+    ASSERT_EQ(chart.LoadChart(item.path().string()), 1);
+    std::string source = chart.GetNumber() == "0002"   ? "0002_W.TIF"
+                         : chart.GetNumber() == "1234" ? "1234.tif"
+                                                       : "2182A-3.TIF";
+    ASSERT_EQ(original.LoadChart(t.charts + source), 1);
+    EXPECT_EQ(Pixels(chart), Pixels(original));
+  }
+  EXPECT_EQ(published, 5);  // 0002 and 2182A 3 twice, 1234 once
+  CMapolinChart source;
+  ASSERT_EQ(source.LoadChart(t.charts + "0002_W.TIF"), 1);
+  for (std::string file : {session->GetPublishedChartsDir("R1") + "/0002/0002.GTX",
+                           session->GetPublishedChartsDir("TIDE") + "/0002/0002.GTX",
+                           session->GetGeoRefedDir() + "/0002_W.GTIFF"}) {
+    SCOPED_TRACE(file);
+    CMapolinChart chart;
+    ASSERT_EQ(chart.LoadChart(file), 1);
+    EXPECT_EQ(Pixels(chart), Pixels(source));
+    EXPECT_EQ(chart.GetNumber(), "0002");
+    EXPECT_EQ(chart.GetName(), "Dover Strait");
+    EXPECT_EQ(chart.GetFolioMembership(), "M33");
+    EXPECT_EQ(chart.GetBoundingVertexes().size(), 4u);
+    for (CPoint p : {CPoint(0, 0), CPoint(39, 29), CPoint(17, 11)}) {
+      tagXY a{}, b{};
+      ASSERT_EQ(source.ChartToGeo(p, &a, false), 1);
+      ASSERT_EQ(chart.ChartToGeo(p, &b, false), 1);
+      EXPECT_NEAR(a.x, b.x, 1e-12);
+      EXPECT_NEAR(a.y, b.y, 1e-12);
+    }
+    // The colour table stays as loaded (8-bit values).
+    ASSERT_EQ(chart.GetDIB().size(), source.GetDIB().size());
+  }
+}
+
+TEST_F(GeoRefImport, GeoTiffToolsReadTheWrittenFiles) {
+  Tree t = MakeTree();
+  CGeoRefSession* session = RunImport(t);
+  const std::string gtx = session->GetPublishedChartsDir("R1") + "/0002/0002.GTX";
+  const std::string working = session->GetGeoRefedDir() + "/0002_W.GTIFF";
+  if (HasTool("gdalinfo")) {
+    std::string a = georeftest::Run("gdalinfo " + Quote(t.charts + "0002_W.TIF") + " 2>/dev/null");
+    std::string b = georeftest::Run("gdalinfo " + Quote(working) + " 2>/dev/null");
+    std::string corners = Section(a, "Corner Coordinates:", "Band 1");
+    EXPECT_FALSE(corners.empty()) << a;
+    EXPECT_EQ(Section(b, "Corner Coordinates:", "Band 1"), corners);
+  }
+  if (HasTool("listgeo")) {
+    std::string out = georeftest::Run("listgeo " + Quote(gtx) + " 2>&1");
+    EXPECT_NE(out.find("ModelTiepointTag (6,3):"), std::string::npos) << out;
+    EXPECT_NE(out.find("ModelPixelScaleTag (1,3):"), std::string::npos) << out;
+    EXPECT_NE(out.find("ProjCoordTransGeoKey (Short,1): CT_Mercator"), std::string::npos) << out;
+    EXPECT_NE(out.find("GeogSemiMajorAxisGeoKey (Double,1): 6378137"), std::string::npos) << out;
+    for (const char* key : {"36864", "40960", "40961", "40962", "40963", "40964"})
+      EXPECT_NE(out.find(key), std::string::npos) << key << "\n" << out;
+    EXPECT_NE(out.find("(Ascii,329)"), std::string::npos) << out;
+    EXPECT_NE(out.find("(Double,16)"), std::string::npos) << out;
+  }
+  if (HasTool("tiffinfo")) {
+    std::string out = georeftest::Run("tiffinfo " + Quote(gtx) + " 2>&1");
+    EXPECT_NE(out.find("Bits/Sample: 8"), std::string::npos) << out;
+    EXPECT_NE(out.find("Compression Scheme: 36869"), std::string::npos) << out;
+    EXPECT_NE(out.find("palette color"), std::string::npos) << out;
+    std::string packbits = georeftest::Run("tiffinfo " + Quote(working) + " 2>&1");
+    EXPECT_NE(packbits.find("PackBits"), std::string::npos) << packbits;
+    std::string map = georeftest::Run("tiffinfo -c " + Quote(gtx) + " 2>&1");
+    // Colour entries unscaled: the ramp's first entry is 1 255 1.
+    EXPECT_NE(map.find("   0:     1   255     1"), std::string::npos) << map;
+  }
+}
+
+TEST_F(GeoRefImport, FailuresAreReportedAndTitlesCut) {
+  Tree t = MakeTree();
+  // 1234 is in no folio list; give it one by hand through a list edit after
+  // the build, and block the chart folder of 2182A with a file.
+  CGeoRefSession* session = GetGeoRefSession();
+  session->CopySourceFiles(t.tables);
+  session->CopyCharts(t.charts, nullptr, nullptr);
+  session->BuildTransformList(nullptr, nullptr);
+  for (int i = 0; i < session->m_list.GetSize(); ++i) {
+    CChartTransform& e = session->m_list[i];
+    if (GetPathFileName(e.m_source) == "1234.tif") {
+      e.m_folios = {"USER"};
+      e.m_type = TRANSFORM_STAVELL_GEOREF;
+    }
+  }
+  std::string blocked = session->GetPublishedChartsDir("R1") + "/2182A";
+  testenv::WriteFileBytes(blocked, "in the way");
+  EXPECT_EQ(session->TransformCharts(nullptr, nullptr), 1);
+  ASSERT_EQ(session->GetTransformFailures().size(), 1u);
+  EXPECT_NE(session->GetTransformFailures()[0].find("2182A 3 (R1)"), std::string::npos);
+  {
+    CGTIFFChartCatalogue r1(session->GetPublishedChartsDir("R1") + "/Folio.CAT", false);
+    unsigned scale = 0;
+    EXPECT_FALSE(r1.FindChart("2182A 3", &scale));
+    EXPECT_TRUE(r1.FindChart("0002", &scale));
+    CGTIFFChartCatalogue tide(session->GetPublishedChartsDir("TIDE") + "/Folio.CAT", false);
+    EXPECT_TRUE(tide.FindChart("2182A 3", &scale));
+  }
+  CGTIFFChartCatalogue user(session->GetPublishedChartsDir("USER") + "/Folio.CAT", false);
+  ASSERT_EQ(user.GetEntryCount(), 1);
+  EXPECT_EQ(user.GetEntry(0).m_name, kLongTitle.substr(0, 128));
+  EXPECT_EQ(user.GetEntry(0).m_folioMembership, "M16");
+  EXPECT_EQ(user.GetEntry(0).m_area, "");
+  EXPECT_EQ(user.GetEntry(0).m_editionDate, "");  // no edition record: blank dates
+  EXPECT_EQ(user.GetEntry(0).m_printDate, "");
+  CMapolinChart chart;
+  ASSERT_EQ(chart.LoadChart(session->GetPublishedChartsDir("USER") + "/1234/1234.GTX"), 1);
+  EXPECT_EQ(chart.GetName(), kLongTitle.substr(0, 128));
+}
+
+TEST_F(GeoRefImport, FreeingTheSessionKeepsPublishedAndRemovesWhatItMade) {
+  Tree t = MakeTree();
+  CGeoRefSession* session = RunImport(t);
+  const std::string published = session->GetPublishedDir();
+  FreeGeoRefSession(true);
+  EXPECT_TRUE(fs::exists(published + "/R1/Charts/Folio.CAT"));
+  EXPECT_TRUE(fs::exists(published + "/TIDE/Charts/0002/0002.GTX"));
+  for (const char* gone : {"Originals", "Working", "ChartSource.xls", "Metadata.xls",
+                           "chart_limits.dat", "Chart Transformations.dat"})
+    EXPECT_FALSE(fs::exists(t.folder + gone)) << gone;
+  EXPECT_TRUE(fs::exists(t.folder + "chart2filename.map"));  // placed there by the user
+  EXPECT_TRUE(fs::exists(t.charts + "0002.TIF"));            // the sources stay
+
+  // A session whose folder is the home folder removes nothing there.
+  const std::string home = t.root + "home/";
+  fs::create_directories(home);
+  ::setenv("HOME", home.c_str(), 1);
+  ASSERT_EQ(folders::HomeFolder(), home);
+  testenv::WriteFileBytes(home + "keep.txt", "mine");
+  CSettingsStore::WriteString("GRSession\\Home", "Folder", home);
+  CSettingsStore::WriteString("GRSession", "LastSession", "Home");
+  CGeoRefSession* homeSession = GetGeoRefSession();
+  EXPECT_EQ(homeSession->m_name, "Home");
+  testenv::WriteFileBytes(t.tables + "chart_limits.dat", "x\n");
+  homeSession->CopySourceFiles(t.tables);
+  EXPECT_TRUE(fs::exists(home + "chart_limits.dat"));
+  EXPECT_FALSE(homeSession->RemoveSessionFiles());
+  FreeGeoRefSession(true);
+  EXPECT_TRUE(fs::exists(home + "keep.txt"));
+  EXPECT_TRUE(fs::exists(home + "chart_limits.dat"));
+}

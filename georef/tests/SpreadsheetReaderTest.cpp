@@ -1,0 +1,183 @@
+// The workbook reader against python3-xlrd, and the metadata lookups on
+// workbooks written with python3-xlwt.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "georef/ChartMetadata.h"
+#include "georef/SpreadsheetReader.h"
+#include "georef/tests/GeoRefTestSupport.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+std::string DumpWithReader(const CWorkbookReader& book) {
+  std::string out;
+  for (const CWorksheet& sheet : book.GetSheets()) {
+    out += "#sheet " + sheet.m_name + "\n";
+    for (const auto& row : sheet.m_rows) {
+      for (size_t c = 0; c < row.size(); ++c) out += (c ? "\t" : "") + row[c];
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(SpreadsheetReader, CellTextsEqualThoseOfXlrd) {
+  std::string dir = testenv::MakeDir("books");
+  std::string path = dir + "cells.xls";
+  ASSERT_TRUE(georeftest::MakeWorkbook(path,
+                                       R"({"sheets":[
+        {"name":"Charts & titles","rows":[
+          ["prefix","number","suffix","datum","title","scale"],
+          ["---",2,"-",1,"Ærø, Sound \"East\"",50000],
+          [null,3.5,0.25,-7.125,{"date":"2008-07-15"},-12],
+          [1e20,0.0001,1234567.5,null,"x",123456789012],
+          [1e15,1.5e15,-0.000123,12.0625,"y",1e16],
+          ["",0,-0.5,1e-7,{"date":"1999-12-31"}]]},
+        {"name":"Edition date & latest NM","rows":[["a","b"],[200912345,"2009-01-01"]]},
+        {"name":"Empty","rows":[]}]})"));
+  CWorkbookReader book;
+  std::string error;
+  ASSERT_TRUE(book.Open(path, &error)) << error;
+  ASSERT_EQ(book.GetSheets().size(), 3u);
+  EXPECT_EQ(DumpWithReader(book), georeftest::DumpWithXlrd(path));
+  EXPECT_NE(book.FindSheet("Charts & titles"), nullptr);
+  EXPECT_EQ(book.FindSheet("charts & titles"), nullptr);
+  EXPECT_EQ(book.FindSheet("Charts & titles")->m_rows[2][4], "2008-07-15");
+}
+
+TEST(SpreadsheetReader, OtherFilesAreRefused) {
+  std::string dir = testenv::MakeDir("books");
+  testenv::WriteFileBytes(dir + "text.xls", "prefix,number\n---,2\n");
+  testenv::WriteFileBytes(dir + "book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0'));
+  CWorkbookReader book;
+  std::string error;
+  EXPECT_FALSE(book.Open(dir + "text.xls", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(book.Open(dir + "book.xlsx"));
+  EXPECT_FALSE(book.Open(dir + "missing.xls"));
+  EXPECT_FALSE(book.IsOpen());
+  EXPECT_EQ(FindExcelDriver().rfind("FreeXL ", 0), 0u);
+}
+
+TEST(ChartMetadata, RowKeysDepthUnitsAndDates) {
+  EXPECT_EQ(MetadataRowKey("---", "2", "-"), "0002");
+  EXPECT_EQ(MetadataRowKey("---", "2182", "A"), "2182A");
+  EXPECT_EQ(MetadataRowKey("L", "12", "-"), "L0012");
+  struct {
+    const char* column;
+    int code;
+  } depth[] = {{"1", 1}, {"2", 2}, {"3", 2}, {"4", 2}, {"5", 0}, {"6", 1}, {"7", 1}, {"", 1}};
+  for (auto& d : depth) EXPECT_EQ(DepthUnitCodeFromColumn(d.column), d.code) << d.column;
+  EXPECT_EQ(IsoDateToCatalogueDate("2008-07-15"), "15/07/2008");
+  for (const char* bad : {"<unknown>", "2008-7-15", "15/07/2008", "2008-07-15x", "abcd-ef-gh", ""})
+    EXPECT_EQ(IsoDateToCatalogueDate(bad), "") << bad;
+}
+
+namespace {
+
+// The metadata workbook of the lookup tests.
+const char* kMetadata = R"({"sheets":[
+  {"name":"Charts & titles","rows":[
+    ["prefix","number","suffix","datum","title","second","scale","panel_count","depth"],
+    ["---",2,"-","WGS84","Dover Strait","x",75000,0,3],
+    ["---",2182,"A","WGS84","North Sea, Southern part","",150000,3,7],
+    ["---",60,"-","WGS84","Other first","",1000,0,1],
+    ["---",60,"-","WGS84","Later match","",1000,0,1],
+    ["---",61,"-","WGS84","No edition","",9000,0,5]]},
+  {"name":"Edition date & latest NM","rows":[
+    ["prefix","number","suffix","edition","latest"],
+    ["---",2,"-",{"date":"2008-07-15"},0],
+    ["---",2182,"A",{"date":"2007-03-01"},200912345]]},
+  {"name":"Panels","rows":[
+    ["prefix","number","suffix","panel_num","title","scale","c7","c8"],
+    ["---",2182,"A",2,"Panel two",20000,"",""],
+    ["---",2182,"A",3,"Panel three",30000,"",""]]}]})";
+
+}  // namespace
+
+TEST(ChartMetadata, TitleRecordsWithEditionsAndPanels) {
+  std::string path = testenv::MakeDir("books") + "Metadata.xls";
+  ASSERT_TRUE(georeftest::MakeWorkbook(path, kMetadata));
+  SetMetadataWorkbook(path);
+
+  auto chart = LookupChartTitle("0002", 0);
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->GetTitle(), "Dover Strait");
+  EXPECT_EQ(chart->GetScale(), 75000);
+  EXPECT_EQ(chart->m_datum, 1);
+  EXPECT_EQ(chart->m_depthUnit, 2);
+  EXPECT_EQ(chart->GetEditionText(), "2008-07-15");
+  EXPECT_EQ(chart->GetCorrectionDate(), "15/07/2008");
+  chart.reset();
+
+  auto panel = LookupChartTitle("2182A", 3);
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->GetTitle(), "Panel three");
+  EXPECT_EQ(panel->GetScale(), 30000);
+  EXPECT_EQ(panel->m_depthUnit, 1);
+  EXPECT_EQ(panel->GetCorrectionDate(), "01/01/2009");  // year of the latest notice
+  panel.reset();
+  auto noPanel = LookupChartTitle("2182A", 5);
+  ASSERT_TRUE(noPanel);
+  EXPECT_EQ(noPanel->GetTitle(), "North Sea, Southern part");
+
+  // The first selected row decides; a chart without an edition row.
+  EXPECT_TRUE(LookupChartTitle("60", 0) == nullptr);
+  auto noEdition = LookupChartTitle("0061", 0);
+  ASSERT_TRUE(noEdition);
+  EXPECT_EQ(noEdition->m_depthUnit, 0);
+  EXPECT_EQ(noEdition->GetEditionText(), "<unknown>");
+  EXPECT_EQ(noEdition->GetCorrectionDate(), "<unknown>");
+
+  EXPECT_TRUE(LookupChartTitle("2182a", 0) == nullptr);  // keys compare exactly
+  EXPECT_TRUE(LookupChartTitle("ABC", 0) == nullptr);
+  EXPECT_TRUE(LookupChartTitle("9999", 0) == nullptr);
+  EXPECT_TRUE(LookupEdition(nullptr, "0002") == nullptr);
+  SetMetadataWorkbook(path + ".missing");
+  EXPECT_TRUE(LookupChartTitle("0002", 0) == nullptr);
+  SetMetadataWorkbook("");
+}
+
+TEST(ChartMetadata, SourceBreakdownSumsTheSharesOfTheSelectedRows) {
+  std::string path = testenv::MakeDir("books") + "ChartSource.xls";
+  ASSERT_TRUE(georeftest::MakeWorkbook(path, R"({"sheets":[
+    {"name":"Source Breakdown","rows":[
+      ["Chart","c2","c3","c4","Organisation_ID","Survey","c7","c8","c9","c10","c11","c12","c13","Share"],
+      [2,"","","","GB","first","","","","","","","","60"],
+      [2,"","","","ZZ","outside","","","","","","","","3"],
+      [2,"","","","NL","second","","","","","","",""," 35%"],
+      [20,"","","","GB","other","","","","","","","",100]]}]})"));
+  SetSourceWorkbook(path);
+  auto filtered = LookupSourceBreakdown("0002", true);
+  ASSERT_TRUE(filtered);
+  EXPECT_EQ(filtered->m_share, 95);
+  EXPECT_EQ(filtered->m_text5, "NL");
+  EXPECT_EQ(filtered->m_text6, "second");
+  filtered.reset();
+  auto all = LookupSourceBreakdown("2", false);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->m_share, 98);
+  all.reset();
+  EXPECT_TRUE(LookupSourceBreakdown("X", false) == nullptr);
+  EXPECT_TRUE(LookupSourceBreakdown("3", false) == nullptr);
+  DeleteSourceDatabase();
+  SetSourceWorkbook("");
+}
+
+TEST(ChartMetadata, AChangedWorkbookIsReadAgain) {
+  std::string path = testenv::MakeDir("books") + "Metadata.xls";
+  const char* sheet = R"({"sheets":[{"name":"Charts & titles","rows":[
+    ["prefix","number","suffix","datum","title","second","scale","panel_count","depth"],
+    ["---",2,"-","WGS84","%s","",75000,0,1]]}]})";
+  ASSERT_TRUE(georeftest::MakeWorkbook(path, Format(sheet, "First")));
+  SetMetadataWorkbook(path);
+  EXPECT_EQ(LookupChartTitle("0002", 0)->GetTitle(), "First");
+  EXPECT_EQ(LookupChartTitle("0002", 0)->GetTitle(), "First");  // the sheets read are kept
+  ASSERT_TRUE(georeftest::MakeWorkbook(path, Format(sheet, "Second title")));
+  EXPECT_EQ(LookupChartTitle("0002", 0)->GetTitle(), "Second title");
+  SetMetadataWorkbook("");
+}
