@@ -149,7 +149,7 @@ bool CWptSelectionDlg::SetupList(CSortedList* list) {
   for (int c = 0; c < 4; ++c) {
     l->InsertColumn(c, kHeadings[c], c == 1 ? LVCFMT_LEFT : LVCFMT_CENTER, 40);
     const char* sample = c == 2 ? kLatSample : (c == 3 ? kLonSample : kHeadings[c]);
-    const int w = l->GetStringWidth(sample);
+    const int w = l->GetStringWidth(sample) + 14;
     if (w > l->GetColumnWidth(c)) l->SetColumnWidth(c, w);
   }
   // Room for the arrow on the sort column.
@@ -176,7 +176,7 @@ int CWptSelectionDlg::FillListRow(CSortedList* list, int index, bool replace) {
     }
     CListCtrl* l = list->List();
     for (int c = 0; c < 4; ++c) {
-      const int width = l->GetStringWidth(list->Tables().Get(c, index));
+      const int width = l->GetStringWidth(list->Tables().Get(c, index)) + 14;
       if (width > l->GetColumnWidth(c)) l->SetColumnWidth(c, width);
     }
     return 1;
