@@ -143,6 +143,10 @@ int RowToSelectAfterRemoval(int lowest, int left) {
   return lowest - 1;
 }
 
+int RouteExportProgressRange(int waypoints, int outputFormat) {
+  return (waypoints + 5) / 6 + waypoints + 1 + (outputFormat == 1 ? 2 : 0);
+}
+
 std::string ListNumberText(int index) { return Format("%05d", index + 1); }
 
 // --- row texts --------------------------------------------------------------

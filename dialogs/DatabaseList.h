@@ -100,6 +100,10 @@ void LowerItemDataAbove(std::vector<uintptr_t>& itemData, uintptr_t d);
 // when it was the top row, the last row when it lay past the end.
 int RowToSelectAfterRemoval(int lowest, int left);
 
+// The progress range of a route export: a step per waypoint, one per route
+// sentence of six names, one to start, two more for output format 1.
+int RouteExportProgressRange(int waypoints, int outputFormat);
+
 // "%05d" of the 1-based position.
 std::string ListNumberText(int index);
 

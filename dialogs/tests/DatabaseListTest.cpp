@@ -95,6 +95,12 @@ TEST(DatabaseList, ColumnOrders) {
   EXPECT_EQ(Sorted(b, BoundaryListCompares(), 2), (std::vector<uintptr_t>{2, 1, 0}));
 }
 
+TEST(DatabaseList, RouteExportProgressRange) {
+  EXPECT_EQ(RouteExportProgressRange(7, 2), 10);
+  EXPECT_EQ(RouteExportProgressRange(6, 2), 8);
+  EXPECT_EQ(RouteExportProgressRange(7, 1), 12);
+}
+
 TEST(DatabaseList, RemovalBookkeeping) {
   std::vector<uintptr_t> data = {4, 0, 6, 2, 5};
   LowerItemDataAbove(data, 2);

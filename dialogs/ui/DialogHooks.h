@@ -9,6 +9,7 @@ class CRoute;
 class CBoundary;
 class CBoundaryList;
 class QWidget;
+class CPassagePlan;
 
 struct tagPropertySheetHooks {
   // (waypoint, changed out, passage-plan-affected out) -> modal result.
@@ -17,6 +18,8 @@ struct tagPropertySheetHooks {
   std::function<int(CRoute*, int, char*, QWidget*)> route;
   // (boundary, boundaries, changed out, parent) -> modal result.
   std::function<int(CBoundary*, CBoundaryList*, char*, QWidget*)> boundary;
+  // The main frame's current passage plan is set (null clears it).
+  std::function<void(CPassagePlan*)> setPassagePlan;
 };
 
 void SetPropertySheetHooks(const tagPropertySheetHooks& hooks);

@@ -13,6 +13,7 @@
 #include "controls/ProgressBar.h"
 #include "dialogs/DatabaseList.h"
 #include "dialogs/ui/DialogHooks.h"
+#include "dialogs/ui/GpsExportPort.h"
 #include "dialogs/ui/ListPrintJob.h"
 #include "dialogs/ui/SortedList.h"
 #include "foundation/AppInfo.h"
@@ -29,26 +30,11 @@
 namespace {
 
 const char* const kHeadings[4] = {"No.", "Name", "Latitude", "Longitude"};
-constexpr const char* kCommsError =
-    "There is a communications problem with the GPS.\nPlease check your interface cable and port "
-    "settings, before trying again.";
-
 QPushButton* Button(QWidget* parent, int id, const char* text) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(QString::number(id));
   return b;
 }
-
-// The GPS port as the receiver's line.
-class CComPortLine : public CGpsUploadPort {
- public:
-  explicit CComPortLine(CComPort* port) : m_port(port) {}
-  int Write(const char* data, unsigned length) override { return m_port->Write(data, length); }
-  int Read(char* buffer, unsigned max) override { return m_port->Read(buffer, max); }
-
- private:
-  CComPort* m_port;
-};
 
 }  // namespace
 
@@ -371,29 +357,18 @@ void CWptListDlg::OnExportToGps() {
     const int k = int(m_list->Data(r)) + 1;
     if (const CWaypoint* w = m_pWaypoints->GetListItemAt(k)) items.emplace_back(k, *w);
   }
-  const unsigned savedStatus = m_pPort->GetStatus();
-  const bool opened = !m_pPort->IsOpen();
-  if (opened) m_pPort->SetStatus(1);
-  auto restore = [&] {
-    if (opened) {
-      m_pPort->Close();
-      m_pPort->SetStatus(savedStatus);
-    }
-  };
-  if (!m_pPort->IsOpen()) {
-    restore();
-    ErrorMessageBox(kCommsError, this, 0x300010);
+  CGpsExportPort line(m_pPort);
+  if (!line.IsOpen()) {
+    ErrorMessageBox(kGpsCommsError, this, 0x300010);
     return;
   }
   CModelessProgressBar bar;
   if (!bar.Create(this, items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
                   double(items.size()))) {
-    restore();
     ReportErrorCode(-10, this);
     return;
   }
   setEnabled(false);
-  CComPortLine line(m_pPort);
   bar.SetPos(0, "Initialising GPS for waypoint transfer...");
   WaitPumpingMessages(0.125);
   int result = 1;
@@ -413,8 +388,7 @@ void CWptListDlg::OnExportToGps() {
   WaitPumpingMessages(0.5);
   bar.DestroyWindow();
   setEnabled(true);
-  restore();
-  if (result != 1) ErrorMessageBox(kCommsError, this, 0x300010);
+  if (result != 1) ErrorMessageBox(kGpsCommsError, this, 0x300010);
 }
 
 void ShowWptListDlg(CWaypointList* waypoints, CRouteList* routes, CVessel* vessel, CGPS* gps,
