@@ -1,6 +1,7 @@
 #include "dialogs/ui/WptListDlg.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,6 +68,7 @@ CWptListDlg::CWptListDlg(QWidget* parent) : CDialog(parent) {
   connect(m_listCtrl, &CListCtrl::doubleClicked, this, [this](int row, int) {
     if (row >= 0) OnProperties();
   });
+  connect(m_listCtrl, &CListCtrl::rightClicked, this, [this](int, int) { ContextMenu(); });
   connect(m_listCtrl, &CListCtrl::columnClicked, this,
           [this](int col) { m_list->SelectSortColumn(col); });
   connect(m_listCtrl, &CListCtrl::selectionChanged, this, [this] {
@@ -173,6 +175,28 @@ void CWptListDlg::UpdateButtons() {
   }
 }
 
+void CWptListDlg::ContextMenu() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  const CWaypoint* w =
+      rows.size() == 1 ? m_pWaypoints->GetListItemAt(int(m_list->Data(rows[0])) + 1) : nullptr;
+  QMenu menu(this);
+  QAction* properties = menu.addAction("Properties");
+  QAction* activate = menu.addAction(w && w->IsActive() ? "De-activate" : "Activate");
+  QAction* add = menu.addAction("Add");
+  QAction* remove = menu.addAction("Remove");
+  QAction* exportGps = menu.addAction("Export To GPS");
+  properties->setEnabled(w != nullptr);
+  activate->setEnabled(w && CanActivate());
+  remove->setEnabled(!rows.empty());
+  exportGps->setEnabled(!rows.empty() && m_pPort);
+  QAction* chosen = menu.exec(QCursor::pos());
+  if (chosen == properties) OnProperties();
+  else if (chosen == activate) OnActivate();
+  else if (chosen == add) OnAdd();
+  else if (chosen == remove) OnRemove();
+  else if (chosen == exportGps) OnExportToGps();
+}
+
 void CWptListDlg::OnProperties() {
   const std::vector<int> rows = m_list->SelectedRows();
   const auto& hook = GetPropertySheetHooks().waypoint;
@@ -265,7 +289,8 @@ void CWptListDlg::OnRemove() {
   const CWaypoint* active = nullptr;
   for (int r : rows) {
     const CWaypoint* w = m_pWaypoints->GetListItemAt(int(m_list->Data(r)) + 1);
-    if (w && w->IsActive()) active = w;
+    // The destination: flagged active, or the waypoint the vessel points to.
+    if (w && (w->IsActive() || (m_pVessel && m_pVessel->GetActiveWaypoint() == w))) active = w;
   }
   if (rows.size() == 1) {
     const CWaypoint* w = m_pWaypoints->GetListItemAt(int(m_list->Data(rows[0])) + 1);

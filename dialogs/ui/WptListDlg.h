@@ -42,6 +42,7 @@ class CWptListDlg : public CDialog {
   int FillListRow(int index, bool insert);
   void UpdateActivateCaption(int index);
   bool CanActivate() const;
+  void ContextMenu();
 
   CWaypointList* m_pWaypoints = nullptr;
   CRouteList* m_pRoutes = nullptr;

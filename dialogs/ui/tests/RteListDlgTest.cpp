@@ -3,6 +3,7 @@
 // without points, the sort column written back.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "controls/ListCtrl.h"
@@ -10,6 +11,9 @@
 #include "dialogs/ui/RteListDlg.h"
 #include "dialogs/ui/SortedList.h"
 #include "dialogs/ui/tests/DialogTestSupport.h"
+#include "dialogs/ui/tests/FakeGpsReceiver.h"
+#include "navigation/objects/GpsUpload.h"
+#include "testsupport/TestEnv.h"
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/Vessel.h"
@@ -145,4 +149,47 @@ TEST(RteListDlg, RemoveClearsOnlyItsOwnPassagePlanAndTheFollowedRoute) {
   EXPECT_EQ(cleared, 1);
   EXPECT_TRUE(CRouteList::IsModified());
   SetPropertySheetHooks({});
+}
+
+TEST(RteListDlg, ExportsOneRouteWithItsWaypointsAndRouteSentences) {
+  const std::string link = testenv::Root() + "route-gps";
+  FakeGpsReceiver receiver(link);
+  ptytest::MapPort(7, link);
+  CComPort port;
+  port.LoadPortSettings(7);
+  CGPS gps;
+  gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+  gps.SetHandshakeTimes(0.5, 2.0, 1.0);
+  CRouteList routes;
+  Fill(routes, {"Empty"}, 0);
+  Fill(routes, {"Seven"}, 7);
+  int sort = 1;
+  Opened<CRteListDlg> dlg;
+  dlg.SetData(&routes, nullptr, nullptr, nullptr, nullptr, &gps, &port, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  // A route without waypoints says so.
+  std::string text;
+  qttest::OnNextModal([&](QWidget* w) {
+    for (QLabel* l : w->findChildren<QLabel*>()) text += l->text().toStdString();
+    w->close();
+  });
+  Select(dlg, RowOf(dlg, 1));
+  dlg.OnExportToGps();
+  EXPECT_NE(text.find("has no waypoints"), std::string::npos) << text;
+  EXPECT_TRUE(receiver.Lines().empty());
+
+  Select(dlg, RowOf(dlg, 2));
+  dlg.OnExportToGps();
+  EXPECT_EQ(port.IsOpen(), 0);
+  EXPECT_EQ(port.GetStatus(), 0u);
+  std::string order;
+  for (const std::string& l : receiver.Lines()) {
+    const char k = l.rfind("$PMGNCMD,HANDON", 0) == 0    ? 'N'
+                   : l.rfind("$PMGNCMD,HANDOFF", 0) == 0 ? 'F'
+                   : l.rfind("$PMGNWPL", 0) == 0         ? 'W'
+                   : l.rfind("$PMGNRTE", 0) == 0         ? 'R'
+                                                         : '-';
+    if (order.empty() || order.back() != k || k == 'W' || k == 'R') order += k;
+  }
+  EXPECT_EQ(order, "NWWWWWWWRRF-") << receiver.Capture();
 }
