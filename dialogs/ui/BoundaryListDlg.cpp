@@ -99,6 +99,7 @@ bool CBoundaryListDlg::OnInitDialog() {
         return false;
       }
   }
+  m_list->FitColumnsToTexts();
   m_list->SelectSortColumn(m_list->Sort().Column());
   if (n > 0) {
     SetListItemSelectedState(m_listCtrl, 0, true);

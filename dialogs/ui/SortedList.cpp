@@ -1,5 +1,7 @@
 #include "dialogs/ui/SortedList.h"
 
+#include <algorithm>
+
 #include "controls/ListCtrl.h"
 
 CSortedList::CSortedList(CListCtrl* list, int columns, std::vector<int> kinds)
@@ -63,4 +65,13 @@ void CSortedList::RemoveData(uintptr_t d) {
     if (v > d) m_list->SetItemData(r, v - 1);
   }
   m_tables.Remove(int(d));
+}
+
+void CSortedList::FitColumnsToTexts() {
+  for (int c = 0; c < m_tables.Columns() && c < m_list->GetColumnCount(); ++c) {
+    int widest = m_list->GetColumnWidth(c);
+    for (int i = 0; i < m_tables.Size(); ++i)
+      widest = std::max(widest, m_list->GetStringWidth(m_tables.Get(c, i)) + 14);
+    m_list->SetColumnWidth(c, widest);
+  }
 }

@@ -30,6 +30,8 @@ class CSortedList {
   // Moves the sort to col (see CListSortColumn::Select), shows the arrow and
   // sorts.
   void SelectSortColumn(int col);
+  // Widens each column to its widest text (plus room for the arrow).
+  void FitColumnsToTexts();
   // Shows the arrow of the sort column.
   void ShowArrow();
 
