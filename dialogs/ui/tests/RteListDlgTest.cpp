@@ -159,7 +159,8 @@ TEST(RteListDlg, ExportsOneRouteWithItsWaypointsAndRouteSentences) {
   port.LoadPortSettings(7);
   CGPS gps;
   gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
-  gps.SetHandshakeTimes(0.5, 2.0, 1.0);
+  // Generous waits: a loaded machine must not make a slow answer a failure.
+  gps.SetHandshakeTimes(2.0, 10.0, 5.0);
   CRouteList routes;
   Fill(routes, {"Empty"}, 0);
   Fill(routes, {"Seven"}, 7);

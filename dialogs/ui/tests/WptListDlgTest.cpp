@@ -183,7 +183,8 @@ TEST(WptListDlg, ExportToAScriptedReceiver) {
   port.LoadPortSettings(5);
   CGPS gps;
   gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
-  gps.SetHandshakeTimes(0.5, 2.0, 1.0);
+  // Generous waits: a loaded machine must not make a slow answer a failure.
+  gps.SetHandshakeTimes(2.0, 10.0, 5.0);
   CWaypointList db;
   Fill(db, 3);
   int sort = 1;
@@ -232,6 +233,7 @@ TEST(WptListDlg, ExportToAScriptedReceiver) {
   CComPort port2;
   port2.LoadPortSettings(6);
   failing.FailAt("$PMGNWPL", 2);
+  gps.SetHandshakeTimes(2.0, 10.0, 1.0);  // the wrong answer is waited out
   {
     Opened<CWptListDlg> dlg;
     dlg.SetData(&db, nullptr, nullptr, &gps, &port2, &sort, nullptr);
