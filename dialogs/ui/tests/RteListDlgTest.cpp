@@ -194,3 +194,45 @@ TEST(RteListDlg, ExportsOneRouteWithItsWaypointsAndRouteSentences) {
   }
   EXPECT_EQ(order, "NWWWWWWWRRF-") << receiver.Capture();
 }
+
+TEST(RteListDlg, ARouteActivatedInItsSheetTakesOverWhenAdded) {
+  CRouteList routes;
+  Fill(routes, {"R1"});
+  CVessel vessel;
+  vessel.SetActive(1);
+  tagPropertySheetHooks hooks;
+  hooks.route = [](CRoute* r, int number, char* changed, QWidget*) {
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(r->m_sName, "R2");
+    for (int i = 1; i <= 2; ++i) {
+      CWaypoint w;
+      w.m_sName = Format("P%d", i);
+      w.m_Position = {0.0, i * 0.01};
+      r->AppendWaypoint(w);
+    }
+    r->SetActive(true);
+    r->SetActivePoint(1);
+    r->GetRouteWaypoint(1)->m_Waypoint.SetActive(true);
+    *changed = 1;
+    return IDOK;
+  };
+  SetPropertySheetHooks(hooks);
+  int sort = 1;
+  Opened<CRteListDlg> dlg;
+  dlg.SetData(&routes, nullptr, nullptr, &vessel, nullptr, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  Select(dlg, 0);
+  dlg.OnActivate();
+  ASSERT_TRUE(routes.GetListItemAt(1)->IsActive());
+  dlg.OnAdd();
+  SetPropertySheetHooks({});
+  ASSERT_EQ(routes.GetCount(), 2);
+  CRoute* added = routes.GetListItemAt(2);
+  EXPECT_FALSE(routes.GetListItemAt(1)->IsActive());
+  EXPECT_FALSE(routes.GetListItemAt(1)->GetRouteWaypoint(1)->m_Waypoint.IsActive());
+  EXPECT_EQ(routes.GetActiveRoute(), 2);
+  EXPECT_EQ(vessel.GetActiveRoute(), added);
+  EXPECT_EQ(vessel.GetActiveWaypoint(), &added->GetRouteWaypoint(1)->m_Waypoint);
+  EXPECT_EQ(dlg.List()->List()->GetItemText(dlg.List()->RowOfData(0), 2), "No");
+  EXPECT_EQ(dlg.List()->List()->GetItemText(dlg.List()->RowOfData(1), 2), "Yes");
+}
