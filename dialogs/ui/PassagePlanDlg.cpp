@@ -54,7 +54,7 @@ CRoutePassagePlanDlg::CRoutePassagePlanDlg(QWidget* parent) : CDialog(parent) {
   setWindowTitle("Route Passage Plan");
   m_date = new CEditDate(this, 1006);
   m_time = new CEditTime(this, 1034);
-  m_time->SetMode(1);
+  m_time->SetMode(0);  // hh:mm:ss, so an untouched departure reads back unchanged
   m_speed = new CEditSpeed(this, 1165);
   m_useTides = Named(new QCheckBox("Calculate Using Tides", this), 1158);
   m_manual = Named(new QRadioButton("&Manual Tides", this), 7087);

@@ -79,11 +79,14 @@ TEST(RoutePassagePlanDlg, NewPlanShowsTodayNowAndFiveKnotsInTheSpeedUnits) {
     Opened<CRoutePassagePlanDlg> dlg;
     dlg.SetData(&plan, &vessel, nullptr, &changed);
     ASSERT_TRUE(dlg.Open());
-    EXPECT_EQ(Text(&dlg, 1034), "14:30");
+    EXPECT_EQ(Text(&dlg, 1034), "14:30:59");
     EXPECT_NE(Text(&dlg, 1006).find("2005"), std::string::npos) << Text(&dlg, 1006);
     EXPECT_NEAR(std::stod(Text(&dlg, 1165)), KnotsToSpeedUnits(5.0, nullptr), 0.051) << units;
     if (units == 0) qttest::SaveScreenshot(&dlg, "route_passage_plan");
-    // OK: the departure typed (14:30:00) is past, so now is taken.
+    // A departure in the past becomes now.
+    auto* time = Child<QLineEdit>(&dlg, 1034);
+    time->setText("10:00:00");
+    time->textEdited("10:00:00");
     dlg.findChild<QPushButton*>("1")->click();
     EXPECT_DOUBLE_EQ(plan.m_dDeparture, kNow);
     EXPECT_NEAR(plan.m_dSpeed, 5.0, 0.01);
@@ -197,4 +200,31 @@ TEST(BestDepartureTimeSelectDlg, FailedCandidatesShowDashesAndCannotBeChosen) {
   dlg.findChild<QPushButton*>("1")->click();
   EXPECT_TRUE(dlg.isVisible());
   EXPECT_EQ(dlg.GetDepartureTime(), DBL_MAX);
+}
+
+TEST(RoutePassagePlanDlg, SetAndDriftAloneLeaveTheChangedFlagAtZero) {
+  ClockScope clock;
+  CRoute route;
+  MakeRoute(&route);
+  CPassagePlan plan(&route);
+  plan.m_dDeparture = kNow + 86400;
+  plan.m_dSpeed = 6;
+  plan.m_nTideMode = TIDE_MODE_SINGLE;
+  ASSERT_EQ(plan.Calculate(), 1);
+  CVessel vessel;
+  char changed = 7;
+  Opened<CRoutePassagePlanDlg> dlg;
+  dlg.SetData(&plan, &vessel, nullptr, &changed);
+  ASSERT_TRUE(dlg.Open());
+  auto* drift = Child<QLineEdit>(&dlg, 1069);
+  drift->setText("2.5");
+  drift->textEdited("2.5");
+  auto* set = Child<QLineEdit>(&dlg, 1068);
+  set->setText("90");
+  set->textEdited("90");
+  dlg.findChild<QPushButton*>("1")->click();
+  EXPECT_EQ(changed, 0);
+  EXPECT_DOUBLE_EQ(plan.m_dDeparture, kNow + 86400);
+  EXPECT_NEAR(vessel.GetTidalSetDrift()[1], 2.5, 1e-9);
+  EXPECT_NEAR(vessel.GetTidalSetDrift()[0], 90 * kRad, 1e-6);
 }

@@ -256,3 +256,38 @@ TEST(WptListDlg, ExportToAScriptedReceiver) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2].substr(0, 16), "$PMGNCMD,HANDOFF");
 }
+
+TEST(WptListDlg, AddFromAnEmptyDatabaseSortsInAndSelectsTheNewRow) {
+  tagPropertySheetHooks hooks;
+  hooks.waypoint = [](CWaypoint* w, char* changed, char*) {
+    w->m_Position = {-1.0 * kRad, 49.0 * kRad};
+    *changed = 1;
+    return IDOK;
+  };
+  SetPropertySheetHooks(hooks);
+  CWaypointList db;
+  CWaypointList::SetModified(false);
+  int sort = 3;  // latitude ascending
+  Opened<CWptListDlg> dlg;
+  dlg.SetData(&db, nullptr, nullptr, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  for (int id : {352, 1069, 198, 353, 355})
+    EXPECT_FALSE(dlg.findChild<QPushButton*>(QString::number(id))->isEnabled()) << id;
+  dlg.OnAdd();
+  hooks.waypoint = [](CWaypoint* w, char* changed, char*) {
+    w->m_Position = {-1.0 * kRad, 48.0 * kRad};
+    *changed = 1;
+    return IDOK;
+  };
+  SetPropertySheetHooks(hooks);
+  dlg.OnAdd();
+  SetPropertySheetHooks({});
+  ASSERT_EQ(db.GetCount(), 2);
+  EXPECT_EQ(db.GetListItemAt(2)->m_sName, "WP2");
+  EXPECT_TRUE(CWaypointList::IsModified());
+  // The southern new one sorts first and is the one selected.
+  EXPECT_EQ(RowName(dlg, 0), "WP2");
+  EXPECT_EQ(dlg.List()->SelectedRows(), (std::vector<int>{0}));
+  EXPECT_TRUE(dlg.findChild<QPushButton*>("353")->isEnabled());
+  EXPECT_FALSE(dlg.findChild<QPushButton*>("355")->isEnabled());  // still no port
+}
