@@ -100,6 +100,7 @@ bool CBoundaryListDlg::OnInitDialog() {
       }
   }
   m_list->FitColumnsToTexts();
+  m_list->SetFillColumn(1);
   m_list->SelectSortColumn(m_list->Sort().Column());
   if (n > 0) {
     SetListItemSelectedState(m_listCtrl, 0, true);

@@ -128,6 +128,7 @@ bool CRteListDlg::OnInitDialog() {
   if (!CanActivate(nullptr)) m_activate->setEnabled(false);
   m_listCtrl->SetColumnWidth(1, std::max(m_listCtrl->GetColumnWidth(1), 160));
   m_list->FitColumnsToTexts();
+  m_list->SetFillColumn(1);
   m_list->SelectSortColumn(m_list->Sort().Column());
   if (n > 0) {
     SetListItemSelectedState(m_listCtrl, 0, true);

@@ -2,7 +2,38 @@
 
 #include <algorithm>
 
+#include <QEvent>
+#include <QScrollBar>
+
 #include "controls/ListCtrl.h"
+
+namespace {
+
+// Widens one column of a list to the room the columns leave.
+class CFillColumnFilter : public QObject {
+ public:
+  CFillColumnFilter(CListCtrl* list, int col) : QObject(list), m_list(list), m_col(col) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_list && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+      int sum = 0;
+      for (int c = 0; c < m_list->GetColumnCount(); ++c) sum += m_list->GetColumnWidth(c);
+      const int room = m_list->viewport()->width();
+      if (m_col < m_list->GetColumnCount() && sum < room)
+        m_list->SetColumnWidth(m_col, m_list->GetColumnWidth(m_col) + room - sum);
+    }
+    return false;
+  }
+
+ private:
+  CListCtrl* m_list;
+  int m_col;
+};
+
+}  // namespace
+
+void CSortedList::SetFillColumn(int col) {
+  m_list->installEventFilter(new CFillColumnFilter(m_list, col));
+}
 
 CSortedList::CSortedList(CListCtrl* list, int columns, std::vector<int> kinds)
     : m_list(list), m_tables(columns), m_kinds(std::move(kinds)) {}

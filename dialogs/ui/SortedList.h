@@ -32,6 +32,9 @@ class CSortedList {
   void SelectSortColumn(int col);
   // Widens each column to its widest text (plus room for the arrow).
   void FitColumnsToTexts();
+  // Column col takes the room the columns leave in the list's width
+  // whenever the list is resized.
+  void SetFillColumn(int col);
   // Shows the arrow of the sort column.
   void ShowArrow();
 

@@ -136,6 +136,7 @@ bool CWptListDlg::OnInitDialog() {
       widest = std::max(widest, m_listCtrl->GetStringWidth(m_list->Tables().Get(c, i)) + 14);
     m_listCtrl->SetColumnWidth(c, widest);
   }
+  m_list->SetFillColumn(1);
   m_list->SelectSortColumn(m_list->Sort().Column());
   if (n > 0) {
     SetListItemSelectedState(m_listCtrl, 0, true);
