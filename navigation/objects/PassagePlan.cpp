@@ -149,8 +149,11 @@ int CPassagePlan::Calculate() {
     for (int k = 0; k < kCandidates; ++k) {
       tagBestDepartureCandidate& c = m_Candidates[size_t(k)];
       if (k > 0) {
+        // After a passage that could not be computed the next candidate
+        // departs an hour after that one's departure.
+        const tagBestDepartureCandidate& before = m_Candidates[size_t(k - 1)];
         const double lastEnd =
-            m_Legs.empty() ? m_Candidates[size_t(k - 1)].departure : m_Legs.back().endTime;
+            (m_Legs.empty() || before.failed) ? before.departure : m_Legs.back().endTime;
         departure = lastEnd + 3600.0;
       }
       c.departure = departure;

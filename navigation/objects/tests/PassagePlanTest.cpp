@@ -212,6 +212,14 @@ TEST(PassagePlan, BestDepartureNeverPicksAFailedCandidate) {
     }
   }
   EXPECT_EQ(plan.GetLeg(0)->diamond, "A very long dia");
+  // The candidate after a failed one departs an hour after the failed one's
+  // departure.
+  for (size_t k = 1; k < c.size(); ++k)
+    if (c[k - 1].failed) {
+      EXPECT_DOUBLE_EQ(c[k].departure, c[k - 1].departure + 3600.0);
+    } else {
+      EXPECT_DOUBLE_EQ(c[k].departure, c[k - 1].arrival + 3600.0);
+    }
 }
 
 }  // namespace

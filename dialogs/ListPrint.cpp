@@ -1,0 +1,266 @@
+#include "dialogs/ListPrint.h"
+
+#include <new>
+
+#include "platform/core/DC.h"
+
+namespace {
+
+constexpr double kInchPerMm = 0.03937007874015748;
+// The printed lists' face (a Swiss face that every Linux desktop has).
+constexpr const char* kFace = "DejaVu Sans";
+
+CFont ListFont(CDC* dc, int points, int weight) {
+  return CFont(kFace, points * dc->GetDeviceCaps(LOGPIXELSY) / 72, weight);
+}
+
+CSize Measure(CDC* dc, const std::string& text) {
+  CRect r(0, 0, 0, 0);
+  dc->DrawText(ExpandTabs(text), r, DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
+  return r.Size();
+}
+
+void Out(CDC* dc, int x, int y, const std::string& text) {
+  CRect r(x, y, x, y);
+  dc->DrawText(ExpandTabs(text), r, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
+}
+
+void Line(CDC* dc, const CPen& pen, int x1, int y1, int x2, int y2) {
+  dc->SelectPen(pen);
+  dc->MoveTo(x1, y1);
+  dc->LineTo(x2, y2);
+}
+
+}  // namespace
+
+std::string ExpandTabs(const std::string& text) {
+  if (text.find('\t') == std::string::npos) return text;
+  std::string out;
+  size_t column = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\t') {
+      do {
+        out += ' ';
+        ++column;
+      } while (column % 8 != 0);
+      continue;
+    }
+    out += char(c);
+    if ((c & 0xC0) != 0x80) ++column;  // one column per UTF-8 character
+  }
+  return out;
+}
+
+int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int copies, bool collate,
+                   const std::string& documentName, const std::vector<std::string>& titleLines,
+                   const std::vector<std::string>& headings, const std::vector<std::string>& cells) {
+  const size_t columns = headings.size();
+  if (!device || columns == 0) return 1;
+  const size_t rows = cells.size() / columns;
+  if (titleLines.empty() && rows == 0) return 1;
+  if (copies < 1) copies = 1;
+  if (firstPage < 1) firstPage = 1;
+
+  std::vector<int> width, widest;
+  try {
+    width.assign(columns, 0);
+    widest.assign(columns, 0);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (!device->StartDoc(documentName)) return 0;
+  CDC* dc = device->GetDC();
+  const int dpiX = dc->GetDeviceCaps(LOGPIXELSX);
+  const int dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+  const int mx = int(dpiX * 0.3 * kInchPerMm);
+  const int my = int(dpiY * 0.3 * kInchPerMm);
+  const int W = dc->GetDeviceCaps(HORZRES) - 2 * mx;
+  const int H = dc->GetDeviceCaps(VERTRES) - 2 * my;
+  const int separator = int(dpiX * 0.1 * kInchPerMm);
+
+  auto textAt = [&](size_t index) -> const std::string& {
+    return index < columns ? headings[index] : cells[index - columns];
+  };
+
+  // Widest title line and widest text of each column at 12 points.
+  size_t titleWidest = 0;
+  dc->SelectFont(ListFont(dc, 12, 700));
+  int best = -1;
+  for (size_t i = 0; i < titleLines.size(); ++i) {
+    const int w = Measure(dc, titleLines[i]).cx;
+    if (w > best) {
+      best = w;
+      titleWidest = i;
+    }
+  }
+  const std::string titleLine = titleLines.empty() ? std::string() : titleLines[titleWidest];
+  const std::string titleTest = "  " + titleLine + "  ";
+  dc->SelectFont(ListFont(dc, 12, 500));
+  std::string columnTest;
+  for (size_t c = 0; c < columns; ++c) {
+    int most = Measure(dc, headings[c]).cx;
+    widest[c] = int(c);
+    for (size_t r = 0; r < rows; ++r) {
+      const int w = Measure(dc, cells[r * columns + c]).cx;
+      if (w > most) {
+        most = w;
+        widest[c] = int(r * columns + c + columns);
+      }
+    }
+    columnTest += "  " + textAt(size_t(widest[c])) + "  ";
+  }
+
+  // The largest size that fits.
+  int size = 3;
+  for (int s = 12; s >= 3; --s) {
+    dc->SelectFont(ListFont(dc, s, 600));
+    const int tw = titleLines.empty() ? 0 : Measure(dc, titleTest).cx;
+    dc->SelectFont(ListFont(dc, s, 500));
+    const int cw = Measure(dc, columnTest).cx;
+    if (tw <= W && cw <= W) {
+      size = s;
+      break;
+    }
+  }
+  const CFont titleFont = ListFont(dc, size, 600);
+  const CFont headingFont = ListFont(dc, size, 500);
+  const CFont cellFont = ListFont(dc, size, 300);
+  dc->SelectFont(titleFont);
+  const int r = Measure(dc, titleTest).cy;
+  const int wT = Measure(dc, titleLine).cx;
+  const int spT = Measure(dc, "  ").cx;
+  dc->SelectFont(headingFont);
+  const int h = Measure(dc, columnTest).cy;
+  const int sp = Measure(dc, "  ").cx;
+  for (size_t c = 0; c < columns; ++c) width[c] = Measure(dc, textAt(size_t(widest[c]))).cx;
+  int X = mx;
+  for (size_t c = 0; c < columns; ++c) X += width[c] + 2 * sp;
+
+  const CPen vertical(PS_SOLID, mx, RGB(0, 0, 0));
+  const CPen horizontal(PS_SOLID, my, RGB(0, 0, 0));
+  const CPen separatorPen(PS_SOLID, separator, RGB(0, 0, 0));
+
+  // Lays one page out from row `first`; draws it when `draw`. Returns the
+  // row after the page's last.
+  auto layoutPage = [&](size_t first, bool titleBlock, bool draw) -> size_t {
+    CDC* pdc = device->GetDC();
+    if (draw) {
+      pdc->SetTextColor(RGB(0, 0, 0));
+      pdc->SetTextAlign(TA_LEFT | TA_TOP);
+      pdc->SetBkMode(TRANSPARENT);
+      pdc->SelectBrush(CBrush::Null());
+    }
+    int y = my;
+    if (titleBlock && !titleLines.empty()) {
+      const int top = y;
+      y += r / 2;
+      if (draw) pdc->SelectFont(titleFont);
+      for (const std::string& line : titleLines) {
+        if (draw) Out(pdc, mx + spT, y, line);
+        y += r;
+      }
+      y += r / 2;
+      if (draw) {
+        const int right = mx + 2 * spT + wT;
+        Line(pdc, vertical, mx, top, mx, y);
+        Line(pdc, vertical, right, top, right, y);
+        Line(pdc, horizontal, mx, top, right, top);
+        Line(pdc, horizontal, mx, y, right, y);
+      }
+      y += r;
+    }
+    const int top = y;
+    y += h / 2;
+    if (draw) {
+      pdc->SelectFont(headingFont);
+      int x = mx + sp;
+      for (size_t c = 0; c < columns; ++c) {
+        Out(pdc, x, y, headings[c]);
+        x += width[c] + 2 * sp;
+      }
+    }
+    y += h;
+    if (draw) Line(pdc, horizontal, mx, y + h / 2, X, y + h / 2);
+    y += h;
+    size_t row = first;
+    if (draw) pdc->SelectFont(cellFont);
+    auto drawRow = [&]() {
+      if (draw) {
+        int x = mx + sp;
+        for (size_t c = 0; c < columns; ++c) {
+          Out(pdc, x, y, cells[row * columns + c]);
+          x += width[c] + 2 * sp;
+        }
+      }
+      y += h;
+      ++row;
+    };
+    if (row < rows) drawRow();
+    while (row < rows && y < H - h / 2 - h) drawRow();
+    if (draw) {
+      const int bottom = y + h / 2;
+      Line(pdc, vertical, mx, top, mx, bottom);
+      Line(pdc, vertical, X, top, X, bottom);
+      Line(pdc, horizontal, mx, top, X, top);
+      Line(pdc, horizontal, mx, bottom, X, bottom);
+      int x = mx;
+      for (size_t c = 0; c + 1 < columns; ++c) {
+        x += width[c] + 2 * sp;
+        Line(pdc, separatorPen, x, top, x, bottom);
+      }
+    }
+    return row;
+  };
+
+  int result = 1;
+  bool stop = false;
+  const int runs = collate ? copies : 1;
+  const int repeats = collate ? 1 : copies;
+  for (int run = 0; run < runs && !stop; ++run) {
+    size_t row = 0;
+    int page = 1;
+    do {
+      size_t next = row;
+      for (int k = 0; k < repeats && !stop; ++k) {
+        const bool print = page >= firstPage;
+        if (print && !device->StartPage()) {
+          device->EndDoc();
+          return 0;
+        }
+        next = layoutPage(row, page == 1, print);
+        if (print && !device->EndPage()) {
+          result = 0;
+          stop = true;
+        }
+      }
+      row = next;
+      ++page;
+    } while (!stop && row < rows && (lastPage == -1 || page <= lastPage));
+  }
+  if (!device->EndDoc()) result = 0;
+  return result;
+}
+
+std::string GetChartObjectTypeName(int type) {
+  switch (type) {
+    case 2: return "Point";
+    case 3: return "Divider";
+    case 4:
+    case 5: return "Waypoint";
+    case 6: return "Route";
+    case 7: return "EBL";
+    case 8: return "ARPA Target";
+    case 9: return "AIS Target";
+    case 10: return "Vessel";
+    case 11: return "Mark";
+    case 12:
+    case 13: return "Boundary";
+    case 14: return "Tidal Port";
+    case 15: return "Tidal Diamond";
+    case 16: return "Correction";
+    case 17: return "Note";
+    case 18: return "Wreck";
+    default: return std::string();
+  }
+}

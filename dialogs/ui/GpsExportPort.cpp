@@ -1,0 +1,29 @@
+#include "dialogs/ui/GpsExportPort.h"
+
+#include "navigation/comms/ComPort.h"
+
+const char* const kGpsCommsError =
+    "There is a communications problem with the GPS.\nPlease check your interface cable and port "
+    "settings, before trying again.";
+
+CGpsExportPort::CGpsExportPort(CComPort* port) : m_port(port) {
+  if (!m_port) return;
+  m_savedStatus = m_port->GetStatus();
+  if (!m_port->IsOpen()) {
+    m_opened = true;
+    m_port->SetStatus(1);
+  }
+}
+
+CGpsExportPort::~CGpsExportPort() {
+  if (m_port && m_opened) {
+    m_port->Close();
+    m_port->SetStatus(m_savedStatus);
+  }
+}
+
+bool CGpsExportPort::IsOpen() const { return m_port && m_port->IsOpen(); }
+int CGpsExportPort::Write(const char* data, unsigned length) {
+  return m_port ? m_port->Write(data, length) : 0;
+}
+int CGpsExportPort::Read(char* buffer, unsigned max) { return m_port ? m_port->Read(buffer, max) : 0; }

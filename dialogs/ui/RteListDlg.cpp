@@ -1,0 +1,464 @@
+#include "dialogs/ui/RteListDlg.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <new>
+
+#include "controls/ListCtrl.h"
+#include "controls/MyMessageBox.h"
+#include "controls/ProgressBar.h"
+#include "dialogs/DatabaseList.h"
+#include "dialogs/ui/DialogHooks.h"
+#include "dialogs/ui/GpsExportPort.h"
+#include "dialogs/ui/SortedList.h"
+#include "foundation/DateTime.h"
+#include "foundation/ui/MessageBox.h"
+#include "navigation/objects/GpsUpload.h"
+#include "navigation/objects/PassagePlan.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/Vessel.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+const char* const kHeadings[4] = {"No.", "Name", "Active", "Display"};
+
+QPushButton* Button(QWidget* parent, int id, const char* text) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QString::number(id));
+  return b;
+}
+
+}  // namespace
+
+CRteListDlg::CRteListDlg(QWidget* parent) : CDialog(parent) {
+  setWindowTitle("Route Database");
+  m_listCtrl = new CListCtrl(this, 1071);
+  m_listCtrl->SetSelectionStyle(LVS_MULTISEL);
+  m_listCtrl->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  m_list = std::make_unique<CSortedList>(m_listCtrl, 4, RouteListCompares());
+  m_properties = Button(this, 352, "Properties");
+  m_display = Button(this, 209, "Display");
+  m_activate = Button(this, 1069, "Activate");
+  m_add = Button(this, 200, "Add");
+  m_remove = Button(this, 198, "Remove");
+  m_export = Button(this, 355, "Export To GPS");
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(m_listCtrl, 1);
+  auto* column = new QVBoxLayout;
+  for (QPushButton* b : {m_properties, m_display, m_activate, m_add, m_remove, m_export})
+    column->addWidget(b);
+  column->addStretch();
+  layout->addLayout(column);
+  resize(560, 360);
+  connect(m_properties, &QPushButton::clicked, this, [this] { OnProperties(); });
+  connect(m_display, &QPushButton::clicked, this, [this] { OnDisplay(); });
+  connect(m_activate, &QPushButton::clicked, this, [this] { OnActivate(); });
+  connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
+  connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
+  connect(m_export, &QPushButton::clicked, this, [this] { OnExportToGps(); });
+  connect(m_listCtrl, &CListCtrl::doubleClicked, this, [this](int row, int) {
+    if (row >= 0) OnProperties();
+  });
+  connect(m_listCtrl, &CListCtrl::rightClicked, this, [this](int, int) { ContextMenu(); });
+  connect(m_listCtrl, &CListCtrl::columnClicked, this,
+          [this](int col) { m_list->SelectSortColumn(col); });
+  connect(m_listCtrl, &CListCtrl::selectionChanged, this, [this] {
+    if (!m_busy) UpdateButtons();
+  });
+}
+
+CRteListDlg::~CRteListDlg() = default;
+
+void CRteListDlg::SetData(CRouteList* routes, CPassagePlan** currentPlan, CWaypointList* waypoints,
+                          CVessel* vessel, void*, CGPS* gps, CComPort* port, int* sortState,
+                          CPrinterSettings*) {
+  m_pRoutes = routes;
+  m_ppPlan = currentPlan;
+  m_pWaypoints = waypoints;
+  m_pVessel = vessel;
+  m_pGps = gps;
+  m_pPort = port;
+  m_pSortState = sortState;
+}
+
+bool CRteListDlg::CanActivate(const CRoute* route) const {
+  return m_pVessel && m_pVessel->IsActive() && !m_pVessel->IsManOverboard() &&
+         (!route || route->GetCount() > 0);
+}
+
+int CRteListDlg::FillListRow(int index, bool insert) {
+  try {
+    const CRoute* r = m_pRoutes->GetListItemAt(index + 1);
+    if (!r) return 0;
+    m_list->Tables().SetRow(index, RouteRowTexts(index, *r));
+    if (insert) return m_list->InsertRow(m_listCtrl->GetItemCount(), index) < 0 ? -1 : 1;
+    const int row = m_list->RowOfData(uintptr_t(index));
+    if (row >= 0) m_list->RefreshRow(row);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+bool CRteListDlg::OnInitDialog() {
+  if (!m_pRoutes) return false;
+  m_list->Sort().Load(m_pSortState ? *m_pSortState : 1, 4);
+  for (int c = 0; c < 4; ++c) {
+    m_listCtrl->InsertColumn(c, kHeadings[c], c == 1 ? LVCFMT_LEFT : LVCFMT_CENTER, 40);
+    m_listCtrl->SetColumnWidth(c, std::max(40, m_listCtrl->GetStringWidth(kHeadings[c]) + 14));
+  }
+  if (!m_pPort) m_export->setVisible(false);
+  const int n = m_pRoutes->GetCount();
+  if (n == 0) {
+    for (QPushButton* b : {m_properties, m_activate, m_remove, m_display, m_export})
+      b->setEnabled(false);
+  } else {
+    for (int i = 0; i < n; ++i)
+      if (FillListRow(i, true) != 1) {
+        MemoryErrorMessage(-1, this);
+        return false;
+      }
+    if (m_pGps && m_pGps->IsActive()) m_export->setEnabled(false);
+  }
+  if (!CanActivate(nullptr)) m_activate->setEnabled(false);
+  m_listCtrl->SetColumnWidth(1, std::max(m_listCtrl->GetColumnWidth(1), 160));
+  m_list->FitColumnsToTexts();
+  m_list->SetFillColumn(1);
+  m_list->SelectSortColumn(m_list->Sort().Column());
+  if (n > 0) {
+    SetListItemSelectedState(m_listCtrl, 0, true);
+    UpdateButtonCaptions(int(m_list->Data(0)));
+  }
+  return true;
+}
+
+void CRteListDlg::hideEvent(QHideEvent* event) {
+  if (m_pSortState) *m_pSortState = m_list->Sort().Get();
+  CDialog::hideEvent(event);
+}
+
+void CRteListDlg::UpdateButtonCaptions(int index) {
+  const CRoute* r = m_pRoutes->GetListItemAt(index + 1);
+  if (!r) return;
+  m_activate->setText(r->IsActive() ? "De-activate" : "Activate");
+  m_display->setText(r->m_bShown ? "Hide" : "Display");
+  // A route without points cannot be followed.
+  if (!r->IsActive() && r->GetCount() == 0) m_activate->setEnabled(false);
+}
+
+void CRteListDlg::RefreshActiveColumn() {
+  for (int i = 1; i <= m_pRoutes->GetCount(); ++i) {
+    m_list->Tables().Set(2, i - 1, m_pRoutes->GetListItemAt(i)->IsActive() ? "Yes" : "No");
+    const int row = m_list->RowOfData(uintptr_t(i - 1));
+    if (row >= 0) m_list->RefreshRow(row);
+  }
+}
+
+void CRteListDlg::UpdateButtons() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  const bool gpsFree = m_pPort && !(m_pGps && m_pGps->IsActive());
+  if (rows.empty()) {
+    for (QPushButton* b : {m_properties, m_display, m_activate, m_remove, m_export})
+      b->setEnabled(false);
+    ClearAllListItemStates(m_listCtrl);
+  } else if (rows.size() == 1) {
+    const int index = int(m_list->Data(rows[0]));
+    m_properties->setEnabled(true);
+    m_display->setEnabled(true);
+    if (CanActivate(nullptr)) m_activate->setEnabled(true);
+    m_remove->setEnabled(true);
+    if (gpsFree) m_export->setEnabled(true);
+    UpdateButtonCaptions(index);
+  } else {
+    for (QPushButton* b : {m_properties, m_display, m_activate, m_export}) b->setEnabled(false);
+    m_remove->setEnabled(true);
+  }
+}
+
+void CRteListDlg::ContextMenu() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  const CRoute* r = rows.size() == 1 ? m_pRoutes->GetListItemAt(int(m_list->Data(rows[0])) + 1)
+                                     : nullptr;
+  QMenu menu(this);
+  QAction* properties = menu.addAction("Properties");
+  QAction* display = menu.addAction(r && r->m_bShown ? "Hide" : "Display");
+  QAction* activate = menu.addAction(r && r->IsActive() ? "De-activate" : "Activate");
+  QAction* add = menu.addAction("Add");
+  QAction* remove = menu.addAction("Remove");
+  QAction* exportGps = menu.addAction("Export To GPS");
+  properties->setEnabled(r != nullptr);
+  display->setEnabled(r != nullptr);
+  activate->setEnabled(r && (r->IsActive() || CanActivate(r)));
+  remove->setEnabled(!rows.empty());
+  exportGps->setEnabled(r && m_pPort);
+  QAction* chosen = menu.exec(QCursor::pos());
+  if (chosen == properties) OnProperties();
+  else if (chosen == display) OnDisplay();
+  else if (chosen == activate) OnActivate();
+  else if (chosen == add) OnAdd();
+  else if (chosen == remove) OnRemove();
+  else if (chosen == exportGps) OnExportToGps();
+}
+
+void CRteListDlg::OnProperties() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  const auto& hook = GetPropertySheetHooks().route;
+  if (rows.size() != 1 || !hook) return;
+  const int index = int(m_list->Data(rows[0]));
+  CRoute* r = m_pRoutes->GetListItemAt(index + 1);
+  char changed = 0;
+  if (hook(r, index + 1, &changed, this) == IDOK && changed == 1) {
+    if (FillListRow(index, false) == -1) {
+      MemoryErrorMessage(-1, this);
+      EndDialog(IDCANCEL);
+      return;
+    }
+    CRouteList::SetModified(true);
+    RefreshActiveColumn();
+    m_list->SortRows();
+  }
+}
+
+void CRteListDlg::OnDisplay() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  if (rows.size() != 1) return;
+  const int index = int(m_list->Data(rows[0]));
+  CRoute* r = m_pRoutes->GetListItemAt(index + 1);
+  r->m_bShown = r->m_bShown ? 0 : 1;
+  UpdateButtonCaptions(index);
+  CRouteList::SetModified(true);
+  m_list->Tables().Set(3, index, r->m_bShown ? "Yes" : "No");
+  if (m_list->Sort().Column() == 3)
+    m_list->SortRows();
+  else
+    m_list->RefreshRow(rows[0]);
+}
+
+// Clears the route as the followed one: its leg waypoint, its flag, and the
+// vessel's and the database's pointers to it.
+void CRteListDlg::Deactivate(CRoute* q) {
+  if (m_pVessel && (m_pVessel->GetActiveRoute() == q || q->IsActive())) {
+    m_pVessel->SetActiveWaypoint(nullptr);
+    m_pVessel->SetActiveRoute(nullptr);
+  }
+  if (CWaypoint* leg = q->GetActiveWaypoint()) leg->SetActive(false);
+  q->SetActive(false);
+  q->SetActivePoint(-1);
+  const int active = m_pRoutes->GetActiveRoute();
+  if (active != -1 && m_pRoutes->GetListItemAt(active) == q) m_pRoutes->SetActiveRoute(-1);
+}
+
+void CRteListDlg::OnActivate() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  if (rows.size() != 1) return;
+  const int index = int(m_list->Data(rows[0]));
+  CRoute* q = m_pRoutes->GetListItemAt(index + 1);
+  if (q->IsActive()) {
+    Deactivate(q);
+  } else {
+    if (!CanActivate(q)) return;
+    if (m_pRoutes->GetActiveRoute() != -1)
+      if (CRoute* r = m_pRoutes->GetListItemAt(m_pRoutes->GetActiveRoute())) Deactivate(r);
+    m_pRoutes->SetActiveRoute(-1);
+    if (m_pWaypoints) {
+      if (m_pVessel && m_pWaypoints->GetActiveWaypoint() == m_pVessel->GetActiveWaypoint())
+        m_pVessel->SetActiveWaypoint(nullptr);
+      m_pWaypoints->SetActiveWaypoint(-1);
+    }
+    m_pRoutes->SetActiveRoute(index + 1);
+    q->SetActive(true);
+    CWaypoint* w = &q->GetRouteWaypoint(1)->m_Waypoint;
+    w->SetActive(true);
+    q->SetActivePoint(1);
+    m_pVessel->SetActiveWaypoint(w);
+    m_pVessel->SetActiveRoute(q);
+  }
+  RefreshActiveColumn();
+  UpdateButtonCaptions(index);
+  CRouteList::SetModified(true);
+  if (m_list->Sort().Column() == 2) m_list->SortRows();
+}
+
+void CRteListDlg::OnAdd() {
+  const auto& hook = GetPropertySheetHooks().route;
+  if (!hook) return;
+  CRoute route;
+  m_pRoutes->MakeUniqueRouteName(route.m_sName);
+  char changed = 0;
+  if (hook(&route, m_pRoutes->GetCount() + 1, &changed, this) != IDOK) return;
+  CRouteList::SetModified(true);
+  const int r = m_pRoutes->AddRoute(&route);
+  if (r != 1) {
+    if (r == -1) {
+      MemoryErrorMessage(-1, this);
+      EndDialog(IDCANCEL);
+    } else {
+      ErrorMessageBox("Failed to add route to database.", this, 0x300010);
+    }
+    return;
+  }
+  const int count = m_pRoutes->GetCount();
+  CRoute* added = m_pRoutes->GetListItemAt(count);
+  if (added->IsActive()) {
+    // Activated in its sheet: the route followed before gives way, and the
+    // vessel follows the database's copy.
+    for (int i = 1; i < count; ++i) {
+      CRoute* other = m_pRoutes->GetListItemAt(i);
+      if (other->IsActive()) Deactivate(other);
+    }
+    m_pRoutes->SetActiveRoute(count);
+    if (m_pVessel) {
+      const int leg = added->GetActivePoint() > 0 ? added->GetActivePoint() : 1;
+      CRouteWaypoint* p = added->GetRouteWaypoint(leg);
+      m_pVessel->SetActiveWaypoint(p ? &p->m_Waypoint : nullptr);
+      m_pVessel->SetActiveRoute(added);
+    }
+  }
+  if (FillListRow(count - 1, true) != 1) {
+    m_pRoutes->DeleteRoute(count);
+    MemoryErrorMessage(-1, this);
+    EndDialog(IDCANCEL);
+    return;
+  }
+  RefreshActiveColumn();
+  m_list->SortRows();
+  for (QPushButton* b : {m_properties, m_display, m_remove}) b->setEnabled(true);
+  if (m_pPort) m_export->setEnabled(true);
+  if (CanActivate(nullptr)) m_activate->setEnabled(true);
+}
+
+void CRteListDlg::OnRemove() {
+  std::vector<int> rows = m_list->SelectedRows();
+  if (rows.empty()) return;
+  const CRoute* active = nullptr;
+  for (int r : rows) {
+    const CRoute* q = m_pRoutes->GetListItemAt(int(m_list->Data(r)) + 1);
+    if (q && q->IsActive()) active = q;
+  }
+  std::string question;
+  if (rows.size() == 1) {
+    const CRoute* q = m_pRoutes->GetListItemAt(int(m_list->Data(rows[0])) + 1);
+    question = active ? Format("%s is the active route.\nAre you sure you want to remove the active "
+                               "route?",
+                               q->m_sName.c_str())
+                      : Format("Are you sure you want to remove the route - \"%s\"?", q->m_sName.c_str());
+  } else {
+    question = active ? Format("The selected routes contains the active route - \"%s\".\nAre you "
+                               "sure you want to remove the selected routes?",
+                               active->m_sName.c_str())
+                      : "Are you sure you want to remove the selected routes?";
+  }
+  if (AppYesNoBox(question, this, 0x300020) != IDYES) return;
+  if (active) Deactivate(const_cast<CRoute*>(active));
+  CRouteList::SetModified(true);
+  m_busy = true;
+  const int lowest = rows.front();
+  int result = 1;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const uintptr_t d = m_list->Data(*it);
+    CRoute* q = m_pRoutes->GetListItemAt(int(d) + 1);
+    // The frame's passage plan goes only with its own route.
+    if (m_ppPlan && *m_ppPlan && (*m_ppPlan)->GetRoute() == q) {
+      *m_ppPlan = nullptr;
+      if (GetPropertySheetHooks().setPassagePlan) GetPropertySheetHooks().setPassagePlan(nullptr);
+    }
+    if (m_pVessel && m_pVessel->GetActiveRoute() == q) {
+      m_pVessel->SetActiveWaypoint(nullptr);
+      m_pVessel->SetActiveRoute(nullptr);
+    }
+    result = m_pRoutes->DeleteRoute(int(d) + 1);
+    if (result == -1) break;
+    if (result == 1) m_list->RemoveData(d);
+  }
+  m_busy = false;
+  if (result != -1) {
+    const int n = m_listCtrl->GetItemCount();
+    if (n == 0) {
+      for (QPushButton* b : {m_properties, m_activate, m_display, m_remove, m_export})
+        b->setEnabled(false);
+    } else {
+      m_list->Tables().RenumberColumn(0);
+      m_list->RefreshRows();
+      ClearAllListItemStates(m_listCtrl);
+      m_list->SortRows();
+      SetListItemSelectedState(m_listCtrl, RowToSelectAfterRemoval(lowest, n), true);
+      if (!CanActivate(nullptr)) m_activate->setEnabled(false);
+    }
+  }
+  if (result == -1)
+    MemoryErrorMessage(-1, this);
+  else if (result != 1)
+    ErrorMessageBox(rows.size() == 1 ? "Failed to Remove the Selected Route"
+                                     : "Failed to remove the selected routes.",
+                    this, 0x300010);
+}
+
+void CRteListDlg::OnExportToGps() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  if (rows.size() != 1 || !m_pPort || !m_pGps) return;
+  const int routeNo = int(m_list->Data(rows[0])) + 1;
+  // The route is taken before the export starts.
+  CRoute route(*m_pRoutes->GetListItemAt(routeNo));
+  const int count = route.GetCount();
+  if (count <= 0) {
+    ErrorMessageBox(Format("The route - \"%s\" has no waypoints to export.", route.m_sName.c_str()),
+                    this, 0x300010);
+    return;
+  }
+  CGpsExportPort line(m_pPort);
+  if (!line.IsOpen()) {
+    ErrorMessageBox(kGpsCommsError, this, 0x300010);
+    return;
+  }
+  const int format = m_pGps->GetOutputMode();
+  CModelessProgressBar bar;
+  if (!bar.Create(this, count == 1 ? "Exporting Waypoint" : "Exporting Route Please Wait...",
+                  RouteExportProgressRange(count, format))) {
+    ReportErrorCode(-10, this);
+    return;
+  }
+  setEnabled(false);
+  bar.SetPos(0, "Initialising GPS for waypoint transfer...");
+  WaitPumpingMessages(0.125);
+  int result = 1;
+  const bool handshakeOn = format == 2 && (result = m_pGps->MagellanHandshake(&line, 1)) == 1;
+  for (int i = 1; i <= count && result == 1; ++i) {
+    CRouteWaypoint* w = route.GetRouteWaypoint(i);
+    bar.SetPos(i + 1, Format("%s: %05d %s.", "Exporting Waypoint", i, w->m_Waypoint.m_sName.c_str()));
+    WaitPumpingMessages(0.125);
+    result = m_pGps->UploadWaypoint(&line, &w->m_Waypoint, i, routeNo);
+  }
+  if (result == 1) {
+    result = m_pGps->UploadRoute(&line, &route, routeNo);
+    bar.SetPos(bar.GetMax());
+  }
+  if (handshakeOn) {
+    const int off = m_pGps->MagellanHandshake(&line, 4);
+    if (result == 1) result = off;
+  }
+  bar.DestroyWindow();
+  setEnabled(true);
+  if (result == 1) return;
+  if (result == -10)
+    ReportErrorCode(-10, this);
+  else if (result == -9 || result == -6)
+    ErrorMessageBox(kGpsCommsError, this, 0x300010);
+  else if (result == -1)
+    MemoryErrorMessage(-1, this);
+  else
+    ErrorMessageBox(Format("Failed to export route - \"%s\" to GPS.", route.m_sName.c_str()), this,
+                    0x300010);
+}
+
+void ShowRteListDlg(CRouteList* routes, CPassagePlan** currentPlan, CWaypointList* waypoints,
+                    CVessel* vessel, void* tideData, CGPS* gps, CComPort* port, int* sortState,
+                    CPrinterSettings* printer) {
+  CRteListDlg dialog;
+  dialog.SetData(routes, currentPlan, waypoints, vessel, tideData, gps, port, sortState, printer);
+  dialog.DoModal();
+}

@@ -1,0 +1,425 @@
+#include "dialogs/ui/WptListDlg.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <new>
+
+#include "controls/ListCtrl.h"
+#include "controls/MyMessageBox.h"
+#include "controls/PrinterSettings.h"
+#include "controls/ProgressBar.h"
+#include "dialogs/DatabaseList.h"
+#include "dialogs/ui/DialogHooks.h"
+#include "dialogs/ui/GpsExportPort.h"
+#include "dialogs/ui/ListPrintJob.h"
+#include "dialogs/ui/SortedList.h"
+#include "foundation/AppInfo.h"
+#include "foundation/DateTime.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/MessageBox.h"
+#include "navigation/comms/ComPort.h"
+#include "navigation/objects/GpsUpload.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/Vessel.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+const char* const kHeadings[4] = {"No.", "Name", "Latitude", "Longitude"};
+QPushButton* Button(QWidget* parent, int id, const char* text) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QString::number(id));
+  return b;
+}
+
+}  // namespace
+
+CWptListDlg::CWptListDlg(QWidget* parent) : CDialog(parent) {
+  setWindowTitle("Waypoint Database");
+  m_listCtrl = new CListCtrl(this, 1070);
+  m_listCtrl->SetSelectionStyle(LVS_MULTISEL);
+  m_listCtrl->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  m_list = std::make_unique<CSortedList>(m_listCtrl, 4, WaypointListCompares());
+  m_properties = Button(this, 352, "Properties");
+  m_activate = Button(this, 1069, "Activate");
+  m_add = Button(this, 200, "Add");
+  m_remove = Button(this, 198, "Remove");
+  m_print = Button(this, 353, "Print");
+  m_export = Button(this, 355, "Export To GPS");
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(m_listCtrl, 1);
+  auto* column = new QVBoxLayout;
+  for (QPushButton* b : {m_properties, m_activate, m_add, m_remove, m_print, m_export})
+    column->addWidget(b);
+  column->addStretch();
+  layout->addLayout(column);
+  resize(640, 400);
+  connect(m_properties, &QPushButton::clicked, this, [this] { OnProperties(); });
+  connect(m_activate, &QPushButton::clicked, this, [this] { OnActivate(); });
+  connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
+  connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
+  connect(m_print, &QPushButton::clicked, this, [this] { OnPrint(); });
+  connect(m_export, &QPushButton::clicked, this, [this] { OnExportToGps(); });
+  connect(m_listCtrl, &CListCtrl::doubleClicked, this, [this](int row, int) {
+    if (row >= 0) OnProperties();
+  });
+  connect(m_listCtrl, &CListCtrl::rightClicked, this, [this](int, int) { ContextMenu(); });
+  connect(m_listCtrl, &CListCtrl::columnClicked, this,
+          [this](int col) { m_list->SelectSortColumn(col); });
+  connect(m_listCtrl, &CListCtrl::selectionChanged, this, [this] {
+    if (!m_busy) UpdateButtons();
+  });
+}
+
+CWptListDlg::~CWptListDlg() = default;
+
+void CWptListDlg::SetData(CWaypointList* waypoints, CRouteList* routes, CVessel* vessel, CGPS* gps,
+                          CComPort* port, int* sortState, CPrinterSettings* printer) {
+  m_pWaypoints = waypoints;
+  m_pRoutes = routes;
+  m_pVessel = vessel;
+  m_pGps = gps;
+  m_pPort = port;
+  m_pSortState = sortState;
+  m_pPrinter = printer;
+}
+
+bool CWptListDlg::CanActivate() const {
+  return m_pVessel && m_pVessel->IsActive() && !m_pVessel->IsManOverboard();
+}
+
+int CWptListDlg::FillListRow(int index, bool insert) {
+  try {
+    const CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
+    if (!w) return 0;
+    m_list->Tables().SetRow(index, WaypointRowTexts(index, *w));
+    if (insert) return m_list->InsertRow(m_listCtrl->GetItemCount(), index) < 0 ? -1 : 1;
+    const int row = m_list->RowOfData(uintptr_t(index));
+    if (row >= 0) m_list->RefreshRow(row);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+bool CWptListDlg::OnInitDialog() {
+  if (!m_pWaypoints) return false;
+  m_list->Sort().Load(m_pSortState ? *m_pSortState : 1, 4);
+  for (int c = 0; c < 4; ++c) {
+    m_listCtrl->InsertColumn(c, kHeadings[c], c < 2 ? LVCFMT_LEFT : LVCFMT_CENTER, 40);
+    const char* sample =
+        c == 2 ? "00\xC2\xB0 00'.000 N" : (c == 3 ? "000\xC2\xB0 00'.000 W" : kHeadings[c]);
+    m_listCtrl->SetColumnWidth(c, std::max(40, m_listCtrl->GetStringWidth(sample) + 14));
+  }
+  const int n = m_pWaypoints->GetCount();
+  if (n == 0) {
+    for (QPushButton* b : {m_properties, m_activate, m_remove, m_print, m_export})
+      b->setEnabled(false);
+  } else {
+    for (int i = 0; i < n; ++i)
+      if (FillListRow(i, true) != 1) {
+        MemoryErrorMessage(-1, this);
+        return false;
+      }
+    if (m_pGps && m_pGps->IsActive()) m_export->setEnabled(false);
+  }
+  if (!m_pPort) m_export->setEnabled(false);
+  if (!CanActivate()) m_activate->setEnabled(false);
+  for (int c = 0; c < 4; ++c) {
+    int widest = m_listCtrl->GetColumnWidth(c);
+    for (int i = 0; i < n; ++i)
+      widest = std::max(widest, m_listCtrl->GetStringWidth(m_list->Tables().Get(c, i)) + 14);
+    m_listCtrl->SetColumnWidth(c, widest);
+  }
+  m_list->SetFillColumn(1);
+  m_list->SelectSortColumn(m_list->Sort().Column());
+  if (n > 0) {
+    SetListItemSelectedState(m_listCtrl, 0, true);
+    UpdateActivateCaption(int(m_list->Data(0)));
+  }
+  return true;
+}
+
+void CWptListDlg::hideEvent(QHideEvent* event) {
+  // The user's sort column goes back to the caller when the list closes.
+  if (m_pSortState) *m_pSortState = m_list->Sort().Get();
+  CDialog::hideEvent(event);
+}
+
+void CWptListDlg::UpdateActivateCaption(int index) {
+  const CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
+  m_activate->setText(w && w->IsActive() ? "De-activate" : "Activate");
+}
+
+void CWptListDlg::UpdateButtons() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  const bool gpsFree = m_pPort && !(m_pGps && m_pGps->IsActive());
+  if (rows.empty()) {
+    for (QPushButton* b : {m_properties, m_activate, m_remove, m_export}) b->setEnabled(false);
+    ClearAllListItemStates(m_listCtrl);
+  } else if (rows.size() == 1) {
+    m_properties->setEnabled(true);
+    if (CanActivate()) m_activate->setEnabled(true);
+    m_remove->setEnabled(true);
+    if (gpsFree) m_export->setEnabled(true);
+    UpdateActivateCaption(int(m_list->Data(rows[0])));
+  } else {
+    m_properties->setEnabled(false);
+    m_activate->setEnabled(false);
+    m_remove->setEnabled(true);
+    m_export->setEnabled(gpsFree);
+  }
+}
+
+void CWptListDlg::ContextMenu() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  const CWaypoint* w =
+      rows.size() == 1 ? m_pWaypoints->GetListItemAt(int(m_list->Data(rows[0])) + 1) : nullptr;
+  QMenu menu(this);
+  QAction* properties = menu.addAction("Properties");
+  QAction* activate = menu.addAction(w && w->IsActive() ? "De-activate" : "Activate");
+  QAction* add = menu.addAction("Add");
+  QAction* remove = menu.addAction("Remove");
+  QAction* exportGps = menu.addAction("Export To GPS");
+  properties->setEnabled(w != nullptr);
+  activate->setEnabled(w && CanActivate());
+  remove->setEnabled(!rows.empty());
+  exportGps->setEnabled(!rows.empty() && m_pPort);
+  QAction* chosen = menu.exec(QCursor::pos());
+  if (chosen == properties) OnProperties();
+  else if (chosen == activate) OnActivate();
+  else if (chosen == add) OnAdd();
+  else if (chosen == remove) OnRemove();
+  else if (chosen == exportGps) OnExportToGps();
+}
+
+void CWptListDlg::OnProperties() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  const auto& hook = GetPropertySheetHooks().waypoint;
+  if (rows.size() != 1 || !hook) return;
+  const int index = int(m_list->Data(rows[0]));
+  CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
+  char changed = 0, plan = 0;
+  if (hook(w, &changed, &plan) == IDOK && changed == 1) {
+    if (FillListRow(index, false) == -1) {
+      MemoryErrorMessage(-1, this);
+      EndDialog(IDCANCEL);
+      return;
+    }
+    CWaypointList::SetModified(true);
+    m_list->SortRows();
+  }
+}
+
+void CWptListDlg::OnActivate() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  if (rows.size() != 1) return;
+  const int index = int(m_list->Data(rows[0]));
+  CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
+  if (!m_pVessel || !m_pVessel->IsActive()) {
+    AppMessageBox(Format("Cannot activate waypoint - \"%s\". There is no active vessel.",
+                         w->m_sName.c_str()),
+                  this, 0x300030);
+    return;
+  }
+  if (w->IsActive()) {
+    m_pVessel->SetActiveWaypoint(nullptr);
+    m_pWaypoints->SetActiveWaypoint(-1);
+  } else {
+    m_pVessel->SetActiveWaypoint(nullptr);
+    m_pVessel->SetActiveRoute(nullptr);
+    if (m_pRoutes && m_pRoutes->GetActiveRoute() != -1) {
+      if (CRoute* r = m_pRoutes->GetListItemAt(m_pRoutes->GetActiveRoute())) {
+        if (CWaypoint* leg = r->GetActiveWaypoint()) leg->SetActive(false);
+        r->SetActive(false);
+        r->SetActivePoint(-1);
+      }
+      m_pRoutes->SetActiveRoute(-1);
+    }
+    m_pWaypoints->SetActiveWaypoint(index + 1);
+    m_pVessel->SetActiveWaypoint(w);
+  }
+  UpdateActivateCaption(index);
+  CWaypointList::SetModified(true);
+}
+
+void CWptListDlg::OnAdd() {
+  const auto& hook = GetPropertySheetHooks().waypoint;
+  if (!hook) return;
+  CWaypoint w;
+  m_pWaypoints->MakeUniqueWaypointName(w.m_sName);
+  w.m_nLabelMode = g_ProgramOptions.nWaypointLabelMode;
+  w.m_Position = {0.0, 0.0};
+  char changed = 0, plan = 0;
+  if (hook(&w, &changed, &plan) != IDOK) return;
+  const int r = m_pWaypoints->Add(&w);
+  if (r != 1) {
+    if (r == -1) {
+      MemoryErrorMessage(-1, this);
+      EndDialog(IDCANCEL);
+    } else {
+      ErrorMessageBox("Failed to add waypoint to database.", this, 0x300010);
+    }
+    return;
+  }
+  const int index = m_pWaypoints->GetCount() - 1;
+  if (FillListRow(index, true) != 1) {
+    m_pWaypoints->RemoveAt(m_pWaypoints->GetCount());
+    MemoryErrorMessage(-1, this);
+    EndDialog(IDCANCEL);
+    return;
+  }
+  CWaypointList::SetModified(true);
+  m_list->SortRows();
+  ClearAllListItemStates(m_listCtrl);
+  SetListItemSelectedState(m_listCtrl, m_list->RowOfData(uintptr_t(index)), true);
+  for (QPushButton* b : {m_properties, m_remove, m_print}) b->setEnabled(true);
+  if (m_pPort) m_export->setEnabled(true);
+  if (CanActivate()) m_activate->setEnabled(true);
+}
+
+void CWptListDlg::OnRemove() {
+  std::vector<int> rows = m_list->SelectedRows();
+  if (rows.empty()) return;
+  std::string question;
+  const CWaypoint* active = nullptr;
+  for (int r : rows) {
+    const CWaypoint* w = m_pWaypoints->GetListItemAt(int(m_list->Data(r)) + 1);
+    // The destination: flagged active, or the waypoint the vessel points to.
+    if (w && (w->IsActive() || (m_pVessel && m_pVessel->GetActiveWaypoint() == w))) active = w;
+  }
+  if (rows.size() == 1) {
+    const CWaypoint* w = m_pWaypoints->GetListItemAt(int(m_list->Data(rows[0])) + 1);
+    question = active ? Format("%s is the active waypoint.\nAre you sure you want to remove the "
+                               "selected waypoint?",
+                               w->m_sName.c_str())
+                      : Format("Are you sure you want to remove the waypoint - \"%s\"?",
+                               w->m_sName.c_str());
+  } else {
+    question = active ? Format("The selected waypoints contains the active waypoint -\"%s\".\nAre "
+                               "you sure you want to remove the selected waypoints?",
+                               active->m_sName.c_str())
+                      : "Are you sure you want to remove the selected waypoints?";
+  }
+  if (AppYesNoBox(question, this, 0x300020) != IDYES) return;
+  if (active) {
+    if (m_pVessel) m_pVessel->SetActiveWaypoint(nullptr);
+    m_pWaypoints->SetActiveWaypoint(-1);
+  }
+  CWaypointList::SetModified(true);
+  m_busy = true;
+  const int lowest = rows.front();
+  int result = 1;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const uintptr_t d = m_list->Data(*it);
+    result = m_pWaypoints->RemoveAt(int(d) + 1);
+    if (result == -1) break;
+    if (result == 1) m_list->RemoveData(d);
+  }
+  m_busy = false;
+  if (result == -1) {
+    MemoryErrorMessage(-1, this);
+    EndDialog(IDCANCEL);
+    return;
+  }
+  const int n = m_listCtrl->GetItemCount();
+  if (n == 0) {
+    for (QPushButton* b : {m_properties, m_activate, m_remove, m_print, m_export})
+      b->setEnabled(false);
+  } else {
+    const bool resequence = g_ProgramOptions.bAutoResequenceWaypointNames != 0;
+    if (resequence) ResequenceWaypointNames(*m_pWaypoints);
+    for (int i = 0; i < n; ++i) {
+      m_list->Tables().Set(0, i, ListNumberText(i));
+      if (resequence) m_list->Tables().Set(1, i, m_pWaypoints->GetListItemAt(i + 1)->m_sName);
+    }
+    m_list->RefreshRows();
+    m_list->SortRows();
+    ClearAllListItemStates(m_listCtrl);
+    SetListItemSelectedState(m_listCtrl, RowToSelectAfterRemoval(lowest, n), true);
+    if (!CanActivate()) m_activate->setEnabled(false);
+  }
+  if (result != 1)
+    ErrorMessageBox(rows.size() == 1 ? "Failed to remove waypoint."
+                                     : "Some waypoints could not be removed.",
+                    this, 0x300010);
+}
+
+void CWptListDlg::OnPrint(QPrinter* given) {
+  QPrinter own(QPrinter::HighResolution);
+  QPrinter* printer = given ? given : &own;
+  tagListPrintChoice choice;
+  if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice) != 1) return;
+  const std::string doc =
+      Format("%s %s %s", GetAppTitle().c_str(), "Waypoint Database", m_pWaypoints->GetName().c_str());
+  int day = 0, year = 0;
+  day = GetDayOfYearNow(&year);
+  const std::string title = Format("%s\t%s %s", doc.c_str(), FormatTimeValue(GetTimeOfDayNow(), 1).c_str(),
+                                   FormatDayOfYear(day, year, 1).c_str());
+  const std::vector<std::string> headings(kHeadings, kHeadings + 4);
+  const int r = PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies,
+                                 choice.collate, doc, {title}, headings,
+                                 m_list->Tables().CellsInOrder());
+  if (r == -1) {
+    MemoryErrorMessage(-1, this);
+    EndDialog(IDCANCEL);
+  } else if (r != 1) {
+    ErrorMessageBox("An error occurred whilst printing the waypoint database.", this, 0x300010);
+  }
+}
+
+void CWptListDlg::OnExportToGps() {
+  const std::vector<int> rows = m_list->SelectedRows();
+  if (rows.empty() || !m_pPort || !m_pGps) return;
+  // The waypoints are taken before the export starts; the dialog stays
+  // disabled while it runs.
+  std::vector<std::pair<int, CWaypoint>> items;
+  for (int r : rows) {
+    const int k = int(m_list->Data(r)) + 1;
+    if (const CWaypoint* w = m_pWaypoints->GetListItemAt(k)) items.emplace_back(k, *w);
+  }
+  CGpsExportPort line(m_pPort);
+  if (!line.IsOpen()) {
+    ErrorMessageBox(kGpsCommsError, this, 0x300010);
+    return;
+  }
+  CModelessProgressBar bar;
+  if (!bar.Create(this, items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
+                  double(items.size()))) {
+    ReportErrorCode(-10, this);
+    return;
+  }
+  setEnabled(false);
+  bar.SetPos(0, "Initialising GPS for waypoint transfer...");
+  WaitPumpingMessages(0.125);
+  int result = 1;
+  const bool handshake = m_pGps->GetOutputMode() == 2;
+  if (handshake) result = m_pGps->MagellanHandshake(&line, 1);
+  const bool handshakeOn = handshake && result == 1;
+  for (size_t i = 0; i < items.size() && result == 1; ++i) {
+    bar.SetPos(double(i + 1), Format("%s: %05d %s.", "Exporting Waypoint", items[i].first,
+                                      items[i].second.m_sName.c_str()));
+    WaitPumpingMessages(0.125);
+    result = m_pGps->UploadWaypoint(&line, &items[i].second, items[i].first, 0);
+  }
+  if (handshakeOn) {
+    const int off = m_pGps->MagellanHandshake(&line, 4);
+    if (result == 1) result = off;
+  }
+  WaitPumpingMessages(0.5);
+  bar.DestroyWindow();
+  setEnabled(true);
+  if (result != 1) ErrorMessageBox(kGpsCommsError, this, 0x300010);
+}
+
+void ShowWptListDlg(CWaypointList* waypoints, CRouteList* routes, CVessel* vessel, CGPS* gps,
+                    CComPort* port, int* sortState, CPrinterSettings* printer) {
+  CWptListDlg dialog;
+  dialog.SetData(waypoints, routes, vessel, gps, port, sortState, printer);
+  dialog.DoModal();
+}

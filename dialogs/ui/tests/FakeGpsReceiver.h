@@ -1,0 +1,88 @@
+#pragma once
+// A scripted GPS receiver on the far side of a pseudo-terminal: every
+// sentence the port sends is kept, and each one carrying a checksum is
+// acknowledged with "$PMGNCSM,<checksum>" as a Magellan receiver does; the
+// sentence numbered failAt (1-based among those starting with failPrefix)
+// gets a wrong acknowledgement.
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "navigation/comms/tests/PtyPort.h"
+
+class FakeGpsReceiver {
+ public:
+  explicit FakeGpsReceiver(const std::string& link) : m_pty(link) {
+    // A receiver's line: no echo, no line editing.
+    termios t{};
+    tcgetattr(m_pty.Slave(), &t);
+    cfmakeraw(&t);
+    tcsetattr(m_pty.Slave(), TCSANOW, &t);
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~FakeGpsReceiver() {
+    m_stop = true;
+    m_thread.join();
+  }
+  void FailAt(const std::string& prefix, int n) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failPrefix = prefix;
+    m_failAt = n;
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lines;
+  }
+  std::string Capture() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_all;
+  }
+
+ private:
+  static std::string Ack(const std::string& value) {
+    const std::string body = "PMGNCSM," + value;
+    unsigned sum = 0;
+    for (char c : body) sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+  }
+  void Run() {
+    std::string pending;
+    while (!m_stop) {
+      pending += m_pty.Receive(1 << 16, 20);
+      size_t end;
+      while ((end = pending.find('\n')) != std::string::npos) {
+        std::string line = pending.substr(0, end + 1);
+        pending.erase(0, end + 1);
+        std::string answer;
+        {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          m_all += line;
+          while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+          m_lines.push_back(line);
+          const size_t star = line.find('*');
+          if (star == std::string::npos || star + 3 > line.size()) continue;
+          std::string value = line.substr(star + 1, 2);
+          if (!m_failPrefix.empty() && line.rfind(m_failPrefix, 0) == 0 && ++m_seen == m_failAt)
+            value = value == "00" ? "01" : "00";
+          answer = Ack(value);
+        }
+        m_pty.Send(answer);
+      }
+    }
+  }
+
+  ptytest::PtyDevice m_pty;
+  std::thread m_thread;
+  std::atomic<bool> m_stop{false};
+  std::mutex m_mutex;
+  std::vector<std::string> m_lines;
+  std::string m_all;
+  std::string m_failPrefix;
+  int m_failAt = -1;
+  int m_seen = 0;
+};

@@ -1,0 +1,212 @@
+// The voyage log list and the log entry dialog on a log of six records: the
+// file is rewritten only on OK, kept byte for byte on Cancel, deleted when
+// every record has gone; a failed write keeps the dialog open.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <cfloat>
+#include <filesystem>
+
+#include "controls/ListCtrl.h"
+#include "dialogs/DatabaseList.h"
+#include "dialogs/ui/LogListDlg.h"
+#include "dialogs/ui/tests/DialogTestSupport.h"
+#include "foundation/AppServices.h"
+#include "foundation/DateTime.h"
+#include "navigation/objects/VesselTrack.h"
+#include "platform/core/Text.h"
+#include "platform/qt/Printing.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace {
+
+constexpr double kRad = 3.14159265358979323846 / 180.0;
+const double kTime = DayOfYearToTimeValue(12, 2005, 14 * 3600 + 30 * 60 + 59);
+
+// Writes a log of n records named r1..rn and opens it.
+void MakeLog(CVesselTrack& track, const char* name, int n) {
+  track.Open(name);
+  tagLogEntryArray entries;
+  for (int i = 1; i <= n; ++i) {
+    auto e = std::make_unique<CLogEntry>();
+    e->m_dTime = kTime + i * 60;
+    e->m_Position = {-1.5 * kRad, (50.5 + i / 60.0) * kRad};
+    e->m_nState = 1;
+    e->m_dCourse = 45;
+    e->m_dSpeed = 6.5;
+    e->m_Name = "WP1";
+    e->m_dRange = 1852.0 * i;
+    e->m_dBearing = 90;
+    e->m_Text = Format("r%d", i);
+    entries.entries.push_back(std::move(e));
+  }
+  ASSERT_EQ(track.WriteEntries(nullptr, &entries), 1);
+}
+
+std::vector<std::string> FileTexts(const CVesselTrack& track) {
+  tagLogEntryArray entries;
+  std::vector<std::string> texts;
+  if (track.ReadEntries(nullptr, &entries) == 1)
+    for (const auto& e : entries.entries) texts.push_back(e->m_Text);
+  return texts;
+}
+
+void SelectRows(CLogListDlg& dlg, const std::vector<int>& rows) {
+  ClearAllListItemStates(dlg.List());
+  for (int r : rows) SetListItemSelectedState(dlg.List(), r, true);
+}
+
+}  // namespace
+
+TEST(LogListDlg, RemoveThenOkRewritesCancelKeepsAndEmptyDeletes) {
+  CVesselTrack track;
+  MakeLog(track, "Voyage", 6);
+  const std::string path = track.GetFilePath(0);
+  const std::string before = testenv::ReadFileBytes(path);
+  {
+    // Cancel after edits: the file is untouched.
+    Opened<CLogListDlg> dlg;
+    dlg.SetData(&track, nullptr, nullptr);
+    ASSERT_TRUE(dlg.Open());
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Log - Voyage");
+    qttest::SaveScreenshot(&dlg, "log_list");
+    SelectRows(dlg, {0});
+    dlg.OnRemove();
+    dlg.findChild<QPushButton*>("2")->click();
+    EXPECT_EQ(testenv::ReadFileBytes(path), before);
+  }
+  {
+    Opened<CLogListDlg> dlg;
+    dlg.SetData(&track, nullptr, nullptr);
+    ASSERT_TRUE(dlg.Open());
+    SelectRows(dlg, {1, 3});
+    dlg.OnRemove();
+    EXPECT_EQ(dlg.List()->GetItemCount(), 4);
+    EXPECT_EQ(dlg.List()->GetItemText(3, 8), "r6");
+    std::vector<int> selected;
+    GetSelectedItemIndexes(selected, dlg.List());
+    EXPECT_EQ(selected, (std::vector<int>{3}));
+    dlg.findChild<QPushButton*>("1")->click();
+    EXPECT_EQ(dlg.result(), IDOK);
+  }
+  EXPECT_EQ(FileTexts(track), (std::vector<std::string>{"r1", "r3", "r5", "r6"}));
+  {
+    Opened<CLogListDlg> dlg;
+    dlg.SetData(&track, nullptr, nullptr);
+    ASSERT_TRUE(dlg.Open());
+    SelectRows(dlg, {0, 1, 2, 3});
+    dlg.OnRemove();
+    for (int id : {1101, 198, 353})
+      EXPECT_FALSE(dlg.findChild<QPushButton*>(QString::number(id))->isEnabled()) << id;
+    dlg.findChild<QPushButton*>("1")->click();
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(LogListDlg, MissingFileGivesAnEmptyList) {
+  CVesselTrack track;
+  track.Open("Nothing Yet");
+  Opened<CLogListDlg> dlg;
+  dlg.SetData(&track, nullptr, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  EXPECT_EQ(dlg.List()->GetItemCount(), 0);
+  for (int id : {1101, 198, 353})
+    EXPECT_FALSE(dlg.findChild<QPushButton*>(QString::number(id))->isEnabled()) << id;
+  EXPECT_TRUE(dlg.findChild<QPushButton*>("200")->isEnabled());
+}
+
+TEST(LogListDlg, TwoLineNarrativeAndNoValues) {
+  CVesselTrack track;
+  MakeLog(track, "Narrative", 1);
+  SetLogClock([] { return kTime; });
+  Opened<CLogListDlg> dlg;
+  dlg.SetData(&track, nullptr, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  // Add with no vessel: the time now and no values.
+  qttest::OnNextModal([](QWidget* w) {
+    auto* entry = static_cast<CLogEntryDlg*>(w);
+    EXPECT_EQ(entry->windowTitle().toStdString(), "Log Entry: 12 Jan 2005 14:30");
+    EXPECT_EQ(entry->findChild<QLineEdit*>("1094")->text().toStdString(), "");
+    EXPECT_EQ(entry->findChild<QLineEdit*>("1097")->text().toStdString(), "");
+    EXPECT_EQ(entry->findChild<QLineEdit*>("24218")->text().toStdString(), "");
+    EXPECT_EQ(entry->findChild<QLineEdit*>("1095")->text().toStdString(), GetNoValueText());
+    entry->Narrative()->setPlainText("Line one\nLine two");
+    qttest::SaveScreenshot(entry, "log_entry");
+    entry->findChild<QPushButton*>("1")->click();
+  });
+  dlg.OnAdd();
+  SetLogClock(nullptr);
+  ASSERT_EQ(dlg.List()->GetItemCount(), 2);
+  EXPECT_EQ(dlg.List()->GetItemText(1, 8), "Line one Line two");
+  EXPECT_EQ(dlg.List()->GetItemText(1, 4), GetNoValueText());
+  EXPECT_EQ(dlg.Records().entries[1]->m_Text, std::string("Line one") + kPilcrow + "Line two");
+  dlg.findChild<QPushButton*>("1")->click();
+  const std::string bytes = testenv::ReadFileBytes(track.GetFilePath(0));
+  EXPECT_NE(bytes.find("Line one\xB6Line two"), std::string::npos);
+  // The entry dialog shows it on two lines.
+  tagLogEntryArray entries;
+  ASSERT_EQ(track.ReadEntries(nullptr, &entries), 1);
+  std::string shown;
+  qttest::OnNextModal([&](QWidget* w) {
+    shown = static_cast<CLogEntryDlg*>(w)->Narrative()->toPlainText().toStdString();
+    static_cast<CLogEntryDlg*>(w)->findChild<QPushButton*>("2")->click();
+  });
+  EXPECT_EQ(ShowLogEntryDlg(entries.entries[1].get()), 0);
+  EXPECT_EQ(shown, "Line one\nLine two");
+}
+
+TEST(LogListDlg, NarrativeLimitAndAFailedWriteKeepsTheDialog) {
+  CLogEntry e;
+  e.m_dTime = kTime;
+  Opened<CLogEntryDlg> entry;
+  entry.SetEntry(e);
+  ASSERT_TRUE(entry.Open());
+  entry.Narrative()->setPlainText(QString(5000, 'x'));
+  EXPECT_EQ(entry.Narrative()->toPlainText().size(), kNarrativeLimit);
+
+  // The log's file name is taken by a folder: the rewrite fails.
+  CVesselTrack track;
+  track.Open("Blocked");
+  std::filesystem::create_directories(track.GetFilePath(0));
+  Opened<CLogListDlg> dlg;
+  dlg.SetData(&track, nullptr, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  qttest::OnNextModal([](QWidget* w) { w->findChild<QPushButton*>("1")->click(); });
+  dlg.OnAdd();
+  ASSERT_EQ(dlg.Records().Count(), 1u);
+  bool reported = false;
+  qttest::OnNextModal([&](QWidget* w) {
+    reported = true;
+    w->close();
+  });
+  dlg.findChild<QPushButton*>("1")->click();
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(dlg.Records().Count(), 1u);
+}
+
+TEST(LogListDlg, PrintShowsTheNineColumns) {
+  CVesselTrack track;
+  MakeLog(track, "Printed", 3);
+  Opened<CLogListDlg> dlg;
+  dlg.SetData(&track, nullptr, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  const std::string pdf = qttest::OutputDir() + "log_list.pdf";
+  auto printer = MakePdfPrinter(pdf, QPageSize::A4, QPageLayout::Landscape);
+  dlg.OnPrint(printer.get());
+  FILE* f = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  pclose(f);
+  for (const char* h : {"Time", "Latitude", "Longitude", "Course (COG)", "Speed (SOG)",
+                        "Next Waypoint", "Range", "Bearing", "Narrative"})
+    EXPECT_NE(text.find(h), std::string::npos) << h;
+  EXPECT_NE(text.find("r3"), std::string::npos);
+}

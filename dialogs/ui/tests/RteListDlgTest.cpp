@@ -1,0 +1,238 @@
+// The route database list: activation moving every flag, removal with the
+// frame's passage plan, names in byte order, Activate refused for a route
+// without points, the sort column written back.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/ListCtrl.h"
+#include "dialogs/ui/DialogHooks.h"
+#include "dialogs/ui/RteListDlg.h"
+#include "dialogs/ui/SortedList.h"
+#include "dialogs/ui/tests/DialogTestSupport.h"
+#include "dialogs/ui/tests/FakeGpsReceiver.h"
+#include "navigation/objects/GpsUpload.h"
+#include "testsupport/TestEnv.h"
+#include "navigation/objects/PassagePlan.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/Vessel.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/Text.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace {
+
+constexpr double kRad = 3.14159265358979323846 / 180.0;
+
+void Fill(CRouteList& routes, const std::vector<std::string>& names, int points = 3) {
+  for (const std::string& name : names) {
+    CRoute r;
+    r.m_sName = name;
+    for (int i = 1; i <= points; ++i) {
+      CWaypoint w;
+      w.m_sName = Format("%s.WP%d", name.c_str(), i);
+      w.m_Position = {-1.0 * kRad, (50 + i * 0.1) * kRad};
+      r.AppendWaypoint(w);
+    }
+    routes.AddRoute(&r);
+  }
+}
+
+int RowOf(CRteListDlg& dlg, int routeNo) { return dlg.List()->RowOfData(uintptr_t(routeNo - 1)); }
+
+void Select(CRteListDlg& dlg, int row) {
+  ClearAllListItemStates(dlg.List()->List());
+  SetListItemSelectedState(dlg.List()->List(), row, true);
+}
+
+}  // namespace
+
+TEST(RteListDlg, ActivatingRouteTwoMovesEveryFlagAndTheVessel) {
+  CRouteList routes;
+  Fill(routes, {"Alpha", "Bravo"});
+  CWaypointList waypoints;
+  CWaypoint single;
+  single.m_sName = "Buoy";
+  waypoints.Add(&single);
+  waypoints.SetActiveWaypoint(1);
+  CVessel vessel;
+  vessel.SetActive(1);
+  int sort = 1;
+  Opened<CRteListDlg> dlg;
+  dlg.SetData(&routes, nullptr, &waypoints, &vessel, nullptr, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  EXPECT_FALSE(dlg.findChild<QPushButton*>("355")->isVisibleTo(&dlg));  // no GPS port
+  Select(dlg, RowOf(dlg, 1));
+  dlg.OnActivate();
+  CRoute* r1 = routes.GetListItemAt(1);
+  CRoute* r2 = routes.GetListItemAt(2);
+  ASSERT_TRUE(r1->IsActive());
+  EXPECT_FALSE(waypoints.GetListItemAt(1)->IsActive());
+  Select(dlg, RowOf(dlg, 2));
+  dlg.OnActivate();
+  EXPECT_FALSE(r1->IsActive());
+  EXPECT_FALSE(r1->GetRouteWaypoint(1)->m_Waypoint.IsActive());
+  EXPECT_TRUE(r2->IsActive());
+  EXPECT_TRUE(r2->GetRouteWaypoint(1)->m_Waypoint.IsActive());
+  EXPECT_EQ(routes.GetActiveRoute(), 2);
+  EXPECT_EQ(vessel.GetActiveRoute(), r2);
+  EXPECT_EQ(vessel.GetActiveWaypoint(), &r2->GetRouteWaypoint(1)->m_Waypoint);
+  EXPECT_EQ(dlg.List()->List()->GetItemText(RowOf(dlg, 1), 2), "No");
+  EXPECT_EQ(dlg.List()->List()->GetItemText(RowOf(dlg, 2), 2), "Yes");
+  // De-activating clears the vessel's destination and route.
+  dlg.OnActivate();
+  EXPECT_EQ(vessel.GetActiveRoute(), nullptr);
+  EXPECT_EQ(vessel.GetActiveWaypoint(), nullptr);
+  EXPECT_EQ(routes.GetActiveRoute(), -1);
+}
+
+TEST(RteListDlg, NamesInByteOrderAndTheSortColumnGoesBack) {
+  CRouteList routes;
+  Fill(routes, {"alpha", "Zulu", "Bravo", "R10", "R9"});
+  Fill(routes, {"Empty"}, 0);
+  CVessel vessel;
+  vessel.SetActive(1);
+  int sort = -2;
+  Opened<CRteListDlg> dlg;
+  dlg.SetData(&routes, nullptr, nullptr, &vessel, nullptr, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  std::vector<std::string> names;
+  for (int r = 0; r < 6; ++r) names.push_back(dlg.List()->List()->GetItemText(r, 1));
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Zulu", "R9", "R10", "Empty", "Bravo"}));
+  qttest::SaveScreenshot(&dlg, "route_list");
+  // A route without points cannot be activated.
+  Select(dlg, RowOf(dlg, 6));
+  EXPECT_FALSE(dlg.findChild<QPushButton*>("1069")->isEnabled());
+  dlg.OnActivate();
+  EXPECT_FALSE(routes.GetListItemAt(6)->IsActive());
+  dlg.List()->List()->columnClicked(0);
+  dlg.close();
+  EXPECT_EQ(sort, 1);
+}
+
+TEST(RteListDlg, RemoveClearsOnlyItsOwnPassagePlanAndTheFollowedRoute) {
+  CRouteList routes;
+  Fill(routes, {"R1", "R2", "R3"});
+  CRouteList::SetModified(false);
+  CVessel vessel;
+  vessel.SetActive(1);
+  CPassagePlan plan(routes.GetListItemAt(3));
+  CPassagePlan* current = &plan;
+  int cleared = 0;
+  tagPropertySheetHooks hooks;
+  hooks.setPassagePlan = [&](CPassagePlan* p) { cleared += p == nullptr ? 1 : 0; };
+  SetPropertySheetHooks(hooks);
+  int sort = 1;
+  Opened<CRteListDlg> dlg;
+  dlg.SetData(&routes, &current, nullptr, &vessel, nullptr, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  Select(dlg, 1);
+  dlg.OnActivate();  // R2 followed
+  ASSERT_EQ(vessel.GetActiveRoute(), routes.GetListItemAt(2));
+  Select(dlg, 1);
+  qttest::PressOnNextModal(IDYES);
+  dlg.OnRemove();
+  EXPECT_EQ(routes.GetCount(), 2);
+  EXPECT_EQ(vessel.GetActiveRoute(), nullptr);
+  EXPECT_EQ(vessel.GetActiveWaypoint(), nullptr);
+  EXPECT_EQ(routes.GetActiveRoute(), -1);
+  EXPECT_EQ(current, &plan);  // R3's plan stays
+  EXPECT_EQ(cleared, 0);
+  EXPECT_EQ(dlg.List()->List()->GetItemText(1, 0), "00002");
+  EXPECT_EQ(dlg.List()->List()->GetItemText(1, 1), "R3");
+  EXPECT_EQ(dlg.List()->SelectedRows(), (std::vector<int>{0}));
+  Select(dlg, 1);
+  qttest::PressOnNextModal(IDYES);
+  dlg.OnRemove();
+  EXPECT_EQ(current, nullptr);
+  EXPECT_EQ(cleared, 1);
+  EXPECT_TRUE(CRouteList::IsModified());
+  SetPropertySheetHooks({});
+}
+
+TEST(RteListDlg, ExportsOneRouteWithItsWaypointsAndRouteSentences) {
+  const std::string link = testenv::Root() + "route-gps";
+  FakeGpsReceiver receiver(link);
+  ptytest::MapPort(7, link);
+  CComPort port;
+  port.LoadPortSettings(7);
+  CGPS gps;
+  gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+  // Generous waits: a loaded machine must not make a slow answer a failure.
+  gps.SetHandshakeTimes(2.0, 10.0, 5.0);
+  CRouteList routes;
+  Fill(routes, {"Empty"}, 0);
+  Fill(routes, {"Seven"}, 7);
+  int sort = 1;
+  Opened<CRteListDlg> dlg;
+  dlg.SetData(&routes, nullptr, nullptr, nullptr, nullptr, &gps, &port, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  // A route without waypoints says so.
+  std::string text;
+  qttest::OnNextModal([&](QWidget* w) {
+    for (QLabel* l : w->findChildren<QLabel*>()) text += l->text().toStdString();
+    w->close();
+  });
+  Select(dlg, RowOf(dlg, 1));
+  dlg.OnExportToGps();
+  EXPECT_NE(text.find("has no waypoints"), std::string::npos) << text;
+  EXPECT_TRUE(receiver.Lines().empty());
+
+  Select(dlg, RowOf(dlg, 2));
+  dlg.OnExportToGps();
+  EXPECT_EQ(port.IsOpen(), 0);
+  EXPECT_EQ(port.GetStatus(), 0u);
+  std::string order;
+  for (const std::string& l : receiver.Lines()) {
+    const char k = l.rfind("$PMGNCMD,HANDON", 0) == 0    ? 'N'
+                   : l.rfind("$PMGNCMD,HANDOFF", 0) == 0 ? 'F'
+                   : l.rfind("$PMGNWPL", 0) == 0         ? 'W'
+                   : l.rfind("$PMGNRTE", 0) == 0         ? 'R'
+                                                         : '-';
+    if (order.empty() || order.back() != k || k == 'W' || k == 'R') order += k;
+  }
+  EXPECT_EQ(order, "NWWWWWWWRRF-") << receiver.Capture();
+}
+
+TEST(RteListDlg, ARouteActivatedInItsSheetTakesOverWhenAdded) {
+  CRouteList routes;
+  Fill(routes, {"R1"});
+  CVessel vessel;
+  vessel.SetActive(1);
+  tagPropertySheetHooks hooks;
+  hooks.route = [](CRoute* r, int number, char* changed, QWidget*) {
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(r->m_sName, "R2");
+    for (int i = 1; i <= 2; ++i) {
+      CWaypoint w;
+      w.m_sName = Format("P%d", i);
+      w.m_Position = {0.0, i * 0.01};
+      r->AppendWaypoint(w);
+    }
+    r->SetActive(true);
+    r->SetActivePoint(1);
+    r->GetRouteWaypoint(1)->m_Waypoint.SetActive(true);
+    *changed = 1;
+    return IDOK;
+  };
+  SetPropertySheetHooks(hooks);
+  int sort = 1;
+  Opened<CRteListDlg> dlg;
+  dlg.SetData(&routes, nullptr, nullptr, &vessel, nullptr, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  Select(dlg, 0);
+  dlg.OnActivate();
+  ASSERT_TRUE(routes.GetListItemAt(1)->IsActive());
+  dlg.OnAdd();
+  SetPropertySheetHooks({});
+  ASSERT_EQ(routes.GetCount(), 2);
+  CRoute* added = routes.GetListItemAt(2);
+  EXPECT_FALSE(routes.GetListItemAt(1)->IsActive());
+  EXPECT_FALSE(routes.GetListItemAt(1)->GetRouteWaypoint(1)->m_Waypoint.IsActive());
+  EXPECT_EQ(routes.GetActiveRoute(), 2);
+  EXPECT_EQ(vessel.GetActiveRoute(), added);
+  EXPECT_EQ(vessel.GetActiveWaypoint(), &added->GetRouteWaypoint(1)->m_Waypoint);
+  EXPECT_EQ(dlg.List()->List()->GetItemText(dlg.List()->RowOfData(0), 2), "No");
+  EXPECT_EQ(dlg.List()->List()->GetItemText(dlg.List()->RowOfData(1), 2), "Yes");
+}

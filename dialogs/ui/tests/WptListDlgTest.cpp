@@ -1,0 +1,293 @@
+// The waypoint database list: sorting, commands on the clicked row while
+// sorted, removal with renumbering, activation, printing and the export to a
+// scripted receiver over a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <QPushButton>
+#include <cfloat>
+
+#include "controls/ListCtrl.h"
+#include "dialogs/ui/DialogHooks.h"
+#include "dialogs/ui/SortedList.h"
+#include "dialogs/ui/WptListDlg.h"
+#include "dialogs/ui/tests/DialogTestSupport.h"
+#include "dialogs/ui/tests/FakeGpsReceiver.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/comms/ComPort.h"
+#include "navigation/objects/GpsUpload.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/Vessel.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/Text.h"
+#include "platform/qt/Printing.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace {
+
+constexpr double kRad = 3.14159265358979323846 / 180.0;
+
+void Fill(CWaypointList& list, int n) {
+  list.SetName("Solent");
+  for (int i = 1; i <= n; ++i) {
+    CWaypoint w;
+    w.m_sName = Format("WP%d", i);
+    w.m_Position = {(-1.0 - i / 60.0) * kRad, (50.5 + ((i * 7) % 5 - 2) / 60.0) * kRad};
+    list.Add(&w);
+  }
+}
+
+std::string RowName(CWptListDlg& dlg, int row) {
+  return dlg.List()->List()->GetItemText(row, 1);
+}
+
+struct HookScope {
+  std::vector<std::string> opened;
+  HookScope() {
+    tagPropertySheetHooks hooks;
+    hooks.waypoint = [this](CWaypoint* w, char* changed, char*) {
+      opened.push_back(w->m_sName);
+      *changed = 0;
+      return IDCANCEL;
+    };
+    SetPropertySheetHooks(hooks);
+  }
+  ~HookScope() { SetPropertySheetHooks({}); }
+};
+
+}  // namespace
+
+TEST(WptListDlg, SortedByNameDescendingCommandsActOnTheClickedRow) {
+  HookScope hooks;
+  CWaypointList db;
+  Fill(db, 12);
+  CRouteList routes;
+  CVessel vessel;
+  int sort = -2;
+  Opened<CWptListDlg> dlg;
+  dlg.SetData(&db, &routes, &vessel, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  EXPECT_EQ(RowName(dlg, 0), "WP12");
+  EXPECT_EQ(RowName(dlg, 11), "WP1");
+  EXPECT_EQ(dlg.List()->List()->GetItemText(0, 0), "00012");
+  EXPECT_EQ(dlg.List()->List()->GetSortArrowDirection(), -1);
+  // No GPS port: Export To GPS disabled.
+  EXPECT_FALSE(dlg.findChild<QPushButton*>("355")->isEnabled());
+  qttest::SaveScreenshot(&dlg, "waypoint_list");
+  ClearAllListItemStates(dlg.List()->List());
+  SetListItemSelectedState(dlg.List()->List(), 2, true);
+  dlg.OnProperties();
+  EXPECT_EQ(hooks.opened, (std::vector<std::string>{"WP10"}));
+  // Numbers: WP3 before WP12.
+  dlg.List()->List()->columnClicked(1);
+  EXPECT_EQ(RowName(dlg, 2), "WP3");
+  EXPECT_EQ(RowName(dlg, 11), "WP12");
+  // Latitude: the southern one first.
+  dlg.List()->List()->columnClicked(2);
+  EXPECT_LT(db.GetListItemAt(int(dlg.List()->Data(0)) + 1)->m_Position.y,
+            db.GetListItemAt(int(dlg.List()->Data(11)) + 1)->m_Position.y);
+  dlg.List()->List()->columnClicked(2);
+  EXPECT_EQ(dlg.List()->Sort().Get(), -3);
+  dlg.close();
+  EXPECT_EQ(sort, -3);  // the user's choice goes back
+}
+
+TEST(WptListDlg, RemoveRenumbersResequencesAndSelectsTheRowAbove) {
+  g_ProgramOptions.bAutoResequenceWaypointNames = 1;
+  CWaypointList db;
+  Fill(db, 7);
+  CWaypointList::SetModified(false);
+  int sort = 1;
+  Opened<CWptListDlg> dlg;
+  dlg.SetData(&db, nullptr, nullptr, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  ClearAllListItemStates(dlg.List()->List());
+  SetListItemSelectedState(dlg.List()->List(), 1, true);
+  SetListItemSelectedState(dlg.List()->List(), 4, true);
+  qttest::PressOnNextModal(IDYES);
+  dlg.OnRemove();
+  ASSERT_EQ(db.GetCount(), 5);
+  EXPECT_TRUE(CWaypointList::IsModified());
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(dlg.List()->List()->GetItemText(r, 0), Format("%05d", r + 1));
+    EXPECT_EQ(RowName(dlg, r), Format("WP%d", r + 1));  // WP3 became WP2
+  }
+  EXPECT_EQ(dlg.List()->SelectedRows(), (std::vector<int>{0}));
+}
+
+TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
+  CWaypointList db;
+  Fill(db, 3);
+  CRouteList routes;
+  CRoute route;
+  route.m_sName = "R1";
+  route.AppendWaypoint(*db.GetListItemAt(1));
+  route.AppendWaypoint(*db.GetListItemAt(2));
+  routes.AddRoute(&route);
+  CRoute* followed = routes.GetListItemAt(1);
+  followed->SetActive(true);
+  followed->SetActivePoint(1);
+  followed->GetRouteWaypoint(1)->m_Waypoint.SetActive(true);
+  routes.SetActiveRoute(1);
+  CVessel vessel;
+  vessel.SetActive(1);
+  vessel.SetActiveRoute(followed);
+  int sort = 1;
+  Opened<CWptListDlg> dlg;
+  dlg.SetData(&db, &routes, &vessel, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  ClearAllListItemStates(dlg.List()->List());
+  SetListItemSelectedState(dlg.List()->List(), 2, true);
+  dlg.OnActivate();
+  EXPECT_EQ(routes.GetActiveRoute(), -1);
+  EXPECT_FALSE(followed->IsActive());
+  EXPECT_FALSE(followed->GetRouteWaypoint(1)->m_Waypoint.IsActive());
+  EXPECT_EQ(vessel.GetActiveRoute(), nullptr);
+  EXPECT_EQ(vessel.GetActiveWaypoint(), db.GetListItemAt(3));
+  EXPECT_TRUE(db.GetListItemAt(3)->IsActive());
+  EXPECT_EQ(dlg.findChild<QPushButton*>("1069")->text().toStdString(), "De-activate");
+  dlg.OnActivate();
+  EXPECT_EQ(vessel.GetActiveWaypoint(), nullptr);
+  EXPECT_FALSE(db.GetListItemAt(3)->IsActive());
+}
+
+TEST(WptListDlg, PrintsTheDatabaseInDatabaseOrder) {
+  CWaypointList db;
+  Fill(db, 4);
+  int sort = -1;
+  Opened<CWptListDlg> dlg;
+  dlg.SetData(&db, nullptr, nullptr, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  const std::string pdf = qttest::OutputDir() + "waypoint_list.pdf";
+  auto printer = MakePdfPrinter(pdf);
+  dlg.OnPrint(printer.get());
+  FILE* f = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  pclose(f);
+  const size_t a = text.find("WP1"), b = text.find("WP4");
+  ASSERT_NE(a, std::string::npos) << text;
+  EXPECT_LT(a, b);
+  EXPECT_NE(text.find("Waypoint Database Solent"), std::string::npos);
+}
+
+TEST(WptListDlg, ExportToAScriptedReceiver) {
+  const std::string link = testenv::Root() + "gps-pty";
+  FakeGpsReceiver receiver(link);
+  ptytest::MapPort(5, link);
+  CComPort port;
+  port.LoadPortSettings(5);
+  CGPS gps;
+  gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+  // Generous waits: a loaded machine must not make a slow answer a failure.
+  gps.SetHandshakeTimes(2.0, 10.0, 5.0);
+  CWaypointList db;
+  Fill(db, 3);
+  int sort = 1;
+  {
+    Opened<CWptListDlg> dlg;
+    dlg.SetData(&db, nullptr, nullptr, &gps, &port, &sort, nullptr);
+    ASSERT_TRUE(dlg.Open());
+    for (int r = 0; r < 3; ++r) SetListItemSelectedState(dlg.List()->List(), r, true);
+    dlg.OnExportToGps();
+  }
+  // The export opened the port, so it closed it again.
+  EXPECT_EQ(port.IsOpen(), 0);
+  EXPECT_EQ(port.GetStatus(), 0u);
+  // Handshake on, the three waypoints, handshake off, in that order (the
+  // receiver library repeats each handshake sentence and ends with "$$").
+  std::string order;
+  for (const std::string& l : receiver.Lines()) {
+    const char k = l.rfind("$PMGNCMD,HANDON", 0) == 0    ? 'N'
+                   : l.rfind("$PMGNCMD,HANDOFF", 0) == 0 ? 'F'
+                   : l.rfind("$PMGNWPL", 0) == 0         ? 'W'
+                                                         : '-';
+    if (order.empty() || order.back() != k || k == 'W') order += k;
+  }
+  EXPECT_EQ(order, "NWWWF-") << receiver.Capture();
+  // gpsbabel reads the capture back as Magellan data.
+  const std::string capture = testenv::Root() + "capture.txt";
+  {
+    FILE* f = fopen(capture.c_str(), "wb");
+    const std::string all = receiver.Capture();
+    fwrite(all.data(), 1, all.size(), f);
+    fclose(f);
+  }
+  FILE* p = popen(("gpsbabel -i magellan -f '" + capture + "' -o unicsv -F - 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string csv;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) csv.append(buf, n);
+  pclose(p);
+  for (int i = 1; i <= 3; ++i) EXPECT_NE(csv.find(Format("WP%d", i)), std::string::npos) << csv;
+  EXPECT_NE(csv.find("50.5"), std::string::npos) << csv;
+
+  // A failed second waypoint: the error box, the port as it was, HANDOFF sent.
+  FakeGpsReceiver failing(link + "2");
+  ptytest::MapPort(6, link + "2");
+  CComPort port2;
+  port2.LoadPortSettings(6);
+  failing.FailAt("$PMGNWPL", 2);
+  gps.SetHandshakeTimes(2.0, 10.0, 1.0);  // the wrong answer is waited out
+  {
+    Opened<CWptListDlg> dlg;
+    dlg.SetData(&db, nullptr, nullptr, &gps, &port2, &sort, nullptr);
+    ASSERT_TRUE(dlg.Open());
+    for (int r = 0; r < 3; ++r) SetListItemSelectedState(dlg.List()->List(), r, true);
+    bool boxShown = false;
+    qttest::OnNextModal([&](QWidget* w) {
+      boxShown = true;
+      static_cast<QWidget*>(w)->close();
+    });
+    dlg.OnExportToGps();
+    EXPECT_TRUE(boxShown);
+  }
+  EXPECT_EQ(port2.IsOpen(), 0);
+  EXPECT_EQ(port2.GetStatus(), 0u);
+  const auto lines = failing.Lines();
+  int wpl = 0;
+  for (const auto& l : lines) wpl += l.rfind("$PMGNWPL", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(wpl, 2);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2].substr(0, 16), "$PMGNCMD,HANDOFF");
+}
+
+TEST(WptListDlg, AddFromAnEmptyDatabaseSortsInAndSelectsTheNewRow) {
+  tagPropertySheetHooks hooks;
+  hooks.waypoint = [](CWaypoint* w, char* changed, char*) {
+    w->m_Position = {-1.0 * kRad, 49.0 * kRad};
+    *changed = 1;
+    return IDOK;
+  };
+  SetPropertySheetHooks(hooks);
+  CWaypointList db;
+  CWaypointList::SetModified(false);
+  int sort = 3;  // latitude ascending
+  Opened<CWptListDlg> dlg;
+  dlg.SetData(&db, nullptr, nullptr, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  for (int id : {352, 1069, 198, 353, 355})
+    EXPECT_FALSE(dlg.findChild<QPushButton*>(QString::number(id))->isEnabled()) << id;
+  dlg.OnAdd();
+  hooks.waypoint = [](CWaypoint* w, char* changed, char*) {
+    w->m_Position = {-1.0 * kRad, 48.0 * kRad};
+    *changed = 1;
+    return IDOK;
+  };
+  SetPropertySheetHooks(hooks);
+  dlg.OnAdd();
+  SetPropertySheetHooks({});
+  ASSERT_EQ(db.GetCount(), 2);
+  EXPECT_EQ(db.GetListItemAt(2)->m_sName, "WP2");
+  EXPECT_TRUE(CWaypointList::IsModified());
+  // The southern new one sorts first and is the one selected.
+  EXPECT_EQ(RowName(dlg, 0), "WP2");
+  EXPECT_EQ(dlg.List()->SelectedRows(), (std::vector<int>{0}));
+  EXPECT_TRUE(dlg.findChild<QPushButton*>("353")->isEnabled());
+  EXPECT_FALSE(dlg.findChild<QPushButton*>("355")->isEnabled());  // still no port
+}
