@@ -222,7 +222,7 @@ class CMainFrame : public CMapolinMDIFrm {
   double m_dCurrentTime;
 
   // Settings, tool bars, menus and panes (state).
-  class CFrameBarsState* m_pBars = nullptr;  // owned by the frame (QObject child)
+  class CFrameBarsState* m_pBars = nullptr;       // owned by the frame (QObject child)
   class CConsoleDlgBar* m_pConsoleBar = nullptr;  // likewise
   tagXY m_cursorPosition{DBL_MAX, DBL_MAX};
   bool m_bGpsModeShown = false;

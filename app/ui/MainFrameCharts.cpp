@@ -22,7 +22,8 @@ int UpdateAllChartViews(int redraw) {
   if (!frame) return 0;
   for (CZARNDoc* doc : frame->GetChartDocuments())
     for (CView* view : doc->GetViews())
-      if (auto* chartView = dynamic_cast<CZARNView*>(view)) chartView->UpdateDisplay(redraw != 0, true);
+      if (auto* chartView = dynamic_cast<CZARNView*>(view))
+        chartView->UpdateDisplay(redraw != 0, true);
   return 0;
 }
 
