@@ -10,6 +10,7 @@ PACKAGES=(
   libusb-1.0-0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-dejavu-core fonts-liberation locales
+  gpsbabel geographiclib-tools
   poppler-utils
   python3
 )

@@ -1,0 +1,619 @@
+// The live data path of the main frame: lines from pseudo-terminal ports and
+// Garmin records reach the decoders, a fix moves the vessel, the autopilot
+// output, the stage guards and the frame's orderly end with its threads.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/StartupGlobals.h"
+#include "app/WindowLayout.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/DeviceConnectionStatusDlg.h"
+#include "app/ui/MainFrame.h"
+#include "controls/AsciiListBox.h"
+#include "foundation/DateTime.h"
+#include "foundation/ui/MessageBox.h"
+#include "instruments/ui/AisMonitor.h"
+#include "instruments/ui/OrukMonitor.h"
+#include "instruments/ui/SatInfoDlg.h"
+#include "navigation/comms/ComsThread.h"
+#include "navigation/comms/tests/PtyPort.h"
+#include "navigation/objects/GarminThread.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/WaypointList.h"
+#include "instruments/Timeout.h"
+#include "platform/core/EventLog.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+using ptytest::MapPort;
+using ptytest::PtyDevice;
+
+namespace {
+
+constexpr double kDeg = M_PI / 180.0;
+
+std::string SourceFile(const std::string& relative) {
+  return std::string(ZARN_SOURCE_DIR) + "/" + relative;
+}
+
+// The receiver log's sentence and AIS lines, in order.
+std::vector<std::string> LogLines() {
+  std::ifstream in(SourceFile("instruments/tests/data/gpsd-ais-nmea.log"));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  return lines;
+}
+
+// ddmm.mmmm and the hemisphere as radians.
+double Angle(const std::string& value, const std::string& hemisphere, int degreeDigits) {
+  const double degrees = std::stod(value.substr(0, size_t(degreeDigits)));
+  const double minutes = std::stod(value.substr(size_t(degreeDigits)));
+  const double v = (degrees + minutes / 60.0) * kDeg;
+  return hemisphere == "S" || hemisphere == "W" ? -v : v;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream s(line);
+  std::string f;
+  while (std::getline(s, f, ',')) out.push_back(f);
+  return out;
+}
+
+struct NavFixture : ::testing::Test {
+  void SetUp() override {
+    ptytest::FreshSettings();
+    tagStartupFactories f;
+    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    InstallBrandingResources(g_pClient);
+    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+    frame = new CMainFrame();
+    ASSERT_EQ(frame->OnCreate(), 0);
+    tmpl->SetMainFrame(frame);
+    frame->SetChartTemplate(tmpl.get());
+    frame->resize(1000, 700);
+    eventlog::SetHookForTest([this](const EventLogReport& r) { reports.push_back(r); });
+  }
+  void TearDown() override {
+    eventlog::SetHookForTest({});
+    CMainFrame::SetExitTraceForTest({});
+    if (tmpl) tmpl->CloseAllDocuments();
+    delete frame;
+    tmpl.reset();
+    InstallBrandingResources(nullptr);
+    FreeStartupGlobals();
+  }
+  // An enabled (or disabled) port n on a pseudo-terminal.
+  PtyDevice* AddPort(unsigned n, int status = 1) {
+    auto dev = std::make_unique<PtyDevice>(testenv::Root() + "tty" + std::to_string(n));
+    MapPort(n, dev->Link());
+    char section[8];
+    snprintf(section, sizeof section, "COM%02u", n);
+    CSettingsStore::WriteInt(section, "Status", status);
+    CSettingsStore::WriteInt(section, "Port Number", int(n));
+    devices.push_back(std::move(dev));
+    return devices.back().get();
+  }
+  int IndexOfPort(unsigned n) {
+    for (int i = 0; i < frame->GetPortSet()->GetSize(); ++i)
+      if (frame->GetPortSet()->GetAt(i)->GetPortNumber() == n) return i;
+    return -1;
+  }
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  std::vector<std::unique_ptr<PtyDevice>> devices;
+  std::vector<EventLogReport> reports;
+};
+
+// A receiver that answers nothing: the Garmin thread keeps reading until
+// it is stopped.
+class CSilentGarmin : public CGarminTransport {
+ public:
+  bool Open() override { return true; }
+  void Close() override {}
+  uint32_t GetPacketSize() override { return 64; }
+  int ReadInterrupt(uint8_t*, size_t) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 0;
+  }
+  int ReadBulk(uint8_t*, size_t) override { return 0; }
+  bool Write(const uint8_t*, size_t) override { return true; }
+};
+
+}  // namespace
+
+TEST_F(NavFixture, PortAccessorsFindThePortsByNumber) {
+  AddPort(31);
+  AddPort(32, 0);
+  AddPort(33);
+  frame->StartPorts();
+  // Other serial devices of the machine may be in the set as well.
+  const int i31 = IndexOfPort(31), i32 = IndexOfPort(32), i33 = IndexOfPort(33);
+  ASSERT_GE(i31, 0);
+  ASSERT_GE(i32, 0);
+  ASSERT_GE(i33, 0);
+  struct Case {
+    int gpsPort;
+    int index;  // -1: no port
+  } cases[] = {{31, i31}, {33, i33}, {32, i32}, {77, -1}, {0, -1}};
+  for (const Case& c : cases) {
+    frame->GetGps()->SetPortNo(c.gpsPort);
+    int index = 99;
+    CComPort* port = frame->GetGpsPort(&index);
+    EXPECT_EQ(index, c.index) << c.gpsPort;
+    EXPECT_EQ(port, c.index < 0 ? nullptr : frame->GetPortSet()->GetAt(c.index)) << c.gpsPort;
+  }
+  for (int n : {31, 32, 33}) {
+    ASSERT_NE(frame->FindPortByNumber(n), nullptr) << n;
+    EXPECT_EQ(int(frame->FindPortByNumber(n)->GetPortNumber()), n);
+  }
+  EXPECT_EQ(frame->FindPortByNumber(77), nullptr);
+  std::vector<int> numbers{5};  // appended to
+  frame->GetEnabledPortNumbers(numbers);
+  EXPECT_EQ(numbers.front(), 5);
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), 31), numbers.end());
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), 33), numbers.end());
+  EXPECT_EQ(std::find(numbers.begin(), numbers.end(), 32), numbers.end());
+}
+
+TEST_F(NavFixture, AWorkersDataMessageCarriesPortNumberAndIndex) {
+  PtyDevice* dev = AddPort(34);
+  CQueueMessageTarget target;
+  std::mutex lock;
+  frame->GetPortSet()->StartThreads(&target, &lock);
+  ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n"));
+  PostedMessage m;
+  ASSERT_TRUE(target.Wait(&m, 3000));
+  EXPECT_EQ(m.msg, CComsThread::GetDataMessage());
+  EXPECT_EQ(LOWORD(m.wParam), 34);
+  EXPECT_EQ(m.lParam, IndexOfPort(34));
+  frame->StopPorts();
+}
+
+// The recorded receiver log streamed through a port into the running frame.
+TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
+  PtyDevice* dev = AddPort(35);
+  frame->GetGps()->SetPortNo(35);
+  frame->GetVessel()->SetActive(1);
+  frame->CreateMonitors();
+  // A voyage log with raw recording: every received line lands in the raw file.
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  const std::string logName = testenv::Root() + "voyage";
+  ASSERT_EQ(track->Open(logName.c_str()), 1);
+  track->SetRawLogging(true);
+  std::remove(track->GetFilePath(2).c_str());
+
+  // What the log holds, read here on its own: the GGA positions, the lines,
+  // and the complete AIS messages of the kinds the monitor lists.
+  const std::vector<std::string> lines = LogLines();
+  std::vector<tagXY> expected;
+  std::string stream;
+  for (const std::string& l : lines) {
+    stream += l + "\r\n";
+    if (l.rfind("$GPGGA", 0) == 0) {
+      const auto f = Fields(l);
+      expected.push_back({Angle(f[4], f[5], 3), Angle(f[2], f[3], 2)});
+    }
+  }
+  CAis aisCheck;
+  int aisMessages = 0;
+  for (const std::string& l : lines)
+    if (l[0] == '!' && aisCheck.Decode(l.c_str(), 1) > 0) ++aisMessages;
+  ASSERT_EQ(expected.size(), 21u);
+  ASSERT_GT(aisMessages, 5);
+
+  std::vector<std::pair<int, tagXY>> seen;
+  frame->m_navStageHookForTest = [&](const char* stage) {
+    if (std::string(stage) != "autoselect") return;
+    seen.push_back({frame->GetNewFixUpdates(), frame->GetVessel()->GetPosition()});
+  };
+  frame->StartPorts();
+  ASSERT_TRUE(dev->Send(stream));
+  // The first epoch's RMC comes before any GGA: it latches the position
+  // first, then each GGA gives the fix and the RMC beside it is refused.
+  const int fixes = int(expected.size()) + 1;
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= fixes; }, 15000))
+      << frame->GetNewFixUpdates();
+  qttest::ProcessEvents(300);
+  EXPECT_EQ(frame->GetNewFixUpdates(), fixes);
+  EXPECT_FALSE(frame->IsSentenceHandlerBusy());
+
+  // Vessel positions after each fix, as the log has them (to the log's
+  // resolution).
+  std::vector<tagXY> positions;
+  for (const auto& [count, position] : seen)
+    if (positions.empty() || position.x != positions.back().x || position.y != positions.back().y)
+      positions.push_back(position);
+  ASSERT_EQ(positions.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(positions[i].y, expected[i].y, 1e-9) << i;
+    EXPECT_NEAR(positions[i].x, expected[i].x, 1e-9) << i;
+  }
+  // Monitors: every position line in the sentence monitor, every complete
+  // AIS message in the AIS monitor.
+  EXPECT_EQ(frame->GetSentenceMonitor()->GetList()->GetCount(), 21 * 3);
+  EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisMessages);
+  // The raw file holds the stream as it came.
+  EXPECT_EQ(testenv::ReadFileBytes(track->GetFilePath(2)), stream);
+  track->SetRawLogging(false);
+  track->Open("");
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
+  CGPS* gps = frame->GetGps();
+  frame->GetVessel()->SetActive(1);
+  frame->CreateMonitors();
+  const std::string gga = "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n";
+  const std::string rmc = "$GPRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,070420,,,A*7D\r\n";
+  const std::string gll = "$GPGLL,5250.53669,N,00542.34920,E,213950.00,A,A*67\r\n";
+  struct Case {
+    const std::string line;
+    enumGpsInputMode mode;
+    int newFixes;  // updates with a new fix
+    int monitored;  // lines added to the sentence monitor
+  } cases[] = {
+      {gga, GPS_INPUT_SENTENCES, 1, 1}, {rmc, GPS_INPUT_SENTENCES, 1, 1},
+      {gll, GPS_INPUT_SENTENCES, 1, 1}, {gga, GPS_INPUT_AIS, 0, 0},
+      {rmc, GPS_INPUT_AIS, 0, 0},       {gll, GPS_INPUT_GARMIN_USB, 0, 0},
+      {gga, GPS_INPUT_GARMIN_USB, 0, 0},
+      {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", GPS_INPUT_SENTENCES, 0, 0},
+      {"$HEHDT,123.4,T*2D\r\n", GPS_INPUT_SENTENCES, 0, 0},
+      {"$GPXYZ,1,2,3*00\r\n", GPS_INPUT_SENTENCES, 0, 0},
+      {"$PGRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,070420,,,A*7D\r\n",
+       GPS_INPUT_SENTENCES, 0, 0},
+      {"$GP\r\n", GPS_INPUT_SENTENCES, 0, 0},
+  };
+  for (const Case& c : cases) {
+    gps->Reset();
+    gps->SetGpsInputMode(c.mode);
+    const int before = frame->GetNewFixUpdates();
+    const int listed = frame->GetSentenceMonitor()->GetList()->GetCount();
+    frame->DispatchLine(c.line, gps);
+    EXPECT_EQ(frame->GetNewFixUpdates() - before, c.newFixes) << c.line << " mode " << c.mode;
+    EXPECT_EQ(frame->GetSentenceMonitor()->GetList()->GetCount() - listed, c.monitored) << c.line;
+  }
+  // A heading sentence changes nothing: the decoder holds no heading.
+  gps->Reset();
+  gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  frame->DispatchLine("$HEHDT,123.4,T*2D\r\n", gps);
+  EXPECT_EQ(gps->GetTrueHeading(), -1.0);
+  // VTG after a GGA source: course and speed.
+  frame->DispatchLine(gga, gps);
+  frame->DispatchLine("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", gps);
+  EXPECT_NEAR(gps->GetCOG(), 54.7, 1e-9);
+  EXPECT_NEAR(gps->GetSOG(), 5.5, 1e-9);
+
+  // Satellites: the window follows a GSV only while it is shown.
+  CSatInfoDlg sat;
+  ASSERT_EQ(sat.Create(frame, gps), 1);
+  frame->SetSatInfoWindow(&sat);
+  auto* visible = FindControl<QLabel>(&sat, 21411);
+  ASSERT_NE(visible, nullptr);
+  const std::string gsv = "$GPGSV,1,1,02,03,39,230,23,08,31,170,31*7A\r\n";
+  sat.hide();
+  const QString hiddenText = visible->text();
+  frame->DispatchLine(gsv, gps);
+  EXPECT_EQ(gps->GetNoSatsVisible(), 2);
+  EXPECT_EQ(visible->text(), hiddenText);
+  sat.show();
+  frame->DispatchLine(gsv, gps);
+  EXPECT_EQ(visible->text(), "2");
+  frame->SetSatInfoWindow(nullptr);
+
+  // "!" lines go to the AIS decoder and, when complete, to the AIS monitor.
+  const int aisListed = frame->GetAisMonitor()->GetList()->GetCount();
+  frame->DispatchLine("!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n", gps);
+  EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisListed + 1);
+  EXPECT_GT(frame->GetAis()->GetNoTargets(), 0);
+}
+
+TEST_F(NavFixture, GarminRecordsBecomeFiveSentencesAndAFix) {
+  CGPS* gps = frame->GetGps();
+  frame->GetVessel()->SetActive(1);
+  tagGarminPvt pvt;
+  pvt.alt = 12.5f;
+  pvt.epe = 6.0f;
+  pvt.eph = 3.0f;
+  pvt.epv = 5.0f;
+  pvt.fix = 3;
+  pvt.lat = 50.5 * kDeg;
+  pvt.lon = -1.25 * kDeg;
+  pvt.east = 3.0f;
+  pvt.north = 4.0f;
+  pvt.msl_hght = 47.0f;
+
+  // Ignored while the GPS reads sentences.
+  gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  frame->ProcessGarminPvt(pvt);
+  EXPECT_EQ(frame->GetNewFixUpdates(), 0);
+  EXPECT_TRUE(frame->GetLastGarminSentences().empty());
+
+  gps->SetGpsInputMode(GPS_INPUT_GARMIN_USB);
+  frame->ProcessGarminPvt(pvt);
+  EXPECT_EQ(frame->GetNewFixUpdates(), 1);
+  const double knots = 5.0 * 3600.0 / 1852.0;
+  const double courseDeg = std::atan2(3.0, 4.0) / kDeg;
+  EXPECT_DOUBLE_EQ(gps->GetSOG(), knots);
+  EXPECT_NEAR(gps->GetCOG(), courseDeg, 1e-9);
+  EXPECT_DOUBLE_EQ(gps->GetWgs84Lat(), pvt.lat);
+  EXPECT_NEAR(gps->GetWgs84Height(), 59.5, 1e-6);
+  // The vessel took the fix.
+  EXPECT_NEAR(frame->GetVessel()->GetPosition().y, pvt.lat, 1e-12);
+  const std::vector<std::string> sentences = frame->GetLastGarminSentences();
+  ASSERT_EQ(sentences.size(), 5u);
+  const char* ids[] = {"GLL", "GGA", "RMC", "GSA", "VTG"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(sentences[i].substr(3, 3), ids[i]) << sentences[i];
+
+  // An independent NMEA reader parses them back.
+  if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gpsbabel";
+  const std::string in = testenv::Root() + "garmin.nmea", out = testenv::Root() + "garmin.csv";
+  {
+    std::ofstream f(in, std::ios::binary);
+    for (const std::string& s : sentences) f << s;
+  }
+  ASSERT_EQ(std::system(("gpsbabel -i nmea -f " + in + " -o unicsv,utc=0 -F " + out).c_str()), 0);
+  std::ifstream csv(out);
+  std::string header, row;
+  ASSERT_TRUE(std::getline(csv, header));
+  ASSERT_TRUE(std::getline(csv, row)) << header;
+  const auto names = Fields(header), values = Fields(row);
+  std::map<std::string, std::string> record;
+  for (size_t i = 0; i < names.size() && i < values.size(); ++i) record[names[i]] = values[i];
+  EXPECT_NEAR(std::stod(record["Latitude"]), 50.5, 1e-5) << row;
+  EXPECT_NEAR(std::stod(record["Longitude"]), -1.25, 1e-5) << row;
+  if (record.count("Speed")) {
+    // gpsbabel gives metres per second.
+    EXPECT_NEAR(std::stod(record["Speed"]), 5.0, 0.01) << row;
+  }
+  if (record.count("Course")) {
+    EXPECT_NEAR(std::stod(record["Course"]), courseDeg, 0.1) << row;
+  }
+
+  // Zero velocity: course and speed 0.
+  pvt.east = pvt.north = 0.0f;
+  frame->ProcessGarminPvt(pvt);
+  EXPECT_EQ(gps->GetSOG(), 0.0);
+  EXPECT_EQ(gps->GetCOG(), 0.0);
+}
+
+TEST_F(NavFixture, FirstFixAfterConnectEnablesTheWindowAndActivatesTheVessel) {
+  CGPS* gps = frame->GetGps();
+  frame->show();
+  frame->ConnectGps();
+  EXPECT_FALSE(frame->IsFrameWindowEnabled());
+  ASSERT_NE(frame->GetDeviceStatusWindow(), nullptr);
+  EXPECT_TRUE(frame->GetDeviceStatusWindow()->isEnabled());
+  const std::string fix1 = "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
+  frame->DispatchLine(fix1, gps);
+  EXPECT_TRUE(frame->IsFrameWindowEnabled());
+  EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
+  EXPECT_FALSE(gps->IsConnecting());
+  EXPECT_TRUE(gps->IsActive());
+  EXPECT_TRUE(frame->GetVessel()->IsActive());
+  // Activity is taken at the start of the update: the vessel moves from the
+  // next fix on.
+  EXPECT_EQ(frame->GetVessel()->GetPosition().y, DBL_MAX);
+  frame->DispatchLine(fix1, gps);
+  EXPECT_NEAR(frame->GetVessel()->GetPosition().y, (50 + 45.804 / 60) * kDeg, 1e-9);
+}
+
+TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
+  PtyDevice* gpsDev = AddPort(36);
+  PtyDevice* apDev = AddPort(37);
+  frame->GetGps()->SetPortNo(36);
+  frame->GetAutopilot()->SetPortNo(37);
+  frame->GetVessel()->SetActive(1);
+  frame->StartPorts();
+  const std::string fix = "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
+  frame->DispatchLine(fix, frame->GetGps());  // the vessel has a position
+  struct Case {
+    int mode;
+    bool onGps, onAutopilot;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}};
+  for (const Case& c : cases) {
+    frame->GetAutopilot()->SetOutputMode(c.mode);
+    frame->GetAutopilot()->SetOutputInterval(0);
+    gpsDev->Receive(1 << 16, 50);
+    apDev->Receive(1 << 16, 50);
+    frame->DispatchLine(fix, frame->GetGps());
+    const std::string onGps = gpsDev->Receive(1, 500);
+    const std::string onAp = apDev->Receive(1, 500);
+    EXPECT_EQ(!onGps.empty(), c.onGps) << c.mode << " " << onGps;
+    EXPECT_EQ(!onAp.empty(), c.onAutopilot) << c.mode << " " << onAp;
+    if (!onGps.empty()) {
+      EXPECT_EQ(onGps[0], '$');
+    }
+    if (!onAp.empty()) {
+      EXPECT_EQ(onAp[0], '$');
+    }
+  }
+}
+
+TEST_F(NavFixture, AFaultInOneStageIsReportedOnceAndLaterStagesRun) {
+  frame->GetVessel()->SetActive(1);
+  const char* stages[] = {"vessel", "autoselect", "keeponscreen", "xte",
+                          "arrival", "boundary", "anchor", "views"};
+  for (const char* failing : stages) {
+    reports.clear();
+    std::vector<std::string> ran;
+    frame->m_navStageHookForTest = [&](const char* stage) {
+      ran.push_back(stage);
+      if (std::string(stage) == failing) throw std::runtime_error("injected");
+    };
+    frame->UpdateNavigation(0);
+    ASSERT_EQ(reports.size(), 1u) << failing;
+    EXPECT_EQ(reports[0].type, EVENTLOG_ERROR_TYPE);
+    EXPECT_EQ(reports[0].category, 103);
+    EXPECT_EQ(reports[0].eventId, 300u);
+    const std::string s = failing;
+    const char* text =
+        s == "vessel" ? "CMainFrame::UpdateNavigation() Trapped unknown exception in m_Vessel.Update()."
+        : s == "views"
+            ? "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews()."
+            : "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
+    EXPECT_EQ(reports[0].text, text);
+    EXPECT_EQ(ran.size(), std::size(stages)) << failing;  // every later stage ran
+  }
+  // A fault outside the guarded stages is reported and passed on; the
+  // data handler catches it.
+  reports.clear();
+  frame->m_navStageHookForTest = {};
+  frame->m_updateConsole = [](bool) { throw std::runtime_error("console"); };
+  EXPECT_THROW(frame->UpdateNavigation(0), std::runtime_error);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].text, "CMainFrame::UpdateNavigation() std::exception console).");
+  frame->DispatchLine("$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n",
+                      frame->GetGps());
+  frame->m_updateConsole = {};
+}
+
+TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
+  PtyDevice* dev = AddPort(38);
+  (void)dev;
+  frame->GetGps()->SetPortNo(38);
+  frame->StartPorts();
+  CComPort* port = frame->FindPortByNumber(38);
+  ASSERT_NE(port, nullptr);
+  const uintptr_t word = MAKEWPARAM(38, CComsThread::GetTimeoutMessage());
+  // A silent port that is not the GPS's does nothing.
+  frame->GetGps()->SetPortNo(39);
+  frame->GetGps()->SetConnecting(1);
+  frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
+  EXPECT_EQ(frame->GetBox(MB_KEEP_TRYING_GPS), nullptr);
+  frame->GetGps()->SetPortNo(38);
+  // Connecting: the keep-trying question, once.
+  frame->show();
+  frame->ConnectGps();
+  frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
+  frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
+  CMessageBox* box = frame->GetBox(MB_KEEP_TRYING_GPS);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
+  EXPECT_EQ(box->GetText(), "No GPS signal is being received.\nDo you want to keep trying?");
+  // No: connecting ends and the window takes input again.
+  for (int i = 0; i < box->GetButtonCount(); ++i)
+    if (box->GetButtonId(i) == IDNO) box->GetButton(i)->click();
+  qttest::WaitFor([&] { return frame->GetBox(MB_KEEP_TRYING_GPS) == nullptr; }, 2000);
+  EXPECT_EQ(frame->GetBox(MB_KEEP_TRYING_GPS), nullptr);
+  EXPECT_FALSE(frame->GetGps()->IsConnecting());
+  EXPECT_TRUE(frame->IsFrameWindowEnabled());
+
+  // GPS on: the no-signal warning and automatic dead reckoning from the
+  // last data time.
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
+  frame->GetGps()->SetActive(true);
+  frame->GetGps()->ProcessSentence(
+      "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41",
+      GetMonotonicSeconds());
+  const double lastData = GetCurrentTimeValue();
+  frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
+  EXPECT_TRUE(frame->IsNoSignalWarningRaised());
+  EXPECT_NE(frame->GetBox(MB_NO_GPS_WARNING), nullptr);
+  EXPECT_TRUE(vessel->IsAutoDRMode());
+  // From the last data, on the program clock.
+  EXPECT_NEAR(vessel->GetDRStartTime(), lastData, 0.5);
+  EXPECT_TRUE(frame->IsTimerRunning(4));
+  // The next fix ends automatic dead reckoning.
+  frame->DispatchLine("$GPGGA,101501.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*40\r\n",
+                      frame->GetGps());
+  EXPECT_FALSE(vessel->IsAutoDRMode());
+  EXPECT_EQ(vessel->GetDRStartTime(), DBL_MAX);
+}
+
+TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
+  frame->show();
+  frame->ConnectGps();
+  CDeviceConnectionStatusModelessDlg* dlg = frame->GetDeviceStatusWindow();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->windowTitle(), "GPS Connection Status");
+  EXPECT_TRUE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
+  auto* message = FindControl<QLabel>(dlg, 1150);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), "Connecting to GPS, please wait...");
+  // Frames 0..7, 6..2, then 1..7 and back: frame 0 never again.
+  std::vector<int> frames;
+  for (int i = 0; i < 30; ++i) {
+    dlg->OnTimer(CDeviceConnectionStatusModelessDlg::kTimerId);
+    frames.push_back(dlg->GetLastFrame());
+  }
+  const std::vector<int> start{0, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4};
+  EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + long(start.size())), start);
+  EXPECT_EQ(std::count(frames.begin() + 1, frames.end(), 0), 0);
+  // Another timer, or a tick while drawing, draws nothing.
+  const int counter = dlg->GetCounter();
+  dlg->OnTimer(7);
+  dlg->SetBusyForTest(true);
+  dlg->OnTimer(CDeviceConnectionStatusModelessDlg::kTimerId);
+  dlg->SetBusyForTest(false);
+  EXPECT_EQ(dlg->GetCounter(), counter);
+  qttest::ProcessEvents(50);
+  EXPECT_NE(qttest::SaveScreenshot(dlg, "zarn-device-status"), "");
+
+  // Cancel: the owner ends connecting and takes input again.
+  FindControl<QPushButton>(dlg, IDCANCEL)->click();
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetDeviceStatusWindow() == nullptr; }, 2000));
+  EXPECT_FALSE(frame->GetGps()->IsConnecting());
+  EXPECT_TRUE(frame->IsFrameWindowEnabled());
+}
+
+TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
+  PtyDevice* dev = AddPort(40);
+  frame->GetGps()->SetPortNo(40);
+  std::vector<std::string> trace;
+  CMainFrame::SetExitTraceForTest([&](const char* step) { trace.push_back(step); });
+  frame->StartPorts();
+  ASSERT_TRUE(frame->StartGarminThread(std::make_unique<CSilentGarmin>()));
+  ASSERT_TRUE(frame->StartActiveWaypointThread(50));
+  // The readers and the blinking thread are busy when the frame goes.
+  ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n$GPHDT,12.0,T*0C\r\n"));
+  qttest::ProcessEvents(200);
+  ASSERT_TRUE(frame->GetGarminThread()->IsRunning());
+  const auto start = std::chrono::steady_clock::now();
+  tmpl->CloseAllDocuments();
+  delete frame;
+  frame = nullptr;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  const std::vector<std::string> order{"timers", "garmin", "boxes", "ports", "active waypoint",
+                                       "monitors"};
+  EXPECT_EQ(trace, order);
+}
+
+TEST_F(NavFixture, CancelAtASaveQuestionKeepsEveryWindowAndWritesNothing) {
+  std::remove(GetWindowLayoutPath().c_str());
+  CWaypointList::SetModified(true);
+  frame->m_strWaypointDB = "Harbour Marks";
+  frame->show();
+  std::string asked;
+  qttest::OnNextModal([&](QWidget* w) {
+    auto* box = qobject_cast<CMessageBox*>(w);
+    if (!box) return;
+    asked = box->GetText();
+    for (int i = 0; i < box->GetButtonCount(); ++i)
+      if (box->GetButtonId(i) == IDCANCEL) box->GetButton(i)->click();
+  });
+  EXPECT_FALSE(frame->close());
+  EXPECT_EQ(asked, "Save changes to Harbour Marks?");
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(testenv::ReadFileBytes(GetWindowLayoutPath()), "");
+  CWaypointList::SetModified(false);
+}
