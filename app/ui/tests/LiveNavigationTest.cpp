@@ -19,18 +19,25 @@
 #include "app/ui/DeviceConnectionStatusDlg.h"
 #include "app/ui/MainFrame.h"
 #include "controls/AsciiListBox.h"
+#include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
 #include "foundation/ui/MessageBox.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"
 #include "instruments/ui/SatInfoDlg.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/comms/tests/PtyPort.h"
+#include "navigation/objects/Boundary.h"
+#include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/GarminThread.h"
+#include "navigation/objects/Route.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "instruments/Timeout.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -616,4 +623,272 @@ TEST_F(NavFixture, CancelAtASaveQuestionKeepsEveryWindowAndWritesNothing) {
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(testenv::ReadFileBytes(GetWindowLayoutPath()), "");
   CWaypointList::SetModified(false);
+}
+
+// ---------------------------------------------------------------------------
+// Alarms. Positions are placed with GeographicLib's GeodSolve (Debian
+// geographiclib-tools): the point at a distance and azimuth from another on
+// the WGS 84 ellipsoid, computed outside the program.
+
+namespace {
+
+bool HaveGeodSolve() { return std::system("command -v GeodSolve >/dev/null 2>&1") == 0; }
+
+// Degrees in, radians out (x longitude, y latitude).
+tagXY GeodDirect(double latDeg, double lonDeg, double aziDeg, double metres) {
+  const std::string cmd = Format("echo %.12f %.12f %.12f %.6f | GeodSolve -p 12", latDeg, lonDeg,
+                                 aziDeg, metres);
+  FILE* p = popen(cmd.c_str(), "r");
+  double lat = 0, lon = 0, azi = 0;
+  if (!p || std::fscanf(p, "%lf %lf %lf", &lat, &lon, &azi) != 3) ADD_FAILURE() << cmd;
+  if (p) pclose(p);
+  return {lon * kDeg, lat * kDeg};
+}
+
+// Presses the button of a modeless box; the box posts its close message.
+void Press(CMessageBox* box, int id) {
+  ASSERT_NE(box, nullptr);
+  for (int i = 0; i < box->GetButtonCount(); ++i)
+    if (box->GetButtonId(i) == id) box->GetButton(i)->click();
+  qttest::ProcessEvents(20);
+}
+
+}  // namespace
+
+TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
+  if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
+  frame->show();
+  CVessel* v = frame->GetVessel();
+  v->SetActive(1);
+  // A leg due north from 50 N 4 W to 50 20 N 4 W; the vessel abeam it at
+  // 50 10 N, east of the leg by the tolerance, 1 % more or less.
+  CWaypoint wp;
+  wp.m_sName = "North Buoy";
+  wp.m_Position = {-4 * kDeg, (50 + 1 / 3.0) * kDeg};
+  wp.m_dArrivalRadius = 0.1;
+  v->SetPosition({-4 * kDeg, 50 * kDeg});
+  v->SetActiveWaypoint(&wp);
+  g_ProgramOptions.dXteTolerance = 0.2;
+  const double mid = (50 + 1 / 12.0) * kDeg;
+  const double tolerance = 0.2 * GetNauticalMile(&mid);
+  const auto place = [&](double factor) {
+    v->SetPosition(GeodDirect(50 + 1 / 6.0, -4, 90, tolerance * factor));
+    v->SetCOG(0);
+    v->SetSOG(5);
+    v->ComputeNavigation(0);
+    frame->CheckXteAlarms();
+  };
+  place(0.99);
+  EXPECT_FALSE(v->IsXTEAlarm());
+  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
+  place(1.01);
+  ASSERT_TRUE(v->IsXTEAlarm());
+  CMessageBox* box = frame->GetBox(MB_XTE_ALARM);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetCaption(), "XTE Alarm");
+  EXPECT_EQ(box->GetText(), Format("You are %s off track.",
+                                   FormatDistance(std::fabs(v->GetXTE()), 1, &v->GetPosition().y).c_str()));
+  qttest::ProcessEvents(30);
+  EXPECT_NE(qttest::SaveScreenshot(box, "zarn-xte-alarm"), "");
+  // Still off track: the same box, refreshed.
+  place(1.05);
+  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), box);
+  // OK acknowledges it: no box while the alarm lasts.
+  Press(box, IDOK);
+  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
+  EXPECT_TRUE(frame->IsXteAcknowledged());
+  place(1.05);
+  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
+  // Back within the tolerance ends the acknowledgement; the next excursion
+  // raises the box again.
+  place(0.9);
+  EXPECT_FALSE(frame->IsXteAcknowledged());
+  place(1.02);
+  EXPECT_NE(frame->GetBox(MB_XTE_ALARM), nullptr);
+  v->SetActiveWaypoint(nullptr);
+  g_ProgramOptions.dXteTolerance = 0.5;
+}
+
+TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
+  if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
+  frame->show();
+  CVessel* v = frame->GetVessel();
+  v->SetActive(1);
+  // A route of two legs; the vessel bound for its last point.
+  CRoute* route = new CRoute();
+  route->m_sName = "Solent";
+  const double pts[][2] = {{50.0, -1.0}, {50.1, -1.0}, {50.2, -1.0}};
+  for (int i = 0; i < 3; ++i) {
+    CWaypoint w;
+    w.m_sName = Format("R1.WP%d", i + 1);
+    w.m_Position = {pts[i][1] * kDeg, pts[i][0] * kDeg};
+    w.m_dArrivalRadius = 0.25;
+    route->AppendWaypoint(w);
+  }
+  route->SetActive(true);
+  route->SetActivePoint(2);
+  route->GetActiveWaypoint()->SetActive(true);
+  v->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
+  v->SetActiveRoute(route);
+  v->SetActiveWaypoint(route->GetActiveWaypoint());
+  const double lat = 50.1 * kDeg;
+  const double radius = 0.25 * GetNauticalMile(&lat);
+  const auto place = [&](double latDeg, double factor) {
+    v->SetPosition(GeodDirect(latDeg, -1.0, 180, radius * factor));
+    v->ComputeNavigation(0);
+    frame->CheckArrivalAlarms();
+  };
+  place(50.1, 1.01);
+  EXPECT_FALSE(v->IsInArrivalCircle());
+  EXPECT_EQ(frame->GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
+  place(50.1, 0.99);
+  ASSERT_TRUE(v->IsInArrivalCircle());
+  CMessageBox* box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetCaption(), "Waypoint Arrival Alarm");
+  EXPECT_EQ(box->GetText(),
+            Format("You are now within %s of %s.\nDo you want to activate the next waypoint in this "
+                   "route?",
+                   FormatDistance(radius, 1, &lat).c_str(), "R1.WP2"));
+  qttest::ProcessEvents(30);
+  EXPECT_NE(qttest::SaveScreenshot(box, "zarn-arrival-question"), "");
+  // No: acknowledged until the vessel has left the circle.
+  Press(box, IDNO);
+  EXPECT_TRUE(frame->IsArrivalAcknowledged());
+  place(50.1, 0.5);
+  EXPECT_EQ(frame->GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
+  place(50.1, 2.0);  // out of the circle, short of the end of the leg
+  EXPECT_FALSE(frame->IsArrivalAcknowledged());
+  // Yes moves on to the last point.
+  place(50.1, 0.5);
+  Press(frame->GetBox(MB_WPT_ARRIVAL_ALARM), IDYES);
+  EXPECT_EQ(route->GetActivePoint(), 3);
+  EXPECT_EQ(v->GetActiveWaypoint(), route->GetActiveWaypoint());
+  EXPECT_TRUE(route->GetActiveWaypoint()->IsActive());
+  // On the last point the question is to de-activate; Yes ends route
+  // following.
+  place(50.2, 0.5);
+  box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->GetText().find("de-activate this waypoint?"), std::string::npos) << box->GetText();
+  Press(box, IDYES);
+  EXPECT_EQ(v->GetActiveRoute(), nullptr);
+  EXPECT_EQ(v->GetActiveWaypoint(), nullptr);
+  EXPECT_FALSE(route->IsActive());
+  delete route;
+}
+
+TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
+  if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
+  frame->show();
+  CVessel* v = frame->GetVessel();
+  v->SetActive(1);
+  // Two overlapping squares with entry alarms, no chart window open.
+  const auto square = [](const char* name, double south, double west) {
+    CBoundary b;
+    b.m_sName = name;
+    for (const auto& [lat, lon] : {std::pair{south, west}, {south + 0.1, west},
+                                  {south + 0.1, west + 0.1}, {south, west + 0.1}}) {
+      CBoundaryMark m;
+      m.m_Position = {lon * kDeg, lat * kDeg};
+      b.AddMark(m);
+    }
+    b.SetDisplay(1);
+    b.SetAlarmOnEntry(1);
+    return b;
+  };
+  CBoundaryList* list = CMainFrame::GetBoundaryList();
+  list->RemoveAll();
+  list->AddBoundary(square("Alpha", 50.0, -1.0));
+  list->AddBoundary(square("Bravo", 50.05, -0.95));
+  // The vessel steps north-east through both: 10 m outside the south-west
+  // corner of Alpha, into Alpha, into the overlap, out of Alpha into Bravo
+  // only, then out of both.
+  const tagXY outside = GeodDirect(50.0, -1.0, 225, 10);
+  const tagXY inAlpha = GeodDirect(50.02, -0.98, 0, 0);
+  const tagXY inBoth = GeodDirect(50.07, -0.93, 0, 0);
+  const tagXY inBravoOnly = GeodDirect(50.12, -0.88, 0, 0);
+  const tagXY away = GeodDirect(50.2, -0.8, 45, 1000);
+  std::vector<std::string> raised;
+  const auto step = [&](const tagXY& p) {
+    v->SetPosition(p);
+    CMessageBox* before = frame->GetBox(MB_VESSEL_BNDRY_ALARM);
+    const std::string text = before ? before->GetText() : "";
+    frame->CheckBoundaryAlarms();
+    CMessageBox* box = frame->GetBox(MB_VESSEL_BNDRY_ALARM);
+    if (box && (box != before || box->GetText() != text)) raised.push_back(box->GetText());
+  };
+  step(outside);
+  EXPECT_TRUE(raised.empty());
+  step(inAlpha);
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(raised[0], "You have entered boundary - \"Alpha\".");
+  EXPECT_EQ(frame->GetBox(MB_VESSEL_BNDRY_ALARM)->GetCaption(), "Boundary Alarm - Vessel Entry");
+  step(inAlpha);  // staying inside: no new alarm
+  EXPECT_EQ(raised.size(), 1u);
+  // Acknowledged through its close message.
+  Press(frame->GetBox(MB_VESSEL_BNDRY_ALARM), IDOK);
+  EXPECT_EQ(frame->GetBox(MB_VESSEL_BNDRY_ALARM), nullptr);
+  step(inAlpha);
+  EXPECT_EQ(frame->GetBox(MB_VESSEL_BNDRY_ALARM), nullptr);
+  step(inBoth);  // crossing into Bravo
+  ASSERT_EQ(raised.size(), 2u);
+  EXPECT_EQ(raised[1], "You have entered boundary - \"Bravo\".");
+  Press(frame->GetBox(MB_VESSEL_BNDRY_ALARM), IDOK);
+  step(inBoth);
+  step(inBravoOnly);  // leaving Alpha is no entry
+  step(inBravoOnly);
+  EXPECT_EQ(raised.size(), 2u);
+  step(away);
+  step(inAlpha);  // a new crossing into Alpha raises again, once
+  step(inAlpha);
+  ASSERT_EQ(raised.size(), 3u);
+  EXPECT_EQ(raised[2], "You have entered boundary - \"Alpha\".");
+  list->RemoveAll();
+}
+
+TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
+  if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
+  frame->show();
+  CVessel* v = frame->GetVessel();
+  v->SetActive(1);
+  v->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
+  v->SetAnchorAlarm(100.0);
+  v->SetPosition(GeodDirect(50.0, -1.0, 30, 99.0));
+  frame->CheckAnchorAlarm();
+  EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  v->SetPosition(GeodDirect(50.0, -1.0, 30, 101.0));
+  frame->CheckAnchorAlarm();
+  CMessageBox* box = frame->GetBox(MB_ANCHOR_ALARM);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetCaption(), "Anchor Alarm");
+  EXPECT_EQ(box->GetText(), "You have moved outside the area of your anchor alarm.");
+  Press(box, IDOK);
+  EXPECT_TRUE(frame->IsAnchorAcknowledged());
+  frame->CheckAnchorAlarm();
+  EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  // Back inside, then out again: it reopens; clearing the alarm closes it.
+  v->SetPosition(GeodDirect(50.0, -1.0, 30, 50.0));
+  frame->CheckAnchorAlarm();
+  v->SetPosition(GeodDirect(50.0, -1.0, 30, 150.0));
+  frame->CheckAnchorAlarm();
+  ASSERT_NE(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  v->SetAnchorAlarm(DBL_MAX);
+  frame->CheckAnchorAlarm();
+  EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+
+  // Dead reckoning at 6 knots due north: 0.1 NM in 60 s.
+  const tagXY start = {-1.0 * kDeg, 50.0 * kDeg};
+  v->SetPosition(start);
+  v->SetCOG(0.0);
+  v->SetSOG(6.0);
+  v->SetDRMode(1);
+  v->SetDRStartTime(1000.0);
+  frame->m_drClockForTest = [] { return 1060.0; };
+  frame->DeadReckoningTick();
+  const tagXY expect = GeodDirect(50.0, -1.0, 0, 0.1 * GetNauticalMile(&start.y));
+  EXPECT_NEAR(v->GetPosition().y, expect.y, 1e-8);  // within 6 cm
+  EXPECT_NEAR(v->GetPosition().x, expect.x, 1e-12);
+  frame->m_drClockForTest = {};
+  v->SetDRMode(0);
 }
