@@ -43,7 +43,7 @@ TEST(GarminFix, SpeedIsTheVelocityMagnitudeInKnotsAndCourseFollowsItsQuadrant) {
   } cases[] = {
       {0.0, 5.0, 0.0}, {5.0, 0.0, 90.0}, {0.0, -5.0, 180.0}, {-5.0, 0.0, 270.0},
       {3.0, 4.0, std::atan2(3.0, 4.0) * 180 / M_PI}, {-3.0, 4.0, 360 + std::atan2(-3.0, 4.0) * 180 / M_PI},
-      {-3.0, -4.0, 360 + std::atan2(-3.0, -4.0) * 180 / M_PI}, {0.001, -0.002, 360 + std::atan2(0.001, -0.002) * 180 / M_PI},
+      {-3.0, -4.0, 360 + std::atan2(-3.0, -4.0) * 180 / M_PI}, {0.001, -0.002, std::atan2(0.001, -0.002) * 180 / M_PI},
   };
   for (const Case& c : cases) {
     double knots = -1, course = -1;

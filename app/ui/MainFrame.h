@@ -28,6 +28,7 @@
 #include "instruments/Oruk.h"
 #include "navigation/comms/ComArray.h"
 #include "navigation/objects/AutoPilot.h"
+#include "navigation/objects/GarminThread.h"
 #include "navigation/objects/GpsUpload.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
@@ -45,9 +46,6 @@ class CComPort;
 class CDeviceConnectionStatusModelessDlg;
 class CDocument;
 class CEBLList;
-class CGarminThread;
-class CGarminTransport;
-struct tagGarminPvt;
 class CMessageBox;
 class COrukMonitor;
 class CSatInfoDlg;
@@ -122,6 +120,31 @@ class CMainFrame : public CMapolinMDIFrm {
   // Pane 5: the local date "%d/%m/%Y", or the pane's name while the time is unset.
   void UpdateDatePane();
   double GetCurrentTime() const { return m_dCurrentTime; }
+
+  // --- start-up
+  // The steps of other windows' code, each returning 1 to go on or the
+  // start-up's result: settings, restore options and printer; status bar,
+  // tool bars and console; chart catalogue, chart media, splash and terms;
+  // tides and wrecks; the chart windows of the last run and the main
+  // window's placement. Steps without a hook are skipped.
+  struct tagStartUpHooks {
+    std::function<int()> settings;
+    std::function<int()> barsAndConsole;
+    std::function<int()> catalogueSplashAndTerms;
+    std::function<int()> tidesAndWrecks;
+    std::function<int()> chartWindows;
+  };
+  tagStartUpHooks m_startUpHooks;
+  // Runs once after the window is loaded: 1 when the program may run.
+  int StartUp();
+  // "GPS Startup Mode": 0 ask, 1 never connect, 2 connect without asking.
+  int m_nGpsStartupMode = 0;
+  // "Log RAW data" for the voyage log opened at start.
+  bool m_bLogRawData = false;
+  // The Garmin receiver's transport at start-up (libusb's when it gives null).
+  std::function<std::unique_ptr<CGarminTransport>()> m_garminTransportForStartUp = [] {
+    return std::unique_ptr<CGarminTransport>();
+  };
 
   // --- serial ports and worker threads
   // Creates the port set and starts its reader threads (posting to the
@@ -298,6 +321,8 @@ class CMainFrame : public CMapolinMDIFrm {
   intptr_t OnFatalErrorMessage(uintptr_t wParam);
   void StartDrTimerIfNeeded();
   void InitNavigation();
+  void AskToConnect();
+  int OpenLastDatabases();
   void AutoSelectChartsPass();
 
   bool m_bSentenceBusy = false;

@@ -315,9 +315,10 @@ void CMainFrame::ProcessGarminPvt(const tagGarminPvt& pvt) {
   const double courseDeg = course * kRadToDeg;
   const double now = GetCurrentTimeValue();
   const std::string sentences[] = {
-      COruk::MakeGLL(now, pvt.lat, pvt.lon, pvt.fix),
+      // Fix types 0 and 1 carry no position: "V" in GLL and RMC.
+      COruk::MakeGLL(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0),
       COruk::MakeGGA(now, pvt.lat, pvt.lon, pvt.fix, 0, pvt.eph, pvt.alt, pvt.msl_hght),
-      COruk::MakeRMC(now, pvt.lat, pvt.lon, pvt.fix, knots, courseDeg, 0.0),
+      COruk::MakeRMC(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0, knots, courseDeg, 0.0),
       COruk::MakeGSA(pvt.fix, pvt.epe, pvt.eph, pvt.epv),
       COruk::MakeVTG(courseDeg, knots),
   };

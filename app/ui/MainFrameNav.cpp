@@ -318,10 +318,7 @@ void CMainFrame::StartDrTimerIfNeeded() {
 }
 
 void CMainFrame::DeadReckoningTick() {
-  if (!(m_vessel.IsDRMode() || m_vessel.IsAutoDRMode())) {
-    m_drTimer.stop();
-    return;
-  }
+  if (!(m_vessel.IsDRMode() || m_vessel.IsAutoDRMode())) return;
   if (!m_vessel.IsDRClockRunning()) return;
   const bool active = m_vessel.IsActive();
   if (active) {

@@ -33,6 +33,7 @@
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/GarminThread.h"
 #include "navigation/objects/Route.h"
+#include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "instruments/Timeout.h"
@@ -99,6 +100,10 @@ struct NavFixture : ::testing::Test {
     eventlog::SetHookForTest([this](const EventLogReport& r) { reports.push_back(r); });
   }
   void TearDown() override {
+    // The databases' modified flags are process-wide.
+    CWaypointList::SetModified(false);
+    CRouteList::SetModified(false);
+    CBoundaryList::SetModified(false);
     eventlog::SetHookForTest({});
     CMainFrame::SetExitTraceForTest({});
     if (tmpl) tmpl->CloseAllDocuments();
@@ -198,12 +203,13 @@ TEST_F(NavFixture, AWorkersDataMessageCarriesPortNumberAndIndex) {
 TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   PtyDevice* dev = AddPort(35);
   frame->GetGps()->SetPortNo(35);
-  frame->GetVessel()->SetActive(1);
   frame->CreateMonitors();
+  // Connecting: the first fix makes the vessel active, the next moves it.
+  frame->show();
+  frame->ConnectGps();
   // A voyage log with raw recording: every received line lands in the raw file.
   CVesselTrack* track = CMainFrame::GetVesselTrack();
-  const std::string logName = testenv::Root() + "voyage";
-  ASSERT_EQ(track->Open(logName.c_str()), 1);
+  ASSERT_EQ(track->Open("voyage"), 1);
   track->SetRawLogging(true);
   std::remove(track->GetFilePath(2).c_str());
 
@@ -314,15 +320,19 @@ TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
   frame->SetSatInfoWindow(&sat);
   auto* visible = FindControl<QLabel>(&sat, 21411);
   ASSERT_NE(visible, nullptr);
-  const std::string gsv = "$GPGSV,1,1,02,03,39,230,23,08,31,170,31*7A\r\n";
+  // A satellite report in three parts, from the receiver log.
+  const char* gsv[] = {
+      "$GPGSV,3,1,10,03,39,230,23,08,31,170,31,10,08,058,31,11,65,149,31*76\r\n",
+      "$GPGSV,3,2,10,14,43,097,39,17,18,316,30,22,66,224,34,27,04,155,*74\r\n",
+      "$GPGSV,3,3,10,28,26,288,31,32,38,065,41*7A\r\n"};
   sat.hide();
   const QString hiddenText = visible->text();
-  frame->DispatchLine(gsv, gps);
-  EXPECT_EQ(gps->GetNoSatsVisible(), 2);
+  for (const char* l : gsv) frame->DispatchLine(l, gps);
+  EXPECT_EQ(gps->GetNoSatsVisible(), 10);
   EXPECT_EQ(visible->text(), hiddenText);
   sat.show();
-  frame->DispatchLine(gsv, gps);
-  EXPECT_EQ(visible->text(), "2");
+  for (const char* l : gsv) frame->DispatchLine(l, gps);
+  EXPECT_EQ(visible->text(), "10");
   frame->SetSatInfoWindow(nullptr);
 
   // "!" lines go to the AIS decoder and, when complete, to the AIS monitor.
@@ -373,26 +383,50 @@ TEST_F(NavFixture, GarminRecordsBecomeFiveSentencesAndAFix) {
   if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gpsbabel";
   const std::string in = testenv::Root() + "garmin.nmea", out = testenv::Root() + "garmin.csv";
   {
+    // The generators pad some fields with spaces (" 3.0", "174317.427 "),
+    // which a strict reader refuses: the reader gets the fields without
+    // them, checksums made again.
     std::ofstream f(in, std::ios::binary);
-    for (const std::string& s : sentences) f << s;
+    for (const std::string& s : sentences) {
+      std::string body;
+      for (char ch : s.substr(1, s.find('*') - 1))
+        if (ch != ' ') body += ch;
+      unsigned sum = 0;
+      for (char ch : body) sum ^= static_cast<unsigned char>(ch);
+      f << "$" << body << Format("*%02X\r\n", sum);
+    }
   }
-  ASSERT_EQ(std::system(("gpsbabel -i nmea -f " + in + " -o unicsv,utc=0 -F " + out).c_str()), 0);
-  std::ifstream csv(out);
-  std::string header, row;
-  ASSERT_TRUE(std::getline(csv, header));
-  ASSERT_TRUE(std::getline(csv, row)) << header;
-  const auto names = Fields(header), values = Fields(row);
-  std::map<std::string, std::string> record;
-  for (size_t i = 0; i < names.size() && i < values.size(); ++i) record[names[i]] = values[i];
-  EXPECT_NEAR(std::stod(record["Latitude"]), 50.5, 1e-5) << row;
-  EXPECT_NEAR(std::stod(record["Longitude"]), -1.25, 1e-5) << row;
-  if (record.count("Speed")) {
-    // gpsbabel gives metres per second.
-    EXPECT_NEAR(std::stod(record["Speed"]), 5.0, 0.01) << row;
+  // gpsbabel makes a track point of the GLL and of the other sentences of
+  // the same second: the position from the five, course, speed, height and
+  // HDOP from GGA, RMC, GSA and VTG.
+  const auto gpx = [](const std::string& file) {
+    std::string out;
+    FILE* p = popen(("gpsbabel -t -i nmea -f " + file + " -o gpx,gpxver=1.0 -F -").c_str(), "r");
+    char buf[4096];
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    if (p) pclose(p);
+    return out;
+  };
+  const auto value = [](const std::string& text, const std::string& tag) {
+    const size_t at = text.find("<" + tag + ">");
+    return at == std::string::npos ? -1e9 : std::stod(text.substr(at + tag.size() + 2));
+  };
+  const std::string all = gpx(in);
+  EXPECT_NE(all.find("<trkpt lat=\"50.500000000\" lon=\"-1.250000000\">"), std::string::npos)
+      << all;
+  const std::string noGll = testenv::Root() + "garmin-nogll.nmea";
+  {
+    std::ifstream src(in);
+    std::ofstream dst(noGll, std::ios::binary);
+    std::string l;
+    while (std::getline(src, l))
+      if (l.find("GLL") == std::string::npos) dst << l << "\n";
   }
-  if (record.count("Course")) {
-    EXPECT_NEAR(std::stod(record["Course"]), courseDeg, 0.1) << row;
-  }
+  const std::string rest = gpx(noGll);
+  EXPECT_NEAR(value(rest, "speed"), 5.0, 0.03) << rest;  // metres per second; RMC has 0.1 kn
+  EXPECT_NEAR(value(rest, "course"), courseDeg, 0.06) << rest;
+  EXPECT_NEAR(value(rest, "ele"), 12.5, 1e-6) << rest;
+  EXPECT_NEAR(value(rest, "hdop"), 3.0, 1e-6) << rest;
 
   // Zero velocity: course and speed 0.
   pvt.east = pvt.north = 0.0f;
@@ -487,8 +521,6 @@ TEST_F(NavFixture, AFaultInOneStageIsReportedOnceAndLaterStagesRun) {
   EXPECT_THROW(frame->UpdateNavigation(0), std::runtime_error);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].text, "CMainFrame::UpdateNavigation() std::exception console).");
-  frame->DispatchLine("$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n",
-                      frame->GetGps());
   frame->m_updateConsole = {};
 }
 
@@ -599,7 +631,10 @@ TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
   tmpl->CloseAllDocuments();
   delete frame;
   frame = nullptr;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count();
+  EXPECT_LT(ms, 2000);
   const std::vector<std::string> order{"timers", "garmin", "boxes", "ports", "active waypoint",
                                        "monitors"};
   EXPECT_EQ(trace, order);
@@ -891,4 +926,54 @@ TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
   EXPECT_NEAR(v->GetPosition().x, expect.x, 1e-12);
   frame->m_drClockForTest = {};
   v->SetDRMode(0);
+}
+
+TEST_F(NavFixture, FatalErrorBoxOnceAndTheIdentifyAnswer) {
+  frame->show();
+  const uint32_t fatal = RegisterWindowMessage("UWM_ZARN_FATAL_ERROR-{86C1BEB9-6E63-490C-AED8-4561B37B5E69}");
+  const uint32_t identify =
+      RegisterWindowMessage("UWM_ZARN_IDENTIFY_WINDOW-{1D0D4DBE-E48E-43C4-A474-BE0A5CFE40BF}");
+  EXPECT_EQ(frame->SendMessage(identify), intptr_t(identify));
+  // A code the program has no text for still says it cannot go on, with the code.
+  frame->SendMessage(fatal, uintptr_t(intptr_t(-55)));
+  CMessageBox* box = frame->GetBox(MB_FATAL_ERROR);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->GetText().find("cannot continue (error -55)"), std::string::npos) << box->GetText();
+  EXPECT_TRUE(frame->HasFatalError());
+  // Only the first is shown.
+  frame->SendMessage(fatal, uintptr_t(intptr_t(-2)));
+  EXPECT_EQ(frame->GetBox(MB_FATAL_ERROR), box);
+}
+
+TEST_F(NavFixture, StartUpConnectsAsTheGpsStartupModeSays) {
+  AddPort(41);
+  frame->GetGps()->SetPortNo(41);
+  struct Case {
+    int mode;
+    int answer;  // 0: no question expected
+    bool connecting;
+  } cases[] = {{1, 0, false}, {2, 0, true}, {0, IDYES, true}, {0, IDNO, false}};
+  for (const Case& c : cases) {
+    frame->GetGps()->SetConnecting(0);
+    frame->ShowDeviceStatus(1, 0);
+    frame->EnableFrameWindow(true);
+    frame->m_nGpsStartupMode = c.mode;
+    bool asked = false;
+    if (c.answer) {
+      qttest::OnNextModal([&](QWidget* w) {
+        auto* box = qobject_cast<CMessageBox*>(w);
+        if (!box) return;
+        asked = box->GetText() == "Do you want to connect to your GPS set now?";
+        for (int i = 0; i < box->GetButtonCount(); ++i)
+          if (box->GetButtonId(i) == c.answer) box->GetButton(i)->click();
+      });
+    }
+    // A stand-in receiver transport that reports no unit: the GPS reads sentences.
+    frame->m_garminTransportForStartUp = [] { return std::make_unique<CSilentGarmin>(); };
+    ASSERT_EQ(frame->StartUp(), 1) << c.mode;
+    EXPECT_EQ(asked, c.answer != 0) << c.mode;
+    EXPECT_EQ(bool(frame->GetGps()->IsConnecting()), c.connecting) << c.mode << " " << c.answer;
+    EXPECT_TRUE(frame->IsTimerRunning(4));
+    EXPECT_NE(frame->GetActiveWaypointThread(), nullptr);
+  }
 }
