@@ -55,7 +55,8 @@ bool CDeviceConnectionStatusModelessDlg::Create(CWnd* owner, int deviceType) {
   m_picture = new QLabel(this);
   SetControlId(m_picture, 1169);
   m_picture->setFixedSize(kPictureSize, kPictureSize);
-  m_message = new QLabel(ToQString(Format("Connecting to %s, please wait...", device.c_str())), this);
+  m_message =
+      new QLabel(ToQString(Format("Connecting to %s, please wait...", device.c_str())), this);
   SetControlId(m_message, 1150);
   row->addWidget(m_picture);
   row->addWidget(m_message, 1);
@@ -97,7 +98,6 @@ void CDeviceConnectionStatusModelessDlg::DrawFrame(int frame) {
 
 void CDeviceConnectionStatusModelessDlg::OnCancel() {
   KillTimer(kTimerId);
-  if (m_pOwner)
-    m_pOwner->PostMessage(framemsg::CloseDeviceStatus(), uintptr_t(m_nDeviceType), 0);
+  if (m_pOwner) m_pOwner->PostMessage(framemsg::CloseDeviceStatus(), uintptr_t(m_nDeviceType), 0);
   hide();
 }

@@ -9,19 +9,19 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/DeviceConnectionStatusDlg.h"
-#include "instruments/ui/AisMonitor.h"
-#include "instruments/ui/OrukMonitor.h"
-#include "instruments/ui/SatInfoDlg.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
 #include "foundation/ui/MessageBox.h"
+#include "instruments/ui/AisMonitor.h"
+#include "instruments/ui/OrukMonitor.h"
+#include "instruments/ui/SatInfoDlg.h"
 #include "navigation/objects/ActiveWaypointThread.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
+#include "navigation/objects/DatabaseFile.h"
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/GarminThread.h"
-#include "navigation/objects/DatabaseFile.h"
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"
@@ -217,7 +217,8 @@ int CMainFrame::QueryClose() {
        [=] { return waypoints->GetCount() == 0; }},
       {CBoundaryList::IsModified(), &m_strBoundaryDB, [=] { return boundaries->Save(); },
        [=] { return boundaries->GetCount() == 0; }},
-      {CRouteList::IsModified(), &m_strRouteDB, [=] { return routes->Save(); }, [] { return false; }},
+      {CRouteList::IsModified(), &m_strRouteDB, [=] { return routes->Save(); },
+       [] { return false; }},
   };
   for (Database& db : databases) {
     if (!db.modified) continue;

@@ -32,30 +32,35 @@
 #include "platform/core/Text.h"
 
 namespace framemsg {
-#define ZARN_FRAME_MESSAGE(fn, name)                   \
-  uint32_t fn() {                                      \
+#define ZARN_FRAME_MESSAGE(fn, name)                        \
+  uint32_t fn() {                                           \
     static const uint32_t id = RegisterWindowMessage(name); \
-    return id;                                         \
+    return id;                                              \
   }
 ZARN_FRAME_MESSAGE(CloseSatInfo, "UWM_CLOSE_SAT_INFO_WND-{B0EBB800-E343-4CEF-9755-6D78B92AA6B5}")
-ZARN_FRAME_MESSAGE(CloseXte, "UWM_CLOSE_XTE_MODALESS_MSG_BOX-{7763B97F-A52E-4179-8475-FA51A07C829C}")
-ZARN_FRAME_MESSAGE(CloseProjectedXte,
-                   "UWM_CLOSE_PROJECTED_XTE_MODALESS_MSG_BOX-{71FFC1DA-EA7D-41F1-9643-0566BCADA473}")
-ZARN_FRAME_MESSAGE(CloseWptArrival,
-                   "UWM_CLOSE_WPT_ARRIVAL_ALARM_MODALESS_MSG_BOX-{A4A94126-6B9E-477F-A712-5A91CE8741C5}")
+ZARN_FRAME_MESSAGE(CloseXte,
+                   "UWM_CLOSE_XTE_MODALESS_MSG_BOX-{7763B97F-A52E-4179-8475-FA51A07C829C}")
 ZARN_FRAME_MESSAGE(
-    CloseWptPerpendicular,
-    "UWM_CLOSE_WPT_PASSED_PERPENDICULAR_ALARM_MODALESS_MSG_BOX-{21DB4785-2FD9-48AD-B038-E4CA36E51CAE}")
-ZARN_FRAME_MESSAGE(CloseVesselBoundary,
-                   "UWM_CLOSE_VESSEL_BNDRY_ALARM_MODALESS_MSG_BOX-{B69748D9-9868-4D4B-85FC-8051CC74B9FE}")
+    CloseProjectedXte,
+    "UWM_CLOSE_PROJECTED_XTE_MODALESS_MSG_BOX-{71FFC1DA-EA7D-41F1-9643-0566BCADA473}")
 ZARN_FRAME_MESSAGE(
-    CloseProjectedBoundary,
-    "UWM_CLOSE_PROJECTED_VESSEL_BNDRY_ALARM_MODALESS_MSG_BOX-{4E5EE2B4-1AA1-4CF5-8A3D-CCB333863CCB}")
+    CloseWptArrival,
+    "UWM_CLOSE_WPT_ARRIVAL_ALARM_MODALESS_MSG_BOX-{A4A94126-6B9E-477F-A712-5A91CE8741C5}")
+ZARN_FRAME_MESSAGE(CloseWptPerpendicular,
+                   "UWM_CLOSE_WPT_PASSED_PERPENDICULAR_ALARM_MODALESS_MSG_BOX-{21DB4785-2FD9-48AD-"
+                   "B038-E4CA36E51CAE}")
+ZARN_FRAME_MESSAGE(
+    CloseVesselBoundary,
+    "UWM_CLOSE_VESSEL_BNDRY_ALARM_MODALESS_MSG_BOX-{B69748D9-9868-4D4B-85FC-8051CC74B9FE}")
+ZARN_FRAME_MESSAGE(CloseProjectedBoundary,
+                   "UWM_CLOSE_PROJECTED_VESSEL_BNDRY_ALARM_MODALESS_MSG_BOX-{4E5EE2B4-1AA1-4CF5-"
+                   "8A3D-CCB333863CCB}")
 ZARN_FRAME_MESSAGE(CloseAnchor,
                    "UWM_CLOSE_ANCHOR_ALARM_MODALESS_MSG_BOX-{91CC57E0-8D5F-4420-9CD7-9A0935A1E1B3}")
 ZARN_FRAME_MESSAGE(DockConsole, "UWM_DOCK_CONSOLE-{91CF2F00-A08B-4D76-B798-1F9EDD763986}")
-ZARN_FRAME_MESSAGE(KeepTrying,
-                   "UWM_KEEP_TRYING_GPS_CONNECT_YN_MODALESS_MSG_BOX-{07114DFE-C603-4F7E-8F60-1FDBF824B855}")
+ZARN_FRAME_MESSAGE(
+    KeepTrying,
+    "UWM_KEEP_TRYING_GPS_CONNECT_YN_MODALESS_MSG_BOX-{07114DFE-C603-4F7E-8F60-1FDBF824B855}")
 ZARN_FRAME_MESSAGE(
     CloseDeviceStatus,
     "UWM_CLOSE_DEVICE_CONNECT_STATUS_MODALESS_MSG_BOX-{B374F94F-33BB-4A9F-ABF3-38FE97A07215}")
@@ -135,7 +140,8 @@ void CMainFrame::RegisterHandlers() {
     AcknowledgeBoundaryAlarm(GetBoundaryList(), false);
     return 1;
   });
-  OnMessage(framemsg::KeepTrying(), [this](uintptr_t w, intptr_t) { return OnKeepTryingAnswer(w); });
+  OnMessage(framemsg::KeepTrying(),
+            [this](uintptr_t w, intptr_t) { return OnKeepTryingAnswer(w); });
   OnMessage(framemsg::CloseDeviceStatus(),
             [this](uintptr_t w, intptr_t) { return OnDeviceStatusClosed(w); });
   OnMessage(framemsg::NoGpsWarning(), [this](uintptr_t, intptr_t) -> intptr_t {
@@ -155,10 +161,12 @@ void CMainFrame::RegisterHandlers() {
     EnableFrameWindow(true);
     return 1;
   });
-  OnMessage(framemsg::FatalError(), [this](uintptr_t w, intptr_t) { return OnFatalErrorMessage(w); });
+  OnMessage(framemsg::FatalError(),
+            [this](uintptr_t w, intptr_t) { return OnFatalErrorMessage(w); });
   OnMessage(framemsg::CloseFatalError(), [this](uintptr_t, intptr_t) -> intptr_t {
     CloseBox(MB_FATAL_ERROR);
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
     return 1;
   });
   OnMessage(framemsg::IdentifyWindow(),
@@ -228,7 +236,8 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
       return;
     case SENTENCE_ROUTE_SATELLITE:
       decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
-      if (m_pSatInfo && m_pSatInfo->IsCreated() && m_pSatInfo->isVisible()) m_pSatInfo->Update(true);
+      if (m_pSatInfo && m_pSatInfo->IsCreated() && m_pSatInfo->isVisible())
+        m_pSatInfo->Update(true);
       return;
     case SENTENCE_ROUTE_AIS: {
       // "AIS Enable Input" off: only the own vessel's reports are taken.

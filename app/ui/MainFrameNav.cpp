@@ -241,19 +241,22 @@ void CMainFrame::UpdateNavigation(int newFix) {
       }
     }
     if (active) {
-      guarded("vessel", "CMainFrame::UpdateNavigation() Trapped unknown exception in m_Vessel.Update().",
+      guarded("vessel",
+              "CMainFrame::UpdateNavigation() Trapped unknown exception in m_Vessel.Update().",
               [&] {
                 m_vessel.UpdatePositionDualGps(now, &m_gps, m_bDualGps ? &m_gps2 : nullptr, &m_gyro,
                                                m_pTrackSink.get());
               });
-      const char* updates = "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
+      const char* updates =
+          "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
       guarded("autoselect", updates, [&] { AutoSelectCharts(&m_vessel); });
       guarded("keeponscreen", updates, [&] { KeepVesselOnScreen(); });
       guarded("xte", updates, [&] { CheckXteAlarms(); });
       guarded("arrival", updates, [&] { CheckArrivalAlarms(); });
       guarded("boundary", updates, [&] { CheckBoundaryAlarms(); });
       guarded("anchor", updates, [&] { CheckAnchorAlarm(); });
-      guarded("views", "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews().",
+      guarded("views",
+              "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews().",
               [&] { UpdateAllChartViews(true); });
     }
     UpdateUtcPanes();
@@ -285,7 +288,8 @@ void CMainFrame::UpdateUtcPanes() {
 // ---------------------------------------------------------------------------
 // Chart windows
 
-void CMainFrame::SetChartFollowers(AutoSelectChartFn autoSelect, KeepVesselOnScreenFn keepOnScreen) {
+void CMainFrame::SetChartFollowers(AutoSelectChartFn autoSelect,
+                                   KeepVesselOnScreenFn keepOnScreen) {
   m_autoSelectChart = std::move(autoSelect);
   m_keepVesselOnScreen = std::move(keepOnScreen);
 }
@@ -325,7 +329,8 @@ void CMainFrame::DeadReckoningTick() {
     const double now = m_drClockForTest ? m_drClockForTest() : GetCurrentTimeValue();
     m_vessel.UpdatePosition(now, nullptr, nullptr, m_pTrackSink.get());
     // The same passes as after a fix, each guarded on its own.
-    const char* updates = "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
+    const char* updates =
+        "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
     for (auto pass : {&CMainFrame::AutoSelectChartsPass, &CMainFrame::KeepVesselOnScreen,
                       &CMainFrame::CheckXteAlarms, &CMainFrame::CheckArrivalAlarms,
                       &CMainFrame::CheckBoundaryAlarms, &CMainFrame::CheckAnchorAlarm}) {

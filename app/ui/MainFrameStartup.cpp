@@ -4,8 +4,8 @@
 // their code installs (tagStartUpHooks); the frame's own steps (clock,
 // serial ports, timers, the connect question, the databases of the last
 // run, the worker threads) run here.
-#include <cstdio>
 #include <sys/stat.h>
+#include <cstdio>
 
 #include "app/ui/MainFrame.h"
 #include "foundation/AppServices.h"

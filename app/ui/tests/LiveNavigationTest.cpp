@@ -24,6 +24,7 @@
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/ui/MessageBox.h"
+#include "instruments/Timeout.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"
 #include "instruments/ui/SatInfoDlg.h"
@@ -36,7 +37,6 @@
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
-#include "instruments/Timeout.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
@@ -274,18 +274,22 @@ TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
   CGPS* gps = frame->GetGps();
   frame->GetVessel()->SetActive(1);
   frame->CreateMonitors();
-  const std::string gga = "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n";
+  const std::string gga =
+      "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n";
   const std::string rmc = "$GPRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,070420,,,A*7D\r\n";
   const std::string gll = "$GPGLL,5250.53669,N,00542.34920,E,213950.00,A,A*67\r\n";
   struct Case {
     const std::string line;
     enumGpsInputMode mode;
-    int newFixes;  // updates with a new fix
+    int newFixes;   // updates with a new fix
     int monitored;  // lines added to the sentence monitor
   } cases[] = {
-      {gga, GPS_INPUT_SENTENCES, 1, 1}, {rmc, GPS_INPUT_SENTENCES, 1, 1},
-      {gll, GPS_INPUT_SENTENCES, 1, 1}, {gga, GPS_INPUT_AIS, 0, 0},
-      {rmc, GPS_INPUT_AIS, 0, 0},       {gll, GPS_INPUT_GARMIN_USB, 0, 0},
+      {gga, GPS_INPUT_SENTENCES, 1, 1},
+      {rmc, GPS_INPUT_SENTENCES, 1, 1},
+      {gll, GPS_INPUT_SENTENCES, 1, 1},
+      {gga, GPS_INPUT_AIS, 0, 0},
+      {rmc, GPS_INPUT_AIS, 0, 0},
+      {gll, GPS_INPUT_GARMIN_USB, 0, 0},
       {gga, GPS_INPUT_GARMIN_USB, 0, 0},
       {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", GPS_INPUT_SENTENCES, 0, 0},
       {"$HEHDT,123.4,T*2D\r\n", GPS_INPUT_SENTENCES, 0, 0},
@@ -321,10 +325,9 @@ TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
   auto* visible = FindControl<QLabel>(&sat, 21411);
   ASSERT_NE(visible, nullptr);
   // A satellite report in three parts, from the receiver log.
-  const char* gsv[] = {
-      "$GPGSV,3,1,10,03,39,230,23,08,31,170,31,10,08,058,31,11,65,149,31*76\r\n",
-      "$GPGSV,3,2,10,14,43,097,39,17,18,316,30,22,66,224,34,27,04,155,*74\r\n",
-      "$GPGSV,3,3,10,28,26,288,31,32,38,065,41*7A\r\n"};
+  const char* gsv[] = {"$GPGSV,3,1,10,03,39,230,23,08,31,170,31,10,08,058,31,11,65,149,31*76\r\n",
+                       "$GPGSV,3,2,10,14,43,097,39,17,18,316,30,22,66,224,34,27,04,155,*74\r\n",
+                       "$GPGSV,3,3,10,28,26,288,31,32,38,065,41*7A\r\n"};
   sat.hide();
   const QString hiddenText = visible->text();
   for (const char* l : gsv) frame->DispatchLine(l, gps);
@@ -442,7 +445,8 @@ TEST_F(NavFixture, FirstFixAfterConnectEnablesTheWindowAndActivatesTheVessel) {
   EXPECT_FALSE(frame->IsFrameWindowEnabled());
   ASSERT_NE(frame->GetDeviceStatusWindow(), nullptr);
   EXPECT_TRUE(frame->GetDeviceStatusWindow()->isEnabled());
-  const std::string fix1 = "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
+  const std::string fix1 =
+      "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
   frame->DispatchLine(fix1, gps);
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
   EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
@@ -463,7 +467,8 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
   frame->GetAutopilot()->SetPortNo(37);
   frame->GetVessel()->SetActive(1);
   frame->StartPorts();
-  const std::string fix = "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
+  const std::string fix =
+      "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
   frame->DispatchLine(fix, frame->GetGps());  // the vessel has a position
   struct Case {
     int mode;
@@ -490,8 +495,8 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
 
 TEST_F(NavFixture, AFaultInOneStageIsReportedOnceAndLaterStagesRun) {
   frame->GetVessel()->SetActive(1);
-  const char* stages[] = {"vessel", "autoselect", "keeponscreen", "xte",
-                          "arrival", "boundary", "anchor", "views"};
+  const char* stages[] = {"vessel",  "autoselect", "keeponscreen", "xte",
+                          "arrival", "boundary",   "anchor",       "views"};
   for (const char* failing : stages) {
     reports.clear();
     std::vector<std::string> ran;
@@ -506,7 +511,8 @@ TEST_F(NavFixture, AFaultInOneStageIsReportedOnceAndLaterStagesRun) {
     EXPECT_EQ(reports[0].eventId, 300u);
     const std::string s = failing;
     const char* text =
-        s == "vessel" ? "CMainFrame::UpdateNavigation() Trapped unknown exception in m_Vessel.Update()."
+        s == "vessel"
+            ? "CMainFrame::UpdateNavigation() Trapped unknown exception in m_Vessel.Update()."
         : s == "views"
             ? "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews()."
             : "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
@@ -635,8 +641,8 @@ TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
                       std::chrono::steady_clock::now() - start)
                       .count();
   EXPECT_LT(ms, 2000);
-  const std::vector<std::string> order{"timers", "garmin", "boxes", "ports", "active waypoint",
-                                       "monitors"};
+  const std::vector<std::string> order{"timers", "garmin",          "boxes",
+                                       "ports",  "active waypoint", "monitors"};
   EXPECT_EQ(trace, order);
 }
 
@@ -671,8 +677,8 @@ bool HaveGeodSolve() { return std::system("command -v GeodSolve >/dev/null 2>&1"
 
 // Degrees in, radians out (x longitude, y latitude).
 tagXY GeodDirect(double latDeg, double lonDeg, double aziDeg, double metres) {
-  const std::string cmd = Format("echo %.12f %.12f %.12f %.6f | GeodSolve -p 12", latDeg, lonDeg,
-                                 aziDeg, metres);
+  const std::string cmd =
+      Format("echo %.12f %.12f %.12f %.6f | GeodSolve -p 12", latDeg, lonDeg, aziDeg, metres);
   FILE* p = popen(cmd.c_str(), "r");
   double lat = 0, lon = 0, azi = 0;
   if (!p || std::fscanf(p, "%lf %lf %lf", &lat, &lon, &azi) != 3) ADD_FAILURE() << cmd;
@@ -721,8 +727,9 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
   CMessageBox* box = frame->GetBox(MB_XTE_ALARM);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetCaption(), "XTE Alarm");
-  EXPECT_EQ(box->GetText(), Format("You are %s off track.",
-                                   FormatDistance(std::fabs(v->GetXTE()), 1, &v->GetPosition().y).c_str()));
+  EXPECT_EQ(box->GetText(),
+            Format("You are %s off track.",
+                   FormatDistance(std::fabs(v->GetXTE()), 1, &v->GetPosition().y).c_str()));
   qttest::ProcessEvents(30);
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-xte-alarm"), "");
   // Still off track: the same box, refreshed.
@@ -781,10 +788,11 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
   CMessageBox* box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetCaption(), "Waypoint Arrival Alarm");
-  EXPECT_EQ(box->GetText(),
-            Format("You are now within %s of %s.\nDo you want to activate the next waypoint in this "
-                   "route?",
-                   FormatDistance(radius, 1, &lat).c_str(), "R1.WP2"));
+  EXPECT_EQ(
+      box->GetText(),
+      Format("You are now within %s of %s.\nDo you want to activate the next waypoint in this "
+             "route?",
+             FormatDistance(radius, 1, &lat).c_str(), "R1.WP2"));
   qttest::ProcessEvents(30);
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-arrival-question"), "");
   // No: acknowledged until the vessel has left the circle.
@@ -822,8 +830,10 @@ TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
   const auto square = [](const char* name, double south, double west) {
     CBoundary b;
     b.m_sName = name;
-    for (const auto& [lat, lon] : {std::pair{south, west}, {south + 0.1, west},
-                                  {south + 0.1, west + 0.1}, {south, west + 0.1}}) {
+    for (const auto& [lat, lon] : {std::pair{south, west},
+                                   {south + 0.1, west},
+                                   {south + 0.1, west + 0.1},
+                                   {south, west + 0.1}}) {
       CBoundaryMark m;
       m.m_Position = {lon * kDeg, lat * kDeg};
       b.AddMark(m);
@@ -930,7 +940,8 @@ TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
 
 TEST_F(NavFixture, FatalErrorBoxOnceAndTheIdentifyAnswer) {
   frame->show();
-  const uint32_t fatal = RegisterWindowMessage("UWM_ZARN_FATAL_ERROR-{86C1BEB9-6E63-490C-AED8-4561B37B5E69}");
+  const uint32_t fatal =
+      RegisterWindowMessage("UWM_ZARN_FATAL_ERROR-{86C1BEB9-6E63-490C-AED8-4561B37B5E69}");
   const uint32_t identify =
       RegisterWindowMessage("UWM_ZARN_IDENTIFY_WINDOW-{1D0D4DBE-E48E-43C4-A474-BE0A5CFE40BF}");
   EXPECT_EQ(frame->SendMessage(identify), intptr_t(identify));
@@ -938,7 +949,8 @@ TEST_F(NavFixture, FatalErrorBoxOnceAndTheIdentifyAnswer) {
   frame->SendMessage(fatal, uintptr_t(intptr_t(-55)));
   CMessageBox* box = frame->GetBox(MB_FATAL_ERROR);
   ASSERT_NE(box, nullptr);
-  EXPECT_NE(box->GetText().find("cannot continue (error -55)"), std::string::npos) << box->GetText();
+  EXPECT_NE(box->GetText().find("cannot continue (error -55)"), std::string::npos)
+      << box->GetText();
   EXPECT_TRUE(frame->HasFatalError());
   // Only the first is shown.
   frame->SendMessage(fatal, uintptr_t(intptr_t(-2)));
