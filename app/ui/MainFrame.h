@@ -121,6 +121,50 @@ class CMainFrame : public CMapolinMDIFrm {
   void UpdateDatePane();
   double GetCurrentTime() const { return m_dCurrentTime; }
 
+  // The program-wide object lists, built before the application object and
+  // destroyed once at process exit.
+  static CBoundaryList* GetBoundaryList();
+  static CEBLList* GetEBLList();
+  static CWaypointList* GetWaypointList();
+  static CRouteList* GetRouteList();
+  static CChartCorrectionList* GetChartCorrectionList();
+  static CChartNoteList* GetChartNoteList();
+  static CVesselTrack* GetVesselTrack();
+
+  // The frame's own objects.
+  CTideEngine* GetTideEngine() { return &m_tideEngine; }
+  CClearance* GetClearance() { return &m_clearance; }
+  CTidalDiamond* GetTidalDiamonds() { return &m_tidalDiamonds; }
+  CVessel* GetVessel() { return &m_vessel; }
+  CComArray* GetPortSet() { return &m_ports; }
+  std::mutex* GetLock() { return &m_lock; }
+  CGPS* GetGps() { return &m_gps; }
+  CGPS* GetGps2() { return &m_gps2; }
+  bool IsDualGps() const { return m_bDualGps; }
+  COruk* GetGyro() { return &m_gyro; }
+  CAis* GetAis() { return &m_ais; }
+  CARPA* GetArpa() { return &m_arpa; }
+  CAutoPilot* GetAutoPilot() { return &m_autoPilot; }
+  CGarminThread* GetGarminThread() const { return m_pGarminThread; }
+  CActiveWaypointThread* GetActiveWaypointThread() const { return m_pActiveWptThread; }
+  CWreckList* GetWreckList() { return &m_wrecks; }
+  CWreckList* GetWrecksShown() { return &m_wrecksShown; }
+  CPassagePlan* GetPassagePlan() const { return m_pPassagePlan; }
+  const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
+  CAutoPilot* GetAutopilot() { return &m_autoPilot; }
+  int GetCurrentYear() const { return m_nCurrentYear; }
+  int GetVesselNavMode() const { return m_nVesselNavMode; }
+
+  // The open databases' names ("" none) and the chart number opened last.
+  std::string m_strWaypointDB, m_strRouteDB, m_strBoundaryDB, m_strLogDB;
+  std::string m_strCurrentChartNumber;
+  // The position last entered with the find-position command.
+  double m_findX = DBL_MAX, m_findY = DBL_MAX;
+  // Chart, waypoint, route and boundary list sort modes.
+  int m_nChartSortMode = 1, m_nWaypointSortMode = 1, m_nRouteSortMode = 1, m_nBoundarySortMode = 1;
+  // The "Settings"/"Restore Options" value read at start-up.
+  int m_nRestoreOptions = 0;
+
   // --- start-up
   // The steps of other windows' code, each returning 1 to go on or the
   // start-up's result: settings, restore options and printer; status bar,
@@ -250,50 +294,6 @@ class CMainFrame : public CMapolinMDIFrm {
   bool IsFrameWindowEnabled() const { return m_bFrameEnabled; }
   // Refreshes the UTC time and date panes from the first GPS.
   void UpdateUtcPanes();
-
-  // The program-wide object lists, built before the application object and
-  // destroyed once at process exit.
-  static CBoundaryList* GetBoundaryList();
-  static CEBLList* GetEBLList();
-  static CWaypointList* GetWaypointList();
-  static CRouteList* GetRouteList();
-  static CChartCorrectionList* GetChartCorrectionList();
-  static CChartNoteList* GetChartNoteList();
-  static CVesselTrack* GetVesselTrack();
-
-  // The frame's own objects.
-  CTideEngine* GetTideEngine() { return &m_tideEngine; }
-  CClearance* GetClearance() { return &m_clearance; }
-  CTidalDiamond* GetTidalDiamonds() { return &m_tidalDiamonds; }
-  CVessel* GetVessel() { return &m_vessel; }
-  CComArray* GetPortSet() { return &m_ports; }
-  std::mutex* GetLock() { return &m_lock; }
-  CGPS* GetGps() { return &m_gps; }
-  CGPS* GetGps2() { return &m_gps2; }
-  bool IsDualGps() const { return m_bDualGps; }
-  COruk* GetGyro() { return &m_gyro; }
-  CAis* GetAis() { return &m_ais; }
-  CARPA* GetArpa() { return &m_arpa; }
-  CAutoPilot* GetAutoPilot() { return &m_autoPilot; }
-  CGarminThread* GetGarminThread() const { return m_pGarminThread; }
-  CActiveWaypointThread* GetActiveWaypointThread() const { return m_pActiveWptThread; }
-  CWreckList* GetWreckList() { return &m_wrecks; }
-  CWreckList* GetWrecksShown() { return &m_wrecksShown; }
-  CPassagePlan* GetPassagePlan() const { return m_pPassagePlan; }
-  const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
-  CAutoPilot* GetAutopilot() { return &m_autoPilot; }
-  int GetCurrentYear() const { return m_nCurrentYear; }
-  int GetVesselNavMode() const { return m_nVesselNavMode; }
-
-  // The open databases' names ("" none) and the chart number opened last.
-  std::string m_strWaypointDB, m_strRouteDB, m_strBoundaryDB, m_strLogDB;
-  std::string m_strCurrentChartNumber;
-  // The position last entered with the find-position command.
-  double m_findX = DBL_MAX, m_findY = DBL_MAX;
-  // Chart, waypoint, route and boundary list sort modes.
-  int m_nChartSortMode = 1, m_nWaypointSortMode = 1, m_nRouteSortMode = 1, m_nBoundarySortMode = 1;
-  // The "Settings"/"Restore Options" value read at start-up.
-  int m_nRestoreOptions = 0;
 
  protected:
   bool OnClose() override;
