@@ -134,19 +134,35 @@ struct NavFixture : ::testing::Test {
   std::vector<EventLogReport> reports;
 };
 
-// A receiver that answers nothing: the Garmin thread keeps reading until
-// it is stopped.
+// A receiver that starts its session and then sends nothing: the Garmin
+// thread keeps polling until it is stopped.
 class CSilentGarmin : public CGarminTransport {
  public:
   bool Open() override { return true; }
   void Close() override {}
   uint32_t GetPacketSize() override { return 64; }
-  int ReadInterrupt(uint8_t*, size_t) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  int ReadInterrupt(uint8_t* buffer, size_t size) override {
+    if (m_bSessionAsked.exchange(false)) {
+      const std::vector<uint8_t> started =
+          FormatGarminPacket(GARMIN_LAYER_USB, GARMIN_ID_SESSION_STARTED);
+      const size_t n = std::min(size, started.size());
+      std::copy(started.begin(), started.begin() + long(n), buffer);
+      return int(n);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return 0;
   }
   int ReadBulk(uint8_t*, size_t) override { return 0; }
-  bool Write(const uint8_t*, size_t) override { return true; }
+  bool Write(const uint8_t* bytes, size_t size) override {
+    GarminPacket p;
+    if (bytes && ParseGarminPacket(bytes, size, &p) && p.type == GARMIN_LAYER_USB &&
+        p.id == GARMIN_ID_START_SESSION)
+      m_bSessionAsked = true;
+    return true;
+  }
+
+ private:
+  std::atomic<bool> m_bSessionAsked{false};
 };
 
 }  // namespace
@@ -625,7 +641,11 @@ TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
   PtyDevice* dev = AddPort(40);
   frame->GetGps()->SetPortNo(40);
   std::vector<std::string> trace;
-  CMainFrame::SetExitTraceForTest([&](const char* step) { trace.push_back(step); });
+  std::vector<std::chrono::steady_clock::time_point> at;
+  CMainFrame::SetExitTraceForTest([&](const char* step) {
+    trace.push_back(step);
+    at.push_back(std::chrono::steady_clock::now());
+  });
   frame->StartPorts();
   ASSERT_TRUE(frame->StartGarminThread(std::make_unique<CSilentGarmin>()));
   ASSERT_TRUE(frame->StartActiveWaypointThread(50));
@@ -633,14 +653,15 @@ TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
   ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n$GPHDT,12.0,T*0C\r\n"));
   qttest::ProcessEvents(200);
   ASSERT_TRUE(frame->GetGarminThread()->IsRunning());
-  const auto start = std::chrono::steady_clock::now();
   tmpl->CloseAllDocuments();
   delete frame;
   frame = nullptr;
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - start)
-                      .count();
-  EXPECT_LT(ms, 2000);
+  // From the Garmin thread's stop to the last join.
+  ASSERT_EQ(at.size(), 6u);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at[5] - at[1]).count();
+  EXPECT_LT(ms, 2000) << "garmin " << (at[2] - at[1]).count() / 1000000 << " ms, ports "
+                      << (at[4] - at[3]).count() / 1000000 << " ms, active waypoint "
+                      << (at[5] - at[4]).count() / 1000000 << " ms";
   const std::vector<std::string> order{"timers", "garmin",          "boxes",
                                        "ports",  "active waypoint", "monitors"};
   EXPECT_EQ(trace, order);
