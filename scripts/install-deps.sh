@@ -10,7 +10,7 @@ PACKAGES=(
   libusb-1.0-0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-dejavu-core fonts-liberation locales
-  poppler-utils unrtf gpsbabel
+  poppler-utils unrtf gpsbabel geographiclib-tools
   libfreexl-dev python3-xlrd python3-xlwt
   gdal-bin geotiff-bin libtiff-tools zip
   python3

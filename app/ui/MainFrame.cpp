@@ -8,13 +8,18 @@
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
+#include "app/ui/DeviceConnectionStatusDlg.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
 #include "foundation/ui/MessageBox.h"
+#include "instruments/ui/AisMonitor.h"
+#include "instruments/ui/OrukMonitor.h"
+#include "instruments/ui/SatInfoDlg.h"
 #include "navigation/objects/ActiveWaypointThread.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
+#include "navigation/objects/DatabaseFile.h"
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/GarminThread.h"
 #include "navigation/objects/PassagePlan.h"
@@ -31,10 +36,6 @@
 #include "resources/ui/CalvoroPictures.h"
 
 namespace {
-
-// Registered at start, as the senders register them in their own modules.
-const uint32_t UWM_ZARN_IDENTIFY_WINDOW =
-    RegisterWindowMessage("UWM_ZARN_IDENTIFY_WINDOW-{1D0D4DBE-E48E-43C4-A474-BE0A5CFE40BF}");
 
 constexpr int kClockTimerMs = 1000;
 constexpr int kDrTimerMs = 1000;
@@ -76,7 +77,6 @@ CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
     m_nCurrentYear = local.tm_year + 1900;
   }
   m_vessel.SetName(GetAppTitle());
-  (void)UWM_ZARN_IDENTIFY_WINDOW;
   m_clockTimer.setInterval(kClockTimerMs);
   m_drTimer.setInterval(kDrTimerMs);
   m_tideTimer.setInterval(kTideTimerMs);
@@ -84,13 +84,15 @@ CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
   connect(&m_clockTimer, &QTimer::timeout, this, &CMainFrame::OnClockTimer);
   connect(&m_tideTimer, &QTimer::timeout, this, &CMainFrame::OnTideTimer);
   connect(&m_targetTimer, &QTimer::timeout, this, &CMainFrame::OnTargetTimer);
+  connect(&m_drTimer, &QTimer::timeout, this, &CMainFrame::DeadReckoningTick);
+  InitNavigation();
+  RegisterHandlers();
 }
 
 CMainFrame::~CMainFrame() {
-  m_clockTimer.stop();
-  m_drTimer.stop();
-  m_tideTimer.stop();
-  m_targetTimer.stop();
+  OnDestroy();
+  // The members go in reverse order; the objects the threads reached are
+  // no longer shared.
 }
 
 int CMainFrame::OnCreate() {
@@ -199,9 +201,40 @@ tagWindowLayout CMainFrame::BuildWindowLayout() const {
 }
 
 int CMainFrame::QueryClose() {
-  // The waypoint, boundary and route databases ask here once they are kept
-  // by the frame; nothing is unsaved before then.
-  return IDYES;
+  if (m_cancelPendingChartTool) m_cancelPendingChartTool();
+  int answer = IDYES;
+  // Waypoints, boundaries, routes; Cancel ends the questions.
+  struct Database {
+    bool modified;
+    std::string* name;
+    std::function<int()> save;
+    std::function<bool()> empty;
+  };
+  CWaypointList* waypoints = GetWaypointList();
+  CBoundaryList* boundaries = GetBoundaryList();
+  CRouteList* routes = GetRouteList();
+  Database databases[] = {
+      {CWaypointList::IsModified(), &m_strWaypointDB, [=] { return waypoints->Save(); },
+       [=] { return waypoints->GetCount() == 0; }},
+      {CBoundaryList::IsModified(), &m_strBoundaryDB, [=] { return boundaries->Save(); },
+       [=] { return boundaries->GetCount() == 0; }},
+      {CRouteList::IsModified(), &m_strRouteDB, [=] { return routes->Save(); },
+       [] { return false; }},
+  };
+  for (Database& db : databases) {
+    if (!db.modified) continue;
+    answer = AskSaveChanges(*db.name, this);
+    if (answer == IDCANCEL) return answer;
+    if (answer != IDYES) continue;
+    const int rc = db.save();
+    if (rc != DB_OK && rc != 0) {
+      ReportFileError(rc, *db.name, this);
+      // A database that could not be written keeps the program open.
+      return IDCANCEL;
+    }
+    if (db.empty()) db.name->clear();
+  }
+  return answer;
 }
 
 bool CMainFrame::OnClose() {
@@ -215,5 +248,6 @@ bool CMainFrame::OnClose() {
   }
   const int written = WriteWindowLayout(path.c_str(), BuildWindowLayout());
   if (written != 1) ReportFileError(written, "ZARN.CFG", this);
+  if (m_saveSettings) m_saveSettings();
   return CMapolinMDIFrm::OnClose();
 }

@@ -1,10 +1,21 @@
 #pragma once
 // The program's main window: the status bar with its panes, the window icon
-// from the branding object, the clock and target timers, the chart windows'
-// layout written at close, and the answer to a second start.
+// from the branding object, the clock, target and dead-reckoning timers, the
+// chart windows' layout written at close, and the answer to a second start.
+// It owns the devices and the serial port set, carries every received line
+// and Garmin record into the decoders and the navigation update, and raises
+// the navigation alarms in its modeless boxes.
+//
+// Threads: every member belongs to the window thread. The port readers, the
+// Garmin thread and the active-waypoint thread only post messages to the
+// frame; the port readers and the active-waypoint thread share the frame's
+// lock (GetLock), which the window thread takes where it changes the
+// vessel's active waypoint. All three are stopped and joined before the
+// lock and the objects they reach go away.
 #include <QTimer>
 #include <array>
 #include <cfloat>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +28,7 @@
 #include "instruments/Oruk.h"
 #include "navigation/comms/ComArray.h"
 #include "navigation/objects/AutoPilot.h"
+#include "navigation/objects/GarminThread.h"
 #include "navigation/objects/GpsUpload.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
@@ -24,14 +36,19 @@
 #include "tide/TideEngine.h"
 #include "wrecks/WreckList.h"
 
+class CActiveWaypointSource;
 class CActiveWaypointThread;
+class CAisMonitor;
 class CBoundaryList;
 class CChartCorrectionList;
 class CChartNoteList;
 class CComPort;
+class CDeviceConnectionStatusModelessDlg;
+class CDocument;
 class CEBLList;
-class CGarminThread;
 class CMessageBox;
+class COrukMonitor;
+class CSatInfoDlg;
 class CMultiDocTemplate;
 class CPassagePlan;
 class CRouteList;
@@ -94,6 +111,8 @@ class CMainFrame : public CMapolinMDIFrm {
   int QueryClose();
   // A second start asked this copy to come to the front.
   void BringToFront();
+  // Saves the frame's settings at close (installed by the settings code).
+  std::function<void()> m_saveSettings;
   // The fatal-error close: no questions about settings, the layout file goes.
   void SetFatalError(bool fatal) { m_bFatalError = fatal; }
   bool HasFatalError() const { return m_bFatalError; }
@@ -144,6 +163,7 @@ class CMainFrame : public CMapolinMDIFrm {
   CWreckList* GetWrecksShown() { return &m_wrecksShown; }
   CPassagePlan* GetPassagePlan() const { return m_pPassagePlan; }
   const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
+  CAutoPilot* GetAutopilot() { return &m_autoPilot; }
   int GetCurrentYear() const { return m_nCurrentYear; }
   int GetVesselNavMode() const { return m_nVesselNavMode; }
   // Settings, tool bars, menus and panes.
@@ -205,6 +225,136 @@ class CMainFrame : public CMapolinMDIFrm {
   // The "Settings"/"Restore Options" value read at start-up.
   int m_nRestoreOptions = 0;
 
+  // --- start-up
+  // The steps of other windows' code, each returning 1 to go on or the
+  // start-up's result: settings, restore options and printer; status bar,
+  // tool bars and console; chart catalogue, chart media, splash and terms;
+  // tides and wrecks; the chart windows of the last run and the main
+  // window's placement. Steps without a hook are skipped.
+  struct tagStartUpHooks {
+    std::function<int()> settings;
+    std::function<int()> barsAndConsole;
+    std::function<int()> catalogueSplashAndTerms;
+    std::function<int()> tidesAndWrecks;
+    std::function<int()> chartWindows;
+  };
+  tagStartUpHooks m_startUpHooks;
+  // Runs once after the window is loaded: 1 when the program may run.
+  int StartUp();
+  // "GPS Startup Mode": 0 ask, 1 never connect, 2 connect without asking.
+  int m_nGpsStartupMode = 0;
+  // "Log RAW data" for the voyage log opened at start.
+  bool m_bLogRawData = false;
+  // The Garmin receiver's transport at start-up (libusb's when it gives null).
+  std::function<std::unique_ptr<CGarminTransport>()> m_garminTransportForStartUp = [] {
+    return std::unique_ptr<CGarminTransport>();
+  };
+
+  // --- serial ports and worker threads
+  // Creates the port set and starts its reader threads (posting to the
+  // frame, sharing its lock).
+  void StartPorts();
+  // Stops and joins the port readers (the ports stay).
+  void StopPorts();
+  // The port whose number is the first GPS's port number, with its index in
+  // the set; null and index -1 when no port has that number.
+  CComPort* GetGpsPort(int* index = nullptr) const;
+  // The port of that number; null when none.
+  CComPort* FindPortByNumber(int portNumber) const;
+  // Appends the number of every enabled port to numbers and returns it.
+  std::vector<int>& GetEnabledPortNumbers(std::vector<int>& numbers) const;
+  // Starts the Garmin USB thread on the transport (libusb's when null);
+  // false when there is no receiver transport or it could not start.
+  bool StartGarminThread(std::unique_ptr<CGarminTransport> transport = nullptr);
+  // Starts the thread that makes the active waypoint blink.
+  bool StartActiveWaypointThread(int periodMs = 1000);
+  // The frame's end: timers killed, the Garmin thread, the boxes and the
+  // status window gone, the port readers and the active-waypoint thread
+  // stopped and joined. Runs once (the destructor calls it).
+  void OnDestroy();
+  // Each step of OnDestroy and of the destruction names itself here (tests).
+  static void SetExitTraceForTest(std::function<void(const char*)> trace);
+
+  // --- the data path (handlers of the registered messages)
+  intptr_t OnSerialData(uintptr_t wParam, intptr_t lParam);
+  intptr_t OnSerialTimeout(uintptr_t wParam, intptr_t lParam);
+  intptr_t OnGarminData(uintptr_t wParam, intptr_t lParam);
+  // The Garmin record handler's work on one record.
+  void ProcessGarminPvt(const tagGarminPvt& pvt);
+  // A new position (newFix 1) or another datum became known.
+  void UpdateNavigation(int newFix);
+  bool IsSentenceHandlerBusy() const { return m_bSentenceBusy; }
+  // One received line (with its line end) through the dispatch, decoded by
+  // the decoder chosen for its port.
+  void DispatchLine(const std::string& line, CGPS* decoder);
+  // How many navigation updates ran with a new fix.
+  int GetNewFixUpdates() const { return m_nNewFixUpdates; }
+  void SetDualGps(bool on) { m_bDualGps = on; }
+  // "AIS Enable Input": other vessels' reports are decoded too.
+  void SetAisEnableInput(bool on) { m_bAisEnableInput = on; }
+  // The five sentences made of the last Garmin record (tests, monitor).
+  const std::vector<std::string>& GetLastGarminSentences() const { return m_lastGarminSentences; }
+  // The sentence monitor, the AIS monitor and the satellite window (null
+  // until created).
+  void CreateMonitors();
+  COrukMonitor* GetSentenceMonitor() const { return m_pOrukMonitor; }
+  CAisMonitor* GetAisMonitor() const { return m_pAisMonitor; }
+  CSatInfoDlg* GetSatInfoWindow() const { return m_pSatInfo; }
+  void SetSatInfoWindow(CSatInfoDlg* window) { m_pSatInfo = window; }
+
+  // --- the chart windows that follow the vessel
+  // What a chart document does after a fix: change to a chart that holds
+  // the vessel (1 success), and re-centre ahead of the vessel when it is
+  // vessel-fixed. The chart windows install these.
+  using AutoSelectChartFn = std::function<int(CDocument*, CVessel*)>;
+  using KeepVesselOnScreenFn = std::function<void(CDocument*, CVessel*)>;
+  void SetChartFollowers(AutoSelectChartFn autoSelect, KeepVesselOnScreenFn keepOnScreen);
+  int AutoSelectCharts(CVessel* vessel);
+  void KeepVesselOnScreen();
+  // Redraws every chart view.
+  void UpdateAllChartViews(bool erase);
+  // Called as each guarded stage of the navigation update begins (tests
+  // inject faults here): "vessel", "autoselect", "keeponscreen", "xte",
+  // "arrival", "boundary", "anchor", "views".
+  std::function<void(const char* stage)> m_navStageHookForTest;
+
+  // --- navigation alarms and warnings
+  void CheckXteAlarms();
+  void CheckArrivalAlarms();
+  void CheckBoundaryAlarms();
+  void CheckAnchorAlarm();
+  void AskKeepTrying(int deviceType);
+  void ShowNoSignalWarning(int action);
+  void ShowDeviceStatus(int action, int device);
+  void CloseKeepTrying();
+  void ConnectGps();
+  void SetRouteAlarmsAcknowledged(int value);
+  void DeadReckoningTick();
+  // The clock of the dead-reckoning tick (tests); the program clock when empty.
+  std::function<double()> m_drClockForTest;
+  // The modeless box of an index (null when not open).
+  CMessageBox* GetBox(int index) const;
+  CDeviceConnectionStatusModelessDlg* GetDeviceStatusWindow() const { return m_pDeviceStatus; }
+  bool IsXteAcknowledged() const { return m_bXteAck; }
+  bool IsProjectedXteAcknowledged() const { return m_bProjectedXteAck; }
+  bool IsArrivalAcknowledged() const { return m_bArrivalAck; }
+  bool IsAnchorAcknowledged() const { return m_bAnchorAck; }
+  bool IsNoSignalWarningRaised() const { return m_bNoSignalWarning; }
+  // The menu text and tool bar hooks of the GPS mode (set by the menus).
+  std::function<void(int)> m_updateGpsMenuText;
+  std::function<void()> m_updateGpsButtons;
+  // The console's navigation push: active -> the vessel's values, else the
+  // panes are cleared (set by the console).
+  std::function<void(bool active)> m_updateConsole;
+  // Ends any mouse tool in progress in the active chart view (set by the
+  // chart windows).
+  std::function<void()> m_cancelPendingChartTool;
+  // The frame's own controls take input (false while connecting).
+  void EnableFrameWindow(bool on);
+  bool IsFrameWindowEnabled() const { return m_bFrameEnabled; }
+  // Refreshes the UTC time and date panes from the first GPS.
+  void UpdateUtcPanes();
+
  protected:
   bool OnClose() override;
 
@@ -212,6 +362,49 @@ class CMainFrame : public CMapolinMDIFrm {
   void OnClockTimer();
   void OnTargetTimer();
   void OnTideTimer();
+  void RegisterHandlers();
+  // Reports one fault of the navigation update (category 103, id 300).
+  static void ReportNavigationFault(const std::string& text);
+  // The modeless boxes: raise (create and show), refresh (new text, beep),
+  // close (destroy and forget).
+  bool IsBoxOpen(int index) const;
+  bool IsBoxVisible(int index) const;
+  void RaiseBox(int index, const std::string& caption, const std::string& text, unsigned style,
+                uint32_t closeMessage);
+  void RefreshBox(int index, const char* caption, const char* text);
+  void CloseBox(int index);
+  // Closes box 2 and answers the arrival (perpendicular false) or the
+  // passed-perpendicular question.
+  intptr_t OnArrivalAnswer(uintptr_t wParam, bool perpendicular);
+  intptr_t OnKeepTryingAnswer(uintptr_t wParam);
+  intptr_t OnDeviceStatusClosed(uintptr_t wParam);
+  intptr_t OnFatalErrorMessage(uintptr_t wParam);
+  void StartDrTimerIfNeeded();
+  void InitNavigation();
+  void AskToConnect();
+  int OpenLastDatabases();
+  void AutoSelectChartsPass();
+
+  bool m_bSentenceBusy = false;
+  bool m_bNoSignalWarning = false;
+  bool m_bXteAck = false;
+  bool m_bProjectedXteAck = false;
+  bool m_bArrivalAck = false;
+  bool m_bAnchorAck = false;
+  bool m_bDestroyed = false;
+  bool m_bFrameEnabled = true;
+  int m_nNewFixUpdates = 0;
+  bool m_bAisEnableInput = true;
+  std::vector<std::string> m_lastGarminSentences;
+  AutoSelectChartFn m_autoSelectChart;
+  KeepVesselOnScreenFn m_keepVesselOnScreen;
+  COrukMonitor* m_pOrukMonitor = nullptr;
+  CAisMonitor* m_pAisMonitor = nullptr;
+  CSatInfoDlg* m_pSatInfo = nullptr;
+  CDeviceConnectionStatusModelessDlg* m_pDeviceStatus = nullptr;
+  // Adapters of the vessel for the voyage log and the blinking thread.
+  std::unique_ptr<CVesselLogSink> m_pTrackSink;
+  std::unique_ptr<CActiveWaypointSource> m_pWaypointSource;
 
   CMultiDocTemplate* m_chartTemplate = nullptr;
   QTimer m_clockTimer;   // 3

@@ -101,8 +101,7 @@ bool CZARNApp::InitInstance() {
   m_frame->show();
   if (!ProcessShellCommand(info)) return false;
   // 14: the frame's start-up.
-  m_frame->StartTimers();
-  return true;
+  return m_frame->StartUp() == 1;
 }
 
 int CZARNApp::ExitInstance() {

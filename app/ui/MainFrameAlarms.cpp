@@ -1,0 +1,276 @@
+// The navigation alarms and warnings of the main frame: cross-track error,
+// waypoint arrival, boundary entry and exit, anchor watch, the signal boxes
+// and the connection to the first GPS. Each alarm shows in one modeless box
+// that stays open while its condition lasts; closing it acknowledges the
+// alarm until the condition has ended once.
+#include <QGuiApplication>
+#include <QScreen>
+#include <cfloat>
+
+#include "app/ui/DeviceConnectionStatusDlg.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameMessageIds.h"
+#include "foundation/AppInfo.h"
+#include "foundation/AppServices.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/MessageBox.h"
+#include "navigation/objects/BoundaryAlarm.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/Route.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Text.h"
+#include "platform/qt/View.h"
+
+namespace {
+
+constexpr unsigned kStyleInformation = 0x40;  // information icon, OK
+constexpr unsigned kStyleQuestion = 0x24;     // question icon, Yes and No
+constexpr unsigned kStyleKeepTrying = 0x34;   // exclamation icon, Yes and No
+constexpr unsigned kStyleWarning = 0x30;      // exclamation icon, OK
+
+std::string Text1(unsigned id, const std::string& a) {
+  return Format(LoadResString(id).c_str(), a.c_str());
+}
+
+std::string Text2(unsigned id, const std::string& a, const std::string& b) {
+  return Format(LoadResString(id).c_str(), a.c_str(), b.c_str());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The boxes
+
+CMessageBox* CMainFrame::GetBox(int index) const {
+  return index >= 0 && index < MB_COUNT ? m_boxes[size_t(index)].get() : nullptr;
+}
+
+bool CMainFrame::IsBoxOpen(int index) const { return GetBox(index) != nullptr; }
+
+bool CMainFrame::IsBoxVisible(int index) const {
+  CMessageBox* box = GetBox(index);
+  return box && box->isVisible();
+}
+
+void CMainFrame::RaiseBox(int index, const std::string& caption, const std::string& text,
+                          unsigned style, uint32_t closeMessage) {
+  auto box = std::make_unique<CMessageBox>(this);
+  box->CreateModeless(this, caption, text, style, closeMessage);
+  box->show();
+  m_boxes[size_t(index)] = std::move(box);
+}
+
+void CMainFrame::RefreshBox(int index, const char* caption, const char* text) {
+  if (CMessageBox* box = GetBox(index)) box->UpdateMessage(caption, text);
+}
+
+void CMainFrame::CloseBox(int index) {
+  if (index < 0 || index >= MB_COUNT || !m_boxes[size_t(index)]) return;
+  std::unique_ptr<CMessageBox> box = std::move(m_boxes[size_t(index)]);
+  box->hide();
+}
+
+void CMainFrame::EnableFrameWindow(bool on) {
+  m_bFrameEnabled = on;
+  // The frame's own controls; its boxes and the status window, windows of
+  // their own, stay usable.
+  for (QObject* child : children())
+    if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) w->setEnabled(on);
+}
+
+// ---------------------------------------------------------------------------
+// Cross-track error
+
+void CMainFrame::CheckXteAlarms() {
+  const double latitude = m_vessel.GetPosition().y;
+  const bool xte = m_vessel.IsXTEAlarm();
+  if (xte) {
+    const std::string text =
+        Text1(63855, FormatDistance(std::fabs(m_vessel.GetXTE()), 1, &latitude));
+    if (IsBoxVisible(MB_XTE_ALARM))
+      RefreshBox(MB_XTE_ALARM, nullptr, text.c_str());
+    else if (!IsBoxOpen(MB_XTE_ALARM) && !m_bXteAck)
+      RaiseBox(MB_XTE_ALARM, LoadResString(21633), text, kStyleInformation, framemsg::CloseXte());
+  } else {
+    m_bXteAck = false;
+    if (IsBoxVisible(MB_XTE_ALARM)) CloseBox(MB_XTE_ALARM);
+  }
+  if (m_vessel.IsProjectedXTEAlarm()) {
+    if (!xte) {
+      const std::string text =
+          Text1(63855, FormatDistance(std::fabs(m_vessel.GetProjectedXTE()), 1, &latitude));
+      if (IsBoxVisible(MB_PROJECTED_XTE_ALARM))
+        RefreshBox(MB_PROJECTED_XTE_ALARM, nullptr, text.c_str());
+      else if (!IsBoxOpen(MB_PROJECTED_XTE_ALARM) && !m_bProjectedXteAck)
+        RaiseBox(MB_PROJECTED_XTE_ALARM, LoadResString(21633) + LoadResString(63856), text,
+                 kStyleInformation, framemsg::CloseProjectedXte());
+    }
+  } else {
+    m_bProjectedXteAck = false;
+    if (IsBoxVisible(MB_PROJECTED_XTE_ALARM)) CloseBox(MB_PROJECTED_XTE_ALARM);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Waypoint arrival
+
+void CMainFrame::CheckArrivalAlarms() {
+  CRoute* route = m_vessel.GetActiveRoute();
+  CWaypoint* waypoint = m_vessel.GetActiveWaypoint();
+  if (route && route->GetAutoAdvance()) return;
+  bool routeCase = route != nullptr;
+  if (routeCase && route->GetActivePoint() >= route->GetCount()) routeCase = false;
+  if (!routeCase && !waypoint) return;
+  if (routeCase) waypoint = route->GetActiveWaypoint();
+  if (!waypoint) return;
+
+  const std::string caption = LoadResString(63857);
+  const double latitude = waypoint->m_Position.y;
+  const auto raiseOrRefresh = [&](const std::string& text, uint32_t closeMessage) {
+    if (!IsBoxOpen(MB_WPT_ARRIVAL_ALARM) && !m_bArrivalAck) {
+      RaiseBox(MB_WPT_ARRIVAL_ALARM, caption, text, kStyleQuestion, closeMessage);
+      if (routeCase && m_cancelPendingChartTool) m_cancelPendingChartTool();
+    } else if (IsBoxVisible(MB_WPT_ARRIVAL_ALARM)) {
+      RefreshBox(MB_WPT_ARRIVAL_ALARM, nullptr, text.c_str());
+    }
+  };
+  if (m_vessel.IsInArrivalCircle()) {
+    const std::string radius = FormatDistance(
+        waypoint->m_dArrivalRadius * GetNauticalMile(latitude == DBL_MAX ? nullptr : &latitude), 1,
+        latitude == DBL_MAX ? nullptr : &latitude);
+    raiseOrRefresh(Text2(routeCase ? 64196 : 64197, radius, waypoint->m_sName),
+                   framemsg::CloseWptArrival());
+  } else if (m_vessel.IsPerpendicularPassed()) {
+    raiseOrRefresh(Text1(routeCase ? 63858 : 64200, waypoint->m_sName),
+                   framemsg::CloseWptPerpendicular());
+  } else {
+    m_bArrivalAck = false;
+    if (IsBoxVisible(MB_WPT_ARRIVAL_ALARM)) CloseBox(MB_WPT_ARRIVAL_ALARM);
+  }
+}
+
+void CMainFrame::SetRouteAlarmsAcknowledged(int value) {
+  m_bXteAck = m_bProjectedXteAck = m_bArrivalAck = value != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Boundaries: with or without a chart window; each boundary keeps its own
+// crossing state, so an alarm fires once per crossing.
+
+void CMainFrame::CheckBoundaryAlarms() {
+  const tagXY& position = m_vessel.GetPosition();
+  if (position.x == DBL_MAX || position.y == DBL_MAX) return;
+  const tagXY* predicted = m_vessel.GetPredictedPosition(0);
+  const bool usePredictor = g_ProgramOptions.bBoundaryAlarmsByPredictor &&
+                            m_vessel.GetPredictorDuration() > 0 && predicted->x != DBL_MAX &&
+                            predicted->y != DBL_MAX;
+  const BoundaryAlarmResult r =
+      CheckBoundaryAlarm(GetBoundaryList(), &position, usePredictor ? predicted : nullptr);
+  switch (r.kind) {
+    case BOUNDARY_ALARM_VESSEL_ENTRY:
+    case BOUNDARY_ALARM_VESSEL_EXIT:
+      CloseBox(MB_PROJECTED_BNDRY_ALARM);
+      if (!IsBoxOpen(MB_VESSEL_BNDRY_ALARM)) {
+        RaiseBox(MB_VESSEL_BNDRY_ALARM, r.caption, r.message, kStyleInformation,
+                 framemsg::CloseVesselBoundary());
+      } else {
+        RefreshBox(MB_VESSEL_BNDRY_ALARM, r.caption.c_str(), r.message.c_str());
+        GetBox(MB_VESSEL_BNDRY_ALARM)->show();
+      }
+      return;
+    case BOUNDARY_ALARM_PROJECTED_ENTRY:
+    case BOUNDARY_ALARM_PROJECTED_EXIT:
+      if (!IsBoxOpen(MB_PROJECTED_BNDRY_ALARM))
+        RaiseBox(MB_PROJECTED_BNDRY_ALARM, r.caption, r.message, kStyleInformation,
+                 framemsg::CloseProjectedBoundary());
+      else
+        RefreshBox(MB_PROJECTED_BNDRY_ALARM, r.caption.c_str(), r.message.c_str());
+      return;
+    default:
+      break;
+  }
+  if (r.closeBox) {
+    if (IsBoxVisible(MB_VESSEL_BNDRY_ALARM)) CloseBox(MB_VESSEL_BNDRY_ALARM);
+    CloseBox(MB_PROJECTED_BNDRY_ALARM);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Anchor watch
+
+void CMainFrame::CheckAnchorAlarm() {
+  // The box goes when the alarm is cleared or the vessel is no longer active.
+  if (!m_vessel.IsActive() || m_vessel.GetAnchorAlarmRadius() == DBL_MAX) {
+    CloseBox(MB_ANCHOR_ALARM);
+    return;
+  }
+  if (m_vessel.IsInsideAnchorArea()) {
+    m_bAnchorAck = false;
+    if (IsBoxVisible(MB_ANCHOR_ALARM)) CloseBox(MB_ANCHOR_ALARM);
+    return;
+  }
+  const std::string text = LoadResString(63869);
+  if (IsBoxVisible(MB_ANCHOR_ALARM)) {
+    RefreshBox(MB_ANCHOR_ALARM, nullptr, text.c_str());
+  } else if (!IsBoxOpen(MB_ANCHOR_ALARM) && !m_bAnchorAck) {
+    RaiseBox(MB_ANCHOR_ALARM, LoadResString(63827), text, kStyleInformation,
+             framemsg::CloseAnchor());
+    CMessageBox* box = GetBox(MB_ANCHOR_ALARM);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      box->move(screen->availableGeometry().center() - box->rect().center());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Signal boxes and connecting
+
+void CMainFrame::AskKeepTrying(int deviceType) {
+  if (m_pDeviceStatus) ShowDeviceStatus(1, deviceType);
+  // One question at a time.
+  if (IsBoxOpen(MB_KEEP_TRYING_GPS)) return;
+  RaiseBox(MB_KEEP_TRYING_GPS, GetAppTitle(), Text1(64041, COruk::GetDeviceName(deviceType)),
+           kStyleKeepTrying, framemsg::KeepTrying());
+}
+
+void CMainFrame::CloseKeepTrying() { CloseBox(MB_KEEP_TRYING_GPS); }
+
+void CMainFrame::ShowNoSignalWarning(int action) {
+  switch (action) {
+    case 0:
+      if (!IsBoxOpen(MB_NO_GPS_WARNING))
+        RaiseBox(MB_NO_GPS_WARNING, GetAppTitle(),
+                 Text1(64506, COruk::GetDeviceName(ORUK_DEVICE_GPS)), kStyleWarning,
+                 framemsg::NoGpsWarning());
+      break;
+    case 1:
+      RefreshBox(MB_NO_GPS_WARNING, nullptr, nullptr);
+      break;
+    default:
+      CloseBox(MB_NO_GPS_WARNING);
+      break;
+  }
+}
+
+void CMainFrame::ShowDeviceStatus(int action, int device) {
+  if (action == 0) {
+    if (m_pDeviceStatus) ShowDeviceStatus(1, device);
+    m_pDeviceStatus = new CDeviceConnectionStatusModelessDlg();
+    m_pDeviceStatus->Create(this, device);
+    m_pDeviceStatus->show();
+    m_pDeviceStatus->move(geometry().center() - m_pDeviceStatus->rect().center());
+    return;
+  }
+  if (!m_pDeviceStatus) return;
+  m_pDeviceStatus->hide();
+  delete m_pDeviceStatus;
+  m_pDeviceStatus = nullptr;
+}
+
+void CMainFrame::ConnectGps() {
+  EnableFrameWindow(false);
+  ShowDeviceStatus(0, ORUK_DEVICE_GPS);
+  m_gps.SetConnecting(1);
+  m_gps.MarkData();
+  if (CComPort* port = GetGpsPort()) port->ResetTimeout();
+}

@@ -1,0 +1,430 @@
+// The main frame's registered messages: the serial lines and time-outs, the
+// Garmin records, the modeless boxes' answers, the worker threads' and the
+// other windows' notices.
+#include <cfloat>
+#include <cmath>
+#include <exception>
+
+#include "app/GarminFix.h"
+#include "app/SentenceRoute.h"
+#include "app/ui/DeviceConnectionStatusDlg.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameMessageIds.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ChartInstall.h"
+#include "foundation/DateTime.h"
+#include "foundation/ui/MessageBox.h"
+#include "instruments/Timeout.h"
+#include "instruments/ui/AisMonitor.h"
+#include "instruments/ui/OrukMonitor.h"
+#include "instruments/ui/SatInfoDlg.h"
+#include "navigation/comms/ComsThread.h"
+#include "navigation/objects/ActiveWaypointThread.h"
+#include "navigation/objects/BoundaryAlarm.h"
+#include "navigation/objects/GarminThread.h"
+#include "navigation/objects/Route.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Text.h"
+
+namespace framemsg {
+#define ZARN_FRAME_MESSAGE(fn, name)                        \
+  uint32_t fn() {                                           \
+    static const uint32_t id = RegisterWindowMessage(name); \
+    return id;                                              \
+  }
+ZARN_FRAME_MESSAGE(CloseSatInfo, "UWM_CLOSE_SAT_INFO_WND-{B0EBB800-E343-4CEF-9755-6D78B92AA6B5}")
+ZARN_FRAME_MESSAGE(CloseXte,
+                   "UWM_CLOSE_XTE_MODALESS_MSG_BOX-{7763B97F-A52E-4179-8475-FA51A07C829C}")
+ZARN_FRAME_MESSAGE(
+    CloseProjectedXte,
+    "UWM_CLOSE_PROJECTED_XTE_MODALESS_MSG_BOX-{71FFC1DA-EA7D-41F1-9643-0566BCADA473}")
+ZARN_FRAME_MESSAGE(
+    CloseWptArrival,
+    "UWM_CLOSE_WPT_ARRIVAL_ALARM_MODALESS_MSG_BOX-{A4A94126-6B9E-477F-A712-5A91CE8741C5}")
+ZARN_FRAME_MESSAGE(CloseWptPerpendicular,
+                   "UWM_CLOSE_WPT_PASSED_PERPENDICULAR_ALARM_MODALESS_MSG_BOX-{21DB4785-2FD9-48AD-"
+                   "B038-E4CA36E51CAE}")
+ZARN_FRAME_MESSAGE(
+    CloseVesselBoundary,
+    "UWM_CLOSE_VESSEL_BNDRY_ALARM_MODALESS_MSG_BOX-{B69748D9-9868-4D4B-85FC-8051CC74B9FE}")
+ZARN_FRAME_MESSAGE(CloseProjectedBoundary,
+                   "UWM_CLOSE_PROJECTED_VESSEL_BNDRY_ALARM_MODALESS_MSG_BOX-{4E5EE2B4-1AA1-4CF5-"
+                   "8A3D-CCB333863CCB}")
+ZARN_FRAME_MESSAGE(CloseAnchor,
+                   "UWM_CLOSE_ANCHOR_ALARM_MODALESS_MSG_BOX-{91CC57E0-8D5F-4420-9CD7-9A0935A1E1B3}")
+ZARN_FRAME_MESSAGE(DockConsole, "UWM_DOCK_CONSOLE-{91CF2F00-A08B-4D76-B798-1F9EDD763986}")
+ZARN_FRAME_MESSAGE(
+    KeepTrying,
+    "UWM_KEEP_TRYING_GPS_CONNECT_YN_MODALESS_MSG_BOX-{07114DFE-C603-4F7E-8F60-1FDBF824B855}")
+ZARN_FRAME_MESSAGE(
+    CloseDeviceStatus,
+    "UWM_CLOSE_DEVICE_CONNECT_STATUS_MODALESS_MSG_BOX-{B374F94F-33BB-4A9F-ABF3-38FE97A07215}")
+ZARN_FRAME_MESSAGE(NoGpsWarning,
+                   "UWM_NO_GPS_WARNING_MODALESS_MSG_BOX-{4903BC25-C19D-4397-BB10-9DE16FF08559}")
+ZARN_FRAME_MESSAGE(
+    ClosePortOpenError,
+    "UWM_CLOSE_COMMPORT_OPEN_ERROR_MODALESS_MSG_BOX-{84F01422-B9C5-4716-965C-C29250D91CC8}")
+ZARN_FRAME_MESSAGE(
+    ClosePortWriteError,
+    "UWM_CLOSE_COMMPORT_WRITE_ERROR_MODALESS_MSG_BOX-{0EE852BE-CB52-4B4F-9BC1-99A39C76744A}")
+ZARN_FRAME_MESSAGE(FatalError, "UWM_ZARN_FATAL_ERROR-{86C1BEB9-6E63-490C-AED8-4561B37B5E69}")
+ZARN_FRAME_MESSAGE(CloseFatalError,
+                   "UWM_CLOSE_FATAL_ERROR_MODALESS_MSG_BOX-{B448E073-DA76-4F3E-AEAB-23D293BA805A}")
+ZARN_FRAME_MESSAGE(IdentifyWindow,
+                   "UWM_ZARN_IDENTIFY_WINDOW-{1D0D4DBE-E48E-43C4-A474-BE0A5CFE40BF}")
+ZARN_FRAME_MESSAGE(CloseFloatingToolbar,
+                   "UWM_CLOSE_FLOATING_TOOLBAR-{E457ED2F-326E-42E5-ACA9-B1770A02A45F}")
+ZARN_FRAME_MESSAGE(TideStreamClock,
+                   "UM_TIDESTREAM_CLOCK_UPDATE-{272ABE05-6BAB-4672-BDA3-29A4D3E7BF7B}")
+ZARN_FRAME_MESSAGE(RealisePalette, "UWM_REALISE_PALETTE-{3C8F6525-B9F6-4199-B300-A3B5120C9F74}")
+ZARN_FRAME_MESSAGE(CloseImagePreview,
+                   "UWM_CLOSE_IMAGE_PREVIEW_DLG-{17F02B7E-4920-482A-9A1E-2E61F6FF194E}")
+#undef ZARN_FRAME_MESSAGE
+}  // namespace framemsg
+
+namespace {
+
+constexpr double kRadToDeg = 57.295779513082320876798154814105;
+
+// Without its line end.
+std::string Trimmed(const std::string& line) {
+  size_t n = line.size();
+  while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
+  return line.substr(0, n);
+}
+
+}  // namespace
+
+void CMainFrame::RegisterHandlers() {
+  OnMessage(CComsThread::GetDataMessage(),
+            [this](uintptr_t w, intptr_t l) { return OnSerialData(w, l); });
+  OnMessage(CComsThread::GetTimeoutMessage(),
+            [this](uintptr_t w, intptr_t l) { return OnSerialTimeout(w, l); });
+  OnMessage(CGarminThread::GetMessage(),
+            [this](uintptr_t w, intptr_t l) { return OnGarminData(w, l); });
+  OnMessage(CActiveWaypointThread::GetUpdateMessage(), [this](uintptr_t, intptr_t) -> intptr_t {
+    UpdateAllChartViews(false);
+    return 1;
+  });
+  OnMessage(framemsg::CloseSatInfo(), [this](uintptr_t, intptr_t) -> intptr_t {
+    EnableFrameWindow(true);
+    return 1;
+  });
+  const auto closeAck = [this](int box, bool* ack) {
+    return [this, box, ack](uintptr_t, intptr_t) -> intptr_t {
+      if (!IsBoxOpen(box)) return 1;
+      CloseBox(box);
+      *ack = true;
+      return 1;
+    };
+  };
+  OnMessage(framemsg::CloseXte(), closeAck(MB_XTE_ALARM, &m_bXteAck));
+  OnMessage(framemsg::CloseProjectedXte(), closeAck(MB_PROJECTED_XTE_ALARM, &m_bProjectedXteAck));
+  OnMessage(framemsg::CloseAnchor(), closeAck(MB_ANCHOR_ALARM, &m_bAnchorAck));
+  OnMessage(framemsg::CloseWptArrival(),
+            [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, false); });
+  OnMessage(framemsg::CloseWptPerpendicular(),
+            [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, true); });
+  OnMessage(framemsg::CloseVesselBoundary(), [this](uintptr_t, intptr_t) -> intptr_t {
+    CloseBox(MB_VESSEL_BNDRY_ALARM);
+    AcknowledgeBoundaryAlarm(GetBoundaryList(), true);
+    return 1;
+  });
+  OnMessage(framemsg::CloseProjectedBoundary(), [this](uintptr_t, intptr_t) -> intptr_t {
+    CloseBox(MB_PROJECTED_BNDRY_ALARM);
+    AcknowledgeBoundaryAlarm(GetBoundaryList(), false);
+    return 1;
+  });
+  OnMessage(framemsg::KeepTrying(),
+            [this](uintptr_t w, intptr_t) { return OnKeepTryingAnswer(w); });
+  OnMessage(framemsg::CloseDeviceStatus(),
+            [this](uintptr_t w, intptr_t) { return OnDeviceStatusClosed(w); });
+  OnMessage(framemsg::NoGpsWarning(), [this](uintptr_t, intptr_t) -> intptr_t {
+    ShowNoSignalWarning(2);
+    m_bNoSignalWarning = false;
+    m_gps.SetTimedOut(0);
+    return 1;
+  });
+  OnMessage(framemsg::ClosePortOpenError(), [this](uintptr_t, intptr_t) -> intptr_t {
+    CloseBox(MB_COMMPORT_OPEN_ERROR);
+    if (m_updateConsole) m_updateConsole(false);
+    EnableFrameWindow(true);
+    return 1;
+  });
+  OnMessage(framemsg::ClosePortWriteError(), [this](uintptr_t, intptr_t) -> intptr_t {
+    CloseBox(MB_COMMPORT_WRITE_ERROR);
+    EnableFrameWindow(true);
+    return 1;
+  });
+  OnMessage(framemsg::FatalError(),
+            [this](uintptr_t w, intptr_t) { return OnFatalErrorMessage(w); });
+  OnMessage(framemsg::CloseFatalError(), [this](uintptr_t, intptr_t) -> intptr_t {
+    CloseBox(MB_FATAL_ERROR);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+    return 1;
+  });
+  OnMessage(framemsg::IdentifyWindow(),
+            [](uintptr_t, intptr_t) -> intptr_t { return framemsg::IdentifyWindow(); });
+  // Registered here for the views and the image preview's owner.
+  (void)framemsg::RealisePalette();
+  (void)framemsg::CloseImagePreview();
+}
+
+// ---------------------------------------------------------------------------
+// Serial lines
+
+intptr_t CMainFrame::OnSerialData(uintptr_t /*wParam*/, intptr_t lParam) {
+  // A message that arrives while lines are being handled returns at once:
+  // the running loop takes its lines.
+  if (m_bSentenceBusy) return 0;
+  m_bSentenceBusy = true;
+  struct ClearBusy {
+    bool& busy;
+    ~ClearBusy() { busy = false; }
+  } clear{m_bSentenceBusy};
+
+  const auto drain = [this](CComPort* port) {
+    CGPS* decoder = &m_gps;
+    const int number = int(port->GetPortNumber());
+    if (m_bDualGps && number != m_gps.GetPortNo() && number == m_gps2.GetPortNo())
+      decoder = &m_gps2;
+    std::string line;
+    while (port->GetNextLine(line, '\n') > 0) {
+      // A fault passed on by the navigation update has been reported there;
+      // the next line is handled as usual.
+      try {
+        DispatchLine(line, decoder);
+      } catch (...) {
+      }
+    }
+  };
+  if (CComPort* port = m_ports.GetAt(int(lParam))) drain(port);
+  // Lines that other ports queued meanwhile (their messages found the
+  // handler busy) are taken as well.
+  for (int i = 0; i < m_ports.GetSize(); ++i)
+    if (CComPort* port = m_ports.GetAt(i); port && port->GetLineQueueCount() > 0) drain(port);
+  return 0;
+}
+
+void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
+  CVesselTrack* track = GetVesselTrack();
+  if (*track->GetName() && track->GetRawLogging() && !track->IsRawFileOpen())
+    track->WriteRawSentence(received.c_str());
+  const double receiveTime = GetCurrentTimeValue();
+  const std::string line = Trimmed(received);
+  switch (ClassifySentence(line)) {
+    case SENTENCE_ROUTE_POSITION: {
+      if (decoder->GetGpsInputMode() != GPS_INPUT_SENTENCES) return;
+      decoder->SetTimeoutInterval(decoder->GetTimeoutInterval());
+      if (CComPort* port = FindPortByNumber(decoder->GetPortNo()))
+        decoder->SetTimeoutInterval(int(port->GetTimeoutInterval()));
+      decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
+      const bool newFix = decoder->GetGpsUpdate() == 1;
+      if (newFix) decoder->UpdateGpsDisplay();
+      if (m_pOrukMonitor) m_pOrukMonitor->AddString(line.c_str());
+      UpdateNavigation(newFix ? 1 : 0);
+      return;
+    }
+    case SENTENCE_ROUTE_COURSE:
+      decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
+      return;
+    case SENTENCE_ROUTE_SATELLITE:
+      decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
+      if (m_pSatInfo && m_pSatInfo->IsCreated() && m_pSatInfo->isVisible())
+        m_pSatInfo->Update(true);
+      return;
+    case SENTENCE_ROUTE_AIS: {
+      // "AIS Enable Input" off: only the own vessel's reports are taken.
+      const unsigned long mmsi = m_ais.Decode(line.c_str(), m_bAisEnableInput ? 1 : 0);
+      if (mmsi == 0) return;
+      if (m_pAisMonitor) m_pAisMonitor->AddData(line.c_str(), mmsi, &m_ais);
+      CAisTarget* own = nullptr;
+      if (decoder->GetGpsInputMode() == GPS_INPUT_AIS && m_ais.IsOwnVessel(mmsi) &&
+          !m_vessel.IsDRMode() && !m_vessel.IsAutoDRMode() && m_ais.GetOwnVessel(&own) && own) {
+        const tagXY& p = own->GetPosition();
+        const bool hasPosition = p.x != DBL_MAX && p.y != DBL_MAX;
+        const double heading = own->GetHeading() < 0 || own->GetHeading() == DBL_MAX
+                                   ? -1.0
+                                   : own->GetHeading() * kRadToDeg;
+        const double cog =
+            own->GetCOG() < 0 || own->GetCOG() == DBL_MAX ? 0.0 : own->GetCOG() * kRadToDeg;
+        const double sog = own->GetSOG() == DBL_MAX ? 0.0 : own->GetSOG();
+        decoder->SetGps(hasPosition ? p.y : 0.0, hasPosition ? p.x : 0.0, 0.0,
+                        AisOwnVesselFixType(hasPosition, own->GetAccuracy()), 0.0, 0.0, 0.0,
+                        heading, sog, cog, receiveTime);
+        decoder->UpdateDisplay();
+        UpdateNavigation(hasPosition ? 1 : 0);
+      } else {
+        m_ais.UpdateDisplay();
+        UpdateNavigation(0);
+      }
+      return;
+    }
+    case SENTENCE_ROUTE_HEADING:
+    case SENTENCE_ROUTE_IGNORE:
+      return;
+  }
+}
+
+intptr_t CMainFrame::OnSerialTimeout(uintptr_t wParam, intptr_t lParam) {
+  // The port object must be one of the set's (it names the silent port).
+  CComPort* silent = nullptr;
+  for (int i = 0; i < m_ports.GetSize(); ++i)
+    if (reinterpret_cast<intptr_t>(m_ports.GetAt(i)) == lParam) silent = m_ports.GetAt(i);
+  const int number = silent ? int(silent->GetPortNumber()) : int(LOWORD(wParam));
+  if (number != m_gps.GetPortNo()) return 0;
+  if (m_gps.IsConnecting()) {
+    if (m_updateGpsMenuText) m_updateGpsMenuText(0);
+    AskKeepTrying(ORUK_DEVICE_GPS);
+    return 0;
+  }
+  if (m_gps.IsActive()) {
+    m_bNoSignalWarning = true;
+    m_gps.SetTimedOut(1);
+    ShowNoSignalWarning(0);
+    if (!m_vessel.IsAutoDRMode()) {
+      m_vessel.SetAutoDRMode(1);
+      // The decoder keeps its last data time on the monotonic clock; dead
+      // reckoning runs on the program clock.
+      const double silentFor = GetMonotonicSeconds() - m_gps.GetLastDataTime();
+      m_vessel.SetDRStartTime(GetCurrentTimeValue() - (silentFor > 0 ? silentFor : 0));
+      StartDrTimerIfNeeded();
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Garmin records
+
+intptr_t CMainFrame::OnGarminData(uintptr_t wParam, intptr_t /*lParam*/) {
+  if (wParam != 51 || !m_pGarminThread) return 0;
+  // The thread hands over a copy of its latest record under its own lock.
+  tagGarminPvt pvt;
+  if (!m_pGarminThread->TakePvt(&pvt)) return 0;
+  if (m_gps.GetGpsInputMode() != GPS_INPUT_GARMIN_USB) return 0;
+  try {
+    ProcessGarminPvt(pvt);
+  } catch (...) {
+    // Reported by the navigation update.
+  }
+  return 0;
+}
+
+void CMainFrame::ProcessGarminPvt(const tagGarminPvt& pvt) {
+  if (m_gps.GetGpsInputMode() != GPS_INPUT_GARMIN_USB) return;
+  double knots = 0.0, course = 0.0;
+  GarminSpeedCourse(pvt.east, pvt.north, &knots, &course);
+  const double courseDeg = course * kRadToDeg;
+  const double now = GetCurrentTimeValue();
+  const std::string sentences[] = {
+      // Fix types 0 and 1 carry no position: "V" in GLL and RMC.
+      COruk::MakeGLL(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0),
+      COruk::MakeGGA(now, pvt.lat, pvt.lon, pvt.fix, 0, pvt.eph, pvt.alt, pvt.msl_hght),
+      COruk::MakeRMC(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0, knots, courseDeg, 0.0),
+      COruk::MakeGSA(pvt.fix, pvt.epe, pvt.eph, pvt.epv),
+      COruk::MakeVTG(courseDeg, knots),
+  };
+  if (m_pOrukMonitor)
+    for (const std::string& s : sentences) m_pOrukMonitor->AddString(Trimmed(s).c_str());
+  m_lastGarminSentences.assign(std::begin(sentences), std::end(sentences));
+  if (m_vessel.IsDRMode() || m_vessel.IsAutoDRMode()) return;
+  // The decoder holds the course in degrees, as its sentences give it.
+  m_gps.SetGps(pvt.lat, pvt.lon, double(pvt.alt) + double(pvt.msl_hght), pvt.fix, pvt.epe, pvt.eph,
+               pvt.epv, -1.0, knots, courseDeg, now);
+  UpdateNavigation(1);
+}
+
+// ---------------------------------------------------------------------------
+// Answers of the modeless boxes
+
+intptr_t CMainFrame::OnArrivalAnswer(uintptr_t wParam, bool perpendicular) {
+  if (!IsBoxOpen(MB_WPT_ARRIVAL_ALARM)) return 1;
+  CloseBox(MB_WPT_ARRIVAL_ALARM);
+  if (LOWORD(wParam) != IDYES) {
+    m_bArrivalAck = true;
+    return 1;
+  }
+  {
+    // The blinking thread reads the active waypoint under the same lock.
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (CRoute* route = m_vessel.GetActiveRoute()) {
+      if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
+      m_vessel.SetActiveWaypoint(nullptr);
+      if (!perpendicular && route->GetActivePoint() >= route->GetCount()) {
+        m_vessel.SetActiveRoute(nullptr);
+        route->SetActivePoint(-1);
+        route->SetActive(false);
+        GetRouteList()->SetActiveRoute(-1);
+      } else {
+        route->NextActiveWaypoint();
+        if (CWaypoint* next = route->GetActiveWaypoint()) {
+          next->SetActive(true);
+          m_vessel.SetActiveWaypoint(next);
+        }
+      }
+    } else {
+      m_vessel.SetActiveWaypoint(nullptr);
+      GetWaypointList()->SetActiveWaypoint(-1);
+    }
+  }
+  UpdateAllChartViews(true);
+  m_bArrivalAck = false;
+  return 1;
+}
+
+intptr_t CMainFrame::OnKeepTryingAnswer(uintptr_t wParam) {
+  m_gps.Reset();
+  m_gps.SetConnecting(0);
+  CloseKeepTrying();
+  if (LOWORD(wParam) == IDYES) {
+    m_gps.SetConnecting(1);
+    EnableFrameWindow(false);
+    int index = -1;
+    CComPort* port = GetGpsPort(&index);
+    ShowDeviceStatus(0, ORUK_DEVICE_GPS);
+    if (port) port->ResetTimeout();
+  } else {
+    EnableFrameWindow(true);
+  }
+  return 1;
+}
+
+intptr_t CMainFrame::OnDeviceStatusClosed(uintptr_t wParam) {
+  if (m_pDeviceStatus) ShowDeviceStatus(1, 0);
+  EnableFrameWindow(true);
+  if (wParam == 0) {
+    m_gps.SetConnecting(0);
+    if (m_updateGpsMenuText) m_updateGpsMenuText(0);
+    if (m_updateConsole) m_updateConsole(false);
+    if (m_updateGpsButtons) m_updateGpsButtons();
+  } else if (wParam == 1) {
+    m_gyro.Reset();
+  }
+  return 1;
+}
+
+intptr_t CMainFrame::OnFatalErrorMessage(uintptr_t wParam) {
+  if (m_bFatalError) return 1;
+  m_bFatalError = true;
+  const int code = int(intptr_t(wParam));
+  std::string text;
+  unsigned style = 0x30;  // warning
+  if (code == -108) {
+    FormatChartErrorMessage(-108, std::string(), text);
+  } else if (code == -2) {
+    text = Format(LoadResString(25812).c_str(), GetAppTitle().c_str());
+    style = 0x10;  // error
+  } else {
+    text = Format(LoadResString(25813).c_str(), GetAppTitle().c_str(), code);
+    style = 0x10;
+  }
+  RaiseBox(MB_FATAL_ERROR, GetAppTitle(), text, style, framemsg::CloseFatalError());
+  return 1;
+}

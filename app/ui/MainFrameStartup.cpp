@@ -1,0 +1,155 @@
+// The main frame's start-up: from an empty window to a running chart
+// plotter. The steps that belong to the settings, tool bars, console,
+// splash and terms, tides, wrecks and chart windows run through the hooks
+// their code installs (tagStartUpHooks); the frame's own steps (clock,
+// serial ports, timers, the connect question, the databases of the last
+// run, the worker threads) run here.
+#include <sys/stat.h>
+#include <cstdio>
+
+#include "app/ui/MainFrame.h"
+#include "foundation/AppServices.h"
+#include "foundation/ui/MessageBox.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/GarminThread.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A hook's result, 1 when the hook is not installed.
+int Run(const std::function<int()>& hook) { return hook ? hook() : 1; }
+
+}  // namespace
+
+int CMainFrame::StartUp() {
+  int result = 1;
+  // 1-3: settings, restore options and printer.
+  if (const int rc = Run(m_startUpHooks.settings); rc != 1) return rc;
+  // 4: the clock.
+  OnClockTimer();
+  // 5: the serial ports and their readers.
+  m_ports.CreatePorts();
+  if (m_ports.GetSize() > 0) {
+    m_ports.StartThreads(this, &m_lock);
+    for (int i = 0; i < m_ports.GetSize(); ++i) m_ports.GetAt(i)->SetBufferSize(128);
+  }
+  // 6: the timers, 3, 5, 6 and 4 (the dead-reckoning tick does nothing while
+  // the vessel follows a live position).
+  StartTimers();
+  m_drTimer.start();
+  // The Garmin USB receiver's thread (without a receiver it ends at once).
+  if (!m_pGarminThread) StartGarminThread(m_garminTransportForStartUp());
+  // 7-9: status bar, tool bars and console.
+  result = Run(m_startUpHooks.barsAndConsole);
+  // 10-12: chart catalogue, chart media, splash and terms (their result
+  // replaces the tool bars').
+  if (m_startUpHooks.catalogueSplashAndTerms) {
+    result = m_startUpHooks.catalogueSplashAndTerms();
+    if (result != 1) return result;
+  }
+  // 13-15: tides, wrecks and their tool bars.
+  if (m_startUpHooks.tidesAndWrecks) {
+    const int rc = m_startUpHooks.tidesAndWrecks();
+    if (rc != 1) result = rc;
+  }
+  // 16: the connect question.
+  AskToConnect();
+  // 17.
+  if (result != 1) return result;
+  // 18: the data folders.
+  std::string folder;
+  if (GetDataFolder(folder, 1) == 1) CRouteList::SetFolder(folder);
+  if (GetDataFolder(folder, 3) == 1) CBoundaryList::SetFolder(folder.c_str());
+  if (GetDataFolder(folder, 2) == 1) CWaypointList::SetFolder(folder);
+  // 20: the databases of the last run.
+  if (const int rc = OpenLastDatabases(); rc != 1) return rc;
+  // 21-24: the chart windows of the last run and the main window.
+  if (const int rc = Run(m_startUpHooks.chartWindows); rc != 1) return rc;
+  UpdateUtcPanes();
+  // 25: the active waypoint blinks.
+  if (!StartActiveWaypointThread()) ReportThreadStartError(-7, this);
+  return result;
+}
+
+void CMainFrame::AskToConnect() {
+  if (m_nGpsStartupMode == 1) return;
+  const std::string question = "Do you want to connect to your GPS set now?";
+  const auto askOrConnect = [&] {
+    if (m_nGpsStartupMode == 2 || AppYesNoBox(question, this, 0x300020) == IDYES) ConnectGps();
+  };
+  if (m_gps.GetGpsInputMode() == GPS_INPUT_GARMIN_USB) {
+    if (m_pGarminThread && !m_pGarminThread->GetProductDescription().empty())
+      askOrConnect();
+    else
+      ErrorMessageBox("Can't Detect Garmin Unit", this, 0x10);
+    return;
+  }
+  if (m_ports.GetSize() == 0) {
+    ErrorMessageBox("No COM Ports Available", this, 0x10);
+    return;
+  }
+  askOrConnect();
+}
+
+int CMainFrame::OpenLastDatabases() {
+  // Waypoints: any failure ends the start-up.
+  if (!m_strWaypointDB.empty() &&
+      FileExists(CWaypointList::GetFolder() + m_strWaypointDB + ".WPT")) {
+    CWaypointList* list = GetWaypointList();
+    list->SetName(m_strWaypointDB);
+    const int rc = list->Load();
+    if (rc != DB_OK) {
+      ReportFileError(rc, m_strWaypointDB, this);
+      return rc;
+    }
+  }
+  // Routes and boundaries: a failure loses the database's name; only
+  // running out of memory ends the start-up.
+  if (!m_strRouteDB.empty() && FileExists(CRouteList::GetFolder() + m_strRouteDB + ".RTE")) {
+    m_pPassagePlan = nullptr;
+    CRouteList* list = GetRouteList();
+    list->SetName(m_strRouteDB);
+    const int rc = list->Load();
+    if (rc != DB_OK) {
+      ReportFileError(rc, m_strRouteDB, this);
+      m_strRouteDB.clear();
+      list->SetName("");
+      if (rc == -1) return rc;
+    }
+  }
+  if (!m_strBoundaryDB.empty() &&
+      FileExists(CBoundaryList::GetFolder() + m_strBoundaryDB + ".BDY")) {
+    CBoundaryList* list = GetBoundaryList();
+    list->SetName(m_strBoundaryDB);
+    const int rc = list->Load();
+    if (rc != DB_OK) {
+      ReportFileError(rc, m_strBoundaryDB, this);
+      m_strBoundaryDB.clear();
+      list->SetName("");
+      if (rc == -1) return rc;
+    }
+  }
+  if (!m_strLogDB.empty()) {
+    CVesselTrack* track = GetVesselTrack();
+    track->SetRawLogging(m_bLogRawData);
+    const int rc = track->Open(m_strLogDB.c_str());
+    if (rc != DB_OK) {
+      ReportFileError(rc, m_strLogDB, this);
+      track->Reset();
+      track->Open("");
+      if (rc == -1) return rc;
+    }
+  }
+  return 1;
+}

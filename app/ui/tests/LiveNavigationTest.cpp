@@ -1,0 +1,1012 @@
+// The live data path of the main frame: lines from pseudo-terminal ports and
+// Garmin records reach the decoders, a fix moves the vessel, the autopilot
+// output, the stage guards and the frame's orderly end with its threads.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/StartupGlobals.h"
+#include "app/WindowLayout.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/DeviceConnectionStatusDlg.h"
+#include "app/ui/MainFrame.h"
+#include "controls/AsciiListBox.h"
+#include "foundation/AppServices.h"
+#include "foundation/DateTime.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/MessageBox.h"
+#include "instruments/Timeout.h"
+#include "instruments/ui/AisMonitor.h"
+#include "instruments/ui/OrukMonitor.h"
+#include "instruments/ui/SatInfoDlg.h"
+#include "navigation/comms/ComsThread.h"
+#include "navigation/comms/tests/PtyPort.h"
+#include "navigation/objects/Boundary.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/GarminThread.h"
+#include "navigation/objects/Route.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Text.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+using ptytest::MapPort;
+using ptytest::PtyDevice;
+
+namespace {
+
+constexpr double kDeg = M_PI / 180.0;
+
+std::string SourceFile(const std::string& relative) {
+  return std::string(ZARN_SOURCE_DIR) + "/" + relative;
+}
+
+// The receiver log's sentence and AIS lines, in order.
+std::vector<std::string> LogLines() {
+  std::ifstream in(SourceFile("instruments/tests/data/gpsd-ais-nmea.log"));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  return lines;
+}
+
+// ddmm.mmmm and the hemisphere as radians.
+double Angle(const std::string& value, const std::string& hemisphere, int degreeDigits) {
+  const double degrees = std::stod(value.substr(0, size_t(degreeDigits)));
+  const double minutes = std::stod(value.substr(size_t(degreeDigits)));
+  const double v = (degrees + minutes / 60.0) * kDeg;
+  return hemisphere == "S" || hemisphere == "W" ? -v : v;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream s(line);
+  std::string f;
+  while (std::getline(s, f, ',')) out.push_back(f);
+  return out;
+}
+
+struct NavFixture : ::testing::Test {
+  void SetUp() override {
+    ptytest::FreshSettings();
+    tagStartupFactories f;
+    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    InstallBrandingResources(g_pClient);
+    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+    frame = new CMainFrame();
+    ASSERT_EQ(frame->OnCreate(), 0);
+    tmpl->SetMainFrame(frame);
+    frame->SetChartTemplate(tmpl.get());
+    frame->resize(1000, 700);
+    eventlog::SetHookForTest([this](const EventLogReport& r) { reports.push_back(r); });
+  }
+  void TearDown() override {
+    // The databases' modified flags are process-wide.
+    CWaypointList::SetModified(false);
+    CRouteList::SetModified(false);
+    CBoundaryList::SetModified(false);
+    eventlog::SetHookForTest({});
+    CMainFrame::SetExitTraceForTest({});
+    if (tmpl) tmpl->CloseAllDocuments();
+    delete frame;
+    tmpl.reset();
+    InstallBrandingResources(nullptr);
+    FreeStartupGlobals();
+  }
+  // An enabled (or disabled) port n on a pseudo-terminal.
+  PtyDevice* AddPort(unsigned n, int status = 1) {
+    auto dev = std::make_unique<PtyDevice>(testenv::Root() + "tty" + std::to_string(n));
+    MapPort(n, dev->Link());
+    char section[8];
+    snprintf(section, sizeof section, "COM%02u", n);
+    CSettingsStore::WriteInt(section, "Status", status);
+    CSettingsStore::WriteInt(section, "Port Number", int(n));
+    devices.push_back(std::move(dev));
+    return devices.back().get();
+  }
+  int IndexOfPort(unsigned n) {
+    for (int i = 0; i < frame->GetPortSet()->GetSize(); ++i)
+      if (frame->GetPortSet()->GetAt(i)->GetPortNumber() == n) return i;
+    return -1;
+  }
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  std::vector<std::unique_ptr<PtyDevice>> devices;
+  std::vector<EventLogReport> reports;
+};
+
+// A receiver that starts its session and then sends nothing: the Garmin
+// thread keeps polling until it is stopped.
+class CSilentGarmin : public CGarminTransport {
+ public:
+  bool Open() override { return true; }
+  void Close() override {}
+  uint32_t GetPacketSize() override { return 64; }
+  int ReadInterrupt(uint8_t* buffer, size_t size) override {
+    if (m_bSessionAsked.exchange(false)) {
+      const std::vector<uint8_t> started =
+          FormatGarminPacket(GARMIN_LAYER_USB, GARMIN_ID_SESSION_STARTED);
+      const size_t n = std::min(size, started.size());
+      std::copy(started.begin(), started.begin() + long(n), buffer);
+      return int(n);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return 0;
+  }
+  int ReadBulk(uint8_t*, size_t) override { return 0; }
+  bool Write(const uint8_t* bytes, size_t size) override {
+    GarminPacket p;
+    if (bytes && ParseGarminPacket(bytes, size, &p) && p.type == GARMIN_LAYER_USB &&
+        p.id == GARMIN_ID_START_SESSION)
+      m_bSessionAsked = true;
+    return true;
+  }
+
+ private:
+  std::atomic<bool> m_bSessionAsked{false};
+};
+
+}  // namespace
+
+TEST_F(NavFixture, PortAccessorsFindThePortsByNumber) {
+  AddPort(31);
+  AddPort(32, 0);
+  AddPort(33);
+  frame->StartPorts();
+  // Other serial devices of the machine may be in the set as well.
+  const int i31 = IndexOfPort(31), i32 = IndexOfPort(32), i33 = IndexOfPort(33);
+  ASSERT_GE(i31, 0);
+  ASSERT_GE(i32, 0);
+  ASSERT_GE(i33, 0);
+  struct Case {
+    int gpsPort;
+    int index;  // -1: no port
+  } cases[] = {{31, i31}, {33, i33}, {32, i32}, {77, -1}, {0, -1}};
+  for (const Case& c : cases) {
+    frame->GetGps()->SetPortNo(c.gpsPort);
+    int index = 99;
+    CComPort* port = frame->GetGpsPort(&index);
+    EXPECT_EQ(index, c.index) << c.gpsPort;
+    EXPECT_EQ(port, c.index < 0 ? nullptr : frame->GetPortSet()->GetAt(c.index)) << c.gpsPort;
+  }
+  for (int n : {31, 32, 33}) {
+    ASSERT_NE(frame->FindPortByNumber(n), nullptr) << n;
+    EXPECT_EQ(int(frame->FindPortByNumber(n)->GetPortNumber()), n);
+  }
+  EXPECT_EQ(frame->FindPortByNumber(77), nullptr);
+  std::vector<int> numbers{5};  // appended to
+  frame->GetEnabledPortNumbers(numbers);
+  EXPECT_EQ(numbers.front(), 5);
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), 31), numbers.end());
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), 33), numbers.end());
+  EXPECT_EQ(std::find(numbers.begin(), numbers.end(), 32), numbers.end());
+}
+
+TEST_F(NavFixture, AWorkersDataMessageCarriesPortNumberAndIndex) {
+  PtyDevice* dev = AddPort(34);
+  CQueueMessageTarget target;
+  std::mutex lock;
+  frame->GetPortSet()->StartThreads(&target, &lock);
+  ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n"));
+  PostedMessage m;
+  ASSERT_TRUE(target.Wait(&m, 3000));
+  EXPECT_EQ(m.msg, CComsThread::GetDataMessage());
+  EXPECT_EQ(LOWORD(m.wParam), 34);
+  EXPECT_EQ(m.lParam, IndexOfPort(34));
+  frame->StopPorts();
+}
+
+// The recorded receiver log streamed through a port into the running frame.
+TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
+  PtyDevice* dev = AddPort(35);
+  frame->GetGps()->SetPortNo(35);
+  frame->CreateMonitors();
+  // Connecting: the first fix makes the vessel active, the next moves it.
+  frame->show();
+  frame->ConnectGps();
+  // A voyage log with raw recording: every received line lands in the raw file.
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  ASSERT_EQ(track->Open("voyage"), 1);
+  track->SetRawLogging(true);
+  std::remove(track->GetFilePath(2).c_str());
+
+  // What the log holds, read here on its own: the GGA positions, the lines,
+  // and the complete AIS messages of the kinds the monitor lists.
+  const std::vector<std::string> lines = LogLines();
+  std::vector<tagXY> expected;
+  std::string stream;
+  for (const std::string& l : lines) {
+    stream += l + "\r\n";
+    if (l.rfind("$GPGGA", 0) == 0) {
+      const auto f = Fields(l);
+      expected.push_back({Angle(f[4], f[5], 3), Angle(f[2], f[3], 2)});
+    }
+  }
+  CAis aisCheck;
+  int aisMessages = 0;
+  for (const std::string& l : lines)
+    if (l[0] == '!' && aisCheck.Decode(l.c_str(), 1) > 0) ++aisMessages;
+  ASSERT_EQ(expected.size(), 21u);
+  ASSERT_GT(aisMessages, 5);
+
+  std::vector<std::pair<int, tagXY>> seen;
+  frame->m_navStageHookForTest = [&](const char* stage) {
+    if (std::string(stage) != "autoselect") return;
+    seen.push_back({frame->GetNewFixUpdates(), frame->GetVessel()->GetPosition()});
+  };
+  frame->StartPorts();
+  ASSERT_TRUE(dev->Send(stream));
+  // The first epoch's RMC comes before any GGA: it latches the position
+  // first, then each GGA gives the fix and the RMC beside it is refused.
+  const int fixes = int(expected.size()) + 1;
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= fixes; }, 15000))
+      << frame->GetNewFixUpdates();
+  qttest::ProcessEvents(300);
+  EXPECT_EQ(frame->GetNewFixUpdates(), fixes);
+  EXPECT_FALSE(frame->IsSentenceHandlerBusy());
+
+  // Vessel positions after each fix, as the log has them (to the log's
+  // resolution).
+  std::vector<tagXY> positions;
+  for (const auto& [count, position] : seen)
+    if (positions.empty() || position.x != positions.back().x || position.y != positions.back().y)
+      positions.push_back(position);
+  ASSERT_EQ(positions.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(positions[i].y, expected[i].y, 1e-9) << i;
+    EXPECT_NEAR(positions[i].x, expected[i].x, 1e-9) << i;
+  }
+  // Monitors: every position line in the sentence monitor, every complete
+  // AIS message in the AIS monitor.
+  EXPECT_EQ(frame->GetSentenceMonitor()->GetList()->GetCount(), 21 * 3);
+  EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisMessages);
+  // The raw file holds the stream as it came.
+  EXPECT_EQ(testenv::ReadFileBytes(track->GetFilePath(2)), stream);
+  track->SetRawLogging(false);
+  track->Open("");
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
+  CGPS* gps = frame->GetGps();
+  frame->GetVessel()->SetActive(1);
+  frame->CreateMonitors();
+  const std::string gga =
+      "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n";
+  const std::string rmc = "$GPRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,070420,,,A*7D\r\n";
+  const std::string gll = "$GPGLL,5250.53669,N,00542.34920,E,213950.00,A,A*67\r\n";
+  struct Case {
+    const std::string line;
+    enumGpsInputMode mode;
+    int newFixes;   // updates with a new fix
+    int monitored;  // lines added to the sentence monitor
+  } cases[] = {
+      {gga, GPS_INPUT_SENTENCES, 1, 1},
+      {rmc, GPS_INPUT_SENTENCES, 1, 1},
+      {gll, GPS_INPUT_SENTENCES, 1, 1},
+      {gga, GPS_INPUT_AIS, 0, 0},
+      {rmc, GPS_INPUT_AIS, 0, 0},
+      {gll, GPS_INPUT_GARMIN_USB, 0, 0},
+      {gga, GPS_INPUT_GARMIN_USB, 0, 0},
+      {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", GPS_INPUT_SENTENCES, 0, 0},
+      {"$HEHDT,123.4,T*2D\r\n", GPS_INPUT_SENTENCES, 0, 0},
+      {"$GPXYZ,1,2,3*00\r\n", GPS_INPUT_SENTENCES, 0, 0},
+      {"$PGRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,070420,,,A*7D\r\n",
+       GPS_INPUT_SENTENCES, 0, 0},
+      {"$GP\r\n", GPS_INPUT_SENTENCES, 0, 0},
+  };
+  for (const Case& c : cases) {
+    gps->Reset();
+    gps->SetGpsInputMode(c.mode);
+    const int before = frame->GetNewFixUpdates();
+    const int listed = frame->GetSentenceMonitor()->GetList()->GetCount();
+    frame->DispatchLine(c.line, gps);
+    EXPECT_EQ(frame->GetNewFixUpdates() - before, c.newFixes) << c.line << " mode " << c.mode;
+    EXPECT_EQ(frame->GetSentenceMonitor()->GetList()->GetCount() - listed, c.monitored) << c.line;
+  }
+  // A heading sentence changes nothing: the decoder holds no heading.
+  gps->Reset();
+  gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  frame->DispatchLine("$HEHDT,123.4,T*2D\r\n", gps);
+  EXPECT_EQ(gps->GetTrueHeading(), -1.0);
+  // VTG after a GGA source: course and speed.
+  frame->DispatchLine(gga, gps);
+  frame->DispatchLine("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", gps);
+  EXPECT_NEAR(gps->GetCOG(), 54.7, 1e-9);
+  EXPECT_NEAR(gps->GetSOG(), 5.5, 1e-9);
+
+  // Satellites: the window follows a GSV only while it is shown.
+  CSatInfoDlg sat;
+  ASSERT_EQ(sat.Create(frame, gps), 1);
+  frame->SetSatInfoWindow(&sat);
+  auto* visible = FindControl<QLabel>(&sat, 21411);
+  ASSERT_NE(visible, nullptr);
+  // A satellite report in three parts, from the receiver log.
+  const char* gsv[] = {"$GPGSV,3,1,10,03,39,230,23,08,31,170,31,10,08,058,31,11,65,149,31*76\r\n",
+                       "$GPGSV,3,2,10,14,43,097,39,17,18,316,30,22,66,224,34,27,04,155,*74\r\n",
+                       "$GPGSV,3,3,10,28,26,288,31,32,38,065,41*7A\r\n"};
+  sat.hide();
+  const QString hiddenText = visible->text();
+  for (const char* l : gsv) frame->DispatchLine(l, gps);
+  EXPECT_EQ(gps->GetNoSatsVisible(), 10);
+  EXPECT_EQ(visible->text(), hiddenText);
+  sat.show();
+  for (const char* l : gsv) frame->DispatchLine(l, gps);
+  EXPECT_EQ(visible->text(), "10");
+  frame->SetSatInfoWindow(nullptr);
+
+  // "!" lines go to the AIS decoder and, when complete, to the AIS monitor.
+  const int aisListed = frame->GetAisMonitor()->GetList()->GetCount();
+  frame->DispatchLine("!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n", gps);
+  EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisListed + 1);
+  EXPECT_GT(frame->GetAis()->GetNoTargets(), 0);
+}
+
+TEST_F(NavFixture, GarminRecordsBecomeFiveSentencesAndAFix) {
+  CGPS* gps = frame->GetGps();
+  frame->GetVessel()->SetActive(1);
+  tagGarminPvt pvt;
+  pvt.alt = 12.5f;
+  pvt.epe = 6.0f;
+  pvt.eph = 3.0f;
+  pvt.epv = 5.0f;
+  pvt.fix = 3;
+  pvt.lat = 50.5 * kDeg;
+  pvt.lon = -1.25 * kDeg;
+  pvt.east = 3.0f;
+  pvt.north = 4.0f;
+  pvt.msl_hght = 47.0f;
+
+  // Ignored while the GPS reads sentences.
+  gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  frame->ProcessGarminPvt(pvt);
+  EXPECT_EQ(frame->GetNewFixUpdates(), 0);
+  EXPECT_TRUE(frame->GetLastGarminSentences().empty());
+
+  gps->SetGpsInputMode(GPS_INPUT_GARMIN_USB);
+  frame->ProcessGarminPvt(pvt);
+  EXPECT_EQ(frame->GetNewFixUpdates(), 1);
+  const double knots = 5.0 * 3600.0 / 1852.0;
+  const double courseDeg = std::atan2(3.0, 4.0) / kDeg;
+  EXPECT_DOUBLE_EQ(gps->GetSOG(), knots);
+  EXPECT_NEAR(gps->GetCOG(), courseDeg, 1e-9);
+  EXPECT_DOUBLE_EQ(gps->GetWgs84Lat(), pvt.lat);
+  EXPECT_NEAR(gps->GetWgs84Height(), 59.5, 1e-6);
+  // The vessel took the fix.
+  EXPECT_NEAR(frame->GetVessel()->GetPosition().y, pvt.lat, 1e-12);
+  const std::vector<std::string> sentences = frame->GetLastGarminSentences();
+  ASSERT_EQ(sentences.size(), 5u);
+  const char* ids[] = {"GLL", "GGA", "RMC", "GSA", "VTG"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(sentences[i].substr(3, 3), ids[i]) << sentences[i];
+
+  // An independent NMEA reader parses them back.
+  if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gpsbabel";
+  const std::string in = testenv::Root() + "garmin.nmea", out = testenv::Root() + "garmin.csv";
+  {
+    // The generators pad some fields with spaces (" 3.0", "174317.427 "),
+    // which a strict reader refuses: the reader gets the fields without
+    // them, checksums made again.
+    std::ofstream f(in, std::ios::binary);
+    for (const std::string& s : sentences) {
+      std::string body;
+      for (char ch : s.substr(1, s.find('*') - 1))
+        if (ch != ' ') body += ch;
+      unsigned sum = 0;
+      for (char ch : body) sum ^= static_cast<unsigned char>(ch);
+      f << "$" << body << Format("*%02X\r\n", sum);
+    }
+  }
+  // gpsbabel makes a track point of the GLL and of the other sentences of
+  // the same second: the position from the five, course, speed, height and
+  // HDOP from GGA, RMC, GSA and VTG.
+  const auto gpx = [](const std::string& file) {
+    std::string out;
+    FILE* p = popen(("gpsbabel -t -i nmea -f " + file + " -o gpx,gpxver=1.0 -F -").c_str(), "r");
+    char buf[4096];
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    if (p) pclose(p);
+    return out;
+  };
+  const auto value = [](const std::string& text, const std::string& tag) {
+    const size_t at = text.find("<" + tag + ">");
+    return at == std::string::npos ? -1e9 : std::stod(text.substr(at + tag.size() + 2));
+  };
+  const std::string all = gpx(in);
+  EXPECT_NE(all.find("<trkpt lat=\"50.500000000\" lon=\"-1.250000000\">"), std::string::npos)
+      << all;
+  const std::string noGll = testenv::Root() + "garmin-nogll.nmea";
+  {
+    std::ifstream src(in);
+    std::ofstream dst(noGll, std::ios::binary);
+    std::string l;
+    while (std::getline(src, l))
+      if (l.find("GLL") == std::string::npos) dst << l << "\n";
+  }
+  const std::string rest = gpx(noGll);
+  EXPECT_NEAR(value(rest, "speed"), 5.0, 0.03) << rest;  // metres per second; RMC has 0.1 kn
+  EXPECT_NEAR(value(rest, "course"), courseDeg, 0.06) << rest;
+  EXPECT_NEAR(value(rest, "ele"), 12.5, 1e-6) << rest;
+  EXPECT_NEAR(value(rest, "hdop"), 3.0, 1e-6) << rest;
+
+  // Zero velocity: course and speed 0.
+  pvt.east = pvt.north = 0.0f;
+  frame->ProcessGarminPvt(pvt);
+  EXPECT_EQ(gps->GetSOG(), 0.0);
+  EXPECT_EQ(gps->GetCOG(), 0.0);
+}
+
+TEST_F(NavFixture, FirstFixAfterConnectEnablesTheWindowAndActivatesTheVessel) {
+  CGPS* gps = frame->GetGps();
+  frame->show();
+  frame->ConnectGps();
+  EXPECT_FALSE(frame->IsFrameWindowEnabled());
+  ASSERT_NE(frame->GetDeviceStatusWindow(), nullptr);
+  EXPECT_TRUE(frame->GetDeviceStatusWindow()->isEnabled());
+  const std::string fix1 =
+      "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
+  frame->DispatchLine(fix1, gps);
+  EXPECT_TRUE(frame->IsFrameWindowEnabled());
+  EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
+  EXPECT_FALSE(gps->IsConnecting());
+  EXPECT_TRUE(gps->IsActive());
+  EXPECT_TRUE(frame->GetVessel()->IsActive());
+  // Activity is taken at the start of the update: the vessel moves from the
+  // next fix on.
+  EXPECT_EQ(frame->GetVessel()->GetPosition().y, DBL_MAX);
+  frame->DispatchLine(fix1, gps);
+  EXPECT_NEAR(frame->GetVessel()->GetPosition().y, (50 + 45.804 / 60) * kDeg, 1e-9);
+}
+
+TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
+  PtyDevice* gpsDev = AddPort(36);
+  PtyDevice* apDev = AddPort(37);
+  frame->GetGps()->SetPortNo(36);
+  frame->GetAutopilot()->SetPortNo(37);
+  frame->GetVessel()->SetActive(1);
+  frame->StartPorts();
+  const std::string fix =
+      "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
+  frame->DispatchLine(fix, frame->GetGps());  // the vessel has a position
+  struct Case {
+    int mode;
+    bool onGps, onAutopilot;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}};
+  for (const Case& c : cases) {
+    frame->GetAutopilot()->SetOutputMode(c.mode);
+    frame->GetAutopilot()->SetOutputInterval(0);
+    gpsDev->Receive(1 << 16, 50);
+    apDev->Receive(1 << 16, 50);
+    frame->DispatchLine(fix, frame->GetGps());
+    const std::string onGps = gpsDev->Receive(1, 500);
+    const std::string onAp = apDev->Receive(1, 500);
+    EXPECT_EQ(!onGps.empty(), c.onGps) << c.mode << " " << onGps;
+    EXPECT_EQ(!onAp.empty(), c.onAutopilot) << c.mode << " " << onAp;
+    if (!onGps.empty()) {
+      EXPECT_EQ(onGps[0], '$');
+    }
+    if (!onAp.empty()) {
+      EXPECT_EQ(onAp[0], '$');
+    }
+  }
+}
+
+TEST_F(NavFixture, AFaultInOneStageIsReportedOnceAndLaterStagesRun) {
+  frame->GetVessel()->SetActive(1);
+  const char* stages[] = {"vessel",  "autoselect", "keeponscreen", "xte",
+                          "arrival", "boundary",   "anchor",       "views"};
+  for (const char* failing : stages) {
+    reports.clear();
+    std::vector<std::string> ran;
+    frame->m_navStageHookForTest = [&](const char* stage) {
+      ran.push_back(stage);
+      if (std::string(stage) == failing) throw std::runtime_error("injected");
+    };
+    frame->UpdateNavigation(0);
+    ASSERT_EQ(reports.size(), 1u) << failing;
+    EXPECT_EQ(reports[0].type, EVENTLOG_ERROR_TYPE);
+    EXPECT_EQ(reports[0].category, 103);
+    EXPECT_EQ(reports[0].eventId, 300u);
+    const std::string s = failing;
+    const char* text =
+        s == "vessel"
+            ? "CMainFrame::UpdateNavigation() Trapped unknown exception in m_Vessel.Update()."
+        : s == "views"
+            ? "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews()."
+            : "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
+    EXPECT_EQ(reports[0].text, text);
+    EXPECT_EQ(ran.size(), std::size(stages)) << failing;  // every later stage ran
+  }
+  // A fault outside the guarded stages is reported and passed on; the
+  // data handler catches it.
+  reports.clear();
+  frame->m_navStageHookForTest = {};
+  frame->m_updateConsole = [](bool) { throw std::runtime_error("console"); };
+  EXPECT_THROW(frame->UpdateNavigation(0), std::runtime_error);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].text, "CMainFrame::UpdateNavigation() std::exception console).");
+  frame->m_updateConsole = {};
+}
+
+TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
+  PtyDevice* dev = AddPort(38);
+  (void)dev;
+  frame->GetGps()->SetPortNo(38);
+  frame->StartPorts();
+  CComPort* port = frame->FindPortByNumber(38);
+  ASSERT_NE(port, nullptr);
+  const uintptr_t word = MAKEWPARAM(38, CComsThread::GetTimeoutMessage());
+  // A silent port that is not the GPS's does nothing.
+  frame->GetGps()->SetPortNo(39);
+  frame->GetGps()->SetConnecting(1);
+  frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
+  EXPECT_EQ(frame->GetBox(MB_KEEP_TRYING_GPS), nullptr);
+  frame->GetGps()->SetPortNo(38);
+  // Connecting: the keep-trying question, once.
+  frame->show();
+  frame->ConnectGps();
+  frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
+  frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
+  CMessageBox* box = frame->GetBox(MB_KEEP_TRYING_GPS);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
+  EXPECT_EQ(box->GetText(), "No GPS signal is being received.\nDo you want to keep trying?");
+  // No: connecting ends and the window takes input again.
+  for (int i = 0; i < box->GetButtonCount(); ++i)
+    if (box->GetButtonId(i) == IDNO) box->GetButton(i)->click();
+  qttest::WaitFor([&] { return frame->GetBox(MB_KEEP_TRYING_GPS) == nullptr; }, 2000);
+  EXPECT_EQ(frame->GetBox(MB_KEEP_TRYING_GPS), nullptr);
+  EXPECT_FALSE(frame->GetGps()->IsConnecting());
+  EXPECT_TRUE(frame->IsFrameWindowEnabled());
+
+  // GPS on: the no-signal warning and automatic dead reckoning from the
+  // last data time.
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
+  frame->GetGps()->SetActive(true);
+  frame->GetGps()->ProcessSentence(
+      "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41",
+      GetMonotonicSeconds());
+  const double lastData = GetCurrentTimeValue();
+  frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
+  EXPECT_TRUE(frame->IsNoSignalWarningRaised());
+  EXPECT_NE(frame->GetBox(MB_NO_GPS_WARNING), nullptr);
+  EXPECT_TRUE(vessel->IsAutoDRMode());
+  // From the last data, on the program clock.
+  EXPECT_NEAR(vessel->GetDRStartTime(), lastData, 0.5);
+  EXPECT_TRUE(frame->IsTimerRunning(4));
+  // The next fix ends automatic dead reckoning.
+  frame->DispatchLine("$GPGGA,101501.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*40\r\n",
+                      frame->GetGps());
+  EXPECT_FALSE(vessel->IsAutoDRMode());
+  EXPECT_EQ(vessel->GetDRStartTime(), DBL_MAX);
+}
+
+TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
+  frame->show();
+  frame->ConnectGps();
+  CDeviceConnectionStatusModelessDlg* dlg = frame->GetDeviceStatusWindow();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->windowTitle(), "GPS Connection Status");
+  EXPECT_TRUE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
+  auto* message = FindControl<QLabel>(dlg, 1150);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), "Connecting to GPS, please wait...");
+  // Frames 0..7, 6..2, then 1..7 and back: frame 0 never again.
+  std::vector<int> frames;
+  for (int i = 0; i < 30; ++i) {
+    dlg->OnTimer(CDeviceConnectionStatusModelessDlg::kTimerId);
+    frames.push_back(dlg->GetLastFrame());
+  }
+  const std::vector<int> start{0, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4};
+  EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + long(start.size())), start);
+  EXPECT_EQ(std::count(frames.begin() + 1, frames.end(), 0), 0);
+  // Another timer, or a tick while drawing, draws nothing.
+  const int counter = dlg->GetCounter();
+  dlg->OnTimer(7);
+  dlg->SetBusyForTest(true);
+  dlg->OnTimer(CDeviceConnectionStatusModelessDlg::kTimerId);
+  dlg->SetBusyForTest(false);
+  EXPECT_EQ(dlg->GetCounter(), counter);
+  qttest::ProcessEvents(50);
+  EXPECT_NE(qttest::SaveScreenshot(dlg, "zarn-device-status"), "");
+
+  // Cancel: the owner ends connecting and takes input again.
+  FindControl<QPushButton>(dlg, IDCANCEL)->click();
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetDeviceStatusWindow() == nullptr; }, 2000));
+  EXPECT_FALSE(frame->GetGps()->IsConnecting());
+  EXPECT_TRUE(frame->IsFrameWindowEnabled());
+}
+
+TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
+  PtyDevice* dev = AddPort(40);
+  frame->GetGps()->SetPortNo(40);
+  std::vector<std::string> trace;
+  std::vector<std::chrono::steady_clock::time_point> at;
+  CMainFrame::SetExitTraceForTest([&](const char* step) {
+    trace.push_back(step);
+    at.push_back(std::chrono::steady_clock::now());
+  });
+  frame->StartPorts();
+  ASSERT_TRUE(frame->StartGarminThread(std::make_unique<CSilentGarmin>()));
+  ASSERT_TRUE(frame->StartActiveWaypointThread(50));
+  // The readers and the blinking thread are busy when the frame goes.
+  ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n$GPHDT,12.0,T*0C\r\n"));
+  qttest::ProcessEvents(200);
+  ASSERT_TRUE(frame->GetGarminThread()->IsRunning());
+  tmpl->CloseAllDocuments();
+  delete frame;
+  frame = nullptr;
+  // From the Garmin thread's stop to the last join.
+  ASSERT_EQ(at.size(), 6u);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at[5] - at[1]).count();
+  EXPECT_LT(ms, 2000) << "garmin " << (at[2] - at[1]).count() / 1000000 << " ms, ports "
+                      << (at[4] - at[3]).count() / 1000000 << " ms, active waypoint "
+                      << (at[5] - at[4]).count() / 1000000 << " ms";
+  const std::vector<std::string> order{"timers", "garmin",          "boxes",
+                                       "ports",  "active waypoint", "monitors"};
+  EXPECT_EQ(trace, order);
+}
+
+TEST_F(NavFixture, CancelAtASaveQuestionKeepsEveryWindowAndWritesNothing) {
+  std::remove(GetWindowLayoutPath().c_str());
+  CWaypointList::SetModified(true);
+  frame->m_strWaypointDB = "Harbour Marks";
+  frame->show();
+  std::string asked;
+  qttest::OnNextModal([&](QWidget* w) {
+    auto* box = qobject_cast<CMessageBox*>(w);
+    if (!box) return;
+    asked = box->GetText();
+    for (int i = 0; i < box->GetButtonCount(); ++i)
+      if (box->GetButtonId(i) == IDCANCEL) box->GetButton(i)->click();
+  });
+  EXPECT_FALSE(frame->close());
+  EXPECT_EQ(asked, "Save changes to Harbour Marks?");
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(testenv::ReadFileBytes(GetWindowLayoutPath()), "");
+  CWaypointList::SetModified(false);
+}
+
+// ---------------------------------------------------------------------------
+// Alarms. Positions are placed with GeographicLib's GeodSolve (Debian
+// geographiclib-tools): the point at a distance and azimuth from another on
+// the WGS 84 ellipsoid, computed outside the program.
+
+namespace {
+
+bool HaveGeodSolve() { return std::system("command -v GeodSolve >/dev/null 2>&1") == 0; }
+
+// Degrees in, radians out (x longitude, y latitude).
+tagXY GeodDirect(double latDeg, double lonDeg, double aziDeg, double metres) {
+  const std::string cmd =
+      Format("echo %.12f %.12f %.12f %.6f | GeodSolve -p 12", latDeg, lonDeg, aziDeg, metres);
+  FILE* p = popen(cmd.c_str(), "r");
+  double lat = 0, lon = 0, azi = 0;
+  if (!p || std::fscanf(p, "%lf %lf %lf", &lat, &lon, &azi) != 3) ADD_FAILURE() << cmd;
+  if (p) pclose(p);
+  return {lon * kDeg, lat * kDeg};
+}
+
+// Presses the button of a modeless box; the box posts its close message.
+void Press(CMessageBox* box, int id) {
+  ASSERT_NE(box, nullptr);
+  for (int i = 0; i < box->GetButtonCount(); ++i)
+    if (box->GetButtonId(i) == id) box->GetButton(i)->click();
+  qttest::ProcessEvents(20);
+}
+
+}  // namespace
+
+TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
+  if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
+  frame->show();
+  CVessel* v = frame->GetVessel();
+  v->SetActive(1);
+  // A leg due north from 50 N 4 W to 50 20 N 4 W; the vessel abeam it at
+  // 50 10 N, east of the leg by the tolerance, 1 % more or less.
+  CWaypoint wp;
+  wp.m_sName = "North Buoy";
+  wp.m_Position = {-4 * kDeg, (50 + 1 / 3.0) * kDeg};
+  wp.m_dArrivalRadius = 0.1;
+  v->SetPosition({-4 * kDeg, 50 * kDeg});
+  v->SetActiveWaypoint(&wp);
+  g_ProgramOptions.dXteTolerance = 0.2;
+  const double mid = (50 + 1 / 12.0) * kDeg;
+  const double tolerance = 0.2 * GetNauticalMile(&mid);
+  const auto place = [&](double factor) {
+    v->SetPosition(GeodDirect(50 + 1 / 6.0, -4, 90, tolerance * factor));
+    v->SetCOG(0);
+    v->SetSOG(5);
+    v->ComputeNavigation(0);
+    frame->CheckXteAlarms();
+  };
+  place(0.99);
+  EXPECT_FALSE(v->IsXTEAlarm());
+  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
+  place(1.01);
+  ASSERT_TRUE(v->IsXTEAlarm());
+  CMessageBox* box = frame->GetBox(MB_XTE_ALARM);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetCaption(), "XTE Alarm");
+  EXPECT_EQ(box->GetText(),
+            Format("You are %s off track.",
+                   FormatDistance(std::fabs(v->GetXTE()), 1, &v->GetPosition().y).c_str()));
+  qttest::ProcessEvents(30);
+  EXPECT_NE(qttest::SaveScreenshot(box, "zarn-xte-alarm"), "");
+  // Still off track: the same box, refreshed.
+  place(1.05);
+  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), box);
+  // OK acknowledges it: no box while the alarm lasts.
+  Press(box, IDOK);
+  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
+  EXPECT_TRUE(frame->IsXteAcknowledged());
+  place(1.05);
+  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
+  // Back within the tolerance ends the acknowledgement; the next excursion
+  // raises the box again.
+  place(0.9);
+  EXPECT_FALSE(frame->IsXteAcknowledged());
+  place(1.02);
+  EXPECT_NE(frame->GetBox(MB_XTE_ALARM), nullptr);
+  v->SetActiveWaypoint(nullptr);
+  g_ProgramOptions.dXteTolerance = 0.5;
+}
+
+TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
+  if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
+  frame->show();
+  CVessel* v = frame->GetVessel();
+  v->SetActive(1);
+  // A route of two legs; the vessel bound for its last point.
+  CRoute* route = new CRoute();
+  route->m_sName = "Solent";
+  const double pts[][2] = {{50.0, -1.0}, {50.1, -1.0}, {50.2, -1.0}};
+  for (int i = 0; i < 3; ++i) {
+    CWaypoint w;
+    w.m_sName = Format("R1.WP%d", i + 1);
+    w.m_Position = {pts[i][1] * kDeg, pts[i][0] * kDeg};
+    w.m_dArrivalRadius = 0.25;
+    route->AppendWaypoint(w);
+  }
+  route->SetActive(true);
+  route->SetActivePoint(2);
+  route->GetActiveWaypoint()->SetActive(true);
+  v->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
+  v->SetActiveRoute(route);
+  v->SetActiveWaypoint(route->GetActiveWaypoint());
+  const double lat = 50.1 * kDeg;
+  const double radius = 0.25 * GetNauticalMile(&lat);
+  const auto place = [&](double latDeg, double factor) {
+    v->SetPosition(GeodDirect(latDeg, -1.0, 180, radius * factor));
+    v->ComputeNavigation(0);
+    frame->CheckArrivalAlarms();
+  };
+  place(50.1, 1.01);
+  EXPECT_FALSE(v->IsInArrivalCircle());
+  EXPECT_EQ(frame->GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
+  place(50.1, 0.99);
+  ASSERT_TRUE(v->IsInArrivalCircle());
+  CMessageBox* box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetCaption(), "Waypoint Arrival Alarm");
+  EXPECT_EQ(
+      box->GetText(),
+      Format("You are now within %s of %s.\nDo you want to activate the next waypoint in this "
+             "route?",
+             FormatDistance(radius, 1, &lat).c_str(), "R1.WP2"));
+  qttest::ProcessEvents(30);
+  EXPECT_NE(qttest::SaveScreenshot(box, "zarn-arrival-question"), "");
+  // No: acknowledged until the vessel has left the circle.
+  Press(box, IDNO);
+  EXPECT_TRUE(frame->IsArrivalAcknowledged());
+  place(50.1, 0.5);
+  EXPECT_EQ(frame->GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
+  place(50.1, 2.0);  // out of the circle, short of the end of the leg
+  EXPECT_FALSE(frame->IsArrivalAcknowledged());
+  // Yes moves on to the last point.
+  place(50.1, 0.5);
+  Press(frame->GetBox(MB_WPT_ARRIVAL_ALARM), IDYES);
+  EXPECT_EQ(route->GetActivePoint(), 3);
+  EXPECT_EQ(v->GetActiveWaypoint(), route->GetActiveWaypoint());
+  EXPECT_TRUE(route->GetActiveWaypoint()->IsActive());
+  // On the last point the question is to de-activate; Yes ends route
+  // following.
+  place(50.2, 0.5);
+  box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->GetText().find("de-activate this waypoint?"), std::string::npos) << box->GetText();
+  Press(box, IDYES);
+  EXPECT_EQ(v->GetActiveRoute(), nullptr);
+  EXPECT_EQ(v->GetActiveWaypoint(), nullptr);
+  EXPECT_FALSE(route->IsActive());
+  delete route;
+}
+
+TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
+  if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
+  frame->show();
+  CVessel* v = frame->GetVessel();
+  v->SetActive(1);
+  // Two overlapping squares with entry alarms, no chart window open.
+  const auto square = [](const char* name, double south, double west) {
+    CBoundary b;
+    b.m_sName = name;
+    for (const auto& [lat, lon] : {std::pair{south, west},
+                                   {south + 0.1, west},
+                                   {south + 0.1, west + 0.1},
+                                   {south, west + 0.1}}) {
+      CBoundaryMark m;
+      m.m_Position = {lon * kDeg, lat * kDeg};
+      b.AddMark(m);
+    }
+    b.SetDisplay(1);
+    b.SetAlarmOnEntry(1);
+    return b;
+  };
+  CBoundaryList* list = CMainFrame::GetBoundaryList();
+  list->RemoveAll();
+  list->AddBoundary(square("Alpha", 50.0, -1.0));
+  list->AddBoundary(square("Bravo", 50.05, -0.95));
+  // The vessel steps north-east through both: 10 m outside the south-west
+  // corner of Alpha, into Alpha, into the overlap, out of Alpha into Bravo
+  // only, then out of both.
+  const tagXY outside = GeodDirect(50.0, -1.0, 225, 10);
+  const tagXY inAlpha = GeodDirect(50.02, -0.98, 0, 0);
+  const tagXY inBoth = GeodDirect(50.07, -0.93, 0, 0);
+  const tagXY inBravoOnly = GeodDirect(50.12, -0.88, 0, 0);
+  const tagXY away = GeodDirect(50.2, -0.8, 45, 1000);
+  std::vector<std::string> raised;
+  const auto step = [&](const tagXY& p) {
+    v->SetPosition(p);
+    CMessageBox* before = frame->GetBox(MB_VESSEL_BNDRY_ALARM);
+    const std::string text = before ? before->GetText() : "";
+    frame->CheckBoundaryAlarms();
+    CMessageBox* box = frame->GetBox(MB_VESSEL_BNDRY_ALARM);
+    if (box && (box != before || box->GetText() != text)) raised.push_back(box->GetText());
+  };
+  step(outside);
+  EXPECT_TRUE(raised.empty());
+  step(inAlpha);
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(raised[0], "You have entered boundary - \"Alpha\".");
+  EXPECT_EQ(frame->GetBox(MB_VESSEL_BNDRY_ALARM)->GetCaption(), "Boundary Alarm - Vessel Entry");
+  step(inAlpha);  // staying inside: no new alarm
+  EXPECT_EQ(raised.size(), 1u);
+  // Acknowledged through its close message.
+  Press(frame->GetBox(MB_VESSEL_BNDRY_ALARM), IDOK);
+  EXPECT_EQ(frame->GetBox(MB_VESSEL_BNDRY_ALARM), nullptr);
+  step(inAlpha);
+  EXPECT_EQ(frame->GetBox(MB_VESSEL_BNDRY_ALARM), nullptr);
+  step(inBoth);  // crossing into Bravo
+  ASSERT_EQ(raised.size(), 2u);
+  EXPECT_EQ(raised[1], "You have entered boundary - \"Bravo\".");
+  Press(frame->GetBox(MB_VESSEL_BNDRY_ALARM), IDOK);
+  step(inBoth);
+  step(inBravoOnly);  // leaving Alpha is no entry
+  step(inBravoOnly);
+  EXPECT_EQ(raised.size(), 2u);
+  step(away);
+  step(inAlpha);  // a new crossing into Alpha raises again, once
+  step(inAlpha);
+  ASSERT_EQ(raised.size(), 3u);
+  EXPECT_EQ(raised[2], "You have entered boundary - \"Alpha\".");
+  list->RemoveAll();
+}
+
+TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
+  if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
+  frame->show();
+  CVessel* v = frame->GetVessel();
+  v->SetActive(1);
+  v->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
+  v->SetAnchorAlarm(100.0);
+  v->SetPosition(GeodDirect(50.0, -1.0, 30, 99.0));
+  frame->CheckAnchorAlarm();
+  EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  v->SetPosition(GeodDirect(50.0, -1.0, 30, 101.0));
+  frame->CheckAnchorAlarm();
+  CMessageBox* box = frame->GetBox(MB_ANCHOR_ALARM);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetCaption(), "Anchor Alarm");
+  EXPECT_EQ(box->GetText(), "You have moved outside the area of your anchor alarm.");
+  Press(box, IDOK);
+  EXPECT_TRUE(frame->IsAnchorAcknowledged());
+  frame->CheckAnchorAlarm();
+  EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  // Back inside, then out again: it reopens; clearing the alarm closes it.
+  v->SetPosition(GeodDirect(50.0, -1.0, 30, 50.0));
+  frame->CheckAnchorAlarm();
+  v->SetPosition(GeodDirect(50.0, -1.0, 30, 150.0));
+  frame->CheckAnchorAlarm();
+  ASSERT_NE(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  v->SetAnchorAlarm(DBL_MAX);
+  frame->CheckAnchorAlarm();
+  EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+
+  // Dead reckoning at 6 knots due north: 0.1 NM in 60 s.
+  const tagXY start = {-1.0 * kDeg, 50.0 * kDeg};
+  v->SetPosition(start);
+  v->SetCOG(0.0);
+  v->SetSOG(6.0);
+  v->SetDRMode(1);
+  v->SetDRStartTime(1000.0);
+  frame->m_drClockForTest = [] { return 1060.0; };
+  frame->DeadReckoningTick();
+  const tagXY expect = GeodDirect(50.0, -1.0, 0, 0.1 * GetNauticalMile(&start.y));
+  EXPECT_NEAR(v->GetPosition().y, expect.y, 1e-8);  // within 6 cm
+  EXPECT_NEAR(v->GetPosition().x, expect.x, 1e-12);
+  frame->m_drClockForTest = {};
+  v->SetDRMode(0);
+}
+
+TEST_F(NavFixture, FatalErrorBoxOnceAndTheIdentifyAnswer) {
+  frame->show();
+  const uint32_t fatal =
+      RegisterWindowMessage("UWM_ZARN_FATAL_ERROR-{86C1BEB9-6E63-490C-AED8-4561B37B5E69}");
+  const uint32_t identify =
+      RegisterWindowMessage("UWM_ZARN_IDENTIFY_WINDOW-{1D0D4DBE-E48E-43C4-A474-BE0A5CFE40BF}");
+  EXPECT_EQ(frame->SendMessage(identify), intptr_t(identify));
+  // A code the program has no text for still says it cannot go on, with the code.
+  frame->SendMessage(fatal, uintptr_t(intptr_t(-55)));
+  CMessageBox* box = frame->GetBox(MB_FATAL_ERROR);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->GetText().find("cannot continue (error -55)"), std::string::npos)
+      << box->GetText();
+  EXPECT_TRUE(frame->HasFatalError());
+  // Only the first is shown.
+  frame->SendMessage(fatal, uintptr_t(intptr_t(-2)));
+  EXPECT_EQ(frame->GetBox(MB_FATAL_ERROR), box);
+}
+
+TEST_F(NavFixture, StartUpConnectsAsTheGpsStartupModeSays) {
+  AddPort(41);
+  frame->GetGps()->SetPortNo(41);
+  struct Case {
+    int mode;
+    int answer;  // 0: no question expected
+    bool connecting;
+  } cases[] = {{1, 0, false}, {2, 0, true}, {0, IDYES, true}, {0, IDNO, false}};
+  for (const Case& c : cases) {
+    frame->GetGps()->SetConnecting(0);
+    frame->ShowDeviceStatus(1, 0);
+    frame->EnableFrameWindow(true);
+    frame->m_nGpsStartupMode = c.mode;
+    bool asked = false;
+    if (c.answer) {
+      qttest::OnNextModal([&](QWidget* w) {
+        auto* box = qobject_cast<CMessageBox*>(w);
+        if (!box) return;
+        asked = box->GetText() == "Do you want to connect to your GPS set now?";
+        for (int i = 0; i < box->GetButtonCount(); ++i)
+          if (box->GetButtonId(i) == c.answer) box->GetButton(i)->click();
+      });
+    }
+    // A stand-in receiver transport that reports no unit: the GPS reads sentences.
+    frame->m_garminTransportForStartUp = [] { return std::make_unique<CSilentGarmin>(); };
+    ASSERT_EQ(frame->StartUp(), 1) << c.mode;
+    EXPECT_EQ(asked, c.answer != 0) << c.mode;
+    EXPECT_EQ(bool(frame->GetGps()->IsConnecting()), c.connecting) << c.mode << " " << c.answer;
+    EXPECT_TRUE(frame->IsTimerRunning(4));
+    EXPECT_NE(frame->GetActiveWaypointThread(), nullptr);
+  }
+}
