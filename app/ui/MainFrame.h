@@ -311,8 +311,6 @@ class CMainFrame : public CMapolinMDIFrm {
   void SetChartFollowers(AutoSelectChartFn autoSelect, KeepVesselOnScreenFn keepOnScreen);
   int AutoSelectCharts(CVessel* vessel);
   void KeepVesselOnScreen();
-  // Redraws every chart view.
-  void UpdateAllChartViews(bool erase);
   // Called as each guarded stage of the navigation update begins (tests
   // inject faults here): "vessel", "autoselect", "keeponscreen", "xte",
   // "arrival", "boundary", "anchor", "views".
@@ -352,8 +350,6 @@ class CMainFrame : public CMapolinMDIFrm {
   // The frame's own controls take input (false while connecting).
   void EnableFrameWindow(bool on);
   bool IsFrameWindowEnabled() const { return m_bFrameEnabled; }
-  // Refreshes the UTC time and date panes from the first GPS.
-  void UpdateUtcPanes();
 
  protected:
   bool OnClose() override;

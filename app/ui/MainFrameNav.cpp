@@ -271,20 +271,6 @@ void CMainFrame::UpdateNavigation(int newFix) {
   }
 }
 
-void CMainFrame::UpdateUtcPanes() {
-  CStatusBar* bar = GetStatusBar();
-  if (!bar || bar->GetCount() <= PANE_UTC_DATE) return;
-  if (m_gps.GetYear() <= 0 && m_gps.GetUTC() <= 0.0) return;
-  const int seconds = int(m_gps.GetUTC());
-  bar->SetPaneText(PANE_UTC_TIME,
-                   Format("%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60));
-  if (m_gps.GetYear() > 0 && m_gps.GetJulianDay() > 0) {
-    int day = 0;
-    const int month = DayOfYearToDate(m_gps.GetJulianDay(), m_gps.GetYear(), &day);
-    bar->SetPaneText(PANE_UTC_DATE, Format("%02d/%02d/%04d", day, month, m_gps.GetYear()));
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Chart windows
 
@@ -296,22 +282,20 @@ void CMainFrame::SetChartFollowers(AutoSelectChartFn autoSelect,
 
 int CMainFrame::AutoSelectCharts(CVessel* vessel) {
   if (!m_chartTemplate || !m_autoSelectChart) return 1;
+  // A document that could not change its chart does not keep the others
+  // from following the vessel: the first failure is the result.
+  int result = 1;
   for (CDocument* document : m_chartTemplate->GetDocuments()) {
     const int rc = m_autoSelectChart(document, vessel);
-    if (rc != 1) return rc;
+    if (rc != 1 && result == 1) result = rc;
   }
-  return 1;
+  return result;
 }
 
 void CMainFrame::KeepVesselOnScreen() {
   if (!m_chartTemplate || !m_keepVesselOnScreen) return;
   for (CDocument* document : m_chartTemplate->GetDocuments())
     m_keepVesselOnScreen(document, &m_vessel);
-}
-
-void CMainFrame::UpdateAllChartViews(bool /*erase*/) {
-  for (CMDIChildWnd* child : GetChildFrames())
-    if (child && child->widget()) child->widget()->update();
 }
 
 // ---------------------------------------------------------------------------
