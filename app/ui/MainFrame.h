@@ -12,6 +12,7 @@
 // lock (GetLock), which the window thread takes where it changes the
 // vessel's active waypoint. All three are stopped and joined before the
 // lock and the objects they reach go away.
+#include <QRect>
 #include <QTimer>
 #include <array>
 #include <cfloat>
@@ -25,6 +26,7 @@
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "instruments/Ais.h"
 #include "instruments/Arpa.h"
+#include "instruments/MagHdgDevnGraph.h"
 #include "instruments/Oruk.h"
 #include "navigation/comms/ComArray.h"
 #include "navigation/objects/AutoPilot.h"
@@ -241,6 +243,17 @@ class CMainFrame : public CMapolinMDIFrm {
   tagStartUpHooks m_startUpHooks;
   // Runs once after the window is loaded: 1 when the program may run.
   int StartUp();
+  // Joins the frame's hooks to this program's chart windows, console,
+  // settings and start-up steps (once, before StartUp).
+  void InstallFrameHooks();
+  // A chart window with the catalogue's chart of the largest scale number,
+  // maximised at zoom 9: 1, 0 when the catalogue is empty, -1 out of memory.
+  int OpenDefaultChartWindow();
+  // The chart windows of the last run (ZARN.CFG), or the default one, then
+  // the main window where it was: 1, 0 no chart at all, -1 out of memory.
+  int OpenLastChartWindows();
+  // The compass deviation table (DEVN.DAT of the Data folder).
+  CMagHdgDevnGraph* GetDeviationTable() { return &m_deviation; }
   // "GPS Startup Mode": 0 ask, 1 never connect, 2 connect without asking.
   int m_nGpsStartupMode = 0;
   // "Log RAW data" for the voyage log opened at start.
@@ -409,6 +422,11 @@ class CMainFrame : public CMapolinMDIFrm {
   QTimer m_targetTimer;  // 6
   bool m_bFatalError = false;
   double m_dCurrentTime;
+  // The saved main window of the last run, applied at the end of start-up.
+  bool m_bRestorePlacement = true;
+  QRect m_savedWindowRect;
+  int m_nSavedShowCommand = 1;
+  CMagHdgDevnGraph m_deviation;
 
   // Settings, tool bars, menus and panes (state).
   class CFrameBarsState* m_pBars = nullptr;       // owned by the frame (QObject child)

@@ -103,15 +103,18 @@ void CMainFrame::AskToConnect() {
 }
 
 int CMainFrame::OpenLastDatabases() {
-  // Waypoints: any failure ends the start-up.
   if (!m_strWaypointDB.empty() &&
       FileExists(CWaypointList::GetFolder() + m_strWaypointDB + ".WPT")) {
     CWaypointList* list = GetWaypointList();
     list->SetName(m_strWaypointDB);
     const int rc = list->Load();
     if (rc != DB_OK) {
+      // A corrupt waypoint database is reported and loses its name; only
+      // running out of memory ends the start-up.
       ReportFileError(rc, m_strWaypointDB, this);
-      return rc;
+      m_strWaypointDB.clear();
+      list->SetName("");
+      if (rc == -1) return rc;
     }
   }
   // Routes and boundaries: a failure loses the database's name; only

@@ -10,6 +10,7 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ProgramHooks.h"
 #include "controls/BaseAboutDlg.h"
 #include "foundation/ClientBase.h"
 #include "foundation/Geodesy.h"
@@ -100,7 +101,9 @@ bool CZARNApp::InitInstance() {
     info.m_nShellCommand = CCommandLineInfo::FileNothing;
   m_frame->show();
   if (!ProcessShellCommand(info)) return false;
-  // 14: the frame's start-up.
+  // 14: the frame's start-up, with this program's windows joined to it.
+  InstallProgramHooks(m_frame);
+  m_frame->InstallFrameHooks();
   return m_frame->StartUp() == 1;
 }
 

@@ -1,0 +1,245 @@
+// The frame's hooks joined to the windows that serve them: the chart
+// windows follow the vessel, the console and the GPS menu follow the
+// navigation update, the settings are saved at close, and the start-up runs
+// the settings, tool bar, chart catalogue, splash and terms, and chart window
+// steps of this program.
+#include <QRect>
+#include <new>
+
+#include "app/StartupGlobals.h"
+#include "app/WindowLayout.h"
+#include "app/demo/DemoData.h"
+#include "app/startup/ui/StartupWindows.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "console/ui/ConsoleDlgBar.h"
+#include "controls/MyMessageBox.h"
+#include "foundation/AngleFormat.h"
+#include "foundation/AppInfo.h"
+#include "foundation/AppServices.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/ChartInstall.h"
+#include "foundation/ClientBase.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/ChartInstallMessages.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Profile.h"
+#include "platform/core/Resources.h"
+#include "platform/core/ShowCodes.h"
+#include "platform/qt/DocTemplate.h"
+
+namespace {
+
+// A chart window opened for the start-up: loads the number, then zoom,
+// placement and centre when given. 1, -1 out of memory, or the chart's code.
+int LoadIntoWindow(CZARNDoc* doc, const std::string& number, unsigned scale,
+                   const tagWindowLayoutRecord* record) {
+  CZARNView* view = nullptr;
+  for (CView* v : doc->GetViews())
+    if ((view = dynamic_cast<CZARNView*>(v))) break;
+  const int oldMode = view ? view->SetCursorMode(2) : 0;
+  const int rc = doc->LoadChartByNumber(g_pChartCatalogue, number, scale, true, true);
+  if (rc == 1 && view) {
+    CMDIChildWnd* frame = view->GetParentFrame();
+    if (record) {
+      if (record->HasUsableZoom()) doc->Zoom(enumZoomLevel(record->zoom));
+      if (frame) {
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof(WINDOWPLACEMENT);
+        wp.flags = unsigned(record->placement.flags);
+        wp.showCmd = unsigned(record->placement.showCmd);
+        wp.ptMinPosition = {record->placement.minPosition.x, record->placement.minPosition.y};
+        wp.ptMaxPosition = {record->placement.maxPosition.x, record->placement.maxPosition.y};
+        wp.rcNormalPosition = {
+            record->placement.normalPosition.left, record->placement.normalPosition.top,
+            record->placement.normalPosition.right, record->placement.normalPosition.bottom};
+        frame->SetWindowPlacement(wp);
+      }
+      CPoint centre(record->centre.x, record->centre.y);
+      doc->SetCentre(&centre);
+    } else {
+      doc->Zoom(ZOOM_LEVEL_9);
+    }
+    if (frame) frame->OnUpdateFrameTitle();
+    view->UpdateScrollBars();
+    view->UpdateDisplay(true, false);
+    view->UpdateDisplay(false, false);
+  }
+  if (view) view->SetCursorMode(oldMode);
+  return rc;
+}
+
+}  // namespace
+
+void CMainFrame::InstallFrameHooks() {
+  SetChartFollowers(
+      [](CDocument* document, CVessel* vessel) {
+        auto* doc = dynamic_cast<CZARNDoc*>(document);
+        return doc ? doc->AutoSelectChart(vessel) : 1;
+      },
+      [](CDocument* document, CVessel* vessel) {
+        if (auto* doc = dynamic_cast<CZARNDoc*>(document)) doc->KeepVesselOnScreen(vessel);
+      });
+  m_cancelPendingChartTool = [this] {
+    for (CZARNDoc* doc : GetChartDocuments())
+      for (CView* view : doc->GetViews())
+        if (auto* chart = dynamic_cast<CZARNView*>(view)) chart->CancelTool();
+  };
+  m_updateConsole = [this](bool active) {
+    if (CConsoleDlgBar* console = GetConsoleBar(); console && console->IsCreated()) {
+      if (active)
+        console->UpdateNavigationData(&m_gps, &m_vessel, &m_tidalDiamonds);
+      else
+        console->UpdateNavigationData(nullptr, nullptr, nullptr);
+    }
+  };
+  m_updateGpsMenuText = [this](int on) { UpdateGpsMenuText(on != 0); };
+  m_updateGpsButtons = [this] { UpdateGpsButtons(); };
+  m_saveSettings = [this] { SaveSettings(); };
+
+  // 1-3: restore groups, settings.
+  m_startUpHooks.settings = [this] {
+    m_nRestoreOptions = GetProfileInt("Settings", "Restore Options", 0);
+    m_bRestorePlacement = m_nRestoreOptions == 0;
+    if (m_nRestoreOptions != 0) WriteDefaultSettings();
+    LoadSettings(&m_savedWindowRect, &m_nSavedShowCommand);
+    m_nRestoreOptions = 0;
+    m_nGpsStartupMode = g_ProgramOptions.nGpsStartupMode;
+    // The compass deviation table of the vessel sheet, from the Data folder.
+    std::string data;
+    if (GetDataFolder(data, 4) == 1 && m_deviation.ReadFile((data + "DEVN.DAT").c_str()) != 1)
+      m_deviation = CMagHdgDevnGraph();
+    SetDeviationLookup([this](int heading) { return m_deviation.GetDeviation(heading); });
+    return 1;
+  };
+  // 7-9: status bar, tool bars, console.
+  m_startUpHooks.barsAndConsole = [this] {
+    CreateFrameBars();
+    return 1;
+  };
+  // 10-12: chart catalogue, chart media, splash and terms.
+  m_startUpHooks.catalogueSplashAndTerms = [this] {
+    const std::string charts = GetAppDataFolder() + "Charts/";
+    CreateFolderPath(charts);
+    delete g_pChartCatalogue;
+    g_pChartCatalogue = new (std::nothrow) CGTIFFChartCatalogue(charts + "Folio.CAT", true);
+    if (!g_pChartCatalogue) return -1;
+    const bool firstInstallation = g_pChartCatalogue->GetEntryCount() == 0;
+    if (firstInstallation || CompareChartMediaFolio() > 0) {
+      const std::string root = FindChartMediaDrive();
+      if (root.empty()) {
+        AppMessageBox(LoadResString(64530), this, MB_ICONINFORMATION | MB_OK);
+      } else {
+        try {
+          for (const std::string& archive : FindChartArchives(root))
+            g_pChartCatalogue->InstallFromZip(root, archive, "", this, nullptr);
+          for (const std::string& catalogue : FindMediaCatalogues(root)) {
+            std::string folio;
+            int year = 0;
+            ReadCatalogueFolio(catalogue, folio, year);
+            g_pChartCatalogue->InstallFolio(root, catalogue, folio, this, nullptr);
+          }
+        } catch (const std::exception& e) {
+          ShowChartMessage(e.what(), this);
+        }
+      }
+      if (firstInstallation) {
+        // The demo databases come with the program's data; they open as the
+        // last run's databases when none was open.
+        InstallDemoDatabases();
+        if (m_strWaypointDB.empty()) m_strWaypointDB = kDemoDatabaseName;
+        if (m_strRouteDB.empty()) m_strRouteDB = kDemoDatabaseName;
+      }
+    }
+    ShowSplashDlg(g_pClient, this);
+    return ShowDisclaimerDlg(g_pClient, this) == IDOK ? 1 : 0;
+  };
+  // 21-24: the chart windows of the last run, then the main window.
+  m_startUpHooks.chartWindows = [this] { return OpenLastChartWindows(); };
+}
+
+int CMainFrame::OpenDefaultChartWindow() {
+  if (!m_chartTemplate || !g_pChartCatalogue) return 0;
+  unsigned scale = 0;
+  const std::string number = g_pChartCatalogue->GetChartWithHighestValue(&scale);
+  if (number.empty()) return 0;
+  auto* doc = dynamic_cast<CZARNDoc*>(m_chartTemplate->OpenDocumentFile(nullptr, true));
+  if (!doc) return -1;
+  if (CView* view = doc->GetFirstView())
+    if (CMDIChildWnd* frame = view->GetParentFrame()) frame->showMaximized();
+  const int rc = LoadIntoWindow(doc, number, scale, nullptr);
+  if (rc == 1) {
+    m_strCurrentChartNumber = number;
+  } else if (rc == -1) {
+    MemoryErrorMessage(-1, this);
+    return -1;
+  } else {
+    ReportChartError(rc, number);
+  }
+  return 1;
+}
+
+int CMainFrame::OpenLastChartWindows() {
+  int result = 1;
+  tagWindowLayout layout;
+  const int rc = ReadWindowLayout(GetWindowLayoutPath().c_str(), layout);
+  if (rc != 1) {
+    // An unreadable layout is reported and left aside: the default window
+    // opens instead.
+    ReportFileError(rc, "ZARN.CFG", this);
+    layout.records.clear();
+  }
+  if (layout.records.empty()) {
+    result = OpenDefaultChartWindow();
+    if (result == 0) AppMessageBox("No charts are installed.", this, MB_ICONEXCLAMATION);
+  } else {
+    CMDIChildWnd* last = nullptr;
+    for (const tagWindowLayoutRecord& record : layout.records) {
+      auto* doc = m_chartTemplate
+                      ? dynamic_cast<CZARNDoc*>(m_chartTemplate->OpenDocumentFile(nullptr, true))
+                      : nullptr;
+      if (!doc) return -1;
+      CView* view = doc->GetFirstView();
+      CMDIChildWnd* frame = view ? view->GetParentFrame() : nullptr;
+      if (record.chartNumber.empty()) continue;
+      unsigned scale = 0;
+      if (!g_pChartCatalogue || !g_pChartCatalogue->FindChart(record.chartNumber, &scale)) {
+        if (frame) frame->close();
+        m_strCurrentChartNumber.clear();
+        continue;
+      }
+      const int loaded = LoadIntoWindow(doc, record.chartNumber, scale, &record);
+      if (loaded == 1) {
+        m_strCurrentChartNumber = record.chartNumber;
+        last = frame;
+      } else if (loaded == -1) {
+        MemoryErrorMessage(-1, this);
+        return -1;
+      } else {
+        ReportChartError(loaded, record.chartNumber);
+        if (frame) frame->close();
+      }
+    }
+    if (last) MDIActivate(last);
+  }
+  // 24: the main window where it was.
+  if (m_bRestorePlacement && !isMaximized() && m_savedWindowRect.isValid()) {
+    setGeometry(m_savedWindowRect);
+    if (m_nSavedShowCommand == SW_SHOWMAXIMIZED)
+      showMaximized();
+    else if (m_nSavedShowCommand == SW_SHOWMINIMIZED)
+      showMinimized();
+    else
+      show();
+  } else {
+    show();
+  }
+  UpdateGpsButtons();
+  OnFrameSize();
+  UpdateZoomPane();
+  UpdateDepthUnitsPane();
+  UpdateUtcPanes();
+  return result == 0 ? 0 : (result == -1 ? -1 : 1);
+}

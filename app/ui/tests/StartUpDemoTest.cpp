@@ -1,0 +1,75 @@
+// The program's first start on an empty home: the installed data folder
+// serves as the chart medium, the demo folio is installed, the demo
+// databases are copied and opened, and the demo chart of Narragansett Bay
+// opens maximised in the one chart window.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include "app/StartupGlobals.h"
+#include "app/demo/DemoData.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ProgramHooks.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/SettingsStore.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/Profile.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
+  CSettingsStore store;
+  WriteProfileInt("Program Options", "GPS Startup Mode", 1);  // never ask to connect
+  tagStartupFactories f;
+  f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+  ASSERT_EQ(CreateStartupGlobals(f), 1);
+  InstallBrandingResources(g_pClient);
+  auto tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+  auto* frame = new CMainFrame();
+  ASSERT_EQ(frame->OnCreate(), 0);
+  tmpl->SetMainFrame(frame);
+  frame->SetChartTemplate(tmpl.get());
+  frame->resize(1200, 800);
+  InstallProgramHooks(frame);
+  frame->InstallFrameHooks();
+
+  // The splash is clicked away, then the terms are accepted.
+  bool termsShown = false;
+  qttest::OnNextModal([&](QWidget* splash) {
+    qttest::OnNextModal([&](QWidget* terms) {
+      termsShown = true;
+      static_cast<QDialog*>(terms)->accept();
+    });
+    splash->close();
+  });
+  ASSERT_EQ(frame->StartUp(), 1);
+  EXPECT_TRUE(termsShown);
+
+  ASSERT_NE(g_pChartCatalogue, nullptr);
+  unsigned scale = 0;
+  EXPECT_TRUE(g_pChartCatalogue->FindChart("9001", &scale));
+  const std::vector<CZARNDoc*> docs = frame->GetChartDocuments();
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_TRUE(docs[0]->IsValidChartLoaded());
+  EXPECT_EQ(docs[0]->GetNumber(), "9001");
+  EXPECT_EQ(frame->m_strCurrentChartNumber, "9001");
+  EXPECT_EQ(frame->m_strWaypointDB, kDemoDatabaseName);
+  EXPECT_EQ(frame->m_strRouteDB, kDemoDatabaseName);
+  EXPECT_GT(CMainFrame::GetWaypointList()->GetCount(), 0);
+  EXPECT_GT(CMainFrame::GetRouteList()->GetCount(), 0);
+  qttest::ProcessEvents(100);
+  qttest::SaveScreenshot(frame, "zarn-started-demo");
+
+  InstallProgramHooks(nullptr);
+  tmpl->CloseAllDocuments();
+  delete frame;
+  tmpl.reset();
+  InstallBrandingResources(nullptr);
+  FreeStartupGlobals();
+}
