@@ -13,6 +13,10 @@ case "${1:-}" in
   --sanitize)
     build=build-asan
     flags+=(-DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF)
+    # The static control and foundation libraries sit in more than one of
+    # the program's shared libraries, so their globals exist once in each:
+    # that is by design, not a violation of one definition.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_odr_violation=0}"
     ;;
   --tsan)
     build=build-tsan
