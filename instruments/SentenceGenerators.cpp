@@ -13,14 +13,14 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
-// hhmmss.sss followed by one blank, of the time of day of a time value.
+// hhmmss.sss of the time of day of a time value.
 std::string TimeText(double time) {
   double t = std::fmod(time, kSecondsPerDay);
   if (t < 0.0) t += kSecondsPerDay;
   std::string s = FormatTimeValue(t, 2);
   std::string out;
   for (char c : s)
-    if (c != ':') out += c;
+    if (c != ':' && c != ' ') out += c;
   return out;
 }
 
@@ -64,7 +64,7 @@ std::string COruk::MakeGLL(double time, double lat, double lon, int valid) {
 
 std::string COruk::MakeGGA(double time, double lat, double lon, int quality, int satellites,
                            double hdop, double altitude, double geoidalSeparation) {
-  return Finish(Format("$GPGGA,%s,%s,%s,%d,%d, %.1lf, %.1lf,M,%.1lf,M,,", TimeText(time).c_str(),
+  return Finish(Format("$GPGGA,%s,%s,%s,%d,%d,%.1lf,%.1lf,M,%.1lf,M,,", TimeText(time).c_str(),
                        PositionText(lat, ANGLE_LATITUDE_DM).c_str(),
                        PositionText(lon, ANGLE_LONGITUDE_DM).c_str(), quality, satellites, hdop,
                        altitude, geoidalSeparation));
@@ -72,11 +72,11 @@ std::string COruk::MakeGGA(double time, double lat, double lon, int quality, int
 
 std::string COruk::MakeRMC(double timeOfDay, int dayOfYear, int year, double lat, double lon,
                            int valid, double speed, double course, double variation) {
-  return Finish(Format(
-      "$GPRMC,%s,%c, %s,%s,%.1lf, %.1lf, %s,%.1lf,%c,", TimeText(timeOfDay).c_str(),
-      valid ? 'A' : 'V', PositionText(lat, ANGLE_LATITUDE_DM).c_str(),
-      PositionText(lon, ANGLE_LONGITUDE_DM).c_str(), speed, course,
-      DateText(dayOfYear, year).c_str(), std::fabs(variation), variation >= 0.0 ? 'E' : 'W'));
+  return Finish(Format("$GPRMC,%s,%c,%s,%s,%.1lf,%.1lf,%s,%.1lf,%c,", TimeText(timeOfDay).c_str(),
+                       valid ? 'A' : 'V', PositionText(lat, ANGLE_LATITUDE_DM).c_str(),
+                       PositionText(lon, ANGLE_LONGITUDE_DM).c_str(), speed, course,
+                       DateText(dayOfYear, year).c_str(), std::fabs(variation),
+                       variation >= 0.0 ? 'E' : 'W'));
 }
 
 std::string COruk::MakeRMC(double dateAndTime, double lat, double lon, int valid, double speed,

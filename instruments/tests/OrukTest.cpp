@@ -597,6 +597,8 @@ TEST_F(OrukTest, VariableListNamesTheLiveValues) {
 // ---------------------------------------------------------------------------
 // Generators
 
+// No field carries a blank: other NMEA readers refuse " 3.0" or a time
+// with a trailing blank.
 TEST_F(OrukTest, GeneratedSentencesAreExactAndDecodeBack) {
   const double t = 12 * 3600 + 34 * 60 + 56.5;
   const double lat = Dm(50, 30), lon = -Dm(3, 5.5);
@@ -606,15 +608,15 @@ TEST_F(OrukTest, GeneratedSentencesAreExactAndDecodeBack) {
   };
   const Case cases[] = {
       {COruk::MakeVTG(90, 5.26), "$GPVTG,90.0,T,,,5.3,N,,"},
-      {COruk::MakeGLL(t, lat, lon, 1), "$GPGLL,5030.000000,N,00305.500000,W,123456.500 ,A"},
-      {COruk::MakeGLL(t, DBL_MAX, lon, 0), "$GPGLL,,,00305.500000,W,123456.500 ,V"},
+      {COruk::MakeGLL(t, lat, lon, 1), "$GPGLL,5030.000000,N,00305.500000,W,123456.500,A"},
+      {COruk::MakeGLL(t, DBL_MAX, lon, 0), "$GPGLL,,,00305.500000,W,123456.500,V"},
       {COruk::MakeGGA(t, lat, lon, 2, 7, 0.94, 12.25, 47.0),
-       "$GPGGA,123456.500 ,5030.000000,N,00305.500000,W,2,7, 0.9, 12.2,M,47.0,M,,"},
+       "$GPGGA,123456.500,5030.000000,N,00305.500000,W,2,7,0.9,12.2,M,47.0,M,,"},
       {COruk::MakeRMC(t, DateToDayOfYear(5, 3, 2010), 2010, lat, lon, 1, 6.5, 271.25, -2.5),
-       "$GPRMC,123456.500 ,A, 5030.000000,N,00305.500000,W,6.5, 271.2, 050310,2.5,W,"},
+       "$GPRMC,123456.500,A,5030.000000,N,00305.500000,W,6.5,271.2,050310,2.5,W,"},
       {COruk::MakeRMC(DayOfYearToTimeValue(DateToDayOfYear(5, 3, 2010), 2010, t), lat, lon, 0, 0.0,
                       0.0, 0.0),
-       "$GPRMC,123456.500 ,V, 5030.000000,N,00305.500000,W,0.0, 0.0, 050310,0.0,E,"},
+       "$GPRMC,123456.500,V,5030.000000,N,00305.500000,W,0.0,0.0,050310,0.0,E,"},
       {COruk::MakeGSA(3, 2.5, 1.25, 2.0), "$GPGSA,A,3,,,,,,,,,,,,,2.50,1.25,2.00"},
   };
   for (const Case& c : cases) {
@@ -624,6 +626,7 @@ TEST_F(OrukTest, GeneratedSentencesAreExactAndDecodeBack) {
     EXPECT_EQ(s.substr(0, s.size() - 5), c.body);
     EXPECT_EQ(s.substr(s.size() - 2), "\r\n");
     EXPECT_EQ(COruk::OrukCheck(s.c_str()), 1u);
+    EXPECT_EQ(s.find(' '), std::string::npos);
   }
 }
 

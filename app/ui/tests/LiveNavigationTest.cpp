@@ -402,18 +402,9 @@ TEST_F(NavFixture, GarminRecordsBecomeFiveSentencesAndAFix) {
   if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gpsbabel";
   const std::string in = testenv::Root() + "garmin.nmea", out = testenv::Root() + "garmin.csv";
   {
-    // The generators pad some fields with spaces (" 3.0", "174317.427 "),
-    // which a strict reader refuses: the reader gets the fields without
-    // them, checksums made again.
+    // The sentences go to the reader exactly as the frame made them.
     std::ofstream f(in, std::ios::binary);
-    for (const std::string& s : sentences) {
-      std::string body;
-      for (char ch : s.substr(1, s.find('*') - 1))
-        if (ch != ' ') body += ch;
-      unsigned sum = 0;
-      for (char ch : body) sum ^= static_cast<unsigned char>(ch);
-      f << "$" << body << Format("*%02X\r\n", sum);
-    }
+    for (const std::string& s : sentences) f << s;
   }
   // gpsbabel makes a track point of the GLL and of the other sentences of
   // the same second: the position from the five, course, speed, height and
