@@ -263,8 +263,33 @@ QImage DrawWaypointStrip() {
   return img;
 }
 
+// The tidal port marker: a white disc ringed in blue holding a blue wave
+// over a bar, 32 x 32 on white (the marker code shrinks it to 16 x 16).
+QImage DrawTidePortIcon() {
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const QColor blue(0, 0, 200);
+  p.setPen(QPen(blue, 2));
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRect(2, 2, 27, 27));
+  QPainterPath wave;
+  wave.moveTo(7, 15);
+  wave.cubicTo(10, 9, 13, 9, 16, 15);
+  wave.cubicTo(19, 21, 22, 21, 25, 15);
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(wave);
+  p.drawLine(8, 22, 24, 22);
+  return img;
+}
+
+constexpr int kTidePortIcon = 316;
+
 QImage DrawResource(int resource) {
   switch (resource) {
+    case kTidePortIcon:
+      return DrawTidePortIcon();
     case 233:
       return DrawIconImage(Hand, false);
     case 234:

@@ -263,3 +263,16 @@ TEST(ExtToolBar, PictureCellsPerButtonFollowThePalette) {
   EXPECT_EQ(QColor(bar.GetButtonImage(32771).pixel(8, 8)), colours[0]);
   CExtToolBar::SetPictureModule(nullptr);
 }
+
+// The program's own pictures answer for resources no branding library
+// holds: the tidal port marker is a 32 x 32 picture of 256 colours.
+TEST(ResourceBitmaps, TidePortMarkerIsAPaletteBitmap) {
+  SetPaletteBitmapResolver(ChainResourceBitmaps(nullptr));
+  tagPaletteBitmap256 icon{};
+  ASSERT_EQ(LoadPaletteBitmap256(&icon, 316, 0x3000), 1);
+  EXPECT_EQ(icon.header.biWidth, 32);
+  EXPECT_EQ(std::abs(icon.header.biHeight), 32);
+  EXPECT_EQ(icon.header.biBitCount, 8);
+  tagPaletteBitmap256 none{};
+  EXPECT_NE(LoadPaletteBitmap256(&none, 31999, 0x3000), 1);
+}
