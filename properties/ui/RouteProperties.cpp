@@ -105,6 +105,7 @@ CRouteGeneralPP::CRouteGeneralPP() : CObjectPage("General") {
   AddGroup(PageLayout(), 0, "Description", &description);
   m_pDescription = Register(new QPlainTextEdit(this), IDC_RTE_DESCRIPTION);
   description->addWidget(m_pDescription, 0, 0);
+  description->setColumnStretch(0, 1);
 
   connect(m_pName, &QLineEdit::textEdited, this, [this] { OnChangeName(); });
   connect(m_pName, &QLineEdit::editingFinished, this, [this] { OnKillFocusName(); });

@@ -529,3 +529,21 @@ TEST(RouteSheet, PassagePlanPrintsToPdf) {
     }
   }
 }
+
+TEST(RouteSheet, WaypointsPrintToPdf) {
+  Frame f;
+  const std::string pdf = testenv::Root() + "route-points.pdf";
+  std::remove(pdf.c_str());
+  OnSheet([pdf](CPropertySheet* sheet) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    auto printer = MakePdfPrinter(pdf);
+    PageOf<CRouteWaypointsPP>(sheet, 1)->OnPrint(printer.get());
+    Press(sheet, IDCANCEL);
+  });
+  uint8_t changed = 0;
+  f.Show(1, &changed);
+  const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
+  for (const char* t : {"Route", "Name: R1", "Description: Along the meridian", "Leg No.",
+                        "Range (NM)", "R1.WP1", "R1.WP3", "00003"})
+    EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+}
