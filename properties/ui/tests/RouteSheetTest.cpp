@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
@@ -546,4 +547,27 @@ TEST(RouteSheet, WaypointsPrintToPdf) {
   for (const char* t : {"Route", "Name: R1", "Description: Along the meridian", "Leg No.",
                         "Range (NM)", "R1.WP1", "R1.WP3", "00003"})
     EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+}
+
+TEST(RouteSheet, ExportToGpsIsOffWhileTheGpsIsActiveInTheMenuToo) {
+  Frame f;
+  CGPS gps;
+  gps.SetActive(true);
+  CComPort port;
+  OnSheet([](CPropertySheet* sheet) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    auto* points = PageOf<CRouteWaypointsPP>(sheet, 1);
+    EXPECT_FALSE(points->Item<QPushButton>(IDC_RTE_EXPORT)->isEnabled());
+    std::unique_ptr<QMenu> menu(points->CreateContextMenu());
+    bool found = false;
+    for (QAction* a : menu->actions())
+      if (a->text() == "Export To GPS") {
+        found = true;
+        EXPECT_FALSE(a->isEnabled());
+      }
+    EXPECT_TRUE(found);
+    Press(sheet, IDCANCEL);
+  });
+  uint8_t changed = 0;
+  EXPECT_EQ(f.Show(1, &changed, &gps, &port), IDCANCEL);
 }
