@@ -1,0 +1,573 @@
+// The route sheet with scripted edits: nothing written without a change, the
+// name rules, the question of a route with too few points, the sailing
+// method's great-circle paths, the frame's current plan, activation undone
+// on Cancel; the Waypoints page's re-sequencing, reverse, insertion, removal
+// of the active point and export to a receiver on a pseudo-terminal; the
+// Passage Planning page's columns and its printout.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRadioButton>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "controls/EditAngle.h"
+#include "controls/ListCtrl.h"
+#include "dialogs/ui/PassagePlanDlg.h"
+#include "dialogs/ui/tests/FakeGpsReceiver.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/comms/ComPort.h"
+#include "navigation/objects/GpsUpload.h"
+#include "navigation/objects/PassagePlan.h"
+#include "navigation/objects/Route.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/Vessel.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/qt/Printing.h"
+#include "properties/RouteSheetTexts.h"
+#include "properties/ui/RouteProperties.h"
+#include "properties/ui/tests/SheetTestSupport.h"
+#include "testsupport/TestEnv.h"
+
+using namespace sheettest;
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+
+CWaypoint Point(const std::string& name, double lat, double lon) {
+  CWaypoint w;
+  w.m_sName = name;
+  w.m_Position = {lon * kDeg, lat * kDeg};
+  return w;
+}
+
+void MakeRoute(CRoute* route, const std::string& name, int points, double lon = -1) {
+  route->m_sName = name;
+  route->m_sDescription = "Along the meridian";
+  for (int i = 1; i <= points; ++i)
+    route->AppendWaypoint(Point(name + ".WP" + std::to_string(i), 50.0 + 0.1 * i, lon));
+  route->UpdateLegs();
+}
+
+// The frame's objects around a route database of two routes.
+struct Frame {
+  CRouteList routes;
+  CWaypointList waypoints;
+  CVessel vessel;
+  CPassagePlan* current = nullptr;
+  int chartUpdates = 0;
+  Frame() {
+    CRoute a, b;
+    MakeRoute(&a, "R1", 3);
+    MakeRoute(&b, "R2", 3, -2);
+    routes.AddRoute(&a);
+    routes.AddRoute(&b);
+    vessel.SetActive(1);
+    CRouteList::SetModified(false);
+  }
+  CRoute* Route(int n) { return routes.GetListItemAt(n); }
+  int Show(int n, uint8_t* changed, CGPS* gps = nullptr, CComPort* port = nullptr) {
+    tagRouteSheetFrame frame;
+    frame.updateAllChartViews = [this](bool) { ++chartUpdates; };
+    return DisplayRouteProperties(Route(n), &current, &waypoints, &vessel, nullptr, gps, port,
+                                  changed, nullptr, &routes, n, nullptr, frame);
+  }
+  // Route n active at point p, as the route list leaves it.
+  void Activate(int n, int p) {
+    CRoute* r = Route(n);
+    routes.SetActiveRoute(n);
+    r->SetActive(true);
+    r->SetActivePoint(p);
+    r->GetRouteWaypoint(p)->m_Waypoint.SetActive(true);
+    vessel.SetActiveWaypoint(&r->GetRouteWaypoint(p)->m_Waypoint);
+    vessel.SetActiveRoute(r);
+  }
+};
+
+bool IsSheet(QWidget* w, const char* caption) {
+  return qobject_cast<CPropertySheet*>(w) &&
+         w->windowTitle().toStdString().rfind(caption, 0) == 0;
+}
+
+// Answers the next waypoint sheet with a new position and OK.
+void AnswerWaypointSheet(double lat, double lon) {
+  OnModalOf([](QWidget* w) { return IsSheet(w, "Waypoint Properties"); },
+            [lat, lon](QWidget* w) {
+              auto* lat1 = FindControl<CEditLat>(w, 1015);
+              auto* lon1 = FindControl<CEditLon>(w, 1014);
+              lat1->SetAngle(lat * kDeg);
+              lon1->SetAngle(lon * kDeg);
+              lat1->editingFinished();
+              lon1->editingFinished();
+              Press(w, IDOK);
+            });
+}
+
+void AnswerPlanDialog() {
+  OnModalOf([](QWidget* w) { return qobject_cast<CRoutePassagePlanDlg*>(w) != nullptr; },
+            [](QWidget* w) { Press(w, IDOK); });
+}
+
+std::vector<std::string> Column(CRouteWaypointsPP* page, int col) {
+  std::vector<std::string> texts;
+  for (int r = 0; r < page->GetList()->GetItemCount(); ++r) texts.push_back(page->CellText(r, col));
+  return texts;
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  pclose(p);
+  return out;
+}
+
+// A computed plan on a route, with a stream when asked.
+void ComputePlan(CRoute* route, bool tides) {
+  CPassagePlan* plan = route->CreatePassagePlan();
+  plan->m_dDeparture = 100000;
+  plan->m_dSpeed = 6;
+  if (tides) {
+    plan->m_nTideMode = TIDE_MODE_SINGLE;
+    plan->m_dTidalSet = 180 * kDeg;
+    plan->m_dTidalDrift = 1;
+  }
+  ASSERT_EQ(plan->Calculate(), 1);
+}
+
+}  // namespace
+
+TEST(RouteSheet, OkWithoutChangeAndTheThreePagesWithAComputedPlan) {
+  Frame f;
+  ComputePlan(f.Route(1), true);
+  CPassagePlan* before = f.Route(1)->GetPassagePlan();
+  f.current = before;
+  OnSheet([](CPropertySheet* sheet) {
+    qttest::SaveScreenshot(sheet, "RouteSheet_General");
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    qttest::SaveScreenshot(sheet, "RouteSheet_Waypoints");
+    ASSERT_TRUE(sheet->SetActivePage(2));
+    auto* plan = PageOf<CRoutePassagePlanningPP>(sheet, 2);
+    EXPECT_EQ(plan->GetList()->GetColumnCount(), 10);
+    EXPECT_EQ(plan->GetList()->GetItemCount(), 2);
+    // The loss to a foul stream keeps its sign.
+    EXPECT_EQ(plan->Item<QLabel>(IDC_PLAN_GAIN)->text().left(1), "-");
+    qttest::SaveScreenshot(sheet, "RouteSheet_PassagePlanning");
+    Press(sheet, IDOK);
+  });
+  uint8_t changed = 9;
+  EXPECT_EQ(f.Show(1, &changed), IDOK);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(f.current, before);
+  EXPECT_EQ(f.Route(1)->GetPassagePlan(), before);
+  EXPECT_FALSE(CRouteList::IsModified());
+}
+
+TEST(RouteSheet, NameChangedBackIsNoChangeAndAnEmptiedNameComesBack) {
+  Frame f;
+  OnSheet([](CPropertySheet* sheet) {
+    auto* general = PageOf<CRouteGeneralPP>(sheet, 0);
+    auto* name = general->Item<QLineEdit>(IDC_RTE_NAME);
+    name->setText("Other");
+    general->OnChangeName();
+    name->setText("R1");
+    general->OnChangeName();
+    name->setText("");
+    AnswerNextBox(IDOK);
+    general->OnKillFocusName();
+    EXPECT_EQ(name->text(), "R1");
+    Press(sheet, IDOK);
+  });
+  Boxes().clear();
+  uint8_t changed = 9;
+  EXPECT_EQ(f.Show(1, &changed), IDOK);
+  EXPECT_EQ(changed, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "You must specify a route name.");
+  EXPECT_EQ(f.Route(1)->m_sName, "R1");
+
+  // A real rename is written and marks the database modified.
+  OnSheet([](CPropertySheet* sheet) {
+    auto* general = PageOf<CRouteGeneralPP>(sheet, 0);
+    general->Item<QLineEdit>(IDC_RTE_NAME)->setText("Renamed");
+    general->OnChangeName();
+    Press(sheet, IDOK);
+  });
+  EXPECT_EQ(f.Show(1, &changed), IDOK);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(f.Route(1)->m_sName, "Renamed");
+  EXPECT_TRUE(CRouteList::IsModified());
+}
+
+TEST(RouteSheet, TooFewPointsAskYesKeepsEditsNoUndoesActivation) {
+  Frame f;
+  CRoute one;
+  MakeRoute(&one, "R3", 1);
+  f.routes.AddRoute(&one);
+  f.Activate(2, 2);
+  // Yes: the sheet comes back with the edit; a point added then OK.
+  OnSheet([](CPropertySheet* sheet) {
+    auto* general = PageOf<CRouteGeneralPP>(sheet, 0);
+    general->Item<QLineEdit>(IDC_RTE_NAME)->setText("R3 edited");
+    general->OnChangeName();
+    AnswerNextBox(IDYES);
+    Press(sheet, IDOK);
+    OnSheet([](CPropertySheet* again) {
+      EXPECT_EQ(again->GetActiveIndex(), 0);
+      auto* general2 = PageOf<CRouteGeneralPP>(again, 0);
+      EXPECT_EQ(general2->Item<QLineEdit>(IDC_RTE_NAME)->text(), "R3 edited");
+      ASSERT_TRUE(again->SetActivePage(1));
+      AnswerWaypointSheet(50.5, -1);
+      PageOf<CRouteWaypointsPP>(again, 1)->OnAdd();
+      Press(again, IDOK);
+    });
+  });
+  Boxes().clear();
+  uint8_t changed = 0;
+  EXPECT_EQ(f.Show(3, &changed), IDOK);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("Route - \"R3\" only consists of 1 waypoint."), std::string::npos)
+      << Boxes()[0];
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(f.Route(3)->m_sName, "R3 edited");
+  EXPECT_EQ(f.Route(3)->GetCount(), 2);
+
+  // No: activating a point of a route without enough points, then No,
+  // leaves R2 active again at its point and nothing on the copy.
+  CRoute empty;
+  MakeRoute(&empty, "R4", 0);
+  f.routes.AddRoute(&empty);
+  OnSheet([](CPropertySheet* sheet) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    auto* points = PageOf<CRouteWaypointsPP>(sheet, 1);
+    AnswerWaypointSheet(51, -1);
+    points->OnAdd();
+    ClearAllListItemStates(points->GetList());
+    SetListItemSelectedState(points->GetList(), 0, true);
+    points->OnActivate();
+    AnswerNextBox(IDNO);
+    Press(sheet, IDOK);
+  });
+  Boxes().clear();
+  EXPECT_EQ(f.Show(4, &changed), IDCANCEL);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("Route - \"R4\" only consists of 1 waypoint."), std::string::npos);
+  EXPECT_EQ(f.routes.GetActiveRoute(), 2);
+  EXPECT_EQ(f.vessel.GetActiveRoute(), f.Route(2));
+  EXPECT_EQ(f.vessel.GetActiveWaypoint(), &f.Route(2)->GetRouteWaypoint(2)->m_Waypoint);
+  EXPECT_TRUE(f.Route(2)->IsActive());
+  EXPECT_EQ(f.Route(4)->GetCount(), 0);
+
+  // A route without points: the other sentence.
+  OnSheet([](CPropertySheet* sheet) {
+    AnswerNextBox(IDNO);
+    Press(sheet, IDOK);
+  });
+  Boxes().clear();
+  EXPECT_EQ(f.Show(4, &changed), IDCANCEL);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].rfind("Route -\"R4\" doesn't contain any waypoints.", 0), 0u) << Boxes()[0];
+}
+
+TEST(RouteSheet, SailingMethodBuildsOrFreesThePlansPaths) {
+  Frame f;
+  ComputePlan(f.Route(1), false);
+  auto switchTo = [&](int id) {
+    OnSheet([id](CPropertySheet* sheet) {
+      auto* general = PageOf<CRouteGeneralPP>(sheet, 0);
+      if (id == IDC_RTE_GREAT_CIRCLE)
+        general->OnGreatCircle();
+      else
+        general->OnRhumbline();
+      Press(sheet, IDOK);
+    });
+    uint8_t changed = 0;
+    EXPECT_EQ(f.Show(1, &changed), IDOK);
+    EXPECT_EQ(changed, 1);
+  };
+  switchTo(IDC_RTE_GREAT_CIRCLE);
+  EXPECT_EQ(f.Route(1)->GetSailingMethod(), GREAT_CIRCLE);
+  ASSERT_NE(f.Route(1)->GetPassagePlan(), nullptr);
+  EXPECT_GT(f.Route(1)->GetPassagePlan()->GetGreatCirclePathCount(), 0);
+  EXPECT_EQ(f.current, f.Route(1)->GetPassagePlan());
+  switchTo(IDC_RTE_RHUMBLINE);
+  EXPECT_EQ(f.Route(1)->GetSailingMethod(), RHUMB_LINE);
+  EXPECT_EQ(f.Route(1)->GetPassagePlan()->GetGreatCirclePathCount(), 0);
+}
+
+TEST(RouteSheet, NewPlanOnADifferentRouteReplacesTheCurrentOneWithoutModifying) {
+  Frame f;
+  ComputePlan(f.Route(2), false);
+  f.current = f.Route(2)->GetPassagePlan();
+  OnSheet([](CPropertySheet* sheet) {
+    ASSERT_TRUE(sheet->SetActivePage(2));
+    auto* planning = PageOf<CRoutePassagePlanningPP>(sheet, 2);
+    EXPECT_FALSE(planning->Item<QPushButton>(IDC_RTE_PRINT)->isEnabled());
+    AnswerPlanDialog();
+    planning->OnCalculate();
+    EXPECT_EQ(planning->GetList()->GetColumnCount(), 6);
+    EXPECT_EQ(planning->GetList()->GetItemCount(), 2);
+    EXPECT_TRUE(planning->Item<QPushButton>(IDC_RTE_PRINT)->isEnabled());
+    Press(sheet, IDOK);
+  });
+  uint8_t changed = 0;
+  EXPECT_EQ(f.Show(1, &changed), IDOK);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(f.Route(2)->GetPassagePlan(), nullptr);
+  ASSERT_NE(f.Route(1)->GetPassagePlan(), nullptr);
+  EXPECT_TRUE(f.Route(1)->GetPassagePlan()->IsCalculated());
+  EXPECT_EQ(f.current, f.Route(1)->GetPassagePlan());
+  EXPECT_FALSE(CRouteList::IsModified());
+}
+
+TEST(RouteSheet, RemovingResequencesAndReverseKeepsTheSelection) {
+  Frame f;
+  g_ProgramOptions.bAutoResequenceRouteWaypointNames = 1;
+  CRoute* r = f.Route(1);
+  r->AppendWaypoint(Point("Same", 50.9, -1));
+  r->AppendWaypoint(Point("Same", 51.0, -1));
+  r->UpdateLegs();
+  OnSheet([](CPropertySheet* sheet) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    auto* points = PageOf<CRouteWaypointsPP>(sheet, 1);
+    CListCtrl* list = points->GetList();
+    // Reverse with R1.WP1 and both "Same" selected.
+    ClearAllListItemStates(list);
+    for (int row : {0, 3, 4}) SetListItemSelectedState(list, row, true);
+    points->OnReverse();
+    std::vector<int> rows;
+    GetSelectedItemIndexes(rows, list);
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 4}));
+    EXPECT_EQ(points->CellText(4, 1), "R1.WP1");
+    points->OnReverse();
+    // Remove the second point: R1.WP3 becomes R1.WP2; names of another
+    // form stay.
+    ClearAllListItemStates(list);
+    SetListItemSelectedState(list, 1, true);
+    AnswerNextBox(IDYES);
+    points->OnRemove();
+    EXPECT_EQ(Column(points, 1),
+              (std::vector<std::string>{"R1.WP1", "R1.WP2", "Same", "Same"}));
+    EXPECT_EQ(Column(points, 0),
+              (std::vector<std::string>{"00001", "00002", "00003", "00004"}));
+    Press(sheet, IDOK);
+  });
+  Boxes().clear();
+  uint8_t changed = 0;
+  EXPECT_EQ(f.Show(1, &changed), IDOK);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "Are you sure you want to remove the waypoint - \"R1.WP2\"?");
+  ASSERT_EQ(f.Route(1)->GetCount(), 4);
+  EXPECT_EQ(f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_sName, "R1.WP2");
+  EXPECT_NEAR(f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_Position.y, 50.3 * kDeg, 1e-9);
+  EXPECT_TRUE(CRouteList::IsModified());
+}
+
+TEST(RouteSheet, InsertingShowsTheNeighbouringLegs) {
+  Frame f;
+  std::vector<std::array<std::string, 6>> shown;
+  OnSheet([&shown](CPropertySheet* sheet) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    auto* points = PageOf<CRouteWaypointsPP>(sheet, 1);
+    AnswerWaypointSheet(49.9, -1);
+    points->InsertWaypointAt(1);  // before the first
+    AnswerWaypointSheet(50.5, -1.2);
+    points->OnAdd();  // after the last
+    AnswerWaypointSheet(50.25, -0.9);
+    points->InsertWaypointAt(3);  // in the middle
+    for (int row = 0; row < points->GetList()->GetItemCount(); ++row) {
+      std::array<std::string, 6> t;
+      for (int c = 0; c < 6; ++c) t[size_t(c)] = points->GetList()->GetItemText(row, c);
+      shown.push_back(t);
+    }
+    Press(sheet, IDOK);
+  });
+  uint8_t changed = 0;
+  EXPECT_EQ(f.Show(1, &changed), IDOK);
+  const CRoute* r = f.Route(1);
+  ASSERT_EQ(r->GetCount(), 6);
+  ASSERT_EQ(shown.size(), 6u);
+  // Every row, the neighbours of each insertion among them, as computed
+  // afresh from the written route.
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(shown[size_t(i)], RouteWaypointRowTexts(*r, i, shown[5][4])) << i;
+  EXPECT_NEAR(r->GetRouteWaypoint(1)->m_Waypoint.m_Position.y, 49.9 * kDeg, 1e-9);
+  EXPECT_NEAR(r->GetRouteWaypoint(3)->m_Waypoint.m_Position.y, 50.25 * kDeg, 1e-9);
+  EXPECT_NEAR(r->GetRouteWaypoint(6)->m_Waypoint.m_Position.y, 50.5 * kDeg, 1e-9);
+}
+
+TEST(RouteSheet, RemovingTheActivePointClearsTheVesselsRoute) {
+  Frame f;
+  OnSheet([&f](CPropertySheet* sheet) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    auto* points = PageOf<CRouteWaypointsPP>(sheet, 1);
+    ClearAllListItemStates(points->GetList());
+    SetListItemSelectedState(points->GetList(), 1, true);
+    points->OnActivate();
+    EXPECT_EQ(points->Item<QPushButton>(IDC_RTE_ACTIVATE)->text(), "De-activate");
+    EXPECT_NE(f.vessel.GetActiveRoute(), nullptr);
+    EXPECT_EQ(f.routes.GetActiveRoute(), 1);
+    AnswerNextBox(IDYES);
+    points->OnRemove();
+    EXPECT_EQ(f.vessel.GetActiveRoute(), nullptr);
+    EXPECT_EQ(f.vessel.GetActiveWaypoint(), nullptr);
+    EXPECT_EQ(f.routes.GetActiveRoute(), -1);
+    Press(sheet, IDOK);
+  });
+  uint8_t changed = 0;
+  EXPECT_EQ(f.Show(1, &changed), IDOK);
+  EXPECT_EQ(f.chartUpdates, 1);
+  EXPECT_FALSE(f.Route(1)->IsActive());
+  EXPECT_EQ(f.vessel.GetActiveRoute(), nullptr);
+}
+
+TEST(RouteSheet, CancelAfterActivatingRestoresTheRouteActiveBefore) {
+  Frame f;
+  for (int before : {2, 1}) {
+    f.Activate(before, 3);
+    OnSheet([](CPropertySheet* sheet) {
+      ASSERT_TRUE(sheet->SetActivePage(1));
+      auto* points = PageOf<CRouteWaypointsPP>(sheet, 1);
+      ClearAllListItemStates(points->GetList());
+      SetListItemSelectedState(points->GetList(), 0, true);
+      points->OnActivate();
+      Press(sheet, IDCANCEL);
+    });
+    uint8_t changed = 0;
+    EXPECT_EQ(f.Show(1, &changed), IDCANCEL) << before;
+    EXPECT_EQ(f.routes.GetActiveRoute(), before);
+    EXPECT_EQ(f.vessel.GetActiveRoute(), f.Route(before));
+    EXPECT_EQ(f.Route(before)->GetActivePoint(), 3);
+    EXPECT_EQ(f.vessel.GetActiveWaypoint(), &f.Route(before)->GetRouteWaypoint(3)->m_Waypoint);
+    EXPECT_TRUE(f.Route(before)->GetRouteWaypoint(3)->m_Waypoint.IsActive());
+    EXPECT_FALSE(f.Route(1)->GetRouteWaypoint(1)->m_Waypoint.IsActive());
+    f.Route(before)->GetRouteWaypoint(3)->m_Waypoint.SetActive(false);
+    f.Route(before)->SetActive(false);
+  }
+}
+
+TEST(RouteSheet, ExportToGpsOnTheFramesPortOnly) {
+  const std::string link = testenv::Root() + "route-gps-pty";
+  FakeGpsReceiver receiver(link);
+  ptytest::MapPort(6, link);
+  CComPort port;
+  port.LoadPortSettings(6);
+  CGPS gps;
+  gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+  gps.SetHandshakeTimes(2.0, 10.0, 5.0);
+  Frame f;
+  auto run = [&](CComPort* given) {
+    OnSheet([](CPropertySheet* sheet) {
+      ASSERT_TRUE(sheet->SetActivePage(1));
+      auto* points = PageOf<CRouteWaypointsPP>(sheet, 1);
+      for (int row = 0; row < 3; ++row) SetListItemSelectedState(points->GetList(), row, true);
+      points->OnExportToGps();
+      Press(sheet, IDCANCEL);
+    });
+    uint8_t changed = 0;
+    f.Show(1, &changed, &gps, given);
+  };
+  run(&port);
+  // Opened for the export, so closed after it.
+  EXPECT_EQ(port.IsOpen(), 0);
+  int uploads = 0;
+  for (const std::string& l : receiver.Lines()) uploads += l.rfind("$PMGNWPL", 0) == 0;
+  EXPECT_EQ(uploads, 3) << receiver.Capture();
+  // An open port stays open.
+  port.SetStatus(1);
+  ASSERT_EQ(port.IsOpen(), 1);
+  run(&port);
+  EXPECT_EQ(port.IsOpen(), 1);
+  port.SetStatus(0);
+  // No port: the message, nothing sent.
+  const size_t sent = receiver.Lines().size();
+  Boxes().clear();
+  AnswerNextBox(IDOK);
+  run(nullptr);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("communications problem"), std::string::npos);
+  EXPECT_EQ(receiver.Lines().size(), sent);
+}
+
+TEST(RouteSheet, PassagePlanPrintsToPdf) {
+  for (bool tides : {false, true}) {
+    Frame f;
+    ComputePlan(f.Route(1), tides);
+    const std::string pdf =
+        testenv::Root() + (tides ? "route-plan-tides.pdf" : "route-plan.pdf");
+    std::remove(pdf.c_str());
+    OnSheet([pdf](CPropertySheet* sheet) {
+      ASSERT_TRUE(sheet->SetActivePage(2));
+      auto printer = MakePdfPrinter(pdf, QPageSize::A4, QPageLayout::Landscape);
+      PageOf<CRoutePassagePlanningPP>(sheet, 2)->OnPrint(printer.get());
+      Press(sheet, IDCANCEL);
+    });
+    uint8_t changed = 0;
+    f.Show(1, &changed);
+    const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
+    for (const char* t : {"Passage Plan R1", "Route Name: R1", "Total Distance:", "Vessel Speed:",
+                          "Departure:", "Total Time: 0d ", "Total Tidal Gain:", "ETR:"})
+      EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+    std::vector<std::string> headings = {"Leg No.", "From Waypoint", "From Latitude",
+                                         "From Longitude", "To Waypoint", "To Latitude",
+                                         "To Longitude", "Distance", "Bearing", "Departure",
+                                         "Arrival"};
+    if (tides)
+      for (const char* h : {"CTS", "T. Diamond", "Tidal Set", "Tidal Drift", "Tidal Gain"})
+        headings.push_back(h);
+    EXPECT_EQ(headings.size(), tides ? 16u : 11u);
+    for (const std::string& h : headings) EXPECT_NE(text.find(h), std::string::npos) << h << "\n" << text;
+    EXPECT_EQ(text.find("CTS") != std::string::npos, tides);
+    if (tides) {
+      EXPECT_NE(text.find("Total Tidal Gain: -"), std::string::npos) << text;
+    }
+  }
+}
+
+TEST(RouteSheet, WaypointsPrintToPdf) {
+  Frame f;
+  const std::string pdf = testenv::Root() + "route-points.pdf";
+  std::remove(pdf.c_str());
+  OnSheet([pdf](CPropertySheet* sheet) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    auto printer = MakePdfPrinter(pdf);
+    PageOf<CRouteWaypointsPP>(sheet, 1)->OnPrint(printer.get());
+    Press(sheet, IDCANCEL);
+  });
+  uint8_t changed = 0;
+  f.Show(1, &changed);
+  const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
+  for (const char* t : {"Route", "Name: R1", "Description: Along the meridian", "Leg No.",
+                        "Range (NM)", "R1.WP1", "R1.WP3", "00003"})
+    EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+}
+
+TEST(RouteSheet, ExportToGpsIsOffWhileTheGpsIsActiveInTheMenuToo) {
+  Frame f;
+  CGPS gps;
+  gps.SetActive(true);
+  CComPort port;
+  OnSheet([](CPropertySheet* sheet) {
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    auto* points = PageOf<CRouteWaypointsPP>(sheet, 1);
+    EXPECT_FALSE(points->Item<QPushButton>(IDC_RTE_EXPORT)->isEnabled());
+    std::unique_ptr<QMenu> menu(points->CreateContextMenu());
+    bool found = false;
+    for (QAction* a : menu->actions())
+      if (a->text() == "Export To GPS") {
+        found = true;
+        EXPECT_FALSE(a->isEnabled());
+      }
+    EXPECT_TRUE(found);
+    Press(sheet, IDCANCEL);
+  });
+  uint8_t changed = 0;
+  EXPECT_EQ(f.Show(1, &changed, &gps, &port), IDCANCEL);
+}
