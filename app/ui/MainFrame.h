@@ -164,6 +164,9 @@ class CMainFrame : public CMapolinMDIFrm {
   CWreckList* GetWreckList() { return &m_wrecks; }
   CWreckList* GetWrecksShown() { return &m_wrecksShown; }
   CPassagePlan* GetPassagePlan() const { return m_pPassagePlan; }
+  // The current passage plan (null none); the sheets and lists set it.
+  void SetPassagePlan(CPassagePlan* plan) { m_pPassagePlan = plan; }
+  CPassagePlan** GetPassagePlanSlot() { return &m_pPassagePlan; }
   const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
   CAutoPilot* GetAutopilot() { return &m_autoPilot; }
   int GetCurrentYear() const { return m_nCurrentYear; }

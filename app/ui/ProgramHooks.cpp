@@ -5,6 +5,7 @@
 #include "app/ui/dialogs/RestoreDefaultsSelectDlg.h"
 #include "dialogs/ui/DialogHooks.h"
 #include "properties/ui/BoundaryProperties.h"
+#include "properties/ui/RouteProperties.h"
 #include "properties/ui/WaypointProperties.h"
 
 void InstallProgramHooks(CMainFrame* frame) {
@@ -29,6 +30,25 @@ void InstallProgramHooks(CMainFrame* frame) {
     if (changed) *changed = char(edited);
     return result;
   };
+  hooks.route = [frame](CRoute* route, int number, char* changed, QWidget* parent) {
+    // The frame's objects as they are when the sheet opens (the ports come
+    // with the start-up, after the hooks).
+    tagRouteSheetContext context;
+    context.currentPlan = frame->GetPassagePlanSlot();
+    context.waypoints = CMainFrame::GetWaypointList();
+    context.vessel = frame->GetVessel();
+    context.diamonds = frame->GetTidalDiamonds();
+    context.gps = frame->GetGps();
+    context.port = frame->GetGpsPort();
+    context.routes = CMainFrame::GetRouteList();
+    context.frame.lock = frame->GetLock();
+    context.frame.updateAllChartViews = [](bool redraw) { UpdateAllChartViews(redraw ? 1 : 0); };
+    context.frame.setRouteAlarmsAcknowledged = [frame](bool value) {
+      frame->SetRouteAlarmsAcknowledged(value ? 1 : 0);
+    };
+    return RouteSheetHook(context)(route, number, changed, parent);
+  };
+  hooks.setPassagePlan = [frame](CPassagePlan* plan) { frame->SetPassagePlan(plan); };
   SetPropertySheetHooks(hooks);
   SetRestoreDefaultsSelectFunction([](int* mask, CWnd* parent) {
     return ShowRestoreDefaultsSelectDlg(mask, parent ? parent->GetWidget() : nullptr);
