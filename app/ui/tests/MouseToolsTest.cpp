@@ -167,6 +167,11 @@ struct MouseTools : MouseToolFixture {
     view->setFocus();
     qttest::ProcessEvents(20);
     SetChartToolState(0);
+    // The object lists are the program's: start from empty ones.
+    CMainFrame::GetWaypointList()->DeleteAllListItems();
+    CMainFrame::GetRouteList()->DeleteAllListItems();
+    CMainFrame::GetBoundaryList()->RemoveAll();
+    CMainFrame::GetEBLList()->RemoveAll();
     g_ProgramOptions.bAutoScrollObjects = 0;
     g_ProgramOptions.bAllowMultipleWaypoints = 1;
     SetChartObjectChooser(nullptr);
@@ -563,4 +568,28 @@ TEST_F(MouseTools, WheelNotchesAndDrags) {
   Click(view, mid);
   EXPECT_EQ(GetChartToolState(), 0);
   doc->SetVesselViewMode(0);
+}
+
+TEST_F(MouseTools, ACancelEndsTheBuildingToolsLikeTheirDoubleClick) {
+  // Waypoints by mouse: the one following the cursor is dropped.
+  AddWaypoint("WP1", Geo(100, 100));
+  SetChartToolState(10);
+  Click(view, At(doc, 300, 300));
+  EXPECT_EQ(CMainFrame::GetWaypointList()->GetCount(), 2);
+  view->CancelTool();
+  EXPECT_EQ(CMainFrame::GetWaypointList()->GetCount(), 1);
+  EXPECT_TRUE(Near(CMainFrame::GetWaypointList()->GetListItemAt(1)->m_Position, Geo(300, 300)));
+  // A new route is dropped.
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_ROUTE_BY_MOUSE));
+  Click(view, At(doc, 300, 300));
+  view->CancelTool();
+  EXPECT_EQ(CMainFrame::GetRouteList()->GetCount(), 0);
+  EXPECT_EQ(CMainFrame::GetRouteList()->GetCurrentRoute(), -1);
+  // A new boundary keeps its placed marks when there are three.
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_BOUNDARY_BY_MOUSE));
+  for (int x : {300, 400, 500}) Click(view, At(doc, x, 200 + x / 2));
+  view->CancelTool();
+  ASSERT_EQ(CMainFrame::GetBoundaryList()->GetCount(), 1);
+  EXPECT_EQ(CMainFrame::GetBoundaryList()->GetBoundary(1)->GetCount(), 3);
+  EXPECT_EQ(GetChartToolState(), 0);
 }
