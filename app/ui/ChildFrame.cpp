@@ -7,6 +7,7 @@
 
 #include "app/StartupGlobals.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ChartTools.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
@@ -271,10 +272,12 @@ void CChildFrame::RegisterCommands() {
   OnUpdateCommand(ID_EBL_VESSEL,
                   [=, this](CCmdUI& ui) { ui.Enable(HasChart() && vesselActive()); });
   OnUpdateCommand(ID_EBL_FIXED, chart);
-  // Chart properties, routes and boundaries by mouse wait for their windows
-  // and mouse tools: disabled.
-  for (uint32_t id : {ID_CHART_PROPERTIES, ID_ROUTE_BY_MOUSE, ID_BOUNDARY_BY_MOUSE})
-    OnUpdateCommand(id, [](CCmdUI& ui) { ui.Enable(false); });
+  // Chart properties wait for their window: disabled.
+  OnUpdateCommand(ID_CHART_PROPERTIES, [](CCmdUI& ui) { ui.Enable(false); });
+  OnCommand(ID_ROUTE_BY_MOUSE, [this] { OnBuildByMouse(false); });
+  OnUpdateCommand(ID_ROUTE_BY_MOUSE, chart);
+  OnCommand(ID_BOUNDARY_BY_MOUSE, [this] { OnBuildByMouse(true); });
+  OnUpdateCommand(ID_BOUNDARY_BY_MOUSE, chart);
 }
 
 void CChildFrame::OnZoom(int step) {
@@ -326,6 +329,19 @@ void CChildFrame::OnVesselViewMode(int mode) {
     view->UpdateDisplay(true, true);
   }
   view->UpdateScrollBars();
+}
+
+void CChildFrame::OnBuildByMouse(bool boundary) {
+  CZARNDoc* doc = GetChartDocument();
+  CZARNView* view = GetChartView();
+  if (!doc || !view || !doc->IsValidChartLoaded()) return;
+  view->CancelTool();
+  // The first point follows the cursor from the chart's centre.
+  tagXY centre;
+  if (doc->GetCentre(&centre) != 1) return;
+  const int result = boundary ? BeginBoundaryByMouse(centre) : BeginRouteByMouse(centre);
+  if (result == -1) MemoryErrorMessage(-1, this);
+  UpdateAllChartViews(0);
 }
 
 void CChildFrame::OnNewDivider() {

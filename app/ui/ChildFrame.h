@@ -88,6 +88,8 @@ class CChildFrame : public CMapolinChildFrm {
   void OnZoomOneToOne();
   void OnZoomArea();
   void OnVesselViewMode(int mode);
+  // Route (boundary) by mouse: a new one built with tool 11 (8).
+  void OnBuildByMouse(bool boundary);
   void OnNewDivider();
   void OnClearLastDivider();
   void OnClearAllDividers();

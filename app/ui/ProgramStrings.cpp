@@ -9,6 +9,7 @@ const StringTableEntry kStrings[] = {
     {63448, "Please read carefully!"},
     {63554, "Save changes to %s?"},
     {63745, "WARNINGS"},
+    {64078, "Select"},
     {64227, "DEPTH UNITS"},
     {64225, "UTC TIME"},
     {64226, "UTC DATE"},

@@ -1,9 +1,26 @@
 #include "app/ui/ZARNView.h"
 
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
 #include <cfloat>
 
+#include "app/ui/ChartTools.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/dialogs/ListSelectDlg.h"
+#include "controls/MyMessageBox.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/DateTime.h"
+#include "platform/core/Text.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ui/ChartInstallMessages.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/KeyCodes.h"
+#include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Resources.h"
 #include "app/ui/ZARNDoc.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "foundation/ProgramOptions.h"
@@ -181,15 +198,113 @@ int CZARNView::SetCursorMode(int mode) {
 
 void CZARNView::CancelTool() {
   CZARNDoc* doc = GetDocument();
+  CMainFrame* frame = MainFrame();
+  tagChartToolContext& ctx = ChartToolContext();
   switch (GetChartToolState()) {
+    case 1:  // a rubber band in progress
+      SetLMBMode(LMB_PAN);
+      break;
+    case 3:  // a drag
+      if (HasCapture()) {
+        ReleaseCapture();
+        releaseMouse();
+      }
+      break;
     case 4:  // a divider whose ends are being placed
       if (doc && doc->GetDividerList().GetCurrentDivider()) {
         doc->GetDividerList().RemoveDivider(doc->GetDividerList().GetCount());
         UpdateDisplay(false, true);
       }
       break;
+    case 5:  // a divider end moved: back where it was
+      if (CDivider* divider = doc ? doc->GetDividerList().GetCurrentDivider() : nullptr) {
+        if (ctx.dividerEndStart == 0 || ctx.dividerEndStart == 1)
+          divider->SetEndPoint(&ctx.dividerEndPosition, ctx.dividerEndStart);
+        divider->SetSelectedEnd(DIVIDER_NO_END);
+        UpdateDisplay(false, true);
+      }
+      break;
+    case 6:
+    case 7: {  // an EBL being placed: as a double click would end it
+      CEBLList* ebls = CMainFrame::GetEBLList();
+      const int n = ebls->GetEditingIndex();
+      if (n > 0) {
+        const int count = ebls->GetPointCount(n);
+        ebls->SetEditing(0, n);
+        if (count > 2)
+          ebls->RemovePoint(count, n);
+        else
+          ebls->RemoveAt(n);
+      }
+      UpdateAllChartViews(0);
+      break;
+    }
+    case 8: {  // a new boundary: its trailing mark goes, and a boundary too small with it
+      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+      const int n = boundaries->GetCount();
+      if (CBoundary* boundary = boundaries->GetBoundary(n)) {
+        const int count = boundary->GetCount();
+        boundary->RemoveMark(count);
+        if (count - 1 <= 2) boundaries->RemoveBoundary(n);
+      }
+      UpdateAllChartViews(0);
+      break;
+    }
+    case 9:  // a boundary mark moved: back where it was
+      if (CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(ctx.editingBoundary))
+        if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = ctx.markStart;
+      UpdateAllChartViews(0);
+      break;
+    case 10: {  // the waypoint following the cursor was never placed
+      CWaypointList* waypoints = CMainFrame::GetWaypointList();
+      if (waypoints->GetCount() > 0) waypoints->RemoveAt(waypoints->GetCount());
+      UpdateAllChartViews(0);
+      break;
+    }
+    case 11: {  // a new route is dropped
+      CRouteList* routes = CMainFrame::GetRouteList();
+      if (routes->GetListItemAt(routes->GetCurrentRoute())) routes->DeleteRoute(routes->GetCurrentRoute());
+      routes->SetCurrentRoute(-1);
+      UpdateAllChartViews(0);
+      break;
+    }
+    case 14:
+    case 15: {  // a route extension: the trailing and added points go
+      CRouteList* routes = CMainFrame::GetRouteList();
+      if (CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute())) {
+        const int count = route->GetCount();
+        const int added = count - ctx.routeCountAtStart;
+        if (added > 0) {
+          if (GetChartToolState() == 14)
+            route->DeleteWaypointRange(1, added);
+          else
+            route->DeleteWaypointRange(ctx.routeCountAtStart + 1, count);
+        }
+      }
+      routes->SetCurrentRoute(-1);
+      UpdateAllChartViews(0);
+      break;
+    }
+    case 12:  // a waypoint moved: back where it was
+      if (CWaypoint* w = CMainFrame::GetWaypointList()->GetListItemAt(ctx.movingWaypoint))
+        w->m_Position = ctx.waypointStart;
+      UpdateAllChartViews(0);
+      break;
+    case 16: {  // a route point moved: back where it was
+      CRouteList* routes = CMainFrame::GetRouteList();
+      if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
+        CRouteWaypoint point;
+        if (route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
+          point.m_Waypoint.m_Position = ctx.routePointStart;
+          route->SetRouteWaypoint(point, ctx.movingRoutePoint);
+        }
+      }
+      routes->SetCurrentRoute(-1);
+      UpdateAllChartViews(0);
+      break;
+    }
     case 17:  // placing the vessel
-      if (CMainFrame* frame = MainFrame()) {
+      if (frame) {
         CVessel* vessel = frame->GetVessel();
         vessel->SetDRMode(0);
         vessel->SetActive(0);
@@ -198,9 +313,29 @@ void CZARNView::CancelTool() {
         UpdateAllChartViews(0);
       }
       break;
+    case 18:  // the vessel moved in dead reckoning: back, with its clock running again
+      if (frame) {
+        CVessel* vessel = frame->GetVessel();
+        vessel->SetDRPosition(&ctx.vesselStart);
+        vessel->SetDRStartTime(ctx.drStartTime);
+        vessel->SetDRClockRunning(1);
+        UpdateAllChartViews(0);
+      }
+      break;
+    case 19:  // the anchor alarm as it was
+      if (frame && ctx.anchorRecorded) {
+        frame->GetVessel()->SetAnchorAlarm(ctx.anchorRadius);
+        UpdateAllChartViews(0);
+      }
+      break;
     default:
       break;
   }
+  if (HasCapture()) {
+    ReleaseCapture();
+    releaseMouse();
+  }
+  ctx = tagChartToolContext{};
   SetCursorMode(CURSOR_NORMAL);
   SetChartToolState(0);
 }
@@ -240,4 +375,742 @@ void CZARNView::OnKeyDown(unsigned key) {
 void CZARNView::keyPressEvent(QKeyEvent* event) {
   OnKeyDown(VirtualKey(event));
   CView::keyPressEvent(event);
+}
+
+// --- mouse tools
+
+namespace {
+
+constexpr const char* kActiveWaypointText =
+    "An active waypoint cannot be moved.\nYou must de-activate it first.";
+
+bool Ask(const char* text) { return AppYesNoBox(text, nullptr, MB_ICONQUESTION) == IDYES; }
+
+bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
+
+}  // namespace
+
+int CZARNView::GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool endsOnly) {
+  *index1 = -1;
+  *index2 = -1;
+  const QPoint cursor = QCursor::pos();
+  std::vector<tagSelectedChartObj> found =
+      CollectChartObjectsAtPoint(GetDocument(), *point, endsOnly);
+  if (found.empty()) return 0;
+  size_t chosen = 0;
+  if (found.size() > 1) {
+    std::vector<std::string> texts;
+    for (const tagSelectedChartObj& c : found) texts.push_back(c.text);
+    const int pick = ChooseChartObject(texts);
+    if (pick < 0 || size_t(pick) >= found.size()) return 1;
+    chosen = size_t(pick);
+    QCursor::setPos(cursor);  // does nothing where the desktop forbids it
+  }
+  *index1 = found[chosen].index1;
+  *index2 = found[chosen].index2;
+  return found[chosen].type;
+}
+
+bool CZARNView::HoldToolCapture(CPoint point) {
+  const int state = GetChartToolState();
+  if (state == 0 || state == 1) {
+    if (HasCapture()) {
+      ReleaseCapture();
+      releaseMouse();
+      update();
+      return false;
+    }
+    return true;
+  }
+  if (!HasCapture()) {
+    SetCapture();
+    grabMouse();
+    update();
+    return true;
+  }
+  if (point.x >= 0 && point.y >= 0 && point.x < width() && point.y < height()) return true;
+  ReleaseCapture();
+  releaseMouse();
+  update();
+  return false;
+}
+
+void CZARNView::OnLButtonDown(unsigned, CPoint point) {
+  m_lButtonDown = 1;
+  if (!m_active) return;
+  m_lastPoint = point;
+  if (m_autoPanDirection != CHART_PAN_NONE) return;
+  CZARNDoc* doc = GetDocument();
+  if (!doc) return;
+  CMainFrame* frame = MainFrame();
+  tagXY position{DBL_MAX, DBL_MAX};
+  const bool converts = doc->ClientToGeo(point, &position, false) == 1;
+  tagChartToolContext& ctx = ChartToolContext();
+
+  switch (GetChartToolState()) {
+    case 0:
+      PickAt(point);
+      return;
+    case 1:
+      // The framework's rubber band; the zoom happens when the button goes up.
+      SetLMBMode(LMB_ZOOM_RECT);
+      CMapolinView::OnLButtonDown(point);
+      return;
+    case 4:
+    case 5: {
+      SetCursorMode(CURSOR_NORMAL);
+      CDivider* divider = doc->GetDividerList().GetCurrentDivider();
+      if (divider && (divider->GetSelectedEnd() == 0 || divider->GetSelectedEnd() == 1)) {
+        if (converts) m_dividerEndPosition = position;
+        const int end = divider->GetSelectedEnd();
+        divider->SetEndPoint(&m_dividerEndPosition, end);
+        if (GetChartToolState() == 4 && end == 0) {
+          divider->SetSelectedEnd(1);
+        } else {
+          divider->SetSelectedEnd(DIVIDER_NO_END);
+          ctx.dividerEndStart = -1;
+          SetChartToolState(0);
+        }
+      }
+      UpdateDisplay(false, true);
+      return;
+    }
+    case 6:
+    case 7: {
+      CEBLList* ebls = CMainFrame::GetEBLList();
+      const int n = ebls->GetEditingIndex();
+      const int count = ebls->GetPointCount(n);
+      tagEBLPoint last;
+      if (converts && count > 0 && ebls->GetPoint(&last, count, n) == 1) {
+        last.position = position;
+        ebls->SetPoint(&last, count, n);
+        ebls->AddPoint(&last, n);
+      }
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 8: {
+      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+      CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
+      if (boundary && converts) {
+        CBoundaryList::SetModified(true);
+        if (CBoundaryMark* last = boundary->GetMark(boundary->GetCount())) last->m_Position = position;
+        CBoundaryMark mark;
+        CBoundary::InitialiseMark(mark);
+        boundary->MakeUniqueMarkName(mark.m_sName);
+        mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
+        mark.m_Position = position;
+        boundary->AddMark(mark);
+      }
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 9: {
+      CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(ctx.editingBoundary);
+      if (boundary && converts)
+        if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = position;
+      ctx.editingBoundary = ctx.movingMark = -1;
+      SetChartToolState(0);
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 10: {
+      CWaypointList* waypoints = CMainFrame::GetWaypointList();
+      CWaypoint* last = waypoints->GetListItemAt(waypoints->GetCount());
+      if (last && converts) {
+        last->m_Position = position;
+        CWaypointList::SetModified(true);
+      }
+      if (g_ProgramOptions.bAllowMultipleWaypoints && last) {
+        CWaypoint next = *last;
+        waypoints->MakeUniqueWaypointName(next.m_sName);
+        if (waypoints->Add(&next) != 1) {
+          MemoryErrorMessage(-1, this);
+          SetChartToolState(0);
+        }
+      } else {
+        SetChartToolState(0);
+      }
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 11:
+    case 14:
+    case 15: {
+      CRouteList* routes = CMainFrame::GetRouteList();
+      CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
+      if (!route || !converts) return;
+      const bool before = GetChartToolState() == 14;
+      const int n = before ? 1 : route->GetCount();
+      CRouteWaypoint point;
+      if (route->GetRouteWaypointCopy(point, n) == 1) {
+        point.m_Waypoint.m_Position = position;
+        route->SetRouteWaypoint(point, n);
+      }
+      CWaypoint added;
+      route->MakeUniqueWaypointName(added.m_sName);
+      added.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
+      added.m_Position = position;
+      const int result = before ? route->PrependWaypoint(added) : route->AppendWaypoint(added);
+      if (result != 1) {
+        if (result == -1)
+          MemoryErrorMessage(-1, this);
+        else
+          ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", added.m_sName.c_str()),
+                          nullptr, 0x300010);
+      }
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 12: {
+      CWaypoint* w = CMainFrame::GetWaypointList()->GetListItemAt(ctx.movingWaypoint);
+      if (w && converts) w->m_Position = position;
+      CWaypointList::SetModified(true);
+      ctx.movingWaypoint = -1;
+      SetChartToolState(0);
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 16: {
+      CRouteList* routes = CMainFrame::GetRouteList();
+      if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
+        CRouteWaypoint point;
+        if (converts && route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
+          point.m_Waypoint.m_Position = position;
+          route->SetRouteWaypoint(point, ctx.movingRoutePoint);
+        }
+      }
+      ctx.movingRoute = ctx.movingRoutePoint = -1;
+      routes->SetCurrentRoute(-1);
+      SetChartToolState(0);
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 17:
+    case 18: {
+      if (!converts || !frame) return;
+      CVessel* vessel = frame->GetVessel();
+      if (GetChartToolState() == 18) {
+        vessel->SetDRPosition(&position);
+        vessel->SetDRClockRunning(1);
+        vessel->SetDRStartTime(GetCurrentTimeValue());
+      } else {
+        vessel->SetPosition(position);
+      }
+      SetChartToolState(0);
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 19: {
+      if (!converts || !frame) return;
+      CVessel* vessel = frame->GetVessel();
+      const tagXY from = vessel->GetPosition();
+      double distance = 0, bearing = 0, reverse = 0;
+      CGeodesy geodesy;
+      if (Known(from) &&
+          geodesy.GetRangeBearing(&from, &position, &distance, &bearing, &reverse, g_nSailingMethod) == 1)
+        vessel->SetAnchorAlarm(distance);
+      SetChartToolState(0);
+      UpdateAllChartViews(0);
+      return;
+    }
+    default:
+      SetChartToolState(0);
+      UpdateAllChartViews(0);
+      return;
+  }
+}
+
+void CZARNView::PickAt(CPoint point) {
+  CZARNDoc* doc = GetDocument();
+  CMainFrame* frame = MainFrame();
+  tagChartToolContext& ctx = ChartToolContext();
+  int index1 = -1, index2 = -1;
+  const int type = GetObjectsAtPoint(&point, &index1, &index2, true);
+  if (type == 1) return;
+  if (type != 0 && HasCapture()) {
+    ReleaseCapture();
+    releaseMouse();
+  }
+  tagXY position{DBL_MAX, DBL_MAX};
+  const bool converts = doc->ClientToGeo(point, &position, false) == 1;
+  switch (type) {
+    case 2: {
+      CDivider* divider = doc->GetDividerList().SelectDivider(index1);
+      if (!divider) return;
+      divider->SetSelectedEnd(index2);
+      ctx.dividerEndStart = index2;
+      ctx.dividerEndPosition = divider->GetEndPoint(index2);
+      m_dividerEndPosition = ctx.dividerEndPosition;
+      SetCursorMode(CURSOR_NORMAL);
+      SetChartToolState(5);
+      return;
+    }
+    case 4: {
+      CWaypointList* waypoints = CMainFrame::GetWaypointList();
+      if (waypoints->GetActiveNumber() == index1) {
+        AppMessageBox(kActiveWaypointText, nullptr, MB_ICONEXCLAMATION);
+        return;
+      }
+      const QPoint cursor = QCursor::pos();
+      if (!Ask("Do you want to move this waypoint?")) return;
+      QCursor::setPos(cursor);
+      CWaypoint* w = waypoints->GetListItemAt(index1);
+      if (!w) return;
+      ctx.movingWaypoint = index1;
+      ctx.waypointStart = w->m_Position;
+      CWaypointList::SetModified(true);
+      if (converts) w->m_Position = position;
+      SetChartToolState(12);
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 5: {
+      CRouteList* routes = CMainFrame::GetRouteList();
+      CRoute* route = routes->GetListItemAt(index1);
+      if (!route) return;
+      if (route->IsActive() && route->GetActivePoint() == index2) {
+        AppMessageBox(kActiveWaypointText, nullptr, MB_ICONEXCLAMATION);
+        return;
+      }
+      const QPoint cursor = QCursor::pos();
+      if (!Ask("Do you want to move this waypoint?")) return;
+      // The frame keeps its own pointer to the plan it shows: that plan
+      // stays until the frame lets it go.
+      if (route->GetPassagePlan() && !(frame && frame->GetPassagePlan() == route->GetPassagePlan()))
+        route->DeletePassagePlan();
+      QCursor::setPos(cursor);
+      CRouteWaypoint* rp = route->GetRouteWaypoint(index2);
+      ctx.movingRoute = index1;
+      ctx.movingRoutePoint = index2;
+      ctx.routePointStart = rp ? rp->m_Waypoint.m_Position : tagXY{DBL_MAX, DBL_MAX};
+      routes->SetCurrentRoute(index1);
+      SetChartToolState(16);
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 9:
+      if (frame) {
+        frame->GetAis()->SetActiveTargetIndex(index1);
+        UpdateAllChartViews(0);
+      }
+      return;
+    case 10: {
+      if (!frame) return;
+      CVessel* vessel = frame->GetVessel();
+      if (!vessel->IsDRMode()) return;
+      const QPoint cursor = QCursor::pos();
+      if (!Ask("Do you want to move this vessel?")) return;
+      QCursor::setPos(cursor);
+      ctx.vesselStart = *vessel->GetDRPosition();
+      ctx.drStartTime = vessel->GetDRStartTime();
+      vessel->SetDRClockRunning(0);
+      vessel->SetDRStartTime(DBL_MAX);
+      SetChartToolState(18);
+      return;
+    }
+    case 11: {
+      const QPoint cursor = QCursor::pos();
+      if (!Ask("Do you want to move this boundary mark?")) return;
+      QCursor::setPos(cursor);
+      CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(index1);
+      CBoundaryMark* mark = boundary ? boundary->GetMark(index2) : nullptr;
+      if (!mark) return;
+      ctx.editingBoundary = index1;
+      ctx.movingMark = index2;
+      ctx.markStart = mark->m_Position;
+      CBoundaryList::SetModified(true);
+      if (converts) mark->m_Position = position;
+      SetChartToolState(9);
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 14:
+      if (frame) frame->GetTideEngine()->SelectPort(index1);
+      return;
+    case 0:
+      break;
+    default:
+      return;
+  }
+
+  // Nothing under the cursor: drag the chart, or beyond its edge switch to
+  // the adjoining chart.
+  if (doc->ClientToGeo(point, &position, true) == 1) {
+    if (doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return;
+    SetChartToolState(3);
+    SetCursorMode(CURSOR_DRAG);
+    SetCapture();
+    grabMouse();
+    m_dragStart = point;
+    if (doc->IsValidChartLoaded()) doc->GetCentre(&m_dragStartCentre);
+    return;
+  }
+  if (converts) SwitchToAdjoiningChart(position);
+}
+
+void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
+  CZARNDoc* doc = GetDocument();
+  CGTIFFChartCatalogue* catalogue = doc->GetpChartCatalogue();
+  std::vector<CGTIFFChartCatalogueEntry> charts;
+  if (!catalogue || catalogue->GetChartsContaining(position, charts) != 1 || charts.empty()) {
+    AppMessageBox("No Charts Available.", nullptr, MB_ICONEXCLAMATION);
+    return;
+  }
+  const long loadedScale = long(doc->GetScale());
+  size_t chosen = 0;
+  if (g_ProgramOptions.bAutoSelectAdjoiningCharts) {
+    long best = -1;
+    for (size_t i = 0; i < charts.size(); ++i) {
+      const long difference = std::labs(long(charts[i].m_scale) - loadedScale);
+      if (best < 0 || difference <= best) {
+        best = difference;
+        chosen = i;
+      }
+    }
+  } else if (charts.size() > 1) {
+    std::vector<std::string> texts;
+    for (const CGTIFFChartCatalogueEntry& e : charts)
+      texts.push_back(Format("%s - %s (1:%u)", e.m_number.c_str(), e.m_name.c_str(), e.m_scale));
+    std::vector<unsigned> selected;
+    if (ShowListSelectDlg(LoadResString(64078), texts, selected, 1, this) != IDOK || selected.empty())
+      return;
+    chosen = selected.front();
+  }
+  const CGTIFFChartCatalogueEntry& entry = charts[chosen];
+  const int saved = SetCursorMode(CURSOR_BUSY);
+  const int result = doc->LoadChartByNumber(entry.m_number, entry.m_scale, false, true);
+  if (result != 1) {
+    ReportChartError(result, entry.m_number);
+    return;
+  }
+  doc->SetCentre(&position);
+  UpdateScrollBars();
+  UpdateDisplay(true, true);
+  SetCursorMode(saved);
+  if (CMainFrame* frame = MainFrame()) {
+    frame->OnChartLoaded(entry.m_number);
+    frame->UpdateZoomPane();
+    frame->UpdateDepthUnitsPane();
+  }
+  RenewFrameTitle();
+}
+
+void CZARNView::OnLButtonUp(unsigned, CPoint point) {
+  if (!m_active) return;
+  const bool wasDown = m_lButtonDown != 0;
+  m_lButtonDown = 0;
+  SetCursorMode(CURSOR_NORMAL);
+  switch (GetChartToolState()) {
+    case 1:
+      if (wasDown) {
+        CMapolinView::OnLButtonUp(point);
+        SetChartToolState(0);
+        SetLMBMode(LMB_PAN);
+        SetCursorMode(CURSOR_NORMAL);
+      }
+      break;
+    case 3:
+      SetChartToolState(0);
+      ReleaseCapture();
+      releaseMouse();
+      update();
+      break;
+    default:
+      break;
+  }
+}
+
+void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
+  if (!m_active || m_autoPanDirection != CHART_PAN_NONE) return;
+  switch (GetChartToolState()) {
+    case 6:
+    case 7: {
+      CEBLList* ebls = CMainFrame::GetEBLList();
+      const int n = ebls->GetEditingIndex();
+      const int count = ebls->GetPointCount(n);
+      ebls->SetEditing(0, n);
+      if (count > 2)
+        ebls->RemovePoint(count, n);
+      else
+        ebls->RemoveAt(n);
+      SetChartToolState(0);
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 8: {
+      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+      const int n = boundaries->GetCount();
+      if (CBoundary* boundary = boundaries->GetBoundary(n)) {
+        const int count = boundary->GetCount();
+        boundary->RemoveMark(count);
+        if (count - 1 <= 2) boundaries->RemoveBoundary(n);
+      }
+      SetChartToolState(0);
+      UpdateAllChartViews(0);
+      return;
+    }
+    case 10:
+      if (!g_ProgramOptions.bAllowMultipleWaypoints) return;
+      {
+        CWaypointList* waypoints = CMainFrame::GetWaypointList();
+        waypoints->RemoveAt(waypoints->GetCount());
+      }
+      SetChartToolState(0);
+      UpdateAllChartViews(0);
+      return;
+    case 11:
+      EndRouteBuilding(false);
+      return;
+    case 14:
+    case 15:
+      EndRouteBuilding(true);
+      return;
+    default:
+      return;
+  }
+}
+
+void CZARNView::EndRouteBuilding(bool extension) {
+  CRouteList* routes = CMainFrame::GetRouteList();
+  const int n = routes->GetCurrentRoute();
+  CRoute* route = routes->GetListItemAt(n);
+  const bool before = GetChartToolState() == 14;
+  SetChartToolState(0);
+  if (!route) {
+    routes->SetCurrentRoute(-1);
+    UpdateAllChartViews(0);
+    return;
+  }
+  CRouteList::SetModified(true);
+  route->DeleteWaypoint(before ? 1 : route->GetCount(), true);
+  UpdateAllChartViews(0);
+
+  int answer = IDCANCEL;
+  bool changed = false;
+  if (extension || route->GetCount() >= 2) {
+    if (const RoutePropertiesFn& sheet = GetRoutePropertiesHandler()) answer = sheet(route, n, &changed);
+  }
+  if (answer == IDOK) {
+    if (changed) UpdateAllChartViews(0);
+  } else {
+    int result = 1;
+    if (extension) {
+      const int count = route->GetCount();
+      const int added = count - ChartToolContext().routeCountAtStart;
+      if (added > 0)
+        result = before ? route->DeleteWaypointRange(1, added)
+                        : route->DeleteWaypointRange(ChartToolContext().routeCountAtStart + 1, count);
+    } else {
+      result = routes->DeleteRoute(n);
+    }
+    if (result == -1)
+      MemoryErrorMessage(-1, this);
+    else if (result != 1)
+      ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
+    UpdateAllChartViews(0);
+  }
+  routes->SetCurrentRoute(-1);
+}
+
+void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
+  // A drag released outside the window: the release comes with this move.
+  if (m_lButtonDown && !(flags & MK_LBUTTON)) OnLButtonUp(flags, point);
+  CZARNDoc* doc = GetDocument();
+  if (!m_active || !doc || !doc->IsValidChartLoaded()) {
+    CMapolinView::OnMouseMove(point);
+    return;
+  }
+  m_lastPoint = point;
+  const int state = GetChartToolState();
+  CMainFrame* frame = MainFrame();
+  if (state == 3) {
+    if (m_lButtonDown && doc->GetVesselViewMode() != VESSEL_VIEW_VESSEL_FIXED) {
+      SetCursorMode(CURSOR_DRAG);
+      if (!m_reentry) {
+        m_reentry = 1;
+        CPoint centre(m_dragStartCentre.x + m_dragStart.x - point.x,
+                      m_dragStartCentre.y + m_dragStart.y - point.y);
+        if (!(centre == m_dragStartCentre)) {
+          doc->SetCentre(&centre);
+          SetScrollPositions(centre);
+          UpdateDisplay(true, true);
+        }
+        m_reentry = 0;
+      }
+    }
+    return;
+  }
+  if (!HoldToolCapture(point)) {
+    if (m_autoPanTimerActive) StopAutoPanTimer();
+    if (frame) frame->UpdateCursorData(nullptr);
+  } else {
+    tagXY position;
+    if (doc->ClientToGeo(point, &position, false) == 1) {
+      if (frame) frame->UpdateCursorData(&position);
+      ToolMove(position);
+    }
+  }
+  // Tool moves are drawn above; the framework only keeps its read-out.
+  if (state == 0 || state == 1) CMapolinView::OnMouseMove(point);
+}
+
+void CZARNView::ToolMove(const tagXY& position) {
+  CZARNDoc* doc = GetDocument();
+  tagChartToolContext& ctx = ChartToolContext();
+  const int state = GetChartToolState();
+  switch (state) {
+    case 4:
+    case 5: {
+      SetCursorMode(CURSOR_NORMAL);
+      CDivider* divider = doc->GetDividerList().GetCurrentDivider();
+      if (!divider) return;
+      if (state == 4 && divider->GetSelectedEnd() == DIVIDER_NO_END) divider->SetSelectedEnd(0);
+      if (divider->GetSelectedEnd() == 0 || divider->GetSelectedEnd() == 1)
+        divider->SetEndPoint(&position, divider->GetSelectedEnd());
+      UpdateDisplay(false, true);
+      return;
+    }
+    case 6:
+    case 7: {
+      CEBLList* ebls = CMainFrame::GetEBLList();
+      const int n = ebls->GetEditingIndex();
+      const int count = ebls->GetPointCount(n);
+      tagEBLPoint last;
+      if (count > 0 && ebls->GetPoint(&last, count, n) == 1) {
+        last.position = position;
+        ebls->SetPoint(&last, count, n);
+      }
+      break;
+    }
+    case 8:
+    case 9: {
+      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+      CBoundary* boundary =
+          boundaries->GetBoundary(state == 8 ? boundaries->GetCount() : ctx.editingBoundary);
+      CBoundaryMark* mark =
+          boundary ? boundary->GetMark(state == 8 ? boundary->GetCount() : ctx.movingMark) : nullptr;
+      if (mark) {
+        mark->m_Position = position;
+        CBoundaryList::SetModified(true);
+      }
+      break;
+    }
+    case 10:
+    case 12: {
+      CWaypointList* waypoints = CMainFrame::GetWaypointList();
+      CWaypoint* w =
+          waypoints->GetListItemAt(state == 10 ? waypoints->GetCount() : ctx.movingWaypoint);
+      if (w) w->m_Position = position;
+      break;
+    }
+    case 11:
+    case 14:
+    case 15:
+    case 16: {
+      CRouteList* routes = CMainFrame::GetRouteList();
+      CRoute* route = routes->GetListItemAt(state == 16 ? ctx.movingRoute : routes->GetCurrentRoute());
+      if (!route) break;
+      const int n = state == 14 ? 1 : state == 16 ? ctx.movingRoutePoint : route->GetCount();
+      CRouteWaypoint point;
+      if (route->GetRouteWaypointCopy(point, n) == 1) {
+        point.m_Waypoint.m_Position = position;
+        route->SetRouteWaypoint(point, n);
+      }
+      break;
+    }
+    case 17:
+    case 18:
+      if (CMainFrame* frame = MainFrame()) {
+        CVessel* vessel = frame->GetVessel();
+        if (state == 18)
+          vessel->SetDRPosition(&position);
+        else
+          vessel->SetPosition(position);
+        vessel->ComputeRangeRings();
+      }
+      break;
+    case 19:
+      if (CMainFrame* frame = MainFrame()) {
+        CVessel* vessel = frame->GetVessel();
+        const tagXY from = vessel->GetPosition();
+        double distance = 0, bearing = 0, reverse = 0;
+        CGeodesy geodesy;
+        if (Known(from) &&
+            geodesy.GetRangeBearing(&from, &position, &distance, &bearing, &reverse, g_nSailingMethod) == 1)
+          vessel->SetAnchorAlarm(distance);
+      }
+      break;
+    default:
+      return;
+  }
+  if (g_ProgramOptions.bAutoScrollObjects) AutoPan(&m_lastPoint);
+  UpdateAllChartViews(0);
+}
+
+bool CZARNView::OnMouseWheel(unsigned, short delta, CPoint) {
+  // A part notch left from the other direction is dropped.
+  if ((m_wheelSum > 0 && delta < 0) || (m_wheelSum < 0 && delta > 0)) m_wheelSum = 0;
+  m_wheelSum += delta;
+  if (std::abs(m_wheelSum) < 120) return true;
+  const int step = m_wheelSum > 0 ? -1 : +1;
+  m_wheelSum = 0;
+  CZARNDoc* doc = GetDocument();
+  if (!doc || !doc->IsValidChartLoaded()) return true;
+  const int saved = SetCursorMode(CURSOR_BUSY);
+  const int level = int(doc->GetZoomLevel()) + step;
+  if (level >= int(ZOOM_LEVEL_0) && level <= int(ZOOM_LEVEL_18) &&
+      doc->Zoom(enumZoomLevel(level)) == enumZoomLevel(level)) {
+    UpdateScrollBars();
+    UpdateDisplay(true, true);
+    if (CMainFrame* frame = MainFrame()) frame->UpdateZoomPane();
+  }
+  SetCursorMode(saved);
+  return true;
+}
+
+namespace {
+CPoint ClientPoint(const QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  return CPoint(p.x(), p.y());
+}
+unsigned KeyFlags(Qt::MouseButtons buttons) {
+  unsigned flags = 0;
+  if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+  return flags;
+}
+}  // namespace
+
+void CZARNView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton)
+    OnLButtonDown(KeyFlags(event->buttons()), ClientPoint(event));
+  else
+    CMapolinView::mousePressEvent(event);
+}
+
+void CZARNView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton)
+    OnLButtonUp(KeyFlags(event->buttons()), ClientPoint(event));
+  else
+    CMapolinView::mouseReleaseEvent(event);
+}
+
+void CZARNView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt sends press, release, double click, release: the double click stands
+  // in for the second press.
+  if (event->button() == Qt::LeftButton) {
+    m_lButtonDown = 1;
+    OnLButtonDblClk(KeyFlags(event->buttons()), ClientPoint(event));
+  }
+}
+
+void CZARNView::mouseMoveEvent(QMouseEvent* event) {
+  OnMouseMove(KeyFlags(event->buttons()), ClientPoint(event));
+}
+
+void CZARNView::wheelEvent(QWheelEvent* event) {
+  const QPoint p = event->position().toPoint();
+  OnMouseWheel(KeyFlags(event->buttons()), short(event->angleDelta().y()), CPoint(p.x(), p.y()));
+  event->accept();
 }

@@ -13,6 +13,7 @@
 //
 // Threads: user-interface thread only; the layers read the main frame's
 // objects during the paint.
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,23 @@ class CZARNView : public CMapolinView {
   // Page Up / Page Down: one zoom level in or out; arrows: the framework's pan.
   void OnKeyDown(unsigned key);
 
+  // --- mouse tools
+  // The object under a client point (several: the user chooses): its type
+  // code, 0 for none, 1 when the choice was cancelled; index1 and index2 the
+  // chosen object and part (-1 none).
+  int GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool endsOnly);
+  void OnLButtonDown(unsigned flags, CPoint point);
+  void OnLButtonUp(unsigned flags, CPoint point);
+  void OnLButtonDblClk(unsigned flags, CPoint point);
+  void OnMouseMove(unsigned flags, CPoint point);
+  // Wheel deltas are summed until they reach a notch (120); each notch zooms
+  // one level, whatever the size of the step that completed it.
+  bool OnMouseWheel(unsigned flags, short delta, CPoint point);
+  // TRUE when a move is to be handled as a tool move (takes or lets go the
+  // mouse as the tool state needs).
+  bool HoldToolCapture(CPoint point);
+  bool HoldsCapture() const { return HasCapture(); }
+
   // The layers drawn by the last Draw, by name, and the number of display
   // updates asked of this view (tests and diagnostics).
   const std::vector<std::string>& GetDrawnLayers() const { return m_drawnLayers; }
@@ -68,10 +86,23 @@ class CZARNView : public CMapolinView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   // One zoom level step (-1 in, +1 out): redraws only when the level changed.
   void ZoomStep(int step);
+  // The steps of a left click in state 0 and of the tools that follow.
+  void PickAt(CPoint point);
+  void SwitchToAdjoiningChart(const tagXY& position);
+  void ToolMove(const tagXY& position);
+  void EndRouteBuilding(bool extension);
+
+  tagXY m_dividerEndPosition{DBL_MAX, DBL_MAX};
+  int m_wheelSum = 0;
 
   std::vector<std::string> m_drawnLayers;
   int m_nDisplayUpdates = 0;

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include <QListWidget>
 #include "app/StartupGlobals.h"
@@ -536,9 +537,13 @@ TEST_F(ChartWindowFixture, AFailingPaintShowsItsBoxOnceAndClosesTheWindow) {
   broken.m_nSymbol = 9999;
   broken.m_Position = Geo(200, 200);
   ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&broken), 1);
-  int boxes = 0;
-  std::function<void(QWidget*)> close = [&boxes](QWidget* w) {
-    ++boxes;
+  // The second watcher outlives the test when no second box comes: it must
+  // neither touch this test's locals nor close a later test's window.
+  auto boxCount = std::make_shared<int>(0);
+  auto live = std::make_shared<bool>(true);
+  std::function<void(QWidget*)> close = [boxCount, live](QWidget* w) {
+    if (!*live) return;
+    ++*boxCount;
     if (auto* dialog = qobject_cast<QDialog*>(w))
       dialog->reject();
     else
@@ -557,7 +562,9 @@ TEST_F(ChartWindowFixture, AFailingPaintShowsItsBoxOnceAndClosesTheWindow) {
     view->repaint();
   }
   qttest::ProcessEvents(300);
-  EXPECT_EQ(boxes, 1);
+  *live = false;
+  CMainFrame::GetWaypointList()->DeleteAllListItems();  // later windows draw again
+  EXPECT_EQ(*boxCount, 1);
   EXPECT_TRUE(frame->GetChartDocuments().empty());
 }
 

@@ -1,0 +1,245 @@
+#include "app/ui/ChartTools.h"
+
+#include <cmath>
+
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNView.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/dialogs/ListSelectDlg.h"
+#include "dialogs/ListPrint.h"
+#include "foundation/AngleFormat.h"
+#include "platform/core/Text.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/TextHelpers.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/ChartCorrection.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/TargetDrawing.h"
+#include "navigation/objects/TidePort.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/Resources.h"
+
+namespace {
+
+ChartObjectChooser g_chooser;
+RoutePropertiesFn g_routeProperties;
+tagChartToolContext g_context;
+
+std::string Name(int type) { return GetChartObjectTypeName(type); }
+
+template <class List>
+void CollectChartItems(List* list, int type, CZARNDoc* doc, const CPoint& point,
+                       std::vector<tagSelectedChartObj>& out) {
+  CChartObjectDoc* chart = doc->GetObjectDoc();
+  for (int i = 1; i <= list->GetCount(); ++i) {
+    auto* item = list->GetChartListItem(i);
+    if (!item || !HitTestChartItem(item, &point, chart, false)) continue;
+    out.push_back({type, i, -1,
+                   Format("%s - %s", Name(type).c_str(),
+                          BracketToDegreeSign(RtfToPlainText(item->m_sFullText)).c_str())});
+  }
+}
+
+}  // namespace
+
+std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const CPoint& point,
+                                                            bool endsOnly) {
+  std::vector<tagSelectedChartObj> out;
+  if (!doc || !doc->IsValidChartLoaded()) return out;
+  CChartObjectDoc* chart = doc->GetObjectDoc();
+  auto* frame = dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance());
+  CPoint p = point;
+
+  CDividerList& dividers = doc->GetDividerList();
+  for (int i = 1; i <= dividers.GetCount(); ++i) {
+    // Hit testing an end selects it: the current divider and its end are
+    // left as they were.
+    const int current = dividers.GetCurrent();
+    CDivider* divider = dividers.SelectDivider(i);
+    if (current > 0) dividers.SelectDivider(current);
+    if (!divider) continue;
+    const int selected = divider->GetSelectedEnd();
+    const int end = divider->HitTestEnd(&p, chart, false);
+    divider->SetSelectedEnd(selected);
+    if (end == 0 || end == 1) {
+      out.push_back({2, i, end, Format("%s %d - %s %d", Name(3).c_str(), i, Name(2).c_str(), end + 1)});
+    } else if (!endsOnly && divider->HitTestLine(&p, chart, false)) {
+      out.push_back({3, i, -1, Format("%s - %d", Name(3).c_str(), i)});
+    }
+  }
+
+  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  for (int i = 1; i <= waypoints->GetCount(); ++i) {
+    CWaypoint* w = waypoints->GetListItemAt(i);
+    if (w && w->HitTest(&p, chart, false))
+      out.push_back({4, i, -1, Format("%s - %s", Name(4).c_str(), w->m_sName.c_str())});
+  }
+
+  CRouteList* routes = CMainFrame::GetRouteList();
+  for (int r = 1; r <= routes->GetCount(); ++r) {
+    CRoute* route = routes->GetListItemAt(r);
+    if (!route || !route->m_bShown) continue;
+    bool pointHit = false;
+    for (int n = 1; n <= route->GetCount(); ++n) {
+      CRouteWaypoint* rp = route->GetRouteWaypoint(n);
+      if (!rp || !rp->m_Waypoint.HitTest(&p, chart, false)) continue;
+      pointHit = true;
+      out.push_back({5, r, n,
+                     Format("%s - %s %s - %s", Name(6).c_str(), route->m_sName.c_str(),
+                            Name(5).c_str(), rp->m_Waypoint.m_sName.c_str())});
+    }
+    if (!pointHit && !endsOnly) {
+      const int leg = route->HitTestLeg(p, chart, false);
+      if (leg != -1)
+        out.push_back({6, r, leg, Format("%s - %s", Name(6).c_str(), route->m_sName.c_str())});
+    }
+  }
+
+  const bool overview = doc->IsOverviewChart();
+  if (frame && !overview) {
+    CTideEngine* tides = frame->GetTideEngine();
+    if (tides->GetDisplayPorts()) {
+      const std::vector<CTidalPort*>& ports = tides->GetPorts();
+      for (size_t i = 0; i < ports.size(); ++i) {
+        if (!ports[i]) continue;
+        CTidePort marker;
+        marker.m_Name = ports[i]->m_name;
+        marker.m_Position = tagXY{ports[i]->m_longitude, ports[i]->m_latitude};
+        marker.m_nLabelMode = g_ProgramOptions.nTidalPortLabelMode;
+        marker.m_bShown = 1;
+        if (marker.HitTest(p, chart, 0))
+          out.push_back({14, int(i), -1, Format("%s - %s", Name(14).c_str(), ports[i]->m_name.c_str())});
+      }
+    }
+
+    CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+    const bool symbols = (diamonds->GetDisplayMode() & DIAMOND_SHOW) != 0;
+    const double same = double(doc->GetScale()) * 1e-9;
+    std::vector<TidalDiamondDef>& records = diamonds->Records();
+    for (size_t i = 0; i < records.size(); ++i) {
+      const TidalDiamondDef& rec = records[i];
+      if (!rec.m_nShown || (!symbols && rec.m_nLastCount == -1)) continue;
+      bool earlier = false;
+      for (size_t j = 0; j < i && !earlier; ++j)
+        earlier = std::fabs(records[j].m_Position.y - rec.m_Position.y) < same &&
+                  std::fabs(records[j].m_Position.x - rec.m_Position.x) < same;
+      if (earlier) continue;
+      if (!doc->IsPointInSymbolBounds(p, rec.m_Position, 32)) continue;
+      out.push_back({15, int(i), -1,
+                     Format("%s - %s, %s", Name(15).c_str(),
+                            FormatAngle(rec.m_Position.y, ANGLE_LATITUDE_PREFERRED).c_str(),
+                            FormatAngle(rec.m_Position.x, ANGLE_LONGITUDE_PREFERRED).c_str())});
+    }
+  }
+
+  if (g_ProgramOptions.bShowChartCorrections)
+    CollectChartItems(CMainFrame::GetChartCorrectionList(), 16, doc, p, out);
+  if (g_ProgramOptions.bShowChartNotes)
+    CollectChartItems(CMainFrame::GetChartNoteList(), 17, doc, p, out);
+
+  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  for (int b = 1; b <= boundaries->GetCount(); ++b) {
+    CBoundary* boundary = boundaries->GetBoundary(b);
+    if (!boundary || !boundary->GetDisplay()) continue;
+    bool markHit = false;
+    for (int m = 1; m <= boundary->GetCount(); ++m) {
+      if (!boundary->HitTestMark(&p, chart, false, m)) continue;
+      markHit = true;
+      CBoundaryMark* mark = boundary->GetMark(m);
+      out.push_back({11, b, m,
+                     Format("%s - %s %s - %s", Name(13).c_str(), boundary->m_sName.c_str(),
+                            Name(11).c_str(), mark ? mark->m_sName.c_str() : "")});
+    }
+    if (markHit || endsOnly) continue;
+    const int edge = boundary->HitTestEdge(&p, chart, false);
+    if (edge > 0)
+      out.push_back({12, b, edge, Format("%s - %s", Name(12).c_str(), boundary->m_sName.c_str())});
+    else if (boundary->ContainsClientPoint(&p, chart, false) > 0)
+      out.push_back({13, b, -1, Format("%s - %s", Name(13).c_str(), boundary->m_sName.c_str())});
+  }
+
+  if (frame) {
+    CVessel* vessel = frame->GetVessel();
+    if (vessel->HitTest(&p, chart, 0))
+      out.push_back({10, -1, -1, Format("%s - %s", Name(10).c_str(), vessel->GetName().c_str())});
+    CAis* ais = frame->GetAis();
+    for (int i = 0; i < ais->GetNoTargets(); ++i) {
+      CAisTarget* target = ais->GetpTarget(i);
+      if (!target || !HitTestAisTarget(target, &p, chart, false)) continue;
+      const std::string name =
+          target->GetName() == "n/a" ? Format("%d", target->GetMMSI()) : target->GetName();
+      out.push_back({9, i, -1, Format("%s - %s", Name(9).c_str(), name.c_str())});
+    }
+  }
+  return out;
+}
+
+void SetChartObjectChooser(ChartObjectChooser chooser) { g_chooser = std::move(chooser); }
+
+int ChooseChartObject(const std::vector<std::string>& texts) {
+  if (g_chooser) return g_chooser(texts);
+  std::vector<unsigned> selected;
+  if (ShowListSelectDlg(LoadResString(64078), texts, selected, 1) != IDOK || selected.empty())
+    return -1;
+  return int(selected.front());
+}
+
+void SetRoutePropertiesHandler(RoutePropertiesFn fn) { g_routeProperties = std::move(fn); }
+const RoutePropertiesFn& GetRoutePropertiesHandler() { return g_routeProperties; }
+
+tagChartToolContext& ChartToolContext() { return g_context; }
+
+void BeginAnchorRadiusTool(CVessel* vessel) {
+  g_context.anchorRecorded = vessel != nullptr;
+  if (vessel) g_context.anchorRadius = vessel->GetAnchorAlarmRadius();
+  SetChartToolState(19);
+}
+
+void BeginRouteExtension(int route, int point) {
+  CRouteList* routes = CMainFrame::GetRouteList();
+  CRoute* r = routes->GetListItemAt(route);
+  if (!r) return;
+  routes->SetCurrentRoute(route);
+  g_context.routeCountAtStart = r->GetCount();
+  const bool before = point == 1;
+  // The point that follows the cursor.
+  CWaypoint trailing = before ? r->GetRouteWaypoint(1)->m_Waypoint : r->GetRouteWaypoint(r->GetCount())->m_Waypoint;
+  r->MakeUniqueWaypointName(trailing.m_sName);
+  trailing.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
+  if (before)
+    r->PrependWaypoint(trailing);
+  else
+    r->AppendWaypoint(trailing);
+  SetChartToolState(before ? 14 : 15);
+}
+
+int BeginRouteByMouse(const tagXY& position) {
+  CRouteList* routes = CMainFrame::GetRouteList();
+  CRoute route;
+  routes->MakeUniqueRouteName(route.m_sName);
+  CWaypoint trailing;
+  route.MakeUniqueWaypointName(trailing.m_sName);
+  trailing.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
+  trailing.m_Position = position;
+  if (route.AppendWaypoint(trailing) != 1 || routes->AddRoute(&route) != 1) return -1;
+  routes->SetCurrentRoute(routes->GetCount());
+  CRouteList::SetModified(true);
+  SetChartToolState(11);
+  return 1;
+}
+
+int BeginBoundaryByMouse(const tagXY& position) {
+  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundary boundary;
+  boundaries->MakeUniqueBoundaryName(boundary.m_sName);
+  CBoundaryMark mark;
+  CBoundary::InitialiseMark(mark);
+  boundary.MakeUniqueMarkName(mark.m_sName);
+  mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
+  mark.m_Position = position;
+  if (boundary.AddMark(mark) != 1 || boundaries->AddBoundary(boundary) != 1) return -1;
+  CBoundaryList::SetModified(true);
+  SetChartToolState(8);
+  return 1;
+}

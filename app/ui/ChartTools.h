@@ -1,0 +1,78 @@
+#pragma once
+// What the chart views' mouse tools share besides the program-wide tool
+// state: the objects under a client point, the choice among several, the
+// indices of the objects being moved with the places they came from (so a
+// cancelled tool puts them back), and the hooks through which the tools open
+// windows of other parts of the program.
+//
+// Threads: user-interface thread only.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/Geometry.h"
+#include "platform/core/DC.h"
+
+class CZARNDoc;
+class CRoute;
+
+// One object under the cursor: its chart object type code, which object and
+// which part of it, and the line offered in the choice list.
+struct tagSelectedChartObj {
+  int type = 0;
+  int index1 = -1;
+  int index2 = -1;
+  std::string text;
+};
+
+// Every object of every layer under the client point, in picking order.
+// endsOnly: point-like parts only (no divider lines, route legs, boundary
+// edges or areas).
+std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const CPoint& point,
+                                                            bool endsOnly);
+
+// The choice among several candidates: the chosen line (0-based) or -1 when
+// cancelled. The default opens the list selection dialog; tests may replace it.
+using ChartObjectChooser = std::function<int(const std::vector<std::string>& texts)>;
+void SetChartObjectChooser(ChartObjectChooser chooser);
+int ChooseChartObject(const std::vector<std::string>& texts);
+
+// The route properties sheet (set by the route sheet's owner; unset: the
+// route is treated as if the sheet were cancelled). Returns IDOK or IDCANCEL;
+// changed tells whether the sheet changed the route.
+using RoutePropertiesFn = std::function<int(CRoute* route, int routeNumber, bool* changed)>;
+void SetRoutePropertiesHandler(RoutePropertiesFn fn);
+const RoutePropertiesFn& GetRoutePropertiesHandler();
+
+// The objects a running tool moves or extends, with what a cancel restores.
+struct tagChartToolContext {
+  int movingWaypoint = -1;  // 1-based database waypoint being moved
+  tagXY waypointStart{0, 0};
+  int movingRoute = -1;  // 1-based route whose point is moved
+  int movingRoutePoint = -1;
+  tagXY routePointStart{0, 0};
+  int editingBoundary = -1;  // 1-based boundary whose mark is moved
+  int movingMark = -1;
+  tagXY markStart{0, 0};
+  int routeCountAtStart = 0;  // points of the route an extension began with
+  tagXY vesselStart{0, 0};    // the vessel moved in dead reckoning
+  double drStartTime = 0;
+  bool anchorRecorded = false;  // the anchor alarm before the radius tool
+  double anchorRadius = 0;
+  int dividerEndStart = -1;  // the divider end moved, and where it was
+  tagXY dividerEndPosition{0, 0};
+};
+tagChartToolContext& ChartToolContext();
+
+class CVessel;
+// Starting the tools the object menus start: what a cancel restores is
+// recorded, then the tool state set. A route extension from point 1 adds
+// before the first point (14), from any other point after the last (15).
+void BeginAnchorRadiusTool(CVessel* vessel);
+void BeginRouteExtension(int route, int point);
+// A new route or boundary built by mouse: created with one point (mark) at
+// the position given, which follows the cursor; it becomes the current route
+// (the last boundary) and the tool state 11 (8) is set. 1, or -1 when the
+// object could not be added.
+int BeginRouteByMouse(const tagXY& position);
+int BeginBoundaryByMouse(const tagXY& position);
