@@ -52,16 +52,18 @@ bool CConfirmDatabaseOpenCreateDlg::OnInitDialog() {
   if (loaded) {
     // Only the picture takes the palette: the mask keeps the transparent
     // areas transparent.
-    if (GetColourPalette() != 0 && ApplyPaletteToBitmap256(&picture) != 1) {
-      EndDialog(IDCANCEL);
-      return false;
-    }
+    if (GetColourPalette() != 0 && ApplyPaletteToBitmap256(&picture) != 1) return false;
     m_picture = MaskedImage(DibToQImage(picture.bitmap), DibToQImage(mask.bitmap));
     m_pictureCtrl->setPixmap(QPixmap::fromImage(m_picture));
   }
   setWindowTitle(ToQString(m_caption));
   m_message->setText(tr("Do you want to open an existing database or create a new one?"));
   return true;
+}
+
+int CConfirmDatabaseOpenCreateDlg::DoModal() {
+  if (!OnInitDialog()) return IDCANCEL;
+  return exec();
 }
 
 int ShowConfirmDatabaseOpenCreateDlg(const std::string& caption, QWidget* parent) {

@@ -24,6 +24,8 @@ class CConfirmDatabaseOpenCreateDlg : public CDialog {
   // The picture as drawn (transparent where the mask is white); null when
   // the program has none.
   const QImage& GetPicture() const { return m_picture; }
+  // IDYES, IDNO or IDCANCEL.
+  int DoModal() override;
 
  protected:
   bool OnInitDialog() override;

@@ -59,7 +59,11 @@ class Script {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || m_steps.empty() || modal->property("scriptDone").toBool()) return;
     modal->setProperty("scriptDone", true);
-    if (auto* label = FindControl<QLabel>(modal, 1150)) texts.push_back(label->text().toStdString());
+    // The program's box names its text 1150, the controls library's "text".
+    if (auto* label = FindControl<QLabel>(modal, 1150))
+      texts.push_back(label->text().toStdString());
+    else if (auto* text = modal->findChild<QLabel*>("text"))
+      texts.push_back(text->text().toStdString());
     Step step = std::move(m_steps.front());
     m_steps.pop_front();
     step(modal);
@@ -282,10 +286,15 @@ TEST_F(CommandsFixture, DeletingSeveralIncludingTheOpenOneClosesIt) {
 
 TEST_F(CommandsFixture, DeletingReportsEachFailure) {
   MakeWptDb("Alpha", 1);
-  // A database name taken by a folder with content cannot be removed.
-  fs::create_directories(Wpt("Stuck") + "/inner");
+  MakeWptDb("Stuck", 1);
   script.Add(Choose({"Alpha", "Stuck"}));
-  script.Add(Press(IDYES));
+  // Before the answer the file becomes a folder with content, which cannot
+  // be removed.
+  script.Add([this](QWidget* box) {
+    fs::remove(Wpt("Stuck"));
+    fs::create_directories(Wpt("Stuck") + "/inner");
+    Press(IDYES)(box);
+  });
   script.Add(Press(IDOK));
   Run(32894);
   EXPECT_FALSE(fs::exists(Wpt("Alpha")));
@@ -389,10 +398,9 @@ TEST_F(CommandsFixture, SaveAsReplacesAnExistingFileAndReportsAFailure) {
   EXPECT_NE(MenuText(MenuOf(32889)).find("View \"Bravo\" Database"), std::string::npos);
   fs::create_directories(Wpt("Blocked") + "/inner");
   script.Add(Name("Blocked"));
-  script.Add(Press(IDYES));
-  script.Add(Press(IDOK));
+  script.Add(Press(IDOK));  // the file error
   Run(32893);
-  EXPECT_EQ(script.texts.size(), 3u);
+  EXPECT_EQ(script.texts.size(), 2u);
   EXPECT_EQ(Wpts()->GetName(), "Bravo");
   EXPECT_EQ(frame->m_strWaypointDB, "Bravo");
 }
@@ -489,25 +497,26 @@ TEST_F(CommandsFixture, LogsNewOpenAndDeletingTheOpenLog) {
 TEST(DatabaseDialogs, NameEntryCopiesTheNameOnlyOnAValidOk) {
   std::string name = "WDB1";
   Script script;
-  std::string warning;
+  std::string warning, seen;
+  QWidget* dialog = nullptr;
   script.Add([&](QWidget* w) {
+    dialog = w;
     auto* edit = FindControl<QLineEdit>(w, IDC_DATABASE_NAME);
     EXPECT_EQ(edit->text().toStdString(), "WDB1");
     EXPECT_EQ(edit->maxLength(), 16);
     qttest::SaveScreenshot(w, "DatabaseNameEntryDlg");
     edit->setText("");
-    FindControl<QPushButton>(w, IDOK)->click();  // the warning shows, modal
+    // The warning is modal: clicked from a fresh timer so the script can answer it.
+    QTimer::singleShot(0, [w] { FindControl<QPushButton>(w, IDOK)->click(); });
   });
   script.Add([&](QWidget* box) {
     warning = FindControl<QLabel>(box, 1150)->text().toStdString();
     FindControl<QPushButton>(box, IDOK)->click();
-  });
-  std::string seen;
-  QTimer::singleShot(300, [&] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      seen = FindControl<QLineEdit>(w, IDC_DATABASE_NAME)->text().toStdString();
-      FindControl<QPushButton>(w, IDCANCEL)->click();
-    }
+    // Back in the name dialog: the proposed name is there again; Cancel.
+    QTimer::singleShot(30, [&] {
+      seen = FindControl<QLineEdit>(dialog, IDC_DATABASE_NAME)->text().toStdString();
+      FindControl<QPushButton>(dialog, IDCANCEL)->click();
+    });
   });
   EXPECT_EQ(ShowDatabaseNameEntryDlg("New Log", name, 16), 0);
   EXPECT_EQ(warning, "You must specify a name.");
