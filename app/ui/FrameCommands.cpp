@@ -1,0 +1,869 @@
+#include "app/ui/FrameCommands.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <filesystem>
+
+#include "app/DatabaseCommands.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNView.h"
+#include "app/ui/dialogs/DatabaseNameEntryDlg.h"
+#include "app/ui/dialogs/ListSelectDlg.h"
+#include "controls/MyMessageBox.h"
+#include "controls/PathDialogs.h"
+#include "controls/PrinterSettings.h"
+#include "dialogs/ui/BoundaryListDlg.h"
+#include "dialogs/ui/LogListDlg.h"
+#include "dialogs/ui/RteListDlg.h"
+#include "dialogs/ui/WptListDlg.h"
+#include "foundation/AppServices.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/MessageBox.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+// The wait cursor while a file is read or written.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+constexpr const char* kInsertedTag = "databaseMenuInsert";
+
+// The frame's handler table is for the frame's own use; these commands are
+// the frame's, kept in a class of their own, so they enter it through the
+// members' addresses.
+struct HandlerTable : CCmdTarget {
+  static auto Command() { return &HandlerTable::OnCommand; }
+  static auto Update() { return &HandlerTable::OnUpdateCommand; }
+};
+
+}  // namespace
+
+// One kind of database as the commands see it: the list's name, count and
+// modified flag, loading into a fresh list that replaces the open one only
+// on success, saving, emptying, and the frame's mirrored name.
+struct CFrameCommands::Kind {
+  std::function<std::string()> name;
+  std::function<void(const std::string&)> setName;
+  std::function<int()> count;
+  std::function<bool()> modified;
+  std::function<void(bool)> setModified;
+  // Reads the native file of name (path empty) or the text file at path
+  // into a fresh list; on success the open list takes its contents and the
+  // name. The result code.
+  std::function<int(const std::string& name, const std::string& path)> loadReplacing;
+  std::function<int(const char* path)> save;
+  std::function<void()> clear;
+  std::string* frameName = nullptr;
+  int* sortMode = nullptr;
+};
+
+CFrameCommands::Kind& CFrameCommands::K(int kind) { return *m_kinds[size_t(kind)]; }
+
+CFrameCommands::CFrameCommands(CMainFrame* frame)
+    : QObject(frame), m_frame(frame), m_printer(std::make_unique<CPrinterSettings>()) {
+  CWaypointList* wpts = CMainFrame::GetWaypointList();
+  CRouteList* rtes = CMainFrame::GetRouteList();
+  CBoundaryList* bdys = CMainFrame::GetBoundaryList();
+
+  auto w = std::make_unique<Kind>();
+  w->name = [wpts] { return wpts->GetName(); };
+  w->setName = [wpts](const std::string& n) { wpts->SetName(n); };
+  w->count = [wpts] { return wpts->GetCount(); };
+  w->modified = [] { return CWaypointList::IsModified(); };
+  w->setModified = [](bool m) { CWaypointList::SetModified(m); };
+  w->loadReplacing = [wpts](const std::string& name, const std::string& path) {
+    const bool wasModified = CWaypointList::IsModified();
+    CWaypointList fresh;
+    fresh.SetName(name);
+    const int rc = fresh.Load(path.empty() ? nullptr : path.c_str());
+    if (rc != 1) {
+      CWaypointList::SetModified(wasModified);
+      return rc;
+    }
+    wpts->DeleteAllListItems();
+    wpts->SetActiveWaypoint(-1);
+    wpts->SetName(name);
+    for (int i = 1; i <= fresh.GetCount(); ++i)
+      if (wpts->Add(fresh.GetListItemAt(i)) != 1) return -1;
+    CWaypointList::SetModified(false);
+    return 1;
+  };
+  w->save = [wpts](const char* path) { return wpts->Save(path); };
+  w->clear = [wpts] { wpts->DeleteAllListItems(); };
+  w->frameName = &frame->m_strWaypointDB;
+  w->sortMode = &frame->m_nWaypointSortMode;
+  m_kinds.push_back(std::move(w));
+
+  auto r = std::make_unique<Kind>();
+  r->name = [rtes] { return rtes->GetName(); };
+  r->setName = [rtes](const std::string& n) { rtes->SetName(n); };
+  r->count = [rtes] { return rtes->GetCount(); };
+  r->modified = [] { return CRouteList::IsModified(); };
+  r->setModified = [](bool m) { CRouteList::SetModified(m); };
+  r->loadReplacing = [rtes](const std::string& name, const std::string& path) {
+    const bool wasModified = CRouteList::IsModified();
+    CRouteList fresh;
+    fresh.SetName(name);
+    const int rc = fresh.Load(path.empty() ? nullptr : path.c_str());
+    if (rc != 1) {
+      CRouteList::SetModified(wasModified);
+      return rc;
+    }
+    rtes->DeleteAllListItems();
+    rtes->SetActiveRoute(-1);
+    rtes->SetCurrentRoute(-1);
+    rtes->SetName(name);
+    for (int i = 1; i <= fresh.GetCount(); ++i)
+      if (rtes->AddRoute(fresh.GetListItemAt(i)) != 1) return -1;
+    CRouteList::SetModified(false);
+    return 1;
+  };
+  r->save = [rtes](const char* path) { return rtes->Save(path); };
+  r->clear = [rtes] { rtes->DeleteAllListItems(); };
+  r->frameName = &frame->m_strRouteDB;
+  r->sortMode = &frame->m_nRouteSortMode;
+  m_kinds.push_back(std::move(r));
+
+  auto b = std::make_unique<Kind>();
+  b->name = [bdys] { return bdys->GetName(); };
+  b->setName = [bdys](const std::string& n) { bdys->SetName(n); };
+  b->count = [bdys] { return bdys->GetCount(); };
+  b->modified = [] { return CBoundaryList::IsModified(); };
+  b->setModified = [](bool m) { CBoundaryList::SetModified(m); };
+  b->loadReplacing = [bdys](const std::string& name, const std::string& path) {
+    const bool wasModified = CBoundaryList::IsModified();
+    CBoundaryList fresh;
+    fresh.SetName(name);
+    const int rc = fresh.Load(path.empty() ? nullptr : path.c_str());
+    if (rc != 1) {
+      CBoundaryList::SetModified(wasModified);
+      return rc;
+    }
+    bdys->RemoveAll();
+    bdys->SwapBoundaries(fresh);
+    bdys->SetName(name);
+    CBoundaryList::SetModified(false);
+    return 1;
+  };
+  b->save = [bdys](const char* path) { return bdys->Save(path); };
+  b->clear = [bdys] { bdys->RemoveAll(); };
+  b->frameName = &frame->m_strBoundaryDB;
+  b->sortMode = &frame->m_nBoundarySortMode;
+  m_kinds.push_back(std::move(b));
+
+  Register();
+}
+
+CFrameCommands::~CFrameCommands() = default;
+
+std::vector<CMenuItem> CFrameCommands::DatabaseMenus() {
+  return {
+      CMenuItem(0, "&Waypoints",
+                {CMenuItem(32889, "&New Database"), CMenuItem(32890, "&Open Database"),
+                 CMenuItem(32891, "&Close Database"), CMenuItem(32892, "&Save Database"),
+                 CMenuItem(32893, "Save &As..."), CMenuItem(), CMenuItem(32894, "&Delete Database"),
+                 CMenuItem(), CMenuItem(32877, "Export Database To &GPS"),
+                 CMenuItem(32898, "&Export Database"), CMenuItem(32897, "&Import Database")}),
+      CMenuItem(0, "&Routes",
+                {CMenuItem(32815, "&New Database"), CMenuItem(32816, "&Open Database"),
+                 CMenuItem(32817, "&Close Database"), CMenuItem(32818, "&Save Database"),
+                 CMenuItem(32819, "Save &As..."), CMenuItem(), CMenuItem(32820, "&Delete Database"),
+                 CMenuItem(), CMenuItem(32885, "&Export Database"),
+                 CMenuItem(32884, "&Import Database")}),
+      CMenuItem(0, "&Boundaries",
+                {CMenuItem(32782, "&New Database"), CMenuItem(32783, "&Open Database"),
+                 CMenuItem(32784, "&Close Database"), CMenuItem(32785, "&Save Database"),
+                 CMenuItem(32786, "Save &As..."), CMenuItem(), CMenuItem(32787, "&Delete Database"),
+                 CMenuItem(), CMenuItem(32886, "&Export Database"),
+                 CMenuItem(32887, "&Import Database")}),
+      CMenuItem(0, "&Logs",
+                {CMenuItem(ID_LOG_NEW, "&New Log"), CMenuItem(ID_LOG_OPEN, "&Open Log"),
+                 CMenuItem(ID_LOG_CLOSE, "&Close Log"), CMenuItem(ID_LOG_DELETE, "&Delete Log"),
+                 CMenuItem(), CMenuItem(ID_LOG_EXPORT, "&Export")}),
+  };
+}
+
+void CFrameCommands::Register() {
+  CCmdTarget* target = m_frame;
+  auto onCommand = [target](uint32_t id, std::function<void()> f) {
+    (target->*HandlerTable::Command())(id, std::move(f));
+  };
+  auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
+    (target->*HandlerTable::Update())(id, std::move(f));
+  };
+  for (int kind = 0; kind < 3; ++kind) {
+    const tagDatabaseKindDef& d = DatabaseKindDef(kind);
+    onCommand(d.idView, [this, kind] { ViewDatabase(kind); });
+    onCommand(d.idNew, [this, kind] { NewDatabase(kind); });
+    onCommand(d.idOpen, [this, kind] { OpenDatabase(kind); });
+    onCommand(d.idClose, [this, kind] { CloseDatabase(kind); });
+    onCommand(d.idSave, [this, kind] { SaveDatabase(kind); });
+    onCommand(d.idSaveAs, [this, kind] { SaveDatabaseAs(kind); });
+    onCommand(d.idDelete, [this, kind] { DeleteDatabases(kind); });
+    onCommand(d.idExport, [this, kind] { ExportDatabase(kind); });
+    onCommand(d.idImport, [this, kind] { ImportDatabase(kind); });
+    onUpdate(d.idClose,
+                             [this, kind](CCmdUI& ui) { ui.Enable(!K(kind).name().empty()); });
+    onUpdate(d.idSave, [this, kind](CCmdUI& ui) { ui.Enable(K(kind).modified()); });
+    onUpdate(d.idSaveAs, [this, kind](CCmdUI& ui) {
+      ui.Enable(!K(kind).name().empty() && K(kind).count() > 0);
+    });
+    onUpdate(d.idExport,
+                             [this, kind](CCmdUI& ui) { ui.Enable(K(kind).count() > 0); });
+  }
+  onUpdate(ID_ROUTE_FROM_WAYPOINTS,
+                           [this](CCmdUI& ui) { ui.Enable(K(0).count() > 0); });
+  onUpdate(32877, [this](CCmdUI& ui) {
+    ui.Enable(!m_frame->IsGpsModeShown() && K(0).count() > 0);
+  });
+  onUpdate(ID_WAYPOINT_BY_MOUSE, [this](CCmdUI& ui) {
+    ui.Enable(m_frame->GetActiveChartFrame() != nullptr);
+  });
+  onCommand(ID_LOG_VIEW, [this] { ViewLog(); });
+  onCommand(ID_LOG_NEW, [this] { NewLog(); });
+  onCommand(ID_LOG_OPEN, [this] { OpenLog(); });
+  onCommand(ID_LOG_CLOSE, [this] { CloseLog(); });
+  onCommand(ID_LOG_DELETE, [this] { DeleteLogs(); });
+  onCommand(ID_LOG_EXPORT, [this] { ExportLog(); });
+  auto logOpen = [](CCmdUI& ui) { ui.Enable(*CMainFrame::GetVesselTrack()->GetName() != 0); };
+  onUpdate(ID_LOG_CLOSE, logOpen);
+  onUpdate(ID_LOG_EXPORT, logOpen);
+}
+
+// --- menus -----------------------------------------------------------------
+
+QMenu* CFrameCommands::MenuHolding(unsigned id) const {
+  for (QAction* top : m_frame->menuBar()->actions()) {
+    QMenu* menu = top->menu();
+    if (!menu) continue;
+    for (QAction* a : menu->actions())
+      if (!a->menu() && a->property("commandId").toUInt() == id) return menu;
+  }
+  return nullptr;
+}
+
+namespace {
+
+QAction* ActionOf(QMenu* menu, unsigned id) {
+  for (QAction* a : menu->actions())
+    if (!a->menu() && a->property("commandId").toUInt() == id) return a;
+  return nullptr;
+}
+
+std::vector<QAction*> Inserted(QMenu* menu) {
+  std::vector<QAction*> out;
+  for (QAction* a : menu->actions())
+    if (a->property(kInsertedTag).toBool()) out.push_back(a);
+  return out;
+}
+
+QAction* Separator(QMenu* menu) {
+  auto* s = new QAction(menu);
+  s->setSeparator(true);
+  s->setProperty(kInsertedTag, true);
+  return s;
+}
+
+void RemoveInserted(QMenu* menu) {
+  for (QAction* a : Inserted(menu)) {
+    menu->removeAction(a);
+    if (QMenu* sub = a->menu()) sub->deleteLater();
+    delete a;
+  }
+}
+
+}  // namespace
+
+void CFrameCommands::UpdateDatabaseMenu(int kind, bool open) {
+  const tagDatabaseKindDef& d = DatabaseKindDef(kind);
+  QMenu* menu = MenuHolding(d.idNew);
+  if (!menu) return;
+  if (!open) {
+    RemoveInserted(menu);
+    m_frame->RedrawMenuBar();
+    return;
+  }
+  const QString caption = ToQString(ViewDatabaseMenuText(K(kind).name()));
+  if (QAction* view = ActionOf(menu, d.idView)) {
+    view->setText(caption);
+  } else {
+    QAction* before = ActionOf(menu, d.idNew);
+    QAction* viewAction = m_frame->CreateCommandAction(d.idView, caption.toStdString(), menu);
+    viewAction->setProperty(kInsertedTag, true);
+    menu->insertAction(before, viewAction);
+    menu->insertAction(before, Separator(menu));
+    // The "Add ..." popup between Delete and the export items.
+    auto* popup = new QMenu(ToQString(d.popupCaption), menu);
+    std::vector<std::pair<unsigned, const char*>> items;
+    if (kind == 0)
+      items = {{ID_WAYPOINT_BY_MOUSE, "By &Mouse"}, {ID_WAYPOINT_BY_KEYBOARD, "By &Keyboard"}};
+    else if (kind == 1)
+      items = {{ID_ROUTE_BY_MOUSE_ITEM, "By &Mouse"},
+               {ID_ROUTE_BY_KEYBOARD, "By &Keyboard"},
+               {0, ""},
+               {ID_ROUTE_FROM_WAYPOINTS, "Create Route From &Waypoint Database"}};
+    else
+      items = {{ID_BOUNDARY_BY_MOUSE_ITEM, "By &Mouse"}, {ID_BOUNDARY_BY_KEYBOARD, "By &Keyboard"}};
+    for (auto& [id, text] : items) {
+      if (id == 0)
+        popup->addSeparator();
+      else
+        popup->addAction(m_frame->CreateCommandAction(id, text, popup));
+    }
+    connect(popup, &QMenu::aboutToShow, m_frame, [this, popup] { m_frame->UpdateCommandUI(popup); });
+    QAction* popupAction = popup->menuAction();
+    popupAction->setProperty(kInsertedTag, true);
+    QAction* exportItem = ActionOf(menu, d.idPopupBefore);
+    menu->insertAction(exportItem, popupAction);
+    menu->insertAction(exportItem, Separator(menu));
+  }
+  // The popup follows the chart window.
+  for (QAction* a : Inserted(menu))
+    if (a->menu()) a->setEnabled(m_frame->GetActiveChartFrame() != nullptr || kind != 2);
+  m_frame->RedrawMenuBar();
+}
+
+void CFrameCommands::UpdateLogMenu(bool open) {
+  QMenu* menu = MenuHolding(ID_LOG_NEW);
+  if (!menu) return;
+  if (!open) {
+    RemoveInserted(menu);
+  } else if (!ActionOf(menu, ID_LOG_VIEW)) {
+    QAction* before = ActionOf(menu, ID_LOG_NEW);
+    QAction* view = m_frame->CreateCommandAction(ID_LOG_VIEW, "View Current Log", menu);
+    view->setProperty(kInsertedTag, true);
+    menu->insertAction(before, view);
+    menu->insertAction(before, Separator(menu));
+  }
+  m_frame->RedrawMenuBar();
+}
+
+void CFrameCommands::EnableRouteSaveItem(bool enable) {
+  for (QAction* a : m_frame->ActionsOf(DatabaseKindDef(1).idSave)) a->setEnabled(enable);
+}
+
+void CFrameCommands::EnableBoundarySaveItem(bool enable) {
+  for (QAction* a : m_frame->ActionsOf(DatabaseKindDef(2).idSave)) a->setEnabled(enable);
+}
+
+void CFrameCommands::ApplyMenus() {
+  for (int kind = 0; kind < 3; ++kind) UpdateDatabaseMenu(kind, !K(kind).name().empty());
+  UpdateLogMenu(*CMainFrame::GetVesselTrack()->GetName() != 0);
+}
+
+// --- shared steps ------------------------------------------------------------
+
+void CFrameCommands::CancelPendingChartTool() {
+  if (!m_frame->GetActiveChartFrame()) return;
+  if (auto* view = dynamic_cast<CZARNView*>(m_frame->GetActiveView())) view->CancelTool();
+}
+
+std::string CFrameCommands::Folder(int kind) const {
+  // The folder the lists read and write, else the kind's data folder.
+  std::string folder = kind == 0   ? CWaypointList::GetFolder()
+                       : kind == 1 ? CRouteList::GetFolder()
+                                   : CBoundaryList::GetFolder();
+  if (!folder.empty()) {
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder;
+  }
+  GetDataFolder(folder, DatabaseKindDef(kind).dataFolder);
+  return folder;
+}
+
+void CFrameCommands::ClearPassagePlan() {
+  if (m_passagePlan) *m_passagePlan = nullptr;
+}
+
+// IDYES (saved), IDNO (go on unsaved) or IDCANCEL (stop: the user chose
+// Cancel, or the save failed and the changes stay open).
+int CFrameCommands::AskSave(int kind) {
+  Kind& k = K(kind);
+  if (!k.modified()) return IDNO;
+  const int answer = AskSaveChanges(k.name(), m_frame);
+  if (answer != IDYES) return answer;
+  int rc;
+  {
+    WaitCursor wait;
+    rc = k.save(nullptr);
+  }
+  if (rc != 1) {
+    ReportFileError(rc, k.name(), m_frame);
+    return IDCANCEL;
+  }
+  return IDYES;
+}
+
+void CFrameCommands::Release(int kind, const std::string& newName) {
+  CVessel* vessel = m_frame->GetVessel();
+  if (kind == 0) {
+    CWaypointList* wpts = CMainFrame::GetWaypointList();
+    if (wpts->GetActiveWaypoint()) {
+      std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+      vessel->SetActiveWaypoint(nullptr);
+      wpts->SetActiveWaypoint(-1);
+    }
+  } else if (kind == 1) {
+    if (vessel->GetActiveRoute()) {
+      std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+      vessel->SetActiveRoute(nullptr);
+      vessel->SetActiveWaypoint(nullptr);
+    }
+    ClearPassagePlan();
+  }
+  K(kind).clear();
+  K(kind).setModified(false);
+  K(kind).setName(newName);
+  *K(kind).frameName = newName;
+}
+
+// --- database commands -------------------------------------------------------
+
+void CFrameCommands::NewDatabase(int kind) {
+  CancelPendingChartTool();
+  if (AskSave(kind) == IDCANCEL) return;
+  Kind& k = K(kind);
+  const tagDatabaseKindDef& d = DatabaseKindDef(kind);
+  const std::string title = Format("New %s Database", d.caption);
+  const std::string folder = Folder(kind);
+  std::string name;
+  int rc = 1;
+  for (;;) {
+    name.clear();
+    if (kind == 0)
+      CMainFrame::GetWaypointList()->MakeUniqueDatabaseName(name);
+    else if (kind == 1)
+      CMainFrame::GetRouteList()->MakeNewDatabaseName(name);
+    else
+      CMainFrame::GetBoundaryList()->MakeUniqueDatabaseName(name);
+    if (!ShowDatabaseNameEntryDlg(title, name, 255, m_frame)) return;
+    const std::string path = DatabaseFilePath(folder, name, d.extension);
+    if (!FileExists(path)) break;
+    const int answer = AppYesNoCancelBox(NewDatabaseOverwriteText(kind, name, k.name()), m_frame,
+                                         MB_ICONQUESTION);
+    if (answer == IDNO) continue;
+    if (answer != IDYES) return;
+    if (std::remove(path.c_str()) != 0) rc = -13;
+    break;
+  }
+  if (rc != 1) {
+    ReportFileError(rc, name, m_frame);
+    return;
+  }
+  Release(kind, name);
+  UpdateDatabaseMenu(kind, true);
+  UpdateAllChartViews(1);
+}
+
+void CFrameCommands::OpenDatabase(int kind) {
+  CancelPendingChartTool();
+  if (AskSave(kind) == IDCANCEL) return;
+  Kind& k = K(kind);
+  const tagDatabaseKindDef& d = DatabaseKindDef(kind);
+  std::vector<std::string> names;
+  ListFolderFiles(Folder(kind).c_str(), d.extension, names);
+  std::vector<unsigned> chosen;
+  if (ShowListSelectDlg(Format("Select %s Database To Open", d.caption), names, chosen, 1,
+                        m_frame) != IDOK ||
+      chosen.empty())
+    return;
+  const std::string name = names[chosen[0]];
+  if (name == k.name()) {
+    AppMessageBox(Format("Database: \"%s\" is already open.", name.c_str()), m_frame,
+                  MB_ICONEXCLAMATION);
+    return;
+  }
+  if (kind == 1) ClearPassagePlan();
+  int rc;
+  // Load: a fresh list replaces the open one on success only.
+  {
+    WaitCursor wait;
+    CVessel* vessel = m_frame->GetVessel();
+    std::unique_lock<std::mutex> lock(*m_frame->GetLock());
+    CWaypoint* oldActive = vessel->GetActiveWaypoint();
+    CRoute* oldRoute = vessel->GetActiveRoute();
+    if (kind == 0 && CMainFrame::GetWaypointList()->GetActiveWaypoint())
+      vessel->SetActiveWaypoint(nullptr);
+    if (kind == 1 && oldRoute) {
+      vessel->SetActiveRoute(nullptr);
+      vessel->SetActiveWaypoint(nullptr);
+    }
+    lock.unlock();
+    rc = k.loadReplacing(name, std::string());
+    if (rc != 1) {
+      lock.lock();
+      vessel->SetActiveWaypoint(oldActive);
+      vessel->SetActiveRoute(oldRoute);
+    }
+  }
+  if (kind == 1) ClearPassagePlan();
+  if (rc == 1) {
+    *k.frameName = name;
+  } else {
+    ReportFileError(rc, name, m_frame);
+    return;
+  }
+  UpdateDatabaseMenu(kind, true);
+  UpdateAllChartViews(1);
+}
+
+void CFrameCommands::CloseDatabase(int kind) {
+  CancelPendingChartTool();
+  if (AskSave(kind) == IDCANCEL) return;
+  Release(kind, std::string());
+  UpdateDatabaseMenu(kind, false);
+  UpdateAllChartViews(1);
+}
+
+void CFrameCommands::SaveDatabase(int kind) {
+  CancelPendingChartTool();
+  Kind& k = K(kind);
+  if (!k.modified()) return;
+  int rc;
+  {
+    WaitCursor wait;
+    rc = k.save(nullptr);
+  }
+  if (rc != 1) ReportFileError(rc, k.name(), m_frame);
+}
+
+void CFrameCommands::SaveDatabaseAs(int kind) {
+  CancelPendingChartTool();
+  Kind& k = K(kind);
+  const tagDatabaseKindDef& d = DatabaseKindDef(kind);
+  const std::string title = Format("Save %s Database As", d.caption);
+  const std::string folder = Folder(kind);
+  std::string name;
+  for (;;) {
+    name = k.name();
+    if (!ShowDatabaseNameEntryDlg(title, name, 255, m_frame)) return;
+    if (!FileExists(DatabaseFilePath(folder, name, d.extension))) break;
+    const int answer = AppYesNoCancelBox(
+        Format("A database with the name - \"%s\" already exists.\nAre you sure you want to "
+               "overwrite the existing database?",
+               name.c_str()),
+        m_frame, MB_ICONQUESTION);
+    if (answer == IDNO) continue;
+    if (answer != IDYES) return;
+    // The existing file is replaced by the save itself (a temporary file
+    // renamed over it), so a failed write leaves it whole.
+    break;
+  }
+  const std::string previous = k.name();
+  k.setName(name);
+  int rc;
+  {
+    WaitCursor wait;
+    rc = k.save(nullptr);
+  }
+  if (rc != 1) {
+    k.setName(previous);
+    ReportFileError(rc, name, m_frame);
+    return;
+  }
+  *k.frameName = name;
+  UpdateDatabaseMenu(kind, true);
+}
+
+void CFrameCommands::DeleteDatabases(int kind) {
+  CancelPendingChartTool();
+  Kind& k = K(kind);
+  const tagDatabaseKindDef& d = DatabaseKindDef(kind);
+  const std::string folder = Folder(kind);
+  std::vector<std::string> names;
+  ListFolderFiles(folder.c_str(), d.extension, names);
+  std::vector<unsigned> chosen;
+  if (ShowListSelectDlg(Format("Select %s Database(s) To Delete", d.caption), names, chosen, 0,
+                        m_frame) != IDOK ||
+      chosen.empty())
+    return;
+  std::vector<std::string> selected;
+  bool hasOpen = false;
+  for (unsigned i : chosen) {
+    selected.push_back(names[i]);
+    hasOpen = hasOpen || (!k.name().empty() && names[i] == k.name());
+  }
+  if (AppYesNoBox(DeleteDatabasesText(kind, selected, k.name()), m_frame, MB_ICONQUESTION) !=
+      IDYES)
+    return;
+  std::vector<std::string> failed;
+  {
+    WaitCursor wait;
+    DeleteDatabaseFiles(folder, selected, d.extension, &failed);
+  }
+  if (hasOpen) {
+    Release(kind, std::string());
+    UpdateDatabaseMenu(kind, false);
+    UpdateAllChartViews(1);
+  }
+  if (!failed.empty()) ErrorMessageBox(DeleteDatabasesErrorText(failed), m_frame, 0x300010);
+}
+
+void CFrameCommands::ViewDatabase(int kind) {
+  CancelPendingChartTool();
+  Kind& k = K(kind);
+  CComPort* port = m_gpsPort ? m_gpsPort() : nullptr;
+  if (kind == 0) {
+    ShowWptListDlg(CMainFrame::GetWaypointList(), CMainFrame::GetRouteList(), m_frame->GetVessel(),
+                   m_frame->GetGps(), port, k.sortMode, m_printer.get());
+    if (k.modified()) UpdateAllChartViews(1);
+  } else if (kind == 1) {
+    CPassagePlan* scratch = nullptr;
+    ShowRteListDlg(CMainFrame::GetRouteList(), m_passagePlan ? m_passagePlan : &scratch,
+                   CMainFrame::GetWaypointList(), m_frame->GetVessel(),
+                   m_frame->GetTidalDiamonds(), m_frame->GetGps(), port, k.sortMode,
+                   m_printer.get());
+    if (k.modified()) {
+      EnableRouteSaveItem(true);
+      UpdateAllChartViews(1);
+    }
+  } else {
+    const bool wasModified = k.modified();
+    ShowBoundaryListDlg(CMainFrame::GetBoundaryList(), k.sortMode);
+    if (!wasModified && k.modified()) EnableBoundarySaveItem(true);
+    if (k.modified()) UpdateAllChartViews(1);
+  }
+}
+
+void CFrameCommands::ExportDatabase(int kind) {
+  CancelPendingChartTool();
+  Kind& k = K(kind);
+  const tagDatabaseKindDef& d = DatabaseKindDef(kind);
+  const std::string proposed = kind == 0 ? "Exported " + k.name() : k.name();
+  std::string path;
+  if (!GetExportPath("Select Path For Export", path, proposed.c_str(), m_frame, d.directoryKind))
+    return;
+  int rc;
+  {
+    WaitCursor wait;
+    rc = k.save(path.c_str());
+  }
+  if (rc == -1)
+    MemoryErrorMessage(-1, m_frame);
+  else if (rc != 1)
+    ReportFileError(rc, proposed, m_frame);
+}
+
+void CFrameCommands::ImportDatabase(int kind) {
+  CancelPendingChartTool();
+  Kind& k = K(kind);
+  const tagDatabaseKindDef& d = DatabaseKindDef(kind);
+  // Import replaces the open database: its changes are offered for saving.
+  if (AskSave(kind) == IDCANCEL) return;
+  std::string path;
+  if (!GetImportPath(Format("Select %s Database To Import", d.caption), path, "txt", m_frame,
+                     d.directoryKind))
+    return;
+  const std::string folder = Folder(kind);
+  std::string name = ImportDatabaseName(path);
+  while (FileExists(DatabaseFilePath(folder, name, d.extension))) {
+    const int answer = AppYesNoCancelBox(
+        Format("A %s database with the name - \"%s\" already exists.\nDo you want to replace the "
+               "existing %s database?",
+               d.word, name.c_str(), d.word),
+        m_frame, MB_ICONQUESTION);
+    if (answer == IDYES) break;
+    if (answer != IDNO) return;
+    name.clear();
+    if (kind == 0)
+      CMainFrame::GetWaypointList()->MakeUniqueDatabaseName(name);
+    else if (kind == 1)
+      CMainFrame::GetRouteList()->MakeNewDatabaseName(name);
+    else
+      CMainFrame::GetBoundaryList()->MakeUniqueDatabaseName(name);
+    if (!ShowDatabaseNameEntryDlg(Format("Enter an alternative %s database name", d.word), name,
+                                  255, m_frame))
+      return;
+  }
+  int rc;
+  {
+    WaitCursor wait;
+    CVessel* vessel = m_frame->GetVessel();
+    if (kind == 0 && CMainFrame::GetWaypointList()->GetActiveWaypoint()) {
+      std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+      vessel->SetActiveWaypoint(nullptr);
+      CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
+    }
+    if (kind == 1) {
+      CRouteList* rtes = CMainFrame::GetRouteList();
+      if (CRoute* active = rtes->GetActiveRoute() > 0 ? rtes->GetListItemAt(rtes->GetActiveRoute())
+                                                       : nullptr) {
+        std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+        vessel->SetActiveWaypoint(nullptr);
+        vessel->SetActiveRoute(nullptr);
+        if (CWaypoint* w = active->GetActiveWaypoint()) w->SetActive(0);
+        active->SetActivePoint(-1);
+        active->SetActive(0);
+        rtes->SetActiveRoute(-1);
+      }
+      ClearPassagePlan();
+    }
+    rc = k.loadReplacing(name, path);
+    if (rc == 1) rc = k.save(nullptr);
+  }
+  if (rc != 1) {
+    ReportFileError(rc, name, m_frame);
+    return;
+  }
+  *k.frameName = name;
+  k.setModified(false);
+  UpdateDatabaseMenu(kind, true);
+  UpdateAllChartViews(1);
+}
+
+// --- log commands ------------------------------------------------------------
+
+namespace {
+
+std::string LogsFolder() {
+  std::string folder;
+  GetDataFolder(folder, DATA_FOLDER_LOGS);
+  return folder;
+}
+
+}  // namespace
+
+void CFrameCommands::ViewLog() {
+  CancelPendingChartTool();
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  track->DivertToTempFile(true);
+  if (ShowLogListDlg(track, m_frame->GetVessel(), m_printer.get()) == 1) UpdateAllChartViews(1);
+  track->DivertToTempFile(false);
+}
+
+void CFrameCommands::NewLog() {
+  CancelPendingChartTool();
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  const bool recordTrack = track->GetRecordTrack();
+  const std::string folder = LogsFolder();
+  std::string name;
+  for (;;) {
+    MakeDefaultLogName(&name);
+    if (!ShowDatabaseNameEntryDlg("New Log", name, 16, m_frame)) return;
+    const std::string path = DatabaseFilePath(folder, name, "LOG");
+    if (!FileExists(path)) break;
+    const std::string text =
+        name == track->GetName()
+            ? Format("\"%s\" is the active log.\n Are you sure you want to overwrite the active log?",
+                     name.c_str())
+            : Format("A log with the name - \"%s\" already exists.\nAre you sure you want to "
+                     "overwrite the existing log?",
+                     name.c_str());
+    const int answer = AppYesNoCancelBox(text, m_frame, MB_ICONQUESTION);
+    if (answer == IDNO) continue;
+    if (answer != IDYES) return;
+    track->SetRecordTrack(false);
+    if (std::remove(path.c_str()) != 0) {
+      ReportFileError(-13, name, m_frame);
+      track->SetRecordTrack(recordTrack);
+      return;
+    }
+    break;
+  }
+  track->Reset();
+  track->Open(name.c_str());
+  m_frame->m_strLogDB = name;
+  track->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
+  UpdateLogMenu(true);
+  track->SetRecordTrack(recordTrack);
+}
+
+void CFrameCommands::OpenLog() {
+  CancelPendingChartTool();
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  std::vector<std::string> names;
+  ListFolderFiles(LogsFolder().c_str(), "LOG", names);
+  std::vector<unsigned> chosen;
+  if (ShowListSelectDlg("Select Log To Open", names, chosen, 1, m_frame) != IDOK ||
+      chosen.empty())
+    return;
+  const std::string name = names[chosen[0]];
+  if (name == track->GetName()) {
+    AppMessageBox(Format("Log - \"%s\" is already open.", name.c_str()), m_frame,
+                  MB_ICONEXCLAMATION);
+    return;
+  }
+  track->Reset();
+  track->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
+  const int rc = track->Open(name.c_str());
+  if (rc == 1) {
+    m_frame->m_strLogDB = name;
+    ShowLogListDlg(track, m_frame->GetVessel(), m_printer.get());
+    UpdateLogMenu(true);
+    UpdateAllChartViews(1);
+  } else {
+    track->Reset();
+    track->Open("");
+    m_frame->m_strLogDB.clear();
+    UpdateLogMenu(false);
+    UpdateAllChartViews(1);
+    ReportFileError(rc, name, m_frame);
+  }
+}
+
+void CFrameCommands::CloseLog() {
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  track->Reset();
+  track->Open("");
+  m_frame->m_strLogDB.clear();
+  UpdateLogMenu(false);
+  UpdateAllChartViews(1);
+}
+
+void CFrameCommands::DeleteLogs() {
+  CancelPendingChartTool();
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  const std::string folder = LogsFolder();
+  std::vector<std::string> names;
+  ListFolderFiles(folder.c_str(), "LOG", names);
+  std::vector<unsigned> chosen;
+  if (ShowListSelectDlg("Select Log File(s) To Delete", names, chosen, 0, m_frame) != IDOK ||
+      chosen.empty())
+    return;
+  std::vector<std::string> selected;
+  const std::string open = track->GetName();
+  bool hasOpen = false;
+  for (unsigned i : chosen) {
+    selected.push_back(names[i]);
+    hasOpen = hasOpen || (!open.empty() && names[i] == open);
+  }
+  if (AppYesNoBox(DeleteLogsText(selected, open), m_frame, MB_ICONQUESTION) != IDYES) return;
+  std::vector<std::string> failed;
+  {
+    WaitCursor wait;
+    DeleteDatabaseFiles(folder, selected, "LOG", &failed);
+  }
+  if (hasOpen) CloseLog();
+  if (!failed.empty()) ErrorMessageBox(DeleteLogsErrorText(selected), m_frame, 0x300010);
+}
+
+void CFrameCommands::ExportLog() {
+  CancelPendingChartTool();
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  const std::string name = track->GetName();
+  std::string path;
+  if (!GetExportPath("Export To...", path, name.c_str(), m_frame, 5)) return;
+  int rc;
+  {
+    WaitCursor wait;
+    rc = track->Export(path.c_str());
+  }
+  if (rc == -1)
+    MemoryErrorMessage(-1, m_frame);
+  else if (rc != 1)
+    ReportFileError(rc, name, m_frame);
+}

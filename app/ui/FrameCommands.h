@@ -1,0 +1,104 @@
+#pragma once
+// The main frame's commands over the user's databases: waypoint, route and
+// boundary databases created, opened, saved, closed, deleted, viewed,
+// imported and exported, the log commands, and the Waypoints, Routes,
+// Boundaries and Logs menus kept in step with what is open.
+//
+// The object registers its handlers with the frame's command chain when it
+// is made and lives as the frame's child. Menus are changed by command id:
+// the View item and the "Add ..." popup are inserted into the menu that
+// holds the kind's New Database item and removed again on close.
+//
+// Threads: window thread only; changes of the vessel's active waypoint and
+// route take the frame's lock.
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/MDIFrameWnd.h"
+
+class CComPort;
+class CMainFrame;
+class CPassagePlan;
+class CPrinterSettings;
+class QMenu;
+
+// Command ids of the log menu.
+constexpr unsigned ID_LOG_VIEW = 32830;
+constexpr unsigned ID_LOG_NEW = 32831;
+constexpr unsigned ID_LOG_OPEN = 32832;
+constexpr unsigned ID_LOG_CLOSE = 32900;
+constexpr unsigned ID_LOG_DELETE = 32835;
+constexpr unsigned ID_LOG_EXPORT = 32883;
+constexpr unsigned ID_WAYPOINT_BY_MOUSE = 32895;
+constexpr unsigned ID_WAYPOINT_BY_KEYBOARD = 32896;
+constexpr unsigned ID_ROUTE_BY_MOUSE_ITEM = 32821;
+constexpr unsigned ID_ROUTE_BY_KEYBOARD = 32822;
+constexpr unsigned ID_ROUTE_FROM_WAYPOINTS = 32823;
+constexpr unsigned ID_BOUNDARY_BY_MOUSE_ITEM = 32788;
+constexpr unsigned ID_BOUNDARY_BY_KEYBOARD = 32789;
+
+class CFrameCommands : public QObject {
+  Q_OBJECT
+ public:
+  explicit CFrameCommands(CMainFrame* frame);
+  ~CFrameCommands() override;
+
+  // The Waypoints, Routes, Boundaries and Logs menus as the resource holds
+  // them (no database open).
+  static std::vector<CMenuItem> DatabaseMenus();
+
+  // The GPS port for the list dialogs and the upload (null: none).
+  void SetGpsPortProvider(std::function<CComPort*()> provider) { m_gpsPort = std::move(provider); }
+  // Where the frame keeps its current passage plan; commands that replace
+  // or empty the route database set it to null.
+  void SetPassagePlanSlot(CPassagePlan** slot) { m_passagePlan = slot; }
+
+  // Menu state. open: a database of the kind is open.
+  void UpdateDatabaseMenu(int kind, bool open);
+  void UpdateWaypointMenu(bool open) { UpdateDatabaseMenu(0, open); }
+  void UpdateRouteMenu(bool open) { UpdateDatabaseMenu(1, open); }
+  void UpdateBoundaryMenu(bool open) { UpdateDatabaseMenu(2, open); }
+  void UpdateLogMenu(bool open);
+  void EnableRouteSaveItem(bool enable);
+  void EnableBoundarySaveItem(bool enable);
+  // Brings all four menus in line with the open databases again (after the
+  // menu bar was rebuilt).
+  void ApplyMenus();
+
+  // The commands (kind: enumDatabaseKind).
+  void NewDatabase(int kind);
+  void OpenDatabase(int kind);
+  void CloseDatabase(int kind);
+  void SaveDatabase(int kind);
+  void SaveDatabaseAs(int kind);
+  void DeleteDatabases(int kind);
+  void ViewDatabase(int kind);
+  void ExportDatabase(int kind);
+  void ImportDatabase(int kind);
+  void NewLog();
+  void OpenLog();
+  void CloseLog();
+  void DeleteLogs();
+  void ExportLog();
+  void ViewLog();
+
+ private:
+  struct Kind;
+  Kind& K(int kind);
+  void Register();
+  QMenu* MenuHolding(unsigned id) const;
+  void CancelPendingChartTool();
+  int AskSave(int kind);
+  void Release(int kind, const std::string& newName);
+  std::string Folder(int kind) const;
+  void ClearPassagePlan();
+
+  CMainFrame* m_frame;
+  std::function<CComPort*()> m_gpsPort;
+  CPassagePlan** m_passagePlan = nullptr;
+  std::unique_ptr<CPrinterSettings> m_printer;
+  std::vector<std::unique_ptr<Kind>> m_kinds;
+};

@@ -1,0 +1,543 @@
+// The frame's database and log commands on real files in a private data
+// folder, with every box and dialog answered by a script; the menus they
+// keep in step; the name entry and open-or-create dialogs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "app/DatabaseCommands.h"
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/FrameCommands.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/dialogs/ConfirmDatabaseOpenCreateDlg.h"
+#include "app/ui/dialogs/DatabaseNameEntryDlg.h"
+#include "controls/PathDialogs.h"
+#include "foundation/AppServices.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers the modal windows that open, in order, one step each.
+class Script {
+ public:
+  using Step = std::function<void(QWidget*)>;
+  Script() {
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start();
+  }
+  void Add(Step step) { m_steps.push_back(std::move(step)); }
+  bool Done() const { return m_steps.empty(); }
+  size_t Left() const { return m_steps.size(); }
+  std::vector<std::string> texts;  // the texts of the boxes answered
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || m_steps.empty() || modal->property("scriptDone").toBool()) return;
+    modal->setProperty("scriptDone", true);
+    // The program's box names its text 1150, the controls library's "text".
+    if (auto* label = FindControl<QLabel>(modal, 1150))
+      texts.push_back(label->text().toStdString());
+    else if (auto* text = modal->findChild<QLabel*>("text"))
+      texts.push_back(text->text().toStdString());
+    Step step = std::move(m_steps.front());
+    m_steps.pop_front();
+    step(modal);
+  }
+  QTimer m_timer;
+  std::deque<Step> m_steps;
+};
+
+Script::Step Press(int id) {
+  return [id](QWidget* w) {
+    QPushButton* b = FindControl<QPushButton>(w, id);
+    ASSERT_NE(b, nullptr) << "no button " << id;
+    b->click();
+  };
+}
+
+// The list selection dialog: picks the entries with these texts, then OK.
+Script::Step Choose(std::vector<std::string> names) {
+  return [names](QWidget* w) {
+    auto* list = FindControl<QListWidget>(w, 1168);
+    ASSERT_NE(list, nullptr);
+    list->clearSelection();
+    for (const std::string& n : names) {
+      auto found = list->findItems(QString::fromStdString(n), Qt::MatchExactly);
+      ASSERT_FALSE(found.isEmpty()) << n;
+      list->setCurrentItem(found[0], QItemSelectionModel::Select);
+      found[0]->setSelected(true);
+    }
+    FindControl<QPushButton>(w, IDOK)->click();
+  };
+}
+
+// The name entry dialog: types the name, then OK.
+Script::Step Name(std::string name) {
+  return [name](QWidget* w) {
+    auto* edit = FindControl<QLineEdit>(w, IDC_DATABASE_NAME);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromStdString(name));
+    FindControl<QPushButton>(w, IDOK)->click();
+  };
+}
+
+void AddWaypoints(CWaypointList* list, int n) {
+  for (int i = 0; i < n; ++i) {
+    CWaypoint w;
+    w.m_sName = "WP" + std::to_string(list->GetCount() + 1);
+    w.m_Position = {-1.2 + 0.001 * i, 0.72};
+    list->Add(&w);
+  }
+}
+
+struct CommandsFixture : ::testing::Test {
+  void SetUp() override {
+    tagStartupFactories f;
+    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    InstallBrandingResources(g_pClient);
+    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+    frame = new CMainFrame();
+    ASSERT_EQ(frame->OnCreate(), 0);
+    tmpl->SetMainFrame(frame);
+    frame->SetChartTemplate(tmpl.get());
+    frame->SetMenu(CFrameCommands::DatabaseMenus());
+    commands = new CFrameCommands(frame);
+    frame->resize(1000, 700);
+    frame->show();
+    wptFolder = testenv::MakeDir("wpt");
+    rteFolder = testenv::MakeDir("rte");
+    bdyFolder = testenv::MakeDir("bdy");
+    CWaypointList::SetFolder(wptFolder);
+    CRouteList::SetFolder(rteFolder);
+    CBoundaryList::SetFolder(bdyFolder.c_str());
+    for (CWaypointList* l : {Wpts()}) {
+      l->DeleteAllListItems();
+      l->SetName("");
+    }
+    Rtes()->DeleteAllListItems();
+    Rtes()->SetName("");
+    CMainFrame::GetBoundaryList()->RemoveAll();
+    CMainFrame::GetBoundaryList()->SetName("");
+    CWaypointList::SetModified(false);
+    CRouteList::SetModified(false);
+    CMainFrame::GetVesselTrack()->Reset();
+    CMainFrame::GetVesselTrack()->Open("");
+    qttest::ProcessEvents(20);
+  }
+  void TearDown() override {
+    SetPathDialogHook(nullptr);
+    if (tmpl) tmpl->CloseAllDocuments();
+    delete frame;
+    tmpl.reset();
+    InstallBrandingResources(nullptr);
+    FreeStartupGlobals();
+  }
+  static CWaypointList* Wpts() { return CMainFrame::GetWaypointList(); }
+  static CRouteList* Rtes() { return CMainFrame::GetRouteList(); }
+  // A waypoint database file of n waypoints.
+  void MakeWptDb(const std::string& name, int n) {
+    CWaypointList list;
+    list.SetName(name);
+    AddWaypoints(&list, n);
+    ASSERT_EQ(list.Save(), 1);
+    CWaypointList::SetModified(false);
+  }
+  void Run(unsigned id) {
+    ASSERT_TRUE(qttest::SendCommand(frame, id)) << id;
+    qttest::ProcessEvents(10);
+    EXPECT_TRUE(script.Done()) << script.Left() << " steps not used";
+  }
+  // Opens the waypoint database through the menu command.
+  void OpenWpt(const std::string& name) {
+    script.Add(Choose({name}));
+    Run(32890);
+  }
+  QMenu* MenuOf(unsigned id) {
+    for (QAction* top : frame->menuBar()->actions())
+      if (QMenu* m = top->menu())
+        for (QAction* a : m->actions())
+          if (a->property("commandId").toUInt() == id) return m;
+    return nullptr;
+  }
+  std::string MenuText(QMenu* m) {
+    std::string out;
+    for (QAction* a : m->actions()) {
+      if (a->isSeparator())
+        out += "----\n";
+      else if (a->menu()) {
+        out += a->text().toStdString() + " >";
+        for (QAction* s : a->menu()->actions())
+          out += " [" + (s->isSeparator() ? std::string("-") : s->text().toStdString()) + "]";
+        out += "\n";
+      } else
+        out += a->text().toStdString() + "\n";
+    }
+    return out;
+  }
+  std::string Wpt(const std::string& name) { return wptFolder + name + ".WPT"; }
+
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  CFrameCommands* commands = nullptr;
+  std::string wptFolder, rteFolder, bdyFolder;
+  Script script;
+};
+
+}  // namespace
+
+TEST_F(CommandsFixture, NewOverTheOpenNameAsksTheActiveTextAndYesDeletesTheFile) {
+  MakeWptDb("Alpha", 3);
+  OpenWpt("Alpha");
+  ASSERT_EQ(Wpts()->GetCount(), 3);
+  ASSERT_EQ(frame->m_strWaypointDB, "Alpha");
+  script.Add(Name("Alpha"));
+  script.Add(Press(IDNO));  // asks again with a fresh name
+  script.Add(Name("Alpha"));
+  script.Add(Press(IDYES));
+  Run(32889);
+  ASSERT_EQ(script.texts.size(), 2u);
+  EXPECT_EQ(script.texts[0],
+            "\"Alpha\" - Is the active waypoint database.\nAre you sure you want to overwrite the "
+            "active waypoint database?");
+  EXPECT_FALSE(fs::exists(Wpt("Alpha")));
+  EXPECT_EQ(Wpts()->GetName(), "Alpha");
+  EXPECT_EQ(Wpts()->GetCount(), 0);
+  EXPECT_EQ(frame->m_strWaypointDB, "Alpha");
+}
+
+TEST_F(CommandsFixture, CancelAndNoAtTheSaveQuestion) {
+  MakeWptDb("Alpha", 2);
+  const std::string before = testenv::ReadFileBytes(Wpt("Alpha"));
+  OpenWpt("Alpha");
+  AddWaypoints(Wpts(), 1);
+  CWaypointList::SetModified(true);
+  for (unsigned id : {32891u, 32889u, 32890u}) {  // Close, New, Open: Cancel changes nothing
+    script.Add(Press(IDCANCEL));
+    Run(id);
+    EXPECT_EQ(Wpts()->GetName(), "Alpha");
+    EXPECT_EQ(Wpts()->GetCount(), 3);
+    EXPECT_TRUE(CWaypointList::IsModified());
+  }
+  EXPECT_EQ(script.texts.back(), "Save changes to Alpha?");
+  script.Add(Press(IDNO));
+  Run(32891);
+  EXPECT_EQ(Wpts()->GetName(), "");
+  EXPECT_EQ(Wpts()->GetCount(), 0);
+  EXPECT_FALSE(CWaypointList::IsModified());
+  EXPECT_EQ(frame->m_strWaypointDB, "");
+  EXPECT_EQ(testenv::ReadFileBytes(Wpt("Alpha")), before);
+}
+
+TEST_F(CommandsFixture, OpeningTheOpenDatabaseSaysItIsOpen) {
+  MakeWptDb("Alpha", 2);
+  OpenWpt("Alpha");
+  Wpts()->RemoveAt(1);  // unsaved change, not asked about: it is no modification
+  script.Add(Choose({"Alpha"}));
+  script.Add(Press(IDOK));
+  Run(32890);
+  EXPECT_EQ(script.texts.back(), "Database: \"Alpha\" is already open.");
+  EXPECT_EQ(Wpts()->GetCount(), 1);
+}
+
+TEST_F(CommandsFixture, DeletingSeveralIncludingTheOpenOneClosesIt) {
+  MakeWptDb("Alpha", 1);
+  MakeWptDb("Bravo", 1);
+  MakeWptDb("Charlie", 1);
+  OpenWpt("Bravo");
+  script.Add(Choose({"Alpha", "Bravo"}));
+  script.Add(Press(IDYES));
+  Run(32894);
+  EXPECT_EQ(script.texts.back(),
+            "The list includes the active waypoint database - Bravo.\nAre you sure you want to "
+            "delete the following databases?\n\n - Alpha\n - Bravo\n");
+  EXPECT_FALSE(fs::exists(Wpt("Alpha")));
+  EXPECT_FALSE(fs::exists(Wpt("Bravo")));
+  EXPECT_TRUE(fs::exists(Wpt("Charlie")));
+  EXPECT_EQ(Wpts()->GetName(), "");
+  EXPECT_EQ(frame->m_strWaypointDB, "");
+  EXPECT_EQ(MenuOf(32889)->actions().size(), 11);
+}
+
+TEST_F(CommandsFixture, DeletingReportsEachFailure) {
+  MakeWptDb("Alpha", 1);
+  MakeWptDb("Stuck", 1);
+  script.Add(Choose({"Alpha", "Stuck"}));
+  // Before the answer the file becomes a folder with content, which cannot
+  // be removed.
+  script.Add([this](QWidget* box) {
+    fs::remove(Wpt("Stuck"));
+    fs::create_directories(Wpt("Stuck") + "/inner");
+    Press(IDYES)(box);
+  });
+  script.Add(Press(IDOK));
+  Run(32894);
+  EXPECT_FALSE(fs::exists(Wpt("Alpha")));
+  EXPECT_EQ(script.texts.back(),
+            "An error occurred whilst deleting the database files:\n - Stuck");
+}
+
+TEST_F(CommandsFixture, ImportOfNorthTxtNamesTheDatabaseNorth) {
+  {
+    CWaypointList list;
+    AddWaypoints(&list, 4);
+    ASSERT_EQ(list.Save((testenv::Root() + "North.txt").c_str()), 1);
+  }
+  SetPathDialogHook([&](const std::string&, bool, const std::string&) {
+    return testenv::Root() + "North.txt";
+  });
+  Run(32897);
+  EXPECT_EQ(Wpts()->GetName(), "North");
+  EXPECT_EQ(Wpts()->GetCount(), 4);
+  EXPECT_TRUE(fs::exists(Wpt("North")));
+  EXPECT_EQ(frame->m_strWaypointDB, "North");
+  // Again: the name exists; No asks for another name.
+  script.Add(Press(IDNO));
+  script.Add(Name("South"));
+  Run(32897);
+  EXPECT_EQ(script.texts[0],
+            "A waypoint database with the name - \"North\" already exists.\nDo you want to "
+            "replace the existing waypoint database?");
+  EXPECT_EQ(Wpts()->GetName(), "South");
+  EXPECT_TRUE(fs::exists(Wpt("South")));
+}
+
+TEST_F(CommandsFixture, ImportAsksTheSaveQuestionFirstAndAFailedReadKeepsTheDatabase) {
+  MakeWptDb("Alpha", 2);
+  OpenWpt("Alpha");
+  AddWaypoints(Wpts(), 1);
+  CWaypointList::SetModified(true);
+  bool pathAsked = false;
+  SetPathDialogHook([&](const std::string&, bool, const std::string&) {
+    pathAsked = true;
+    return testenv::Root() + "Broken.data";
+  });
+  script.Add(Press(IDCANCEL));
+  Run(32897);
+  EXPECT_EQ(script.texts.back(), "Save changes to Alpha?");
+  EXPECT_FALSE(pathAsked);
+  // A file that is no waypoint text: reported, the open database kept.
+  testenv::WriteFileBytes(testenv::Root() + "Broken.data", "this is not\na waypoint file\n");
+  script.Add(Press(IDNO));
+  script.Add(Press(IDOK));
+  Run(32897);
+  EXPECT_TRUE(pathAsked);
+  EXPECT_EQ(script.texts.size(), 3u);
+  EXPECT_EQ(Wpts()->GetName(), "Alpha");
+  EXPECT_EQ(Wpts()->GetCount(), 3);
+  EXPECT_EQ(frame->m_strWaypointDB, "Alpha");
+  EXPECT_FALSE(fs::exists(Wpt("Broken")));
+}
+
+TEST_F(CommandsFixture, AFailedOpenLeavesTheOpenDatabase) {
+  MakeWptDb("Alpha", 2);
+  OpenWpt("Alpha");
+  testenv::WriteFileBytes(Wpt("Broken"), std::string(40, '\x7f'));
+  script.Add(Choose({"Broken"}));
+  script.Add(Press(IDOK));
+  Run(32890);
+  EXPECT_EQ(Wpts()->GetName(), "Alpha");
+  EXPECT_EQ(Wpts()->GetCount(), 2);
+  EXPECT_EQ(frame->m_strWaypointDB, "Alpha");
+  EXPECT_NE(MenuText(MenuOf(32889)).find("View \"Alpha\" Database"), std::string::npos);
+}
+
+TEST_F(CommandsFixture, AFailedSaveAfterYesKeepsTheDatabaseOpen) {
+  // The database's file name is taken by a folder: the save cannot replace it.
+  Wpts()->SetName("Blocked");
+  frame->m_strWaypointDB = "Blocked";
+  AddWaypoints(Wpts(), 2);
+  CWaypointList::SetModified(true);
+  fs::create_directories(Wpt("Blocked") + "/inner");
+  script.Add(Press(IDYES));
+  script.Add(Press(IDOK));  // the file error
+  Run(32891);
+  EXPECT_EQ(script.texts.size(), 2u);
+  EXPECT_EQ(Wpts()->GetName(), "Blocked");
+  EXPECT_EQ(Wpts()->GetCount(), 2);
+  EXPECT_TRUE(CWaypointList::IsModified());
+}
+
+TEST_F(CommandsFixture, SaveAsReplacesAnExistingFileAndReportsAFailure) {
+  MakeWptDb("Alpha", 2);
+  MakeWptDb("Bravo", 5);
+  OpenWpt("Alpha");
+  script.Add(Name("Bravo"));
+  script.Add(Press(IDYES));
+  Run(32893);
+  EXPECT_EQ(frame->m_strWaypointDB, "Bravo");
+  CWaypointList check;
+  check.SetName("Bravo");
+  ASSERT_EQ(check.Load(), 1);
+  EXPECT_EQ(check.GetCount(), 2);
+  EXPECT_NE(MenuText(MenuOf(32889)).find("View \"Bravo\" Database"), std::string::npos);
+  fs::create_directories(Wpt("Blocked") + "/inner");
+  script.Add(Name("Blocked"));
+  script.Add(Press(IDOK));  // the file error
+  Run(32893);
+  EXPECT_EQ(script.texts.size(), 2u);
+  EXPECT_EQ(Wpts()->GetName(), "Bravo");
+  EXPECT_EQ(frame->m_strWaypointDB, "Bravo");
+}
+
+TEST_F(CommandsFixture, MenusAfterOpeningAndClosingTwiceHoldOneViewItem) {
+  MakeWptDb("Alpha", 1);
+  MakeWptDb("Bravo", 1);
+  QMenu* menu = MenuOf(32889);
+  ASSERT_NE(menu, nullptr);
+  const std::string resource = MenuText(menu);
+  EXPECT_EQ(menu->actions().size(), 11);
+  OpenWpt("Alpha");
+  OpenWpt("Bravo");
+  const std::string open = MenuText(menu);
+  EXPECT_EQ(menu->actions().size(), 15);
+  EXPECT_EQ(open,
+            "View \"Bravo\" Database\n----\n&New Database\n&Open Database\n&Close Database\n&Save "
+            "Database\nSave &As...\n----\n&Delete Database\n----\nAdd Waypoint > [By &Mouse] [By "
+            "&Keyboard]\n----\nExport Database To &GPS\n&Export Database\n&Import Database\n");
+  Run(32891);
+  EXPECT_EQ(MenuText(menu), resource);
+  OpenWpt("Alpha");
+  Run(32891);
+  OpenWpt("Alpha");
+  std::string dump = MenuText(menu);
+  size_t views = 0;
+  for (size_t p = dump.find("View \""); p != std::string::npos; p = dump.find("View \"", p + 1))
+    ++views;
+  EXPECT_EQ(views, 1u);
+  testenv::WriteFileBytes(qttest::OutputDir() + "FrameCommandsMenus.txt",
+                          "resource:\n" + resource + "\nopen twice:\n" + open +
+                              "\nclosed, opened, closed, opened:\n" + dump);
+  menu->popup(frame->mapToGlobal(QPoint(40, 40)));
+  qttest::ProcessEvents(30);
+  qttest::SaveScreenshot(menu, "FrameCommandsWaypointsMenuOpen");
+  menu->hide();
+}
+
+TEST_F(CommandsFixture, DemoDatabasesOpenFromTheMenus) {
+  const std::string demo = std::string(ZARN_SOURCE_DIR) + "/data/demo/";
+  fs::copy_file(demo + "Waypoints/Narragansett Bay.WPT", Wpt("Narragansett Bay"));
+  fs::copy_file(demo + "Routes/Narragansett Bay.RTE", rteFolder + "Narragansett Bay.RTE");
+  OpenWpt("Narragansett Bay");
+  EXPECT_EQ(frame->m_strWaypointDB, "Narragansett Bay");
+  EXPECT_GT(Wpts()->GetCount(), 0);
+  script.Add(Choose({"Narragansett Bay"}));
+  Run(32816);
+  EXPECT_EQ(frame->m_strRouteDB, "Narragansett Bay");
+  EXPECT_GT(Rtes()->GetCount(), 0);
+  EXPECT_EQ(MenuOf(32815)->actions().size(), 14);
+  EXPECT_TRUE(qttest::QueryCommand(frame, 32823).m_enabled);
+  EXPECT_TRUE(qttest::QueryCommand(frame, 32817).m_enabled);
+  EXPECT_FALSE(qttest::QueryCommand(frame, 32818).m_enabled);  // not modified
+}
+
+TEST_F(CommandsFixture, BoundaryAndRouteNewAndClose) {
+  script.Add(Name("Harbour"));
+  Run(32782);
+  EXPECT_EQ(frame->m_strBoundaryDB, "Harbour");
+  EXPECT_EQ(MenuOf(32782)->actions().size(), 14);
+  Run(32784);
+  EXPECT_EQ(frame->m_strBoundaryDB, "");
+  EXPECT_EQ(MenuOf(32782)->actions().size(), 10);
+  script.Add(Name("Passage"));
+  Run(32815);
+  EXPECT_EQ(Rtes()->GetName(), "Passage");
+  EXPECT_FALSE(fs::exists(rteFolder + "Passage.RTE"));  // written at the first save
+}
+
+TEST_F(CommandsFixture, LogsNewOpenAndDeletingTheOpenLog) {
+  script.Add(Name("Voyage1"));
+  Run(ID_LOG_NEW);
+  EXPECT_EQ(frame->m_strLogDB, "Voyage1");
+  EXPECT_STREQ(CMainFrame::GetVesselTrack()->GetName(), "Voyage1");
+  EXPECT_EQ(MenuOf(ID_LOG_NEW)->actions().size(), 8);
+  std::string logs;
+  GetDataFolder(logs, DATA_FOLDER_LOGS);
+  testenv::WriteFileBytes(logs + "Voyage1.LOG", "");
+  testenv::WriteFileBytes(logs + "Voyage2.LOG", "");
+  script.Add(Choose({"Voyage1", "Voyage2"}));
+  script.Add(Press(IDYES));
+  Run(ID_LOG_DELETE);
+  EXPECT_EQ(script.texts.back(),
+            "The list includes the current log - \"Voyage1\".\nAre you sure you want to delete "
+            "the following logs?\n\n - Voyage1\n - Voyage2");
+  EXPECT_FALSE(fs::exists(logs + "Voyage1.LOG"));
+  EXPECT_EQ(frame->m_strLogDB, "");
+  EXPECT_STREQ(CMainFrame::GetVesselTrack()->GetName(), "");
+  EXPECT_EQ(MenuOf(ID_LOG_NEW)->actions().size(), 6);
+}
+
+// --- the two dialogs ----------------------------------------------------------
+
+TEST(DatabaseDialogs, NameEntryCopiesTheNameOnlyOnAValidOk) {
+  std::string name = "WDB1";
+  Script script;
+  std::string warning, seen;
+  QWidget* dialog = nullptr;
+  script.Add([&](QWidget* w) {
+    dialog = w;
+    auto* edit = FindControl<QLineEdit>(w, IDC_DATABASE_NAME);
+    EXPECT_EQ(edit->text().toStdString(), "WDB1");
+    EXPECT_EQ(edit->maxLength(), 16);
+    qttest::SaveScreenshot(w, "DatabaseNameEntryDlg");
+    edit->setText("");
+    // The warning is modal: clicked from a fresh timer so the script can answer it.
+    QTimer::singleShot(0, [w] { FindControl<QPushButton>(w, IDOK)->click(); });
+  });
+  script.Add([&](QWidget* box) {
+    warning = FindControl<QLabel>(box, 1150)->text().toStdString();
+    FindControl<QPushButton>(box, IDOK)->click();
+    // Back in the name dialog: the proposed name is there again; Cancel.
+    QTimer::singleShot(30, [&] {
+      seen = FindControl<QLineEdit>(dialog, IDC_DATABASE_NAME)->text().toStdString();
+      FindControl<QPushButton>(dialog, IDCANCEL)->click();
+    });
+  });
+  EXPECT_EQ(ShowDatabaseNameEntryDlg("New Log", name, 16), 0);
+  EXPECT_EQ(warning, "You must specify a name.");
+  EXPECT_EQ(seen, "WDB1");   // the proposed name put back
+  EXPECT_EQ(name, "WDB1");   // Cancel: unchanged, also after the empty OK
+  EXPECT_FALSE(IsValidDatabaseName("a/b"));
+  EXPECT_FALSE(IsValidDatabaseName(""));
+  EXPECT_TRUE(IsValidDatabaseName("Narragansett Bay"));
+}
+
+TEST(DatabaseDialogs, OpenOrCreateAnswersYesNoCancel) {
+  for (int id : {IDC_OPEN_EXISTING, IDC_CREATE_NEW, IDCANCEL}) {
+    qttest::OnNextModal([id](QWidget* w) {
+      auto* msg = FindControl<QLabel>(w, IDC_OPEN_CREATE_MESSAGE);
+      EXPECT_EQ(msg->text().toStdString(),
+                "Do you want to open an existing database or create a new one?");
+      EXPECT_EQ(w->windowTitle().toStdString(), "No Waypoint database open");
+      if (id == IDCANCEL) qttest::SaveScreenshot(w, "ConfirmDatabaseOpenCreateDlg");
+      FindControl<QPushButton>(w, id)->click();
+    });
+    const int expected = id == IDC_OPEN_EXISTING ? IDYES : id == IDC_CREATE_NEW ? IDNO : IDCANCEL;
+    EXPECT_EQ(ShowConfirmDatabaseOpenCreateDlg("No Waypoint database open"), expected);
+  }
+}
