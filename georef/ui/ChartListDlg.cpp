@@ -194,11 +194,8 @@ int CChartListDlg::FillChartList() {
       }
       if (current == -1 && m_entries[size_t(i)].m_number == m_selectedNumber) current = i;
     }
-    int sum = 0;
-    for (int w : widths) sum += w;
-    const int room = m_list->viewport()->width();
-    if (m_columnCount > 1 && sum < room) widths[1] += room - sum;
     for (int c = 0; c < m_columnCount; ++c) m_list->SetColumnWidth(c, widths[size_t(c)] & 0xFFFF);
+    FitTitleColumn();
     SortRows();
     // The chosen chart's row (by entry index), else the first row.
     m_currentRow = 0;
@@ -210,6 +207,19 @@ int CChartListDlg::FillChartList() {
     return -1;
   }
   return 1;
+}
+
+void CChartListDlg::FitTitleColumn() {
+  if (m_list->GetColumnCount() < 2) return;
+  int sum = 0;
+  for (int c = 0; c < m_list->GetColumnCount(); ++c) sum += m_list->GetColumnWidth(c);
+  const int room = m_list->viewport()->width();
+  if (sum < room) m_list->SetColumnWidth(1, m_list->GetColumnWidth(1) + room - sum);
+}
+
+void CChartListDlg::showEvent(QShowEvent* event) {
+  CDialog::showEvent(event);
+  FitTitleColumn();
 }
 
 void CChartListDlg::SelectCurrentRow() {

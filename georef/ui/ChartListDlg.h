@@ -60,7 +60,12 @@ class CChartListDlg : public CDialog {
   // of the last installation (1 installed, 0 none ran, else a failure code).
   int InstallFolioFromMedia();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // The title column takes the room the other columns leave.
+  void FitTitleColumn();
   // The entries again from the catalogue, the list rebuilt, the same chart
   // selected.
   void ReloadFromCatalogue();
