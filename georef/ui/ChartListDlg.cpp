@@ -1,0 +1,453 @@
+#include "georef/ui/ChartListDlg.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <new>
+
+#include "chartframework/ui/ChartProgress.h"
+#include "controls/ListCtrl.h"
+#include "controls/MyButton.h"
+#include "controls/MyMessageBox.h"
+#include "controls/PathDialogs.h"
+#include "dialogs/ui/ListPrintJob.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ChartInstall.h"
+#include "foundation/ClientBase.h"
+#include "foundation/DateTime.h"
+#include "foundation/ui/MessageBox.h"
+#include "georef/GeoRefSession.h"
+#include "georef/ui/InstallUpdateDlg.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/Folders.h"
+#include "platform/core/KeyCodes.h"
+#include "platform/core/ListViewCodes.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr unsigned kErrorStyle = 0x300010;
+constexpr unsigned kQuestionStyle = 0x300020;
+
+QPushButton* Button(QWidget* parent, int id, const char* text) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QString::number(id));
+  return b;
+}
+
+// Shows the wait cursor while it lives.
+struct WaitCursor {
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// Frees the georeferencing session (and its folder) whatever happens.
+struct SessionGuard {
+  ~SessionGuard() { FreeGeoRefSession(true); }
+};
+
+}  // namespace
+
+CChartListDlg::CChartListDlg(CGTIFFChartCatalogue* catalogue, QWidget* parent)
+    : CDialog(parent), m_catalogue(catalogue) {
+  setWindowTitle("Chart List");
+  m_list = new CListCtrl(this, 1053);
+  m_list->SetSelectionStyle(LVS_SINGLESEL);
+  m_list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  m_open = Button(this, IDOK, "Open");
+  m_open->setDefault(true);
+  m_cancel = new CCancel(this);
+  m_print = Button(this, 7075, "Print");
+  m_install = Button(this, 11, "Install");
+  m_import = Button(this, 7093, "Import");
+  m_import->setVisible(false);
+  m_update = Button(this, 7104, "Update");
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_list, 1);
+  auto* row = new QHBoxLayout;
+  for (QPushButton* b : {m_install, m_print, m_import, m_update}) row->addWidget(b);
+  row->addStretch();
+  row->addWidget(m_cancel);
+  row->addWidget(m_open);
+  layout->addLayout(row);
+  resize(900, 360);
+
+  connect(m_open, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+  connect(m_install, &QPushButton::clicked, this, [this] { OnInstall(); });
+  connect(m_print, &QPushButton::clicked, this, [this] { OnPrint(); });
+  connect(m_import, &QPushButton::clicked, this, [this] { OnImport(); });
+  connect(m_update, &QPushButton::clicked, this, [this] { OnUpdate(); });
+  connect(m_list, &CListCtrl::columnClicked, this, [this](int col) { OnColumnClick(col); });
+  connect(m_list, &CListCtrl::clicked, this, [this](int r, int) { OnRowClicked(r); });
+  connect(m_list, &CListCtrl::doubleClicked, this, [this](int r, int) {
+    if (r < 0) return;
+    m_currentRow = r;
+    OnOK();
+    if (isVisible()) SelectCurrentRow();
+  });
+  connect(m_list, &CListCtrl::rightClicked, this, [this](int r, int) { OnRightClick(r); });
+  connect(m_list, &CListCtrl::rightDoubleClicked, this, [this](int r, int) {
+    if (r >= 0)
+      m_currentRow = r;
+    else
+      SelectCurrentRow();
+  });
+  connect(m_list, &CListCtrl::keyDown, this, [this](int key) { OnKeyDown(key); });
+}
+
+CChartListDlg::~CChartListDlg() = default;
+
+bool CChartListDlg::OnInitDialog() {
+  try {
+    const bool selection = (m_mode & CHART_LIST_SELECTION) != 0;
+    m_columnCount = selection ? 3 : 6;
+    // The caller's sort column; outside the columns the list sorts by number.
+    const int stored = m_pSortState ? *m_pSortState : 1;
+    const int k = stored < 0 ? -stored : stored;
+    m_sortColumn = (k >= 1 && k <= m_columnCount) ? stored : 1;
+    m_previousSort = 0;
+    if (selection) {
+      setWindowTitle("Chart Selection");
+      m_install->setVisible(false);
+      m_print->setVisible(false);
+      m_import->setVisible(false);
+      resize(560, 300);
+    } else {
+      setWindowTitle("Chart Manager");
+      m_install->setText("Install");
+      m_print->setText("Print");
+      m_import->setText("Import");
+      m_import->setVisible(m_pClient && m_pClient->IncludeChartImport());
+    }
+    m_open->setText("Open");
+    static_cast<CCancel*>(m_cancel)->SetIcon();
+
+    m_headings = ChartListHeadings(m_mode);
+    while (m_list->GetColumnCount() > 0) m_list->DeleteColumn(0);
+    for (int c = 0; c < m_columnCount; ++c) {
+      const int format = c == 4 ? LVCFMT_CENTER : LVCFMT_LEFT;
+      m_list->InsertColumn(c, m_headings[size_t(c)], format, 40);
+      m_list->SetColumnWidth(c, std::max(40, m_list->GetStringWidth(m_headings[size_t(c)]) + 14));
+    }
+    const int sorted = (m_sortColumn < 0 ? -m_sortColumn : m_sortColumn) - 1;
+    m_list->SetColumnWidth(sorted, m_list->GetColumnWidth(sorted) + 14);  // room for the arrow
+    SetSortColumn(sorted);
+    if (FillChartList() != 1) {
+      MemoryErrorMessage(-1, this);
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    MemoryErrorMessage(-1, this);
+    return false;
+  }
+  return true;
+}
+
+void CChartListDlg::SetSortColumn(int column) {
+  if (m_previousSort != 0) {
+    const int k = m_sortColumn < 0 ? -m_sortColumn : m_sortColumn;
+    m_sortColumn = k == column + 1 ? -m_sortColumn : column + 1;
+  }
+  m_previousSort = m_sortColumn;
+  m_list->SetSortArrow(column, m_sortColumn > 0 ? 1 : -1);
+}
+
+void CChartListDlg::SortRows() {
+  const int sort = m_sortColumn;
+  m_list->SortItems([this, sort](uintptr_t a, uintptr_t b) {
+    return m_table.Compare(sort, int(a), int(b));
+  });
+}
+
+int CChartListDlg::FillChartList() {
+  WaitCursor wait;
+  try {
+    m_table.Clear();
+    m_list->DeleteAllItems();
+    if (m_entries.empty()) {
+      // Nothing to print or open while the dialog runs.
+      m_print->setEnabled(false);
+      m_open->setEnabled(false);
+      m_currentRow = -1;
+      return 1;
+    }
+    m_table.Fill(m_entries, m_mode);
+    const int n = int(m_entries.size());
+    int current = -1;
+    std::vector<int> widths(static_cast<size_t>(m_columnCount), 0);
+    for (int c = 0; c < m_columnCount; ++c) widths[size_t(c)] = m_list->GetColumnWidth(c);
+    for (int i = 0; i < n; ++i) {
+      const int row = m_list->InsertItem(i, m_table.Get(0, i));
+      if (row < 0) return -1;
+      m_list->SetItemData(row, uintptr_t(i));
+      for (int c = 0; c < m_columnCount; ++c) {
+        const std::string& text = m_table.Get(c, i);
+        if (c > 0) m_list->SetItemText(row, c, text);
+        widths[size_t(c)] = std::max(widths[size_t(c)], m_list->GetStringWidth(text) + 14);
+      }
+      if (current == -1 && m_entries[size_t(i)].m_number == m_selectedNumber) current = i;
+    }
+    for (int c = 0; c < m_columnCount; ++c) m_list->SetColumnWidth(c, widths[size_t(c)] & 0xFFFF);
+    FitTitleColumn();
+    SortRows();
+    // The chosen chart's row (by entry index), else the first row.
+    m_currentRow = 0;
+    if (current >= 0)
+      for (int r = 0; r < m_list->GetItemCount(); ++r)
+        if (int(m_list->GetItemData(r)) == current) m_currentRow = r;
+    SelectCurrentRow();
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return 1;
+}
+
+void CChartListDlg::FitTitleColumn() {
+  if (m_list->GetColumnCount() < 2) return;
+  int sum = 0;
+  for (int c = 0; c < m_list->GetColumnCount(); ++c) sum += m_list->GetColumnWidth(c);
+  const int room = m_list->viewport()->width();
+  if (sum < room) m_list->SetColumnWidth(1, m_list->GetColumnWidth(1) + room - sum);
+}
+
+void CChartListDlg::showEvent(QShowEvent* event) {
+  CDialog::showEvent(event);
+  FitTitleColumn();
+}
+
+void CChartListDlg::SelectCurrentRow() {
+  ClearAllListItemStates(m_list);
+  if (m_currentRow >= 0 && m_currentRow < m_list->GetItemCount()) {
+    SetListItemSelectedState(m_list, m_currentRow, true);
+    m_list->EnsureVisible(m_currentRow);
+  }
+}
+
+void CChartListDlg::OnColumnClick(int column) {
+  if (column < 0 || column >= m_columnCount) return;
+  SetSortColumn(column);
+  SortRows();
+  const int selected = m_list->GetNextItem(-1, LVNI_SELECTED);
+  if (selected >= 0) m_currentRow = selected;
+}
+
+void CChartListDlg::OnRowClicked(int row) {
+  if (row >= 0) m_currentRow = row;
+  SelectCurrentRow();
+}
+
+void CChartListDlg::OnRightClick(int row) {
+  if (row < 0) {
+    SelectCurrentRow();
+    return;
+  }
+  m_currentRow = row;
+  SelectCurrentRow();
+  QMenu menu(this);
+  QAction* open = menu.addAction("Open");
+  if (menu.exec(QCursor::pos()) == open) OnOK();
+}
+
+void CChartListDlg::OnKeyDown(int key) {
+  const int mark = m_list->currentRow();
+  if (mark < 0) return;
+  if (key == VK_UP) m_currentRow = std::max(0, mark - 1);
+  if (key == VK_DOWN) m_currentRow = std::min(m_list->GetItemCount() - 1, mark + 1);
+}
+
+void CChartListDlg::OnOK() {
+  if (m_currentRow < 0 || m_currentRow >= m_list->GetItemCount()) {
+    EndDialog(IDCANCEL);
+    return;
+  }
+  const size_t index = size_t(m_list->GetItemData(m_currentRow));
+  if (index >= m_entries.size()) {
+    EndDialog(IDCANCEL);
+    return;
+  }
+  m_selectedNumber = m_entries[index].m_number;
+  m_selectedScale = m_entries[index].m_scale;
+  if (m_pSortState) *m_pSortState = m_sortColumn;
+  EndDialog(IDOK);
+}
+
+void CChartListDlg::ReloadFromCatalogue() {
+  // The same chart stays chosen (by number), wherever it now lies.
+  if (m_currentRow >= 0 && m_currentRow < m_list->GetItemCount()) {
+    const size_t index = size_t(m_list->GetItemData(m_currentRow));
+    if (index < m_entries.size()) m_selectedNumber = m_entries[index].m_number;
+  }
+  m_entries = m_catalogue ? m_catalogue->GetEntries() : std::vector<CGTIFFChartCatalogueEntry>();
+  if (FillChartList() != 1) {
+    MemoryErrorMessage(-1, this);
+    EndDialog(IDCANCEL);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Install
+
+void CChartListDlg::OnInstall() {
+  if (FindChartMediaDrive().empty()) {
+    if (AppMessageBox(
+            "To load your charts please ensure your USB flash drive\nis plugged in and click OK.",
+            this, 0x300041) != IDOK)
+      return;
+    if (FindChartMediaDrive().empty()) {
+      ErrorMessageBox("No Chart Files Found", this, kErrorStyle);
+      return;
+    }
+  }
+  switch (CompareChartMediaFolio()) {
+    case -1:
+      if (AppYesNoBox("Folio you want to install is older than one on PC\nDo you want to proceed ?\n",
+                      this, kQuestionStyle) != IDYES)
+        return;
+      break;
+    case 0:
+      if (AppYesNoBox("Folio is the same date as the one on PC\nDo you want to proceed ?\n", this,
+                      kQuestionStyle) != IDYES)
+        return;
+      break;
+    case 1:
+      break;
+    default:
+      return;
+  }
+  if (InstallFolioFromMedia() == 1) ReloadFromCatalogue();
+}
+
+int CChartListDlg::InstallFolioFromMedia() {
+  std::string root = FindChartMediaDrive();
+  if (root.empty()) {
+    ErrorMessageBox("No Chart Files found on Installation Media", this, kErrorStyle);
+    return 0;
+  }
+  if (!m_catalogue) return 0;
+  // The home folder stands for the download folder that holds the packages.
+  if (root == GetSystemDriveRoot()) root = GetChartDownloadFolder();
+  int result = 0;
+  auto report = [this](int code) {
+    if (code == 1 || code == -127) return;
+    if (code == -1)
+      MemoryErrorMessage(-1, this);
+    else if (code == CHART_INSTALL_READ_ERROR)
+      ReportFileError(CHART_INSTALL_READ_ERROR, std::string(), this);
+    // Chart errors were shown by the installation itself.
+  };
+  try {
+    const std::vector<std::string> packages = FindChartArchives(root);
+    if (!packages.empty()) {
+      for (const std::string& package : packages) {
+        std::string code;
+        int year = 0;
+        if (!ReadZipFolio(package, code, year)) continue;
+        result = m_catalogue->InstallFromZip(root, package, FolioNameOfCode(code), this,
+                                             &ChartInstallProgress)
+                     ? 1
+                     : 0;
+      }
+      return result;
+    }
+    const std::vector<std::string> catalogues = FindMediaCatalogues(root);
+    if (catalogues.empty()) return 0;
+    std::string code;
+    int year = 0;
+    if (!ReadCatalogueFolio(catalogues.front(), code, year)) return 0;
+    result = m_catalogue->InstallFolio(root, catalogues.front(), FolioNameOfCode(code), this,
+                                       &ChartInstallProgress);
+    report(result);
+  } catch (const UnableToOpenChartCatalogueError& e) {
+    ReportFileError(-11, e.GetPath(), this);
+    result = -11;
+  } catch (const std::bad_alloc&) {
+    MemoryErrorMessage(-1, this);
+    result = -1;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Print
+
+void CChartListDlg::OnPrint(QPrinter* given) {
+  if (m_table.Size() == 0) return;
+  QPrinter own(QPrinter::HighResolution);
+  QPrinter* printer = given ? given : &own;
+  tagListPrintChoice choice;
+  if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice) != 1) return;
+  const std::string doc = Format("%s %s", GetAppTitle().c_str(), "Chart Listing");
+  int year = 0;
+  const int day = GetDayOfYearNow(&year);
+  const std::string title =
+      Format("%s\t%s %s", doc.c_str(), FormatTimeValue(GetTimeOfDayNow(), 1).c_str(),
+             FormatDayOfYear(day, year, 1).c_str());
+  // The six columns of every entry in catalogue order, whatever the list shows.
+  CChartListTable all;
+  all.Fill(m_entries, CHART_LIST_MANAGER);
+  const int r = PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies,
+                                 choice.collate, doc, {title}, ChartListHeadings(CHART_LIST_MANAGER),
+                                 all.CellsInOrder());
+  if (r == -1)
+    MemoryErrorMessage(-1, this);
+  else if (r == -14 || r == -13 || r == -11)
+    ErrorMessageBox("Failed to write printer settings file.", this, kErrorStyle);
+  else if (r != 1)
+    ErrorMessageBox("An error occurred whilst printing the chart list.", this, kErrorStyle);
+}
+
+// ---------------------------------------------------------------------------
+// Import and Update
+
+void CChartListDlg::OnImport() {
+  {
+    SessionGuard guard;
+    CGeoRefSession* session = GetGeoRefSession();
+    session->m_client = GEOREF_CLIENT_STAVELL;
+    session->m_sourceBreakdown = false;
+    session->Save();
+    const std::string home = folders::HomeFolder();
+    CPathsTree tables(nullptr, Format("Select %s", "source of meta-data files."), home);
+    if (tables.DoModal() != IDOK) return;  // a cancelled prompt ends the import
+    session->CopySourceFiles(folders::WithSlash(tables.GetPath()));
+    CPathsTree charts(nullptr, Format("Select %s", "source of original chart files."), home);
+    if (charts.DoModal() != IDOK) return;
+    session->CopyCharts(folders::WithSlash(charts.GetPath()), this, &ChartCopyProgress);
+    session->BuildTransformList(this, &BuildTransformListProgress);
+    session->Save();
+    session->TransformCharts(this, &TransformProgress);
+  }
+  ReloadFromCatalogue();
+}
+
+void CChartListDlg::OnUpdate() {
+  ShowInstallUpdateDlg(m_catalogue, nullptr);
+  ReloadFromCatalogue();
+}
+
+// ---------------------------------------------------------------------------
+
+bool ShowChartListDlg(std::string& number, unsigned* scale, int* sortState,
+                      const std::vector<CGTIFFChartCatalogueEntry>& entries, int mode,
+                      CPrinterSettings* printer, CGTIFFChartCatalogue* catalogue,
+                      const CClientBase* client, QWidget* parent) {
+  if (scale) *scale = 0;
+  CChartListDlg dialog(catalogue, parent);
+  dialog.SetSelectedNumber(number);
+  dialog.SetSortState(sortState);
+  dialog.SetEntries(entries);
+  dialog.SetMode(mode);
+  dialog.SetPrinterSettings(printer);
+  dialog.SetClient(client);
+  if (dialog.DoModal() != IDOK) return false;
+  number = dialog.GetSelectedNumber();
+  if (scale) *scale = dialog.GetSelectedScale();
+  return true;
+}

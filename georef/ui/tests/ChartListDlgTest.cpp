@@ -1,0 +1,492 @@
+// The chart list in both forms: columns, buttons and sorting, Open and the
+// caller's sort column, installing a folio from a medium (package and
+// folder), printing to PDF, and an import over the georeferencing fixtures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPrinter>
+#include <QTimer>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "controls/ListCtrl.h"
+#include "controls/PathDialogs.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/ChartInstall.h"
+#include "foundation/ClientBase.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/TextHelpers.h"
+#include "georef/GeoRefSession.h"
+#include "georef/tests/GeoRefTestSupport.h"
+#include "georef/ui/ChartListDlg.h"
+#include "platform/core/Folders.h"
+#include "platform/core/Text.h"
+#include "resources/CalvoroClient.h"
+#include "testsupport/ChartWriter.h"
+#include "testsupport/ZipWriter.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An edition without chart import.
+class CNoImportClient : public Quorvane::Calvoro::CCalvoroClient {
+ public:
+  bool IncludeChartImport() const override { return false; }
+};
+
+CGTIFFChartCatalogueEntry Entry(const std::string& number, unsigned scale,
+                                const std::string& edition, const std::string& folio) {
+  CGTIFFChartCatalogueEntry e;
+  e.m_number = number;
+  e.m_name = "Chart " + number;
+  e.m_area = "GB";
+  e.m_folioDate = "01/04/2019";
+  e.m_editionDate = edition;
+  e.m_scale = scale;
+  e.m_folioMembership = folio;
+  e.m_vertexes = {{0, 0, -0.01, 0.87}, {99, 0, 0.01, 0.87}, {99, 99, 0.01, 0.86}};
+  return e;
+}
+
+std::vector<CGTIFFChartCatalogueEntry> SomeCharts() {
+  return {Entry("SC5601", 12500, "01/03/2009", "M1"), Entry("UK", 3500000, "01/01/2008", "M33"),
+          Entry("10", 75000, "15/07/2008", "M1"), Entry("SC12", 25000, "01/06/2009", "M16"),
+          Entry("2", 150000, "01/12/2007", "M32")};
+}
+
+std::vector<std::string> Column(CListCtrl* list, int col) {
+  std::vector<std::string> out;
+  for (int r = 0; r < list->GetItemCount(); ++r) out.push_back(list->GetItemText(r, col));
+  return out;
+}
+
+// Answers the modal boxes that show, one after the other, by pressing the
+// button of the next id; keeps what each box said.
+class CBoxAnswers {
+ public:
+  explicit CBoxAnswers(std::vector<int> ids) : m_ids(std::move(ids)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start(10);
+  }
+  std::vector<std::string> texts;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_last.data() || texts.size() >= m_ids.size()) return;
+    m_last = modal;
+    texts.push_back(qttest::DumpControlTree(modal));
+    if (QPushButton* b = modal->findChild<QPushButton*>(QString::number(m_ids[texts.size() - 1])))
+      b->click();
+  }
+  std::vector<int> m_ids;
+  QTimer m_timer;
+  QPointer<QWidget> m_last;
+};
+
+bool Visible(QWidget* dlg, int id) {
+  QPushButton* b = dlg->findChild<QPushButton*>(QString::number(id));
+  return b && !b->isHidden();
+}
+bool Enabled(QWidget* dlg, int id) {
+  QPushButton* b = dlg->findChild<QPushButton*>(QString::number(id));
+  return b && b->isEnabled();
+}
+
+}  // namespace
+
+TEST(ChartListDlg, ManagerHasSixColumnsAndSortsByAClickedHeading) {
+  const Quorvane::Calvoro::CCalvoroClient client;
+  int sortState = -1;  // number, descending
+  CChartListDlg dlg(nullptr);
+  dlg.SetEntries(SomeCharts());
+  dlg.SetSortState(&sortState);
+  dlg.SetSelectedNumber("SC12");
+  dlg.SetMode(CHART_LIST_MANAGER);
+  dlg.SetClient(&client);
+  ASSERT_TRUE(dlg.OnInitDialog());
+  dlg.show();
+  CListCtrl* list = dlg.GetList();
+  EXPECT_EQ(dlg.windowTitle(), "Chart Manager");
+  ASSERT_EQ(list->GetColumnCount(), 6);
+  EXPECT_EQ(list->GetColumnHeading(5), "Folio Membership");
+  for (int id : {1, 2, 11, 7075, 7093, 7104}) EXPECT_TRUE(Visible(&dlg, id)) << id;
+  EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"UK", "SC5601", "SC12", "10", "2"}));
+  EXPECT_EQ(list->GetSortArrowColumn(), 0);
+  EXPECT_EQ(list->GetSortArrowDirection(), -1);
+  // The preselected chart is the current row.
+  EXPECT_EQ(list->GetItemText(dlg.GetCurrentRow(), 0), "SC12");
+  EXPECT_EQ(list->GetItemText(0, 4), "Jan 2008");
+  EXPECT_EQ(list->GetItemText(0, 5), "Region 1, Tide");
+
+  // The same heading flips the arrow, another starts ascending.
+  dlg.OnColumnClick(0);
+  EXPECT_EQ(list->GetSortArrowDirection(), 1);
+  EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"2", "10", "SC12", "SC5601", "UK"}));
+  dlg.OnColumnClick(3);
+  EXPECT_EQ(dlg.GetSortColumn(), 4);
+  EXPECT_EQ(list->GetSortArrowColumn(), 3);
+  EXPECT_EQ(list->GetSortArrowDirection(), 1);
+  EXPECT_EQ(Column(list, 3),
+            (std::vector<std::string>{"1:12500", "1:25000", "1:75000", "1:150000", "1:3500000"}));
+  qttest::SaveScreenshot(&dlg, "ChartManagerSortedByScale");
+
+  // Open returns the chosen chart and the sort column; SC12 stayed chosen.
+  dlg.OnOK();
+  EXPECT_EQ(dlg.GetSelectedNumber(), "SC12");
+  EXPECT_EQ(dlg.GetSelectedScale(), 25000u);
+  EXPECT_EQ(sortState, 4);
+}
+
+TEST(ChartListDlg, ImportOnlyWhenTheEditionIncludesIt) {
+  const CNoImportClient client;
+  CChartListDlg dlg(nullptr);
+  dlg.SetEntries(SomeCharts());
+  dlg.SetClient(&client);
+  ASSERT_TRUE(dlg.OnInitDialog());
+  EXPECT_FALSE(Visible(&dlg, 7093));
+  EXPECT_TRUE(Visible(&dlg, 11));
+}
+
+TEST(ChartListDlg, SelectionHasThreeColumnsAndStartsByNumberForAStoredFive) {
+  int sortState = 5;
+  CChartListDlg dlg(nullptr);
+  dlg.SetEntries(SomeCharts());
+  dlg.SetSortState(&sortState);
+  dlg.SetMode(CHART_LIST_SELECTION);
+  ASSERT_TRUE(dlg.OnInitDialog());
+  dlg.show();
+  EXPECT_EQ(dlg.windowTitle(), "Chart Selection");
+  EXPECT_EQ(dlg.GetList()->GetColumnCount(), 3);
+  EXPECT_EQ(dlg.GetSortColumn(), 1);
+  for (int id : {1, 2, 7104}) EXPECT_TRUE(Visible(&dlg, id)) << id;
+  for (int id : {11, 7075, 7093}) EXPECT_FALSE(Visible(&dlg, id)) << id;
+  EXPECT_EQ(Column(dlg.GetList(), 0),
+            (std::vector<std::string>{"2", "10", "SC12", "SC5601", "UK"}));
+  // The scale column sorts as text here.
+  dlg.OnColumnClick(2);
+  EXPECT_EQ(Column(dlg.GetList(), 2),
+            (std::vector<std::string>{"1:12500", "1:150000", "1:25000", "1:3500000", "1:75000"}));
+  qttest::SaveScreenshot(&dlg, "ChartSelection");
+  // Cancel leaves the caller's sort column as it was.
+  dlg.findChild<QPushButton*>("2")->click();
+  EXPECT_EQ(sortState, 5);
+}
+
+TEST(ChartListDlg, EmptyListDisablesPrintAndOpen) {
+  int sortState = 2;
+  CChartListDlg dlg(nullptr);
+  dlg.SetSortState(&sortState);
+  ASSERT_TRUE(dlg.OnInitDialog());
+  EXPECT_EQ(dlg.GetList()->GetItemCount(), 0);
+  EXPECT_FALSE(Enabled(&dlg, 7075));
+  EXPECT_FALSE(Enabled(&dlg, 1));
+  EXPECT_TRUE(Enabled(&dlg, 2));
+  qttest::SaveControlTree(&dlg, "ChartManagerEmpty");
+  dlg.OnOK();  // nothing chosen: as Cancel
+  EXPECT_EQ(dlg.result(), 2);
+  EXPECT_EQ(sortState, 2);
+}
+
+TEST(ChartListDlg, PrintsEveryEntryInCatalogueOrder) {
+  if (georeftest::Run("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext missing";
+  CChartListDlg dlg(nullptr);
+  dlg.SetEntries(SomeCharts());
+  ASSERT_TRUE(dlg.OnInitDialog());
+  dlg.OnColumnClick(3);  // the list's order does not matter
+  const std::string pdf = testenv::MakeDir("print") + "charts.pdf";
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  dlg.OnPrint(&printer);
+  const std::string text = georeftest::Run("pdftotext -layout " + georeftest::Quote(pdf) + " -");
+  EXPECT_NE(text.find("Chart Listing"), std::string::npos) << text;
+  size_t at = text.find("Folio Membership");
+  ASSERT_NE(at, std::string::npos) << text;
+  for (const CGTIFFChartCatalogueEntry& e : SomeCharts()) {
+    // The row's line: the first line below the last row holding its title.
+    const size_t title = text.find(e.m_name + " ", at);
+    ASSERT_NE(title, std::string::npos) << e.m_name << "\n" << text;
+    const size_t begin = text.rfind('\n', title) + 1;
+    const std::string line = text.substr(begin, text.find('\n', title) - begin);
+    size_t column = 0;
+    for (const std::string& cell : ChartListRowTexts(e, CHART_LIST_MANAGER)) {
+      const size_t found = line.find(cell, column);
+      ASSERT_NE(found, std::string::npos) << cell << " in: " << line;
+      column = found + cell.size();  // the columns in their order
+    }
+    at = begin + line.size();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Installation from a medium (the installed data folder stands for it).
+
+namespace {
+
+class ChartListInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    medium = testenv::MakeDir("medium");
+    home = testenv::MakeDir("home");
+    setenv("ZARN_DATA_DIR", medium.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    fs::create_directories(GetAppDataFolder() + "Charts");
+    fs::create_directories(GetAppDataFolder() + "Charts/0001");
+    installed = std::make_unique<CGTIFFChartCatalogue>(GetInstalledCataloguePath(), true);
+    installed->InsertEntry(Entry("0001", 50000, "01/01/2018", "M1"), false);
+    SetChartMessageFunction([this](const std::string& text, CWnd*) { messages.push_back(text); });
+  }
+  void TearDown() override {
+    SetChartMessageFunction(nullptr);
+    unsetenv("ZARN_DATA_DIR");
+  }
+
+  // A folio "M4" of the year in root: Charts/Folio.CAT and the chart files.
+  void MakeFolio(const std::string& root, const std::string& folioDate,
+                 const std::vector<std::string>& numbers) {
+    fs::create_directories(root + "Charts");
+    CGTIFFChartCatalogue folio(root + "Charts/Folio.CAT", true);
+    folio.SetFolioName("M4");
+    for (const std::string& n : numbers) {
+      fs::create_directories(root + "Charts/" + n);
+      testenv::WriteFileBytes(root + "Charts/" + n + "/" + n + ".GTX", "chart " + n);
+      CGTIFFChartCatalogueEntry e = Entry(n, 25000, "01/02/2019", "M4");
+      e.m_folioDate = folioDate;
+      folio.InsertEntry(e, false);
+    }
+    folio.Write();
+  }
+
+  std::unique_ptr<CChartListDlg> Dialog() {
+    auto dlg = std::make_unique<CChartListDlg>(installed.get());
+    dlg->SetEntries(installed->GetEntries());
+    dlg->SetSelectedNumber("0001");
+    EXPECT_TRUE(dlg->OnInitDialog());
+    dlg->show();
+    return dlg;
+  }
+
+  std::string medium, home;
+  std::unique_ptr<CGTIFFChartCatalogue> installed;
+  std::vector<std::string> messages;
+};
+
+}  // namespace
+
+TEST_F(ChartListInstall, FolioFolderOnTheMediumInstallsAndTheListIsRefilled) {
+  MakeFolio(medium, "01/04/2019", {"2000", "0500"});
+  auto dlg = Dialog();
+  dlg->OnColumnClick(0);  // descending: 0001 is the last row
+  ASSERT_EQ(dlg->GetList()->GetItemText(dlg->GetCurrentRow(), 0), "0001");
+  dlg->OnInstall();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(installed->GetEntryCount(), 3);
+  EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/2000/2000.GTX"), "chart 2000");
+  ASSERT_EQ(dlg->GetList()->GetItemCount(), 3);
+  EXPECT_EQ(Column(dlg->GetList(), 0), (std::vector<std::string>{"2000", "0500", "0001"}));
+  // The same chart stays chosen, not the entry of the old position.
+  EXPECT_EQ(dlg->GetList()->GetItemText(dlg->GetCurrentRow(), 0), "0001");
+
+  // Again: the same date is asked about; No installs nothing.
+  testenv::WriteFileBytes(medium + "Charts/2000/2000.GTX", "chart 2000 again");
+  {
+    CBoxAnswers answers({7});
+    dlg->OnInstall();
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("Folio is the same date"), std::string::npos);
+  }
+  EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/2000/2000.GTX"), "chart 2000");
+  // Yes installs it.
+  CBoxAnswers yes({6});
+  dlg->OnInstall();
+  EXPECT_EQ(yes.texts.size(), 1u);
+  EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/2000/2000.GTX"), "chart 2000 again");
+}
+
+TEST_F(ChartListInstall, PackageOnTheMediumInstallsAndAnOlderFolioIsAskedAbout) {
+  const std::string folio = testenv::MakeDir("folio");
+  MakeFolio(folio, "01/04/2019", {"3000"});
+  std::vector<testzip::Entry> entries;
+  for (const auto& e : fs::recursive_directory_iterator(folio))
+    if (e.is_regular_file())
+      entries.push_back({fs::relative(e.path(), folio).string(),
+                         testenv::ReadFileBytes(e.path().string())});
+  std::sort(entries.begin(), entries.end(),
+            [](const testzip::Entry& a, const testzip::Entry& b) { return a.name < b.name; });
+  ASSERT_TRUE(testzip::WriteZip(medium + "FOLIO4.CHT", entries));
+  auto dlg = Dialog();
+  dlg->OnInstall();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(installed->GetEntryCount(), 2);
+  EXPECT_EQ(Column(dlg->GetList(), 0), (std::vector<std::string>{"0001", "3000"}));
+  EXPECT_FALSE(fs::exists(GetChartExtractionFolder()));
+
+  // An older folio on the medium: asked about, No stops.
+  fs::remove(medium + "FOLIO4.CHT");
+  MakeFolio(medium, "01/04/2017", {"4000"});
+  CBoxAnswers answers({7});
+  dlg->OnInstall();
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_NE(answers.texts[0].find("is older than one on PC"), std::string::npos);
+  EXPECT_EQ(installed->GetEntryCount(), 2);
+}
+
+TEST_F(ChartListInstall, NoMediumAsksForItThenSaysNoChartsFound) {
+  auto dlg = Dialog();
+  CBoxAnswers answers({1, 1});
+  dlg->OnInstall();
+  const std::vector<std::string>& texts = answers.texts;
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("USB flash drive"), std::string::npos);
+  EXPECT_NE(texts[1].find("No Chart Files Found"), std::string::npos);
+  EXPECT_EQ(installed->GetEntryCount(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Import over the georeferencing fixtures (as georef/tests make them).
+
+namespace {
+
+chartwriter::ChartSpec SourceChart(double west, double north, double east, double south, int seed) {
+  chartwriter::ChartSpec s;
+  s.width = 40;
+  s.height = 30;
+  s.rowsPerStrip = 7;
+  s.palette = chartwriter::RampPalette();
+  s.pixel = [seed](int x, int y) { return uint32_t((x * 5 + y * 3 + seed) % 256); };
+  double refLat = (north + south) / 2;
+  double e2 = 2 / 298.257223563 - 1 / (298.257223563 * 298.257223563);
+  double mpT = MeridionalParts(north * CHART_DEG_TO_RAD, e2);
+  double mpB = MeridionalParts(south * CHART_DEG_TO_RAD, e2);
+  double refRow = (mpT - MeridionalParts(refLat * CHART_DEG_TO_RAD, e2)) / (mpT - mpB) * 29;
+  s.tiepoints = {0, 0, 0, west, north, 0, 39, 29, 0, east, south, 0, 0, refRow, 0, 0, refLat, 0};
+  s.pixelScale = {1, 1, 0};
+  chartwriter::AddUserEllipsoid(s, 6378137.0, 298.257223563);
+  chartwriter::AddMercator(s, 0.0, 0.0, 0, 0);
+  return s;
+}
+
+std::string Angle(double deg, int degWidth) {
+  double a = std::fabs(deg);
+  int d = int(a);
+  double m = (a - d) * 60;
+  std::string degrees = (deg < 0 ? "-" : "") + std::to_string(d);
+  return Format("%*s%6.2f", degWidth, degrees.c_str(), m);
+}
+
+std::string LimitsLine(const char* chart, int panel, int scale, double north, double south,
+                       double east, double west) {
+  return Format("%-8s%4d%10d", chart, panel, scale) + Angle(north, 5) + Angle(south, 5) +
+         Angle(east, 6) + Angle(west, 6) + "  0 50  0.00\n";
+}
+
+struct ImportTree {
+  std::string root, charts, tables, folder;
+};
+
+// Two source charts with their workbooks and limits; the session "Test" in
+// its own folder.
+ImportTree MakeImportTree() {
+  ImportTree t;
+  t.root = testenv::MakeDir("import");
+  t.charts = t.root + "media/charts/";
+  t.tables = t.root + "media/tables/";
+  t.folder = t.root + "session/";
+  fs::create_directories(t.charts);
+  fs::create_directories(t.tables);
+  fs::create_directories(t.folder);
+  EXPECT_TRUE(chartwriter::WriteChart(t.charts + "0002.TIF", SourceChart(0.5, 51.5, 1.5, 50.5, 1)));
+  EXPECT_TRUE(chartwriter::WriteChart(t.charts + "1234.tif", SourceChart(-5.0, 58.0, -3.0, 57.0, 5)));
+  EXPECT_TRUE(georeftest::MakeWorkbook(
+      t.tables + "Quarterly Extract of Metadata for Raster Charts 2009 Q1.xls",
+      R"({"sheets":[
+  {"name":"Charts & titles","rows":[
+    ["prefix","number","suffix","datum","title","second","scale","panel_count","depth"],
+    ["---",2,"-","WGS84","Dover Strait","",75000,0,1],
+    ["---",1234,"-","WGS84","Minch","",50000,0,1]]},
+  {"name":"Edition date & latest NM","rows":[
+    ["prefix","number","suffix","edition","latest"],
+    ["---",2,"-",{"date":"2008-07-15"},0]]},
+  {"name":"Panels","rows":[
+    ["prefix","number","suffix","panel_num","title","scale","c7","c8"]]}]})"));
+  EXPECT_TRUE(georeftest::MakeWorkbook(
+      t.tables + "Source breakdown for Raster and Vector charts 2009.xls",
+      R"({"sheets":[{"name":"Source Breakdown","rows":[["Chart","Organisation_ID"],[2,"GB"]]}]})"));
+  testenv::WriteFileBytes(t.tables + "chart_limits.dat",
+                          LimitsLine("0002", 0, 75000, 51.5, 50.5, 1.5, 0.5) +
+                              LimitsLine("1234", 0, 50000, 58.0, 57.0, -3.0, -5.0));
+  CSettingsStore::WriteString("GRSession", "LastSession", "Test");
+  CSettingsStore::WriteString("GRSession\\Test", "Folder", t.folder);
+  return t;
+}
+
+class ChartListImport : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetPathDialogHook(nullptr);
+    FreeGeoRefSession(false);
+  }
+  CSettingsStore m_store;
+};
+
+}  // namespace
+
+TEST_F(ChartListImport, PublishesTheFoliosRemovesTheStagesAndRefillsTheList) {
+  if (georeftest::Run("/usr/bin/python3 -c 'import xlwt' 2>&1; echo $?").find('0') != 0)
+    GTEST_SKIP() << "python3-xlwt is not installed";
+  const ImportTree t = MakeImportTree();
+  std::vector<std::string> prompts;
+  SetPathDialogHook([&](const std::string& title, bool, const std::string& start) {
+    prompts.push_back(title + " | " + start);
+    return prompts.size() == 1 ? t.tables : t.charts;
+  });
+  fs::create_directories(GetAppDataFolder() + "Charts/0001");
+  CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), true);
+  installed.InsertEntry(Entry("0001", 50000, "01/01/2018", "M1"), false);
+  const Quorvane::Calvoro::CCalvoroClient client;
+  CChartListDlg dlg(&installed);
+  dlg.SetClient(&client);
+  ASSERT_TRUE(dlg.OnInitDialog());
+  dlg.show();
+  dlg.findChild<QPushButton*>("7093")->click();
+
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0].substr(0, prompts[0].find(" | ")), "Select source of meta-data files.");
+  EXPECT_EQ(prompts[1].substr(0, prompts[1].find(" | ")), "Select source of original chart files.");
+  EXPECT_NE(prompts[0].find(" | " + folders::HomeFolder()), std::string::npos) << prompts[0];
+  // The published folios with their catalogues stay; the stages are gone.
+  const std::string published = t.folder + "Published/";
+  for (const char* folio : {"R1", "TIDE"}) {
+    CGTIFFChartCatalogue catalogue(published + folio + "/Charts/Folio.CAT", false);
+    EXPECT_TRUE(catalogue.IsCRCValid()) << folio;
+    EXPECT_GE(catalogue.GetEntryCount(), 1) << folio;
+  }
+  EXPECT_TRUE(fs::exists(published + "R1/Charts/0002/0002.GTX"));
+  for (const char* stage : {"Originals", "Working", "Committed"})
+    EXPECT_FALSE(fs::exists(t.folder + stage)) << stage;
+  // The list is the installed catalogue's again.
+  EXPECT_EQ(Column(dlg.GetList(), 0), (std::vector<std::string>{"0001"}));
+}
+
+TEST_F(ChartListImport, ACancelledPromptEndsTheImport) {
+  const ImportTree t = MakeImportTree();
+  int prompts = 0;
+  SetPathDialogHook([&](const std::string&, bool, const std::string&) {
+    ++prompts;
+    return std::string();
+  });
+  CChartListDlg dlg(nullptr);
+  ASSERT_TRUE(dlg.OnInitDialog());
+  dlg.OnImport();
+  EXPECT_EQ(prompts, 1);
+  EXPECT_FALSE(fs::exists(t.folder + "Chart Transformations.dat"));
+  EXPECT_FALSE(fs::exists(t.folder + "Published"));
+}
