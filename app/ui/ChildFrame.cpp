@@ -6,8 +6,9 @@
 #include <cmath>
 
 #include "app/StartupGlobals.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/ChartTools.h"
+#include "app/ui/FrameCommands.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
@@ -142,7 +143,7 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
 // CChildFrame
 
 CChildFrame::CChildFrame() {
-  SetMenu(BuildChartWindowMenu());
+  SetMenu(BuildProgramMenu(BuildChartWindowMenu()));
   RegisterCommands();
   OnMessage(GetFatalChildFrameErrorMessage(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
     ShowFatalErrorBox(int(intptr_t(wParam)));

@@ -170,6 +170,30 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
 
 CFrameCommands::~CFrameCommands() = default;
 
+std::vector<CMenuItem> BuildProgramMenu(std::vector<CMenuItem> windowPopups) {
+  constexpr uint32_t kHelpContents = 32874, kAppAbout = 57664, kAppExit = 57665;
+  std::vector<CMenuItem> menu;
+  menu.emplace_back(0, "&File", std::vector<CMenuItem>{CMenuItem(kAppExit, "E&xit")});
+  std::vector<CMenuItem> databases = CFrameCommands::DatabaseMenus();
+  for (CMenuItem& popup : windowPopups) {
+    if (popup.text == "&Help") continue;
+    for (auto it = databases.begin(); it != databases.end(); ++it) {
+      if (it->text != popup.text) continue;
+      if (!popup.items.empty()) popup.items.emplace_back();
+      popup.items.insert(popup.items.end(), it->items.begin(), it->items.end());
+      databases.erase(it);
+      break;
+    }
+    menu.push_back(std::move(popup));
+  }
+  // Popups the window has none of follow File.
+  menu.insert(menu.begin() + 1, databases.begin(), databases.end());
+  menu.emplace_back(0, "&Help",
+                    std::vector<CMenuItem>{CMenuItem(kHelpContents, "&Contents"), CMenuItem(),
+                                           CMenuItem(kAppAbout, "&About ZARN...")});
+  return menu;
+}
+
 std::vector<CMenuItem> CFrameCommands::DatabaseMenus() {
   return {
       CMenuItem(0, "&Waypoints",
@@ -216,23 +240,18 @@ void CFrameCommands::Register() {
     onCommand(d.idDelete, [this, kind] { DeleteDatabases(kind); });
     onCommand(d.idExport, [this, kind] { ExportDatabase(kind); });
     onCommand(d.idImport, [this, kind] { ImportDatabase(kind); });
-    onUpdate(d.idClose,
-                             [this, kind](CCmdUI& ui) { ui.Enable(!K(kind).name().empty()); });
+    onUpdate(d.idClose, [this, kind](CCmdUI& ui) { ui.Enable(!K(kind).name().empty()); });
     onUpdate(d.idSave, [this, kind](CCmdUI& ui) { ui.Enable(K(kind).modified()); });
     onUpdate(d.idSaveAs, [this, kind](CCmdUI& ui) {
       ui.Enable(!K(kind).name().empty() && K(kind).count() > 0);
     });
-    onUpdate(d.idExport,
-                             [this, kind](CCmdUI& ui) { ui.Enable(K(kind).count() > 0); });
+    onUpdate(d.idExport, [this, kind](CCmdUI& ui) { ui.Enable(K(kind).count() > 0); });
   }
-  onUpdate(ID_ROUTE_FROM_WAYPOINTS,
-                           [this](CCmdUI& ui) { ui.Enable(K(0).count() > 0); });
-  onUpdate(32877, [this](CCmdUI& ui) {
-    ui.Enable(!m_frame->IsGpsModeShown() && K(0).count() > 0);
-  });
-  onUpdate(ID_WAYPOINT_BY_MOUSE, [this](CCmdUI& ui) {
-    ui.Enable(m_frame->GetActiveChartFrame() != nullptr);
-  });
+  onUpdate(ID_ROUTE_FROM_WAYPOINTS, [this](CCmdUI& ui) { ui.Enable(K(0).count() > 0); });
+  onUpdate(32877,
+           [this](CCmdUI& ui) { ui.Enable(!m_frame->IsGpsModeShown() && K(0).count() > 0); });
+  onUpdate(ID_WAYPOINT_BY_MOUSE,
+           [this](CCmdUI& ui) { ui.Enable(m_frame->GetActiveChartFrame() != nullptr); });
   onCommand(ID_LOG_VIEW, [this] { ViewLog(); });
   onCommand(ID_LOG_NEW, [this] { NewLog(); });
   onCommand(ID_LOG_OPEN, [this] { OpenLog(); });
@@ -324,7 +343,8 @@ void CFrameCommands::UpdateDatabaseMenu(int kind, bool open) {
       else
         popup->addAction(m_frame->CreateCommandAction(id, text, popup));
     }
-    connect(popup, &QMenu::aboutToShow, m_frame, [this, popup] { m_frame->UpdateCommandUI(popup); });
+    connect(popup, &QMenu::aboutToShow, m_frame,
+            [this, popup] { m_frame->UpdateCommandUI(popup); });
     QAction* popupAction = popup->menuAction();
     popupAction->setProperty(kInsertedTag, true);
     QAction* exportItem = ActionOf(menu, d.idPopupBefore);
@@ -453,8 +473,8 @@ void CFrameCommands::NewDatabase(int kind) {
     if (!ShowDatabaseNameEntryDlg(title, name, 255, m_frame)) return;
     const std::string path = DatabaseFilePath(folder, name, d.extension);
     if (!FileExists(path)) break;
-    const int answer = AppYesNoCancelBox(NewDatabaseOverwriteText(kind, name, k.name()), m_frame,
-                                         MB_ICONQUESTION);
+    const int answer =
+        AppYesNoCancelBox(NewDatabaseOverwriteText(kind, name, k.name()), m_frame, MB_ICONQUESTION);
     if (answer == IDNO) continue;
     if (answer != IDYES) return;
     if (std::remove(path.c_str()) != 0) rc = -13;
@@ -597,8 +617,7 @@ void CFrameCommands::DeleteDatabases(int kind) {
     selected.push_back(names[i]);
     hasOpen = hasOpen || (!k.name().empty() && names[i] == k.name());
   }
-  if (AppYesNoBox(DeleteDatabasesText(kind, selected, k.name()), m_frame, MB_ICONQUESTION) !=
-      IDYES)
+  if (AppYesNoBox(DeleteDatabasesText(kind, selected, k.name()), m_frame, MB_ICONQUESTION) != IDYES)
     return;
   std::vector<std::string> failed;
   {
@@ -624,9 +643,8 @@ void CFrameCommands::ViewDatabase(int kind) {
   } else if (kind == 1) {
     CPassagePlan* scratch = nullptr;
     ShowRteListDlg(CMainFrame::GetRouteList(), m_passagePlan ? m_passagePlan : &scratch,
-                   CMainFrame::GetWaypointList(), m_frame->GetVessel(),
-                   m_frame->GetTidalDiamonds(), m_frame->GetGps(), port, k.sortMode,
-                   m_printer.get());
+                   CMainFrame::GetWaypointList(), m_frame->GetVessel(), m_frame->GetTidalDiamonds(),
+                   m_frame->GetGps(), port, k.sortMode, m_printer.get());
     if (k.modified()) {
       EnableRouteSaveItem(true);
       UpdateAllChartViews(1);
@@ -700,8 +718,8 @@ void CFrameCommands::ImportDatabase(int kind) {
     }
     if (kind == 1) {
       CRouteList* rtes = CMainFrame::GetRouteList();
-      if (CRoute* active = rtes->GetActiveRoute() > 0 ? rtes->GetListItemAt(rtes->GetActiveRoute())
-                                                       : nullptr) {
+      if (CRoute* active =
+              rtes->GetActiveRoute() > 0 ? rtes->GetListItemAt(rtes->GetActiveRoute()) : nullptr) {
         std::lock_guard<std::mutex> lock(*m_frame->GetLock());
         vessel->SetActiveWaypoint(nullptr);
         vessel->SetActiveRoute(nullptr);
@@ -758,11 +776,13 @@ void CFrameCommands::NewLog() {
     if (!FileExists(path)) break;
     const std::string text =
         name == track->GetName()
-            ? Format("\"%s\" is the active log.\n Are you sure you want to overwrite the active log?",
-                     name.c_str())
-            : Format("A log with the name - \"%s\" already exists.\nAre you sure you want to "
-                     "overwrite the existing log?",
-                     name.c_str());
+            ? Format(
+                  "\"%s\" is the active log.\n Are you sure you want to overwrite the active log?",
+                  name.c_str())
+            : Format(
+                  "A log with the name - \"%s\" already exists.\nAre you sure you want to "
+                  "overwrite the existing log?",
+                  name.c_str());
     const int answer = AppYesNoCancelBox(text, m_frame, MB_ICONQUESTION);
     if (answer == IDNO) continue;
     if (answer != IDYES) return;
@@ -788,8 +808,7 @@ void CFrameCommands::OpenLog() {
   std::vector<std::string> names;
   ListFolderFiles(LogsFolder().c_str(), "LOG", names);
   std::vector<unsigned> chosen;
-  if (ShowListSelectDlg("Select Log To Open", names, chosen, 1, m_frame) != IDOK ||
-      chosen.empty())
+  if (ShowListSelectDlg("Select Log To Open", names, chosen, 1, m_frame) != IDOK || chosen.empty())
     return;
   const std::string name = names[chosen[0]];
   if (name == track->GetName()) {

@@ -102,3 +102,8 @@ class CFrameCommands : public QObject {
   std::unique_ptr<CPrinterSettings> m_printer;
   std::vector<std::unique_ptr<Kind>> m_kinds;
 };
+
+// The program's menu around a window's own popups: File first, then the
+// window's popups with the database commands merged into the popups of the
+// same name, then Help. The main frame passes no popups of its own.
+std::vector<CMenuItem> BuildProgramMenu(std::vector<CMenuItem> windowPopups);

@@ -9,6 +9,7 @@
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
+#include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramHooks.h"
 #include "controls/BaseAboutDlg.h"
@@ -86,8 +87,9 @@ bool CZARNApp::InitInstance() {
   OnCommand(ID_APP_EXIT, [this] {
     if (m_frame) m_frame->close();
   });
-  m_frame->SetMenu({CMenuItem(0, "&File", {CMenuItem(ID_APP_EXIT, "E&xit")}),
-                    CMenuItem(0, "&Help", {CMenuItem(ID_APP_ABOUT, "&About ZARN...")})});
+  m_frame->SetMenu(BuildProgramMenu({}));
+  // The database commands live as long as the frame (a child object of it).
+  new CFrameCommands(m_frame);
   // 11: the command line; no empty chart window of its own.
   CCommandLineInfo info;
   const QStringList args = QApplication::arguments();

@@ -13,12 +13,12 @@
 #include "dialogs/ui/tests/DialogTestSupport.h"
 #include "dialogs/ui/tests/FakeGpsReceiver.h"
 #include "navigation/objects/GpsUpload.h"
-#include "testsupport/TestEnv.h"
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/Vessel.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
+#include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {
@@ -183,15 +183,21 @@ TEST(RteListDlg, ExportsOneRouteWithItsWaypointsAndRouteSentences) {
   dlg.OnExportToGps();
   EXPECT_EQ(port.IsOpen(), 0);
   EXPECT_EQ(port.GetStatus(), 0u);
-  std::string order;
-  for (const std::string& l : receiver.Lines()) {
-    const char k = l.rfind("$PMGNCMD,HANDON", 0) == 0    ? 'N'
-                   : l.rfind("$PMGNCMD,HANDOFF", 0) == 0 ? 'F'
-                   : l.rfind("$PMGNWPL", 0) == 0         ? 'W'
-                   : l.rfind("$PMGNRTE", 0) == 0         ? 'R'
-                                                         : '-';
-    if (order.empty() || order.back() != k || k == 'W' || k == 'R') order += k;
-  }
+  // The receiver may still be reading the last line when the export returns.
+  const auto orderOf = [&receiver] {
+    std::string order;
+    for (const std::string& l : receiver.Lines()) {
+      const char k = l.rfind("$PMGNCMD,HANDON", 0) == 0    ? 'N'
+                     : l.rfind("$PMGNCMD,HANDOFF", 0) == 0 ? 'F'
+                     : l.rfind("$PMGNWPL", 0) == 0         ? 'W'
+                     : l.rfind("$PMGNRTE", 0) == 0         ? 'R'
+                                                           : '-';
+      if (order.empty() || order.back() != k || k == 'W' || k == 'R') order += k;
+    }
+    return order;
+  };
+  qttest::WaitFor([&] { return orderOf() == "NWWWWWWWRRF-"; }, 5000);
+  const std::string order = orderOf();
   EXPECT_EQ(order, "NWWWWWWWRRF-") << receiver.Capture();
 }
 
