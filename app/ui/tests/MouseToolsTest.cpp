@@ -15,6 +15,7 @@
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
+#include "app/ui/tests/ChartWindowFixture.h"
 #include "chartframework/ChartLookup.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ChartCatalogue.h"
@@ -32,85 +33,7 @@
 
 namespace {
 
-struct MouseToolFixture : ::testing::Test {
-  void SetUp() override {
-    tagStartupFactories f;
-    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-    ASSERT_EQ(CreateStartupGlobals(f), 1);
-    InstallBrandingResources(g_pClient);
-    g_ProgramOptions.nBearingMode = 0;  // true bearings: no magnetic model needed
-    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-    frame = new CMainFrame();
-    ASSERT_EQ(frame->OnCreate(), 0);
-    tmpl->SetMainFrame(frame);
-    frame->SetChartTemplate(tmpl.get());
-    frame->resize(1000, 760);
-    frame->show();
-    catalogue = std::make_unique<CGTIFFChartCatalogue>(dir + "Folio.CAT", true);
-  }
-  void TearDown() override {
-    if (tmpl) tmpl->CloseAllDocuments();
-    delete frame;
-    tmpl.reset();
-    catalogue.reset();
-    InstallBrandingResources(nullptr);
-    FreeStartupGlobals();
-  }
-
-  // A Mercator chart of w x h pixels (50 m each) entered in the catalogue.
-  void AddChart(const std::string& number, unsigned scale, int datum = 1, int w = 800,
-                int h = 600) {
-    CGTIFFChartCatalogueEntry e;
-    e.m_number = number;
-    e.m_name = "Chart " + number;
-    e.m_scale = scale;
-    for (auto [px, py] : {std::pair{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}}) {
-      const tagXY g = charttest::MercatorGeoOfPixel(px, py);
-      GeoPixPtDef v;
-      v.x = px;
-      v.y = py;
-      v.X = g.x;
-      v.Y = g.y;
-      e.m_vertexes.push_back(v);
-    }
-    catalogue->InsertEntry(e, false);
-    std::string path;
-    ASSERT_EQ(GetCatalogueChartFile(catalogue.get(), number, &path), 1);
-    std::filesystem::create_directories(path.substr(0, path.find_last_of('/')));
-    chartwriter::ChartSpec spec = charttest::MercatorChart(w, h);
-    chartwriter::CatalogueFacts facts;
-    facts.number = number;
-    facts.title = "Chart " + number;
-    facts.datum = datum;
-    facts.scale = int(scale);
-    facts.printDate = "21062004";
-    spec.keys.push_back(
-        chartwriter::AsciiKey(ChartCatalogueGeoKey, chartwriter::CatalogueRecord(facts)));
-    ASSERT_TRUE(chartwriter::WriteChart(path, spec));
-  }
-  // A new chart window showing that chart.
-  CZARNDoc* Open(const std::string& number, unsigned scale = 25000, int datum = 1, int w = 800,
-                 int h = 600) {
-    AddChart(number, scale, datum, w, h);
-    auto* doc = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
-    if (!doc) return nullptr;
-    if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) child->showMaximized();
-    qttest::ProcessEvents(20);
-    if (doc->LoadChartByNumber(catalogue.get(), number, scale, true, false) != 1) return nullptr;
-    qttest::ProcessEvents(20);
-    return doc;
-  }
-  CChildFrame* Child(CZARNDoc* doc) {
-    return dynamic_cast<CChildFrame*>(doc->GetFirstView()->GetParentFrame());
-  }
-  CZARNView* View(CZARNDoc* doc) { return doc->GetChartView(); }
-
-  std::string dir = testenv::MakeDir("folio");
-  std::unique_ptr<CGTIFFChartCatalogue> catalogue;
-  std::unique_ptr<CMultiDocTemplate> tmpl;
-  CMainFrame* frame = nullptr;
-};
-
+struct MouseToolFixture : ChartWindowFixture {};
 
 tagXY Geo(double px, double py) { return charttest::MercatorGeoOfPixel(px, py); }
 
@@ -125,8 +48,12 @@ void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::
   QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
-void Press(QWidget* w, QPoint at) { Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
-void Release(QWidget* w, QPoint at) { Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+void Press(QWidget* w, QPoint at) {
+  Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+}
+void Release(QWidget* w, QPoint at) {
+  Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
 void Move(QWidget* w, QPoint at, bool held = false) {
   Send(w, QEvent::MouseMove, at, Qt::NoButton, held ? Qt::LeftButton : Qt::NoButton);
 }
@@ -192,7 +119,8 @@ struct MouseTools : MouseToolFixture {
     CRoute route;
     route.m_sName = name;
     int i = 0;
-    for (auto [x, y] : points) route.AppendWaypoint(WaypointAt(name + std::to_string(++i), Geo(x, y)));
+    for (auto [x, y] : points)
+      route.AppendWaypoint(WaypointAt(name + std::to_string(++i), Geo(x, y)));
     CRouteList* routes = CMainFrame::GetRouteList();
     EXPECT_EQ(routes->AddRoute(&route), 1);
     return routes->GetCount();
@@ -206,8 +134,9 @@ struct MouseTools : MouseToolFixture {
 
 std::vector<std::string> Texts(const std::vector<tagSelectedChartObj>& found) {
   std::vector<std::string> out;
-  for (const auto& f : found) out.push_back(std::to_string(f.type) + "," + std::to_string(f.index1) +
-                                            "," + std::to_string(f.index2) + " " + f.text);
+  for (const auto& f : found)
+    out.push_back(std::to_string(f.type) + "," + std::to_string(f.index1) + "," +
+                  std::to_string(f.index2) + " " + f.text);
   return out;
 }
 
@@ -248,7 +177,9 @@ TEST_F(MouseTools, CandidatesInPickingOrderWithTheirTexts) {
   const std::vector<Case> cases{
       // A waypoint that is also a route point, inside a boundary.
       {400, 300, true, {"4,1,-1 Waypoint - WP A", "5,1,1 Route - R1 Waypoint - R11"}},
-      {400, 300, false,
+      {400,
+       300,
+       false,
        {"4,1,-1 Waypoint - WP A", "5,1,1 Route - R1 Waypoint - R11", "13,1,-1 Boundary - Zone"}},
       // A divider end lying on its line: the end only.
       {200, 200, false, {"2,1,0 Divider 1 - Point 1"}},
@@ -257,8 +188,11 @@ TEST_F(MouseTools, CandidatesInPickingOrderWithTheirTexts) {
       // A leg away from its points: found only without endsOnly.
       {500, 300, false, {"6,1,1 Route - R1"}},
       {500, 300, true, {}},
-      {420, 280, true, {"11,1,2 Boundary - Zone Mark - " +
-                        CMainFrame::GetBoundaryList()->GetBoundary(1)->GetMark(2)->m_sName}},
+      {420,
+       280,
+       true,
+       {"11,1,2 Boundary - Zone Mark - " +
+        CMainFrame::GetBoundaryList()->GetBoundary(1)->GetMark(2)->m_sName}},
       {700, 500, false, {}},
   };
   for (const Case& c : cases)
@@ -435,7 +369,9 @@ TEST_F(MouseTools, MovedObjectsFollowTheCursorAndACancelPutsThemBack) {
     boundary.AddMark(mark);
   }
   CMainFrame::GetBoundaryList()->AddBoundary(boundary);
-  auto markAt = [] { return CMainFrame::GetBoundaryList()->GetBoundary(1)->GetMark(1)->m_Position; };
+  auto markAt = [] {
+    return CMainFrame::GetBoundaryList()->GetBoundary(1)->GetMark(1)->m_Position;
+  };
 
   struct Case {
     const char* what;

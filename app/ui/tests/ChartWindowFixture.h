@@ -1,0 +1,102 @@
+#pragma once
+// A main frame with chart windows over synthesized Mercator charts entered
+// in a catalogue of their own: the fixture of the chart window and mouse
+// tool tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "chartframework/ChartLookup.h"
+#include "chartframework/tests/ChartTestSupport.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/ProgramOptions.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+#include "testsupport/ChartWriter.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+struct ChartWindowFixture : ::testing::Test {
+  void SetUp() override {
+    tagStartupFactories f;
+    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    InstallBrandingResources(g_pClient);
+    g_ProgramOptions.nBearingMode = 0;  // true bearings: no magnetic model needed
+    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+    frame = new CMainFrame();
+    ASSERT_EQ(frame->OnCreate(), 0);
+    tmpl->SetMainFrame(frame);
+    frame->SetChartTemplate(tmpl.get());
+    frame->resize(1000, 760);
+    frame->show();
+    catalogue = std::make_unique<CGTIFFChartCatalogue>(dir + "Folio.CAT", true);
+  }
+  void TearDown() override {
+    if (tmpl) tmpl->CloseAllDocuments();
+    delete frame;
+    tmpl.reset();
+    catalogue.reset();
+    InstallBrandingResources(nullptr);
+    FreeStartupGlobals();
+  }
+
+  // A Mercator chart of w x h pixels (50 m each) entered in the catalogue.
+  void AddChart(const std::string& number, unsigned scale, int datum = 1, int w = 800,
+                int h = 600) {
+    CGTIFFChartCatalogueEntry e;
+    e.m_number = number;
+    e.m_name = "Chart " + number;
+    e.m_scale = scale;
+    for (auto [px, py] : {std::pair{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}}) {
+      const tagXY g = charttest::MercatorGeoOfPixel(px, py);
+      GeoPixPtDef v;
+      v.x = px;
+      v.y = py;
+      v.X = g.x;
+      v.Y = g.y;
+      e.m_vertexes.push_back(v);
+    }
+    catalogue->InsertEntry(e, false);
+    std::string path;
+    ASSERT_EQ(GetCatalogueChartFile(catalogue.get(), number, &path), 1);
+    std::filesystem::create_directories(path.substr(0, path.find_last_of('/')));
+    chartwriter::ChartSpec spec = charttest::MercatorChart(w, h);
+    chartwriter::CatalogueFacts facts;
+    facts.number = number;
+    facts.title = "Chart " + number;
+    facts.datum = datum;
+    facts.scale = int(scale);
+    facts.printDate = "21062004";
+    spec.keys.push_back(
+        chartwriter::AsciiKey(ChartCatalogueGeoKey, chartwriter::CatalogueRecord(facts)));
+    ASSERT_TRUE(chartwriter::WriteChart(path, spec));
+  }
+  // A new chart window showing that chart.
+  CZARNDoc* Open(const std::string& number, unsigned scale = 25000, int datum = 1, int w = 800,
+                 int h = 600) {
+    AddChart(number, scale, datum, w, h);
+    auto* doc = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
+    if (!doc) return nullptr;
+    if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) child->showMaximized();
+    qttest::ProcessEvents(20);
+    if (doc->LoadChartByNumber(catalogue.get(), number, scale, true, false) != 1) return nullptr;
+    qttest::ProcessEvents(20);
+    return doc;
+  }
+  CChildFrame* Child(CZARNDoc* doc) {
+    return dynamic_cast<CChildFrame*>(doc->GetFirstView()->GetParentFrame());
+  }
+  CZARNView* View(CZARNDoc* doc) { return doc->GetChartView(); }
+
+  std::string dir = testenv::MakeDir("folio");
+  std::unique_ptr<CGTIFFChartCatalogue> catalogue;
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+};
