@@ -29,6 +29,8 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
+#include "properties/ui/ChartProperties.h"
+#include "properties/ui/VesselProperties.h"
 
 namespace {
 
@@ -273,8 +275,12 @@ void CChildFrame::RegisterCommands() {
   OnUpdateCommand(ID_EBL_VESSEL,
                   [=, this](CCmdUI& ui) { ui.Enable(HasChart() && vesselActive()); });
   OnUpdateCommand(ID_EBL_FIXED, chart);
-  // Chart properties wait for their window: disabled.
-  OnUpdateCommand(ID_CHART_PROPERTIES, [](CCmdUI& ui) { ui.Enable(false); });
+  OnCommand(ID_CHART_PROPERTIES, [this] {
+    if (CZARNDoc* doc = GetChartDocument(); doc && doc->IsValidChartLoaded())
+      DisplayChartProperties(doc, CMainFrame::GetChartNoteList(),
+                             CMainFrame::GetChartCorrectionList());
+  });
+  OnUpdateCommand(ID_CHART_PROPERTIES, chart);
   OnCommand(ID_ROUTE_BY_MOUSE, [this] { OnBuildByMouse(false); });
   OnUpdateCommand(ID_ROUTE_BY_MOUSE, chart);
   OnCommand(ID_BOUNDARY_BY_MOUSE, [this] { OnBuildByMouse(true); });
@@ -489,17 +495,33 @@ void CChildFrame::OnCourseToSteer() {
     WarningMessageBox(LoadResString(64094), this, kWarningStyle);
     return;
   }
-  const double speed = vessel->GetSpeed();
+  // The vessel sheet, where speed and stream are entered: true when the
+  // user confirmed it with a change.
+  const auto editVessel = [&] {
+    uint8_t dr = vessel->IsDRMode() ? 1 : 0, changed = 0;
+    int outline = 0;
+    const int result = DisplayVesselProperties(
+        vessel, frame->GetGps(), frame->GetTidalDiamonds(), CMainFrame::GetVesselTrack(),
+        frame->GetDeviationTable(), &outline, &dr, &changed, 0, false);
+    if (result != IDOK || !changed) return false;
+    UpdateAllChartViews(1);
+    return true;
+  };
+  double speed = vessel->GetSpeed();
   if (!(speed > 0) || speed == DBL_MAX) {
-    // The vessel's property sheet, where a speed would be entered, is not
-    // offered here yet.
     WarningMessageBox(LoadResString(64095), this, kWarningStyle);
+    editVessel();
     return;
   }
   const tagCourseToSteerStream stream = GetCourseToSteerStream(vessel, frame->GetTidalDiamonds());
   const int answer = AppYesNoCancelBox(FormatCourseToSteerQuestion(stream.set, stream.drift, speed),
                                        this, kQuestionStyle);
-  if (answer != IDYES) return;  // No opens the vessel sheet, not offered yet
+  if (answer == IDCANCEL) return;
+  if (answer == IDNO) {
+    if (!editVessel()) return;
+    speed = vessel->GetSpeed();
+    if (!(speed > 0) || speed == DBL_MAX) return;
+  }
   double track = vessel->GetBearingToDestination();
   const tagXY position = vessel->GetPosition();
   if (track == DBL_MAX && g_pGeodesy && Known(position)) {

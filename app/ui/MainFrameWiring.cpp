@@ -12,6 +12,7 @@
 #include "app/startup/ui/StartupWindows.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameMessageIds.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
@@ -98,6 +99,29 @@ void CMainFrame::InstallFrameHooks() {
   m_updateGpsMenuText = [this](int on) { UpdateGpsMenuText(on != 0); };
   m_updateGpsButtons = [this] { UpdateGpsButtons(); };
   m_saveSettings = [this] { SaveSettings(); };
+
+  // The console asks to be docked on a side (0x1000 left, 0x4000 right) or
+  // hidden (0): it is made again there.
+  OnMessage(framemsg::DockConsole(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
+    CConsoleDlgBar* console = GetConsoleBar();
+    if (!console) return 0;
+    console->DestroyWindow();
+    const int32_t side = int32_t(wParam);
+    if (side != 0) {
+      console->Create(this, &side);
+      console->CalcGroupHeights();
+      g_ProgramOptions.bDisplayConsoleBar = 1;
+    } else {
+      g_ProgramOptions.bDisplayConsoleBar = 0;
+    }
+    OnFrameSize();
+    return 1;
+  });
+  // A floating tool bar closed by the user: its shown flag is cleared.
+  OnMessage(framemsg::CloseFloatingToolbar(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
+    OnToolBarClosed(int(wParam));
+    return 1;
+  });
 
   // 1-3: restore groups, settings.
   m_startUpHooks.settings = [this] {

@@ -113,7 +113,7 @@ TEST_F(ChartWindowFixture, CommandStatesByZoomDividersAndViewMode) {
     EXPECT_EQ(state(ID_VESSEL_CHART_FIXED).m_checked, !c.vesselFixed) << at;
     EXPECT_TRUE(state(ID_COURSE_TO_STEER).m_enabled) << at;
     EXPECT_TRUE(state(ID_FIND_POSITION).m_enabled) << at;
-    EXPECT_FALSE(state(ID_CHART_PROPERTIES).m_enabled) << at;
+    EXPECT_TRUE(state(ID_CHART_PROPERTIES).m_enabled) << at;
   }
   // Zoom commands run through the chain; at a limit nothing changes and the
   // cursor is back at once.
@@ -364,19 +364,40 @@ TEST_F(ChartWindowFixture, CourseToSteerAsksThenAnswersLikeTheVectorTriangle) {
   EXPECT_EQ(std::string(want), "Course to steer: 70.5");
   EXPECT_NE(texts[1].find(want), std::string::npos) << texts[1];
 
+  // No opens the vessel sheet; cancelling it ends the command there.
+  texts.clear();
+  answer(IDNO);
+  std::string sheet;
+  const auto cancelSheet = [&sheet] {
+    qttest::OnNextModal(
+        [&sheet](QWidget* w) {
+          sheet = w->metaObject()->className();
+          if (QPushButton* cancel = FindControl<QPushButton>(w, IDCANCEL)) cancel->click();
+        },
+        300);
+  };
+  cancelSheet();
+  EXPECT_TRUE(qttest::SendCommand(frame, ID_COURSE_TO_STEER));
+  EXPECT_EQ(texts.size(), 1u);
+  EXPECT_FALSE(sheet.empty());
+  EXPECT_EQ(sheet.find("MessageBox"), std::string::npos) << sheet;
+
   // An unknown set counts as no stream.
   const double unknown[2] = {DBL_MAX, 3.0};
   vessel->SetTidalSetDrift(unknown);
   const tagCourseToSteerStream none = GetCourseToSteerStream(vessel, nullptr);
   EXPECT_EQ(none.set, 0.0);
   EXPECT_EQ(none.drift, 0.0);
-  // No speed: straight to the message.
+  // No speed: the message, then the vessel sheet to enter one.
   vessel->SetSpeed(0.0);
   texts.clear();
   answer(IDOK);
+  sheet.clear();
+  cancelSheet();
   qttest::SendCommand(frame, ID_COURSE_TO_STEER);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], "Cannot calculate a course to steer without a vessel speed.");
+  EXPECT_FALSE(sheet.empty());
 }
 
 TEST_F(ChartWindowFixture, CentreOnVesselOffTheChartOffersTheCandidates) {
