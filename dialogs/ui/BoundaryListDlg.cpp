@@ -1,9 +1,7 @@
 #include "dialogs/ui/BoundaryListDlg.h"
 
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <new>
 
@@ -20,43 +18,22 @@ namespace {
 
 const char* const kHeadings[4] = {"No.", "Name", "Display", "Vessel Alarm"};
 
-QPushButton* Button(QWidget* parent, int id, const char* text) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QString::number(id));
-  return b;
-}
-
 }  // namespace
 
 CBoundaryListDlg::CBoundaryListDlg(QWidget* parent) : CDialog(parent) {
-  m_listCtrl = new CListCtrl(this, 144);
-  m_listCtrl->SetSelectionStyle(LVS_MULTISEL);
-  m_listCtrl->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  m_properties = MakeCommandButton(this, 352, "Properties");
+  m_display = MakeCommandButton(this, 209, "Display");
+  m_add = MakeCommandButton(this, 200, "Add");
+  m_remove = MakeCommandButton(this, 198, "Remove");
+  m_listCtrl = LayOutListDialog(this, 144, {m_properties, m_display, m_add, m_remove}, 560, 360);
   m_list = std::make_unique<CSortedList>(m_listCtrl, 4, BoundaryListCompares());
-  m_properties = Button(this, 352, "Properties");
-  m_display = Button(this, 209, "Display");
-  m_add = Button(this, 200, "Add");
-  m_remove = Button(this, 198, "Remove");
-  auto* layout = new QHBoxLayout(this);
-  layout->addWidget(m_listCtrl, 1);
-  auto* column = new QVBoxLayout;
-  for (QPushButton* b : {m_properties, m_display, m_add, m_remove}) column->addWidget(b);
-  column->addStretch();
-  layout->addLayout(column);
-  resize(560, 360);
   connect(m_properties, &QPushButton::clicked, this, [this] { OnProperties(); });
   connect(m_display, &QPushButton::clicked, this, [this] { OnDisplay(); });
   connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
   connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
-  connect(m_listCtrl, &CListCtrl::doubleClicked, this, [this](int row, int) {
-    if (row >= 0) OnProperties();
-  });
-  connect(m_listCtrl, &CListCtrl::rightClicked, this, [this](int, int) { ContextMenu(); });
-  connect(m_listCtrl, &CListCtrl::columnClicked, this,
-          [this](int col) { m_list->SelectSortColumn(col); });
-  connect(m_listCtrl, &CListCtrl::selectionChanged, this, [this] {
-    if (!m_busy) UpdateButtons();
-  });
+  ConnectDatabaseList(
+      this, m_listCtrl, m_list.get(), [this] { OnProperties(); }, [this] { ContextMenu(); },
+      [this] { UpdateButtons(); }, &m_busy);
 }
 
 CBoundaryListDlg::~CBoundaryListDlg() = default;
@@ -147,10 +124,14 @@ void CBoundaryListDlg::ContextMenu() {
   display->setEnabled(b != nullptr);
   remove->setEnabled(!rows.empty());
   QAction* chosen = menu.exec(QCursor::pos());
-  if (chosen == properties) OnProperties();
-  else if (chosen == display) OnDisplay();
-  else if (chosen == add) OnAdd();
-  else if (chosen == remove) OnRemove();
+  if (chosen == properties)
+    OnProperties();
+  else if (chosen == display)
+    OnDisplay();
+  else if (chosen == add)
+    OnAdd();
+  else if (chosen == remove)
+    OnRemove();
 }
 
 void CBoundaryListDlg::OnProperties() {
@@ -253,9 +234,9 @@ void CBoundaryListDlg::OnRemove() {
   if (outOfMemory)
     MemoryErrorMessage(-1, this);
   else if (failed > 0)
-    ErrorMessageBox(rows.size() == 1 ? "Failed to remove boundary."
-                                     : "Some boundaries could not be removed.",
-                    this, 0x300010);
+    ErrorMessageBox(
+        rows.size() == 1 ? "Failed to remove boundary." : "Some boundaries could not be removed.",
+        this, 0x300010);
 }
 
 void ShowBoundaryListDlg(CBoundaryList* boundaries, int* sortState) {

@@ -1,9 +1,10 @@
 #include "dialogs/ui/LogListDlg.h"
+#include "dialogs/ui/SortedList.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,15 +35,10 @@
 namespace {
 
 constexpr double kRadToDeg = 57.2957795131;
-const char* const kHeadings[9] = {"Time",  "Latitude", "Longitude", "Course (COG)", "Speed (SOG)",
-                                  "Next Waypoint", "Range", "Bearing", "Narrative"};
+const char* const kHeadings[9] = {"Time",         "Latitude",    "Longitude",
+                                  "Course (COG)", "Speed (SOG)", "Next Waypoint",
+                                  "Range",        "Bearing",     "Narrative"};
 std::function<double()> g_clock;
-
-QPushButton* Button(QWidget* parent, int id, const char* text) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QString::number(id));
-  return b;
-}
 
 QLabel* Label(QWidget* parent, int id, const std::string& text) {
   auto* l = new QLabel(QString::fromStdString(text), parent);
@@ -63,10 +59,10 @@ CLogListDlg::CLogListDlg(QWidget* parent) : CDialog(parent) {
   m_list = new CListCtrl(this, 1100);
   m_list->SetSelectionStyle(LVS_MULTISEL);
   m_list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-  m_add = Button(this, 200, "Add");
-  m_edit = Button(this, 1101, "Edit");
-  m_remove = Button(this, 198, "Remove");
-  m_print = Button(this, 353, "&Print");
+  m_add = MakeCommandButton(this, 200, "Add");
+  m_edit = MakeCommandButton(this, 1101, "Edit");
+  m_remove = MakeCommandButton(this, 198, "Remove");
+  m_print = MakeCommandButton(this, 353, "&Print");
   auto* ok = new COk(this);
   auto* cancel = new CCancel(this);
   ok->setDefault(true);
@@ -117,7 +113,8 @@ bool CLogListDlg::OnInitDialog() {
   const int align[9] = {LVCFMT_CENTER, LVCFMT_CENTER, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_RIGHT,
                         LVCFMT_LEFT,   LVCFMT_RIGHT,  LVCFMT_RIGHT,  LVCFMT_LEFT};
   for (int c = 0; c < 9; ++c)
-    m_list->InsertColumn(c, kHeadings[c], align[c], std::max(40, m_list->GetStringWidth(kHeadings[c]) + 14));
+    m_list->InsertColumn(c, kHeadings[c], align[c],
+                         std::max(40, m_list->GetStringWidth(kHeadings[c]) + 14));
   if (m_pTrack->FileExists(0)) {
     const int r = m_pTrack->ReadEntries(nullptr, &m_records);
     if (r != 1) {
@@ -133,7 +130,8 @@ bool CLogListDlg::OnInitDialog() {
   }
   for (int c = 0; c < 9; ++c) {
     int widest = m_list->GetColumnWidth(c);
-    for (const auto& t : m_texts) widest = std::max(widest, m_list->GetStringWidth(t[size_t(c)]) + 14);
+    for (const auto& t : m_texts)
+      widest = std::max(widest, m_list->GetStringWidth(t[size_t(c)]) + 14);
     m_list->SetColumnWidth(c, std::min(widest, 400));
   }
   if (m_records.Count() == 0) {
@@ -161,9 +159,12 @@ void CLogListDlg::ContextMenu() {
   edit->setEnabled(n == 1);
   remove->setEnabled(n > 0);
   QAction* chosen = menu.exec(QCursor::pos());
-  if (chosen == add) OnAdd();
-  else if (chosen == edit) OnEdit();
-  else if (chosen == remove) OnRemove();
+  if (chosen == add)
+    OnAdd();
+  else if (chosen == edit)
+    OnEdit();
+  else if (chosen == remove)
+    OnRemove();
 }
 
 void CLogListDlg::OnAdd() {
@@ -233,21 +234,24 @@ void CLogListDlg::OnPrint(QPrinter* given) {
   QPrinter* printer = given ? given : &own;
   tagListPrintChoice choice;
   if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice) != 1) return;
-  const std::string doc = Format("%s %s - %s", GetAppTitle().c_str(), "Log", LogName(m_pTrack).c_str());
+  const std::string doc =
+      Format("%s %s - %s", GetAppTitle().c_str(), "Log", LogName(m_pTrack).c_str());
   int year = 0;
   const int day = GetDayOfYearNow(&year);
-  const std::string title = Format("%s\t%s %s", doc.c_str(), FormatTimeValue(GetTimeOfDayNow(), 1).c_str(),
-                                   FormatDayOfYear(day, year, 1).c_str());
+  const std::string title =
+      Format("%s\t%s %s", doc.c_str(), FormatTimeValue(GetTimeOfDayNow(), 1).c_str(),
+             FormatDayOfYear(day, year, 1).c_str());
   std::vector<std::string> cells;
   for (const auto& t : m_texts) cells.insert(cells.end(), t.begin(), t.end());
-  const int r = PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies,
-                                 choice.collate, doc, {title},
-                                 std::vector<std::string>(kHeadings, kHeadings + 9), cells);
+  const int r =
+      PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies, choice.collate,
+                       doc, {title}, std::vector<std::string>(kHeadings, kHeadings + 9), cells);
   if (r == -1)
     MemoryErrorMessage(-1, this);
   else if (r != 1)
-    ErrorMessageBox(Format("An error occurred whilst printing - \"%s\".", LogName(m_pTrack).c_str()),
-                    this, 0x300010);
+    ErrorMessageBox(
+        Format("An error occurred whilst printing - \"%s\".", LogName(m_pTrack).c_str()), this,
+        0x300010);
 }
 
 void CLogListDlg::OnOK() {
@@ -311,7 +315,8 @@ bool CLogEntryDlg::OnInitDialog() {
   std::string caption = "Log Entry";
   if (e.m_dTime != DBL_MAX) {
     TimeValueToDayOfYear(e.m_dTime, &day, &year, &seconds);
-    caption += ": " + FormatDayOfYear(day, year, 1) + " " + FormatTimeValue(seconds, 1).substr(0, 5);
+    caption +=
+        ": " + FormatDayOfYear(day, year, 1) + " " + FormatTimeValue(seconds, 1).substr(0, 5);
   }
   setWindowTitle(QString::fromStdString(caption));
   static_cast<CMyButton*>(findChild<QPushButton*>("1"))->SetIcon();
@@ -325,8 +330,14 @@ bool CLogEntryDlg::OnInitDialog() {
 
   auto* lat = new CEditLat(this, 24218);
   auto* lon = new CEditLon(this, 24221);
-  if (e.m_Position.y == DBL_MAX) lat->SetText(""); else lat->SetAngle(e.m_Position.y);
-  if (e.m_Position.x == DBL_MAX) lon->SetText(""); else lon->SetAngle(e.m_Position.x);
+  if (e.m_Position.y == DBL_MAX)
+    lat->SetText("");
+  else
+    lat->SetAngle(e.m_Position.y);
+  if (e.m_Position.x == DBL_MAX)
+    lon->SetText("");
+  else
+    lon->SetAngle(e.m_Position.x);
   auto bearingEdit = [&](int id, double trueBearing) {
     auto* edit = new CEditGyro(this, id);
     const double v = trueBearing == DBL_MAX ? DBL_MAX : TrueToDisplayBearing(trueBearing, position);
@@ -345,7 +356,10 @@ bool CLogEntryDlg::OnInitDialog() {
   auto* range = new CEditReal(this, 1097);
   range->SetFormat(9, g_ProgramOptions.nRangesDP);
   const double r = e.m_dRange == DBL_MAX ? DBL_MAX : MetresToDistanceUnits(e.m_dRange, latitude);
-  if (r == DBL_MAX) range->SetText(""); else range->SetReal(r);
+  if (r == DBL_MAX)
+    range->SetText("");
+  else
+    range->SetReal(r);
 
   struct Row {
     int labelId;

@@ -1,9 +1,7 @@
 #include "dialogs/ui/RteListDlg.h"
 
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <new>
 
@@ -27,49 +25,28 @@ namespace {
 
 const char* const kHeadings[4] = {"No.", "Name", "Active", "Display"};
 
-QPushButton* Button(QWidget* parent, int id, const char* text) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QString::number(id));
-  return b;
-}
-
 }  // namespace
 
 CRteListDlg::CRteListDlg(QWidget* parent) : CDialog(parent) {
   setWindowTitle("Route Database");
-  m_listCtrl = new CListCtrl(this, 1071);
-  m_listCtrl->SetSelectionStyle(LVS_MULTISEL);
-  m_listCtrl->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  m_properties = MakeCommandButton(this, 352, "Properties");
+  m_display = MakeCommandButton(this, 209, "Display");
+  m_activate = MakeCommandButton(this, 1069, "Activate");
+  m_add = MakeCommandButton(this, 200, "Add");
+  m_remove = MakeCommandButton(this, 198, "Remove");
+  m_export = MakeCommandButton(this, 355, "Export To GPS");
+  m_listCtrl = LayOutListDialog(
+      this, 1071, {m_properties, m_display, m_activate, m_add, m_remove, m_export}, 560, 360);
   m_list = std::make_unique<CSortedList>(m_listCtrl, 4, RouteListCompares());
-  m_properties = Button(this, 352, "Properties");
-  m_display = Button(this, 209, "Display");
-  m_activate = Button(this, 1069, "Activate");
-  m_add = Button(this, 200, "Add");
-  m_remove = Button(this, 198, "Remove");
-  m_export = Button(this, 355, "Export To GPS");
-  auto* layout = new QHBoxLayout(this);
-  layout->addWidget(m_listCtrl, 1);
-  auto* column = new QVBoxLayout;
-  for (QPushButton* b : {m_properties, m_display, m_activate, m_add, m_remove, m_export})
-    column->addWidget(b);
-  column->addStretch();
-  layout->addLayout(column);
-  resize(560, 360);
   connect(m_properties, &QPushButton::clicked, this, [this] { OnProperties(); });
   connect(m_display, &QPushButton::clicked, this, [this] { OnDisplay(); });
   connect(m_activate, &QPushButton::clicked, this, [this] { OnActivate(); });
   connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
   connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
   connect(m_export, &QPushButton::clicked, this, [this] { OnExportToGps(); });
-  connect(m_listCtrl, &CListCtrl::doubleClicked, this, [this](int row, int) {
-    if (row >= 0) OnProperties();
-  });
-  connect(m_listCtrl, &CListCtrl::rightClicked, this, [this](int, int) { ContextMenu(); });
-  connect(m_listCtrl, &CListCtrl::columnClicked, this,
-          [this](int col) { m_list->SelectSortColumn(col); });
-  connect(m_listCtrl, &CListCtrl::selectionChanged, this, [this] {
-    if (!m_busy) UpdateButtons();
-  });
+  ConnectDatabaseList(
+      this, m_listCtrl, m_list.get(), [this] { OnProperties(); }, [this] { ContextMenu(); },
+      [this] { UpdateButtons(); }, &m_busy);
 }
 
 CRteListDlg::~CRteListDlg() = default;
@@ -182,8 +159,8 @@ void CRteListDlg::UpdateButtons() {
 
 void CRteListDlg::ContextMenu() {
   const std::vector<int> rows = m_list->SelectedRows();
-  const CRoute* r = rows.size() == 1 ? m_pRoutes->GetListItemAt(int(m_list->Data(rows[0])) + 1)
-                                     : nullptr;
+  const CRoute* r =
+      rows.size() == 1 ? m_pRoutes->GetListItemAt(int(m_list->Data(rows[0])) + 1) : nullptr;
   QMenu menu(this);
   QAction* properties = menu.addAction("Properties");
   QAction* display = menu.addAction(r && r->m_bShown ? "Hide" : "Display");
@@ -197,12 +174,18 @@ void CRteListDlg::ContextMenu() {
   remove->setEnabled(!rows.empty());
   exportGps->setEnabled(r && m_pPort);
   QAction* chosen = menu.exec(QCursor::pos());
-  if (chosen == properties) OnProperties();
-  else if (chosen == display) OnDisplay();
-  else if (chosen == activate) OnActivate();
-  else if (chosen == add) OnAdd();
-  else if (chosen == remove) OnRemove();
-  else if (chosen == exportGps) OnExportToGps();
+  if (chosen == properties)
+    OnProperties();
+  else if (chosen == display)
+    OnDisplay();
+  else if (chosen == activate)
+    OnActivate();
+  else if (chosen == add)
+    OnAdd();
+  else if (chosen == remove)
+    OnRemove();
+  else if (chosen == exportGps)
+    OnExportToGps();
 }
 
 void CRteListDlg::OnProperties() {
@@ -343,14 +326,17 @@ void CRteListDlg::OnRemove() {
   std::string question;
   if (rows.size() == 1) {
     const CRoute* q = m_pRoutes->GetListItemAt(int(m_list->Data(rows[0])) + 1);
-    question = active ? Format("%s is the active route.\nAre you sure you want to remove the active "
-                               "route?",
-                               q->m_sName.c_str())
-                      : Format("Are you sure you want to remove the route - \"%s\"?", q->m_sName.c_str());
+    question =
+        active ? Format(
+                     "%s is the active route.\nAre you sure you want to remove the active "
+                     "route?",
+                     q->m_sName.c_str())
+               : Format("Are you sure you want to remove the route - \"%s\"?", q->m_sName.c_str());
   } else {
-    question = active ? Format("The selected routes contains the active route - \"%s\".\nAre you "
-                               "sure you want to remove the selected routes?",
-                               active->m_sName.c_str())
+    question = active ? Format(
+                            "The selected routes contains the active route - \"%s\".\nAre you "
+                            "sure you want to remove the selected routes?",
+                            active->m_sName.c_str())
                       : "Are you sure you want to remove the selected routes?";
   }
   if (AppYesNoBox(question, this, 0x300020) != IDYES) return;
@@ -429,7 +415,8 @@ void CRteListDlg::OnExportToGps() {
   const bool handshakeOn = format == 2 && (result = m_pGps->MagellanHandshake(&line, 1)) == 1;
   for (int i = 1; i <= count && result == 1; ++i) {
     CRouteWaypoint* w = route.GetRouteWaypoint(i);
-    bar.SetPos(i + 1, Format("%s: %05d %s.", "Exporting Waypoint", i, w->m_Waypoint.m_sName.c_str()));
+    bar.SetPos(i + 1,
+               Format("%s: %05d %s.", "Exporting Waypoint", i, w->m_Waypoint.m_sName.c_str()));
     WaitPumpingMessages(0.125);
     result = m_pGps->UploadWaypoint(&line, &w->m_Waypoint, i, routeNo);
   }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QDialog>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include "controls/ListCtrl.h"
@@ -65,7 +68,9 @@ void CSortedList::SortRows() {
   m_list->SortItems([this](uintptr_t a, uintptr_t b) { return Compare(a, b); });
 }
 
-void CSortedList::ShowArrow() { m_list->SetSortArrow(m_sort.Column(), m_sort.IsAscending() ? 1 : -1); }
+void CSortedList::ShowArrow() {
+  m_list->SetSortArrow(m_sort.Column(), m_sort.IsAscending() ? 1 : -1);
+}
 
 void CSortedList::SelectSortColumn(int col) {
   m_sort.Select(col);
@@ -105,4 +110,45 @@ void CSortedList::FitColumnsToTexts() {
       widest = std::max(widest, m_list->GetStringWidth(m_tables.Get(c, i)) + 14);
     m_list->SetColumnWidth(c, widest);
   }
+}
+
+QPushButton* MakeCommandButton(QWidget* parent, int id, const char* text) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QString::number(id));
+  return b;
+}
+
+CListCtrl* LayOutListDialog(QDialog* dialog, int listId, const std::vector<QPushButton*>& buttons,
+                            int width, int height) {
+  auto* listCtrl = new CListCtrl(dialog, listId);
+  listCtrl->SetSelectionStyle(LVS_MULTISEL);
+  listCtrl->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  auto* layout = new QHBoxLayout(dialog);
+  layout->addWidget(listCtrl, 1);
+  auto* column = new QVBoxLayout;
+  for (QPushButton* b : buttons) column->addWidget(b);
+  column->addStretch();
+  layout->addLayout(column);
+  // The list comes first when tabbing, then the buttons from the top.
+  QWidget* previous = listCtrl;
+  for (QPushButton* b : buttons) {
+    QWidget::setTabOrder(previous, b);
+    previous = b;
+  }
+  dialog->resize(width, height);
+  return listCtrl;
+}
+
+void ConnectDatabaseList(QDialog* dialog, CListCtrl* listCtrl, CSortedList* list,
+                         std::function<void()> open, std::function<void()> menu,
+                         std::function<void()> selectionChanged, const bool* busy) {
+  QObject::connect(listCtrl, &CListCtrl::doubleClicked, dialog, [open](int row, int) {
+    if (row >= 0) open();
+  });
+  QObject::connect(listCtrl, &CListCtrl::rightClicked, dialog, [menu](int, int) { menu(); });
+  QObject::connect(listCtrl, &CListCtrl::columnClicked, dialog,
+                   [list](int col) { list->SelectSortColumn(col); });
+  QObject::connect(listCtrl, &CListCtrl::selectionChanged, dialog, [selectionChanged, busy] {
+    if (!busy || !*busy) selectionChanged();
+  });
 }

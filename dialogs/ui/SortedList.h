@@ -9,6 +9,9 @@
 #include "dialogs/DatabaseList.h"
 
 class CListCtrl;
+class QDialog;
+class QPushButton;
+class QWidget;
 
 class CSortedList {
  public:
@@ -18,7 +21,9 @@ class CSortedList {
   const CColumnTextTables& Tables() const { return m_tables; }
   CListSortColumn& Sort() { return m_sort; }
   // Replaces the row comparison (default: the column kinds).
-  void SetCompare(std::function<int(uintptr_t, uintptr_t)> compare) { m_compare = std::move(compare); }
+  void SetCompare(std::function<int(uintptr_t, uintptr_t)> compare) {
+    m_compare = std::move(compare);
+  }
 
   // Inserts a row at row (past the end appends) for table entry index.
   int InsertRow(int row, int index);
@@ -54,3 +59,19 @@ class CSortedList {
   std::vector<int> m_kinds;
   std::function<int(uintptr_t, uintptr_t)> m_compare;
 };
+
+// A command button whose object name is its control id.
+QPushButton* MakeCommandButton(QWidget* parent, int id, const char* text);
+
+// The database list dialogs' shape: the list control (multiple selection,
+// grid lines, whole rows) filling the dialog beside a column of command
+// buttons. Returns the list control.
+CListCtrl* LayOutListDialog(QDialog* dialog, int listId, const std::vector<QPushButton*>& buttons,
+                            int width, int height);
+
+// What a database list does with its list control: a double click on a row
+// opens the object, a right click offers the menu, a heading click sorts,
+// and a new selection refreshes the buttons (unless *busy).
+void ConnectDatabaseList(QDialog* dialog, CListCtrl* listCtrl, CSortedList* list,
+                         std::function<void()> open, std::function<void()> menu,
+                         std::function<void()> selectionChanged, const bool* busy);

@@ -1,10 +1,8 @@
 #include "dialogs/ui/WptListDlg.h"
 
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <new>
 
@@ -31,49 +29,28 @@
 namespace {
 
 const char* const kHeadings[4] = {"No.", "Name", "Latitude", "Longitude"};
-QPushButton* Button(QWidget* parent, int id, const char* text) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QString::number(id));
-  return b;
-}
-
 }  // namespace
 
 CWptListDlg::CWptListDlg(QWidget* parent) : CDialog(parent) {
   setWindowTitle("Waypoint Database");
-  m_listCtrl = new CListCtrl(this, 1070);
-  m_listCtrl->SetSelectionStyle(LVS_MULTISEL);
-  m_listCtrl->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  m_properties = MakeCommandButton(this, 352, "Properties");
+  m_activate = MakeCommandButton(this, 1069, "Activate");
+  m_add = MakeCommandButton(this, 200, "Add");
+  m_remove = MakeCommandButton(this, 198, "Remove");
+  m_print = MakeCommandButton(this, 353, "Print");
+  m_export = MakeCommandButton(this, 355, "Export To GPS");
+  m_listCtrl = LayOutListDialog(
+      this, 1070, {m_properties, m_activate, m_add, m_remove, m_print, m_export}, 640, 400);
   m_list = std::make_unique<CSortedList>(m_listCtrl, 4, WaypointListCompares());
-  m_properties = Button(this, 352, "Properties");
-  m_activate = Button(this, 1069, "Activate");
-  m_add = Button(this, 200, "Add");
-  m_remove = Button(this, 198, "Remove");
-  m_print = Button(this, 353, "Print");
-  m_export = Button(this, 355, "Export To GPS");
-  auto* layout = new QHBoxLayout(this);
-  layout->addWidget(m_listCtrl, 1);
-  auto* column = new QVBoxLayout;
-  for (QPushButton* b : {m_properties, m_activate, m_add, m_remove, m_print, m_export})
-    column->addWidget(b);
-  column->addStretch();
-  layout->addLayout(column);
-  resize(640, 400);
   connect(m_properties, &QPushButton::clicked, this, [this] { OnProperties(); });
   connect(m_activate, &QPushButton::clicked, this, [this] { OnActivate(); });
   connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
   connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
   connect(m_print, &QPushButton::clicked, this, [this] { OnPrint(); });
   connect(m_export, &QPushButton::clicked, this, [this] { OnExportToGps(); });
-  connect(m_listCtrl, &CListCtrl::doubleClicked, this, [this](int row, int) {
-    if (row >= 0) OnProperties();
-  });
-  connect(m_listCtrl, &CListCtrl::rightClicked, this, [this](int, int) { ContextMenu(); });
-  connect(m_listCtrl, &CListCtrl::columnClicked, this,
-          [this](int col) { m_list->SelectSortColumn(col); });
-  connect(m_listCtrl, &CListCtrl::selectionChanged, this, [this] {
-    if (!m_busy) UpdateButtons();
-  });
+  ConnectDatabaseList(
+      this, m_listCtrl, m_list.get(), [this] { OnProperties(); }, [this] { ContextMenu(); },
+      [this] { UpdateButtons(); }, &m_busy);
 }
 
 CWptListDlg::~CWptListDlg() = default;
@@ -191,11 +168,16 @@ void CWptListDlg::ContextMenu() {
   remove->setEnabled(!rows.empty());
   exportGps->setEnabled(!rows.empty() && m_pPort);
   QAction* chosen = menu.exec(QCursor::pos());
-  if (chosen == properties) OnProperties();
-  else if (chosen == activate) OnActivate();
-  else if (chosen == add) OnAdd();
-  else if (chosen == remove) OnRemove();
-  else if (chosen == exportGps) OnExportToGps();
+  if (chosen == properties)
+    OnProperties();
+  else if (chosen == activate)
+    OnActivate();
+  else if (chosen == add)
+    OnAdd();
+  else if (chosen == remove)
+    OnRemove();
+  else if (chosen == exportGps)
+    OnExportToGps();
 }
 
 void CWptListDlg::OnProperties() {
@@ -222,9 +204,9 @@ void CWptListDlg::OnActivate() {
   const int index = int(m_list->Data(rows[0]));
   CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
   if (!m_pVessel || !m_pVessel->IsActive()) {
-    AppMessageBox(Format("Cannot activate waypoint - \"%s\". There is no active vessel.",
-                         w->m_sName.c_str()),
-                  this, 0x300030);
+    AppMessageBox(
+        Format("Cannot activate waypoint - \"%s\". There is no active vessel.", w->m_sName.c_str()),
+        this, 0x300030);
     return;
   }
   if (w->IsActive()) {
@@ -295,15 +277,17 @@ void CWptListDlg::OnRemove() {
   }
   if (rows.size() == 1) {
     const CWaypoint* w = m_pWaypoints->GetListItemAt(int(m_list->Data(rows[0])) + 1);
-    question = active ? Format("%s is the active waypoint.\nAre you sure you want to remove the "
-                               "selected waypoint?",
-                               w->m_sName.c_str())
+    question = active ? Format(
+                            "%s is the active waypoint.\nAre you sure you want to remove the "
+                            "selected waypoint?",
+                            w->m_sName.c_str())
                       : Format("Are you sure you want to remove the waypoint - \"%s\"?",
                                w->m_sName.c_str());
   } else {
-    question = active ? Format("The selected waypoints contains the active waypoint -\"%s\".\nAre "
-                               "you sure you want to remove the selected waypoints?",
-                               active->m_sName.c_str())
+    question = active ? Format(
+                            "The selected waypoints contains the active waypoint -\"%s\".\nAre "
+                            "you sure you want to remove the selected waypoints?",
+                            active->m_sName.c_str())
                       : "Are you sure you want to remove the selected waypoints?";
   }
   if (AppYesNoBox(question, this, 0x300020) != IDYES) return;
@@ -345,9 +329,9 @@ void CWptListDlg::OnRemove() {
     if (!CanActivate()) m_activate->setEnabled(false);
   }
   if (result != 1)
-    ErrorMessageBox(rows.size() == 1 ? "Failed to remove waypoint."
-                                     : "Some waypoints could not be removed.",
-                    this, 0x300010);
+    ErrorMessageBox(
+        rows.size() == 1 ? "Failed to remove waypoint." : "Some waypoints could not be removed.",
+        this, 0x300010);
 }
 
 void CWptListDlg::OnPrint(QPrinter* given) {
@@ -355,16 +339,17 @@ void CWptListDlg::OnPrint(QPrinter* given) {
   QPrinter* printer = given ? given : &own;
   tagListPrintChoice choice;
   if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice) != 1) return;
-  const std::string doc =
-      Format("%s %s %s", GetAppTitle().c_str(), "Waypoint Database", m_pWaypoints->GetName().c_str());
+  const std::string doc = Format("%s %s %s", GetAppTitle().c_str(), "Waypoint Database",
+                                 m_pWaypoints->GetName().c_str());
   int day = 0, year = 0;
   day = GetDayOfYearNow(&year);
-  const std::string title = Format("%s\t%s %s", doc.c_str(), FormatTimeValue(GetTimeOfDayNow(), 1).c_str(),
-                                   FormatDayOfYear(day, year, 1).c_str());
+  const std::string title =
+      Format("%s\t%s %s", doc.c_str(), FormatTimeValue(GetTimeOfDayNow(), 1).c_str(),
+             FormatDayOfYear(day, year, 1).c_str());
   const std::vector<std::string> headings(kHeadings, kHeadings + 4);
-  const int r = PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies,
-                                 choice.collate, doc, {title}, headings,
-                                 m_list->Tables().CellsInOrder());
+  const int r =
+      PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies, choice.collate,
+                       doc, {title}, headings, m_list->Tables().CellsInOrder());
   if (r == -1) {
     MemoryErrorMessage(-1, this);
     EndDialog(IDCANCEL);
@@ -389,7 +374,8 @@ void CWptListDlg::OnExportToGps() {
     return;
   }
   CModelessProgressBar bar;
-  if (!bar.Create(this, items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
+  if (!bar.Create(this,
+                  items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
                   double(items.size()))) {
     ReportErrorCode(-10, this);
     return;
@@ -403,7 +389,7 @@ void CWptListDlg::OnExportToGps() {
   const bool handshakeOn = handshake && result == 1;
   for (size_t i = 0; i < items.size() && result == 1; ++i) {
     bar.SetPos(double(i + 1), Format("%s: %05d %s.", "Exporting Waypoint", items[i].first,
-                                      items[i].second.m_sName.c_str()));
+                                     items[i].second.m_sName.c_str()));
     WaitPumpingMessages(0.125);
     result = m_pGps->UploadWaypoint(&line, &items[i].second, items[i].first, 0);
   }
