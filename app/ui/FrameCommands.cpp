@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <filesystem>
+#include <type_traits>
 
 #include "app/DatabaseCommands.h"
 #include "app/ui/MainFrame.h"
@@ -71,6 +72,39 @@ struct CFrameCommands::Kind {
   int* sortMode = nullptr;
 };
 
+// The commands' view of one database list: reads go into a fresh list
+// that the open one takes over (replace) only when the read succeeded.
+template <class List>
+std::unique_ptr<CFrameCommands::Kind> MakeKind(
+    List* list, std::string* frameName, int* sortMode,
+    std::type_identity_t<std::function<int(List&)>> replace, std::function<void()> clear) {
+  auto k = std::make_unique<CFrameCommands::Kind>();
+  k->name = [list] { return list->GetName(); };
+  k->setName = [list](const std::string& n) { list->SetName(n); };
+  k->count = [list] { return list->GetCount(); };
+  k->modified = [] { return List::IsModified(); };
+  k->setModified = [](bool m) { List::SetModified(m); };
+  k->loadReplacing = [list, replace](const std::string& name, const std::string& path) {
+    const bool wasModified = List::IsModified();
+    List fresh;
+    fresh.SetName(name);
+    const int rc = fresh.Load(path.empty() ? nullptr : path.c_str());
+    if (rc != 1) {
+      List::SetModified(wasModified);
+      return rc;
+    }
+    if (replace(fresh) != 1) return -1;
+    list->SetName(name);
+    List::SetModified(false);
+    return 1;
+  };
+  k->save = [list](const char* path) { return list->Save(path); };
+  k->clear = std::move(clear);
+  k->frameName = frameName;
+  k->sortMode = sortMode;
+  return k;
+}
+
 CFrameCommands::Kind& CFrameCommands::K(int kind) { return *m_kinds[size_t(kind)]; }
 
 CFrameCommands::CFrameCommands(CMainFrame* frame)
@@ -78,92 +112,35 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
   CWaypointList* wpts = CMainFrame::GetWaypointList();
   CRouteList* rtes = CMainFrame::GetRouteList();
   CBoundaryList* bdys = CMainFrame::GetBoundaryList();
-
-  auto w = std::make_unique<Kind>();
-  w->name = [wpts] { return wpts->GetName(); };
-  w->setName = [wpts](const std::string& n) { wpts->SetName(n); };
-  w->count = [wpts] { return wpts->GetCount(); };
-  w->modified = [] { return CWaypointList::IsModified(); };
-  w->setModified = [](bool m) { CWaypointList::SetModified(m); };
-  w->loadReplacing = [wpts](const std::string& name, const std::string& path) {
-    const bool wasModified = CWaypointList::IsModified();
-    CWaypointList fresh;
-    fresh.SetName(name);
-    const int rc = fresh.Load(path.empty() ? nullptr : path.c_str());
-    if (rc != 1) {
-      CWaypointList::SetModified(wasModified);
-      return rc;
-    }
-    wpts->DeleteAllListItems();
-    wpts->SetActiveWaypoint(-1);
-    wpts->SetName(name);
-    for (int i = 1; i <= fresh.GetCount(); ++i)
-      if (wpts->Add(fresh.GetListItemAt(i)) != 1) return -1;
-    CWaypointList::SetModified(false);
-    return 1;
-  };
-  w->save = [wpts](const char* path) { return wpts->Save(path); };
-  w->clear = [wpts] { wpts->DeleteAllListItems(); };
-  w->frameName = &frame->m_strWaypointDB;
-  w->sortMode = &frame->m_nWaypointSortMode;
-  m_kinds.push_back(std::move(w));
-
-  auto r = std::make_unique<Kind>();
-  r->name = [rtes] { return rtes->GetName(); };
-  r->setName = [rtes](const std::string& n) { rtes->SetName(n); };
-  r->count = [rtes] { return rtes->GetCount(); };
-  r->modified = [] { return CRouteList::IsModified(); };
-  r->setModified = [](bool m) { CRouteList::SetModified(m); };
-  r->loadReplacing = [rtes](const std::string& name, const std::string& path) {
-    const bool wasModified = CRouteList::IsModified();
-    CRouteList fresh;
-    fresh.SetName(name);
-    const int rc = fresh.Load(path.empty() ? nullptr : path.c_str());
-    if (rc != 1) {
-      CRouteList::SetModified(wasModified);
-      return rc;
-    }
-    rtes->DeleteAllListItems();
-    rtes->SetActiveRoute(-1);
-    rtes->SetCurrentRoute(-1);
-    rtes->SetName(name);
-    for (int i = 1; i <= fresh.GetCount(); ++i)
-      if (rtes->AddRoute(fresh.GetListItemAt(i)) != 1) return -1;
-    CRouteList::SetModified(false);
-    return 1;
-  };
-  r->save = [rtes](const char* path) { return rtes->Save(path); };
-  r->clear = [rtes] { rtes->DeleteAllListItems(); };
-  r->frameName = &frame->m_strRouteDB;
-  r->sortMode = &frame->m_nRouteSortMode;
-  m_kinds.push_back(std::move(r));
-
-  auto b = std::make_unique<Kind>();
-  b->name = [bdys] { return bdys->GetName(); };
-  b->setName = [bdys](const std::string& n) { bdys->SetName(n); };
-  b->count = [bdys] { return bdys->GetCount(); };
-  b->modified = [] { return CBoundaryList::IsModified(); };
-  b->setModified = [](bool m) { CBoundaryList::SetModified(m); };
-  b->loadReplacing = [bdys](const std::string& name, const std::string& path) {
-    const bool wasModified = CBoundaryList::IsModified();
-    CBoundaryList fresh;
-    fresh.SetName(name);
-    const int rc = fresh.Load(path.empty() ? nullptr : path.c_str());
-    if (rc != 1) {
-      CBoundaryList::SetModified(wasModified);
-      return rc;
-    }
-    bdys->RemoveAll();
-    bdys->SwapBoundaries(fresh);
-    bdys->SetName(name);
-    CBoundaryList::SetModified(false);
-    return 1;
-  };
-  b->save = [bdys](const char* path) { return bdys->Save(path); };
-  b->clear = [bdys] { bdys->RemoveAll(); };
-  b->frameName = &frame->m_strBoundaryDB;
-  b->sortMode = &frame->m_nBoundarySortMode;
-  m_kinds.push_back(std::move(b));
+  m_kinds.push_back(MakeKind(
+      wpts, &frame->m_strWaypointDB, &frame->m_nWaypointSortMode,
+      [wpts](CWaypointList& fresh) {
+        wpts->DeleteAllListItems();
+        wpts->SetActiveWaypoint(-1);
+        for (int i = 1; i <= fresh.GetCount(); ++i)
+          if (wpts->Add(fresh.GetListItemAt(i)) != 1) return -1;
+        return 1;
+      },
+      [wpts] { wpts->DeleteAllListItems(); }));
+  m_kinds.push_back(MakeKind(
+      rtes, &frame->m_strRouteDB, &frame->m_nRouteSortMode,
+      [rtes](CRouteList& fresh) {
+        rtes->DeleteAllListItems();
+        rtes->SetActiveRoute(-1);
+        rtes->SetCurrentRoute(-1);
+        for (int i = 1; i <= fresh.GetCount(); ++i)
+          if (rtes->AddRoute(fresh.GetListItemAt(i)) != 1) return -1;
+        return 1;
+      },
+      [rtes] { rtes->DeleteAllListItems(); }));
+  m_kinds.push_back(MakeKind(
+      bdys, &frame->m_strBoundaryDB, &frame->m_nBoundarySortMode,
+      [bdys](CBoundaryList& fresh) {
+        bdys->RemoveAll();
+        bdys->SwapBoundaries(fresh);
+        return 1;
+      },
+      [bdys] { bdys->RemoveAll(); }));
 
   Register();
 }

@@ -43,6 +43,8 @@ constexpr unsigned ID_BOUNDARY_BY_KEYBOARD = 32789;
 class CFrameCommands : public QObject {
   Q_OBJECT
  public:
+  // One database kind as the commands see it.
+  struct Kind;
   explicit CFrameCommands(CMainFrame* frame);
   ~CFrameCommands() override;
 
@@ -86,7 +88,6 @@ class CFrameCommands : public QObject {
   void ViewLog();
 
  private:
-  struct Kind;
   Kind& K(int kind);
   void Register();
   QMenu* MenuHolding(unsigned id) const;
