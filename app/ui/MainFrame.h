@@ -234,13 +234,14 @@ class CMainFrame : public CMapolinMDIFrm {
   // The steps of other windows' code, each returning 1 to go on or the
   // start-up's result: settings, restore options and printer; status bar,
   // tool bars and console; chart catalogue, chart media, splash and terms;
-  // tides and wrecks; the chart windows of the last run and the main
+  // tides; wrecks; the chart windows of the last run and the main
   // window's placement. Steps without a hook are skipped.
   struct tagStartUpHooks {
     std::function<int()> settings;
     std::function<int()> barsAndConsole;
     std::function<int()> catalogueSplashAndTerms;
-    std::function<int()> tidesAndWrecks;
+    std::function<int()> tides;
+    std::function<int()> wrecks;
     std::function<int()> chartWindows;
   };
   tagStartUpHooks m_startUpHooks;
@@ -363,6 +364,20 @@ class CMainFrame : public CMapolinMDIFrm {
   // Ends any mouse tool in progress in the active chart view (set by the
   // chart windows).
   std::function<void()> m_cancelPendingChartTool;
+  // --- vessel modes (MainFrameVessel.cpp)
+  // Dead reckoning (true: the vessel is placed and steered by dead
+  // reckoning) or no vessel (false: the vessel and its bearing lines go,
+  // set and drift cleared when resetSetAndDrift).
+  void SetVesselMode(bool deadReckoning, bool resetSetAndDrift);
+  // Shows (and raises) or hides the AIS target display window.
+  void ShowAisDisplay(bool show);
+
+  // --- tide windows (MainFrameTides.cpp)
+  // Shows the tide curve window (hiding the high and low water window), or
+  // hides it when it is visible; the same for the high and low water window.
+  void ToggleTideCurveWindow();
+  void ToggleHighLowWaterWindow();
+
   // The frame's own controls take input (false while connecting).
   void EnableFrameWindow(bool on);
   bool IsFrameWindowEnabled() const { return m_bFrameEnabled; }

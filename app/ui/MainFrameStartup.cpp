@@ -59,8 +59,9 @@ int CMainFrame::StartUp() {
     if (result != 1) return result;
   }
   // 13-15: tides, wrecks and their tool bars.
-  if (m_startUpHooks.tidesAndWrecks) {
-    const int rc = m_startUpHooks.tidesAndWrecks();
+  for (const std::function<int()>* step : {&m_startUpHooks.tides, &m_startUpHooks.wrecks}) {
+    if (!*step) continue;
+    const int rc = (*step)();
     if (rc != 1) result = rc;
   }
   // 16: the connect question.

@@ -1,0 +1,6 @@
+// The frame's tide windows.
+#include "app/ui/MainFrame.h"
+
+void CMainFrame::ToggleTideCurveWindow() {}
+
+void CMainFrame::ToggleHighLowWaterWindow() {}
