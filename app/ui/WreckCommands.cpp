@@ -9,9 +9,15 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNView.h"
 #include "controls/MyPropertySheet.h"
+#include "foundation/AppInfo.h"
 #include "foundation/ProgramOptions.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/ui/ExtToolBar.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/FileIO.h"
+#include "platform/core/Folders.h"
+#include "platform/core/Text.h"
 #include "wrecks/WreckList.h"
 #include "wrecks/ui/LoadWrecks.h"
 #include "wrecks/ui/WreckPlotDlg.h"
@@ -33,6 +39,25 @@ constexpr const char* kDialogBarName = "WreckDialogBar";
 
 bool IsSameWreck(const CWreck& a, const CWreck& b) {
   return a.GetObjectID() == b.GetObjectID() && a.GetWreckFlag() == b.GetWreckFlag();
+}
+
+// The demo wreck database that comes with the program's data, copied into
+// the wrecks data folder while that holds no database, so that a first
+// start has wrecks to search.
+void InstallDemoWrecks() {
+  const std::string folder = GetWrecksDataFolder();
+  if (!CWreckList::FindFiles(folder + "*.WRK").empty()) return;
+  const std::string demo = text::FindFileNoCase(folders::InstalledDataFolder() + "demo/", "Wrecks");
+  if (demo.empty()) return;
+  for (const char* extension : {"WRK", "WKU"}) {
+    for (const std::string& from : CWreckList::FindFiles(folders::WithSlash(demo) + "*." + extension)) {
+      std::vector<uint8_t> bytes;
+      std::string error;
+      const std::string to = folder + GetPathFileName(from);
+      if (!ReadWholeFile(from, &bytes) || !SaveFileAtomic(to, bytes, &error))
+        ReportEventLog(EVENTLOG_ERROR_TYPE, 0, 0, "Demo wreck file " + to + " not copied: " + error);
+    }
+  }
 }
 
 }  // namespace
@@ -130,6 +155,7 @@ int CWreckCommands::StartUp() {
   std::tm local{};
   localtime_r(&now, &local);
   database->SetDate(local.tm_mon + 1, local.tm_year + 1900);
+  InstallDemoWrecks();
   CLoadWrecks loader(m_frame);
   loader.SetData(database, found);
   if (loader.DoModal() == IDOK) {
