@@ -75,7 +75,13 @@ CWreckCommands::CWreckCommands(CMainFrame* frame) : QObject(frame), m_frame(fram
   m_frame->m_startUpHooks.wrecks = [this] { return StartUp(); };
 }
 
-CWreckCommands::~CWreckCommands() = default;
+CWreckCommands::~CWreckCommands() {
+  // The pages may outlive the wreck they show by a moment of the frame's
+  // destruction.
+  if (m_pDialogBar)
+    for (CWreckPage* page : m_pages)
+      if (page) page->SetData(nullptr);
+}
 
 CWreckCommands* CWreckCommands::Of(const CMainFrame* frame) {
   return frame ? frame->findChild<CWreckCommands*>(QString(), Qt::FindDirectChildrenOnly)

@@ -14,15 +14,16 @@
 // Threads: window thread only (the loading dialog joins its worker before
 // it returns).
 #include <QObject>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <vector>
 
+#include "controls/MyPropertySheet.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "wrecks/Wreck.h"
 
 class CMainFrame;
-class CTabDialogBar;
 class CWreckList;
 class CWreckPage;
 
@@ -103,7 +104,7 @@ class CWreckCommands : public QObject {
   CMainFrame* m_frame;
   CWreck m_currentWreck;
   int m_nCurrentWreck = -1;
-  CTabDialogBar* m_pDialogBar = nullptr;
+  QPointer<CTabDialogBar> m_pDialogBar;
   std::array<CWreckPage*, 6> m_pages{};
 };
 
