@@ -463,6 +463,10 @@ TEST_F(WreckCommandsTest, ScreenshotsOfTwoIconModesWithTheDialogBarOpen) {
 
 TEST_F(WreckCommandsTest, ReportWritesTheEditedWreckBackAtItsIndex) {
   FindThree();
+  // Twice the chart's size, so that the view can be centred anywhere near
+  // the wrecks.
+  ASSERT_EQ(doc->Zoom(ZOOM_LEVEL_8), ZOOM_LEVEL_8);
+  view->UpdateScrollBars();
   // View Selected Wrecks: the list's second wreck is chosen.
   qttest::OnNextModal([](QWidget* w) {
     auto* dlg = dynamic_cast<CWrecksDlg*>(w);
