@@ -98,6 +98,14 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
 
   const bool overview = doc->IsOverviewChart();
   if (frame && !overview) {
+    // --- found wrecks, by their symbol bounds (0-based)
+    CWreckList* wrecks = frame->GetWrecksShown();
+    if (wrecks->GetDisplay())
+      for (int i = 0; i < wrecks->GetSize(); ++i)
+        if (doc->IsPointInSymbolBounds(p, wrecks->ElementAt(i).GetWgs84Position(), 32))
+          out.push_back({18, i, -1,
+                         Format("%s - %s", Name(18).c_str(), wrecks->ElementAt(i).GetName().c_str())});
+
     CTideEngine* tides = frame->GetTideEngine();
     if (tides->GetDisplayPorts()) {
       const std::vector<CTidalPort*>& ports = tides->GetPorts();

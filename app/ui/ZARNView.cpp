@@ -9,6 +9,7 @@
 
 #include "app/ui/ChartTools.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/WreckCommands.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ChartCatalogue.h"
@@ -123,6 +124,7 @@ int CZARNView::Draw(CDC* dc) {
       marker.Draw(dc, chart, 0);
     }
   }
+  DrawWreckSearchCircle(dc);  // --- wreck search circle
 
   if (frame) {
     CTidalDiamond* diamonds = frame->GetTidalDiamonds();
@@ -141,6 +143,7 @@ int CZARNView::Draw(CDC* dc) {
         if (mode & DIAMOND_SET_AND_DRIFT) diamonds->DrawStreamLabel(dc, p.x, p.y, &rec);
       }
     }
+    if (DrawWrecks(dc)) m_drawnLayers.push_back("wrecks");  // --- wreck layer
 
     if (CPassagePlan* plan = frame->GetPassagePlan()) {
       if (!layer("passage plan", plan->Draw(dc, chart, false))) return result;
@@ -327,6 +330,10 @@ void CZARNView::CancelTool() {
         frame->GetVessel()->SetAnchorAlarm(ctx.anchorRadius);
         UpdateAllChartViews(0);
       }
+      break;
+    case 24:  // --- wreck search by area: circle hidden, nothing searched
+    case 25:
+      CancelWreckAreaTool();
       break;
     default:
       break;
@@ -601,6 +608,9 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
       UpdateAllChartViews(0);
       return;
     }
+    case 24:  // --- wreck search by area: the centre
+      WreckAreaToolDown(point);
+      return;
     case 19: {
       if (!converts || !frame) return;
       CVessel* vessel = frame->GetVessel();
@@ -728,6 +738,10 @@ void CZARNView::PickAt(CPoint point) {
     case 14:
       if (frame) frame->GetTideEngine()->SelectPort(index1);
       return;
+    case 18:  // --- a found wreck becomes the current wreck
+      if (CWreckCommands* wrecks = frame ? CWreckCommands::Of(frame) : nullptr)
+        wrecks->SelectWreck(index1);
+      return;
     case 0:
       break;
     default:
@@ -815,6 +829,9 @@ void CZARNView::OnLButtonUp(unsigned, CPoint point) {
       ReleaseCapture();
       releaseMouse();
       update();
+      break;
+    case 25:  // --- wreck search by area
+      WreckAreaToolUp();
       break;
     default:
       break;
@@ -1041,6 +1058,9 @@ void CZARNView::ToolMove(const tagXY& position) {
           vessel->SetAnchorAlarm(distance);
       }
       break;
+    case 25:  // --- wreck search by area: the radius follows the cursor
+      WreckAreaToolMove(m_lastPoint, position);
+      return;
     default:
       return;
   }

@@ -106,4 +106,36 @@ class CZARNView : public CMapolinView {
 
   std::vector<std::string> m_drawnLayers;
   int m_nDisplayUpdates = 0;
+
+  // --- wreck layer and wreck search by area (ZARNViewWrecks.cpp)
+ public:
+  // One end of the wreck search circle: a position and its client point;
+  // the current end also keeps its distance (metres) and bearing from the
+  // centre.
+  struct tagWreckSearchPoint {
+    tagXY position{0, 0};
+    CPoint point;
+    double distance = 0;
+    double bearing = 0;
+  };
+  struct tagWreckSearchCircle {
+    bool shown = false;
+    tagWreckSearchPoint centre;
+    tagWreckSearchPoint current;
+  };
+  const tagWreckSearchCircle& GetWreckSearchCircle() const { return m_WreckSearchCircle; }
+
+ private:
+  void DrawWreckSearchCircle(CDC* dc);
+  // The main frame's found wrecks by the list's icon mode; false when the
+  // list is not shown or empty.
+  bool DrawWrecks(CDC* dc);
+  // Left button down waiting for the centre (24), moves dragging the radius
+  // (25), the button going up (25: the database is searched).
+  void WreckAreaToolDown(CPoint point);
+  void WreckAreaToolMove(CPoint point, const tagXY& position);
+  void WreckAreaToolUp();
+  // Ends the area search without searching: circle hidden.
+  void CancelWreckAreaTool();
+  tagWreckSearchCircle m_WreckSearchCircle;
 };

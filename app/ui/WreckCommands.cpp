@@ -1,0 +1,364 @@
+#include "app/ui/WreckCommands.h"
+
+#include <QDockWidget>
+#include <ctime>
+
+#include "app/FrameBars.h"
+#include "app/ui/ChartTools.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNView.h"
+#include "controls/MyPropertySheet.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/ui/ExtToolBar.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/FileIO.h"
+#include "platform/core/Folders.h"
+#include "platform/core/Text.h"
+#include "wrecks/WreckList.h"
+#include "wrecks/ui/LoadWrecks.h"
+#include "wrecks/ui/WreckPlotDlg.h"
+#include "wrecks/ui/WreckPropertyPages.h"
+#include "wrecks/ui/WreckReportDlg.h"
+#include "wrecks/ui/WreckSearchDlg.h"
+
+namespace {
+
+// The frame's handler table is for the frame's own use; these commands are
+// the frame's, kept in a class of their own, so they enter it through the
+// members' addresses.
+struct HandlerTable : CCmdTarget {
+  static auto Command() { return &HandlerTable::OnCommand; }
+  static auto Update() { return &HandlerTable::OnUpdateCommand; }
+};
+
+constexpr const char* kDialogBarName = "WreckDialogBar";
+
+bool IsSameWreck(const CWreck& a, const CWreck& b) {
+  return a.GetObjectID() == b.GetObjectID() && a.GetWreckFlag() == b.GetWreckFlag();
+}
+
+// The demo wreck database that comes with the program's data, copied into
+// the wrecks data folder while that holds no database, so that a first
+// start has wrecks to search.
+void InstallDemoWrecks() {
+  const std::string folder = GetWrecksDataFolder();
+  if (!CWreckList::FindFiles(folder + "*.WRK").empty()) return;
+  const std::string demo = text::FindFileNoCase(folders::InstalledDataFolder() + "demo/", "Wrecks");
+  if (demo.empty()) return;
+  for (const char* extension : {"WRK", "WKU"}) {
+    for (const std::string& from : CWreckList::FindFiles(folders::WithSlash(demo) + "*." + extension)) {
+      std::vector<uint8_t> bytes;
+      std::string error;
+      const std::string to = folder + GetPathFileName(from);
+      if (!ReadWholeFile(from, &bytes) || !SaveFileAtomic(to, bytes, &error))
+        ReportEventLog(EVENTLOG_ERROR_TYPE, 0, 0, "Demo wreck file " + to + " not copied: " + error);
+    }
+  }
+}
+
+}  // namespace
+
+tagXY WreckCentrePosition(const CWreck& wreck) {
+  if (wreck.GetWgs84Flag()) return wreck.GetWgs84Position();
+  const tagXY& charted = wreck.GetGeog();
+  return charted.x != 0.0 || charted.y != 0.0 ? charted : wreck.GetWgs84Position();
+}
+
+CWreckCommands::CWreckCommands(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+  setObjectName("WreckCommands");
+  m_currentWreck.Clear();
+  Register();
+  m_frame->m_startUpHooks.wrecks = [this] { return StartUp(); };
+}
+
+CWreckCommands::~CWreckCommands() {
+  // The pages may outlive the wreck they show by a moment of the frame's
+  // destruction.
+  if (m_pDialogBar)
+    for (CWreckPage* page : m_pages)
+      if (page) page->SetData(nullptr);
+}
+
+CWreckCommands* CWreckCommands::Of(const CMainFrame* frame) {
+  return frame ? frame->findChild<CWreckCommands*>(QString(), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+std::vector<CMenuItem> CWreckCommands::WreckMenuItems() {
+  return {
+      CMenuItem(ID_WRECKS_SHOW, "&Show"),
+      CMenuItem(ID_WRECKS_DIALOG_BAR, "&Dialog Bar"),
+      CMenuItem(),
+      CMenuItem(0, "&Find",
+                {CMenuItem(ID_WRECKS_FIND_BY_POSITION, "By &Position..."),
+                 CMenuItem(ID_WRECKS_FIND_BY_NAME, "By &Name..."),
+                 CMenuItem(ID_WRECKS_FIND_BY_DATE, "By &Date...")}),
+      CMenuItem(ID_WRECKS_VIEW_SELECTED, "&View Selected Wrecks..."),
+      CMenuItem(),
+      CMenuItem(ID_WRECKS_ICON, "&Icon..."),
+      CMenuItem(ID_WRECKS_REPORT, "&Report..."),
+  };
+}
+
+CWreckList* CWreckCommands::Found() const { return m_frame->GetWrecksShown(); }
+
+void CWreckCommands::Register() {
+  CCmdTarget* target = m_frame;
+  auto onCommand = [target](uint32_t id, std::function<void()> f) {
+    (target->*HandlerTable::Command())(id, std::move(f));
+  };
+  auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
+    (target->*HandlerTable::Update())(id, std::move(f));
+  };
+  for (uint32_t id : {ID_WRECKS_SHOW, ID_WRECKBAR_SHOW}) {
+    onCommand(id, [this] { OnShow(); });
+    onUpdate(id, [this](CCmdUI& ui) {
+      ui.Enable(true);
+      ui.SetCheck(Found()->GetDisplay());
+    });
+  }
+  for (uint32_t id :
+       {ID_WRECKS_DIALOG_BAR, ID_WRECKBAR_SHOW_DIALOG_BAR, ID_WRECKBAR_HIDE_DIALOG_BAR}) {
+    onCommand(id, [this] { OnDialogBar(); });
+    onUpdate(id, [this](CCmdUI& ui) {
+      ui.Enable(Found()->GetSize() > 0);
+      ui.SetCheck(IsDialogBarVisible());
+    });
+  }
+  const std::pair<uint32_t, void (CWreckCommands::*)()> commands[] = {
+      {ID_WRECKS_FIND_BY_POSITION, &CWreckCommands::OnFindByPosition},
+      {ID_WRECKS_FIND_BY_NAME, &CWreckCommands::OnFindByName},
+      {ID_WRECKBAR_FIND_BY_NAME, &CWreckCommands::OnFindByName},
+      {ID_WRECKS_FIND_BY_DATE, &CWreckCommands::OnFindByDate},
+      {ID_WRECKS_VIEW_SELECTED, &CWreckCommands::OnViewSelected},
+      {ID_WRECKBAR_VIEW_SELECTED, &CWreckCommands::OnViewSelected},
+      {ID_WRECKS_ICON, &CWreckCommands::OnIcon},
+      {ID_WRECKBAR_ICON, &CWreckCommands::OnIcon},
+      {ID_WRECKS_REPORT, &CWreckCommands::OnReport},
+      {ID_WRECKBAR_REPORT, &CWreckCommands::OnReport},
+      {ID_WRECKBAR_SELECT_BY_AREA, &CWreckCommands::OnSelectByArea},
+  };
+  for (const auto& [id, fn] : commands) {
+    onCommand(id, [this, fn = fn] { (this->*fn)(); });
+    onUpdate(id, [](CCmdUI& ui) { ui.Enable(true); });
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+int CWreckCommands::StartUp() {
+  int result = 1;
+  CWreckList* database = m_frame->GetWreckList();
+  CWreckList* found = Found();
+  // The loader picks the newest monthly database itself; the list is named
+  // after this month.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  database->SetDate(local.tm_mon + 1, local.tm_year + 1900);
+  InstallDemoWrecks();
+  CLoadWrecks loader(m_frame);
+  loader.SetData(database, found);
+  if (loader.DoModal() == IDOK) {
+    if (found->GetSize() > kMaxWrecksShown) found->RemoveAll();
+    if (found->GetSize() > 0) {
+      m_currentWreck = found->GetAt(0);
+      m_nCurrentWreck = 0;
+    } else {
+      m_nCurrentWreck = -1;
+      m_currentWreck.Clear();
+    }
+    BuildDialogBar();
+    UpdateWreckPages();
+    if (m_pDialogBar) m_pDialogBar->hide();
+    if (g_ProgramOptions.bDisplayWrecksToolbar && !m_frame->GetToolBar(TOOLBAR_WRECKS)) {
+      const tagFrameToolBarDef& def = FrameToolBarDef(TOOLBAR_WRECKS);
+      const int resource = g_ProgramOptions.bSmallToolbarIcons ? def.smallResource : def.largeResource;
+      if (!m_frame->CreateToolBar(resource, TOOLBAR_WRECKS)) result = -10;
+    }
+    if (CExtToolBar* bar = m_frame->GetToolBar(TOOLBAR_WRECKS)) {
+      bar->setAllowedAreas(Qt::AllToolBarAreas);
+      bar->ShowButton(ID_WRECKBAR_SHOW_DIALOG_BAR, false);
+      bar->ShowButton(ID_WRECKBAR_HIDE_DIALOG_BAR, false);
+    }
+  }
+  return result;
+}
+
+void CWreckCommands::BuildDialogBar() {
+  if (m_pDialogBar) return;
+  auto* bar = new CTabDialogBar("Wrecks", m_frame);
+  bar->setObjectName(kDialogBarName);
+  m_pages = {new CWreckGeneralPP, new CWreckPositionPP, new CWreckSeabedPP,
+             new CWreckSurveyPP,  new CWreckHistoryPP,  new CWreckChartingPP};
+  const char* captions[] = {"General", "Position", "Seabed", "Survey", "History", "Charting"};
+  for (size_t i = 0; i < m_pages.size(); ++i) {
+    m_pages[i]->SetData(&m_currentWreck);
+    bar->AddDialog(captions[i], m_pages[i], m_pages[i]->GetTemplateId());
+  }
+  bar->setAllowedAreas(Qt::AllDockWidgetAreas);
+  m_frame->addDockWidget(Qt::RightDockWidgetArea, bar);
+  m_pDialogBar = bar;
+}
+
+// ---------------------------------------------------------------------------
+// Frame operations
+
+bool CWreckCommands::IsDialogBarVisible() const {
+  return m_pDialogBar && !m_pDialogBar->isHidden();
+}
+
+void CWreckCommands::SelectWreck(int index) {
+  CWreckList* found = Found();
+  if (index < 0 || index >= found->GetSize()) return;
+  m_nCurrentWreck = index;
+  m_currentWreck = found->GetAt(index);
+  UpdateWreckPages();
+}
+
+void CWreckCommands::UpdateWreckBars() {
+  CWreckList* found = Found();
+  CExtToolBar* bar = m_frame->GetToolBar(TOOLBAR_WRECKS);
+  bool showButton = false, hideButton = false;
+  if (found->GetSize() == 0 || !found->GetDisplay()) {
+    if (m_pDialogBar) m_pDialogBar->hide();
+  } else if (IsDialogBarVisible()) {
+    hideButton = true;
+  } else {
+    showButton = true;
+  }
+  if (bar) {
+    bar->ShowButton(ID_WRECKBAR_SHOW_DIALOG_BAR, showButton);
+    bar->ShowButton(ID_WRECKBAR_HIDE_DIALOG_BAR, hideButton);
+  }
+  m_frame->ArrangeToolBars();
+}
+
+void CWreckCommands::UpdateWreckPages() {
+  for (CWreckPage* page : m_pages)
+    if (page) page->UpdateDisplay();
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void CWreckCommands::OnShow() {
+  CWreckList* found = Found();
+  if (found->GetDisplay()) {
+    found->SetDisplay(false);
+    if (m_pDialogBar) m_pDialogBar->hide();
+  } else {
+    found->SetDisplay(true);
+  }
+  UpdateWreckBars();
+  UpdateAllChartViews(0);
+}
+
+void CWreckCommands::OnDialogBar() {
+  if (m_pDialogBar && Found()->GetSize() > 0) m_pDialogBar->setVisible(m_pDialogBar->isHidden());
+  UpdateWreckBars();
+}
+
+void CWreckCommands::AfterSearch(bool centre) {
+  CWreckList* found = Found();
+  found->SetDisplay(true);
+  if (centre) CentreActiveView(tagXY{found->GetLongitude(), found->GetLatitude()});
+  if (found->GetSize() > 0) {
+    m_nCurrentWreck = 0;
+    m_currentWreck = found->GetAt(0);
+    UpdateWreckPages();
+  } else {
+    m_nCurrentWreck = -1;
+    m_currentWreck.Clear();
+    UpdateWreckPages();
+    if (m_pDialogBar) m_pDialogBar->hide();
+  }
+  UpdateWreckBars();
+  UpdateAllChartViews(0);
+}
+
+void CWreckCommands::OnFindByPosition() {
+  CWreckSearchByPositionDlg dlg(m_frame);
+  dlg.SetData(m_frame->GetWreckList(), Found());
+  if (dlg.DoModal() == IDOK) AfterSearch(true);
+}
+
+void CWreckCommands::OnFindByName() {
+  CWreckSearchByNameDlg dlg(m_frame);
+  dlg.SetData(m_frame->GetWreckList(), Found());
+  if (dlg.DoModal() == IDOK) AfterSearch(false);
+}
+
+void CWreckCommands::OnFindByDate() {
+  CWreckSearchByDateDlg dlg(m_frame);
+  dlg.SetData(m_frame->GetWreckList(), Found());
+  if (dlg.DoModal() == IDOK) AfterSearch(false);
+}
+
+void CWreckCommands::OnViewSelected() {
+  CWrecksDlg dlg(m_frame);
+  dlg.SetData(Found());
+  if (dlg.DoModal() != IDOK) return;
+  const int index = dlg.GetSelected();
+  if (index < 0 || index >= Found()->GetSize()) return;
+  SelectWreck(index);
+  CentreActiveView(WreckCentrePosition(m_currentWreck));
+}
+
+void CWreckCommands::OnIcon() {
+  CWreckPlotDlg dlg(m_frame);
+  dlg.SetData(Found());
+  dlg.DoModal();
+  Found()->SetDisplay(true);
+  UpdateWreckBars();
+  UpdateAllChartViews(0);
+}
+
+void CWreckCommands::OnReport() {
+  CWreckReportDlg dlg(m_frame);
+  dlg.SetWreck(m_currentWreck);
+  if (dlg.DoModal() != IDOK) return;
+  const CWreck before = m_currentWreck;
+  m_currentWreck = dlg.GetWreck();
+  // The report goes back where the current wreck came from; a search that
+  // has filled the found list anew since (a dialog cancelled after its
+  // search, the area search) leaves another wreck at that index, which
+  // keeps its record.
+  CWreckList* found = Found();
+  if (m_nCurrentWreck >= 0 && m_nCurrentWreck < found->GetSize() &&
+      IsSameWreck(found->ElementAt(m_nCurrentWreck), before))
+    ReplaceWreck(found, m_nCurrentWreck, m_currentWreck);
+  CentreActiveView(WreckCentrePosition(m_currentWreck));
+  UpdateWreckPages();
+}
+
+void CWreckCommands::OnSelectByArea() {
+  // A tool in progress ends first, as for every command that starts one.
+  if (m_frame->m_cancelPendingChartTool) m_frame->m_cancelPendingChartTool();
+  SetChartToolState(24);
+  Found()->SetDisplay(true);
+  if (CChildFrame* child = m_frame->GetActiveChartFrame())
+    if (CZARNView* view = child->GetChartView()) view->SetCursorMode(CURSOR_ZOOM_RECT);
+}
+
+void CWreckCommands::CentreActiveView(const tagXY& position) {
+  CChildFrame* child = m_frame->GetActiveChartFrame();
+  CZARNView* view = child ? child->GetChartView() : nullptr;
+  if (view) view->CentreOnPosition(&position);
+}
+
+void ReplaceWreck(CWreckList* list, int index, const CWreck& wreck) {
+  if (!list || index < 0 || index >= list->GetSize()) return;
+  // The list offers no assignment of one record: it is built again, the
+  // records in their order (a found list keeps no counters).
+  std::vector<CWreck> records = list->GetData();
+  records[size_t(index)] = wreck;
+  list->RemoveAll();
+  list->Reserve(int(records.size()));
+  for (const CWreck& w : records) list->Add(w);
+}
