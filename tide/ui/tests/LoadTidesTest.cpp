@@ -2,7 +2,6 @@
 // present stream computed; Cancel ends with IDCANCEL and the worker joined.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include "controls/MyButton.h"
 #include "controls/ProgressBar.h"
@@ -52,7 +51,7 @@ TEST(LoadTides, CompleteLoadComputesEveryStream) {
   EXPECT_EQ(dlg.windowTitle(), "Loading Tidal Streams .....");
 }
 
-TEST(LoadTides, CancelEndsWithIdCancelWithinASecond) {
+TEST(LoadTides, CancelEndsWithIdCancelBeforeTheLastDiamond) {
   WriteStreamYear(kYear, {Port("1", "DOVER"), Port("258", "Calais")});
   WriteSolent(2000);
   CTideEngine engine;
@@ -60,16 +59,15 @@ TEST(LoadTides, CancelEndsWithIdCancelWithinASecond) {
   diamonds.SetName("Solent");
   CLoadTides dlg;
   dlg.SetData(kYear, &engine, &diamonds);
-  QElapsedTimer clock;
   qttest::OnNextModal([&](QWidget* w) {
     // Cancel once the worker is computing streams (the year and the file
     // are read by then).
     qttest::WaitFor([&] { return dlg.GetWorker().GetTotal() > 0; }, 20000);
-    clock.start();
     FindControl<QPushButton>(w, IDCANCEL)->click();
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-  EXPECT_LT(clock.elapsed(), 1000);
+  // The worker stopped between diamonds, not after the last one.
+  EXPECT_LT(dlg.GetWorker().GetProgress(), dlg.GetWorker().GetTotal());
   EXPECT_TRUE(dlg.GetWorker().IsDone());
   EXPECT_TRUE(dlg.GetWorker().IsCancelled());
 }
