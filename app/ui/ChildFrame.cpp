@@ -114,7 +114,11 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
                  CMenuItem(ID_ZOOM_1TO1, "Zoom &1:1"), CMenuItem(ID_ZOOM_AREA, "Zoom &Area"),
                  CMenuItem(), CMenuItem(ID_FIND_POSITION, "&Find Position..."),
                  CMenuItem(ID_HIGHLIGHT_NOTES, "Highlight Chart &Notes"),
-                 CMenuItem(ID_CHART_PROPERTIES, "&Properties...")}),
+                 CMenuItem(ID_CHART_PROPERTIES, "&Properties..."),
+                 // --- chart printing
+                 CMenuItem(), CMenuItem(0, "P&rint",
+                           {CMenuItem(CZARNView::ID_PRINT_CHART_WINDOW, "Chart &Window..."),
+                            CMenuItem(CZARNView::ID_PRINT_WHOLE_CHART, "&Complete Chart...")})}),
       CMenuItem(0, "&Vessel",
                 {CMenuItem(ID_VESSEL_CHART_FIXED, "&Chart Fixed"),
                  CMenuItem(ID_VESSEL_VESSEL_FIXED, "&Vessel Fixed"), CMenuItem(),
@@ -286,6 +290,14 @@ void CChildFrame::RegisterCommands() {
   OnUpdateCommand(ID_ROUTE_BY_MOUSE, chart);
   OnCommand(ID_BOUNDARY_BY_MOUSE, [this] { OnBuildByMouse(true); });
   OnUpdateCommand(ID_BOUNDARY_BY_MOUSE, chart);
+  // --- chart printing: the window's part of the chart, or all of it
+  for (int mode : {0, 1}) {
+    const unsigned id = mode ? CZARNView::ID_PRINT_WHOLE_CHART : CZARNView::ID_PRINT_CHART_WINDOW;
+    OnCommand(id, [this, mode] {
+      if (CZARNView* view = GetChartView(); view && HasChart()) view->OnPrintChart(mode);
+    });
+    OnUpdateCommand(id, chart);
+  }
 }
 
 void CChildFrame::OnZoom(int step) {

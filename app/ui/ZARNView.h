@@ -14,12 +14,15 @@
 // Threads: user-interface thread only; the layers read the main frame's
 // objects during the paint.
 #include <cfloat>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "chartframework/ui/MapolinView.h"
 
 class CZARNDoc;
+class CPrinterSettings;
+class QPrinter;
 
 // The program-wide chart tool state (the mouse tool in progress; 0 none,
 // 1 zoom area, 4 new divider, 17 placing the vessel ...), shared by every
@@ -83,6 +86,29 @@ class CZARNView : public CMapolinView {
   // updates asked of this view (tests and diagnostics).
   const std::vector<std::string>& GetDrawnLayers() const { return m_drawnLayers; }
   int GetDisplayUpdateCount() const { return m_nDisplayUpdates; }
+
+  // --- chart printing (ZARNViewPrint.cpp)
+  // Commands: the window's part of the chart (mode 0) and the whole chart (mode 1).
+  static constexpr unsigned ID_PRINT_CHART_WINDOW = 32850;
+  static constexpr unsigned ID_PRINT_WHOLE_CHART = 32851;
+  // The print command: ends the mouse tool in progress, then prints.
+  void OnPrintChart(int mode);
+  // Asks for the print options and the printer, then prints the chart with
+  // its title block and the chosen layers, one page a copy; errors are shown.
+  // 1 printed, 0 nothing printed (cancelled or no chart), else the error code.
+  int PrintChart(int mode);
+  // The printer settings every chart print starts from and writes back
+  // (null: "Printer.dat" in the program folder).
+  static void SetPrinterSettings(CPrinterSettings* settings);
+  static CPrinterSettings* GetPrinterSettings();
+  // Stands in for the print dialog (tests): true to print with the printer
+  // as the function leaves it. Empty: the system's print dialog.
+  using PrintDialogFunction = std::function<bool(QPrinter* printer, QWidget* parent)>;
+  static void SetPrintDialog(PrintDialogFunction dialog);
+  // The title block of a printed chart in rect: logo, the program's name and
+  // company with the chart text, and the notice; view gives the screen's
+  // resolution for the logo's aspect.
+  static void DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect, CZARNDoc* document);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,304 @@
+// Printing the demo chart with the demo route into PDF files: pages per
+// copy, the title block's texts, the layers drawn only when chosen, the
+// printer settings written back or reported, and the commands.
+#include <QDialog>
+#include <QImage>
+#include <QPrinter>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/ChartPageLayout.h"
+#include "app/demo/DemoData.h"
+#include "app/ui/tests/ChartWindowFixture.h"
+#include "controls/PrinterSettings.h"
+#include "foundation/AppInfo.h"
+#include "georef/ChartPrintOptions.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "foundation/DateTime.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+const std::string kData = std::string(ZARN_SOURCE_DIR) + "/data/";
+constexpr int kDpi = 300;
+
+// The standard output of a command ("" when it cannot run).
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+std::string PdfInfoLine(const std::string& pdf, const std::string& key) {
+  const std::string info = RunCommand("pdfinfo '" + pdf + "' 2>/dev/null");
+  const size_t at = info.find(key + ":");
+  if (at == std::string::npos) return std::string();
+  size_t start = info.find_first_not_of(' ', at + key.size() + 1);
+  return info.substr(start, info.find('\n', start) - start);
+}
+
+// Page 1 of the PDF rendered at the resolution given.
+QImage RenderPage(const std::string& pdf, int dpi) {
+  const std::string stem = pdf + "-page";
+  RunCommand(Format("pdftoppm -r %d -f 1 -l 1 -singlefile -png '%s' '%s'", dpi, pdf.c_str(),
+             stem.c_str()));
+  return QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+int CountDifferences(const QImage& a, const QImage& b, const QRect& area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+  return n;
+}
+
+bool Dark(QRgb c) { return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100; }
+bool White(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
+
+}  // namespace
+
+struct ChartPrint : ChartWindowFixture {
+  void SetUp() override {
+    ChartWindowFixture::SetUp();
+    catalogue = std::make_unique<CGTIFFChartCatalogue>(kData + "Charts/Folio.CAT", false);
+    settings.SetFolder(testenv::MakeDir("printer"));
+    CZARNView::SetPrinterSettings(&settings);
+    CRouteList::SetFolder(kData + "demo/Routes/");
+    CWaypointList::SetFolder(kData + "demo/Waypoints/");
+    CMainFrame::GetWaypointList()->SetName(kDemoDatabaseName);
+    ASSERT_EQ(CMainFrame::GetWaypointList()->Load(), 1);
+    CMainFrame::GetRouteList()->SetName(kDemoDatabaseName);
+    ASSERT_EQ(CMainFrame::GetRouteList()->Load(), 1);
+    ASSERT_GT(CMainFrame::GetRouteList()->GetCount(), 0);
+    *frame->GetPrintOptions() = tagChartPrintOptions{};
+  }
+  void TearDown() override {
+    CZARNView::SetPrinterSettings(nullptr);
+    CZARNView::SetPrintDialog({});
+    CMainFrame::GetRouteList()->DeleteAllListItems();
+    CMainFrame::GetWaypointList()->DeleteAllListItems();
+    ChartWindowFixture::TearDown();
+  }
+
+  CZARNDoc* OpenDemo() {
+    auto* doc = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
+    if (!doc) return nullptr;
+    if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) child->showMaximized();
+    qttest::ProcessEvents(20);
+    unsigned scale = 0;
+    if (!catalogue->FindChart(kDemoChartNumber, &scale)) return nullptr;
+    if (doc->LoadChartByNumber(catalogue.get(), kDemoChartNumber, scale, true, false) != 1)
+      return nullptr;
+    qttest::ProcessEvents(20);
+    return doc;
+  }
+
+  // The print dialog answered with a PDF file on A4 without margins and the
+  // copies given; the printer's page facts are kept.
+  void AnswerPrintDialog(const std::string& pdf, int copies,
+                         QPageLayout::Orientation orientation = QPageLayout::Portrait) {
+    CZARNView::SetPrintDialog([=, this](QPrinter* printer, QWidget*) {
+      ++dialogsShown;
+      copiesOffered = printer->copyCount();
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(pdf));
+      printer->setResolution(kDpi);
+      printer->setPageSize(QPageSize(QPageSize::A4));
+      printer->setPageOrientation(orientation);
+      printer->setFullPage(true);
+      printer->setCopyCount(copies);
+      return true;
+    });
+  }
+
+  // The print command with the options dialog accepted.
+  int Print(CZARNView* view, int mode, const std::string& pdf, int copies = 1) {
+    AnswerPrintDialog(pdf, copies);
+    qttest::OnNextModal([this](QWidget* dialog) {
+      if (shotName.size()) qttest::SaveScreenshot(dialog, shotName);
+      shotName.clear();
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    return view->PrintChart(mode);
+  }
+
+  CPrinterSettings settings;
+  std::string dir = testenv::MakeDir("prints");
+  std::string shotName;
+  int dialogsShown = 0;
+  int copiesOffered = 0;
+};
+
+TEST_F(ChartPrint, ThreeCopiesAreThreePagesWithTheTitleBlockAndNotice) {
+  CZARNDoc* doc = OpenDemo();
+  ASSERT_NE(doc, nullptr);
+  const std::string pdf = dir + "three.pdf";
+  shotName = "chart-print-options";
+  ASSERT_EQ(Print(View(doc), 1, pdf, 3), 1);
+  EXPECT_EQ(dialogsShown, 1);
+  EXPECT_EQ(copiesOffered, 1);  // the dialog starts from one copy
+
+  EXPECT_EQ(PdfInfoLine(pdf, "Pages"), "3");
+  EXPECT_EQ(PdfInfoLine(pdf, "Page size").rfind("595.276 x 841.89 pts (A4)", 0), 0u)
+      << PdfInfoLine(pdf, "Page size");
+  EXPECT_EQ(PdfInfoLine(pdf, "Title"), doc->GetName());
+
+  const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
+  for (const std::string& part :
+       {GetAppTitle(), GetAppCompanyName(), std::string(kDemoChartNumber) + " " + doc->GetName(),
+        std::string("Datum: WGS84"), Format("Scale: 1:%d", int(doc->GetScale())),
+        std::string("Note:- This chart has been printed on the")}) {
+    ASSERT_FALSE(part.empty());
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  EXPECT_NE(text.find(Format("Copyright (c) %d.", local.tm_year + 1900)), std::string::npos);
+  EXPECT_NE(text.find(FormatDayOfYear(local.tm_yday + 1, local.tm_year + 1900, 1)),
+            std::string::npos);
+  // Each copy is the same page.
+  size_t pages = 0;
+  for (size_t at = 0; (at = text.find("Datum: WGS84", at)) != std::string::npos; ++at) ++pages;
+  EXPECT_EQ(pages, 3u);
+
+  // The printer chosen is kept for the next print.
+  CPrinterSettings reread;
+  reread.SetFolder(settings.GetPath().substr(0, settings.GetPath().rfind('/')));
+  ASSERT_EQ(reread.Read(), 1);
+  EXPECT_EQ(reread.GetDevNamesCopy().output, pdf);
+}
+
+TEST_F(ChartPrint, LayersArePrintedOnlyWhenChosen) {
+  CZARNDoc* doc = OpenDemo();
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  tagChartPrintOptions* options = frame->GetPrintOptions();
+
+  // A: every flag off.
+  ASSERT_EQ(Print(view, 1, dir + "off.pdf"), 1);
+  // B: waypoints and routes chosen.
+  options->waypoints = options->routes = 1;
+  ASSERT_EQ(Print(view, 1, dir + "routes.pdf"), 1);
+  // C: every flag on, with nothing to draw on any layer.
+  for (const ChartPrintOptionFlag& flag : kChartPrintOptionFlags) options->*flag.field = 1;
+  CMainFrame::GetRouteList()->DeleteAllListItems();
+  CMainFrame::GetWaypointList()->DeleteAllListItems();
+  ASSERT_EQ(Print(view, 1, dir + "empty.pdf"), 1);
+
+  constexpr int kRender = 60;
+  const QImage off = RenderPage(dir + "off.pdf", kRender);
+  const QImage routes = RenderPage(dir + "routes.pdf", kRender);
+  const QImage empty = RenderPage(dir + "empty.pdf", kRender);
+  ASSERT_FALSE(off.isNull());
+  ASSERT_EQ(off.size(), routes.size());
+  ASSERT_EQ(off.size(), empty.size());
+
+  // Where the frame, title block and chart lie on the rendered page.
+  tagChartPageLayout l;
+  ASSERT_TRUE(ComputeChartPageLayout(int(std::lround(210 / 25.4 * kDpi)),
+                                     int(std::lround(297 / 25.4 * kDpi)), 210, 297, 1, &l));
+  const double f = double(kRender) / kDpi;
+  auto at = [&](int x, int y) { return QPoint(int(x * f), int(y * f)); };
+  const QRect page(QPoint(0, 0), off.size() - QSize(1, 1));
+  const QRect chart(at(l.chart.left, l.chart.top), at(l.chart.right, l.chart.bottom));
+  const QRect title(at(l.title.left, l.title.top), at(l.title.right, l.title.bottom));
+
+  // The frame: dark on its edges, white paper outside it; text in the title.
+  const QPoint leftEdge = at(l.frame.left, (l.frame.top + l.frame.bottom) / 2);
+  const QPoint underTitle = at((l.title.left + l.title.right) / 2, l.title.bottom);
+  EXPECT_TRUE(Dark(off.pixel(leftEdge)) || Dark(off.pixel(leftEdge + QPoint(1, 0))));
+  EXPECT_TRUE(Dark(off.pixel(underTitle)) || Dark(off.pixel(underTitle + QPoint(0, 1))));
+  EXPECT_TRUE(White(off.pixel(leftEdge - QPoint(5, 0))));
+  EXPECT_TRUE(White(off.pixel(2, 2)));
+  int titleInk = 0;
+  for (int y = title.top() + 2; y < title.bottom() - 2; ++y)
+    for (int x = title.left() + 2; x < title.right() - 2; ++x) titleInk += Dark(off.pixel(x, y));
+  EXPECT_GT(titleInk, 100);
+  // The chart fills the middle of its rectangle.
+  EXPECT_FALSE(White(off.pixel(chart.center())));
+
+  // With every flag off the page is the one with nothing on any layer...
+  EXPECT_EQ(CountDifferences(off, empty, page), 0);
+  // ... and the chosen route and waypoints add to the chart only.
+  EXPECT_GT(CountDifferences(off, routes, chart), 50);
+  EXPECT_EQ(CountDifferences(off, routes, title), 0);
+  EXPECT_EQ(CountDifferences(off, routes, QRect(0, 0, page.width(), title.top() - 2)), 0);
+  qttest::SaveScreenshot(view, "chart-print-window");
+  off.save(QString::fromStdString(qttest::OutputDir() + "chart-print-page-off.png"));
+  routes.save(QString::fromStdString(qttest::OutputDir() + "chart-print-page-routes.png"));
+}
+
+TEST_F(ChartPrint, CancelledDialogsPrintNothing) {
+  CZARNDoc* doc = OpenDemo();
+  ASSERT_NE(doc, nullptr);
+  const std::string pdf = dir + "cancelled.pdf";
+  AnswerPrintDialog(pdf, 1);
+  qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+  EXPECT_EQ(View(doc)->PrintChart(0), 0);
+  EXPECT_EQ(dialogsShown, 0);
+
+  CZARNView::SetPrintDialog([&](QPrinter*, QWidget*) { return false; });
+  qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+  EXPECT_EQ(View(doc)->PrintChart(0), 0);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_FALSE(std::filesystem::exists(settings.GetPath()));
+}
+
+TEST_F(ChartPrint, UnwritableSettingsAreReportedAndThePrintGoesOn) {
+  CZARNDoc* doc = OpenDemo();
+  ASSERT_NE(doc, nullptr);
+  // A file where the settings' folder should be.
+  testenv::WriteFileBytes(dir + "blocker", "x");
+  settings.SetFolder(dir + "blocker/");
+  const std::string pdf = dir + "unsaved.pdf";
+  std::string boxText;
+  AnswerPrintDialog(pdf, 2);
+  qttest::OnNextModal([&](QWidget* dialog) {
+    qttest::OnNextModal([&](QWidget* box) {
+      boxText = qttest::DumpControlTree(box);
+      if (auto* modal = qobject_cast<QDialog*>(box))
+        modal->reject();
+      else
+        box->close();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_EQ(View(doc)->PrintChart(0), 1);
+  EXPECT_NE(boxText.find("Failed to write printer settings file."), std::string::npos) << boxText;
+  EXPECT_EQ(PdfInfoLine(pdf, "Pages"), "2");
+}
+
+TEST_F(ChartPrint, CommandsNeedAChartAndPrintTheWindowOrTheWholeChart) {
+  auto* empty = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
+  ASSERT_NE(empty, nullptr);
+  qttest::ProcessEvents(20);
+  EXPECT_FALSE(qttest::QueryCommand(frame, CZARNView::ID_PRINT_CHART_WINDOW).m_enabled);
+  EXPECT_FALSE(qttest::QueryCommand(frame, CZARNView::ID_PRINT_WHOLE_CHART).m_enabled);
+  EXPECT_EQ(View(empty)->PrintChart(0), 0);
+
+  CZARNDoc* doc = OpenDemo();
+  ASSERT_NE(doc, nullptr);
+  for (auto [id, name] : {std::pair{CZARNView::ID_PRINT_CHART_WINDOW, "window.pdf"},
+                          std::pair{CZARNView::ID_PRINT_WHOLE_CHART, "whole.pdf"}}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(qttest::QueryCommand(frame, id).m_enabled);
+    AnswerPrintDialog(dir + name, 1);
+    qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    EXPECT_TRUE(qttest::SendCommand(frame, id));
+    EXPECT_EQ(PdfInfoLine(dir + name, "Pages"), "1");
+  }
+  const QImage window = RenderPage(dir + "window.pdf", 40);
+  const QImage whole = RenderPage(dir + "whole.pdf", 40);
+  ASSERT_EQ(window.size(), whole.size());
+  EXPECT_GT(CountDifferences(window, whole, QRect(QPoint(0, 0), window.size() - QSize(1, 1))),
+            100);
+}
