@@ -1,7 +1,10 @@
 #include "app/ui/PaletteCommands.h"
 
+#include <QApplication>
 #include <QKeySequence>
+#include <QPalette>
 #include <QShortcut>
+#include <optional>
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChildFrame.h"
@@ -77,6 +80,34 @@ void MergePopup(std::vector<CMenuItem>& popups, const std::string& name,
   popups.insert(at, CMenuItem(0, name, std::move(items)));
 }
 
+// The program's window colours as they were before the first palette
+// change; twilight and night show them through the palette's factor.
+std::optional<QPalette>& SavedWindowPalette() {
+  static std::optional<QPalette> saved;
+  return saved;
+}
+
+void ApplyPaletteToProgramWindows() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return;
+  if (!SavedWindowPalette()) SavedWindowPalette() = QApplication::palette();
+  const QPalette& base = *SavedWindowPalette();
+  if (GetColourPalette() == 0) {
+    QApplication::setPalette(base);
+    return;
+  }
+  QPalette dimmed = base;
+  for (int group = 0; group < QPalette::NColorGroups; ++group)
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = QPalette::ColorGroup(group);
+      const auto r = QPalette::ColorRole(role);
+      const QColor c = base.color(g, r);
+      const COLORREF mapped = MapPaletteColour(RGB(c.red(), c.green(), c.blue()));
+      dimmed.setColor(g, r, QColor(GetRValue(mapped), GetGValue(mapped), GetBValue(mapped)));
+    }
+  QApplication::setPalette(dimmed);
+}
+
 }  // namespace
 
 CPaletteCommands::CPaletteCommands(CMainFrame* frame)
@@ -85,9 +116,15 @@ CPaletteCommands::CPaletteCommands(CMainFrame* frame)
   m_printer->SetFolder(folders::ProgramFolder());
   m_printer->SetFileName(GetAppTitle() + ".PSF");
   Register();
+  // The program's own windows follow the palette; the desktop is never touched.
+  SetProgramSysColoursListener(ApplyPaletteToProgramWindows);
 }
 
-CPaletteCommands::~CPaletteCommands() = default;
+CPaletteCommands::~CPaletteCommands() {
+  SetProgramSysColoursListener({});
+  if (SavedWindowPalette()) QApplication::setPalette(*SavedWindowPalette());
+  SavedWindowPalette().reset();
+}
 
 CPaletteCommands* CPaletteCommands::Of(const CMainFrame* frame) {
   return frame ? frame->findChild<CPaletteCommands*>(QString(), Qt::FindDirectChildrenOnly)

@@ -218,6 +218,7 @@ TEST_F(PaletteCommandsFixture, PalettesRecolourTheChartAndTheCurrentOneRedrawsNo
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   ASSERT_EQ(GetColourPalette(), 0);
+  const QColor window = QApplication::palette().color(QPalette::Window);
   const double day = MeanBrightness(view->grab().toImage());
   qttest::SaveScreenshot(frame, "zarn-palette-day");
   {
@@ -233,6 +234,8 @@ TEST_F(PaletteCommandsFixture, PalettesRecolourTheChartAndTheCurrentOneRedrawsNo
   EXPECT_TRUE(qttest::QueryCommand(frame, ID_PALETTE_TWILIGHT_BUTTON).m_checked);
   EXPECT_FALSE(qttest::QueryCommand(frame, ID_PALETTE_DAY).m_checked);
   const double twilight = MeanBrightness(view->grab().toImage());
+  // The program's own window colours follow (the desktop's are not touched).
+  EXPECT_LT(QApplication::palette().color(QPalette::Window).value(), window.value());
   qttest::SaveScreenshot(frame, "zarn-palette-twilight");
   EXPECT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT_BUTTON));
   qttest::ProcessEvents(50);
@@ -251,6 +254,7 @@ TEST_F(PaletteCommandsFixture, PalettesRecolourTheChartAndTheCurrentOneRedrawsNo
   qttest::ProcessEvents(50);
   EXPECT_EQ(GetColourPalette(), 0);
   EXPECT_NEAR(MeanBrightness(view->grab().toImage()), day, 1.0);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), window);
 }
 
 TEST_F(PaletteCommandsFixture, BrightnessInDayModeIsStoredAndChangesNothingOnScreen) {
