@@ -10,6 +10,7 @@
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/WreckCommands.h"
+#include "app/ui/PaletteCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
@@ -150,7 +151,7 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
 // CChildFrame
 
 CChildFrame::CChildFrame() {
-  SetMenu(BuildProgramMenu(BuildChartWindowMenu()));
+  SetMenu(BuildProgramMenu(MergePaletteChartMenus(BuildChartWindowMenu())));
   RegisterCommands();
   OnMessage(GetFatalChildFrameErrorMessage(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
     ShowFatalErrorBox(int(intptr_t(wParam)));

@@ -11,6 +11,7 @@
 #include "app/ui/ChartWindow.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/PaletteCommands.h"
 #include "app/ui/ProgramHooks.h"
 #include "app/ui/WreckCommands.h"
 #include "controls/BaseAboutDlg.h"
@@ -88,10 +89,11 @@ bool CZARNApp::InitInstance() {
   OnCommand(ID_APP_EXIT, [this] {
     if (m_frame) m_frame->close();
   });
-  m_frame->SetMenu(BuildProgramMenu({}));
+  m_frame->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
   // The database commands live as long as the frame (a child object of it).
   new CFrameCommands(m_frame);
   new CWreckCommands(m_frame);  // --- wreck commands
+  new CPaletteCommands(m_frame);  // palette, chart layer and chart commands
   // 11: the command line; no empty chart window of its own.
   CCommandLineInfo info;
   const QStringList args = QApplication::arguments();

@@ -10,6 +10,7 @@
 #include "app/ui/ChartTools.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/WreckCommands.h"
+#include "app/ui/PaletteCommands.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ChartCatalogue.h"
@@ -92,6 +93,8 @@ int CZARNView::Draw(CDC* dc) {
   }
 
   CChartObjectDoc* chart = doc->GetObjectDoc();
+  // --- chart layers: the correction and note lists follow the active chart
+  UpdateChartItemLayers();
   auto layer = [&](const char* name, int layerResult) {
     m_drawnLayers.push_back(name);
     result = layerResult;

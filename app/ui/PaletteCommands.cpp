@@ -1,0 +1,329 @@
+#include "app/ui/PaletteCommands.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QPalette>
+#include <QShortcut>
+#include <optional>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/ImagePreviewDlg.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
+#include "app/ui/dialogs/PaletteBrightnessDlg.h"
+#include "chartframework/ui/MapolinDoc.h"
+#include "controls/MyMessageBox.h"
+#include "controls/PrinterSettings.h"
+#include "controls/PrinterSetup.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ClientBase.h"
+#include "foundation/ColourPalette.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/MessageBox.h"
+#include "georef/ui/ChartListDlg.h"
+#include "navigation/objects/ChartItemBuild.h"
+#include "platform/core/Folders.h"
+#include "platform/core/Text.h"
+#include "platform/qt/DocTemplate.h"
+#include "platform/qt/WinApp.h"
+
+namespace {
+
+// The frame's handler table is for the frame's own use; these commands are
+// the frame's, kept in a class of their own, so they enter it through the
+// members' addresses.
+struct HandlerTable : CCmdTarget {
+  static auto Command() { return &HandlerTable::OnCommand; }
+  static auto Update() { return &HandlerTable::OnUpdateCommand; }
+};
+
+const char* const kNavigationalWarning =
+    "As any prudent mariner knows, you should never rely on a single source of positional "
+    "information for safe navigation\nand you should always carry a small-scale paper chart of "
+    "the area you wish to navigate, in case of computer or power\nsupply failure, so you can "
+    "safely continue your journey. You should also continue to use traditional methods "
+    "of\nnavigation to crosscheck any positional information you receive from your digital "
+    "charts. Your chart plotter has built in\nfacilities to aid you in carrying out these "
+    "checks.\n\nAt present, unless you have access to a differential GPS which gives position "
+    "accurate to + 2 metres, positions\nreceived from your GPS set are limited to an accuracy "
+    "of between 10 and 15 metres.  Whilst this is suitable for\noffshore navigation, it should "
+    "not be relied on for navigation in close-quarter situations, where normal "
+    "pilotage\ntechniques should still be used. Positions of the vessel shown on the charts "
+    "should therefore always be regarded\nas the centre of a circle of probable position.";
+
+constexpr unsigned kWarningStyle = 0x300030;
+constexpr unsigned kErrorStyle = 0x300010;
+
+CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
+
+// The active chart window's document with a chart; null without one.
+CZARNDoc* ActiveChartDocument(const CMainFrame* frame) {
+  CChildFrame* child = frame ? frame->GetActiveChartFrame() : nullptr;
+  CZARNDoc* doc = child ? child->GetChartDocument() : nullptr;
+  return doc && doc->IsValidChartLoaded() ? doc : nullptr;
+}
+
+// Inserts items into the popup of that name (a separator between the
+// popup's own items and these), or a new popup before "&Window"/"&Help".
+void MergePopup(std::vector<CMenuItem>& popups, const std::string& name,
+                std::vector<CMenuItem> items) {
+  for (CMenuItem& popup : popups) {
+    if (popup.text != name || popup.id != 0) continue;
+    if (!popup.items.empty()) popup.items.emplace_back();
+    popup.items.insert(popup.items.end(), items.begin(), items.end());
+    return;
+  }
+  auto at = popups.begin();
+  while (at != popups.end() && at->text != "&Window" && at->text != "&Help") ++at;
+  popups.insert(at, CMenuItem(0, name, std::move(items)));
+}
+
+// The program's window colours as they were before the first palette
+// change; twilight and night show them through the palette's factor.
+std::optional<QPalette>& SavedWindowPalette() {
+  static std::optional<QPalette> saved;
+  return saved;
+}
+
+void ApplyPaletteToProgramWindows() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return;
+  if (!SavedWindowPalette()) SavedWindowPalette() = QApplication::palette();
+  const QPalette& base = *SavedWindowPalette();
+  if (GetColourPalette() == 0) {
+    QApplication::setPalette(base);
+    return;
+  }
+  QPalette dimmed = base;
+  for (int group = 0; group < QPalette::NColorGroups; ++group)
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = QPalette::ColorGroup(group);
+      const auto r = QPalette::ColorRole(role);
+      const QColor c = base.color(g, r);
+      const COLORREF mapped = MapPaletteColour(RGB(c.red(), c.green(), c.blue()));
+      dimmed.setColor(g, r, QColor(GetRValue(mapped), GetGValue(mapped), GetBValue(mapped)));
+    }
+  QApplication::setPalette(dimmed);
+}
+
+}  // namespace
+
+CPaletteCommands::CPaletteCommands(CMainFrame* frame)
+    : QObject(frame), m_frame(frame), m_printer(std::make_unique<CPrinterSettings>()) {
+  setObjectName("PaletteCommands");
+  m_printer->SetFolder(folders::ProgramFolder());
+  m_printer->SetFileName(GetAppTitle() + ".PSF");
+  Register();
+  // The program's own windows follow the palette; the desktop is never touched.
+  SetProgramSysColoursListener(ApplyPaletteToProgramWindows);
+}
+
+CPaletteCommands::~CPaletteCommands() {
+  SetProgramSysColoursListener({});
+  if (SavedWindowPalette()) QApplication::setPalette(*SavedWindowPalette());
+  SavedWindowPalette().reset();
+}
+
+CPaletteCommands* CPaletteCommands::Of(const CMainFrame* frame) {
+  return frame ? frame->findChild<CPaletteCommands*>(QString(), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+void CPaletteCommands::Register() {
+  CCmdTarget* target = m_frame;
+  auto onCommand = [target](uint32_t id, std::function<void()> f) {
+    (target->*HandlerTable::Command())(id, std::move(f));
+  };
+  auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
+    (target->*HandlerTable::Update())(id, std::move(f));
+  };
+  const unsigned menuIds[] = {ID_PALETTE_DAY, ID_PALETTE_TWILIGHT, ID_PALETTE_NIGHT};
+  const unsigned buttonIds[] = {ID_PALETTE_DAY_BUTTON, ID_PALETTE_TWILIGHT_BUTTON,
+                                ID_PALETTE_NIGHT_BUTTON};
+  for (int mode = 0; mode < 3; ++mode)
+    for (unsigned id : {menuIds[mode], buttonIds[mode]}) {
+      onCommand(id, [this, mode] { SetPalette(mode); });
+      onUpdate(id, [mode](CCmdUI& ui) { ui.SetCheck(GetColourPalette() == mode ? 1 : 0); });
+    }
+  onCommand(ID_PALETTE_BRIGHTNESS, [this] { AdjustBrightness(); });
+  onCommand(ID_CHART_CORRECTIONS_LAYER, [this] { ToggleChartCorrections(); });
+  onCommand(ID_CHART_NOTES_LAYER, [this] { ToggleChartNotes(); });
+  // Always enabled: a button disabled while its layer is off could never
+  // turn it on again.
+  onUpdate(ID_CHART_CORRECTIONS_LAYER,
+           [](CCmdUI& ui) { ui.SetCheck(g_ProgramOptions.bShowChartCorrections); });
+  onUpdate(ID_CHART_NOTES_LAYER, [](CCmdUI& ui) { ui.SetCheck(g_ProgramOptions.bShowChartNotes); });
+  onCommand(ID_CHART_MANAGER, [this] { ChartManager(); });
+  onCommand(ID_NAVIGATIONAL_WARNING, [this] { ShowNavigationalWarning(); });
+  for (int n = 1; n <= 9; ++n)
+    onCommand(ID_NAVIGATIONAL_WARNING + unsigned(n), [this, n] { ShowGeneralInformation(n); });
+  onCommand(ID_PRINT_SETUP, [this] { PrintSetup(); });
+
+  // The keys of the two commands that have one.
+  auto key = [this](const QKeySequence& sequence, unsigned id) {
+    auto* shortcut = new QShortcut(sequence, m_frame);
+    connect(shortcut, &QShortcut::activated, this, [this, id] {
+      if (id == ID_PALETTE_BRIGHTNESS)
+        AdjustBrightness();
+      else
+        ChartManager();
+    });
+  };
+  key(QKeySequence(Qt::CTRL | Qt::Key_A), ID_PALETTE_BRIGHTNESS);
+  key(QKeySequence(Qt::CTRL | Qt::Key_M), ID_CHART_MANAGER);
+}
+
+void CPaletteCommands::CancelPendingChartTool() {
+  if (m_frame->m_cancelPendingChartTool) {
+    m_frame->m_cancelPendingChartTool();
+    return;
+  }
+  if (!m_frame->GetActiveChartFrame()) return;
+  if (auto* view = dynamic_cast<CZARNView*>(m_frame->GetActiveView())) view->CancelTool();
+}
+
+void CPaletteCommands::SetPalette(int mode) {
+  CancelPendingChartTool();
+  if (mode < 0 || mode > 2 || mode == GetColourPalette()) return;
+  m_frame->SetChartsPaletteMode(mode);
+  if (mode == 0)
+    ResetColourPalette();
+  else
+    SetColourPalette(mode);
+  m_frame->ApplyPaletteToToolBars();
+  m_frame->RecreateChartObjectPens();
+}
+
+void CPaletteCommands::AdjustBrightness() {
+  CancelPendingChartTool();
+  double* factors = GetPaletteBrightnessFactors();
+  double twilight = factors[1], night = factors[2];
+  uint8_t changed = 0;
+  if (ShowPaletteBrightnessDlg(&twilight, &night, &changed, m_frame) != 1 || !changed) return;
+  CMapolinDoc::SetPaletteBrightnessPercentage(twilight, PALETTE_TWILIGHT);
+  CMapolinDoc::SetPaletteBrightnessPercentage(night, PALETTE_NIGHT);
+  factors[1] = twilight;
+  factors[2] = night;
+  const int mode = GetColourPalette();
+  if (mode == 0) return;
+  // A chart keeps its colours while its mode stays: through day it takes
+  // the new factor.
+  m_frame->SetChartsPaletteMode(0);
+  m_frame->SetChartsPaletteMode(mode);
+  SetColourPalette(mode);
+}
+
+void CPaletteCommands::ToggleChartCorrections() {
+  CancelPendingChartTool();
+  uint8_t& shown = g_ProgramOptions.bShowChartCorrections;
+  shown = shown ? 0 : 1;
+  if (shown) BuildChartCorrectionList(false);
+  CMainFrame::GetChartCorrectionList()->SetChartListDisplay(shown);
+  UpdateAllChartViews(1);
+}
+
+void CPaletteCommands::ToggleChartNotes() {
+  CancelPendingChartTool();
+  uint8_t& shown = g_ProgramOptions.bShowChartNotes;
+  shown = shown ? 0 : 1;
+  if (shown) BuildChartNoteList();
+  CMainFrame::GetChartNoteList()->SetChartListDisplay(shown);
+  UpdateAllChartViews(1);
+}
+
+int CPaletteCommands::BuildChartCorrectionList(bool force) {
+  CZARNDoc* doc = ActiveChartDocument(m_frame);
+  if (!doc) return 0;
+  // The report is taken (and cleared) even when the build is forced.
+  const bool changed = doc->TakeCorrectionsChanged();
+  if (!force && !changed) return 0;
+  return BuildChartCorrectionItems(CMainFrame::GetChartCorrectionList(), doc->GetCorrections(),
+                                   doc->GetNumber());
+}
+
+int CPaletteCommands::BuildChartNoteList() {
+  CZARNDoc* doc = ActiveChartDocument(m_frame);
+  if (!doc) return 0;
+  return BuildChartNoteItems(CMainFrame::GetChartNoteList(), doc->GetNotices(), doc->GetNumber());
+}
+
+void CPaletteCommands::ChartManager() {
+  CancelPendingChartTool();
+  if (!g_pChartCatalogue) return;
+  std::string number = m_frame->m_strCurrentChartNumber;
+  unsigned scale = 0;
+  if (!ShowChartListDlg(number, &scale, &m_frame->m_nChartSortMode, g_pChartCatalogue->GetEntries(),
+                        1, m_printer.get(), g_pChartCatalogue, g_pClient, m_frame))
+    return;
+  CChildFrame* child = m_frame->GetActiveChartFrame();
+  CZARNDoc* doc = child ? child->GetChartDocument() : nullptr;
+  if (!doc) {
+    CMultiDocTemplate* tmpl = m_chartTemplate;
+    if (!tmpl && AfxGetApp() && !AfxGetApp()->GetDocTemplates().empty())
+      tmpl = AfxGetApp()->GetDocTemplates().front().get();
+    doc = tmpl ? dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr, true)) : nullptr;
+    if (!doc) {
+      ReportErrorCode(0, m_frame);
+      return;
+    }
+  }
+  doc->LoadChartByNumber(g_pChartCatalogue, number, scale, true, false);
+}
+
+void CPaletteCommands::ShowGeneralInformation(int n) {
+  CancelPendingChartTool();
+  if (!g_pClient || n < 1 || n > 9) return;
+  const std::string name = g_pClient->GenInfoFileName(n);
+  if (name.empty()) return;
+  const std::string path = Format("%s%s", GetGlobalDataFolder().c_str(), name.c_str());
+  ShowImagePreviewDlg("General Information", path, true, m_frame);
+}
+
+void CPaletteCommands::ShowNavigationalWarning() {
+  CancelPendingChartTool();
+  DoMessageBox("Navigational Warning", kNavigationalWarning, m_frame, kWarningStyle);
+}
+
+void CPaletteCommands::PrintSetup() {
+  CancelPendingChartTool();
+  if (SetupPrinter(m_printer.get(), m_frame, 1) == kPrinterNotSet) return;
+  const int result = m_printer->Write();
+  if (result == 1) return;
+  if (result == -1)
+    MemoryErrorMessage(-1, m_frame);
+  else
+    ErrorMessageBox("Failed to write printer settings file.", m_frame, kErrorStyle);
+}
+
+std::vector<CMenuItem> CPaletteCommands::GeneralInformationItems() {
+  std::vector<CMenuItem> items{CMenuItem(ID_NAVIGATIONAL_WARNING, "&Navigational Warning")};
+  if (!g_pClient) return items;
+  for (int n = 1; n <= 9; ++n) {
+    const std::string text = g_pClient->GenInfoMenuItemText(n);
+    if (!text.empty()) items.emplace_back(ID_NAVIGATIONAL_WARNING + unsigned(n), text);
+  }
+  return items;
+}
+
+std::vector<CMenuItem> MergePaletteChartMenus(std::vector<CMenuItem> popups) {
+  MergePopup(popups, "&Charts",
+             {CMenuItem(ID_CHART_MANAGER, "Chart &Manager...\tCtrl+M"),
+              CMenuItem(0, "&General Information", CPaletteCommands::GeneralInformationItems()),
+              CMenuItem(0, "&Print", {CMenuItem(ID_PRINT_SETUP, "Print &Setup...")})});
+  MergePopup(
+      popups, "&View",
+      {CMenuItem(0, "&Palette",
+                 {CMenuItem(ID_PALETTE_DAY, "&Day"), CMenuItem(ID_PALETTE_TWILIGHT, "&Twilight"),
+                  CMenuItem(ID_PALETTE_NIGHT, "&Night"), CMenuItem(),
+                  CMenuItem(ID_PALETTE_BRIGHTNESS, "Adjust &Brightness...\tCtrl+A")})});
+  return popups;
+}
+
+void UpdateChartItemLayers() {
+  CPaletteCommands* commands = CPaletteCommands::Of(Frame());
+  if (!commands) return;
+  commands->BuildChartCorrectionList(false);
+  commands->BuildChartNoteList();
+}
