@@ -135,9 +135,8 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
                 {CMenuItem(ID_DIVIDER_NEW, "&New Divider"),
                  CMenuItem(ID_DIVIDER_CLEAR_LAST, "Clear &Last Divider"),
                  CMenuItem(ID_DIVIDER_CLEAR_ALL, "Clear &All Dividers")}),
-      CMenuItem(
-          0, "&EBL",
-          {CMenuItem(ID_EBL_VESSEL, "EBL From &Vessel"), CMenuItem(ID_EBL_FIXED, "&Fixed EBL")}),
+      // --- the EBL items come with the vessel commands' menus
+      CMenuItem(0, "&EBL", {}),
       CMenuItem(0, "&Tides", {}),
       CMenuItem(0, "Wr&ecks", CWreckCommands::WreckMenuItems()),  // --- wreck commands
       CMenuItem(0, "T&ools", {}),

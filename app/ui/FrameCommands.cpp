@@ -8,6 +8,7 @@
 
 #include "app/DatabaseCommands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/VesselCommands.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/DatabaseNameEntryDlg.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
@@ -165,6 +166,8 @@ std::vector<CMenuItem> BuildProgramMenu(std::vector<CMenuItem> windowPopups) {
   }
   // Popups the window has none of follow File.
   menu.insert(menu.begin() + 1, databases.begin(), databases.end());
+  // --- vessel, GPS, EBL and tools menus
+  MergeVesselCommandMenus(menu);
   menu.emplace_back(0, "&Help",
                     std::vector<CMenuItem>{CMenuItem(kHelpContents, "&Contents"), CMenuItem(),
                                            CMenuItem(kAppAbout, "&About ZARN...")});

@@ -14,6 +14,7 @@
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/ProgramHooks.h"
 #include "app/ui/WreckCommands.h"
+#include "app/ui/VesselCommands.h"
 #include "controls/BaseAboutDlg.h"
 #include "foundation/ClientBase.h"
 #include "foundation/Geodesy.h"
@@ -94,6 +95,7 @@ bool CZARNApp::InitInstance() {
   new CFrameCommands(m_frame);
   new CWreckCommands(m_frame);  // --- wreck commands
   new CPaletteCommands(m_frame);  // palette, chart layer and chart commands
+  new CVesselCommands(m_frame);  // --- vessel, GPS, EBL, device and options commands
   // 11: the command line; no empty chart window of its own.
   CCommandLineInfo info;
   const QStringList args = QApplication::arguments();

@@ -224,6 +224,10 @@ void CConsoleDlgBar::BuildControls() {
   m_pageButton->resize(m_boxWidth, m_buttonHeight);
   m_pageButton->hide();
   connect(m_pageButton, &QPushButton::clicked, this, [this] {
+    // The page command is the main frame's when it has a handler for it.
+    if (CMDIFrameWnd* frame = CMDIFrameWnd::Instance();
+        frame && frame->RouteCommand(ID_CONSOLE_PAGE))
+      return;
     NextPage();
     if (m_panel) OnSize(SIZE_RESTORED, m_panel->width(), m_panel->height());
   });

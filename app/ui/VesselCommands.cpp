@@ -1,0 +1,419 @@
+#include "app/ui/VesselCommands.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QShortcut>
+#include <algorithm>
+#include <mutex>
+
+#include "app/FrameBars.h"
+#include "app/options/ui/ProgramOptionsSheet.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
+#include "console/ConsoleOptions.h"
+#include "console/ui/ConsoleDlgBar.h"
+#include "console/ui/ConsoleOptionsSheet.h"
+#include "controls/MyMessageBox.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/ui/MessageBox.h"
+#include "instruments/ui/AisMonitor.h"
+#include "instruments/ui/DeviceSettings.h"
+#include "instruments/ui/OrukMonitor.h"
+#include "instruments/ui/SatInfoDlg.h"
+#include "navigation/objects/EBL.h"
+#include "navigation/objects/Route.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "properties/ui/VesselProperties.h"
+#include "serial/ui/Rs232Setup.h"
+
+namespace {
+
+constexpr unsigned kQuestionStyle = 0x300020;
+// The page options of the serial port set-up.
+constexpr int kCommsSetupEnableMask = 159;
+constexpr int kCommsSetupPortNumberMode = 0;
+
+// The wait cursor while the bearing lines are removed.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The frame's handler table is for the frame's own use; these commands are
+// the frame's, kept in a class of their own, so they enter it through the
+// members' addresses.
+struct HandlerTable : CCmdTarget {
+  static auto Command() { return &HandlerTable::OnCommand; }
+  static auto Update() { return &HandlerTable::OnUpdateCommand; }
+};
+
+}  // namespace
+
+// The satellite window's parent: the frame, for as long as this object's
+// owner lives. The window's close message is passed on to the frame.
+class CVesselCommands::CParentLink : public CWnd {
+ public:
+  explicit CParentLink(CMainFrame* frame) : m_frame(frame) {
+    OnMessage(CSatInfoDlg::CloseMessage(), [this](uintptr_t wParam, intptr_t lParam) -> intptr_t {
+      return m_frame ? m_frame->SendMessage(CSatInfoDlg::CloseMessage(), wParam, lParam) : 0;
+    });
+  }
+  QWidget* GetWidget() const override { return m_frame; }
+  void Detach() { m_frame = nullptr; }
+
+ private:
+  CMainFrame* m_frame;
+};
+
+// What the device sheet reads of the Garmin receiver thread.
+class CVesselCommands::CGarminStatus : public CGarminStatusSource {
+ public:
+  explicit CGarminStatus(const CGarminThread* thread) : m_thread(thread) {}
+  int IsRunning() const override { return m_thread->IsRunning() ? 1 : 0; }
+  std::string GetDescription() const override { return m_thread->GetProductDescription(); }
+
+ private:
+  const CGarminThread* m_thread;
+};
+
+// --- menus -------------------------------------------------------------------
+
+std::vector<CMenuItem> VesselCommandMenus() {
+  return {
+      CMenuItem(0, "&Vessel", {CMenuItem(ID_VESSEL_PROPERTIES, "Vessel &Properties\tCtrl+V")}),
+      CMenuItem(
+          0, "&EBL",
+          {CMenuItem(ID_EBL_NEW_FROM_VESSEL, "New - From &Vessel\tF8"),
+           CMenuItem(ID_EBL_NEW_FIXED, "New - &Fixed\tF9"), CMenuItem(),
+           CMenuItem(ID_EBL_CLEAR_LAST, "Clear &Last"), CMenuItem(ID_EBL_CLEAR_ALL, "Clear &All")}),
+      CMenuItem(0, "T&ools",
+                {CMenuItem(ID_TOOLS_GPS_MODE, GpsMenuText(false)), CMenuItem(),
+                 CMenuItem(ID_TOOLS_DEVICES, "&Devices\tCtrl+D"),
+                 CMenuItem(ID_TOOLS_COMMS_SETUP, "&Comms Setup"),
+                 CMenuItem(ID_TOOLS_SATELLITE_INFO, "&Satellite Info\tCtrl+I"), CMenuItem(),
+                 CMenuItem(ID_TOOLS_PROGRAM_OPTIONS, "&Program Options"),
+                 CMenuItem(ID_TOOLS_CONSOLE_OPTIONS, "C&onsole Options")}),
+  };
+}
+
+void MergeVesselCommandMenus(std::vector<CMenuItem>& menu) {
+  for (CMenuItem& mine : VesselCommandMenus()) {
+    auto same = std::find_if(menu.begin(), menu.end(), [&](const CMenuItem& popup) {
+      return popup.id == 0 && popup.text == mine.text;
+    });
+    if (same != menu.end()) {
+      if (!same->items.empty()) same->items.emplace_back();
+      same->items.insert(same->items.end(), mine.items.begin(), mine.items.end());
+      continue;
+    }
+    auto help = std::find_if(menu.begin(), menu.end(),
+                             [](const CMenuItem& popup) { return popup.text == "&Help"; });
+    menu.insert(help, std::move(mine));
+  }
+}
+
+// --- shared steps ------------------------------------------------------------
+
+void ReleaseActiveRouteAndWaypoint(CMainFrame* frame) {
+  std::lock_guard<std::mutex> lock(*frame->GetLock());
+  CRouteList* routes = CMainFrame::GetRouteList();
+  if (CRoute* route = routes->GetActiveRoute() > 0 ? routes->GetListItemAt(routes->GetActiveRoute())
+                                                   : nullptr) {
+    if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
+    route->SetActivePoint(-1);
+    route->SetActive(false);
+    routes->SetActiveRoute(-1);
+  }
+  CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
+}
+
+void ClearConsoleGroups(CMainFrame* frame) {
+  CConsoleDlgBar* console = frame->GetConsoleBar();
+  if (!console || !console->IsCreated()) return;
+  console->UpdateCursorData(nullptr);
+  console->UpdateNavigationData(nullptr, nullptr, nullptr);
+  console->UpdateActiveTargetData(nullptr);
+  console->UpdateAisTargetData(nullptr);
+}
+
+// --- the object ----------------------------------------------------------------
+
+CVesselCommands::CVesselCommands(CMainFrame* frame)
+    : QObject(frame), m_frame(frame), m_satParent(std::make_unique<CParentLink>(frame)) {
+  Register();
+  InstallShortcuts();
+}
+
+CVesselCommands::~CVesselCommands() {
+  // The frame may be going already: the window closes without it.
+  m_satParent->Detach();
+}
+
+void CVesselCommands::Register() {
+  CCmdTarget* target = m_frame;
+  auto onCommand = [target](uint32_t id, std::function<void()> f) {
+    (target->*HandlerTable::Command())(id, std::move(f));
+  };
+  auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
+    (target->*HandlerTable::Update())(id, std::move(f));
+  };
+  onCommand(ID_VESSEL_PROPERTIES, [this] { OnVesselProperties(); });
+  onCommand(ID_EBL_NEW_FROM_VESSEL, [this] { OnNewEbl(true); });
+  onCommand(ID_EBL_NEW_FIXED, [this] { OnNewEbl(false); });
+  onCommand(ID_EBL_CLEAR_LAST, [this] { OnClearLastEbl(); });
+  onCommand(ID_EBL_CLEAR_ALL, [this] { OnClearAllEbls(); });
+  onCommand(ID_GPS_TURN_ON, [this] { OnTurnGpsOn(); });
+  onCommand(ID_GPS_TURN_OFF, [this] { OnTurnGpsOff(); });
+  onCommand(ID_TOOLS_GPS_MODE, [this] { OnGpsMode(); });
+  onCommand(ID_TOOLS_DEVICES, [this] { OnDevices(); });
+  onCommand(ID_TOOLS_COMMS_SETUP, [this] { OnCommsSetup(); });
+  onCommand(ID_TOOLS_SATELLITE_INFO, [this] { OnSatelliteInfo(); });
+  onCommand(ID_TOOLS_PROGRAM_OPTIONS, [this] { OnProgramOptions(); });
+  onCommand(ID_MAN_OVERBOARD, [this] { OnManOverboard(); });
+  onCommand(ID_TOOLS_CONSOLE_OPTIONS, [this] { OnConsoleOptions(); });
+  onCommand(ID_CONSOLE_NEXT_PAGE, [this] { OnNextConsolePage(); });
+
+  auto chart = [this](CCmdUI& ui) { ui.Enable(ChartWindowHasChart()); };
+  onUpdate(ID_EBL_NEW_FROM_VESSEL, chart);
+  onUpdate(ID_EBL_NEW_FIXED, chart);
+  onUpdate(ID_EBL_CLEAR_LAST,
+           [](CCmdUI& ui) { ui.Enable(CMainFrame::GetEBLList()->GetCount() >= 1); });
+  onUpdate(ID_EBL_CLEAR_ALL,
+           [](CCmdUI& ui) { ui.Enable(CMainFrame::GetEBLList()->GetCount() >= 2); });
+  onUpdate(ID_TOOLS_GPS_MODE, [this](CCmdUI& ui) {
+    ui.Enable(true);
+    ui.SetCheck(m_frame->GetGps()->IsActive());
+    // A menu made again from its table keeps the frame's text.
+    ui.SetText(GpsMenuText(m_frame->IsGpsModeShown()));
+  });
+  onUpdate(ID_MAN_OVERBOARD, [this](CCmdUI& ui) {
+    CVessel* vessel = m_frame->GetVessel();
+    ui.Enable(vessel->IsActive());
+    ui.SetCheck(vessel->IsManOverboard());
+  });
+}
+
+void CVesselCommands::InstallShortcuts() {
+  const std::pair<uint32_t, QKeySequence> keys[] = {
+      {ID_VESSEL_PROPERTIES, QKeySequence(Qt::CTRL | Qt::Key_V)},
+      {ID_EBL_NEW_FROM_VESSEL, QKeySequence(Qt::Key_F8)},
+      {ID_EBL_NEW_FIXED, QKeySequence(Qt::Key_F9)},
+      {ID_TOOLS_DEVICES, QKeySequence(Qt::CTRL | Qt::Key_D)},
+      {ID_TOOLS_SATELLITE_INFO, QKeySequence(Qt::CTRL | Qt::Key_I)},
+  };
+  for (const auto& [id, key] : keys) {
+    auto* shortcut = new QShortcut(key, m_frame);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, id] {
+      // As a menu's accelerator: nothing while the item is disabled.
+      CCmdUI ui(id);
+      m_frame->RouteUpdate(ui);
+      if (ui.m_enabled) m_frame->RouteCommand(id);
+    });
+  }
+}
+
+void CVesselCommands::CancelPendingChartTool() {
+  if (m_frame->m_cancelPendingChartTool) {
+    m_frame->m_cancelPendingChartTool();
+    return;
+  }
+  if (auto* view = dynamic_cast<CZARNView*>(m_frame->GetActiveView())) view->CancelTool();
+}
+
+bool CVesselCommands::ChartWindowHasChart() const {
+  CChildFrame* child = m_frame->GetActiveChartFrame();
+  CZARNDoc* doc = child ? child->GetChartDocument() : nullptr;
+  return doc && doc->IsValidChartLoaded();
+}
+
+// --- vessel ----------------------------------------------------------------------
+
+void CVesselCommands::OnVesselProperties() {
+  CancelPendingChartTool();
+  CVessel* vessel = m_frame->GetVessel();
+  int outlineMode = m_frame->GetVesselNavMode();
+  uint8_t deadReckoning = vessel->IsDRMode() ? 1 : 0, changed = 0;
+  const int result = DisplayVesselProperties(
+      vessel, m_frame->GetGps(), m_frame->GetTidalDiamonds(), CMainFrame::GetVesselTrack(),
+      m_frame->GetDeviationTable(), &outlineMode, &deadReckoning, &changed, 0, false);
+  if (result != IDOK) return;
+  // The sheet reports no change when dead reckoning was only switched off
+  // (nothing of the DR page is written back then): the switch itself is
+  // the change.
+  const bool switched = (vessel->IsDRMode() ? 1 : 0) != (deadReckoning ? 1 : 0);
+  if (!changed && !switched) return;
+  if (switched) m_frame->SetVesselMode(deadReckoning != 0, true);
+  UpdateAllChartViews(1);
+}
+
+void CVesselCommands::OnManOverboard() {
+  CancelPendingChartTool();
+  CVessel* vessel = m_frame->GetVessel();
+  if (!vessel->IsActive()) return;
+  if (vessel->IsManOverboard()) {
+    if (AppYesNoBox("Are you sure you want to clear the Man Overboard condition?", m_frame,
+                    kQuestionStyle) != IDYES)
+      return;
+    std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+    vessel->SetManOverboard(0);
+  } else {
+    std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+    vessel->SetManOverboard(1);
+  }
+  UpdateAllChartViews(1);
+}
+
+// --- bearing lines ------------------------------------------------------------------
+
+void CVesselCommands::OnNewEbl(bool vesselAttached) {
+  CancelPendingChartTool();
+  CEBLList* ebls = CMainFrame::GetEBLList();
+  const tagEBLPoint empty;
+  int rc = ebls->AddNew();
+  const int n = ebls->GetCount();
+  if (rc == 1) {
+    ebls->SetEditing(1, n);
+    ebls->SetSailingMethod(g_ProgramOptions.nRblCmpMode, n);
+    ebls->SetVesselAttached(vesselAttached ? 1 : 0, n);
+    for (int i = 0; i < (vesselAttached ? 2 : 1) && rc == 1; ++i) rc = ebls->AddPoint(&empty, n);
+    // A line that could not be made whole goes again.
+    if (rc != 1) ebls->RemoveAt(n);
+  }
+  if (rc == -1) {
+    MemoryErrorMessage(-1, m_frame);
+    return;
+  }
+  if (rc != 1) return;
+  SetChartToolState(vesselAttached ? 6 : 7);
+}
+
+void CVesselCommands::OnClearLastEbl() {
+  CancelPendingChartTool();
+  CEBLList* ebls = CMainFrame::GetEBLList();
+  {
+    WaitCursor wait;
+    ebls->RemoveAt(ebls->GetCount());
+  }
+  UpdateAllChartViews(1);
+}
+
+void CVesselCommands::OnClearAllEbls() {
+  CancelPendingChartTool();
+  {
+    WaitCursor wait;
+    CMainFrame::GetEBLList()->RemoveAll();
+  }
+  UpdateAllChartViews(1);
+}
+
+// --- GPS ---------------------------------------------------------------------------
+
+void CVesselCommands::OnTurnGpsOn() {
+  CancelPendingChartTool();
+  if (m_frame->GetGps()->IsActive()) return;
+  if (m_frame->GetVessel()->IsDRMode()) m_frame->SetVesselMode(false, false);
+  m_frame->ConnectGps();
+}
+
+void CVesselCommands::OnTurnGpsOff() {
+  CancelPendingChartTool();
+  CGPS* gps = m_frame->GetGps();
+  if (!gps->IsActive()) return;
+  CVessel* vessel = m_frame->GetVessel();
+  m_frame->GetArpa()->ResetTargets();
+  CAis* ais = m_frame->GetAis();
+  ais->Free();
+  // The freed list has no active target to name.
+  ais->SetActiveTargetIndex(-1);
+  ReleaseActiveRouteAndWaypoint(m_frame);
+  {
+    std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+    vessel->SetActive(0);
+    vessel->SetValid(0);
+  }
+  m_frame->UpdateGpsMenuText(false);
+  {
+    // Set and drift entered for dead reckoning stay.
+    const uint8_t resetSetAndDrift = vessel->IsDRMode() ? 0 : 1;
+    std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+    vessel->Reset(resetSetAndDrift);
+  }
+  gps->SetActive(false);
+  gps->Reset();
+  CMainFrame::GetEBLList()->RemoveVesselAttached();
+  m_frame->UpdateUtcPanes();
+  UpdateAllChartViews(1);
+  ClearConsoleGroups(m_frame);
+  m_frame->UpdateGpsButtons();
+}
+
+void CVesselCommands::OnGpsMode() {
+  if (m_frame->GetGps()->IsActive())
+    OnTurnGpsOff();
+  else
+    OnTurnGpsOn();
+}
+
+// --- devices and options --------------------------------------------------------------
+
+void CVesselCommands::OnDevices() {
+  CancelPendingChartTool();
+  std::unique_ptr<CGarminStatus> garmin;
+  if (const CGarminThread* thread = m_frame->GetGarminThread())
+    garmin = std::make_unique<CGarminStatus>(thread);
+  EditDeviceSettings(m_frame->GetGps(), garmin.get(), m_frame->GetAis(), m_frame->GetArpa(),
+                     m_frame->GetSentenceMonitor(), m_frame->GetAisMonitor(),
+                     m_frame->IsDualGps() ? m_frame->GetGps2() : nullptr);
+}
+
+void CVesselCommands::OnCommsSetup() {
+  RS232Setup(m_frame->GetPortSet(), kCommsSetupEnableMask, kCommsSetupPortNumberMode);
+}
+
+void CVesselCommands::OnSatelliteInfo() {
+  CancelPendingChartTool();
+  if (!m_satInfo) m_satInfo = std::make_unique<CSatInfoDlg>();
+  if (!m_satInfo->IsCreated()) m_satInfo->Create(m_satParent.get(), m_frame->GetGps());
+  m_frame->SetSatInfoWindow(m_satInfo.get());
+  m_satInfo->raise();
+  m_satInfo->activateWindow();
+}
+
+void CVesselCommands::OnProgramOptions() {
+  CancelPendingChartTool();
+  uint8_t changed = 0;
+  if (EditProgramOptions(&g_ProgramOptions, &m_frame->m_nRestoreOptions, &changed, m_frame) !=
+          IDOK ||
+      !changed)
+    return;
+  CMainFrame::GetVesselTrack()->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
+  UpdateAllChartViews(1);
+}
+
+void CVesselCommands::OnConsoleOptions() {
+  CConsoleDlgBar* console = m_frame->GetConsoleBar();
+  if (!console) return;
+  // Without its window the console reads its switches from the settings
+  // when it is made again: the sheet edits those and they are written back.
+  const bool created = console->IsCreated() != 0;
+  tagConsoleOptions* options = console->GetOptions();
+  if (!created) LoadConsoleOptions(options);
+  uint8_t changed = 0;
+  if (EditConsoleOptions(options, &changed) != IDOK || !changed) return;
+  console->CalcGroupHeights();
+  if (!created) SaveConsoleOptions(*options);
+  if (console->IsVisible()) m_frame->OnFrameSize();
+}
+
+void CVesselCommands::OnNextConsolePage() {
+  CConsoleDlgBar* console = m_frame->GetConsoleBar();
+  if (!console) return;
+  console->NextPage();
+  m_frame->OnFrameSize();
+}
