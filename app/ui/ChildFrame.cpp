@@ -9,6 +9,7 @@
 #include "app/ui/ChartTools.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/TideCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
@@ -132,7 +133,7 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
       CMenuItem(
           0, "&EBL",
           {CMenuItem(ID_EBL_VESSEL, "EBL From &Vessel"), CMenuItem(ID_EBL_FIXED, "&Fixed EBL")}),
-      CMenuItem(0, "&Tides", {}),
+      CMenuItem(0, "&Tides", CTideCommands::TidesMenu()),  // --- tide commands
       CMenuItem(0, "Wr&ecks", {}),
       CMenuItem(0, "T&ools", {}),
       CMenuItem(0, "&View", {}),

@@ -12,6 +12,7 @@
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramHooks.h"
+#include "app/ui/TideCommands.h"
 #include "controls/BaseAboutDlg.h"
 #include "foundation/ClientBase.h"
 #include "foundation/Geodesy.h"
@@ -90,6 +91,7 @@ bool CZARNApp::InitInstance() {
   m_frame->SetMenu(BuildProgramMenu({}));
   // The database commands live as long as the frame (a child object of it).
   new CFrameCommands(m_frame);
+  new CTideCommands(m_frame);  // --- tide commands
   // 11: the command line; no empty chart window of its own.
   CCommandLineInfo info;
   const QStringList args = QApplication::arguments();

@@ -9,6 +9,7 @@
 
 #include "app/ui/ChartTools.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/TideCommands.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ChartCatalogue.h"
@@ -727,6 +728,11 @@ void CZARNView::PickAt(CPoint point) {
     }
     case 14:
       if (frame) frame->GetTideEngine()->SelectPort(index1);
+      return;
+    // --- tide commands: a diamond's stream table
+    case 15:
+      if (frame && index1 >= 0 && size_t(index1) < frame->GetTidalDiamonds()->GetCount())
+        ShowTidalDiamondTable(frame->GetTidalDiamonds()->Records()[size_t(index1)]);
       return;
     case 0:
       break;
