@@ -11,6 +11,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/WreckCommands.h"
 #include "app/ui/PaletteCommands.h"
+#include "app/ui/TideCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
@@ -137,7 +138,7 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
                  CMenuItem(ID_DIVIDER_CLEAR_ALL, "Clear &All Dividers")}),
       // --- the EBL items come with the vessel commands' menus
       CMenuItem(0, "&EBL", {}),
-      CMenuItem(0, "&Tides", {}),
+      CMenuItem(0, "&Tides", CTideCommands::TidesMenu()),  // --- tide commands
       CMenuItem(0, "Wr&ecks", CWreckCommands::WreckMenuItems()),  // --- wreck commands
       CMenuItem(0, "T&ools", {}),
       CMenuItem(0, "&View", {}),

@@ -141,8 +141,6 @@ void CMainFrame::OnClockTimer() {
   UpdateDatePane();
 }
 
-void CMainFrame::OnTideTimer() {}
-
 void CMainFrame::OnTargetTimer() {
   for (CMDIChildWnd* child : GetChildFrames())
     if (child && child->widget()) child->widget()->update();

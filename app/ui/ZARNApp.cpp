@@ -15,6 +15,7 @@
 #include "app/ui/ProgramHooks.h"
 #include "app/ui/WreckCommands.h"
 #include "app/ui/VesselCommands.h"
+#include "app/ui/TideCommands.h"
 #include "controls/BaseAboutDlg.h"
 #include "foundation/ClientBase.h"
 #include "foundation/Geodesy.h"
@@ -96,6 +97,7 @@ bool CZARNApp::InitInstance() {
   new CWreckCommands(m_frame);  // --- wreck commands
   new CPaletteCommands(m_frame);  // palette, chart layer and chart commands
   new CVesselCommands(m_frame);  // --- vessel, GPS, EBL, device and options commands
+  new CTideCommands(m_frame);  // --- tide commands
   // 11: the command line; no empty chart window of its own.
   CCommandLineInfo info;
   const QStringList args = QApplication::arguments();

@@ -11,6 +11,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/WreckCommands.h"
 #include "app/ui/PaletteCommands.h"
+#include "app/ui/TideCommands.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ChartCatalogue.h"
@@ -744,6 +745,11 @@ void CZARNView::PickAt(CPoint point) {
     case 18:  // --- a found wreck becomes the current wreck
       if (CWreckCommands* wrecks = frame ? CWreckCommands::Of(frame) : nullptr)
         wrecks->SelectWreck(index1);
+      return;
+    // --- tide commands: a diamond's stream table
+    case 15:
+      if (frame && index1 >= 0 && size_t(index1) < frame->GetTidalDiamonds()->GetCount())
+        ShowTidalDiamondTable(frame->GetTidalDiamonds()->Records()[size_t(index1)]);
       return;
     case 0:
       break;

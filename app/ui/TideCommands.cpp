@@ -1,0 +1,320 @@
+#include "app/ui/TideCommands.h"
+
+#include <QAction>
+#include <QEvent>
+#include <filesystem>
+
+#include "app/FrameBars.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameMessageIds.h"
+#include "app/ui/ZARNView.h"
+#include "foundation/AppInfo.h"
+#include "foundation/DateTime.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/ui/ExtToolBar.h"
+#include "platform/core/FileIO.h"
+#include "platform/core/Folders.h"
+#include "platform/core/Text.h"
+#include "tide/ui/LoadTides.h"
+#include "tide/ui/TideBars.h"
+#include "tide/ui/TideDialogs.h"
+#include "tide/ui/TideWnd.h"
+
+namespace {
+
+// The frame's handler tables are for the frame's own use; these commands
+// and the clock message are the frame's, kept in a class of their own, so
+// they enter the tables through the members' addresses.
+struct HandlerTable : CWnd {
+  static auto Command() { return &HandlerTable::OnCommand; }
+  static auto Update() { return &HandlerTable::OnUpdateCommand; }
+  static auto Message() { return &HandlerTable::OnMessage; }
+};
+
+// The prompt and tool tip of each command of the Tide tool bar.
+struct ToolTipDef {
+  uint32_t id;
+  const char* text;
+};
+constexpr ToolTipDef kToolTips[] = {
+    {ID_TIDE_PORTS, "Show or hide the tidal ports\nTide Ports"},
+    {ID_CLEARANCE, "Set the under-keel clearance\nClearance"},
+    {ID_TIDAL_DIAMONDS, "Show or hide the tidal diamonds\nTidal Diamonds"},
+    {ID_ACTIVE_TIDAL_DIAMOND, "Show the active tidal diamond\nActive Tidal Diamond"},
+    {ID_REALTIME_TIDAL_STREAMS,
+     "Show or hide the real-time tidal streams\nReal-Time Tidal Streams"},
+    {ID_SET_AND_DRIFT_BUTTON, "Show or hide the set and drift values\nSet and Drift"},
+    {ID_SET_AND_DRIFT, "Show or hide the set and drift values\nSet and Drift"},
+    {ID_TIDAL_PREDICTION_TIME, "Show or hide the tidal prediction time bar\nTidal Prediction Time"},
+};
+
+constexpr const char* kTidesSection = "Tides";
+constexpr const char* kDisplayPorts = "DisplayPorts";
+
+}  // namespace
+
+CTideCommands::CTideCommands(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+  setObjectName("TideCommands");
+  // The tide-port layer flag follows the engine's saved setting.
+  g_ProgramOptions.bShowTidalPorts = frame->GetTideEngine()->GetDisplayPorts() ? 1 : 0;
+  m_pStreamBar = new CTidalStreamBar(frame);
+  m_pStreamBar->Create(frame, frame->GetCurrentYear());
+  m_pStreamBar->hide();
+  for (const ToolTipDef& t : kToolTips) frame->SetCommandText(t.id, t.text);
+  // A Tide tool bar made before these texts takes their tool tips now.
+  if (CExtToolBar* bar = frame->GetToolBar(TOOLBAR_TIDE))
+    for (const ToolTipDef& t : kToolTips)
+      if (QAction* a = bar->GetButtonAction(t.id)) {
+        const std::string text = t.text;
+        const QString tip = QString::fromStdString(text.substr(text.find('\n') + 1));
+        a->setToolTip(tip);
+        a->setText(tip);
+      }
+  Register();
+  frame->m_startUpHooks.tides = [this] { return LoadTides(); };
+  frame->installEventFilter(this);
+}
+
+CTideCommands::~CTideCommands() = default;
+
+CTideFrame* CTideCommands::GetTideFrame() const { return m_pTideFrame; }
+CHighLowWaterDlg* CTideCommands::GetHighLowWaterWindow() const { return m_pHiLo; }
+CTidalStreamBar* CTideCommands::GetStreamBar() const { return m_pStreamBar; }
+
+CTideCommands* CTideCommands::For(const CMainFrame* frame) {
+  return frame ? frame->findChild<CTideCommands*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+std::vector<CMenuItem> CTideCommands::TidesMenu() {
+  return {CMenuItem(ID_TIDE_PORTS, "Tide &Ports"),
+          CMenuItem(ID_TIDAL_DIAMONDS, "Tidal &Diamonds"),
+          CMenuItem(ID_REALTIME_TIDAL_STREAMS, "&Real-Time Tidal Streams"),
+          CMenuItem(ID_SET_AND_DRIFT, "&Set && Drift"),
+          CMenuItem(),
+          CMenuItem(ID_TIDAL_PREDICTION_TIME, "Tidal Prediction &Time")};
+}
+
+void CTideCommands::Register() {
+  CWnd* target = m_frame;
+  auto onCommand = [target](uint32_t id, std::function<void()> f) {
+    (target->*HandlerTable::Command())(id, std::move(f));
+  };
+  auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
+    (target->*HandlerTable::Update())(id, std::move(f));
+  };
+  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  auto checkedByBit = [diamonds](int bit) {
+    return [diamonds, bit](CCmdUI& ui) {
+      ui.Enable(true);
+      ui.SetCheck((diamonds->GetDisplayMode() & bit) != 0);
+    };
+  };
+  onCommand(ID_TIDE_PORTS, [this] { OnTidePorts(); });
+  onUpdate(ID_TIDE_PORTS, [](CCmdUI& ui) {
+    ui.Enable(true);
+    ui.SetCheck(g_ProgramOptions.bShowTidalPorts != 0);
+  });
+  onCommand(ID_TIDAL_DIAMONDS, [this] { OnTidalDiamonds(); });
+  onUpdate(ID_TIDAL_DIAMONDS, checkedByBit(DIAMOND_SHOW));
+  onCommand(ID_ACTIVE_TIDAL_DIAMOND, [this] { OnActiveTidalDiamond(); });
+  onUpdate(ID_ACTIVE_TIDAL_DIAMOND, [](CCmdUI& ui) { ui.Enable(true); });
+  onCommand(ID_REALTIME_TIDAL_STREAMS, [this] { OnRealTimeStreams(); });
+  onUpdate(ID_REALTIME_TIDAL_STREAMS, checkedByBit(DIAMOND_REALTIME_STREAMS));
+  for (uint32_t id : {ID_SET_AND_DRIFT, ID_SET_AND_DRIFT_BUTTON}) {
+    onCommand(id, [this] { OnSetAndDrift(); });
+    onUpdate(id, checkedByBit(DIAMOND_SET_AND_DRIFT));
+  }
+  onCommand(ID_TIDAL_PREDICTION_TIME, [this] { OnTidalPredictionTime(); });
+  onUpdate(ID_TIDAL_PREDICTION_TIME, [](CCmdUI& ui) { ui.Enable(true); });
+  onCommand(ID_CLEARANCE, [this] { OnClearance(); });
+  (target->*HandlerTable::Message())(
+      framemsg::TideStreamClock(), [this](uintptr_t, intptr_t lParam) {
+        return OnStreamClockUpdate(TideStreamClockFromLParam(lParam));
+      });
+}
+
+void CTideCommands::CancelPendingChartTool() {
+  if (!m_frame->GetActiveChartFrame()) return;
+  if (auto* view = dynamic_cast<CZARNView*>(m_frame->GetActiveView())) view->CancelTool();
+}
+
+void CTideCommands::RedrawAndUpdateMenu(bool redraw) {
+  if (redraw) UpdateAllChartViews(false);
+  m_frame->UpdateTidesMenu();
+}
+
+int CTideCommands::LoadTides() {
+  InstallDemoTides(m_frame->GetCurrentYear());
+  {
+    CLoadTides loading(m_frame);
+    loading.SetData(m_frame->GetCurrentYear(), m_frame->GetTideEngine(),
+                    m_frame->GetTidalDiamonds());
+    loading.DoModal();
+  }
+  CreateTideWindows();
+  g_ProgramOptions.bShowTidalPorts = m_frame->GetTideEngine()->GetDisplayPorts() ? 1 : 0;
+  m_frame->UpdateTidesMenu();
+  return 1;
+}
+
+void CTideCommands::CreateTideWindows() {
+  if (!m_pTideFrame) {
+    m_pTideFrame = new CTideFrame(m_frame);
+    m_pTideFrame->Create(m_frame, m_frame->GetTideEngine(), m_frame->GetClearance());
+  }
+  if (!m_pHiLo) {
+    m_pHiLo = new CHighLowWaterDlg(m_frame);
+    m_pHiLo->Create(m_frame, m_frame->GetTideEngine());
+    m_pHiLo->hide();
+  }
+}
+
+void CTideCommands::OnTidePorts() {
+  uint8_t& shown = g_ProgramOptions.bShowTidalPorts;
+  shown = shown ? 0 : 1;
+  m_frame->GetTideEngine()->SetDisplayPorts(shown != 0);
+  CSettingsStore::WriteBool(kTidesSection, kDisplayPorts, shown);
+  UpdateAllChartViews(true);
+}
+
+void CTideCommands::OnTidalDiamonds() {
+  CancelPendingChartTool();
+  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  const int mode = diamonds->GetDisplayMode();
+  if (!(mode & DIAMOND_SHOW)) {
+    diamonds->SetShowDiamonds(true);
+    diamonds->SetActiveDiamondMode(false);
+  } else if (!(mode & DIAMOND_ACTIVE_MODE)) {
+    diamonds->SetShowDiamonds(false);
+  } else {
+    diamonds->SetActiveDiamondMode(false);
+  }
+  RedrawAndUpdateMenu(true);
+}
+
+void CTideCommands::OnActiveTidalDiamond() {
+  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  const int mode = diamonds->GetDisplayMode();
+  if (!(mode & DIAMOND_SHOW)) {
+    diamonds->SetShowDiamonds(true);
+    diamonds->SetActiveDiamondMode(true);
+  } else if (mode & DIAMOND_ACTIVE_MODE) {
+    diamonds->SetShowDiamonds(false);
+  } else {
+    diamonds->SetActiveDiamondMode(true);
+  }
+}
+
+void CTideCommands::OnRealTimeStreams() {
+  CancelPendingChartTool();
+  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  if (diamonds->GetDisplayMode() & DIAMOND_REALTIME_STREAMS) {
+    diamonds->SetShowRealTimeStreams(false);
+    RedrawAndUpdateMenu(true);
+  } else {
+    // The streams appear with the next clock update.
+    diamonds->SetShowRealTimeStreams(true);
+    RedrawAndUpdateMenu(false);
+  }
+}
+
+void CTideCommands::OnSetAndDrift() {
+  CancelPendingChartTool();
+  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  diamonds->SetShowSetAndDrift(!(diamonds->GetDisplayMode() & DIAMOND_SET_AND_DRIFT));
+  RedrawAndUpdateMenu(true);
+}
+
+void CTideCommands::OnTidalPredictionTime() {
+  if (!m_pStreamBar) return;
+  m_pStreamBar->setVisible(m_pStreamBar->isHidden());
+  m_frame->OnFrameSize();
+}
+
+void CTideCommands::OnClearance() {
+  CancelPendingChartTool();
+  CClearanceDlg dlg(m_frame);
+  dlg.SetData(m_frame->GetClearance());
+  dlg.DoModal();
+}
+
+void CTideCommands::ToggleTideCurveWindow() {
+  if (!m_pTideFrame) return;
+  if (m_pTideFrame->isHidden()) {
+    if (CTideView* view = m_pTideFrame->GetView()) view->update();
+    m_pTideFrame->show();
+    m_pTideFrame->raise();
+    if (m_pHiLo) m_pHiLo->hide();
+  } else {
+    m_pTideFrame->hide();
+  }
+}
+
+void CTideCommands::ToggleHighLowWaterWindow() {
+  if (!m_pHiLo) return;
+  if (m_pHiLo->isHidden()) {
+    m_pHiLo->Display();
+    m_pHiLo->show();
+    m_pHiLo->raise();
+    if (m_pTideFrame) m_pTideFrame->hide();
+  } else {
+    m_pHiLo->hide();
+  }
+}
+
+void CTideCommands::OnTideTimer() {
+  if (m_pStreamBar) m_pStreamBar->Update();
+}
+
+intptr_t CTideCommands::OnStreamClockUpdate(double time) {
+  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  if (!(diamonds->GetDisplayMode() & (DIAMOND_REALTIME_STREAMS | DIAMOND_SET_AND_DRIFT))) return 0;
+  int dayOfYear = 0, year = 0;
+  double seconds = 0;
+  TimeValueToDayOfYear(time, &dayOfYear, &year, &seconds);
+  for (size_t i = 0; i < diamonds->GetCount(); ++i) {
+    TidalDiamondDef rec = diamonds->Records()[i];
+    diamonds->ComputeStream(dayOfYear, year, seconds, &rec);
+    diamonds->SetAt(i, rec);
+  }
+  UpdateAllChartViews(false);
+  return 0;
+}
+
+bool CTideCommands::eventFilter(QObject* watched, QEvent* event) {
+  // Shown by the program, not restored by the desktop.
+  if (watched == m_frame && event->type() == QEvent::Show && !event->spontaneous() && m_pStreamBar)
+    m_pStreamBar->Start();
+  return false;
+}
+
+int ShowTidalDiamondTable(const TidalDiamondDef& diamond) {
+  const TidalDiamondDef copy = diamond;
+  CTidalDiamondDisplay dlg;
+  dlg.SetTidalDiamond(&copy);
+  dlg.DoModal();
+  return 1;
+}
+
+int InstallDemoTides(int year) {
+  namespace fs = std::filesystem;
+  const std::string tides = GetTidesDataFolder();
+  const std::string ports = Format("Ports%02d.DAT", year % 100);
+  if (!text::FindFileNoCase(tides, ports).empty()) return 0;
+  const std::string demo = text::FindFileNoCase(folders::InstalledDataFolder() + "demo/", "Tides");
+  if (demo.empty() || text::FindFileNoCase(folders::WithSlash(demo), ports).empty()) return 0;
+  if (!folders::CreateFolderTree(tides)) return 0;
+  int count = 0;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(demo, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    const std::string name = entry.path().filename().string();
+    if (!text::FindFileNoCase(tides, name).empty()) continue;
+    std::string bytes;
+    if (!ReadWholeFile(entry.path().string(), &bytes) || !SaveFileAtomic(tides + name, bytes))
+      continue;
+    ++count;
+  }
+  return count;
+}
