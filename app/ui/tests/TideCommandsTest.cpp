@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -403,6 +406,39 @@ TEST_F(TideCommandsTest, StartUpLoadsTheYearAndTheDiamondsAndMakesTheWindows) {
   EXPECT_TRUE(tides->GetHighLowWaterWindow()->isHidden());
   EXPECT_EQ(tides->GetTideFrame()->GetEngine(), frame->GetTideEngine());
   EXPECT_EQ(g_ProgramOptions.bShowTidalPorts != 0, frame->GetTideEngine()->GetDisplayPorts());
+}
+
+TEST_F(TideCommandsTest, ALeftClickOnADiamondShowsItsStreamTable) {
+  CZARNDoc* doc = Open("T4");
+  ASSERT_NE(doc, nullptr);
+  diamonds->Add(Diamond("A", 200, 150));
+  diamonds->Add(Diamond("B", 500, 300));
+  SetMode(diamonds, DIAMOND_SHOW);
+  CPoint c;
+  ASSERT_EQ(doc->GeoToClient(Geo(500, 300), &c, false), 1);
+  CZARNView* view = View(doc);
+  const QPoint at(c.x, c.y);
+  std::string reference, caption;
+  int rows = -1;
+  qttest::OnNextModal([&](QWidget* w) {
+    auto* table = qobject_cast<CTidalDiamondDisplay*>(w);
+    if (table) {
+      reference = table->m_pReference->text().toStdString();
+      rows = table->m_pTable->GetItemCount();
+      caption = w->windowTitle().toStdString();
+    }
+    static_cast<QDialog*>(w)->reject();
+  });
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  }
+  EXPECT_NE(reference.find("PORT"), std::string::npos) << reference;
+  EXPECT_EQ(rows, 13);
+  EXPECT_EQ(caption, "Tidal Diamond B");
+  // The list is untouched by the dialog.
+  EXPECT_EQ(diamonds->Records()[1].m_dDirection, 999);
 }
 
 TEST(DemoTides, CopiedOnlyIntoATideFolderWithoutTheYear) {
