@@ -105,7 +105,15 @@ TEST(DatabaseMenusDemo, DemoDatabasesOpenFromTheMenusAndShowOnTheDemoChart) {
   EXPECT_EQ(ViewItem(frame, 32815, 32814), view);
   ASSERT_EQ(frame->GetChartDocuments().size(), 1u);
   EXPECT_TRUE(frame->GetChartDocuments()[0]->IsValidChartLoaded());
-  qttest::ProcessEvents(100);
+  // The chart window shows the passage: centred on a waypoint up the bay.
+  CChildFrame* child = frame->GetActiveChartFrame();
+  ASSERT_NE(child, nullptr);
+  frame->resize(1200, 800);
+  const CWaypoint* middle = CMainFrame::GetWaypointList()->GetListItemAt(7);
+  ASSERT_NE(middle, nullptr);
+  child->GetChartView()->CentreOnPosition(&middle->m_Position);
+  UpdateAllChartViews(1);
+  qttest::ProcessEvents(200);
   qttest::SaveScreenshot(frame, "DatabaseMenusDemoChart");
   QMenu* routes = MenuOf(frame, 32815);
   routes->popup(frame->mapToGlobal(QPoint(120, 30)));
