@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <filesystem>
 #include <type_traits>
@@ -10,6 +11,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/VesselCommands.h"
 #include "app/ui/ZARNView.h"
+#include "app/ui/dialogs/ConfirmDatabaseOpenCreateDlg.h"
 #include "app/ui/dialogs/DatabaseNameEntryDlg.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "controls/MyMessageBox.h"
@@ -109,7 +111,11 @@ std::unique_ptr<CFrameCommands::Kind> MakeKind(
 CFrameCommands::Kind& CFrameCommands::K(int kind) { return *m_kinds[size_t(kind)]; }
 
 CFrameCommands::CFrameCommands(CMainFrame* frame)
-    : QObject(frame), m_frame(frame), m_printer(std::make_unique<CPrinterSettings>()) {
+    : QObject(frame),
+      m_frame(frame),
+      m_gpsPort([frame] { return frame->GetGpsPort(); }),
+      m_passagePlan(frame->GetPassagePlanSlot()),
+      m_printer(std::make_unique<CPrinterSettings>()) {
   CWaypointList* wpts = CMainFrame::GetWaypointList();
   CRouteList* rtes = CMainFrame::GetRouteList();
   CBoundaryList* bdys = CMainFrame::GetBoundaryList();
@@ -144,6 +150,9 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
       [bdys] { bdys->RemoveAll(); }));
 
   Register();
+  // Activating another window rebuilds the menu bar from that window's
+  // menu: the open databases go back into it.
+  connect(frame->GetMDIArea(), &QMdiArea::subWindowActivated, this, [this] { ApplyMenus(); });
 }
 
 CFrameCommands::~CFrameCommands() = default;
@@ -228,7 +237,7 @@ void CFrameCommands::Register() {
     onUpdate(d.idExport, [this, kind](CCmdUI& ui) { ui.Enable(K(kind).count() > 0); });
   }
   onUpdate(ID_ROUTE_FROM_WAYPOINTS, [this](CCmdUI& ui) { ui.Enable(K(0).count() > 0); });
-  onUpdate(32877,
+  onUpdate(ID_WAYPOINTS_TO_GPS,
            [this](CCmdUI& ui) { ui.Enable(!m_frame->IsGpsModeShown() && K(0).count() > 0); });
   onUpdate(ID_WAYPOINT_BY_MOUSE,
            [this](CCmdUI& ui) { ui.Enable(m_frame->GetActiveChartFrame() != nullptr); });
@@ -241,6 +250,24 @@ void CFrameCommands::Register() {
   auto logOpen = [](CCmdUI& ui) { ui.Enable(*CMainFrame::GetVesselTrack()->GetName() != 0); };
   onUpdate(ID_LOG_CLOSE, logOpen);
   onUpdate(ID_LOG_EXPORT, logOpen);
+  RegisterObjectCommands();
+}
+
+void CFrameCommands::RegisterObjectCommands() {
+  CCmdTarget* target = m_frame;
+  auto onCommand = [target](uint32_t id, std::function<void()> f) {
+    (target->*HandlerTable::Command())(id, std::move(f));
+  };
+  onCommand(ID_WAYPOINT_BY_MOUSE, [this] { AddWaypointByMouse(); });
+  onCommand(ID_WAYPOINT_BY_KEYBOARD, [this] { AddWaypointByKeyboard(); });
+  onCommand(ID_ROUTE_BY_KEYBOARD, [this] { AddRouteByKeyboard(); });
+  onCommand(ID_BOUNDARY_BY_KEYBOARD, [this] { AddBoundaryByKeyboard(); });
+  onCommand(ID_ROUTE_FROM_WAYPOINTS, [this] { CreateRouteFromWaypoints(); });
+  onCommand(ID_NEW_WAYPOINT, [this] { NewWaypoint(); });
+  onCommand(ID_NEW_ROUTE, [this] { NewRoute(); });
+  onCommand(ID_NEW_BOUNDARY, [this] { NewBoundary(); });
+  onCommand(ID_NEW_LOG_ENTRY, [this] { NewLogEntry(); });
+  onCommand(ID_WAYPOINTS_TO_GPS, [this] { ExportWaypointsToGps(); });
 }
 
 // --- menus -----------------------------------------------------------------
@@ -431,35 +458,87 @@ void CFrameCommands::Release(int kind, const std::string& newName) {
   *K(kind).frameName = newName;
 }
 
+bool CFrameCommands::EnsureDatabaseOpen(int kind) {
+  Kind& k = K(kind);
+  if (!k.name().empty()) return true;
+  const tagDatabaseKindDef& d = DatabaseKindDef(kind);
+  std::vector<std::string> names;
+  ListFolderFiles(Folder(kind).c_str(), d.extension, names);
+  int choice = IDNO;
+  if (!names.empty())
+    choice = ShowConfirmDatabaseOpenCreateDlg(Format("No %s database open", d.caption), m_frame);
+  if (choice == IDYES) {
+    std::vector<unsigned> chosen;
+    if (ShowListSelectDlg(Format("Select %s Database To Open", d.caption), names, chosen, 1,
+                          m_frame) != IDOK ||
+        chosen.empty())
+      return false;
+    const std::string name = names[chosen[0]];
+    int rc;
+    {
+      WaitCursor wait;
+      if (kind == 1) ClearPassagePlan();
+      rc = k.loadReplacing(name, std::string());
+    }
+    if (rc != 1) {
+      ReportFileError(rc, name, m_frame);
+      return false;
+    }
+    *k.frameName = name;
+    UpdateDatabaseMenu(kind, true);
+    return true;
+  }
+  if (choice != IDNO) return false;
+  // A new database: no file is written before its first save.
+  std::string name;
+  const int rc = AskNewDatabaseName(kind, name);
+  if (rc == 0) return false;
+  if (rc != 1) {
+    ReportFileError(rc, name, m_frame);
+    return false;
+  }
+  k.setName(name);
+  *k.frameName = name;
+  UpdateDatabaseMenu(kind, true);
+  return true;
+}
+
 // --- database commands -------------------------------------------------------
+
+std::string CFrameCommands::MakeDatabaseName(int kind) const {
+  std::string name;
+  if (kind == 0)
+    CMainFrame::GetWaypointList()->MakeUniqueDatabaseName(name);
+  else if (kind == 1)
+    CMainFrame::GetRouteList()->MakeNewDatabaseName(name);
+  else
+    CMainFrame::GetBoundaryList()->MakeUniqueDatabaseName(name);
+  return name;
+}
+
+int CFrameCommands::AskNewDatabaseName(int kind, std::string& name) {
+  const tagDatabaseKindDef& d = DatabaseKindDef(kind);
+  const std::string title = Format("New %s Database", d.caption);
+  const std::string folder = Folder(kind);
+  for (;;) {
+    name = MakeDatabaseName(kind);
+    if (!ShowDatabaseNameEntryDlg(title, name, 255, m_frame)) return 0;
+    const std::string path = DatabaseFilePath(folder, name, d.extension);
+    if (!FileExists(path)) return 1;
+    const int answer = AppYesNoCancelBox(NewDatabaseOverwriteText(kind, name, K(kind).name()),
+                                         m_frame, MB_ICONQUESTION);
+    if (answer == IDNO) continue;
+    if (answer != IDYES) return 0;
+    return std::remove(path.c_str()) == 0 ? 1 : -13;
+  }
+}
 
 void CFrameCommands::NewDatabase(int kind) {
   CancelPendingChartTool();
   if (AskSave(kind) == IDCANCEL) return;
-  Kind& k = K(kind);
-  const tagDatabaseKindDef& d = DatabaseKindDef(kind);
-  const std::string title = Format("New %s Database", d.caption);
-  const std::string folder = Folder(kind);
   std::string name;
-  int rc = 1;
-  for (;;) {
-    name.clear();
-    if (kind == 0)
-      CMainFrame::GetWaypointList()->MakeUniqueDatabaseName(name);
-    else if (kind == 1)
-      CMainFrame::GetRouteList()->MakeNewDatabaseName(name);
-    else
-      CMainFrame::GetBoundaryList()->MakeUniqueDatabaseName(name);
-    if (!ShowDatabaseNameEntryDlg(title, name, 255, m_frame)) return;
-    const std::string path = DatabaseFilePath(folder, name, d.extension);
-    if (!FileExists(path)) break;
-    const int answer =
-        AppYesNoCancelBox(NewDatabaseOverwriteText(kind, name, k.name()), m_frame, MB_ICONQUESTION);
-    if (answer == IDNO) continue;
-    if (answer != IDYES) return;
-    if (std::remove(path.c_str()) != 0) rc = -13;
-    break;
-  }
+  const int rc = AskNewDatabaseName(kind, name);
+  if (rc == 0) return;
   if (rc != 1) {
     ReportFileError(rc, name, m_frame);
     return;
@@ -676,13 +755,7 @@ void CFrameCommands::ImportDatabase(int kind) {
         m_frame, MB_ICONQUESTION);
     if (answer == IDYES) break;
     if (answer != IDNO) return;
-    name.clear();
-    if (kind == 0)
-      CMainFrame::GetWaypointList()->MakeUniqueDatabaseName(name);
-    else if (kind == 1)
-      CMainFrame::GetRouteList()->MakeNewDatabaseName(name);
-    else
-      CMainFrame::GetBoundaryList()->MakeUniqueDatabaseName(name);
+    name = MakeDatabaseName(kind);
     if (!ShowDatabaseNameEntryDlg(Format("Enter an alternative %s database name", d.word), name,
                                   255, m_frame))
       return;

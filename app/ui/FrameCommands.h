@@ -39,6 +39,12 @@ constexpr unsigned ID_ROUTE_BY_KEYBOARD = 32822;
 constexpr unsigned ID_ROUTE_FROM_WAYPOINTS = 32823;
 constexpr unsigned ID_BOUNDARY_BY_MOUSE_ITEM = 32788;
 constexpr unsigned ID_BOUNDARY_BY_KEYBOARD = 32789;
+// Tool bar commands that add an object, and the upload to the receiver.
+constexpr unsigned ID_NEW_WAYPOINT = 32899;
+constexpr unsigned ID_NEW_ROUTE = 32867;
+constexpr unsigned ID_NEW_BOUNDARY = 32868;
+constexpr unsigned ID_NEW_LOG_ENTRY = 32869;
+constexpr unsigned ID_WAYPOINTS_TO_GPS = 32877;
 
 class CFrameCommands : public QObject {
   Q_OBJECT
@@ -86,6 +92,18 @@ class CFrameCommands : public QObject {
   void DeleteLogs();
   void ExportLog();
   void ViewLog();
+  // Adding objects to the open databases (FrameObjectCommands.cpp).
+  void AddWaypointByMouse();
+  void AddWaypointByKeyboard();
+  void AddRouteByKeyboard();
+  void AddBoundaryByKeyboard();
+  void CreateRouteFromWaypoints();
+  void NewWaypoint();
+  void NewRoute();
+  void NewBoundary();
+  void NewLogEntry();
+  // Sends every waypoint of the open database to the receiver.
+  void ExportWaypointsToGps();
 
  private:
   Kind& K(int kind);
@@ -96,6 +114,18 @@ class CFrameCommands : public QObject {
   void Release(int kind, const std::string& newName);
   std::string Folder(int kind) const;
   void ClearPassagePlan();
+  void RegisterObjectCommands();
+  // A fresh default name of a new database of the kind.
+  std::string MakeDatabaseName(int kind) const;
+  // Asks for the name of a new database until it is free or the user agrees
+  // to replace the file of that name (which is then deleted): 1, 0 when the
+  // user cancelled, -13 when the file could not be deleted.
+  int AskNewDatabaseName(int kind, std::string& name);
+  // Before an object is added with no database of its kind open: opens one
+  // or creates one by name. False when none is open afterwards.
+  bool EnsureDatabaseOpen(int kind);
+  // The active chart window holds a chart.
+  bool HasValidChart() const;
 
   CMainFrame* m_frame;
   std::function<CComPort*()> m_gpsPort;

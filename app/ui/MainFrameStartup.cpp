@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <cstdio>
 
+#include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "foundation/AppServices.h"
 #include "foundation/ui/MessageBox.h"
@@ -75,6 +76,9 @@ int CMainFrame::StartUp() {
   if (GetDataFolder(folder, 2) == 1) CWaypointList::SetFolder(folder);
   // 20: the databases of the last run.
   if (const int rc = OpenLastDatabases(); rc != 1) return rc;
+  // --- database menus: the databases now open show in their menus.
+  if (auto* commands = findChild<CFrameCommands*>(QString(), Qt::FindDirectChildrenOnly))
+    commands->ApplyMenus();
   // 21-24: the chart windows of the last run and the main window.
   if (const int rc = Run(m_startUpHooks.chartWindows); rc != 1) return rc;
   UpdateUtcPanes();

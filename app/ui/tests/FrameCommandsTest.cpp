@@ -21,9 +21,14 @@
 #include "app/ui/ChartWindow.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ConfirmDatabaseOpenCreateDlg.h"
 #include "app/ui/dialogs/DatabaseNameEntryDlg.h"
+#include "controls/ListCtrl.h"
+#include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
+#include "dialogs/ui/SortedList.h"
+#include "dialogs/ui/WptSelectionDlg.h"
 #include "foundation/AppServices.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
@@ -540,4 +545,143 @@ TEST(DatabaseDialogs, OpenOrCreateAnswersYesNoCancel) {
     const int expected = id == IDC_OPEN_EXISTING ? IDYES : id == IDC_CREATE_NEW ? IDNO : IDCANCEL;
     EXPECT_EQ(ShowConfirmDatabaseOpenCreateDlg("No Waypoint database open"), expected);
   }
+}
+
+// --- adding objects -------------------------------------------------------------
+
+namespace {
+
+// A step that checks the window's title before it runs the next one.
+Script::Step Titled(std::string* title, Script::Step next) {
+  return [title, next](QWidget* w) {
+    *title = w->windowTitle().toStdString();
+    next(w);
+  };
+}
+
+}  // namespace
+
+TEST_F(CommandsFixture, NewWaypointWithoutADatabaseOpensOrCreatesOneFirst) {
+  // No waypoint file at all: straight to the name of a new database, then
+  // (no chart) the waypoint's sheet.
+  std::string title;
+  script.Add(Titled(&title, Name("Fresh")));
+  script.Add(Press(IDOK));
+  Run(ID_NEW_WAYPOINT);
+  EXPECT_EQ(title, "New Waypoint Database");
+  EXPECT_EQ(frame->m_strWaypointDB, "Fresh");
+  EXPECT_EQ(Wpts()->GetCount(), 1);
+  EXPECT_TRUE(CWaypointList::IsModified());
+  EXPECT_FALSE(fs::exists(Wpt("Fresh")));  // written at the first save
+  EXPECT_EQ(MenuOf(32889)->actions().size(), 15);
+
+  // With files there: the open-or-create question; Cancel opens nothing.
+  CWaypointList::SetModified(false);
+  Run(32891);
+  MakeWptDb("Alpha", 2);
+  script.Add(Titled(&title, Press(IDCANCEL)));
+  Run(ID_NEW_WAYPOINT);
+  EXPECT_EQ(title, "No Waypoint database open");
+  EXPECT_EQ(frame->m_strWaypointDB, "");
+  EXPECT_EQ(Wpts()->GetCount(), 0);
+  // Open Existing: the chosen database opens even when the sheet is cancelled.
+  script.Add(Press(IDC_OPEN_EXISTING));
+  script.Add(Choose({"Alpha"}));
+  script.Add(Press(IDCANCEL));
+  Run(ID_NEW_WAYPOINT);
+  EXPECT_EQ(frame->m_strWaypointDB, "Alpha");
+  EXPECT_EQ(Wpts()->GetCount(), 2);
+  EXPECT_FALSE(CWaypointList::IsModified());
+  // Create New over an existing name asks before the file goes.
+  Run(32891);
+  script.Add(Press(IDC_CREATE_NEW));
+  script.Add(Name("Alpha"));
+  script.Add(Press(IDCANCEL));
+  Run(ID_NEW_WAYPOINT);
+  EXPECT_EQ(script.texts.back(),
+            "A database with the name - \"Alpha\" already exists.\nAre you sure you want to "
+            "overwrite the existing database?");
+  EXPECT_TRUE(fs::exists(Wpt("Alpha")));
+  EXPECT_EQ(frame->m_strWaypointDB, "");
+}
+
+TEST_F(CommandsFixture, AddWaypointByMouseAppendsOneForTheNextClick) {
+  MakeWptDb("Alpha", 2);
+  OpenWpt("Alpha");
+  // (The menu item needs a chart window; the command itself does not.)
+  commands->AddWaypointByMouse();
+  EXPECT_EQ(Wpts()->GetCount(), 3);
+  EXPECT_EQ(Wpts()->GetListItemAt(3)->m_sName, "WP3");
+  EXPECT_EQ(GetChartToolState(), 10);
+  SetChartToolState(0);
+}
+
+TEST_F(CommandsFixture, CreateRouteFromWaypointsAppendsOnlyAChangedRouteOnOk) {
+  MakeWptDb("Alpha", 3);
+  OpenWpt("Alpha");
+  script.Add(Name("Passage"));
+  Run(32815);
+  // Waypoints picked, then Cancel: nothing added, nothing modified.
+  const auto pick = [](QWidget* w) {
+    auto* dlg = dynamic_cast<CWptSelectionDlg*>(w);
+    ASSERT_NE(dlg, nullptr);
+    for (int row : {0, 2}) {
+      dlg->DatabaseList()->List()->selectRow(row);
+      dlg->OnAdd();
+    }
+  };
+  script.Add([&](QWidget* w) {
+    pick(w);
+    FindControl<QPushButton>(w, IDCANCEL)->click();
+  });
+  Run(ID_ROUTE_FROM_WAYPOINTS);
+  EXPECT_EQ(Rtes()->GetCount(), 0);
+  EXPECT_FALSE(CRouteList::IsModified());
+  // Picked and OK: the route is the database's, a change to be saved.
+  script.Add([&](QWidget* w) {
+    pick(w);
+    FindControl<QPushButton>(w, IDOK)->click();
+  });
+  Run(ID_ROUTE_FROM_WAYPOINTS);
+  ASSERT_EQ(Rtes()->GetCount(), 1);
+  EXPECT_EQ(Rtes()->GetListItemAt(1)->GetCount(), 2);
+  EXPECT_TRUE(CRouteList::IsModified());
+  EXPECT_TRUE(qttest::QueryCommand(frame, 32818).m_enabled);
+}
+
+TEST_F(CommandsFixture, NewLogEntryWritesCrLfRecordsAndReportsAFailedWrite) {
+  std::string logs;
+  GetDataFolder(logs, DATA_FOLDER_LOGS);
+  // No log open: one is made first (17 characters allowed).
+  int maxLength = 0;
+  script.Add([&](QWidget* w) {
+    maxLength = FindControl<QLineEdit>(w, IDC_DATABASE_NAME)->maxLength();
+    Name("Trip")(w);
+  });
+  script.Add(Press(IDOK));  // the entry
+  Run(ID_NEW_LOG_ENTRY);
+  EXPECT_EQ(maxLength, 17);
+  EXPECT_EQ(frame->m_strLogDB, "Trip");
+  EXPECT_EQ(MenuOf(ID_LOG_NEW)->actions().size(), 8);
+  // The log open: the entry is appended.
+  script.Add(Press(IDOK));
+  Run(ID_NEW_LOG_ENTRY);
+  const std::string bytes = testenv::ReadFileBytes(logs + "Trip.LOG");
+  size_t lines = 0;
+  for (size_t p = bytes.find("\r\n"); p != std::string::npos; p = bytes.find("\r\n", p + 2))
+    ++lines;
+  EXPECT_EQ(lines, 2u);
+  EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);  // no bare line feeds
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  CLogEntry entry;
+  EXPECT_EQ(ParseLogEntryLine(bytes.substr(0, bytes.find("\r\n")), &entry), 1);
+  EXPECT_GT(entry.m_dTime, 0.0);
+  // A write the disk refuses is a write error, reported with the log's name.
+  fs::remove(logs + "Trip.LOG");
+  fs::create_symlink("/dev/full", logs + "Trip.LOG");
+  script.Add(Press(IDOK));
+  script.Add(Press(IDOK));  // the file error
+  Run(ID_NEW_LOG_ENTRY);
+  EXPECT_EQ(script.texts.back(), FileErrorText(-13, "Trip"));
+  fs::remove(logs + "Trip.LOG");
 }

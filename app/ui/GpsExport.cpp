@@ -1,0 +1,129 @@
+#include "app/ui/GpsExport.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <vector>
+
+#include "app/ui/MainFrame.h"
+#include "controls/ProgressBar.h"
+#include "dialogs/ui/GpsExportPort.h"
+#include "foundation/DateTime.h"
+#include "foundation/ui/MessageBox.h"
+#include "navigation/comms/ComsThread.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+// The frame's message table is the frame's own; the transfer swaps the
+// serial data handler for the time it runs.
+struct MessageTable : CWnd {
+  static auto Register() { return &MessageTable::OnMessage; }
+};
+
+void SetDataHandler(CMainFrame* frame, std::function<intptr_t(uintptr_t, intptr_t)> handler) {
+  CWnd* wnd = frame;
+  (wnd->*MessageTable::Register())(CComsThread::GetDataMessage(), std::move(handler));
+}
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The waits between sentences.
+constexpr double kStepWait = 0.125;
+constexpr double kEndWait = 0.5;
+
+}  // namespace
+
+CFrameTransferGuard::CFrameTransferGuard(CMainFrame* frame) : m_frame(frame) {
+  SetDataHandler(frame, [this](uintptr_t, intptr_t port) -> intptr_t {
+    m_held.insert(port);
+    return 0;
+  });
+  qApp->installEventFilter(this);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+CFrameTransferGuard::~CFrameTransferGuard() {
+  QApplication::restoreOverrideCursor();
+  qApp->removeEventFilter(this);
+  CMainFrame* frame = m_frame;
+  // The frame's own handler back (as the frame registers it), and the data
+  // messages kept back go out again behind everything already posted.
+  SetDataHandler(frame, [frame](uintptr_t w, intptr_t l) { return frame->OnSerialData(w, l); });
+  for (intptr_t port : m_held) frame->PostMessage(CComsThread::GetDataMessage(), 0, port);
+}
+
+bool CFrameTransferGuard::eventFilter(QObject* watched, QEvent* event) {
+  if (IsUserInput(event->type())) return true;
+  if (event->type() == QEvent::Close && watched == m_frame) {
+    event->ignore();
+    return true;
+  }
+  return false;
+}
+
+int ExportWaypointsToGps(CMainFrame* frame, const CWaypointList* waypoints) {
+  const int count = waypoints ? waypoints->GetCount() : 0;
+  if (count == 0) return 0;
+  CComPort* port = frame->GetGpsPort();
+  if (!port) {
+    ErrorMessageBox(kGpsCommsError, frame, 0x300010);
+    return -11;
+  }
+  // The waypoints as they are now: nothing the waits let run changes what
+  // is sent.
+  std::vector<CWaypoint> items(static_cast<size_t>(count));
+  for (int i = 1; i <= count; ++i)
+    if (const CWaypoint* w = waypoints->GetListItemAt(i)) items[size_t(i - 1)].Copy(w);
+  int result = 1;
+  {
+    CGpsExportPort line(port);
+    if (!line.IsOpen()) {
+      result = -11;
+    } else {
+      CModelessProgressBar bar;
+      if (!bar.Create(frame, count == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
+                      double(count))) {
+        ReportErrorCode(-10, frame);
+        return -10;
+      }
+      CFrameTransferGuard guard(frame);
+      CGPS* gps = frame->GetGps();
+      bar.SetPos(0, "Initialising GPS for waypoint transfer...");
+      WaitPumpingMessages(kStepWait);
+      const bool handshake = gps->GetOutputMode() == 2;
+      if (handshake) result = gps->MagellanHandshake(&line, 1);
+      for (int i = 1; i <= count && result == 1; ++i) {
+        CWaypoint& w = items[size_t(i - 1)];
+        bar.SetPos(double(i), Format("%s: %05d %s.", "Exporting Waypoint", i, w.m_sName.c_str()));
+        WaitPumpingMessages(kStepWait);
+        result = gps->UploadWaypoint(&line, &w, i, 0);
+      }
+      if (handshake && result == 1) result = gps->MagellanHandshake(&line, 4);
+      if (result == 1) WaitPumpingMessages(kEndWait);
+      bar.DestroyWindow();
+    }
+  }
+  if (result != 1) ErrorMessageBox(kGpsCommsError, frame, 0x300010);
+  return result;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The waypoint database sent to the GPS receiver from the main frame.
+//
+// The transfer runs on the window thread and waits between sentences. While
+// it runs the main window takes no input and the frame's serial dispatch is
+// held off: the lines the port readers queue stay queued in their ports, and
+// the data messages that arrive meanwhile are posted again when the transfer
+// ends, so every line is handled afterwards in its order. Timers and paints
+// go on during the waits, so the progress window stays live.
+//
+// Threads: window thread only.
+#include <QObject>
+#include <set>
+
+class CMainFrame;
+class CWaypointList;
+
+// For its lifetime: no user input reaches the program's windows (and the
+// frame is not closed), and the frame's serial data messages are kept back.
+class CFrameTransferGuard : public QObject {
+ public:
+  explicit CFrameTransferGuard(CMainFrame* frame);
+  ~CFrameTransferGuard() override;
+  CFrameTransferGuard(const CFrameTransferGuard&) = delete;
+  CFrameTransferGuard& operator=(const CFrameTransferGuard&) = delete;
+  // The ports (indexes) whose data messages were kept back so far.
+  const std::set<intptr_t>& HeldPorts() const { return m_held; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  CMainFrame* m_frame;
+  std::set<intptr_t> m_held;
+};
+
+// Sends every waypoint of the list to the receiver on the frame's GPS port
+// with a progress window ("Exporting Waypoint: 00001 NAME."), reporting a
+// failure in a box. 1 when sent, 0 with nothing to send, else the failure:
+// -6 or -9 from the receiver's line, -10 no progress window, -11 no port or
+// the port would not open.
+int ExportWaypointsToGps(CMainFrame* frame, const CWaypointList* waypoints);

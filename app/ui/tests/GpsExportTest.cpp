@@ -1,0 +1,234 @@
+// Export Database To GPS from the main frame to a receiver on a
+// pseudo-terminal: the upload sentences arrive in order, the progress window
+// tells each step, and the receiver's own lines that arrive meanwhile wait
+// in their port and are all handled once the transfer is over.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/FrameCommands.h"
+#include "app/ui/GpsExport.h"
+#include "app/ui/MainFrame.h"
+#include "controls/ProgressBar.h"
+#include "foundation/AppServices.h"
+#include "foundation/DateTime.h"
+#include "navigation/comms/tests/PtyPort.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+using ptytest::MapPort;
+using ptytest::PtyDevice;
+
+namespace {
+
+// What the pump sees while the transfer waits.
+struct PumpWatch {
+  std::function<void()> onPump;
+};
+PumpWatch* g_watch = nullptr;
+
+bool Pump() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (g_watch && g_watch->onPump) g_watch->onPump();
+  return true;
+}
+
+// Records the uploads as the navigation layer writes them.
+struct Recorder : CGpsUploadPort {
+  std::string bytes;
+  int Write(const char* data, unsigned length) override {
+    bytes.append(data, length);
+    return int(length);
+  }
+  int Read(char*, unsigned) override { return 0; }
+};
+
+// The receiver's fixes: a short track of RMC sentences, one fix each.
+std::string Checksummed(const std::string& body) {
+  unsigned sum = 0;
+  for (char c : body) sum ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return "$" + body + tail;
+}
+std::string Fixes(int first, int count) {
+  std::string out;
+  for (int i = first; i < first + count; ++i) {
+    char body[128];
+    std::snprintf(body, sizeof body,
+                  "GPRMC,1200%02d,A,4130.%03d,N,07120.000,W,5.0,90.0,120626,,,A", i, 100 + i);
+    out += Checksummed(body);
+  }
+  return out;
+}
+
+struct ExportFixture : ::testing::Test {
+  void SetUp() override {
+    ptytest::FreshSettings();
+    tagStartupFactories f;
+    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    InstallBrandingResources(g_pClient);
+    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+    frame = new CMainFrame();
+    ASSERT_EQ(frame->OnCreate(), 0);
+    tmpl->SetMainFrame(frame);
+    frame->SetChartTemplate(tmpl.get());
+    frame->SetMenu(CFrameCommands::DatabaseMenus());
+    new CFrameCommands(frame);
+    frame->resize(900, 600);
+    frame->show();
+    CWaypointList* list = CMainFrame::GetWaypointList();
+    list->DeleteAllListItems();
+    list->SetName("Bay");
+    const char* names[] = {"Castle Hill", "Dumpling", "Rose Island"};
+    for (int i = 0; i < 3; ++i) {
+      CWaypoint w;
+      w.m_sName = names[i];
+      w.m_Position = {-71.35 * M_PI / 180 + 0.001 * i, 41.48 * M_PI / 180};
+      list->Add(&w);
+    }
+    SetMessagePumpFunction(&Pump);
+  }
+  void TearDown() override {
+    SetMessagePumpFunction(nullptr);
+    g_watch = nullptr;
+    frame->StopPorts();
+    CMainFrame::GetWaypointList()->DeleteAllListItems();
+    CMainFrame::GetWaypointList()->SetName("");
+    CWaypointList::SetModified(false);
+    if (tmpl) tmpl->CloseAllDocuments();
+    delete frame;
+    tmpl.reset();
+    InstallBrandingResources(nullptr);
+    FreeStartupGlobals();
+  }
+  PtyDevice* AddPort(unsigned n) {
+    device = std::make_unique<PtyDevice>(testenv::Root() + "gps" + std::to_string(n));
+    MapPort(n, device->Link());
+    char section[8];
+    std::snprintf(section, sizeof section, "COM%02u", n);
+    CSettingsStore::WriteInt(section, "Status", 1);
+    CSettingsStore::WriteInt(section, "Port Number", int(n));
+    return device.get();
+  }
+  static CModelessProgressBar* Bar() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* bar = dynamic_cast<CModelessProgressBar*>(w); bar && bar->isVisible()) return bar;
+    return nullptr;
+  }
+
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  std::unique_ptr<PtyDevice> device;
+};
+
+}  // namespace
+
+TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAfterwards) {
+  PtyDevice* dev = AddPort(51);
+  frame->GetGps()->SetPortNo(51);
+  frame->StartPorts();
+  CComPort* port = frame->GetGpsPort();
+  ASSERT_NE(port, nullptr);
+  // Fixes the receiver sent just before the command: their messages are
+  // still waiting when the transfer starts.
+  ASSERT_TRUE(dev->Send(Fixes(0, 4)));
+  const unsigned sent = unsigned(Fixes(0, 4).size());
+  ASSERT_TRUE(ptytest::WaitUntil([&] { return port->GetLineQueueCount() >= sent - 8; }, 3000))
+      << port->GetLineQueueCount();
+  const int before = frame->GetNewFixUpdates();
+
+  std::vector<std::string> texts;
+  std::string title;
+  int fixesDuring = 0;
+  bool sentMore = false, inputReachedFrame = false, inputSent = false;
+  struct Spy : QObject {
+    bool* seen;
+    explicit Spy(bool* s) : seen(s) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) *seen = true;
+      return false;
+    }
+  } spy(&inputReachedFrame);
+  frame->installEventFilter(&spy);
+  PumpWatch watch;
+  watch.onPump = [&] {
+    CModelessProgressBar* bar = Bar();
+    if (!bar) return;
+    title = bar->windowTitle().toStdString();
+    const std::string text = bar->GetText();
+    if (texts.empty() || texts.back() != text) texts.push_back(text);
+    fixesDuring = std::max(fixesDuring, frame->GetNewFixUpdates() - before);
+    if (!sentMore && texts.size() >= 2) {
+      // More fixes while the waypoints go out.
+      sentMore = true;
+      dev->Send(Fixes(10, 6));
+    }
+    if (!inputSent) {
+      inputSent = true;
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(frame, &press);
+    }
+  };
+  g_watch = &watch;
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_WAYPOINTS_TO_GPS));
+  g_watch = nullptr;
+  frame->removeEventFilter(&spy);
+
+  // The sentences, as the navigation layer makes them for waypoints 1..3.
+  Recorder expected;
+  CGPS gps;
+  for (int i = 1; i <= 3; ++i)
+    gps.UploadWaypoint(&expected, CMainFrame::GetWaypointList()->GetListItemAt(i), i, 0);
+  ASSERT_NE(expected.bytes.find("$GPWPL,"), std::string::npos);
+  EXPECT_EQ(dev->Receive(expected.bytes.size(), 3000), expected.bytes);
+
+  EXPECT_EQ(title, "Exporting Waypoints Please Wait...");
+  EXPECT_EQ(texts, (std::vector<std::string>{"Initialising GPS for waypoint transfer...",
+                                              "Exporting Waypoint: 00001 Castle Hill.",
+                                              "Exporting Waypoint: 00002 Dumpling.",
+                                              "Exporting Waypoint: 00003 Rose Island."}));
+  EXPECT_EQ(Bar(), nullptr);
+  EXPECT_TRUE(sentMore);
+  EXPECT_EQ(fixesDuring, 0);  // held off
+  EXPECT_FALSE(inputReachedFrame);
+  // Afterwards every fix is handled, none lost.
+  EXPECT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() - before >= 10; }, 5000));
+  qttest::ProcessEvents(200);
+  EXPECT_EQ(frame->GetNewFixUpdates() - before, 10);
+  EXPECT_EQ(port->GetLineQueueCount(), 0u);
+}
+
+TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
+  // No port of the GPS's number: said so.
+  frame->GetGps()->SetPortNo(77);
+  std::string text;
+  qttest::OnNextModal([&](QWidget* box) {
+    if (auto* label = FindControl<QLabel>(box, 1150)) text = label->text().toStdString();
+    FindControl<QPushButton>(box, IDOK)->click();
+  });
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_WAYPOINTS_TO_GPS));
+  qttest::ProcessEvents(20);
+  EXPECT_EQ(text,
+            "There is a communications problem with the GPS.\nPlease check your interface cable "
+            "and port settings, before trying again.");
+  // No waypoints: nothing at all, not even a box.
+  CMainFrame::GetWaypointList()->DeleteAllListItems();
+  EXPECT_EQ(ExportWaypointsToGps(frame, CMainFrame::GetWaypointList()), 0);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
