@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,8 +79,9 @@ CWreck MakeWreck(int id, const std::string& fields, const tagXY& at) {
 }
 
 // Runs action on the next modal window whose title is title (others are
-// left alone, such as the loading dialog that comes first).
-void OnModalTitled(const QString& title, std::function<void(QWidget*)> action) {
+// left alone, such as the loading dialog that comes first). The watch ends
+// when the returned timer is deleted.
+QPointer<QTimer> OnModalTitled(const QString& title, std::function<void(QWidget*)> action) {
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, [timer, title, action] {
     QWidget* modal = QApplication::activeModalWidget();
@@ -89,6 +91,7 @@ void OnModalTitled(const QString& title, std::function<void(QWidget*)> action) {
     action(modal);
   });
   timer->start(10);
+  return timer;
 }
 
 std::string AllLabelTexts(QWidget* w) {
@@ -552,11 +555,12 @@ TEST_F(WreckCommandsTest, AreaSearchKeepsAThousandAndEmptiesALargerResult) {
     EXPECT_EQ(ellipses.back().rect, CRect(c0.x - 60, c0.y - 60, c0.x + 60, c0.y + 60));
 
     std::string message;
-    OnModalTitled("Too many wrecks found", [&](QWidget* box) {
+    QPointer<QTimer> watch = OnModalTitled("Too many wrecks found", [&](QWidget* box) {
       message = AllLabelTexts(box);
       if (auto* d = qobject_cast<QDialog*>(box)) d->done(IDOK);
     });
     Release(view, At(doc, 460, 300));
+    delete watch.data();
     EXPECT_FALSE(view->GetWreckSearchCircle().shown);
     EXPECT_EQ(GetChartToolState(), 0);
     EXPECT_EQ(Found()->GetSize(), c.kept);
