@@ -306,6 +306,35 @@ TEST_F(WreckCommandsTest, ASearchThatFindsNothingClearsThePagesAndDisablesDialog
   EXPECT_TRUE(qttest::QueryCommand(frame, ID_WRECKS_DIALOG_BAR).m_enabled);
 }
 
+TEST_F(WreckCommandsTest, APositionSearchCentresTheChartOnItsCentre) {
+  // The database: the three named wrecks; the search takes the one within
+  // a mile of BRAVO.
+  FindThree();
+  for (const CWreck& w : Found()->GetData()) Database()->Add(w);
+  Found()->RemoveAll();
+  Found()->SetDisplay(false);
+  Found()->SetLatitude(Geo(500, 300).y);
+  Found()->SetLongitude(Geo(500, 300).x);
+  Found()->SetRadius(1.0);
+  ASSERT_EQ(doc->Zoom(ZOOM_LEVEL_8), ZOOM_LEVEL_8);
+  view->UpdateScrollBars();
+  qttest::OnNextModal([](QWidget* w) {
+    auto* dlg = dynamic_cast<CWreckSearchByPositionDlg*>(w);
+    ASSERT_NE(dlg, nullptr);
+    dlg->SetSearchFlag();
+    Button(dlg, IDOK)->click();
+  });
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_WRECKS_FIND_BY_POSITION));
+  ASSERT_EQ(Found()->GetSize(), 1);
+  EXPECT_TRUE(Found()->GetDisplay());
+  EXPECT_EQ(wrecks->GetCurrentWreckIndex(), 0);
+  EXPECT_EQ(wrecks->GetCurrentWreck()->GetName(), "BRAVO");
+  tagXY centre;
+  doc->GetCentre(&centre);
+  EXPECT_NEAR(centre.x, Found()->GetLongitude(), 1e-5);
+  EXPECT_NEAR(centre.y, Found()->GetLatitude(), 1e-5);
+}
+
 TEST_F(WreckCommandsTest, ClickingAFoundWreckOnTheChartMakesItCurrent) {
   FindThree();
   wrecks->SelectWreck(2);
