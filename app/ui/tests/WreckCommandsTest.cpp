@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,8 +79,9 @@ CWreck MakeWreck(int id, const std::string& fields, const tagXY& at) {
 }
 
 // Runs action on the next modal window whose title is title (others are
-// left alone, such as the loading dialog that comes first).
-void OnModalTitled(const QString& title, std::function<void(QWidget*)> action) {
+// left alone, such as the loading dialog that comes first). The watch ends
+// when the returned timer is deleted.
+QPointer<QTimer> OnModalTitled(const QString& title, std::function<void(QWidget*)> action) {
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, [timer, title, action] {
     QWidget* modal = QApplication::activeModalWidget();
@@ -89,6 +91,7 @@ void OnModalTitled(const QString& title, std::function<void(QWidget*)> action) {
     action(modal);
   });
   timer->start(10);
+  return timer;
 }
 
 std::string AllLabelTexts(QWidget* w) {
@@ -301,6 +304,35 @@ TEST_F(WreckCommandsTest, ASearchThatFindsNothingClearsThePagesAndDisablesDialog
   EXPECT_EQ(wrecks->GetCurrentWreck()->GetObjectID(), Found()->ElementAt(0).GetObjectID());
   EXPECT_FALSE(nameValue->isHidden());
   EXPECT_TRUE(qttest::QueryCommand(frame, ID_WRECKS_DIALOG_BAR).m_enabled);
+}
+
+TEST_F(WreckCommandsTest, APositionSearchCentresTheChartOnItsCentre) {
+  // The database: the three named wrecks; the search takes the one within
+  // a mile of BRAVO.
+  FindThree();
+  for (const CWreck& w : Found()->GetData()) Database()->Add(w);
+  Found()->RemoveAll();
+  Found()->SetDisplay(false);
+  Found()->SetLatitude(Geo(500, 300).y);
+  Found()->SetLongitude(Geo(500, 300).x);
+  Found()->SetRadius(1.0);
+  ASSERT_EQ(doc->Zoom(ZOOM_LEVEL_8), ZOOM_LEVEL_8);
+  view->UpdateScrollBars();
+  qttest::OnNextModal([](QWidget* w) {
+    auto* dlg = dynamic_cast<CWreckSearchByPositionDlg*>(w);
+    ASSERT_NE(dlg, nullptr);
+    dlg->SetSearchFlag();
+    Button(dlg, IDOK)->click();
+  });
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_WRECKS_FIND_BY_POSITION));
+  ASSERT_EQ(Found()->GetSize(), 1);
+  EXPECT_TRUE(Found()->GetDisplay());
+  EXPECT_EQ(wrecks->GetCurrentWreckIndex(), 0);
+  EXPECT_EQ(wrecks->GetCurrentWreck()->GetName(), "BRAVO");
+  tagXY centre;
+  doc->GetCentre(&centre);
+  EXPECT_NEAR(centre.x, Found()->GetLongitude(), 1e-5);
+  EXPECT_NEAR(centre.y, Found()->GetLatitude(), 1e-5);
 }
 
 TEST_F(WreckCommandsTest, ClickingAFoundWreckOnTheChartMakesItCurrent) {
@@ -552,11 +584,12 @@ TEST_F(WreckCommandsTest, AreaSearchKeepsAThousandAndEmptiesALargerResult) {
     EXPECT_EQ(ellipses.back().rect, CRect(c0.x - 60, c0.y - 60, c0.x + 60, c0.y + 60));
 
     std::string message;
-    OnModalTitled("Too many wrecks found", [&](QWidget* box) {
+    QPointer<QTimer> watch = OnModalTitled("Too many wrecks found", [&](QWidget* box) {
       message = AllLabelTexts(box);
       if (auto* d = qobject_cast<QDialog*>(box)) d->done(IDOK);
     });
     Release(view, At(doc, 460, 300));
+    delete watch.data();
     EXPECT_FALSE(view->GetWreckSearchCircle().shown);
     EXPECT_EQ(GetChartToolState(), 0);
     EXPECT_EQ(Found()->GetSize(), c.kept);
