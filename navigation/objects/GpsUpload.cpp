@@ -110,7 +110,9 @@ bool CGPS::WaitForAcknowledgement(CGpsUploadPort* port, double seconds, const st
       }
     }
     if (Now() >= end) return false;
-    const int n = port ? port->Read(buffer, sizeof buffer) : 0;
+    // The serial port ends what it read with a zero after it: one byte is
+    // kept for that.
+    const int n = port ? port->Read(buffer, sizeof buffer - 1) : 0;
     if (n > 0) {
       m_sPending.append(buffer, size_t(n));
       if (m_sPending.size() > 4096) m_sPending.erase(0, m_sPending.size() - 4096);

@@ -18,6 +18,7 @@
 #include "app/ui/ChartWindow.h"
 #include "app/ui/DeviceConnectionStatusDlg.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/tests/NavFrameFixture.h"
 #include "controls/AsciiListBox.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
@@ -45,16 +46,11 @@
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
 
+using namespace navframe;
 using ptytest::MapPort;
 using ptytest::PtyDevice;
 
 namespace {
-
-constexpr double kDeg = M_PI / 180.0;
-
-std::string SourceFile(const std::string& relative) {
-  return std::string(ZARN_SOURCE_DIR) + "/" + relative;
-}
 
 // The receiver log's sentence and AIS lines, in order.
 std::vector<std::string> LogLines() {
@@ -67,72 +63,6 @@ std::vector<std::string> LogLines() {
   }
   return lines;
 }
-
-// ddmm.mmmm and the hemisphere as radians.
-double Angle(const std::string& value, const std::string& hemisphere, int degreeDigits) {
-  const double degrees = std::stod(value.substr(0, size_t(degreeDigits)));
-  const double minutes = std::stod(value.substr(size_t(degreeDigits)));
-  const double v = (degrees + minutes / 60.0) * kDeg;
-  return hemisphere == "S" || hemisphere == "W" ? -v : v;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream s(line);
-  std::string f;
-  while (std::getline(s, f, ',')) out.push_back(f);
-  return out;
-}
-
-struct NavFixture : ::testing::Test {
-  void SetUp() override {
-    ptytest::FreshSettings();
-    tagStartupFactories f;
-    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-    ASSERT_EQ(CreateStartupGlobals(f), 1);
-    InstallBrandingResources(g_pClient);
-    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-    frame = new CMainFrame();
-    ASSERT_EQ(frame->OnCreate(), 0);
-    tmpl->SetMainFrame(frame);
-    frame->SetChartTemplate(tmpl.get());
-    frame->resize(1000, 700);
-    eventlog::SetHookForTest([this](const EventLogReport& r) { reports.push_back(r); });
-  }
-  void TearDown() override {
-    // The databases' modified flags are process-wide.
-    CWaypointList::SetModified(false);
-    CRouteList::SetModified(false);
-    CBoundaryList::SetModified(false);
-    eventlog::SetHookForTest({});
-    CMainFrame::SetExitTraceForTest({});
-    if (tmpl) tmpl->CloseAllDocuments();
-    delete frame;
-    tmpl.reset();
-    InstallBrandingResources(nullptr);
-    FreeStartupGlobals();
-  }
-  // An enabled (or disabled) port n on a pseudo-terminal.
-  PtyDevice* AddPort(unsigned n, int status = 1) {
-    auto dev = std::make_unique<PtyDevice>(testenv::Root() + "tty" + std::to_string(n));
-    MapPort(n, dev->Link());
-    char section[8];
-    snprintf(section, sizeof section, "COM%02u", n);
-    CSettingsStore::WriteInt(section, "Status", status);
-    CSettingsStore::WriteInt(section, "Port Number", int(n));
-    devices.push_back(std::move(dev));
-    return devices.back().get();
-  }
-  int IndexOfPort(unsigned n) {
-    for (int i = 0; i < frame->GetPortSet()->GetSize(); ++i)
-      if (frame->GetPortSet()->GetAt(i)->GetPortNumber() == n) return i;
-    return -1;
-  }
-  std::unique_ptr<CMultiDocTemplate> tmpl;
-  CMainFrame* frame = nullptr;
-  std::vector<std::unique_ptr<PtyDevice>> devices;
-  std::vector<EventLogReport> reports;
-};
 
 // A receiver that starts its session and then sends nothing: the Garmin
 // thread keeps polling until it is stopped.
@@ -684,19 +614,6 @@ TEST_F(NavFixture, CancelAtASaveQuestionKeepsEveryWindowAndWritesNothing) {
 // the WGS 84 ellipsoid, computed outside the program.
 
 namespace {
-
-bool HaveGeodSolve() { return std::system("command -v GeodSolve >/dev/null 2>&1") == 0; }
-
-// Degrees in, radians out (x longitude, y latitude).
-tagXY GeodDirect(double latDeg, double lonDeg, double aziDeg, double metres) {
-  const std::string cmd =
-      Format("echo %.12f %.12f %.12f %.6f | GeodSolve -p 12", latDeg, lonDeg, aziDeg, metres);
-  FILE* p = popen(cmd.c_str(), "r");
-  double lat = 0, lon = 0, azi = 0;
-  if (!p || std::fscanf(p, "%lf %lf %lf", &lat, &lon, &azi) != 3) ADD_FAILURE() << cmd;
-  if (p) pclose(p);
-  return {lon * kDeg, lat * kDeg};
-}
 
 // Presses the button of a modeless box; the box posts its close message.
 void Press(CMessageBox* box, int id) {

@@ -2,8 +2,10 @@
 // A scripted GPS receiver on the far side of a pseudo-terminal: every
 // sentence the port sends is kept, and each one carrying a checksum is
 // acknowledged with "$PMGNCSM,<checksum>" as a Magellan receiver does; the
-// sentence numbered failAt (1-based among those starting with failPrefix)
-// gets a wrong acknowledgement.
+// sentence numbered failAt (1-based among those starting with failPrefix;
+// 0 for every one of them) gets a wrong acknowledgement. It can also fall silent (take sentences
+// but answer none), send sentences of its own in front of an answer, and hang up (the cable
+// pulled).
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -32,6 +34,18 @@ class FakeGpsReceiver {
     m_failPrefix = prefix;
     m_failAt = n;
   }
+  void Silence(bool on) { m_silent = on; }
+  // Sentences of its own that go out in front of the next answer, as from a
+  // receiver that was streaming its output when the transfer began.
+  void SendBeforeNextAnswer(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_chatter = text;
+  }
+  // Closes the receiver's side of the line; returns once it is closed.
+  bool HangUp() {
+    m_hangUp = true;
+    return ptytest::WaitUntil([this] { return m_closed.load(); }, 10000);
+  }
   std::vector<std::string> Lines() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lines;
@@ -53,6 +67,11 @@ class FakeGpsReceiver {
   void Run() {
     std::string pending;
     while (!m_stop) {
+      if (m_hangUp) {
+        m_pty.Destroy();
+        m_closed = true;
+        return;
+      }
       pending += m_pty.Receive(1 << 16, 20);
       size_t end;
       while ((end = pending.find('\n')) != std::string::npos) {
@@ -67,11 +86,15 @@ class FakeGpsReceiver {
           const size_t star = line.find('*');
           if (star == std::string::npos || star + 3 > line.size()) continue;
           std::string value = line.substr(star + 1, 2);
-          if (!m_failPrefix.empty() && line.rfind(m_failPrefix, 0) == 0 && ++m_seen == m_failAt)
+          if (!m_failPrefix.empty() && line.rfind(m_failPrefix, 0) == 0 &&
+              (m_failAt == 0 || ++m_seen == m_failAt))
             value = value == "00" ? "01" : "00";
-          answer = Ack(value);
+          if (!m_silent) {
+            answer = m_chatter + Ack(value);
+            m_chatter.clear();
+          }
         }
-        m_pty.Send(answer);
+        if (!answer.empty()) m_pty.Send(answer);
       }
     }
   }
@@ -79,9 +102,13 @@ class FakeGpsReceiver {
   ptytest::PtyDevice m_pty;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_silent{false};
+  std::atomic<bool> m_hangUp{false};
+  std::atomic<bool> m_closed{false};
   std::mutex m_mutex;
   std::vector<std::string> m_lines;
   std::string m_all;
+  std::string m_chatter;
   std::string m_failPrefix;
   int m_failAt = -1;
   int m_seen = 0;

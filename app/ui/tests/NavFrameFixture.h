@@ -1,0 +1,123 @@
+#pragma once
+// The main frame on its own for the tests of the live data path: fresh
+// settings, the start-up globals, a frame with the chart template, ports on
+// pseudo-terminals; and the small readers of sentence fields and positions
+// placed with GeographicLib's GeodSolve (Debian geographiclib-tools) that
+// those tests share.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "foundation/AppServices.h"
+#include "navigation/comms/tests/PtyPort.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Text.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+#include "testsupport/TestEnv.h"
+
+namespace navframe {
+
+using ptytest::MapPort;
+using ptytest::PtyDevice;
+
+constexpr double kDeg = M_PI / 180.0;
+
+inline std::string SourceFile(const std::string& relative) {
+  return std::string(ZARN_SOURCE_DIR) + "/" + relative;
+}
+
+// ddmm.mmmm and the hemisphere as radians.
+inline double Angle(const std::string& value, const std::string& hemisphere, int degreeDigits) {
+  const double degrees = std::stod(value.substr(0, size_t(degreeDigits)));
+  const double minutes = std::stod(value.substr(size_t(degreeDigits)));
+  const double v = (degrees + minutes / 60.0) * kDeg;
+  return hemisphere == "S" || hemisphere == "W" ? -v : v;
+}
+
+inline std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream s(line);
+  std::string f;
+  while (std::getline(s, f, ',')) out.push_back(f);
+  return out;
+}
+
+struct NavFixture : ::testing::Test {
+  void SetUp() override {
+    ptytest::FreshSettings();
+    tagStartupFactories f;
+    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    InstallBrandingResources(g_pClient);
+    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+    frame = new CMainFrame();
+    ASSERT_EQ(frame->OnCreate(), 0);
+    tmpl->SetMainFrame(frame);
+    frame->SetChartTemplate(tmpl.get());
+    frame->resize(1000, 700);
+    eventlog::SetHookForTest([this](const EventLogReport& r) { reports.push_back(r); });
+  }
+  void TearDown() override {
+    // The databases' modified flags are process-wide.
+    CWaypointList::SetModified(false);
+    CRouteList::SetModified(false);
+    CBoundaryList::SetModified(false);
+    eventlog::SetHookForTest({});
+    CMainFrame::SetExitTraceForTest({});
+    if (tmpl) tmpl->CloseAllDocuments();
+    delete frame;
+    tmpl.reset();
+    InstallBrandingResources(nullptr);
+    FreeStartupGlobals();
+  }
+  // An enabled (or disabled) port n on a pseudo-terminal.
+  PtyDevice* AddPort(unsigned n, int status = 1) {
+    auto dev = std::make_unique<PtyDevice>(testenv::Root() + "tty" + std::to_string(n));
+    MapPort(n, dev->Link());
+    char section[8];
+    snprintf(section, sizeof section, "COM%02u", n);
+    CSettingsStore::WriteInt(section, "Status", status);
+    CSettingsStore::WriteInt(section, "Port Number", int(n));
+    devices.push_back(std::move(dev));
+    return devices.back().get();
+  }
+  int IndexOfPort(unsigned n) {
+    for (int i = 0; i < frame->GetPortSet()->GetSize(); ++i)
+      if (frame->GetPortSet()->GetAt(i)->GetPortNumber() == n) return i;
+    return -1;
+  }
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  std::vector<std::unique_ptr<PtyDevice>> devices;
+  std::vector<EventLogReport> reports;
+};
+
+// GeodSolve is on the path (the tests that need it skip without it).
+inline bool HaveGeodSolve() { return std::system("command -v GeodSolve >/dev/null 2>&1") == 0; }
+
+// Degrees in, radians out (x longitude, y latitude).
+inline tagXY GeodDirect(double latDeg, double lonDeg, double aziDeg, double metres) {
+  const std::string cmd =
+      Format("echo %.12f %.12f %.12f %.6f | GeodSolve -p 12", latDeg, lonDeg, aziDeg, metres);
+  FILE* p = popen(cmd.c_str(), "r");
+  double lat = 0, lon = 0, azi = 0;
+  if (!p || std::fscanf(p, "%lf %lf %lf", &lat, &lon, &azi) != 3) ADD_FAILURE() << cmd;
+  if (p) pclose(p);
+  return {lon * kDeg, lat * kDeg};
+}
+
+}  // namespace navframe
