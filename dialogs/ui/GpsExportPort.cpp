@@ -26,4 +26,8 @@ bool CGpsExportPort::IsOpen() const { return m_port && m_port->IsOpen(); }
 int CGpsExportPort::Write(const char* data, unsigned length) {
   return m_port ? m_port->Write(data, length) : 0;
 }
-int CGpsExportPort::Read(char* buffer, unsigned max) { return m_port ? m_port->Read(buffer, max) : 0; }
+// The port puts a zero after what it reads: it is given one byte less than
+// the caller's buffer holds.
+int CGpsExportPort::Read(char* buffer, unsigned max) {
+  return m_port && max > 0 ? m_port->Read(buffer, max - 1) : 0;
+}
