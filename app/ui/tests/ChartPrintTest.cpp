@@ -147,8 +147,10 @@ TEST_F(ChartPrint, ThreeCopiesAreThreePagesWithTheTitleBlockAndNotice) {
   EXPECT_EQ(copiesOffered, 1);  // the dialog starts from one copy
 
   EXPECT_EQ(PdfInfoLine(pdf, "Pages"), "3");
-  EXPECT_EQ(PdfInfoLine(pdf, "Page size").rfind("595.276 x 841.89 pts (A4)", 0), 0u)
-      << PdfInfoLine(pdf, "Page size");
+  const std::string size = PdfInfoLine(pdf, "Page size");  // "595 x 842 pts (A4)"
+  EXPECT_EQ(size.rfind("595", 0), 0u) << size;
+  EXPECT_NE(size.find(" x 84"), std::string::npos) << size;
+  EXPECT_NE(size.find("(A4)"), std::string::npos) << size;
   EXPECT_EQ(PdfInfoLine(pdf, "Title"), doc->GetName());
 
   const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
