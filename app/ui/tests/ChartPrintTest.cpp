@@ -2,6 +2,7 @@
 // copy, the title block's texts, the layers drawn only when chosen, the
 // printer settings written back or reported, and the commands.
 #include <QDialog>
+#include <algorithm>
 #include <QImage>
 #include <QPrinter>
 #include <cstdio>
@@ -280,6 +281,18 @@ TEST_F(ChartPrint, UnwritableSettingsAreReportedAndThePrintGoesOn) {
 }
 
 TEST_F(ChartPrint, CommandsNeedAChartAndPrintTheWindowOrTheWholeChart) {
+  // Both commands sit in the chart window's Charts > Print menu.
+  const std::vector<CMenuItem> menu = BuildChartWindowMenu();
+  auto charts = std::find_if(menu.begin(), menu.end(),
+                             [](const CMenuItem& m) { return m.text == "&Charts"; });
+  ASSERT_NE(charts, menu.end());
+  auto print = std::find_if(charts->items.begin(), charts->items.end(),
+                            [](const CMenuItem& m) { return m.text == "P&rint"; });
+  ASSERT_NE(print, charts->items.end());
+  ASSERT_EQ(print->items.size(), 2u);
+  EXPECT_EQ(print->items[0].id, CZARNView::ID_PRINT_CHART_WINDOW);
+  EXPECT_EQ(print->items[1].id, CZARNView::ID_PRINT_WHOLE_CHART);
+
   auto* empty = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
   ASSERT_NE(empty, nullptr);
   qttest::ProcessEvents(20);
