@@ -2,9 +2,9 @@
 // copy, the title block's texts, the layers drawn only when chosen, the
 // printer settings written back or reported, and the commands.
 #include <QDialog>
-#include <algorithm>
 #include <QImage>
 #include <QPrinter>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -13,10 +13,10 @@
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"
+#include "foundation/DateTime.h"
 #include "georef/ChartPrintOptions.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
-#include "foundation/DateTime.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
 
@@ -49,7 +49,7 @@ std::string PdfInfoLine(const std::string& pdf, const std::string& key) {
 QImage RenderPage(const std::string& pdf, int dpi) {
   const std::string stem = pdf + "-page";
   RunCommand(Format("pdftoppm -r %d -f 1 -l 1 -singlefile -png '%s' '%s'", dpi, pdf.c_str(),
-             stem.c_str()));
+                    stem.c_str()));
   return QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -314,6 +314,5 @@ TEST_F(ChartPrint, CommandsNeedAChartAndPrintTheWindowOrTheWholeChart) {
   const QImage window = RenderPage(dir + "window.pdf", 40);
   const QImage whole = RenderPage(dir + "whole.pdf", 40);
   ASSERT_EQ(window.size(), whole.size());
-  EXPECT_GT(CountDifferences(window, whole, QRect(QPoint(0, 0), window.size() - QSize(1, 1))),
-            100);
+  EXPECT_GT(CountDifferences(window, whole, QRect(QPoint(0, 0), window.size() - QSize(1, 1))), 100);
 }
