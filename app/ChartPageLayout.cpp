@@ -25,8 +25,8 @@ int Round(double v) { return int(std::lround(v)); }
 
 }  // namespace
 
-bool ComputeChartPageLayout(int width, int height, double widthMM, double heightMM,
-                            int orientation, tagChartPageLayout* layout) {
+bool ComputeChartPageLayout(int width, int height, double widthMM, double heightMM, int orientation,
+                            tagChartPageLayout* layout) {
   if (!layout || width <= 0 || height <= 0 || !(widthMM > 0) || !(heightMM > 0)) return false;
   tagChartPageLayout l;
   l.px = width / widthMM;

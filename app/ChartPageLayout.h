@@ -20,8 +20,8 @@ struct tagChartPageLayout {
 // frame is 195 x 282 mm (282 x 195 mm in landscape) centred on the area when
 // the area is larger than that, otherwise the whole area. false (layout
 // untouched) when the area reports no size in pixels or millimetres.
-bool ComputeChartPageLayout(int width, int height, double widthMM, double heightMM,
-                            int orientation, tagChartPageLayout* layout);
+bool ComputeChartPageLayout(int width, int height, double widthMM, double heightMM, int orientation,
+                            tagChartPageLayout* layout);
 
 // The three parts of the title block side by side: the logo from the left
 // edge over two ninths of the width, the text up to two thirds, the notice

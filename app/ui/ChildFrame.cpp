@@ -118,7 +118,8 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
                  CMenuItem(ID_HIGHLIGHT_NOTES, "Highlight Chart &Notes"),
                  CMenuItem(ID_CHART_PROPERTIES, "&Properties..."),
                  // --- chart printing
-                 CMenuItem(), CMenuItem(0, "P&rint",
+                 CMenuItem(),
+                 CMenuItem(0, "P&rint",
                            {CMenuItem(CZARNView::ID_PRINT_CHART_WINDOW, "Chart &Window..."),
                             CMenuItem(CZARNView::ID_PRINT_WHOLE_CHART, "&Complete Chart...")})}),
       CMenuItem(0, "&Vessel",

@@ -245,8 +245,8 @@ int PrintLayers(CDC* dc, CZARNDoc* doc, const tagChartPrintOptions& o) {
 
 // One page: frame, title block, chart and layers. 1, or the chart's or the
 // failing layer's result.
-int PrintPage(QWidget* view, CDC* dc, CZARNDoc* doc, const tagChartPageLayout& layout,
-              int mode, const tagChartPrintOptions& options) {
+int PrintPage(QWidget* view, CDC* dc, CZARNDoc* doc, const tagChartPageLayout& layout, int mode,
+              const tagChartPrintOptions& options) {
   const int saved = dc->SaveDC();
   dc->SelectPen(CPen(PS_SOLID, 2, RGB(0, 0, 0)));
   dc->SelectBrush(CBrush::Null());
@@ -367,8 +367,7 @@ int CZARNView::PrintChart(int mode) {
   return result;
 }
 
-void CZARNView::DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect,
-                                    CZARNDoc* document) {
+void CZARNView::DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect, CZARNDoc* document) {
   if (!dc || !rect || !document || rect->IsRectEmpty()) return;
   CRect logoArea, textArea, noticeArea;
   SplitChartTitleBlock(*rect, &logoArea, &textArea, &noticeArea);
@@ -383,9 +382,8 @@ void CZARNView::DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect,
   // The program, its maker and the chart, at the largest size that fits.
   const std::string line1 = GetAppTitle();
   const std::string line2 = GetAppCompanyName();
-  const std::string chartText = FormatChartTitleText(document->GetNumber(), document->GetName(),
-                                                     int(document->GetDatum()),
-                                                     document->GetScale());
+  const std::string chartText = FormatChartTitleText(
+      document->GetNumber(), document->GetName(), int(document->GetDatum()), document->GetScale());
   CFont font1, font2, font3;
   CSize extent1, extent2;
   CRect chartRect;
@@ -415,8 +413,7 @@ void CZARNView::DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect,
   dc->TextOut(x, y, line2);
   y += extent2.cy + smallHeight / 2;
   dc->SelectFont(font3);
-  dc->DrawText(chartText, CRect(x, y, x + blockWidth, y + chartRect.Height()),
-               DT_LEFT | DT_NOCLIP);
+  dc->DrawText(chartText, CRect(x, y, x + blockWidth, y + chartRect.Height()), DT_LEFT | DT_NOCLIP);
 
   // The notice, at the largest size from 10 points down that fits its area.
   int dayOfYear = 1, year = 1970;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QPrinter>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -12,10 +13,10 @@
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"
+#include "foundation/DateTime.h"
 #include "georef/ChartPrintOptions.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
-#include "foundation/DateTime.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
 
@@ -48,7 +49,7 @@ std::string PdfInfoLine(const std::string& pdf, const std::string& key) {
 QImage RenderPage(const std::string& pdf, int dpi) {
   const std::string stem = pdf + "-page";
   RunCommand(Format("pdftoppm -r %d -f 1 -l 1 -singlefile -png '%s' '%s'", dpi, pdf.c_str(),
-             stem.c_str()));
+                    stem.c_str()));
   return QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -147,8 +148,10 @@ TEST_F(ChartPrint, ThreeCopiesAreThreePagesWithTheTitleBlockAndNotice) {
   EXPECT_EQ(copiesOffered, 1);  // the dialog starts from one copy
 
   EXPECT_EQ(PdfInfoLine(pdf, "Pages"), "3");
-  EXPECT_EQ(PdfInfoLine(pdf, "Page size").rfind("595.276 x 841.89 pts (A4)", 0), 0u)
-      << PdfInfoLine(pdf, "Page size");
+  const std::string size = PdfInfoLine(pdf, "Page size");  // "595 x 842 pts (A4)"
+  EXPECT_EQ(size.rfind("595", 0), 0u) << size;
+  EXPECT_NE(size.find(" x 84"), std::string::npos) << size;
+  EXPECT_NE(size.find("(A4)"), std::string::npos) << size;
   EXPECT_EQ(PdfInfoLine(pdf, "Title"), doc->GetName());
 
   const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
@@ -278,6 +281,18 @@ TEST_F(ChartPrint, UnwritableSettingsAreReportedAndThePrintGoesOn) {
 }
 
 TEST_F(ChartPrint, CommandsNeedAChartAndPrintTheWindowOrTheWholeChart) {
+  // Both commands sit in the chart window's Charts > Print menu.
+  const std::vector<CMenuItem> menu = BuildChartWindowMenu();
+  auto charts = std::find_if(menu.begin(), menu.end(),
+                             [](const CMenuItem& m) { return m.text == "&Charts"; });
+  ASSERT_NE(charts, menu.end());
+  auto print = std::find_if(charts->items.begin(), charts->items.end(),
+                            [](const CMenuItem& m) { return m.text == "P&rint"; });
+  ASSERT_NE(print, charts->items.end());
+  ASSERT_EQ(print->items.size(), 2u);
+  EXPECT_EQ(print->items[0].id, CZARNView::ID_PRINT_CHART_WINDOW);
+  EXPECT_EQ(print->items[1].id, CZARNView::ID_PRINT_WHOLE_CHART);
+
   auto* empty = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
   ASSERT_NE(empty, nullptr);
   qttest::ProcessEvents(20);
@@ -299,6 +314,5 @@ TEST_F(ChartPrint, CommandsNeedAChartAndPrintTheWindowOrTheWholeChart) {
   const QImage window = RenderPage(dir + "window.pdf", 40);
   const QImage whole = RenderPage(dir + "whole.pdf", 40);
   ASSERT_EQ(window.size(), whole.size());
-  EXPECT_GT(CountDifferences(window, whole, QRect(QPoint(0, 0), window.size() - QSize(1, 1))),
-            100);
+  EXPECT_GT(CountDifferences(window, whole, QRect(QPoint(0, 0), window.size() - QSize(1, 1))), 100);
 }
