@@ -308,10 +308,23 @@ std::vector<CMenuItem> CPaletteCommands::GeneralInformationItems() {
 }
 
 std::vector<CMenuItem> MergePaletteChartMenus(std::vector<CMenuItem> popups) {
-  MergePopup(popups, "&Charts",
-             {CMenuItem(ID_CHART_MANAGER, "Chart &Manager...\tCtrl+M"),
-              CMenuItem(0, "&General Information", CPaletteCommands::GeneralInformationItems()),
-              CMenuItem(0, "&Print", {CMenuItem(ID_PRINT_SETUP, "Print &Setup...")})});
+  std::vector<CMenuItem> charts{
+      CMenuItem(ID_CHART_MANAGER, "Chart &Manager...\tCtrl+M"),
+      CMenuItem(0, "&General Information", CPaletteCommands::GeneralInformationItems())};
+  // Print Setup joins the chart window's Print popup, or makes one.
+  const CMenuItem printSetup(ID_PRINT_SETUP, "Print &Setup...");
+  bool placed = false;
+  for (CMenuItem& popup : popups) {
+    if (popup.text != "&Charts" || popup.id != 0) continue;
+    for (CMenuItem& item : popup.items) {
+      if (item.id != 0 || item.text != "P&rint") continue;
+      item.items.emplace_back();
+      item.items.push_back(printSetup);
+      placed = true;
+    }
+  }
+  if (!placed) charts.push_back(CMenuItem(0, "P&rint", {printSetup}));
+  MergePopup(popups, "&Charts", std::move(charts));
   MergePopup(
       popups, "&View",
       {CMenuItem(0, "&Palette",
