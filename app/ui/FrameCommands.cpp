@@ -9,6 +9,7 @@
 
 #include "app/DatabaseCommands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/PaletteCommands.h"
 #include "app/ui/VesselCommands.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ConfirmDatabaseOpenCreateDlg.h"
@@ -109,6 +110,14 @@ std::unique_ptr<CFrameCommands::Kind> MakeKind(
 }
 
 CFrameCommands::Kind& CFrameCommands::K(int kind) { return *m_kinds[size_t(kind)]; }
+
+// The frame's printer record (kept with the print setup command), or a record
+// of the system's default printer when the frame has none.
+CPrinterSettings* CFrameCommands::Printer() {
+  if (CPaletteCommands* palette = CPaletteCommands::Of(m_frame))
+    if (CPrinterSettings* settings = palette->GetPrinterSettings()) return settings;
+  return m_printer.get();
+}
 
 CFrameCommands::CFrameCommands(CMainFrame* frame)
     : QObject(frame),
@@ -697,13 +706,13 @@ void CFrameCommands::ViewDatabase(int kind) {
   CComPort* port = m_gpsPort ? m_gpsPort() : nullptr;
   if (kind == 0) {
     ShowWptListDlg(CMainFrame::GetWaypointList(), CMainFrame::GetRouteList(), m_frame->GetVessel(),
-                   m_frame->GetGps(), port, k.sortMode, m_printer.get());
+                   m_frame->GetGps(), port, k.sortMode, Printer());
     if (k.modified()) UpdateAllChartViews(1);
   } else if (kind == 1) {
     CPassagePlan* scratch = nullptr;
     ShowRteListDlg(CMainFrame::GetRouteList(), m_passagePlan ? m_passagePlan : &scratch,
                    CMainFrame::GetWaypointList(), m_frame->GetVessel(), m_frame->GetTidalDiamonds(),
-                   m_frame->GetGps(), port, k.sortMode, m_printer.get());
+                   m_frame->GetGps(), port, k.sortMode, Printer());
     if (k.modified()) {
       EnableRouteSaveItem(true);
       UpdateAllChartViews(1);
@@ -812,7 +821,7 @@ void CFrameCommands::ViewLog() {
   CancelPendingChartTool();
   CVesselTrack* track = CMainFrame::GetVesselTrack();
   track->DivertToTempFile(true);
-  if (ShowLogListDlg(track, m_frame->GetVessel(), m_printer.get()) == 1) UpdateAllChartViews(1);
+  if (ShowLogListDlg(track, m_frame->GetVessel(), Printer()) == 1) UpdateAllChartViews(1);
   track->DivertToTempFile(false);
 }
 
@@ -874,7 +883,7 @@ void CFrameCommands::OpenLog() {
   const int rc = track->Open(name.c_str());
   if (rc == 1) {
     m_frame->m_strLogDB = name;
-    ShowLogListDlg(track, m_frame->GetVessel(), m_printer.get());
+    ShowLogListDlg(track, m_frame->GetVessel(), Printer());
     UpdateLogMenu(true);
     UpdateAllChartViews(1);
   } else {

@@ -107,6 +107,7 @@ class CFrameCommands : public QObject {
 
  private:
   Kind& K(int kind);
+  CPrinterSettings* Printer();
   void Register();
   QMenu* MenuHolding(unsigned id) const;
   void CancelPendingChartTool();

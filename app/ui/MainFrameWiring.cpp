@@ -4,6 +4,7 @@
 // the settings, tool bar, chart catalogue, splash and terms, and chart window
 // steps of this program.
 #include <QRect>
+#include <filesystem>
 #include <new>
 
 #include "app/StartupGlobals.h"
@@ -13,8 +14,10 @@
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
+#include "app/ui/PaletteCommands.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "controls/MyMessageBox.h"
+#include "controls/PrinterSettings.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/AppInfo.h"
 #include "foundation/AppServices.h"
@@ -136,6 +139,22 @@ void CMainFrame::InstallFrameHooks() {
     if (GetDataFolder(data, 4) == 1 && m_deviation.ReadFile((data + "DEVN.DAT").c_str()) != 1)
       m_deviation = CMagHdgDevnGraph();
     SetDeviationLookup([this](int heading) { return m_deviation.GetDeviation(heading); });
+    // 3: the printer of the last print setup becomes the default printer.
+    if (CPaletteCommands* palette = CPaletteCommands::Of(this)) {
+      CPrinterSettings* printer = palette->GetPrinterSettings();
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(printer->GetPath(), ec)) {
+        const int rc = printer->Read();
+        if (rc == 1) {
+          printer->MakeDefault();
+        } else if (rc == -1) {
+          MemoryErrorMessage(-1, this);
+          return -1;
+        } else {
+          ErrorMessageBox("Failed to read printer settings file.", this, 0x300010);
+        }
+      }
+    }
     return 1;
   };
   // 7-9: status bar, tool bars, console.

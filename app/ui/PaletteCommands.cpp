@@ -115,12 +115,15 @@ CPaletteCommands::CPaletteCommands(CMainFrame* frame)
   setObjectName("PaletteCommands");
   m_printer->SetFolder(folders::ProgramFolder());
   m_printer->SetFileName(GetAppTitle() + ".PSF");
+  // One printer record for every print of the program.
+  CZARNView::SetPrinterSettings(m_printer.get());
   Register();
   // The program's own windows follow the palette; the desktop is never touched.
   SetProgramSysColoursListener(ApplyPaletteToProgramWindows);
 }
 
 CPaletteCommands::~CPaletteCommands() {
+  CZARNView::SetPrinterSettings(nullptr);
   SetProgramSysColoursListener({});
   if (SavedWindowPalette()) QApplication::setPalette(*SavedWindowPalette());
   SavedWindowPalette().reset();

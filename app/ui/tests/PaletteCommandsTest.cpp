@@ -455,3 +455,35 @@ TEST_F(PaletteCommandsFixture, PrintSetupWritesTheSettingsOrReportsWhyNot) {
   EXPECT_EQ(error, "Failed to write printer settings file.");
   EXPECT_EQ(printer->GetDevModeCopy().orientation, 2);
 }
+
+TEST_F(PaletteCommandsFixture, StartUpMakesTheSavedPrinterTheDefaultOrSaysItCannotReadIt) {
+  const std::string folder = testenv::MakeDir("print-setup-start");
+  CPrinterSettings* printer = commands->GetPrinterSettings();
+  printer->SetFolder(folder);
+  printer->SetFileName("ZARN.PSF");
+  PrinterDevMode mode;
+  mode.orientation = 2;
+  printer->SetDevMode(mode);
+  ASSERT_EQ(printer->Write(), 1);
+  printer->SetDevMode(PrinterDevMode());
+  frame->InstallFrameHooks();
+  const CPrinterSettings* before = CPrinterSettings::GetDefault();
+
+  EXPECT_EQ(frame->m_startUpHooks.settings(), 1);
+  EXPECT_EQ(printer->GetDevModeCopy().orientation, 2);
+  ASSERT_NE(CPrinterSettings::GetDefault(), before);
+  ASSERT_NE(CPrinterSettings::GetDefault(), nullptr);
+  EXPECT_EQ(CPrinterSettings::GetDefault()->GetDevModeCopy().orientation, 2);
+  printer->RestoreDefault();
+
+  // A damaged file: said, and the start-up goes on.
+  testenv::WriteFileBytes(folder + "ZARN.PSF", std::string("not printer settings"));
+  std::string error;
+  qttest::OnNextModal([&](QWidget* w) {
+    if (auto* label = FindControl<QLabel>(w, 1150)) error = label->text().toStdString();
+    Button(w, IDOK)->click();
+  });
+  EXPECT_EQ(frame->m_startUpHooks.settings(), 1);
+  EXPECT_EQ(error, "Failed to read printer settings file.");
+  EXPECT_EQ(CPrinterSettings::GetDefault(), before);
+}
