@@ -115,6 +115,10 @@ struct ChartMenus : ChartWindowFixture {
     CMainFrame::GetWaypointList()->DeleteAllListItems();
     CMainFrame::GetRouteList()->DeleteAllListItems();
     CMainFrame::GetBoundaryList()->RemoveAll();
+    // The databases' modified flags are program-wide: later tests start clean.
+    CWaypointList::SetModified(false);
+    CRouteList::SetModified(false);
+    CBoundaryList::SetModified(false);
     ChartWindowFixture::TearDown();
   }
 
@@ -469,6 +473,27 @@ TEST_F(ChartMenus, EditingCommandsChangeTheirObject) {
   EXPECT_EQ(boundary->GetAlarmOnEntry(), 1);
   Menu(560, 450, 3);
   EXPECT_EQ(boundary->GetDisplay(), 0);
+  // A divider: co-ordinates on at one end go off at both; great circle swapped.
+  CDivider added;
+  const tagXY e0 = Geo(700, 100), e1 = Geo(700, 300);
+  added.SetEndPoint(&e0, 0);
+  added.SetEndPoint(&e1, 1);
+  doc->GetDividerList().AddDivider(added);
+  CDivider* divider = doc->GetDividerList().SelectDivider(1);
+  divider->SetDisplayCoordinates(0, 0);
+  divider->SetDisplayCoordinates(1, 1);
+  Menu(700, 200, 3);
+  EXPECT_EQ(divider->GetDisplayCoordinates(0) + divider->GetDisplayCoordinates(1), 0);
+  Menu(700, 200, 3);
+  EXPECT_EQ(divider->GetDisplayCoordinates(0) + divider->GetDisplayCoordinates(1), 2);
+  const int method = divider->GetSailingMethod();
+  Menu(700, 200, 4);
+  EXPECT_NE(divider->GetSailingMethod(), method);
+  view->UpdateDisplay(false, true);  // a great circle's path is made by the drawing
+  Menu(700, 200, 0);
+  ASSERT_EQ(State(1), "1 Clear enabled=1 checked=0\n");
+  Menu(700, 200, 1);
+  EXPECT_EQ(doc->GetDividerList().GetCount(), 0);
   // Hidden routes are not picked any more.
   Menu(150, 300, 3);
   EXPECT_EQ(Route(r)->m_bShown, 0);
