@@ -64,6 +64,13 @@ class CWreckList {
   const CWreck& ElementAt(int index) const { return m_Wrecks.at(static_cast<size_t>(index)); }
   const std::vector<CWreck>& GetData() const { return m_Wrecks; }
   int Add(const CWreck& wreck);
+  // --- write-back of an edited record (chart view's wreck menu)
+  // Replaces the record at a 0-based index; false when there is none.
+  bool SetAt(int index, const CWreck& wreck) {
+    if (index < 0 || index >= GetSize()) return false;
+    m_Wrecks[static_cast<size_t>(index)] = wreck;
+    return true;
+  }
   // Makes room for count records in all.
   void Reserve(int count) {
     if (count > 0) m_Wrecks.reserve(static_cast<size_t>(count));

@@ -289,14 +289,6 @@ bool CTideCommands::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-int ShowTidalDiamondTable(const TidalDiamondDef& diamond) {
-  const TidalDiamondDef copy = diamond;
-  CTidalDiamondDisplay dlg;
-  dlg.SetTidalDiamond(&copy);
-  dlg.DoModal();
-  return 1;
-}
-
 int InstallDemoTides(int year) {
   namespace fs = std::filesystem;
   const std::string tides = GetTidesDataFolder();

@@ -94,9 +94,6 @@ class CTideCommands : public QObject {
   QPointer<CHighLowWaterDlg> m_pHiLo;
 };
 
-// The tide library's table of a diamond's hourly streams for a copy of its
-// definition (the left click on a diamond). 1.
-int ShowTidalDiamondTable(const TidalDiamondDef& diamond);
 
 // The demo tide data of the installed data folder (demo/Tides) is copied
 // into the tide data folder when that folder has no port file of the year

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <cfloat>
+#include <algorithm>  // --- context menus
 
 #include "app/ui/ChartTools.h"
 #include "app/ui/MainFrame.h"
@@ -746,10 +747,14 @@ void CZARNView::PickAt(CPoint point) {
       if (CWreckCommands* wrecks = frame ? CWreckCommands::Of(frame) : nullptr)
         wrecks->SelectWreck(index1);
       return;
-    // --- tide commands: a diamond's stream table
+    // --- context menus: diamonds, corrections and notes open their windows
     case 15:
-      if (frame && index1 >= 0 && size_t(index1) < frame->GetTidalDiamonds()->GetCount())
-        ShowTidalDiamondTable(frame->GetTidalDiamonds()->Records()[size_t(index1)]);
+      if (frame && index1 >= 0 && size_t(index1) < frame->GetTidalDiamonds()->Records().size())
+        ShowTidalDiamondDisplay(frame->GetTidalDiamonds()->Records()[size_t(index1)]);
+      return;
+    case 16:
+    case 17:
+      OpenChartItem(type, index1, false);
       return;
     case 0:
       break;
@@ -850,6 +855,22 @@ void CZARNView::OnLButtonUp(unsigned, CPoint point) {
 void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
   if (!m_active || m_autoPanDirection != CHART_PAN_NONE) return;
   switch (GetChartToolState()) {
+    case 0: {  // --- context menus: a double click on a chart note marks it viewed
+      int index1 = -1, index2 = -1;
+      CPoint at = m_lastPoint;
+      const std::vector<tagSelectedChartObj> found =
+          CollectChartObjectsAtPoint(GetDocument(), at, true);
+      if (std::none_of(found.begin(), found.end(),
+                       [](const tagSelectedChartObj& c) { return c.type == 17; }))
+        return;
+      if (GetObjectsAtPoint(&at, &index1, &index2, true) != 17) return;
+      if (HasCapture()) {
+        ReleaseCapture();
+        releaseMouse();
+      }
+      OpenChartItem(17, index1, true);
+      return;
+    }
     case 6:
     case 7: {
       CEBLList* ebls = CMainFrame::GetEBLList();
@@ -1112,10 +1133,14 @@ unsigned KeyFlags(Qt::MouseButtons buttons) {
 }  // namespace
 
 void CZARNView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton)
+  if (event->button() == Qt::LeftButton) {
     OnLButtonDown(KeyFlags(event->buttons()), ClientPoint(event));
-  else
+  } else if (event->button() == Qt::RightButton) {  // --- context menus
+    OnRButtonDown(KeyFlags(event->buttons()), ClientPoint(event));
+    CView::mousePressEvent(event);
+  } else {
     CMapolinView::mousePressEvent(event);
+  }
 }
 
 void CZARNView::mouseReleaseEvent(QMouseEvent* event) {

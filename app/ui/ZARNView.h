@@ -23,6 +23,20 @@
 class CZARNDoc;
 class CPrinterSettings;
 class QPrinter;
+// --- context menus
+class CAis;
+class CARPA;
+class CBoundary;
+class CBoundaryList;
+class CDivider;
+class CRoute;
+class CRouteList;
+class CVessel;
+class CWaypoint;
+class CWaypointList;
+struct TidalDiamondDef;
+template <int Kind>
+class TChartItem;
 
 // The program-wide chart tool state (the mouse tool in progress; 0 none,
 // 1 zoom area, 4 new divider, 17 placing the vessel ...), shared by every
@@ -81,6 +95,59 @@ class CZARNView : public CMapolinView {
   // mouse as the tool state needs).
   bool HoldToolCapture(CPoint point);
   bool HoldsCapture() const { return HasCapture(); }
+
+  // --- context menus (ZARNViewMenus.cpp)
+  // A right click in an active view with no tool running: the menu of the
+  // object under the point, or of the chart; the chosen command runs at once.
+  void OnRButtonDown(unsigned flags, CPoint point);
+  // Each builds and tracks one popup: the chosen item's number, 0 when dismissed.
+  int TrackDividerMenu(CDivider* divider, int bothEnds);
+  int TrackBoundaryMenu(CBoundary* boundary);
+  int TrackBoundaryMarkMenu(CBoundary* boundary);
+  int TrackBoundaryEdgeMenu();
+  int TrackWaypointMenu(CWaypoint* waypoint, CVessel* vessel);
+  int TrackRouteWaypointMenu(CRoute* route, CWaypoint* waypoint, CVessel* vessel);
+  int TrackRouteMenu(CRoute* route, CVessel* vessel);
+  int TrackTidalPortMenu();
+  int TrackTidalDiamondMenu();
+  int TrackCorrectionMenu();
+  int TrackNoteMenu();
+  int TrackVesselMenu(CVessel* vessel);
+  int TrackAisTargetMenu(int target, CAis* ais);
+  int TrackWreckMenu();
+  int TrackChartMenu(int flag);
+  // The supporting operations of the menus and of the left click.
+  int ShowTidalDiamondDisplay(TidalDiamondDef diamond);
+  int ShowCorrectionText(TChartItem<0>* item, uint8_t* viewed);
+  int ShowNoteText(TChartItem<1>* item, uint8_t* viewed);
+  void ShowMagneticVariation(tagXY position);
+  bool SelectAttachment(CWaypoint* waypoint);
+  void ViewWaypointAttachment(CWaypoint* waypoint);
+  void OpenCorrectionAttachment(TChartItem<0>* item, const std::string& chartFolder);
+  void OpenNoteAttachment(TChartItem<1>* item, const std::string& chartFolder);
+  void CentreOnTarget(CARPA* targets, CZARNDoc* doc);
+  void CentreOnWaypoint(CWaypointList* waypoints, CZARNDoc* doc);
+  void CentreOnRoute(CRouteList* routes, CZARNDoc* doc);
+  void CentreOnBoundary(CBoundaryList* boundaries, CZARNDoc* doc);
+  // The folder of the loaded chart's file ("" when none).
+  std::string GetChartFolder() const;
+  // A chart note or correction opened by a left click or double click: its
+  // attachment, or its text window with the list's viewed-flag rule.
+  void OpenChartItem(int type, int index, bool markViewed);
+  // The commands behind the menus' items.
+  void RunObjectMenu(int type, int index1, int index2, CPoint point);
+  void ActivateWaypoint(int number);
+  void RemoveWaypoint(int number);
+  void ActivateRoutePoint(int route, int point);
+  void RemoveRoutePoint(int route, int point);
+  void ExtendRoute(int route, int point, bool byMouse);
+  void ActivateRoute(int route);
+  void RemoveRoute(int route);
+  void InsertRoutePoint(int route, int leg, CPoint point);
+  void ChooseChartAt(const tagXY& position);
+  void StepChartScale(const tagXY& position, bool in);
+  void ZoomAt(CPoint point, int step);
+  // --- end of context menus
 
   // The layers drawn by the last Draw, by name, and the number of display
   // updates asked of this view (tests and diagnostics).

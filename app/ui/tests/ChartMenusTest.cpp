@@ -1,0 +1,684 @@
+// The chart view's right-click menus: what each menu offers (enabled,
+// checked) for the state of its object, and what its commands do to the
+// program's lists, driven by real right clicks offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <atomic>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "app/ui/ChartMenus.h"
+#include "app/ui/ChartTools.h"
+#include "app/ui/tests/ChartWindowFixture.h"
+#include "foundation/DateTime.h"
+#include "foundation/MagVar.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/ChartCorrection.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/Text.h"
+#include "foundation/TextHelpers.h"
+#include "controls/ListCtrl.h"
+#include "georef/ui/ChartListDlg.h"
+
+namespace {
+
+tagXY Geo(double px, double py) { return charttest::MercatorGeoOfPixel(px, py); }
+
+QPoint At(CZARNDoc* doc, double px, double py) {
+  CPoint c;
+  doc->GeoToClient(Geo(px, py), &c, false);
+  return QPoint(c.x, c.y);
+}
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+           Qt::MouseButtons held) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+void RightClick(QWidget* w, QPoint at) {
+  Mouse(w, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+  Mouse(w, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+}
+void Click(QWidget* w, QPoint at) {
+  Mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  Mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+void Move(QWidget* w, QPoint at) { Mouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+
+bool Near(const tagXY& a, const tagXY& b) {
+  return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9;
+}
+
+// The line DescribeChartMenu gives the item with that id ("" when absent).
+std::string ItemState(const std::vector<tagChartMenuItem>& items, int id) {
+  for (const tagChartMenuItem& item : items) {
+    if (!item.submenu.empty()) {
+      const std::string inner = ItemState(item.submenu, id);
+      if (!inner.empty()) return inner;
+    } else if (!item.separator && item.id == id) {
+      return DescribeChartMenu({item});
+    }
+  }
+  return "";
+}
+
+// The text of the program's message box (control 1150) on the next modal
+// window, which is then closed with the button given.
+void AnswerNextBox(std::string* text, int button) {
+  qttest::OnNextModal([text, button](QWidget* w) {
+    if (auto* label = w->findChild<QLabel*>("1150")) *text = label->text().toStdString();
+    if (auto* b = w->findChild<QPushButton*>(QString::number(button)))
+      b->click();
+    else if (auto* d = qobject_cast<QDialog*>(w))
+      d->reject();
+  });
+}
+
+struct ChartMenus : ChartWindowFixture {
+  void SetUp() override {
+    ChartWindowFixture::SetUp();
+    doc = Open("GB 901");
+    ASSERT_NE(doc, nullptr);
+    view = View(doc);
+    view->activateWindow();
+    view->setFocus();
+    qttest::ProcessEvents(20);
+    SetChartToolState(0);
+    CMainFrame::GetWaypointList()->DeleteAllListItems();
+    CMainFrame::GetRouteList()->DeleteAllListItems();
+    CMainFrame::GetBoundaryList()->RemoveAll();
+    g_ProgramOptions.bAutoScrollObjects = 0;
+    SetChartObjectChooser([](const std::vector<std::string>&) { return 0; });
+    vessel = frame->GetVessel();
+  }
+  void TearDown() override {
+    if (view) view->CancelTool();
+    SetChartMenuTracker(nullptr);
+    SetChartObjectChooser(nullptr);
+    if (vessel) {
+      vessel->SetActiveWaypoint(nullptr);
+      vessel->SetActiveRoute(nullptr);
+    }
+    CMainFrame::GetWaypointList()->DeleteAllListItems();
+    CMainFrame::GetRouteList()->DeleteAllListItems();
+    CMainFrame::GetBoundaryList()->RemoveAll();
+    // The databases' modified flags are program-wide: later tests start clean.
+    CWaypointList::SetModified(false);
+    CRouteList::SetModified(false);
+    CBoundaryList::SetModified(false);
+    ChartWindowFixture::TearDown();
+  }
+
+  // Right click at a chart pixel; the menu is answered with choice and what
+  // it offered is kept. Returns whether a menu was shown.
+  bool Menu(double px, double py, int choice) {
+    shown.clear();
+    bool tracked = false;
+    SetChartMenuTracker([&](const std::vector<tagChartMenuItem>& items, QMenu*) {
+      shown = items;
+      tracked = true;
+      return choice;
+    });
+    RightClick(view, At(doc, px, py));
+    SetChartMenuTracker(nullptr);
+    return tracked;
+  }
+  std::string State(int id) const { return ItemState(shown, id); }
+
+  int AddWaypoint(const std::string& name, double px, double py) {
+    CWaypoint w;
+    w.m_sName = name;
+    w.m_Position = Geo(px, py);
+    EXPECT_EQ(CMainFrame::GetWaypointList()->Add(&w), 1);
+    return CMainFrame::GetWaypointList()->GetCount();
+  }
+  int AddRoute(const std::string& name, std::initializer_list<std::pair<int, int>> points) {
+    CRoute route;
+    route.m_sName = name;
+    int i = 0;
+    for (auto [x, y] : points) {
+      CWaypoint w;
+      w.m_sName = name + "-" + std::to_string(++i);
+      w.m_Position = Geo(x, y);
+      route.AppendWaypoint(w);
+    }
+    EXPECT_EQ(CMainFrame::GetRouteList()->AddRoute(&route), 1);
+    return CMainFrame::GetRouteList()->GetCount();
+  }
+  CRoute* Route(int n) { return CMainFrame::GetRouteList()->GetListItemAt(n); }
+  int AddBoundary(const std::string& name, std::initializer_list<std::pair<int, int>> marks) {
+    CBoundary boundary;
+    boundary.m_sName = name;
+    for (auto [x, y] : marks) {
+      CBoundaryMark mark;
+      CBoundary::InitialiseMark(mark);
+      boundary.MakeUniqueMarkName(mark.m_sName);
+      mark.m_Position = Geo(x, y);
+      boundary.AddMark(mark);
+    }
+    EXPECT_EQ(CMainFrame::GetBoundaryList()->AddBoundary(boundary), 1);
+    return CMainFrame::GetBoundaryList()->GetCount();
+  }
+  void ActiveVessel(double px, double py) {
+    vessel->SetActive(1);
+    vessel->SetValid(1);
+    vessel->SetPosition(Geo(px, py));
+  }
+
+  CZARNDoc* doc = nullptr;
+  CZARNView* view = nullptr;
+  CVessel* vessel = nullptr;
+  std::vector<tagChartMenuItem> shown;
+};
+
+}  // namespace
+
+TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
+  const int w = AddWaypoint("WP A", 100, 100);
+  const int r2 = AddRoute("Short", {{200, 500}, {300, 500}});
+  const int r3 = AddRoute("Long", {{100, 300}, {200, 300}, {300, 300}});
+  const int b3 = AddBoundary("Three", {{500, 100}, {600, 100}, {600, 200}});
+  const int b4 = AddBoundary("Four", {{500, 400}, {600, 400}, {600, 500}, {500, 500}});
+  CDivider divider;
+  const tagXY e0 = Geo(700, 100), e1 = Geo(700, 300);
+  divider.SetEndPoint(&e0, 0);
+  divider.SetEndPoint(&e1, 1);
+  doc->GetDividerList().AddDivider(divider);
+  (void)w;
+  (void)r2;
+  (void)b3;
+  (void)b4;
+
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+    double x, y;
+    int id;
+    std::string expected;
+  };
+  auto none = [] {};
+  const std::vector<Case> cases{
+      // Activation needs an active vessel and no man overboard.
+      {"waypoint, no vessel", [&] { vessel->SetActive(0); }, 100, 100, 2,
+       "2 Activate enabled=0 checked=0\n"},
+      {"waypoint, vessel", [&] { ActiveVessel(400, 550); }, 100, 100, 2,
+       "2 Activate enabled=1 checked=0\n"},
+      {"waypoint, man overboard", [&] { vessel->SetManOverboard(1); }, 100, 100, 2,
+       "2 Activate enabled=0 checked=0\n"},
+      {"waypoint active",
+       [&] {
+         vessel->SetManOverboard(0);
+         CMainFrame::GetWaypointList()->SetActiveWaypoint(1);
+       },
+       100, 100, 2, "2 De-activate enabled=1 checked=0\n"},
+      {"waypoint without attachment", none, 100, 100, 5, "5 View enabled=0 checked=0\n"},
+      {"waypoint with attachment",
+       [&] { CMainFrame::GetWaypointList()->GetListItemAt(1)->m_sReservedText = "/tmp/a.wav"; }, 100,
+       100, 5, "5 View enabled=1 checked=0\n"},
+      // Route points: removal from three points on.
+      {"point of a two-point route", [&] { CMainFrame::GetWaypointList()->SetActiveWaypoint(-1); },
+       200, 500, 3, "3 Remove enabled=0 checked=0\n"},
+      {"point of a three-point route", none, 100, 300, 3, "3 Remove enabled=1 checked=0\n"},
+      {"route point, man overboard", [&] { vessel->SetManOverboard(1); }, 200, 300, 2,
+       "2 Activate enabled=0 checked=0\n"},
+      {"active route point",
+       [&] {
+         vessel->SetManOverboard(0);
+         CMainFrame::GetRouteList()->SetActiveRoute(r3);
+         Route(r3)->SetActive(true);
+         Route(r3)->SetActivePoint(2);
+         Route(r3)->GetRouteWaypoint(2)->m_Waypoint.SetActive(true);
+       },
+       200, 300, 2, "2 De-activate enabled=1 checked=0\n"},
+      {"by mouse", none, 200, 300, 6, "6 By Mouse enabled=1 checked=0\n"},
+      // Route legs.
+      {"leg of the active route", none, 150, 300, 2, "2 De-activate enabled=1 checked=0\n"},
+      {"leg of another route", none, 250, 500, 2, "2 Activate enabled=1 checked=0\n"},
+      {"rhumb line route", none, 250, 500, 6, "6 Display As Great Circle enabled=1 checked=0\n"},
+      {"great circle route",
+       [&] {
+         Route(r2)->SetSailingMethod(GREAT_CIRCLE);
+         UpdateAllChartViews(0);  // the legs' paths are made by the drawing
+       },
+       250, 500, 6,
+       "6 Display As Great Circle enabled=1 checked=1\n"},
+      // Boundaries: a mark goes only from four marks on.
+      {"mark of three", none, 600, 100, 2, "2 Remove enabled=0 checked=0\n"},
+      {"mark of four", none, 600, 400, 2, "2 Remove enabled=1 checked=0\n"},
+      {"edge", none, 550, 400, 1, "1 Insert Boundary Mark enabled=1 checked=0\n"},
+      {"boundary alarm on exit",
+       [&] { CMainFrame::GetBoundaryList()->GetBoundary(b4)->SetAlarmOnEntry(0); }, 550, 450, 4,
+       "4 Alarm On Vessel Entry enabled=1 checked=0\n"},
+      {"boundary alarm on entry",
+       [&] { CMainFrame::GetBoundaryList()->GetBoundary(b4)->SetAlarmOnEntry(1); }, 550, 450, 4,
+       "4 Alarm On Vessel Entry enabled=1 checked=1\n"},
+      // The vessel's anchor alarm, the divider's co-ordinates.
+      {"vessel without anchor alarm", [&] { vessel->SetAnchorAlarm(DBL_MAX); }, 400, 550, 4,
+       "4 Delete enabled=0 checked=0\n"},
+      {"vessel with anchor alarm", [&] { vessel->SetAnchorAlarm(100); }, 400, 550, 4,
+       "4 Delete enabled=1 checked=0\n"},
+      {"divider without co-ordinates",
+       [&] {
+         doc->GetDividerList().SelectDivider(1)->SetDisplayCoordinates(0, 0);
+         doc->GetDividerList().SelectDivider(1)->SetDisplayCoordinates(0, 1);
+       },
+       700, 200, 3, "3 Display Co-ordinates enabled=1 checked=0\n"},
+      {"divider showing co-ordinates",
+       [&] { doc->GetDividerList().SelectDivider(1)->SetDisplayCoordinates(1, 1); }, 700, 200, 3,
+       "3 Display Co-ordinates enabled=1 checked=1\n"},
+      // The chart: zoom limits and the centre-on lists.
+      {"chart at level 0", [&] { doc->Zoom(ZOOM_LEVEL_0); }, -1, -1, 5, "5 Zoom In enabled=0 checked=0\n"},
+      {"chart at level 18", [&] { doc->Zoom(ZOOM_LEVEL_18); }, -1, -1, 6,
+       "6 Zoom Out enabled=0 checked=0\n"},
+      {"chart at level 9, zoom in", [&] { doc->Zoom(ZOOM_LEVEL_9); }, -1, -1, 5,
+       "5 Zoom In enabled=1 checked=0\n"},
+      {"no target yet", none, -1, -1, 8, "8 Target enabled=0 checked=0\n"},
+      {"waypoints to centre on", none, -1, -1, 9, "9 Waypoint enabled=1 checked=0\n"},
+      {"vessel to centre on", none, -1, -1, 7, "7 Vessel enabled=1 checked=0\n"},
+      {"inactive vessel", [&] { vessel->SetActive(0); }, -1, -1, 7, "7 Vessel enabled=0 checked=0\n"},
+  };
+  for (const Case& c : cases) {
+    c.setup();
+    // The chart's own menu is asked for on an empty spot of the chart.
+    const double x = c.x < 0 ? 750 : c.x, y = c.y < 0 ? 550 : c.y;
+    ASSERT_TRUE(Menu(x, y, 0)) << c.what;
+    EXPECT_EQ(State(c.id), c.expected) << c.what << "\n" << DescribeChartMenu(shown);
+  }
+  // With a mouse tool running the right click opens nothing.
+  SetChartToolState(4);
+  EXPECT_FALSE(Menu(100, 100, 0));
+  SetChartToolState(0);
+  // A dismissed menu changes nothing.
+  EXPECT_TRUE(Menu(100, 300, 0));
+  EXPECT_EQ(Route(r3)->GetCount(), 3);
+}
+
+TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {
+  ActiveVessel(400, 550);
+  AddWaypoint("WP A", 100, 100);
+  const int r1 = AddRoute("R1", {{100, 300}, {200, 300}, {300, 300}});
+  const int r2 = AddRoute("R2", {{200, 500}, {300, 500}});
+  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  CRouteList* routes = CMainFrame::GetRouteList();
+
+  // A waypoint; then route R1 from its leg: the waypoint stops being active.
+  Menu(100, 100, 2);
+  EXPECT_EQ(waypoints->GetActiveNumber(), 1);
+  EXPECT_EQ(vessel->GetActiveWaypoint(), waypoints->GetListItemAt(1));
+  Menu(150, 300, 2);
+  EXPECT_EQ(waypoints->GetActiveNumber(), -1);
+  EXPECT_FALSE(waypoints->GetListItemAt(1)->IsActive());
+  EXPECT_EQ(routes->GetActiveRoute(), r1);
+  EXPECT_EQ(Route(r1)->GetActivePoint(), 1);
+  EXPECT_EQ(vessel->GetActiveRoute(), Route(r1));
+  EXPECT_EQ(vessel->GetActiveWaypoint(), &Route(r1)->GetRouteWaypoint(1)->m_Waypoint);
+
+  // Route R2 from its leg: R1 is deactivated first, so one route is active.
+  Menu(250, 500, 2);
+  EXPECT_EQ(routes->GetActiveRoute(), r2);
+  EXPECT_FALSE(Route(r1)->IsActive());
+  EXPECT_EQ(Route(r1)->GetActivePoint(), -1);
+  EXPECT_FALSE(Route(r1)->GetRouteWaypoint(1)->m_Waypoint.IsActive());
+  EXPECT_TRUE(Route(r2)->IsActive());
+
+  // Point 3 of R1: R2 goes, R1 is active at point 3.
+  Menu(300, 300, 2);
+  EXPECT_FALSE(Route(r2)->IsActive());
+  EXPECT_EQ(routes->GetActiveRoute(), r1);
+  EXPECT_EQ(Route(r1)->GetActivePoint(), 3);
+  EXPECT_EQ(vessel->GetActiveWaypoint(), &Route(r1)->GetRouteWaypoint(3)->m_Waypoint);
+  // The waypoint again: the route is deactivated.
+  Menu(100, 100, 2);
+  EXPECT_EQ(routes->GetActiveRoute(), -1);
+  EXPECT_FALSE(Route(r1)->IsActive());
+  EXPECT_EQ(vessel->GetActiveRoute(), nullptr);
+  // De-activated from its menu.
+  Menu(100, 100, 2);
+  EXPECT_EQ(waypoints->GetActiveNumber(), -1);
+  EXPECT_EQ(vessel->GetActiveWaypoint(), nullptr);
+
+  // Without an active vessel nothing is activated.
+  vessel->SetActive(0);
+  std::string text;
+  AnswerNextBox(&text, IDOK);
+  view->ActivateRoute(r1);
+  EXPECT_EQ(text, "There is no active vessel the route cannot be activated.");
+  EXPECT_EQ(routes->GetActiveRoute(), -1);
+  vessel->SetActive(1);
+
+  // The change waits for the frame's lock, which the blinking thread holds
+  // while it touches the active waypoint.
+  std::atomic<bool> held{false};
+  std::thread holder([&] {
+    std::lock_guard<std::mutex> guard(*frame->GetLock());
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  });
+  while (!held) std::this_thread::yield();
+  const auto start = std::chrono::steady_clock::now();
+  Menu(100, 100, 2);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  holder.join();
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 200);
+  EXPECT_EQ(waypoints->GetActiveNumber(), 1);
+}
+
+TEST_F(ChartMenus, RemovalAsksMarksTheDatabaseAndLeavesNoActiveObjectBehind) {
+  ActiveVessel(400, 550);
+  AddWaypoint("WP A", 100, 100);
+  AddWaypoint("WP B", 150, 150);
+  const int r1 = AddRoute("R1", {{100, 300}, {200, 300}, {300, 300}});
+  AddRoute("R2", {{200, 500}, {300, 500}});
+  AddBoundary("Four", {{500, 400}, {600, 400}, {600, 500}, {500, 500}});
+  AddBoundary("Gone", {{500, 100}, {600, 100}, {600, 200}});
+  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  CRouteList* routes = CMainFrame::GetRouteList();
+  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+
+  // The active waypoint: refused at the question, then removed.
+  Menu(100, 100, 2);
+  ASSERT_EQ(waypoints->GetActiveNumber(), 1);
+  CWaypointList::SetModified(false);
+  std::string text;
+  AnswerNextBox(&text, IDNO);
+  Menu(100, 100, 3);
+  EXPECT_EQ(text, "Are you sure you want to remove - \"WP A\" from the waypoint database?");
+  EXPECT_EQ(waypoints->GetCount(), 2);
+  EXPECT_FALSE(CWaypointList::IsModified());
+  AnswerNextBox(&text, IDYES);
+  Menu(100, 100, 3);
+  EXPECT_EQ(waypoints->GetCount(), 1);
+  EXPECT_EQ(waypoints->GetActiveNumber(), -1);
+  EXPECT_EQ(vessel->GetActiveWaypoint(), nullptr);
+  EXPECT_TRUE(CWaypointList::IsModified());
+
+  // An active route point is refused; another one goes and the names follow.
+  Menu(200, 300, 2);
+  ASSERT_EQ(Route(r1)->GetActivePoint(), 2);
+  AnswerNextBox(&text, IDOK);
+  Menu(200, 300, 3);
+  EXPECT_EQ(text, "You must de-activate a route point before removing it.");
+  EXPECT_EQ(Route(r1)->GetCount(), 3);
+  g_ProgramOptions.bAutoResequenceRouteWaypointNames = 1;
+  AnswerNextBox(&text, IDYES);
+  Menu(300, 300, 3);
+  EXPECT_EQ(text, "Are you sure you want to remove - \"R1-3\" from this route?");
+  EXPECT_EQ(Route(r1)->GetCount(), 2);
+  EXPECT_EQ(Route(r1)->GetActivePoint(), 2);
+
+  // The active route: the two-name question, deactivated, then deleted.
+  CRouteList::SetModified(false);
+  AnswerNextBox(&text, IDYES);
+  Menu(150, 300, 4);
+  EXPECT_EQ(text,
+            "R1 is the active route.\nAre you sure you want to remove: \"R1\" from the route "
+            "database.");
+  EXPECT_EQ(routes->GetCount(), 1);
+  EXPECT_EQ(routes->GetActiveRoute(), -1);
+  EXPECT_EQ(vessel->GetActiveRoute(), nullptr);
+  EXPECT_EQ(vessel->GetActiveWaypoint(), nullptr);
+  EXPECT_TRUE(CRouteList::IsModified());
+  AnswerNextBox(&text, IDNO);
+  Menu(250, 500, 4);
+  EXPECT_EQ(text, "Are you sure you want to remove: \"R2\" from the route database?");
+  EXPECT_EQ(routes->GetCount(), 1);
+
+  // A boundary mark and a boundary: both mark the boundary database.
+  CBoundaryList::SetModified(false);
+  AnswerNextBox(&text, IDYES);
+  Menu(600, 400, 2);
+  EXPECT_EQ(boundaries->GetBoundary(1)->GetCount(), 3);
+  EXPECT_TRUE(CBoundaryList::IsModified());
+  CBoundaryList::SetModified(false);
+  AnswerNextBox(&text, IDYES);
+  Menu(580, 140, 2);
+  EXPECT_EQ(text, "Are you sure you want to remove - \"Gone\" from the boundary database?");
+  EXPECT_EQ(boundaries->GetCount(), 1);
+  EXPECT_TRUE(CBoundaryList::IsModified());
+}
+
+TEST_F(ChartMenus, EditingCommandsChangeTheirObject) {
+  const int r = AddRoute("R1", {{100, 300}, {300, 300}});
+  const int b = AddBoundary("Zone", {{500, 400}, {600, 400}, {600, 500}, {500, 500}});
+  CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(b);
+  // A point inserted into the leg where it was clicked.
+  Menu(200, 300, 7);
+  ASSERT_EQ(Route(r)->GetCount(), 3);
+  EXPECT_TRUE(Near(Route(r)->GetRouteWaypoint(2)->m_Waypoint.m_Position, Geo(200, 300)));
+  // Reversed, and sailed as great circle.
+  Menu(150, 300, 5);
+  EXPECT_TRUE(Near(Route(r)->GetRouteWaypoint(1)->m_Waypoint.m_Position, Geo(300, 300)));
+  Menu(150, 300, 6);
+  EXPECT_EQ(Route(r)->GetSailingMethod(), GREAT_CIRCLE);
+  // A mark inserted on the edge after its first mark.
+  Menu(550, 400, 1);
+  ASSERT_EQ(boundary->GetCount(), 5);
+  EXPECT_TRUE(Near(boundary->GetMark(2)->m_Position, Geo(550, 400)));
+  // The entry alarm swapped; hidden.
+  boundary->SetAlarmOnEntry(0);
+  Menu(560, 450, 4);
+  EXPECT_EQ(boundary->GetAlarmOnEntry(), 1);
+  Menu(560, 450, 3);
+  EXPECT_EQ(boundary->GetDisplay(), 0);
+  // A divider: co-ordinates on at one end go off at both; great circle swapped.
+  CDivider added;
+  const tagXY e0 = Geo(700, 100), e1 = Geo(700, 300);
+  added.SetEndPoint(&e0, 0);
+  added.SetEndPoint(&e1, 1);
+  doc->GetDividerList().AddDivider(added);
+  CDivider* divider = doc->GetDividerList().SelectDivider(1);
+  divider->SetDisplayCoordinates(0, 0);
+  divider->SetDisplayCoordinates(1, 1);
+  Menu(700, 200, 3);
+  EXPECT_EQ(divider->GetDisplayCoordinates(0) + divider->GetDisplayCoordinates(1), 0);
+  Menu(700, 200, 3);
+  EXPECT_EQ(divider->GetDisplayCoordinates(0) + divider->GetDisplayCoordinates(1), 2);
+  const int method = divider->GetSailingMethod();
+  Menu(700, 200, 4);
+  EXPECT_NE(divider->GetSailingMethod(), method);
+  view->UpdateDisplay(false, true);  // a great circle's path is made by the drawing
+  Menu(700, 200, 0);
+  ASSERT_EQ(State(1), "1 Clear enabled=1 checked=0\n");
+  Menu(700, 200, 1);
+  EXPECT_EQ(doc->GetDividerList().GetCount(), 0);
+  // Hidden routes are not picked any more.
+  Menu(150, 300, 3);
+  EXPECT_EQ(Route(r)->m_bShown, 0);
+  EXPECT_TRUE(Menu(150, 300, 0));
+  EXPECT_EQ(State(13), "13 Chart Scale In enabled=1 checked=0\n");
+}
+
+TEST_F(ChartMenus, ToolsStartedFromTheMenusAreUndoneByACancel) {
+  const int r = AddRoute("R1", {{100, 300}, {200, 300}, {300, 300}});
+  CRoute* route = Route(r);
+  struct Case {
+    double x;
+    int state;
+  };
+  // From point 1 points go before the first; from any other after the last.
+  for (const Case& c : {Case{100, 14}, Case{200, 15}, Case{300, 15}}) {
+    Menu(c.x, 300, 6);
+    EXPECT_EQ(GetChartToolState(), c.state) << c.x;
+    EXPECT_EQ(route->GetCount(), 4) << c.x;
+    EXPECT_EQ(CMainFrame::GetRouteList()->GetCurrentRoute(), r);
+    Click(view, At(doc, 400, 100));
+    Move(view, At(doc, 450, 120));
+    EXPECT_EQ(route->GetCount(), 5) << c.x;
+    view->CancelTool();
+    EXPECT_EQ(route->GetCount(), 3) << c.x;
+    EXPECT_TRUE(Near(route->GetRouteWaypoint(1)->m_Waypoint.m_Position, Geo(100, 300)));
+    EXPECT_TRUE(Near(route->GetRouteWaypoint(3)->m_Waypoint.m_Position, Geo(300, 300)));
+    EXPECT_EQ(GetChartToolState(), 0);
+  }
+  // By keyboard: the waypoint sheet, then the point goes at the end even
+  // from point 1; a cancelled sheet adds nothing.
+  qttest::PressOnNextModal(IDCANCEL);
+  Menu(100, 300, 7);
+  EXPECT_EQ(route->GetCount(), 3);
+  qttest::PressOnNextModal(IDOK);
+  Menu(100, 300, 7);
+  ASSERT_EQ(route->GetCount(), 4);
+  EXPECT_TRUE(Near(route->GetRouteWaypoint(4)->m_Waypoint.m_Position, Geo(100, 300)));
+  EXPECT_EQ(GetChartToolState(), 0);
+
+  // The anchor alarm's radius from the vessel menu; a cancel restores it,
+  // and Delete clears it.
+  ActiveVessel(400, 550);
+  vessel->SetAnchorAlarm(250.0);
+  Menu(400, 550, 3);
+  EXPECT_EQ(GetChartToolState(), 19);
+  Move(view, At(doc, 450, 550));
+  EXPECT_NE(vessel->GetAnchorAlarmRadius(), 250.0);
+  view->CancelTool();
+  EXPECT_EQ(vessel->GetAnchorAlarmRadius(), 250.0);
+  Menu(400, 550, 4);
+  EXPECT_EQ(vessel->GetAnchorAlarmRadius(), DBL_MAX);
+}
+
+TEST_F(ChartMenus, MagneticVariationAgreesWithTheModel) {
+  // The text: one decimal, the degree sign, zero counts as east.
+  struct Case {
+    double degrees;
+    const char* ending;
+  };
+  const tagXY somewhere{-71.4 * M_PI / 180, 41.5 * M_PI / 180};
+  for (const Case& c : {Case{-3.0, " is 3.0\xC2\xB0 W."}, Case{0.0, " is 0.0\xC2\xB0 E."},
+                        Case{12.345, " is 12.3\xC2\xB0 E."}}) {
+    const std::string text = FormatMagneticVariationText(somewhere, c.degrees * M_PI / 180);
+    EXPECT_EQ(text.substr(text.size() - std::string(c.ending).size()), c.ending) << text;
+    EXPECT_EQ(text.rfind("The magnetic variation at this position (", 0), 0u) << text;
+  }
+  // A westerly (Narragansett Bay) and an easterly (Moscow) place, from the
+  // chart menu's command, against the model for today.
+  int year = 0;
+  const int day = GetDayOfYearNow(&year);
+  for (auto [lat, lon, suffix] : {std::tuple{41.5, -71.4, " W."}, std::tuple{55.75, 37.6, " E."}}) {
+    const tagXY p{lon * M_PI / 180, lat * M_PI / 180};
+    ASSERT_NE(GetMagVar().Calculate(day, year, p.y, p.x, 0.0), 0) << "no magnetic model";
+    const std::string expected = FormatMagneticVariationText(p, GetMagVar().GetDeclination());
+    EXPECT_EQ(expected.substr(expected.size() - 3), suffix);
+    std::string text;
+    AnswerNextBox(&text, IDOK);
+    view->ShowMagneticVariation(p);
+    EXPECT_EQ(text, expected);
+  }
+  // From the menu at a point of the chart.
+  std::string text;
+  AnswerNextBox(&text, IDOK);
+  Menu(750, 550, 3);
+  tagXY clicked;
+  const QPoint q = At(doc, 750, 550);
+  doc->ClientToGeo(CPoint(q.x(), q.y()), &clicked, false);
+  ASSERT_NE(GetMagVar().Calculate(day, year, clicked.y, clicked.x, 0.0), 0);
+  EXPECT_EQ(text, FormatMagneticVariationText(clicked, GetMagVar().GetDeclination()));
+}
+
+TEST_F(ChartMenus, ChartScaleStepsToTheNextChartOrSaysThereIsNone) {
+  // GB 901 (1:25000) is loaded; GB 902 (1:50000) covers the same place.
+  AddChart("GB 902", 50000);
+  std::string text;
+  AnswerNextBox(&text, IDOK);
+  Menu(750, 550, 13);
+  EXPECT_EQ(text, "No Charts Available.");
+  EXPECT_EQ(doc->GetNumber(), "GB 901");
+  Menu(750, 550, 14);
+  EXPECT_EQ(doc->GetNumber(), "GB 902");
+  EXPECT_EQ(frame->m_strCurrentChartNumber, "GB 902");
+  // Charts Available: the chart list over the charts at the point, the
+  // loaded one preselected; the chosen chart is loaded.
+  std::vector<std::string> offered;
+  qttest::OnNextModal([&](QWidget* w) {
+    auto* list = qobject_cast<CChartListDlg*>(w);
+    ASSERT_NE(list, nullptr);
+    for (const CGTIFFChartCatalogueEntry& e : list->GetEntries()) offered.push_back(e.m_number);
+    for (int r = 0; r < list->GetList()->GetItemCount(); ++r)
+      if (list->GetEntries()[size_t(list->GetList()->GetItemData(r))].m_number == "GB 901")
+        emit list->GetList()->doubleClicked(r, 0);
+  });
+  Menu(750, 550, 12);
+  EXPECT_EQ(offered, (std::vector<std::string>{"GB 901", "GB 902"}));
+  EXPECT_EQ(doc->GetNumber(), "GB 901");
+  EXPECT_EQ(frame->m_strCurrentChartNumber, "GB 901");
+  // Zoom in at the clicked point, one level.
+  doc->Zoom(ZOOM_LEVEL_9);
+  Menu(400, 300, 5);
+  EXPECT_EQ(int(doc->GetZoomLevel()), 8);
+}
+
+TEST_F(ChartMenus, ChartNotesOpenTheirTextOrTheirPicture) {
+  CChartNoteList* notes = CMainFrame::GetChartNoteList();
+  notes->DeleteAllChartListItems();
+  CChartNote note;
+  note.m_sLabelText = "Note 1";
+  note.m_sFullText = "Depths less than charted.";
+  tagXY at = Geo(400, 300);
+  SetChartItemPosition(&note, &at);
+  ASSERT_EQ(notes->AddNote(&note), 1);
+  // A picture attachment beside the chart file.
+  const std::string folder = view->GetChartFolder();
+  ASSERT_FALSE(folder.empty());
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(QString::fromStdString(AddTrailingBackslash(folder) + "GB901_N1.bmp"), "BMP"));
+  note.m_sAttachedFile = "GB901_N1.bmp";
+  ASSERT_EQ(notes->AddNote(&note), 1);
+
+  std::vector<std::string> titles;
+  auto closeNext = [&] {
+    qttest::OnNextModal([&](QWidget* w) {
+      titles.push_back(w->windowTitle().toStdString());
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    });
+  };
+  CChartNoteList::SetViewedFlag(0);
+  SetChartMenuTracker([](const std::vector<tagChartMenuItem>&, QMenu*) { return 1; });
+  closeNext();
+  view->RunObjectMenu(17, 1, -1, CPoint(0, 0));
+  closeNext();
+  view->RunObjectMenu(17, 2, -1, CPoint(0, 0));
+  ASSERT_EQ(titles.size(), 2u);
+  EXPECT_EQ(titles[0], "Note 1");
+  EXPECT_EQ(titles[1], FileNameToChartNumber("GB901_N1.bmp"));
+  // The menu never marks a note viewed.
+  EXPECT_EQ(CChartNoteList::GetViewedFlag(), 0);
+  notes->DeleteAllChartListItems();
+}
+
+TEST_F(ChartMenus, ScreenshotsOfABoundaryMenuAndARoutePointMenu) {
+  AddBoundary("Harbour Limit", {{500, 400}, {600, 400}, {600, 500}, {500, 500}});
+  AddRoute("Passage", {{100, 300}, {200, 300}, {300, 300}});
+  auto shoot = [&](const std::string& name) {
+    SetChartMenuTracker([&, name](const std::vector<tagChartMenuItem>& items, QMenu* menu) {
+      menu->popup(view->mapToGlobal(QPoint(20, 20)));
+      qttest::ProcessEvents(50);
+      const std::string png = qttest::SaveScreenshot(menu, name);
+      EXPECT_NE(png, "");
+      // The menu's items with their state beside the control tree.
+      std::ofstream(qttest::OutputDir() + name + ".txt", std::ios::app)
+          << "items:\n" << DescribeChartMenu(items);
+      menu->hide();
+      return 0;
+    });
+  };
+  shoot("zarn-boundary-menu");
+  RightClick(view, At(doc, 560, 450));
+  shoot("zarn-route-point-menu");
+  RightClick(view, At(doc, 200, 300));
+  SetChartMenuTracker(nullptr);
+  std::ifstream dump(qttest::OutputDir() + "zarn-boundary-menu.txt");
+  const std::string text((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("4 Alarm On Vessel Entry enabled=1"), std::string::npos) << text;
+}
