@@ -332,7 +332,7 @@ void CWreckCommands::OnReport() {
   CWreckList* found = Found();
   if (m_nCurrentWreck >= 0 && m_nCurrentWreck < found->GetSize() &&
       IsSameWreck(found->ElementAt(m_nCurrentWreck), before))
-    ReplaceWreck(found, m_nCurrentWreck, m_currentWreck);
+    found->SetAt(m_nCurrentWreck, m_currentWreck);
   CentreActiveView(WreckCentrePosition(m_currentWreck));
   UpdateWreckPages();
 }
@@ -352,13 +352,3 @@ void CWreckCommands::CentreActiveView(const tagXY& position) {
   if (view) view->CentreOnPosition(&position);
 }
 
-void ReplaceWreck(CWreckList* list, int index, const CWreck& wreck) {
-  if (!list || index < 0 || index >= list->GetSize()) return;
-  // The list offers no assignment of one record: it is built again, the
-  // records in their order (a found list keeps no counters).
-  std::vector<CWreck> records = list->GetData();
-  records[size_t(index)] = wreck;
-  list->RemoveAll();
-  list->Reserve(int(records.size()));
-  for (const CWreck& w : records) list->Add(w);
-}

@@ -119,10 +119,6 @@ struct tagWreckSymbol {
 };
 tagWreckSymbol WreckSymbol(const CWreck& wreck, int iconMode, int countryCell);
 
-// Replaces the record at index (0-based) of the list; other indices change
-// nothing.
-void ReplaceWreck(CWreckList* list, int index, const CWreck& wreck);
-
 // Where a wreck lies for centring: its WGS 84 position when it has one,
 // else its charted position.
 tagXY WreckCentrePosition(const CWreck& wreck);
