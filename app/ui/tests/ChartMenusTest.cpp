@@ -35,28 +35,9 @@
 
 namespace {
 
-tagXY Geo(double px, double py) { return charttest::MercatorGeoOfPixel(px, py); }
+using namespace chartmouse;
 
-QPoint At(CZARNDoc* doc, double px, double py) {
-  CPoint c;
-  doc->GeoToClient(Geo(px, py), &c, false);
-  return QPoint(c.x, c.y);
-}
 
-void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
-           Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-void RightClick(QWidget* w, QPoint at) {
-  Mouse(w, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-  Mouse(w, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-}
-void Click(QWidget* w, QPoint at) {
-  Mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-  Mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
-void Move(QWidget* w, QPoint at) { Mouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
 
 bool Near(const tagXY& a, const tagXY& b) {
   return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9;

@@ -4,6 +4,9 @@
 // tool tests.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,3 +103,40 @@ struct ChartWindowFixture : ::testing::Test {
   std::unique_ptr<CMultiDocTemplate> tmpl;
   CMainFrame* frame = nullptr;
 };
+
+// Positions and mouse events on the test charts.
+namespace chartmouse {
+
+inline tagXY Geo(double px, double py) { return charttest::MercatorGeoOfPixel(px, py); }
+
+// The client point of a chart pixel.
+inline QPoint At(CZARNDoc* doc, double px, double py) {
+  CPoint c;
+  doc->GeoToClient(Geo(px, py), &c, false);
+  return QPoint(c.x, c.y);
+}
+
+inline void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                 Qt::MouseButtons held) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+inline void Press(QWidget* w, QPoint at) {
+  Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+}
+inline void Release(QWidget* w, QPoint at) {
+  Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+inline void Move(QWidget* w, QPoint at, bool held = false) {
+  Send(w, QEvent::MouseMove, at, Qt::NoButton, held ? Qt::LeftButton : Qt::NoButton);
+}
+inline void Click(QWidget* w, QPoint at) {
+  Press(w, at);
+  Release(w, at);
+}
+inline void RightClick(QWidget* w, QPoint at) {
+  Send(w, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+  Send(w, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+}
+
+}  // namespace chartmouse

@@ -42,9 +42,10 @@
 
 namespace {
 
+using namespace chartmouse;
+
 constexpr double kPi = 3.14159265358979323846;
 
-tagXY Geo(double px, double py) { return charttest::MercatorGeoOfPixel(px, py); }
 
 // A mid-grey that stands out from the chart's ramp only where something is drawn.
 QImage Render(CZARNView* view) {

@@ -33,34 +33,12 @@
 
 namespace {
 
+using namespace chartmouse;
+
 struct MouseToolFixture : ChartWindowFixture {};
 
-tagXY Geo(double px, double py) { return charttest::MercatorGeoOfPixel(px, py); }
 
-// The client point of a chart pixel.
-QPoint At(CZARNDoc* doc, double px, double py) {
-  CPoint c;
-  doc->GeoToClient(Geo(px, py), &c, false);
-  return QPoint(c.x, c.y);
-}
 
-void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-void Press(QWidget* w, QPoint at) {
-  Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-}
-void Release(QWidget* w, QPoint at) {
-  Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
-void Move(QWidget* w, QPoint at, bool held = false) {
-  Send(w, QEvent::MouseMove, at, Qt::NoButton, held ? Qt::LeftButton : Qt::NoButton);
-}
-void Click(QWidget* w, QPoint at) {
-  Press(w, at);
-  Release(w, at);
-}
 // As Qt delivers a double click: press, release, double click, release.
 void DoubleClick(QWidget* w, QPoint at) {
   Click(w, at);

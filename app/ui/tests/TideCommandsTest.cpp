@@ -30,7 +30,8 @@
 
 namespace {
 
-tagXY Geo(double px, double py) { return charttest::MercatorGeoOfPixel(px, py); }
+using namespace chartmouse;
+
 
 // A stand-in for the tide engine: high water every 12.4 hours from the start
 // of the year, port "9" unknown, springs and neaps by the day.

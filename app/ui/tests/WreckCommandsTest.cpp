@@ -40,24 +40,10 @@
 
 namespace {
 
-tagXY Geo(double px, double py) { return charttest::MercatorGeoOfPixel(px, py); }
+using namespace chartmouse;
 
-QPoint At(CZARNDoc* doc, double px, double py) {
-  CPoint c;
-  doc->GeoToClient(Geo(px, py), &c, false);
-  return QPoint(c.x, c.y);
-}
 
-void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-void Press(QWidget* w, QPoint at) {
-  Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-}
-void Release(QWidget* w, QPoint at) {
-  Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
+
 void Drag(QWidget* w, QPoint at) {
   Send(w, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
 }
