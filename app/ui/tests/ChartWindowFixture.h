@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
@@ -27,16 +28,8 @@
 
 struct ChartWindowFixture : ::testing::Test {
   void SetUp() override {
-    tagStartupFactories f;
-    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-    ASSERT_EQ(CreateStartupGlobals(f), 1);
-    InstallBrandingResources(g_pClient);
+    ASSERT_NO_FATAL_FAILURE(frametest::MakeProgramFrame(tmpl, frame));
     g_ProgramOptions.nBearingMode = 0;  // true bearings: no magnetic model needed
-    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-    frame = new CMainFrame();
-    ASSERT_EQ(frame->OnCreate(), 0);
-    tmpl->SetMainFrame(frame);
-    frame->SetChartTemplate(tmpl.get());
     frame->resize(1000, 760);
     frame->show();
     catalogue = std::make_unique<CGTIFFChartCatalogue>(dir + "Folio.CAT", true);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/ui/tests/ProgramFrame.h"
 #include "app/DatabaseCommands.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
@@ -122,15 +123,7 @@ void AddWaypoints(CWaypointList* list, int n) {
 
 struct CommandsFixture : ::testing::Test {
   void SetUp() override {
-    tagStartupFactories f;
-    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-    ASSERT_EQ(CreateStartupGlobals(f), 1);
-    InstallBrandingResources(g_pClient);
-    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-    frame = new CMainFrame();
-    ASSERT_EQ(frame->OnCreate(), 0);
-    tmpl->SetMainFrame(frame);
-    frame->SetChartTemplate(tmpl.get());
+    ASSERT_NO_FATAL_FAILURE(frametest::MakeProgramFrame(tmpl, frame));
     frame->SetMenu(CFrameCommands::DatabaseMenus());
     commands = new CFrameCommands(frame);
     frame->resize(1000, 700);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/FrameCommands.h"
@@ -78,15 +79,7 @@ std::string Fixes(int first, int count) {
 struct ExportFixture : ::testing::Test {
   void SetUp() override {
     ptytest::FreshSettings();
-    tagStartupFactories f;
-    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-    ASSERT_EQ(CreateStartupGlobals(f), 1);
-    InstallBrandingResources(g_pClient);
-    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-    frame = new CMainFrame();
-    ASSERT_EQ(frame->OnCreate(), 0);
-    tmpl->SetMainFrame(frame);
-    frame->SetChartTemplate(tmpl.get());
+    ASSERT_NO_FATAL_FAILURE(frametest::MakeProgramFrame(tmpl, frame));
     frame->SetMenu(CFrameCommands::DatabaseMenus());
     new CFrameCommands(frame);
     frame->resize(900, 600);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include <QPushButton>
+#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/WindowLayout.h"
 #include "app/ui/ChartWindow.h"
@@ -27,15 +28,7 @@ namespace {
 
 struct FrameFixture : ::testing::Test {
   void SetUp() override {
-    tagStartupFactories f;
-    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-    ASSERT_EQ(CreateStartupGlobals(f), 1);
-    InstallBrandingResources(g_pClient);
-    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-    frame = new CMainFrame();
-    ASSERT_EQ(frame->OnCreate(), 0);
-    tmpl->SetMainFrame(frame);
-    frame->SetChartTemplate(tmpl.get());
+    ASSERT_NO_FATAL_FAILURE(frametest::MakeProgramFrame(tmpl, frame));
     frame->resize(1000, 700);
   }
   void TearDown() override {

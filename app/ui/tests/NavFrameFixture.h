@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
@@ -59,15 +60,7 @@ inline std::vector<std::string> Fields(const std::string& line) {
 struct NavFixture : ::testing::Test {
   void SetUp() override {
     ptytest::FreshSettings();
-    tagStartupFactories f;
-    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-    ASSERT_EQ(CreateStartupGlobals(f), 1);
-    InstallBrandingResources(g_pClient);
-    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-    frame = new CMainFrame();
-    ASSERT_EQ(frame->OnCreate(), 0);
-    tmpl->SetMainFrame(frame);
-    frame->SetChartTemplate(tmpl.get());
+    ASSERT_NO_FATAL_FAILURE(frametest::MakeProgramFrame(tmpl, frame));
     frame->resize(1000, 700);
     eventlog::SetHookForTest([this](const EventLogReport& r) { reports.push_back(r); });
   }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/demo/DemoData.h"
 #include "app/ui/ChartWindow.h"
@@ -26,15 +27,9 @@
 TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
   CSettingsStore store;
   WriteProfileInt("Program Options", "GPS Startup Mode", 1);  // never ask to connect
-  tagStartupFactories f;
-  f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-  ASSERT_EQ(CreateStartupGlobals(f), 1);
-  InstallBrandingResources(g_pClient);
-  auto tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-  auto* frame = new CMainFrame();
-  ASSERT_EQ(frame->OnCreate(), 0);
-  tmpl->SetMainFrame(frame);
-  frame->SetChartTemplate(tmpl.get());
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(frametest::MakeProgramFrame(tmpl, frame));
   frame->resize(1200, 800);
   InstallProgramHooks(frame);
   frame->InstallFrameHooks();

@@ -1,0 +1,32 @@
+#pragma once
+// The program's globals and branding, and a main frame joined to the chart
+// window template, as the application object makes them: the set-up the
+// frame tests share.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+
+namespace frametest {
+
+// Fills tmpl and frame (created, not shown); a fatal failure when the
+// globals or the window cannot be made.
+inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFrame*& frame) {
+  tagStartupFactories f;
+  f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+  ASSERT_EQ(CreateStartupGlobals(f), 1);
+  InstallBrandingResources(g_pClient);
+  tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+  frame = new CMainFrame();
+  ASSERT_EQ(frame->OnCreate(), 0);
+  tmpl->SetMainFrame(frame);
+  frame->SetChartTemplate(tmpl.get());
+}
+
+}  // namespace frametest
