@@ -14,7 +14,7 @@
 #include "app/ui/TideCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
-#include "app/ui/dialogs/ListSelectDlg.h"
+#include "georef/ui/ChartListDlg.h"
 #include "app/ui/dialogs/PositionEntryDlg.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
@@ -439,27 +439,26 @@ int CChildFrame::CentreOnPositionOrChart(const tagXY& position, bool storeFound)
     WarningMessageBox(LoadResString(63631), this, kWarningStyle);
     return 0;
   }
-  size_t chosen = 0;
+  // One chart is taken; among several the chart list chooses, the loaded
+  // chart preselected and the frame's chart sort mode lent.
+  std::string number = charts.front().m_number;
+  unsigned scale = charts.front().m_scale;
+  int sortState = frame ? frame->m_nChartSortMode : 1;
   if (charts.size() > 1) {
-    // Number and title of each candidate; the chart list dialog takes over
-    // this choice once it exists.
-    std::vector<std::string> texts;
-    for (const CGTIFFChartCatalogueEntry& e : charts)
-      texts.push_back(e.m_number + " - " + e.m_name);
-    std::vector<unsigned> selected;
-    if (ShowListSelectDlg("Select a Chart", texts, selected, 1, this) != IDOK || selected.empty())
+    number = doc->GetNumber();
+    if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient,
+                          this))
       return 0;
-    chosen = selected.front();
   }
-  const CGTIFFChartCatalogueEntry& entry = charts[chosen];
   const int saved = view->SetCursorMode(CURSOR_BUSY);
   doc->SetpChartCatalogue(catalogue);
-  const int result = doc->LoadChartByNumber(entry.m_number, entry.m_scale, false, true);
+  const int result = doc->LoadChartByNumber(number, scale, false, true);
   view->SetCursorMode(saved);
   if (result != 1) {
-    ReportChartError(result, entry.m_number);
+    ReportChartError(result, number);
     return 0;
   }
+  if (frame) frame->m_nChartSortMode = sortState;
   doc->SetCentre(&position);
   Refresh();
   if (storeFound && frame) {

@@ -13,7 +13,8 @@
 #include "app/ui/WreckCommands.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/TideCommands.h"
-#include "app/ui/dialogs/ListSelectDlg.h"
+#include "georef/ui/ChartListDlg.h"
+#include "app/StartupGlobals.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/DateTime.h"
@@ -797,13 +798,16 @@ void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
       }
     }
   } else if (charts.size() > 1) {
-    std::vector<std::string> texts;
-    for (const CGTIFFChartCatalogueEntry& e : charts)
-      texts.push_back(Format("%s - %s (1:%u)", e.m_number.c_str(), e.m_name.c_str(), e.m_scale));
-    std::vector<unsigned> selected;
-    if (ShowListSelectDlg(LoadResString(64078), texts, selected, 1, this) != IDOK || selected.empty())
+    // The chart list chooses, the loaded chart preselected.
+    std::string number = doc->GetNumber();
+    unsigned scale = 0;
+    int sortState = MainFrame() ? MainFrame()->m_nChartSortMode : 1;
+    if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient,
+                          this))
       return;
-    chosen = selected.front();
+    if (MainFrame()) MainFrame()->m_nChartSortMode = sortState;
+    for (size_t i = 0; i < charts.size(); ++i)
+      if (charts[i].m_number == number) chosen = i;
   }
   const CGTIFFChartCatalogueEntry& entry = charts[chosen];
   const int saved = SetCursorMode(CURSOR_BUSY);

@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <memory>
 
-#include <QListWidget>
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/dialogs/ListSelectDlg.h"
+#include "controls/ListCtrl.h"
+#include "georef/ui/ChartListDlg.h"
 #include "app/ui/dialogs/PositionEntryDlg.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
@@ -429,19 +429,20 @@ TEST_F(ChartWindowFixture, CentreOnVesselOffTheChartOffersTheCandidates) {
   EXPECT_TRUE(qttest::SendCommand(frame, ID_CENTRE_ON_VESSEL));
   EXPECT_EQ(doc->GetNumber(), "GB 901");
 
-  // Off the loaded chart, on the two others: the list offers number and
-  // title of each; the one chosen is loaded and centred on the vessel.
+  // Off the loaded chart, on the two others: the chart list offers both; the
+  // one chosen is loaded and centred on the vessel, the sort mode kept.
   vessel->SetPosition(Geo(2000, 1500));
   std::vector<std::string> offered;
   qttest::OnNextModal([&offered](QWidget* w) {
-    auto* list = FindControl<QListWidget>(w, IDC_LIST_SELECT);
-    if (!list) return;
-    for (int i = 0; i < list->count(); ++i) offered.push_back(list->item(i)->text().toStdString());
-    list->setCurrentRow(1);
-    FindControl<QPushButton>(w, IDOK)->click();
+    auto* list = qobject_cast<CChartListDlg*>(w);
+    ASSERT_NE(list, nullptr);
+    for (const CGTIFFChartCatalogueEntry& e : list->GetEntries()) offered.push_back(e.m_number);
+    for (int r = 0; r < list->GetList()->GetItemCount(); ++r)
+      if (list->GetEntries()[size_t(list->GetList()->GetItemData(r))].m_number == "GB 903")
+        emit list->GetList()->doubleClicked(r, 0);
   });
   EXPECT_TRUE(qttest::SendCommand(frame, ID_CENTRE_ON_VESSEL));
-  EXPECT_EQ(offered, (std::vector<std::string>{"GB 902 - Chart GB 902", "GB 903 - Chart GB 903"}));
+  EXPECT_EQ(offered, (std::vector<std::string>{"GB 902", "GB 903"}));
   EXPECT_EQ(doc->GetNumber(), "GB 903");
   EXPECT_EQ(frame->m_strCurrentChartNumber, "GB 903");
   tagXY centre;
