@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QEvent>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "app/FrameBars.h"
@@ -144,8 +146,26 @@ void CTideCommands::RedrawAndUpdateMenu(bool redraw) {
   m_frame->UpdateTidesMenu();
 }
 
+std::string FirstDiamondFileName(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    std::string ext = path.extension().string();
+    for (char& c : ext) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (ext == ".TDD" && it->is_regular_file(ec)) names.push_back(path.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names.empty() ? std::string() : names.front();
+}
+
 int CTideCommands::LoadTides() {
   InstallDemoTides(m_frame->GetCurrentYear());
+  // Without a name of its own the diamond list takes the first diamond file
+  // (by name) of the tide folder.
+  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  if (diamonds->GetName().empty()) diamonds->SetName(FirstDiamondFileName(GetTidesDataFolder()));
   {
     CLoadTides loading(m_frame);
     loading.SetData(m_frame->GetCurrentYear(), m_frame->GetTideEngine(),

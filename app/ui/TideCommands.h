@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/qt/MDIFrameWnd.h"
@@ -99,3 +100,7 @@ class CTideCommands : public QObject {
 // into the tide data folder when that folder has no port file of the year
 // and the demo has one; files already there are kept. The number copied.
 int InstallDemoTides(int year);
+
+// The name (without its extension) of the first tidal diamond file of the
+// folder in name order; "" when it holds none.
+std::string FirstDiamondFileName(const std::string& folder);

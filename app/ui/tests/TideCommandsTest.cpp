@@ -462,3 +462,13 @@ TEST(DemoTides, CopiedOnlyIntoATideFolderWithoutTheYear) {
   EXPECT_EQ(InstallDemoTides(2026), 0);
   setenv("ZARN_PROGRAMDATA", saved.c_str(), 1);
 }
+
+TEST(DiamondFiles, TheFirstDiamondFileOfTheFolderNamesTheList) {
+  const std::string folder = testenv::MakeDir("diamond-files");
+  EXPECT_EQ(FirstDiamondFileName(folder), "");
+  for (const char* name : {"Solent.tdd", "Clyde.TDD", "Aaa.txt", "PortNames.Csv"})
+    testenv::WriteFileBytes(folder + name, "x");
+  std::filesystem::create_directory(folder + "Abc.TDD");  // a folder, not a file
+  EXPECT_EQ(FirstDiamondFileName(folder), "Clyde");
+  EXPECT_EQ(FirstDiamondFileName(folder + "missing/"), "");
+}
