@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "app/DatabaseCommands.h"
+#include "app/ui/FrameTables.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/VesselCommands.h"
@@ -46,14 +47,6 @@ bool FileExists(const std::string& path) {
 }
 
 constexpr const char* kInsertedTag = "databaseMenuInsert";
-
-// The frame's handler table is for the frame's own use; these commands are
-// the frame's, kept in a class of their own, so they enter it through the
-// members' addresses.
-struct HandlerTable : CCmdTarget {
-  static auto Command() { return &HandlerTable::OnCommand; }
-  static auto Update() { return &HandlerTable::OnUpdateCommand; }
-};
 
 }  // namespace
 
@@ -222,10 +215,10 @@ std::vector<CMenuItem> CFrameCommands::DatabaseMenus() {
 void CFrameCommands::Register() {
   CCmdTarget* target = m_frame;
   auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    (target->*HandlerTable::Command())(id, std::move(f));
+    frametables::OnCommand(target, id, std::move(f));
   };
   auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
-    (target->*HandlerTable::Update())(id, std::move(f));
+    frametables::OnUpdate(target, id, std::move(f));
   };
   for (int kind = 0; kind < 3; ++kind) {
     const tagDatabaseKindDef& d = DatabaseKindDef(kind);
@@ -265,7 +258,7 @@ void CFrameCommands::Register() {
 void CFrameCommands::RegisterObjectCommands() {
   CCmdTarget* target = m_frame;
   auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    (target->*HandlerTable::Command())(id, std::move(f));
+    frametables::OnCommand(target, id, std::move(f));
   };
   onCommand(ID_WAYPOINT_BY_MOUSE, [this] { AddWaypointByMouse(); });
   onCommand(ID_WAYPOINT_BY_KEYBOARD, [this] { AddWaypointByKeyboard(); });

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <vector>
 
+#include "app/ui/FrameTables.h"
 #include "app/ui/MainFrame.h"
 #include "controls/ProgressBar.h"
 #include "dialogs/ui/GpsExportPort.h"
@@ -15,15 +16,12 @@
 
 namespace {
 
-// The frame's message table is the frame's own; the transfer swaps the
-// serial data handler for the time it runs.
-struct MessageTable : CWnd {
-  static auto Register() { return &MessageTable::OnMessage; }
-};
-
-void SetDataHandler(CMainFrame* frame, std::function<intptr_t(uintptr_t, intptr_t)> handler) {
+// Puts handler in place of the frame's serial data handler; returns the one
+// it replaced.
+std::function<intptr_t(uintptr_t, intptr_t)> SetDataHandler(
+    CMainFrame* frame, std::function<intptr_t(uintptr_t, intptr_t)> handler) {
   CWnd* wnd = frame;
-  (wnd->*MessageTable::Register())(CComsThread::GetDataMessage(), std::move(handler));
+  return frametables::OnMessage(wnd, CComsThread::GetDataMessage(), std::move(handler));
 }
 
 bool IsUserInput(QEvent::Type type) {
@@ -55,7 +53,7 @@ constexpr double kEndWait = 0.5;
 }  // namespace
 
 CFrameTransferGuard::CFrameTransferGuard(CMainFrame* frame) : m_frame(frame) {
-  SetDataHandler(frame, [this](uintptr_t, intptr_t port) -> intptr_t {
+  m_frameHandler = SetDataHandler(frame, [this](uintptr_t, intptr_t port) -> intptr_t {
     m_held.insert(port);
     return 0;
   });
@@ -67,9 +65,9 @@ CFrameTransferGuard::~CFrameTransferGuard() {
   QApplication::restoreOverrideCursor();
   qApp->removeEventFilter(this);
   CMainFrame* frame = m_frame;
-  // The frame's own handler back (as the frame registers it), and the data
-  // messages kept back go out again behind everything already posted.
-  SetDataHandler(frame, [frame](uintptr_t w, intptr_t l) { return frame->OnSerialData(w, l); });
+  // The frame's own handler back, and the data messages kept back go out
+  // again behind everything already posted.
+  SetDataHandler(frame, std::move(m_frameHandler));
   for (intptr_t port : m_held) frame->PostMessage(CComsThread::GetDataMessage(), 0, port);
 }
 

@@ -10,6 +10,8 @@
 //
 // Threads: window thread only.
 #include <QObject>
+#include <cstdint>
+#include <functional>
 #include <set>
 
 class CMainFrame;
@@ -32,6 +34,8 @@ class CFrameTransferGuard : public QObject {
  private:
   CMainFrame* m_frame;
   std::set<intptr_t> m_held;
+  // The frame's serial data handler, put back when the transfer ends.
+  std::function<intptr_t(uintptr_t, intptr_t)> m_frameHandler;
 };
 
 // Sends every waypoint of the list to the receiver on the frame's GPS port

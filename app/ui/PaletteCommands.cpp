@@ -9,6 +9,7 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/ImagePreviewDlg.h"
+#include "app/ui/FrameTables.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
@@ -30,14 +31,6 @@
 #include "platform/qt/WinApp.h"
 
 namespace {
-
-// The frame's handler table is for the frame's own use; these commands are
-// the frame's, kept in a class of their own, so they enter it through the
-// members' addresses.
-struct HandlerTable : CCmdTarget {
-  static auto Command() { return &HandlerTable::OnCommand; }
-  static auto Update() { return &HandlerTable::OnUpdateCommand; }
-};
 
 const char* const kNavigationalWarning =
     "As any prudent mariner knows, you should never rely on a single source of positional "
@@ -137,10 +130,10 @@ CPaletteCommands* CPaletteCommands::Of(const CMainFrame* frame) {
 void CPaletteCommands::Register() {
   CCmdTarget* target = m_frame;
   auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    (target->*HandlerTable::Command())(id, std::move(f));
+    frametables::OnCommand(target, id, std::move(f));
   };
   auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
-    (target->*HandlerTable::Update())(id, std::move(f));
+    frametables::OnUpdate(target, id, std::move(f));
   };
   const unsigned menuIds[] = {ID_PALETTE_DAY, ID_PALETTE_TWILIGHT, ID_PALETTE_NIGHT};
   const unsigned buttonIds[] = {ID_PALETTE_DAY_BUTTON, ID_PALETTE_TWILIGHT_BUTTON,

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/FrameBars.h"
+#include "app/ui/FrameTables.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "app/ui/ZARNView.h"
@@ -24,15 +25,6 @@
 #include "tide/ui/TideWnd.h"
 
 namespace {
-
-// The frame's handler tables are for the frame's own use; these commands
-// and the clock message are the frame's, kept in a class of their own, so
-// they enter the tables through the members' addresses.
-struct HandlerTable : CWnd {
-  static auto Command() { return &HandlerTable::OnCommand; }
-  static auto Update() { return &HandlerTable::OnUpdateCommand; }
-  static auto Message() { return &HandlerTable::OnMessage; }
-};
 
 // The prompt and tool tip of each command of the Tide tool bar.
 struct ToolTipDef {
@@ -100,10 +92,10 @@ std::vector<CMenuItem> CTideCommands::TidesMenu() {
 void CTideCommands::Register() {
   CWnd* target = m_frame;
   auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    (target->*HandlerTable::Command())(id, std::move(f));
+    frametables::OnCommand(target, id, std::move(f));
   };
   auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
-    (target->*HandlerTable::Update())(id, std::move(f));
+    frametables::OnUpdate(target, id, std::move(f));
   };
   CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
   auto checkedByBit = [diamonds](int bit) {
@@ -130,8 +122,8 @@ void CTideCommands::Register() {
   onCommand(ID_TIDAL_PREDICTION_TIME, [this] { OnTidalPredictionTime(); });
   onUpdate(ID_TIDAL_PREDICTION_TIME, [](CCmdUI& ui) { ui.Enable(true); });
   onCommand(ID_CLEARANCE, [this] { OnClearance(); });
-  (target->*HandlerTable::Message())(
-      framemsg::TideStreamClock(), [this](uintptr_t, intptr_t lParam) {
+  frametables::OnMessage(
+      target, framemsg::TideStreamClock(), [this](uintptr_t, intptr_t lParam) {
         return OnStreamClockUpdate(TideStreamClockFromLParam(lParam));
       });
 }

@@ -9,6 +9,7 @@
 #include "app/FrameBars.h"
 #include "app/options/ui/ProgramOptionsSheet.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/FrameTables.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
@@ -42,14 +43,6 @@ constexpr int kCommsSetupPortNumberMode = 0;
 struct WaitCursor {
   WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-// The frame's handler table is for the frame's own use; these commands are
-// the frame's, kept in a class of their own, so they enter it through the
-// members' addresses.
-struct HandlerTable : CCmdTarget {
-  static auto Command() { return &HandlerTable::OnCommand; }
-  static auto Update() { return &HandlerTable::OnUpdateCommand; }
 };
 
 }  // namespace
@@ -157,10 +150,10 @@ CVesselCommands::~CVesselCommands() {
 void CVesselCommands::Register() {
   CCmdTarget* target = m_frame;
   auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    (target->*HandlerTable::Command())(id, std::move(f));
+    frametables::OnCommand(target, id, std::move(f));
   };
   auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
-    (target->*HandlerTable::Update())(id, std::move(f));
+    frametables::OnUpdate(target, id, std::move(f));
   };
   onCommand(ID_VESSEL_PROPERTIES, [this] { OnVesselProperties(); });
   onCommand(ID_EBL_NEW_FROM_VESSEL, [this] { OnNewEbl(true); });

@@ -6,6 +6,7 @@
 #include "app/FrameBars.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/FrameTables.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNView.h"
 #include "controls/MyPropertySheet.h"
@@ -26,14 +27,6 @@
 #include "wrecks/ui/WreckSearchDlg.h"
 
 namespace {
-
-// The frame's handler table is for the frame's own use; these commands are
-// the frame's, kept in a class of their own, so they enter it through the
-// members' addresses.
-struct HandlerTable : CCmdTarget {
-  static auto Command() { return &HandlerTable::OnCommand; }
-  static auto Update() { return &HandlerTable::OnUpdateCommand; }
-};
 
 constexpr const char* kDialogBarName = "WreckDialogBar";
 
@@ -109,10 +102,10 @@ CWreckList* CWreckCommands::Found() const { return m_frame->GetWrecksShown(); }
 void CWreckCommands::Register() {
   CCmdTarget* target = m_frame;
   auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    (target->*HandlerTable::Command())(id, std::move(f));
+    frametables::OnCommand(target, id, std::move(f));
   };
   auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
-    (target->*HandlerTable::Update())(id, std::move(f));
+    frametables::OnUpdate(target, id, std::move(f));
   };
   for (uint32_t id : {ID_WRECKS_SHOW, ID_WRECKBAR_SHOW}) {
     onCommand(id, [this] { OnShow(); });

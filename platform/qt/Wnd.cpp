@@ -129,8 +129,12 @@ intptr_t CWnd::WindowProc(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   return it->second(wParam, lParam);
 }
 
-void CWnd::OnMessage(uint32_t msg, std::function<intptr_t(uintptr_t, intptr_t)> handler) {
-  m_handlers[msg] = std::move(handler);
+std::function<intptr_t(uintptr_t, intptr_t)> CWnd::OnMessage(
+    uint32_t msg, std::function<intptr_t(uintptr_t, intptr_t)> handler) {
+  std::function<intptr_t(uintptr_t, intptr_t)>& slot = m_handlers[msg];
+  std::function<intptr_t(uintptr_t, intptr_t)> previous = std::move(slot);
+  slot = std::move(handler);
+  return previous;
 }
 
 uint32_t CWnd::SetTimer(uint32_t id, int elapseMs) {

@@ -115,8 +115,11 @@ class CWnd : public CCmdTarget, public CMessageTarget {
   bool IsWindowVisible() const;
 
  protected:
-  // Registers the handler of a (registered or own) message.
-  void OnMessage(uint32_t msg, std::function<intptr_t(uintptr_t, intptr_t)> handler);
+  // Registers the handler of a (registered or own) message; returns the
+  // handler it replaces (empty when there was none), so that a caller that
+  // stands in for a while can put it back.
+  std::function<intptr_t(uintptr_t, intptr_t)> OnMessage(
+      uint32_t msg, std::function<intptr_t(uintptr_t, intptr_t)> handler);
 
  private:
   friend class CWndMailbox;
