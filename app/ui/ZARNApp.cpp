@@ -77,6 +77,10 @@ bool CZARNApp::InitInstance() {
     return false;
   }
   InstallBrandingResources(g_pClient);
+  // The program's icon for every window and box, and the desktop entry the
+  // desktop matches the windows with.
+  QApplication::setWindowIcon(LoadIconHandle(g_pClient->GetDefaultIconHandle()));
+  QGuiApplication::setDesktopFileName("com.tessaly.ZARN");
   // 10: the main frame.
   m_frame = new CMainFrame();
   m_frame->PreCreateWindow();
