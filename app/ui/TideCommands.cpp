@@ -305,7 +305,10 @@ int InstallDemoTides(int year) {
   namespace fs = std::filesystem;
   const std::string tides = GetTidesDataFolder();
   const std::string ports = Format("Ports%02d.DAT", year % 100);
-  if (!text::FindFileNoCase(tides, ports).empty()) return 0;
+  // A port file of either name means the year is there.
+  if (!text::FindFileNoCase(tides, ports).empty() ||
+      !text::FindFileNoCase(tides, Format("Part3%02d.DAT", year % 100)).empty())
+    return 0;
   const std::string demo = text::FindFileNoCase(folders::InstalledDataFolder() + "demo/", "Tides");
   if (demo.empty() || text::FindFileNoCase(folders::WithSlash(demo), ports).empty()) return 0;
   if (!folders::CreateFolderTree(tides)) return 0;
