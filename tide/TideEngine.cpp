@@ -183,7 +183,14 @@ void CTideEngine::Reload() {
   if (m_year != 0) LoadYear(m_year);
 }
 
+bool CTideEngine::ReloadIfChanged() {
+  if (m_year == 0 || YearFilesStamp(m_year) == m_filesStamp) return false;
+  LoadYear(m_year);
+  return true;
+}
+
 void CTideEngine::LoadYear(int year) {
+  const bool again = year == m_year;
   m_filesStamp = YearFilesStamp(year);
   m_neighbourYear[0] = m_neighbourYear[1] = 0;
   m_neighbourSprings[0].clear();
@@ -195,7 +202,10 @@ void CTideEngine::LoadYear(int year) {
   SetPeriod(year);
   int old = m_currentPort;
   m_currentPort = -1;
-  if (SelectPort(old == -1 ? 0 : old)) {
+  CTidalPort* port = SelectPort(old == -1 ? 0 : old);
+  // Read again with fewer ports, the first one stands in for a port gone.
+  if (!port && again) port = SelectPort(0);
+  if (port) {
     int doy = 0, y = 0;
     double seconds = 0;
     TimeValueToDayOfYear(m_timeUTC, &doy, &y, &seconds);

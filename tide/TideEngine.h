@@ -37,6 +37,9 @@ class CTideEngine {
   void SetYear(int year);
   // Reads the loaded year's files again (nothing before the first load).
   void Reload();
+  // Reads the loaded year's files again when they have changed since they
+  // were read; true when it did (every port pointer held is then invalid).
+  bool ReloadIfChanged();
 
   // Readers of the year's files (each empties or leaves what it fills when
   // the file does not open).

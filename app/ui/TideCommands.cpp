@@ -251,9 +251,16 @@ void CTideCommands::OnClearance() {
   dlg.DoModal();
 }
 
+void CTideCommands::RefreshTideData() {
+  // Tide files added or replaced since they were read are read again; the
+  // chart windows then draw the ports as they are now.
+  if (m_frame->GetTideEngine()->ReloadIfChanged()) UpdateAllChartViews(false);
+}
+
 void CTideCommands::ToggleTideCurveWindow() {
   if (!m_pTideFrame) return;
   if (m_pTideFrame->isHidden()) {
+    RefreshTideData();
     if (CTideView* view = m_pTideFrame->GetView()) view->update();
     m_pTideFrame->show();
     m_pTideFrame->raise();
@@ -266,6 +273,7 @@ void CTideCommands::ToggleTideCurveWindow() {
 void CTideCommands::ToggleHighLowWaterWindow() {
   if (!m_pHiLo) return;
   if (m_pHiLo->isHidden()) {
+    RefreshTideData();
     m_pHiLo->Display();
     m_pHiLo->show();
     m_pHiLo->raise();
