@@ -18,7 +18,10 @@ std::string GetDocumentsFolder() {
   return out;
 }
 
-std::string DefaultPdfPath(const std::string& documentName) {
+namespace {
+
+// The document name made safe as a file name ("print" when nothing is left).
+std::string PdfFileName(const std::string& documentName) {
   std::string name;
   for (char ch : documentName) {
     const unsigned char u = static_cast<unsigned char>(ch);
@@ -30,7 +33,13 @@ std::string DefaultPdfPath(const std::string& documentName) {
   while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
   while (!name.empty() && (name.front() == ' ' || name.front() == '.')) name.erase(name.begin());
   if (name.empty()) name = "print";
-  return GetDocumentsFolder() + name + ".pdf";
+  return name + ".pdf";
+}
+
+}  // namespace
+
+std::string DefaultPdfPath(const std::string& documentName) {
+  return GetDocumentsFolder() + PdfFileName(documentName);
 }
 
 void PreparePrinterForDialog(QPrinter* printer, const std::string& documentName) {
@@ -42,8 +51,13 @@ void PreparePrinterForDialog(QPrinter* printer, const std::string& documentName)
        QPrinterInfo::availablePrinterNames().contains(printer->printerName()));
   if (SystemHasPrinter() && chosenAvailable) return;
   printer->setOutputFormat(QPrinter::PdfFormat);
-  if (printer->outputFileName().isEmpty())
+  const QFileInfo last(printer->outputFileName());
+  if (printer->outputFileName().isEmpty() || !last.absoluteDir().exists())
     printer->setOutputFileName(QString::fromStdString(DefaultPdfPath(documentName)));
+  else if (!documentName.empty())
+    // The folder chosen last time, the name of this document.
+    printer->setOutputFileName(
+        last.absoluteDir().filePath(QString::fromStdString(PdfFileName(documentName))));
 }
 
 void SetUpPrintDialog(QPrintDialog* dialog, const tagPrintDialogOptions& options) {

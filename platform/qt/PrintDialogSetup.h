@@ -23,8 +23,9 @@ std::string DefaultPdfPath(const std::string& documentName);
 
 // Gets a printer ready for its print dialog: the document name is set; when
 // there is no printer to print on (none installed, or the one chosen is not
-// available) the output is PDF, into DefaultPdfPath unless a file is set
-// already.
+// available) the output is PDF: a file named after the document in the
+// folder of the file set already (the one chosen last time), else
+// DefaultPdfPath.
 void PreparePrinterForDialog(QPrinter* printer, const std::string& documentName);
 
 // What a print dialog offers besides the printer and the copies.

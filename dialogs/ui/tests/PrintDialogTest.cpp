@@ -159,7 +159,15 @@ TEST(PrintDialog, PdfOfferedAndChosenAsTheStoredSettingsLeaveIt) {
        {"", "Ghost-Printer", ""},
        "Tide Tables",
        docs + "Tide Tables.pdf"},
-      {"a stored PDF file", {"", "", kept}, "Chart Listing", kept},
+      {"a stored PDF file: its folder, this document's name",
+       {"", "", kept},
+       "Chart Listing",
+       kept.substr(0, kept.rfind('/') + 1) + "Chart Listing.pdf"},
+      {"a stored PDF file in a folder that is gone",
+       {"", "", "/nonexistent-zarn/x.pdf"},
+       "Log",
+       docs + "Log.pdf"},
+      {"a stored PDF file, no document name (printer set-up)", {"", "", kept}, "", kept},
       {"no document name", {}, "", docs + "print.pdf"},
   };
   for (const Case& c : cases) {
