@@ -75,5 +75,7 @@ bool RunPrintDialog(QPrinter* printer, QWidget* parent, const std::string& docum
   PreparePrinterForDialog(printer, documentName);
   QPrintDialog dialog(printer, parent);
   SetUpPrintDialog(&dialog, options);
+  // The dialog lays itself out for the printer shown; it opens at that size.
+  dialog.adjustSize();
   return dialog.exec() == QDialog::Accepted;
 }
