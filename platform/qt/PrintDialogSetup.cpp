@@ -67,8 +67,6 @@ void SetUpPrintDialog(QPrintDialog* dialog, const tagPrintDialogOptions& options
   dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, options.currentPage);
   dialog->setOption(QAbstractPrintDialog::PrintSelection, options.selection);
   if (!options.title.isEmpty()) dialog->setWindowTitle(options.title);
-  // The dialog lays itself out for the printer shown; it opens at that size.
-  dialog->adjustSize();
 }
 
 bool RunPrintDialog(QPrinter* printer, QWidget* parent, const std::string& documentName,
