@@ -201,7 +201,7 @@ tagChartToolContext& ChartToolContext() { return g_context; }
 void BeginAnchorRadiusTool(CVessel* vessel) {
   g_context.anchorRecorded = vessel != nullptr;
   if (vessel) g_context.anchorRadius = vessel->GetAnchorAlarmRadius();
-  SetChartToolState(19);
+  SetChartToolState(CHART_TOOL_ANCHOR_RADIUS);
 }
 
 void BeginRouteExtension(int route, int point) {
@@ -219,7 +219,7 @@ void BeginRouteExtension(int route, int point) {
     r->PrependWaypoint(trailing);
   else
     r->AppendWaypoint(trailing);
-  SetChartToolState(before ? 14 : 15);
+  SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
 }
 
 int BeginRouteByMouse(const tagXY& position) {
@@ -233,7 +233,7 @@ int BeginRouteByMouse(const tagXY& position) {
   if (route.AppendWaypoint(trailing) != 1 || routes->AddRoute(&route) != 1) return -1;
   routes->SetCurrentRoute(routes->GetCount());
   CRouteList::SetModified(true);
-  SetChartToolState(11);
+  SetChartToolState(CHART_TOOL_NEW_ROUTE);
   return 1;
 }
 
@@ -248,6 +248,6 @@ int BeginBoundaryByMouse(const tagXY& position) {
   mark.m_Position = position;
   if (boundary.AddMark(mark) != 1 || boundaries->AddBoundary(boundary) != 1) return -1;
   CBoundaryList::SetModified(true);
-  SetChartToolState(8);
+  SetChartToolState(CHART_TOOL_NEW_BOUNDARY);
   return 1;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/ChartToolState.h"
 #include "chartframework/ui/MapolinView.h"
 
 class CZARNDoc;
@@ -37,12 +38,6 @@ class CWaypointList;
 struct TidalDiamondDef;
 template <int Kind>
 class TChartItem;
-
-// The program-wide chart tool state (the mouse tool in progress; 0 none,
-// 1 zoom area, 4 new divider, 17 placing the vessel ...), shared by every
-// chart view. SetChartToolState returns its argument.
-int GetChartToolState();
-int SetChartToolState(int state);
 
 class CZARNView : public CMapolinView {
   Q_OBJECT

@@ -366,7 +366,7 @@ int CZARNView::TrackChartMenu(int) {
 // The right click
 
 void CZARNView::OnRButtonDown(unsigned, CPoint point) {
-  if (m_active && m_autoPanDirection == CHART_PAN_NONE && GetChartToolState() == 0) {
+  if (m_active && m_autoPanDirection == CHART_PAN_NONE && GetChartToolState() == CHART_TOOL_NONE) {
     m_lastPoint = point;
     int index1 = -1, index2 = -1;
     CPoint at = point;
@@ -1038,7 +1038,7 @@ void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
   route->RenumberWaypointNames();
   CRouteList::SetModified(true);
   routes->SetCurrentRoute(routeNumber);
-  SetChartToolState(before ? 14 : 15);
+  SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
   UpdateAllChartViews(0);
 }
 
