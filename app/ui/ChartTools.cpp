@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "app/ui/MainFrame.h"
-#include "app/ui/ZARNView.h"
 #include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "dialogs/ListPrint.h"
 #include "foundation/AngleFormat.h"
-#include "platform/core/Text.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
 #include "navigation/objects/BoundaryList.h"
@@ -19,6 +18,8 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Text.h"
+#include "properties/ui/RouteProperties.h"
 
 namespace {
 
@@ -195,6 +196,29 @@ int ChooseChartObject(const std::vector<std::string>& texts) {
 
 void SetRoutePropertiesHandler(RoutePropertiesFn fn) { g_routeProperties = std::move(fn); }
 const RoutePropertiesFn& GetRoutePropertiesHandler() { return g_routeProperties; }
+
+int ShowRouteSheet(CMainFrame* frame, CRoute* route, int routeNumber, bool* changed,
+                   QWidget* parent) {
+  if (changed) *changed = false;
+  if (!frame || !route) return IDCANCEL;
+  tagRouteSheetContext context;
+  context.currentPlan = frame->GetPassagePlanSlot();
+  context.waypoints = CMainFrame::GetWaypointList();
+  context.vessel = frame->GetVessel();
+  context.diamonds = frame->GetTidalDiamonds();
+  context.gps = frame->GetGps();
+  context.port = frame->GetGpsPort();
+  context.routes = CMainFrame::GetRouteList();
+  context.frame.lock = frame->GetLock();
+  context.frame.updateAllChartViews = [](bool redraw) { UpdateAllChartViews(redraw ? 1 : 0); };
+  context.frame.setRouteAlarmsAcknowledged = [frame](bool value) {
+    frame->SetRouteAlarmsAcknowledged(value ? 1 : 0);
+  };
+  char written = 0;
+  const int answer = RouteSheetHook(context)(route, routeNumber, &written, parent);
+  if (changed) *changed = written != 0;
+  return answer;
+}
 
 tagChartToolContext& ChartToolContext() { return g_context; }
 

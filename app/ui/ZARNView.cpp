@@ -60,6 +60,8 @@ unsigned VirtualKey(const QKeyEvent* event) {
       return VK_PRIOR;
     case Qt::Key_PageDown:
       return VK_NEXT;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
     default:
       return unsigned(event->key());
   }
@@ -234,32 +236,14 @@ void CZARNView::CancelTool() {
       }
       break;
     case CHART_TOOL_EBL_FROM_VESSEL:
-    case CHART_TOOL_EBL_FIXED: {  // an EBL being placed: as a double click would end it
-      CEBLList* ebls = CMainFrame::GetEBLList();
-      const int n = ebls->GetEditingIndex();
-      if (n > 0) {
-        const int count = ebls->GetPointCount(n);
-        ebls->SetEditing(0, n);
-        if (count > 2)
-          ebls->RemovePoint(count, n);
-        else
-          ebls->RemoveAt(n);
-      }
+    case CHART_TOOL_EBL_FIXED:  // an EBL being placed: as a double click would end it
+      EndEblBuilding();
       UpdateAllChartViews(0);
       break;
-    }
-    case CHART_TOOL_NEW_BOUNDARY: {  // a new boundary: its trailing mark goes, and a boundary too
-                                     // small with it
-      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
-      const int n = boundaries->GetCount();
-      if (CBoundary* boundary = boundaries->GetBoundary(n)) {
-        const int count = boundary->GetCount();
-        boundary->RemoveMark(count);
-        if (count - 1 <= 2) boundaries->RemoveBoundary(n);
-      }
+    case CHART_TOOL_NEW_BOUNDARY:  // a new boundary: as a double click would end it
+      EndBoundaryBuilding();
       UpdateAllChartViews(0);
       break;
-    }
     case CHART_TOOL_MOVE_BOUNDARY_MARK:  // a boundary mark moved: back where it was
       if (CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(ctx.editingBoundary))
         if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = ctx.markStart;
@@ -271,13 +255,9 @@ void CZARNView::CancelTool() {
       UpdateAllChartViews(0);
       break;
     }
-    case CHART_TOOL_NEW_ROUTE: {  // a new route is dropped
-      CRouteList* routes = CMainFrame::GetRouteList();
-      if (routes->GetListItemAt(routes->GetCurrentRoute())) routes->DeleteRoute(routes->GetCurrentRoute());
-      routes->SetCurrentRoute(-1);
-      UpdateAllChartViews(0);
+    case CHART_TOOL_NEW_ROUTE:  // a new route keeps the points placed, if enough
+      CancelRouteBuilding();
       break;
-    }
     case CHART_TOOL_EXTEND_ROUTE_BEFORE:
     case CHART_TOOL_EXTEND_ROUTE_AFTER: {  // a route extension: the trailing and added points go
       CRouteList* routes = CMainFrame::GetRouteList();
@@ -376,6 +356,10 @@ void CZARNView::ZoomStep(int step) {
 }
 
 void CZARNView::OnKeyDown(unsigned key) {
+  if (key == VK_ESCAPE) {
+    OnEscape();
+    return;
+  }
   if (key == VK_PRIOR) {
     ZoomStep(-1);
     return;
@@ -822,11 +806,7 @@ void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
   UpdateScrollBars();
   UpdateDisplay(true, true);
   SetCursorMode(saved);
-  if (CMainFrame* frame = MainFrame()) {
-    frame->OnChartLoaded(entry.m_number);
-    frame->UpdateZoomPane();
-    frame->UpdateDepthUnitsPane();
-  }
+  if (CMainFrame* frame = MainFrame()) frame->OnChartLoaded(entry.m_number);
   RenewFrameTitle();
 }
 
@@ -877,51 +857,120 @@ void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
       OpenChartItem(17, index1, true);
       return;
     }
+    default:
+      FinishBuildingTool();
+      return;
+  }
+}
+
+bool CZARNView::FinishBuildingTool() {
+  switch (GetChartToolState()) {
     case CHART_TOOL_EBL_FROM_VESSEL:
-    case CHART_TOOL_EBL_FIXED: {
-      CEBLList* ebls = CMainFrame::GetEBLList();
-      const int n = ebls->GetEditingIndex();
-      const int count = ebls->GetPointCount(n);
-      ebls->SetEditing(0, n);
-      if (count > 2)
-        ebls->RemovePoint(count, n);
-      else
-        ebls->RemoveAt(n);
-      SetChartToolState(CHART_TOOL_NONE);
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_TOOL_NEW_BOUNDARY: {
-      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
-      const int n = boundaries->GetCount();
-      if (CBoundary* boundary = boundaries->GetBoundary(n)) {
-        const int count = boundary->GetCount();
-        boundary->RemoveMark(count);
-        if (count - 1 <= 2) boundaries->RemoveBoundary(n);
-      }
-      SetChartToolState(CHART_TOOL_NONE);
-      UpdateAllChartViews(0);
-      return;
-    }
+    case CHART_TOOL_EBL_FIXED:
+      EndEblBuilding();
+      break;
+    case CHART_TOOL_NEW_BOUNDARY:
+      EndBoundaryBuilding();
+      break;
     case CHART_TOOL_ADD_WAYPOINTS:
-      if (!g_ProgramOptions.bAllowMultipleWaypoints) return;
+      if (!g_ProgramOptions.bAllowMultipleWaypoints) return false;
       {
         CWaypointList* waypoints = CMainFrame::GetWaypointList();
         waypoints->RemoveAt(waypoints->GetCount());
       }
-      SetChartToolState(CHART_TOOL_NONE);
-      UpdateAllChartViews(0);
-      return;
+      break;
     case CHART_TOOL_NEW_ROUTE:
       EndRouteBuilding(false);
-      return;
+      return true;
     case CHART_TOOL_EXTEND_ROUTE_BEFORE:
     case CHART_TOOL_EXTEND_ROUTE_AFTER:
       EndRouteBuilding(true);
-      return;
+      return true;
     default:
-      return;
+      return false;
   }
+  SetChartToolState(CHART_TOOL_NONE);
+  UpdateAllChartViews(0);
+  return true;
+}
+
+void CZARNView::EndEblBuilding() {
+  CEBLList* ebls = CMainFrame::GetEBLList();
+  const int n = ebls->GetEditingIndex();
+  if (n <= 0) return;
+  const int count = ebls->GetPointCount(n);
+  ebls->SetEditing(0, n);
+  // The trailing point followed the cursor; an EBL keeps two points besides.
+  if (count > 2)
+    ebls->RemovePoint(count, n);
+  else
+    ebls->RemoveAt(n);
+}
+
+void CZARNView::EndBoundaryBuilding() {
+  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  const int n = boundaries->GetCount();
+  CBoundary* boundary = boundaries->GetBoundary(n);
+  if (!boundary) return;
+  // The trailing mark followed the cursor; a boundary keeps three marks besides.
+  const int count = boundary->GetCount();
+  boundary->RemoveMark(count);
+  if (count - 1 <= 2) boundaries->RemoveBoundary(n);
+  CBoundaryList::SetModified(true);
+}
+
+void CZARNView::CancelRouteBuilding() {
+  CRouteList* routes = CMainFrame::GetRouteList();
+  const int n = routes->GetCurrentRoute();
+  if (CRoute* route = routes->GetListItemAt(n)) {
+    int result = 1;
+    if (route->GetCount() < 3) {
+      // One placed point and the one that followed the cursor, or less: the
+      // route goes, and the frame lets go of its passage plan first.
+      CMainFrame* frame = MainFrame();
+      if (frame && route->GetPassagePlan() && frame->GetPassagePlan() == route->GetPassagePlan())
+        frame->SetPassagePlan(nullptr);
+      result = routes->DeleteRoute(n);
+      if (result == -1)
+        MemoryErrorMessage(-1, this);
+      else if (result != 1)
+        ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
+    } else {
+      // The points placed stay; only the one that followed the cursor goes.
+      result = route->DeleteWaypoint(route->GetCount(), true);
+      if (result == -1)
+        MemoryErrorMessage(-1, this);
+      else if (result != 1)
+        ErrorMessageBox("Failed to remove waypoint from route.", nullptr, 0x300010);
+    }
+    if (result == 1) CRouteList::SetModified(true);
+  }
+  routes->SetCurrentRoute(-1);
+  UpdateAllChartViews(0);
+}
+
+void CZARNView::OnEscape() {
+  if (!m_active || m_autoPanDirection != CHART_PAN_NONE) return;
+  if (GetChartToolState() != CHART_TOOL_NONE) {
+    FinishBuildingTool();
+    return;
+  }
+  // No tool: the correction or note under the cursor shows its text (a note
+  // with an attachment opens it), and the list counts as viewed.
+  CPoint at = m_lastPoint;
+  const std::vector<tagSelectedChartObj> found =
+      CollectChartObjectsAtPoint(GetDocument(), at, true);
+  if (std::none_of(found.begin(), found.end(),
+                   [](const tagSelectedChartObj& c) { return c.type == 16 || c.type == 17; }))
+    return;
+  int index1 = -1, index2 = -1;
+  const int type = GetObjectsAtPoint(&at, &index1, &index2, true);
+  if (type != 16 && type != 17) return;
+  if (HasCapture()) {
+    ReleaseCapture();
+    releaseMouse();
+  }
+  OpenChartItem(type, index1, true);
 }
 
 void CZARNView::EndRouteBuilding(bool extension) {
@@ -1125,7 +1174,6 @@ bool CZARNView::OnMouseWheel(unsigned, short delta, CPoint) {
       doc->Zoom(enumZoomLevel(level)) == enumZoomLevel(level)) {
     UpdateScrollBars();
     UpdateDisplay(true, true);
-    if (CMainFrame* frame = MainFrame()) frame->UpdateZoomPane();
   }
   SetCursorMode(saved);
   return true;
