@@ -128,8 +128,8 @@ if [ "$ongrid" -ne 0 ]; then
 fi
 rm -rf "$root/data/demo/Waypoints" "$root/data/demo/Routes"
 "$convert" databases waypoints.txt "$root/data"
-# The first start's chart window: the whole route in the chart window of a
-# 1280 x 800 screen.
-"$convert" layout "$root/data" 1200 600
+# The first start's chart window: the whole route in the chart window of the
+# main window's first size on a 1600 x 1000 screen.
+"$convert" layout "$root/data" 1000 480
 echo "probes: $(grep -vc '^#' "$root/app/demo/tests/data/DemoProbes.txt")"
 du -ab "$root/data/Charts" "$root/data/demo/Waypoints" "$root/data/demo/Routes"
