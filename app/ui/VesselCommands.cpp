@@ -283,7 +283,7 @@ void CVesselCommands::OnNewEbl(bool vesselAttached) {
     return;
   }
   if (rc != 1) return;
-  SetChartToolState(vesselAttached ? 6 : 7);
+  SetChartToolState(vesselAttached ? CHART_TOOL_EBL_FROM_VESSEL : CHART_TOOL_EBL_FIXED);
 }
 
 void CVesselCommands::OnClearLastEbl() {

@@ -357,7 +357,7 @@ TEST_F(VesselFixture, BearingLineCommandsAndTheirStates) {
   for (const NewRow& r :
        {NewRow{ID_EBL_NEW_FROM_VESSEL, 1, 2, 6}, NewRow{ID_EBL_NEW_FIXED, 0, 1, 7}}) {
     Ebls()->RemoveAll();
-    SetChartToolState(0);
+    SetChartToolState(CHART_TOOL_NONE);
     ASSERT_TRUE(qttest::SendCommand(frame, r.id)) << r.id;
     ASSERT_EQ(Ebls()->GetCount(), 1) << r.id;
     const CEBL* ebl = Ebls()->GetAt(1);
@@ -393,7 +393,7 @@ TEST_F(VesselFixture, ShortCutsActAsTheirMenuItems) {
   ASSERT_TRUE(press(QKeySequence(Qt::Key_F9)));
   EXPECT_EQ(Ebls()->GetCount(), 1);
   EXPECT_EQ(GetChartToolState(), 7);
-  SetChartToolState(0);
+  SetChartToolState(CHART_TOOL_NONE);
   const QList<QShortcut*> shortcuts = frame->findChildren<QShortcut*>();
   for (auto key : {Qt::CTRL | Qt::Key_V, Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_I,
                    QKeyCombination(Qt::Key_F8)})
