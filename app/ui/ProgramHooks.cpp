@@ -4,6 +4,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/RestoreDefaultsSelectDlg.h"
 #include "dialogs/ui/DialogHooks.h"
+#include "foundation/ChartInstall.h"
+#include "foundation/ui/ChartInstallMessages.h"
 #include "properties/ui/BoundaryProperties.h"
 #include "properties/ui/RouteProperties.h"
 #include "properties/ui/WaypointProperties.h"
@@ -12,8 +14,11 @@ void InstallProgramHooks(CMainFrame* frame) {
   if (!frame) {
     SetPropertySheetHooks({});
     SetRestoreDefaultsSelectFunction({});
+    SetChartMessageFunction(nullptr);
     return;
   }
+  // The chart installation's refusals and failures appear as error boxes.
+  InstallChartMessageBox();
   tagPropertySheetHooks hooks;
   hooks.waypoint = [frame](CWaypoint* waypoint, char* changed, char* positionChanged) {
     uint8_t edited = 0, moved = 0;

@@ -327,7 +327,8 @@ TEST_F(ChartListInstall, PackageOnTheMediumInstallsAndAnOlderFolioIsAskedAbout) 
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(installed->GetEntryCount(), 2);
   EXPECT_EQ(Column(dlg->GetList(), 0), (std::vector<std::string>{"0001", "3000"}));
-  EXPECT_FALSE(fs::exists(GetChartExtractionFolder()));
+  for (const auto& e : fs::directory_iterator(GetChartExtractionParent()))  // nothing unpacked is left
+    EXPECT_NE(e.path().filename().string().rfind("Extract", 0), 0u) << e.path();
 
   // An older folio on the medium: asked about, No stops.
   fs::remove(medium + "FOLIO4.CHT");
