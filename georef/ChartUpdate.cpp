@@ -177,14 +177,18 @@ int CChartUpdate::Install() {
           fs::rename(kept, target, back);
         else
           fs::remove(target, back);
-        m_installErrors.push_back(
-            Format("Chart %s: the chart catalogue could not be written; %s.", u.m_number.c_str(),
-                   back       ? "the previous chart file could not be put back"
-                   : hadChart ? "the previous chart file was put back"
-                              : "the new chart file was removed"));
+        m_installErrors.push_back(Format("Chart %s: the chart catalogue could not be written; %s.",
+                                         u.m_number.c_str(),
+                                         back ? "the previous chart file could not be put back"
+                                         : hadChart ? "the previous chart file was put back"
+                                                    : "the new chart file was removed"));
         continue;
       }
       if (hadChart) fs::remove(kept, ec);
+      if (i < m_rows.size()) {
+        m_rows[i].installed = EditionText(u.m_editionDate);
+        m_rows[i].current = true;
+      }
       ++installed;
       // Notes and images follow the chart they belong to.
       const std::string sourceFolder = GetPathFolder(source);
