@@ -176,7 +176,7 @@ TEST(FrameSettings, SaveThenLoadKeepsEveryValue) {
   s.gpsOutputToAutopilot = 0;
   s.autopilotSentences = 0x1234;
   s.print.labelMode = 2;
-  s.print.bRoutes = 1;
+  s.print.routes = 1;
   s.print.tidalStreams = 1;
   s.displayVesselName = 1;
   s.vesselName = "Skylark";
@@ -254,7 +254,7 @@ TEST(FrameSettings, SaveThenLoadKeepsEveryValue) {
   EXPECT_EQ(b.gpsOutputToAutopilot, 0);
   EXPECT_EQ(b.autopilotSentences, 0x1234u);
   EXPECT_EQ(b.print.labelMode, 2);
-  EXPECT_EQ(b.print.bRoutes, 1);
+  EXPECT_EQ(b.print.routes, 1);
   EXPECT_EQ(b.print.tidalStreams, 1);
   EXPECT_EQ(b.print.waypoints, 0);
   EXPECT_EQ(b.displayVesselName, 1);
