@@ -696,10 +696,9 @@ bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const st
   CScratchFolder scratch(above.empty() ? GetChartExtractionParent() : Slash(above));
   const std::string folder = scratch.Path();
   if (folder.empty() || !zip.SetTargetFolder(NoSlash(folder))) {
-    ShowChartMessage(
-        Format("Cannot create a folder to unpack the archive in %s.",
-               (above.empty() ? GetChartExtractionParent() : Slash(above)).c_str()),
-        window);
+    ShowChartMessage(Format("Cannot create a folder to unpack the archive in %s.",
+                            (above.empty() ? GetChartExtractionParent() : Slash(above)).c_str()),
+                     window);
     return false;
   }
   // Sizes, ratios and names are checked before anything is written.

@@ -41,8 +41,8 @@ bool IsZipEntryLink(const ZipEntryInfo& info);
 
 // Limits an archive must keep before anything of it is extracted
 // (CZipExtractor::CheckArchive).
-constexpr uint64_t kZipFolioCeiling = uint64_t(4) << 30;     // all entries together
-constexpr uint64_t kZipLargestEntry = uint64_t(2) << 30;     // one entry
+constexpr uint64_t kZipFolioCeiling = uint64_t(4) << 30;      // all entries together
+constexpr uint64_t kZipLargestEntry = uint64_t(2) << 30;      // one entry
 constexpr uint64_t kZipFreeSpaceMargin = uint64_t(64) << 20;  // left free on the disk
 constexpr uint64_t kZipLargestRatio = 1000;                   // unpacked : packed
 

@@ -408,9 +408,13 @@ TEST_F(ChartInstall, ArchivesOverTheLimitsAreRefusedBeforeAnythingIsWritten) {
        {{"Charts/7001/7001.GTX", packed3M + packed3M, EntryKind::Declared, 5 * GiB}},
        0,
        "The archive entry \"Charts/7001/7001.GTX\" is too large (5.0 GiB; at most 2.0 GiB)."},
-      {"a name twice", {{"Charts/Folio.CAT", "a second catalogue"}}, 0,
+      {"a name twice",
+       {{"Charts/Folio.CAT", "a second catalogue"}},
+       0,
        "The archive holds the entry \"Charts/Folio.CAT\" more than once."},
-      {"a name twice in another case", {{"charts/folio.cat", "a second catalogue"}}, 0,
+      {"a name twice in another case",
+       {{"charts/folio.cat", "a second catalogue"}},
+       0,
        "The archive holds the entry \"charts/folio.cat\" more than once."},
   };
   const std::string archive = testenv::Root() + "limits.CHT";
