@@ -1,5 +1,6 @@
 // The chart installation's messages in the program: a chart archive that is
-// refused at the first start shows the reason in an error box.
+// refused at the first start shows the reason in an error box; the chart
+// corrections folder is the program's own.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -11,6 +12,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramHooks.h"
 #include "app/ui/tests/ProgramFrame.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ChartCorrectionFile.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/Profile.h"
 #include "platform/qt/DocTemplate.h"
@@ -57,6 +60,9 @@ TEST(ChartArchiveMessage, ARefusedArchiveOnTheMediumShowsAnErrorBox) {
   EXPECT_NE(box.find("The archive holds the entry \\\"Charts/Folio.CAT\\\" more than once."),
             std::string::npos)
       << box;
+  // Chart corrections are the program's own data, not a folder of the
+  // working folder.
+  EXPECT_EQ(GetChartCorrectionsFolder(), GetAppDataFolder() + "Corrections");
 
   InstallProgramHooks(nullptr);
   tmpl->CloseAllDocuments();
