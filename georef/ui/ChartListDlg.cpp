@@ -385,8 +385,8 @@ void CChartListDlg::OnPrint(QPrinter* given) {
   QPrinter own(QPrinter::HighResolution);
   QPrinter* printer = given ? given : &own;
   tagListPrintChoice choice;
-  if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice) != 1) return;
   const std::string doc = Format("%s %s", GetAppTitle().c_str(), "Chart Listing");
+  if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice, doc) != 1) return;
   int year = 0;
   const int day = GetDayOfYearNow(&year);
   const std::string title =
