@@ -278,7 +278,7 @@ TEST_F(Rs232SetupTest, SheetOfThreePortsMovesTheHookAndCancelUnhooks) {
     auto* tabs = w->findChild<QTabWidget*>();
     ASSERT_TRUE(tabs);
     EXPECT_EQ(w->windowTitle(), "Set Up COM Ports");
-    EXPECT_EQ(tabs->tabText(mine[0]), "COM11");
+    EXPECT_EQ(tabs->tabText(mine[0]).toStdString(), "COM11 (" + d1.Link() + ")");
     tabs->setCurrentIndex(mine[1]);
     EXPECT_TRUE(ports.GetAt(mine[1])->HasListeners());
     EXPECT_FALSE(ports.GetAt(mine[0])->HasListeners());
