@@ -72,6 +72,18 @@ CSerialDeviceComboBox::CSerialDeviceComboBox(QWidget* parent, int id) : QComboBo
   setInsertPolicy(QComboBox::NoInsert);
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setMinimumContentsLength(24);
+  lineEdit()->installEventFilter(this);
+}
+
+bool CSerialDeviceComboBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      emit PathEntered();
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(watched, event);
 }
 
 void CSerialDeviceComboBox::Fill(const std::string& path) {
@@ -162,6 +174,7 @@ CRS232Form::CRS232Form(QWidget* parent, bool isPage) : QWidget(parent), m_isPage
   connect(m_timeTag, &QComboBox::activated, this, [this] { OnSelchangeTimeTag(); });
   connect(m_timeout, &QLineEdit::editingFinished, this, [this] { OnKillfocusTimeout(); });
   connect(m_device, &QComboBox::activated, this, [this] { OnDeviceChosen(); });
+  connect(m_device, &CSerialDeviceComboBox::PathEntered, this, [this] { OnDeviceChosen(); });
   connect(m_device->lineEdit(), &QLineEdit::editingFinished, this, [this] { OnDeviceChosen(); });
   connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
 }
@@ -211,6 +224,10 @@ void CRS232Form::Initialise() {
 void CRS232Form::EnableControls() {
   if (!m_pPort) return;
   const bool on = m_pPort->GetStatus() != 0;
+  // The terminator is a character or Off/On, whether the port is on or off.
+  const bool asChar = m_nEnableMask & RS232_TERMCHAR;
+  m_termChar->setVisible(asChar);
+  m_termOnOff->setVisible(!asChar);
   if (!on) {
     for (QWidget* w : std::initializer_list<QWidget*>{m_baud, m_parity, m_dataBits, m_stopBits,
                                                       m_termChar, m_timeTag})
@@ -225,10 +242,7 @@ void CRS232Form::EnableControls() {
   m_parity->setEnabled(m_nEnableMask & RS232_PARITY);
   m_dataBits->setEnabled(m_nEnableMask & RS232_DATABITS);
   m_stopBits->setEnabled(m_nEnableMask & RS232_STOPBITS);
-  const bool asChar = m_nEnableMask & RS232_TERMCHAR;
-  m_termChar->setVisible(asChar);
   m_termChar->setEnabled(asChar);
-  m_termOnOff->setVisible(!asChar);
   m_termOnOff->setEnabled(!asChar);
   m_timeTag->setEnabled(m_pPort->GetTermChar() != 0 && (m_nEnableMask & RS232_TIMETAG));
   if (m_isPage) m_timeout->setEnabled(true);
@@ -501,6 +515,7 @@ CRS232SetupDlg::CRS232SetupDlg(QWidget* parent) : CDialog(parent) {
   auto* buttons = new QHBoxLayout();
   m_addPort = new QPushButton(QStringLiteral("Add port"), this);
   SetControlId(m_addPort, kAddPortButtonId);
+  m_addPort->setAutoDefault(false);
   m_addPort->hide();
   buttons->addWidget(m_addPort);
   buttons->addStretch(1);
@@ -555,6 +570,7 @@ int RS232Setup(CComArray* ports, int enableMask, int portNumberMode) {
   if (auto* box = sheet.findChild<QDialogButtonBox*>()) {
     QPushButton* add = box->addButton(QStringLiteral("Add port"), QDialogButtonBox::ActionRole);
     SetControlId(add, kAddPortButtonId);
+    add->setAutoDefault(false);
     QObject::connect(add, &QPushButton::clicked, &sheet, [&] {
       const int before = ports->GetSize();
       const int index = AddSerialPort(ports, &sheet);
@@ -580,6 +596,7 @@ CAddPortDlg::CAddPortDlg(CComArray* ports, QWidget* parent) : CDialog(parent), m
   m_device = new CSerialDeviceComboBox(this, kDeviceId);
   layout->addWidget(m_device);
   AddOkCancel(layout);
+  connect(m_device, &CSerialDeviceComboBox::PathEntered, this, [this] { OnOK(); });
 }
 
 bool CAddPortDlg::OnInitDialog() {

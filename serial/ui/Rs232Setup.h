@@ -61,6 +61,14 @@ class CSerialDeviceComboBox : public QComboBox {
   // The path chosen or typed ("" when none): an entry's text stands for
   // its path.
   std::string GetPath() const;
+
+ signals:
+  // Enter pressed in the field (the key goes no further, so it does not
+  // also press the window's default button).
+  void PathEntered();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Enable mask bits.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,12 +39,18 @@ T* Find(QWidget* w, int id) {
   return w->findChild<T*>(QString::number(id));
 }
 
-// Types a path into the device field and leaves it, as the user does.
-void TypeDevice(QWidget* page, const std::string& path) {
+// Types a path into the device field and leaves it (or presses Enter), as
+// the user does.
+void TypeDevice(QWidget* page, const std::string& path, bool enter = false) {
   auto* device = Find<QComboBox>(page, CRS232Form::kDeviceId);
   ASSERT_NE(device, nullptr);
   device->setEditText(QString::fromStdString(path));
-  emit device->lineEdit()->editingFinished();
+  if (enter) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(device->lineEdit(), &press);
+  } else {
+    emit device->lineEdit()->editingFinished();
+  }
 }
 
 std::vector<std::string> Lines(CAsciiListBox* list) {
@@ -192,7 +199,10 @@ TEST_F(DeviceFieldTest, PathThatDoesNotExistLeavesThePortOffWithTheReason) {
     int at = -1;
     QWidget* page = PageOf(w, 3, &tabs, &at);
     ASSERT_NE(page, nullptr);
-    TypeDevice(page, missing);
+    // Enter applies the path and leaves the window open.
+    TypeDevice(page, missing, true);
+    qttest::ProcessEvents(50);
+    EXPECT_TRUE(w->isVisible());
     note = Find<QLabel>(page, CRS232Form::kDeviceNoteId)->text().toStdString();
     status = Find<QComboBox>(page, CRS232Form::kStatusId)->currentText().toStdString();
     tab = tabs ? tabs->tabText(at).toStdString() : "";
