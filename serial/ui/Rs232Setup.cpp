@@ -86,6 +86,15 @@ bool CSerialDeviceComboBox::eventFilter(QObject* watched, QEvent* event) {
   return QComboBox::eventFilter(watched, event);
 }
 
+void CSerialDeviceComboBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    emit PathEntered();
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
+}
+
 void CSerialDeviceComboBox::Fill(const std::string& path) {
   const QSignalBlocker quiet(this);
   clear();
@@ -524,7 +533,9 @@ CRS232SetupDlg::CRS232SetupDlg(QWidget* parent) : CDialog(parent) {
   layout->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(m_addPort, &QPushButton::clicked, this, [this] {
-    if (AddSerialPort(m_pPorts, this) >= 0) EndDialog(kPortAdded);
+    if (AddSerialPort(m_pPorts, this) < 0) return;
+    m_bPortAdded = true;
+    EndDialog(IDOK);
   });
   resize(728, 380);
 }
@@ -553,7 +564,8 @@ int RS232Setup(CComArray* ports, int enableMask, int portNumberMode) {
     dlg.SetEnableMask(enableMask);
     dlg.SetPort(ports->GetAt(0), portNumberMode);
     dlg.SetPortSet(ports);
-    if (dlg.DoModal() != CRS232SetupDlg::kPortAdded) return 1;
+    dlg.DoModal();
+    if (!dlg.WasPortAdded()) return 1;
     // A second port: on in the sheet, on the new port's page.
     startPage = ports->GetSize() - 1;
   }

@@ -68,7 +68,10 @@ class CSerialDeviceComboBox : public QComboBox {
   void PathEntered();
 
  protected:
+  // The combo box has the focus and hands keys to its line edit itself, so
+  // both see Enter first.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Enable mask bits.
@@ -200,9 +203,9 @@ class CRS232SetupDlg : public CDialog {
   void SetEnableMask(int mask) { m_nEnableMask = mask; }
   int GetEnableMask() const { return m_nEnableMask; }
   // With the port set, the dialog offers "Add port"; a port added ends the
-  // dialog with kPortAdded.
+  // dialog (WasPortAdded then says so).
   void SetPortSet(CComArray* ports) { m_pPorts = ports; }
-  static constexpr int kPortAdded = 100;
+  bool WasPortAdded() const { return m_bPortAdded; }
   CRS232Form* GetForm() const { return m_form; }
   // Runs the dialog; the monitor is unhooked however it closed.
   int DoModal() override;
@@ -214,6 +217,7 @@ class CRS232SetupDlg : public CDialog {
   CRS232Form* m_form;
   QPushButton* m_addPort;
   CComArray* m_pPorts = nullptr;
+  bool m_bPortAdded = false;
   CComPort* m_pPort = nullptr;
   int m_nPortNumberMode = 0;
   int m_nEnableMask = 0x1F;

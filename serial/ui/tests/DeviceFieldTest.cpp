@@ -46,8 +46,9 @@ void TypeDevice(QWidget* page, const std::string& path, bool enter = false) {
   ASSERT_NE(device, nullptr);
   device->setEditText(QString::fromStdString(path));
   if (enter) {
+    // The key goes to the focus widget: the combo box, which passes it on.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(device->lineEdit(), &press);
+    QApplication::sendEvent(device, &press);
   } else {
     emit device->lineEdit()->editingFinished();
   }
@@ -231,22 +232,23 @@ TEST_F(DeviceFieldTest, PathThatDoesNotExistLeavesThePortOffWithTheReason) {
   ports.StopThreads();
 }
 
-TEST_F(DeviceFieldTest, AddPortGivesANewDeviceItsOwnNumber) {
+TEST_F(DeviceFieldTest, AddPortGivesADeviceItsNumberAndGoesOnInTheSheet) {
   auto first = Port(1, "ttyOne");
-  MapPort(2, testenv::Root() + "unplugged");  // a number already taken
-  PtyDevice added(testenv::Root() + "ttyAdded");
+  // Every other number has a device that is not there, so that the set holds
+  // COM01 alone (the machine's own serial devices get no number); COM05's
+  // device comes later.
+  const std::string late = testenv::Root() + "ttyLate";
+  for (unsigned n = 2; n <= 99; ++n)
+    MapPort(n, n == 5 ? late : testenv::Root() + "absent" + std::to_string(n));
   CComArray ports;
   std::mutex lock;
   CQueueMessageTarget target;
   ports.StartThreads(&target, &lock);
-  const int before = ports.GetSize();
-  // The machine's own serial devices have numbers too: the lowest number
-  // without a device is the new port's.
-  unsigned expected = 0;
-  for (unsigned n = 1; n <= 99 && !expected; ++n)
-    if (GetSerialDevice(n).empty()) expected = n;
-  ASSERT_GE(expected, 3u);  // 1 is a port, 2 maps to another device
+  ASSERT_EQ(ports.GetSize(), 1);
+  PtyDevice added(late);
+  const unsigned expected = 5;  // the number the device is mapped to
   const std::string title = Format("COM%02u", expected);
+  const int before = ports.GetSize();
   std::string refused, tab;
   bool sheetShown = false;
   // "Add port" in the setup window, a typed path, OK.
@@ -280,7 +282,7 @@ TEST_F(DeviceFieldTest, AddPortGivesANewDeviceItsOwnNumber) {
               static_cast<QDialog*>(sheet)->reject();
             });
   });
-  // One port (unless the machine has serial devices of its own): the dialog.
+  // One port: the dialog, then the sheet.
   RS232Setup(&ports, 0x9F, 0);
   ASSERT_EQ(ports.GetSize(), before + 1);
   CComPort* port = ports.GetAt(before);
@@ -290,7 +292,7 @@ TEST_F(DeviceFieldTest, AddPortGivesANewDeviceItsOwnNumber) {
   EXPECT_EQ(GetSerialDevice(expected), added.Link());
   EXPECT_EQ(tab, title + " (" + added.Link() + ")");
   EXPECT_EQ(refused, added.Link() + " is " + title + " already.");
-  if (before == 1) EXPECT_TRUE(sheetShown);
+  EXPECT_TRUE(sheetShown);
   // Its reader runs: what the device sends is read.
   ASSERT_TRUE(added.Send("$GPHDT,12.0,T*0C\r\n"));
   EXPECT_TRUE(ptytest::WaitUntil([&] { return port->GetLineQueueCount() > 0; }, 3000));
