@@ -364,6 +364,15 @@ void CRS232Form::OnDeviceChosen() {
     m_device->Fill(before);
     return;
   }
+  // Two ports on one device would lock each other out.
+  for (int i = 0; m_pPorts && i < m_pPorts->GetSize(); ++i) {
+    CComPort* other = m_pPorts->GetAt(i);
+    if (other == m_pPort || GetSerialDevice(other->GetPortNumber()) != path) continue;
+    m_device->Fill(before);
+    ShowDeviceNote(
+        Format("%s is the device of COM%02u already.", path.c_str(), other->GetPortNumber()));
+    return;
+  }
   CComsThread* thread = m_pPort->GetThread();
   const bool running = thread && thread->IsEnabled();
   if (running) thread->SuspendThread();
@@ -500,6 +509,7 @@ void CRS232PP::SetPage(int index, CComPort* port, int portNumberMode) {
 
 bool CRS232PP::OnInitDialog() {
   m_form->Setup(m_pPort, m_nPortNumberMode, m_nEnableMask);
+  m_form->SetPortSet(m_pPorts);
   m_form->Initialise();
   return true;
 }
@@ -545,6 +555,7 @@ CRS232SetupDlg::~CRS232SetupDlg() { m_form->Unhook(); }
 bool CRS232SetupDlg::OnInitDialog() {
   m_addPort->setVisible(m_pPorts != nullptr);
   m_form->Setup(m_pPort, m_nPortNumberMode, m_nEnableMask);
+  m_form->SetPortSet(m_pPorts);
   m_form->Initialise();
   m_form->Hook();
   return true;
@@ -575,6 +586,7 @@ int RS232Setup(CComArray* ports, int enableMask, int portNumberMode) {
     auto page = std::make_unique<CRS232PP>(CRS232PP::PageTitle(ports->GetAt(i)));
     page->SetPage(i, ports->GetAt(i), portNumberMode);
     page->SetEnableMask(enableMask);
+    page->SetPortSet(ports);
     sheet.AddPage(page.get());
     pages.push_back(std::move(page));
   };

@@ -92,6 +92,8 @@ class CRS232Form : public QWidget {
   ~CRS232Form() override;
 
   void Setup(CComPort* port, int portNumberMode, int enableMask);
+  // The other ports, whose devices the device field does not take.
+  void SetPortSet(CComArray* ports) { m_pPorts = ports; }
   // Fills the choosers from the port and applies the enable rule.
   void Initialise();
   void EnableControls();
@@ -139,6 +141,7 @@ class CRS232Form : public QWidget {
 
   bool m_isPage;
   CComPort* m_pPort = nullptr;
+  CComArray* m_pPorts = nullptr;
   int m_nPortNumberMode = 0;
   int m_nEnableMask = 0;
   int m_nLastMode = -1;
@@ -174,6 +177,8 @@ class CRS232PP : public CPropertyPage {
   void SetPage(int index, CComPort* port, int portNumberMode);
   void SetEnableMask(int mask) { m_nEnableMask = mask; }
   int GetEnableMask() const { return m_nEnableMask; }
+  // The set the port belongs to (the device field takes no other port's).
+  void SetPortSet(CComArray* ports) { m_pPorts = ports; }
   CRS232Form* GetForm() const { return m_form; }
   // The port's display name, else its section name, with the port's
   // device beside it: "COM01 (ttyUSB0)".
@@ -187,6 +192,7 @@ class CRS232PP : public CPropertyPage {
   CRS232Form* m_form;
   int m_nIndex = 0;
   CComPort* m_pPort = nullptr;
+  CComArray* m_pPorts = nullptr;
   int m_nPortNumberMode = 0;
   int m_nEnableMask = 0x9F;
 };

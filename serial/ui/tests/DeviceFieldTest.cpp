@@ -200,6 +200,12 @@ TEST_F(DeviceFieldTest, PathThatDoesNotExistLeavesThePortOffWithTheReason) {
     int at = -1;
     QWidget* page = PageOf(w, 3, &tabs, &at);
     ASSERT_NE(page, nullptr);
+    // Another port's device is refused: the two would lock each other out.
+    TypeDevice(page, first->Link());
+    EXPECT_EQ(Find<QLabel>(page, CRS232Form::kDeviceNoteId)->text().toStdString(),
+              first->Link() + " is the device of COM01 already.");
+    EXPECT_EQ(com3->IsOpen(), 1);
+    EXPECT_EQ(GetSerialDevice(3), second->Link());
     // Enter applies the path and leaves the window open.
     TypeDevice(page, missing, true);
     qttest::ProcessEvents(50);
