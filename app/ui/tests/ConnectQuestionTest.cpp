@@ -134,8 +134,15 @@ TEST_F(NavFixture, ThroughAnOpenSilentPortTheKeepTryingQuestionComes) {
   ASSERT_NE(frame->FindPortByNumber(47), nullptr);
   EXPECT_TRUE(frame->GetGps()->IsConnecting());
   ASSERT_NE(frame->GetDeviceStatusWindow(), nullptr);
-  // Nothing arrives: after the port's time-out the user is asked.
-  clock.Advance(10000);
-  EXPECT_TRUE(qttest::WaitFor([&] { return frame->GetBox(MB_KEEP_TRYING_GPS) != nullptr; }, 5000));
+  // Nothing arrives: after the port's time-out the user is asked. (The clock
+  // moves on in steps: the reader thread may only now be starting its loop,
+  // which begins the silence at the time it starts.)
+  EXPECT_TRUE(qttest::WaitFor(
+      [&] {
+        clock.Advance(10000);
+        qttest::ProcessEvents(20);
+        return frame->GetBox(MB_KEEP_TRYING_GPS) != nullptr;
+      },
+      5000));
   EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
 }

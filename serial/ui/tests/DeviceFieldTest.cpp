@@ -27,6 +27,7 @@
 #include "platform/core/Text.h"
 #include "serial/SerialDevices.h"
 #include "serial/ui/Rs232Setup.h"
+#include "serial/ui/tests/TestModal.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 using ptytest::MapPort;
@@ -60,18 +61,6 @@ std::vector<std::string> Lines(CAsciiListBox* list) {
   return out;
 }
 
-// Runs action on the next modal window that passes the test.
-void OnModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> action) {
-  QTimer::singleShot(10, [wanted, action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || !wanted(modal)) {
-      OnModal(wanted, action);
-      return;
-    }
-    action(modal);
-  });
-}
-
 // The page (or the one-port dialog) of port number n in the setup window.
 QWidget* PageOf(QWidget* setup, unsigned n, QTabWidget** tabsOut = nullptr, int* at = nullptr) {
   auto* tabs = setup->findChild<QTabWidget*>();
@@ -90,6 +79,7 @@ QWidget* PageOf(QWidget* setup, unsigned n, QTabWidget** tabsOut = nullptr, int*
 class DeviceFieldTest : public ::testing::Test {
  public:
   void SetUp() override { ptytest::FreshSettings(); }
+  void TearDown() override { serialtest::EndTest(); }
   // Port n on a pseudo-terminal, On.
   std::unique_ptr<PtyDevice> Port(unsigned n, const std::string& name) {
     auto dev = std::make_unique<PtyDevice>(testenv::Root() + name);
@@ -119,7 +109,7 @@ TEST_F(DeviceFieldTest, TypedPathIsStoredOpenedKeptAndShowsOneSentenceALine) {
       if (ports.GetAt(i)->GetPortNumber() == 2) com2 = ports.GetAt(i);
     ASSERT_NE(com2, nullptr);
     bool ran = false;
-    qttest::OnNextModal([&](QWidget* w) {
+    serialtest::OnNextModal([&](QWidget* w) {
       ran = true;
       QTabWidget* tabs = nullptr;
       int at = -1;
@@ -195,7 +185,7 @@ TEST_F(DeviceFieldTest, PathThatDoesNotExistLeavesThePortOffWithTheReason) {
   ASSERT_EQ(com3->IsOpen(), 1);
   const std::string missing = testenv::Root() + "nowhere/ttyUSB7";
   std::string note, status, tab;
-  qttest::OnNextModal([&](QWidget* w) {
+  serialtest::OnNextModal([&](QWidget* w) {
     QTabWidget* tabs = nullptr;
     int at = -1;
     QWidget* page = PageOf(w, 3, &tabs, &at);
@@ -258,35 +248,38 @@ TEST_F(DeviceFieldTest, AddPortGivesADeviceItsNumberAndGoesOnInTheSheet) {
   std::string refused, tab;
   bool sheetShown = false;
   // "Add port" in the setup window, a typed path, OK.
-  qttest::OnNextModal([&](QWidget* w) {
-    OnModal([](QWidget* m) { return qobject_cast<CAddPortDlg*>(m) != nullptr; },
-            [&](QWidget* dlg) {
-              TypeDevice(dlg, added.Link());
-              Find<QPushButton>(dlg, IDOK)->click();
-            });
+  serialtest::OnNextModal([&](QWidget* w) {
+    serialtest::OnModal([](QWidget* m) { return qobject_cast<CAddPortDlg*>(m) != nullptr; },
+                        [&](QWidget* dlg) {
+                          TypeDevice(dlg, added.Link());
+                          Find<QPushButton>(dlg, IDOK)->click();
+                        });
     Find<QPushButton>(w, kAddPortButtonId)->click();
     // The setup goes on in the sheet, on the new port's page.
-    OnModal([](QWidget* m) { return m->findChild<QTabWidget*>() != nullptr; },
-            [&](QWidget* sheet) {
-              sheetShown = true;
-              auto* tabs = sheet->findChild<QTabWidget*>();
-              tab = tabs->tabText(tabs->currentIndex()).toStdString();
-              // The same device once more is refused.
-              OnModal([](QWidget* m) { return qobject_cast<CAddPortDlg*>(m) != nullptr; },
-                      [&](QWidget* dlg) {
-                        OnModal([](QWidget* m) { return qobject_cast<CMessageBox*>(m) != nullptr; },
-                                [&](QWidget* box) {
-                                  refused = static_cast<CMessageBox*>(box)->GetText();
-                                  static_cast<QDialog*>(box)->reject();
-                                  static_cast<QDialog*>(dlg)->reject();
-                                });
-                        TypeDevice(dlg, added.Link());
-                        Find<QPushButton>(dlg, IDOK)->click();
-                      });
-              Find<QPushButton>(sheet, kAddPortButtonId)->click();
-              qttest::SaveScreenshot(sheet, "DeviceFieldAdded");
-              static_cast<QDialog*>(sheet)->reject();
-            });
+    serialtest::OnModal(
+        [](QWidget* m) { return m->findChild<QTabWidget*>() != nullptr; },
+        [&](QWidget* sheet) {
+          sheetShown = true;
+          auto* tabs = sheet->findChild<QTabWidget*>();
+          tab = tabs->tabText(tabs->currentIndex()).toStdString();
+          // The same device once more is refused.
+          serialtest::OnModal(
+              [](QWidget* m) { return qobject_cast<CAddPortDlg*>(m) != nullptr; },
+              [&](QWidget* dlg) {
+                serialtest::OnModal(
+                    [](QWidget* m) { return qobject_cast<CMessageBox*>(m) != nullptr; },
+                    [&](QWidget* box) {
+                      refused = static_cast<CMessageBox*>(box)->GetText();
+                      static_cast<QDialog*>(box)->reject();
+                      static_cast<QDialog*>(dlg)->reject();
+                    });
+                TypeDevice(dlg, added.Link());
+                Find<QPushButton>(dlg, IDOK)->click();
+              });
+          Find<QPushButton>(sheet, kAddPortButtonId)->click();
+          qttest::SaveScreenshot(sheet, "DeviceFieldAdded");
+          static_cast<QDialog*>(sheet)->reject();
+        });
   });
   // One port: the dialog, then the sheet.
   RS232Setup(&ports, 0x9F, 0);
