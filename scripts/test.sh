@@ -13,10 +13,15 @@ case "${1:-}" in
   --sanitize)
     build=build-asan
     flags+=(-DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF)
-    # The static control and foundation libraries sit in more than one of
-    # the program's shared libraries, so their globals exist once in each:
-    # that is by design, not a violation of one definition.
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_odr_violation=0}"
+    # One definition is checked where it matters: a global defined in two
+    # modules with different sizes (two layouts of one class) fails the run.
+    # The stricter level 2 still trips on same-sized copies by design: the
+    # static foundation, controls and platform_qt libraries sit in every
+    # shared library and the program, so their globals (g_ProgramOptions,
+    # g_pGeodesy, g_nSailingMethod, HKEY_*, CDrawBitmap/CCountryBitmap
+    # statics, kFlag* tables, the staticMetaObject of each of their Qt
+    # classes) exist once in each module.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_odr_violation=1}"
     ;;
   --tsan)
     build=build-tsan

@@ -30,6 +30,7 @@
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
+#include "serial/ui/Rs232Setup.h"
 
 namespace {
 
@@ -511,9 +512,16 @@ TEST_F(VesselFixture, SatelliteWindowDisablesTheFrameUntilClosedAndOpensAgain) {
 TEST_F(VesselFixture, DevicesSheetOpensOnTheFrameDevices) {
   RunAnswering(ID_TOOLS_DEVICES,
                [](QWidget* sheet) { FindControl<QPushButton>(sheet, IDCANCEL)->click(); });
-  // No ports: the set-up shows nothing and returns.
+  // No ports: the set-up first offers to add one; cancelled, nothing changes.
   ASSERT_EQ(frame->GetPortSet()->GetSize(), 0);
+  bool offered = false;
+  qttest::OnNextModal([&](QWidget* w) {
+    offered = qobject_cast<CAddPortDlg*>(w) != nullptr;
+    static_cast<QDialog*>(w)->reject();
+  });
   EXPECT_TRUE(qttest::SendCommand(frame, ID_TOOLS_COMMS_SETUP));
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(frame->GetPortSet()->GetSize(), 0);
 }
 
 TEST_F(VesselFixture, AisDisplayShowsAndHides) {
