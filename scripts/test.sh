@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite.
+# Installs what is needed, builds everything and runs the whole test suite:
+# every test in a process of its own (twice: as it stands and under a
+# decimal-comma locale), then every test program whole and shuffled.
 #   scripts/test.sh            normal build in build/
 #   scripts/test.sh --sanitize AddressSanitizer + UBSan build in build-asan/
 #   scripts/test.sh --tsan     ThreadSanitizer build in build-tsan/
@@ -60,3 +62,12 @@ if locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
   echo "Running again under LC_ALL=de_DE.UTF-8"
   LC_ALL=de_DE.UTF-8 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 fi
+# Every test program once more, whole: all its tests in one process, in a
+# shuffled order. A test that depends on what another left behind, or on
+# running alone, fails here. The seed is printed (each program prints it
+# too); ZARN_TEST_SEED=<n> repeats an order, and so does
+#   GTEST_RANDOM_SEED=<n> <test program> --gtest_shuffle
+seed="${ZARN_TEST_SEED:-$((RANDOM % 99999 + 1))}"
+echo "Running every test program whole, shuffled with seed $seed"
+GTEST_RANDOM_SEED="$seed" "${run[@]}" ctest --test-dir "$build/whole-programs" -j "$(nproc)" \
+  --output-on-failure
