@@ -94,6 +94,7 @@ void CMainFrame::SetExitTraceForTest(std::function<void(const char*)> trace) {
 
 void CMainFrame::InitNavigation() {
   m_pTrackSink = std::make_unique<CTrackSink>(GetVesselTrack(), this);
+  m_vessel.SetLock(&m_lock);
   m_pWaypointSource = std::make_unique<CVesselWaypointSource>(&m_vessel);
 }
 
