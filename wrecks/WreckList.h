@@ -97,7 +97,8 @@ class CWreckList {
   // By year of loss, both bounds included.
   bool AddByDate(const CWreck& wreck);
   // By name: the search name (made upper case here, and kept so) occurs in
-  // the upper-cased name; an empty search name takes every record.
+  // the upper-cased name, letters with accents included (é matches É); an
+  // empty search name takes every record.
   bool AddByName(const CWreck& wreck);
 
   // Search options; the setters change only the member.
