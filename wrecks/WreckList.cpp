@@ -117,7 +117,8 @@ int UnpackWreckLine(const char* line, size_t length, unsigned char* buffer, size
   // Characters that n bytes need: four per three bytes, two for a last
   // single byte and three for a last pair.
   const size_t needed = 2 + (n / 3) * 4 + (n % 3 == 0 ? 0 : n % 3 + 1);
-  if (needed > length || n + 1 > bufferSize) return -1;
+  const size_t whole = 2 + (n + 2) / 3 * 4;  // with the last group complete
+  if (needed > length || length >= whole + 4 || n + 1 > bufferSize) return -1;
   size_t written = 0;
   const char* p = line + 2;
   while (written < n) {
@@ -136,6 +137,26 @@ int UnpackWreckLine(const char* line, size_t length, unsigned char* buffer, size
   }
   buffer[n] = 0;
   return static_cast<int>(n);
+}
+
+bool ReadWreckLine(std::istream& in, std::string* line) {
+  line->clear();
+  std::streambuf* sb = in.rdbuf();
+  if (!sb) return false;
+  bool any = false;
+  for (;;) {
+    const int c = sb->sbumpc();
+    if (c == std::char_traits<char>::eof()) break;
+    any = true;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (sb->sgetc() == '\n') sb->sbumpc();
+      return true;
+    }
+    line->push_back(static_cast<char>(c));
+  }
+  if (!any) in.setstate(std::ios::eofbit);
+  return any;
 }
 
 CWreckList::CWreckList() {
@@ -340,9 +361,7 @@ bool CWreckList::FindDate(const std::string& path, int* month, int* year) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string line;
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.empty()) return false;
+  if (!ReadWreckLine(in, &line) || line.empty()) return false;
   std::vector<unsigned char> buffer(line.size() + 1, 0);
   const int n = UnpackWreckLine(line.data(), line.size(), buffer.data(), buffer.size());
   if (n < 2 || buffer[0] != 'D' || buffer[1] != 'S') return false;
