@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-dejavu-core fonts-liberation locales
   poppler-utils unrtf gpsbabel geographiclib-tools
+  desktop-file-utils appstream
   libfreexl-dev python3-xlrd python3-xlwt
   gdal-bin geotiff-bin libtiff-tools zip
   python3

@@ -13,9 +13,9 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/ProgramHooks.h"
-#include "app/ui/WreckCommands.h"
-#include "app/ui/VesselCommands.h"
 #include "app/ui/TideCommands.h"
+#include "app/ui/VesselCommands.h"
+#include "app/ui/WreckCommands.h"
 #include "controls/BaseAboutDlg.h"
 #include "foundation/ClientBase.h"
 #include "foundation/Geodesy.h"
@@ -77,6 +77,10 @@ bool CZARNApp::InitInstance() {
     return false;
   }
   InstallBrandingResources(g_pClient);
+  // The program's icon for every window and box, and the desktop entry the
+  // desktop matches the windows with.
+  QApplication::setWindowIcon(LoadIconHandle(g_pClient->GetDefaultIconHandle()));
+  QGuiApplication::setDesktopFileName("com.tessaly.ZARN");
   // 10: the main frame.
   m_frame = new CMainFrame();
   m_frame->PreCreateWindow();
@@ -94,10 +98,10 @@ bool CZARNApp::InitInstance() {
   m_frame->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
   // The database commands live as long as the frame (a child object of it).
   new CFrameCommands(m_frame);
-  new CWreckCommands(m_frame);  // --- wreck commands
+  new CWreckCommands(m_frame);    // --- wreck commands
   new CPaletteCommands(m_frame);  // palette, chart layer and chart commands
-  new CVesselCommands(m_frame);  // --- vessel, GPS, EBL, device and options commands
-  new CTideCommands(m_frame);  // --- tide commands
+  new CVesselCommands(m_frame);   // --- vessel, GPS, EBL, device and options commands
+  new CTideCommands(m_frame);     // --- tide commands
   // 11: the command line; no empty chart window of its own.
   CCommandLineInfo info;
   const QStringList args = QApplication::arguments();

@@ -129,6 +129,17 @@ std::string ProgramDataRoot() {
 std::string InstalledDataFolder() {
   const std::string v = Env("ZARN_DATA_DIR");
   if (!v.empty()) return WithSlash(v);
+  // An installed program finds its data beside it (<prefix>/bin and
+  // <prefix>/share/zarn), wherever the prefix was put at install time.
+  const std::string exe = ExecutablePath();
+  const size_t slash = exe.rfind('/');
+  if (slash != std::string::npos) {
+    const std::string exeDir = exe.substr(0, slash + 1);
+    const std::string beside = exeDir + "../share/zarn/";
+    if (exeDir.size() >= 5 && exeDir.compare(exeDir.size() - 5, 5, "/bin/") == 0 &&
+        IsDirectory(beside))
+      return beside;
+  }
   const std::string installed = WithSlash(ZARN_DATA_INSTALL_DIR);
   if (IsDirectory(installed)) return installed;
   const std::string source = WithSlash(ZARN_DATA_SOURCE_DIR);

@@ -5,7 +5,8 @@
 //                    writable, else $XDG_CONFIG_HOME/zarn/
 //   ProgramData root ZARN_PROGRAMDATA, else $XDG_DATA_HOME (default ~/.local/share)
 //   config folder    $XDG_CONFIG_HOME/zarn/ (XDG_CONFIG_HOME default ~/.config)
-//   installed data   ZARN_DATA_DIR, else <prefix>/share/zarn/ when it exists, else
+//   installed data   ZARN_DATA_DIR, else ../share/zarn/ beside a program in a bin/
+//                    folder, else <prefix>/share/zarn/ when it exists, else
 //                    the data/ folder of the source tree the program was built from
 //   home ("drive C") $HOME
 #include <string>

@@ -18,6 +18,7 @@
 #include "platform/core/Text.h"
 #include "resources/CalvoroClient.h"
 #include "resources/CalvoroToolBars.h"
+#include "resources/ui/ToolBarPictograms.h"
 
 namespace {
 
@@ -42,109 +43,6 @@ QFont PlainFont(int pixels, bool bold = true) {
   return font;
 }
 
-// A colour of the button family of a command: a fixed set of eight, so that
-// every strip keeps well under 256 colours.
-QColor FamilyColour(uint32_t id) {
-  static const QColor colours[] = {QColor(0, 64, 160), QColor(0, 128, 64), QColor(176, 32, 32),
-                                   QColor(128, 64, 0), QColor(96, 0, 128), QColor(0, 112, 128),
-                                   QColor(48, 48, 48), QColor(200, 120, 0)};
-  return colours[(id * 7u + (id >> 3)) % 8u];
-}
-
-// The short mark drawn on a button.
-QString ButtonMark(uint32_t id) {
-  switch (id) {
-    case 32839:
-      return "CM";
-    case 32935:
-      return "C";
-    case 32936:
-      return "N";
-    case 32813:
-      return "?";
-    case 32845:
-      return "V";
-    case 32848:
-      return "F";
-    case 32849:
-      return "M";
-    case 32774:
-      return "[]";
-    case 32771:
-      return "+";
-    case 32773:
-      return "1";
-    case 32772:
-      return "-";
-    case 32790:
-      return "D";
-    case 32791:
-      return "T";
-    case 32792:
-      return "N";
-    case 32856:
-      return "K";
-    case 57648:
-      return "W";
-    case 57664:
-      return "i";
-    case 32847:
-      return "!";
-    case 32775:
-      return "/";
-    case 32899:
-      return "W";
-    case 32867:
-      return "R";
-    case 32868:
-      return "B";
-    case 32869:
-      return "L";
-    case 32793:
-      return "E";
-    case 32794:
-      return "e";
-    case 32007:
-      return "G";
-    case 32005:
-      return "g";
-    case 32840:
-      return "S";
-    case 32836:
-      return "D";
-    case 32837:
-      return "*";
-    case 32932:
-      return "T";
-    case 32002:
-      return "H";
-    case 32939:
-      return "<>";
-    case 32940:
-      return "A";
-    case 32881:
-      return "~";
-    case 32001:
-      return ">";
-    default:
-      return id >= 32946 && id <= 32953 ? QString::number(id - 32945) : QString("?");
-  }
-}
-
-void DrawButton(QPainter& p, const QRect& cell, uint32_t id) {
-  const QColor colour = FamilyColour(id);
-  const QRect body = cell.adjusted(1, 1, -2, -2);
-  p.setPen(QPen(colour.darker(150), 1));
-  p.setBrush(colour.lighter(170));
-  if (id % 2)
-    p.drawEllipse(body);
-  else
-    p.drawRoundedRect(body, 2, 2);
-  p.setPen(colour);
-  p.setFont(PlainFont(std::max(7, cell.height() * 5 / 8)));
-  p.drawText(body, Qt::AlignCenter, ButtonMark(id));
-}
-
 QImage DrawToolBarStrip(const tagToolBarResource& bar) {
   const int cells = ToolBarImageCount(bar);
   QImage image(bar.width * cells, bar.height, QImage::Format_RGB32);
@@ -154,7 +52,7 @@ QImage DrawToolBarStrip(const tagToolBarResource& bar) {
   int x = 0;
   for (uint32_t id : bar.buttons) {
     if (id == 0) continue;
-    DrawButton(p, QRect(x, 0, bar.width, bar.height), id);
+    DrawToolBarPictogram(p, QRect(x, 0, bar.width, bar.height), id);
     x += bar.width;
   }
   return image;
@@ -280,6 +178,12 @@ std::string CalvoroBitmapPath(const std::string& resource) {
 QIcon CalvoroIcon(int resource) {
   if (resource != IDI_CALVORO_MAIN && resource != IDI_CALVORO_DOC) return QIcon();
   QIcon icon;
+  if (resource == IDI_CALVORO_MAIN) {
+    // The program's icon: the pictures the desktop entry installs.
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+      icon.addFile(QString(":/zarn/icons/zarn-%1.png").arg(size), QSize(size, size));
+    if (!icon.availableSizes().isEmpty()) return icon;
+  }
   for (int size : {16, 32, 48, 64})
     icon.addPixmap(QPixmap::fromImage(DrawIconPicture(resource, size)));
   return icon;

@@ -8,7 +8,7 @@
 
 #include "controls/CountryBitmap.h"
 #include "platform/qt/Dialog.h"
-#include "wrecks/ui/WreckImageLists.h"
+#include "symbols/ui/SymbolImageLists.h"
 
 class CWreckList;
 class CMyListCtrl;

@@ -13,7 +13,7 @@
 
 #include "controls/CountryBitmap.h"
 #include "platform/qt/PropertySheet.h"
-#include "wrecks/ui/WreckImageLists.h"
+#include "symbols/ui/SymbolImageLists.h"
 
 class CWreck;
 class CWreckValueStatic;
