@@ -149,16 +149,21 @@ void CTidalDiamond::ComputeStream(int dayOfYear, int year, double secondsOfDay,
   int i = 1;
   while (i < rows && !(rec->m_Table[size_t(i)].hours > t)) ++i;
   // At or past the last row in use (or with a single row) the last row
-  // holds; the table is never read beyond its rows.
+  // holds, and before the first row the first: the stream is never
+  // extrapolated beyond the table.
   int lo = i - 1, hi = i;
   if (hi >= rows) lo = hi = rows - 1;
+  if (!(t > rec->m_Table[0].hours)) lo = hi = 0;
   const TidalDiamondRow& a = rec->m_Table[size_t(lo)];
   const TidalDiamondRow& b = rec->m_Table[size_t(hi)];
   const double f = b.hours == a.hours ? 0.0 : (t - a.hours) / (b.hours - a.hours);
-  double delta = double(b.direction - a.direction);
+  // Directions of a turn or more read as the same direction within the turn.
+  auto turn = [](int d) { return ((d % 360) + 360) % 360; };
+  const int da = turn(a.direction), db = turn(b.direction);
+  double delta = double(db - da);
   if (delta < -180) delta += 360;
   if (delta > 180) delta -= 360;
-  double direction = a.direction + f * delta;
+  double direction = da + f * delta;
   if (direction < 0) direction += 360;
   if (direction >= 360) direction -= 360;  // 0 <= direction < 360
   const double spring = a.springRate + f * (b.springRate - a.springRate);

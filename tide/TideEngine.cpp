@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "foundation/DateTime.h"
@@ -20,12 +21,47 @@ constexpr double kPerDay = 0.041666666666666664;
 constexpr double kHalfSynodicMonth = 14.765;
 constexpr size_t kMaxFileBytes = 64u * 1024 * 1024;
 const char kSection[] = "Tides";
+// A port whose mean level or an amplitude lies beyond this is not read.
+constexpr double kMaxConstant = 50.0;
+// A height beyond this is no value.
+constexpr double kMaxHeight = 100.0;
 
 // The whole file, or nothing when it does not open.
 std::vector<uint8_t> ReadFileBytes(const char* kind, int year) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(GetTideDataFileName(kind, year), &bytes, kMaxFileBytes)) bytes.clear();
   return bytes;
+}
+
+// The port file of a year: "Ports<yy>.DAT", or "Part3<yy>.DAT" when there is
+// none of that name.
+std::string PortFileName(int year) {
+  const std::string ports = GetTideDataFileName(tidefile::kPortsKind, year);
+  std::error_code ec;
+  if (std::filesystem::exists(ports, ec)) return ports;
+  const std::string part3 = GetTideDataFileName(tidefile::kPart3Kind, year);
+  return std::filesystem::exists(part3, ec) ? part3 : ports;
+}
+
+// What the year's files are now: per file its name, size and time of change
+// (nothing for a missing one).
+std::string YearFilesStamp(int year) {
+  namespace fs = std::filesystem;
+  std::string stamp;
+  const char* const kinds[] = {"TAF", "MOON", "TableVI", "Seasonal", "M2", "S2"};
+  std::vector<std::string> paths;
+  for (const char* kind : kinds) paths.push_back(GetTideDataFileName(kind, year));
+  paths.push_back(PortFileName(year));
+  for (const std::string& path : paths) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) continue;
+    const auto changed = fs::last_write_time(path, ec);
+    if (ec) continue;
+    stamp += Format("%s|%llu|%lld\n", path.c_str(), static_cast<unsigned long long>(size),
+                    static_cast<long long>(changed.time_since_epoch().count()));
+  }
+  return stamp;
 }
 
 // Calls fn(record) for each whole record (a trailing partial one is ignored).
@@ -53,6 +89,16 @@ bool AllFinite(const double* v, size_t n) {
     if (!std::isfinite(v[i])) return false;
   return true;
 }
+
+// Levels or amplitudes in metres that a tide can have.
+bool AllWithin(const double* v, size_t n, double limit) {
+  for (size_t i = 0; i < n; ++i)
+    if (!(std::fabs(v[i]) <= limit)) return false;
+  return true;
+}
+
+// A height a tide can have, else no value.
+double Bounded(double h) { return std::fabs(h) <= kMaxHeight ? h : DBL_MAX; }
 
 // Spring day numbers (New and Full Moon, in file order) of a MOON file's
 // records; records whose date is not a date give none.
@@ -128,7 +174,24 @@ void CTideEngine::SetPeriod(int year) {
 }
 
 void CTideEngine::SetYear(int year) {
-  if (year == m_year) return;
+  // A loaded year is read again only when its files have changed since.
+  if (year == m_year && YearFilesStamp(year) == m_filesStamp) return;
+  LoadYear(year);
+}
+
+void CTideEngine::Reload() {
+  if (m_year != 0) LoadYear(m_year);
+}
+
+bool CTideEngine::ReloadIfChanged() {
+  if (m_year == 0 || YearFilesStamp(m_year) == m_filesStamp) return false;
+  LoadYear(m_year);
+  return true;
+}
+
+void CTideEngine::LoadYear(int year) {
+  const bool again = year == m_year;
+  m_filesStamp = YearFilesStamp(year);
   m_neighbourYear[0] = m_neighbourYear[1] = 0;
   m_neighbourSprings[0].clear();
   m_neighbourSprings[1].clear();
@@ -139,7 +202,10 @@ void CTideEngine::SetYear(int year) {
   SetPeriod(year);
   int old = m_currentPort;
   m_currentPort = -1;
-  if (SelectPort(old == -1 ? 0 : old)) {
+  CTidalPort* port = SelectPort(old == -1 ? 0 : old);
+  // Read again with fewer ports, the first one stands in for a port gone.
+  if (!port && again) port = SelectPort(0);
+  if (port) {
     int doy = 0, y = 0;
     double seconds = 0;
     TimeValueToDayOfYear(m_timeUTC, &doy, &y, &seconds);
@@ -179,11 +245,15 @@ void CTideEngine::ReadMoonPhases(int year) {
 
 void CTideEngine::ReadPorts(int year) {
   DeletePorts();
-  std::vector<uint8_t> bytes = ReadFileBytes("Ports", year);
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(PortFileName(year), &bytes, kMaxFileBytes)) bytes.clear();
   ForEachRecord(bytes, tidefile::kPortRecordSize, [this](uint8_t* rec) {
     double v[15];
     for (int i = 0; i < 15; ++i) v[i] = GetDouble(rec + tidefile::kPortDoublesOffset + 8 * i);
     if (!AllFinite(v, 15)) return;  // a port without usable constants
+    // Mean level Z0 and the amplitudes H of M2, S2, K1 and O1.
+    const double levels[5] = {v[2], v[4], v[6], v[8], v[10]};
+    if (!AllWithin(levels, 5, kMaxConstant)) return;
     auto* port = new CTidalPort;
     port->Clear();
     port->m_number = tidefile::DecodeTextField(rec, tidefile::kPortNumberWidth);
@@ -223,7 +293,7 @@ void CTideEngine::ReadTableVI(int year) {
     std::string number = tidefile::DecodeTextField(rec, tidefile::kPortNumberWidth);
     double v[9];
     for (int i = 0; i < 9; ++i) v[i] = GetDouble(rec + 16 + 8 * i);
-    if (!AllFinite(v, 9)) return;
+    if (!AllWithin(v, 9, kMaxConstant)) return;
     for (CTidalPort* port : m_ports) {
       if (!text::EqualsNoCase(port->m_number, number)) continue;
       ShallowWaterDef& s = port->m_shallowWater;
@@ -245,7 +315,7 @@ void CTideEngine::ReadSeasonalChanges(int year) {
         tidefile::DecodeTextField(rec + tidefile::kSecondNumberOffset, tidefile::kPortNumberWidth);
     double v[13];
     for (int i = 0; i < 13; ++i) v[i] = GetDouble(rec + tidefile::kMonthlyOffset + 8 * i);
-    if (!AllFinite(v, 13)) return;
+    if (!AllWithin(v, 13, kMaxConstant)) return;
     bool open = false;
     for (CTidalPort* port : m_ports) {
       bool isFirst = text::EqualsNoCase(port->m_number, first);
@@ -272,10 +342,11 @@ void CTideEngine::ReadConstituentChanges(const char* kind, int year,
       double v[13];
       for (int i = 0; i < 13; ++i) v[i] = GetDouble(rec + tidefile::kMonthlyOffset + 8 * i);
       if (!AllFinite(v, 13)) return;
-      if (text::EqualsNoCase(tag, "Hm"))
-        ReadMonthly(&(port->*hBlock), v);
-      else if (!tag.empty() && tag[0] == 'g')
+      if (text::EqualsNoCase(tag, "Hm")) {
+        if (AllWithin(v, 13, kMaxConstant)) ReadMonthly(&(port->*hBlock), v);
+      } else if (!tag.empty() && tag[0] == 'g') {
         ReadMonthly(&(port->*gBlock), v);
+      }
       return;
     }
   });
@@ -432,8 +503,7 @@ double CTideEngine::GetHeight(int dayOfYear, int year, double secondsOfDay,
                               const CTidalPort* port) {
   DayTerms terms;
   if (!PrepareDay(dayOfYear, year, port, &terms)) return DBL_MAX;
-  double h = HeightAt(terms, secondsOfDay);
-  return std::isfinite(h) ? h : DBL_MAX;
+  return Bounded(HeightAt(terms, secondsOfDay));
 }
 
 // ---------------------------------------------------------------------------
@@ -540,8 +610,7 @@ void CTideEngine::ComputePortCurve(CTidalPort* port) {
       }
       valid = PrepareDay(doy, year, port, &terms);
     }
-    double h = valid ? HeightAt(terms, seconds) : DBL_MAX;
-    if (!std::isfinite(h)) h = DBL_MAX;
+    const double h = valid ? Bounded(HeightAt(terms, seconds)) : DBL_MAX;
     if (h != DBL_MAX) port->m_heights[i] = static_cast<float>(h);
     seconds += 60;
 

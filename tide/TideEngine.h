@@ -9,7 +9,9 @@
 // spring-neap cycle and the month. Heights, curves and high and low waters
 // are in each port's standard time (UTC - zone); the current time is UTC.
 // DBL_MAX is the no-value height: a day the loaded records do not cover has
-// none, and curves find no high or low water across such a gap.
+// none, nor has a height beyond 100 m, and curves find no high or low water
+// across such a gap. Ports whose mean level or amplitudes lie beyond 50 m are
+// not read, nor are correction records with such levels.
 //
 // Threads: none of its own; one thread at a time uses an engine (the user
 // interface, or the tidal-stream loader while its dialog runs modally).
@@ -30,8 +32,14 @@ class CTideEngine {
   CTideEngine(const CTideEngine&) = delete;
   CTideEngine& operator=(const CTideEngine&) = delete;
 
-  // Loads the year's seven files (nothing when that year is loaded).
+  // Loads the year's seven files; a loaded year is read again only when its
+  // files have changed (been added, removed, rewritten) since it was read.
   void SetYear(int year);
+  // Reads the loaded year's files again (nothing before the first load).
+  void Reload();
+  // Reads the loaded year's files again when they have changed since they
+  // were read; true when it did (every port pointer held is then invalid).
+  bool ReloadIfChanged();
 
   // Readers of the year's files (each empties or leaves what it fills when
   // the file does not open).
@@ -52,7 +60,8 @@ class CTideEngine {
   std::string GetPortNameByNumber(const std::string& number);
 
   // Metres at a moment of the port's standard time; DBL_MAX when the loaded
-  // records do not cover the day, 0 for a zero factor.
+  // records do not cover the day or the height is beyond 100 m, 0 for a zero
+  // factor.
   double GetHeight(int dayOfYear, int year, double secondsOfDay, const CTidalPort* port);
   // Signed days (|n| <= 7) to the nearer spring date.
   int GetDaysFromMoonPhase(int dayOfYear, int year);
@@ -100,8 +109,11 @@ class CTideEngine {
   bool DaysFromSprings(int dayNumber, int* days);
   const std::vector<int>& NeighbourSprings(int year);
   void SetPeriod(int year);
+  void LoadYear(int year);
 
   int m_year = 0;
+  // Names, sizes and change times of the loaded year's files.
+  std::string m_filesStamp;
   int m_currentPort = -1;
   double m_periodStart = 0;
   double m_periodEnd = 0;

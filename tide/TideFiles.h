@@ -6,7 +6,8 @@
 //
 //   TAF<yy>.DAT      64 bytes  daily angles and factors (TidalFactorDef)
 //   MOON<yy>.DAT     80 bytes  the moon phases of a month (MoonPhaseDef)
-//   Ports<yy>.DAT   224 bytes  a standard port
+//   Ports<yy>.DAT   224 bytes  a standard port (read from Part3<yy>.DAT when
+//                              there is no Ports<yy>.DAT)
 //   TableVI<yy>.DAT  88 bytes  shallow-water mean level by days from springs
 //   Seasonal<yy>.DAT 128 bytes seasonal mean level for a range of ports
 //   M2<yy>.DAT, S2<yy>.DAT 128 bytes seasonal constituent values
@@ -51,6 +52,10 @@ constexpr size_t kPortDoublesOffset = 96;  // longitude, latitude, then Z0 .. F6
 constexpr size_t kPortZoneOffset = 216;
 constexpr size_t kSecondNumberOffset = 9;  // Seasonal: last number; M2/S2: tag
 constexpr size_t kMonthlyOffset = 24;      // 13 doubles
+
+// Kind words of the port file: the name written, and the one also read.
+constexpr const char* kPortsKind = "Ports";
+constexpr const char* kPart3Kind = "Part3";
 
 // Complements width bytes in place (byte := 255 - byte).
 void ComplementBytes(uint8_t* bytes, size_t width);

@@ -13,6 +13,21 @@ namespace {
 const double kSpans[7] = {10800, 21600, 43200, 86400, 172800, 345600, 604800};
 const char* const kFace = "DejaVu Sans";
 
+// Whole metres the axis may reach either way (a height beyond 100 m has no
+// value; a clearance level is brought within this).
+constexpr double kAxisLimit = 1000;
+// Horizontal grid lines at most, about.
+constexpr int kMaxGridLines = 20;
+
+// Metres between grid lines: 1, 2, 5, 10, 20, 50 ... so that the axis has at
+// most about kMaxGridLines of them.
+int GridStep(int min, int max) {
+  const int range = max - min;
+  for (int step = 1;; step *= 10)
+    for (int k : {1, 2, 5})
+      if (range / (k * step) <= kMaxGridLines) return k * step;
+}
+
 double PortHeight(CTideEngine* engine, const CTidalPort* port, double portTime) {
   int day = 0, year = 0;
   double seconds = 0;
@@ -32,7 +47,8 @@ double TimeRangeSpan(int range) { return range >= 0 && range < 7 ? kSpans[range]
 CTidePlot::CTidePlot() { std::copy(DefaultColours, DefaultColours + TIDE_COLOUR_COUNT, m_colours); }
 
 void CTidePlot::SetTimeSpan(double s) {
-  if (!(s > 0)) s = 86400;
+  // Longer than the longest range (a hand-made setting) counts as none too.
+  if (!(s > 0) || s > kSpans[6]) s = 86400;
   m_dSpan = s;
   const double h = 3600;
   if (s <= 3 * h)
@@ -164,14 +180,15 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
   }
   if (hi == -DBL_MAX) hi = 1, lo = 0;  // no heights: a 0..1 axis
   if (m_dSpan >= 86400) lo = std::min(lo, 0.0);
-  m_nMax = static_cast<int>(hi);
-  m_nMin = static_cast<int>(lo);
+  m_nMax = static_cast<int>(std::clamp(hi, -kAxisLimit, kAxisLimit));
+  m_nMin = static_cast<int>(std::clamp(lo, -kAxisLimit, kAxisLimit));
 
   // 6. Clearance.
   const bool band = clearance && clearance->m_use && port;
   double level = 0;
   if (band) {
     level = clearance->GetHeightNeeded();
+    level = std::isfinite(level) ? std::clamp(level, -kAxisLimit + 1, kAxisLimit - 1) : 0;
     if (level > m_nMax)
       m_nMax = static_cast<int>(level == std::floor(level) ? level + 1 : std::ceil(level));
     if (level < m_nMin)
@@ -204,7 +221,14 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
       dc->LineTo(x, P.bottom - 3 * pw);
     }
   }
-  for (int m = m_nMin + 1; m <= m_nMax; ++m) {
+  // Whole metres from minimum + 1, every step metres when the axis is long.
+  const int step = GridStep(m_nMin, m_nMax);
+  auto firstLine = [&] {
+    const int first = m_nMin + 1;
+    const int r = ((first % step) + step) % step;
+    return r == 0 ? first : first + step - r;
+  };
+  for (int m = firstLine(); m <= m_nMax; m += step) {
     const int y = HeightToY(m);
     dc->MoveTo(P.left, y);
     dc->LineTo(P.right, y);
@@ -212,15 +236,16 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
 
   // 8. Height labels.
   dc->SetTextColor(m_colours[TIDE_COLOUR_LABEL]);
-  if (m_dPixelsPerMetre < ch * 0.1) {
+  const double pixelsPerLine = m_dPixelsPerMetre * step;
+  if (pixelsPerLine < ch * 0.1) {
     CFont f = dc->GetFont();
-    f.height = std::max(1, static_cast<int>(m_dPixelsPerMetre));
+    f.height = std::max(1, static_cast<int>(pixelsPerLine));
     f.width = std::max(1, (P.left - client.left) / 4 - pw);
     dc->SelectFont(f);
   }
-  for (int m = m_nMin + 1; m <= m_nMax; ++m) {
+  for (int m = firstLine(); m <= m_nMax; m += step) {
     const int y = HeightToY(m);
-    const int half = std::max(1, static_cast<int>(m_dPixelsPerMetre / 2));
+    const int half = std::max(1, static_cast<int>(pixelsPerLine / 2));
     const std::string text = (m < -99 || m > 999) ? std::string("---") : Format("%.0lf", double(m));
     dc->DrawText(text, CRect(client.left + 1, y - half, P.left - 1, y + half),
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);

@@ -251,9 +251,16 @@ void CTideCommands::OnClearance() {
   dlg.DoModal();
 }
 
+void CTideCommands::RefreshTideData() {
+  // Tide files added or replaced since they were read are read again; the
+  // chart windows then draw the ports as they are now.
+  if (m_frame->GetTideEngine()->ReloadIfChanged()) UpdateAllChartViews(false);
+}
+
 void CTideCommands::ToggleTideCurveWindow() {
   if (!m_pTideFrame) return;
   if (m_pTideFrame->isHidden()) {
+    RefreshTideData();
     if (CTideView* view = m_pTideFrame->GetView()) view->update();
     m_pTideFrame->show();
     m_pTideFrame->raise();
@@ -266,6 +273,7 @@ void CTideCommands::ToggleTideCurveWindow() {
 void CTideCommands::ToggleHighLowWaterWindow() {
   if (!m_pHiLo) return;
   if (m_pHiLo->isHidden()) {
+    RefreshTideData();
     m_pHiLo->Display();
     m_pHiLo->show();
     m_pHiLo->raise();
@@ -305,7 +313,10 @@ int InstallDemoTides(int year) {
   namespace fs = std::filesystem;
   const std::string tides = GetTidesDataFolder();
   const std::string ports = Format("Ports%02d.DAT", year % 100);
-  if (!text::FindFileNoCase(tides, ports).empty()) return 0;
+  // A port file of either name means the year is there.
+  if (!text::FindFileNoCase(tides, ports).empty() ||
+      !text::FindFileNoCase(tides, Format("Part3%02d.DAT", year % 100)).empty())
+    return 0;
   const std::string demo = text::FindFileNoCase(folders::InstalledDataFolder() + "demo/", "Tides");
   if (demo.empty() || text::FindFileNoCase(folders::WithSlash(demo), ports).empty()) return 0;
   if (!folders::CreateFolderTree(tides)) return 0;

@@ -66,6 +66,7 @@ class CTideCommands : public QObject {
   void OnSetAndDrift();
   void OnTidalPredictionTime();
   void OnClearance();
+  // Each reads the tide year again first when its files have changed.
   void ToggleTideCurveWindow();
   void ToggleHighLowWaterWindow();
 
@@ -88,13 +89,13 @@ class CTideCommands : public QObject {
   void Register();
   void CancelPendingChartTool();
   void RedrawAndUpdateMenu(bool redraw);
+  void RefreshTideData();
 
   CMainFrame* m_frame;
   QPointer<CTidalStreamBar> m_pStreamBar;
   QPointer<CTideFrame> m_pTideFrame;
   QPointer<CHighLowWaterDlg> m_pHiLo;
 };
-
 
 // The demo tide data of the installed data folder (demo/Tides) is copied
 // into the tide data folder when that folder has no port file of the year

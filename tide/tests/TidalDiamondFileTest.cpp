@@ -207,3 +207,50 @@ TEST_F(TidalDiamondFileTest, CancelledLoaderLeavesTheRestCleared) {
     EXPECT_EQ(rec.m_dDirection, 0);
   }
 }
+
+namespace {
+// Hours from high water and days from springs set by the test.
+class HoursSource : public CStreamTideSource {
+ public:
+  bool HoursFromHighWater(const std::string&, int, int, double, double* h) override {
+    *h = hours;
+    return true;
+  }
+  bool PortZone(const std::string&, double* zone) override {
+    *zone = 0;
+    return true;
+  }
+  int DaysFromMoonPhase(int, int) override { return 0; }
+  double hours = 0;
+};
+}  // namespace
+
+TEST_F(TidalDiamondFileTest, OutsideItsTableTheStreamHoldsTheFirstOrLastRow) {
+  // Rows -6 .. +6 h; the first row's direction is stored as 370 degrees, the
+  // last one's as 725 (a turn and 5 degrees). Springs: 2.0 .. 2.6 kn.
+  tidetest::DiamondRecord rec;
+  rec.rows = StreamRows();
+  rec.rows.front().direction = 370;
+  rec.rows.back().direction = 725;
+  WriteDiamondFile(TddPath("Turns"), {rec});
+  CTidalDiamond d;
+  ASSERT_TRUE(d.Load(&engine, "Turns"));
+  ASSERT_EQ(d.GetCount(), 1u);
+  HoursSource source;
+  d.SetTideSource(&source);
+  const struct {
+    double hours, direction, rate;
+  } cases[] = {
+      {-9.5, 10, 1.7},   {-6.01, 10, 1.7}, {-6, 10, 1.7},  // the first row (370 reads 10)
+      {-5.5, 20, 1.725},                                   // 10 -> 30 half-way
+      {6, 5, 2.3},       {6.5, 5, 2.3},    {40, 5, 2.3},   // the last row (725 reads 5)
+  };
+  for (const auto& c : cases) {
+    source.hours = c.hours;
+    TidalDiamondDef r = d.Records()[0];
+    d.ComputeStream(100, kYear, 0, &r);
+    EXPECT_NEAR(r.m_dDirection, c.direction, 1e-9) << c.hours;
+    EXPECT_NEAR(r.m_dRate, c.rate, 1e-9) << c.hours;
+  }
+  std::remove(TddPath("Turns").c_str());
+}

@@ -253,3 +253,72 @@ TEST_F(TideEngineTest, SetYearKeepsDayAndTime) {
   EXPECT_EQ(engine.GetPeriodStart(), DayOfYearToTimeValue(1, kYear + 1, 0));
   EXPECT_EQ(engine.GetPortCount(), 2);
 }
+
+TEST_F(TideEngineTest, HeightsBeyondAHundredMetresHaveNoValue) {
+  struct Case {
+    const char* what;
+    double factor;  // of every constituent on every day
+    double F4;      // quarter-diurnal shallow-water factor
+    bool values;
+  };
+  const Case cases[] = {
+      {"factors 1e300", 1e300, 0, false},
+      {"factors 1e10", 1e10, 0, false},
+      {"shallow-water factor 1e6", 1, 1e6, false},
+      {"factors 60 (within 100 m only near the mean level)", 60, 0, true},
+      {"plain", 1, 0.01, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("TAF", kYear, SteadyFactors(366, c.factor));
+    auto p = Port("0001");
+    p.F4 = c.F4;
+    Write("Ports", kYear, Ports({p}));
+    CTideEngine engine;
+    engine.SetYear(kYear);
+    CTidalPort* port = engine.SelectPort(0);
+    ASSERT_NE(port, nullptr);
+    int values = 0;
+    for (int k = 0; k < 24 * 20; ++k) {
+      const double h = engine.GetHeight(100 + k / 24, kYear, (k % 24) * 3600.0, port);
+      if (h == DBL_MAX) continue;
+      ++values;
+      EXPECT_LE(std::fabs(h), 100.0);
+    }
+    EXPECT_EQ(values > 0, c.values);
+    // The curve has no events made of heights that are no value.
+    for (const HiLowDef& e : port->GetHiLows()) EXPECT_LE(std::fabs(e.height), 100.0);
+    if (!c.values) EXPECT_TRUE(port->GetHiLows().empty());
+  }
+}
+
+TEST_F(TideEngineTest, ALoadedYearIsReadAgainWhenItsFilesChange) {
+  // The engine read the year before its port file was there (a first start
+  // that installs the data afterwards).
+  std::remove(PathOf("Ports", kYear).c_str());
+  CTideEngine engine;
+  engine.SetYear(kYear);
+  ASSERT_EQ(engine.GetPortCount(), 0);
+  Write("Ports", kYear, Ports({Port("0001", "DOVER"), Port("0002", "CALAIS")}));
+  engine.SetYear(kYear);
+  ASSERT_EQ(engine.GetPortCount(), 2);
+  CTidalPort* port = engine.GetCurrentPort();
+  ASSERT_NE(port, nullptr);
+  EXPECT_NE(engine.GetHeight(100, kYear, 0, port), DBL_MAX);
+  EXPECT_FALSE(port->GetHiLows().empty());
+  // Unchanged files are not read again: the ports (and their curves) stay.
+  int hint = 0;
+  ASSERT_NE(engine.FindPortByNumber("0002", &hint), nullptr);
+  EXPECT_GT(engine.GetPorts()[1]->GetSampleCount(), 0u);
+  engine.SetYear(kYear);
+  EXPECT_GT(engine.GetPorts()[1]->GetSampleCount(), 0u);
+  // A changed file is; so is a forced reload.
+  Write("Ports", kYear, Ports({Port("0003", "BREST")}));
+  engine.SetYear(kYear);
+  ASSERT_EQ(engine.GetPortCount(), 1);
+  EXPECT_EQ(engine.GetPorts()[0]->m_name, "BREST");
+  Write("Ports", kYear, Ports({Port("0001"), Port("0002"), Port("0004")}));
+  engine.Reload();
+  EXPECT_EQ(engine.GetPortCount(), 3);
+  std::remove(PathOf("Ports", kYear).c_str());
+}

@@ -162,3 +162,69 @@ TEST(TideFiles, DailyRecordsCoverTheDaysBeforeTheLast) {
     EXPECT_EQ(port->GetSampleHeight(port->GetSampleCount() - 1), DBL_MAX);
   }
 }
+
+TEST(TideFiles, PortsAreReadFromPart3WhenThereIsNoPortsFile) {
+  // A tide folder laid out with the other name of the port file.
+  constexpr int year = 2013;
+  Write("Part3", year, Ports({Port("0001", "DOVER"), Port("0002", "CALAIS")}));
+  CTideEngine engine;
+  engine.SetYear(year);
+  ASSERT_EQ(engine.GetPortCount(), 2);
+  EXPECT_EQ(engine.GetPorts()[1]->m_name, "CALAIS");
+  // With both, Ports<yy>.DAT is the one read.
+  Write("Ports", year, Ports({Port("0003", "BREST")}));
+  engine.SetYear(year);
+  ASSERT_EQ(engine.GetPortCount(), 1);
+  EXPECT_EQ(engine.GetPorts()[0]->m_name, "BREST");
+  std::remove(PathOf("Part3", year).c_str());
+  std::remove(PathOf("Ports", year).c_str());
+}
+
+TEST(TideFiles, ConstantsBeyondATideAreNotRead) {
+  // Ports: a mean level or an amplitude beyond 50 m leaves the port out.
+  constexpr int year = 2014;
+  struct Case {
+    const char* number;
+    double tidewriter::PortRecord::*field;
+    double value;
+    bool read;
+  };
+  const Case cases[] = {
+      {"0001", &tidewriter::PortRecord::hM2, 1e7, false},
+      {"0002", &tidewriter::PortRecord::hM2, 1e300, false},
+      {"0003", &tidewriter::PortRecord::z0, -1e7, false},
+      {"0004", &tidewriter::PortRecord::hS2, 50.5, false},
+      {"0005", &tidewriter::PortRecord::hK1, -60, false},
+      {"0006", &tidewriter::PortRecord::hO1, 1e300, false},
+      {"0007", &tidewriter::PortRecord::hM2, 50, true},   // the bound itself
+      {"0008", &tidewriter::PortRecord::gM2, 1e7, true},  // a phase is no level
+      {"0009", &tidewriter::PortRecord::z0, 3.5, true},
+  };
+  std::vector<tidewriter::PortRecord> ports;
+  for (const Case& c : cases) {
+    tidewriter::PortRecord p = Port(c.number);
+    p.*c.field = c.value;
+    ports.push_back(p);
+  }
+  Write("Ports", year, Ports(ports));
+  // Corrections: levels and amplitudes beyond 50 m are not taken either.
+  double huge[13];
+  for (double& v : huge) v = 1e7;
+  Write("TableVI", year, {tidewriter::EncodeTableVIRecord("0007", 2, 3.3, huge)});
+  Write("Seasonal", year, {tidewriter::EncodeSeasonalRecord("0007", "0009", huge)});
+  Write("M2", year,
+        {tidewriter::EncodeConstituentRecord("0007", "Hm", huge),
+         tidewriter::EncodeConstituentRecord("0007", "g", huge)});
+  CTideEngine engine;
+  engine.ReadPorts(year);
+  std::string read;
+  for (const CTidalPort* p : engine.GetPorts()) read += p->m_number + " ";
+  EXPECT_EQ(read, "0007 0008 0009 ");
+  const CTidalPort* p = engine.GetPorts()[0];
+  EXPECT_EQ(p->m_shallowWater.use, 0);
+  EXPECT_EQ(p->m_seasonalLevel.use, 0);
+  EXPECT_EQ(p->m_seasonalM2H.use, 0);
+  EXPECT_EQ(p->m_seasonalM2g.use, 1);  // phases in degrees
+  for (const char* kind : {"Ports", "TableVI", "Seasonal", "M2"})
+    std::remove(PathOf(kind, year).c_str());
+}

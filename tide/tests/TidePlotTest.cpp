@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 #include "foundation/DateTime.h"
 #include "platform/core/RecordingDC.h"
@@ -127,4 +128,58 @@ TEST_F(TidePlotTest, NoPortAndNoValueHeights) {
   EXPECT_EQ(plot.GetHeights().back(), DBL_MAX);
   for (const DCRecord& r : dc2.Of(DCOp::Polyline))
     for (const CPoint& p : r.points) EXPECT_GE(p.y, plot.GetPlotRect().top - 1);
+}
+
+TEST_F(TidePlotTest, AbsurdDataKeepsOnePaintSmall) {
+  // Each case paints the window once; the paint stays a few hundred drawing
+  // calls with at most about 20 height lines, whatever the data.
+  struct Case {
+    const char* what;
+    double hM2;        // the port's M2 amplitude
+    double factor;     // of every constituent on every day
+    double clearance;  // the level the clearance band asks for (0: none)
+    double span;
+  };
+  const Case cases[] = {
+      {"plain", 1.5, 1, 0, 86400},
+      {"M2 amplitude 1e7", 1e7, 1, 0, 86400},
+      {"M2 amplitude 1e300", 1e300, 1, 0, 86400},
+      {"factors 1e300", 1.5, 1e300, 0, 86400},
+      {"heights up to the 100 m bound", 1.5, 60, 0, 604800},
+      {"clearance 1e300", 1.5, 1, 1e300, 10800},
+      {"clearance -1e7", 1.5, 1, -1e7, 10800},
+      {"a saved span of 1e12 s", 1.5, 1, 0, 1e12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("TAF", kYear, SteadyFactors(367, c.factor));
+    auto p = Port("0001", "DOVER");
+    p.hM2 = c.hM2;
+    Write("Ports", kYear, Ports({p}));
+    CTideEngine absurd;
+    absurd.SetYear(kYear);
+    absurd.SetTimeUTC(DayOfYearToTimeValue(100, kYear, 10 * 3600));
+    CClearance clearance;
+    clearance.m_use = c.clearance != 0;
+    clearance.m_draft = c.clearance;
+    clearance.m_depth = clearance.m_keel = 0;
+    CTidePlot plot;
+    plot.SetTimeSpan(c.span);
+    plot.ComputeStartTime(&absurd);
+    RecordingDC dc(666, 400);
+    plot.Draw(&dc, CRect(0, 0, 666, 400), &absurd, &clearance, 0);
+    EXPECT_LE(dc.Records().size(), 300u);
+    const CRect& P = plot.GetPlotRect();
+    int heightLines = 0;
+    for (const DCRecord& r : dc.Of(DCOp::Line))
+      if (r.pen.colour == plot.m_colours[TIDE_COLOUR_GRID] && r.points[0].x == P.left &&
+          r.points[1].x == P.right)
+        ++heightLines;
+    EXPECT_LE(heightLines, 25);
+    EXPECT_GE(plot.GetAxisMin(), -1000);
+    EXPECT_LE(plot.GetAxisMax(), 1000);
+    for (double h : plot.GetHeights())
+      if (h != DBL_MAX) EXPECT_LE(std::fabs(h), 100.0);
+  }
+  WriteStreamYear(kYear, {Port("0001", "DOVER")});
 }

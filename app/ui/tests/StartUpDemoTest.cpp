@@ -4,7 +4,12 @@
 // opens maximised in the one chart window.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QRadioButton>
+#include <cfloat>
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
@@ -12,17 +17,28 @@
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramHooks.h"
+#include "app/ui/TideCommands.h"
+#include "controls/ListCtrl.h"
+#include "dialogs/ui/PassagePlanDlg.h"
+#include "foundation/AppInfo.h"
 #include "foundation/ChartCatalogue.h"
+#include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
+#include "navigation/objects/PassagePlan.h"
+#include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/Folders.h"
 #include "platform/core/Profile.h"
+#include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "tide/ui/TideDialogs.h"
+#include "tide/ui/TideWnd.h"
 
 TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
   CSettingsStore store;
@@ -67,4 +83,127 @@ TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
   tmpl.reset();
   InstallBrandingResources(nullptr);
   FreeStartupGlobals();
+}
+
+TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
+  // An empty home of its own, so that the tide folder is empty when the
+  // frame (and its tide engine) is made, as on a real first start.
+  const char* root = std::getenv("ZARN_PROGRAMDATA");
+  const std::string saved = root ? root : "";
+  setenv("ZARN_PROGRAMDATA", testenv::MakeDir("first-start-tides").c_str(), 1);
+  int year = 0, doy = 0;
+  TimeValueToDayOfYear(GetCurrentTimeValue(), &doy, &year);
+  if (text::FindFileNoCase(folders::InstalledDataFolder() + "demo/Tides/",
+                           Format("Ports%02d.DAT", year % 100))
+          .empty()) {
+    setenv("ZARN_PROGRAMDATA", saved.c_str(), 1);
+    GTEST_SKIP() << "the demo tide data has no year " << year;
+  }
+  CSettingsStore store;
+  WriteProfileInt("Program Options", "GPS Startup Mode", 1);
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(frametest::MakeProgramFrame(tmpl, frame));
+  frame->resize(1200, 800);
+  InstallProgramHooks(frame);
+  frame->InstallFrameHooks();
+  new CTideCommands(frame);  // as the program makes them, a child of the frame
+  CTideEngine* engine = frame->GetTideEngine();
+  ASSERT_EQ(engine->GetPortCount(), 0);  // nothing to read yet
+  qttest::OnNextModal([&](QWidget* splash) {
+    qttest::OnNextModal([&](QWidget* terms) { static_cast<QDialog*>(terms)->accept(); });
+    splash->close();
+  });
+  ASSERT_EQ(frame->StartUp(), 1);
+
+  // Without a restart: the first port, its curve with heights and its high
+  // and low waters.
+  ASSERT_EQ(engine->GetPortCount(), 3);
+  const CTidalPort* port = engine->GetCurrentPort();
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->m_name, "NEWPORT");
+  EXPECT_GT(port->GetHiLows().size(), 1390u);
+  CTideCommands* tides = CTideCommands::For(frame);
+  ASSERT_NE(tides, nullptr);
+  tides->ToggleTideCurveWindow();
+  CTideFrame* tideFrame = tides->GetTideFrame();
+  ASSERT_NE(tideFrame, nullptr);
+  tideFrame->resize(800, 400);
+  qttest::ProcessEvents(50);
+  qttest::SaveScreenshot(tideFrame, "zarn-first-start-tide-window");
+  int heights = 0;
+  for (double h : tideFrame->GetView()->GetPlot().GetHeights())
+    if (h != DBL_MAX) ++heights;
+  EXPECT_GT(heights, 100);
+  tides->ToggleHighLowWaterWindow();
+  CHighLowWaterDlg* hiLo = tides->GetHighLowWaterWindow();
+  ASSERT_NE(hiLo, nullptr);
+  EXPECT_GE(hiLo->m_pList->GetItemCount(), 3);
+  qttest::SaveScreenshot(hiLo, "zarn-first-start-high-low-water");
+  hiLo->hide();
+
+  // The demo diamonds: Automatic Tides can be chosen, and the best
+  // departure time of the demo route lists its candidates.
+  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+  EXPECT_EQ(diamonds->GetName(), "Narragansett Bay");
+  ASSERT_EQ(diamonds->GetCount(), 5u);
+  ASSERT_GT(CMainFrame::GetRouteList()->GetCount(), 0);
+  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
+  ASSERT_NE(route, nullptr);
+  CPassagePlan* plan = route->CreatePassagePlan();
+  ASSERT_NE(plan, nullptr);
+  plan->m_dSpeed = 5;
+  plan->m_dDeparture = DayOfYearToTimeValue(doy, year, 12 * 3600);
+  bool automaticEnabled = false, bestEnabled = false;
+  qttest::OnNextModal([&](QWidget* w) {
+    auto* useTides = w->findChild<QCheckBox*>("1158");
+    auto* automatic = w->findChild<QRadioButton*>("7089");
+    auto* best = w->findChild<QCheckBox*>("1159");
+    if (useTides && automatic && best) {
+      useTides->click();
+      automaticEnabled = automatic->isEnabled();
+      automatic->click();
+      bestEnabled = best->isEnabled();
+      best->click();
+    }
+    qttest::SaveScreenshot(w, "zarn-demo-passage-plan");
+    if (auto* ok = w->findChild<QPushButton*>("1")) ok->click();
+  });
+  char changed = 0;
+  EXPECT_EQ(ShowRoutePassagePlanDlg(plan, frame->GetVessel(), diamonds, &changed), 1);
+  EXPECT_TRUE(automaticEnabled);
+  EXPECT_TRUE(bestEnabled);
+  EXPECT_EQ(plan->m_nTideMode, TIDE_MODE_DIAMONDS);
+  EXPECT_TRUE(plan->m_bBestDeparture);
+  plan->SetTidalDiamonds(diamonds);
+  ASSERT_EQ(plan->Calculate(), 1);
+  const auto& candidates = plan->GetCandidates();
+  ASSERT_EQ(candidates.size(), 24u);
+  double shortest = DBL_MAX, longest = 0;
+  for (const auto& c : candidates) {
+    EXPECT_FALSE(c.failed);
+    shortest = std::min(shortest, c.passage);
+    longest = std::max(longest, c.passage);
+  }
+  // The streams of the bay make some departures quicker than others.
+  EXPECT_GT(longest - shortest, 60.0);
+  for (int i = 0; i < plan->GetLegCount(); ++i) EXPECT_FALSE(plan->GetLeg(i)->diamond.empty());
+  int rows = 0;
+  qttest::OnNextModal([&](QWidget* w) {
+    if (auto* list = w->findChild<CListCtrl*>()) rows = list->GetItemCount();
+    qttest::SaveScreenshot(w, "zarn-demo-best-departure");
+    static_cast<QDialog*>(w)->reject();
+  });
+  double departure = 0;
+  ShowBestDepartureTimeSelectDlg(plan, &departure);
+  EXPECT_EQ(rows, 24);
+  route->DeletePassagePlan();
+
+  InstallProgramHooks(nullptr);
+  tmpl->CloseAllDocuments();
+  delete frame;
+  tmpl.reset();
+  InstallBrandingResources(nullptr);
+  FreeStartupGlobals();
+  setenv("ZARN_PROGRAMDATA", saved.c_str(), 1);
 }

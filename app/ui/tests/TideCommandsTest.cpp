@@ -409,6 +409,30 @@ TEST_F(TideCommandsTest, StartUpLoadsTheYearAndTheDiamondsAndMakesTheWindows) {
   EXPECT_EQ(g_ProgramOptions.bShowTidalPorts != 0, frame->GetTideEngine()->GetDisplayPorts());
 }
 
+TEST_F(TideCommandsTest, TheTideWindowsReadChangedTideFilesAgain) {
+  // Tide files written while the program runs (the year was read before).
+  CTideEngine* engine = frame->GetTideEngine();
+  const int year = engine->GetYear();
+  tides->CreateTideWindows();
+  tidetest::WriteStreamYear(year, {tidetest::Port("1", "DOVER"), tidetest::Port("2", "CALAIS")});
+  CHighLowWaterDlg* hilo = tides->GetHighLowWaterWindow();
+  ASSERT_TRUE(hilo->isHidden());
+  frame->ToggleHighLowWaterWindow();
+  ASSERT_EQ(engine->GetPortCount(), 2);
+  EXPECT_NE(hilo->windowTitle().toStdString().find("DOVER"), std::string::npos);
+  EXPECT_GT(hilo->m_pList->GetItemCount(), 0);
+  frame->ToggleHighLowWaterWindow();
+  // The tide window likewise, with a port file replaced.
+  tidetest::Write("Ports", year, tidetest::Ports({tidetest::Port("3", "BREST")}));
+  frame->ToggleTideCurveWindow();
+  ASSERT_EQ(engine->GetPortCount(), 1);
+  EXPECT_EQ(engine->GetCurrentPort()->m_name, "BREST");
+  frame->ToggleTideCurveWindow();
+  for (const char* kind : {"TAF", "MOON", "Ports"})
+    std::remove(tidetest::PathOf(kind, year).c_str());
+  engine->Reload();
+}
+
 TEST_F(TideCommandsTest, ALeftClickOnADiamondShowsItsStreamTable) {
   CZARNDoc* doc = Open("T4");
   ASSERT_NE(doc, nullptr);

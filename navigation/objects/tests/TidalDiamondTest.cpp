@@ -57,7 +57,7 @@ TEST(TidalDiamond, StreamInterpolation) {
       {-1, 0, 0, 3.0},  // 350 -> 10 across north, springs
       {-1, 7, 0, 1.5},  // neaps
       {-1, -7, 0, 1.5},  {-1, 3, 0, 3.0 + 3.0 / 7.0 * (1.5 - 3.0)},
-      {-3, 0, 340, 1.0},                   // before the first row: rows 0 and 1 extrapolated
+      {-3, 0, 350, 2.0},                   // before the first row: the first row holds
       {1, 0, 50, 2.5},   {2, 0, 90, 1.0},  // the last row's hours
       {9, 0, 90, 1.0},                     // past the last row: the last row holds
   };
