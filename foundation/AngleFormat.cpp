@@ -145,6 +145,15 @@ int GetAngleDecimals(int format) {
   }
 }
 
+double SentenceDegreesMinutes(double radians, unsigned decimals) {
+  const double d = std::fabs(radians * kDegPerRad);
+  if (!std::isfinite(d) || d > kMaxSplitDegrees) return 0.0;
+  const long long scale = decimals > 6 ? 1000000LL : static_cast<long long>(std::pow(10, decimals));
+  const long long units = std::llround(d * 60.0 * double(scale));  // in 10^-decimals minutes
+  const long long perDegree = 60LL * scale;
+  return double(units / perDegree) * 100.0 + double(units % perDegree) / double(scale);
+}
+
 void SplitDMS(double radians, int* degrees, int* minutes, double* seconds, int* sign,
               unsigned decimals) {
   const double d = radians * kDegPerRad;

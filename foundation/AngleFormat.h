@@ -50,6 +50,11 @@ int GetAngleStyle(int format);
 int GetAngleKind(int format);
 void SplitDMS(double radians, int* degrees, int* minutes, double* seconds, int* sign,
               unsigned decimals);
+// The size of an angle as sentences carry it, whole degrees x 100 + minutes,
+// with the minutes rounded to the decimals that will be printed before the
+// degrees are split off (50 deg 59.996' with two decimals is 5100.00, never
+// 5060.00). 0 for an angle that is not finite.
+double SentenceDegreesMinutes(double radians, unsigned decimals);
 
 // Moves a unit sign that follows the decimals to just before the decimal
 // point ("50° 30.500'N" -> "50° 30'.500N").

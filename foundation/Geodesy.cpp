@@ -419,6 +419,194 @@ int CGeodesy::GetGreatCirclePoints(const tagXY* from, const tagXY* to,
   return 1;
 }
 
+namespace {
+
+// Vincenty's solutions of the geodesic problems on an ellipsoid of semi-axes
+// a and b (accurate to well under a millimetre). Longitudes need not be
+// wrapped. The inverse fails (false) only where its iteration does not
+// settle, for nearly antipodal points.
+bool GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, double lon2,
+                     double* s12, double* azi1) {
+  const double f = (a - b) / a;
+  const double L = WrapPi(lon2 - lon1);
+  const double u1 = std::atan((1.0 - f) * std::tan(lat1));
+  const double u2 = std::atan((1.0 - f) * std::tan(lat2));
+  const double sinU1 = std::sin(u1), cosU1 = std::cos(u1);
+  const double sinU2 = std::sin(u2), cosU2 = std::cos(u2);
+  double lambda = L;
+  double sinSigma = 0, cosSigma = 1, sigma = 0, cos2Alpha = 1, cos2SigmaM = 0;
+  double sinLambda = 0, cosLambda = 1;
+  bool settled = false;
+  for (int i = 0; i < 200; ++i) {
+    sinLambda = std::sin(lambda);
+    cosLambda = std::cos(lambda);
+    const double t1 = cosU2 * sinLambda;
+    const double t2 = cosU1 * sinU2 - sinU1 * cosU2 * cosLambda;
+    sinSigma = std::sqrt(t1 * t1 + t2 * t2);
+    if (sinSigma == 0.0) {  // coincident points
+      *s12 = 0.0;
+      *azi1 = 0.0;
+      return true;
+    }
+    cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
+    sigma = std::atan2(sinSigma, cosSigma);
+    const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
+    cos2Alpha = 1.0 - sinAlpha * sinAlpha;
+    cos2SigmaM = cos2Alpha != 0.0 ? cosSigma - 2.0 * sinU1 * sinU2 / cos2Alpha : 0.0;
+    const double c = f / 16.0 * cos2Alpha * (4.0 + f * (4.0 - 3.0 * cos2Alpha));
+    const double next =
+        L + (1.0 - c) * f * sinAlpha *
+                (sigma + c * sinSigma *
+                             (cos2SigmaM + c * cosSigma * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM)));
+    const bool done = std::fabs(next - lambda) < 1e-13;
+    lambda = next;
+    if (done) {
+      settled = true;
+      break;
+    }
+  }
+  if (!settled || !std::isfinite(lambda)) return false;
+  sinLambda = std::sin(lambda);
+  cosLambda = std::cos(lambda);
+  const double uu = cos2Alpha * (a * a - b * b) / (b * b);
+  const double A = 1.0 + uu / 16384.0 * (4096.0 + uu * (-768.0 + uu * (320.0 - 175.0 * uu)));
+  const double B = uu / 1024.0 * (256.0 + uu * (-128.0 + uu * (74.0 - 47.0 * uu)));
+  const double dSigma =
+      B * sinSigma *
+      (cos2SigmaM + B / 4.0 *
+                        (cosSigma * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM) -
+                         B / 6.0 * cos2SigmaM * (-3.0 + 4.0 * sinSigma * sinSigma) *
+                             (-3.0 + 4.0 * cos2SigmaM * cos2SigmaM)));
+  *s12 = b * A * (sigma - dSigma);
+  *azi1 = std::atan2(cosU2 * sinLambda, cosU1 * sinU2 - sinU1 * cosU2 * cosLambda);
+  return true;
+}
+
+// The position s12 metres along the geodesic that leaves (lat1, lon1) on
+// azimuth azi1 (s12 may be negative), and the geodesic's azimuth there.
+void GeodesicDirect(double a, double b, double lat1, double lon1, double azi1, double s12,
+                    double* lat2, double* lon2, double* azi2) {
+  const double f = (a - b) / a;
+  const double sinAlpha1 = std::sin(azi1), cosAlpha1 = std::cos(azi1);
+  const double u1 = std::atan((1.0 - f) * std::tan(lat1));
+  const double sinU1 = std::sin(u1), cosU1 = std::cos(u1);
+  const double sigma1 = std::atan2(std::tan(u1), cosAlpha1);
+  const double sinAlpha = cosU1 * sinAlpha1;
+  const double cos2Alpha = 1.0 - sinAlpha * sinAlpha;
+  const double uu = cos2Alpha * (a * a - b * b) / (b * b);
+  const double A = 1.0 + uu / 16384.0 * (4096.0 + uu * (-768.0 + uu * (320.0 - 175.0 * uu)));
+  const double B = uu / 1024.0 * (256.0 + uu * (-128.0 + uu * (74.0 - 47.0 * uu)));
+  double sigma = s12 / (b * A);
+  double sinSigma = 0, cosSigma = 1, cos2SigmaM = 0;
+  for (int i = 0; i < 100; ++i) {
+    cos2SigmaM = std::cos(2.0 * sigma1 + sigma);
+    sinSigma = std::sin(sigma);
+    cosSigma = std::cos(sigma);
+    const double dSigma =
+        B * sinSigma *
+        (cos2SigmaM + B / 4.0 *
+                          (cosSigma * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM) -
+                           B / 6.0 * cos2SigmaM * (-3.0 + 4.0 * sinSigma * sinSigma) *
+                               (-3.0 + 4.0 * cos2SigmaM * cos2SigmaM)));
+    const double next = s12 / (b * A) + dSigma;
+    const bool done = std::fabs(next - sigma) < 1e-14;
+    sigma = next;
+    if (done) break;
+  }
+  cos2SigmaM = std::cos(2.0 * sigma1 + sigma);
+  sinSigma = std::sin(sigma);
+  cosSigma = std::cos(sigma);
+  const double t = sinU1 * sinSigma - cosU1 * cosSigma * cosAlpha1;
+  *lat2 = std::atan2(sinU1 * cosSigma + cosU1 * sinSigma * cosAlpha1,
+                     (1.0 - f) * std::sqrt(sinAlpha * sinAlpha + t * t));
+  const double lambda =
+      std::atan2(sinSigma * sinAlpha1, cosU1 * cosSigma - sinU1 * sinSigma * cosAlpha1);
+  const double c = f / 16.0 * cos2Alpha * (4.0 + f * (4.0 - 3.0 * cos2Alpha));
+  const double L =
+      lambda -
+      (1.0 - c) * f * sinAlpha *
+          (sigma +
+           c * sinSigma * (cos2SigmaM + c * cosSigma * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM)));
+  *lon2 = WrapPi(lon1 + L);
+  *azi2 = std::atan2(sinAlpha, -t);
+}
+
+}  // namespace
+
+double CGeodesy::LatitudeFromMeridionalParts(double parts) const {
+  const double psi = parts / kMinutesPerRadian;
+  if (!std::isfinite(psi)) return psi > 0 ? kHalfPi : -kHalfPi;
+  double phi = std::atan(std::sinh(psi));  // the sphere's answer as the first guess
+  for (int i = 0; i < 20; ++i) {
+    const double s = std::sin(phi);
+    const double slope = kMinutesPerRadian * m_1me2 / ((1.0 - m_e2 * s * s) * std::cos(phi));
+    if (!(slope > 0) || !std::isfinite(slope)) break;
+    const double step = (MeridionalParts(phi) - parts) / slope;
+    phi -= step;
+    if (std::fabs(step) < 1e-15) break;
+  }
+  return phi;
+}
+
+// The offsets of a position from the rhumb line through the leg: the leg is
+// a straight line on the Mercator projection, so the foot of the
+// perpendicular from the position is found there; the perpendicular is
+// itself a rhumb line, whose length is the cross-track distance. False for a
+// leg without a direction (coincident ends, or an end at a pole).
+bool CGeodesy::RhumbLegOffsets(const tagXY* p, const tagXY* s, const tagXY* e, double* length,
+                               double* along, double* cross) const {
+  const double y1 = MeridionalParts(s->y);
+  const double dx = WrapPi(e->x - s->x) * kMinutesPerRadian;
+  const double dy = MeridionalParts(e->y) - y1;
+  const double wx = WrapPi(p->x - s->x) * kMinutesPerRadian;
+  const double wy = MeridionalParts(p->y) - y1;
+  const double len2 = dx * dx + dy * dy;
+  if (!(len2 > 0) || !std::isfinite(len2) || !std::isfinite(wy)) return false;
+  const double t = (wx * dx + wy * dy) / len2;
+  const double footLat = LatitudeFromMeridionalParts(y1 + t * dy);
+  const double footLon = WrapPi(s->x + t * dx / kMinutesPerRadian);
+  double bearing = 0, d = 0;
+  RhumbRangeBearing(s->y, s->x, e->y, e->x, length, &bearing);
+  RhumbRangeBearing(s->y, s->x, footLat, footLon, &d, &bearing);
+  *along = t < 0 ? -d : d;
+  RhumbRangeBearing(footLat, footLon, p->y, p->x, &d, &bearing);
+  // Positive to the right of the leg: the position lies clockwise of the
+  // leg's direction on the (east, north) plane.
+  *cross = (dx * wy - dy * wx) > 0 ? -d : d;
+  return true;
+}
+
+// The offsets of a position from the geodesic through the leg: the foot of
+// the geodesic perpendicular from the position (the along-track intercept)
+// is found by moving along the leg by the right-angled spherical triangle at
+// the foot's radius until the correction vanishes. False for a leg without a
+// direction or when the geodesic cannot be solved.
+bool CGeodesy::GeodesicLegOffsets(const tagXY* p, const tagXY* s, const tagXY* e, double* length,
+                                  double* along, double* cross) const {
+  if (!(m_a > 0) || !(m_b > 0)) return false;
+  double azi1 = 0;
+  if (!GeodesicInverse(m_a, m_b, s->y, s->x, e->y, e->x, length, &azi1) || !(*length > 0))
+    return false;
+  double dist = 0, footLat = s->y, footLon = s->x, footAzi = azi1, c = 0;
+  for (int i = 0; i < 50; ++i) {
+    double d = 0, aziToP = 0;
+    if (!GeodesicInverse(m_a, m_b, footLat, footLon, p->y, p->x, &d, &aziToP)) break;
+    const double sine = std::sin(footLat);
+    const double r = std::sqrt(GetNorthSouthRadius(sine) * GetPrimeVerticalRadius(sine));
+    if (!(r > 0)) break;
+    const double theta = aziToP - footAzi;
+    const double arc = d / r;
+    c = r * std::asin(std::sin(arc) * std::sin(theta));
+    const double step = r * std::atan2(std::sin(arc) * std::cos(theta), std::cos(arc));
+    if (d == 0.0 || std::fabs(step) < 1e-5) break;
+    dist += step;
+    GeodesicDirect(m_a, m_b, s->y, s->x, azi1, dist, &footLat, &footLon, &footAzi);
+  }
+  *along = dist;
+  *cross = c;
+  return true;
+}
+
 int CGeodesy::GetCrossTrackError(const tagXY* position, const tagXY* legStart, const tagXY* legEnd,
                                  int forward, double* along, double* crossTrack, double* toGo,
                                  int rhumb) const {
@@ -428,19 +616,25 @@ int CGeodesy::GetCrossTrackError(const tagXY* position, const tagXY* legStart, c
     if (toGo) *toGo = 0.0;
     return 3;
   }
-  double length = 0, beta = 0;
-  if (rhumb)
-    RhumbRangeBearing(legStart->y, legStart->x, legEnd->y, legEnd->x, &length, &beta);
-  else
-    GreatCircleRangeBearing(legStart->y, legStart->x, legEnd->y, legEnd->x, &length, &beta,
-                            nullptr);
-
-  const double sm = std::sin(0.5 * (position->y + legStart->y));
-  const double cm = std::cos(0.5 * (position->y + legStart->y));
-  const double dN = (position->y - legStart->y) * GetNorthSouthRadius(sm);
-  const double dE = (position->x - legStart->x) * GetPrimeVerticalRadius(sm) * cm;
-  double a = dN * std::cos(beta) + dE * std::sin(beta);
-  double c = dE * std::cos(beta) - dN * std::sin(beta);
+  double length = 0, a = 0, c = 0;
+  const bool measured = rhumb ? RhumbLegOffsets(position, legStart, legEnd, &length, &a, &c)
+                              : GeodesicLegOffsets(position, legStart, legEnd, &length, &a, &c);
+  if (!measured) {
+    // A leg without a direction: the offsets on a local plane along the
+    // bearing the range functions give for it.
+    double beta = 0;
+    if (rhumb)
+      RhumbRangeBearing(legStart->y, legStart->x, legEnd->y, legEnd->x, &length, &beta);
+    else
+      GreatCircleRangeBearing(legStart->y, legStart->x, legEnd->y, legEnd->x, &length, &beta,
+                              nullptr);
+    const double sm = std::sin(0.5 * (position->y + legStart->y));
+    const double cm = std::cos(0.5 * (position->y + legStart->y));
+    const double dN = (position->y - legStart->y) * GetNorthSouthRadius(sm);
+    const double dE = WrapPi(position->x - legStart->x) * GetPrimeVerticalRadius(sm) * cm;
+    a = dN * std::cos(beta) + dE * std::sin(beta);
+    c = dE * std::cos(beta) - dN * std::sin(beta);
+  }
   double g;
   if (forward == 1) {
     g = length - a;

@@ -78,6 +78,10 @@ class CGeodesy {
   int GetRangeBearing(const tagXY* from, const tagXY* to, double* distance, double* bearing,
                       double* reverse, int rhumb) const;
   int GetGreatCirclePoints(const tagXY* from, const tagXY* to, tagGreatCirclePath* path) const;
+  // The offsets of a position from the leg itself: the geodesic between its
+  // ends, or with the rhumb flag the rhumb line (longitudes taken the short
+  // way round). along and to go are measured on the same leg; the
+  // cross-track offset is positive to the right of the direction followed.
   // 1 behind the start, 2 beyond the end, 3 on the leg (or no position).
   int GetCrossTrackError(const tagXY* position, const tagXY* legStart, const tagXY* legEnd,
                          int forward, double* along, double* crossTrack, double* toGo,
@@ -88,6 +92,12 @@ class CGeodesy {
 
  private:
   void Recalculate();
+  // The latitude whose meridional parts (minutes) are parts.
+  double LatitudeFromMeridionalParts(double parts) const;
+  bool RhumbLegOffsets(const tagXY* position, const tagXY* start, const tagXY* end, double* length,
+                       double* along, double* cross) const;
+  bool GeodesicLegOffsets(const tagXY* position, const tagXY* start, const tagXY* end,
+                          double* length, double* along, double* cross) const;
   double NormalSectionAzimuth(double sP, double cP, double tP, double nP, double tQ, double cQ,
                               double nQ, double dLon) const;
 

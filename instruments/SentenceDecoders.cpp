@@ -114,10 +114,12 @@ double ReadDoubleOr(CFieldTokenizer& t, double fallback) {
 double ReadDoubleOrNone(CFieldTokenizer& t) { return ReadDoubleOr(t, -1.0); }
 
 // One field of a satellite table, 0 (the table's no-value) when empty or
-// unusable.
+// unusable. Some receivers write decimals ("29.0"): the whole-number part
+// is taken.
 int ReadTableInt(CFieldTokenizer& t) {
-  int v = 0;
-  return ReadInt(t, &v) ? v : 0;
+  double v = 0.0;
+  if (!ReadDouble(t, &v) || !(std::fabs(v) < 2147483648.0)) return 0;
+  return static_cast<int>(std::trunc(v));
 }
 
 char FirstChar(const std::string& field) { return field.empty() ? '\0' : field[0]; }

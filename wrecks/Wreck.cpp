@@ -3,6 +3,8 @@
 #include "foundation/CountryNames.h"
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/DateTime.h"
@@ -41,11 +43,12 @@ int ReadInteger(const std::string& s) {
 int8_t ReadInt8(const std::string& s) { return static_cast<int8_t>(ReadInteger(s)); }
 short ReadInt16(const std::string& s) { return static_cast<short>(ReadInteger(s)); }
 
-// Real reading: the longest leading decimal number, 0 when there is none.
+// Real reading: the longest leading decimal number, 0 when there is none or
+// when it is not finite (absent).
 double ReadDouble(const std::string& s) {
   const char* end = nullptr;
   double v = text::ParseDouble(s.c_str(), &end);
-  if (end == s.c_str()) return 0.0;
+  if (end == s.c_str() || !std::isfinite(v)) return 0.0;
   // Only decimal forms count (no "inf", "nan" or hexadecimal numbers).
   for (const char* p = s.c_str(); p < end; ++p) {
     char c = *p;
@@ -56,7 +59,23 @@ double ReadDouble(const std::string& s) {
   return v;
 }
 
-float ReadReal(const std::string& s) { return static_cast<float>(ReadDouble(s)); }
+// A real that a float holds; one beyond its range is absent (0).
+float ReadReal(const std::string& s) {
+  const double v = ReadDouble(s);
+  return std::fabs(v) <= FLT_MAX ? static_cast<float>(v) : 0.0f;
+}
+
+// Depths, heights over the bottom and their accuracies deeper than any sea
+// are absent (0), like angles outside a whole turn.
+constexpr double kDeepestMetres = 12000.0;
+float ReadDepth(const std::string& s) {
+  const float v = ReadReal(s);
+  return std::fabs(v) <= kDeepestMetres ? v : 0.0f;
+}
+float ReadDegrees(const std::string& s) {
+  const float v = ReadReal(s);
+  return v >= 0.0f && v <= 360.0f ? v : 0.0f;
+}
 
 bool EqualsNoCase(const std::string& a, const char* b) { return text::EqualsNoCase(a, b); }
 
@@ -333,11 +352,11 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_fPositionAccuracy = ReadReal(value);
       break;
     case 16:
-      m_fDepth = ReadReal(value);
+      m_fDepth = ReadDepth(value);
       m_bTideCorrected = true;
       break;
     case 17:
-      m_fDryingHeight = ReadReal(value);
+      m_fDryingHeight = ReadDepth(value);
       break;
     case 18:
       m_fHeight = ReadReal(value);
@@ -350,11 +369,13 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_bTideCorrected = m_nDepthQuality == 1;
       break;
     case 21:
-      m_fDepthAccuracy = ReadReal(value);
+      m_fDepthAccuracy = ReadDepth(value);
       break;
-    case 22:
-      m_nWaterDepth = ReadInt16(value);
+    case 22: {
+      const int32_t v = ReadInteger(value);
+      m_nWaterDepth = v >= 0 && v <= kDeepestMetres ? static_cast<short>(v) : 0;
       break;
+    }
     case 23:
       m_nWaterLevelEffect = ReadInt8(value);
       switch (m_nWaterLevelEffect) {
@@ -413,7 +434,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_bExactHeight = true;
       break;
     case 35:
-      m_fOrientation = ReadReal(value);
+      m_fOrientation = ReadDegrees(value);
       break;
     case 36:
       m_nTonnage = static_cast<uint16_t>(ReadInteger(value));
@@ -437,13 +458,13 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_bNonSubContact = ReadInteger(value) == 1;
       break;
     case 49:
-      m_fScourDepth = ReadReal(value);
+      m_fScourDepth = ReadDepth(value);
       break;
     case 50:
       m_fScourLength = ReadReal(value);
       break;
     case 51:
-      m_fScourOrientation = ReadReal(value);
+      m_fScourOrientation = ReadDegrees(value);
       break;
     case 52:
       m_DebrisField = value;
@@ -588,7 +609,8 @@ WRECK_POSITION_QUALITY CWreck::GetPositionQuality() const {
 }
 
 int CWreck::FindDepth() const {
-  if (m_fDepth > 0.0f) return static_cast<int>(m_fDepth);
+  // A depth set beyond what an int holds (or not a number) is no depth.
+  if (m_fDepth > 0.0f && m_fDepth < 2147483520.0f) return static_cast<int>(m_fDepth);
   return m_nWaterDepth;
 }
 

@@ -56,6 +56,55 @@ void WriteInt(const char* entry, int value) {
   ini.WriteInt(CWreckList::m_SectionTxt, entry, value);
 }
 
+// The upper-case partner of a letter of the Latin-1 and Latin Extended-A
+// blocks, which hold every letter a Windows-1252 record can carry; other
+// code points are returned as they are.
+char32_t UpperCodePoint(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 0x20;
+  if (c < 0xB5) return c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // à..þ except ÷
+  if (c == 0xFF) return 0x178;                               // ÿ -> Ÿ
+  if (c == 0x131) return U'I';                               // dotless ı
+  if (c == 0x17F) return U'S';                               // long ſ
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c & ~char32_t(1);
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c % 2 == 0 ? c - 1 : c;
+  return c;
+}
+
+// A UTF-8 text upper-cased letter by letter (so "étoile" reads "ÉTOILE");
+// bytes that are not UTF-8 pass unchanged.
+std::string UpperUtf8(const std::string& in) {
+  std::string out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size();) {
+    const unsigned char b = static_cast<unsigned char>(in[i]);
+    char32_t c = 0;
+    size_t n = 0;
+    if (b < 0x80) {
+      c = b;
+      n = 1;
+    } else if ((b & 0xE0) == 0xC0 && i + 1 < in.size() && (in[i + 1] & 0xC0) == 0x80) {
+      c = (char32_t(b & 0x1F) << 6) | char32_t(in[i + 1] & 0x3F);
+      n = 2;
+    }
+    if (n == 0 || (n == 2 && c < 0x80)) {
+      // Longer sequences hold no letter with a partner here; other bytes are
+      // not UTF-8. Either way they are copied.
+      out += in[i++];
+      continue;
+    }
+    const char32_t u = UpperCodePoint(c);
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace
 
 const char* WreckMonthName(int month) {
@@ -68,7 +117,8 @@ int UnpackWreckLine(const char* line, size_t length, unsigned char* buffer, size
   // Characters that n bytes need: four per three bytes, two for a last
   // single byte and three for a last pair.
   const size_t needed = 2 + (n / 3) * 4 + (n % 3 == 0 ? 0 : n % 3 + 1);
-  if (needed > length || n + 1 > bufferSize) return -1;
+  const size_t whole = 2 + (n + 2) / 3 * 4;  // with the last group complete
+  if (needed > length || length >= whole + 4 || n + 1 > bufferSize) return -1;
   size_t written = 0;
   const char* p = line + 2;
   while (written < n) {
@@ -87,6 +137,26 @@ int UnpackWreckLine(const char* line, size_t length, unsigned char* buffer, size
   }
   buffer[n] = 0;
   return static_cast<int>(n);
+}
+
+bool ReadWreckLine(std::istream& in, std::string* line) {
+  line->clear();
+  std::streambuf* sb = in.rdbuf();
+  if (!sb) return false;
+  bool any = false;
+  for (;;) {
+    const int c = sb->sbumpc();
+    if (c == std::char_traits<char>::eof()) break;
+    any = true;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (sb->sgetc() == '\n') sb->sbumpc();
+      return true;
+    }
+    line->push_back(static_cast<char>(c));
+  }
+  if (!any) in.setstate(std::ios::eofbit);
+  return any;
 }
 
 CWreckList::CWreckList() {
@@ -178,8 +248,8 @@ bool CWreckList::AddByDate(const CWreck& wreck) {
 }
 
 bool CWreckList::AddByName(const CWreck& wreck) {
-  m_Name = text::ToUpper(m_Name);
-  if (text::ToUpper(wreck.GetName()).find(m_Name) == std::string::npos) return false;
+  m_Name = UpperUtf8(m_Name);
+  if (UpperUtf8(wreck.GetName()).find(m_Name) == std::string::npos) return false;
   m_Wrecks.push_back(wreck);
   return true;
 }
@@ -291,9 +361,7 @@ bool CWreckList::FindDate(const std::string& path, int* month, int* year) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string line;
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.empty()) return false;
+  if (!ReadWreckLine(in, &line) || line.empty()) return false;
   std::vector<unsigned char> buffer(line.size() + 1, 0);
   const int n = UnpackWreckLine(line.data(), line.size(), buffer.data(), buffer.size());
   if (n < 2 || buffer[0] != 'D' || buffer[1] != 'S') return false;

@@ -18,6 +18,7 @@
 // the loading dialog runs, the user interface thread afterwards); no lock.
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,16 @@ enum LABEL_MODE : int {
 
 // Unpacks one packed line of length characters into buffer (bufferSize bytes)
 // and ends it with a zero byte: returns the unpacked length n, or -1 for a
-// damaged line (shorter than its length field, or whose length field claims
-// more bytes than the line holds or the buffer takes). Only the low six bits
-// of each character count. A buffer as long as the line always suffices for
-// a sound line.
+// damaged line: shorter than its length field needs, longer by a whole group
+// of four characters or more (a length field that claims too little, which
+// would cut the record short), or claiming more bytes than the buffer takes.
+// Only the low six bits of each character count. A buffer as long as the
+// line always suffices for a sound line.
 int UnpackWreckLine(const char* line, size_t length, unsigned char* buffer, size_t bufferSize);
+
+// Reads the next line of a wreck file into line (without its end): lines end
+// with CR LF, LF or CR alone. False at the end of the file.
+bool ReadWreckLine(std::istream& in, std::string* line);
 
 // The month index of a month (1..12) and year: January 2000 is 0.
 inline int WreckMonthIndex(int month, int year) { return year * 12 + month - 24001; }
@@ -101,7 +107,8 @@ class CWreckList {
   // By year of loss, both bounds included.
   bool AddByDate(const CWreck& wreck);
   // By name: the search name (made upper case here, and kept so) occurs in
-  // the upper-cased name; an empty search name takes every record.
+  // the upper-cased name, letters with accents included (é matches É); an
+  // empty search name takes every record.
   bool AddByName(const CWreck& wreck);
 
   // Search options; the setters change only the member.

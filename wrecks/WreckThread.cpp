@@ -1,12 +1,14 @@
 #include "wrecks/WreckThread.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
 #include "foundation/TextHelpers.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "wrecks/WreckList.h"
 
@@ -19,14 +21,17 @@ CWreckThread::CWreckThread() {
 
 void CWreckThread::SetStatus(const std::string& text) { m_pProgress->SetStatus(text); }
 
-std::string CWreckThread::ChooseDatabase(int* index) const {
+std::string CWreckThread::ChooseDatabase(int* index, std::vector<std::string>* unusable) const {
   const int now = WreckMonthIndex(m_nMonth, m_nYear);
   int best = 0;
   std::string chosen;
   for (const std::string& path :
        CWreckList::FindFiles(m_pFull ? m_pFull->GetMask() : CWreckList().GetMask())) {
     int month = 0, year = 0;
-    if (!CWreckList::FindDate(path, &month, &year)) continue;
+    if (!CWreckList::FindDate(path, &month, &year)) {
+      if (unusable) unusable->push_back(path);
+      continue;
+    }
     const int f = WreckMonthIndex(month, year);
     if (f <= best || f > now + 13) continue;
     chosen = path;
@@ -37,6 +42,8 @@ std::string CWreckThread::ChooseDatabase(int* index) const {
 }
 
 bool CWreckThread::ReadFile(const std::string& path, bool update) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   in.seekg(0, std::ios::end);
@@ -50,15 +57,20 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
   int lines = 0;
   std::string line;
   std::vector<unsigned char> buffer;
-  while (!m_bCancel.load() && std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (!m_bCancel.load() && ReadWreckLine(in, &line)) {
     if (line.empty()) continue;
     position += static_cast<int>(line.size());
     p.position = position;
     p.position2 = position;
     buffer.assign(line.size() + 1, 0);
     const int n = UnpackWreckLine(line.data(), line.size(), buffer.data(), buffer.size());
-    if (n < 0) continue;  // a damaged line is skipped
+    // A damaged line, or one that is neither a record nor a header, is
+    // skipped and counted; the lines after it are read on.
+    const bool record = n >= 2 && buffer[0] == 'F' && buffer[1] == 'E';
+    if (!record) {
+      if (!(n >= 2 && buffer[0] == 'D' && buffer[1] == 'S')) ++m_nSkippedLines;
+      continue;
+    }
     if (update) {
       m_pFull->Insert(buffer.data(), static_cast<size_t>(n));
     } else {
@@ -73,17 +85,39 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
   return true;
 }
 
+std::string CWreckThread::GetLoadReport() const {
+  if (m_nSkippedLines == 0 && m_UnusableFiles.empty()) return std::string();
+  std::string text = "Parts of the wreck database could not be read and were left out: ";
+  if (m_nSkippedLines > 0)
+    text += m_nSkippedLines == 1 ? std::string("1 damaged line was skipped")
+                                 : Format("%d damaged lines were skipped", m_nSkippedLines);
+  if (!m_UnusableFiles.empty()) {
+    if (m_nSkippedLines > 0) text += "; ";
+    text += m_UnusableFiles.size() == 1
+                ? std::string("1 file could not be used (")
+                : Format("%d files could not be used (", static_cast<int>(m_UnusableFiles.size()));
+    for (size_t i = 0; i < m_UnusableFiles.size(); ++i) {
+      if (i) text += ", ";
+      text += GetPathFileName(m_UnusableFiles[i]);
+    }
+    text += ")";
+  }
+  return text + ".";
+}
+
 void CWreckThread::Run() {
   m_bDone = false;
+  m_nSkippedLines = 0;
+  m_UnusableFiles.clear();
   WreckLoadProgress& p = *m_pProgress;
   if (m_pFull && m_pFull->GetSize() == 0) {
     const int now = WreckMonthIndex(m_nMonth, m_nYear);
     int best = 0;
-    const std::string chosen = ChooseDatabase(&best);
+    const std::string chosen = ChooseDatabase(&best, &m_UnusableFiles);
     if (!chosen.empty()) {
       SetStatus(Format("Laoding Wrecks (%s) ......",
                        StripFileExtension(GetPathFileName(chosen)).c_str()));
-      ReadFile(chosen, false);
+      if (!ReadFile(chosen, false)) m_UnusableFiles.push_back(chosen);
       for (int i = best + 1; i <= now + 13; ++i) {
         const int month = WreckMonthFromIndex(i);
         const int year = WreckYearFromIndex(i);
@@ -92,7 +126,7 @@ void CWreckThread::Run() {
             text::FindFileNoCase(GetPathFolder(path) + "/", GetPathFileName(path));
         if (real.empty()) continue;
         SetStatus(Format("Updating Wrecks (%s%04d) ......", WreckMonthName(month), year));
-        ReadFile(real, true);
+        if (!ReadFile(real, true)) m_UnusableFiles.push_back(real);
       }
     }
   }
@@ -111,5 +145,7 @@ void CWreckThread::Run() {
       }
     }
   }
+  const std::string report = GetLoadReport();
+  if (!report.empty()) ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0, report);
   m_bDone = true;
 }

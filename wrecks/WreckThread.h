@@ -5,14 +5,21 @@
 // records within the search radius. The loading dialog runs it on a thread
 // of its own and polls its progress.
 //
+// Damaged lines are skipped and the good ones loaded; lines may end with CR
+// LF, LF or CR. What could not be used (damaged lines, files that cannot be
+// opened or carry no date) is counted and reported once at the end of a run:
+// to the event log here, and as GetLoadReport for the dialog's message.
+//
 // Threads: Run() is called on the worker thread. While it runs, the worker
-// alone touches the two lists; the dialog reads the progress counters and the
-// done flag (atomics) and the status text (under the progress lock), and may
-// set the cancel flag at any time. The lists go back to the dialog's thread
-// once the done flag is set and the thread has been joined.
+// alone touches the two lists and the load counts; the dialog reads the
+// progress counters and the done flag (atomics) and the status text (under
+// the progress lock), and may set the cancel flag at any time. The lists and
+// the load counts go back to the dialog's thread once the done flag is set
+// and the thread has been joined.
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CWreckList;
 
@@ -61,17 +68,25 @@ class CWreckThread {
   void Run();
 
   bool IsDone() const { return m_bDone.load(); }
+  // What the last run could not use (after it is done and joined): lines
+  // skipped as damaged, and the names of the files that could not be used.
+  int GetSkippedLines() const { return m_nSkippedLines; }
+  const std::vector<std::string>& GetUnusableFiles() const { return m_UnusableFiles; }
+  // The report of both, empty when everything was used.
+  std::string GetLoadReport() const;
   void Cancel() { m_bCancel.store(true); }
   bool IsCancelled() const { return m_bCancel.load(); }
 
   // The database file Run() would choose: the highest month index in
   // (January 2000, now + 13 months]; of two files of one month the first in
-  // name order. Empty when none; *index receives its month index.
-  std::string ChooseDatabase(int* index) const;
+  // name order. Empty when none; *index receives its month index, and
+  // unusable (when given) the files without a readable date.
+  std::string ChooseDatabase(int* index, std::vector<std::string>* unusable = nullptr) const;
 
  private:
   // Reads a file line by line into the full list, through Decode (database)
-  // or Insert (update). False when the file could not be opened.
+  // or Insert (update), counting the damaged lines. False when the file could
+  // not be opened.
   bool ReadFile(const std::string& path, bool update);
   void SetStatus(const std::string& text);
 
@@ -84,4 +99,6 @@ class CWreckThread {
   bool m_bSearchAreaOnly = false;  // carried for the caller; the loading does not use it
   std::atomic<bool> m_bDone{false};
   std::atomic<bool> m_bCancel{false};
+  int m_nSkippedLines = 0;
+  std::vector<std::string> m_UnusableFiles;
 };

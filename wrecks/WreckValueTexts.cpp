@@ -1,6 +1,7 @@
 // The text side of the wreck record: the value tables that name its codes and
 // the getters whose names end in Str. Every text is computed on each call.
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/AngleFormat.h"
@@ -320,7 +321,7 @@ std::string TrimTrailingZeros(std::string number) {
 }
 
 std::string CWreck::MakeFloatStr(float value, const char* unit) {
-  if (!(value > 0.0f)) return std::string();
+  if (!(value > 0.0f) || !std::isfinite(value)) return std::string();
   return TrimTrailingZeros(Format("%.5f", static_cast<double>(value))) + (unit ? unit : "");
 }
 

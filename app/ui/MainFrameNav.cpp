@@ -43,10 +43,12 @@ class CPortOutput : public CSentenceOutput {
   CComPort* m_port;
 };
 
-// The vessel's log records go to the voyage log.
+// The vessel's log records go to the voyage log. A log that cannot be
+// written is reported once the update is over (the voyage log reports only
+// the first of a run of failures).
 class CTrackSink : public CVesselLogSink {
  public:
-  explicit CTrackSink(CVesselTrack* track) : m_track(track) {}
+  CTrackSink(CVesselTrack* track, CMainFrame* frame) : m_track(track), m_frame(frame) {}
   void Update(const tagVesselLogRecord& r) override {
     CLogEntry entry;
     entry.m_dTime = r.time;
@@ -58,11 +60,20 @@ class CTrackSink : public CVesselLogSink {
     entry.m_dBearing = r.bearing;
     entry.m_Name = r.name;
     entry.m_Text = r.text;
-    m_track->Update(&entry);
+    const int rc = m_track->Update(&entry);
+    if (rc != 1 && m_frame) {
+      QMetaObject::invokeMethod(
+          m_frame,
+          [frame = m_frame, rc, name = std::string(m_track->GetName())] {
+            ReportFileError(rc, name, frame);
+          },
+          Qt::QueuedConnection);
+    }
   }
 
  private:
   CVesselTrack* m_track;
+  CMainFrame* m_frame;
 };
 
 // The blinking thread reads the vessel's active waypoint under the frame's lock.
@@ -82,7 +93,8 @@ void CMainFrame::SetExitTraceForTest(std::function<void(const char*)> trace) {
 }
 
 void CMainFrame::InitNavigation() {
-  m_pTrackSink = std::make_unique<CTrackSink>(GetVesselTrack());
+  m_pTrackSink = std::make_unique<CTrackSink>(GetVesselTrack(), this);
+  m_vessel.SetLock(&m_lock);
   m_pWaypointSource = std::make_unique<CVesselWaypointSource>(&m_vessel);
 }
 

@@ -401,10 +401,12 @@ TEST(Geodesy, CrossTrackError) {
     int result;
     double along, cross, toGo;  // toGo < -1e9: "negative"
   };
+  // Along a meridian the perpendicular is the parallel through the position,
+  // and the along-track distance is the meridian arc to it.
   const double east = 0.01 * kD2R;
   const double dE =
-      0.01 * kD2R * g.GetPrimeVerticalRadius(std::sin(50.25 * kD2R)) * std::cos(50.25 * kD2R);
-  const double mid = g.GetNorthSouthRadius(std::sin(50.25 * kD2R)) * 0.5 * kD2R;
+      0.01 * kD2R * g.GetPrimeVerticalRadius(std::sin(50.5 * kD2R)) * std::cos(50.5 * kD2R);
+  const double mid = g.ArcFromEquator(50.5 * kD2R) - g.ArcFromEquator(50.0 * kD2R);
   Case cases[] = {
       {start, 1, 3, 0.0, 0.0, legLength},
       {{east, 50.5 * kD2R}, 1, 3, mid, dE, legLength - mid},
@@ -414,9 +416,9 @@ TEST(Geodesy, CrossTrackError) {
     double along = 0, cross = 0, toGo = 0;
     EXPECT_EQ(g.GetCrossTrackError(&c.pos, &start, &end, c.forward, &along, &cross, &toGo, 1),
               c.result);
-    EXPECT_NEAR(along, c.along, 1.0);
-    EXPECT_NEAR(cross, c.cross, 1.0);
-    EXPECT_NEAR(toGo, c.toGo, 1.0);
+    EXPECT_NEAR(along, c.along, 0.01);
+    EXPECT_NEAR(cross, c.cross, 0.01);
+    EXPECT_NEAR(toGo, c.toGo, 0.01);
   }
   double along = 0, cross = 0, toGo = 0;
   const tagXY beyond{0.0, 51.5 * kD2R};
@@ -431,6 +433,53 @@ TEST(Geodesy, CrossTrackError) {
   EXPECT_EQ(along, 0.0);
   EXPECT_EQ(toGo, 0.0);
   EXPECT_EQ(g.GetCrossTrackError(&beyond, &start, &end, 1, nullptr, nullptr, nullptr, 1), 2);
+}
+
+// Points on and 1 NM either side of great-circle and rhumb-line legs of up to
+// 900 km, up to 75 degrees of latitude and across the 180th meridian, placed
+// by GeographicLib (data/cross_track_legs.txt). The leg itself is measured:
+// on the leg the offset vanishes, 1 NM off it reads 1 NM with the side's
+// sign, and along-track and to-go add up to the peer's leg length.
+TEST(Geodesy, CrossTrackAgainstGeographicLib) {
+  struct Point {
+    char mode;
+    double lat1, lon1, lat2, lon2, length, lat, lon, along, cross;
+  };
+  std::vector<Point> points;
+  std::ifstream in(ZARN_TEST_DATA_DIR "/cross_track_legs.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream is(line);
+    is.imbue(std::locale::classic());
+    Point p{};
+    is >> p.mode >> p.lat1 >> p.lon1 >> p.lat2 >> p.lon2 >> p.length >> p.lat >> p.lon >> p.along >>
+        p.cross;
+    if (is) points.push_back(p);
+  }
+  ASSERT_GE(points.size(), 200u);
+
+  CGeodesy g;
+  for (const Point& p : points) {
+    SCOPED_TRACE(line = std::string(1, p.mode) + " " + std::to_string(p.lat1) + " " +
+                        std::to_string(p.lon1) + " -> " + std::to_string(p.lat2) + " " +
+                        std::to_string(p.lon2) + " at " + std::to_string(p.along) + " m, " +
+                        std::to_string(p.cross) + " m off");
+    const int rhumb = p.mode == 'R' ? 1 : 0;
+    const tagXY start{p.lon1 * kD2R, p.lat1 * kD2R};
+    const tagXY end{p.lon2 * kD2R, p.lat2 * kD2R};
+    const tagXY pos{p.lon * kD2R, p.lat * kD2R};
+    double along = 0, cross = 0, toGo = 0;
+    EXPECT_EQ(g.GetCrossTrackError(&pos, &start, &end, 1, &along, &cross, &toGo, rhumb), 3);
+    EXPECT_NEAR(cross, p.cross, 0.01);
+    EXPECT_NEAR(along, p.along, 0.01);
+    EXPECT_NEAR(toGo, p.length - p.along, 0.01);
+    // Followed from its end: the sides and the distances swap.
+    EXPECT_EQ(g.GetCrossTrackError(&pos, &start, &end, 0, &along, &cross, &toGo, rhumb), 3);
+    EXPECT_NEAR(cross, -p.cross, 0.01);
+    EXPECT_NEAR(along, p.length - p.along, 0.01);
+    EXPECT_NEAR(toGo, p.along, 0.01);
+  }
 }
 
 TEST(Geodesy, DegreeLengthsAndNames) {

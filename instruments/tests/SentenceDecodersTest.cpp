@@ -343,6 +343,27 @@ TEST(DecodeGSV, PartsFillTheTable) {
   EXPECT_EQ(sats[8].prn, 28);
   EXPECT_EQ(sats[9].prn, 0);  // an incomplete block
 
+  // Receivers that write the values with decimals: the whole-number part.
+  struct Case {
+    const char* line;
+    int prn, elevation, azimuth, snr;
+  } decimals[] = {
+      {"$GPGSV,1,1,01,07,45,120,29.0", 7, 45, 120, 29},
+      {"$GPGSV,1,1,01,07,45.5,120.9,33.7", 7, 45, 120, 33},
+      {"$GPGSV,1,1,01,07,45,120,", 7, 45, 120, 0},
+      {"$GPGSV,1,1,01,07,45,120,4e1", 7, 45, 120, 0},
+      {"$GPGSV,1,1,01,07,45,120,99999999999", 7, 45, 120, 0},
+  };
+  for (const Case& c : decimals) {
+    SCOPED_TRACE(c.line);
+    COruk::SatInfoDef one[12] = {};
+    ASSERT_EQ(COruk::DecodeGSV(c.line, one, &visible, &last), 1);
+    EXPECT_EQ(one[0].prn, c.prn);
+    EXPECT_EQ(one[0].elevation, c.elevation);
+    EXPECT_EQ(one[0].azimuth, c.azimuth);
+    EXPECT_EQ(one[0].snr, c.snr);
+  }
+
   // Message 4 of 4 fills nothing but reports the last message.
   COruk::SatInfoDef before[12];
   std::memcpy(before, sats, sizeof sats);

@@ -39,17 +39,13 @@ bool CAutoPilot::IsOutputDue(double now) {
 }
 
 std::string CAutoPilot::FormatLatitude(double radians) const {
-  const double d = radians * kRadToDeg;
-  const double whole = std::fabs(std::trunc(d));
-  const double minutes = std::fmod(std::fabs(d) * 60.0, 60.0);
-  return Format(Short() ? "%07.2lf" : "%09.4lf", whole * 100 + minutes) + (d > 0 ? ",N" : ",S");
+  const double v = SentenceDegreesMinutes(radians, Short() ? 2 : 4);
+  return Format(Short() ? "%07.2lf" : "%09.4lf", v) + (radians >= 0 ? ",N" : ",S");
 }
 
 std::string CAutoPilot::FormatLongitude(double radians) const {
-  const double d = radians * kRadToDeg;
-  const double whole = std::fabs(std::trunc(d));
-  const double minutes = std::fmod(std::fabs(d) * 60.0, 60.0);
-  return Format(Short() ? "%08.2lf" : "%010.4lf", whole * 100 + minutes) + (d >= 0 ? ",E" : ",W");
+  const double v = SentenceDegreesMinutes(radians, Short() ? 2 : 4);
+  return Format(Short() ? "%08.2lf" : "%010.4lf", v) + (radians >= 0 ? ",E" : ",W");
 }
 
 std::string CAutoPilot::FormatWaypointId(const std::string& name) const {

@@ -158,7 +158,7 @@ void CBoundary::MakeUniqueMarkName(std::string& name) const {
 }
 
 int CBoundary::InsertMark(const CBoundaryMark& mark, int pos) {
-  if (pos < 1 || pos > GetCount() + 1) return 1;
+  if (pos < 1 || pos > GetCount() + 1) return 0;
   try {
     auto* copy = new CBoundaryMark(mark);
     try {

@@ -73,7 +73,7 @@ class CBoundary {
   static void CopyMark(CBoundaryMark& to, const CBoundaryMark& from) { to = from; }
   bool MarkNameExists(const char* name) const;
   void MakeUniqueMarkName(std::string& name) const;
-  // pos in 1..count+1: 1 (-1 memory, marks unchanged); outside: 1, nothing.
+  // pos in 1..count+1: 1 (-1 memory, marks unchanged); outside: 0, nothing.
   int InsertMark(const CBoundaryMark& mark, int pos);
   int AddMark(const CBoundaryMark& mark) { return InsertMark(mark, GetCount() + 1); }
   CBoundaryMark* GetMark(int pos) const;

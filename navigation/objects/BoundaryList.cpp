@@ -40,13 +40,11 @@ int CBoundaryList::Load(const char* path) {
 
 int CBoundaryList::Save(const char* path) const {
   CBoundaryFile file;
-  int result;
-  if (path && *path)
-    result = file.ExportText(path, this);
-  else if (m_sName.empty())
-    result = DB_NO_NAME;
-  else
-    result = file.Write(MakeDatabasePath(GetFolder(), m_sName, "BDY"), this);
+  // An export leaves the database's own file as it was: only writing that
+  // file clears the modified flag.
+  if (path && *path) return file.ExportText(path, this);
+  if (m_sName.empty()) return DB_NO_NAME;
+  const int result = file.Write(MakeDatabasePath(GetFolder(), m_sName, "BDY"), this);
   if (result == DB_OK) SetModified(false);
   return result;
 }

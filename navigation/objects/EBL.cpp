@@ -133,7 +133,8 @@ int CEBLList::GetEditingIndex() const {
 
 int CEBLList::AddPoint(const tagEBLPoint* point, int n) {
   CEBL* e = GetAt(n);
-  if (!e || !point) return 1;
+  if (!e) return 0;
+  if (!point) return 1;
   try {
     e->m_points.push_back(*point);
   } catch (const std::bad_alloc&) {
@@ -146,7 +147,8 @@ int CEBLList::AddPoint(const tagEBLPoint* point, int n) {
 
 int CEBLList::RemovePoint(int p, int n) {
   CEBL* e = GetAt(n);
-  if (!e || e->m_points.empty()) return 1;
+  if (!e) return 0;
+  if (e->m_points.empty()) return 1;
   if (p < 1 || p > e->GetPointCount()) return 0;
   if (e->GetPointCount() == 1) {
     ClearEBL(e);

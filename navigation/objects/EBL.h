@@ -51,7 +51,9 @@ class CEBLList {
   void SetVesselAttached(uint8_t on, int n);
   // The first EBL being placed; the count when none is.
   int GetEditingIndex() const;
+  // 1; 0 and nothing done for n outside 1..count; -1 memory.
   int AddPoint(const tagEBLPoint* point, int n);
+  // 1 (also for an EBL without points); 0 for n or p out of range; -1 memory.
   int RemovePoint(int p, int n);
   // -3 null record, 0 out of range, 1.
   int GetPoint(tagEBLPoint* out, int p, int n) const;

@@ -7,14 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/AngleFormat.h"
 #include "foundation/DateTime.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/Waypoint.h"
 #include "platform/core/Text.h"
 
 namespace {
-
-constexpr double kRadToDeg = 57.2957795131;
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -68,17 +67,17 @@ void CGPS::MakeUploadName(std::string& name) {
 }
 
 std::string CGPS::LatitudeField(double radians) const {
-  const double d = radians * kRadToDeg;
-  const double v = std::fabs(std::trunc(d)) * 100 + std::fmod(std::fabs(d) * 60, 60);
   const int dialect = GetOutputMode();
-  return Format(dialect == 2 || dialect == 3 ? "%08.3lf" : "%07.2lf", v) + (d >= 0 ? ",N," : ",S,");
+  const bool three = dialect == 2 || dialect == 3;
+  const double v = SentenceDegreesMinutes(radians, three ? 3 : 2);
+  return Format(three ? "%08.3lf" : "%07.2lf", v) + (radians >= 0 ? ",N," : ",S,");
 }
 
 std::string CGPS::LongitudeField(double radians) const {
-  const double d = radians * kRadToDeg;
-  const double v = std::fabs(std::trunc(d)) * 100 + std::fmod(std::fabs(d) * 60, 60);
   const int dialect = GetOutputMode();
-  return Format(dialect == 2 || dialect == 3 ? "%09.3lf" : "%08.2lf", v) + (d >= 0 ? ",E," : ",W,");
+  const bool three = dialect == 2 || dialect == 3;
+  const double v = SentenceDegreesMinutes(radians, three ? 3 : 2);
+  return Format(three ? "%09.3lf" : "%08.2lf", v) + (radians >= 0 ? ",E," : ",W,");
 }
 
 int CGPS::Send(CGpsUploadPort* port, std::string sentence) {

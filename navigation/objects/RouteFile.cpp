@@ -87,6 +87,15 @@ int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
   std::string line;
   if (!reader.ReadHeader() || !reader.ReadLine(&line)) return DB_SHORT;
   const int routes = std::atoi(line.c_str());
+  // Appending points marks the database modified; a failed import leaves
+  // the flag as it was.
+  const bool wasModified = CRouteList::IsModified();
+  struct FlagOnFailure {
+    bool keep, done = false;
+    ~FlagOnFailure() {
+      if (!done) CRouteList::SetModified(keep);
+    }
+  } flag{wasModified};
   try {
     // The routes are read into a list of their own first, so that a file
     // that fails half way leaves the open database as it was.
@@ -115,13 +124,11 @@ int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
       if (added != 1) return added;
     }
     list->DeleteAllListItems();
-    for (int i = 1; i <= imported.GetCount(); ++i) {
-      const int added = list->AddRoute(imported.GetListItemAt(i));
-      if (added != 1) return added;
-    }
+    list->SwapRoutes(imported);
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
+  flag.done = true;
   return DB_OK;
 }
 
@@ -212,21 +219,29 @@ int CRouteFile::Read(const std::string& path, CRouteList* list) {
   CBoundedReader in;
   const int loaded = LoadDatabaseFile(path, &in);
   if (loaded != DB_OK) return loaded;
-  list->DeleteAllListItems();
   int32_t count = 0;
   if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
+  // The whole file is read into a list of its own first and replaces the
+  // routes only when it was read whole: a damaged file leaves the list and
+  // the modified flag (which appending points sets) as they were.
+  const bool wasModified = CRouteList::IsModified();
   int result = DB_OK;
   try {
+    CRouteList read;
     for (int32_t i = 0; i < count && result == DB_OK; ++i) {
       CRoute scratch;
       scratch.DeleteAllPoints();
       result = ReadRoute(in, &scratch);
-      if (result == 1) result = list->AddRoute(&scratch);
+      if (result == 1) result = read.AddRoute(&scratch);
+    }
+    if (result == DB_OK) {
+      list->DeleteAllListItems();
+      list->SwapRoutes(read);
     }
   } catch (const std::bad_alloc&) {
     result = DB_NO_MEMORY;
   }
-  CRouteList::SetModified(false);
+  CRouteList::SetModified(result == DB_OK ? false : wasModified);
   return result;
 }
 

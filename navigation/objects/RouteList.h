@@ -39,6 +39,8 @@ class CRouteList {
   // follow the routes they name (-1 when that route itself is deleted).
   int DeleteRoute(int n);
   void DeleteAllListItems();
+  // Exchanges the routes (not the numbers or the name) with another list.
+  void SwapRoutes(CRouteList& other) { m_routes.swap(other.m_routes); }
 
   int GetActiveRoute() const { return m_nActive; }
   void SetActiveRoute(int n) { m_nActive = n; }

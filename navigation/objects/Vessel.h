@@ -9,8 +9,11 @@
 // Angles are radians unless a name says degrees; DBL_MAX marks a value that
 // is not known, and every figure computed from an unknown value is unknown.
 //
-// Threads: window thread only (the navigation update runs there too).
+// Threads: window thread only (the navigation update runs there too). The
+// route advance changes the active waypoint, which the blinking thread reads,
+// under the lock given with SetLock (the frame's); copies do not share it.
 #include <cfloat>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -185,6 +188,8 @@ class CVessel : public CZARNTarget {
   void Draw2ndGpsOutline(CDC* dc, const CPoint* client, int shape, int size, double angle) const;
 
   // --- updates
+  // The lock the active waypoint thread takes (not owned; null: none).
+  void SetLock(std::mutex* lock) { m_pLock = lock; }
   void UpdatePosition(double time, COruk* gps, COruk* headingSource, CVesselLogSink* track);
   void UpdatePositionDualGps(double time, COruk* gps1, COruk* gps2, COruk* headingSource,
                              CVesselLogSink* track);
@@ -196,6 +201,7 @@ class CVessel : public CZARNTarget {
   void Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource, CVesselLogSink* track);
   void InitFields();
 
+  std::mutex* m_pLock = nullptr;
   int m_nDestinationKind = 0;
   uint8_t m_bActive = 0;
   uint8_t m_bShowAnchorAlarm = 1;

@@ -1,5 +1,10 @@
 #include "navigation/objects/VesselTrack.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +18,7 @@
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "navigation/objects/DatabaseFile.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Text.h"
 
@@ -21,8 +27,18 @@ namespace {
 constexpr size_t kMaxName = 256;
 constexpr size_t kMaxText = 4096;
 
-double ToFile(double v) { return v == DBL_MAX ? -1.0 : v; }
-double FromFile(double v) { return v == -1.0 ? DBL_MAX : v; }
+// The no-value marker of the six value fields, exactly as it is written.
+constexpr std::string_view kNoValueText = "-1.000000";
+
+// A value field: the marker for no value; a value whose six decimals would
+// print as the marker (-1 radian, -0.9999996...) gets nine decimals, so that
+// only the marker reads back as no value.
+std::string ValueText(double v) {
+  if (v == DBL_MAX) return std::string(kNoValueText);
+  std::string text = Format("%lf", v);
+  if (text == kNoValueText) text = Format("%.9lf", v);
+  return text;
+}
 
 // A text as one line between guillemets: line breaks and the closing
 // guillemet would end the record or the field early.
@@ -68,6 +84,57 @@ int ReadLines(const std::string& path, std::vector<std::string>* lines) {
   return DB_OK;
 }
 
+// Parses the records of a log's lines in order, handing each to use. One
+// damaged line (a record cut short by a full disk, for instance) is skipped;
+// a second one ends the reading with its code.
+template <class Use>
+int ForEachRecord(const std::vector<std::string>& lines, Use&& use) {
+  bool skipped = false;
+  CLogEntry scratch;
+  for (const std::string& line : lines) {
+    const int r = ParseLogEntryLine(line, &scratch);
+    if (r != DB_OK) {
+      if (skipped) return r;
+      skipped = true;
+      continue;
+    }
+    use(scratch);
+  }
+  return DB_OK;
+}
+
+// Appends bytes to a file (made when missing): 1; -11 when it cannot be
+// opened; -13 when the bytes cannot all be written, the file then being cut
+// back to its old length, so that no partial record is left for the next
+// one to join; -14 when closing fails.
+int AppendBytes(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return DB_OPEN_FAILED;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return DB_WRITE_ERROR;
+  }
+  const off_t before = st.st_size;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  if (done < bytes.size()) {
+    if (done > 0 && ::ftruncate(fd, before) != 0) {
+      // The partial record cannot be removed: end it, so that it damages
+      // only itself.
+      [[maybe_unused]] const ssize_t n = ::write(fd, "\r\n", 2);
+    }
+    ::close(fd);
+    return DB_WRITE_ERROR;
+  }
+  return ::close(fd) == 0 ? DB_OK : DB_CLOSE_ERROR;
+}
+
 bool PathExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
@@ -90,15 +157,17 @@ void ClearLogEntry(CLogEntry* e) {
 }
 
 std::string FormatLogEntryLine(const CLogEntry& e) {
-  return Format("%lf,%lf,%lf,%d,%lf,%lf,%lf,%lf,%c%s%c,%c%s%c\r\n", e.m_dTime,
-                ToFile(e.m_Position.x), ToFile(e.m_Position.y), e.m_nState, ToFile(e.m_dCourse),
-                ToFile(e.m_dSpeed), ToFile(e.m_dRange), ToFile(e.m_dBearing), kOpenQuote,
+  return Format("%lf,%s,%s,%d,%s,%s,%s,%s,%c%s%c,%c%s%c\r\n", e.m_dTime,
+                ValueText(e.m_Position.x).c_str(), ValueText(e.m_Position.y).c_str(), e.m_nState,
+                ValueText(e.m_dCourse).c_str(), ValueText(e.m_dSpeed).c_str(),
+                ValueText(e.m_dRange).c_str(), ValueText(e.m_dBearing).c_str(), kOpenQuote,
                 FileText(e.m_Name).c_str(), kCloseQuote, kOpenQuote, FileText(e.m_Text).c_str(),
                 kCloseQuote);
 }
 
 int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
   double v[8] = {};
+  bool noValue[8] = {};
   int state = 0;
   size_t pos = 0;
   for (int i = 0; i < 8; ++i) {
@@ -117,6 +186,7 @@ int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
     } else {
       v[i] = text::ParseDouble(rest.c_str(), &end);
       if (end == rest.c_str()) return LOG_SHORT_RECORD;
+      noValue[i] = std::string_view(rest.c_str(), size_t(end - rest.c_str())) == kNoValueText;
     }
     pos += size_t(end - rest.c_str());
   }
@@ -136,13 +206,14 @@ int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
     fields[f] = text::Cp1252ToUtf8(s);
     pos = close;
   }
+  const auto value = [&](int i) { return noValue[i] ? DBL_MAX : v[i]; };
   out->m_dTime = v[0];
-  out->m_Position = {FromFile(v[1]), FromFile(v[2])};
+  out->m_Position = {value(1), value(2)};
   out->m_nState = state;
-  out->m_dCourse = FromFile(v[4]);
-  out->m_dSpeed = FromFile(v[5]);
-  out->m_dRange = FromFile(v[6]);
-  out->m_dBearing = FromFile(v[7]);
+  out->m_dCourse = value(4);
+  out->m_dSpeed = value(5);
+  out->m_dRange = value(6);
+  out->m_dBearing = value(7);
   out->m_Name = std::move(fields[0]);
   out->m_Text = std::move(fields[1]);
   return DB_OK;
@@ -171,7 +242,11 @@ CVesselTrack::~CVesselTrack() {
 
 void CVesselTrack::Reset() {
   CloseRawFile();
-  if (!m_LogName.empty()) RemoveFile(GetFilePath(1));
+  if (!m_LogName.empty() && FileExists(1)) {
+    // Records still waiting in the temporary file belong to this log.
+    if (!m_bMerging) MergeTempFile();
+    RemoveFile(GetFilePath(1));
+  }
   ClearLogEntry(&m_Last);
   ClearTrack();
 }
@@ -195,17 +270,12 @@ bool CVesselTrack::FileExists(int kind) const { return PathExists(GetFilePath(ki
 
 int CVesselTrack::Open(const char* name) {
   m_LogName = name ? name : "";
+  m_bWriteFailureReported = false;
   if (m_LogName.empty() || !FileExists(0)) return DB_OK;
   std::vector<std::string> lines;
   const int rc = ReadLines(GetFilePath(0), &lines);
   if (rc != DB_OK) return rc;
-  CLogEntry scratch;
-  for (const std::string& line : lines) {
-    const int r = ParseLogEntryLine(line, &scratch);
-    if (r != DB_OK) return r;
-    AddTrackPoint(&scratch.m_Position);
-  }
-  return DB_OK;
+  return ForEachRecord(lines, [this](const CLogEntry& e) { AddTrackPoint(&e.m_Position); });
 }
 
 void CVesselTrack::AddTrackPoint(const tagXY* position) {
@@ -224,12 +294,7 @@ int CVesselTrack::ClearTrack() {
 }
 
 int CVesselTrack::AppendLine(const std::string& path, const std::string& bytes) const {
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) return DB_OPEN_FAILED;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written) return DB_WRITE_ERROR;
-  return closed ? DB_OK : DB_CLOSE_ERROR;
+  return AppendBytes(path, bytes);
 }
 
 int CVesselTrack::Update(const CLogEntry* c) {
@@ -256,44 +321,61 @@ int CVesselTrack::Update(const CLogEntry* c) {
   m_Last = *c;
   AddTrackPoint(&c->m_Position);
   if (m_bMerging || m_LogName.empty()) return DB_OK;
-  const int rc = AppendLine(GetFilePath(m_bDiverted ? 1 : 0), FormatLogEntryLine(m_Last));
-  return rc == DB_OPEN_FAILED ? DB_OK : rc;  // an unopenable log is tried again later
+  const std::string path = GetFilePath(m_bDiverted ? 1 : 0);
+  const int rc = AppendLine(path, FormatLogEntryLine(m_Last));
+  if (rc == DB_OK) {
+    m_bWriteFailureReported = false;
+    return DB_OK;
+  }
+  // The record stays in the track and later records are tried again; the
+  // first failure of a run of them is reported, once.
+  if (m_bWriteFailureReported) return DB_OK;
+  m_bWriteFailureReported = true;
+  ReportEventLog(EVENTLOG_ERROR_TYPE, 103, 300,
+                 Format("The voyage log %s could not be written (error %d): %s", m_LogName.c_str(),
+                        rc, path.c_str()));
+  return rc;
 }
 
 int CVesselTrack::DivertToTempFile(bool divert) {
   m_bDiverted = divert ? 1 : 0;
-  const std::string temp = GetFilePath(1);
-  if (divert) {
-    RemoveFile(temp);
+  if (m_LogName.empty()) {
+    // No log: a temporary file there belongs to none and is not merged.
+    RemoveFile(GetFilePath(1));
     return DB_OK;
   }
-  if (!PathExists(temp)) return DB_OK;
+  if (divert) {
+    // A temporary file left by a merge that failed still holds records:
+    // they go to the log first, or, when that fails again, the records of
+    // this diversion are added to them.
+    if (FileExists(1) && MergeTempFile() == DB_OK) RemoveFile(GetFilePath(1));
+    return DB_OK;
+  }
+  if (!FileExists(1)) return DB_OK;
+  const int result = MergeTempFile();
+  if (result == DB_OK) RemoveFile(GetFilePath(1));
+  return result;
+}
+
+int CVesselTrack::MergeTempFile() {
   m_bMerging = 1;
   int result = DB_OK;
   std::vector<std::string> lines;
-  const int rc = ReadLines(temp, &lines);
+  const int rc = ReadLines(GetFilePath(1), &lines);
+  std::string bytes;
   if (rc != DB_OK) {
     result = rc;
-  } else if (!lines.empty()) {
-    std::FILE* log = std::fopen(GetFilePath(0).c_str(), "ab");
-    if (!log) {
+  } else {
+    result = ForEachRecord(lines, [&bytes](const CLogEntry& e) { bytes += FormatLogEntryLine(e); });
+  }
+  if (result == DB_OK && !bytes.empty()) {
+    // All records or none: a failed append is cut back, so that the next
+    // merge does not repeat the records before the failure.
+    result = AppendBytes(GetFilePath(0), bytes);
+    if (result == DB_OPEN_FAILED)
       result = 0;
-    } else {
-      CLogEntry scratch;
-      for (const std::string& line : lines) {
-        const int r = ParseLogEntryLine(line, &scratch);
-        if (r != DB_OK) {
-          result = r;
-          break;
-        }
-        const std::string bytes = FormatLogEntryLine(scratch);
-        if (std::fwrite(bytes.data(), 1, bytes.size(), log) != bytes.size()) {
-          result = LOG_APPEND_ERROR;
-          break;
-        }
-      }
-      if (std::fclose(log) != 0 && result == DB_OK) result = DB_CLOSE_ERROR;
-    }
+    else if (result == DB_WRITE_ERROR)
+      result = LOG_APPEND_ERROR;
   }
   m_bMerging = 0;
   return result;
@@ -313,14 +395,16 @@ int CVesselTrack::ReadEntries(const char* path, tagLogEntryArray* entries) const
   const int rc = ReadLines(path ? std::string(path) : GetFilePath(0), &lines);
   if (rc != DB_OK) return rc;
   if (lines.empty()) return DB_OK;
-  AllocEntries(unsigned(lines.size()), entries);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int r = ParseLogEntryLine(lines[i], entries->entries[i].get());
-    if (r != DB_OK) {
-      FreeEntries(entries);
-      return r;
-    }
+  tagLogEntryArray read;
+  read.entries.reserve(lines.size());
+  const int r = ForEachRecord(lines, [&read](const CLogEntry& e) {
+    read.entries.push_back(std::make_unique<CLogEntry>(e));
+  });
+  if (r != DB_OK) {
+    FreeEntries(entries);
+    return r;
   }
+  entries->entries.swap(read.entries);
   return DB_OK;
 }
 
@@ -349,11 +433,7 @@ int CVesselTrack::Export(const char* path) const {
   if (rc != DB_OK) return rc;
   if (lines.empty()) return DB_OK;
   std::string out;
-  int result = DB_OK;
-  CLogEntry e;
-  for (const std::string& line : lines) {
-    result = ParseLogEntryLine(line, &e);
-    if (result != DB_OK) break;
+  const int result = ForEachRecord(lines, [&out](const CLogEntry& e) {
     int day = 0, year = 0;
     double seconds = 0;
     TimeValueToDayOfYear(e.m_dTime, &day, &year, &seconds);
@@ -374,7 +454,7 @@ int CVesselTrack::Export(const char* path) const {
       row += fields[i];
     }
     out += text::Utf8ToCp1252(row) + "\r\n";
-  }
+  });
   // The lines before a failing record are kept.
   if (!SaveFileAtomic(path, out)) return DB_OPEN_FAILED;
   return result;

@@ -77,13 +77,21 @@ class CVesselTrack {
   bool FileExists(int kind) const;
   std::string GetFilePath(int kind) const;
 
+  // Logs the record when it is due. A record that cannot be written to the
+  // log stays in the track; the first failure after a written record (or
+  // after Open) is reported to the event log and returned as its code
+  // (-11, -13, -14), later ones give 1 until a record is written again.
   int Update(const CLogEntry* current);
   void AddTrackPoint(const tagXY* position);
   int ClearTrack();
+  // true: records go to LOG.TMP (after the records a failed merge left
+  // there have been merged, or else behind them); false: LOG.TMP is
+  // appended to the log and, when that worked, deleted.
   int DivertToTempFile(bool divert);
   bool IsDiverted() const { return m_bDiverted != 0; }
 
-  // Whole logs (null path: the open log).
+  // Whole logs (null path: the open log). Readers skip one damaged record
+  // line; a second one fails the read with -18.
   int ReadEntries(const char* path, tagLogEntryArray* entries) const;
   int WriteEntries(const char* path, const tagLogEntryArray* entries) const;
   static int AllocEntries(unsigned n, tagLogEntryArray* entries);
@@ -128,6 +136,10 @@ class CVesselTrack {
 
  private:
   int AppendLine(const std::string& path, const std::string& bytes) const;
+  // Appends the records of the temporary file to the log, all or none:
+  // 1, 0 when the log cannot be opened, -16 when appending fails, -14 when
+  // closing fails, or the code of the temporary file's reading.
+  int MergeTempFile();
   int DrawSegment(CDC* dc, CChartObjectDoc* doc, const tagXY& a, const tagXY& b);
 
   uint8_t m_bRecordTrack = 0;
@@ -148,7 +160,8 @@ class CVesselTrack {
   CPen m_Pen;
   CBrush m_DotBrush;
   bool m_bPenMade = false;
-  bool m_bWrapped = false;  // the ring has been filled once
+  bool m_bWrapped = false;               // the ring has been filled once
+  bool m_bWriteFailureReported = false;  // since the last record written
   std::FILE* m_pRawFile = nullptr;
   int m_nPrintScaleX = 1;
   int m_nPrintScaleY = 1;

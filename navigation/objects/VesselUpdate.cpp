@@ -231,11 +231,16 @@ void CVessel::ComputeNavigation(double time) {
       if (m_pActiveRoute->GetCurrentLeg() >= 0) {
         const int k = f + 1 + (m_pActiveRoute->GetLegState() != LEG_STATE_BEFORE_START ? 1 : 0);
         if (k != m_pActiveRoute->GetActivePoint() && k <= m_pActiveRoute->GetCount()) {
-          if (CWaypoint* old = m_pActiveRoute->GetActiveWaypoint()) old->SetActive(false);
-          m_pActiveRoute->SetActivePoint(k);
-          if (CWaypoint* next = m_pActiveRoute->GetActiveWaypoint()) {
-            next->SetActive(true);
-            SetActiveWaypoint(next);
+          {
+            // The blinking thread reads the active waypoint under this lock.
+            std::unique_lock<std::mutex> hold;
+            if (m_pLock) hold = std::unique_lock<std::mutex>(*m_pLock);
+            if (CWaypoint* old = m_pActiveRoute->GetActiveWaypoint()) old->SetActive(false);
+            m_pActiveRoute->SetActivePoint(k);
+            if (CWaypoint* next = m_pActiveRoute->GetActiveWaypoint()) {
+              next->SetActive(true);
+              SetActiveWaypoint(next);
+            }
           }
           if (g_pRouteAlarmsHook) g_pRouteAlarmsHook();
         }

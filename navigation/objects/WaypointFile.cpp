@@ -218,17 +218,27 @@ int CWaypointFile::Read(const std::string& path, CWaypointList* list) {
   if (loaded != DB_OK) return loaded;
   int32_t count = 0;
   if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
-  CWaypointList::SetModified(false);
   try {
-    CWaypoint scratch;
+    // The whole file is read before the list is touched: a damaged file
+    // leaves the list and the modified flag as they were.
+    std::vector<std::unique_ptr<CWaypoint>> read;
     for (int32_t i = 0; i < count; ++i) {
-      int r = ReadWaypointRecord(in, &scratch);
-      if (r == 1) r = list->Add(&scratch);
+      auto w = std::make_unique<CWaypoint>();
+      const int r = ReadWaypointRecord(in, w.get());
       if (r != 1) return r;
+      read.push_back(std::move(w));
+    }
+    const int before = list->GetCount();
+    for (const auto& w : read) {
+      if (list->Add(w.get()) != 1) {
+        while (list->GetCount() > before) list->RemoveAt(list->GetCount());
+        return DB_NO_MEMORY;
+      }
     }
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
+  CWaypointList::SetModified(false);
   return DB_OK;
 }
 

@@ -135,6 +135,53 @@ TEST(WreckList, AddByNameUpperCasesTheSearchName) {
   EXPECT_TRUE(found.AddByName(Make("FE3 Obstn|26Rock|")));
 }
 
+// Names come as Windows-1252 bytes and are compared letter by letter without
+// regard to case, accented letters included.
+TEST(WreckList, AddByNameFoldsAccentedLetters) {
+  struct Case {
+    const char* search;  // UTF-8
+    const char* stored;  // the search name afterwards
+    std::vector<const char*> taken;
+  } cases[] = {
+      {"\xC3\xA9toile", "\xC3\x89TOILE", {"\xC9toile du Nord", "L'\xC9TOILE", "Belle \xE9toile"}},
+      {"\xC5\x93uvre", "\xC5\x92UVRE", {"\x8Cuvre", "Chef d'\x9Cuvre"}},
+      {"\xC3\xBF", "\xC5\xB8", {"\x9Fvonne", "Y\xFF"}},
+      {"\xC5\xA1ibenik", "\xC5\xA0IBENIK", {"\x8Aibenik", "\x9Aibenik"}},
+      {"stra\xC3\x9F"
+       "e",
+       "STRA\xC3\x9F"
+       "E",
+       {"Stra\xDF"
+        "e"}},
+  };
+  // Records in Windows-1252, as the files hold them.
+  const char* names[] = {"\xC9toile du Nord",
+                         "L'\xC9TOILE",
+                         "Belle \xE9toile",
+                         "Etoile",
+                         "\x8Cuvre",
+                         "Chef d'\x9Cuvre",
+                         "\x9Fvonne",
+                         "Y\xFF",
+                         "\x8Aibenik",
+                         "\x9Aibenik",
+                         "Stra\xDF"
+                         "e",
+                         "Strasse"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    CWreckList found;
+    found.SetName(c.search);
+    std::vector<std::string> taken;
+    for (const char* name : names) {
+      const CWreck w = Make(std::string("FE1 Wreck|26") + name + "|");
+      if (found.AddByName(w)) taken.push_back(text::Utf8ToCp1252(w.GetName()));
+    }
+    EXPECT_EQ(taken, std::vector<std::string>(c.taken.begin(), c.taken.end()));
+    EXPECT_EQ(found.GetName(), c.stored);
+  }
+}
+
 TEST(WreckList, SettingsDefaultsAreNotWrittenBack) {
   {
     CWreckList list;

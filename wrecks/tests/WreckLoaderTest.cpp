@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/AppInfo.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "testsupport/WreckData.h"
 #include "wrecks/WreckList.h"
@@ -37,6 +38,13 @@ std::string Rec(std::string s) {
 }
 
 std::string Folder() { return GetWrecksDataFolder(); }
+
+// Removes every file of the wrecks data folder.
+void EmptyFolder() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder(), error))
+    std::filesystem::remove_all(entry.path(), error);
+}
 
 void WriteDatabase(const std::string& name, int month, int year,
                    const std::vector<std::string>& records) {
@@ -101,6 +109,8 @@ TEST(WreckUnpack, LinesAndTheirBounds) {
       {wreckdata::PackLine("ABCDEF").substr(0, 9), "cut inside the last group"},
       {std::string("??") + "ABCD", "claims 4095 bytes"},
       {std::string("@E") + "ABCD", "claims 5 bytes from one group"},
+      {wreckdata::PackLine("ABC").substr(0, 2) + wreckdata::PackLine("ABCDEFGHI").substr(2),
+       "claims 3 bytes of 9: the record would be cut short"},
   };
   for (const Damaged& d : damaged) {
     Unpacked(d.line, &n);
@@ -202,6 +212,96 @@ TEST(WreckLoader, DamagedLinesAreSkipped) {
   Loaded l(4, 2005);
   l.worker.Run();
   EXPECT_EQ(l.Names(), (std::vector<std::string>{"Good one", "Good two", "Last, no line end"}));
+  EXPECT_EQ(l.worker.GetSkippedLines(), 2);  // the empty line is no damage
+}
+
+// Damaged database files: the good lines load whatever the line ends, the
+// damaged ones are counted, and the whole is reported once after loading.
+TEST(WreckLoader, DamagedFilesLoadTheirGoodLinesAndReportTheRest) {
+  std::vector<std::string> lines;  // packed, header first
+  lines.push_back(wreckdata::PackLine(wreckdata::HeaderText(4, 2005)));
+  for (int i = 1; i <= 20; ++i) lines.push_back(wreckdata::PackLine(Near(i, "Ship")));
+  auto join = [&lines](const std::vector<const char*>& ends) {
+    std::string file;
+    for (size_t i = 0; i < lines.size(); ++i) file += lines[i] + ends[i % ends.size()];
+    return file;
+  };
+  // Every fifth record with a length field that is wrong: claiming more than
+  // the line holds, or less (which would cut the record short).
+  std::vector<std::string> badLengths = lines;
+  for (size_t i = 5; i < badLengths.size(); i += 5) {
+    if (i % 10 == 0)
+      badLengths[i][0] = '?';  // 12 bits of length well beyond the line
+    else
+      badLengths[i].replace(0, 2, wreckdata::PackLine("1234").substr(0, 2));  // 4 bytes
+  }
+  std::string badFile;
+  for (const std::string& l : badLengths) badFile += l + "\r\n";
+  const std::string whole = join({"\r\n"});
+  // Cut inside record 11: records 1-10 whole, then part of one.
+  const size_t cut = whole.find(lines[11]) + lines[11].size() / 2;
+
+  struct Case {
+    const char* what;
+    std::string file;
+    int loaded, skipped;
+    const char* report;
+  } cases[] = {
+      {"truncated", whole.substr(0, cut), 10, 1,
+       "Parts of the wreck database could not be read and were left out: 1 damaged line was "
+       "skipped."},
+      {"bad length fields", badFile, 16, 4,
+       "Parts of the wreck database could not be read and were left out: 4 damaged lines were "
+       "skipped."},
+      {"CR only", join({"\r"}), 20, 0, ""},
+      {"LF only", join({"\n"}), 20, 0, ""},
+      {"mixed", join({"\r\n", "\n", "\r", "\r\n\r\n", "\n\r"}), 20, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmptyFolder();
+    std::ofstream(Folder() + "Apr2005.WRK", std::ios::binary) << c.file;
+    std::vector<EventLogReport> reports;
+    eventlog::SetHookForTest([&](const EventLogReport& r) { reports.push_back(r); });
+    Loaded l(4, 2005);
+    l.worker.Run();
+    eventlog::SetHookForTest({});
+    EXPECT_EQ(l.full.GetSize(), c.loaded);
+    EXPECT_EQ(l.worker.GetSkippedLines(), c.skipped);
+    EXPECT_TRUE(l.worker.GetUnusableFiles().empty());
+    EXPECT_EQ(l.worker.GetLoadReport(), c.report);
+    if (*c.report) {
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_EQ(reports[0].text, c.report);
+    } else {
+      EXPECT_TRUE(reports.empty());
+    }
+  }
+  EmptyFolder();
+}
+
+// Files that cannot be used at all: a database without its dated header and
+// an update month that is no readable file.
+TEST(WreckLoader, UnusableFilesAreReported) {
+  EmptyFolder();
+  WriteDatabase("Apr2005.WRK", 4, 2005, {Near(1, "Good")});
+  WriteDatabase("Broken.WRK", 0, 0, {Near(2, "No header")});
+  std::filesystem::create_directory(Folder() + "May2005.WKU");
+  WriteDatabase("Jun2005.WKU", 6, 2005, {Near(3, "June")});
+  std::vector<EventLogReport> reports;
+  eventlog::SetHookForTest([&](const EventLogReport& r) { reports.push_back(r); });
+  Loaded l(6, 2005);
+  l.worker.Run();
+  eventlog::SetHookForTest({});
+  EXPECT_EQ(l.Names(), (std::vector<std::string>{"Good", "June"}));
+  EXPECT_EQ(l.worker.GetSkippedLines(), 0);
+  ASSERT_EQ(l.worker.GetUnusableFiles().size(), 2u);
+  EXPECT_EQ(l.worker.GetLoadReport(),
+            "Parts of the wreck database could not be read and were left out: 2 files could not "
+            "be used (Broken.WRK, May2005.WKU).");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].type, EVENTLOG_WARNING_TYPE);
+  EmptyFolder();
 }
 
 TEST(WreckLoader, FiltersByTheFoundListsRadius) {
@@ -274,6 +374,7 @@ TEST(WreckLoader, DemoSetLoadsWithItsUpdates) {
   // like a wreck.
   EXPECT_EQ(l.full.GetSize(), 5101);
   EXPECT_EQ(l.full.GetTotalWrecks() + l.full.GetTotalObstructions(), 5101);
+  EXPECT_EQ(l.worker.GetLoadReport(), "");  // nothing damaged, nothing to tell
   int replaced = 0;
   for (const CWreck& w : l.full.GetData())
     if (w.GetUpdate() == WRECK_REPLACED) ++replaced;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -230,7 +231,7 @@ TEST(WreckDecode, StateStatusMethodAndSubmerged) {
 TEST(WreckDecode, NumbersAreReadAsFarAsTheyGo) {
   CWreck w = Decoded(Rec("FE1 Wreck|1612.5m|2240000|36 70000|14 300|29abc|3045e1|"));
   EXPECT_FLOAT_EQ(w.GetDepth(), 12.5f);
-  EXPECT_EQ(w.GetWaterDepth(), static_cast<short>(40000));  // low 16 bits
+  EXPECT_EQ(w.GetWaterDepth(), 0);  // deeper than any sea: absent
   EXPECT_EQ(w.GetTonnage(), static_cast<uint16_t>(70000));
   EXPECT_EQ(w.GetPositionQualityCode(), static_cast<int8_t>(300));  // low 8 bits
   EXPECT_FLOAT_EQ(w.GetLength(), 0.0f);
@@ -241,6 +242,50 @@ TEST(WreckDecode, NumbersAreReadAsFarAsTheyGo) {
   EXPECT_EQ(Decoded(Rec("FE1 Wreck|AB12|")).GetName(), "");
   EXPECT_EQ(CWreck::DecodeInteger("X5"), -1);
   EXPECT_EQ(CWreck::DecodeInteger(" 12"), 12);
+}
+
+// Values no sea or compass has, and numbers beyond what the fields hold, are
+// absent (0, no text) rather than shown as "inf" or turned into ints.
+TEST(WreckDecode, AbsurdValuesAreAbsent) {
+  using Getter = float (CWreck::*)() const;
+  struct Case {
+    const char* field;
+    Getter get;
+    float expect;
+  } cases[] = {
+      {"161e30", &CWreck::GetDepth, 0.0f},          {"1612000.5", &CWreck::GetDepth, 0.0f},
+      {"1612000", &CWreck::GetDepth, 12000.0f},     {"161e400", &CWreck::GetDepth, 0.0f},
+      {"1799999", &CWreck::GetDryingHeight, 0.0f},  {"21-13000", &CWreck::GetDepthAccuracy, 0.0f},
+      {"4915000", &CWreck::GetScourDepth, 0.0f},    {"35361", &CWreck::GetOrientation, 0.0f},
+      {"35-10", &CWreck::GetOrientation, 0.0f},     {"35360", &CWreck::GetOrientation, 360.0f},
+      {"35270.5", &CWreck::GetOrientation, 270.5f}, {"511e39", &CWreck::GetScourOrientation, 0.0f},
+      {"291e39", &CWreck::GetLength, 0.0f},  // beyond a float
+      {"303e38", &CWreck::GetBeam, 3e38f},   // within one
+  };
+  for (const Case& c : cases) {
+    CWreck w = Decoded(Rec(std::string("FE1 Wreck|") + c.field + "|"));
+    EXPECT_EQ((w.*c.get)(), c.expect) << c.field;
+  }
+  CWreck w = Decoded(Rec("FE1 Wreck|161e30|22999999|35400|08 1e999,2.5|"));
+  EXPECT_EQ(w.GetDepthStr(), "");
+  EXPECT_EQ(w.GetOrientationStr(), "");
+  EXPECT_EQ(w.GetWaterDepth(), 0);
+  EXPECT_EQ(w.GetWgs84PositionLatitude(), 0.0);
+  EXPECT_NEAR(w.GetWgs84PositionLongitude(), 2.5 * kDeg, 1e-12);
+  EXPECT_EQ(Decoded(Rec("FE1 Wreck|2212000|")).GetWaterDepth(), 12000);
+  EXPECT_EQ(Decoded(Rec("FE1 Wreck|22-5|")).GetWaterDepth(), 0);
+
+  // Depths set from outside: what an int cannot hold is no depth.
+  for (float depth : {1e30f, std::numeric_limits<float>::infinity(),
+                      std::numeric_limits<float>::quiet_NaN(), -4.0f}) {
+    CWreck d;
+    d.SetWaterDepth(35);
+    d.SetDepth(depth);
+    EXPECT_EQ(d.FindDepth(), 35) << depth;
+  }
+  CWreck inf;
+  inf.SetHeight(std::numeric_limits<float>::infinity());
+  EXPECT_EQ(inf.GetHeightStr(), "");
 }
 
 TEST(WreckDecode, Dates) {

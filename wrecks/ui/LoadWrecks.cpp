@@ -6,6 +6,7 @@
 
 #include "controls/MyButton.h"
 #include "controls/ProgressBar.h"
+#include "foundation/ui/MessageBox.h"
 #include "platform/qt/Wnd.h"
 #include "wrecks/WreckList.h"
 
@@ -81,6 +82,11 @@ void CLoadWrecks::OnTimer() {
   if (!m_bStarted || m_worker.IsDone()) {
     m_timer.stop();
     if (m_thread.joinable()) m_thread.join();
+    // What could not be read is told once, before the dialog goes.
+    if (m_bStarted) {
+      const std::string report = m_worker.GetLoadReport();
+      if (!report.empty()) WarningMessageBox(report, this, 0x300030);
+    }
     EndDialog(m_nResult);
   }
 }

@@ -3,7 +3,8 @@
 // starts the loader (CWreckThread) on a thread of its own, shows its progress
 // every 500 ms in the caption and two progress bars, and closes itself when
 // the loader is done: IDOK when loading ran to its end, IDCANCEL after the
-// user cancelled (the records read so far are kept and filtered).
+// user cancelled (the records read so far are kept and filtered). Damaged
+// lines and unusable files are told in one warning before it closes.
 //
 // Threads: the dialog and its timer run on the user interface thread; the
 // worker thread fills the two lists and writes the progress record. The

@@ -65,7 +65,11 @@ TEST(AutoPilot, Formatters) {
   const double lat = (50 + 30.5 / 60) * kDeg, lon = -(1 + 15.0 / 60) * kDeg;
   EXPECT_EQ(ap.FormatLatitude(lat), "5030.5000,N");
   EXPECT_EQ(ap.FormatLatitude(-lat), "5030.5000,S");
-  EXPECT_EQ(ap.FormatLatitude(0), "0000.0000,S");
+  EXPECT_EQ(ap.FormatLatitude(0), "0000.0000,N");  // the equator is north
+  // Minutes rounded to the printed decimals carry into the degrees.
+  const double nearly51 = (50 + 59.99996 / 60) * kDeg, nearly4 = -(3 + 59.99996 / 60) * kDeg;
+  EXPECT_EQ(ap.FormatLatitude(nearly51), "5100.0000,N");
+  EXPECT_EQ(ap.FormatLongitude(nearly4), "00400.0000,W");
   EXPECT_EQ(ap.FormatLongitude(lon), "00115.0000,W");
   EXPECT_EQ(ap.FormatLongitude(0), "00000.0000,E");
   EXPECT_EQ(ap.FormatWaypointId("WP12"), "012");
@@ -74,6 +78,8 @@ TEST(AutoPilot, Formatters) {
   ap.SetSentenceOptions(AP_SHORT);
   EXPECT_EQ(ap.FormatLatitude(lat), "5030.50,N");
   EXPECT_EQ(ap.FormatLongitude(lon), "00115.00,W");
+  EXPECT_EQ(ap.FormatLatitude((50 + 59.996 / 60) * kDeg), "5100.00,N");
+  EXPECT_EQ(ap.FormatLatitude((50 + 59.994 / 60) * kDeg), "5059.99,N");
   std::string zero = "$AA";  // G^P... none: 'A' ^ 'A' is 0
   ap.AppendChecksum(zero);
   EXPECT_EQ(zero, "$AA*00");

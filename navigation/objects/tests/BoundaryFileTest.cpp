@@ -293,6 +293,19 @@ TEST_F(BoundaryFileTest, BadTextHeaderFailsWithoutWipingTheList) {
   }
 }
 
+TEST_F(BoundaryFileTest, ExportingKeepsTheModifiedFlag) {
+  // Only writing the database's own file saves its edits.
+  CBoundaryList list;
+  FillList(list);
+  list.SetName("BDB1");
+  CBoundaryList::SetModified(true);
+  ASSERT_EQ(list.Save((folder + "export.txt").c_str()), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder + "export.txt"));
+  EXPECT_TRUE(CBoundaryList::IsModified());
+  ASSERT_EQ(list.Save(), 1);
+  EXPECT_FALSE(CBoundaryList::IsModified());
+}
+
 TEST_F(BoundaryFileTest, EmptyListsAndFailedSaves) {
   CBoundaryList list;
   list.SetName("BDB1");

@@ -87,9 +87,9 @@ TEST_F(BoundaryTest, MarkMaintenanceRenumbersOnlyDefaultNames) {
   ASSERT_EQ(b.InsertMark(Mark("BM9", 48, -4), 1), 1);
   EXPECT_EQ(MarkNames(b), (std::vector<std::string>{"BM1", "BMX", "BM3", "BM4", "Jetty"}));
 
-  // Positions outside the range.
-  EXPECT_EQ(b.InsertMark(x, 7), 1);
-  EXPECT_EQ(b.InsertMark(x, 0), 1);
+  // Positions outside the range insert nothing and say so.
+  EXPECT_EQ(b.InsertMark(x, 7), 0);
+  EXPECT_EQ(b.InsertMark(x, 0), 0);
   EXPECT_EQ(b.GetCount(), 5);
   EXPECT_EQ(b.GetMark(0), nullptr);
   EXPECT_EQ(b.GetMark(6), nullptr);

@@ -224,7 +224,12 @@ TEST_F(EBLTest, ListIndicesAndPoints) {
   list.SetEditing(0, 2);
   EXPECT_EQ(list.GetEditingIndex(), 2);  // none: the count
   tagEBLPoint p = At(50, -5);
-  EXPECT_EQ(list.AddPoint(&p, 5), 1);
+  // EBL numbers outside the list add and remove nothing and say so.
+  EXPECT_EQ(list.AddPoint(&p, 5), 0);
+  EXPECT_EQ(list.AddPoint(&p, 0), 0);
+  EXPECT_EQ(list.RemovePoint(1, 5), 0);
+  EXPECT_EQ(list.GetPointCount(1), 0);
+  EXPECT_EQ(list.GetPointCount(2), 0);
   EXPECT_EQ(list.GetPoint(nullptr, 1, 1), -3);
   EXPECT_EQ(list.SetPoint(nullptr, 1, 1), -3);
   EXPECT_EQ(list.GetPoint(&p, 1, 1), 0);

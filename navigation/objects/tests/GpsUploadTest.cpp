@@ -69,6 +69,35 @@ CWaypoint Pier(const char* name, const char* description) {
   return w;
 }
 
+// The minutes are rounded to the printed decimals before the degrees are
+// split off, so a position just short of a whole degree never reads 60
+// minutes; the equator is north.
+TEST(GpsUpload, PositionFieldsCarryRoundedMinutesIntoTheDegrees) {
+  NavFixtureScope scope;
+  struct Case {
+    int dialect;
+    double lat, lon;  // degrees
+    const char* expect;
+  } cases[] = {
+      {0, 50 + 59.996 / 60, -(3 + 59.9996 / 60), "$GPWPL,5100.00,N,00400.00,W,"},
+      {2, 50 + 59.996 / 60, -(3 + 59.9996 / 60), "$PMGNWPL,5059.996,N,00400.000,W,"},
+      {3, -(89 + 59.9999 / 60), 179 + 59.9999 / 60, "$GPWPL,9000.000,S,18000.000,E,"},
+      {0, 0.0, 0.0, "$GPWPL,0000.00,N,00000.00,E,"},
+      {0, 12 + 0.004 / 60, -0.001 / 60, "$GPWPL,1200.00,N,00000.00,W,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expect);
+    CGPS gps;
+    gps.SetOutputMode(enumGpsOutputFormat(c.dialect));
+    FakeReceiver rx;
+    CWaypoint w = Pier("P", "Pier");
+    w.m_Position = Geo(c.lat, c.lon);
+    EXPECT_EQ(gps.UploadWaypoint(&rx, &w, 1, 0), 1);
+    ASSERT_EQ(rx.lines.size(), 1u);
+    EXPECT_EQ(Checked(rx.lines[0]).rfind(c.expect, 0), 0u) << rx.lines[0];
+  }
+}
+
 TEST(GpsUpload, WaypointSentencesInEachDialect) {
   NavFixtureScope scope;
   struct Case {

@@ -129,18 +129,19 @@ TEST_F(RouteFileTest, ShortAndDamagedNativeFilesGiveTheirCodes) {
   const size_t oneRoute = GoldenFile(1).size();
   std::vector<uint8_t> manyPoints = Concat(NativeHeader(1), Hex(kRouteHeader));
   manyPoints[manyPoints.size() - 4] = 0xFF;  // points: 255 announced, none there
+  // A file that fails part-way leaves the open routes and the modified flag
+  // as they were; only a file read whole replaces them.
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     int code;
-    int kept;
   } cases[] = {
-      {"header only half there", std::vector<uint8_t>(two.begin(), two.begin() + 20), -18, 0},
+      {"header only half there", std::vector<uint8_t>(two.begin(), two.begin() + 20), -18},
       {"second route cut in its settings",
-       std::vector<uint8_t>(two.begin(), two.begin() + oneRoute + 20), -18, 1},
-      {"second route cut in a point", std::vector<uint8_t>(two.begin(), two.end() - 10), -18, 1},
-      {"more points announced than stored", manyPoints, -18, 0},
-      {"no routes", NativeHeader(0), 1, 0},
+       std::vector<uint8_t>(two.begin(), two.begin() + oneRoute + 20), -18},
+      {"second route cut in a point", std::vector<uint8_t>(two.begin(), two.end() - 10), -18},
+      {"more points announced than stored", manyPoints, -18},
+      {"no routes", NativeHeader(0), 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -150,8 +151,16 @@ TEST_F(RouteFileTest, ShortAndDamagedNativeFilesGiveTheirCodes) {
     old.m_sName = "old";
     list.AddRoute(&old);
     list.SetName("BAD");
+    CRouteList::SetModified(true);
     EXPECT_EQ(list.Load(), k.code);
-    EXPECT_EQ(list.GetCount(), k.kept);
+    if (k.code == 1) {
+      EXPECT_EQ(list.GetCount(), 0);
+      EXPECT_FALSE(CRouteList::IsModified());
+    } else {
+      ASSERT_EQ(list.GetCount(), 1);
+      EXPECT_EQ(list.GetListItemAt(1)->m_sName, "old");
+      EXPECT_TRUE(CRouteList::IsModified());
+    }
   }
   CRouteList missing;
   missing.SetName("NONE");
@@ -256,7 +265,10 @@ TEST_F(RouteFileTest, AFailingImportLeavesTheDatabaseAsItWas) {
     const CRoute kept = GoldenRoute();
     list.AddRoute(&kept);
     list.SetActiveRoute(1);
+    CRouteList::SetModified(false);
     EXPECT_EQ(list.Load(path.c_str()), k.code);
+    // Imported routes are not yet saved; a failed import changed nothing.
+    EXPECT_EQ(CRouteList::IsModified(), k.code == 1);
     ASSERT_EQ(list.GetCount(), 1);
     if (k.code == 1) {
       EXPECT_EQ(list.GetListItemAt(1)->m_sName, "R");

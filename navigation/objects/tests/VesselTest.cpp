@@ -5,9 +5,13 @@
 // from the isometric latitude and a numerically integrated meridian arc.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NavTestSupport.h"
@@ -383,6 +387,26 @@ TEST_F(VesselTest, RouteAdvancesToTheWaypointAheadOfTheVessel) {
   vessel.SetPosition(Geo(50.45, -3.99));
   vessel.ComputeNavigation(0);
   EXPECT_NEAR(vessel.GetXTE(), ParallelDistance(50.45, 0.01), 710 * 0.005);
+
+  // The advance changes the active waypoint under the lock the blinking
+  // thread takes: while another thread holds it, the update waits.
+  std::mutex lock;
+  vessel.SetLock(&lock);
+  vessel.SetPosition(Geo(50.05, -3.99));  // back abeam the first leg: point 2
+  std::atomic<bool> done{false};
+  lock.lock();
+  std::thread update([&] {
+    vessel.ComputeNavigation(0);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(done);
+  lock.unlock();
+  update.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(route.GetActivePoint(), 2);
+  EXPECT_EQ(vessel.GetActiveWaypoint(), route.GetActiveWaypoint());
+  vessel.SetLock(nullptr);
 
   // Without auto-advance the active point stays.
   CRoute fixed;

@@ -3,14 +3,18 @@
 // whole-log rewrites, the CSV export, raw lines and the track drawing.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cfloat>
+#include <csignal>
 #include <filesystem>
 
 #include "NavTestSupport.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
 #include "navigation/objects/VesselTrack.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/RecordingDC.h"
 #include "testsupport/TestEnv.h"
@@ -42,7 +46,7 @@ class VesselTrackTest : public ::testing::Test {
   void SetUp() override {
     GetDataFolder(m_folder, DATA_FOLDER_LOGS);
     for (const char* f : {"T1.LOG", "LOG.TMP", "T1.RAW", "export.csv"})
-      std::filesystem::remove(m_folder + f);
+      std::filesystem::remove_all(m_folder + f);
     m_track = std::make_unique<CVesselTrack>();
   }
   void OpenLog() {
@@ -85,6 +89,31 @@ TEST(LogEntryLine, GoldenLineAndNoValuesAsMinusOne) {
   EXPECT_EQ(back.m_dRange, 1852);
   EXPECT_EQ(back.m_Name, "Nab Tower");
   EXPECT_EQ(back.m_Text, e.m_Text);
+}
+
+// Only the no-value marker itself reads back as no value: values whose six
+// decimals print like it are written with more.
+TEST(LogEntryLine, ValuesNearMinusOneAreNotTheMarker) {
+  CLogEntry e;
+  e.m_dTime = 5;
+  e.m_Position = {-1.0, -1.0000004};  // 57 deg 17.7' W, a hair south of 57 deg 17.7' S
+  e.m_nState = 0;
+  e.m_dCourse = -0.9999996;
+  e.m_dSpeed = DBL_MAX;
+  e.m_dRange = -1.0;
+  e.m_dBearing = 0.25;
+  e.m_Name = "N";
+  const std::string line = FormatLogEntryLine(e);
+  EXPECT_EQ(line.substr(0, line.find('\xAB')),
+            "5.000000,-1.000000000,-1.000000400,0,-0.999999600,-1.000000,-1.000000000,0.250000,");
+  CLogEntry back;
+  ASSERT_EQ(ParseLogEntryLine(line.substr(0, line.size() - 2), &back), 1);
+  EXPECT_EQ(back.m_Position.x, -1.0);
+  EXPECT_EQ(back.m_Position.y, -1.0000004);
+  EXPECT_EQ(back.m_dCourse, -0.9999996);
+  EXPECT_EQ(back.m_dSpeed, DBL_MAX);
+  EXPECT_EQ(back.m_dRange, -1.0);
+  EXPECT_EQ(back.m_dBearing, 0.25);
 }
 
 TEST(LogEntryLine, ParseCases) {
@@ -247,15 +276,158 @@ TEST_F(VesselTrackTest, DivertedRecordsAreMergedAfterTheRewrite) {
   EXPECT_FALSE(m_track->FileExists(0));
 }
 
-TEST_F(VesselTrackTest, ReadEntriesDropsEverythingOnADamagedLine) {
-  OpenLog();
-  const CLogEntry a = Record(0, 50, -1, 0);
-  testenv::WriteFileBytes(m_track->GetFilePath(0),
-                          FormatLogEntryLine(a) + "garbage\r\n" + FormatLogEntryLine(a));
+// The readers (the log list, opening a log, the export) skip one damaged
+// record and keep the good ones; a second damaged record refuses the log.
+TEST_F(VesselTrackTest, ReadersSkipOneDamagedRecord) {
+  const std::string a = FormatLogEntryLine(Record(0, 50, -1, 0));
+  const std::string b = FormatLogEntryLine(Record(100, 50.1, -1, 0));
+  // A record cut short by a full disk, with the next record joined onto it.
+  const std::string joined = a.substr(0, 20) + b;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int code;
+    unsigned records;
+  } cases[] = {
+      {"garbage line between records", a + "garbage\r\n" + b, 1, 2},
+      {"cut record joined by the next", a + joined + b, 1, 2},
+      {"cut record at the end", a + b + a.substr(0, 30), 1, 2},
+      {"two damaged records", a + "garbage\r\n" + b + "more garbage\r\n", -18, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenLog();
+    testenv::WriteFileBytes(m_track->GetFilePath(0), c.bytes);
+    tagLogEntryArray all;
+    EXPECT_EQ(m_track->ReadEntries(nullptr, &all), c.code);
+    ASSERT_EQ(all.Count(), c.records);
+    if (c.records == 2) {
+      EXPECT_EQ(all.entries[0]->m_dTime, 0);
+      EXPECT_EQ(all.entries[1]->m_dTime, 100);
+    }
+    m_track->Reset();
+    EXPECT_EQ(m_track->Open("T1"), c.code);
+    if (c.code == 1) {
+      EXPECT_EQ(m_track->GetWriteIndex(), 2);
+    }
+    const std::string out = m_folder + "export.csv";
+    std::filesystem::remove(out);
+    EXPECT_EQ(m_track->Export(out.c_str()), c.code);
+    if (c.code == 1) {
+      const std::string csv = ReadAll(out);
+      EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2);
+    }
+  }
   tagLogEntryArray all;
-  EXPECT_EQ(m_track->ReadEntries(nullptr, &all), -18);
-  EXPECT_EQ(all.Count(), 0u);
   EXPECT_EQ(m_track->ReadEntries((m_folder + "missing.LOG").c_str(), &all), -11);
+}
+
+// Appending to a full disk: the record that fails is cut back off the log,
+// so the next record does not join onto a partial line, and the log reads
+// back whole. The file size limit stands in for the full disk.
+TEST_F(VesselTrackTest, AFailedAppendLeavesNoPartialRecord) {
+  OpenLog();
+  CLogEntry a = Record(0, 50, -1, 0), b = Record(100, 50, -1, 0), c = Record(200, 50, -1, 0),
+            d = Record(300, 50, -1, 0);
+  m_track->Update(&a);
+  ASSERT_EQ(m_track->Update(&b), 1);
+  const std::string before = ReadAll(m_track->GetFilePath(0));
+  ASSERT_FALSE(before.empty());
+
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit full = old;
+  full.rlim_cur = before.size() + 10;  // room for 10 bytes of the next record
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  const int rc = m_track->Update(&c);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(rc, -13);
+  EXPECT_EQ(ReadAll(m_track->GetFilePath(0)), before);
+  EXPECT_EQ(m_track->GetWriteIndex(), 2);  // the record stays in the track
+  ASSERT_EQ(m_track->Update(&d), 1);
+  tagLogEntryArray all;
+  ASSERT_EQ(m_track->ReadEntries(nullptr, &all), 1);
+  ASSERT_EQ(all.Count(), 2u);
+  EXPECT_EQ(all.entries[0]->m_dTime, 100);
+  EXPECT_EQ(all.entries[1]->m_dTime, 300);
+}
+
+// A log that cannot be opened is reported once (code and event log) for a
+// run of failing records, and again after a record was written in between.
+TEST_F(VesselTrackTest, AnUnwritableLogIsReportedOnce) {
+  std::vector<EventLogReport> reports;
+  eventlog::SetHookForTest([&](const EventLogReport& r) { reports.push_back(r); });
+  OpenLog();
+  std::filesystem::create_directory(m_track->GetFilePath(0));  // cannot be opened as a file
+  double t = 0;
+  auto next = [&] {
+    const CLogEntry e = Record(t, 50, -1, 0);
+    t += 100;
+    return m_track->Update(&e);
+  };
+  next();  // only remembered
+  EXPECT_EQ(next(), -11);
+  EXPECT_EQ(next(), 1);
+  EXPECT_EQ(next(), 1);
+  EXPECT_EQ(reports.size(), 1u);
+  std::filesystem::remove(m_track->GetFilePath(0));
+  EXPECT_EQ(next(), 1);
+  std::filesystem::remove(m_track->GetFilePath(0));
+  std::filesystem::create_directory(m_track->GetFilePath(0));
+  EXPECT_EQ(next(), -11);
+  eventlog::SetHookForTest({});
+  std::filesystem::remove(m_track->GetFilePath(0));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[0].text.find("T1"), std::string::npos) << reports[0].text;
+  EXPECT_EQ(m_track->GetWriteIndex(), 5);
+}
+
+// A merge that fails keeps LOG.TMP; the next diversion merges it first, so
+// the records logged while the first dialog was open reach the log.
+TEST_F(VesselTrackTest, ALeftOverTemporaryFileIsMergedBeforeTheNextDiversion) {
+  OpenLog();
+  CLogEntry a = Record(0, 50, -1, 0), b = Record(100, 50, -1, 0), c = Record(200, 50, -1, 0),
+            d = Record(300, 50, -1, 0);
+  m_track->Update(&a);
+  m_track->Update(&b);  // to the log
+  ASSERT_EQ(m_track->DivertToTempFile(true), 1);
+  m_track->Update(&c);  // to LOG.TMP
+  const std::string log = m_track->GetFilePath(0);
+  const std::string saved = ReadAll(log);
+  std::filesystem::remove(log);
+  std::filesystem::create_directory(log);  // the log cannot be opened
+  EXPECT_EQ(m_track->DivertToTempFile(false), 0);
+  EXPECT_TRUE(m_track->FileExists(1));
+  std::filesystem::remove(log);
+  testenv::WriteFileBytes(log, saved);
+
+  ASSERT_EQ(m_track->DivertToTempFile(true), 1);  // merges c first
+  m_track->Update(&d);                            // to LOG.TMP
+  ASSERT_EQ(m_track->DivertToTempFile(false), 1);
+  EXPECT_FALSE(m_track->FileExists(1));
+  tagLogEntryArray all;
+  ASSERT_EQ(m_track->ReadEntries(nullptr, &all), 1);
+  ASSERT_EQ(all.Count(), 3u);
+  EXPECT_EQ(all.entries[0]->m_dTime, 100);
+  EXPECT_EQ(all.entries[1]->m_dTime, 200);
+  EXPECT_EQ(all.entries[2]->m_dTime, 300);
+
+  // Merging twice never doubles a record.
+  EXPECT_EQ(m_track->DivertToTempFile(false), 1);
+  ASSERT_EQ(m_track->ReadEntries(nullptr, &all), 1);
+  EXPECT_EQ(all.Count(), 3u);
+
+  // With no log open a temporary file belongs to no log: it goes, and no
+  // nameless log is made from it.
+  m_track->Reset();
+  m_track->Open("");
+  testenv::WriteFileBytes(m_track->GetFilePath(1), FormatLogEntryLine(d));
+  EXPECT_EQ(m_track->DivertToTempFile(true), 1);
+  EXPECT_FALSE(m_track->FileExists(1));
+  EXPECT_FALSE(std::filesystem::exists(m_folder + ".LOG"));
 }
 
 TEST_F(VesselTrackTest, ExportWritesOneCsvLinePerRecord) {

@@ -130,29 +130,37 @@ TEST_F(WaypointFileTest, ShortAndDamagedNativeFilesGiveTheirCodes) {
   std::vector<uint8_t> negative = NativeHeader(1);
   for (uint8_t b : Hex("feffffff")) negative.push_back(b);
 
+  // A file that fails part-way adds none of its waypoints to the list and
+  // leaves the modified flag set: the good ones before the damage are not
+  // taken for the whole database.
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     int code;
-    int kept;
   } cases[] = {
-      {"35 bytes", std::vector<uint8_t>(whole.begin(), whole.begin() + 35), -18, 0},
+      {"35 bytes", std::vector<uint8_t>(whole.begin(), whole.begin() + 35), -18},
       {"ends in the second record", std::vector<uint8_t>(whole.begin(), whole.begin() + first + 20),
-       -18, 1},
+       -18},
       {"ends in the fixed block", std::vector<uint8_t>(whole.begin(), whole.begin() + first - 1),
-       -18, 0},
-      {"name longer than the file", hugeName, -18, 0},
-      {"negative length", negative, -18, 0},
-      {"count 0", NativeHeader(0), 1, 0},
-      {"count -5", NativeHeader(-5), 1, 0},
+       -18},
+      {"name longer than the file", hugeName, -18},
+      {"negative length", negative, -18},
+      {"count 0", NativeHeader(0), 1},
+      {"count -5", NativeHeader(-5), 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     WriteBytes(folder + "BAD.WPT", k.bytes);
     CWaypointList list;
+    CWaypoint kept;
+    kept.m_sName = "KEPT";
+    ASSERT_EQ(list.Add(&kept), 1);
     list.SetName("BAD");
+    CWaypointList::SetModified(true);
     EXPECT_EQ(list.Load(), k.code);
-    EXPECT_EQ(list.GetCount(), k.kept);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetListItemAt(1)->m_sName, "KEPT");
+    EXPECT_EQ(CWaypointList::IsModified(), k.code != 1);
   }
   CWaypointList missing;
   missing.SetName("NONE");

@@ -8,13 +8,16 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "controls/MyButton.h"
 #include "controls/ProgressBar.h"
 #include "foundation/AppInfo.h"
+#include "foundation/ui/MessageBox.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Wnd.h"
 #include "testsupport/WreckData.h"
@@ -186,6 +189,52 @@ TEST(LoadWrecks, EscapeCancelsToo) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_TRUE(dlg.GetWorker().IsCancelled());
   EXPECT_LT(full.GetSize(), 5101);
+}
+
+// A damaged database loads its good lines; what was left out is told in one
+// warning before the dialog closes.
+TEST(LoadWrecks, DamagedLinesAreToldOnceAfterLoading) {
+  const std::string folder = GetWrecksDataFolder();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    std::filesystem::remove_all(entry.path(), error);
+  std::string file = wreckdata::PackLine(wreckdata::HeaderText(4, 2005)) + "\r";
+  for (int i = 1; i <= 3; ++i)
+    file += wreckdata::PackLine(Format("FE%d Wreck\x0F"
+                                       "26Ship %d\x0F",
+                                       i, i)) +
+            "\r";
+  file += wreckdata::PackLine(
+              "FE4 Wreck\x0F"
+              "26Cut short\x0F")
+              .substr(0, 9);
+  std::ofstream(folder + "Apr2005.WRK", std::ios::binary) << file;
+
+  CWreckList full, found;
+  CLoadWrecks dlg;
+  dlg.SetData(&full, &found);
+  dlg.GetWorker().SetToday(4, 2005);
+  std::vector<std::string> boxes;
+  std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+    if (modal == &dlg) {  // still loading: wait for the box
+      qttest::OnNextModal(answer, 20);
+      return;
+    }
+    auto* box = dynamic_cast<CMessageBox*>(modal);
+    boxes.push_back(box ? box->GetText() : modal->windowTitle().toStdString());
+    qttest::SaveScreenshot(modal, "load_wrecks_damaged");
+    qttest::SaveControlTree(modal, "load_wrecks_damaged");
+    modal->close();
+  };
+  qttest::OnNextModal(answer);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(full.GetSize(), 3);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0],
+            "Parts of the wreck database could not be read and were left out: 1 damaged line was "
+            "skipped.");
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    std::filesystem::remove_all(entry.path(), error);
 }
 
 TEST(LoadWrecks, ClosesWhenTheWorkerCannotStart) {
