@@ -9,6 +9,9 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -18,6 +21,17 @@ namespace frametest {
 // Fills tmpl and frame (created, not shown); a fatal failure when the
 // globals or the window cannot be made.
 inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFrame*& frame) {
+  // The databases live for the whole process: a new frame starts with none
+  // open and nothing unsaved, whatever the test before it left.
+  CMainFrame::GetWaypointList()->DeleteAllListItems();
+  CMainFrame::GetRouteList()->DeleteAllListItems();
+  CMainFrame::GetBoundaryList()->RemoveAll();
+  CMainFrame::GetWaypointList()->SetName("");
+  CMainFrame::GetRouteList()->SetName("");
+  CMainFrame::GetBoundaryList()->SetName("");
+  CWaypointList::SetModified(false);
+  CRouteList::SetModified(false);
+  CBoundaryList::SetModified(false);
   tagStartupFactories f;
   f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
   ASSERT_EQ(CreateStartupGlobals(f), 1);
