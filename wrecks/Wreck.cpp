@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
@@ -112,6 +114,18 @@ bool OccursAtWordStart(const char* flag, const char* word) {
   return false;
 }
 
+// A Windows-1252 text as UTF-8 into out, whose storage is kept; plain ASCII
+// (nearly every value) is copied as it is.
+void AssignUtf8FromCp1252(std::string* out, const char* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+      *out = text::Cp1252ToUtf8(std::string_view(bytes, n));
+      return;
+    }
+  }
+  out->assign(bytes, n);
+}
+
 // "**" at the start dropped, every later "**" a line break.
 std::string DecodeLongText(std::string value) {
   if (value.compare(0, 2, "**") == 0) value.erase(0, 2);
@@ -164,8 +178,9 @@ const char* FindNoCase(const char* text, const char* word) {
   return nullptr;
 }
 
-int GetCountryCodeFromFlag(const char* flag) {
-  if (!flag || !*flag) return 0;
+namespace {
+
+int FindCountryCode(const char* flag) {
   if (int code = LongestWordMatch(flag, kFlagCountryNames, nullptr)) return code;
   if (OccursAtWordStart(flag, "Mariana Islands")) return 74;
   if (OccursAtWordStart(flag, "Netherlands")) return 16;
@@ -178,6 +193,22 @@ int GetCountryCodeFromFlag(const char* flag) {
   int code = 0;
   for (const auto& s : kSpecial)
     if (OccursAtWordStart(flag, s.word)) code = s.code;
+  return code;
+}
+
+}  // namespace
+
+int GetCountryCodeFromFlag(const char* flag) {
+  if (!flag || !*flag) return 0;
+  // The flag texts of a database repeat: the codes of the texts seen last
+  // are kept per thread (a bounded set, emptied when full).
+  thread_local std::unordered_map<std::string, int> seen;
+  const std::string key(flag);
+  const auto found = seen.find(key);
+  if (found != seen.end()) return found->second;
+  const int code = FindCountryCode(flag);
+  if (seen.size() >= 512) seen.clear();
+  seen.emplace(key, code);
   return code;
 }
 
@@ -264,15 +295,17 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
   if (zero) length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - text);
   if (length < 2 || text[0] != 'F' || text[1] != 'E') return false;
   Clear();
+  std::string value;
   size_t pos = 0;
   while (pos < length) {
     const void* sep = std::memchr(text + pos, kWreckFieldSeparator, length - pos);
     if (!sep) break;  // text after the last separator is not a field
     const size_t end = static_cast<size_t>(static_cast<const unsigned char*>(sep) - text);
-    const std::string field(reinterpret_cast<const char*>(text + pos), end - pos);
+    const char* field = reinterpret_cast<const char*>(text + pos);
+    const size_t size = end - pos;
     pos = end + 1;
-    const std::string tag = field.substr(0, 2);
-    const std::string value = text::Cp1252ToUtf8(field.size() > 2 ? field.substr(2) : "");
+    const std::string tag(field, size < 2 ? size : 2);
+    AssignUtf8FromCp1252(&value, field + (size > 2 ? 2 : size), size > 2 ? size - 2 : 0);
     if (tag == "FE") {
       size_t at = value.find("Wreck");
       if (at != std::string::npos) {
