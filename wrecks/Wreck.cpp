@@ -220,17 +220,17 @@ CWreck::CWreck() { Clear(); }
 CWreck::~CWreck() = default;
 
 void CWreck::Clear() {
+  m_Texts.clear();
+  for (uint32_t& end : m_TextEnds) end = 0;
   m_bWreck = false;
   m_nObjectID = 0;
   m_eUpdate = WRECK_AS_LOADED;
   m_nWreckCategory = -1;
   m_nObstructionCategory = -1;
-  m_StateText.clear();
   m_eState = WRECK_STATE_NONE;
   m_nStatus = 0;
   m_nClassification = 0;
   m_Position = tagXY{0.0, 0.0};
-  m_HorizontalDatum.clear();
   m_Wgs84Position = tagXY{0.0, 0.0};
   m_bWgs84 = false;
   m_nWgs84Origin = 0;
@@ -238,7 +238,6 @@ void CWreck::Clear() {
   m_PositionList1.clear();
   m_PositionList2.clear();
   m_PreviousPosition = tagXY{0.0, 0.0};
-  m_PositionMethodCode.clear();
   m_ePositionMethod = WRECK_POSITION_OTHER;
   m_nPositionQuality = 0;
   m_fPositionAccuracy = 0.0f;
@@ -254,36 +253,21 @@ void CWreck::Clear() {
   m_eSubmerged = WRECK_SUBMERGED_UNKNOWN;
   m_nVerticalDatum = 0;
   m_nYearReported = 0;
-  m_Name.clear();
-  m_Type.clear();
-  m_Flag.clear();
   m_nCountryCode = 0;
   m_fLength = m_fBeam = m_fDraft = 0.0f;
   m_bExactLength = m_bExactWidth = m_bExactHeight = false;
   m_fSonarLength = m_fSonarWidth = m_fShadowHeight = m_fOrientation = 0.0f;
   m_nTonnage = 0;
   m_nTonnageType = 0;
-  m_Cargo.clear();
   m_bConspicVisual = m_bConspicRadar = false;
-  m_DateSunk.clear();
   m_nYearSunk = 0;
   m_bNonSubContact = false;
   m_nBottomTexture = m_nMagneticAnomaly = m_nSonarSignalStrength = 0;
   m_fScourDepth = m_fScourLength = m_fScourOrientation = 0.0f;
-  m_DebrisField.clear();
   m_bDived = false;
-  m_Markers.clear();
-  m_CircumstancesOfLoss.clear();
-  m_SurveyingDetails.clear();
-  m_GeneralComments.clear();
-  m_ChartSymbols.clear();
-  m_ChartingComments.clear();
-  m_DateLastAmended.clear();
-  m_DatePositionAmended.clear();
   const DateTimeDef now = GetLocalDateTime();
   m_nDayLocated = m_nDayExamined = m_nDayDepth = static_cast<short>(now.dayOfYear);
   m_nYearLocated = m_nYearExamined = m_nYearDepth = static_cast<short>(now.year);
-  m_GeneralArea.clear();
   m_fDebrisLength = m_fDebrisDirection = 0.0f;
   m_nTimeDepth = static_cast<int>(now.secondsOfDay);
 }
@@ -331,7 +315,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_nObstructionCategory = ReadInt8(value);
       break;
     case 3:
-      m_StateText = value;
+      SetText(kTextStateText, value);
       if (EqualsNoCase(value, "ABEY"))
         m_eState = WRECK_STATE_ABEY;
       else if (EqualsNoCase(value, "DEAD"))
@@ -353,7 +337,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_Position = DecodePosition(value);
       break;
     case 7:
-      m_HorizontalDatum = value;
+      SetText(kTextHorizontalDatum, value);
       break;
     case 8:
       m_Wgs84Position = DecodePosition(value);
@@ -373,7 +357,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_PreviousPosition = DecodePosition(value);
       break;
     case 13:
-      m_PositionMethodCode = value;
+      SetText(kTextPositionMethodCode, value);
       m_ePositionMethod = value == "GPS"    ? WRECK_POSITION_GPS
                           : value == "DGPS" ? WRECK_POSITION_DGPS
                                             : WRECK_POSITION_OTHER;
@@ -435,14 +419,14 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_nYearReported = ReadInt16(value);
       break;
     case 26:
-      m_Name = value;
+      SetText(kTextName, value);
       ApplyNameRule();
       break;
     case 27:
-      m_Type = value;
+      SetText(kTextType, value);
       break;
     case 28:
-      m_Flag = value;
+      SetText(kTextFlag, value);
       m_nCountryCode = GetCountryCodeFromFlag(value.c_str());
       break;
     case 29:
@@ -476,7 +460,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_nTonnageType = ReadInt8(value);
       break;
     case 38:
-      m_Cargo = value;
+      SetText(kTextCargo, value);
       break;
     case 39:
       m_bConspicVisual = ReadInteger(value) == 1;
@@ -485,7 +469,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_bConspicRadar = ReadInteger(value) == 1;
       break;
     case 41:
-      m_DateSunk = DecodeDate(value, nullptr, &m_nYearSunk);
+      SetText(kTextDateSunk, DecodeDate(value, nullptr, &m_nYearSunk));
       break;
     case 42:
       m_bNonSubContact = ReadInteger(value) == 1;
@@ -500,47 +484,56 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_fScourOrientation = ReadDegrees(value);
       break;
     case 52:
-      m_DebrisField = value;
+      SetText(kTextDebrisField, value);
       break;
     case 60:
-      m_Markers = value;
+      SetText(kTextMarkers, value);
       break;
     case 61:
-      m_CircumstancesOfLoss = DecodeLongText(value);
+      SetText(kTextCircumstancesOfLoss, DecodeLongText(value));
       break;
     case 62:
-      m_SurveyingDetails = DecodeLongText(value);
+      SetText(kTextSurveyingDetails, DecodeLongText(value));
       break;
     case 63:
-      m_GeneralComments = value;
+      SetText(kTextGeneralComments, value);
       break;
     case 64:
-      m_ChartSymbols = value;
+      SetText(kTextChartSymbols, value);
       break;
     case 65:
-      m_ChartingComments = value;
+      SetText(kTextChartingComments, value);
       break;
     case 66:
-      m_DateLastAmended = DecodeDate(value, &m_nDayExamined, &m_nYearExamined);
+      SetText(kTextDateLastAmended, DecodeDate(value, &m_nDayExamined, &m_nYearExamined));
       break;
     case 67:
-      m_DatePositionAmended = DecodeDate(value, &m_nDayLocated, &m_nYearLocated);
+      SetText(kTextDatePositionAmended, DecodeDate(value, &m_nDayLocated, &m_nYearLocated));
       break;
     default:
       break;  // unused tags change nothing
   }
 }
 
+void CWreck::SetText(int slot, std::string_view value) {
+  const uint32_t begin = slot == 0 ? 0u : m_TextEnds[slot - 1];
+  const uint32_t end = m_TextEnds[slot];
+  m_Texts.replace(begin, end - begin, value.data(), value.size());
+  const uint32_t grown = static_cast<uint32_t>(value.size()) - (end - begin);  // modulo 2^32
+  for (int i = slot; i < kTextSlots; ++i) m_TextEnds[i] += grown;
+}
+
 void CWreck::ApplyNameRule() {
-  if (!m_bWreck && !m_Name.empty() && m_nObstructionCategory == -1) {
-    if (EqualsNoCase(m_Name, "Foul"))
+  const std::string name = Text(kTextName);
+  if (!m_bWreck && !name.empty() && m_nObstructionCategory == -1) {
+    if (EqualsNoCase(name, "Foul"))
       m_nObstructionCategory = 7;
-    else if (EqualsNoCase(m_Name, "Obstruction"))
+    else if (EqualsNoCase(name, "Obstruction"))
       m_nObstructionCategory = 1;
   }
-  if (EqualsNoCase(m_Name, "Unknown") || EqualsNoCase(m_Name, "Foul") ||
-      EqualsNoCase(m_Name, "Obstruction"))
-    m_Name.clear();
+  if (EqualsNoCase(name, "Unknown") || EqualsNoCase(name, "Foul") ||
+      EqualsNoCase(name, "Obstruction"))
+    SetText(kTextName, "");
 }
 
 tagXY CWreck::DecodePosition(const std::string& text) {
@@ -602,19 +595,19 @@ int8_t CWreck::GetCategory() const {
 void CWreck::SetPositionMethod(WRECK_POSITION method) {
   switch (method) {
     case WRECK_POSITION_GPS:
-      m_PositionMethodCode = "GPS";
+      SetText(kTextPositionMethodCode, "GPS");
       m_ePositionMethod = method;
       break;
     case WRECK_POSITION_DGPS:
-      m_PositionMethodCode = "DGPS";
+      SetText(kTextPositionMethodCode, "DGPS");
       m_ePositionMethod = method;
       break;
     case WRECK_POSITION_OTHER:
-      m_PositionMethodCode = "OTHER";
+      SetText(kTextPositionMethodCode, "OTHER");
       m_ePositionMethod = method;
       break;
     default:
-      m_PositionMethodCode.clear();
+      SetText(kTextPositionMethodCode, "");
       m_ePositionMethod = WRECK_POSITION_OTHER;
       break;
   }
@@ -648,6 +641,6 @@ int CWreck::FindDepth() const {
 }
 
 std::string CWreck::GetPlotName() const {
-  if (!m_Name.empty()) return m_Name;
+  if (!TextView(kTextName).empty()) return Text(kTextName);
   return Format("WID %d", m_nObjectID);
 }
