@@ -4,8 +4,10 @@
 
 #include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <unordered_map>
 
@@ -25,7 +27,7 @@ const char* const kMonthLong[12] = {"January",   "February", "March",    "April"
 // Integer reading: leading blanks, an optional sign, decimal digits up to the
 // first other character; 0 without digits. Long digit runs wrap as the
 // 32-bit result does, never overflowing.
-int ReadInteger(const std::string& s) {
+int ReadInteger(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   bool negative = false;
@@ -47,7 +49,29 @@ short ReadInt16(const std::string& s) { return static_cast<short>(ReadInteger(s)
 
 // Real reading: the longest leading decimal number, 0 when there is none or
 // when it is not finite (absent).
-double ReadDouble(const std::string& s) {
+// The common plain form (an optional sign, digits with an optional point,
+// then anything but an exponent or a hexadecimal mark) is read directly; both
+// ways give the correctly rounded value.
+double ReadDouble(std::string_view text) {
+  {
+    const char* p = text.data();
+    const char* const stop = p + text.size();
+    const bool negative = p < stop && *p == '-';
+    if (p < stop && (*p == '-' || *p == '+')) ++p;
+    const char* const digits = p;
+    size_t count = 0;
+    while (p < stop && *p >= '0' && *p <= '9') ++p, ++count;
+    if (p < stop && *p == '.') {
+      ++p;
+      while (p < stop && *p >= '0' && *p <= '9') ++p, ++count;
+    }
+    const bool plain =
+        count > 0 && (p == stop || (*p != 'e' && *p != 'E' && *p != 'x' && *p != 'X'));
+    double v = 0.0;
+    if (plain && std::from_chars(digits, p, v).ec == std::errc() && std::isfinite(v))
+      return negative ? -v : v;
+  }
+  const std::string s(text);
   const char* end = nullptr;
   double v = text::ParseDouble(s.c_str(), &end);
   if (end == s.c_str() || !std::isfinite(v)) return 0.0;
@@ -126,21 +150,43 @@ void AssignUtf8FromCp1252(std::string* out, const char* bytes, size_t n) {
   out->assign(bytes, n);
 }
 
+// The local date and time of this second: worked out once a second per
+// thread, as records are cleared by the hundred thousand while loading.
+const DateTimeDef& LocalTimeNow() {
+  thread_local DateTimeDef cached;
+  thread_local time_t cachedSecond = -1;
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  if (ts.tv_sec != cachedSecond) {
+    cached = UnixTimeToLocalDateTime(static_cast<int64_t>(ts.tv_sec),
+                                     static_cast<int>(ts.tv_nsec / 1000000));
+    cachedSecond = ts.tv_sec;
+  }
+  return cached;
+}
+
 // "**" at the start dropped, every later "**" a line break.
-std::string DecodeLongText(std::string value) {
-  if (value.compare(0, 2, "**") == 0) value.erase(0, 2);
+std::string DecodeLongText(std::string_view value) {
+  if (value.substr(0, 2) == "**") value.remove_prefix(2);
   std::string out;
   out.reserve(value.size());
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '*' && i + 1 < value.size() && value[i + 1] == '*') {
-      out += "\r\n";
-      ++i;
-    } else {
-      out += value[i];
-    }
+  for (size_t at; (at = value.find("**")) != std::string_view::npos;) {
+    out.append(value.data(), at);
+    out += "\r\n";
+    value.remove_prefix(at + 2);
   }
+  out.append(value.data(), value.size());
   return out;
 }
+
+// A positive number with at least two or four digits (as "%02d", "%04d").
+std::string PaddedNumber(int value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+std::string TwoDigits(int value) { return PaddedNumber(value, 2); }
+std::string FourDigits(int value) { return PaddedNumber(value, 4); }
 
 void DecodePositionList(const std::string& value, std::vector<tagXY>* list) {
   std::string rest = value;
@@ -265,7 +311,7 @@ void CWreck::Clear() {
   m_nBottomTexture = m_nMagneticAnomaly = m_nSonarSignalStrength = 0;
   m_fScourDepth = m_fScourLength = m_fScourOrientation = 0.0f;
   m_bDived = false;
-  const DateTimeDef now = GetLocalDateTime();
+  const DateTimeDef& now = LocalTimeNow();
   m_nDayLocated = m_nDayExamined = m_nDayDepth = static_cast<short>(now.dayOfYear);
   m_nYearLocated = m_nYearExamined = m_nYearDepth = static_cast<short>(now.year);
   m_fDebrisLength = m_fDebrisDirection = 0.0f;
@@ -288,9 +334,9 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
     const char* field = reinterpret_cast<const char*>(text + pos);
     const size_t size = end - pos;
     pos = end + 1;
-    const std::string tag(field, size < 2 ? size : 2);
+    const std::string_view tag(field, size < 2 ? size : 2);
     AssignUtf8FromCp1252(&value, field + (size > 2 ? 2 : size), size > 2 ? size - 2 : 0);
-    if (tag == "FE") {
+    if (tag.size() == 2 && tag[0] == 'F' && tag[1] == 'E') {
       size_t at = value.find("Wreck");
       if (at != std::string::npos) {
         m_nObjectID = ReadInteger(value.substr(0, at));
@@ -539,23 +585,25 @@ void CWreck::ApplyNameRule() {
 tagXY CWreck::DecodePosition(const std::string& text) {
   const size_t comma = text.find(',');
   if (comma == std::string::npos) return tagXY{0.0, 0.0};
-  const double lat = ReadDouble(text.substr(0, comma));
-  const double lon = ReadDouble(text.substr(comma + 1));
+  const std::string_view all(text);
+  const double lat = ReadDouble(all.substr(0, comma));
+  const double lon = ReadDouble(all.substr(comma + 1));
   return tagXY{lon * kDegreesToRadians, lat * kDegreesToRadians};
 }
 
 std::string CWreck::DecodeDate(const std::string& text, short* dayOfYear, short* year) {
   const int day = ReadInteger(text);
-  const int month = text.size() > 3 ? ReadInteger(text.substr(3)) : 0;
-  const int y = text.size() > 6 ? ReadInteger(text.substr(6)) : 0;
+  const std::string_view all(text);
+  const int month = text.size() > 3 ? ReadInteger(all.substr(3)) : 0;
+  const int y = text.size() > 6 ? ReadInteger(all.substr(6)) : 0;
   const bool unknownDay = text.compare(0, 2, "??") == 0;
   std::string display;
   if (day >= 1 && day <= 31 && month >= 1 && month <= 12 && y > 0)
-    display = Format("%02d-%3s-%04d", day, kMonthShort[month - 1], y);
+    display = TwoDigits(day) + "-" + kMonthShort[month - 1] + "-" + FourDigits(y);
   else if (unknownDay && month >= 1 && month <= 12 && y > 0)
-    display = Format("%3s %04d", kMonthLong[month - 1], y);
+    display = kMonthLong[month - 1] + (" " + FourDigits(y));
   else if (unknownDay && text.size() >= 5 && text.compare(3, 2, "??") == 0 && y > 0)
-    display = Format("%04d", y);
+    display = FourDigits(y);
   else
     display = text;
   if (dayOfYear) {
