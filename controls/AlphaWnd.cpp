@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -199,6 +200,43 @@ intptr_t CAlphaWnd::OnPaintWindow(uintptr_t w, intptr_t l) {
   sample(m_History1, m_Plot1);
   sample(m_History2, m_Plot2);
   return CMyFrameWnd::OnPaintWindow(w, l);
+}
+
+void CAlphaWnd::DrawWindow(CDC* dc, const CRect& rect) const {
+  if (!dc || rect.Width() <= 0 || rect.Height() <= 0) return;
+  const int saved = dc->SaveDC();
+  dc->IntersectClipRect(rect);
+  dc->FillSolidRect(rect, RGB(0, 0, 0));
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextAlign(TA_LEFT | TA_BASELINE);
+  const int lh = std::max(1, dc->GetTextMetrics().tmHeight);
+  const int left = rect.left + 6;
+  int x = left;
+  int y = rect.top + lh;
+  if (!m_Title.empty()) {
+    dc->SetTextColor(RGB(255, 255, 255));
+    dc->TextOut(x, y, m_SubTitle.empty() ? m_Title : m_Title + " " + m_SubTitle);
+    y += lh;
+  }
+  const COLORREF valueColour = DataValid() ? RGB(0, 255, 0) : RGB(255, 80, 80);
+  for (int i = 0; i < GetRowCount() && y <= rect.bottom; ++i) {
+    const Row& r = m_Rows[static_cast<size_t>(i)];
+    if (!r.blank) {
+      const std::string label = r.label + (r.label.empty() ? "" : ": ");
+      dc->SetTextColor(RGB(160, 160, 160));
+      dc->TextOut(x, y, label);
+      x += dc->GetTextExtent(label).cx;
+      const std::string value = GetRowText(i);
+      dc->SetTextColor(valueColour);
+      dc->TextOut(x, y, value);
+      x += dc->GetTextExtent(value).cx + dc->GetTextExtent("  ").cx;
+    }
+    if (r.kind & ALPHA_END_LINE) {
+      x = left;
+      y += lh;
+    }
+  }
+  dc->RestoreDC(saved);
 }
 
 void CAlphaWnd::paintEvent(QPaintEvent*) {

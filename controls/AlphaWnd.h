@@ -107,6 +107,12 @@ class CAlphaWnd : public CDisplayWnd {
   void SetScrollPlotData(const double* first, const double* second = nullptr);
   void SetScrollPosNegColour(COLORREF positive, COLORREF negative);
 
+  // Draws the titles and the table, as the window shows them, into the
+  // rectangle of a drawing context (black behind, labels grey, values green,
+  // or red while the data are not valid); rows that do not fit are left out.
+  // The context's state is left as it was.
+  void DrawWindow(CDC* dc, const CRect& rect) const;
+
   // The text of a row as shown (tests, and the painting).
   std::string GetRowText(int row) const;
   int GetRowCount() const { return static_cast<int>(m_Rows.size()); }

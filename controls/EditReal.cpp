@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <QEvent>
+
+#include "controls/ControlsStrings.h"
 #include "foundation/AppServices.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Wnd.h"
@@ -26,15 +29,32 @@ void CValueEdit::SetText(const std::string& t) { Show(t); }
 
 void CValueEdit::Show(const std::string& t) {
   m_setting = true;
-  setText(ToQString(t));
+  setText(ToQString(t.empty() && IsDisplayOnly() ? controls::NoValueText() : t));
   m_setting = false;
   m_bEntered = false;
   Recheck();
 }
 
+bool CValueEdit::IsDisplayOnly() const {
+  return isReadOnly() || testAttribute(Qt::WA_ForceDisabled);
+}
+
+void CValueEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() != QEvent::ReadOnlyChange && event->type() != QEvent::EnabledChange) return;
+  const std::string none = controls::NoValueText();
+  if (IsDisplayOnly() && text().isEmpty())
+    Show(none);
+  else if (!IsDisplayOnly() && GetText() == none)
+    Show(std::string());
+  else
+    Recheck();
+}
+
 void CValueEdit::Recheck() {
   // An invalid text is tinted; the value is refused until it is corrected.
-  const bool bad = !IsValid();
+  // A field that only shows a value has nothing to correct.
+  const bool bad = !IsValid() && !IsDisplayOnly();
   if (bad != property("invalid").toBool()) {
     setProperty("invalid", bad);
     setStyleSheet(bad ? "QLineEdit { background-color: #ffd8d8; }" : QString());

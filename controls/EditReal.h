@@ -21,6 +21,9 @@ class CValueEdit : public QLineEdit {
   // the control allows it).
   virtual bool IsValid() const = 0;
   void SetReadOnly(bool on = true) { setReadOnly(on); }
+  // Read-only or disabled itself: a field that only shows a value. It shows
+  // an unknown value as the no-value text and is never tinted as invalid.
+  bool IsDisplayOnly() const;
   std::string GetText() const;
   void SetText(const std::string& text);
   // Set when the user has typed into the field since the last Set call.
@@ -29,6 +32,7 @@ class CValueEdit : public QLineEdit {
  protected:
   void Show(const std::string& text);
   void Recheck();
+  void changeEvent(QEvent* event) override;
 
  private:
   bool m_setting = false;

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QUrl>
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "platform/core/FileIO.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
+#include "platform/qt/PrintDialogSetup.h"
 #include "platform/qt/WinApp.h"
 
 namespace {
@@ -686,8 +686,7 @@ CPrintListCtrlBtn::CPrintListCtrlBtn(QWidget* parent) : CListCtrlBtn("Print", pa
 int CPrintListCtrlBtn::Run() {
   if (!m_list) return 0;
   QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, window());
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  if (!RunPrintDialog(&printer, window(), m_title)) return 0;
   const int pages = PrintList(m_list, m_title, &printer);
   if (pages < 0) ErrorMessage(controls::LoadControlsString(controls::IDS_PRINT_FAILED), window());
   return pages;

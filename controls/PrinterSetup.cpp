@@ -1,9 +1,9 @@
 #include "controls/PrinterSetup.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 
 #include "controls/PrinterSettings.h"
+#include "platform/qt/PrintDialogSetup.h"
 
 const char* const kPrinterNotSet = "Printer not set.";
 
@@ -14,13 +14,10 @@ std::function<bool(QPrinter*, QWidget*)>& DialogHook() {
   return hook;
 }
 
-bool RunPrintDialog(QPrinter* printer, QWidget* parent) {
-  QPrintDialog dialog(printer, parent);
-  dialog.setWindowTitle("Print Setup");
-  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-  return dialog.exec() == QDialog::Accepted;
+bool RunSetupDialog(QPrinter* printer, QWidget* parent) {
+  tagPrintDialogOptions options;
+  options.title = "Print Setup";
+  return RunPrintDialog(printer, parent, std::string(), options);
 }
 
 }  // namespace
@@ -30,7 +27,7 @@ std::string SetupPrinter(CPrinterSettings* settings, QWidget* parent, int mode) 
   if (!settings) return kPrinterNotSet;
   QPrinter printer(QPrinter::HighResolution);
   settings->ApplyTo(&printer);
-  const bool ok = DialogHook() ? DialogHook()(&printer, parent) : RunPrintDialog(&printer, parent);
+  const bool ok = DialogHook() ? DialogHook()(&printer, parent) : RunSetupDialog(&printer, parent);
   if (!ok) return kPrinterNotSet;
   settings->TakeFrom(&printer);
   if (printer.outputFormat() == QPrinter::PdfFormat) return "PDF";

@@ -103,7 +103,10 @@ CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int w, int h, int
   if (sx + w > strip.width || (imageRow + 1) * h > strip.height || (maskRow + 1) * h > strip.height)
     return CDCImageData();
   // The cell as an image with transparency: the image where the mask is
-  // black, transparent where it is white.
+  // black, transparent where it is white. The strip holds its own colours:
+  // the mask is read as it stands, whatever the palette, and the image's
+  // colours are taken through the current palette, so a symbol dims at
+  // twilight and night and its background never turns opaque.
   CDCImageData cellImage(w, h, CDCImage::Argb32);
   auto pixel = [&](int px, int py) -> uint32_t {
     const uint8_t* row = strip.Row(py);
@@ -129,8 +132,16 @@ CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int w, int h, int
     for (int px = 0; px < w; ++px) {
       const uint32_t m = pixel(sx + px, maskRow * h + py);
       const int grey = (((m >> 16) & 0xFF) + ((m >> 8) & 0xFF) + (m & 0xFF)) / 3;
+      if (grey >= 128) {
+        cellImage.SetPixel(px, py, 0u);
+        continue;
+      }
+      const uint32_t argb = pixel(sx + px, imageRow * h + py);
+      const COLORREF mapped =
+          MapPaletteColour(RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
       cellImage.SetPixel(px, py,
-                         grey >= 128 ? 0u : (pixel(sx + px, imageRow * h + py) | 0xFF000000u));
+                         0xFF000000u | (uint32_t(GetRValue(mapped)) << 16) |
+                             (uint32_t(GetGValue(mapped)) << 8) | GetBValue(mapped));
     }
   return cellImage;
 }

@@ -30,7 +30,9 @@ void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF col
 CRect MaskedSymbolRect(int x, int y, int sizeMode, int cellWidth, int cellHeight, int hotX,
                        int hotY);
 // The cell of the strip as an image with transparency (empty for a cell
-// outside the strip).
+// outside the strip). The strip is given in its own colours (never
+// recoloured for the palette): the mask row decides transparency as it
+// stands, and the image row's colours come out through MapPaletteColour.
 CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int cellWidth, int cellHeight,
                               int imageRow, int maskRow);
 // Draws cell `cell` of the strip: the image row's cell where the mask row's

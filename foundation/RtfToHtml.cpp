@@ -1,6 +1,9 @@
 #include "foundation/RtfToHtml.h"
 
+#include <iconv.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -28,6 +31,37 @@ std::string HtmlEscape(const std::string& s) {
   return out;
 }
 
+// Bytes of the document's code page as UTF-8: Windows-1252 (the default and
+// what the program writes) through the foundation helper, any other code page
+// through iconv; bytes that cannot be converted become U+FFFD, so the result
+// is always valid UTF-8.
+std::string CodePageToUtf8(const std::string& bytes, int codePage) {
+  if (codePage != 1252 && codePage > 0) {
+    const std::string name = codePage == 65001 ? "UTF-8" : Format("CP%d", codePage);
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+      std::string out;
+      char* in = const_cast<char*>(bytes.data());
+      size_t left = bytes.size();
+      char buffer[256];
+      while (left > 0) {
+        char* to = buffer;
+        size_t room = sizeof buffer;
+        const size_t r = iconv(cd, &in, &left, &to, &room);
+        out.append(buffer, size_t(to - buffer));
+        if (r == size_t(-1) && errno != E2BIG) {
+          out += "\xEF\xBF\xBD";
+          ++in;
+          --left;
+        }
+      }
+      iconv_close(cd);
+      return out;
+    }
+  }
+  return text::Cp1252ToUtf8(bytes);
+}
+
 struct RtfState {
   bool bold = false, italic = false, underline = false;
   int fontHalfPoints = 0;
@@ -44,6 +78,8 @@ std::string RtfToHtml(const std::string& rtf) {
   RtfState open;  // the formatting of the text in run
   bool inColourTable = false;
   int r = 0, g = 0, b = 0;
+  int codePage = 1252;  // \ansicpg; Windows-1252 when the document names none
+  std::string bytes;    // code page bytes not yet converted (\'hh and raw bytes)
   auto flush = [&] {
     if (run.empty()) return;
     std::string style;
@@ -69,8 +105,28 @@ std::string RtfToHtml(const std::string& rtf) {
     }
     run += s;
   };
+  // Consecutive code page bytes are converted together (a character of a
+  // double-byte code page is two of them).
+  auto putBytes = [&] {
+    if (bytes.empty()) return;
+    const std::string converted = CodePageToUtf8(bytes, codePage);
+    bytes.clear();
+    put(converted);
+  };
+  auto putByte = [&](char byte) {
+    if (!stack.back().skip) bytes += byte;
+  };
   for (size_t i = 0; i < rtf.size(); ++i) {
     const char ch = rtf[i];
+    const bool codePageByte = static_cast<unsigned char>(ch) >= 0x80 ||
+                              (ch == '\\' && i + 1 < rtf.size() && rtf[i + 1] == '\'');
+    if (!codePageByte) putBytes();
+    if (static_cast<unsigned char>(ch) >= 0x80) {
+      // A raw byte of the document's code page (RTF is 7-bit text, but
+      // writers put such bytes in).
+      if (!inColourTable) putByte(ch);
+      continue;
+    }
     if (ch == '{') {
       stack.push_back(stack.back());
       continue;
@@ -101,8 +157,7 @@ std::string RtfToHtml(const std::string& rtf) {
     if (next == '\'') {
       if (i + 3 < rtf.size() + 0 && std::isxdigit(static_cast<unsigned char>(rtf[i + 2])) &&
           std::isxdigit(static_cast<unsigned char>(rtf[i + 3]))) {
-        const char byte = static_cast<char>(std::stoi(rtf.substr(i + 2, 2), nullptr, 16));
-        put(text::Cp1252ToUtf8(std::string(1, byte)));
+        putByte(static_cast<char>(std::stoi(rtf.substr(i + 2, 2), nullptr, 16)));
       }
       i += 3;
       continue;
@@ -168,13 +223,21 @@ std::string RtfToHtml(const std::string& rtf) {
       }
     } else if (word == "tab") {
       put("\t");
+    } else if (word == "ansicpg" && hasArg) {
+      codePage = arg;
     } else if (word == "u" && hasArg) {
       const char32_t cp = static_cast<char32_t>(arg < 0 ? arg + 65536 : arg);
       put(text::CodePointToUtf8(cp));
-      if (i + 1 < rtf.size() && rtf[i + 1] == '?') ++i;  // the fallback character
+      // The fallback character for readers without Unicode: one character,
+      // which may be a \'hh byte.
+      if (i + 4 < rtf.size() && rtf[i + 1] == '\\' && rtf[i + 2] == '\'')
+        i += 4;
+      else if (i + 1 < rtf.size() && rtf[i + 1] != '\\' && rtf[i + 1] != '{' && rtf[i + 1] != '}')
+        ++i;
     }
     // Any other word (rtf1, ansi, deff0, pard, ...) sets nothing shown here.
   }
+  putBytes();
   flush();
   return html;
 }

@@ -68,6 +68,10 @@ void CCDLGyro::UpdateDisplay() {
   if (m_graphics) m_graphics->UpdateDisplay();
 }
 
+void CCDLGyro::DrawAlpha(CDC* dc, const CRect& rect) const {
+  if (m_alpha && dc) m_alpha->DrawTable(dc, rect);
+}
+
 void CCDLGyro::FreeDisplay() {
   DestroyInstrumentWindow(&m_alpha);
   DestroyInstrumentWindow(&m_graphics);

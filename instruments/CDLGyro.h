@@ -40,6 +40,9 @@ class CCDLGyro : public CDevice {
   void CreateDisplay(CWnd* parent);
   void UpdateDisplay();
   void FreeDisplay();
+  // Draws the read-out's table into the rectangle of the drawing context
+  // (nothing without a read-out).
+  void DrawAlpha(CDC* dc, const CRect& rect) const;
 
  private:
   double m_heading = 0.0;

@@ -11,6 +11,8 @@
 //
 // Threads: window thread only.
 
+#include "platform/core/DC.h"
+
 class CWnd;
 class CAis;
 class COruk;
@@ -28,6 +30,12 @@ class CInstrumentWindow {
   virtual void CreateUnder(CWnd* parent) { (void)parent; }
   // The number of table rows the window lays out (0 for a graphic).
   virtual int GetTotalRows() const { return 0; }
+  // Draws the window's table into a rectangle of a drawing context (a
+  // window without a table draws nothing).
+  virtual void DrawTable(CDC* dc, const CRect& rect) const {
+    (void)dc;
+    (void)rect;
+  }
 
   // Binds the window to the device's pointer that owns it; the pointer is
   // cleared when the window is destroyed.

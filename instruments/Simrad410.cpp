@@ -141,3 +141,7 @@ void CSimrad410::UpdateDisplay() {
 }
 
 void CSimrad410::FreeDisplay() { DestroyInstrumentWindow(&m_alpha); }
+
+void CSimrad410::DrawAlpha(CDC* dc, const CRect& rect) const {
+  if (m_alpha && dc) m_alpha->DrawTable(dc, rect);
+}

@@ -31,6 +31,9 @@ class CSimrad410 : public CDevice {
   void CreateDisplay(CWnd* parent);
   void UpdateDisplay();
   void FreeDisplay();
+  // Draws the read-out's table into the rectangle of the drawing context
+  // (nothing without a read-out).
+  void DrawAlpha(CDC* dc, const CRect& rect) const;
   CInstrumentWindow* GetAlphaUsbl() const { return m_alpha; }
 
   double GetRoll() const { return m_roll; }

@@ -37,7 +37,11 @@ std::string FormatTidalSet(double degrees) {
   return Format("%0*.*lf %s", 4 + decimals, decimals, d, suffix.c_str());
 }
 
-std::string FormatTidalGain(double percent) { return Format("%.1lf", percent); }
+std::string FormatTidalGain(double percent) {
+  // A gain that rounds to nothing is no loss: never "-0.0".
+  if (std::fabs(percent) < 0.05) percent = 0.0;
+  return Format("%.1lf", percent);
+}
 
 std::string FormatLegTidalGain(double legDistanceMetres, double speedKnots, double startTime,
                                double endTime) {
@@ -80,8 +84,8 @@ std::array<std::string, 6> RouteWaypointRowTexts(const CRoute& route, int i,
 bool PassagePlanUsesTides(const CPassagePlan& plan) { return plan.m_nTideMode != TIDE_MODE_NONE; }
 
 std::vector<std::string> PassagePlanPageHeadings(bool tides) {
-  std::vector<std::string> h = {"Leg No.",       "Start Latitude", "Start Longitude",
-                                "End Latitude",  "End Longitude",  "Arrival Date / Time"};
+  std::vector<std::string> h = {"Leg No.",      "Start Latitude", "Start Longitude",
+                                "End Latitude", "End Longitude",  "Arrival Date / Time"};
   if (tides)
     for (const char* s : {"CTS", "T. Diamond", "Tide Set", "Tide Drift"}) h.push_back(s);
   return h;
@@ -110,9 +114,8 @@ std::vector<std::string> PassagePlanPageRow(const CRoute& route, const CPassageP
 }
 
 tagPassagePlanPrint BuildPassagePlanPrint(const CRoute& route, const CPassagePlan& plan,
-                                          const std::string& appTitle,
-                                          const std::string& nameLabel, double now,
-                                          const std::string& noValue) {
+                                          const std::string& appTitle, const std::string& nameLabel,
+                                          double now, const std::string& noValue) {
   tagPassagePlanPrint p;
   p.documentName = Format("%s %s %s", appTitle.c_str(), "Passage Plan", route.m_sName.c_str());
   int day = 0, year = 0;
@@ -129,16 +132,16 @@ tagPassagePlanPrint BuildPassagePlanPrint(const CRoute& route, const CPassagePla
       Format("%s: %s", "Vessel Speed", FormatSpeed(plan.m_dSpeed, 1, nullptr).c_str()));
   p.titleLines.push_back(
       Format("%s: %s", "Departure", FormatPlanDateTime(plan.m_dDeparture, 1, 1, " - ").c_str()));
-  p.titleLines.push_back("Total Time: " + FormatPlanTotalTime(plan.GetPassageTime(), true, noValue));
-  p.titleLines.push_back(Format("%s: %s %%", "Total Tidal Gain",
-                                FormatTidalGain(plan.GetTidalGain()).c_str()));
+  p.titleLines.push_back("Total Time: " +
+                         FormatPlanTotalTime(plan.GetPassageTime(), true, noValue));
+  p.titleLines.push_back(
+      Format("%s: %s %%", "Total Tidal Gain", FormatTidalGain(plan.GetTidalGain()).c_str()));
   p.titleLines.push_back(
       Format("%s: %s", "ETR", FormatPlanDateTime(plan.GetArrival(), 1, 1, " - ").c_str()));
 
   const bool tides = PassagePlanUsesTides(plan);
-  p.headings = {"Leg No.",     "From Waypoint", "From Latitude", "From Longitude",
-                "To Waypoint", "To Latitude",   "To Longitude",  "Distance",
-                "Bearing"};
+  p.headings = {"Leg No.",     "From Waypoint", "From Latitude", "From Longitude", "To Waypoint",
+                "To Latitude", "To Longitude",  "Distance",      "Bearing"};
   if (tides)
     for (const char* s : {"CTS", "T. Diamond", "Tidal Set", "Tidal Drift", "Tidal Gain"})
       p.headings.push_back(s);

@@ -73,7 +73,8 @@ std::string CCalvoroClient::GetSplashBodyText() const {
 std::string CCalvoroClient::GetTermsAndConditionsText() const {
   std::string text;
   text += LoadResString(IDS_TERMS_AID) + "\n";
-  text += LoadResString(IDS_TERMS_HEADING);
+  // The heading stands on a line of its own.
+  text += LoadResString(IDS_TERMS_HEADING) + "\n";
   text += LoadResString(IDS_TERMS_LIABILITY_1) + "\n";
   text += LoadResString(IDS_TERMS_LIABILITY_2) + "\n";
   text += LoadResString(IDS_TERMS_HYDRO_1) + "\n";

@@ -9,12 +9,11 @@
 #include "app/ui/ChartTools.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/WreckCommands.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/TideCommands.h"
+#include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
-#include "georef/ui/ChartListDlg.h"
 #include "app/ui/dialogs/PositionEntryDlg.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
@@ -26,6 +25,7 @@
 #include "foundation/ProgramOptions.h"
 #include "foundation/ui/ChartInstallMessages.h"
 #include "foundation/ui/MessageBox.h"
+#include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
 #include "platform/core/DialogIds.h"
@@ -128,10 +128,10 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
                  CMenuItem(ID_CENTRE_ON_VESSEL, "C&entre On Vessel"),
                  CMenuItem(ID_COURSE_TO_STEER, "Course To &Steer...")}),
       CMenuItem(0, "&Waypoints", {}),
-      CMenuItem(0, "&Routes",
-                {CMenuItem(0, "&Add Route", {CMenuItem(ID_ROUTE_BY_MOUSE, "By &Mouse")})}),
-      CMenuItem(0, "&Boundaries",
-                {CMenuItem(0, "&Add Boundary", {CMenuItem(ID_BOUNDARY_BY_MOUSE, "By &Mouse")})}),
+      // By Mouse of routes and boundaries is the window's command; its item
+      // comes with the "Add ..." popup of the open database.
+      CMenuItem(0, "&Routes", {}),
+      CMenuItem(0, "&Boundaries", {}),
       CMenuItem(0, "&Logs", {}),
       CMenuItem(0, "&Dividers",
                 {CMenuItem(ID_DIVIDER_NEW, "&New Divider"),
@@ -139,7 +139,7 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
                  CMenuItem(ID_DIVIDER_CLEAR_ALL, "Clear &All Dividers")}),
       // --- the EBL items come with the vessel commands' menus
       CMenuItem(0, "&EBL", {}),
-      CMenuItem(0, "&Tides", CTideCommands::TidesMenu()),  // --- tide commands
+      CMenuItem(0, "&Tides", CTideCommands::TidesMenu()),         // --- tide commands
       CMenuItem(0, "Wr&ecks", CWreckCommands::WreckMenuItems()),  // --- wreck commands
       CMenuItem(0, "T&ools", {}),
       CMenuItem(0, "&View", {}),

@@ -1,13 +1,15 @@
 #include "app/ui/FrameCommands.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <filesystem>
 #include <type_traits>
 
 #include "app/DatabaseCommands.h"
+#include "app/FrameBars.h"
 #include "app/ui/FrameTables.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PaletteCommands.h"
@@ -153,11 +155,55 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
 
   Register();
   // Activating another window rebuilds the menu bar from that window's
-  // menu: the open databases go back into it.
+  // menu: the open databases go back into it. So does every other rebuild of
+  // the bar (the first chart window of a start, a window closed).
   connect(frame->GetMDIArea(), &QMdiArea::subWindowActivated, this, [this] { ApplyMenus(); });
+  frame->menuBar()->installEventFilter(this);
+}
+
+bool CFrameCommands::eventFilter(QObject* watched, QEvent* event) {
+  // Only the menu bar is watched (it is not asked for here: the filter also
+  // hears the bar while the frame is being destroyed).
+  if (event->type() == QEvent::ActionAdded && !m_bMenusPending) {
+    m_bMenusPending = true;
+    QTimer::singleShot(0, this, [this] {
+      m_bMenusPending = false;
+      ApplyMenus();
+    });
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 CFrameCommands::~CFrameCommands() = default;
+
+std::vector<CMenuItem> FrameViewMenuItems() {
+  std::vector<CMenuItem> bars;
+  // In the order of the View menu: Standard, Interfacing, Nav Aids, Wrecks,
+  // Tide, then the button size.
+  const std::pair<int, const char*> order[] = {{TOOLBAR_STANDARD, "&Standard"},
+                                               {TOOLBAR_INTERFACING, "&Interfacing"},
+                                               {TOOLBAR_NAV_AIDS, "&Nav Aids"},
+                                               {TOOLBAR_WRECKS, "&Wrecks"},
+                                               {TOOLBAR_TIDE, "&Tide"}};
+  for (const auto& [slot, text] : order) bars.emplace_back(FrameToolBarDef(slot).menuId, text);
+  bars.emplace_back();
+  bars.emplace_back(kViewLargeButtons, "Display &Large Buttons");
+  return {CMenuItem(0, "&Toolbars", std::move(bars)), CMenuItem(kViewStatusBar, "&Status Bar"),
+          CMenuItem(kViewConsole, "&Console")};
+}
+
+void MergeViewMenu(std::vector<CMenuItem>& menu) {
+  std::vector<CMenuItem> items = FrameViewMenuItems();
+  for (CMenuItem& popup : menu) {
+    if (popup.id != 0 || popup.text != "&View") continue;
+    if (!popup.items.empty()) items.emplace_back();
+    popup.items.insert(popup.items.begin(), items.begin(), items.end());
+    return;
+  }
+  auto at = menu.begin();
+  while (at != menu.end() && at->text != "&Window" && at->text != "&Help") ++at;
+  menu.insert(at, CMenuItem(0, "&View", std::move(items)));
+}
 
 std::vector<CMenuItem> BuildProgramMenu(std::vector<CMenuItem> windowPopups) {
   constexpr uint32_t kHelpContents = 32874, kAppAbout = 57664, kAppExit = 57665;
@@ -177,6 +223,8 @@ std::vector<CMenuItem> BuildProgramMenu(std::vector<CMenuItem> windowPopups) {
   }
   // Popups the window has none of follow File.
   menu.insert(menu.begin() + 1, databases.begin(), databases.end());
+  // --- the View menu: the bars first, the window's own items after them
+  MergeViewMenu(menu);
   // --- vessel, GPS, EBL and tools menus
   MergeVesselCommandMenus(menu);
   menu.emplace_back(0, "&Help",

@@ -105,7 +105,13 @@ class CFrameCommands : public QObject {
   // Sends every waypoint of the open database to the receiver.
   void ExportWaypointsToGps();
 
+ protected:
+  // A menu bar filled anew (another window's menu, a window opened or
+  // closed) gets the open databases' items again once it is complete.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  bool m_bMenusPending = false;
   Kind& K(int kind);
   CPrinterSettings* Printer();
   void Register();
@@ -139,3 +145,13 @@ class CFrameCommands : public QObject {
 // window's popups with the database commands merged into the popups of the
 // same name, then Help. The main frame passes no popups of its own.
 std::vector<CMenuItem> BuildProgramMenu(std::vector<CMenuItem> windowPopups);
+
+// The View menu's own items: Toolbars (each bar and the button size), Status
+// Bar and Console.
+constexpr unsigned kViewLargeButtons = 32873;
+constexpr unsigned kViewStatusBar = 59393;
+constexpr unsigned kViewConsole = 32856;
+std::vector<CMenuItem> FrameViewMenuItems();
+// Puts them at the head of the menu's View popup (a separator before the
+// popup's own items), or adds the popup before Window and Help.
+void MergeViewMenu(std::vector<CMenuItem>& menu);

@@ -349,6 +349,11 @@ class CMainFrame : public CMapolinMDIFrm {
   std::function<double()> m_drClockForTest;
   // The modeless box of an index (null when not open).
   CMessageBox* GetBox(int index) const;
+  // Keeps every open box usable while a modal dialog runs: the boxes belong
+  // to the modal window on top (a modal window does not block its own
+  // transients), and to the frame again when no modal window is left. Runs
+  // when a box is raised and whenever a modal window is shown or hidden.
+  void KeepBoxesAboveModal();
   CDeviceConnectionStatusModelessDlg* GetDeviceStatusWindow() const { return m_pDeviceStatus; }
   bool IsXteAcknowledged() const { return m_bXteAck; }
   bool IsProjectedXteAcknowledged() const { return m_bProjectedXteAck; }

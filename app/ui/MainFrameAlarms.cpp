@@ -3,8 +3,13 @@
 // and the connection to the first GPS. Each alarm shows in one modeless box
 // that stays open while its condition lasts; closing it acknowledges the
 // alarm until the condition has ended once.
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <cfloat>
 
 #include "app/ui/DeviceConnectionStatusDlg.h"
@@ -37,6 +42,36 @@ std::string Text2(unsigned id, const std::string& a, const std::string& b) {
   return Format(LoadResString(id).c_str(), a.c_str(), b.c_str());
 }
 
+// Watches every window of the program for a modal window shown or hidden,
+// then has the frame put its boxes above the modal window on top (once the
+// show or hide has been done).
+class CModalWatch : public QObject {
+ public:
+  static constexpr const char* kName = "AlarmBoxesModalWatch";
+  explicit CModalWatch(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+    setObjectName(kName);
+    qApp->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      if (w->isWindow() && w->isModal() && !m_pending) {
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+          m_pending = false;
+          if (m_frame) m_frame->KeepBoxesAboveModal();
+        });
+      }
+    }
+    return false;
+  }
+
+ private:
+  QPointer<CMainFrame> m_frame;
+  bool m_pending = false;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -59,6 +94,22 @@ void CMainFrame::RaiseBox(int index, const std::string& caption, const std::stri
   box->CreateModeless(this, caption, text, style, closeMessage);
   box->show();
   m_boxes[size_t(index)] = std::move(box);
+  if (!findChild<QObject*>(CModalWatch::kName, Qt::FindDirectChildrenOnly)) new CModalWatch(this);
+  KeepBoxesAboveModal();
+}
+
+void CMainFrame::KeepBoxesAboveModal() {
+  QWindow* modal = QGuiApplication::modalWindow();
+  for (const auto& box : m_boxes)
+    if (box && modal && box->windowHandle() == modal) modal = nullptr;
+  QWindow* owner = modal ? modal : windowHandle();
+  for (const auto& box : m_boxes) {
+    if (!box || !box->isVisible()) continue;
+    QWindow* window = box->windowHandle();
+    if (!window || !owner || window == owner) continue;
+    if (window->transientParent() != owner) window->setTransientParent(owner);
+    if (modal) box->raise();
+  }
 }
 
 void CMainFrame::RefreshBox(int index, const char* caption, const char* text) {

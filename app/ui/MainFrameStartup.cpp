@@ -81,6 +81,10 @@ int CMainFrame::StartUp() {
     commands->ApplyMenus();
   // 21-24: the chart windows of the last run and the main window.
   if (const int rc = Run(m_startUpHooks.chartWindows); rc != 1) return rc;
+  // The active chart window brought its own menu bar: the open databases go
+  // into it again.
+  if (auto* commands = findChild<CFrameCommands*>(QString(), Qt::FindDirectChildrenOnly))
+    commands->ApplyMenus();
   UpdateUtcPanes();
   // 25: the active waypoint blinks.
   if (!StartActiveWaypointThread()) ReportThreadStartError(-7, this);

@@ -95,13 +95,7 @@ bool CZARNApp::InitInstance() {
   OnCommand(ID_APP_EXIT, [this] {
     if (m_frame) m_frame->close();
   });
-  m_frame->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
-  // The database commands live as long as the frame (a child object of it).
-  new CFrameCommands(m_frame);
-  new CWreckCommands(m_frame);    // --- wreck commands
-  new CPaletteCommands(m_frame);  // palette, chart layer and chart commands
-  new CVesselCommands(m_frame);   // --- vessel, GPS, EBL, device and options commands
-  new CTideCommands(m_frame);     // --- tide commands
+  MakeFrameCommands(m_frame);
   // 11: the command line; no empty chart window of its own.
   CCommandLineInfo info;
   const QStringList args = QApplication::arguments();
@@ -119,6 +113,16 @@ bool CZARNApp::InitInstance() {
   InstallProgramHooks(m_frame);
   m_frame->InstallFrameHooks();
   return m_frame->StartUp() == 1;
+}
+
+void MakeFrameCommands(CMainFrame* frame) {
+  frame->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
+  // The database commands live as long as the frame (a child object of it).
+  new CFrameCommands(frame);
+  new CWreckCommands(frame);    // --- wreck commands
+  new CPaletteCommands(frame);  // palette, chart layer and chart commands
+  new CVesselCommands(frame);   // --- vessel, GPS, EBL, device and options commands
+  new CTideCommands(frame);     // --- tide commands
 }
 
 int CZARNApp::ExitInstance() {

@@ -38,6 +38,11 @@ class CZARNApp : public CWinApp {
   bool m_secondInstance = false;
 };
 
+// The main frame's menu and its command objects (databases, wrecks,
+// palette and charts, vessel and devices, tides), each a child object of the
+// frame, as the program makes them before the frame's start-up.
+void MakeFrameCommands(CMainFrame* frame);
+
 // Opens the first help page installed with the program with the desktop's
 // default application; a message when there is none. true when opened.
 bool OpenHelpFile();

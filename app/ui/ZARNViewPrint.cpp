@@ -34,6 +34,7 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Resources.h"
+#include "platform/qt/PrintDialogSetup.h"
 #include "platform/qt/Printing.h"
 
 namespace {
@@ -62,12 +63,11 @@ CZARNView::PrintDialogFunction& PrintDialogOverride() {
   return dialog;
 }
 
-bool RunPrintDialog(QPrinter* printer, QWidget* parent) {
+bool RunChartPrintDialog(QPrinter* printer, QWidget* parent, const std::string& documentName) {
+  PreparePrinterForDialog(printer, documentName);
   if (PrintDialogOverride()) return PrintDialogOverride()(printer, parent);
   QPrintDialog dialog(printer, parent);
-  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  SetUpPrintDialog(&dialog, tagPrintDialogOptions{});
   dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
   dialog.setMinMax(1, 1);
   return dialog.exec() == QDialog::Accepted;
@@ -318,7 +318,7 @@ int CZARNView::PrintChart(int mode) {
   if (settings->IsValid()) settings->ApplyTo(&printer);
   printer.setCopyCount(1);
   printer.setFromTo(1, 1);
-  if (!RunPrintDialog(&printer, this)) return 0;
+  if (!RunChartPrintDialog(&printer, this, doc->GetName())) return 0;
   const int copies = std::max(1, printer.copyCount());
 
   // The printer chosen is kept for the next print; a settings file that

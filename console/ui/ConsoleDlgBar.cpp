@@ -59,11 +59,18 @@ std::string SpeedText(double knots, const double* latitude, const std::string& n
                 GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits).c_str());
 }
 
-// The fix type the status shows: 0 no position, 1 a fix without height,
-// 2 a fix with height.
+// The fix type the status shows: 0 no position, 1 a two-dimensional fix,
+// 2 a three-dimensional fix. A differential fix and an autonomous one (no
+// differential correction) are both fixes; bad data, no data and a position
+// time-out are none. The dimension is the decoder's position quality, as its
+// own narrative names it.
 int FixType(const COruk* gps) {
-  if (gps->GetStatus() != NAV_STATUS_DATA_OK || gps->GetPositionTimedOut()) return 0;
-  return Known(gps->GetWgs84Height()) ? 2 : 1;
+  const enumNavigationStatusTypes status = gps->GetStatus();
+  if (status != NAV_STATUS_DATA_OK && status != NAV_STATUS_NO_DIFFERENTIAL) return 0;
+  if (gps->GetPositionTimedOut()) return 0;
+  const int quality = gps->GetPqly();
+  if (quality <= 0) return 0;
+  return quality == 1 ? 1 : 2;
 }
 
 bool Include2ndGps() { return g_pClient && g_pClient->Include2ndGps(); }
@@ -118,6 +125,10 @@ int CConsoleDlgBar::Create(CMDIFrameWnd* frame, const int32_t* alignment) {
   // The bar's own close button hides it as the context menu's Hide does.
   dock->setFeatures(QDockWidget::DockWidgetMovable);
   panel->installEventFilter(this);
+  // The windows (the frame, or the bar itself while floating) hear of a
+  // change of the window colours.
+  dock->installEventFilter(this);
+  frame->installEventFilter(this);
   panel->setContextMenuPolicy(Qt::DefaultContextMenu);
   m_bCreated = 1;
   Measure();
@@ -324,6 +335,16 @@ bool CConsoleDlgBar::eventFilter(QObject* watched, QEvent* event) {
       ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
     }
+  }
+  // The program's window colours changed (the windows are told, not their
+  // controls). The bar's style sheet gave every control a copy of the
+  // colours of its time: styled again, they take the current ones (the
+  // palette of twilight and night, or day again).
+  if (event->type() == QEvent::ApplicationPaletteChange && m_panel && m_dock &&
+      (watched == m_dock || watched == m_dock->parentWidget())) {
+    const QString sheet = m_panel->styleSheet();
+    m_panel->setStyleSheet(QString());
+    m_panel->setStyleSheet(sheet);
   }
   return QObject::eventFilter(watched, event);
 }
@@ -565,7 +586,11 @@ void CConsoleDlgBar::UpdateNavigationData(COruk* gps, CVessel* vessel, CTidalDia
         const double sog = vessel->GetSOG();
         SetValue(g, 4, Known(sog) ? SpeedText(sog, vlat, m_noValue) + dr : m_noValue);
       }
-      if (ItemOn(g, 5)) SetValue(g, 5, FormatBearing(ToDegrees(vessel->GetHeading()), &vpos, 1));
+      // Without a heading source the vessel holds no heading to show.
+      if (ItemOn(g, 5))
+        SetValue(g, 5,
+                 vessel->GetNoHeading() ? m_noValue
+                                        : FormatBearing(ToDegrees(vessel->GetHeading()), &vpos, 1));
     }
   }
   // 3. Second GPS: the position only.

@@ -1,14 +1,15 @@
 #include "dialogs/ui/ListPrintJob.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 
 #include "controls/PrinterSettings.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/qt/PrintDialogSetup.h"
 
 int PrintListTableOn(QPrinter* printer, int firstPage, int lastPage, int copies, bool collate,
                      const std::string& documentName, const std::vector<std::string>& titleLines,
-                     const std::vector<std::string>& headings, const std::vector<std::string>& cells) {
+                     const std::vector<std::string>& headings,
+                     const std::vector<std::string>& cells) {
   if (!printer) return 0;
   printer->setCopyCount(1);
   CQtListPrintDevice device(printer);
@@ -17,13 +18,11 @@ int PrintListTableOn(QPrinter* printer, int firstPage, int lastPage, int copies,
 }
 
 int RunListPrintDialog(QWidget* parent, CPrinterSettings* settings, QPrinter* printer,
-                       tagListPrintChoice* choice) {
+                       tagListPrintChoice* choice, const std::string& documentName) {
   if (settings) settings->ApplyTo(printer);
-  QPrintDialog dialog(printer, parent);
-  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  // The lists print whole: no page range, no selection; a PDF file is
+  // always offered beside the printers.
+  if (!RunPrintDialog(printer, parent, documentName)) return 0;
   if (settings) {
     settings->TakeFrom(printer);
     if (settings->Write() != 1) {

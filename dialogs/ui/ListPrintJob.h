@@ -28,7 +28,8 @@ class CQtListPrintDevice : public CListPrintDevice {
 // so the printer's own copy count is set to 1.
 int PrintListTableOn(QPrinter* printer, int firstPage, int lastPage, int copies, bool collate,
                      const std::string& documentName, const std::vector<std::string>& titleLines,
-                     const std::vector<std::string>& headings, const std::vector<std::string>& cells);
+                     const std::vector<std::string>& headings,
+                     const std::vector<std::string>& cells);
 
 // The choices of the print dialog.
 struct tagListPrintChoice {
@@ -37,9 +38,10 @@ struct tagListPrintChoice {
   int copies = 1;
   bool collate = false;
 };
-// Runs the print dialog on printer seeded with the stored printer settings;
-// on OK the settings are taken back and written: 1 printed may go on, 0 the
-// user cancelled, -1 the settings could not be written (the error box is
+// Runs the print dialog on printer seeded with the stored printer settings
+// (the shared print dialog set-up: a PDF file named after the document is
+// offered, and is the default without a printer); on OK the settings are taken back and written: 1
+// printed may go on, 0 the user cancelled, -1 the settings could not be written (the error box is
 // shown).
 int RunListPrintDialog(QWidget* parent, CPrinterSettings* settings, QPrinter* printer,
-                       tagListPrintChoice* choice);
+                       tagListPrintChoice* choice, const std::string& documentName);

@@ -233,9 +233,9 @@ void CLogListDlg::OnPrint(QPrinter* given) {
   QPrinter own(QPrinter::HighResolution);
   QPrinter* printer = given ? given : &own;
   tagListPrintChoice choice;
-  if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice) != 1) return;
   const std::string doc =
       Format("%s %s - %s", GetAppTitle().c_str(), "Log", LogName(m_pTrack).c_str());
+  if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice, doc) != 1) return;
   int year = 0;
   const int day = GetDayOfYearNow(&year);
   const std::string title =

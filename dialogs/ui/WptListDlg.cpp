@@ -338,9 +338,9 @@ void CWptListDlg::OnPrint(QPrinter* given) {
   QPrinter own(QPrinter::HighResolution);
   QPrinter* printer = given ? given : &own;
   tagListPrintChoice choice;
-  if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice) != 1) return;
   const std::string doc = Format("%s %s %s", GetAppTitle().c_str(), "Waypoint Database",
                                  m_pWaypoints->GetName().c_str());
+  if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice, doc) != 1) return;
   int day = 0, year = 0;
   day = GetDayOfYearNow(&year);
   const std::string title =

@@ -1,5 +1,9 @@
 #include "dialogs/ui/WptSelectionDlg.h"
 
+#include <algorithm>
+
+#include "dialogs/ui/ListColumns.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -98,9 +102,8 @@ CWptSelectionDlg::CWptSelectionDlg(QWidget* parent) : CDialog(parent) {
   connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
   connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-  connect(m_dbList, &CListCtrl::columnClicked, this, [this](int col) {
-    m_db->SelectSortColumn(col);
-  });
+  connect(m_dbList, &CListCtrl::columnClicked, this,
+          [this](int col) { m_db->SelectSortColumn(col); });
   connect(m_rtList, &CListCtrl::columnClicked, this, [this](int col) {
     m_rt->SelectSortColumn(col);
     UpdateButtons(true);
@@ -155,6 +158,7 @@ bool CWptSelectionDlg::SetupList(CSortedList* list) {
   // Room for the arrow on the sort column.
   list->Sort().Load(1, 4);
   l->SetColumnWidth(0, l->GetColumnWidth(0) + 14);
+  FitListColumns(l, GivenColumnWidths(l), 1);
   return true;
 }
 
@@ -175,10 +179,12 @@ int CWptSelectionDlg::FillListRow(CSortedList* list, int index, bool replace) {
       return -1;
     }
     CListCtrl* l = list->List();
-    for (int c = 0; c < 4; ++c) {
-      const int width = l->GetStringWidth(list->Tables().Get(c, index)) + 14;
-      if (width > l->GetColumnWidth(c)) l->SetColumnWidth(c, width);
-    }
+    std::vector<int> widths = GivenColumnWidths(l);
+    for (int c = 0; c < 4 && c < int(widths.size()); ++c)
+      widths[size_t(c)] =
+          std::max(widths[size_t(c)], l->GetStringWidth(list->Tables().Get(c, index)) + 14);
+    // The name column takes the room the list has once it is shown.
+    FitListColumns(l, widths, 1);
     return 1;
   } catch (const std::bad_alloc&) {
     return -1;
@@ -256,8 +262,9 @@ void CWptSelectionDlg::OnAdd() {
       if (r == -1 || filled == -1)
         MemoryErrorMessage(-1, this);
       else
-        ErrorMessageBox(Format("Failed to add waypoints to route - \"%s\".", m_pRoute->m_sName.c_str()),
-                        this, 0x300010);
+        ErrorMessageBox(
+            Format("Failed to add waypoints to route - \"%s\".", m_pRoute->m_sName.c_str()), this,
+            0x300010);
       break;
     }
   }
@@ -283,10 +290,11 @@ void CWptSelectionDlg::OnRemove() {
     if (failure == -1) {
       MemoryErrorMessage(-1, this);
     } else {
-      const char* text = selected == 1
-                             ? "Failed to remove the selected waypoint from route - \"%s\"."
-                             : (removed == 0 ? "Failed to remove the selected waypoints from route - \"%s\"."
-                                             : "Some waypoints could not be removed from route - \"%s\".");
+      const char* text =
+          selected == 1
+              ? "Failed to remove the selected waypoint from route - \"%s\"."
+              : (removed == 0 ? "Failed to remove the selected waypoints from route - \"%s\"."
+                              : "Some waypoints could not be removed from route - \"%s\".");
       ErrorMessageBox(Format(text, m_pRoute->m_sName.c_str()), this, 0x300010);
     }
     return;

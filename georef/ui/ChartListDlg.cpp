@@ -161,9 +161,8 @@ void CChartListDlg::SetSortColumn(int column) {
 
 void CChartListDlg::SortRows() {
   const int sort = m_sortColumn;
-  m_list->SortItems([this, sort](uintptr_t a, uintptr_t b) {
-    return m_table.Compare(sort, int(a), int(b));
-  });
+  m_list->SortItems(
+      [this, sort](uintptr_t a, uintptr_t b) { return m_table.Compare(sort, int(a), int(b)); });
 }
 
 int CChartListDlg::FillChartList() {
@@ -307,8 +306,9 @@ void CChartListDlg::OnInstall() {
   }
   switch (CompareChartMediaFolio()) {
     case -1:
-      if (AppYesNoBox("Folio you want to install is older than one on PC\nDo you want to proceed ?\n",
-                      this, kQuestionStyle) != IDYES)
+      if (AppYesNoBox(
+              "Folio you want to install is older than one on PC\nDo you want to proceed ?\n", this,
+              kQuestionStyle) != IDYES)
         return;
       break;
     case 0:
@@ -382,8 +382,8 @@ void CChartListDlg::OnPrint(QPrinter* given) {
   QPrinter own(QPrinter::HighResolution);
   QPrinter* printer = given ? given : &own;
   tagListPrintChoice choice;
-  if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice) != 1) return;
   const std::string doc = Format("%s %s", GetAppTitle().c_str(), "Chart Listing");
+  if (!given && RunListPrintDialog(this, m_pPrinter, printer, &choice, doc) != 1) return;
   int year = 0;
   const int day = GetDayOfYearNow(&year);
   const std::string title =
@@ -392,9 +392,9 @@ void CChartListDlg::OnPrint(QPrinter* given) {
   // The six columns of every entry in catalogue order, whatever the list shows.
   CChartListTable all;
   all.Fill(m_entries, CHART_LIST_MANAGER);
-  const int r = PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies,
-                                 choice.collate, doc, {title}, ChartListHeadings(CHART_LIST_MANAGER),
-                                 all.CellsInOrder());
+  const int r =
+      PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies, choice.collate,
+                       doc, {title}, ChartListHeadings(CHART_LIST_MANAGER), all.CellsInOrder());
   if (r == -1)
     MemoryErrorMessage(-1, this);
   else if (r == -14 || r == -13 || r == -11)

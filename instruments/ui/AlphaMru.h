@@ -14,4 +14,5 @@ class CAlphaMru : public CAlphaWnd, public CInstrumentWindow {
   void UpdateDisplay() override { CMyFrameWnd::UpdateDisplay(); }
   void CreateUnder(CWnd* parent) override { Create(parent ? parent->GetWidget() : nullptr); }
   int GetTotalRows() const override;
+  void DrawTable(CDC* dc, const CRect& rect) const override { DrawWindow(dc, rect); }
 };

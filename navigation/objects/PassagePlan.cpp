@@ -140,7 +140,10 @@ int CPassagePlan::Calculate() {
     m_dArrival = m_Legs.empty() ? m_dDeparture : m_Legs.back().endTime;
     m_dPassage = m_dArrival - m_dDeparture;
     const double still = m_dDistance / GetNauticalMile() / m_dSpeed * 3600.0;
-    m_dTidalGain = still > 0 ? (1.0 - m_dPassage / still) * 100.0 : 0.0;
+    // Leg times are whole seconds and the still-water time is not: without
+    // tides there is no gain, whatever the rounding left.
+    m_dTidalGain =
+        still > 0 && m_nTideMode != TIDE_MODE_NONE ? (1.0 - m_dPassage / still) * 100.0 : 0.0;
   } else {
     m_Candidates.assign(kCandidates, tagBestDepartureCandidate());
     if (m_Progress) m_Progress(4, Format("%s: %d%%", "Completed", 4));

@@ -463,8 +463,12 @@ void CRoute::DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg) const {
   FrameRect(dc, r);
   r.DeflateRect(1, 1);
   dc->FillRect(r, CBrush(MapPaletteColour(RGB(255, 255, 255))));
+  // The box is filled in the palette's colour; the text must not paint its
+  // own (unmapped) background over it.
+  const int oldBk = dc->SetBkMode(TRANSPARENT);
   dc->DrawText(text, static_cast<const CRect&>(r),
                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  dc->SetBkMode(oldBk);
 }
 
 bool CRoute::LegHit(CPoint point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to,

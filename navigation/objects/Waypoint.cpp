@@ -48,7 +48,8 @@ void LoadStrip(WaypointShared& s) {
   s.stripLoaded = LoadPaletteBitmap256(&s.strip, IDB_WAYPOINT_SYMBOLS, 0x3000) == 1 &&
                   GetDIBWidth(s.strip.bitmap.data()) >= 16 * kWaypointSymbolCount &&
                   std::abs(GetDIBHeight(s.strip.bitmap.data())) >= 32;
-  if (s.stripLoaded) ApplyPaletteToBitmap256(&s.strip);
+  // The strip keeps its own colours: the masked drawing takes them through
+  // the palette, and its mask row stays black and white at every palette.
   DescribeStrip(s);
 }
 
@@ -157,7 +158,12 @@ int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
           const int bit = (row[(sx + x) / 8] >> (7 - (sx + x) % 8)) & 1;
           m = bit < s.image.colourCount ? s.image.colours[bit] : (bit ? 0xFFFFFFu : 0);
         }
-        block.SetPixel(x, y, 0xFF000000u | (~m & 0xFFFFFFu));
+        // The light block passes through the palette like every colour drawn.
+        const COLORREF light =
+            MapPaletteColour(RGB(~(m >> 16) & 0xFF, ~(m >> 8) & 0xFF, ~m & 0xFF));
+        block.SetPixel(x, y,
+                       0xFF000000u | (uint32_t(GetRValue(light)) << 16) |
+                           (uint32_t(GetGValue(light)) << 8) | GetBValue(light));
       }
     dc->DrawImage(dest, block.Image(), CRect(0, 0, 16, 16));
   } else {
@@ -250,10 +256,7 @@ void CreateWaypointDrawingObjects() {
   WaypointShared& s = Shared();
   if (s.instances <= 0) return;
   MakePenAndFont(s);
-  if (s.stripLoaded) {
-    ApplyPaletteToBitmap256(&s.strip);
-    DescribeStrip(s);
-  }
+  if (s.stripLoaded) DescribeStrip(s);
 }
 
 void SetWaypointPrintScaling(CChartObjectDoc* doc, bool skip) {

@@ -1,9 +1,9 @@
 #include "platform/qt/PrintPreviewDialog.h"
 
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "platform/qt/PrintDialogSetup.h"
 #include "platform/qt/Printing.h"
 
 CPrintPreviewDialog::CPrintPreviewDialog(QWidget* parent) : CDialog(parent) {
@@ -51,8 +51,7 @@ int CPrintPreviewDialog::PrintTo(QPrinter* printer, bool preview) {
 }
 
 void CPrintPreviewDialog::OnFilePrint() {
-  QPrintDialog dialog(GetPrinter(), this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (!RunPrintDialog(GetPrinter(), this, m_docName)) return;
   PrintTo(GetPrinter(), false);
 }
 

@@ -17,6 +17,7 @@
 #include "controls/ControlsStrings.h"
 #include "controls/ListCtrl.h"
 #include "controls/MyMessageBox.h"
+#include "dialogs/ui/ListColumns.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/Geometry.h"
 #include "foundation/ProgramOptions.h"
@@ -166,6 +167,11 @@ void CBoundaryMarksPP::Measure(int col, const std::string& text) {
   m_nColumnWidth[col] = std::max(m_nColumnWidth[col], m_pList->GetStringWidth(text) + 14);
 }
 
+void CBoundaryMarksPP::ApplyColumnWidths() {
+  // The name column takes the room the list has once it is shown.
+  FitListColumns(m_pList, std::vector<int>(m_nColumnWidth, m_nColumnWidth + 4), 1);
+}
+
 void CBoundaryMarksPP::SetRow(int row) {
   const CBoundaryMark* mark = m_pBoundary->GetMark(row + 1);
   if (!mark) return;
@@ -176,6 +182,7 @@ void CBoundaryMarksPP::SetRow(int row) {
     m_pList->SetItemText(row, col, texts[col]);
     Measure(col, texts[col]);
   }
+  ApplyColumnWidths();
 }
 
 bool CBoundaryMarksPP::OnInitDialog() {
@@ -199,11 +206,7 @@ bool CBoundaryMarksPP::OnInitDialog() {
     m_pList->InsertItem(i, std::string());
     SetRow(i);
   }
-  int client = std::max(m_pList->viewport()->width(), m_pList->minimumWidth() - 4);
-  if (m_pList->verticalScrollBar()->isVisible()) client -= m_pList->verticalScrollBar()->width();
-  const int sum = m_nColumnWidth[0] + m_nColumnWidth[1] + m_nColumnWidth[2] + m_nColumnWidth[3];
-  if (sum < client) m_nColumnWidth[1] += client - sum;
-  for (int col = 0; col < 4; ++col) m_pList->SetColumnWidth(col, m_nColumnWidth[col]);
+  ApplyColumnWidths();
 
   const int count = m_pBoundary->GetCount();
   if (count == 0) {

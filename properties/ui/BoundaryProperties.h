@@ -86,6 +86,7 @@ class CBoundaryMarksPP : public CObjectPage {
 
  private:
   void SetRow(int row);
+  void ApplyColumnWidths();
   void Measure(int col, const std::string& text);
   bool RemoveAllowed(int selected) const;
   CBoundary* m_pBoundary = nullptr;

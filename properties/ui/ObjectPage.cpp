@@ -5,7 +5,11 @@
 #include <QVBoxLayout>
 
 CObjectPage::CObjectPage(const std::string& caption)
-    : CPropertyPage(caption), m_pLayout(new QVBoxLayout(this)) {}
+    : CPropertyPage(caption), m_pLayout(new QVBoxLayout(this)) {
+  // A value field that only shows a value is drawn in the window colour,
+  // as a field that cannot be typed in.
+  setStyleSheet("CValueEdit:read-only { background-color: palette(window); }");
+}
 
 QWidget* CObjectPage::Control(int id) const {
   auto it = m_controls.find(id);

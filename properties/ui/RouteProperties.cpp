@@ -26,6 +26,7 @@
 #include "controls/ProgressBar.h"
 #include "dialogs/DatabaseList.h"
 #include "dialogs/ui/GpsExportPort.h"
+#include "dialogs/ui/ListColumns.h"
 #include "dialogs/ui/ListPrintJob.h"
 #include "dialogs/ui/PassagePlanDlg.h"
 #include "dialogs/ui/SortedList.h"
@@ -98,8 +99,8 @@ CRouteGeneralPP::CRouteGeneralPP() : CObjectPage("General") {
   m_pLegLabels =
       Register(new QCheckBox("Display Leg Distance && Bearing", this), IDC_RTE_LEG_LABELS);
   PageLayout()->addWidget(m_pLegLabels);
-  m_pAutoAdvance = Register(new QCheckBox("Automatically Advance To Next Waypoint", this),
-                            IDC_RTE_AUTO_ADVANCE);
+  m_pAutoAdvance =
+      Register(new QCheckBox("Automatically Advance To Next Waypoint", this), IDC_RTE_AUTO_ADVANCE);
   PageLayout()->addWidget(m_pAutoAdvance);
   QGridLayout* description = nullptr;
   AddGroup(PageLayout(), 0, "Description", &description);
@@ -257,6 +258,11 @@ void CRouteWaypointsPP::Measure(int col, const std::string& text) {
   m_nColumnWidth[col] = std::max(m_nColumnWidth[col], m_pList->GetStringWidth(text) + 14);
 }
 
+void CRouteWaypointsPP::ApplyColumnWidths() {
+  // The name column takes the room the list has once it is shown.
+  FitListColumns(m_pList, std::vector<int>(m_nColumnWidth, m_nColumnWidth + 6), 1);
+}
+
 void CRouteWaypointsPP::SetListRow(int i, bool insert) {
   const auto texts = RouteWaypointRowTexts(*m_pState->copy, i, NoValue());
   m_pRows->Tables().SetRow(i, texts);
@@ -265,6 +271,7 @@ void CRouteWaypointsPP::SetListRow(int i, bool insert) {
     m_pRows->InsertRow(i, i);
   else if (i < m_pList->GetItemCount())
     m_pRows->RefreshRow(i);
+  if (m_pList->GetColumnCount() == 6) ApplyColumnWidths();
 }
 
 void CRouteWaypointsPP::RefreshAllRows() {
@@ -316,12 +323,7 @@ bool CRouteWaypointsPP::OnInitDialog() {
     m_pExport->setEnabled(GpsFree());
   }
   if (!CanActivate()) m_pActivate->setEnabled(false);
-  int client = std::max(m_pList->viewport()->width(), m_pList->minimumWidth() - 4);
-  if (m_pList->verticalScrollBar()->isVisible()) client -= m_pList->verticalScrollBar()->width();
-  int sum = 0;
-  for (int w : m_nColumnWidth) sum += w;
-  if (sum < client) m_nColumnWidth[1] += client - sum;
-  for (int c = 0; c < 6; ++c) m_pList->SetColumnWidth(c, m_nColumnWidth[c]);
+  ApplyColumnWidths();
   return true;
 }
 
@@ -353,8 +355,7 @@ QMenu* CRouteWaypointsPP::CreateContextMenu() {
   auto* menu = new QMenu(this);
   QAction* properties = menu->addAction("Properties");
   const CRouteWaypoint* p = n == 1 ? m_pState->copy->GetRouteWaypoint(rows[0] + 1) : nullptr;
-  QAction* activate =
-      menu->addAction(p && p->m_Waypoint.IsActive() ? "De-activate" : "Activate");
+  QAction* activate = menu->addAction(p && p->m_Waypoint.IsActive() ? "De-activate" : "Activate");
   properties->setEnabled(n == 1);
   activate->setEnabled(n == 1 && CanActivate());
   connect(properties, &QAction::triggered, this, [this] { OnProperties(); });
@@ -553,9 +554,9 @@ void CRouteWaypointsPP::OnRemove() {
   if (memoryFailed)
     MemoryErrorMessage(-1, this);
   else if (otherFailed)
-    ErrorMessageBox(rows.size() == 1 ? "Failed to remove waypoint."
-                                     : "Some waypoints could not be removed.",
-                    this, 0x300010);
+    ErrorMessageBox(
+        rows.size() == 1 ? "Failed to remove waypoint." : "Some waypoints could not be removed.",
+        this, 0x300010);
 }
 
 void CRouteWaypointsPP::OnReverse() {
@@ -576,7 +577,8 @@ void CRouteWaypointsPP::OnReverse() {
   if (!names.empty()) {
     ClearAllListItemStates(m_pList);
     for (int i = 0; i < copy->GetCount() && !names.empty(); ++i) {
-      auto it = std::find(names.begin(), names.end(), copy->GetRouteWaypoint(i + 1)->m_Waypoint.m_sName);
+      auto it =
+          std::find(names.begin(), names.end(), copy->GetRouteWaypoint(i + 1)->m_Waypoint.m_sName);
       if (it == names.end()) continue;
       SetListItemSelectedState(m_pList, i, true);
       names.erase(it);
@@ -588,8 +590,11 @@ void CRouteWaypointsPP::OnPrint(QPrinter* given) {
   QPrinter own(QPrinter::HighResolution);
   QPrinter* printer = given ? given : &own;
   tagListPrintChoice choice;
-  if (!given && RunListPrintDialog(this, m_pState->printer, printer, &choice) != 1) return;
   const CRoute* copy = m_pState->copy;
+  if (!given && RunListPrintDialog(
+                    this, m_pState->printer, printer, &choice,
+                    Format("%s %s %s", GetAppTitle().c_str(), "Route", copy->m_sName.c_str())) != 1)
+    return;
   int result = 1;
   std::string document;
   std::vector<std::string> titles, cells;
@@ -655,7 +660,7 @@ void CRouteWaypointsPP::OnExportToGps() {
   if (handshake) result = gps->MagellanHandshake(&line, 1);
   for (size_t i = 0; i < items.size() && result == 1; ++i) {
     bar.SetPos(double(i + 1), Format("%s: %05d %s.", "Exporting Waypoint", items[i].first,
-                                      items[i].second.m_sName.c_str()));
+                                     items[i].second.m_sName.c_str()));
     WaitPumpingMessages(0.125);
     result = gps->UploadWaypoint(&line, &items[i].second, items[i].first, 0);
   }
@@ -670,8 +675,8 @@ void CRouteWaypointsPP::OnExportToGps() {
 // Passage planning --------------------------------------------------------------
 
 namespace {
-const char* const kPlanLabels[6] = {"Departure",    "ETR",          "Total Distance",
-                                    "Total Time",   "Vessel Speed", "Tidal Gain %"};
+const char* const kPlanLabels[6] = {"Departure",  "ETR",          "Total Distance",
+                                    "Total Time", "Vessel Speed", "Tidal Gain %"};
 const int kPlanLabelIds[6] = {4045, 4050, 6023, 6025, 5240, 6027};
 const int kPlanValueIds[6] = {IDC_PLAN_DEPARTURE, IDC_PLAN_ETR,   IDC_PLAN_DISTANCE,
                               IDC_PLAN_TIME,      IDC_PLAN_SPEED, IDC_PLAN_GAIN};
@@ -688,7 +693,8 @@ CRoutePassagePlanningPP::CRoutePassagePlanningPP() : CObjectPage("Passage Planni
     if (i == 2) unit = Register(new QLabel(this), 6004);
     if (i == 3) unit = new QLabel("(dd, hh, mm)", this);
     if (i == 4) unit = Register(new QLabel(this), 6024);
-    QLabel* label = AddRow(grid, kPlanLabelIds[i], std::string(kPlanLabels[i]) + ":", m_pValues[i], unit);
+    QLabel* label =
+        AddRow(grid, kPlanLabelIds[i], std::string(kPlanLabels[i]) + ":", m_pValues[i], unit);
     (void)label;
   }
   m_pList = new CListCtrl(this, IDC_PLAN_LIST);
@@ -787,7 +793,7 @@ int CRoutePassagePlanningPP::FillList() {
         measure(c, row[c]);
       }
     }
-    for (size_t c = 0; c < m_widths.size(); ++c) m_pList->SetColumnWidth(int(c), m_widths[c]);
+    FitListColumns(m_pList, m_widths, -1);
   } catch (const std::bad_alloc&) {
     return -1;
   }
@@ -872,7 +878,10 @@ void CRoutePassagePlanningPP::OnPrint(QPrinter* given) {
   QPrinter own(QPrinter::HighResolution);
   QPrinter* printer = given ? given : &own;
   tagListPrintChoice choice;
-  if (!given && RunListPrintDialog(this, m_pState->printer, printer, &choice) != 1) return;
+  if (!given && RunListPrintDialog(this, m_pState->printer, printer, &choice,
+                                   Format("%s %s %s", GetAppTitle().c_str(), "Passage Plan",
+                                          copy->m_sName.c_str())) != 1)
+    return;
   int result = 1;
   tagPassagePlanPrint print;
   try {
@@ -882,17 +891,17 @@ void CRoutePassagePlanningPP::OnPrint(QPrinter* given) {
     result = -1;
   }
   if (result == 1)
-    result = PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies,
-                              choice.collate, print.documentName, print.titleLines, print.headings,
-                              print.cells);
+    result =
+        PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies, choice.collate,
+                         print.documentName, print.titleLines, print.headings, print.cells);
   if (result == -1)
     MemoryErrorMessage(-1, this);
   else if (result == -11 || result == -13 || result == -14)
     ErrorMessageBox("Failed to write printer settings file.", this, 0x300010);
   else if (result != 1)
-    ErrorMessageBox(Format("An error occurred whilst printing passage plan - \"%s\".",
-                           copy->m_sName.c_str()),
-                    this, 0x300010);
+    ErrorMessageBox(
+        Format("An error occurred whilst printing passage plan - \"%s\".", copy->m_sName.c_str()),
+        this, 0x300010);
 }
 
 // The sheet -------------------------------------------------------------------

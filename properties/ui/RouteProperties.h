@@ -170,6 +170,7 @@ class CRouteWaypointsPP : public CObjectPage {
   bool GpsFree() const;
   std::vector<int> SelectedRows() const;
   void Measure(int col, const std::string& text);
+  void ApplyColumnWidths();
   tagRouteSheetState* m_pState = nullptr;
   int m_nColumnWidth[6] = {40, 40, 40, 40, 40, 40};
   std::vector<std::string> m_headings;

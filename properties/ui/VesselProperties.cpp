@@ -152,10 +152,17 @@ bool CVesselGeneralPP::OnInitDialog() {
   m_pDisplayName->setChecked(m_bDisplayName != 0);
   auto* lat = Item<CEditLat>(IDC_VG_LATITUDE);
   auto* lon = Item<CEditLon>(IDC_VG_LONGITUDE);
-  lat->SetAngle(m_pVessel->GetPosition().y);
-  lon->SetAngle(m_pVessel->GetPosition().x);
   lat->setEnabled(false);
   lon->setEnabled(false);
+  // An unknown position shows the no-value text.
+  const tagXY position = m_pVessel->GetPosition();
+  if (position.y == DBL_MAX || position.x == DBL_MAX) {
+    lat->SetText(std::string());
+    lon->SetText(std::string());
+  } else {
+    lat->SetAngle(position.y);
+    lon->SetAngle(position.x);
+  }
   m_pProjPosition->setChecked(m_bPredictor[0] != 0);
   m_pProjHeading->setChecked(m_bPredictor[1] != 0);
   m_pDuration->SetLength(3);
@@ -538,7 +545,8 @@ bool CVesselGpsModePP::OnInitDialog() {
 void CVesselGpsModePP::ComputeWater() {
   ComputeWaterVector(m_dCOG, m_dSOG, m_dSetDrift[0], m_dSetDrift[1], &m_dCourse, &m_dSpeed);
   const tagXY at = m_pVessel->GetPosition();
-  ShowAngle(m_pCourse, ToDisplay(m_dCourse, &at));
+  // A vessel that does not move through the water has no course.
+  ShowAngle(m_pCourse, std::fabs(m_dSpeed) < 1e-9 ? DBL_MAX : ToDisplay(m_dCourse, &at));
   m_pSpeed->SetSpeed(m_dSpeed);
 }
 
@@ -1041,7 +1049,7 @@ bool CVesselDeviationPP::OnInitDialog() {
   m_pTable->SetValueIndicatorColour(MapPaletteColour(m_savedColours[4]));
   m_nShownHeading = m_pTable->GetIndicatorPosition();
   m_pHeading->SetAngle(m_nShownHeading * kDegToRad);
-  m_pValue->SetReal(m_pTable->GetDeviation(m_nShownHeading));
+  ShowDeviation();
   return true;
 }
 
@@ -1049,17 +1057,32 @@ int CVesselDeviationPP::TableHeading() const { return m_nShownHeading % 360; }
 
 void CVesselDeviationPP::OnSpinDelta(int delta) {
   int heading = m_nShownHeading + delta;
+  // From a heading between two table entries a step goes to the entry in
+  // its direction.
+  if (m_nShownHeading % 10 != 0 && delta != 0)
+    heading = delta > 0 ? (m_nShownHeading / 10 + 1) * 10 : (m_nShownHeading / 10) * 10;
   if (heading > 360) heading -= 360;
   if (heading < 0) heading += 360;
   m_nShownHeading = heading;
   m_pHeading->SetAngle(heading * kDegToRad);
-  m_pValue->SetReal(m_pTable->GetDeviation(TableHeading()));
+  ShowDeviation();
   m_pTable->SetIndicatorPosition(TableHeading());
   m_pGraph->update();
 }
 
+void CVesselDeviationPP::ShowDeviation() {
+  // The table holds headings 0, 10, ... 360 only: between them the value is
+  // shown and cannot be typed (it would not be kept).
+  const bool onGrid = m_nShownHeading % 10 == 0;
+  m_pValue->SetReadOnly(!onGrid);
+  if (onGrid)
+    m_pValue->SetReal(m_pTable->GetDeviation(TableHeading()));
+  else
+    m_pValue->SetText(controls::NoValueText());
+}
+
 void CVesselDeviationPP::OnDeviationEdited() {
-  if (!m_pValue->IsValid()) return;
+  if (!m_pValue->IsValid() || m_nShownHeading % 10 != 0) return;
   m_pTable->SetDeviation(TableHeading(), m_pValue->GetReal());
   ChangeTest();
   m_pGraph->update();

@@ -332,8 +332,9 @@ class CDeviationSpin : public QAbstractSpinBox {
  public:
   explicit CDeviationSpin(QWidget* parent = nullptr);
   void stepBy(int steps) override;
-  // The delta of a step after the button has been held for ms.
-  static int AcceleratedDelta(qint64 ms) { return ms >= 3000 ? 20 : ms >= 1000 ? 10 : 1; }
+  // The delta of a step after the button has been held for ms: the table
+  // holds a deviation every 10 degrees, so a click moves to the next entry.
+  static int AcceleratedDelta(qint64 ms) { return ms >= 3000 ? 20 : 10; }
  signals:
   void stepped(int delta);
 
@@ -374,6 +375,7 @@ class CVesselDeviationPP : public CObjectPage {
 
  private:
   int TableHeading() const;
+  void ShowDeviation();
   void ChangeTest();
   CMagHdgDevnGraph* m_pTable = nullptr;
   uint8_t* m_pChanged = nullptr;

@@ -71,7 +71,8 @@ TEST_F(ProgramStrings, TermsInOrderWithTheProgramsHeading) {
     EXPECT_FALSE(t.empty()) << id;
     return t;
   };
-  const std::string expected = s(64351) + "\n" + "Please read carefully!" + s(64353) + "\n" +
+  // The heading on a line of its own: it never runs into the paragraph after it.
+  const std::string expected = s(64351) + "\n" + "Please read carefully!" + "\n" + s(64353) + "\n" +
                                s(64354) + "\n" + s(64355) + "\n" + s(64356) + "\n";
   EXPECT_EQ(CCalvoroClient().GetTermsAndConditionsText(), expected);
 }

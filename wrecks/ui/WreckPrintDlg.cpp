@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/Text.h"
+#include "platform/qt/PrintDialogSetup.h"
 #include "platform/qt/Printing.h"
 #include "wrecks/Wreck.h"
 
@@ -134,8 +134,8 @@ int CWreckPrintDlg::OnFilePrint() {
   CWreckPrintView view(this);
   if (m_pPrinter) return PrintView(&view, m_pPrinter);
   QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog ask(&printer, this);
-  if (ask.exec() != QDialog::Accepted) return -1;
+  if (!RunPrintDialog(&printer, this, m_pWreck ? "Wreck " + m_pWreck->GetName() : "Wreck"))
+    return -1;
   return PrintView(&view, &printer);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <cmath>
 #include <set>
@@ -216,4 +218,101 @@ TEST_F(BarsFixture, SettingsThroughTheFrame) {
   frame->m_nRestoreOptions = 0x02;
   frame->WriteDefaultSettings();
   EXPECT_EQ(frame->m_nRestoreOptions, 0);
+}
+
+namespace {
+
+// The popup of a top-level menu by its caption (null when there is none).
+QMenu* TopMenu(CMainFrame* frame, const QString& caption) {
+  for (QAction* a : frame->menuBar()->actions())
+    if (a->menu() && a->text() == caption) return a->menu();
+  return nullptr;
+}
+
+// What a menu holds, one line an item: "-" a separator, ">caption" a popup,
+// "caption id [x]" an item (checked when [x]).
+std::vector<std::string> Items(QMenu* menu) {
+  std::vector<std::string> out;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator())
+      out.push_back("-");
+    else if (a->menu())
+      out.push_back(">" + a->text().toStdString());
+    else
+      out.push_back(a->text().toStdString() + " " +
+                    std::to_string(a->property("commandId").toUInt()) +
+                    (a->isChecked() ? " [x]" : ""));
+  }
+  return out;
+}
+
+QAction* ItemOf(QMenu* menu, uint32_t id) {
+  for (QAction* a : menu->actions())
+    if (!a->menu() && a->property("commandId").toUInt() == id) return a;
+  return nullptr;
+}
+
+}  // namespace
+
+// The View menu as a chart window's menu bar holds it: the tool bars, the
+// status bar and the console with their check marks, then the palette; each
+// item works from the menu and its mark follows.
+TEST_F(BarsFixture, ViewMenuShowsAndHidesEveryBar) {
+  g_ProgramOptions.bDisplayStatusbar = 1;
+  g_ProgramOptions.bDisplayConsoleBar = 1;
+  frame->CreateFrameBars();
+  ASSERT_NE(tmpl->OpenDocumentFile(nullptr, true), nullptr);
+  qttest::ProcessEvents(50);
+  QMenu* view = TopMenu(frame, "&View");
+  ASSERT_NE(view, nullptr);
+  emit view->aboutToShow();
+  EXPECT_EQ(Items(view), (std::vector<std::string>{">&Toolbars", "&Status Bar 59393 [x]",
+                                                   "&Console 32856 [x]", "-", ">&Palette"}));
+  QMenu* bars = nullptr;
+  for (QAction* a : view->actions())
+    if (a->menu() && a->text() == "&Toolbars") bars = a->menu();
+  ASSERT_NE(bars, nullptr);
+  emit bars->aboutToShow();
+  EXPECT_EQ(Items(bars),
+            (std::vector<std::string>{"&Standard 32870 [x]", "&Interfacing 32871 [x]",
+                                      "&Nav Aids 32872 [x]", "&Wrecks 32945 [x]", "&Tide 32938 [x]",
+                                      "-", "Display &Large Buttons 32873 [x]"}));
+
+  // The status bar, off and on again from the menu.
+  CStatusBar* status = frame->GetStatusBar();
+  ItemOf(view, 59393)->trigger();
+  EXPECT_TRUE(status->isHidden());
+  emit view->aboutToShow();
+  EXPECT_FALSE(ItemOf(view, 59393)->isChecked());
+  ItemOf(view, 59393)->trigger();
+  EXPECT_FALSE(status->isHidden());
+  emit view->aboutToShow();
+  EXPECT_TRUE(ItemOf(view, 59393)->isChecked());
+
+  // A bar hidden from the menu comes back from it; so does the console.
+  ItemOf(bars, 32872)->trigger();
+  EXPECT_EQ(frame->GetToolBar(TOOLBAR_NAV_AIDS), nullptr);
+  emit bars->aboutToShow();
+  EXPECT_FALSE(ItemOf(bars, 32872)->isChecked());
+  ItemOf(bars, 32872)->trigger();
+  ASSERT_NE(frame->GetToolBar(TOOLBAR_NAV_AIDS), nullptr);
+  emit bars->aboutToShow();
+  EXPECT_TRUE(ItemOf(bars, 32872)->isChecked());
+  ItemOf(view, 32856)->trigger();
+  EXPECT_EQ(frame->GetConsoleBar()->IsCreated(), 0);
+  emit view->aboutToShow();
+  EXPECT_FALSE(ItemOf(view, 32856)->isChecked());
+  ItemOf(view, 32856)->trigger();
+  EXPECT_EQ(frame->GetConsoleBar()->IsCreated(), 1);
+  qttest::ProcessEvents(20);
+  emit view->aboutToShow();
+  qttest::SaveScreenshot(frame, "zarn-view-menu-frame");
+  // No menu of the bar holds an item twice.
+  for (QAction* top : frame->menuBar()->actions()) {
+    if (!top->menu()) continue;
+    std::set<std::string> seen;
+    for (const std::string& item : Items(top->menu()))
+      if (item != "-")
+        EXPECT_TRUE(seen.insert(item).second) << top->text().toStdString() << ": " << item;
+  }
 }

@@ -6,18 +6,24 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
+#include <algorithm>
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 
-#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/demo/DemoData.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramHooks.h"
 #include "app/ui/TideCommands.h"
+#include "app/ui/ZARNApp.h"
+#include "app/ui/tests/ProgramFrame.h"
 #include "controls/ListCtrl.h"
 #include "dialogs/ui/PassagePlanDlg.h"
 #include "foundation/AppInfo.h"
@@ -47,6 +53,9 @@ TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
   CMainFrame* frame = nullptr;
   ASSERT_NO_FATAL_FAILURE(frametest::MakeProgramFrame(tmpl, frame));
   frame->resize(1200, 800);
+  // The menu and the command objects as the program makes them.
+  MakeFrameCommands(frame);
+  frame->show();
   InstallProgramHooks(frame);
   frame->InstallFrameHooks();
 
@@ -76,6 +85,30 @@ TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
   EXPECT_GT(CMainFrame::GetRouteList()->GetCount(), 0);
   qttest::ProcessEvents(100);
   qttest::SaveScreenshot(frame, "zarn-started-demo");
+
+  // The open demo databases show in their menus at once: the View item and
+  // the "Add ..." popup, each once; no menu holds an item twice.
+  const std::string viewItem = "View \"" + std::string(kDemoDatabaseName) + "\" Database";
+  std::map<std::string, std::vector<std::string>> menus;
+  for (QAction* top : frame->menuBar()->actions()) {
+    if (!top->menu()) continue;
+    emit top->menu()->aboutToShow();
+    std::vector<std::string>& items = menus[top->text().toStdString()];
+    for (QAction* a : top->menu()->actions())
+      if (!a->isSeparator()) items.push_back(a->text().toStdString());
+    std::set<std::string> seen;
+    for (const std::string& item : items)
+      EXPECT_TRUE(seen.insert(item).second) << top->text().toStdString() << ": " << item;
+  }
+  const auto holds = [&](const char* menu, const std::string& item) {
+    const std::vector<std::string>& items = menus[menu];
+    return std::count(items.begin(), items.end(), item);
+  };
+  EXPECT_EQ(holds("&Waypoints", viewItem), 1);
+  EXPECT_EQ(holds("&Routes", viewItem), 1);
+  EXPECT_EQ(holds("&Waypoints", "Add Waypoint"), 1);
+  EXPECT_EQ(holds("&Routes", "Add Route"), 1);
+  EXPECT_EQ(holds("&Boundaries", "Add Boundary"), 0);  // no boundary database open
 
   InstallProgramHooks(nullptr);
   tmpl->CloseAllDocuments();

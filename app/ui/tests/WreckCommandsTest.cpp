@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -23,12 +24,16 @@
 #include "controls/ListCtrl.h"
 #include "controls/MyPropertySheet.h"
 #include "foundation/AppInfo.h"
+#include "foundation/ColourPalette.h"
 #include "foundation/Geodesy.h"
 #include "foundation/LabelFont.h"
 #include "foundation/ui/ExtToolBar.h"
+#include "foundation/ui/ResourceBitmaps.h"
+#include "navigation/objects/Waypoint.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/RecordingDC.h"
 #include "platform/core/Text.h"
+#include "platform/qt/QtDC.h"
 #include "symbols/SymbolTables.h"
 #include "symbols/ui/ChartIcon.h"
 #include "testsupport/WreckData.h"
@@ -42,11 +47,7 @@ namespace {
 
 using namespace chartmouse;
 
-
-
-void Drag(QWidget* w, QPoint at) {
-  Send(w, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-}
+void Drag(QWidget* w, QPoint at) { Send(w, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
 
 // A wreck record from its text fields ("<tag><value>|..."), placed at a
 // WGS 84 position.
@@ -124,8 +125,8 @@ struct WreckCommandsTest : ChartWindowFixture {
   int StartUpWith(int count) {
     Database()->RemoveAll();
     Found()->RemoveAll();
-    EXPECT_TRUE(wreckdata::MakeDatabaseFile(GetWrecksDataFolder() + "Jan2020.WRK", count, 7, 1,
-                                            2020));
+    EXPECT_TRUE(
+        wreckdata::MakeDatabaseFile(GetWrecksDataFolder() + "Jan2020.WRK", count, 7, 1, 2020));
     Found()->SetRadius(100000.0);
     return wrecks->StartUp();
   }
@@ -356,7 +357,8 @@ TEST_F(WreckCommandsTest, FoundWrecksArePickedByTheirSymbolBoundsOnlyWhileShown)
     Found()->SetDisplay(c.shown);
     const QPoint q = At(doc, 500, 300) + c.offset;
     std::vector<int> picked;
-    for (const tagSelectedChartObj& o : CollectChartObjectsAtPoint(doc, CPoint(q.x(), q.y()), true)) {
+    for (const tagSelectedChartObj& o :
+         CollectChartObjectsAtPoint(doc, CPoint(q.x(), q.y()), true)) {
       EXPECT_EQ(o.type, 18);
       if (o.type == 18) {
         picked.push_back(o.index1);
@@ -425,8 +427,11 @@ TEST_F(WreckCommandsTest, WrecksAreDrawnByIconModeWithTheirNames) {
   struct Case {
     int mode;
     CPoint hot;
-  } cases[] = {{1, CChartIcon::m_Offset}, {2, CChartIcon::m_Offset}, {3, CChartIcon::m_FlagOffset},
-               {4, CChartIcon::m_Offset}, {5, CChartIcon::m_Offset}};
+  } cases[] = {{1, CChartIcon::m_Offset},
+               {2, CChartIcon::m_Offset},
+               {3, CChartIcon::m_FlagOffset},
+               {4, CChartIcon::m_Offset},
+               {5, CChartIcon::m_Offset}};
   const tagXY at[] = {Geo(300, 200), Geo(500, 300), Geo(200, 400)};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -624,15 +629,116 @@ TEST_F(WreckCommandsTest, CancellingTheAreaSearchHidesTheCircleAndArmsNothing) {
 
 TEST(WreckMenu, TheChartWindowMenuHoldsTheWreckCommands) {
   std::vector<uint32_t> ids;
-  std::function<void(const std::vector<CMenuItem>&)> walk = [&](const std::vector<CMenuItem>& items) {
-    for (const CMenuItem& i : items) {
-      if (i.id) ids.push_back(i.id);
-      walk(i.items);
-    }
-  };
+  std::function<void(const std::vector<CMenuItem>&)> walk =
+      [&](const std::vector<CMenuItem>& items) {
+        for (const CMenuItem& i : items) {
+          if (i.id) ids.push_back(i.id);
+          walk(i.items);
+        }
+      };
   walk(CWreckCommands::WreckMenuItems());
-  EXPECT_EQ(ids, (std::vector<uint32_t>{ID_WRECKS_SHOW, ID_WRECKS_DIALOG_BAR,
-                                        ID_WRECKS_FIND_BY_POSITION, ID_WRECKS_FIND_BY_NAME,
-                                        ID_WRECKS_FIND_BY_DATE, ID_WRECKS_VIEW_SELECTED,
-                                        ID_WRECKS_ICON, ID_WRECKS_REPORT}));
+  EXPECT_EQ(ids,
+            (std::vector<uint32_t>{ID_WRECKS_SHOW, ID_WRECKS_DIALOG_BAR, ID_WRECKS_FIND_BY_POSITION,
+                                   ID_WRECKS_FIND_BY_NAME, ID_WRECKS_FIND_BY_DATE,
+                                   ID_WRECKS_VIEW_SELECTED, ID_WRECKS_ICON, ID_WRECKS_REPORT}));
+}
+
+// Symbols at twilight and night, drawn by the chart view as the user sees
+// them: where a symbol's mask is transparent the chart shows through
+// unchanged, and the symbol's own pixels are its colours through the
+// palette. Wrecks (chart icons) and a waypoint of the waypoint strip, at the
+// brightness factors 1.0, 0.6 and 0.3.
+TEST_F(WreckCommandsTest, SymbolsKeepTheirMaskAndDimWithThePalette) {
+  FindThree();
+  Found()->SetLabelMode(LABEL_OFF);
+  CWaypoint waypoint;
+  waypoint.m_sName = "WP1";
+  waypoint.m_Position = Geo(650, 500);
+  waypoint.m_nSymbol = 3;
+  waypoint.m_nLabelMode = WPT_LABEL_NONE;
+  waypoint.m_bShowArrivalCircle = 0;
+  // The waypoint strip as loaded, in its own colours: row 0 the mask, row 1
+  // the pictures.
+  tagPaletteBitmap256 strip{};
+  ASSERT_EQ(LoadPaletteBitmap256(&strip, IDB_WAYPOINT_SYMBOLS, 0x3000), 1);
+  const QImage stripImage = DibToQImage(strip.bitmap);
+  ASSERT_GE(stripImage.height(), 32);
+  const CChartIcon icons;
+
+  const auto render = [&](bool withSymbols) {
+    QImage image(1000, 760, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    CQtDC dc(&painter);
+    Found()->SetDisplay(withSymbols);
+    EXPECT_EQ(view->Draw(&dc), 1);
+    if (withSymbols) EXPECT_EQ(waypoint.Draw(&dc, doc->GetObjectDoc(), false), 1);
+    painter.end();
+    return image;
+  };
+  const auto mapped = [](QRgb c) {
+    const COLORREF m = MapPaletteColour(RGB(qRed(c), qGreen(c), qBlue(c)));
+    return qRgb(GetRValue(m), GetGValue(m), GetBValue(m));
+  };
+  const double saved[3] = {GetPaletteBrightnessFactors()[0], GetPaletteBrightnessFactors()[1],
+                           GetPaletteBrightnessFactors()[2]};
+  const struct {
+    int palette;
+    double factor;
+  } cases[] = {{0, 1.0}, {1, 0.6}, {2, 0.3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factor);
+    GetPaletteBrightnessFactors()[c.palette] = c.factor;
+    if (c.palette == 0)
+      ResetColourPalette();
+    else
+      SetColourPalette(c.palette);
+    const QImage chart = render(false);
+    const QImage shown = render(true);
+    int transparent = 0, opaque = 0;
+    // Wrecks: category icons, 32 x 32 cells placed by their hot spot.
+    for (const CWreck& wreck : Found()->GetData()) {
+      const tagWreckSymbol symbol = WreckSymbol(wreck, 1, 0);
+      const QImage* icon = icons.GetBitmap(ICON_FAMILY(symbol.family));
+      ASSERT_NE(icon, nullptr);
+      const QImage argb = icon->convertToFormat(QImage::Format_ARGB32);
+      CPoint p;
+      ASSERT_EQ(doc->GeoToClient(wreck.GetWgs84Position(), &p, true), 1);
+      const CRect cell =
+          MaskedSymbolRect(p.x, p.y, 2, 32, 32, CChartIcon::m_Offset.x, CChartIcon::m_Offset.y);
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          const QRgb source = argb.pixel(symbol.cell * 32 + x, y);
+          const QRgb seen = shown.pixel(cell.left + x, cell.top + y);
+          if (qAlpha(source) < 128) {
+            ++transparent;
+            ASSERT_EQ(seen, chart.pixel(cell.left + x, cell.top + y)) << x << "," << y;
+          } else {
+            ++opaque;
+            ASSERT_EQ(seen, mapped(source)) << x << "," << y;
+          }
+        }
+    }
+    // The waypoint: a 16 x 16 cell centred on its position.
+    CPoint w;
+    ASSERT_EQ(doc->GeoToClient(waypoint.m_Position, &w, true), 1);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const QRgb mask = stripImage.pixel(waypoint.m_nSymbol * 16 + x, y);
+        const QRgb picture = stripImage.pixel(waypoint.m_nSymbol * 16 + x, 16 + y);
+        const QRgb seen = shown.pixel(w.x - 8 + x, w.y - 8 + y);
+        if (qGray(mask) >= 128) {
+          ++transparent;
+          ASSERT_EQ(seen, chart.pixel(w.x - 8 + x, w.y - 8 + y)) << "waypoint " << x << "," << y;
+        } else {
+          ++opaque;
+          ASSERT_EQ(seen, mapped(picture)) << "waypoint " << x << "," << y;
+        }
+      }
+    EXPECT_GT(transparent, 100);
+    EXPECT_GT(opaque, 100);
+  }
+  ResetColourPalette();
+  for (int i = 0; i < 3; ++i) GetPaletteBrightnessFactors()[i] = saved[i];
+  Found()->SetDisplay(true);
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "app/ui/MainFrame.h"
@@ -242,4 +243,34 @@ TEST_F(ConsoleBar, CustomiseMeasuresAgainAfterAConfirmedChange) {
   EXPECT_EQ(bar->GetOptions()->tideMask, 0);
   EXPECT_EQ(bar->GetGroupHeight(CONSOLE_TIDE), 0);
   EXPECT_FALSE(bar->GetValueCell(CONSOLE_TIDE, 0)->isVisible());
+}
+
+// The program's window colours change with the palette: the console's own
+// controls (the page button among them) follow them, however the bar's
+// style is made.
+TEST_F(ConsoleBar, ControlsFollowTheProgramsWindowColours) {
+  const QPalette day = QApplication::palette();
+  MakeBar();
+  QPushButton* button = bar->GetPageButton();
+  ASSERT_NE(button, nullptr);
+  QPalette night = day;
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = QPalette::ColorRole(role);
+    night.setColor(r, day.color(r).darker(300));
+  }
+  QApplication::setPalette(night);
+  qttest::ProcessEvents(20);
+  EXPECT_EQ(button->palette().color(QPalette::Button), night.color(QPalette::Button));
+  EXPECT_EQ(button->palette().color(QPalette::ButtonText), night.color(QPalette::ButtonText));
+  EXPECT_EQ(bar->GetPanel()->palette().color(QPalette::Window), night.color(QPalette::Window));
+  // Drawn in the dimmed colours: nothing near white is left (the day
+  // button is light grey, the dimmed one a third of it).
+  const QImage shot = button->grab().toImage();
+  int over = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) over += qGray(shot.pixel(x, y)) > 128 ? 1 : 0;
+  EXPECT_EQ(over, 0);
+  QApplication::setPalette(day);
+  qttest::ProcessEvents(20);
+  EXPECT_EQ(button->palette().color(QPalette::Button), day.color(QPalette::Button));
 }

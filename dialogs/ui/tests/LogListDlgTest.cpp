@@ -130,9 +130,9 @@ TEST(LogListDlg, TwoLineNarrativeAndNoValues) {
   qttest::OnNextModal([](QWidget* w) {
     auto* entry = static_cast<CLogEntryDlg*>(w);
     EXPECT_EQ(entry->windowTitle().toStdString(), "Log Entry: 12 Jan 2005 14:30");
-    EXPECT_EQ(entry->findChild<QLineEdit*>("1094")->text().toStdString(), "");
-    EXPECT_EQ(entry->findChild<QLineEdit*>("1097")->text().toStdString(), "");
-    EXPECT_EQ(entry->findChild<QLineEdit*>("24218")->text().toStdString(), "");
+    // Read-only value fields show a missing value as the no-value text.
+    for (const char* id : {"1094", "1097", "24218"})
+      EXPECT_EQ(entry->findChild<QLineEdit*>(id)->text().toStdString(), GetNoValueText()) << id;
     EXPECT_EQ(entry->findChild<QLineEdit*>("1095")->text().toStdString(), GetNoValueText());
     entry->Narrative()->setPlainText("Line one\nLine two");
     qttest::SaveScreenshot(entry, "log_entry");

@@ -8,11 +8,11 @@
 #include "controls/ListCtrl.h"
 #include "dialogs/ui/SortedList.h"
 #include "dialogs/ui/WptSelectionDlg.h"
+#include "dialogs/ui/tests/DialogTestSupport.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
-#include "dialogs/ui/tests/DialogTestSupport.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {
@@ -50,9 +50,7 @@ struct Builder {
     route.m_sName = "R1";
     dlg.SetData(&route, &db, &changed);
   }
-  void Open() {
-    ASSERT_TRUE(dlg.Open());
-  }
+  void Open() { ASSERT_TRUE(dlg.Open()); }
   void AddRows(const std::vector<int>& rows) {
     CListCtrl* l = dlg.DatabaseList()->List();
     ClearAllListItemStates(l);
@@ -175,4 +173,29 @@ TEST(RouteBuilder, OkWithAnEmptyRouteAndCancelKeepTheCaller) {
   changed = 0;
   EXPECT_EQ(ShowWptSelectionDlg(&route, &db, &changed), IDOK);
   EXPECT_EQ(Names(route), (std::vector<std::string>{"WP3"}));
+}
+
+TEST(RouteBuilder, BothListsShowEveryColumnWholeAtTheDefaultSize) {
+  CWaypointList db;
+  Fill(db, 30);
+  CRoute route;
+  route.m_sName = "R1";
+  char changed = 0;
+  qttest::OnNextModal([](QWidget* w) {
+    auto* dlg = static_cast<CWptSelectionDlg*>(w);
+    qttest::ProcessEvents(50);
+    ExpectColumnsShowWhole(dlg->DatabaseList()->List(), "database list, first shown");
+    for (int r = 0; r < 30; ++r) SetListItemSelectedState(dlg->DatabaseList()->List(), r, true);
+    dlg->OnAdd();
+    qttest::ProcessEvents(50);
+    ExpectColumnsShowWhole(dlg->RouteList()->List(), "route list, filled");
+    qttest::SaveScreenshot(dlg, "RouteBuilder_Columns");
+    // Smaller than the columns need is refused by the layout; larger gives
+    // the room to the name column.
+    dlg->resize(dlg->width() + 200, dlg->height());
+    qttest::ProcessEvents(50);
+    ExpectColumnsShowWhole(dlg->DatabaseList()->List(), "database list, widened");
+    dlg->findChild<QPushButton*>("2")->click();
+  });
+  ShowWptSelectionDlg(&route, &db, &changed);
 }

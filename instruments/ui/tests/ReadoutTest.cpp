@@ -23,6 +23,7 @@
 #include "instruments/ui/OrukWindows.h"
 #include "platform/core/KeyCodes.h"
 #include "platform/core/Profile.h"
+#include "platform/core/RecordingDC.h"
 #include "platform/core/Text.h"
 #include "testsupport/qt/QtTestSupport.h"
 
@@ -341,6 +342,93 @@ TEST_F(ReadoutTest, SensorsOwnTheirReadouts) {
   gyro.FreeDisplay();
   qttest::ProcessEvents(10);
   EXPECT_TRUE(parent.findChildren<CMyFrameWnd*>().isEmpty());
+}
+
+// The sensors draw their read-out's table into a drawing context as the
+// window shows it: labels and values in rows, values green while the data are
+// valid and red while not, nothing past the rectangle, nothing without a
+// read-out.
+TEST_F(ReadoutTest, SensorsDrawTheirReadoutTablesIntoADrawingContext) {
+  ParentWnd parent;
+  CCDLGyro gyro;
+  gyro.Load();
+  RecordingDC none(400, 300);
+  gyro.DrawAlpha(&none, CRect(0, 0, 400, 300));  // no read-out yet
+  EXPECT_TRUE(none.Drawing().empty());
+  gyro.CreateDisplay(&parent);
+  auto* mru = dynamic_cast<CAlphaMru*>(gyro.GetAlphaMru());
+  ASSERT_NE(mru, nullptr);
+  double heading = 0, pitch = 0, roll = 0;
+  int valid = 1;
+  mru->SetData("CDL", &heading, &pitch, &roll, &valid);
+  ASSERT_EQ(gyro.Decode("H3595P+0012R-0034"), 1);
+  heading = gyro.GetGyro();
+  pitch = gyro.GetPitch();
+  roll = gyro.GetRoll();
+
+  RecordingDC dc(400, 300);
+  const CRect box(10, 20, 310, 220);
+  gyro.DrawAlpha(&dc, box);
+  const std::vector<std::string> texts = dc.Texts();
+  const std::vector<std::string> expected = {mru->m_Title + " " + mru->m_SubTitle,
+                                             "Heading: ",
+                                             RowText(*mru, "Heading"),
+                                             "Pitch: ",
+                                             RowText(*mru, "Pitch"),
+                                             "Roll: ",
+                                             RowText(*mru, "Roll")};
+  EXPECT_EQ(texts, expected);
+  EXPECT_EQ(RowText(*mru, "Heading"), "359.50");
+  std::vector<int> baselines;
+  for (const DCRecord& r : dc.Of(DCOp::TextOut)) {
+    EXPECT_TRUE(box.PtInRect(r.points[0])) << r.text;
+    if (r.text == "359.50") EXPECT_EQ(r.textColour, RGB(0, 255, 0));
+    if (r.text == "Heading: ") baselines.push_back(r.points[0].y);
+    if (r.text == "Roll: ") baselines.push_back(r.points[0].y);
+  }
+  ASSERT_EQ(baselines.size(), 2u);
+  EXPECT_GT(baselines[1], baselines[0]);  // one row a line
+  ASSERT_FALSE(dc.Of(DCOp::FillRect).empty());
+  EXPECT_EQ(dc.Of(DCOp::FillRect)[0].rect, box);
+
+  // Invalid data: the values in red; a short rectangle: the rows below it
+  // are left out.
+  valid = 0;
+  RecordingDC shortDc(400, 300);
+  gyro.DrawAlpha(&shortDc, CRect(0, 0, 300, 40));
+  int values = 0;
+  for (const DCRecord& r : shortDc.Of(DCOp::TextOut)) {
+    EXPECT_LE(r.points[0].y, 40) << r.text;
+    const bool label = r.text.size() >= 2 && r.text.substr(r.text.size() - 2) == ": ";
+    const bool title = r.text.rfind(mru->m_Title, 0) == 0;
+    if (label || title) continue;
+    EXPECT_EQ(r.textColour, RGB(255, 80, 80)) << r.text;
+    ++values;
+  }
+  EXPECT_GT(values, 0);
+  EXPECT_LT(shortDc.Texts().size(), texts.size());
+
+  // The acoustic positioning read-out draws its rows the same way.
+  CSimrad410 usbl;
+  usbl.Load();
+  usbl.CreateDisplay(&parent);
+  auto* u = dynamic_cast<CAlphaUsbl*>(usbl.GetAlphaUsbl());
+  ASSERT_NE(u, nullptr);
+  int code = 7;
+  double x = 12.5, y = -3.25, z = 40, h = 10, p = 1, r = 2, heave = 0.5;
+  int uvalid = 1;
+  u->SetData(&code, &x, &y, &z, &h, &p, &r, &heave, &uvalid);
+  RecordingDC udc(500, 400);
+  usbl.DrawAlpha(&udc, CRect(0, 0, 500, 400));
+  const std::vector<std::string> utexts = udc.Texts();
+  for (const char* label : {"Code: ", "X: ", "Y: ", "Z: ", "Heading: ", "Heave: "})
+    EXPECT_NE(std::find(utexts.begin(), utexts.end(), label), utexts.end()) << label;
+  EXPECT_NE(std::find(utexts.begin(), utexts.end(), RowText(*u, "X")), utexts.end());
+  gyro.FreeDisplay();
+  usbl.FreeDisplay();
+  RecordingDC after(400, 300);
+  gyro.DrawAlpha(&after, CRect(0, 0, 400, 300));
+  EXPECT_TRUE(after.Drawing().empty());
 }
 
 }  // namespace

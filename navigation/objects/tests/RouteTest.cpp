@@ -10,6 +10,7 @@
 #include "NavTestSupport.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
+#include "foundation/ColourPalette.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
 #include "platform/core/RecordingDC.h"
@@ -276,6 +277,31 @@ TEST_F(RouteTest, DrawsLegsLabelsAndWaypoints) {
   dc.Clear();
   route.Draw(&dc, &chart, false);
   EXPECT_EQ(dc.Of(DCOp::Line)[0].pen.colour, RGB(0, 0, 255));
+}
+
+// At twilight and night no part of a leg label stays bright: the box is
+// filled in the palette's colour and the text paints no background of its
+// own (an opaque text would lay the context's white under it).
+TEST_F(RouteTest, LegLabelsAtNightDrawNoUnmappedColour) {
+  CRoute route;
+  route.SetSailingMethod(RHUMB_LINE);
+  route.AppendWaypoint(Point("A", 50.0, -5.0));
+  route.AppendWaypoint(Point("B", 50.0, -3.0));
+  for (int palette : {1, 2}) {
+    SetColourPalette(palette);
+    RecordingDC dc;
+    ASSERT_EQ(dc.GetBkMode(), OPAQUE);  // as a view's context starts
+    ASSERT_EQ(route.Draw(&dc, &chart, false), 1);
+    const auto texts = dc.Of(DCOp::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].bkMode, TRANSPARENT) << palette;
+    const auto fills = dc.Of(DCOp::FillRect);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].brush.colour, MapPaletteColour(RGB(255, 255, 255))) << palette;
+    EXPECT_NE(fills[0].brush.colour, RGB(255, 255, 255)) << palette;
+    EXPECT_EQ(dc.GetBkMode(), OPAQUE);  // left as it was
+  }
+  ResetColourPalette();
 }
 
 TEST_F(RouteTest, OnePointRouteDrawsOnlyItsWaypoint) {

@@ -11,8 +11,10 @@
 #include "controls/ColourPickerComboEx.h"
 #include "controls/EditAngle.h"
 #include "controls/ListCtrl.h"
+#include "dialogs/ui/tests/DialogTestSupport.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/BoundaryList.h"
+#include "platform/core/Text.h"
 #include "properties/ui/BoundaryMarkProperties.h"
 #include "properties/ui/BoundaryProperties.h"
 #include "properties/ui/tests/SheetTestSupport.h"
@@ -70,6 +72,26 @@ TEST(BoundarySheet, OkWithoutEditsWritesNothingAndPagesAreShown) {
   EXPECT_EQ(DisplayBoundaryProperties(&boundary, &list, &changed, nullptr), IDOK);
   EXPECT_EQ(changed, 0);
   EXPECT_TRUE(SameBoundary(boundary, before));
+}
+
+TEST(BoundarySheet, MarksPageShowsNameAndPositionsWhole) {
+  CBoundaryList list;
+  for (int marks : {4, 40}) {
+    CBoundary boundary = MakeBoundary("Harbour", marks);
+    OnSheet([marks](CPropertySheet* sheet) {
+      sheet->SetActivePage(1);
+      qttest::ProcessEvents(50);
+      auto* page = PageOf<CBoundaryMarksPP>(sheet, 1);
+      ExpectColumnsShowWhole(page->GetList(), Format("%d marks, default size", marks));
+      if (marks == 4) qttest::SaveScreenshot(sheet, "BoundarySheet_MarksColumns");
+      sheet->resize(sheet->width() + 150, sheet->height() + 40);
+      qttest::ProcessEvents(50);
+      ExpectColumnsShowWhole(page->GetList(), Format("%d marks, enlarged", marks));
+      Press(sheet, IDCANCEL);
+    });
+    uint8_t changed = 0;
+    EXPECT_EQ(DisplayBoundaryProperties(&boundary, &list, &changed, nullptr), IDCANCEL);
+  }
 }
 
 TEST(BoundarySheet, RemoveNeedsThreeMarksLeft) {

@@ -18,6 +18,7 @@
 #include "controls/EditAngle.h"
 #include "controls/ListCtrl.h"
 #include "dialogs/ui/PassagePlanDlg.h"
+#include "dialogs/ui/tests/DialogTestSupport.h"
 #include "dialogs/ui/tests/FakeGpsReceiver.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/comms/ComPort.h"
@@ -90,8 +91,7 @@ struct Frame {
 };
 
 bool IsSheet(QWidget* w, const char* caption) {
-  return qobject_cast<CPropertySheet*>(w) &&
-         w->windowTitle().toStdString().rfind(caption, 0) == 0;
+  return qobject_cast<CPropertySheet*>(w) && w->windowTitle().toStdString().rfind(caption, 0) == 0;
 }
 
 // Answers the next waypoint sheet with a new position and OK.
@@ -169,6 +169,32 @@ TEST(RouteSheet, OkWithoutChangeAndTheThreePagesWithAComputedPlan) {
   EXPECT_EQ(f.current, before);
   EXPECT_EQ(f.Route(1)->GetPassagePlan(), before);
   EXPECT_FALSE(CRouteList::IsModified());
+}
+
+TEST(RouteSheet, WaypointsAndPlanListsShowEveryColumnWholeAtTheDefaultSize) {
+  for (bool tides : {false, true}) {
+    SCOPED_TRACE(tides ? "plan with tides" : "plan without tides");
+    Frame f;
+    ComputePlan(f.Route(1), tides);
+    f.current = f.Route(1)->GetPassagePlan();
+    OnSheet([tides](CPropertySheet* sheet) {
+      ASSERT_TRUE(sheet->SetActivePage(1));
+      qttest::ProcessEvents(50);
+      ExpectColumnsShowWhole(PageOf<CRouteWaypointsPP>(sheet, 1)->GetList(), "Waypoints page");
+      ASSERT_TRUE(sheet->SetActivePage(2));
+      qttest::ProcessEvents(50);
+      auto* plan = PageOf<CRoutePassagePlanningPP>(sheet, 2);
+      EXPECT_EQ(plan->GetList()->GetColumnCount(), tides ? 10 : 6);
+      ExpectColumnsShowWhole(plan->GetList(), "Passage Planning page");
+      if (tides) qttest::SaveScreenshot(sheet, "RouteSheet_PlanColumns");
+      // Without tides the plan's time is the still-water time: no gain.
+      if (!tides) EXPECT_EQ(plan->Item<QLabel>(IDC_PLAN_GAIN)->text(), "0.0");
+      Press(sheet, IDCANCEL);
+    });
+    uint8_t changed = 0;
+    EXPECT_EQ(f.Show(1, &changed), IDCANCEL);
+    if (!tides) EXPECT_EQ(f.Route(1)->GetPassagePlan()->GetTidalGain(), 0.0);
+  }
 }
 
 TEST(RouteSheet, NameChangedBackIsNoChangeAndAnEmptiedNameComesBack) {
@@ -354,10 +380,8 @@ TEST(RouteSheet, RemovingResequencesAndReverseKeepsTheSelection) {
     SetListItemSelectedState(list, 1, true);
     AnswerNextBox(IDYES);
     points->OnRemove();
-    EXPECT_EQ(Column(points, 1),
-              (std::vector<std::string>{"R1.WP1", "R1.WP2", "Same", "Same"}));
-    EXPECT_EQ(Column(points, 0),
-              (std::vector<std::string>{"00001", "00002", "00003", "00004"}));
+    EXPECT_EQ(Column(points, 1), (std::vector<std::string>{"R1.WP1", "R1.WP2", "Same", "Same"}));
+    EXPECT_EQ(Column(points, 0), (std::vector<std::string>{"00001", "00002", "00003", "00004"}));
     Press(sheet, IDOK);
   });
   Boxes().clear();
@@ -397,7 +421,8 @@ TEST(RouteSheet, InsertingShowsTheNeighbouringLegs) {
   ASSERT_EQ(shown.size(), 6u);
   // Every row, the neighbours of each insertion among them, as computed
   // afresh from the written route.
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(shown[size_t(i)], RouteWaypointRowTexts(*r, i, shown[5][4])) << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(shown[size_t(i)], RouteWaypointRowTexts(*r, i, shown[5][4])) << i;
   EXPECT_NEAR(r->GetRouteWaypoint(1)->m_Waypoint.m_Position.y, 49.9 * kDeg, 1e-9);
   EXPECT_NEAR(r->GetRouteWaypoint(3)->m_Waypoint.m_Position.y, 50.25 * kDeg, 1e-9);
   EXPECT_NEAR(r->GetRouteWaypoint(6)->m_Waypoint.m_Position.y, 50.5 * kDeg, 1e-9);
@@ -500,8 +525,7 @@ TEST(RouteSheet, PassagePlanPrintsToPdf) {
   for (bool tides : {false, true}) {
     Frame f;
     ComputePlan(f.Route(1), tides);
-    const std::string pdf =
-        testenv::Root() + (tides ? "route-plan-tides.pdf" : "route-plan.pdf");
+    const std::string pdf = testenv::Root() + (tides ? "route-plan-tides.pdf" : "route-plan.pdf");
     std::remove(pdf.c_str());
     OnSheet([pdf](CPropertySheet* sheet) {
       ASSERT_TRUE(sheet->SetActivePage(2));
@@ -515,15 +539,16 @@ TEST(RouteSheet, PassagePlanPrintsToPdf) {
     for (const char* t : {"Passage Plan R1", "Route Name: R1", "Total Distance:", "Vessel Speed:",
                           "Departure:", "Total Time: 0d ", "Total Tidal Gain:", "ETR:"})
       EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
-    std::vector<std::string> headings = {"Leg No.", "From Waypoint", "From Latitude",
-                                         "From Longitude", "To Waypoint", "To Latitude",
-                                         "To Longitude", "Distance", "Bearing", "Departure",
-                                         "Arrival"};
+    std::vector<std::string> headings = {"Leg No.",        "From Waypoint", "From Latitude",
+                                         "From Longitude", "To Waypoint",   "To Latitude",
+                                         "To Longitude",   "Distance",      "Bearing",
+                                         "Departure",      "Arrival"};
     if (tides)
       for (const char* h : {"CTS", "T. Diamond", "Tidal Set", "Tidal Drift", "Tidal Gain"})
         headings.push_back(h);
     EXPECT_EQ(headings.size(), tides ? 16u : 11u);
-    for (const std::string& h : headings) EXPECT_NE(text.find(h), std::string::npos) << h << "\n" << text;
+    for (const std::string& h : headings)
+      EXPECT_NE(text.find(h), std::string::npos) << h << "\n" << text;
     EXPECT_EQ(text.find("CTS") != std::string::npos, tides);
     if (tides) {
       EXPECT_NE(text.find("Total Tidal Gain: -"), std::string::npos) << text;

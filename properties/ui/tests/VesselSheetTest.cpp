@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -342,10 +344,10 @@ TEST_F(VesselSheet, DeviationFileGoldenBytes) {
   EXPECT_EQ(Run(
                 [](CPropertySheet* sheet) {
                   auto* page = PageOf<CVesselDeviationPP>(sheet, 0);
-                  // A fresh press of the spin steps one degree.
+                  // A fresh press of the spin steps to the next table entry.
                   const int before = page->GetShownHeading();
                   page->Item<CDeviationSpin>(IDC_DEV_SPIN)->stepBy(1);
-                  EXPECT_EQ(page->GetShownHeading(), (before + 1) % 361);
+                  EXPECT_EQ(page->GetShownHeading(), (before + 10) % 361);
                   page->OnReset();
                   Press(sheet, IDCANCEL);
                 },
@@ -368,11 +370,131 @@ TEST_F(VesselSheet, DeviationFileGoldenBytes) {
 }
 
 TEST(DeviationSpin, HeldLongerStepsFurther) {
-  EXPECT_EQ(CDeviationSpin::AcceleratedDelta(0), 1);
-  EXPECT_EQ(CDeviationSpin::AcceleratedDelta(999), 1);
+  // Every click reaches the next 10-degree entry of the table.
+  EXPECT_EQ(CDeviationSpin::AcceleratedDelta(0), 10);
+  EXPECT_EQ(CDeviationSpin::AcceleratedDelta(999), 10);
   EXPECT_EQ(CDeviationSpin::AcceleratedDelta(1000), 10);
   EXPECT_EQ(CDeviationSpin::AcceleratedDelta(2999), 10);
   EXPECT_EQ(CDeviationSpin::AcceleratedDelta(3000), 20);
+}
+
+TEST_F(VesselSheet, DeviationBetweenTableHeadingsCannotBeTypedAndIsNotLost) {
+  const std::string path = GetDeviationFilePath();
+  std::filesystem::remove(path);
+  table.Reset();
+  table.SetDeviation(230, 1.0);
+  table.SetDeviation(240, 2.0);
+  // The indicator stands between two entries (the compass heading put it
+  // there).
+  table.SetIndicatorPosition(237);
+  EXPECT_EQ(Run(
+                [](CPropertySheet* sheet) {
+                  auto* page = PageOf<CVesselDeviationPP>(sheet, 0);
+                  auto* value = page->Item<CEditReal>(IDC_DEV_VALUE);
+                  EXPECT_EQ(page->GetShownHeading(), 237);
+                  EXPECT_TRUE(value->isReadOnly());
+                  EXPECT_EQ(value->text().toStdString(), "---");
+                  EXPECT_TRUE(value->styleSheet().isEmpty());
+                  value->setText("5");
+                  page->OnDeviationEdited();
+                  // Steps go to the entries on either side, which can be typed.
+                  page->OnSpinDelta(10);
+                  EXPECT_EQ(page->GetShownHeading(), 240);
+                  EXPECT_FALSE(value->isReadOnly());
+                  EXPECT_EQ(value->GetReal(), 2.0);
+                  page->OnSpinDelta(-10);
+                  EXPECT_EQ(page->GetShownHeading(), 230);
+                  EXPECT_EQ(value->GetReal(), 1.0);
+                  Press(sheet, IDOK);
+                },
+                VESSEL_PAGE_DEVIATION, true),
+            IDOK);
+  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  for (int h = 0; h <= 360; h += 10)
+    EXPECT_EQ(table.GetDeviation(h), h == 230 ? 1.0 : h == 240 ? 2.0 : 0.0) << h;
+}
+
+TEST_F(VesselSheet, UnknownValuesShowNoValueInDisplayOnlyFields) {
+  // Position unknown, at rest, no stream: magnetic bearings cannot be
+  // worked out and there is no course through the water.
+  g_ProgramOptions.nBearingMode = 1;
+  vessel.SetPosition({DBL_MAX, DBL_MAX});
+  vessel.SetCOG(0.0);
+  vessel.SetSOG(0.0);
+  const double still[2] = {0.0, 0.0};
+  vessel.SetTidalSetDrift(still);
+  EXPECT_EQ(Run([](CPropertySheet* sheet) {
+              auto* general = sheet->GetPage(0);
+              for (int id : {int(IDC_VG_LATITUDE), int(IDC_VG_LONGITUDE)}) {
+                auto* e = FindControl<CValueEdit>(general, id);
+                ASSERT_NE(e, nullptr) << id;
+                EXPECT_EQ(e->text().toStdString(), "---") << id;
+                EXPECT_TRUE(e->styleSheet().isEmpty()) << id;
+              }
+              ASSERT_TRUE(sheet->SetActivePage(2));
+              auto* gpsPage = PageOf<CVesselGpsModePP>(sheet, 2);
+              EXPECT_EQ(gpsPage->Item<CValueEdit>(IDC_GPS_COURSE)->text().toStdString(), "---");
+              for (int id : {IDC_GPS_COG, IDC_GPS_SOG, IDC_GPS_COURSE, IDC_GPS_SPEED}) {
+                auto* e = gpsPage->Item<CValueEdit>(id);
+                EXPECT_TRUE(e->isReadOnly()) << id;
+                EXPECT_TRUE(e->styleSheet().isEmpty()) << id << " " << e->text().toStdString();
+                // Drawn in the window colour (sampled right of the text).
+                const QImage shot = e->grab().toImage();
+                EXPECT_EQ(QColor(shot.pixel(shot.width() - 8, shot.height() / 2)),
+                          gpsPage->palette().color(QPalette::Window))
+                    << id;
+              }
+              qttest::SaveScreenshot(sheet, "VesselSheet_GpsModeUnknown");
+              Press(sheet, IDCANCEL);
+            }),
+            IDCANCEL);
+
+  // At a known position a still vessel has a course of "---" in every
+  // bearing mode; a moving one has its course.
+  vessel.SetPosition({0.0, 0.0});
+  g_ProgramOptions.nBearingMode = 0;
+  EXPECT_EQ(Run([](CPropertySheet* sheet) {
+              ASSERT_TRUE(sheet->SetActivePage(2));
+              auto* gpsPage = PageOf<CVesselGpsModePP>(sheet, 2);
+              EXPECT_EQ(gpsPage->Item<CValueEdit>(IDC_GPS_COURSE)->text().toStdString(), "---");
+              EXPECT_NE(gpsPage->Item<CValueEdit>(IDC_GPS_COG)->text().toStdString(), "---");
+              Press(sheet, IDCANCEL);
+            }),
+            IDCANCEL);
+}
+
+TEST(ValueEdit, OnlyWritableFieldsAreTintedAndShowEmptyForNoValue) {
+  CEditReal edit;
+  edit.SetFormat(5, 1);
+  const struct {
+    const char* what;
+    bool readOnly, disabled;
+    const char* shown;
+    bool tinted;
+  } cases[] = {
+      {"writable", false, false, "", true},
+      {"read-only", true, false, "---", false},
+      {"disabled", false, true, "---", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    edit.setReadOnly(c.readOnly);
+    edit.setEnabled(!c.disabled);
+    edit.SetReal(DBL_MAX);
+    EXPECT_EQ(edit.text().toStdString(), c.shown);
+    EXPECT_EQ(!edit.styleSheet().isEmpty(), c.tinted);
+    EXPECT_EQ(edit.GetReal(), DBL_MAX);
+  }
+  // A field made writable again offers an empty field to type into.
+  edit.setEnabled(true);
+  edit.setReadOnly(true);
+  edit.SetReal(DBL_MAX);
+  edit.setReadOnly(false);
+  EXPECT_EQ(edit.text().toStdString(), "");
+  edit.SetReal(2.5);
+  edit.setReadOnly(true);
+  EXPECT_EQ(edit.text().trimmed().toStdString(), "2.5");
 }
 
 TEST_F(VesselSheet, TrackMinutesKilometresAndClear) {

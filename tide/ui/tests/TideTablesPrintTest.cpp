@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <cstdio>
 
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
+#include "platform/qt/PrintDialogSetup.h"
 #include "platform/qt/Printing.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "tide/TideEngine.h"
@@ -99,4 +103,34 @@ TEST(TideTablesPrint, ThreePagesToPdf) {
   EXPECT_EQ(checked, 12);
   const std::string page3 = Squeeze(RunCommand("pdftotext -f 3 -l 3 -layout '" + pdf + "' -"));
   EXPECT_NE(page3.find("DECEMBER"), std::string::npos);
+}
+
+TEST(TideTablesPrint, PrintOffersAPdfFileAsTheDefaultWithoutAPrinter) {
+  if (SystemHasPrinter()) GTEST_SKIP() << "a printer is installed; this is the no-printer case";
+  constexpr int kYear = 2024;
+  WriteStreamYear(kYear, {Port("0001", "DOVER")});
+  CTideEngine engine;
+  engine.SetYear(kYear);
+  CTideTablesPrintPreviewDlg dlg(&engine);
+  dlg.OnInitDialog();
+  dlg.m_pAgree->setChecked(true);
+  dlg.show();
+  std::string current, file;
+  bool seen = false;
+  qttest::OnNextModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QPrintDialog*>(modal);
+    if (!dialog) {
+      modal->close();
+      return;
+    }
+    seen = true;
+    if (auto* combo = dialog->findChild<QComboBox*>("printers"))
+      current = combo->currentText().toStdString();
+    if (auto* edit = dialog->findChild<QLineEdit*>("filename")) file = edit->text().toStdString();
+    dialog->reject();
+  });
+  dlg.m_pPrint->click();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(current, "Print to File (PDF)");
+  EXPECT_EQ(file, DefaultPdfPath("Tide Tables"));
 }

@@ -7,14 +7,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,6 +26,7 @@
 
 #include "platform/core/RecordingDC.h"
 #include "platform/core/Text.h"
+#include "platform/qt/PrintDialogSetup.h"
 #include "platform/qt/Printing.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "wrecks/Wreck.h"
@@ -304,4 +309,41 @@ TEST(WreckSplash, AcceptAndDecline) {
     EXPECT_EQ(splash.DoModal(), button);
   }
   EXPECT_EQ(WreckSplashPicture().size(), QSize(480, 360));
+}
+
+namespace {
+
+// Runs the action on the print dialog once it is the modal window.
+void OnPrintDialog(std::function<void(QPrintDialog*)> action) {
+  QTimer::singleShot(10, [action] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return OnPrintDialog(action);
+    action(dialog);
+  });
+}
+
+}  // namespace
+
+TEST(WreckPrint, PrintOffersAPdfFileAsTheDefaultWithoutAPrinter) {
+  if (SystemHasPrinter()) GTEST_SKIP() << "a printer is installed; this is the no-printer case";
+  CWreck w = Examined();
+  CWreckPrintDlg dlg;
+  dlg.SetData(&w);
+  std::string current, file;
+  bool seen = false;
+  qttest::OnNextModal([&](QWidget*) {
+    OnPrintDialog([&](QPrintDialog* dialog) {
+      seen = true;
+      if (auto* combo = dialog->findChild<QComboBox*>("printers"))
+        current = combo->currentText().toStdString();
+      if (auto* edit = dialog->findChild<QLineEdit*>("filename")) file = edit->text().toStdString();
+      dialog->reject();
+    });
+    dlg.findChild<QPushButton*>("57607")->click();
+    dlg.findChild<QPushButton*>(QString::number(IDOK))->click();
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(current, "Print to File (PDF)");
+  EXPECT_EQ(file, DefaultPdfPath("Wreck " + w.GetName()));
 }
