@@ -339,6 +339,11 @@ int CVesselTrack::Update(const CLogEntry* c) {
 
 int CVesselTrack::DivertToTempFile(bool divert) {
   m_bDiverted = divert ? 1 : 0;
+  if (m_LogName.empty()) {
+    // No log: a temporary file there belongs to none and is not merged.
+    RemoveFile(GetFilePath(1));
+    return DB_OK;
+  }
   if (divert) {
     // A temporary file left by a merge that failed still holds records:
     // they go to the log first, or, when that fails again, the records of

@@ -419,6 +419,15 @@ TEST_F(VesselTrackTest, ALeftOverTemporaryFileIsMergedBeforeTheNextDiversion) {
   EXPECT_EQ(m_track->DivertToTempFile(false), 1);
   ASSERT_EQ(m_track->ReadEntries(nullptr, &all), 1);
   EXPECT_EQ(all.Count(), 3u);
+
+  // With no log open a temporary file belongs to no log: it goes, and no
+  // nameless log is made from it.
+  m_track->Reset();
+  m_track->Open("");
+  testenv::WriteFileBytes(m_track->GetFilePath(1), FormatLogEntryLine(d));
+  EXPECT_EQ(m_track->DivertToTempFile(true), 1);
+  EXPECT_FALSE(m_track->FileExists(1));
+  EXPECT_FALSE(std::filesystem::exists(m_folder + ".LOG"));
 }
 
 TEST_F(VesselTrackTest, ExportWritesOneCsvLinePerRecord) {
