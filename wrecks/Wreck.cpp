@@ -325,6 +325,11 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
   if (zero) length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - text);
   if (length < 2 || text[0] != 'F' || text[1] != 'E') return false;
   Clear();
+  // The texts are gathered in a buffer kept per thread and stored at their
+  // size once at the end: one allocation, not one per growth step.
+  thread_local std::string gathered;
+  gathered.clear();
+  m_Texts.swap(gathered);
   std::string value;
   size_t pos = 0;
   while (pos < length) {
@@ -349,6 +354,8 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
     }
     ApplyField(ReadInteger(tag), value);
   }
+  gathered.assign(m_Texts);
+  m_Texts.swap(gathered);
   return true;
 }
 
