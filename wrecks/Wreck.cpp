@@ -330,7 +330,7 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
   thread_local std::string gathered;
   gathered.clear();
   m_Texts.swap(gathered);
-  std::string value;
+  thread_local std::string value;  // the field's value, its storage kept
   size_t pos = 0;
   while (pos < length) {
     const void* sep = std::memchr(text + pos, kWreckFieldSeparator, length - pos);

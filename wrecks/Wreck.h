@@ -140,6 +140,7 @@ class CWreck {
   short GetYearReported() const { return m_nYearReported; }
 
   std::string GetName() const { return Text(kTextName); }
+  bool HasName() const { return !TextView(kTextName).empty(); }
   void SetName(const char* name) { SetText(kTextName, name ? name : ""); }
   // The name, or "WID <object ID>" for a record without one.
   std::string GetPlotName() const;

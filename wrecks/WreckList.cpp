@@ -197,7 +197,7 @@ void CWreckList::RemoveAll() {
 void CWreckList::Count(const CWreck& wreck) {
   if (wreck.GetWreckFlag()) {
     ++m_nTotalWrecks;
-    if (!wreck.GetName().empty()) ++m_nNamedWrecks;
+    if (wreck.HasName()) ++m_nNamedWrecks;
   } else {
     ++m_nTotalObstructions;
   }
