@@ -163,21 +163,7 @@ void WriteComms(Writer& w, const tagFrameSettings& s, bool secondGps) {
   for (int i = 0; i < 4; ++i) b[i] = uint8_t(s.autopilotSentences >> (8 * i));
   w.ok &= WriteProfileBinary(kComms, "Autopilot Sentence Options", b, 4);
 }
-void WritePrint(Writer& w, const tagChartPrintOptions& p) {
-  w.I(kPrint, "Label Mode", p.nLabelMode);
-  w.B(kPrint, "Waypoints", p.bWaypoints);
-  w.B(kPrint, "Routes", p.bRoutes);
-  w.B(kPrint, "Boundaries", p.bBoundaries);
-  w.B(kPrint, "Dividers", p.bDividers);
-  w.B(kPrint, "EBLR's", p.bEBLs);
-  w.B(kPrint, "Vessel", p.bVessel);
-  w.B(kPrint, "Vessel Track", p.bVesselTrack);
-  w.B(kPrint, "Vessel Range Rings", p.bVesselRangeRings);
-  w.B(kPrint, "Anchor Alarms", p.bAnchorAlarms);
-  w.B(kPrint, "Man Overboard", p.bManOverboard);
-  w.B(kPrint, "ARPA/AIS Targets", p.bTargets);
-  w.B(kPrint, "Tidal Streams", p.bTidalStreams);
-}
+void WritePrint(Writer& w, const tagChartPrintOptions& p) { w.ok &= SaveChartPrintOptions(p); }
 void WriteVessel(Writer& w, const tagFrameSettings& s) {
   w.B(kVessel, "Display Vessel Name", s.displayVesselName);
   w.S(kVessel, "Vessel Name", s.vesselName);
@@ -316,20 +302,7 @@ void LoadFrameSettings(tagFrameSettings* s) {
             : 8959u;
   }
   // Print Options
-  tagChartPrintOptions& p = s->print;
-  p.nLabelMode = Ranged(kPrint, "Label Mode", 0, 0, 2, 0);
-  p.bWaypoints = Bool(kPrint, "Waypoints", 0);
-  p.bRoutes = Bool(kPrint, "Routes", 0);
-  p.bBoundaries = Bool(kPrint, "Boundaries", 0);
-  p.bDividers = Bool(kPrint, "Dividers", 0);
-  p.bEBLs = Bool(kPrint, "EBLR's", 0);
-  p.bVessel = Bool(kPrint, "Vessel", 0);
-  p.bVesselTrack = Bool(kPrint, "Vessel Track", 0);
-  p.bVesselRangeRings = Bool(kPrint, "Vessel Range Rings", 0);
-  p.bAnchorAlarms = Bool(kPrint, "Anchor Alarms", 0);
-  p.bManOverboard = Bool(kPrint, "Man Overboard", 0);
-  p.bTargets = Bool(kPrint, "ARPA/AIS Targets", 0);
-  p.bTidalStreams = Bool(kPrint, "Tidal Streams", 0);
+  LoadChartPrintOptions(&s->print);
   // Vessel Properties
   s->displayVesselName = Bool(kVessel, "Display Vessel Name", 0);
   {

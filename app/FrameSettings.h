@@ -10,15 +10,8 @@
 #include <string>
 
 #include "foundation/ProgramOptions.h"
+#include "georef/ChartPrintOptions.h"
 #include "instruments/TrackStyle.h"
-
-// The chart print options: label mode and the layers printed.
-struct tagChartPrintOptions {
-  int32_t nLabelMode = 0;  // 0..2
-  uint8_t bWaypoints = 0, bRoutes = 0, bBoundaries = 0, bDividers = 0, bEBLs = 0, bVessel = 0,
-          bVesselTrack = 0, bVesselRangeRings = 0, bAnchorAlarms = 0, bManOverboard = 0,
-          bTargets = 0, bTidalStreams = 0, bChartCorrections = 0, bChartNotes = 0;
-};
 
 // One device's link settings.
 struct tagDeviceSettings {

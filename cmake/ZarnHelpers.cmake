@@ -100,8 +100,32 @@ function(zarn_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE ZARN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/data"
                                              ZARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # Every test case has a time limit: a hang fails, named, instead of
+  # holding up the run.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "${envs}" TIMEOUT 120)
+  set_property(GLOBAL APPEND PROPERTY ZARN_TEST_PROGRAMS "${name}")
+  set_property(TARGET ${name} PROPERTY ZARN_TEST_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
+
+# zarn_whole_test_programs(): called once, after every test program is made.
+# Writes a second test list, <build>/whole-programs/, that runs each test
+# program whole: all its tests in one process, shuffled. Run it with
+#   GTEST_RANDOM_SEED=<n> ctest --test-dir <build>/whole-programs
+# (without a seed GoogleTest picks one from the clock; either way each
+# program prints the seed it used). scripts/test.sh runs it after the
+# per-test runs. The list is not part of the build's own ctest run.
+function(zarn_whole_test_programs)
+  get_property(programs GLOBAL PROPERTY ZARN_TEST_PROGRAMS)
+  set(content "# Each test program run whole and shuffled; written by zarn_whole_test_programs.\n")
+  foreach(name ${programs})
+    get_target_property(dir ${name} ZARN_TEST_WORKING_DIRECTORY)
+    string(APPEND content
+           "add_test([=[${name}]=] \"$<TARGET_FILE:${name}>\" \"--gtest_shuffle\")\n"
+           "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY \"${dir}\" "
+           "ENVIRONMENT \"QT_QPA_PLATFORM=offscreen\" TIMEOUT 1200)\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/whole-programs/CTestTestfile.cmake CONTENT "${content}")
 endfunction()
 
 # zarn_version_record(<target> PRODUCT <name> DESCRIPTION <text> [PRERELEASE])

@@ -3,7 +3,8 @@
 // copyright of its version record) and the folders in which the system keeps
 // its data. Folder texts end in '/'; paths given may use '\' as well.
 //
-//   ProgramData folder       ZARN_PROGRAMDATA, else $XDG_DATA_HOME (~/.local/share)
+//   ProgramData folder       ZARN_PROGRAMDATA, else $XDG_DATA_HOME/zarn/
+//                            (~/.local/share/zarn/)
 //   application data folder  <ProgramData><application's registry key>/
 //   global data folder       <ProgramData>Global/
 //   tides data folder        <ProgramData>Tides/

@@ -248,7 +248,9 @@ bool CGTIFFChartCatalogue::Read() {
       if (c != '\v' && c != '\r' && c != '\n') name += c;
     }
     m_folioName = text::Cp1252ToUtf8(name);
-    folioKnown = true;
+    // An empty folio line only keeps a first entry numbered "FOLIO:..." from
+    // being taken for the folio line: the name comes from the entries.
+    folioKnown = !m_folioName.empty();
   } else {
     pos = 0;
   }
@@ -271,7 +273,12 @@ bool CGTIFFChartCatalogue::Write() {
   std::string folio;
   for (char c : text::Utf8ToCp1252(m_folioName))
     if (c != '\v' && c != '\r' && c != '\n') folio += c;
-  if (!folio.empty()) {
+  // Without a name, a first entry whose number begins with the tag would read
+  // back as the folio line: an empty folio line goes before it.
+  const bool entryLooksLikeTag =
+      !m_entries.empty() && text::Utf8ToCp1252(m_entries.front().m_number)
+                                    .compare(0, std::strlen(kFolioTag), kFolioTag) == 0;
+  if (!folio.empty() || entryLooksLikeTag) {
     out += kFolioTag;
     out += folio;
     out += kLineEnd;

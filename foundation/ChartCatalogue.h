@@ -152,12 +152,14 @@ class CGTIFFChartCatalogue {
   // UnableToOpenChartCatalogueError. The progress callback may be null.
   int InstallFolio(const std::string& mediaRoot, const std::string& sourceCatalogue,
                    const std::string& folioName, CWnd* window, ChartProgressFunction progress);
-  // Unpacks a chart archive ("CHT") into the extraction folder and installs
-  // its folio with InstallFolio. A missing archive does nothing (true). An
-  // archive that is not a zip archive, holds an entry that is unsafe (a name
-  // leaving the folder, a link) or damaged, or holds no "Charts/*.cat", is
-  // refused with "Not a valid Chart file" and the reason (false), and nothing
-  // is installed. False as well when the installation failed.
+  // Unpacks a chart archive ("CHT") into an extraction folder made for this
+  // run and installs its folio with InstallFolio. A missing archive does
+  // nothing (true). An archive that is not a zip archive, breaks a limit of
+  // CZipExtractor::CheckArchive (size, free space, ratio, a name twice),
+  // holds an entry that is unsafe (a name leaving the folder, a link) or
+  // damaged, or holds no "Charts/*.cat", is refused with "Not a valid Chart
+  // file" and the reason (false), and nothing is installed. False as well
+  // when the installation failed.
   bool InstallFromZip(const std::string& mediaRoot, const std::string& archive,
                       const std::string& folioName, CWnd* window, ChartProgressFunction progress);
 

@@ -363,7 +363,7 @@ std::string RealPath(const std::string& path) {
 
 std::string GetInstalledCataloguePath() { return GetAppDataFolder() + "Charts/Folio.CAT"; }
 
-std::string GetChartExtractionFolder() { return GetProgramDataFolder() + "Extract/"; }
+std::string GetChartExtractionParent() { return GetProgramDataFolder(); }
 
 std::string GetChartDownloadFolder() { return GetSystemDriveRoot() + kDownloadFolder + "/"; }
 
@@ -474,19 +474,21 @@ uint8_t ReadZipFolio(const std::string& archive, std::string& name, int& year) {
   if (!IsRegularFile(text::NormalizeSeparators(archive))) return 0;
   CZipExtractor zip;
   if (!zip.Open(archive)) return 0;
-  const std::string folder = GetChartExtractionFolder();
-  if (IsFolder(NoSlash(folder))) RemoveDirectoryTree(folder);
-  if (!zip.SetTargetFolder(NoSlash(folder))) return 0;
+  CScratchFolder scratch(GetChartExtractionParent());
+  if (!zip.SetTargetFolder(NoSlash(scratch.Path()))) return 0;
   uint8_t result = 0;
   for (bool more = zip.FindFirstEntry(nullptr); more; more = zip.FindNextEntry(nullptr)) {
     ZipEntryInfo info;
     if (!zip.GetCurrentEntryInfo(info) || info.name.find(".CAT") == std::string::npos) continue;
-    if (zip.ExtractCurrentEntry(nullptr, false))
-      result = ReadCatalogueFolio(folder + info.name, name, year) ? 1 : 0;
+    // Only the catalogue is unpacked here, within the limits of one entry;
+    // the installation checks the whole archive and says why it refuses it.
+    if (ZipEntryLimitError(info).empty() &&
+        FitsFreeSpace(info.uncompressedSize, scratch.Path(), nullptr) &&
+        zip.ExtractCurrentEntry(nullptr, false))
+      result = ReadCatalogueFolio(scratch.Path() + info.name, name, year) ? 1 : 0;
     break;
   }
   zip.Close();
-  RemoveDirectoryTree(folder);
   return result;
 }
 
@@ -688,13 +690,20 @@ bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const st
     ShowChartMessage(kNotAValidChartFile, window);
     return false;
   }
-  // Beside the folder above the chart folder: <ProgramData>Extract/ for the
-  // installed catalogue.
-  std::string above = ParentOf(ParentOf(m_folder));
-  const std::string folder = above.empty() ? GetChartExtractionFolder() : Slash(above) + "Extract/";
-  if (IsFolder(NoSlash(folder))) RemoveDirectoryTree(folder);
-  if (!zip.SetTargetFolder(NoSlash(folder))) {
-    ShowChartMessage(Format("Cannot create the folder %s.", folder.c_str()), window);
+  // A fresh folder of this run's own beside the folder above the chart
+  // folder (in the ProgramData folder for the installed catalogue).
+  const std::string above = ParentOf(ParentOf(m_folder));
+  CScratchFolder scratch(above.empty() ? GetChartExtractionParent() : Slash(above));
+  const std::string folder = scratch.Path();
+  if (folder.empty() || !zip.SetTargetFolder(NoSlash(folder))) {
+    ShowChartMessage(Format("Cannot create a folder to unpack the archive in %s.",
+                            (above.empty() ? GetChartExtractionParent() : Slash(above)).c_str()),
+                     window);
+    return false;
+  }
+  // Sizes, ratios and names are checked before anything is written.
+  if (!zip.CheckArchive(folder)) {
+    ShowChartMessage(std::string(kNotAValidChartFile) + "\n\n" + zip.GetLastError(), window);
     return false;
   }
 
@@ -724,7 +733,7 @@ bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const st
       catalogue = found.front();
   }
   if (!refused.empty()) {
-    RemoveDirectoryTree(folder);
+    scratch.Remove();
     ShowChartMessage(std::string(kNotAValidChartFile) + "\n\n" + refused, window);
     return false;
   }
@@ -738,6 +747,5 @@ bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const st
     ShowChartMessage(message, window);
     result = CHART_ERROR_CATALOGUE_CORRUPT;
   }
-  RemoveDirectoryTree(folder);
   return result == 1;
 }

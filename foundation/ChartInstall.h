@@ -12,8 +12,9 @@
 // folder (the stand-in for drive C). Names are matched without regard to case.
 //
 //   installed catalogue  <application data folder>Charts/Folio.CAT
-//   extraction folder    <ProgramData folder>Extract/ (exists only while an
-//                        archive is read or installed)
+//   extraction folder    <ProgramData folder>Extract-XXXXXX/, made fresh
+//                        (mkdtemp) for each archive read or installed and
+//                        removed afterwards; nothing else is ever removed
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,7 +38,8 @@ constexpr int CHART_ERROR_CHART_NOT_FOUND = -122;
 constexpr const char* kNotAValidChartFile = "Not a valid Chart file";
 
 std::string GetInstalledCataloguePath();
-std::string GetChartExtractionFolder();
+// The folder in which each archive read makes its own extraction folder.
+std::string GetChartExtractionParent();
 // <home folder>Quorvane Download/
 std::string GetChartDownloadFolder();
 
@@ -62,8 +64,9 @@ bool ReadCatalogueFolio(const std::string& path, std::string& name, int& year);
 uint8_t GetInstalledFolioYear(const std::string& cataloguePath, const std::string& folioCode,
                               int& year);
 // The folio of the first entry of an archive whose name holds ".CAT"
-// (unpacked into the extraction folder, which is removed afterwards); 1 when
-// it gave a name and a year.
+// (unpacked into an extraction folder of its own, removed afterwards); 1 when
+// it gave a name and a year. An archive refused by CZipExtractor::CheckArchive
+// gives 0.
 uint8_t ReadZipFolio(const std::string& archive, std::string& name, int& year);
 
 // The label of the file system mounted exactly at root ("" when none or

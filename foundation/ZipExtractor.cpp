@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <unzip.h>
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/core/Text.h"
@@ -56,7 +59,91 @@ bool NoLinkOnTheWay(const std::string& folder, const std::string& relative) {
   return true;
 }
 
+std::mutex g_freeSpaceLock;
+FreeSpaceFunction g_freeSpace;
+
+// "1.5 GiB", "12.0 MiB", "300 bytes".
+std::string SizeText(uint64_t bytes) {
+  if (bytes >= (uint64_t(1) << 30)) return Format("%.1f GiB", double(bytes) / double(1 << 30));
+  if (bytes >= (uint64_t(1) << 20)) return Format("%.1f MiB", double(bytes) / double(1 << 20));
+  if (bytes >= (uint64_t(1) << 10)) return Format("%.1f KiB", double(bytes) / double(1 << 10));
+  return Format("%llu bytes", (unsigned long long)bytes);
+}
+
+std::string LowerCase(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
 }  // namespace
+
+void SetFreeSpaceFunction(FreeSpaceFunction function) {
+  std::lock_guard<std::mutex> lock(g_freeSpaceLock);
+  g_freeSpace = std::move(function);
+}
+
+uint64_t GetFreeSpace(const std::string& folder) {
+  FreeSpaceFunction f;
+  {
+    std::lock_guard<std::mutex> lock(g_freeSpaceLock);
+    f = g_freeSpace;
+  }
+  if (f) return f(folder);
+  // The nearest folder that exists (the target may not be made yet).
+  std::string p = WithoutTrailingSlash(text::NormalizeSeparators(folder));
+  while (!p.empty() && !IsDirectory(p)) {
+    const size_t slash = p.rfind('/');
+    p = slash == std::string::npos ? std::string() : (slash == 0 ? "/" : p.substr(0, slash));
+  }
+  struct statvfs vfs {};
+  if (p.empty() || ::statvfs(p.c_str(), &vfs) != 0) return 0;
+  return uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
+}
+
+std::string ZipEntryLimitError(const ZipEntryInfo& info) {
+  if (info.folder) return std::string();
+  if (info.uncompressedSize > kZipLargestEntry)
+    return Format("The archive entry \"%s\" is too large (%s; at most %s).", info.name.c_str(),
+                  SizeText(info.uncompressedSize).c_str(), SizeText(kZipLargestEntry).c_str());
+  // (The entry is at most kZipLargestEntry here, so the product cannot overflow.)
+  if (info.compressedSize < info.uncompressedSize &&
+      info.uncompressedSize > info.compressedSize * kZipLargestRatio)
+    return Format(
+        "The archive entry \"%s\" would unpack %s from %s, more than %llu times its packed size.",
+        info.name.c_str(), SizeText(info.uncompressedSize).c_str(),
+        SizeText(info.compressedSize).c_str(), (unsigned long long)kZipLargestRatio);
+  return std::string();
+}
+
+bool FitsFreeSpace(uint64_t bytes, const std::string& folder, std::string* reason) {
+  const uint64_t free = GetFreeSpace(folder);
+  if (free >= kZipFreeSpaceMargin && bytes <= free - kZipFreeSpaceMargin) return true;
+  if (reason)
+    *reason = Format(
+        "The archive would unpack %s, but only %s are free on the disk (%s are kept free).",
+        SizeText(bytes).c_str(), SizeText(free).c_str(), SizeText(kZipFreeSpaceMargin).c_str());
+  return false;
+}
+
+CScratchFolder::CScratchFolder(const std::string& parent) {
+  const std::string base = WithoutTrailingSlash(text::NormalizeSeparators(parent));
+  if (base.empty() || !CreateFolderTree(base)) return;
+  std::string pattern = base + "/Extract-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return;
+  m_path = pattern + "/";
+}
+
+CScratchFolder::~CScratchFolder() { Remove(); }
+
+void CScratchFolder::Remove() {
+  if (m_path.empty()) return;
+  // The folder is this run's own, made by mkdtemp: everything in it came
+  // from this run. remove_all does not follow links inside it.
+  std::error_code ec;
+  std::filesystem::remove_all(WithoutTrailingSlash(m_path), ec);
+  m_path.clear();
+}
 
 bool IsSafeZipEntryName(const std::string& entryName) {
   const std::string name = text::NormalizeSeparators(entryName);
@@ -191,9 +278,36 @@ bool CZipExtractor::GetCurrentEntryInfo(ZipEntryInfo& out) const {
   // The whole name and comment (a cut name would be written under another name).
   std::vector<char> name(info.size_filename + 1, '\0');
   std::vector<char> comment(info.size_file_comment + 1, '\0');
-  if (unzGetCurrentFileInfo64(Zip(m_archive), &info, name.data(), uLong(name.size()), nullptr, 0,
-                              comment.data(), uLong(comment.size())) != UNZ_OK)
+  std::vector<char> extra(info.size_file_extra + 1, '\0');
+  if (unzGetCurrentFileInfo64(Zip(m_archive), &info, name.data(), uLong(name.size()), extra.data(),
+                              uLong(extra.size()), comment.data(), uLong(comment.size())) != UNZ_OK)
     return false;
+  // minizip 1.1 does not take the zip64 sizes on 64-bit systems (it compares
+  // the 32-bit field with an all-ones unsigned long): an entry of 4 GiB or
+  // more would read as 0xFFFFFFFF bytes. The zip64 record (id 1) holds the
+  // sizes whose 32-bit fields are all ones, uncompressed first.
+  ZPOS64_T uncompressed = info.uncompressed_size, compressed = info.compressed_size;
+  for (size_t at = 0; at + 4 <= info.size_file_extra;) {
+    const auto byte = [&](size_t i) { return uint64_t(uint8_t(extra[i])); };
+    const unsigned id = unsigned(byte(at) | byte(at + 1) << 8);
+    const size_t size = size_t(byte(at + 2) | byte(at + 3) << 8);
+    if (at + 4 + size > info.size_file_extra) break;
+    if (id == 1) {
+      size_t field = at + 4;
+      const auto next = [&](ZPOS64_T& value) {
+        if ((value & 0xFFFFFFFFu) != 0xFFFFFFFFu || field + 8 > at + 4 + size) return;
+        value = 0;
+        for (int i = 7; i >= 0; --i) value = value << 8 | byte(field + size_t(i));
+        field += 8;
+      };
+      next(uncompressed);
+      next(compressed);
+      break;
+    }
+    at += 4 + size;
+  }
+  info.uncompressed_size = uncompressed;
+  info.compressed_size = compressed;
   out.name = text::NormalizeSeparators(std::string(name.data(), info.size_filename));
   out.comment.assign(comment.data(), info.size_file_comment);
   out.versionMadeBy = uint32_t(info.version);
@@ -208,6 +322,37 @@ bool CZipExtractor::GetCurrentEntryInfo(ZipEntryInfo& out) const {
   out.externalAttributes = uint32_t(info.external_fa);
   out.folder =
       ((info.external_fa & 0x10u) != 0 || (!out.name.empty() && out.name.back() == '/')) ? 1 : 0;
+  return true;
+}
+
+bool CZipExtractor::CheckArchive(const std::string& folder, uint64_t ceiling) {
+  m_error.clear();
+  m_budgeted = false;
+  if (!m_archive) return Fail("The archive cannot be read.");
+  std::set<std::string> names;
+  uint64_t total = 0;
+  for (int rc = unzGoToFirstFile(Zip(m_archive)); rc != UNZ_END_OF_LIST_OF_FILE;
+       rc = unzGoToNextFile(Zip(m_archive))) {
+    ZipEntryInfo info;
+    if (rc != UNZ_OK || !GetCurrentEntryInfo(info)) return Fail("The archive cannot be read.");
+    // Two entries of one name: which one would be installed depends on the
+    // order of extraction, so neither is.
+    std::string key = LowerCase(WithoutTrailingSlash(info.name));
+    if (!names.insert(key).second)
+      return Fail(Format("The archive holds the entry \"%s\" more than once.", info.name.c_str()));
+    if (info.folder) continue;
+    const std::string limit = ZipEntryLimitError(info);
+    if (!limit.empty()) return Fail(limit);
+    total += info.uncompressedSize;
+    if (total > ceiling)
+      return Fail(Format("The archive would unpack more than %s, the most a chart folio may hold.",
+                         SizeText(ceiling).c_str()));
+  }
+  std::string reason;
+  if (!FitsFreeSpace(total, folder, &reason)) return Fail(reason);
+  unzGoToFirstFile(Zip(m_archive));
+  m_budgeted = true;
+  m_budget = total;
   return true;
 }
 
@@ -229,6 +374,7 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
         Format("The archive entry \"%s\" would be written outside the folder.", info.name.c_str()));
   if (IsZipEntryLink(info))
     return Fail(Format("The archive entry \"%s\" is a link.", info.name.c_str()));
+  if (info.uncompressedSize > kZipLargestEntry) return Fail(ZipEntryLimitError(info));
 
   std::string name = WithoutTrailingSlash(info.name);
   if (info.folder) {
@@ -276,6 +422,10 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
       error = Format("The archive entry \"%s\" is damaged or incomplete.", info.name.c_str());
       break;
     }
+    if (m_budgeted && total > m_budget) {
+      error = "The archive unpacks more than it declared.";
+      break;
+    }
     if (::write(fd, piece, size_t(n)) != n) {
       error = Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
       break;
@@ -295,6 +445,7 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
     ::unlink(part.c_str());
     return Fail(error);
   }
+  if (m_budgeted) m_budget -= total;
   SetFileDosDateTime(path, info.dosDateTime);
   return true;
 }

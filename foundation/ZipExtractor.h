@@ -12,6 +12,7 @@
 //
 // Entry names keep '/' as their separator (a '\' in the archive becomes '/').
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The description of one archive entry, as minizip reports it.
@@ -37,6 +38,46 @@ bool IsSafeZipEntryName(const std::string& name);
 // The entry is a symbolic link (Unix file type in the high half of the
 // external attributes).
 bool IsZipEntryLink(const ZipEntryInfo& info);
+
+// Limits an archive must keep before anything of it is extracted
+// (CZipExtractor::CheckArchive).
+constexpr uint64_t kZipFolioCeiling = uint64_t(4) << 30;      // all entries together
+constexpr uint64_t kZipLargestEntry = uint64_t(2) << 30;      // one entry
+constexpr uint64_t kZipFreeSpaceMargin = uint64_t(64) << 20;  // left free on the disk
+constexpr uint64_t kZipLargestRatio = 1000;                   // unpacked : packed
+
+// The bytes free to the user on the file system that holds folder. Tests
+// install a function of their own; null puts back the real one (statvfs).
+using FreeSpaceFunction = std::function<uint64_t(const std::string& folder)>;
+void SetFreeSpaceFunction(FreeSpaceFunction function);
+uint64_t GetFreeSpace(const std::string& folder);
+
+// Why one entry may not be extracted ("" when it may): larger than
+// kZipLargestEntry, or unpacking more than kZipLargestRatio times its packed
+// size.
+std::string ZipEntryLimitError(const ZipEntryInfo& info);
+// True when bytes fit on folder's file system leaving kZipFreeSpaceMargin
+// free; otherwise false with the reason.
+bool FitsFreeSpace(uint64_t bytes, const std::string& folder, std::string* reason);
+
+// A scratch folder made fresh for one run (mkdtemp "<parent>Extract-XXXXXX",
+// parent created when missing) and removed with all it holds when the object
+// ends. Nothing else is ever removed: another run's folder, or a folder the
+// program did not make, stays as it is.
+class CScratchFolder {
+ public:
+  explicit CScratchFolder(const std::string& parent);
+  ~CScratchFolder();
+  CScratchFolder(const CScratchFolder&) = delete;
+  CScratchFolder& operator=(const CScratchFolder&) = delete;
+  // The folder, ending in '/'; empty when it could not be made.
+  const std::string& Path() const { return m_path; }
+  // Removes the folder now (the object then holds none).
+  void Remove();
+
+ private:
+  std::string m_path;
+};
 
 class CZipExtractor {
  public:
@@ -76,7 +117,16 @@ class CZipExtractor {
   // becomes the entry's DOS date and time. False on any failure; see
   // GetLastError.
   bool ExtractCurrentEntry(const char* folder, bool dropFolders);
-  // What the last failed extraction ran into ("" after a success).
+  // Walks the central directory before anything is extracted into folder and
+  // refuses the archive (false, the reason in GetLastError) when two entries
+  // have the same name (without regard to case), an entry is larger than
+  // kZipLargestEntry or unpacks more than kZipLargestRatio times its packed
+  // size, or all entries together exceed ceiling or the free space of
+  // folder's file system less kZipFreeSpaceMargin. On success the declared
+  // total becomes the budget of the extractions that follow: an archive that
+  // delivers more than it declared stops there.
+  bool CheckArchive(const std::string& folder, uint64_t ceiling = kZipFolioCeiling);
+  // What the last failed extraction or check ran into ("" after a success).
   const std::string& GetLastError() const { return m_error; }
 
  private:
@@ -85,6 +135,8 @@ class CZipExtractor {
 
   void* m_archive = nullptr;  // minizip's unzFile
   std::string m_targetFolder;
+  bool m_budgeted = false;  // set by CheckArchive
+  uint64_t m_budget = 0;    // bytes the following extractions may still write
   std::string m_error;
 };
 

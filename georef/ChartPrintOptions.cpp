@@ -1,7 +1,7 @@
 // The chart print options in the settings store.
 #include "georef/ChartPrintOptions.h"
 
-#include "foundation/SettingsStore.h"
+#include "platform/core/Profile.h"
 
 namespace {
 constexpr const char* kSection = "Print Options";
@@ -24,14 +24,15 @@ const ChartPrintOptionFlag kChartPrintOptionFlags[12] = {
 
 void LoadChartPrintOptions(tagChartPrintOptions* options) {
   if (options == nullptr) return;
-  int mode = CSettingsStore::GetInt(kSection, "Label Mode", 0);
+  int mode = GetProfileInt(kSection, "Label Mode", 0);
   options->labelMode = mode >= 0 && mode <= 2 ? mode : 0;
   for (const ChartPrintOptionFlag& f : kChartPrintOptionFlags)
-    options->*f.field = CSettingsStore::GetInt(kSection, f.name, 0) != 0 ? 1 : 0;
+    options->*f.field = GetProfileInt(kSection, f.name, 0) != 0 ? 1 : 0;
 }
 
-void SaveChartPrintOptions(const tagChartPrintOptions& options) {
-  CSettingsStore::WriteInt(kSection, "Label Mode", options.labelMode);
+bool SaveChartPrintOptions(const tagChartPrintOptions& options) {
+  bool ok = WriteProfileInt(kSection, "Label Mode", options.labelMode);
   for (const ChartPrintOptionFlag& f : kChartPrintOptionFlags)
-    CSettingsStore::WriteInt(kSection, f.name, options.*f.field);
+    ok &= WriteProfileInt(kSection, f.name, options.*f.field ? 1 : 0);
+  return ok;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The chart print options: which overlays go onto a printed chart and how its
-// labels are printed. The main frame owns one record and keeps it in the
-// settings section "Print Options".
+// labels are printed. The one record of the program: the main frame owns it
+// (its settings record), the print options dialog edits it, and the frame
+// reads and writes it with LoadChartPrintOptions and SaveChartPrintOptions in
+// the profile section "Print Options".
 #include <cstdint>
 
 struct tagChartPrintOptions {
@@ -30,8 +32,9 @@ struct ChartPrintOptionFlag {
 };
 extern const ChartPrintOptionFlag kChartPrintOptionFlags[12];
 
-// Reads the record from "Print Options" (every value defaulting to 0; a label
-// mode outside 0..2 becomes 0, a flag other than 0 becomes 1).
+// Reads the record from the application profile's "Print Options" (every
+// value defaulting to 0; a label mode outside 0..2 becomes 0, a flag other
+// than 0 becomes 1).
 void LoadChartPrintOptions(tagChartPrintOptions* options);
-// Writes the record under the same names.
-void SaveChartPrintOptions(const tagChartPrintOptions& options);
+// Writes the record under the same names; false when a value was not written.
+bool SaveChartPrintOptions(const tagChartPrintOptions& options);

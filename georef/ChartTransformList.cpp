@@ -2,6 +2,7 @@
 #include "georef/ChartTransformList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -22,10 +23,14 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// A field as written: in double quotes (quotes doubled) when it holds a comma
-// or a double quote, else as it is.
+// A field as written: in double quotes (quotes doubled) when it would not
+// read back as it is: it holds a comma or a double quote, or starts with '#'
+// (the line would read as a comment) or with a blank or tab (the reader skips
+// those).
 std::string QuoteField(const std::string& field) {
-  if (field.find_first_of(",\"") == std::string::npos) return field;
+  const bool plain = field.find_first_of(",\"") == std::string::npos &&
+                     (field.empty() || (field[0] != '#' && field[0] != ' ' && field[0] != '\t'));
+  if (plain) return field;
   std::string out = "\"";
   for (char c : field) {
     if (c == '"') out += '"';
@@ -75,11 +80,18 @@ std::vector<std::string> SplitFields(const std::string& line) {
   return fields;
 }
 
-int LeadingNumber(const std::string& field) {
-  std::string t = Trim(field);
-  size_t len = t.find_first_not_of("0123456789");
-  t = t.substr(0, len);
-  return t.empty() ? 0 : std::atoi(t.c_str());
+// The number of the digits that begin a field (blanks around it skipped;
+// what follows the digits is ignored): 0 for an empty or non-numeric field.
+// False when the digits make a number beyond int32_t.
+bool LeadingNumber(const std::string& field, int32_t* out) {
+  const std::string t = Trim(field);
+  int64_t value = 0;
+  for (size_t i = 0; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+    value = value * 10 + (t[i] - '0');
+    if (value > INT32_MAX) return false;
+  }
+  *out = int32_t(value);
+  return true;
 }
 
 }  // namespace
@@ -147,9 +159,10 @@ bool CChartTransformList::ParseLine(const std::string& raw, CChartTransform* ent
     if (keyword == kKeywords[t]) type = t;
   if (type < 0) return false;
   e.m_type = type;
-  e.m_panel = LeadingNumber(f[6]);
-  e.m_spare2 = LeadingNumber(f[7]);
-  e.m_spare3 = LeadingNumber(f[8]);
+  // A number that does not fit is not cut to another value: the line is refused.
+  if (!LeadingNumber(f[6], &e.m_panel) || !LeadingNumber(f[7], &e.m_spare2) ||
+      !LeadingNumber(f[8], &e.m_spare3))
+    return false;
   *entry = e;
   return true;
 }

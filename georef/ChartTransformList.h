@@ -10,8 +10,10 @@
 //   source, working, committed, published folder, folio codes (each followed
 //   by one blank), transform keyword, panel, spare 2, spare 3
 // A line beginning with '#' is a comment. A field holding a comma or a double
-// quote is written in double quotes with its quotes doubled; the reader
-// takes such fields back whole.
+// quote, or beginning with '#', a blank or a tab, is
+// written in double quotes with its quotes doubled; the reader takes such
+// fields back whole. Numbers are the digits that begin their field, read
+// whole; a line whose number does not fit 32 bits is skipped.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -45,15 +45,12 @@ std::string EditionText(const std::string& date) {
 
 CChartUpdate::CChartUpdate(const std::string& chartsFolder, CGTIFFChartCatalogue* installed)
     : m_charts(AddTrailingBackslash(text::NormalizeSeparators(chartsFolder))),
-      m_extract(m_charts + "Extract/"),
       m_installed(installed) {}
 
-CChartUpdate::~CChartUpdate() {
-  std::error_code ec;
-  fs::remove_all(m_extract, ec);
-}
+CChartUpdate::~CChartUpdate() = default;  // the scratch folder removes itself
 
 std::string CChartUpdate::FindUpdateCatalogue() const {
+  if (m_extract.empty()) return {};
   std::string charts = text::FindFileNoCase(m_extract, "Charts");
   if (charts.empty()) return {};
   std::vector<std::string> cats = ListMatchingFiles(charts, "*.CAT");
@@ -64,15 +61,28 @@ bool CChartUpdate::Load(const std::string& package, std::string* message,
                         void (*progress)(int, int, void*), void* context) {
   m_rows.clear();
   m_skipped.clear();
+  m_scratch.reset();
+  m_extract.clear();
   std::error_code ec;
-  fs::remove_all(m_extract, ec);
   if (package.empty() || !fs::is_regular_file(package, ec)) return true;
 
   CZipExtractor zip;
   if (!zip.Open(package)) {
-    if (message) *message = "Not a valid Chart file";
+    if (message) *message = kNotAValidChartFile;
     return false;
   }
+  m_scratch = std::make_unique<CScratchFolder>(m_charts);
+  if (m_scratch->Path().empty()) {
+    if (message) *message = "Cannot create a folder to unpack the archive in " + m_charts + ".";
+    m_scratch.reset();
+    return false;
+  }
+  if (!zip.CheckArchive(m_scratch->Path())) {
+    if (message) *message = std::string(kNotAValidChartFile) + "\n\n" + zip.GetLastError();
+    m_scratch.reset();
+    return false;
+  }
+  m_extract = m_scratch->Path();
   zip.SetTargetFolder(m_extract);
   const int entries = int(zip.GetEntryCount());
   int done = 0;
@@ -109,6 +119,7 @@ bool CChartUpdate::Load(const std::string& package, std::string* message,
 }
 
 int CChartUpdate::Install() {
+  m_installErrors.clear();
   std::string path = FindUpdateCatalogue();
   if (path.empty() || m_installed == nullptr) return 0;
   const std::string updateFolder = AddTrailingBackslash(GetPathFolder(path));
@@ -135,12 +146,45 @@ int CChartUpdate::Install() {
       ec.clear();
       const std::string temp = target + ".copying";
       fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
-      if (!ec) fs::rename(temp, target, ec);
       if (ec) {
         fs::remove(temp, ec);
         continue;
       }
-      m_installed->InsertEntry(u, false);
+      // The chart file it replaces is kept until the catalogue holds the new
+      // entry, so a catalogue that cannot be written leaves both as they were.
+      const std::string kept = target + ".previous";
+      const bool hadChart = fs::exists(target, ec);
+      if (hadChart) {
+        fs::remove(kept, ec);
+        fs::rename(target, kept, ec);
+        if (ec) {
+          fs::remove(temp, ec);
+          continue;
+        }
+      }
+      fs::rename(temp, target, ec);
+      if (ec) {
+        fs::remove(temp, ec);
+        if (hadChart) fs::rename(kept, target, ec);
+        continue;
+      }
+      const CGTIFFChartCatalogueEntry previous = *current;  // only installed charts are updated
+      if (!m_installed->InsertEntry(u, false)) {
+        // Back to the previous entry (the catalogue then writes what it held).
+        m_installed->InsertEntry(previous, true);
+        std::error_code back;
+        if (hadChart)
+          fs::rename(kept, target, back);
+        else
+          fs::remove(target, back);
+        m_installErrors.push_back(Format("Chart %s: the chart catalogue could not be written; %s.",
+                                         u.m_number.c_str(),
+                                         back ? "the previous chart file could not be put back"
+                                         : hadChart ? "the previous chart file was put back"
+                                                    : "the new chart file was removed"));
+        continue;
+      }
+      if (hadChart) fs::remove(kept, ec);
       if (i < m_rows.size()) {
         m_rows[i].installed = EditionText(u.m_editionDate);
         m_rows[i].current = true;

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite.
+# Installs what is needed, builds everything and runs the whole test suite:
+# every test in a process of its own (twice: as it stands and under a
+# decimal-comma locale), then every test program whole and shuffled.
 #   scripts/test.sh            normal build in build/
 #   scripts/test.sh --sanitize AddressSanitizer + UBSan build in build-asan/
 #   scripts/test.sh --tsan     ThreadSanitizer build in build-tsan/
@@ -13,10 +15,15 @@ case "${1:-}" in
   --sanitize)
     build=build-asan
     flags+=(-DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF)
-    # The static control and foundation libraries sit in more than one of
-    # the program's shared libraries, so their globals exist once in each:
-    # that is by design, not a violation of one definition.
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_odr_violation=0}"
+    # One definition is checked where it matters: a global defined in two
+    # modules with different sizes (two layouts of one class) fails the run.
+    # The stricter level 2 still trips on same-sized copies by design: the
+    # static foundation, controls and platform_qt libraries sit in every
+    # shared library and the program, so their globals (g_ProgramOptions,
+    # g_pGeodesy, g_nSailingMethod, HKEY_*, CDrawBitmap/CCountryBitmap
+    # statics, kFlag* tables, the staticMetaObject of each of their Qt
+    # classes) exist once in each module.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_odr_violation=1}"
     ;;
   --tsan)
     build=build-tsan
@@ -55,3 +62,12 @@ if locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
   echo "Running again under LC_ALL=de_DE.UTF-8"
   LC_ALL=de_DE.UTF-8 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 fi
+# Every test program once more, whole: all its tests in one process, in a
+# shuffled order. A test that depends on what another left behind, or on
+# running alone, fails here. The seed is printed (each program prints it
+# too); ZARN_TEST_SEED=<n> repeats an order, and so does
+#   GTEST_RANDOM_SEED=<n> <test program> --gtest_shuffle
+seed="${ZARN_TEST_SEED:-$((RANDOM % 99999 + 1))}"
+echo "Running every test program whole, shuffled with seed $seed"
+GTEST_RANDOM_SEED="$seed" "${run[@]}" ctest --test-dir "$build/whole-programs" -j "$(nproc)" \
+  --output-on-failure

@@ -5,6 +5,7 @@
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testenv::Setup();
+  testenv::StartPerTestFolders();
   int rc = RUN_ALL_TESTS();
   testenv::Teardown();
   return rc;

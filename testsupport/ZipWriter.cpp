@@ -63,6 +63,15 @@ bool AddEntry(zipFile zf, const Entry& e) {
       return zipCloseFileInZipRaw(zf, uLong(e.content.size()),
                                   crc32(0, data, uInt(e.content.size()))) == ZIP_OK;
     }
+    case EntryKind::Declared:
+      if (zipOpenNewFileInZip2_64(zf, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1, 1) != ZIP_OK)
+        return false;
+      if (!e.content.empty() &&
+          zipWriteInFileInZip(zf, e.content.data(), unsigned(e.content.size())) != ZIP_OK)
+        return false;
+      return zipCloseFileInZipRaw64(zf, ZPOS64_T(e.declared),
+                                    crc32(0, data, uInt(e.content.size()))) == ZIP_OK;
   }
   return false;
 }
@@ -70,7 +79,7 @@ bool AddEntry(zipFile zf, const Entry& e) {
 }  // namespace
 
 bool WriteZip(const std::string& path, const std::vector<Entry>& entries) {
-  zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   if (!zf) return false;
   bool ok = true;
   for (const Entry& e : entries) ok = ok && AddEntry(zf, e);

@@ -25,10 +25,14 @@
 #include "foundation/Geodesy.h"
 #include "wrecks/Wreck.h"
 
-enum SYMBOL_SIZE { SYMBOL_SIZE_0 = 0, SYMBOL_SIZE_1, SYMBOL_SIZE_2, SYMBOL_SIZE_3 };
-enum TEXT_SIZE { TEXT_SIZE_0 = 0, TEXT_SIZE_1, TEXT_SIZE_2, TEXT_SIZE_3 };
+// The display options hold the stored numbers as they stand: a setting
+// written by hand, or a choice beyond the named values (the text size list
+// has a fifth entry), stays what it was and is bounded where it is drawn.
+// So these enums take every int, not just the values named here.
+enum SYMBOL_SIZE : int { SYMBOL_SIZE_0 = 0, SYMBOL_SIZE_1, SYMBOL_SIZE_2, SYMBOL_SIZE_3 };
+enum TEXT_SIZE : int { TEXT_SIZE_0 = 0, TEXT_SIZE_1, TEXT_SIZE_2, TEXT_SIZE_3 };
 // Label placement: 0 off, 1 right, 2 left, 3 top, 4 bottom, 5 none.
-enum LABEL_MODE {
+enum LABEL_MODE : int {
   LABEL_OFF = 0,
   LABEL_RIGHT = 1,
   LABEL_LEFT = 2,

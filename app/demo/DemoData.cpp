@@ -54,3 +54,19 @@ int InstallDemoDatabases(std::vector<std::string>* copied) {
   if (routes < 0) return routes;
   return waypoints + routes;
 }
+
+int InstallDemoWindowLayout(const std::string& layoutPath) {
+  const std::string from =
+      text::FindFileNoCase(folders::InstalledDataFolder() + "demo/", "ZARN.CFG");
+  std::error_code ec;
+  if (from.empty() || layoutPath.empty() || fs::exists(layoutPath, ec)) return 0;
+  const fs::path folder = fs::path(layoutPath).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(from, &bytes) || !SaveFileAtomic(layoutPath, bytes, &error)) {
+    ReportEventLog(EVENTLOG_ERROR_TYPE, 0, 0, "Demo window layout not copied: " + error);
+    return DEMO_DATA_WRITE_ERROR;
+  }
+  return 1;
+}

@@ -3,12 +3,14 @@
 // (a folio on the installed data folder, which serves as the installation
 // medium, so the chart installation picks it up at the first start) and a
 // waypoint and a route database of a passage up the bay, which the first
-// start copies into the user's waypoints and routes folders.
+// start copies into the user's waypoints and routes folders, with a window
+// layout that opens the chart on the passage.
 //
 //   <installed data>/Charts/Folio.CAT              the folio "D1"
 //   <installed data>/Charts/9001/9001.GTX          the chart (and its VTX)
 //   <installed data>/demo/Waypoints/<name>.WPT     waypoint database
 //   <installed data>/demo/Routes/<name>.RTE        route database
+//   <installed data>/demo/ZARN.CFG                 window layout of the first start
 //
 // app/demo/make-demo-data.sh makes all of them (see data/demo/README.md).
 #include <cstdint>
@@ -39,3 +41,10 @@ constexpr int DEMO_DATA_WRITE_ERROR = -13;
 // a file could not be written; the paths copied are added to *copied when
 // given.
 int InstallDemoDatabases(std::vector<std::string>* copied = nullptr);
+
+// Copies the demo window layout (one maximised window on the demo chart,
+// centred on the route at a zoom level where the whole route shows) to
+// layoutPath when no layout file is there: a layout of the user's is never
+// replaced. 1 copied, 0 nothing to copy or a layout already there, or -13
+// when the file could not be written.
+int InstallDemoWindowLayout(const std::string& layoutPath);

@@ -5,6 +5,7 @@
 #   data/Charts/Folio.CAT, data/Charts/9001/9001.GTX (+ VTX)   the chart folio
 #   data/demo/Waypoints/Narragansett Bay.WPT                   the waypoints
 #   data/demo/Routes/Narragansett Bay.RTE                      the route
+#   data/demo/ZARN.CFG                                         the window layout
 #   app/demo/tests/data/DemoProbes.txt                         probe table
 #
 #   app/demo/make-demo-data.sh [build folder]
@@ -127,5 +128,8 @@ if [ "$ongrid" -ne 0 ]; then
 fi
 rm -rf "$root/data/demo/Waypoints" "$root/data/demo/Routes"
 "$convert" databases waypoints.txt "$root/data"
+# The first start's chart window: the whole route in the chart window of the
+# main window's first size on a 1600 x 1000 screen.
+"$convert" layout "$root/data" 1000 480
 echo "probes: $(grep -vc '^#' "$root/app/demo/tests/data/DemoProbes.txt")"
 du -ab "$root/data/Charts" "$root/data/demo/Waypoints" "$root/data/demo/Routes"

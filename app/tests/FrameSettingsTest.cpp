@@ -175,9 +175,9 @@ TEST(FrameSettings, SaveThenLoadKeepsEveryValue) {
   s.autopilot = {9, 0, 1, 1, 2, 0, 0};
   s.gpsOutputToAutopilot = 0;
   s.autopilotSentences = 0x1234;
-  s.print.nLabelMode = 2;
-  s.print.bRoutes = 1;
-  s.print.bTidalStreams = 1;
+  s.print.labelMode = 2;
+  s.print.routes = 1;
+  s.print.tidalStreams = 1;
   s.displayVesselName = 1;
   s.vesselName = "Skylark";
   s.displayProjectedPosition = 0;
@@ -253,10 +253,10 @@ TEST(FrameSettings, SaveThenLoadKeepsEveryValue) {
   EXPECT_EQ(b.autopilot.checksums, 0);
   EXPECT_EQ(b.gpsOutputToAutopilot, 0);
   EXPECT_EQ(b.autopilotSentences, 0x1234u);
-  EXPECT_EQ(b.print.nLabelMode, 2);
-  EXPECT_EQ(b.print.bRoutes, 1);
-  EXPECT_EQ(b.print.bTidalStreams, 1);
-  EXPECT_EQ(b.print.bWaypoints, 0);
+  EXPECT_EQ(b.print.labelMode, 2);
+  EXPECT_EQ(b.print.routes, 1);
+  EXPECT_EQ(b.print.tidalStreams, 1);
+  EXPECT_EQ(b.print.waypoints, 0);
   EXPECT_EQ(b.displayVesselName, 1);
   EXPECT_EQ(b.vesselName, "Skylark");
   EXPECT_EQ(b.displayProjectedPosition, 0);

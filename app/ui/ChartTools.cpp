@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "app/ui/MainFrame.h"
-#include "app/ui/ZARNView.h"
 #include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "dialogs/ListPrint.h"
 #include "foundation/AngleFormat.h"
-#include "platform/core/Text.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
 #include "navigation/objects/BoundaryList.h"
@@ -19,6 +18,8 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Text.h"
+#include "properties/ui/RouteProperties.h"
 
 namespace {
 
@@ -196,12 +197,35 @@ int ChooseChartObject(const std::vector<std::string>& texts) {
 void SetRoutePropertiesHandler(RoutePropertiesFn fn) { g_routeProperties = std::move(fn); }
 const RoutePropertiesFn& GetRoutePropertiesHandler() { return g_routeProperties; }
 
+int ShowRouteSheet(CMainFrame* frame, CRoute* route, int routeNumber, bool* changed,
+                   QWidget* parent) {
+  if (changed) *changed = false;
+  if (!frame || !route) return IDCANCEL;
+  tagRouteSheetContext context;
+  context.currentPlan = frame->GetPassagePlanSlot();
+  context.waypoints = CMainFrame::GetWaypointList();
+  context.vessel = frame->GetVessel();
+  context.diamonds = frame->GetTidalDiamonds();
+  context.gps = frame->GetGps();
+  context.port = frame->GetGpsPort();
+  context.routes = CMainFrame::GetRouteList();
+  context.frame.lock = frame->GetLock();
+  context.frame.updateAllChartViews = [](bool redraw) { UpdateAllChartViews(redraw ? 1 : 0); };
+  context.frame.setRouteAlarmsAcknowledged = [frame](bool value) {
+    frame->SetRouteAlarmsAcknowledged(value ? 1 : 0);
+  };
+  char written = 0;
+  const int answer = RouteSheetHook(context)(route, routeNumber, &written, parent);
+  if (changed) *changed = written != 0;
+  return answer;
+}
+
 tagChartToolContext& ChartToolContext() { return g_context; }
 
 void BeginAnchorRadiusTool(CVessel* vessel) {
   g_context.anchorRecorded = vessel != nullptr;
   if (vessel) g_context.anchorRadius = vessel->GetAnchorAlarmRadius();
-  SetChartToolState(19);
+  SetChartToolState(CHART_TOOL_ANCHOR_RADIUS);
 }
 
 void BeginRouteExtension(int route, int point) {
@@ -219,7 +243,7 @@ void BeginRouteExtension(int route, int point) {
     r->PrependWaypoint(trailing);
   else
     r->AppendWaypoint(trailing);
-  SetChartToolState(before ? 14 : 15);
+  SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
 }
 
 int BeginRouteByMouse(const tagXY& position) {
@@ -233,7 +257,7 @@ int BeginRouteByMouse(const tagXY& position) {
   if (route.AppendWaypoint(trailing) != 1 || routes->AddRoute(&route) != 1) return -1;
   routes->SetCurrentRoute(routes->GetCount());
   CRouteList::SetModified(true);
-  SetChartToolState(11);
+  SetChartToolState(CHART_TOOL_NEW_ROUTE);
   return 1;
 }
 
@@ -248,6 +272,6 @@ int BeginBoundaryByMouse(const tagXY& position) {
   mark.m_Position = position;
   if (boundary.AddMark(mark) != 1 || boundaries->AddBoundary(boundary) != 1) return -1;
   CBoundaryList::SetModified(true);
-  SetChartToolState(8);
+  SetChartToolState(CHART_TOOL_NEW_BOUNDARY);
   return 1;
 }

@@ -37,12 +37,22 @@ using ChartObjectChooser = std::function<int(const std::vector<std::string>& tex
 void SetChartObjectChooser(ChartObjectChooser chooser);
 int ChooseChartObject(const std::vector<std::string>& texts);
 
-// The route properties sheet (set by the route sheet's owner; unset: the
-// route is treated as if the sheet were cancelled). Returns IDOK or IDCANCEL;
-// changed tells whether the sheet changed the route.
+// The route properties sheet a route built or extended by mouse opens when
+// it is finished (the program installs ShowRouteSheet; tests stand in for it;
+// unset: the route is treated as if the sheet were cancelled). Returns IDOK
+// or IDCANCEL; changed tells whether the sheet changed the route.
 using RoutePropertiesFn = std::function<int(CRoute* route, int routeNumber, bool* changed)>;
 void SetRoutePropertiesHandler(RoutePropertiesFn fn);
 const RoutePropertiesFn& GetRoutePropertiesHandler();
+
+class CMainFrame;
+class QWidget;
+// The route properties sheet over the main frame's objects (its passage
+// plan, waypoints, vessel, diamonds, GPS and lock), for the route of that
+// 1-based number: IDOK or IDCANCEL; changed set when the route was written
+// back.
+int ShowRouteSheet(CMainFrame* frame, CRoute* route, int routeNumber, bool* changed,
+                   QWidget* parent);
 
 // The objects a running tool moves or extends, with what a cancel restores.
 struct tagChartToolContext {

@@ -245,7 +245,7 @@ void CChildFrame::RegisterCommands() {
   OnCommand(ID_ZOOM_AREA, [this] { OnZoomArea(); });
   OnUpdateCommand(ID_ZOOM_AREA, [=, this](CCmdUI& ui) {
     ui.Enable(HasChart());
-    ui.SetCheck(GetChartToolState() == 1);
+    ui.SetCheck(GetChartToolState() == CHART_TOOL_ZOOM_AREA);
   });
   OnCommand(ID_VESSEL_CHART_FIXED, [this] { OnVesselViewMode(VESSEL_VIEW_CHART_FIXED); });
   OnUpdateCommand(ID_VESSEL_CHART_FIXED, [=](CCmdUI& ui) {
@@ -258,8 +258,9 @@ void CChildFrame::RegisterCommands() {
     ui.SetCheck(vesselFixed());
   });
   OnCommand(ID_DIVIDER_NEW, [this] { OnNewDivider(); });
-  OnUpdateCommand(ID_DIVIDER_NEW,
-                  [=, this](CCmdUI& ui) { ui.Enable(HasChart() && GetChartToolState() != 4); });
+  OnUpdateCommand(ID_DIVIDER_NEW, [=, this](CCmdUI& ui) {
+    ui.Enable(HasChart() && GetChartToolState() != CHART_TOOL_NEW_DIVIDER);
+  });
   OnCommand(ID_DIVIDER_CLEAR_LAST, [this] { OnClearLastDivider(); });
   OnUpdateCommand(ID_DIVIDER_CLEAR_LAST, [=](CCmdUI& ui) { ui.Enable(dividers() >= 1); });
   OnCommand(ID_DIVIDER_CLEAR_ALL, [this] { OnClearAllDividers(); });
@@ -329,13 +330,13 @@ void CChildFrame::OnZoomOneToOne() {
 void CChildFrame::OnZoomArea() {
   CZARNView* view = GetChartView();
   if (!view) return;
-  if (GetChartToolState() == 1) {
-    SetChartToolState(0);
+  if (GetChartToolState() == CHART_TOOL_ZOOM_AREA) {
+    SetChartToolState(CHART_TOOL_NONE);
     view->SetCursorMode(CURSOR_NORMAL);
     view->SetLMBMode(LMB_PAN);
   } else {
     view->CancelTool();
-    SetChartToolState(1);
+    SetChartToolState(CHART_TOOL_ZOOM_AREA);
     view->SetCursorMode(CURSOR_ZOOM_RECT);
     view->SetLMBMode(LMB_ZOOM_RECT);
   }
@@ -376,7 +377,7 @@ void CChildFrame::OnNewDivider() {
   divider.SetDisplayCoordinates(g_ProgramOptions.bDisplayDividerCoords, 0);
   divider.SetDisplayCoordinates(g_ProgramOptions.bDisplayDividerCoords, 1);
   if (doc->GetDividerList().AddDivider(divider) == 1) {
-    SetChartToolState(4);
+    SetChartToolState(CHART_TOOL_NEW_DIVIDER);
     view->UpdateDisplay(false, true);
   }
 }
@@ -479,7 +480,7 @@ void CChildFrame::OnCentreOnVessel() {
       vessel->SetActive(1);
       vessel->SetValid(1);
       vessel->SetDRMode(1);
-      SetChartToolState(17);
+      SetChartToolState(CHART_TOOL_PLACE_VESSEL);
     }
     return;
   }

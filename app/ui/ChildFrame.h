@@ -76,6 +76,10 @@ class CChildFrame : public CMapolinChildFrm {
   ~CChildFrame() override;
 
   void UpdateWindowTitle() override;
+  // The framework's title update (a new window, a document title set, a
+  // window layout restored) writes the chart title as UpdateWindowTitle does,
+  // never the document's own title.
+  void OnUpdateFrameTitle() override { UpdateWindowTitle(); }
   // The title for a document: chart number, name, scale and datum, or
   // "No Chart Selected".
   static std::string BuildWindowTitle(const CZARNDoc* doc);

@@ -67,7 +67,7 @@ void CFrameCommands::AddWaypointByMouse() {
     return;
   }
   // The next click on the chart places it.
-  SetChartToolState(10);
+  SetChartToolState(CHART_TOOL_ADD_WAYPOINTS);
 }
 
 void CFrameCommands::AddWaypointByKeyboard() {
@@ -101,7 +101,7 @@ void CFrameCommands::NewWaypoint() {
       ErrorMessageBox("Failed to create new waypoint.", m_frame, kErrorStyle);
     return;
   }
-  SetChartToolState(10);
+  SetChartToolState(CHART_TOOL_ADD_WAYPOINTS);
   UpdateAllChartViews(1);
 }
 

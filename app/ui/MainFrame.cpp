@@ -8,7 +8,7 @@
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
-#include "app/ui/DeviceConnectionStatusDlg.h"
+#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"

@@ -278,6 +278,14 @@ class CMainFrame : public CMapolinMDIFrm {
   CComPort* GetGpsPort(int* index = nullptr) const;
   // The port of that number; null when none.
   CComPort* FindPortByNumber(int portNumber) const;
+  // Why the GPS cannot be connected through its port ("" when its port is
+  // open): the port set is empty, the GPS's port is missing (no port of
+  // that number: no device mapped, or not present), Off, or cannot be
+  // opened; each with the device and the reason.
+  std::string GetGpsPortProblem();
+  // Tools > Comms Setup: the port setup of every port; with no port at all
+  // the user first adds one (a device chosen or typed).
+  void RunCommsSetup();
   // Appends the number of every enabled port to numbers and returns it.
   std::vector<int>& GetEnabledPortNumbers(std::vector<int>& numbers) const;
   // Starts the Garmin USB thread on the transport (libusb's when null);

@@ -12,7 +12,6 @@
 #include <QWindow>
 #include <cfloat>
 
-#include "app/ui/DeviceConnectionStatusDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "foundation/AppInfo.h"
@@ -26,6 +25,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 #include "platform/qt/View.h"
+#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 
 namespace {
 
@@ -307,7 +307,11 @@ void CMainFrame::ShowDeviceStatus(int action, int device) {
   if (action == 0) {
     if (m_pDeviceStatus) ShowDeviceStatus(1, device);
     m_pDeviceStatus = new CDeviceConnectionStatusModelessDlg();
-    m_pDeviceStatus->Create(this, device);
+    // The GPS's port, or USB for a Garmin receiver on USB.
+    const unsigned port = m_gps.GetGpsInputMode() == GPS_INPUT_GARMIN_USB
+                              ? CDeviceConnectionStatusModelessDlg::kUsbPort
+                              : unsigned(m_gps.GetPortNo());
+    m_pDeviceStatus->Create(this, port, COruk::GetDeviceName(device).c_str(), unsigned(device));
     m_pDeviceStatus->show();
     m_pDeviceStatus->move(geometry().center() - m_pDeviceStatus->rect().center());
     return;

@@ -7,7 +7,7 @@
 
 #include "app/GarminFix.h"
 #include "app/SentenceRoute.h"
-#include "app/ui/DeviceConnectionStatusDlg.h"
+#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "foundation/AppInfo.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "app/ui/DeviceConnectionStatusDlg.h"
+#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "app/ui/MainFrame.h"
 #include "foundation/DateTime.h"
 #include "foundation/ui/MessageBox.h"

@@ -11,6 +11,7 @@
 #include "app/ui/MainFrame.h"
 #include "foundation/AppServices.h"
 #include "foundation/ui/MessageBox.h"
+#include "navigation/comms/SerialLine.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/DatabaseFile.h"
 #include "navigation/objects/GarminThread.h"
@@ -20,6 +21,8 @@
 #include "platform/core/DialogIds.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
+#include "serial/SerialDevices.h"
+#include "serial/ui/Rs232Setup.h"
 
 namespace {
 
@@ -27,6 +30,11 @@ bool FileExists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+// Tools > Comms Setup: the main program's enable mask (baud, parity, data
+// and stop bits; the terminator as Off/On) and Status choosers.
+constexpr int kCommsSetupEnableMask = 159;
+constexpr int kCommsSetupPortNumberMode = 0;
 
 // A hook's result, 1 when the hook is not installed.
 int Run(const std::function<int()>& hook) { return hook ? hook() : 1; }
@@ -41,10 +49,9 @@ int CMainFrame::StartUp() {
   OnClockTimer();
   // 5: the serial ports and their readers.
   m_ports.CreatePorts();
-  if (m_ports.GetSize() > 0) {
-    m_ports.StartThreads(this, &m_lock);
-    for (int i = 0; i < m_ports.GetSize(); ++i) m_ports.GetAt(i)->SetBufferSize(128);
-  }
+  // With no port yet as well: a port added later gets the frame and lock.
+  m_ports.StartThreads(this, &m_lock);
+  for (int i = 0; i < m_ports.GetSize(); ++i) m_ports.GetAt(i)->SetBufferSize(128);
   // 6: the timers, 3, 5, 6 and 4 (the dead-reckoning tick does nothing while
   // the vessel follows a live position).
   StartTimers();
@@ -104,11 +111,55 @@ void CMainFrame::AskToConnect() {
       ErrorMessageBox("Can't Detect Garmin Unit", this, 0x10);
     return;
   }
-  if (m_ports.GetSize() == 0) {
-    ErrorMessageBox("No COM Ports Available", this, 0x10);
+  // Connecting through a port that cannot deliver would wait for ever: say
+  // what is wrong and offer the port setup; once that has made the port
+  // work, go on as usual.
+  std::string problem = GetGpsPortProblem();
+  if (problem.empty()) {
+    askOrConnect();
     return;
   }
-  askOrConnect();
+  if (m_ports.GetSize() > 0 && m_gps.GetPortNo() <= 0) {
+    // The port is chosen in the GPS's own settings, not in the port setup.
+    AppMessageBox(problem, this, 0x40);
+    return;
+  }
+  if (AppYesNoBox(problem + "\n\nDo you want to open Comms Setup now?", this, 0x300030) != IDYES)
+    return;
+  RunCommsSetup();
+  if (GetGpsPortProblem().empty()) askOrConnect();
+}
+
+std::string CMainFrame::GetGpsPortProblem() {
+  const int number = m_gps.GetPortNo();
+  if (m_ports.GetSize() == 0) return "No COM Ports Available.";
+  CComPort* port = GetGpsPort();
+  const std::string device = number > 0 ? GetSerialDevice(unsigned(number)) : std::string();
+  if (!port) {
+    if (number <= 0) return "No port is set for the GPS: choose its port in Tools > Devices.";
+    if (device.empty())
+      return Format("The GPS port COM%02d is missing: no device is set for it.", number);
+    if (serialline::DeviceExists(device))
+      return Format("The GPS port COM%02d is missing: %s was not there when the program started.",
+                    number, device.c_str());
+    return Format("The GPS port COM%02d is missing: %s.", number,
+                  DescribeDeviceProblem(device, 0).c_str());
+  }
+  const std::string title = PortTitleWithDevice(unsigned(number), device);
+  if (port->GetStatus() == 0) {
+    if (!device.empty() && !serialline::DeviceExists(device))
+      return Format("The GPS port %s is Off: %s.", title.c_str(),
+                    DescribeDeviceProblem(device, 0).c_str());
+    return Format("The GPS port %s is Off.", title.c_str());
+  }
+  if (port->IsOpen()) return std::string();
+  return Format("The GPS port %s cannot be opened: %s.", title.c_str(),
+                DescribeDeviceProblem(device, 0).c_str());
+}
+
+void CMainFrame::RunCommsSetup() {
+  if (m_ports.GetSize() == 0 && AddSerialPort(&m_ports, this) < 0) return;
+  RS232Setup(&m_ports, kCommsSetupEnableMask, kCommsSetupPortNumberMode);
 }
 
 int CMainFrame::OpenLastDatabases() {

@@ -11,6 +11,7 @@
 #include "app/WindowLayout.h"
 #include "app/demo/DemoData.h"
 #include "app/startup/ui/StartupWindows.h"
+#include "app/ui/ChartTools.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
@@ -86,6 +87,11 @@ void CMainFrame::InstallFrameHooks() {
       [](CDocument* document, CVessel* vessel) {
         if (auto* doc = dynamic_cast<CZARNDoc*>(document)) doc->KeepVesselOnScreen(vessel);
       });
+  // A route built or extended by mouse opens its sheet when it is finished.
+  SetRoutePropertiesHandler([](CRoute* route, int number, bool* changed) {
+    auto* frame = dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance());
+    return ShowRouteSheet(frame, route, number, changed, frame);
+  });
   m_cancelPendingChartTool = [this] {
     for (CZARNDoc* doc : GetChartDocuments())
       for (CView* view : doc->GetViews())
@@ -194,6 +200,10 @@ void CMainFrame::InstallFrameHooks() {
         InstallDemoDatabases();
         if (m_strWaypointDB.empty()) m_strWaypointDB = kDemoDatabaseName;
         if (m_strRouteDB.empty()) m_strRouteDB = kDemoDatabaseName;
+        // The demo chart opens on the passage the demo route takes.
+        unsigned demoScale = 0;
+        if (g_pChartCatalogue->FindChart(kDemoChartNumber, &demoScale))
+          InstallDemoWindowLayout(GetWindowLayoutPath());
       }
     }
     ShowSplashDlg(g_pClient, this);

@@ -4,6 +4,10 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/RestoreDefaultsSelectDlg.h"
 #include "dialogs/ui/DialogHooks.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ChartCorrectionFile.h"
+#include "foundation/ChartInstall.h"
+#include "foundation/ui/ChartInstallMessages.h"
 #include "properties/ui/BoundaryProperties.h"
 #include "properties/ui/RouteProperties.h"
 #include "properties/ui/WaypointProperties.h"
@@ -12,8 +16,14 @@ void InstallProgramHooks(CMainFrame* frame) {
   if (!frame) {
     SetPropertySheetHooks({});
     SetRestoreDefaultsSelectFunction({});
+    SetChartMessageFunction(nullptr);
     return;
   }
+  // The chart installation's refusals and failures appear as error boxes.
+  InstallChartMessageBox();
+  // Chart notes and corrections are looked for in the program's data, never
+  // in folders named relative to the working folder.
+  SetChartCorrectionFolders(GetAppDataFolder() + "Charts", GetAppDataFolder() + "Corrections");
   tagPropertySheetHooks hooks;
   hooks.waypoint = [frame](CWaypoint* waypoint, char* changed, char* positionChanged) {
     uint8_t edited = 0, moved = 0;

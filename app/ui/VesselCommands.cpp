@@ -35,9 +35,6 @@
 namespace {
 
 constexpr unsigned kQuestionStyle = 0x300020;
-// The page options of the serial port set-up.
-constexpr int kCommsSetupEnableMask = 159;
-constexpr int kCommsSetupPortNumberMode = 0;
 
 // The wait cursor while the bearing lines are removed.
 struct WaitCursor {
@@ -283,7 +280,7 @@ void CVesselCommands::OnNewEbl(bool vesselAttached) {
     return;
   }
   if (rc != 1) return;
-  SetChartToolState(vesselAttached ? 6 : 7);
+  SetChartToolState(vesselAttached ? CHART_TOOL_EBL_FROM_VESSEL : CHART_TOOL_EBL_FIXED);
 }
 
 void CVesselCommands::OnClearLastEbl() {
@@ -365,9 +362,7 @@ void CVesselCommands::OnDevices() {
                      m_frame->IsDualGps() ? m_frame->GetGps2() : nullptr);
 }
 
-void CVesselCommands::OnCommsSetup() {
-  RS232Setup(m_frame->GetPortSet(), kCommsSetupEnableMask, kCommsSetupPortNumberMode);
-}
+void CVesselCommands::OnCommsSetup() { m_frame->RunCommsSetup(); }
 
 void CVesselCommands::OnSatelliteInfo() {
   CancelPendingChartTool();

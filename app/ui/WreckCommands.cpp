@@ -333,7 +333,7 @@ void CWreckCommands::OnReport() {
 void CWreckCommands::OnSelectByArea() {
   // A tool in progress ends first, as for every command that starts one.
   if (m_frame->m_cancelPendingChartTool) m_frame->m_cancelPendingChartTool();
-  SetChartToolState(24);
+  SetChartToolState(CHART_TOOL_WRECK_AREA_CENTRE);
   Found()->SetDisplay(true);
   if (CChildFrame* child = m_frame->GetActiveChartFrame())
     if (CZARNView* view = child->GetChartView()) view->SetCursorMode(CURSOR_ZOOM_RECT);

@@ -104,7 +104,11 @@ int CZARNDoc::LoadChartByNumber(const std::string& number, unsigned scale, bool 
       view->SetCursorMode(savedMode);
       if (auto* frame = dynamic_cast<CMapolinChildFrm*>(view->GetParentFrame()))
         frame->UpdateWindowTitle();
-      if (CMainFrame* main = MainFrame()) main->OnChartLoaded(GetNumber());
+      if (CMainFrame* main = MainFrame()) {
+        main->OnChartLoaded(GetNumber());
+        main->UpdateZoomPane();
+        main->UpdateDepthUnitsPane();
+      }
       return result;
     }
     // The view's cursor goes back at once: a failed load leaves no paint
@@ -123,6 +127,10 @@ int CZARNDoc::LoadChartByNumber(const std::string& number, unsigned scale, bool 
                  Format("CZARNDoc::LoadChartByNumber(%s) Unknown exception.", number.c_str()));
     throw;
   }
+}
+
+void CZARNDoc::OnZoomLevelChanged() {
+  if (CMainFrame* main = MainFrame()) main->UpdateZoomPane();
 }
 
 void CZARNDoc::KeepVesselOnScreen(CVessel* vessel) {

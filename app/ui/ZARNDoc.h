@@ -2,10 +2,10 @@
 // CZARNDoc: the document of every chart window. Over the chart framework's
 // document it loads charts by number with their side effects on the rest of
 // the program (correction and notice files, chart folder, the frame's
-// current chart, the window title), keeps the vessel view mode (chart fixed
-// or vessel fixed), keeps a moving vessel on screen with room ahead of it,
-// changes to another chart when the vessel leaves the loaded one, and owns
-// the window's dividers.
+// current chart, the window title, the zoom and depth-unit status panes),
+// keeps the vessel view mode (chart fixed or vessel fixed), keeps a moving
+// vessel on screen with room ahead of it, changes to another chart when the
+// vessel leaves the loaded one, and owns the window's dividers.
 //
 // Threads: user-interface thread only.
 #include <string>
@@ -65,6 +65,10 @@ class CZARNDoc : public CMapolinDoc {
   // The loaded chart as the navigation objects draw on it.
   CChartObjectDoc* GetObjectDoc();
   CZARNView* GetChartView() const;
+
+ protected:
+  // The main frame's zoom status pane follows every change of level.
+  void OnZoomLevelChanged() override;
 
  private:
   bool m_bCorrectionsChanged = true;

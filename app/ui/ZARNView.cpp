@@ -41,7 +41,7 @@
 
 namespace {
 
-int g_nChartToolState = 0;
+enumChartToolState g_nChartToolState = CHART_TOOL_NONE;
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
 
@@ -60,6 +60,8 @@ unsigned VirtualKey(const QKeyEvent* event) {
       return VK_PRIOR;
     case Qt::Key_PageDown:
       return VK_NEXT;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
     default:
       return unsigned(event->key());
   }
@@ -67,8 +69,8 @@ unsigned VirtualKey(const QKeyEvent* event) {
 
 }  // namespace
 
-int GetChartToolState() { return g_nChartToolState; }
-int SetChartToolState(int state) { return g_nChartToolState = state; }
+enumChartToolState GetChartToolState() { return g_nChartToolState; }
+enumChartToolState SetChartToolState(enumChartToolState state) { return g_nChartToolState = state; }
 
 CZARNView::CZARNView() = default;
 CZARNView::~CZARNView() = default;
@@ -210,22 +212,22 @@ void CZARNView::CancelTool() {
   CMainFrame* frame = MainFrame();
   tagChartToolContext& ctx = ChartToolContext();
   switch (GetChartToolState()) {
-    case 1:  // a rubber band in progress
+    case CHART_TOOL_ZOOM_AREA:  // a rubber band in progress
       SetLMBMode(LMB_PAN);
       break;
-    case 3:  // a drag
+    case CHART_TOOL_DRAG:  // a drag
       if (HasCapture()) {
         ReleaseCapture();
         releaseMouse();
       }
       break;
-    case 4:  // a divider whose ends are being placed
+    case CHART_TOOL_NEW_DIVIDER:  // a divider whose ends are being placed
       if (doc && doc->GetDividerList().GetCurrentDivider()) {
         doc->GetDividerList().RemoveDivider(doc->GetDividerList().GetCount());
         UpdateDisplay(false, true);
       }
       break;
-    case 5:  // a divider end moved: back where it was
+    case CHART_TOOL_MOVE_DIVIDER_END:  // a divider end moved: back where it was
       if (CDivider* divider = doc ? doc->GetDividerList().GetCurrentDivider() : nullptr) {
         if (ctx.dividerEndStart == 0 || ctx.dividerEndStart == 1)
           divider->SetEndPoint(&ctx.dividerEndPosition, ctx.dividerEndStart);
@@ -233,58 +235,37 @@ void CZARNView::CancelTool() {
         UpdateDisplay(false, true);
       }
       break;
-    case 6:
-    case 7: {  // an EBL being placed: as a double click would end it
-      CEBLList* ebls = CMainFrame::GetEBLList();
-      const int n = ebls->GetEditingIndex();
-      if (n > 0) {
-        const int count = ebls->GetPointCount(n);
-        ebls->SetEditing(0, n);
-        if (count > 2)
-          ebls->RemovePoint(count, n);
-        else
-          ebls->RemoveAt(n);
-      }
+    case CHART_TOOL_EBL_FROM_VESSEL:
+    case CHART_TOOL_EBL_FIXED:  // an EBL being placed: as a double click would end it
+      EndEblBuilding();
       UpdateAllChartViews(0);
       break;
-    }
-    case 8: {  // a new boundary: its trailing mark goes, and a boundary too small with it
-      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
-      const int n = boundaries->GetCount();
-      if (CBoundary* boundary = boundaries->GetBoundary(n)) {
-        const int count = boundary->GetCount();
-        boundary->RemoveMark(count);
-        if (count - 1 <= 2) boundaries->RemoveBoundary(n);
-      }
+    case CHART_TOOL_NEW_BOUNDARY:  // a new boundary: as a double click would end it
+      EndBoundaryBuilding();
       UpdateAllChartViews(0);
       break;
-    }
-    case 9:  // a boundary mark moved: back where it was
+    case CHART_TOOL_MOVE_BOUNDARY_MARK:  // a boundary mark moved: back where it was
       if (CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(ctx.editingBoundary))
         if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = ctx.markStart;
       UpdateAllChartViews(0);
       break;
-    case 10: {  // the waypoint following the cursor was never placed
+    case CHART_TOOL_ADD_WAYPOINTS: {  // the waypoint following the cursor was never placed
       CWaypointList* waypoints = CMainFrame::GetWaypointList();
       if (waypoints->GetCount() > 0) waypoints->RemoveAt(waypoints->GetCount());
       UpdateAllChartViews(0);
       break;
     }
-    case 11: {  // a new route is dropped
-      CRouteList* routes = CMainFrame::GetRouteList();
-      if (routes->GetListItemAt(routes->GetCurrentRoute())) routes->DeleteRoute(routes->GetCurrentRoute());
-      routes->SetCurrentRoute(-1);
-      UpdateAllChartViews(0);
+    case CHART_TOOL_NEW_ROUTE:  // a new route keeps the points placed, if enough
+      CancelRouteBuilding();
       break;
-    }
-    case 14:
-    case 15: {  // a route extension: the trailing and added points go
+    case CHART_TOOL_EXTEND_ROUTE_BEFORE:
+    case CHART_TOOL_EXTEND_ROUTE_AFTER: {  // a route extension: the trailing and added points go
       CRouteList* routes = CMainFrame::GetRouteList();
       if (CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute())) {
         const int count = route->GetCount();
         const int added = count - ctx.routeCountAtStart;
         if (added > 0) {
-          if (GetChartToolState() == 14)
+          if (GetChartToolState() == CHART_TOOL_EXTEND_ROUTE_BEFORE)
             route->DeleteWaypointRange(1, added);
           else
             route->DeleteWaypointRange(ctx.routeCountAtStart + 1, count);
@@ -294,12 +275,12 @@ void CZARNView::CancelTool() {
       UpdateAllChartViews(0);
       break;
     }
-    case 12:  // a waypoint moved: back where it was
+    case CHART_TOOL_MOVE_WAYPOINT:  // a waypoint moved: back where it was
       if (CWaypoint* w = CMainFrame::GetWaypointList()->GetListItemAt(ctx.movingWaypoint))
         w->m_Position = ctx.waypointStart;
       UpdateAllChartViews(0);
       break;
-    case 16: {  // a route point moved: back where it was
+    case CHART_TOOL_MOVE_ROUTE_POINT: {  // a route point moved: back where it was
       CRouteList* routes = CMainFrame::GetRouteList();
       if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
         CRouteWaypoint point;
@@ -312,7 +293,7 @@ void CZARNView::CancelTool() {
       UpdateAllChartViews(0);
       break;
     }
-    case 17:  // placing the vessel
+    case CHART_TOOL_PLACE_VESSEL:  // placing the vessel
       if (frame) {
         CVessel* vessel = frame->GetVessel();
         vessel->SetDRMode(0);
@@ -322,7 +303,8 @@ void CZARNView::CancelTool() {
         UpdateAllChartViews(0);
       }
       break;
-    case 18:  // the vessel moved in dead reckoning: back, with its clock running again
+    case CHART_TOOL_MOVE_VESSEL:  // the vessel moved in dead reckoning: back, with its clock
+                                  // running again
       if (frame) {
         CVessel* vessel = frame->GetVessel();
         vessel->SetDRPosition(&ctx.vesselStart);
@@ -331,14 +313,14 @@ void CZARNView::CancelTool() {
         UpdateAllChartViews(0);
       }
       break;
-    case 19:  // the anchor alarm as it was
+    case CHART_TOOL_ANCHOR_RADIUS:  // the anchor alarm as it was
       if (frame && ctx.anchorRecorded) {
         frame->GetVessel()->SetAnchorAlarm(ctx.anchorRadius);
         UpdateAllChartViews(0);
       }
       break;
-    case 24:  // --- wreck search by area: circle hidden, nothing searched
-    case 25:
+    case CHART_TOOL_WRECK_AREA_CENTRE:  // --- wreck search by area: circle hidden, nothing searched
+    case CHART_TOOL_WRECK_AREA_RADIUS:
       CancelWreckAreaTool();
       break;
     default:
@@ -350,7 +332,7 @@ void CZARNView::CancelTool() {
   }
   ctx = tagChartToolContext{};
   SetCursorMode(CURSOR_NORMAL);
-  SetChartToolState(0);
+  SetChartToolState(CHART_TOOL_NONE);
 }
 
 void CZARNView::CentreOnPosition(const tagXY* position) {
@@ -374,6 +356,10 @@ void CZARNView::ZoomStep(int step) {
 }
 
 void CZARNView::OnKeyDown(unsigned key) {
+  if (key == VK_ESCAPE) {
+    OnEscape();
+    return;
+  }
   if (key == VK_PRIOR) {
     ZoomStep(-1);
     return;
@@ -426,7 +412,7 @@ int CZARNView::GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool e
 
 bool CZARNView::HoldToolCapture(CPoint point) {
   const int state = GetChartToolState();
-  if (state == 0 || state == 1) {
+  if (state == CHART_TOOL_NONE || state == CHART_TOOL_ZOOM_AREA) {
     if (HasCapture()) {
       ReleaseCapture();
       releaseMouse();
@@ -461,35 +447,35 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
   tagChartToolContext& ctx = ChartToolContext();
 
   switch (GetChartToolState()) {
-    case 0:
+    case CHART_TOOL_NONE:
       PickAt(point);
       return;
-    case 1:
+    case CHART_TOOL_ZOOM_AREA:
       // The framework's rubber band; the zoom happens when the button goes up.
       SetLMBMode(LMB_ZOOM_RECT);
       CMapolinView::OnLButtonDown(point);
       return;
-    case 4:
-    case 5: {
+    case CHART_TOOL_NEW_DIVIDER:
+    case CHART_TOOL_MOVE_DIVIDER_END: {
       SetCursorMode(CURSOR_NORMAL);
       CDivider* divider = doc->GetDividerList().GetCurrentDivider();
       if (divider && (divider->GetSelectedEnd() == 0 || divider->GetSelectedEnd() == 1)) {
         if (converts) m_dividerEndPosition = position;
         const int end = divider->GetSelectedEnd();
         divider->SetEndPoint(&m_dividerEndPosition, end);
-        if (GetChartToolState() == 4 && end == 0) {
+        if (GetChartToolState() == CHART_TOOL_NEW_DIVIDER && end == 0) {
           divider->SetSelectedEnd(1);
         } else {
           divider->SetSelectedEnd(DIVIDER_NO_END);
           ctx.dividerEndStart = -1;
-          SetChartToolState(0);
+          SetChartToolState(CHART_TOOL_NONE);
         }
       }
       UpdateDisplay(false, true);
       return;
     }
-    case 6:
-    case 7: {
+    case CHART_TOOL_EBL_FROM_VESSEL:
+    case CHART_TOOL_EBL_FIXED: {
       CEBLList* ebls = CMainFrame::GetEBLList();
       const int n = ebls->GetEditingIndex();
       const int count = ebls->GetPointCount(n);
@@ -502,7 +488,7 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
       UpdateAllChartViews(0);
       return;
     }
-    case 8: {
+    case CHART_TOOL_NEW_BOUNDARY: {
       CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
       CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
       if (boundary && converts) {
@@ -518,16 +504,16 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
       UpdateAllChartViews(0);
       return;
     }
-    case 9: {
+    case CHART_TOOL_MOVE_BOUNDARY_MARK: {
       CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(ctx.editingBoundary);
       if (boundary && converts)
         if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = position;
       ctx.editingBoundary = ctx.movingMark = -1;
-      SetChartToolState(0);
+      SetChartToolState(CHART_TOOL_NONE);
       UpdateAllChartViews(0);
       return;
     }
-    case 10: {
+    case CHART_TOOL_ADD_WAYPOINTS: {
       CWaypointList* waypoints = CMainFrame::GetWaypointList();
       CWaypoint* last = waypoints->GetListItemAt(waypoints->GetCount());
       if (last && converts) {
@@ -539,21 +525,21 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
         waypoints->MakeUniqueWaypointName(next.m_sName);
         if (waypoints->Add(&next) != 1) {
           MemoryErrorMessage(-1, this);
-          SetChartToolState(0);
+          SetChartToolState(CHART_TOOL_NONE);
         }
       } else {
-        SetChartToolState(0);
+        SetChartToolState(CHART_TOOL_NONE);
       }
       UpdateAllChartViews(0);
       return;
     }
-    case 11:
-    case 14:
-    case 15: {
+    case CHART_TOOL_NEW_ROUTE:
+    case CHART_TOOL_EXTEND_ROUTE_BEFORE:
+    case CHART_TOOL_EXTEND_ROUTE_AFTER: {
       CRouteList* routes = CMainFrame::GetRouteList();
       CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
       if (!route || !converts) return;
-      const bool before = GetChartToolState() == 14;
+      const bool before = GetChartToolState() == CHART_TOOL_EXTEND_ROUTE_BEFORE;
       const int n = before ? 1 : route->GetCount();
       CRouteWaypoint point;
       if (route->GetRouteWaypointCopy(point, n) == 1) {
@@ -575,16 +561,16 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
       UpdateAllChartViews(0);
       return;
     }
-    case 12: {
+    case CHART_TOOL_MOVE_WAYPOINT: {
       CWaypoint* w = CMainFrame::GetWaypointList()->GetListItemAt(ctx.movingWaypoint);
       if (w && converts) w->m_Position = position;
       CWaypointList::SetModified(true);
       ctx.movingWaypoint = -1;
-      SetChartToolState(0);
+      SetChartToolState(CHART_TOOL_NONE);
       UpdateAllChartViews(0);
       return;
     }
-    case 16: {
+    case CHART_TOOL_MOVE_ROUTE_POINT: {
       CRouteList* routes = CMainFrame::GetRouteList();
       if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
         CRouteWaypoint point;
@@ -595,29 +581,29 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
       }
       ctx.movingRoute = ctx.movingRoutePoint = -1;
       routes->SetCurrentRoute(-1);
-      SetChartToolState(0);
+      SetChartToolState(CHART_TOOL_NONE);
       UpdateAllChartViews(0);
       return;
     }
-    case 17:
-    case 18: {
+    case CHART_TOOL_PLACE_VESSEL:
+    case CHART_TOOL_MOVE_VESSEL: {
       if (!converts || !frame) return;
       CVessel* vessel = frame->GetVessel();
-      if (GetChartToolState() == 18) {
+      if (GetChartToolState() == CHART_TOOL_MOVE_VESSEL) {
         vessel->SetDRPosition(&position);
         vessel->SetDRClockRunning(1);
         vessel->SetDRStartTime(GetCurrentTimeValue());
       } else {
         vessel->SetPosition(position);
       }
-      SetChartToolState(0);
+      SetChartToolState(CHART_TOOL_NONE);
       UpdateAllChartViews(0);
       return;
     }
-    case 24:  // --- wreck search by area: the centre
+    case CHART_TOOL_WRECK_AREA_CENTRE:  // --- wreck search by area: the centre
       WreckAreaToolDown(point);
       return;
-    case 19: {
+    case CHART_TOOL_ANCHOR_RADIUS: {
       if (!converts || !frame) return;
       CVessel* vessel = frame->GetVessel();
       const tagXY from = vessel->GetPosition();
@@ -626,12 +612,12 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
       if (Known(from) &&
           geodesy.GetRangeBearing(&from, &position, &distance, &bearing, &reverse, g_nSailingMethod) == 1)
         vessel->SetAnchorAlarm(distance);
-      SetChartToolState(0);
+      SetChartToolState(CHART_TOOL_NONE);
       UpdateAllChartViews(0);
       return;
     }
     default:
-      SetChartToolState(0);
+      SetChartToolState(CHART_TOOL_NONE);
       UpdateAllChartViews(0);
       return;
   }
@@ -659,7 +645,7 @@ void CZARNView::PickAt(CPoint point) {
       ctx.dividerEndPosition = divider->GetEndPoint(index2);
       m_dividerEndPosition = ctx.dividerEndPosition;
       SetCursorMode(CURSOR_NORMAL);
-      SetChartToolState(5);
+      SetChartToolState(CHART_TOOL_MOVE_DIVIDER_END);
       return;
     }
     case 4: {
@@ -677,7 +663,7 @@ void CZARNView::PickAt(CPoint point) {
       ctx.waypointStart = w->m_Position;
       CWaypointList::SetModified(true);
       if (converts) w->m_Position = position;
-      SetChartToolState(12);
+      SetChartToolState(CHART_TOOL_MOVE_WAYPOINT);
       UpdateAllChartViews(0);
       return;
     }
@@ -701,7 +687,7 @@ void CZARNView::PickAt(CPoint point) {
       ctx.movingRoutePoint = index2;
       ctx.routePointStart = rp ? rp->m_Waypoint.m_Position : tagXY{DBL_MAX, DBL_MAX};
       routes->SetCurrentRoute(index1);
-      SetChartToolState(16);
+      SetChartToolState(CHART_TOOL_MOVE_ROUTE_POINT);
       UpdateAllChartViews(0);
       return;
     }
@@ -722,7 +708,7 @@ void CZARNView::PickAt(CPoint point) {
       ctx.drStartTime = vessel->GetDRStartTime();
       vessel->SetDRClockRunning(0);
       vessel->SetDRStartTime(DBL_MAX);
-      SetChartToolState(18);
+      SetChartToolState(CHART_TOOL_MOVE_VESSEL);
       return;
     }
     case 11: {
@@ -737,7 +723,7 @@ void CZARNView::PickAt(CPoint point) {
       ctx.markStart = mark->m_Position;
       CBoundaryList::SetModified(true);
       if (converts) mark->m_Position = position;
-      SetChartToolState(9);
+      SetChartToolState(CHART_TOOL_MOVE_BOUNDARY_MARK);
       UpdateAllChartViews(0);
       return;
     }
@@ -767,7 +753,7 @@ void CZARNView::PickAt(CPoint point) {
   // the adjoining chart.
   if (doc->ClientToGeo(point, &position, true) == 1) {
     if (doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return;
-    SetChartToolState(3);
+    SetChartToolState(CHART_TOOL_DRAG);
     SetCursorMode(CURSOR_DRAG);
     SetCapture();
     grabMouse();
@@ -820,11 +806,7 @@ void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
   UpdateScrollBars();
   UpdateDisplay(true, true);
   SetCursorMode(saved);
-  if (CMainFrame* frame = MainFrame()) {
-    frame->OnChartLoaded(entry.m_number);
-    frame->UpdateZoomPane();
-    frame->UpdateDepthUnitsPane();
-  }
+  if (CMainFrame* frame = MainFrame()) frame->OnChartLoaded(entry.m_number);
   RenewFrameTitle();
 }
 
@@ -834,21 +816,21 @@ void CZARNView::OnLButtonUp(unsigned, CPoint point) {
   m_lButtonDown = 0;
   SetCursorMode(CURSOR_NORMAL);
   switch (GetChartToolState()) {
-    case 1:
+    case CHART_TOOL_ZOOM_AREA:
       if (wasDown) {
         CMapolinView::OnLButtonUp(point);
-        SetChartToolState(0);
+        SetChartToolState(CHART_TOOL_NONE);
         SetLMBMode(LMB_PAN);
         SetCursorMode(CURSOR_NORMAL);
       }
       break;
-    case 3:
-      SetChartToolState(0);
+    case CHART_TOOL_DRAG:
+      SetChartToolState(CHART_TOOL_NONE);
       ReleaseCapture();
       releaseMouse();
       update();
       break;
-    case 25:  // --- wreck search by area
+    case CHART_TOOL_WRECK_AREA_RADIUS:  // --- wreck search by area
       WreckAreaToolUp();
       break;
     default:
@@ -859,7 +841,7 @@ void CZARNView::OnLButtonUp(unsigned, CPoint point) {
 void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
   if (!m_active || m_autoPanDirection != CHART_PAN_NONE) return;
   switch (GetChartToolState()) {
-    case 0: {  // --- context menus: a double click on a chart note marks it viewed
+    case CHART_TOOL_NONE: {  // --- context menus: a double click on a chart note marks it viewed
       int index1 = -1, index2 = -1;
       CPoint at = m_lastPoint;
       const std::vector<tagSelectedChartObj> found =
@@ -875,59 +857,128 @@ void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
       OpenChartItem(17, index1, true);
       return;
     }
-    case 6:
-    case 7: {
-      CEBLList* ebls = CMainFrame::GetEBLList();
-      const int n = ebls->GetEditingIndex();
-      const int count = ebls->GetPointCount(n);
-      ebls->SetEditing(0, n);
-      if (count > 2)
-        ebls->RemovePoint(count, n);
-      else
-        ebls->RemoveAt(n);
-      SetChartToolState(0);
-      UpdateAllChartViews(0);
+    default:
+      FinishBuildingTool();
       return;
-    }
-    case 8: {
-      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
-      const int n = boundaries->GetCount();
-      if (CBoundary* boundary = boundaries->GetBoundary(n)) {
-        const int count = boundary->GetCount();
-        boundary->RemoveMark(count);
-        if (count - 1 <= 2) boundaries->RemoveBoundary(n);
-      }
-      SetChartToolState(0);
-      UpdateAllChartViews(0);
-      return;
-    }
-    case 10:
-      if (!g_ProgramOptions.bAllowMultipleWaypoints) return;
+  }
+}
+
+bool CZARNView::FinishBuildingTool() {
+  switch (GetChartToolState()) {
+    case CHART_TOOL_EBL_FROM_VESSEL:
+    case CHART_TOOL_EBL_FIXED:
+      EndEblBuilding();
+      break;
+    case CHART_TOOL_NEW_BOUNDARY:
+      EndBoundaryBuilding();
+      break;
+    case CHART_TOOL_ADD_WAYPOINTS:
+      if (!g_ProgramOptions.bAllowMultipleWaypoints) return false;
       {
         CWaypointList* waypoints = CMainFrame::GetWaypointList();
         waypoints->RemoveAt(waypoints->GetCount());
       }
-      SetChartToolState(0);
-      UpdateAllChartViews(0);
-      return;
-    case 11:
+      break;
+    case CHART_TOOL_NEW_ROUTE:
       EndRouteBuilding(false);
-      return;
-    case 14:
-    case 15:
+      return true;
+    case CHART_TOOL_EXTEND_ROUTE_BEFORE:
+    case CHART_TOOL_EXTEND_ROUTE_AFTER:
       EndRouteBuilding(true);
-      return;
+      return true;
     default:
-      return;
+      return false;
   }
+  SetChartToolState(CHART_TOOL_NONE);
+  UpdateAllChartViews(0);
+  return true;
+}
+
+void CZARNView::EndEblBuilding() {
+  CEBLList* ebls = CMainFrame::GetEBLList();
+  const int n = ebls->GetEditingIndex();
+  if (n <= 0) return;
+  const int count = ebls->GetPointCount(n);
+  ebls->SetEditing(0, n);
+  // The trailing point followed the cursor; an EBL keeps two points besides.
+  if (count > 2)
+    ebls->RemovePoint(count, n);
+  else
+    ebls->RemoveAt(n);
+}
+
+void CZARNView::EndBoundaryBuilding() {
+  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  const int n = boundaries->GetCount();
+  CBoundary* boundary = boundaries->GetBoundary(n);
+  if (!boundary) return;
+  // The trailing mark followed the cursor; a boundary keeps three marks besides.
+  const int count = boundary->GetCount();
+  boundary->RemoveMark(count);
+  if (count - 1 <= 2) boundaries->RemoveBoundary(n);
+  CBoundaryList::SetModified(true);
+}
+
+void CZARNView::CancelRouteBuilding() {
+  CRouteList* routes = CMainFrame::GetRouteList();
+  const int n = routes->GetCurrentRoute();
+  if (CRoute* route = routes->GetListItemAt(n)) {
+    int result = 1;
+    if (route->GetCount() < 3) {
+      // One placed point and the one that followed the cursor, or less: the
+      // route goes, and the frame lets go of its passage plan first.
+      CMainFrame* frame = MainFrame();
+      if (frame && route->GetPassagePlan() && frame->GetPassagePlan() == route->GetPassagePlan())
+        frame->SetPassagePlan(nullptr);
+      result = routes->DeleteRoute(n);
+      if (result == -1)
+        MemoryErrorMessage(-1, this);
+      else if (result != 1)
+        ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
+    } else {
+      // The points placed stay; only the one that followed the cursor goes.
+      result = route->DeleteWaypoint(route->GetCount(), true);
+      if (result == -1)
+        MemoryErrorMessage(-1, this);
+      else if (result != 1)
+        ErrorMessageBox("Failed to remove waypoint from route.", nullptr, 0x300010);
+    }
+    if (result == 1) CRouteList::SetModified(true);
+  }
+  routes->SetCurrentRoute(-1);
+  UpdateAllChartViews(0);
+}
+
+void CZARNView::OnEscape() {
+  if (!m_active || m_autoPanDirection != CHART_PAN_NONE) return;
+  if (GetChartToolState() != CHART_TOOL_NONE) {
+    FinishBuildingTool();
+    return;
+  }
+  // No tool: the correction or note under the cursor shows its text (a note
+  // with an attachment opens it), and the list counts as viewed.
+  CPoint at = m_lastPoint;
+  const std::vector<tagSelectedChartObj> found =
+      CollectChartObjectsAtPoint(GetDocument(), at, true);
+  if (std::none_of(found.begin(), found.end(),
+                   [](const tagSelectedChartObj& c) { return c.type == 16 || c.type == 17; }))
+    return;
+  int index1 = -1, index2 = -1;
+  const int type = GetObjectsAtPoint(&at, &index1, &index2, true);
+  if (type != 16 && type != 17) return;
+  if (HasCapture()) {
+    ReleaseCapture();
+    releaseMouse();
+  }
+  OpenChartItem(type, index1, true);
 }
 
 void CZARNView::EndRouteBuilding(bool extension) {
   CRouteList* routes = CMainFrame::GetRouteList();
   const int n = routes->GetCurrentRoute();
   CRoute* route = routes->GetListItemAt(n);
-  const bool before = GetChartToolState() == 14;
-  SetChartToolState(0);
+  const bool before = GetChartToolState() == CHART_TOOL_EXTEND_ROUTE_BEFORE;
+  SetChartToolState(CHART_TOOL_NONE);
   if (!route) {
     routes->SetCurrentRoute(-1);
     UpdateAllChartViews(0);
@@ -975,7 +1026,7 @@ void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
   m_lastPoint = point;
   const int state = GetChartToolState();
   CMainFrame* frame = MainFrame();
-  if (state == 3) {
+  if (state == CHART_TOOL_DRAG) {
     if (m_lButtonDown && doc->GetVesselViewMode() != VESSEL_VIEW_VESSEL_FIXED) {
       SetCursorMode(CURSOR_DRAG);
       if (!m_reentry) {
@@ -1003,7 +1054,7 @@ void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
     }
   }
   // Tool moves are drawn above; the framework only keeps its read-out.
-  if (state == 0 || state == 1) CMapolinView::OnMouseMove(point);
+  if (state == CHART_TOOL_NONE || state == CHART_TOOL_ZOOM_AREA) CMapolinView::OnMouseMove(point);
 }
 
 void CZARNView::ToolMove(const tagXY& position) {
@@ -1011,19 +1062,20 @@ void CZARNView::ToolMove(const tagXY& position) {
   tagChartToolContext& ctx = ChartToolContext();
   const int state = GetChartToolState();
   switch (state) {
-    case 4:
-    case 5: {
+    case CHART_TOOL_NEW_DIVIDER:
+    case CHART_TOOL_MOVE_DIVIDER_END: {
       SetCursorMode(CURSOR_NORMAL);
       CDivider* divider = doc->GetDividerList().GetCurrentDivider();
       if (!divider) return;
-      if (state == 4 && divider->GetSelectedEnd() == DIVIDER_NO_END) divider->SetSelectedEnd(0);
+      if (state == CHART_TOOL_NEW_DIVIDER && divider->GetSelectedEnd() == DIVIDER_NO_END)
+        divider->SetSelectedEnd(0);
       if (divider->GetSelectedEnd() == 0 || divider->GetSelectedEnd() == 1)
         divider->SetEndPoint(&position, divider->GetSelectedEnd());
       UpdateDisplay(false, true);
       return;
     }
-    case 6:
-    case 7: {
+    case CHART_TOOL_EBL_FROM_VESSEL:
+    case CHART_TOOL_EBL_FIXED: {
       CEBLList* ebls = CMainFrame::GetEBLList();
       const int n = ebls->GetEditingIndex();
       const int count = ebls->GetPointCount(n);
@@ -1034,35 +1086,40 @@ void CZARNView::ToolMove(const tagXY& position) {
       }
       break;
     }
-    case 8:
-    case 9: {
+    case CHART_TOOL_NEW_BOUNDARY:
+    case CHART_TOOL_MOVE_BOUNDARY_MARK: {
       CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
-      CBoundary* boundary =
-          boundaries->GetBoundary(state == 8 ? boundaries->GetCount() : ctx.editingBoundary);
+      CBoundary* boundary = boundaries->GetBoundary(
+          state == CHART_TOOL_NEW_BOUNDARY ? boundaries->GetCount() : ctx.editingBoundary);
       CBoundaryMark* mark =
-          boundary ? boundary->GetMark(state == 8 ? boundary->GetCount() : ctx.movingMark) : nullptr;
+          boundary ? boundary->GetMark(state == CHART_TOOL_NEW_BOUNDARY ? boundary->GetCount()
+                                                                        : ctx.movingMark)
+                   : nullptr;
       if (mark) {
         mark->m_Position = position;
         CBoundaryList::SetModified(true);
       }
       break;
     }
-    case 10:
-    case 12: {
+    case CHART_TOOL_ADD_WAYPOINTS:
+    case CHART_TOOL_MOVE_WAYPOINT: {
       CWaypointList* waypoints = CMainFrame::GetWaypointList();
-      CWaypoint* w =
-          waypoints->GetListItemAt(state == 10 ? waypoints->GetCount() : ctx.movingWaypoint);
+      CWaypoint* w = waypoints->GetListItemAt(
+          state == CHART_TOOL_ADD_WAYPOINTS ? waypoints->GetCount() : ctx.movingWaypoint);
       if (w) w->m_Position = position;
       break;
     }
-    case 11:
-    case 14:
-    case 15:
-    case 16: {
+    case CHART_TOOL_NEW_ROUTE:
+    case CHART_TOOL_EXTEND_ROUTE_BEFORE:
+    case CHART_TOOL_EXTEND_ROUTE_AFTER:
+    case CHART_TOOL_MOVE_ROUTE_POINT: {
       CRouteList* routes = CMainFrame::GetRouteList();
-      CRoute* route = routes->GetListItemAt(state == 16 ? ctx.movingRoute : routes->GetCurrentRoute());
+      CRoute* route = routes->GetListItemAt(
+          state == CHART_TOOL_MOVE_ROUTE_POINT ? ctx.movingRoute : routes->GetCurrentRoute());
       if (!route) break;
-      const int n = state == 14 ? 1 : state == 16 ? ctx.movingRoutePoint : route->GetCount();
+      const int n = state == CHART_TOOL_EXTEND_ROUTE_BEFORE ? 1
+                    : state == CHART_TOOL_MOVE_ROUTE_POINT  ? ctx.movingRoutePoint
+                                                            : route->GetCount();
       CRouteWaypoint point;
       if (route->GetRouteWaypointCopy(point, n) == 1) {
         point.m_Waypoint.m_Position = position;
@@ -1070,18 +1127,18 @@ void CZARNView::ToolMove(const tagXY& position) {
       }
       break;
     }
-    case 17:
-    case 18:
+    case CHART_TOOL_PLACE_VESSEL:
+    case CHART_TOOL_MOVE_VESSEL:
       if (CMainFrame* frame = MainFrame()) {
         CVessel* vessel = frame->GetVessel();
-        if (state == 18)
+        if (state == CHART_TOOL_MOVE_VESSEL)
           vessel->SetDRPosition(&position);
         else
           vessel->SetPosition(position);
         vessel->ComputeRangeRings();
       }
       break;
-    case 19:
+    case CHART_TOOL_ANCHOR_RADIUS:
       if (CMainFrame* frame = MainFrame()) {
         CVessel* vessel = frame->GetVessel();
         const tagXY from = vessel->GetPosition();
@@ -1092,7 +1149,7 @@ void CZARNView::ToolMove(const tagXY& position) {
           vessel->SetAnchorAlarm(distance);
       }
       break;
-    case 25:  // --- wreck search by area: the radius follows the cursor
+    case CHART_TOOL_WRECK_AREA_RADIUS:  // --- wreck search by area: the radius follows the cursor
       WreckAreaToolMove(m_lastPoint, position);
       return;
     default:
@@ -1117,7 +1174,6 @@ bool CZARNView::OnMouseWheel(unsigned, short delta, CPoint) {
       doc->Zoom(enumZoomLevel(level)) == enumZoomLevel(level)) {
     UpdateScrollBars();
     UpdateDisplay(true, true);
-    if (CMainFrame* frame = MainFrame()) frame->UpdateZoomPane();
   }
   SetCursorMode(saved);
   return true;

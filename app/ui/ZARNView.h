@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/ChartToolState.h"
 #include "chartframework/ui/MapolinView.h"
 
 class CZARNDoc;
@@ -37,12 +38,6 @@ class CWaypointList;
 struct TidalDiamondDef;
 template <int Kind>
 class TChartItem;
-
-// The program-wide chart tool state (the mouse tool in progress; 0 none,
-// 1 zoom area, 4 new divider, 17 placing the vessel ...), shared by every
-// chart view. SetChartToolState returns its argument.
-int GetChartToolState();
-int SetChartToolState(int state);
 
 class CZARNView : public CMapolinView {
   Q_OBJECT
@@ -76,8 +71,14 @@ class CZARNView : public CMapolinView {
   void CancelTool();
   // The chart centred on a position, redrawn in full.
   void CentreOnPosition(const tagXY* position);
-  // Page Up / Page Down: one zoom level in or out; arrows: the framework's pan.
+  // Page Up / Page Down: one zoom level in or out; Escape: OnEscape; arrows:
+  // the framework's pan.
   void OnKeyDown(unsigned key);
+  // Escape in the active view: ends an EBL, a boundary, waypoints added one
+  // after another and a new or extended route as a double click does; with
+  // no tool, shows the chart correction or note under the cursor. Other
+  // tools go on.
+  void OnEscape();
 
   // --- mouse tools
   // The object under a client point (several: the user chooses): its type
@@ -193,6 +194,17 @@ class CZARNView : public CMapolinView {
   void SwitchToAdjoiningChart(const tagXY& position);
   void ToolMove(const tagXY& position);
   void EndRouteBuilding(bool extension);
+  // The end of a building tool by double click or Escape: false (nothing
+  // done) for a tool they do not end.
+  bool FinishBuildingTool();
+  // The EBL being placed loses its trailing point (the EBL itself when that
+  // leaves fewer than two); the last boundary loses its trailing mark (the
+  // boundary itself when that leaves fewer than three).
+  void EndEblBuilding();
+  void EndBoundaryBuilding();
+  // A new route whose tool is cancelled: kept without its trailing point
+  // when it has points enough, else deleted; the database marked modified.
+  void CancelRouteBuilding();
 
   tagXY m_dividerEndPosition{DBL_MAX, DBL_MAX};
   int m_wheelSum = 0;

@@ -366,7 +366,7 @@ int CZARNView::TrackChartMenu(int) {
 // The right click
 
 void CZARNView::OnRButtonDown(unsigned, CPoint point) {
-  if (m_active && m_autoPanDirection == CHART_PAN_NONE && GetChartToolState() == 0) {
+  if (m_active && m_autoPanDirection == CHART_PAN_NONE && GetChartToolState() == CHART_TOOL_NONE) {
     m_lastPoint = point;
     int index1 = -1, index2 = -1;
     CPoint at = point;
@@ -552,22 +552,8 @@ void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
       if (!route) return;
       switch (TrackRouteMenu(route, vessel)) {
         case 1: {
-          if (!frame) break;
-          tagRouteSheetContext context;
-          context.currentPlan = frame->GetPassagePlanSlot();
-          context.waypoints = CMainFrame::GetWaypointList();
-          context.vessel = vessel;
-          context.diamonds = frame->GetTidalDiamonds();
-          context.gps = frame->GetGps();
-          context.port = frame->GetGpsPort();
-          context.routes = routes;
-          context.frame.lock = frame->GetLock();
-          context.frame.updateAllChartViews = [](bool redraw) { UpdateAllChartViews(redraw ? 1 : 0); };
-          context.frame.setRouteAlarmsAcknowledged = [frame](bool value) {
-            frame->SetRouteAlarmsAcknowledged(value ? 1 : 0);
-          };
-          char changed = 0;
-          if (RouteSheetHook(context)(route, index1, &changed, this) == IDOK && changed)
+          bool changed = false;
+          if (ShowRouteSheet(frame, route, index1, &changed, this) == IDOK && changed)
             UpdateAllChartViews(0);
           break;
         }
@@ -1038,7 +1024,7 @@ void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
   route->RenumberWaypointNames();
   CRouteList::SetModified(true);
   routes->SetCurrentRoute(routeNumber);
-  SetChartToolState(before ? 14 : 15);
+  SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
   UpdateAllChartViews(0);
 }
 
@@ -1312,7 +1298,6 @@ void CZARNView::ZoomAt(CPoint point, int step) {
       doc->Zoom(enumZoomLevel(level)) != enumZoomLevel(before)) {
     UpdateScrollBars();
     UpdateDisplay(true, true);
-    if (CMainFrame* frame = MainFrame()) frame->UpdateZoomPane();
   }
   SetCursorMode(saved);
 }
@@ -1321,18 +1306,14 @@ void CZARNView::ZoomAt(CPoint point, int step) {
 // Choosing another chart
 
 namespace {
-// After a chart was loaded at a position: centred there, redrawn, and the
-// frame's panes and the window title brought up to date.
+// After a chart was loaded at a position (the load brought the frame's panes
+// and the window title up to date): centred there and redrawn.
 void ShowLoadedChart(CZARNView* view, CZARNDoc* doc, const tagXY& position,
                      const std::string& number) {
   doc->SetCentre(&position);
   view->UpdateScrollBars();
   view->UpdateDisplay(true, true);
-  if (CMainFrame* frame = MainFrame()) {
-    frame->OnChartLoaded(number);
-    frame->UpdateZoomPane();
-    frame->UpdateDepthUnitsPane();
-  }
+  if (CMainFrame* frame = MainFrame()) frame->OnChartLoaded(number);
 }
 }  // namespace
 

@@ -265,15 +265,17 @@ int PrintPage(QWidget* view, CDC* dc, CZARNDoc* doc, const tagChartPageLayout& l
   if (result == 1) {
     doc->SetCalcPrintCoordsMode(true);
     doc->SetChartPrintMode(printMode);
+    // The layers stay inside the chart's outline and inside the rectangle
+    // the picture was printed into: the window's part of a chart is less
+    // than its outline.
     const std::vector<GeoPixPtDef>& vertexes = doc->GetBoundingVertexes();
     if (vertexes.size() >= 3) {
       std::vector<CPoint> points(vertexes.size());
       for (size_t i = 0; i < vertexes.size(); ++i)
         doc->GeoToClient(tagXY{vertexes[i].X, vertexes[i].Y}, &points[i], false);
       dc->IntersectClipPolygon(points.data(), int(points.size()), WINDING);
-    } else {
-      dc->IntersectClipRect(*doc->GetPrintBounds());
     }
+    dc->IntersectClipRect(*doc->GetPrintBounds());
     result = PrintLayers(dc, doc, options);
     doc->SetCalcPrintCoordsMode(false);
   }

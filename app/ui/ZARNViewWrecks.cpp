@@ -160,7 +160,7 @@ void CZARNView::WreckAreaToolDown(CPoint point) {
       frame->GetWrecksShown()->SetLatitude(position.y);
       frame->GetWrecksShown()->SetLongitude(position.x);
     }
-    SetChartToolState(25);
+    SetChartToolState(CHART_TOOL_WRECK_AREA_RADIUS);
     m_WreckSearchCircle.centre = tagWreckSearchPoint{position, point, 0, 0};
     m_WreckSearchCircle.current = m_WreckSearchCircle.centre;
     m_WreckSearchCircle.shown = true;
@@ -213,7 +213,7 @@ void CZARNView::WreckAreaToolUp() {
     }
     if (CWreckCommands* wrecks = CWreckCommands::Of(frame)) wrecks->UpdateWreckBars();
   }
-  SetChartToolState(0);
+  SetChartToolState(CHART_TOOL_NONE);
   UpdateAllChartViews(0);
 }
 

@@ -17,7 +17,7 @@ constexpr double kPixel = 50.0;  // metres per pixel
 
 // Writes into the test's chart folder; returns the path.
 inline std::string WriteTestChart(const std::string& name, const chartwriter::ChartSpec& spec) {
-  static std::string dir = testenv::MakeDir("charts");
+  const std::string dir = testenv::Folder("charts");
   std::string path = dir + name;
   chartwriter::WriteChart(path, spec);
   return path;

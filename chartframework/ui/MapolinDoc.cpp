@@ -67,6 +67,14 @@ int CMapolinDoc::Load() {
   return result;
 }
 
+enumZoomLevel CMapolinDoc::Zoom(enumZoomLevel level) {
+  if (!m_pChart) return ZOOM_LEVEL_9;
+  const enumZoomLevel before = m_pChart->GetZoomLevel();
+  const enumZoomLevel now = m_pChart->Zoom(level);
+  if (now != before) OnZoomLevelChanged();
+  return now;
+}
+
 int CMapolinDoc::LoadChart(const std::string& path) {
   WaitCursor wait;
   CloseChart();

@@ -150,9 +150,9 @@ class CMapolinDoc : public CDocument {
   int GetDesiredCentre(CPoint* centre) {
     return m_pChart ? m_pChart->GetDesiredCentre(centre) : NoCentre(centre);
   }
-  enumZoomLevel Zoom(enumZoomLevel level) {
-    return m_pChart ? m_pChart->Zoom(level) : ZOOM_LEVEL_9;
-  }
+  // The chart at that level (one outside the chart's levels is ignored):
+  // the level now. Every change of level is followed by OnZoomLevelChanged.
+  enumZoomLevel Zoom(enumZoomLevel level);
   enumZoomLevel GetZoomLevel() const { return m_pChart ? m_pChart->GetZoomLevel() : ZOOM_LEVEL_9; }
   void Pan(enumChartPanMode mode) {
     if (m_pChart) m_pChart->Pan(mode);
@@ -181,6 +181,11 @@ class CMapolinDoc : public CDocument {
   bool IsOverviewChart() const { return m_overview; }
 
  protected:
+  // Called after every change of the zoom level, whoever asked for it (the
+  // views' commands, keys, wheel and zoom area, a window layout). Default:
+  // nothing.
+  virtual void OnZoomLevelChanged() {}
+
   CMapolinChart* m_pChart = nullptr;
   bool m_overview = false;
   bool m_loadOnOpen = true;

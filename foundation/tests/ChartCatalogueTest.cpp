@@ -325,6 +325,33 @@ TEST_F(ChartCatalogue, FolioNameReadsBackAsWritten) {
   EXPECT_TRUE(cat.IsCRCValid());
 }
 
+TEST_F(ChartCatalogue, EntryNumberedLikeTheFolioLineStaysAnEntry) {
+  // Without a folio name, with a name, and after a rewrite of the file.
+  for (const char* name : {"", "M4"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(path);
+    {
+      CGTIFFChartCatalogue cat(path, true);
+      cat.SetFolioName(name);
+      cat.InsertEntry(Entry("FOLIO:7", 50000, "M3"), false);
+      cat.InsertEntry(Entry("GB100", 50000, "M4"), false);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      CGTIFFChartCatalogue cat(path, false);
+      ASSERT_EQ(cat.GetEntryCount(), 2);
+      EXPECT_EQ(cat.GetEntry(0).m_number, "FOLIO:7");
+      EXPECT_EQ(cat.GetEntry(0).m_scale, 50000u);
+      // Without a name of its own the folio is the first single-bit membership.
+      EXPECT_EQ(cat.GetFolioName(), *name ? std::string(name) : std::string("M4"));
+      EXPECT_TRUE(cat.IsCRCValid());
+      if (pass == 0) {
+        cat.SetFolioName(name);
+        EXPECT_TRUE(cat.Write());
+      }
+    }
+  }
+}
+
 TEST(CatalogueDates, ExpandAndCompact) {
   EXPECT_EQ(ExpandCatalogueDate("01042009"), "01/04/2009");
   EXPECT_EQ(CompactCatalogueDate("01/04/2009"), "01042009");

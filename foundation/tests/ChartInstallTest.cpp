@@ -11,6 +11,7 @@
 
 #include "foundation/AppInfo.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/ZipExtractor.h"
 #include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/ZipWriter.h"
@@ -28,6 +29,26 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
     const std::string rel = fs::relative(e.path(), folder).string();
     out[rel] = e.is_directory() ? "/" : testenv::ReadFileBytes(e.path().string());
+  }
+  return out;
+}
+
+// The extraction folders of the archive reads left in a folder.
+std::vector<std::string> ScratchFolders(const std::string& folder) {
+  std::vector<std::string> out;
+  if (!fs::exists(folder)) return out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind("Extract", 0) == 0) out.push_back(e.path().string());
+  return out;
+}
+
+// Text that packs to about a third of its size.
+std::string Varied(size_t n) {
+  std::string out;
+  uint32_t x = 12345;
+  while (out.size() < n) {
+    x = x * 1103515245u + 12345u;
+    out += char('a' + (x >> 16) % 26);
   }
   return out;
 }
@@ -265,7 +286,7 @@ TEST_F(ChartInstall, ArchiveInTheDownloadFolderInstallsItsFolio) {
   EXPECT_EQ(ReadZipFolio(download + "Folio4.cht", name, year), 1);
   EXPECT_EQ(name, "M4");
   EXPECT_EQ(year, 2019);
-  EXPECT_FALSE(fs::exists(GetChartExtractionFolder()));
+  EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
   EXPECT_EQ(CompareChartMediaFolio(), 1);
 
   CGTIFFChartCatalogue installed(installedPath, true);
@@ -276,7 +297,7 @@ TEST_F(ChartInstall, ArchiveInTheDownloadFolderInstallsItsFolio) {
   EXPECT_EQ(CGTIFFChartCatalogue(installedPath, false).GetEntryCount(), 3);
   EXPECT_EQ(g_progress.front().text, "Extracting M4 Charts .. ");
   EXPECT_EQ(g_progress.front().maximum, int(entries.size()));
-  EXPECT_FALSE(fs::exists(GetChartExtractionFolder()));
+  EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
   EXPECT_EQ(CompareChartMediaFolio(), 0);
 
   // A missing archive does nothing.
@@ -312,7 +333,7 @@ TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
        {"Charts/1234", outside, EntryKind::Link},
        "The archive entry \"Charts/1234\" is a link."},
       {"truncated entry",
-       {"Charts/9999/9999.GTX", std::string(40000, 'c') + "end", EntryKind::Truncated},
+       {"Charts/9999/9999.GTX", Varied(40000), EntryKind::Truncated},
        "The archive entry \"Charts/9999/9999.GTX\" is damaged or incomplete."},
   };
   const std::string archive = testenv::Root() + "update.CHT";
@@ -329,7 +350,7 @@ TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
     EXPECT_EQ(messages[0], "Not a valid Chart file\n\n" + c.reason);
     EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
     EXPECT_EQ(Snapshot(testenv::Root() + "outside"), outsideBefore);
-    EXPECT_FALSE(fs::exists(GetChartExtractionFolder()));
+    EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
     EXPECT_EQ(g_progress.back().mode, PROGRESS_END);
   }
 
@@ -344,6 +365,135 @@ TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
   EXPECT_EQ(messages, std::vector<std::string>{
                           "Not a valid Chart file\n\nThe archive holds no chart catalogue."});
   EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
+}
+
+TEST_F(ChartInstall, ArchivesOverTheLimitsAreRefusedBeforeAnythingIsWritten) {
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_EQ(
+      installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr),
+      1);
+  const std::string folio = testenv::MakeDir("folio");
+  MakeFolio(folio, "M4", {{"1234", "chart 1234 of 2021", "", "01/03/2021"}});
+  const std::vector<Entry> good = ArchiveEntries(folio);
+  const auto dataBefore = Snapshot(GetProgramDataFolder());
+  const unsigned long long GiB = 1ull << 30;
+  const std::string packed2M(2u << 20, 'p'), packed3M(3u << 20, 'p');
+
+  struct Case {
+    const char* what;
+    std::vector<Entry> extra;
+    unsigned long long freeSpace;  // 0: the real free space
+    std::string reason;
+  } cases[] = {
+      {"three entries of 1.5 GiB: over the ceiling of a folio",
+       {{"Charts/7001/7001.GTX", packed2M, EntryKind::Declared, 3 * GiB / 2},
+        {"Charts/7002/7002.GTX", packed2M, EntryKind::Declared, 3 * GiB / 2},
+        {"Charts/7003/7003.GTX", packed2M, EntryKind::Declared, 3 * GiB / 2}},
+       0,
+       "The archive would unpack more than 4.0 GiB, the most a chart folio may hold."},
+      {"more than the free space less the margin",
+       {{"Charts/readme.txt", std::string(5000, 'r')}},
+       kZipFreeSpaceMargin + 4000,
+       "The archive would unpack"},
+      {"an absurd compression ratio",
+       {{"Charts/7001/7001.GTX", std::string(1000, 'z'), EntryKind::Declared, 1000 * 1000 + 1}},
+       0,
+       "The archive entry \"Charts/7001/7001.GTX\" would unpack 976.6 KiB from 1000 bytes, more "
+       "than 1000 times its packed size."},
+      {"an entry declared as 2.1 GiB",
+       {{"Charts/7001/7001.GTX", packed3M, EntryKind::Declared, 2254857830ull}},
+       0,
+       "The archive entry \"Charts/7001/7001.GTX\" is too large (2.1 GiB; at most 2.0 GiB)."},
+      {"an entry of 5 GiB in zip64 records",
+       {{"Charts/7001/7001.GTX", packed3M + packed3M, EntryKind::Declared, 5 * GiB}},
+       0,
+       "The archive entry \"Charts/7001/7001.GTX\" is too large (5.0 GiB; at most 2.0 GiB)."},
+      {"a name twice",
+       {{"Charts/Folio.CAT", "a second catalogue"}},
+       0,
+       "The archive holds the entry \"Charts/Folio.CAT\" more than once."},
+      {"a name twice in another case",
+       {{"charts/folio.cat", "a second catalogue"}},
+       0,
+       "The archive holds the entry \"charts/folio.cat\" more than once."},
+  };
+  const std::string archive = testenv::Root() + "limits.CHT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Entry> entries = good;
+    entries.insert(entries.end(), c.extra.begin(), c.extra.end());
+    ASSERT_TRUE(testzip::WriteZip(archive, entries));
+    if (c.freeSpace)
+      SetFreeSpaceFunction([&c](const std::string&) { return uint64_t(c.freeSpace); });
+    messages.clear();
+    g_progress.clear();
+    EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, &RecordProgress));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Not a valid Chart file\n\n" + c.reason, 0), 0u) << messages[0];
+    EXPECT_TRUE(g_progress.empty());  // refused before the extraction began
+    std::string name;
+    int year = 0;
+    ReadZipFolio(archive, name, year);  // reads the catalogue alone, leaving nothing behind
+    SetFreeSpaceFunction(nullptr);
+    EXPECT_EQ(Snapshot(GetProgramDataFolder()), dataBefore);
+    EXPECT_EQ(installed.GetEntry(0).m_folioDate, "01/03/2019");
+  }
+  // The same folio without the extra entries installs.
+  ASSERT_TRUE(testzip::WriteZip(archive, good));
+  EXPECT_TRUE(installed.InstallFromZip(medium, archive, "M4", nullptr, nullptr));
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234.GTX"), "chart 1234 of 2021");
+}
+
+// The program's data live in a folder of their own inside $XDG_DATA_HOME;
+// what other programs keep there is left alone, and so is an "Extract"
+// folder the program did not make.
+TEST_F(ChartInstall, ArchivesUnpackInAFolderOfTheirOwnInsideTheProgramsData) {
+  struct Restore {
+    std::string data = getenv("ZARN_PROGRAMDATA") ? getenv("ZARN_PROGRAMDATA") : "";
+    std::string xdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    ~Restore() {
+      setenv("ZARN_PROGRAMDATA", data.c_str(), 1);
+      setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    }
+  } restore;
+  const std::string xdg = testenv::MakeDir("xdg-data");
+  unsetenv("ZARN_PROGRAMDATA");
+  setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  testenv::WriteFileBytes(xdg + "Extract/other/notes.txt", "another program's notes");
+  testenv::WriteFileBytes(xdg + "Tides/theirs.txt", "another program's tides");
+  testenv::WriteFileBytes(xdg + "Global/theirs.txt", "another program's globals");
+  auto outside = [&] {
+    auto all = Snapshot(xdg);
+    for (auto it = all.begin(); it != all.end();)
+      it = it->first.rfind("zarn", 0) == 0 ? all.erase(it) : std::next(it);
+    return all;
+  };
+  const auto before = outside();
+
+  EXPECT_EQ(GetProgramDataFolder(), xdg + "zarn/");
+  EXPECT_EQ(GetInstalledCataloguePath().rfind(xdg + "zarn/", 0), 0u);
+  const std::string folio = testenv::MakeDir("folio");
+  MakeFolio(folio, "M4", kFolio2019);
+  const std::string archive = testenv::Root() + "Folio4.CHT";
+  ASSERT_TRUE(testzip::WriteZip(archive, ArchiveEntries(folio)));
+  std::string name;
+  int year = 0;
+  EXPECT_EQ(ReadZipFolio(archive, name, year), 1);
+  {
+    fs::create_directories(GetAppDataFolder() + "Charts");
+    CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), true);
+    EXPECT_TRUE(installed.InstallFromZip(medium, archive, "M4", nullptr, nullptr));
+    std::vector<Entry> hostile = ArchiveEntries(folio);
+    hostile.push_back({"Charts/../../Extract/other/notes.txt", "overwritten"});
+    ASSERT_TRUE(testzip::WriteZip(archive, hostile));
+    EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, nullptr));
+  }
+  EXPECT_EQ(GetAppDataFolder().rfind(xdg + "zarn/", 0), 0u);
+  EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/1234/1234.GTX"),
+            "chart 1234 of 2019");
+  EXPECT_EQ(outside(), before);
+  EXPECT_EQ(testenv::ReadFileBytes(xdg + "Extract/other/notes.txt"), "another program's notes");
+  EXPECT_EQ(ScratchFolders(xdg + "zarn/"), std::vector<std::string>{});
 }
 
 TEST_F(ChartInstall, MediaFolioIsComparedWithTheInstalledYear) {

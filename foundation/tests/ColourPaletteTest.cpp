@@ -108,7 +108,7 @@ TEST_F(ColourPalette, StoredPalette) {
 namespace {
 
 std::string WriteBmp(const std::string& name, const DIBBlock& dib) {
-  static const std::string folder = testenv::MakeDir("palbmp");
+  const std::string folder = testenv::Folder("palbmp");
   std::string file{'B', 'M'};
   file.append(12, '\0');
   file.append(reinterpret_cast<const char*>(dib.data()), dib.size());

@@ -30,7 +30,7 @@ struct TiffSpec {
 
 // Writes an uncompressed TIFF whose packed rows are given, and opens it.
 TIFF* MakeTiff(const std::string& name, const TiffSpec& s, const std::vector<Bytes>& rows) {
-  static const std::string folder = testenv::MakeDir("dib");
+  const std::string folder = testenv::Folder("dib");
   std::string path = folder + name;
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width);
@@ -269,7 +269,7 @@ namespace {
 
 // A BMP file: 14-byte file header + the DIB.
 std::string WriteBmp(const std::string& name, const Bytes& dib, size_t keep = SIZE_MAX) {
-  static const std::string folder = testenv::MakeDir("bmp");
+  const std::string folder = testenv::Folder("bmp");
   Bytes file{'B', 'M'};
   uint32_t size = uint32_t(14 + dib.size());
   for (int i = 0; i < 4; ++i) file.push_back(uint8_t(size >> (8 * i)));

@@ -101,7 +101,7 @@ struct ImageSpec {
 // An 8-bit palette image written through the scheme-aware strip writer.
 std::string WriteImage(const std::string& name, const ImageSpec& spec,
                        const std::vector<Bytes>& rows) {
-  static const std::string folder = testenv::MakeDir("tiff");
+  const std::string folder = testenv::Folder("tiff");
   std::string path = folder + name;
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   EXPECT_NE(tif, nullptr);

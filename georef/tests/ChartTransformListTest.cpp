@@ -81,6 +81,34 @@ TEST(ChartTransformList, ReaderSkipsCommentsAndMalformedLines) {
   EXPECT_EQ(list.FindBySource("w1"), nullptr);
 }
 
+// Fields that would read back as something else unless written with care.
+TEST(ChartTransformList, AwkwardFieldsAndLargeNumbersReadBackAsWritten) {
+  std::string path = testenv::MakeDir("list") + "l.dat";
+  CChartTransformList list;
+  list.SetPath(path);
+  list.Add(Entry("#0001.TIF", {"A"}, TRANSFORM_COPY, 0));  // would read as a comment
+  list.Add(Entry("\t/s/Originals/tab.TIF", {}, TRANSFORM_COPY, 1));
+  list.Add(Entry(" /s/lead and trail /", {}, TRANSFORM_COPY, 2));
+  list.Add(Entry("/s/Originals/big.TIF", {}, TRANSFORM_COPY, 2147483647, 1234567890, 999999999));
+  list[1].m_working = "/s/Working/#hash.GTIFF\t";
+  ASSERT_TRUE(list.Save());
+  CChartTransformList back;
+  back.SetPath(path);
+  ASSERT_EQ(back.Load(), 4);
+  for (int i = 0; i < 4; ++i) ExpectSame(back[i], list[i]);
+
+  // A number beyond 32 bits is not taken as some other number: its line is
+  // refused, the others stay.
+  testenv::WriteFileBytes(path,
+                          "s1,w1,c1,p1,,Copy,9999999999,0,0,\n"
+                          "s2,w2,c2,p2,,Copy,0,2147483648,0,\n"
+                          "s3,w3,c3,p3,,Copy,0,0,4294967297,\n"
+                          "s4,w4,c4,p4,,Copy,0000000000042,0,0,\n");
+  ASSERT_EQ(back.Load(), 1);
+  EXPECT_EQ(back[0].m_source, "s4");
+  EXPECT_EQ(back[0].m_panel, 42);
+}
+
 TEST(ChartTransformList, EmptyListsAndMissingFiles) {
   std::string dir = testenv::MakeDir("list");
   CChartTransformList list;

@@ -113,6 +113,39 @@ TEST(ChartUpdate, InstallsOnlyNewerEditionsOfInstalledCharts) {
   EXPECT_EQ(update.Install(), 0);  // nothing is newer now
 }
 
+// A catalogue that cannot take the new entry: the replaced chart file comes
+// back, the catalogue keeps the old entry, and the failure is reported.
+TEST(ChartUpdate, CatalogueThatCannotBeWrittenPutsTheOldChartBack) {
+  if (georeftest::Run("command -v zip").empty()) GTEST_SKIP() << "zip is not installed";
+  Fixture f;
+  // A folder where the outline of 2182A is written makes every write of
+  // the catalogue fail.
+  const std::string outline =
+      f.installed->GetEntries()[1].GetVertexFilePath(f.charts.substr(0, f.charts.size() - 1));
+  fs::remove(outline);
+  fs::create_directories(outline + "/in the way");
+  CChartUpdate update(f.charts, f.installed.get());
+  std::string message;
+  ASSERT_TRUE(update.Load(f.package, &message));
+  const std::string extract = update.GetExtractFolder();
+  EXPECT_EQ(extract.rfind(f.charts + "Extract-", 0), 0u) << extract;
+
+  EXPECT_EQ(update.Install(), 0);
+  EXPECT_EQ(testenv::ReadFileBytes(f.charts + "1121/1121.GTX"), "old 1121");
+  EXPECT_FALSE(fs::exists(f.charts + "1121/1121.GTX.previous"));
+  EXPECT_EQ(f.installed->GetEntries()[0].m_editionDate, "01/03/2008");
+  EXPECT_EQ(update.GetInstallErrors(),
+            std::vector<std::string>{"Chart 1121: the chart catalogue could not be written; the "
+                                     "previous chart file was put back."});
+  EXPECT_FALSE(update.GetRows()[0].current);
+
+  // A new load removes the previous extraction folder, and only that.
+  testenv::WriteFileBytes(f.charts + "Extract/mine.txt", "kept");
+  ASSERT_TRUE(update.Load(f.package, &message));
+  EXPECT_FALSE(fs::exists(extract));
+  EXPECT_EQ(testenv::ReadFileBytes(f.charts + "Extract/mine.txt"), "kept");
+}
+
 TEST(ChartUpdate, MissingAndInvalidPackages) {
   std::string dir = testenv::MakeDir("charts");
   CGTIFFChartCatalogue installed(dir + "Folio.CAT", true);

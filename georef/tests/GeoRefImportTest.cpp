@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chartframework/MapolinChart.h"
@@ -30,7 +32,8 @@ using georeftest::Quote;
 namespace {
 
 // A Mercator chart of 40 x 30 pixels georeferenced by three tiepoints
-// (corners in degrees), 8-bit palette, pixel values from seed.
+// (corners in degrees) and the pixel size between them, 8-bit palette, pixel
+// values from seed.
 chartwriter::ChartSpec SourceChart(double west, double north, double east, double south, int seed) {
   chartwriter::ChartSpec s;
   s.width = 40;
@@ -44,7 +47,9 @@ chartwriter::ChartSpec SourceChart(double west, double north, double east, doubl
   double mpB = MeridionalParts(south * CHART_DEG_TO_RAD, e2);
   double refRow = (mpT - MeridionalParts(refLat * CHART_DEG_TO_RAD, e2)) / (mpT - mpB) * 29;
   s.tiepoints = {0, 0, 0, west, north, 0, 39, 29, 0, east, south, 0, 0, refRow, 0, 0, refLat, 0};
-  s.pixelScale = {1, 1, 0};
+  // The pixel size that carries the first tiepoint onto the second, so that
+  // tools reading the first tiepoint and the scale find the same corners.
+  s.pixelScale = {(east - west) / 39, (north - south) / 29, 0};
   chartwriter::AddUserEllipsoid(s, 6378137.0, 298.257223563);
   chartwriter::AddMercator(s, 0.0, 0.0, 0, 0);
   return s;
@@ -151,13 +156,6 @@ CGeoRefSession* RunImport(const Tree& t) {
 bool HasTool(const char* tool) {
   return georeftest::Run(std::string("command -v ") + tool + " 2>/dev/null").find(tool) !=
          std::string::npos;
-}
-
-std::string Section(const std::string& text, const std::string& from, const std::string& to) {
-  size_t b = text.find(from);
-  if (b == std::string::npos) return {};
-  size_t e = text.find(to, b);
-  return text.substr(b, e == std::string::npos ? std::string::npos : e - b);
 }
 
 // The 8-bit pixels of a loaded chart, top row first.
@@ -296,13 +294,6 @@ TEST_F(GeoRefImport, GeoTiffToolsReadTheWrittenFiles) {
   CGeoRefSession* session = RunImport(t);
   const std::string gtx = session->GetPublishedChartsDir("R1") + "/0002/0002.GTX";
   const std::string working = session->GetGeoRefedDir() + "/0002_W.GTIFF";
-  if (HasTool("gdalinfo")) {
-    std::string a = georeftest::Run("gdalinfo " + Quote(t.charts + "0002_W.TIF") + " 2>/dev/null");
-    std::string b = georeftest::Run("gdalinfo " + Quote(working) + " 2>/dev/null");
-    std::string corners = Section(a, "Corner Coordinates:", "Band 1");
-    EXPECT_FALSE(corners.empty()) << a;
-    EXPECT_EQ(Section(b, "Corner Coordinates:", "Band 1"), corners);
-  }
   if (HasTool("listgeo")) {
     std::string out = georeftest::Run("listgeo " + Quote(gtx) + " 2>&1");
     EXPECT_NE(out.find("ModelTiepointTag (6,3):"), std::string::npos) << out;
@@ -324,6 +315,42 @@ TEST_F(GeoRefImport, GeoTiffToolsReadTheWrittenFiles) {
     std::string map = georeftest::Run("tiffinfo -c " + Quote(gtx) + " 2>&1");
     // Colour entries unscaled: the ramp's first entry is 1 255 1.
     EXPECT_NE(map.find("   0:     1   255     1"), std::string::npos) << map;
+  }
+}
+
+// GDAL's reading of the source and of the written charts puts their corners
+// where the chart loader puts them, within half a pixel.
+TEST_F(GeoRefImport, GdalFindsTheCornersTheChartLoaderFinds) {
+  if (!HasTool("gdalinfo")) GTEST_SKIP() << "gdalinfo (Debian package gdal-bin) is not installed";
+  Tree t = MakeTree();
+  CGeoRefSession* session = RunImport(t);
+  for (const std::string& file :
+       {t.charts + "0002_W.TIF", session->GetGeoRefedDir() + "/0002_W.GTIFF"}) {
+    SCOPED_TRACE(file);
+    // upper left x y, lower right x y, pixel width and height
+    const std::string out = georeftest::Run(
+        "gdalinfo -json " + Quote(file) +
+        " 2>/dev/null | /usr/bin/python3 -c 'import json,sys; d=json.load(sys.stdin); "
+        "c=d[\"cornerCoordinates\"]; g=d[\"geoTransform\"]; "
+        "print(*c[\"upperLeft\"], *c[\"lowerRight\"], g[1], g[5])'");
+    double v[6] = {};
+    ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4],
+                          &v[5]),
+              6)
+        << out;
+    CMapolinChart chart;
+    ASSERT_EQ(chart.LoadChart(file), 1);
+    const double halfX = std::fabs(v[4]) / 2, halfY = std::fabs(v[5]) / 2;
+    EXPECT_NEAR(halfX, 1.0 / 39 / 2, 1e-9);  // one degree over 39 pixels
+    // GDAL's corners are the outer edges of the corner pixels: pixel 0 and
+    // pixel 40 (30) on the chart loader's scale.
+    for (auto [pixel, x, y] :
+         {std::tuple{CPoint(0, 0), v[0], v[1]}, std::tuple{CPoint(40, 30), v[2], v[3]}}) {
+      tagXY geo{};
+      ASSERT_EQ(chart.ChartToGeo(pixel, &geo, false), 1);  // radians
+      EXPECT_NEAR(geo.x / CHART_DEG_TO_RAD, x, halfX) << pixel.x;
+      EXPECT_NEAR(geo.y / CHART_DEG_TO_RAD, y, halfY) << pixel.y;
+    }
   }
 }
 

@@ -2,6 +2,11 @@
 // workbooks written with python3-xlwt.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 
 #include "georef/ChartMetadata.h"
@@ -61,6 +66,59 @@ TEST(SpreadsheetReader, OtherFilesAreRefused) {
   EXPECT_FALSE(book.Open(dir + "missing.xls"));
   EXPECT_FALSE(book.IsOpen());
   EXPECT_EQ(FindExcelDriver().rfind("FreeXL ", 0), 0u);
+}
+
+// Damaged workbooks: one whose sheet claims a billion rows, and readers that
+// crash or hang on a workbook. Each is refused with a message; this process
+// neither grows nor stops, and the next workbook reads.
+TEST(SpreadsheetReader, DamagedWorkbooksAreRefusedAndTheProgramGoesOn) {
+  std::string dir = testenv::MakeDir("books");
+  const std::string good = dir + "good.xls";
+  ASSERT_TRUE(georeftest::MakeWorkbook(
+      good, R"({"sheets":[{"name":"Charts","rows":[["a","b","c"],[1,2,3],[4,5,6]]}]})"));
+  // The sheet's DIMENSIONS record (id 0x0200, 14 bytes: first row, last row
+  // + 1, first and last column + 1) made to claim 1e9 rows.
+  std::string bytes = testenv::ReadFileBytes(good);
+  const size_t at = bytes.find(std::string("\x00\x02\x0e\x00", 4));
+  ASSERT_NE(at, std::string::npos);
+  const uint32_t rows = 1000000000u;
+  for (int i = 0; i < 4; ++i) bytes[at + 8 + size_t(i)] = char(rows >> (8 * i));
+  const std::string huge = dir + "huge.xls";
+  testenv::WriteFileBytes(huge, bytes);
+
+  struct rusage before {};
+  getrusage(RUSAGE_SELF, &before);
+  CWorkbookReader book;
+  std::string error;
+  EXPECT_FALSE(book.Open(huge, &error));
+  EXPECT_NE(error.find(huge), std::string::npos) << error;
+  struct rusage after {};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "kilobytes";
+
+  struct Case {
+    const char* what;
+    std::function<void()> hook;
+    const char* message;
+  } cases[] = {
+      {"a reader that crashes", [] { raise(SIGSEGV); }, "stopped the reader (signal 11)"},
+      {"a reader that stops without a word", [] { _exit(0); }, "the reader stopped early"},
+      {"a reader that hangs", [] { sleep(30); }, "could not be read within 1 seconds"},
+  };
+  SetWorkbookReadTimeout(500);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetWorkbookReaderChildHook(c.hook);
+    error.clear();
+    EXPECT_FALSE(book.Open(good, &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_FALSE(book.IsOpen());
+  }
+  SetWorkbookReaderChildHook(nullptr);
+  SetWorkbookReadTimeout(0);
+  ASSERT_TRUE(book.Open(good, &error)) << error;
+  ASSERT_EQ(book.GetSheets().size(), 1u);
+  EXPECT_EQ(book.GetSheets()[0].m_rows.at(2).at(2), "6");
 }
 
 TEST(ChartMetadata, RowKeysDepthUnitsAndDates) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 #include <new>
 
 #include "chartframework/ui/ChartProgress.h"
@@ -21,12 +22,14 @@
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
 #include "foundation/ui/MessageBox.h"
+#include "georef/ChartList.h"
 #include "georef/GeoRefSession.h"
 #include "georef/ui/InstallUpdateDlg.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Folders.h"
 #include "platform/core/KeyCodes.h"
 #include "platform/core/ListViewCodes.h"
+#include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -422,9 +425,62 @@ void CChartListDlg::OnImport() {
     session->CopyCharts(folders::WithSlash(charts.GetPath()), this, &ChartCopyProgress);
     session->BuildTransformList(this, &BuildTransformListProgress);
     session->Save();
-    session->TransformCharts(this, &TransformProgress);
+    const int failures = session->TransformCharts(this, &TransformProgress);
+    HandOverPublishedFolios(session->GetPublishedDir(), failures == 0);
   }
   ReloadFromCatalogue();
+}
+
+void CChartListDlg::HandOverPublishedFolios(const std::string& publishedDir, bool offer) {
+  const std::string published = folders::WithSlash(publishedDir);
+  // The published folios with a catalogue, in name order.
+  std::vector<std::string> folios;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(published, ec)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_directory(ec) && !FindMediaCatalogues(published + name).empty())
+      folios.push_back(name);
+  }
+  std::sort(folios.begin(), folios.end());
+  if (folios.empty()) return;
+  const std::string where = Format("The published charts are in %s", published.c_str());
+  if (!offer || !m_catalogue) {
+    AppMessageBox(where, this, MB_ICONINFORMATION);
+    return;
+  }
+  std::vector<std::string> installed, left;
+  for (const std::string& folio : folios) {
+    const std::string root = published + folio + "/";
+    const std::string catalogue = FindMediaCatalogues(root).front();
+    std::string name;
+    int year = 0;
+    ReadCatalogueFolio(catalogue, name, year);
+    const std::string shown = FolioNameOfCode(name.empty() ? folio : name);
+    if (AppYesNoBox(Format("The charts of folio %s are ready.\nDo you want to install them "
+                           "into the chart catalogue ?\n",
+                           shown.c_str()),
+                    this, kQuestionStyle) != IDYES) {
+      left.push_back(shown);
+      continue;
+    }
+    int result = 0;
+    try {
+      result = m_catalogue->InstallFolio(root, catalogue, shown, this, &ChartInstallProgress);
+    } catch (const UnableToOpenChartCatalogueError& e) {
+      ReportFileError(-11, e.GetPath(), this);
+      result = -11;
+    }
+    (result == 1 ? installed : left).push_back(shown);
+  }
+  std::string text;
+  auto names = [](const std::vector<std::string>& list) {
+    std::string out;
+    for (const std::string& n : list) out += (out.empty() ? "" : ", ") + n;
+    return out;
+  };
+  if (!installed.empty()) text += "Installed: " + names(installed) + ".\n";
+  if (!left.empty()) text += "Not installed: " + names(left) + ".\n" + where;
+  AppMessageBox(text, this, MB_ICONINFORMATION);
 }
 
 void CChartListDlg::OnUpdate() {

@@ -55,6 +55,10 @@ class CChartListDlg : public CDialog {
   // Prints on the printer given (tests), else after the print dialog.
   void OnPrint(QPrinter* printer = nullptr);
   void OnImport();
+  // After an import: offers to install each published folio (when offer is
+  // set: the charts were all written) and says what was installed and where
+  // the rest is; without the offer only says where the published charts are.
+  void HandOverPublishedFolios(const std::string& publishedDir, bool offer);
   void OnUpdate();
   // Installs the folio of the chart medium into the catalogue: the result
   // of the last installation (1 installed, 0 none ran, else a failure code).
@@ -84,8 +88,8 @@ class CChartListDlg : public CDialog {
   int m_mode = CHART_LIST_MANAGER;
   CPrinterSettings* m_pPrinter = nullptr;
   const CClientBase* m_pClient = nullptr;
-  int m_sortColumn = 1;      // signed, 1-based
-  int m_previousSort = 0;    // the signed column whose arrow is drawn
+  int m_sortColumn = 1;    // signed, 1-based
+  int m_previousSort = 0;  // the signed column whose arrow is drawn
   int m_currentRow = -1;
   int m_columnCount = 6;
   std::vector<std::string> m_headings;

@@ -149,6 +149,13 @@ void CInstallUpdateDlg::LoadUpdateFile() {
     m_list->InsertItem(int(i), rows[i].number, rows[i].current ? 1 : 0);
     FillRow(int(i));
   }
+  // Entries that could not be unpacked are not in the list: say which.
+  const auto& skipped = m_update->GetSkippedEntries();
+  if (!skipped.empty()) {
+    std::string text = "These entries of the update file could not be unpacked and are left out:";
+    for (const std::string& s : skipped) text += "\n" + s;
+    ErrorMessage(text, this);
+  }
 }
 
 void CInstallUpdateDlg::OnFindUpdateFile() {
@@ -168,6 +175,12 @@ void CInstallUpdateDlg::OnInstall() {
   m_update->Install();
   for (int i = 0; i < m_list->GetItemCount() && size_t(i) < m_update->GetRows().size(); ++i)
     FillRow(i);
+  const auto& errors = m_update->GetInstallErrors();
+  if (!errors.empty()) {
+    std::string text;
+    for (const std::string& e : errors) text += (text.empty() ? "" : "\n") + e;
+    ErrorMessage(text, this);
+  }
 }
 
 int ShowInstallUpdateDlg(CGTIFFChartCatalogue* catalogue, QWidget* parent) {

@@ -33,6 +33,12 @@ class CComArray {
   void ResumePortThread(int index, CMessageTarget* target, std::mutex* lock);
   // Stops and joins every reader thread; the ports stay.
   void StopThreads();
+  // A port added while the program runs (a device the user chose): the port
+  // of that number (settings from its section, opened when they say so)
+  // with its reader thread, which gets the target and lock of StartThreads
+  // when the threads have been started. Returns its index; the index of the
+  // port that has the number already; -1 for a number outside 1..99.
+  int AddPort(unsigned portNumber);
 
   int GetSize() const { return static_cast<int>(m_ports.size()); }
   int GetCount() const { return GetSize(); }
@@ -42,6 +48,11 @@ class CComArray {
   int GetPortsCreated() const { return m_nPortsCreated; }
 
  private:
+  CComPort* MakePort(unsigned portNumber);
+
   std::vector<CComPort*> m_ports;
   int m_nPortsCreated = 0;
+  bool m_bThreadsStarted = false;
+  CMessageTarget* m_pTarget = nullptr;
+  std::mutex* m_pLock = nullptr;
 };

@@ -123,7 +123,9 @@ std::string ProgramFolder() {
 std::string ProgramDataRoot() {
   const std::string v = Env("ZARN_PROGRAMDATA");
   if (!v.empty()) return WithSlash(v);
-  return XdgFolder("XDG_DATA_HOME", ".local/share/");
+  // A folder of the program's own: never the data folder every desktop
+  // program shares. Worked out on every call, so a changed environment counts.
+  return XdgFolder("XDG_DATA_HOME", ".local/share/") + "zarn/";
 }
 
 std::string InstalledDataFolder() {

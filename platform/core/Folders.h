@@ -3,7 +3,8 @@
 //
 //   program folder   ZARN_PROGRAM_DIR, else the executable's folder when it is
 //                    writable, else $XDG_CONFIG_HOME/zarn/
-//   ProgramData root ZARN_PROGRAMDATA, else $XDG_DATA_HOME (default ~/.local/share)
+//   ProgramData root ZARN_PROGRAMDATA, else $XDG_DATA_HOME/zarn/ (XDG_DATA_HOME
+//                    default ~/.local/share)
 //   config folder    $XDG_CONFIG_HOME/zarn/ (XDG_CONFIG_HOME default ~/.config)
 //   installed data   ZARN_DATA_DIR, else ../share/zarn/ beside a program in a bin/
 //                    folder, else <prefix>/share/zarn/ when it exists, else

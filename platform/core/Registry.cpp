@@ -279,6 +279,10 @@ sqlite3* Connection(Store& s) {
   }
   s.db = db;
   s.pid = ::getpid();
+  // At the program's end the write-ahead log is written back and the
+  // connection closed, so only the database file stays beside it.
+  static const bool closeAtExit = std::atexit([] { registry::Reset(); }) == 0;
+  (void)closeAtExit;
   return db;
 }
 
@@ -609,7 +613,12 @@ namespace registry {
 void Reset() {
   Store& s = store();
   std::lock_guard<std::mutex> g(s.lock);
-  if (s.db && s.pid == ::getpid()) sqlite3_close_v2(s.db);
+  if (s.db && s.pid == ::getpid()) {
+    // Back into the database, so the last connection leaves no log behind
+    // (SQLite removes the -wal and -shm files when the last one closes).
+    sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close_v2(s.db);
+  }
   s.db = nullptr;
 }
 

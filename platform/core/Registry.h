@@ -89,8 +89,10 @@ LSTATUS RegEnumKey(HKEY key, DWORD index, std::string* name);
 
 // Conveniences for the program's own code.
 namespace registry {
-// Closes the database; the next call reopens it at the path the environment
-// names then. For tests and for a change of ZARN_REGISTRY.
+// Writes the write-ahead log back and closes the database (the program's
+// end does this too, so only the database file remains); the next call
+// reopens it at the path the environment names then. For tests and for a
+// change of ZARN_REGISTRY.
 void Reset();
 // The database file in use (or about to be used).
 std::string DatabasePath();

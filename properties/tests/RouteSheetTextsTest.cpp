@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/Route.h"
@@ -73,7 +74,8 @@ TEST(RouteSheetTexts, TidalSetWrapsAndKeepsTheTrueSuffix) {
 TEST(RouteSheetTexts, TidalGainsKeepTheirSign) {
   EXPECT_EQ(FormatTidalGain(-12.34), "-12.3");
   EXPECT_EQ(FormatTidalGain(14.29), "14.3");
-  const double mile = 1852.0;
+  // The mile of the latitude last used (module state of the program).
+  const double mile = GetNauticalMile();
   // 6 miles at 6 knots: an hour in still water.
   EXPECT_EQ(FormatLegTidalGain(6 * mile, 6, 0, 3000), "16.7%");
   EXPECT_EQ(FormatLegTidalGain(6 * mile, 6, 0, 4200), "-16.7%");

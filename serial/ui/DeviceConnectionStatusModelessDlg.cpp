@@ -8,6 +8,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Wnd.h"
+#include "serial/SerialDevices.h"
 
 namespace {
 
@@ -44,10 +45,12 @@ std::vector<QPixmap> MakeFrames() {
 uint32_t CDeviceConnectionStatusModelessDlg::CloseMessage() { return g_closeMessage; }
 
 std::string CDeviceConnectionStatusModelessDlg::MessageText(const std::string& device,
-                                                            unsigned portNumber) {
+                                                            unsigned portNumber,
+                                                            const std::string& devicePath) {
   if (portNumber == kUsbPort) return "Connecting " + device + " to USB Please Wait ......";
-  return "Connecting to " + device + " on COM: " + Format("%d", static_cast<int>(portNumber)) +
-         ", please wait...";
+  std::string port = Format("%d", static_cast<int>(portNumber));
+  if (!devicePath.empty()) port += " (" + SerialDeviceLabel(devicePath) + ")";
+  return "Connecting to " + device + " on COM: " + port + ", please wait...";
 }
 
 int CDeviceConnectionStatusModelessDlg::NextFrame(int* counter) {
@@ -81,6 +84,7 @@ int CDeviceConnectionStatusModelessDlg::Create(CWnd* parent, unsigned portNumber
   m_strDevice = deviceName ? deviceName : "";
   m_nUserId = userId;
   if (parent && parent->GetWidget()) setParent(parent->GetWidget(), windowFlags() | Qt::Dialog);
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setModal(false);
   if (!OnInitDialog()) return 0;
   show();
@@ -91,7 +95,8 @@ bool CDeviceConnectionStatusModelessDlg::OnInitDialog() {
   setWindowTitle(ToQString(Format("%s Connection Status", m_strDevice.c_str())));
   m_frames = MakeFrames();
   if (m_frames.empty()) return false;
-  m_message->setText(ToQString(MessageText(m_strDevice, m_nPort)));
+  m_message->setText(ToQString(MessageText(
+      m_strDevice, m_nPort, m_nPort == kUsbPort ? std::string() : GetSerialDevice(m_nPort))));
   m_nTimer = SetTimer(1, 200);
   return true;
 }
@@ -106,7 +111,8 @@ int CDeviceConnectionStatusModelessDlg::UpdateBitmap(int n) {
 }
 
 void CDeviceConnectionStatusModelessDlg::OnTimer(uint32_t id) {
-  if (id != m_nTimer || m_bBusy) return;
+  if (id == 0 || id != m_nTimer || m_bBusy) return;
+  raise();
   m_bBusy = true;
   UpdateBitmap(NextFrame(&m_nFrame));
   m_bBusy = false;

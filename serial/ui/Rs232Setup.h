@@ -11,7 +11,10 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <string>
+
+#include "serial/MonitorLines.h"
 
 #include "platform/qt/Dialog.h"
 #include "platform/qt/PropertySheet.h"
@@ -30,6 +33,7 @@ class CReceivedLines;
 class CStopBitsComboBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 
 // The terminating-character chooser: entry i is character code i, "NULL"
 // "SOH" ... "US" "Space", then "!" to "~" themselves.
@@ -45,6 +49,31 @@ class CTermCharComboBox : public QComboBox {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
+// The device of a port: an editable list of the serial devices present
+// (ListSerialDeviceChoices) that also takes any typed path, a
+// pseudo-terminal's for example.
+class CSerialDeviceComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit CSerialDeviceComboBox(QWidget* parent = nullptr, int id = 0);
+  // Lists the devices present and shows path (typed paths included).
+  void Fill(const std::string& path);
+  // The path chosen or typed ("" when none): an entry's text stands for
+  // its path.
+  std::string GetPath() const;
+
+ signals:
+  // Enter pressed in the field (the key goes no further, so it does not
+  // also press the window's default button).
+  void PathEntered();
+
+ protected:
+  // The combo box has the focus and hands keys to its line edit itself, so
+  // both see Enter first.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
 // Enable mask bits.
 constexpr int RS232_BAUD = 0x02, RS232_PARITY = 0x04, RS232_DATABITS = 0x08, RS232_STOPBITS = 0x10,
               RS232_TERMCHAR = 0x20, RS232_TIMETAG = 0x40;
@@ -57,11 +86,14 @@ class CRS232Form : public QWidget {
   static constexpr int kStatusId = 32288, kPortNoId = 26612, kBaudId = 26600, kDataBitsId = 26601,
                        kParityId = 26609, kStopBitsId = 26616, kTermOnOffId = 26617,
                        kTermCharId = 26619, kTimeTagId = 26620, kTimeoutId = 26613;
+  static constexpr int kDeviceId = 26623, kDeviceNoteId = 26625;
 
   CRS232Form(QWidget* parent, bool isPage);
   ~CRS232Form() override;
 
   void Setup(CComPort* port, int portNumberMode, int enableMask);
+  // The other ports, whose devices the device field does not take.
+  void SetPortSet(CComArray* ports) { m_pPorts = ports; }
   // Fills the choosers from the port and applies the enable rule.
   void Initialise();
   void EnableControls();
@@ -82,8 +114,18 @@ class CRS232Form : public QWidget {
   void OnSelchangeTermOnOff();
   void OnSelchangeTimeTag();
   void OnKillfocusTimeout();
+  // The device chosen or typed: stored as the device of the port's number;
+  // the port is opened on it when it is on, and goes off with the reason
+  // shown beside the device when it cannot be.
+  void OnDeviceChosen();
 
   CAsciiListBox* GetList() const { return m_list; }
+  // The reason the port is off or cannot read ("" when none).
+  std::string GetDeviceNote() const;
+  // Called after the device of the port changed (the page renames its tab).
+  void SetDeviceChangedHandler(std::function<void()> handler) {
+    m_onDeviceChanged = std::move(handler);
+  }
 
  private:
   // Applies one line setting: reader paused, port closed, set, opened.
@@ -91,9 +133,15 @@ class CRS232Form : public QWidget {
   void Reopen(F set);
   // After the port went on or off: enable rule, reader resumed or list emptied.
   void AfterStatusChange();
+  // What the reader thread received: with a terminating character one list
+  // line per received line, else the blocks as they came.
+  void ShowReceived(const std::string& piece);
+  void FlushPendingLine();
+  void ShowDeviceNote(const std::string& note);
 
   bool m_isPage;
   CComPort* m_pPort = nullptr;
+  CComArray* m_pPorts = nullptr;
   int m_nPortNumberMode = 0;
   int m_nEnableMask = 0;
   int m_nLastMode = -1;
@@ -103,6 +151,11 @@ class CRS232Form : public QWidget {
   QGroupBox* m_modeGroup;
   CAsciiListBox* m_list;
   CReceivedLines* m_received = nullptr;
+  CMonitorLines m_lines;
+  int m_nQuietTicks = 0;
+  std::function<void()> m_onDeviceChanged;
+  CSerialDeviceComboBox* m_device;
+  QLabel* m_deviceNote;
   QLabel* m_heading;
   CConnect* m_status;
   CPortNoComboBox* m_portNo;
@@ -124,8 +177,11 @@ class CRS232PP : public CPropertyPage {
   void SetPage(int index, CComPort* port, int portNumberMode);
   void SetEnableMask(int mask) { m_nEnableMask = mask; }
   int GetEnableMask() const { return m_nEnableMask; }
+  // The set the port belongs to (the device field takes no other port's).
+  void SetPortSet(CComArray* ports) { m_pPorts = ports; }
   CRS232Form* GetForm() const { return m_form; }
-  // The port's display name, else its section name.
+  // The port's display name, else its section name, with the port's
+  // device beside it: "COM01 (ttyUSB0)".
   static std::string PageTitle(CComPort* port);
 
   bool OnInitDialog() override;
@@ -136,6 +192,7 @@ class CRS232PP : public CPropertyPage {
   CRS232Form* m_form;
   int m_nIndex = 0;
   CComPort* m_pPort = nullptr;
+  CComArray* m_pPorts = nullptr;
   int m_nPortNumberMode = 0;
   int m_nEnableMask = 0x9F;
 };
@@ -151,6 +208,10 @@ class CRS232SetupDlg : public CDialog {
   }
   void SetEnableMask(int mask) { m_nEnableMask = mask; }
   int GetEnableMask() const { return m_nEnableMask; }
+  // With the port set, the dialog offers "Add port"; a port added ends the
+  // dialog (WasPortAdded then says so).
+  void SetPortSet(CComArray* ports) { m_pPorts = ports; }
+  bool WasPortAdded() const { return m_bPortAdded; }
   CRS232Form* GetForm() const { return m_form; }
   // Runs the dialog; the monitor is unhooked however it closed.
   int DoModal() override;
@@ -160,11 +221,40 @@ class CRS232SetupDlg : public CDialog {
 
  private:
   CRS232Form* m_form;
+  QPushButton* m_addPort;
+  CComArray* m_pPorts = nullptr;
+  bool m_bPortAdded = false;
   CComPort* m_pPort = nullptr;
   int m_nPortNumberMode = 0;
   int m_nEnableMask = 0x1F;
 };
 
+// "Add port": the user picks or types a device; it becomes a port of the
+// set under the number it is mapped to, or under the lowest free number, and
+// is switched on. Returns the new port's index, -1 when cancelled. A device
+// that already is a port of the set is refused with a message.
+class CAddPortDlg : public CDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kDeviceId = 26623;
+  explicit CAddPortDlg(CComArray* ports, QWidget* parent = nullptr);
+  int GetAddedIndex() const { return m_nAdded; }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  CComArray* m_pPorts;
+  CSerialDeviceComboBox* m_device;
+  int m_nAdded = -1;
+};
+int AddSerialPort(CComArray* ports, QWidget* parent = nullptr);
+// The button text and id of "Add port" in the sheet and the dialog.
+constexpr int kAddPortButtonId = 26624;
+
 // No ports: 0, nothing shown. One port: the dialog; several: the sheet with
-// one page per port (at most 99). 1 whatever closed it.
+// one page per port (at most 99). 1 whatever closed it. Both offer "Add
+// port"; a port added to the one-port dialog goes on in the sheet, on the
+// new port's page.
 int RS232Setup(CComArray* ports, int enableMask, int portNumberMode);

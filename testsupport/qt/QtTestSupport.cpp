@@ -1,28 +1,92 @@
 #include "testsupport/qt/QtTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/qt/MDIFrameWnd.h"
+#include "testsupport/TestEnv.h"
 
 namespace qttest {
+namespace {
 
-void OnNextModal(std::function<void(QWidget*)> action, int delayMs) {
-  QTimer::singleShot(delayMs, [action] {
+// Bumped to drop the actions OnNextModal still waits with.
+unsigned g_modalGeneration = 0;
+
+void PollForModal(std::function<void(QWidget*)> action, int delayMs, unsigned generation) {
+  QTimer::singleShot(delayMs, [action = std::move(action), generation]() mutable {
+    if (generation != g_modalGeneration) return;
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) {
-      OnNextModal(action, 10);
+      PollForModal(std::move(action), 10, generation);
       return;
     }
     action(modal);
   });
+}
+
+// How a window is named in a failure: class, object name and title.
+std::string Describe(QWidget* w) {
+  std::string s = w->metaObject()->className();
+  if (!w->objectName().isEmpty()) s += " \"" + w->objectName().toStdString() + "\"";
+  s += " titled \"" + w->windowTitle().toStdString() + "\"";
+  return s;
+}
+
+}  // namespace
+
+void OnNextModal(std::function<void(QWidget*)> action, int delayMs) {
+  PollForModal(std::move(action), delayMs, g_modalGeneration);
+}
+
+void CancelPendingModalActions() { ++g_modalGeneration; }
+
+void StartModalWatchdog() {
+  int seconds = 15;
+  if (const char* env = std::getenv("ZARN_TEST_MODAL_SECONDS"); env && std::atoi(env) > 0)
+    seconds = std::atoi(env);
+  testenv::AddReset(CancelPendingModalActions);
+  auto* timer = new QTimer(qApp);
+  struct Watch {
+    QPointer<QWidget> modal;
+    QElapsedTimer since;
+  };
+  auto watch = std::make_shared<Watch>();
+  QObject::connect(timer, &QTimer::timeout, qApp, [watch, seconds] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !testing::UnitTest::GetInstance()->current_test_info()) {
+      watch->modal = nullptr;
+      return;
+    }
+    if (watch->modal != modal) {
+      watch->modal = modal;
+      watch->since.start();
+      return;
+    }
+    if (watch->since.elapsed() < qint64(seconds) * 1000) return;
+    ADD_FAILURE() << "A modal window was left open for " << seconds
+                  << " s with nobody to answer it: " << Describe(modal) << ". Closed it.";
+    watch->modal = nullptr;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+    // A window that refuses to close still must not hold up the test.
+    if (QApplication::activeModalWidget() == modal) modal->hide();
+  });
+  timer->start(200);
 }
 
 void PressOnNextModal(int id, int delayMs) {

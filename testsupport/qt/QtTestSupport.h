@@ -42,7 +42,18 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 2000);
 
 // Runs action on the next modal window that shows (polled from the event
 // loop, so it can be set up before the modal call that shows the window).
+// An action still waiting when its test ends is dropped, so it never acts on
+// a window of a later test.
 void OnNextModal(std::function<void(QWidget*)> action, int delayMs = 0);
+// Drops every action OnNextModal still waits with (done after each test).
+void CancelPendingModalActions();
+
+// Watches for modal windows left open: a modal window that stays the active
+// one for longer than the limit while a test runs fails that test, naming
+// the window, and is closed, so a test never waits for ever on a dialog
+// nobody answers. The limit is $ZARN_TEST_MODAL_SECONDS, else 15 seconds.
+// Started by the Qt test main once the application exists.
+void StartModalWatchdog();
 // Clicks the push button with the given control id on the next modal window.
 void PressOnNextModal(int id, int delayMs = 0);
 

@@ -16,8 +16,17 @@
 //     waypoint database and a route through every waypoint in order, both
 //     named "Narragansett Bay", to <data folder>demo/Waypoints and
 //     <data folder>demo/Routes.
+//
+//   make_demo_data layout <data folder> <client width> <client height>
+//     The window layout of the first start, <data folder>demo/ZARN.CFG: one
+//     maximised chart window on the demo chart, centred on the demo route at
+//     the least reduced zoom level at which the whole route fits a chart
+//     window of that client size.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,7 +34,9 @@
 #include <string>
 #include <vector>
 
+#include "app/WindowLayout.h"
 #include "app/demo/DemoData.h"
+#include "chartframework/ChartLookup.h"
 #include "chartframework/ChartTransform.h"
 #include "chartframework/MapolinChart.h"
 #include "foundation/ChartCatalogue.h"
@@ -36,6 +47,7 @@
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointFile.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/ShowCodes.h"
 #include "platform/core/Text.h"
 #include "testsupport/ChartWriter.h"
 
@@ -263,6 +275,55 @@ int MakeDatabases(const std::string& waypointsPath, const std::string& dataFolde
   return 0;
 }
 
+int MakeLayout(const std::string& dataFolder, int clientWidth, int clientHeight) {
+  CGTIFFChartCatalogue catalogue(dataFolder + "Charts/Folio.CAT", false);
+  std::string chartPath;
+  if (GetCatalogueChartFile(&catalogue, kDemoChartNumber, &chartPath) != 1)
+    return Fail("the demo chart is not in the catalogue");
+  CRouteList routes;
+  const std::string rte = dataFolder + "demo/Routes/" + kDemoDatabaseName + ".RTE";
+  if (CRouteFile().Read(rte, &routes) != 1 || routes.GetCount() < 1)
+    return Fail("cannot read the route of " + rte);
+  CRoute* route = routes.GetListItemAt(1);
+
+  // The route's extent in the chart's pixels at a level: the chart object
+  // turns each point into the centre it would be at that level.
+  CMapolinChart chart;
+  if (chart.LoadChart(chartPath) != 1) return Fail("cannot load " + chartPath);
+  for (int level = ZOOM_LEVEL_9; level <= ZOOM_LEVEL_18; ++level) {
+    chart.Zoom(enumZoomLevel(level));
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (int n = 1; n <= route->GetCount(); ++n) {
+      CPoint p;
+      const tagXY position = route->GetRouteWaypoint(n)->m_Waypoint.m_Position;
+      if (chart.SetCentre(&position) != 1 || chart.GetDesiredCentre(&p) != 1)
+        return Fail("a route point is not on the chart");
+      left = std::min(left, int(p.x));
+      right = std::max(right, int(p.x));
+      top = std::min(top, int(p.y));
+      bottom = std::max(bottom, int(p.y));
+    }
+    if (right - left > clientWidth || bottom - top > clientHeight) continue;
+    tagWindowLayoutRecord record;
+    record.chartNumber = kDemoChartNumber;
+    record.zoom = level;
+    record.centre = {(left + right) / 2, (top + bottom) / 2};
+    record.placement.showCmd = SW_SHOWMAXIMIZED;
+    record.placement.minPosition = {-1, -1};
+    record.placement.maxPosition = {-1, -1};
+    record.placement.normalPosition = {0, 0, clientWidth, clientHeight};
+    tagWindowLayout layout;
+    layout.records.push_back(record);
+    const std::string path = dataFolder + "demo/ZARN.CFG";
+    fs::create_directories(dataFolder + "demo");
+    if (WriteWindowLayout(path.c_str(), layout) != 1) return Fail("cannot write " + path);
+    std::printf("layout %s: zoom level %d, centre %d %d, route %d x %d pixels\n", path.c_str(),
+                level, record.centre.x, record.centre.y, right - left, bottom - top);
+    return 0;
+  }
+  return Fail("the route fits no zoom level at that size");
+}
+
 std::string WithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
@@ -275,9 +336,12 @@ int main(int argc, char** argv) {
   if (what == "chart" && argc == 7)
     return MakeChart(argv[2], argv[3], argv[4], text::ParseDouble(argv[5]), WithSlash(argv[6]));
   if (what == "databases" && argc == 4) return MakeDatabases(argv[2], WithSlash(argv[3]));
+  if (what == "layout" && argc == 5)
+    return MakeLayout(WithSlash(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
   std::fprintf(stderr,
                "usage: make_demo_data chart <image.ppm> <corners> <checks> <central meridian> "
                "<data folder>\n"
-               "       make_demo_data databases <waypoints> <data folder>\n");
+               "       make_demo_data databases <waypoints> <data folder>\n"
+               "       make_demo_data layout <data folder> <client width> <client height>\n");
   return 2;
 }

@@ -77,7 +77,7 @@ struct ChartMenus : ChartWindowFixture {
     view->activateWindow();
     view->setFocus();
     qttest::ProcessEvents(20);
-    SetChartToolState(0);
+    SetChartToolState(CHART_TOOL_NONE);
     CMainFrame::GetWaypointList()->DeleteAllListItems();
     CMainFrame::GetRouteList()->DeleteAllListItems();
     CMainFrame::GetBoundaryList()->RemoveAll();
@@ -279,9 +279,9 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
     EXPECT_EQ(State(c.id), c.expected) << c.what << "\n" << DescribeChartMenu(shown);
   }
   // With a mouse tool running the right click opens nothing.
-  SetChartToolState(4);
+  SetChartToolState(CHART_TOOL_NEW_DIVIDER);
   EXPECT_FALSE(Menu(100, 100, 0));
-  SetChartToolState(0);
+  SetChartToolState(CHART_TOOL_NONE);
   // A dismissed menu changes nothing.
   EXPECT_TRUE(Menu(100, 300, 0));
   EXPECT_EQ(Route(r3)->GetCount(), 3);

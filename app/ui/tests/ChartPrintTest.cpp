@@ -15,6 +15,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
 #include "georef/ChartPrintOptions.h"
+#include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
@@ -238,6 +239,62 @@ TEST_F(ChartPrint, LayersArePrintedOnlyWhenChosen) {
   qttest::SaveScreenshot(view, "chart-print-window");
   off.save(QString::fromStdString(qttest::OutputDir() + "chart-print-page-off.png"));
   routes.save(QString::fromStdString(qttest::OutputDir() + "chart-print-page-routes.png"));
+}
+
+TEST_F(ChartPrint, AWindowPrintKeepsTheLayersInsideThePicture) {
+  CZARNDoc* doc = OpenDemo();
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  // The window shows a part of the passage, enlarged: the route and its
+  // waypoints go on beyond the window's edges.
+  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
+  ASSERT_NE(route, nullptr);
+  ASSERT_GE(route->GetCount(), 8);
+  const tagXY centre = route->GetRouteWaypoint(6)->m_Waypoint.m_Position;
+  doc->Zoom(ZOOM_LEVEL_7);
+  doc->SetCentre(&centre);
+  view->UpdateScrollBars();
+  view->UpdateDisplay(true, true);
+  qttest::ProcessEvents(20);
+
+  tagChartPrintOptions* options = frame->GetPrintOptions();
+  ASSERT_EQ(Print(view, 0, dir + "window-off.pdf"), 1);
+  options->waypoints = options->routes = 1;
+  ASSERT_EQ(Print(view, 0, dir + "window-route.pdf"), 1);
+
+  constexpr int kRender = 60;
+  const QImage off = RenderPage(dir + "window-off.pdf", kRender);
+  const QImage routes = RenderPage(dir + "window-route.pdf", kRender);
+  ASSERT_FALSE(off.isNull());
+  ASSERT_EQ(off.size(), routes.size());
+  routes.save(QString::fromStdString(qttest::OutputDir() + "chart-print-window-route.png"));
+
+  // The picture: what the chart printed into its rectangle (the demo chart
+  // has no white).
+  tagChartPageLayout l;
+  ASSERT_TRUE(ComputeChartPageLayout(int(std::lround(210 / 25.4 * kDpi)),
+                                     int(std::lround(297 / 25.4 * kDpi)), 210, 297, 1, &l));
+  const double f = double(kRender) / kDpi;
+  const QRect chart(QPoint(int(l.chart.left * f) + 1, int(l.chart.top * f) + 1),
+                    QPoint(int(l.chart.right * f) - 1, int(l.chart.bottom * f) - 1));
+  QRect picture;
+  for (int y = chart.top(); y <= chart.bottom(); ++y)
+    for (int x = chart.left(); x <= chart.right(); ++x)
+      if (!White(off.pixel(x, y))) picture |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(picture.isEmpty());
+  // A window wider than the chart rectangle's shape: paper is left in the
+  // chart rectangle above and below the picture.
+  EXPECT_LT(picture.height() + 10, chart.height());
+
+  // The route and waypoints mark the picture and nothing outside it.
+  const QRect page(QPoint(0, 0), off.size() - QSize(1, 1));
+  const QRect inside = picture.adjusted(-1, -1, 1, 1);
+  int within = 0, outside = 0;
+  for (int y = page.top(); y <= page.bottom(); ++y)
+    for (int x = page.left(); x <= page.right(); ++x)
+      if (off.pixel(x, y) != routes.pixel(x, y)) ++(inside.contains(x, y) ? within : outside);
+  EXPECT_GT(within, 50);
+  EXPECT_EQ(outside, 0);
 }
 
 TEST_F(ChartPrint, CancelledDialogsPrintNothing) {

@@ -4,21 +4,27 @@
 // tool tests.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/tests/ProgramFrame.h"
 #include "chartframework/ChartLookup.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ProgramOptions.h"
+#include "foundation/ui/ExtToolBar.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -43,9 +49,10 @@ struct ChartWindowFixture : ::testing::Test {
     FreeStartupGlobals();
   }
 
-  // A Mercator chart of w x h pixels (50 m each) entered in the catalogue.
-  void AddChart(const std::string& number, unsigned scale, int datum = 1, int w = 800,
-                int h = 600) {
+  // A Mercator chart of w x h pixels (50 m each) entered in the catalogue
+  // (depth unit 0 feet, 1 metres).
+  void AddChart(const std::string& number, unsigned scale, int datum = 1, int w = 800, int h = 600,
+                int depthUnit = 1) {
     CGTIFFChartCatalogueEntry e;
     e.m_number = number;
     e.m_name = "Chart " + number;
@@ -68,6 +75,7 @@ struct ChartWindowFixture : ::testing::Test {
     facts.number = number;
     facts.title = "Chart " + number;
     facts.datum = datum;
+    facts.depthUnit = depthUnit;
     facts.scale = int(scale);
     facts.printDate = "21062004";
     spec.keys.push_back(
@@ -133,3 +141,53 @@ inline void RightClick(QWidget* w, QPoint at) {
 }
 
 }  // namespace chartmouse
+
+// The program's own ways to a command: its menus and tool bars as the frame
+// builds them, and keys.
+namespace chartcommands {
+
+// The menu bar item (at any depth) that carries the command.
+inline QAction* MenuAction(CMainFrame* frame, unsigned id) {
+  std::function<QAction*(QMenu*)> search = [&](QMenu* menu) -> QAction* {
+    for (QAction* a : menu->actions()) {
+      if (a->menu()) {
+        if (QAction* found = search(a->menu())) return found;
+      } else if (!a->isSeparator() && a->property("commandId").toUInt() == id) {
+        return a;
+      }
+    }
+    return nullptr;
+  };
+  for (QAction* top : frame->menuBar()->actions())
+    if (top->menu())
+      if (QAction* found = search(top->menu())) return found;
+  return nullptr;
+}
+
+// The button of a tool bar (slot 0: Standard) that carries the command.
+inline QAction* ToolBarAction(CMainFrame* frame, unsigned id, int slot = 0) {
+  CExtToolBar* bar = frame->GetToolBar(slot);
+  if (!bar) return nullptr;
+  for (QAction* a : bar->actions())
+    if (!a->isSeparator() && a->property("commandId").toUInt() == id) return a;
+  return nullptr;
+}
+
+// Chooses the item or button as the user would: it must be there and
+// enabled by the command state.
+inline void Choose(CMainFrame* frame, QAction* action, const std::string& what) {
+  ASSERT_NE(action, nullptr) << what;
+  frame->UpdateCommandUI();
+  ASSERT_TRUE(action->isEnabled()) << what;
+  action->trigger();
+  qttest::ProcessEvents(10);
+}
+
+inline void Key(QWidget* w, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+
+}  // namespace chartcommands

@@ -606,7 +606,7 @@ TEST_F(CommandsFixture, AddWaypointByMouseAppendsOneForTheNextClick) {
   EXPECT_EQ(Wpts()->GetCount(), 3);
   EXPECT_EQ(Wpts()->GetListItemAt(3)->m_sName, "WP3");
   EXPECT_EQ(GetChartToolState(), 10);
-  SetChartToolState(0);
+  SetChartToolState(CHART_TOOL_NONE);
 }
 
 TEST_F(CommandsFixture, CreateRouteFromWaypointsAppendsOnlyAChangedRouteOnOk) {

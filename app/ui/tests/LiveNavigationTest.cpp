@@ -16,7 +16,6 @@
 #include "app/StartupGlobals.h"
 #include "app/WindowLayout.h"
 #include "app/ui/ChartWindow.h"
-#include "app/ui/DeviceConnectionStatusDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/NavFrameFixture.h"
 #include "controls/AsciiListBox.h"
@@ -43,6 +42,7 @@
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
+#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
 
@@ -523,31 +523,38 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
 }
 
 TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
+  AddPort(42);
+  frame->GetGps()->SetPortNo(42);
   frame->show();
   frame->ConnectGps();
   CDeviceConnectionStatusModelessDlg* dlg = frame->GetDeviceStatusWindow();
   ASSERT_NE(dlg, nullptr);
   EXPECT_EQ(dlg->windowTitle(), "GPS Connection Status");
   EXPECT_TRUE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
-  auto* message = FindControl<QLabel>(dlg, 1150);
+  auto* message = FindControl<QLabel>(dlg, CDeviceConnectionStatusModelessDlg::kMessageId);
   ASSERT_NE(message, nullptr);
-  EXPECT_EQ(message->text(), "Connecting to GPS, please wait...");
+  // The port and the device behind it.
+  EXPECT_EQ(message->text().toStdString(),
+            "Connecting to GPS on COM: 42 (" + testenv::Root() + "tty42), please wait...");
+  EXPECT_EQ(dlg->GetUserId(), unsigned(ORUK_DEVICE_GPS));
   // Frames 0..7, 6..2, then 1..7 and back: frame 0 never again.
   std::vector<int> frames;
+  const uint32_t timer = dlg->GetTimerId();
+  ASSERT_NE(timer, 0u);
   for (int i = 0; i < 30; ++i) {
-    dlg->OnTimer(CDeviceConnectionStatusModelessDlg::kTimerId);
-    frames.push_back(dlg->GetLastFrame());
+    dlg->OnTimer(timer);
+    frames.push_back(dlg->GetShownFrame());
   }
   const std::vector<int> start{0, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4};
   EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + long(start.size())), start);
   EXPECT_EQ(std::count(frames.begin() + 1, frames.end(), 0), 0);
   // Another timer, or a tick while drawing, draws nothing.
-  const int counter = dlg->GetCounter();
-  dlg->OnTimer(7);
+  const int counter = dlg->GetFrameCounter();
+  dlg->OnTimer(timer + 7);
   dlg->SetBusyForTest(true);
-  dlg->OnTimer(CDeviceConnectionStatusModelessDlg::kTimerId);
+  dlg->OnTimer(timer);
   dlg->SetBusyForTest(false);
-  EXPECT_EQ(dlg->GetCounter(), counter);
+  EXPECT_EQ(dlg->GetFrameCounter(), counter);
   qttest::ProcessEvents(50);
   EXPECT_NE(qttest::SaveScreenshot(dlg, "zarn-device-status"), "");
 

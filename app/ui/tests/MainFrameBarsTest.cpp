@@ -210,7 +210,7 @@ TEST_F(BarsFixture, SettingsThroughTheFrame) {
   EXPECT_GT(rect.width(), 0);
   frame->m_nWaypointSortMode = 4;
   frame->GetVessel()->SetPredictorDuration(30);
-  frame->GetPrintOptions()->bRoutes = 1;
+  frame->GetPrintOptions()->routes = 1;
   frame->SaveSettings();
   EXPECT_EQ(GetProfileInt("Settings", "Waypoint Sort Mode", 0), 4);
   EXPECT_EQ(GetProfileInt("Vessel Properties", "Vessel Predictor Duration", 0), 30);

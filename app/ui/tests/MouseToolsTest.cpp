@@ -71,7 +71,7 @@ struct MouseTools : MouseToolFixture {
     view->activateWindow();
     view->setFocus();
     qttest::ProcessEvents(20);
-    SetChartToolState(0);
+    SetChartToolState(CHART_TOOL_NONE);
     // The object lists are the program's: start from empty ones.
     CMainFrame::GetWaypointList()->DeleteAllListItems();
     CMainFrame::GetRouteList()->DeleteAllListItems();
@@ -319,7 +319,7 @@ TEST_F(MouseTools, BoundariesNeedThreeMarksAndEBLsTwoPoints) {
     tagEBLPoint point;
     point.position = Geo(100, 100);
     ebls->AddPoint(&point, n);
-    SetChartToolState(7);
+    SetChartToolState(CHART_TOOL_EBL_FIXED);
     return n;
   };
   fixedEbl();
@@ -487,7 +487,7 @@ TEST_F(MouseTools, WheelNotchesAndDrags) {
 TEST_F(MouseTools, ACancelEndsTheBuildingToolsLikeTheirDoubleClick) {
   // Waypoints by mouse: the one following the cursor is dropped.
   AddWaypoint("WP1", Geo(100, 100));
-  SetChartToolState(10);
+  SetChartToolState(CHART_TOOL_ADD_WAYPOINTS);
   Click(view, At(doc, 300, 300));
   EXPECT_EQ(CMainFrame::GetWaypointList()->GetCount(), 2);
   view->CancelTool();

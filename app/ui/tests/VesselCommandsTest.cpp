@@ -30,6 +30,7 @@
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
+#include "serial/ui/Rs232Setup.h"
 
 namespace {
 
@@ -357,7 +358,7 @@ TEST_F(VesselFixture, BearingLineCommandsAndTheirStates) {
   for (const NewRow& r :
        {NewRow{ID_EBL_NEW_FROM_VESSEL, 1, 2, 6}, NewRow{ID_EBL_NEW_FIXED, 0, 1, 7}}) {
     Ebls()->RemoveAll();
-    SetChartToolState(0);
+    SetChartToolState(CHART_TOOL_NONE);
     ASSERT_TRUE(qttest::SendCommand(frame, r.id)) << r.id;
     ASSERT_EQ(Ebls()->GetCount(), 1) << r.id;
     const CEBL* ebl = Ebls()->GetAt(1);
@@ -393,7 +394,7 @@ TEST_F(VesselFixture, ShortCutsActAsTheirMenuItems) {
   ASSERT_TRUE(press(QKeySequence(Qt::Key_F9)));
   EXPECT_EQ(Ebls()->GetCount(), 1);
   EXPECT_EQ(GetChartToolState(), 7);
-  SetChartToolState(0);
+  SetChartToolState(CHART_TOOL_NONE);
   const QList<QShortcut*> shortcuts = frame->findChildren<QShortcut*>();
   for (auto key : {Qt::CTRL | Qt::Key_V, Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_I,
                    QKeyCombination(Qt::Key_F8)})
@@ -511,9 +512,16 @@ TEST_F(VesselFixture, SatelliteWindowDisablesTheFrameUntilClosedAndOpensAgain) {
 TEST_F(VesselFixture, DevicesSheetOpensOnTheFrameDevices) {
   RunAnswering(ID_TOOLS_DEVICES,
                [](QWidget* sheet) { FindControl<QPushButton>(sheet, IDCANCEL)->click(); });
-  // No ports: the set-up shows nothing and returns.
+  // No ports: the set-up first offers to add one; cancelled, nothing changes.
   ASSERT_EQ(frame->GetPortSet()->GetSize(), 0);
+  bool offered = false;
+  qttest::OnNextModal([&](QWidget* w) {
+    offered = qobject_cast<CAddPortDlg*>(w) != nullptr;
+    static_cast<QDialog*>(w)->reject();
+  });
   EXPECT_TRUE(qttest::SendCommand(frame, ID_TOOLS_COMMS_SETUP));
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(frame->GetPortSet()->GetSize(), 0);
 }
 
 TEST_F(VesselFixture, AisDisplayShowsAndHides) {

@@ -99,7 +99,7 @@ struct WreckCommandsTest : ChartWindowFixture {
     view->activateWindow();
     view->setFocus();
     qttest::ProcessEvents(20);
-    SetChartToolState(0);
+    SetChartToolState(CHART_TOOL_NONE);
     Found()->SetDisplay(true);
     Found()->SetIconMode(1);
     Found()->SetSymbolSize(SYMBOL_SIZE_2);
@@ -109,7 +109,7 @@ struct WreckCommandsTest : ChartWindowFixture {
   }
   void TearDown() override {
     if (view) view->CancelTool();
-    SetChartToolState(0);
+    SetChartToolState(CHART_TOOL_NONE);
     ClearWreckFolder();
     ChartWindowFixture::TearDown();
   }

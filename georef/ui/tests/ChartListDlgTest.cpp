@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPrinter>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -24,6 +24,7 @@
 #include "georef/GeoRefSession.h"
 #include "georef/tests/GeoRefTestSupport.h"
 #include "georef/ui/ChartListDlg.h"
+#include "platform/core/DialogIds.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Text.h"
 #include "resources/CalvoroClient.h"
@@ -71,7 +72,9 @@ std::vector<std::string> Column(CListCtrl* list, int col) {
 // button of the next id; keeps what each box said.
 class CBoxAnswers {
  public:
-  explicit CBoxAnswers(std::vector<int> ids) : m_ids(std::move(ids)) {
+  // shots: a screenshot of each box as <shots>-<n> (none when empty).
+  explicit CBoxAnswers(std::vector<int> ids, std::string shots = {})
+      : m_ids(std::move(ids)), m_shots(std::move(shots)) {
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
     m_timer.start(10);
   }
@@ -83,10 +86,13 @@ class CBoxAnswers {
     if (!modal || modal == m_last.data() || texts.size() >= m_ids.size()) return;
     m_last = modal;
     texts.push_back(qttest::DumpControlTree(modal));
+    if (!m_shots.empty())
+      qttest::SaveScreenshot(modal, m_shots + "-" + std::to_string(texts.size()));
     if (QPushButton* b = modal->findChild<QPushButton*>(QString::number(m_ids[texts.size() - 1])))
       b->click();
   }
   std::vector<int> m_ids;
+  std::string m_shots;
   QTimer m_timer;
   QPointer<QWidget> m_last;
 };
@@ -308,7 +314,8 @@ TEST_F(ChartListInstall, FolioFolderOnTheMediumInstallsAndTheListIsRefilled) {
   CBoxAnswers yes({6});
   dlg->OnInstall();
   EXPECT_EQ(yes.texts.size(), 1u);
-  EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/2000/2000.GTX"), "chart 2000 again");
+  EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/2000/2000.GTX"),
+            "chart 2000 again");
 }
 
 TEST_F(ChartListInstall, PackageOnTheMediumInstallsAndAnOlderFolioIsAskedAbout) {
@@ -317,8 +324,8 @@ TEST_F(ChartListInstall, PackageOnTheMediumInstallsAndAnOlderFolioIsAskedAbout) 
   std::vector<testzip::Entry> entries;
   for (const auto& e : fs::recursive_directory_iterator(folio))
     if (e.is_regular_file())
-      entries.push_back({fs::relative(e.path(), folio).string(),
-                         testenv::ReadFileBytes(e.path().string())});
+      entries.push_back(
+          {fs::relative(e.path(), folio).string(), testenv::ReadFileBytes(e.path().string())});
   std::sort(entries.begin(), entries.end(),
             [](const testzip::Entry& a, const testzip::Entry& b) { return a.name < b.name; });
   ASSERT_TRUE(testzip::WriteZip(medium + "FOLIO4.CHT", entries));
@@ -327,7 +334,9 @@ TEST_F(ChartListInstall, PackageOnTheMediumInstallsAndAnOlderFolioIsAskedAbout) 
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(installed->GetEntryCount(), 2);
   EXPECT_EQ(Column(dlg->GetList(), 0), (std::vector<std::string>{"0001", "3000"}));
-  EXPECT_FALSE(fs::exists(GetChartExtractionFolder()));
+  for (const auto& e :
+       fs::directory_iterator(GetChartExtractionParent()))  // nothing unpacked is left
+    EXPECT_NE(e.path().filename().string().rfind("Extract", 0), 0u) << e.path();
 
   // An older folio on the medium: asked about, No stops.
   fs::remove(medium + "FOLIO4.CHT");
@@ -404,7 +413,8 @@ ImportTree MakeImportTree() {
   fs::create_directories(t.tables);
   fs::create_directories(t.folder);
   EXPECT_TRUE(chartwriter::WriteChart(t.charts + "0002.TIF", SourceChart(0.5, 51.5, 1.5, 50.5, 1)));
-  EXPECT_TRUE(chartwriter::WriteChart(t.charts + "1234.tif", SourceChart(-5.0, 58.0, -3.0, 57.0, 5)));
+  EXPECT_TRUE(
+      chartwriter::WriteChart(t.charts + "1234.tif", SourceChart(-5.0, 58.0, -3.0, 57.0, 5)));
   EXPECT_TRUE(georeftest::MakeWorkbook(
       t.tables + "Quarterly Extract of Metadata for Raster Charts 2009 Q1.xls",
       R"({"sheets":[
@@ -456,6 +466,9 @@ TEST_F(ChartListImport, PublishesTheFoliosRemovesTheStagesAndRefillsTheList) {
   dlg.SetClient(&client);
   ASSERT_TRUE(dlg.OnInitDialog());
   dlg.show();
+  // Asked for each published folio: Yes for the first, No for the second;
+  // then told what was installed.
+  CBoxAnswers answers({IDYES, IDNO, IDOK}, "ChartListImportHandOver");
   dlg.findChild<QPushButton*>("7093")->click();
 
   ASSERT_EQ(prompts.size(), 2u);
@@ -472,8 +485,17 @@ TEST_F(ChartListImport, PublishesTheFoliosRemovesTheStagesAndRefillsTheList) {
   EXPECT_TRUE(fs::exists(published + "R1/Charts/0002/0002.GTX"));
   for (const char* stage : {"Originals", "Working", "Committed"})
     EXPECT_FALSE(fs::exists(t.folder + stage)) << stage;
-  // The list is the installed catalogue's again.
-  EXPECT_EQ(Column(dlg.GetList(), 0), (std::vector<std::string>{"0001"}));
+  // The first folio was installed, the second left where it was published.
+  ASSERT_EQ(answers.texts.size(), 3u);
+  EXPECT_NE(answers.texts[0].find("Do you want to install them into the chart catalogue ?"),
+            std::string::npos)
+      << answers.texts[0];
+  EXPECT_NE(answers.texts[2].find("Installed: "), std::string::npos) << answers.texts[2];
+  EXPECT_NE(answers.texts[2].find("Not installed: "), std::string::npos) << answers.texts[2];
+  EXPECT_NE(answers.texts[2].find(published), std::string::npos) << answers.texts[2];
+  EXPECT_TRUE(fs::exists(GetAppDataFolder() + "Charts/0002/0002.GTX"));
+  // The list is the installed catalogue's again, with the installed folio.
+  EXPECT_EQ(Column(dlg.GetList(), 0), (std::vector<std::string>{"0001", "0002", "1234"}));
 }
 
 TEST_F(ChartListImport, ACancelledPromptEndsTheImport) {

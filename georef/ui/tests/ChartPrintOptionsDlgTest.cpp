@@ -8,6 +8,7 @@
 
 #include "foundation/SettingsStore.h"
 #include "georef/ui/ChartPrintOptionsDlg.h"
+#include "platform/core/Profile.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {
@@ -21,9 +22,9 @@ TEST(ChartPrintOptions, StoredValuesLoadWithTheirRules) {
   tagChartPrintOptions options;
   LoadChartPrintOptions(&options);
   EXPECT_EQ(options, tagChartPrintOptions());  // all 0 by default
-  CSettingsStore::WriteInt("Print Options", "Label Mode", 3);
-  CSettingsStore::WriteInt("Print Options", "Routes", 7);
-  CSettingsStore::WriteInt("Print Options", "Tidal Streams", 1);
+  WriteProfileInt("Print Options", "Label Mode", 3);
+  WriteProfileInt("Print Options", "Routes", 7);
+  WriteProfileInt("Print Options", "Tidal Streams", 1);
   LoadChartPrintOptions(&options);
   EXPECT_EQ(options.labelMode, 0);
   EXPECT_EQ(options.routes, 1);
@@ -31,11 +32,11 @@ TEST(ChartPrintOptions, StoredValuesLoadWithTheirRules) {
   EXPECT_EQ(options.waypoints, 0);
   options.labelMode = 2;
   options.manOverboard = 1;
-  SaveChartPrintOptions(options);
+  EXPECT_TRUE(SaveChartPrintOptions(options));
   tagChartPrintOptions back;
   LoadChartPrintOptions(&back);
   EXPECT_EQ(back, options);
-  EXPECT_EQ(CSettingsStore::GetInt("Print Options", "EBLR's", -1), 0);
+  EXPECT_EQ(GetProfileInt("Print Options", "EBLR's", -1), 0);
 }
 
 TEST(ChartPrintOptionsDlg, AcceptStoresTheChoices) {

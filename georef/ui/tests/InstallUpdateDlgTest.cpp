@@ -98,6 +98,29 @@ TEST(InstallUpdateDlg, ListsThePackageAndInstallsNewerCharts) {
   dlg.findChild<QPushButton*>("1")->click();
 }
 
+TEST(InstallUpdateDlg, EntriesLeftOutOfThePackageAreNamed) {
+  if (georeftest::Run("command -v zip").empty()) GTEST_SKIP() << "zip is not installed";
+  Charts c;
+  // The same package with an entry that would land outside its folder.
+  testenv::WriteFileBytes(c.root + "outside.txt", "escape");
+  georeftest::Run("cd " + georeftest::Quote(c.root + "pkg/") + " && zip -q " +
+                  georeftest::Quote(c.package) + " ../outside.txt");
+  CInstallUpdateDlg dlg;
+  dlg.SetCatalogue(c.installed.get());
+  dlg.SetChartsFolder(c.charts);
+  dlg.SetUpdateFile(c.package);
+  ASSERT_TRUE(dlg.OnInitDialog());
+  std::string box;
+  qttest::OnNextModal([&](QWidget* w) {
+    box = qttest::DumpControlTree(w);
+    w->close();
+  });
+  dlg.LoadUpdateFile();
+  EXPECT_NE(box.find("could not be unpacked"), std::string::npos) << box;
+  EXPECT_NE(box.find("../outside.txt"), std::string::npos) << box;
+  EXPECT_EQ(dlg.GetList()->GetItemCount(), 3);  // the charts are listed all the same
+}
+
 TEST(InstallUpdateDlg, EndsWithoutAnInstalledCatalogue) {
   std::string dir = testenv::MakeDir("nocat");
   CInstallUpdateDlg dlg;

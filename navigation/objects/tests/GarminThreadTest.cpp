@@ -65,7 +65,8 @@ class FakeTransport : public CGarminTransport {
     Bytes b = std::move(q.front());
     q.pop_front();
     const size_t n = std::min(size, b.size());
-    std::memcpy(buffer, b.data(), n);
+    // An empty packet has no bytes to copy (and may have no storage at all).
+    if (n) std::memcpy(buffer, b.data(), n);
     return int(n);
   }
 };

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "NavTestSupport.h"
+#include "foundation/SettingsStore.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "platform/core/RecordingDC.h"
 
@@ -190,6 +191,7 @@ TEST(TidalDiamond, DrawingDiamondArrowAndLabel) {
 }
 
 TEST(TidalDiamond, DisplayModeIsStored) {
+  CSettingsStore store;  // the settings of this test's own program folder
   {
     CTidalDiamond list;
     list.SetActiveDiamondMode(false);  // whatever an earlier run stored

@@ -62,11 +62,11 @@ TEST(FoldersTest, EnvironmentDecidesEachFolder) {
   // Without the ZARN_ variables the XDG folders and then the home defaults apply.
   env.Set("ZARN_PROGRAMDATA", nullptr);
   env.Set("ZARN_REGISTRY", nullptr);
-  EXPECT_EQ(root + "data/", folders::ProgramDataRoot());
+  EXPECT_EQ(root + "data/zarn/", folders::ProgramDataRoot());
   EXPECT_EQ(root + "config/zarn/registry.sqlite3", registry::DatabasePath());
   env.Set("XDG_DATA_HOME", nullptr);
   env.Set("XDG_CONFIG_HOME", "relative/ignored");
-  EXPECT_EQ(root + "home/.local/share/", folders::ProgramDataRoot());
+  EXPECT_EQ(root + "home/.local/share/zarn/", folders::ProgramDataRoot());
   EXPECT_EQ(root + "home/.config/zarn/", folders::ConfigFolder());
   EXPECT_EQ(root + "home/.config/zarn/registry.sqlite3", registry::DatabasePath());
 

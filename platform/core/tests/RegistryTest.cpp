@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -394,3 +395,27 @@ TEST_F(RegistryTest, DamagedStoreFailsWithoutBeingOverwritten) {
 }
 
 }  // namespace
+
+TEST_F(RegistryTest, ProgramEndLeavesOnlyTheDatabase) {
+  const std::string path = registry::DatabasePath();
+  ASSERT_TRUE(registry::WriteString(HKEY_CURRENT_USER, kKey, "Before", "x"));
+  registry::Reset();
+  // A program that writes and ends the ordinary way (exit runs its end
+  // handlers, unlike the _exit of Spawn).
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const bool wrote = registry::WriteString(HKEY_CURRENT_USER, kKey, "Written", "at the end");
+    const bool logWhileOpen = ::access((path + "-wal").c_str(), F_OK) == 0;
+    std::exit(wrote && logWhileOpen ? 0 : 1);
+  }
+  ASSERT_EQ(0, WaitExit(pid));
+  EXPECT_NE(0, ::access((path + "-wal").c_str(), F_OK));
+  EXPECT_NE(0, ::access((path + "-shm").c_str(), F_OK));
+  std::string value;
+  EXPECT_TRUE(registry::ReadString(HKEY_CURRENT_USER, kKey, "Written", &value));
+  EXPECT_EQ("at the end", value);
+  // Closing in this process leaves the same: the database alone.
+  registry::Reset();
+  EXPECT_NE(0, ::access((path + "-wal").c_str(), F_OK));
+  EXPECT_NE(0, ::access((path + "-shm").c_str(), F_OK));
+}

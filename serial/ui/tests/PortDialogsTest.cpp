@@ -17,6 +17,7 @@
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "serial/ui/PortNoComboBox.h"
 #include "serial/ui/Rs232PortNumber.h"
+#include "serial/ui/tests/TestModal.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 using ptytest::MapPort;
@@ -40,6 +41,7 @@ void Choose(QComboBox* box, const QString& text) {
 class PortDialogsTest : public ::testing::Test {
  public:
   void SetUp() override { ptytest::FreshSettings(); }
+  void TearDown() override { serialtest::EndTest(); }
 };
 
 }  // namespace
@@ -58,7 +60,7 @@ TEST_F(PortDialogsTest, PortNumberDialogSwitchesThePortAndItsThread) {
   ASSERT_TRUE(thread.CreateThread());
 
   std::string shot;
-  qttest::OnNextModal([&](QWidget* dlg) {
+  serialtest::OnNextModal([&](QWidget* dlg) {
     auto* portNo = Find<CPortNoComboBox>(dlg, 26612);
     ASSERT_TRUE(portNo);
     EXPECT_EQ(Find<QLabel>(dlg, 26622)->text(), "Port No");
@@ -69,7 +71,7 @@ TEST_F(PortDialogsTest, PortNumberDialogSwitchesThePortAndItsThread) {
     EXPECT_TRUE(thread.IsEnabled());
     shot = qttest::SaveScreenshot(dlg, "Rs232PortNumber");
     // A number whose device cannot be opened: back to OFF, with the reason.
-    qttest::OnNextModal([](QWidget* box) {
+    serialtest::OnNextBox([](QWidget* box) {
       EXPECT_NE(qttest::DumpControlTree(box).find("could not be opened"), std::string::npos);
       qttest::SaveScreenshot(box, "Rs232PortNumber-OpenFailed");
       static_cast<QDialog*>(box)->reject();
@@ -100,7 +102,7 @@ TEST_F(PortDialogsTest, StatusModeAndTheStandAloneNumberChoice) {
   CComPort port;
   port.LoadPortSettings(3);
   port.SetPortNumber(3);
-  qttest::OnNextModal([&](QWidget* dlg) {
+  serialtest::OnNextModal([&](QWidget* dlg) {
     EXPECT_EQ(Find<QLabel>(dlg, 26622)->text(), "Status");
     auto* status = Find<CConnect>(dlg, 32288);
     EXPECT_TRUE(Find<CPortNoComboBox>(dlg, 26612)->isHidden());
@@ -119,7 +121,7 @@ TEST_F(PortDialogsTest, StatusModeAndTheStandAloneNumberChoice) {
     unsigned expected;
   } cases[] = {{true, 3}, {false, 12}};
   for (const Case& c : cases) {
-    qttest::OnNextModal([&](QWidget* dlg) {
+    serialtest::OnNextModal([&](QWidget* dlg) {
       EXPECT_EQ(dlg->windowTitle(), "GPS Port");
       Choose(Find<CPortNoComboBox>(dlg, 26612), "3");
       if (c.ok)
@@ -148,7 +150,7 @@ TEST_F(PortDialogsTest, MappingDialogEditsMasksOverPortNumbers) {
   }
   ASSERT_TRUE(i1 >= 0 && i2 >= 0 && i33 >= 0);
   ports.GetAt(i1)->SetMapping(0x4);  // COM1 -> COM2
-  qttest::OnNextModal([&](QWidget* w) {
+  serialtest::OnNextModal([&](QWidget* w) {
     auto* dlg = static_cast<CListSelectBoxDlg*>(w);
     EXPECT_TRUE(dlg->GetCheck(i1, i2));
     EXPECT_FALSE(dlg->GetCheck(i1, i33));

@@ -22,6 +22,7 @@
 #include "navigation/comms/tests/PtyPort.h"
 #include "serial/ui/Connect.h"
 #include "serial/ui/PortNoComboBox.h"
+#include "serial/ui/tests/TestModal.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 using ptytest::MapPort;
@@ -123,6 +124,7 @@ struct PtyReader {
 class Rs232SetupTest : public ::testing::Test {
  public:
   void SetUp() override { ptytest::FreshSettings(); }
+  void TearDown() override { serialtest::EndTest(); }
 };
 
 }  // namespace
@@ -185,7 +187,7 @@ TEST_F(Rs232SetupTest, LineSettingsReachTheDeviceAndLinesTheMonitor) {
   PtyReader r(1, "ttyU", true);
   ASSERT_TRUE(r.port.IsOpen());
   CRS232SetupDlg* seen = nullptr;
-  qttest::OnNextModal([&](QWidget* w) {
+  serialtest::OnNextModal([&](QWidget* w) {
     seen = qobject_cast<CRS232SetupDlg*>(w);
     ASSERT_TRUE(seen);
     Choose(Find<QComboBox>(w, CRS232Form::kBaudId), "4800");
@@ -223,16 +225,16 @@ TEST_F(Rs232SetupTest, LineSettingsReachTheDeviceAndLinesTheMonitor) {
     // Linux pseudo-terminals refuse 7 data bits and parity (EINVAL): the
     // user is told, and the port applies exactly what was chosen.
     std::string refused;
-    qttest::OnNextModal([&](QWidget* box) {
+    serialtest::OnNextBox([&](QWidget* box) {
       refused = qttest::DumpControlTree(box);
       static_cast<QDialog*>(box)->reject();
     });
     Choose(Find<QComboBox>(w, CRS232Form::kDataBitsId), "7");
     EXPECT_NE(refused.find("cannot be opened with these settings"), std::string::npos) << refused;
-    qttest::OnNextModal([](QWidget* box) { static_cast<QDialog*>(box)->reject(); });
+    serialtest::OnNextBox([](QWidget* box) { static_cast<QDialog*>(box)->reject(); });
     Choose(Find<QComboBox>(w, CRS232Form::kParityId), "EVEN");
     EXPECT_EQ(AppliedFlags(r.port), " cs7 parenb -parodd -cmspar cstopb ");
-    qttest::OnNextModal([](QWidget* box) { static_cast<QDialog*>(box)->reject(); });
+    serialtest::OnNextBox([](QWidget* box) { static_cast<QDialog*>(box)->reject(); });
     Choose(Find<QComboBox>(w, CRS232Form::kParityId), "MARK");
     EXPECT_EQ(AppliedFlags(r.port), " cs7 parenb parodd cmspar cstopb ");
     Find<QPushButton>(w, 1)->click();
@@ -274,11 +276,11 @@ TEST_F(Rs232SetupTest, SheetOfThreePortsMovesTheHookAndCancelUnhooks) {
     if (ports.GetAt(i)->GetPortNumber() >= 11 && ports.GetAt(i)->GetPortNumber() <= 13)
       mine.push_back(i);
   ASSERT_EQ(mine.size(), 3u);
-  qttest::OnNextModal([&](QWidget* w) {
+  serialtest::OnNextModal([&](QWidget* w) {
     auto* tabs = w->findChild<QTabWidget*>();
     ASSERT_TRUE(tabs);
     EXPECT_EQ(w->windowTitle(), "Set Up COM Ports");
-    EXPECT_EQ(tabs->tabText(mine[0]), "COM11");
+    EXPECT_EQ(tabs->tabText(mine[0]).toStdString(), "COM11 (" + d1.Link() + ")");
     tabs->setCurrentIndex(mine[1]);
     EXPECT_TRUE(ports.GetAt(mine[1])->HasListeners());
     EXPECT_FALSE(ports.GetAt(mine[0])->HasListeners());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QTabWidget>
 #include <fstream>
@@ -64,6 +65,13 @@ TEST(Quaddle, StreamedSentencesShowInTheMonitor) {
     for (CAsciiListBox* l : w->findChildren<CAsciiListBox*>())
       if (l->isVisible()) list = l;
     ASSERT_TRUE(list);
+    // The port's device is shown, and can be changed, in the page.
+    QComboBox* device = nullptr;
+    for (QComboBox* c : w->findChildren<QComboBox*>(QString::number(CRS232Form::kDeviceId)))
+      if (c->isVisible()) device = c;
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->currentText().toStdString(), dev.Link());
+    EXPECT_TRUE(device->isEditable());
     std::thread feeder([&] {
       for (size_t i = 0; i < 40 && i < sentences.size(); ++i) {
         dev.Send(sentences[i]);
