@@ -4,8 +4,12 @@
 
 #include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
+#include <string_view>
+#include <unordered_map>
 
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
@@ -23,7 +27,7 @@ const char* const kMonthLong[12] = {"January",   "February", "March",    "April"
 // Integer reading: leading blanks, an optional sign, decimal digits up to the
 // first other character; 0 without digits. Long digit runs wrap as the
 // 32-bit result does, never overflowing.
-int ReadInteger(const std::string& s) {
+int ReadInteger(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   bool negative = false;
@@ -45,7 +49,29 @@ short ReadInt16(const std::string& s) { return static_cast<short>(ReadInteger(s)
 
 // Real reading: the longest leading decimal number, 0 when there is none or
 // when it is not finite (absent).
-double ReadDouble(const std::string& s) {
+// The common plain form (an optional sign, digits with an optional point,
+// then anything but an exponent or a hexadecimal mark) is read directly; both
+// ways give the correctly rounded value.
+double ReadDouble(std::string_view text) {
+  {
+    const char* p = text.data();
+    const char* const stop = p + text.size();
+    const bool negative = p < stop && *p == '-';
+    if (p < stop && (*p == '-' || *p == '+')) ++p;
+    const char* const digits = p;
+    size_t count = 0;
+    while (p < stop && *p >= '0' && *p <= '9') ++p, ++count;
+    if (p < stop && *p == '.') {
+      ++p;
+      while (p < stop && *p >= '0' && *p <= '9') ++p, ++count;
+    }
+    const bool plain =
+        count > 0 && (p == stop || (*p != 'e' && *p != 'E' && *p != 'x' && *p != 'X'));
+    double v = 0.0;
+    if (plain && std::from_chars(digits, p, v).ec == std::errc() && std::isfinite(v))
+      return negative ? -v : v;
+  }
+  const std::string s(text);
   const char* end = nullptr;
   double v = text::ParseDouble(s.c_str(), &end);
   if (end == s.c_str() || !std::isfinite(v)) return 0.0;
@@ -112,21 +138,55 @@ bool OccursAtWordStart(const char* flag, const char* word) {
   return false;
 }
 
-// "**" at the start dropped, every later "**" a line break.
-std::string DecodeLongText(std::string value) {
-  if (value.compare(0, 2, "**") == 0) value.erase(0, 2);
-  std::string out;
-  out.reserve(value.size());
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '*' && i + 1 < value.size() && value[i + 1] == '*') {
-      out += "\r\n";
-      ++i;
-    } else {
-      out += value[i];
+// A Windows-1252 text as UTF-8 into out, whose storage is kept; plain ASCII
+// (nearly every value) is copied as it is.
+void AssignUtf8FromCp1252(std::string* out, const char* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+      *out = text::Cp1252ToUtf8(std::string_view(bytes, n));
+      return;
     }
   }
+  out->assign(bytes, n);
+}
+
+// The local date and time of this second: worked out once a second per
+// thread, as records are cleared by the hundred thousand while loading.
+const DateTimeDef& LocalTimeNow() {
+  thread_local DateTimeDef cached;
+  thread_local time_t cachedSecond = -1;
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  if (ts.tv_sec != cachedSecond) {
+    cached = UnixTimeToLocalDateTime(static_cast<int64_t>(ts.tv_sec),
+                                     static_cast<int>(ts.tv_nsec / 1000000));
+    cachedSecond = ts.tv_sec;
+  }
+  return cached;
+}
+
+// "**" at the start dropped, every later "**" a line break.
+std::string DecodeLongText(std::string_view value) {
+  if (value.substr(0, 2) == "**") value.remove_prefix(2);
+  std::string out;
+  out.reserve(value.size());
+  for (size_t at; (at = value.find("**")) != std::string_view::npos;) {
+    out.append(value.data(), at);
+    out += "\r\n";
+    value.remove_prefix(at + 2);
+  }
+  out.append(value.data(), value.size());
   return out;
 }
+
+// A positive number with at least two or four digits (as "%02d", "%04d").
+std::string PaddedNumber(int value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+std::string TwoDigits(int value) { return PaddedNumber(value, 2); }
+std::string FourDigits(int value) { return PaddedNumber(value, 4); }
 
 void DecodePositionList(const std::string& value, std::vector<tagXY>* list) {
   std::string rest = value;
@@ -164,8 +224,9 @@ const char* FindNoCase(const char* text, const char* word) {
   return nullptr;
 }
 
-int GetCountryCodeFromFlag(const char* flag) {
-  if (!flag || !*flag) return 0;
+namespace {
+
+int FindCountryCode(const char* flag) {
   if (int code = LongestWordMatch(flag, kFlagCountryNames, nullptr)) return code;
   if (OccursAtWordStart(flag, "Mariana Islands")) return 74;
   if (OccursAtWordStart(flag, "Netherlands")) return 16;
@@ -181,6 +242,22 @@ int GetCountryCodeFromFlag(const char* flag) {
   return code;
 }
 
+}  // namespace
+
+int GetCountryCodeFromFlag(const char* flag) {
+  if (!flag || !*flag) return 0;
+  // The flag texts of a database repeat: the codes of the texts seen last
+  // are kept per thread (a bounded set, emptied when full).
+  thread_local std::unordered_map<std::string, int> seen;
+  const std::string key(flag);
+  const auto found = seen.find(key);
+  if (found != seen.end()) return found->second;
+  const int code = FindCountryCode(flag);
+  if (seen.size() >= 512) seen.clear();
+  seen.emplace(key, code);
+  return code;
+}
+
 // ---------------------------------------------------------------------------
 // Record.
 
@@ -189,17 +266,17 @@ CWreck::CWreck() { Clear(); }
 CWreck::~CWreck() = default;
 
 void CWreck::Clear() {
+  m_Texts.clear();
+  for (uint32_t& end : m_TextEnds) end = 0;
   m_bWreck = false;
   m_nObjectID = 0;
   m_eUpdate = WRECK_AS_LOADED;
   m_nWreckCategory = -1;
   m_nObstructionCategory = -1;
-  m_StateText.clear();
   m_eState = WRECK_STATE_NONE;
   m_nStatus = 0;
   m_nClassification = 0;
   m_Position = tagXY{0.0, 0.0};
-  m_HorizontalDatum.clear();
   m_Wgs84Position = tagXY{0.0, 0.0};
   m_bWgs84 = false;
   m_nWgs84Origin = 0;
@@ -207,7 +284,6 @@ void CWreck::Clear() {
   m_PositionList1.clear();
   m_PositionList2.clear();
   m_PreviousPosition = tagXY{0.0, 0.0};
-  m_PositionMethodCode.clear();
   m_ePositionMethod = WRECK_POSITION_OTHER;
   m_nPositionQuality = 0;
   m_fPositionAccuracy = 0.0f;
@@ -223,36 +299,21 @@ void CWreck::Clear() {
   m_eSubmerged = WRECK_SUBMERGED_UNKNOWN;
   m_nVerticalDatum = 0;
   m_nYearReported = 0;
-  m_Name.clear();
-  m_Type.clear();
-  m_Flag.clear();
   m_nCountryCode = 0;
   m_fLength = m_fBeam = m_fDraft = 0.0f;
   m_bExactLength = m_bExactWidth = m_bExactHeight = false;
   m_fSonarLength = m_fSonarWidth = m_fShadowHeight = m_fOrientation = 0.0f;
   m_nTonnage = 0;
   m_nTonnageType = 0;
-  m_Cargo.clear();
   m_bConspicVisual = m_bConspicRadar = false;
-  m_DateSunk.clear();
   m_nYearSunk = 0;
   m_bNonSubContact = false;
   m_nBottomTexture = m_nMagneticAnomaly = m_nSonarSignalStrength = 0;
   m_fScourDepth = m_fScourLength = m_fScourOrientation = 0.0f;
-  m_DebrisField.clear();
   m_bDived = false;
-  m_Markers.clear();
-  m_CircumstancesOfLoss.clear();
-  m_SurveyingDetails.clear();
-  m_GeneralComments.clear();
-  m_ChartSymbols.clear();
-  m_ChartingComments.clear();
-  m_DateLastAmended.clear();
-  m_DatePositionAmended.clear();
-  const DateTimeDef now = GetLocalDateTime();
+  const DateTimeDef& now = LocalTimeNow();
   m_nDayLocated = m_nDayExamined = m_nDayDepth = static_cast<short>(now.dayOfYear);
   m_nYearLocated = m_nYearExamined = m_nYearDepth = static_cast<short>(now.year);
-  m_GeneralArea.clear();
   m_fDebrisLength = m_fDebrisDirection = 0.0f;
   m_nTimeDepth = static_cast<int>(now.secondsOfDay);
 }
@@ -264,16 +325,23 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
   if (zero) length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - text);
   if (length < 2 || text[0] != 'F' || text[1] != 'E') return false;
   Clear();
+  // The texts are gathered in a buffer kept per thread and stored at their
+  // size once at the end: one allocation, not one per growth step.
+  thread_local std::string gathered;
+  gathered.clear();
+  m_Texts.swap(gathered);
+  thread_local std::string value;  // the field's value, its storage kept
   size_t pos = 0;
   while (pos < length) {
     const void* sep = std::memchr(text + pos, kWreckFieldSeparator, length - pos);
     if (!sep) break;  // text after the last separator is not a field
     const size_t end = static_cast<size_t>(static_cast<const unsigned char*>(sep) - text);
-    const std::string field(reinterpret_cast<const char*>(text + pos), end - pos);
+    const char* field = reinterpret_cast<const char*>(text + pos);
+    const size_t size = end - pos;
     pos = end + 1;
-    const std::string tag = field.substr(0, 2);
-    const std::string value = text::Cp1252ToUtf8(field.size() > 2 ? field.substr(2) : "");
-    if (tag == "FE") {
+    const std::string_view tag(field, size < 2 ? size : 2);
+    AssignUtf8FromCp1252(&value, field + (size > 2 ? 2 : size), size > 2 ? size - 2 : 0);
+    if (tag.size() == 2 && tag[0] == 'F' && tag[1] == 'E') {
       size_t at = value.find("Wreck");
       if (at != std::string::npos) {
         m_nObjectID = ReadInteger(value.substr(0, at));
@@ -286,6 +354,8 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
     }
     ApplyField(ReadInteger(tag), value);
   }
+  gathered.assign(m_Texts);
+  m_Texts.swap(gathered);
   return true;
 }
 
@@ -298,7 +368,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_nObstructionCategory = ReadInt8(value);
       break;
     case 3:
-      m_StateText = value;
+      SetText(kTextStateText, value);
       if (EqualsNoCase(value, "ABEY"))
         m_eState = WRECK_STATE_ABEY;
       else if (EqualsNoCase(value, "DEAD"))
@@ -320,7 +390,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_Position = DecodePosition(value);
       break;
     case 7:
-      m_HorizontalDatum = value;
+      SetText(kTextHorizontalDatum, value);
       break;
     case 8:
       m_Wgs84Position = DecodePosition(value);
@@ -340,7 +410,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_PreviousPosition = DecodePosition(value);
       break;
     case 13:
-      m_PositionMethodCode = value;
+      SetText(kTextPositionMethodCode, value);
       m_ePositionMethod = value == "GPS"    ? WRECK_POSITION_GPS
                           : value == "DGPS" ? WRECK_POSITION_DGPS
                                             : WRECK_POSITION_OTHER;
@@ -402,14 +472,14 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_nYearReported = ReadInt16(value);
       break;
     case 26:
-      m_Name = value;
+      SetText(kTextName, value);
       ApplyNameRule();
       break;
     case 27:
-      m_Type = value;
+      SetText(kTextType, value);
       break;
     case 28:
-      m_Flag = value;
+      SetText(kTextFlag, value);
       m_nCountryCode = GetCountryCodeFromFlag(value.c_str());
       break;
     case 29:
@@ -443,7 +513,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_nTonnageType = ReadInt8(value);
       break;
     case 38:
-      m_Cargo = value;
+      SetText(kTextCargo, value);
       break;
     case 39:
       m_bConspicVisual = ReadInteger(value) == 1;
@@ -452,7 +522,7 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_bConspicRadar = ReadInteger(value) == 1;
       break;
     case 41:
-      m_DateSunk = DecodeDate(value, nullptr, &m_nYearSunk);
+      SetText(kTextDateSunk, DecodeDate(value, nullptr, &m_nYearSunk));
       break;
     case 42:
       m_bNonSubContact = ReadInteger(value) == 1;
@@ -467,69 +537,80 @@ void CWreck::ApplyField(int tag, const std::string& value) {
       m_fScourOrientation = ReadDegrees(value);
       break;
     case 52:
-      m_DebrisField = value;
+      SetText(kTextDebrisField, value);
       break;
     case 60:
-      m_Markers = value;
+      SetText(kTextMarkers, value);
       break;
     case 61:
-      m_CircumstancesOfLoss = DecodeLongText(value);
+      SetText(kTextCircumstancesOfLoss, DecodeLongText(value));
       break;
     case 62:
-      m_SurveyingDetails = DecodeLongText(value);
+      SetText(kTextSurveyingDetails, DecodeLongText(value));
       break;
     case 63:
-      m_GeneralComments = value;
+      SetText(kTextGeneralComments, value);
       break;
     case 64:
-      m_ChartSymbols = value;
+      SetText(kTextChartSymbols, value);
       break;
     case 65:
-      m_ChartingComments = value;
+      SetText(kTextChartingComments, value);
       break;
     case 66:
-      m_DateLastAmended = DecodeDate(value, &m_nDayExamined, &m_nYearExamined);
+      SetText(kTextDateLastAmended, DecodeDate(value, &m_nDayExamined, &m_nYearExamined));
       break;
     case 67:
-      m_DatePositionAmended = DecodeDate(value, &m_nDayLocated, &m_nYearLocated);
+      SetText(kTextDatePositionAmended, DecodeDate(value, &m_nDayLocated, &m_nYearLocated));
       break;
     default:
       break;  // unused tags change nothing
   }
 }
 
+void CWreck::SetText(int slot, std::string_view value) {
+  const uint32_t begin = slot == 0 ? 0u : m_TextEnds[slot - 1];
+  const uint32_t end = m_TextEnds[slot];
+  m_Texts.replace(begin, end - begin, value.data(), value.size());
+  const uint32_t grown = static_cast<uint32_t>(value.size()) - (end - begin);  // modulo 2^32
+  for (int i = slot; i < kTextSlots; ++i) m_TextEnds[i] += grown;
+}
+
 void CWreck::ApplyNameRule() {
-  if (!m_bWreck && !m_Name.empty() && m_nObstructionCategory == -1) {
-    if (EqualsNoCase(m_Name, "Foul"))
+  const std::string name = Text(kTextName);
+  if (!m_bWreck && !name.empty() && m_nObstructionCategory == -1) {
+    if (EqualsNoCase(name, "Foul"))
       m_nObstructionCategory = 7;
-    else if (EqualsNoCase(m_Name, "Obstruction"))
+    else if (EqualsNoCase(name, "Obstruction"))
       m_nObstructionCategory = 1;
   }
-  if (EqualsNoCase(m_Name, "Unknown") || EqualsNoCase(m_Name, "Foul") ||
-      EqualsNoCase(m_Name, "Obstruction"))
-    m_Name.clear();
+  if (EqualsNoCase(name, "Unknown") || EqualsNoCase(name, "Foul") ||
+      EqualsNoCase(name, "Obstruction"))
+    SetText(kTextName, "");
 }
 
 tagXY CWreck::DecodePosition(const std::string& text) {
   const size_t comma = text.find(',');
   if (comma == std::string::npos) return tagXY{0.0, 0.0};
-  const double lat = ReadDouble(text.substr(0, comma));
-  const double lon = ReadDouble(text.substr(comma + 1));
+  const std::string_view all(text);
+  const double lat = ReadDouble(all.substr(0, comma));
+  const double lon = ReadDouble(all.substr(comma + 1));
   return tagXY{lon * kDegreesToRadians, lat * kDegreesToRadians};
 }
 
 std::string CWreck::DecodeDate(const std::string& text, short* dayOfYear, short* year) {
   const int day = ReadInteger(text);
-  const int month = text.size() > 3 ? ReadInteger(text.substr(3)) : 0;
-  const int y = text.size() > 6 ? ReadInteger(text.substr(6)) : 0;
+  const std::string_view all(text);
+  const int month = text.size() > 3 ? ReadInteger(all.substr(3)) : 0;
+  const int y = text.size() > 6 ? ReadInteger(all.substr(6)) : 0;
   const bool unknownDay = text.compare(0, 2, "??") == 0;
   std::string display;
   if (day >= 1 && day <= 31 && month >= 1 && month <= 12 && y > 0)
-    display = Format("%02d-%3s-%04d", day, kMonthShort[month - 1], y);
+    display = TwoDigits(day) + "-" + kMonthShort[month - 1] + "-" + FourDigits(y);
   else if (unknownDay && month >= 1 && month <= 12 && y > 0)
-    display = Format("%3s %04d", kMonthLong[month - 1], y);
+    display = kMonthLong[month - 1] + (" " + FourDigits(y));
   else if (unknownDay && text.size() >= 5 && text.compare(3, 2, "??") == 0 && y > 0)
-    display = Format("%04d", y);
+    display = FourDigits(y);
   else
     display = text;
   if (dayOfYear) {
@@ -569,19 +650,19 @@ int8_t CWreck::GetCategory() const {
 void CWreck::SetPositionMethod(WRECK_POSITION method) {
   switch (method) {
     case WRECK_POSITION_GPS:
-      m_PositionMethodCode = "GPS";
+      SetText(kTextPositionMethodCode, "GPS");
       m_ePositionMethod = method;
       break;
     case WRECK_POSITION_DGPS:
-      m_PositionMethodCode = "DGPS";
+      SetText(kTextPositionMethodCode, "DGPS");
       m_ePositionMethod = method;
       break;
     case WRECK_POSITION_OTHER:
-      m_PositionMethodCode = "OTHER";
+      SetText(kTextPositionMethodCode, "OTHER");
       m_ePositionMethod = method;
       break;
     default:
-      m_PositionMethodCode.clear();
+      SetText(kTextPositionMethodCode, "");
       m_ePositionMethod = WRECK_POSITION_OTHER;
       break;
   }
@@ -615,6 +696,6 @@ int CWreck::FindDepth() const {
 }
 
 std::string CWreck::GetPlotName() const {
-  if (!m_Name.empty()) return m_Name;
+  if (!TextView(kTextName).empty()) return Text(kTextName);
   return Format("WID %d", m_nObjectID);
 }

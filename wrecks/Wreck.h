@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Geometry.h"  // tagXY
@@ -112,7 +113,7 @@ class CWreck {
   // 1 "GPS", 2 "DGPS", 3 "OTHER", anything else an empty code (and 3).
   void SetPositionMethod(WRECK_POSITION method);
   WRECK_POSITION GetPositionMethod() const { return m_ePositionMethod; }
-  std::string GetPositionMethodCode() const { return m_PositionMethodCode; }
+  std::string GetPositionMethodCode() const { return Text(kTextPositionMethodCode); }
   // The symbol class of the position quality code.
   WRECK_POSITION_QUALITY GetPositionQuality() const;
   int8_t GetPositionQualityCode() const { return m_nPositionQuality; }
@@ -138,12 +139,13 @@ class CWreck {
   int8_t GetVerticalDatum() const { return m_nVerticalDatum; }
   short GetYearReported() const { return m_nYearReported; }
 
-  std::string GetName() const { return m_Name; }
-  void SetName(const char* name) { m_Name = name ? name : ""; }
+  std::string GetName() const { return Text(kTextName); }
+  bool HasName() const { return !TextView(kTextName).empty(); }
+  void SetName(const char* name) { SetText(kTextName, name ? name : ""); }
   // The name, or "WID <object ID>" for a record without one.
   std::string GetPlotName() const;
-  std::string GetType() const { return m_Type; }
-  std::string GetFlag() const { return m_Flag; }
+  std::string GetType() const { return Text(kTextType); }
+  std::string GetFlag() const { return Text(kTextFlag); }
   int GetCountryCode() const { return m_nCountryCode; }
   float GetLength() const { return m_fLength; }
   float GetBeam() const { return m_fBeam; }
@@ -164,7 +166,7 @@ class CWreck {
   void SetOrientation(float degrees) { m_fOrientation = degrees; }
   uint16_t GetTonnage() const { return m_nTonnage; }
   int8_t GetTonnageType() const { return m_nTonnageType; }
-  std::string GetCargo() const { return m_Cargo; }
+  std::string GetCargo() const { return Text(kTextCargo); }
   bool GetConspicVisual() const { return m_bConspicVisual; }
   bool GetConspicRadar() const { return m_bConspicRadar; }
   short GetYearSunk() const { return m_nYearSunk; }
@@ -183,10 +185,10 @@ class CWreck {
   void SetScourOrientation(float degrees) { m_fScourOrientation = degrees; }
   bool GetDived() const { return m_bDived; }
   void SetDived(bool flag) { m_bDived = flag; }
-  void SetMarkersStr(const char* s) { m_Markers = s ? s : ""; }
-  void SetCircumstancesOfLossStr(const char* s) { m_CircumstancesOfLoss = s ? s : ""; }
-  void SetGeneralCommentsStr(const char* s) { m_GeneralComments = s ? s : ""; }
-  std::string GetChartSymbols() const { return m_ChartSymbols; }
+  void SetMarkersStr(const char* s) { SetText(kTextMarkers, s ? s : ""); }
+  void SetCircumstancesOfLossStr(const char* s) { SetText(kTextCircumstancesOfLoss, s ? s : ""); }
+  void SetGeneralCommentsStr(const char* s) { SetText(kTextGeneralComments, s ? s : ""); }
+  std::string GetChartSymbols() const { return Text(kTextChartSymbols); }
 
   short GetJulianDayLocated() const { return m_nDayLocated; }
   short GetYearLocated() const { return m_nYearLocated; }
@@ -200,8 +202,8 @@ class CWreck {
     m_nDayExamined = dayOfYear;
     m_nYearExamined = year;
   }
-  std::string GetGeneralArea() const { return m_GeneralArea; }
-  void SetGeneralArea(const char* s) { m_GeneralArea = s ? s : ""; }
+  std::string GetGeneralArea() const { return Text(kTextGeneralArea); }
+  void SetGeneralArea(const char* s) { SetText(kTextGeneralArea, s ? s : ""); }
   float GetDebrisLength() const { return m_fDebrisLength; }
   void SetDebrisLength(float v) { m_fDebrisLength = v; }
   float GetDebrisDirection() const { return m_fDebrisDirection; }
@@ -218,13 +220,13 @@ class CWreck {
 
   // Texts; each is empty when the value has none.
   std::string GetCategoryStr() const;
-  std::string GetStateStr() const { return m_StateText; }
+  std::string GetStateStr() const { return Text(kTextStateText); }
   std::string GetStatusStr() const;
   std::string GetClassificationStr() const;
   std::string GetPositionLatitudeStr() const;
   std::string GetPositionLongitudeStr() const;
   std::string GetHorizontalDatumStr() const;
-  std::string GetHorizontalDatumCode() const { return m_HorizontalDatum; }
+  std::string GetHorizontalDatumCode() const { return Text(kTextHorizontalDatum); }
   std::string GetWgs84PositionLatitudeStr() const;
   std::string GetWgs84PositionLongitudeStr() const;
   std::string GetWgs84OriginStr() const;
@@ -251,22 +253,22 @@ class CWreck {
   std::string GetShadowHeightStr() const;
   std::string GetOrientationStr() const;
   std::string GetTonnageStr() const;
-  std::string GetDateSunkStr() const { return m_DateSunk; }
+  std::string GetDateSunkStr() const { return Text(kTextDateSunk); }
   std::string GetBottomTextureStr() const;
   std::string GetMagneticAnomalyStr() const;
   std::string GetSonarSignalStrengthStr() const;
   std::string GetScourDepthStr() const;
   std::string GetScourLengthStr() const;
   std::string GetScourOrientationStr() const;
-  std::string GetDebrisFieldStr() const { return m_DebrisField; }
-  std::string GetMarkersStr() const { return m_Markers; }
-  std::string GetCircumstancesOfLossStr() const { return m_CircumstancesOfLoss; }
-  std::string GetSurveyingDetailsStr() const { return m_SurveyingDetails; }
-  std::string GetGeneralCommentsStr() const { return m_GeneralComments; }
+  std::string GetDebrisFieldStr() const { return Text(kTextDebrisField); }
+  std::string GetMarkersStr() const { return Text(kTextMarkers); }
+  std::string GetCircumstancesOfLossStr() const { return Text(kTextCircumstancesOfLoss); }
+  std::string GetSurveyingDetailsStr() const { return Text(kTextSurveyingDetails); }
+  std::string GetGeneralCommentsStr() const { return Text(kTextGeneralComments); }
   std::string GetChartSymbolStr() const;
-  std::string GetChartingCommentsStr() const { return m_ChartingComments; }
-  std::string GetDateLastAmendedStr() const { return m_DateLastAmended; }
-  std::string GetDatePositionAmendedStr() const { return m_DatePositionAmended; }
+  std::string GetChartingCommentsStr() const { return Text(kTextChartingComments); }
+  std::string GetDateLastAmendedStr() const { return Text(kTextDateLastAmended); }
+  std::string GetDatePositionAmendedStr() const { return Text(kTextDatePositionAmended); }
   std::string GetLocatedDateStr() const;
   std::string GetExaminedDateStr() const;
   std::string GetDepthDateStr() const;
@@ -288,6 +290,36 @@ class CWreck {
   static int8_t DecodeInteger(const char* text);
 
  private:
+  // The texts of a record, kept one after the other in one string: a record
+  // is copied and stored with one allocation for all of them.
+  enum TextSlot {
+    kTextStateText,
+    kTextHorizontalDatum,
+    kTextPositionMethodCode,
+    kTextName,
+    kTextType,
+    kTextFlag,
+    kTextCargo,
+    kTextDateSunk,
+    kTextDebrisField,
+    kTextMarkers,
+    kTextCircumstancesOfLoss,
+    kTextSurveyingDetails,
+    kTextGeneralComments,
+    kTextChartSymbols,
+    kTextChartingComments,
+    kTextDateLastAmended,
+    kTextDatePositionAmended,
+    kTextGeneralArea,
+    kTextSlots
+  };
+  std::string_view TextView(int slot) const {
+    const uint32_t begin = slot == 0 ? 0u : m_TextEnds[slot - 1];
+    return std::string_view(m_Texts).substr(begin, m_TextEnds[slot] - begin);
+  }
+  std::string Text(int slot) const { return std::string(TextView(slot)); }
+  void SetText(int slot, std::string_view value);
+
   void ApplyField(int tag, const std::string& value);
   void ApplyNameRule();
 
@@ -296,12 +328,10 @@ class CWreck {
   WRECK_UPDATE m_eUpdate;
   int8_t m_nWreckCategory;
   int8_t m_nObstructionCategory;
-  std::string m_StateText;
   WRECK_STATE m_eState;
   int m_nStatus;
   int8_t m_nClassification;
   tagXY m_Position;
-  std::string m_HorizontalDatum;
   tagXY m_Wgs84Position;
   bool m_bWgs84;
   int8_t m_nWgs84Origin;
@@ -309,7 +339,6 @@ class CWreck {
   std::vector<tagXY> m_PositionList1;
   std::vector<tagXY> m_PositionList2;
   tagXY m_PreviousPosition;
-  std::string m_PositionMethodCode;
   WRECK_POSITION m_ePositionMethod;
   int8_t m_nPositionQuality;
   float m_fPositionAccuracy;
@@ -325,9 +354,6 @@ class CWreck {
   WRECK_SUBMERGED m_eSubmerged;
   int8_t m_nVerticalDatum;
   short m_nYearReported;
-  std::string m_Name;
-  std::string m_Type;
-  std::string m_Flag;
   int m_nCountryCode;
   float m_fLength;
   float m_fBeam;
@@ -341,10 +367,8 @@ class CWreck {
   float m_fOrientation;
   uint16_t m_nTonnage;  // up to 65535 tons
   int8_t m_nTonnageType;
-  std::string m_Cargo;
   bool m_bConspicVisual;
   bool m_bConspicRadar;
-  std::string m_DateSunk;
   short m_nYearSunk;
   bool m_bNonSubContact;
   int8_t m_nBottomTexture;
@@ -353,26 +377,18 @@ class CWreck {
   float m_fScourDepth;
   float m_fScourLength;
   float m_fScourOrientation;
-  std::string m_DebrisField;
   bool m_bDived;
-  std::string m_Markers;
-  std::string m_CircumstancesOfLoss;
-  std::string m_SurveyingDetails;
-  std::string m_GeneralComments;
-  std::string m_ChartSymbols;
-  std::string m_ChartingComments;
-  std::string m_DateLastAmended;
-  std::string m_DatePositionAmended;
   short m_nDayLocated;
   short m_nYearLocated;
   short m_nDayExamined;
   short m_nYearExamined;
-  std::string m_GeneralArea;
   float m_fDebrisLength;
   float m_fDebrisDirection;
   short m_nDayDepth;
   short m_nYearDepth;
-  int m_nTimeDepth;  // seconds since midnight; 16 bits would wrap after 09:06:07
+  int m_nTimeDepth;                 // seconds since midnight; 16 bits would wrap after 09:06:07
+  std::string m_Texts;              // the texts of the slots in slot order
+  uint32_t m_TextEnds[kTextSlots];  // where each slot's text ends in m_Texts
 };
 
 // The country code (1..96) a flag text names, 0 when none. A name counts only

@@ -1,6 +1,9 @@
 #include "wrecks/WreckList.h"
 
 #include <dirent.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -194,19 +197,37 @@ void CWreckList::RemoveAll() {
 void CWreckList::Count(const CWreck& wreck) {
   if (wreck.GetWreckFlag()) {
     ++m_nTotalWrecks;
-    if (!wreck.GetName().empty()) ++m_nNamedWrecks;
+    if (wreck.HasName()) ++m_nNamedWrecks;
   } else {
     ++m_nTotalObstructions;
   }
 }
 
 int CWreckList::Decode(const unsigned char* text, size_t length) {
-  CWreck wreck;
-  if (wreck.Decode(text, length)) {
-    Count(wreck);
-    m_Wrecks.push_back(std::move(wreck));
+  // Decoded in its place at the end of the list, without a move.
+  if (!text || length < 2 || text[0] != 'F' || text[1] != 'E') return GetSize();
+  CWreck& wreck = m_Wrecks.emplace_back();
+  if (!wreck.Decode(text, length)) {
+    m_Wrecks.pop_back();
+    return GetSize();
   }
+  Count(wreck);
   return GetSize();
+}
+
+void CWreckList::Reserve(int count) {
+  if (count <= 0 || static_cast<size_t>(count) <= m_Wrecks.capacity()) return;
+  m_Wrecks.reserve(static_cast<size_t>(count));
+#ifdef __linux__
+  // A large list is backed by huge pages where the system gives them on
+  // request: the records are written once each, and a fault per 4 KiB page
+  // costs more than the decoding.
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(m_Wrecks.data()) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t to =
+      reinterpret_cast<uintptr_t>(m_Wrecks.data() + m_Wrecks.capacity()) & ~(kHuge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
 }
 
 int CWreckList::Insert(const unsigned char* text, size_t length) {
@@ -225,6 +246,12 @@ int CWreckList::Insert(const unsigned char* text, size_t length) {
 }
 
 bool CWreckList::AddByPosition(const CWreck& wreck) {
+  if (!IsWithinRadius(wreck)) return false;
+  m_Wrecks.push_back(wreck);
+  return true;
+}
+
+bool CWreckList::IsWithinRadius(const CWreck& wreck) {
   const tagXY* from = nullptr;
   if (wreck.GetWgs84Flag())
     from = &wreck.GetWgs84Position();
@@ -235,9 +262,7 @@ bool CWreckList::AddByPosition(const CWreck& wreck) {
   m_Geodesy.GreatCircleRangeBearing(from->y, from->x, m_dLatitude, m_dLongitude, &metres, nullptr,
                                     nullptr);
   const double miles = metres * kMetresToNauticalMiles;
-  if (!(miles <= m_dRadius)) return false;
-  m_Wrecks.push_back(wreck);
-  return true;
+  return miles <= m_dRadius;
 }
 
 bool CWreckList::AddByDate(const CWreck& wreck) {

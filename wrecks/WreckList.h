@@ -82,9 +82,7 @@ class CWreckList {
     return true;
   }
   // Makes room for count records in all.
-  void Reserve(int count) {
-    if (count > 0) m_Wrecks.reserve(static_cast<size_t>(count));
-  }
+  void Reserve(int count);
   // Empties the list and zeroes the counters.
   void RemoveAll();
 
@@ -104,6 +102,8 @@ class CWreckList {
   // search centre, measured from the WGS 84 position, else from the charted
   // position; a record with neither is never taken.
   bool AddByPosition(const CWreck& wreck);
+  // The test of AddByPosition alone.
+  bool IsWithinRadius(const CWreck& wreck);
   // By year of loss, both bounds included.
   bool AddByDate(const CWreck& wreck);
   // By name: the search name (made upper case here, and kept so) occurs in

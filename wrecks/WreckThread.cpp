@@ -1,6 +1,7 @@
 #include "wrecks/WreckThread.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -41,6 +42,70 @@ std::string CWreckThread::ChooseDatabase(int* index, std::vector<std::string>* u
   return chosen;
 }
 
+namespace {
+
+// Reads a file in large blocks and hands out its lines (without their ends:
+// CR LF, LF or CR alone) as views into the block, which stay valid until the
+// next call. Lines as ReadWreckLine gives them, without a copy per line.
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in) : m_in(in), m_block(kBlock) {}
+
+  bool Next(const char** line, size_t* length) {
+    for (;;) {
+      const char* const begin = m_block.data() + m_start;
+      const char* const end = m_block.data() + m_end;
+      const char* lf = static_cast<const char*>(std::memchr(begin, '\n', m_end - m_start));
+      const char* stop = lf ? lf : end;
+      const char* cr = static_cast<const char*>(std::memchr(begin, '\r', stop - begin));
+      // A CR last in the block may have its LF in the next one.
+      const bool complete = cr ? (cr + 1 < end || m_eof) : (lf != nullptr);
+      if (complete) {
+        const char* lineEnd = cr ? cr : lf;
+        size_t next = static_cast<size_t>(lineEnd - m_block.data()) + 1;
+        if (cr && cr + 1 < end && cr[1] == '\n') ++next;
+        *line = begin;
+        *length = static_cast<size_t>(lineEnd - begin);
+        m_start = next;
+        return true;
+      }
+      if (m_eof) {
+        if (m_start == m_end) return false;
+        *line = begin;  // the last line, without an end
+        *length = m_end - m_start;
+        m_start = m_end;
+        return true;
+      }
+      Refill();
+    }
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 20;
+
+  // Moves the unread rest to the front and reads after it, making room for a
+  // line longer than the block.
+  void Refill() {
+    const size_t rest = m_end - m_start;
+    if (rest > 0 && m_start > 0) std::memmove(m_block.data(), m_block.data() + m_start, rest);
+    m_start = 0;
+    m_end = rest;
+    if (m_block.size() - m_end < kBlock / 2) m_block.resize(m_block.size() * 2);
+    m_in.read(m_block.data() + m_end, static_cast<std::streamsize>(m_block.size() - m_end));
+    const std::streamsize got = m_in.gcount();
+    if (got <= 0) m_eof = true;
+    m_end += static_cast<size_t>(got > 0 ? got : 0);
+  }
+
+  std::istream& m_in;
+  std::vector<char> m_block;
+  size_t m_start = 0;
+  size_t m_end = 0;
+  bool m_eof = false;
+};
+
+}  // namespace
+
 bool CWreckThread::ReadFile(const std::string& path, bool update) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
@@ -55,15 +120,17 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
   p.maximum = static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size);
   int position = 0;
   int lines = 0;
-  std::string line;
+  LineReader reader(in);
+  const char* line = nullptr;
+  size_t length = 0;
   std::vector<unsigned char> buffer;
-  while (!m_bCancel.load() && ReadWreckLine(in, &line)) {
-    if (line.empty()) continue;
-    position += static_cast<int>(line.size());
+  while (!m_bCancel.load() && reader.Next(&line, &length)) {
+    if (length == 0) continue;
+    position += static_cast<int>(length);
     p.position = position;
     p.position2 = position;
-    buffer.assign(line.size() + 1, 0);
-    const int n = UnpackWreckLine(line.data(), line.size(), buffer.data(), buffer.size());
+    if (buffer.size() < length + 1) buffer.resize(length + 1);
+    const int n = UnpackWreckLine(line, length, buffer.data(), length + 1);
     // A damaged line, or one that is neither a record nor a header, is
     // skipped and counted; the lines after it are read on.
     const bool record = n >= 2 && buffer[0] == 'F' && buffer[1] == 'E';
@@ -138,11 +205,16 @@ void CWreckThread::Run() {
       p.position2 = 0;
       p.maximum = count;
       SetStatus("Filtering Data...");
+      // The records within the radius are picked first, then copied in
+      // order into room made for all of them at once.
+      std::vector<int> picked;
       for (int i = 0; i < count; ++i) {
         p.position = i + 1;
-        m_pFound->AddByPosition(m_pFull->ElementAt(i));
-        p.position2 = m_pFound->GetSize();
+        if (m_pFound->IsWithinRadius(m_pFull->ElementAt(i))) picked.push_back(i);
+        p.position2 = static_cast<int>(picked.size());
       }
+      m_pFound->Reserve(static_cast<int>(picked.size()));
+      for (const int i : picked) m_pFound->Add(m_pFull->ElementAt(i));
     }
   }
   const std::string report = GetLoadReport();

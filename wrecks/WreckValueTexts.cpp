@@ -342,9 +342,10 @@ const char* CWreck::GetChartSymbol(const char* text, int* index) {
 }
 
 std::string CWreck::GetChartSymbolStr() const {
-  if (m_ChartSymbols.empty()) return std::string();
+  if (TextView(kTextChartSymbols).empty()) return std::string();
   std::string result;
-  const char* rest = m_ChartSymbols.c_str();
+  const std::string symbols = Text(kTextChartSymbols);
+  const char* rest = symbols.c_str();
   auto skipBlanks = [&rest] {
     while (*rest && std::isspace(static_cast<unsigned char>(*rest))) ++rest;
   };
@@ -405,13 +406,13 @@ std::string CWreck::GetPreviousPositionLongitudeStr() const {
 
 std::string CWreck::GetHorizontalDatumStr() const {
   for (const CodeName& d : kHorizontalDatums)
-    if (m_HorizontalDatum == d.code) return d.name;
+    if (TextView(kTextHorizontalDatum) == d.code) return d.name;
   return std::string();
 }
 
 std::string CWreck::GetPositionMethodStr() const {
   for (const CodeName& m : kPositionMethods)
-    if (m_PositionMethodCode == m.code) return m.name;
+    if (TextView(kTextPositionMethodCode) == m.code) return m.name;
   return std::string();
 }
 

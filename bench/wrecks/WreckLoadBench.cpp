@@ -2,9 +2,13 @@
 //   LoadDemoSet          the shipped demo database with its two updates
 //   LoadHundredThousand  a 100,000-record database made at start
 //   AddByPosition / AddByDate / AddByName over the 100,000 loaded records
-// Counters: records per second (loader) and records examined per second.
+// Counters: records per second (loader) and records examined per second; the
+// loaders' ratio is the load time over the time to read the database files'
+// bytes (each file read whole into memory), measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,10 +42,36 @@ void Prepare() {
   wreckdata::MakeDatabaseFile(GetWrecksDataFolder() + "Sep2026.WRK", 100000, 4242, 9, 2026);
 }
 
+// Seconds to read every file of the wrecks data folder into memory, the best
+// of several reads (the files are in the page cache by then, as they are for
+// the loader) into one buffer made beforehand, so that only the reading counts.
+double ReadBytesSeconds() {
+  double best = 1e9;
+  std::string bytes;
+  for (int round = 0; round < 5; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    size_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(GetWrecksDataFolder())) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      bytes.resize(std::max(bytes.size(), static_cast<size_t>(entry.file_size())));
+      in.read(bytes.data(), static_cast<std::streamsize>(entry.file_size()));
+      total += static_cast<size_t>(in.gcount());
+      benchmark::DoNotOptimize(bytes.data());
+    }
+    benchmark::DoNotOptimize(total);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
 void Load(benchmark::State& state, const std::string& root) {
   UseRoot(root);
+  const double readSeconds = ReadBytesSeconds();
   int64_t records = 0;
+  double loadSeconds = 0.0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     CWreckList full, found;
     found.SetLatitude(41.4 * kDeg);
     found.SetLongitude(-71.3 * kDeg);
@@ -52,9 +82,13 @@ void Load(benchmark::State& state, const std::string& root) {
     worker.Run();
     records += full.GetSize();
     benchmark::DoNotOptimize(found.GetSize());
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    loadSeconds += took.count();
   }
   state.counters["records/s"] =
       benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+  if (state.iterations() > 0 && readSeconds > 0.0)
+    state.counters["ratio"] = loadSeconds / static_cast<double>(state.iterations()) / readSeconds;
 }
 
 void LoadDemoSet(benchmark::State& state) { Load(state, g_demoRoot); }

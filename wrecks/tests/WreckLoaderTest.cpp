@@ -215,6 +215,42 @@ TEST(WreckLoader, DamagedLinesAreSkipped) {
   EXPECT_EQ(l.worker.GetSkippedLines(), 2);  // the empty line is no damage
 }
 
+// Files are read in blocks of 1 MiB: a line whose end (CR, CR LF, LF) falls
+// at or next to a block edge, a CR LF split over two blocks, and a line
+// longer than a block (damaged here) read as they would in one piece.
+TEST(WreckLoader, LinesAtReadBlockEdgesReadWhole) {
+  constexpr size_t kBlock = size_t(1) << 20;
+  const std::string filler = wreckdata::PackLine(Near(1, "Filler ship name"));
+  for (const std::string end : {"\r", "\r\n", "\n"}) {
+    for (int shift = -3; shift <= 3; ++shift) {
+      std::string file = wreckdata::PackLine(wreckdata::HeaderText(4, 2005)) + end;
+      std::vector<std::string> names;
+      const std::string target = wreckdata::PackLine(Near(2, "At the edge"));
+      // Fillers, then bare LFs (empty lines) so that the target's line end
+      // begins shift bytes from the block's last byte.
+      const size_t at = kBlock - 1 + static_cast<size_t>(static_cast<long>(shift));
+      while (file.size() + filler.size() + end.size() + target.size() < at - 2) {
+        file += filler + end;
+        names.push_back("Filler ship name");
+      }
+      file.append(at - target.size() - file.size(), '\n');
+      file += target + end;
+      names.push_back("At the edge");
+      file += std::string(3 * kBlock, 'A') + end;  // longer than a block: damaged
+      for (int i = 0; i < 3; ++i) {
+        file += wreckdata::PackLine(Near(3 + i, "After")) + end;
+        names.push_back("After");
+      }
+      EmptyFolder();
+      std::ofstream(Folder() + "Apr2005.WRK", std::ios::binary) << file;
+      Loaded l(4, 2005);
+      l.worker.Run();
+      EXPECT_EQ(l.Names(), names) << "shift " << shift << ", end " << end.size();
+      EXPECT_EQ(l.worker.GetSkippedLines(), 1) << "shift " << shift << ", end " << end.size();
+    }
+  }
+}
+
 // Damaged database files: the good lines load whatever the line ends, the
 // damaged ones are counted, and the whole is reported once after loading.
 TEST(WreckLoader, DamagedFilesLoadTheirGoodLinesAndReportTheRest) {

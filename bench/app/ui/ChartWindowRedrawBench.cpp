@@ -2,10 +2,13 @@
 // the chart with 1000 waypoints, 20 routes of 50 points and 200 AIS targets
 // over it (every layer, as the redraw every second does it). Each iteration
 // paints the window once, synchronously; the chart is decoded once, at load.
+// The all-layers run prints the ratio it is judged by: its time per redraw
+// over the chart-only time per redraw of the same run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +34,20 @@ constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
 
 std::string g_chartPath;
+double g_chartOnlySeconds = 0.0;  // per redraw, from BM_ChartOnlyRedraw
+
+// Seconds per repaint over the benchmark's iterations.
+double RepaintAll(benchmark::State& state, CZARNView* view) {
+  double total = 0.0;
+  int64_t count = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    view->repaint();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++count;
+  }
+  return count > 0 ? total / static_cast<double>(count) : 0.0;
+}
 
 struct Window {
   std::unique_ptr<CMultiDocTemplate> tmpl;
@@ -113,7 +130,7 @@ void AddObjects(Window& w) {
 
 void BM_ChartOnlyRedraw(benchmark::State& state) {
   Window& w = TheWindow();
-  for (auto _ : state) w.view->repaint();
+  g_chartOnlySeconds = RepaintAll(state, w.view);
   state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
   state.counters["layers"] = double(w.view->GetDrawnLayers().size());
   state.counters["visible"] = w.view->isVisible();
@@ -126,7 +143,8 @@ void BM_AllLayersRedraw(benchmark::State& state) {
     AddObjects(w);
     added = true;
   }
-  for (auto _ : state) w.view->repaint();
+  const double seconds = RepaintAll(state, w.view);
+  if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = seconds / g_chartOnlySeconds;
   state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
   state.counters["routes"] = CMainFrame::GetRouteList()->GetCount();
   state.counters["ais"] = w.frame->GetAis()->GetNoTargets();
