@@ -21,8 +21,15 @@ namespace frametest {
 // Fills tmpl and frame (created, not shown); a fatal failure when the
 // globals or the window cannot be made.
 inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFrame*& frame) {
+  tagStartupFactories f;
+  f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+  ASSERT_EQ(CreateStartupGlobals(f), 1);
+  InstallBrandingResources(g_pClient);
+  tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+  frame = new CMainFrame();
   // The databases live for the whole process: a new frame starts with none
-  // open and nothing unsaved, whatever the test before it left.
+  // open and nothing unsaved, whatever the test before it left. (After the
+  // frame is made: the lists must not be the first of the program's statics.)
   CMainFrame::GetWaypointList()->DeleteAllListItems();
   CMainFrame::GetRouteList()->DeleteAllListItems();
   CMainFrame::GetBoundaryList()->RemoveAll();
@@ -32,12 +39,6 @@ inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
   CWaypointList::SetModified(false);
   CRouteList::SetModified(false);
   CBoundaryList::SetModified(false);
-  tagStartupFactories f;
-  f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-  ASSERT_EQ(CreateStartupGlobals(f), 1);
-  InstallBrandingResources(g_pClient);
-  tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-  frame = new CMainFrame();
   ASSERT_EQ(frame->OnCreate(), 0);
   tmpl->SetMainFrame(frame);
   frame->SetChartTemplate(tmpl.get());
