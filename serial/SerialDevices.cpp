@@ -11,6 +11,7 @@
 
 #include "foundation/SettingsStore.h"
 #include "navigation/comms/ComPort.h"
+#include "navigation/comms/SerialLine.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -32,18 +33,6 @@ std::vector<std::string> Names(const std::string& folder) {
   }
   closedir(dir);
   return names;
-}
-
-// "ttyUSB12" after prefix "ttyUSB": 12; -1 when the rest is not a number.
-long NumberAfter(const std::string& name, const std::string& prefix) {
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
-  long n = 0;
-  for (size_t i = prefix.size(); i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9') return -1;
-    n = n * 10 + (name[i] - '0');
-    if (n > 1000000) return -1;
-  }
-  return n;
 }
 
 // The device a link points to, its relative form resolved against the
@@ -87,7 +76,7 @@ std::vector<tagSerialDeviceChoice> ListSerialDeviceChoices(const std::string& de
   for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM", "ttyAMA", "serial", "rfcomm"}) {
     std::vector<long> numbers;
     for (const std::string& name : names) {
-      const long n = NumberAfter(name, prefix);
+      const long n = serialline::NumberAfter(name, prefix);
       if (n >= 0) numbers.push_back(n);
     }
     std::sort(numbers.begin(), numbers.end());

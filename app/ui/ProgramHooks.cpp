@@ -1,6 +1,7 @@
 #include "app/ui/ProgramHooks.h"
 
 #include "app/options/ui/ProgramOptionsSheet.h"
+#include "app/ui/ChartTools.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/RestoreDefaultsSelectDlg.h"
 #include "dialogs/ui/DialogHooks.h"
@@ -43,20 +44,10 @@ void InstallProgramHooks(CMainFrame* frame) {
   hooks.route = [frame](CRoute* route, int number, char* changed, QWidget* parent) {
     // The frame's objects as they are when the sheet opens (the ports come
     // with the start-up, after the hooks).
-    tagRouteSheetContext context;
-    context.currentPlan = frame->GetPassagePlanSlot();
-    context.waypoints = CMainFrame::GetWaypointList();
-    context.vessel = frame->GetVessel();
-    context.diamonds = frame->GetTidalDiamonds();
-    context.gps = frame->GetGps();
-    context.port = frame->GetGpsPort();
-    context.routes = CMainFrame::GetRouteList();
-    context.frame.lock = frame->GetLock();
-    context.frame.updateAllChartViews = [](bool redraw) { UpdateAllChartViews(redraw ? 1 : 0); };
-    context.frame.setRouteAlarmsAcknowledged = [frame](bool value) {
-      frame->SetRouteAlarmsAcknowledged(value ? 1 : 0);
-    };
-    return RouteSheetHook(context)(route, number, changed, parent);
+    bool written = false;
+    const int answer = ShowRouteSheet(frame, route, number, &written, parent);
+    if (changed) *changed = written ? 1 : 0;
+    return answer;
   };
   hooks.setPassagePlan = [frame](CPassagePlan* plan) { frame->SetPassagePlan(plan); };
   SetPropertySheetHooks(hooks);

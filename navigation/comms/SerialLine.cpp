@@ -66,18 +66,6 @@ void SetRs485(int fd, bool on) {
   (void)ioctl(fd, TIOCSRS485, &rs485);
 }
 
-// "ttyUSB12" after prefix "ttyUSB": 12; -1 when the rest is not a number.
-long NumberAfter(const std::string& name, const std::string& prefix) {
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
-  long n = 0;
-  for (size_t i = prefix.size(); i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9') return -1;
-    n = n * 10 + (name[i] - '0');
-    if (n > 1000000) return -1;
-  }
-  return n;
-}
-
 std::vector<long> ListNumbered(const std::string& devRoot, const std::string& prefix) {
   std::vector<long> numbers;
   DIR* dir = opendir(devRoot.c_str());
@@ -101,6 +89,17 @@ bool UartPresent(const std::string& sysRoot, const std::string& name) {
 }
 
 }  // namespace
+
+long NumberAfter(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  long n = 0;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    n = n * 10 + (name[i] - '0');
+    if (n > 1000000) return -1;
+  }
+  return n;
+}
 
 int OpenDevice(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

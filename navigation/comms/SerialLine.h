@@ -55,6 +55,10 @@ size_t WriteAll(int fd, const void* data, size_t length, int timeoutMs);
 // followed).
 bool DeviceExists(const std::string& path);
 
+// The number after a device name's prefix ("ttyUSB12" after "ttyUSB": 12);
+// -1 when the rest is not a number.
+long NumberAfter(const std::string& name, const std::string& prefix);
+
 // The serial devices of the machine in a stable order: the UARTs among
 // devRoot/ttyS* that have hardware behind them (their sysfs "type" is not 0),
 // then devRoot/ttyUSB* and devRoot/ttyACM*, each group in numeric order.
