@@ -21,23 +21,21 @@
 #include "app/ui/ChartMenus.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/tests/ChartWindowFixture.h"
+#include "controls/ListCtrl.h"
 #include "foundation/DateTime.h"
 #include "foundation/MagVar.h"
+#include "foundation/TextHelpers.h"
+#include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
-#include "foundation/TextHelpers.h"
-#include "controls/ListCtrl.h"
-#include "georef/ui/ChartListDlg.h"
 
 namespace {
 
 using namespace chartmouse;
-
-
 
 bool Near(const tagXY& a, const tagXY& b) {
   return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9;
@@ -71,16 +69,9 @@ void AnswerNextBox(std::string* text, int button) {
 struct ChartMenus : ChartWindowFixture {
   void SetUp() override {
     ChartWindowFixture::SetUp();
-    doc = Open("GB 901");
+    doc = OpenForTools("GB 901");
     ASSERT_NE(doc, nullptr);
     view = View(doc);
-    view->activateWindow();
-    view->setFocus();
-    qttest::ProcessEvents(20);
-    SetChartToolState(CHART_TOOL_NONE);
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->DeleteAllListItems();
-    CMainFrame::GetBoundaryList()->RemoveAll();
     g_ProgramOptions.bAutoScrollObjects = 0;
     SetChartObjectChooser([](const std::vector<std::string>&) { return 0; });
     vessel = frame->GetVessel();
@@ -207,8 +198,8 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
        100, 100, 2, "2 De-activate enabled=1 checked=0\n"},
       {"waypoint without attachment", none, 100, 100, 5, "5 View enabled=0 checked=0\n"},
       {"waypoint with attachment",
-       [&] { CMainFrame::GetWaypointList()->GetListItemAt(1)->m_sReservedText = "/tmp/a.wav"; }, 100,
-       100, 5, "5 View enabled=1 checked=0\n"},
+       [&] { CMainFrame::GetWaypointList()->GetListItemAt(1)->m_sReservedText = "/tmp/a.wav"; },
+       100, 100, 5, "5 View enabled=1 checked=0\n"},
       // Route points: removal from three points on.
       {"point of a two-point route", [&] { CMainFrame::GetWaypointList()->SetActiveWaypoint(-1); },
        200, 500, 3, "3 Remove enabled=0 checked=0\n"},
@@ -234,8 +225,7 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
          Route(r2)->SetSailingMethod(GREAT_CIRCLE);
          UpdateAllChartViews(0);  // the legs' paths are made by the drawing
        },
-       250, 500, 6,
-       "6 Display As Great Circle enabled=1 checked=1\n"},
+       250, 500, 6, "6 Display As Great Circle enabled=1 checked=1\n"},
       // Boundaries: a mark goes only from four marks on.
       {"mark of three", none, 600, 100, 2, "2 Remove enabled=0 checked=0\n"},
       {"mark of four", none, 600, 400, 2, "2 Remove enabled=1 checked=0\n"},
@@ -261,7 +251,8 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
        [&] { doc->GetDividerList().SelectDivider(1)->SetDisplayCoordinates(1, 1); }, 700, 200, 3,
        "3 Display Co-ordinates enabled=1 checked=1\n"},
       // The chart: zoom limits and the centre-on lists.
-      {"chart at level 0", [&] { doc->Zoom(ZOOM_LEVEL_0); }, -1, -1, 5, "5 Zoom In enabled=0 checked=0\n"},
+      {"chart at level 0", [&] { doc->Zoom(ZOOM_LEVEL_0); }, -1, -1, 5,
+       "5 Zoom In enabled=0 checked=0\n"},
       {"chart at level 18", [&] { doc->Zoom(ZOOM_LEVEL_18); }, -1, -1, 6,
        "6 Zoom Out enabled=0 checked=0\n"},
       {"chart at level 9, zoom in", [&] { doc->Zoom(ZOOM_LEVEL_9); }, -1, -1, 5,
@@ -269,7 +260,8 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
       {"no target yet", none, -1, -1, 8, "8 Target enabled=0 checked=0\n"},
       {"waypoints to centre on", none, -1, -1, 9, "9 Waypoint enabled=1 checked=0\n"},
       {"vessel to centre on", none, -1, -1, 7, "7 Vessel enabled=1 checked=0\n"},
-      {"inactive vessel", [&] { vessel->SetActive(0); }, -1, -1, 7, "7 Vessel enabled=0 checked=0\n"},
+      {"inactive vessel", [&] { vessel->SetActive(0); }, -1, -1, 7,
+       "7 Vessel enabled=0 checked=0\n"},
   };
   for (const Case& c : cases) {
     c.setup();
@@ -613,7 +605,8 @@ TEST_F(ChartMenus, ChartNotesOpenTheirTextOrTheirPicture) {
   ASSERT_FALSE(folder.empty());
   QImage picture(40, 30, QImage::Format_RGB32);
   picture.fill(Qt::blue);
-  ASSERT_TRUE(picture.save(QString::fromStdString(AddTrailingBackslash(folder) + "GB901_N1.bmp"), "BMP"));
+  ASSERT_TRUE(
+      picture.save(QString::fromStdString(AddTrailingBackslash(folder) + "GB901_N1.bmp"), "BMP"));
   note.m_sAttachedFile = "GB901_N1.bmp";
   ASSERT_EQ(notes->AddNote(&note), 1);
 
@@ -648,8 +641,8 @@ TEST_F(ChartMenus, ScreenshotsOfABoundaryMenuAndARoutePointMenu) {
       const std::string png = qttest::SaveScreenshot(menu, name);
       EXPECT_NE(png, "");
       // The menu's items with their state beside the control tree.
-      std::ofstream(qttest::OutputDir() + name + ".txt", std::ios::app)
-          << "items:\n" << DescribeChartMenu(items);
+      std::ofstream(qttest::OutputDir() + name + ".txt", std::ios::app) << "items:\n"
+                                                                        << DescribeChartMenu(items);
       menu->hide();
       return 0;
     });

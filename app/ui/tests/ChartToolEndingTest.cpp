@@ -51,17 +51,9 @@ struct ChartToolEnding : ChartWindowFixture {
     CMainFrame::GetBoundaryList()->SetName("Tools");
     new CFrameCommands(frame);
     new CVesselCommands(frame);
-    doc = Open("GB 902");
+    doc = OpenForTools("GB 902");
     ASSERT_NE(doc, nullptr);
     view = View(doc);
-    view->activateWindow();
-    view->setFocus();
-    qttest::ProcessEvents(20);
-    SetChartToolState(CHART_TOOL_NONE);
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->DeleteAllListItems();
-    CMainFrame::GetBoundaryList()->RemoveAll();
-    CMainFrame::GetEBLList()->RemoveAll();
     CRouteList::SetModified(false);
     CBoundaryList::SetModified(false);
     CWaypointList::SetModified(false);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/StartupGlobals.h"
+#include "app/ui/ChartToolState.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/ProgramFrame.h"
@@ -25,6 +26,7 @@
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/ui/ExtToolBar.h"
+#include "navigation/objects/EBL.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -98,6 +100,22 @@ struct ChartWindowFixture : ::testing::Test {
     return dynamic_cast<CChildFrame*>(doc->GetFirstView()->GetParentFrame());
   }
   CZARNView* View(CZARNDoc* doc) { return doc->GetChartView(); }
+  // Opens the chart for the mouse tools: its view has the focus, no tool
+  // runs and the program's object lists are empty. Null when it cannot open.
+  CZARNDoc* OpenForTools(const std::string& number) {
+    CZARNDoc* opened = Open(number);
+    if (!opened) return nullptr;
+    CZARNView* v = View(opened);
+    v->activateWindow();
+    v->setFocus();
+    qttest::ProcessEvents(20);
+    SetChartToolState(CHART_TOOL_NONE);
+    CMainFrame::GetWaypointList()->DeleteAllListItems();
+    CMainFrame::GetRouteList()->DeleteAllListItems();
+    CMainFrame::GetBoundaryList()->RemoveAll();
+    CMainFrame::GetEBLList()->RemoveAll();
+    return opened;
+  }
 
   std::string dir = testenv::MakeDir("folio");
   std::unique_ptr<CGTIFFChartCatalogue> catalogue;

@@ -37,8 +37,6 @@ using namespace chartmouse;
 
 struct MouseToolFixture : ChartWindowFixture {};
 
-
-
 // As Qt delivers a double click: press, release, double click, release.
 void DoubleClick(QWidget* w, QPoint at) {
   Click(w, at);
@@ -65,18 +63,9 @@ void AddWaypoint(const std::string& name, const tagXY& p) {
 struct MouseTools : MouseToolFixture {
   void SetUp() override {
     MouseToolFixture::SetUp();
-    doc = Open("GB 901");
+    doc = OpenForTools("GB 901");
     ASSERT_NE(doc, nullptr);
     view = View(doc);
-    view->activateWindow();
-    view->setFocus();
-    qttest::ProcessEvents(20);
-    SetChartToolState(CHART_TOOL_NONE);
-    // The object lists are the program's: start from empty ones.
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->DeleteAllListItems();
-    CMainFrame::GetBoundaryList()->RemoveAll();
-    CMainFrame::GetEBLList()->RemoveAll();
     g_ProgramOptions.bAutoScrollObjects = 0;
     g_ProgramOptions.bAllowMultipleWaypoints = 1;
     SetChartObjectChooser(nullptr);
