@@ -2,6 +2,7 @@
 
 #include "foundation/CountryNames.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
@@ -10,6 +11,9 @@
 #include <ctime>
 #include <string_view>
 #include <unordered_map>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
@@ -67,6 +71,26 @@ double ReadDouble(std::string_view text) {
     }
     const bool plain =
         count > 0 && (p == stop || (*p != 'e' && *p != 'E' && *p != 'x' && *p != 'X'));
+    if (plain && count <= 15) {
+      // Up to 15 digits are an exact integer m, and 10^k (k <= 15) is exact:
+      // m / 10^k, one correctly rounded division, is the correctly rounded
+      // value of the text.
+      static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      uint64_t m = 0;
+      int fraction = 0;
+      bool point = false;
+      for (const char* q = digits; q < p; ++q) {
+        if (*q == '.') {
+          point = true;
+          continue;
+        }
+        m = m * 10u + static_cast<uint64_t>(*q - '0');
+        fraction += point ? 1 : 0;
+      }
+      const double v = static_cast<double>(m) / kPowers[fraction];
+      return negative ? -v : v;
+    }
     double v = 0.0;
     if (plain && std::from_chars(digits, p, v).ec == std::errc() && std::isfinite(v))
       return negative ? -v : v;
@@ -156,13 +180,70 @@ const DateTimeDef& LocalTimeNow() {
   thread_local DateTimeDef cached;
   thread_local time_t cachedSecond = -1;
   struct timespec ts {};
+#ifdef CLOCK_REALTIME_COARSE
+  clock_gettime(CLOCK_REALTIME_COARSE, &ts);  // a tick behind at most; cheaper
+#else
   clock_gettime(CLOCK_REALTIME, &ts);
+#endif
   if (ts.tv_sec != cachedSecond) {
     cached = UnixTimeToLocalDateTime(static_cast<int64_t>(ts.tv_sec),
                                      static_cast<int>(ts.tv_nsec / 1000000));
     cachedSecond = ts.tv_sec;
   }
   return cached;
+}
+
+// The fields of a record text in order: each ends at a separator byte, and
+// text after the last separator is not a field. Reads nothing outside the
+// text; on x86-64 it finds the separators sixteen bytes at a time.
+class FieldSplitter {
+ public:
+  FieldSplitter(const char* text, size_t length) : m_text(text), m_length(length) {}
+
+  bool Next(const char** field, size_t* size) {
+    for (;;) {
+      if (m_mask != 0) {
+        const size_t at = m_block + static_cast<size_t>(__builtin_ctz(m_mask));
+        m_mask &= m_mask - 1;
+        *field = m_text + m_start;
+        *size = at - m_start;
+        m_start = at + 1;
+        return true;
+      }
+      m_block = m_next;
+      if (m_block >= m_length) return false;
+#ifdef __SSE2__
+      if (m_length - m_block >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_text + m_block));
+        m_mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kWreckFieldSeparator)))));
+        m_next = m_block + 16;
+        continue;
+      }
+#endif
+      const size_t stop = std::min(m_length, m_block + 16);
+      for (size_t i = m_block; i < stop; ++i)
+        if (static_cast<unsigned char>(m_text[i]) == kWreckFieldSeparator)
+          m_mask |= 1u << (i - m_block);
+      m_next = stop;
+    }
+  }
+
+ private:
+  const char* m_text;
+  size_t m_length;
+  size_t m_start = 0;   // where the next field begins
+  size_t m_block = 0;   // the block m_mask describes
+  size_t m_next = 0;    // the block after it
+  unsigned m_mask = 0;  // separators of the block not yet handed out
+};
+
+// The tag number of a field: two digits directly, anything else as the
+// integer reading takes it.
+int TagNumber(std::string_view tag) {
+  if (tag.size() == 2 && tag[0] >= '0' && tag[0] <= '9' && tag[1] >= '0' && tag[1] <= '9')
+    return (tag[0] - '0') * 10 + (tag[1] - '0');
+  return ReadInteger(tag);
 }
 
 // "**" at the start dropped, every later "**" a line break.
@@ -266,6 +347,9 @@ CWreck::CWreck() { Clear(); }
 CWreck::~CWreck() = default;
 
 void CWreck::Clear() {
+  m_pDeferred = nullptr;
+  m_bDeferredNamed = false;
+  m_nDeferredLength = 0;
   m_Texts.clear();
   for (uint32_t& end : m_TextEnds) end = 0;
   m_bWreck = false;
@@ -325,38 +409,91 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
   if (zero) length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - text);
   if (length < 2 || text[0] != 'F' || text[1] != 'E') return false;
   Clear();
+  ApplyFields(reinterpret_cast<const char*>(text), length);
+  return true;
+}
+
+bool CWreck::DecodeDeferred(std::shared_ptr<const char> text, size_t length) {
+  if (!text) return false;
+  const char* const bytes = text.get();
+  const void* zero = std::memchr(bytes, 0, length);
+  if (zero) length = static_cast<size_t>(static_cast<const char*>(zero) - bytes);
+  if (length < 2 || bytes[0] != 'F' || bytes[1] != 'E') return false;
+  Clear();
+  // The fields the list needs now, read as ApplyFields reads them; whether
+  // the record is named follows the name rule: the last name field counts,
+  // and the names that stand for none leave it unnamed.
+  thread_local std::string value;
+  bool named = false;
+  FieldSplitter fields(bytes, length);
+  const char* field = nullptr;
+  size_t size = 0;
+  while (fields.Next(&field, &size)) {
+    const std::string_view tag(field, size < 2 ? size : 2);
+    const bool fe = tag.size() == 2 && tag[0] == 'F' && tag[1] == 'E';
+    const int number = fe ? 0 : TagNumber(tag);
+    if (!fe && number != 6 && number != 8 && number != 26) continue;
+    AssignUtf8FromCp1252(&value, field + (size > 2 ? 2 : size), size > 2 ? size - 2 : 0);
+    if (fe)
+      ApplyObjectField(value);
+    else if (number == 26)
+      named = !value.empty() && !EqualsNoCase(value, "Unknown") && !EqualsNoCase(value, "Foul") &&
+              !EqualsNoCase(value, "Obstruction");
+    else
+      ApplyField(number, value);
+  }
+  m_pDeferred = std::move(text);
+  m_nDeferredLength = static_cast<uint32_t>(length);
+  m_bDeferredNamed = named;
+  return true;
+}
+
+void CWreck::DecodeDeferredRest() {
+  const std::shared_ptr<const char> text = std::move(m_pDeferred);
+  m_pDeferred = nullptr;
+  // Back to the values of a cleared record for what the first step set, then
+  // every field in order, as Decode does.
+  m_bWreck = false;
+  m_nObjectID = 0;
+  m_Position = tagXY{0.0, 0.0};
+  m_Wgs84Position = tagXY{0.0, 0.0};
+  m_bWgs84 = false;
+  m_bAgreeWithChart = false;
+  ApplyFields(text.get(), m_nDeferredLength);
+}
+
+void CWreck::ApplyObjectField(const std::string& value) {
+  size_t at = value.find("Wreck");
+  if (at != std::string::npos) {
+    m_nObjectID = ReadInteger(std::string_view(value).substr(0, at));
+    m_bWreck = true;
+  } else if ((at = value.find("Obstn")) != std::string::npos) {
+    m_nObjectID = ReadInteger(std::string_view(value).substr(0, at));
+    m_bWreck = false;
+  }
+}
+
+void CWreck::ApplyFields(const char* text, size_t length) {
   // The texts are gathered in a buffer kept per thread and stored at their
   // size once at the end: one allocation, not one per growth step.
   thread_local std::string gathered;
-  gathered.clear();
+  gathered.assign(m_Texts);
   m_Texts.swap(gathered);
   thread_local std::string value;  // the field's value, its storage kept
-  size_t pos = 0;
-  while (pos < length) {
-    const void* sep = std::memchr(text + pos, kWreckFieldSeparator, length - pos);
-    if (!sep) break;  // text after the last separator is not a field
-    const size_t end = static_cast<size_t>(static_cast<const unsigned char*>(sep) - text);
-    const char* field = reinterpret_cast<const char*>(text + pos);
-    const size_t size = end - pos;
-    pos = end + 1;
+  FieldSplitter fields(text, length);
+  const char* field = nullptr;
+  size_t size = 0;
+  while (fields.Next(&field, &size)) {
     const std::string_view tag(field, size < 2 ? size : 2);
     AssignUtf8FromCp1252(&value, field + (size > 2 ? 2 : size), size > 2 ? size - 2 : 0);
     if (tag.size() == 2 && tag[0] == 'F' && tag[1] == 'E') {
-      size_t at = value.find("Wreck");
-      if (at != std::string::npos) {
-        m_nObjectID = ReadInteger(value.substr(0, at));
-        m_bWreck = true;
-      } else if ((at = value.find("Obstn")) != std::string::npos) {
-        m_nObjectID = ReadInteger(value.substr(0, at));
-        m_bWreck = false;
-      }
+      ApplyObjectField(value);
       continue;
     }
-    ApplyField(ReadInteger(tag), value);
+    ApplyField(TagNumber(tag), value);
   }
   gathered.assign(m_Texts);
   m_Texts.swap(gathered);
-  return true;
 }
 
 void CWreck::ApplyField(int tag, const std::string& value) {
@@ -632,6 +769,7 @@ int8_t CWreck::DecodeInteger(const char* text) {
 std::string CWreck::GetObjectIDStr() const { return Format("%d", m_nObjectID); }
 
 int8_t CWreck::GetCategory() const {
+  Complete();
   if (m_nWreckCategory >= 1 && m_nWreckCategory <= 5) return m_nWreckCategory;
   switch (m_nObstructionCategory) {
     case 1:
@@ -648,6 +786,7 @@ int8_t CWreck::GetCategory() const {
 }
 
 void CWreck::SetPositionMethod(WRECK_POSITION method) {
+  Complete();
   switch (method) {
     case WRECK_POSITION_GPS:
       SetText(kTextPositionMethodCode, "GPS");
@@ -669,6 +808,7 @@ void CWreck::SetPositionMethod(WRECK_POSITION method) {
 }
 
 WRECK_POSITION_QUALITY CWreck::GetPositionQuality() const {
+  Complete();
   switch (m_nPositionQuality) {
     case 1:
     case 10:
@@ -690,12 +830,14 @@ WRECK_POSITION_QUALITY CWreck::GetPositionQuality() const {
 }
 
 int CWreck::FindDepth() const {
+  Complete();
   // A depth set beyond what an int holds (or not a number) is no depth.
   if (m_fDepth > 0.0f && m_fDepth < 2147483520.0f) return static_cast<int>(m_fDepth);
   return m_nWaterDepth;
 }
 
 std::string CWreck::GetPlotName() const {
+  Complete();
   if (!TextView(kTextName).empty()) return Text(kTextName);
   return Format("WID %d", m_nObjectID);
 }
