@@ -194,8 +194,9 @@ const DateTimeDef& LocalTimeNow() {
 }
 
 // The fields of a record text in order: each ends at a separator byte, and
-// text after the last separator is not a field. Reads nothing outside the
-// text; on x86-64 it finds the separators sixteen bytes at a time.
+// text after the last separator is not a field; a zero byte ends the text.
+// Reads nothing outside the text; on x86-64 it looks at sixteen bytes at a
+// time.
 class FieldSplitter {
  public:
   FieldSplitter(const char* text, size_t length) : m_text(text), m_length(length) {}
@@ -217,14 +218,26 @@ class FieldSplitter {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_text + m_block));
         m_mask = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kWreckFieldSeparator)))));
+        const unsigned zeros =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
         m_next = m_block + 16;
+        if (zeros != 0) {
+          const unsigned at = static_cast<unsigned>(__builtin_ctz(zeros));
+          m_mask &= (1u << at) - 1u;
+          m_length = m_block + at;
+        }
         continue;
       }
 #endif
       const size_t stop = std::min(m_length, m_block + 16);
-      for (size_t i = m_block; i < stop; ++i)
+      for (size_t i = m_block; i < stop; ++i) {
+        if (m_text[i] == 0) {
+          m_length = i;
+          break;
+        }
         if (static_cast<unsigned char>(m_text[i]) == kWreckFieldSeparator)
           m_mask |= 1u << (i - m_block);
+      }
       m_next = stop;
     }
   }
@@ -416,8 +429,7 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
 bool CWreck::DecodeDeferred(std::shared_ptr<const char> text, size_t length) {
   if (!text) return false;
   const char* const bytes = text.get();
-  const void* zero = std::memchr(bytes, 0, length);
-  if (zero) length = static_cast<size_t>(static_cast<const char*>(zero) - bytes);
+  // A zero byte ends the text early: the field splitter stops there.
   if (length < 2 || bytes[0] != 'F' || bytes[1] != 'E') return false;
   Clear();
   // The fields the list needs now, read as ApplyFields reads them; whether

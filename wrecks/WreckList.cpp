@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <utility>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "foundation/AppInfo.h"
 #include "foundation/SettingsStore.h"
@@ -112,6 +116,25 @@ std::string UpperUtf8(const std::string& in) {
   return out;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Four groups of four characters to twelve bytes at a time, while sixteen
+// bytes may be written; returns the bytes written (a multiple of 12).
+__attribute__((target("ssse3"))) size_t UnpackGroupsSsse3(const char* p, unsigned char* out,
+                                                          size_t n) {
+  const __m128i low6 = _mm_set1_epi8(63);
+  const __m128i pairs = _mm_set1_epi32(0x01400140);   // c1 * 64 + c2, c3 * 64 + c4
+  const __m128i groups = _mm_set1_epi32(0x00011000);  // first pair * 4096 + second
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  size_t written = 0;
+  for (; written + 16 <= n; written += 12, p += 16) {
+    __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), low6);
+    v = _mm_madd_epi16(_mm_maddubs_epi16(v, pairs), groups);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm_shuffle_epi8(v, order));
+  }
+  return written;
+}
+#endif
+
 }  // namespace
 
 const char* WreckMonthName(int month) {
@@ -128,6 +151,13 @@ int UnpackWreckLine(const char* line, size_t length, unsigned char* buffer, size
   if (needed > length || length >= whole + 4 || n + 1 > bufferSize) return -1;
   size_t written = 0;
   const char* p = line + 2;
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) {
+    written = UnpackGroupsSsse3(p, buffer, n);
+    p += written / 3 * 4;
+  }
+#endif
   // Whole groups of four characters to three bytes, then the rest as below.
   for (; written + 3 <= n; written += 3, p += 4) {
     const uint32_t group = (uint32_t(p[0] & 63) << 18) | (uint32_t(p[1] & 63) << 12) |
@@ -242,8 +272,6 @@ int CWreckList::Decode(const unsigned char* text, size_t length) {
   // keeps a copy of its text in the list's text blocks and decodes the
   // values that the loading does not need when they are first asked for.
   if (!text || length < 2 || text[0] != 'F' || text[1] != 'E') return GetSize();
-  const void* zero = std::memchr(text, 0, length);
-  if (zero) length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - text);
   if (length >= kTextBlock) {
     // Not a database record (those hold at most 4095 bytes): decoded at once.
     CWreck& wreck = m_Wrecks.emplace_back();
