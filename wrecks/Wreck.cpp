@@ -251,6 +251,62 @@ class FieldSplitter {
   unsigned m_mask = 0;  // separators of the block not yet handed out
 };
 
+// The fields a list reads while loading (06, 08 and 26) of a record text
+// whose fields after the first all have two-digit tags: their starts, in
+// order, in starts[] (at most kMaxLoadFields). False for any other text (a
+// tag that is not two digits, an empty field, a zero byte, too many of
+// these fields), which the caller then splits field by field. On x86-64 it
+// looks at sixteen bytes at a time.
+constexpr int kMaxLoadFields = 16;
+bool FindLoadFields(const char* text, size_t length, size_t* starts, int* count) {
+  *count = 0;
+  size_t b = 0;
+#ifdef __SSE2__
+  const __m128i separator = _mm_set1_epi8(static_cast<char>(kWreckFieldSeparator));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i digit0 = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  for (; b + 18 <= length; b += 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, zero)));
+    if (zeros != 0) return false;
+    unsigned seps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, separator)));
+    if (seps == 0) continue;
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b + 1));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b + 2));
+    const __m128i d1 = _mm_sub_epi8(v1, digit0);
+    const __m128i d2 = _mm_sub_epi8(v2, digit0);
+    const __m128i digits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(d1, nine), d1),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(d2, nine), d2));
+    if ((seps & ~static_cast<unsigned>(_mm_movemask_epi8(digits))) != 0) return false;
+    const __m128i first0 = _mm_cmpeq_epi8(v1, digit0);
+    const __m128i first2 = _mm_cmpeq_epi8(v1, _mm_set1_epi8('2'));
+    const __m128i second6 = _mm_cmpeq_epi8(v2, _mm_set1_epi8('6'));
+    const __m128i second8 = _mm_cmpeq_epi8(v2, _mm_set1_epi8('8'));
+    const __m128i wanted = _mm_or_si128(_mm_and_si128(first0, _mm_or_si128(second6, second8)),
+                                        _mm_and_si128(first2, second6));
+    seps &= static_cast<unsigned>(_mm_movemask_epi8(wanted));
+    for (; seps != 0; seps &= seps - 1) {
+      if (*count == kMaxLoadFields) return false;
+      starts[(*count)++] = b + static_cast<size_t>(__builtin_ctz(seps)) + 1;
+    }
+  }
+#endif
+  for (; b < length; ++b) {
+    const char c = text[b];
+    if (c == 0) return false;
+    if (static_cast<unsigned char>(c) != kWreckFieldSeparator || b + 1 == length) continue;
+    if (b + 2 == length) return false;  // one byte after the last separator
+    const char t0 = text[b + 1], t1 = text[b + 2];
+    if (t0 < '0' || t0 > '9' || t1 < '0' || t1 > '9') return false;
+    if ((t0 == '0' && (t1 == '6' || t1 == '8')) || (t0 == '2' && t1 == '6')) {
+      if (*count == kMaxLoadFields) return false;
+      starts[(*count)++] = b + 1;
+    }
+  }
+  return true;
+}
+
 // The tag number of a field: two digits directly, anything else as the
 // integer reading takes it.
 int TagNumber(std::string_view tag) {
@@ -429,35 +485,58 @@ bool CWreck::Decode(const unsigned char* text, size_t length) {
 bool CWreck::DecodeDeferred(std::shared_ptr<const char> text, size_t length) {
   if (!text) return false;
   const char* const bytes = text.get();
-  // A zero byte ends the text early: the field splitter stops there.
+  // A zero byte ends the text early: the field splitters stop there.
   if (length < 2 || bytes[0] != 'F' || bytes[1] != 'E') return false;
   Clear();
-  // The fields the list needs now, read as ApplyFields reads them; whether
-  // the record is named follows the name rule: the last name field counts,
-  // and the names that stand for none leave it unnamed.
-  thread_local std::string value;
+  // The fields the list needs now, in order, read as ApplyFields reads them.
+  // Whether the record is named follows the name rule: the last name field
+  // counts, and the names that stand for none leave it unnamed.
   bool named = false;
-  FieldSplitter fields(bytes, length);
-  const char* field = nullptr;
-  size_t size = 0;
-  while (fields.Next(&field, &size)) {
-    const std::string_view tag(field, size < 2 ? size : 2);
-    const bool fe = tag.size() == 2 && tag[0] == 'F' && tag[1] == 'E';
-    const int number = fe ? 0 : TagNumber(tag);
-    if (!fe && number != 6 && number != 8 && number != 26) continue;
-    AssignUtf8FromCp1252(&value, field + (size > 2 ? 2 : size), size > 2 ? size - 2 : 0);
-    if (fe)
-      ApplyObjectField(value);
-    else if (number == 26)
-      named = !value.empty() && !EqualsNoCase(value, "Unknown") && !EqualsNoCase(value, "Foul") &&
-              !EqualsNoCase(value, "Obstruction");
-    else
-      ApplyField(number, value);
+  size_t starts[kMaxLoadFields];
+  int count = 0;
+  if (FindLoadFields(bytes, length, starts, &count)) {
+    // The first field is "FE" (checked above); every later one has a
+    // two-digit tag, and starts[] holds those of 06, 08 and 26.
+    const char* const first = static_cast<const char*>(
+        std::memchr(bytes, static_cast<char>(kWreckFieldSeparator), length));
+    if (first) ApplyLoadField(bytes, static_cast<size_t>(first - bytes), 0, &named);
+    for (int i = 0; i < count; ++i) {
+      const char* const field = bytes + starts[i];
+      const size_t rest = length - starts[i];
+      const char* const end = static_cast<const char*>(
+          std::memchr(field, static_cast<char>(kWreckFieldSeparator), rest));
+      if (!end) break;  // text after the last separator is not a field
+      ApplyLoadField(field, static_cast<size_t>(end - field),
+                     (field[0] - '0') * 10 + (field[1] - '0'), &named);
+    }
+  } else {
+    FieldSplitter fields(bytes, length);
+    const char* field = nullptr;
+    size_t size = 0;
+    while (fields.Next(&field, &size)) {
+      const std::string_view tag(field, size < 2 ? size : 2);
+      const bool fe = tag.size() == 2 && tag[0] == 'F' && tag[1] == 'E';
+      const int number = fe ? 0 : TagNumber(tag);
+      if (fe || number == 6 || number == 8 || number == 26)
+        ApplyLoadField(field, size, number, &named);
+    }
   }
   m_pDeferred = std::move(text);
   m_nDeferredLength = static_cast<uint32_t>(length);
   m_bDeferredNamed = named;
   return true;
+}
+
+void CWreck::ApplyLoadField(const char* field, size_t size, int number, bool* named) {
+  thread_local std::string value;
+  AssignUtf8FromCp1252(&value, field + (size > 2 ? 2 : size), size > 2 ? size - 2 : 0);
+  if (number == 0)  // "FE"
+    ApplyObjectField(value);
+  else if (number == 26)
+    *named = !value.empty() && !EqualsNoCase(value, "Unknown") && !EqualsNoCase(value, "Foul") &&
+             !EqualsNoCase(value, "Obstruction");
+  else
+    ApplyField(number, value);
 }
 
 void CWreck::DecodeDeferredRest() {

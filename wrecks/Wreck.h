@@ -356,6 +356,9 @@ class CWreck {
   void ApplyFields(const char* text, size_t length);
   void ApplyField(int tag, const std::string& value);
   void ApplyObjectField(const std::string& value);  // the "FE" field
+  // One field of the first step of DecodeDeferred: "FE" (number 0), 06, 08
+  // or 26 (which only decides whether the record is named).
+  void ApplyLoadField(const char* field, size_t size, int number, bool* named);
   void ApplyNameRule();
 
   bool m_bWreck;
