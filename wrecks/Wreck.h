@@ -14,6 +14,7 @@
 // category fields hold -1 (255) when the record gave none.
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,12 @@ constexpr unsigned char kWreckFieldSeparator = 0x0F;
 class CWreck {
  public:
   CWreck();
+  // A record for DecodeDeferred to fill, for the lists (not cleared first).
+  class DeferredTag {
+    friend class CWreckList;
+    DeferredTag() = default;
+  };
+  explicit CWreck(DeferredTag) {}
   // Member-wise, both position lists element by element.
   CWreck(const CWreck& other) = default;
   CWreck& operator=(const CWreck& other) = default;
@@ -95,11 +102,11 @@ class CWreck {
   void SetUpdate(WRECK_UPDATE update) { m_eUpdate = update; }
   // 1..5 wreck categories, 6..9 the named obstruction categories, else -1.
   int8_t GetCategory() const;
-  int8_t GetWreckCategory() const { return Full().m_nWreckCategory; }
-  int8_t GetObstructionCategory() const { return Full().m_nObstructionCategory; }
-  WRECK_STATE GetState() const { return Full().m_eState; }
-  int GetStatus() const { return Full().m_nStatus; }
-  int8_t GetClassification() const { return Full().m_nClassification; }
+  int8_t GetWreckCategory() const { return Full().m_d->m_nWreckCategory; }
+  int8_t GetObstructionCategory() const { return Full().m_d->m_nObstructionCategory; }
+  WRECK_STATE GetState() const { return Full().m_d->m_eState; }
+  int GetStatus() const { return Full().m_d->m_nStatus; }
+  int8_t GetClassification() const { return Full().m_d->m_nClassification; }
 
   const tagXY& GetGeog() const { return m_Position; }
   double GetPositionLatitude() const { return m_Position.y; }
@@ -113,42 +120,42 @@ class CWreck {
   void SetWgs84PositionLongitude(double radians) { Full().m_Wgs84Position.x = radians; }
   bool GetWgs84Flag() const { return m_bWgs84; }
   void SetWgs84Flag(bool flag) { Full().m_bWgs84 = flag; }
-  int8_t GetWgs84Origin() const { return Full().m_nWgs84Origin; }
+  int8_t GetWgs84Origin() const { return Full().m_d->m_nWgs84Origin; }
   bool GetAgreeWithChart() const { return Full().m_bAgreeWithChart; }
   void SetAgreeWithChart(bool flag) { Full().m_bAgreeWithChart = flag; }
-  const std::vector<tagXY>& GetPositionList1() const { return Full().m_PositionList1; }
-  const std::vector<tagXY>& GetPositionList2() const { return Full().m_PositionList2; }
-  double GetPreviousPositionLatitude() const { return Full().m_PreviousPosition.y; }
-  double GetPreviousPositionLongitude() const { return Full().m_PreviousPosition.x; }
+  const std::vector<tagXY>& GetPositionList1() const { return Full().m_d->m_PositionList1; }
+  const std::vector<tagXY>& GetPositionList2() const { return Full().m_d->m_PositionList2; }
+  double GetPreviousPositionLatitude() const { return Full().m_d->m_PreviousPosition.y; }
+  double GetPreviousPositionLongitude() const { return Full().m_d->m_PreviousPosition.x; }
 
   // 1 "GPS", 2 "DGPS", 3 "OTHER", anything else an empty code (and 3).
   void SetPositionMethod(WRECK_POSITION method);
-  WRECK_POSITION GetPositionMethod() const { return Full().m_ePositionMethod; }
+  WRECK_POSITION GetPositionMethod() const { return Full().m_d->m_ePositionMethod; }
   std::string GetPositionMethodCode() const { return Full().Text(kTextPositionMethodCode); }
   // The symbol class of the position quality code.
   WRECK_POSITION_QUALITY GetPositionQuality() const;
-  int8_t GetPositionQualityCode() const { return Full().m_nPositionQuality; }
-  float GetPositionAccuracy() const { return Full().m_fPositionAccuracy; }
+  int8_t GetPositionQualityCode() const { return Full().m_d->m_nPositionQuality; }
+  float GetPositionAccuracy() const { return Full().m_d->m_fPositionAccuracy; }
 
-  float GetDepth() const { return Full().m_fDepth; }
-  void SetDepth(float depth) { Full().m_fDepth = depth; }
+  float GetDepth() const { return Full().m_d->m_fDepth; }
+  void SetDepth(float depth) { Full().m_d->m_fDepth = depth; }
   // The depth truncated toward zero when above 0, else the water depth.
   int FindDepth() const;
-  bool GetTideCorrected() const { return Full().m_bTideCorrected; }
-  void SetTideCorrected(bool flag) { Full().m_bTideCorrected = flag; }
-  float GetDryingHeight() const { return Full().m_fDryingHeight; }
-  float GetHeight() const { return Full().m_fHeight; }
-  void SetHeight(float height) { Full().m_fHeight = height; }
-  int8_t GetDepthMethod() const { return Full().m_nDepthMethod; }
-  void SetDepthMethod(int8_t method) { Full().m_nDepthMethod = method; }
-  int8_t GetDepthQuality() const { return Full().m_nDepthQuality; }
-  float GetDepthAccuracy() const { return Full().m_fDepthAccuracy; }
-  short GetWaterDepth() const { return Full().m_nWaterDepth; }
-  void SetWaterDepth(short depth) { Full().m_nWaterDepth = depth; }
-  int8_t GetWaterLevelEffect() const { return Full().m_nWaterLevelEffect; }
-  WRECK_SUBMERGED GetSubmerged() const { return Full().m_eSubmerged; }
-  int8_t GetVerticalDatum() const { return Full().m_nVerticalDatum; }
-  short GetYearReported() const { return Full().m_nYearReported; }
+  bool GetTideCorrected() const { return Full().m_d->m_bTideCorrected; }
+  void SetTideCorrected(bool flag) { Full().m_d->m_bTideCorrected = flag; }
+  float GetDryingHeight() const { return Full().m_d->m_fDryingHeight; }
+  float GetHeight() const { return Full().m_d->m_fHeight; }
+  void SetHeight(float height) { Full().m_d->m_fHeight = height; }
+  int8_t GetDepthMethod() const { return Full().m_d->m_nDepthMethod; }
+  void SetDepthMethod(int8_t method) { Full().m_d->m_nDepthMethod = method; }
+  int8_t GetDepthQuality() const { return Full().m_d->m_nDepthQuality; }
+  float GetDepthAccuracy() const { return Full().m_d->m_fDepthAccuracy; }
+  short GetWaterDepth() const { return Full().m_d->m_nWaterDepth; }
+  void SetWaterDepth(short depth) { Full().m_d->m_nWaterDepth = depth; }
+  int8_t GetWaterLevelEffect() const { return Full().m_d->m_nWaterLevelEffect; }
+  WRECK_SUBMERGED GetSubmerged() const { return Full().m_d->m_eSubmerged; }
+  int8_t GetVerticalDatum() const { return Full().m_d->m_nVerticalDatum; }
+  short GetYearReported() const { return Full().m_d->m_nYearReported; }
 
   std::string GetName() const { return Full().Text(kTextName); }
   bool HasName() const { return m_pDeferred ? m_bDeferredNamed : !TextView(kTextName).empty(); }
@@ -157,45 +164,45 @@ class CWreck {
   std::string GetPlotName() const;
   std::string GetType() const { return Full().Text(kTextType); }
   std::string GetFlag() const { return Full().Text(kTextFlag); }
-  int GetCountryCode() const { return Full().m_nCountryCode; }
-  float GetLength() const { return Full().m_fLength; }
-  float GetBeam() const { return Full().m_fBeam; }
-  float GetDraft() const { return Full().m_fDraft; }
-  bool GetExactLength() const { return Full().m_bExactLength; }
-  void SetExactLength(bool flag) { Full().m_bExactLength = flag; }
-  bool GetExactWidth() const { return Full().m_bExactWidth; }
-  void SetExactWidth(bool flag) { Full().m_bExactWidth = flag; }
-  bool GetExactHeight() const { return Full().m_bExactHeight; }
-  void SetExactHeight(bool flag) { Full().m_bExactHeight = flag; }
-  float GetSonarLength() const { return Full().m_fSonarLength; }
-  void SetSonarLength(float v) { Full().m_fSonarLength = v; }
-  float GetSonarWidth() const { return Full().m_fSonarWidth; }
-  void SetSonarWidth(float v) { Full().m_fSonarWidth = v; }
-  float GetShadowHeight() const { return Full().m_fShadowHeight; }
-  void SetShadowHeight(float v) { Full().m_fShadowHeight = v; }
-  float GetOrientation() const { return Full().m_fOrientation; }
-  void SetOrientation(float degrees) { Full().m_fOrientation = degrees; }
-  uint16_t GetTonnage() const { return Full().m_nTonnage; }
-  int8_t GetTonnageType() const { return Full().m_nTonnageType; }
+  int GetCountryCode() const { return Full().m_d->m_nCountryCode; }
+  float GetLength() const { return Full().m_d->m_fLength; }
+  float GetBeam() const { return Full().m_d->m_fBeam; }
+  float GetDraft() const { return Full().m_d->m_fDraft; }
+  bool GetExactLength() const { return Full().m_d->m_bExactLength; }
+  void SetExactLength(bool flag) { Full().m_d->m_bExactLength = flag; }
+  bool GetExactWidth() const { return Full().m_d->m_bExactWidth; }
+  void SetExactWidth(bool flag) { Full().m_d->m_bExactWidth = flag; }
+  bool GetExactHeight() const { return Full().m_d->m_bExactHeight; }
+  void SetExactHeight(bool flag) { Full().m_d->m_bExactHeight = flag; }
+  float GetSonarLength() const { return Full().m_d->m_fSonarLength; }
+  void SetSonarLength(float v) { Full().m_d->m_fSonarLength = v; }
+  float GetSonarWidth() const { return Full().m_d->m_fSonarWidth; }
+  void SetSonarWidth(float v) { Full().m_d->m_fSonarWidth = v; }
+  float GetShadowHeight() const { return Full().m_d->m_fShadowHeight; }
+  void SetShadowHeight(float v) { Full().m_d->m_fShadowHeight = v; }
+  float GetOrientation() const { return Full().m_d->m_fOrientation; }
+  void SetOrientation(float degrees) { Full().m_d->m_fOrientation = degrees; }
+  uint16_t GetTonnage() const { return Full().m_d->m_nTonnage; }
+  int8_t GetTonnageType() const { return Full().m_d->m_nTonnageType; }
   std::string GetCargo() const { return Full().Text(kTextCargo); }
-  bool GetConspicVisual() const { return Full().m_bConspicVisual; }
-  bool GetConspicRadar() const { return Full().m_bConspicRadar; }
-  short GetYearSunk() const { return Full().m_nYearSunk; }
-  bool GetNonSubContact() const { return Full().m_bNonSubContact; }
-  int8_t GetBottomTexture() const { return Full().m_nBottomTexture; }
-  void SetBottomTexture(int8_t v) { Full().m_nBottomTexture = v; }
-  int8_t GetMagneticAnomaly() const { return Full().m_nMagneticAnomaly; }
-  void SetMagneticAnomaly(int8_t v) { Full().m_nMagneticAnomaly = v; }
-  int8_t GetSonarSignalStrength() const { return Full().m_nSonarSignalStrength; }
-  void SetSonarSignalStrength(int8_t v) { Full().m_nSonarSignalStrength = v; }
-  float GetScourDepth() const { return Full().m_fScourDepth; }
-  void SetScourDepth(float v) { Full().m_fScourDepth = v; }
-  float GetScourLength() const { return Full().m_fScourLength; }
-  void SetScourLength(float v) { Full().m_fScourLength = v; }
-  float GetScourOrientation() const { return Full().m_fScourOrientation; }
-  void SetScourOrientation(float degrees) { Full().m_fScourOrientation = degrees; }
-  bool GetDived() const { return Full().m_bDived; }
-  void SetDived(bool flag) { Full().m_bDived = flag; }
+  bool GetConspicVisual() const { return Full().m_d->m_bConspicVisual; }
+  bool GetConspicRadar() const { return Full().m_d->m_bConspicRadar; }
+  short GetYearSunk() const { return Full().m_d->m_nYearSunk; }
+  bool GetNonSubContact() const { return Full().m_d->m_bNonSubContact; }
+  int8_t GetBottomTexture() const { return Full().m_d->m_nBottomTexture; }
+  void SetBottomTexture(int8_t v) { Full().m_d->m_nBottomTexture = v; }
+  int8_t GetMagneticAnomaly() const { return Full().m_d->m_nMagneticAnomaly; }
+  void SetMagneticAnomaly(int8_t v) { Full().m_d->m_nMagneticAnomaly = v; }
+  int8_t GetSonarSignalStrength() const { return Full().m_d->m_nSonarSignalStrength; }
+  void SetSonarSignalStrength(int8_t v) { Full().m_d->m_nSonarSignalStrength = v; }
+  float GetScourDepth() const { return Full().m_d->m_fScourDepth; }
+  void SetScourDepth(float v) { Full().m_d->m_fScourDepth = v; }
+  float GetScourLength() const { return Full().m_d->m_fScourLength; }
+  void SetScourLength(float v) { Full().m_d->m_fScourLength = v; }
+  float GetScourOrientation() const { return Full().m_d->m_fScourOrientation; }
+  void SetScourOrientation(float degrees) { Full().m_d->m_fScourOrientation = degrees; }
+  bool GetDived() const { return Full().m_d->m_bDived; }
+  void SetDived(bool flag) { Full().m_d->m_bDived = flag; }
   void SetMarkersStr(const char* s) { Full().SetText(kTextMarkers, s ? s : ""); }
   void SetCircumstancesOfLossStr(const char* s) {
     Full().SetText(kTextCircumstancesOfLoss, s ? s : "");
@@ -203,36 +210,36 @@ class CWreck {
   void SetGeneralCommentsStr(const char* s) { Full().SetText(kTextGeneralComments, s ? s : ""); }
   std::string GetChartSymbols() const { return Full().Text(kTextChartSymbols); }
 
-  short GetJulianDayLocated() const { return Full().m_nDayLocated; }
-  short GetYearLocated() const { return Full().m_nYearLocated; }
+  short GetJulianDayLocated() const { return Full().m_d->m_nDayLocated; }
+  short GetYearLocated() const { return Full().m_d->m_nYearLocated; }
   void SetLocatedDate(short dayOfYear, short year) {
     Complete();
-    m_nDayLocated = dayOfYear;
-    m_nYearLocated = year;
+    m_d->m_nDayLocated = dayOfYear;
+    m_d->m_nYearLocated = year;
   }
-  short GetJulianDayExamined() const { return Full().m_nDayExamined; }
-  short GetYearExamined() const { return Full().m_nYearExamined; }
+  short GetJulianDayExamined() const { return Full().m_d->m_nDayExamined; }
+  short GetYearExamined() const { return Full().m_d->m_nYearExamined; }
   void SetExaminedDate(short dayOfYear, short year) {
     Complete();
-    m_nDayExamined = dayOfYear;
-    m_nYearExamined = year;
+    m_d->m_nDayExamined = dayOfYear;
+    m_d->m_nYearExamined = year;
   }
   std::string GetGeneralArea() const { return Full().Text(kTextGeneralArea); }
   void SetGeneralArea(const char* s) { Full().SetText(kTextGeneralArea, s ? s : ""); }
-  float GetDebrisLength() const { return Full().m_fDebrisLength; }
-  void SetDebrisLength(float v) { Full().m_fDebrisLength = v; }
-  float GetDebrisDirection() const { return Full().m_fDebrisDirection; }
-  void SetDebrisDirection(float degrees) { Full().m_fDebrisDirection = degrees; }
-  short GetJulianDayDepth() const { return Full().m_nDayDepth; }
-  short GetYearDepth() const { return Full().m_nYearDepth; }
+  float GetDebrisLength() const { return Full().m_d->m_fDebrisLength; }
+  void SetDebrisLength(float v) { Full().m_d->m_fDebrisLength = v; }
+  float GetDebrisDirection() const { return Full().m_d->m_fDebrisDirection; }
+  void SetDebrisDirection(float degrees) { Full().m_d->m_fDebrisDirection = degrees; }
+  short GetJulianDayDepth() const { return Full().m_d->m_nDayDepth; }
+  short GetYearDepth() const { return Full().m_d->m_nYearDepth; }
   void SetDepthDate(short dayOfYear, short year) {
     Complete();
-    m_nDayDepth = dayOfYear;
-    m_nYearDepth = year;
+    m_d->m_nDayDepth = dayOfYear;
+    m_d->m_nYearDepth = year;
   }
   // Seconds since midnight (0..86399).
-  int GetTimeDepth() const { return Full().m_nTimeDepth; }
-  void SetTimeDepth(int seconds) { Full().m_nTimeDepth = seconds; }
+  int GetTimeDepth() const { return Full().m_d->m_nTimeDepth; }
+  void SetTimeDepth(int seconds) { Full().m_d->m_nTimeDepth = seconds; }
 
   // Texts; each is empty when the value has none.
   std::string GetCategoryStr() const;
@@ -330,8 +337,8 @@ class CWreck {
     kTextSlots
   };
   std::string_view TextView(int slot) const {
-    const uint32_t begin = slot == 0 ? 0u : m_TextEnds[slot - 1];
-    return std::string_view(m_Texts).substr(begin, m_TextEnds[slot] - begin);
+    const uint32_t begin = slot == 0 ? 0u : m_d->m_TextEnds[slot - 1];
+    return std::string_view(m_d->m_Texts).substr(begin, m_d->m_TextEnds[slot] - begin);
   }
   std::string Text(int slot) const { return std::string(TextView(slot)); }
   void SetText(int slot, std::string_view value);
@@ -340,8 +347,11 @@ class CWreck {
   // getters are const; a deferred record is never an object defined const
   // (only DecodeDeferred, on a writable record, makes one).
   void Complete() const {
-    if (m_pDeferred) const_cast<CWreck*>(this)->DecodeDeferredRest();
+    if (!m_d) const_cast<CWreck*>(this)->MakeDetails();
   }
+  // The details of a deferred record from its text; those of a record moved
+  // from, cleared.
+  void MakeDetails();
   // The record complete, for the getters and setters.
   const CWreck& Full() const {
     Complete();
@@ -352,10 +362,14 @@ class CWreck {
     return *this;
   }
   void DecodeDeferredRest();
+  // Clear in two: the values of the first step (and no deferred text), then
+  // the details, the dates taking the local date and time of second.
+  void ClearCore();
+  void ClearDetails(time_t second);
   // Applies the fields of a record text in order over the current values.
   void ApplyFields(const char* text, size_t length);
   void ApplyField(int tag, const std::string& value);
-  void ApplyObjectField(const std::string& value);  // the "FE" field
+  void ApplyObjectField(std::string_view value);  // the "FE" field
   // One field of the first step of DecodeDeferred: "FE" (number 0), 06, 08
   // or 26 (which only decides whether the record is named).
   void ApplyLoadField(const char* field, size_t size, int number, bool* named);
@@ -364,74 +378,108 @@ class CWreck {
   bool m_bWreck;
   int m_nObjectID;
   WRECK_UPDATE m_eUpdate;
-  int8_t m_nWreckCategory;
-  int8_t m_nObstructionCategory;
-  WRECK_STATE m_eState;
-  int m_nStatus;
-  int8_t m_nClassification;
   tagXY m_Position;
   tagXY m_Wgs84Position;
   bool m_bWgs84;
-  int8_t m_nWgs84Origin;
   bool m_bAgreeWithChart;
-  std::vector<tagXY> m_PositionList1;
-  std::vector<tagXY> m_PositionList2;
-  tagXY m_PreviousPosition;
-  WRECK_POSITION m_ePositionMethod;
-  int8_t m_nPositionQuality;
-  float m_fPositionAccuracy;
-  float m_fDepth;
-  bool m_bTideCorrected;
-  float m_fDryingHeight;
-  float m_fHeight;
-  int8_t m_nDepthMethod;
-  int8_t m_nDepthQuality;
-  float m_fDepthAccuracy;
-  short m_nWaterDepth;
-  int8_t m_nWaterLevelEffect;
-  WRECK_SUBMERGED m_eSubmerged;
-  int8_t m_nVerticalDatum;
-  short m_nYearReported;
-  int m_nCountryCode;
-  float m_fLength;
-  float m_fBeam;
-  float m_fDraft;
-  bool m_bExactLength;
-  bool m_bExactWidth;
-  bool m_bExactHeight;
-  float m_fSonarLength;
-  float m_fSonarWidth;
-  float m_fShadowHeight;
-  float m_fOrientation;
-  uint16_t m_nTonnage;  // up to 65535 tons
-  int8_t m_nTonnageType;
-  bool m_bConspicVisual;
-  bool m_bConspicRadar;
-  short m_nYearSunk;
-  bool m_bNonSubContact;
-  int8_t m_nBottomTexture;
-  int8_t m_nMagneticAnomaly;
-  int8_t m_nSonarSignalStrength;
-  float m_fScourDepth;
-  float m_fScourLength;
-  float m_fScourOrientation;
-  bool m_bDived;
-  short m_nDayLocated;
-  short m_nYearLocated;
-  short m_nDayExamined;
-  short m_nYearExamined;
-  float m_fDebrisLength;
-  float m_fDebrisDirection;
-  short m_nDayDepth;
-  short m_nYearDepth;
-  int m_nTimeDepth;                 // seconds since midnight; 16 bits would wrap after 09:06:07
-  std::string m_Texts;              // the texts of the slots in slot order
-  uint32_t m_TextEnds[kTextSlots];  // where each slot's text ends in m_Texts
+  // The values beyond those of the first step of DecodeDeferred, with the
+  // texts: made by Clear and by the second step, copied with the record.
+  struct Details {
+    int8_t m_nWreckCategory;
+    int8_t m_nObstructionCategory;
+    WRECK_STATE m_eState;
+    int m_nStatus;
+    int8_t m_nClassification;
+    int8_t m_nWgs84Origin;
+    std::vector<tagXY> m_PositionList1;
+    std::vector<tagXY> m_PositionList2;
+    tagXY m_PreviousPosition;
+    WRECK_POSITION m_ePositionMethod;
+    int8_t m_nPositionQuality;
+    float m_fPositionAccuracy;
+    float m_fDepth;
+    bool m_bTideCorrected;
+    float m_fDryingHeight;
+    float m_fHeight;
+    int8_t m_nDepthMethod;
+    int8_t m_nDepthQuality;
+    float m_fDepthAccuracy;
+    short m_nWaterDepth;
+    int8_t m_nWaterLevelEffect;
+    WRECK_SUBMERGED m_eSubmerged;
+    int8_t m_nVerticalDatum;
+    short m_nYearReported;
+    int m_nCountryCode;
+    float m_fLength;
+    float m_fBeam;
+    float m_fDraft;
+    bool m_bExactLength;
+    bool m_bExactWidth;
+    bool m_bExactHeight;
+    float m_fSonarLength;
+    float m_fSonarWidth;
+    float m_fShadowHeight;
+    float m_fOrientation;
+    uint16_t m_nTonnage;  // up to 65535 tons
+    int8_t m_nTonnageType;
+    bool m_bConspicVisual;
+    bool m_bConspicRadar;
+    short m_nYearSunk;
+    bool m_bNonSubContact;
+    int8_t m_nBottomTexture;
+    int8_t m_nMagneticAnomaly;
+    int8_t m_nSonarSignalStrength;
+    float m_fScourDepth;
+    float m_fScourLength;
+    float m_fScourOrientation;
+    bool m_bDived;
+    short m_nDayLocated;
+    short m_nYearLocated;
+    short m_nDayExamined;
+    short m_nYearExamined;
+    float m_fDebrisLength;
+    float m_fDebrisDirection;
+    short m_nDayDepth;
+    short m_nYearDepth;
+    int m_nTimeDepth;                 // seconds since midnight; 16 bits would wrap after 09:06:07
+    std::string m_Texts;              // the texts of the slots in slot order
+    uint32_t m_TextEnds[kTextSlots];  // where each slot's text ends in m_Texts
+  };
+  // A pointer that copies what it points to (a record is a value).
+  class DetailsPtr {
+   public:
+    DetailsPtr() = default;
+    DetailsPtr(const DetailsPtr& other) : m_p(other.m_p ? new Details(*other.m_p) : nullptr) {}
+    DetailsPtr& operator=(const DetailsPtr& other) {
+      if (this == &other) return *this;
+      if (!other.m_p)
+        m_p.reset();
+      else if (m_p)
+        *m_p = *other.m_p;
+      else
+        m_p.reset(new Details(*other.m_p));
+      return *this;
+    }
+    DetailsPtr(DetailsPtr&&) noexcept = default;
+    DetailsPtr& operator=(DetailsPtr&&) noexcept = default;
+    Details* operator->() const { return m_p.get(); }
+    explicit operator bool() const { return m_p != nullptr; }
+    void Make() {
+      if (!m_p) m_p.reset(new Details);
+    }
+    void Reset() { m_p.reset(); }
+
+   private:
+    std::unique_ptr<Details> m_p;
+  };
+  DetailsPtr m_d;  // null only while the record is deferred
   // A deferred record: its record text (null once complete), its length and
   // whether the record is named.
   std::shared_ptr<const char> m_pDeferred;
   uint32_t m_nDeferredLength = 0;
   bool m_bDeferredNamed = false;
+  // When the first step ran: the dates the text does not give are its.
+  time_t m_nDecodedAt = 0;
 };
 
 // The country code (1..96) a flag text names, 0 when none. A name counts only

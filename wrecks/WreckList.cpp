@@ -288,7 +288,7 @@ int CWreckList::Decode(const unsigned char* text, size_t length) {
   }
   char* const copy = m_pTextBlock.get() + m_nTextBlockUsed;
   std::memcpy(copy, text, length);
-  CWreck& wreck = m_Wrecks.emplace_back();
+  CWreck& wreck = m_Wrecks.emplace_back(CWreck::DeferredTag());
   if (!wreck.DecodeDeferred(std::shared_ptr<const char>(m_pTextBlock, copy), length)) {
     m_Wrecks.pop_back();
     return GetSize();
