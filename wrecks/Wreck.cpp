@@ -276,10 +276,11 @@ bool FindLoadFields(const char* text, size_t length, size_t* starts, size_t* end
   const __m128i nine = _mm_set1_epi8(9);
   for (; b + 18 <= length; b += 16) {
     const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b));
-    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, zero)));
-    if (zeros != 0) return false;
-    const unsigned seps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, separator)));
-    if (seps == 0) continue;
+    const __m128i isZero = _mm_cmpeq_epi8(v0, zero);
+    const __m128i isSeparator = _mm_cmpeq_epi8(v0, separator);
+    if (_mm_movemask_epi8(_mm_or_si128(isZero, isSeparator)) == 0) continue;
+    if (_mm_movemask_epi8(isZero) != 0) return false;
+    const unsigned seps = static_cast<unsigned>(_mm_movemask_epi8(isSeparator));
     if (open) {
       ends[*count - 1] = b + static_cast<size_t>(__builtin_ctz(seps));
       open = false;
@@ -557,12 +558,18 @@ bool CWreck::DecodeDeferred(std::shared_ptr<const char> text, size_t length) {
 
 void CWreck::ApplyLoadField(const char* field, size_t size, int number, bool* named) {
   std::string_view value(field + (size > 2 ? 2 : size), size > 2 ? size - 2 : 0);
+  // The numbers and the kind words are read from the bytes as they stand:
+  // bytes of 0x80 and above (which UTF-8 would turn into others of 0x80 and
+  // above) end a number, and a kind word is plain ASCII. The name is
+  // compared as UTF-8, as ApplyField keeps it.
   thread_local std::string converted;
-  for (const char c : value) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      converted = text::Cp1252ToUtf8(value);
-      value = converted;
-      break;
+  if (number == 26) {
+    for (const char c : value) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        converted = text::Cp1252ToUtf8(value);
+        value = converted;
+        break;
+      }
     }
   }
   switch (number) {

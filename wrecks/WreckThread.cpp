@@ -127,8 +127,9 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
   while (!m_bCancel.load() && reader.Next(&line, &length)) {
     if (length == 0) continue;
     position += static_cast<int>(length);
-    p.position = position;
-    p.position2 = position;
+    // Progress only: relaxed stores (the done flag orders the results).
+    p.position.store(position, std::memory_order_relaxed);
+    p.position2.store(position, std::memory_order_relaxed);
     if (buffer.size() < length + 1) buffer.resize(length + 1);
     const int n = UnpackWreckLine(line, length, buffer.data(), length + 1);
     // A damaged line, or one that is neither a record nor a header, is
@@ -147,7 +148,7 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
         m_pFull->Reserve(static_cast<int>(
             std::min<std::streamoff>(size / (position / lines) * 5 / 4, 4 * 1024 * 1024)));
     }
-    p.records = m_pFull->GetSize();
+    p.records.store(m_pFull->GetSize(), std::memory_order_relaxed);
   }
   return true;
 }
@@ -209,9 +210,9 @@ void CWreckThread::Run() {
       // order into room made for all of them at once.
       std::vector<int> picked;
       for (int i = 0; i < count; ++i) {
-        p.position = i + 1;
+        p.position.store(i + 1, std::memory_order_relaxed);
         if (m_pFound->IsWithinRadius(m_pFull->ElementAt(i))) picked.push_back(i);
-        p.position2 = static_cast<int>(picked.size());
+        p.position2.store(static_cast<int>(picked.size()), std::memory_order_relaxed);
       }
       m_pFound->Reserve(static_cast<int>(picked.size()));
       for (const int i : picked) m_pFound->Add(m_pFull->ElementAt(i));

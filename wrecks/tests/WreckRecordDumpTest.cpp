@@ -201,6 +201,11 @@ TEST(WreckRecordDump, DeferredDecodingGivesWhatDecodeGives) {
       rec("FE4 Wreck|26\xC9toile|28Fran\xE7"
           "ais|06 41.0,-71.0|"),
       rec("FE8 Wreck|26Named|0641,-71"),
+      rec("FE1\xE9"
+          "2 Wreck|0641.5\xE9,-71\xE9|0841\x80.5,-7\x9D"
+          "1|26\xC9|"),
+      rec("FE\xA0"
+          "12 Obstn|0641.5,-71.25|0841.5,-71.25|2612|0811,12|0612,13|"),
       rec("FE2 Wreck|26|"),
       rec("FE2 Wreck|26unknown |"),
       rec("FE2 Wreck|26Unknown|26Real|"),
