@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "foundation/DateTime.h"
@@ -250,8 +250,9 @@ class FieldSplitter {
 
 // "lat,lon" in decimal degrees to radians; (0, 0) without a comma.
 tagXY PositionFromText(std::string_view text) {
-  const size_t comma = text.find(',');
-  if (comma == std::string_view::npos) return tagXY{0.0, 0.0};
+  size_t comma = 0;  // a short way in: no library call
+  while (comma < text.size() && text[comma] != ',') ++comma;
+  if (comma == text.size()) return tagXY{0.0, 0.0};
   const double lat = ReadDouble(text.substr(0, comma));
   const double lon = ReadDouble(text.substr(comma + 1));
   return tagXY{lon * kDegreesToRadians, lat * kDegreesToRadians};
@@ -262,75 +263,113 @@ tagXY PositionFromText(std::string_view text) {
 // of 06, 08 and 26 in order, each from starts[i] to ends[i] (at most
 // kMaxLoadFields). False for any other text (a tag that is not two digits,
 // an empty field, a zero byte, too many of these fields), which the caller
-// then splits field by field. On x86-64 it looks at sixteen bytes at a time.
+// then splits field by field.
+//
+// It first marks, thirty-two bytes to a mask, the separators and those that
+// begin a wanted field, and notes anything that rules the fast way out,
+// without a branch per block (on x86-64 sixteen bytes at a time); then it
+// walks the marks.
 constexpr int kMaxLoadFields = 16;
+constexpr size_t kMaxRecordText = 4096;  // a record holds at most 4095 bytes
+struct LoadFieldMarks {
+  uint32_t separators[kMaxRecordText / 32 + 1];
+  uint32_t wanted[kMaxRecordText / 32 + 1];
+};
+
 bool FindLoadFields(const char* text, size_t length, size_t* starts, size_t* ends, int* count) {
-  starts[0] = 0;
-  *count = 1;
-  bool open = true;  // the last field found still wants its end
+  if (length >= kMaxRecordText) return false;
+  LoadFieldMarks marks;
   size_t b = 0;
+  bool bad = false;
 #ifdef __SSE2__
-  const __m128i separator = _mm_set1_epi8(static_cast<char>(kWreckFieldSeparator));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i digit0 = _mm_set1_epi8('0');
-  const __m128i nine = _mm_set1_epi8(9);
-  for (; b + 18 <= length; b += 16) {
-    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b));
-    const __m128i isZero = _mm_cmpeq_epi8(v0, zero);
-    const __m128i isSeparator = _mm_cmpeq_epi8(v0, separator);
-    if (_mm_movemask_epi8(_mm_or_si128(isZero, isSeparator)) == 0) continue;
-    if (_mm_movemask_epi8(isZero) != 0) return false;
-    const unsigned seps = static_cast<unsigned>(_mm_movemask_epi8(isSeparator));
-    if (open) {
-      ends[*count - 1] = b + static_cast<size_t>(__builtin_ctz(seps));
-      open = false;
+  {
+    const __m128i separator = _mm_set1_epi8(static_cast<char>(kWreckFieldSeparator));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i digit0 = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    uint32_t wrong = 0;
+    for (; b + 18 <= length; b += 16) {
+      // Two halves of a 32-byte mask; b is a multiple of 16.
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b));
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b + 1));
+      const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b + 2));
+      const __m128i d1 = _mm_sub_epi8(v1, digit0);
+      const __m128i d2 = _mm_sub_epi8(v2, digit0);
+      const __m128i digits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(d1, nine), d1),
+                                           _mm_cmpeq_epi8(_mm_min_epu8(d2, nine), d2));
+      const __m128i wanted =
+          _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v1, digit0),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v2, _mm_set1_epi8('6')),
+                                                  _mm_cmpeq_epi8(v2, _mm_set1_epi8('8')))),
+                       _mm_and_si128(_mm_cmpeq_epi8(v1, _mm_set1_epi8('2')),
+                                     _mm_cmpeq_epi8(v2, _mm_set1_epi8('6'))));
+      const uint32_t seps = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, separator)));
+      wrong |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, zero))) |
+               (seps & ~static_cast<uint32_t>(_mm_movemask_epi8(digits)));
+      const unsigned shift = b % 32 == 0 ? 0u : 16u;
+      const uint32_t keep = shift == 0 ? 0u : 0xFFFFu;  // the first half, when this is the second
+      marks.separators[b / 32] = (marks.separators[b / 32] & keep) | (seps << shift);
+      marks.wanted[b / 32] = (marks.wanted[b / 32] & keep) |
+                             ((seps & static_cast<uint32_t>(_mm_movemask_epi8(wanted))) << shift);
     }
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b + 1));
-    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b + 2));
-    const __m128i d1 = _mm_sub_epi8(v1, digit0);
-    const __m128i d2 = _mm_sub_epi8(v2, digit0);
-    const __m128i digits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(d1, nine), d1),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(d2, nine), d2));
-    if ((seps & ~static_cast<unsigned>(_mm_movemask_epi8(digits))) != 0) return false;
-    const __m128i first0 = _mm_cmpeq_epi8(v1, digit0);
-    const __m128i first2 = _mm_cmpeq_epi8(v1, _mm_set1_epi8('2'));
-    const __m128i second6 = _mm_cmpeq_epi8(v2, _mm_set1_epi8('6'));
-    const __m128i second8 = _mm_cmpeq_epi8(v2, _mm_set1_epi8('8'));
-    const __m128i wanted = _mm_or_si128(_mm_and_si128(first0, _mm_or_si128(second6, second8)),
-                                        _mm_and_si128(first2, second6));
-    for (unsigned found = seps & static_cast<unsigned>(_mm_movemask_epi8(wanted)); found != 0;
-         found &= found - 1) {
-      if (*count == kMaxLoadFields) return false;
-      const unsigned at = static_cast<unsigned>(__builtin_ctz(found));
-      starts[*count] = b + at + 1;
-      const unsigned later = seps & ~((2u << at) - 1u);  // separators after it here
-      if (later != 0)
-        ends[*count] = b + static_cast<size_t>(__builtin_ctz(later));
-      else
-        open = true;
-      ++*count;
-    }
+    bad = bad || wrong != 0;
   }
 #endif
+  if (bad) return false;
+  // The rest byte by byte (from the start without SSE2); b is a multiple of
+  // 16, so its mask may hold a first half already.
+  if (b % 32 == 0) {
+    for (size_t i = b / 32; i <= (length - 1) / 32; ++i) marks.separators[i] = marks.wanted[i] = 0;
+  } else {
+    marks.separators[b / 32] &= 0xFFFFu;
+    marks.wanted[b / 32] &= 0xFFFFu;
+    for (size_t i = b / 32 + 1; i <= (length - 1) / 32; ++i)
+      marks.separators[i] = marks.wanted[i] = 0;
+  }
   for (; b < length; ++b) {
     const char c = text[b];
     if (c == 0) return false;
     if (static_cast<unsigned char>(c) != kWreckFieldSeparator) continue;
-    if (open) {
-      ends[*count - 1] = b;
-      open = false;
-    }
+    const uint32_t bit = 1u << (b % 32);
+    marks.separators[b / 32] |= bit;
     if (b + 1 == length) continue;
     if (b + 2 == length) return false;  // one byte after the last separator
     const char t0 = text[b + 1], t1 = text[b + 2];
     if (t0 < '0' || t0 > '9' || t1 < '0' || t1 > '9') return false;
-    if ((t0 == '0' && (t1 == '6' || t1 == '8')) || (t0 == '2' && t1 == '6')) {
+    if ((t0 == '0' && (t1 == '6' || t1 == '8')) || (t0 == '2' && t1 == '6'))
+      marks.wanted[b / 32] |= bit;
+  }
+  // The walk: the first separator ends the first field; each wanted
+  // separator begins a field that the next separator ends.
+  const size_t masks = (length - 1) / 32 + 1;
+  // The first separator at or after position from, or length when none.
+  auto nextSeparator = [&](size_t from) -> size_t {
+    size_t i = from / 32;
+    if (i >= masks) return length;
+    uint32_t m = marks.separators[i] & (from % 32 == 0 ? ~0u : ~((1u << (from % 32)) - 1u));
+    while (m == 0) {
+      if (++i >= masks) return length;
+      m = marks.separators[i];
+    }
+    return i * 32 + static_cast<size_t>(__builtin_ctz(m));
+  };
+  *count = 0;
+  const size_t firstEnd = nextSeparator(0);
+  if (firstEnd == length) return true;  // no field at all
+  starts[0] = 0;
+  ends[0] = firstEnd;
+  *count = 1;
+  for (size_t i = 0; i < masks; ++i) {
+    for (uint32_t m = marks.wanted[i]; m != 0; m &= m - 1) {
+      const size_t at = i * 32 + static_cast<size_t>(__builtin_ctz(m));
+      const size_t end = nextSeparator(at + 1);
+      if (end == length) return true;  // text after the last separator is not a field
       if (*count == kMaxLoadFields) return false;
-      starts[(*count)++] = b + 1;
-      open = true;
+      starts[*count] = at + 1;
+      ends[*count] = end;
+      ++*count;
     }
   }
-  if (open) --*count;  // text after the last separator is not a field
   return true;
 }
 

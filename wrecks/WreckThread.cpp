@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
@@ -44,6 +47,23 @@ std::string CWreckThread::ChooseDatabase(int* index, std::vector<std::string>* u
 
 namespace {
 
+// The first CR or LF in [p, end), null when there is none.
+const char* FindLineEnd(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (found != 0) return p + __builtin_ctz(found);
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\r' || *p == '\n') return p;
+  return nullptr;
+}
+
 // Reads a file in large blocks and hands out its lines (without their ends:
 // CR LF, LF or CR alone) as views into the block, which stay valid until the
 // next call. Lines as ReadWreckLine gives them, without a copy per line.
@@ -55,15 +75,13 @@ class LineReader {
     for (;;) {
       const char* const begin = m_block.data() + m_start;
       const char* const end = m_block.data() + m_end;
-      const char* lf = static_cast<const char*>(std::memchr(begin, '\n', m_end - m_start));
-      const char* stop = lf ? lf : end;
-      const char* cr = static_cast<const char*>(std::memchr(begin, '\r', stop - begin));
+      const char* const lineEnd = FindLineEnd(begin, end);
+      const bool cr = lineEnd && *lineEnd == '\r';
       // A CR last in the block may have its LF in the next one.
-      const bool complete = cr ? (cr + 1 < end || m_eof) : (lf != nullptr);
+      const bool complete = cr ? (lineEnd + 1 < end || m_eof) : (lineEnd != nullptr);
       if (complete) {
-        const char* lineEnd = cr ? cr : lf;
         size_t next = static_cast<size_t>(lineEnd - m_block.data()) + 1;
-        if (cr && cr + 1 < end && cr[1] == '\n') ++next;
+        if (cr && lineEnd + 1 < end && lineEnd[1] == '\n') ++next;
         *line = begin;
         *length = static_cast<size_t>(lineEnd - begin);
         m_start = next;
