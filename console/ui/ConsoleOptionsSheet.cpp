@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/ClientBase.h"
-#include "foundation/ui/ButtonChoicePS.h"
+#include "widgets/ButtonChoicePS.h"
 #include "platform/core/DialogIds.h"
 
 extern CClientBase* g_pClient;
