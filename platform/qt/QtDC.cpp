@@ -1,11 +1,17 @@
 #include "platform/qt/QtDC.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QTextLayout>
+#include <QThread>
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/RecordingDC.h"
 
@@ -211,22 +217,143 @@ QFont CQtDC::ToQFont(const CFont& f, const QPaintDevice* device) {
   return font;
 }
 
-const QFont& CQtDC::CurrentFont() const {
-  if (!m_fontValid || !(m_fontKey == GetFont())) {
-    m_fontKey = GetFont();
-    m_font = ToQFont(m_fontKey, m_painter->device());
-    m_fontValid = true;
+// Fonts as made for a device, with the texts measured and laid out in them.
+// Shaping a text (finding its glyphs and their places) costs far more than
+// drawing it, and a chart draws the same labels on every paint: the fonts
+// and texts are kept between paints.
+struct CQtDC::TextCache {
+  int advance = -1;                     // QFontMetrics::horizontalAdvance
+  std::unique_ptr<QTextLayout> layout;  // one line, shaped once
+  qreal ascent = 0;                     // of the laid-out line
+};
+
+struct CQtDC::FontCache {
+  FontCache(const QFont& f, const QPaintDevice* device)
+      : font(f), metrics(f, const_cast<QPaintDevice*>(device)) {}
+  QFont font;
+  QFontMetrics metrics;
+  std::unordered_map<std::string, TextCache> texts;
+};
+
+namespace {
+
+constexpr size_t kMaxCachedFonts = 256;
+constexpr size_t kMaxCachedTexts = 8192;  // per font
+
+// The fonts of the application's thread (drawing on other threads keeps its
+// fonts for the life of its drawing context only). The store is never freed:
+// fonts must not be destroyed after the application has gone, and a store of
+// an application that has gone is set aside whole (tests make several).
+struct FontStore {
+  const QCoreApplication* app = nullptr;
+  std::unordered_map<std::string, std::shared_ptr<CQtDC::FontCache>> fonts;
+};
+
+FontStore* TheFontStore() {
+  static FontStore* store = new FontStore;
+  static auto* retired = new std::vector<FontStore*>;
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return nullptr;
+  if (store->app != app) {
+    if (!store->fonts.empty()) {
+      retired->push_back(store);
+      store = new FontStore;
+    }
+    store->app = app;
   }
-  return m_font;
+  return store;
+}
+
+std::string FontKey(const CFont& f, const QPaintDevice* device) {
+  // The escapement is not part of the font: text is rotated by the painter.
+  std::string key = f.face;
+  for (int v : {f.height, f.width, f.weight, int(f.italic), int(f.underline), int(f.strikeOut),
+                device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0}) {
+    key += '\x1f';
+    key += std::to_string(v);
+  }
+  return key;
+}
+
+// Texts drawn through a kept layout: left-to-right scripts without control
+// characters (anything else is drawn by QPainter::drawText as it stands).
+bool IsPlainText(const QString& s) {
+  for (QChar c : s) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= 0x0590) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CQtDC::FontCache& CQtDC::CurrentFontCache() const {
+  if (!m_fontCache || !(m_fontKey == GetFont())) {
+    m_fontKey = GetFont();
+    const QPaintDevice* device = m_painter->device();
+    FontStore* store = TheFontStore();
+    std::shared_ptr<FontCache> cache;
+    std::string key;
+    if (store) {
+      key = FontKey(m_fontKey, device);
+      auto it = store->fonts.find(key);
+      if (it != store->fonts.end()) cache = it->second;
+    }
+    if (!cache) {
+      cache = std::make_shared<FontCache>(ToQFont(m_fontKey, device), device);
+      if (store) {
+        if (store->fonts.size() >= kMaxCachedFonts) store->fonts.clear();
+        store->fonts.emplace(key, cache);
+      }
+    }
+    m_fontCache = std::move(cache);
+  }
+  return *m_fontCache;
+}
+
+const QFont& CQtDC::CurrentFont() const { return CurrentFontCache().font; }
+
+int CQtDC::Advance(std::string_view text) const {
+  FontCache& cache = CurrentFontCache();
+  if (cache.texts.size() >= kMaxCachedTexts) cache.texts.clear();
+  TextCache& t = cache.texts[std::string(text)];
+  if (t.advance < 0) t.advance = cache.metrics.horizontalAdvance(QStr(text));
+  return t.advance;
+}
+
+void CQtDC::DrawLine(int x, int y, std::string_view text) {
+  FontCache& cache = CurrentFontCache();
+  if (cache.texts.size() >= kMaxCachedTexts) cache.texts.clear();
+  TextCache& t = cache.texts[std::string(text)];
+  if (!t.layout) {
+    const QString s = QStr(text);
+    if (!IsPlainText(s)) {
+      m_painter->drawText(QPoint(x, y), s);
+      return;
+    }
+    auto layout = std::make_unique<QTextLayout>(s, cache.font, m_painter->device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) line.setLineWidth(1.0e6);
+    layout->endLayout();
+    t.ascent = line.isValid() ? line.ascent() : 0;
+    t.layout = std::move(layout);
+  }
+  // The line's baseline lies its ascent below the layout's top.
+  t.layout->draw(m_painter, QPointF(x, y - t.ascent));
 }
 
 CSize CQtDC::DoTextExtent(std::string_view text) const {
-  QFontMetrics fm(CurrentFont(), m_painter->device());
-  return CSize(fm.horizontalAdvance(QStr(text)), fm.height());
+  return CSize(Advance(text), CurrentFontCache().metrics.height());
 }
 
 TEXTMETRIC CQtDC::DoTextMetrics() const {
-  QFontMetrics fm(CurrentFont(), m_painter->device());
+  const QFontMetrics& fm = CurrentFontCache().metrics;
   TEXTMETRIC tm;
   tm.tmHeight = fm.height();
   tm.tmAscent = fm.ascent();
@@ -239,10 +366,10 @@ TEXTMETRIC CQtDC::DoTextMetrics() const {
 
 void CQtDC::DoTextOut(CPoint p, std::string_view text) {
   PrepareTransform();
-  const QFont& font = CurrentFont();
-  QFontMetrics fm(font, m_painter->device());
-  QString s = QStr(text);
-  int w = fm.horizontalAdvance(s);
+  const FontCache& cache = CurrentFontCache();
+  const QFont& font = cache.font;
+  const QFontMetrics& fm = cache.metrics;
+  int w = Advance(text);
   unsigned align = GetTextAlign();
   int x = 0;
   if ((align & TA_CENTER) == TA_CENTER)
@@ -264,13 +391,13 @@ void CQtDC::DoTextOut(CPoint p, std::string_view text) {
   m_painter->setFont(font);
   m_painter->setPen(ToQColor(GetTextColor()));
   m_painter->setBackgroundMode(Qt::TransparentMode);
-  m_painter->drawText(QPoint(x, baseline), s);
+  DrawLine(x, baseline, text);
   m_painter->restore();
 }
 
 CRect CQtDC::DoCalcTextRect(std::string_view text, const CRect& rect, unsigned format) const {
-  QFontMetrics fm(CurrentFont(), m_painter->device());
-  auto measure = [&](std::string_view s) { return fm.horizontalAdvance(QStr(s)); };
+  const QFontMetrics& fm = CurrentFontCache().metrics;
+  auto measure = [&](std::string_view s) { return Advance(s); };
   std::vector<std::string> lines = BreakTextLines(text, format, rect.Width(), measure);
   int w = 0;
   for (const std::string& l : lines) w = std::max(w, measure(l));
@@ -280,9 +407,10 @@ CRect CQtDC::DoCalcTextRect(std::string_view text, const CRect& rect, unsigned f
 
 int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format) {
   PrepareTransform();
-  const QFont& font = CurrentFont();
-  QFontMetrics fm(font, m_painter->device());
-  auto measure = [&](std::string_view s) { return fm.horizontalAdvance(QStr(s)); };
+  const FontCache& cache = CurrentFontCache();
+  const QFont& font = cache.font;
+  const QFontMetrics& fm = cache.metrics;
+  auto measure = [&](std::string_view s) { return Advance(s); };
   std::vector<std::string> lines = BreakTextLines(text, format, rect.Width(), measure);
   int lh = fm.height();
   int total = text.empty() ? 0 : static_cast<int>(lines.size()) * lh;
@@ -298,8 +426,7 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
   m_painter->setFont(font);
   m_painter->setBackgroundMode(Qt::TransparentMode);
   for (const std::string& line : lines) {
-    QString s = QStr(line);
-    int w = fm.horizontalAdvance(s);
+    int w = Advance(line);
     int x = rect.left;
     if (format & DT_CENTER)
       x = rect.left + (rect.Width() - w) / 2;
@@ -307,7 +434,7 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
       x = rect.right - w;
     if (GetBkMode() == OPAQUE) m_painter->fillRect(QRect(x, y, w, lh), ToQColor(GetBkColor()));
     m_painter->setPen(ToQColor(GetTextColor()));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), s);
+    DrawLine(x, y + fm.ascent(), line);
     y += lh;
   }
   m_painter->restore();

@@ -8,6 +8,8 @@
 // are applied on top of it.
 #include <QImage>
 #include <QPainter>
+#include <memory>
+#include <string_view>
 
 #include "platform/core/DC.h"
 
@@ -33,6 +35,9 @@ class CQtDC : public CDC {
   // The Qt font of a font record on a device.
   static QFont ToQFont(const CFont& font, const QPaintDevice* device);
 
+  // A font with the texts measured and laid out in it (kept between paints).
+  struct FontCache;
+
  protected:
   void DoLine(CPoint from, CPoint to) override;
   void DoPolyline(const CPoint* points, int count) override;
@@ -50,15 +55,21 @@ class CQtDC : public CDC {
   void OnClipChanged() override;
 
  private:
+  struct TextCache;
   // Sets transform, pen, brush and background for a shape.
   void PrepareShape();
   void PrepareTransform();
   QBrush MakeBrush(const CBrush& brush) const;
   const QFont& CurrentFont() const;
+  // The selected font's metrics and the texts measured and laid out in it.
+  FontCache& CurrentFontCache() const;
+  int Advance(std::string_view text) const;
+  // Draws one line of text with its baseline starting at (x, y) in the
+  // painter's present transform, pen and font.
+  void DrawLine(int x, int y, std::string_view text);
 
   QPainter* m_painter;
   QTransform m_base;
   mutable CFont m_fontKey;
-  mutable QFont m_font;
-  mutable bool m_fontValid = false;
+  mutable std::shared_ptr<FontCache> m_fontCache;
 };

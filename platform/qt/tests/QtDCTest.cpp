@@ -225,3 +225,59 @@ TEST(QtDC, TextPlacementColourAndMeasuring) {
   EXPECT_GE(redLeft, 100 - three.cx - 2);
   EXPECT_EQ(c.At(120, 60), kBlue);  // opaque box starts at the point
 }
+
+// Texts are shaped once and kept between drawing contexts: what is drawn
+// from a kept layout must be what QPainter::drawText draws, font by font
+// (switching fonts must never reuse another font's layout or width), on the
+// first draw and on a later one.
+TEST(QtDC, KeptTextLayoutsDrawAndMeasureAsQPainterDoes) {
+  struct Case {
+    CFont font;
+    std::string text;
+  };
+  CFont underlined("DejaVu Sans", -13);
+  underlined.underline = true;
+  CFont italic("Verdana", -16, FW_HEAVY);
+  italic.italic = true;
+  const Case cases[] = {
+      {CFont("Verdana", -11, FW_NORMAL), "2.83 NM 331 \xC2\xB0T Rhumb Line"},
+      {CFont("Verdana", -11, FW_BOLD), "2.83 NM 331 \xC2\xB0T Rhumb Line"},
+      {CFont("DejaVu Sans", 20), "WP1000"},
+      {CFont("DejaVu Sans", -12, FW_NORMAL, 450), "rotated 45"},
+      {underlined, "under"},
+      {italic, "Ship 232000001"},
+      {CFont("DejaVu Sans", -12), "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ab"},  // right to left
+      {CFont("DejaVu Sans", -12), "tab\there"},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text + " round " + std::to_string(round));
+      QImage drawn(160, 100, QImage::Format_RGB32);
+      drawn.fill(Qt::white);
+      QImage expected = drawn;
+      int width = 0;
+      {
+        QPainter painter(&drawn);
+        CQtDC dc(&painter);
+        dc.SelectFont(c.font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(0, 0, 160));
+        dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+        dc.TextOut(20, 60, c.text);
+        width = dc.GetTextExtent(c.text).cx;
+      }
+      const QFont font = CQtDC::ToQFont(c.font, &expected);
+      const QString text = QString::fromStdString(c.text);
+      {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.translate(20, 60);
+        painter.rotate(-c.font.escapement / 10.0);
+        painter.setFont(font);
+        painter.setPen(QColor(0, 0, 160));
+        painter.drawText(QPoint(0, 0), text);
+      }
+      EXPECT_EQ(width, QFontMetrics(font, &expected).horizontalAdvance(text));
+      EXPECT_TRUE(drawn == expected);
+    }
+}
