@@ -510,6 +510,29 @@ void CQtDC::DoDrawImage(const CRect& dest, const CDCImage& image, const CRect& s
 // ---------------------------------------------------------------------------
 // Clipping
 
+namespace {
+
+// True when the polygon is an axis-parallel rectangle with an area (4
+// corners, or 5 with the first repeated at the end), in any order of turn;
+// box is then the pixels it covers: a pixel is inside an aliased polygon when
+// its centre is, and the corners lie on pixel edges.
+bool PolygonIsRect(const std::vector<CPoint>& points, QRect* box) {
+  size_t n = points.size();
+  if (n == 5 && points[4] == points[0]) n = 4;
+  if (n != 4) return false;
+  const CPoint &a = points[0], &b = points[1], &c = points[2], &d = points[3];
+  const bool horizontalFirst = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
+  const bool verticalFirst = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+  if (!horizontalFirst && !verticalFirst) return false;
+  const int left = std::min(a.x, c.x), right = std::max(a.x, c.x);
+  const int top = std::min(a.y, c.y), bottom = std::max(a.y, c.y);
+  if (left == right || top == bottom) return false;
+  *box = QRect(left, top, right - left, bottom - top);
+  return true;
+}
+
+}  // namespace
+
 void CQtDC::OnClipChanged() {
   m_painter->setTransform(m_base);
   const CDCState& s = State();
@@ -520,7 +543,12 @@ void CQtDC::OnClipChanged() {
   bool first = true;
   for (const CDCClip& c : s.clips) {
     Qt::ClipOperation op = first ? Qt::ReplaceClip : Qt::IntersectClip;
-    if (c.kind == CDCClip::Polygon) {
+    QRect box;
+    if (c.kind == CDCClip::Polygon && PolygonIsRect(c.points, &box)) {
+      // A rectangle given as a polygon (a chart's outline): it covers the
+      // same pixels as the rectangle clip, which Qt draws through far faster.
+      m_painter->setClipRect(box, op);
+    } else if (c.kind == CDCClip::Polygon) {
       QPainterPath path;
       if (c.points.size() >= 3) {
         path.addPolygon(QPolygonF(ToPolygon(c.points.data(), static_cast<int>(c.points.size()))));

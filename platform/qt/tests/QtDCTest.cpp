@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "platform/core/DC.h"
 #include "platform/qt/QtDC.h"
@@ -278,6 +279,49 @@ TEST(QtDC, KeptTextLayoutsDrawAndMeasureAsQPainterDoes) {
         painter.drawText(QPoint(0, 0), text);
       }
       EXPECT_EQ(width, QFontMetrics(font, &expected).horizontalAdvance(text));
+      EXPECT_TRUE(drawn == expected);
+    }
+}
+
+// A polygon clip that is a rectangle is drawn as a rectangle clip; the pixels
+// kept must be those Qt keeps for the polygon itself, whatever the order of
+// the corners, with the closing corner repeated, and beside other clips.
+TEST(QtDC, RectangularPolygonClipsKeepThePolygonsPixels) {
+  const std::vector<std::vector<CPoint>> polygons = {
+      {{10, 20}, {70, 20}, {70, 55}, {10, 55}},
+      {{70, 55}, {70, 20}, {10, 20}, {10, 55}},
+      {{10, 20}, {10, 55}, {70, 55}, {70, 20}, {10, 20}},
+      {{-30, -30}, {130, -30}, {130, 130}, {-30, 130}},
+      {{40, 5}, {75, 50}, {40, 95}, {5, 50}},    // a diamond
+      {{10, 20}, {70, 20}, {70, 20}, {10, 20}},  // no area
+  };
+  for (int fillMode : {ALTERNATE, WINDING})
+    for (const auto& poly : polygons) {
+      SCOPED_TRACE(std::to_string(poly[0].x) + "," + std::to_string(poly[1].x));
+      QImage drawn(100, 100, QImage::Format_RGB32);
+      drawn.fill(Qt::white);
+      QImage expected = drawn;
+      {
+        QPainter painter(&drawn);
+        CQtDC dc(&painter);
+        dc.IntersectClipRect(0, 0, 100, 90);
+        dc.IntersectClipPolygon(poly.data(), int(poly.size()), fillMode);
+        dc.SelectPen(CPen(PS_SOLID, 1, RGB(0, 0, 255)));
+        for (int i = -100; i < 100; i += 7) dc.MoveTo(i, 0), dc.LineTo(i + 100, 100);
+        dc.FillSolidRect(CRect(0, 0, 100, 100), RGB(0, 200, 0));
+      }
+      {
+        QPainter painter(&expected);
+        painter.setClipRect(QRect(0, 0, 100, 90));
+        QPainterPath path;
+        QPolygon q;
+        for (const CPoint& p : poly) q << QPoint(p.x, p.y);
+        path.addPolygon(QPolygonF(q));
+        path.closeSubpath();
+        path.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        painter.setClipPath(path, Qt::IntersectClip);
+        painter.fillRect(QRect(0, 0, 100, 100), QColor(0, 200, 0));
+      }
       EXPECT_TRUE(drawn == expected);
     }
 }
