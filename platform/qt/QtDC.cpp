@@ -95,7 +95,9 @@ void CQtDC::PrepareTransform() {
   QTransform t = m_base;
   CPoint org = GetViewportOrg();
   if (org.x || org.y) t = QTransform::fromTranslate(org.x, org.y) * m_base;
-  m_painter->setTransform(t);
+  // Setting a transform makes the paint engine set up its pen and brush
+  // again: only when it changes.
+  if (m_painter->transform() != t) m_painter->setTransform(t);
 }
 
 QBrush CQtDC::MakeBrush(const CBrush& b) const {
@@ -115,23 +117,47 @@ QBrush CQtDC::MakeBrush(const CBrush& b) const {
 void CQtDC::PrepareShape() {
   PrepareTransform();
   const CPen& p = GetPen();
-  if (p.style == PS_NULL) {
-    m_painter->setPen(Qt::NoPen);
-  } else {
-    QPen pen(ToQColor(p.colour));
-    pen.setStyle(ToQtPenStyle(p.style));
-    pen.setWidth(std::max(1, p.width));
-    if (p.width > 1) {
-      pen.setCapStyle(Qt::RoundCap);
-      pen.setJoinStyle(Qt::RoundJoin);
+  if (!m_penValid || !(m_penKey == p)) {
+    if (p.style == PS_NULL) {
+      m_pen = QPen(Qt::NoPen);
     } else {
-      pen.setCapStyle(Qt::FlatCap);
+      QPen pen(ToQColor(p.colour));
+      pen.setStyle(ToQtPenStyle(p.style));
+      pen.setWidth(std::max(1, p.width));
+      if (p.width > 1) {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+      } else {
+        pen.setCapStyle(Qt::FlatCap);
+      }
+      m_pen = pen;
     }
-    m_painter->setPen(pen);
+    m_penKey = p;
+    m_penValid = true;
   }
-  m_painter->setBrush(MakeBrush(GetBrush()));
+  m_painter->setPen(m_pen);
+  if (!m_brushValid || !(m_brushKey == GetBrush())) {
+    m_brush = MakeBrush(GetBrush());
+    m_brushKey = GetBrush();
+    m_brushValid = true;
+  }
+  m_painter->setBrush(m_brush);
   m_painter->setBackgroundMode(GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-  m_painter->setBackground(QBrush(ToQColor(GetBkColor())));
+  if (!m_bkValid || m_bkKey != GetBkColor()) {
+    m_bkBrush = QBrush(ToQColor(GetBkColor()));
+    m_bkKey = GetBkColor();
+    m_bkValid = true;
+  }
+  m_painter->setBackground(m_bkBrush);
+}
+
+void CQtDC::SelectTextPen() {
+  if (!m_textPenValid || m_textKey != GetTextColor()) {
+    m_textPen = QPen(ToQColor(GetTextColor()));
+    m_textKey = GetTextColor();
+    m_textPenValid = true;
+  }
+  m_painter->setPen(m_textPen);
 }
 
 void CQtDC::DoLine(CPoint from, CPoint to) {
@@ -328,6 +354,7 @@ void CQtDC::DrawLine(int x, int y, std::string_view text) {
   if (!t.layout) {
     const QString s = QStr(text);
     if (!IsPlainText(s)) {
+      m_painter->setFont(cache.font);
       m_painter->drawText(QPoint(x, y), s);
       return;
     }
@@ -367,7 +394,6 @@ TEXTMETRIC CQtDC::DoTextMetrics() const {
 void CQtDC::DoTextOut(CPoint p, std::string_view text) {
   PrepareTransform();
   const FontCache& cache = CurrentFontCache();
-  const QFont& font = cache.font;
   const QFontMetrics& fm = cache.metrics;
   int w = Advance(text);
   unsigned align = GetTextAlign();
@@ -383,16 +409,28 @@ void CQtDC::DoTextOut(CPoint p, std::string_view text) {
     baseline = -fm.descent();
   else
     baseline = fm.ascent();
-  m_painter->save();
-  m_painter->translate(p.x, p.y);
-  if (GetFont().escapement != 0) m_painter->rotate(-GetFont().escapement / 10.0);
+  const Qt::BGMode oldMode = m_painter->backgroundMode();
+  const bool rotated = GetFont().escapement != 0;
+  // Unrotated text under a plain translation is drawn at its place without
+  // changing the painter's transform (integer offsets: the same pixels).
+  const bool moved = rotated || m_base.type() > QTransform::TxTranslate;
+  int ox = p.x, oy = p.y;
+  if (moved) {
+    m_painter->save();
+    m_painter->translate(p.x, p.y);
+    if (rotated) m_painter->rotate(-GetFont().escapement / 10.0);
+    ox = oy = 0;
+  }
   if (GetBkMode() == OPAQUE)
-    m_painter->fillRect(QRect(x, baseline - fm.ascent(), w, fm.height()), ToQColor(GetBkColor()));
-  m_painter->setFont(font);
-  m_painter->setPen(ToQColor(GetTextColor()));
+    m_painter->fillRect(QRect(ox + x, oy + baseline - fm.ascent(), w, fm.height()),
+                        ToQColor(GetBkColor()));
+  SelectTextPen();
   m_painter->setBackgroundMode(Qt::TransparentMode);
-  DrawLine(x, baseline, text);
-  m_painter->restore();
+  DrawLine(ox + x, oy + baseline, text);
+  if (moved)
+    m_painter->restore();
+  else
+    m_painter->setBackgroundMode(oldMode);
 }
 
 CRect CQtDC::DoCalcTextRect(std::string_view text, const CRect& rect, unsigned format) const {
@@ -408,7 +446,6 @@ CRect CQtDC::DoCalcTextRect(std::string_view text, const CRect& rect, unsigned f
 int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format) {
   PrepareTransform();
   const FontCache& cache = CurrentFontCache();
-  const QFont& font = cache.font;
   const QFontMetrics& fm = cache.metrics;
   auto measure = [&](std::string_view s) { return Advance(s); };
   std::vector<std::string> lines = BreakTextLines(text, format, rect.Width(), measure);
@@ -419,11 +456,13 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
     y = rect.top + (rect.Height() - total) / 2;
   else if (format & DT_BOTTOM)
     y = rect.bottom - total;
-  m_painter->save();
-  if (!(format & DT_NOCLIP))
+  const bool clip = !(format & DT_NOCLIP);
+  const Qt::BGMode oldMode = m_painter->backgroundMode();
+  if (clip) {
+    m_painter->save();
     m_painter->setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
                            Qt::IntersectClip);
-  m_painter->setFont(font);
+  }
   m_painter->setBackgroundMode(Qt::TransparentMode);
   for (const std::string& line : lines) {
     int w = Advance(line);
@@ -433,11 +472,14 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
     else if (format & DT_RIGHT)
       x = rect.right - w;
     if (GetBkMode() == OPAQUE) m_painter->fillRect(QRect(x, y, w, lh), ToQColor(GetBkColor()));
-    m_painter->setPen(ToQColor(GetTextColor()));
+    SelectTextPen();
     DrawLine(x, y + fm.ascent(), line);
     y += lh;
   }
-  m_painter->restore();
+  if (clip)
+    m_painter->restore();
+  else
+    m_painter->setBackgroundMode(oldMode);
   return total;
 }
 
@@ -494,17 +536,18 @@ void CQtDC::DoDrawImage(const CRect& dest, const CDCImage& image, const CRect& s
   PrepareTransform();
   QImage rows = WrapRows(image, src.top, src.bottom);
   QRect source(src.left, 0, src.Width(), src.Height());
-  m_painter->save();
-  m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (m_painter->testRenderHint(QPainter::SmoothPixmapTransform))
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (image.bottomUp) {
     // Draw the rows upside down into the destination.
+    m_painter->save();
     m_painter->translate(dest.left, dest.bottom);
     m_painter->scale(1, -1);
     m_painter->drawImage(QRect(0, 0, dest.Width(), dest.Height()), rows, source);
+    m_painter->restore();
   } else {
     m_painter->drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()), rows, source);
   }
-  m_painter->restore();
 }
 
 // ---------------------------------------------------------------------------

@@ -68,8 +68,25 @@ class CQtDC : public CDC {
   // painter's present transform, pen and font.
   void DrawLine(int x, int y, std::string_view text);
 
+  // The pen for text in the text colour.
+  void SelectTextPen();
+
   QPainter* m_painter;
   QTransform m_base;
   mutable CFont m_fontKey;
   mutable std::shared_ptr<FontCache> m_fontCache;
+  // The Qt objects of the last pen, brush, background and text colour, made
+  // again only when they change (most primitives reuse the last ones).
+  CPen m_penKey;
+  QPen m_pen;
+  bool m_penValid = false;
+  CBrush m_brushKey;
+  QBrush m_brush;
+  bool m_brushValid = false;
+  COLORREF m_bkKey = 0;
+  QBrush m_bkBrush;
+  bool m_bkValid = false;
+  COLORREF m_textKey = 0;
+  QPen m_textPen;
+  bool m_textPenValid = false;
 };
