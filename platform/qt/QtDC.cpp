@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QTextLayout>
@@ -250,6 +251,7 @@ QFont CQtDC::ToQFont(const CFont& f, const QPaintDevice* device) {
 struct CQtDC::TextCache {
   int advance = -1;                     // QFontMetrics::horizontalAdvance
   std::unique_ptr<QTextLayout> layout;  // one line, shaped once
+  QList<QGlyphRun> runs;                // its glyphs, baseline at y 0
   qreal ascent = 0;                     // of the laid-out line
 };
 
@@ -369,10 +371,19 @@ void CQtDC::DrawLine(int x, int y, std::string_view text) {
     if (line.isValid()) line.setLineWidth(1.0e6);
     layout->endLayout();
     t.ascent = line.isValid() ? line.ascent() : 0;
+    t.runs = layout->glyphRuns();
     t.layout = std::move(layout);
   }
-  // The line's baseline lies its ascent below the layout's top.
-  t.layout->draw(m_painter, QPointF(x, y - t.ascent));
+  // The line's baseline lies its ascent below the layout's top. Its glyphs
+  // are drawn straight from the kept runs (the layout's own drawing sets up
+  // every item again); lines under, over or through the text are drawn by
+  // the layout, whose decorations are those of QPainter::drawText.
+  const QPointF at(x, y - t.ascent);
+  const QFont& f = cache.font;
+  if (f.underline() || f.strikeOut() || f.overline())
+    t.layout->draw(m_painter, at);
+  else
+    for (const QGlyphRun& run : t.runs) m_painter->drawGlyphRun(at, run);
 }
 
 CSize CQtDC::DoTextExtent(std::string_view text) const {
