@@ -402,6 +402,25 @@ TEXTMETRIC CQtDC::DoTextMetrics() const {
   return tm;
 }
 
+bool CQtDC::IsOutsideClip(const CRect& box) const {
+  // Only where logical pixels are the painter's pixels (not when printing
+  // with a scale): the clip box is then exactly what can be drawn on.
+  if (m_base.type() != QTransform::TxNone) return false;
+  CRect normal = box;
+  normal.NormalizeRect();
+  CRect visible;
+  return !visible.IntersectRect(normal, GetClipBox());
+}
+
+CRect CQtDC::TextBox(int x, int baseline, int advance) const {
+  // Glyphs may reach beyond their advance and the font's ascent and descent
+  // (italics, accents): a margin of the line height all round.
+  const QFontMetrics& fm = CurrentFontCache().metrics;
+  const int margin = fm.height();
+  return CRect(x - margin, baseline - fm.ascent() - margin, x + std::max(0, advance) + margin,
+               baseline + fm.descent() + margin);
+}
+
 void CQtDC::DoTextOut(CPoint p, std::string_view text) {
   PrepareTransform();
   const FontCache& cache = CurrentFontCache();
@@ -420,8 +439,9 @@ void CQtDC::DoTextOut(CPoint p, std::string_view text) {
     baseline = -fm.descent();
   else
     baseline = fm.ascent();
-  const Qt::BGMode oldMode = m_painter->backgroundMode();
   const bool rotated = GetFont().escapement != 0;
+  if (!rotated && IsOutsideClip(TextBox(p.x + x, p.y + baseline, w))) return;
+  const Qt::BGMode oldMode = m_painter->backgroundMode();
   // Unrotated text under a plain translation is drawn at its place without
   // changing the painter's transform (integer offsets: the same pixels).
   const bool moved = rotated || m_base.type() > QTransform::TxTranslate;
@@ -482,6 +502,10 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
       x = rect.left + (rect.Width() - w) / 2;
     else if (format & DT_RIGHT)
       x = rect.right - w;
+    if (IsOutsideClip(TextBox(x, y + fm.ascent(), w))) {
+      y += lh;
+      continue;
+    }
     if (GetBkMode() == OPAQUE) m_painter->fillRect(QRect(x, y, w, lh), ToQColor(GetBkColor()));
     SelectTextPen();
     DrawLine(x, y + fm.ascent(), line);
@@ -544,6 +568,7 @@ QImage CQtDC::ToQImage(const CDCImage& image) {
 }
 
 void CQtDC::DoDrawImage(const CRect& dest, const CDCImage& image, const CRect& src) {
+  if (IsOutsideClip(dest)) return;
   PrepareTransform();
   QImage rows = WrapRows(image, src.top, src.bottom);
   QRect source(src.left, 0, src.Width(), src.Height());

@@ -70,6 +70,13 @@ class CQtDC : public CDC {
 
   // The pen for text in the text colour.
   void SelectTextPen();
+  // True when nothing of the box (logical pixels) can show: it lies wholly
+  // outside the clip box. Drawing outside the visible area is skipped before
+  // any work on it.
+  bool IsOutsideClip(const CRect& box) const;
+  // The box an unrotated line of text can touch: its advance from x, the
+  // font's ascent and descent about the baseline, and a margin.
+  CRect TextBox(int x, int baseline, int advance) const;
 
   QPainter* m_painter;
   QTransform m_base;

@@ -325,3 +325,49 @@ TEST(QtDC, RectangularPolygonClipsKeepThePolygonsPixels) {
       EXPECT_TRUE(drawn == expected);
     }
 }
+
+// Text and images wholly outside the clip box are skipped before any work;
+// anything that reaches into it, if only by a glyph's overhang, is drawn as
+// QPainter draws it.
+TEST(QtDC, DrawingAtTheClipEdgeIsKeptAndOutsideItIsSkipped) {
+  CFont italic("DejaVu Sans", -20, FW_BOLD);
+  italic.italic = true;
+  CDCImageData block(6, 6, CDCImage::Argb32);
+  block.Fill(0xFF00A000u);
+  for (int dx = -30; dx <= 6; dx += 2) {
+    SCOPED_TRACE(dx);
+    QImage drawn(200, 120, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QImage expected = drawn;
+    const QFont font = CQtDC::ToQFont(italic, &expected);
+    const QString text = QStringLiteral("fjW");
+    const int advance = QFontMetrics(font, &expected).horizontalAdvance(text);
+    // Text and image end dx pixels right of the clip's left edge (x 100).
+    const int textX = 100 + dx - advance, imageX = 100 + dx - 6;
+    {
+      QPainter painter(&drawn);
+      CQtDC dc(&painter);
+      dc.IntersectClipRect(100, 10, 190, 110);
+      dc.SelectFont(italic);
+      dc.SetBkMode(TRANSPARENT);
+      dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+      dc.TextOut(textX, 60, "fjW");
+      CRect r(textX, 70, textX + advance, 100);
+      dc.DrawText("fjW", r, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
+      dc.DrawImage(imageX, 40, block.Image());
+      dc.DrawImage(CRect(imageX, 10, imageX + 6, 16), block.Image(), CRect(0, 0, 6, 6));
+    }
+    {
+      QPainter painter(&expected);
+      painter.setClipRect(QRect(100, 10, 90, 100));
+      painter.setRenderHint(QPainter::TextAntialiasing, true);
+      painter.setFont(font);
+      painter.setPen(Qt::black);
+      painter.drawText(QPoint(textX, 60), text);
+      painter.drawText(QPoint(textX, 70 + QFontMetrics(font, &expected).ascent()), text);
+      painter.fillRect(QRect(imageX, 40, 6, 6), QColor(0, 160, 0));
+      painter.fillRect(QRect(imageX, 10, 6, 6), QColor(0, 160, 0));
+    }
+    EXPECT_TRUE(drawn == expected);
+  }
+}
