@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QTextLayout>
@@ -351,6 +352,14 @@ int CQtDC::Advance(std::string_view text) const {
 
 void CQtDC::DrawLine(int x, int y, std::string_view text) {
   FontCache& cache = CurrentFontCache();
+  // Printers and PDF keep QPainter's own text drawing (with the characters
+  // behind the glyphs); kept layouts are for pixels.
+  const QPaintEngine* engine = m_painter->paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) {
+    m_painter->setFont(cache.font);
+    m_painter->drawText(QPoint(x, y), QStr(text));
+    return;
+  }
   if (cache.texts.size() >= kMaxCachedTexts) cache.texts.clear();
   TextCache& t = cache.texts[std::string(text)];
   if (!t.layout) {
