@@ -245,6 +245,9 @@ QFont CQtDC::ToQFont(const CFont& f, const QPaintDevice* device) {
   return font;
 }
 
+constexpr size_t kMaxCachedFonts = 256;
+constexpr size_t kMaxCachedTexts = 8192;  // per font
+
 // Fonts as made for a device, with the texts measured and laid out in them.
 // Shaping a text (finding its glyphs and their places) costs far more than
 // drawing it, and a chart draws the same labels on every paint: the fonts
@@ -262,12 +265,21 @@ struct CQtDC::FontCache {
   QFont font;
   QFontMetrics metrics;
   std::unordered_map<std::string, TextCache> texts;
+  // The text looked up last (a label is measured, then drawn): its entry.
+  const std::string* lastKey = nullptr;
+  TextCache* last = nullptr;
+
+  TextCache& Text(std::string_view text) {
+    if (last && *lastKey == text) return *last;
+    if (texts.size() >= kMaxCachedTexts) texts.clear();
+    auto it = texts.try_emplace(std::string(text)).first;
+    lastKey = &it->first;
+    last = &it->second;
+    return *last;
+  }
 };
 
 namespace {
-
-constexpr size_t kMaxCachedFonts = 256;
-constexpr size_t kMaxCachedTexts = 8192;  // per font
 
 // The fonts of the application's thread (drawing on other threads keeps its
 // fonts for the life of its drawing context only). The store is never freed:
@@ -344,8 +356,7 @@ const QFont& CQtDC::CurrentFont() const { return CurrentFontCache().font; }
 
 int CQtDC::Advance(std::string_view text) const {
   FontCache& cache = CurrentFontCache();
-  if (cache.texts.size() >= kMaxCachedTexts) cache.texts.clear();
-  TextCache& t = cache.texts[std::string(text)];
+  TextCache& t = cache.Text(text);
   if (t.advance < 0) t.advance = cache.metrics.horizontalAdvance(QStr(text));
   return t.advance;
 }
@@ -360,8 +371,7 @@ void CQtDC::DrawLine(int x, int y, std::string_view text) {
     m_painter->drawText(QPoint(x, y), QStr(text));
     return;
   }
-  if (cache.texts.size() >= kMaxCachedTexts) cache.texts.clear();
-  TextCache& t = cache.texts[std::string(text)];
+  TextCache& t = cache.Text(text);
   if (!t.layout) {
     const QString s = QStr(text);
     if (!IsPlainText(s)) {
