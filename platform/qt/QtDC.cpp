@@ -422,9 +422,12 @@ TEXTMETRIC CQtDC::DoTextMetrics() const {
 }
 
 bool CQtDC::IsOutsideClip(const CRect& box) const {
-  // Only where logical pixels are the painter's pixels (not when printing
-  // with a scale): the clip box is then exactly what can be drawn on.
-  if (m_base.type() != QTransform::TxNone) return false;
+  // Only on pixels where logical pixels are the painter's pixels (never on
+  // a printer, whose margins may show): the clip box is then exactly what
+  // can be drawn on.
+  if (m_base.type() != QTransform::TxNone || IsPrinting()) return false;
+  const QPaintEngine* engine = m_painter->paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
   CRect normal = box;
   normal.NormalizeRect();
   CRect visible;
