@@ -245,7 +245,7 @@ QFont CQtDC::ToQFont(const CFont& f, const QPaintDevice* device) {
   return font;
 }
 
-constexpr size_t kMaxCachedFonts = 256;
+constexpr size_t kMaxCachedFonts = 32;
 constexpr size_t kMaxCachedTexts = 8192;  // per font
 
 // Fonts as made for a device, with the texts measured and laid out in them.
