@@ -271,12 +271,19 @@ struct CQtDC::FontCache {
 
   TextCache& Text(std::string_view text) {
     if (last && *lastKey == text) return *last;
-    if (texts.size() >= kMaxCachedTexts) texts.clear();
-    auto it = texts.try_emplace(std::string(text)).first;
+    key.assign(text);  // no allocation for a text kept already
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+      if (texts.size() >= kMaxCachedTexts) texts.clear();
+      it = texts.try_emplace(key).first;
+    }
     lastKey = &it->first;
     last = &it->second;
     return *last;
   }
+
+ private:
+  std::string key;
 };
 
 namespace {
