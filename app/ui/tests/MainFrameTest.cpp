@@ -14,7 +14,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNApp.h"
 #include "chartframework/ui/tests/ChartUiSupport.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
