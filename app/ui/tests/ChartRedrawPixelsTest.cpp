@@ -6,9 +6,10 @@
 // cached labels, symbols, pens and brushes, and culling of objects outside the
 // window, change nothing that is drawn - and a palette change reaches all of
 // them. On a difference the picture drawn and a map of the differing pixels
-// are saved beside the tests' screenshots. The pictures were recorded from the
-// drawing as it stood before it was made faster; after an intended change of
-// the drawing they are recorded again from the drawn-*.png this test leaves.
+// are saved beside the tests' screenshots (kept when ZARN_TEST_OUTPUT_DIR
+// names a folder). The pictures were recorded from the drawing as it stood
+// before it was made faster; after an intended change of the drawing they are
+// recorded again from the drawn-*.png this test leaves there.
 #include <gtest/gtest.h>
 
 #include <QImage>
