@@ -492,6 +492,10 @@ class CMainFrame : public CMapolinMDIFrm {
   CActiveWaypointThread* m_pActiveWptThread = nullptr;
 };
 
+// The program's main frame: null while there is none, or when the one frame
+// is of another kind (tests make frames of their own).
+CMainFrame* GetMainFrame();
+
 // Redraws every chart view of every chart window (rebuilding its picture
 // when redraw is set). 0.
 int UpdateAllChartViews(int redraw);

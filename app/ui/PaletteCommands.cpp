@@ -49,8 +49,6 @@ const char* const kNavigationalWarning =
 constexpr unsigned kWarningStyle = 0x300030;
 constexpr unsigned kErrorStyle = 0x300010;
 
-CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
-
 // The active chart window's document with a chart; null without one.
 CZARNDoc* ActiveChartDocument(const CMainFrame* frame) {
   CChildFrame* child = frame ? frame->GetActiveChartFrame() : nullptr;
@@ -331,7 +329,7 @@ std::vector<CMenuItem> MergePaletteChartMenus(std::vector<CMenuItem> popups) {
 }
 
 void UpdateChartItemLayers() {
-  CPaletteCommands* commands = CPaletteCommands::Of(Frame());
+  CPaletteCommands* commands = CPaletteCommands::Of(GetMainFrame());
   if (!commands) return;
   commands->BuildChartCorrectionList(false);
   commands->BuildChartNoteList();

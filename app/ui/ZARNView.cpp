@@ -43,8 +43,6 @@ namespace {
 
 enumChartToolState g_nChartToolState = CHART_TOOL_NONE;
 
-CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
-
 // The Qt key as the view's key handler knows it.
 unsigned VirtualKey(const QKeyEvent* event) {
   switch (event->key()) {
@@ -112,7 +110,7 @@ int CZARNView::Draw(CDC* dc) {
     return result;
   if (doc->IsOverviewChart()) return 1;
 
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CVessel* vessel = frame ? frame->GetVessel() : nullptr;
   const tagXY vesselPosition = vessel ? vessel->GetPosition() : tagXY{DBL_MAX, DBL_MAX};
   if (!layer("ebls", CMainFrame::GetEBLList()->Draw(dc, &vesselPosition, chart, false)) ||
@@ -209,7 +207,7 @@ int CZARNView::SetCursorMode(int mode) {
 
 void CZARNView::CancelTool() {
   CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   tagChartToolContext& ctx = ChartToolContext();
   switch (GetChartToolState()) {
     case CHART_TOOL_ZOOM_AREA:  // a rubber band in progress
@@ -441,7 +439,7 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
   if (m_autoPanDirection != CHART_PAN_NONE) return;
   CZARNDoc* doc = GetDocument();
   if (!doc) return;
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = doc->ClientToGeo(point, &position, false) == 1;
   tagChartToolContext& ctx = ChartToolContext();
@@ -625,7 +623,7 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
 
 void CZARNView::PickAt(CPoint point) {
   CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   tagChartToolContext& ctx = ChartToolContext();
   int index1 = -1, index2 = -1;
   const int type = GetObjectsAtPoint(&point, &index1, &index2, true);
@@ -787,11 +785,11 @@ void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
     // The chart list chooses, the loaded chart preselected.
     std::string number = doc->GetNumber();
     unsigned scale = 0;
-    int sortState = MainFrame() ? MainFrame()->m_nChartSortMode : 1;
+    int sortState = GetMainFrame() ? GetMainFrame()->m_nChartSortMode : 1;
     if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient,
                           this))
       return;
-    if (MainFrame()) MainFrame()->m_nChartSortMode = sortState;
+    if (GetMainFrame()) GetMainFrame()->m_nChartSortMode = sortState;
     for (size_t i = 0; i < charts.size(); ++i)
       if (charts[i].m_number == number) chosen = i;
   }
@@ -806,7 +804,7 @@ void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
   UpdateScrollBars();
   UpdateDisplay(true, true);
   SetCursorMode(saved);
-  if (CMainFrame* frame = MainFrame()) frame->OnChartLoaded(entry.m_number);
+  if (CMainFrame* frame = GetMainFrame()) frame->OnChartLoaded(entry.m_number);
   RenewFrameTitle();
 }
 
@@ -927,7 +925,7 @@ void CZARNView::CancelRouteBuilding() {
     if (route->GetCount() < 3) {
       // One placed point and the one that followed the cursor, or less: the
       // route goes, and the frame lets go of its passage plan first.
-      CMainFrame* frame = MainFrame();
+      CMainFrame* frame = GetMainFrame();
       if (frame && route->GetPassagePlan() && frame->GetPassagePlan() == route->GetPassagePlan())
         frame->SetPassagePlan(nullptr);
       result = routes->DeleteRoute(n);
@@ -1025,7 +1023,7 @@ void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
   }
   m_lastPoint = point;
   const int state = GetChartToolState();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   if (state == CHART_TOOL_DRAG) {
     if (m_lButtonDown && doc->GetVesselViewMode() != VESSEL_VIEW_VESSEL_FIXED) {
       SetCursorMode(CURSOR_DRAG);
@@ -1129,7 +1127,7 @@ void CZARNView::ToolMove(const tagXY& position) {
     }
     case CHART_TOOL_PLACE_VESSEL:
     case CHART_TOOL_MOVE_VESSEL:
-      if (CMainFrame* frame = MainFrame()) {
+      if (CMainFrame* frame = GetMainFrame()) {
         CVessel* vessel = frame->GetVessel();
         if (state == CHART_TOOL_MOVE_VESSEL)
           vessel->SetDRPosition(&position);
@@ -1139,7 +1137,7 @@ void CZARNView::ToolMove(const tagXY& position) {
       }
       break;
     case CHART_TOOL_ANCHOR_RADIUS:
-      if (CMainFrame* frame = MainFrame()) {
+      if (CMainFrame* frame = GetMainFrame()) {
         CVessel* vessel = frame->GetVessel();
         const tagXY from = vessel->GetPosition();
         double distance = 0, bearing = 0, reverse = 0;

@@ -106,8 +106,6 @@ constexpr unsigned kWarningStyle = 0x300030;
 
 ChartMenuTracker g_tracker;
 
-CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
-
 bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
 
 bool Ask(const std::string& text, CWnd* parent) {
@@ -158,7 +156,7 @@ void ReportAddFailure(int result, const std::string& name, QWidget* parent, CWnd
 // A file that is not a picture goes to the desktop's application; a file
 // that cannot be handed over is reported with its name.
 void LaunchAttachment(const std::string& path, CWnd* owner) {
-  if (LaunchMSMediaPlayer(path, MainFrame(), 0)) return;
+  if (LaunchMSMediaPlayer(path, GetMainFrame(), 0)) return;
   ReportFileError(-11, GetPathFileName(path), owner);
 }
 
@@ -340,7 +338,7 @@ int CZARNView::TrackWreckMenu() {
 int CZARNView::TrackChartMenu(int) {
   CZARNDoc* doc = GetDocument();
   if (!doc || !doc->IsValidChartLoaded()) return 0;
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   const int level = int(doc->GetZoomLevel());
   CVessel* vessel = frame ? frame->GetVessel() : nullptr;
   const bool vesselKnown = vessel && vessel->IsActive() && Known(vessel->GetPosition());
@@ -378,7 +376,7 @@ void CZARNView::OnRButtonDown(unsigned, CPoint point) {
 
 void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
   CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   if (!doc) return;
   if (type != 0 && HasCapture()) {
     ReleaseCapture();
@@ -846,7 +844,7 @@ void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
 // Waypoints
 
 void CZARNView::ActivateWaypoint(int number) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CWaypointList* waypoints = CMainFrame::GetWaypointList();
   CWaypoint* waypoint = waypoints->GetListItemAt(number);
   if (!frame || !waypoint) return;
@@ -872,7 +870,7 @@ void CZARNView::ActivateWaypoint(int number) {
 }
 
 void CZARNView::RemoveWaypoint(int number) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CWaypointList* waypoints = CMainFrame::GetWaypointList();
   CWaypoint* waypoint = waypoints->GetListItemAt(number);
   if (!waypoint) return;
@@ -924,7 +922,7 @@ void CZARNView::ViewWaypointAttachment(CWaypoint* waypoint) {
 // Route points and routes
 
 void CZARNView::ActivateRoutePoint(int routeNumber, int pointNumber) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CRouteList* routes = CMainFrame::GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
@@ -960,7 +958,7 @@ void CZARNView::ActivateRoutePoint(int routeNumber, int pointNumber) {
 }
 
 void CZARNView::RemoveRoutePoint(int routeNumber, int pointNumber) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
   CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
@@ -985,7 +983,7 @@ void CZARNView::RemoveRoutePoint(int routeNumber, int pointNumber) {
 }
 
 void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CRouteList* routes = CMainFrame::GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
@@ -1029,7 +1027,7 @@ void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
 }
 
 void CZARNView::ActivateRoute(int routeNumber) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CRouteList* routes = CMainFrame::GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   if (!frame || !route) return;
@@ -1066,7 +1064,7 @@ void CZARNView::ActivateRoute(int routeNumber) {
 }
 
 void CZARNView::RemoveRoute(int routeNumber) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CRouteList* routes = CMainFrame::GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   if (!route) return;
@@ -1103,7 +1101,7 @@ void CZARNView::RemoveRoute(int routeNumber) {
 }
 
 void CZARNView::InsertRoutePoint(int routeNumber, int leg, CPoint point) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CZARNDoc* doc = GetDocument();
   CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
   tagXY position;
@@ -1313,7 +1311,7 @@ void ShowLoadedChart(CZARNView* view, CZARNDoc* doc, const tagXY& position,
   doc->SetCentre(&position);
   view->UpdateScrollBars();
   view->UpdateDisplay(true, true);
-  if (CMainFrame* frame = MainFrame()) frame->OnChartLoaded(number);
+  if (CMainFrame* frame = GetMainFrame()) frame->OnChartLoaded(number);
 }
 }  // namespace
 
@@ -1322,7 +1320,7 @@ void CZARNView::ChooseChartAt(const tagXY& position) {
   CGTIFFChartCatalogue* catalogue = doc ? doc->GetpChartCatalogue() : nullptr;
   std::vector<CGTIFFChartCatalogueEntry> charts;
   if (!catalogue || catalogue->GetChartsContaining(position, charts) != 1 || charts.empty()) return;
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   int sortState = frame ? frame->m_nChartSortMode : 1;
   std::string number = doc->GetNumber();
   unsigned scale = 0;
