@@ -304,6 +304,13 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
     double x, y;
     const char* expected;  // null: no menu
   };
+  // A divider has one menu, from its line or from either end.
+  const char* const dividerMenu =
+      "1 Clear enabled=1 checked=0\n"
+      "---\n"
+      "2 Reverse enabled=1 checked=0\n"
+      "3 Display Co-ordinates enabled=1 checked=1\n"
+      "4 Display As Great Circle enabled=1 checked=0\n";
   const Case cases[] = {
       {"chart", 0, -1, -1, 750, 550,
        "1 Properties enabled=1 checked=0\n"
@@ -324,18 +331,8 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
        "13 Chart Scale In enabled=1 checked=0\n"
        "14 Charts Scale Out enabled=1 checked=0\n"},
       {"cancelled choice", 1, -1, -1, 750, 550, nullptr},
-      {"divider end", 2, 1, 0, 700, 100,
-       "1 Clear enabled=1 checked=0\n"
-       "---\n"
-       "2 Reverse enabled=1 checked=0\n"
-       "3 Display Co-ordinates enabled=1 checked=1\n"
-       "4 Display As Great Circle enabled=1 checked=0\n"},
-      {"divider", 3, 1, -1, 700, 200,
-       "1 Clear enabled=1 checked=0\n"
-       "---\n"
-       "2 Reverse enabled=1 checked=0\n"
-       "3 Display Co-ordinates enabled=1 checked=1\n"
-       "4 Display As Great Circle enabled=1 checked=0\n"},
+      {"divider end", 2, 1, 0, 700, 100, dividerMenu},
+      {"divider", 3, 1, -1, 700, 200, dividerMenu},
       {"waypoint", 4, 1, -1, 100, 100,
        "1 Properties enabled=1 checked=0\n"
        "2 Activate enabled=1 checked=0\n"
