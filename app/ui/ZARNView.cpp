@@ -627,15 +627,15 @@ void CZARNView::PickAt(CPoint point) {
   tagChartToolContext& ctx = ChartToolContext();
   int index1 = -1, index2 = -1;
   const int type = GetObjectsAtPoint(&point, &index1, &index2, true);
-  if (type == 1) return;
-  if (type != 0 && HasCapture()) {
+  if (type == CHART_OBJECT_CANCELLED) return;
+  if (type != CHART_OBJECT_NONE && HasCapture()) {
     ReleaseCapture();
     releaseMouse();
   }
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = doc->ClientToGeo(point, &position, false) == 1;
   switch (type) {
-    case 2: {
+    case CHART_OBJECT_DIVIDER_END: {
       CDivider* divider = doc->GetDividerList().SelectDivider(index1);
       if (!divider) return;
       divider->SetSelectedEnd(index2);
@@ -646,7 +646,7 @@ void CZARNView::PickAt(CPoint point) {
       SetChartToolState(CHART_TOOL_MOVE_DIVIDER_END);
       return;
     }
-    case 4: {
+    case CHART_OBJECT_WAYPOINT: {
       CWaypointList* waypoints = CMainFrame::GetWaypointList();
       if (waypoints->GetActiveNumber() == index1) {
         AppMessageBox(kActiveWaypointText, nullptr, MB_ICONEXCLAMATION);
@@ -665,7 +665,7 @@ void CZARNView::PickAt(CPoint point) {
       UpdateAllChartViews(0);
       return;
     }
-    case 5: {
+    case CHART_OBJECT_ROUTE_POINT: {
       CRouteList* routes = CMainFrame::GetRouteList();
       CRoute* route = routes->GetListItemAt(index1);
       if (!route) return;
@@ -689,13 +689,13 @@ void CZARNView::PickAt(CPoint point) {
       UpdateAllChartViews(0);
       return;
     }
-    case 9:
+    case CHART_OBJECT_AIS_TARGET:
       if (frame) {
         frame->GetAis()->SetActiveTargetIndex(index1);
         UpdateAllChartViews(0);
       }
       return;
-    case 10: {
+    case CHART_OBJECT_VESSEL: {
       if (!frame) return;
       CVessel* vessel = frame->GetVessel();
       if (!vessel->IsDRMode()) return;
@@ -709,7 +709,7 @@ void CZARNView::PickAt(CPoint point) {
       SetChartToolState(CHART_TOOL_MOVE_VESSEL);
       return;
     }
-    case 11: {
+    case CHART_OBJECT_BOUNDARY_MARK: {
       const QPoint cursor = QCursor::pos();
       if (!Ask("Do you want to move this boundary mark?")) return;
       QCursor::setPos(cursor);
@@ -725,23 +725,23 @@ void CZARNView::PickAt(CPoint point) {
       UpdateAllChartViews(0);
       return;
     }
-    case 14:
+    case CHART_OBJECT_TIDAL_PORT:
       if (frame) frame->GetTideEngine()->SelectPort(index1);
       return;
-    case 18:  // --- a found wreck becomes the current wreck
+    case CHART_OBJECT_WRECK:  // --- a found wreck becomes the current wreck
       if (CWreckCommands* wrecks = frame ? CWreckCommands::Of(frame) : nullptr)
         wrecks->SelectWreck(index1);
       return;
     // --- context menus: diamonds, corrections and notes open their windows
-    case 15:
+    case CHART_OBJECT_TIDAL_DIAMOND:
       if (frame && index1 >= 0 && size_t(index1) < frame->GetTidalDiamonds()->Records().size())
         ShowTidalDiamondDisplay(frame->GetTidalDiamonds()->Records()[size_t(index1)]);
       return;
-    case 16:
-    case 17:
+    case CHART_OBJECT_CORRECTION:
+    case CHART_OBJECT_NOTE:
       OpenChartItem(type, index1, false);
       return;
-    case 0:
+    case CHART_OBJECT_NONE:
       break;
     default:
       return;
@@ -845,14 +845,14 @@ void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
       const std::vector<tagSelectedChartObj> found =
           CollectChartObjectsAtPoint(GetDocument(), at, true);
       if (std::none_of(found.begin(), found.end(),
-                       [](const tagSelectedChartObj& c) { return c.type == 17; }))
+                       [](const tagSelectedChartObj& c) { return c.type == CHART_OBJECT_NOTE; }))
         return;
-      if (GetObjectsAtPoint(&at, &index1, &index2, true) != 17) return;
+      if (GetObjectsAtPoint(&at, &index1, &index2, true) != CHART_OBJECT_NOTE) return;
       if (HasCapture()) {
         ReleaseCapture();
         releaseMouse();
       }
-      OpenChartItem(17, index1, true);
+      OpenChartItem(CHART_OBJECT_NOTE, index1, true);
       return;
     }
     default:
@@ -958,12 +958,13 @@ void CZARNView::OnEscape() {
   CPoint at = m_lastPoint;
   const std::vector<tagSelectedChartObj> found =
       CollectChartObjectsAtPoint(GetDocument(), at, true);
-  if (std::none_of(found.begin(), found.end(),
-                   [](const tagSelectedChartObj& c) { return c.type == 16 || c.type == 17; }))
+  if (std::none_of(found.begin(), found.end(), [](const tagSelectedChartObj& c) {
+        return c.type == CHART_OBJECT_CORRECTION || c.type == CHART_OBJECT_NOTE;
+      }))
     return;
   int index1 = -1, index2 = -1;
   const int type = GetObjectsAtPoint(&at, &index1, &index2, true);
-  if (type != 16 && type != 17) return;
+  if (type != CHART_OBJECT_CORRECTION && type != CHART_OBJECT_NOTE) return;
   if (HasCapture()) {
     ReleaseCapture();
     releaseMouse();

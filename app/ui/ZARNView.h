@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartToolState.h"
 #include "chartframework/ui/MapolinView.h"
 
