@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <variant>
 #include <vector>
 
 #include "console/ConsoleOptions.h"
@@ -15,182 +16,392 @@ constexpr const char* kTides = "Tides Settings";
 constexpr const char* kMainWindow = "Main Window";
 constexpr const char* kOptions = "Program Options";
 constexpr const char* kComms = "Comms Settings";
-constexpr const char* kPrint = "Print Options";
 constexpr const char* kVessel = "Vessel Properties";
 
-int Int(const char* section, const char* name, int missing) {
-  return GetProfileInt(section, name, missing);
-}
-// A value inside [low, high], else the replacement.
-int Ranged(const char* section, const char* name, int missing, int low, int high, int otherwise) {
-  const int v = GetProfileInt(section, name, missing);
-  return v >= low && v <= high ? v : otherwise;
-}
-uint8_t Bool(const char* section, const char* name, int missing) {
-  return GetProfileInt(section, name, missing) != 0 ? 1 : 0;
-}
-// The block only at exactly its size.
-bool Block(const char* section, const char* name, size_t size, std::vector<uint8_t>* out) {
-  out->clear();
-  return GetProfileBinary(section, name, out) && out->size() == size;
-}
-double Double(const char* section, const char* name, double missing) {
-  std::vector<uint8_t> b;
-  if (!Block(section, name, 8, &b)) return missing;
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | b[size_t(i)];
-  double v;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
-tagTrackStyle Pen(const char* section, const char* name, const tagTrackStyle& missing) {
-  std::vector<uint8_t> b;
-  return Block(section, name, 16, &b) ? TrackStyleFromBytes(b.data()) : missing;
+// How a value is stored, and the member type it is kept in.
+enum enumSettingType {
+  SETTING_INT,      // REG_DWORD of an int32_t
+  SETTING_FLAG,     // REG_DWORD 0 or 1 of a uint8_t; any other stored number reads as 1
+  SETTING_TEXT,     // REG_SZ of a std::string
+  SETTING_PREFIX,   // REG_SZ of the first three characters of a std::string
+  SETTING_DOUBLE,   // 8-byte little-endian block of a double
+  SETTING_PERCENT,  // REG_DWORD of a double factor as a rounded whole percentage
+  SETTING_MINUTES,  // REG_DWORD of a double of seconds as whole minutes
+  SETTING_PEN,      // 16-byte pen block of a tagTrackStyle
+  SETTING_MASK,     // 4-byte little-endian block of a uint32_t
+};
+
+// Where a value comes from when it is missing (and, for a range, when it is
+// outside it): a fixed value in stored units (0 for a text: the empty text),
+// the value the record holds, or two thirds of the screen's width or height.
+enum enumSettingSource {
+  FROM_VALUE,
+  FROM_RECORD,
+  FROM_SCREEN_WIDTH,
+  FROM_SCREEN_HEIGHT,
+};
+
+struct tagSettingDefault {
+  enumSettingSource source = FROM_VALUE;
+  double value = 0;
+  constexpr tagSettingDefault(double v) : value(v) {}
+  constexpr tagSettingDefault(enumSettingSource s) : source(s) {}
+};
+
+// The stored whole numbers a value takes (SETTING_INT, _PERCENT, _MINUTES);
+// any other is replaced.
+struct tagSettingRange {
+  bool limited = false;
+  int low = 0, high = 0;
+  tagSettingDefault otherwise = 0.0;
+};
+constexpr tagSettingRange In(int low, int high, tagSettingDefault otherwise) {
+  return {true, low, high, otherwise};
 }
 
-struct Writer {
-  bool ok = true;
-  void I(const char* section, const char* name, int v) { ok &= WriteProfileInt(section, name, v); }
-  void B(const char* section, const char* name, uint8_t v) {
-    ok &= WriteProfileInt(section, name, v ? 1 : 0);
-  }
-  void S(const char* section, const char* name, const std::string& v) {
-    ok &= WriteProfileString(section, name, v.c_str());
-  }
-  void D(const char* section, const char* name, double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    uint8_t b[8];
-    for (int i = 0; i < 8; ++i) b[i] = uint8_t(bits >> (8 * i));
-    ok &= WriteProfileBinary(section, name, b, 8);
-  }
-  void P(const char* section, const char* name, const tagTrackStyle& pen) {
-    uint8_t b[16];
-    TrackStyleToBytes(pen, b);
-    ok &= WriteProfileBinary(section, name, b, 16);
-  }
+// Flags of a row.
+constexpr unsigned kEmptyKeepsRecord = 1;  // a stored empty text leaves the record's
+constexpr unsigned kRestoredEmpty = 2;     // its restore group writes the empty text
+
+using FieldRef = std::variant<int32_t*, uint8_t*, uint32_t*, double*, std::string*, tagTrackStyle*>;
+using FieldFunction = FieldRef (*)(tagFrameSettings&);
+#define FIELD(member) [](tagFrameSettings& s) -> FieldRef { return &s.member; }
+
+// One stored value: where it is stored, how, the record's member, its
+// default, its range, the restore group that writes its built-in value (0:
+// none) and flags.
+struct tagSettingRow {
+  const char* section;
+  const char* name;
+  enumSettingType type;
+  FieldFunction field;
+  tagSettingDefault missing;
+  tagSettingRange range;
+  int32_t group;
+  unsigned flags = 0;
 };
+
+// Every value of the record but the print options (georef's own record), in
+// the order they are written: section, name, stored type, member, default,
+// range, restore group, flags.
+// clang-format off
+const tagSettingRow kRows[] = {
+    // Settings
+    {kSettings, "Restore Options", SETTING_INT, FIELD(restoreOptions), 0, {}, 0},
+    {kSettings, "Install Path", SETTING_PREFIX, FIELD(installPath), 0, {}, 0},
+    {kSettings, "Waypoint DB", SETTING_TEXT, FIELD(waypointDB),
+     FROM_RECORD, {}, RESTORE_DATABASES, kRestoredEmpty},
+    {kSettings, "Route DB", SETTING_TEXT, FIELD(routeDB),
+     FROM_RECORD, {}, RESTORE_DATABASES, kRestoredEmpty},
+    {kSettings, "Boundary DB", SETTING_TEXT, FIELD(boundaryDB),
+     FROM_RECORD, {}, RESTORE_DATABASES, kRestoredEmpty},
+    {kSettings, "Log DB", SETTING_TEXT, FIELD(logDB),
+     FROM_RECORD, {}, RESTORE_DATABASES, kRestoredEmpty},
+    {kSettings, "Chart Sort Mode", SETTING_INT, FIELD(chartSortMode),
+     FROM_RECORD, {}, RESTORE_SORT_MODES},
+    {kSettings, "Waypoint Sort Mode", SETTING_INT, FIELD(waypointSortMode),
+     FROM_RECORD, {}, RESTORE_SORT_MODES},
+    {kSettings, "Route Sort Mode", SETTING_INT, FIELD(routeSortMode),
+     FROM_RECORD, {}, RESTORE_SORT_MODES},
+    {kSettings, "Boundary Sort Mode", SETTING_INT, FIELD(boundarySortMode),
+     FROM_RECORD, {}, RESTORE_SORT_MODES},
+    {kSettings, "Twilight Palette Brightness", SETTING_PERCENT, FIELD(twilightBrightness),
+     60, In(0, 100, 60), RESTORE_PALETTE},
+    {kSettings, "Night Palette Brightness", SETTING_PERCENT, FIELD(nightBrightness),
+     30, In(0, 100, 30), RESTORE_PALETTE},
+    // "Tides Settings" (no restore group writes it)
+    {kTides, "Tidal Diamond Display Mode", SETTING_INT, FIELD(tidalDiamondDisplayMode), 0, {}, 0},
+    // "Main Window"
+    {kMainWindow, "Show", SETTING_INT, FIELD(show), 1, {}, RESTORE_MAIN_WINDOW},
+    {kMainWindow, "X", SETTING_INT, FIELD(x), 0, {}, RESTORE_MAIN_WINDOW},
+    {kMainWindow, "Y", SETTING_INT, FIELD(y), 0, {}, RESTORE_MAIN_WINDOW},
+    {kMainWindow, "CX", SETTING_INT, FIELD(cx), FROM_SCREEN_WIDTH, {}, RESTORE_MAIN_WINDOW},
+    {kMainWindow, "CY", SETTING_INT, FIELD(cy), FROM_SCREEN_HEIGHT, {}, RESTORE_MAIN_WINDOW},
+    // "Program Options"; the restore leaves the tide toolbar, raw data logging and the
+    // divider coordinates alone.
+    {kOptions, "Display Console Bar", SETTING_FLAG, FIELD(options.bDisplayConsoleBar),
+     1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Display Small Toolbar Icons", SETTING_FLAG, FIELD(options.bSmallToolbarIcons),
+     0, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Display Standard Toolbar", SETTING_FLAG, FIELD(options.bDisplayStandardToolbar),
+     1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Display Interfacing Toolbar", SETTING_FLAG,
+     FIELD(options.bDisplayInterfacingToolbar), 1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Display Nav Aids Toolbar", SETTING_FLAG, FIELD(options.bDisplayNavAidsToolbar),
+     1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Display Wrecks Toolbar", SETTING_FLAG, FIELD(options.bDisplayWrecksToolbar),
+     1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Display Statusbar", SETTING_FLAG, FIELD(options.bDisplayStatusbar),
+     1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Display Tide Toolbar", SETTING_FLAG, FIELD(options.bDisplayTideToolbar), 1, {}, 0},
+    {kOptions, "GPS Startup Mode", SETTING_INT, FIELD(options.nGpsStartupMode),
+     0, In(0, 2, 0), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Automatically Select Adjoining Charts", SETTING_FLAG,
+     FIELD(options.bAutoSelectAdjoiningCharts), 1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Allow multiple waypoints", SETTING_FLAG, FIELD(options.bAllowMultipleWaypoints),
+     1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Log RAW data", SETTING_FLAG, FIELD(options.bLogRawData), 0, {}, 0},
+    {kOptions, "Auto re-sequence waypoint names", SETTING_FLAG,
+     FIELD(options.bAutoResequenceWaypointNames), 1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Auto re-sequence route waypoint names", SETTING_FLAG,
+     FIELD(options.bAutoResequenceRouteWaypointNames), 1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Auto Scroll Objects", SETTING_FLAG, FIELD(options.bAutoScrollObjects),
+     1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Ranges DP", SETTING_INT, FIELD(options.nRangesDP),
+     2, In(2, 3, 2), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Bearings DP", SETTING_INT, FIELD(options.nBearingsDP),
+     0, In(0, 1, 0), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Waypoint Label Mode", SETTING_INT, FIELD(options.nWaypointLabelMode),
+     1, In(0, 3, 1), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Route Label Mode", SETTING_INT, FIELD(options.nRouteLabelMode),
+     1, In(0, 3, 1), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Boundary Label Mode", SETTING_INT, FIELD(options.nBoundaryLabelMode),
+     1, In(0, 3, 1), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Speed Units", SETTING_INT, FIELD(options.nSpeedUnits),
+     0, In(0, 2, 0), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Distance Units", SETTING_INT, FIELD(options.nDistanceUnits),
+     0, In(0, 2, 0), RESTORE_PROGRAM_OPTIONS},
+    // True, magnetic and compass are the only references.
+    {kOptions, "Bearing Mode", SETTING_INT, FIELD(options.nBearingMode),
+     0, In(0, 2, 0), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Enable Waypoint Arrival Alarms", SETTING_FLAG, FIELD(options.bWaypointArrivalAlarm),
+     1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Display Waypoint Arrival Alarm", SETTING_FLAG,
+     FIELD(options.bShowWaypointArrivalAlarm), 0, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Waypoint Arrival Radius", SETTING_DOUBLE, FIELD(options.dWaypointArrivalRadius),
+     0.5, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Enable XTE Alarms", SETTING_FLAG, FIELD(options.bXteAlarm),
+     1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "XTE Tolerance", SETTING_DOUBLE, FIELD(options.dXteTolerance),
+     0.5, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Boundary Alarms Triggered By Predictor", SETTING_FLAG,
+     FIELD(options.bBoundaryAlarmsByPredictor), 1, {}, RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Vessel To Cursor CMP Mode", SETTING_INT, FIELD(options.nVesselToCursorCmpMode),
+     1, In(0, 1, 1), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Vessel To Active Waypoint CMP Mode", SETTING_INT,
+     FIELD(options.nVesselToActiveWaypointCmpMode), 1, In(0, 1, 1), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "RBL CMP Mode", SETTING_INT, FIELD(options.nRblCmpMode),
+     1, In(0, 1, 1), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Dividers / Routes CMP Mode", SETTING_INT, FIELD(options.nDividersRoutesCmpMode),
+     1, In(0, 1, 1), RESTORE_PROGRAM_OPTIONS},
+    {kOptions, "Display Divider coords", SETTING_FLAG, FIELD(options.bDisplayDividerCoords),
+     1, {}, 0},
+    // "Comms Settings"; the restore leaves the second GPS alone.
+    {kComms, "Dual GPS", SETTING_FLAG, FIELD(dualGps), 0, {}, 0},
+    {kComms, "GPS Port", SETTING_INT, FIELD(gps.port), 1, {}, RESTORE_COMMS},
+    {kComms, "GPS CMP Checksums", SETTING_FLAG, FIELD(gps.checksums), 1, {}, RESTORE_COMMS},
+    {kComms, "GPS Output Mode", SETTING_INT, FIELD(gps.outputMode), 0, In(0, 3, 0), RESTORE_COMMS},
+    {kComms, "GPS Output To Autopilot", SETTING_FLAG, FIELD(gpsOutputToAutopilot),
+     1, {}, RESTORE_COMMS},
+    {kComms, "GPS Input Mode", SETTING_INT, FIELD(gps.inputMode), 0, In(0, 2, 0), RESTORE_COMMS},
+    {kComms, "GPS 2 Port", SETTING_INT, FIELD(gps2.port), 1, {}, 0},
+    {kComms, "GPS 2 CMP Checksums", SETTING_FLAG, FIELD(gps2.checksums), 1, {}, 0},
+    {kComms, "GPS 2 Output Mode", SETTING_INT, FIELD(gps2.outputMode), 0, In(0, 3, 0), 0},
+    {kComms, "GPS 2 Input Mode", SETTING_INT, FIELD(gps2.inputMode), 0, In(0, 2, 0), 0},
+    {kComms, "Gyro Port", SETTING_INT, FIELD(gyro.port), 1, {}, RESTORE_COMMS},
+    {kComms, "Gyro CMP Checksums", SETTING_FLAG, FIELD(gyro.checksums), 1, {}, RESTORE_COMMS},
+    {kComms, "AIS Port", SETTING_INT, FIELD(ais.port), 1, {}, RESTORE_COMMS},
+    {kComms, "AIS Enable Input", SETTING_FLAG, FIELD(ais.enable), 1, {}, RESTORE_COMMS},
+    {kComms, "AIS Label Targets", SETTING_FLAG, FIELD(ais.label), 1, {}, RESTORE_COMMS},
+    {kComms, "AIS Target Timeout", SETTING_INT, FIELD(ais.timeout), 300, {}, RESTORE_COMMS},
+    {kComms, "ARPA Port", SETTING_INT, FIELD(arpa.port), 1, {}, RESTORE_COMMS},
+    {kComms, "ARPA Enable Input", SETTING_FLAG, FIELD(arpa.enable), 1, {}, RESTORE_COMMS},
+    {kComms, "ARPA Label Targets", SETTING_FLAG, FIELD(arpa.label), 1, {}, RESTORE_COMMS},
+    {kComms, "ARPA Target Timeout", SETTING_INT, FIELD(arpa.timeout), 1, {}, RESTORE_COMMS},
+    {kComms, "Autopilot Port", SETTING_INT, FIELD(autopilot.port), 1, {}, RESTORE_COMMS},
+    {kComms, "Autopilot Data Output Mode", SETTING_INT, FIELD(autopilot.outputMode),
+     0, In(0, 2, 0), RESTORE_COMMS},
+    {kComms, "Autopilot CMP Checksums", SETTING_FLAG, FIELD(autopilot.checksums),
+     1, {}, RESTORE_COMMS},
+    {kComms, "Autopilot Sentence Options", SETTING_MASK, FIELD(autopilotSentences),
+     8959, {}, RESTORE_COMMS},
+    // "Vessel Properties"
+    {kVessel, "Display Vessel Name", SETTING_FLAG, FIELD(displayVesselName), 0, {}, RESTORE_VESSEL},
+    {kVessel, "Vessel Name", SETTING_TEXT, FIELD(vesselName),
+     FROM_RECORD, {}, RESTORE_VESSEL, kEmptyKeepsRecord},
+    {kVessel, "Display Projected Vessel Position", SETTING_FLAG, FIELD(displayProjectedPosition),
+     1, {}, RESTORE_VESSEL},
+    {kVessel, "Display Projected Vessel Heading", SETTING_FLAG, FIELD(displayProjectedHeading),
+     0, {}, RESTORE_VESSEL},
+    {kVessel, "Vessel Predictor Duration", SETTING_INT, FIELD(predictorDuration),
+     5, In(0, 480, 5), RESTORE_VESSEL},
+    {kVessel, "Vessel Predictor Interval", SETTING_INT, FIELD(predictorInterval),
+     0, In(0, 60, 0), RESTORE_VESSEL},
+    {kVessel, "Vessel Nav Mode", SETTING_INT, FIELD(vesselNavMode),
+     FROM_RECORD, In(0, 1, FROM_RECORD), RESTORE_VESSEL},
+    {kVessel, "Vessel DR Mode Size", SETTING_INT, FIELD(drModeSize),
+     0, In(0, 2, 0), RESTORE_VESSEL},
+    {kVessel, "Vessel GPS Mode Size", SETTING_INT, FIELD(gpsModeSize),
+     0, In(0, 2, 0), RESTORE_VESSEL},
+    {kVessel, "Vessel DR Mode Colour", SETTING_INT, FIELD(drModeColour),
+     FROM_RECORD, In(0, 28, FROM_RECORD), RESTORE_VESSEL},
+    {kVessel, "Vessel GPS Mode Colour", SETTING_INT, FIELD(gpsModeColour),
+     FROM_RECORD, In(0, 28, FROM_RECORD), RESTORE_VESSEL},
+    {kVessel, "Display Range Rings", SETTING_FLAG, FIELD(displayRangeRings), 0, {}, RESTORE_VESSEL},
+    {kVessel, "Display Range Rings Distance Labels", SETTING_FLAG, FIELD(ringLabels),
+     1, {}, RESTORE_VESSEL},
+    {kVessel, "Display Range Rings Colour Gradient", SETTING_FLAG, FIELD(ringGradient),
+     0, {}, RESTORE_VESSEL},
+    {kVessel, "Light To Dark Gradient", SETTING_FLAG, FIELD(ringLightToDark),
+     1, {}, RESTORE_VESSEL},
+    {kVessel, "Range Rings Label Orientation", SETTING_INT, FIELD(ringLabelOrientation),
+     0, In(0, 7, 0), RESTORE_VESSEL},
+    {kVessel, "Range Rings Maximum Distance", SETTING_DOUBLE, FIELD(ringMaximum),
+     10.0, {}, RESTORE_VESSEL},
+    {kVessel, "Range Rings Interval Distance", SETTING_DOUBLE, FIELD(ringInterval),
+     1.0, {}, RESTORE_VESSEL},
+    {kVessel, "Range Rings Pen", SETTING_PEN, FIELD(ringPen), FROM_RECORD, {}, RESTORE_VESSEL},
+    {kVessel, "Display Vessel Track", SETTING_FLAG, FIELD(displayTrack), 0, {}, RESTORE_VESSEL},
+    {kVessel, "Record Vessel Track", SETTING_FLAG, FIELD(recordTrack), 0, {}, RESTORE_VESSEL},
+    {kVessel, "Vessel Track Pen", SETTING_PEN, FIELD(trackPen), FROM_RECORD, {}, RESTORE_VESSEL},
+    {kVessel, "Log Mode", SETTING_INT, FIELD(logMode), 0, In(0, 7, FROM_RECORD), RESTORE_VESSEL},
+    {kVessel, "Time Interval", SETTING_MINUTES, FIELD(timeInterval),
+     1, In(1, 999, 1), RESTORE_VESSEL},
+    {kVessel, "Course Change", SETTING_INT, FIELD(courseChange), 1, In(1, 359, 1), RESTORE_VESSEL},
+    {kVessel, "Distance", SETTING_DOUBLE, FIELD(distance), 1852.0, {}, RESTORE_VESSEL},
+};
+// clang-format on
+
+#undef FIELD
+
+// The block only at exactly its size.
+bool Block(const tagSettingRow& row, size_t size, std::vector<uint8_t>* out) {
+  out->clear();
+  return GetProfileBinary(row.section, row.name, out) && out->size() == size;
+}
+
+uint64_t LittleEndian(const std::vector<uint8_t>& b) {
+  uint64_t v = 0;
+  for (size_t i = b.size(); i-- > 0;) v = (v << 8) | b[i];
+  return v;
+}
+
+bool WriteLittleEndian(const tagSettingRow& row, uint64_t v, unsigned size) {
+  uint8_t b[8];
+  for (unsigned i = 0; i < size; ++i) b[i] = uint8_t(v >> (8 * i));
+  return WriteProfileBinary(row.section, row.name, b, size);
+}
 
 int Percent(double factor) { return int(factor * 100.0 + (factor >= 0 ? 0.5 : -0.5)); }
 
-void WriteDatabases(Writer& w, const tagFrameSettings& s) {
-  w.S(kSettings, "Waypoint DB", s.waypointDB);
-  w.S(kSettings, "Route DB", s.routeDB);
-  w.S(kSettings, "Boundary DB", s.boundaryDB);
-  w.S(kSettings, "Log DB", s.logDB);
-}
-void WriteSortModes(Writer& w, const tagFrameSettings& s) {
-  w.I(kSettings, "Chart Sort Mode", s.chartSortMode);
-  w.I(kSettings, "Waypoint Sort Mode", s.waypointSortMode);
-  w.I(kSettings, "Route Sort Mode", s.routeSortMode);
-  w.I(kSettings, "Boundary Sort Mode", s.boundarySortMode);
-}
-void WritePalette(Writer& w, const tagFrameSettings& s) {
-  w.I(kSettings, "Twilight Palette Brightness", Percent(s.twilightBrightness));
-  w.I(kSettings, "Night Palette Brightness", Percent(s.nightBrightness));
-}
-void WriteMainWindow(Writer& w, const tagFrameSettings& s) {
-  w.I(kMainWindow, "Show", s.show);
-  w.I(kMainWindow, "X", s.x);
-  w.I(kMainWindow, "Y", s.y);
-  w.I(kMainWindow, "CX", s.cx);
-  w.I(kMainWindow, "CY", s.cy);
-}
-// allValues false leaves out the three values the restore group skips.
-void WriteProgramOptions(Writer& w, const tagProgramOptions& o, bool allValues) {
-  w.B(kOptions, "Display Console Bar", o.bDisplayConsoleBar);
-  w.B(kOptions, "Display Small Toolbar Icons", o.bSmallToolbarIcons);
-  w.B(kOptions, "Display Standard Toolbar", o.bDisplayStandardToolbar);
-  w.B(kOptions, "Display Interfacing Toolbar", o.bDisplayInterfacingToolbar);
-  w.B(kOptions, "Display Nav Aids Toolbar", o.bDisplayNavAidsToolbar);
-  w.B(kOptions, "Display Wrecks Toolbar", o.bDisplayWrecksToolbar);
-  w.B(kOptions, "Display Statusbar", o.bDisplayStatusbar);
-  if (allValues) w.B(kOptions, "Display Tide Toolbar", o.bDisplayTideToolbar);
-  w.I(kOptions, "GPS Startup Mode", o.nGpsStartupMode);
-  w.B(kOptions, "Automatically Select Adjoining Charts", o.bAutoSelectAdjoiningCharts);
-  w.B(kOptions, "Allow multiple waypoints", o.bAllowMultipleWaypoints);
-  if (allValues) w.B(kOptions, "Log RAW data", o.bLogRawData);
-  w.B(kOptions, "Auto re-sequence waypoint names", o.bAutoResequenceWaypointNames);
-  w.B(kOptions, "Auto re-sequence route waypoint names", o.bAutoResequenceRouteWaypointNames);
-  w.B(kOptions, "Auto Scroll Objects", o.bAutoScrollObjects);
-  w.I(kOptions, "Ranges DP", o.nRangesDP);
-  w.I(kOptions, "Bearings DP", o.nBearingsDP);
-  w.I(kOptions, "Waypoint Label Mode", o.nWaypointLabelMode);
-  w.I(kOptions, "Route Label Mode", o.nRouteLabelMode);
-  w.I(kOptions, "Boundary Label Mode", o.nBoundaryLabelMode);
-  w.I(kOptions, "Speed Units", o.nSpeedUnits);
-  w.I(kOptions, "Distance Units", o.nDistanceUnits);
-  w.I(kOptions, "Bearing Mode", o.nBearingMode);
-  w.B(kOptions, "Enable Waypoint Arrival Alarms", o.bWaypointArrivalAlarm);
-  w.B(kOptions, "Display Waypoint Arrival Alarm", o.bShowWaypointArrivalAlarm);
-  w.D(kOptions, "Waypoint Arrival Radius", o.dWaypointArrivalRadius);
-  w.B(kOptions, "Enable XTE Alarms", o.bXteAlarm);
-  w.D(kOptions, "XTE Tolerance", o.dXteTolerance);
-  w.B(kOptions, "Boundary Alarms Triggered By Predictor", o.bBoundaryAlarmsByPredictor);
-  w.I(kOptions, "Vessel To Cursor CMP Mode", o.nVesselToCursorCmpMode);
-  w.I(kOptions, "Vessel To Active Waypoint CMP Mode", o.nVesselToActiveWaypointCmpMode);
-  w.I(kOptions, "RBL CMP Mode", o.nRblCmpMode);
-  w.I(kOptions, "Dividers / Routes CMP Mode", o.nDividersRoutesCmpMode);
-  if (allValues) w.B(kOptions, "Display Divider coords", o.bDisplayDividerCoords);
-}
-void WriteComms(Writer& w, const tagFrameSettings& s, bool secondGps) {
-  if (secondGps) w.B(kComms, "Dual GPS", s.dualGps);
-  w.I(kComms, "GPS Port", s.gps.port);
-  w.B(kComms, "GPS CMP Checksums", s.gps.checksums);
-  w.I(kComms, "GPS Output Mode", s.gps.outputMode);
-  w.B(kComms, "GPS Output To Autopilot", s.gpsOutputToAutopilot);
-  w.I(kComms, "GPS Input Mode", s.gps.inputMode);
-  if (secondGps) {
-    w.I(kComms, "GPS 2 Port", s.gps2.port);
-    w.B(kComms, "GPS 2 CMP Checksums", s.gps2.checksums);
-    w.I(kComms, "GPS 2 Output Mode", s.gps2.outputMode);
-    w.I(kComms, "GPS 2 Input Mode", s.gps2.inputMode);
+// The whole number a missing value reads as; current is what the record holds
+// (in stored units).
+int MissingNumber(const tagSettingDefault& d, const tagFrameSettings& s, int current) {
+  switch (d.source) {
+    case FROM_RECORD:
+      return current;
+    case FROM_SCREEN_WIDTH:
+      return s.screenWidth / 3 * 2;
+    case FROM_SCREEN_HEIGHT:
+      return s.screenHeight / 3 * 2;
+    case FROM_VALUE:
+      break;
   }
-  w.I(kComms, "Gyro Port", s.gyro.port);
-  w.B(kComms, "Gyro CMP Checksums", s.gyro.checksums);
-  w.I(kComms, "AIS Port", s.ais.port);
-  w.B(kComms, "AIS Enable Input", s.ais.enable);
-  w.B(kComms, "AIS Label Targets", s.ais.label);
-  w.I(kComms, "AIS Target Timeout", s.ais.timeout);
-  w.I(kComms, "ARPA Port", s.arpa.port);
-  w.B(kComms, "ARPA Enable Input", s.arpa.enable);
-  w.B(kComms, "ARPA Label Targets", s.arpa.label);
-  w.I(kComms, "ARPA Target Timeout", s.arpa.timeout);
-  w.I(kComms, "Autopilot Port", s.autopilot.port);
-  w.I(kComms, "Autopilot Data Output Mode", s.autopilot.outputMode);
-  w.B(kComms, "Autopilot CMP Checksums", s.autopilot.checksums);
-  uint8_t b[4];
-  for (int i = 0; i < 4; ++i) b[i] = uint8_t(s.autopilotSentences >> (8 * i));
-  w.ok &= WriteProfileBinary(kComms, "Autopilot Sentence Options", b, 4);
+  return int(d.value);
 }
-void WritePrint(Writer& w, const tagChartPrintOptions& p) { w.ok &= SaveChartPrintOptions(p); }
-void WriteVessel(Writer& w, const tagFrameSettings& s) {
-  w.B(kVessel, "Display Vessel Name", s.displayVesselName);
-  w.S(kVessel, "Vessel Name", s.vesselName);
-  w.B(kVessel, "Display Projected Vessel Position", s.displayProjectedPosition);
-  w.B(kVessel, "Display Projected Vessel Heading", s.displayProjectedHeading);
-  w.I(kVessel, "Vessel Predictor Duration", s.predictorDuration);
-  w.I(kVessel, "Vessel Predictor Interval", s.predictorInterval);
-  w.I(kVessel, "Vessel Nav Mode", s.vesselNavMode);
-  w.I(kVessel, "Vessel DR Mode Size", s.drModeSize);
-  w.I(kVessel, "Vessel GPS Mode Size", s.gpsModeSize);
-  w.I(kVessel, "Vessel DR Mode Colour", s.drModeColour);
-  w.I(kVessel, "Vessel GPS Mode Colour", s.gpsModeColour);
-  w.B(kVessel, "Display Range Rings", s.displayRangeRings);
-  w.B(kVessel, "Display Range Rings Distance Labels", s.ringLabels);
-  w.B(kVessel, "Display Range Rings Colour Gradient", s.ringGradient);
-  w.B(kVessel, "Light To Dark Gradient", s.ringLightToDark);
-  w.I(kVessel, "Range Rings Label Orientation", s.ringLabelOrientation);
-  w.D(kVessel, "Range Rings Maximum Distance", s.ringMaximum);
-  w.D(kVessel, "Range Rings Interval Distance", s.ringInterval);
-  w.P(kVessel, "Range Rings Pen", s.ringPen);
-  w.B(kVessel, "Display Vessel Track", s.displayTrack);
-  w.B(kVessel, "Record Vessel Track", s.recordTrack);
-  w.P(kVessel, "Vessel Track Pen", s.trackPen);
-  w.I(kVessel, "Log Mode", s.logMode);
-  w.I(kVessel, "Time Interval", int(s.timeInterval / 60.0));
-  w.I(kVessel, "Course Change", s.courseChange);
-  w.D(kVessel, "Distance", s.distance);
+
+// The stored whole number, missing and out-of-range values replaced.
+int ReadNumber(const tagSettingRow& row, const tagFrameSettings& s, int current) {
+  const int v = GetProfileInt(row.section, row.name, MissingNumber(row.missing, s, current));
+  if (!row.range.limited || (v >= row.range.low && v <= row.range.high)) return v;
+  return MissingNumber(row.range.otherwise, s, current);
+}
+
+void LoadRow(const tagSettingRow& row, tagFrameSettings* s) {
+  const FieldRef field = row.field(*s);
+  const bool fromRecord = row.missing.source == FROM_RECORD;
+  std::vector<uint8_t> b;
+  switch (row.type) {
+    case SETTING_INT: {
+      int32_t* v = std::get<int32_t*>(field);
+      *v = ReadNumber(row, *s, *v);
+      break;
+    }
+    case SETTING_FLAG: {
+      uint8_t* v = std::get<uint8_t*>(field);
+      *v = ReadNumber(row, *s, *v) != 0 ? 1 : 0;
+      break;
+    }
+    case SETTING_TEXT: {
+      std::string* v = std::get<std::string*>(field);
+      std::string text = GetProfileString(row.section, row.name, fromRecord ? v->c_str() : "");
+      if (!text.empty() || !(row.flags & kEmptyKeepsRecord)) *v = std::move(text);
+      break;
+    }
+    case SETTING_PREFIX: {
+      std::string* v = std::get<std::string*>(field);
+      *v = Format("%-.3s",
+                  GetProfileString(row.section, row.name, fromRecord ? v->c_str() : "").c_str());
+      break;
+    }
+    case SETTING_DOUBLE: {
+      double* v = std::get<double*>(field);
+      if (Block(row, 8, &b)) {
+        const uint64_t bits = LittleEndian(b);
+        std::memcpy(v, &bits, 8);
+      } else if (!fromRecord) {
+        *v = row.missing.value;
+      }
+      break;
+    }
+    case SETTING_PERCENT: {
+      double* v = std::get<double*>(field);
+      *v = ReadNumber(row, *s, Percent(*v)) * 0.01;
+      break;
+    }
+    case SETTING_MINUTES: {
+      double* v = std::get<double*>(field);
+      *v = ReadNumber(row, *s, int(*v / 60.0)) * 60.0;
+      break;
+    }
+    case SETTING_PEN: {
+      tagTrackStyle* v = std::get<tagTrackStyle*>(field);
+      if (Block(row, 16, &b)) *v = TrackStyleFromBytes(b.data());
+      break;
+    }
+    case SETTING_MASK: {
+      uint32_t* v = std::get<uint32_t*>(field);
+      if (Block(row, 4, &b))
+        *v = uint32_t(LittleEndian(b));
+      else if (!fromRecord)
+        *v = uint32_t(row.missing.value);
+      break;
+    }
+  }
+}
+
+bool SaveRow(const tagSettingRow& row, const tagFrameSettings& s, bool emptyText = false) {
+  // The members are only read.
+  const FieldRef field = row.field(const_cast<tagFrameSettings&>(s));
+  switch (row.type) {
+    case SETTING_INT:
+      return WriteProfileInt(row.section, row.name, *std::get<int32_t*>(field));
+    case SETTING_FLAG:
+      return WriteProfileInt(row.section, row.name, *std::get<uint8_t*>(field) ? 1 : 0);
+    case SETTING_TEXT:
+      return WriteProfileString(row.section, row.name,
+                                emptyText ? "" : std::get<std::string*>(field)->c_str());
+    case SETTING_PREFIX:
+      return WriteProfileString(row.section, row.name,
+                                Format("%-.3s", std::get<std::string*>(field)->c_str()).c_str());
+    case SETTING_DOUBLE: {
+      uint64_t bits;
+      std::memcpy(&bits, std::get<double*>(field), 8);
+      return WriteLittleEndian(row, bits, 8);
+    }
+    case SETTING_PERCENT:
+      return WriteProfileInt(row.section, row.name, Percent(*std::get<double*>(field)));
+    case SETTING_MINUTES:
+      return WriteProfileInt(row.section, row.name, int(*std::get<double*>(field) / 60.0));
+    case SETTING_PEN: {
+      uint8_t b[16];
+      TrackStyleToBytes(*std::get<tagTrackStyle*>(field), b);
+      return WriteProfileBinary(row.section, row.name, b, 16);
+    }
+    case SETTING_MASK:
+      return WriteLittleEndian(row, *std::get<uint32_t*>(field), 4);
+  }
+  return false;
 }
 
 }  // namespace
@@ -211,172 +422,24 @@ tagTrackStyle TrackStyleFromBytes(const uint8_t in[16]) {
 }
 
 void LoadFrameSettings(tagFrameSettings* s) {
-  // Settings
-  s->restoreOptions = Int(kSettings, "Restore Options", 0);
-  s->installPath = Format("%-.3s", GetProfileString(kSettings, "Install Path", "").c_str());
-  s->waypointDB = GetProfileString(kSettings, "Waypoint DB", s->waypointDB.c_str());
-  s->routeDB = GetProfileString(kSettings, "Route DB", s->routeDB.c_str());
-  s->boundaryDB = GetProfileString(kSettings, "Boundary DB", s->boundaryDB.c_str());
-  s->logDB = GetProfileString(kSettings, "Log DB", s->logDB.c_str());
-  s->chartSortMode = Int(kSettings, "Chart Sort Mode", s->chartSortMode);
-  s->waypointSortMode = Int(kSettings, "Waypoint Sort Mode", s->waypointSortMode);
-  s->routeSortMode = Int(kSettings, "Route Sort Mode", s->routeSortMode);
-  s->boundarySortMode = Int(kSettings, "Boundary Sort Mode", s->boundarySortMode);
-  s->twilightBrightness = Ranged(kSettings, "Twilight Palette Brightness", 60, 0, 100, 60) * 0.01;
-  s->nightBrightness = Ranged(kSettings, "Night Palette Brightness", 30, 0, 100, 30) * 0.01;
-  // Tides Settings
-  s->tidalDiamondDisplayMode = Int(kTides, "Tidal Diamond Display Mode", 0);
-  // Main Window
-  s->show = Int(kMainWindow, "Show", 1);
-  s->x = Int(kMainWindow, "X", 0);
-  s->y = Int(kMainWindow, "Y", 0);
-  s->cx = Int(kMainWindow, "CX", s->screenWidth / 3 * 2);
-  s->cy = Int(kMainWindow, "CY", s->screenHeight / 3 * 2);
-  // Program Options
-  tagProgramOptions& o = s->options;
-  o.bDisplayConsoleBar = Bool(kOptions, "Display Console Bar", 1);
-  o.bSmallToolbarIcons = Bool(kOptions, "Display Small Toolbar Icons", 0);
-  o.bDisplayStandardToolbar = Bool(kOptions, "Display Standard Toolbar", 1);
-  o.bDisplayInterfacingToolbar = Bool(kOptions, "Display Interfacing Toolbar", 1);
-  o.bDisplayNavAidsToolbar = Bool(kOptions, "Display Nav Aids Toolbar", 1);
-  o.bDisplayWrecksToolbar = Bool(kOptions, "Display Wrecks Toolbar", 1);
-  o.bDisplayStatusbar = Bool(kOptions, "Display Statusbar", 1);
-  o.bDisplayTideToolbar = Bool(kOptions, "Display Tide Toolbar", 1);
-  o.nGpsStartupMode = Ranged(kOptions, "GPS Startup Mode", 0, 0, 2, 0);
-  o.bAutoSelectAdjoiningCharts = Bool(kOptions, "Automatically Select Adjoining Charts", 1);
-  o.bAllowMultipleWaypoints = Bool(kOptions, "Allow multiple waypoints", 1);
-  o.bLogRawData = Bool(kOptions, "Log RAW data", 0);
-  o.bAutoResequenceWaypointNames = Bool(kOptions, "Auto re-sequence waypoint names", 1);
-  o.bAutoResequenceRouteWaypointNames = Bool(kOptions, "Auto re-sequence route waypoint names", 1);
-  o.bAutoScrollObjects = Bool(kOptions, "Auto Scroll Objects", 1);
-  o.nRangesDP = Ranged(kOptions, "Ranges DP", 2, 2, 3, 2);
-  o.nBearingsDP = Ranged(kOptions, "Bearings DP", 0, 0, 1, 0);
-  o.nWaypointLabelMode = Ranged(kOptions, "Waypoint Label Mode", 1, 0, 3, 1);
-  o.nRouteLabelMode = Ranged(kOptions, "Route Label Mode", 1, 0, 3, 1);
-  o.nBoundaryLabelMode = Ranged(kOptions, "Boundary Label Mode", 1, 0, 3, 1);
-  o.nSpeedUnits = Ranged(kOptions, "Speed Units", 0, 0, 2, 0);
-  o.nDistanceUnits = Ranged(kOptions, "Distance Units", 0, 0, 2, 0);
-  // True, magnetic and compass are the only references.
-  o.nBearingMode = Ranged(kOptions, "Bearing Mode", 0, 0, 2, 0);
-  o.bWaypointArrivalAlarm = Bool(kOptions, "Enable Waypoint Arrival Alarms", 1);
-  o.bShowWaypointArrivalAlarm = Bool(kOptions, "Display Waypoint Arrival Alarm", 0);
-  o.dWaypointArrivalRadius = Double(kOptions, "Waypoint Arrival Radius", 0.5);
-  o.bXteAlarm = Bool(kOptions, "Enable XTE Alarms", 1);
-  o.dXteTolerance = Double(kOptions, "XTE Tolerance", 0.5);
-  o.bBoundaryAlarmsByPredictor = Bool(kOptions, "Boundary Alarms Triggered By Predictor", 1);
-  o.nVesselToCursorCmpMode = Ranged(kOptions, "Vessel To Cursor CMP Mode", 1, 0, 1, 1);
-  o.nVesselToActiveWaypointCmpMode =
-      Ranged(kOptions, "Vessel To Active Waypoint CMP Mode", 1, 0, 1, 1);
-  o.nRblCmpMode = Ranged(kOptions, "RBL CMP Mode", 1, 0, 1, 1);
-  o.nDividersRoutesCmpMode = Ranged(kOptions, "Dividers / Routes CMP Mode", 1, 0, 1, 1);
-  o.bDisplayDividerCoords = Bool(kOptions, "Display Divider coords", 1);
-  // Comms Settings
-  s->dualGps = Bool(kComms, "Dual GPS", 0);
-  s->gps.port = Int(kComms, "GPS Port", 1);
-  s->gps.checksums = Bool(kComms, "GPS CMP Checksums", 1);
-  s->gps.outputMode = Ranged(kComms, "GPS Output Mode", 0, 0, 3, 0);
-  s->gpsOutputToAutopilot = Bool(kComms, "GPS Output To Autopilot", 1);
-  s->gps.inputMode = Ranged(kComms, "GPS Input Mode", 0, 0, 2, 0);
-  s->gps2.port = Int(kComms, "GPS 2 Port", 1);
-  s->gps2.checksums = Bool(kComms, "GPS 2 CMP Checksums", 1);
-  s->gps2.outputMode = Ranged(kComms, "GPS 2 Output Mode", 0, 0, 3, 0);
-  s->gps2.inputMode = Ranged(kComms, "GPS 2 Input Mode", 0, 0, 2, 0);
-  s->gyro.port = Int(kComms, "Gyro Port", 1);
-  s->gyro.checksums = Bool(kComms, "Gyro CMP Checksums", 1);
-  s->ais.port = Int(kComms, "AIS Port", 1);
-  s->ais.enable = Bool(kComms, "AIS Enable Input", 1);
-  s->ais.label = Bool(kComms, "AIS Label Targets", 1);
-  s->ais.timeout = Int(kComms, "AIS Target Timeout", 300);
-  s->arpa.port = Int(kComms, "ARPA Port", 1);
-  s->arpa.enable = Bool(kComms, "ARPA Enable Input", 1);
-  s->arpa.label = Bool(kComms, "ARPA Label Targets", 1);
-  s->arpa.timeout = Int(kComms, "ARPA Target Timeout", 1);
-  s->autopilot.port = Int(kComms, "Autopilot Port", 1);
-  s->autopilot.outputMode = Ranged(kComms, "Autopilot Data Output Mode", 0, 0, 2, 0);
-  s->autopilot.checksums = Bool(kComms, "Autopilot CMP Checksums", 1);
-  {
-    std::vector<uint8_t> b;
-    s->autopilotSentences =
-        Block(kComms, "Autopilot Sentence Options", 4, &b)
-            ? uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24
-            : 8959u;
-  }
-  // Print Options
+  for (const tagSettingRow& row : kRows) LoadRow(row, s);
   LoadChartPrintOptions(&s->print);
-  // Vessel Properties
-  s->displayVesselName = Bool(kVessel, "Display Vessel Name", 0);
-  {
-    const std::string name = GetProfileString(kVessel, "Vessel Name", "");
-    if (!name.empty()) s->vesselName = name;
-  }
-  s->displayProjectedPosition = Bool(kVessel, "Display Projected Vessel Position", 1);
-  s->displayProjectedHeading = Bool(kVessel, "Display Projected Vessel Heading", 0);
-  s->predictorDuration = Ranged(kVessel, "Vessel Predictor Duration", 5, 0, 480, 5);
-  s->predictorInterval = Ranged(kVessel, "Vessel Predictor Interval", 0, 0, 60, 0);
-  {
-    const int v = Int(kVessel, "Vessel Nav Mode", s->vesselNavMode);
-    if (v == 0 || v == 1) s->vesselNavMode = v;
-  }
-  s->drModeSize = Ranged(kVessel, "Vessel DR Mode Size", 0, 0, 2, 0);
-  s->gpsModeSize = Ranged(kVessel, "Vessel GPS Mode Size", 0, 0, 2, 0);
-  s->drModeColour =
-      Ranged(kVessel, "Vessel DR Mode Colour", s->drModeColour, 0, 28, s->drModeColour);
-  s->gpsModeColour =
-      Ranged(kVessel, "Vessel GPS Mode Colour", s->gpsModeColour, 0, 28, s->gpsModeColour);
-  s->displayRangeRings = Bool(kVessel, "Display Range Rings", 0);
-  s->ringLabels = Bool(kVessel, "Display Range Rings Distance Labels", 1);
-  s->ringGradient = Bool(kVessel, "Display Range Rings Colour Gradient", 0);
-  s->ringLightToDark = Bool(kVessel, "Light To Dark Gradient", 1);
-  s->ringLabelOrientation = Ranged(kVessel, "Range Rings Label Orientation", 0, 0, 7, 0);
-  s->ringMaximum = Double(kVessel, "Range Rings Maximum Distance", 10.0);
-  s->ringInterval = Double(kVessel, "Range Rings Interval Distance", 1.0);
-  s->ringPen = Pen(kVessel, "Range Rings Pen", s->ringPen);
-  s->displayTrack = Bool(kVessel, "Display Vessel Track", 0);
-  s->recordTrack = Bool(kVessel, "Record Vessel Track", 0);
-  s->trackPen = Pen(kVessel, "Vessel Track Pen", s->trackPen);
-  {
-    const int v = Int(kVessel, "Log Mode", 0);
-    if (v >= 0 && v <= 7) s->logMode = v;
-  }
-  s->timeInterval = Ranged(kVessel, "Time Interval", 1, 1, 999, 1) * 60.0;
-  s->courseChange = Ranged(kVessel, "Course Change", 1, 1, 359, 1);
-  s->distance = Double(kVessel, "Distance", 1852.0);
 }
 
 int SaveFrameSettings(const tagFrameSettings& s) {
-  Writer w;
-  w.I(kSettings, "Restore Options", s.restoreOptions);
-  w.S(kSettings, "Install Path", Format("%-.3s", s.installPath.c_str()));
-  WriteDatabases(w, s);
-  WriteSortModes(w, s);
-  WritePalette(w, s);
-  w.I(kTides, "Tidal Diamond Display Mode", s.tidalDiamondDisplayMode);
-  WriteMainWindow(w, s);
-  WriteProgramOptions(w, s.options, true);
-  WriteComms(w, s, true);
-  WritePrint(w, s.print);
-  WriteVessel(w, s);
-  return w.ok ? 1 : 0;
+  bool ok = true;
+  for (const tagSettingRow& row : kRows) ok &= SaveRow(row, s);
+  ok &= SaveChartPrintOptions(s.print);
+  return ok ? 1 : 0;
 }
 
 int WriteDefaultFrameSettings(const tagFrameSettings& d, int32_t bits, bool include2ndGps,
                               const std::string& layoutFilePath) {
-  Writer w;
-  if (bits & RESTORE_DATABASES) {
-    tagFrameSettings none = d;
-    none.waypointDB = none.routeDB = none.boundaryDB = none.logDB = "";
-    WriteDatabases(w, none);
-  }
-  if (bits & RESTORE_SORT_MODES) WriteSortModes(w, d);
-  if (bits & RESTORE_PALETTE) WritePalette(w, d);
-  if (bits & RESTORE_PROGRAM_OPTIONS) WriteProgramOptions(w, d.options, false);
-  if (bits & RESTORE_CONSOLE) w.ok &= SaveConsoleOptions(DefaultConsoleOptions(include2ndGps)) == 1;
-  if (bits & RESTORE_PRINT) WritePrint(w, d.print);
-  if (bits & RESTORE_MAIN_WINDOW) {
-    WriteMainWindow(w, d);
-    if (!layoutFilePath.empty()) std::remove(layoutFilePath.c_str());
-  }
-  if (bits & RESTORE_COMMS) WriteComms(w, d, false);
-  if (bits & RESTORE_VESSEL) WriteVessel(w, d);
-  return w.ok ? 1 : 0;
+  bool ok = true;
+  for (const tagSettingRow& row : kRows)
+    if (row.group & bits) ok &= SaveRow(row, d, (row.flags & kRestoredEmpty) != 0);
+  if (bits & RESTORE_CONSOLE) ok &= SaveConsoleOptions(DefaultConsoleOptions(include2ndGps)) == 1;
+  if (bits & RESTORE_PRINT) ok &= SaveChartPrintOptions(d.print);
+  if ((bits & RESTORE_MAIN_WINDOW) && !layoutFilePath.empty()) std::remove(layoutFilePath.c_str());
+  return ok ? 1 : 0;
 }

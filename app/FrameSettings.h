@@ -80,7 +80,9 @@ enum enumRestoreGroup : int32_t {
 };
 
 // Reads every value over the record. Values whose default is "the frame's
-// current value" take what the record holds.
+// current value" take what the record holds. One table of values (section,
+// name, stored type, default, member) drives the load, the save and the
+// restore groups, so every value saved is read back.
 void LoadFrameSettings(tagFrameSettings* s);
 // Writes every value. 1 when every write succeeded.
 int SaveFrameSettings(const tagFrameSettings& s);

@@ -2,13 +2,13 @@
 
 #include <new>
 
+#include "console/ConsoleOptions.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ClientBase.h"
 #include "foundation/Geodesy.h"
 #include "foundation/MagVar.h"
 #include "foundation/ProgramOptions.h"
 
-CClientBase* g_pClient = nullptr;
 CGTIFFChartCatalogue* g_pChartCatalogue = nullptr;
 std::string g_strInstallPathPrefix;
 
@@ -30,6 +30,8 @@ int CreateStartupGlobals(const tagStartupFactories& factories) {
 
   g_pClient = factories.makeClient ? factories.makeClient() : nullptr;
   Trace(factories, g_pClient ? "branding" : "branding failed");
+  // The console asks the branding object whether there is a second GPS.
+  SetConsoleInclude2ndGpsFunction([] { return g_pClient && g_pClient->Include2ndGps(); });
 
   int result = 0;
   g_pGeodesy = new (std::nothrow) CGeodesy();
@@ -63,6 +65,7 @@ void FreeStartupGlobals(const std::function<void(const std::string&)>& trace) {
     g_pGeodesy = nullptr;
     if (trace) trace("geodesy");
   }
+  SetConsoleInclude2ndGpsFunction({});
   if (g_pClient) {
     delete g_pClient;
     g_pClient = nullptr;

@@ -12,8 +12,10 @@ class CClientBase;
 class CGTIFFChartCatalogue;
 class CMagVar;
 
-// The branding object; null when it could not be created.
-extern CClientBase* g_pClient;
+// The branding object; null when it could not be created. Defined here, once
+// for the program; libraries never read it (the program hands them what they
+// need through their hooks).
+inline CClientBase* g_pClient = nullptr;
 // The chart catalogue; null until the main frame's start-up makes it.
 extern CGTIFFChartCatalogue* g_pChartCatalogue;
 // The magnetic variation model.
@@ -30,12 +32,13 @@ struct tagStartupFactories {
 };
 
 // Start-up globals step: prefix emptied, sailing method rhumb line, branding
-// object, geodesy object on WGS 84 and, only then, the program options' start
-// values; the magnetic variation model is loaded in every case. Returns 1
-// when the geodesy object exists on WGS 84, else 0.
+// object (the console's second-GPS question is answered from it), geodesy
+// object on WGS 84 and, only then, the program options' start values; the
+// magnetic variation model is loaded in every case. Returns 1 when the
+// geodesy object exists on WGS 84, else 0.
 int CreateStartupGlobals(const tagStartupFactories& factories);
 // Frees the chart catalogue (written back when modified), the geodesy object
-// and, last, the branding object.
+// and, last, the branding object (the console's question removed first).
 void FreeStartupGlobals(const std::function<void(const std::string&)>& trace = {});
 
 // The first three characters of "Settings"/"Install Path", filled by the

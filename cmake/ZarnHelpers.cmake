@@ -16,7 +16,7 @@ endfunction()
 # current folder. The core links only core libraries (never Qt: CI checks
 # that no core source is compiled with Qt on its include path, see
 # scripts/check-core-qt.sh); the ui links the core's libraries, Qt and the
-# Qt floors (platform_qt, controls, foundation_ui). The deliverable is the
+# Qt floors (platform_qt, controls, widgets). The deliverable is the
 # shared library made from both, with its version record; it passes on the
 # libraries both layers use. Core tests link the core object library only
 # (so they load no Qt), ui tests link the deliverable:

@@ -1,5 +1,7 @@
 #include "console/ConsoleOptions.h"
 
+#include <utility>
+
 #include "platform/core/Profile.h"
 
 namespace {
@@ -39,7 +41,21 @@ const tagConsoleSwitch kSwitches[] = {
 constexpr int32_t kSecondGpsBits = 0x3F;
 constexpr int32_t kAisBits = 0x7FFFF;
 
+std::function<bool()>& Include2ndGpsFunction() {
+  static std::function<bool()> function;
+  return function;
+}
+
 }  // namespace
+
+void SetConsoleInclude2ndGpsFunction(std::function<bool()> include2ndGps) {
+  Include2ndGpsFunction() = std::move(include2ndGps);
+}
+
+bool ConsoleInclude2ndGps() {
+  const std::function<bool()>& f = Include2ndGpsFunction();
+  return f && f();
+}
 
 tagConsoleOptions DefaultConsoleOptions(bool include2ndGps) {
   tagConsoleOptions o;

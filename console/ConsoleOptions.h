@@ -4,6 +4,7 @@
 // counts), "Align" for the side, and one value each for the second-GPS and
 // AIS target masks.
 #include <cstdint>
+#include <functional>
 
 // Docking sides as control-bar alignment codes.
 constexpr int32_t CBRS_ALIGN_LEFT = 0x1000;
@@ -29,6 +30,14 @@ constexpr const char* kConsoleAisTargetMaskValue = "AIS Target Items";
 // The defaults; the second GPS shows its position when the branding library
 // includes a second GPS.
 tagConsoleOptions DefaultConsoleOptions(bool include2ndGps);
+
+// Whether the branding library includes a second GPS: the console then offers
+// the second GPS's options page and shows its position by default. The
+// program, which owns the branding object, installs the question at start;
+// without one (or after an empty function) the console has no second GPS.
+// Threads: user-interface thread only.
+void SetConsoleInclude2ndGpsFunction(std::function<bool()> include2ndGps);
+bool ConsoleInclude2ndGps();
 
 // Left unless the code is the right side's.
 int32_t NormaliseConsoleAlignment(int32_t alignment);

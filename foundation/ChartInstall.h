@@ -92,7 +92,7 @@ bool CopyTifFiles(const std::string& source, const std::string& destination);  /
 void FormatChartErrorMessage(int code, const std::string& chartName, std::string& text);
 
 // How the installation tells the user of a failure: the ui installs a
-// function that shows an error box (foundation/ui/ChartInstallMessages.h);
+// function that shows an error box (widgets/ChartInstallMessages.h);
 // without one the text goes to the event log.
 using ChartMessageFunction = std::function<void(const std::string& text, CWnd* parent)>;
 void SetChartMessageFunction(ChartMessageFunction function);

@@ -4,9 +4,9 @@
 #
 # Reads <build-dir>/compile_commands.json. A source of this tree is Qt-layer
 # code when its path (from the top of the tree) lies under platform/qt/,
-# controls/ or testsupport/qt/, or has a ui/ folder anywhere in it (a
+# controls/, widgets/ or testsupport/qt/, or has a ui/ folder anywhere in it (a
 # subsystem's windows, their tests and benchmarks: chartframework/ui/,
-# foundation/ui/tests/, bench/chartframework/ui/ ...). Every other source is
+# wrecks/ui/tests/, bench/chartframework/ui/ ...). Every other source is
 # core. Generated sources (moc, resources, version records: anything outside
 # the tree or inside the build folder) are not judged. A compile command has Qt on its include path when one of its
 # -I, -isystem, -iquote or -idirafter folders is a Qt folder: a path with a
@@ -29,7 +29,7 @@ awk -v top="$top/" -v out="$(cd "$build" && pwd)/" '
     if (index(file, top) != 1 || index(file, out) == 1) return
     rel = substr(file, length(top) + 1)
     checked++
-    if (rel ~ /^(platform\/qt|controls|testsupport\/qt)\// || rel ~ /(^|\/)ui\//) return
+    if (rel ~ /^(platform\/qt|controls|widgets|testsupport\/qt)\// || rel ~ /(^|\/)ui\//) return
     n = split(cmd, args, /[ \t]+/)
     for (i = 1; i <= n; i++) {
       dir = ""

@@ -59,13 +59,17 @@ void NewFolders() {
   }
   // Short names: some formats keep paths in fields of fixed width.
   g_root = g_processRoot + "t" + std::to_string(++g_serial) + "/";
-  for (const char* d : {"config", "data", "program", "programdata", "home", "cache", "state"})
+  for (const char* d : {"config", "data", "program", "programdata", "home", "cache", "state", "run"})
     std::filesystem::create_directories(g_root + d);
+  // Qt wants the runtime folder private.
+  std::filesystem::permissions(g_root + "run", std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
   setenv("HOME", (g_root + "home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (g_root + "config").c_str(), 1);
   setenv("XDG_DATA_HOME", (g_root + "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (g_root + "cache").c_str(), 1);
   setenv("XDG_STATE_HOME", (g_root + "state").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (g_root + "run").c_str(), 1);
   setenv("ZARN_REGISTRY", (g_root + "config/registry.sqlite3").c_str(), 1);
   setenv("ZARN_PROGRAM_DIR", (g_root + "program").c_str(), 1);
   setenv("ZARN_PROGRAMDATA", (g_root + "programdata").c_str(), 1);

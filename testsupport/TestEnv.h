@@ -26,7 +26,8 @@ void Teardown();
 // The folder set of the current test (ending in '/'): below it "config/"
 // (XDG_CONFIG_HOME, the registry database), "data/" (XDG_DATA_HOME),
 // "program/" (ZARN_PROGRAM_DIR), "programdata/" (ZARN_PROGRAMDATA), "home/"
-// (HOME), "cache/" (XDG_CACHE_HOME) and "state/" (XDG_STATE_HOME).
+// (HOME), "cache/" (XDG_CACHE_HOME), "state/" (XDG_STATE_HOME) and "run/"
+// (XDG_RUNTIME_DIR).
 const std::string& Root();
 // The process's temporary root, ending in '/' (TMPDIR is its "tmp/").
 const std::string& ProcessRoot();

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "app/FrameSettings.h"
 #include "platform/core/Profile.h"
+#include "platform/core/Registry.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -14,6 +16,142 @@ namespace {
 void WriteBytes(const char* section, const char* name, size_t size) {
   std::vector<uint8_t> b(size, 0x11);
   WriteProfileBinary(section, name, b.data(), unsigned(size));
+}
+
+// Every value stored under the application's profile: "section/name" ->
+// type and bytes.
+using StoredValues = std::map<std::string, std::pair<DWORD, std::string>>;
+StoredValues StoredProfile() {
+  StoredValues out;
+  HKEY app = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, GetProfileKeyPath(nullptr).c_str(), 0, KEY_READ, &app) !=
+      ERROR_SUCCESS)
+    return out;
+  std::string section;
+  for (DWORD k = 0; RegEnumKey(app, k, &section) == ERROR_SUCCESS; ++k) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(app, section.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+    std::string name;
+    DWORD type = REG_NONE;
+    for (DWORD v = 0; RegEnumValue(key, v, &name, &type) == ERROR_SUCCESS; ++v) {
+      DWORD size = 0;
+      RegQueryValueEx(key, name.c_str(), nullptr, nullptr, &size);
+      std::string bytes(size, '\0');
+      RegQueryValueEx(key, name.c_str(), &type, bytes.data(), &size);
+      out[section + "/" + name] = {type, bytes};
+    }
+    RegCloseKey(key);
+  }
+  RegCloseKey(app);
+  return out;
+}
+
+// A record of values other than the built-in ones.
+tagFrameSettings SampleSettings() {
+  tagFrameSettings s;
+  s.restoreOptions = 0x42;
+  s.installPath = "E:/";
+  s.waypointDB = "Wpts";
+  s.routeDB = "Routes";
+  s.boundaryDB = "Bounds";
+  s.logDB = "Log";
+  s.chartSortMode = 2;
+  s.waypointSortMode = 3;
+  s.routeSortMode = 4;
+  s.boundarySortMode = 5;
+  s.twilightBrightness = 0.45;
+  s.nightBrightness = 0.2;
+  s.tidalDiamondDisplayMode = 5;
+  s.show = 3;
+  s.x = 10;
+  s.y = 20;
+  s.cx = 800;
+  s.cy = 600;
+  s.options.bDisplayConsoleBar = 0;
+  s.options.bSmallToolbarIcons = 1;
+  s.options.bDisplayTideToolbar = 0;
+  s.options.nGpsStartupMode = 2;
+  s.options.bLogRawData = 1;
+  s.options.nRangesDP = 3;
+  s.options.nBearingsDP = 1;
+  s.options.nWaypointLabelMode = 3;
+  s.options.nSpeedUnits = 2;
+  s.options.nDistanceUnits = 1;
+  s.options.nBearingMode = 2;
+  s.options.dWaypointArrivalRadius = 0.25;
+  s.options.dXteTolerance = 0.125;
+  s.options.bBoundaryAlarmsByPredictor = 0;
+  s.options.nRblCmpMode = 0;
+  s.options.bDisplayDividerCoords = 0;
+  s.dualGps = 1;
+  s.gps = {4, 0, 1, 1, 3, 1, 0};
+  s.gps2 = {5, 0, 1, 1, 2, 2, 0};
+  s.gyro.port = 6;
+  s.ais = {7, 1, 0, 0, 0, 0, 120};
+  s.arpa = {8, 1, 0, 1, 0, 0, 30};
+  s.autopilot = {9, 0, 1, 1, 2, 0, 0};
+  s.gpsOutputToAutopilot = 0;
+  s.autopilotSentences = 0x1234;
+  s.print.labelMode = 2;
+  s.print.routes = 1;
+  s.print.tidalStreams = 1;
+  s.displayVesselName = 1;
+  s.vesselName = "Skylark";
+  s.displayProjectedPosition = 0;
+  s.displayProjectedHeading = 1;
+  s.predictorDuration = 30;
+  s.predictorInterval = 6;
+  s.vesselNavMode = 1;
+  s.drModeSize = 2;
+  s.gpsModeSize = 1;
+  s.drModeColour = 4;
+  s.gpsModeColour = 27;
+  s.displayRangeRings = 1;
+  s.ringLabels = 0;
+  s.ringGradient = 1;
+  s.ringLightToDark = 0;
+  s.ringLabelOrientation = 7;
+  s.ringMaximum = 5.5;
+  s.ringInterval = 0.5;
+  s.ringPen = {1, 2, 0xABCDEF, 0};
+  s.displayTrack = 1;
+  s.recordTrack = 1;
+  s.trackPen = {3, 4, 0x654321, 0};
+  s.logMode = 6;
+  s.timeInterval = 600;
+  s.courseChange = 15;
+  s.distance = 100.0;
+  return s;
+}
+
+// The sample with every other stored member changed as well: every value it
+// stores differs from what a record of built-in values stores.
+tagFrameSettings EveryValueChanged() {
+  tagFrameSettings s = SampleSettings();
+  tagProgramOptions& o = s.options;
+  o.bDisplayStandardToolbar = 0;
+  o.bDisplayInterfacingToolbar = 0;
+  o.bDisplayNavAidsToolbar = 0;
+  o.bDisplayWrecksToolbar = 1;
+  o.bDisplayStatusbar = 0;
+  o.bAutoSelectAdjoiningCharts = 0;
+  o.bAllowMultipleWaypoints = 0;
+  o.bAutoResequenceWaypointNames = 0;
+  o.bAutoResequenceRouteWaypointNames = 0;
+  o.bAutoScrollObjects = 0;
+  o.nRouteLabelMode = 2;
+  o.nBoundaryLabelMode = 0;
+  o.bWaypointArrivalAlarm = 0;
+  o.bShowWaypointArrivalAlarm = 1;
+  o.bXteAlarm = 0;
+  o.bBoundaryAlarmsByPredictor = 1;
+  o.nVesselToCursorCmpMode = 0;
+  o.nVesselToActiveWaypointCmpMode = 0;
+  o.nDividersRoutesCmpMode = 0;
+  s.gyro.checksums = 0;
+  s.arpa.label = 0;
+  for (const ChartPrintOptionFlag& flag : kChartPrintOptionFlags) s.print.*flag.field = 1;
+  return s;
 }
 
 }  // namespace
@@ -131,79 +269,7 @@ TEST(FrameSettings, PenBlockIsFourLittleEndianFields) {
 }
 
 TEST(FrameSettings, SaveThenLoadKeepsEveryValue) {
-  tagFrameSettings s;
-  s.restoreOptions = 0x42;
-  s.installPath = "E:/";
-  s.waypointDB = "Wpts";
-  s.routeDB = "Routes";
-  s.boundaryDB = "Bounds";
-  s.logDB = "Log";
-  s.chartSortMode = 2;
-  s.waypointSortMode = 3;
-  s.routeSortMode = 4;
-  s.boundarySortMode = 5;
-  s.twilightBrightness = 0.45;
-  s.nightBrightness = 0.2;
-  s.tidalDiamondDisplayMode = 5;
-  s.show = 3;
-  s.x = 10;
-  s.y = 20;
-  s.cx = 800;
-  s.cy = 600;
-  s.options.bDisplayConsoleBar = 0;
-  s.options.bSmallToolbarIcons = 1;
-  s.options.bDisplayTideToolbar = 0;
-  s.options.nGpsStartupMode = 2;
-  s.options.bLogRawData = 1;
-  s.options.nRangesDP = 3;
-  s.options.nBearingsDP = 1;
-  s.options.nWaypointLabelMode = 3;
-  s.options.nSpeedUnits = 2;
-  s.options.nDistanceUnits = 1;
-  s.options.nBearingMode = 2;
-  s.options.dWaypointArrivalRadius = 0.25;
-  s.options.dXteTolerance = 0.125;
-  s.options.bBoundaryAlarmsByPredictor = 0;
-  s.options.nRblCmpMode = 0;
-  s.options.bDisplayDividerCoords = 0;
-  s.dualGps = 1;
-  s.gps = {4, 0, 1, 1, 3, 1, 0};
-  s.gps2 = {5, 0, 1, 1, 2, 2, 0};
-  s.gyro.port = 6;
-  s.ais = {7, 1, 0, 0, 0, 0, 120};
-  s.arpa = {8, 1, 0, 1, 0, 0, 30};
-  s.autopilot = {9, 0, 1, 1, 2, 0, 0};
-  s.gpsOutputToAutopilot = 0;
-  s.autopilotSentences = 0x1234;
-  s.print.labelMode = 2;
-  s.print.routes = 1;
-  s.print.tidalStreams = 1;
-  s.displayVesselName = 1;
-  s.vesselName = "Skylark";
-  s.displayProjectedPosition = 0;
-  s.displayProjectedHeading = 1;
-  s.predictorDuration = 30;
-  s.predictorInterval = 6;
-  s.vesselNavMode = 1;
-  s.drModeSize = 2;
-  s.gpsModeSize = 1;
-  s.drModeColour = 4;
-  s.gpsModeColour = 27;
-  s.displayRangeRings = 1;
-  s.ringLabels = 0;
-  s.ringGradient = 1;
-  s.ringLightToDark = 0;
-  s.ringLabelOrientation = 7;
-  s.ringMaximum = 5.5;
-  s.ringInterval = 0.5;
-  s.ringPen = {1, 2, 0xABCDEF, 0};
-  s.displayTrack = 1;
-  s.recordTrack = 1;
-  s.trackPen = {3, 4, 0x654321, 0};
-  s.logMode = 6;
-  s.timeInterval = 600;
-  s.courseChange = 15;
-  s.distance = 100.0;
+  const tagFrameSettings s = SampleSettings();
   ASSERT_EQ(SaveFrameSettings(s), 1);
   tagFrameSettings b;
   LoadFrameSettings(&b);
@@ -346,4 +412,30 @@ TEST(FrameSettings, MainWindowRestoreDeletesTheLayoutFile) {
   EXPECT_EQ(testenv::ReadFileBytes(path), "layout");
   ASSERT_EQ(WriteDefaultFrameSettings(d, 0x80, false, path), 1);
   EXPECT_EQ(testenv::ReadFileBytes(path), "");
+}
+
+// Every value the save writes is read back by the load: a record changed in
+// every stored value, saved, loaded into a fresh record and saved again
+// stores the same values, type and bytes.
+TEST(FrameSettings, EveryValueSavedIsReadBack) {
+  ASSERT_EQ(SaveFrameSettings(tagFrameSettings{}), 1);
+  const StoredValues builtIn = StoredProfile();
+  testenv::NewFolders();
+  ASSERT_EQ(SaveFrameSettings(EveryValueChanged()), 1);
+  const StoredValues saved = StoredProfile();
+  ASSERT_GT(saved.size(), 100u);
+  for (const auto& [key, value] : builtIn) {
+    ASSERT_TRUE(saved.count(key)) << key;
+    EXPECT_NE(saved.at(key), value) << key << " keeps its built-in value in the test record";
+  }
+  tagFrameSettings loaded;
+  LoadFrameSettings(&loaded);
+  testenv::NewFolders();
+  ASSERT_EQ(SaveFrameSettings(loaded), 1);
+  const StoredValues again = StoredProfile();
+  EXPECT_EQ(again.size(), saved.size());
+  for (const auto& [key, value] : saved) {
+    ASSERT_TRUE(again.count(key)) << key;
+    EXPECT_EQ(again.at(key), value) << key << " is not read back as saved";
+  }
 }

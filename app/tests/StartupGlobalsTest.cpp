@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/StartupGlobals.h"
+#include "console/ConsoleOptions.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ClientBase.h"
 #include "foundation/Geodesy.h"
@@ -15,7 +16,8 @@ namespace {
 
 class FakeClient : public CClientBase {
  public:
-  explicit FakeClient(std::vector<std::string>* log) : m_log(log) {}
+  explicit FakeClient(std::vector<std::string>* log, bool second = false)
+      : m_log(log), m_second(second) {}
   ~FakeClient() override { m_log->push_back("client destroyed"); }
   std::string GetModuleHandleA() const override { return "Fake"; }
   std::string GetSplashVersionText() const override { return ""; }
@@ -23,13 +25,14 @@ class FakeClient : public CClientBase {
   std::string GetTermsAndConditionsText() const override { return ""; }
   std::string GetLogoFileName() const override { return ""; }
   IconHandle GetDefaultIconHandle() const override { return {}; }
-  bool Include2ndGps() const override { return false; }
+  bool Include2ndGps() const override { return m_second; }
   bool IncludeChartImport() const override { return false; }
   std::string GenInfoMenuItemText(int) const override { return ""; }
   std::string GenInfoFileName(int) const override { return ""; }
 
  private:
   std::vector<std::string>* m_log;
+  bool m_second;
 };
 
 }  // namespace
@@ -75,4 +78,22 @@ TEST(StartupGlobals, OptionStartValuesOnlyAfterWgs84IsSelected) {
     EXPECT_EQ(log.back(), "magnetic variation") << selected;
     FreeStartupGlobals();
   }
+}
+
+// The console's second-GPS question is answered by the branding object the
+// start made, and by nobody once it is freed.
+TEST(StartupGlobals, TheConsoleAsksTheBrandingObjectForASecondGps) {
+  std::vector<std::string> log;
+  for (bool second : {false, true}) {
+    tagStartupFactories f;
+    f.makeClient = [&] { return new FakeClient(&log, second); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    EXPECT_EQ(ConsoleInclude2ndGps(), second);
+    FreeStartupGlobals();
+    EXPECT_FALSE(ConsoleInclude2ndGps());
+  }
+  // No branding object: no second GPS.
+  ASSERT_EQ(CreateStartupGlobals({}), 1);
+  EXPECT_FALSE(ConsoleInclude2ndGps());
+  FreeStartupGlobals();
 }

@@ -27,7 +27,7 @@
 #include "dialogs/ui/WptListDlg.h"
 #include "foundation/AppServices.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"

@@ -22,7 +22,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/DatabaseFile.h"

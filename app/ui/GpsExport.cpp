@@ -8,7 +8,7 @@
 #include "controls/ProgressBar.h"
 #include "dialogs/ui/GpsExportPort.h"
 #include "foundation/DateTime.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"

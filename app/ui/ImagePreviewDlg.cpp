@@ -7,7 +7,7 @@
 
 #include "app/ui/ImageScrollView.h"
 #include "controls/MyMessageBox.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/ResourceBitmaps.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"
 #include "instruments/ui/SatInfoDlg.h"

@@ -25,6 +25,7 @@
 #include "app/WindowLayout.h"
 #include "app/ui/CommandRegistrar.h"
 #include "chartframework/ui/MapolinChildFrm.h"
+#include "console/ui/ConsoleDlgBar.h"
 #include "instruments/Ais.h"
 #include "instruments/Arpa.h"
 #include "instruments/MagHdgDevnGraph.h"
@@ -57,15 +58,6 @@ class CPassagePlan;
 class CRouteList;
 class CVesselTrack;
 class CWaypointList;
-
-// The vessel-to-cursor range and bearing pushed to the console; DBL_MAX is
-// no value.
-struct tagCursorRangeBearing {
-  double range = DBL_MAX;
-  double trueBearing = DBL_MAX;
-  double magneticBearing = DBL_MAX;
-  double compassBearing = DBL_MAX;
-};
 
 // The modeless alarm and warning boxes of the frame, by index.
 enum enumModelessBox {

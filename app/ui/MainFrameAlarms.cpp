@@ -18,7 +18,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/objects/BoundaryAlarm.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/Route.h"

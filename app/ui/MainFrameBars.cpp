@@ -19,7 +19,7 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/ExtToolBar.h"
+#include "widgets/ExtToolBar.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/Divider.h"
 #include "navigation/objects/EBL.h"

@@ -13,7 +13,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/DateTime.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "instruments/Timeout.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"

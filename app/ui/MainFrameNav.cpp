@@ -8,7 +8,7 @@
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "app/ui/MainFrame.h"
 #include "foundation/DateTime.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"
 #include "instruments/ui/SatInfoDlg.h"

@@ -10,7 +10,7 @@
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "foundation/AppServices.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/comms/SerialLine.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/DatabaseFile.h"

@@ -22,7 +22,7 @@
 #include "foundation/ClientBase.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/ChartItemBuild.h"
 #include "platform/core/Folders.h"

@@ -8,7 +8,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/ChartCorrectionFile.h"
 #include "foundation/ChartInstall.h"
-#include "foundation/ui/ChartInstallMessages.h"
+#include "widgets/ChartInstallMessages.h"
 #include "properties/ui/BoundaryProperties.h"
 #include "properties/ui/RouteProperties.h"
 #include "properties/ui/WaypointProperties.h"

@@ -15,7 +15,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
-#include "foundation/ui/ExtToolBar.h"
+#include "widgets/ExtToolBar.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Text.h"

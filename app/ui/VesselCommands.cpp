@@ -18,7 +18,7 @@
 #include "console/ui/ConsoleOptionsSheet.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/DeviceSettings.h"
 #include "instruments/ui/OrukMonitor.h"

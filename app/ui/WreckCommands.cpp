@@ -13,7 +13,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/ui/ExtToolBar.h"
+#include "widgets/ExtToolBar.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/FileIO.h"

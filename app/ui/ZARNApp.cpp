@@ -19,7 +19,7 @@
 #include "controls/BaseAboutDlg.h"
 #include "foundation/ClientBase.h"
 #include "foundation/Geodesy.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Folders.h"
 #include "platform/core/MessageBoxStyles.h"

@@ -10,7 +10,7 @@
 #include "controls/MyMessageBox.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/ui/ChartInstallMessages.h"
+#include "widgets/ChartInstallMessages.h"
 #include "navigation/objects/Vessel.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"

@@ -20,12 +20,13 @@
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
 #include "foundation/Geodesy.h"
-#include "foundation/ui/ChartInstallMessages.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/ChartInstallMessages.h"
+#include "widgets/MessageBox.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/KeyCodes.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Resources.h"
+#include "platform/qt/VirtualKey.h"
 #include "app/ui/ZARNDoc.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "foundation/ProgramOptions.h"
@@ -42,28 +43,6 @@
 namespace {
 
 enumChartToolState g_nChartToolState = CHART_TOOL_NONE;
-
-// The Qt key as the view's key handler knows it.
-unsigned VirtualKey(const QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Left:
-      return VK_LEFT;
-    case Qt::Key_Up:
-      return VK_UP;
-    case Qt::Key_Right:
-      return VK_RIGHT;
-    case Qt::Key_Down:
-      return VK_DOWN;
-    case Qt::Key_PageUp:
-      return VK_PRIOR;
-    case Qt::Key_PageDown:
-      return VK_NEXT;
-    case Qt::Key_Escape:
-      return VK_ESCAPE;
-    default:
-      return unsigned(event->key());
-  }
-}
 
 }  // namespace
 

@@ -20,7 +20,7 @@
 #include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "georef/ChartPrintOptions.h"
 #include "georef/ui/ChartPrintOptionsDlg.h"
 #include "navigation/objects/BoundaryList.h"

@@ -13,7 +13,7 @@
 #include "controls/CountryBitmap.h"
 #include "foundation/Geodesy.h"
 #include "foundation/LabelFont.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
 #include "symbols/ui/ChartIcon.h"

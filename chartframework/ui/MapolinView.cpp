@@ -28,6 +28,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/qt/QtDC.h"
+#include "platform/qt/VirtualKey.h"
 
 namespace {
 
@@ -402,24 +403,6 @@ void CMapolinView::SetScrollPositions(CPoint scaledCentre) {
 
 // ---------------------------------------------------------------------------
 // Keys
-
-namespace {
-// The arrow keys as the view's key handlers know them; other keys keep Qt's code.
-unsigned VirtualKey(const QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Left:
-      return VK_LEFT;
-    case Qt::Key_Up:
-      return VK_UP;
-    case Qt::Key_Right:
-      return VK_RIGHT;
-    case Qt::Key_Down:
-      return VK_DOWN;
-    default:
-      return unsigned(event->key());
-  }
-}
-}  // namespace
 
 void CMapolinView::keyPressEvent(QKeyEvent* event) {
   OnKeyDown(VirtualKey(event));

@@ -11,12 +11,10 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/ui/MainFrame.h"
 #include "console/ConsoleFormat.h"
 #include "console/ui/ConsoleOptionsSheet.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
-#include "foundation/ClientBase.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
@@ -31,8 +29,6 @@
 #include "platform/core/Text.h"
 #include "platform/qt/DialogBar.h"
 #include "platform/qt/MDIFrameWnd.h"
-
-extern CClientBase* g_pClient;
 
 namespace {
 
@@ -73,8 +69,6 @@ int FixType(const COruk* gps) {
   return quality == 1 ? 1 : 2;
 }
 
-bool Include2ndGps() { return g_pClient && g_pClient->Include2ndGps(); }
-
 // The average character of the bar's font: the dialog base units.
 void BaseUnits(const QFont& font, int* x, int* y) {
   const QFontMetrics fm(font);
@@ -88,7 +82,7 @@ void BaseUnits(const QFont& font, int* x, int* y) {
 uint32_t GetDockConsoleMessage() { return UWM_DOCK_CONSOLE; }
 
 CConsoleDlgBar::CConsoleDlgBar(QObject* parent) : QObject(parent) {
-  m_options = DefaultConsoleOptions(Include2ndGps());
+  m_options = DefaultConsoleOptions(ConsoleInclude2ndGps());
 }
 
 CConsoleDlgBar::~CConsoleDlgBar() {

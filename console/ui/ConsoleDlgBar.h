@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,8 +32,16 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QWidget;
-struct tagCursorRangeBearing;
 struct tagXY;
+
+// The vessel-to-cursor range and bearing pushed to the console; DBL_MAX is
+// no value.
+struct tagCursorRangeBearing {
+  double range = DBL_MAX;
+  double trueBearing = DBL_MAX;
+  double magneticBearing = DBL_MAX;
+  double compassBearing = DBL_MAX;
+};
 
 // The bar's control-bar id and the page button's command.
 constexpr uint32_t kConsoleBarId = 0xE801;

@@ -3,11 +3,8 @@
 #include <QGridLayout>
 #include <cstring>
 
-#include "foundation/ClientBase.h"
-#include "foundation/ui/ButtonChoicePS.h"
+#include "widgets/ButtonChoicePS.h"
 #include "platform/core/DialogIds.h"
-
-extern CClientBase* g_pClient;
 
 namespace {
 
@@ -153,7 +150,7 @@ int EditConsoleOptions(tagConsoleOptions* options, uint8_t* changed) {
   for (CConsoleOptionsPage* page : pages) page->SetData(&copy, changed);
   CButtonChoicePS sheet("Console Options", 3, nullptr, 0);
   sheet.setObjectName("ConsoleOptions");
-  const bool include2ndGps = g_pClient && g_pClient->Include2ndGps();
+  const bool include2ndGps = ConsoleInclude2ndGps();
   for (size_t i = 0; i < 7; ++i) {
     if (i == 1 && !include2ndGps) continue;
     sheet.AddPage(pages[i]);

@@ -10,7 +10,7 @@
 #include "dialogs/DatabaseList.h"
 #include "dialogs/ui/DialogHooks.h"
 #include "dialogs/ui/SortedList.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/objects/BoundaryList.h"
 #include "platform/core/Text.h"
 

@@ -17,9 +17,12 @@ constexpr const char* kName = "columnFitter";
 class CColumnFitter : public QObject {
  public:
   explicit CColumnFitter(CListCtrl* list)
-      : QObject(list), m_list(list), m_designedMinimum(list->minimumWidth()) {
+      : QObject(list),
+        m_list(list),
+        m_viewport(list->viewport()),
+        m_designedMinimum(list->minimumWidth()) {
     setObjectName(kName);
-    list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     list->installEventFilter(this);
   }
   void Set(const std::vector<int>& widths, int fill) {
@@ -31,8 +34,10 @@ class CColumnFitter : public QObject {
     return col < int(m_widths.size()) ? m_widths[size_t(col)] : m_list->GetColumnWidth(col);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if ((watched == m_list->viewport() && event->type() == QEvent::Resize) ||
-        (watched == m_list && event->type() == QEvent::Show))
+    // Events still come while the list is being destroyed (its viewport
+    // goes first): only pointers are compared until one of ours is known.
+    if ((event->type() == QEvent::Resize && watched == m_viewport) ||
+        (event->type() == QEvent::Show && watched == m_list))
       Apply();
     return false;
   }
@@ -60,6 +65,7 @@ class CColumnFitter : public QObject {
   }
 
   CListCtrl* m_list;
+  QObject* m_viewport;
   const int m_designedMinimum;
   std::vector<int> m_widths;
   int m_fill = -1;

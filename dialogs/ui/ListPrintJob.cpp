@@ -3,7 +3,7 @@
 #include <QPrinter>
 
 #include "controls/PrinterSettings.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "platform/qt/PrintDialogSetup.h"
 
 int PrintListTableOn(QPrinter* printer, int firstPage, int lastPage, int copies, bool collate,

@@ -28,7 +28,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/objects/Vessel.h"
 #include "platform/core/Text.h"
 

@@ -13,7 +13,7 @@
 #include "dialogs/ui/GpsExportPort.h"
 #include "dialogs/ui/SortedList.h"
 #include "foundation/DateTime.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/objects/GpsUpload.h"
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"

@@ -18,7 +18,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/comms/ComPort.h"
 #include "navigation/objects/GpsUpload.h"
 #include "navigation/objects/RouteList.h"

@@ -18,7 +18,7 @@
 #include "dialogs/DatabaseList.h"
 #include "dialogs/ui/SortedList.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"

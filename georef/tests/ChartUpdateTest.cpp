@@ -15,53 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CGTIFFChartCatalogueEntry Entry(const std::string& number, const std::string& edition) {
-  CGTIFFChartCatalogueEntry e;
-  e.m_number = number;
-  e.m_name = "Chart " + number;
-  e.m_folioDate = "01/04/2009";
-  e.m_editionDate = edition;
-  e.m_scale = 50000;
-  e.m_folioMembership = "M1";
-  return e;
-}
-
-struct Fixture {
-  std::string root = testenv::MakeDir("update");
-  std::string charts = root + "Charts/";
-  std::string package = root + "Update 2009.CHT";
-  std::unique_ptr<CGTIFFChartCatalogue> installed;
-
-  Fixture() {
-    fs::create_directories(charts);
-    installed = std::make_unique<CGTIFFChartCatalogue>(charts + "Folio.CAT", true);
-    for (auto [n, ed] : {std::pair{"1121", "01/03/2008"}, {"2182A", "01/06/2009"}}) {
-      testenv::WriteFileBytes(charts + n + "/" + n + ".GTX", std::string("old ") + n);
-      installed->InsertEntry(Entry(n, ed), false);
-    }
-    ::chmod((charts + "1121/1121.GTX").c_str(), 0444);  // a read-only chart file
-
-    // The package: a newer 1121, the same month of 2182A, 60 not installed.
-    std::string pkg = root + "pkg/";
-    fs::create_directories(pkg + "Charts");
-    {
-      CGTIFFChartCatalogue update(pkg + "Charts/Folio.CAT", true);
-      for (auto [n, ed] :
-           {std::pair{"1121", "01/05/2009"}, {"2182A", "28/06/2009"}, {"60", "01/01/2009"}}) {
-        testenv::WriteFileBytes(pkg + "Charts/" + n + "/" + n + ".GTX", std::string("new ") + n);
-        testenv::WriteFileBytes(pkg + "Charts/" + n + "/" + n + ".NTE", std::string("note ") + n);
-        testenv::WriteFileBytes(pkg + "Charts/" + n + "/" + n + "_1.tif", "picture");
-        update.InsertEntry(Entry(n, ed), false);
-      }
-    }
-    testenv::WriteFileBytes(root + "outside.txt", "escape");
-    int status = -1;
-    georeftest::Run("cd " + georeftest::Quote(pkg) + " && zip -qr " + georeftest::Quote(package) +
-                        " Charts ../outside.txt 2>&1",
-                    &status);
-    EXPECT_EQ(status, 0);
-    fs::remove(root + "outside.txt");
-  }
+// The package "Update 2009.CHT" with an entry that would leave the extraction
+// folder.
+struct Fixture : georeftest::UpdateCharts {
+  Fixture() : UpdateCharts("update", "Update 2009.CHT", true) {}
 };
 
 }  // namespace

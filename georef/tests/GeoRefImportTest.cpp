@@ -31,45 +31,6 @@ using georeftest::Quote;
 
 namespace {
 
-// A Mercator chart of 40 x 30 pixels georeferenced by three tiepoints
-// (corners in degrees) and the pixel size between them, 8-bit palette, pixel
-// values from seed.
-chartwriter::ChartSpec SourceChart(double west, double north, double east, double south, int seed) {
-  chartwriter::ChartSpec s;
-  s.width = 40;
-  s.height = 30;
-  s.rowsPerStrip = 7;
-  s.palette = chartwriter::RampPalette();
-  s.pixel = [seed](int x, int y) { return uint32_t((x * 5 + y * 3 + seed) % 256); };
-  double refLat = (north + south) / 2;
-  double e2 = 2 / 298.257223563 - 1 / (298.257223563 * 298.257223563);
-  double mpT = MeridionalParts(north * CHART_DEG_TO_RAD, e2);
-  double mpB = MeridionalParts(south * CHART_DEG_TO_RAD, e2);
-  double refRow = (mpT - MeridionalParts(refLat * CHART_DEG_TO_RAD, e2)) / (mpT - mpB) * 29;
-  s.tiepoints = {0, 0, 0, west, north, 0, 39, 29, 0, east, south, 0, 0, refRow, 0, 0, refLat, 0};
-  // The pixel size that carries the first tiepoint onto the second, so that
-  // tools reading the first tiepoint and the scale find the same corners.
-  s.pixelScale = {(east - west) / 39, (north - south) / 29, 0};
-  chartwriter::AddUserEllipsoid(s, 6378137.0, 298.257223563);
-  chartwriter::AddMercator(s, 0.0, 0.0, 0, 0);
-  return s;
-}
-
-// Degrees as the limits table's degree and minute columns.
-std::string Angle(double deg, int degWidth) {
-  double a = std::fabs(deg);
-  int d = int(a);
-  double m = (a - d) * 60;
-  std::string degrees = (deg < 0 ? "-" : "") + std::to_string(d);
-  return Format("%*s%6.2f", degWidth, degrees.c_str(), m);
-}
-
-std::string LimitsLine(const char* chart, int panel, int scale, double north, double south,
-                       double east, double west) {
-  return Format("%-8s%4d%10d", chart, panel, scale) + Angle(north, 5) + Angle(south, 5) +
-         Angle(east, 6) + Angle(west, 6) + "  0 50  0.00\n";
-}
-
 const std::string kLongTitle(129, 'T');
 
 std::string MetadataJson() {
@@ -89,20 +50,13 @@ std::string MetadataJson() {
     ["---",2182,"A",3,"Panel three",30000,"",""]]}]})";
 }
 
-struct Tree {
-  std::string root, charts, tables, folder;
-};
+using georeftest::ImportTree;
+using georeftest::LimitsLine;
+using georeftest::SourceChart;
 
 // Source charts, tables and the session's settings.
-Tree MakeTree() {
-  Tree t;
-  t.root = testenv::MakeDir("import");
-  t.charts = t.root + "media/charts/";
-  t.tables = t.root + "media/tables/";
-  t.folder = t.root + "session/";
-  fs::create_directories(t.charts);
-  fs::create_directories(t.tables);
-  fs::create_directories(t.folder);
+ImportTree MakeTree() {
+  ImportTree t = georeftest::MakeImportTree();
   EXPECT_TRUE(chartwriter::WriteChart(t.charts + "0002.TIF", SourceChart(0.5, 51.5, 1.5, 50.5, 1)));
   EXPECT_TRUE(
       chartwriter::WriteChart(t.charts + "0002_UD.TIF", SourceChart(0.5, 51.5, 1.5, 50.5, 2)));
@@ -118,29 +72,21 @@ Tree MakeTree() {
       chartwriter::WriteChart(t.charts + "9999.TIF", SourceChart(10.0, 40.0, 11.0, 39.0, 6)));
   testenv::WriteFileBytes(t.charts + "notes.txt", "not a chart");
 
-  EXPECT_TRUE(georeftest::MakeWorkbook(
-      t.tables + "Quarterly Extract of Metadata for Raster Charts 2009 Q1.xls", MetadataJson()));
-  EXPECT_TRUE(georeftest::MakeWorkbook(
-      t.tables + "Source breakdown for Raster and Vector charts 2009.xls",
-      R"({"sheets":[{"name":"Source Breakdown","rows":[["Chart","Organisation_ID"],[2,"GB"]]}]})"));
-  testenv::WriteFileBytes(t.tables + "chart_limits.dat",
-                          LimitsLine("0002", 0, 75000, 51.5, 50.5, 1.5, 0.5) +
-                              LimitsLine("2182A", 3, 30000, 53.0, 52.0, 3.0, 2.0) +
-                              LimitsLine("1234", 0, 50000, 58.0, 57.0, -3.0, -5.0));
+  georeftest::WriteImportTables(t, MetadataJson(),
+                                LimitsLine("0002", 0, 75000, 51.5, 50.5, 1.5, 0.5) +
+                                    LimitsLine("2182A", 3, 30000, 53.0, 52.0, 3.0, 2.0) +
+                                    LimitsLine("1234", 0, 50000, 58.0, 57.0, -3.0, -5.0));
   // Placed in the session folder beforehand.
   testenv::WriteFileBytes(t.folder + "chart2filename.map",
                           "0002       0 0002_W.GTIFF\n"
                           "0002       0 0002_UD.TIF\n"
                           "2182B      0 2182B_UD.TIF\n");
-
-  CSettingsStore::WriteString("GRSession", "LastSession", "Test");
-  CSettingsStore::WriteString("GRSession\\Test", "Folder", t.folder);
   return t;
 }
 
 // Runs the import steps as the chart list's Import command does, without
 // freeing the session.
-CGeoRefSession* RunImport(const Tree& t) {
+CGeoRefSession* RunImport(const ImportTree& t) {
   CGeoRefSession* session = GetGeoRefSession();
   session->m_client = GEOREF_CLIENT_STAVELL;
   session->m_sourceBreakdown = false;
@@ -184,7 +130,7 @@ const char* const kGoldenComment =
     "# Written by this test with ZARN_UPDATE_GOLDEN=1 set, then checked by hand.\r\n";
 
 TEST_F(GeoRefImport, TransformListEqualsTheGoldenFile) {
-  Tree t = MakeTree();
+  ImportTree t = MakeTree();
   CGeoRefSession* session = RunImport(t);
   EXPECT_EQ(session->m_folder, t.folder);
   std::string list = testenv::ReadFileBytes(t.folder + "Chart Transformations.dat");
@@ -207,7 +153,7 @@ TEST_F(GeoRefImport, TransformListEqualsTheGoldenFile) {
 }
 
 TEST_F(GeoRefImport, RegionalAndTideChartIsPublishedIntoBothFolios) {
-  Tree t = MakeTree();
+  ImportTree t = MakeTree();
   CGeoRefSession* session = RunImport(t);
   for (const char* folio : {"R1", "TIDE"}) {
     SCOPED_TRACE(folio);
@@ -247,7 +193,7 @@ TEST_F(GeoRefImport, RegionalAndTideChartIsPublishedIntoBothFolios) {
 }
 
 TEST_F(GeoRefImport, PublishedChartsReadBackWithTheSourcesPixelsAndCorners) {
-  Tree t = MakeTree();
+  ImportTree t = MakeTree();
   CGeoRefSession* session = RunImport(t);
   // Every published chart loads, with the pixels of its source.
   int published = 0;
@@ -290,7 +236,7 @@ TEST_F(GeoRefImport, PublishedChartsReadBackWithTheSourcesPixelsAndCorners) {
 }
 
 TEST_F(GeoRefImport, GeoTiffToolsReadTheWrittenFiles) {
-  Tree t = MakeTree();
+  ImportTree t = MakeTree();
   CGeoRefSession* session = RunImport(t);
   const std::string gtx = session->GetPublishedChartsDir("R1") + "/0002/0002.GTX";
   const std::string working = session->GetGeoRefedDir() + "/0002_W.GTIFF";
@@ -322,7 +268,7 @@ TEST_F(GeoRefImport, GeoTiffToolsReadTheWrittenFiles) {
 // where the chart loader puts them, within half a pixel.
 TEST_F(GeoRefImport, GdalFindsTheCornersTheChartLoaderFinds) {
   if (!HasTool("gdalinfo")) GTEST_SKIP() << "gdalinfo (Debian package gdal-bin) is not installed";
-  Tree t = MakeTree();
+  ImportTree t = MakeTree();
   CGeoRefSession* session = RunImport(t);
   for (const std::string& file :
        {t.charts + "0002_W.TIF", session->GetGeoRefedDir() + "/0002_W.GTIFF"}) {
@@ -355,7 +301,7 @@ TEST_F(GeoRefImport, GdalFindsTheCornersTheChartLoaderFinds) {
 }
 
 TEST_F(GeoRefImport, FailuresAreReportedAndTitlesCut) {
-  Tree t = MakeTree();
+  ImportTree t = MakeTree();
   // 1234 is in no folio list; give it one by hand through a list edit after
   // the build, and block the chart folder of 2182A with a file.
   CGeoRefSession* session = GetGeoRefSession();
@@ -395,7 +341,7 @@ TEST_F(GeoRefImport, FailuresAreReportedAndTitlesCut) {
 }
 
 TEST_F(GeoRefImport, FreeingTheSessionKeepsPublishedAndRemovesWhatItMade) {
-  Tree t = MakeTree();
+  ImportTree t = MakeTree();
   CGeoRefSession* session = RunImport(t);
   const std::string published = session->GetPublishedDir();
   FreeGeoRefSession(true);

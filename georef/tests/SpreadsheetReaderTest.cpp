@@ -101,7 +101,13 @@ TEST(SpreadsheetReader, DamagedWorkbooksAreRefusedAndTheProgramGoesOn) {
     std::function<void()> hook;
     const char* message;
   } cases[] = {
-      {"a reader that crashes", [] { raise(SIGSEGV); }, "stopped the reader (signal 11)"},
+      // A plain crash, past any handler a sanitizer build installs.
+      {"a reader that crashes",
+       [] {
+         signal(SIGSEGV, SIG_DFL);
+         raise(SIGSEGV);
+       },
+       "stopped the reader (signal 11)"},
       {"a reader that stops without a word", [] { _exit(0); }, "the reader stopped early"},
       {"a reader that hangs", [] { sleep(30); }, "could not be read within 1 seconds"},
   };

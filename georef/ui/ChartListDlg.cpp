@@ -21,7 +21,7 @@
 #include "foundation/ChartInstall.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "georef/ChartList.h"
 #include "georef/GeoRefSession.h"
 #include "georef/ui/InstallUpdateDlg.h"

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "platform/core/Text.h"
@@ -174,6 +176,43 @@ std::vector<std::string> RemovableMedia() {
   const std::string data = InstalledDataFolder();
   if (std::find(media.begin(), media.end(), data) == media.end()) media.push_back(data);
   return media;
+}
+
+namespace {
+
+// The process's temporary folders, removed when the program ends (by the
+// process that made them: a forked child that exits leaves them alone).
+class TempFolders {
+ public:
+  ~TempFolders() {
+    std::error_code ec;
+    for (const auto& [tag, folder] : m_folders)
+      if (folder.owner == getpid()) std::filesystem::remove_all(folder.path, ec);
+  }
+  std::string Get(const std::string& tag) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (auto it = m_folders.find(tag); it != m_folders.end()) return it->second.path;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = WithSlash(tmp && *tmp ? tmp : "/tmp") + "zarn-" + tag + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) return std::string();
+    m_folders[tag] = {pattern + "/", getpid()};
+    return pattern + "/";
+  }
+
+ private:
+  struct Folder {
+    std::string path;
+    pid_t owner;
+  };
+  std::mutex m_mutex;
+  std::map<std::string, Folder> m_folders;
+};
+
+}  // namespace
+
+std::string ProcessTempFolder(const std::string& tag) {
+  static TempFolders folders;
+  return folders.Get(tag);
 }
 
 bool CreateFolderTree(const std::string& path) {

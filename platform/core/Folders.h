@@ -34,6 +34,13 @@ std::vector<std::string> RemovableMediaFromMounts(const std::string& mountsText)
 // Undoes the octal escapes (\040 for a space ...) of a /proc/self/mounts field.
 std::string UnescapeMountField(const std::string& s);
 
+// A folder of this process's own in the temporary folder ($TMPDIR, else
+// /tmp), made on the first call for each tag with an unguessable name
+// ("zarn-<tag>-XXXXXX") and removed with everything in it when the program
+// ends normally. The same tag gives the same folder for the process's life;
+// "" when it cannot be made.
+std::string ProcessTempFolder(const std::string& tag);
+
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolderTree(const std::string& path);
 // Appends '/' when missing; turns '\' into '/'.

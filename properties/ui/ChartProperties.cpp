@@ -5,8 +5,8 @@
 
 #include "chartframework/ui/MapolinDoc.h"
 #include "controls/ControlsStrings.h"
-#include "foundation/ui/ButtonChoicePS.h"
-#include "foundation/ui/RichTextCtrl.h"
+#include "widgets/ButtonChoicePS.h"
+#include "widgets/RichTextCtrl.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "properties/ChartValueTexts.h"
 

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/TextHelpers.h"
-#include "foundation/ui/RichTextCtrl.h"
+#include "widgets/RichTextCtrl.h"
 #include "properties/RichTextDocument.h"
 
 CRichTextDlg::CRichTextDlg(QWidget* parent) : CDialog(parent) {

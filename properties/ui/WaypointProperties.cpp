@@ -12,8 +12,8 @@
 #include "controls/ControlsStrings.h"
 #include "controls/EditAngle.h"
 #include "controls/EditReal.h"
-#include "foundation/ui/ButtonChoicePS.h"
-#include "foundation/ui/WptSymbolComboEx.h"
+#include "widgets/ButtonChoicePS.h"
+#include "widgets/WptSymbolComboEx.h"
 #include "navigation/objects/Waypoint.h"
 
 namespace {

@@ -1,8 +1,5 @@
 #include "resources/ui/CalvoroPictures.h"
 
-#include <unistd.h>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
@@ -12,8 +9,8 @@
 #include <map>
 #include <mutex>
 
-#include "foundation/ui/ExtToolBar.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/ExtToolBar.h"
+#include "widgets/ResourceBitmaps.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Text.h"
 #include "resources/CalvoroClient.h"
@@ -122,21 +119,6 @@ QImage DrawIconPicture(int resource, int size) {
   return image;
 }
 
-std::string CacheFolder() {
-  static const std::string folder = [] {
-    const QString dir =
-        QDir::tempPath() +
-        QString("/zarn-calvoro-%1-%2").arg(getuid()).arg(QCoreApplication::applicationPid());
-    QDir().mkpath(dir);
-    return dir.toStdString() + "/";
-  }();
-  return folder;
-}
-
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
 std::function<std::string()>& NoModule() {
   static std::function<std::string()> none;
   return none;
@@ -160,18 +142,9 @@ std::string CalvoroBitmapPath(const std::string& resource) {
   if (auto it = written.find(resource); it != written.end()) return it->second;
   const QImage picture = DrawCalvoroBitmap(resource);
   if (picture.isNull()) return std::string();
-  const DIBBlock dib = QImageToDib(picture);
-  if (dib.size() < 40) return std::string();
-  std::vector<uint8_t> file(14, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  Put32(file, 2, uint32_t(14 + dib.size()));
-  Put32(file, 10, 14 + 40 + 256 * 4);
-  file.insert(file.end(), dib.begin(), dib.end());
-  std::string name = resource[0] == '#' ? "bitmap" + resource.substr(1) : resource;
-  const std::string path = CacheFolder() + name + ".bmp";
-  if (!SaveFileAtomic(path, file)) return std::string();
-  written[resource] = path;
+  const std::string name = resource[0] == '#' ? "bitmap" + resource.substr(1) : resource;
+  const std::string path = SaveImageAsBitmapFile(picture, "calvoro", name);
+  if (!path.empty()) written[resource] = path;
   return path;
 }
 

@@ -9,7 +9,7 @@
 
 #include "controls/ListSelectBoxDlg.h"
 #include "controls/MyButton.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/comms/ComArray.h"
 #include "navigation/comms/ComPort.h"
 #include "navigation/comms/ComsThread.h"

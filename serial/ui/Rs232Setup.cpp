@@ -21,7 +21,7 @@
 #include "controls/MyButton.h"
 #include "controls/MyPropertySheet.h"
 #include "foundation/SettingsStore.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/comms/ComArray.h"
 #include "navigation/comms/ComPort.h"
 #include "navigation/comms/ComsThread.h"

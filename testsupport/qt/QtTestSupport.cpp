@@ -101,8 +101,10 @@ std::string OutputDir() {
   QString dir;
   if (const char* env = std::getenv("ZARN_TEST_OUTPUT_DIR"); env && *env)
     dir = QString::fromUtf8(env);
+  else if (!testenv::ProcessRoot().empty())
+    dir = QString::fromStdString(testenv::ProcessRoot()) + "test-output";
   else
-    dir = QDir::currentPath() + "/test-output";
+    dir = QDir::tempPath() + "/zarn-test-output";
   QDir().mkpath(dir);
   std::string s = dir.toStdString();
   if (s.empty() || s.back() != '/') s += '/';

@@ -11,9 +11,10 @@ class CMDIFrameWnd;
 
 namespace qttest {
 
-// Folder for files a test leaves behind for people to look at:
-// $ZARN_TEST_OUTPUT_DIR, else "test-output/" in the working folder (the
-// build folder of the test under ctest). Created when missing; ends in '/'.
+// Folder for the pictures and control trees a test saves for people to look
+// at: $ZARN_TEST_OUTPUT_DIR when set (they are kept there), else
+// "test-output/" in the process's temporary root (gone when the test
+// program ends). Created when missing; ends in '/'.
 std::string OutputDir();
 // Saves a grab of the widget as <OutputDir>/<name>.png and its control
 // tree (DumpControlTree) beside it as <name>.txt; returns the picture's path

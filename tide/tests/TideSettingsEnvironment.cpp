@@ -1,5 +1,6 @@
 // Settings go to the test's private registry (not an INI file beside the
-// test program, which would outlive the test).
+// test program, which would outlive the test). Linked into the core tests
+// and the window tests alike.
 #include <gtest/gtest.h>
 
 #include "platform/core/Profile.h"

@@ -6,7 +6,7 @@
 
 #include "controls/MyButton.h"
 #include "controls/ProgressBar.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "platform/qt/Wnd.h"
 #include "wrecks/WreckList.h"
 

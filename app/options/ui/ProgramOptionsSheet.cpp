@@ -14,8 +14,8 @@
 #include <type_traits>
 
 #include "controls/EditReal.h"
-#include "foundation/ui/ButtonChoicePS.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/ButtonChoicePS.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

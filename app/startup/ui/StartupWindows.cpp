@@ -15,7 +15,7 @@
 
 #include "foundation/ClientBase.h"
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/ResourceBitmaps.h"
 #include "platform/core/Colour.h"
 #include "platform/core/Resources.h"
 

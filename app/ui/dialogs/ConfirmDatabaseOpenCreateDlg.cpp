@@ -7,7 +7,7 @@
 
 #include "controls/MyButton.h"
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/ResourceBitmaps.h"
 #include "platform/core/DialogIds.h"
 
 CConfirmDatabaseOpenCreateDlg::CConfirmDatabaseOpenCreateDlg(const std::string& caption,

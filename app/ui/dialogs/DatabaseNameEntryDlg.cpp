@@ -7,7 +7,7 @@
 
 #include "controls/EditReal.h"
 #include "controls/MyButton.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 bool IsValidDatabaseName(const std::string& name) {
   if (name.empty()) return false;

@@ -15,8 +15,8 @@
 #include "controls/MyButton.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/Dib.h"
-#include "foundation/ui/MessageBox.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ResourceBitmaps.h"
 
 namespace {
 

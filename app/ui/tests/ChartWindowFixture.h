@@ -25,7 +25,7 @@
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/ExtToolBar.h"
+#include "widgets/ExtToolBar.h"
 #include "navigation/objects/EBL.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"

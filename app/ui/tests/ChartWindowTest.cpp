@@ -26,7 +26,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"

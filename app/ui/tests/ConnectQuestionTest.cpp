@@ -14,7 +14,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/NavFrameFixture.h"
 #include "foundation/SettingsStore.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/comms/ComsThread.h"
 #include "platform/core/DialogIds.h"
 #include "serial/ui/Rs232Setup.h"

@@ -19,7 +19,7 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/objects/Route.h"
 #include "platform/core/Text.h"

@@ -23,7 +23,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "instruments/Timeout.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"

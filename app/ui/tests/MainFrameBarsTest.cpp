@@ -17,7 +17,7 @@
 #include "console/ui/ConsoleDlgBar.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/ProgramOptions.h"
-#include "foundation/ui/ExtToolBar.h"
+#include "widgets/ExtToolBar.h"
 #include "platform/core/Profile.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/StatusBar.h"

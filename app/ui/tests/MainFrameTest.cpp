@@ -14,7 +14,7 @@
 #include "app/ui/ZARNApp.h"
 #include "app/ui/tests/ProgramFrame.h"
 #include "chartframework/ui/tests/ChartUiSupport.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"

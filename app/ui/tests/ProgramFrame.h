@@ -11,10 +11,12 @@
 #include "app/ui/MainFrame.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
+#include "testsupport/TestEnv.h"
 
 namespace frametest {
 
@@ -39,6 +41,17 @@ inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
   CWaypointList::SetModified(false);
   CRouteList::SetModified(false);
   CBoundaryList::SetModified(false);
+  // The voyage log lives as long as the process too: close it when the test
+  // ends, inside the test's folders, so nothing writes there after they go.
+  static const bool closesLog = [] {
+    testenv::AddReset([] {
+      CVesselTrack* track = CMainFrame::GetVesselTrack();
+      track->Reset();
+      track->Open("");
+    });
+    return true;
+  }();
+  (void)closesLog;
   ASSERT_EQ(frame->OnCreate(), 0);
   tmpl->SetMainFrame(frame);
   frame->SetChartTemplate(tmpl.get());

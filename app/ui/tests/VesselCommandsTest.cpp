@@ -23,7 +23,7 @@
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "console/ConsoleOptions.h"
 #include "console/ui/ConsoleDlgBar.h"
-#include "foundation/ui/ExtToolBar.h"
+#include "widgets/ExtToolBar.h"
 #include "instruments/ui/SatInfoDlg.h"
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/RouteList.h"

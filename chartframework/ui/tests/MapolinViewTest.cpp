@@ -246,6 +246,22 @@ TEST(MapolinView, ArrowKeysPanAndReleaseStops) {
   EXPECT_EQ(win.view->GetScrollBarCtrl(SB_HORZ)->value(), win.Centre().x - win.view->width() / 2);
 }
 
+// A symbol whose character code is an arrow's virtual code ('%' and '&' are
+// VK_LEFT's and VK_UP's) neither pans nor ends a pan.
+TEST(MapolinView, SymbolKeysAreNotTakenForArrows) {
+  ChartWindow win;
+  win.Load(kChartW, kChartH, {1000, 700});
+  win.view->setFocus();
+  win.Key(QEvent::KeyPress, Qt::Key_Percent);
+  EXPECT_EQ(win.view->GetKeyPanDirection(), CHART_PAN_NONE);
+  win.Key(QEvent::KeyRelease, Qt::Key_Percent);
+  win.Key(QEvent::KeyPress, Qt::Key_Up);
+  win.Key(QEvent::KeyPress, Qt::Key_Percent);
+  win.Key(QEvent::KeyRelease, Qt::Key_Ampersand);
+  EXPECT_EQ(win.view->GetKeyPanDirection(), CHART_PAN_UP);
+  win.Key(QEvent::KeyRelease, Qt::Key_Up);
+}
+
 TEST(MapolinView, AutoPanNearTheEdges) {
   ChartWindow win;
   win.Load(kChartW, kChartH, {1000, 700});

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ui/MainFrame.h"
 #include "console/ConsoleFormat.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "foundation/AngleFormat.h"
@@ -25,9 +24,6 @@
 #include "platform/qt/DialogBar.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "testsupport/qt/QtTestSupport.h"
-
-class CClientBase;
-CClientBase* g_pClient = nullptr;
 
 namespace {
 
@@ -45,6 +41,7 @@ class ConsoleBar : public ::testing::Test {
   void TearDown() override {
     bar.reset();
     delete frame;
+    SetConsoleInclude2ndGpsFunction({});
   }
   void MakeBar(const int32_t* align = nullptr) {
     bar = std::make_unique<CConsoleDlgBar>();
@@ -88,6 +85,15 @@ TEST_F(ConsoleBar, FreshStartShowsEveryGroupDockedLeft) {
   EXPECT_TRUE(bar->GetPageButton()->isHidden());
   EXPECT_FALSE(bar->GetValueCell(CONSOLE_SECOND_GPS, 0)->isVisible());
   EXPECT_TRUE(bar->GetValueCell(CONSOLE_VESSEL, 5)->isVisible());
+}
+
+// The program answers the console's question from its branding object.
+TEST_F(ConsoleBar, FreshStartWithASecondGpsShowsItsPosition) {
+  SetConsoleInclude2ndGpsFunction([] { return true; });
+  MakeBar();
+  EXPECT_EQ(bar->GetOptions()->secondGpsMask, 1);
+  EXPECT_TRUE(bar->GetValueCell(CONSOLE_SECOND_GPS, 0)->isVisible());
+  EXPECT_FALSE(bar->GetValueCell(CONSOLE_SECOND_GPS, 1)->isVisible());
 }
 
 TEST_F(ConsoleBar, StoredSideIsTakenAndAnyOtherCodeDocksLeft) {

@@ -8,31 +8,10 @@
 #include <QTabWidget>
 
 #include "console/ui/ConsoleOptionsSheet.h"
-#include "foundation/ClientBase.h"
 #include "platform/core/DialogIds.h"
 #include "testsupport/qt/QtTestSupport.h"
 
-extern CClientBase* g_pClient;
-
 namespace {
-
-class Client : public CClientBase {
- public:
-  explicit Client(bool second) : m_second(second) {}
-  std::string GetModuleHandleA() const override { return ""; }
-  std::string GetSplashVersionText() const override { return ""; }
-  std::string GetSplashBodyText() const override { return ""; }
-  std::string GetTermsAndConditionsText() const override { return ""; }
-  std::string GetLogoFileName() const override { return ""; }
-  IconHandle GetDefaultIconHandle() const override { return {}; }
-  bool Include2ndGps() const override { return m_second; }
-  bool IncludeChartImport() const override { return false; }
-  std::string GenInfoMenuItemText(int) const override { return ""; }
-  std::string GenInfoFileName(int) const override { return ""; }
-
- private:
-  bool m_second;
-};
 
 QTabWidget* Tabs(QWidget* w) { return w->findChild<QTabWidget*>(); }
 
@@ -48,8 +27,8 @@ void Press(QWidget* w, int id) {
 }  // namespace
 
 TEST(ConsoleOptionsSheet, SevenPagesWithASecondGpsAndEachPageShot) {
-  Client client(true);
-  g_pClient = &client;
+  // The program's question: its branding includes a second GPS.
+  SetConsoleInclude2ndGpsFunction([] { return true; });
   tagConsoleOptions o;
   o.secondGpsMask = 1;
   uint8_t changed = 0;
@@ -73,11 +52,11 @@ TEST(ConsoleOptionsSheet, SevenPagesWithASecondGpsAndEachPageShot) {
   });
   EXPECT_EQ(EditConsoleOptions(&o, &changed), IDCANCEL);
   EXPECT_EQ(pages, 7);
-  g_pClient = nullptr;
+  SetConsoleInclude2ndGpsFunction({});
 }
 
 TEST(ConsoleOptionsSheet, SixPagesWithoutASecondGps) {
-  g_pClient = nullptr;
+  SetConsoleInclude2ndGpsFunction([] { return false; });
   tagConsoleOptions o;
   uint8_t changed = 0;
   QStringList titles;
@@ -89,6 +68,7 @@ TEST(ConsoleOptionsSheet, SixPagesWithoutASecondGps) {
   EXPECT_EQ(titles.join(",").toStdString(),
             "Vessel,Vessel Cursor,Active Waypoint,Tide,Active Target,AIS Target");
   EXPECT_EQ(changed, 0);
+  SetConsoleInclude2ndGpsFunction({});
 }
 
 TEST(ConsoleOptionsSheet, OkAfterClicksWritesBackAndCancelDoesNot) {

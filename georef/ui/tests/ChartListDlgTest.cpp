@@ -364,60 +364,18 @@ TEST_F(ChartListInstall, NoMediumAsksForItThenSaysNoChartsFound) {
 
 namespace {
 
-chartwriter::ChartSpec SourceChart(double west, double north, double east, double south, int seed) {
-  chartwriter::ChartSpec s;
-  s.width = 40;
-  s.height = 30;
-  s.rowsPerStrip = 7;
-  s.palette = chartwriter::RampPalette();
-  s.pixel = [seed](int x, int y) { return uint32_t((x * 5 + y * 3 + seed) % 256); };
-  double refLat = (north + south) / 2;
-  double e2 = 2 / 298.257223563 - 1 / (298.257223563 * 298.257223563);
-  double mpT = MeridionalParts(north * CHART_DEG_TO_RAD, e2);
-  double mpB = MeridionalParts(south * CHART_DEG_TO_RAD, e2);
-  double refRow = (mpT - MeridionalParts(refLat * CHART_DEG_TO_RAD, e2)) / (mpT - mpB) * 29;
-  s.tiepoints = {0, 0, 0, west, north, 0, 39, 29, 0, east, south, 0, 0, refRow, 0, 0, refLat, 0};
-  s.pixelScale = {1, 1, 0};
-  chartwriter::AddUserEllipsoid(s, 6378137.0, 298.257223563);
-  chartwriter::AddMercator(s, 0.0, 0.0, 0, 0);
-  return s;
-}
-
-std::string Angle(double deg, int degWidth) {
-  double a = std::fabs(deg);
-  int d = int(a);
-  double m = (a - d) * 60;
-  std::string degrees = (deg < 0 ? "-" : "") + std::to_string(d);
-  return Format("%*s%6.2f", degWidth, degrees.c_str(), m);
-}
-
-std::string LimitsLine(const char* chart, int panel, int scale, double north, double south,
-                       double east, double west) {
-  return Format("%-8s%4d%10d", chart, panel, scale) + Angle(north, 5) + Angle(south, 5) +
-         Angle(east, 6) + Angle(west, 6) + "  0 50  0.00\n";
-}
-
-struct ImportTree {
-  std::string root, charts, tables, folder;
-};
+using georeftest::ImportTree;
+using georeftest::LimitsLine;
+using georeftest::SourceChart;
 
 // Two source charts with their workbooks and limits; the session "Test" in
 // its own folder.
 ImportTree MakeImportTree() {
-  ImportTree t;
-  t.root = testenv::MakeDir("import");
-  t.charts = t.root + "media/charts/";
-  t.tables = t.root + "media/tables/";
-  t.folder = t.root + "session/";
-  fs::create_directories(t.charts);
-  fs::create_directories(t.tables);
-  fs::create_directories(t.folder);
+  ImportTree t = georeftest::MakeImportTree();
   EXPECT_TRUE(chartwriter::WriteChart(t.charts + "0002.TIF", SourceChart(0.5, 51.5, 1.5, 50.5, 1)));
   EXPECT_TRUE(
       chartwriter::WriteChart(t.charts + "1234.tif", SourceChart(-5.0, 58.0, -3.0, 57.0, 5)));
-  EXPECT_TRUE(georeftest::MakeWorkbook(
-      t.tables + "Quarterly Extract of Metadata for Raster Charts 2009 Q1.xls",
-      R"({"sheets":[
+  georeftest::WriteImportTables(t, R"({"sheets":[
   {"name":"Charts & titles","rows":[
     ["prefix","number","suffix","datum","title","second","scale","panel_count","depth"],
     ["---",2,"-","WGS84","Dover Strait","",75000,0,1],
@@ -426,15 +384,9 @@ ImportTree MakeImportTree() {
     ["prefix","number","suffix","edition","latest"],
     ["---",2,"-",{"date":"2008-07-15"},0]]},
   {"name":"Panels","rows":[
-    ["prefix","number","suffix","panel_num","title","scale","c7","c8"]]}]})"));
-  EXPECT_TRUE(georeftest::MakeWorkbook(
-      t.tables + "Source breakdown for Raster and Vector charts 2009.xls",
-      R"({"sheets":[{"name":"Source Breakdown","rows":[["Chart","Organisation_ID"],[2,"GB"]]}]})"));
-  testenv::WriteFileBytes(t.tables + "chart_limits.dat",
-                          LimitsLine("0002", 0, 75000, 51.5, 50.5, 1.5, 0.5) +
-                              LimitsLine("1234", 0, 50000, 58.0, 57.0, -3.0, -5.0));
-  CSettingsStore::WriteString("GRSession", "LastSession", "Test");
-  CSettingsStore::WriteString("GRSession\\Test", "Folder", t.folder);
+    ["prefix","number","suffix","panel_num","title","scale","c7","c8"]]}]})",
+                                LimitsLine("0002", 0, 75000, 51.5, 50.5, 1.5, 0.5) +
+                                    LimitsLine("1234", 0, 50000, 58.0, 57.0, -3.0, -5.0));
   return t;
 }
 

@@ -18,43 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CGTIFFChartCatalogueEntry Entry(const std::string& number, const std::string& edition) {
-  CGTIFFChartCatalogueEntry e;
-  e.m_number = number;
-  e.m_name = "Chart " + number;
-  e.m_editionDate = edition;
-  e.m_scale = 25000;
-  e.m_folioMembership = "M1";
-  return e;
-}
-
-// Installed charts 1121 (Mar 2008) and 2182A (Jun 2009); a package with a
-// newer 1121, the same month of 2182A and a chart 60 that is not installed.
-struct Charts {
-  std::string root = testenv::MakeDir("dlg");
-  std::string charts = root + "Charts/";
-  std::string package = root + "Spring Update.CHT";
-  std::unique_ptr<CGTIFFChartCatalogue> installed;
-  Charts() {
-    fs::create_directories(charts);
-    installed = std::make_unique<CGTIFFChartCatalogue>(charts + "Folio.CAT", true);
-    installed->InsertEntry(Entry("1121", "01/03/2008"), false);
-    installed->InsertEntry(Entry("2182A", "01/06/2009"), false);
-    testenv::WriteFileBytes(charts + "1121/1121.GTX", "old");
-    ::chmod((charts + "1121/1121.GTX").c_str(), 0444);
-    std::string pkg = root + "pkg/";
-    fs::create_directories(pkg + "Charts");
-    {
-      CGTIFFChartCatalogue update(pkg + "Charts/Folio.CAT", true);
-      for (auto [n, ed] :
-           {std::pair{"1121", "01/05/2009"}, {"2182A", "15/06/2009"}, {"60", "01/01/2009"}}) {
-        testenv::WriteFileBytes(pkg + "Charts/" + n + "/" + n + ".GTX", "new");
-        update.InsertEntry(Entry(n, ed), false);
-      }
-    }
-    georeftest::Run("cd " + georeftest::Quote(pkg) + " && zip -qr " + georeftest::Quote(package) +
-                    " Charts");
-  }
+// Installed charts 1121 (Mar 2008) and 2182A (Jun 2009); the package
+// "Spring Update.CHT" with a newer 1121, the same month of 2182A and a chart
+// 60 that is not installed.
+struct Charts : georeftest::UpdateCharts {
+  explicit Charts(bool escapingEntry = false)
+      : UpdateCharts("dlg", "Spring Update.CHT", escapingEntry) {}
 };
 
 std::vector<std::string> Row(CListCtrl* list, int row) {
@@ -92,7 +61,7 @@ TEST(InstallUpdateDlg, ListsThePackageAndInstallsNewerCharts) {
   dlg.findChild<QPushButton*>("11")->click();
   EXPECT_EQ(Row(list, 0)[2], "May 2009");
   EXPECT_EQ(list->GetItemImage(0), 1);
-  EXPECT_EQ(testenv::ReadFileBytes(c.charts + "1121/1121.GTX"), "new");
+  EXPECT_EQ(testenv::ReadFileBytes(c.charts + "1121/1121.GTX"), "new 1121");
   EXPECT_FALSE(fs::exists(c.charts + "60"));
   qttest::SaveScreenshot(&dlg, "InstallUpdateDlgInstalled");
   dlg.findChild<QPushButton*>("1")->click();
@@ -100,11 +69,8 @@ TEST(InstallUpdateDlg, ListsThePackageAndInstallsNewerCharts) {
 
 TEST(InstallUpdateDlg, EntriesLeftOutOfThePackageAreNamed) {
   if (georeftest::Run("command -v zip").empty()) GTEST_SKIP() << "zip is not installed";
-  Charts c;
   // The same package with an entry that would land outside its folder.
-  testenv::WriteFileBytes(c.root + "outside.txt", "escape");
-  georeftest::Run("cd " + georeftest::Quote(c.root + "pkg/") + " && zip -q " +
-                  georeftest::Quote(c.package) + " ../outside.txt");
+  Charts c(true);
   CInstallUpdateDlg dlg;
   dlg.SetCatalogue(c.installed.get());
   dlg.SetChartsFolder(c.charts);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 
@@ -119,6 +123,45 @@ TEST(FoldersTest, PathHelpers) {
   EXPECT_TRUE(folders::CreateFolderTree(root + "x/y/z/"));  // already there
   EXPECT_FALSE(folders::CreateFolderTree(""));
   EXPECT_FALSE(folders::CreateFolderTree("/proc/zarn-cannot-be-made"));
+}
+
+// The process's temporary folders: one per tag, private, and gone when the
+// program ends - but only the process that made them removes them.
+TEST(FoldersTest, ProcessTempFoldersGoWithTheProcessThatMadeThem) {
+  const std::string kept = folders::ProcessTempFolder("keep");
+  ASSERT_FALSE(kept.empty());
+  const std::string tmp = testenv::MakeDir("child-tmp");
+  const std::string report = testenv::Root() + "child-report.txt";
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const std::string a = folders::ProcessTempFolder("pictures");
+    const std::string b = folders::ProcessTempFolder("other");
+    std::ofstream(a + "picture.bmp") << "BM";
+    std::ofstream(report) << a << "\n"
+                          << b << "\n"
+                          << (folders::ProcessTempFolder("pictures") == a) << "\n";
+    std::exit(0);  // a normal end: the process's own folders go
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  std::ifstream in(report);
+  std::string a, b, same;
+  std::getline(in, a);
+  std::getline(in, b);
+  std::getline(in, same);
+  EXPECT_EQ(0u, a.rfind(tmp + "zarn-pictures-", 0)) << a;
+  EXPECT_EQ(0u, b.rfind(tmp + "zarn-other-", 0)) << b;
+  EXPECT_EQ("1", same);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "left behind in " << tmp;
+  // The child's end did not take the parent's folder with it.
+  EXPECT_TRUE(IsDir(kept));
+  struct stat st {};
+  ASSERT_EQ(0, stat(kept.c_str(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777u);
 }
 
 }  // namespace

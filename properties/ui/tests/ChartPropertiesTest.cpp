@@ -9,7 +9,7 @@
 #include "chartframework/tests/ChartTestSupport.h"
 #include "chartframework/ui/MapolinDoc.h"
 #include "controls/ControlsStrings.h"
-#include "foundation/ui/RichTextCtrl.h"
+#include "widgets/RichTextCtrl.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "properties/RichTextDocument.h"
 #include "properties/tests/UnrtfText.h"

@@ -1,7 +1,7 @@
 // The rich text window: title, loaded document, minimum size.
 #include <gtest/gtest.h>
 
-#include "foundation/ui/RichTextCtrl.h"
+#include "widgets/RichTextCtrl.h"
 #include "properties/RichTextDocument.h"
 #include "properties/tests/UnrtfText.h"
 #include "properties/ui/RichTextDlg.h"

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/ExtToolBar.h"
+#include "widgets/ExtToolBar.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "resources/CalvoroClient.h"
 #include "resources/CalvoroToolBars.h"

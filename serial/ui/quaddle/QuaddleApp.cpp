@@ -1,6 +1,6 @@
 #include "serial/ui/quaddle/QuaddleApp.h"
 
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/comms/ComArray.h"
 #include "serial/ui/Rs232Setup.h"
 

@@ -18,7 +18,7 @@
 
 #include "controls/AsciiListBox.h"
 #include "foundation/SettingsStore.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "navigation/comms/ComArray.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/comms/tests/PtyPort.h"

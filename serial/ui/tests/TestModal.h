@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 namespace serialtest {
 

@@ -17,7 +17,7 @@
 #include "controls/MyButton.h"
 #include "controls/ProgressBar.h"
 #include "foundation/AppInfo.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Wnd.h"
 #include "testsupport/WreckData.h"

@@ -18,8 +18,8 @@
 #include <new>
 
 #include "controls/EditReal.h"
-#include "foundation/ui/ButtonChoicePS.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/ButtonChoicePS.h"
+#include "widgets/MessageBox.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {

@@ -14,12 +14,12 @@
 
 #include "controls/ControlsStrings.h"
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/ButtonChoicePS.h"
-#include "foundation/ui/CardinalOrientComboEx.h"
-#include "foundation/ui/ExtToolBar.h"
-#include "foundation/ui/ResourceBitmaps.h"
-#include "foundation/ui/WptSymbolComboEx.h"
-#include "foundation/ui/ZARNPenStyleComboEx.h"
+#include "widgets/ButtonChoicePS.h"
+#include "widgets/CardinalOrientComboEx.h"
+#include "widgets/ExtToolBar.h"
+#include "widgets/ResourceBitmaps.h"
+#include "widgets/WptSymbolComboEx.h"
+#include "widgets/ZARNPenStyleComboEx.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "testsupport/qt/QtTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/ui/ExtScrollBar.h"
+#include "widgets/ExtScrollBar.h"
 
 CExtScrollBar::CExtScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {}

@@ -1,8 +1,8 @@
-#include "foundation/ui/CardinalOrientComboEx.h"
+#include "widgets/CardinalOrientComboEx.h"
 
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/PictureComboItems.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/PictureComboItems.h"
+#include "widgets/ResourceBitmaps.h"
 #include "platform/qt/Wnd.h"
 
 namespace {

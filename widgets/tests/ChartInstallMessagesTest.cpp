@@ -1,11 +1,11 @@
-#include "foundation/ui/ChartInstallMessages.h"
+#include "widgets/ChartInstallMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include "foundation/ChartInstall.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {

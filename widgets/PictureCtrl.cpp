@@ -1,10 +1,10 @@
-#include "foundation/ui/PictureCtrl.h"
+#include "widgets/PictureCtrl.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/ResourceBitmaps.h"
 #include "platform/qt/Wnd.h"
 
 bool DrawPicture(QWidget* window, const char* path, int resource, bool stretch, QPainter* painter) {

@@ -1,8 +1,5 @@
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/ResourceBitmaps.h"
 
-#include <unistd.h>
-#include <QCoreApplication>
-#include <QDir>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -15,6 +12,7 @@
 
 #include "foundation/Dib.h"
 #include "platform/core/FileIO.h"
+#include "platform/core/Folders.h"
 
 namespace {
 
@@ -315,16 +313,6 @@ QImage DrawResource(int resource) {
   }
 }
 
-std::string CacheFolder() {
-  static const std::string folder = [] {
-    const QString dir =
-        QDir::tempPath() +
-        QString("/zarn-bitmaps-%1-%2").arg(getuid()).arg(QCoreApplication::applicationPid());
-    QDir().mkpath(dir);
-    return dir.toStdString() + "/";
-  }();
-  return folder;
-}
 
 }  // namespace
 
@@ -415,16 +403,26 @@ std::string ResourceBitmapPath(int resource) {
   if (auto it = written.find(resource); it != written.end()) return it->second;
   const QImage picture = DrawResource(resource);
   if (picture.isNull()) return std::string();
-  const DIBBlock dib = QImageToDib(picture);
+  const std::string path =
+      SaveImageAsBitmapFile(picture, "bitmaps", "bitmap" + std::to_string(resource));
+  if (!path.empty()) written[resource] = path;
+  return path;
+}
+
+std::string SaveImageAsBitmapFile(const QImage& image, const std::string& tag,
+                                  const std::string& name) {
+  const std::string folder = folders::ProcessTempFolder(tag);
+  if (folder.empty() || name.empty()) return std::string();
+  const DIBBlock dib = QImageToDib(image);
+  if (dib.size() < 40) return std::string();
   std::vector<uint8_t> file(14, 0);
   file[0] = 'B';
   file[1] = 'M';
   Put32(file, 2, uint32_t(14 + dib.size()));
   Put32(file, 10, 14 + 40 + 256 * 4);
   file.insert(file.end(), dib.begin(), dib.end());
-  const std::string path = CacheFolder() + "bitmap" + std::to_string(resource) + ".bmp";
+  const std::string path = folder + name + ".bmp";
   if (!SaveFileAtomic(path, file)) return std::string();
-  written[resource] = path;
   return path;
 }
 

@@ -1,4 +1,4 @@
-#include "foundation/ui/ExtToolBar.h"
+#include "widgets/ExtToolBar.h"
 
 #include <QAction>
 #include <QIcon>
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "foundation/Dib.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/ResourceBitmaps.h"
 
 namespace {
 

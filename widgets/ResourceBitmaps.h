@@ -39,3 +39,8 @@ QImage DibToQImage(const DIBBlock& dib);
 QImage MaskedImage(const QImage& image, const QImage& mask);
 // An 8-bit (or 1-bit) Qt image as a packed DIB with its colour table.
 DIBBlock QImageToDib(const QImage& image);
+// Writes the picture as a BMP file <name>.bmp in the process's temporary
+// folder for tag (removed when the program ends); its path, or "" when it
+// could not be written.
+std::string SaveImageAsBitmapFile(const QImage& image, const std::string& tag,
+                                  const std::string& name);

@@ -1,4 +1,4 @@
-#include "foundation/ui/BoundedRectTracker.h"
+#include "widgets/BoundedRectTracker.h"
 
 #include <algorithm>
 

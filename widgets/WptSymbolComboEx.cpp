@@ -1,9 +1,9 @@
-#include "foundation/ui/WptSymbolComboEx.h"
+#include "widgets/WptSymbolComboEx.h"
 
 #include "controls/ControlsStrings.h"
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/PictureComboItems.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/PictureComboItems.h"
+#include "widgets/ResourceBitmaps.h"
 #include "platform/qt/Wnd.h"
 
 namespace {

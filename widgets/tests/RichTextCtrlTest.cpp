@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "foundation/ui/RichTextCtrl.h"
+#include "widgets/RichTextCtrl.h"
 #include "platform/qt/Dialog.h"
 #include "testsupport/qt/QtTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The scroll bar's shown flag.
 #include <gtest/gtest.h>
 
-#include "foundation/ui/ExtScrollBar.h"
+#include "widgets/ExtScrollBar.h"
 
 TEST(ExtScrollBar, ShownFlagOnlyForShow) {
   QWidget host;

@@ -1,4 +1,4 @@
-#include "foundation/ui/ButtonChoicePS.h"
+#include "widgets/ButtonChoicePS.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/ControlsStrings.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "testsupport/qt/QtTestSupport.h"
 

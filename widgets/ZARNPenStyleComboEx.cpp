@@ -1,4 +1,4 @@
-#include "foundation/ui/ZARNPenStyleComboEx.h"
+#include "widgets/ZARNPenStyleComboEx.h"
 
 #include "platform/qt/QtDC.h"
 
@@ -6,7 +6,7 @@
 
 #include "controls/ControlsStrings.h"
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/PictureComboItems.h"
+#include "widgets/PictureComboItems.h"
 #include "platform/core/DC.h"
 #include "platform/qt/Wnd.h"
 

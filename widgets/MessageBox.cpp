@@ -1,4 +1,4 @@
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,7 +12,7 @@
 
 #include "controls/ControlsStrings.h"
 #include "foundation/AppInfo.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/ResourceBitmaps.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
@@ -28,7 +28,7 @@ const StringTableEntry kStrings[] = {
     {63851, "Abort"}, {63852, "Ignore"}, {64155, "A required process could not be started."},
 };
 const bool g_registered =
-    resources::RegisterStringTable("foundation_ui", kStrings, sizeof kStrings / sizeof kStrings[0]);
+    resources::RegisterStringTable("widgets", kStrings, sizeof kStrings / sizeof kStrings[0]);
 
 // Window metrics the layout is designed with (pixels).
 constexpr int kFrameX = 3;  // dialog frame width

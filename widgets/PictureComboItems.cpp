@@ -1,4 +1,4 @@
-#include "foundation/ui/PictureComboItems.h"
+#include "widgets/PictureComboItems.h"
 
 #include <QIcon>
 
@@ -51,7 +51,7 @@ const StringTableEntry kStrings[] = {
 
 std::string PictureComboItemText(uint32_t id) {
   static const bool registered = resources::RegisterStringTable(
-      "foundation_ui", kStrings, sizeof kStrings / sizeof kStrings[0]);
+      "widgets", kStrings, sizeof kStrings / sizeof kStrings[0]);
   (void)registered;
   controls::RegisterControlsStrings();
   return LoadResString(id);

@@ -1,7 +1,7 @@
 // The tracker keeps its rectangle inside its bounds.
 #include <gtest/gtest.h>
 
-#include "foundation/ui/BoundedRectTracker.h"
+#include "widgets/BoundedRectTracker.h"
 
 TEST(BoundedRectTracker, StaysInsideItsBounds) {
   CBoundedRectTracker tracker;

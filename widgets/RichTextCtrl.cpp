@@ -1,4 +1,4 @@
-#include "foundation/ui/RichTextCtrl.h"
+#include "widgets/RichTextCtrl.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

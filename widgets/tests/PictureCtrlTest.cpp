@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "foundation/ColourPalette.h"
-#include "foundation/ui/PictureCtrl.h"
-#include "foundation/ui/ResourceBitmaps.h"
+#include "widgets/PictureCtrl.h"
+#include "widgets/ResourceBitmaps.h"
 
 TEST(DrawPicture, FileOrResourceOrNothing) {
   QWidget w;

@@ -1,7 +1,7 @@
-#include "foundation/ui/ChartInstallMessages.h"
+#include "widgets/ChartInstallMessages.h"
 
 #include "foundation/ChartInstall.h"
-#include "foundation/ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 
