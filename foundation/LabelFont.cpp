@@ -146,6 +146,24 @@ CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int w, int h, int
   return cellImage;
 }
 
+const CDCImageData& CMaskedSymbolCells::Get(const CDCImage& strip, int cell, int w, int h,
+                                            int imageRow, int maskRow) {
+  // The cells' colours went through MapPaletteColour: made again when its
+  // mapping changes (the palette, or the brightness factor of a dimmed one).
+  const int palette = GetColourPalette();
+  const double factor = palette > 0 && palette < 3 ? GetPaletteBrightnessFactors()[palette] : 1.0;
+  if (palette != m_palette || factor != m_factor) {
+    m_cells.clear();
+    m_palette = palette;
+    m_factor = factor;
+  }
+  const Key key{cell, w, h, imageRow, maskRow};
+  auto it = m_cells.find(key);
+  if (it == m_cells.end())
+    it = m_cells.emplace(key, MaskedSymbolCell(strip, cell, w, h, imageRow, maskRow)).first;
+  return it->second;
+}
+
 void DrawMaskedSymbol(CDC* dc, int x, int y, int cell, const CDCImage& strip, int sizeMode, int w,
                       int h, int hotX, int hotY, int imageRow, int maskRow) {
   if (!dc) return;

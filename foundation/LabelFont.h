@@ -5,8 +5,10 @@
 // pass through the stored palette; every function leaves the drawing
 // context's font, pen, brush, text colour, background mode and alignment as
 // it found them.
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "platform/core/DC.h"
 
@@ -35,6 +37,25 @@ CRect MaskedSymbolRect(int x, int y, int sizeMode, int cellWidth, int cellHeight
 // stands, and the image row's colours come out through MapPaletteColour.
 CDCImageData MaskedSymbolCell(const CDCImage& strip, int cell, int cellWidth, int cellHeight,
                               int imageRow, int maskRow);
+// Cells of one strip made by MaskedSymbolCell once and kept while the
+// palette's colours stay the same (a symbol drawn on every paint is not made
+// pixel by pixel again). The owner of the strip calls Clear when it loads or
+// changes the strip's pixels.
+class CMaskedSymbolCells {
+ public:
+  // The cell as MaskedSymbolCell makes it (Width() 0 for a cell outside the
+  // strip); valid until the next Get or Clear.
+  const CDCImageData& Get(const CDCImage& strip, int cell, int cellWidth, int cellHeight,
+                          int imageRow, int maskRow);
+  void Clear() { m_cells.clear(); }
+
+ private:
+  using Key = std::tuple<int, int, int, int, int>;
+  std::map<Key, CDCImageData> m_cells;
+  int m_palette = 0;
+  double m_factor = 1.0;
+};
+
 // Draws cell `cell` of the strip: the image row's cell where the mask row's
 // cell is black, the background where it is white.
 void DrawMaskedSymbol(CDC* dc, int x, int y, int cell, const CDCImage& strip, int sizeMode,

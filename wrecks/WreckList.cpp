@@ -6,9 +6,17 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <utility>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "foundation/AppInfo.h"
 #include "foundation/SettingsStore.h"
@@ -108,6 +116,25 @@ std::string UpperUtf8(const std::string& in) {
   return out;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Four groups of four characters to twelve bytes at a time, while sixteen
+// bytes may be written; returns the bytes written (a multiple of 12).
+__attribute__((target("ssse3"))) size_t UnpackGroupsSsse3(const char* p, unsigned char* out,
+                                                          size_t n) {
+  const __m128i low6 = _mm_set1_epi8(63);
+  const __m128i pairs = _mm_set1_epi32(0x01400140);   // c1 * 64 + c2, c3 * 64 + c4
+  const __m128i groups = _mm_set1_epi32(0x00011000);  // first pair * 4096 + second
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  size_t written = 0;
+  for (; written + 16 <= n; written += 12, p += 16) {
+    __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), low6);
+    v = _mm_madd_epi16(_mm_maddubs_epi16(v, pairs), groups);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm_shuffle_epi8(v, order));
+  }
+  return written;
+}
+#endif
+
 }  // namespace
 
 const char* WreckMonthName(int month) {
@@ -124,6 +151,21 @@ int UnpackWreckLine(const char* line, size_t length, unsigned char* buffer, size
   if (needed > length || length >= whole + 4 || n + 1 > bufferSize) return -1;
   size_t written = 0;
   const char* p = line + 2;
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) {
+    written = UnpackGroupsSsse3(p, buffer, n);
+    p += written / 3 * 4;
+  }
+#endif
+  // Whole groups of four characters to three bytes, then the rest as below.
+  for (; written + 3 <= n; written += 3, p += 4) {
+    const uint32_t group = (uint32_t(p[0] & 63) << 18) | (uint32_t(p[1] & 63) << 12) |
+                           (uint32_t(p[2] & 63) << 6) | uint32_t(p[3] & 63);
+    buffer[written] = static_cast<unsigned char>(group >> 16);
+    buffer[written + 1] = static_cast<unsigned char>(group >> 8);
+    buffer[written + 2] = static_cast<unsigned char>(group);
+  }
   while (written < n) {
     const unsigned c1 = p[0] & 63;
     const unsigned c2 = p[1] & 63;
@@ -192,6 +234,8 @@ int CWreckList::Add(const CWreck& wreck) {
 void CWreckList::RemoveAll() {
   m_nTotalWrecks = m_nTotalObstructions = m_nNamedWrecks = 0;
   std::vector<CWreck>().swap(m_Wrecks);
+  m_pTextBlock = nullptr;
+  m_nTextBlockUsed = 0;
 }
 
 void CWreckList::Count(const CWreck& wreck) {
@@ -203,14 +247,53 @@ void CWreckList::Count(const CWreck& wreck) {
   }
 }
 
+namespace {
+
+// Storage for the record texts of a loading list: blocks of this size, each
+// shared by the records whose texts it holds.
+constexpr size_t kTextBlock = size_t(4) << 20;
+
+// A block on huge pages where the system gives them on request: the texts
+// are written once each, and a fault per 4 KiB page costs more than copying.
+std::shared_ptr<char> NewTextBlock() {
+  constexpr size_t kHuge = size_t(2) << 20;
+  void* block = std::aligned_alloc(kHuge, kTextBlock);
+  if (!block) throw std::bad_alloc();
+#ifdef __linux__
+  madvise(block, kTextBlock, MADV_HUGEPAGE);
+#endif
+  return std::shared_ptr<char>(static_cast<char*>(block), [](char* p) { std::free(p); });
+}
+
+}  // namespace
+
 int CWreckList::Decode(const unsigned char* text, size_t length) {
-  // Decoded in its place at the end of the list, without a move.
+  // Decoded in its place at the end of the list, without a move; the record
+  // keeps a copy of its text in the list's text blocks and decodes the
+  // values that the loading does not need when they are first asked for.
   if (!text || length < 2 || text[0] != 'F' || text[1] != 'E') return GetSize();
-  CWreck& wreck = m_Wrecks.emplace_back();
-  if (!wreck.Decode(text, length)) {
+  if (length >= kTextBlock) {
+    // Not a database record (those hold at most 4095 bytes): decoded at once.
+    CWreck& wreck = m_Wrecks.emplace_back();
+    if (!wreck.Decode(text, length)) {
+      m_Wrecks.pop_back();
+      return GetSize();
+    }
+    Count(wreck);
+    return GetSize();
+  }
+  if (!m_pTextBlock || kTextBlock - m_nTextBlockUsed < length) {
+    m_pTextBlock = NewTextBlock();
+    m_nTextBlockUsed = 0;
+  }
+  char* const copy = m_pTextBlock.get() + m_nTextBlockUsed;
+  std::memcpy(copy, text, length);
+  CWreck& wreck = m_Wrecks.emplace_back(CWreck::DeferredTag());
+  if (!wreck.DecodeDeferred(std::shared_ptr<const char>(m_pTextBlock, copy), length)) {
     m_Wrecks.pop_back();
     return GetSize();
   }
+  m_nTextBlockUsed += length;
   Count(wreck);
   return GetSize();
 }
@@ -258,6 +341,18 @@ bool CWreckList::IsWithinRadius(const CWreck& wreck) {
   else if (wreck.GetGeog().x != 0.0 || wreck.GetGeog().y != 0.0)
     from = &wreck.GetGeog();
   if (!from) return false;  // no position to measure from
+  // No path between two latitudes is shorter than the meridian arc between
+  // them, nor that arc shorter than the latitude difference times the
+  // smallest meridian radius, a(1 - e^2). A record farther than the radius by
+  // that bound (with 1 % and 1 km to spare for the distance formula) is out
+  // without the full distance.
+  const double e2 = m_Geodesy.GetEccentricitySquared();
+  if (e2 > 0.0) {
+    const double bound =
+        std::fabs(from->y - m_dLatitude) * (m_Geodesy.GetSemiMajorAxis() * (1.0 - e2)) * 0.99 -
+        1000.0;
+    if (bound * kMetresToNauticalMiles > m_dRadius) return false;
+  }
   double metres = 0.0;
   m_Geodesy.GreatCircleRangeBearing(from->y, from->x, m_dLatitude, m_dLongitude, &metres, nullptr,
                                     nullptr);

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,9 @@ class CWreckList {
   // Loading: one record text of a database file (appended) or of an update
   // file (replacing the record with the same object ID and wreck flag, else
   // appended). Texts that are not records change nothing. Both return the
-  // size afterwards.
+  // size afterwards. Decode keeps a copy of the text in blocks the list
+  // shares with its records and defers the rest of the decoding
+  // (CWreck::DecodeDeferred).
   int Decode(const unsigned char* text, size_t length);
   int Insert(const unsigned char* text, size_t length);
 
@@ -188,6 +191,9 @@ class CWreckList {
   void Count(const CWreck& wreck);
 
   std::vector<CWreck> m_Wrecks;
+  // The text block that Decode copies record texts into, and its used bytes.
+  std::shared_ptr<char> m_pTextBlock;
+  size_t m_nTextBlockUsed = 0;
   std::string m_FileName;
   int m_nTotalWrecks = 0;
   int m_nTotalObstructions = 0;

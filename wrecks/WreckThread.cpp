@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
@@ -44,6 +47,23 @@ std::string CWreckThread::ChooseDatabase(int* index, std::vector<std::string>* u
 
 namespace {
 
+// The first CR or LF in [p, end), null when there is none.
+const char* FindLineEnd(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (found != 0) return p + __builtin_ctz(found);
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\r' || *p == '\n') return p;
+  return nullptr;
+}
+
 // Reads a file in large blocks and hands out its lines (without their ends:
 // CR LF, LF or CR alone) as views into the block, which stay valid until the
 // next call. Lines as ReadWreckLine gives them, without a copy per line.
@@ -55,15 +75,13 @@ class LineReader {
     for (;;) {
       const char* const begin = m_block.data() + m_start;
       const char* const end = m_block.data() + m_end;
-      const char* lf = static_cast<const char*>(std::memchr(begin, '\n', m_end - m_start));
-      const char* stop = lf ? lf : end;
-      const char* cr = static_cast<const char*>(std::memchr(begin, '\r', stop - begin));
+      const char* const lineEnd = FindLineEnd(begin, end);
+      const bool cr = lineEnd && *lineEnd == '\r';
       // A CR last in the block may have its LF in the next one.
-      const bool complete = cr ? (cr + 1 < end || m_eof) : (lf != nullptr);
+      const bool complete = cr ? (lineEnd + 1 < end || m_eof) : (lineEnd != nullptr);
       if (complete) {
-        const char* lineEnd = cr ? cr : lf;
         size_t next = static_cast<size_t>(lineEnd - m_block.data()) + 1;
-        if (cr && cr + 1 < end && cr[1] == '\n') ++next;
+        if (cr && lineEnd + 1 < end && lineEnd[1] == '\n') ++next;
         *line = begin;
         *length = static_cast<size_t>(lineEnd - begin);
         m_start = next;
@@ -127,8 +145,9 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
   while (!m_bCancel.load() && reader.Next(&line, &length)) {
     if (length == 0) continue;
     position += static_cast<int>(length);
-    p.position = position;
-    p.position2 = position;
+    // Progress only: relaxed stores (the done flag orders the results).
+    p.position.store(position, std::memory_order_relaxed);
+    p.position2.store(position, std::memory_order_relaxed);
     if (buffer.size() < length + 1) buffer.resize(length + 1);
     const int n = UnpackWreckLine(line, length, buffer.data(), length + 1);
     // A damaged line, or one that is neither a record nor a header, is
@@ -147,7 +166,7 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
         m_pFull->Reserve(static_cast<int>(
             std::min<std::streamoff>(size / (position / lines) * 5 / 4, 4 * 1024 * 1024)));
     }
-    p.records = m_pFull->GetSize();
+    p.records.store(m_pFull->GetSize(), std::memory_order_relaxed);
   }
   return true;
 }
@@ -209,9 +228,9 @@ void CWreckThread::Run() {
       // order into room made for all of them at once.
       std::vector<int> picked;
       for (int i = 0; i < count; ++i) {
-        p.position = i + 1;
+        p.position.store(i + 1, std::memory_order_relaxed);
         if (m_pFound->IsWithinRadius(m_pFull->ElementAt(i))) picked.push_back(i);
-        p.position2 = static_cast<int>(picked.size());
+        p.position2.store(static_cast<int>(picked.size()), std::memory_order_relaxed);
       }
       m_pFound->Reserve(static_cast<int>(picked.size()));
       for (const int i : picked) m_pFound->Add(m_pFull->ElementAt(i));

@@ -342,6 +342,7 @@ const char* CWreck::GetChartSymbol(const char* text, int* index) {
 }
 
 std::string CWreck::GetChartSymbolStr() const {
+  Complete();
   if (TextView(kTextChartSymbols).empty()) return std::string();
   std::string result;
   const std::string symbols = Text(kTextChartSymbols);
@@ -365,59 +366,88 @@ std::string CWreck::GetChartSymbolStr() const {
 }
 
 std::string CWreck::GetCategoryStr() const {
-  return LookUp(m_WreckCategoryTxt, 6, m_nWreckCategory, 1, 5);
+  Complete();
+  return LookUp(m_WreckCategoryTxt, 6, m_d->m_nWreckCategory, 1, 5);
 }
-std::string CWreck::GetStatusStr() const { return LookUp(m_WreckStatusTxt, 5, m_nStatus, 1, 4); }
+std::string CWreck::GetStatusStr() const {
+  Complete();
+  return LookUp(m_WreckStatusTxt, 5, m_d->m_nStatus, 1, 4);
+}
 std::string CWreck::GetClassificationStr() const {
-  return LookUp(m_ClassificationTxt, 4, m_nClassification, 1, 3);
+  Complete();
+  return LookUp(m_ClassificationTxt, 4, m_d->m_nClassification, 1, 3);
 }
 std::string CWreck::GetPositionQualityStr() const {
-  return LookUp(m_PositionQualityTxt, 12, m_nPositionQuality, 1, 11);
+  Complete();
+  return LookUp(m_PositionQualityTxt, 12, m_d->m_nPositionQuality, 1, 11);
 }
 std::string CWreck::GetWaterLevelEffectStr() const {
-  return LookUp(m_WaterLevelEffectTxt, 7, m_nWaterLevelEffect, 1, 6);
+  Complete();
+  return LookUp(m_WaterLevelEffectTxt, 7, m_d->m_nWaterLevelEffect, 1, 6);
 }
 std::string CWreck::GetDepthQualityStr() const {
-  return LookUp(m_DepthQualityTxt, 10, m_nDepthQuality, 1, 9);
+  Complete();
+  return LookUp(m_DepthQualityTxt, 10, m_d->m_nDepthQuality, 1, 9);
 }
 std::string CWreck::GetDepthMethodStr() const {
-  return LookUp(m_DepthMethodTxt, 15, m_nDepthMethod, 1, 14);
+  Complete();
+  return LookUp(m_DepthMethodTxt, 15, m_d->m_nDepthMethod, 1, 14);
 }
 std::string CWreck::GetSonarSignalStrengthStr() const {
-  return LookUp(m_ContactQualityTxt, 5, m_nSonarSignalStrength, 1, 4);
+  Complete();
+  return LookUp(m_ContactQualityTxt, 5, m_d->m_nSonarSignalStrength, 1, 4);
 }
 std::string CWreck::GetMagneticAnomalyStr() const {
-  return GetMagneticQualityStr(m_nMagneticAnomaly);
+  Complete();
+  return GetMagneticQualityStr(m_d->m_nMagneticAnomaly);
 }
 std::string CWreck::GetBottomTextureStr() const {
-  return LookUp(m_BottomTextureTxt, 15, m_nBottomTexture, 1, 14);
+  Complete();
+  return LookUp(m_BottomTextureTxt, 15, m_d->m_nBottomTexture, 1, 14);
 }
 
-std::string CWreck::GetPositionLatitudeStr() const { return LatitudeText(m_Position); }
-std::string CWreck::GetPositionLongitudeStr() const { return LongitudeText(m_Position); }
-std::string CWreck::GetWgs84PositionLatitudeStr() const { return LatitudeText(m_Wgs84Position); }
-std::string CWreck::GetWgs84PositionLongitudeStr() const { return LongitudeText(m_Wgs84Position); }
+std::string CWreck::GetPositionLatitudeStr() const {
+  Complete();
+  return LatitudeText(m_Position);
+}
+std::string CWreck::GetPositionLongitudeStr() const {
+  Complete();
+  return LongitudeText(m_Position);
+}
+std::string CWreck::GetWgs84PositionLatitudeStr() const {
+  Complete();
+  return LatitudeText(m_Wgs84Position);
+}
+std::string CWreck::GetWgs84PositionLongitudeStr() const {
+  Complete();
+  return LongitudeText(m_Wgs84Position);
+}
 std::string CWreck::GetPreviousPositionLatitudeStr() const {
-  return LatitudeText(m_PreviousPosition);
+  Complete();
+  return LatitudeText(m_d->m_PreviousPosition);
 }
 std::string CWreck::GetPreviousPositionLongitudeStr() const {
-  return LongitudeText(m_PreviousPosition);
+  Complete();
+  return LongitudeText(m_d->m_PreviousPosition);
 }
 
 std::string CWreck::GetHorizontalDatumStr() const {
+  Complete();
   for (const CodeName& d : kHorizontalDatums)
     if (TextView(kTextHorizontalDatum) == d.code) return d.name;
   return std::string();
 }
 
 std::string CWreck::GetPositionMethodStr() const {
+  Complete();
   for (const CodeName& m : kPositionMethods)
     if (TextView(kTextPositionMethodCode) == m.code) return m.name;
   return std::string();
 }
 
 std::string CWreck::GetWgs84OriginStr() const {
-  switch (m_nWgs84Origin) {
+  Complete();
+  switch (m_d->m_nWgs84Origin) {
     case 0:
       return "WGS84 Datum - Undefined";
     case 6:
@@ -432,7 +462,8 @@ std::string CWreck::GetWgs84OriginStr() const {
 }
 
 std::string CWreck::GetVerticalDatumStr() const {
-  switch (m_nVerticalDatum) {
+  Complete();
+  switch (m_d->m_nVerticalDatum) {
     case 1:
       return "Mean Low Water Springs";
     case 3:
@@ -449,62 +480,96 @@ std::string CWreck::GetVerticalDatumStr() const {
 }
 
 std::string CWreck::GetPositionAccuracyStr() const {
-  return MakeFloatStr(m_fPositionAccuracy, m_MetresUnitTxt);
+  Complete();
+  return MakeFloatStr(m_d->m_fPositionAccuracy, m_MetresUnitTxt);
 }
-std::string CWreck::GetDepthStr() const { return MakeFloatStr(m_fDepth, m_MetresUnitTxt); }
+std::string CWreck::GetDepthStr() const {
+  Complete();
+  return MakeFloatStr(m_d->m_fDepth, m_MetresUnitTxt);
+}
 std::string CWreck::GetDryingHeightStr() const {
-  return MakeFloatStr(m_fDryingHeight, m_MetresUnitTxt);
+  Complete();
+  return MakeFloatStr(m_d->m_fDryingHeight, m_MetresUnitTxt);
 }
-std::string CWreck::GetHeightStr() const { return MakeFloatStr(m_fHeight, m_MetresUnitTxt); }
+std::string CWreck::GetHeightStr() const {
+  Complete();
+  return MakeFloatStr(m_d->m_fHeight, m_MetresUnitTxt);
+}
 std::string CWreck::GetDepthAccuracyStr() const {
-  return MakeFloatStr(m_fDepthAccuracy, m_MetresUnitTxt);
+  Complete();
+  return MakeFloatStr(m_d->m_fDepthAccuracy, m_MetresUnitTxt);
 }
 std::string CWreck::GetWaterDepthStr() const {
-  return MakeFloatStr(static_cast<float>(m_nWaterDepth), m_MetresUnitTxt);
+  Complete();
+  return MakeFloatStr(static_cast<float>(m_d->m_nWaterDepth), m_MetresUnitTxt);
 }
-std::string CWreck::GetLengthStr() const { return MakeFloatStr(m_fLength, m_MetresUnitTxt); }
-std::string CWreck::GetBeamStr() const { return MakeFloatStr(m_fBeam, m_MetresUnitTxt); }
-std::string CWreck::GetDraftStr() const { return MakeFloatStr(m_fDraft, m_MetresUnitTxt); }
+std::string CWreck::GetLengthStr() const {
+  Complete();
+  return MakeFloatStr(m_d->m_fLength, m_MetresUnitTxt);
+}
+std::string CWreck::GetBeamStr() const {
+  Complete();
+  return MakeFloatStr(m_d->m_fBeam, m_MetresUnitTxt);
+}
+std::string CWreck::GetDraftStr() const {
+  Complete();
+  return MakeFloatStr(m_d->m_fDraft, m_MetresUnitTxt);
+}
 std::string CWreck::GetSonarLengthStr() const {
-  return MakeFloatStr(m_fSonarLength, m_MetresUnitTxt);
+  Complete();
+  return MakeFloatStr(m_d->m_fSonarLength, m_MetresUnitTxt);
 }
 std::string CWreck::GetSonarWidthStr() const {
-  return MakeFloatStr(m_fSonarWidth, m_MetresUnitTxt);
+  Complete();
+  return MakeFloatStr(m_d->m_fSonarWidth, m_MetresUnitTxt);
 }
 std::string CWreck::GetShadowHeightStr() const {
-  return MakeFloatStr(m_fShadowHeight, m_MetresUnitTxt);
+  Complete();
+  return MakeFloatStr(m_d->m_fShadowHeight, m_MetresUnitTxt);
 }
 std::string CWreck::GetOrientationStr() const {
-  return MakeFloatStr(m_fOrientation, m_DegreesUnitTxt);
+  Complete();
+  return MakeFloatStr(m_d->m_fOrientation, m_DegreesUnitTxt);
 }
 std::string CWreck::GetScourDepthStr() const {
-  return MakeFloatStr(m_fScourDepth, m_MetresUnitTxt);
+  Complete();
+  return MakeFloatStr(m_d->m_fScourDepth, m_MetresUnitTxt);
 }
 std::string CWreck::GetScourLengthStr() const {
-  return MakeFloatStr(m_fScourLength, m_MetresUnitTxt);
+  Complete();
+  return MakeFloatStr(m_d->m_fScourLength, m_MetresUnitTxt);
 }
 std::string CWreck::GetScourOrientationStr() const {
-  return MakeFloatStr(m_fScourOrientation, m_DegreesUnitTxt);
+  Complete();
+  return MakeFloatStr(m_d->m_fScourOrientation, m_DegreesUnitTxt);
 }
 
 std::string CWreck::GetTonnageStr() const {
+  Complete();
   // Every tonnage type has its word, "Net" (4) included.
-  const std::string type = LookUp(m_TonnageTypeTxt, 5, m_nTonnageType, 1, 4);
-  if (m_nTonnage == 0) return std::string();
-  return Format("%d %s", static_cast<int>(m_nTonnage), type.c_str());
+  const std::string type = LookUp(m_TonnageTypeTxt, 5, m_d->m_nTonnageType, 1, 4);
+  if (m_d->m_nTonnage == 0) return std::string();
+  return Format("%d %s", static_cast<int>(m_d->m_nTonnage), type.c_str());
 }
 
 std::string CWreck::GetYearReportedStr() const {
-  return m_nYearReported > 0 ? Format("%04d", m_nYearReported) : std::string();
+  Complete();
+  return m_d->m_nYearReported > 0 ? Format("%04d", m_d->m_nYearReported) : std::string();
 }
 
 std::string CWreck::GetLocatedDateStr() const {
-  return FormatDayOfYear(m_nDayLocated, m_nYearLocated, 1);
+  Complete();
+  return FormatDayOfYear(m_d->m_nDayLocated, m_d->m_nYearLocated, 1);
 }
 std::string CWreck::GetExaminedDateStr() const {
-  return FormatDayOfYear(m_nDayExamined, m_nYearExamined, 1);
+  Complete();
+  return FormatDayOfYear(m_d->m_nDayExamined, m_d->m_nYearExamined, 1);
 }
 std::string CWreck::GetDepthDateStr() const {
-  return FormatDayOfYear(m_nDayDepth, m_nYearDepth, 1);
+  Complete();
+  return FormatDayOfYear(m_d->m_nDayDepth, m_d->m_nYearDepth, 1);
 }
-std::string CWreck::GetDepthTimeStr() const { return FormatTimeValue(m_nTimeDepth, 1); }
+std::string CWreck::GetDepthTimeStr() const {
+  Complete();
+  return FormatTimeValue(m_d->m_nTimeDepth, 1);
+}

@@ -138,11 +138,29 @@ void AddByName(benchmark::State& state) {
   FilterAll(state, [](CWreckList& l, const CWreck& w) { l.AddByName(w); });
 }
 
+// What a user waits for when the first search after a load is by name:
+// the load, then every record's name read once (records decoded in part by
+// the load finish here).
+void LoadThenSearchByName(benchmark::State& state) {
+  UseRoot(g_bigRoot);
+  for (auto _ : state) {
+    CWreckList full, found;
+    CWreckThread worker;
+    worker.SetLists(&full, nullptr);
+    worker.SetToday(12, 2026);
+    worker.Run();
+    found.SetName("star");
+    for (const CWreck& w : full.GetData()) found.AddByName(w);
+    benchmark::DoNotOptimize(found.GetSize());
+  }
+}
+
 BENCHMARK(LoadDemoSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddByPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddByDate)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadThenSearchByName)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

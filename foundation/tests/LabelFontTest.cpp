@@ -2,6 +2,7 @@
 // and the label font.
 #include <gtest/gtest.h>
 
+#include "foundation/ColourPalette.h"
 #include "foundation/LabelFont.h"
 #include "platform/core/RecordingDC.h"
 
@@ -70,6 +71,47 @@ TEST(DrawMaskedSymbol, SizesAndMaskedPixels) {
   RecordingDC none;
   DrawMaskedSymbol(&none, 10, 10, 5, strip.Image(), 2, 2, 2, 1, 1, 0, 1);  // cell past the strip
   EXPECT_EQ(none.Count(DCOp::Image), 0);
+}
+
+// Kept cells are what MaskedSymbolCell makes at the present palette: made
+// again when the palette or a dimmed palette's brightness changes, and after
+// the owner clears them for new strip pixels.
+TEST(DrawMaskedSymbol, KeptCellsFollowPaletteBrightnessAndNewPixels) {
+  CDCImageData strip(4, 4, CDCImage::Argb32);
+  strip.Fill(0xFFC86432u);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 2; y < 4; ++y) strip.SetPixel(x, y, x % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu);
+  auto same = [](const CDCImageData& a, const CDCImageData& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+  };
+  double* factors = GetPaletteBrightnessFactors();
+  const double night = factors[2];
+  CMaskedSymbolCells cells;
+  const uint32_t day = cells.Get(strip.Image(), 1, 2, 2, 0, 1).GetPixel(0, 0);
+  EXPECT_EQ(day, 0xFFC86432u);
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    if (step == 0) SetColourPalette(2);
+    if (step == 1) factors[2] = 0.5;  // brightness edited in place
+    if (step == 2) {
+      strip.Fill(0xFF102030u);  // new pixels: the owner clears
+      for (int x = 0; x < 4; ++x)
+        for (int y = 2; y < 4; ++y) strip.SetPixel(x, y, 0xFF000000u);
+      cells.Clear();
+    }
+    EXPECT_TRUE(same(cells.Get(strip.Image(), 1, 2, 2, 0, 1),
+                     MaskedSymbolCell(strip.Image(), 1, 2, 2, 0, 1)));
+    EXPECT_TRUE(same(cells.Get(strip.Image(), 0, 2, 2, 0, 1),
+                     MaskedSymbolCell(strip.Image(), 0, 2, 2, 0, 1)));
+  }
+  EXPECT_NE(cells.Get(strip.Image(), 1, 2, 2, 0, 1).GetPixel(0, 0), day);
+  EXPECT_EQ(cells.Get(strip.Image(), 5, 2, 2, 0, 1).Width(), 0);  // past the strip
+  factors[2] = night;
+  ResetColourPalette();
 }
 
 TEST(DrawCircleSymbol, HollowAndHatchedCircles) {

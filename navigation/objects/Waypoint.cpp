@@ -25,6 +25,7 @@ struct WaypointShared {
   std::vector<uint32_t> colours;
   std::vector<uint8_t> expanded;
   CDCImage image;
+  CMaskedSymbolCells cells;  // of image, as drawn
   CPen pen;
   CFont font;
   int symbolWidth = 16;
@@ -39,6 +40,7 @@ WaypointShared& Shared() {
 }
 
 void DescribeStrip(WaypointShared& s) {
+  s.cells.Clear();
   s.image =
       s.stripLoaded ? GetDIBDrawImage(s.strip.bitmap.data(), s.colours, s.expanded) : CDCImage{};
   if (s.image.IsNull()) s.stripLoaded = false;
@@ -89,6 +91,7 @@ CWaypoint::~CWaypoint() {
     s.strip = tagPaletteBitmap256{};
     s.stripLoaded = false;
     s.image = CDCImage{};
+    s.cells.Clear();
     s.colours.clear();
     s.expanded.clear();
   }
@@ -167,7 +170,7 @@ int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
       }
     dc->DrawImage(dest, block.Image(), CRect(0, 0, 16, 16));
   } else {
-    const CDCImageData cell = MaskedSymbolCell(s.image, m_nSymbol, 16, 16, 1, 0);
+    const CDCImageData& cell = s.cells.Get(s.image, m_nSymbol, 16, 16, 1, 0);
     if (cell.Width() == 0) return -1;
     dc->DrawImage(dest, cell.Image(), CRect(0, 0, 16, 16));
   }

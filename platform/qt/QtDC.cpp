@@ -1,11 +1,19 @@
 #include "platform/qt/QtDC.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QTextLayout>
+#include <QThread>
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/RecordingDC.h"
 
@@ -89,7 +97,9 @@ void CQtDC::PrepareTransform() {
   QTransform t = m_base;
   CPoint org = GetViewportOrg();
   if (org.x || org.y) t = QTransform::fromTranslate(org.x, org.y) * m_base;
-  m_painter->setTransform(t);
+  // Setting a transform makes the paint engine set up its pen and brush
+  // again: only when it changes.
+  if (m_painter->transform() != t) m_painter->setTransform(t);
 }
 
 QBrush CQtDC::MakeBrush(const CBrush& b) const {
@@ -109,23 +119,47 @@ QBrush CQtDC::MakeBrush(const CBrush& b) const {
 void CQtDC::PrepareShape() {
   PrepareTransform();
   const CPen& p = GetPen();
-  if (p.style == PS_NULL) {
-    m_painter->setPen(Qt::NoPen);
-  } else {
-    QPen pen(ToQColor(p.colour));
-    pen.setStyle(ToQtPenStyle(p.style));
-    pen.setWidth(std::max(1, p.width));
-    if (p.width > 1) {
-      pen.setCapStyle(Qt::RoundCap);
-      pen.setJoinStyle(Qt::RoundJoin);
+  if (!m_penValid || !(m_penKey == p)) {
+    if (p.style == PS_NULL) {
+      m_pen = QPen(Qt::NoPen);
     } else {
-      pen.setCapStyle(Qt::FlatCap);
+      QPen pen(ToQColor(p.colour));
+      pen.setStyle(ToQtPenStyle(p.style));
+      pen.setWidth(std::max(1, p.width));
+      if (p.width > 1) {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+      } else {
+        pen.setCapStyle(Qt::FlatCap);
+      }
+      m_pen = pen;
     }
-    m_painter->setPen(pen);
+    m_penKey = p;
+    m_penValid = true;
   }
-  m_painter->setBrush(MakeBrush(GetBrush()));
+  m_painter->setPen(m_pen);
+  if (!m_brushValid || !(m_brushKey == GetBrush())) {
+    m_brush = MakeBrush(GetBrush());
+    m_brushKey = GetBrush();
+    m_brushValid = true;
+  }
+  m_painter->setBrush(m_brush);
   m_painter->setBackgroundMode(GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-  m_painter->setBackground(QBrush(ToQColor(GetBkColor())));
+  if (!m_bkValid || m_bkKey != GetBkColor()) {
+    m_bkBrush = QBrush(ToQColor(GetBkColor()));
+    m_bkKey = GetBkColor();
+    m_bkValid = true;
+  }
+  m_painter->setBackground(m_bkBrush);
+}
+
+void CQtDC::SelectTextPen() {
+  if (!m_textPenValid || m_textKey != GetTextColor()) {
+    m_textPen = QPen(ToQColor(GetTextColor()));
+    m_textKey = GetTextColor();
+    m_textPenValid = true;
+  }
+  m_painter->setPen(m_textPen);
 }
 
 void CQtDC::DoLine(CPoint from, CPoint to) {
@@ -211,22 +245,179 @@ QFont CQtDC::ToQFont(const CFont& f, const QPaintDevice* device) {
   return font;
 }
 
-const QFont& CQtDC::CurrentFont() const {
-  if (!m_fontValid || !(m_fontKey == GetFont())) {
-    m_fontKey = GetFont();
-    m_font = ToQFont(m_fontKey, m_painter->device());
-    m_fontValid = true;
+constexpr size_t kMaxCachedFonts = 32;
+constexpr size_t kMaxCachedTexts = 8192;  // per font
+
+// Fonts as made for a device, with the texts measured and laid out in them.
+// Shaping a text (finding its glyphs and their places) costs far more than
+// drawing it, and a chart draws the same labels on every paint: the fonts
+// and texts are kept between paints.
+struct CQtDC::TextCache {
+  int advance = -1;                     // QFontMetrics::horizontalAdvance
+  std::unique_ptr<QTextLayout> layout;  // one line, shaped once
+  QList<QGlyphRun> runs;                // its glyphs, baseline at y 0
+  qreal ascent = 0;                     // of the laid-out line
+};
+
+struct CQtDC::FontCache {
+  FontCache(const QFont& f, const QPaintDevice* device)
+      : font(f), metrics(f, const_cast<QPaintDevice*>(device)) {}
+  QFont font;
+  QFontMetrics metrics;
+  std::unordered_map<std::string, TextCache> texts;
+  // The text looked up last (a label is measured, then drawn): its entry.
+  const std::string* lastKey = nullptr;
+  TextCache* last = nullptr;
+
+  TextCache& Text(std::string_view text) {
+    if (last && *lastKey == text) return *last;
+    key.assign(text);  // no allocation for a text kept already
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+      if (texts.size() >= kMaxCachedTexts) texts.clear();
+      it = texts.try_emplace(key).first;
+    }
+    lastKey = &it->first;
+    last = &it->second;
+    return *last;
   }
-  return m_font;
+
+ private:
+  std::string key;
+};
+
+namespace {
+
+// The fonts of the application's thread (drawing on other threads keeps its
+// fonts for the life of its drawing context only). The store is never freed:
+// fonts must not be destroyed after the application has gone, and a store of
+// an application that has gone is set aside whole (tests make several).
+struct FontStore {
+  const QCoreApplication* app = nullptr;
+  std::unordered_map<std::string, std::shared_ptr<CQtDC::FontCache>> fonts;
+};
+
+FontStore* TheFontStore() {
+  static FontStore* store = new FontStore;
+  static auto* retired = new std::vector<FontStore*>;
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return nullptr;
+  if (store->app != app) {
+    if (!store->fonts.empty()) {
+      retired->push_back(store);
+      store = new FontStore;
+    }
+    store->app = app;
+  }
+  return store;
+}
+
+std::string FontKey(const CFont& f, const QPaintDevice* device) {
+  // The escapement is not part of the font: text is rotated by the painter.
+  std::string key = f.face;
+  for (int v : {f.height, f.width, f.weight, int(f.italic), int(f.underline), int(f.strikeOut),
+                device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0}) {
+    key += '\x1f';
+    key += std::to_string(v);
+  }
+  return key;
+}
+
+// Texts drawn through a kept layout: left-to-right scripts without control
+// characters (anything else is drawn by QPainter::drawText as it stands).
+bool IsPlainText(const QString& s) {
+  for (QChar c : s) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= 0x0590) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CQtDC::FontCache& CQtDC::CurrentFontCache() const {
+  if (!m_fontCache || !(m_fontKey == GetFont())) {
+    m_fontKey = GetFont();
+    const QPaintDevice* device = m_painter->device();
+    FontStore* store = TheFontStore();
+    std::shared_ptr<FontCache> cache;
+    std::string key;
+    if (store) {
+      key = FontKey(m_fontKey, device);
+      auto it = store->fonts.find(key);
+      if (it != store->fonts.end()) cache = it->second;
+    }
+    if (!cache) {
+      cache = std::make_shared<FontCache>(ToQFont(m_fontKey, device), device);
+      if (store) {
+        if (store->fonts.size() >= kMaxCachedFonts) store->fonts.clear();
+        store->fonts.emplace(key, cache);
+      }
+    }
+    m_fontCache = std::move(cache);
+  }
+  return *m_fontCache;
+}
+
+const QFont& CQtDC::CurrentFont() const { return CurrentFontCache().font; }
+
+int CQtDC::Advance(std::string_view text) const {
+  FontCache& cache = CurrentFontCache();
+  TextCache& t = cache.Text(text);
+  if (t.advance < 0) t.advance = cache.metrics.horizontalAdvance(QStr(text));
+  return t.advance;
+}
+
+void CQtDC::DrawLine(int x, int y, std::string_view text) {
+  FontCache& cache = CurrentFontCache();
+  // Printers and PDF keep QPainter's own text drawing (with the characters
+  // behind the glyphs); kept layouts are for pixels.
+  const QPaintEngine* engine = m_painter->paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) {
+    m_painter->setFont(cache.font);
+    m_painter->drawText(QPoint(x, y), QStr(text));
+    return;
+  }
+  TextCache& t = cache.Text(text);
+  if (!t.layout) {
+    const QString s = QStr(text);
+    if (!IsPlainText(s)) {
+      m_painter->setFont(cache.font);
+      m_painter->drawText(QPoint(x, y), s);
+      return;
+    }
+    auto layout = std::make_unique<QTextLayout>(s, cache.font, m_painter->device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) line.setLineWidth(1.0e6);
+    layout->endLayout();
+    t.ascent = line.isValid() ? line.ascent() : 0;
+    t.runs = layout->glyphRuns();
+    t.layout = std::move(layout);
+  }
+  // The line's baseline lies its ascent below the layout's top. Its glyphs
+  // are drawn straight from the kept runs (the layout's own drawing sets up
+  // every item again); lines under, over or through the text are drawn by
+  // the layout, whose decorations are those of QPainter::drawText.
+  const QPointF at(x, y - t.ascent);
+  const QFont& f = cache.font;
+  if (f.underline() || f.strikeOut() || f.overline())
+    t.layout->draw(m_painter, at);
+  else
+    for (const QGlyphRun& run : t.runs) m_painter->drawGlyphRun(at, run);
 }
 
 CSize CQtDC::DoTextExtent(std::string_view text) const {
-  QFontMetrics fm(CurrentFont(), m_painter->device());
-  return CSize(fm.horizontalAdvance(QStr(text)), fm.height());
+  return CSize(Advance(text), CurrentFontCache().metrics.height());
 }
 
 TEXTMETRIC CQtDC::DoTextMetrics() const {
-  QFontMetrics fm(CurrentFont(), m_painter->device());
+  const QFontMetrics& fm = CurrentFontCache().metrics;
   TEXTMETRIC tm;
   tm.tmHeight = fm.height();
   tm.tmAscent = fm.ascent();
@@ -237,12 +428,33 @@ TEXTMETRIC CQtDC::DoTextMetrics() const {
   return tm;
 }
 
+bool CQtDC::IsOutsideClip(const CRect& box) const {
+  // Only on pixels where logical pixels are the painter's pixels (never on
+  // a printer, whose margins may show): the clip box is then exactly what
+  // can be drawn on.
+  if (m_base.type() != QTransform::TxNone || IsPrinting()) return false;
+  const QPaintEngine* engine = m_painter->paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
+  CRect normal = box;
+  normal.NormalizeRect();
+  CRect visible;
+  return !visible.IntersectRect(normal, GetClipBox());
+}
+
+CRect CQtDC::TextBox(int x, int baseline, int advance) const {
+  // Glyphs may reach beyond their advance and the font's ascent and descent
+  // (italics, accents): a margin of the line height all round.
+  const QFontMetrics& fm = CurrentFontCache().metrics;
+  const int margin = fm.height();
+  return CRect(x - margin, baseline - fm.ascent() - margin, x + std::max(0, advance) + margin,
+               baseline + fm.descent() + margin);
+}
+
 void CQtDC::DoTextOut(CPoint p, std::string_view text) {
   PrepareTransform();
-  const QFont& font = CurrentFont();
-  QFontMetrics fm(font, m_painter->device());
-  QString s = QStr(text);
-  int w = fm.horizontalAdvance(s);
+  const FontCache& cache = CurrentFontCache();
+  const QFontMetrics& fm = cache.metrics;
+  int w = Advance(text);
   unsigned align = GetTextAlign();
   int x = 0;
   if ((align & TA_CENTER) == TA_CENTER)
@@ -256,21 +468,34 @@ void CQtDC::DoTextOut(CPoint p, std::string_view text) {
     baseline = -fm.descent();
   else
     baseline = fm.ascent();
-  m_painter->save();
-  m_painter->translate(p.x, p.y);
-  if (GetFont().escapement != 0) m_painter->rotate(-GetFont().escapement / 10.0);
+  const bool rotated = GetFont().escapement != 0;
+  if (!rotated && IsOutsideClip(TextBox(p.x + x, p.y + baseline, w))) return;
+  const Qt::BGMode oldMode = m_painter->backgroundMode();
+  // Unrotated text under a plain translation is drawn at its place without
+  // changing the painter's transform (integer offsets: the same pixels).
+  const bool moved = rotated || m_base.type() > QTransform::TxTranslate;
+  int ox = p.x, oy = p.y;
+  if (moved) {
+    m_painter->save();
+    m_painter->translate(p.x, p.y);
+    if (rotated) m_painter->rotate(-GetFont().escapement / 10.0);
+    ox = oy = 0;
+  }
   if (GetBkMode() == OPAQUE)
-    m_painter->fillRect(QRect(x, baseline - fm.ascent(), w, fm.height()), ToQColor(GetBkColor()));
-  m_painter->setFont(font);
-  m_painter->setPen(ToQColor(GetTextColor()));
+    m_painter->fillRect(QRect(ox + x, oy + baseline - fm.ascent(), w, fm.height()),
+                        ToQColor(GetBkColor()));
+  SelectTextPen();
   m_painter->setBackgroundMode(Qt::TransparentMode);
-  m_painter->drawText(QPoint(x, baseline), s);
-  m_painter->restore();
+  DrawLine(ox + x, oy + baseline, text);
+  if (moved)
+    m_painter->restore();
+  else
+    m_painter->setBackgroundMode(oldMode);
 }
 
 CRect CQtDC::DoCalcTextRect(std::string_view text, const CRect& rect, unsigned format) const {
-  QFontMetrics fm(CurrentFont(), m_painter->device());
-  auto measure = [&](std::string_view s) { return fm.horizontalAdvance(QStr(s)); };
+  const QFontMetrics& fm = CurrentFontCache().metrics;
+  auto measure = [&](std::string_view s) { return Advance(s); };
   std::vector<std::string> lines = BreakTextLines(text, format, rect.Width(), measure);
   int w = 0;
   for (const std::string& l : lines) w = std::max(w, measure(l));
@@ -280,9 +505,9 @@ CRect CQtDC::DoCalcTextRect(std::string_view text, const CRect& rect, unsigned f
 
 int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format) {
   PrepareTransform();
-  const QFont& font = CurrentFont();
-  QFontMetrics fm(font, m_painter->device());
-  auto measure = [&](std::string_view s) { return fm.horizontalAdvance(QStr(s)); };
+  const FontCache& cache = CurrentFontCache();
+  const QFontMetrics& fm = cache.metrics;
+  auto measure = [&](std::string_view s) { return Advance(s); };
   std::vector<std::string> lines = BreakTextLines(text, format, rect.Width(), measure);
   int lh = fm.height();
   int total = text.empty() ? 0 : static_cast<int>(lines.size()) * lh;
@@ -291,26 +516,34 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
     y = rect.top + (rect.Height() - total) / 2;
   else if (format & DT_BOTTOM)
     y = rect.bottom - total;
-  m_painter->save();
-  if (!(format & DT_NOCLIP))
+  const bool clip = !(format & DT_NOCLIP);
+  const Qt::BGMode oldMode = m_painter->backgroundMode();
+  if (clip) {
+    m_painter->save();
     m_painter->setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
                            Qt::IntersectClip);
-  m_painter->setFont(font);
+  }
   m_painter->setBackgroundMode(Qt::TransparentMode);
   for (const std::string& line : lines) {
-    QString s = QStr(line);
-    int w = fm.horizontalAdvance(s);
+    int w = Advance(line);
     int x = rect.left;
     if (format & DT_CENTER)
       x = rect.left + (rect.Width() - w) / 2;
     else if (format & DT_RIGHT)
       x = rect.right - w;
+    if (IsOutsideClip(TextBox(x, y + fm.ascent(), w))) {
+      y += lh;
+      continue;
+    }
     if (GetBkMode() == OPAQUE) m_painter->fillRect(QRect(x, y, w, lh), ToQColor(GetBkColor()));
-    m_painter->setPen(ToQColor(GetTextColor()));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), s);
+    SelectTextPen();
+    DrawLine(x, y + fm.ascent(), line);
     y += lh;
   }
-  m_painter->restore();
+  if (clip)
+    m_painter->restore();
+  else
+    m_painter->setBackgroundMode(oldMode);
   return total;
 }
 
@@ -364,24 +597,49 @@ QImage CQtDC::ToQImage(const CDCImage& image) {
 }
 
 void CQtDC::DoDrawImage(const CRect& dest, const CDCImage& image, const CRect& src) {
+  if (IsOutsideClip(dest)) return;
   PrepareTransform();
   QImage rows = WrapRows(image, src.top, src.bottom);
   QRect source(src.left, 0, src.Width(), src.Height());
-  m_painter->save();
-  m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (m_painter->testRenderHint(QPainter::SmoothPixmapTransform))
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (image.bottomUp) {
     // Draw the rows upside down into the destination.
+    m_painter->save();
     m_painter->translate(dest.left, dest.bottom);
     m_painter->scale(1, -1);
     m_painter->drawImage(QRect(0, 0, dest.Width(), dest.Height()), rows, source);
+    m_painter->restore();
   } else {
     m_painter->drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()), rows, source);
   }
-  m_painter->restore();
 }
 
 // ---------------------------------------------------------------------------
 // Clipping
+
+namespace {
+
+// True when the polygon is an axis-parallel rectangle with an area (4
+// corners, or 5 with the first repeated at the end), in any order of turn;
+// box is then the pixels it covers: a pixel is inside an aliased polygon when
+// its centre is, and the corners lie on pixel edges.
+bool PolygonIsRect(const std::vector<CPoint>& points, QRect* box) {
+  size_t n = points.size();
+  if (n == 5 && points[4] == points[0]) n = 4;
+  if (n != 4) return false;
+  const CPoint &a = points[0], &b = points[1], &c = points[2], &d = points[3];
+  const bool horizontalFirst = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
+  const bool verticalFirst = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+  if (!horizontalFirst && !verticalFirst) return false;
+  const int left = std::min(a.x, c.x), right = std::max(a.x, c.x);
+  const int top = std::min(a.y, c.y), bottom = std::max(a.y, c.y);
+  if (left == right || top == bottom) return false;
+  *box = QRect(left, top, right - left, bottom - top);
+  return true;
+}
+
+}  // namespace
 
 void CQtDC::OnClipChanged() {
   m_painter->setTransform(m_base);
@@ -393,7 +651,12 @@ void CQtDC::OnClipChanged() {
   bool first = true;
   for (const CDCClip& c : s.clips) {
     Qt::ClipOperation op = first ? Qt::ReplaceClip : Qt::IntersectClip;
-    if (c.kind == CDCClip::Polygon) {
+    QRect box;
+    if (c.kind == CDCClip::Polygon && PolygonIsRect(c.points, &box)) {
+      // A rectangle given as a polygon (a chart's outline): it covers the
+      // same pixels as the rectangle clip, which Qt draws through far faster.
+      m_painter->setClipRect(box, op);
+    } else if (c.kind == CDCClip::Polygon) {
       QPainterPath path;
       if (c.points.size() >= 3) {
         path.addPolygon(QPolygonF(ToPolygon(c.points.data(), static_cast<int>(c.points.size()))));

@@ -8,6 +8,8 @@
 // are applied on top of it.
 #include <QImage>
 #include <QPainter>
+#include <memory>
+#include <string_view>
 
 #include "platform/core/DC.h"
 
@@ -33,6 +35,9 @@ class CQtDC : public CDC {
   // The Qt font of a font record on a device.
   static QFont ToQFont(const CFont& font, const QPaintDevice* device);
 
+  // A font with the texts measured and laid out in it (kept between paints).
+  struct FontCache;
+
  protected:
   void DoLine(CPoint from, CPoint to) override;
   void DoPolyline(const CPoint* points, int count) override;
@@ -50,15 +55,45 @@ class CQtDC : public CDC {
   void OnClipChanged() override;
 
  private:
+  struct TextCache;
   // Sets transform, pen, brush and background for a shape.
   void PrepareShape();
   void PrepareTransform();
   QBrush MakeBrush(const CBrush& brush) const;
   const QFont& CurrentFont() const;
+  // The selected font's metrics and the texts measured and laid out in it.
+  FontCache& CurrentFontCache() const;
+  int Advance(std::string_view text) const;
+  // Draws one line of text with its baseline starting at (x, y) in the
+  // painter's present transform, pen and font.
+  void DrawLine(int x, int y, std::string_view text);
+
+  // The pen for text in the text colour.
+  void SelectTextPen();
+  // True when nothing of the box (logical pixels) can show: it lies wholly
+  // outside the clip box. Drawing outside the visible area is skipped before
+  // any work on it.
+  bool IsOutsideClip(const CRect& box) const;
+  // The box an unrotated line of text can touch: its advance from x, the
+  // font's ascent and descent about the baseline, and a margin.
+  CRect TextBox(int x, int baseline, int advance) const;
 
   QPainter* m_painter;
   QTransform m_base;
   mutable CFont m_fontKey;
-  mutable QFont m_font;
-  mutable bool m_fontValid = false;
+  mutable std::shared_ptr<FontCache> m_fontCache;
+  // The Qt objects of the last pen, brush, background and text colour, made
+  // again only when they change (most primitives reuse the last ones).
+  CPen m_penKey;
+  QPen m_pen;
+  bool m_penValid = false;
+  CBrush m_brushKey;
+  QBrush m_brush;
+  bool m_brushValid = false;
+  COLORREF m_bkKey = 0;
+  QBrush m_bkBrush;
+  bool m_bkValid = false;
+  COLORREF m_textKey = 0;
+  QPen m_textPen;
+  bool m_textPenValid = false;
 };

@@ -125,6 +125,28 @@ TEST(WreckUnpack, LinesAndTheirBounds) {
   EXPECT_EQ(UnpackWreckLine(nullptr, 4, small.data(), small.size()), -1);
 }
 
+// Every length across the sizes the unpacker takes in wide steps and in
+// single groups, every byte value, characters with their high bits set:
+// the bytes come back, the zero follows them, and nothing after it is
+// written even in a buffer of exactly the size needed.
+TEST(WreckUnpack, EveryLengthAndByteComesBackWithinItsBuffer) {
+  wreckdata::Random random(99);
+  for (size_t size = 0; size <= 200; ++size) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random.Int(0, 255));
+    std::string line = wreckdata::PackLine(bytes);
+    if (size % 2 == 1)
+      for (size_t i = 2; i < line.size(); ++i)
+        line[i] = static_cast<char>(static_cast<unsigned char>(line[i]) | 0xC0);
+    std::vector<unsigned char> buffer(size + 1 + 32, 0xAA);
+    const int n = UnpackWreckLine(line.data(), line.size(), buffer.data(), size + 1);
+    ASSERT_EQ(n, static_cast<int>(size));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), size), bytes) << size;
+    EXPECT_EQ(buffer[size], 0) << size;
+    for (size_t i = size + 1; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xAA) << size;
+  }
+}
+
 TEST(WreckUnpack, HeaderDates) {
   const std::string path = Folder() + "Head.WRK";
   WriteDatabase("Head.WRK", 6, 2005, {});

@@ -180,3 +180,83 @@ TEST(WreckRecordDump, BenchmarkDatabaseLoadsToTheSameRecords) {
   EXPECT_EQ(std::string(text), "bd7fa529e6c448af 48c03d178807dbe0")
       << "found " << found.GetSize() << " records in the search area";
 }
+
+// A record a list loads (decoded in two steps) holds what Decode makes of
+// the same text, whatever the order, repetition or spelling of the fields
+// the first step reads; it stays whole when copied, when its list is gone,
+// and when a value is set before any is read.
+TEST(WreckRecordDump, DeferredDecodingGivesWhatDecodeGives) {
+  auto rec = [](std::string s) {
+    for (char& c : s)
+      if (c == '|') c = wreckdata::kSeparator;
+    return s;
+  };
+  std::vector<std::string> texts = {
+      rec("FE12 Wreck|0141.5,-71.25|0641.5,-71.25|26Unknown|0212|"),
+      rec("FE7 Obstn|26Foul|022|"),
+      rec("FE7 Obstn|26Obstruction|"),
+      rec("FE5 Wreck|FE6 Obstn|26Foul|"),
+      rec("FE5|26Foul|FE9 Wreck|0841.1,-71.1|"),
+      rec("FE1 Wreck| 641.1,-71.1|+841.2,-71.2|6x41.3,-71.3|8|"),
+      rec("FE4 Wreck|26\xC9toile|28Fran\xE7"
+          "ais|06 41.0,-71.0|"),
+      rec("FE8 Wreck|26Named|0641,-71"),
+      rec("FE1\xE9"
+          "2 Wreck|0641.5\xE9,-71\xE9|0841\x80.5,-7\x9D"
+          "1|26\xC9|"),
+      rec("FE\xA0"
+          "12 Obstn|0641.5,-71.25|0841.5,-71.25|2612|0811,12|0612,13|"),
+      rec("FE2 Wreck|26|"),
+      rec("FE2 Wreck|26unknown |"),
+      rec("FE2 Wreck|26Unknown|26Real|"),
+      rec("FE2 Wreck|26Real|26UNKNOWN|"),
+      rec("FE|"),
+      rec("FE"),
+      rec("XX1 Wreck|26Real|"),
+  };
+  // Zero bytes at every place of a record longer than one block of the
+  // field splitter.
+  const std::string zeroed = rec("FE3 Wreck|0641.0,-71.0|26Long Name Of A Ship|0841,-71|6112**34|");
+  for (size_t at = 0; at < zeroed.size(); ++at) {
+    std::string t = zeroed;
+    t[at] = '\0';
+    texts.push_back(t);
+  }
+  wreckdata::Random random(7);
+  for (std::string& t : wreckdata::MakeRecords(random, 300, 1, wreckdata::WreckArea::Wide))
+    texts.push_back(t);
+
+  for (const std::string& text : texts) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    CWreck whole;
+    const bool isRecord = whole.Decode(bytes, text.size());
+    CWreckList list;
+    list.Decode(bytes, text.size());
+    ASSERT_EQ(list.GetSize(), isRecord ? 1 : 0) << text;
+    if (!isRecord) continue;
+    const CWreck& loaded = list.ElementAt(0);
+    EXPECT_TRUE(loaded.IsDeferred());
+    EXPECT_EQ(loaded.HasName(), whole.HasName()) << text;
+    EXPECT_EQ(list.GetNamedWrecks(), whole.GetWreckFlag() && whole.HasName() ? 1 : 0) << text;
+    EXPECT_EQ(loaded.GetObjectID(), whole.GetObjectID()) << text;
+    EXPECT_EQ(loaded.GetWreckFlag(), whole.GetWreckFlag()) << text;
+    EXPECT_EQ(loaded.GetWgs84Position().y, whole.GetWgs84Position().y) << text;
+    EXPECT_EQ(loaded.GetGeog().x, whole.GetGeog().x) << text;
+    EXPECT_TRUE(loaded.IsDeferred()) << "the values of the first step decoded the rest";
+
+    CWreck copy = loaded;  // deferred too, outliving its list
+    CWreck edited = loaded;
+    edited.SetDepth(123.5f);
+    Dump expected, got, copied;
+    DumpRecord(expected, whole);
+    DumpRecord(got, loaded);
+    EXPECT_FALSE(loaded.IsDeferred());
+    list.RemoveAll();
+    DumpRecord(copied, copy);
+    EXPECT_EQ(got.Hash(), expected.Hash()) << text;
+    EXPECT_EQ(copied.Hash(), expected.Hash()) << text;
+    EXPECT_EQ(edited.GetDepth(), 123.5f);
+    EXPECT_EQ(edited.GetName(), whole.GetName());
+    EXPECT_EQ(edited.GetCategory(), whole.GetCategory());
+  }
+}

@@ -3,7 +3,9 @@
 // over it (every layer, as the redraw every second does it). Each iteration
 // paints the window once, synchronously; the chart is decoded once, at load.
 // The all-layers run prints the ratio it is judged by: its time per redraw
-// over the chart-only time per redraw of the same run.
+// over the chart-only time per redraw of the same run (`ratio`, wall clock),
+// and the same ratio of the process's processor time (`cpu_ratio`, all its
+// threads), which a busy machine disturbs less.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -34,19 +37,35 @@ constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
 
 std::string g_chartPath;
-double g_chartOnlySeconds = 0.0;  // per redraw, from BM_ChartOnlyRedraw
+double g_chartOnlySeconds = 0.0;     // per redraw, from BM_ChartOnlyRedraw
+double g_chartOnlyCpuSeconds = 0.0;  // the same in processor time
 
-// Seconds per repaint over the benchmark's iterations.
-double RepaintAll(benchmark::State& state, CZARNView* view) {
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct PerRepaint {
+  double seconds = 0.0;
+  double cpuSeconds = 0.0;
+};
+
+// Wall and processor seconds per repaint over the benchmark's iterations.
+PerRepaint RepaintAll(benchmark::State& state, CZARNView* view) {
   double total = 0.0;
+  double cpu = 0.0;
   int64_t count = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
     view->repaint();
+    cpu += ProcessCpuSeconds() - cpuStart;
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++count;
   }
-  return count > 0 ? total / static_cast<double>(count) : 0.0;
+  if (count == 0) return {};
+  return {total / static_cast<double>(count), cpu / static_cast<double>(count)};
 }
 
 struct Window {
@@ -130,7 +149,9 @@ void AddObjects(Window& w) {
 
 void BM_ChartOnlyRedraw(benchmark::State& state) {
   Window& w = TheWindow();
-  g_chartOnlySeconds = RepaintAll(state, w.view);
+  const PerRepaint t = RepaintAll(state, w.view);
+  g_chartOnlySeconds = t.seconds;
+  g_chartOnlyCpuSeconds = t.cpuSeconds;
   state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
   state.counters["layers"] = double(w.view->GetDrawnLayers().size());
   state.counters["visible"] = w.view->isVisible();
@@ -143,8 +164,10 @@ void BM_AllLayersRedraw(benchmark::State& state) {
     AddObjects(w);
     added = true;
   }
-  const double seconds = RepaintAll(state, w.view);
-  if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = seconds / g_chartOnlySeconds;
+  const PerRepaint t = RepaintAll(state, w.view);
+  if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlySeconds;
+  if (g_chartOnlyCpuSeconds > 0.0)
+    state.counters["cpu_ratio"] = t.cpuSeconds / g_chartOnlyCpuSeconds;
   state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
   state.counters["routes"] = CMainFrame::GetRouteList()->GetCount();
   state.counters["ais"] = w.frame->GetAis()->GetNoTargets();

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "platform/core/DC.h"
 #include "platform/qt/QtDC.h"
@@ -224,4 +225,149 @@ TEST(QtDC, TextPlacementColourAndMeasuring) {
   EXPECT_EQ(right, 0);
   EXPECT_GE(redLeft, 100 - three.cx - 2);
   EXPECT_EQ(c.At(120, 60), kBlue);  // opaque box starts at the point
+}
+
+// Texts are shaped once and kept between drawing contexts: what is drawn
+// from a kept layout must be what QPainter::drawText draws, font by font
+// (switching fonts must never reuse another font's layout or width), on the
+// first draw and on a later one.
+TEST(QtDC, KeptTextLayoutsDrawAndMeasureAsQPainterDoes) {
+  struct Case {
+    CFont font;
+    std::string text;
+  };
+  CFont underlined("DejaVu Sans", -13);
+  underlined.underline = true;
+  CFont italic("Verdana", -16, FW_HEAVY);
+  italic.italic = true;
+  const Case cases[] = {
+      {CFont("Verdana", -11, FW_NORMAL), "2.83 NM 331 \xC2\xB0T Rhumb Line"},
+      {CFont("Verdana", -11, FW_BOLD), "2.83 NM 331 \xC2\xB0T Rhumb Line"},
+      {CFont("DejaVu Sans", 20), "WP1000"},
+      {CFont("DejaVu Sans", -12, FW_NORMAL, 450), "rotated 45"},
+      {underlined, "under"},
+      {italic, "Ship 232000001"},
+      {CFont("DejaVu Sans", -12), "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ab"},  // right to left
+      {CFont("DejaVu Sans", -12), "tab\there"},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text + " round " + std::to_string(round));
+      QImage drawn(160, 100, QImage::Format_RGB32);
+      drawn.fill(Qt::white);
+      QImage expected = drawn;
+      int width = 0;
+      {
+        QPainter painter(&drawn);
+        CQtDC dc(&painter);
+        dc.SelectFont(c.font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(0, 0, 160));
+        dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+        dc.TextOut(20, 60, c.text);
+        width = dc.GetTextExtent(c.text).cx;
+      }
+      const QFont font = CQtDC::ToQFont(c.font, &expected);
+      const QString text = QString::fromStdString(c.text);
+      {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.translate(20, 60);
+        painter.rotate(-c.font.escapement / 10.0);
+        painter.setFont(font);
+        painter.setPen(QColor(0, 0, 160));
+        painter.drawText(QPoint(0, 0), text);
+      }
+      EXPECT_EQ(width, QFontMetrics(font, &expected).horizontalAdvance(text));
+      EXPECT_TRUE(drawn == expected);
+    }
+}
+
+// A polygon clip that is a rectangle is drawn as a rectangle clip; the pixels
+// kept must be those Qt keeps for the polygon itself, whatever the order of
+// the corners, with the closing corner repeated, and beside other clips.
+TEST(QtDC, RectangularPolygonClipsKeepThePolygonsPixels) {
+  const std::vector<std::vector<CPoint>> polygons = {
+      {{10, 20}, {70, 20}, {70, 55}, {10, 55}},
+      {{70, 55}, {70, 20}, {10, 20}, {10, 55}},
+      {{10, 20}, {10, 55}, {70, 55}, {70, 20}, {10, 20}},
+      {{-30, -30}, {130, -30}, {130, 130}, {-30, 130}},
+      {{40, 5}, {75, 50}, {40, 95}, {5, 50}},    // a diamond
+      {{10, 20}, {70, 20}, {70, 20}, {10, 20}},  // no area
+  };
+  for (int fillMode : {ALTERNATE, WINDING})
+    for (const auto& poly : polygons) {
+      SCOPED_TRACE(std::to_string(poly[0].x) + "," + std::to_string(poly[1].x));
+      QImage drawn(100, 100, QImage::Format_RGB32);
+      drawn.fill(Qt::white);
+      QImage expected = drawn;
+      {
+        QPainter painter(&drawn);
+        CQtDC dc(&painter);
+        dc.IntersectClipRect(0, 0, 100, 90);
+        dc.IntersectClipPolygon(poly.data(), int(poly.size()), fillMode);
+        dc.SelectPen(CPen(PS_SOLID, 1, RGB(0, 0, 255)));
+        for (int i = -100; i < 100; i += 7) dc.MoveTo(i, 0), dc.LineTo(i + 100, 100);
+        dc.FillSolidRect(CRect(0, 0, 100, 100), RGB(0, 200, 0));
+      }
+      {
+        QPainter painter(&expected);
+        painter.setClipRect(QRect(0, 0, 100, 90));
+        QPainterPath path;
+        QPolygon q;
+        for (const CPoint& p : poly) q << QPoint(p.x, p.y);
+        path.addPolygon(QPolygonF(q));
+        path.closeSubpath();
+        path.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        painter.setClipPath(path, Qt::IntersectClip);
+        painter.fillRect(QRect(0, 0, 100, 100), QColor(0, 200, 0));
+      }
+      EXPECT_TRUE(drawn == expected);
+    }
+}
+
+// Text and images wholly outside the clip box are skipped before any work;
+// anything that reaches into it, if only by a glyph's overhang, is drawn as
+// QPainter draws it.
+TEST(QtDC, DrawingAtTheClipEdgeIsKeptAndOutsideItIsSkipped) {
+  CFont italic("DejaVu Sans", -20, FW_BOLD);
+  italic.italic = true;
+  CDCImageData block(6, 6, CDCImage::Argb32);
+  block.Fill(0xFF00A000u);
+  for (int dx = -30; dx <= 6; dx += 2) {
+    SCOPED_TRACE(dx);
+    QImage drawn(200, 120, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QImage expected = drawn;
+    const QFont font = CQtDC::ToQFont(italic, &expected);
+    const QString text = QStringLiteral("fjW");
+    const int advance = QFontMetrics(font, &expected).horizontalAdvance(text);
+    // Text and image end dx pixels right of the clip's left edge (x 100).
+    const int textX = 100 + dx - advance, imageX = 100 + dx - 6;
+    {
+      QPainter painter(&drawn);
+      CQtDC dc(&painter);
+      dc.IntersectClipRect(100, 10, 190, 110);
+      dc.SelectFont(italic);
+      dc.SetBkMode(TRANSPARENT);
+      dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+      dc.TextOut(textX, 60, "fjW");
+      CRect r(textX, 70, textX + advance, 100);
+      dc.DrawText("fjW", r, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
+      dc.DrawImage(imageX, 40, block.Image());
+      dc.DrawImage(CRect(imageX, 10, imageX + 6, 16), block.Image(), CRect(0, 0, 6, 6));
+    }
+    {
+      QPainter painter(&expected);
+      painter.setClipRect(QRect(100, 10, 90, 100));
+      painter.setRenderHint(QPainter::TextAntialiasing, true);
+      painter.setFont(font);
+      painter.setPen(Qt::black);
+      painter.drawText(QPoint(textX, 60), text);
+      painter.drawText(QPoint(textX, 70 + QFontMetrics(font, &expected).ascent()), text);
+      painter.fillRect(QRect(imageX, 40, 6, 6), QColor(0, 160, 0));
+      painter.fillRect(QRect(imageX, 10, 6, 6), QColor(0, 160, 0));
+    }
+    EXPECT_TRUE(drawn == expected);
+  }
 }

@@ -1,0 +1,156 @@
+// The picture of a busy chart window, pixel for pixel: 1000 waypoints, 20
+// routes of 50 points, 200 AIS targets and the vessel over a chart (the scene
+// of the redraw benchmark, in a smaller window), drawn in the day palette,
+// then the night palette, then the day palette again. Each picture must equal
+// the one recorded in tests/data before the drawing was made faster, so that
+// cached labels, symbols, pens and brushes, and culling of objects outside the
+// window, change nothing that is drawn - and a palette change reaches all of
+// them. On a difference the picture drawn and a map of the differing pixels
+// are saved beside the tests' screenshots (kept when ZARN_TEST_OUTPUT_DIR
+// names a folder). The pictures were recorded from the drawing as it stood
+// before it was made faster; after an intended change of the drawing they are
+// recorded again from the drawn-*.png this test leaves there.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <string>
+
+#include "app/ui/PaletteCommands.h"
+#include "app/ui/tests/AisLines.h"
+#include "app/ui/tests/ChartWindowFixture.h"
+#include "foundation/ColourPalette.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace {
+
+constexpr int kChartWidth = 2000;
+constexpr int kChartHeight = 1400;
+constexpr int kViewWidth = 960;
+constexpr int kViewHeight = 540;
+
+// Positions spread over the part of the chart the window shows (as the
+// benchmark spreads them).
+tagXY Spread(int i, int n) {
+  const double x = kChartWidth / 2 - kViewWidth / 2 + 20 + (i * 7919 % n) * (kViewWidth - 40.0) / n;
+  const double y =
+      kChartHeight / 2 - kViewHeight / 2 + 20 + (i * 104729 % n) * (kViewHeight - 40.0) / n;
+  return charttest::MercatorGeoOfPixel(x, y);
+}
+
+void AddObjects(CMainFrame* frame) {
+  for (int i = 0; i < 1000; ++i) {
+    CWaypoint wpt;
+    wpt.m_sName = "WP" + std::to_string(i + 1);
+    wpt.m_Position = Spread(i, 1000);
+    CMainFrame::GetWaypointList()->Add(&wpt);
+  }
+  for (int r = 0; r < 20; ++r) {
+    CRoute route;
+    for (int k = 0; k < 50; ++k) {
+      CWaypoint p;
+      p.m_sName = "R" + std::to_string(r) + "-" + std::to_string(k);
+      p.m_Position = Spread(r * 50 + k, 1000);
+      route.AppendWaypoint(p);
+    }
+    CMainFrame::GetRouteList()->AddRoute(&route);
+  }
+  for (int t = 0; t < 200; ++t) {
+    const tagXY p = Spread(t * 5 + 3, 1000);
+    frame->GetAis()->Decode(
+        aislines::PositionReport(232000000 + t, p.x, p.y, (t * 37) % 360, (t * 37) % 360, 9.5)
+            .c_str(),
+        1);
+  }
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(Spread(500, 1000));
+}
+
+QImage Draw(CZARNView* view) {
+  view->repaint();
+  return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Empty when the picture equals the recorded one, else what differs (the
+// picture and a map of the differences are saved beside the screenshots).
+std::string CompareWithRecorded(const QImage& drawn, const std::string& name) {
+  const std::string recordedPath = std::string(ZARN_SOURCE_DIR) + "/app/ui/tests/data/" + name;
+  QImage recorded(QString::fromStdString(recordedPath));
+  // Kept, on a difference, where the tests keep their screenshots.
+  const std::string dir = qttest::OutputDir();
+  const std::string drawnPath = dir + "drawn-" + name;
+  if (recorded.isNull() || recorded.size() != drawn.size() ||
+      recorded.convertToFormat(QImage::Format_RGB32) != drawn)
+    drawn.save(QString::fromStdString(drawnPath));
+  if (recorded.isNull()) return "no recorded picture " + recordedPath + "; drawn: " + drawnPath;
+  recorded = recorded.convertToFormat(QImage::Format_RGB32);
+  if (recorded.size() != drawn.size())
+    return "size " + std::to_string(drawn.width()) + "x" + std::to_string(drawn.height()) +
+           " drawn, " + std::to_string(recorded.width()) + "x" + std::to_string(recorded.height()) +
+           " recorded; drawn: " + drawnPath;
+  QImage map(drawn.size(), QImage::Format_RGB32);
+  map.fill(Qt::white);
+  int differing = 0;
+  int left = drawn.width(), top = drawn.height(), right = -1, bottom = -1;
+  for (int y = 0; y < drawn.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(recorded.constScanLine(y));
+    for (int x = 0; x < drawn.width(); ++x) {
+      if ((a[x] & 0xFFFFFF) == (b[x] & 0xFFFFFF)) continue;
+      ++differing;
+      map.setPixel(x, y, qRgb(255, 0, 0));
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (differing == 0) return "";
+  const std::string mapPath = dir + "diff-" + name;
+  map.save(QString::fromStdString(mapPath));
+  return std::to_string(differing) + " pixels differ within (" + std::to_string(left) + "," +
+         std::to_string(top) + ")-(" + std::to_string(right) + "," + std::to_string(bottom) +
+         "); drawn: " + drawnPath + ", differences: " + mapPath;
+}
+
+}  // namespace
+
+TEST_F(ChartWindowFixture, BusyChartDrawsAsRecordedInDayAndNightPalettes) {
+  CZARNDoc* doc = Open("GB 701", 25000, 1, kChartWidth, kChartHeight);
+  ASSERT_NE(doc, nullptr);
+  CMainFrame::GetWaypointList()->DeleteAllListItems();
+  CMainFrame::GetRouteList()->DeleteAllListItems();
+  CZARNView* view = View(doc);
+  view->setFixedSize(kViewWidth, kViewHeight);
+  qttest::ProcessEvents(20);
+  doc->Zoom(ZOOM_LEVEL_9);
+  CPoint centre(kChartWidth / 2, kChartHeight / 2);
+  doc->SetCentre(&centre);
+  AddObjects(frame);
+  qttest::ProcessEvents(20);
+  ASSERT_EQ(CMainFrame::GetWaypointList()->GetCount(), 1000);
+  ASSERT_EQ(CMainFrame::GetRouteList()->GetCount(), 20);
+  ASSERT_EQ(frame->GetAis()->GetNoTargets(), 200);
+
+  const QImage day = Draw(view);
+  ASSERT_EQ(day.size(), QSize(kViewWidth, kViewHeight));
+  EXPECT_EQ(CompareWithRecorded(day, "busy-chart-day.png"), "");
+  // A second redraw with nothing changed draws the same.
+  EXPECT_EQ(CompareWithRecorded(Draw(view), "busy-chart-day.png"), "");
+
+  // The palette commands as the program makes them.
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT));
+  qttest::ProcessEvents(20);
+  ASSERT_EQ(GetColourPalette(), 2);
+  EXPECT_EQ(CompareWithRecorded(Draw(view), "busy-chart-night.png"), "");
+
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
+  qttest::ProcessEvents(20);
+  ASSERT_EQ(GetColourPalette(), 0);
+  EXPECT_EQ(CompareWithRecorded(Draw(view), "busy-chart-day.png"), "");
+}
