@@ -1,7 +1,8 @@
 #pragma once
 // The popup menus of the chart view's objects: each menu is built on the
-// click as a list of items with fixed numbers (1, 2, 3 ...), shown at the
-// cursor and answered with the number of the chosen item (0 when dismissed).
+// click as a list of items with fixed numbers (1, 2, 3 ..., named in
+// ChartMenuIds.h), shown at the cursor and answered with the number of the
+// chosen item (0 when dismissed).
 // The tracker that shows the menu can be replaced (tests answer a menu with
 // an item number and read back what it offered).
 //
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/ChartMenuIds.h"
 #include "foundation/Geometry.h"
 
 class QMenu;

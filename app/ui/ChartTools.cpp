@@ -49,7 +49,7 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
   std::vector<tagSelectedChartObj> out;
   if (!doc || !doc->IsValidChartLoaded()) return out;
   CChartObjectDoc* chart = doc->GetObjectDoc();
-  auto* frame = dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance());
+  auto* frame = GetMainFrame();
   CPoint p = point;
 
   CDividerList& dividers = doc->GetDividerList();

@@ -43,8 +43,6 @@ constexpr unsigned kWarningStyle = 0x300030;
 constexpr unsigned kErrorStyle = 0x300010;
 constexpr unsigned kInformationStyle = 0x300040;
 
-CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
-
 bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
 
 }  // namespace
@@ -232,7 +230,7 @@ void CChildFrame::RegisterCommands() {
     return doc && doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED;
   };
   auto vesselActive = [] {
-    CMainFrame* frame = MainFrame();
+    CMainFrame* frame = GetMainFrame();
     return frame && frame->GetVessel()->IsActive();
   };
 
@@ -415,7 +413,7 @@ void CChildFrame::OnHighlightNotes() {
 int CChildFrame::CentreOnPositionOrChart(const tagXY& position, bool storeFound) {
   CZARNDoc* doc = GetChartDocument();
   CZARNView* view = GetChartView();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   if (!doc || !view) return 0;
   if (doc->IsPointInChart(position)) {
     const int saved = view->SetCursorMode(CURSOR_BUSY);
@@ -471,7 +469,7 @@ int CChildFrame::CentreOnPositionOrChart(const tagXY& position, bool storeFound)
 }
 
 void CChildFrame::OnCentreOnVessel() {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CZARNView* view = GetChartView();
   if (!frame || !view) return;
   CVessel* vessel = frame->GetVessel();
@@ -491,7 +489,7 @@ void CChildFrame::OnCentreOnVessel() {
 
 void CChildFrame::OnFindPosition() {
   CZARNDoc* doc = GetChartDocument();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   if (!doc || !doc->IsValidChartLoaded()) return;
   tagXY position{DBL_MAX, DBL_MAX};
   if (frame) position = tagXY{frame->m_findX, frame->m_findY};
@@ -501,7 +499,7 @@ void CChildFrame::OnFindPosition() {
 }
 
 void CChildFrame::OnCourseToSteer() {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   if (CZARNView* view = GetChartView()) view->CancelTool();
   if (!frame) return;
   CVessel* vessel = frame->GetVessel();
@@ -557,7 +555,7 @@ void CChildFrame::OnCourseToSteer() {
 void CChildFrame::OnNewWindow() {
   CZARNDoc* doc = GetChartDocument();
   CMultiDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   if (!tmpl) return;
   auto* created = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr, true));
   if (!created) return;

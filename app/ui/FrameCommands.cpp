@@ -10,7 +10,7 @@
 
 #include "app/DatabaseCommands.h"
 #include "app/FrameBars.h"
-#include "app/ui/FrameTables.h"
+#include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/VesselCommands.h"
@@ -261,63 +261,60 @@ std::vector<CMenuItem> CFrameCommands::DatabaseMenus() {
 }
 
 void CFrameCommands::Register() {
-  CCmdTarget* target = m_frame;
-  auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    frametables::OnCommand(target, id, std::move(f));
-  };
-  auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
-    frametables::OnUpdate(target, id, std::move(f));
-  };
+  CCommandRegistrar& frame = *m_frame;
   for (int kind = 0; kind < 3; ++kind) {
     const tagDatabaseKindDef& d = DatabaseKindDef(kind);
-    onCommand(d.idView, [this, kind] { ViewDatabase(kind); });
-    onCommand(d.idNew, [this, kind] { NewDatabase(kind); });
-    onCommand(d.idOpen, [this, kind] { OpenDatabase(kind); });
-    onCommand(d.idClose, [this, kind] { CloseDatabase(kind); });
-    onCommand(d.idSave, [this, kind] { SaveDatabase(kind); });
-    onCommand(d.idSaveAs, [this, kind] { SaveDatabaseAs(kind); });
-    onCommand(d.idDelete, [this, kind] { DeleteDatabases(kind); });
-    onCommand(d.idExport, [this, kind] { ExportDatabase(kind); });
-    onCommand(d.idImport, [this, kind] { ImportDatabase(kind); });
-    onUpdate(d.idClose, [this, kind](CCmdUI& ui) { ui.Enable(!K(kind).name().empty()); });
-    onUpdate(d.idSave, [this, kind](CCmdUI& ui) { ui.Enable(K(kind).modified()); });
-    onUpdate(d.idSaveAs, [this, kind](CCmdUI& ui) {
+    frame.RegisterCommand(d.idView, [this, kind] { ViewDatabase(kind); });
+    frame.RegisterCommand(d.idNew, [this, kind] { NewDatabase(kind); });
+    frame.RegisterCommand(d.idOpen, [this, kind] { OpenDatabase(kind); });
+    frame.RegisterCommand(d.idClose, [this, kind] { CloseDatabase(kind); });
+    frame.RegisterCommand(d.idSave, [this, kind] { SaveDatabase(kind); });
+    frame.RegisterCommand(d.idSaveAs, [this, kind] { SaveDatabaseAs(kind); });
+    frame.RegisterCommand(d.idDelete, [this, kind] { DeleteDatabases(kind); });
+    frame.RegisterCommand(d.idExport, [this, kind] { ExportDatabase(kind); });
+    frame.RegisterCommand(d.idImport, [this, kind] { ImportDatabase(kind); });
+    frame.RegisterCommandUpdate(d.idClose,
+                                [this, kind](CCmdUI& ui) { ui.Enable(!K(kind).name().empty()); });
+    frame.RegisterCommandUpdate(d.idSave,
+                                [this, kind](CCmdUI& ui) { ui.Enable(K(kind).modified()); });
+    frame.RegisterCommandUpdate(d.idSaveAs, [this, kind](CCmdUI& ui) {
       ui.Enable(!K(kind).name().empty() && K(kind).count() > 0);
     });
-    onUpdate(d.idExport, [this, kind](CCmdUI& ui) { ui.Enable(K(kind).count() > 0); });
+    frame.RegisterCommandUpdate(d.idExport,
+                                [this, kind](CCmdUI& ui) { ui.Enable(K(kind).count() > 0); });
   }
-  onUpdate(ID_ROUTE_FROM_WAYPOINTS, [this](CCmdUI& ui) { ui.Enable(K(0).count() > 0); });
-  onUpdate(ID_WAYPOINTS_TO_GPS,
-           [this](CCmdUI& ui) { ui.Enable(!m_frame->IsGpsModeShown() && K(0).count() > 0); });
-  onUpdate(ID_WAYPOINT_BY_MOUSE,
-           [this](CCmdUI& ui) { ui.Enable(m_frame->GetActiveChartFrame() != nullptr); });
-  onCommand(ID_LOG_VIEW, [this] { ViewLog(); });
-  onCommand(ID_LOG_NEW, [this] { NewLog(); });
-  onCommand(ID_LOG_OPEN, [this] { OpenLog(); });
-  onCommand(ID_LOG_CLOSE, [this] { CloseLog(); });
-  onCommand(ID_LOG_DELETE, [this] { DeleteLogs(); });
-  onCommand(ID_LOG_EXPORT, [this] { ExportLog(); });
+  frame.RegisterCommandUpdate(ID_ROUTE_FROM_WAYPOINTS,
+                              [this](CCmdUI& ui) { ui.Enable(K(0).count() > 0); });
+  frame.RegisterCommandUpdate(ID_WAYPOINTS_TO_GPS, [this](CCmdUI& ui) {
+    ui.Enable(!m_frame->IsGpsModeShown() && K(0).count() > 0);
+  });
+  frame.RegisterCommandUpdate(ID_WAYPOINT_BY_MOUSE, [this](CCmdUI& ui) {
+    ui.Enable(m_frame->GetActiveChartFrame() != nullptr);
+  });
+  frame.RegisterCommand(ID_LOG_VIEW, [this] { ViewLog(); });
+  frame.RegisterCommand(ID_LOG_NEW, [this] { NewLog(); });
+  frame.RegisterCommand(ID_LOG_OPEN, [this] { OpenLog(); });
+  frame.RegisterCommand(ID_LOG_CLOSE, [this] { CloseLog(); });
+  frame.RegisterCommand(ID_LOG_DELETE, [this] { DeleteLogs(); });
+  frame.RegisterCommand(ID_LOG_EXPORT, [this] { ExportLog(); });
   auto logOpen = [](CCmdUI& ui) { ui.Enable(*CMainFrame::GetVesselTrack()->GetName() != 0); };
-  onUpdate(ID_LOG_CLOSE, logOpen);
-  onUpdate(ID_LOG_EXPORT, logOpen);
+  frame.RegisterCommandUpdate(ID_LOG_CLOSE, logOpen);
+  frame.RegisterCommandUpdate(ID_LOG_EXPORT, logOpen);
   RegisterObjectCommands();
 }
 
 void CFrameCommands::RegisterObjectCommands() {
-  CCmdTarget* target = m_frame;
-  auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    frametables::OnCommand(target, id, std::move(f));
-  };
-  onCommand(ID_WAYPOINT_BY_MOUSE, [this] { AddWaypointByMouse(); });
-  onCommand(ID_WAYPOINT_BY_KEYBOARD, [this] { AddWaypointByKeyboard(); });
-  onCommand(ID_ROUTE_BY_KEYBOARD, [this] { AddRouteByKeyboard(); });
-  onCommand(ID_BOUNDARY_BY_KEYBOARD, [this] { AddBoundaryByKeyboard(); });
-  onCommand(ID_ROUTE_FROM_WAYPOINTS, [this] { CreateRouteFromWaypoints(); });
-  onCommand(ID_NEW_WAYPOINT, [this] { NewWaypoint(); });
-  onCommand(ID_NEW_ROUTE, [this] { NewRoute(); });
-  onCommand(ID_NEW_BOUNDARY, [this] { NewBoundary(); });
-  onCommand(ID_NEW_LOG_ENTRY, [this] { NewLogEntry(); });
-  onCommand(ID_WAYPOINTS_TO_GPS, [this] { ExportWaypointsToGps(); });
+  CCommandRegistrar& frame = *m_frame;
+  frame.RegisterCommand(ID_WAYPOINT_BY_MOUSE, [this] { AddWaypointByMouse(); });
+  frame.RegisterCommand(ID_WAYPOINT_BY_KEYBOARD, [this] { AddWaypointByKeyboard(); });
+  frame.RegisterCommand(ID_ROUTE_BY_KEYBOARD, [this] { AddRouteByKeyboard(); });
+  frame.RegisterCommand(ID_BOUNDARY_BY_KEYBOARD, [this] { AddBoundaryByKeyboard(); });
+  frame.RegisterCommand(ID_ROUTE_FROM_WAYPOINTS, [this] { CreateRouteFromWaypoints(); });
+  frame.RegisterCommand(ID_NEW_WAYPOINT, [this] { NewWaypoint(); });
+  frame.RegisterCommand(ID_NEW_ROUTE, [this] { NewRoute(); });
+  frame.RegisterCommand(ID_NEW_BOUNDARY, [this] { NewBoundary(); });
+  frame.RegisterCommand(ID_NEW_LOG_ENTRY, [this] { NewLogEntry(); });
+  frame.RegisterCommand(ID_WAYPOINTS_TO_GPS, [this] { ExportWaypointsToGps(); });
 }
 
 // --- menus -----------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <vector>
 
-#include "app/ui/FrameTables.h"
 #include "app/ui/MainFrame.h"
 #include "controls/ProgressBar.h"
 #include "dialogs/ui/GpsExportPort.h"
@@ -20,8 +19,7 @@ namespace {
 // it replaced.
 std::function<intptr_t(uintptr_t, intptr_t)> SetDataHandler(
     CMainFrame* frame, std::function<intptr_t(uintptr_t, intptr_t)> handler) {
-  CWnd* wnd = frame;
-  return frametables::OnMessage(wnd, CComsThread::GetDataMessage(), std::move(handler));
+  return frame->RegisterMessage(CComsThread::GetDataMessage(), std::move(handler));
 }
 
 bool IsUserInput(QEvent::Type type) {

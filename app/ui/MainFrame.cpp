@@ -95,6 +95,19 @@ CMainFrame::~CMainFrame() {
   // no longer shared.
 }
 
+void CMainFrame::RegisterCommand(uint32_t id, std::function<void()> handler) {
+  OnCommand(id, std::move(handler));
+}
+
+void CMainFrame::RegisterCommandUpdate(uint32_t id, std::function<void(CCmdUI&)> handler) {
+  OnUpdateCommand(id, std::move(handler));
+}
+
+CCommandRegistrar::MessageHandler CMainFrame::RegisterMessage(uint32_t msg,
+                                                              MessageHandler handler) {
+  return OnMessage(msg, std::move(handler));
+}
+
 int CMainFrame::OnCreate() {
   if (CMapolinMDIFrm::OnCreate() != 0) return -1;
   CStatusBar* bar = GetStatusBar();

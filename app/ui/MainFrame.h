@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/WindowLayout.h"
+#include "app/ui/CommandRegistrar.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "instruments/Ais.h"
@@ -83,11 +84,17 @@ enum enumStatusPane {
   PANE_DATE = 5
 };
 
-class CMainFrame : public CMapolinMDIFrm {
+class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   Q_OBJECT
  public:
   CMainFrame();
   ~CMainFrame() override;
+
+  // The frame's command, command-update and message tables, for the objects
+  // that serve the frame with commands of their own.
+  void RegisterCommand(uint32_t id, std::function<void()> handler) override;
+  void RegisterCommandUpdate(uint32_t id, std::function<void(CCmdUI&)> handler) override;
+  MessageHandler RegisterMessage(uint32_t msg, MessageHandler handler) override;
 
   // Window creation: status bar panes, icon, caption. 0, or -1 on failure.
   int OnCreate() override;
@@ -483,6 +490,10 @@ class CMainFrame : public CMapolinMDIFrm {
   std::array<std::unique_ptr<CMessageBox>, MB_COUNT> m_boxes;
   CActiveWaypointThread* m_pActiveWptThread = nullptr;
 };
+
+// The program's main frame: null while there is none, or when the one frame
+// is of another kind (tests make frames of their own).
+CMainFrame* GetMainFrame();
 
 // Redraws every chart view of every chart window (rebuilding its picture
 // when redraw is set). 0.

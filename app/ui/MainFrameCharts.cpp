@@ -17,8 +17,10 @@ std::vector<CZARNDoc*> CMainFrame::GetChartDocuments() const {
   return documents;
 }
 
+CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
+
 int UpdateAllChartViews(int redraw) {
-  auto* frame = dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance());
+  auto* frame = GetMainFrame();
   if (!frame) return 0;
   for (CZARNDoc* doc : frame->GetChartDocuments())
     for (CView* view : doc->GetViews())

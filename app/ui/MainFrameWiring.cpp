@@ -89,7 +89,7 @@ void CMainFrame::InstallFrameHooks() {
       });
   // A route built or extended by mouse opens its sheet when it is finished.
   SetRoutePropertiesHandler([](CRoute* route, int number, bool* changed) {
-    auto* frame = dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance());
+    auto* frame = GetMainFrame();
     return ShowRouteSheet(frame, route, number, changed, frame);
   });
   m_cancelPendingChartTool = [this] {

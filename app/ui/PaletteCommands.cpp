@@ -8,8 +8,8 @@
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRegistrar.h"
 #include "app/ui/ImagePreviewDlg.h"
-#include "app/ui/FrameTables.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
@@ -48,8 +48,6 @@ const char* const kNavigationalWarning =
 
 constexpr unsigned kWarningStyle = 0x300030;
 constexpr unsigned kErrorStyle = 0x300010;
-
-CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
 
 // The active chart window's document with a chart; null without one.
 CZARNDoc* ActiveChartDocument(const CMainFrame* frame) {
@@ -128,34 +126,32 @@ CPaletteCommands* CPaletteCommands::Of(const CMainFrame* frame) {
 }
 
 void CPaletteCommands::Register() {
-  CCmdTarget* target = m_frame;
-  auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    frametables::OnCommand(target, id, std::move(f));
-  };
-  auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
-    frametables::OnUpdate(target, id, std::move(f));
-  };
+  CCommandRegistrar& frame = *m_frame;
   const unsigned menuIds[] = {ID_PALETTE_DAY, ID_PALETTE_TWILIGHT, ID_PALETTE_NIGHT};
   const unsigned buttonIds[] = {ID_PALETTE_DAY_BUTTON, ID_PALETTE_TWILIGHT_BUTTON,
                                 ID_PALETTE_NIGHT_BUTTON};
   for (int mode = 0; mode < 3; ++mode)
     for (unsigned id : {menuIds[mode], buttonIds[mode]}) {
-      onCommand(id, [this, mode] { SetPalette(mode); });
-      onUpdate(id, [mode](CCmdUI& ui) { ui.SetCheck(GetColourPalette() == mode ? 1 : 0); });
+      frame.RegisterCommand(id, [this, mode] { SetPalette(mode); });
+      frame.RegisterCommandUpdate(
+          id, [mode](CCmdUI& ui) { ui.SetCheck(GetColourPalette() == mode ? 1 : 0); });
     }
-  onCommand(ID_PALETTE_BRIGHTNESS, [this] { AdjustBrightness(); });
-  onCommand(ID_CHART_CORRECTIONS_LAYER, [this] { ToggleChartCorrections(); });
-  onCommand(ID_CHART_NOTES_LAYER, [this] { ToggleChartNotes(); });
+  frame.RegisterCommand(ID_PALETTE_BRIGHTNESS, [this] { AdjustBrightness(); });
+  frame.RegisterCommand(ID_CHART_CORRECTIONS_LAYER, [this] { ToggleChartCorrections(); });
+  frame.RegisterCommand(ID_CHART_NOTES_LAYER, [this] { ToggleChartNotes(); });
   // Always enabled: a button disabled while its layer is off could never
   // turn it on again.
-  onUpdate(ID_CHART_CORRECTIONS_LAYER,
-           [](CCmdUI& ui) { ui.SetCheck(g_ProgramOptions.bShowChartCorrections); });
-  onUpdate(ID_CHART_NOTES_LAYER, [](CCmdUI& ui) { ui.SetCheck(g_ProgramOptions.bShowChartNotes); });
-  onCommand(ID_CHART_MANAGER, [this] { ChartManager(); });
-  onCommand(ID_NAVIGATIONAL_WARNING, [this] { ShowNavigationalWarning(); });
+  frame.RegisterCommandUpdate(ID_CHART_CORRECTIONS_LAYER, [](CCmdUI& ui) {
+    ui.SetCheck(g_ProgramOptions.bShowChartCorrections);
+  });
+  frame.RegisterCommandUpdate(ID_CHART_NOTES_LAYER,
+                              [](CCmdUI& ui) { ui.SetCheck(g_ProgramOptions.bShowChartNotes); });
+  frame.RegisterCommand(ID_CHART_MANAGER, [this] { ChartManager(); });
+  frame.RegisterCommand(ID_NAVIGATIONAL_WARNING, [this] { ShowNavigationalWarning(); });
   for (int n = 1; n <= 9; ++n)
-    onCommand(ID_NAVIGATIONAL_WARNING + unsigned(n), [this, n] { ShowGeneralInformation(n); });
-  onCommand(ID_PRINT_SETUP, [this] { PrintSetup(); });
+    frame.RegisterCommand(ID_NAVIGATIONAL_WARNING + unsigned(n),
+                          [this, n] { ShowGeneralInformation(n); });
+  frame.RegisterCommand(ID_PRINT_SETUP, [this] { PrintSetup(); });
 
   // The keys of the two commands that have one.
   auto key = [this](const QKeySequence& sequence, unsigned id) {
@@ -331,7 +327,7 @@ std::vector<CMenuItem> MergePaletteChartMenus(std::vector<CMenuItem> popups) {
 }
 
 void UpdateChartItemLayers() {
-  CPaletteCommands* commands = CPaletteCommands::Of(Frame());
+  CPaletteCommands* commands = CPaletteCommands::Of(GetMainFrame());
   if (!commands) return;
   commands->BuildChartCorrectionList(false);
   commands->BuildChartNoteList();

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/FrameBars.h"
-#include "app/ui/FrameTables.h"
+#include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "app/ui/ZARNView.h"
@@ -90,13 +90,7 @@ std::vector<CMenuItem> CTideCommands::TidesMenu() {
 }
 
 void CTideCommands::Register() {
-  CWnd* target = m_frame;
-  auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    frametables::OnCommand(target, id, std::move(f));
-  };
-  auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
-    frametables::OnUpdate(target, id, std::move(f));
-  };
+  CCommandRegistrar& frame = *m_frame;
   CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
   auto checkedByBit = [diamonds](int bit) {
     return [diamonds, bit](CCmdUI& ui) {
@@ -104,28 +98,27 @@ void CTideCommands::Register() {
       ui.SetCheck((diamonds->GetDisplayMode() & bit) != 0);
     };
   };
-  onCommand(ID_TIDE_PORTS, [this] { OnTidePorts(); });
-  onUpdate(ID_TIDE_PORTS, [](CCmdUI& ui) {
+  frame.RegisterCommand(ID_TIDE_PORTS, [this] { OnTidePorts(); });
+  frame.RegisterCommandUpdate(ID_TIDE_PORTS, [](CCmdUI& ui) {
     ui.Enable(true);
     ui.SetCheck(g_ProgramOptions.bShowTidalPorts != 0);
   });
-  onCommand(ID_TIDAL_DIAMONDS, [this] { OnTidalDiamonds(); });
-  onUpdate(ID_TIDAL_DIAMONDS, checkedByBit(DIAMOND_SHOW));
-  onCommand(ID_ACTIVE_TIDAL_DIAMOND, [this] { OnActiveTidalDiamond(); });
-  onUpdate(ID_ACTIVE_TIDAL_DIAMOND, [](CCmdUI& ui) { ui.Enable(true); });
-  onCommand(ID_REALTIME_TIDAL_STREAMS, [this] { OnRealTimeStreams(); });
-  onUpdate(ID_REALTIME_TIDAL_STREAMS, checkedByBit(DIAMOND_REALTIME_STREAMS));
+  frame.RegisterCommand(ID_TIDAL_DIAMONDS, [this] { OnTidalDiamonds(); });
+  frame.RegisterCommandUpdate(ID_TIDAL_DIAMONDS, checkedByBit(DIAMOND_SHOW));
+  frame.RegisterCommand(ID_ACTIVE_TIDAL_DIAMOND, [this] { OnActiveTidalDiamond(); });
+  frame.RegisterCommandUpdate(ID_ACTIVE_TIDAL_DIAMOND, [](CCmdUI& ui) { ui.Enable(true); });
+  frame.RegisterCommand(ID_REALTIME_TIDAL_STREAMS, [this] { OnRealTimeStreams(); });
+  frame.RegisterCommandUpdate(ID_REALTIME_TIDAL_STREAMS, checkedByBit(DIAMOND_REALTIME_STREAMS));
   for (uint32_t id : {ID_SET_AND_DRIFT, ID_SET_AND_DRIFT_BUTTON}) {
-    onCommand(id, [this] { OnSetAndDrift(); });
-    onUpdate(id, checkedByBit(DIAMOND_SET_AND_DRIFT));
+    frame.RegisterCommand(id, [this] { OnSetAndDrift(); });
+    frame.RegisterCommandUpdate(id, checkedByBit(DIAMOND_SET_AND_DRIFT));
   }
-  onCommand(ID_TIDAL_PREDICTION_TIME, [this] { OnTidalPredictionTime(); });
-  onUpdate(ID_TIDAL_PREDICTION_TIME, [](CCmdUI& ui) { ui.Enable(true); });
-  onCommand(ID_CLEARANCE, [this] { OnClearance(); });
-  frametables::OnMessage(
-      target, framemsg::TideStreamClock(), [this](uintptr_t, intptr_t lParam) {
-        return OnStreamClockUpdate(TideStreamClockFromLParam(lParam));
-      });
+  frame.RegisterCommand(ID_TIDAL_PREDICTION_TIME, [this] { OnTidalPredictionTime(); });
+  frame.RegisterCommandUpdate(ID_TIDAL_PREDICTION_TIME, [](CCmdUI& ui) { ui.Enable(true); });
+  frame.RegisterCommand(ID_CLEARANCE, [this] { OnClearance(); });
+  frame.RegisterMessage(framemsg::TideStreamClock(), [this](uintptr_t, intptr_t lParam) {
+    return OnStreamClockUpdate(TideStreamClockFromLParam(lParam));
+  });
 }
 
 void CTideCommands::CancelPendingChartTool() {

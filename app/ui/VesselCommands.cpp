@@ -9,7 +9,7 @@
 #include "app/FrameBars.h"
 #include "app/options/ui/ProgramOptionsSheet.h"
 #include "app/ui/ChildFrame.h"
-#include "app/ui/FrameTables.h"
+#include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
@@ -145,43 +145,37 @@ CVesselCommands::~CVesselCommands() {
 }
 
 void CVesselCommands::Register() {
-  CCmdTarget* target = m_frame;
-  auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    frametables::OnCommand(target, id, std::move(f));
-  };
-  auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
-    frametables::OnUpdate(target, id, std::move(f));
-  };
-  onCommand(ID_VESSEL_PROPERTIES, [this] { OnVesselProperties(); });
-  onCommand(ID_EBL_NEW_FROM_VESSEL, [this] { OnNewEbl(true); });
-  onCommand(ID_EBL_NEW_FIXED, [this] { OnNewEbl(false); });
-  onCommand(ID_EBL_CLEAR_LAST, [this] { OnClearLastEbl(); });
-  onCommand(ID_EBL_CLEAR_ALL, [this] { OnClearAllEbls(); });
-  onCommand(ID_GPS_TURN_ON, [this] { OnTurnGpsOn(); });
-  onCommand(ID_GPS_TURN_OFF, [this] { OnTurnGpsOff(); });
-  onCommand(ID_TOOLS_GPS_MODE, [this] { OnGpsMode(); });
-  onCommand(ID_TOOLS_DEVICES, [this] { OnDevices(); });
-  onCommand(ID_TOOLS_COMMS_SETUP, [this] { OnCommsSetup(); });
-  onCommand(ID_TOOLS_SATELLITE_INFO, [this] { OnSatelliteInfo(); });
-  onCommand(ID_TOOLS_PROGRAM_OPTIONS, [this] { OnProgramOptions(); });
-  onCommand(ID_MAN_OVERBOARD, [this] { OnManOverboard(); });
-  onCommand(ID_TOOLS_CONSOLE_OPTIONS, [this] { OnConsoleOptions(); });
-  onCommand(ID_CONSOLE_NEXT_PAGE, [this] { OnNextConsolePage(); });
+  CCommandRegistrar& frame = *m_frame;
+  frame.RegisterCommand(ID_VESSEL_PROPERTIES, [this] { OnVesselProperties(); });
+  frame.RegisterCommand(ID_EBL_NEW_FROM_VESSEL, [this] { OnNewEbl(true); });
+  frame.RegisterCommand(ID_EBL_NEW_FIXED, [this] { OnNewEbl(false); });
+  frame.RegisterCommand(ID_EBL_CLEAR_LAST, [this] { OnClearLastEbl(); });
+  frame.RegisterCommand(ID_EBL_CLEAR_ALL, [this] { OnClearAllEbls(); });
+  frame.RegisterCommand(ID_GPS_TURN_ON, [this] { OnTurnGpsOn(); });
+  frame.RegisterCommand(ID_GPS_TURN_OFF, [this] { OnTurnGpsOff(); });
+  frame.RegisterCommand(ID_TOOLS_GPS_MODE, [this] { OnGpsMode(); });
+  frame.RegisterCommand(ID_TOOLS_DEVICES, [this] { OnDevices(); });
+  frame.RegisterCommand(ID_TOOLS_COMMS_SETUP, [this] { OnCommsSetup(); });
+  frame.RegisterCommand(ID_TOOLS_SATELLITE_INFO, [this] { OnSatelliteInfo(); });
+  frame.RegisterCommand(ID_TOOLS_PROGRAM_OPTIONS, [this] { OnProgramOptions(); });
+  frame.RegisterCommand(ID_MAN_OVERBOARD, [this] { OnManOverboard(); });
+  frame.RegisterCommand(ID_TOOLS_CONSOLE_OPTIONS, [this] { OnConsoleOptions(); });
+  frame.RegisterCommand(ID_CONSOLE_NEXT_PAGE, [this] { OnNextConsolePage(); });
 
   auto chart = [this](CCmdUI& ui) { ui.Enable(ChartWindowHasChart()); };
-  onUpdate(ID_EBL_NEW_FROM_VESSEL, chart);
-  onUpdate(ID_EBL_NEW_FIXED, chart);
-  onUpdate(ID_EBL_CLEAR_LAST,
-           [](CCmdUI& ui) { ui.Enable(CMainFrame::GetEBLList()->GetCount() >= 1); });
-  onUpdate(ID_EBL_CLEAR_ALL,
-           [](CCmdUI& ui) { ui.Enable(CMainFrame::GetEBLList()->GetCount() >= 2); });
-  onUpdate(ID_TOOLS_GPS_MODE, [this](CCmdUI& ui) {
+  frame.RegisterCommandUpdate(ID_EBL_NEW_FROM_VESSEL, chart);
+  frame.RegisterCommandUpdate(ID_EBL_NEW_FIXED, chart);
+  frame.RegisterCommandUpdate(
+      ID_EBL_CLEAR_LAST, [](CCmdUI& ui) { ui.Enable(CMainFrame::GetEBLList()->GetCount() >= 1); });
+  frame.RegisterCommandUpdate(
+      ID_EBL_CLEAR_ALL, [](CCmdUI& ui) { ui.Enable(CMainFrame::GetEBLList()->GetCount() >= 2); });
+  frame.RegisterCommandUpdate(ID_TOOLS_GPS_MODE, [this](CCmdUI& ui) {
     ui.Enable(true);
     ui.SetCheck(m_frame->GetGps()->IsActive());
     // A menu made again from its table keeps the frame's text.
     ui.SetText(GpsMenuText(m_frame->IsGpsModeShown()));
   });
-  onUpdate(ID_MAN_OVERBOARD, [this](CCmdUI& ui) {
+  frame.RegisterCommandUpdate(ID_MAN_OVERBOARD, [this](CCmdUI& ui) {
     CVessel* vessel = m_frame->GetVessel();
     ui.Enable(vessel->IsActive());
     ui.SetCheck(vessel->IsManOverboard());

@@ -6,7 +6,7 @@
 #include "app/FrameBars.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/ChildFrame.h"
-#include "app/ui/FrameTables.h"
+#include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNView.h"
 #include "controls/MyPropertySheet.h"
@@ -100,24 +100,18 @@ std::vector<CMenuItem> CWreckCommands::WreckMenuItems() {
 CWreckList* CWreckCommands::Found() const { return m_frame->GetWrecksShown(); }
 
 void CWreckCommands::Register() {
-  CCmdTarget* target = m_frame;
-  auto onCommand = [target](uint32_t id, std::function<void()> f) {
-    frametables::OnCommand(target, id, std::move(f));
-  };
-  auto onUpdate = [target](uint32_t id, std::function<void(CCmdUI&)> f) {
-    frametables::OnUpdate(target, id, std::move(f));
-  };
+  CCommandRegistrar& frame = *m_frame;
   for (uint32_t id : {ID_WRECKS_SHOW, ID_WRECKBAR_SHOW}) {
-    onCommand(id, [this] { OnShow(); });
-    onUpdate(id, [this](CCmdUI& ui) {
+    frame.RegisterCommand(id, [this] { OnShow(); });
+    frame.RegisterCommandUpdate(id, [this](CCmdUI& ui) {
       ui.Enable(true);
       ui.SetCheck(Found()->GetDisplay());
     });
   }
   for (uint32_t id :
        {ID_WRECKS_DIALOG_BAR, ID_WRECKBAR_SHOW_DIALOG_BAR, ID_WRECKBAR_HIDE_DIALOG_BAR}) {
-    onCommand(id, [this] { OnDialogBar(); });
-    onUpdate(id, [this](CCmdUI& ui) {
+    frame.RegisterCommand(id, [this] { OnDialogBar(); });
+    frame.RegisterCommandUpdate(id, [this](CCmdUI& ui) {
       ui.Enable(Found()->GetSize() > 0);
       ui.SetCheck(IsDialogBarVisible());
     });
@@ -136,8 +130,8 @@ void CWreckCommands::Register() {
       {ID_WRECKBAR_SELECT_BY_AREA, &CWreckCommands::OnSelectByArea},
   };
   for (const auto& [id, fn] : commands) {
-    onCommand(id, [this, fn = fn] { (this->*fn)(); });
-    onUpdate(id, [](CCmdUI& ui) { ui.Enable(true); });
+    frame.RegisterCommand(id, [this, fn = fn] { (this->*fn)(); });
+    frame.RegisterCommandUpdate(id, [](CCmdUI& ui) { ui.Enable(true); });
   }
 }
 

@@ -27,8 +27,6 @@ class WaitCursor {
   }
 };
 
-CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
-
 // The folder one level above the folder holding the chart file, with its
 // trailing separator.
 std::string ChartFolderOf(const std::string& chartPath) {
@@ -104,7 +102,7 @@ int CZARNDoc::LoadChartByNumber(const std::string& number, unsigned scale, bool 
       view->SetCursorMode(savedMode);
       if (auto* frame = dynamic_cast<CMapolinChildFrm*>(view->GetParentFrame()))
         frame->UpdateWindowTitle();
-      if (CMainFrame* main = MainFrame()) {
+      if (CMainFrame* main = GetMainFrame()) {
         main->OnChartLoaded(GetNumber());
         main->UpdateZoomPane();
         main->UpdateDepthUnitsPane();
@@ -130,7 +128,7 @@ int CZARNDoc::LoadChartByNumber(const std::string& number, unsigned scale, bool 
 }
 
 void CZARNDoc::OnZoomLevelChanged() {
-  if (CMainFrame* main = MainFrame()) main->UpdateZoomPane();
+  if (CMainFrame* main = GetMainFrame()) main->UpdateZoomPane();
 }
 
 void CZARNDoc::KeepVesselOnScreen(CVessel* vessel) {

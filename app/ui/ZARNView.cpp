@@ -44,8 +44,6 @@ namespace {
 
 enumChartToolState g_nChartToolState = CHART_TOOL_NONE;
 
-CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
-
 }  // namespace
 
 enumChartToolState GetChartToolState() { return g_nChartToolState; }
@@ -91,7 +89,7 @@ int CZARNView::Draw(CDC* dc) {
     return result;
   if (doc->IsOverviewChart()) return 1;
 
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CVessel* vessel = frame ? frame->GetVessel() : nullptr;
   const tagXY vesselPosition = vessel ? vessel->GetPosition() : tagXY{DBL_MAX, DBL_MAX};
   if (!layer("ebls", CMainFrame::GetEBLList()->Draw(dc, &vesselPosition, chart, false)) ||
@@ -188,7 +186,7 @@ int CZARNView::SetCursorMode(int mode) {
 
 void CZARNView::CancelTool() {
   CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   tagChartToolContext& ctx = ChartToolContext();
   switch (GetChartToolState()) {
     case CHART_TOOL_ZOOM_AREA:  // a rubber band in progress
@@ -420,7 +418,7 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
   if (m_autoPanDirection != CHART_PAN_NONE) return;
   CZARNDoc* doc = GetDocument();
   if (!doc) return;
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = doc->ClientToGeo(point, &position, false) == 1;
   tagChartToolContext& ctx = ChartToolContext();
@@ -604,19 +602,19 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
 
 void CZARNView::PickAt(CPoint point) {
   CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   tagChartToolContext& ctx = ChartToolContext();
   int index1 = -1, index2 = -1;
   const int type = GetObjectsAtPoint(&point, &index1, &index2, true);
-  if (type == 1) return;
-  if (type != 0 && HasCapture()) {
+  if (type == CHART_OBJECT_CANCELLED) return;
+  if (type != CHART_OBJECT_NONE && HasCapture()) {
     ReleaseCapture();
     releaseMouse();
   }
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = doc->ClientToGeo(point, &position, false) == 1;
   switch (type) {
-    case 2: {
+    case CHART_OBJECT_DIVIDER_END: {
       CDivider* divider = doc->GetDividerList().SelectDivider(index1);
       if (!divider) return;
       divider->SetSelectedEnd(index2);
@@ -627,7 +625,7 @@ void CZARNView::PickAt(CPoint point) {
       SetChartToolState(CHART_TOOL_MOVE_DIVIDER_END);
       return;
     }
-    case 4: {
+    case CHART_OBJECT_WAYPOINT: {
       CWaypointList* waypoints = CMainFrame::GetWaypointList();
       if (waypoints->GetActiveNumber() == index1) {
         AppMessageBox(kActiveWaypointText, nullptr, MB_ICONEXCLAMATION);
@@ -646,7 +644,7 @@ void CZARNView::PickAt(CPoint point) {
       UpdateAllChartViews(0);
       return;
     }
-    case 5: {
+    case CHART_OBJECT_ROUTE_POINT: {
       CRouteList* routes = CMainFrame::GetRouteList();
       CRoute* route = routes->GetListItemAt(index1);
       if (!route) return;
@@ -670,13 +668,13 @@ void CZARNView::PickAt(CPoint point) {
       UpdateAllChartViews(0);
       return;
     }
-    case 9:
+    case CHART_OBJECT_AIS_TARGET:
       if (frame) {
         frame->GetAis()->SetActiveTargetIndex(index1);
         UpdateAllChartViews(0);
       }
       return;
-    case 10: {
+    case CHART_OBJECT_VESSEL: {
       if (!frame) return;
       CVessel* vessel = frame->GetVessel();
       if (!vessel->IsDRMode()) return;
@@ -690,7 +688,7 @@ void CZARNView::PickAt(CPoint point) {
       SetChartToolState(CHART_TOOL_MOVE_VESSEL);
       return;
     }
-    case 11: {
+    case CHART_OBJECT_BOUNDARY_MARK: {
       const QPoint cursor = QCursor::pos();
       if (!Ask("Do you want to move this boundary mark?")) return;
       QCursor::setPos(cursor);
@@ -706,23 +704,23 @@ void CZARNView::PickAt(CPoint point) {
       UpdateAllChartViews(0);
       return;
     }
-    case 14:
+    case CHART_OBJECT_TIDAL_PORT:
       if (frame) frame->GetTideEngine()->SelectPort(index1);
       return;
-    case 18:  // --- a found wreck becomes the current wreck
+    case CHART_OBJECT_WRECK:  // --- a found wreck becomes the current wreck
       if (CWreckCommands* wrecks = frame ? CWreckCommands::Of(frame) : nullptr)
         wrecks->SelectWreck(index1);
       return;
     // --- context menus: diamonds, corrections and notes open their windows
-    case 15:
+    case CHART_OBJECT_TIDAL_DIAMOND:
       if (frame && index1 >= 0 && size_t(index1) < frame->GetTidalDiamonds()->Records().size())
         ShowTidalDiamondDisplay(frame->GetTidalDiamonds()->Records()[size_t(index1)]);
       return;
-    case 16:
-    case 17:
+    case CHART_OBJECT_CORRECTION:
+    case CHART_OBJECT_NOTE:
       OpenChartItem(type, index1, false);
       return;
-    case 0:
+    case CHART_OBJECT_NONE:
       break;
     default:
       return;
@@ -766,11 +764,11 @@ void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
     // The chart list chooses, the loaded chart preselected.
     std::string number = doc->GetNumber();
     unsigned scale = 0;
-    int sortState = MainFrame() ? MainFrame()->m_nChartSortMode : 1;
+    int sortState = GetMainFrame() ? GetMainFrame()->m_nChartSortMode : 1;
     if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient,
                           this))
       return;
-    if (MainFrame()) MainFrame()->m_nChartSortMode = sortState;
+    if (GetMainFrame()) GetMainFrame()->m_nChartSortMode = sortState;
     for (size_t i = 0; i < charts.size(); ++i)
       if (charts[i].m_number == number) chosen = i;
   }
@@ -785,7 +783,7 @@ void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
   UpdateScrollBars();
   UpdateDisplay(true, true);
   SetCursorMode(saved);
-  if (CMainFrame* frame = MainFrame()) frame->OnChartLoaded(entry.m_number);
+  if (CMainFrame* frame = GetMainFrame()) frame->OnChartLoaded(entry.m_number);
   RenewFrameTitle();
 }
 
@@ -826,14 +824,14 @@ void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
       const std::vector<tagSelectedChartObj> found =
           CollectChartObjectsAtPoint(GetDocument(), at, true);
       if (std::none_of(found.begin(), found.end(),
-                       [](const tagSelectedChartObj& c) { return c.type == 17; }))
+                       [](const tagSelectedChartObj& c) { return c.type == CHART_OBJECT_NOTE; }))
         return;
-      if (GetObjectsAtPoint(&at, &index1, &index2, true) != 17) return;
+      if (GetObjectsAtPoint(&at, &index1, &index2, true) != CHART_OBJECT_NOTE) return;
       if (HasCapture()) {
         ReleaseCapture();
         releaseMouse();
       }
-      OpenChartItem(17, index1, true);
+      OpenChartItem(CHART_OBJECT_NOTE, index1, true);
       return;
     }
     default:
@@ -906,7 +904,7 @@ void CZARNView::CancelRouteBuilding() {
     if (route->GetCount() < 3) {
       // One placed point and the one that followed the cursor, or less: the
       // route goes, and the frame lets go of its passage plan first.
-      CMainFrame* frame = MainFrame();
+      CMainFrame* frame = GetMainFrame();
       if (frame && route->GetPassagePlan() && frame->GetPassagePlan() == route->GetPassagePlan())
         frame->SetPassagePlan(nullptr);
       result = routes->DeleteRoute(n);
@@ -939,12 +937,13 @@ void CZARNView::OnEscape() {
   CPoint at = m_lastPoint;
   const std::vector<tagSelectedChartObj> found =
       CollectChartObjectsAtPoint(GetDocument(), at, true);
-  if (std::none_of(found.begin(), found.end(),
-                   [](const tagSelectedChartObj& c) { return c.type == 16 || c.type == 17; }))
+  if (std::none_of(found.begin(), found.end(), [](const tagSelectedChartObj& c) {
+        return c.type == CHART_OBJECT_CORRECTION || c.type == CHART_OBJECT_NOTE;
+      }))
     return;
   int index1 = -1, index2 = -1;
   const int type = GetObjectsAtPoint(&at, &index1, &index2, true);
-  if (type != 16 && type != 17) return;
+  if (type != CHART_OBJECT_CORRECTION && type != CHART_OBJECT_NOTE) return;
   if (HasCapture()) {
     ReleaseCapture();
     releaseMouse();
@@ -1004,7 +1003,7 @@ void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
   }
   m_lastPoint = point;
   const int state = GetChartToolState();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   if (state == CHART_TOOL_DRAG) {
     if (m_lButtonDown && doc->GetVesselViewMode() != VESSEL_VIEW_VESSEL_FIXED) {
       SetCursorMode(CURSOR_DRAG);
@@ -1108,7 +1107,7 @@ void CZARNView::ToolMove(const tagXY& position) {
     }
     case CHART_TOOL_PLACE_VESSEL:
     case CHART_TOOL_MOVE_VESSEL:
-      if (CMainFrame* frame = MainFrame()) {
+      if (CMainFrame* frame = GetMainFrame()) {
         CVessel* vessel = frame->GetVessel();
         if (state == CHART_TOOL_MOVE_VESSEL)
           vessel->SetDRPosition(&position);
@@ -1118,7 +1117,7 @@ void CZARNView::ToolMove(const tagXY& position) {
       }
       break;
     case CHART_TOOL_ANCHOR_RADIUS:
-      if (CMainFrame* frame = MainFrame()) {
+      if (CMainFrame* frame = GetMainFrame()) {
         CVessel* vessel = frame->GetVessel();
         const tagXY from = vessel->GetPosition();
         double distance = 0, bearing = 0, reverse = 0;

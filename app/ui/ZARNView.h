@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartToolState.h"
 #include "chartframework/ui/MapolinView.h"
 
@@ -135,8 +136,10 @@ class CZARNView : public CMapolinView {
   // A chart note or correction opened by a left click or double click: its
   // attachment, or its text window with the list's viewed-flag rule.
   void OpenChartItem(int type, int index, bool markViewed);
-  // The commands behind the menus' items.
+  // The menu of an object of a type (enumChartObjectType) and the command
+  // chosen from it; point is the client point of the click.
   void RunObjectMenu(int type, int index1, int index2, CPoint point);
+  // The commands behind the menus' items.
   void ActivateWaypoint(int number);
   void RemoveWaypoint(int number);
   void ActivateRoutePoint(int route, int point);
@@ -187,6 +190,23 @@ class CZARNView : public CMapolinView {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // The object menus, one a kind of object (ZARNViewMenus.cpp): each tracks
+  // its object's menu and runs the chosen command; an object that is gone
+  // opens no menu.
+  void RunChartMenu(CPoint point);
+  void RunDividerMenu(int divider);
+  void RunWaypointMenu(int waypoint);
+  void RunRoutePointMenu(int route, int point);
+  void RunRouteMenu(int route, int leg, CPoint point);
+  void RunAisTargetMenu(int target);
+  void RunVesselMenu();
+  void RunBoundaryMarkMenu(int boundary, int mark);
+  void RunBoundaryEdgeMenu(int boundary, int edge, CPoint point);
+  void RunBoundaryMenu(int boundary);
+  void RunTidalPortMenu(int port);
+  void RunTidalDiamondMenu(int diamond);
+  void RunWreckMenu(int wreck);
+
   // One zoom level step (-1 in, +1 out): redraws only when the level changed.
   void ZoomStep(int step);
   // The steps of a left click in state 0 and of the tools that follow.

@@ -106,8 +106,6 @@ constexpr unsigned kWarningStyle = 0x300030;
 
 ChartMenuTracker g_tracker;
 
-CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
-
 bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
 
 bool Ask(const std::string& text, CWnd* parent) {
@@ -147,18 +145,118 @@ void DropPlan(CMainFrame* frame, CRoute* route) {
   route->DeletePassagePlan();
 }
 
-void ReportAddFailure(int result, const std::string& name, QWidget* parent, CWnd* owner) {
+CVessel* VesselOf(CMainFrame* frame) { return frame ? frame->GetVessel() : nullptr; }
+
+// The result of a change to a list: true for 1; otherwise false, with the
+// failure reported (out of memory for -1, else the text given).
+bool Succeeded(int result, const std::string& failure, CZARNView* view) {
+  if (result == 1) return true;
   if (result == -1)
-    MemoryErrorMessage(-1, parent);
+    MemoryErrorMessage(-1, view);
   else
-    ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", name.c_str()), owner,
-                    kErrorStyle);
+    ErrorMessageBox(failure, view, kErrorStyle);
+  return false;
+}
+
+// A database changed: marked modified, every chart redrawn.
+void RoutesChanged() {
+  CRouteList::SetModified(true);
+  UpdateAllChartViews(0);
+}
+void BoundariesChanged() {
+  CBoundaryList::SetModified(true);
+  UpdateAllChartViews(0);
+}
+
+// Asks the question; on yes, remove runs: true when it returned 1, else the
+// failure text is shown. False when the answer was no.
+template <class F>
+bool RemoveAfterAsking(CZARNView* view, const std::string& question, F&& remove,
+                       const std::string& failure) {
+  if (!Ask(question, view)) return false;
+  if (remove() == 1) return true;
+  ErrorMessageBox(failure, view, kErrorStyle);
+  return false;
+}
+
+// A change of the active waypoint or route: refused with the text when the
+// vessel is not active; else made under the frame's lock, the route alarms
+// are asked again and every chart redrawn.
+template <class F>
+void ChangeActivation(CZARNView* view, CMainFrame* frame, const char* refusal, F&& change) {
+  CVessel* vessel = frame->GetVessel();
+  if (!vessel->IsActive()) {
+    AppMessageBox(refusal, view, MB_ICONEXCLAMATION);
+    return;
+  }
+  Locked(frame, [&] { change(vessel); });
+  frame->SetRouteAlarmsAcknowledged(0);
+  UpdateAllChartViews(0);
+}
+
+// A new point for the route at a position: the route's next free name, the
+// route label mode.
+CWaypoint NewRoutePoint(CRoute* route, const tagXY& position) {
+  CWaypoint added;
+  route->MakeUniqueWaypointName(added.m_sName);
+  added.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
+  added.m_Position = position;
+  return added;
+}
+
+// A point (of that name) added to the route by add, under the frame's lock:
+// a failure is reported; else the route's passage plan goes (it was made
+// for the route without the point), its points are renamed in order and the
+// route database is marked modified. True when added.
+template <class F>
+bool AddRoutePoint(CZARNView* view, CMainFrame* frame, CRoute* route, const std::string& name,
+                   F&& add) {
+  int result = 0;
+  Locked(frame, [&] { result = add(); });
+  if (!Succeeded(result, Format("Failed to add waypoint - \"%s\" to route.", name.c_str()), view))
+    return false;
+  DropPlan(frame, route);
+  route->RenumberWaypointNames();
+  CRouteList::SetModified(true);
+  return true;
+}
+
+void CentreIfKnown(CZARNView* view, tagXY position) {
+  if (Known(position)) view->CentreOnPosition(&position);
+}
+
+// A chart correction or note opened: its attachment when attachments are
+// opened and it has one; else its text window, after which (closed with 1
+// and viewed, the flag it starts from) the list's viewed flag is set and
+// every chart redrawn.
+int ShowItemText(CZARNView* view, CChartCorrection* item, uint8_t* viewed) {
+  return view->ShowCorrectionText(item, viewed);
+}
+int ShowItemText(CZARNView* view, CChartNote* item, uint8_t* viewed) {
+  return view->ShowNoteText(item, viewed);
+}
+void OpenItemAttachment(CZARNView* view, CChartCorrection* item) {
+  view->OpenCorrectionAttachment(item, view->GetChartFolder());
+}
+void OpenItemAttachment(CZARNView* view, CChartNote* item) {
+  view->OpenNoteAttachment(item, view->GetChartFolder());
+}
+template <int Kind>
+void OpenChartListItem(CZARNView* view, TChartItem<Kind>* item, bool attachment, uint8_t viewed) {
+  if (attachment && !item->m_sAttachedFile.empty()) {
+    OpenItemAttachment(view, item);
+    return;
+  }
+  if (ShowItemText(view, item, &viewed) == 1 && viewed) {
+    TChartItemList<Kind>::SetViewedFlag(1);
+    UpdateAllChartViews(0);
+  }
 }
 
 // A file that is not a picture goes to the desktop's application; a file
 // that cannot be handed over is reported with its name.
 void LaunchAttachment(const std::string& path, CWnd* owner) {
-  if (LaunchMSMediaPlayer(path, MainFrame(), 0)) return;
+  if (LaunchMSMediaPlayer(path, GetMainFrame(), 0)) return;
   ReportFileError(-11, GetPathFileName(path), owner);
 }
 
@@ -220,145 +318,159 @@ int CZARNView::TrackDividerMenu(CDivider* divider, int bothEnds) {
   const bool shown = divider && (divider->GetDisplayCoordinates(0) ||
                                  (bothEnds && divider->GetDisplayCoordinates(1)));
   const bool greatCircle = divider && divider->GetSailingMethod() == 0;
-  return TrackChartMenuItems({Item::Command(1, LoadResString(63550)), Item::Separator(),
-                              Item::Command(2, LoadResString(63551)),
-                              Item::Command(3, LoadResString(63552), true, shown),
-                              Item::Command(4, LoadResString(63553), true, greatCircle)},
-                             this);
+  return TrackChartMenuItems(
+      {Item::Command(DIVIDER_MENU_CLEAR, LoadResString(63550)), Item::Separator(),
+       Item::Command(DIVIDER_MENU_REVERSE, LoadResString(63551)),
+       Item::Command(DIVIDER_MENU_COORDINATES, LoadResString(63552), true, shown),
+       Item::Command(DIVIDER_MENU_GREAT_CIRCLE, LoadResString(63553), true, greatCircle)},
+      this);
 }
 
 int CZARNView::TrackBoundaryMenu(CBoundary* boundary) {
   const bool entry = boundary && boundary->GetAlarmOnEntry() == 1;
   return TrackChartMenuItems(
-      {Item::Command(1, LoadResString(63539)), Item::Separator(), Item::Command(2, LoadResString(63533)),
-       Item::Command(3, LoadResString(63684)), Item::Separator(),
-       Item::Command(4, LoadResString(63528), true, entry)},
+      {Item::Command(BOUNDARY_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
+       Item::Command(BOUNDARY_MENU_REMOVE, LoadResString(63533)),
+       Item::Command(BOUNDARY_MENU_HIDE, LoadResString(63684)), Item::Separator(),
+       Item::Command(BOUNDARY_MENU_ALARM_ON_ENTRY, LoadResString(63528), true, entry)},
       this);
 }
 
 int CZARNView::TrackBoundaryMarkMenu(CBoundary* boundary) {
   const bool removable = boundary && boundary->GetCount() >= 4;
-  return TrackChartMenuItems({Item::Command(1, LoadResString(63539)), Item::Separator(),
-                              Item::Command(2, LoadResString(63533), removable)},
-                             this);
+  return TrackChartMenuItems(
+      {Item::Command(BOUNDARY_MARK_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
+       Item::Command(BOUNDARY_MARK_MENU_REMOVE, LoadResString(63533), removable)},
+      this);
 }
 
 int CZARNView::TrackBoundaryEdgeMenu() {
-  return TrackChartMenuItems({Item::Command(1, LoadResString(63849))}, this);
+  return TrackChartMenuItems({Item::Command(BOUNDARY_EDGE_MENU_INSERT_MARK, LoadResString(63849))},
+                             this);
 }
 
 namespace {
 bool CanActivate(const CVessel* vessel) {
   return vessel && vessel->IsActive() && !vessel->IsManOverboard();
 }
-Item AttachmentPopup(const CWaypoint* waypoint) {
-  return Item::Popup(LoadResString(63657),
-                     {Item::Command(4, LoadResString(63531)),
-                      Item::Command(5, LoadResString(63656),
-                                    waypoint && !waypoint->m_sReservedText.empty())});
+// "Activate" or "De-activate" (enabled when the vessel can steer for it).
+Item ActivateItem(int id, bool active, const CVessel* vessel) {
+  return Item::Command(id, LoadResString(active ? 63647 : 63646), CanActivate(vessel));
+}
+// The items a database waypoint's and a route point's menus share.
+std::vector<Item> WaypointItems(const CWaypoint* waypoint, const CVessel* vessel, bool removable) {
+  return {Item::Command(WAYPOINT_MENU_PROPERTIES, LoadResString(63539)),
+          ActivateItem(WAYPOINT_MENU_ACTIVATE, waypoint && waypoint->IsActive(), vessel),
+          Item::Command(WAYPOINT_MENU_REMOVE, LoadResString(63533), removable), Item::Separator(),
+          Item::Popup(LoadResString(63657),
+                      {Item::Command(WAYPOINT_MENU_ATTACHMENT_SELECT, LoadResString(63531)),
+                       Item::Command(WAYPOINT_MENU_ATTACHMENT_VIEW, LoadResString(63656),
+                                     waypoint && !waypoint->m_sReservedText.empty())})};
 }
 }  // namespace
 
 int CZARNView::TrackWaypointMenu(CWaypoint* waypoint, CVessel* vessel) {
-  const bool active = waypoint && waypoint->IsActive();
-  return TrackChartMenuItems(
-      {Item::Command(1, LoadResString(63539)),
-       Item::Command(2, LoadResString(active ? 63647 : 63646), CanActivate(vessel)),
-       Item::Command(3, LoadResString(63533)), Item::Separator(), AttachmentPopup(waypoint)},
-      this);
+  return TrackChartMenuItems(WaypointItems(waypoint, vessel, true), this);
 }
 
 int CZARNView::TrackRouteWaypointMenu(CRoute* route, CWaypoint* waypoint, CVessel* vessel) {
-  const bool active = waypoint && waypoint->IsActive();
-  return TrackChartMenuItems(
-      {Item::Command(1, LoadResString(63539)),
-       Item::Command(2, LoadResString(active ? 63647 : 63646), CanActivate(vessel)),
-       Item::Command(3, LoadResString(63533), route && route->GetCount() >= 3), Item::Separator(),
-       AttachmentPopup(waypoint), Item::Separator(),
-       Item::Popup(LoadResString(64021), {Item::Command(6, LoadResString(64019)),
-                                          Item::Command(7, LoadResString(64020))})},
-      this);
+  std::vector<Item> items = WaypointItems(waypoint, vessel, route && route->GetCount() >= 3);
+  items.push_back(Item::Separator());
+  items.push_back(Item::Popup(
+      LoadResString(64021), {Item::Command(WAYPOINT_MENU_ADD_BY_MOUSE, LoadResString(64019)),
+                             Item::Command(WAYPOINT_MENU_ADD_BY_KEYBOARD, LoadResString(64020))}));
+  return TrackChartMenuItems(items, this);
 }
 
 int CZARNView::TrackRouteMenu(CRoute* route, CVessel* vessel) {
-  const bool active = route && route->IsActive();
   const bool greatCircle = route && route->GetSailingMethod() == GREAT_CIRCLE;
   return TrackChartMenuItems(
-      {Item::Command(1, LoadResString(63539)), Item::Separator(),
-       Item::Command(2, LoadResString(active ? 63647 : 63646), CanActivate(vessel)),
-       Item::Command(3, LoadResString(63684)), Item::Command(4, LoadResString(63533)),
-       Item::Command(5, LoadResString(63551)), Item::Separator(),
-       Item::Command(6, LoadResString(63553), true, greatCircle),
-       Item::Command(7, LoadResString(63708))},
+      {Item::Command(ROUTE_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
+       ActivateItem(ROUTE_MENU_ACTIVATE, route && route->IsActive(), vessel),
+       Item::Command(ROUTE_MENU_HIDE, LoadResString(63684)),
+       Item::Command(ROUTE_MENU_REMOVE, LoadResString(63533)),
+       Item::Command(ROUTE_MENU_REVERSE, LoadResString(63551)), Item::Separator(),
+       Item::Command(ROUTE_MENU_GREAT_CIRCLE, LoadResString(63553), true, greatCircle),
+       Item::Command(ROUTE_MENU_INSERT_POINT, LoadResString(63708))},
       this);
 }
 
 int CZARNView::TrackTidalPortMenu() {
-  return TrackChartMenuItems({Item::Command(1, "Tidal Curve"), Item::Command(2, "Hi/Low Water"),
-                              Item::Command(3, "Tide Tables"), Item::Separator(),
-                              Item::Command(4, LoadResString(63539))},
-                             this);
+  return TrackChartMenuItems(
+      {Item::Command(TIDAL_PORT_MENU_CURVE, "Tidal Curve"),
+       Item::Command(TIDAL_PORT_MENU_HIGH_LOW_WATER, "Hi/Low Water"),
+       Item::Command(TIDAL_PORT_MENU_TABLES, "Tide Tables"), Item::Separator(),
+       Item::Command(TIDAL_PORT_MENU_PROPERTIES, LoadResString(63539))},
+      this);
 }
 
 int CZARNView::TrackTidalDiamondMenu() {
   return TrackChartMenuItems(
-      {Item::Command(1, "Set / Drift"), Item::Separator(), Item::Command(2, LoadResString(63539))},
+      {Item::Command(TIDAL_DIAMOND_MENU_SET_AND_DRIFT, "Set / Drift"), Item::Separator(),
+       Item::Command(TIDAL_DIAMOND_MENU_PROPERTIES, LoadResString(63539))},
       this);
 }
 
 int CZARNView::TrackCorrectionMenu() {
-  return TrackChartMenuItems({Item::Command(1, LoadResString(63539))}, this);
+  return TrackChartMenuItems({Item::Command(CHART_ITEM_MENU_OPEN, LoadResString(63539))}, this);
 }
 
 int CZARNView::TrackNoteMenu() {
-  return TrackChartMenuItems({Item::Command(1, LoadResString(63656))}, this);
+  return TrackChartMenuItems({Item::Command(CHART_ITEM_MENU_OPEN, LoadResString(63656))}, this);
 }
 
 int CZARNView::TrackVesselMenu(CVessel* vessel) {
   const bool anchored = vessel && vessel->GetAnchorAlarmRadius() != DBL_MAX;
   return TrackChartMenuItems(
-      {Item::Command(1, LoadResString(63539)), Item::Command(2, LoadResString(63824)),
-       Item::Separator(),
-       Item::Popup(LoadResString(63827), {Item::Command(3, LoadResString(63825)),
-                                          Item::Command(4, LoadResString(63826), anchored)}),
-       Item::Separator(), Item::Command(5, LoadResString(63820))},
+      {Item::Command(VESSEL_MENU_PROPERTIES, LoadResString(63539)),
+       Item::Command(VESSEL_MENU_COURSE_TO_STEER, LoadResString(63824)), Item::Separator(),
+       Item::Popup(
+           LoadResString(63827),
+           {Item::Command(VESSEL_MENU_ANCHOR_ALARM_CREATE, LoadResString(63825)),
+            Item::Command(VESSEL_MENU_ANCHOR_ALARM_DELETE, LoadResString(63826), anchored)}),
+       Item::Separator(), Item::Command(VESSEL_MENU_CHARTS_AVAILABLE, LoadResString(63820))},
       this);
 }
 
 int CZARNView::TrackAisTargetMenu(int target, CAis* ais) {
   const bool active = ais && ais->GetActiveTargetIndex() == target;
   return TrackChartMenuItems(
-      {active ? Item::Command(2, LoadResString(64234)) : Item::Command(1, LoadResString(64233))},
+      {active ? Item::Command(AIS_TARGET_MENU_DEACTIVATE, LoadResString(64234))
+              : Item::Command(AIS_TARGET_MENU_SET_ACTIVE, LoadResString(64233))},
       this);
 }
 
 int CZARNView::TrackWreckMenu() {
-  return TrackChartMenuItems(
-      {Item::Command(1, "Report"), Item::Separator(), Item::Command(2, LoadResString(63539))}, this);
+  return TrackChartMenuItems({Item::Command(WRECK_MENU_REPORT, "Report"), Item::Separator(),
+                              Item::Command(WRECK_MENU_PROPERTIES, LoadResString(63539))},
+                             this);
 }
 
 int CZARNView::TrackChartMenu(int) {
   CZARNDoc* doc = GetDocument();
   if (!doc || !doc->IsValidChartLoaded()) return 0;
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   const int level = int(doc->GetZoomLevel());
-  CVessel* vessel = frame ? frame->GetVessel() : nullptr;
+  CVessel* vessel = VesselOf(frame);
   const bool vesselKnown = vessel && vessel->IsActive() && Known(vessel->GetPosition());
   const bool targets = frame && frame->GetArpa()->GetHighestTargetIndex() != -1;
   return TrackChartMenuItems(
-      {Item::Command(1, LoadResString(63539)), Item::Separator(),
-       Item::Command(3, LoadResString(64183)), Item::Separator(),
-       Item::Command(5, LoadResString(63815), level > 0),
-       Item::Command(6, LoadResString(63816), level < 18), Item::Separator(),
+      {Item::Command(CHART_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
+       Item::Command(CHART_MENU_MAGNETIC_VARIATION, LoadResString(64183)), Item::Separator(),
+       Item::Command(CHART_MENU_ZOOM_IN, LoadResString(63815), level > 0),
+       Item::Command(CHART_MENU_ZOOM_OUT, LoadResString(63816), level < 18), Item::Separator(),
        Item::Popup(LoadResString(63819) + " ...",
-                   {Item::Command(7, LoadResString(63800), vesselKnown),
-                    Item::Command(8, LoadResString(63817), targets),
-                    Item::Command(9, LoadResString(63818), CMainFrame::GetWaypointList()->GetCount() > 0),
-                    Item::Command(10, LoadResString(63705), CMainFrame::GetRouteList()->GetCount() > 0),
-                    Item::Command(11, LoadResString(63522),
+                   {Item::Command(CHART_MENU_CENTRE_ON_VESSEL, LoadResString(63800), vesselKnown),
+                    Item::Command(CHART_MENU_CENTRE_ON_TARGET, LoadResString(63817), targets),
+                    Item::Command(CHART_MENU_CENTRE_ON_WAYPOINT, LoadResString(63818),
+                                  CMainFrame::GetWaypointList()->GetCount() > 0),
+                    Item::Command(CHART_MENU_CENTRE_ON_ROUTE, LoadResString(63705),
+                                  CMainFrame::GetRouteList()->GetCount() > 0),
+                    Item::Command(CHART_MENU_CENTRE_ON_BOUNDARY, LoadResString(63522),
                                   CMainFrame::GetBoundaryList()->GetCount() > 0)}),
-       Item::Separator(), Item::Command(12, LoadResString(63820)),
-       Item::Command(13, LoadResString(63821)), Item::Command(14, LoadResString(63822))},
+       Item::Separator(), Item::Command(CHART_MENU_CHARTS_AVAILABLE, LoadResString(63820)),
+       Item::Command(CHART_MENU_CHART_SCALE_IN, LoadResString(63821)),
+       Item::Command(CHART_MENU_CHART_SCALE_OUT, LoadResString(63822))},
       this);
 }
 
@@ -371,474 +483,458 @@ void CZARNView::OnRButtonDown(unsigned, CPoint point) {
     int index1 = -1, index2 = -1;
     CPoint at = point;
     const int type = GetObjectsAtPoint(&at, &index1, &index2, false);
-    if (type != 1) RunObjectMenu(type, index1, index2, point);
+    if (type != CHART_OBJECT_CANCELLED) RunObjectMenu(type, index1, index2, point);
   }
   CMapolinView::OnRButtonDown(point);
 }
 
 void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
-  CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = MainFrame();
-  if (!doc) return;
-  if (type != 0 && HasCapture()) {
+  if (!GetDocument()) return;
+  if (type != CHART_OBJECT_NONE && HasCapture()) {
     ReleaseCapture();
     releaseMouse();
   }
-  CVessel* vessel = frame ? frame->GetVessel() : nullptr;
-  tagXY position{DBL_MAX, DBL_MAX};
-  const bool converts = doc->ClientToGeo(point, &position, false) == 1;
-
   switch (type) {
-    case 0: {  // the chart
-      SetCursorMode(CURSOR_NORMAL);
-      const int id = TrackChartMenu(0);
-      switch (id) {
-        case 1:
-          DisplayChartProperties(doc, CMainFrame::GetChartNoteList(),
-                                 CMainFrame::GetChartCorrectionList());
-          break;
-        case 3:
-          if (converts) ShowMagneticVariation(position);
-          break;
-        case 5:
-          ZoomAt(point, -1);
-          break;
-        case 6:
-          ZoomAt(point, +1);
-          break;
-        case 7:
-          if (vessel && Known(vessel->GetPosition())) {
-            const tagXY at = vessel->GetPosition();
-            CentreOnPosition(&at);
-          }
-          break;
-        case 8:
-          if (frame) CentreOnTarget(frame->GetArpa(), doc);
-          break;
-        case 9:
-          CentreOnWaypoint(CMainFrame::GetWaypointList(), doc);
-          break;
-        case 10:
-          CentreOnRoute(CMainFrame::GetRouteList(), doc);
-          break;
-        case 11:
-          CentreOnBoundary(CMainFrame::GetBoundaryList(), doc);
-          break;
-        case 12:
-          if (converts) ChooseChartAt(position);
-          break;
-        case 13:
-        case 14:
-          if (converts) StepChartScale(position, id == 13);
-          break;
-        default:
-          break;
-      }
+    case CHART_OBJECT_NONE:
+      return RunChartMenu(point);
+    case CHART_OBJECT_DIVIDER_END:
+    case CHART_OBJECT_DIVIDER:
+      return RunDividerMenu(index1);
+    case CHART_OBJECT_WAYPOINT:
+      return RunWaypointMenu(index1);
+    case CHART_OBJECT_ROUTE_POINT:
+      return RunRoutePointMenu(index1, index2);
+    case CHART_OBJECT_ROUTE:
+      return RunRouteMenu(index1, index2, point);
+    case CHART_OBJECT_AIS_TARGET:
+      return RunAisTargetMenu(index1);
+    case CHART_OBJECT_VESSEL:
+      return RunVesselMenu();
+    case CHART_OBJECT_BOUNDARY_MARK:
+      return RunBoundaryMarkMenu(index1, index2);
+    case CHART_OBJECT_BOUNDARY_EDGE:
+      return RunBoundaryEdgeMenu(index1, index2, point);
+    case CHART_OBJECT_BOUNDARY:
+      return RunBoundaryMenu(index1);
+    case CHART_OBJECT_TIDAL_PORT:
+      return RunTidalPortMenu(index1);
+    case CHART_OBJECT_TIDAL_DIAMOND:
+      return RunTidalDiamondMenu(index1);
+    case CHART_OBJECT_CORRECTION:
+      if (TrackCorrectionMenu() == CHART_ITEM_MENU_OPEN)
+        if (CChartCorrection* item = CMainFrame::GetChartCorrectionList()->GetChartListItem(index1))
+          OpenChartListItem(this, item, true, 0);
       return;
-    }
-    case 2:
-    case 3: {  // a divider
-      CDividerList& dividers = doc->GetDividerList();
-      CDivider* divider = dividers.SelectDivider(index1);
-      if (!divider) return;
-      switch (TrackDividerMenu(divider, 1)) {
-        case 1: {
-          const int result = dividers.RemoveDivider(index1);
-          if (result == 1)
-            UpdateDisplay(false, true);
-          else if (result == -1)
-            MemoryErrorMessage(-1, this);
-          else
-            ErrorMessageBox("Failed to remove divider from list.", this, kErrorStyle);
-          break;
-        }
-        case 2:
-          divider->Reverse();
-          divider->SetSelectedEnd(DIVIDER_NO_END);
-          UpdateDisplay(false, true);
-          break;
-        case 3: {
-          const uint8_t on =
-              divider->GetDisplayCoordinates(0) || divider->GetDisplayCoordinates(1) ? 0 : 1;
-          divider->SetDisplayCoordinates(on, 0);
-          divider->SetDisplayCoordinates(on, 1);
-          UpdateDisplay(false, true);
-          break;
-        }
-        case 4:
-          divider->SetRhumbLine(divider->GetSailingMethod() == 0 ? 1 : 0);
-          divider->SetSelectedEnd(DIVIDER_NO_END);
-          UpdateDisplay(false, true);
-          break;
-        default:
-          break;
-      }
+    case CHART_OBJECT_NOTE:
+      if (TrackNoteMenu() == CHART_ITEM_MENU_OPEN)
+        if (CChartNote* item = CMainFrame::GetChartNoteList()->GetChartListItem(index1))
+          OpenChartListItem(this, item, true, 0);
       return;
-    }
-    case 4: {  // a database waypoint
-      CWaypoint* waypoint = CMainFrame::GetWaypointList()->GetListItemAt(index1);
-      if (!waypoint) return;
-      switch (TrackWaypointMenu(waypoint, vessel)) {
-        case 1: {
-          uint8_t changed = 0, moved = 0;
-          if (DisplayWaypointProperties(waypoint, &changed, &moved, frame ? frame->GetLock() : nullptr) ==
-                  IDOK &&
-              changed) {
-            CWaypointList::SetModified(true);
-            UpdateAllChartViews(0);
-          }
-          break;
-        }
-        case 2:
-          ActivateWaypoint(index1);
-          break;
-        case 3:
-          RemoveWaypoint(index1);
-          break;
-        case 4:
-          if (SelectAttachment(waypoint)) CWaypointList::SetModified(true);
-          break;
-        case 5:
-          ViewWaypointAttachment(waypoint);
-          break;
-        default:
-          break;
-      }
-      return;
-    }
-    case 5: {  // a route point
-      CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(index1);
-      CRouteWaypoint* point = route ? route->GetRouteWaypoint(index2) : nullptr;
-      if (!point) return;
-      switch (TrackRouteWaypointMenu(route, &point->m_Waypoint, vessel)) {
-        case 1: {
-          CRouteWaypoint copy;
-          if (route->GetRouteWaypointCopy(copy, index2) != 1) break;
-          uint8_t changed = 0, planChanged = 0;
-          if (DisplayWaypointProperties(&copy.m_Waypoint, &changed, &planChanged, nullptr) != IDOK ||
-              !changed)
-            break;
-          if (planChanged) DropPlan(frame, route);
-          Locked(frame, [&] { route->SetRouteWaypoint(copy, index2); });
-          UpdateAllChartViews(0);
-          break;
-        }
-        case 2:
-          ActivateRoutePoint(index1, index2);
-          break;
-        case 3:
-          RemoveRoutePoint(index1, index2);
-          break;
-        case 4:
-          if (SelectAttachment(&point->m_Waypoint)) CRouteList::SetModified(true);
-          break;
-        case 5:
-          ViewWaypointAttachment(&point->m_Waypoint);
-          break;
-        case 6:
-          ExtendRoute(index1, index2, true);
-          break;
-        case 7:
-          ExtendRoute(index1, index2, false);
-          break;
-        default:
-          break;
-      }
-      return;
-    }
-    case 6: {  // a route leg
-      CRouteList* routes = CMainFrame::GetRouteList();
-      CRoute* route = routes->GetListItemAt(index1);
-      if (!route) return;
-      switch (TrackRouteMenu(route, vessel)) {
-        case 1: {
-          bool changed = false;
-          if (ShowRouteSheet(frame, route, index1, &changed, this) == IDOK && changed)
-            UpdateAllChartViews(0);
-          break;
-        }
-        case 2:
-          ActivateRoute(index1);
-          break;
-        case 3:
-          route->m_bShown = 0;
-          CRouteList::SetModified(true);
-          UpdateAllChartViews(0);
-          break;
-        case 4:
-          RemoveRoute(index1);
-          break;
-        case 5:
-          Locked(frame, [&] { route->Reverse(); });
-          DropPlan(frame, route);
-          CRouteList::SetModified(true);
-          UpdateAllChartViews(0);
-          break;
-        case 6:
-          route->SetSailingMethod(route->GetSailingMethod() == GREAT_CIRCLE ? RHUMB_LINE
-                                                                            : GREAT_CIRCLE);
-          DropPlan(frame, route);
-          CRouteList::SetModified(true);
-          UpdateAllChartViews(0);
-          break;
-        case 7:
-          InsertRoutePoint(index1, index2, point);
-          break;
-        default:
-          break;
-      }
-      return;
-    }
-    case 9: {  // an AIS target
-      if (!frame) return;
-      CAis* ais = frame->GetAis();
-      switch (TrackAisTargetMenu(index1, ais)) {
-        case 1:
-          ais->SetActiveTargetIndex(index1);
-          UpdateAllChartViews(0);
-          break;
-        case 2:
-          ais->SetActiveTargetIndex(-1);
-          UpdateAllChartViews(0);
-          break;
-        default:
-          break;
-      }
-      frame->UpdateAisTargetPane();
-      return;
-    }
-    case 10: {  // the own vessel
-      if (!vessel) return;
-      switch (TrackVesselMenu(vessel)) {
-        case 1: {
-          uint8_t dr = vessel->IsDRMode() ? 1 : 0, changed = 0;
-          int outlineMode = 0;
-          if (DisplayVesselProperties(vessel, frame->GetGps(), frame->GetTidalDiamonds(),
-                                      CMainFrame::GetVesselTrack(), frame->GetDeviationTable(),
-                                      &outlineMode, &dr, &changed, VESSEL_PAGE_GENERAL,
-                                      false) != IDOK ||
-              !changed)
-            break;
-          if ((dr != 0) == vessel->IsDRMode())
-            UpdateAllChartViews(0);
-          else
-            frame->SetVesselMode(dr != 0, true);
-          break;
-        }
-        case 2:
-          if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame())) child->OnCourseToSteer();
-          break;
-        case 3:
-          BeginAnchorRadiusTool(vessel);
-          break;
-        case 4:
-          vessel->SetAnchorAlarm(DBL_MAX);
-          UpdateAllChartViews(0);
-          break;
-        case 5:
-          if (Known(vessel->GetPosition())) ChooseChartAt(vessel->GetPosition());
-          break;
-        default:
-          break;
-      }
-      return;
-    }
-    case 11: {  // a boundary mark
-      CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(index1);
-      CBoundaryMark* mark = boundary ? boundary->GetMark(index2) : nullptr;
-      if (!mark) return;
-      switch (TrackBoundaryMarkMenu(boundary)) {
-        case 1: {
-          uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
-          if (DisplayBoundaryMarkProperties(boundary, mark, &changed) == IDOK && changed) {
-            CBoundaryList::SetModified(true);
-            UpdateAllChartViews(0);
-          }
-          break;
-        }
-        case 2: {
-          const std::string name = mark->m_sName;
-          if (!Ask(Format("Are you sure you want to remove the boundary mark - \"%s\"?", name.c_str()),
-                   this))
-            break;
-          if (boundary->RemoveMark(index2) == 1) {
-            CBoundaryList::SetModified(true);
-            UpdateAllChartViews(0);
-          } else {
-            ErrorMessageBox(Format("Failed to remove boundary mark - \"%s\".", name.c_str()), this,
-                            kErrorStyle);
-          }
-          break;
-        }
-        default:
-          break;
-      }
-      return;
-    }
-    case 12: {  // a boundary edge
-      CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(index1);
-      if (!boundary || TrackBoundaryEdgeMenu() != 1 || !converts) return;
-      CBoundaryMark mark;
-      CBoundary::InitialiseMark(mark);
-      boundary->MakeUniqueMarkName(mark.m_sName);
-      mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
-      mark.m_Position = position;
-      const int result = boundary->InsertMark(mark, index2 + 1);
-      if (result == 1) {
-        CBoundaryList::SetModified(true);
-        UpdateAllChartViews(0);
-      } else if (result == -1) {
-        MemoryErrorMessage(-1, this);
-      } else {
-        ErrorMessageBox(
-            Format("Failed to insert mark into boundary - \"%s\".", boundary->m_sName.c_str()), this,
-            kErrorStyle);
-      }
-      return;
-    }
-    case 13: {  // a boundary
-      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
-      CBoundary* boundary = boundaries->GetBoundary(index1);
-      if (!boundary) return;
-      switch (TrackBoundaryMenu(boundary)) {
-        case 1: {
-          uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
-          if (DisplayBoundaryProperties(boundary, boundaries, &changed, this) == IDOK && changed) {
-            CBoundaryList::SetModified(true);
-            if (frame)
-              if (auto* commands = frame->findChild<CFrameCommands*>())
-                commands->EnableBoundarySaveItem(true);
-            UpdateAllChartViews(0);
-          }
-          break;
-        }
-        case 2: {
-          const std::string name = boundary->m_sName;
-          if (!Ask(Format("Are you sure you want to remove - \"%s\" from the boundary database?",
-                          name.c_str()),
-                   this))
-            break;
-          if (boundaries->RemoveBoundary(index1) == 1) {
-            CBoundaryList::SetModified(true);
-            UpdateAllChartViews(0);
-          } else {
-            ErrorMessageBox(
-                Format("Failed to remove - \"%s\" from the boundary database.", name.c_str()), this,
-                kErrorStyle);
-          }
-          break;
-        }
-        case 3:
-          boundary->SetDisplay(0);
-          CBoundaryList::SetModified(true);
-          UpdateAllChartViews(0);
-          break;
-        case 4:
-          boundary->SetAlarmOnEntry(boundary->GetAlarmOnEntry() == 1 ? 0 : 1);
-          CBoundaryList::SetModified(true);
-          UpdateAllChartViews(0);
-          break;
-        default:
-          break;
-      }
-      return;
-    }
-    case 14: {  // a tidal port
-      if (!frame) return;
-      CTideEngine* engine = frame->GetTideEngine();
-      engine->SelectPort(index1);
-      switch (TrackTidalPortMenu()) {
-        case 1:
-          frame->ToggleTideCurveWindow();
-          break;
-        case 2:
-          frame->ToggleHighLowWaterWindow();
-          break;
-        case 3: {
-          CTideTablesPrintPreviewDlg dlg(engine, frame);
-          dlg.DoModal();
-          break;
-        }
-        case 4:
-          if (CTidalPort* port = engine->GetCurrentPort()) ViewTidalPort(port);
-          break;
-        default:
-          break;
-      }
-      return;
-    }
-    case 15: {  // a tidal diamond
-      if (!frame) return;
-      CTidalDiamond* diamonds = frame->GetTidalDiamonds();
-      if (index1 < 0 || size_t(index1) >= diamonds->Records().size()) return;
-      switch (TrackTidalDiamondMenu()) {
-        case 1: {
-          CSetAndDriftDlg dlg(this);
-          dlg.SetTidalDiamond(diamonds, index1);
-          dlg.DoModal();
-          break;
-        }
-        case 2:
-          ShowTidalDiamondDisplay(diamonds->Records()[size_t(index1)]);
-          break;
-        default:
-          break;
-      }
-      return;
-    }
-    case 16:
-      if (TrackCorrectionMenu() == 1) {
-        CChartCorrection* item = CMainFrame::GetChartCorrectionList()->GetChartListItem(index1);
-        if (!item) return;
-        if (!item->m_sAttachedFile.empty()) {
-          OpenCorrectionAttachment(item, GetChartFolder());
-          return;
-        }
-        uint8_t viewed = 0;
-        if (ShowCorrectionText(item, &viewed) == 1 && viewed) {
-          CChartCorrectionList::SetViewedFlag(1);
-          UpdateAllChartViews(0);
-        }
-      }
-      return;
-    case 17:
-      if (TrackNoteMenu() == 1) {
-        CChartNote* item = CMainFrame::GetChartNoteList()->GetChartListItem(index1);
-        if (!item) return;
-        if (!item->m_sAttachedFile.empty()) {
-          OpenNoteAttachment(item, GetChartFolder());
-          return;
-        }
-        uint8_t viewed = 0;
-        if (ShowNoteText(item, &viewed) == 1 && viewed) {
-          CChartNoteList::SetViewedFlag(1);
-          UpdateAllChartViews(0);
-        }
-      }
-      return;
-    case 18: {  // a wreck of the frame's search result
-      if (!frame) return;
-      CWreckList* wrecks = frame->GetWrecksShown();
-      if (index1 < 0 || index1 >= wrecks->GetSize()) return;
-      CWreck copy = wrecks->GetAt(index1);
-      switch (TrackWreckMenu()) {
-        case 1: {
-          CWreckReportDlg dlg(this);
-          dlg.SetWreck(copy);
-          // The list may have changed while the report was open.
-          if (dlg.DoModal() == IDOK && index1 < wrecks->GetSize()) wrecks->SetAt(index1, dlg.GetWreck());
-          break;
-        }
-        case 2:
-          DisplayWreckProperties(&copy);
-          break;
-        default:
-          break;
-      }
-      return;
-    }
+    case CHART_OBJECT_WRECK:
+      return RunWreckMenu(index1);
     default:
       return;
+  }
+}
+
+void CZARNView::RunChartMenu(CPoint point) {
+  CZARNDoc* doc = GetDocument();
+  CMainFrame* frame = GetMainFrame();
+  CVessel* vessel = VesselOf(frame);
+  tagXY position{DBL_MAX, DBL_MAX};
+  const bool converts = doc->ClientToGeo(point, &position, false) == 1;
+  SetCursorMode(CURSOR_NORMAL);
+  const int id = TrackChartMenu(0);
+  switch (id) {
+    case CHART_MENU_PROPERTIES:
+      DisplayChartProperties(doc, CMainFrame::GetChartNoteList(),
+                             CMainFrame::GetChartCorrectionList());
+      break;
+    case CHART_MENU_MAGNETIC_VARIATION:
+      if (converts) ShowMagneticVariation(position);
+      break;
+    case CHART_MENU_ZOOM_IN:
+      ZoomAt(point, -1);
+      break;
+    case CHART_MENU_ZOOM_OUT:
+      ZoomAt(point, +1);
+      break;
+    case CHART_MENU_CENTRE_ON_VESSEL:
+      if (vessel) CentreIfKnown(this, vessel->GetPosition());
+      break;
+    case CHART_MENU_CENTRE_ON_TARGET:
+      if (frame) CentreOnTarget(frame->GetArpa(), doc);
+      break;
+    case CHART_MENU_CENTRE_ON_WAYPOINT:
+      CentreOnWaypoint(CMainFrame::GetWaypointList(), doc);
+      break;
+    case CHART_MENU_CENTRE_ON_ROUTE:
+      CentreOnRoute(CMainFrame::GetRouteList(), doc);
+      break;
+    case CHART_MENU_CENTRE_ON_BOUNDARY:
+      CentreOnBoundary(CMainFrame::GetBoundaryList(), doc);
+      break;
+    case CHART_MENU_CHARTS_AVAILABLE:
+      if (converts) ChooseChartAt(position);
+      break;
+    case CHART_MENU_CHART_SCALE_IN:
+    case CHART_MENU_CHART_SCALE_OUT:
+      if (converts) StepChartScale(position, id == CHART_MENU_CHART_SCALE_IN);
+      break;
+    default:
+      break;
+  }
+}
+
+void CZARNView::RunDividerMenu(int number) {
+  CDividerList& dividers = GetDocument()->GetDividerList();
+  CDivider* divider = dividers.SelectDivider(number);
+  if (!divider) return;
+  switch (TrackDividerMenu(divider, 1)) {
+    case DIVIDER_MENU_CLEAR:
+      if (Succeeded(dividers.RemoveDivider(number), "Failed to remove divider from list.", this))
+        UpdateDisplay(false, true);
+      break;
+    case DIVIDER_MENU_REVERSE:
+      divider->Reverse();
+      divider->SetSelectedEnd(DIVIDER_NO_END);
+      UpdateDisplay(false, true);
+      break;
+    case DIVIDER_MENU_COORDINATES: {
+      const uint8_t on =
+          divider->GetDisplayCoordinates(0) || divider->GetDisplayCoordinates(1) ? 0 : 1;
+      divider->SetDisplayCoordinates(on, 0);
+      divider->SetDisplayCoordinates(on, 1);
+      UpdateDisplay(false, true);
+      break;
+    }
+    case DIVIDER_MENU_GREAT_CIRCLE:
+      divider->SetRhumbLine(divider->GetSailingMethod() == 0 ? 1 : 0);
+      divider->SetSelectedEnd(DIVIDER_NO_END);
+      UpdateDisplay(false, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void CZARNView::RunWaypointMenu(int number) {
+  CMainFrame* frame = GetMainFrame();
+  CWaypoint* waypoint = CMainFrame::GetWaypointList()->GetListItemAt(number);
+  if (!waypoint) return;
+  switch (TrackWaypointMenu(waypoint, VesselOf(frame))) {
+    case WAYPOINT_MENU_PROPERTIES: {
+      uint8_t changed = 0, moved = 0;
+      if (DisplayWaypointProperties(waypoint, &changed, &moved,
+                                    frame ? frame->GetLock() : nullptr) == IDOK &&
+          changed) {
+        CWaypointList::SetModified(true);
+        UpdateAllChartViews(0);
+      }
+      break;
+    }
+    case WAYPOINT_MENU_ACTIVATE:
+      ActivateWaypoint(number);
+      break;
+    case WAYPOINT_MENU_REMOVE:
+      RemoveWaypoint(number);
+      break;
+    case WAYPOINT_MENU_ATTACHMENT_SELECT:
+      if (SelectAttachment(waypoint)) CWaypointList::SetModified(true);
+      break;
+    case WAYPOINT_MENU_ATTACHMENT_VIEW:
+      ViewWaypointAttachment(waypoint);
+      break;
+    default:
+      break;
+  }
+}
+
+void CZARNView::RunRoutePointMenu(int routeNumber, int pointNumber) {
+  CMainFrame* frame = GetMainFrame();
+  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
+  CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
+  if (!point) return;
+  switch (TrackRouteWaypointMenu(route, &point->m_Waypoint, VesselOf(frame))) {
+    case WAYPOINT_MENU_PROPERTIES: {
+      CRouteWaypoint copy;
+      if (route->GetRouteWaypointCopy(copy, pointNumber) != 1) break;
+      uint8_t changed = 0, planChanged = 0;
+      if (DisplayWaypointProperties(&copy.m_Waypoint, &changed, &planChanged, nullptr) != IDOK ||
+          !changed)
+        break;
+      if (planChanged) DropPlan(frame, route);
+      Locked(frame, [&] { route->SetRouteWaypoint(copy, pointNumber); });
+      UpdateAllChartViews(0);
+      break;
+    }
+    case WAYPOINT_MENU_ACTIVATE:
+      ActivateRoutePoint(routeNumber, pointNumber);
+      break;
+    case WAYPOINT_MENU_REMOVE:
+      RemoveRoutePoint(routeNumber, pointNumber);
+      break;
+    case WAYPOINT_MENU_ATTACHMENT_SELECT:
+      if (SelectAttachment(&point->m_Waypoint)) CRouteList::SetModified(true);
+      break;
+    case WAYPOINT_MENU_ATTACHMENT_VIEW:
+      ViewWaypointAttachment(&point->m_Waypoint);
+      break;
+    case WAYPOINT_MENU_ADD_BY_MOUSE:
+      ExtendRoute(routeNumber, pointNumber, true);
+      break;
+    case WAYPOINT_MENU_ADD_BY_KEYBOARD:
+      ExtendRoute(routeNumber, pointNumber, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void CZARNView::RunRouteMenu(int routeNumber, int leg, CPoint point) {
+  CMainFrame* frame = GetMainFrame();
+  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
+  if (!route) return;
+  switch (TrackRouteMenu(route, VesselOf(frame))) {
+    case ROUTE_MENU_PROPERTIES: {
+      bool changed = false;
+      if (ShowRouteSheet(frame, route, routeNumber, &changed, this) == IDOK && changed)
+        UpdateAllChartViews(0);
+      break;
+    }
+    case ROUTE_MENU_ACTIVATE:
+      ActivateRoute(routeNumber);
+      break;
+    case ROUTE_MENU_HIDE:
+      route->m_bShown = 0;
+      RoutesChanged();
+      break;
+    case ROUTE_MENU_REMOVE:
+      RemoveRoute(routeNumber);
+      break;
+    case ROUTE_MENU_REVERSE:
+      Locked(frame, [&] { route->Reverse(); });
+      DropPlan(frame, route);
+      RoutesChanged();
+      break;
+    case ROUTE_MENU_GREAT_CIRCLE:
+      route->SetSailingMethod(route->GetSailingMethod() == GREAT_CIRCLE ? RHUMB_LINE
+                                                                        : GREAT_CIRCLE);
+      DropPlan(frame, route);
+      RoutesChanged();
+      break;
+    case ROUTE_MENU_INSERT_POINT:
+      InsertRoutePoint(routeNumber, leg, point);
+      break;
+    default:
+      break;
+  }
+}
+
+void CZARNView::RunAisTargetMenu(int target) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return;
+  CAis* ais = frame->GetAis();
+  switch (TrackAisTargetMenu(target, ais)) {
+    case AIS_TARGET_MENU_SET_ACTIVE:
+      ais->SetActiveTargetIndex(target);
+      UpdateAllChartViews(0);
+      break;
+    case AIS_TARGET_MENU_DEACTIVATE:
+      ais->SetActiveTargetIndex(-1);
+      UpdateAllChartViews(0);
+      break;
+    default:
+      break;
+  }
+  frame->UpdateAisTargetPane();
+}
+
+void CZARNView::RunVesselMenu() {
+  CMainFrame* frame = GetMainFrame();
+  CVessel* vessel = VesselOf(frame);
+  if (!vessel) return;
+  switch (TrackVesselMenu(vessel)) {
+    case VESSEL_MENU_PROPERTIES: {
+      uint8_t dr = vessel->IsDRMode() ? 1 : 0, changed = 0;
+      int outlineMode = 0;
+      if (DisplayVesselProperties(vessel, frame->GetGps(), frame->GetTidalDiamonds(),
+                                  CMainFrame::GetVesselTrack(), frame->GetDeviationTable(),
+                                  &outlineMode, &dr, &changed, VESSEL_PAGE_GENERAL,
+                                  false) != IDOK ||
+          !changed)
+        break;
+      if ((dr != 0) == vessel->IsDRMode())
+        UpdateAllChartViews(0);
+      else
+        frame->SetVesselMode(dr != 0, true);
+      break;
+    }
+    case VESSEL_MENU_COURSE_TO_STEER:
+      if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame())) child->OnCourseToSteer();
+      break;
+    case VESSEL_MENU_ANCHOR_ALARM_CREATE:
+      BeginAnchorRadiusTool(vessel);
+      break;
+    case VESSEL_MENU_ANCHOR_ALARM_DELETE:
+      vessel->SetAnchorAlarm(DBL_MAX);
+      UpdateAllChartViews(0);
+      break;
+    case VESSEL_MENU_CHARTS_AVAILABLE:
+      if (Known(vessel->GetPosition())) ChooseChartAt(vessel->GetPosition());
+      break;
+    default:
+      break;
+  }
+}
+
+void CZARNView::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
+  CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(boundaryNumber);
+  CBoundaryMark* mark = boundary ? boundary->GetMark(markNumber) : nullptr;
+  if (!mark) return;
+  switch (TrackBoundaryMarkMenu(boundary)) {
+    case BOUNDARY_MARK_MENU_PROPERTIES: {
+      uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
+      if (DisplayBoundaryMarkProperties(boundary, mark, &changed) == IDOK && changed)
+        BoundariesChanged();
+      break;
+    }
+    case BOUNDARY_MARK_MENU_REMOVE: {
+      const std::string name = mark->m_sName;
+      if (RemoveAfterAsking(
+              this,
+              Format("Are you sure you want to remove the boundary mark - \"%s\"?", name.c_str()),
+              [&] { return boundary->RemoveMark(markNumber); },
+              Format("Failed to remove boundary mark - \"%s\".", name.c_str())))
+        BoundariesChanged();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CZARNView::RunBoundaryEdgeMenu(int boundaryNumber, int edge, CPoint point) {
+  tagXY position{DBL_MAX, DBL_MAX};
+  const bool converts = GetDocument()->ClientToGeo(point, &position, false) == 1;
+  CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(boundaryNumber);
+  if (!boundary || TrackBoundaryEdgeMenu() != BOUNDARY_EDGE_MENU_INSERT_MARK || !converts) return;
+  CBoundaryMark mark;
+  CBoundary::InitialiseMark(mark);
+  boundary->MakeUniqueMarkName(mark.m_sName);
+  mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
+  mark.m_Position = position;
+  if (Succeeded(boundary->InsertMark(mark, edge + 1),
+                Format("Failed to insert mark into boundary - \"%s\".", boundary->m_sName.c_str()),
+                this))
+    BoundariesChanged();
+}
+
+void CZARNView::RunBoundaryMenu(int number) {
+  CMainFrame* frame = GetMainFrame();
+  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundary* boundary = boundaries->GetBoundary(number);
+  if (!boundary) return;
+  switch (TrackBoundaryMenu(boundary)) {
+    case BOUNDARY_MENU_PROPERTIES: {
+      uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
+      if (DisplayBoundaryProperties(boundary, boundaries, &changed, this) != IDOK || !changed)
+        break;
+      CBoundaryList::SetModified(true);
+      if (frame)
+        if (auto* commands = frame->findChild<CFrameCommands*>())
+          commands->EnableBoundarySaveItem(true);
+      UpdateAllChartViews(0);
+      break;
+    }
+    case BOUNDARY_MENU_REMOVE: {
+      const std::string name = boundary->m_sName;
+      if (RemoveAfterAsking(
+              this,
+              Format("Are you sure you want to remove - \"%s\" from the boundary database?",
+                     name.c_str()),
+              [&] { return boundaries->RemoveBoundary(number); },
+              Format("Failed to remove - \"%s\" from the boundary database.", name.c_str())))
+        BoundariesChanged();
+      break;
+    }
+    case BOUNDARY_MENU_HIDE:
+      boundary->SetDisplay(0);
+      BoundariesChanged();
+      break;
+    case BOUNDARY_MENU_ALARM_ON_ENTRY:
+      boundary->SetAlarmOnEntry(boundary->GetAlarmOnEntry() == 1 ? 0 : 1);
+      BoundariesChanged();
+      break;
+    default:
+      break;
+  }
+}
+
+void CZARNView::RunTidalPortMenu(int port) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return;
+  CTideEngine* engine = frame->GetTideEngine();
+  engine->SelectPort(port);
+  switch (TrackTidalPortMenu()) {
+    case TIDAL_PORT_MENU_CURVE:
+      frame->ToggleTideCurveWindow();
+      break;
+    case TIDAL_PORT_MENU_HIGH_LOW_WATER:
+      frame->ToggleHighLowWaterWindow();
+      break;
+    case TIDAL_PORT_MENU_TABLES: {
+      CTideTablesPrintPreviewDlg dlg(engine, frame);
+      dlg.DoModal();
+      break;
+    }
+    case TIDAL_PORT_MENU_PROPERTIES:
+      if (CTidalPort* current = engine->GetCurrentPort()) ViewTidalPort(current);
+      break;
+    default:
+      break;
+  }
+}
+
+void CZARNView::RunTidalDiamondMenu(int index) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return;
+  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+  if (index < 0 || size_t(index) >= diamonds->Records().size()) return;
+  switch (TrackTidalDiamondMenu()) {
+    case TIDAL_DIAMOND_MENU_SET_AND_DRIFT: {
+      CSetAndDriftDlg dlg(this);
+      dlg.SetTidalDiamond(diamonds, index);
+      dlg.DoModal();
+      break;
+    }
+    case TIDAL_DIAMOND_MENU_PROPERTIES:
+      ShowTidalDiamondDisplay(diamonds->Records()[size_t(index)]);
+      break;
+    default:
+      break;
+  }
+}
+
+void CZARNView::RunWreckMenu(int index) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return;
+  CWreckList* wrecks = frame->GetWrecksShown();
+  if (index < 0 || index >= wrecks->GetSize()) return;
+  CWreck copy = wrecks->GetAt(index);
+  switch (TrackWreckMenu()) {
+    case WRECK_MENU_REPORT: {
+      CWreckReportDlg dlg(this);
+      dlg.SetWreck(copy);
+      // The list may have changed while the report was open.
+      if (dlg.DoModal() == IDOK && index < wrecks->GetSize()) wrecks->SetAt(index, dlg.GetWreck());
+      break;
+    }
+    case WRECK_MENU_PROPERTIES:
+      DisplayWreckProperties(&copy);
+      break;
+    default:
+      break;
   }
 }
 
@@ -846,33 +942,26 @@ void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
 // Waypoints
 
 void CZARNView::ActivateWaypoint(int number) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CWaypointList* waypoints = CMainFrame::GetWaypointList();
   CWaypoint* waypoint = waypoints->GetListItemAt(number);
   if (!frame || !waypoint) return;
-  CVessel* vessel = frame->GetVessel();
-  if (!vessel->IsActive()) {
-    AppMessageBox("There is no active vessel, the waypoint cannot be activated.", this,
-                  MB_ICONEXCLAMATION);
-    return;
-  }
-  Locked(frame, [&] {
-    vessel->SetActiveWaypoint(nullptr);
-    if (waypoints->GetActiveNumber() != number) {
-      vessel->SetActiveRoute(nullptr);
-      DeactivateListRoute(CMainFrame::GetRouteList());
-      waypoints->SetActiveWaypoint(number);
-      vessel->SetActiveWaypoint(waypoint);
-    } else {
-      waypoints->SetActiveWaypoint(-1);
-    }
-  });
-  frame->SetRouteAlarmsAcknowledged(0);
-  UpdateAllChartViews(0);
+  ChangeActivation(this, frame, "There is no active vessel, the waypoint cannot be activated.",
+                   [&](CVessel* vessel) {
+                     vessel->SetActiveWaypoint(nullptr);
+                     if (waypoints->GetActiveNumber() != number) {
+                       vessel->SetActiveRoute(nullptr);
+                       DeactivateListRoute(CMainFrame::GetRouteList());
+                       waypoints->SetActiveWaypoint(number);
+                       vessel->SetActiveWaypoint(waypoint);
+                     } else {
+                       waypoints->SetActiveWaypoint(-1);
+                     }
+                   });
 }
 
 void CZARNView::RemoveWaypoint(int number) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CWaypointList* waypoints = CMainFrame::GetWaypointList();
   CWaypoint* waypoint = waypoints->GetListItemAt(number);
   if (!waypoint) return;
@@ -888,18 +977,15 @@ void CZARNView::RemoveWaypoint(int number) {
     if (waypoints->GetActiveNumber() == number) waypoints->SetActiveWaypoint(-1);
     result = waypoints->RemoveAt(number);
   });
-  if (result == 1) {
-    CWaypointList::SetModified(true);
-    const int saved = SetCursorMode(CURSOR_BUSY);
-    if (g_ProgramOptions.bAutoResequenceWaypointNames) waypoints->RenumberWaypointNames();
-    UpdateAllChartViews(0);
-    SetCursorMode(saved);
-  } else if (result == -1) {
-    MemoryErrorMessage(-1, this);
-  } else {
-    ErrorMessageBox(Format("Failed to remove - \"%s\" from the waypoint database.", name.c_str()),
-                    this, kErrorStyle);
-  }
+  if (!Succeeded(result,
+                 Format("Failed to remove - \"%s\" from the waypoint database.", name.c_str()),
+                 this))
+    return;
+  CWaypointList::SetModified(true);
+  const int saved = SetCursorMode(CURSOR_BUSY);
+  if (g_ProgramOptions.bAutoResequenceWaypointNames) waypoints->RenumberWaypointNames();
+  UpdateAllChartViews(0);
+  SetCursorMode(saved);
 }
 
 bool CZARNView::SelectAttachment(CWaypoint* waypoint) {
@@ -924,43 +1010,36 @@ void CZARNView::ViewWaypointAttachment(CWaypoint* waypoint) {
 // Route points and routes
 
 void CZARNView::ActivateRoutePoint(int routeNumber, int pointNumber) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CRouteList* routes = CMainFrame::GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!frame || !point) return;
-  CVessel* vessel = frame->GetVessel();
-  if (!vessel->IsActive()) {
-    AppMessageBox("There is no active vessel, the waypoint cannot be activated.", this,
-                  MB_ICONEXCLAMATION);
-    return;
-  }
-  Locked(frame, [&] {
-    if (!point->m_Waypoint.IsActive()) {
-      vessel->SetActiveWaypoint(nullptr);
-      CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
-      DeactivateListRoute(routes);
-      routes->SetActiveRoute(routeNumber);
-      route->SetActive(true);
-      point->m_Waypoint.SetActive(true);
-      route->SetActivePoint(pointNumber);
-      vessel->SetActiveWaypoint(&point->m_Waypoint);
-      vessel->SetActiveRoute(route);
-    } else {
-      vessel->SetActiveWaypoint(nullptr);
-      vessel->SetActiveRoute(nullptr);
-      routes->SetActiveRoute(-1);
-      route->SetActive(false);
-      point->m_Waypoint.SetActive(false);
-      route->SetActivePoint(-1);
-    }
-  });
-  frame->SetRouteAlarmsAcknowledged(0);
-  UpdateAllChartViews(0);
+  ChangeActivation(this, frame, "There is no active vessel, the waypoint cannot be activated.",
+                   [&](CVessel* vessel) {
+                     if (!point->m_Waypoint.IsActive()) {
+                       vessel->SetActiveWaypoint(nullptr);
+                       CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
+                       DeactivateListRoute(routes);
+                       routes->SetActiveRoute(routeNumber);
+                       route->SetActive(true);
+                       point->m_Waypoint.SetActive(true);
+                       route->SetActivePoint(pointNumber);
+                       vessel->SetActiveWaypoint(&point->m_Waypoint);
+                       vessel->SetActiveRoute(route);
+                     } else {
+                       vessel->SetActiveWaypoint(nullptr);
+                       vessel->SetActiveRoute(nullptr);
+                       routes->SetActiveRoute(-1);
+                       route->SetActive(false);
+                       point->m_Waypoint.SetActive(false);
+                       route->SetActivePoint(-1);
+                     }
+                   });
 }
 
 void CZARNView::RemoveRoutePoint(int routeNumber, int pointNumber) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
   CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
@@ -969,104 +1048,80 @@ void CZARNView::RemoveRoutePoint(int routeNumber, int pointNumber) {
     return;
   }
   const std::string name = point->m_Waypoint.m_sName;
-  if (!Ask(Format("Are you sure you want to remove - \"%s\" from this route?", name.c_str()), this))
+  const auto remove = [&] {
+    int result = 0;
+    Locked(frame, [&] { result = route->DeleteWaypoint(pointNumber, true); });
+    return result;
+  };
+  if (!RemoveAfterAsking(
+          this, Format("Are you sure you want to remove - \"%s\" from this route?", name.c_str()),
+          remove, Format("Failed to remove - \"%s\" from the route.", name.c_str())))
     return;
-  int result = 0;
-  Locked(frame, [&] { result = route->DeleteWaypoint(pointNumber, true); });
-  if (result != 1) {
-    ErrorMessageBox(Format("Failed to remove - \"%s\" from the route.", name.c_str()), this,
-                    kErrorStyle);
-    return;
-  }
   DropPlan(frame, route);
   if (g_ProgramOptions.bAutoResequenceRouteWaypointNames) route->RenumberWaypointNames();
-  CRouteList::SetModified(true);
-  UpdateAllChartViews(0);
+  RoutesChanged();
 }
 
 void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CRouteList* routes = CMainFrame::GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!picked) return;
-  CWaypoint added;
-  route->MakeUniqueWaypointName(added.m_sName);
-  added.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
-  added.m_Position = picked->m_Waypoint.m_Position;
+  CWaypoint added = NewRoutePoint(route, picked->m_Waypoint.m_Position);
 
   if (!byMouse) {
     uint8_t changed = 0, planChanged = 0;
     if (DisplayWaypointProperties(&added, &changed, &planChanged, nullptr) != IDOK) return;
-    int result = 0;
-    Locked(frame, [&] { result = route->AppendWaypoint(added); });
-    if (result != 1) {
-      ReportAddFailure(result, added.m_sName, this, this);
-      return;
-    }
-    // The plan was made for the route without this point.
-    DropPlan(frame, route);
-    route->RenumberWaypointNames();
-    CRouteList::SetModified(true);
-    UpdateAllChartViews(0);
+    if (AddRoutePoint(this, frame, route, added.m_sName,
+                      [&] { return route->AppendWaypoint(added); }))
+      UpdateAllChartViews(0);
     return;
   }
 
   ChartToolContext().routeCountAtStart = route->GetCount();
   const bool before = pointNumber == 1;
-  int result = 0;
-  Locked(frame, [&] { result = before ? route->PrependWaypoint(added) : route->AppendWaypoint(added); });
-  if (result != 1) {
-    ReportAddFailure(result, added.m_sName, this, this);
+  if (!AddRoutePoint(this, frame, route, added.m_sName, [&] {
+        return before ? route->PrependWaypoint(added) : route->AppendWaypoint(added);
+      }))
     return;
-  }
-  DropPlan(frame, route);
-  route->RenumberWaypointNames();
-  CRouteList::SetModified(true);
   routes->SetCurrentRoute(routeNumber);
   SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
   UpdateAllChartViews(0);
 }
 
 void CZARNView::ActivateRoute(int routeNumber) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CRouteList* routes = CMainFrame::GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   if (!frame || !route) return;
-  CVessel* vessel = frame->GetVessel();
-  if (!vessel->IsActive()) {
-    AppMessageBox("There is no active vessel the route cannot be activated.", this,
-                  MB_ICONEXCLAMATION);
-    return;
-  }
-  Locked(frame, [&] {
-    vessel->SetActiveWaypoint(nullptr);
-    if (!route->IsActive()) {
-      // Only one route is active at a time.
-      DeactivateListRoute(routes);
-      CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
-      routes->SetActiveRoute(routeNumber);
-      route->SetActive(true);
-      if (CRouteWaypoint* first = route->GetRouteWaypoint(1)) {
-        first->m_Waypoint.SetActive(true);
-        route->SetActivePoint(1);
-        vessel->SetActiveWaypoint(&first->m_Waypoint);
-      }
-      vessel->SetActiveRoute(route);
-    } else {
-      vessel->SetActiveRoute(nullptr);
-      routes->SetActiveRoute(-1);
-      route->SetActive(false);
-      if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
-      route->SetActivePoint(-1);
-    }
-  });
-  frame->SetRouteAlarmsAcknowledged(0);
-  UpdateAllChartViews(0);
+  ChangeActivation(this, frame, "There is no active vessel the route cannot be activated.",
+                   [&](CVessel* vessel) {
+                     vessel->SetActiveWaypoint(nullptr);
+                     if (!route->IsActive()) {
+                       // Only one route is active at a time.
+                       DeactivateListRoute(routes);
+                       CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
+                       routes->SetActiveRoute(routeNumber);
+                       route->SetActive(true);
+                       if (CRouteWaypoint* first = route->GetRouteWaypoint(1)) {
+                         first->m_Waypoint.SetActive(true);
+                         route->SetActivePoint(1);
+                         vessel->SetActiveWaypoint(&first->m_Waypoint);
+                       }
+                       vessel->SetActiveRoute(route);
+                     } else {
+                       vessel->SetActiveRoute(nullptr);
+                       routes->SetActiveRoute(-1);
+                       route->SetActive(false);
+                       if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
+                       route->SetActivePoint(-1);
+                     }
+                   });
 }
 
 void CZARNView::RemoveRoute(int routeNumber) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CRouteList* routes = CMainFrame::GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   if (!route) return;
@@ -1094,8 +1149,7 @@ void CZARNView::RemoveRoute(int routeNumber) {
     UpdateAllChartViews(0);
   }
   if (routes->DeleteRoute(routeNumber) == 1) {
-    CRouteList::SetModified(true);
-    UpdateAllChartViews(0);
+    RoutesChanged();
   } else {
     ErrorMessageBox(Format("Failed to remove - \"%s\" from the route database.", name.c_str()), this,
                     kErrorStyle);
@@ -1103,25 +1157,14 @@ void CZARNView::RemoveRoute(int routeNumber) {
 }
 
 void CZARNView::InsertRoutePoint(int routeNumber, int leg, CPoint point) {
-  CMainFrame* frame = MainFrame();
   CZARNDoc* doc = GetDocument();
   CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
   tagXY position;
   if (!doc || !route || doc->ClientToGeo(point, &position, false) != 1) return;
-  CWaypoint added;
-  route->MakeUniqueWaypointName(added.m_sName);
-  added.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
-  added.m_Position = position;
-  int result = 0;
-  Locked(frame, [&] { result = route->InsertWaypoint(added, leg + 1); });
-  if (result != 1) {
-    ReportAddFailure(result, added.m_sName, this, this);
-    return;
-  }
-  DropPlan(frame, route);
-  route->RenumberWaypointNames();
-  CRouteList::SetModified(true);
-  UpdateAllChartViews(0);
+  const CWaypoint added = NewRoutePoint(route, position);
+  if (AddRoutePoint(this, GetMainFrame(), route, added.m_sName,
+                    [&] { return route->InsertWaypoint(added, leg + 1); }))
+    UpdateAllChartViews(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -1134,23 +1177,25 @@ int CZARNView::ShowTidalDiamondDisplay(TidalDiamondDef diamond) {
   return 1;
 }
 
-int CZARNView::ShowCorrectionText(CChartCorrection* item, uint8_t*) {
-  if (!item) return 0;
-  CRichTextDlg dlg(this);
-  dlg.SetTitle(item->m_sLabelText);
-  dlg.SetText(item->m_sFullText);
-  return dlg.DoModal();
-}
-
-int CZARNView::ShowNoteText(CChartNote* item, uint8_t*) {
-  if (!item) return 0;
-  CRichTextDlg dlg(this);
-  dlg.SetTitle(item->m_sLabelText);
-  dlg.SetText(item->m_sFullText);
-  return dlg.DoModal();
-}
-
 namespace {
+// The rich text window of a chart correction or note: its result.
+int ShowRichText(CZARNView* view, const std::string& title, const std::string& text) {
+  CRichTextDlg dlg(view);
+  dlg.SetTitle(title);
+  dlg.SetText(text);
+  return dlg.DoModal();
+}
+
+// A chart correction or note opened by a click (markViewed: the list's
+// viewed flag is set first).
+template <int Kind>
+void OpenClickedItem(CZARNView* view, TChartItemList<Kind>* list, int index, bool markViewed,
+                     bool attachment) {
+  TChartItem<Kind>* item = list->GetChartListItem(index);
+  if (!item) return;
+  if (markViewed) TChartItemList<Kind>::SetViewedFlag(1);
+  OpenChartListItem(view, item, attachment, TChartItemList<Kind>::GetViewedFlag());
+}
 void OpenChartAttachment(const std::string& file, const std::string& folder, bool zoom,
                          CZARNView* view) {
   const std::string path = AddTrailingBackslash(folder) + file;
@@ -1175,30 +1220,21 @@ std::string CZARNView::GetChartFolder() const {
   return GetPathFolder(doc->GetLastPathName());
 }
 
+int CZARNView::ShowCorrectionText(CChartCorrection* item, uint8_t*) {
+  return item ? ShowRichText(this, item->m_sLabelText, item->m_sFullText) : 0;
+}
+
+int CZARNView::ShowNoteText(CChartNote* item, uint8_t*) {
+  return item ? ShowRichText(this, item->m_sLabelText, item->m_sFullText) : 0;
+}
+
 void CZARNView::OpenChartItem(int type, int index, bool markViewed) {
-  if (type == 16) {
-    CChartCorrection* item = CMainFrame::GetChartCorrectionList()->GetChartListItem(index);
-    if (!item) return;
-    if (markViewed) CChartCorrectionList::SetViewedFlag(1);
-    uint8_t viewed = CChartCorrectionList::GetViewedFlag();
-    if (ShowCorrectionText(item, &viewed) == 1 && viewed) {
-      CChartCorrectionList::SetViewedFlag(1);
-      UpdateAllChartViews(0);
-    }
-  } else if (type == 17) {
-    CChartNote* item = CMainFrame::GetChartNoteList()->GetChartListItem(index);
-    if (!item) return;
-    if (markViewed) CChartNoteList::SetViewedFlag(1);
-    uint8_t viewed = CChartNoteList::GetViewedFlag();
-    if (!item->m_sAttachedFile.empty()) {
-      OpenNoteAttachment(item, GetChartFolder());
-      return;
-    }
-    if (ShowNoteText(item, &viewed) == 1 && viewed) {
-      CChartNoteList::SetViewedFlag(1);
-      UpdateAllChartViews(0);
-    }
-  }
+  // A correction shows its text, attachment or not; a note opens its
+  // attachment when it has one.
+  if (type == CHART_OBJECT_CORRECTION)
+    OpenClickedItem(this, CMainFrame::GetChartCorrectionList(), index, markViewed, false);
+  else if (type == CHART_OBJECT_NOTE)
+    OpenClickedItem(this, CMainFrame::GetChartNoteList(), index, markViewed, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -1239,6 +1275,15 @@ int ChooseLine(const std::string& title, const std::vector<std::string>& names, 
   if (ShowListSelectDlg(title, names, selected, 1, parent) != IDOK || selected.empty()) return -1;
   return int(selected.front());
 }
+
+// The list selection dialog over the names of count items (name(n) for the
+// 1-based n): the chosen item's number, or 0.
+template <class Name>
+int ChooseNumber(const std::string& title, int count, Name&& name, QWidget* parent) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= count; ++n) names.push_back(name(n));
+  return ChooseLine(title, names, parent) + 1;
+}
 }  // namespace
 
 void CZARNView::CentreOnTarget(CARPA* targets, CZARNDoc*) {
@@ -1253,37 +1298,35 @@ void CZARNView::CentreOnTarget(CARPA* targets, CZARNDoc*) {
     positions.push_back(target->GetPosition());
   }
   const int chosen = ChooseLine(LoadResString(64235), names, this);
-  if (chosen >= 0 && Known(positions[size_t(chosen)])) CentreOnPosition(&positions[size_t(chosen)]);
+  if (chosen >= 0) CentreIfKnown(this, positions[size_t(chosen)]);
 }
 
 void CZARNView::CentreOnWaypoint(CWaypointList* waypoints, CZARNDoc*) {
   if (!waypoints) return;
-  std::vector<std::string> names;
-  for (int n = 1; n <= waypoints->GetCount(); ++n) names.push_back(waypoints->GetListItemAt(n)->m_sName);
-  const int chosen = ChooseLine(LoadResString(64099), names, this);
-  if (chosen < 0) return;
-  const tagXY at = waypoints->GetListItemAt(chosen + 1)->m_Position;
-  if (Known(at)) CentreOnPosition(&at);
+  const int chosen = ChooseNumber(
+      LoadResString(64099), waypoints->GetCount(),
+      [&](int n) { return waypoints->GetListItemAt(n)->m_sName; }, this);
+  if (chosen > 0) CentreIfKnown(this, waypoints->GetListItemAt(chosen)->m_Position);
 }
 
 void CZARNView::CentreOnRoute(CRouteList* routes, CZARNDoc*) {
   if (!routes) return;
-  std::vector<std::string> names;
-  for (int n = 1; n <= routes->GetCount(); ++n) names.push_back(routes->GetListItemAt(n)->m_sName);
-  const int chosen = ChooseLine(LoadResString(64100), names, this);
-  if (chosen < 0) return;
-  CRouteWaypoint* first = routes->GetListItemAt(chosen + 1)->GetRouteWaypoint(1);
-  if (first && Known(first->m_Waypoint.m_Position)) CentreOnPosition(&first->m_Waypoint.m_Position);
+  const int chosen = ChooseNumber(
+      LoadResString(64100), routes->GetCount(),
+      [&](int n) { return routes->GetListItemAt(n)->m_sName; }, this);
+  if (chosen <= 0) return;
+  if (CRouteWaypoint* first = routes->GetListItemAt(chosen)->GetRouteWaypoint(1))
+    CentreIfKnown(this, first->m_Waypoint.m_Position);
 }
 
 void CZARNView::CentreOnBoundary(CBoundaryList* boundaries, CZARNDoc*) {
   if (!boundaries) return;
-  std::vector<std::string> names;
-  for (int n = 1; n <= boundaries->GetCount(); ++n) names.push_back(boundaries->GetBoundary(n)->m_sName);
-  const int chosen = ChooseLine(LoadResString(64101), names, this);
-  if (chosen < 0) return;
-  CBoundaryMark* first = boundaries->GetBoundary(chosen + 1)->GetMark(1);
-  if (first && Known(first->m_Position)) CentreOnPosition(&first->m_Position);
+  const int chosen = ChooseNumber(
+      LoadResString(64101), boundaries->GetCount(),
+      [&](int n) { return boundaries->GetBoundary(n)->m_sName; }, this);
+  if (chosen <= 0) return;
+  if (CBoundaryMark* first = boundaries->GetBoundary(chosen)->GetMark(1))
+    CentreIfKnown(this, first->m_Position);
 }
 
 void CZARNView::ZoomAt(CPoint point, int step) {
@@ -1313,7 +1356,7 @@ void ShowLoadedChart(CZARNView* view, CZARNDoc* doc, const tagXY& position,
   doc->SetCentre(&position);
   view->UpdateScrollBars();
   view->UpdateDisplay(true, true);
-  if (CMainFrame* frame = MainFrame()) frame->OnChartLoaded(number);
+  if (CMainFrame* frame = GetMainFrame()) frame->OnChartLoaded(number);
 }
 }  // namespace
 
@@ -1322,7 +1365,7 @@ void CZARNView::ChooseChartAt(const tagXY& position) {
   CGTIFFChartCatalogue* catalogue = doc ? doc->GetpChartCatalogue() : nullptr;
   std::vector<CGTIFFChartCatalogueEntry> charts;
   if (!catalogue || catalogue->GetChartsContaining(position, charts) != 1 || charts.empty()) return;
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   int sortState = frame ? frame->m_nChartSortMode : 1;
   std::string number = doc->GetNumber();
   unsigned scale = 0;

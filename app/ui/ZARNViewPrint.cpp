@@ -54,8 +54,6 @@ constexpr int kLogoResource = 25215;
 // has been shown).
 constexpr int kNoPageSize = -20;
 
-CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
-
 CPrinterSettings* g_printerSettings = nullptr;
 
 CZARNView::PrintDialogFunction& PrintDialogOverride() {
@@ -171,7 +169,7 @@ struct ScopedScaling {
 // layer that failed, else 1.
 int PrintLayers(CDC* dc, CZARNDoc* doc, const tagChartPrintOptions& o) {
   CChartObjectDoc* chart = doc->GetObjectDoc();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   const int labels = o.labelMode;
   int result = 1;
   if (o.waypoints) {
@@ -310,7 +308,7 @@ void CZARNView::OnPrintChart(int mode) {
 int CZARNView::PrintChart(int mode) {
   CZARNDoc* doc = GetDocument();
   if (!doc || !doc->IsValidChartLoaded()) return 0;
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   tagChartPrintOptions scratch;
   tagChartPrintOptions* options = frame ? frame->GetPrintOptions() : &scratch;
   if (ShowChartPrintOptionsDlg(options, this) != 1) return 0;

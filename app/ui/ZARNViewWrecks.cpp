@@ -22,8 +22,6 @@
 
 namespace {
 
-CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
-
 constexpr double kMetresToNauticalMiles = 0.000539956803;
 
 // An icon strip as the masked drawing takes it: row 0 the pictures, row 1
@@ -108,7 +106,7 @@ tagWreckSymbol WreckSymbol(const CWreck& wreck, int iconMode, int countryCell) {
 }
 
 bool CZARNView::DrawWrecks(CDC* dc) {
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   CZARNDoc* doc = GetDocument();
   if (!frame || !doc || !dc) return false;
   CWreckList* list = frame->GetWrecksShown();
@@ -156,7 +154,7 @@ void CZARNView::WreckAreaToolDown(CPoint point) {
   CZARNDoc* doc = GetDocument();
   tagXY position;
   if (doc && doc->ClientToGeo(point, &position, false) == 1) {
-    if (CMainFrame* frame = MainFrame()) {
+    if (CMainFrame* frame = GetMainFrame()) {
       frame->GetWrecksShown()->SetLatitude(position.y);
       frame->GetWrecksShown()->SetLongitude(position.x);
     }
@@ -183,7 +181,7 @@ void CZARNView::WreckAreaToolMove(CPoint point, const tagXY& position) {
 void CZARNView::WreckAreaToolUp() {
   m_WreckSearchCircle.shown = false;
   CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = GetMainFrame();
   tagXY position;
   if (doc && frame && doc->ClientToGeo(m_lastPoint, &position, false) == 1) {
     tagWreckSearchPoint& current = m_WreckSearchCircle.current;
@@ -222,7 +220,7 @@ void CZARNView::CancelWreckAreaTool() {
   // this one.
   bool wasShown = m_WreckSearchCircle.shown;
   m_WreckSearchCircle.shown = false;
-  if (CMainFrame* frame = MainFrame())
+  if (CMainFrame* frame = GetMainFrame())
     for (CZARNDoc* doc : frame->GetChartDocuments())
       for (CView* view : doc->GetViews())
         if (auto* chart = dynamic_cast<CZARNView*>(view)) {

@@ -32,6 +32,8 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
+#include "tide/TidalDiamond.h"
+#include "wrecks/WreckList.h"
 
 namespace {
 
@@ -277,6 +279,147 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
   // A dismissed menu changes nothing.
   EXPECT_TRUE(Menu(100, 300, 0));
   EXPECT_EQ(Route(r3)->GetCount(), 3);
+}
+
+// Each kind of chart object opens its own menu: its items in their order,
+// with their texts and states; kinds without a menu open none.
+TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
+  ActiveVessel(400, 550);
+  AddWaypoint("WP A", 100, 100);
+  AddRoute("R1", {{100, 300}, {200, 300}, {300, 300}});
+  AddBoundary("Four", {{500, 400}, {600, 400}, {600, 500}, {500, 500}});
+  CDivider divider;
+  const tagXY e0 = Geo(700, 100), e1 = Geo(700, 300);
+  divider.SetEndPoint(&e0, 0);
+  divider.SetEndPoint(&e1, 1);
+  doc->GetDividerList().AddDivider(divider);
+  frame->GetTidalDiamonds()->Records().clear();
+  frame->GetTidalDiamonds()->Add(TidalDiamondDef{});
+  frame->GetWrecksShown()->RemoveAll();
+  frame->GetWrecksShown()->Add(CWreck());
+
+  struct Case {
+    const char* what;
+    int type, index1, index2;
+    double x, y;
+    const char* expected;  // null: no menu
+  };
+  // A divider has one menu, from its line or from either end.
+  const char* const dividerMenu =
+      "1 Clear enabled=1 checked=0\n"
+      "---\n"
+      "2 Reverse enabled=1 checked=0\n"
+      "3 Display Co-ordinates enabled=1 checked=1\n"
+      "4 Display As Great Circle enabled=1 checked=0\n";
+  const Case cases[] = {
+      {"chart", 0, -1, -1, 750, 550,
+       "1 Properties enabled=1 checked=0\n"
+       "---\n"
+       "3 Magnetic Variation enabled=1 checked=0\n"
+       "---\n"
+       "5 Zoom In enabled=1 checked=0\n"
+       "6 Zoom Out enabled=1 checked=0\n"
+       "---\n"
+       "Centre On ...:\n"
+       "  7 Vessel enabled=1 checked=0\n"
+       "  8 Target enabled=0 checked=0\n"
+       "  9 Waypoint enabled=1 checked=0\n"
+       "  10 Route enabled=1 checked=0\n"
+       "  11 Boundary enabled=1 checked=0\n"
+       "---\n"
+       "12 Charts Available enabled=1 checked=0\n"
+       "13 Chart Scale In enabled=1 checked=0\n"
+       "14 Charts Scale Out enabled=1 checked=0\n"},
+      {"cancelled choice", 1, -1, -1, 750, 550, nullptr},
+      {"divider end", 2, 1, 0, 700, 100, dividerMenu},
+      {"divider", 3, 1, -1, 700, 200, dividerMenu},
+      {"waypoint", 4, 1, -1, 100, 100,
+       "1 Properties enabled=1 checked=0\n"
+       "2 Activate enabled=1 checked=0\n"
+       "3 Remove enabled=1 checked=0\n"
+       "---\n"
+       "Attachment:\n"
+       "  4 Add / Change enabled=1 checked=0\n"
+       "  5 View enabled=0 checked=0\n"},
+      {"route point", 5, 1, 2, 200, 300,
+       "1 Properties enabled=1 checked=0\n"
+       "2 Activate enabled=1 checked=0\n"
+       "3 Remove enabled=1 checked=0\n"
+       "---\n"
+       "Attachment:\n"
+       "  4 Add / Change enabled=1 checked=0\n"
+       "  5 View enabled=0 checked=0\n"
+       "---\n"
+       "Add To Route:\n"
+       "  6 By Mouse enabled=1 checked=0\n"
+       "  7 By Keyboard enabled=1 checked=0\n"},
+      {"route leg", 6, 1, 1, 150, 300,
+       "1 Properties enabled=1 checked=0\n"
+       "---\n"
+       "2 Activate enabled=1 checked=0\n"
+       "3 Hide enabled=1 checked=0\n"
+       "4 Remove enabled=1 checked=0\n"
+       "5 Reverse enabled=1 checked=0\n"
+       "---\n"
+       "6 Display As Great Circle enabled=1 checked=0\n"
+       "7 Insert enabled=1 checked=0\n"},
+      {"EBL", 7, 1, -1, 750, 550, nullptr},
+      {"ARPA target", 8, 0, -1, 750, 550, nullptr},
+      {"AIS target", 9, 0, -1, 750, 550, "1 Set As Active Target enabled=1 checked=0\n"},
+      {"vessel", 10, -1, -1, 400, 550,
+       "1 Properties enabled=1 checked=0\n"
+       "2 Course To Steer enabled=1 checked=0\n"
+       "---\n"
+       "Anchor Alarm:\n"
+       "  3 Create enabled=1 checked=0\n"
+       "  4 Delete enabled=0 checked=0\n"
+       "---\n"
+       "5 Charts Available enabled=1 checked=0\n"},
+      {"boundary mark", 11, 1, 2, 600, 400,
+       "1 Properties enabled=1 checked=0\n"
+       "---\n"
+       "2 Remove enabled=1 checked=0\n"},
+      {"boundary edge", 12, 1, 1, 550, 400, "1 Insert Boundary Mark enabled=1 checked=0\n"},
+      {"boundary", 13, 1, -1, 550, 450,
+       "1 Properties enabled=1 checked=0\n"
+       "---\n"
+       "2 Remove enabled=1 checked=0\n"
+       "3 Hide enabled=1 checked=0\n"
+       "---\n"
+       "4 Alarm On Vessel Entry enabled=1 checked=1\n"},
+      {"tidal port", 14, 0, -1, 750, 550,
+       "1 Tidal Curve enabled=1 checked=0\n"
+       "2 Hi/Low Water enabled=1 checked=0\n"
+       "3 Tide Tables enabled=1 checked=0\n"
+       "---\n"
+       "4 Properties enabled=1 checked=0\n"},
+      {"tidal diamond", 15, 0, -1, 750, 550,
+       "1 Set / Drift enabled=1 checked=0\n"
+       "---\n"
+       "2 Properties enabled=1 checked=0\n"},
+      {"correction", 16, 1, -1, 750, 550, "1 Properties enabled=1 checked=0\n"},
+      {"note", 17, 1, -1, 750, 550, "1 View enabled=1 checked=0\n"},
+      {"wreck", 18, 0, -1, 750, 550,
+       "1 Report enabled=1 checked=0\n"
+       "---\n"
+       "2 Properties enabled=1 checked=0\n"},
+  };
+  for (const Case& c : cases) {
+    bool tracked = false;
+    shown.clear();
+    SetChartMenuTracker([&](const std::vector<tagChartMenuItem>& items, QMenu*) {
+      shown = items;
+      tracked = true;
+      return 0;
+    });
+    const QPoint at = At(doc, c.x, c.y);
+    view->RunObjectMenu(c.type, c.index1, c.index2, CPoint(at.x(), at.y()));
+    SetChartMenuTracker(nullptr);
+    EXPECT_EQ(tracked, c.expected != nullptr) << c.what;
+    if (c.expected) EXPECT_EQ(DescribeChartMenu(shown), c.expected) << c.what;
+  }
+  frame->GetTidalDiamonds()->Records().clear();
+  frame->GetWrecksShown()->RemoveAll();
 }
 
 TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {

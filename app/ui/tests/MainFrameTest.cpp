@@ -7,15 +7,16 @@
 #include <cstdlib>
 
 #include <QPushButton>
-#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/WindowLayout.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNApp.h"
+#include "app/ui/tests/ProgramFrame.h"
 #include "chartframework/ui/tests/ChartUiSupport.h"
 #include "widgets/MessageBox.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/StatusBar.h"
@@ -108,6 +109,43 @@ TEST_F(FrameFixture, CloseWithoutChartsOrAfterAFatalErrorRemovesTheLayout) {
     ASSERT_TRUE(frame->close()) << fatal;
     EXPECT_EQ(testenv::ReadFileBytes(GetWindowLayoutPath()), "") << fatal;
   }
+}
+
+// What the command objects register through the frame's registrar is the
+// frame's own: routed and updated as the frame's commands. A second
+// registration replaces the first; a message handler that stands in hands
+// back the one it replaced, which can be put back.
+TEST_F(FrameFixture, RegistrarFillsTheFramesTablesAndTheLastRegistrationCounts) {
+  CCommandRegistrar& registrar = *frame;
+  constexpr uint32_t kId = 59990;
+  ASSERT_FALSE(frame->HasCommand(kId));
+  std::vector<std::string> ran;
+  registrar.RegisterCommand(kId, [&] { ran.push_back("first"); });
+  EXPECT_TRUE(frame->HasCommand(kId));
+  EXPECT_TRUE(frame->OnCmdMsg(kId, nullptr));
+  registrar.RegisterCommand(kId, [&] { ran.push_back("second"); });
+  EXPECT_TRUE(frame->OnCmdMsg(kId, nullptr));
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+
+  registrar.RegisterCommandUpdate(kId, [](CCmdUI& ui) { ui.Enable(true); });
+  registrar.RegisterCommandUpdate(kId, [](CCmdUI& ui) {
+    ui.Enable(false);
+    ui.SetCheck(1);
+  });
+  CCmdUI ui(kId);
+  EXPECT_TRUE(frame->OnCmdMsg(kId, &ui));
+  EXPECT_FALSE(ui.m_enabled);
+  EXPECT_TRUE(ui.m_checked);
+
+  const uint32_t msg = RegisterWindowMessage("ZARN registrar test message");
+  EXPECT_FALSE(
+      registrar.RegisterMessage(msg, [](uintptr_t w, intptr_t) { return intptr_t(w + 1); }));
+  CCommandRegistrar::MessageHandler previous =
+      registrar.RegisterMessage(msg, [](uintptr_t w, intptr_t) { return intptr_t(w * 10); });
+  ASSERT_TRUE(previous);
+  EXPECT_EQ(frame->SendMessage(msg, 4), 40);
+  registrar.RegisterMessage(msg, std::move(previous));
+  EXPECT_EQ(frame->SendMessage(msg, 4), 5);
 }
 
 TEST(AppBoxes, YesNoBoxesAndTheSaveQuestion) {
