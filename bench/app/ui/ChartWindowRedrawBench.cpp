@@ -21,7 +21,7 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/tests/AisLines.h"
+#include "app/ui/tests/BusyChartScene.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
@@ -109,42 +109,8 @@ Window& TheWindow() {
   return *w;
 }
 
-// Positions spread over the part of the chart the window shows.
-tagXY Spread(int i, int n) {
-  const double x = kChartWidth / 2 - kViewWidth / 2 + 20 + (i * 7919 % n) * (kViewWidth - 40.0) / n;
-  const double y =
-      kChartHeight / 2 - kViewHeight / 2 + 20 + (i * 104729 % n) * (kViewHeight - 40.0) / n;
-  return charttest::MercatorGeoOfPixel(x, y);
-}
-
 void AddObjects(Window& w) {
-  for (int i = 0; i < 1000; ++i) {
-    CWaypoint wpt;
-    wpt.m_sName = "WP" + std::to_string(i + 1);
-    wpt.m_Position = Spread(i, 1000);
-    CMainFrame::GetWaypointList()->Add(&wpt);
-  }
-  for (int r = 0; r < 20; ++r) {
-    CRoute route;
-    for (int k = 0; k < 50; ++k) {
-      CWaypoint p;
-      p.m_sName = "R" + std::to_string(r) + "-" + std::to_string(k);
-      p.m_Position = Spread(r * 50 + k, 1000);
-      route.AppendWaypoint(p);
-    }
-    CMainFrame::GetRouteList()->AddRoute(&route);
-  }
-  for (int t = 0; t < 200; ++t) {
-    const tagXY p = Spread(t * 5 + 3, 1000);
-    w.frame->GetAis()->Decode(
-        aislines::PositionReport(232000000 + t, p.x, p.y, (t * 37) % 360, (t * 37) % 360, 9.5)
-            .c_str(),
-        1);
-  }
-  CVessel* vessel = w.frame->GetVessel();
-  vessel->SetActive(1);
-  vessel->SetValid(1);
-  vessel->SetPosition(Spread(500, 1000));
+  busychart::AddObjects(w.frame, {kChartWidth, kChartHeight, kViewWidth, kViewHeight});
 }
 
 void BM_ChartOnlyRedraw(benchmark::State& state) {
