@@ -416,7 +416,9 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
     view->RunObjectMenu(c.type, c.index1, c.index2, CPoint(at.x(), at.y()));
     SetChartMenuTracker(nullptr);
     EXPECT_EQ(tracked, c.expected != nullptr) << c.what;
-    if (c.expected) EXPECT_EQ(DescribeChartMenu(shown), c.expected) << c.what;
+    if (c.expected) {
+      EXPECT_EQ(DescribeChartMenu(shown), c.expected) << c.what;
+    }
   }
   frame->GetTidalDiamonds()->Records().clear();
   frame->GetWrecksShown()->RemoveAll();

@@ -311,8 +311,10 @@ TEST_F(BarsFixture, ViewMenuShowsAndHidesEveryBar) {
   for (QAction* top : frame->menuBar()->actions()) {
     if (!top->menu()) continue;
     std::set<std::string> seen;
-    for (const std::string& item : Items(top->menu()))
-      if (item != "-")
+    for (const std::string& item : Items(top->menu())) {
+      if (item != "-") {
         EXPECT_TRUE(seen.insert(item).second) << top->text().toStdString() << ": " << item;
+      }
+    }
   }
 }
