@@ -68,7 +68,10 @@ TEST_F(ArpaTest, TrackedTargetTable) {
     uint8_t tracking;
     uint32_t colour;
   };
-  const double mile = GetNauticalMile();
+  // Ranges follow the nautical mile at the own vessel's latitude, whatever
+  // latitude a test before this one left.
+  const double ownLatitude = 50.0 * kDegToRad;
+  const double mile = GetNauticalMile(&ownLatitude);
   const Case cases[] = {
       {"true bearing, nautical miles, empty name",
        Nmea("RATTM,05,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A"), 1, 4, "Target #05",
