@@ -86,6 +86,11 @@ class CWreckList {
   void Reserve(int count);
   // Empties the list and zeroes the counters.
   void RemoveAll();
+  // Set by the loading dialog, on the window thread, while its worker fills
+  // the list: code on the window thread leaves the records alone (neither
+  // counts nor draws them) until it is cleared there again.
+  void SetLoading(bool loading) { m_bLoading = loading; }
+  bool IsLoading() const { return m_bLoading; }
 
   int GetTotalWrecks() const { return m_nTotalWrecks; }
   int GetTotalObstructions() const { return m_nTotalObstructions; }
@@ -191,6 +196,7 @@ class CWreckList {
   void Count(const CWreck& wreck);
 
   std::vector<CWreck> m_Wrecks;
+  bool m_bLoading = false;
   // The text block that Decode copies record texts into, and its used bytes.
   std::shared_ptr<char> m_pTextBlock;
   size_t m_nTextBlockUsed = 0;

@@ -112,7 +112,7 @@ void CWreckCommands::Register() {
        {ID_WRECKS_DIALOG_BAR, ID_WRECKBAR_SHOW_DIALOG_BAR, ID_WRECKBAR_HIDE_DIALOG_BAR}) {
     frame.RegisterCommand(id, [this] { OnDialogBar(); });
     frame.RegisterCommandUpdate(id, [this](CCmdUI& ui) {
-      ui.Enable(Found()->GetSize() > 0);
+      ui.Enable(!Found()->IsLoading() && Found()->GetSize() > 0);
       ui.SetCheck(IsDialogBarVisible());
     });
   }

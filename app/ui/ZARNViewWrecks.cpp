@@ -110,7 +110,7 @@ bool CZARNView::DrawWrecks(CDC* dc) {
   CZARNDoc* doc = GetDocument();
   if (!frame || !doc || !dc) return false;
   CWreckList* list = frame->GetWrecksShown();
-  if (!list->GetDisplay() || list->GetSize() == 0) return false;
+  if (!list->GetDisplay() || list->IsLoading() || list->GetSize() == 0) return false;
   const int mode = list->GetIconMode();
   const int size = int(list->GetSymbolSize());
   const CCountryBitmap& flags = CountryFlags();

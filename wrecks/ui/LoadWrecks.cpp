@@ -43,7 +43,9 @@ bool CLoadWrecks::OnInitDialog() {
   m_worker.SetLists(m_pFull, m_pFound);
   m_worker.SetProgress(&m_progress);
   m_worker.SetSearchAreaOnly(m_bSearchAreaOnly);
+  SetListsLoading(true);
   m_bStarted = StartWorker();
+  if (!m_bStarted) SetListsLoading(false);
   m_timer.start();
   return true;
 }
@@ -62,6 +64,12 @@ void CLoadWrecks::StopWorker() {
     m_worker.Cancel();
     m_thread.join();
   }
+  SetListsLoading(false);
+}
+
+void CLoadWrecks::SetListsLoading(bool loading) {
+  if (m_pFull) m_pFull->SetLoading(loading);
+  if (m_pFound) m_pFound->SetLoading(loading);
 }
 
 void CLoadWrecks::OnCancel() {
@@ -82,6 +90,7 @@ void CLoadWrecks::OnTimer() {
   if (!m_bStarted || m_worker.IsDone()) {
     m_timer.stop();
     if (m_thread.joinable()) m_thread.join();
+    SetListsLoading(false);
     // What could not be read is told once, before the dialog goes.
     if (m_bStarted) {
       const std::string report = m_worker.GetLoadReport();

@@ -54,6 +54,8 @@ class CLoadWrecks : public CDialog {
   void OnTimer();
   void StopWorker();
 
+  // Marks both lists as being filled by the worker (see CWreckList::SetLoading).
+  void SetListsLoading(bool loading);
   CWreckThread m_worker;
   WreckLoadProgress m_progress;
 

@@ -491,8 +491,12 @@ TEST_F(ComsThreadTest, ListenersPerOwnerAndRemovalWaitsForARunningCall) {
       },
       2000));
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  std::lock_guard<std::mutex> g(seenLock);
-  EXPECT_EQ(lines.find("$4*00"), std::string::npos);
+  {
+    // Not held while the port is asked: the port's thread calls a listener
+    // under its own lock, and the listener takes this one.
+    std::lock_guard<std::mutex> g(seenLock);
+    EXPECT_EQ(lines.find("$4*00"), std::string::npos);
+  }
   EXPECT_TRUE(port.HasListeners());
   port.RemoveListeners(&owner2);
   EXPECT_FALSE(port.HasListeners());
