@@ -38,7 +38,10 @@ bool UseIniFile() { return CSettingsStore::IsFileBased() == 1; }
 void PointAtStoreFile(CIniFile& ini) {
   const StoreState& s = State();
   const std::string app = CSettingsStore::GetAppName();
-  ini.SetPath(s.programFolder.c_str(), app.c_str(), s.iniExtension.c_str());
+  // Before the store is set up the file is beside the program, as it will
+  // be after: never in whatever the working folder happens to be.
+  const std::string folder = s.programFolder.empty() ? folders::ProgramFolder() : s.programFolder;
+  ini.SetPath(folder.c_str(), app.c_str(), s.iniExtension.c_str());
 }
 
 // Writes one value under the section's key chain; 1 when written.
