@@ -6,11 +6,14 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QThread>
 #include <QVector>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -252,12 +255,38 @@ constexpr size_t kMaxCachedTexts = 8192;  // per font
 // Shaping a text (finding its glyphs and their places) costs far more than
 // drawing it, and a chart draws the same labels on every paint: the fonts
 // and texts are kept between paints.
+// A line of text drawn once in one colour onto transparent premultiplied
+// images, placed relative to the point where its line starts (x, baseline).
+// Drawing the images gives the pixels that drawing the glyphs one by one
+// gives: a glyph blends its coverage of the colour onto what lies below it,
+// and an image pixel holds exactly that coverage of the colour, blended the
+// same way. Where two glyphs of the text touch the same pixel the second
+// blends onto the first, so such glyphs go into separate images, drawn in
+// the glyphs' order. A picture that is not shown to give the glyphs' own
+// pixels is marked, and its text is drawn glyph by glyph.
+struct CQtDC::TextPicture {
+  QRgb colour = 0;
+  QImage::Format format = QImage::Format_Invalid;  // of the device it was checked on
+  bool direct = false;                             // drawn glyph by glyph
+  std::vector<std::pair<QPoint, QImage>> parts;
+  size_t Bytes() const {
+    size_t n = 0;
+    for (const auto& part : parts) n += size_t(part.second.sizeInBytes());
+    return n;
+  }
+};
+
 struct CQtDC::TextCache {
   int advance = -1;                     // QFontMetrics::horizontalAdvance
   std::unique_ptr<QTextLayout> layout;  // one line, shaped once
   QList<QGlyphRun> runs;                // its glyphs, baseline at y 0
   qreal ascent = 0;                     // of the laid-out line
+  std::vector<TextPicture> pictures;    // by colour, a few
 };
+
+namespace {
+struct FontStore;
+}  // namespace
 
 struct CQtDC::FontCache {
   FontCache(const QFont& f, const QPaintDevice* device)
@@ -265,6 +294,8 @@ struct CQtDC::FontCache {
   QFont font;
   QFontMetrics metrics;
   std::unordered_map<std::string, TextCache> texts;
+  // The store the font is kept in (text pictures are kept only there).
+  FontStore* store = nullptr;
   // The text looked up last (a label is measured, then drawn): its entry.
   const std::string* lastKey = nullptr;
   TextCache* last = nullptr;
@@ -274,13 +305,17 @@ struct CQtDC::FontCache {
     key.assign(text);  // no allocation for a text kept already
     auto it = texts.find(key);
     if (it == texts.end()) {
-      if (texts.size() >= kMaxCachedTexts) texts.clear();
+      if (texts.size() >= kMaxCachedTexts) ClearTexts();
       it = texts.try_emplace(key).first;
     }
     lastKey = &it->first;
     last = &it->second;
     return *last;
   }
+
+  void ClearTexts();
+  // Drops every text picture of the font.
+  void ClearPictures();
 
  private:
   std::string key;
@@ -295,7 +330,17 @@ namespace {
 struct FontStore {
   const QCoreApplication* app = nullptr;
   std::unordered_map<std::string, std::shared_ptr<CQtDC::FontCache>> fonts;
+  size_t pictureBytes = 0;  // of the text pictures of its fonts
+  void ClearFonts() {
+    for (auto& [key, font] : fonts) font->store = nullptr;
+    fonts.clear();
+    pictureBytes = 0;
+  }
 };
+
+// The text pictures of all fonts of a store take at most this many bytes;
+// beyond it they are dropped and made again as texts are drawn.
+constexpr size_t kMaxPictureBytes = size_t(32) << 20;
 
 FontStore* TheFontStore() {
   static FontStore* store = new FontStore;
@@ -335,6 +380,21 @@ bool IsPlainText(const QString& s) {
 
 }  // namespace
 
+void CQtDC::FontCache::ClearPictures() {
+  for (auto& [text, t] : texts)
+    for (TextPicture& p : t.pictures) {
+      if (store) store->pictureBytes -= std::min(store->pictureBytes, p.Bytes());
+    }
+  for (auto& [text, t] : texts) t.pictures.clear();
+}
+
+void CQtDC::FontCache::ClearTexts() {
+  ClearPictures();
+  texts.clear();
+  lastKey = nullptr;
+  last = nullptr;
+}
+
 CQtDC::FontCache& CQtDC::CurrentFontCache() const {
   if (!m_fontCache || !(m_fontKey == GetFont())) {
     m_fontKey = GetFont();
@@ -350,8 +410,9 @@ CQtDC::FontCache& CQtDC::CurrentFontCache() const {
     if (!cache) {
       cache = std::make_shared<FontCache>(ToQFont(m_fontKey, device), device);
       if (store) {
-        if (store->fonts.size() >= kMaxCachedFonts) store->fonts.clear();
+        if (store->fonts.size() >= kMaxCachedFonts) store->ClearFonts();
         store->fonts.emplace(key, cache);
+        cache->store = store;
       }
     }
     m_fontCache = std::move(cache);
@@ -408,8 +469,207 @@ void CQtDC::DrawLine(int x, int y, std::string_view text) {
   const QFont& f = cache.font;
   if (f.underline() || f.strikeOut() || f.overline())
     t.layout->draw(m_painter, at);
-  else
+  else if (!DrawTextPicture(cache, t, x, y))
     for (const QGlyphRun& run : t.runs) m_painter->drawGlyphRun(at, run);
+}
+
+namespace {
+
+// The format of the image the painter draws on, when it is one whose text
+// pictures blend as its glyphs do (a widget draws on its window's image).
+QImage::Format PictureTarget(QPainter* painter) {
+  const QPaintEngine* engine = painter->paintEngine();
+  const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return QImage::Format_Invalid;
+  const QImage::Format f = static_cast<const QImage*>(device)->format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied
+             ? f
+             : QImage::Format_Invalid;
+}
+
+// A fixed pattern of colours the pictures are checked on.
+void FillProbe(QImage& image) {
+  uint32_t v = 0x9E3779B9u;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      v = v * 1664525u + 1013904223u;
+      row[x] = 0xFF000000u | (v >> 8);
+    }
+  }
+}
+
+// The smallest rectangle holding every pixel with any alpha, within area.
+QRect InkBox(const QImage& image, const QRect& area) {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qAlpha(row[x])) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+CQtDC::TextPicture CQtDC::MakeTextPicture(const TextCache& t, QRgb colour,
+                                          QImage::Format format) const {
+  TextPicture picture;
+  picture.colour = colour;
+  picture.format = format;
+  picture.direct = true;
+  // The glyphs' boxes, with room around them; the line starts at (0, 0)
+  // in picture coordinates and at origin in the scratch image.
+  QRectF bounds;
+  for (const QGlyphRun& run : t.runs) bounds |= run.boundingRect();
+  bounds.translate(0, -t.ascent);
+  const int margin = 4;
+  const QRect box = bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+  if (box.isEmpty() || box.width() > 4096 || box.height() > 1024) return picture;
+  const QPoint origin = -box.topLeft();
+  const QPointF at(origin.x(), origin.y() - t.ascent);
+  const QPainter::RenderHints hints = m_painter->renderHints();
+  const QPen pen{QColor::fromRgba(colour)};
+  auto begin = [&](QPainter& p) {
+    p.setRenderHints(hints);
+    p.setPen(pen);
+  };
+
+  // Each glyph alone, to find the pixels it covers; a glyph that covers a
+  // pixel the present part covers starts a new part.
+  QImage glyph(box.size(), QImage::Format_ARGB32_Premultiplied);
+  glyph.fill(0);
+  uchar* const glyphBits = glyph.bits();
+  const qsizetype glyphStride = glyph.bytesPerLine();
+  auto glyphRow = [&](int y) { return reinterpret_cast<QRgb*>(glyphBits + y * glyphStride); };
+  std::list<QImage> parts;  // a painter is open on the last
+  auto newPart = [&] {
+    parts.emplace_back(box.size(), QImage::Format_ARGB32_Premultiplied);
+    parts.back().fill(0);
+  };
+  newPart();
+  {
+    QPainter glyphPainter(&glyph);
+    begin(glyphPainter);
+    auto partPainter = std::make_unique<QPainter>(&parts.back());
+    begin(*partPainter);
+    QGlyphRun one;
+    for (const QGlyphRun& run : t.runs) {
+      const QRawFont raw = run.rawFont();
+      const QList<quint32> indexes = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      one.setRawFont(raw);
+      for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+        one.setGlyphIndexes({indexes[i]});
+        one.setPositions({positions[i]});
+        const QRect area = (raw.boundingRect(indexes[i])
+                                .translated(positions[i] + at)
+                                .toAlignedRect()
+                                .adjusted(-2, -2, 2, 2)) &
+                           glyph.rect();
+        glyphPainter.drawGlyphRun(at, one);
+        bool overlaps = false;
+        const QImage& part = parts.back();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+          QRgb* g = glyphRow(y);
+          const auto* c = reinterpret_cast<const QRgb*>(part.constScanLine(y));
+          for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(g[x]) && qAlpha(c[x])) overlaps = true;
+            g[x] = 0;  // cleared for the next glyph
+          }
+        }
+        if (overlaps) {
+          partPainter.reset();
+          newPart();
+          partPainter = std::make_unique<QPainter>(&parts.back());
+          begin(*partPainter);
+        }
+        partPainter->drawGlyphRun(at, one);
+      }
+    }
+  }
+  // Each glyph stayed within its area (where it was cleared).
+  if (!InkBox(glyph, glyph.rect()).isNull()) return picture;
+  QImage all(box.size(), QImage::Format_ARGB32_Premultiplied);
+  all.fill(0);
+  {
+    QPainter p(&all);
+    begin(p);
+    for (const QGlyphRun& run : t.runs) p.drawGlyphRun(at, run);
+  }
+  // No ink may reach the margin: the boxes would not hold the glyphs.
+  const QRect ink = InkBox(all, all.rect());
+  const QRect inner = all.rect().adjusted(1, 1, -1, -1);
+  if (!ink.isNull() && !inner.contains(ink)) return picture;
+
+  // Check: the parts drawn over a pattern of colours give what the glyphs
+  // drawn over it give.
+  QImage direct(box.size(), format);
+  FillProbe(direct);
+  QImage composed = direct;
+  {
+    QPainter p(&direct);
+    begin(p);
+    for (const QGlyphRun& run : t.runs) p.drawGlyphRun(at, run);
+  }
+  std::vector<std::pair<QPoint, QImage>> kept;
+  {
+    QPainter p(&composed);
+    for (const QImage& part : parts) {
+      const QRect partInk = InkBox(part, part.rect());
+      if (partInk.isNull()) continue;
+      kept.emplace_back(partInk.topLeft() - origin, part.copy(partInk));
+      p.drawImage(partInk.topLeft(), kept.back().second);
+    }
+  }
+  if (direct != composed) return picture;
+  picture.parts = std::move(kept);
+  picture.direct = false;
+  return picture;
+}
+
+bool CQtDC::DrawTextPicture(FontCache& cache, TextCache& t, int x, int y) {
+  FontStore* store = cache.store;
+  if (!store) return false;
+  // Pictures are placed on whole pixels, opaque, over what lies below.
+  const QTransform& m = m_painter->deviceTransform();
+  if (m.type() > QTransform::TxTranslate || m.dx() != std::floor(m.dx()) ||
+      m.dy() != std::floor(m.dy()))
+    return false;
+  if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+      m_painter->opacity() != 1.0 || m_painter->pen().style() != Qt::SolidLine ||
+      m_painter->pen().brush().style() != Qt::SolidPattern)
+    return false;
+  const QColor colour = m_painter->pen().color();
+  if (colour.alpha() != 255) return false;
+  const QImage::Format format = PictureTarget(m_painter);
+  if (format == QImage::Format_Invalid) return false;
+  const QRgb rgb = colour.rgba();
+  TextPicture* picture = nullptr;
+  for (TextPicture& p : t.pictures)
+    if (p.colour == rgb && p.format == format) picture = &p;
+  if (!picture) {
+    if (store->pictureBytes > kMaxPictureBytes) {
+      for (auto& [key, font] : store->fonts) font->ClearPictures();
+      store->pictureBytes = 0;
+    }
+    if (t.pictures.size() >= 4) {
+      store->pictureBytes -= std::min(store->pictureBytes, t.pictures.front().Bytes());
+      t.pictures.erase(t.pictures.begin());
+    }
+    t.pictures.push_back(MakeTextPicture(t, rgb, format));
+    picture = &t.pictures.back();
+    store->pictureBytes += picture->Bytes();
+  }
+  if (picture->direct) return false;
+  for (const auto& [offset, image] : picture->parts)
+    m_painter->drawImage(QPoint(x + offset.x(), y + offset.y()), image);
+  return true;
 }
 
 CSize CQtDC::DoTextExtent(std::string_view text) const {

@@ -56,6 +56,7 @@ class CQtDC : public CDC {
 
  private:
   struct TextCache;
+  struct TextPicture;
   // Sets transform, pen, brush and background for a shape.
   void PrepareShape();
   void PrepareTransform();
@@ -67,6 +68,10 @@ class CQtDC : public CDC {
   // Draws one line of text with its baseline starting at (x, y) in the
   // painter's present transform, pen and font.
   void DrawLine(int x, int y, std::string_view text);
+  // Draws a plain line of text from its pictures (made on first use) when
+  // the painter allows it; false when the glyphs must be drawn.
+  bool DrawTextPicture(FontCache& cache, TextCache& t, int x, int baseline);
+  TextPicture MakeTextPicture(const TextCache& t, QRgb colour, QImage::Format format) const;
 
   // The pen for text in the text colour.
   void SelectTextPen();

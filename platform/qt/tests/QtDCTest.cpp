@@ -371,3 +371,100 @@ TEST(QtDC, DrawingAtTheClipEdgeIsKeptAndOutsideItIsSkipped) {
     EXPECT_TRUE(drawn == expected);
   }
 }
+
+// Lines of text are drawn from pictures kept per text and colour: over any
+// background, in each colour, under a clip of any shape, partly outside the
+// image and under a viewport origin, they must give the pixels of
+// QPainter::drawText, on the first draw and from the kept pictures. Glyphs
+// that touch the same pixel ("AV", italics) must blend as they do when drawn
+// one after the other.
+TEST(QtDC, KeptTextPicturesGivePaintersPixelsOnAnyBackground) {
+  CFont italic("Verdana", -16, FW_HEAVY);
+  italic.italic = true;
+  const CFont fonts[] = {CFont("Verdana", -11), italic, CFont("DejaVu Sans", 20),
+                         CFont("Arial", -13)};
+  const std::string texts[] = {"2.83 NM 331 \xC2\xB0T Rhumb Line", "AVAWfiij//\\\\ V.A", "WP1000",
+                               "   "};
+  const COLORREF colours[] = {RGB(0, 0, 160), RGB(250, 250, 250), RGB(0, 0, 0)};
+  struct Place {
+    int x, y;
+  };
+  // Inside, across the clip's left edge, across the image's top-left corner.
+  const Place places[] = {{30, 40}, {95, 70}, {-12, 6}};
+  const CPoint diamond[] = {{100, 0}, {200, 60}, {100, 120}, {0, 60}};
+  // Backgrounds: colours at random, and plain ones.
+  const QRgb backgrounds[] = {0, 0xFFE0104Au, 0xFF808080u, 0xFF20C040u};
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+    for (int clip = 0; clip < 2; ++clip)
+      for (int round = 0; round < 2; ++round)
+        for (QRgb background : backgrounds) {
+          SCOPED_TRACE("format " + std::to_string(int(format)) + " clip " + std::to_string(clip) +
+                       " round " + std::to_string(round) + " background " +
+                       std::to_string(background));
+          QImage drawn(200, 120, format);
+          uint32_t v = 12345u;
+          for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+              v = v * 1103515245u + 12345u;
+              drawn.setPixel(x, y, background ? background : 0xFF000000u | (v >> 8));
+            }
+          QImage expected = drawn;
+          {
+            QPainter painter(&drawn);
+            CQtDC dc(&painter);
+            if (clip)
+              dc.IntersectClipPolygon(diamond, 4, WINDING);
+            else
+              dc.IntersectClipRect(100, 0, 200, 120);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+            dc.SetViewportOrg(3, 2);
+            for (const CFont& font : fonts)
+              for (const std::string& text : texts)
+                for (COLORREF colour : colours)
+                  for (const Place& at : places) {
+                    dc.SelectFont(font);
+                    dc.SetTextColor(colour);
+                    dc.TextOut(at.x, at.y, text);
+                  }
+            // A line cut by its own rectangle.
+            dc.SetTextColor(colours[0]);
+            dc.SelectFont(fonts[0]);
+            dc.SetTextAlign(TA_LEFT | TA_TOP);
+            dc.DrawText(texts[0], CRect(110, 90, 160, 97), DT_SINGLELINE | DT_LEFT | DT_TOP);
+          }
+          {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            if (clip) {
+              QPainterPath path;
+              path.addPolygon(QPolygonF(
+                  QPolygon({QPoint(100, 0), QPoint(200, 60), QPoint(100, 120), QPoint(0, 60)})));
+              path.closeSubpath();
+              painter.setClipPath(path);
+            } else {
+              painter.setClipRect(QRect(100, 0, 100, 120));
+            }
+            painter.translate(3, 2);
+            for (const CFont& font : fonts)
+              for (const std::string& text : texts)
+                for (COLORREF colour : colours)
+                  for (const Place& at : places) {
+                    painter.setFont(CQtDC::ToQFont(font, &expected));
+                    painter.setPen(CQtDC::ToQColor(colour));
+                    painter.drawText(QPoint(at.x, at.y), QString::fromStdString(text));
+                  }
+            const QFont font = CQtDC::ToQFont(fonts[0], &expected);
+            painter.setFont(font);
+            painter.setPen(CQtDC::ToQColor(colours[0]));
+            painter.setClipRect(QRect(110, 90, 50, 7), Qt::IntersectClip);
+            painter.drawText(QPoint(110, 90 + QFontMetrics(font, &expected).ascent()),
+                             QString::fromStdString(texts[0]));
+          }
+          int differing = 0;
+          for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+              if (drawn.pixel(x, y) != expected.pixel(x, y)) ++differing;
+          EXPECT_EQ(differing, 0);
+        }
+}
