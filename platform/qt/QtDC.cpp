@@ -172,7 +172,47 @@ void CQtDC::DoLine(CPoint from, CPoint to) {
 
 void CQtDC::DoPolyline(const CPoint* points, int count) {
   PrepareShape();
+  if (count == 5 && DrawFrame(points)) return;
   m_painter->drawPolyline(ToPolygon(points, count));
+}
+
+bool CQtDC::DrawFrame(const CPoint* p) {
+  // A closed outline of an axis-parallel rectangle with an area.
+  if (!(p[4] == p[0])) return false;
+  const bool horizontalFirst =
+      p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  const bool verticalFirst =
+      p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+  if (!horizontalFirst && !verticalFirst) return false;
+  const int left = std::min(p[0].x, p[2].x), right = std::max(p[0].x, p[2].x);
+  const int top = std::min(p[0].y, p[2].y), bottom = std::max(p[0].y, p[2].y);
+  if (left == right || top == bottom) return false;
+  // Drawn with a plain one-pixel aliased pen on pixels (a raster image),
+  // wholly on the image: Qt's line drawing then covers exactly the pixels
+  // of the rectangle's edges, and four filled edges are the same pixels.
+  const QPen& pen = m_painter->pen();
+  if (pen.style() != Qt::SolidLine || pen.widthF() > 1.0 || pen.capStyle() != Qt::FlatCap ||
+      pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
+      m_painter->testRenderHint(QPainter::Antialiasing) ||
+      m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+      m_painter->opacity() != 1.0)
+    return false;
+  const QPaintEngine* engine = m_painter->paintEngine();
+  const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || engine->type() != QPaintEngine::Raster) return false;
+  const QTransform& m = m_painter->deviceTransform();
+  if (m.type() > QTransform::TxTranslate || m.dx() != std::floor(m.dx()) ||
+      m.dy() != std::floor(m.dy()))
+    return false;
+  const QRect onDevice =
+      QRect(QPoint(left, top), QPoint(right, bottom)).translated(int(m.dx()), int(m.dy()));
+  if (!QRect(0, 0, device->width(), device->height()).contains(onDevice)) return false;
+  const QColor colour = pen.color();
+  m_painter->fillRect(QRect(QPoint(left, top), QPoint(right, top)), colour);
+  m_painter->fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), colour);
+  m_painter->fillRect(QRect(QPoint(left, top + 1), QPoint(left, bottom - 1)), colour);
+  m_painter->fillRect(QRect(QPoint(right, top + 1), QPoint(right, bottom - 1)), colour);
+  return true;
 }
 
 void CQtDC::DoPolygon(const CPoint* points, int count) {

@@ -60,6 +60,10 @@ class CQtDC : public CDC {
   // Sets transform, pen, brush and background for a shape.
   void PrepareShape();
   void PrepareTransform();
+  // Draws a closed polyline of 5 points that outlines a rectangle as its
+  // four edges when that gives the same pixels; false when it must be
+  // stroked.
+  bool DrawFrame(const CPoint* points);
   QBrush MakeBrush(const CBrush& brush) const;
   const QFont& CurrentFont() const;
   // The selected font's metrics and the texts measured and laid out in it.

@@ -468,3 +468,66 @@ TEST(QtDC, KeptTextPicturesGivePaintersPixelsOnAnyBackground) {
           EXPECT_EQ(differing, 0);
         }
 }
+
+// A rectangle's outline drawn as a closed polyline (a label's frame) gives
+// the pixels QPainter::drawPolyline gives: corners in either order of turn,
+// thin and one-pixel-high rectangles, frames across the image's edges and
+// across clips, under a viewport origin, and frames that are not rectangles.
+TEST(QtDC, RectangleOutlinesKeepThePolylinesPixels) {
+  uint32_t v = 7u;
+  auto next = [&v](int n) {
+    v = v * 1103515245u + 12345u;
+    return int((v >> 8) % uint32_t(n));
+  };
+  for (int clip = 0; clip < 3; ++clip) {
+    SCOPED_TRACE(clip);
+    QImage drawn(120, 90, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QImage expected = drawn;
+    std::vector<std::vector<CPoint>> outlines;
+    for (int i = 0; i < 400; ++i) {
+      const int l = next(150) - 20, t = next(120) - 20;
+      const int w = i % 4 == 0 ? next(3) : next(60), h = i % 5 == 0 ? next(3) : next(30);
+      const int r = l + w, b = t + h;
+      if (i % 2)
+        outlines.push_back({{l, t}, {r, t}, {r, b}, {l, b}, {l, t}});
+      else
+        outlines.push_back({{l, t}, {l, b}, {r, b}, {r, t}, {l, t}});
+      if (i % 50 == 0) outlines.push_back({{l, t}, {r, t}, {r, b}, {l + 1, b}, {l, t}});
+    }
+    const CPoint diamond[] = {{60, 0}, {120, 45}, {60, 90}, {0, 45}};
+    {
+      QPainter painter(&drawn);
+      CQtDC dc(&painter);
+      if (clip == 1) dc.IntersectClipRect(10, 15, 100, 70);
+      if (clip == 2) dc.IntersectClipPolygon(diamond, 4, WINDING);
+      dc.SetViewportOrg(2, 3);
+      for (size_t i = 0; i < outlines.size(); ++i) {
+        dc.SelectPen(CPen(PS_SOLID, 1, RGB(i % 200, 40, 255 - i % 200)));
+        dc.Polyline(outlines[i].data(), 5);
+      }
+    }
+    {
+      QPainter painter(&expected);
+      if (clip == 1) painter.setClipRect(QRect(10, 15, 90, 55));
+      if (clip == 2) {
+        QPainterPath path;
+        path.addPolygon(
+            QPolygonF(QPolygon({QPoint(60, 0), QPoint(120, 45), QPoint(60, 90), QPoint(0, 45)})));
+        path.closeSubpath();
+        painter.setClipPath(path);
+      }
+      painter.translate(2, 3);
+      for (size_t i = 0; i < outlines.size(); ++i) {
+        QPen pen(CQtDC::ToQColor(RGB(i % 200, 40, 255 - i % 200)));
+        pen.setWidth(1);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        QPolygon poly;
+        for (const CPoint& p : outlines[i]) poly << QPoint(p.x, p.y);
+        painter.drawPolyline(poly);
+      }
+    }
+    EXPECT_TRUE(drawn == expected);
+  }
+}
