@@ -88,6 +88,116 @@ CQtDC::CQtDC(QPainter* painter, const Device& device) : CDC(device), m_painter(p
   m_painter->setRenderHint(QPainter::Antialiasing, false);
   m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
   m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+  // Pixels written directly: only on a 32-bit image drawn by Qt's raster
+  // engine, whose window clip (if any) is one rectangle, and whose painter
+  // has no clip of its caller's (the drawing context's own clips replace it).
+  QPaintEngine* engine = m_painter->paintEngine();
+  QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+  if (engine && target && engine->type() == QPaintEngine::Raster &&
+      target->devType() == QInternal::Image) {
+    const auto* image = static_cast<const QImage*>(target);
+    const QImage::Format f = image->format();
+    const QRegion system = engine->systemClip();
+    if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied) &&
+        system.rectCount() <= 1) {
+      m_imageBits = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image->constBits()));
+      m_imageStride = image->bytesPerLine() / 4;
+      m_deviceClip = image->rect();
+      if (!system.isEmpty()) m_deviceClip &= system.boundingRect();
+      m_userClipKnown = !m_painter->hasClipping();
+    }
+  }
+}
+
+bool CQtDC::DirectPixels(Pixels* pixels) const {
+  if (!m_imageBits || !m_userClipKnown || m_deviceClip.isEmpty()) return false;
+  if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+      m_painter->opacity() != 1.0 || m_painter->testRenderHint(QPainter::Antialiasing))
+    return false;
+  const QTransform& m = m_painter->deviceTransform();
+  if (m.type() > QTransform::TxTranslate || m.dx() != std::floor(m.dx()) ||
+      m.dy() != std::floor(m.dy()) || std::abs(m.dx()) > 1e6 || std::abs(m.dy()) > 1e6)
+    return false;
+  pixels->bits = m_imageBits;
+  pixels->stride = m_imageStride;
+  pixels->dx = int(m.dx());
+  pixels->dy = int(m.dy());
+  pixels->clip = m_userClipped ? m_deviceClip & m_userClip : m_deviceClip;
+  return true;
+}
+
+bool CQtDC::FillDirect(const QRect& r, QRgb colour) {
+  Pixels px;
+  if (!r.isValid() || qAlpha(colour) != 255 || !DirectPixels(&px)) return false;
+  const QRect area = r.translated(px.dx, px.dy) & px.clip;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    std::fill_n(px.bits + y * px.stride + area.left(), area.width(), uint32_t(colour));
+  return true;
+}
+
+namespace {
+
+// Qt's 16.16 fixed-point quotient of two 26.6 numbers.
+inline int FixedDiv(int x, int y) {
+  if (std::abs(x) > 0x7fff) return int((int64_t(x) << 16) / y);
+  return (x << 16) / y;
+}
+
+}  // namespace
+
+bool CQtDC::LineDirect(CPoint from, CPoint to) {
+  const QPen& pen = m_painter->pen();
+  if (pen.style() != Qt::SolidLine || pen.widthF() != 1.0 || pen.capStyle() != Qt::FlatCap ||
+      pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
+    return false;
+  Pixels px;
+  if (!DirectPixels(&px)) return false;
+  // Both ends on pixels that may be drawn on: Qt then cuts nothing off the
+  // line, and steps along it in 26.6 and 16.16 fixed point from pixel
+  // centre to pixel centre, leaving out the last pixel.
+  const int ax = from.x + px.dx, ay = from.y + px.dy;
+  const int bx = to.x + px.dx, by = to.y + px.dy;
+  if (!px.clip.contains(ax, ay) || !px.clip.contains(bx, by)) return false;
+  const uint32_t colour = pen.color().rgba();
+  int x1 = ax * 64, y1 = ay * 64, x2 = bx * 64, y2 = by * 64;
+  auto put = [&](int x, int y) {
+    if (px.clip.contains(x, y)) px.bits[y * px.stride + x] = colour;
+  };
+  if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
+    if (y1 > y2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const int xinc = FixedDiv(x2 - x1, y2 - y1);
+    int x = x1 << 10;
+    int y = (y1 + 32) >> 6;
+    const int ys = (y2 + 32) >> 6;
+    const int round = xinc > 0 ? 32 : 0;
+    if (y == ys) return true;
+    x += (((y << 6) + round - y1) * xinc) >> 6;
+    do {
+      put(x >> 16, y);
+      x += xinc;
+    } while (++y < ys);
+  } else {
+    if (x1 == x2) return true;  // no length: nothing
+    if (x1 > x2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const int yinc = FixedDiv(y2 - y1, x2 - x1);
+    int y = y1 << 10;
+    int x = (x1 + 32) >> 6;
+    const int xs = (x2 + 32) >> 6;
+    const int round = yinc > 0 ? 32 : 0;
+    if (x == xs) return true;
+    y += (((x << 6) + round - x1) * yinc) >> 6;
+    do {
+      put(x, y >> 16);
+      y += yinc;
+    } while (++x < xs);
+  }
+  return true;
 }
 
 CQtDC::~CQtDC() {
@@ -167,6 +277,7 @@ void CQtDC::SelectTextPen() {
 
 void CQtDC::DoLine(CPoint from, CPoint to) {
   PrepareShape();
+  if (LineDirect(from, to)) return;
   m_painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
 }
 
@@ -208,10 +319,12 @@ bool CQtDC::DrawFrame(const CPoint* p) {
       QRect(QPoint(left, top), QPoint(right, bottom)).translated(int(m.dx()), int(m.dy()));
   if (!QRect(0, 0, device->width(), device->height()).contains(onDevice)) return false;
   const QColor colour = pen.color();
-  m_painter->fillRect(QRect(QPoint(left, top), QPoint(right, top)), colour);
-  m_painter->fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), colour);
-  m_painter->fillRect(QRect(QPoint(left, top + 1), QPoint(left, bottom - 1)), colour);
-  m_painter->fillRect(QRect(QPoint(right, top + 1), QPoint(right, bottom - 1)), colour);
+  const QRect edges[] = {QRect(QPoint(left, top), QPoint(right, top)),
+                         QRect(QPoint(left, bottom), QPoint(right, bottom)),
+                         QRect(QPoint(left, top + 1), QPoint(left, bottom - 1)),
+                         QRect(QPoint(right, top + 1), QPoint(right, bottom - 1))};
+  for (const QRect& edge : edges)
+    if (!FillDirect(edge, colour.rgba())) m_painter->fillRect(edge, colour);
   return true;
 }
 
@@ -242,6 +355,7 @@ void CQtDC::DoEllipse(const CRect& r) {
 void CQtDC::DoFillRect(const CRect& r, const CBrush& brush) {
   PrepareTransform();
   QRect q(r.left, r.top, r.Width(), r.Height());
+  if (brush.style == BS_SOLID && FillDirect(q, ToQColor(brush.colour).rgba())) return;
   if (brush.style == BS_HATCHED && GetBkMode() == OPAQUE)
     m_painter->fillRect(q, ToQColor(GetBkColor()));
   m_painter->fillRect(q, MakeBrush(brush));
@@ -944,6 +1058,17 @@ bool PolygonIsRect(const std::vector<CPoint>& points, QRect* box) {
 void CQtDC::OnClipChanged() {
   m_painter->setTransform(m_base);
   const CDCState& s = State();
+  // The clip in image pixels, while it is made of rectangles.
+  const QTransform& m = m_painter->deviceTransform();
+  m_userClipKnown = m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) &&
+                    m.dy() == std::floor(m.dy()) && std::abs(m.dx()) < 1e6 &&
+                    std::abs(m.dy()) < 1e6;
+  m_userClipped = !s.clips.empty();
+  m_userClip = QRect();
+  auto clipToRect = [&](const QRect& box, bool first) {
+    const QRect onImage = box.translated(int(m.dx()), int(m.dy()));
+    m_userClip = first ? onImage : m_userClip & onImage;
+  };
   if (s.clips.empty()) {
     m_painter->setClipping(false);
     return;
@@ -956,7 +1081,9 @@ void CQtDC::OnClipChanged() {
       // A rectangle given as a polygon (a chart's outline): it covers the
       // same pixels as the rectangle clip, which Qt draws through far faster.
       m_painter->setClipRect(box, op);
+      clipToRect(box, first);
     } else if (c.kind == CDCClip::Polygon) {
+      m_userClipKnown = false;
       QPainterPath path;
       if (c.points.size() >= 3) {
         path.addPolygon(QPolygonF(ToPolygon(c.points.data(), static_cast<int>(c.points.size()))));
@@ -965,7 +1092,12 @@ void CQtDC::OnClipChanged() {
       path.setFillRule(c.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
       m_painter->setClipPath(path, op);
     } else {
-      m_painter->setClipRect(QRect(c.rect.left, c.rect.top, c.rect.Width(), c.rect.Height()), op);
+      const QRect box(c.rect.left, c.rect.top, c.rect.Width(), c.rect.Height());
+      m_painter->setClipRect(box, op);
+      if (box.isValid())
+        clipToRect(box, first);
+      else
+        m_userClipKnown = false;
     }
     first = false;
   }

@@ -87,8 +87,37 @@ class CQtDC : public CDC {
   // font's ascent and descent about the baseline, and a margin.
   CRect TextBox(int x, int baseline, int advance) const;
 
+  // The pixels of the image the painter draws on, where opaque shapes may be
+  // written straight into them: a 32-bit image, drawn on without blending
+  // modes, opacity or smoothing, under a whole-pixel translation and a
+  // clip that is a rectangle.
+  struct Pixels {
+    uint32_t* bits = nullptr;
+    qsizetype stride = 0;  // in pixels
+    int dx = 0, dy = 0;    // logical pixel to image pixel
+    QRect clip;            // image pixels that may be drawn on
+  };
+  bool DirectPixels(Pixels* pixels) const;
+  // Fills the rectangle (logical pixels) in an opaque colour straight into
+  // the pixels; false when Qt must fill it.
+  bool FillDirect(const QRect& r, QRgb colour);
+  // Draws the line as Qt draws it with a one-pixel aliased pen, straight
+  // into the pixels; false when Qt must draw it.
+  bool LineDirect(CPoint from, CPoint to);
+
   QPainter* m_painter;
   QTransform m_base;
+  // The image drawn on and the clip Qt applies besides the drawing
+  // context's own (the window's paint region), in image pixels; clip is
+  // empty when the image's pixels are not known to be drawn on directly.
+  uint32_t* m_imageBits = nullptr;
+  qsizetype m_imageStride = 0;
+  QRect m_deviceClip;
+  // The drawing context's clip in image pixels, when it is a rectangle (or
+  // none): m_userClipKnown is false for other shapes.
+  bool m_userClipKnown = false;
+  bool m_userClipped = false;
+  QRect m_userClip;
   mutable CFont m_fontKey;
   mutable std::shared_ptr<FontCache> m_fontCache;
   // The Qt objects of the last pen, brush, background and text colour, made

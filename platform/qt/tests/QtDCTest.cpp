@@ -531,3 +531,76 @@ TEST(QtDC, RectangleOutlinesKeepThePolylinesPixels) {
     EXPECT_TRUE(drawn == expected);
   }
 }
+
+// Plain one-pixel lines and solid fills written straight into a 32-bit
+// image's pixels must be Qt's own (as drawn through the context on an image
+// whose pixels it leaves to Qt): every slope and length (none too), ends on
+// and off the image, under a rectangle clip, a rectangle given as a polygon,
+// a diamond, and none, under a viewport origin.
+TEST(QtDC, LinesAndFillsWrittenDirectlyKeepQtsPixels) {
+  uint32_t v = 99u;
+  auto next = [&v](int n) {
+    v = v * 1103515245u + 12345u;
+    return int((v >> 8) % uint32_t(n));
+  };
+  struct Line {
+    CPoint a, b;
+  };
+  std::vector<Line> lines;
+  for (int i = 0; i < 3000; ++i) {
+    const CPoint a(next(160) - 10, next(130) - 10);
+    CPoint b;
+    switch (i % 6) {
+      case 0:  // short, every direction
+        b = CPoint(a.x + next(9) - 4, a.y + next(9) - 4);
+        break;
+      case 1:  // nearly horizontal
+        b = CPoint(next(160) - 10, a.y + next(5) - 2);
+        break;
+      case 2:  // nearly vertical
+        b = CPoint(a.x + next(5) - 2, next(130) - 10);
+        break;
+      case 3:  // diagonal
+        b = CPoint(a.x + (next(2) ? 37 : -37), a.y + (next(2) ? 37 : -37));
+        break;
+      default:
+        b = CPoint(next(160) - 10, next(130) - 10);
+    }
+    lines.push_back({a, b});
+  }
+  const CPoint diamond[] = {{70, 0}, {140, 55}, {70, 110}, {0, 55}};
+  const CPoint square[] = {{12, 9}, {120, 9}, {120, 100}, {12, 100}};
+  auto draw = [&](QImage& image, int clip) {
+    QPainter painter(&image);
+    CQtDC dc(&painter);
+    if (clip == 1) dc.IntersectClipRect(10, 15, 120, 95);
+    if (clip == 2) dc.IntersectClipPolygon(square, 4, WINDING);
+    if (clip == 3) dc.IntersectClipPolygon(diamond, 4, WINDING);
+    dc.SetViewportOrg(-3, 4);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const COLORREF c = RGB(i % 251, (i * 7) % 253, 90);
+      if (i % 50 == 7) {
+        dc.FillSolidRect(CRect(lines[i].a.x, lines[i].a.y, lines[i].b.x, lines[i].b.y), c);
+        continue;
+      }
+      dc.SelectPen(CPen(PS_SOLID, 1, c));
+      dc.MoveTo(lines[i].a);
+      dc.LineTo(lines[i].b);
+    }
+  };
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+    for (int clip = 0; clip < 4; ++clip) {
+      SCOPED_TRACE("format " + std::to_string(int(format)) + " clip " + std::to_string(clip));
+      QImage drawn(140, 110, format);
+      drawn.fill(QColor(250, 240, 230));
+      QImage expected(140, 110, QImage::Format_ARGB32);  // drawn by Qt
+      expected.fill(QColor(250, 240, 230));
+      draw(drawn, clip);
+      draw(expected, clip);
+      int differing = 0;
+      for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+          if (drawn.pixel(x, y) != expected.pixel(x, y)) ++differing;
+      EXPECT_EQ(differing, 0);
+    }
+}
