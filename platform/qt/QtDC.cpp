@@ -157,11 +157,16 @@ bool CQtDC::LineDirect(CPoint from, CPoint to) {
   // centre to pixel centre, leaving out the last pixel.
   const int ax = from.x + px.dx, ay = from.y + px.dy;
   const int bx = to.x + px.dx, by = to.y + px.dy;
-  if (!px.clip.contains(ax, ay) || !px.clip.contains(bx, by)) return false;
+  const int left = px.clip.left(), right = px.clip.right();
+  const int top = px.clip.top(), bottom = px.clip.bottom();
+  auto inside = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
+  if (!inside(ax, ay) || !inside(bx, by)) return false;
   const uint32_t colour = pen.color().rgba();
   int x1 = ax * 64, y1 = ay * 64, x2 = bx * 64, y2 = by * 64;
+  uint32_t* const bits = px.bits;
+  const qsizetype stride = px.stride;
   auto put = [&](int x, int y) {
-    if (px.clip.contains(x, y)) px.bits[y * px.stride + x] = colour;
+    if (inside(x, y)) bits[y * stride + x] = colour;
   };
   if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
     if (y1 > y2) {
@@ -1010,9 +1015,39 @@ QImage CQtDC::ToQImage(const CDCImage& image) {
   return image.bottomUp ? q.mirrored(false, true) : q;
 }
 
+bool CQtDC::ImageDirect(const CRect& dest, const CDCImage& image, const CRect& src) {
+  // An unscaled top-down image whose pixels are either opaque or wholly
+  // transparent (a masked symbol): its opaque pixels are copied.
+  if (image.format != CDCImage::Argb32 || image.bottomUp || !image.bits || src.IsRectEmpty() ||
+      dest.Width() != src.Width() || dest.Height() != src.Height() || src.left < 0 || src.top < 0 ||
+      src.right > image.width || src.bottom > image.height)
+    return false;
+  for (int y = src.top; y < src.bottom; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.bits + ptrdiff_t(y) * image.stride);
+    for (int x = src.left; x < src.right; ++x) {
+      const uint32_t alpha = row[x] >> 24;
+      if (alpha != 0 && alpha != 255) return false;
+    }
+  }
+  Pixels px;
+  if (!DirectPixels(&px)) return false;
+  const QPoint onImage(dest.left + px.dx, dest.top + px.dy);
+  const QRect area = QRect(onImage, QSize(dest.Width(), dest.Height())) & px.clip;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* from = reinterpret_cast<const uint32_t*>(
+                           image.bits + ptrdiff_t(src.top + y - onImage.y()) * image.stride) +
+                       src.left - onImage.x();
+    uint32_t* to = px.bits + y * px.stride;
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (from[x] >> 24) to[x] = from[x];
+  }
+  return true;
+}
+
 void CQtDC::DoDrawImage(const CRect& dest, const CDCImage& image, const CRect& src) {
   if (IsOutsideClip(dest)) return;
   PrepareTransform();
+  if (ImageDirect(dest, image, src)) return;
   QImage rows = WrapRows(image, src.top, src.bottom);
   QRect source(src.left, 0, src.Width(), src.Height());
   if (m_painter->testRenderHint(QPainter::SmoothPixmapTransform))

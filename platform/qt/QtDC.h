@@ -104,6 +104,9 @@ class CQtDC : public CDC {
   // Draws the line as Qt draws it with a one-pixel aliased pen, straight
   // into the pixels; false when Qt must draw it.
   bool LineDirect(CPoint from, CPoint to);
+  // Copies the opaque pixels of an unscaled image whose pixels are opaque or
+  // wholly transparent; false when Qt must draw it.
+  bool ImageDirect(const CRect& dest, const CDCImage& image, const CRect& src);
 
   QPainter* m_painter;
   QTransform m_base;

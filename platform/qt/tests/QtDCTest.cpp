@@ -532,12 +532,14 @@ TEST(QtDC, RectangleOutlinesKeepThePolylinesPixels) {
   }
 }
 
-// Plain one-pixel lines and solid fills written straight into a 32-bit
-// image's pixels must be Qt's own (as drawn through the context on an image
-// whose pixels it leaves to Qt): every slope and length (none too), ends on
-// and off the image, under a rectangle clip, a rectangle given as a polygon,
-// a diamond, and none, under a viewport origin.
-TEST(QtDC, LinesAndFillsWrittenDirectlyKeepQtsPixels) {
+// Plain one-pixel lines, solid fills and masked images written straight
+// into a 32-bit image's pixels must be Qt's own (as drawn through the
+// context on an image whose pixels it leaves to Qt): lines of every slope
+// and length (none too), ends on and off the image, images whole and in
+// part, with and without partly transparent pixels, under a rectangle clip,
+// a rectangle given as a polygon, a diamond, and none, under a viewport
+// origin.
+TEST(QtDC, LinesFillsAndMaskedImagesWrittenDirectlyKeepQtsPixels) {
   uint32_t v = 99u;
   auto next = [&v](int n) {
     v = v * 1103515245u + 12345u;
@@ -570,6 +572,15 @@ TEST(QtDC, LinesAndFillsWrittenDirectlyKeepQtsPixels) {
   }
   const CPoint diamond[] = {{70, 0}, {140, 55}, {70, 110}, {0, 55}};
   const CPoint square[] = {{12, 9}, {120, 9}, {120, 100}, {12, 100}};
+  // A masked symbol (opaque or transparent pixels) and one with a
+  // half-transparent pixel.
+  CDCImageData masked(16, 16, CDCImage::Argb32), blended(16, 16, CDCImage::Argb32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint32_t pixel = (x + y) % 3 ? 0xFF000000u | uint32_t(x * 4000 + y * 90) : 0u;
+      masked.SetPixel(x, y, pixel);
+      blended.SetPixel(x, y, x == 5 && y == 5 ? 0x80FF0000u : pixel);
+    }
   auto draw = [&](QImage& image, int clip) {
     QPainter painter(&image);
     CQtDC dc(&painter);
@@ -581,6 +592,13 @@ TEST(QtDC, LinesAndFillsWrittenDirectlyKeepQtsPixels) {
       const COLORREF c = RGB(i % 251, (i * 7) % 253, 90);
       if (i % 50 == 7) {
         dc.FillSolidRect(CRect(lines[i].a.x, lines[i].a.y, lines[i].b.x, lines[i].b.y), c);
+        continue;
+      }
+      if (i % 50 == 13) {
+        const CDCImageData& symbol = i % 100 == 13 ? masked : blended;
+        dc.DrawImage(lines[i].a.x, lines[i].a.y, symbol.Image());
+        dc.DrawImage(CRect(lines[i].b.x, lines[i].b.y, lines[i].b.x + 7, lines[i].b.y + 9),
+                     symbol.Image(), CRect(3, 2, 10, 11));
         continue;
       }
       dc.SelectPen(CPen(PS_SOLID, 1, c));
