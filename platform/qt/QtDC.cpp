@@ -110,7 +110,7 @@ CQtDC::CQtDC(QPainter* painter, const Device& device) : CDC(device), m_painter(p
 }
 
 bool CQtDC::DirectPixels(Pixels* pixels) const {
-  if (!m_imageBits || !m_userClipKnown || m_deviceClip.isEmpty()) return false;
+  if (!m_imageBits || !m_userClipKnown || m_textClipped || m_deviceClip.isEmpty()) return false;
   if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
       m_painter->opacity() != 1.0 || m_painter->testRenderHint(QPainter::Antialiasing))
     return false;
@@ -132,6 +132,9 @@ bool CQtDC::FillDirect(const QRect& r, QRgb colour) {
   const QRect area = r.translated(px.dx, px.dy) & px.clip;
   for (int y = area.top(); y <= area.bottom(); ++y)
     std::fill_n(px.bits + y * px.stride + area.left(), area.width(), uint32_t(colour));
+  m_fillOp = m_ops;
+  m_fillRect = r.translated(px.dx, px.dy);
+  m_fillColour = colour;
   return true;
 }
 
@@ -218,6 +221,7 @@ void CQtDC::PrepareTransform() {
   // Setting a transform makes the paint engine set up its pen and brush
   // again: only when it changes.
   if (m_painter->transform() != t) m_painter->setTransform(t);
+  ++m_ops;
 }
 
 QBrush CQtDC::MakeBrush(const CBrush& b) const {
@@ -428,8 +432,12 @@ struct CQtDC::TextPicture {
   QImage::Format format = QImage::Format_Invalid;  // of the device it was checked on
   bool direct = false;                             // drawn glyph by glyph
   std::vector<std::pair<QPoint, QImage>> parts;
+  // A picture of one part blended once onto a plain colour (the box a
+  // label is written in): opaque, copied in place of blending.
+  QRgb onColour = 0;
+  QImage onFill;
   size_t Bytes() const {
-    size_t n = 0;
+    size_t n = size_t(onFill.sizeInBytes());
     for (const auto& part : parts) n += size_t(part.second.sizeInBytes());
     return n;
   }
@@ -826,9 +834,65 @@ bool CQtDC::DrawTextPicture(FontCache& cache, TextCache& t, int x, int y) {
     store->pictureBytes += picture->Bytes();
   }
   if (picture->direct) return false;
+  // Text written on the rectangle filled just before it (a label's box): the
+  // picture blended onto the box's colour once, copied.
+  const bool onFill = m_fillOp + 1 == m_ops && picture->parts.size() == 1;
+  m_fillOp = UINT64_MAX;
+  Pixels px;
+  if (onFill && DirectPixels(&px)) {
+    const auto& [offset, image] = picture->parts.front();
+    const QPoint onImage(x + offset.x() + px.dx, y + offset.y() + px.dy);
+    const QRect box(onImage, image.size());
+    if (m_fillRect.contains(box)) {
+      if (picture->onFill.isNull() || picture->onColour != m_fillColour) {
+        store->pictureBytes -= std::min(store->pictureBytes, size_t(picture->onFill.sizeInBytes()));
+        picture->onFill = BlendOnto(image, m_fillColour);
+        picture->onColour = m_fillColour;
+        store->pictureBytes += size_t(picture->onFill.sizeInBytes());
+      }
+      const QRect area = box & px.clip;
+      for (int row = area.top(); row <= area.bottom(); ++row)
+        std::copy_n(
+            reinterpret_cast<const uint32_t*>(picture->onFill.constScanLine(row - onImage.y())) +
+                (area.left() - onImage.x()),
+            area.width(), px.bits + row * px.stride + area.left());
+      return true;
+    }
+  }
   for (const auto& [offset, image] : picture->parts)
     m_painter->drawImage(QPoint(x + offset.x(), y + offset.y()), image);
   return true;
+}
+
+namespace {
+
+// Qt's product of the four 8-bit channels of x with a / 255, rounded as its
+// blending rounds.
+inline uint32_t ByteMul(uint32_t x, uint32_t a) {
+  uint32_t t = (x & 0xff00ffu) * a;
+  t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+  t &= 0xff00ffu;
+  x = ((x >> 8) & 0xff00ffu) * a;
+  x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
+  x &= 0xff00ff00u;
+  return x | t;
+}
+
+}  // namespace
+
+QImage CQtDC::BlendOnto(const QImage& picture, QRgb colour) {
+  // Each premultiplied pixel over the opaque colour, as Qt blends it.
+  QImage out(picture.size(), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* from = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
+    auto* to = reinterpret_cast<uint32_t*>(out.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x) {
+      const uint32_t s = from[x];
+      const uint32_t alpha = s >> 24;
+      to[x] = alpha == 255 ? s : alpha ? s + ByteMul(colour, 255 - alpha) : colour;
+    }
+  }
+  return out;
 }
 
 CSize CQtDC::DoTextExtent(std::string_view text) const {
@@ -900,9 +964,11 @@ void CQtDC::DoTextOut(CPoint p, std::string_view text) {
     if (rotated) m_painter->rotate(-GetFont().escapement / 10.0);
     ox = oy = 0;
   }
-  if (GetBkMode() == OPAQUE)
+  if (GetBkMode() == OPAQUE) {
+    m_fillOp = UINT64_MAX;
     m_painter->fillRect(QRect(ox + x, oy + baseline - fm.ascent(), w, fm.height()),
                         ToQColor(GetBkColor()));
+  }
   SelectTextPen();
   m_painter->setBackgroundMode(Qt::TransparentMode);
   DrawLine(ox + x, oy + baseline, text);
@@ -941,6 +1007,7 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
     m_painter->save();
     m_painter->setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
                            Qt::IntersectClip);
+    m_textClipped = true;
   }
   m_painter->setBackgroundMode(Qt::TransparentMode);
   for (const std::string& line : lines) {
@@ -954,11 +1021,15 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
       y += lh;
       continue;
     }
-    if (GetBkMode() == OPAQUE) m_painter->fillRect(QRect(x, y, w, lh), ToQColor(GetBkColor()));
+    if (GetBkMode() == OPAQUE) {
+      m_fillOp = UINT64_MAX;
+      m_painter->fillRect(QRect(x, y, w, lh), ToQColor(GetBkColor()));
+    }
     SelectTextPen();
     DrawLine(x, y + fm.ascent(), line);
     y += lh;
   }
+  m_textClipped = false;
   if (clip)
     m_painter->restore();
   else
@@ -1092,6 +1163,7 @@ bool PolygonIsRect(const std::vector<CPoint>& points, QRect* box) {
 
 void CQtDC::OnClipChanged() {
   m_painter->setTransform(m_base);
+  m_fillOp = UINT64_MAX;
   const CDCState& s = State();
   // The clip in image pixels, while it is made of rectangles.
   const QTransform& m = m_painter->deviceTransform();

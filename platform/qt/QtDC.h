@@ -8,6 +8,7 @@
 // are applied on top of it.
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -76,6 +77,8 @@ class CQtDC : public CDC {
   // the painter allows it; false when the glyphs must be drawn.
   bool DrawTextPicture(FontCache& cache, TextCache& t, int x, int baseline);
   TextPicture MakeTextPicture(const TextCache& t, QRgb colour, QImage::Format format) const;
+  // A premultiplied picture blended onto an opaque colour.
+  static QImage BlendOnto(const QImage& picture, QRgb colour);
 
   // The pen for text in the text colour.
   void SelectTextPen();
@@ -119,6 +122,15 @@ class CQtDC : public CDC {
   // The drawing context's clip in image pixels, when it is a rectangle (or
   // none): m_userClipKnown is false for other shapes.
   bool m_userClipKnown = false;
+  // Set while text is drawn under a clip of its own rectangle.
+  bool m_textClipped = false;
+  // Drawing operations so far, and the last rectangle (image pixels) filled
+  // directly in an opaque colour, with the operation that filled it: text
+  // drawn next wholly inside it is known to lie on that colour.
+  uint64_t m_ops = 0;
+  uint64_t m_fillOp = UINT64_MAX;
+  QRect m_fillRect;
+  QRgb m_fillColour = 0;
   bool m_userClipped = false;
   QRect m_userClip;
   mutable CFont m_fontKey;

@@ -622,3 +622,62 @@ TEST(QtDC, LinesFillsAndMaskedImagesWrittenDirectlyKeepQtsPixels) {
       EXPECT_EQ(differing, 0);
     }
 }
+
+// Text written on the box filled just before it (a leg label) is copied from
+// a picture blended onto the box's colour once: over boxes of several
+// colours in turn, on boxes too small for the text, with a line drawn
+// across the box between the fill and the text, with the text's own
+// background, two lines in one box, and a box partly clipped, the pixels
+// must be those Qt draws (through the context on an image whose pixels it
+// leaves to Qt).
+TEST(QtDC, TextOnTheBoxFilledJustBeforeKeepsQtsPixels) {
+  const COLORREF fills[] = {RGB(255, 255, 255), RGB(40, 40, 60), RGB(255, 255, 255),
+                            RGB(200, 180, 20)};
+  const std::string label = "2.83 NM 331 \xC2\xB0T Rhumb Line";
+  auto draw = [&](QImage& image) {
+    QPainter painter(&image);
+    CQtDC dc(&painter);
+    dc.IntersectClipRect(0, 0, 390, 210);
+    dc.SelectFont(CFont("Verdana", -11));
+    dc.SetBkMode(TRANSPARENT);
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < 4; ++i) {
+        const int top = 10 + 45 * i, left = 5 + 200 * round;
+        dc.SetTextColor(i % 2 ? RGB(250, 250, 250) : RGB(0, 0, 0));
+        // A box that holds the label, and one too small for it.
+        CRect box(left, top, left + 180, top + 18);
+        dc.FillSolidRect(box, fills[i]);
+        dc.DrawText(label, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        CRect small(left + 20, top + 20, left + 60, top + 30);
+        dc.FillSolidRect(small, fills[i]);
+        dc.DrawText(label, small, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        // Something drawn between the fill and the text.
+        CRect crossed(left + 70, top + 21, left + 150, top + 40);
+        dc.FillSolidRect(crossed, fills[i]);
+        dc.SelectPen(CPen(PS_SOLID, 1, RGB(255, 0, 0)));
+        dc.MoveTo(left + 70, top + 30);
+        dc.LineTo(left + 150, top + 30);
+        dc.DrawText("AV 12", crossed, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+      }
+    // The text's own opaque background, and two lines in one box.
+    CRect box(10, 185, 150, 210);
+    dc.FillSolidRect(box, RGB(255, 255, 255));
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(RGB(0, 120, 0));
+    dc.DrawText("WP1", box, DT_LEFT | DT_TOP | DT_NOCLIP);
+    dc.SetBkMode(TRANSPARENT);
+    dc.FillSolidRect(box, RGB(255, 255, 255));
+    dc.DrawText("W\nAV", box, DT_CENTER | DT_NOCLIP);
+  };
+  QImage drawn(400, 220, QImage::Format_RGB32);
+  drawn.fill(QColor(90, 160, 200));
+  QImage expected(400, 220, QImage::Format_ARGB32);  // drawn by Qt
+  expected.fill(QColor(90, 160, 200));
+  draw(drawn);
+  draw(expected);
+  int differing = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      if (drawn.pixel(x, y) != expected.pixel(x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
+}
