@@ -457,9 +457,19 @@ struct FontStore;
 
 struct CQtDC::FontCache {
   FontCache(const QFont& f, const QPaintDevice* device)
-      : font(f), metrics(f, const_cast<QPaintDevice*>(device)) {}
+      : font(f),
+        metrics(f, const_cast<QPaintDevice*>(device)),
+        kept{metrics.height(), metrics.ascent(), metrics.descent()} {}
   QFont font;
   QFontMetrics metrics;
+  // The line height, ascent and descent, asked of Qt once (each question
+  // looks the font up again under a lock).
+  struct Kept {
+    int h, a, d;
+    int height() const { return h; }
+    int ascent() const { return a; }
+    int descent() const { return d; }
+  } kept;
   std::unordered_map<std::string, TextCache> texts;
   // The store the font is kept in (text pictures are kept only there).
   FontStore* store = nullptr;
@@ -896,7 +906,7 @@ QImage CQtDC::BlendOnto(const QImage& picture, QRgb colour) {
 }
 
 CSize CQtDC::DoTextExtent(std::string_view text) const {
-  return CSize(Advance(text), CurrentFontCache().metrics.height());
+  return CSize(Advance(text), CurrentFontCache().kept.height());
 }
 
 TEXTMETRIC CQtDC::DoTextMetrics() const {
@@ -927,7 +937,7 @@ bool CQtDC::IsOutsideClip(const CRect& box) const {
 CRect CQtDC::TextBox(int x, int baseline, int advance) const {
   // Glyphs may reach beyond their advance and the font's ascent and descent
   // (italics, accents): a margin of the line height all round.
-  const QFontMetrics& fm = CurrentFontCache().metrics;
+  const FontCache::Kept& fm = CurrentFontCache().kept;
   const int margin = fm.height();
   return CRect(x - margin, baseline - fm.ascent() - margin, x + std::max(0, advance) + margin,
                baseline + fm.descent() + margin);
@@ -936,7 +946,7 @@ CRect CQtDC::TextBox(int x, int baseline, int advance) const {
 void CQtDC::DoTextOut(CPoint p, std::string_view text) {
   PrepareTransform();
   const FontCache& cache = CurrentFontCache();
-  const QFontMetrics& fm = cache.metrics;
+  const FontCache::Kept& fm = cache.kept;
   int w = Advance(text);
   unsigned align = GetTextAlign();
   int x = 0;
@@ -979,7 +989,7 @@ void CQtDC::DoTextOut(CPoint p, std::string_view text) {
 }
 
 CRect CQtDC::DoCalcTextRect(std::string_view text, const CRect& rect, unsigned format) const {
-  const QFontMetrics& fm = CurrentFontCache().metrics;
+  const FontCache::Kept& fm = CurrentFontCache().kept;
   auto measure = [&](std::string_view s) { return Advance(s); };
   std::vector<std::string> lines = BreakTextLines(text, format, rect.Width(), measure);
   int w = 0;
@@ -991,7 +1001,7 @@ CRect CQtDC::DoCalcTextRect(std::string_view text, const CRect& rect, unsigned f
 int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format) {
   PrepareTransform();
   const FontCache& cache = CurrentFontCache();
-  const QFontMetrics& fm = cache.metrics;
+  const FontCache::Kept& fm = cache.kept;
   auto measure = [&](std::string_view s) { return Advance(s); };
   std::vector<std::string> lines = BreakTextLines(text, format, rect.Width(), measure);
   int lh = fm.height();
