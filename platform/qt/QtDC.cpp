@@ -1103,12 +1103,13 @@ bool CQtDC::ImageDirect(const CRect& dest, const CDCImage& image, const CRect& s
       dest.Width() != src.Width() || dest.Height() != src.Height() || src.left < 0 || src.top < 0 ||
       src.right > image.width || src.bottom > image.height)
     return false;
-  uint32_t partly = 0;  // without branches: masks are irregular
   for (int y = src.top; y < src.bottom; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(image.bits + ptrdiff_t(y) * image.stride);
-    for (int x = src.left; x < src.right; ++x) partly |= uint32_t((row[x] >> 24) - 1u < 254u);
+    for (int x = src.left; x < src.right; ++x) {
+      const uint32_t alpha = row[x] >> 24;
+      if (alpha != 0 && alpha != 255) return false;
+    }
   }
-  if (partly) return false;
   Pixels px;
   if (!DirectPixels(&px)) return false;
   const QPoint onImage(dest.left + px.dx, dest.top + px.dy);
@@ -1118,10 +1119,8 @@ bool CQtDC::ImageDirect(const CRect& dest, const CDCImage& image, const CRect& s
                            image.bits + ptrdiff_t(src.top + y - onImage.y()) * image.stride) +
                        src.left - onImage.x();
     uint32_t* to = px.bits + y * px.stride;
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const uint32_t opaque = uint32_t(int32_t(from[x]) >> 31);  // all ones where opaque
-      to[x] = (from[x] & opaque) | (to[x] & ~opaque);
-    }
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (from[x] >> 24) to[x] = from[x];
   }
   return true;
 }
