@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QVector>
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <climits>
 #include <cmath>
 #include <list>
@@ -126,12 +129,26 @@ bool CQtDC::DirectPixels(Pixels* pixels) const {
   return true;
 }
 
+namespace {
+
+// Fills n pixels with one value, four at a store where the processor can.
+inline void Fill32(uint32_t* p, int n, uint32_t value) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(int(value));
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+#endif
+  for (; i < n; ++i) p[i] = value;
+}
+
+}  // namespace
+
 bool CQtDC::FillDirect(const QRect& r, QRgb colour) {
   Pixels px;
   if (!r.isValid() || qAlpha(colour) != 255 || !DirectPixels(&px)) return false;
   const QRect area = r.translated(px.dx, px.dy) & px.clip;
   for (int y = area.top(); y <= area.bottom(); ++y)
-    std::fill_n(px.bits + y * px.stride + area.left(), area.width(), uint32_t(colour));
+    Fill32(px.bits + y * px.stride + area.left(), area.width(), colour);
   m_fillOp = m_ops;
   m_fillRect = r.translated(px.dx, px.dy);
   m_fillColour = colour;
