@@ -141,6 +141,26 @@ inline void Fill32(uint32_t* p, int n, uint32_t value) {
   for (; i < n; ++i) p[i] = value;
 }
 
+// True when each of the n pixels is either opaque or wholly transparent.
+inline bool OpaqueOrClear(const uint32_t* p, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi32(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i alpha =
+        _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), 24);
+    const __m128i either = _mm_or_si128(_mm_cmpeq_epi32(alpha, zero), _mm_cmpeq_epi32(alpha, full));
+    if (_mm_movemask_epi8(either) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t alpha = p[i] >> 24;
+    if (alpha != 0 && alpha != 255) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CQtDC::FillDirect(const QRect& r, QRgb colour) {
@@ -1122,10 +1142,7 @@ bool CQtDC::ImageDirect(const CRect& dest, const CDCImage& image, const CRect& s
     return false;
   for (int y = src.top; y < src.bottom; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(image.bits + ptrdiff_t(y) * image.stride);
-    for (int x = src.left; x < src.right; ++x) {
-      const uint32_t alpha = row[x] >> 24;
-      if (alpha != 0 && alpha != 255) return false;
-    }
+    if (!OpaqueOrClear(row + src.left, src.Width())) return false;
   }
   Pixels px;
   if (!DirectPixels(&px)) return false;
