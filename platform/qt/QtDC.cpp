@@ -188,7 +188,7 @@ inline int FixedDiv(int x, int y) {
 bool CQtDC::LineDirect(CPoint from, CPoint to) {
   const QPen& pen = m_painter->pen();
   if (pen.style() != Qt::SolidLine || pen.widthF() != 1.0 || pen.capStyle() != Qt::FlatCap ||
-      pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
+      !pen.isSolid() || pen.color().alpha() != 255)
     return false;
   Pixels px;
   if (!DirectPixels(&px)) return false;
@@ -349,7 +349,7 @@ bool CQtDC::DrawFrame(const CPoint* p) {
   // of the rectangle's edges, and four filled edges are the same pixels.
   const QPen& pen = m_painter->pen();
   if (pen.style() != Qt::SolidLine || pen.widthF() > 1.0 || pen.capStyle() != Qt::FlatCap ||
-      pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
+      !pen.isSolid() || pen.color().alpha() != 255 ||
       m_painter->testRenderHint(QPainter::Antialiasing) ||
       m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
       m_painter->opacity() != 1.0)
@@ -857,7 +857,7 @@ bool CQtDC::DrawTextPicture(FontCache& cache, TextCache& t, int x, int y) {
     return false;
   if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
       m_painter->opacity() != 1.0 || m_painter->pen().style() != Qt::SolidLine ||
-      m_painter->pen().brush().style() != Qt::SolidPattern)
+      !m_painter->pen().isSolid())
     return false;
   const QColor colour = m_painter->pen().color();
   if (colour.alpha() != 255) return false;
