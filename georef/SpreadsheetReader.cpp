@@ -5,168 +5,92 @@
 #include <freexl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
+#include "georef/WorkbookStream.h"
 #include "platform/core/Text.h"
+
+extern char** environ;
 
 namespace {
 
-std::string NumberText(double v) {
-  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e16)
-    return Format("%lld", static_cast<long long>(v));
-  // The shortest digits that read back to the value, in positional form for
-  // exponents -4 to 15 and in scientific form beyond.
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
-  std::string sci(buffer, result.ptr);
-  size_t e = sci.find('e');
-  if (e == std::string::npos) return sci;
-  int exponent = std::atoi(sci.c_str() + e + 1);
-  if (exponent < -4 || exponent >= 16) return sci;
-  std::string sign = sci[0] == '-' ? "-" : "";
-  std::string digits;
-  for (size_t i = sign.size(); i < e; ++i)
-    if (sci[i] != '.') digits += sci[i];
-  std::string out;
-  if (exponent < 0) {
-    out = "0." + std::string(size_t(-exponent - 1), '0') + digits;
-  } else if (size_t(exponent) + 1 >= digits.size()) {
-    out = digits + std::string(size_t(exponent) + 1 - digits.size(), '0');
-  } else {
-    out = digits.substr(0, size_t(exponent) + 1) + "." + digits.substr(size_t(exponent) + 1);
-  }
-  return sign + out;
-}
-
-std::string CellText(const FreeXL_CellValue& cell) {
-  switch (cell.type) {
-    case FREEXL_CELL_INT:
-      return Format("%d", cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-      return NumberText(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-      return cell.value.text_value ? cell.value.text_value : "";
-    default:
-      return {};
-  }
-}
-
-struct Handle {
-  const void* h = nullptr;
-  ~Handle() {
-    if (h) freexl_close(h);
-  }
-};
-
 constexpr int kDefaultTimeoutMs = 60000;
-constexpr uint64_t kMaxOutput = uint64_t(1) << 30;  // what the child may hand over
-std::function<void()> g_childHook;
+constexpr uint64_t kMaxOutput = uint64_t(1) << 30;  // what the reader may hand over
+std::vector<std::string> g_readerCommand;
 int g_timeoutMs = kDefaultTimeoutMs;
 
-// The most cells a sheet of a file of that size is believed to hold.
-uint64_t CellBound(uint64_t fileSize) { return fileSize + 65536; }
+constexpr const char* kReaderName = "zarn-workbook-reader";
 
-// The child's side: the sheets written to the pipe as records.
-//   'S' name rows columns, then rows x columns cell texts
-//   'E' message (the workbook is refused)
-//   'D' (all sheets written)
-// Texts are a 32-bit length and the bytes; numbers 32-bit, little-endian.
-class CPipeWriter {
- public:
-  explicit CPipeWriter(int fd) : m_fd(fd) {}
-  ~CPipeWriter() { Flush(); }
-  void Byte(char c) { Put(&c, 1); }
-  void U32(uint32_t v) {
-    char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    Put(b, 4);
-  }
-  void Text(const std::string& s) {
-    U32(uint32_t(s.size()));
-    Put(s.data(), s.size());
-  }
-  bool Flush() {
-    size_t done = 0;
-    while (done < m_buffer.size()) {
-      const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += size_t(n);
-    }
-    m_buffer.clear();
-    return true;
-  }
+bool IsProgram(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
- private:
-  void Put(const char* p, size_t n) {
-    m_buffer.append(p, n);
-    if (m_buffer.size() >= 65536) Flush();
+// The reader program: beside the running program, in the installed tree's
+// libexec folder, or where the build tree made it.
+std::string ReaderProgram() {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    std::string dir(self, size_t(n));
+    dir.erase(dir.find_last_of('/') + 1);
+    for (const std::string& candidate : {dir + kReaderName, dir + "../libexec/zarn/" + kReaderName})
+      if (IsProgram(candidate)) return candidate;
   }
-  int m_fd;
-  std::string m_buffer;
-};
-
-int ReadInChild(const std::string& path, uint64_t fileSize, int fd) {
-  CPipeWriter out(fd);
-  auto refuse = [&](const std::string& why) {
-    out.Byte('E');
-    out.Text(why);
-    return out.Flush() ? 0 : 1;
-  };
-  Handle handle;
-  const int rc = freexl_open(path.c_str(), &handle.h);
-  if (rc != FREEXL_OK)
-    return refuse(Format("%s is not a readable workbook (%d)", path.c_str(), rc));
-  unsigned count = 0;
-  if (freexl_get_info(handle.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-    return refuse(path + ": no sheet list");
-  for (unsigned s = 0; s < count; ++s) {
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(handle.h, static_cast<unsigned short>(s), &name) != FREEXL_OK)
-      return refuse(path + ": sheet name not read");
-    if (freexl_select_active_worksheet(handle.h, static_cast<unsigned short>(s)) != FREEXL_OK)
-      return refuse(path + ": sheet not read");
-    unsigned rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle.h, &rows, &columns) != FREEXL_OK)
-      return refuse(path + ": sheet size not read");
-    if (uint64_t(rows) * columns > CellBound(fileSize))
-      return refuse(Format(
-          "%s: the sheet \"%s\" claims %u rows of %u columns, more than a file "
-          "of %llu bytes holds",
-          path.c_str(), name ? name : "", rows, unsigned(columns), (unsigned long long)fileSize));
-    out.Byte('S');
-    out.Text(name ? name : "");
-    out.U32(rows);
-    out.U32(columns);
-    for (unsigned r = 0; r < rows; ++r) {
-      for (unsigned short c = 0; c < columns; ++c) {
-        FreeXL_CellValue cell;
-        if (freexl_get_cell_value(handle.h, r, c, &cell) != FREEXL_OK)
-          return refuse(Format("%s: cell %u/%u not read", path.c_str(), r, unsigned(c)));
-        out.Text(CellText(cell));
-      }
-    }
-  }
-  out.Byte('D');
-  return out.Flush() ? 0 : 1;
+#ifdef ZARN_WORKBOOK_READER_BUILD_PATH
+  if (IsProgram(ZARN_WORKBOOK_READER_BUILD_PATH)) return ZARN_WORKBOOK_READER_BUILD_PATH;
+#endif
+  return {};
 }
 
-// The parent's side: reads what the child hands over.
+// Starts the reader on the workbook with its output on `out`; 0 when it
+// could not be started.
+pid_t StartReader(const std::string& path, int out) {
+  std::vector<std::string> args = g_readerCommand;
+  if (args.empty()) {
+    const std::string program = ReaderProgram();
+    if (program.empty()) return 0;
+    args.push_back(program);
+  }
+  args.push_back(path);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&actions) != 0) return 0;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return 0;
+  }
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // No signal blocked or ignored from this process: a reader the time-out
+  // or a closed pipe ends must end.
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : 0;
+}
+
+// What the reader hands over, record by record.
 class CPipeReader {
  public:
   explicit CPipeReader(const std::string& bytes) : m_bytes(bytes) {}
@@ -195,23 +119,11 @@ class CPipeReader {
   size_t m_at = 0;
 };
 
-bool SanitizerBuild() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
-
 }  // namespace
 
-void SetWorkbookReaderChildHook(std::function<void()> hook) { g_childHook = std::move(hook); }
+void SetWorkbookReaderCommand(std::vector<std::string> command) {
+  g_readerCommand = std::move(command);
+}
 
 void SetWorkbookReadTimeout(int milliseconds) {
   g_timeoutMs = milliseconds > 0 ? milliseconds : kDefaultTimeoutMs;
@@ -232,32 +144,14 @@ bool CWorkbookReader::Open(const std::string& path, std::string* error) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0)
     return fail(Format("%s: the workbook reader cannot be started", path.c_str()));
-  const pid_t pid = ::fork();
-  if (pid < 0) {
+  const pid_t pid = StartReader(path, fds[1]);
+  ::close(fds[1]);
+  if (pid <= 0) {
     ::close(fds[0]);
-    ::close(fds[1]);
     return fail(Format("%s: the workbook reader cannot be started", path.c_str()));
   }
-  if (pid == 0) {
-    ::close(fds[0]);
-    // Memory for what a workbook of this size may need, and no more.
-    if (!SanitizerBuild()) {
-      const uint64_t limit = (uint64_t(2) << 30) + 64 * fileSize;
-      struct rlimit rl {
-        rlim_t(limit), rlim_t(limit)
-      };
-      ::setrlimit(RLIMIT_AS, &rl);
-    }
-    struct rlimit noCore {
-      0, 0
-    };
-    ::setrlimit(RLIMIT_CORE, &noCore);  // a crash here is expected of damaged files
-    if (g_childHook) g_childHook();
-    ::_exit(ReadInChild(path, fileSize, fds[1]));
-  }
-  ::close(fds[1]);
 
-  // Everything the child writes, until it closes the pipe, the time is up or
+  // Everything the reader writes, until it closes the pipe, the time is up or
   // it hands over more than any workbook gives.
   std::string bytes;
   bool timedOut = false, tooMuch = false;
@@ -304,18 +198,18 @@ bool CWorkbookReader::Open(const std::string& path, std::string* error) {
     char kind = 0;
     if (!in.Byte(&kind))
       return fail(Format("%s: the workbook is damaged; the reader stopped early", path.c_str()));
-    if (kind == 'D') break;
-    if (kind == 'E') {
+    if (kind == workbook_stream::kDone) break;
+    if (kind == workbook_stream::kRefused) {
       std::string why;
       in.Text(&why);
       return fail(why);
     }
-    if (kind != 'S')
+    if (kind != workbook_stream::kSheet)
       return fail(Format("%s: the workbook is damaged; the reader stopped early", path.c_str()));
     CWorksheet sheet;
     uint32_t rows = 0, columns = 0;
     if (!in.Text(&sheet.m_name) || !in.U32(&rows) || !in.U32(&columns) ||
-        uint64_t(rows) * columns > CellBound(fileSize))
+        uint64_t(rows) * columns > workbook_stream::CellBound(fileSize))
       return fail(Format("%s: the workbook is damaged; the reader stopped early", path.c_str()));
     sheet.m_rows.assign(rows, std::vector<std::string>(columns));
     for (auto& row : sheet.m_rows)

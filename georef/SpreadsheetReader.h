@@ -3,9 +3,10 @@
 // 5 to 8) through FreeXL: every sheet is read whole, every cell as text.
 // Workbooks of the XML form (.xlsx) are not read.
 //
-// FreeXL reads the workbook in a child process of its own, so a damaged
-// workbook that makes it crash, hang or ask for endless memory is a workbook
-// refused with a message, and the program goes on. A sheet claiming more
+// FreeXL reads the workbook in a process of its own (the program
+// zarn-workbook-reader), so a damaged workbook that makes it crash, hang or
+// ask for endless memory is a workbook refused with a message, and the
+// program goes on. A sheet claiming more
 // cells than its file could hold (one per byte, beyond the first 65536) is
 // refused before anything is allocated for it.
 //
@@ -13,7 +14,6 @@
 // part ("12", not "12.0"); other numbers in their shortest form that reads
 // back to the same value; dates "yyyy-mm-dd", date and time
 // "yyyy-mm-dd hh:mm:ss", times "hh:mm:ss"; empty cells "".
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,8 +44,9 @@ class CWorkbookReader {
 // The name of the spreadsheet reader ("FreeXL " and its version).
 std::string FindExcelDriver();
 
-// For tests: a function run in the reading child before it reads (to stand
-// for a reader that crashes or hangs), and the time the child is given
-// (default 60 s). Null and 0 put back the defaults.
-void SetWorkbookReaderChildHook(std::function<void()> hook);
+// For tests: a command run in place of the reader, the workbook's path added
+// as its last argument (to stand for a reader that crashes or hangs), and
+// the time the reader is given (default 60 s). Empty and 0 put back the
+// defaults.
+void SetWorkbookReaderCommand(std::vector<std::string> command);
 void SetWorkbookReadTimeout(int milliseconds);

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -239,11 +240,15 @@ void CWreckList::RemoveAll() {
 }
 
 void CWreckList::Count(const CWreck& wreck) {
+  CountInto(wreck, m_nTotalWrecks, m_nTotalObstructions, m_nNamedWrecks);
+}
+
+void CWreckList::CountInto(const CWreck& wreck, int& wrecks, int& obstructions, int& named) {
   if (wreck.GetWreckFlag()) {
-    ++m_nTotalWrecks;
-    if (wreck.HasName()) ++m_nNamedWrecks;
+    ++wrecks;
+    if (wreck.HasName()) ++named;
   } else {
-    ++m_nTotalObstructions;
+    ++obstructions;
   }
 }
 
@@ -267,48 +272,79 @@ std::shared_ptr<char> NewTextBlock() {
 
 }  // namespace
 
-int CWreckList::Decode(const unsigned char* text, size_t length) {
+const CWreck* CWreckList::DecodeInto(std::vector<CWreck>& wrecks, std::shared_ptr<char>& block,
+                                     size_t& used, const unsigned char* text, size_t length) {
   // Decoded in its place at the end of the list, without a move; the record
   // keeps a copy of its text in the list's text blocks and decodes the
   // values that the loading does not need when they are first asked for.
-  if (!text || length < 2 || text[0] != 'F' || text[1] != 'E') return GetSize();
+  if (!text || length < 2 || text[0] != 'F' || text[1] != 'E') return nullptr;
   if (length >= kTextBlock) {
     // Not a database record (those hold at most 4095 bytes): decoded at once.
-    CWreck& wreck = m_Wrecks.emplace_back();
+    CWreck& wreck = wrecks.emplace_back();
     if (!wreck.Decode(text, length)) {
-      m_Wrecks.pop_back();
-      return GetSize();
+      wrecks.pop_back();
+      return nullptr;
     }
-    Count(wreck);
-    return GetSize();
+    return &wreck;
   }
-  if (!m_pTextBlock || kTextBlock - m_nTextBlockUsed < length) {
-    m_pTextBlock = NewTextBlock();
-    m_nTextBlockUsed = 0;
+  if (!block || kTextBlock - used < length) {
+    block = NewTextBlock();
+    used = 0;
   }
-  char* const copy = m_pTextBlock.get() + m_nTextBlockUsed;
+  char* const copy = block.get() + used;
   std::memcpy(copy, text, length);
-  CWreck& wreck = m_Wrecks.emplace_back(CWreck::DeferredTag());
-  if (!wreck.DecodeDeferred(std::shared_ptr<const char>(m_pTextBlock, copy), length)) {
-    m_Wrecks.pop_back();
-    return GetSize();
+  CWreck& wreck = wrecks.emplace_back(CWreck::DeferredTag());
+  if (!wreck.DecodeDeferred(std::shared_ptr<const char>(block, copy), length)) {
+    wrecks.pop_back();
+    return nullptr;
   }
-  m_nTextBlockUsed += length;
-  Count(wreck);
+  used += length;
+  return &wreck;
+}
+
+int CWreckList::Decode(const unsigned char* text, size_t length) {
+  if (const CWreck* wreck = DecodeInto(m_Wrecks, m_pTextBlock, m_nTextBlockUsed, text, length))
+    Count(*wreck);
   return GetSize();
 }
 
-void CWreckList::Reserve(int count) {
-  if (count <= 0 || static_cast<size_t>(count) <= m_Wrecks.capacity()) return;
-  m_Wrecks.reserve(static_cast<size_t>(count));
+int CWreckBatch::Decode(const unsigned char* text, size_t length) {
+  if (const CWreck* wreck =
+          CWreckList::DecodeInto(m_Wrecks, m_pTextBlock, m_nTextBlockUsed, text, length)) {
+    CWreckList::CountInto(*wreck, m_nTotalWrecks, m_nTotalObstructions, m_nNamedWrecks);
+  }
+  return GetSize();
+}
+
+void CWreckBatch::Reserve(int count) { CWreckList::ReserveRecords(m_Wrecks, count); }
+
+void CWreckList::Append(std::vector<CWreckBatch>& parts) {
+  size_t total = m_Wrecks.size();
+  for (const CWreckBatch& part : parts) total += part.m_Wrecks.size();
+  if (total > m_Wrecks.capacity()) Reserve(static_cast<int>(std::min<size_t>(total, INT_MAX)));
+  for (CWreckBatch& part : parts) {
+    m_Wrecks.insert(m_Wrecks.end(), std::make_move_iterator(part.m_Wrecks.begin()),
+                    std::make_move_iterator(part.m_Wrecks.end()));
+    m_nTotalWrecks += part.m_nTotalWrecks;
+    m_nTotalObstructions += part.m_nTotalObstructions;
+    m_nNamedWrecks += part.m_nNamedWrecks;
+    part = CWreckBatch();
+  }
+}
+
+void CWreckList::Reserve(int count) { ReserveRecords(m_Wrecks, count); }
+
+void CWreckList::ReserveRecords(std::vector<CWreck>& wrecks, int count) {
+  if (count <= 0 || static_cast<size_t>(count) <= wrecks.capacity()) return;
+  wrecks.reserve(static_cast<size_t>(count));
 #ifdef __linux__
   // A large list is backed by huge pages where the system gives them on
   // request: the records are written once each, and a fault per 4 KiB page
   // costs more than the decoding.
   constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(m_Wrecks.data()) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(wrecks.data()) + kHuge - 1) & ~(kHuge - 1);
   const uintptr_t to =
-      reinterpret_cast<uintptr_t>(m_Wrecks.data() + m_Wrecks.capacity()) & ~(kHuge - 1);
+      reinterpret_cast<uintptr_t>(wrecks.data() + wrecks.capacity()) & ~(kHuge - 1);
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #endif
 }

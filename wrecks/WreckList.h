@@ -62,6 +62,25 @@ inline int WreckYearFromIndex(int index) { return index / 12 + 2000; }
 // "Jan" .. "Dec" for 1..12, empty otherwise.
 const char* WreckMonthName(int month);
 
+// Records of one part of a database file, decoded as CWreckList::Decode
+// decodes them, on a thread of its own; the parts are then appended to the
+// list in their order (CWreckList::Append).
+class CWreckBatch {
+ public:
+  int Decode(const unsigned char* text, size_t length);
+  void Reserve(int count);
+  int GetSize() const { return static_cast<int>(m_Wrecks.size()); }
+
+ private:
+  friend class CWreckList;
+  std::vector<CWreck> m_Wrecks;
+  std::shared_ptr<char> m_pTextBlock;
+  size_t m_nTextBlockUsed = 0;
+  int m_nTotalWrecks = 0;
+  int m_nTotalObstructions = 0;
+  int m_nNamedWrecks = 0;
+};
+
 class CWreckList {
  public:
   CWreckList();
@@ -104,6 +123,9 @@ class CWreckList {
   // (CWreck::DecodeDeferred).
   int Decode(const unsigned char* text, size_t length);
   int Insert(const unsigned char* text, size_t length);
+  // Moves the records of the parts to the end of the list, in order, and
+  // counts them; the parts are left empty.
+  void Append(std::vector<CWreckBatch>& parts);
 
   // Filtering: each appends a copy and returns true when the record passes.
   // By position: within the radius (nautical miles, boundary included) of the
@@ -193,7 +215,14 @@ class CWreckList {
   static const char* const m_DisplayWreckTxt;
 
  private:
+  friend class CWreckBatch;
   void Count(const CWreck& wreck);
+  static void CountInto(const CWreck& wreck, int& wrecks, int& obstructions, int& named);
+  // Decodes a database record at the end of wrecks, its text kept in the
+  // text blocks; the record, or null when the text is not one.
+  static const CWreck* DecodeInto(std::vector<CWreck>& wrecks, std::shared_ptr<char>& block,
+                                  size_t& used, const unsigned char* text, size_t length);
+  static void ReserveRecords(std::vector<CWreck>& wrecks, int count);
 
   std::vector<CWreck> m_Wrecks;
   bool m_bLoading = false;

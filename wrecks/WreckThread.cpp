@@ -1,9 +1,15 @@
 #include "wrecks/WreckThread.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <thread>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -64,12 +70,13 @@ const char* FindLineEnd(const char* p, const char* end) {
   return nullptr;
 }
 
-// Reads a file in large blocks and hands out its lines (without their ends:
-// CR LF, LF or CR alone) as views into the block, which stay valid until the
-// next call. Lines as ReadWreckLine gives them, without a copy per line.
+// Reads a part of a file, [from, to), in large blocks and hands out its
+// lines (without their ends: CR LF, LF or CR alone) as views into the block,
+// which stay valid until the next call. Lines as ReadWreckLine gives them,
+// without a copy per line.
 class LineReader {
  public:
-  explicit LineReader(std::istream& in) : m_in(in), m_block(kBlock) {}
+  LineReader(int fd, off_t from, off_t to) : m_fd(fd), m_at(from), m_to(to), m_block(kBlock) {}
 
   bool Next(const char** line, size_t* length) {
     for (;;) {
@@ -109,36 +116,171 @@ class LineReader {
     m_start = 0;
     m_end = rest;
     if (m_block.size() - m_end < kBlock / 2) m_block.resize(m_block.size() * 2);
-    m_in.read(m_block.data() + m_end, static_cast<std::streamsize>(m_block.size() - m_end));
-    const std::streamsize got = m_in.gcount();
-    if (got <= 0) m_eof = true;
-    m_end += static_cast<size_t>(got > 0 ? got : 0);
+    const size_t room = m_block.size() - m_end;
+    const size_t want = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(room), m_to - m_at));
+    ssize_t got = 0;
+    if (want > 0) {
+      do {
+        got = ::pread(m_fd, m_block.data() + m_end, want, m_at);
+      } while (got < 0 && errno == EINTR);
+    }
+    if (got <= 0) {
+      m_eof = true;
+      return;
+    }
+    m_at += got;
+    m_end += static_cast<size_t>(got);
   }
 
-  std::istream& m_in;
+  int m_fd;
+  off_t m_at;
+  off_t m_to;
   std::vector<char> m_block;
   size_t m_start = 0;
   size_t m_end = 0;
   bool m_eof = false;
 };
 
+// An open file, closed with its holder.
+class CFileHandle {
+ public:
+  explicit CFileHandle(const std::string& path)
+      : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~CFileHandle() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  CFileHandle(const CFileHandle&) = delete;
+  CFileHandle& operator=(const CFileHandle&) = delete;
+  int Fd() const { return m_fd; }
+  // The size of a regular file, -1 for anything else.
+  off_t Size() const {
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return st.st_size;
+  }
+
+ private:
+  int m_fd;
+};
+
+// Where the first line that starts at or after `at` starts (size when
+// none): a part of a file starts there. A CR LF pair cut in two leaves an
+// empty line, which the loading skips as it skips every empty line.
+off_t NextLineStart(int fd, off_t at, off_t size) {
+  if (at == 0) return 0;
+  // The line holding the byte before `at` ends at the first line end from
+  // there on.
+  std::vector<char> window(size_t(64) << 10);
+  for (off_t from = at - 1; from < size;) {
+    ssize_t got;
+    do {
+      got = ::pread(fd, window.data(), window.size(), from);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return size;
+    if (const char* end = FindLineEnd(window.data(), window.data() + got)) {
+      off_t start = from + (end - window.data()) + 1;
+      if (*end == '\r' && end + 1 < window.data() + got && end[1] == '\n') ++start;
+      return start;
+    }
+    from += got;
+  }
+  return size;
+}
+
+// Parts of a database file are decoded side by side when the file is at
+// least this large per part.
+constexpr off_t kMinPartBytes = off_t(512) << 10;
+constexpr unsigned kMaxParts = 8;
+
 }  // namespace
 
-bool CWreckThread::ReadFile(const std::string& path, bool update) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
+bool CWreckThread::ReadDatabase(const std::string& path) {
+  CFileHandle file(path);
+  const off_t size = file.Size();
+  if (size < 0) return false;
   WreckLoadProgress& p = *m_pProgress;
   p.position = 0;
   p.position2 = 0;
-  p.maximum = static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size);
+  p.maximum = static_cast<int>(std::min<off_t>(size, 0x7FFFFFFF));
+  // The file's parts (whole lines each), decoded on threads of their own and
+  // appended in their order.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const off_t count =
+      std::clamp<off_t>(size / kMinPartBytes, 1, std::min<unsigned>(cores, kMaxParts));
+  std::vector<off_t> starts{0};
+  for (off_t i = 1; i < count; ++i) {
+    const off_t at = NextLineStart(file.Fd(), size / count * i, size);
+    if (at > starts.back() && at < size) starts.push_back(at);
+  }
+  starts.push_back(size);
+  const size_t parts = starts.size() - 1;
+
+  std::vector<CWreckBatch> batches(parts);
+  std::vector<int> skipped(parts, 0);
+  std::atomic<int> bytesDone{0}, recordsDone{0};
+  auto decode = [&](size_t part) {
+    CWreckBatch& batch = batches[part];
+    const off_t partSize = starts[part + 1] - starts[part];
+    LineReader reader(file.Fd(), starts[part], starts[part + 1]);
+    const char* line = nullptr;
+    size_t length = 0;
+    std::vector<unsigned char> buffer;
+    int lines = 0, partBytes = 0, pendingBytes = 0, pendingRecords = 0;
+    auto report = [&] {
+      // Progress only: relaxed (the done flag orders the results).
+      const int position =
+          bytesDone.fetch_add(pendingBytes, std::memory_order_relaxed) + pendingBytes;
+      p.position.store(position, std::memory_order_relaxed);
+      p.position2.store(position, std::memory_order_relaxed);
+      p.records.store(
+          recordsDone.fetch_add(pendingRecords, std::memory_order_relaxed) + pendingRecords,
+          std::memory_order_relaxed);
+      pendingBytes = pendingRecords = 0;
+    };
+    while (!m_bCancel.load(std::memory_order_relaxed) && reader.Next(&line, &length)) {
+      if (length == 0) continue;
+      partBytes += static_cast<int>(length);
+      pendingBytes += static_cast<int>(length);
+      if (buffer.size() < length + 1) buffer.resize(length + 1);
+      const int n = UnpackWreckLine(line, length, buffer.data(), length + 1);
+      // A damaged line, or one that is neither a record nor a header, is
+      // skipped and counted; the lines after it are read on.
+      const bool record = n >= 2 && buffer[0] == 'F' && buffer[1] == 'E';
+      if (!record) {
+        if (!(n >= 2 && buffer[0] == 'D' && buffer[1] == 'S')) ++skipped[part];
+        continue;
+      }
+      const int before = batch.GetSize();
+      batch.Decode(buffer.data(), static_cast<size_t>(n));
+      pendingRecords += batch.GetSize() - before;
+      // Room for the whole part, from the mean length of its first lines.
+      if (++lines == 64)
+        batch.Reserve(static_cast<int>(
+            std::min<off_t>(partSize / (partBytes / lines + 1) * 5 / 4, 4 * 1024 * 1024)));
+      if (pendingBytes >= (1 << 16)) report();
+    }
+    report();
+  };
+  std::vector<std::thread> helpers;
+  for (size_t part = 1; part < parts; ++part) helpers.emplace_back(decode, part);
+  decode(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (const int n : skipped) m_nSkippedLines += n;
+  m_pFull->Append(batches);
+  p.records.store(m_pFull->GetSize(), std::memory_order_relaxed);
+  return true;
+}
+
+bool CWreckThread::ReadUpdate(const std::string& path) {
+  CFileHandle file(path);
+  const off_t size = file.Size();
+  if (size < 0) return false;
+  WreckLoadProgress& p = *m_pProgress;
+  p.position = 0;
+  p.position2 = 0;
+  p.maximum = static_cast<int>(std::min<off_t>(size, 0x7FFFFFFF));
   int position = 0;
-  int lines = 0;
-  LineReader reader(in);
+  LineReader reader(file.Fd(), 0, size);
   const char* line = nullptr;
   size_t length = 0;
   std::vector<unsigned char> buffer;
@@ -157,15 +299,7 @@ bool CWreckThread::ReadFile(const std::string& path, bool update) {
       if (!(n >= 2 && buffer[0] == 'D' && buffer[1] == 'S')) ++m_nSkippedLines;
       continue;
     }
-    if (update) {
-      m_pFull->Insert(buffer.data(), static_cast<size_t>(n));
-    } else {
-      m_pFull->Decode(buffer.data(), static_cast<size_t>(n));
-      // Room for the whole file, from the mean length of its first lines.
-      if (++lines == 64 && size > 0)
-        m_pFull->Reserve(static_cast<int>(
-            std::min<std::streamoff>(size / (position / lines) * 5 / 4, 4 * 1024 * 1024)));
-    }
+    m_pFull->Insert(buffer.data(), static_cast<size_t>(n));
     p.records.store(m_pFull->GetSize(), std::memory_order_relaxed);
   }
   return true;
@@ -203,7 +337,7 @@ void CWreckThread::Run() {
     if (!chosen.empty()) {
       SetStatus(Format("Laoding Wrecks (%s) ......",
                        StripFileExtension(GetPathFileName(chosen)).c_str()));
-      if (!ReadFile(chosen, false)) m_UnusableFiles.push_back(chosen);
+      if (!ReadDatabase(chosen)) m_UnusableFiles.push_back(chosen);
       for (int i = best + 1; i <= now + 13; ++i) {
         const int month = WreckMonthFromIndex(i);
         const int year = WreckYearFromIndex(i);
@@ -212,7 +346,7 @@ void CWreckThread::Run() {
             text::FindFileNoCase(GetPathFolder(path) + "/", GetPathFileName(path));
         if (real.empty()) continue;
         SetStatus(Format("Updating Wrecks (%s%04d) ......", WreckMonthName(month), year));
-        if (!ReadFile(real, true)) m_UnusableFiles.push_back(real);
+        if (!ReadUpdate(real)) m_UnusableFiles.push_back(real);
       }
     }
   }

@@ -84,10 +84,12 @@ class CWreckThread {
   std::string ChooseDatabase(int* index, std::vector<std::string>* unusable = nullptr) const;
 
  private:
-  // Reads a file line by line into the full list, through Decode (database)
-  // or Insert (update), counting the damaged lines. False when the file could
-  // not be opened.
-  bool ReadFile(const std::string& path, bool update);
+  // Read a file's lines into the full list, counting the damaged lines; false
+  // when the file could not be opened. A database file goes through Decode,
+  // its parts (whole lines each) decoded side by side and appended in order;
+  // an update file goes through Insert, line by line.
+  bool ReadDatabase(const std::string& path);
+  bool ReadUpdate(const std::string& path);
   void SetStatus(const std::string& text);
 
   CWreckList* m_pFull = nullptr;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "georef/ChartMetadata.h"
 #include "georef/SpreadsheetReader.h"
@@ -98,29 +99,30 @@ TEST(SpreadsheetReader, DamagedWorkbooksAreRefusedAndTheProgramGoesOn) {
 
   struct Case {
     const char* what;
-    std::function<void()> hook;
+    std::vector<std::string> command;
     const char* message;
   } cases[] = {
-      // A plain crash, past any handler a sanitizer build installs.
       {"a reader that crashes",
-       [] {
-         signal(SIGSEGV, SIG_DFL);
-         raise(SIGSEGV);
-       },
+       {"/bin/sh", "-c", "kill -SEGV $$", "sh"},
        "stopped the reader (signal 11)"},
-      {"a reader that stops without a word", [] { _exit(0); }, "the reader stopped early"},
-      {"a reader that hangs", [] { sleep(30); }, "could not be read within 1 seconds"},
+      {"a reader that stops without a word", {"/bin/true"}, "the reader stopped early"},
+      {"a reader that hangs",
+       {"/bin/sh", "-c", "exec sleep 30", "sh"},
+       "could not be read within 1 seconds"},
+      {"a reader that is not there",
+       {"/nonexistent/zarn-workbook-reader"},
+       "reader cannot be started"},
   };
   SetWorkbookReadTimeout(500);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetWorkbookReaderChildHook(c.hook);
+    SetWorkbookReaderCommand(c.command);
     error.clear();
     EXPECT_FALSE(book.Open(good, &error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_FALSE(book.IsOpen());
   }
-  SetWorkbookReaderChildHook(nullptr);
+  SetWorkbookReaderCommand({});
   SetWorkbookReadTimeout(0);
   ASSERT_TRUE(book.Open(good, &error)) << error;
   ASSERT_EQ(book.GetSheets().size(), 1u);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -458,5 +459,62 @@ TEST(WreckDemoData, ShippedFilesAreWhatTheSeededGeneratorMakes) {
     const std::string bytesB((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(bytesB.empty()) << name;
     EXPECT_TRUE(bytesA == bytesB) << name << " differs from the generator's output";
+  }
+}
+
+// A database large enough to be decoded in parts side by side loads the
+// records, in their order, and the damaged-line count that reading it line
+// by line gives, whatever the line ends and wherever the parts are cut.
+TEST(WreckLoader, ADatabaseLoadedInPartsEqualsOneReadLineByLine) {
+  wreckdata::Random random(99);
+  const std::vector<std::string> records =
+      wreckdata::MakeRecords(random, 12000, 1, wreckdata::WreckArea::Wide);
+  const char* const ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n"};
+  std::string body;
+  for (size_t i = 0; i < records.size(); ++i) {
+    body += wreckdata::PackLine(records[i]) + random.Pick(ends);
+    if (i % 997 == 0) body += "??ABCD\r\n";  // damaged: claims 4095 bytes
+  }
+  for (int shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    // Empty lines first move every cut by a byte or so.
+    const std::string file = wreckdata::PackLine(wreckdata::HeaderText(4, 2005)) + "\r\n" +
+                             std::string(static_cast<size_t>(shift), '\n') + body;
+    ASSERT_GT(file.size(), size_t(4) << 20);
+    EmptyFolder();
+    std::ofstream(Folder() + "Apr2005.WRK", std::ios::binary) << file;
+
+    CWreckList expected;
+    int damaged = 0;
+    std::istringstream in(file);
+    std::string line;
+    std::vector<unsigned char> buffer;
+    while (ReadWreckLine(in, &line)) {
+      if (line.empty()) continue;
+      buffer.assign(line.size() + 1, 0);
+      const int n = UnpackWreckLine(line.data(), line.size(), buffer.data(), buffer.size());
+      if (n >= 2 && buffer[0] == 'F' && buffer[1] == 'E')
+        expected.Decode(buffer.data(), static_cast<size_t>(n));
+      else if (!(n >= 2 && buffer[0] == 'D' && buffer[1] == 'S'))
+        ++damaged;
+    }
+    ASSERT_EQ(expected.GetSize(), 12000);
+
+    Loaded l(4, 2005);
+    l.worker.Run();
+    EXPECT_EQ(l.worker.GetSkippedLines(), damaged);
+    EXPECT_EQ(l.progress.records.load(), 12000);
+    ASSERT_EQ(l.full.GetSize(), expected.GetSize());
+    EXPECT_EQ(l.full.GetTotalWrecks(), expected.GetTotalWrecks());
+    EXPECT_EQ(l.full.GetTotalObstructions(), expected.GetTotalObstructions());
+    EXPECT_EQ(l.full.GetNamedWrecks(), expected.GetNamedWrecks());
+    for (int i = 0; i < expected.GetSize(); ++i) {
+      const CWreck& got = l.full.ElementAt(i);
+      const CWreck& want = expected.ElementAt(i);
+      ASSERT_EQ(got.GetObjectID(), want.GetObjectID()) << "record " << i;
+      ASSERT_EQ(got.GetWreckFlag(), want.GetWreckFlag()) << "record " << i;
+      ASSERT_EQ(got.GetName(), want.GetName()) << "record " << i;
+      ASSERT_EQ(got.GetGeog().y, want.GetGeog().y) << "record " << i;
+    }
   }
 }
