@@ -672,7 +672,9 @@ TEST_F(WreckCommandsTest, SymbolsKeepTheirMaskAndDimWithThePalette) {
     CQtDC dc(&painter);
     Found()->SetDisplay(withSymbols);
     EXPECT_EQ(view->Draw(&dc), 1);
-    if (withSymbols) EXPECT_EQ(waypoint.Draw(&dc, doc->GetObjectDoc(), false), 1);
+    if (withSymbols) {
+      EXPECT_EQ(waypoint.Draw(&dc, doc->GetObjectDoc(), false), 1);
+    }
     painter.end();
     return image;
   };
