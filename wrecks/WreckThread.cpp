@@ -187,6 +187,30 @@ off_t NextLineStart(int fd, off_t at, off_t size) {
   return size;
 }
 
+// The size of an opened file, -1 when it cannot be read; the progress
+// starts again for it.
+off_t BeginFile(const CFileHandle& file, WreckLoadProgress& p) {
+  const off_t size = file.Size();
+  p.position = 0;
+  p.position2 = 0;
+  if (size >= 0) p.maximum = static_cast<int>(std::min<off_t>(size, 0x7FFFFFFF));
+  return size;
+}
+
+// A damaged line, or one that is neither a record nor a header, is skipped
+// and counted; the lines after it are read on.
+enum class LineKind { Record, Header, Damaged };
+
+// Unpacks a line into buffer (at least length + 1 bytes): a record, the
+// header, or anything else (a damaged line); *n receives the unpacked length.
+LineKind UnpackLine(const char* line, size_t length, std::vector<unsigned char>& buffer, int* n) {
+  if (buffer.size() < length + 1) buffer.resize(length + 1);
+  *n = UnpackWreckLine(line, length, buffer.data(), length + 1);
+  if (*n >= 2 && buffer[0] == 'F' && buffer[1] == 'E') return LineKind::Record;
+  if (*n >= 2 && buffer[0] == 'D' && buffer[1] == 'S') return LineKind::Header;
+  return LineKind::Damaged;
+}
+
 // Parts of a database file are decoded side by side when the file is at
 // least this large per part.
 constexpr off_t kMinPartBytes = off_t(512) << 10;
@@ -196,12 +220,9 @@ constexpr unsigned kMaxParts = 8;
 
 bool CWreckThread::ReadDatabase(const std::string& path) {
   CFileHandle file(path);
-  const off_t size = file.Size();
-  if (size < 0) return false;
   WreckLoadProgress& p = *m_pProgress;
-  p.position = 0;
-  p.position2 = 0;
-  p.maximum = static_cast<int>(std::min<off_t>(size, 0x7FFFFFFF));
+  const off_t size = BeginFile(file, p);
+  if (size < 0) return false;
   // The file's parts (whole lines each), decoded on threads of their own and
   // appended in their order.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -241,13 +262,10 @@ bool CWreckThread::ReadDatabase(const std::string& path) {
       if (length == 0) continue;
       partBytes += static_cast<int>(length);
       pendingBytes += static_cast<int>(length);
-      if (buffer.size() < length + 1) buffer.resize(length + 1);
-      const int n = UnpackWreckLine(line, length, buffer.data(), length + 1);
-      // A damaged line, or one that is neither a record nor a header, is
-      // skipped and counted; the lines after it are read on.
-      const bool record = n >= 2 && buffer[0] == 'F' && buffer[1] == 'E';
-      if (!record) {
-        if (!(n >= 2 && buffer[0] == 'D' && buffer[1] == 'S')) ++skipped[part];
+      int n = 0;
+      const LineKind kind = UnpackLine(line, length, buffer, &n);
+      if (kind != LineKind::Record) {
+        if (kind == LineKind::Damaged) ++skipped[part];
         continue;
       }
       const int before = batch.GetSize();
@@ -273,12 +291,9 @@ bool CWreckThread::ReadDatabase(const std::string& path) {
 
 bool CWreckThread::ReadUpdate(const std::string& path) {
   CFileHandle file(path);
-  const off_t size = file.Size();
-  if (size < 0) return false;
   WreckLoadProgress& p = *m_pProgress;
-  p.position = 0;
-  p.position2 = 0;
-  p.maximum = static_cast<int>(std::min<off_t>(size, 0x7FFFFFFF));
+  const off_t size = BeginFile(file, p);
+  if (size < 0) return false;
   int position = 0;
   LineReader reader(file.Fd(), 0, size);
   const char* line = nullptr;
@@ -290,13 +305,10 @@ bool CWreckThread::ReadUpdate(const std::string& path) {
     // Progress only: relaxed stores (the done flag orders the results).
     p.position.store(position, std::memory_order_relaxed);
     p.position2.store(position, std::memory_order_relaxed);
-    if (buffer.size() < length + 1) buffer.resize(length + 1);
-    const int n = UnpackWreckLine(line, length, buffer.data(), length + 1);
-    // A damaged line, or one that is neither a record nor a header, is
-    // skipped and counted; the lines after it are read on.
-    const bool record = n >= 2 && buffer[0] == 'F' && buffer[1] == 'E';
-    if (!record) {
-      if (!(n >= 2 && buffer[0] == 'D' && buffer[1] == 'S')) ++m_nSkippedLines;
+    int n = 0;
+    const LineKind kind = UnpackLine(line, length, buffer, &n);
+    if (kind != LineKind::Record) {
+      if (kind == LineKind::Damaged) ++m_nSkippedLines;
       continue;
     }
     m_pFull->Insert(buffer.data(), static_cast<size_t>(n));
