@@ -33,6 +33,26 @@ CDCImageData::CDCImageData(int width, int height, CDCImage::Format format) {
   m_image.bits = m_pixels.empty() ? nullptr : m_pixels.data();
 }
 
+CDCImageData::CDCImageData(const CDCImageData& other)
+    : m_image(other.m_image), m_pixels(other.m_pixels), m_colours(other.m_colours) {
+  PointAtOwnData();
+}
+
+CDCImageData& CDCImageData::operator=(const CDCImageData& other) {
+  if (this != &other) {
+    m_image = other.m_image;
+    m_pixels = other.m_pixels;
+    m_colours = other.m_colours;
+    PointAtOwnData();
+  }
+  return *this;
+}
+
+void CDCImageData::PointAtOwnData() {
+  m_image.bits = m_pixels.empty() ? nullptr : m_pixels.data();
+  m_image.colours = m_colours.empty() ? nullptr : m_colours.data();
+}
+
 void CDCImageData::SetColourTable(std::vector<uint32_t> colours) {
   m_colours = std::move(colours);
   m_image.colours = m_colours.empty() ? nullptr : m_colours.data();

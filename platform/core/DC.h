@@ -239,6 +239,11 @@ class CDCImageData {
  public:
   CDCImageData() = default;
   CDCImageData(int width, int height, CDCImage::Format format);
+  // A copy describes its own pixels and colours, not the original's.
+  CDCImageData(const CDCImageData& other);
+  CDCImageData& operator=(const CDCImageData& other);
+  CDCImageData(CDCImageData&&) noexcept = default;
+  CDCImageData& operator=(CDCImageData&&) noexcept = default;
   int Width() const { return m_image.width; }
   int Height() const { return m_image.height; }
   uint8_t* Row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * m_image.stride; }
@@ -252,6 +257,7 @@ class CDCImageData {
   const CDCImage& Image() const { return m_image; }
 
  private:
+  void PointAtOwnData();
   CDCImage m_image;
   std::vector<uint8_t> m_pixels;
   std::vector<uint32_t> m_colours;

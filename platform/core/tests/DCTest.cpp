@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/core/DC.h"
 #include "platform/core/RecordingDC.h"
 
@@ -266,4 +268,20 @@ TEST(DCImageData, PixelsFormatsAndBottomUpRows) {
   CDCImage up = argb.Image();
   up.bottomUp = true;
   EXPECT_EQ(up.Row(0), argb.Image().Row(1));
+
+  // Copies describe their own pixels and colours, and outlive the original.
+  auto original = std::make_unique<CDCImageData>(5, 2, CDCImage::Indexed8);
+  original->SetColourTable({0x112233, 0x445566});
+  original->SetPixel(3, 1, 1);
+  CDCImageData copy(*original);
+  CDCImageData assigned;
+  assigned = *original;
+  original.reset();
+  for (const CDCImageData* c : {&copy, &assigned}) {
+    EXPECT_EQ(c->GetPixel(3, 1), 1u);
+    EXPECT_EQ(c->Image().Row(1)[3], 1);
+    ASSERT_NE(c->Image().colours, nullptr);
+    EXPECT_EQ(c->Image().colours[1], 0x445566u);
+  }
+  EXPECT_NE(copy.Image().bits, assigned.Image().bits);
 }
