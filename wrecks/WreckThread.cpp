@@ -257,6 +257,7 @@ bool CWreckThread::ReadDatabase(const std::string& path) {
           recordsDone.fetch_add(pendingRecords, std::memory_order_relaxed) + pendingRecords,
           std::memory_order_relaxed);
       pendingBytes = pendingRecords = 0;
+      if (m_progressHook) m_progressHook();
     };
     while (!m_bCancel.load(std::memory_order_relaxed) && reader.Next(&line, &length)) {
       if (length == 0) continue;

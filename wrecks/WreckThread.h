@@ -17,6 +17,7 @@
 // the load counts go back to the dialog's thread once the done flag is set
 // and the thread has been joined.
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ class CWreckThread {
   std::string GetLoadReport() const;
   void Cancel() { m_bCancel.store(true); }
   bool IsCancelled() const { return m_bCancel.load(); }
+  // For tests: run on a reading thread each time a part of a database file
+  // reports its progress (every 64 KiB read), so that a test can cancel in
+  // the middle of a file however fast it reads.
+  void SetProgressHook(std::function<void()> hook) { m_progressHook = std::move(hook); }
 
   // The database file Run() would choose: the highest month index in
   // (January 2000, now + 13 months]; of two files of one month the first in
@@ -101,6 +106,7 @@ class CWreckThread {
   bool m_bSearchAreaOnly = false;  // carried for the caller; the loading does not use it
   std::atomic<bool> m_bDone{false};
   std::atomic<bool> m_bCancel{false};
+  std::function<void()> m_progressHook;
   int m_nSkippedLines = 0;
   std::vector<std::string> m_UnusableFiles;
 };

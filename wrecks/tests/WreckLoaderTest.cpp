@@ -385,7 +385,8 @@ TEST(WreckLoader, FiltersByTheFoundListsRadius) {
 }
 
 TEST(WreckLoader, CancelStopsReadingButStillFilters) {
-  // A large file, so that the cancel arrives in the middle of it.
+  // A large file, cancelled at the first progress report, in the middle of
+  // it, however fast it reads.
   wreckdata::Random random(7);
   std::vector<std::string> records =
       wreckdata::MakeRecords(random, 30000, 1, wreckdata::WreckArea::Demo);
@@ -395,11 +396,10 @@ TEST(WreckLoader, CancelStopsReadingButStillFilters) {
   l.found.SetLatitude(41.4 * 0.017453292519943);
   l.found.SetLongitude(-71.3 * 0.017453292519943);
   l.found.SetRadius(5.0);
-  std::thread t([&l] { l.worker.Run(); });
-  while (l.progress.records.load() < 100 && !l.worker.IsDone())
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
-  l.worker.Cancel();
-  t.join();
+  l.worker.SetProgressHook([&l] {
+    if (l.progress.records.load() >= 100) l.worker.Cancel();
+  });
+  l.worker.Run();
   ASSERT_TRUE(l.worker.IsDone());
   const int read = l.full.GetSize();
   EXPECT_GE(read, 100);

@@ -3,6 +3,9 @@
 // start still lets the dialog close.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -17,11 +20,11 @@
 #include "controls/MyButton.h"
 #include "controls/ProgressBar.h"
 #include "foundation/AppInfo.h"
-#include "widgets/MessageBox.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Wnd.h"
 #include "testsupport/WreckData.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/MessageBox.h"
 #include "wrecks/WreckList.h"
 #include "wrecks/ui/LoadWrecks.h"
 
@@ -160,6 +163,12 @@ TEST(LoadWrecks, CancelEndsTheLoadingWithIdCancel) {
   CLoadWrecks dlg;
   dlg.SetData(&full, &found);
   dlg.GetWorker().SetToday(4, 2005);
+  // The reading waits at its first progress report until Cancel is pressed,
+  // so that the press comes in the middle of the file however fast it reads.
+  dlg.GetWorker().SetProgressHook([&dlg] {
+    for (int i = 0; i < 10000 && !dlg.GetWorker().IsCancelled(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
   qttest::PressOnNextModal(2);
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_TRUE(dlg.GetWorker().IsDone());
