@@ -121,7 +121,11 @@ CMagVar::CMagVar() = default;
 
 CMagVar::~CMagVar() { FreeModels(); }
 
-void CMagVar::FreeModels() { m_models.clear(); }
+void CMagVar::FreeModels() {
+  if (m_models.empty()) return;
+  m_models.clear();
+  ++m_modelsGeneration;
+}
 
 int CMagVar::Load() {
   CSettingsStore store;
@@ -164,6 +168,7 @@ bool CMagVar::LoadModels() {
     pending = n > 0 ? n * (n + 3) / 2 : 0;
     m_models.push_back(std::move(model));
   }
+  if (!m_models.empty()) ++m_modelsGeneration;
   return anyLine;
 }
 

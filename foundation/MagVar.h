@@ -9,6 +9,7 @@
 // The coefficient file is looked up by name (without regard to case) in the
 // Global data folder first and then in the "magnetic" folder of the installed
 // data folder, which is where the program ships its models.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class CMagVar {
   // The full path of the file the last LoadModels read ("" when none).
   const std::string& GetFilePath() const { return m_filePath; }
   const std::vector<tagMagModel>& GetModels() const { return m_models; }
+  // Changes whenever the models are freed or read again (a text made from
+  // the variation is made again when it differs).
+  uint64_t GetModelsGeneration() const { return m_modelsGeneration; }
 
   // True when the last successful Calculate lay outside the time span the
   // file's models are valid for (before the first model's first year, or at
@@ -91,6 +95,7 @@ class CMagVar {
   static void Angles(Field* field);
 
   std::vector<tagMagModel> m_models;
+  uint64_t m_modelsGeneration = 0;
   std::string m_fileName;
   std::string m_filePath;
   bool m_extrapolated = false;

@@ -9,11 +9,14 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
 #include "foundation/ColourPalette.h"
+#include "foundation/DateTime.h"
 #include "foundation/LabelFont.h"
+#include "foundation/MagVar.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -423,12 +426,14 @@ int CRoute::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) {
       restore();
       return result;
     }
-    if (m_bLegLabels)
+    if (m_bLegLabels) {
+      const LegLabelSettings settings = CurrentLegLabelSettings();
       for (int i = 0; i + 1 < GetCount(); ++i) {
         const tagXY& a = m_points[size_t(i)]->m_Waypoint.m_Position;
         const tagXY& b = m_points[size_t(i + 1)]->m_Waypoint.m_Position;
-        if (a.x != b.x || a.y != b.y) DrawLegLabel(dc, doc, i);
+        if (a.x != b.x || a.y != b.y) DrawLegLabel(dc, doc, i, settings);
       }
+    }
   }
   restore();
   for (CRouteWaypoint* p : m_points) {
@@ -445,7 +450,59 @@ int CRoute::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) {
   return 1;
 }
 
+CRoute::LegLabelSettings CRoute::CurrentLegLabelSettings() {
+  LegLabelSettings s;
+  s.distanceUnits = g_ProgramOptions.nDistanceUnits;
+  s.rangesDP = g_ProgramOptions.nRangesDP;
+  s.bearingsDP = g_ProgramOptions.nBearingsDP;
+  s.bearingMode = g_ProgramOptions.nBearingMode;
+  int year = 0;
+  s.dayOfYear = GetDayOfYearNow(&year);
+  s.year = year;
+  s.strings = resources::StringTableGeneration();
+  s.models = GetAppMagVar().GetModelsGeneration();
+  return s;
+}
+
+const std::string& CRoute::LegLabelText(int leg, const LegLabelSettings& settings) const {
+  static const std::string none;
+  if (leg < 0 || leg + 1 >= GetCount()) return none;
+  const CRouteWaypoint* from = m_points[size_t(leg)];
+  const tagXY& a = from->m_Waypoint.m_Position;
+  if (m_legLabels.size() < m_points.size()) m_legLabels.resize(m_points.size());
+  KeptLegLabel& kept = m_legLabels[size_t(leg)];
+  // Compass bearings go through the deviation table, which can change under
+  // any settings: those labels are made every time.
+  const bool keep = settings.bearingMode != 2;
+  if (keep && kept.made && kept.distance == from->m_dLegDistance &&
+      kept.bearing == from->m_dBearing && kept.from.x == a.x && kept.from.y == a.y &&
+      kept.method == m_nSailingMethod && kept.settings == settings) {
+    // Making the distance text sets the program's nautical mile to the
+    // leg's latitude; a kept text does the same.
+    const double metres = from->m_dLegDistance;
+    if (metres != DBL_MAX && metres != 0.0 && settings.distanceUnits != 1 &&
+        settings.distanceUnits != 2)
+      SetNauticalMileLatitude(a.y);
+    return kept.text;
+  }
+  kept.text = Format("%s %s %s", FormatDistance(from->m_dLegDistance, 1, &a.y).c_str(),
+                     FormatBearing(from->m_dBearing, &a, 1).c_str(),
+                     GetSailingMethodName(m_nSailingMethod).c_str());
+  kept.distance = from->m_dLegDistance;
+  kept.bearing = from->m_dBearing;
+  kept.from = a;
+  kept.method = m_nSailingMethod;
+  kept.settings = settings;
+  kept.made = keep;
+  return kept.text;
+}
+
 void CRoute::DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg) const {
+  DrawLegLabel(dc, doc, leg, CurrentLegLabelSettings());
+}
+
+void CRoute::DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg,
+                          const LegLabelSettings& settings) const {
   if (!dc || !doc || leg < 0 || leg + 1 >= GetCount()) return;
   const CRouteWaypoint* from = m_points[size_t(leg)];
   const tagXY& a = from->m_Waypoint.m_Position;
@@ -453,9 +510,7 @@ void CRoute::DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg) const {
   const tagXY mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
   CPoint c;
   if (doc->GeoToClient(mid, &c, true) != 1) return;
-  const std::string text = Format("%s %s %s", FormatDistance(from->m_dLegDistance, 1, &a.y).c_str(),
-                                  FormatBearing(from->m_dBearing, &a, 1).c_str(),
-                                  GetSailingMethodName(m_nSailingMethod).c_str());
+  const std::string& text = LegLabelText(leg, settings);
   const CSize size = dc->GetTextExtent(text);
   CRect r(c.x - size.cx / 2, c.y - size.cy / 2, c.x - size.cx / 2 + size.cx,
           c.y - size.cy / 2 + size.cy);

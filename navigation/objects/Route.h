@@ -8,6 +8,7 @@
 // (leg k joins points k+1 and k+2).
 //
 // Threads: window thread only (the navigation update runs there too).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,24 @@ class CRoute {
   // --- drawing and picking
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw);
   void DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg) const;
+  // Everything outside the leg that a leg label's text is made from: the
+  // options that shape it, today's date (the variation changes with it), and
+  // the string tables' and variation models' generations.
+  struct LegLabelSettings {
+    int32_t distanceUnits = 0;
+    int32_t rangesDP = 0;
+    int32_t bearingsDP = 0;
+    int32_t bearingMode = 0;
+    int32_t dayOfYear = 0;
+    int32_t year = 0;
+    uint64_t strings = 0;
+    uint64_t models = 0;
+    bool operator==(const LegLabelSettings&) const = default;
+  };
+  static LegLabelSettings CurrentLegLabelSettings();
+  // The label text of a leg ("<distance> <bearing> <sailing method>"), kept
+  // per leg while the leg and the settings stay the same.
+  const std::string& LegLabelText(int leg, const LegLabelSettings& settings) const;
   // 1-based leg number under the point, or -1.
   int HitTestLeg(CPoint point, CChartObjectDoc* doc, bool noHit);
 
@@ -157,6 +176,19 @@ class CRoute {
   COLORREF m_ActiveColour = 0xFF0000;
   std::vector<CRouteWaypoint*> m_points;
   std::unique_ptr<CPassagePlan> m_pPassagePlan;
+
+  // The leg labels' texts as last made, by leg, with what they were made
+  // from (a label is drawn on every redraw; its text rarely changes).
+  struct KeptLegLabel {
+    double distance = 0, bearing = 0;
+    tagXY from{0, 0};
+    int method = -1;
+    LegLabelSettings settings;
+    bool made = false;
+    std::string text;
+  };
+  mutable std::vector<KeptLegLabel> m_legLabels;
+  void DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg, const LegLabelSettings& settings) const;
 };
 
 void CreateRouteLabelFont();

@@ -1,5 +1,6 @@
 #include "platform/core/Resources.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -16,6 +17,7 @@ struct Table {
 struct Chain {
   std::mutex lock;
   std::vector<Table> tables;  // registration order
+  std::atomic<uint64_t> generation{0};
 };
 
 Chain& chain() {
@@ -50,6 +52,7 @@ bool RegisterStringTable(const std::string& module, const StringTableEntry* entr
   table->program = table->program || program;
   for (size_t i = 0; i < count; ++i)
     table->texts[entries[i].id] = entries[i].text ? entries[i].text : "";
+  ++c.generation;
   return true;
 }
 
@@ -67,7 +70,10 @@ void UnregisterStringTable(const std::string& module) {
     else
       ++it;
   }
+  ++c.generation;
 }
+
+uint64_t StringTableGeneration() { return chain().generation; }
 
 std::vector<std::string> StringTableChain() {
   Chain& c = chain();

@@ -28,6 +28,9 @@ bool RegisterStringTable(const std::string& module, std::initializer_list<String
 void UnregisterStringTable(const std::string& module);
 // The modules of the chain in search order.
 std::vector<std::string> StringTableChain();
+// Changes whenever a table is registered or removed (texts made from the
+// tables are made again when it differs).
+uint64_t StringTableGeneration();
 // The text of id from one module's table only (module compared without regard
 // to case); false / "" when it is missing.
 bool LoadModuleString(const std::string& module, uint32_t id, std::string* out);

@@ -5,15 +5,21 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "NavTestSupport.h"
 #include "foundation/AngleFormat.h"
+#include "foundation/AppInfo.h"
 #include "foundation/AppServices.h"
 #include "foundation/ColourPalette.h"
+#include "foundation/MagVar.h"
+#include "foundation/ProgramOptions.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
 #include "platform/core/RecordingDC.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Text.h"
 
 using namespace navtest;
 
@@ -50,6 +56,21 @@ CWaypoint Point(const char* name, double lat, double lon) {
   w.m_nLabelMode = WPT_LABEL_NONE;
   w.m_bShowArrivalCircle = 0;
   return w;
+}
+
+// Makes the model a dipole whose declination at 0 N 0 E is the given one
+// (degrees), read from a file of that name in the global data folder.
+void UseDipoleModel(CMagVar& model, const std::string& name, double declination) {
+  const double g10 = -30000.0, h11 = g10 * std::tan(declination * M_PI / 180.0);
+  std::string header = Format("   %-10s%7.2f%3d%3d  0%8.2f%8.2f   -1.0  600.0", "DIPOLE", 2000.0,
+                              1, 0, 2000.0, 2100.0);
+  header.resize(80, ' ');
+  std::ofstream(GetGlobalDataFolder() + name, std::ios::binary)
+      << header << "\n"
+      << Format(" 1 0%10.2f%10.2f%10.2f%10.2f", g10, 0.0, 0.0, 0.0) << "\n"
+      << Format(" 1 1%10.2f%10.2f%10.2f%10.2f", 0.0, h11, 0.0, 0.0) << "\n";
+  model.SetFileName(name);
+  ASSERT_TRUE(model.LoadModels());
 }
 
 double AngleDiff(double a, double b) {
@@ -302,6 +323,80 @@ TEST_F(RouteTest, LegLabelsAtNightDrawNoUnmappedColour) {
     EXPECT_EQ(dc.GetBkMode(), OPAQUE);  // left as it was
   }
   ResetColourPalette();
+}
+
+// A leg label's text is kept between redraws; it is made again whenever
+// anything it is made from has changed: the leg, the sailing method, the
+// units and decimals, the bearing reference, the string tables and the
+// variation models. Compass bearings follow the deviation table each time.
+TEST_F(RouteTest, KeptLegLabelsFollowEverythingTheyAreMadeFrom) {
+  CRoute route;
+  route.SetSailingMethod(RHUMB_LINE);
+  route.AppendWaypoint(Point("A", 50.0, -5.0));
+  route.AppendWaypoint(Point("B", 50.2, -3.0));
+  CMagVar& model = GetAppMagVar();
+  const std::string modelFile = model.GetFileName();
+  auto drawn = [&] {
+    RecordingDC dc;
+    EXPECT_EQ(route.Draw(&dc, &chart, false), 1);
+    const auto texts = dc.Of(DCOp::DrawText);
+    return texts.size() == 1 ? texts[0].text : std::string("(no label)");
+  };
+  auto fresh = [&] {
+    const CRouteWaypoint* first = route.GetRouteWaypoint(1);
+    const tagXY& a = first->m_Waypoint.m_Position;
+    return FormatDistance(first->m_dLegDistance, 1, &a.y) + " " +
+           FormatBearing(first->m_dBearing, &a, 1) + " " +
+           GetSailingMethodName(route.GetSailingMethod());
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"as added", [] {}},
+      {"point moved",
+       [&] {
+         CRouteWaypoint p = *route.GetRouteWaypoint(2);
+         p.m_Waypoint.m_Position = Geo(50.6, -2.5);
+         route.SetRouteWaypoint(p, 2);
+       }},
+      {"great circle", [&] { route.SetSailingMethod(GREAT_CIRCLE); }},
+      {"kilometres", [] { g_ProgramOptions.nDistanceUnits = 2; }},
+      {"three decimals", [] { g_ProgramOptions.nRangesDP = 3; }},
+      {"bearing decimals", [] { g_ProgramOptions.nBearingsDP = 2; }},
+      {"magnetic", [&] {
+         g_ProgramOptions.nBearingMode = 1;
+         UseDipoleModel(model, "west.cof", -8.0);
+       }},
+      {"another variation model", [&] { UseDipoleModel(model, "east.cof", 11.0); }},
+      {"unit names replaced",
+       [] { resources::RegisterStringTable("leg label test", {{63953, "kilometres"}}, true); }},
+      {"compass, deviation 2", [] {
+         g_ProgramOptions.nBearingMode = 2;
+         SetDeviationLookup([](int) { return 2.0; });
+       }},
+      {"compass, deviation 7", [] { SetDeviationLookup([](int) { return 7.0; }); }},
+      {"no variation model",
+       [&] {
+         model.SetFileName("no-such-model.cof");
+         model.FreeModels();
+       }},
+  };
+  std::string previous;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const std::string expected = fresh();
+    EXPECT_EQ(drawn(), expected);
+    EXPECT_EQ(drawn(), expected);  // kept
+    EXPECT_NE(expected, previous);  // the step does change the label
+    previous = expected;
+  }
+  resources::UnregisterStringTable("leg label test");
+  SetDeviationLookup(nullptr);
+  model.SetFileName(modelFile);
+  model.LoadModels();
 }
 
 TEST_F(RouteTest, OnePointRouteDrawsOnlyItsWaypoint) {
