@@ -2,7 +2,9 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <new>
+#include <vector>
 
 #include "chartframework/MapolinChart.h"
 #include "platform/core/Allocate.h"
@@ -157,10 +159,17 @@ int CMapolinChart::GeoToClient(const tagXY& geo, CPoint* client, bool check) {
 int CMapolinChart::IsPointInChart(const tagXY& geo) const {
   unsigned n = uint16_t(m_vertexes.size());
   if (n < 3) return 0;
-  std::vector<tagXY> polygon;
-  if (!TryAllocate([&] { polygon.resize(n); })) return -1;
+  // An outline of a few corners (most charts have four) is copied on the
+  // stack: every symbol drawn asks.
+  tagXY few[16];
+  std::vector<tagXY> many;
+  tagXY* polygon = few;
+  if (n > std::size(few)) {
+    if (!TryAllocate([&] { many.resize(n); })) return -1;
+    polygon = many.data();
+  }
   for (unsigned i = 0; i < n; ++i) polygon[i] = {m_vertexes[i].X, m_vertexes[i].Y};
-  return IsPointInPolygon(&geo, polygon.data(), int(n)) ? 1 : 0;
+  return IsPointInPolygon(&geo, polygon, int(n)) ? 1 : 0;
 }
 
 bool CMapolinChart::IsPointInSymbolBounds(const CPoint& client, const tagXY& geo, int size) {

@@ -141,6 +141,29 @@ inline void Fill32(uint32_t* p, int n, uint32_t value) {
   for (; i < n; ++i) p[i] = value;
 }
 
+// Copies the opaque pixels of n that are opaque or wholly transparent.
+inline void CopyOpaque(uint32_t* to, const uint32_t* from, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero);
+    const int mask = _mm_movemask_epi8(clear);
+    if (mask == 0xFFFF) continue;
+    auto* at = reinterpret_cast<__m128i*>(to + i);
+    if (mask == 0) {
+      _mm_storeu_si128(at, s);
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, s)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (from[i] >> 24) to[i] = from[i];
+}
+
 // True when each of the n pixels is either opaque or wholly transparent.
 inline bool OpaqueOrClear(const uint32_t* p, int n) {
   int i = 0;
@@ -507,7 +530,14 @@ struct CQtDC::FontCache {
     int ascent() const { return a; }
     int descent() const { return d; }
   } kept;
-  std::unordered_map<std::string, TextCache> texts;
+  // The texts of the font: each entry stays where it is until the texts are
+  // cleared. A text is found through an open table of entry numbers and
+  // hashes, so a lookup reads one slot and the one entry it finds.
+  struct TextEntry {
+    std::string key;
+    TextCache value;
+  };
+  std::vector<std::unique_ptr<TextEntry>> texts;
   // The store the font is kept in (text pictures are kept only there).
   FontStore* store = nullptr;
   // The text looked up last (a label is measured, then drawn): its entry.
@@ -516,14 +546,36 @@ struct CQtDC::FontCache {
 
   TextCache& Text(std::string_view text) {
     if (last && *lastKey == text) return *last;
-    key.assign(text);  // no allocation for a text kept already
-    auto it = texts.find(key);
-    if (it == texts.end()) {
+    const size_t hash = std::hash<std::string_view>{}(text);
+    const uint32_t check = uint32_t(hash >> 32) | 1u;  // never 0: 0 marks an empty slot
+    TextEntry* entry = nullptr;
+    size_t i = hash & slotMask;
+    if (!textSlots.empty())
+      for (;; i = (i + 1) & slotMask) {
+        const Slot& slot = textSlots[i];
+        if (!slot.check) break;
+        if (slot.check == check && texts[slot.entry]->key == text) {
+          entry = texts[slot.entry].get();
+          break;
+        }
+      }
+    if (!entry) {
       if (texts.size() >= kMaxCachedTexts) ClearTexts();
-      it = texts.try_emplace(key).first;
+      texts.push_back(std::make_unique<TextEntry>());
+      entry = texts.back().get();
+      entry->key.assign(text);
+      // At most half the slots in use.
+      if (textSlots.size() < 2 * texts.size()) {
+        std::vector<Slot> old = std::move(textSlots);
+        textSlots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        slotMask = textSlots.size() - 1;
+        for (const Slot& s : old)
+          if (s.check) Place(s, std::hash<std::string_view>{}(texts[s.entry]->key));
+      }
+      Place(Slot{check, uint32_t(texts.size() - 1)}, hash);
     }
-    lastKey = &it->first;
-    last = &it->second;
+    lastKey = &entry->key;
+    last = &entry->value;
     return *last;
   }
 
@@ -532,7 +584,17 @@ struct CQtDC::FontCache {
   void ClearPictures();
 
  private:
-  std::string key;
+  struct Slot {
+    uint32_t check = 0;  // part of the text's hash; 0: empty
+    uint32_t entry = 0;  // index in texts
+  };
+  std::vector<Slot> textSlots;  // a power of two of them
+  size_t slotMask = 0;
+  void Place(const Slot& slot, size_t hash) {
+    size_t i = hash & slotMask;
+    while (textSlots[i].check) i = (i + 1) & slotMask;
+    textSlots[i] = slot;
+  }
 };
 
 namespace {
@@ -595,16 +657,18 @@ bool IsPlainText(const QString& s) {
 }  // namespace
 
 void CQtDC::FontCache::ClearPictures() {
-  for (auto& [text, t] : texts)
-    for (TextPicture& p : t.pictures) {
+  for (auto& entry : texts)
+    for (TextPicture& p : entry->value.pictures) {
       if (store) store->pictureBytes -= std::min(store->pictureBytes, p.Bytes());
     }
-  for (auto& [text, t] : texts) t.pictures.clear();
+  for (auto& entry : texts) entry->value.pictures.clear();
 }
 
 void CQtDC::FontCache::ClearTexts() {
   ClearPictures();
   texts.clear();
+  textSlots.clear();
+  slotMask = 0;
   lastKey = nullptr;
   last = nullptr;
 }
@@ -1140,21 +1204,19 @@ bool CQtDC::ImageDirect(const CRect& dest, const CDCImage& image, const CRect& s
       dest.Width() != src.Width() || dest.Height() != src.Height() || src.left < 0 || src.top < 0 ||
       src.right > image.width || src.bottom > image.height)
     return false;
-  for (int y = src.top; y < src.bottom; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(image.bits + ptrdiff_t(y) * image.stride);
-    if (!OpaqueOrClear(row + src.left, src.Width())) return false;
-  }
   Pixels px;
   if (!DirectPixels(&px)) return false;
   const QPoint onImage(dest.left + px.dx, dest.top + px.dy);
   const QRect area = QRect(onImage, QSize(dest.Width(), dest.Height())) & px.clip;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const auto* from = reinterpret_cast<const uint32_t*>(
-                           image.bits + ptrdiff_t(src.top + y - onImage.y()) * image.stride) +
-                       src.left - onImage.x();
-    uint32_t* to = px.bits + y * px.stride;
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (from[x] >> 24) to[x] = from[x];
+  // Row by row: a row with a partly transparent pixel hands the whole image
+  // to Qt, whose drawing of the rows copied already gives them again.
+  for (int y = src.top; y < src.bottom; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.bits + ptrdiff_t(y) * image.stride);
+    if (!OpaqueOrClear(row + src.left, src.Width())) return false;
+    const int onY = onImage.y() + (y - src.top);
+    if (onY < area.top() || onY > area.bottom()) continue;
+    CopyOpaque(px.bits + onY * px.stride + area.left(),
+               row + src.left + (area.left() - onImage.x()), area.width());
   }
   return true;
 }

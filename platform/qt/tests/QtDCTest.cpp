@@ -283,6 +283,31 @@ TEST(QtDC, KeptTextLayoutsDrawAndMeasureAsQPainterDoes) {
     }
 }
 
+// The kept texts of a font are found again by their text, among many: past
+// the kept table's growing and past its clearing when too many are kept
+// (each text's width is its own, and equal texts share one).
+TEST(QtDC, ManyKeptTextsEachMeasureAsTheirOwn) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  QPainter painter(&image);
+  CQtDC dc(&painter);
+  const CFont font("DejaVu Sans", -12);
+  dc.SelectFont(font);
+  const QFontMetrics metrics(CQtDC::ToQFont(font, &image), &image);
+  // Texts of very different widths, so that a wrong entry shows.
+  auto text = [](int i) { return std::string(size_t(i % 23 + 1), 'W') + std::to_string(i); };
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 20000; i += round ? 7 : 1) {
+      const std::string t = text(i);
+      const int width = dc.GetTextExtent(t).cx;
+      if (i % 97 == 0 || round) {
+        ASSERT_EQ(width, metrics.horizontalAdvance(QString::fromStdString(t))) << t;
+        ASSERT_EQ(dc.GetTextExtent(text(i / 2)).cx,
+                  metrics.horizontalAdvance(QString::fromStdString(text(i / 2))))
+            << text(i / 2);
+      }
+    }
+}
+
 // A polygon clip that is a rectangle is drawn as a rectangle clip; the pixels
 // kept must be those Qt keeps for the polygon itself, whatever the order of
 // the corners, with the closing corner repeated, and beside other clips.
