@@ -151,13 +151,14 @@ inline void CopyOpaque(uint32_t* to, const uint32_t* from, int n) {
     const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero);
     const int mask = _mm_movemask_epi8(clear);
     if (mask == 0xFFFF) continue;
-    auto* at = reinterpret_cast<__m128i*>(to + i);
     if (mask == 0) {
-      _mm_storeu_si128(at, s);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), s);
       continue;
     }
-    const __m128i d = _mm_loadu_si128(at);
-    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, s)));
+    // Pixel by pixel: the pixels below are never read (a read waits for
+    // them to come from memory; a write does not).
+    for (int k = 0; k < 4; ++k)
+      if (!(mask & (1 << (4 * k)))) to[i + k] = from[i + k];
   }
 #endif
   for (; i < n; ++i)
