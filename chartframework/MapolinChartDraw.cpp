@@ -2,6 +2,7 @@
 // geographic lines against the chart's bounding polygon.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "chartframework/MapolinChart.h"
@@ -344,12 +345,18 @@ int CMapolinChart::GetLines(const tagXY* from, const tagXY* to, tagLine** lines,
   m_status = 1;
   if (from == nullptr || to == nullptr || lines == nullptr || count == nullptr) return -1;
   int n = int(m_vertexes.size());
-  std::vector<tagXY> polygon;
+  // An outline of a few corners is copied on the stack: every leg asks.
+  tagXY few[16];
+  std::vector<tagXY> many;
   int result = -1;
   TryAllocate([&] {
-    polygon.resize(size_t(n));
+    tagXY* polygon = few;
+    if (size_t(n) > std::size(few)) {
+      many.resize(size_t(n));
+      polygon = many.data();
+    }
     for (int i = 0; i < n; ++i) polygon[i] = {m_vertexes[i].X, m_vertexes[i].Y};
-    result = ClipLineToPolygon(*from, *to, polygon.data(), n, lines);
+    result = ClipLineToPolygon(*from, *to, polygon, n, lines);
   });
   if (result < 0) {
     *count = 0;

@@ -1105,9 +1105,14 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
   const FontCache& cache = CurrentFontCache();
   const FontCache::Kept& fm = cache.kept;
   auto measure = [&](std::string_view s) { return Advance(s); };
-  std::vector<std::string> lines = BreakTextLines(text, format, rect.Width(), measure);
+  // A single line without line ends (a label) is drawn as it stands.
+  const bool asItStands =
+      (format & DT_SINGLELINE) && text.find_first_of("\r\n") == std::string_view::npos;
+  const std::vector<std::string> broken =
+      asItStands ? std::vector<std::string>() : BreakTextLines(text, format, rect.Width(), measure);
+  const size_t lineCount = asItStands ? 1 : broken.size();
   int lh = fm.height();
-  int total = text.empty() ? 0 : static_cast<int>(lines.size()) * lh;
+  int total = text.empty() ? 0 : static_cast<int>(lineCount) * lh;
   int y = rect.top;
   if (format & DT_VCENTER)
     y = rect.top + (rect.Height() - total) / 2;
@@ -1122,7 +1127,8 @@ int CQtDC::DoDrawText(std::string_view text, const CRect& rect, unsigned format)
     m_textClipped = true;
   }
   m_painter->setBackgroundMode(Qt::TransparentMode);
-  for (const std::string& line : lines) {
+  for (size_t i = 0; i < lineCount; ++i) {
+    const std::string_view line = asItStands ? text : std::string_view(broken[i]);
     int w = Advance(line);
     int x = rect.left;
     if (format & DT_CENTER)
