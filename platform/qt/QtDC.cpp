@@ -505,7 +505,21 @@ struct CQtDC::TextPicture {
 };
 
 struct CQtDC::TextCache {
-  int advance = -1;                     // QFontMetrics::horizontalAdvance
+  int advance = -1;  // QFontMetrics::horizontalAdvance
+  // The picture of one part drawn last, with what drawing it needs, kept
+  // beside the text itself: a label drawn on every paint is then found
+  // without going through the pictures and images. Emptied whenever the
+  // pictures change.
+  struct Hot {
+    TextPicture* picture = nullptr;  // null: none
+    QRgb colour = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    int dx = 0, dy = 0;  // the part from (x, baseline)
+    int width = 0, height = 0;         // of the part
+    const uint32_t* onBits = nullptr;  // the part blended onto onColour, width a row
+    QRgb onColour = 0;
+    QImage image;  // the part (sharing its pixels)
+  } hot;
   std::unique_ptr<QTextLayout> layout;  // one line, shaped once
   QList<QGlyphRun> runs;                // its glyphs, baseline at y 0
   qreal ascent = 0;                     // of the laid-out line
@@ -662,7 +676,10 @@ void CQtDC::FontCache::ClearPictures() {
     for (TextPicture& p : entry->value.pictures) {
       if (store) store->pictureBytes -= std::min(store->pictureBytes, p.Bytes());
     }
-  for (auto& entry : texts) entry->value.pictures.clear();
+  for (auto& entry : texts) {
+    entry->value.pictures.clear();
+    entry->value.hot = {};
+  }
 }
 
 void CQtDC::FontCache::ClearTexts() {
@@ -929,50 +946,76 @@ bool CQtDC::DrawTextPicture(FontCache& cache, TextCache& t, int x, int y) {
   const QImage::Format format = PictureTarget(m_painter);
   if (format == QImage::Format_Invalid) return false;
   const QRgb rgb = colour.rgba();
-  TextPicture* picture = nullptr;
-  for (TextPicture& p : t.pictures)
-    if (p.colour == rgb && p.format == format) picture = &p;
-  if (!picture) {
-    if (store->pictureBytes > kMaxPictureBytes) {
-      for (auto& [key, font] : store->fonts) font->ClearPictures();
-      store->pictureBytes = 0;
-    }
-    if (t.pictures.size() >= 4) {
-      store->pictureBytes -= std::min(store->pictureBytes, t.pictures.front().Bytes());
-      t.pictures.erase(t.pictures.begin());
-    }
-    t.pictures.push_back(MakeTextPicture(t, rgb, format));
-    picture = &t.pictures.back();
-    store->pictureBytes += picture->Bytes();
-  }
-  if (picture->direct) return false;
-  // Text written on the rectangle filled just before it (a label's box): the
-  // picture blended onto the box's colour once, copied.
-  const bool onFill = m_fillOp + 1 == m_ops && picture->parts.size() == 1;
+  const bool afterFill = m_fillOp + 1 == m_ops;
   m_fillOp = UINT64_MAX;
-  Pixels px;
-  if (onFill && DirectPixels(&px)) {
-    const auto& [offset, image] = picture->parts.front();
-    const QPoint onImage(x + offset.x() + px.dx, y + offset.y() + px.dy);
-    const QRect box(onImage, image.size());
-    if (m_fillRect.contains(box)) {
-      if (picture->onFill.isNull() || picture->onColour != m_fillColour) {
-        store->pictureBytes -= std::min(store->pictureBytes, size_t(picture->onFill.sizeInBytes()));
-        picture->onFill = BlendOnto(image, m_fillColour);
-        picture->onColour = m_fillColour;
-        store->pictureBytes += size_t(picture->onFill.sizeInBytes());
+  TextCache::Hot& hot = t.hot;
+  if (!hot.picture || hot.colour != rgb || hot.format != format) {
+    TextPicture* picture = nullptr;
+    for (TextPicture& p : t.pictures)
+      if (p.colour == rgb && p.format == format) picture = &p;
+    if (!picture) {
+      if (store->pictureBytes > kMaxPictureBytes) {
+        for (auto& [key, font] : store->fonts) font->ClearPictures();
+        store->pictureBytes = 0;
       }
-      const QRect area = box & px.clip;
-      for (int row = area.top(); row <= area.bottom(); ++row)
-        std::copy_n(
-            reinterpret_cast<const uint32_t*>(picture->onFill.constScanLine(row - onImage.y())) +
-                (area.left() - onImage.x()),
-            area.width(), px.bits + row * px.stride + area.left());
+      hot = {};  // the pictures move
+      if (t.pictures.size() >= 4) {
+        store->pictureBytes -= std::min(store->pictureBytes, t.pictures.front().Bytes());
+        t.pictures.erase(t.pictures.begin());
+      }
+      t.pictures.push_back(MakeTextPicture(t, rgb, format));
+      picture = &t.pictures.back();
+      store->pictureBytes += picture->Bytes();
+    }
+    if (picture->direct) return false;
+    if (picture->parts.size() != 1) {
+      for (const auto& [offset, image] : picture->parts)
+        m_painter->drawImage(QPoint(x + offset.x(), y + offset.y()), image);
       return true;
     }
+    const auto& [offset, image] = picture->parts.front();
+    hot.image = image;
+    hot.picture = picture;
+    hot.colour = rgb;
+    hot.format = format;
+    hot.dx = offset.x();
+    hot.dy = offset.y();
+    hot.width = image.width();
+    hot.height = image.height();
+    hot.onBits = picture->onFill.isNull()
+                     ? nullptr
+                     : reinterpret_cast<const uint32_t*>(picture->onFill.constBits());
+    hot.onColour = picture->onColour;
   }
-  for (const auto& [offset, image] : picture->parts)
-    m_painter->drawImage(QPoint(x + offset.x(), y + offset.y()), image);
+  Pixels px;
+  if (!afterFill || !DirectPixels(&px)) {
+    m_painter->drawImage(QPoint(x + hot.dx, y + hot.dy), hot.image);
+    return true;
+  }
+  // Text written on the rectangle filled just before it (a label's box): the
+  // picture blended onto the box's colour once, copied.
+  const QPoint onImage(x + hot.dx + px.dx, y + hot.dy + px.dy);
+  const QRect box(onImage, QSize(hot.width, hot.height));
+  const QRect area = box & px.clip;
+  if (area.isEmpty()) return true;
+  const int skip = (area.top() - onImage.y()) * hot.width + (area.left() - onImage.x());
+  uint32_t* to = px.bits + area.top() * px.stride + area.left();
+  if (m_fillRect.contains(box)) {
+    if (!hot.onBits || hot.onColour != m_fillColour) {
+      TextPicture& picture = *hot.picture;
+      store->pictureBytes -= std::min(store->pictureBytes, size_t(picture.onFill.sizeInBytes()));
+      picture.onFill = BlendOnto(picture.parts.front().second, m_fillColour);
+      picture.onColour = m_fillColour;
+      store->pictureBytes += size_t(picture.onFill.sizeInBytes());
+      hot.onBits = reinterpret_cast<const uint32_t*>(picture.onFill.constBits());
+      hot.onColour = m_fillColour;
+    }
+    const uint32_t* from = hot.onBits + skip;
+    for (int row = 0; row < area.height(); ++row, to += px.stride, from += hot.width)
+      std::copy_n(from, area.width(), to);
+    return true;
+  }
+  m_painter->drawImage(QPoint(x + hot.dx, y + hot.dy), hot.image);
   return true;
 }
 

@@ -648,6 +648,42 @@ TEST(QtDC, LinesFillsAndMaskedImagesWrittenDirectlyKeepQtsPixels) {
     }
 }
 
+// One text drawn in more colours in turn than its pictures are kept for,
+// over the chart and on boxes, twice round: each drawing must give Qt's
+// pixels (the picture drawn last is kept beside the text; it must follow
+// the colour, and must not outlive the pictures it was taken from).
+TEST(QtDC, OneTextInManyColoursInTurnKeepsQtsPixels) {
+  const COLORREF colours[] = {RGB(0, 0, 0),   RGB(200, 0, 0),   RGB(0, 0, 0),     RGB(0, 90, 200),
+                              RGB(250, 250, 250), RGB(20, 160, 20), RGB(120, 60, 0), RGB(0, 0, 0)};
+  auto draw = [&](QImage& image) {
+    QPainter painter(&image);
+    CQtDC dc(&painter);
+    dc.SelectFont(CFont("DejaVu Sans", -12));
+    dc.SetBkMode(TRANSPARENT);
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < 8; ++i) {
+        const int left = 5 + 60 * i, top = 5 + 50 * round;
+        dc.SetTextColor(colours[i]);
+        dc.TextOut(left, top, "WP17");
+        const CRect box(left, top + 20, left + 50, top + 40);
+        dc.FillSolidRect(box, i % 3 ? RGB(255, 255, 255) : RGB(60, 60, 60));
+        dc.DrawText("WP17", box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+      }
+  };
+  QImage drawn(500, 110, QImage::Format_RGB32);
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      drawn.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x + y) % 256));
+  QImage expected = drawn.convertToFormat(QImage::Format_ARGB32);  // drawn by Qt
+  draw(drawn);
+  draw(expected);
+  int differing = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      if (drawn.pixel(x, y) != expected.pixel(x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
 // Text written on the box filled just before it (a leg label) is copied from
 // a picture blended onto the box's colour once: over boxes of several
 // colours in turn, on boxes too small for the text, with a line drawn
