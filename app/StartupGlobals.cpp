@@ -12,10 +12,9 @@
 CGTIFFChartCatalogue* g_pChartCatalogue = nullptr;
 std::string g_strInstallPathPrefix;
 
-CMagVar& GetMagVar() {
-  static CMagVar model;
-  return model;
-}
+// One model for the whole program: the one the start loads is the one every
+// magnetic or compass bearing is worked out with.
+CMagVar& GetMagVar() { return GetAppMagVar(); }
 
 namespace {
 void Trace(const tagStartupFactories& f, const char* step) {

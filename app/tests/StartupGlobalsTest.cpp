@@ -8,7 +8,10 @@
 #include "console/ConsoleOptions.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ClientBase.h"
+#include "foundation/AngleFormat.h"
+#include "foundation/AppServices.h"
 #include "foundation/Geodesy.h"
+#include "foundation/MagVar.h"
 #include "foundation/ProgramOptions.h"
 #include "testsupport/TestEnv.h"
 
@@ -78,6 +81,25 @@ TEST(StartupGlobals, OptionStartValuesOnlyAfterWgs84IsSelected) {
     EXPECT_EQ(log.back(), "magnetic variation") << selected;
     FreeStartupGlobals();
   }
+}
+
+// The model the start loads is the one bearings are given in magnetic and
+// compass degrees with: a magnetic bearing is a number, not "no value".
+TEST(StartupGlobals, TheLoadedMagneticModelGivesMagneticBearings) {
+  GetAppMagVar().FreeModels();
+  GetAppMagVar().SetFileName("");  // as before any start
+  const int mode = g_ProgramOptions.nBearingMode;
+  ASSERT_EQ(CreateStartupGlobals({}), 1);
+  EXPECT_EQ(&GetMagVar(), &GetAppMagVar());
+  g_ProgramOptions.nBearingMode = 1;  // magnetic
+  const double toRadians = 3.14159265358979323846 / 180.0;
+  const tagXY newport{-71.33 * toRadians, 41.47 * toRadians};
+  const std::string bearing = FormatBearing(45.0, &newport, 0);
+  g_ProgramOptions.nBearingMode = mode;
+  FreeStartupGlobals();
+  EXPECT_NE(bearing, GetNoValueText());
+  // About 14 degrees West there: 45 True is about 59 Magnetic.
+  EXPECT_NEAR(std::stod(bearing), 59.0, 3.0) << bearing;
 }
 
 // The console's second-GPS question is answered by the branding object the
