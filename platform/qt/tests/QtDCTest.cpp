@@ -42,6 +42,16 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
+// How many pixels of two pictures of one size differ (as QImage::pixel reads
+// them, whatever their formats).
+int DifferingPixels(const QImage& a, const QImage& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+  return differing;
+}
+
 }  // namespace
 
 TEST(QtDC, ShapesUsePenBrushAndGdiRectangleEdges) {
@@ -486,11 +496,7 @@ TEST(QtDC, KeptTextPicturesGivePaintersPixelsOnAnyBackground) {
             painter.drawText(QPoint(110, 90 + QFontMetrics(font, &expected).ascent()),
                              QString::fromStdString(texts[0]));
           }
-          int differing = 0;
-          for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-              if (drawn.pixel(x, y) != expected.pixel(x, y)) ++differing;
-          EXPECT_EQ(differing, 0);
+          EXPECT_EQ(DifferingPixels(drawn, expected), 0);
         }
 }
 
@@ -640,11 +646,7 @@ TEST(QtDC, LinesFillsAndMaskedImagesWrittenDirectlyKeepQtsPixels) {
       expected.fill(QColor(250, 240, 230));
       draw(drawn, clip);
       draw(expected, clip);
-      int differing = 0;
-      for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-          if (drawn.pixel(x, y) != expected.pixel(x, y)) ++differing;
-      EXPECT_EQ(differing, 0);
+      EXPECT_EQ(DifferingPixels(drawn, expected), 0);
     }
 }
 
@@ -677,11 +679,7 @@ TEST(QtDC, OneTextInManyColoursInTurnKeepsQtsPixels) {
   QImage expected = drawn.convertToFormat(QImage::Format_ARGB32);  // drawn by Qt
   draw(drawn);
   draw(expected);
-  int differing = 0;
-  for (int y = 0; y < drawn.height(); ++y)
-    for (int x = 0; x < drawn.width(); ++x)
-      if (drawn.pixel(x, y) != expected.pixel(x, y)) ++differing;
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingPixels(drawn, expected), 0);
 }
 
 // Text written on the box filled just before it (a leg label) is copied from
@@ -736,9 +734,5 @@ TEST(QtDC, TextOnTheBoxFilledJustBeforeKeepsQtsPixels) {
   expected.fill(QColor(90, 160, 200));
   draw(drawn);
   draw(expected);
-  int differing = 0;
-  for (int y = 0; y < drawn.height(); ++y)
-    for (int x = 0; x < drawn.width(); ++x)
-      if (drawn.pixel(x, y) != expected.pixel(x, y)) ++differing;
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingPixels(drawn, expected), 0);
 }
