@@ -23,6 +23,8 @@ class ColourPalette : public ::testing::Test {
     ResetColourPalette();
   }
   void TearDown() override {
+    // The tests' listeners count into their own locals, gone by now.
+    SetProgramSysColoursListener({});
     ResetColourPalette();
     SetPaletteBitmapResolver({});
   }
