@@ -285,6 +285,15 @@ class CMapolinChart {
   // centre, the window extent and the scaled chart extent.
   void ApplyCentreRule(int desired, int extent, int scaled, int* half, int* centre) const;
   bool DescribeImage(CDCImage* image);
+  // The first n corners of the outline as points: on the stack for a few
+  // (most charts have four), since every symbol and leg drawn asks.
+  struct OutlinePoints {
+    tagXY few[16];
+    std::vector<tagXY> many;
+    const tagXY* data = nullptr;
+  };
+  // False when a long outline cannot be allocated.
+  bool CopyOutline(size_t n, OutlinePoints* out) const;
 
   // Catalogue facts.
   std::string m_number, m_title, m_area, m_folioDate, m_editionDate, m_printDate, m_membership;

@@ -1,4 +1,5 @@
 // The chart object's coordinate conversions, zoom and pan.
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -156,20 +157,24 @@ int CMapolinChart::GeoToClient(const tagXY& geo, CPoint* client, bool check) {
   return result;
 }
 
+bool CMapolinChart::CopyOutline(size_t n, OutlinePoints* out) const {
+  n = std::min(n, m_vertexes.size());
+  tagXY* points = out->few;
+  if (n > std::size(out->few)) {
+    if (!TryAllocate([&] { out->many.resize(n); })) return false;
+    points = out->many.data();
+  }
+  for (size_t i = 0; i < n; ++i) points[i] = {m_vertexes[i].X, m_vertexes[i].Y};
+  out->data = points;
+  return true;
+}
+
 int CMapolinChart::IsPointInChart(const tagXY& geo) const {
   unsigned n = uint16_t(m_vertexes.size());
   if (n < 3) return 0;
-  // An outline of a few corners (most charts have four) is copied on the
-  // stack: every symbol drawn asks.
-  tagXY few[16];
-  std::vector<tagXY> many;
-  tagXY* polygon = few;
-  if (n > std::size(few)) {
-    if (!TryAllocate([&] { many.resize(n); })) return -1;
-    polygon = many.data();
-  }
-  for (unsigned i = 0; i < n; ++i) polygon[i] = {m_vertexes[i].X, m_vertexes[i].Y};
-  return IsPointInPolygon(&geo, polygon, int(n)) ? 1 : 0;
+  OutlinePoints outline;
+  if (!CopyOutline(n, &outline)) return -1;
+  return IsPointInPolygon(&geo, outline.data, int(n)) ? 1 : 0;
 }
 
 bool CMapolinChart::IsPointInSymbolBounds(const CPoint& client, const tagXY& geo, int size) {

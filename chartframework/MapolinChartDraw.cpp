@@ -2,7 +2,6 @@
 // geographic lines against the chart's bounding polygon.
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <new>
 
 #include "chartframework/MapolinChart.h"
@@ -345,19 +344,10 @@ int CMapolinChart::GetLines(const tagXY* from, const tagXY* to, tagLine** lines,
   m_status = 1;
   if (from == nullptr || to == nullptr || lines == nullptr || count == nullptr) return -1;
   int n = int(m_vertexes.size());
-  // An outline of a few corners is copied on the stack: every leg asks.
-  tagXY few[16];
-  std::vector<tagXY> many;
+  OutlinePoints outline;
   int result = -1;
-  TryAllocate([&] {
-    tagXY* polygon = few;
-    if (size_t(n) > std::size(few)) {
-      many.resize(size_t(n));
-      polygon = many.data();
-    }
-    for (int i = 0; i < n; ++i) polygon[i] = {m_vertexes[i].X, m_vertexes[i].Y};
-    result = ClipLineToPolygon(*from, *to, polygon, n, lines);
-  });
+  if (CopyOutline(size_t(n), &outline))
+    TryAllocate([&] { result = ClipLineToPolygon(*from, *to, outline.data, n, lines); });
   if (result < 0) {
     *count = 0;
     m_status = -1;

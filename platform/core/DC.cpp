@@ -30,7 +30,7 @@ CDCImageData::CDCImageData(int width, int height, CDCImage::Format format) {
   // Rows padded to 4 bytes, as device-independent bitmaps are.
   m_image.stride = (CDCImage::BytesPerRow(format, width) + 3) & ~3;
   m_pixels.assign(static_cast<std::size_t>(m_image.stride) * height, 0);
-  m_image.bits = m_pixels.empty() ? nullptr : m_pixels.data();
+  PointAtOwnData();
 }
 
 CDCImageData::CDCImageData(const CDCImageData& other)
@@ -55,7 +55,7 @@ void CDCImageData::PointAtOwnData() {
 
 void CDCImageData::SetColourTable(std::vector<uint32_t> colours) {
   m_colours = std::move(colours);
-  m_image.colours = m_colours.empty() ? nullptr : m_colours.data();
+  PointAtOwnData();
   m_image.colourCount = static_cast<int>(m_colours.size());
 }
 
