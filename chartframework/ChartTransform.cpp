@@ -9,6 +9,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -316,6 +319,7 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
 
   GTIFDefn defn;
   std::memset(&defn, 0, sizeof defn);
+  bool hasStandardParallel = false;
   if (keys->gtif != nullptr) GTIFGetDefn(keys->gtif, &defn);
   t.projection = defn.CTProjection;
 
@@ -349,9 +353,39 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
       case ProjScaleAtNatOriginGeoKey:
         t.k0 = v;
         break;
+      case ProjStdParallel1GeoKey:
+        t.standardParallel = v * CHART_DEG_TO_RAD;
+        hasStandardParallel = true;
+        break;
       default:
         break;
     }
+  }
+
+  // The model space the tiepoints, pixel scale and matrix are given in.
+  uint16_t value = 0;
+  if (ChartKeyGetShort(keys, GTModelTypeGeoKey, &value, 0, 1) == 1)
+    t.modelType = int16_t(value);
+  else if (t.projection != 0 && t.projection != KvUserDefined)
+    t.modelType = CHART_MODEL_PROJECTED;
+  if (ChartKeyGetShort(keys, GTRasterTypeGeoKey, &value, 0, 1) == 1 && value == RasterPixelIsPoint)
+    t.rasterOffset = 0.5;
+  if (std::isfinite(defn.UOMLengthInMeters) && defn.UOMLengthInMeters > 0)
+    t.linearUnit = defn.UOMLengthInMeters;
+  if (std::isfinite(defn.UOMAngleInDegrees) && defn.UOMAngleInDegrees > 0)
+    t.angularUnit = defn.UOMAngleInDegrees;
+  if (std::isfinite(defn.PMLongToGreenwich)) t.primeMeridian = defn.PMLongToGreenwich;
+  // Web Mercator projects WGS 84 positions as if they lay on a sphere of
+  // the equator's radius.
+  constexpr int kPseudoMercatorMethod = 1024;
+  constexpr int kPseudoMercatorConversion = 3856;
+  if (t.modelType == CHART_MODEL_PROJECTED &&
+      (defn.PCS == 3857 || defn.PCS == 3785 || defn.ProjCode == kPseudoMercatorConversion ||
+       defn.Projection == kPseudoMercatorMethod)) {
+    t.webMercator = true;
+    t.projection = CHART_CT_MERCATOR;
+    t.a = t.b = 6378137.0;
+    t.e2 = t.e = 0;
   }
 
   const std::vector<double>& T = keys->tiepoints;
@@ -398,11 +432,18 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
   t.A4 = (15.0 / 256.0) * (e4 + 3 * e6 / 4);
   t.A6 = 35 * e6 / 3072;
   t.M0 = MeridianArc(t, t.latOrigin);
+  // Mercator: the scale is true along the standard parallel, when the file
+  // gives one (two-parallel form); otherwise the latitude of origin acts as
+  // the standard parallel, and a scale factor at the origin scales the whole
+  // projection (one-parallel form).
+  if (!hasStandardParallel) t.standardParallel = t.latOrigin;
   t.s = t.a;
-  if (t.latOrigin != 0) {
-    double sl = std::sin(t.latOrigin);
-    t.s = t.a * std::cos(t.latOrigin) / std::sqrt(1 - e2 * sl * sl);
+  if (t.standardParallel != 0) {
+    double sl = std::sin(t.standardParallel);
+    t.s = t.a * std::cos(t.standardParallel) / std::sqrt(1 - e2 * sl * sl);
   }
+  if (t.projection == CHART_CT_MERCATOR && !hasStandardParallel && t.k0 > 0 && t.k0 != 1)
+    t.s *= t.k0;
   t.kind = CHART_TRANSFORM_STANDARD;
 }
 
@@ -688,81 +729,222 @@ int ThreeTiepointGeoToImage(const ChartTransform& t, double* x, double* y) {
 
 }  // namespace
 
-int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
-  if (keys == nullptr || x == nullptr || y == nullptr) return 0;
-  const ChartTransform& t = keys->transform;
-  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return ThreeTiepointImageToGeo(t, x, y);
+namespace {
 
+// Chart pixel (raster space of the file) to model coordinates.
+int ImageToModel(const ChartKeyHandle* keys, double x, double y, double* X, double* Y) {
   const std::vector<double>& T = keys->tiepoints;
   const std::vector<double>& S = keys->pixelScale;
   const std::vector<double>& M = keys->matrix;
   if (T.size() >= 7 && S.empty())
-    return TranslateByTiepoints(int(T.size() / 6), T.data(), T.data() + 3, *x, *y, x, y);
+    return TranslateByTiepoints(int(T.size() / 6), T.data(), T.data() + 3, x, y, X, Y);
   if (M.size() == 16) {
-    double mx = *x * M[0] + *y * M[1] + M[3];
-    double my = *x * M[4] + *y * M[5] + M[7];
-    *x = mx;
-    *y = my;
+    *X = x * M[0] + y * M[1] + M[3];
+    *Y = x * M[4] + y * M[5] + M[7];
     return 1;
   }
   if (S.size() < 3 || T.size() < 6) return 0;
-  double X = (*x - T[0]) * S[0] + T[3];
-  double Y = (*y - T[1]) * (-S[1]) + T[4];
-  switch (t.projection) {
-    case CHART_CT_MERCATOR: {
-      if (t.s == 0) return 0;
-      double phi;
-      // The inverse must converge at every latitude, or say it did not.
-      if (!MercatorLatitude((Y - t.falseNorthing) / t.s, t.e, &phi)) return 0;
-      *x = ((X - t.falseEasting) / t.s + t.longOrigin) * CHART_RAD_TO_DEG;
-      *y = phi * CHART_RAD_TO_DEG;
-      return 1;
-    }
-    case CHART_CT_TRANSVERSE_MERCATOR:
-      return TransverseMercatorInverse(t, X, Y, x, y);
-    default:
-      *x = X;
-      *y = Y;
-      return 1;
+  *X = (x - T[0]) * S[0] + T[3];
+  *Y = (y - T[1]) * (-S[1]) + T[4];
+  return 1;
+}
+
+int ModelToImage(const ChartKeyHandle* keys, double X, double Y, double* x, double* y) {
+  const std::vector<double>& T = keys->tiepoints;
+  const std::vector<double>& S = keys->pixelScale;
+  const std::vector<double>& M = keys->matrix;
+  if (T.size() >= 7 && S.empty())
+    return TranslateByTiepoints(int(T.size() / 6), T.data() + 3, T.data(), X, Y, x, y);
+  if (M.size() == 16) {
+    double g[6] = {M[0], M[1], M[3], M[4], M[5], M[7]};
+    double inv[6];
+    if (!InvertGeoTransform(g, inv)) return 0;
+    *x = inv[0] * X + inv[1] * Y + inv[2];
+    *y = inv[3] * X + inv[4] * Y + inv[5];
+    return 1;
   }
+  if (S.size() < 3 || T.size() < 6) return 0;
+  if (S[0] == 0 || S[1] == 0) return 0;
+  *x = (X - T[3]) / S[0] + T[0];
+  *y = (Y - T[4]) / (-S[1]) + T[1];
+  return 1;
+}
+
+bool IsProjected(const ChartTransform& t) { return t.modelType == CHART_MODEL_PROJECTED; }
+
+// Model coordinates to degrees of longitude and latitude.
+int ModelToGeo(const ChartTransform& t, double X, double Y, double* lon, double* lat) {
+  if (IsProjected(t) && t.projection == CHART_CT_MERCATOR) {
+    X *= t.linearUnit;
+    Y *= t.linearUnit;
+    if (t.s == 0) return 0;
+    double phi;
+    // The inverse must converge at every latitude, or say it did not.
+    if (!MercatorLatitude((Y - t.falseNorthing) / t.s, t.e, &phi)) return 0;
+    *lon = ((X - t.falseEasting) / t.s + t.longOrigin) * CHART_RAD_TO_DEG;
+    *lat = phi * CHART_RAD_TO_DEG;
+    return 1;
+  }
+  if (IsProjected(t) && t.projection == CHART_CT_TRANSVERSE_MERCATOR)
+    return TransverseMercatorInverse(t, X * t.linearUnit, Y * t.linearUnit, lon, lat);
+  if (t.modelType == CHART_MODEL_GEOGRAPHIC) {
+    *lon = X * t.angularUnit + t.primeMeridian;
+    *lat = Y * t.angularUnit;
+    return 1;
+  }
+  *lon = X;
+  *lat = Y;
+  return 1;
+}
+
+int GeoToModel(const ChartTransform& t, double lon, double lat, double* X, double* Y) {
+  if (IsProjected(t) && t.projection == CHART_CT_MERCATOR) {
+    *Y = (t.s * IsometricLatitude(lat * CHART_DEG_TO_RAD, t.e) + t.falseNorthing) / t.linearUnit;
+    *X = ((lon * CHART_DEG_TO_RAD - t.longOrigin) * t.s + t.falseEasting) / t.linearUnit;
+    return 1;
+  }
+  if (IsProjected(t) && t.projection == CHART_CT_TRANSVERSE_MERCATOR) {
+    TransverseMercatorForward(t, lon * CHART_DEG_TO_RAD, lat * CHART_DEG_TO_RAD, X, Y);
+    *X /= t.linearUnit;
+    *Y /= t.linearUnit;
+    return 1;
+  }
+  if (t.modelType == CHART_MODEL_GEOGRAPHIC) {
+    *X = (lon - t.primeMeridian) / t.angularUnit;
+    *Y = lat / t.angularUnit;
+    return 1;
+  }
+  *X = lon;
+  *Y = lat;
+  return 1;
+}
+
+}  // namespace
+
+int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
+  if (keys == nullptr || x == nullptr || y == nullptr) return 0;
+  const ChartTransform& t = keys->transform;
+  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return ThreeTiepointImageToGeo(t, x, y);
+  double X, Y;
+  if (!ImageToModel(keys, *x - t.rasterOffset, *y - t.rasterOffset, &X, &Y)) return 0;
+  return ModelToGeo(t, X, Y, x, y);
 }
 
 int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
   if (keys == nullptr || x == nullptr || y == nullptr) return 0;
   const ChartTransform& t = keys->transform;
   if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return ThreeTiepointGeoToImage(t, x, y);
+  double X, Y, px, py;
+  if (!GeoToModel(t, *x, *y, &X, &Y) || !ModelToImage(keys, X, Y, &px, &py)) return 0;
+  *x = px + t.rasterOffset;
+  *y = py + t.rasterOffset;
+  return 1;
+}
 
+// ---------------------------------------------------------------------------
+// Whether a chart is placed right
+
+std::string ChartProjectionName(int code) {
+  static const char* const kNames[] = {
+      "",
+      "Transverse Mercator",
+      "Transverse Mercator (Alaska modified)",
+      "Oblique Mercator",
+      "Oblique Mercator (Laborde)",
+      "Oblique Mercator (Rosenmund)",
+      "Oblique Mercator (spherical)",
+      "Mercator",
+      "Lambert Conformal Conic",
+      "Lambert Conformal Conic (Helmert)",
+      "Lambert Azimuthal Equal Area",
+      "Albers Equal Area",
+      "Azimuthal Equidistant",
+      "Equidistant Conic",
+      "Stereographic",
+      "Polar Stereographic",
+      "Oblique Stereographic",
+      "Equidistant Cylindrical",
+      "Cassini-Soldner",
+      "Gnomonic",
+      "Miller Cylindrical",
+      "Orthographic",
+      "Polyconic",
+      "Robinson",
+      "Sinusoidal",
+      "Van der Grinten",
+      "New Zealand Map Grid",
+      "Transverse Mercator (South Orientated)",
+      "Cylindrical Equal Area",
+  };
+  constexpr int kHotineAzimuthCentre = 9815;  // CT_HotineObliqueMercatorAzimuthCenter
+  if (code == kHotineAzimuthCentre) return "Hotine Oblique Mercator (azimuth at centre)";
+  if (code <= 0 || code >= int(sizeof kNames / sizeof kNames[0])) return {};
+  return kNames[code];
+}
+
+int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
+  auto refuse = [reason](const std::string& why) {
+    if (reason) *reason = why;
+    return 0;
+  };
+  if (keys == nullptr) return refuse("there is no georeferencing in it");
+  const ChartTransform& t = keys->transform;
+  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return 1;
   const std::vector<double>& T = keys->tiepoints;
   const std::vector<double>& S = keys->pixelScale;
   const std::vector<double>& M = keys->matrix;
-  if (T.size() >= 7 && S.empty())
-    return TranslateByTiepoints(int(T.size() / 6), T.data() + 3, T.data(), *x, *y, x, y);
-  if (M.size() == 16) {
-    double g[6] = {M[0], M[1], M[3], M[4], M[5], M[7]};
-    double inv[6];
-    if (!InvertGeoTransform(g, inv)) return 0;
-    double px = inv[0] * *x + inv[1] * *y + inv[2];
-    double py = inv[3] * *x + inv[4] * *y + inv[5];
-    *x = px;
-    *y = py;
-    return 1;
+  if (T.empty() && M.empty()) return refuse("there is no georeferencing in it");
+
+  // How pixels are tied to the model.
+  if (T.size() >= 7 && S.empty()) {
+    const size_t n = T.size() / 6;
+    double X, Y;
+    if (n != 3 || TranslateByTiepoints(3, T.data(), T.data() + 3, 0, 0, &X, &Y) != 1)
+      return refuse(
+          Format("it is georeferenced by %zu control points, which this program cannot "
+                 "turn into a north-up chart",
+                 n));
+  } else if (M.size() == 16) {
+    const double scale = std::max(std::fabs(M[0]), std::fabs(M[5]));
+    if (std::fabs(M[1]) > 1e-9 * scale || std::fabs(M[4]) > 1e-9 * scale)
+      return refuse(
+          "it is georeferenced by a rotated or sheared transformation; charts must be north up");
+    if (!(M[0] > 0) || !(M[5] < 0))
+      return refuse("its transformation turns the image over; charts must be north up");
+  } else if (S.size() < 3 || T.size() < 6) {
+    return refuse("its georeferencing is incomplete (a tiepoint and a pixel scale are needed)");
+  } else if (!(S[0] > 0) || !(S[1] > 0)) {
+    return refuse("its pixel scale turns the image over; charts must be north up");
   }
-  if (S.size() < 3 || T.size() < 6) return 0;
-  double X, Y;
-  switch (t.projection) {
-    case CHART_CT_MERCATOR:
-      Y = t.s * IsometricLatitude(*y * CHART_DEG_TO_RAD, t.e) + t.falseNorthing;
-      X = (*x * CHART_DEG_TO_RAD - t.longOrigin) * t.s + t.falseEasting;
-      break;
-    case CHART_CT_TRANSVERSE_MERCATOR:
-      TransverseMercatorForward(t, *x * CHART_DEG_TO_RAD, *y * CHART_DEG_TO_RAD, &X, &Y);
-      break;
-    default:
-      X = *x;
-      Y = *y;
-      break;
+
+  // What the model is.
+  if (t.modelType == CHART_MODEL_PROJECTED) {
+    if (t.projection == CHART_CT_MERCATOR || t.projection == CHART_CT_TRANSVERSE_MERCATOR) {
+      if (t.projection == CHART_CT_TRANSVERSE_MERCATOR && !(t.k0 > 0))
+        return refuse("its Transverse Mercator projection has no scale factor");
+      return 1;
+    }
+    const std::string name = ChartProjectionName(t.projection);
+    if (!name.empty()) return refuse(name + " is not a projection this program can place");
+    // Named by the file's own description where it has one.
+    for (int key : {PCSCitationGeoKey, GTCitationGeoKey}) {
+      char citation[256] = {};
+      if (ChartKeyGetAscii(keys, key, citation, 0, int(sizeof citation)) > 1 && citation[0])
+        return refuse(Format("its projection (%s) is not one this program can place", citation));
+    }
+    return refuse("its projection is not one this program can place");
   }
-  *x = (X - T[3]) / S[0] + T[0];
-  *y = (Y - T[4]) / (-S[1]) + T[1];
+  if (t.modelType == CHART_MODEL_GEOGRAPHIC) return 1;
+  if (t.modelType != 0)
+    return refuse("its coordinates are neither geographic nor projected (geocentric or other)");
+
+  // No coordinate system named: the model must be degrees.
+  std::vector<std::pair<double, double>> tied;
+  for (size_t k = 0; k + 5 < T.size(); k += 6) tied.emplace_back(T[k + 3], T[k + 4]);
+  if (M.size() == 16) tied.emplace_back(M[3], M[7]);
+  for (const auto& [X, Y] : tied)
+    if (!(std::fabs(X) <= 540) || !(std::fabs(Y) <= 90))
+      return refuse(
+          "its georeferencing names no coordinate system and its coordinates are not degrees");
   return 1;
 }

@@ -11,10 +11,22 @@
 // transformation matrix) are copied at open time, so the key handle does not
 // depend on the TIFF handle staying open.
 //
-// ChartImageToGeo gives degrees of longitude and latitude for the
-// three-tiepoint Mercator kind and for Mercator and Transverse Mercator
-// charts with a tiepoint and a pixel scale; model coordinates otherwise.
-// ChartGeoToImage is its inverse. Both return 1 on success, 0 on failure.
+// ChartImageToGeo gives degrees of longitude and latitude: for the
+// three-tiepoint Mercator kind, for Mercator (with one or two standard
+// parallels or a scale factor, and the spherical Web Mercator) and Transverse
+// Mercator charts in any linear unit, and for geographic charts in any
+// angular unit, whether their pixels are tied to the model by a tiepoint and
+// a pixel scale, by a transformation matrix or by three tiepoints. A chart
+// whose georeferencing names no coordinate system is taken to be in degrees.
+// Any other projection has its model coordinates passed on as they are;
+// ChartKeysCanPlace tells which charts are placed right, and why not.
+// ChartGeoToImage is the inverse. Both return 1 on success, 0 on failure.
+//
+// Chart pixel coordinates count from the top-left corner of the image (the
+// top-left pixel covers 0..1 in both). A file whose raster space is
+// PixelIsPoint ties its pixel centres, so its raster coordinates are half a
+// pixel less than the chart's; the three-tiepoint kind keeps its tiepoints'
+// pixels as they are.
 #include <tiffio.h>
 
 #include <cstdint>
@@ -25,6 +37,10 @@
 // Coordinate transformation codes of the GeoTIFF standard used here.
 constexpr int16_t CHART_CT_TRANSVERSE_MERCATOR = 1;
 constexpr int16_t CHART_CT_MERCATOR = 7;
+
+// Model types (GTModelTypeGeoKey); 0 when the file names none.
+constexpr int16_t CHART_MODEL_PROJECTED = 1;
+constexpr int16_t CHART_MODEL_GEOGRAPHIC = 2;
 
 // Transform kinds.
 constexpr int32_t CHART_TRANSFORM_STANDARD = 0;
@@ -80,6 +96,15 @@ struct ChartTransform {
   double M0 = 0;  // arc length from the equator to the latitude of origin
   double s = 0;   // Mercator scale, metres
   double A0 = 0, A2 = 0, A4 = 0, A6 = 0;
+
+  // Model space.
+  int16_t modelType = 0;        // CHART_MODEL_..., 0 when not given
+  double linearUnit = 1;        // metres per model unit of a projected chart
+  double angularUnit = 1;       // degrees per model unit of a geographic chart
+  double primeMeridian = 0;     // degrees east of Greenwich of a geographic chart
+  double rasterOffset = 0;      // 0.5 for PixelIsPoint raster space
+  double standardParallel = 0;  // Mercator: the latitude of true scale, radians
+  bool webMercator = false;     // spherical Mercator of WGS 84 positions
 };
 
 // One GeoKey as stored in the file.
@@ -130,6 +155,13 @@ void SetUpChartTransform(ChartKeyHandle* keys);
 // within their ranges (pixels within +-1e9, model values within +-1e9,
 // positions in radians within a turn of longitude and the poles).
 bool ChartKeysAreUsable(const ChartKeyHandle* keys);
+// Whether ChartImageToGeo places the chart right: 1 yes; 0 no, with what
+// the georeferencing is in reason ("Lambert Conformal Conic is not a
+// projection this program can place", "there is no georeferencing in it").
+int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason);
+// The name of a GeoTIFF coordinate transformation code ("Lambert Conformal
+// Conic"); "" for codes not in the standard.
+std::string ChartProjectionName(int code);
 int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y);
 int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y);
 

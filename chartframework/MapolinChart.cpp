@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/ChartInstall.h"
 #include "foundation/Dib.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/TiffSchemes.h"
@@ -128,9 +132,45 @@ bool CMapolinChart::ReadImage(TIFF* tif) {
   return !m_dib.empty();
 }
 
+namespace {
+
+// The first error libtiff reports while a chart file is opened, so the
+// message can say what is wrong with the file.
+thread_local std::string* t_tiffError = nullptr;
+
+void KeepTIFFError(const char* module, const char* fmt, va_list args) {
+  if (t_tiffError == nullptr || !t_tiffError->empty()) return;
+  char text[512];
+  std::vsnprintf(text, sizeof text, fmt, args);
+  *t_tiffError = text;
+  (void)module;
+}
+
+TIFF* OpenChartTIFF(const std::string& file, std::string* error) {
+  std::string kept;
+  t_tiffError = &kept;
+  TIFFErrorHandler previous = TIFFSetErrorHandler(KeepTIFFError);
+  TIFF* tif = XTIFFOpen(file.c_str(), "r");
+  TIFFSetErrorHandler(previous);
+  t_tiffError = nullptr;
+  if (error) *error = kept;
+  return tif;
+}
+
+}  // namespace
+
+int CMapolinChart::Fail(int code, const std::string& reason) {
+  m_status = code;
+  m_statusText = reason;
+  if (!m_number.empty()) NoteChartOpenFailure(m_number, code, reason);
+  Close();
+  return code;
+}
+
 int CMapolinChart::LoadChart(const std::string& path) {
   if (m_loaded) Close();
   m_status = 0;
+  m_statusText.clear();
 
   std::string number = FileNameToChartNumber(path);
   if (number.empty()) {
@@ -141,48 +181,58 @@ int CMapolinChart::LoadChart(const std::string& path) {
 
   RegisterOwnTIFFSchemes();
   std::string file = text::ResolvePathNoCase(text::NormalizeSeparators(path));
-  // libtiff reports a file it cannot read through its handlers; the result
-  // code says it all.
-  TIFFErrorHandler previous = TIFFSetErrorHandler(nullptr);
-  m_pTIFF = XTIFFOpen(file.c_str(), "r");
-  TIFFSetErrorHandler(previous);
+  std::string tiffError;
+  m_pTIFF = OpenChartTIFF(file, &tiffError);
   if (m_pTIFF == nullptr) {
-    m_status = CHART_ERROR_NOT_TIFF;
-    Close();
-    return CHART_ERROR_NOT_TIFF;
+    if (tiffError.empty()) tiffError = std::strerror(ENOENT);
+    return Fail(CHART_ERROR_NOT_TIFF, Format("\"%s\" cannot be read as a TIFF file: %s.",
+                                             file.c_str(), tiffError.c_str()));
   }
 
+  // What the image is, before any of it is read: charts are images with a
+  // colour table (or grey levels, which get one).
+  std::string kind;
+  const TIFFDIBKind dibKind = GetTIFFDIBKind(m_pTIFF, &kind);
+  if (dibKind != TIFF_DIB_PALETTE && dibKind != TIFF_DIB_GREY)
+    return Fail(CHART_ERROR_NO_COLOUR_TABLE,
+                Format("\"%s\" is %s; charts must have a colour table of at most 256 colours.",
+                       file.c_str(), kind.c_str()));
+
+  // Where it lies: a chart the transform cannot place is refused before
+  // anything is drawn.
+  m_keys = ChartKeysNew(m_pTIFF);
+  std::string why;
+  if (ChartKeysCanPlace(m_keys, &why) != 1)
+    return Fail(CHART_ERROR_CANNOT_PLACE_CHART, Format("\"%s\": %s.", file.c_str(), why.c_str()));
+  // Georeferencing no chart can have makes the file an invalid chart file.
+  if (!ChartKeysAreUsable(m_keys))
+    return Fail(CHART_ERROR_NOT_TIFF,
+                Format("\"%s\": its georeferencing holds values no chart can have.", file.c_str()));
+
   if (!ReadImage(m_pTIFF)) {
-    m_status = -1;
-    Close();
-    return -1;
+    // Only a block that could not be had leaves the image unread now.
+    return Fail(-1, Format("\"%s\": its image of %d x %d pixels needs more memory than there is.",
+                           file.c_str(), m_size.cx, m_size.cy));
   }
 
   int result = InitPalette();
   if (result != 1) {
-    Close();
-    return result;
+    std::string reason =
+        result == -1 ? Format("\"%s\": there is not enough memory for its colours.", file.c_str())
+                     : Format("\"%s\" has an empty colour table.", file.c_str());
+    return Fail(result, reason);
   }
   if (m_paletteMode != PALETTE_DAY) result = ApplyPaletteMode();
   (void)result;
 
-  m_keys = ChartKeysNew(m_pTIFF);
-  if (m_keys == nullptr) {
-    Close();
-    return 0;
-  }
-  // Georeferencing no chart can have makes the file an invalid chart file.
-  if (!ChartKeysAreUsable(m_keys)) {
-    m_status = CHART_ERROR_NOT_TIFF;
-    Close();
-    return CHART_ERROR_NOT_TIFF;
-  }
   m_desiredCentre = CPoint(0, 0);
   m_centre = CPoint(0, 0);
   m_zoomLevel = ZOOM_LEVEL_9;
   // The scaled size follows the level it is reset to.
   m_scaledSize = m_size;
   ReadCatalogueKeys();
+  ForgetChartOpenFailure(number);
+  if (m_number != number) ForgetChartOpenFailure(m_number);
   m_loaded = 1;
   m_status = 1;
   return 1;

@@ -91,6 +91,8 @@ constexpr int CHART_ERROR_NO_COLOUR_TABLE = -121;
 // -130, "Invalid chart file format": not a TIFF file, or georeferencing no
 // chart can have (values not finite or far out of range).
 constexpr int CHART_ERROR_NOT_TIFF = -130;
+// The chart's georeferencing is not one the transform places right.
+constexpr int CHART_ERROR_CANNOT_PLACE_CHART = -131;
 
 // Intersection of the lines A-B and P-Q: 0 when parallel (point (0, 0)), 2
 // when it lies on both segments, else 1.
@@ -127,6 +129,8 @@ class CMapolinChart {
   // 1, or 0 after which the chart is closed.
   int ImportChartTIFF(const std::string& path);
   int GetStatus() const { return m_status; }
+  // Why the last load failed, in words naming the file ("" after a load).
+  const std::string& GetStatusText() const { return m_statusText; }
   bool IsLoaded() const { return m_loaded != 0; }
   bool IsChanged() const { return m_changed != 0; }
   void SetChanged() { m_changed = 1; }
@@ -275,6 +279,7 @@ class CMapolinChart {
 
  private:
   void ReadCatalogueKeys();
+  int Fail(int code, const std::string& reason);
   void SetFact(std::string& field, const std::string& value) {
     field = value;
     m_changed = 1;
@@ -309,6 +314,7 @@ class CMapolinChart {
   uint8_t m_changed = 0;
   uint8_t m_loaded = 0;
   int32_t m_status = 1;
+  std::string m_statusText;
 
   enumZoomLevel m_zoomLevel = ZOOM_LEVEL_9;
   CSize m_scaledSize;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -45,6 +46,9 @@ const StringTableEntry kStrings[] = {
     {63633, "Cannot find chart catalogue.\nPlease re-load from the original media."},
     {64205, "Chart catalogue file not found.\nPlease re-load from the original media."},
     {64204, "Failed to close chart catalogue file."},
+    {64360, "There is not enough memory to open chart - \"%s\"."},
+    {64361, "Chart - \"%s\" cannot be shown: its image has no colour table."},
+    {64362, "Chart - \"%s\" cannot be placed: its georeferencing is not one this program can use."},
 };
 
 void EnsureStrings() {
@@ -63,8 +67,24 @@ const ChartErrorText kErrorTexts[] = {
     {-122, 64210, true},  {-115, 63635, true},  {-111, 63635, true},  {-113, 64209, true},
     {-110, 63636, true},  {-109, 63634, false}, {-107, 63634, false}, {-106, 63634, false},
     {-102, 63634, false}, {-108, 63633, false}, {-101, 63633, false}, {-105, 64205, false},
-    {-20, 64205, false},  {-104, 64204, false},
+    {-20, 64205, false},  {-104, 64204, false}, {-1, 64360, true},    {-121, 64361, true},
+    {-131, 64362, true},
 };
+
+// The reasons of the last failures, by upper-case chart number.
+struct ChartFailure {
+  int code = 0;
+  std::string reason;
+};
+std::mutex g_failureLock;
+std::map<std::string, ChartFailure> g_failures;
+
+std::string FailureKey(const std::string& number) {
+  std::string key;
+  for (char c : number)
+    if (c != ' ') key += char(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
 
 std::mutex g_messageLock;
 ChartMessageFunction g_message;
@@ -566,7 +586,27 @@ void FormatChartErrorMessage(int code, const std::string& chartName, std::string
     }
     break;
   }
+  const std::string reason = GetChartOpenFailure(chartName, code);
+  if (!reason.empty()) text += "\n" + reason;
   text += Format(" [%d].\n", code);
+}
+
+void NoteChartOpenFailure(const std::string& chartNumber, int code, const std::string& reason) {
+  std::lock_guard<std::mutex> lock(g_failureLock);
+  if (g_failures.size() >= 256) g_failures.clear();
+  g_failures[FailureKey(chartNumber)] = ChartFailure{code, reason};
+}
+
+void ForgetChartOpenFailure(const std::string& chartNumber) {
+  std::lock_guard<std::mutex> lock(g_failureLock);
+  g_failures.erase(FailureKey(chartNumber));
+}
+
+std::string GetChartOpenFailure(const std::string& chartNumber, int code) {
+  std::lock_guard<std::mutex> lock(g_failureLock);
+  auto it = g_failures.find(FailureKey(chartNumber));
+  if (it == g_failures.end() || it->second.code != code) return {};
+  return it->second.reason;
 }
 
 void SetChartMessageFunction(ChartMessageFunction function) {

@@ -33,6 +33,15 @@ constexpr int CHART_ERROR_CATALOGUE_NOT_FOUND = -20;
 constexpr int CHART_ERROR_CATALOGUE_CORRUPT = -102;
 constexpr int CHART_ERROR_CATALOGUE_CLOSE = -104;
 constexpr int CHART_ERROR_CHART_NOT_FOUND = -122;
+// Results of opening a chart file that carry a reason in words (kept with
+// NoteChartOpenFailure): -1 its image needs more memory than there is;
+// -121 its image has no colour table of at most 256 colours; -130 it is no
+// readable TIFF file or its georeferencing is unusable; -131 the program
+// cannot place it (projection, transformation or no georeferencing).
+constexpr int CHART_ERROR_NO_MEMORY = -1;
+constexpr int CHART_ERROR_IMAGE_KIND = -121;
+constexpr int CHART_ERROR_INVALID_FILE = -130;
+constexpr int CHART_ERROR_CANNOT_PLACE = -131;
 
 // The text of the archive that is not a chart archive.
 constexpr const char* kNotAValidChartFile = "Not a valid Chart file";
@@ -90,6 +99,14 @@ bool CopyTifFiles(const std::string& source, const std::string& destination);  /
 // has one, followed by " [code].\n"; for a code without a text only that
 // suffix is appended to what text held.
 void FormatChartErrorMessage(int code, const std::string& chartName, std::string& text);
+
+// Why a chart could not be opened: the chart object keeps the reason of its
+// last failure per chart number (the number derived from the file name), and
+// FormatChartErrorMessage puts it on a line of its own before the code when
+// the code and the chart name match; a chart that opens forgets its reason.
+void NoteChartOpenFailure(const std::string& chartNumber, int code, const std::string& reason);
+void ForgetChartOpenFailure(const std::string& chartNumber);
+std::string GetChartOpenFailure(const std::string& chartNumber, int code);
 
 // How the installation tells the user of a failure: the ui installs a
 // function that shows an error box (widgets/ChartInstallMessages.h);

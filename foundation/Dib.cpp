@@ -10,6 +10,7 @@
 #include "foundation/TiffSchemes.h"
 #include "platform/core/Allocate.h"
 #include "platform/core/FileIO.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -153,32 +154,96 @@ int GetColourMapDepth(int count, const uint16_t* red, const uint16_t* green, con
   return 8;
 }
 
+namespace {
+
+struct TIFFImageFacts {
+  uint32_t width = 0, length = 0;
+  uint16_t bitsPerSample = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE,
+           planar = PLANARCONFIG_CONTIG, sampleFormat = SAMPLEFORMAT_UINT;
+};
+
+TIFFImageFacts ReadImageFacts(TIFF* tif) {
+  TIFFImageFacts f;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &f.width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &f.length);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &f.bitsPerSample);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &f.samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &f.planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &f.sampleFormat);
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &f.photometric))
+    f.photometric = PHOTOMETRIC_MINISWHITE;
+  return f;
+}
+
+// "a" or "an" as the words are spoken ("an RGB image", "an 8-bit image").
+std::string Article(const std::string& words) {
+  const bool an = std::strchr("aeiouAEIOU8", words[0]) != nullptr || words.rfind("RGB", 0) == 0 ||
+                  words.rfind("11-", 0) == 0 || words.rfind("18-", 0) == 0;
+  return (an ? "an " : "a ") + words;
+}
+
+// The image's sample layout in words ("16-bit", "floating-point").
+std::string SampleWords(const TIFFImageFacts& f) {
+  if (f.sampleFormat == SAMPLEFORMAT_IEEEFP) return "floating-point";
+  if (f.sampleFormat == SAMPLEFORMAT_COMPLEXINT || f.sampleFormat == SAMPLEFORMAT_COMPLEXIEEEFP)
+    return "complex-valued";
+  std::string words = std::to_string(f.bitsPerSample) + "-bit";
+  if (f.sampleFormat == SAMPLEFORMAT_INT) words += " signed";
+  return words;
+}
+
+}  // namespace
+
+TIFFDIBKind GetTIFFDIBKind(TIFF* tif, std::string* description) {
+  auto kind = [description](TIFFDIBKind k, const std::string& words) {
+    if (description) *description = Article(words);
+    return k;
+  };
+  if (!tif) return kind(TIFF_DIB_UNSUPPORTED, "missing image");
+  const TIFFImageFacts f = ReadImageFacts(tif);
+  if (f.width == 0 || f.length == 0 || f.width > uint32_t(std::numeric_limits<int32_t>::max()) ||
+      f.length > uint32_t(std::numeric_limits<int32_t>::max()))
+    return kind(TIFF_DIB_UNSUPPORTED, Format("image of %u x %u pixels", f.width, f.length));
+  const bool plainBits = f.sampleFormat == SAMPLEFORMAT_UINT &&
+                         (f.bitsPerSample == 1 || f.bitsPerSample == 4 || f.bitsPerSample == 8);
+  const std::string sample = SampleWords(f);
+  switch (f.photometric) {
+    case PHOTOMETRIC_PALETTE:
+      if (f.samples == 1 && plainBits)
+        return kind(TIFF_DIB_PALETTE, sample + " colour-mapped image");
+      return kind(TIFF_DIB_UNSUPPORTED, sample + " colour-mapped image");
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE:
+      if (f.samples == 1 && plainBits) return kind(TIFF_DIB_GREY, sample + " greyscale image");
+      if (f.samples == 1) return kind(TIFF_DIB_UNSUPPORTED, sample + " greyscale image");
+      return kind(TIFF_DIB_UNSUPPORTED,
+                  Format("image of %u samples per pixel", unsigned(f.samples)));
+    case PHOTOMETRIC_RGB:
+      if (f.samples == 3 && f.bitsPerSample == 8 && f.sampleFormat == SAMPLEFORMAT_UINT &&
+          f.planar == PLANARCONFIG_CONTIG)
+        return kind(TIFF_DIB_RGB, "RGB image");
+      if (f.samples == 4) return kind(TIFF_DIB_UNSUPPORTED, "RGB image with an alpha channel");
+      if (f.planar != PLANARCONFIG_CONTIG)
+        return kind(TIFF_DIB_UNSUPPORTED, "RGB image stored in separate colour planes");
+      return kind(TIFF_DIB_UNSUPPORTED, sample + " RGB image");
+    case PHOTOMETRIC_SEPARATED:
+      return kind(TIFF_DIB_UNSUPPORTED, "CMYK image");
+    case PHOTOMETRIC_YCBCR:
+      return kind(TIFF_DIB_UNSUPPORTED, "YCbCr colour image");
+    default:
+      return kind(TIFF_DIB_UNSUPPORTED,
+                  Format("image of photometric interpretation %u", unsigned(f.photometric)));
+  }
+}
+
 DIBBlock ConvertTIFFToDIB(TIFF* tif) {
   if (!tif) return {};
-  uint32_t width = 0, length = 0, rowsPerStrip = 0;
-  uint16_t bitsPerSample = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE,
-           planar = PLANARCONFIG_CONTIG;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = PHOTOMETRIC_MINISWHITE;
-
-  // Only what a DIB with these bits per pixel can hold is converted: one
-  // plane of 1-, 4- or 8-bit indices or grey levels, or 8-bit RGB.
-  const bool indexed =
-      samples == 1 && (bitsPerSample == 1 || bitsPerSample == 4 || bitsPerSample == 8) &&
-      (photometric == PHOTOMETRIC_PALETTE || photometric == PHOTOMETRIC_MINISBLACK ||
-       photometric == PHOTOMETRIC_MINISWHITE);
-  const bool rgb = samples == 3 && bitsPerSample == 8 && photometric == PHOTOMETRIC_RGB &&
-                   planar == PLANARCONFIG_CONTIG;
-  if (!(indexed || rgb) || TIFFIsTiled(tif) || width == 0 || length == 0 ||
-      width > uint32_t(std::numeric_limits<int32_t>::max()) ||
-      length > uint32_t(std::numeric_limits<int32_t>::max()))
-    return {};
-  const int bits = bitsPerSample * samples;
+  const TIFFDIBKind kind = GetTIFFDIBKind(tif, nullptr);
+  if (kind == TIFF_DIB_UNSUPPORTED) return {};
+  const TIFFImageFacts f = ReadImageFacts(tif);
+  const uint32_t width = f.width, length = f.length;
+  const bool rgb = kind == TIFF_DIB_RGB;
+  const int bits = f.bitsPerSample * f.samples;
   const tmsize_t scanline = TIFFScanlineSize(tif);
   if (scanline <= 0 || uint64_t(scanline) != (uint64_t(width) * bits + 7) / 8) return {};
   const tmsize_t pad = (scanline % 4) ? 4 - scanline % 4 : 0;
@@ -188,10 +253,10 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
   if (dib.empty()) return {};
   uint8_t* base = dib.data();
 
-  if (photometric == PHOTOMETRIC_PALETTE) {
+  if (kind == TIFF_DIB_PALETTE) {
     uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
     if (TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) && red && green && blue) {
-      const int count = 1 << bitsPerSample;
+      const int count = 1 << f.bitsPerSample;
       const int depth = GetColourMapDepth(count, red, green, blue);
       uint8_t* table = base + DIB_INFO_HEADER_SIZE;
       for (int i = count - 1; i >= 0; --i) {
@@ -207,45 +272,82 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
         }
       }
     }
-  } else if (indexed) {
+  } else if (kind == TIFF_DIB_GREY) {
     // Grey levels get a grey ramp, so they show as they are meant to.
-    const int count = 1 << bitsPerSample;
+    const int count = 1 << f.bitsPerSample;
     uint8_t* table = base + DIB_INFO_HEADER_SIZE;
     for (int i = 0; i < count; ++i) {
       int level = i * 255 / (count - 1);
-      if (photometric == PHOTOMETRIC_MINISWHITE) level = 255 - level;
+      if (f.photometric == PHOTOMETRIC_MINISWHITE) level = 255 - level;
       table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = uint8_t(level);
     }
   }
 
-  std::vector<uint8_t> strip;
-  if (!TryAllocate([&] { strip.assign(size_t(std::max<tmsize_t>(TIFFStripSize(tif), 0)), 0); }))
-    return dib;
-  if (strip.empty()) return dib;
-  if (rowsPerStrip == 0 || rowsPerStrip > length) rowsPerStrip = length;
   // The destination starts at the top row, which a bottom-up DIB stores last.
   uint8_t* pixels = GetDIBPixelBitsUsed(base);
+  // Copies `bytes` bytes of a decoded row to image row y from byte column x0.
+  auto putRow = [&](uint32_t y, tmsize_t x0, const uint8_t* src, tmsize_t bytes) {
+    uint8_t* dst = pixels + tmsize_t(length - 1 - y) * rowSize + x0;
+    if (rgb) {
+      for (tmsize_t i = 0; i + 2 < bytes; i += 3) {
+        dst[i] = src[i + 2];
+        dst[i + 1] = src[i + 1];
+        dst[i + 2] = src[i];
+      }
+    } else {
+      std::memcpy(dst, src, size_t(bytes));
+    }
+  };
+
+  std::vector<uint8_t> chunk;
+  if (TIFFIsTiled(tif)) {
+    // A tile is only a storage layout: each one is decoded whole and its
+    // rows copied to their places, the parts beyond the image's edges left
+    // out. Tile widths are multiples of 16 pixels, so every tile starts on
+    // a byte.
+    uint32_t tileWidth = 0, tileLength = 0;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileLength);
+    const tmsize_t tileRow = TIFFTileRowSize(tif);
+    const tmsize_t tileSize = TIFFTileSize(tif);
+    if (tileWidth == 0 || tileLength == 0 || tileRow <= 0 || tileSize <= 0 ||
+        uint64_t(tileRow) * tileLength > uint64_t(tileSize) ||
+        (uint64_t(tileWidth) * bits) % 8 != 0)
+      return dib;
+    if (!TryAllocate([&] { chunk.assign(size_t(tileSize), 0); })) return dib;
+    for (uint32_t ty = 0; ty < length; ty += tileLength) {
+      for (uint32_t tx = 0; tx < width; tx += tileWidth) {
+        const tmsize_t got =
+            OwnTIFFReadEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0), chunk.data(), tileSize);
+        if (got < 0) continue;  // its pixels stay zero
+        const uint32_t rows = std::min(tileLength, length - ty);
+        const uint32_t columns = std::min(tileWidth, width - tx);
+        const tmsize_t x0 = tmsize_t(uint64_t(tx) * bits / 8);
+        const tmsize_t bytes =
+            std::min<tmsize_t>(tmsize_t((uint64_t(columns) * bits + 7) / 8), scanline - x0);
+        for (uint32_t r = 0; r < rows && tmsize_t(r + 1) * tileRow <= got; ++r)
+          putRow(ty + r, x0, chunk.data() + tmsize_t(r) * tileRow, bytes);
+      }
+    }
+    return dib;
+  }
+
+  uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  if (!TryAllocate([&] { chunk.assign(size_t(std::max<tmsize_t>(TIFFStripSize(tif), 0)), 0); }))
+    return dib;
+  if (chunk.empty()) return dib;
+  if (rowsPerStrip == 0 || rowsPerStrip > length) rowsPerStrip = length;
   for (uint32_t t = 0; t < length; t += rowsPerStrip) {
     const uint32_t rows = std::min(rowsPerStrip, length - t);
     const tmsize_t want = tmsize_t(rows) * scanline;
-    if (want > tmsize_t(strip.size())) break;
+    if (want > tmsize_t(chunk.size())) break;
     const tmsize_t got =
-        OwnTIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, t, 0), strip.data(), want);
+        OwnTIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, t, 0), chunk.data(), want);
     if (got < 0) continue;  // its rows stay zero
     const uint32_t whole = uint32_t(std::min<tmsize_t>(got / scanline, rows));
-    for (uint32_t r = 0; r < whole; ++r) {
-      const uint8_t* src = strip.data() + tmsize_t(r) * scanline;
-      uint8_t* dst = pixels + tmsize_t(length - 1 - (t + r)) * rowSize;
-      if (rgb) {
-        for (uint32_t x = 0; x < width; ++x) {
-          dst[3 * x] = src[3 * x + 2];
-          dst[3 * x + 1] = src[3 * x + 1];
-          dst[3 * x + 2] = src[3 * x];
-        }
-      } else {
-        std::memcpy(dst, src, size_t(scanline));
-      }
-    }
+    for (uint32_t r = 0; r < whole; ++r)
+      putRow(t + r, 0, chunk.data() + tmsize_t(r) * scanline, scanline);
   }
   return dib;
 }

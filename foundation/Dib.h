@@ -58,12 +58,24 @@ DIBBlock CreateDIBBlock(int width, int height, int bitCount);
 // else 8.
 int GetColourMapDepth(int count, const uint16_t* red, const uint16_t* green, const uint16_t* blue);
 
+// What ConvertTIFFToDIB makes of the current image of a TIFF file.
+enum TIFFDIBKind : int {
+  TIFF_DIB_UNSUPPORTED = 0,  // no DIB can hold it
+  TIFF_DIB_PALETTE = 1,      // 1-, 4- or 8-bit indices into the file's colour map
+  TIFF_DIB_GREY = 2,         // 1-, 4- or 8-bit grey levels, given a grey colour table
+  TIFF_DIB_RGB = 3,          // 8-bit RGB, 24 bits per pixel
+};
+// The kind of the current image of tif. description (may be null) receives
+// what the image is in words, such as "an RGB image", "a 16-bit image" or
+// "a floating-point image"; the article belongs to it.
+TIFFDIBKind GetTIFFDIBKind(TIFF* tif, std::string* description);
+
 // Reads the current image of tif into a new DIB block (the caller owns it).
-// Handles 1-, 4- and 8-bit palette images, 1-, 4- and 8-bit greyscale
-// (given a grey colour table) and 8-bit RGB (24 bits per pixel), in one
-// plane. Anything else (other bit depths, 16-bit samples, separate planes,
-// tiled images) gives an empty block, as does a failed allocation. A strip
-// that cannot be read leaves its rows zero.
+// Handles the kinds above, in one plane, stored in strips or in tiles, with
+// any compression libtiff decodes (the own schemes included). Anything else
+// (other bit depths, 16-bit or floating-point samples, separate planes)
+// gives an empty block, as does a failed allocation; GetTIFFDIBKind tells
+// the two apart. A strip or tile that cannot be read leaves its pixels zero.
 DIBBlock ConvertTIFFToDIB(TIFF* tif);
 
 // Dims the DIB's colour table in place by factor (clamped to 0..1) and

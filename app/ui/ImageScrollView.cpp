@@ -65,6 +65,12 @@ int CImageScrollView::LoadImageFile(const std::string& path) {
     TIFFSetWarningHandler(nullptr);
     TIFF* tif = TIFFOpen(path.c_str(), "r");
     if (!tif) return -11;
+    // A picture no DIB can hold is an unsupported format, not a want of
+    // memory.
+    if (GetTIFFDIBKind(tif, nullptr) == TIFF_DIB_UNSUPPORTED) {
+      TIFFClose(tif);
+      return -22;
+    }
     dib = ConvertTIFFToDIB(tif);
     TIFFClose(tif);
     if (dib.empty()) return -1;

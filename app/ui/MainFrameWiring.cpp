@@ -6,6 +6,7 @@
 #include <QRect>
 #include <filesystem>
 #include <new>
+#include <set>
 
 #include "app/StartupGlobals.h"
 #include "app/WindowLayout.h"
@@ -225,10 +226,10 @@ int CMainFrame::OpenDefaultChartWindow() {
   const int rc = LoadIntoWindow(doc, number, scale, nullptr);
   if (rc == 1) {
     m_strCurrentChartNumber = number;
-  } else if (rc == -1) {
-    MemoryErrorMessage(-1, this);
-    return -1;
   } else {
+    // A chart that cannot be opened, even for want of memory, is named with
+    // its reason and the start goes on without it, so the chart list can
+    // still remove or replace it.
     ReportChartError(rc, number);
   }
   return 1;
@@ -249,6 +250,7 @@ int CMainFrame::OpenLastChartWindows() {
     if (result == 0) AppMessageBox("No charts are installed.", this, MB_ICONEXCLAMATION);
   } else {
     CMDIChildWnd* last = nullptr;
+    std::set<std::string> reported;  // each chart that cannot be opened is named once
     for (const tagWindowLayoutRecord& record : layout.records) {
       auto* doc = m_chartTemplate
                       ? dynamic_cast<CZARNDoc*>(m_chartTemplate->OpenDocumentFile(nullptr, true))
@@ -267,11 +269,11 @@ int CMainFrame::OpenLastChartWindows() {
       if (loaded == 1) {
         m_strCurrentChartNumber = record.chartNumber;
         last = frame;
-      } else if (loaded == -1) {
-        MemoryErrorMessage(-1, this);
-        return -1;
       } else {
-        ReportChartError(loaded, record.chartNumber);
+        // Named with its reason (want of memory included), and the start
+        // goes on with the other charts.
+        if (reported.insert(record.chartNumber).second)
+          ReportChartError(loaded, record.chartNumber);
         if (frame) frame->close();
       }
     }

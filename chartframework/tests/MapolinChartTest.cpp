@@ -255,10 +255,10 @@ TEST(MapolinChartGeoref, PointSettersWriteOnlyWhatTheArrayHolds) {
   EXPECT_EQ(m.X, 0);
   EXPECT_EQ(m.Y, 0.9);
 
-  // A chart file with two tiepoints: the meridian setter finds no room.
+  // A chart file with two tiepoints (placed by the first and its pixel
+  // scale): the meridian setter finds no room.
   ChartSpec spec = MercatorChart(20, 10);
   spec.tiepoints = {0, 0, 0, -20000, 6000000, 0, 20, 10, 0, -19000, 5999500, 0};
-  spec.pixelScale.clear();
   CMapolinChart chart;
   ASSERT_EQ(chart.LoadChart(WriteTestChart("two.tif", spec)), 1);
   chart.SetMeridian({1, 2, 3, 4});

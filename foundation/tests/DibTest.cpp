@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -212,13 +213,18 @@ TEST(Dib, UnrepresentableImagesAreRejected) {
     const char* name;
     uint16_t bits, samples, photometric, planar;
     size_t rowBytes;
+    const char* description;  // what the image is, in words
   };
   const Case cases[] = {
-      {"16-bit grey", 16, 1, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 8},
-      {"2-bit palette", 2, 1, PHOTOMETRIC_PALETTE, PLANARCONFIG_CONTIG, 1},
-      {"RGBA", 8, 4, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 16},
-      {"16-bit RGB", 16, 3, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 24},
-      {"separate planes", 8, 3, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE, 4},
+      {"16-bit grey", 16, 1, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 8,
+       "a 16-bit greyscale image"},
+      {"2-bit palette", 2, 1, PHOTOMETRIC_PALETTE, PLANARCONFIG_CONTIG, 1,
+       "a 2-bit colour-mapped image"},
+      {"RGBA", 8, 4, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 16,
+       "an RGB image with an alpha channel"},
+      {"16-bit RGB", 16, 3, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 24, "a 16-bit RGB image"},
+      {"separate planes", 8, 3, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE, 4,
+       "an RGB image stored in separate colour planes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +239,10 @@ TEST(Dib, UnrepresentableImagesAreRejected) {
     TIFF* tif = MakeTiff(std::string(c.name) + ".tif", s, rows);
     ASSERT_NE(tif, nullptr);
     EXPECT_TRUE(ConvertTIFFToDIB(tif).empty());
+    // Refused for what it is, which the caller can name.
+    std::string description;
+    EXPECT_EQ(GetTIFFDIBKind(tif, &description), TIFF_DIB_UNSUPPORTED);
+    EXPECT_EQ(description, c.description);
     TIFFClose(tif);
   }
   EXPECT_TRUE(ConvertTIFFToDIB(nullptr).empty());
@@ -358,4 +368,88 @@ TEST(Dib, PaintDrawsTheSourceRectangle) {
   EXPECT_EQ(images[1].source, CRect(1, 1, 3, 2));
   CDIBImage empty;
   EXPECT_EQ(empty.Paint(&dc, CRect(0, 0, 1, 1), CRect(0, 0, 1, 1)), 0);
+}
+
+// A tile is only a storage layout: a tiled image, with tiles cut off at the
+// right and bottom edges and each compression libtiff writes, gives the DIB
+// its striped twin gives, for 8-, 4- and 1-bit images and RGB.
+TEST(Dib, TiledImagesGiveTheSameDIBAsStripedOnes) {
+  struct Case {
+    const char* name;
+    uint16_t bits, samples, photometric, compression;
+  };
+  const Case cases[] = {
+      {"8-bit palette deflate", 8, 1, PHOTOMETRIC_PALETTE, COMPRESSION_ADOBE_DEFLATE},
+      {"8-bit grey lzw", 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW},
+      {"4-bit palette packbits", 4, 1, PHOTOMETRIC_PALETTE, COMPRESSION_PACKBITS},
+      {"1-bit white is zero", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE},
+      {"rgb deflate", 8, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE},
+  };
+  const uint32_t width = 37, length = 21;  // three by two tiles of 16, cut at the edges
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t rowBytes = (size_t(width) * c.bits * c.samples + 7) / 8;
+    std::vector<Bytes> rows(length, Bytes(rowBytes));
+    for (uint32_t y = 0; y < length; ++y)
+      for (size_t i = 0; i < rowBytes; ++i) rows[y][i] = uint8_t(i * 7 + y * 13 + i * y);
+    const std::string folder = testenv::Folder("dib-tiles");
+    auto write = [&](const std::string& name, bool tiled) {
+      const std::string path = folder + name;
+      TIFF* tif = TIFFOpen(path.c_str(), "w");
+      TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+      TIFFSetField(tif, TIFFTAG_IMAGELENGTH, length);
+      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, c.bits);
+      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, c.photometric);
+      TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+      TIFFSetField(tif, TIFFTAG_COMPRESSION, c.compression);
+      std::vector<uint16_t> map(size_t(1) << c.bits);
+      for (size_t i = 0; i < map.size(); ++i) map[i] = uint16_t(i * 257);
+      if (c.photometric == PHOTOMETRIC_PALETTE)
+        TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data(), map.data());
+      if (tiled) {
+        const uint32_t tile = 16;
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, tile);
+        const tmsize_t tileRow = TIFFTileRowSize(tif);
+        for (uint32_t ty = 0; ty < length; ty += tile)
+          for (uint32_t tx = 0; tx < width; tx += tile) {
+            Bytes buffer(size_t(tileRow) * tile, 0);
+            const size_t x0 = size_t(tx) * c.bits * c.samples / 8;
+            for (uint32_t r = 0; r < tile && ty + r < length; ++r)
+              for (size_t b = 0; b < size_t(tileRow) && x0 + b < rowBytes; ++b)
+                buffer[r * size_t(tileRow) + b] = rows[ty + r][x0 + b];
+            TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0), buffer.data(),
+                                 tmsize_t(buffer.size()));
+          }
+      } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 5u);
+        for (uint32_t y = 0; y < length; ++y) TIFFWriteScanline(tif, rows[y].data(), y, 0);
+      }
+      TIFFClose(tif);
+      return TIFFOpen(path.c_str(), "r");
+    };
+    TIFF* striped = write(std::string(c.name) + "-striped.tif", false);
+    TIFF* tiled = write(std::string(c.name) + "-tiled.tif", true);
+    ASSERT_NE(striped, nullptr);
+    ASSERT_NE(tiled, nullptr);
+    ASSERT_TRUE(TIFFIsTiled(tiled));
+    const DIBBlock a = ConvertTIFFToDIB(striped);
+    const DIBBlock b = ConvertTIFFToDIB(tiled);
+    TIFFClose(striped);
+    TIFFClose(tiled);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()));
+    // The striped one is right: the first row is the DIB's top row (RGB
+    // stored as blue, green, red).
+    if (c.samples == 1) {
+      EXPECT_TRUE(std::equal(rows[0].begin(), rows[0].end(), DibRow(a, 0)));
+      EXPECT_TRUE(
+          std::equal(rows[length - 1].begin(), rows[length - 1].end(), DibRow(a, int(length) - 1)));
+    } else {
+      EXPECT_EQ(DibRow(a, 3)[0], rows[3][2]);
+      EXPECT_EQ(DibRow(a, 3)[2], rows[3][0]);
+    }
+  }
 }

@@ -1,0 +1,101 @@
+// A chart that cannot be opened never stops the program: the first start
+// with an unreadable file in place of the demo chart names the file and its
+// reason once, goes on without the chart and shows the main window.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/StartupGlobals.h"
+#include "app/demo/DemoData.h"
+#include "app/startup/ui/StartupWindows.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ProgramHooks.h"
+#include "app/ui/tests/ProgramFrame.h"
+#include "foundation/SettingsStore.h"
+#include "platform/core/Profile.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/ui/CalvoroPictures.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers every window the start shows: the splash is closed, the terms
+// accepted, any other box kept (its control tree) and closed.
+void AnswerStartWindows(std::vector<std::string>* boxes) {
+  qttest::OnNextModal([boxes](QWidget* w) {
+    AnswerStartWindows(boxes);
+    if (dynamic_cast<CDisclaimerDlg*>(w)) {
+      static_cast<QDialog*>(w)->accept();
+      return;
+    }
+    if (!dynamic_cast<CSplashDlg*>(w)) {
+      boxes->push_back(qttest::DumpControlTree(w));
+      qttest::SaveScreenshot(w, "zarn-unreadable-chart-" + std::to_string(boxes->size()));
+    }
+    w->close();
+  });
+}
+
+}  // namespace
+
+TEST(BadChartStart, AnUnreadableDemoChartIsNamedOnceAndTheMainWindowShows) {
+  // The installation medium: the program's own data with the demo chart's
+  // file spoilt (a file that is no TIFF file at all).
+  const std::string medium = testenv::MakeDir("medium-bad-chart");
+  fs::copy(std::string(ZARN_SOURCE_DIR) + "/data", medium, fs::copy_options::recursive);
+  const std::string chartFile = medium + "Charts/9001/9001.GTX";
+  ASSERT_TRUE(fs::exists(chartFile));
+  std::ofstream(chartFile, std::ios::binary | std::ios::trunc) << "This is no chart at all.\n";
+  const char* saved = std::getenv("ZARN_DATA_DIR");
+  const std::string savedDir = saved ? saved : "";
+  setenv("ZARN_DATA_DIR", medium.c_str(), 1);
+
+  CSettingsStore store;
+  WriteProfileInt("Program Options", "GPS Startup Mode", 1);  // never ask to connect
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(frametest::MakeProgramFrame(tmpl, frame));
+  frame->resize(1200, 800);
+  InstallProgramHooks(frame);
+  frame->InstallFrameHooks();
+
+  std::vector<std::string> boxes;
+  AnswerStartWindows(&boxes);
+  const int result = frame->StartUp();
+  qttest::ProcessEvents(50);
+  qttest::CancelPendingModalActions();
+
+  // The start goes on: the main window shows, without a chart window for
+  // the chart that cannot be opened.
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(frame->isVisible());
+  for (CZARNDoc* doc : frame->GetChartDocuments()) EXPECT_FALSE(doc->IsValidChartLoaded());
+  // One message names the chart, its file and what is wrong with it.
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string& box = boxes.front();
+  EXPECT_NE(box.find("9001"), std::string::npos) << box;
+  EXPECT_NE(box.find("Charts/9001/9001.GTX"), std::string::npos) << box;
+  EXPECT_NE(box.find("cannot be read as a TIFF file"), std::string::npos) << box;
+  EXPECT_EQ(box.find("enough memory"), std::string::npos) << box;
+  qttest::SaveScreenshot(frame, "zarn-started-without-bad-chart");
+
+  InstallProgramHooks(nullptr);
+  tmpl->CloseAllDocuments();
+  delete frame;
+  tmpl.reset();
+  InstallBrandingResources(nullptr);
+  FreeStartupGlobals();
+  if (saved)
+    setenv("ZARN_DATA_DIR", savedDir.c_str(), 1);
+  else
+    unsetenv("ZARN_DATA_DIR");
+}

@@ -1,0 +1,341 @@
+// Charts written by another program: GeoTIFF files made by GDAL's tools
+// (gdal_translate, gdalwarp) in many projections, image kinds and storage
+// layouts, loaded by the chart object. Each one is either placed within half
+// a pixel of where gdalinfo puts its corners and centre, or refused with its
+// reason in words, before anything is drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chartframework/MapolinChart.h"
+#include "foundation/ChartInstall.h"
+#include "foundation/Dib.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    if (pclose(p) != 0) out.clear();
+  }
+  return out;
+}
+
+bool HaveGdal() {
+  static const bool have = !RunCommand("gdal_translate --version").empty() &&
+                           !RunCommand("gdalinfo --version").empty() &&
+                           !RunCommand("gdaltransform --version").empty();
+  return have;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+
+// The stored pixel of an 8-bit image: every value of the table used.
+uint8_t PixelValue(int x, int y) { return uint8_t((x + 3 * y) % 256); }
+
+enum class Image { Palette, Palette4, Grey, Rgb, UInt16, Float32 };
+
+// A raw image and a VRT describing it, the source every fixture is
+// translated from.
+std::string WriteSource(const std::string& dir, Image image) {
+  std::string raw;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t v = PixelValue(x, y);
+      if (image == Image::Palette4) v &= 0x0F;
+      if (image == Image::UInt16) {
+        raw += char(v);
+        raw += char(1);
+      } else if (image == Image::Float32) {
+        float f = v + 0.5f;
+        raw.append(reinterpret_cast<const char*>(&f), 4);
+      } else {
+        raw += char(v);
+      }
+    }
+  std::ofstream(dir + "image.raw", std::ios::binary) << raw;
+
+  auto band = [&](int n, const char* type, const char* interp, int offset, int pixel, bool table) {
+    std::ostringstream b;
+    b << "<VRTRasterBand dataType=\"" << type << "\" band=\"" << n
+      << "\" subClass=\"VRTRawRasterBand\"><ColorInterp>" << interp << "</ColorInterp>";
+    if (table) {
+      b << "<ColorTable>";
+      const int entries = image == Image::Palette4 ? 16 : 256;
+      for (int i = 0; i < entries; ++i)
+        b << "<Entry c1=\"" << (i * 7) % 256 << "\" c2=\"" << (255 - i) << "\" c3=\""
+          << (i * 3) % 256 << "\" c4=\"255\"/>";
+      b << "</ColorTable>";
+    }
+    b << "<SourceFilename relativetoVRT=\"1\">image.raw</SourceFilename><ImageOffset>" << offset
+      << "</ImageOffset><PixelOffset>" << pixel << "</PixelOffset><LineOffset>" << pixel * kWidth
+      << "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand>";
+    return b.str();
+  };
+  std::ostringstream vrt;
+  vrt << "<VRTDataset rasterXSize=\"" << kWidth << "\" rasterYSize=\"" << kHeight << "\">";
+  switch (image) {
+    case Image::Palette:
+    case Image::Palette4:
+      vrt << band(1, "Byte", "Palette", 0, 1, true);
+      break;
+    case Image::Grey:
+      vrt << band(1, "Byte", "Gray", 0, 1, false);
+      break;
+    case Image::Rgb:
+      vrt << band(1, "Byte", "Red", 0, 1, false) << band(2, "Byte", "Green", 0, 1, false)
+          << band(3, "Byte", "Blue", 0, 1, false);
+      break;
+    case Image::UInt16:
+      vrt << band(1, "UInt16", "Gray", 0, 2, false);
+      break;
+    case Image::Float32:
+      vrt << band(1, "Float32", "Gray", 0, 4, false);
+      break;
+  }
+  vrt << "</VRTDataset>";
+  std::ofstream(dir + "source.vrt") << vrt.str();
+  return dir + "source.vrt";
+}
+
+struct Row {
+  const char* name;           // also the file name, hence the chart number
+  const char* srs;            // as given to gdal_translate -a_srs ("" for none)
+  const char* geo;            // the geographic system of srs, for gdaltransform
+  double ulx, uly, lrx, lry;  // -a_ullr in the model units of srs
+  Image image = Image::Palette;
+  const char* options = "";  // further gdal_translate options
+  const char* warpTo = "";   // when set, the result is warped into this system by gdalwarp
+  const char* refusal = "";  // what the message must say; "" when the chart is placed
+  int code = 1;              // the load result
+};
+
+constexpr const char* kWgs84 = "+proj=longlat +datum=WGS84 +no_defs";
+// A Mercator extent around 50 N 1 W: 20 km x 15 km.
+#define MERC_EXTENT -111000, 6445000, -91000, 6430000
+
+const Row kRows[] = {
+    // Placed: the projections the transform converts exactly.
+    {"world-mercator", "EPSG:3395", kWgs84, MERC_EXTENT},
+    {"mercator-scale-factor", "+proj=merc +lon_0=10 +k=0.9996 +x_0=200000 +datum=WGS84", kWgs84,
+     100000, 6400000, 120000, 6385000},
+    {"mercator-two-parallels", "+proj=merc +lat_ts=46 +lon_0=-3 +datum=WGS84", kWgs84, 100000,
+     4450000, 120000, 4435000},
+    {"mercator-intl-ellipsoid", "+proj=merc +lat_ts=20 +lon_0=30 +y_0=1000 +ellps=intl",
+     "+proj=longlat +ellps=intl +no_defs", -5000, 2500000, 15000, 2485000},
+    {"web-mercator", "EPSG:3857", kWgs84, MERC_EXTENT},
+    {"utm-31n", "EPSG:32631", kWgs84, 440000, 5540000, 460000, 5525000},
+    {"utm-south", "EPSG:32756", kWgs84, 330000, 6260000, 350000, 6245000},
+    {"tm-us-feet", "EPSG:2236", "+proj=longlat +datum=NAD83 +no_defs", 700000, 600000, 765000,
+     551250},
+    {"tm-intl-feet-airy",
+     "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy "
+     "+units=ft",
+     "+proj=longlat +ellps=airy +no_defs", 1400000, 500000, 1465000, 451250},
+    {"geographic-wgs84", "EPSG:4326", kWgs84, -1.2, 50.4, -0.9, 50.175},
+    {"geographic-intl", "EPSG:4230", "", 5.1, 43.3, 5.4, 43.075},
+    {"geographic-no-crs", "", "", -71.5, 41.6, -71.2, 41.375},
+    {"pixel-is-point", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Palette, "-mo AREA_OR_POINT=Point"},
+    {"warped-to-mercator", "EPSG:4326", kWgs84, -1.2, 50.4, -0.9, 50.175, Image::Palette, "",
+     "EPSG:3395"},
+    {"warped-to-utm", "EPSG:4326", kWgs84, 2.9, 50.0, 3.2, 49.8, Image::Palette, "", "EPSG:32631"},
+    {"control-points", "EPSG:3395", kWgs84, 0, 0, 0, 0, Image::Palette,
+     "-gcp 0 0 -111000 6445000 -gcp 0 150 -111000 6430000 -gcp 200 0 -91000 6445000"},
+    // Placed: images and layouts.
+    {"tiled-deflate", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Palette,
+     "-co TILED=YES -co BLOCKXSIZE=64 -co BLOCKYSIZE=32 -co COMPRESS=DEFLATE"},
+    {"tiled-lzw", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Palette,
+     "-co TILED=YES -co COMPRESS=LZW -co PREDICTOR=2"},
+    {"striped-packbits", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Palette,
+     "-co COMPRESS=PACKBITS -co BLOCKYSIZE=7"},
+    {"cloud-optimised", "EPSG:3857", kWgs84, MERC_EXTENT, Image::Palette, "-of COG"},
+    {"tiled-4-bit", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Palette4,
+     "-co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=16 -co NBITS=4"},
+    {"grey-striped", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Grey},
+    {"grey-tiled-jpeg", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Grey,
+     "-co TILED=YES -co COMPRESS=JPEG"},
+    // Refused: images that are no charts.
+    {"rgb", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Rgb, "", "",
+     "is an RGB image; charts must have a colour table of at most 256 colours", -121},
+    {"sixteen-bit", "EPSG:3395", kWgs84, MERC_EXTENT, Image::UInt16, "", "",
+     "is a 16-bit greyscale image; charts must have a colour table", -121},
+    {"float", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Float32, "-co TILED=YES", "",
+     "is a floating-point greyscale image; charts must have a colour table", -121},
+    // Refused: projections the program cannot place.
+    {"lambert", "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96 +datum=WGS84", kWgs84, 0,
+     100000, 20000, 85000, Image::Palette, "", "",
+     "Lambert Conformal Conic is not a projection this program can place", -131},
+    {"albers", "EPSG:5070", "", 0, 100000, 20000, 85000, Image::Palette, "", "",
+     "Albers Equal Area is not a projection this program can place", -131},
+    {"polar-stereographic", "EPSG:3031", "", 0, 100000, 20000, 85000, Image::Palette, "", "",
+     "Polar Stereographic is not a projection this program can place", -131},
+    {"oblique-mercator", "EPSG:29873", "", 590000, 450000, 610000, 435000, Image::Palette, "", "",
+     "Oblique Mercator", -131},
+    {"new-zealand-grid", "EPSG:27200", "", 2500000, 6000000, 2520000, 5985000, Image::Palette, "",
+     "", "New Zealand Map Grid is not a projection this program can place", -131},
+    {"equidistant-cylindrical", "+proj=eqc +lon_0=0 +datum=WGS84", kWgs84, 0, 100000, 20000, 85000,
+     Image::Palette, "", "", "Equidistant Cylindrical is not a projection this program can place",
+     -131},
+    {"no-georeferencing", "", "", 0, 0, 0, 0, Image::Palette, "", "",
+     "there is no georeferencing in it", -131},
+    {"metres-without-crs", "", "", 100000, 6400000, 120000, 6385000, Image::Palette, "", "",
+     "names no coordinate system and its coordinates are not degrees", -131},
+};
+
+class ChartPlacementTest : public ::testing::TestWithParam<Row> {};
+
+// gdalinfo's corners and centre of a file, in its model coordinates, in the
+// order upper left, upper right, lower left, lower right, centre.
+bool GdalCorners(const std::string& file, std::vector<std::pair<double, double>>* corners) {
+  const std::string json = RunCommand("gdalinfo -json " + Quote(file));
+  corners->clear();
+  for (const char* name : {"upperLeft", "upperRight", "lowerLeft", "lowerRight", "center"}) {
+    std::smatch m;
+    const std::regex re(std::string("\"") + name +
+                        "\":\\s*\\[\\s*([-+0-9.eE]+),\\s*([-+0-9.eE]+)\\s*\\]");
+    if (!std::regex_search(json, m, re)) return false;
+    corners->emplace_back(std::stod(m[1]), std::stod(m[2]));
+  }
+  return true;
+}
+
+// Longitude and latitude of model points by gdaltransform; of pixel and line
+// positions of a file when srs is empty (control points).
+std::vector<std::pair<double, double>> GdalToGeographic(
+    const std::string& dir, const std::string& srs, const std::string& geo, const std::string& file,
+    const std::vector<std::pair<double, double>>& points) {
+  std::ofstream in(dir + "points.txt");
+  in.precision(17);
+  for (const auto& [x, y] : points) in << x << ' ' << y << '\n';
+  in.close();
+  const std::string command = srs.empty()
+                                  ? "gdaltransform -t_srs " + Quote(geo) + " " + Quote(file)
+                                  : "gdaltransform -s_srs " + Quote(srs) + " -t_srs " + Quote(geo);
+  std::istringstream out(RunCommand(command + " < " + Quote(dir + "points.txt")));
+  std::vector<std::pair<double, double>> result;
+  double lon, lat, z;
+  while (out >> lon >> lat >> z) result.emplace_back(lon, lat);
+  return result;
+}
+
+TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
+  if (!HaveGdal()) GTEST_SKIP() << "GDAL's tools (gdal-bin) are not installed";
+  const Row& row = GetParam();
+  const std::string dir = testenv::Folder(std::string("placement-") + row.name);
+  const std::string source = WriteSource(dir, row.image);
+  const std::string file = dir + row.name + ".tif";
+
+  std::string translate = "gdal_translate -q ";
+  if (*row.srs) translate += "-a_srs " + Quote(row.srs) + " ";
+  const bool gcps = std::string(row.options).find("-gcp") != std::string::npos;
+  if ((*row.srs || std::string(row.name) == "metres-without-crs" ||
+       std::string(row.name) == "geographic-no-crs") &&
+      !gcps && !(row.ulx == 0 && row.lrx == 0)) {
+    char ullr[160];
+    std::snprintf(ullr, sizeof ullr, "-a_ullr %.10g %.10g %.10g %.10g ", row.ulx, row.uly, row.lrx,
+                  row.lry);
+    translate += ullr;
+  }
+  translate += std::string(row.options) + " " + Quote(source) + " ";
+  if (*row.warpTo) {
+    ASSERT_FALSE(RunCommand(translate + Quote(dir + "unwarped.tif") + " && echo ok").empty());
+    ASSERT_FALSE(RunCommand("gdalwarp -q -r near -t_srs " + Quote(row.warpTo) + " " +
+                            Quote(dir + "unwarped.tif") + " " + Quote(file) + " && echo ok")
+                     .empty());
+  } else {
+    ASSERT_FALSE(RunCommand(translate + Quote(file) + " && echo ok").empty()) << translate;
+  }
+
+  CMapolinChart chart;
+  const int result = chart.LoadChart(file);
+  if (*row.refusal) {
+    EXPECT_EQ(result, row.code) << chart.GetStatusText();
+    EXPECT_FALSE(chart.IsLoaded());
+    // The reason names the file and says what it is, and the message the
+    // program shows carries it.
+    EXPECT_NE(chart.GetStatusText().find(file), std::string::npos) << chart.GetStatusText();
+    EXPECT_NE(chart.GetStatusText().find(row.refusal), std::string::npos) << chart.GetStatusText();
+    std::string message;
+    FormatChartErrorMessage(result, chart.GetNumber(), message);
+    EXPECT_NE(message.find(row.refusal), std::string::npos) << message;
+    EXPECT_EQ(message.find("enough memory"), std::string::npos) << message;
+    std::printf("[ ROW      ] %-24s refused  %s\n", row.name, chart.GetStatusText().c_str());
+    return;
+  }
+  ASSERT_EQ(result, 1) << chart.GetStatusText();
+  ASSERT_EQ(chart.GetSize().cx, *row.warpTo ? chart.GetSize().cx : kWidth);
+  const double w = chart.GetSize().cx, h = chart.GetSize().cy;
+  const std::vector<std::pair<double, double>> pixels = {
+      {0, 0}, {w, 0}, {0, h}, {w, h}, {w / 2, h / 2}};
+
+  // Where GDAL puts the corners and the centre.
+  std::vector<std::pair<double, double>> geo;
+  if (gcps) {
+    geo = GdalToGeographic(dir, "", row.geo, file, pixels);
+  } else {
+    std::vector<std::pair<double, double>> model;
+    ASSERT_TRUE(GdalCorners(file, &model));
+    const std::string srs = *row.warpTo ? row.warpTo : row.srs;
+    geo = *row.geo && !(std::string(srs) == "EPSG:4326" && !*row.warpTo)
+              ? GdalToGeographic(dir, srs, row.geo, "", model)
+              : model;
+  }
+  ASSERT_EQ(geo.size(), pixels.size());
+
+  double worst = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    double x = geo[i].first, y = geo[i].second;
+    ASSERT_EQ(ChartGeoToImage(chart.GetKeys(), &x, &y), 1);
+    EXPECT_NEAR(x, pixels[i].first, 0.5) << row.name << " point " << i;
+    EXPECT_NEAR(y, pixels[i].second, 0.5) << row.name << " point " << i;
+    worst = std::max({worst, std::fabs(x - pixels[i].first), std::fabs(y - pixels[i].second)});
+    // And back: the pixel gives the position that gives the pixel.
+    double lon = pixels[i].first, lat = pixels[i].second;
+    ASSERT_EQ(ChartImageToGeo(chart.GetKeys(), &lon, &lat), 1);
+    ASSERT_EQ(ChartGeoToImage(chart.GetKeys(), &lon, &lat), 1);
+    EXPECT_NEAR(lon, pixels[i].first, 1e-3);
+    EXPECT_NEAR(lat, pixels[i].second, 1e-3);
+  }
+  std::printf("[ ROW      ] %-24s placed   worst %.4f pixel\n", row.name, worst);
+
+  // The pixels are where the file has them, whatever its layout (lossy
+  // JPEG and warped images aside).
+  const std::string options = row.options;
+  if (*row.warpTo || options.find("JPEG") != std::string::npos) return;
+  const uint8_t* dib = chart.GetDIB().data();
+  const uint8_t* bits = GetDIBPixelBits(dib);
+  const uint32_t rowSize = GetDIBRowSize(dib);
+  for (auto [x, y] : {std::pair{0, 0}, {199, 0}, {77, 33}, {0, 149}, {199, 149}, {130, 101}}) {
+    const uint8_t* line = bits + size_t(kHeight - 1 - y) * rowSize;
+    uint8_t expected = PixelValue(x, y);
+    uint8_t got = line[x];
+    if (row.image == Image::Palette4) {
+      expected &= 0x0F;
+      got = (x & 1) ? line[x / 2] & 0x0F : line[x / 2] >> 4;
+    }
+    EXPECT_EQ(got, expected) << row.name << " pixel " << x << "," << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GdalFiles, ChartPlacementTest, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace
