@@ -368,8 +368,6 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
     t.modelType = int16_t(value);
   else if (t.projection != 0 && t.projection != KvUserDefined)
     t.modelType = CHART_MODEL_PROJECTED;
-  if (ChartKeyGetShort(keys, GTRasterTypeGeoKey, &value, 0, 1) == 1 && value == RasterPixelIsPoint)
-    t.rasterOffset = 0.5;
   if (std::isfinite(defn.UOMLengthInMeters) && defn.UOMLengthInMeters > 0)
     t.linearUnit = defn.UOMLengthInMeters;
   if (std::isfinite(defn.UOMAngleInDegrees) && defn.UOMAngleInDegrees > 0)
@@ -826,7 +824,7 @@ int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
   const ChartTransform& t = keys->transform;
   if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return ThreeTiepointImageToGeo(t, x, y);
   double X, Y;
-  if (!ImageToModel(keys, *x - t.rasterOffset, *y - t.rasterOffset, &X, &Y)) return 0;
+  if (!ImageToModel(keys, *x, *y, &X, &Y)) return 0;
   return ModelToGeo(t, X, Y, x, y);
 }
 
@@ -836,8 +834,8 @@ int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
   if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return ThreeTiepointGeoToImage(t, x, y);
   double X, Y, px, py;
   if (!GeoToModel(t, *x, *y, &X, &Y) || !ModelToImage(keys, X, Y, &px, &py)) return 0;
-  *x = px + t.rasterOffset;
-  *y = py + t.rasterOffset;
+  *x = px;
+  *y = py;
   return 1;
 }
 

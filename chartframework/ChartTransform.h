@@ -22,11 +22,10 @@
 // ChartKeysCanPlace tells which charts are placed right, and why not.
 // ChartGeoToImage is the inverse. Both return 1 on success, 0 on failure.
 //
-// Chart pixel coordinates count from the top-left corner of the image (the
-// top-left pixel covers 0..1 in both). A file whose raster space is
-// PixelIsPoint ties its pixel centres, so its raster coordinates are half a
-// pixel less than the chart's; the three-tiepoint kind keeps its tiepoints'
-// pixels as they are.
+// Chart pixel coordinates are the file's raster coordinates as its tiepoints
+// give them: for a PixelIsPoint file (the program's own charts) pixel (0, 0)
+// is the centre of the first pixel, for a PixelIsArea file its top-left
+// corner.
 #include <tiffio.h>
 
 #include <cstdint>
@@ -102,7 +101,6 @@ struct ChartTransform {
   double linearUnit = 1;        // metres per model unit of a projected chart
   double angularUnit = 1;       // degrees per model unit of a geographic chart
   double primeMeridian = 0;     // degrees east of Greenwich of a geographic chart
-  double rasterOffset = 0;      // 0.5 for PixelIsPoint raster space
   double standardParallel = 0;  // Mercator: the latitude of true scale, radians
   bool webMercator = false;     // spherical Mercator of WGS 84 positions
 };

@@ -277,9 +277,14 @@ TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
   }
   ASSERT_EQ(result, 1) << chart.GetStatusText();
   ASSERT_EQ(chart.GetSize().cx, *row.warpTo ? chart.GetSize().cx : kWidth);
+  // Chart pixels are the file's raster coordinates: the corners of a
+  // PixelIsArea image lie on whole pixels, those of a PixelIsPoint image
+  // half a pixel out, its pixel (0, 0) being the first pixel's centre.
+  const double o =
+      std::string(row.options).find("AREA_OR_POINT=Point") != std::string::npos ? -0.5 : 0;
   const double w = chart.GetSize().cx, h = chart.GetSize().cy;
   const std::vector<std::pair<double, double>> pixels = {
-      {0, 0}, {w, 0}, {0, h}, {w, h}, {w / 2, h / 2}};
+      {o, o}, {w + o, o}, {o, h + o}, {w + o, h + o}, {w / 2 + o, h / 2 + o}};
 
   // Where GDAL puts the corners and the centre.
   std::vector<std::pair<double, double>> geo;

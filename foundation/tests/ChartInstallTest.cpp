@@ -576,7 +576,12 @@ TEST(ChartErrorMessage, TextsCarryTheChartNameAndTheCode) {
        "Chart catalogue file not found.\nPlease re-load from the original media. [-20].\n"},
       {-126, "50%s",
        "No vertex data for chart - \"50%s\".\nPlease re-load from the original media. [-126].\n"},
-      {-121, "1234", " [-121].\n"},
+      // The chart object's refusals are named, never a bare number.
+      {-121, "1234", "Chart - \"1234\" cannot be shown: its image has no colour table. [-121].\n"},
+      {-131, "1234",
+       "Chart - \"1234\" cannot be placed: its georeferencing is not one this program can use. "
+       "[-131].\n"},
+      {-1, "1234", "There is not enough memory to open chart - \"1234\". [-1].\n"},
   };
   for (const Case& c : cases) {
     std::string text;
@@ -585,8 +590,25 @@ TEST(ChartErrorMessage, TextsCarryTheChartNameAndTheCode) {
   }
   // A code without a text keeps what the text held.
   std::string text = "Earlier.";
-  FormatChartErrorMessage(-121, "1234", text);
-  EXPECT_EQ(text, "Earlier. [-121].\n");
+  FormatChartErrorMessage(-127, "1234", text);
+  EXPECT_EQ(text, "Earlier. [-127].\n");
+
+  // The reason the chart object kept goes on a line of its own, for that
+  // chart and code only, until the chart opens.
+  NoteChartOpenFailure("NZ 53", -131, "\"/c/NZ+53.tif\": Albers Equal Area is not a projection.");
+  text.clear();
+  FormatChartErrorMessage(-131, "nz 53", text);
+  EXPECT_EQ(text,
+            "Chart - \"nz 53\" cannot be placed: its georeferencing is not one this program can "
+            "use.\n\"/c/NZ+53.tif\": Albers Equal Area is not a projection. [-131].\n");
+  text.clear();
+  FormatChartErrorMessage(-121, "NZ 53", text);
+  EXPECT_EQ(text.find("Albers"), std::string::npos) << text;
+  text.clear();
+  FormatChartErrorMessage(-131, "1234", text);
+  EXPECT_EQ(text.find("Albers"), std::string::npos) << text;
+  ForgetChartOpenFailure("NZ 53");
+  EXPECT_EQ(GetChartOpenFailure("NZ 53", -131), "");
 }
 
 TEST(ChartMedia, VolumeLabelOfAMountedMedium) {
