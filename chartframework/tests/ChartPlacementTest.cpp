@@ -50,7 +50,7 @@ enum class Image { Palette, Palette4, Grey, Rgb, UInt16, Float32 };
 
 // A raw image and a VRT describing it, the source every fixture is
 // translated from.
-std::string WriteSource(const std::string& dir, Image image) {
+std::string WriteSource(const std::string& dir, Image image, const std::string& geoTransform) {
   std::string raw;
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
@@ -87,6 +87,7 @@ std::string WriteSource(const std::string& dir, Image image) {
   };
   std::ostringstream vrt;
   vrt << "<VRTDataset rasterXSize=\"" << kWidth << "\" rasterYSize=\"" << kHeight << "\">";
+  if (!geoTransform.empty()) vrt << "<GeoTransform>" << geoTransform << "</GeoTransform>";
   switch (image) {
     case Image::Palette:
     case Image::Palette4:
@@ -117,10 +118,11 @@ struct Row {
   const char* geo;            // the geographic system of srs, for gdaltransform
   double ulx, uly, lrx, lry;  // -a_ullr in the model units of srs
   Image image = Image::Palette;
-  const char* options = "";  // further gdal_translate options
-  const char* warpTo = "";   // when set, the result is warped into this system by gdalwarp
-  const char* refusal = "";  // what the message must say; "" when the chart is placed
-  int code = 1;              // the load result
+  const char* options = "";       // further gdal_translate options
+  const char* warpTo = "";        // when set, the result is warped into this system by gdalwarp
+  const char* refusal = "";       // what the message must say; "" when the chart is placed
+  int code = 1;                   // the load result
+  const char* geoTransform = "";  // a GDAL geotransform given to the source instead
 };
 
 constexpr const char* kWgs84 = "+proj=longlat +datum=WGS84 +no_defs";
@@ -189,6 +191,9 @@ const Row kRows[] = {
     {"equidistant-cylindrical", "+proj=eqc +lon_0=0 +datum=WGS84", kWgs84, 0, 100000, 20000, 85000,
      Image::Palette, "", "", "Equidistant Cylindrical is not a projection this program can place",
      -131},
+    {"rotated", "EPSG:3395", "", 0, 0, 0, 0, Image::Palette, "", "",
+     "rotated or sheared transformation; charts must be north up", -131,
+     "-111000, 90, 10, 6445000, 10, -100"},
     {"no-georeferencing", "", "", 0, 0, 0, 0, Image::Palette, "", "",
      "there is no georeferencing in it", -131},
     {"metres-without-crs", "", "", 100000, 6400000, 120000, 6385000, Image::Palette, "", "",
@@ -235,7 +240,7 @@ TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
   if (!HaveGdal()) GTEST_SKIP() << "GDAL's tools (gdal-bin) are not installed";
   const Row& row = GetParam();
   const std::string dir = testenv::Folder(std::string("placement-") + row.name);
-  const std::string source = WriteSource(dir, row.image);
+  const std::string source = WriteSource(dir, row.image, row.geoTransform);
   const std::string file = dir + row.name + ".tif";
 
   std::string translate = "gdal_translate -q ";
