@@ -74,6 +74,10 @@ TEST(TakeSentence, SetsTagBlocksAndReceiverTextAside) {
        "!AIVDM,1,1,,B,181:Kjh01ewHFRPDK1s3IRcn06sd,0*08"},
       {"!AIVDO,1,1,5,A,8>jR06@0Gwli:QQUP3en?wvlFR06EuOwgwl?wnSwe7wvlOwwsAwwnSGmwvh0,0*51   ", true,
        "!AIVDO,1,1,5,A,8>jR06@0Gwli:QQUP3en?wvlFR06EuOwgwl?wnSwe7wvlOwwsAwwnSGmwvh0,0*51"},
+      // A "$" sentence behind a tag block, as a multiplexer passes it on.
+      {"\\s:r3669961,c:1120959341*7B\\$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,"
+       "-6.0,M,45.8,M,,*7B,x\r\n",
+       true, "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B"},
       // Sentences with a checksum of their own pass unchanged.
       {"$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n", true,
        "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B"},
