@@ -1,6 +1,8 @@
 #pragma once
-// Where the main frame sends one received line: the position decoder's
-// sentence kinds, the AIS decoder, or nowhere. The identifier is the three
+// Where the main frame sends one received sentence (the line without a tag
+// block or receiver text after its checksum, see TakeSentence in
+// instruments/FieldTokenizer.h): the position decoder's sentence kinds, the
+// AIS decoder, or nowhere. The identifier is the three
 // characters after the two-character talker ("$GPGGA" -> "GGA"); the talker
 // is ignored. A line shorter than six characters names no sentence, and a
 // proprietary sentence ("$P" and a maker's code) is never taken for a

@@ -37,6 +37,19 @@ tagConsoleStatus ConsoleStatus(bool hasVessel, bool drMode, bool autoDrMode, boo
       s.text = "3D Position";
       s.colour = RGB(0, 255, 0);
       break;
+    // A position the receiver did not measure is no fix.
+    case 6:
+      s.text = "Estimated Position";
+      s.colour = RGB(255, 0, 0);
+      break;
+    case 7:
+      s.text = "Manual Position";
+      s.colour = RGB(255, 0, 0);
+      break;
+    case 8:
+      s.text = "Simulated Position";
+      s.colour = RGB(255, 0, 0);
+      break;
     default:
       s.text = "No Position";
       s.colour = RGB(255, 0, 0);

@@ -16,7 +16,8 @@ struct tagConsoleStatus {
 };
 // The state the status comes from: vessel present, its dead-reckoning and
 // automatic dead-reckoning flags, a GPS decoder present and its fix type
-// (0 none, 1 two-dimensional, 2 three-dimensional).
+// (0 none, 1 two-dimensional, 2 three-dimensional; 6 estimated, 7 manual
+// input and 8 simulator for a position the receiver did not measure).
 tagConsoleStatus ConsoleStatus(bool hasVessel, bool drMode, bool autoDrMode, bool hasGps,
                                int fixType);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 
 #include "foundation/AppInfo.h"
@@ -176,7 +177,12 @@ void FormatDistance(std::string& out, double metres, int withUnit, const double*
     out = GetNoValueText();
     return;
   }
-  out = Format("%*.*lf", 5, g_ProgramOptions.nRangesDP, MetresToDistanceUnits(metres, latitude));
+  double value = MetresToDistanceUnits(metres, latitude);
+  out = Format("%*.*lf", 5, g_ProgramOptions.nRangesDP, value);
+  // A signed distance (a cross-track error) that rounds to nothing has no
+  // side: never "-0.00".
+  if (std::signbit(value) && out.find_first_of("123456789") == std::string::npos)
+    out = Format("%*.*lf", 5, g_ProgramOptions.nRangesDP, 0.0);
   if (withUnit == 1) out += " " + GetDistanceUnitsText(g_ProgramOptions.nDistanceUnits);
 }
 

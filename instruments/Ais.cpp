@@ -172,7 +172,10 @@ int CAis::SixBitToAscii(int v) { return v < 40 ? v + 48 : v + 56; }
 bool CAis::CheckChecksum(const char* line) const { return IsChecksumCorrect(line); }
 
 unsigned long CAis::Decode(const char* line, int processOthers) {
-  if (!line || line[0] != '!' || line[1] != 'A' || line[2] != 'I' || line[3] != 'V' ||
+  // VDM and VDO from any AIS talker: a transponder (AI), a base station (BS),
+  // a network feed (AB, SA) or a receiver of another kind (AN, AR, AS, AT, AX).
+  const auto isTalker = [](char c) { return c >= 'A' && c <= 'Z'; };
+  if (!line || line[0] != '!' || !isTalker(line[1]) || !isTalker(line[2]) || line[3] != 'V' ||
       line[4] != 'D' || (line[5] != 'M' && line[5] != 'O'))
     return 0;
   const bool own = line[5] == 'O';

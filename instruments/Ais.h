@@ -1,11 +1,13 @@
 #pragma once
-// CAis: the AIS decoder. It accepts !AIVDM sentences (other vessels) and
-// !AIVDO sentences (the own vessel), puts multi-sentence messages back
-// together, removes the six-bit armouring, decodes the position reports
-// (message types 1, 2 and 3) and the static and voyage data (type 5) and
-// keeps the result in CAisTarget records: one for the own vessel and a list of
-// other vessels found by their MMSI. Silent targets are deleted by
-// TargetTimeout, which the owner calls once a second.
+// CAis: the AIS decoder. It accepts VDM sentences (other vessels) and VDO
+// sentences (the own vessel) of any AIS talker (!AIVDM, !BSVDM, !ABVDO ...),
+// one sentence a line without tag block or trailing text (TakeSentence in
+// FieldTokenizer.h removes them from a received line). It puts
+// multi-sentence messages back together, removes the six-bit armouring,
+// decodes the position reports (message types 1, 2 and 3) and the static and
+// voyage data (type 5) and keeps the result in CAisTarget records: one for
+// the own vessel and a list of other vessels found by their MMSI. Silent
+// targets are deleted by TargetTimeout, which the owner calls once a second.
 //
 // Fragments of a multi-sentence message are matched by their sequential
 // message identifier, radio channel, sentence count and sentence number, so

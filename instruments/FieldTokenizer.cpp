@@ -258,6 +258,39 @@ bool IsChecksumCorrect(const char* line) {
   return static_cast<unsigned>(hi << 4 | lo) == (x & 0xFF);
 }
 
+namespace {
+
+// True when text ends in "*hh" and hh is the exclusive-or of every character
+// before the '*'.
+bool HasOwnChecksum(std::string_view text) {
+  if (text.size() < 3 || text[text.size() - 3] != '*') return false;
+  const int hi = HexDigit(text[text.size() - 2]), lo = HexDigit(text[text.size() - 1]);
+  if (hi < 0 || lo < 0) return false;
+  unsigned x = 0;
+  for (size_t i = 0; i + 3 < text.size(); ++i) x ^= static_cast<unsigned char>(text[i]);
+  return static_cast<unsigned>(hi << 4 | lo) == (x & 0xFF);
+}
+
+}  // namespace
+
+bool TakeSentence(std::string_view received, std::string* sentence) {
+  sentence->clear();
+  std::string_view s = received;
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  while (!s.empty() && s.front() == '\\') {
+    const size_t close = s.find('\\', 1);
+    if (close == std::string_view::npos || !HasOwnChecksum(s.substr(1, close - 1))) return false;
+    s.remove_prefix(close + 1);
+  }
+  // The first '*' of a sentence starts its checksum.
+  const size_t star = s.find('*');
+  if (!s.empty() && (s[0] == '$' || s[0] == '!') && star != std::string_view::npos &&
+      star + 3 <= s.size() && HasOwnChecksum(s.substr(1, star + 2)))
+    s = s.substr(0, star + 3);
+  sentence->assign(s);
+  return true;
+}
+
 unsigned COruk::OrukCheck(const char* sentence) {
   if (!sentence || sentence[0] != '$') return 0;
   return IsChecksumCorrect(sentence) ? 1 : 0;

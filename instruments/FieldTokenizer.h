@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CFieldTokenizer {
  public:
@@ -60,6 +61,17 @@ class CFieldTokenizer {
 // and nothing but the line end (CR, LF) comes after it. A sentence without
 // a checksum, or two sentences run together, fail.
 bool IsChecksumCorrect(const char* line);
+
+// The sentence of a received line as receivers and AIS network feeds send it.
+// An NMEA 0183 version 4 tag block may stand before the sentence
+// ("\s:r003669945,c:1241544035*4A\!AIVDM,..."): each one must carry its own
+// correct checksum and is set aside. Text after a correct sentence checksum
+// ("...,0*5C,raishub,1342569600") is dropped, and so is the line end. A
+// sentence whose checksum is wrong or missing keeps all its text, so that the
+// decoders' checksum test judges it. Returns false, with sentence empty, for
+// a line whose tag block is not closed or fails its checksum: the line was
+// damaged on its way.
+bool TakeSentence(std::string_view received, std::string* sentence);
 
 // Exclusive-or of every character after the first.
 int SentenceXor(const char* text);

@@ -29,11 +29,27 @@ namespace {
 
 // The instrument library's texts.
 const StringTableEntry kOrukStrings[] = {
-    {21600, "2D Position"}, {21601, "3D Position"}, {21602, "AIS"},     {21603, "ARPA"},
-    {21604, "Autopilot"},   {21606, "Data Bad"},    {21608, "Data Ok"}, {21609, "Deviation"},
-    {21610, "FURUNO"},      {21611, "GPS"},         {21613, "Heading"}, {21614, "LEICA"},
-    {21616, "MAGELLAN"},    {21617, "Oruk 0183"},   {21618, "No Data"}, {21619, "No Differential"},
-    {21620, "No Position"}, {26651, "Timed Out"},
+    {21600, "2D Position"},
+    {21601, "3D Position"},
+    {21602, "AIS"},
+    {21603, "ARPA"},
+    {21604, "Autopilot"},
+    {21606, "Data Bad"},
+    {21608, "Data Ok"},
+    {21609, "Deviation"},
+    {21610, "FURUNO"},
+    {21611, "GPS"},
+    {21613, "Heading"},
+    {21614, "LEICA"},
+    {21616, "MAGELLAN"},
+    {21617, "Oruk 0183"},
+    {21618, "No Data"},
+    {21619, "No Differential"},
+    {21620, "No Position"},
+    {21621, "Estimated Position"},
+    {21622, "Manual Position"},
+    {21623, "Simulated Position"},
+    {26651, "Timed Out"},
 };
 
 void EnsureOrukStrings() {
@@ -205,11 +221,17 @@ void COruk::Reset() {
     m_satWork[i] = SatInfoDef{};
   }
   m_gsvLastPart = 0;
+  m_gsvGroupSize = 0;
   m_sourceId[0] = '\0';
 }
 
 // GGA quality: 0 no fix, 1 GPS, 2 differential, 3 PPS, 4 RTK, 5 float RTK,
 // 6 estimated, 7 manual input, 8 simulation.
+bool COruk::IsPositionNotMeasured(int quality) {
+  return quality == POSITION_QUALITY_ESTIMATED || quality == POSITION_QUALITY_MANUAL ||
+         quality == POSITION_QUALITY_SIMULATED;
+}
+
 void COruk::SetStatusFromQuality(int q) {
   if (q >= 2 && q <= 5)
     m_status = NAV_STATUS_DATA_OK;
@@ -217,6 +239,21 @@ void COruk::SetStatusFromQuality(int q) {
     m_status = NAV_STATUS_NO_DIFFERENTIAL;
   else
     m_status = NAV_STATUS_DATA_BAD;
+}
+
+// The GGA quality of a mode indicator that names a position not measured
+// (E estimated, M manual input, S simulator), else 0.
+int COruk::QualityOfMode(char mode) {
+  switch (mode) {
+    case 'E':
+      return POSITION_QUALITY_ESTIMATED;
+    case 'M':
+      return POSITION_QUALITY_MANUAL;
+    case 'S':
+      return POSITION_QUALITY_SIMULATED;
+    default:
+      return 0;
+  }
 }
 
 // RMC and GLL: the status letter, refined by the mode indicator when the
@@ -321,10 +358,13 @@ int COruk::DecodeFixGGA(const char* line, int id) {
   double separation = m_geoidalSeparation, hdop = m_hdop;
   int quality = 0, sats = m_satsUsed;
   if (!DecodeGGA(line, &utc, &lat, &lon, &height, &separation, &quality, &sats, &hdop)) return -1;
-  // A fix claimed without a usable position is no fix.
-  const bool fix = quality > 0 && lat != DBL_MAX && lon != DBL_MAX;
+  // A fix claimed without a usable position is no fix, and neither is a
+  // position that was estimated, typed in or simulated: the quality tells
+  // which, the position stays the last measured one.
+  const bool fix =
+      quality > 0 && !IsPositionNotMeasured(quality) && lat != DBL_MAX && lon != DBL_MAX;
   m_utc = utc;
-  m_positionQuality = fix ? quality : 0;
+  m_positionQuality = fix || IsPositionNotMeasured(quality) ? quality : 0;
   m_satsUsed = sats;
   m_hdop = hdop;
   SetStatusFromQuality(m_positionQuality);
@@ -343,9 +383,10 @@ int COruk::DecodeFixGLL(const char* line, int id) {
   int valid = 0;
   char mode = '\0';
   if (!DecodeGLL(line, &utc, &lat, &lon, &valid, &mode)) return -1;
-  const bool fix = valid == 1 && lat != DBL_MAX && lon != DBL_MAX;
+  const int notMeasured = QualityOfMode(mode);
+  const bool fix = valid == 1 && notMeasured == 0 && lat != DBL_MAX && lon != DBL_MAX;
   m_utc = utc;
-  m_positionQuality = fix ? 1 : 0;
+  m_positionQuality = fix ? 1 : notMeasured;
   SetStatusFromValid(fix ? 1 : 0, mode);
   if (!fix) return 0;
   m_wgs84 = {lon, lat, 0.0};
@@ -370,8 +411,9 @@ int COruk::DecodeFixRMC(const char* line, int id) {
   if (m_year > 0 && m_dayOfYear > 0)
     m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
   if (!latched) return -1;
-  const bool fix = valid == 1 && lat != DBL_MAX && lon != DBL_MAX;
-  m_positionQuality = fix ? 1 : 0;
+  const int notMeasured = QualityOfMode(mode);
+  const bool fix = valid == 1 && notMeasured == 0 && lat != DBL_MAX && lon != DBL_MAX;
+  m_positionQuality = fix ? 1 : notMeasured;
   SetStatusFromValid(fix ? 1 : 0, mode);
   if (!fix) return 0;
   m_wgs84.x = lon;
@@ -463,7 +505,7 @@ int COruk::DecodeHeading(const char* line, int id) {
 // publishes the whole table.
 int COruk::DecodeSatellitesInView(const char* line, int id) {
   bool last = false;
-  if (!DecodeGSV(line, m_satWork, &m_satsVisible, &last)) return 0;
+  if (!DecodeGSV(line, m_satWork, &m_satsVisible, &last, &m_gsvGroupSize)) return 0;
   m_gsvLastPart = last ? 1 : 0;
   if (!last) return 0;
   std::memcpy(m_satInfo, m_satWork, sizeof m_satInfo);
@@ -517,6 +559,15 @@ std::string COruk::GetNarrative() const {
       break;
     case 2:
       quality = LoadOrukString(21601);
+      break;
+    case POSITION_QUALITY_ESTIMATED:
+      quality = LoadOrukString(21621);
+      break;
+    case POSITION_QUALITY_MANUAL:
+      quality = LoadOrukString(21622);
+      break;
+    case POSITION_QUALITY_SIMULATED:
+      quality = LoadOrukString(21623);
       break;
     default:
       break;

@@ -72,6 +72,15 @@ enum ORUK_POSITION_MODE {
   ORUK_MODE_NOT_VALID = 'N',
 };
 
+// Position qualities of a position that was not measured: GGA fix qualities
+// 6 to 8, or the mode indicator E, M or S of RMC and GLL. Such a position is
+// never taken as a fix; the quality tells the user which it is.
+enum ORUK_POSITION_QUALITY {
+  POSITION_QUALITY_ESTIMATED = 6,  // dead reckoning
+  POSITION_QUALITY_MANUAL = 7,     // manual input
+  POSITION_QUALITY_SIMULATED = 8,  // simulator
+};
+
 // Kind of the last heading sentence.
 enum HEADING_TYPES {
   HEADING_NONE = -1,
@@ -180,7 +189,11 @@ class COruk : public CDevice {
   void SetNoSatsVisible(int n) { m_satsVisible = n; }
   int GetNoSatsUsed() const { return m_satsUsed; }
   void SetNoSatsUsed(int n) { m_satsUsed = n; }
+  // 0 none, 1 a two-dimensional fix (any fix of GLL or RMC), 2 and above
+  // the GGA fix quality; 6 to 8 a position not measured (see
+  // ORUK_POSITION_QUALITY), for GSA the fix mode.
   int GetPqly() const { return m_positionQuality; }
+  static bool IsPositionNotMeasured(int quality);
   void SetPqly(int quality) { m_positionQuality = quality; }
   enumNavigationStatusTypes GetStatus() const { return m_status; }
   void GetStatus(enumNavigationStatusTypes status) { m_status = status; }
@@ -274,7 +287,11 @@ class COruk : public CDevice {
                        char* mode = nullptr);
   static int DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* sats,
                        double* hdop, double* pdop, double* vdop);
-  static int DecodeGSV(const char* line, SatInfoDef* sats, int* satsVisible, bool* lastPart);
+  // GSV: satellites visible and the number of sentences of the group
+  // (groupSize, read and written) keep their values when a later part
+  // leaves those fields empty.
+  static int DecodeGSV(const char* line, SatInfoDef* sats, int* satsVisible, bool* lastPart,
+                       int* groupSize = nullptr);
   static int DecodeDBT(const char* line, double* depth);
   static int DecodeDBS(const char* line, double* depth);
   static int DecodeDBK(const char* line, double* depth);
@@ -337,6 +354,7 @@ class COruk : public CDevice {
   // A valid fix: source identifier, GPS update, position time-out.
   void TakeFix(const char* line);
 
+  static int QualityOfMode(char modeIndicator);
   void SetStatusFromQuality(int ggaQuality);
   void SetStatusFromValid(int valid, char modeIndicator);
 
@@ -376,6 +394,7 @@ class COruk : public CDevice {
   SatInfoDef m_satInfo[12];
   SatInfoDef m_satWork[12];
   uint8_t m_gsvLastPart = 0;
+  int m_gsvGroupSize = 0;  // sentences of the GSV group, from its part 1
   char m_sourceId[6] = {};
   CTimeout m_positionTimeout;  // refreshed by valid fixes only
   int m_headingValid = 0;      // !m_headingTimedOut, bound to the heading windows

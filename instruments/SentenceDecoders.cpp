@@ -257,12 +257,21 @@ int COruk::DecodeGSA(const char* line, int* fixMode, int* satsUsed, SatInfoDef* 
 //   $--GSV,t,n,cc,pp,ee,aaa,ss,...*hh
 //   1 parts in the group, 2 this part, 3 satellites in view, then up to four
 //   blocks of satellite number, elevation, azimuth and signal-to-noise ratio.
-int COruk::DecodeGSV(const char* line, SatInfoDef* sats, int* satsVisible, bool* lastPart) {
+int COruk::DecodeGSV(const char* line, SatInfoDef* sats, int* satsVisible, bool* lastPart,
+                     int* groupSize) {
   if (!sats || !IsSentence(line, "GSV")) return 0;
   CFieldTokenizer t;
   Start(t, line);
   int total = 0, part = 0, count = 0;
-  if (!ReadInt(t, &total) || !ReadInt(t, &part)) return 0;
+  // Some receivers give the number of sentences and of satellites in part 1
+  // only and leave those fields empty in the later parts.
+  const bool hasTotal = ReadInt(t, &total);
+  if (!hasTotal) {
+    if (!groupSize || *groupSize < 1) return 0;
+    total = *groupSize;
+  }
+  if (!ReadInt(t, &part)) return 0;
+  if (hasTotal && groupSize) *groupSize = total;
   if (lastPart) *lastPart = part == total;
   const bool hasCount = ReadInt(t, &count);
   if (hasCount && satsVisible) *satsVisible = count;

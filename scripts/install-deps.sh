@@ -13,7 +13,7 @@ PACKAGES=(
   poppler-utils unrtf gpsbabel geographiclib-tools
   desktop-file-utils appstream
   libfreexl-dev python3-xlrd python3-xlwt
-  gdal-bin geotiff-bin libtiff-tools zip
+  gdal-bin geotiff-bin libtiff-tools zip gpsd-clients
   python3
 )
 

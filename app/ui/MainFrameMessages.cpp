@@ -14,6 +14,7 @@
 #include "foundation/ChartInstall.h"
 #include "foundation/DateTime.h"
 #include "widgets/MessageBox.h"
+#include "instruments/FieldTokenizer.h"
 #include "instruments/Timeout.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"
@@ -217,7 +218,11 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
   if (*track->GetName() && track->GetRawLogging() && !track->IsRawFileOpen())
     track->WriteRawSentence(received.c_str());
   const double receiveTime = GetCurrentTimeValue();
-  const std::string line = Trimmed(received);
+  // The sentence alone: a tag block before it and receiver text after its
+  // checksum are set aside for every decoder; a damaged tag block drops the
+  // line (the raw file above keeps it as received).
+  std::string line;
+  if (!TakeSentence(received, &line)) return;
   switch (ClassifySentence(line)) {
     case SENTENCE_ROUTE_POSITION: {
       if (decoder->GetGpsInputMode() != GPS_INPUT_SENTENCES) return;

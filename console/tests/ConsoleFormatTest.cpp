@@ -22,6 +22,13 @@ TEST(ConsoleFormat, StatusTextColourAndAgeLabelFollowTheState) {
       {true, false, false, true, 0, "No Position", RGB(255, 0, 0), "Position Age", false, true},
       {true, false, false, true, 1, "2D Position", RGB(0, 255, 0), "Position Age", false, true},
       {true, false, false, true, 2, "3D Position", RGB(0, 255, 0), "Position Age", false, true},
+      // Positions the receiver did not measure (GGA qualities 6 to 8).
+      {true, false, false, true, 6, "Estimated Position", RGB(255, 0, 0), "Position Age", false,
+       true},
+      {true, false, false, true, 7, "Manual Position", RGB(255, 0, 0), "Position Age", false, true},
+      {true, false, false, true, 8, "Simulated Position", RGB(255, 0, 0), "Position Age", false,
+       true},
+      {true, false, true, true, 8, "No Position", RGB(255, 0, 0), "DR Mode Age", true, true},
       {true, false, false, false, 2, "Offline", 0, "Position Age", false, false},
   };
   for (const Case& c : cases) {

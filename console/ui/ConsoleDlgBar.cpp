@@ -59,12 +59,15 @@ std::string SpeedText(double knots, const double* latitude, const std::string& n
 // 2 a three-dimensional fix. A differential fix and an autonomous one (no
 // differential correction) are both fixes; bad data, no data and a position
 // time-out are none. The dimension is the decoder's position quality, as its
-// own narrative names it.
+// own narrative names it. A position the receiver estimated, had typed in or
+// simulated gives its quality (6, 7, 8), so that the status names it.
 int FixType(const COruk* gps) {
   const enumNavigationStatusTypes status = gps->GetStatus();
+  const int quality = gps->GetPqly();
+  // The receiver says that its position is estimated, typed in or simulated.
+  if (status == NAV_STATUS_DATA_BAD && COruk::IsPositionNotMeasured(quality)) return quality;
   if (status != NAV_STATUS_DATA_OK && status != NAV_STATUS_NO_DIFFERENTIAL) return 0;
   if (gps->GetPositionTimedOut()) return 0;
-  const int quality = gps->GetPqly();
   if (quality <= 0) return 0;
   return quality == 1 ? 1 : 2;
 }

@@ -108,4 +108,19 @@ TEST_F(AppServices, FormatDistance) {
   EXPECT_FALSE(GetNoValueText().empty());
 }
 
+// A cross-track error is signed by its side; one that rounds to nothing,
+// or a negative zero, shows no sign.
+TEST_F(AppServices, SignedDistanceThatRoundsToNothingHasNoSign) {
+  const double lat = 0.0;
+  const double nm = GetNauticalMile(&lat);
+  struct Case {
+    double metres;
+    const char* text;
+  } cases[] = {
+      {-0.0, " 0.00 NM"},        {-nm * 0.004, " 0.00 NM"}, {nm * 0.004, " 0.00 NM"},
+      {-nm * 0.006, "-0.01 NM"}, {-nm * 1.5, "-1.50 NM"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatDistance(c.metres, 1, &lat), c.text) << c.metres;
+}
+
 }  // namespace

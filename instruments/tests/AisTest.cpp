@@ -282,8 +282,10 @@ TEST_F(AisTest, OwnVesselAndOtherVesselsFlag) {
   EXPECT_EQ(ais.Decode(PositionLine(r).c_str(), 0), 211000001u);
   EXPECT_EQ(ais.GetNoTargets(), 0);
 
-  // Other talkers and sentences are not AIS input.
-  EXPECT_EQ(ais.Decode("!BSVDM,1,1,,A,15Mj23`PB`o=Of>KjvnJg8PT0L2R,0*7E", 1), 0u);
+  // Other sentences are not AIS input; a sentence name that is no talker
+  // and VDM is not either.
+  EXPECT_EQ(ais.Decode("!B1VDM,1,1,,A,15Mj23`PB`o=Of>KjvnJg8PT0L2R,0*1C", 1), 0u);
+  EXPECT_EQ(ais.Decode("!AIVDX,1,1,,A,15Mj23`PB`o=Of>KjvnJg8PT0L2R,0*72", 1), 0u);
   EXPECT_EQ(ais.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", 1), 0u);
   EXPECT_EQ(ais.Decode(nullptr, 1), 0u);
 

@@ -1,0 +1,104 @@
+// Lines as receivers and AIS network feeds send them, over a pseudo-terminal
+// into the main frame: tag blocks and receiver text after the checksum are
+// set aside for every decoder, AIS from any talker makes targets, and a
+// simulated position never moves the vessel.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/NavFrameFixture.h"
+#include "controls/AsciiListBox.h"
+#include "instruments/Ais.h"
+#include "instruments/FieldTokenizer.h"
+#include "instruments/ui/AisMonitor.h"
+#include "navigation/comms/tests/PtyPort.h"
+#include "navigation/objects/VesselTrack.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+using namespace navframe;
+
+TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
+  PtyDevice* dev = AddPort(36);
+  frame->CreateMonitors();
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  ASSERT_EQ(track->Open("voyage"), 1);
+  track->SetRawLogging(true);
+  std::remove(track->GetFilePath(2).c_str());
+
+  // The feeds' log, and what the decoder makes of it line by line.
+  std::ifstream in(SourceFile("instruments/tests/data/ais-feeds.log"));
+  std::string stream, line;
+  CAis check;
+  int messages = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    stream += line + "\r\n";
+    std::string sentence;
+    if (TakeSentence(line, &sentence) && !sentence.empty() && sentence[0] == '!' &&
+        check.Decode(sentence.c_str(), 1) > 0)
+      ++messages;
+  }
+  ASSERT_GT(check.GetNoTargets(), 30);
+
+  frame->StartPorts();
+  ASSERT_TRUE(dev->Send(stream));
+  CAis* ais = frame->GetAis();
+  ASSERT_TRUE(qttest::WaitFor(
+      [&] { return frame->GetAisMonitor()->GetList()->GetCount() >= messages; }, 15000))
+      << frame->GetAisMonitor()->GetList()->GetCount() << " of " << messages;
+  qttest::ProcessEvents(200);
+  EXPECT_EQ(ais->GetNoTargets(), check.GetNoTargets());
+  // A base station's report behind a tag block, a US Coast Guard receiver's
+  // with its metadata after the checksum, an AISHub feed's (talker SA) in a
+  // tag-block group.
+  for (unsigned long mmsi : {257802800ul, 367033650ul, 366989380ul}) {
+    CAisTarget* t = nullptr;
+    EXPECT_EQ(ais->GetTarget(mmsi, &t), 1) << mmsi;
+  }
+  CAisTarget* sa = nullptr;
+  ASSERT_EQ(ais->GetTarget(366989380ul, &sa), 1);
+  EXPECT_EQ(sa->GetName(), "MARE ISLAND");
+  // The monitor shows the sentences alone.
+  EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), messages);
+  // The raw file keeps what came, tag blocks included.
+  EXPECT_EQ(testenv::ReadFileBytes(track->GetFilePath(2)), stream);
+  track->SetRawLogging(false);
+  track->Open("");
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(NavFixture, SimulatedPositionNeverMovesTheVessel) {
+  PtyDevice* dev = AddPort(37);
+  frame->GetGps()->SetPortNo(37);
+  frame->show();
+  frame->ConnectGps();
+  frame->StartPorts();
+  // Measured fixes (the first activates the vessel, the next moves it), then
+  // the receiver's simulator at another place, with receiver text after the
+  // checksum.
+  ASSERT_TRUE(
+      dev->Send("$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B"
+                "\r\n"
+                "$GPGGA,213951.00,5250.53675,N,00542.34923,E,1,09,1.03,-5.8,M,45.8,M,,*7F"
+                "\r\n"));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 2; }, 10000));
+  qttest::ProcessEvents(200);
+  const int fixes = frame->GetNewFixUpdates();
+  const tagXY fixed = frame->GetVessel()->GetPosition();
+  EXPECT_NEAR(fixed.y, (52 + 50.53675 / 60) * kDeg, 1e-9);
+  std::string simulated = "$GPGGA,213951.00,5350.00000,N,00642.00000,E,8,09,1.03,-6.0,M,45.8,M,,";
+  COruk::AddCheckSum(simulated);
+  while (!simulated.empty() && (simulated.back() == '\r' || simulated.back() == '\n'))
+    simulated.pop_back();
+  ASSERT_TRUE(dev->Send(simulated + ",simulator\r\n"));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetGps()->GetPqly() == 8; }, 10000));
+  qttest::ProcessEvents(200);
+  EXPECT_EQ(frame->GetNewFixUpdates(), fixes);
+  EXPECT_EQ(frame->GetVessel()->GetPosition().y, fixed.y);
+  EXPECT_EQ(frame->GetVessel()->GetPosition().x, fixed.x);
+  EXPECT_EQ(frame->GetGps()->GetNarrative(), "Data Bad (Simulated Position)");
+}
