@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/ControlsStrings.h"
 #include "controls/EditReal.h"
@@ -49,6 +51,24 @@ void HideWindow(CWnd* w) {
 
 void ShowWindowIfHidden(CWnd* w) {
   if (w && !w->IsWindowVisible()) w->ShowWindow(SW_SHOW);
+}
+
+// A page made after its sheet was laid out (the sheet makes a page when it is
+// first shown): the window grows by what the page lacks, the wrapped texts'
+// lines included, so no field is squeezed onto its neighbour.
+void GrowWindowToFit(QWidget* page) {
+  QTimer::singleShot(0, page, [page] {
+    QLayout* layout = page->layout();
+    QWidget* top = page->window();
+    if (!layout || !top || top == page) return;
+    layout->activate();
+    const int needHeight = layout->hasHeightForWidth() ? layout->totalHeightForWidth(page->width())
+                                                       : layout->totalMinimumSize().height();
+    const int needWidth = layout->totalMinimumSize().width();
+    const int dh = std::max(0, needHeight - page->height());
+    const int dw = std::max(0, needWidth - page->width());
+    if (dh > 0 || dw > 0) top->resize(top->width() + dw, top->height() + dh);
+  });
 }
 
 }  // namespace
@@ -102,6 +122,7 @@ bool CAISSettingsPP::OnInitDialog() {
   connect(m_label, &QCheckBox::clicked, this, [this](bool on) { m_pAis->SetLabelTargets(on); });
   connect(test, &QPushButton::clicked, this, [this] { ToggleWindow(m_pAisMonitor); });
   connect(clear, &QPushButton::clicked, this, [this] { m_pAis->Free(); });
+  GrowWindowToFit(this);
   return true;
 }
 
