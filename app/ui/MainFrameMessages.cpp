@@ -7,12 +7,14 @@
 
 #include "app/GarminFix.h"
 #include "app/SentenceRoute.h"
+#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "app/ui/VesselCommands.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/DateTime.h"
+#include "widgets/MessageBox.h"
 #include "instruments/Timeout.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"
@@ -30,8 +32,6 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
-#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
-#include "widgets/MessageBox.h"
 
 namespace framemsg {
 #define ZARN_FRAME_MESSAGE(fn, name)                        \

@@ -11,6 +11,7 @@
 #include "app/ui/MainFrame.h"
 #include "foundation/AppServices.h"
 #include "foundation/SettingsStore.h"
+#include "widgets/MessageBox.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/comms/SerialLine.h"
 #include "navigation/objects/BoundaryList.h"
@@ -24,7 +25,6 @@
 #include "platform/core/Text.h"
 #include "serial/SerialDevices.h"
 #include "serial/ui/Rs232Setup.h"
-#include "widgets/MessageBox.h"
 
 namespace {
 
