@@ -221,9 +221,11 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
     emit port->activated(at);
     qttest::ProcessEvents(50);
     qttest::SaveScreenshot(w, "zarn-devices-gps-port");
-    Click(w, 5374);
-    qttest::ProcessEvents(50);
-    monitorShown = frame->GetSentenceMonitor()->isVisible();
+    QWidget* gpsPage = w->findChild<QWidget*>(QString::number(7023));
+    ASSERT_NE(gpsPage, nullptr);
+    Click(gpsPage, 5374);
+    monitorShown =
+        qttest::WaitFor([&] { return frame->GetSentenceMonitor()->isVisible(); }, 2000);
     Click(w, IDOK);
   });
   ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_DEVICES));
