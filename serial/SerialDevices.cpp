@@ -74,14 +74,14 @@ std::vector<tagSerialDeviceChoice> ListSerialDeviceChoices(const std::string& de
 
   const std::vector<std::string> names = Names(devRoot);
   for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM", "ttyAMA", "serial", "rfcomm"}) {
-    std::vector<long> numbers;
+    // In numeric order, each under its own name ("ttyUSB00" is not "ttyUSB0").
+    std::vector<std::pair<long, std::string>> numbered;
     for (const std::string& name : names) {
       const long n = serialline::NumberAfter(name, prefix);
-      if (n >= 0) numbers.push_back(n);
+      if (n >= 0) numbered.emplace_back(n, name);
     }
-    std::sort(numbers.begin(), numbers.end());
-    for (long n : numbers) {
-      const std::string name = prefix + std::to_string(n);
+    std::sort(numbered.begin(), numbered.end());
+    for (const auto& [n, name] : numbered) {
       // Every possible UART has a ttyS node; only those of a known type
       // have hardware behind them.
       if (std::strcmp(prefix, "ttyS") == 0 && !UartPresent(sysRoot, name)) continue;

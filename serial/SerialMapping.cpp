@@ -24,7 +24,7 @@ std::string SharedMappingBits(const std::vector<unsigned>& portNumbers) {
     for (size_t i = 0; i < j; ++i)
       if (MappingBit(portNumbers[i]) == MappingBit(portNumbers[j])) {
         if (!out.empty()) out += ", ";
-        out += Format("COM%u and COM%u", portNumbers[i], portNumbers[j]);
+        out += Format("COM%02u and COM%02u", portNumbers[i], portNumbers[j]);
         break;
       }
   return out;

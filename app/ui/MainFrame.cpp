@@ -124,6 +124,8 @@ int CMainFrame::OnCreate() {
   }
   setWindowTitle(QString::fromStdString(GetAppTitle()));
   InitFrameBars();
+  // The sentence and AIS monitors live with the frame, hidden until shown.
+  CreateMonitors();
   return 0;
 }
 
@@ -152,6 +154,10 @@ bool CMainFrame::IsTimerRunning(int id) const {
 void CMainFrame::OnClockTimer() {
   m_dCurrentTime = GetCurrentTimeValue();
   UpdateDatePane();
+  // The position age counts on between fixes, so a silent receiver shows
+  // at once (dead reckoning has its own tick).
+  if (m_updateConsole && m_vessel.IsActive() && !m_vessel.IsDRMode() && !m_vessel.IsAutoDRMode())
+    m_updateConsole(true);
 }
 
 void CMainFrame::OnTargetTimer() {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/WindowLayout.h"
@@ -283,8 +284,22 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // opened; each with the device and the reason.
   std::string GetGpsPortProblem();
   // Tools > Comms Setup: the port setup of every port; with no port at all
-  // the user first adds one (a device chosen or typed).
-  void RunCommsSetup();
+  // the user first adds one (a device chosen or typed). Reached from the
+  // start-up question (offerGpsPort), a port added there is offered as the
+  // GPS port.
+  void RunCommsSetup(bool offerGpsPort = false);
+  // The ports the GPS may use, each with its text ("COM02 (gps)"): every
+  // port of the set in order; the GPS's own port as well when it is not
+  // one of them (its device missing).
+  std::vector<std::pair<int, std::string>> GetGpsPortChoices() const;
+  // Makes port number the first GPS's port, stored with the GPS settings at
+  // once, and uses it from now on: its silence is the GPS's, and a port that
+  // is Off is switched on. Returns why the GPS cannot read through it ("" when
+  // the port is open).
+  std::string SetGpsPort(int number);
+  // The port whose silence times the GPS out: the port the GPS's sentences
+  // came from last, else the GPS's port.
+  int GetGpsWatchedPort() const;
   // Appends the number of every enabled port to numbers and returns it.
   std::vector<int>& GetEnabledPortNumbers(std::vector<int>& numbers) const;
   // Starts the Garmin USB thread on the transport (libusb's when null);
@@ -404,6 +419,9 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   void RegisterHandlers();
   // Reports one fault of the navigation update (category 103, id 300).
   static void ReportNavigationFault(const std::string& text);
+  // Reports a received line that made the data path throw (the same
+  // category and id), with its port and the exception's text.
+  static void ReportDataPathFault(int portNumber, const std::string& line, const char* what);
   // The modeless boxes: raise (create and show), refresh (new text, beep),
   // close (destroy and forget).
   bool IsBoxOpen(int index) const;
@@ -425,6 +443,10 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   void AutoSelectChartsPass();
 
   bool m_bSentenceBusy = false;
+  // The port whose lines are being dispatched (0: none), and the port the
+  // first GPS's position data came from last (0: none yet).
+  int m_nDispatchPort = 0;
+  int m_nGpsDataPort = 0;
   bool m_bNoSignalWarning = false;
   bool m_bXteAck = false;
   bool m_bProjectedXteAck = false;

@@ -32,7 +32,16 @@ namespace {
 constexpr unsigned kStyleInformation = 0x40;  // information icon, OK
 constexpr unsigned kStyleQuestion = 0x24;     // question icon, Yes and No
 constexpr unsigned kStyleKeepTrying = 0x34;   // exclamation icon, Yes and No
-constexpr unsigned kStyleWarning = 0x30;      // exclamation icon, OK
+constexpr unsigned kStyleNoSignal = 0x34;     // exclamation icon, Yes and No
+
+// A distance as the alarm texts take it: without the blanks that pad the
+// figure to its width ("You are 1.55 Km off track.").
+std::string AlarmDistance(double metres, const double* latitude) {
+  std::string text = FormatDistance(metres, 1, latitude);
+  const size_t first = text.find_first_not_of(' ');
+  text.erase(0, first == std::string::npos ? text.size() : first);
+  return text;
+}
 
 std::string Text1(unsigned id, const std::string& a) {
   return Format(LoadResString(id).c_str(), a.c_str());
@@ -137,8 +146,7 @@ void CMainFrame::CheckXteAlarms() {
   const double latitude = m_vessel.GetPosition().y;
   const bool xte = m_vessel.IsXTEAlarm();
   if (xte) {
-    const std::string text =
-        Text1(63855, FormatDistance(std::fabs(m_vessel.GetXTE()), 1, &latitude));
+    const std::string text = Text1(63855, AlarmDistance(std::fabs(m_vessel.GetXTE()), &latitude));
     if (IsBoxVisible(MB_XTE_ALARM))
       RefreshBox(MB_XTE_ALARM, nullptr, text.c_str());
     else if (!IsBoxOpen(MB_XTE_ALARM) && !m_bXteAck)
@@ -150,7 +158,7 @@ void CMainFrame::CheckXteAlarms() {
   if (m_vessel.IsProjectedXTEAlarm()) {
     if (!xte) {
       const std::string text =
-          Text1(63855, FormatDistance(std::fabs(m_vessel.GetProjectedXTE()), 1, &latitude));
+          Text1(63855, AlarmDistance(std::fabs(m_vessel.GetProjectedXTE()), &latitude));
       if (IsBoxVisible(MB_PROJECTED_XTE_ALARM))
         RefreshBox(MB_PROJECTED_XTE_ALARM, nullptr, text.c_str());
       else if (!IsBoxOpen(MB_PROJECTED_XTE_ALARM) && !m_bProjectedXteAck)
@@ -187,8 +195,8 @@ void CMainFrame::CheckArrivalAlarms() {
     }
   };
   if (m_vessel.IsInArrivalCircle()) {
-    const std::string radius = FormatDistance(
-        waypoint->m_dArrivalRadius * GetNauticalMile(latitude == DBL_MAX ? nullptr : &latitude), 1,
+    const std::string radius = AlarmDistance(
+        waypoint->m_dArrivalRadius * GetNauticalMile(latitude == DBL_MAX ? nullptr : &latitude),
         latitude == DBL_MAX ? nullptr : &latitude);
     raiseOrRefresh(Text2(routeCase ? 64196 : 64197, radius, waypoint->m_sName),
                    framemsg::CloseWptArrival());
@@ -291,7 +299,7 @@ void CMainFrame::ShowNoSignalWarning(int action) {
     case 0:
       if (!IsBoxOpen(MB_NO_GPS_WARNING))
         RaiseBox(MB_NO_GPS_WARNING, GetAppTitle(),
-                 Text1(64506, COruk::GetDeviceName(ORUK_DEVICE_GPS)), kStyleWarning,
+                 Text1(64506, COruk::GetDeviceName(ORUK_DEVICE_GPS)), kStyleNoSignal,
                  framemsg::NoGpsWarning());
       break;
     case 1:

@@ -10,6 +10,7 @@
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
+#include "app/ui/VesselCommands.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/DateTime.h"
@@ -28,6 +29,7 @@
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
@@ -145,10 +147,13 @@ void CMainFrame::RegisterHandlers() {
             [this](uintptr_t w, intptr_t) { return OnKeepTryingAnswer(w); });
   OnMessage(framemsg::CloseDeviceStatus(),
             [this](uintptr_t w, intptr_t) { return OnDeviceStatusClosed(w); });
-  OnMessage(framemsg::NoGpsWarning(), [this](uintptr_t, intptr_t) -> intptr_t {
+  // "Do you want to keep trying?": Yes keeps the GPS on (dead reckoning goes
+  // on until fixes return); No switches GPS mode off.
+  OnMessage(framemsg::NoGpsWarning(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
     ShowNoSignalWarning(2);
     m_bNoSignalWarning = false;
     m_gps.SetTimedOut(0);
+    if (LOWORD(wParam) == IDNO && m_gps.IsActive()) OnCmdMsg(ID_TOOLS_GPS_MODE, nullptr);
     return 1;
   });
   OnMessage(framemsg::ClosePortOpenError(), [this](uintptr_t, intptr_t) -> intptr_t {
@@ -195,15 +200,20 @@ intptr_t CMainFrame::OnSerialData(uintptr_t /*wParam*/, intptr_t lParam) {
     const int number = int(port->GetPortNumber());
     if (m_bDualGps && number != m_gps.GetPortNo() && number == m_gps2.GetPortNo())
       decoder = &m_gps2;
+    m_nDispatchPort = number;
     std::string line;
     while (port->GetNextLine(line, '\n') > 0) {
-      // A fault passed on by the navigation update has been reported there;
-      // the next line is handled as usual.
+      // A line that makes anything on its way throw is reported with its
+      // port and skipped; the next line is handled as usual.
       try {
         DispatchLine(line, decoder);
+      } catch (const std::exception& e) {
+        ReportDataPathFault(number, line, e.what());
       } catch (...) {
+        ReportDataPathFault(number, line, "unknown exception");
       }
     }
+    m_nDispatchPort = 0;
   };
   if (CComPort* port = m_ports.GetAt(int(lParam))) drain(port);
   // Lines that other ports queued meanwhile (their messages found the
@@ -229,7 +239,10 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
       decoder->SetTimeoutInterval(decoder->GetTimeoutInterval());
       if (CComPort* port = FindPortByNumber(decoder->GetPortNo()))
         decoder->SetTimeoutInterval(int(port->GetTimeoutInterval()));
-      decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
+      // The first GPS's silence is timed on the port its data comes from.
+      if (decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds()) == 1 && decoder == &m_gps &&
+          m_nDispatchPort > 0)
+        m_nGpsDataPort = m_nDispatchPort;
       const bool newFix = decoder->GetGpsUpdate() == 1;
       if (newFix) decoder->UpdateGpsDisplay();
       if (m_pOrukMonitor) m_pOrukMonitor->AddString(line.c_str());
@@ -260,6 +273,7 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
         const double cog =
             own->GetCOG() < 0 || own->GetCOG() == DBL_MAX ? 0.0 : own->GetCOG() * kRadToDeg;
         const double sog = own->GetSOG() == DBL_MAX ? 0.0 : own->GetSOG();
+        if (decoder == &m_gps && m_nDispatchPort > 0) m_nGpsDataPort = m_nDispatchPort;
         decoder->SetGps(hasPosition ? p.y : 0.0, hasPosition ? p.x : 0.0, 0.0,
                         AisOwnVesselFixType(hasPosition, own->GetAccuracy()), 0.0, 0.0, 0.0,
                         heading, sog, cog, receiveTime);
@@ -283,7 +297,7 @@ intptr_t CMainFrame::OnSerialTimeout(uintptr_t wParam, intptr_t lParam) {
   for (int i = 0; i < m_ports.GetSize(); ++i)
     if (reinterpret_cast<intptr_t>(m_ports.GetAt(i)) == lParam) silent = m_ports.GetAt(i);
   const int number = silent ? int(silent->GetPortNumber()) : int(LOWORD(wParam));
-  if (number != m_gps.GetPortNo()) return 0;
+  if (number != GetGpsWatchedPort()) return 0;
   if (m_gps.IsConnecting()) {
     if (m_updateGpsMenuText) m_updateGpsMenuText(0);
     AskKeepTrying(ORUK_DEVICE_GPS);
@@ -305,6 +319,16 @@ intptr_t CMainFrame::OnSerialTimeout(uintptr_t wParam, intptr_t lParam) {
   return 0;
 }
 
+void CMainFrame::ReportDataPathFault(int portNumber, const std::string& line, const char* what) {
+  ReportEventLog(EVENTLOG_ERROR_TYPE, 103, 300,
+                 Format("CMainFrame::OnSerialData() COM%02d: %s; line skipped: %s", portNumber,
+                        what ? what : "", Trimmed(line).c_str()));
+}
+
+int CMainFrame::GetGpsWatchedPort() const {
+  return m_nGpsDataPort > 0 ? m_nGpsDataPort : m_gps.GetPortNo();
+}
+
 // ---------------------------------------------------------------------------
 // Garmin records
 
@@ -316,8 +340,12 @@ intptr_t CMainFrame::OnGarminData(uintptr_t wParam, intptr_t /*lParam*/) {
   if (m_gps.GetGpsInputMode() != GPS_INPUT_GARMIN_USB) return 0;
   try {
     ProcessGarminPvt(pvt);
+  } catch (const std::exception& e) {
+    ReportEventLog(EVENTLOG_ERROR_TYPE, 103, 300,
+                   std::string("CMainFrame::OnGarminData() USB: ") + e.what() + "; record skipped");
   } catch (...) {
-    // Reported by the navigation update.
+    ReportEventLog(EVENTLOG_ERROR_TYPE, 103, 300,
+                   "CMainFrame::OnGarminData() USB: unknown exception; record skipped");
   }
   return 0;
 }

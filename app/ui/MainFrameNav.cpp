@@ -33,7 +33,8 @@ void Trace(const char* step) {
   if (ExitTrace()) ExitTrace()(step);
 }
 
-// The autopilot's sentences go out on a serial port.
+// The autopilot's sentences go out on a serial port (queued to the port's
+// writer: a device that takes no data never holds the window).
 class CPortOutput : public CSentenceOutput {
  public:
   explicit CPortOutput(CComPort* port) : m_port(port) {}
@@ -242,6 +243,12 @@ void CMainFrame::UpdateNavigation(int newFix) {
       if (m_vessel.IsAutoDRMode()) {
         m_vessel.SetAutoDRMode(0);
         m_vessel.SetDRStartTime(DBL_MAX);
+      }
+      // The signal is back: the no-signal box has nothing left to say.
+      if (m_bNoSignalWarning || IsBoxOpen(MB_NO_GPS_WARNING)) {
+        ShowNoSignalWarning(2);
+        m_bNoSignalWarning = false;
+        m_gps.SetTimedOut(0);
       }
       const int mode = m_autoPilot.GetOutputMode();
       if (mode != 0 && m_autoPilot.IsOutputDue(now)) {

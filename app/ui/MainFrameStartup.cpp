@@ -10,7 +10,9 @@
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "foundation/AppServices.h"
+#include "foundation/SettingsStore.h"
 #include "widgets/MessageBox.h"
+#include "navigation/comms/ComsThread.h"
 #include "navigation/comms/SerialLine.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/DatabaseFile.h"
@@ -100,8 +102,15 @@ int CMainFrame::StartUp() {
 
 void CMainFrame::AskToConnect() {
   if (m_nGpsStartupMode == 1) return;
-  const std::string question = "Do you want to connect to your GPS set now?";
   const auto askOrConnect = [&] {
+    // The question names the port the GPS is read through (it may have been
+    // chosen just now, in the port setup).
+    std::string question = "Do you want to connect to your GPS set now?";
+    if (m_gps.GetGpsInputMode() == GPS_INPUT_SENTENCES && m_gps.GetPortNo() > 0)
+      question = Format("Do you want to connect to your GPS set on %s now?",
+                        PortTitleWithDevice(unsigned(m_gps.GetPortNo()),
+                                            GetSerialDevice(unsigned(m_gps.GetPortNo())))
+                            .c_str());
     if (m_nGpsStartupMode == 2 || AppYesNoBox(question, this, 0x300020) == IDYES) ConnectGps();
   };
   if (m_gps.GetGpsInputMode() == GPS_INPUT_GARMIN_USB) {
@@ -126,7 +135,7 @@ void CMainFrame::AskToConnect() {
   }
   if (AppYesNoBox(problem + "\n\nDo you want to open Comms Setup now?", this, 0x300030) != IDYES)
     return;
-  RunCommsSetup();
+  RunCommsSetup(true);
   if (GetGpsPortProblem().empty()) askOrConnect();
 }
 
@@ -157,9 +166,62 @@ std::string CMainFrame::GetGpsPortProblem() {
                 DescribeDeviceProblem(device, 0).c_str());
 }
 
-void CMainFrame::RunCommsSetup() {
-  if (m_ports.GetSize() == 0 && AddSerialPort(&m_ports, this) < 0) return;
-  RS232Setup(&m_ports, kCommsSetupEnableMask, kCommsSetupPortNumberMode);
+void CMainFrame::RunCommsSetup(bool offerGpsPort) {
+  // A port added while the GPS has no working port may well be the GPS's:
+  // the user is asked.
+  const auto offer = [this, offerGpsPort](int index, CWnd* parent) {
+    CComPort* port = m_ports.GetAt(index);
+    if (!offerGpsPort || !port || int(port->GetPortNumber()) == m_gps.GetPortNo()) return;
+    const unsigned number = port->GetPortNumber();
+    const std::string title = PortTitleWithDevice(number, GetSerialDevice(number));
+    if (AppYesNoBox(Format("Do you want to make %s the GPS port?", title.c_str()),
+                    parent ? parent : this, 0x300020) == IDYES)
+      SetGpsPort(int(number));
+  };
+  if (m_ports.GetSize() == 0) {
+    const int index = AddSerialPort(&m_ports, this);
+    if (index < 0) return;
+    offer(index, this);
+  }
+  RS232Setup(&m_ports, kCommsSetupEnableMask, kCommsSetupPortNumberMode, offer);
+}
+
+std::vector<std::pair<int, std::string>> CMainFrame::GetGpsPortChoices() const {
+  std::vector<std::pair<int, std::string>> choices;
+  bool gpsPortListed = false;
+  for (int i = 0; i < m_ports.GetSize(); ++i) {
+    const unsigned number = m_ports.GetAt(i)->GetPortNumber();
+    if (number == 0) continue;
+    choices.emplace_back(int(number), PortTitleWithDevice(number, GetSerialDevice(number)));
+    gpsPortListed = gpsPortListed || int(number) == m_gps.GetPortNo();
+  }
+  if (!gpsPortListed && m_gps.GetPortNo() > 0) {
+    const unsigned number = unsigned(m_gps.GetPortNo());
+    choices.emplace_back(int(number), PortTitleWithDevice(number, GetSerialDevice(number)));
+  }
+  return choices;
+}
+
+std::string CMainFrame::SetGpsPort(int number) {
+  if (number <= 0) return GetGpsPortProblem();
+  m_gps.SetPortNo(number);
+  {
+    // Stored at once, with the other GPS settings, so a restart finds it
+    // whatever happens before the settings are written at close.
+    CSettingsStore store;
+    CSettingsStore::WriteInt("Comms Settings", "GPS Port", number);
+  }
+  // Its silence is the GPS's from now on.
+  m_nGpsDataPort = 0;
+  if (CComPort* port = FindPortByNumber(number)) {
+    if (port->GetStatus() == 0) {
+      port->SetStatus(1);
+      if (port->IsOpen())
+        if (CComsThread* thread = port->GetThread()) thread->ResumeThread();
+    }
+    port->ResetTimeout();
+  }
+  return GetGpsPortProblem();
 }
 
 int CMainFrame::OpenLastDatabases() {

@@ -71,6 +71,23 @@ class CVesselCommands::CGarminStatus : public CGarminStatusSource {
   const CGarminThread* m_thread;
 };
 
+namespace {
+
+// What the device sheet's GPS page chooses the GPS port from: the frame's ports.
+class CFramePorts : public CGpsPortSource {
+ public:
+  explicit CFramePorts(CMainFrame* frame) : m_frame(frame) {}
+  std::vector<std::pair<int, std::string>> GetPorts() const override {
+    return m_frame->GetGpsPortChoices();
+  }
+  std::string ChoosePort(int portNumber) override { return m_frame->SetGpsPort(portNumber); }
+
+ private:
+  CMainFrame* m_frame;
+};
+
+}  // namespace
+
 // --- menus -------------------------------------------------------------------
 
 std::vector<CMenuItem> VesselCommandMenus() {
@@ -351,9 +368,10 @@ void CVesselCommands::OnDevices() {
   std::unique_ptr<CGarminStatus> garmin;
   if (const CGarminThread* thread = m_frame->GetGarminThread())
     garmin = std::make_unique<CGarminStatus>(thread);
+  CFramePorts ports(m_frame);
   EditDeviceSettings(m_frame->GetGps(), garmin.get(), m_frame->GetAis(), m_frame->GetArpa(),
                      m_frame->GetSentenceMonitor(), m_frame->GetAisMonitor(),
-                     m_frame->IsDualGps() ? m_frame->GetGps2() : nullptr);
+                     m_frame->IsDualGps() ? m_frame->GetGps2() : nullptr, &ports);
 }
 
 void CVesselCommands::OnCommsSetup() { m_frame->RunCommsSetup(); }

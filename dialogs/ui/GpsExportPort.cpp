@@ -17,6 +17,9 @@ CGpsExportPort::CGpsExportPort(CComPort* port) : m_port(port) {
 
 CGpsExportPort::~CGpsExportPort() {
   if (m_port && m_opened) {
+    // The port's writer sends the last sentences before the port closes; a
+    // device that takes nothing holds this for the writer's wait at most.
+    m_port->FlushWrites(CComPort::kWriteStallMs + 500);
     m_port->Close();
     m_port->SetStatus(m_savedStatus);
   }

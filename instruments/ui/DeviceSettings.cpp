@@ -4,11 +4,14 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/ControlsStrings.h"
 #include "controls/EditReal.h"
@@ -48,6 +51,24 @@ void HideWindow(CWnd* w) {
 
 void ShowWindowIfHidden(CWnd* w) {
   if (w && !w->IsWindowVisible()) w->ShowWindow(SW_SHOW);
+}
+
+// A page made after its sheet was laid out (the sheet makes a page when it is
+// first shown): the window grows by what the page lacks, the wrapped texts'
+// lines included, so no field is squeezed onto its neighbour.
+void GrowWindowToFit(QWidget* page) {
+  QTimer::singleShot(0, page, [page] {
+    QLayout* layout = page->layout();
+    QWidget* top = page->window();
+    if (!layout || !top || top == page) return;
+    layout->activate();
+    const int needHeight = layout->hasHeightForWidth() ? layout->totalHeightForWidth(page->width())
+                                                       : layout->totalMinimumSize().height();
+    const int needWidth = layout->totalMinimumSize().width();
+    const int dh = std::max(0, needHeight - page->height());
+    const int dw = std::max(0, needWidth - page->width());
+    if (dh > 0 || dw > 0) top->resize(top->width() + dw, top->height() + dh);
+  });
 }
 
 }  // namespace
@@ -101,6 +122,7 @@ bool CAISSettingsPP::OnInitDialog() {
   connect(m_label, &QCheckBox::clicked, this, [this](bool on) { m_pAis->SetLabelTargets(on); });
   connect(test, &QPushButton::clicked, this, [this] { ToggleWindow(m_pAisMonitor); });
   connect(clear, &QPushButton::clicked, this, [this] { m_pAis->Free(); });
+  GrowWindowToFit(this);
   return true;
 }
 
@@ -197,6 +219,32 @@ bool CGpsSettingsSnglPP::OnInitDialog() {
   }
   m_description = Control<QLabel>(inputs, 5401);
   ig->addWidget(m_description);
+  if (m_pPorts) {
+    // The port the GPS is read through, each with its device.
+    auto* row = new QHBoxLayout;
+    m_portLabel = Control<QLabel>(inputs, kPortLabelId, "GPS Port:");
+    m_port = Control<QComboBox>(inputs, kPortId);
+    m_portLabel->setBuddy(m_port);
+    row->addWidget(m_portLabel);
+    row->addWidget(m_port, 1);
+    ig->addLayout(row);
+    m_portNote = Control<QLabel>(inputs, kPortNoteId);
+    m_portNote->setWordWrap(true);
+    m_portNote->hide();
+    ig->addWidget(m_portNote);
+    for (const auto& [number, text] : m_pPorts->GetPorts()) {
+      m_port->addItem(ToQString(text), number);
+      if (number == m_pGps->GetPortNo()) m_port->setCurrentIndex(m_port->count() - 1);
+    }
+    if (m_port->count() == 0) {
+      m_port->setEnabled(false);
+      ShowPortNote("No COM Ports Available.");
+    } else if (m_pGps->GetPortNo() <= 0) {
+      m_port->setCurrentIndex(-1);
+    }
+    connect(m_port, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { OnPortChosen(i); });
+  }
   m_checksums = Control<QCheckBox>(this, 5211, "Enable Checksums");
   top->addWidget(m_checksums);
   m_formatLabel = Control<QLabel>(this, 5472, "Waypoint / Route Output Format");
@@ -227,6 +275,7 @@ bool CGpsSettingsSnglPP::OnInitDialog() {
   for (const char* name : {"Oruk 0183", "FURUNO", "MAGELLAN", "LEICA"}) m_format->addItem(name);
   m_format->setCurrentIndex(static_cast<int>(m_pGps->GetOutputMode()));
   const bool active = m_pGps->IsActive();
+  if (m_port && m_pGps->GetGpsInputMode() == GPS_INPUT_GARMIN_USB) m_port->setEnabled(false);
   if (active || m_pGps->GetGpsInputMode() == GPS_INPUT_GARMIN_USB) {
     m_checksums->setEnabled(false);
     m_formatLabel->setEnabled(false);
@@ -248,8 +297,26 @@ bool CGpsSettingsSnglPP::OnInitDialog() {
   return true;
 }
 
+void CGpsSettingsSnglPP::ShowPortNote(const std::string& note) {
+  if (!m_portNote) return;
+  m_portNote->setText(ToQString(note));
+  m_portNote->setVisible(!note.empty());
+}
+
+void CGpsSettingsSnglPP::OnPortChosen(int index) {
+  if (!m_pPorts || index < 0) return;
+  const int number = m_port->itemData(index).toInt();
+  ShowPortNote(m_pPorts->ChoosePort(number));
+  // The texts follow the ports (a port switched on, a device named).
+  for (const auto& [n, text] : m_pPorts->GetPorts()) {
+    const int at = m_port->findData(n);
+    if (at >= 0) m_port->setItemText(at, ToQString(text));
+  }
+}
+
 void CGpsSettingsSnglPP::OnSerial() {
   m_pGps->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  if (m_port && m_port->count() > 0) m_port->setEnabled(true);
   m_serialChoice->setChecked(true);
   m_aisChoice->setChecked(false);
   m_garminChoice->setChecked(false);
@@ -267,6 +334,7 @@ void CGpsSettingsSnglPP::OnSerial() {
 
 void CGpsSettingsSnglPP::OnAis() {
   m_pGps->SetGpsInputMode(GPS_INPUT_AIS);
+  if (m_port && m_port->count() > 0) m_port->setEnabled(true);
   m_aisChoice->setChecked(true);
   m_serialChoice->setChecked(false);
   m_garminChoice->setChecked(false);
@@ -286,6 +354,7 @@ void CGpsSettingsSnglPP::OnGarmin() {
   m_checksums->setEnabled(false);
   m_formatLabel->setEnabled(false);
   m_format->setEnabled(false);
+  if (m_port) m_port->setEnabled(false);
   m_description->setText(m_pGarmin ? ToQString(m_pGarmin->GetDescription()) : QString());
   HideWindow(m_pMonitor);
 }
@@ -299,7 +368,7 @@ bool CGpsSettingsSnglPP::OnKillActive() {
 // ---------------------------------------------------------------------------
 
 int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA* arpa,
-                       CWnd* monitor, CWnd* aisMonitor, COruk*) {
+                       CWnd* monitor, CWnd* aisMonitor, COruk*, CGpsPortSource* ports) {
   // Tab titles in place of the pages' captions.
   CGpsSettingsSnglPP gpsPage("GPS");
   CAISSettingsPP aisPage("AIS");
@@ -310,6 +379,7 @@ int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA
     CMyPropertySheet sheet("Device Settings", 0, nullptr, 0);
     if (gps) {
       gpsPage.SetData(gps, garmin, monitor, aisMonitor);
+      gpsPage.SetPortSource(ports);
       sheet.AddPage(&gpsPage);
     }
     if (ais) {

@@ -5,6 +5,8 @@
 // the sheet; the ARPA page collects its changes, which the sheet applies
 // only on OK. The "Test Port Settings" buttons show and hide the monitors.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/Checksum.h"
 #include "instruments/Ais.h"
@@ -27,6 +29,18 @@ class CGarminStatusSource {
   virtual ~CGarminStatusSource() = default;
   virtual int IsRunning() const = 0;
   virtual std::string GetDescription() const = 0;
+};
+
+// The serial ports the GPS page offers (the program adapts its port set to
+// this): every port the GPS may use with its text ("COM02 (gps)"), the
+// choice of one, and why the GPS cannot read through the chosen port.
+class CGpsPortSource {
+ public:
+  virtual ~CGpsPortSource() = default;
+  virtual std::vector<std::pair<int, std::string>> GetPorts() const = 0;
+  // Stores the choice and uses it at once; returns the port's problem ("" when
+  // the GPS can read through it).
+  virtual std::string ChoosePort(int portNumber) = 0;
 };
 
 class CAISSettingsPP : public CPropertyPage {
@@ -87,12 +101,19 @@ class CGpsSettingsSnglPP : public CPropertyPage {
     m_pMonitor = monitor;
     m_pAisMonitor = aisMonitor;
   }
+  // The ports to choose the GPS's from (no chooser without it).
+  void SetPortSource(CGpsPortSource* ports) { m_pPorts = ports; }
   bool OnInitDialog() override;
   // Leaving the page hides both monitors.
   bool OnKillActive() override;
 
+  // The port chooser and the note under it.
+  static constexpr int kPortLabelId = 5473, kPortId = 5474, kPortNoteId = 5475;
+
  private:
   void OnSerial();
+  void OnPortChosen(int index);
+  void ShowPortNote(const std::string& note);
   void OnAis();
   void OnGarmin();
 
@@ -103,6 +124,10 @@ class CGpsSettingsSnglPP : public CPropertyPage {
   QComboBox* m_format = nullptr;
   QCheckBox* m_checksums = nullptr;
   QLabel* m_formatLabel = nullptr;
+  QLabel* m_portLabel = nullptr;
+  QComboBox* m_port = nullptr;
+  QLabel* m_portNote = nullptr;
+  CGpsPortSource* m_pPorts = nullptr;
   COruk* m_pGps = nullptr;
   CWnd* m_pMonitor = nullptr;
   CWnd* m_pAisMonitor = nullptr;
@@ -110,6 +135,8 @@ class CGpsSettingsSnglPP : public CPropertyPage {
 };
 
 // Runs the sheet; 1 when it was closed with OK, else 0. A page is added for
-// each device given. The last argument is not used.
+// each device given. gps2 is not used. With ports the GPS page chooses the
+// GPS's port among them.
 int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA* arpa,
-                       CWnd* monitor, CWnd* aisMonitor, COruk* gps2 = nullptr);
+                       CWnd* monitor, CWnd* aisMonitor, COruk* gps2 = nullptr,
+                       CGpsPortSource* ports = nullptr);

@@ -1,20 +1,26 @@
 #include "navigation/comms/ComPort.h"
 
+#include <poll.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <system_error>
 
 #include "foundation/DateTime.h"
 #include "foundation/SettingsStore.h"
 #include "navigation/comms/SerialLine.h"
 #include "platform/core/Clock.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 
 namespace {
 
 constexpr unsigned kMaxPortNumber = 99;
-// How long a write may wait for room in the driver's output buffer.
-constexpr int kWriteTimeoutMs = 5000;
+// The writer looks for a close or the port's end at least this often while
+// it waits for room in the driver's output buffer.
+constexpr int kWriteSliceMs = 50;
 
 std::string DeviceEntry(unsigned portNumber) { return Format("COM%u", portNumber); }
 
@@ -48,6 +54,13 @@ void CComPort::CallListeners(int slot, const char* data, unsigned length) {
 }
 
 CComPort::~CComPort() {
+  {
+    std::lock_guard<std::mutex> held(m_writeLock);
+    m_bWriterStop = true;
+    m_writeQueue.clear();
+  }
+  m_writeWake.notify_all();
+  if (m_writer.joinable()) m_writer.join();
   std::lock_guard<std::mutex> guard(m_lock);
   CloseDeviceLocked();
   m_receiveRing.Free();
@@ -224,6 +237,7 @@ void CComPort::CloseDeviceLocked() {
 }
 
 void CComPort::Close() {
+  DropWrites();
   std::lock_guard<std::mutex> guard(m_lock);
   CloseDeviceLocked();
   m_bDeviceLost = false;
@@ -368,18 +382,152 @@ int CComPort::GetNextLine(char* buffer, unsigned bufferSize, char terminator) {
 
 int CComPort::Write(const char* data, unsigned length) {
   if (!data) return 0;
-  int fd;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_hPort < 0) return 0;
-    // A private descriptor, so that the reader is not held up while the
-    // driver takes the block and a concurrent Close cannot pull it away.
-    fd = dup(m_hPort);
+    // A device that has gone (hung up, unplugged) takes nothing: the caller
+    // hears so at once. The look does not wait.
+    pollfd p{m_hPort, POLLOUT, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return 0;
   }
-  if (fd < 0) return 0;
-  size_t written = serialline::WriteAll(fd, data, length, kWriteTimeoutMs);
-  close(fd);
-  return static_cast<int>(written);
+  if (length == 0) return 0;
+  {
+    std::lock_guard<std::mutex> held(m_writeLock);
+    if (m_bWriterStop) return 0;
+    if (m_writeQueue.size() + length > kWriteQueueLimit) {
+      // The writer is that far behind: the device takes no data (or far
+      // less than is written). The block goes, the caller goes on.
+      m_nDropped += length;
+      return 0;
+    }
+    m_writeQueue.append(data, length);
+    if (!m_writer.joinable()) {
+      try {
+        m_writer = std::thread(&CComPort::WriterMain, this);
+      } catch (const std::system_error&) {
+        m_writeQueue.resize(m_writeQueue.size() - length);
+        return 0;
+      }
+    }
+  }
+  m_writeWake.notify_one();
+  return static_cast<int>(length);
+}
+
+void CComPort::DropWrites() {
+  std::lock_guard<std::mutex> held(m_writeLock);
+  m_writeQueue.clear();
+  ++m_nWriteGeneration;
+  // A device opened again starts with a clean slate.
+  m_bStalled = false;
+  m_strWriteNote.clear();
+  m_writeIdle.notify_all();
+}
+
+bool CComPort::FlushWrites(int timeoutMs) {
+  std::unique_lock<std::mutex> held(m_writeLock);
+  return m_writeIdle.wait_for(held, std::chrono::milliseconds(timeoutMs),
+                              [this] { return m_writeQueue.empty() && !m_bWriting; });
+}
+
+std::string CComPort::GetWriteNote() {
+  std::lock_guard<std::mutex> held(m_writeLock);
+  return m_strWriteNote;
+}
+
+uint64_t CComPort::GetDroppedByteCount() {
+  std::lock_guard<std::mutex> held(m_writeLock);
+  return m_nDropped;
+}
+
+unsigned CComPort::GetWriteQueueCount() {
+  std::lock_guard<std::mutex> held(m_writeLock);
+  return static_cast<unsigned>(m_writeQueue.size());
+}
+
+size_t CComPort::SendBlock(int fd, const std::string& data, int timeoutMs, unsigned generation) {
+  const auto start = std::chrono::steady_clock::now();
+  size_t done = 0;
+  while (done < data.size()) {
+    if (m_bWriterStop || m_nWriteGeneration != generation) break;
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+    if (elapsed >= timeoutMs) break;
+    pollfd p{fd, POLLOUT, 0};
+    const int r = poll(&p, 1, static_cast<int>(std::min<long>(kWriteSliceMs, timeoutMs - elapsed)));
+    if (r < 0 && errno != EINTR) break;
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+  }
+  return done;
+}
+
+void CComPort::WriterMain() {
+  std::unique_lock<std::mutex> held(m_writeLock);
+  for (;;) {
+    m_writeWake.wait(held, [this] { return m_bWriterStop || !m_writeQueue.empty(); });
+    if (m_bWriterStop) break;
+    std::string block;
+    block.swap(m_writeQueue);
+    const unsigned generation = m_nWriteGeneration;
+    const int timeoutMs = m_bStalled ? 0 : kWriteStallMs;
+    m_bWriting = true;
+    held.unlock();
+
+    // A descriptor of the writer's own: a close meanwhile cannot pull it
+    // away, and the reader is never held up by the write.
+    int fd = -1;
+    std::string name;
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      if (m_hPort >= 0) fd = dup(m_hPort);
+      name = m_strSectionName.empty() ? Format("COM%02u", m_nPortNumber) : m_strSectionName;
+      if (!m_strDevicePath.empty()) {
+        std::string device = m_strDevicePath;
+        if (device.compare(0, 5, "/dev/") == 0) device.erase(0, 5);
+        name += " (" + device + ")";
+      }
+    }
+    const size_t sent = fd >= 0 ? SendBlock(fd, block, timeoutMs, generation) : 0;
+    if (fd >= 0) close(fd);
+
+    std::string report;
+    held.lock();
+    if (generation == m_nWriteGeneration && !m_bWriterStop) {
+      if (sent == block.size()) {
+        m_bStalled = false;
+        m_strWriteNote.clear();
+      } else if (fd >= 0) {
+        // The device took no data for the whole wait: what is left of the
+        // block and everything queued behind it goes, and the port says so
+        // (the event log once for each stop).
+        const uint64_t dropped = block.size() - sent + m_writeQueue.size();
+        m_writeQueue.clear();
+        m_nDropped += dropped;
+        const bool first = !m_bStalled;
+        m_bStalled = true;
+        m_strWriteNote = Format("%s takes no data: %llu bytes were not sent.", name.c_str(),
+                                static_cast<unsigned long long>(m_nDropped));
+        if (first) report = m_strWriteNote;
+      }
+    }
+    if (!report.empty()) {
+      held.unlock();
+      ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0, report);
+      held.lock();
+    }
+    m_bWriting = false;
+    m_writeIdle.notify_all();
+  }
+  m_bWriting = false;
+  m_writeIdle.notify_all();
 }
 
 // ---------------------------------------------------------------------------

@@ -13,11 +13,17 @@
 // port's reader thread (CComsThread) reads, frames and checks the time-out.
 // Everything the two share (the device, both rings, the framing settings,
 // the time-out state) is guarded by the port's own lock, taken on both sides.
+// What is written goes out through the port's writer thread: Write only
+// queues, under the write lock, which the writer takes to take the queue;
+// the writer sends on a descriptor of its own, so no other thread ever waits
+// for the device to take data.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/TextHelpers.h"
@@ -38,6 +44,12 @@ class CComPort {
   static constexpr unsigned kReadBlockSize = 8192;
   static constexpr unsigned kReceiveRingSize = 2 * kReadBlockSize;
   static constexpr unsigned kLineQueueSize = 16 * 4096;
+  // The writer waits this long for a device that takes no data before it
+  // drops what is queued; once a device has stopped, a block it has no room
+  // for is dropped at once, until it takes data again. At most this many
+  // bytes wait in the write queue (some thirty seconds of autopilot output).
+  static constexpr int kWriteStallMs = 2000;
+  static constexpr unsigned kWriteQueueLimit = 16384;
 
   // The settings section that maps port numbers to device paths.
   static constexpr const char* kDevicesSection = "Serial Devices";
@@ -80,8 +92,24 @@ class CComPort {
   // and cut to bufferSize - 1 bytes.
   int GetNextLine(char* buffer, unsigned bufferSize, char terminator);
 
-  // Writes the whole block; 0 when not open, else the count written.
+  // Queues the block for the port's writer thread, which sends the queue in
+  // order; the caller never waits for the device. Returns the length when
+  // queued; 0 when the port is not open, or when more than kWriteQueueLimit
+  // bytes are still waiting (the device takes no data): the block is
+  // dropped.
   int Write(const char* data, unsigned length);
+  // Waits at most timeoutMs until everything queued has been sent or
+  // dropped; true when nothing is left. (An upload's last sentence, tests.)
+  bool FlushWrites(int timeoutMs);
+  // "" while the device takes what is written; once it has stopped taking
+  // data for kWriteStallMs: what was dropped ("COM02 (ttyUSB0) takes no
+  // data: 51 bytes were not sent."), until it takes data again. Said once in
+  // the event log for each stop.
+  std::string GetWriteNote();
+  // Bytes dropped since the port was made.
+  uint64_t GetDroppedByteCount();
+  // Bytes queued and not yet taken by the writer.
+  unsigned GetWriteQueueCount();
 
   // The silence time-out.
   void ResetTimeout();
@@ -178,6 +206,14 @@ class CComPort {
   // Takes the next unit out of the receive ring and appends it to the line
   // queue in one step; its length, 0 when none is complete.
   int FrameNextUnit(std::string& unit);
+  // The writer thread: sends what Write queued.
+  void WriterMain();
+  // Sends data on fd within timeoutMs (0: only what the device has room for
+  // now); stops early when the port is closed or destroyed. Bytes sent.
+  size_t SendBlock(int fd, const std::string& data, int timeoutMs, unsigned generation);
+  // Empties the write queue (the port closes); what the writer is sending
+  // now is given up.
+  void DropWrites();
 
   std::mutex m_lock;  // guards everything below that the reader touches
 
@@ -217,6 +253,19 @@ class CComPort {
   CComsThread* m_pThread = nullptr;
   std::vector<char> m_scratch;      // framing buffer (receive ring size + 1)
   std::vector<char> m_scratchLine;  // line buffer (line queue size + 1)
+
+  // The writer (guarded by m_writeLock).
+  std::mutex m_writeLock;
+  std::condition_variable m_writeWake;  // queue filled, or stop
+  std::condition_variable m_writeIdle;  // queue sent or dropped
+  std::thread m_writer;
+  std::string m_writeQueue;
+  bool m_bWriting = false;  // the writer is sending a block
+  bool m_bStalled = false;  // the device stopped taking data
+  std::string m_strWriteNote;
+  uint64_t m_nDropped = 0;
+  std::atomic<bool> m_bWriterStop{false};
+  std::atomic<unsigned> m_nWriteGeneration{0};  // advanced by every close
 };
 
 // The port record the port monitors attach to.

@@ -66,17 +66,21 @@ void SetRs485(int fd, bool on) {
   (void)ioctl(fd, TIOCSRS485, &rs485);
 }
 
-std::vector<long> ListNumbered(const std::string& devRoot, const std::string& prefix) {
-  std::vector<long> numbers;
+// The names of devRoot that are prefix and a number, in numeric order; each
+// keeps its own spelling ("ttyUSB00" stays apart from "ttyUSB0").
+std::vector<std::string> ListNumbered(const std::string& devRoot, const std::string& prefix) {
+  std::vector<std::pair<long, std::string>> numbered;
   DIR* dir = opendir(devRoot.c_str());
-  if (!dir) return numbers;
+  if (!dir) return {};
   while (dirent* entry = readdir(dir)) {
     long n = NumberAfter(entry->d_name, prefix);
-    if (n >= 0) numbers.push_back(n);
+    if (n >= 0) numbered.emplace_back(n, entry->d_name);
   }
   closedir(dir);
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
+  std::sort(numbered.begin(), numbered.end());
+  std::vector<std::string> names;
+  for (auto& entry : numbered) names.push_back(std::move(entry.second));
+  return names;
 }
 
 // A ttyS node exists for every possible UART; only those whose type is known
@@ -226,14 +230,13 @@ bool DeviceExists(const std::string& path) {
 
 std::vector<std::string> FindSerialDevices(const std::string& devRoot, const std::string& sysRoot) {
   std::vector<std::string> devices;
-  for (long n : ListNumbered(devRoot, "ttyS")) {
-    std::string name = "ttyS" + std::to_string(n);
+  for (const std::string& name : ListNumbered(devRoot, "ttyS")) {
     if (UartPresent(sysRoot, name) && DeviceExists(devRoot + name))
       devices.push_back(devRoot + name);
   }
   for (const char* prefix : {"ttyUSB", "ttyACM"}) {
-    for (long n : ListNumbered(devRoot, prefix)) {
-      std::string path = devRoot + prefix + std::to_string(n);
+    for (const std::string& name : ListNumbered(devRoot, prefix)) {
+      const std::string path = devRoot + name;
       if (DeviceExists(path)) devices.push_back(path);
     }
   }

@@ -53,8 +53,9 @@ TEST(SerialDevices, ChooserListsByIdFirstThenEachKindInNumericOrder) {
   f.Uart("ttyS1", 0);  // a node without a UART behind it
   f.Uart("ttyS10", 4);
   f.Uart("ttyS2", 4);
+  // "ttyUSB00" is a device of its own, listed once, after "ttyUSB0".
   for (const char* name : {"rfcomm0", "ttyACM0", "ttyAMA0", "ttyUSB10", "ttyUSB2", "serial0",
-                           "ttyUSBx", "ttyprintk", "console"})
+                           "ttyUSBx", "ttyprintk", "console", "ttyUSB00", "ttyUSB0"})
     f.Device(name);
   fs::create_directory(f.dev + "ttyUSB3");  // not a character device
   fs::create_symlink("../../ttyUSB2", f.dev + "serial/by-id/usb-FTDI_B-if00-port0");
@@ -66,6 +67,8 @@ TEST(SerialDevices, ChooserListsByIdFirstThenEachKindInNumericOrder) {
       "ttyS0",
       "ttyS2",
       "ttyS10",
+      "ttyUSB0",
+      "ttyUSB00",
       "ttyUSB2",
       "ttyUSB10",
       "ttyACM0",

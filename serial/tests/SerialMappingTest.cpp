@@ -25,6 +25,6 @@ TEST(SerialMapping, PortNumbersModThirtyTwoShareABit) {
     const uint32_t expected = (mask & 0x3) ? (mask | 0x3) : mask;
     EXPECT_EQ(again, expected) << mask;
   }
-  EXPECT_EQ(SharedMappingBits(ports), "COM1 and COM33");
+  EXPECT_EQ(SharedMappingBits(ports), "COM01 and COM33");
   EXPECT_EQ(SharedMappingBits({1, 2, 3}), "");
 }

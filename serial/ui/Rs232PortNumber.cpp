@@ -31,7 +31,7 @@ bool ApplyPortNumber(CComPort* port, unsigned portNumber, std::string* why) {
   port->SetStatus(0);
   if (why) {
     const std::string device = GetComPortDevice(portNumber);
-    *why = Format("COM%u (%s) could not be opened", portNumber,
+    *why = Format("COM%02u (%s) could not be opened", portNumber,
                   device.empty() ? "no device" : device.c_str());
     if (error) *why += Format(": %s", std::strerror(error));
     *why += ".";
@@ -97,7 +97,7 @@ void CRs232PortNumber::OnSelchangeStatus() {
     m_pComPort->SetStatus(0);
     m_connect->SetCurSel(0);
     const unsigned n = m_pComPort->GetPortNumber();
-    ErrorMessageBox(Format("COM%u could not be opened.", n), this, 0x300010);
+    ErrorMessageBox(Format("COM%02u could not be opened.", n), this, 0x300010);
   }
   Control();
 }

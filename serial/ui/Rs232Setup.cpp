@@ -219,9 +219,9 @@ void CRS232Form::Initialise() {
   m_timeout->SetInteger(static_cast<int>(m_pPort->GetTimeoutInterval()));
   const std::string device = GetSerialDevice(m_pPort->GetPortNumber());
   m_device->Fill(device);
-  // A device that is not there says so at once.
-  if (!m_pPort->IsOpen() && !device.empty() && !serialline::DeviceExists(device))
-    ShowDeviceNote(DescribeDeviceProblem(device, 0) + ".");
+  // A device that is not there, or that takes no data, says so at once.
+  m_lastStateNote.clear();
+  ShowPortState();
   EnableControls();
   m_list->SetWidth(128);
   if (!m_isPage) {
@@ -279,6 +279,7 @@ void CRS232Form::Unhook() {
 void CRS232Form::OnTimer() {
   // A line without its end is shown once nothing more came for a second.
   if (++m_nQuietTicks >= 4 && !m_lines.Pending().empty()) FlushPendingLine();
+  ShowPortState();
   const int mode = m_list->GetMode();
   if (mode == m_nLastMode) return;
   static const char* const kCaptions[] = {"Mode : NORMAL", "Mode : ASCII", "Mode : DECIMAL",
@@ -302,7 +303,7 @@ void CRS232Form::Reopen(F set) {
     // switched on, so that choosing a setting the device takes opens it again.
     const int error = errno;
     std::string why =
-        Format("COM%u cannot be opened with these settings", m_pPort->GetPortNumber());
+        Format("COM%02u cannot be opened with these settings", m_pPort->GetPortNumber());
     if (error) why += Format(": %s", std::strerror(error));
     ErrorMessageBox(why + ".", nullptr, 0x300010);
   }
@@ -338,6 +339,34 @@ void CRS232Form::FlushPendingLine() {
   if (!m_lines.TakePending(&lines)) return;
   for (const std::string& line : lines)
     m_list->AddString(line.data(), static_cast<unsigned>(line.size()));
+}
+
+std::string CRS232Form::PortStateNote() const {
+  const std::string device = GetSerialDevice(m_pPort->GetPortNumber());
+  if (!m_pPort->IsOpen()) {
+    if (device.empty() || serialline::DeviceExists(device)) return std::string();
+    // A device that went away while the port was on: the port is not
+    // reading, and opens again when the device is back.
+    if (m_pPort->GetStatus() != 0)
+      return Format("Off: %s; the port opens again when it is back.",
+                    DescribeDeviceProblem(device, 0).c_str());
+    return DescribeDeviceProblem(device, 0) + ".";
+  }
+  return m_pPort->GetWriteNote();
+}
+
+void CRS232Form::ShowPortState() {
+  if (!m_pPort) return;
+  // The status shows what the port does: "On" only while it is open.
+  if (m_nPortNumberMode != 1) {
+    const int shown = m_pPort->GetStatus() != 0 && m_pPort->IsOpen() ? 1 : 0;
+    if (m_status->GetCurSel() != shown) m_status->SetCurSel(shown);
+  }
+  // A note of the user's own step stays until the port's state changes.
+  const std::string note = PortStateNote();
+  if (note == m_lastStateNote) return;
+  m_lastStateNote = note;
+  ShowDeviceNote(note);
 }
 
 void CRS232Form::ShowDeviceNote(const std::string& note) {
@@ -416,7 +445,7 @@ void CRS232Form::OnSelchangeStatus() {
     const std::string problem = DescribeDeviceProblem(device, error);
     ShowDeviceNote(Format("Off: %s.", problem.c_str()));
     ErrorMessageBox(
-        Format("COM%u could not be opened: %s.", m_pPort->GetPortNumber(), problem.c_str()),
+        Format("COM%02u could not be opened: %s.", m_pPort->GetPortNumber(), problem.c_str()),
         nullptr, 0x300010);
   } else {
     ShowDeviceNote(std::string());
@@ -553,6 +582,8 @@ CRS232SetupDlg::CRS232SetupDlg(QWidget* parent) : CDialog(parent) {
 CRS232SetupDlg::~CRS232SetupDlg() { m_form->Unhook(); }
 
 bool CRS232SetupDlg::OnInitDialog() {
+  // The caption names the port and its device: "RS232 Setup - COM01 (ttyUSB0)".
+  if (m_pPort) setWindowTitle(ToQString("RS232 Setup - " + CRS232PP::PageTitle(m_pPort)));
   m_addPort->setVisible(m_pPorts != nullptr);
   m_form->Setup(m_pPort, m_nPortNumberMode, m_nEnableMask);
   m_form->SetPortSet(m_pPorts);
@@ -567,7 +598,8 @@ int CRS232SetupDlg::DoModal() {
   return result;
 }
 
-int RS232Setup(CComArray* ports, int enableMask, int portNumberMode) {
+int RS232Setup(CComArray* ports, int enableMask, int portNumberMode,
+               std::function<void(int index, CWnd* parent)> portAdded) {
   if (!ports || ports->GetSize() == 0) return 0;
   int startPage = 0;
   if (ports->GetSize() == 1) {
@@ -579,6 +611,7 @@ int RS232Setup(CComArray* ports, int enableMask, int portNumberMode) {
     if (!dlg.WasPortAdded()) return 1;
     // A second port: on in the sheet, on the new port's page.
     startPage = ports->GetSize() - 1;
+    if (portAdded) portAdded(startPage, nullptr);
   }
   CMyPropertySheet sheet("Set Up COM Ports", MPS_OK | MPS_CANCEL, nullptr, startPage);
   std::vector<std::unique_ptr<CRS232PP>> pages;
@@ -601,6 +634,7 @@ int RS232Setup(CComArray* ports, int enableMask, int portNumberMode) {
       if (index < 0) return;
       if (ports->GetSize() > before && static_cast<int>(pages.size()) < 99) addPage(index);
       if (index < sheet.GetPageCount()) sheet.SetActivePage(index);
+      if (portAdded && ports->GetSize() > before) portAdded(index, &sheet);
     });
   }
   sheet.DoModal();

@@ -138,8 +138,13 @@ class CRS232Form : public QWidget {
   void ShowReceived(const std::string& piece);
   void FlushPendingLine();
   void ShowDeviceNote(const std::string& note);
+  // The status chooser and the note follow the port: a device gone, a
+  // device that takes no data.
+  void ShowPortState();
+  std::string PortStateNote() const;
 
   bool m_isPage;
+  std::string m_lastStateNote;
   CComPort* m_pPort = nullptr;
   CComArray* m_pPorts = nullptr;
   int m_nPortNumberMode = 0;
@@ -256,5 +261,7 @@ constexpr int kAddPortButtonId = 26624;
 // No ports: 0, nothing shown. One port: the dialog; several: the sheet with
 // one page per port (at most 99). 1 whatever closed it. Both offer "Add
 // port"; a port added to the one-port dialog goes on in the sheet, on the
-// new port's page.
-int RS232Setup(CComArray* ports, int enableMask, int portNumberMode);
+// new port's page. portAdded, when given, is told the index of every port
+// added, with the window on top.
+int RS232Setup(CComArray* ports, int enableMask, int portNumberMode,
+               std::function<void(int index, CWnd* parent)> portAdded = {});

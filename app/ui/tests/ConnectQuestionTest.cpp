@@ -118,7 +118,8 @@ TEST_F(NavFixture, CommsSetupFromTheQuestionThenTheUsualQuestion) {
   EXPECT_EQ(problem, "The GPS port COM46 (" + testenv::Root() +
                          "tty46) is Off.\n\nDo you want to open Comms Setup now?");
   EXPECT_FALSE(setupSeen.empty());
-  EXPECT_EQ(question, "Do you want to connect to your GPS set now?");
+  EXPECT_EQ(question,
+            "Do you want to connect to your GPS set on COM46 (" + testenv::Root() + "tty46) now?");
   EXPECT_EQ(frame->FindPortByNumber(46)->IsOpen(), 1);
   EXPECT_FALSE(frame->GetGps()->IsConnecting());
 }

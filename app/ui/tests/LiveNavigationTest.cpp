@@ -663,9 +663,12 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
   CMessageBox* box = frame->GetBox(MB_XTE_ALARM);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetCaption(), "XTE Alarm");
-  EXPECT_EQ(box->GetText(),
-            Format("You are %s off track.",
-                   FormatDistance(std::fabs(v->GetXTE()), 1, &v->GetPosition().y).c_str()));
+  // The figure without the blanks that pad it to its width: one blank
+  // each side ("You are 0.20 NM off track.").
+  std::string figure = FormatDistance(std::fabs(v->GetXTE()), 1, &v->GetPosition().y);
+  figure.erase(0, figure.find_first_not_of(' '));
+  EXPECT_EQ(box->GetText(), "You are " + figure + " off track.");
+  EXPECT_EQ(box->GetText().find("  "), std::string::npos) << box->GetText();
   qttest::ProcessEvents(30);
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-xte-alarm"), "");
   // Still off track: the same box, refreshed.
@@ -724,11 +727,14 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
   CMessageBox* box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetCaption(), "Waypoint Arrival Alarm");
+  // The radius without the blanks that pad the figure to its width.
+  std::string within = FormatDistance(radius, 1, &lat);
+  within.erase(0, within.find_first_not_of(' '));
   EXPECT_EQ(
       box->GetText(),
       Format("You are now within %s of %s.\nDo you want to activate the next waypoint in this "
              "route?",
-             FormatDistance(radius, 1, &lat).c_str(), "R1.WP2"));
+             within.c_str(), "R1.WP2"));
   qttest::ProcessEvents(30);
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-arrival-question"), "");
   // No: acknowledged until the vessel has left the circle.
@@ -911,7 +917,8 @@ TEST_F(NavFixture, StartUpConnectsAsTheGpsStartupModeSays) {
       qttest::OnNextModal([&](QWidget* w) {
         auto* box = qobject_cast<CMessageBox*>(w);
         if (!box) return;
-        asked = box->GetText() == "Do you want to connect to your GPS set now?";
+        asked = box->GetText() == "Do you want to connect to your GPS set on COM41 (" +
+                                      testenv::Root() + "tty41) now?";
         for (int i = 0; i < box->GetButtonCount(); ++i)
           if (box->GetButtonId(i) == c.answer) box->GetButton(i)->click();
       });

@@ -74,6 +74,21 @@ TEST_F(DeviceSettingsTest, OnlyTheGivenDevicesGetPages) {
     for (int i = 0; i < Tabs(sheet)->count(); ++i)
       tabs.push_back(Tabs(sheet)->tabText(i).toStdString());
     Tabs(sheet)->setCurrentIndex(1);
+    qttest::ProcessEvents(10);
+    {
+      // The time-out field stands beside its label and its unit, not over them.
+      QWidget* a = Page(sheet, 1);
+      const QRect label = FindControl<QLabel>(a, 5373)->geometry();
+      const QRect edit = FindControl<CEditInt>(a, 5372)->geometry();
+      const QRect unit = FindControl<QLabel>(a, 5371)->geometry();
+      EXPECT_LE(label.right(), edit.left());
+      EXPECT_LE(edit.right(), unit.left());
+      EXPECT_LE(FindControl<QLabel>(a, 5373)->sizeHint().width(), label.width());
+      // Nor squeezed onto the rows below it.
+      EXPECT_GE(edit.height(), FindControl<CEditInt>(a, 5372)->minimumSizeHint().height());
+      EXPECT_LE(edit.bottom(), FindControl<QCheckBox>(a, 32073)->geometry().top());
+      qttest::SaveScreenshot(sheet, "instruments_device_settings_ais");
+    }
     Tabs(sheet)->setCurrentIndex(2);
     sheet->resize(480, 420);
     qttest::ProcessEvents(10);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/ioctl.h>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "navigation/comms/ComPort.h"
 #include "navigation/comms/SerialLine.h"
 #include "navigation/comms/tests/PtyPort.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Registry.h"
 
 using ptytest::MapPort;
@@ -295,6 +298,63 @@ TEST_F(ComPortTest, ReadFramesAndQueuesUnits) {
   EXPECT_EQ(port.Read(buffer, 10), 0);
 }
 
+TEST_F(ComPortTest, ADeviceThatTakesNoDataNeverHoldsTheWriterAndIsNamedOnce) {
+  std::vector<EventLogReport> reports;
+  eventlog::SetHookForTest([&](const EventLogReport& r) { reports.push_back(r); });
+  PtyDevice dev(testenv::Root() + "ttyTest9");
+  MapPort(9, dev.Link());
+  StoreEnabled(9);
+  CComPort port;
+  port.LoadPortSettings(9);
+  ASSERT_EQ(port.IsOpen(), 1);
+  // The far end reads nothing: fill the line until the driver takes no more.
+  const std::string filler(4096, 'x');
+  fcntl(dev.Slave(), F_SETFL, fcntl(dev.Slave(), F_GETFL) | O_NONBLOCK);
+  // Until it takes nothing for a while: the driver moves what was written
+  // on behind the writes.
+  for (int quiet = 0; quiet < 10;) {
+    if (write(dev.Slave(), filler.data(), filler.size()) > 0) {
+      quiet = 0;
+    } else {
+      ++quiet;
+      usleep(20000);
+    }
+  }
+  const std::string sentence =
+      "$GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V*20\r\n";
+  const auto writeTimed = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    const int n = port.Write(sentence.data(), static_cast<unsigned>(sentence.size()));
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(ms.count(), 5.0);  // queued, never waited for
+    return n;
+  };
+  // Taken at once, however long the writer waits for room.
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(writeTimed(), static_cast<int>(sentence.size()));
+  EXPECT_EQ(port.GetWriteNote(), "");
+  // After the writer's wait the queue goes, and the port says so.
+  EXPECT_TRUE(port.FlushWrites(CComPort::kWriteStallMs + 2000));
+  const std::string note = port.GetWriteNote();
+  EXPECT_EQ(note.rfind("COM09 (" + dev.Link() + ") takes no data: ", 0), 0u) << note;
+  EXPECT_EQ(port.GetDroppedByteCount(), 10 * sentence.size());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].text, note);
+  // Still stalled: a block goes at once, said no second time.
+  EXPECT_EQ(writeTimed(), static_cast<int>(sentence.size()));
+  EXPECT_TRUE(port.FlushWrites(1000));
+  EXPECT_EQ(port.GetDroppedByteCount(), 11 * sentence.size());
+  EXPECT_EQ(reports.size(), 1u);
+  // The device takes data again: the next sentence goes out whole and the
+  // note is gone.
+  dev.Receive(1 << 20, 300);
+  EXPECT_EQ(writeTimed(), static_cast<int>(sentence.size()));
+  EXPECT_EQ(dev.Receive(sentence.size(), 2000), sentence);
+  EXPECT_TRUE(port.FlushWrites(1000));
+  EXPECT_EQ(port.GetWriteNote(), "");
+  eventlog::SetHookForTest({});
+}
+
 TEST_F(ComPortTest, BufferSizeNeverShrinksBelowOnePollOfTheFastestLine) {
   PtyDevice dev(testenv::Root() + "ttyTest7");
   MapPort(7, dev.Link());
@@ -317,15 +377,17 @@ TEST_F(ComPortTest, DeviceMapAndEnumeration) {
   // hardware behind them, then USB and ACM devices in numeric order.
   const std::string dev = testenv::MakeDir("dev");
   const std::string sys = testenv::MakeDir("sys");
-  for (const char* name : {"ttyS0", "ttyS1", "ttyUSB10", "ttyUSB2", "ttyACM0", "ttyX1"})
+  // "ttyUSB00" is a device of its own, not a second "ttyUSB0".
+  for (const char* name :
+       {"ttyS0", "ttyS1", "ttyUSB10", "ttyUSB2", "ttyUSB00", "ttyUSB0", "ttyACM0", "ttyX1"})
     std::filesystem::create_symlink("/dev/null", dev + name);
   std::filesystem::create_symlink("/dev/null", dev + "ttyUSBx");
   for (const auto& [name, type] : {std::pair{"ttyS0", "4"}, std::pair{"ttyS1", "0"}}) {
     std::filesystem::create_directories(sys + name);
     std::ofstream(sys + name + "/type") << type << "\n";
   }
-  std::vector<std::string> expected = {dev + "ttyS0", dev + "ttyUSB2", dev + "ttyUSB10",
-                                       dev + "ttyACM0"};
+  std::vector<std::string> expected = {dev + "ttyS0",   dev + "ttyUSB0",  dev + "ttyUSB00",
+                                       dev + "ttyUSB2", dev + "ttyUSB10", dev + "ttyACM0"};
   EXPECT_EQ(serialline::FindSerialDevices(dev, sys), expected);
 
   // Ports are present when their mapped device exists.

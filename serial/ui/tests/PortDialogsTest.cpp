@@ -156,7 +156,7 @@ TEST_F(PortDialogsTest, MappingDialogEditsMasksOverPortNumbers) {
     EXPECT_FALSE(dlg->GetCheck(i1, i33));
     auto* note = dlg->findChild<QLabel*>("shared-note");
     ASSERT_TRUE(note);
-    EXPECT_TRUE(note->text().contains("COM1 and COM33"));
+    EXPECT_TRUE(note->text().contains("COM01 and COM33"));
     dlg->SetCheck(i2, i33, true);  // COM2 -> COM33
     qttest::SaveScreenshot(dlg, "SerialMapping");
     Find<QPushButton>(dlg, 1)->click();

@@ -298,3 +298,43 @@ TEST_F(Rs232SetupTest, SheetOfThreePortsMovesTheHookAndCancelUnhooks) {
   qttest::ProcessEvents(300);
   ports.StopThreads();
 }
+
+TEST_F(Rs232SetupTest, OnePortDialogNamesItsPortAndAGoneDeviceShowsOff) {
+  PtyReader r(8, "ttyGone", true);
+  ASSERT_EQ(r.port.IsOpen(), 1);
+  std::string title, noteAfter;
+  int statusBefore = -1, statusAfter = -1;
+  std::string refused;
+  CRS232SetupDlg dlg;
+  dlg.SetEnableMask(0x9F);
+  dlg.SetPort(&r.port, 0);
+  serialtest::OnNextModal([&](QWidget* w) {
+    title = w->windowTitle().toStdString();
+    auto* status = Find<CConnect>(w, CRS232Form::kStatusId);
+    ASSERT_TRUE(status);
+    statusBefore = status->currentIndex();
+    // The device goes away: the reader finds the line hung up.
+    r.dev.Destroy();
+    qttest::WaitFor([&] { return r.port.IsDeviceLost(); }, 3000);
+    qttest::WaitFor([&] { return status->currentIndex() == 0; }, 2000);
+    statusAfter = status->currentIndex();
+    noteAfter = Find<QLabel>(w, CRS232Form::kDeviceNoteId)->text().toStdString();
+    qttest::SaveScreenshot(w, "Rs232SetupDeviceGone");
+    // Switching it on while the device is away is refused, named as the
+    // other port texts name it.
+    serialtest::OnNextBox([&](QWidget* box) {
+      refused = qttest::DumpControlTree(box);
+      if (auto* ok = box->findChild<QPushButton*>()) ok->click();
+    });
+    Choose(status, "On");
+    qttest::ProcessEvents(50);
+    static_cast<QDialog*>(w)->accept();
+  });
+  dlg.DoModal();
+  EXPECT_EQ(title, "RS232 Setup - COM08 (" + r.dev.Link() + ")");
+  EXPECT_EQ(statusBefore, 1);
+  EXPECT_EQ(statusAfter, 0);
+  EXPECT_EQ(noteAfter,
+            "Off: " + r.dev.Link() + " does not exist; the port opens again when it is back.");
+  EXPECT_NE(refused.find("COM08 could not be opened"), std::string::npos) << refused;
+}
