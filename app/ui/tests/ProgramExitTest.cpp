@@ -84,7 +84,11 @@ TEST(ProgramExitChild, FileExitWithBoxesOpen) {
       return;
     }
     if (++quiet < 5) return;
-    // An anchor alarm and the no-signal warning.
+    // An anchor alarm and the no-signal warning, raised while a dialog of
+    // the program is open (the boxes stay above it), which then closes.
+    auto* dialog = new QDialog(frame);
+    dialog->setModal(true);
+    dialog->show();
     CVessel* vessel = frame->GetVessel();
     vessel->SetActive(1);
     vessel->SetPosition({-71.40 * M_PI / 180, 41.50 * M_PI / 180});
@@ -92,6 +96,9 @@ TEST(ProgramExitChild, FileExitWithBoxesOpen) {
     vessel->SetPosition({-71.40 * M_PI / 180, 41.51 * M_PI / 180});
     frame->CheckAnchorAlarm();
     frame->ShowNoSignalWarning(0);
+    QApplication::processEvents();
+    delete dialog;
+    QApplication::processEvents();
     if (!frame->GetBox(MB_ANCHOR_ALARM) || !frame->GetBox(MB_NO_GPS_WARNING)) return;
     portOpen = DescriptorsOn(device);
     exitChosen = true;
