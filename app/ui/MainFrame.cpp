@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
@@ -41,6 +42,8 @@ constexpr int kClockTimerMs = 1000;
 constexpr int kDrTimerMs = 1000;
 constexpr int kTideTimerMs = 2000;
 constexpr int kTargetTimerMs = 1000;
+// Live data redraws the chart views at most this often.
+constexpr int kRedrawGatherMs = 250;
 
 // The program-wide lists: built on first use, destroyed once at exit in the
 // reverse order.
@@ -81,10 +84,13 @@ CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
   m_drTimer.setInterval(kDrTimerMs);
   m_tideTimer.setInterval(kTideTimerMs);
   m_targetTimer.setInterval(kTargetTimerMs);
+  m_redrawTimer.setInterval(kRedrawGatherMs);
+  m_redrawTimer.setSingleShot(true);
   connect(&m_clockTimer, &QTimer::timeout, this, &CMainFrame::OnClockTimer);
   connect(&m_tideTimer, &QTimer::timeout, this, &CMainFrame::OnTideTimer);
   connect(&m_targetTimer, &QTimer::timeout, this, &CMainFrame::OnTargetTimer);
   connect(&m_drTimer, &QTimer::timeout, this, &CMainFrame::DeadReckoningTick);
+  connect(&m_redrawTimer, &QTimer::timeout, this, &CMainFrame::FlushChartRedraw);
   InitNavigation();
   RegisterHandlers();
 }
@@ -161,8 +167,41 @@ void CMainFrame::OnClockTimer() {
 }
 
 void CMainFrame::OnTargetTimer() {
-  for (CMDIChildWnd* child : GetChildFrames())
-    if (child && child->widget()) child->widget()->update();
+  const int before = m_ais.GetNoTargets();
+  m_ais.TargetTimeout();
+  if (m_bAisDisplayDirty || m_ais.GetNoTargets() != before) m_ais.UpdateDisplay();
+  m_bAisDisplayDirty = false;
+  UpdateAisTargetPane();
+  // This redraw takes the place of any the live data asked for.
+  m_redrawTimer.stop();
+  m_bRedrawPending = false;
+  RedrawChartViews();
+  m_arpa.UpdateTargetTimeouts();
+}
+
+void CMainFrame::RequestChartRedraw() {
+  m_bRedrawPending = true;
+  if (!m_redrawTimer.isActive()) m_redrawTimer.start();
+}
+
+void CMainFrame::FlushChartRedraw() {
+  m_redrawTimer.stop();
+  if (!m_bRedrawPending) return;
+  m_bRedrawPending = false;
+  RedrawChartViews();
+}
+
+void CMainFrame::RedrawChartViews() {
+  // A timer's redraw has no caller to pass a fault on to.
+  try {
+    UpdateAllChartViews(1);
+  } catch (const std::exception& e) {
+    ReportNavigationFault(std::string("CMainFrame::UpdateNavigation() std::exception ") + e.what() +
+                          ").");
+  } catch (...) {
+    ReportNavigationFault(
+        "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews().");
+  }
 }
 
 void CMainFrame::UpdateDatePane() {
@@ -261,10 +300,27 @@ bool CMainFrame::OnClose() {
   if (QueryClose() == IDCANCEL) return false;
   if (m_bFatalError) {
     std::remove(path.c_str());
-    return CMapolinMDIFrm::OnClose();
+  } else {
+    const int written = WriteWindowLayout(path.c_str(), BuildWindowLayout());
+    if (written != 1) ReportFileError(written, "ZARN.CFG", this);
+    if (m_saveSettings) m_saveSettings();
   }
-  const int written = WriteWindowLayout(path.c_str(), BuildWindowLayout());
-  if (written != 1) ReportFileError(written, "ZARN.CFG", this);
-  if (m_saveSettings) m_saveSettings();
-  return CMapolinMDIFrm::OnClose();
+  if (!CMapolinMDIFrm::OnClose()) return false;
+  EndProgram();
+  return true;
+}
+
+void CMainFrame::EndProgram() {
+  // The boxes, the status window and every other window of the program go
+  // with the main window: none of them keeps the program running.
+  for (int i = 0; i < MB_COUNT; ++i) CloseBox(i);
+  if (m_pDeviceStatus) ShowDeviceStatus(1, 0);
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this && window->isVisible()) window->hide();
+  // The devices are let go at once; the instance lock goes when the
+  // application ends, which it does as soon as this close is over.
+  m_ports.StopThreads();
+  for (int i = 0; i < m_ports.GetSize(); ++i)
+    if (CComPort* port = m_ports.GetAt(i)) port->Close();
+  QCoreApplication::quit();
 }

@@ -103,6 +103,17 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // dead-reckoning tick, starts with dead reckoning).
   void StartTimers();
   bool IsTimerRunning(int id) const;
+  // The target timer's work, once a second: silent AIS targets deleted, the
+  // AIS read-out and the console's AIS pane refreshed, every chart view
+  // redrawn, silent radar targets emptied.
+  void OnTargetTimer();
+  // Live data asks for the chart views to be redrawn: the redraws asked for
+  // within a short time become one (at most four a second), and the target
+  // timer's redraw takes any that is pending. FlushChartRedraw redraws now
+  // when one is pending.
+  void RequestChartRedraw();
+  void FlushChartRedraw();
+  bool IsChartRedrawPending() const { return m_bRedrawPending; }
 
   // The chart window template whose documents the layout file records.
   void SetChartTemplate(CMultiDocTemplate* tmpl) { m_chartTemplate = tmpl; }
@@ -111,6 +122,13 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
 
   // Asks about unsaved databases: the last answer (IDYES, IDNO, IDCANCEL).
   int QueryClose();
+  // The program's end: File > Exit, closing the main window and a request
+  // to end from outside all come here through close(), which asks about
+  // unsaved databases (OnClose) and then ends the program (EndProgram):
+  // every alarm, status and no-signal box closed, every other window
+  // hidden, the ports closed, and the application's event loop told to
+  // end, whatever windows were open.
+  void EndProgram();
   // A second start asked this copy to come to the front.
   void BringToFront();
   // Saves the frame's settings at close (installed by the settings code).
@@ -414,7 +432,8 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
 
  private:
   void OnClockTimer();
-  void OnTargetTimer();
+  // Every chart view redrawn; a fault is reported, not passed on.
+  void RedrawChartViews();
   void OnTideTimer();
   void RegisterHandlers();
   // Reports one fault of the navigation update (category 103, id 300).
@@ -472,6 +491,9 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   QTimer m_drTimer;      // 4
   QTimer m_tideTimer;    // 5
   QTimer m_targetTimer;  // 6
+  QTimer m_redrawTimer;  // the live data's redraws, gathered
+  bool m_bRedrawPending = false;
+  bool m_bAisDisplayDirty = false;
   bool m_bFatalError = false;
   double m_dCurrentTime;
   // The saved main window of the last run, applied at the end of start-up.

@@ -280,8 +280,9 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
         decoder->UpdateDisplay();
         UpdateNavigation(hasPosition ? 1 : 0);
       } else {
-        m_ais.UpdateDisplay();
-        UpdateNavigation(0);
+        // Other vessels are drawn by the target timer's redraw, once a
+        // second, however many reports come in; the read-out follows there.
+        m_bAisDisplayDirty = true;
       }
       return;
     }

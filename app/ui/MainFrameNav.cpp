@@ -276,7 +276,7 @@ void CMainFrame::UpdateNavigation(int newFix) {
       guarded("anchor", updates, [&] { CheckAnchorAlarm(); });
       guarded("views",
               "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews().",
-              [&] { UpdateAllChartViews(true); });
+              [&] { RequestChartRedraw(); });
     }
     UpdateUtcPanes();
     if (m_updateConsole) m_updateConsole(active);

@@ -127,7 +127,15 @@ class CZARNView : public CMapolinView {
   void ViewWaypointAttachment(CWaypoint* waypoint);
   void OpenCorrectionAttachment(TChartItem<0>* item, const std::string& chartFolder);
   void OpenNoteAttachment(TChartItem<1>* item, const std::string& chartFolder);
-  void CentreOnTarget(CARPA* targets, CZARNDoc* doc);
+  // Centre On > Target: the AIS targets with a position (named, or by their
+  // MMSI while the name is not known), then the radar targets the table
+  // holds; nothing else. The names and the positions, in that order.
+  struct TargetChoice {
+    std::string name;
+    tagXY position;
+  };
+  static std::vector<TargetChoice> ListTargets(CAis* ais, CARPA* arpa);
+  void CentreOnTarget(CAis* ais, CARPA* arpa, CZARNDoc* doc);
   void CentreOnWaypoint(CWaypointList* waypoints, CZARNDoc* doc);
   void CentreOnRoute(CRouteList* routes, CZARNDoc* doc);
   void CentreOnBoundary(CBoundaryList* boundaries, CZARNDoc* doc);

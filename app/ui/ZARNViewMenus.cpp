@@ -453,7 +453,7 @@ int CZARNView::TrackChartMenu(int) {
   const int level = int(doc->GetZoomLevel());
   CVessel* vessel = VesselOf(frame);
   const bool vesselKnown = vessel && vessel->IsActive() && Known(vessel->GetPosition());
-  const bool targets = frame && frame->GetArpa()->GetHighestTargetIndex() != -1;
+  const bool targets = frame && !ListTargets(frame->GetAis(), frame->GetArpa()).empty();
   return TrackChartMenuItems(
       {Item::Command(CHART_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
        Item::Command(CHART_MENU_MAGNETIC_VARIATION, LoadResString(64183)), Item::Separator(),
@@ -563,7 +563,7 @@ void CZARNView::RunChartMenu(CPoint point) {
       if (vessel) CentreIfKnown(this, vessel->GetPosition());
       break;
     case CHART_MENU_CENTRE_ON_TARGET:
-      if (frame) CentreOnTarget(frame->GetArpa(), doc);
+      if (frame) CentreOnTarget(frame->GetAis(), frame->GetArpa(), doc);
       break;
     case CHART_MENU_CENTRE_ON_WAYPOINT:
       CentreOnWaypoint(CMainFrame::GetWaypointList(), doc);
@@ -1286,19 +1286,33 @@ int ChooseNumber(const std::string& title, int count, Name&& name, QWidget* pare
 }
 }  // namespace
 
-void CZARNView::CentreOnTarget(CARPA* targets, CZARNDoc*) {
-  if (!targets) return;
-  std::vector<std::string> names;
-  std::vector<tagXY> positions;
-  for (int slot = 0; slot < targets->GetHighestTargetIndex(); ++slot) {
-    CTarget* target = targets->GetTarget(slot);
-    if (!target) continue;
-    names.push_back(target->GetName().empty() ? Format("%d", target->GetTargetNumber())
-                                              : target->GetName());
-    positions.push_back(target->GetPosition());
+std::vector<CZARNView::TargetChoice> CZARNView::ListTargets(CAis* ais, CARPA* arpa) {
+  std::vector<TargetChoice> choices;
+  for (int i = 0; ais && i < ais->GetNoTargets(); ++i) {
+    CAisTarget* target = ais->GetpTarget(i);
+    if (!target || !Known(target->GetPosition())) continue;
+    const std::string& name = target->GetName();
+    choices.push_back(
+        {name.empty() || name == "n/a" ? target->GetMMSIText() : name, target->GetPosition()});
   }
+  // A slot the radar never filled, or that timed out, holds no target.
+  for (int slot = 0; arpa && slot < arpa->GetHighestTargetIndex(); ++slot) {
+    CTarget* target = arpa->GetTarget(slot);
+    if (!target || target->GetTargetNumber() == -1) continue;
+    choices.push_back(
+        {target->GetName().empty() ? Format("%d", target->GetTargetNumber()) : target->GetName(),
+         target->GetPosition()});
+  }
+  return choices;
+}
+
+void CZARNView::CentreOnTarget(CAis* ais, CARPA* arpa, CZARNDoc*) {
+  const std::vector<TargetChoice> choices = ListTargets(ais, arpa);
+  if (choices.empty()) return;
+  std::vector<std::string> names;
+  for (const TargetChoice& c : choices) names.push_back(c.name);
   const int chosen = ChooseLine(LoadResString(64235), names, this);
-  if (chosen >= 0) CentreIfKnown(this, positions[size_t(chosen)]);
+  if (chosen >= 0) CentreIfKnown(this, choices[size_t(chosen)].position);
 }
 
 void CZARNView::CentreOnWaypoint(CWaypointList* waypoints, CZARNDoc*) {

@@ -5,6 +5,7 @@
 
 #include "foundation/ColourPalette.h"
 #include "foundation/Geometry.h"
+#include "foundation/LabelFont.h"
 #include "instruments/Ais.h"
 #include "instruments/Target.h"
 #include "navigation/objects/ChartObjectDoc.h"
@@ -90,7 +91,8 @@ bool HitTestTargetSymbol(const CTarget* target, const CPoint* client, CChartObje
   return dx * dx + dy * dy <= r * r;
 }
 
-int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int noDraw) {
+int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int noDraw,
+                     const std::string& identity) {
   if (!dc || !target || !target->IsValid()) return 1;
   CPoint k, points[3];
   const bool oriented = GetTargetSymbolPoints(target, &k, points, doc, noDraw) == 1;
@@ -98,7 +100,8 @@ int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int n
   const tagTrackStyle& style = target->GetSymbolPen();
   const CPen oldPen =
       dc->SelectPen(CPen(style.penStyle, style.width, MapPaletteColour(style.colour)));
-  const CBrush oldBrush = dc->SelectBrush(CBrush(target->GetColour()));
+  // The fill follows the palette as the outline does (dimmed at Dusk and Night).
+  const CBrush oldBrush = dc->SelectBrush(CBrush(MapPaletteColour(target->GetColour())));
   if (oriented) {
     const int oldMode = dc->SetPolyFillMode(WINDING);
     dc->Polygon(points, 3);
@@ -109,7 +112,7 @@ int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int n
   }
   dc->SelectBrush(oldBrush);
   dc->SelectPen(oldPen);
-  DrawTargetLabel(dc, target, &k);
+  DrawTargetLabel(dc, target, &k, identity);
   return 1;
 }
 
@@ -120,7 +123,9 @@ void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client,
   if (text == "n/a" && !identity.empty() && identity.size() <= 11) text = identity;
   const int scale =
       (g_nPrintScaleX == 1 || g_nPrintScaleY == 1) ? 1 : (g_nPrintScaleX + g_nPrintScaleY) / 2;
-  const CFont oldFont = dc->SelectFont(dc->CreatePointFont(90 * scale, "Arial"));
+  // 9 points at the screen's resolution, times the print scale on paper: the
+  // size of the other chart labels on screen and on paper alike.
+  const CFont oldFont = dc->SelectFont(CFont("Arial", PointFontHeight(90 * scale)));
   CRect r(0, 0, 0, 0);
   dc->DrawText(text, r, DT_CALCRECT | DT_SINGLELINE);
   const int w = r.Width(), h = r.Height();
@@ -209,7 +214,8 @@ int DrawAisTarget(CDC* dc, CAisTarget* target, CChartObjectDoc* doc, bool skip,
   if (!dc || !target || !target->IsValid() || skip) return 0;
   if (!TargetClient(target, doc, 0, &client)) return 0;
   target->SetColour(active ? RGB(255, 255, 0) : RGB(0, 255, 255));
-  DrawTargetSymbol(dc, target, doc, 0);
+  // A target whose name is not known yet is labelled by its MMSI.
+  DrawTargetSymbol(dc, target, doc, 0, target->GetMMSIText());
   return 0;
 }
 

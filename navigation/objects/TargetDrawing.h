@@ -23,10 +23,14 @@ int GetTargetSymbolPoints(const CTarget* target, CPoint* client, CPoint points[3
                           CChartObjectDoc* doc, int noDraw);
 bool HitTestTargetSymbol(const CTarget* target, const CPoint* client, CChartObjectDoc* doc,
                          int noDraw);
-// 1; also 1 (nothing drawn) for a target that is not shown.
-int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int noDraw);
+// 1; also 1 (nothing drawn) for a target that is not shown. The fill and
+// the outline go through the palette; identity as for DrawTargetLabel.
+int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int noDraw,
+                     const std::string& identity = "");
 // The name centred below the client point; an unnamed target ("n/a") shows
 // its identity text (an AIS target's MMSI) when that has 1 to 11 characters.
+// The text is 9 points at the screen's resolution times the print scale, as
+// the other chart labels are, so a printed label has their size on paper.
 void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client,
                      const std::string& identity = "");
 
@@ -42,7 +46,8 @@ bool IsTargetAngleKnown(double angle);
 // target its fill colour first: cyan, or yellow for the active target (the
 // colour stays in the record); nothing is drawn or recoloured for a null or
 // invalid target, with skip set, or when its position is off the chart. The
-// label flag is accepted and not used: the label is always drawn. Always 0.
+// label flag is accepted and not used: the label is always drawn (the MMSI
+// while the name is not known). Always 0.
 int DrawAisTarget(CDC* dc, CAisTarget* target, CChartObjectDoc* doc, bool skip,
                   uint8_t labelTargets, uint8_t active);
 // False for a null or invalid target; else whether the point lies inside its

@@ -10,6 +10,7 @@
 
 #include "app/ChartPageLayout.h"
 #include "app/demo/DemoData.h"
+#include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"
@@ -372,4 +373,100 @@ TEST_F(ChartPrint, CommandsNeedAChartAndPrintTheWindowOrTheWholeChart) {
   const QImage whole = RenderPage(dir + "whole.pdf", 40);
   ASSERT_EQ(window.size(), whole.size());
   EXPECT_GT(CountDifferences(window, whole, QRect(QPoint(0, 0), window.size() - QSize(1, 1))), 100);
+}
+
+namespace {
+
+// The words of page 1 with their heights (points), as pdftotext reads them.
+struct Word {
+  std::string text;
+  double height;
+};
+std::vector<Word> PdfWords(const std::string& pdf) {
+  const std::string html = RunCommand("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+  std::vector<Word> words;
+  size_t at = 0;
+  while ((at = html.find("<word ", at)) != std::string::npos) {
+    const size_t end = html.find("</word>", at);
+    const size_t close = html.find('>', at);
+    if (end == std::string::npos || close == std::string::npos) break;
+    const std::string attrs = html.substr(at, close - at);
+    auto value = [&](const std::string& key) {
+      const size_t k = attrs.find(key + "=\"");
+      return k == std::string::npos ? 0.0 : std::atof(attrs.c_str() + k + key.size() + 2);
+    };
+    words.push_back({html.substr(close + 1, end - close - 1), value("yMax") - value("yMin")});
+    at = end;
+  }
+  return words;
+}
+
+// Open descriptors and resident memory (kB) of this process.
+int OpenDescriptors() {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+long ResidentKb() {
+  const std::string status = testenv::ReadFileBytes("/proc/self/status");
+  const size_t at = status.find("VmRSS:");
+  return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+}  // namespace
+
+// AIS targets on paper: each beside its target with a label as large as the
+// leg labels (not a point size scaled twice for the printer), and twenty
+// prints leave no descriptor and no memory behind.
+TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehind) {
+  CZARNDoc* doc = OpenDemo();
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  tagChartPrintOptions* options = frame->GetPrintOptions();
+  options->waypoints = options->routes = options->targets = 1;
+  options->labelMode = 1;
+  // Three targets beside the first points of the demo route.
+  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
+  ASSERT_NE(route, nullptr);
+  for (int i = 1; i <= 3 && i <= route->GetCount(); ++i) {
+    const tagXY p = route->GetRouteWaypoint(i)->m_Waypoint.m_Position;
+    frame->GetAis()->Decode(aislines::PositionReport(366000000 + i, p.x + 0.00005, p.y + 0.00003,
+                                                     45, 45, 6.0)
+                                .c_str(),
+                            1);
+  }
+  ASSERT_EQ(frame->GetAis()->GetNoTargets(), std::min(3, route->GetCount()));
+  const std::string pdf = dir + "targets.pdf";
+  ASSERT_EQ(Print(view, 1, pdf), 1);
+
+  double legHeight = 0, targetHeight = 0;
+  int targetLabels = 0;
+  for (const Word& w : PdfWords(pdf)) {
+    if (w.text == "NM" && legHeight == 0) legHeight = w.height;
+    if (w.text.rfind("36600000", 0) == 0) {
+      ++targetLabels;
+      targetHeight = std::max(targetHeight, w.height);
+    }
+  }
+  ASSERT_GT(legHeight, 0) << "no leg label on the page";
+  EXPECT_EQ(targetLabels, frame->GetAis()->GetNoTargets());
+  EXPECT_LT(targetHeight, legHeight * 1.5);
+  EXPECT_GT(targetHeight, legHeight * 0.6);
+  const QImage page = RenderPage(pdf, 150);
+  page.save(QString::fromStdString(qttest::OutputDir() + "chart-print-targets.png"));
+
+  // Twenty more prints: the descriptors stay as they were, the memory
+  // within what the allocator keeps for itself.
+  ASSERT_EQ(Print(view, 1, pdf), 1);
+  const int descriptors = OpenDescriptors();
+  const long resident = ResidentKb();
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(Print(view, 1, pdf), 1);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  const long grown = ResidentKb() - resident;
+  EXPECT_LT(grown, 4096) << grown << " kB more after twenty prints";
+  std::printf("twenty prints: descriptors %d -> %d, resident memory %+ld kB\n", descriptors,
+              OpenDescriptors(), grown);
 }

@@ -9,7 +9,11 @@
 #include <string>
 
 #include "NavTestSupport.h"
+#include "foundation/ColourPalette.h"
+#include "foundation/LabelFont.h"
+#include "instruments/Ais.h"
 #include "instruments/Oruk.h"
+#include "navigation/objects/Route.h"
 #include "navigation/objects/TargetDrawing.h"
 #include "navigation/objects/Vessel.h"
 #include "platform/core/RecordingDC.h"
@@ -246,6 +250,61 @@ TEST(TargetDrawing, TriangleAlongHeadingOrCourseCircleWithoutEither) {
   RecordingDC dc;
   EXPECT_EQ(DrawTargetSymbol(&dc, &none, &chart, 0), 1);
   EXPECT_TRUE(dc.Drawing().empty());
+}
+
+// An AIS target whose name has not come yet is labelled by its MMSI; its
+// fill follows the palette as its outline does; on paper its label has the
+// size of a leg label (9 points), just below the symbol.
+TEST(TargetDrawing, AisTargetLabelledByMmsiFilledByPaletteAndPrintedAtLabelSize) {
+  NavFixtureScope scope;
+  CAis ais;
+  // A position report as a receiver sent it.
+  const unsigned long mmsi = ais.Decode("!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29", 1);
+  ASSERT_GT(mmsi, 0u);
+  CAisTarget* t = ais.GetpTarget(0);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetName(), "n/a");
+  const double lat = t->GetPosition().y / kDeg, lon = t->GetPosition().x / kDeg;
+  TestChart chart(lon - 0.5, lat + 0.5, lon + 0.5, lat - 0.5, 6000);
+  for (int palette : {0, 1, 2}) {
+    SCOPED_TRACE(palette);
+    if (palette) SetColourPalette(palette);
+    RecordingDC dc;
+    ASSERT_EQ(DrawAisTarget(&dc, t, &chart, false, 1, 0), 0);
+    const auto texts = dc.Of(DCOp::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, std::to_string(mmsi));
+    std::vector<DCRecord> shapes = dc.Of(DCOp::Polygon);
+    for (const DCRecord& e : dc.Of(DCOp::Ellipse)) shapes.push_back(e);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].brush.colour, MapPaletteColour(RGB(0, 255, 255)));
+    if (palette) EXPECT_NE(shapes[0].brush.colour, RGB(0, 255, 255));
+    EXPECT_EQ(texts[0].font.height, PointFontHeight(90));
+  }
+  ResetColourPalette();
+
+  // On paper at 1200 dots an inch: 12.5 printer pixels a screen pixel.
+  chart.m_printing = true;
+  chart.m_scaleX = chart.m_scaleY = 12.5;
+  CPoint paperK;
+  chart.GeoToClient(t->GetPosition(), &paperK, true);
+  RecordingDC paper(9921, 14031, 1200, 1200, true);
+  SetTargetPrintScaling(&chart, 0);
+  ASSERT_EQ(DrawAisTarget(&paper, t, &chart, false, 1, 0), 0);
+  ResetTargetPrintScaling();
+  SetRoutePrintScaling(&chart, false);
+  const int legLabelHeight = PointFontHeight(GetRouteLabelPointSize());
+  ResetRoutePrintScaling();
+  const auto texts = paper.Of(DCOp::DrawText);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].font.height, legLabelHeight);
+  // 9 points are 3.2 mm; the letters stand within two lines of the target.
+  const double mm = std::abs(texts[0].font.height) * 25.4 / 1200;
+  EXPECT_GT(mm, 2.5);
+  EXPECT_LT(mm, 4.0);
+  EXPECT_GT(texts[0].rect.top, paperK.y);
+  EXPECT_LT(texts[0].rect.bottom - paperK.y, 3 * std::abs(texts[0].font.height));
+  EXPECT_LT(std::abs(texts[0].rect.CenterPoint().x - paperK.x), 2);
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// Targets on a long passage: the target timer deletes an AIS target that fell
+// silent past the AIS Target Timeout (from the target list, the chart and the
+// Centre On > Target list) and empties a radar target likewise, while
+// targets still reporting stay; AIS reports are drawn by the timer's redraw,
+// not one redraw per sentence.
+#include <QImage>
+#include <chrono>
+#include <thread>
+
+#include "app/ui/tests/AisLines.h"
+#include "app/ui/tests/ChartWindowFixture.h"
+#include "instruments/Timeout.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+std::string Nmea(const std::string& body) {
+  unsigned x = 0;
+  for (char c : body) x ^= static_cast<unsigned char>(c);
+  return "$" + body + Format("*%02X", x);
+}
+
+// Pixels of the target fill (cyan) within 14 pixels of the point.
+int CyanPixelsAround(const QImage& image, const QPoint& at) {
+  int n = 0;
+  for (int y = at.y() - 14; y <= at.y() + 14; ++y)
+    for (int x = at.x() - 14; x <= at.x() + 14; ++x)
+      if (image.rect().contains(x, y) && image.pixel(x, y) == qRgb(0, 255, 255)) ++n;
+  return n;
+}
+
+std::vector<std::string> Names(const std::vector<CZARNView::TargetChoice>& choices) {
+  std::vector<std::string> names;
+  for (const auto& c : choices) names.push_back(c.name);
+  return names;
+}
+
+}  // namespace
+
+struct TargetTimeout : ChartWindowFixture {};
+
+TEST_F(TargetTimeout, SilentTargetsLeaveTheListTheChartAndTheCentreOnList) {
+  CZARNDoc* doc = Open("T1");
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  CAis* ais = frame->GetAis();
+  CARPA* arpa = frame->GetArpa();
+  frame->GetVessel()->SetActive(1);
+  const tagXY quietAt = chartmouse::Geo(300, 250), talkingAt = chartmouse::Geo(500, 350);
+  const auto report = [&](long mmsi, const tagXY& p) {
+    frame->DispatchLine(aislines::PositionReport(mmsi, p.x, p.y, 90, 90, 8.0) + "\r\n",
+                        frame->GetGps());
+  };
+
+  // A one-second time-out, as the AIS page sets it.
+  ais->GetTargetTimeout().SetTimeoutInterval(1);
+  arpa->GetTargetTimeout().SetTimeoutInterval(1);
+  const int updates = view->GetDisplayUpdateCount();
+  for (int i = 0; i < 20; ++i) {
+    report(235000001, quietAt);
+    report(235000002, talkingAt);
+  }
+  // Forty reports, no redraw of their own: the timer's redraw draws them.
+  EXPECT_EQ(view->GetDisplayUpdateCount(), updates);
+  EXPECT_FALSE(frame->IsChartRedrawPending());
+  ASSERT_EQ(
+      arpa->Update(Nmea("RATTM,05,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,BUOY,T,,154125.00,A").c_str()),
+      1);
+  frame->OnTargetTimer();
+  EXPECT_EQ(view->GetDisplayUpdateCount(), updates + 1);
+  ASSERT_EQ(ais->GetNoTargets(), 2);
+  QImage before = view->grab().toImage();
+  const QPoint quietPoint = chartmouse::At(doc, 300, 250);
+  const QPoint talkingPoint = chartmouse::At(doc, 500, 350);
+  EXPECT_GT(CyanPixelsAround(before, quietPoint), 20);
+  EXPECT_GT(CyanPixelsAround(before, talkingPoint), 20);
+  // The Centre On list: the AIS targets by MMSI (no name yet), the radar's
+  // one target, and nothing for the 99 empty radar slots.
+  EXPECT_EQ(Names(CZARNView::ListTargets(ais, arpa)),
+            (std::vector<std::string>{"235000001", "235000002", "BUOY"}));
+
+  // One target and the radar fall silent; the other goes on reporting.
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
+    report(235000002, talkingAt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  frame->OnTargetTimer();
+  ASSERT_EQ(ais->GetNoTargets(), 1);
+  EXPECT_EQ(ais->GetpTarget(0)->GetMMSI(), 235000002);
+  CAisTarget* gone = nullptr;
+  EXPECT_EQ(ais->GetTarget(235000001ul, &gone), 0);
+  QImage after = view->grab().toImage();
+  EXPECT_EQ(CyanPixelsAround(after, quietPoint), 0);
+  EXPECT_GT(CyanPixelsAround(after, talkingPoint), 20);
+  EXPECT_EQ(arpa->GetTarget(4)->GetTargetNumber(), -1);
+  EXPECT_EQ(Names(CZARNView::ListTargets(ais, arpa)), (std::vector<std::string>{"235000002"}));
+
+  // Everything silent: nothing is left to draw or to centre on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  frame->OnTargetTimer();
+  EXPECT_EQ(ais->GetNoTargets(), 0);
+  EXPECT_TRUE(CZARNView::ListTargets(ais, arpa).empty());
+  EXPECT_EQ(CyanPixelsAround(view->grab().toImage(), talkingPoint), 0);
+  qttest::SaveScreenshot(view, "target-timeout-all-silent");
+}
+
+// A position fix asks for one redraw; the fixes and the AIS reports of a
+// quarter second become that one redraw, made when the redraw timer fires.
+TEST_F(TargetTimeout, PositionFixesAreRedrawnTogether) {
+  CZARNDoc* doc = Open("T2");
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  frame->GetVessel()->SetActive(1);
+  frame->GetGps()->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  const int updates = view->GetDisplayUpdateCount();
+  const tagXY p = chartmouse::Geo(400, 300);
+  for (int i = 0; i < 5; ++i) {
+    frame->DispatchLine(
+        "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n",
+        frame->GetGps());
+    frame->DispatchLine(aislines::PositionReport(235000003, p.x, p.y, 0, 0, 1.0) + "\r\n",
+                        frame->GetGps());
+  }
+  EXPECT_GE(frame->GetNewFixUpdates(), 1);
+  EXPECT_EQ(view->GetDisplayUpdateCount(), updates);
+  EXPECT_TRUE(frame->IsChartRedrawPending());
+  ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 2000));
+  EXPECT_EQ(view->GetDisplayUpdateCount(), updates + 1);
+}

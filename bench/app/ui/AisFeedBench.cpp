@@ -1,0 +1,264 @@
+// A busy AIS picture through the program's own data path: every line of a
+// GPS at 1 Hz (GGA and RMC) and of N AIS targets at the rates class A
+// transponders report at (2 s fast, 6 s and 10 s under way, 3 min at
+// anchor, static data every 6 min) goes through the main frame's dispatch
+// into the decoders and the navigation update, with a 1280 x 800 chart
+// window shown offscreen; the target timer runs once a second. The feed
+// covers the seconds of simulated time given; the frame's redraw timer is
+// stepped on the same simulated clock.
+//
+// Printed per run: `cpu_per_feed_s`, the processor seconds of the whole
+// process per second of feed, and `redraws_per_s`, the chart view redraws
+// per second of feed. `per_sentence` 1 replays how the data path used to
+// work (the navigation update and a chart redraw after every AIS line, the
+// redraw at once after every position line) for comparison.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AisLines.h"
+#include "app/ui/tests/BusyChartScene.h"
+#include "chartframework/tests/ChartTestSupport.h"
+#include "platform/core/Text.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+
+namespace {
+
+constexpr int kChartWidth = 6000;
+constexpr int kChartHeight = 4000;
+constexpr int kViewWidth = 1280;
+constexpr int kViewHeight = 800;
+constexpr double kRedrawGatherSeconds = 0.25;
+constexpr double kPi = 3.14159265358979323846;
+
+std::string g_chartPath;
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Window {
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  CZARNDoc* doc = nullptr;
+  CZARNView* view = nullptr;
+};
+
+Window& TheWindow() {
+  static Window* w = [] {
+    auto* win = new Window;
+    tagStartupFactories factories;
+    factories.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    CreateStartupGlobals(factories);
+    InstallBrandingResources(g_pClient);
+    win->frame = new CMainFrame();
+    win->frame->OnCreate();
+    win->tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+    win->tmpl->SetMainFrame(win->frame);
+    win->frame->SetChartTemplate(win->tmpl.get());
+    win->doc = dynamic_cast<CZARNDoc*>(win->tmpl->OpenDocumentFile(nullptr));
+    auto* child = dynamic_cast<CChildFrame*>(win->frame->MDIGetActive());
+    win->view = win->doc->GetChartView();
+    win->frame->resize(kViewWidth + 200, kViewHeight + 200);
+    win->frame->show();
+    child->showNormal();
+    child->resize(kViewWidth + 100, kViewHeight + 100);
+    QCoreApplication::processEvents();
+    if (win->view->LoadChart(g_chartPath) != 1) {
+      std::fprintf(stderr, "cannot load %s\n", g_chartPath.c_str());
+      std::exit(1);
+    }
+    win->view->setFixedSize(kViewWidth, kViewHeight);
+    win->doc->Zoom(ZOOM_LEVEL_9);
+    CPoint centre(kChartWidth / 2, kChartHeight / 2);
+    win->doc->SetCentre(&centre);
+    QCoreApplication::processEvents();
+    CVessel* vessel = win->frame->GetVessel();
+    vessel->SetActive(1);
+    vessel->SetValid(1);
+    return win;
+  }();
+  return *w;
+}
+
+// "ddmm.mmmmm,N" or "dddmm.mmmmm,E" of an angle in radians.
+std::string NmeaAngle(double radians, bool latitude) {
+  double degrees = std::fabs(radians * 180.0 / kPi);
+  const int whole = int(degrees);
+  const double minutes = (degrees - whole) * 60.0;
+  const char* hemisphere = latitude ? (radians < 0 ? "S" : "N") : (radians < 0 ? "W" : "E");
+  return Format(latitude ? "%02d%08.5f,%s" : "%03d%08.5f,%s", whole, minutes, hemisphere);
+}
+
+std::string Nmea(const std::string& body) {
+  unsigned x = 0;
+  for (char c : body) x ^= static_cast<unsigned char>(c);
+  return "$" + body + Format("*%02X\r\n", x);
+}
+
+// One line of the feed at its time (seconds from the start).
+struct Line {
+  double time;
+  int source;  // -1 the GPS, else the AIS target
+  bool operator>(const Line& other) const { return time > other.time; }
+};
+
+// The report interval of target i (seconds): a tenth at 2 s, three tenths
+// at 6 s, half at 10 s, a tenth at anchor (3 min).
+double ReportInterval(int i) {
+  const int k = i % 10;
+  return k == 0 ? 2.0 : k <= 3 ? 6.0 : k <= 8 ? 10.0 : 180.0;
+}
+
+void BM_AisFeed(benchmark::State& state) {
+  Window& w = TheWindow();
+  const int targets = int(state.range(0));
+  const bool perSentence = state.range(1) != 0;
+  const double seconds = double(state.range(2));
+  CMainFrame* frame = w.frame;
+  CAis* ais = frame->GetAis();
+  CGPS* gps = frame->GetGps();
+  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+  const tagXY own = busychart::Spread(size, 500, 1000);
+
+  for (auto _ : state) {
+    ais->Free();
+    frame->FlushChartRedraw();
+    std::priority_queue<Line, std::vector<Line>, std::greater<Line>> due;
+    due.push({0.0, -1});
+    for (int i = 0; i < targets; ++i)
+      due.push({std::fmod(i * 0.6180339887 * ReportInterval(i), ReportInterval(i)), i});
+    std::vector<int> reports(size_t(targets), 0);
+    int sentences = 0;
+    double nextTick = 1.0;
+    double pendingSince = -1.0;
+    const int redrawsBefore = w.view->GetDisplayUpdateCount();
+    const double cpuStart = ProcessCpuSeconds();
+
+    const auto redrawTimer = [&](double now) {
+      if (frame->IsChartRedrawPending() && pendingSince < 0) pendingSince = now;
+      if (!frame->IsChartRedrawPending()) pendingSince = -1.0;
+      if (pendingSince >= 0 && now >= pendingSince + kRedrawGatherSeconds) {
+        frame->FlushChartRedraw();
+        pendingSince = -1.0;
+      }
+    };
+    const auto dispatch = [&](const std::string& line, bool position) {
+      frame->DispatchLine(line, gps);
+      ++sentences;
+      if (!perSentence) return;
+      // How the data path used to work: the navigation update after every
+      // AIS line, and every update redrawing at once.
+      if (!position) {
+        ais->UpdateDisplay();
+        frame->UpdateNavigation(0);
+      }
+      frame->FlushChartRedraw();
+    };
+
+    while (!due.empty() && due.top().time < seconds) {
+      const Line line = due.top();
+      due.pop();
+      while (nextTick <= line.time) {
+        redrawTimer(nextTick);
+        if (!perSentence) frame->OnTargetTimer();
+        pendingSince = -1.0;
+        nextTick += 1.0;
+      }
+      redrawTimer(line.time);
+      if (line.source < 0) {
+        const int t = int(line.time);
+        const std::string hms = Format("%02d%02d%02d.00", 12, (t / 60) % 60, t % 60);
+        const tagXY p{own.x, own.y + line.time * 1e-7};
+        const std::string lat = NmeaAngle(p.y, true), lon = NmeaAngle(p.x, false);
+        dispatch(Nmea("GPGGA," + hms + "," + lat + "," + lon + ",1,09,1.0,5.0,M,0.0,M,,"), true);
+        dispatch(Nmea("GPRMC," + hms + ",A," + lat + "," + lon + ",5.0,0.0,150626,,,A"), true);
+        due.push({line.time + 1.0, -1});
+        continue;
+      }
+      const int i = line.source;
+      const int n = reports[size_t(i)]++;
+      const long mmsi = 232000000 + i;
+      if (n % int(std::max(1.0, 360.0 / ReportInterval(i))) == 0)
+        for (const std::string& s :
+             aislines::StaticReport(mmsi, "VESSEL " + std::to_string(i),
+                                    "G" + std::to_string(1000 + i), "SOUTHAMPTON", n))
+          dispatch(s + "\r\n", false);
+      const tagXY p = busychart::Spread(size, i * 2 + 1, std::max(1000, targets * 2));
+      const double course = (i * 37) % 360;
+      const double speed = ReportInterval(i) > 60 ? 0.0 : 12.0;
+      const double moved = speed * line.time / 3600.0 / 60.0 * kPi / 180.0;
+      dispatch(aislines::PositionReport(mmsi, p.x + moved * std::sin(course * kPi / 180.0),
+                                        p.y + moved * std::cos(course * kPi / 180.0), course,
+                                        course, speed) +
+                   "\r\n",
+               false);
+      due.push({line.time + ReportInterval(i), i});
+    }
+    while (nextTick <= seconds) {
+      redrawTimer(nextTick);
+      if (!perSentence) frame->OnTargetTimer();
+      pendingSince = -1.0;
+      nextTick += 1.0;
+    }
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    const int redraws = w.view->GetDisplayUpdateCount() - redrawsBefore;
+    state.counters["targets_heard"] = ais->GetNoTargets();
+    state.counters["sentences_per_s"] = sentences / seconds;
+    state.counters["cpu_per_feed_s"] = cpu / seconds;
+    state.counters["redraws_per_s"] = redraws / seconds;
+    state.counters["per_sentence"] = perSentence ? 1 : 0;
+  }
+}
+
+// {targets, per sentence (the old path), seconds of feed}. The old path
+// redraws for every line: a shorter feed says the same per second.
+BENCHMARK(BM_AisFeed)
+    ->Args({50, 0, 60})
+    ->Args({500, 0, 60})
+    ->Args({50, 1, 20})
+    ->Args({500, 1, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  char dir[] = "/tmp/zarn-ais-feed-bench-XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  g_chartPath = std::string(dir) + "/CHART.tif";
+  chartwriter::ChartSpec spec = charttest::MercatorChart(kChartWidth, kChartHeight);
+  spec.compression = 32773;
+  spec.rowsPerStrip = 64;
+  spec.pixel = [](int x, int y) { return uint32_t((x / 40 + y / 40) % 256); };
+  if (!chartwriter::WriteChart(g_chartPath, spec)) return 1;
+  {
+    QApplication app(argc, argv);
+    setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  std::remove(g_chartPath.c_str());
+  rmdir(dir);
+  return 0;
+}
