@@ -34,6 +34,9 @@ constexpr int CHART_ERROR_CATALOGUE_CORRUPT = -102;
 constexpr int CHART_ERROR_CATALOGUE_CLOSE = -104;
 constexpr int CHART_ERROR_CHART_NOT_FOUND = -122;
 
+// The download folder's name (in the home folder).
+constexpr const char* kChartDownloadFolderName = "Quorvane Download";
+
 // The text of the archive that is not a chart archive.
 constexpr const char* kNotAValidChartFile = "Not a valid Chart file";
 
