@@ -19,7 +19,9 @@
 #include "controls/ListSelectBoxDlg.h"
 #include "controls/MyPropertySheet.h"
 #include "controls/PathDialogs.h"
+#include "foundation/ChartInstall.h"
 #include "foundation/LabelFont.h"
+#include "platform/core/Folders.h"
 #include "platform/core/RecordingDC.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/TestMedium.h"
@@ -288,6 +290,26 @@ TEST(Unzip, DataFilesFromMediaAreFoundWithoutRegardToCase) {
   EXPECT_EQ(testenv::ReadFileBytes(target + "Ports.txt"), "Plymouth");
   // Nothing of that name on any medium.
   EXPECT_FALSE(UnzipDataFilesFromMedia("Wreck Data", "WKZ", Scratch("wrecks"), nullptr));
+
+  // After the media, the download folder; a refused archive is named with
+  // its reason, and nothing of it is unpacked.
+  const std::string download = folders::HomeFolder() + "Quorvane Download/";
+  fs::create_directories(download);
+  MakeZip(download + "Wreck Data.WKZ", {{"Sep2026.WRK", "wrecks"}});
+  const std::string wrecks = Scratch("wrecks");
+  EXPECT_TRUE(UnzipDataFilesFromMedia("Wreck Data", "WKZ", wrecks, nullptr));
+  EXPECT_EQ(testenv::ReadFileBytes(wrecks + "Sep2026.WRK"), "wrecks");
+  std::vector<std::string> shown;
+  SetChartMessageFunction([&shown](const std::string& text, CWnd*) { shown.push_back(text); });
+  MakeZip(media + "Wreck Data.WKZ", {{"Oct2026.WKU", "update"}, {"../Nov2026.WKU", "no"}});
+  const std::string refused = Scratch("refused");
+  EXPECT_FALSE(UnzipDataFilesFromMedia("Wreck Data", "WKZ", refused, nullptr));
+  SetChartMessageFunction(nullptr);
+  EXPECT_EQ(shown, std::vector<std::string>{
+                       "Wreck Data was not unpacked.\n\n" + media +
+                       "Wreck Data.WKZ\nThe archive entry \"../Nov2026.WKU\" would be written "
+                       "outside the folder."});
+  EXPECT_FALSE(fs::exists(refused + "Oct2026.WKU"));
 }
 
 TEST(EditClock, ChangesItsRecordInPlaceAndTellsTheParent) {
