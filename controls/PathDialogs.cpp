@@ -17,6 +17,8 @@
 #include <filesystem>
 
 #include "controls/ControlsStrings.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ChartInstall.h"
 #include "foundation/ZipExtractor.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Messages.h"
@@ -146,31 +148,40 @@ bool LaunchMSMediaPlayer(const std::string& file, QWidget* /*parent*/, int /*fla
   return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-int UnzipArchive(const std::string& archive, const std::string& targetFolder) {
-  // The extractor refuses names leaving the folder ("..", absolute, drive
-  // letters) and links, and replaces a file only with a complete entry.
-  CZipExtractor zip;
-  if (!zip.Open(archive)) return -1;
-  zip.SetTargetFolder(targetFolder);
-  int written = 0;
-  for (bool more = zip.FindFirstEntry(nullptr); more; more = zip.FindNextEntry(nullptr)) {
-    ZipEntryInfo info;
-    if (!zip.GetCurrentEntryInfo(info) || info.folder) continue;
-    if (zip.ExtractCurrentEntry(nullptr, false)) ++written;
+int UnzipArchive(const std::string& archive, const std::string& targetFolder, std::string* error) {
+  // Through the one extractor: the archive is checked and unpacked whole
+  // into a scratch folder of its own, and only then moved into place.
+  CUnpackedArchive unpacked;
+  if (!unpacked.Unpack(archive, GetProgramDataFolder()) || unpacked.MoveFilesTo(targetFolder) < 0) {
+    if (error) *error = unpacked.Error();
+    return -1;
   }
-  return written;
+  return int(unpacked.Files().size());
 }
 
 bool UnzipDataFilesFromMedia(const std::string& dataName, const std::string& archiveExtension,
-                             const std::string& targetFolder, QWidget* /*parent*/) {
+                             const std::string& targetFolder, QWidget* parent) {
+  // The first removable medium that holds the archive, else the download
+  // folder.
   const std::string file = dataName + "." + archiveExtension;
-  bool any = false;
-  for (const std::string& medium : folders::RemovableMedia()) {
-    const std::string archive = text::FindFileNoCase(medium, file);
-    if (archive.empty()) continue;
-    if (UnzipArchive(archive, targetFolder) > 0) any = true;
+  std::string archive;
+  for (const std::string& medium : folders::RemovableMedia())
+    if (!(archive = text::FindFileNoCase(medium, file)).empty()) break;
+  if (archive.empty()) {
+    const std::string download =
+        text::FindFileNoCase(folders::HomeFolder(), kChartDownloadFolderName);
+    if (!download.empty()) archive = text::FindFileNoCase(folders::WithSlash(download), file);
   }
-  return any;
+  if (archive.empty()) return false;
+  std::string error;
+  const int written = UnzipArchive(archive, targetFolder, &error);
+  if (written < 0) {
+    ShowChartMessage(
+        Format("%s was not unpacked.\n\n%s\n%s", dataName.c_str(), archive.c_str(), error.c_str()),
+        dynamic_cast<CWnd*>(parent));
+    return false;
+  }
+  return written > 0;
 }
 
 // ---------------------------------------------------------------------------

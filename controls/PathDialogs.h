@@ -50,15 +50,20 @@ bool IsImageFile(const std::string& path);
 // application; flag is kept for the callers (unused). True when started.
 bool LaunchMSMediaPlayer(const std::string& file, QWidget* parent, int flag = 0);
 // Looks for "<dataName>.<archiveExtension>" (without regard to case) at the
-// top of every removable medium and unpacks each entry into targetFolder.
-// True when files were unpacked.
+// top of the removable media in their order, then in the download folder,
+// and unpacks the first one found into targetFolder (UnzipArchive). A refused
+// archive is named with its reason in an error box. True when files were
+// unpacked.
 bool UnzipDataFilesFromMedia(const std::string& dataName, const std::string& archiveExtension,
                              const std::string& targetFolder, QWidget* parent);
-// Unpacks every file of a ZIP archive into a folder; the number of files
-// written, -1 when the archive cannot be opened. Entries whose names leave
-// the folder ("..", absolute), links and damaged entries are skipped (see
-// CZipExtractor); a file is replaced only by a complete entry.
-int UnzipArchive(const std::string& archive, const std::string& targetFolder);
+// Unpacks a ZIP archive into a folder through the one extractor
+// (CUnpackedArchive): the archive is checked (names leaving the folder,
+// links, sizes, ratios, free space) and unpacked whole into a scratch folder
+// before its files replace those of the same names in the folder. The number
+// of files written, or -1 with the reason in error when the archive is
+// refused or a file could not be moved.
+int UnzipArchive(const std::string& archive, const std::string& targetFolder,
+                 std::string* error = nullptr);
 
 // A modal folder chooser.
 class CPathsTree : public QDialog, public CWnd {

@@ -158,10 +158,14 @@ class CGTIFFChartCatalogue {
   // CZipExtractor::CheckArchive (size, free space, ratio, a name twice),
   // holds an entry that is unsafe (a name leaving the folder, a link) or
   // damaged, or holds no "Charts/*.cat", is refused with "Not a valid Chart
-  // file" and the reason (false), and nothing is installed. False as well
+  // file", the archive's path and the reason (false), and nothing is
+  // installed. False as well
   // when the installation failed.
   bool InstallFromZip(const std::string& mediaRoot, const std::string& archive,
                       const std::string& folioName, CWnd* window, ChartProgressFunction progress);
+
+  // The number of charts the last successful InstallFolio entered.
+  int GetLastInstalledCount() const { return m_lastInstalledCount; }
 
   const std::string& GetPath() const { return m_path; }
   const std::string& GetFolder() const { return m_folder; }
@@ -182,4 +186,5 @@ class CGTIFFChartCatalogue {
   int m_folioYear = 0;
   uint8_t m_crcValid = 0;
   uint8_t m_modified = 0;
+  int m_lastInstalledCount = 0;
 };

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kDownloadFolder = "Quorvane Download";
+constexpr const char* kDownloadFolder = kChartDownloadFolderName;
 constexpr const char* kArchiveExtension = "CHT";
 constexpr const char* kCatalogueExtension = "CAT";
 
@@ -633,6 +633,7 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
                                        const std::string& sourceCatalogue,
                                        const std::string& folioName, CWnd* window,
                                        ChartProgressFunction progress) {
+  m_lastInstalledCount = 0;
   if (sourceCatalogue.empty()) return 1;
   CGTIFFChartCatalogue source(text::NormalizeSeparators(sourceCatalogue), false);
   const std::string sourceFolder = source.GetFolder();
@@ -717,74 +718,47 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
     return fail(CHART_ERROR_CATALOGUE_CLOSE, message);
   }
   Progress(progress, text, count, count, PROGRESS_END, window);
+  m_lastInstalledCount = count;
   return 1;
 }
 
 bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const std::string& archive,
                                           const std::string& folioName, CWnd* window,
                                           ChartProgressFunction progress) {
+  m_lastInstalledCount = 0;
   const std::string path = text::NormalizeSeparators(archive);
   if (!IsRegularFile(path)) return true;
-  CZipExtractor zip;
-  if (!zip.Open(path)) {
-    ShowChartMessage(kNotAValidChartFile, window);
-    return false;
-  }
-  // A fresh folder of this run's own beside the folder above the chart
-  // folder (in the ProgramData folder for the installed catalogue).
-  const std::string above = ParentOf(ParentOf(m_folder));
-  CScratchFolder scratch(above.empty() ? GetChartExtractionParent() : Slash(above));
-  const std::string folder = scratch.Path();
-  if (folder.empty() || !zip.SetTargetFolder(NoSlash(folder))) {
-    ShowChartMessage(Format("Cannot create a folder to unpack the archive in %s.",
-                            (above.empty() ? GetChartExtractionParent() : Slash(above)).c_str()),
+  auto refuse = [&](const std::string& why) {
+    ShowChartMessage(Format("%s\n\n%s\n%s", kNotAValidChartFile, path.c_str(), why.c_str()),
                      window);
     return false;
-  }
-  // Sizes, ratios and names are checked before anything is written.
-  if (!zip.CheckArchive(folder)) {
-    ShowChartMessage(std::string(kNotAValidChartFile) + "\n\n" + zip.GetLastError(), window);
-    return false;
-  }
-
-  std::string refused;
-  if (zip.FindFirstEntry(nullptr)) {
-    const int n = int(zip.GetEntryCount());
-    const std::string text = Format("Extracting %s Charts .. ", folioName.c_str());
-    Progress(progress, text, 0, n, PROGRESS_START, window);
-    int k = 0;
-    do {
-      if (!zip.ExtractCurrentEntry(nullptr, false)) {
-        refused = zip.GetLastError();
-        break;
-      }
-      Progress(progress, text, ++k, n, PROGRESS_STEP, window);
-    } while (zip.FindNextEntry(nullptr));
-    Progress(progress, text, k, n, PROGRESS_END, window);
-  }
-  zip.Close();
-
-  std::string catalogue;
-  if (refused.empty()) {
-    const std::vector<std::string> found = FindMediaCatalogues(folder);
-    if (found.empty())
-      refused = "The archive holds no chart catalogue.";
-    else
-      catalogue = found.front();
-  }
-  if (!refused.empty()) {
-    scratch.Remove();
-    ShowChartMessage(std::string(kNotAValidChartFile) + "\n\n" + refused, window);
-    return false;
-  }
+  };
+  // A fresh folder of this run's own beside the folder above the chart
+  // folder (in the ProgramData folder for the installed catalogue). Sizes,
+  // ratios and names are checked before anything is written.
+  const std::string above = ParentOf(ParentOf(m_folder));
+  const std::string text = Format("Extracting %s Charts .. ", folioName.c_str());
+  CUnpackedArchive unpacked;
+  int done = -1, total = 0;
+  const bool ok = unpacked.Unpack(
+      path, above.empty() ? GetChartExtractionParent() : Slash(above), [&](int k, int n) {
+        done = k;
+        total = n;
+        Progress(progress, text, k, n, k == 0 ? PROGRESS_START : PROGRESS_STEP, window);
+      });
+  // The progress ends once it began, whatever the outcome.
+  if (done >= 0) Progress(progress, text, done, total, PROGRESS_END, window);
+  if (!ok) return refuse(unpacked.Error());
+  const std::vector<std::string> found = FindMediaCatalogues(unpacked.Folder());
+  if (found.empty()) return refuse("The archive holds no chart catalogue (Charts/*.CAT).");
 
   int result = 0;
   try {
-    result = InstallFolio(mediaRoot, catalogue, folioName, window, progress);
+    result = InstallFolio(mediaRoot, found.front(), folioName, window, progress);
   } catch (const UnableToOpenChartCatalogueError&) {
     std::string message;
     FormatChartErrorMessage(CHART_ERROR_CATALOGUE_CORRUPT, std::string(), message);
-    ShowChartMessage(message, window);
+    ShowChartMessage(Format("%s\n%s", path.c_str(), message.c_str()), window);
     result = CHART_ERROR_CATALOGUE_CORRUPT;
   }
   return result == 1;

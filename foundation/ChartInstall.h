@@ -43,6 +43,9 @@ constexpr int CHART_ERROR_IMAGE_KIND = -121;
 constexpr int CHART_ERROR_INVALID_FILE = -130;
 constexpr int CHART_ERROR_CANNOT_PLACE = -131;
 
+// The download folder's name (in the home folder).
+constexpr const char* kChartDownloadFolderName = "Quorvane Download";
+
 // The text of the archive that is not a chart archive.
 constexpr const char* kNotAValidChartFile = "Not a valid Chart file";
 

@@ -102,7 +102,12 @@ uint64_t GetFreeSpace(const std::string& folder) {
 }
 
 std::string ZipEntryLimitError(const ZipEntryInfo& info) {
-  if (info.folder) return std::string();
+  // A folder holds no data of its own: one that declares some is damaged.
+  if (info.folder) {
+    if (info.uncompressedSize == 0) return std::string();
+    return Format("The archive entry \"%s\" is a folder but declares %s of data.",
+                  info.name.c_str(), SizeText(info.uncompressedSize).c_str());
+  }
   if (info.uncompressedSize > kZipLargestEntry)
     return Format("The archive entry \"%s\" is too large (%s; at most %s).", info.name.c_str(),
                   SizeText(info.uncompressedSize).c_str(), SizeText(kZipLargestEntry).c_str());
@@ -340,9 +345,9 @@ bool CZipExtractor::CheckArchive(const std::string& folder, uint64_t ceiling) {
     std::string key = LowerCase(WithoutTrailingSlash(info.name));
     if (!names.insert(key).second)
       return Fail(Format("The archive holds the entry \"%s\" more than once.", info.name.c_str()));
-    if (info.folder) continue;
     const std::string limit = ZipEntryLimitError(info);
     if (!limit.empty()) return Fail(limit);
+    if (info.folder) continue;
     total += info.uncompressedSize;
     if (total > ceiling)
       return Fail(Format("The archive would unpack more than %s, the most a chart folio may hold.",
@@ -357,7 +362,7 @@ bool CZipExtractor::CheckArchive(const std::string& folder, uint64_t ceiling) {
 }
 
 bool CZipExtractor::Fail(std::string text) {
-  m_error = std::move(text);
+  m_error = text.empty() ? std::string("The archive cannot be read.") : std::move(text);
   return false;
 }
 
@@ -374,7 +379,9 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
         Format("The archive entry \"%s\" would be written outside the folder.", info.name.c_str()));
   if (IsZipEntryLink(info))
     return Fail(Format("The archive entry \"%s\" is a link.", info.name.c_str()));
-  if (info.uncompressedSize > kZipLargestEntry) return Fail(ZipEntryLimitError(info));
+  if (const std::string limit = ZipEntryLimitError(info);
+      !limit.empty() && (info.folder || info.uncompressedSize > kZipLargestEntry))
+    return Fail(limit);
 
   std::string name = WithoutTrailingSlash(info.name);
   if (info.folder) {
@@ -397,10 +404,14 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
   if (!CreateParentFolders(path))
     return Fail(Format("Cannot create the folder of %s.", path.c_str()));
 
-  const std::string part = path + ".part";
-  ::unlink(part.c_str());
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // The entry is written to a file of a new name beside its own (made with
+  // O_EXCL, so no file of the folder, another entry's included, is removed or
+  // overwritten) and renamed over its own name once complete.
+  const size_t nameAt = path.rfind('/') + 1;
+  std::string part = path.substr(0, nameAt) + ".zarn-unpack-XXXXXX";
+  const int fd = ::mkostemp(part.data(), O_CLOEXEC);
   if (fd < 0) return Fail(Format("Cannot create %s: %s.", path.c_str(), std::strerror(errno)));
+  ::fchmod(fd, 0644);
   if (unzOpenCurrentFile(Zip(m_archive)) != UNZ_OK) {
     ::close(fd);
     ::unlink(part.c_str());
@@ -448,4 +459,84 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
   if (m_budgeted) m_budget -= total;
   SetFileDosDateTime(path, info.dosDateTime);
   return true;
+}
+
+// ---------------------------------------------------------------------------
+
+const std::string& CUnpackedArchive::Folder() const {
+  static const std::string none;
+  return m_scratch ? m_scratch->Path() : none;
+}
+
+void CUnpackedArchive::Remove() {
+  m_scratch.reset();
+  m_files.clear();
+}
+
+bool CUnpackedArchive::Unpack(const std::string& archive, const std::string& scratchParent,
+                              const Progress& progress, uint64_t ceiling) {
+  Remove();
+  m_error.clear();
+  auto fail = [this](std::string why) {
+    Remove();
+    m_error = why.empty() ? std::string("The archive cannot be read.") : std::move(why);
+    return false;
+  };
+  const std::string path = text::NormalizeSeparators(archive);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return fail(Format("The file %s cannot be read.", path.c_str()));
+  CZipExtractor zip;
+  if (!zip.Open(path)) return fail(kNotAZipArchive);
+  m_scratch = std::make_unique<CScratchFolder>(scratchParent);
+  if (m_scratch->Path().empty())
+    return fail(Format("Cannot create a folder to unpack the archive in %s.",
+                       text::NormalizeSeparators(scratchParent).c_str()));
+  const std::string folder = m_scratch->Path();
+  if (!zip.SetTargetFolder(WithoutTrailingSlash(folder)))
+    return fail(Format("Cannot create the folder %s.", folder.c_str()));
+  if (!zip.CheckArchive(folder, ceiling)) return fail(zip.GetLastError());
+  const int total = int(zip.GetEntryCount());
+  if (progress) progress(0, total);
+  int done = 0;
+  for (bool more = zip.FindFirstEntry(nullptr); more; more = zip.FindNextEntry(nullptr)) {
+    ZipEntryInfo info;
+    if (!zip.GetCurrentEntryInfo(info)) return fail("The archive cannot be read.");
+    if (!zip.ExtractCurrentEntry(nullptr, false)) return fail(zip.GetLastError());
+    if (!info.folder) m_files.push_back(WithoutTrailingSlash(info.name));
+    if (progress) progress(++done, total);
+  }
+  if (!zip.Close()) return fail("The archive cannot be read.");
+  return true;
+}
+
+int CUnpackedArchive::MoveFilesTo(const std::string& destination) {
+  const std::string to = WithoutTrailingSlash(text::NormalizeSeparators(destination));
+  if (!m_scratch || !CreateFolderTree(to)) {
+    m_error = Format("Cannot create the folder %s.", to.c_str());
+    return -1;
+  }
+  int moved = 0;
+  for (const std::string& name : m_files) {
+    const std::string from = m_scratch->Path() + name;
+    const std::string target = to + "/" + name;
+    if (!NoLinkOnTheWay(to, name) || !CreateParentFolders(target)) {
+      m_error = Format("Cannot write %s.", target.c_str());
+      return -1;
+    }
+    if (::rename(from.c_str(), target.c_str()) != 0) {
+      // Another file system: copied beside the target, then renamed over it.
+      std::error_code ec;
+      const std::string temp = target + ".zarn-moving";
+      std::filesystem::copy_file(from, temp, std::filesystem::copy_options::overwrite_existing, ec);
+      if (ec || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        m_error = Format("Cannot write %s: %s.", target.c_str(),
+                         ec ? ec.message().c_str() : std::strerror(errno));
+        return -1;
+      }
+    }
+    ++moved;
+  }
+  return moved;
 }

@@ -13,7 +13,9 @@
 // Entry names keep '/' as their separator (a '\' in the archive becomes '/').
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 // The description of one archive entry, as minizip reports it.
 struct ZipEntryInfo {
@@ -139,6 +141,45 @@ class CZipExtractor {
   uint64_t m_budget = 0;    // bytes the following extractions may still write
   std::string m_error;
 };
+
+// A whole archive unpacked into a scratch folder of its own: the one way
+// the program unpacks an archive (charts, data folders, updates). The
+// archive is checked first (CZipExtractor::CheckArchive: names, sizes,
+// ratios, free space) and then every entry is extracted; any failure refuses
+// the whole archive with its reason, and the scratch folder goes.
+class CUnpackedArchive {
+ public:
+  using Progress = std::function<void(int done, int total)>;
+  CUnpackedArchive() = default;
+  CUnpackedArchive(const CUnpackedArchive&) = delete;
+  CUnpackedArchive& operator=(const CUnpackedArchive&) = delete;
+
+  // Unpacks archive into a fresh folder made in scratchParent; progress is
+  // called with (0, n) first and after every entry. False with the reason in
+  // Error() (never empty then) when the file is no zip archive, the check
+  // refuses it or an entry cannot be extracted.
+  bool Unpack(const std::string& archive, const std::string& scratchParent,
+              const Progress& progress = Progress(), uint64_t ceiling = kZipFolioCeiling);
+  // The folder holding the archive's files, ending in '/' ("" after a failure).
+  const std::string& Folder() const;
+  // The files unpacked, relative to Folder(), '/' separated, in archive order.
+  const std::vector<std::string>& Files() const { return m_files; }
+  const std::string& Error() const { return m_error; }
+  // Moves every file into destination (keeping its folders below it),
+  // replacing a file of the same name there; the number moved, or -1 with
+  // Error() set when one could not be moved (those moved before stay).
+  int MoveFilesTo(const std::string& destination);
+  // Removes the scratch folder now.
+  void Remove();
+
+ private:
+  std::unique_ptr<CScratchFolder> m_scratch;
+  std::vector<std::string> m_files;
+  std::string m_error;
+};
+
+// The reason given for a file that is not a zip archive.
+constexpr const char* kNotAZipArchive = "The file is not a zip archive.";
 
 // Creates the folder and every folder above it; false for an empty path or
 // when the path exists and is not a folder.

@@ -6,8 +6,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <vector>
 
+#include "foundation/ChartInstall.h"
 #include "georef/SpreadsheetReader.h"
 #include "platform/core/Text.h"
 
@@ -41,12 +44,14 @@ struct Connection {
   std::string path;
   CWorkbookReader db;
   bool open = false;
-  std::string readKey;  // size and time of the file the sheets were read from
+  std::string readKey;     // size and time of the file the sheets were read from
+  std::string refusedKey;  // those of the file last refused (told once)
 
   void Close() { open = false; }
   void Forget() {
     open = false;
     readKey.clear();
+    refusedKey.clear();
     db.Close();
   }
   bool Connect() {
@@ -57,7 +62,27 @@ struct Connection {
                       std::to_string(st.st_mtim.tv_nsec);
     if (key != readKey || !db.IsOpen()) {
       readKey.clear();
-      if (!db.Open(path)) return false;
+      // Whatever goes wrong reading the workbook refuses it, with its
+      // reason, once for each version of the file.
+      std::string error;
+      bool read = false;
+      try {
+        read = db.Open(path, &error);
+      } catch (const std::bad_alloc&) {
+        error = path + ": the workbook needs more memory than there is";
+      } catch (const std::exception& e) {
+        error = Format("%s: the workbook cannot be read (%s)", path.c_str(), e.what());
+      }
+      if (!read) {
+        db.Close();
+        if (refusedKey != key) {
+          refusedKey = key;
+          ShowChartMessage(Format("The workbook %s is refused.\n\n%s", path.c_str(),
+                                  error.empty() ? "It cannot be read." : error.c_str()),
+                           nullptr);
+        }
+        return false;
+      }
       readKey = key;
     }
     open = true;

@@ -68,7 +68,8 @@ bool CChartUpdate::Load(const std::string& package, std::string* message,
 
   CZipExtractor zip;
   if (!zip.Open(package)) {
-    if (message) *message = kNotAValidChartFile;
+    if (message)
+      *message = std::string(kNotAValidChartFile) + "\n\n" + package + "\n" + kNotAZipArchive;
     return false;
   }
   m_scratch = std::make_unique<CScratchFolder>(m_charts);
@@ -78,7 +79,8 @@ bool CChartUpdate::Load(const std::string& package, std::string* message,
     return false;
   }
   if (!zip.CheckArchive(m_scratch->Path())) {
-    if (message) *message = std::string(kNotAValidChartFile) + "\n\n" + zip.GetLastError();
+    if (message)
+      *message = std::string(kNotAValidChartFile) + "\n\n" + package + "\n" + zip.GetLastError();
     m_scratch.reset();
     return false;
   }

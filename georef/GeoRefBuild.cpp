@@ -73,6 +73,11 @@ void CGeoRefSession::BuildStavellTransformList(CWnd* parent, ChartProgressFuncti
   m_list.SetSize(0);
   std::vector<std::string> sources = ListMatchingFiles(GetOriginalDir(), "*." + m_originalFormat);
   const int count = int(sources.size());
+  if (count == 0)
+    ShowChartMessage(
+        Format("No files found matching:\n%s\n",
+               (AddTrailingBackslash(GetOriginalDir()) + "*." + m_originalFormat).c_str()),
+        parent);
   if (progress) progress("Building Transform List .. ", 0, count, PROGRESS_START, parent);
 
   int done = 0;

@@ -216,12 +216,17 @@ void CGeoRefSession::CopySourceFiles(const std::string& sourceFolder) {
       {"Quarterly Extract of Metadata for Raster Charts *.xls", "Metadata.xls"},
       {"chart_limits.dat", "chart_limits.dat"},
   };
+  std::string missing;  // the patterns nothing matched, one a line
   for (const auto& table : kTables) {
     std::vector<std::string> matches = ListMatchingFiles(sourceFolder, table.mask);
-    if (matches.empty()) continue;
+    if (matches.empty()) {
+      missing += AddTrailingBackslash(sourceFolder) + table.mask + "\n";
+      continue;
+    }
     MakeFolder(m_folder);
     for (const std::string& m : matches) CopyFileTo(m, InFolder(table.target));
   }
+  if (!missing.empty()) ShowChartMessage("No files found matching:\n" + missing, nullptr);
   // The copied tables are read afresh.
   SetSourceWorkbook(InFolder("ChartSource.xls"));
   SetChartLimitsFile(InFolder("chart_limits.dat"));

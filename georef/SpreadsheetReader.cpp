@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "georef/WorkbookStream.h"
@@ -113,6 +114,8 @@ class CPipeReader {
     m_at += n;
     return true;
   }
+  size_t Left() const { return m_bytes.size() - m_at; }
+  size_t Size() const { return m_bytes.size(); }
 
  private:
   const std::string& m_bytes;
@@ -154,7 +157,7 @@ bool CWorkbookReader::Open(const std::string& path, std::string* error) {
   // Everything the reader writes, until it closes the pipe, the time is up or
   // it hands over more than any workbook gives.
   std::string bytes;
-  bool timedOut = false, tooMuch = false;
+  bool timedOut = false, tooMuch = false, noMemory = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_timeoutMs);
   char buffer[65536];
   for (;;) {
@@ -174,14 +177,19 @@ bool CWorkbookReader::Open(const std::string& path, std::string* error) {
     const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    bytes.append(buffer, size_t(n));
+    try {
+      bytes.append(buffer, size_t(n));
+    } catch (const std::bad_alloc&) {
+      noMemory = true;
+      break;
+    }
     if (bytes.size() > kMaxOutput) {
       tooMuch = true;
       break;
     }
   }
   ::close(fds[0]);
-  if (timedOut || tooMuch) ::kill(pid, SIGKILL);
+  if (timedOut || tooMuch || noMemory) ::kill(pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -189,35 +197,51 @@ bool CWorkbookReader::Open(const std::string& path, std::string* error) {
     return fail(Format("%s: the workbook could not be read within %d seconds", path.c_str(),
                        (g_timeoutMs + 999) / 1000));
   if (tooMuch) return fail(Format("%s: the workbook gives more than it can hold", path.c_str()));
+  if (noMemory) {
+    std::string().swap(bytes);
+    return fail(path + ": the workbook needs more memory than there is");
+  }
   if (WIFSIGNALED(status))
     return fail(Format("%s: the workbook is damaged; reading it stopped the reader (signal %d)",
                        path.c_str(), WTERMSIG(status)));
 
   CPipeReader in(bytes);
+  const auto stoppedEarly = [&] {
+    return fail(Format("%s: the workbook is damaged; the reader stopped early (%zu bytes read)",
+                       path.c_str(), in.Size()));
+  };
   for (;;) {
     char kind = 0;
-    if (!in.Byte(&kind))
-      return fail(Format("%s: the workbook is damaged; the reader stopped early", path.c_str()));
+    if (!in.Byte(&kind)) return stoppedEarly();
     if (kind == workbook_stream::kDone) break;
     if (kind == workbook_stream::kRefused) {
       std::string why;
-      in.Text(&why);
+      if (!in.Text(&why) || why.empty()) return stoppedEarly();
       return fail(why);
     }
-    if (kind != workbook_stream::kSheet)
-      return fail(Format("%s: the workbook is damaged; the reader stopped early", path.c_str()));
+    if (kind != workbook_stream::kSheet) return stoppedEarly();
     CWorksheet sheet;
     uint32_t rows = 0, columns = 0;
-    if (!in.Text(&sheet.m_name) || !in.U32(&rows) || !in.U32(&columns) ||
-        uint64_t(rows) * columns > workbook_stream::CellBound(fileSize))
-      return fail(Format("%s: the workbook is damaged; the reader stopped early", path.c_str()));
-    sheet.m_rows.assign(rows, std::vector<std::string>(columns));
-    for (auto& row : sheet.m_rows)
-      for (auto& cell : row)
-        if (!in.Text(&cell))
-          return fail(
-              Format("%s: the workbook is damaged; the reader stopped early", path.c_str()));
-    m_sheets.push_back(std::move(sheet));
+    if (!in.Text(&sheet.m_name) || !in.U32(&rows) || !in.U32(&columns)) return stoppedEarly();
+    // Nothing is allocated for a size the workbook cannot hold, nor for more
+    // cells than the reader handed over (each at least its length), every
+    // row counting, also those of no columns.
+    const uint64_t cells = uint64_t(rows) * std::max<uint64_t>(columns, 1);
+    if (cells > workbook_stream::CellBound(fileSize))
+      return fail(
+          Format("%s: the sheet \"%s\" claims %u rows of %u columns, more than a file "
+                 "of %llu bytes holds",
+                 path.c_str(), sheet.m_name.c_str(), rows, columns, (unsigned long long)fileSize));
+    if (uint64_t(rows) * columns * 4 > in.Left()) return stoppedEarly();
+    try {
+      sheet.m_rows.assign(rows, std::vector<std::string>(columns));
+      for (auto& row : sheet.m_rows)
+        for (auto& cell : row)
+          if (!in.Text(&cell)) return stoppedEarly();
+      m_sheets.push_back(std::move(sheet));
+    } catch (const std::bad_alloc&) {
+      return fail(path + ": the workbook needs more memory than there is");
+    }
   }
   m_open = true;
   return true;

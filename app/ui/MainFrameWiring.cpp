@@ -17,8 +17,10 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "app/ui/PaletteCommands.h"
+#include "chartframework/ui/ChartProgress.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "controls/MyMessageBox.h"
+#include "controls/PathDialogs.h"
 #include "controls/PrinterSettings.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/AppInfo.h"
@@ -27,14 +29,16 @@
 #include "foundation/ChartInstall.h"
 #include "foundation/ClientBase.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/ChartInstallMessages.h"
-#include "widgets/MessageBox.h"
+#include "georef/MediaInstall.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/Folders.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/ShowCodes.h"
 #include "platform/qt/DocTemplate.h"
+#include "widgets/ChartInstallMessages.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 
@@ -177,24 +181,48 @@ void CMainFrame::InstallFrameHooks() {
     g_pChartCatalogue = new (std::nothrow) CGTIFFChartCatalogue(charts + "Folio.CAT", true);
     if (!g_pChartCatalogue) return -1;
     const bool firstInstallation = g_pChartCatalogue->GetEntryCount() == 0;
-    if (firstInstallation || CompareChartMediaFolio() > 0) {
-      const std::string root = FindChartMediaDrive();
-      if (root.empty()) {
-        AppMessageBox(LoadResString(64530), this, MB_ICONINFORMATION | MB_OK);
-      } else {
+    // The very first start installs the demo folio that comes with the
+    // program; its data folder is never looked at as a medium again.
+    bool demo = false;
+    if (firstInstallation) {
+      const std::vector<std::string> demoCatalogues =
+          FindMediaCatalogues(folders::InstalledDataFolder());
+      if (!demoCatalogues.empty()) {
         try {
-          for (const std::string& archive : FindChartArchives(root))
-            g_pChartCatalogue->InstallFromZip(root, archive, "", this, nullptr);
-          for (const std::string& catalogue : FindMediaCatalogues(root)) {
-            std::string folio;
-            int year = 0;
-            ReadCatalogueFolio(catalogue, folio, year);
-            g_pChartCatalogue->InstallFolio(root, catalogue, folio, this, nullptr);
-          }
-        } catch (const std::exception& e) {
-          ShowChartMessage(e.what(), this);
+          demo = g_pChartCatalogue->InstallFolio(folders::InstalledDataFolder(),
+                                                 demoCatalogues.front(), kDemoFolioName, this,
+                                                 nullptr) == 1;
+        } catch (const UnableToOpenChartCatalogueError& e) {
+          ReportFileError(-11, e.GetPath(), this);
         }
       }
+    }
+    if (firstInstallation || CompareChartMediaFolio() > 0) {
+      tagMediaInstallReport report;
+      const std::string drive = FindChartMediaDrive();
+      if (drive.empty()) {
+        if (!demo) AppMessageBox(LoadResString(64530), this, MB_ICONINFORMATION | MB_OK);
+      } else {
+        const int rc =
+            InstallChartsFromMedia(*g_pChartCatalogue, drive, this, &ChartInstallProgress, &report);
+        if (rc == -1) {
+          MemoryErrorMessage(-1, this);
+        } else if (rc == -11) {
+          ReportFileError(-11, report.failedCatalogue, this);
+        }
+      }
+      if (firstInstallation) {
+        // The data that comes with the charts, from the medium or the
+        // download folder; the tides and wrecks load it further on.
+        if (CopyDataFolderFromMedia("Global/", kChartDownloadFolderName))
+          report.data.push_back("Global");
+        if (UnzipDataFilesFromMedia("Tide Data", "TDZ", GetTidesDataFolder(), this))
+          report.data.push_back("Tide Data");
+        if (UnzipDataFilesFromMedia("Wreck Data", "WKZ", GetWrecksDataFolder(), this))
+          report.data.push_back("Wreck Data");
+      }
+      const std::string text = MediaInstallReportText(report);
+      if (!text.empty()) AppMessageBox(text, this, MB_ICONINFORMATION);
       if (firstInstallation) {
         // The demo databases come with the program's data; they open as the
         // last run's databases when none was open.

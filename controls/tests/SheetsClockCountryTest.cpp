@@ -19,9 +19,12 @@
 #include "controls/ListSelectBoxDlg.h"
 #include "controls/MyPropertySheet.h"
 #include "controls/PathDialogs.h"
+#include "foundation/ChartInstall.h"
 #include "foundation/LabelFont.h"
+#include "platform/core/Folders.h"
 #include "platform/core/RecordingDC.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/TestMedium.h"
 #include "testsupport/ZipWriter.h"
 #include "testsupport/qt/QtTestSupport.h"
 
@@ -214,26 +217,43 @@ TEST(BaseAboutDlg, ShowsTheVersionRecordsTexts) {
 TEST(Unzip, ExtractsEntriesAndRefusesNamesLeavingTheFolder) {
   const std::string dir = Scratch("unzip");
   const std::string zip = dir + "data.zip";
-  MakeZip(zip, {{"ports.dat", "port list"},
-                {"sub/deep/notes.txt", std::string(5000, 'x')},
-                {"v1..2.txt", "dots inside a name are fine"},
-                {"../escape.txt", "no"},
-                {"sub/../../escape2.txt", "no"},
-                {"/tmp/zarn-absolute.txt", "no"},
-                {"C:/drive.txt", "no"}});
+  const std::vector<std::pair<std::string, std::string>> good = {
+      {"ports.dat", "port list"},
+      {"sub/deep/notes.txt", std::string(5000, 'x')},
+      {"v1..2.txt", "dots inside a name are fine"}};
   const std::string target = dir + "out/";
-  EXPECT_EQ(UnzipArchive(zip, target), 3);
-  EXPECT_EQ(testenv::ReadFileBytes(target + "ports.dat"), "port list");
-  EXPECT_EQ(testenv::ReadFileBytes(target + "sub/deep/notes.txt"), std::string(5000, 'x'));
-  EXPECT_TRUE(fs::exists(target + "v1..2.txt"));
+  // An archive with one name leaving the folder is refused whole, with the
+  // name in the reason, and writes nothing.
+  for (const auto& [bad, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"../escape.txt", "../escape.txt"},
+           {"sub/../../escape2.txt", "sub/../../escape2.txt"},
+           {"/tmp/zarn-absolute.txt", "/tmp/zarn-absolute.txt"},
+           {"C:/drive.txt", "C:/drive.txt"}}) {
+    SCOPED_TRACE(bad);
+    auto entries = good;
+    entries.push_back({bad, "no"});
+    MakeZip(zip, entries);
+    std::string error;
+    EXPECT_EQ(UnzipArchive(zip, target, &error), -1);
+    EXPECT_EQ(error, "The archive entry \"" + shown + "\" would be written outside the folder.");
+    EXPECT_FALSE(fs::exists(target + "ports.dat"));
+  }
   EXPECT_FALSE(fs::exists(dir + "escape.txt"));
   EXPECT_FALSE(fs::exists(dir + "escape2.txt"));
   EXPECT_FALSE(fs::exists("/tmp/zarn-absolute.txt"));
   EXPECT_FALSE(fs::exists(target + "C:"));
+  MakeZip(zip, good);
+  EXPECT_EQ(UnzipArchive(zip, target), 3);
+  EXPECT_EQ(testenv::ReadFileBytes(target + "ports.dat"), "port list");
+  EXPECT_EQ(testenv::ReadFileBytes(target + "sub/deep/notes.txt"), std::string(5000, 'x'));
+  EXPECT_TRUE(fs::exists(target + "v1..2.txt"));
   // Not an archive, or missing.
   std::ofstream(dir + "bad.zip") << "not a zip";
-  EXPECT_EQ(UnzipArchive(dir + "bad.zip", target), -1);
-  EXPECT_EQ(UnzipArchive(dir + "missing.zip", target), -1);
+  std::string error;
+  EXPECT_EQ(UnzipArchive(dir + "bad.zip", target, &error), -1);
+  EXPECT_EQ(error, "The file is not a zip archive.");
+  EXPECT_EQ(UnzipArchive(dir + "missing.zip", target, &error), -1);
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
 }
 
 TEST(Unzip, DamagedEntryLeavesTheInstalledFileAlone) {
@@ -255,21 +275,41 @@ TEST(Unzip, DamagedEntryLeavesTheInstalledFileAlone) {
     f.seekp(5001);
     f.put('\xa5');
   }
-  EXPECT_EQ(UnzipArchive(zip, target), 0);
+  std::string error;
+  EXPECT_EQ(UnzipArchive(zip, target, &error), -1);
+  EXPECT_EQ(error, "The archive entry \"ports.dat\" is damaged or incomplete.");
   EXPECT_EQ(testenv::ReadFileBytes(target + "ports.dat"), "port list");
-  EXPECT_FALSE(fs::exists(target + "ports.dat.part"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 1);
 }
 
 TEST(Unzip, DataFilesFromMediaAreFoundWithoutRegardToCase) {
-  const std::string media = Scratch("medium");
+  const std::string media = testenv::MakeMedium("medium");
   const std::string target = Scratch("tides");
   MakeZip(media + "TIDE DATA.tdz", {{"Ports.txt", "Plymouth"}});
-  setenv("ZARN_DATA_DIR", media.c_str(), 1);
   EXPECT_TRUE(UnzipDataFilesFromMedia("Tide Data", "TDZ", target, nullptr));
   EXPECT_EQ(testenv::ReadFileBytes(target + "Ports.txt"), "Plymouth");
   // Nothing of that name on any medium.
   EXPECT_FALSE(UnzipDataFilesFromMedia("Wreck Data", "WKZ", Scratch("wrecks"), nullptr));
-  unsetenv("ZARN_DATA_DIR");
+
+  // After the media, the download folder; a refused archive is named with
+  // its reason, and nothing of it is unpacked.
+  const std::string download = folders::HomeFolder() + "Quorvane Download/";
+  fs::create_directories(download);
+  MakeZip(download + "Wreck Data.WKZ", {{"Sep2026.WRK", "wrecks"}});
+  const std::string wrecks = Scratch("wrecks");
+  EXPECT_TRUE(UnzipDataFilesFromMedia("Wreck Data", "WKZ", wrecks, nullptr));
+  EXPECT_EQ(testenv::ReadFileBytes(wrecks + "Sep2026.WRK"), "wrecks");
+  std::vector<std::string> shown;
+  SetChartMessageFunction([&shown](const std::string& text, CWnd*) { shown.push_back(text); });
+  MakeZip(media + "Wreck Data.WKZ", {{"Oct2026.WKU", "update"}, {"../Nov2026.WKU", "no"}});
+  const std::string refused = Scratch("refused");
+  EXPECT_FALSE(UnzipDataFilesFromMedia("Wreck Data", "WKZ", refused, nullptr));
+  SetChartMessageFunction(nullptr);
+  EXPECT_EQ(shown, std::vector<std::string>{
+                       "Wreck Data was not unpacked.\n\n" + media +
+                       "Wreck Data.WKZ\nThe archive entry \"../Nov2026.WKU\" would be written "
+                       "outside the folder."});
+  EXPECT_FALSE(fs::exists(refused + "Oct2026.WKU"));
 }
 
 TEST(EditClock, ChangesItsRecordInPlaceAndTellsTheParent) {

@@ -13,6 +13,7 @@
 #include "platform/core/Profile.h"
 #include "platform/core/VersionRecord.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/TestMedium.h"
 
 namespace fs = std::filesystem;
 
@@ -143,13 +144,14 @@ TEST(AppFolders, RemoveDirectoryTree) {
 }
 
 TEST(AppFolders, DrivesAndCopyingFromMedia) {
-  const std::string medium = testenv::MakeDir("medium");
-  setenv("ZARN_DATA_DIR", medium.c_str(), 1);
+  const std::string medium = testenv::MakeMedium("medium");
+  // The installed data folder is no medium.
+  setenv("ZARN_DATA_DIR", testenv::MakeDir("installed").c_str(), 1);
   const std::string home = testenv::MakeDir("home2");
   setenv("HOME", home.c_str(), 1);
   std::vector<std::string> drives;
-  EXPECT_GE(GetDrivesOfType(drives, 0x24), 1);
-  EXPECT_EQ(drives.back(), medium);  // the installation medium comes last
+  EXPECT_EQ(GetDrivesOfType(drives, 0x24), 1);
+  EXPECT_EQ(drives.back(), medium);
   EXPECT_EQ(GetDrivesOfType(drives, 0x8), 1);
   EXPECT_EQ(drives[0], home);
   EXPECT_EQ(GetDrivesOfType(drives, 0), 0);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "foundation/ZipExtractor.h"
 #include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/TestMedium.h"
 #include "testsupport/ZipWriter.h"
 
 namespace fs = std::filesystem;
@@ -119,9 +121,8 @@ int RecordProgress(const char* text, int position, int maximum, enumProgressMode
 class ChartInstall : public ::testing::Test {
  protected:
   void SetUp() override {
-    medium = testenv::MakeDir("medium");
+    medium = testenv::MakeMedium("medium");
     home = testenv::MakeDir("home");
-    setenv("ZARN_DATA_DIR", medium.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
     fs::create_directories(GetAppDataFolder() + "Charts");
     installedPath = GetInstalledCataloguePath();
@@ -129,10 +130,7 @@ class ChartInstall : public ::testing::Test {
     SetChartMessageFunction([this](const std::string& text, CWnd*) { messages.push_back(text); });
     g_progress.clear();
   }
-  void TearDown() override {
-    SetChartMessageFunction(nullptr);
-    unsetenv("ZARN_DATA_DIR");
-  }
+  void TearDown() override { SetChartMessageFunction(nullptr); }
 
   std::string medium, home, installedPath, chartFolder;
   std::vector<std::string> messages;
@@ -347,7 +345,7 @@ TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
     messages.clear();
     EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, &RecordProgress));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Not a valid Chart file\n\n" + c.reason);
+    EXPECT_EQ(messages[0], "Not a valid Chart file\n\n" + archive + "\n" + c.reason);
     EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
     EXPECT_EQ(Snapshot(testenv::Root() + "outside"), outsideBefore);
     EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
@@ -358,12 +356,14 @@ TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
   std::ofstream(archive, std::ios::binary) << "PK\x03\x04 but nothing more";
   messages.clear();
   EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, nullptr));
-  EXPECT_EQ(messages, std::vector<std::string>{"Not a valid Chart file"});
+  EXPECT_EQ(messages, std::vector<std::string>{"Not a valid Chart file\n\n" + archive +
+                                               "\nThe file is not a zip archive."});
   ASSERT_TRUE(testzip::WriteZip(archive, {{"readme.txt", "no charts here"}}));
   messages.clear();
   EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, nullptr));
-  EXPECT_EQ(messages, std::vector<std::string>{
-                          "Not a valid Chart file\n\nThe archive holds no chart catalogue."});
+  EXPECT_EQ(messages,
+            std::vector<std::string>{"Not a valid Chart file\n\n" + archive +
+                                     "\nThe archive holds no chart catalogue (Charts/*.CAT)."});
   EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
 }
 
@@ -429,7 +429,8 @@ TEST_F(ChartInstall, ArchivesOverTheLimitsAreRefusedBeforeAnythingIsWritten) {
     g_progress.clear();
     EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, &RecordProgress));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Not a valid Chart file\n\n" + c.reason, 0), 0u) << messages[0];
+    EXPECT_EQ(messages[0].rfind("Not a valid Chart file\n\n" + archive + "\n" + c.reason, 0), 0u)
+        << messages[0];
     EXPECT_TRUE(g_progress.empty());  // refused before the extraction began
     std::string name;
     int year = 0;
@@ -503,17 +504,16 @@ TEST_F(ChartInstall, MediaFolioIsComparedWithTheInstalledYear) {
       1);
   for (auto [date, expected] :
        {std::pair{"01/03/2018", -1}, {"01/03/2019", 0}, {"01/03/2020", 1}}) {
-    const std::string disc = testenv::MakeDir("disc");
-    setenv("ZARN_DATA_DIR", disc.c_str(), 1);
+    const std::string disc = testenv::MakeMedium("disc");
     MakeFolio(disc, "M4", {{"1234", "x", "", date}});
     EXPECT_EQ(CompareChartMediaFolio(), expected) << date;
   }
   // Without a folio date the medium's folio counts as newer; with nothing
   // anywhere there is nothing to compare.
-  const std::string disc = testenv::MakeDir("disc");
+  const std::string disc = testenv::MakeMedium("disc");
   MakeFolio(disc, "M4", {{"1234", "x", "", ""}});
   EXPECT_EQ(CompareChartMediaFolio(), 1);
-  setenv("ZARN_DATA_DIR", testenv::MakeDir("empty").c_str(), 1);
+  testenv::MakeMedium("empty");
   EXPECT_EQ(FindChartMediaDrive(), "");
   EXPECT_EQ(CompareChartMediaFolio(), 0);
 }
@@ -639,4 +639,123 @@ TEST(ChartMedia, CopiesFilesByExtensionPattern) {
   // Nothing to copy: nothing copied, nothing made.
   EXPECT_TRUE(CopyCrnFiles(dir + "from", dir + "crn"));
   EXPECT_FALSE(fs::exists(dir + "crn"));
+}
+
+namespace {
+
+// Zips the named paths of folder into archive with zip(1) (-D: no folder
+// entries unless the list names one).
+void ZipWithProgram(const std::string& folder, const std::string& archive, const std::string& paths,
+                    const std::string& options = "-q") {
+  fs::remove(archive);
+  const std::string command =
+      "cd '" + folder + "' && zip " + options + " '" + archive + "' " + paths + " >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Sets the declared unpacked size of the entries named `name` in both the
+// local and the central headers of a zip file.
+void DeclareSize(const std::string& archive, const std::string& name, uint32_t size) {
+  std::string bytes = testenv::ReadFileBytes(archive);
+  const auto u16 = [&](size_t at) {
+    return size_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+  };
+  const auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char(v >> (8 * i));
+  };
+  int patched = 0;
+  for (size_t at = 0; at + 46 < bytes.size(); ++at) {
+    if (bytes.compare(at, 4, "PK\x03\x04") == 0 && bytes.compare(at + 30, name.size(), name) == 0 &&
+        u16(at + 26) == name.size()) {
+      put32(at + 22, size);
+      ++patched;
+    } else if (bytes.compare(at, 4, "PK\x01\x02") == 0 && u16(at + 28) == name.size() &&
+               bytes.compare(at + 46, name.size(), name) == 0) {
+      put32(at + 24, size);
+      ++patched;
+    }
+  }
+  ASSERT_EQ(patched, 2) << name;
+  testenv::WriteFileBytes(archive, bytes);
+}
+
+}  // namespace
+
+// Every archive refused says which file and why, installs nothing and
+// leaves no scratch folder; archives made with zip(1).
+TEST_F(ChartInstall, RefusedArchivesNameTheFileAndTheReason) {
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_EQ(
+      installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr),
+      1);
+  const auto appBefore = Snapshot(GetAppDataFolder());
+  const std::string work = testenv::MakeDir("work");
+  MakeFolio(work, "M4", {{"1234", "chart 1234 of 2021", "", "01/03/2021"}});
+  testenv::WriteFileBytes(work + "readme.txt", "no charts here");
+  testenv::WriteFileBytes(work + "page.html", "<html>Sign in to download</html>");
+  fs::create_directories(work + "Charts/9999");
+  testenv::WriteFileBytes(work + "Charts/zeros.GTX", std::string(20000000, '\0'));
+
+  const std::string download = home + "Quorvane Download/";
+  fs::create_directories(download);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& archive)> make;
+    std::string reason;
+  } cases[] = {
+      {"not a zip", [&](const std::string& a) { fs::copy_file(work + "page.html", a); },
+       "The file is not a zip archive."},
+      {"no catalogue", [&](const std::string& a) { ZipWithProgram(work, a, "readme.txt"); },
+       "The archive holds no chart catalogue (Charts/*.CAT)."},
+      {"a folder entry declaring 3 GiB",
+       [&](const std::string& a) {
+         ZipWithProgram(work, a, "Charts/Folio.CAT Charts/1234/1234.GTX Charts/9999/", "-q");
+         DeclareSize(a, "Charts/9999/", 3u << 30);
+       },
+       "The archive entry \"Charts/9999/\" is a folder but declares 3.0 GiB of data."},
+      {"a bomb",
+       [&](const std::string& a) {
+         ZipWithProgram(work, a, "Charts/Folio.CAT Charts/1234/1234.GTX Charts/zeros.GTX", "-q -9");
+       },
+       "The archive entry \"Charts/zeros.GTX\" would unpack 19.1 MiB from 19.0 KiB, more than "
+       "1000 times its packed size."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string archive = download + "Folio.CHT";
+    fs::remove(archive);
+    c.make(archive);
+    messages.clear();
+    EXPECT_FALSE(installed.InstallFromZip(download, archive, "M4", nullptr, nullptr));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Not a valid Chart file\n\n" + archive + "\n" + c.reason);
+    EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
+    EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
+    EXPECT_EQ(installed.GetEntry(0).m_folioDate, "01/03/2019");
+  }
+
+  // An entry X beside an entry X.part: both unpack whole, in either order,
+  // and the folio installs.
+  testenv::WriteFileBytes(work + "Charts/1234/1234.GTX.part", "a file of its own");
+  for (const std::string order : {"Charts/1234/1234.GTX.part Charts/1234/1234.GTX",
+                                  "Charts/1234/1234.GTX Charts/1234/1234.GTX.part"}) {
+    SCOPED_TRACE(order);
+    const std::string archive = download + "Parts.CHT";
+    ZipWithProgram(work, archive, "Charts/Folio.CAT " + order);
+    CUnpackedArchive unpacked;
+    ASSERT_TRUE(unpacked.Unpack(archive, GetChartExtractionParent())) << unpacked.Error();
+    EXPECT_EQ(testenv::ReadFileBytes(unpacked.Folder() + "Charts/1234/1234.GTX"),
+              "chart 1234 of 2021");
+    EXPECT_EQ(testenv::ReadFileBytes(unpacked.Folder() + "Charts/1234/1234.GTX.part"),
+              "a file of its own");
+    EXPECT_EQ(std::distance(fs::directory_iterator(unpacked.Folder() + "Charts/1234"),
+                            fs::directory_iterator()),
+              2);
+    unpacked.Remove();
+    messages.clear();
+    EXPECT_TRUE(installed.InstallFromZip(download, archive, "M4", nullptr, nullptr));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234.GTX"), "chart 1234 of 2021");
+  }
+  EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
 }

@@ -166,3 +166,41 @@ TEST(ZipExtractor, RefusesEntriesLeavingTheFolderLinksAndCutShortData) {
   EXPECT_EQ(testenv::ReadFileBytes(target + "/kept.dat"), "installed before");
   EXPECT_FALSE(fs::exists("/drive.txt"));
 }
+
+// Entry by entry, without the archive check: an entry never removes or
+// replaces the file of another entry, its ".part" included, and a folder
+// entry that declares data fails with a reason.
+TEST(ZipExtractor, AnEntryLeavesTheFilesOfOtherEntriesAlone) {
+  const std::string dir = testenv::MakeDir("zip-neighbours");
+  const std::string archive = dir + "parts.zip";
+  for (const std::vector<Entry>& entries :
+       {std::vector<Entry>{{"X.part", "the part file"}, {"X", Noise(9000, 5)}},
+        std::vector<Entry>{{"X", Noise(9000, 5)}, {"X.part", "the part file"}}}) {
+    ASSERT_TRUE(testzip::WriteZip(archive, entries));
+    const std::string target = testenv::MakeDir("zip-neighbours/out");
+    CZipExtractor zip(archive);
+    ASSERT_TRUE(zip.SetTargetFolder(target));
+    for (bool more = zip.FindFirstEntry(nullptr); more; more = zip.FindNextEntry(nullptr))
+      EXPECT_TRUE(zip.ExtractCurrentEntry(nullptr, false)) << zip.GetLastError();
+    EXPECT_EQ(Tree(target), (std::vector<std::string>{"X", "X.part"}));
+    EXPECT_EQ(testenv::ReadFileBytes(target + "X.part"), "the part file");
+    EXPECT_EQ(testenv::ReadFileBytes(target + "X"), Noise(9000, 5));
+  }
+
+  ASSERT_TRUE(testzip::WriteZip(archive, {{"big/", "", EntryKind::Folder}}));
+  // The folder entry's declared size in the central directory made 3 GiB.
+  std::string bytes = testenv::ReadFileBytes(archive);
+  const size_t central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  bytes.replace(central + 24, 4, std::string("\x00\x00\x00\xc0", 4));
+  testenv::WriteFileBytes(archive, bytes);
+  CZipExtractor zip(archive);
+  ASSERT_TRUE(zip.SetTargetFolder(dir + "out2"));
+  ASSERT_TRUE(zip.FindFirstEntry(nullptr));
+  EXPECT_FALSE(zip.ExtractCurrentEntry(nullptr, false));
+  EXPECT_EQ(zip.GetLastError(),
+            "The archive entry \"big/\" is a folder but declares 3.0 GiB of data.");
+  EXPECT_FALSE(zip.CheckArchive(dir + "out2"));
+  EXPECT_EQ(zip.GetLastError(),
+            "The archive entry \"big/\" is a folder but declares 3.0 GiB of data.");
+}

@@ -85,6 +85,18 @@ class CStreamWriter {
     U32(uint32_t(s.size()));
     Put(s.data(), s.size());
   }
+  void Raw(const std::string& bytes) { Put(bytes.data(), bytes.size()); }
+  // The same records, into a text of their own.
+  static void Append(std::string* to, char c) { to->push_back(c); }
+  static void Append(std::string* to, uint32_t v) {
+    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    to->append(b, 4);
+  }
+  static void Append(std::string* to, const std::string& s) {
+    Append(to, uint32_t(s.size()));
+    to->append(s);
+  }
+  static void Append(std::string* to, const char* s) { Append(to, std::string(s)); }
   bool Flush() {
     size_t done = 0;
     while (done < m_buffer.size()) {
@@ -145,23 +157,28 @@ int ReadWorkbook(const std::string& path, uint64_t fileSize, int fd) {
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle.h, &rows, &columns) != FREEXL_OK)
       return refuse(path + ": sheet size not read");
-    if (uint64_t(rows) * columns > CellBound(fileSize))
+    // Every row counts, also those of no columns.
+    if (uint64_t(rows) * (columns ? columns : 1u) > CellBound(fileSize))
       return refuse(Format(
           "%s: the sheet \"%s\" claims %u rows of %u columns, more than a file "
           "of %llu bytes holds",
           path.c_str(), name ? name : "", rows, unsigned(columns), (unsigned long long)fileSize));
-    out.Byte(kSheet);
-    out.Text(name ? name : "");
-    out.U32(rows);
-    out.U32(columns);
+    // The sheet is written only once every cell was read, so a refusal is
+    // a record of its own, never one among the cells.
+    std::string sheet;
+    CStreamWriter::Append(&sheet, kSheet);
+    CStreamWriter::Append(&sheet, name ? name : "");
+    CStreamWriter::Append(&sheet, rows);
+    CStreamWriter::Append(&sheet, uint32_t(columns));
     for (unsigned r = 0; r < rows; ++r) {
       for (unsigned short c = 0; c < columns; ++c) {
         FreeXL_CellValue cell;
         if (freexl_get_cell_value(handle.h, r, c, &cell) != FREEXL_OK)
           return refuse(Format("%s: cell %u/%u not read", path.c_str(), r, unsigned(c)));
-        out.Text(CellText(cell));
+        CStreamWriter::Append(&sheet, CellText(cell));
       }
     }
+    out.Raw(sheet);
   }
   out.Byte(kDone);
   return out.Flush() ? 0 : 1;

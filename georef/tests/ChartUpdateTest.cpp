@@ -113,6 +113,7 @@ TEST(ChartUpdate, MissingAndInvalidPackages) {
   EXPECT_TRUE(update.GetRows().empty());
   testenv::WriteFileBytes(dir + "bad.CHT", "not a zip archive");
   EXPECT_FALSE(update.Load(dir + "bad.CHT", &message));
-  EXPECT_EQ(message, "Not a valid Chart file");
+  EXPECT_EQ(message,
+            "Not a valid Chart file\n\n" + dir + "bad.CHT\nThe file is not a zip archive.");
   EXPECT_EQ(update.Install(), 0);
 }

@@ -183,3 +183,24 @@ TEST(GeoRefClassification, RegionalBoxListsAndMasks) {
   EXPECT_EQ(GetFolioMask({"R1", "TIDE"}), 33);
   EXPECT_EQ(GetFolioMask({"R2", "R3", "R4", "USER", "REST", "x"}), 30);
 }
+
+// An import without the publisher's files says what it looked for and where.
+TEST_F(GeoRefSessionTest, AnImportWithoutThePublishersFilesNamesThePatterns) {
+  std::vector<std::string> messages;
+  SetChartMessageFunction([&](const std::string& text, CWnd*) { messages.push_back(text); });
+  CSettingsStore::WriteString("GRSession\\Default", "Folder", testenv::Root() + "stavell/");
+  CSettingsStore::WriteString("GRSession\\Default", "Client", "Stavell");
+  CGeoRefSession* s = GetGeoRefSession();
+  const std::string src = testenv::MakeDir("publisher");
+  testenv::WriteFileBytes(src + "chart_limits.dat", "limits");
+  s->CopySourceFiles(src);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "No files found matching:\n" + src +
+                             "Source breakdown for Raster and Vector charts *.xls\n" + src +
+                             "Quarterly Extract of Metadata for Raster Charts *.xls\n");
+  s->CopyCharts(src, nullptr, RecordProgress);
+  s->BuildTransformList(nullptr, RecordProgress);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "No files found matching:\n" + s->GetOriginalDir() + "/*.TIF\n");
+  SetChartMessageFunction(nullptr);
+}

@@ -1,15 +1,19 @@
-// The workbook reader against python3-xlrd, and the metadata lookups on
-// workbooks written with python3-xlwt.
+// The workbook reader against python3-xlrd, damaged workbooks and reader
+// streams, and the metadata lookups on workbooks written with python3-xlwt.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/ChartInstall.h"
 #include "georef/ChartMetadata.h"
 #include "georef/SpreadsheetReader.h"
 #include "georef/tests/GeoRefTestSupport.h"
@@ -246,4 +250,152 @@ TEST(ChartMetadata, AChangedWorkbookIsReadAgain) {
   ASSERT_TRUE(georeftest::MakeWorkbook(path, Format(sheet, "Second title")));
   EXPECT_EQ(LookupChartTitle("0002", 0)->GetTitle(), "Second title");
   SetMetadataWorkbook("");
+}
+
+// ---------------------------------------------------------------------------
+// Damaged workbooks and reader streams as the fuzzing of the readers found
+// them, each read in a child process given 64 MB of address space beyond
+// what it starts with: each is refused with its reason, nothing asks for
+// more memory than that.
+
+namespace {
+
+uint64_t AddressSpace() {
+  const std::string status = testenv::ReadFileBytes("/proc/self/status");
+  const size_t at = status.find("VmSize:");
+  return at == std::string::npos ? 0 : std::strtoull(status.c_str() + at + 7, nullptr, 10) * 1024;
+}
+
+// What work returns, run in a child limited to its address space + 64 MB;
+// "child ended by signal N" when it did not finish.
+std::string RunWithin64MB(const std::function<std::string()>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const rlim_t limit = rlim_t(AddressSpace() + (uint64_t(64) << 20));
+    struct rlimit rl {
+      limit, limit
+    };
+    ::setrlimit(RLIMIT_AS, &rl);
+    std::string out;
+    try {
+      out = work();
+    } catch (const std::exception& e) {
+      out = std::string("exception left the reader: ") + e.what();
+    }
+    for (size_t done = 0; done < out.size();) {
+      const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return Format("child ended by signal %d", WTERMSIG(status));
+  return out;
+}
+
+std::string U32(uint32_t v) {
+  return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+std::string Text(const std::string& s) { return U32(uint32_t(s.size())) + s; }
+
+}  // namespace
+
+TEST(SpreadsheetReader, ImpossibleSizesAndCutStreamsAreRefusedWithTheirReason) {
+  const std::string dir = testenv::MakeDir("fuzzed");
+  // A workbook whose sheet declares 200,000 rows of its 3 columns (its
+  // DIMENSIONS record: first row, last row + 1, first and last column + 1).
+  const std::string good = dir + "good.xls";
+  ASSERT_TRUE(georeftest::MakeWorkbook(
+      good, R"({"sheets":[{"name":"Charts","rows":[["a","b","c"],[1,2,3]]}]})"));
+  std::string bytes = testenv::ReadFileBytes(good);
+  const size_t at = bytes.find(std::string("\x00\x02\x0e\x00", 4));
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at + 8, 4, U32(200000u));
+  const std::string tooManyRows = dir + "too-many-rows.xls";
+  testenv::WriteFileBytes(tooManyRows, bytes);
+
+  // Streams as the reader hands them over (the reader replaced by cat, the
+  // stream standing as the workbook, so the file's size is the stream's).
+  using Stream = std::function<std::string(const std::string& path)>;
+  const std::string sheet2x2 = "S" + Text("Charts") + U32(2) + U32(2);
+  struct Case {
+    const char* what;
+    Stream stream;  // null: tooManyRows read by the real reader
+    std::string reason;
+  } cases[] = {
+      {"a workbook of 5 KB declaring 200,000 rows of 3 columns", nullptr,
+       "the sheet \"Charts\" claims 200000 rows of 3 columns, more than a file of"},
+      {"15 bytes declaring 1,062,232,653 rows of 0 columns",
+       [](const std::string&) { return "S" + Text("x") + U32(1062232653u) + U32(0) + "D"; },
+       "the sheet \"x\" claims 1062232653 rows of 0 columns, more than a file of 15 bytes holds"},
+      {"65,536 rows of 1 column in 19 bytes",
+       [](const std::string&) { return "S" + Text("y") + U32(65536) + U32(1) + Text("a"); },
+       "the workbook is damaged; the reader stopped early (19 bytes read)"},
+      {"a stream cut in a sheet",
+       [&](const std::string&) { return sheet2x2 + Text("a") + Text("b") + Text("c"); },
+       "the workbook is damaged; the reader stopped early (34 bytes read)"},
+      {"a refusal after a sheet",
+       [&](const std::string& path) {
+         return sheet2x2 + Text("a") + Text("b") + Text("c") + Text("d") + "E" +
+                Text(path + ": cell 3/0 not read");
+       },
+       "cell 3/0 not read"},
+      {"a cut refusal", [](const std::string&) { return "E" + U32(200) + "cell 3"; },
+       "the workbook is damaged; the reader stopped early (11 bytes read)"},
+      {"an empty refusal", [](const std::string&) { return "E" + U32(0); },
+       "the workbook is damaged; the reader stopped early (5 bytes read)"},
+      {"nothing at all", [](const std::string&) { return std::string(); },
+       "the workbook is damaged; the reader stopped early (0 bytes read)"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = tooManyRows;
+    if (c.stream) {
+      path = dir + Format("stream%d.xls", n++);
+      testenv::WriteFileBytes(path, c.stream(path));
+      SetWorkbookReaderCommand({"/bin/sh", "-c", "cat \"$1\"", "sh"});
+    }
+    const std::string out = RunWithin64MB([&path] {
+      CWorkbookReader book;
+      std::string error;
+      if (book.Open(path, &error)) return std::string("read");
+      return "refused: " + error;
+    });
+    SetWorkbookReaderCommand({});
+    EXPECT_EQ(out.rfind("refused: " + path + ": " + c.reason, 0), 0u)
+        << out << "\n  wanted: " << c.reason;
+  }
+}
+
+// Whatever goes wrong in reading a workbook for an import, the import
+// catches it and tells the user that the workbook is refused, and why.
+TEST(ChartMetadata, AnExceptionInAnImportIsARefusedWorkbook) {
+  const std::string dir = testenv::MakeDir("fuzzed");
+  // One sheet of one cell of 96 MB: more than the child may hold.
+  const std::string path = dir + "Metadata.xls";
+  testenv::WriteFileBytes(path, "S" + Text("Charts & titles") + U32(1) + U32(1) +
+                                    Text(std::string(96u << 20, 'x')) + "D");
+  SetWorkbookReaderCommand({"/bin/sh", "-c", "cat \"$1\"", "sh"});
+  const std::string out = RunWithin64MB([&path] {
+    std::string shown;
+    SetChartMessageFunction([&shown](const std::string& text, CWnd*) { shown += text; });
+    SetMetadataWorkbook(path);
+    const bool found = LookupChartTitle("0002", 0) != nullptr;
+    SetChartMessageFunction(nullptr);
+    return std::string(found ? "found" : "not found") + "|" + shown;
+  });
+  SetWorkbookReaderCommand({});
+  EXPECT_EQ(out, "not found|The workbook " + path + " is refused.\n\n" + path +
+                     ": the workbook needs more memory than there is");
 }

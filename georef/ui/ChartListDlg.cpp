@@ -21,9 +21,9 @@
 #include "foundation/ChartInstall.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
-#include "widgets/MessageBox.h"
 #include "georef/ChartList.h"
 #include "georef/GeoRefSession.h"
+#include "georef/MediaInstall.h"
 #include "georef/ui/InstallUpdateDlg.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Folders.h"
@@ -31,6 +31,7 @@
 #include "platform/core/ListViewCodes.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 
@@ -328,53 +329,26 @@ void CChartListDlg::OnInstall() {
 }
 
 int CChartListDlg::InstallFolioFromMedia() {
-  std::string root = FindChartMediaDrive();
-  if (root.empty()) {
+  const std::string drive = FindChartMediaDrive();
+  if (drive.empty()) {
     ErrorMessageBox("No Chart Files found on Installation Media", this, kErrorStyle);
     return 0;
   }
   if (!m_catalogue) return 0;
-  // The home folder stands for the download folder that holds the packages.
-  if (root == GetSystemDriveRoot()) root = GetChartDownloadFolder();
-  int result = 0;
-  auto report = [this](int code) {
-    if (code == 1 || code == -127) return;
-    if (code == -1)
-      MemoryErrorMessage(-1, this);
-    else if (code == CHART_INSTALL_READ_ERROR)
-      ReportFileError(CHART_INSTALL_READ_ERROR, std::string(), this);
-    // Chart errors were shown by the installation itself.
-  };
-  try {
-    const std::vector<std::string> packages = FindChartArchives(root);
-    if (!packages.empty()) {
-      for (const std::string& package : packages) {
-        std::string code;
-        int year = 0;
-        if (!ReadZipFolio(package, code, year)) continue;
-        result = m_catalogue->InstallFromZip(root, package, FolioNameOfCode(code), this,
-                                             &ChartInstallProgress)
-                     ? 1
-                     : 0;
-      }
-      return result;
-    }
-    const std::vector<std::string> catalogues = FindMediaCatalogues(root);
-    if (catalogues.empty()) return 0;
-    std::string code;
-    int year = 0;
-    if (!ReadCatalogueFolio(catalogues.front(), code, year)) return 0;
-    result = m_catalogue->InstallFolio(root, catalogues.front(), FolioNameOfCode(code), this,
-                                       &ChartInstallProgress);
-    report(result);
-  } catch (const UnableToOpenChartCatalogueError& e) {
-    ReportFileError(-11, e.GetPath(), this);
-    result = -11;
-  } catch (const std::bad_alloc&) {
+  tagMediaInstallReport report;
+  const int result =
+      InstallChartsFromMedia(*m_catalogue, drive, this, &ChartInstallProgress, &report);
+  if (result == -1)
     MemoryErrorMessage(-1, this);
-    result = -1;
-  }
-  return result;
+  else if (result == CHART_INSTALL_READ_ERROR)
+    ReportFileError(CHART_INSTALL_READ_ERROR, std::string(), this);
+  else if (result == -11)
+    ReportFileError(-11, report.failedCatalogue, this);
+  // Chart errors and refused archives were shown by the installation itself.
+  const std::string text = MediaInstallReportText(report);
+  if (!text.empty()) AppMessageBox(text, this, MB_ICONINFORMATION);
+  // The list shows whatever was installed, also when a later archive failed.
+  return report.installed.empty() ? result : 1;
 }
 
 // ---------------------------------------------------------------------------

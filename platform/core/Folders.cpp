@@ -169,13 +169,26 @@ std::vector<std::string> RemovableMediaFromMounts(const std::string& mountsText)
 }
 
 std::vector<std::string> RemovableMedia() {
+  const std::string roots = Env("ZARN_MEDIA_ROOTS");
+  if (!roots.empty()) {
+    std::vector<std::string> media;
+    std::istringstream list(roots);
+    std::string root;
+    while (std::getline(list, root, ':')) {
+      if (root.empty()) continue;
+      std::vector<std::string> found;
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(root, ec))
+        if (e.is_directory(ec)) found.push_back(WithSlash(e.path().string()));
+      std::sort(found.begin(), found.end());
+      media.insert(media.end(), found.begin(), found.end());
+    }
+    return media;
+  }
   std::ifstream in("/proc/self/mounts");
   std::ostringstream text;
   text << in.rdbuf();
-  std::vector<std::string> media = RemovableMediaFromMounts(text.str());
-  const std::string data = InstalledDataFolder();
-  if (std::find(media.begin(), media.end(), data) == media.end()) media.push_back(data);
-  return media;
+  return RemovableMediaFromMounts(text.str());
 }
 
 namespace {

@@ -25,8 +25,10 @@ std::string HomeFolder();
 
 // Mounted file systems that stand in for removable and CD-ROM drives: the
 // mount points under /media, /run/media and /mnt (from /proc/self/mounts),
-// followed by the installed data folder, which serves as the installation
-// medium. Each ends in '/'.
+// in name order. Each ends in '/'. The installed data folder is never one
+// of them. ZARN_MEDIA_ROOTS (folders separated by ':') replaces the three
+// roots: every folder directly in one of them is then a medium, root by
+// root, each root's in name order (tests and machines that mount elsewhere).
 std::vector<std::string> RemovableMedia();
 // The media part of RemovableMedia from the text of a mounts table (the
 // format of /proc/self/mounts): mount points under the media roots, sorted.

@@ -188,10 +188,12 @@ TEST_F(DemoChart, DatabasesReadBackAndThePassageStaysInWater) {
   EXPECT_LT(length, 50000);
 }
 
-TEST(DemoFolio, InstalledDataFolderIsAMediumWhoseFolioInstallsAndOpens) {
+TEST(DemoFolio, InstalledDataFolderHoldsAFolioThatInstallsAndOpens) {
   setenv("ZARN_DATA_DIR", kData.c_str(), 1);
-  EXPECT_EQ(FindChartMediaDrive(), kData);
-  EXPECT_EQ(CompareChartMediaFolio(), 1);
+  // The program's own data folder is never a chart medium.
+  setenv("ZARN_MEDIA_ROOTS", testenv::MakeDir("media").c_str(), 1);
+  EXPECT_EQ(FindChartMediaDrive(), "");
+  EXPECT_EQ(CompareChartMediaFolio(), 0);
   fs::create_directories(GetAppDataFolder() + "Charts");
   {
     CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), true);
@@ -200,7 +202,6 @@ TEST(DemoFolio, InstalledDataFolderIsAMediumWhoseFolioInstallsAndOpens) {
                                      nullptr, nullptr),
               1);
   }
-  EXPECT_EQ(CompareChartMediaFolio(), 0);  // the same folio is installed now
   CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), false);
   unsigned scale = 0;
   EXPECT_EQ(installed.GetChartWithHighestValue(&scale), kDemoChartNumber);

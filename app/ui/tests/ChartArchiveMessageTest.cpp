@@ -1,5 +1,5 @@
 // The chart installation's messages in the program: a chart archive that is
-// refused at the first start shows the reason in an error box; the chart
+// refused at the first start shows its name and the reason in an error box; the chart
 // corrections folder is the program's own.
 #include <gtest/gtest.h>
 
@@ -24,13 +24,16 @@
 
 namespace fs = std::filesystem;
 
-TEST(ChartArchiveMessage, ARefusedArchiveOnTheMediumShowsAnErrorBox) {
-  // The installation medium: the program's own data plus an archive that
-  // holds its catalogue twice.
+TEST(ChartArchiveMessage, ARefusedArchiveInTheDownloadFolderShowsAnErrorBox) {
+  // The program's own data, and in the download folder an archive that
+  // holds its catalogue twice; no removable medium.
   const std::string medium = testenv::MakeDir("medium");
   fs::copy(std::string(ZARN_SOURCE_DIR) + "/data", medium, fs::copy_options::recursive);
-  ASSERT_TRUE(testzip::WriteZip(medium + "Broken.CHT",
-                                {{"Charts/Folio.CAT", "first"}, {"Charts/Folio.CAT", "second"}}));
+  const std::string broken = GetSystemDriveRoot() + "Quorvane Download/Broken.CHT";
+  fs::create_directories(GetSystemDriveRoot() + "Quorvane Download");
+  ASSERT_TRUE(
+      testzip::WriteZip(broken, {{"Charts/Folio.CAT", "first"}, {"Charts/Folio.CAT", "second"}}));
+  setenv("ZARN_MEDIA_ROOTS", testenv::MakeDir("media").c_str(), 1);
   const char* saved = std::getenv("ZARN_DATA_DIR");
   const std::string savedDir = saved ? saved : "";
   setenv("ZARN_DATA_DIR", medium.c_str(), 1);
@@ -57,6 +60,7 @@ TEST(ChartArchiveMessage, ARefusedArchiveOnTheMediumShowsAnErrorBox) {
   });
   EXPECT_EQ(frame->StartUp(), 1);
   EXPECT_NE(box.find("Not a valid Chart file"), std::string::npos) << box;
+  EXPECT_NE(box.find(broken), std::string::npos) << box;
   EXPECT_NE(box.find("The archive holds the entry \\\"Charts/Folio.CAT\\\" more than once."),
             std::string::npos)
       << box;

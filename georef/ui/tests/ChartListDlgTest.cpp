@@ -29,6 +29,7 @@
 #include "platform/core/Text.h"
 #include "resources/CalvoroClient.h"
 #include "testsupport/ChartWriter.h"
+#include "testsupport/TestMedium.h"
 #include "testsupport/ZipWriter.h"
 #include "testsupport/qt/QtTestSupport.h"
 
@@ -233,16 +234,15 @@ TEST(ChartListDlg, PrintsEveryEntryInCatalogueOrder) {
 }
 
 // ---------------------------------------------------------------------------
-// Installation from a medium (the installed data folder stands for it).
+// Installation from a medium (a folder of the test stands for it).
 
 namespace {
 
 class ChartListInstall : public ::testing::Test {
  protected:
   void SetUp() override {
-    medium = testenv::MakeDir("medium");
+    medium = testenv::MakeMedium("medium");
     home = testenv::MakeDir("home");
-    setenv("ZARN_DATA_DIR", medium.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
     fs::create_directories(GetAppDataFolder() + "Charts");
     fs::create_directories(GetAppDataFolder() + "Charts/0001");
@@ -250,10 +250,7 @@ class ChartListInstall : public ::testing::Test {
     installed->InsertEntry(Entry("0001", 50000, "01/01/2018", "M1"), false);
     SetChartMessageFunction([this](const std::string& text, CWnd*) { messages.push_back(text); });
   }
-  void TearDown() override {
-    SetChartMessageFunction(nullptr);
-    unsetenv("ZARN_DATA_DIR");
-  }
+  void TearDown() override { SetChartMessageFunction(nullptr); }
 
   // A folio "M4" of the year in root: Charts/Folio.CAT and the chart files.
   void MakeFolio(const std::string& root, const std::string& folioDate,
@@ -292,7 +289,16 @@ TEST_F(ChartListInstall, FolioFolderOnTheMediumInstallsAndTheListIsRefilled) {
   auto dlg = Dialog();
   dlg->OnColumnClick(0);  // descending: 0001 is the last row
   ASSERT_EQ(dlg->GetList()->GetItemText(dlg->GetCurrentRow(), 0), "0001");
-  dlg->OnInstall();
+  {
+    // The user is told what was installed.
+    CBoxAnswers report({IDOK});
+    dlg->OnInstall();
+    ASSERT_EQ(report.texts.size(), 1u);
+    EXPECT_NE(report.texts[0].find("Charts installed from " + medium), std::string::npos)
+        << report.texts[0];
+    EXPECT_NE(report.texts[0].find(": 2 charts (Charts/Folio.CAT)"), std::string::npos)
+        << report.texts[0];
+  }
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(installed->GetEntryCount(), 3);
   EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/2000/2000.GTX"), "chart 2000");
@@ -311,9 +317,9 @@ TEST_F(ChartListInstall, FolioFolderOnTheMediumInstallsAndTheListIsRefilled) {
   }
   EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/2000/2000.GTX"), "chart 2000");
   // Yes installs it.
-  CBoxAnswers yes({6});
+  CBoxAnswers yes({6, IDOK});
   dlg->OnInstall();
-  EXPECT_EQ(yes.texts.size(), 1u);
+  EXPECT_EQ(yes.texts.size(), 2u);
   EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/2000/2000.GTX"),
             "chart 2000 again");
 }
@@ -330,7 +336,12 @@ TEST_F(ChartListInstall, PackageOnTheMediumInstallsAndAnOlderFolioIsAskedAbout) 
             [](const testzip::Entry& a, const testzip::Entry& b) { return a.name < b.name; });
   ASSERT_TRUE(testzip::WriteZip(medium + "FOLIO4.CHT", entries));
   auto dlg = Dialog();
-  dlg->OnInstall();
+  {
+    CBoxAnswers report({IDOK});
+    dlg->OnInstall();
+    ASSERT_EQ(report.texts.size(), 1u);
+    EXPECT_NE(report.texts[0].find(": 1 chart (FOLIO4.CHT)"), std::string::npos) << report.texts[0];
+  }
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(installed->GetEntryCount(), 2);
   EXPECT_EQ(Column(dlg->GetList(), 0), (std::vector<std::string>{"0001", "3000"}));

@@ -101,13 +101,21 @@ TEST(FoldersTest, RemovableMediaAreMountsUnderTheMediaRoots) {
                                       "/run/media/ann/CHARTS/"}),
             folders::RemovableMediaFromMounts(mounts));
 
+  // The installed data folder is never a medium.
   EnvGuard env;
   const std::string data = testenv::MakeDir("installed");
   env.Set("ZARN_DATA_DIR", data.c_str());
   EXPECT_EQ(data, folders::InstalledDataFolder());
-  const std::vector<std::string> media = folders::RemovableMedia();
-  ASSERT_FALSE(media.empty());
-  EXPECT_EQ(data, media.back());
+  for (const std::string& medium : folders::RemovableMedia()) EXPECT_NE(data, medium);
+  // The roots given instead: their folders, root by root, each in name order.
+  const std::string a = testenv::MakeDir("roots-a"), b = testenv::MakeDir("roots-b");
+  for (const std::string& f : {b + "USB", a + "stick2", a + "Disc", a + "stick10"})
+    folders::CreateFolderTree(f);
+  std::ofstream(a + "file.txt") << "a file is no medium";
+  env.Set("ZARN_MEDIA_ROOTS", (b + ":" + a).c_str());
+  EXPECT_EQ((std::vector<std::string>{b + "USB/", a + "Disc/", a + "stick10/", a + "stick2/"}),
+            folders::RemovableMedia());
+  env.Set("ZARN_MEDIA_ROOTS", nullptr);
   env.Set("ZARN_DATA_DIR", nullptr);
   const std::string installed = folders::InstalledDataFolder();
   EXPECT_EQ('/', installed.back());

@@ -1,0 +1,107 @@
+#include "georef/MediaInstall.h"
+
+#include <new>
+
+#include "foundation/AppInfo.h"
+#include "foundation/ChartInstall.h"
+#include "georef/ChartList.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TitleOf(const std::string& path) {
+  std::string name = FileNameOf(path);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+std::string InstalledLine(const std::string& folio, int charts, const std::string& from) {
+  return Format("%s: %d chart%s (%s)", folio.c_str(), charts, charts == 1 ? "" : "s", from.c_str());
+}
+
+}  // namespace
+
+std::string ChartMediaSourceFolder(const std::string& drive) {
+  if (drive.empty()) return std::string();
+  if (drive == GetSystemDriveRoot()) return GetChartDownloadFolder();
+  return drive;
+}
+
+int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& drive, CWnd* parent,
+                           ChartProgressFunction progress, tagMediaInstallReport* report) {
+  tagMediaInstallReport own;
+  tagMediaInstallReport& r = report ? *report : own;
+  const std::string root = ChartMediaSourceFolder(drive);
+  r.source = root;
+  if (root.empty()) return 0;
+  int result = 0;
+  try {
+    const std::vector<std::string> archives = FindChartArchives(root);
+    for (const std::string& archive : archives) {
+      // The folio is named from the archive's catalogue; an archive whose
+      // catalogue gives none is still tried, so that it is refused with its
+      // reason or installed under its file's name.
+      std::string code;
+      int year = 0;
+      const std::string folio =
+          ReadZipFolio(archive, code, year) ? FolioNameOfCode(code) : TitleOf(archive);
+      const bool ok = catalogue.InstallFromZip(root, archive, folio, parent, progress);
+      if (ok && catalogue.GetLastInstalledCount() > 0) {
+        r.installed.push_back(
+            InstalledLine(folio, catalogue.GetLastInstalledCount(), FileNameOf(archive)));
+        r.charts += catalogue.GetLastInstalledCount();
+      } else if (!ok) {
+        r.refused.push_back(FileNameOf(archive));
+      }
+      result = ok ? 1 : 0;
+    }
+    if (!archives.empty()) return result;
+    const std::vector<std::string> catalogues = FindMediaCatalogues(root);
+    if (catalogues.empty()) return 0;
+    std::string code;
+    int year = 0;
+    if (!ReadCatalogueFolio(catalogues.front(), code, year)) {
+      ShowChartMessage(Format("The chart catalogue %s names no folio; nothing was installed.",
+                              catalogues.front().c_str()),
+                       parent);
+      return 0;
+    }
+    const std::string folio = FolioNameOfCode(code);
+    result = catalogue.InstallFolio(root, catalogues.front(), folio, parent, progress);
+    if (result == 1) {
+      r.installed.push_back(InstalledLine(folio, catalogue.GetLastInstalledCount(),
+                                          "Charts/" + FileNameOf(catalogues.front())));
+      r.charts += catalogue.GetLastInstalledCount();
+    }
+  } catch (const UnableToOpenChartCatalogueError& e) {
+    r.failedCatalogue = e.GetPath();
+    result = -11;
+  } catch (const std::bad_alloc&) {
+    result = -1;
+  }
+  return result;
+}
+
+std::string MediaInstallReportText(const tagMediaInstallReport& report) {
+  if (report.installed.empty() && report.data.empty()) return std::string();
+  std::string text;
+  if (!report.installed.empty()) {
+    text += Format("Charts installed from %s:\n", report.source.c_str());
+    for (const std::string& line : report.installed) text += "  " + line + "\n";
+  }
+  if (!report.data.empty()) {
+    text += "Data copied:\n";
+    for (const std::string& line : report.data) text += "  " + line + "\n";
+  }
+  if (!report.refused.empty()) {
+    text += "Not installed:\n";
+    for (const std::string& name : report.refused) text += "  " + name + "\n";
+  }
+  return text;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Installing chart folios from the chart media, the one way both the
+// start-up and the chart list's Install do it: the chart archives ("*.CHT")
+// at the top of the medium (or of the download folder), each through the
+// archive checks and with its folio named from its catalogue; without
+// archives, the medium's own folio catalogue ("Charts/*.CAT").
+#include <string>
+#include <vector>
+
+#include "foundation/ChartCatalogue.h"
+
+class CWnd;
+
+// What an installation from the media did: what the user is told.
+struct tagMediaInstallReport {
+  std::string source;                  // the folder installed from ('/' at the end)
+  std::vector<std::string> installed;  // one line per folio installed
+  std::vector<std::string> refused;    // the archives refused (each shown with its reason)
+  std::vector<std::string> data;       // the data folders copied with the charts
+  int charts = 0;                      // charts entered into the catalogue
+  std::string failedCatalogue;         // a catalogue that could not be opened
+};
+
+// The folder a chart medium's charts come from: the download folder when
+// FindChartMediaDrive gave the home folder (drive C), else the medium itself.
+std::string ChartMediaSourceFolder(const std::string& drive);
+
+// Installs the folios of the medium (a root as FindChartMediaDrive gives it)
+// into the installed catalogue. Archives that cannot be installed are named
+// with their reason through the chart message function and installation
+// goes on with the next. The result of the last installation: 1, 0 when
+// nothing was installed, -1 out of memory, -11 a catalogue could not be
+// opened (report->failedCatalogue), or the installation's code.
+int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& drive, CWnd* parent,
+                           ChartProgressFunction progress, tagMediaInstallReport* report);
+
+// The text that tells the user what was installed ("" when nothing was).
+std::string MediaInstallReportText(const tagMediaInstallReport& report);
