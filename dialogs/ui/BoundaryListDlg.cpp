@@ -77,18 +77,16 @@ void CBoundaryListDlg::ContextMenu() {
 }
 
 void CBoundaryListDlg::OnProperties() {
-  const std::vector<int> rows = m_list->SelectedRows();
   const auto& hook = GetPropertySheetHooks().boundary;
-  if (rows.size() != 1 || !hook) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0 || !hook) return;
   CBoundary* b = m_pBoundaries->GetBoundary(index + 1);
   char changed = 0;
   if (hook(b, m_pBoundaries, &changed, this) == IDOK && changed == 1) {
     const bool modified = CBoundaryList::IsModified();
     if (FillListRow(index, false) == -1) {
       CBoundaryList::SetModified(modified);
-      MemoryErrorMessage(-1, this);
-      EndDialog(IDCANCEL);
+      EndOutOfMemory();
       return;
     }
     CBoundaryList::SetModified(true);
@@ -97,19 +95,14 @@ void CBoundaryListDlg::OnProperties() {
 }
 
 void CBoundaryListDlg::OnDisplay() {
-  const std::vector<int> rows = m_list->SelectedRows();
-  if (rows.size() != 1) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0) return;
   CBoundary* b = m_pBoundaries->GetBoundary(index + 1);
   b->SetDisplay(b->GetDisplay() ? 0 : 1);
   UpdateDisplayCaption(index);
   CBoundaryList::SetModified(true);
-  m_list->Tables().Set(kBoundaryDisplayColumn, index,
-                       BoundaryRowTexts(index, *b)[kBoundaryDisplayColumn]);
-  if (m_list->Sort().Column() == kBoundaryDisplayColumn)
-    m_list->SortRows();
-  else
-    m_list->RefreshRow(rows[0]);
+  FillListRow(index, false);
+  if (m_list->Sort().Column() == kBoundaryDisplayColumn) m_list->SortRows();
 }
 
 void CBoundaryListDlg::OnAdd() {

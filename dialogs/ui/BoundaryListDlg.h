@@ -4,12 +4,10 @@
 #include "dialogs/ui/DatabaseListDlg.h"
 
 class CBoundaryList;
-class QPushButton;
 
 class CBoundaryListDlg : public CDatabaseListDlg {
   Q_OBJECT
  public:
-  // The list's control id; the commands' are CDatabaseListDlg's.
   static constexpr int kListId = 144;
 
   explicit CBoundaryListDlg(QWidget* parent = nullptr);

@@ -9,7 +9,11 @@
 
 #include "controls/ListCtrl.h"
 #include "controls/MyMessageBox.h"
+#include "controls/ProgressBar.h"
+#include "dialogs/ui/GpsExportPort.h"
 #include "dialogs/ui/SortedList.h"
+#include "foundation/DateTime.h"
+#include "widgets/MessageBox.h"
 
 CDatabaseListDlg::CDatabaseListDlg(QWidget* parent) : CDialog(parent) {}
 
@@ -114,6 +118,32 @@ void CDatabaseListDlg::RunContextMenu(const std::map<int, tagMenuEntry>& entries
 
 void CDatabaseListDlg::EnableButtons(std::initializer_list<QPushButton*> buttons, bool enable) {
   for (QPushButton* b : buttons) b->setEnabled(enable);
+}
+
+int CDatabaseListDlg::SelectedIndex() const {
+  const std::vector<int> rows = m_list->SelectedRows();
+  return rows.size() == 1 ? int(m_list->Data(rows[0])) : -1;
+}
+
+void CDatabaseListDlg::EndOutOfMemory() {
+  MemoryErrorMessage(-1, this);
+  EndDialog(IDCANCEL);
+}
+
+bool CDatabaseListDlg::StartExport(CGpsExportPort& line, CModelessProgressBar& bar,
+                                   const char* title, double range) {
+  if (!line.IsOpen()) {
+    ErrorMessageBox(kGpsCommsError, this, 0x300010);
+    return false;
+  }
+  if (!bar.Create(this, title, range)) {
+    ReportErrorCode(-10, this);
+    return false;
+  }
+  setEnabled(false);
+  bar.SetPos(0, "Initialising GPS for waypoint transfer...");
+  WaitPumpingMessages(0.125);
+  return true;
 }
 
 void CDatabaseListDlg::hideEvent(QHideEvent* event) {

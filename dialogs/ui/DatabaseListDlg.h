@@ -13,7 +13,9 @@
 #include "dialogs/DatabaseList.h"
 #include "platform/qt/Dialog.h"
 
+class CGpsExportPort;
 class CListCtrl;
+class CModelessProgressBar;
 class CSortedList;
 class QPushButton;
 
@@ -21,7 +23,7 @@ class CDatabaseListDlg : public CDialog {
   Q_OBJECT
  public:
   // The commands' control ids (their buttons' object names); a command has
-  // the same id in every list.
+  // the same id in every list. Each list names its list control's id kListId.
   static constexpr int kRemoveId = 198;
   static constexpr int kAddId = 200;
   static constexpr int kDisplayId = 209;
@@ -73,6 +75,17 @@ class CDatabaseListDlg : public CDialog {
   // chosen.
   void RunContextMenu(const std::map<int, tagMenuEntry>& entries);
   static void EnableButtons(std::initializer_list<QPushButton*> buttons, bool enable);
+  // The 0-based database position of the one selected row (-1: none or
+  // several selected).
+  int SelectedIndex() const;
+  // The out-of-memory message; the dialog ends with IDCANCEL.
+  void EndOutOfMemory();
+  // The start of an export to the GPS receiver: false (after the message)
+  // when the line is not open or the progress bar (title, range) cannot be
+  // made; else the dialog is disabled and the bar shows the receiver being
+  // prepared.
+  bool StartExport(CGpsExportPort& line, CModelessProgressBar& bar, const char* title,
+                   double range);
 
   void hideEvent(QHideEvent* event) override;
 

@@ -83,10 +83,7 @@ void CRteListDlg::UpdateButtonCaptions(int index) {
 
 void CRteListDlg::RefreshActiveColumn() {
   for (int i = 1; i <= m_pRoutes->GetCount(); ++i) {
-    m_list->Tables().Set(kRouteActiveColumn, i - 1,
-                         RouteRowTexts(i - 1, *m_pRoutes->GetListItemAt(i))[kRouteActiveColumn]);
-    const int row = m_list->RowOfData(uintptr_t(i - 1));
-    if (row >= 0) m_list->RefreshRow(row);
+    FillListRow(i - 1, false);
   }
 }
 
@@ -124,16 +121,14 @@ void CRteListDlg::ContextMenu() {
 }
 
 void CRteListDlg::OnProperties() {
-  const std::vector<int> rows = m_list->SelectedRows();
   const auto& hook = GetPropertySheetHooks().route;
-  if (rows.size() != 1 || !hook) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0 || !hook) return;
   CRoute* r = m_pRoutes->GetListItemAt(index + 1);
   char changed = 0;
   if (hook(r, index + 1, &changed, this) == IDOK && changed == 1) {
     if (FillListRow(index, false) == -1) {
-      MemoryErrorMessage(-1, this);
-      EndDialog(IDCANCEL);
+      EndOutOfMemory();
       return;
     }
     CRouteList::SetModified(true);
@@ -143,18 +138,14 @@ void CRteListDlg::OnProperties() {
 }
 
 void CRteListDlg::OnDisplay() {
-  const std::vector<int> rows = m_list->SelectedRows();
-  if (rows.size() != 1) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0) return;
   CRoute* r = m_pRoutes->GetListItemAt(index + 1);
   r->m_bShown = r->m_bShown ? 0 : 1;
   UpdateButtonCaptions(index);
   CRouteList::SetModified(true);
-  m_list->Tables().Set(kRouteDisplayColumn, index, RouteRowTexts(index, *r)[kRouteDisplayColumn]);
-  if (m_list->Sort().Column() == kRouteDisplayColumn)
-    m_list->SortRows();
-  else
-    m_list->RefreshRow(rows[0]);
+  FillListRow(index, false);
+  if (m_list->Sort().Column() == kRouteDisplayColumn) m_list->SortRows();
 }
 
 // Clears the route as the followed one: its leg waypoint, its flag, and the
@@ -172,9 +163,8 @@ void CRteListDlg::Deactivate(CRoute* q) {
 }
 
 void CRteListDlg::OnActivate() {
-  const std::vector<int> rows = m_list->SelectedRows();
-  if (rows.size() != 1) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0) return;
   CRoute* q = m_pRoutes->GetListItemAt(index + 1);
   if (q->IsActive()) {
     Deactivate(q);
@@ -213,8 +203,7 @@ void CRteListDlg::OnAdd() {
   const int r = m_pRoutes->AddRoute(&route);
   if (r != 1) {
     if (r == -1) {
-      MemoryErrorMessage(-1, this);
-      EndDialog(IDCANCEL);
+      EndOutOfMemory();
     } else {
       ErrorMessageBox("Failed to add route to database.", this, 0x300010);
     }
@@ -239,8 +228,7 @@ void CRteListDlg::OnAdd() {
   }
   if (FillListRow(count - 1, true) != 1) {
     m_pRoutes->DeleteRoute(count);
-    MemoryErrorMessage(-1, this);
-    EndDialog(IDCANCEL);
+    EndOutOfMemory();
     return;
   }
   RefreshActiveColumn();
@@ -319,9 +307,9 @@ void CRteListDlg::OnRemove() {
 }
 
 void CRteListDlg::OnExportToGps() {
-  const std::vector<int> rows = m_list->SelectedRows();
-  if (rows.size() != 1 || !m_pPort || !m_pGps) return;
-  const int routeNo = int(m_list->Data(rows[0])) + 1;
+  const int index = SelectedIndex();
+  if (index < 0 || !m_pPort || !m_pGps) return;
+  const int routeNo = index + 1;
   // The route is taken before the export starts.
   CRoute route(*m_pRoutes->GetListItemAt(routeNo));
   const int count = route.GetCount();
@@ -330,21 +318,12 @@ void CRteListDlg::OnExportToGps() {
                     this, 0x300010);
     return;
   }
-  CGpsExportPort line(m_pPort);
-  if (!line.IsOpen()) {
-    ErrorMessageBox(kGpsCommsError, this, 0x300010);
-    return;
-  }
   const int format = m_pGps->GetOutputMode();
+  CGpsExportPort line(m_pPort);
   CModelessProgressBar bar;
-  if (!bar.Create(this, count == 1 ? "Exporting Waypoint" : "Exporting Route Please Wait...",
-                  RouteExportProgressRange(count, format))) {
-    ReportErrorCode(-10, this);
+  if (!StartExport(line, bar, count == 1 ? "Exporting Waypoint" : "Exporting Route Please Wait...",
+                   RouteExportProgressRange(count, format)))
     return;
-  }
-  setEnabled(false);
-  bar.SetPos(0, "Initialising GPS for waypoint transfer...");
-  WaitPumpingMessages(0.125);
   int result = 1;
   const bool handshakeOn = format == 2 && (result = m_pGps->MagellanHandshake(&line, 1)) == 1;
   for (int i = 1; i <= count && result == 1; ++i) {

@@ -12,12 +12,10 @@ class CVessel;
 class CGPS;
 class CComPort;
 class CPrinterSettings;
-class QPushButton;
 
 class CRteListDlg : public CDatabaseListDlg {
   Q_OBJECT
  public:
-  // The list's control id; the commands' are CDatabaseListDlg's.
   static constexpr int kListId = 1071;
 
   explicit CRteListDlg(QWidget* parent = nullptr);

@@ -112,16 +112,14 @@ void CWptListDlg::ContextMenu() {
 }
 
 void CWptListDlg::OnProperties() {
-  const std::vector<int> rows = m_list->SelectedRows();
   const auto& hook = GetPropertySheetHooks().waypoint;
-  if (rows.size() != 1 || !hook) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0 || !hook) return;
   CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
   char changed = 0, plan = 0;
   if (hook(w, &changed, &plan) == IDOK && changed == 1) {
     if (FillListRow(index, false) == -1) {
-      MemoryErrorMessage(-1, this);
-      EndDialog(IDCANCEL);
+      EndOutOfMemory();
       return;
     }
     CWaypointList::SetModified(true);
@@ -130,9 +128,8 @@ void CWptListDlg::OnProperties() {
 }
 
 void CWptListDlg::OnActivate() {
-  const std::vector<int> rows = m_list->SelectedRows();
-  if (rows.size() != 1) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0) return;
   CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
   if (!m_pVessel || !m_pVessel->IsActive()) {
     AppMessageBox(
@@ -173,8 +170,7 @@ void CWptListDlg::OnAdd() {
   const int r = m_pWaypoints->Add(&w);
   if (r != 1) {
     if (r == -1) {
-      MemoryErrorMessage(-1, this);
-      EndDialog(IDCANCEL);
+      EndOutOfMemory();
     } else {
       ErrorMessageBox("Failed to add waypoint to database.", this, 0x300010);
     }
@@ -183,8 +179,7 @@ void CWptListDlg::OnAdd() {
   const int index = m_pWaypoints->GetCount() - 1;
   if (FillListRow(index, true) != 1) {
     m_pWaypoints->RemoveAt(m_pWaypoints->GetCount());
-    MemoryErrorMessage(-1, this);
-    EndDialog(IDCANCEL);
+    EndOutOfMemory();
     return;
   }
   CWaypointList::SetModified(true);
@@ -238,8 +233,7 @@ void CWptListDlg::OnRemove() {
   }
   m_busy = false;
   if (result == -1) {
-    MemoryErrorMessage(-1, this);
-    EndDialog(IDCANCEL);
+    EndOutOfMemory();
     return;
   }
   const int n = m_listCtrl->GetItemCount();
@@ -281,8 +275,7 @@ void CWptListDlg::OnPrint(QPrinter* given) {
       PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies, choice.collate,
                        doc, {title}, m_list->Headings(), m_list->Tables().CellsInOrder());
   if (r == -1) {
-    MemoryErrorMessage(-1, this);
-    EndDialog(IDCANCEL);
+    EndOutOfMemory();
   } else if (r != 1) {
     ErrorMessageBox("An error occurred whilst printing the waypoint database.", this, 0x300010);
   }
@@ -299,20 +292,11 @@ void CWptListDlg::OnExportToGps() {
     if (const CWaypoint* w = m_pWaypoints->GetListItemAt(k)) items.emplace_back(k, *w);
   }
   CGpsExportPort line(m_pPort);
-  if (!line.IsOpen()) {
-    ErrorMessageBox(kGpsCommsError, this, 0x300010);
-    return;
-  }
   CModelessProgressBar bar;
-  if (!bar.Create(this,
-                  items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
-                  double(items.size()))) {
-    ReportErrorCode(-10, this);
+  if (!StartExport(line, bar,
+                   items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
+                   double(items.size())))
     return;
-  }
-  setEnabled(false);
-  bar.SetPos(0, "Initialising GPS for waypoint transfer...");
-  WaitPumpingMessages(0.125);
   int result = 1;
   const bool handshake = m_pGps->GetOutputMode() == 2;
   if (handshake) result = m_pGps->MagellanHandshake(&line, 1);

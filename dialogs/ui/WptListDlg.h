@@ -9,13 +9,11 @@ class CVessel;
 class CGPS;
 class CComPort;
 class CPrinterSettings;
-class QPushButton;
 class QPrinter;
 
 class CWptListDlg : public CDatabaseListDlg {
   Q_OBJECT
  public:
-  // The list's control id; the commands' are CDatabaseListDlg's.
   static constexpr int kListId = 1070;
 
   explicit CWptListDlg(QWidget* parent = nullptr);
