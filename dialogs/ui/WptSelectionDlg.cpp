@@ -179,11 +179,11 @@ int CWptSelectionDlg::FillListRow(CSortedList* list, int index, bool replace) {
     }
     CListCtrl* l = list->List();
     std::vector<int> widths = GivenColumnWidths(l);
-    for (int c = 0; c < 4 && c < int(widths.size()); ++c)
+    for (int c = 0; c < list->Tables().Columns() && c < int(widths.size()); ++c)
       widths[size_t(c)] =
           std::max(widths[size_t(c)], l->GetStringWidth(list->Tables().Get(c, index)) + 14);
     // The name column takes the room the list has once it is shown.
-    FitListColumns(l, widths, 1);
+    FitListColumns(l, widths, kListNameColumn);
     return 1;
   } catch (const std::bad_alloc&) {
     return -1;
@@ -326,7 +326,9 @@ void CWptSelectionDlg::Move(bool up) {
     m_pRoute->GetRouteWaypointCopy(pc, c + 1);
     m_pRoute->SetRouteWaypoint(pc, b + 1);
     m_pRoute->SetRouteWaypoint(pb, c + 1);
-    for (int col = 1; col < 4; ++col) m_rt->Tables().Swap(col, b, c);
+    // The numbers stay with the positions; every other text moves.
+    for (int col = kListNameColumn; col < m_rt->Tables().Columns(); ++col)
+      m_rt->Tables().Swap(col, b, c);
   };
   if (up) {
     for (int r : rows) exchange(r - 1, r);
