@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
@@ -175,7 +176,7 @@ std::string NameText(int, const T& object) {
   return object.m_sName;
 }
 
-const tagObjectColumn<CWaypoint> kWaypointColumns[] = {
+constexpr tagObjectColumn<CWaypoint> kWaypointColumns[] = {
     {{"No.", LIST_COMPARE_NUMBER, true, nullptr, 40}, NumberText<CWaypoint>},
     {{"Name", LIST_COMPARE_WAYPOINT_NAME, true, nullptr, 40}, NameText<CWaypoint>},
     {{"Latitude", LIST_COMPARE_LATITUDE, false, kLatitudeSample, 40},
@@ -184,7 +185,7 @@ const tagObjectColumn<CWaypoint> kWaypointColumns[] = {
      [](int, const CWaypoint& w) { return FormatAngle(w.m_Position.x, kListLongitudeFormat); }},
 };
 
-const tagObjectColumn<CRoute> kRouteColumns[] = {
+constexpr tagObjectColumn<CRoute> kRouteColumns[] = {
     {{"No.", LIST_COMPARE_NUMBER, false, nullptr, 40}, NumberText<CRoute>},
     {{"Name", LIST_COMPARE_BYTES, true, nullptr, 160}, NameText<CRoute>},
     {{"Active", LIST_COMPARE_BYTES, false, nullptr, 40},
@@ -193,7 +194,7 @@ const tagObjectColumn<CRoute> kRouteColumns[] = {
      [](int, const CRoute& r) -> std::string { return YesNo(r.m_bShown); }},
 };
 
-const tagObjectColumn<CBoundary> kBoundaryColumns[] = {
+constexpr tagObjectColumn<CBoundary> kBoundaryColumns[] = {
     {{"No.", LIST_COMPARE_NUMBER, false, nullptr, 40}, NumberText<CBoundary>},
     {{"Name", LIST_COMPARE_BOUNDARY_NAME, true, nullptr, 160}, NameText<CBoundary>},
     {{"Display", LIST_COMPARE_BYTES, false, nullptr, 40},
@@ -203,6 +204,20 @@ const tagObjectColumn<CBoundary> kBoundaryColumns[] = {
        return b.GetAlarmOnEntry() == 1 ? "On Entry" : "On Exit";
      }},
 };
+
+// The columns the dialogs name stand where their names say.
+constexpr bool Heads(const tagListColumn& column, std::string_view heading) {
+  return std::string_view(column.heading) == heading;
+}
+static_assert(Heads(kWaypointColumns[kListNumberColumn].shown, "No.") &&
+              Heads(kWaypointColumns[kListNameColumn].shown, "Name"));
+static_assert(Heads(kRouteColumns[kListNumberColumn].shown, "No.") &&
+              Heads(kRouteColumns[kListNameColumn].shown, "Name") &&
+              Heads(kRouteColumns[kRouteActiveColumn].shown, "Active") &&
+              Heads(kRouteColumns[kRouteDisplayColumn].shown, "Display"));
+static_assert(Heads(kBoundaryColumns[kListNumberColumn].shown, "No.") &&
+              Heads(kBoundaryColumns[kListNameColumn].shown, "Name") &&
+              Heads(kBoundaryColumns[kBoundaryDisplayColumn].shown, "Display"));
 
 template <class T, size_t N>
 std::vector<tagListColumn> Shown(const tagObjectColumn<T> (&columns)[N]) {
