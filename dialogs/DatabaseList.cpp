@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
@@ -149,38 +150,123 @@ int RouteExportProgressRange(int waypoints, int outputFormat) {
 
 std::string ListNumberText(int index) { return Format("%05d", index + 1); }
 
-// --- row texts --------------------------------------------------------------
+// --- column tables -----------------------------------------------------------
 
-std::array<std::string, 4> WaypointRowTexts(int index, const CWaypoint& w) {
-  return {ListNumberText(index), w.m_sName, FormatAngle(w.m_Position.y, kListLatitudeFormat),
-          FormatAngle(w.m_Position.x, kListLongitudeFormat)};
+namespace {
+
+// A column of the list of objects T: how it shows and its cell text.
+template <class T>
+struct tagObjectColumn {
+  tagListColumn shown;
+  std::string (*text)(int index, const T& object);
+};
+
+constexpr const char* kLatitudeSample = "00\xC2\xB0 00'.000 N";
+constexpr const char* kLongitudeSample = "000\xC2\xB0 00'.000 W";
+
+const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
+
+template <class T>
+std::string NumberText(int index, const T&) {
+  return ListNumberText(index);
 }
 
-std::array<std::string, 4> RouteRowTexts(int index, const CRoute& r) {
-  return {ListNumberText(index), r.m_sName, r.IsActive() ? "Yes" : "No", r.m_bShown ? "Yes" : "No"};
+template <class T>
+std::string NameText(int, const T& object) {
+  return object.m_sName;
 }
 
-std::array<std::string, 4> BoundaryRowTexts(int index, const CBoundary& b) {
-  return {ListNumberText(index), b.m_sName, b.GetDisplay() ? "Yes" : "No",
-          b.GetAlarmOnEntry() == 1 ? "On Entry" : "On Exit"};
+constexpr tagObjectColumn<CWaypoint> kWaypointColumns[] = {
+    {{"No.", LIST_COMPARE_NUMBER, true, nullptr, 40}, NumberText<CWaypoint>},
+    {{"Name", LIST_COMPARE_WAYPOINT_NAME, true, nullptr, 40}, NameText<CWaypoint>},
+    {{"Latitude", LIST_COMPARE_LATITUDE, false, kLatitudeSample, 40},
+     [](int, const CWaypoint& w) { return FormatAngle(w.m_Position.y, kListLatitudeFormat); }},
+    {{"Longitude", LIST_COMPARE_LONGITUDE, false, kLongitudeSample, 40},
+     [](int, const CWaypoint& w) { return FormatAngle(w.m_Position.x, kListLongitudeFormat); }},
+};
+
+constexpr tagObjectColumn<CRoute> kRouteColumns[] = {
+    {{"No.", LIST_COMPARE_NUMBER, false, nullptr, 40}, NumberText<CRoute>},
+    {{"Name", LIST_COMPARE_BYTES, true, nullptr, 160}, NameText<CRoute>},
+    {{"Active", LIST_COMPARE_BYTES, false, nullptr, 40},
+     [](int, const CRoute& r) -> std::string { return YesNo(r.IsActive()); }},
+    {{"Display", LIST_COMPARE_BYTES, false, nullptr, 40},
+     [](int, const CRoute& r) -> std::string { return YesNo(r.m_bShown); }},
+};
+
+constexpr tagObjectColumn<CBoundary> kBoundaryColumns[] = {
+    {{"No.", LIST_COMPARE_NUMBER, false, nullptr, 40}, NumberText<CBoundary>},
+    {{"Name", LIST_COMPARE_BOUNDARY_NAME, true, nullptr, 160}, NameText<CBoundary>},
+    {{"Display", LIST_COMPARE_BYTES, false, nullptr, 40},
+     [](int, const CBoundary& b) -> std::string { return YesNo(b.GetDisplay()); }},
+    {{"Vessel Alarm", LIST_COMPARE_BYTES, false, nullptr, 40},
+     [](int, const CBoundary& b) -> std::string {
+       return b.GetAlarmOnEntry() == 1 ? "On Entry" : "On Exit";
+     }},
+};
+
+// The columns the dialogs name stand where their names say.
+constexpr bool Heads(const tagListColumn& column, std::string_view heading) {
+  return std::string_view(column.heading) == heading;
+}
+static_assert(Heads(kWaypointColumns[kListNumberColumn].shown, "No.") &&
+              Heads(kWaypointColumns[kListNameColumn].shown, "Name"));
+static_assert(Heads(kRouteColumns[kListNumberColumn].shown, "No.") &&
+              Heads(kRouteColumns[kListNameColumn].shown, "Name") &&
+              Heads(kRouteColumns[kRouteActiveColumn].shown, "Active") &&
+              Heads(kRouteColumns[kRouteDisplayColumn].shown, "Display"));
+static_assert(Heads(kBoundaryColumns[kListNumberColumn].shown, "No.") &&
+              Heads(kBoundaryColumns[kListNameColumn].shown, "Name") &&
+              Heads(kBoundaryColumns[kBoundaryDisplayColumn].shown, "Display"));
+
+template <class T, size_t N>
+std::vector<tagListColumn> Shown(const tagObjectColumn<T> (&columns)[N]) {
+  std::vector<tagListColumn> shown;
+  for (const tagObjectColumn<T>& c : columns) shown.push_back(c.shown);
+  return shown;
 }
 
-const std::vector<int>& WaypointListCompares() {
-  static const std::vector<int> k = {LIST_COMPARE_NUMBER, LIST_COMPARE_WAYPOINT_NAME,
-                                     LIST_COMPARE_LATITUDE, LIST_COMPARE_LONGITUDE};
+template <class T, size_t N>
+std::vector<std::string> Texts(const tagObjectColumn<T> (&columns)[N], int index, const T& object) {
+  std::vector<std::string> texts;
+  texts.reserve(N);
+  for (const tagObjectColumn<T>& c : columns) texts.push_back(c.text(index, object));
+  return texts;
+}
+
+}  // namespace
+
+std::vector<int> ColumnCompares(const std::vector<tagListColumn>& columns) {
+  std::vector<int> compares;
+  for (const tagListColumn& c : columns) compares.push_back(c.compare);
+  return compares;
+}
+
+const std::vector<tagListColumn>& WaypointListColumns() {
+  static const std::vector<tagListColumn> k = Shown(kWaypointColumns);
   return k;
 }
 
-const std::vector<int>& RouteListCompares() {
-  static const std::vector<int> k = {LIST_COMPARE_NUMBER, LIST_COMPARE_BYTES, LIST_COMPARE_BYTES,
-                                     LIST_COMPARE_BYTES};
+const std::vector<tagListColumn>& RouteListColumns() {
+  static const std::vector<tagListColumn> k = Shown(kRouteColumns);
   return k;
 }
 
-const std::vector<int>& BoundaryListCompares() {
-  static const std::vector<int> k = {LIST_COMPARE_NUMBER, LIST_COMPARE_BOUNDARY_NAME,
-                                     LIST_COMPARE_BYTES, LIST_COMPARE_BYTES};
+const std::vector<tagListColumn>& BoundaryListColumns() {
+  static const std::vector<tagListColumn> k = Shown(kBoundaryColumns);
   return k;
+}
+
+std::vector<std::string> WaypointRowTexts(int index, const CWaypoint& w) {
+  return Texts(kWaypointColumns, index, w);
+}
+
+std::vector<std::string> RouteRowTexts(int index, const CRoute& r) {
+  return Texts(kRouteColumns, index, r);
+}
+
+std::vector<std::string> BoundaryRowTexts(int index, const CBoundary& b) {
+  return Texts(kBoundaryColumns, index, b);
 }
 
 // --- default names ----------------------------------------------------------

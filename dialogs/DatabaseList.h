@@ -107,14 +107,36 @@ int RouteExportProgressRange(int waypoints, int outputFormat);
 // "%05d" of the 1-based position.
 std::string ListNumberText(int index);
 
-// Cell texts of the three databases (index = 0-based position).
-std::array<std::string, 4> WaypointRowTexts(int index, const CWaypoint& waypoint);
-std::array<std::string, 4> RouteRowTexts(int index, const CRoute& route);
-std::array<std::string, 4> BoundaryRowTexts(int index, const CBoundary& boundary);
-// Column comparisons of the lists.
-const std::vector<int>& WaypointListCompares();
-const std::vector<int>& RouteListCompares();
-const std::vector<int>& BoundaryListCompares();
+// A column of a database list as the window shows it: its heading (also the
+// printed table's), how its texts compare, whether it is left-aligned (else
+// centred), the text its first width is measured on (null: the heading) and
+// the width it starts with at the least.
+struct tagListColumn {
+  const char* heading;
+  int compare;  // enumListCompare
+  bool left;
+  const char* widthSample;
+  int minWidth;
+};
+// The comparisons of the columns, in order.
+std::vector<int> ColumnCompares(const std::vector<tagListColumn>& columns);
+
+// The columns of the three database lists, each made in one table with its
+// cell text: a new column is a row of that table. Every list starts with the
+// number ("%05d" of the 1-based position) and the name; the columns the
+// dialogs change on their own are named here.
+constexpr int kListNumberColumn = 0;
+constexpr int kListNameColumn = 1;
+constexpr int kRouteActiveColumn = 2;
+constexpr int kRouteDisplayColumn = 3;
+constexpr int kBoundaryDisplayColumn = 2;
+const std::vector<tagListColumn>& WaypointListColumns();
+const std::vector<tagListColumn>& RouteListColumns();
+const std::vector<tagListColumn>& BoundaryListColumns();
+// Cell texts of one row, a text per column (index = 0-based position).
+std::vector<std::string> WaypointRowTexts(int index, const CWaypoint& waypoint);
+std::vector<std::string> RouteRowTexts(int index, const CRoute& route);
+std::vector<std::string> BoundaryRowTexts(int index, const CBoundary& boundary);
 
 // Whether a name is wholly in the default numbered form "WP<digits>".
 bool IsDefaultWaypointName(const std::string& name);

@@ -186,7 +186,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   void SetPassagePlan(CPassagePlan* plan) { m_pPassagePlan = plan; }
   CPassagePlan** GetPassagePlanSlot() { return &m_pPassagePlan; }
   const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
-  CAutoPilot* GetAutopilot() { return &m_autoPilot; }
   int GetCurrentYear() const { return m_nCurrentYear; }
   int GetVesselNavMode() const { return m_nVesselNavMode; }
   // Settings, tool bars, menus and panes.

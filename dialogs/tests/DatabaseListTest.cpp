@@ -67,11 +67,12 @@ TEST(DatabaseList, ColumnOrders) {
     w.SetRow(i, WaypointRowTexts(i, p));
   }
   EXPECT_EQ(w.Get(0, 2), "00003");
-  EXPECT_EQ(Sorted(w, WaypointListCompares(), 2), (std::vector<uintptr_t>{2, 1, 0}));
-  EXPECT_EQ(Sorted(w, WaypointListCompares(), -2), (std::vector<uintptr_t>{0, 1, 2}));
-  EXPECT_EQ(Sorted(w, WaypointListCompares(), 3), (std::vector<uintptr_t>{1, 2, 0}));
-  EXPECT_EQ(Sorted(w, WaypointListCompares(), 4), (std::vector<uintptr_t>{2, 0, 1}));
-  EXPECT_EQ(Sorted(w, WaypointListCompares(), -1), (std::vector<uintptr_t>{2, 1, 0}));
+  const std::vector<int> byWaypoint = ColumnCompares(WaypointListColumns());
+  EXPECT_EQ(Sorted(w, byWaypoint, 2), (std::vector<uintptr_t>{2, 1, 0}));
+  EXPECT_EQ(Sorted(w, byWaypoint, -2), (std::vector<uintptr_t>{0, 1, 2}));
+  EXPECT_EQ(Sorted(w, byWaypoint, 3), (std::vector<uintptr_t>{1, 2, 0}));
+  EXPECT_EQ(Sorted(w, byWaypoint, 4), (std::vector<uintptr_t>{2, 0, 1}));
+  EXPECT_EQ(Sorted(w, byWaypoint, -1), (std::vector<uintptr_t>{2, 1, 0}));
 
   // Route names in byte order: lower case after every upper case.
   CColumnTextTables r(4);
@@ -81,7 +82,7 @@ TEST(DatabaseList, ColumnOrders) {
     route.m_sName = routes[i];
     r.SetRow(i, RouteRowTexts(i, route));
   }
-  EXPECT_EQ(Sorted(r, RouteListCompares(), 2), (std::vector<uintptr_t>{2, 1, 0}));
+  EXPECT_EQ(Sorted(r, ColumnCompares(RouteListColumns()), 2), (std::vector<uintptr_t>{2, 1, 0}));
 
   // Boundaries: BNDRY2 before BNDRY10, names with a digit first.
   CColumnTextTables b(4);
@@ -92,7 +93,7 @@ TEST(DatabaseList, ColumnOrders) {
     b.SetRow(i, BoundaryRowTexts(i, bd));
   }
   EXPECT_EQ(b.Get(3, 0), "On Entry");
-  EXPECT_EQ(Sorted(b, BoundaryListCompares(), 2), (std::vector<uintptr_t>{2, 1, 0}));
+  EXPECT_EQ(Sorted(b, ColumnCompares(BoundaryListColumns()), 2), (std::vector<uintptr_t>{2, 1, 0}));
 }
 
 TEST(DatabaseList, RouteExportProgressRange) {

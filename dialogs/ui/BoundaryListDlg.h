@@ -1,18 +1,15 @@
 #pragma once
 // The boundary database as a sortable list: properties, display, add and
 // remove.
-#include <memory>
-
-#include "platform/qt/Dialog.h"
+#include "dialogs/ui/DatabaseListDlg.h"
 
 class CBoundaryList;
-class CListCtrl;
-class CSortedList;
-class QPushButton;
 
-class CBoundaryListDlg : public CDialog {
+class CBoundaryListDlg : public CDatabaseListDlg {
   Q_OBJECT
  public:
+  static constexpr int kListId = 144;
+
   explicit CBoundaryListDlg(QWidget* parent = nullptr);
   ~CBoundaryListDlg() override;
   void SetData(CBoundaryList* boundaries, int* sortState);
@@ -21,23 +18,17 @@ class CBoundaryListDlg : public CDialog {
   void OnDisplay();
   void OnAdd();
   void OnRemove();
-  void UpdateButtons();
-  CSortedList* List() const { return m_list.get(); }
+  void UpdateButtons() override;
 
  protected:
   bool OnInitDialog() override;
-  void hideEvent(QHideEvent* event) override;
+  bool RowTexts(int index, std::vector<std::string>* texts) const override;
+  void ContextMenu() override;
 
  private:
-  int FillListRow(int index, bool insert);
   void UpdateDisplayCaption(int index);
-  void ContextMenu();
 
   CBoundaryList* m_pBoundaries = nullptr;
-  int* m_pSortState = nullptr;
-  bool m_busy = false;
-  CListCtrl* m_listCtrl = nullptr;
-  std::unique_ptr<CSortedList> m_list;
   QPushButton* m_properties = nullptr;
   QPushButton* m_display = nullptr;
   QPushButton* m_add = nullptr;

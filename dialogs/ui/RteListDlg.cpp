@@ -1,9 +1,6 @@
 #include "dialogs/ui/RteListDlg.h"
 
-#include <QMenu>
 #include <QPushButton>
-#include <algorithm>
-#include <new>
 
 #include "controls/ListCtrl.h"
 #include "controls/MyMessageBox.h"
@@ -21,32 +18,16 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
 
-namespace {
-
-const char* const kHeadings[4] = {"No.", "Name", "Active", "Display"};
-
-}  // namespace
-
-CRteListDlg::CRteListDlg(QWidget* parent) : CDialog(parent) {
+CRteListDlg::CRteListDlg(QWidget* parent) : CDatabaseListDlg(parent) {
   setWindowTitle("Route Database");
-  m_properties = MakeCommandButton(this, 352, "Properties");
-  m_display = MakeCommandButton(this, 209, "Display");
-  m_activate = MakeCommandButton(this, 1069, "Activate");
-  m_add = MakeCommandButton(this, 200, "Add");
-  m_remove = MakeCommandButton(this, 198, "Remove");
-  m_export = MakeCommandButton(this, 355, "Export To GPS");
-  m_listCtrl = LayOutListDialog(
-      this, 1071, {m_properties, m_display, m_activate, m_add, m_remove, m_export}, 560, 360);
-  m_list = std::make_unique<CSortedList>(m_listCtrl, 4, RouteListCompares());
-  connect(m_properties, &QPushButton::clicked, this, [this] { OnProperties(); });
-  connect(m_display, &QPushButton::clicked, this, [this] { OnDisplay(); });
-  connect(m_activate, &QPushButton::clicked, this, [this] { OnActivate(); });
-  connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
-  connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
-  connect(m_export, &QPushButton::clicked, this, [this] { OnExportToGps(); });
-  ConnectDatabaseList(
-      this, m_listCtrl, m_list.get(), [this] { OnProperties(); }, [this] { ContextMenu(); },
-      [this] { UpdateButtons(); }, &m_busy);
+  CreateList(kListId, RouteListColumns(),
+             {{kPropertiesId, "Properties", [this] { OnProperties(); }, &m_properties},
+              {kDisplayId, "Display", [this] { OnDisplay(); }, &m_display},
+              {kActivateId, "Activate", [this] { OnActivate(); }, &m_activate},
+              {kAddId, "Add", [this] { OnAdd(); }, &m_add},
+              {kRemoveId, "Remove", [this] { OnRemove(); }, &m_remove},
+              {kExportToGpsId, "Export To GPS", [this] { OnExportToGps(); }, &m_export}},
+             560, 360);
 }
 
 CRteListDlg::~CRteListDlg() = default;
@@ -68,55 +49,27 @@ bool CRteListDlg::CanActivate(const CRoute* route) const {
          (!route || route->GetCount() > 0);
 }
 
-int CRteListDlg::FillListRow(int index, bool insert) {
-  try {
-    const CRoute* r = m_pRoutes->GetListItemAt(index + 1);
-    if (!r) return 0;
-    m_list->Tables().SetRow(index, RouteRowTexts(index, *r));
-    if (insert) return m_list->InsertRow(m_listCtrl->GetItemCount(), index) < 0 ? -1 : 1;
-    const int row = m_list->RowOfData(uintptr_t(index));
-    if (row >= 0) m_list->RefreshRow(row);
-    return 1;
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
+bool CRteListDlg::RowTexts(int index, std::vector<std::string>* texts) const {
+  const CRoute* r = m_pRoutes->GetListItemAt(index + 1);
+  if (r) *texts = RouteRowTexts(index, *r);
+  return r != nullptr;
 }
 
 bool CRteListDlg::OnInitDialog() {
   if (!m_pRoutes) return false;
-  m_list->Sort().Load(m_pSortState ? *m_pSortState : 1, 4);
-  for (int c = 0; c < 4; ++c) {
-    m_listCtrl->InsertColumn(c, kHeadings[c], c == 1 ? LVCFMT_LEFT : LVCFMT_CENTER, 40);
-    m_listCtrl->SetColumnWidth(c, std::max(40, m_listCtrl->GetStringWidth(kHeadings[c]) + 14));
-  }
+  StartList();
   if (!m_pPort) m_export->setVisible(false);
   const int n = m_pRoutes->GetCount();
   if (n == 0) {
-    for (QPushButton* b : {m_properties, m_activate, m_remove, m_display, m_export})
-      b->setEnabled(false);
+    EnableButtons({m_properties, m_activate, m_remove, m_display, m_export}, false);
   } else {
-    for (int i = 0; i < n; ++i)
-      if (FillListRow(i, true) != 1) {
-        MemoryErrorMessage(-1, this);
-        return false;
-      }
+    if (!FillRows(n)) return false;
     if (m_pGps && m_pGps->IsActive()) m_export->setEnabled(false);
   }
   if (!CanActivate(nullptr)) m_activate->setEnabled(false);
-  m_listCtrl->SetColumnWidth(1, std::max(m_listCtrl->GetColumnWidth(1), 160));
-  m_list->FitColumnsToTexts();
-  m_list->SetFillColumn(1);
-  m_list->SelectSortColumn(m_list->Sort().Column());
-  if (n > 0) {
-    SetListItemSelectedState(m_listCtrl, 0, true);
-    UpdateButtonCaptions(int(m_list->Data(0)));
-  }
+  ShowRows();
+  if (n > 0) UpdateButtonCaptions(int(m_list->Data(0)));
   return true;
-}
-
-void CRteListDlg::hideEvent(QHideEvent* event) {
-  if (m_pSortState) *m_pSortState = m_list->Sort().Get();
-  CDialog::hideEvent(event);
 }
 
 void CRteListDlg::UpdateButtonCaptions(int index) {
@@ -130,9 +83,7 @@ void CRteListDlg::UpdateButtonCaptions(int index) {
 
 void CRteListDlg::RefreshActiveColumn() {
   for (int i = 1; i <= m_pRoutes->GetCount(); ++i) {
-    m_list->Tables().Set(2, i - 1, m_pRoutes->GetListItemAt(i)->IsActive() ? "Yes" : "No");
-    const int row = m_list->RowOfData(uintptr_t(i - 1));
-    if (row >= 0) m_list->RefreshRow(row);
+    FillListRow(i - 1, false);
   }
 }
 
@@ -140,8 +91,7 @@ void CRteListDlg::UpdateButtons() {
   const std::vector<int> rows = m_list->SelectedRows();
   const bool gpsFree = m_pPort && !(m_pGps && m_pGps->IsActive());
   if (rows.empty()) {
-    for (QPushButton* b : {m_properties, m_display, m_activate, m_remove, m_export})
-      b->setEnabled(false);
+    EnableButtons({m_properties, m_display, m_activate, m_remove, m_export}, false);
     ClearAllListItemStates(m_listCtrl);
   } else if (rows.size() == 1) {
     const int index = int(m_list->Data(rows[0]));
@@ -152,7 +102,7 @@ void CRteListDlg::UpdateButtons() {
     if (gpsFree) m_export->setEnabled(true);
     UpdateButtonCaptions(index);
   } else {
-    for (QPushButton* b : {m_properties, m_display, m_activate, m_export}) b->setEnabled(false);
+    EnableButtons({m_properties, m_display, m_activate, m_export}, false);
     m_remove->setEnabled(true);
   }
 }
@@ -161,44 +111,24 @@ void CRteListDlg::ContextMenu() {
   const std::vector<int> rows = m_list->SelectedRows();
   const CRoute* r =
       rows.size() == 1 ? m_pRoutes->GetListItemAt(int(m_list->Data(rows[0])) + 1) : nullptr;
-  QMenu menu(this);
-  QAction* properties = menu.addAction("Properties");
-  QAction* display = menu.addAction(r && r->m_bShown ? "Hide" : "Display");
-  QAction* activate = menu.addAction(r && r->IsActive() ? "De-activate" : "Activate");
-  QAction* add = menu.addAction("Add");
-  QAction* remove = menu.addAction("Remove");
-  QAction* exportGps = menu.addAction("Export To GPS");
-  properties->setEnabled(r != nullptr);
-  display->setEnabled(r != nullptr);
-  activate->setEnabled(r && (r->IsActive() || CanActivate(r)));
-  remove->setEnabled(!rows.empty());
-  exportGps->setEnabled(r && m_pPort);
-  QAction* chosen = menu.exec(QCursor::pos());
-  if (chosen == properties)
-    OnProperties();
-  else if (chosen == display)
-    OnDisplay();
-  else if (chosen == activate)
-    OnActivate();
-  else if (chosen == add)
-    OnAdd();
-  else if (chosen == remove)
-    OnRemove();
-  else if (chosen == exportGps)
-    OnExportToGps();
+  RunContextMenu(
+      {{kPropertiesId, {r != nullptr}},
+       {kDisplayId, {r != nullptr, r && r->m_bShown ? "Hide" : "Display"}},
+       {kActivateId,
+        {r && (r->IsActive() || CanActivate(r)), r && r->IsActive() ? "De-activate" : "Activate"}},
+       {kRemoveId, {!rows.empty()}},
+       {kExportToGpsId, {r && m_pPort}}});
 }
 
 void CRteListDlg::OnProperties() {
-  const std::vector<int> rows = m_list->SelectedRows();
   const auto& hook = GetPropertySheetHooks().route;
-  if (rows.size() != 1 || !hook) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0 || !hook) return;
   CRoute* r = m_pRoutes->GetListItemAt(index + 1);
   char changed = 0;
   if (hook(r, index + 1, &changed, this) == IDOK && changed == 1) {
     if (FillListRow(index, false) == -1) {
-      MemoryErrorMessage(-1, this);
-      EndDialog(IDCANCEL);
+      EndOutOfMemory();
       return;
     }
     CRouteList::SetModified(true);
@@ -208,18 +138,14 @@ void CRteListDlg::OnProperties() {
 }
 
 void CRteListDlg::OnDisplay() {
-  const std::vector<int> rows = m_list->SelectedRows();
-  if (rows.size() != 1) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0) return;
   CRoute* r = m_pRoutes->GetListItemAt(index + 1);
   r->m_bShown = r->m_bShown ? 0 : 1;
   UpdateButtonCaptions(index);
   CRouteList::SetModified(true);
-  m_list->Tables().Set(3, index, r->m_bShown ? "Yes" : "No");
-  if (m_list->Sort().Column() == 3)
-    m_list->SortRows();
-  else
-    m_list->RefreshRow(rows[0]);
+  FillListRow(index, false);
+  if (m_list->Sort().Column() == kRouteDisplayColumn) m_list->SortRows();
 }
 
 // Clears the route as the followed one: its leg waypoint, its flag, and the
@@ -237,9 +163,8 @@ void CRteListDlg::Deactivate(CRoute* q) {
 }
 
 void CRteListDlg::OnActivate() {
-  const std::vector<int> rows = m_list->SelectedRows();
-  if (rows.size() != 1) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0) return;
   CRoute* q = m_pRoutes->GetListItemAt(index + 1);
   if (q->IsActive()) {
     Deactivate(q);
@@ -264,7 +189,7 @@ void CRteListDlg::OnActivate() {
   RefreshActiveColumn();
   UpdateButtonCaptions(index);
   CRouteList::SetModified(true);
-  if (m_list->Sort().Column() == 2) m_list->SortRows();
+  if (m_list->Sort().Column() == kRouteActiveColumn) m_list->SortRows();
 }
 
 void CRteListDlg::OnAdd() {
@@ -278,8 +203,7 @@ void CRteListDlg::OnAdd() {
   const int r = m_pRoutes->AddRoute(&route);
   if (r != 1) {
     if (r == -1) {
-      MemoryErrorMessage(-1, this);
-      EndDialog(IDCANCEL);
+      EndOutOfMemory();
     } else {
       ErrorMessageBox("Failed to add route to database.", this, 0x300010);
     }
@@ -304,13 +228,12 @@ void CRteListDlg::OnAdd() {
   }
   if (FillListRow(count - 1, true) != 1) {
     m_pRoutes->DeleteRoute(count);
-    MemoryErrorMessage(-1, this);
-    EndDialog(IDCANCEL);
+    EndOutOfMemory();
     return;
   }
   RefreshActiveColumn();
   m_list->SortRows();
-  for (QPushButton* b : {m_properties, m_display, m_remove}) b->setEnabled(true);
+  EnableButtons({m_properties, m_display, m_remove}, true);
   if (m_pPort) m_export->setEnabled(true);
   if (CanActivate(nullptr)) m_activate->setEnabled(true);
 }
@@ -365,10 +288,9 @@ void CRteListDlg::OnRemove() {
   if (result != -1) {
     const int n = m_listCtrl->GetItemCount();
     if (n == 0) {
-      for (QPushButton* b : {m_properties, m_activate, m_display, m_remove, m_export})
-        b->setEnabled(false);
+      EnableButtons({m_properties, m_activate, m_display, m_remove, m_export}, false);
     } else {
-      m_list->Tables().RenumberColumn(0);
+      m_list->Tables().RenumberColumn(kListNumberColumn);
       m_list->RefreshRows();
       ClearAllListItemStates(m_listCtrl);
       m_list->SortRows();
@@ -385,9 +307,9 @@ void CRteListDlg::OnRemove() {
 }
 
 void CRteListDlg::OnExportToGps() {
-  const std::vector<int> rows = m_list->SelectedRows();
-  if (rows.size() != 1 || !m_pPort || !m_pGps) return;
-  const int routeNo = int(m_list->Data(rows[0])) + 1;
+  const int index = SelectedIndex();
+  if (index < 0 || !m_pPort || !m_pGps) return;
+  const int routeNo = index + 1;
   // The route is taken before the export starts.
   CRoute route(*m_pRoutes->GetListItemAt(routeNo));
   const int count = route.GetCount();
@@ -396,21 +318,12 @@ void CRteListDlg::OnExportToGps() {
                     this, 0x300010);
     return;
   }
-  CGpsExportPort line(m_pPort);
-  if (!line.IsOpen()) {
-    ErrorMessageBox(kGpsCommsError, this, 0x300010);
-    return;
-  }
   const int format = m_pGps->GetOutputMode();
+  CGpsExportPort line(m_pPort);
   CModelessProgressBar bar;
-  if (!bar.Create(this, count == 1 ? "Exporting Waypoint" : "Exporting Route Please Wait...",
-                  RouteExportProgressRange(count, format))) {
-    ReportErrorCode(-10, this);
+  if (!StartExport(line, bar, count == 1 ? "Exporting Waypoint" : "Exporting Route Please Wait...",
+                   RouteExportProgressRange(count, format)))
     return;
-  }
-  setEnabled(false);
-  bar.SetPos(0, "Initialising GPS for waypoint transfer...");
-  WaitPumpingMessages(0.125);
   int result = 1;
   const bool handshakeOn = format == 2 && (result = m_pGps->MagellanHandshake(&line, 1)) == 1;
   for (int i = 1; i <= count && result == 1; ++i) {

@@ -2,9 +2,7 @@
 // The route database as a sortable list: properties, display, activation as
 // the followed route, add, remove and export of one route to the GPS
 // receiver.
-#include <memory>
-
-#include "platform/qt/Dialog.h"
+#include "dialogs/ui/DatabaseListDlg.h"
 
 class CRouteList;
 class CRoute;
@@ -14,13 +12,12 @@ class CVessel;
 class CGPS;
 class CComPort;
 class CPrinterSettings;
-class CListCtrl;
-class CSortedList;
-class QPushButton;
 
-class CRteListDlg : public CDialog {
+class CRteListDlg : public CDatabaseListDlg {
   Q_OBJECT
  public:
+  static constexpr int kListId = 1071;
+
   explicit CRteListDlg(QWidget* parent = nullptr);
   ~CRteListDlg() override;
   void SetData(CRouteList* routes, CPassagePlan** currentPlan, CWaypointList* waypoints,
@@ -33,20 +30,18 @@ class CRteListDlg : public CDialog {
   void OnAdd();
   void OnRemove();
   void OnExportToGps();
-  void UpdateButtons();
-  CSortedList* List() const { return m_list.get(); }
+  void UpdateButtons() override;
 
  protected:
   bool OnInitDialog() override;
-  void hideEvent(QHideEvent* event) override;
+  bool RowTexts(int index, std::vector<std::string>* texts) const override;
+  void ContextMenu() override;
 
  private:
-  int FillListRow(int index, bool insert);
   void RefreshActiveColumn();
   void UpdateButtonCaptions(int index);
   bool CanActivate(const CRoute* route) const;
   void Deactivate(CRoute* route);
-  void ContextMenu();
 
   CRouteList* m_pRoutes = nullptr;
   CPassagePlan** m_ppPlan = nullptr;
@@ -54,10 +49,6 @@ class CRteListDlg : public CDialog {
   CVessel* m_pVessel = nullptr;
   CGPS* m_pGps = nullptr;
   CComPort* m_pPort = nullptr;
-  int* m_pSortState = nullptr;
-  bool m_busy = false;
-  CListCtrl* m_listCtrl = nullptr;
-  std::unique_ptr<CSortedList> m_list;
   QPushButton* m_properties = nullptr;
   QPushButton* m_display = nullptr;
   QPushButton* m_activate = nullptr;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include <QDialog>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -40,6 +38,35 @@ void CSortedList::SetFillColumn(int col) {
 
 CSortedList::CSortedList(CListCtrl* list, int columns, std::vector<int> kinds)
     : m_list(list), m_tables(columns), m_kinds(std::move(kinds)) {}
+
+CSortedList::CSortedList(CListCtrl* list, std::vector<tagListColumn> columns)
+    : m_list(list),
+      m_tables(int(columns.size())),
+      m_columns(std::move(columns)),
+      m_kinds(ColumnCompares(m_columns)) {}
+
+void CSortedList::InsertColumns() {
+  for (size_t c = 0; c < m_columns.size(); ++c) {
+    const tagListColumn& column = m_columns[c];
+    m_list->InsertColumn(int(c), column.heading, column.left ? LVCFMT_LEFT : LVCFMT_CENTER, 40);
+    const char* sample = column.widthSample ? column.widthSample : column.heading;
+    m_list->SetColumnWidth(int(c), std::max(column.minWidth, m_list->GetStringWidth(sample) + 14));
+  }
+}
+
+std::vector<std::string> CSortedList::Headings() const {
+  std::vector<std::string> headings;
+  for (const tagListColumn& c : m_columns) headings.push_back(c.heading);
+  return headings;
+}
+
+void CSortedList::LoadSort(const int* stored) {
+  m_sort.Load(stored ? *stored : 1, m_tables.Columns());
+}
+
+void CSortedList::StoreSort(int* stored) const {
+  if (stored) *stored = m_sort.Get();
+}
 
 int CSortedList::InsertRow(int row, int index) {
   const int at = m_list->InsertItem(row, m_tables.Get(0, index));
@@ -116,39 +143,4 @@ QPushButton* MakeCommandButton(QWidget* parent, int id, const char* text) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(QString::number(id));
   return b;
-}
-
-CListCtrl* LayOutListDialog(QDialog* dialog, int listId, const std::vector<QPushButton*>& buttons,
-                            int width, int height) {
-  auto* listCtrl = new CListCtrl(dialog, listId);
-  listCtrl->SetSelectionStyle(LVS_MULTISEL);
-  listCtrl->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-  auto* layout = new QHBoxLayout(dialog);
-  layout->addWidget(listCtrl, 1);
-  auto* column = new QVBoxLayout;
-  for (QPushButton* b : buttons) column->addWidget(b);
-  column->addStretch();
-  layout->addLayout(column);
-  // The list comes first when tabbing, then the buttons from the top.
-  QWidget* previous = listCtrl;
-  for (QPushButton* b : buttons) {
-    QWidget::setTabOrder(previous, b);
-    previous = b;
-  }
-  dialog->resize(width, height);
-  return listCtrl;
-}
-
-void ConnectDatabaseList(QDialog* dialog, CListCtrl* listCtrl, CSortedList* list,
-                         std::function<void()> open, std::function<void()> menu,
-                         std::function<void()> selectionChanged, const bool* busy) {
-  QObject::connect(listCtrl, &CListCtrl::doubleClicked, dialog, [open](int row, int) {
-    if (row >= 0) open();
-  });
-  QObject::connect(listCtrl, &CListCtrl::rightClicked, dialog, [menu](int, int) { menu(); });
-  QObject::connect(listCtrl, &CListCtrl::columnClicked, dialog,
-                   [list](int col) { list->SelectSortColumn(col); });
-  QObject::connect(listCtrl, &CListCtrl::selectionChanged, dialog, [selectionChanged, busy] {
-    if (!busy || !*busy) selectionChanged();
-  });
 }

@@ -4,18 +4,20 @@
 // for it; a heading click moves or flips the signed sort column, whose
 // heading carries the arrow.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "dialogs/DatabaseList.h"
 
 class CListCtrl;
-class QDialog;
 class QPushButton;
 class QWidget;
 
 class CSortedList {
  public:
   CSortedList(CListCtrl* list, int columns, std::vector<int> kinds);
+  // A list of a column table: its columns, their comparisons and headings.
+  CSortedList(CListCtrl* list, std::vector<tagListColumn> columns);
   CListCtrl* List() const { return m_list; }
   CColumnTextTables& Tables() { return m_tables; }
   const CColumnTextTables& Tables() const { return m_tables; }
@@ -30,6 +32,15 @@ class CSortedList {
   // Shows the table texts again in every row (or one row).
   void RefreshRows();
   void RefreshRow(int row);
+  // Inserts the columns of the column table, each as wide as its width
+  // sample (plus a margin) and at least its smallest width.
+  void InsertColumns();
+  // The column table's headings.
+  std::vector<std::string> Headings() const;
+  // The sort column from the caller's stored value (null: the first column
+  // ascending), and back.
+  void LoadSort(const int* stored);
+  void StoreSort(int* stored) const;
   // Sorts by the sort column.
   void SortRows();
   // Moves the sort to col (see CListSortColumn::Select), shows the arrow and
@@ -56,22 +67,10 @@ class CSortedList {
   CListCtrl* m_list;
   CColumnTextTables m_tables;
   CListSortColumn m_sort;
+  std::vector<tagListColumn> m_columns;
   std::vector<int> m_kinds;
   std::function<int(uintptr_t, uintptr_t)> m_compare;
 };
 
 // A command button whose object name is its control id.
 QPushButton* MakeCommandButton(QWidget* parent, int id, const char* text);
-
-// The database list dialogs' shape: the list control (multiple selection,
-// grid lines, whole rows) filling the dialog beside a column of command
-// buttons. Returns the list control.
-CListCtrl* LayOutListDialog(QDialog* dialog, int listId, const std::vector<QPushButton*>& buttons,
-                            int width, int height);
-
-// What a database list does with its list control: a double click on a row
-// opens the object, a right click offers the menu, a heading click sorts,
-// and a new selection refreshes the buttons (unless *busy).
-void ConnectDatabaseList(QDialog* dialog, CListCtrl* listCtrl, CSortedList* list,
-                         std::function<void()> open, std::function<void()> menu,
-                         std::function<void()> selectionChanged, const bool* busy);

@@ -1,10 +1,7 @@
 #include "dialogs/ui/WptListDlg.h"
 
-#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
-#include <algorithm>
-#include <new>
 
 #include "controls/ListCtrl.h"
 #include "controls/MyMessageBox.h"
@@ -26,31 +23,16 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
 
-namespace {
-
-const char* const kHeadings[4] = {"No.", "Name", "Latitude", "Longitude"};
-}  // namespace
-
-CWptListDlg::CWptListDlg(QWidget* parent) : CDialog(parent) {
+CWptListDlg::CWptListDlg(QWidget* parent) : CDatabaseListDlg(parent) {
   setWindowTitle("Waypoint Database");
-  m_properties = MakeCommandButton(this, 352, "Properties");
-  m_activate = MakeCommandButton(this, 1069, "Activate");
-  m_add = MakeCommandButton(this, 200, "Add");
-  m_remove = MakeCommandButton(this, 198, "Remove");
-  m_print = MakeCommandButton(this, 353, "Print");
-  m_export = MakeCommandButton(this, 355, "Export To GPS");
-  m_listCtrl = LayOutListDialog(
-      this, 1070, {m_properties, m_activate, m_add, m_remove, m_print, m_export}, 640, 400);
-  m_list = std::make_unique<CSortedList>(m_listCtrl, 4, WaypointListCompares());
-  connect(m_properties, &QPushButton::clicked, this, [this] { OnProperties(); });
-  connect(m_activate, &QPushButton::clicked, this, [this] { OnActivate(); });
-  connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
-  connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
-  connect(m_print, &QPushButton::clicked, this, [this] { OnPrint(); });
-  connect(m_export, &QPushButton::clicked, this, [this] { OnExportToGps(); });
-  ConnectDatabaseList(
-      this, m_listCtrl, m_list.get(), [this] { OnProperties(); }, [this] { ContextMenu(); },
-      [this] { UpdateButtons(); }, &m_busy);
+  CreateList(kListId, WaypointListColumns(),
+             {{kPropertiesId, "Properties", [this] { OnProperties(); }, &m_properties},
+              {kActivateId, "Activate", [this] { OnActivate(); }, &m_activate},
+              {kAddId, "Add", [this] { OnAdd(); }, &m_add},
+              {kRemoveId, "Remove", [this] { OnRemove(); }, &m_remove},
+              {kPrintId, "Print", [this] { OnPrint(); }, &m_print, false},
+              {kExportToGpsId, "Export To GPS", [this] { OnExportToGps(); }, &m_export}},
+             640, 400);
 }
 
 CWptListDlg::~CWptListDlg() = default;
@@ -70,62 +52,27 @@ bool CWptListDlg::CanActivate() const {
   return m_pVessel && m_pVessel->IsActive() && !m_pVessel->IsManOverboard();
 }
 
-int CWptListDlg::FillListRow(int index, bool insert) {
-  try {
-    const CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
-    if (!w) return 0;
-    m_list->Tables().SetRow(index, WaypointRowTexts(index, *w));
-    if (insert) return m_list->InsertRow(m_listCtrl->GetItemCount(), index) < 0 ? -1 : 1;
-    const int row = m_list->RowOfData(uintptr_t(index));
-    if (row >= 0) m_list->RefreshRow(row);
-    return 1;
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
+bool CWptListDlg::RowTexts(int index, std::vector<std::string>* texts) const {
+  const CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
+  if (w) *texts = WaypointRowTexts(index, *w);
+  return w != nullptr;
 }
 
 bool CWptListDlg::OnInitDialog() {
   if (!m_pWaypoints) return false;
-  m_list->Sort().Load(m_pSortState ? *m_pSortState : 1, 4);
-  for (int c = 0; c < 4; ++c) {
-    m_listCtrl->InsertColumn(c, kHeadings[c], c < 2 ? LVCFMT_LEFT : LVCFMT_CENTER, 40);
-    const char* sample =
-        c == 2 ? "00\xC2\xB0 00'.000 N" : (c == 3 ? "000\xC2\xB0 00'.000 W" : kHeadings[c]);
-    m_listCtrl->SetColumnWidth(c, std::max(40, m_listCtrl->GetStringWidth(sample) + 14));
-  }
+  StartList();
   const int n = m_pWaypoints->GetCount();
   if (n == 0) {
-    for (QPushButton* b : {m_properties, m_activate, m_remove, m_print, m_export})
-      b->setEnabled(false);
+    EnableButtons({m_properties, m_activate, m_remove, m_print, m_export}, false);
   } else {
-    for (int i = 0; i < n; ++i)
-      if (FillListRow(i, true) != 1) {
-        MemoryErrorMessage(-1, this);
-        return false;
-      }
+    if (!FillRows(n)) return false;
     if (m_pGps && m_pGps->IsActive()) m_export->setEnabled(false);
   }
   if (!m_pPort) m_export->setEnabled(false);
   if (!CanActivate()) m_activate->setEnabled(false);
-  for (int c = 0; c < 4; ++c) {
-    int widest = m_listCtrl->GetColumnWidth(c);
-    for (int i = 0; i < n; ++i)
-      widest = std::max(widest, m_listCtrl->GetStringWidth(m_list->Tables().Get(c, i)) + 14);
-    m_listCtrl->SetColumnWidth(c, widest);
-  }
-  m_list->SetFillColumn(1);
-  m_list->SelectSortColumn(m_list->Sort().Column());
-  if (n > 0) {
-    SetListItemSelectedState(m_listCtrl, 0, true);
-    UpdateActivateCaption(int(m_list->Data(0)));
-  }
+  ShowRows();
+  if (n > 0) UpdateActivateCaption(int(m_list->Data(0)));
   return true;
-}
-
-void CWptListDlg::hideEvent(QHideEvent* event) {
-  // The user's sort column goes back to the caller when the list closes.
-  if (m_pSortState) *m_pSortState = m_list->Sort().Get();
-  CDialog::hideEvent(event);
 }
 
 void CWptListDlg::UpdateActivateCaption(int index) {
@@ -137,7 +84,7 @@ void CWptListDlg::UpdateButtons() {
   const std::vector<int> rows = m_list->SelectedRows();
   const bool gpsFree = m_pPort && !(m_pGps && m_pGps->IsActive());
   if (rows.empty()) {
-    for (QPushButton* b : {m_properties, m_activate, m_remove, m_export}) b->setEnabled(false);
+    EnableButtons({m_properties, m_activate, m_remove, m_export}, false);
     ClearAllListItemStates(m_listCtrl);
   } else if (rows.size() == 1) {
     m_properties->setEnabled(true);
@@ -157,40 +104,22 @@ void CWptListDlg::ContextMenu() {
   const std::vector<int> rows = m_list->SelectedRows();
   const CWaypoint* w =
       rows.size() == 1 ? m_pWaypoints->GetListItemAt(int(m_list->Data(rows[0])) + 1) : nullptr;
-  QMenu menu(this);
-  QAction* properties = menu.addAction("Properties");
-  QAction* activate = menu.addAction(w && w->IsActive() ? "De-activate" : "Activate");
-  QAction* add = menu.addAction("Add");
-  QAction* remove = menu.addAction("Remove");
-  QAction* exportGps = menu.addAction("Export To GPS");
-  properties->setEnabled(w != nullptr);
-  activate->setEnabled(w && CanActivate());
-  remove->setEnabled(!rows.empty());
-  exportGps->setEnabled(!rows.empty() && m_pPort);
-  QAction* chosen = menu.exec(QCursor::pos());
-  if (chosen == properties)
-    OnProperties();
-  else if (chosen == activate)
-    OnActivate();
-  else if (chosen == add)
-    OnAdd();
-  else if (chosen == remove)
-    OnRemove();
-  else if (chosen == exportGps)
-    OnExportToGps();
+  RunContextMenu(
+      {{kPropertiesId, {w != nullptr}},
+       {kActivateId, {w && CanActivate(), w && w->IsActive() ? "De-activate" : "Activate"}},
+       {kRemoveId, {!rows.empty()}},
+       {kExportToGpsId, {!rows.empty() && m_pPort}}});
 }
 
 void CWptListDlg::OnProperties() {
-  const std::vector<int> rows = m_list->SelectedRows();
   const auto& hook = GetPropertySheetHooks().waypoint;
-  if (rows.size() != 1 || !hook) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0 || !hook) return;
   CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
   char changed = 0, plan = 0;
   if (hook(w, &changed, &plan) == IDOK && changed == 1) {
     if (FillListRow(index, false) == -1) {
-      MemoryErrorMessage(-1, this);
-      EndDialog(IDCANCEL);
+      EndOutOfMemory();
       return;
     }
     CWaypointList::SetModified(true);
@@ -199,9 +128,8 @@ void CWptListDlg::OnProperties() {
 }
 
 void CWptListDlg::OnActivate() {
-  const std::vector<int> rows = m_list->SelectedRows();
-  if (rows.size() != 1) return;
-  const int index = int(m_list->Data(rows[0]));
+  const int index = SelectedIndex();
+  if (index < 0) return;
   CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
   if (!m_pVessel || !m_pVessel->IsActive()) {
     AppMessageBox(
@@ -242,8 +170,7 @@ void CWptListDlg::OnAdd() {
   const int r = m_pWaypoints->Add(&w);
   if (r != 1) {
     if (r == -1) {
-      MemoryErrorMessage(-1, this);
-      EndDialog(IDCANCEL);
+      EndOutOfMemory();
     } else {
       ErrorMessageBox("Failed to add waypoint to database.", this, 0x300010);
     }
@@ -252,15 +179,14 @@ void CWptListDlg::OnAdd() {
   const int index = m_pWaypoints->GetCount() - 1;
   if (FillListRow(index, true) != 1) {
     m_pWaypoints->RemoveAt(m_pWaypoints->GetCount());
-    MemoryErrorMessage(-1, this);
-    EndDialog(IDCANCEL);
+    EndOutOfMemory();
     return;
   }
   CWaypointList::SetModified(true);
   m_list->SortRows();
   ClearAllListItemStates(m_listCtrl);
   SetListItemSelectedState(m_listCtrl, m_list->RowOfData(uintptr_t(index)), true);
-  for (QPushButton* b : {m_properties, m_remove, m_print}) b->setEnabled(true);
+  EnableButtons({m_properties, m_remove, m_print}, true);
   if (m_pPort) m_export->setEnabled(true);
   if (CanActivate()) m_activate->setEnabled(true);
 }
@@ -307,20 +233,19 @@ void CWptListDlg::OnRemove() {
   }
   m_busy = false;
   if (result == -1) {
-    MemoryErrorMessage(-1, this);
-    EndDialog(IDCANCEL);
+    EndOutOfMemory();
     return;
   }
   const int n = m_listCtrl->GetItemCount();
   if (n == 0) {
-    for (QPushButton* b : {m_properties, m_activate, m_remove, m_print, m_export})
-      b->setEnabled(false);
+    EnableButtons({m_properties, m_activate, m_remove, m_print, m_export}, false);
   } else {
     const bool resequence = g_ProgramOptions.bAutoResequenceWaypointNames != 0;
     if (resequence) ResequenceWaypointNames(*m_pWaypoints);
     for (int i = 0; i < n; ++i) {
-      m_list->Tables().Set(0, i, ListNumberText(i));
-      if (resequence) m_list->Tables().Set(1, i, m_pWaypoints->GetListItemAt(i + 1)->m_sName);
+      m_list->Tables().Set(kListNumberColumn, i, ListNumberText(i));
+      if (resequence)
+        m_list->Tables().Set(kListNameColumn, i, m_pWaypoints->GetListItemAt(i + 1)->m_sName);
     }
     m_list->RefreshRows();
     m_list->SortRows();
@@ -346,13 +271,11 @@ void CWptListDlg::OnPrint(QPrinter* given) {
   const std::string title =
       Format("%s\t%s %s", doc.c_str(), FormatTimeValue(GetTimeOfDayNow(), 1).c_str(),
              FormatDayOfYear(day, year, 1).c_str());
-  const std::vector<std::string> headings(kHeadings, kHeadings + 4);
   const int r =
       PrintListTableOn(printer, choice.firstPage, choice.lastPage, choice.copies, choice.collate,
-                       doc, {title}, headings, m_list->Tables().CellsInOrder());
+                       doc, {title}, m_list->Headings(), m_list->Tables().CellsInOrder());
   if (r == -1) {
-    MemoryErrorMessage(-1, this);
-    EndDialog(IDCANCEL);
+    EndOutOfMemory();
   } else if (r != 1) {
     ErrorMessageBox("An error occurred whilst printing the waypoint database.", this, 0x300010);
   }
@@ -369,20 +292,11 @@ void CWptListDlg::OnExportToGps() {
     if (const CWaypoint* w = m_pWaypoints->GetListItemAt(k)) items.emplace_back(k, *w);
   }
   CGpsExportPort line(m_pPort);
-  if (!line.IsOpen()) {
-    ErrorMessageBox(kGpsCommsError, this, 0x300010);
-    return;
-  }
   CModelessProgressBar bar;
-  if (!bar.Create(this,
-                  items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
-                  double(items.size()))) {
-    ReportErrorCode(-10, this);
+  if (!StartExport(line, bar,
+                   items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
+                   double(items.size())))
     return;
-  }
-  setEnabled(false);
-  bar.SetPos(0, "Initialising GPS for waypoint transfer...");
-  WaitPumpingMessages(0.125);
   int result = 1;
   const bool handshake = m_pGps->GetOutputMode() == 2;
   if (handshake) result = m_pGps->MagellanHandshake(&line, 1);

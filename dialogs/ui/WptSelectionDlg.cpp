@@ -30,9 +30,13 @@ namespace {
 constexpr int kListDatabase = 1070;
 constexpr int kListRoute = 1071;
 constexpr int kUp = 12, kRemove = 14, kAdd = 15, kDown = 16;
-const char* const kHeadings[4] = {"No.", "Name", "Latitude", "Longitude"};
-constexpr const char* kLatSample = "00\xC2\xB0 00'.000 N";
-constexpr const char* kLonSample = "000\xC2\xB0 00'.000 W";
+
+// The waypoint list's columns, the number centred.
+std::vector<tagListColumn> Columns() {
+  std::vector<tagListColumn> columns = WaypointListColumns();
+  columns[kListNumberColumn].left = false;
+  return columns;
+}
 
 QPushButton* Button(QWidget* parent, int id, const char* text, const char* tip) {
   auto* b = new QPushButton(text, parent);
@@ -64,8 +68,8 @@ CWptSelectionDlg::CWptSelectionDlg(QWidget* parent) : CDialog(parent) {
     l->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     l->installEventFilter(this);
   }
-  m_db = std::make_unique<CSortedList>(m_dbList, 4, WaypointListCompares());
-  m_rt = std::make_unique<CSortedList>(m_rtList, 4, WaypointListCompares());
+  m_db = std::make_unique<CSortedList>(m_dbList, Columns());
+  m_rt = std::make_unique<CSortedList>(m_rtList, Columns());
 
   m_up = Button(this, kUp, "Up", "Move Route Waypoints Up");
   m_remove = Button(this, kRemove, "<<", "Remove Waypoints From Route");
@@ -149,14 +153,9 @@ bool CWptSelectionDlg::eventFilter(QObject* watched, QEvent* event) {
 
 bool CWptSelectionDlg::SetupList(CSortedList* list) {
   CListCtrl* l = list->List();
-  for (int c = 0; c < 4; ++c) {
-    l->InsertColumn(c, kHeadings[c], c == 1 ? LVCFMT_LEFT : LVCFMT_CENTER, 40);
-    const char* sample = c == 2 ? kLatSample : (c == 3 ? kLonSample : kHeadings[c]);
-    const int w = l->GetStringWidth(sample) + 14;
-    if (w > l->GetColumnWidth(c)) l->SetColumnWidth(c, w);
-  }
+  list->InsertColumns();
   // Room for the arrow on the sort column.
-  list->Sort().Load(1, 4);
+  list->LoadSort(nullptr);
   l->SetColumnWidth(0, l->GetColumnWidth(0) + 14);
   FitListColumns(l, GivenColumnWidths(l), 1);
   return true;
@@ -180,11 +179,11 @@ int CWptSelectionDlg::FillListRow(CSortedList* list, int index, bool replace) {
     }
     CListCtrl* l = list->List();
     std::vector<int> widths = GivenColumnWidths(l);
-    for (int c = 0; c < 4 && c < int(widths.size()); ++c)
+    for (int c = 0; c < list->Tables().Columns() && c < int(widths.size()); ++c)
       widths[size_t(c)] =
           std::max(widths[size_t(c)], l->GetStringWidth(list->Tables().Get(c, index)) + 14);
     // The name column takes the room the list has once it is shown.
-    FitListColumns(l, widths, 1);
+    FitListColumns(l, widths, kListNameColumn);
     return 1;
   } catch (const std::bad_alloc&) {
     return -1;
@@ -327,7 +326,9 @@ void CWptSelectionDlg::Move(bool up) {
     m_pRoute->GetRouteWaypointCopy(pc, c + 1);
     m_pRoute->SetRouteWaypoint(pc, b + 1);
     m_pRoute->SetRouteWaypoint(pb, c + 1);
-    for (int col = 1; col < 4; ++col) m_rt->Tables().Swap(col, b, c);
+    // The numbers stay with the positions; every other text moves.
+    for (int col = kListNameColumn; col < m_rt->Tables().Columns(); ++col)
+      m_rt->Tables().Swap(col, b, c);
   };
   if (up) {
     for (int r : rows) exchange(r - 1, r);

@@ -99,7 +99,7 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
   const tagXY pos = vessel->GetPosition();
   const bool havePos = Known(pos);
   const double cog = vessel->GetCOG(), sog = vessel->GetSOG();
-  const bool haveCourse = cog != DBL_MAX && cog != -1.0 && sog != DBL_MAX && sog >= 0.0;
+  const bool haveCourse = cog != DBL_MAX && sog != DBL_MAX && sog >= 0.0;
   const std::string latText = havePos ? FormatLatitude(pos.y) : "",
                     lonText = havePos ? FormatLongitude(pos.x) : "";
   const int w = brief ? 3 : 1;
@@ -139,7 +139,6 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
     steer = vessel->GetSteerDirection();
     range = vessel->GetRange();
     bearing = vessel->GetBearing();
-    if (bearing == -1.0) bearing = DBL_MAX;
     if (range != DBL_MAX) arrival = range / mile <= dest->m_dArrivalRadius ? 'A' : 'V';
     perpendicular = vessel->IsPerpendicularPassed() ? 'A' : 'V';
     originId = FieldSafe(vessel->GetOriginWaypointID());

@@ -8,6 +8,10 @@
 //
 // Angles are radians unless a name says degrees; DBL_MAX marks a value that
 // is not known, and every figure computed from an unknown value is unknown.
+// That holds for what the vessel keeps in its target record too, from the
+// first Reset on: GetHeading, GetCOG and GetBearing (radians), GetSOG
+// (knots) and GetRange (metres) give DBL_MAX when not known, never the
+// record's -1 (or a range of 0) that other targets use.
 //
 // Threads: window thread only (the navigation update runs there too). The
 // route advance changes the active waypoint, which the blinking thread reads,

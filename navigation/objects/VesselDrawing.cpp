@@ -184,7 +184,7 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
   double angle = kPi;
   if (!m_bNoHeading && m_heading != DBL_MAX)
     angle = m_heading + kPi;
-  else if (m_cog != DBL_MAX && m_cog != -1.0)
+  else if (m_cog != DBL_MAX)
     angle = m_cog + kPi;
   {
     const CPen oldPen = dc->SelectPen(m_OutlinePen);

@@ -401,7 +401,7 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
   PtyDevice* gpsDev = AddPort(36);
   PtyDevice* apDev = AddPort(37);
   frame->GetGps()->SetPortNo(36);
-  frame->GetAutopilot()->SetPortNo(37);
+  frame->GetAutoPilot()->SetPortNo(37);
   frame->GetVessel()->SetActive(1);
   frame->StartPorts();
   const std::string fix =
@@ -412,8 +412,8 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
     bool onGps, onAutopilot;
   } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}};
   for (const Case& c : cases) {
-    frame->GetAutopilot()->SetOutputMode(c.mode);
-    frame->GetAutopilot()->SetOutputInterval(0);
+    frame->GetAutoPilot()->SetOutputMode(c.mode);
+    frame->GetAutoPilot()->SetOutputInterval(0);
     gpsDev->Receive(1 << 16, 50);
     apDev->Receive(1 << 16, 50);
     frame->DispatchLine(fix, frame->GetGps());

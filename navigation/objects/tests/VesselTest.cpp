@@ -274,6 +274,27 @@ TEST_F(VesselTest, RangeBearingVmgAndTimeToGoTowardsAWaypoint) {
   EXPECT_EQ(v.GetXTE(), DBL_MAX);
 }
 
+TEST_F(VesselTest, WhatTheVesselDoesNotKnowIsDblMaxFromTheStart) {
+  // The target record's own marks (-1, a range of 0) never show: a new
+  // vessel and one reset after a fix give DBL_MAX for each.
+  CVessel fresh;
+  CVessel reset;
+  reset.SetPosition(Geo(50, -4));
+  reset.SetHeading(1.0);
+  reset.SetCOG(0.5);
+  reset.SetSOG(6.0);
+  reset.SetBearing(2.0);
+  reset.SetRange(900.0);
+  reset.Reset(1);
+  for (const CVessel* v : {&fresh, &reset}) {
+    EXPECT_EQ(v->GetHeading(), DBL_MAX);
+    EXPECT_EQ(v->GetCOG(), DBL_MAX);
+    EXPECT_EQ(v->GetSOG(), DBL_MAX);
+    EXPECT_EQ(v->GetBearing(), DBL_MAX);
+    EXPECT_EQ(v->GetRange(), DBL_MAX);
+  }
+}
+
 TEST_F(VesselTest, CrossTrackErrorAlarmAndSteerDirection) {
   // Leg from the origin 50 N 4 W due north to 50 20 N 4 W; the vessel abeam
   // it at 50 10 N, east (right of the leg) or west of it.
