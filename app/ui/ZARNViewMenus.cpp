@@ -491,8 +491,7 @@ void CZARNView::OnRButtonDown(unsigned, CPoint point) {
 void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
   if (!GetDocument()) return;
   if (type != CHART_OBJECT_NONE && HasCapture()) {
-    ReleaseCapture();
-    releaseMouse();
+    LetGoToolCapture();
   }
   switch (type) {
     case CHART_OBJECT_NONE:
