@@ -7,6 +7,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
+#include "foundation/PositionText.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/VesselTrack.h"
@@ -152,8 +153,8 @@ std::string ListNumberText(int index) { return Format("%05d", index + 1); }
 // --- row texts --------------------------------------------------------------
 
 std::array<std::string, 4> WaypointRowTexts(int index, const CWaypoint& w) {
-  return {ListNumberText(index), w.m_sName, FormatAngle(w.m_Position.y, kListLatitudeFormat),
-          FormatAngle(w.m_Position.x, kListLongitudeFormat)};
+  return {ListNumberText(index), w.m_sName, FormatPositionAngle(w.m_Position.y, kListLatitudeFormat),
+          FormatPositionAngle(w.m_Position.x, kListLongitudeFormat)};
 }
 
 std::array<std::string, 4> RouteRowTexts(int index, const CRoute& r) {
@@ -238,8 +239,8 @@ std::vector<std::string> LogRowTexts(const CLogEntry& e) {
     TimeValueToDayOfYear(e.m_dTime, &day, &year, &seconds);
     t[0] = FormatTimeValue(seconds, 1);
   }
-  t[1] = e.m_Position.y == DBL_MAX ? none : FormatAngle(e.m_Position.y, kListLatitudeFormat);
-  t[2] = e.m_Position.x == DBL_MAX ? none : FormatAngle(e.m_Position.x, kListLongitudeFormat);
+  t[1] = e.m_Position.y == DBL_MAX ? none : FormatPositionAngle(e.m_Position.y, kListLatitudeFormat);
+  t[2] = e.m_Position.x == DBL_MAX ? none : FormatPositionAngle(e.m_Position.x, kListLongitudeFormat);
   auto bearing = [&](double b) {
     if (b == DBL_MAX) return none;
     const std::string s = FormatBearing(b, position, 1);

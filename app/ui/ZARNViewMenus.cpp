@@ -25,6 +25,7 @@
 #include "foundation/ChartCatalogue.h"
 #include "foundation/DateTime.h"
 #include "foundation/MagVar.h"
+#include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
 #include "widgets/ChartInstallMessages.h"
@@ -1241,8 +1242,8 @@ void CZARNView::OpenChartItem(int type, int index, bool markViewed) {
 
 std::string FormatMagneticVariationText(const tagXY& position, double declination) {
   const double degrees = declination * 57.2957795131;
-  const std::string where = FormatAngle(position.y, ANGLE_LATITUDE_DM) + ", " +
-                            FormatAngle(position.x, ANGLE_LONGITUDE_DM);
+  const std::string where = FormatPositionAngle(position.y, ANGLE_LATITUDE_DM) + ", " +
+                            FormatPositionAngle(position.x, ANGLE_LONGITUDE_DM);
   const std::string value =
       Format("%.1lf%s", std::fabs(degrees), "\xC2\xB0") + (degrees >= 0 ? " E" : " W");
   return Format(LoadResString(64182).c_str(), where.c_str(), value.c_str());
