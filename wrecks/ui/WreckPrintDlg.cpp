@@ -376,5 +376,9 @@ bool CWreckSplash::OnInitDialog() {
   m_pAccept->setFont(buttons);
   m_pDecline->setFont(buttons);
   m_pNotice->setText(QString::fromUtf8(m_NoticeTxt));
+  // The whole notice shows: the window is laid out again for the text.
+  m_pNotice->setMinimumWidth(480);
+  m_pNotice->setMinimumHeight(m_pNotice->heightForWidth(480));
+  adjustSize();
   return true;
 }
