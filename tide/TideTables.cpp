@@ -110,9 +110,10 @@ void DrawDay(CDC* dc, const CRect& row, int day, int month, int year, CTideEngin
 
 void DrawMonth(CDC* dc, const CRect& column, int month, int year, CTideEngine* engine,
                const CTidalPort* port) {
-  const int headingHeight = column.Height() * 4 / 147;
+  // The month's name and the column headings each have a line of their own.
+  const int headingHeight = column.Height() * 9 / 147;
   const CRect heading(column.left, column.top, column.right, column.top + headingHeight);
-  const int upper = heading.Height() / 2;
+  const int upper = heading.Height() * 11 / 20;
   Text(dc, kMonthNames[month - 1],
        CRect(heading.left, heading.top, heading.right, heading.top + upper), DT_CENTER, 1.2, 600);
   const CRect sub(heading.left, heading.top + upper, heading.right, heading.bottom);
