@@ -190,8 +190,8 @@ QAction* CMDIFrameWnd::CreateCommandAction(uint32_t id, const std::string& text,
   auto* a = new QAction(ToQString(nl == std::string::npos ? t : t.substr(0, nl)), parent);
   a->setProperty("commandId", id);
   a->setIcon(GetCommandIcon(id));
-  // A menu item made here names its command as well.
-  if (!text.empty() && nl == std::string::npos) {
+  // A menu item made here names its command too, unless a menu already has.
+  if (!text.empty() && nl == std::string::npos && !m_menuTexts.count(id)) {
     const std::string words = MenuWords(text);
     if (!words.empty()) m_menuTexts[id] = words;
   }
@@ -262,22 +262,26 @@ void CMDIFrameWnd::SetCommandText(uint32_t id, const std::string& text) {
 
 void CMDIFrameWnd::AddMenuTexts(const std::vector<CMenuItem>& menu) {
   std::vector<uint32_t> added;
-  std::function<void(const std::vector<CMenuItem>&)> walk = [&](const auto& items) {
+  // An item of a submenu is named with the submenu ("Add Route: By Mouse");
+  // the menu bar's own titles are left out.
+  std::function<void(const std::vector<CMenuItem>&, const std::string&)> walk =
+      [&](const auto& items, const std::string& within) {
     for (const CMenuItem& item : items) {
       if (!item.items.empty()) {
-        walk(item.items);
+        walk(item.items, &items == &menu ? std::string() : MenuWords(item.text));
         continue;
       }
       if (item.id == 0) continue;
-      const std::string words = MenuWords(item.text);
+      std::string words = MenuWords(item.text);
       if (words.empty()) continue;
+      if (!within.empty()) words = within + ": " + words;
       std::string& known = m_menuTexts[item.id];
       if (known == words) continue;
       known = words;
       added.push_back(item.id);
     }
   };
-  walk(menu);
+  walk(menu, std::string());
   for (uint32_t id : added)
     for (QAction* a : ActionsOf(id)) ApplyCommandTips(a);
 }
