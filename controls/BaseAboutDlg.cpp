@@ -1,9 +1,13 @@
 #include "controls/BaseAboutDlg.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/ControlsStrings.h"
 #include "platform/core/Text.h"
@@ -11,10 +15,20 @@
 
 CBaseAboutDlg::CBaseAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  layout->addLayout(row);
+  // The program's icon beside the texts.
+  auto* icon = new QLabel(this);
+  icon->setObjectName("icon");
+  const QIcon windowIcon = parent ? parent->window()->windowIcon() : QApplication::windowIcon();
+  if (!windowIcon.isNull()) icon->setPixmap(windowIcon.pixmap(64, 64));
+  icon->setAlignment(Qt::AlignTop);
+  icon->setVisible(!windowIcon.isNull());
+  row->addWidget(icon);
   m_text = new QLabel(this);
   m_text->setObjectName("text");
   m_text->setTextFormat(Qt::PlainText);
-  layout->addWidget(m_text);
+  row->addWidget(m_text, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -30,8 +44,19 @@ void CBaseAboutDlg::SetContent(const VersionRecord& v, const std::string& licens
               v.prerelease ? " (pre-release)" : "");
   if (v.description && *v.description) t += std::string(v.description) + "\n";
   if (v.copyright && *v.copyright) t += std::string(v.copyright) + "\n";
-  if (v.company && *v.company) t += std::string(v.company) + "\n";
-  if (!licensee.empty()) t += "\n" + licensee + "\n";
+  // The company once: not again when the copyright line names it.
+  if (v.company && *v.company && t.find(v.company) == std::string::npos)
+    t += std::string(v.company) + "\n";
+  // The licensee's lines, less any already shown.
+  std::string extra;
+  size_t start = 0;
+  while (start <= licensee.size() && !licensee.empty()) {
+    const size_t end = std::min(licensee.find('\n', start), licensee.size());
+    const std::string line = licensee.substr(start, end - start);
+    if (line.empty() || t.find(line + "\n") == std::string::npos) extra += line + "\n";
+    start = end + 1;
+  }
+  if (!extra.empty() && extra.find_first_not_of('\n') != std::string::npos) t += "\n" + extra;
   while (!t.empty() && t.back() == '\n') t.pop_back();
   m_text->setText(ToQString(t));
 }

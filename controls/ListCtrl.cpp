@@ -170,7 +170,11 @@ void CListCtrl::SetSortArrow(int col, int direction) {
     return;
   }
   header->setSortIndicatorShown(true);
-  header->setSortIndicator(col, direction > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  // The lists show an up arrow for ascending and a down arrow for
+  // descending. Qt's header draws Qt::AscendingOrder as a down arrow (and
+  // DescendingOrder as an up one) on Linux, so the order is given the other
+  // way round; GetSortArrowDirection keeps the list's own direction.
+  header->setSortIndicator(col, direction > 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 int CListCtrl::InsertItem(int row, const std::string& text, int image) {

@@ -17,6 +17,7 @@ std::function<bool(QPrinter*, QWidget*)>& DialogHook() {
 bool RunSetupDialog(QPrinter* printer, QWidget* parent) {
   tagPrintDialogOptions options;
   options.title = "Print Setup";
+  options.acceptText = "OK";
   return RunPrintDialog(printer, parent, std::string(), options);
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
+#include "foundation/PositionText.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/VesselTrack.h"
@@ -180,9 +181,9 @@ constexpr tagObjectColumn<CWaypoint> kWaypointColumns[] = {
     {{"No.", LIST_COMPARE_NUMBER, true, nullptr, 40}, NumberText<CWaypoint>},
     {{"Name", LIST_COMPARE_WAYPOINT_NAME, true, nullptr, 40}, NameText<CWaypoint>},
     {{"Latitude", LIST_COMPARE_LATITUDE, false, kLatitudeSample, 40},
-     [](int, const CWaypoint& w) { return FormatAngle(w.m_Position.y, kListLatitudeFormat); }},
+     [](int, const CWaypoint& w) { return FormatPositionAngle(w.m_Position.y, kListLatitudeFormat); }},
     {{"Longitude", LIST_COMPARE_LONGITUDE, false, kLongitudeSample, 40},
-     [](int, const CWaypoint& w) { return FormatAngle(w.m_Position.x, kListLongitudeFormat); }},
+     [](int, const CWaypoint& w) { return FormatPositionAngle(w.m_Position.x, kListLongitudeFormat); }},
 };
 
 constexpr tagObjectColumn<CRoute> kRouteColumns[] = {
@@ -324,8 +325,8 @@ std::vector<std::string> LogRowTexts(const CLogEntry& e) {
     TimeValueToDayOfYear(e.m_dTime, &day, &year, &seconds);
     t[0] = FormatTimeValue(seconds, 1);
   }
-  t[1] = e.m_Position.y == DBL_MAX ? none : FormatAngle(e.m_Position.y, kListLatitudeFormat);
-  t[2] = e.m_Position.x == DBL_MAX ? none : FormatAngle(e.m_Position.x, kListLongitudeFormat);
+  t[1] = e.m_Position.y == DBL_MAX ? none : FormatPositionAngle(e.m_Position.y, kListLatitudeFormat);
+  t[2] = e.m_Position.x == DBL_MAX ? none : FormatPositionAngle(e.m_Position.x, kListLongitudeFormat);
   auto bearing = [&](double b) {
     if (b == DBL_MAX) return none;
     const std::string s = FormatBearing(b, position, 1);

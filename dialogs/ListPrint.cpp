@@ -1,5 +1,6 @@
 #include "dialogs/ListPrint.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/core/DC.h"
@@ -9,6 +10,9 @@ namespace {
 constexpr double kInchPerMm = 0.03937007874015748;
 // The printed lists' face (a Swiss face that every Linux desktop has).
 constexpr const char* kFace = "DejaVu Sans";
+// The smallest type a list is printed in: below it a table is printed in
+// bands of columns instead of shrinking further.
+constexpr int kMinimumPoints = kListMinimumPoints;
 
 CFont ListFont(CDC* dc, int points, int weight) {
   return CFont(kFace, points * dc->GetDeviceCaps(LOGPIXELSY) / 72, weight);
@@ -31,7 +35,76 @@ void Line(CDC* dc, const CPen& pen, int x1, int y1, int x2, int y2) {
   dc->LineTo(x2, y2);
 }
 
+
+// The widest title line, the widest text of each column (its index: a
+// heading below the column count, else the cell index plus the column count)
+// measured at 12 points, and the largest size from 12 down to 3 points at
+// which the title and the columns side by side fit the width (3 when none).
+int FitFontSize(CDC* dc, int W, const std::vector<std::string>& titleLines,
+                const std::vector<std::string>& headings, const std::vector<std::string>& cells,
+                size_t rows, std::vector<int>* widest, std::string* titleLineOut,
+                std::string* columnTestOut) {
+  const size_t columns = headings.size();
+  auto textAt = [&](size_t index) -> const std::string& {
+    return index < columns ? headings[index] : cells[index - columns];
+  };
+  size_t titleWidest = 0;
+  dc->SelectFont(ListFont(dc, 12, 700));
+  int best = -1;
+  for (size_t i = 0; i < titleLines.size(); ++i) {
+    const int w = Measure(dc, titleLines[i]).cx;
+    if (w > best) {
+      best = w;
+      titleWidest = i;
+    }
+  }
+  const std::string titleLine = titleLines.empty() ? std::string() : titleLines[titleWidest];
+  const std::string titleTest = "  " + titleLine + "  ";
+  dc->SelectFont(ListFont(dc, 12, 500));
+  std::string columnTest;
+  for (size_t c = 0; c < columns; ++c) {
+    int most = Measure(dc, headings[c]).cx;
+    (*widest)[c] = int(c);
+    for (size_t r = 0; r < rows; ++r) {
+      const int w = Measure(dc, cells[r * columns + c]).cx;
+      if (w > most) {
+        most = w;
+        (*widest)[c] = int(r * columns + c + columns);
+      }
+    }
+    columnTest += "  " + textAt(size_t((*widest)[c])) + "  ";
+  }
+  int size = 3;
+  for (int s = 12; s >= 3; --s) {
+    dc->SelectFont(ListFont(dc, s, 600));
+    const int tw = titleLines.empty() ? 0 : Measure(dc, titleTest).cx;
+    dc->SelectFont(ListFont(dc, s, 500));
+    const int cw = Measure(dc, columnTest).cx;
+    if (tw <= W && cw <= W) {
+      size = s;
+      break;
+    }
+  }
+  if (titleLineOut) *titleLineOut = titleLine;
+  if (columnTestOut) *columnTestOut = columnTest;
+  return size;
+}
+
+int UsableWidth(CDC* dc) {
+  const int mx = int(dc->GetDeviceCaps(LOGPIXELSX) * 0.3 * kInchPerMm);
+  return dc->GetDeviceCaps(HORZRES) - 2 * mx;
+}
+
 }  // namespace
+
+int ListTableFontSize(CDC* dc, const std::vector<std::string>& titleLines,
+                      const std::vector<std::string>& headings,
+                      const std::vector<std::string>& cells) {
+  if (!dc || headings.empty()) return 12;
+  std::vector<int> widest(headings.size(), 0);
+  return FitFontSize(dc, UsableWidth(dc), titleLines, headings, cells,
+                     cells.size() / headings.size(), &widest, nullptr, nullptr);
+}
 
 std::string ExpandTabs(const std::string& text) {
   if (text.find('\t') == std::string::npos) return text;
@@ -79,50 +152,15 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
   const int H = dc->GetDeviceCaps(VERTRES) - 2 * my;
   const int separator = int(dpiX * 0.1 * kInchPerMm);
 
+  // The largest size that fits, never below the smallest readable size: a
+  // table wider than that is printed in bands of columns.
+  std::string titleLine, columnTest;
+  const int size = std::max(kMinimumPoints, FitFontSize(dc, W, titleLines, headings, cells, rows,
+                                                        &widest, &titleLine, &columnTest));
+  const std::string titleTest = "  " + titleLine + "  ";
   auto textAt = [&](size_t index) -> const std::string& {
     return index < columns ? headings[index] : cells[index - columns];
   };
-
-  // Widest title line and widest text of each column at 12 points.
-  size_t titleWidest = 0;
-  dc->SelectFont(ListFont(dc, 12, 700));
-  int best = -1;
-  for (size_t i = 0; i < titleLines.size(); ++i) {
-    const int w = Measure(dc, titleLines[i]).cx;
-    if (w > best) {
-      best = w;
-      titleWidest = i;
-    }
-  }
-  const std::string titleLine = titleLines.empty() ? std::string() : titleLines[titleWidest];
-  const std::string titleTest = "  " + titleLine + "  ";
-  dc->SelectFont(ListFont(dc, 12, 500));
-  std::string columnTest;
-  for (size_t c = 0; c < columns; ++c) {
-    int most = Measure(dc, headings[c]).cx;
-    widest[c] = int(c);
-    for (size_t r = 0; r < rows; ++r) {
-      const int w = Measure(dc, cells[r * columns + c]).cx;
-      if (w > most) {
-        most = w;
-        widest[c] = int(r * columns + c + columns);
-      }
-    }
-    columnTest += "  " + textAt(size_t(widest[c])) + "  ";
-  }
-
-  // The largest size that fits.
-  int size = 3;
-  for (int s = 12; s >= 3; --s) {
-    dc->SelectFont(ListFont(dc, s, 600));
-    const int tw = titleLines.empty() ? 0 : Measure(dc, titleTest).cx;
-    dc->SelectFont(ListFont(dc, s, 500));
-    const int cw = Measure(dc, columnTest).cx;
-    if (tw <= W && cw <= W) {
-      size = s;
-      break;
-    }
-  }
   const CFont titleFont = ListFont(dc, size, 600);
   const CFont headingFont = ListFont(dc, size, 500);
   const CFont cellFont = ListFont(dc, size, 300);
@@ -134,8 +172,29 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
   const int h = Measure(dc, columnTest).cy;
   const int sp = Measure(dc, "  ").cx;
   for (size_t c = 0; c < columns; ++c) width[c] = Measure(dc, textAt(size_t(widest[c]))).cx;
-  int X = mx;
-  for (size_t c = 0; c < columns; ++c) X += width[c] + 2 * sp;
+  // Bands of columns that fit the width side by side (one band when the
+  // table fits); a band after the first repeats the first column, so that
+  // each row can be found again.
+  std::vector<std::vector<size_t>> bands;
+  {
+    std::vector<size_t> band;
+    int used = 0;
+    for (size_t c = 0; c < columns; ++c) {
+      const int w = width[c] + 2 * sp;
+      if (!band.empty() && used + w > W) {
+        bands.push_back(band);
+        band.clear();
+        used = 0;
+        if (width[0] + 2 * sp + w <= W) {
+          band.push_back(0);
+          used = width[0] + 2 * sp;
+        }
+      }
+      band.push_back(c);
+      used += w;
+    }
+    bands.push_back(band);
+  }
 
   const CPen vertical(PS_SOLID, mx, RGB(0, 0, 0));
   const CPen horizontal(PS_SOLID, my, RGB(0, 0, 0));
@@ -143,8 +202,11 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
 
   // Lays one page out from row `first`; draws it when `draw`. Returns the
   // row after the page's last.
-  auto layoutPage = [&](size_t first, bool titleBlock, bool draw) -> size_t {
+  auto layoutPage = [&](const std::vector<size_t>& band, size_t first, bool titleBlock,
+                        bool draw) -> size_t {
     CDC* pdc = device->GetDC();
+    int X = mx;
+    for (size_t c : band) X += width[c] + 2 * sp;
     if (draw) {
       pdc->SetTextColor(RGB(0, 0, 0));
       pdc->SetTextAlign(TA_LEFT | TA_TOP);
@@ -175,7 +237,7 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
     if (draw) {
       pdc->SelectFont(headingFont);
       int x = mx + sp;
-      for (size_t c = 0; c < columns; ++c) {
+      for (size_t c : band) {
         Out(pdc, x, y, headings[c]);
         x += width[c] + 2 * sp;
       }
@@ -188,7 +250,7 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
     auto drawRow = [&]() {
       if (draw) {
         int x = mx + sp;
-        for (size_t c = 0; c < columns; ++c) {
+        for (size_t c : band) {
           Out(pdc, x, y, cells[row * columns + c]);
           x += width[c] + 2 * sp;
         }
@@ -205,8 +267,8 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
       Line(pdc, horizontal, mx, top, X, top);
       Line(pdc, horizontal, mx, bottom, X, bottom);
       int x = mx;
-      for (size_t c = 0; c + 1 < columns; ++c) {
-        x += width[c] + 2 * sp;
+      for (size_t i = 0; i + 1 < band.size(); ++i) {
+        x += width[band[i]] + 2 * sp;
         Line(pdc, separatorPen, x, top, x, bottom);
       }
     }
@@ -218,25 +280,28 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
   const int runs = collate ? copies : 1;
   const int repeats = collate ? 1 : copies;
   for (int run = 0; run < runs && !stop; ++run) {
-    size_t row = 0;
     int page = 1;
-    do {
-      size_t next = row;
-      for (int k = 0; k < repeats && !stop; ++k) {
-        const bool print = page >= firstPage;
-        if (print && !device->StartPage()) {
-          device->EndDoc();
-          return 0;
+    for (const std::vector<size_t>& band : bands) {
+      size_t row = 0;
+      do {
+        size_t next = row;
+        for (int k = 0; k < repeats && !stop; ++k) {
+          const bool print = page >= firstPage;
+          if (print && !device->StartPage()) {
+            device->EndDoc();
+            return 0;
+          }
+          next = layoutPage(band, row, page == 1, print);
+          if (print && !device->EndPage()) {
+            result = 0;
+            stop = true;
+          }
         }
-        next = layoutPage(row, page == 1, print);
-        if (print && !device->EndPage()) {
-          result = 0;
-          stop = true;
-        }
-      }
-      row = next;
-      ++page;
-    } while (!stop && row < rows && (lastPage == -1 || page <= lastPage));
+        row = next;
+        ++page;
+      } while (!stop && row < rows && (lastPage == -1 || page <= lastPage));
+      if (stop || (lastPage != -1 && page > lastPage)) break;
+    }
   }
   if (!device->EndDoc()) result = 0;
   return result;

@@ -2,7 +2,9 @@
 // The paged table printer every printed list goes through (waypoint and log
 // lists, route pages, chart list): a framed title block on the first page,
 // then a ruled table of text columns with the headings repeated on every
-// page, in the largest font from 12 down to 3 points that fits the width.
+// page, in the largest font from 12 points down to readable type (9-point
+// cells, 7-point type) that fits the width; a wider table is printed in
+// bands of columns.
 // The device is a print job (the Qt printer in the program, a recording
 // drawing context in tests).
 #include <string>
@@ -34,6 +36,18 @@ class CListPrintDevice {
 int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int copies, bool collate,
                    const std::string& documentName, const std::vector<std::string>& titleLines,
                    const std::vector<std::string>& headings, const std::vector<std::string>& cells);
+
+// The size in points (12 down to 3) at which the title and the table's
+// columns fit side by side across the device's usable width. Lists are
+// printed no smaller than kListMinimumPoints: a narrower fit is printed in bands of
+// columns (each later band repeating the first column), so a caller may
+// turn the page across first.
+// The sizes are cell heights (ascent and descent; the face's line is about
+// 1.2 em): 9-point cells give type of at least 7 points.
+constexpr int kListMinimumPoints = 9;
+int ListTableFontSize(CDC* dc, const std::vector<std::string>& titleLines,
+                      const std::vector<std::string>& headings,
+                      const std::vector<std::string>& cells);
 
 // Tabs expanded to blanks at stops every eight characters.
 std::string ExpandTabs(const std::string& text);

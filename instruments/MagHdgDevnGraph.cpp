@@ -132,13 +132,19 @@ int CMagHdgDevnGraph::Draw(CDC* dc, const CRect& rect) const {
   std::string title = LoadOrukString(21609);
   dc->DrawText(title, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   r.left += dc->GetTextExtent(title).cx + ave / 2;
-  r.right -= 2 * ave;
+  // Room for half of the last heading label ("360°"), centred on the end
+  // of the axis, and a little more.
+  r.right -= std::max(2 * ave, dc->GetTextExtent("360\xC2\xB0").cx / 2 + ave / 2);
   CRect top = r;
   dc->DrawText(LoadOrukString(21613), top, DT_CENTER | DT_TOP | DT_SINGLELINE);
 
-  const int maxWhole = static_cast<int>(m_maxDeviation);
+  // The scale runs to the next whole degree above the largest deviation, so
+  // that its labels name the ends of the axis and the curve stays inside
+  // them (a -3.7 entry scales to plus and minus 4 degrees).
+  const double scaleMax = m_maxDeviation > 0 ? std::ceil(m_maxDeviation - 1e-9) : 0.0;
+  const int maxWhole = static_cast<int>(scaleMax);
   const std::string maxText = Format("%d\xC2\xB0", maxWhole);
-  const std::string minText = Format("%d\xC2\xB0", static_cast<int>(-m_maxDeviation));
+  const std::string minText = Format("%d\xC2\xB0", -maxWhole);
   CRect t = r;
   dc->DrawText(maxText, t, DT_LEFT | DT_TOP | DT_SINGLELINE);
   t = r;
@@ -160,7 +166,7 @@ int CMagHdgDevnGraph::Draw(CDC* dc, const CRect& rect) const {
   const int plotLeft = r.left + 4;
 
   const double xScale = (r.right - plotLeft) / 360.0;
-  const double yScale = r.Height() / (2.0 * m_maxDeviation);
+  const double yScale = scaleMax > 0 ? r.Height() / (2.0 * scaleMax) : 0.0;
   auto x = [&](double heading) { return plotLeft + Round(xScale * heading); };
 
   for (int h = 90; h <= 360; h += 90) {

@@ -7,6 +7,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
+#include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/Route.h"
@@ -19,8 +20,8 @@ std::string FormatPlanTotalTime(double seconds, bool print, const std::string& n
   const long long rest = total % 1440;
   const long long hours = rest / 60, minutes = rest % 60;
   if (print) return Format("%lldd %lldh %lldm", days, hours, minutes);
-  std::string text = days > 0 ? Format("%02lldd ", days) : std::string();
-  return text + Format("%02lldh %02lldm", hours, minutes);
+  // Days always, as the "(dd, hh, mm)" beside the value says.
+  return Format("%02lldd %02lldh %02lldm", days, hours, minutes);
 }
 
 std::string FormatTidalSet(double degrees) {
@@ -69,8 +70,8 @@ std::array<std::string, 6> RouteWaypointRowTexts(const CRoute& route, int i,
   const CWaypoint& w = p->m_Waypoint;
   t[0] = Format("%05d", i + 1);
   t[1] = w.m_sName;
-  t[2] = FormatAngle(w.m_Position.y, ANGLE_LATITUDE_DM);
-  t[3] = FormatAngle(w.m_Position.x, ANGLE_LONGITUDE_DM);
+  t[2] = FormatPositionAngle(w.m_Position.y, ANGLE_LATITUDE_DM);
+  t[3] = FormatPositionAngle(w.m_Position.x, ANGLE_LONGITUDE_DM);
   if (i + 1 < route.GetCount()) {
     const double lat = w.m_Position.y;
     t[4] = FormatDistance(p->m_dLegDistance, 0, &lat);
@@ -99,10 +100,10 @@ std::vector<std::string> PassagePlanPageRow(const CRoute& route, const CPassageP
   const CRouteWaypoint* to = route.GetRouteWaypoint(leg + 2);
   if (!l || !from || !to) return row;
   row.push_back(Format("%05d", leg + 1));
-  row.push_back(FormatAngle(from->m_Waypoint.m_Position.y, ANGLE_LATITUDE_DM));
-  row.push_back(FormatAngle(from->m_Waypoint.m_Position.x, ANGLE_LONGITUDE_DM));
-  row.push_back(FormatAngle(to->m_Waypoint.m_Position.y, ANGLE_LATITUDE_DM));
-  row.push_back(FormatAngle(to->m_Waypoint.m_Position.x, ANGLE_LONGITUDE_DM));
+  row.push_back(FormatPositionAngle(from->m_Waypoint.m_Position.y, ANGLE_LATITUDE_DM));
+  row.push_back(FormatPositionAngle(from->m_Waypoint.m_Position.x, ANGLE_LONGITUDE_DM));
+  row.push_back(FormatPositionAngle(to->m_Waypoint.m_Position.y, ANGLE_LATITUDE_DM));
+  row.push_back(FormatPositionAngle(to->m_Waypoint.m_Position.x, ANGLE_LONGITUDE_DM));
   row.push_back(FormatPlanDateTime(l->endTime, 0, 0, "  "));
   if (PassagePlanUsesTides(plan)) {
     row.push_back(FormatBearing(l->course, &to->m_Waypoint.m_Position, 1));
@@ -157,11 +158,11 @@ tagPassagePlanPrint BuildPassagePlanPrint(const CRoute& route, const CPassagePla
     const CWaypoint& tw = to->m_Waypoint;
     p.cells.push_back(Format("%d", n));
     p.cells.push_back(fw.m_sName);
-    p.cells.push_back(FormatAngle(fw.m_Position.y, ANGLE_LATITUDE_DM));
-    p.cells.push_back(FormatAngle(fw.m_Position.x, ANGLE_LONGITUDE_DM));
+    p.cells.push_back(FormatPositionAngle(fw.m_Position.y, ANGLE_LATITUDE_DM));
+    p.cells.push_back(FormatPositionAngle(fw.m_Position.x, ANGLE_LONGITUDE_DM));
     p.cells.push_back(tw.m_sName);
-    p.cells.push_back(FormatAngle(tw.m_Position.y, ANGLE_LATITUDE_DM));
-    p.cells.push_back(FormatAngle(tw.m_Position.x, ANGLE_LONGITUDE_DM));
+    p.cells.push_back(FormatPositionAngle(tw.m_Position.y, ANGLE_LATITUDE_DM));
+    p.cells.push_back(FormatPositionAngle(tw.m_Position.x, ANGLE_LONGITUDE_DM));
     const double toLat = tw.m_Position.y;
     p.cells.push_back(FormatDistance(from->m_dLegDistance, 1, &toLat));
     p.cells.push_back(FormatBearing(from->m_dBearing, &tw.m_Position, 1));

@@ -195,6 +195,7 @@ void CTideEngine::LoadYear(int year) {
   m_neighbourYear[0] = m_neighbourYear[1] = 0;
   m_neighbourSprings[0].clear();
   m_neighbourSprings[1].clear();
+  m_notices.clear();
   ReadAnglesAndFactors(year);
   ReadMoonPhases(year);
   ReadPorts(year);
@@ -220,15 +221,26 @@ void CTideEngine::ReadAnglesAndFactors(int year) {
   m_factors.clear();
   std::vector<uint8_t> bytes = ReadFileBytes("TAF", year);
   m_factors.reserve(bytes.size() / tidefile::kTafRecordSize);
-  ForEachRecord(bytes, tidefile::kTafRecordSize, [this](uint8_t* rec) {
+  const std::string file = GetTideDataFileName("TAF", year);
+  int badDays = 0, firstBad = 0;
+  ForEachRecord(bytes, tidefile::kTafRecordSize, [&](uint8_t* rec) {
     TidalFactorDef f{};
     double v[8];
     for (int i = 0; i < 8; ++i) v[i] = GetDouble(rec + 8 * i);
     f = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+    // Angles are degrees and factors near 1: anything else is no data.
+    if (!AllWithin(v, 8, 1e5)) {
+      if (badDays++ == 0) firstBad = int(m_factors.size()) + 1;
+    }
     // Kept in place even when not finite (the days after it keep their
     // records); the days using it have no height.
     m_factors.push_back(f);
   });
+  if (badDays > 0)
+    m_notices.push_back(Format("%s: the tidal angles and factors of %d day%s (the first day %d) "
+                               "are not usable numbers; no heights are predicted for %s.",
+                               file.c_str(), badDays, badDays == 1 ? "" : "s", firstBad,
+                               badDays == 1 ? "that day" : "those days"));
 }
 
 void CTideEngine::ReadMoonPhases(int year) {
@@ -247,18 +259,36 @@ void CTideEngine::ReadPorts(int year) {
   DeletePorts();
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(PortFileName(year), &bytes, kMaxFileBytes)) bytes.clear();
-  ForEachRecord(bytes, tidefile::kPortRecordSize, [this](uint8_t* rec) {
+  const std::string file = PortFileName(year);
+  ForEachRecord(bytes, tidefile::kPortRecordSize, [&](uint8_t* rec) {
     double v[15];
     for (int i = 0; i < 15; ++i) v[i] = GetDouble(rec + tidefile::kPortDoublesOffset + 8 * i);
-    if (!AllFinite(v, 15)) return;  // a port without usable constants
+    // The texts are decoded in place: once, here.
+    const std::string number = tidefile::DecodeTextField(rec, tidefile::kPortNumberWidth);
+    const std::string name =
+        tidefile::DecodeTextField(rec + tidefile::kPortNameOffset, tidefile::kPortNameWidth);
+    const std::string named =
+        Format("Tide port %s \"%s\" in %s", number.c_str(), name.c_str(), file.c_str());
+    if (!AllFinite(v, 15)) {  // a port without usable constants
+      m_notices.push_back(named + " was left out: its tidal constants are not numbers.");
+      return;
+    }
     // Mean level Z0 and the amplitudes H of M2, S2, K1 and O1.
     const double levels[5] = {v[2], v[4], v[6], v[8], v[10]};
-    if (!AllWithin(levels, 5, kMaxConstant)) return;
+    if (!AllWithin(levels, 5, kMaxConstant)) {
+      static const char* const kWhat[5] = {"mean level Z0", "amplitude of M2", "amplitude of S2",
+                                           "amplitude of K1", "amplitude of O1"};
+      int k = 0;
+      while (k < 4 && std::fabs(levels[k]) <= kMaxConstant) ++k;
+      m_notices.push_back(named + Format(" was left out: its %s of %g m is beyond any tide "
+                                         "(at most %g m).",
+                                         kWhat[k], levels[k], kMaxConstant));
+      return;
+    }
     auto* port = new CTidalPort;
     port->Clear();
-    port->m_number = tidefile::DecodeTextField(rec, tidefile::kPortNumberWidth);
-    port->m_name =
-        tidefile::DecodeTextField(rec + tidefile::kPortNameOffset, tidefile::kPortNameWidth);
+    port->m_number = number;
+    port->m_name = name;
     port->m_country =
         tidefile::DecodeTextField(rec + tidefile::kCountryOffset, tidefile::kCountryWidth);
     port->m_longitude = v[0] * kDegToRad;

@@ -97,6 +97,10 @@ class CTideEngine {
   const std::vector<CTidalPort*>& GetPorts() const { return m_ports; }
   int GetPortCount() const { return static_cast<int>(m_ports.size()); }
   const std::vector<TidalFactorDef>& GetTidalFactors() const { return m_factors; }
+  // What the last reading of the year's files left out and why, one
+  // sentence each naming the file (a port skipped for constants no tide has,
+  // days without usable factors). Empty when everything was read.
+  const std::vector<std::string>& GetDataNotices() const { return m_notices; }
   const std::vector<MoonPhaseDef>& GetMoonPhases() const { return m_moonPhases; }
 
  private:
@@ -123,6 +127,7 @@ class CTideEngine {
   int m_daylightSavingMode = DST_MODE_OFF;
   bool m_displayPorts = false;
   std::vector<TidalFactorDef> m_factors;
+  std::vector<std::string> m_notices;
   std::vector<MoonPhaseDef> m_moonPhases;
   std::vector<int> m_springDates;
   std::vector<CTidalPort*> m_ports;

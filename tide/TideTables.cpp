@@ -37,12 +37,12 @@ void Text(CDC* dc, const std::string& text, const CRect& r, unsigned align, doub
 }
 
 // The moon symbol: 1 New (filled), 2 First Quarter (right half filled),
-// 3 Full (open), 4 Last Quarter (left half filled); right-aligned in r.
+// 3 Full (open), 4 Last Quarter (left half filled); centred in its own cell r.
 void MoonSymbol(CDC* dc, int phase, const CRect& r) {
   if (phase < 1 || phase > 4) return;
-  const int d = std::max(2, std::min(r.Height() * 3 / 5, r.Width()));
-  const int right = r.right, top = r.top + (r.Height() - d) / 2;
-  const CRect box(right - d, top, right, top + d);
+  const int d = std::max(2, std::min(r.Height() * 3 / 5, r.Width() * 4 / 5));
+  const int left = r.left + (r.Width() - d) / 2, top = r.top + (r.Height() - d) / 2;
+  const CRect box(left, top, left + d, top + d);
   const CPen oldPen = dc->SelectPen(CPen(PS_SOLID, std::max(1, d / 12), RGB(0, 0, 0)));
   const CBrush oldBrush =
       dc->SelectBrush(phase == 1 ? CBrush(RGB(0, 0, 0)) : CBrush(RGB(255, 255, 255)));
@@ -65,60 +65,86 @@ void MoonSymbol(CDC* dc, int phase, const CRect& r) {
   dc->SelectPen(oldPen);
 }
 
+// The columns of a month, in thousandths of its width: the day number, the
+// weekday, the moon symbol, then four events, each a time and a height
+// right-aligned in boxes of their own with a gap before the next event.
+struct MonthColumns {
+  CRect dayNumber, weekday, moon;
+  CRect time[4], height[4];
+};
+
+MonthColumns ColumnsOf(const CRect& row) {
+  const int w = row.Width();
+  auto at = [&](int from, int to) {
+    return CRect(row.left + w * from / 1000, row.top, row.left + w * to / 1000, row.bottom);
+  };
+  MonthColumns c;
+  c.dayNumber = at(0, 85);
+  c.weekday = at(110, 190);
+  c.moon = at(195, 255);
+  for (int i = 0; i < 4; ++i) {
+    const int left = 260 + i * 185;
+    c.time[i] = at(left, left + 95);
+    c.height[i] = at(left + 95, left + 170);
+  }
+  return c;
+}
+
 void DrawDay(CDC* dc, const CRect& row, int day, int month, int year, CTideEngine* engine,
              const CTidalPort* port) {
-  const int labelWidth = row.Width() / 3;
-  const CRect label(row.left, row.top, row.left + labelWidth, row.bottom);
-  const int f = label.Width() / 5;
-  Text(dc, Format("%d", day), CRect(label.left, row.top, label.left + 2 * f, row.bottom), DT_RIGHT,
-       2, 600);
+  const MonthColumns c = ColumnsOf(row);
+  Text(dc, Format("%d", day), c.dayNumber, DT_RIGHT, 1.25, 600);
   const int dayOfYear = DateToDayOfYear(day, month, year);
-  Text(dc, WeekdayText(GetDayOfWeek(dayOfYear, year)),
-       CRect(label.left + 2 * f, row.top, label.left + 3 * f, row.bottom), DT_RIGHT);
-  if (engine)
-    MoonSymbol(dc, engine->GetMoonPhase(day, month, year),
-               CRect(label.left + 3 * f, row.top, label.left + 4 * f, row.bottom));
-  const CRect events(label.right, row.top, row.right, row.bottom);
-  const int e = events.Width() / 5;
+  Text(dc, WeekdayText(GetDayOfWeek(dayOfYear, year)), c.weekday, DT_LEFT);
+  if (engine) MoonSymbol(dc, engine->GetMoonPhase(day, month, year), c.moon);
   int i = 0;
   for (const HiLowDef& ev : DayEvents(port, day, month, year)) {
-    const int left = events.left + i * e;
-    const int mid = left + e / 2;
     int d = 0, y = 0;
     double seconds = 0;
     TimeValueToDayOfYear(ev.time, &d, &y, &seconds);
-    Text(dc, FormatTimeValue(seconds, 4), CRect(left, row.top, mid, row.bottom), DT_RIGHT);
-    Text(dc, Format("%.1f", ev.height), CRect(mid, row.top, left + e, row.bottom), DT_RIGHT);
+    Text(dc, FormatTimeValue(seconds, 4), c.time[i], DT_RIGHT);
+    Text(dc, HeightText(ev.height), c.height[i], DT_RIGHT);
     ++i;
   }
 }
 
 void DrawMonth(CDC* dc, const CRect& column, int month, int year, CTideEngine* engine,
                const CTidalPort* port) {
-  const int headingHeight = column.Height() * 4 / 147;
+  // The month's name and the column headings each have a line of their own.
+  const int headingHeight = column.Height() * 9 / 147;
   const CRect heading(column.left, column.top, column.right, column.top + headingHeight);
-  const int upper = heading.Height() * 2 / 3;
+  const int upper = heading.Height() * 11 / 20;
   Text(dc, kMonthNames[month - 1],
-       CRect(heading.left, heading.top, heading.right, heading.top + upper), DT_CENTER);
-  const int half = column.Width() / 2;
-  for (int h = 0; h < 2; ++h)
-    Text(dc, "Time       m",
-         CRect(column.left + h * half, heading.top + upper, column.left + (h + 1) * half,
-               heading.bottom),
-         DT_RIGHT);
+       CRect(heading.left, heading.top, heading.right, heading.top + upper), DT_CENTER, 1.2, 600);
+  const CRect sub(heading.left, heading.top + upper, heading.right, heading.bottom);
+  const MonthColumns c = ColumnsOf(sub);
+  for (int i = 0; i < 4; ++i) {
+    Text(dc, "Time", c.time[i], DT_RIGHT);
+    Text(dc, "m", c.height[i], DT_RIGHT);
+  }
+  // A rule under the heading and a thin one between the months.
+  const CPen oldPen = dc->SelectPen(CPen(PS_SOLID, 1, RGB(0, 0, 0)));
+  dc->MoveTo(column.left + column.Width() / 50, heading.bottom);
+  dc->LineTo(column.right - column.Width() / 50, heading.bottom);
+  dc->SelectPen(oldPen);
+  // One row a day, 1 to the last day of the month.
   const CRect days(column.left, heading.bottom, column.right, column.bottom);
-  const int rowHeight = days.Height() / 16;
+  const int rowHeight = days.Height() / 31;
   const int last = GetDaysInMonth(month, year);
   for (int day = 1; day <= last; ++day) {
-    const int h = day <= 15 ? 0 : 1;
-    const int r = day <= 15 ? day - 1 : day - 16;
-    const CRect row(days.left + h * half, days.top + r * rowHeight, days.left + (h + 1) * half,
-                    days.top + (r + 1) * rowHeight);
+    const CRect row(days.left, days.top + (day - 1) * rowHeight, days.right,
+                    days.top + day * rowHeight);
     DrawDay(dc, row, day, month, year, engine, port);
   }
 }
 
 }  // namespace
+
+std::string HeightText(double metres) {
+  std::string text = Format("%.1f", metres);
+  if (text == "-0.0") text = "0.0";  // a height that rounds to nothing has no sign
+  return text;
+}
 
 const char* WeekdayText(int dayOfWeek) {
   static const char* const names[7] = {"M", "TU", "W", "TH", "F", "SA", "SU"};
@@ -140,15 +166,16 @@ std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int 
 void DrawPage(CDC* dc, const CRect& rect, int page, CTideEngine* engine, const CTidalPort* port,
               int year) {
   if (!port || page < 1 || page > kPages) return;
-  // The event boxes are narrow: the page font shrinks until a time fits
-  // half a fifth of a day's events (never grows).
+  // The page font shrinks when a time does not fit its box (never grows,
+  // and never below 7 points).
   const CFont pageFont = dc->GetFont();
   {
-    const int eventBox = (rect.Width() * 189 / 205) / 4 / 2 * 2 / 3 / 5 / 2;
+    const int timeBox = (rect.Width() * 189 / 205) / 4 * 95 / 1000;
     const int needed = dc->GetTextExtent("0000").cx;
-    if (needed > 0 && eventBox > 2 && needed > eventBox - 2) {
+    const int smallest = -(kMinimumPointSize * dc->GetDeviceCaps(LOGPIXELSY) + 36) / 72;
+    if (needed > 0 && timeBox > 2 && needed > timeBox - 2) {
       CFont f = pageFont;
-      f.height = std::min(-1, pageFont.height * (eventBox - 2) / needed);
+      f.height = std::min(smallest, pageFont.height * (timeBox - 2) / needed);
       dc->SelectFont(f);
     }
   }

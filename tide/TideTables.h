@@ -1,8 +1,8 @@
 #pragma once
 // The yearly tide tables of a port: three pages of four months, each month
-// two half-columns of days (1..15 and 16..), each day its number, weekday,
-// moon phase symbol and up to four high and low waters (time "hhmm" and
-// height "%.1f", in the port's standard time). Drawn on any drawing context
+// a column with a row a day: its number, weekday, moon phase symbol and up
+// to four high and low waters, each a time "hhmm" and a height "%.1f" in
+// columns of their own (in the port's standard time). Drawn on any drawing context
 // (printer, preview, or a recording one in tests).
 #include <string>
 #include <vector>
@@ -19,6 +19,8 @@ constexpr int kPages = 3;
 // The page font's face and size (points); the moon symbols are drawn.
 constexpr const char* kDefaultFont = "Liberation Sans Narrow";
 constexpr int kDefaultPointSize = 8;
+// The page font is never made smaller than this to fit.
+constexpr int kMinimumPointSize = 7;
 
 // The events printed for a day (at most four, in list order): those of the
 // port's list with start <= time < start + 86400, start = 00:00 of the day
@@ -29,6 +31,9 @@ std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int 
 // Without a port nothing is drawn.
 void DrawPage(CDC* dc, const CRect& rect, int page, CTideEngine* engine, const CTidalPort* port,
               int year);
+
+// A height as printed: "%.1f" metres, "0.0" for one that rounds to zero.
+std::string HeightText(double metres);
 
 // Weekday letters of the tables: "M", "TU", "W", "TH", "F", "SA", "SU".
 const char* WeekdayText(int dayOfWeek);

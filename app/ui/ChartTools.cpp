@@ -8,6 +8,7 @@
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "dialogs/ListPrint.h"
 #include "foundation/AngleFormat.h"
+#include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
 #include "navigation/objects/BoundaryList.h"
@@ -137,8 +138,8 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
       if (!doc->IsPointInSymbolBounds(p, rec.m_Position, 32)) continue;
       out.push_back({15, int(i), -1,
                      Format("%s - %s, %s", Name(15).c_str(),
-                            FormatAngle(rec.m_Position.y, ANGLE_LATITUDE_PREFERRED).c_str(),
-                            FormatAngle(rec.m_Position.x, ANGLE_LONGITUDE_PREFERRED).c_str())});
+                            FormatPositionAngle(rec.m_Position.y, ANGLE_LATITUDE_PREFERRED).c_str(),
+                            FormatPositionAngle(rec.m_Position.x, ANGLE_LONGITUDE_PREFERRED).c_str())});
     }
   }
 

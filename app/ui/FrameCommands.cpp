@@ -391,6 +391,12 @@ void CFrameCommands::UpdateDatabaseMenu(int kind, bool open) {
                {ID_ROUTE_FROM_WAYPOINTS, "Create Route From &Waypoint Database"}};
     else
       items = {{ID_BOUNDARY_BY_MOUSE_ITEM, "By &Mouse"}, {ID_BOUNDARY_BY_KEYBOARD, "By &Keyboard"}};
+    // Its commands are named with it in prompts and tool tips ("Add Route:
+    // By Mouse").
+    std::vector<CMenuItem> named;
+    for (auto& [id, text] : items)
+      if (id != 0) named.emplace_back(id, text);
+    m_frame->AddMenuTexts({CMenuItem(0, "", {CMenuItem(0, d.popupCaption, named)})});
     for (auto& [id, text] : items) {
       if (id == 0)
         popup->addSeparator();

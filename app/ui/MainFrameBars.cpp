@@ -73,6 +73,18 @@ int ResourceFor(int slot) {
   return g_ProgramOptions.bSmallToolbarIcons ? d.smallResource : d.largeResource;
 }
 
+// The Wrecks bar offers Show or Hide of the wreck dialog bar, whichever
+// applies.
+void UpdateWreckBarButtons(CMainFrame* frame) {
+  if (CExtToolBar* wrecks = frame->GetToolBar(TOOLBAR_WRECKS)) {
+    // The wreck dialog bar is a dock widget of the frame when it exists.
+    auto* wreckBar = frame->findChild<QDockWidget*>(QStringLiteral("WreckDialogBar"));
+    const bool shown = wreckBar && !wreckBar->isHidden();
+    wrecks->ShowButton(ID_SHOW_WRECK_BAR, !shown);
+    wrecks->ShowButton(ID_HIDE_WRECK_BAR, shown);
+  }
+}
+
 // Tells the frame when a floating bar's window is closed by the user.
 class CFloatingCloseFilter : public QObject {
  public:
@@ -315,20 +327,14 @@ void CMainFrame::ToggleToolBar(int slot) {
   }
   ArrangeToolBars();
   if (slot == TOOLBAR_INTERFACING) UpdateGpsButtons();
-  if (slot == TOOLBAR_WRECKS) {
-    if (CExtToolBar* wrecks = GetToolBar(TOOLBAR_WRECKS)) {
-      // The wreck dialog bar is a dock widget of the frame when it exists.
-      auto* wreckBar = findChild<QDockWidget*>(QStringLiteral("WreckDialogBar"));
-      const bool shown = wreckBar && !wreckBar->isHidden();
-      wrecks->ShowButton(ID_SHOW_WRECK_BAR, !shown);
-      wrecks->ShowButton(ID_HIDE_WRECK_BAR, shown);
-    }
-  }
+  if (slot == TOOLBAR_WRECKS) UpdateWreckBarButtons(this);
 }
 
 void CMainFrame::OnDisplayLargeButtons() {
   g_ProgramOptions.bSmallToolbarIcons = g_ProgramOptions.bSmallToolbarIcons ? 0 : 1;
-  for (int slot : {TOOLBAR_STANDARD, TOOLBAR_INTERFACING, TOOLBAR_NAV_AIDS, TOOLBAR_TIDE}) {
+  // Every tool bar, the Wrecks bar too, takes the other size.
+  for (int slot : {TOOLBAR_STANDARD, TOOLBAR_INTERFACING, TOOLBAR_NAV_AIDS, TOOLBAR_WRECKS,
+                   TOOLBAR_TIDE}) {
     CExtToolBar* bar = GetToolBar(slot);
     if (!bar) continue;
     const bool floating = bar->isFloating();
@@ -339,6 +345,7 @@ void CMainFrame::OnDisplayLargeButtons() {
     if (floating) made->Float(topLeft);
     if (hidden) made->hide();
   }
+  UpdateWreckBarButtons(this);
   UpdateGpsButtons();
 }
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/FrameBars.h"
 #include "app/ui/CommandRegistrar.h"
@@ -16,6 +19,7 @@
 #include "foundation/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "widgets/ExtToolBar.h"
+#include "widgets/MessageBox.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Text.h"
@@ -44,6 +48,17 @@ constexpr ToolTipDef kToolTips[] = {
 };
 
 constexpr const char* kTidesSection = "Tides";
+
+// What the tide data left out is told once a run: a port that vanished or a
+// blank curve otherwise has no explanation.
+void ReportTideDataNotices(const std::vector<std::string>& notices) {
+  static std::set<std::string> told;
+  std::string text;
+  for (const std::string& n : notices)
+    if (told.insert(n).second) text += (text.empty() ? "" : "\n\n") + n;
+  if (text.empty()) return;
+  WarningMessageBox("Some tide data could not be used:\n\n" + text, nullptr, 0x300030);
+}
 constexpr const char* kDisplayPorts = "DisplayPorts";
 
 }  // namespace
@@ -157,6 +172,7 @@ int CTideCommands::LoadTides() {
                     m_frame->GetTidalDiamonds());
     loading.DoModal();
   }
+  ReportTideDataNotices(m_frame->GetTideEngine()->GetDataNotices());
   CreateTideWindows();
   g_ProgramOptions.bShowTidalPorts = m_frame->GetTideEngine()->GetDisplayPorts() ? 1 : 0;
   m_frame->UpdateTidesMenu();

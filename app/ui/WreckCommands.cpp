@@ -22,6 +22,7 @@
 #include "wrecks/WreckList.h"
 #include "wrecks/ui/LoadWrecks.h"
 #include "wrecks/ui/WreckPlotDlg.h"
+#include "wrecks/ui/WreckPrintDlg.h"
 #include "wrecks/ui/WreckPropertyPages.h"
 #include "wrecks/ui/WreckReportDlg.h"
 #include "wrecks/ui/WreckSearchDlg.h"
@@ -149,6 +150,12 @@ int CWreckCommands::StartUp() {
   localtime_r(&now, &local);
   database->SetDate(local.tm_mon + 1, local.tm_year + 1900);
   InstallDemoWrecks();
+  // The notice about the wreck data comes first: the data is loaded only
+  // after Accept (Decline leaves the wrecks out of this run).
+  {
+    CWreckSplash splash(m_frame);
+    if (splash.DoModal() != IDOK) return result;
+  }
   CLoadWrecks loader(m_frame);
   loader.SetData(database, found);
   if (loader.DoModal() == IDOK) {

@@ -1,5 +1,7 @@
 #include "app/ui/ZARNApp.h"
 
+#include "app/ui/ChildFrame.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -9,6 +11,7 @@
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
+#include "app/ui/ChildFrame.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PaletteCommands.h"
@@ -117,6 +120,9 @@ bool CZARNApp::InitInstance() {
 
 void MakeFrameCommands(CMainFrame* frame) {
   frame->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
+  // The chart window's menu names the chart commands on the tool bars before
+  // any chart window is open.
+  frame->AddMenuTexts(BuildProgramMenu(MergePaletteChartMenus(BuildChartWindowMenu())));
   // The database commands live as long as the frame (a child object of it).
   new CFrameCommands(frame);
   new CWreckCommands(frame);    // --- wreck commands
@@ -159,5 +165,10 @@ bool OpenHelpFile() {
     AppMessageBox(LoadResString(64500), nullptr, MB_ICONEXCLAMATION);
     return false;
   }
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)))) return true;
+  // No browser or viewer for HTML files: the user can still open the page.
+  AppMessageBox("The help could not be shown: no web browser or other program that opens "
+                "HTML pages was found.\n\nThe help file is:\n" + page,
+                nullptr, MB_ICONEXCLAMATION);
+  return false;
 }

@@ -1,6 +1,8 @@
 #include "app/ui/ZARNView.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -44,13 +46,64 @@ namespace {
 
 enumChartToolState g_nChartToolState = CHART_TOOL_NONE;
 
+// The chart view whose tool holds the pointer.
+CZARNView* g_toolCaptureView = nullptr;
+
+// Installed on the application while a tool holds the pointer: a modal
+// window blocks the program's other windows as it opens, and the pointer is
+// let go then, before the modal window takes input.
+class CToolCaptureGuard : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowBlocked) CZARNView::ReleaseToolCapture();
+    return false;
+  }
+};
+
+QObject* ToolCaptureGuard() {
+  static QPointer<QObject> guard;
+  if (!guard && qApp) guard = new CToolCaptureGuard(qApp);
+  return guard;
+}
+
 }  // namespace
 
 enumChartToolState GetChartToolState() { return g_nChartToolState; }
-enumChartToolState SetChartToolState(enumChartToolState state) { return g_nChartToolState = state; }
+enumChartToolState SetChartToolState(enumChartToolState state) {
+  // A tool holds the pointer only while it runs: whatever it changes to, the
+  // next move takes the pointer again if the new state needs it.
+  if (state != g_nChartToolState) CZARNView::ReleaseToolCapture();
+  return g_nChartToolState = state;
+}
 
 CZARNView::CZARNView() = default;
-CZARNView::~CZARNView() = default;
+CZARNView::~CZARNView() {
+  if (g_toolCaptureView == this) LetGoToolCapture();
+}
+
+void CZARNView::TakeToolCapture() {
+  if (g_toolCaptureView && g_toolCaptureView != this) ReleaseToolCapture();
+  SetCapture();
+  grabMouse();
+  g_toolCaptureView = this;
+  if (QObject* guard = ToolCaptureGuard()) qApp->installEventFilter(guard);
+}
+
+void CZARNView::LetGoToolCapture() {
+  ReleaseCapture();
+  releaseMouse();
+  if (g_toolCaptureView != this) return;
+  g_toolCaptureView = nullptr;
+  if (QObject* guard = ToolCaptureGuard()) qApp->removeEventFilter(guard);
+}
+
+void CZARNView::ReleaseToolCapture() {
+  if (CZARNView* view = g_toolCaptureView) {
+    view->LetGoToolCapture();
+    view->update();
+  }
+}
 
 CZARNDoc* CZARNView::GetDocument() const {
   return dynamic_cast<CZARNDoc*>(CMapolinView::GetDocument());
@@ -194,8 +247,7 @@ void CZARNView::CancelTool() {
       break;
     case CHART_TOOL_DRAG:  // a drag
       if (HasCapture()) {
-        ReleaseCapture();
-        releaseMouse();
+        LetGoToolCapture();
       }
       break;
     case CHART_TOOL_NEW_DIVIDER:  // a divider whose ends are being placed
@@ -304,8 +356,7 @@ void CZARNView::CancelTool() {
       break;
   }
   if (HasCapture()) {
-    ReleaseCapture();
-    releaseMouse();
+    LetGoToolCapture();
   }
   ctx = tagChartToolContext{};
   SetCursorMode(CURSOR_NORMAL);
@@ -391,22 +442,19 @@ bool CZARNView::HoldToolCapture(CPoint point) {
   const int state = GetChartToolState();
   if (state == CHART_TOOL_NONE || state == CHART_TOOL_ZOOM_AREA) {
     if (HasCapture()) {
-      ReleaseCapture();
-      releaseMouse();
+      LetGoToolCapture();
       update();
       return false;
     }
     return true;
   }
   if (!HasCapture()) {
-    SetCapture();
-    grabMouse();
+    TakeToolCapture();
     update();
     return true;
   }
   if (point.x >= 0 && point.y >= 0 && point.x < width() && point.y < height()) return true;
-  ReleaseCapture();
-  releaseMouse();
+  LetGoToolCapture();
   update();
   return false;
 }
@@ -608,8 +656,7 @@ void CZARNView::PickAt(CPoint point) {
   const int type = GetObjectsAtPoint(&point, &index1, &index2, true);
   if (type == CHART_OBJECT_CANCELLED) return;
   if (type != CHART_OBJECT_NONE && HasCapture()) {
-    ReleaseCapture();
-    releaseMouse();
+    LetGoToolCapture();
   }
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = doc->ClientToGeo(point, &position, false) == 1;
@@ -732,8 +779,7 @@ void CZARNView::PickAt(CPoint point) {
     if (doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return;
     SetChartToolState(CHART_TOOL_DRAG);
     SetCursorMode(CURSOR_DRAG);
-    SetCapture();
-    grabMouse();
+    TakeToolCapture();
     m_dragStart = point;
     if (doc->IsValidChartLoaded()) doc->GetCentre(&m_dragStartCentre);
     return;
@@ -803,8 +849,7 @@ void CZARNView::OnLButtonUp(unsigned, CPoint point) {
       break;
     case CHART_TOOL_DRAG:
       SetChartToolState(CHART_TOOL_NONE);
-      ReleaseCapture();
-      releaseMouse();
+      LetGoToolCapture();
       update();
       break;
     case CHART_TOOL_WRECK_AREA_RADIUS:  // --- wreck search by area
@@ -828,8 +873,7 @@ void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
         return;
       if (GetObjectsAtPoint(&at, &index1, &index2, true) != CHART_OBJECT_NOTE) return;
       if (HasCapture()) {
-        ReleaseCapture();
-        releaseMouse();
+        LetGoToolCapture();
       }
       OpenChartItem(CHART_OBJECT_NOTE, index1, true);
       return;
@@ -945,8 +989,7 @@ void CZARNView::OnEscape() {
   const int type = GetObjectsAtPoint(&at, &index1, &index2, true);
   if (type != CHART_OBJECT_CORRECTION && type != CHART_OBJECT_NOTE) return;
   if (HasCapture()) {
-    ReleaseCapture();
-    releaseMouse();
+    LetGoToolCapture();
   }
   OpenChartItem(type, index1, true);
 }
@@ -968,8 +1011,12 @@ void CZARNView::EndRouteBuilding(bool extension) {
 
   int answer = IDCANCEL;
   bool changed = false;
+  bool sheetShown = false;
   if (extension || route->GetCount() >= 2) {
-    if (const RoutePropertiesFn& sheet = GetRoutePropertiesHandler()) answer = sheet(route, n, &changed);
+    if (const RoutePropertiesFn& sheet = GetRoutePropertiesHandler()) {
+      answer = sheet(route, n, &changed);
+      sheetShown = true;
+    }
   }
   if (answer == IDOK) {
     if (changed) UpdateAllChartViews(0);
@@ -982,6 +1029,15 @@ void CZARNView::EndRouteBuilding(bool extension) {
         result = before ? route->DeleteWaypointRange(1, added)
                         : route->DeleteWaypointRange(ChartToolContext().routeCountAtStart + 1, count);
     } else {
+      // A route just drawn is not thrown away on a Cancel without a question:
+      // No keeps it as drawn.
+      const std::string question = "Delete the route \"" + route->m_sName +
+                                   "\" you have just drawn?\n\nYes deletes it; No keeps it as drawn.";
+      if (sheetShown && AppYesNoBox(question, nullptr, MB_ICONQUESTION) != IDYES) {
+        routes->SetCurrentRoute(-1);
+        UpdateAllChartViews(0);
+        return;
+      }
       result = routes->DeleteRoute(n);
     }
     if (result == -1)

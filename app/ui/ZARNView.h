@@ -97,6 +97,11 @@ class CZARNView : public CMapolinView {
   // mouse as the tool state needs).
   bool HoldToolCapture(CPoint point);
   bool HoldsCapture() const { return HasCapture(); }
+  // The one place a tool's hold on the pointer ends: the chart view holding
+  // it (if any) lets it go. Called whenever the tool state changes, and
+  // before any modal window takes input (a window of the program is blocked),
+  // so a sheet or box a tool opens answers the mouse.
+  static void ReleaseToolCapture();
 
   // --- context menus (ZARNViewMenus.cpp)
   // A right click in an active view with no tool running: the menu of the
@@ -198,6 +203,11 @@ class CZARNView : public CMapolinView {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // Takes and lets go the pointer for a tool (with the framework's capture
+  // flag); only one view holds it at a time.
+  void TakeToolCapture();
+  void LetGoToolCapture();
+
   // The object menus, one a kind of object (ZARNViewMenus.cpp): each tracks
   // its object's menu and runs the chosen command; an object that is gone
   // opens no menu.

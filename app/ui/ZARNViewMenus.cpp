@@ -25,6 +25,7 @@
 #include "foundation/ChartCatalogue.h"
 #include "foundation/DateTime.h"
 #include "foundation/MagVar.h"
+#include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
 #include "widgets/ChartInstallMessages.h"
@@ -491,8 +492,7 @@ void CZARNView::OnRButtonDown(unsigned, CPoint point) {
 void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
   if (!GetDocument()) return;
   if (type != CHART_OBJECT_NONE && HasCapture()) {
-    ReleaseCapture();
-    releaseMouse();
+    LetGoToolCapture();
   }
   switch (type) {
     case CHART_OBJECT_NONE:
@@ -1242,8 +1242,8 @@ void CZARNView::OpenChartItem(int type, int index, bool markViewed) {
 
 std::string FormatMagneticVariationText(const tagXY& position, double declination) {
   const double degrees = declination * 57.2957795131;
-  const std::string where = FormatAngle(position.y, ANGLE_LATITUDE_DM) + ", " +
-                            FormatAngle(position.x, ANGLE_LONGITUDE_DM);
+  const std::string where = FormatPositionAngle(position.y, ANGLE_LATITUDE_DM) + ", " +
+                            FormatPositionAngle(position.x, ANGLE_LONGITUDE_DM);
   const std::string value =
       Format("%.1lf%s", std::fabs(degrees), "\xC2\xB0") + (degrees >= 0 ? " E" : " W");
   return Format(LoadResString(64182).c_str(), where.c_str(), value.c_str());

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -212,6 +214,24 @@ TEST(BaseAboutDlg, ShowsTheVersionRecordsTexts) {
   VersionRecord bare{"X", "Bare", "", nullptr, nullptr, {1, 0, 0, 0}, false};
   dlg.SetContent(bare);
   EXPECT_EQ(dlg.GetText(), "Bare\nVersion 1.0.0.0");
+  // A company the copyright or the licence text already names is not
+  // repeated.
+  VersionRecord named{"Z", "Zarn", "", "Tessaly Limited", "Copyright (C) 2026 Tessaly Limited",
+                      {1, 0, 0, 0}, false};
+  dlg.SetContent(named, "Tessaly Limited\nLicensed to M. Reader");
+  const std::string text = dlg.GetText();
+  EXPECT_EQ(text.find("Tessaly Limited"), text.rfind("Tessaly Limited")) << text;
+  EXPECT_NE(text.find("Licensed to M. Reader"), std::string::npos) << text;
+  // The program's icon is shown beside the texts.
+  QPixmap picture(32, 32);
+  picture.fill(Qt::blue);
+  const QIcon before = QApplication::windowIcon();
+  QApplication::setWindowIcon(QIcon(picture));
+  CBaseAboutDlg withIcon;
+  auto* icon = withIcon.findChild<QLabel*>("icon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->pixmap().isNull());
+  QApplication::setWindowIcon(before);
 }
 
 TEST(Unzip, ExtractsEntriesAndRefusesNamesLeavingTheFolder) {

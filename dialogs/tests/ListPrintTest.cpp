@@ -98,7 +98,7 @@ TEST(ListPrint, FontStepsDownToTheLargestSizeThatFits) {
   struct Case {
     int widest;  // characters of the widest cell
     int points;  // expected size
-  } cases[] = {{10, 12}, {96, 8}, {400, 3}};
+  } cases[] = {{10, 12}, {70, 10}, {96, 9}, {400, 9}};  // never below readable type
   for (const Case& k : cases) {
     RecordingPrintDevice dev(802, 4000, 144);  // usable width 800
     std::vector<std::string> cells = {std::string(size_t(k.widest), 'x')};
@@ -110,6 +110,37 @@ TEST(ListPrint, FontStepsDownToTheLargestSizeThatFits) {
     EXPECT_EQ(texts.back().font.face, "DejaVu Sans");
     EXPECT_EQ(texts.front().font.weight, 600);  // title
   }
+}
+
+TEST(ListPrint, ATableTooWideForSevenPointsIsPrintedInBandsOfColumns) {
+  // Six columns of 25 characters: at the smallest size, 9 points (9 pixels a
+  // character at 144 pixels per inch), with their blanks 261 pixels each,
+  // three to a band of the 800 usable pixels; later bands repeat the first
+  // column.
+  std::vector<std::string> headings, cells;
+  for (int c = 0; c < 6; ++c) headings.push_back(Format("H%d", c + 1));
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 6; ++c) cells.push_back(Format("r%dc%d", r + 1, c + 1) + std::string(21, 'x'));
+  RecordingPrintDevice measure(802, 4000, 144);
+  EXPECT_LT(ListTableFontSize(measure.GetDC(), {"T"}, headings, cells), kListMinimumPoints);
+  RecordingPrintDevice dev(802, 4000, 144);
+  ASSERT_EQ(PrintListTable(&dev, -1, -1, 1, false, "Doc", {"T"}, headings, cells), 1);
+  ASSERT_EQ(dev.pageStarts.size(), 3u);
+  auto headingsOn = [&](size_t page) {
+    std::string out;
+    for (const std::string& t : dev.PageTexts(page))
+      if (t.size() == 2 && t[0] == 'H') out += t;
+    return out;
+  };
+  EXPECT_EQ(headingsOn(0), "H1H2H3");
+  EXPECT_EQ(headingsOn(1), "H1H4H5");
+  EXPECT_EQ(headingsOn(2), "H1H6");
+  for (const DCRecord& t : dev.Texts()) EXPECT_EQ(t.font.height, 18) << t.text;  // 9 points
+  // Every row in every band, the title on the first page only.
+  const std::vector<std::string> page2 = dev.PageTexts(1);
+  EXPECT_EQ(std::count(page2.begin(), page2.end(), "T"), 0);
+  EXPECT_NE(std::find(page2.begin(), page2.end(), cells[6 + 4]), page2.end());
+  EXPECT_NE(std::find(page2.begin(), page2.end(), cells[6]), page2.end());
 }
 
 TEST(ListPrint, IncompleteRowsAreNotPrinted) {

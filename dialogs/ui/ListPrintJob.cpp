@@ -1,10 +1,13 @@
 #include "dialogs/ui/ListPrintJob.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 
 #include "controls/PrinterSettings.h"
 #include "widgets/MessageBox.h"
 #include "platform/qt/PrintDialogSetup.h"
+#include "platform/qt/QtDC.h"
 
 int PrintListTableOn(QPrinter* printer, int firstPage, int lastPage, int copies, bool collate,
                      const std::string& documentName, const std::vector<std::string>& titleLines,
@@ -12,6 +15,21 @@ int PrintListTableOn(QPrinter* printer, int firstPage, int lastPage, int copies,
                      const std::vector<std::string>& cells) {
   if (!printer) return 0;
   printer->setCopyCount(1);
+  // A table too wide for readable type across an upright page is printed
+  // with the page turned, when that gives it larger type.
+  if (printer->pageLayout().orientation() == QPageLayout::Portrait && !headings.empty()) {
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    auto sizeOn = [&] {
+      CQtDC measure(&painter, CPrintJob::PrinterDevice(printer));
+      return ListTableFontSize(&measure, titleLines, headings, cells);
+    };
+    const int upright = sizeOn();
+    if (upright < kListMinimumPoints) {
+      printer->setPageOrientation(QPageLayout::Landscape);
+      if (sizeOn() <= upright) printer->setPageOrientation(QPageLayout::Portrait);
+    }
+  }
   CQtListPrintDevice device(printer);
   return PrintListTable(&device, firstPage, lastPage, copies, collate, documentName, titleLines,
                         headings, cells);

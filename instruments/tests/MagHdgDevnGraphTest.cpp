@@ -161,4 +161,38 @@ TEST(DeviationTable, GraphDrawsCurveAndIndicator) {
   EXPECT_EQ(dc2.Of(DCOp::Polyline)[0].points[9].y, dc2.Of(DCOp::Polyline)[0].points[0].y);
 }
 
+TEST(DeviationTable, TheScaleNamesItsEndsAndEveryLabelFits) {
+  // A -3.7 degree entry: the scale reads 4 and -4 degrees (not a truncated
+  // 3, which the curve would pass), and the curve stays between its ends.
+  CMagHdgDevnGraph table;
+  table.SetDeviation(200, -3.7);
+  table.SetDeviation(40, 1.2);
+  RecordingDC dc;
+  const CRect area(0, 0, 400, 200);
+  table.Draw(&dc, area);
+  const std::vector<std::string> texts = dc.Texts();
+  for (const char* expected : {"4\xC2\xB0", "-4\xC2\xB0"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "-3\xC2\xB0"), texts.end());
+  int top = area.bottom, bottom = area.top;
+  for (const DCRecord& r : dc.Of(DCOp::Line))
+    if (r.points[0].x == r.points[1].x && r.pen.colour == 0u) {  // the vertical axis
+      top = std::min({top, r.points[0].y, r.points[1].y});
+      bottom = std::max({bottom, r.points[0].y, r.points[1].y});
+    }
+  const std::vector<DCRecord> curves = dc.Of(DCOp::Polyline);
+  ASSERT_EQ(curves.size(), 1u);
+  for (const CPoint& p : curves[0].points) {
+    EXPECT_GE(p.y, top);
+    EXPECT_LE(p.y, bottom);
+  }
+  // Every text, "360°" under the end of the axis too, lies inside the area
+  // (measured in the graph's own font).
+  dc.SelectFont(dc.CreatePointFont(100, "DejaVu Sans"));
+  for (const DCRecord& r : dc.Of(DCOp::TextOut)) {
+    EXPECT_GE(r.points[0].x, area.left) << r.text;
+    EXPECT_LE(r.points[0].x + dc.GetTextExtent(r.text).cx, area.right) << r.text;
+  }
+}
+
 }  // namespace

@@ -148,17 +148,11 @@ int CPassagePlan::Calculate() {
     m_Candidates.assign(kCandidates, tagBestDepartureCandidate());
     if (m_Progress) m_Progress(4, Format("%s: %d%%", "Completed", 4));
     double best = DBL_MAX;
-    double departure = m_dDeparture - 46800.0;
+    // Candidates an hour apart from the departure the user gave onward:
+    // a departure earlier than the one asked for is no answer.
     for (int k = 0; k < kCandidates; ++k) {
       tagBestDepartureCandidate& c = m_Candidates[size_t(k)];
-      if (k > 0) {
-        // After a passage that could not be computed the next candidate
-        // departs an hour after that one's departure.
-        const tagBestDepartureCandidate& before = m_Candidates[size_t(k - 1)];
-        const double lastEnd =
-            (m_Legs.empty() || before.failed) ? before.departure : m_Legs.back().endTime;
-        departure = lastEnd + 3600.0;
-      }
+      const double departure = m_dDeparture + 3600.0 * k;
       c.departure = departure;
       c.failed = ComputeTrial(departure) != 0;
       if (!c.failed) {

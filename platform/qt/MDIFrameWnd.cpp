@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/Resources.h"
 #include "platform/qt/Document.h"
@@ -163,6 +164,25 @@ bool CMDIFrameWnd::RouteUpdate(CCmdUI& ui) {
   return false;
 }
 
+namespace {
+
+// A menu item's text as words: no accelerator marks, no shortcut, no dots.
+std::string MenuWords(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\t') break;
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') out += text[++i];
+      continue;
+    }
+    out += text[i];
+  }
+  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
 QAction* CMDIFrameWnd::CreateCommandAction(uint32_t id, const std::string& text, QObject* parent) {
   std::string t = text.empty() ? GetCommandText(id) : text;
   // Menu text is the part before a tool tip.
@@ -170,6 +190,12 @@ QAction* CMDIFrameWnd::CreateCommandAction(uint32_t id, const std::string& text,
   auto* a = new QAction(ToQString(nl == std::string::npos ? t : t.substr(0, nl)), parent);
   a->setProperty("commandId", id);
   a->setIcon(GetCommandIcon(id));
+  // A menu item made here names its command too, unless a menu already has.
+  if (!text.empty() && nl == std::string::npos && !m_menuTexts.count(id)) {
+    const std::string words = MenuWords(text);
+    if (!words.empty()) m_menuTexts[id] = words;
+  }
+  ApplyCommandTips(a);
   connect(a, &QAction::triggered, this, [this, id] {
     // The state may have changed since the last update.
     RouteCommand(id);
@@ -228,7 +254,66 @@ void CMDIFrameWnd::UpdateCommandUI(QMenu* menu) {
   }
 }
 
-void CMDIFrameWnd::SetCommandText(uint32_t id, const std::string& text) { m_texts[id] = text; }
+void CMDIFrameWnd::SetCommandText(uint32_t id, const std::string& text) {
+  m_texts[id] = text;
+  for (QAction* a : ActionsOf(id)) ApplyCommandTips(a);
+}
+
+
+void CMDIFrameWnd::AddMenuTexts(const std::vector<CMenuItem>& menu) {
+  std::vector<uint32_t> added;
+  // An item of a submenu is named with the submenu ("Add Route: By Mouse");
+  // the menu bar's own titles are left out.
+  std::function<void(const std::vector<CMenuItem>&, const std::string&)> walk =
+      [&](const auto& items, const std::string& within) {
+    for (const CMenuItem& item : items) {
+      if (!item.items.empty()) {
+        walk(item.items, &items == &menu ? std::string() : MenuWords(item.text));
+        continue;
+      }
+      if (item.id == 0) continue;
+      std::string words = MenuWords(item.text);
+      if (words.empty()) continue;
+      if (!within.empty()) words = within + ": " + words;
+      std::string& known = m_menuTexts[item.id];
+      if (known == words) continue;
+      known = words;
+      added.push_back(item.id);
+    }
+  };
+  walk(menu, std::string());
+  for (uint32_t id : added)
+    for (QAction* a : ActionsOf(id)) ApplyCommandTips(a);
+}
+
+void CMDIFrameWnd::GetCommandTips(uint32_t id, std::string* prompt, std::string* tip) const {
+  const std::string text = GetCommandText(id);
+  const size_t nl = text.find('\n');
+  std::string p = MenuWords(text.substr(0, nl));
+  std::string t = nl == std::string::npos ? std::string() : text.substr(nl + 1);
+  if (t.empty()) {
+    // A string without a tool tip part is a menu text or a prompt: the menu
+    // text is the shorter tip where there is one.
+    auto it = m_menuTexts.find(id);
+    t = it != m_menuTexts.end() ? it->second : p;
+  }
+  if (p.empty()) p = t;
+  if (prompt) *prompt = p;
+  if (tip) *tip = t;
+}
+
+void CMDIFrameWnd::ApplyCommandTips(QAction* a) const {
+  if (!a) return;
+  bool ok = false;
+  const uint32_t id = a->property("commandId").toUInt(&ok);
+  if (!ok || id == 0) return;
+  std::string prompt, tip;
+  GetCommandTips(id, &prompt, &tip);
+  if (tip.empty()) return;
+  a->setToolTip(ToQString(tip));
+  a->setStatusTip(ToQString(prompt));
+  if (a->property("toolBarButton").toBool()) a->setText(ToQString(tip));
+}
 
 std::string CMDIFrameWnd::GetCommandText(uint32_t id) const {
   if (auto it = m_texts.find(id); it != m_texts.end()) return it->second;
@@ -267,6 +352,7 @@ QMenu* CMDIFrameWnd::BuildPopup(const std::vector<CMenuItem>& items, QWidget* pa
 
 void CMDIFrameWnd::SetMenu(std::vector<CMenuItem> menu) {
   m_menu = std::move(menu);
+  AddMenuTexts(m_menu);
   m_shownMenu = nullptr;
   RefreshMenu();
 }
@@ -282,6 +368,7 @@ void CMDIFrameWnd::ShowActiveMenu() {
       child && !child->GetMenu().empty() ? &child->GetMenu() : &m_menu;
   if (wanted == m_shownMenu) return;
   m_shownMenu = wanted;
+  AddMenuTexts(*wanted);
   QMenuBar* bar = menuBar();
   QList<QAction*> old = bar->actions();
   bar->clear();

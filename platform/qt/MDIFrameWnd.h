@@ -83,6 +83,18 @@ class CMDIFrameWnd : public QMainWindow, public CWnd {
   std::string GetCommandText(uint32_t id) const;
   void SetCommandIcon(uint32_t id, const QIcon& icon);
   QIcon GetCommandIcon(uint32_t id) const;
+  // The menu texts of the commands in a menu (the frame's and the child
+  // windows' menus are added when they are set; a menu not yet shown can be
+  // added ahead): they stand in for a command that has no string of its own.
+  void AddMenuTexts(const std::vector<CMenuItem>& menu);
+  // The status bar prompt and the tool tip of a command: the two parts of
+  // its "prompt\ntool tip" string, a missing part taken from the other, and
+  // with no string, the command's menu text for both. Empty when the command
+  // has neither.
+  void GetCommandTips(uint32_t id, std::string* prompt, std::string* tip) const;
+  // Gives an action its command's tool tip and status prompt (a tool bar
+  // button's text becomes its tool tip, shown when it has no picture).
+  void ApplyCommandTips(QAction* action) const;
 
   // --- menus from tables
   void SetMenu(std::vector<CMenuItem> menu);
@@ -115,6 +127,7 @@ class CMDIFrameWnd : public QMainWindow, public CWnd {
   CView* m_activeView = nullptr;
   std::multimap<uint32_t, QAction*> m_actions;
   std::map<uint32_t, std::string> m_texts;
+  std::map<uint32_t, std::string> m_menuTexts;
   std::map<uint32_t, QIcon> m_icons;
   std::vector<CMenuItem> m_menu;
   const std::vector<CMenuItem>* m_shownMenu = nullptr;

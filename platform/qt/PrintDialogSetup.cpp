@@ -1,8 +1,10 @@
 #include "platform/qt/PrintDialogSetup.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -67,6 +69,10 @@ void SetUpPrintDialog(QPrintDialog* dialog, const tagPrintDialogOptions& options
   dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, options.currentPage);
   dialog->setOption(QAbstractPrintDialog::PrintSelection, options.selection);
   if (!options.title.isEmpty()) dialog->setWindowTitle(options.title);
+  // A dialog that only chooses the printer does not print: its button says so.
+  if (!options.acceptText.isEmpty())
+    if (auto* box = dialog->findChild<QDialogButtonBox*>())
+      if (QPushButton* accept = box->button(QDialogButtonBox::Ok)) accept->setText(options.acceptText);
 }
 
 bool RunPrintDialog(QPrinter* printer, QWidget* parent, const std::string& documentName,

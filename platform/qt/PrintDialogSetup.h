@@ -34,6 +34,7 @@ struct tagPrintDialogOptions {
   bool currentPage = false;  // the "Current Page" choice
   bool selection = false;    // the "Selection" choice
   QString title;             // the window title ("" Qt's own)
+  QString acceptText;        // the accept button's text ("" Qt's "Print")
 };
 
 // Sets the dialog's choices; print to file is always on.

@@ -26,16 +26,10 @@ bool CToolBar::Create(CMDIFrameWnd* frame, uint32_t barId, const std::string& ca
     }
     QAction* a = frame->CreateCommandAction(id, std::string(), this);
     a->setProperty("toolBarButton", true);
-    // A tool bar button shows the tool tip part of the command text.
-    std::string text = frame->GetCommandText(id);
-    size_t nl = text.find('\n');
-    std::string tip = nl == std::string::npos ? text : text.substr(nl + 1);
-    if (!tip.empty()) {
-      a->setToolTip(ToQString(tip));
-      a->setText(ToQString(tip));  // shown when the button has no icon
-    } else {
-      a->setText(QString::number(id));
-    }
+    // A tool bar button shows the tool tip part of the command text, or the
+    // command's menu text; the number only when the command has no words.
+    a->setText(QString::number(id));
+    frame->ApplyCommandTips(a);
     addAction(a);
   }
   if (parentWidget() != frame) setParent(frame);

@@ -40,10 +40,10 @@ TEST(RouteSheetTexts, TotalTimeOnThePageAndInPrint) {
     const char* page;
     const char* print;
   } cases[] = {
-      {59 * 60 + 30, "01h 00m", "0d 1h 0m"},  // half a minute rounds up
-      {59 * 60 + 29, "00h 59m", "0d 0h 59m"},
+      {59 * 60 + 30, "00d 01h 00m", "0d 1h 0m"},  // half a minute rounds up
+      {59 * 60 + 29, "00d 00h 59m", "0d 0h 59m"},
       {86400 + 2 * 3600 + 5 * 60, "01d 02h 05m", "1d 2h 5m"},
-      {0, "00h 00m", "0d 0h 0m"},
+      {0, "00d 00h 00m", "0d 0h 0m"},
       {12 * 86400 + 60, "12d 00h 01m", "12d 0h 1m"},
       {DBL_MAX, "--", "--"},
   };

@@ -20,6 +20,7 @@
 #include "dialogs/ui/ListColumns.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/Geometry.h"
+#include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "widgets/ButtonChoicePS.h"
 #include "widgets/MessageBox.h"
@@ -176,8 +177,8 @@ void CBoundaryMarksPP::SetRow(int row) {
   const CBoundaryMark* mark = m_pBoundary->GetMark(row + 1);
   if (!mark) return;
   const std::string texts[4] = {Format("%05d", row + 1), mark->m_sName,
-                                FormatAngle(mark->m_Position.y, ANGLE_LATITUDE_DM),
-                                FormatAngle(mark->m_Position.x, ANGLE_LONGITUDE_DM)};
+                                FormatPositionAngle(mark->m_Position.y, ANGLE_LATITUDE_DM),
+                                FormatPositionAngle(mark->m_Position.x, ANGLE_LONGITUDE_DM)};
   for (int col = 0; col < 4; ++col) {
     m_pList->SetItemText(row, col, texts[col]);
     Measure(col, texts[col]);

@@ -39,6 +39,18 @@
 
 namespace {
 
+// The track's distance interval is a setting, not a distance at a place: in
+// nautical miles it is given in international miles (1852 m), so the
+// default 1852 m reads 1.000 NM wherever the vessel is.
+double TrackIntervalToUnits(double metres) {
+  return g_ProgramOptions.nDistanceUnits == 0 ? metres / 1852.0
+                                              : MetresToDistanceUnits(metres, nullptr);
+}
+double TrackIntervalToMetres(double units) {
+  return g_ProgramOptions.nDistanceUnits == 0 ? units * 1852.0
+                                              : DistanceUnitsToMetres(units, nullptr);
+}
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadToDeg = 180.0 / kPi;
 constexpr double kDegToRad = kPi / 180.0;
@@ -517,6 +529,7 @@ bool CVesselGpsModePP::OnInitDialog() {
   m_dSetDrift[0] = m_pVessel->GetTidalSetDrift()[0];
   m_dSetDrift[1] = m_pVessel->GetTidalSetDrift()[1];
   m_opened = Values();
+  m_bGroundKnown = m_pGps && m_pGps->IsActive() && m_dCOG != DBL_MAX && m_dSOG != DBL_MAX;
   m_dCourse = KnownOrZero(m_dCourse);
   m_dSpeed = KnownOrZero(m_dSpeed);
   m_dCOG = KnownOrZero(m_dCOG);
@@ -528,8 +541,11 @@ bool CVesselGpsModePP::OnInitDialog() {
     m_pDrift->SetReadOnly(true);
   }
   const tagXY at = m_pVessel->GetPosition();
-  ShowAngle(m_pCOG, ToDisplay(m_dCOG, &at));
-  m_pSOG->SetSpeed(m_dSOG);
+  ShowAngle(m_pCOG, m_bGroundKnown ? ToDisplay(m_dCOG, &at) : DBL_MAX);
+  if (m_bGroundKnown)
+    m_pSOG->SetSpeed(m_dSOG);
+  else
+    m_pSOG->SetText(std::string());
   m_dShownSet = ToDisplay(m_dSetDrift[0], &at);
   ShowAngle(m_pSet, m_dShownSet);
   m_pDrift->SetSpeed(m_dSetDrift[1] == DBL_MAX ? 0.0 : m_dSetDrift[1]);
@@ -544,6 +560,11 @@ bool CVesselGpsModePP::OnInitDialog() {
 
 void CVesselGpsModePP::ComputeWater() {
   ComputeWaterVector(m_dCOG, m_dSOG, m_dSetDrift[0], m_dSetDrift[1], &m_dCourse, &m_dSpeed);
+  if (!m_bGroundKnown) {
+    ShowAngle(m_pCourse, DBL_MAX);
+    m_pSpeed->SetText(std::string());
+    return;
+  }
   const tagXY at = m_pVessel->GetPosition();
   // A vessel that does not move through the water has no course.
   ShowAngle(m_pCourse, std::fabs(m_dSpeed) < 1e-9 ? DBL_MAX : ToDisplay(m_dCourse, &at));
@@ -706,7 +727,7 @@ bool CVesselTrackPP::OnInitDialog() {
   Item<CEditGyro>(IDC_TRK_DEGREES)->SetAngle(m_nDegrees * kDegToRad);
   auto* metres = Item<CEditReal>(IDC_TRK_METRES);
   metres->SetFormat(9, 3);
-  metres->SetReal(MetresToDistanceUnits(m_dMetres, nullptr));
+  metres->SetReal(TrackIntervalToUnits(m_dMetres));
   m_opened = Values();
   UpdateEnabling();
   return true;
@@ -783,7 +804,7 @@ void CVesselTrackPP::OnKillFocusDegrees() {
 void CVesselTrackPP::OnKillFocusDistance() {
   auto* e = Item<CEditReal>(IDC_TRK_METRES);
   if (!e->IsValid()) return;
-  m_dMetres = DistanceUnitsToMetres(e->GetReal(), nullptr);
+  m_dMetres = TrackIntervalToMetres(e->GetReal());
   ChangeTest();
 }
 

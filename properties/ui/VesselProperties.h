@@ -253,6 +253,10 @@ class CVesselGpsModePP : public CObjectPage {
   double m_dSetDrift[2] = {0, 0};
   double m_dShownSet = 0, m_dShownDrift = 0;
   int m_nLastTimeout = -1;
+  // The track over the ground is known: the GPS is on and gave it. Without
+  // it the page shows no COG and SOG, nor a course and speed through the
+  // water made from them.
+  bool m_bGroundKnown = false;
   CFieldValues m_opened;
   QTimer* m_pTimer;
   CEditGyro* m_pCOG;

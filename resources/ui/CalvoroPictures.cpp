@@ -95,9 +95,11 @@ QImage DrawSplash() {
   DrawRose(p, QPointF(520, 290), 80, QColor(20, 20, 60), QColor(240, 240, 250));
   p.setPen(QColor(255, 255, 255));
   p.setFont(PlainFont(72));
-  p.drawText(QRect(40, 30, 400, 90), Qt::AlignLeft | Qt::AlignVCenter, "ZARN");
+  // Name and tagline stay above y 110, where the splash window writes the
+  // version line.
+  p.drawText(QRect(40, 4, 400, 78), Qt::AlignLeft | Qt::AlignVCenter, "ZARN");
   p.setFont(PlainFont(18, false));
-  p.drawText(QRect(44, 112, 400, 30), Qt::AlignLeft | Qt::AlignVCenter, "charts and navigation");
+  p.drawText(QRect(44, 78, 400, 28), Qt::AlignLeft | Qt::AlignVCenter, "charts and navigation");
   return image;
 }
 

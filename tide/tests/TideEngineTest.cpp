@@ -286,6 +286,13 @@ TEST_F(TideEngineTest, HeightsBeyondAHundredMetresHaveNoValue) {
       EXPECT_LE(std::fabs(h), 100.0);
     }
     EXPECT_EQ(values > 0, c.values);
+    // Factors no tide has are told, with the file.
+    const bool told = !engine.GetDataNotices().empty();
+    EXPECT_EQ(told, c.factor > 1e5);
+    if (told) {
+      EXPECT_NE(engine.GetDataNotices()[0].find(PathOf("TAF", kYear)), std::string::npos)
+          << engine.GetDataNotices()[0];
+    }
     // The curve has no events made of heights that are no value.
     for (const HiLowDef& e : port->GetHiLows()) EXPECT_LE(std::fabs(e.height), 100.0);
     if (!c.values) EXPECT_TRUE(port->GetHiLows().empty());

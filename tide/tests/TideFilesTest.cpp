@@ -220,6 +220,14 @@ TEST(TideFiles, ConstantsBeyondATideAreNotRead) {
   std::string read;
   for (const CTidalPort* p : engine.GetPorts()) read += p->m_number + " ";
   EXPECT_EQ(read, "0007 0008 0009 ");
+  // Each port left out is named with its file and the reason, once.
+  const std::vector<std::string>& notices = engine.GetDataNotices();
+  ASSERT_EQ(notices.size(), 6u);
+  EXPECT_EQ(notices[0], "Tide port 0001 \"PORT\" in " + PathOf("Ports", year) +
+                            " was left out: its amplitude of M2 of 1e+07 m is beyond any tide "
+                            "(at most 50 m).");
+  EXPECT_NE(notices[2].find("mean level Z0 of -1e+07 m"), std::string::npos) << notices[2];
+  EXPECT_NE(notices[5].find("amplitude of O1 of 1e+300 m"), std::string::npos) << notices[5];
   const CTidalPort* p = engine.GetPorts()[0];
   EXPECT_EQ(p->m_shallowWater.use, 0);
   EXPECT_EQ(p->m_seasonalLevel.use, 0);

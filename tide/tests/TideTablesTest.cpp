@@ -78,22 +78,89 @@ TEST_F(TideTablesTest, DaysShowTheirEventsInRows) {
     EXPECT_TRUE(Has(t, FormatTimeValue(s, 4)));
     EXPECT_TRUE(Has(t, Format("%.1f", e.height)));
   }
-  // Leap February: days 16..29 in the first 14 rows of the right half; the
-  // left half's 16th row stays empty. Day numbers are drawn bold and large.
-  std::vector<CRect> febDays;
+  // A day a row: leap February's 29 days one under the other, in one column.
+  // Day numbers are drawn bold.
+  std::vector<CRect> days;
   for (const DCRecord& r : records)
-    if (r.op == DCOp::DrawText && r.font.weight == 600 &&
+    if (r.op == DCOp::DrawText && r.font.weight == 600 && !r.text.empty() &&
         std::all_of(r.text.begin(), r.text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      febDays.push_back(r.rect);
+      days.push_back(r.rect);
   // 31 + 29 + 31 + 30 day numbers on page 1.
-  EXPECT_EQ(febDays.size(), 121u);
-  // In February (the second group of numbers): the 14th right-half row is
-  // the last one used.
-  const CRect day16 = febDays[31 + 15], day29 = febDays[31 + 28], day1 = febDays[31];
-  const int rowHeight = febDays[31 + 1].top - day1.top;
-  EXPECT_EQ(day16.top, day1.top);
-  EXPECT_EQ(day29.top, day1.top + 13 * rowHeight);
-  EXPECT_GT(day16.left, day1.left);
+  ASSERT_EQ(days.size(), 121u);
+  const CRect day1 = days[31], day2 = days[32], day29 = days[31 + 28];
+  const int rowHeight = day2.top - day1.top;
+  EXPECT_GT(rowHeight, 0);
+  EXPECT_EQ(day29.top, day1.top + 28 * rowHeight);
+  EXPECT_EQ(day29.left, day1.left);
+  EXPECT_GT(day1.left, days[0].left);  // February is the second column
+}
+
+TEST_F(TideTablesTest, TimesHeightsAndTheMoonHaveColumnsOfTheirOwn) {
+  // A day with four events and a moon phase: every time, height, weekday
+  // and the symbol in boxes that do not overlap, left to right.
+  CTidalPort* p = engine.GetPorts()[0];
+  int moonDay = 0, moonMonth = 0;
+  for (int m = 1; m <= 4 && !moonDay; ++m)
+    for (int d = 1; d <= 28 && !moonDay; ++d)
+      if (engine.GetMoonPhase(d, m, kYear) >= 1 && engine.GetMoonPhase(d, m, kYear) <= 4) {
+        moonDay = d;
+        moonMonth = m;
+      }
+  ASSERT_NE(moonDay, 0);
+  const double start = DayOfYearToTimeValue(DateToDayOfYear(moonDay, moonMonth, kYear), kYear, 0);
+  std::vector<HiLowDef> four;
+  for (int i = 0; i < 4; ++i)
+    four.push_back({start + 3600 * (1 + 5 * i), i % 2 ? -0.04 : 11.26, i % 2 ? 'L' : 'H'});
+  CTidalPortTestAccess::SetEvents(p, four);
+  RecordingDC dc(CDC::Device{3508, 2480, 300, 300});  // A4 across at 300 dpi
+  CFont f = dc.GetFont();
+  f.face = tidetables::kDefaultFont;
+  f.height = -33;
+  dc.SelectFont(f);
+  tidetables::DrawPage(&dc, CRect(0, 0, 3508, 2480), 1, &engine, p, kYear);
+  // The day's row: the texts at the height of its bold day number.
+  const std::string dayText = Format("%d", moonDay);
+  std::vector<DCRecord> row;
+  int rowTop = -1;
+  int column = 0;
+  for (const DCRecord& r : dc.Records())
+    if (r.op == DCOp::DrawText && r.font.weight == 600 && r.text == dayText && column++ == moonMonth - 1)
+      rowTop = r.rect.top;
+  ASSERT_NE(rowTop, -1);
+  CRect moon(0, 0, 0, 0);
+  for (const DCRecord& r : dc.Records()) {
+    if (r.op == DCOp::DrawText && r.rect.top == rowTop) row.push_back(r);
+    if (r.op == DCOp::Ellipse && r.rect.top >= rowTop && r.rect.bottom <= rowTop + 200 &&
+        moon.Width() == 0)
+      moon = r.rect;
+  }
+  std::vector<DCRecord> mine;
+  const int left = [&] {
+    for (const DCRecord& r : row)
+      if (r.text == dayText && r.font.weight == 600) return r.rect.left;
+    return 0;
+  }();
+  for (const DCRecord& r : row)
+    if (r.rect.left >= left && r.rect.left < left + 3508 / 4 - 50) mine.push_back(r);
+  std::sort(mine.begin(), mine.end(),
+            [](const DCRecord& a, const DCRecord& b) { return a.rect.left < b.rect.left; });
+  // The day's ten texts come first; the next month's column follows.
+  ASSERT_GE(mine.size(), 10u);
+  mine.resize(10);
+  std::vector<std::string> texts;
+  for (const DCRecord& r : mine) texts.push_back(r.text);
+  EXPECT_EQ(texts[0], dayText);
+  EXPECT_EQ(texts[2], "0100");
+  EXPECT_EQ(texts[3], "11.3");
+  EXPECT_EQ(texts[5], "0.0");  // -0.04 m has no sign
+  for (size_t i = 1; i < mine.size(); ++i)
+    EXPECT_LE(mine[i - 1].rect.right, mine[i].rect.left) << texts[i - 1] << " / " << texts[i];
+  // The moon symbol between the weekday and the first time.
+  ASSERT_GT(moon.Width(), 0);
+  EXPECT_GE(moon.left, mine[1].rect.right);
+  EXPECT_LE(moon.right, mine[2].rect.left);
+  EXPECT_EQ(tidetables::HeightText(-0.04), "0.0");
+  EXPECT_EQ(tidetables::HeightText(-0.06), "-0.1");
 }
 
 TEST_F(TideTablesTest, AtMostFourEventsADayAndTheZoneBox) {

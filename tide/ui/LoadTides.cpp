@@ -1,6 +1,7 @@
 #include "tide/ui/LoadTides.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <system_error>
 
@@ -12,6 +13,9 @@ CLoadTides::CLoadTides(QWidget* parent) : CDialog(parent) {
   setWindowTitle("Loading Tidal Streams .....");
   setModal(true);
   auto* layout = new QVBoxLayout(this);
+  m_pStatus = new QLabel(this);
+  m_pStatus->setObjectName("status");
+  layout->addWidget(m_pStatus);
   m_pBar = new CMyProgressBar(this, 19712);
   layout->addWidget(m_pBar);
   auto* buttons = new QHBoxLayout;
@@ -47,6 +51,7 @@ bool CLoadTides::OnInitDialog() {
   } catch (const std::system_error&) {
     m_bStarted = false;
   }
+  m_pStatus->setText(QString("Reading the tide tables for %1 and the tidal diamonds...").arg(m_nYear));
   m_timer.start();
   return true;
 }
@@ -65,8 +70,14 @@ void CLoadTides::OnCancel() {
 }
 
 void CLoadTides::OnTimer() {
-  m_pBar->SetRange(0, m_worker.GetTotal());
+  const int total = m_worker.GetTotal();
+  m_pBar->SetRange(0, total);
   m_pBar->SetPos(m_worker.GetProgress());
+  if (total > 0)
+    m_pStatus->setText(QString("Tide tables for %1 read; tidal diamonds: %2 of %3")
+                           .arg(m_nYear)
+                           .arg(m_worker.GetProgress())
+                           .arg(total));
   if (!m_bStarted || m_worker.IsDone()) {
     m_timer.stop();
     if (m_thread.joinable()) m_thread.join();

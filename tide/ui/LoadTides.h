@@ -15,6 +15,7 @@
 #include "tide/LoadTidalStreamThread.h"
 
 class CMyButton;
+class QLabel;
 class CMyProgressBar;
 class CTideEngine;
 class CTidalDiamond;
@@ -33,6 +34,8 @@ class CLoadTides : public CDialog {
 
   CLoadTidalStreamThread& GetWorker() { return m_worker; }
   CMyProgressBar* GetProgressBar() const { return m_pBar; }
+  // What is being loaded and how far it has come.
+  QLabel* GetStatusLabel() const { return m_pStatus; }
   CMyButton* GetButton() const { return m_pButton; }
 
  protected:
@@ -53,5 +56,6 @@ class CLoadTides : public CDialog {
   std::thread m_thread;
   QTimer m_timer;
   CMyProgressBar* m_pBar = nullptr;
+  QLabel* m_pStatus = nullptr;
   CMyButton* m_pButton = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "wrecks/ui/LoadWrecks.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <system_error>
 
@@ -15,6 +16,9 @@ CLoadWrecks::CLoadWrecks(QWidget* parent) : CDialog(parent) {
   setWindowTitle("Loading Wrecks .....");
   setModal(true);
   auto* layout = new QVBoxLayout(this);
+  m_pStatus = new QLabel("Reading the wreck database...", this);
+  m_pStatus->setObjectName("status");
+  layout->addWidget(m_pStatus);
   m_pBar1 = new CMyProgressBar(this, 1001);
   m_pBar2 = new CMyProgressBar(this, 1173);
   layout->addWidget(m_pBar1);
@@ -82,6 +86,10 @@ void CLoadWrecks::OnTimer() {
   const int maximum = m_progress.maximum.load();
   if (maximum > 0) {
     setWindowTitle(QString::fromStdString(m_progress.GetStatus()));
+    m_pStatus->setText(QString("%1: %2 of %3")
+                           .arg(QString::fromStdString(m_progress.GetStatus()))
+                           .arg(m_progress.position.load())
+                           .arg(maximum));
     m_pBar1->SetRange(0, maximum);
     m_pBar1->SetPos(m_progress.position.load());
     m_pBar2->SetRange(0, maximum);

@@ -19,6 +19,7 @@
 
 class CCancel;
 class CMyProgressBar;
+class QLabel;
 class CWreckList;
 
 class CLoadWrecks : public CDialog {
@@ -40,6 +41,8 @@ class CLoadWrecks : public CDialog {
   const WreckLoadProgress& GetProgress() const { return m_progress; }
   CMyProgressBar* GetFileBar() const { return m_pBar1; }
   CMyProgressBar* GetSecondBar() const { return m_pBar2; }
+  // What is being loaded and how far it has come.
+  QLabel* GetStatusLabel() const { return m_pStatus; }
   CCancel* GetCancelButton() const { return m_pCancel; }
 
  protected:
@@ -69,5 +72,6 @@ class CLoadWrecks : public CDialog {
   QTimer m_timer;
   CMyProgressBar* m_pBar1 = nullptr;
   CMyProgressBar* m_pBar2 = nullptr;
+  QLabel* m_pStatus = nullptr;
   CCancel* m_pCancel = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "controls/EditClock.h"
 #include "controls/MyButton.h"
 #include "foundation/AngleFormat.h"
+#include "foundation/PositionText.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/Text.h"
 #include "platform/qt/PrintDialogSetup.h"
@@ -201,8 +202,8 @@ void CWreckPrintDlg::OnPrint(CDC* dc, CPrintInfo* info) {
   }
   const tagXY& at = w.GetWgs84Flag() ? w.GetWgs84Position() : w.GetGeog();
   Out(dc, 18, 0,
-      Format("Located Position: %s  %s", FormatAngle(at.y, ANGLE_LATITUDE_DM).c_str(),
-             FormatAngle(at.x, ANGLE_LONGITUDE_DM).c_str()));
+      Format("Located Position: %s  %s", FormatPositionAngle(at.y, ANGLE_LATITUDE_DM).c_str(),
+             FormatPositionAngle(at.x, ANGLE_LONGITUDE_DM).c_str()));
   if (w.GetWgs84Flag()) Out(dc, 20, 0, "WGS84 Position");
   if (w.GetAgreeWithChart()) Out(dc, 20, 40, "Corrected to agree with the chart");
 
@@ -375,5 +376,9 @@ bool CWreckSplash::OnInitDialog() {
   m_pAccept->setFont(buttons);
   m_pDecline->setFont(buttons);
   m_pNotice->setText(QString::fromUtf8(m_NoticeTxt));
+  // The whole notice shows: the window is laid out again for the text.
+  m_pNotice->setMinimumWidth(480);
+  m_pNotice->setMinimumHeight(m_pNotice->heightForWidth(480));
+  adjustSize();
   return true;
 }

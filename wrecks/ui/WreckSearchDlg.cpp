@@ -14,7 +14,9 @@
 #include "controls/EditReal.h"
 #include "controls/MyButton.h"
 #include "controls/ProgressBar.h"
+#include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
 #include "wrecks/Wreck.h"
 #include "wrecks/WreckList.h"
 #include "wrecks/ui/UKLocationComboBox.h"
@@ -286,9 +288,32 @@ CWreckSearchByNameDlg::CWreckSearchByNameDlg(QWidget* parent)
   m_pName = new QLineEdit(this);
   m_pName->setObjectName("32155");
   row->addWidget(m_pName, 1);
+  m_pHint = new QLabel("A name is searched from 3 characters on.", this);
+  m_pHint->setObjectName("nameHint");
+  m_pHint->hide();
+  CriterionLayout()->addWidget(m_pHint);
   connect(m_pName, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (text.toStdString().size() > 2) SetSearchFlag();
+    const size_t length = text.toStdString().size();
+    m_pHint->setVisible(length > 0 && length < 3);
+    if (length > 2) SetSearchFlag();
   });
+}
+
+void CWreckSearchByNameDlg::TellNameTooShort(const std::string& name) {
+  AppMessageBox(Format("Nothing was searched: the name \"%s\" is shorter than 3 characters.\n"
+                       "The wrecks shown stay as they were.",
+                       name.c_str()),
+                this, MB_ICONINFORMATION);
+}
+
+void CWreckSearchByNameDlg::OnNothingPending() {
+  // A short name typed since the last search is not searched: say so once
+  // on OK, and close with the wrecks shown as they were.
+  const std::string name = m_pName->text().toStdString();
+  if (!name.empty() && name.size() < 3 && m_pResult && name != m_pResult->GetName()) {
+    TellNameTooShort(name);
+    m_bCloseAllowed = true;
+  }
 }
 
 void CWreckSearchByNameDlg::FillCriterion() {
@@ -299,6 +324,7 @@ void CWreckSearchByNameDlg::FillCriterion() {
 bool CWreckSearchByNameDlg::TakeCriterion() {
   const std::string name = m_pName->text().toStdString();
   if (name.size() < 3) {
+    TellNameTooShort(name);
     m_bCloseAllowed = true;
     return false;
   }

@@ -134,10 +134,15 @@ class CWreckSearchByNameDlg : public CWreckSearchDlg {
   void FillCriterion() override;
   bool TakeCriterion() override;
   void Offer(const CWreck& wreck) override;
-  void OnNothingPending() override {}  // the refusal stays until the name changes
+  // The refusal stays until the name changes; a short name typed is told
+  // why it is not searched.
+  void OnNothingPending() override;
 
  private:
+  // A name shorter than 3 characters is not searched: the box says so.
+  void TellNameTooShort(const std::string& name);
   QLineEdit* m_pName;
+  QLabel* m_pHint = nullptr;
 };
 
 class CWreckSearchByPositionDlg : public CWreckSearchDlg {

@@ -177,7 +177,17 @@ bool CDisclaimerDlg::OnInitDialog() {
   terms->setTextFormat(Qt::PlainText);
   terms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   terms->setMargin(6);
-  terms->setText(StaticText(m_client ? m_client->GetTermsAndConditionsText() : std::string()));
+  // The terms carry the heading's words too; shown above them, they are not
+  // repeated in the text.
+  std::string termsText = m_client ? m_client->GetTermsAndConditionsText() : std::string();
+  const std::string headingText = StartupString(IDS_TERMS_PLEASE_READ, "Please read carefully!");
+  if (const size_t at = termsText.find(headingText);
+      !headingText.empty() && at != std::string::npos && (at == 0 || termsText[at - 1] == '\n')) {
+    size_t end = at + headingText.size();
+    if (end < termsText.size() && termsText[end] == '\n') ++end;
+    termsText.erase(at, end - at);
+  }
+  terms->setText(StaticText(termsText));
   QPalette text = terms->palette();
   text.setColor(QPalette::Window, Qt::white);
   text.setColor(QPalette::WindowText, Qt::black);

@@ -284,6 +284,8 @@ TEST_F(ChartToolEnding, EscapeEndsEachBuildingToolAsItsTableSays) {
     c.start();
     ASSERT_NE(GetChartToolState(), CHART_TOOL_NONE);
     ClickPoints(c.clicks);
+    // A cancelled sheet of a new route asks before the route goes.
+    if (c.sheetAnswer == IDCANCEL) qttest::PressOnNextModal(IDYES);
     Key(view, Qt::Key_Escape);
     EXPECT_EQ(GetChartToolState(), CHART_TOOL_NONE);
     EXPECT_EQ(c.objects(), c.wantObjects);

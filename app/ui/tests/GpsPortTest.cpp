@@ -324,7 +324,7 @@ TEST_F(GpsPortFixture, AStalledDeviceNeverHoldsTheWindowWhileTheAutopilotWrites)
   frame->StartPorts();
   CComPort* port = frame->FindPortByNumber(4);
   ASSERT_NE(port, nullptr);
-  CAutoPilot* autopilot = frame->GetAutopilot();
+  CAutoPilot* autopilot = frame->GetAutoPilot();
   autopilot->SetOutputMode(1);  // on the GPS port
   autopilot->SetOutputInterval(0);
   // The device takes nothing more: its line is full.

@@ -86,9 +86,8 @@ TEST_F(BarsFixture, FiveBarsInLargeAndSmallButtons) {
   qttest::ProcessEvents(50);
   EXPECT_EQ(g_ProgramOptions.bSmallToolbarIcons, 1);
   EXPECT_FALSE(qttest::QueryCommand(frame, 32873).m_checked);
-  for (int slot : {TOOLBAR_STANDARD, TOOLBAR_INTERFACING, TOOLBAR_NAV_AIDS, TOOLBAR_TIDE})
-    EXPECT_EQ(IconSize(slot), 16) << slot;
-  EXPECT_EQ(IconSize(TOOLBAR_WRECKS), 32);  // takes the new size when made again
+  // Every bar, the Wrecks bar too, at once.
+  for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) EXPECT_EQ(IconSize(slot), 16) << slot;
   EXPECT_NE(qttest::SaveScreenshot(frame, "main_window_small_buttons"), "");
 }
 

@@ -186,4 +186,15 @@ TEST(AppHelp, FirstInstalledHelpPage) {
   testenv::WriteFileBytes(data + "help/a.html", "<html></html>");
   testenv::WriteFileBytes(data + "help/0.txt", "not a page");
   EXPECT_EQ(FindHelpFile(), data + "help/a.html");
+  // Nothing on this desktop opens a page (the offscreen platform has no
+  // desktop services, as a machine without a browser): the box says where
+  // the help file is.
+  std::string told;
+  qttest::OnNextModal([&](QWidget* box) {
+    for (QLabel* l : box->findChildren<QLabel*>()) told += l->text().toStdString() + "\n";
+    box->close();
+  });
+  EXPECT_FALSE(OpenHelpFile());
+  EXPECT_NE(told.find("no web browser"), std::string::npos) << told;
+  EXPECT_NE(told.find(data + "help/a.html"), std::string::npos) << told;
 }

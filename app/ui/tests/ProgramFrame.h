@@ -4,6 +4,9 @@
 // frame tests share.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <memory>
 
 #include "app/StartupGlobals.h"
@@ -53,6 +56,16 @@ inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
   }();
   (void)closesLog;
   ASSERT_EQ(frame->OnCreate(), 0);
+  // The wreck data's notice at start-up is accepted as it shows; a test that
+  // looks at the notice itself stops this timer (named "acceptWreckSplash").
+  auto* accept = new QTimer(frame);
+  accept->setObjectName("acceptWreckSplash");
+  QObject::connect(accept, &QTimer::timeout, accept, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal->objectName() != "156") return;
+    if (auto* button = modal->findChild<QPushButton*>("1")) button->click();
+  });
+  accept->start(20);
   tmpl->SetMainFrame(frame);
   frame->SetChartTemplate(tmpl.get());
 }

@@ -10,16 +10,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QToolBar>
 #include <algorithm>
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
 #include <memory>
 #include <string>
 
+#include "app/FrameBars.h"
 #include "app/StartupGlobals.h"
 #include "app/demo/DemoData.h"
 #include "app/ui/ChartWindow.h"
@@ -44,6 +48,7 @@
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
+#include "resources/CalvoroToolBars.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
@@ -305,4 +310,73 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
   InstallBrandingResources(nullptr);
   FreeStartupGlobals();
   setenv("ZARN_PROGRAMDATA", saved.c_str(), 1);
+}
+
+// Every tool bar button and every menu command of the program, as a first
+// start shows them, has a tool tip and a status bar prompt in words: none is
+// empty or a command number. The listing is kept with the test's output.
+TEST(StartUpDemo, EveryToolBarButtonAndMenuCommandHasATipInWords) {
+  CSettingsStore store;
+  WriteProfileInt("Program Options", "GPS Startup Mode", 1);
+  Start start;
+  ASSERT_NO_FATAL_FAILURE(start.Run());
+  CMainFrame* frame = start.frame;
+  ASSERT_EQ(start.result, 1);
+  // Every tool bar, the hidden ones too.
+  for (const tagToolBarResource& r : CalvoroToolBars()) {
+    const int slot = FrameToolBarFromResource(r.id);
+    if (!frame->GetToolBar(slot)) frame->CreateToolBar(r.id, slot);
+  }
+  auto inWords = [](const QString& s) {
+    bool numeric = false;
+    s.trimmed().toLongLong(&numeric);
+    return !s.trimmed().isEmpty() && !numeric;
+  };
+  std::string listing;
+  int buttons = 0, commands = 0;
+  std::set<uint32_t> buttonIds;
+  for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || a->property("commandId").isNull()) continue;
+      ++buttons;
+      buttonIds.insert(a->property("commandId").toUInt());
+      listing += "button " + bar->objectName().toStdString() + " " +
+                 a->property("commandId").toString().toStdString() + " tip \"" +
+                 a->toolTip().toStdString() + "\" prompt \"" + a->statusTip().toStdString() + "\"\n";
+      EXPECT_TRUE(inWords(a->toolTip()) && inWords(a->statusTip()))
+          << "tool bar " << bar->objectName().toStdString() << " button "
+          << a->property("commandId").toUInt() << ": tip \"" << a->toolTip().toStdString()
+          << "\", prompt \"" << a->statusTip().toStdString() << "\"";
+    }
+  }
+  std::set<uint32_t> resourceIds;
+  for (const tagToolBarResource& r : CalvoroToolBars())
+    for (uint32_t id : r.buttons)
+      if (id) resourceIds.insert(id);
+  EXPECT_EQ(buttonIds, resourceIds) << "every button of every tool bar is listed";
+  std::function<void(QMenu*, const std::string&)> walk = [&](QMenu* menu, const std::string& path) {
+    emit menu->aboutToShow();  // the menu's texts as it shows them
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      const std::string here = path + " > " + a->text().remove('&').toStdString();
+      if (a->menu()) {
+        walk(a->menu(), here);
+        continue;
+      }
+      if (a->property("commandId").isNull()) continue;
+      ++commands;
+      listing += "menu " + here + " " + a->property("commandId").toString().toStdString() +
+                 " tip \"" + a->toolTip().toStdString() + "\" prompt \"" +
+                 a->statusTip().toStdString() + "\"\n";
+      EXPECT_TRUE(inWords(a->toolTip()) && inWords(a->statusTip()))
+          << here << ": tip \"" << a->toolTip().toStdString() << "\", prompt \""
+          << a->statusTip().toStdString() << "\"";
+    }
+  };
+  for (QAction* top : frame->menuBar()->actions())
+    if (top->menu()) walk(top->menu(), top->text().remove('&').toStdString());
+  EXPECT_GT(buttons, 40);
+  EXPECT_GT(commands, 80);
+  std::ofstream(qttest::OutputDir() + "zarn-command-tips.txt") << listing;
+  start.End();
 }

@@ -199,6 +199,25 @@ TEST_F(WreckCommandsTest, StartUpShowsAThousandWrecksAndEmptiesALargerSelection)
   EXPECT_GT(Database()->GetSize(), 5000);
 }
 
+TEST_F(WreckCommandsTest, TheWreckNoticeComesFirstAndDeclineLeavesTheWrecksOut) {
+  frame->findChild<QTimer*>("acceptWreckSplash")->stop();
+  for (int button : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(button);
+    bool noticeShown = false, loadingYet = false;
+    qttest::OnNextModal([&](QWidget* modal) {
+      noticeShown = modal->objectName() == "156" && modal->windowTitle() == "Wrecks";
+      loadingYet = Database()->GetSize() > 0;
+      if (button == IDOK) qttest::SaveScreenshot(modal, "zarn-wreck-splash-at-start");
+      if (auto* b = modal->findChild<QPushButton*>(QString::number(button))) b->click();
+    });
+    EXPECT_EQ(StartUpWith(20), 1);
+    EXPECT_TRUE(noticeShown);
+    EXPECT_FALSE(loadingYet) << "the notice comes before the data";
+    EXPECT_EQ(Database()->GetSize(), button == IDOK ? 20 : 0);
+    ClearWreckFolder();
+  }
+}
+
 TEST_F(WreckCommandsTest, ShowHidesTheDialogBarAndShowingAgainDoesNotReopenIt) {
   ASSERT_EQ(StartUpWith(5), 1);
   ASSERT_EQ(Found()->GetSize(), 5);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +66,35 @@ struct ClockScope {
     g_ProgramOptions.nSpeedUnits = 0;
   }
 };
+
+// Which way the header's sort arrow points as drawn: the arrow is drawn
+// again the other way round and the two compared; an up arrow has more of
+// its ink low (its base), a down arrow high. 1 up, -1 down, 0 no arrow.
+int SortArrowPointing(CListCtrl* list) {
+  QHeaderView* header = list->horizontalHeader();
+  if (!header->isSortIndicatorShown()) return 0;
+  const int section = header->sortIndicatorSection();
+  const Qt::SortOrder order = header->sortIndicatorOrder();
+  const QImage now = header->grab().toImage();
+  header->setSortIndicator(
+      section, order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+  const QImage other = header->grab().toImage();
+  header->setSortIndicator(section, order);
+  double nowY = 0, nowInk = 0, otherY = 0, otherInk = 0;
+  for (int y = 0; y < now.height(); ++y)
+    for (int x = 0; x < now.width(); ++x) {
+      const int a = qGray(now.pixel(x, y)), b = qGray(other.pixel(x, y));
+      if (a < b) {
+        nowY += double(b - a) * y;
+        nowInk += b - a;
+      } else if (b < a) {
+        otherY += double(a - b) * y;
+        otherInk += a - b;
+      }
+    }
+  if (nowInk == 0 || otherInk == 0) return 0;
+  return nowY / nowInk > otherY / otherInk ? 1 : -1;
+}
 
 }  // namespace
 
@@ -163,6 +194,13 @@ TEST(BestDepartureTimeSelectDlg, SortedByDepartureDescendingFirstAndTheOrderPers
     // The best (first of equal passages) is selected: the last row.
     EXPECT_EQ(list->SelectedRows(), (std::vector<int>{23}));
     qttest::SaveScreenshot(&dlg, "best_departure");
+    // The arrow matches the order: down while the latest comes first, up
+    // once the column is clicked and the earliest comes first.
+    EXPECT_EQ(SortArrowPointing(list->List()), -1);
+    list->List()->columnClicked(0);
+    EXPECT_EQ(list->Sort().Get(), 1);
+    EXPECT_EQ(list->Data(0), 0u);
+    EXPECT_EQ(SortArrowPointing(list->List()), 1);
     list->List()->columnClicked(2);
     EXPECT_EQ(CBestDepartureTimeSelectDlg::GetSortState(), 3);
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -59,6 +60,7 @@ struct ShownDialog {
   std::string current;
   std::string file;
   std::string title;
+  std::string acceptText;  // the text of the button that closes it with the choice
 };
 
 // On the next modal window: notes what the print dialog shows, then
@@ -79,6 +81,9 @@ void InspectNextPrintDialog(ShownDialog* shown, bool accept) {
     }
     if (auto* file = dialog->findChild<QLineEdit*>("filename"))
       shown->file = file->text().toStdString();
+    if (auto* box = dialog->findChild<QDialogButtonBox*>())
+      if (QPushButton* b = box->button(QDialogButtonBox::Ok))
+        shown->acceptText = b->text().remove('&').toStdString();
     if (accept)
       dialog->accept();
     else
@@ -196,6 +201,7 @@ TEST(PrintDialog, PrinterSetupOffersPdfToo) {
   EXPECT_EQ(SetupPrinter(&settings, nullptr, 1), "PDF");
   ASSERT_TRUE(shown.seen);
   EXPECT_EQ(shown.title, "Print Setup");
+  EXPECT_EQ(shown.acceptText, "OK");  // setting up prints nothing
   EXPECT_EQ(shown.current, kPdfEntry);
   EXPECT_EQ(settings.GetDevNamesCopy().output, docs + "print.pdf");
 }

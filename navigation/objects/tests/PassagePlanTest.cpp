@@ -149,8 +149,8 @@ TEST(PassagePlan, BestDepartureCandidatesWithASteadyStream) {
   ASSERT_EQ(plan.Calculate(), 1);
   const auto& c = plan.GetCandidates();
   ASSERT_EQ(c.size(), 24u);
-  EXPECT_EQ(c[0].departure, 100000 - 13 * 3600);
-  for (size_t k = 1; k < c.size(); ++k) EXPECT_EQ(c[k].departure, c[k - 1].arrival + 3600) << k;
+  // From the departure given onward, an hour apart: never earlier.
+  for (size_t k = 0; k < c.size(); ++k) EXPECT_EQ(c[k].departure, 100000 + 3600.0 * k) << k;
   EXPECT_EQ(plan.GetBestCandidate(), 0);  // every passage equal: the first stays best
   EXPECT_EQ(plan.GetDisplayState(), 2);
   ASSERT_EQ(progress.size(), 25u);
@@ -212,14 +212,10 @@ TEST(PassagePlan, BestDepartureNeverPicksAFailedCandidate) {
     }
   }
   EXPECT_EQ(plan.GetLeg(0)->diamond, "A very long dia");
-  // The candidate after a failed one departs an hour after the failed one's
-  // departure.
-  for (size_t k = 1; k < c.size(); ++k)
-    if (c[k - 1].failed) {
-      EXPECT_DOUBLE_EQ(c[k].departure, c[k - 1].departure + 3600.0);
-    } else {
-      EXPECT_DOUBLE_EQ(c[k].departure, c[k - 1].arrival + 3600.0);
-    }
+  // Candidates an hour apart from the departure given, failed or not.
+  for (size_t k = 0; k < c.size(); ++k)
+    EXPECT_DOUBLE_EQ(c[k].departure, plan.m_dDeparture + 3600.0 * k);
+  EXPECT_GE(best.departure, plan.m_dDeparture);
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <regex>
 
 #include "controls/EditAngle.h"
 #include "controls/ListCtrl.h"
@@ -32,6 +35,7 @@
 #include "properties/RouteSheetTexts.h"
 #include "properties/ui/RouteProperties.h"
 #include "properties/ui/tests/SheetTestSupport.h"
+#include "testsupport/PdfCheck.h"
 #include "testsupport/TestEnv.h"
 
 using namespace sheettest;
@@ -554,6 +558,40 @@ TEST(RouteSheet, PassagePlanPrintsToPdf) {
       EXPECT_NE(text.find("Total Tidal Gain: -"), std::string::npos) << text;
     }
   }
+}
+
+// A passage plan with tides has sixteen columns: on an upright A4 page it
+// would need type far below 7 points, so the page is turned; positions are
+// printed to three decimals of a minute.
+TEST(RouteSheet, PassagePlanOnAnUprightPageIsPrintedAcrossInReadableType) {
+  Frame f;
+  ComputePlan(f.Route(1), true);
+  const std::string pdf = qttest::OutputDir() + "passage_plan.pdf";
+  std::remove(pdf.c_str());
+  OnSheet([pdf](CPropertySheet* sheet) {
+    ASSERT_TRUE(sheet->SetActivePage(2));
+    auto printer = MakePdfPrinter(pdf, QPageSize::A4, QPageLayout::Portrait);
+    PageOf<CRoutePassagePlanningPP>(sheet, 2)->OnPrint(printer.get());
+    Press(sheet, IDCANCEL);
+  });
+  uint8_t changed = 0;
+  f.Show(1, &changed);
+  const auto pages = pdfcheck::PageSizes(pdf);
+  ASSERT_FALSE(pages.empty());
+  for (const auto& [w, h] : pages) EXPECT_GT(w, h) << "the page is laid across";
+  const std::vector<double> sizes = pdfcheck::TextSizes(pdf);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_GE(*std::min_element(sizes.begin(), sizes.end()), 7.0 - 1.0 / 6)
+      << ::testing::PrintToString(sizes);
+  const std::string text = pdfcheck::LayoutText(pdf);
+  for (const char* h : {"Leg No.", "From Latitude", "To Longitude", "Tidal Gain"})
+    EXPECT_NE(text.find(h), std::string::npos) << h << "\n" << text;
+  // Positions: minutes to three decimals, never six.
+  const std::regex three("[0-9]{2}\xC2\xB0 [0-9]{2}'\\.[0-9]{3}[NS]");
+  const std::regex six("'\\.[0-9]{6}");
+  EXPECT_TRUE(std::regex_search(text, three)) << text;
+  EXPECT_FALSE(std::regex_search(text, six)) << text;
+  std::system(("pdftoppm -r 60 -png '" + pdf + "' '" + qttest::OutputDir() + "passage_plan'").c_str());
 }
 
 TEST(RouteSheet, WaypointsPrintToPdf) {

@@ -450,10 +450,23 @@ TEST_F(VesselSheet, UnknownValuesShowNoValueInDisplayOnlyFields) {
             }),
             IDCANCEL);
 
-  // At a known position a still vessel has a course of "---" in every
-  // bearing mode; a moving one has its course.
+  // At a known position, with the GPS off, nothing over the ground is known:
+  // no COG, SOG, course or speed is shown as if it were.
   vessel.SetPosition({0.0, 0.0});
   g_ProgramOptions.nBearingMode = 0;
+  EXPECT_EQ(Run([](CPropertySheet* sheet) {
+              ASSERT_TRUE(sheet->SetActivePage(2));
+              auto* gpsPage = PageOf<CVesselGpsModePP>(sheet, 2);
+              for (int id : {IDC_GPS_COG, IDC_GPS_SOG, IDC_GPS_COURSE, IDC_GPS_SPEED})
+                EXPECT_EQ(gpsPage->Item<CValueEdit>(id)->text().toStdString(), "---") << id;
+              Press(sheet, IDCANCEL);
+            }),
+            IDCANCEL);
+  // With the GPS on, a still vessel has a course of "---"; its COG is shown.
+  gps.SetActive(true);
+  gps.MarkData();
+  vessel.SetCOG(0.0);
+  vessel.SetSOG(0.0);
   EXPECT_EQ(Run([](CPropertySheet* sheet) {
               ASSERT_TRUE(sheet->SetActivePage(2));
               auto* gpsPage = PageOf<CVesselGpsModePP>(sheet, 2);
@@ -532,6 +545,23 @@ TEST_F(VesselSheet, TrackMinutesKilometresAndClear) {
   EXPECT_DOUBLE_EQ(track.GetDistanceInterval(), 2000.0);
   EXPECT_DOUBLE_EQ(track.GetTimeInterval(), 60.0);
   EXPECT_EQ(track.GetWriteIndex(), points);
+  // In nautical miles the interval is in international miles: 1852 m reads
+  // 1.000 (not the mile of the last latitude, which is process-wide state a
+  // test must not leave behind).
+  g_ProgramOptions.nDistanceUnits = 0;
+  track.SetDistanceInterval(1852.0);
+  EXPECT_EQ(Run(
+                [](CPropertySheet* sheet) {
+                  auto* page = PageOf<CVesselTrackPP>(sheet, 3);
+                  auto* metres = page->Item<CEditReal>(IDC_TRK_METRES);
+                  EXPECT_EQ(metres->text().trimmed().toStdString(), "1.000");
+                  metres->setText("0.5");
+                  page->OnKillFocusDistance();
+                  Press(sheet, IDOK);
+                },
+                VESSEL_PAGE_TRACK),
+            IDOK);
+  EXPECT_DOUBLE_EQ(track.GetDistanceInterval(), 926.0);
 }
 
 TEST_F(VesselSheet, RangeRingsLimitAndDisabledValuesKept) {

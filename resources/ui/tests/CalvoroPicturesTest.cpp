@@ -48,6 +48,16 @@ TEST(CalvoroPictures, EveryToolBarHasAnEightBitStripOfItsCells) {
   const QImage image = DibToQImage(splash.bitmap);
   EXPECT_EQ(image.size(), QSize(630, 400));
   image.save(QString::fromStdString(qttest::OutputDir() + "calvoro-splash.png"));
+  // The name and the tagline (white) stay above y 110, where the splash
+  // window writes the version line; they are there above it.
+  auto whiteIn = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 30; x < 420; ++x) n += image.pixelColor(x, y) == QColor(255, 255, 255) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(whiteIn(110, 150), 0);
+  EXPECT_GT(whiteIn(0, 110), 100);
 }
 
 TEST(CalvoroPictures, ProgramPicturesComeFirstAndUnknownModulesGetNothing) {

@@ -8,12 +8,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
 #include "platform/qt/PrintDialogSetup.h"
 #include "platform/qt/Printing.h"
+#include "testsupport/PdfCheck.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "tide/TideEngine.h"
 #include "tide/TideTables.h"
@@ -83,24 +86,38 @@ TEST(TideTablesPrint, ThreePagesToPdf) {
   for (const char* m : {"JANUARY", "FEBRUARY", "MARCH", "APRIL"})
     EXPECT_NE(page1.find(m), std::string::npos) << m;
   EXPECT_EQ(page1.find("MAY"), std::string::npos);
-  // Every day's events, as "hhmm h.h", in the order printed.
+  // Every day's events: each time and each height a word of its own, in
+  // the order printed (times and heights never run together).
+  const std::vector<std::string> words = pdfcheck::Words(pdfcheck::LayoutText(pdf, 1));
   int checked = 0;
   for (int day : {3, 17, 28}) {
     for (int month = 1; month <= 4; ++month) {
-      std::string expected;
+      std::vector<std::string> expected;
       for (const HiLowDef& e : tidetables::DayEvents(port, day, month, kYear)) {
         int d = 0, y = 0;
         double s = 0;
         TimeValueToDayOfYear(e.time, &d, &y, &s);
-        expected +=
-            (expected.empty() ? "" : " ") + FormatTimeValue(s, 4) + Format(" %.1f", e.height);
+        expected.push_back(FormatTimeValue(s, 4));
+        expected.push_back(tidetables::HeightText(e.height));
       }
       ASSERT_FALSE(expected.empty());
-      EXPECT_NE(page1.find(expected), std::string::npos) << day << "/" << month << ": " << expected;
+      EXPECT_NE(std::search(words.begin(), words.end(), expected.begin(), expected.end()),
+                words.end())
+          << day << "/" << month << ": " << ::testing::PrintToString(expected);
       ++checked;
     }
   }
   EXPECT_EQ(checked, 12);
+  EXPECT_EQ(std::count(words.begin(), words.end(), "-0.0"), 0);
+  // Readable type: nothing under 7 points (to the third of a point the
+  // reader gives), on pages laid across.
+  const std::vector<double> sizes = pdfcheck::TextSizes(pdf);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_GE(*std::min_element(sizes.begin(), sizes.end()), 7.0 - 1.0 / 6) << ::testing::PrintToString(sizes);
+  for (const auto& [w, h] : pdfcheck::PageSizes(pdf)) EXPECT_GT(w, h);
+  EXPECT_NE(pdfcheck::Fonts(pdf).find("LiberationSansNarrow"), std::string::npos)
+      << pdfcheck::Fonts(pdf);
+  std::system(("pdftoppm -r 60 -png '" + pdf + "' '" + qttest::OutputDir() + "tide_tables'").c_str());
   const std::string page3 = Squeeze(RunCommand("pdftotext -f 3 -l 3 -layout '" + pdf + "' -"));
   EXPECT_NE(page3.find("DECEMBER"), std::string::npos);
 }

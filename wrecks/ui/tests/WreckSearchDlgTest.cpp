@@ -187,15 +187,27 @@ TEST(WreckSearchByName, TwoCharactersNeverSearch) {
   result.Add(source.GetAt(1));  // the previous result
   CWreckSearchByNameDlg dlg;
   dlg.SetData(&source, &result);
+  std::string told;
   const int r = RunDialog(dlg, [&] {
     dlg.GetNameEdit()->setText("Fo");
     EXPECT_FALSE(dlg.GetSearchButton()->isVisible());
     EXPECT_FALSE(dlg.IsSearchPending());
     qttest::ProcessEvents();
+    // The dialog says why the name is not searched, while it is typed and on OK.
+    auto* hint = dlg.findChild<QLabel*>("nameHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
     qttest::SaveScreenshot(&dlg, "WreckSearchByName_short");
+    qttest::OnNextModal([&](QWidget* box) {
+      for (QLabel* l : box->findChildren<QLabel*>()) told += l->text().toStdString();
+      box->close();
+    });
     Button(&dlg, IDOK)->click();
   });
   EXPECT_EQ(r, IDOK);
+  EXPECT_NE(told.find("Nothing was searched: the name \"Fo\" is shorter than 3 characters"),
+            std::string::npos)
+      << told;
   ASSERT_EQ(result.GetSize(), 1);
   EXPECT_EQ(result.GetAt(0).GetName(), "Fox");
 }

@@ -212,4 +212,20 @@ TEST_F(StartupWindows, TermsCancelEndsTheStartAndAcceptGoesOn) {
   // Closing the window counts as Cancel.
   OnModal<CDisclaimerDlg>([](CDisclaimerDlg* d) { d->close(); });
   EXPECT_EQ(ShowDisclaimerDlg(&client), IDCANCEL);
+
+  // Terms that carry the heading's words, as the branding's do, do not
+  // repeat them under the heading.
+  struct HeadedClient : TestClient {
+    std::string GetTermsAndConditionsText() const override {
+      std::string heading;
+      if (!LoadResString(IDS_TERMS_PLEASE_READ, &heading)) heading = "Please read carefully!";
+      return "An aid to navigation.\n" + heading + "\nThe maker gives no warranty.\n";
+    }
+  } headed;
+  OnModal<CDisclaimerDlg>([&](CDisclaimerDlg* d) {
+    terms = FindControl<QLabel>(d, IDC_TERMS_TEXT)->text().toStdString();
+    d->close();
+  });
+  ShowDisclaimerDlg(&headed);
+  EXPECT_EQ(terms, "An aid to navigation.\nThe maker gives no warranty.\n");
 }
