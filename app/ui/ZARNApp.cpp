@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/VersionRecord.h"
 #include "platform/qt/DocTemplate.h"
+#include "platform/qt/SessionEnd.h"
 #include "platform/qt/SingleInstance.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -59,6 +62,12 @@ bool CZARNApp::InitInstance() {
     case CSingleInstance::First:
       break;
   }
+  // The end of the session closes the program as File > Exit does, once the
+  // start-up is through.
+  m_sessionEnd = std::make_unique<CSessionEndNotifier>([this](int) { OnSessionEnd(); });
+  // The files an older version kept beside the program become this user's.
+  const std::string title = folders::ExecutableTitle();
+  folders::TakeOverFilesBesideProgram({"ZARN.CFG", title + ".INI", title + ".PSF"});
   // 6-7: the profile under the company key.
   SetRegistryKey("Quorvane Tessaly Limited");
   LoadStdProfileSettings(0);
@@ -92,9 +101,7 @@ bool CZARNApp::InitInstance() {
     if (m_frame) m_frame->BringToFront();
   });
   OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
-  OnCommand(ID_APP_EXIT, [this] {
-    if (m_frame) m_frame->close();
-  });
+  OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
   MakeFrameCommands(m_frame);
   // 11: the command line; no empty chart window of its own.
   CCommandLineInfo info;
@@ -112,7 +119,33 @@ bool CZARNApp::InitInstance() {
   // 14: the frame's start-up, with this program's windows joined to it.
   InstallProgramHooks(m_frame);
   m_frame->InstallFrameHooks();
-  return m_frame->StartUp() == 1;
+  if (m_frame->StartUp() != 1) return false;
+  // A request to end that came during the start-up runs from the event loop.
+  QTimer::singleShot(0, m_sessionEnd.get(), [this] { m_sessionEnd->SetReady(); });
+  return true;
+}
+
+void CZARNApp::OnAppExit() {
+  if (m_frame) m_frame->close();
+}
+
+void CZARNApp::OnSessionEnd() {
+  if (!m_frame) {
+    QCoreApplication::quit();
+    return;
+  }
+  // Nobody answers questions any more: open boxes and dialogs go, and the
+  // frame closes without asking.
+  m_frame->SetEndingSession(true);
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+    if (QApplication::activeModalWidget() == modal) break;
+  }
+  OnAppExit();
+  QCoreApplication::quit();
 }
 
 void MakeFrameCommands(CMainFrame* frame) {
@@ -126,6 +159,7 @@ void MakeFrameCommands(CMainFrame* frame) {
 }
 
 int CZARNApp::ExitInstance() {
+  m_sessionEnd.reset();
   if (m_hMutex) m_hMutex->Release();
   for (const auto& tmpl : GetDocTemplates()) tmpl->CloseAllDocuments();
   if (m_frame) {
