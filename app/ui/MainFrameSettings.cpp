@@ -207,6 +207,14 @@ void CMainFrame::WriteDefaultSettings() {
   // The built-in program options are the start-up values.
   SetInitialProgramOptions(&d.options);
   const bool second = g_pClient && g_pClient->Include2ndGps();
+  // The tidal diamonds start hidden (their display mode is read with the
+  // settings after this).
+  d.tidalDiamondDisplayMode = 0;
   WriteDefaultFrameSettings(d, m_nRestoreOptions, second, GetWindowLayoutPath());
+  if (m_nRestoreOptions & RESTORE_TIDES) {
+    // The engine read its settings when the frame was made.
+    m_tideEngine.RestoreDefaultSettings();
+    g_ProgramOptions.bShowTidalPorts = 0;
+  }
   m_nRestoreOptions = 0;
 }
