@@ -14,6 +14,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/VesselTrack.h"
+#include "platform/core/Registry.h"
 
 namespace {
 
@@ -200,7 +201,11 @@ void CMainFrame::LoadSettings(QRect* windowRect, int* showCommand) {
   track->SetDistanceInterval(s.distance);
 }
 
-void CMainFrame::SaveSettings() { SaveFrameSettings(GatherFrameSettings(this, m_nVesselNavMode)); }
+void CMainFrame::SaveSettings() {
+  // Every value in one commit.
+  registry::CWriteBatch batch;
+  SaveFrameSettings(GatherFrameSettings(this, m_nVesselNavMode));
+}
 
 void CMainFrame::WriteDefaultSettings() {
   tagFrameSettings d = GatherFrameSettings(this, m_nVesselNavMode);

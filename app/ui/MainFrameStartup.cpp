@@ -21,6 +21,7 @@
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 #include "serial/SerialDevices.h"
@@ -49,8 +50,12 @@ int CMainFrame::StartUp() {
   if (const int rc = Run(m_startUpHooks.settings); rc != 1) return rc;
   // 4: the clock.
   OnClockTimer();
-  // 5: the serial ports and their readers.
-  m_ports.CreatePorts();
+  // 5: the serial ports and their readers (a fresh settings section of
+  // each port is filled in one commit).
+  {
+    registry::CWriteBatch batch;
+    m_ports.CreatePorts();
+  }
   // With no port yet as well: a port added later gets the frame and lock.
   m_ports.StartThreads(this, &m_lock);
   for (int i = 0; i < m_ports.GetSize(); ++i) m_ports.GetAt(i)->SetBufferSize(128);

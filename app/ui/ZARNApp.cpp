@@ -25,6 +25,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Folders.h"
 #include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Resources.h"
 #include "platform/core/VersionRecord.h"
 #include "platform/qt/DocTemplate.h"
@@ -78,7 +79,12 @@ bool CZARNApp::InitInstance() {
   factories.makeClient = []() -> CClientBase* {
     return new (std::nothrow) Quorvane::Calvoro::CCalvoroClient();
   };
-  CreateStartupGlobals(factories);
+  {
+    // The values a first start writes while the objects read their settings:
+    // one commit (no question is asked in between).
+    registry::CWriteBatch batch;
+    CreateStartupGlobals(factories);
+  }
   if (!g_pClient || !g_pGeodesy) {
     AppMessageBox(g_pClient ? "The geodesy object could not be created."
                             : "The branding object could not be created.",
@@ -91,9 +97,12 @@ bool CZARNApp::InitInstance() {
   QApplication::setWindowIcon(LoadIconHandle(g_pClient->GetDefaultIconHandle()));
   QGuiApplication::setDesktopFileName("com.tessaly.ZARN");
   // 10: the main frame.
-  m_frame = new CMainFrame();
-  m_frame->PreCreateWindow();
-  if (m_frame->OnCreate() != 0) return false;
+  {
+    registry::CWriteBatch batch;
+    m_frame = new CMainFrame();
+    m_frame->PreCreateWindow();
+    if (m_frame->OnCreate() != 0) return false;
+  }
   m_pMainWnd = m_frame;
   m_frame->SetChartTemplate(m_pDocTemplate);
   m_pDocTemplate->SetMainFrame(m_frame);
@@ -164,6 +173,8 @@ int CZARNApp::ExitInstance() {
   for (const auto& tmpl : GetDocTemplates()) tmpl->CloseAllDocuments();
   if (m_frame) {
     m_pMainWnd = nullptr;
+    // The bars and devices save their settings as they go: one commit.
+    registry::CWriteBatch batch;
     delete m_frame;
     m_frame = nullptr;
   }
