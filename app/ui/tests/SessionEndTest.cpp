@@ -290,3 +290,34 @@ TEST(UserFiles, TwoHomesShareTheProgramFolderButNotTheirFiles) {
   }
   EXPECT_EQ(Listing(programFolder), listed) << "the program's folder is the same as before";
 }
+
+// A database of the last run that is not there at the start stays named in
+// the settings: the user is told which file is missing and where it was
+// looked for, and once the file is back the next start opens it again.
+TEST(UserFiles, AMissingDatabaseKeepsItsNameAndIsNamedOnce) {
+  const tagHome home = MakeHome("home");
+  {
+    CProgramRun first(home, "");
+    RunAndSignal(first, SIGTERM, "routes View");
+    EXPECT_EQ(first.ExitCode(), 0) << first.Errors();
+  }
+  const std::string database = RouteDatabase(home);
+  ASSERT_FALSE(database.empty());
+  fs::rename(database, database + ".away");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    CProgramRun missing(home, "");
+    RunAndSignal(missing, SIGTERM, "answered OK");
+    EXPECT_EQ(missing.ExitCode(), 0) << missing.Errors();
+    const std::string log = missing.Log();
+    EXPECT_NE(log.find("Route database \"Narragansett Bay\": " + database), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("box Not found"), log.rfind("box Not found")) << "one message: " << log;
+    EXPECT_TRUE(missing.HasLog("routes none")) << log;
+  }
+  fs::rename(database + ".away", database);
+  CProgramRun back(home, "");
+  RunAndSignal(back, SIGTERM, "routes View \"Narragansett Bay\"");
+  EXPECT_EQ(back.Log().find("Not found"), std::string::npos) << back.Log();
+  EXPECT_EQ(back.ExitCode(), 0) << back.Errors();
+}

@@ -7,7 +7,8 @@
 //   ZARN_AGENT_LOG      file the agent appends one line per event to:
 //                       "box <text>", "ready", "routes <view item>",
 //                       "removed", "answered <button>"
-//   ZARN_AGENT_ACTIONS  words: remove-route, recover-yes, recover-no
+//   ZARN_AGENT_ACTIONS  words: remove-route, recover-yes, recover-no,
+//                       hold-boxes (answers nothing but the terms)
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -139,8 +140,10 @@ class CAgent : public QObject {
       m_state = DONE;
       return;
     }
-    // The terms are accepted; the connect question and the like: not now.
-    if (!Click(modal, "Accept") && !Click(modal, "No")) Click(modal, "OK");
+    // The terms are accepted; the connect question and the like: not now
+    // (unless the boxes are to stay for a look).
+    if (Click(modal, "Accept") || Wants("hold-boxes")) return;
+    if (!Click(modal, "No")) Click(modal, "OK");
   }
 
   void OnRouteList(QWidget* list) {
