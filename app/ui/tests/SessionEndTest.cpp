@@ -207,6 +207,18 @@ TEST_P(SessionEnd, SignalClosesAsExitAndTheChangeIsOfferedAgain) {
     EXPECT_LT(fs::file_size(copy), before.size());
   }
   {
+    // Ended while the question is open: nothing answered, the copy waits.
+    CProgramRun asked(home, "");
+    ASSERT_TRUE(asked.WaitForLog("box Recover the unsaved changes to Narragansett Bay?"))
+        << asked.Log() << asked.Errors();
+    asked.Signal(signo);
+    ASSERT_TRUE(asked.Wait(30000)) << asked.Log();
+    EXPECT_EQ(asked.ExitCode(), 0) << asked.Errors();
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(testenv::ReadFileBytes(database), before);
+    ExpectCleanEnd(home);
+  }
+  {
     // The database is open again and the change is offered; taken, and the
     // session ends once more: it is kept again.
     CProgramRun again(home, "recover-yes");
