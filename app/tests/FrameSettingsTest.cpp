@@ -500,10 +500,10 @@ TEST(FrameSettings, RestoreDefaultsTableOverEveryGroup) {
   const struct {
     int bit;
     const char* entry;
-  } groups[] = {{0x01, "Database Files"},   {0x02, "List Sort Modes"},  {0x04, "Palette Settings"},
-                {0x08, "Tides Settings"},   {0x10, "Program Options"},  {0x20, "Console Options"},
-                {0x40, "Print Options"},    {0x80, "Application Layout"},
-                {0x100, "Device Settings"}, {0x200, "Vessel Settings"}};
+  } groups[] = {{0x01, "Database Files"},  {0x02, "List Sort Modes"},    {0x04, "Palette Settings"},
+                {0x08, "Tides Settings"},  {0x10, "Program Options"},    {0x20, "Console Options"},
+                {0x40, "Print Options"},   {0x80, "Application Layout"}, {0x100, "Device Settings"},
+                {0x200, "Vessel Settings"}};
   std::map<int, int> changedPerGroup;
   for (const auto& group : groups) {
     SCOPED_TRACE(group.entry);

@@ -143,8 +143,8 @@ void CMainFrame::OfferRecoveryCopy(int kind) {
   const std::string database = db.FilePath(name);
   const std::string copy = RecoveryCopyPath(database);
   if (!FileExists(copy)) return;
-  const int answer =
-      AppYesNoBox(Format("Recover the unsaved changes to %s?", name.c_str()), this, MB_ICONQUESTION);
+  const int answer = AppYesNoBox(Format("Recover the unsaved changes to %s?", name.c_str()), this,
+                                 MB_ICONQUESTION);
   // Ended while the question was open: the copy waits for the next start.
   if (CSessionEndNotifier::IsEnding()) return;
   if (answer == IDYES) {

@@ -199,8 +199,9 @@ int CMainFrame::OpenLastDatabases() {
     OfferRecoveryCopy(kind);
   }
   if (!missing.empty())
-    AppMessageBox("Not found, so not opened (they are looked for again at the next start):" + missing,
-                  this, MB_ICONEXCLAMATION);
+    AppMessageBox(
+        "Not found, so not opened (they are looked for again at the next start):" + missing, this,
+        MB_ICONEXCLAMATION);
   if (!m_strLogDB.empty()) {
     CVesselTrack* track = GetVesselTrack();
     track->SetRawLogging(m_bLogRawData);

@@ -11,17 +11,17 @@ std::string RecoveryCopyPath(const std::string& databasePath);
 
 // One of the frame's databases as closing and start-up see it.
 struct tagDatabaseSlot {
-  const char* what;    // "Waypoint database" ...
+  const char* what;        // "Waypoint database" ...
   std::string* frameName;  // the frame's name of the database (the settings' value)
   std::string folder;
-  const char* extension;   // "WPT", "RTE", "BDY"
+  const char* extension;  // "WPT", "RTE", "BDY"
   std::function<bool()> modified;
   std::function<std::string()> listName;
   std::function<void(const std::string&)> setListName;
-  std::function<int()> load;                    // the database file into the list
+  std::function<int()> load;                         // the database file into the list
   std::function<int(const std::string&)> writeCopy;  // the list into a file of that path
   std::function<int(const std::string&)> readCopy;   // a file of that path into the list
-  std::function<void()> empty;                  // the list emptied
+  std::function<void()> empty;                       // the list emptied
   std::function<void(bool)> setModified;
   std::string FilePath(const std::string& name) const;
 };

@@ -17,8 +17,8 @@
 
 namespace folders {
 
-std::string ExecutablePath();   // full path of the running program
-std::string ExecutableTitle();  // its file name without extension
+std::string ExecutablePath();    // full path of the running program
+std::string ExecutableTitle();   // its file name without extension
 std::string ExecutableFolder();  // the running program's folder ("" when unknown)
 std::string ProgramFolder();
 // Moves each named file found in the executable's folder into the program

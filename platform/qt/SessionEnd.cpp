@@ -59,7 +59,8 @@ CSessionEndNotifier::CSessionEndNotifier(std::function<void(int)> handler, QObje
 
 CSessionEndNotifier::~CSessionEndNotifier() {
   if (!m_installed) return;
-  for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+  for (size_t i = 0; i < std::size(kSignals); ++i)
+    ::sigaction(kSignals[i], &g_previous[i], nullptr);
   delete m_notifier;
   ::close(g_pipe[0]);
   ::close(g_pipe[1]);

@@ -122,7 +122,9 @@ class CProgramRun {
     m_status = status;
     return false;
   }
-  bool Wait(int ms) { return qttest::WaitFor([&] { return !Running(); }, ms); }
+  bool Wait(int ms) {
+    return qttest::WaitFor([&] { return !Running(); }, ms);
+  }
   // Waits until the agent wrote a line that begins with the text.
   bool WaitForLog(const std::string& line, int ms = kStartMs) {
     return qttest::WaitFor([&] { return HasLog(line) || !Running(); }, ms) && HasLog(line);
@@ -223,7 +225,8 @@ TEST_P(SessionEnd, SignalClosesAsExitAndTheChangeIsOfferedAgain) {
     // session ends once more: it is kept again.
     CProgramRun again(home, "recover-yes");
     RunAndSignal(again, signo, "answered Yes");
-    EXPECT_TRUE(again.HasLog("box Recover the unsaved changes to Narragansett Bay?")) << again.Log();
+    EXPECT_TRUE(again.HasLog("box Recover the unsaved changes to Narragansett Bay?"))
+        << again.Log();
     EXPECT_TRUE(again.HasLog("routes View")) << again.Log();
     EXPECT_EQ(again.ExitCode(), 0) << again.Errors();
     ExpectCleanEnd(home);

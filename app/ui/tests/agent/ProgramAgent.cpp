@@ -153,8 +153,8 @@ class CAgent : public QObject {
       if (!view || !remove || !view->model() || view->model()->rowCount() == 0) return;
       const QModelIndex first = view->model()->index(0, 0);
       view->setCurrentIndex(first);
-      view->selectionModel()->select(first,
-                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      view->selectionModel()->select(
+          first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       m_state = REMOVING;
       QPointer<QPushButton> target(remove);
       QTimer::singleShot(0, [target] {
