@@ -109,8 +109,9 @@ const tagSettingRow kRows[] = {
      60, In(0, 100, 60), RESTORE_PALETTE},
     {kSettings, "Night Palette Brightness", SETTING_PERCENT, FIELD(nightBrightness),
      30, In(0, 100, 30), RESTORE_PALETTE},
-    // "Tides Settings" (no restore group writes it)
-    {kTides, "Tidal Diamond Display Mode", SETTING_INT, FIELD(tidalDiamondDisplayMode), 0, {}, 0},
+    // "Tides Settings" (the tide engine's own "Tides" section is restored with it)
+    {kTides, "Tidal Diamond Display Mode", SETTING_INT, FIELD(tidalDiamondDisplayMode),
+     0, {}, RESTORE_TIDES},
     // "Main Window"
     {kMainWindow, "Show", SETTING_INT, FIELD(show), 1, {}, RESTORE_MAIN_WINDOW},
     {kMainWindow, "X", SETTING_INT, FIELD(x), 0, {}, RESTORE_MAIN_WINDOW},

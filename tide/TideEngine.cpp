@@ -781,6 +781,18 @@ std::string CTideEngine::GetTimeZoneText() const {
   return text;
 }
 
+void CTideEngine::RestoreDefaultSettings() {
+  m_displayPorts = false;
+  SetTimeZoneMode(TZ_MODE_UTC);
+  SetDaylightSavingMode(DST_MODE_AUTO);
+  CSettingsStore store;
+  CSettingsStore::WriteBool(kSection, "DisplayPorts", 0);
+  // The values a first start reads (in UTC the engine itself keeps no
+  // daylight saving).
+  CSettingsStore::WriteString(kSection, "TimeZoneMode", "UTC");
+  CSettingsStore::WriteString(kSection, "DaylightSavingMode", "Auto");
+}
+
 void CTideEngine::ToggleDisplayPorts() {
   m_displayPorts = !m_displayPorts;
   CSettingsStore store;

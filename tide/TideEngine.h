@@ -73,6 +73,9 @@ class CTideEngine {
   void SetTimeZoneMode(int mode);
   void SetDaylightSavingMode(int mode);
   void SaveTimeZoneSettings() const;
+  // The "Tides" settings back at their built-in values (tide ports hidden,
+  // UTC, daylight saving Auto), in the store and in this engine.
+  void RestoreDefaultSettings();
   void SetTimeUTC(double t);
   void SetTimeDisplay(double t);
   double UTCToDisplay(double t) const;

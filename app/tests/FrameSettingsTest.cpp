@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "app/FrameSettings.h"
+#include "console/ConsoleOptions.h"
+#include "foundation/ProgramOptions.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "testsupport/TestEnv.h"
@@ -398,10 +401,10 @@ TEST(FrameSettings, EachRestoreBitWritesExactlyItsGroup) {
   EXPECT_EQ(GetProfileInt("Program Options", "Log RAW data", 0), -5);
   EXPECT_EQ(GetProfileInt("Comms Settings", "GPS 2 Port", 0), -5);
   EXPECT_EQ(GetProfileInt("Comms Settings", "Dual GPS", 0), -5);
-  // The tides group writes nothing.
+  // The tides group hides the tidal diamonds again.
   WriteProfileInt("Tides Settings", "Tidal Diamond Display Mode", -5);
   WriteDefaultFrameSettings(d, 0x08, false, "");
-  EXPECT_EQ(GetProfileInt("Tides Settings", "Tidal Diamond Display Mode", 0), -5);
+  EXPECT_EQ(GetProfileInt("Tides Settings", "Tidal Diamond Display Mode", -5), 0);
 }
 
 TEST(FrameSettings, MainWindowRestoreDeletesTheLayoutFile) {
@@ -438,4 +441,93 @@ TEST(FrameSettings, EveryValueSavedIsReadBack) {
     ASSERT_TRUE(again.count(key)) << key;
     EXPECT_EQ(again.at(key), value) << key << " is not read back as saved";
   }
+}
+
+namespace {
+
+// The restore group that writes a stored value ("section/name"), 0 for the
+// values no group restores.
+int RestoreGroupOf(const std::string& key) {
+  const std::string section = key.substr(0, key.find('/'));
+  const std::string name = key.substr(key.find('/') + 1);
+  if (section == "Settings") {
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, " DB") == 0) return 0x01;
+    if (name.find("Sort Mode") != std::string::npos) return 0x02;
+    if (name.find("Palette Brightness") != std::string::npos) return 0x04;
+    return 0;  // "Restore Options", "Install Path"
+  }
+  if (section == "Tides Settings") return 0x08;
+  if (section == "Program Options")
+    return name == "Display Tide Toolbar" || name == "Log RAW data" ||
+                   name == "Display Divider coords"
+               ? 0
+               : 0x10;
+  if (section == "Console Options") return 0x20;
+  if (section == "Print Options") return 0x40;
+  if (section == "Main Window") return 0x80;
+  // The second GPS stays as it is.
+  if (section == "Comms Settings")
+    return name.rfind("GPS 2 ", 0) == 0 || name == "Dual GPS" ? 0 : 0x100;
+  if (section == "Vessel Properties") return 0x200;
+  return -1;
+}
+
+}  // namespace
+
+// Restore Defaults, one ticked group at a time over settings that differ
+// from the built-in values everywhere: every value of the ticked group (and
+// only of that group) changes, to what a restore of every group writes.
+TEST(FrameSettings, RestoreDefaultsTableOverEveryGroup) {
+  tagFrameSettings defaults;
+  SetInitialProgramOptions(&defaults.options);
+  const auto changedEverywhere = [] {
+    ASSERT_EQ(SaveFrameSettings(EveryValueChanged()), 1);
+    tagConsoleOptions console = DefaultConsoleOptions(false);
+    console.alignment = 0x1000 + 0x4000 - console.alignment;  // the other side
+    int count = 0;
+    const tagConsoleSwitch* switches = ConsoleSwitches(&count);
+    for (int i = 0; i < count; ++i) console.*(switches[i].mask) ^= 1 << switches[i].bit;
+    console.secondGpsMask ^= 1;
+    console.aisTargetMask ^= 1;
+    ASSERT_EQ(SaveConsoleOptions(console), 1);
+  };
+  // What restoring every group writes.
+  testenv::NewFolders();
+  changedEverywhere();
+  ASSERT_EQ(WriteDefaultFrameSettings(defaults, 0x3FF, false, ""), 1);
+  const StoredValues restoredAll = StoredProfile();
+
+  const struct {
+    int bit;
+    const char* entry;
+  } groups[] = {{0x01, "Database Files"},  {0x02, "List Sort Modes"},    {0x04, "Palette Settings"},
+                {0x08, "Tides Settings"},  {0x10, "Program Options"},    {0x20, "Console Options"},
+                {0x40, "Print Options"},   {0x80, "Application Layout"}, {0x100, "Device Settings"},
+                {0x200, "Vessel Settings"}};
+  std::map<int, int> changedPerGroup;
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group.entry);
+    testenv::NewFolders();
+    changedEverywhere();
+    const std::string layout = testenv::MakeDir("prog") + "ZARN.CFG";
+    testenv::WriteFileBytes(layout, std::string(92, '\0'));
+    const StoredValues before = StoredProfile();
+    ASSERT_EQ(WriteDefaultFrameSettings(defaults, group.bit, false, layout), 1);
+    const StoredValues after = StoredProfile();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [key, value] : after) {
+      const int owner = RestoreGroupOf(key);
+      ASSERT_NE(owner, -1) << key << " belongs to no known section";
+      ASSERT_TRUE(before.count(key)) << key;
+      if (owner == group.bit) {
+        EXPECT_NE(value, before.at(key)) << key << " is not restored";
+        EXPECT_EQ(value, restoredAll.at(key)) << key;
+        ++changedPerGroup[group.bit];
+      } else {
+        EXPECT_EQ(value, before.at(key)) << key << " is changed by another group";
+      }
+    }
+    EXPECT_EQ(std::filesystem::exists(layout), group.bit != 0x80);
+  }
+  for (const auto& group : groups) EXPECT_GT(changedPerGroup[group.bit], 0) << group.entry;
 }

@@ -258,6 +258,11 @@ tagWindowLayout CMainFrame::BuildWindowLayout() const {
 
 int CMainFrame::QueryClose() {
   if (m_cancelPendingChartTool) m_cancelPendingChartTool();
+  // The session ends: nobody is there to answer.
+  if (m_bEndingSession) {
+    WriteRecoveryCopies();
+    return IDNO;
+  }
   int answer = IDYES;
   // Waypoints, boundaries, routes; Cancel ends the questions.
   struct Database {

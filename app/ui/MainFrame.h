@@ -136,6 +136,13 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // The fatal-error close: no questions about settings, the layout file goes.
   void SetFatalError(bool fatal) { m_bFatalError = fatal; }
   bool HasFatalError() const { return m_bFatalError; }
+  // The close at the end of the session (a signal): no questions; each
+  // database with unsaved changes is written to its recovery copy beside it
+  // instead (MainFrameRecovery.cpp).
+  void SetEndingSession(bool ending) { m_bEndingSession = ending; }
+  bool IsEndingSession() const { return m_bEndingSession; }
+  // Writes the recovery copies: the number written.
+  int WriteRecoveryCopies();
 
   // Pane 5: the local date "%d/%m/%Y", or the pane's name while the time is unset.
   void UpdateDatePane();
@@ -458,6 +465,9 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   void InitNavigation();
   void AskToConnect();
   int OpenLastDatabases();
+  // A database of the last run with a recovery copy beside it: asks whether
+  // to take the unsaved changes back (MainFrameRecovery.cpp).
+  void OfferRecoveryCopy(int kind);
   void AutoSelectChartsPass();
 
   bool m_bSentenceBusy = false;
@@ -494,6 +504,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   bool m_bRedrawPending = false;
   bool m_bAisDisplayDirty = false;
   bool m_bFatalError = false;
+  bool m_bEndingSession = false;
   double m_dCurrentTime;
   // The saved main window of the last run, applied at the end of start-up.
   bool m_bRestorePlacement = true;

@@ -14,6 +14,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/VesselTrack.h"
+#include "platform/core/Registry.h"
 
 namespace {
 
@@ -200,13 +201,25 @@ void CMainFrame::LoadSettings(QRect* windowRect, int* showCommand) {
   track->SetDistanceInterval(s.distance);
 }
 
-void CMainFrame::SaveSettings() { SaveFrameSettings(GatherFrameSettings(this, m_nVesselNavMode)); }
+void CMainFrame::SaveSettings() {
+  // Every value in one commit.
+  registry::CWriteBatch batch;
+  SaveFrameSettings(GatherFrameSettings(this, m_nVesselNavMode));
+}
 
 void CMainFrame::WriteDefaultSettings() {
   tagFrameSettings d = GatherFrameSettings(this, m_nVesselNavMode);
   // The built-in program options are the start-up values.
   SetInitialProgramOptions(&d.options);
   const bool second = g_pClient && g_pClient->Include2ndGps();
+  // The tidal diamonds start hidden (their display mode is read with the
+  // settings after this).
+  d.tidalDiamondDisplayMode = 0;
   WriteDefaultFrameSettings(d, m_nRestoreOptions, second, GetWindowLayoutPath());
+  if (m_nRestoreOptions & RESTORE_TIDES) {
+    // The engine read its settings when the frame was made.
+    m_tideEngine.RestoreDefaultSettings();
+    g_ProgramOptions.bShowTidalPorts = 0;
+  }
   m_nRestoreOptions = 0;
 }

@@ -9,6 +9,8 @@
 
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/RecoveryCopies.h"
+#include "platform/core/MessageBoxStyles.h"
 #include "foundation/AppServices.h"
 #include "foundation/SettingsStore.h"
 #include "widgets/MessageBox.h"
@@ -21,6 +23,7 @@
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 #include "serial/SerialDevices.h"
@@ -49,8 +52,12 @@ int CMainFrame::StartUp() {
   if (const int rc = Run(m_startUpHooks.settings); rc != 1) return rc;
   // 4: the clock.
   OnClockTimer();
-  // 5: the serial ports and their readers.
-  m_ports.CreatePorts();
+  // 5: the serial ports and their readers (a fresh settings section of
+  // each port is filled in one commit).
+  {
+    registry::CWriteBatch batch;
+    m_ports.CreatePorts();
+  }
   // With no port yet as well: a port added later gets the frame and lock.
   m_ports.StartThreads(this, &m_lock);
   for (int i = 0; i < m_ports.GetSize(); ++i) m_ports.GetAt(i)->SetBufferSize(128);
@@ -225,46 +232,38 @@ std::string CMainFrame::SetGpsPort(int number) {
 }
 
 int CMainFrame::OpenLastDatabases() {
-  if (!m_strWaypointDB.empty() &&
-      FileExists(CWaypointList::GetFolder() + m_strWaypointDB + ".WPT")) {
-    CWaypointList* list = GetWaypointList();
-    list->SetName(m_strWaypointDB);
-    const int rc = list->Load();
-    if (rc != DB_OK) {
-      // A corrupt waypoint database is reported and loses its name; only
-      // running out of memory ends the start-up.
-      ReportFileError(rc, m_strWaypointDB, this);
-      m_strWaypointDB.clear();
-      list->SetName("");
-      if (rc == -1) return rc;
+  // A database that cannot be opened keeps its name in the settings, so a
+  // medium that is not there today, or a file put back, is found again at
+  // the next start; the missing ones are named in one message.
+  std::string missing;
+  std::string* names[] = {&m_strWaypointDB, &m_strRouteDB, &m_strBoundaryDB};
+  for (int kind = 0; kind < 3; ++kind) {
+    const tagDatabaseSlot db = DatabaseSlot(kind, names[kind]);
+    const std::string name = *db.frameName;
+    if (name.empty()) continue;
+    if (kind == 1) m_pPassagePlan = nullptr;
+    const std::string path = db.FilePath(name);
+    if (FileExists(path)) {
+      db.setListName(name);
+      const int rc = db.load();
+      if (rc != DB_OK) {
+        // A damaged database is reported and stays closed; only running out
+        // of memory ends the start-up.
+        ReportFileError(rc, name, this);
+        db.empty();
+        db.setListName("");
+        if (rc == -1) return rc;
+      }
+    } else if (!FileExists(RecoveryCopyPath(path))) {
+      missing += Format("\n\n%s \"%s\": %s", db.what, name.c_str(), path.c_str());
     }
+    // Unsaved changes of a run that was ended from outside.
+    OfferRecoveryCopy(kind);
   }
-  // Routes and boundaries: a failure loses the database's name; only
-  // running out of memory ends the start-up.
-  if (!m_strRouteDB.empty() && FileExists(CRouteList::GetFolder() + m_strRouteDB + ".RTE")) {
-    m_pPassagePlan = nullptr;
-    CRouteList* list = GetRouteList();
-    list->SetName(m_strRouteDB);
-    const int rc = list->Load();
-    if (rc != DB_OK) {
-      ReportFileError(rc, m_strRouteDB, this);
-      m_strRouteDB.clear();
-      list->SetName("");
-      if (rc == -1) return rc;
-    }
-  }
-  if (!m_strBoundaryDB.empty() &&
-      FileExists(CBoundaryList::GetFolder() + m_strBoundaryDB + ".BDY")) {
-    CBoundaryList* list = GetBoundaryList();
-    list->SetName(m_strBoundaryDB);
-    const int rc = list->Load();
-    if (rc != DB_OK) {
-      ReportFileError(rc, m_strBoundaryDB, this);
-      m_strBoundaryDB.clear();
-      list->SetName("");
-      if (rc == -1) return rc;
-    }
-  }
+  if (!missing.empty())
+    AppMessageBox(
+        "Not found, so not opened (they are looked for again at the next start):" + missing, this,
+        MB_ICONEXCLAMATION);
   if (!m_strLogDB.empty()) {
     CVesselTrack* track = GetVesselTrack();
     track->SetRawLogging(m_bLogRawData);

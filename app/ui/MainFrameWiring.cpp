@@ -34,6 +34,7 @@
 #include "platform/core/Folders.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Profile.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Resources.h"
 #include "platform/core/ShowCodes.h"
 #include "platform/qt/DocTemplate.h"
@@ -139,10 +140,14 @@ void CMainFrame::InstallFrameHooks() {
 
   // 1-3: restore groups, settings.
   m_startUpHooks.settings = [this] {
-    m_nRestoreOptions = GetProfileInt("Settings", "Restore Options", 0);
-    m_bRestorePlacement = m_nRestoreOptions == 0;
-    if (m_nRestoreOptions != 0) WriteDefaultSettings();
-    LoadSettings(&m_savedWindowRect, &m_nSavedShowCommand);
+    {
+      // The values a first start or a restore writes: one commit.
+      registry::CWriteBatch batch;
+      m_nRestoreOptions = GetProfileInt("Settings", "Restore Options", 0);
+      m_bRestorePlacement = m_nRestoreOptions == 0;
+      if (m_nRestoreOptions != 0) WriteDefaultSettings();
+      LoadSettings(&m_savedWindowRect, &m_nSavedShowCommand);
+    }
     m_nRestoreOptions = 0;
     m_nGpsStartupMode = g_ProgramOptions.nGpsStartupMode;
     // The compass deviation table of the vessel sheet, from the Data folder.

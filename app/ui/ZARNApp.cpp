@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +28,11 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Folders.h"
 #include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Resources.h"
 #include "platform/core/VersionRecord.h"
 #include "platform/qt/DocTemplate.h"
+#include "platform/qt/SessionEnd.h"
 #include "platform/qt/SingleInstance.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -62,6 +66,12 @@ bool CZARNApp::InitInstance() {
     case CSingleInstance::First:
       break;
   }
+  // The end of the session closes the program as File > Exit does, once the
+  // start-up is through.
+  m_sessionEnd = std::make_unique<CSessionEndNotifier>([this](int) { OnSessionEnd(); });
+  // The files an older version kept beside the program become this user's.
+  const std::string title = folders::ExecutableTitle();
+  folders::TakeOverFilesBesideProgram({"ZARN.CFG", title + ".INI", title + ".PSF"});
   // 6-7: the profile under the company key.
   SetRegistryKey("Quorvane Tessaly Limited");
   LoadStdProfileSettings(0);
@@ -72,7 +82,12 @@ bool CZARNApp::InitInstance() {
   factories.makeClient = []() -> CClientBase* {
     return new (std::nothrow) Quorvane::Calvoro::CCalvoroClient();
   };
-  CreateStartupGlobals(factories);
+  {
+    // The values a first start writes while the objects read their settings:
+    // one commit (no question is asked in between).
+    registry::CWriteBatch batch;
+    CreateStartupGlobals(factories);
+  }
   if (!g_pClient || !g_pGeodesy) {
     AppMessageBox(g_pClient ? "The geodesy object could not be created."
                             : "The branding object could not be created.",
@@ -85,9 +100,12 @@ bool CZARNApp::InitInstance() {
   QApplication::setWindowIcon(LoadIconHandle(g_pClient->GetDefaultIconHandle()));
   QGuiApplication::setDesktopFileName("com.tessaly.ZARN");
   // 10: the main frame.
-  m_frame = new CMainFrame();
-  m_frame->PreCreateWindow();
-  if (m_frame->OnCreate() != 0) return false;
+  {
+    registry::CWriteBatch batch;
+    m_frame = new CMainFrame();
+    m_frame->PreCreateWindow();
+    if (m_frame->OnCreate() != 0) return false;
+  }
   m_pMainWnd = m_frame;
   m_frame->SetChartTemplate(m_pDocTemplate);
   m_pDocTemplate->SetMainFrame(m_frame);
@@ -95,9 +113,7 @@ bool CZARNApp::InitInstance() {
     if (m_frame) m_frame->BringToFront();
   });
   OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
-  OnCommand(ID_APP_EXIT, [this] {
-    if (m_frame) m_frame->close();
-  });
+  OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
   MakeFrameCommands(m_frame);
   // 11: the command line; no empty chart window of its own.
   CCommandLineInfo info;
@@ -115,7 +131,33 @@ bool CZARNApp::InitInstance() {
   // 14: the frame's start-up, with this program's windows joined to it.
   InstallProgramHooks(m_frame);
   m_frame->InstallFrameHooks();
-  return m_frame->StartUp() == 1;
+  if (m_frame->StartUp() != 1) return false;
+  // A request to end that came during the start-up runs from the event loop.
+  QTimer::singleShot(0, m_sessionEnd.get(), [this] { m_sessionEnd->SetReady(); });
+  return true;
+}
+
+void CZARNApp::OnAppExit() {
+  if (m_frame) m_frame->close();
+}
+
+void CZARNApp::OnSessionEnd() {
+  if (!m_frame) {
+    QCoreApplication::quit();
+    return;
+  }
+  // Nobody answers questions any more: open boxes and dialogs go, and the
+  // frame closes without asking.
+  m_frame->SetEndingSession(true);
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+    if (QApplication::activeModalWidget() == modal) break;
+  }
+  OnAppExit();
+  QCoreApplication::quit();
 }
 
 void MakeFrameCommands(CMainFrame* frame) {
@@ -132,10 +174,13 @@ void MakeFrameCommands(CMainFrame* frame) {
 }
 
 int CZARNApp::ExitInstance() {
+  m_sessionEnd.reset();
   if (m_hMutex) m_hMutex->Release();
   for (const auto& tmpl : GetDocTemplates()) tmpl->CloseAllDocuments();
   if (m_frame) {
     m_pMainWnd = nullptr;
+    // The bars and devices save their settings as they go: one commit.
+    registry::CWriteBatch batch;
     delete m_frame;
     m_frame = nullptr;
   }

@@ -9,6 +9,7 @@
 
 class CMainFrame;
 class CMultiDocTemplate;
+class CSessionEndNotifier;
 class CSingleInstance;
 
 // The instance name the running copy is known by.
@@ -30,9 +31,15 @@ class CZARNApp : public CWinApp {
 
   // The about command: the about box with the branding object.
   void OnAppAbout();
+  // File > Exit: the main frame closes (and with it the program).
+  void OnAppExit();
+  // SIGTERM, SIGHUP or SIGINT: File > Exit without questions; unsaved
+  // database changes go to recovery copies.
+  void OnSessionEnd();
 
  private:
   std::unique_ptr<CSingleInstance> m_hMutex;
+  std::unique_ptr<CSessionEndNotifier> m_sessionEnd;
   CMultiDocTemplate* m_pDocTemplate = nullptr;
   CMainFrame* m_frame = nullptr;
   bool m_secondInstance = false;

@@ -103,23 +103,54 @@ std::string HomeFolder() {
 
 std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config/") + "zarn/"; }
 
+std::string ExecutableFolder() {
+  const std::string exe = ExecutablePath();
+  const size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+}
+
 std::string ProgramFolder() {
+  // Per user, never beside the executable: the program's folder may be
+  // shared by every user of the machine (a build tree, an installation).
   std::string folder = Env("ZARN_PROGRAM_DIR");
-  if (!folder.empty()) {
-    folder = WithSlash(folder);
-  } else {
-    const std::string exe = ExecutablePath();
-    const size_t slash = exe.rfind('/');
-    const std::string exeDir =
-        slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
-    if (!exeDir.empty() && ::access(exeDir.c_str(), W_OK) == 0)
-      folder = exeDir;
-    else
-      folder = ConfigFolder();
-  }
+  folder = folder.empty() ? ConfigFolder() : WithSlash(folder);
   // Files are written here without further ado, so make sure it exists.
   CreateFolderTree(folder);
   return folder;
+}
+
+int TakeOverFilesBesideProgram(const std::vector<std::string>& names) {
+  const std::string from = ExecutableFolder();
+  const std::string to = ProgramFolder();
+  if (from.empty() || from == to) return 0;
+  std::error_code ec;
+  if (std::filesystem::equivalent(from, to, ec)) return 0;
+  int moved = 0;
+  for (const std::string& name : names) {
+    const std::string source = from + name;
+    const std::string target = to + name;
+    struct stat st;
+    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // The user's own file wins; only a folder without one takes it over.
+    if (::lstat(target.c_str(), &st) == 0) continue;
+    // Only the files the program once wrote beside itself move: a folder the
+    // user cannot write (an installation of the system) never held them.
+    if (::access(from.c_str(), W_OK) != 0) continue;
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+      // Another file system: a copy under a temporary name, then the rename,
+      // so that a failure leaves no half file in the user's folder.
+      const std::string part = target + ".part";
+      std::filesystem::copy_file(source, part, std::filesystem::copy_options::overwrite_existing,
+                                 ec);
+      if (ec || ::rename(part.c_str(), target.c_str()) != 0) {
+        std::filesystem::remove(part, ec);
+        continue;
+      }
+      std::filesystem::remove(source, ec);
+    }
+    ++moved;
+  }
+  return moved;
 }
 
 std::string ProgramDataRoot() {

@@ -1,8 +1,10 @@
 #pragma once
 // Where the program's files live on Linux. Every folder text ends in '/'.
 //
-//   program folder   ZARN_PROGRAM_DIR, else the executable's folder when it is
-//                    writable, else $XDG_CONFIG_HOME/zarn/
+//   program folder   the user's files "beside the program" (INI file, window
+//                    layout, printer settings): ZARN_PROGRAM_DIR, else
+//                    $XDG_CONFIG_HOME/zarn/; never the executable's folder,
+//                    which every user of the machine may share
 //   ProgramData root ZARN_PROGRAMDATA, else $XDG_DATA_HOME/zarn/ (XDG_DATA_HOME
 //                    default ~/.local/share)
 //   config folder    $XDG_CONFIG_HOME/zarn/ (XDG_CONFIG_HOME default ~/.config)
@@ -15,9 +17,15 @@
 
 namespace folders {
 
-std::string ExecutablePath();   // full path of the running program
-std::string ExecutableTitle();  // its file name without extension
+std::string ExecutablePath();    // full path of the running program
+std::string ExecutableTitle();   // its file name without extension
+std::string ExecutableFolder();  // the running program's folder ("" when unknown)
 std::string ProgramFolder();
+// Moves each named file found in the executable's folder into the program
+// folder, when the program folder has no file of that name: the files an
+// older version kept beside the program become the user's own once. Returns
+// the number of files moved.
+int TakeOverFilesBesideProgram(const std::vector<std::string>& names);
 std::string ProgramDataRoot();
 std::string ConfigFolder();
 std::string InstalledDataFolder();

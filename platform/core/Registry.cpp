@@ -204,6 +204,7 @@ struct Store {
   std::mutex lock;  // guards everything below and the connection
   sqlite3* db = nullptr;
   pid_t pid = 0;  // the process that opened db
+  int batch = 0;  // open CWriteBatch objects; while > 0 one transaction stays open
   std::unordered_set<RegKeyHandle*> handles;
 };
 
@@ -323,6 +324,14 @@ std::string DisplayPath(sqlite3* db, const std::vector<std::string>& parts) {
 // Runs body inside one write transaction. body returns a result code; the
 // transaction commits only on ERROR_SUCCESS.
 LSTATUS WriteTransaction(sqlite3* db, const std::function<LSTATUS()>& body) {
+  if (store().batch > 0 && !sqlite3_get_autocommit(db)) {
+    // Inside a batch: a savepoint, so a failed write undoes only itself.
+    if (!Exec(db, "SAVEPOINT one_write")) return ERROR_REGISTRY_IO_FAILED;
+    const LSTATUS rc = body();
+    if (rc != ERROR_SUCCESS) Exec(db, "ROLLBACK TO one_write");
+    Exec(db, "RELEASE one_write");
+    return rc;
+  }
   if (!Exec(db, "BEGIN IMMEDIATE")) return ERROR_REGISTRY_IO_FAILED;
   LSTATUS rc = body();
   if (rc == ERROR_SUCCESS) {
@@ -610,9 +619,32 @@ LSTATUS RegEnumKey(HKEY key, DWORD index, std::string* name) {
 
 namespace registry {
 
+CWriteBatch::CWriteBatch() {
+  Store& s = store();
+  std::lock_guard<std::mutex> g(s.lock);
+  sqlite3* db = Connection(s);
+  if (!db) return;
+  if (s.batch == 0 && !Exec(db, "BEGIN IMMEDIATE")) return;
+  ++s.batch;
+  m_open = true;
+}
+
+CWriteBatch::~CWriteBatch() {
+  if (!m_open) return;
+  Store& s = store();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.batch == 0 || --s.batch > 0 || !s.db) return;
+  if (!sqlite3_get_autocommit(s.db) && !Exec(s.db, "COMMIT")) Exec(s.db, "ROLLBACK");
+}
+
 void Reset() {
   Store& s = store();
   std::lock_guard<std::mutex> g(s.lock);
+  if (s.db && s.pid == ::getpid() && s.batch > 0) {
+    // A batch still open: what it holds is kept.
+    if (!sqlite3_get_autocommit(s.db)) Exec(s.db, "COMMIT");
+    s.batch = 0;
+  }
   if (s.db && s.pid == ::getpid()) {
     // Back into the database, so the last connection leaves no log behind
     // (SQLite removes the -wal and -shm files when the last one closes).

@@ -89,6 +89,21 @@ LSTATUS RegEnumKey(HKEY key, DWORD index, std::string* name);
 
 // Conveniences for the program's own code.
 namespace registry {
+// While an object of this class lives, every write of this process goes
+// into one transaction, committed when the last such object goes: the many
+// values a first start (or a tool filling a fresh section) writes cost one
+// commit instead of one each. Other processes wait for the store meanwhile,
+// so a batch never spans a question to the user. Objects nest.
+class CWriteBatch {
+ public:
+  CWriteBatch();
+  ~CWriteBatch();
+  CWriteBatch(const CWriteBatch&) = delete;
+  CWriteBatch& operator=(const CWriteBatch&) = delete;
+
+ private:
+  bool m_open = false;
+};
 // Writes the write-ahead log back and closes the database (the program's
 // end does this too, so only the database file remains); the next call
 // reopens it at the path the environment names then. For tests and for a

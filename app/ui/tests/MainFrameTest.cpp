@@ -13,6 +13,11 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNApp.h"
 #include "app/ui/tests/ProgramFrame.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/SettingsStore.h"
+#include "platform/core/Profile.h"
+#include "tide/TidalDiamond.h"
+#include "tide/TideEngine.h"
 #include "chartframework/ui/tests/ChartUiSupport.h"
 #include "widgets/MessageBox.h"
 #include "platform/core/DialogIds.h"
@@ -197,4 +202,34 @@ TEST(AppHelp, FirstInstalledHelpPage) {
   EXPECT_FALSE(OpenHelpFile());
   EXPECT_NE(told.find("no web browser"), std::string::npos) << told;
   EXPECT_NE(told.find(data + "help/a.html"), std::string::npos) << told;
+}
+
+// Restore Defaults with "Tides Settings" ticked: the next start shows no
+// tide ports and no tidal diamonds, on the UTC clock, whatever the last run
+// saved (the tide engine read its settings before the restore ran).
+TEST_F(FrameFixture, RestoringTidesSettingsHidesTidePortsAndDiamonds) {
+  CSettingsStore store;
+  CSettingsStore::WriteBool("Tides", "DisplayPorts", 1);
+  CSettingsStore::WriteString("Tides", "TimeZoneMode", "Local");
+  CSettingsStore::WriteString("Tides", "DaylightSavingMode", "On");
+  WriteProfileInt("Tides Settings", "Tidal Diamond Display Mode", DIAMOND_SHOW);
+  CTideEngine* engine = frame->GetTideEngine();
+  engine->SetDisplayPorts(true);
+  engine->SetTimeZoneMode(TZ_MODE_LOCAL);
+  g_ProgramOptions.bShowTidalPorts = 1;
+
+  frame->m_nRestoreOptions = 0x08;
+  frame->WriteDefaultSettings();
+  QRect rect;
+  int show = 0;
+  frame->LoadSettings(&rect, &show);
+  EXPECT_FALSE(engine->GetDisplayPorts());
+  EXPECT_EQ(engine->GetTimeZoneMode(), TZ_MODE_UTC);
+  EXPECT_EQ(engine->GetDaylightSavingMode(), DST_MODE_OFF);  // none on the UTC clock
+  EXPECT_EQ(g_ProgramOptions.bShowTidalPorts, 0);
+  EXPECT_EQ(frame->GetTidalDiamonds()->GetDisplayMode() & DIAMOND_SHOW, 0);
+  EXPECT_FALSE(CSettingsStore::GetBool("Tides", "DisplayPorts", 1));
+  EXPECT_EQ(CSettingsStore::GetString("Tides", "TimeZoneMode", ""), "UTC");
+  EXPECT_EQ(CSettingsStore::GetString("Tides", "DaylightSavingMode", ""), "Auto");
+  EXPECT_EQ(frame->m_nRestoreOptions, 0);
 }

@@ -74,15 +74,39 @@ TEST(FoldersTest, EnvironmentDecidesEachFolder) {
   EXPECT_EQ(root + "home/.config/zarn/", folders::ConfigFolder());
   EXPECT_EQ(root + "home/.config/zarn/registry.sqlite3", registry::DatabasePath());
 
-  // The executable's folder when writable (it is, for a test build), else the
-  // config folder.
+  // Without ZARN_PROGRAM_DIR the user's own config folder, even when the
+  // executable's folder (a build tree, a home installation) is writable.
   env.Set("ZARN_PROGRAM_DIR", nullptr);
   const std::string exe = folders::ExecutablePath();
   ASSERT_FALSE(exe.empty());
-  const std::string exeDir = exe.substr(0, exe.rfind('/') + 1);
-  EXPECT_EQ(access(exeDir.c_str(), W_OK) == 0 ? exeDir : folders::ConfigFolder(),
-            folders::ProgramFolder());
+  EXPECT_EQ(exe.substr(0, exe.rfind('/') + 1), folders::ExecutableFolder());
+  EXPECT_EQ(folders::ConfigFolder(), folders::ProgramFolder());
   EXPECT_EQ("platform_core_tests", folders::ExecutableTitle());
+}
+
+// Files an older version wrote beside the program move into the user's
+// folder once; a file the user already has there is never replaced.
+TEST(FoldersTest, FilesBesideTheProgramAreTakenOverOnce) {
+  const std::string beside = folders::ExecutableFolder();
+  ASSERT_FALSE(beside.empty());
+  if (access(beside.c_str(), W_OK) != 0) GTEST_SKIP() << "the test's folder is not writable";
+  const std::string tag = "takeover-" + std::to_string(getpid());
+  const std::string layout = tag + ".CFG", ini = tag + ".INI", missing = tag + ".PSF";
+  testenv::WriteFileBytes(beside + layout, "old layout");
+  testenv::WriteFileBytes(beside + ini, "old ini");
+  const std::string mine = folders::ProgramFolder();
+  testenv::WriteFileBytes(mine + ini, "my ini");
+
+  EXPECT_EQ(1, folders::TakeOverFilesBesideProgram({layout, ini, missing}));
+  EXPECT_EQ("old layout", testenv::ReadFileBytes(mine + layout));
+  EXPECT_FALSE(std::filesystem::exists(beside + layout));
+  // The user's own INI stays, and so does the one beside the program.
+  EXPECT_EQ("my ini", testenv::ReadFileBytes(mine + ini));
+  EXPECT_EQ("old ini", testenv::ReadFileBytes(beside + ini));
+  EXPECT_FALSE(std::filesystem::exists(mine + missing));
+  // Once taken over, a second start moves nothing.
+  EXPECT_EQ(0, folders::TakeOverFilesBesideProgram({layout, ini, missing}));
+  std::filesystem::remove(beside + ini);
 }
 
 TEST(FoldersTest, RemovableMediaAreMountsUnderTheMediaRoots) {

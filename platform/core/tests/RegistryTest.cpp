@@ -419,3 +419,56 @@ TEST_F(RegistryTest, ProgramEndLeavesOnlyTheDatabase) {
   EXPECT_NE(0, ::access((path + "-wal").c_str(), F_OK));
   EXPECT_NE(0, ::access((path + "-shm").c_str(), F_OK));
 }
+
+namespace {
+
+// The number of values another connection sees in the store.
+int ValuesSeenFromOutside() {
+  sqlite3* db = nullptr;
+  int count = -1;
+  if (sqlite3_open_v2(registry::DatabasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM vals", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      count = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return count;
+}
+
+}  // namespace
+
+// A batch of writes is one transaction: this process reads its writes at
+// once, another sees none of them until the outermost batch ends, then all;
+// a failed write inside the batch takes nothing else with it.
+TEST_F(RegistryTest, BatchOfWritesCommitsOnceAtTheEnd) {
+  ASSERT_TRUE(registry::WriteDword(HKEY_CURRENT_USER, kKey, "before", 1));
+  ASSERT_EQ(ValuesSeenFromOutside(), 1);
+  {
+    registry::CWriteBatch batch;
+    for (int i = 0; i < 40; ++i)
+      ASSERT_TRUE(registry::WriteDword(HKEY_CURRENT_USER, kKey, "v" + std::to_string(i), DWORD(i)));
+    {
+      registry::CWriteBatch inner;
+      ASSERT_TRUE(registry::WriteString(HKEY_CURRENT_USER, kKey, "inner", "x"));
+      // Refused (machine key): the batch goes on.
+      EXPECT_FALSE(registry::WriteDword(HKEY_LOCAL_MACHINE, "Software\\X", "no", 1));
+    }
+    DWORD v = 0;
+    ASSERT_TRUE(registry::ReadDword(HKEY_CURRENT_USER, kKey, "v39", &v));
+    EXPECT_EQ(v, 39u);
+    EXPECT_EQ(ValuesSeenFromOutside(), 1) << "the inner batch's end does not commit";
+  }
+  EXPECT_EQ(ValuesSeenFromOutside(), 42);
+  // Ending the store inside a batch keeps what was written.
+  {
+    registry::CWriteBatch batch;
+    ASSERT_TRUE(registry::WriteDword(HKEY_CURRENT_USER, kKey, "last", 7));
+    registry::Reset();
+  }
+  EXPECT_EQ(ValuesSeenFromOutside(), 43);
+  ASSERT_TRUE(registry::WriteDword(HKEY_CURRENT_USER, kKey, "after", 8));
+  EXPECT_EQ(ValuesSeenFromOutside(), 44);
+}

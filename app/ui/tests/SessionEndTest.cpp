@@ -1,0 +1,338 @@
+// The real program (build/app/ZARN) in homes of its own: a signal closes it
+// as File > Exit does, its unsaved database changes come back at the next
+// start, and every home keeps its own files while the program's folder stays
+// as it was. A small agent loaded into the program acts as the user.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/WindowLayout.h"
+#include "controls/PrinterSettings.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStartMs = 60000;
+
+// One home: HOME, the XDG folders and TMPDIR, all fresh.
+struct tagHome {
+  std::string root;
+  std::string Config() const { return root + "config/zarn/"; }
+  std::string Data() const { return root + "data/zarn/"; }
+  std::string Tmp() const { return root + "tmp/"; }
+};
+
+tagHome MakeHome(const std::string& name) {
+  tagHome h{testenv::MakeDir(name)};
+  for (const char* sub : {"home", "config", "data", "cache", "state", "run", "tmp"})
+    fs::create_directories(h.root + sub);
+  fs::permissions(h.root + "run", fs::perms::owner_all, fs::perm_options::replace);
+  return h;
+}
+
+// The names in a folder, with sizes and times of the files (what a listing
+// shows), sorted.
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string line = it->path().string();
+    if (it->is_regular_file(ec))
+      line += " " + std::to_string(it->file_size(ec)) + " " +
+              std::to_string(fs::last_write_time(it->path(), ec).time_since_epoch().count());
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    out.push_back(it->path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The real program started in a home, with the agent loaded into it.
+class CProgramRun {
+ public:
+  CProgramRun(const tagHome& home, const std::string& actions) : m_log(home.root + "agent.log") {
+    std::remove(m_log.c_str());
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string v(*e);
+      // The test's own folders and overrides are not the program's.
+      if (v.rfind("ZARN_", 0) == 0 || v.rfind("XDG_", 0) == 0 || v.rfind("HOME=", 0) == 0 ||
+          v.rfind("TMPDIR=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+          v.rfind("LD_PRELOAD=", 0) == 0)
+        continue;
+      env.push_back(v);
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("HOME=" + home.root + "home");
+    env.push_back("XDG_CONFIG_HOME=" + home.root + "config");
+    env.push_back("XDG_DATA_HOME=" + home.root + "data");
+    env.push_back("XDG_CACHE_HOME=" + home.root + "cache");
+    env.push_back("XDG_STATE_HOME=" + home.root + "state");
+    env.push_back("XDG_RUNTIME_DIR=" + home.root + "run");
+    env.push_back("TMPDIR=" + home.Tmp());
+    env.push_back("ZARN_NO_LAUNCH=1");
+    env.push_back(std::string("LD_PRELOAD=") + ZARN_AGENT_PATH);
+    env.push_back("ZARN_AGENT_LOG=" + m_log);
+    env.push_back("ZARN_AGENT_ACTIONS=" + actions);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = ZARN_PROGRAM_PATH;
+    char* argv[] = {program.data(), nullptr};
+    m_errors = home.root + "stderr.txt";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, m_errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&m_pid, argv[0], &files, nullptr, argv, envp.data()) != 0) m_pid = 0;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~CProgramRun() {
+    if (Running()) {
+      ::kill(m_pid, SIGKILL);
+      Wait(5000);
+    }
+  }
+  bool Running() {
+    if (m_pid <= 0 || m_ended) return false;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+    m_ended = true;
+    m_status = status;
+    return false;
+  }
+  bool Wait(int ms) {
+    return qttest::WaitFor([&] { return !Running(); }, ms);
+  }
+  // Waits until the agent wrote a line that begins with the text.
+  bool WaitForLog(const std::string& line, int ms = kStartMs) {
+    return qttest::WaitFor([&] { return HasLog(line) || !Running(); }, ms) && HasLog(line);
+  }
+  bool HasLog(const std::string& line) const {
+    const std::string log = "\n" + testenv::ReadFileBytes(m_log);
+    return log.find("\n" + line) != std::string::npos;
+  }
+  std::string Log() const { return testenv::ReadFileBytes(m_log); }
+  void Signal(int signo) { ::kill(m_pid, signo); }
+  // The exit status when it ended by itself, -1 otherwise.
+  int ExitCode() const { return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
+  std::string Errors() const { return testenv::ReadFileBytes(m_errors); }
+
+ private:
+  std::string m_log, m_errors;
+  pid_t m_pid = 0;
+  bool m_ended = false;
+  int m_status = 0;
+};
+
+// Starts the program, waits until it is up, lets the agent act, then sends
+// the signal and waits for the end.
+void RunAndSignal(CProgramRun& run, int signo, const std::string& waitFor) {
+  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log() << run.Errors();
+  if (!waitFor.empty()) ASSERT_TRUE(run.WaitForLog(waitFor)) << run.Log() << run.Errors();
+  // The agent's answer is on its way into the program.
+  qttest::WaitFor([] { return false; }, 300);
+  run.Signal(signo);
+  ASSERT_TRUE(run.Wait(30000)) << run.Log();
+}
+
+std::string RouteDatabase(const tagHome& home) {
+  for (const auto& entry : fs::recursive_directory_iterator(home.Data()))
+    if (entry.path().filename() == "Narragansett Bay.RTE") return entry.path().string();
+  return std::string();
+}
+
+// Only the settings database and the user's own files (layout, INI, print
+// setup) may stay in the settings folder: no journal, lock or socket; and
+// nothing in TMPDIR.
+void ExpectCleanEnd(const tagHome& home) {
+  EXPECT_EQ(Names(home.Tmp()), std::vector<std::string>{});
+  for (const std::string& name : Names(home.Config()))
+    EXPECT_TRUE(name == "registry.sqlite3" || name == "ZARN.CFG" || name == "ZARN.INI" ||
+                name == "ZARN.PSF")
+        << name;
+  EXPECT_EQ(Names(home.root + "run"), std::vector<std::string>{});
+}
+
+}  // namespace
+
+class SessionEnd : public ::testing::TestWithParam<int> {};
+
+// A route removed, then the signal: the program ends with status 0, the
+// database file is as it was, the change waits beside it; the next start
+// opens the database and offers the change; taking it and ending again
+// keeps the change once more, declining it removes the copy.
+TEST_P(SessionEnd, SignalClosesAsExitAndTheChangeIsOfferedAgain) {
+  const int signo = GetParam();
+  const tagHome home = MakeHome("home");
+  std::string database, before;
+  {
+    // A first start (demo data), ended the same way: nothing to recover.
+    CProgramRun first(home, "");
+    RunAndSignal(first, signo, "routes View");
+    EXPECT_EQ(first.ExitCode(), 0) << first.Errors();
+    ExpectCleanEnd(home);
+    database = RouteDatabase(home);
+    ASSERT_FALSE(database.empty());
+    before = testenv::ReadFileBytes(database);
+  }
+  const std::string copy = database + ".recovery";
+  {
+    CProgramRun change(home, "remove-route");
+    RunAndSignal(change, signo, "removed");
+    EXPECT_EQ(change.ExitCode(), 0) << change.Errors();
+    EXPECT_FALSE(change.HasLog("box Recover")) << change.Log();
+    ExpectCleanEnd(home);
+    EXPECT_EQ(testenv::ReadFileBytes(database), before) << "the database itself is never written";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_LT(fs::file_size(copy), before.size());
+  }
+  {
+    // Ended while the question is open: nothing answered, the copy waits.
+    CProgramRun asked(home, "");
+    ASSERT_TRUE(asked.WaitForLog("box Recover the unsaved changes to Narragansett Bay?"))
+        << asked.Log() << asked.Errors();
+    asked.Signal(signo);
+    ASSERT_TRUE(asked.Wait(30000)) << asked.Log();
+    EXPECT_EQ(asked.ExitCode(), 0) << asked.Errors();
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(testenv::ReadFileBytes(database), before);
+    ExpectCleanEnd(home);
+  }
+  {
+    // The database is open again and the change is offered; taken, and the
+    // session ends once more: it is kept again.
+    CProgramRun again(home, "recover-yes");
+    RunAndSignal(again, signo, "answered Yes");
+    EXPECT_TRUE(again.HasLog("box Recover the unsaved changes to Narragansett Bay?"))
+        << again.Log();
+    EXPECT_TRUE(again.HasLog("routes View")) << again.Log();
+    EXPECT_EQ(again.ExitCode(), 0) << again.Errors();
+    ExpectCleanEnd(home);
+    EXPECT_EQ(testenv::ReadFileBytes(database), before);
+    EXPECT_TRUE(fs::exists(copy));
+  }
+  {
+    CProgramRun decline(home, "recover-no");
+    RunAndSignal(decline, signo, "answered No");
+    EXPECT_EQ(decline.ExitCode(), 0) << decline.Errors();
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(testenv::ReadFileBytes(database), before);
+    ExpectCleanEnd(home);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGTERM ? "Term" : "Hangup");
+                         });
+
+// Two homes run the same program folder one after the other: each keeps its
+// own window layout, INI file and printer settings, and the program's folder
+// is the same before and after.
+TEST(UserFiles, TwoHomesShareTheProgramFolderButNotTheirFiles) {
+  const std::string programFolder = fs::path(ZARN_PROGRAM_PATH).parent_path().string() + "/";
+  const std::vector<std::string> listed = Listing(programFolder);
+  const tagHome ann = MakeHome("ann"), bob = MakeHome("bob");
+  // Each user's own INI file and print setup from an earlier run.
+  for (const tagHome* h : {&ann, &bob}) {
+    const std::string who = h == &ann ? "ann" : "bob";
+    testenv::WriteFileBytes(h->Config() + "ZARN.INI", "[Owner]\r\nName=" + who + "\r\n");
+    CPrinterSettings print;
+    print.SetFolder(h->Config());
+    print.SetFileName("ZARN.PSF");
+    PrinterDevMode mode = print.GetDevModeCopy();
+    mode.orientation = h == &ann ? 1 : 2;
+    print.SetDevMode(mode);
+    ASSERT_EQ(print.Write(), 1);
+  }
+  std::string annLayout;
+  {
+    CProgramRun run(ann, "");
+    RunAndSignal(run, SIGTERM, "routes View");
+    EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+    annLayout = testenv::ReadFileBytes(ann.Config() + "ZARN.CFG");
+    ASSERT_EQ(annLayout.size(), 92u) << "the demo layout: one chart window";
+  }
+  // Bob's layout: Ann's chart at another zoom.
+  std::string bobLayout = annLayout;
+  bobLayout[36] = char(bobLayout[36] == 5 ? 6 : 5);
+  testenv::WriteFileBytes(bob.Config() + "ZARN.CFG", bobLayout);
+  {
+    CProgramRun run(bob, "");
+    RunAndSignal(run, SIGTERM, "ready");
+    EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+  }
+  tagWindowLayout a, b;
+  ASSERT_EQ(ReadWindowLayout((ann.Config() + "ZARN.CFG").c_str(), a), 1);
+  ASSERT_EQ(ReadWindowLayout((bob.Config() + "ZARN.CFG").c_str(), b), 1);
+  ASSERT_EQ(a.records.size(), 1u);
+  ASSERT_EQ(b.records.size(), 1u);
+  EXPECT_EQ(b.records[0].zoom, int32_t(uint8_t(bobLayout[36])));
+  EXPECT_NE(a.records[0].zoom, b.records[0].zoom);
+  // Each INI file is its owner's, with what the program added to it.
+  const std::string annIni = testenv::ReadFileBytes(ann.Config() + "ZARN.INI");
+  const std::string bobIni = testenv::ReadFileBytes(bob.Config() + "ZARN.INI");
+  EXPECT_EQ(annIni.rfind("[Owner]\r\nName=ann\r\n", 0), 0u) << annIni;
+  EXPECT_EQ(bobIni.rfind("[Owner]\r\nName=bob\r\n", 0), 0u) << bobIni;
+  for (const tagHome* h : {&ann, &bob}) {
+    CPrinterSettings print;
+    print.SetFolder(h->Config());
+    print.SetFileName("ZARN.PSF");
+    ASSERT_EQ(print.Read(), 1);
+    EXPECT_EQ(print.GetDevModeCopy().orientation, h == &ann ? 1 : 2);
+  }
+  EXPECT_EQ(Listing(programFolder), listed) << "the program's folder is the same as before";
+}
+
+// A database of the last run that is not there at the start stays named in
+// the settings: the user is told which file is missing and where it was
+// looked for, and once the file is back the next start opens it again.
+TEST(UserFiles, AMissingDatabaseKeepsItsNameAndIsNamedOnce) {
+  const tagHome home = MakeHome("home");
+  {
+    CProgramRun first(home, "");
+    RunAndSignal(first, SIGTERM, "routes View");
+    EXPECT_EQ(first.ExitCode(), 0) << first.Errors();
+  }
+  const std::string database = RouteDatabase(home);
+  ASSERT_FALSE(database.empty());
+  fs::rename(database, database + ".away");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    CProgramRun missing(home, "");
+    RunAndSignal(missing, SIGTERM, "answered OK");
+    EXPECT_EQ(missing.ExitCode(), 0) << missing.Errors();
+    const std::string log = missing.Log();
+    EXPECT_NE(log.find("Route database \"Narragansett Bay\": " + database), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("box Not found"), log.rfind("box Not found")) << "one message: " << log;
+    EXPECT_TRUE(missing.HasLog("routes none")) << log;
+  }
+  fs::rename(database + ".away", database);
+  CProgramRun back(home, "");
+  RunAndSignal(back, SIGTERM, "routes View \"Narragansett Bay\"");
+  EXPECT_EQ(back.Log().find("Not found"), std::string::npos) << back.Log();
+  EXPECT_EQ(back.ExitCode(), 0) << back.Errors();
+}
