@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/StartupGlobals.h"
+#include "bench/app/ui/BenchChartWindow.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AisLines.h"
@@ -49,48 +50,14 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::string g_chartPath;
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using benchwindow::ProcessCpuSeconds;
 
-struct Window {
-  std::unique_ptr<CMultiDocTemplate> tmpl;
-  CMainFrame* frame = nullptr;
-  CZARNDoc* doc = nullptr;
-  CZARNView* view = nullptr;
-};
+using benchwindow::Window;
 
 Window& TheWindow() {
   static Window* w = [] {
-    auto* win = new Window;
-    tagStartupFactories factories;
-    factories.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-    CreateStartupGlobals(factories);
-    InstallBrandingResources(g_pClient);
-    win->frame = new CMainFrame();
-    win->frame->OnCreate();
-    win->tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-    win->tmpl->SetMainFrame(win->frame);
-    win->frame->SetChartTemplate(win->tmpl.get());
-    win->doc = dynamic_cast<CZARNDoc*>(win->tmpl->OpenDocumentFile(nullptr));
-    auto* child = dynamic_cast<CChildFrame*>(win->frame->MDIGetActive());
-    win->view = win->doc->GetChartView();
-    win->frame->resize(kViewWidth + 200, kViewHeight + 200);
-    win->frame->show();
-    child->showNormal();
-    child->resize(kViewWidth + 100, kViewHeight + 100);
-    QCoreApplication::processEvents();
-    if (win->view->LoadChart(g_chartPath) != 1) {
-      std::fprintf(stderr, "cannot load %s\n", g_chartPath.c_str());
-      std::exit(1);
-    }
-    win->view->setFixedSize(kViewWidth, kViewHeight);
-    win->doc->Zoom(ZOOM_LEVEL_9);
-    CPoint centre(kChartWidth / 2, kChartHeight / 2);
-    win->doc->SetCentre(&centre);
-    QCoreApplication::processEvents();
+    Window* win = benchwindow::OpenChartWindow(g_chartPath, kChartWidth, kChartHeight, kViewWidth,
+                                               kViewHeight);
     CVessel* vessel = win->frame->GetVessel();
     vessel->SetActive(1);
     vessel->SetValid(1);

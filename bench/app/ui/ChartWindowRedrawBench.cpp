@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/StartupGlobals.h"
+#include "bench/app/ui/BenchChartWindow.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/BusyChartScene.h"
@@ -40,11 +41,7 @@ std::string g_chartPath;
 double g_chartOnlySeconds = 0.0;     // per redraw, from BM_ChartOnlyRedraw
 double g_chartOnlyCpuSeconds = 0.0;  // the same in processor time
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using benchwindow::ProcessCpuSeconds;
 
 struct PerRepaint {
   double seconds = 0.0;
@@ -68,42 +65,12 @@ PerRepaint RepaintAll(benchmark::State& state, CZARNView* view) {
   return {total / static_cast<double>(count), cpu / static_cast<double>(count)};
 }
 
-struct Window {
-  std::unique_ptr<CMultiDocTemplate> tmpl;
-  CMainFrame* frame = nullptr;
-  CZARNDoc* doc = nullptr;
-  CZARNView* view = nullptr;
-};
+using benchwindow::Window;
 
 Window& TheWindow() {
   static Window* w = [] {
-    auto* win = new Window;
-    tagStartupFactories factories;
-    factories.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
-    CreateStartupGlobals(factories);
-    InstallBrandingResources(g_pClient);
-    win->frame = new CMainFrame();
-    win->frame->OnCreate();
-    win->tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
-    win->tmpl->SetMainFrame(win->frame);
-    win->frame->SetChartTemplate(win->tmpl.get());
-    win->doc = dynamic_cast<CZARNDoc*>(win->tmpl->OpenDocumentFile(nullptr));
-    auto* child = dynamic_cast<CChildFrame*>(win->frame->MDIGetActive());
-    win->view = win->doc->GetChartView();
-    win->frame->resize(kViewWidth + 200, kViewHeight + 200);
-    win->frame->show();
-    child->showNormal();
-    child->resize(kViewWidth + 100, kViewHeight + 100);
-    QCoreApplication::processEvents();
-    if (win->view->LoadChart(g_chartPath) != 1) {
-      std::fprintf(stderr, "cannot load %s\n", g_chartPath.c_str());
-      std::exit(1);
-    }
-    win->view->setFixedSize(kViewWidth, kViewHeight);
-    win->doc->Zoom(ZOOM_LEVEL_9);
-    CPoint centre(kChartWidth / 2, kChartHeight / 2);
-    win->doc->SetCentre(&centre);
-    QCoreApplication::processEvents();
+    Window* win = benchwindow::OpenChartWindow(g_chartPath, kChartWidth, kChartHeight, kViewWidth,
+                                               kViewHeight);
     return win;
   }();
   return *w;

@@ -123,17 +123,6 @@ std::vector<std::string> Column(CRouteWaypointsPP* page, int col) {
   return texts;
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
-
 // A computed plan on a route, with a stream when asked.
 void ComputePlan(CRoute* route, bool tides) {
   CPassagePlan* plan = route->CreatePassagePlan();
@@ -539,7 +528,7 @@ TEST(RouteSheet, PassagePlanPrintsToPdf) {
     });
     uint8_t changed = 0;
     f.Show(1, &changed);
-    const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
+    const std::string text = pdfcheck::Run("pdftotext -layout '" + pdf + "' -");
     for (const char* t : {"Passage Plan R1", "Route Name: R1", "Total Distance:", "Vessel Speed:",
                           "Departure:", "Total Time: 0d ", "Total Tidal Gain:", "ETR:"})
       EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
@@ -606,7 +595,7 @@ TEST(RouteSheet, WaypointsPrintToPdf) {
   });
   uint8_t changed = 0;
   f.Show(1, &changed);
-  const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
+  const std::string text = pdfcheck::Run("pdftotext -layout '" + pdf + "' -");
   for (const char* t : {"Route", "Name: R1", "Description: Along the meridian", "Leg No.",
                         "Range (NM)", "R1.WP1", "R1.WP3", "00003"})
     EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;

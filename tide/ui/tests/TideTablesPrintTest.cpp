@@ -27,17 +27,6 @@ using namespace tidetest;
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
-
 // The text with every run of blanks and line ends made one blank.
 std::string Squeeze(const std::string& s) {
   std::string out;
@@ -76,9 +65,9 @@ TEST(TideTablesPrint, ThreePagesToPdf) {
   auto printer = MakePdfPrinter(pdf, QPageSize::A4, QPageLayout::Landscape);
   EXPECT_EQ(dlg.PrintTo(printer.get()), 3);
   printer.reset();
-  const std::string info = RunCommand("pdfinfo '" + pdf + "'");
+  const std::string info = pdfcheck::Run("pdfinfo '" + pdf + "'");
   EXPECT_NE(Squeeze(info).find("Pages: 3 "), std::string::npos) << info;
-  const std::string page1 = Squeeze(RunCommand("pdftotext -f 1 -l 1 -layout '" + pdf + "' -"));
+  const std::string page1 = Squeeze(pdfcheck::Run("pdftotext -f 1 -l 1 -layout '" + pdf + "' -"));
   EXPECT_NE(page1.find("ENGLAND"), std::string::npos);
   EXPECT_NE(page1.find("DOVER"), std::string::npos);
   EXPECT_NE(page1.find("TIMES AND HEIGHTS OF HIGH AND LOW WATERS"), std::string::npos);
@@ -118,7 +107,7 @@ TEST(TideTablesPrint, ThreePagesToPdf) {
   EXPECT_NE(pdfcheck::Fonts(pdf).find("LiberationSansNarrow"), std::string::npos)
       << pdfcheck::Fonts(pdf);
   std::system(("pdftoppm -r 60 -png '" + pdf + "' '" + qttest::OutputDir() + "tide_tables'").c_str());
-  const std::string page3 = Squeeze(RunCommand("pdftotext -f 3 -l 3 -layout '" + pdf + "' -"));
+  const std::string page3 = Squeeze(pdfcheck::Run("pdftotext -f 3 -l 3 -layout '" + pdf + "' -"));
   EXPECT_NE(page3.find("DECEMBER"), std::string::npos);
 }
 

@@ -1,0 +1,70 @@
+#pragma once
+// The program's chart window for the benchmarks: the start-up globals, a
+// main frame and one chart window shown offscreen at a fixed view size, the
+// chart loaded, at zoom 9 and centred. Made once per benchmark program.
+#include <time.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartWindow.h"
+#include "app/ui/MainFrame.h"
+#include "platform/qt/DocTemplate.h"
+#include "resources/CalvoroClient.h"
+#include "resources/ui/CalvoroPictures.h"
+
+namespace benchwindow {
+
+// The processor seconds of the whole process, all its threads.
+inline double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Window {
+  std::unique_ptr<CMultiDocTemplate> tmpl;
+  CMainFrame* frame = nullptr;
+  CZARNDoc* doc = nullptr;
+  CZARNView* view = nullptr;
+};
+
+// Opens the chart at `chartPath` (chartWidth x chartHeight pixels) in a view of
+// viewWidth x viewHeight; ends the program when the chart does not load.
+inline Window* OpenChartWindow(const std::string& chartPath, int chartWidth, int chartHeight,
+                               int viewWidth, int viewHeight) {
+  auto* win = new Window;
+  tagStartupFactories factories;
+  factories.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+  CreateStartupGlobals(factories);
+  InstallBrandingResources(g_pClient);
+  win->frame = new CMainFrame();
+  win->frame->OnCreate();
+  win->tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+  win->tmpl->SetMainFrame(win->frame);
+  win->frame->SetChartTemplate(win->tmpl.get());
+  win->doc = dynamic_cast<CZARNDoc*>(win->tmpl->OpenDocumentFile(nullptr));
+  auto* child = dynamic_cast<CChildFrame*>(win->frame->MDIGetActive());
+  win->view = win->doc->GetChartView();
+  win->frame->resize(viewWidth + 200, viewHeight + 200);
+  win->frame->show();
+  child->showNormal();
+  child->resize(viewWidth + 100, viewHeight + 100);
+  QCoreApplication::processEvents();
+  if (win->view->LoadChart(chartPath) != 1) {
+    std::fprintf(stderr, "cannot load %s\n", chartPath.c_str());
+    std::exit(1);
+  }
+  win->view->setFixedSize(viewWidth, viewHeight);
+  win->doc->Zoom(ZOOM_LEVEL_9);
+  CPoint centre(chartWidth / 2, chartHeight / 2);
+  win->doc->SetCentre(&centre);
+  QCoreApplication::processEvents();
+  return win;
+}
+
+}  // namespace benchwindow
