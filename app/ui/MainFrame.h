@@ -35,6 +35,7 @@
 #include "navigation/objects/AutoPilot.h"
 #include "navigation/objects/GarminThread.h"
 #include "navigation/objects/GpsUpload.h"
+#include "navigation/objects/NavigationAlarms.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
 #include "tide/Clearance.h"
@@ -401,10 +402,12 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // when a box is raised and whenever a modal window is shown or hidden.
   void KeepBoxesAboveModal();
   CDeviceConnectionStatusModelessDlg* GetDeviceStatusWindow() const { return m_pDeviceStatus; }
-  bool IsXteAcknowledged() const { return m_bXteAck; }
-  bool IsProjectedXteAcknowledged() const { return m_bProjectedXteAck; }
+  bool IsXteAcknowledged() const { return m_alarms.IsAcknowledged(NAV_ALARM_XTE); }
+  bool IsProjectedXteAcknowledged() const {
+    return m_alarms.IsAcknowledged(NAV_ALARM_PROJECTED_XTE);
+  }
   bool IsArrivalAcknowledged() const { return m_bArrivalAck; }
-  bool IsAnchorAcknowledged() const { return m_bAnchorAck; }
+  bool IsAnchorAcknowledged() const { return m_alarms.IsAcknowledged(NAV_ALARM_ANCHOR); }
   bool IsNoSignalWarningRaised() const { return m_bNoSignalWarning; }
   // The menu text and tool bar hooks of the GPS mode (set by the menus).
   std::function<void(int)> m_updateGpsMenuText;
@@ -455,6 +458,10 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
                 uint32_t closeMessage);
   void RefreshBox(int index, const char* caption, const char* text);
   void CloseBox(int index);
+  // The navigation alarms' boxes as they are shown, and what the alarms
+  // answered done with them.
+  AlarmBoxStates AlarmBoxes() const;
+  void ShowAlarms(const AlarmAnswers& answers);
   // Closes box 2 and answers the arrival (perpendicular false) or the
   // passed-perpendicular question.
   intptr_t OnArrivalAnswer(uintptr_t wParam, bool perpendicular);
@@ -476,10 +483,8 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   int m_nDispatchPort = 0;
   int m_nGpsDataPort = 0;
   bool m_bNoSignalWarning = false;
-  bool m_bXteAck = false;
-  bool m_bProjectedXteAck = false;
+  CNavigationAlarms m_alarms;
   bool m_bArrivalAck = false;
-  bool m_bAnchorAck = false;
   bool m_bDestroyed = false;
   bool m_bFrameEnabled = true;
   int m_nNewFixUpdates = 0;

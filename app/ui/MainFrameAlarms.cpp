@@ -18,7 +18,6 @@
 #include "foundation/AppServices.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
 #include "navigation/objects/BoundaryAlarm.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/Route.h"
@@ -26,6 +25,7 @@
 #include "platform/core/Text.h"
 #include "platform/qt/View.h"
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 
@@ -50,6 +50,26 @@ std::string Text1(unsigned id, const std::string& a) {
 std::string Text2(unsigned id, const std::string& a, const std::string& b) {
   return Format(LoadResString(id).c_str(), a.c_str(), b.c_str());
 }
+
+// The box of each navigation alarm: its index, style and close message (the
+// arrival's passed-perpendicular question has a close message of its own),
+// and whether it is centred on the screen when raised.
+struct AlarmBoxRow {
+  int box;
+  unsigned style;
+  uint32_t (*closeMessage)();
+  uint32_t (*perpendicularCloseMessage)();
+  bool centred;
+};
+const AlarmBoxRow kAlarmBoxes[NAV_ALARM_COUNT] = {
+    {MB_XTE_ALARM, kStyleInformation, framemsg::CloseXte, nullptr, false},
+    {MB_PROJECTED_XTE_ALARM, kStyleInformation, framemsg::CloseProjectedXte, nullptr, false},
+    {MB_WPT_ARRIVAL_ALARM, kStyleQuestion, framemsg::CloseWptArrival,
+     framemsg::CloseWptPerpendicular, false},
+    {MB_VESSEL_BNDRY_ALARM, kStyleInformation, framemsg::CloseVesselBoundary, nullptr, false},
+    {MB_PROJECTED_BNDRY_ALARM, kStyleInformation, framemsg::CloseProjectedBoundary, nullptr, false},
+    {MB_ANCHOR_ALARM, kStyleInformation, framemsg::CloseAnchor, nullptr, true},
+};
 
 // Watches every window of the program for a modal window shown or hidden,
 // then has the frame put its boxes above the modal window on top (once the
@@ -140,36 +160,45 @@ void CMainFrame::EnableFrameWindow(bool on) {
 }
 
 // ---------------------------------------------------------------------------
-// Cross-track error
+// The navigation alarms: worked out by the alarms, shown here.
 
-void CMainFrame::CheckXteAlarms() {
-  const double latitude = m_vessel.GetPosition().y;
-  const bool xte = m_vessel.IsXTEAlarm();
-  if (xte) {
-    const std::string text = Text1(63855, AlarmDistance(std::fabs(m_vessel.GetXTE()), &latitude));
-    if (IsBoxVisible(MB_XTE_ALARM))
-      RefreshBox(MB_XTE_ALARM, nullptr, text.c_str());
-    else if (!IsBoxOpen(MB_XTE_ALARM) && !m_bXteAck)
-      RaiseBox(MB_XTE_ALARM, LoadResString(21633), text, kStyleInformation, framemsg::CloseXte());
-  } else {
-    m_bXteAck = false;
-    if (IsBoxVisible(MB_XTE_ALARM)) CloseBox(MB_XTE_ALARM);
-  }
-  if (m_vessel.IsProjectedXTEAlarm()) {
-    if (!xte) {
-      const std::string text =
-          Text1(63855, AlarmDistance(std::fabs(m_vessel.GetProjectedXTE()), &latitude));
-      if (IsBoxVisible(MB_PROJECTED_XTE_ALARM))
-        RefreshBox(MB_PROJECTED_XTE_ALARM, nullptr, text.c_str());
-      else if (!IsBoxOpen(MB_PROJECTED_XTE_ALARM) && !m_bProjectedXteAck)
-        RaiseBox(MB_PROJECTED_XTE_ALARM, LoadResString(21633) + LoadResString(63856), text,
-                 kStyleInformation, framemsg::CloseProjectedXte());
+AlarmBoxStates CMainFrame::AlarmBoxes() const {
+  AlarmBoxStates states;
+  for (size_t i = 0; i < states.size(); ++i)
+    states[i] = {IsBoxOpen(kAlarmBoxes[i].box), IsBoxVisible(kAlarmBoxes[i].box)};
+  return states;
+}
+
+void CMainFrame::ShowAlarms(const AlarmAnswers& answers) {
+  for (const AlarmBoxAnswer& a : answers) {
+    const AlarmBoxRow& row = kAlarmBoxes[size_t(a.alarm)];
+    switch (a.action) {
+      case AlarmBoxAction::Raise: {
+        const auto close = a.perpendicular && row.perpendicularCloseMessage
+                               ? row.perpendicularCloseMessage
+                               : row.closeMessage;
+        RaiseBox(row.box, a.caption, a.text, row.style, close());
+        CMessageBox* box = GetBox(row.box);
+        QScreen* screen = row.centred ? QGuiApplication::primaryScreen() : nullptr;
+        if (screen) box->move(screen->availableGeometry().center() - box->rect().center());
+        if (a.cancelTool && m_cancelPendingChartTool) m_cancelPendingChartTool();
+        break;
+      }
+      case AlarmBoxAction::Refresh:
+        RefreshBox(row.box, a.caption.empty() ? nullptr : a.caption.c_str(), a.text.c_str());
+        if (a.showAgain) GetBox(row.box)->show();
+        break;
+      case AlarmBoxAction::Close:
+        CloseBox(row.box);
+        break;
     }
-  } else {
-    m_bProjectedXteAck = false;
-    if (IsBoxVisible(MB_PROJECTED_XTE_ALARM)) CloseBox(MB_PROJECTED_XTE_ALARM);
   }
 }
+
+// ---------------------------------------------------------------------------
+// Cross-track error
+
+void CMainFrame::CheckXteAlarms() { ShowAlarms(m_alarms.CheckXte(m_vessel, AlarmBoxes())); }
 
 // ---------------------------------------------------------------------------
 // Waypoint arrival
@@ -210,7 +239,9 @@ void CMainFrame::CheckArrivalAlarms() {
 }
 
 void CMainFrame::SetRouteAlarmsAcknowledged(int value) {
-  m_bXteAck = m_bProjectedXteAck = m_bArrivalAck = value != 0;
+  m_alarms.SetAcknowledged(NAV_ALARM_XTE, value != 0);
+  m_alarms.SetAcknowledged(NAV_ALARM_PROJECTED_XTE, value != 0);
+  m_bArrivalAck = value != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -258,28 +289,7 @@ void CMainFrame::CheckBoundaryAlarms() {
 // ---------------------------------------------------------------------------
 // Anchor watch
 
-void CMainFrame::CheckAnchorAlarm() {
-  // The box goes when the alarm is cleared or the vessel is no longer active.
-  if (!m_vessel.IsActive() || m_vessel.GetAnchorAlarmRadius() == DBL_MAX) {
-    CloseBox(MB_ANCHOR_ALARM);
-    return;
-  }
-  if (m_vessel.IsInsideAnchorArea()) {
-    m_bAnchorAck = false;
-    if (IsBoxVisible(MB_ANCHOR_ALARM)) CloseBox(MB_ANCHOR_ALARM);
-    return;
-  }
-  const std::string text = LoadResString(63869);
-  if (IsBoxVisible(MB_ANCHOR_ALARM)) {
-    RefreshBox(MB_ANCHOR_ALARM, nullptr, text.c_str());
-  } else if (!IsBoxOpen(MB_ANCHOR_ALARM) && !m_bAnchorAck) {
-    RaiseBox(MB_ANCHOR_ALARM, LoadResString(63827), text, kStyleInformation,
-             framemsg::CloseAnchor());
-    CMessageBox* box = GetBox(MB_ANCHOR_ALARM);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-      box->move(screen->availableGeometry().center() - box->rect().center());
-  }
-}
+void CMainFrame::CheckAnchorAlarm() { ShowAlarms(m_alarms.CheckAnchor(m_vessel, AlarmBoxes())); }
 
 // ---------------------------------------------------------------------------
 // Signal boxes and connecting

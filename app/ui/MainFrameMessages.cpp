@@ -7,14 +7,12 @@
 
 #include "app/GarminFix.h"
 #include "app/SentenceRoute.h"
-#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "app/ui/VesselCommands.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/DateTime.h"
-#include "widgets/MessageBox.h"
 #include "instruments/FieldTokenizer.h"
 #include "instruments/Timeout.h"
 #include "instruments/ui/AisMonitor.h"
@@ -33,6 +31,8 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
+#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
+#include "widgets/MessageBox.h"
 
 namespace framemsg {
 #define ZARN_FRAME_MESSAGE(fn, name)                        \
@@ -118,17 +118,18 @@ void CMainFrame::RegisterHandlers() {
     EnableFrameWindow(true);
     return 1;
   });
-  const auto closeAck = [this](int box, bool* ack) {
-    return [this, box, ack](uintptr_t, intptr_t) -> intptr_t {
+  const auto closeAck = [this](int box, int alarm) {
+    return [this, box, alarm](uintptr_t, intptr_t) -> intptr_t {
       if (!IsBoxOpen(box)) return 1;
       CloseBox(box);
-      *ack = true;
+      m_alarms.SetAcknowledged(alarm, true);
       return 1;
     };
   };
-  OnMessage(framemsg::CloseXte(), closeAck(MB_XTE_ALARM, &m_bXteAck));
-  OnMessage(framemsg::CloseProjectedXte(), closeAck(MB_PROJECTED_XTE_ALARM, &m_bProjectedXteAck));
-  OnMessage(framemsg::CloseAnchor(), closeAck(MB_ANCHOR_ALARM, &m_bAnchorAck));
+  OnMessage(framemsg::CloseXte(), closeAck(MB_XTE_ALARM, NAV_ALARM_XTE));
+  OnMessage(framemsg::CloseProjectedXte(),
+            closeAck(MB_PROJECTED_XTE_ALARM, NAV_ALARM_PROJECTED_XTE));
+  OnMessage(framemsg::CloseAnchor(), closeAck(MB_ANCHOR_ALARM, NAV_ALARM_ANCHOR));
   OnMessage(framemsg::CloseWptArrival(),
             [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, false); });
   OnMessage(framemsg::CloseWptPerpendicular(),
