@@ -406,7 +406,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   bool IsProjectedXteAcknowledged() const {
     return m_alarms.IsAcknowledged(NAV_ALARM_PROJECTED_XTE);
   }
-  bool IsArrivalAcknowledged() const { return m_bArrivalAck; }
+  bool IsArrivalAcknowledged() const { return m_alarms.IsAcknowledged(NAV_ALARM_ARRIVAL); }
   bool IsAnchorAcknowledged() const { return m_alarms.IsAcknowledged(NAV_ALARM_ANCHOR); }
   bool IsNoSignalWarningRaised() const { return m_bNoSignalWarning; }
   // The menu text and tool bar hooks of the GPS mode (set by the menus).
@@ -484,7 +484,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   int m_nGpsDataPort = 0;
   bool m_bNoSignalWarning = false;
   CNavigationAlarms m_alarms;
-  bool m_bArrivalAck = false;
   bool m_bDestroyed = false;
   bool m_bFrameEnabled = true;
   int m_nNewFixUpdates = 0;

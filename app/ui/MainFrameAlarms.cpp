@@ -1,8 +1,10 @@
-// The navigation alarms and warnings of the main frame: cross-track error,
-// waypoint arrival, boundary entry and exit, anchor watch, the signal boxes
-// and the connection to the first GPS. Each alarm shows in one modeless box
-// that stays open while its condition lasts; closing it acknowledges the
-// alarm until the condition has ended once.
+// The navigation alarms and warnings of the main frame: the boxes of the
+// alarms (cross-track error, waypoint arrival, boundary entry and exit,
+// anchor watch: CNavigationAlarms works out which box to raise, refresh or
+// close, with which text), the signal boxes and the connection to the first
+// GPS. Each alarm shows in one modeless box that stays open while its
+// condition lasts; closing it acknowledges the alarm until the condition has
+// ended once.
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,17 +12,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <cfloat>
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "foundation/AppInfo.h"
-#include "foundation/AppServices.h"
-#include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "navigation/objects/BoundaryAlarm.h"
-#include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/Route.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 #include "platform/qt/View.h"
@@ -34,21 +30,8 @@ constexpr unsigned kStyleQuestion = 0x24;     // question icon, Yes and No
 constexpr unsigned kStyleKeepTrying = 0x34;   // exclamation icon, Yes and No
 constexpr unsigned kStyleNoSignal = 0x34;     // exclamation icon, Yes and No
 
-// A distance as the alarm texts take it: without the blanks that pad the
-// figure to its width ("You are 1.55 Km off track.").
-std::string AlarmDistance(double metres, const double* latitude) {
-  std::string text = FormatDistance(metres, 1, latitude);
-  const size_t first = text.find_first_not_of(' ');
-  text.erase(0, first == std::string::npos ? text.size() : first);
-  return text;
-}
-
 std::string Text1(unsigned id, const std::string& a) {
   return Format(LoadResString(id).c_str(), a.c_str());
-}
-
-std::string Text2(unsigned id, const std::string& a, const std::string& b) {
-  return Format(LoadResString(id).c_str(), a.c_str(), b.c_str());
 }
 
 // The box of each navigation alarm: its index, style and close message (the
@@ -196,100 +179,25 @@ void CMainFrame::ShowAlarms(const AlarmAnswers& answers) {
 }
 
 // ---------------------------------------------------------------------------
-// Cross-track error
+// The alarm checks, in the order the navigation update runs them. Boundary
+// alarms run with or without a chart window.
 
 void CMainFrame::CheckXteAlarms() { ShowAlarms(m_alarms.CheckXte(m_vessel, AlarmBoxes())); }
 
-// ---------------------------------------------------------------------------
-// Waypoint arrival
+void CMainFrame::CheckArrivalAlarms() { ShowAlarms(m_alarms.CheckArrival(m_vessel, AlarmBoxes())); }
 
-void CMainFrame::CheckArrivalAlarms() {
-  CRoute* route = m_vessel.GetActiveRoute();
-  CWaypoint* waypoint = m_vessel.GetActiveWaypoint();
-  if (route && route->GetAutoAdvance()) return;
-  bool routeCase = route != nullptr;
-  if (routeCase && route->GetActivePoint() >= route->GetCount()) routeCase = false;
-  if (!routeCase && !waypoint) return;
-  if (routeCase) waypoint = route->GetActiveWaypoint();
-  if (!waypoint) return;
-
-  const std::string caption = LoadResString(63857);
-  const double latitude = waypoint->m_Position.y;
-  const auto raiseOrRefresh = [&](const std::string& text, uint32_t closeMessage) {
-    if (!IsBoxOpen(MB_WPT_ARRIVAL_ALARM) && !m_bArrivalAck) {
-      RaiseBox(MB_WPT_ARRIVAL_ALARM, caption, text, kStyleQuestion, closeMessage);
-      if (routeCase && m_cancelPendingChartTool) m_cancelPendingChartTool();
-    } else if (IsBoxVisible(MB_WPT_ARRIVAL_ALARM)) {
-      RefreshBox(MB_WPT_ARRIVAL_ALARM, nullptr, text.c_str());
-    }
-  };
-  if (m_vessel.IsInArrivalCircle()) {
-    const std::string radius = AlarmDistance(
-        waypoint->m_dArrivalRadius * GetNauticalMile(latitude == DBL_MAX ? nullptr : &latitude),
-        latitude == DBL_MAX ? nullptr : &latitude);
-    raiseOrRefresh(Text2(routeCase ? 64196 : 64197, radius, waypoint->m_sName),
-                   framemsg::CloseWptArrival());
-  } else if (m_vessel.IsPerpendicularPassed()) {
-    raiseOrRefresh(Text1(routeCase ? 63858 : 64200, waypoint->m_sName),
-                   framemsg::CloseWptPerpendicular());
-  } else {
-    m_bArrivalAck = false;
-    if (IsBoxVisible(MB_WPT_ARRIVAL_ALARM)) CloseBox(MB_WPT_ARRIVAL_ALARM);
-  }
+void CMainFrame::CheckBoundaryAlarms() {
+  ShowAlarms(m_alarms.CheckBoundaries(GetBoundaryList(), m_vessel,
+                                      g_ProgramOptions.bBoundaryAlarmsByPredictor, AlarmBoxes()));
 }
+
+void CMainFrame::CheckAnchorAlarm() { ShowAlarms(m_alarms.CheckAnchor(m_vessel, AlarmBoxes())); }
 
 void CMainFrame::SetRouteAlarmsAcknowledged(int value) {
   m_alarms.SetAcknowledged(NAV_ALARM_XTE, value != 0);
   m_alarms.SetAcknowledged(NAV_ALARM_PROJECTED_XTE, value != 0);
-  m_bArrivalAck = value != 0;
+  m_alarms.SetAcknowledged(NAV_ALARM_ARRIVAL, value != 0);
 }
-
-// ---------------------------------------------------------------------------
-// Boundaries: with or without a chart window; each boundary keeps its own
-// crossing state, so an alarm fires once per crossing.
-
-void CMainFrame::CheckBoundaryAlarms() {
-  const tagXY& position = m_vessel.GetPosition();
-  if (position.x == DBL_MAX || position.y == DBL_MAX) return;
-  const tagXY* predicted = m_vessel.GetPredictedPosition(0);
-  const bool usePredictor = g_ProgramOptions.bBoundaryAlarmsByPredictor &&
-                            m_vessel.GetPredictorDuration() > 0 && predicted->x != DBL_MAX &&
-                            predicted->y != DBL_MAX;
-  const BoundaryAlarmResult r =
-      CheckBoundaryAlarm(GetBoundaryList(), &position, usePredictor ? predicted : nullptr);
-  switch (r.kind) {
-    case BOUNDARY_ALARM_VESSEL_ENTRY:
-    case BOUNDARY_ALARM_VESSEL_EXIT:
-      CloseBox(MB_PROJECTED_BNDRY_ALARM);
-      if (!IsBoxOpen(MB_VESSEL_BNDRY_ALARM)) {
-        RaiseBox(MB_VESSEL_BNDRY_ALARM, r.caption, r.message, kStyleInformation,
-                 framemsg::CloseVesselBoundary());
-      } else {
-        RefreshBox(MB_VESSEL_BNDRY_ALARM, r.caption.c_str(), r.message.c_str());
-        GetBox(MB_VESSEL_BNDRY_ALARM)->show();
-      }
-      return;
-    case BOUNDARY_ALARM_PROJECTED_ENTRY:
-    case BOUNDARY_ALARM_PROJECTED_EXIT:
-      if (!IsBoxOpen(MB_PROJECTED_BNDRY_ALARM))
-        RaiseBox(MB_PROJECTED_BNDRY_ALARM, r.caption, r.message, kStyleInformation,
-                 framemsg::CloseProjectedBoundary());
-      else
-        RefreshBox(MB_PROJECTED_BNDRY_ALARM, r.caption.c_str(), r.message.c_str());
-      return;
-    default:
-      break;
-  }
-  if (r.closeBox) {
-    if (IsBoxVisible(MB_VESSEL_BNDRY_ALARM)) CloseBox(MB_VESSEL_BNDRY_ALARM);
-    CloseBox(MB_PROJECTED_BNDRY_ALARM);
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Anchor watch
-
-void CMainFrame::CheckAnchorAlarm() { ShowAlarms(m_alarms.CheckAnchor(m_vessel, AlarmBoxes())); }
 
 // ---------------------------------------------------------------------------
 // Signal boxes and connecting

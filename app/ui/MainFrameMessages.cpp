@@ -383,7 +383,7 @@ intptr_t CMainFrame::OnArrivalAnswer(uintptr_t wParam, bool perpendicular) {
   if (!IsBoxOpen(MB_WPT_ARRIVAL_ALARM)) return 1;
   CloseBox(MB_WPT_ARRIVAL_ALARM);
   if (LOWORD(wParam) != IDYES) {
-    m_bArrivalAck = true;
+    m_alarms.SetAcknowledged(NAV_ALARM_ARRIVAL, true);
     return 1;
   }
   {
@@ -410,7 +410,7 @@ intptr_t CMainFrame::OnArrivalAnswer(uintptr_t wParam, bool perpendicular) {
     }
   }
   UpdateAllChartViews(true);
-  m_bArrivalAck = false;
+  m_alarms.SetAcknowledged(NAV_ALARM_ARRIVAL, false);
   return 1;
 }
 
