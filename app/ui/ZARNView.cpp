@@ -2,36 +2,29 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
-#include <cmath>
-#include <cfloat>
 #include <algorithm>  // --- context menus
+#include <cfloat>
+#include <cmath>
 
+#include "app/StartupGlobals.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/WreckCommands.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/TideCommands.h"
-#include "georef/ui/ChartListDlg.h"
-#include "app/StartupGlobals.h"
+#include "app/ui/WreckCommands.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/tools/ChartTool.h"
+#include "chartframework/ui/MapolinChildFrm.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/DateTime.h"
-#include "platform/core/Text.h"
 #include "foundation/Geodesy.h"
-#include "widgets/ChartInstallMessages.h"
-#include "widgets/MessageBox.h"
-#include "platform/core/DialogIds.h"
-#include "platform/core/KeyCodes.h"
-#include "platform/core/MessageBoxStyles.h"
-#include "platform/core/Resources.h"
-#include "platform/qt/VirtualKey.h"
-#include "app/ui/ZARNDoc.h"
-#include "chartframework/ui/MapolinChildFrm.h"
 #include "foundation/ProgramOptions.h"
+#include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "navigation/objects/EBL.h"
@@ -41,31 +34,18 @@
 #include "navigation/objects/TidePort.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/KeyCodes.h"
+#include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Text.h"
+#include "platform/qt/VirtualKey.h"
+#include "widgets/ChartInstallMessages.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 
 enumChartToolState g_nChartToolState = CHART_TOOL_NONE;
-
-// The chart view whose tool holds the pointer.
-CZARNView* g_toolCaptureView = nullptr;
-
-// Installed on the application while a tool holds the pointer: a modal
-// window blocks the program's other windows as it opens, and the pointer is
-// let go then, before the modal window takes input.
-class CToolCaptureGuard : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::WindowBlocked) CZARNView::ReleaseToolCapture();
-    return false;
-  }
-};
-
-QObject* ToolCaptureGuard() {
-  static QPointer<QObject> guard;
-  if (!guard && qApp) guard = new CToolCaptureGuard(qApp);
-  return guard;
-}
 
 }  // namespace
 
@@ -73,36 +53,13 @@ enumChartToolState GetChartToolState() { return g_nChartToolState; }
 enumChartToolState SetChartToolState(enumChartToolState state) {
   // A tool holds the pointer only while it runs: whatever it changes to, the
   // next move takes the pointer again if the new state needs it.
-  if (state != g_nChartToolState) CZARNView::ReleaseToolCapture();
+  if (state != g_nChartToolState) ChartToolFor(state).Begin();
   return g_nChartToolState = state;
 }
 
 CZARNView::CZARNView() = default;
 CZARNView::~CZARNView() {
-  if (g_toolCaptureView == this) LetGoToolCapture();
-}
-
-void CZARNView::TakeToolCapture() {
-  if (g_toolCaptureView && g_toolCaptureView != this) ReleaseToolCapture();
-  SetCapture();
-  grabMouse();
-  g_toolCaptureView = this;
-  if (QObject* guard = ToolCaptureGuard()) qApp->installEventFilter(guard);
-}
-
-void CZARNView::LetGoToolCapture() {
-  ReleaseCapture();
-  releaseMouse();
-  if (g_toolCaptureView != this) return;
-  g_toolCaptureView = nullptr;
-  if (QObject* guard = ToolCaptureGuard()) qApp->removeEventFilter(guard);
-}
-
-void CZARNView::ReleaseToolCapture() {
-  if (CZARNView* view = g_toolCaptureView) {
-    view->LetGoToolCapture();
-    view->update();
-  }
+  if (CChartTool::PointerHolder() == this) CChartTool::LetGoPointer(*this);
 }
 
 CZARNDoc* CZARNView::GetDocument() const {
@@ -238,127 +195,8 @@ int CZARNView::SetCursorMode(int mode) {
 }
 
 void CZARNView::CancelTool() {
-  CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = GetMainFrame();
-  tagChartToolContext& ctx = ChartToolContext();
-  switch (GetChartToolState()) {
-    case CHART_TOOL_ZOOM_AREA:  // a rubber band in progress
-      SetLMBMode(LMB_PAN);
-      break;
-    case CHART_TOOL_DRAG:  // a drag
-      if (HasCapture()) {
-        LetGoToolCapture();
-      }
-      break;
-    case CHART_TOOL_NEW_DIVIDER:  // a divider whose ends are being placed
-      if (doc && doc->GetDividerList().GetCurrentDivider()) {
-        doc->GetDividerList().RemoveDivider(doc->GetDividerList().GetCount());
-        UpdateDisplay(false, true);
-      }
-      break;
-    case CHART_TOOL_MOVE_DIVIDER_END:  // a divider end moved: back where it was
-      if (CDivider* divider = doc ? doc->GetDividerList().GetCurrentDivider() : nullptr) {
-        if (ctx.dividerEndStart == 0 || ctx.dividerEndStart == 1)
-          divider->SetEndPoint(&ctx.dividerEndPosition, ctx.dividerEndStart);
-        divider->SetSelectedEnd(DIVIDER_NO_END);
-        UpdateDisplay(false, true);
-      }
-      break;
-    case CHART_TOOL_EBL_FROM_VESSEL:
-    case CHART_TOOL_EBL_FIXED:  // an EBL being placed: as a double click would end it
-      EndEblBuilding();
-      UpdateAllChartViews(0);
-      break;
-    case CHART_TOOL_NEW_BOUNDARY:  // a new boundary: as a double click would end it
-      EndBoundaryBuilding();
-      UpdateAllChartViews(0);
-      break;
-    case CHART_TOOL_MOVE_BOUNDARY_MARK:  // a boundary mark moved: back where it was
-      if (CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(ctx.editingBoundary))
-        if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = ctx.markStart;
-      UpdateAllChartViews(0);
-      break;
-    case CHART_TOOL_ADD_WAYPOINTS: {  // the waypoint following the cursor was never placed
-      CWaypointList* waypoints = CMainFrame::GetWaypointList();
-      if (waypoints->GetCount() > 0) waypoints->RemoveAt(waypoints->GetCount());
-      UpdateAllChartViews(0);
-      break;
-    }
-    case CHART_TOOL_NEW_ROUTE:  // a new route keeps the points placed, if enough
-      CancelRouteBuilding();
-      break;
-    case CHART_TOOL_EXTEND_ROUTE_BEFORE:
-    case CHART_TOOL_EXTEND_ROUTE_AFTER: {  // a route extension: the trailing and added points go
-      CRouteList* routes = CMainFrame::GetRouteList();
-      if (CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute())) {
-        const int count = route->GetCount();
-        const int added = count - ctx.routeCountAtStart;
-        if (added > 0) {
-          if (GetChartToolState() == CHART_TOOL_EXTEND_ROUTE_BEFORE)
-            route->DeleteWaypointRange(1, added);
-          else
-            route->DeleteWaypointRange(ctx.routeCountAtStart + 1, count);
-        }
-      }
-      routes->SetCurrentRoute(-1);
-      UpdateAllChartViews(0);
-      break;
-    }
-    case CHART_TOOL_MOVE_WAYPOINT:  // a waypoint moved: back where it was
-      if (CWaypoint* w = CMainFrame::GetWaypointList()->GetListItemAt(ctx.movingWaypoint))
-        w->m_Position = ctx.waypointStart;
-      UpdateAllChartViews(0);
-      break;
-    case CHART_TOOL_MOVE_ROUTE_POINT: {  // a route point moved: back where it was
-      CRouteList* routes = CMainFrame::GetRouteList();
-      if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
-        CRouteWaypoint point;
-        if (route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
-          point.m_Waypoint.m_Position = ctx.routePointStart;
-          route->SetRouteWaypoint(point, ctx.movingRoutePoint);
-        }
-      }
-      routes->SetCurrentRoute(-1);
-      UpdateAllChartViews(0);
-      break;
-    }
-    case CHART_TOOL_PLACE_VESSEL:  // placing the vessel
-      if (frame) {
-        CVessel* vessel = frame->GetVessel();
-        vessel->SetDRMode(0);
-        vessel->SetActive(0);
-        vessel->SetValid(0);
-        vessel->SetPosition(tagXY{DBL_MAX, DBL_MAX});
-        UpdateAllChartViews(0);
-      }
-      break;
-    case CHART_TOOL_MOVE_VESSEL:  // the vessel moved in dead reckoning: back, with its clock
-                                  // running again
-      if (frame) {
-        CVessel* vessel = frame->GetVessel();
-        vessel->SetDRPosition(&ctx.vesselStart);
-        vessel->SetDRStartTime(ctx.drStartTime);
-        vessel->SetDRClockRunning(1);
-        UpdateAllChartViews(0);
-      }
-      break;
-    case CHART_TOOL_ANCHOR_RADIUS:  // the anchor alarm as it was
-      if (frame && ctx.anchorRecorded) {
-        frame->GetVessel()->SetAnchorAlarm(ctx.anchorRadius);
-        UpdateAllChartViews(0);
-      }
-      break;
-    case CHART_TOOL_WRECK_AREA_CENTRE:  // --- wreck search by area: circle hidden, nothing searched
-    case CHART_TOOL_WRECK_AREA_RADIUS:
-      CancelWreckAreaTool();
-      break;
-    default:
-      break;
-  }
-  if (HasCapture()) {
-    LetGoToolCapture();
-  }
-  ctx = tagChartToolContext{};
+  ChartToolFor(GetChartToolState()).Cancel(*this);
+  ChartToolContext() = tagChartToolContext{};
   SetCursorMode(CURSOR_NORMAL);
   SetChartToolState(CHART_TOOL_NONE);
 }
@@ -413,8 +251,6 @@ constexpr const char* kActiveWaypointText =
 
 bool Ask(const char* text) { return AppYesNoBox(text, nullptr, MB_ICONQUESTION) == IDYES; }
 
-bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 }  // namespace
 
 int CZARNView::GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool endsOnly) {
@@ -439,24 +275,7 @@ int CZARNView::GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool e
 }
 
 bool CZARNView::HoldToolCapture(CPoint point) {
-  const int state = GetChartToolState();
-  if (state == CHART_TOOL_NONE || state == CHART_TOOL_ZOOM_AREA) {
-    if (HasCapture()) {
-      LetGoToolCapture();
-      update();
-      return false;
-    }
-    return true;
-  }
-  if (!HasCapture()) {
-    TakeToolCapture();
-    update();
-    return true;
-  }
-  if (point.x >= 0 && point.y >= 0 && point.x < width() && point.y < height()) return true;
-  LetGoToolCapture();
-  update();
-  return false;
+  return ChartToolFor(GetChartToolState()).HoldPointer(*this, point);
 }
 
 void CZARNView::OnLButtonDown(unsigned, CPoint point) {
@@ -466,186 +285,9 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
   if (m_autoPanDirection != CHART_PAN_NONE) return;
   CZARNDoc* doc = GetDocument();
   if (!doc) return;
-  CMainFrame* frame = GetMainFrame();
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = doc->ClientToGeo(point, &position, false) == 1;
-  tagChartToolContext& ctx = ChartToolContext();
-
-  switch (GetChartToolState()) {
-    case CHART_TOOL_NONE:
-      PickAt(point);
-      return;
-    case CHART_TOOL_ZOOM_AREA:
-      // The framework's rubber band; the zoom happens when the button goes up.
-      SetLMBMode(LMB_ZOOM_RECT);
-      CMapolinView::OnLButtonDown(point);
-      return;
-    case CHART_TOOL_NEW_DIVIDER:
-    case CHART_TOOL_MOVE_DIVIDER_END: {
-      SetCursorMode(CURSOR_NORMAL);
-      CDivider* divider = doc->GetDividerList().GetCurrentDivider();
-      if (divider && (divider->GetSelectedEnd() == 0 || divider->GetSelectedEnd() == 1)) {
-        if (converts) m_dividerEndPosition = position;
-        const int end = divider->GetSelectedEnd();
-        divider->SetEndPoint(&m_dividerEndPosition, end);
-        if (GetChartToolState() == CHART_TOOL_NEW_DIVIDER && end == 0) {
-          divider->SetSelectedEnd(1);
-        } else {
-          divider->SetSelectedEnd(DIVIDER_NO_END);
-          ctx.dividerEndStart = -1;
-          SetChartToolState(CHART_TOOL_NONE);
-        }
-      }
-      UpdateDisplay(false, true);
-      return;
-    }
-    case CHART_TOOL_EBL_FROM_VESSEL:
-    case CHART_TOOL_EBL_FIXED: {
-      CEBLList* ebls = CMainFrame::GetEBLList();
-      const int n = ebls->GetEditingIndex();
-      const int count = ebls->GetPointCount(n);
-      tagEBLPoint last;
-      if (converts && count > 0 && ebls->GetPoint(&last, count, n) == 1) {
-        last.position = position;
-        ebls->SetPoint(&last, count, n);
-        ebls->AddPoint(&last, n);
-      }
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_TOOL_NEW_BOUNDARY: {
-      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
-      CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
-      if (boundary && converts) {
-        CBoundaryList::SetModified(true);
-        if (CBoundaryMark* last = boundary->GetMark(boundary->GetCount())) last->m_Position = position;
-        CBoundaryMark mark;
-        CBoundary::InitialiseMark(mark);
-        boundary->MakeUniqueMarkName(mark.m_sName);
-        mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
-        mark.m_Position = position;
-        boundary->AddMark(mark);
-      }
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_TOOL_MOVE_BOUNDARY_MARK: {
-      CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(ctx.editingBoundary);
-      if (boundary && converts)
-        if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = position;
-      ctx.editingBoundary = ctx.movingMark = -1;
-      SetChartToolState(CHART_TOOL_NONE);
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_TOOL_ADD_WAYPOINTS: {
-      CWaypointList* waypoints = CMainFrame::GetWaypointList();
-      CWaypoint* last = waypoints->GetListItemAt(waypoints->GetCount());
-      if (last && converts) {
-        last->m_Position = position;
-        CWaypointList::SetModified(true);
-      }
-      if (g_ProgramOptions.bAllowMultipleWaypoints && last) {
-        CWaypoint next = *last;
-        waypoints->MakeUniqueWaypointName(next.m_sName);
-        if (waypoints->Add(&next) != 1) {
-          MemoryErrorMessage(-1, this);
-          SetChartToolState(CHART_TOOL_NONE);
-        }
-      } else {
-        SetChartToolState(CHART_TOOL_NONE);
-      }
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_TOOL_NEW_ROUTE:
-    case CHART_TOOL_EXTEND_ROUTE_BEFORE:
-    case CHART_TOOL_EXTEND_ROUTE_AFTER: {
-      CRouteList* routes = CMainFrame::GetRouteList();
-      CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
-      if (!route || !converts) return;
-      const bool before = GetChartToolState() == CHART_TOOL_EXTEND_ROUTE_BEFORE;
-      const int n = before ? 1 : route->GetCount();
-      CRouteWaypoint point;
-      if (route->GetRouteWaypointCopy(point, n) == 1) {
-        point.m_Waypoint.m_Position = position;
-        route->SetRouteWaypoint(point, n);
-      }
-      CWaypoint added;
-      route->MakeUniqueWaypointName(added.m_sName);
-      added.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
-      added.m_Position = position;
-      const int result = before ? route->PrependWaypoint(added) : route->AppendWaypoint(added);
-      if (result != 1) {
-        if (result == -1)
-          MemoryErrorMessage(-1, this);
-        else
-          ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", added.m_sName.c_str()),
-                          nullptr, 0x300010);
-      }
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_TOOL_MOVE_WAYPOINT: {
-      CWaypoint* w = CMainFrame::GetWaypointList()->GetListItemAt(ctx.movingWaypoint);
-      if (w && converts) w->m_Position = position;
-      CWaypointList::SetModified(true);
-      ctx.movingWaypoint = -1;
-      SetChartToolState(CHART_TOOL_NONE);
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_TOOL_MOVE_ROUTE_POINT: {
-      CRouteList* routes = CMainFrame::GetRouteList();
-      if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
-        CRouteWaypoint point;
-        if (converts && route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
-          point.m_Waypoint.m_Position = position;
-          route->SetRouteWaypoint(point, ctx.movingRoutePoint);
-        }
-      }
-      ctx.movingRoute = ctx.movingRoutePoint = -1;
-      routes->SetCurrentRoute(-1);
-      SetChartToolState(CHART_TOOL_NONE);
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_TOOL_PLACE_VESSEL:
-    case CHART_TOOL_MOVE_VESSEL: {
-      if (!converts || !frame) return;
-      CVessel* vessel = frame->GetVessel();
-      if (GetChartToolState() == CHART_TOOL_MOVE_VESSEL) {
-        vessel->SetDRPosition(&position);
-        vessel->SetDRClockRunning(1);
-        vessel->SetDRStartTime(GetCurrentTimeValue());
-      } else {
-        vessel->SetPosition(position);
-      }
-      SetChartToolState(CHART_TOOL_NONE);
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_TOOL_WRECK_AREA_CENTRE:  // --- wreck search by area: the centre
-      WreckAreaToolDown(point);
-      return;
-    case CHART_TOOL_ANCHOR_RADIUS: {
-      if (!converts || !frame) return;
-      CVessel* vessel = frame->GetVessel();
-      const tagXY from = vessel->GetPosition();
-      double distance = 0, bearing = 0, reverse = 0;
-      CGeodesy geodesy;
-      if (Known(from) &&
-          geodesy.GetRangeBearing(&from, &position, &distance, &bearing, &reverse, g_nSailingMethod) == 1)
-        vessel->SetAnchorAlarm(distance);
-      SetChartToolState(CHART_TOOL_NONE);
-      UpdateAllChartViews(0);
-      return;
-    }
-    default:
-      SetChartToolState(CHART_TOOL_NONE);
-      UpdateAllChartViews(0);
-      return;
-  }
+  ChartToolFor(GetChartToolState()).MouseDown(*this, point, converts ? &position : nullptr);
 }
 
 void CZARNView::PickAt(CPoint point) {
@@ -656,7 +298,7 @@ void CZARNView::PickAt(CPoint point) {
   const int type = GetObjectsAtPoint(&point, &index1, &index2, true);
   if (type == CHART_OBJECT_CANCELLED) return;
   if (type != CHART_OBJECT_NONE && HasCapture()) {
-    LetGoToolCapture();
+    CChartTool::LetGoPointer(*this);
   }
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = doc->ClientToGeo(point, &position, false) == 1;
@@ -779,7 +421,7 @@ void CZARNView::PickAt(CPoint point) {
     if (doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return;
     SetChartToolState(CHART_TOOL_DRAG);
     SetCursorMode(CURSOR_DRAG);
-    TakeToolCapture();
+    CChartTool::TakePointer(*this);
     m_dragStart = point;
     if (doc->IsValidChartLoaded()) doc->GetCentre(&m_dragStartCentre);
     return;
@@ -838,26 +480,7 @@ void CZARNView::OnLButtonUp(unsigned, CPoint point) {
   const bool wasDown = m_lButtonDown != 0;
   m_lButtonDown = 0;
   SetCursorMode(CURSOR_NORMAL);
-  switch (GetChartToolState()) {
-    case CHART_TOOL_ZOOM_AREA:
-      if (wasDown) {
-        CMapolinView::OnLButtonUp(point);
-        SetChartToolState(CHART_TOOL_NONE);
-        SetLMBMode(LMB_PAN);
-        SetCursorMode(CURSOR_NORMAL);
-      }
-      break;
-    case CHART_TOOL_DRAG:
-      SetChartToolState(CHART_TOOL_NONE);
-      LetGoToolCapture();
-      update();
-      break;
-    case CHART_TOOL_WRECK_AREA_RADIUS:  // --- wreck search by area
-      WreckAreaToolUp();
-      break;
-    default:
-      break;
-  }
+  ChartToolFor(GetChartToolState()).MouseUp(*this, point, wasDown);
 }
 
 void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
@@ -873,7 +496,7 @@ void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
         return;
       if (GetObjectsAtPoint(&at, &index1, &index2, true) != CHART_OBJECT_NOTE) return;
       if (HasCapture()) {
-        LetGoToolCapture();
+        CChartTool::LetGoPointer(*this);
       }
       OpenChartItem(CHART_OBJECT_NOTE, index1, true);
       return;
@@ -884,91 +507,7 @@ void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
   }
 }
 
-bool CZARNView::FinishBuildingTool() {
-  switch (GetChartToolState()) {
-    case CHART_TOOL_EBL_FROM_VESSEL:
-    case CHART_TOOL_EBL_FIXED:
-      EndEblBuilding();
-      break;
-    case CHART_TOOL_NEW_BOUNDARY:
-      EndBoundaryBuilding();
-      break;
-    case CHART_TOOL_ADD_WAYPOINTS:
-      if (!g_ProgramOptions.bAllowMultipleWaypoints) return false;
-      {
-        CWaypointList* waypoints = CMainFrame::GetWaypointList();
-        waypoints->RemoveAt(waypoints->GetCount());
-      }
-      break;
-    case CHART_TOOL_NEW_ROUTE:
-      EndRouteBuilding(false);
-      return true;
-    case CHART_TOOL_EXTEND_ROUTE_BEFORE:
-    case CHART_TOOL_EXTEND_ROUTE_AFTER:
-      EndRouteBuilding(true);
-      return true;
-    default:
-      return false;
-  }
-  SetChartToolState(CHART_TOOL_NONE);
-  UpdateAllChartViews(0);
-  return true;
-}
-
-void CZARNView::EndEblBuilding() {
-  CEBLList* ebls = CMainFrame::GetEBLList();
-  const int n = ebls->GetEditingIndex();
-  if (n <= 0) return;
-  const int count = ebls->GetPointCount(n);
-  ebls->SetEditing(0, n);
-  // The trailing point followed the cursor; an EBL keeps two points besides.
-  if (count > 2)
-    ebls->RemovePoint(count, n);
-  else
-    ebls->RemoveAt(n);
-}
-
-void CZARNView::EndBoundaryBuilding() {
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
-  const int n = boundaries->GetCount();
-  CBoundary* boundary = boundaries->GetBoundary(n);
-  if (!boundary) return;
-  // The trailing mark followed the cursor; a boundary keeps three marks besides.
-  const int count = boundary->GetCount();
-  boundary->RemoveMark(count);
-  if (count - 1 <= 2) boundaries->RemoveBoundary(n);
-  CBoundaryList::SetModified(true);
-}
-
-void CZARNView::CancelRouteBuilding() {
-  CRouteList* routes = CMainFrame::GetRouteList();
-  const int n = routes->GetCurrentRoute();
-  if (CRoute* route = routes->GetListItemAt(n)) {
-    int result = 1;
-    if (route->GetCount() < 3) {
-      // One placed point and the one that followed the cursor, or less: the
-      // route goes, and the frame lets go of its passage plan first.
-      CMainFrame* frame = GetMainFrame();
-      if (frame && route->GetPassagePlan() && frame->GetPassagePlan() == route->GetPassagePlan())
-        frame->SetPassagePlan(nullptr);
-      result = routes->DeleteRoute(n);
-      if (result == -1)
-        MemoryErrorMessage(-1, this);
-      else if (result != 1)
-        ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
-    } else {
-      // The points placed stay; only the one that followed the cursor goes.
-      result = route->DeleteWaypoint(route->GetCount(), true);
-      if (result == -1)
-        MemoryErrorMessage(-1, this);
-      else if (result != 1)
-        ErrorMessageBox("Failed to remove waypoint from route.", nullptr, 0x300010);
-    }
-    if (result == 1) CRouteList::SetModified(true);
-  }
-  routes->SetCurrentRoute(-1);
-  UpdateAllChartViews(0);
-}
+bool CZARNView::FinishBuildingTool() { return ChartToolFor(GetChartToolState()).Finish(*this); }
 
 void CZARNView::OnEscape() {
   if (!m_active || m_autoPanDirection != CHART_PAN_NONE) return;
@@ -989,64 +528,9 @@ void CZARNView::OnEscape() {
   const int type = GetObjectsAtPoint(&at, &index1, &index2, true);
   if (type != CHART_OBJECT_CORRECTION && type != CHART_OBJECT_NOTE) return;
   if (HasCapture()) {
-    LetGoToolCapture();
+    CChartTool::LetGoPointer(*this);
   }
   OpenChartItem(type, index1, true);
-}
-
-void CZARNView::EndRouteBuilding(bool extension) {
-  CRouteList* routes = CMainFrame::GetRouteList();
-  const int n = routes->GetCurrentRoute();
-  CRoute* route = routes->GetListItemAt(n);
-  const bool before = GetChartToolState() == CHART_TOOL_EXTEND_ROUTE_BEFORE;
-  SetChartToolState(CHART_TOOL_NONE);
-  if (!route) {
-    routes->SetCurrentRoute(-1);
-    UpdateAllChartViews(0);
-    return;
-  }
-  CRouteList::SetModified(true);
-  route->DeleteWaypoint(before ? 1 : route->GetCount(), true);
-  UpdateAllChartViews(0);
-
-  int answer = IDCANCEL;
-  bool changed = false;
-  bool sheetShown = false;
-  if (extension || route->GetCount() >= 2) {
-    if (const RoutePropertiesFn& sheet = GetRoutePropertiesHandler()) {
-      answer = sheet(route, n, &changed);
-      sheetShown = true;
-    }
-  }
-  if (answer == IDOK) {
-    if (changed) UpdateAllChartViews(0);
-  } else {
-    int result = 1;
-    if (extension) {
-      const int count = route->GetCount();
-      const int added = count - ChartToolContext().routeCountAtStart;
-      if (added > 0)
-        result = before ? route->DeleteWaypointRange(1, added)
-                        : route->DeleteWaypointRange(ChartToolContext().routeCountAtStart + 1, count);
-    } else {
-      // A route just drawn is not thrown away on a Cancel without a question:
-      // No keeps it as drawn.
-      const std::string question = "Delete the route \"" + route->m_sName +
-                                   "\" you have just drawn?\n\nYes deletes it; No keeps it as drawn.";
-      if (sheetShown && AppYesNoBox(question, nullptr, MB_ICONQUESTION) != IDYES) {
-        routes->SetCurrentRoute(-1);
-        UpdateAllChartViews(0);
-        return;
-      }
-      result = routes->DeleteRoute(n);
-    }
-    if (result == -1)
-      MemoryErrorMessage(-1, this);
-    else if (result != 1)
-      ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
-    UpdateAllChartViews(0);
-  }
-  routes->SetCurrentRoute(-1);
 }
 
 void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
@@ -1092,103 +576,7 @@ void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
 }
 
 void CZARNView::ToolMove(const tagXY& position) {
-  CZARNDoc* doc = GetDocument();
-  tagChartToolContext& ctx = ChartToolContext();
-  const int state = GetChartToolState();
-  switch (state) {
-    case CHART_TOOL_NEW_DIVIDER:
-    case CHART_TOOL_MOVE_DIVIDER_END: {
-      SetCursorMode(CURSOR_NORMAL);
-      CDivider* divider = doc->GetDividerList().GetCurrentDivider();
-      if (!divider) return;
-      if (state == CHART_TOOL_NEW_DIVIDER && divider->GetSelectedEnd() == DIVIDER_NO_END)
-        divider->SetSelectedEnd(0);
-      if (divider->GetSelectedEnd() == 0 || divider->GetSelectedEnd() == 1)
-        divider->SetEndPoint(&position, divider->GetSelectedEnd());
-      UpdateDisplay(false, true);
-      return;
-    }
-    case CHART_TOOL_EBL_FROM_VESSEL:
-    case CHART_TOOL_EBL_FIXED: {
-      CEBLList* ebls = CMainFrame::GetEBLList();
-      const int n = ebls->GetEditingIndex();
-      const int count = ebls->GetPointCount(n);
-      tagEBLPoint last;
-      if (count > 0 && ebls->GetPoint(&last, count, n) == 1) {
-        last.position = position;
-        ebls->SetPoint(&last, count, n);
-      }
-      break;
-    }
-    case CHART_TOOL_NEW_BOUNDARY:
-    case CHART_TOOL_MOVE_BOUNDARY_MARK: {
-      CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
-      CBoundary* boundary = boundaries->GetBoundary(
-          state == CHART_TOOL_NEW_BOUNDARY ? boundaries->GetCount() : ctx.editingBoundary);
-      CBoundaryMark* mark =
-          boundary ? boundary->GetMark(state == CHART_TOOL_NEW_BOUNDARY ? boundary->GetCount()
-                                                                        : ctx.movingMark)
-                   : nullptr;
-      if (mark) {
-        mark->m_Position = position;
-        CBoundaryList::SetModified(true);
-      }
-      break;
-    }
-    case CHART_TOOL_ADD_WAYPOINTS:
-    case CHART_TOOL_MOVE_WAYPOINT: {
-      CWaypointList* waypoints = CMainFrame::GetWaypointList();
-      CWaypoint* w = waypoints->GetListItemAt(
-          state == CHART_TOOL_ADD_WAYPOINTS ? waypoints->GetCount() : ctx.movingWaypoint);
-      if (w) w->m_Position = position;
-      break;
-    }
-    case CHART_TOOL_NEW_ROUTE:
-    case CHART_TOOL_EXTEND_ROUTE_BEFORE:
-    case CHART_TOOL_EXTEND_ROUTE_AFTER:
-    case CHART_TOOL_MOVE_ROUTE_POINT: {
-      CRouteList* routes = CMainFrame::GetRouteList();
-      CRoute* route = routes->GetListItemAt(
-          state == CHART_TOOL_MOVE_ROUTE_POINT ? ctx.movingRoute : routes->GetCurrentRoute());
-      if (!route) break;
-      const int n = state == CHART_TOOL_EXTEND_ROUTE_BEFORE ? 1
-                    : state == CHART_TOOL_MOVE_ROUTE_POINT  ? ctx.movingRoutePoint
-                                                            : route->GetCount();
-      CRouteWaypoint point;
-      if (route->GetRouteWaypointCopy(point, n) == 1) {
-        point.m_Waypoint.m_Position = position;
-        route->SetRouteWaypoint(point, n);
-      }
-      break;
-    }
-    case CHART_TOOL_PLACE_VESSEL:
-    case CHART_TOOL_MOVE_VESSEL:
-      if (CMainFrame* frame = GetMainFrame()) {
-        CVessel* vessel = frame->GetVessel();
-        if (state == CHART_TOOL_MOVE_VESSEL)
-          vessel->SetDRPosition(&position);
-        else
-          vessel->SetPosition(position);
-        vessel->ComputeRangeRings();
-      }
-      break;
-    case CHART_TOOL_ANCHOR_RADIUS:
-      if (CMainFrame* frame = GetMainFrame()) {
-        CVessel* vessel = frame->GetVessel();
-        const tagXY from = vessel->GetPosition();
-        double distance = 0, bearing = 0, reverse = 0;
-        CGeodesy geodesy;
-        if (Known(from) &&
-            geodesy.GetRangeBearing(&from, &position, &distance, &bearing, &reverse, g_nSailingMethod) == 1)
-          vessel->SetAnchorAlarm(distance);
-      }
-      break;
-    case CHART_TOOL_WRECK_AREA_RADIUS:  // --- wreck search by area: the radius follows the cursor
-      WreckAreaToolMove(m_lastPoint, position);
-      return;
-    default:
-      return;
-  }
+  if (!ChartToolFor(GetChartToolState()).Move(*this, m_lastPoint, position)) return;
   if (g_ProgramOptions.bAutoScrollObjects) AutoPan(&m_lastPoint);
   UpdateAllChartViews(0);
 }

@@ -93,15 +93,25 @@ class CZARNView : public CMapolinView {
   // Wheel deltas are summed until they reach a notch (120); each notch zooms
   // one level, whatever the size of the step that completed it.
   bool OnMouseWheel(unsigned flags, short delta, CPoint point);
-  // TRUE when a move is to be handled as a tool move (takes or lets go the
-  // mouse as the tool state needs).
+  // TRUE when a move is to be handled as a tool move (the current tool takes
+  // or lets go the pointer as it needs).
   bool HoldToolCapture(CPoint point);
   bool HoldsCapture() const { return HasCapture(); }
-  // The one place a tool's hold on the pointer ends: the chart view holding
-  // it (if any) lets it go. Called whenever the tool state changes, and
-  // before any modal window takes input (a window of the program is blocked),
-  // so a sheet or box a tool opens answers the mouse.
-  static void ReleaseToolCapture();
+
+  // --- what the chart tools (app/ui/tools) call
+  // A left click with no tool running: the object under the point, or a drag
+  // of the chart, or beyond its edge the adjoining chart.
+  void PickAt(CPoint point);
+  // Where the divider end being placed goes when a click is off the chart.
+  tagXY& DividerEndPosition() { return m_dividerEndPosition; }
+  // Wreck search by area (ZARNViewWrecks.cpp): left button down waiting for
+  // the centre (24), moves dragging the radius (25), the button going up
+  // (25: the database is searched); a cancel hides the circle without
+  // searching.
+  void WreckAreaToolDown(CPoint point);
+  void WreckAreaToolMove(CPoint point, const tagXY& position);
+  void WreckAreaToolUp();
+  void CancelWreckAreaTool();
 
   // --- context menus (ZARNViewMenus.cpp)
   // A right click in an active view with no tool running: the menu of the
@@ -203,10 +213,9 @@ class CZARNView : public CMapolinView {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  // Takes and lets go the pointer for a tool (with the framework's capture
-  // flag); only one view holds it at a time.
-  void TakeToolCapture();
-  void LetGoToolCapture();
+  // The tools' base takes and lets go the pointer for a tool (with the
+  // framework's capture flag).
+  friend class CChartTool;
 
   // The object menus, one a kind of object (ZARNViewMenus.cpp): each tracks
   // its object's menu and runs the chosen command; an object that is gone
@@ -227,22 +236,12 @@ class CZARNView : public CMapolinView {
 
   // One zoom level step (-1 in, +1 out): redraws only when the level changed.
   void ZoomStep(int step);
-  // The steps of a left click in state 0 and of the tools that follow.
-  void PickAt(CPoint point);
   void SwitchToAdjoiningChart(const tagXY& position);
+  // A move of the current tool; near the edge the chart pans to follow.
   void ToolMove(const tagXY& position);
-  void EndRouteBuilding(bool extension);
   // The end of a building tool by double click or Escape: false (nothing
   // done) for a tool they do not end.
   bool FinishBuildingTool();
-  // The EBL being placed loses its trailing point (the EBL itself when that
-  // leaves fewer than two); the last boundary loses its trailing mark (the
-  // boundary itself when that leaves fewer than three).
-  void EndEblBuilding();
-  void EndBoundaryBuilding();
-  // A new route whose tool is cancelled: kept without its trailing point
-  // when it has points enough, else deleted; the database marked modified.
-  void CancelRouteBuilding();
 
   tagXY m_dividerEndPosition{DBL_MAX, DBL_MAX};
   int m_wheelSum = 0;
@@ -273,12 +272,5 @@ class CZARNView : public CMapolinView {
   // The main frame's found wrecks by the list's icon mode; false when the
   // list is not shown or empty.
   bool DrawWrecks(CDC* dc);
-  // Left button down waiting for the centre (24), moves dragging the radius
-  // (25), the button going up (25: the database is searched).
-  void WreckAreaToolDown(CPoint point);
-  void WreckAreaToolMove(CPoint point, const tagXY& position);
-  void WreckAreaToolUp();
-  // Ends the area search without searching: circle hidden.
-  void CancelWreckAreaTool();
   tagWreckSearchCircle m_WreckSearchCircle;
 };

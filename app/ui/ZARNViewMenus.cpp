@@ -19,6 +19,7 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
+#include "app/ui/tools/ChartTool.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
 #include "foundation/AngleFormat.h"
@@ -28,8 +29,6 @@
 #include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
-#include "widgets/ChartInstallMessages.h"
-#include "widgets/MessageBox.h"
 #include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
@@ -50,6 +49,8 @@
 #include "tide/ui/TideDialogs.h"
 #include "tide/ui/TidePortSheet.h"
 #include "tide/ui/TideTablesPrintPreviewDlg.h"
+#include "widgets/ChartInstallMessages.h"
+#include "widgets/MessageBox.h"
 #include "wrecks/ui/WreckPropertyPages.h"
 #include "wrecks/ui/WreckReportDlg.h"
 
@@ -304,9 +305,8 @@ std::string DescribeChartMenu(const std::vector<tagChartMenuItem>& items, int de
     } else if (!item.submenu.empty()) {
       out += indent + item.text + ":\n" + DescribeChartMenu(item.submenu, depth + 1);
     } else {
-      out += indent +
-             Format("%d %s enabled=%d checked=%d\n", item.id, item.text.c_str(), item.enabled ? 1 : 0,
-                    item.checked ? 1 : 0);
+      out += indent + Format("%d %s enabled=%d checked=%d\n", item.id, item.text.c_str(),
+                             item.enabled ? 1 : 0, item.checked ? 1 : 0);
     }
   }
   return out;
@@ -492,7 +492,7 @@ void CZARNView::OnRButtonDown(unsigned, CPoint point) {
 void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
   if (!GetDocument()) return;
   if (type != CHART_OBJECT_NONE && HasCapture()) {
-    LetGoToolCapture();
+    CChartTool::LetGoPointer(*this);
   }
   switch (type) {
     case CHART_OBJECT_NONE:
@@ -966,7 +966,8 @@ void CZARNView::RemoveWaypoint(int number) {
   CWaypoint* waypoint = waypoints->GetListItemAt(number);
   if (!waypoint) return;
   const std::string name = waypoint->m_sName;
-  if (!Ask(Format("Are you sure you want to remove - \"%s\" from the waypoint database?", name.c_str()),
+  if (!Ask(Format("Are you sure you want to remove - \"%s\" from the waypoint database?",
+                  name.c_str()),
            this))
     return;
   int result = 0;
@@ -1000,8 +1001,8 @@ void CZARNView::ViewWaypointAttachment(CWaypoint* waypoint) {
   if (!waypoint || waypoint->m_sReservedText.empty()) return;
   const std::string& path = waypoint->m_sReservedText;
   if (IsImageFile(path))
-    ShowImagePreviewDlg(Format(LoadResString(63655).c_str(), waypoint->m_sName.c_str()), path, false,
-                        this);
+    ShowImagePreviewDlg(Format(LoadResString(63655).c_str(), waypoint->m_sName.c_str()), path,
+                        false, this);
   else
     LaunchAttachment(path, this);
 }
@@ -1044,7 +1045,8 @@ void CZARNView::RemoveRoutePoint(int routeNumber, int pointNumber) {
   CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
   if (point->m_Waypoint.IsActive()) {
-    WarningMessageBox("You must de-activate a route point before removing it.", this, kWarningStyle);
+    WarningMessageBox("You must de-activate a route point before removing it.", this,
+                      kWarningStyle);
     return;
   }
   const std::string name = point->m_Waypoint.m_sName;
@@ -1128,10 +1130,12 @@ void CZARNView::RemoveRoute(int routeNumber) {
   const std::string name = route->m_sName;
   const bool active = routes->GetActiveRoute() == routeNumber || route->IsActive();
   const std::string question =
-      active ? Format("%s is the active route.\nAre you sure you want to remove: \"%s\" from the "
-                      "route database.",
-                      name.c_str(), name.c_str())
-             : Format("Are you sure you want to remove: \"%s\" from the route database?", name.c_str());
+      active ? Format(
+                   "%s is the active route.\nAre you sure you want to remove: \"%s\" from the "
+                   "route database.",
+                   name.c_str(), name.c_str())
+             : Format("Are you sure you want to remove: \"%s\" from the route database?",
+                      name.c_str());
   if (!Ask(question, this)) return;
   DropPlan(frame, route);
   CVessel* vessel = frame ? frame->GetVessel() : nullptr;
@@ -1151,8 +1155,8 @@ void CZARNView::RemoveRoute(int routeNumber) {
   if (routes->DeleteRoute(routeNumber) == 1) {
     RoutesChanged();
   } else {
-    ErrorMessageBox(Format("Failed to remove - \"%s\" from the route database.", name.c_str()), this,
-                    kErrorStyle);
+    ErrorMessageBox(Format("Failed to remove - \"%s\" from the route database.", name.c_str()),
+                    this, kErrorStyle);
   }
 }
 

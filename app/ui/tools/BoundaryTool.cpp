@@ -1,0 +1,71 @@
+#include "app/ui/tools/BoundaryTool.h"
+
+#include <cfloat>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartTools.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
+#include "controls/MyMessageBox.h"
+#include "foundation/DateTime.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/EBL.h"
+#include "navigation/objects/PassagePlan.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
+
+void CBoundaryTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
+  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
+  if (boundary && position) {
+    CBoundaryList::SetModified(true);
+    if (CBoundaryMark* last = boundary->GetMark(boundary->GetCount())) last->m_Position = *position;
+    CBoundaryMark mark;
+    CBoundary::InitialiseMark(mark);
+    boundary->MakeUniqueMarkName(mark.m_sName);
+    mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
+    mark.m_Position = *position;
+    boundary->AddMark(mark);
+  }
+  UpdateAllChartViews(0);
+}
+
+bool CBoundaryTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
+  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
+  if (CBoundaryMark* mark = boundary ? boundary->GetMark(boundary->GetCount()) : nullptr) {
+    mark->m_Position = position;
+    CBoundaryList::SetModified(true);
+  }
+  return true;
+}
+
+bool CBoundaryTool::OnFinish(CZARNView&) {
+  EndBoundaryBuilding();
+  return EndTool();
+}
+
+void CBoundaryTool::OnCancel(CZARNView&) {
+  // As a double click would end it.
+  EndBoundaryBuilding();
+  UpdateAllChartViews(0);
+}
+
+void CBoundaryTool::EndBoundaryBuilding() {
+  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  const int n = boundaries->GetCount();
+  CBoundary* boundary = boundaries->GetBoundary(n);
+  if (!boundary) return;
+  // The trailing mark followed the cursor; a boundary keeps three marks besides.
+  const int count = boundary->GetCount();
+  boundary->RemoveMark(count);
+  if (count - 1 <= 2) boundaries->RemoveBoundary(n);
+  CBoundaryList::SetModified(true);
+}

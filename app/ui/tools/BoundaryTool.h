@@ -1,0 +1,19 @@
+#pragma once
+// CBoundaryTool: the marks of a new boundary placed one click each; the
+// trailing mark follows the cursor. A double click, Escape or a cancel end
+// it: the trailing mark goes (the boundary itself when fewer than three
+// remain).
+//
+// Threads: user-interface thread only.
+#include "app/ui/tools/ChartTool.h"
+
+class CBoundaryTool : public CChartTool {
+ protected:
+  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
+  bool OnFinish(CZARNView& view) override;
+  void OnCancel(CZARNView& view) override;
+
+ private:
+  static void EndBoundaryBuilding();
+};

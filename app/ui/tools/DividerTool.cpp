@@ -1,0 +1,73 @@
+#include "app/ui/tools/DividerTool.h"
+
+#include <cfloat>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartTools.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
+#include "controls/MyMessageBox.h"
+#include "foundation/DateTime.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/EBL.h"
+#include "navigation/objects/PassagePlan.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
+
+void CDividerTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+  view.SetCursorMode(CURSOR_NORMAL);
+  CDivider* divider = view.GetDocument()->GetDividerList().GetCurrentDivider();
+  if (divider && (divider->GetSelectedEnd() == 0 || divider->GetSelectedEnd() == 1)) {
+    tagXY& endPosition = view.DividerEndPosition();
+    if (position) endPosition = *position;
+    const int end = divider->GetSelectedEnd();
+    divider->SetEndPoint(&endPosition, end);
+    if (m_mode == kNewDivider && end == 0) {
+      divider->SetSelectedEnd(1);
+    } else {
+      divider->SetSelectedEnd(DIVIDER_NO_END);
+      ChartToolContext().dividerEndStart = -1;
+      SetChartToolState(CHART_TOOL_NONE);
+    }
+  }
+  view.UpdateDisplay(false, true);
+}
+
+bool CDividerTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+  view.SetCursorMode(CURSOR_NORMAL);
+  CDivider* divider = view.GetDocument()->GetDividerList().GetCurrentDivider();
+  if (!divider) return false;
+  if (m_mode == kNewDivider && divider->GetSelectedEnd() == DIVIDER_NO_END)
+    divider->SetSelectedEnd(0);
+  if (divider->GetSelectedEnd() == 0 || divider->GetSelectedEnd() == 1)
+    divider->SetEndPoint(&position, divider->GetSelectedEnd());
+  view.UpdateDisplay(false, true);
+  return false;
+}
+
+void CDividerTool::OnCancel(CZARNView& view) {
+  CZARNDoc* doc = view.GetDocument();
+  if (!doc) return;
+  if (m_mode == kNewDivider) {  // the divider whose ends were being placed goes
+    if (doc->GetDividerList().GetCurrentDivider()) {
+      doc->GetDividerList().RemoveDivider(doc->GetDividerList().GetCount());
+      view.UpdateDisplay(false, true);
+    }
+    return;
+  }
+  // The moved end goes back where it was.
+  if (CDivider* divider = doc->GetDividerList().GetCurrentDivider()) {
+    const tagChartToolContext& ctx = ChartToolContext();
+    if (ctx.dividerEndStart == 0 || ctx.dividerEndStart == 1)
+      divider->SetEndPoint(&ctx.dividerEndPosition, ctx.dividerEndStart);
+    divider->SetSelectedEnd(DIVIDER_NO_END);
+    view.UpdateDisplay(false, true);
+  }
+}

@@ -1,0 +1,46 @@
+#include "app/ui/tools/MoveWaypointTool.h"
+
+#include <cfloat>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartTools.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
+#include "controls/MyMessageBox.h"
+#include "foundation/DateTime.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/EBL.h"
+#include "navigation/objects/PassagePlan.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
+
+void CMoveWaypointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
+  tagChartToolContext& ctx = ChartToolContext();
+  CWaypoint* w = CMainFrame::GetWaypointList()->GetListItemAt(ctx.movingWaypoint);
+  if (w && position) w->m_Position = *position;
+  CWaypointList::SetModified(true);
+  ctx.movingWaypoint = -1;
+  EndTool();
+}
+
+bool CMoveWaypointTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
+  if (CWaypoint* w =
+          CMainFrame::GetWaypointList()->GetListItemAt(ChartToolContext().movingWaypoint))
+    w->m_Position = position;
+  return true;
+}
+
+void CMoveWaypointTool::OnCancel(CZARNView&) {
+  // The waypoint goes back where it was.
+  const tagChartToolContext& ctx = ChartToolContext();
+  if (CWaypoint* w = CMainFrame::GetWaypointList()->GetListItemAt(ctx.movingWaypoint))
+    w->m_Position = ctx.waypointStart;
+  UpdateAllChartViews(0);
+}

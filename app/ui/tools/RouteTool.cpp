@@ -1,0 +1,176 @@
+#include "app/ui/tools/RouteTool.h"
+
+#include <cfloat>
+
+#include "app/StartupGlobals.h"
+#include "app/ui/ChartTools.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
+#include "controls/MyMessageBox.h"
+#include "foundation/DateTime.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/EBL.h"
+#include "navigation/objects/PassagePlan.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
+
+void CRouteTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+  CRouteList* routes = CMainFrame::GetRouteList();
+  CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
+  if (!route || !position) return;
+  const bool before = m_mode == kExtendBefore;
+  const int n = before ? 1 : route->GetCount();
+  CRouteWaypoint point;
+  if (route->GetRouteWaypointCopy(point, n) == 1) {
+    point.m_Waypoint.m_Position = *position;
+    route->SetRouteWaypoint(point, n);
+  }
+  CWaypoint added;
+  route->MakeUniqueWaypointName(added.m_sName);
+  added.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
+  added.m_Position = *position;
+  const int result = before ? route->PrependWaypoint(added) : route->AppendWaypoint(added);
+  if (result != 1) {
+    if (result == -1)
+      MemoryErrorMessage(-1, &view);
+    else
+      ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", added.m_sName.c_str()),
+                      nullptr, 0x300010);
+  }
+  UpdateAllChartViews(0);
+}
+
+bool CRouteTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
+  CRouteList* routes = CMainFrame::GetRouteList();
+  CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
+  if (!route) return true;
+  const int n = m_mode == kExtendBefore ? 1 : route->GetCount();
+  CRouteWaypoint point;
+  if (route->GetRouteWaypointCopy(point, n) == 1) {
+    point.m_Waypoint.m_Position = position;
+    route->SetRouteWaypoint(point, n);
+  }
+  return true;
+}
+
+bool CRouteTool::OnFinish(CZARNView& view) {
+  EndRouteBuilding(view);
+  return true;
+}
+
+void CRouteTool::OnCancel(CZARNView& view) {
+  if (m_mode == kNewRoute) {  // a new route keeps the points placed, if enough
+    CancelRouteBuilding(view);
+    return;
+  }
+  // A route extension: the trailing and added points go.
+  CRouteList* routes = CMainFrame::GetRouteList();
+  if (CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute())) {
+    const int start = ChartToolContext().routeCountAtStart;
+    const int count = route->GetCount();
+    const int added = count - start;
+    if (added > 0) {
+      if (m_mode == kExtendBefore)
+        route->DeleteWaypointRange(1, added);
+      else
+        route->DeleteWaypointRange(start + 1, count);
+    }
+  }
+  routes->SetCurrentRoute(-1);
+  UpdateAllChartViews(0);
+}
+
+void CRouteTool::EndRouteBuilding(CZARNView& view) {
+  const bool extension = m_mode != kNewRoute;
+  const bool before = m_mode == kExtendBefore;
+  CRouteList* routes = CMainFrame::GetRouteList();
+  const int n = routes->GetCurrentRoute();
+  CRoute* route = routes->GetListItemAt(n);
+  SetChartToolState(CHART_TOOL_NONE);
+  if (!route) {
+    routes->SetCurrentRoute(-1);
+    UpdateAllChartViews(0);
+    return;
+  }
+  CRouteList::SetModified(true);
+  route->DeleteWaypoint(before ? 1 : route->GetCount(), true);
+  UpdateAllChartViews(0);
+
+  int answer = IDCANCEL;
+  bool changed = false;
+  bool sheetShown = false;
+  if (extension || route->GetCount() >= 2) {
+    if (const RoutePropertiesFn& sheet = GetRoutePropertiesHandler()) {
+      answer = sheet(route, n, &changed);
+      sheetShown = true;
+    }
+  }
+  if (answer == IDOK) {
+    if (changed) UpdateAllChartViews(0);
+  } else {
+    int result = 1;
+    if (extension) {
+      const int count = route->GetCount();
+      const int added = count - ChartToolContext().routeCountAtStart;
+      if (added > 0)
+        result = before
+                     ? route->DeleteWaypointRange(1, added)
+                     : route->DeleteWaypointRange(ChartToolContext().routeCountAtStart + 1, count);
+    } else {
+      // A route just drawn is not thrown away on a Cancel without a question:
+      // No keeps it as drawn.
+      const std::string question =
+          "Delete the route \"" + route->m_sName +
+          "\" you have just drawn?\n\nYes deletes it; No keeps it as drawn.";
+      if (sheetShown && AppYesNoBox(question, nullptr, MB_ICONQUESTION) != IDYES) {
+        routes->SetCurrentRoute(-1);
+        UpdateAllChartViews(0);
+        return;
+      }
+      result = routes->DeleteRoute(n);
+    }
+    if (result == -1)
+      MemoryErrorMessage(-1, &view);
+    else if (result != 1)
+      ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
+    UpdateAllChartViews(0);
+  }
+  routes->SetCurrentRoute(-1);
+}
+
+void CRouteTool::CancelRouteBuilding(CZARNView& view) {
+  CRouteList* routes = CMainFrame::GetRouteList();
+  const int n = routes->GetCurrentRoute();
+  if (CRoute* route = routes->GetListItemAt(n)) {
+    int result = 1;
+    if (route->GetCount() < 3) {
+      // One placed point and the one that followed the cursor, or less: the
+      // route goes, and the frame lets go of its passage plan first.
+      CMainFrame* frame = GetMainFrame();
+      if (frame && route->GetPassagePlan() && frame->GetPassagePlan() == route->GetPassagePlan())
+        frame->SetPassagePlan(nullptr);
+      result = routes->DeleteRoute(n);
+      if (result == -1)
+        MemoryErrorMessage(-1, &view);
+      else if (result != 1)
+        ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
+    } else {
+      // The points placed stay; only the one that followed the cursor goes.
+      result = route->DeleteWaypoint(route->GetCount(), true);
+      if (result == -1)
+        MemoryErrorMessage(-1, &view);
+      else if (result != 1)
+        ErrorMessageBox("Failed to remove waypoint from route.", nullptr, 0x300010);
+    }
+    if (result == 1) CRouteList::SetModified(true);
+  }
+  routes->SetCurrentRoute(-1);
+  UpdateAllChartViews(0);
+}

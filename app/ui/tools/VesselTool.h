@@ -1,0 +1,21 @@
+#pragma once
+// CVesselTool: the vessel placed, or moved in dead reckoning; it follows the
+// cursor until a click sets it. A cancel leaves a placed vessel unset, or
+// puts the moved vessel back with its dead reckoning clock running.
+//
+// Threads: user-interface thread only.
+#include "app/ui/tools/ChartTool.h"
+
+class CVesselTool : public CChartTool {
+ public:
+  enum Mode { kPlace, kMoveDeadReckoning };
+  explicit CVesselTool(Mode mode) : m_mode(mode) {}
+
+ protected:
+  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
+  void OnCancel(CZARNView& view) override;
+
+ private:
+  Mode m_mode;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// CZoomAreaTool: zoom into area. The button going down starts the
+// chart framework's rubber band, going up zooms to it.
+//
+// Threads: user-interface thread only.
+#include "app/ui/tools/ChartTool.h"
+
+class CZoomAreaTool : public CChartTool {
+ protected:
+  bool HoldsPointer() const override { return false; }
+  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
+  void OnMouseUp(CZARNView& view, CPoint point, bool wasDown) override;
+  void OnCancel(CZARNView& view) override;
+};
