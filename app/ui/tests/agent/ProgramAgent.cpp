@@ -129,7 +129,9 @@ class CAgent : public QObject {
       OnRouteList(modal);
       return;
     }
-    if (text.isEmpty()) return;  // the splash window closes by itself
+    // The splash window and the tide and wreck loading boxes close by
+    // themselves (the loading boxes' button cancels the loading).
+    if (text.isEmpty() || text.startsWith("Reading ")) return;
     if (text.startsWith("Recover the unsaved changes")) {
       if (Wants("recover-yes")) Click(modal, "Yes");
       if (Wants("recover-no")) Click(modal, "No");
