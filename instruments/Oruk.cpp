@@ -271,8 +271,9 @@ void COruk::SetStatusFromValid(int valid, char mode) {
 // Sentence dispatch
 //
 // One row per sentence: its packed identifier, the latch it competes for
-// (position or depth) with its rank there, and the member that decodes it
-// into the fix state. A new sentence is one row and one decoder.
+// (position or depth) with its rank there, the member that decodes it into
+// the fix state, and the route that tells the main frame who else takes the
+// line. A new sentence is one row and one decoder.
 //
 // Latches are taken on the identifier alone, before the checksum test: a
 // sentence takes its latch when its rank is higher than the latched one's,
@@ -287,27 +288,32 @@ void COruk::SetStatusFromValid(int valid, char mode) {
 // latch does not take or that fails to decode.
 
 const COruk::SentenceRow COruk::kSentences[] = {
-    {kGSV, SENTENCE_OTHER, 0, &COruk::DecodeSatellitesInView},
-    {kGGA, SENTENCE_POSITION, 3, &COruk::DecodeFixGGA},
-    {kRMC, SENTENCE_POSITION, 2, &COruk::DecodeFixRMC},
-    {kGSA, SENTENCE_OTHER, 0, &COruk::DecodeDilutions},
-    {kVTG, SENTENCE_OTHER, 0, &COruk::DecodeCourseVTG},
-    {kGLL, SENTENCE_POSITION, 1, &COruk::DecodeFixGLL},
-    {kZDA, SENTENCE_OTHER, 0, &COruk::DecodeTimeZDA},
-    {kHDT, SENTENCE_OTHER, 0, &COruk::DecodeHeading},
-    {kHDG, SENTENCE_OTHER, 0, &COruk::DecodeHeading},
-    {kHDM, SENTENCE_OTHER, 0, &COruk::DecodeHeading},
-    {kHCC, SENTENCE_OTHER, 0, &COruk::DecodeHeading},
-    {kDPT, SENTENCE_DEPTH, 4, &COruk::DecodeDepth},
-    {kDBT, SENTENCE_DEPTH, 3, &COruk::DecodeDepth},
-    {kDBK, SENTENCE_DEPTH, 2, &COruk::DecodeDepth},
-    {kDBS, SENTENCE_DEPTH, 1, &COruk::DecodeDepth},
+    {kGSV, SENTENCE_OTHER, 0, &COruk::DecodeSatellitesInView, SENTENCE_ROUTE_SATELLITE},
+    {kGGA, SENTENCE_POSITION, 3, &COruk::DecodeFixGGA, SENTENCE_ROUTE_POSITION},
+    {kRMC, SENTENCE_POSITION, 2, &COruk::DecodeFixRMC, SENTENCE_ROUTE_POSITION},
+    {kGSA, SENTENCE_OTHER, 0, &COruk::DecodeDilutions, SENTENCE_ROUTE_SATELLITE},
+    {kVTG, SENTENCE_OTHER, 0, &COruk::DecodeCourseVTG, SENTENCE_ROUTE_COURSE},
+    {kGLL, SENTENCE_POSITION, 1, &COruk::DecodeFixGLL, SENTENCE_ROUTE_POSITION},
+    {kZDA, SENTENCE_OTHER, 0, &COruk::DecodeTimeZDA, SENTENCE_ROUTE_SATELLITE},
+    {kHDT, SENTENCE_OTHER, 0, &COruk::DecodeHeading, SENTENCE_ROUTE_HEADING},
+    {kHDG, SENTENCE_OTHER, 0, &COruk::DecodeHeading, SENTENCE_ROUTE_HEADING},
+    {kHDM, SENTENCE_OTHER, 0, &COruk::DecodeHeading, SENTENCE_ROUTE_HEADING},
+    {kHCC, SENTENCE_OTHER, 0, &COruk::DecodeHeading, SENTENCE_ROUTE_HEADING},
+    {kDPT, SENTENCE_DEPTH, 4, &COruk::DecodeDepth, SENTENCE_ROUTE_IGNORE},
+    {kDBT, SENTENCE_DEPTH, 3, &COruk::DecodeDepth, SENTENCE_ROUTE_IGNORE},
+    {kDBK, SENTENCE_DEPTH, 2, &COruk::DecodeDepth, SENTENCE_ROUTE_IGNORE},
+    {kDBS, SENTENCE_DEPTH, 1, &COruk::DecodeDepth, SENTENCE_ROUTE_IGNORE},
 };
 
 const COruk::SentenceRow* COruk::FindSentence(int id) {
   for (const SentenceRow& row : kSentences)
     if (row.id == id) return &row;
   return nullptr;
+}
+
+enumSentenceRoute COruk::RouteOf(int id) {
+  const SentenceRow* row = FindSentence(id);
+  return row ? row->route : SENTENCE_ROUTE_IGNORE;
 }
 
 int COruk::LatchRank(int kind, int id) {

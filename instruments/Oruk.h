@@ -52,6 +52,19 @@ enum enumGpsInputMode {
   GPS_INPUT_GARMIN_USB = 2,  // the Garmin USB receiver
 };
 
+// Who takes a received line in the program besides its sentence's decoder:
+// the last column of the sentence table (see Oruk.cpp), mapped to its
+// consumers by the main frame.
+enum enumSentenceRoute {
+  SENTENCE_ROUTE_IGNORE = 0,     // not a sentence, too short, an unknown identifier, or
+                                 // one the program does not pass on (depth)
+  SENTENCE_ROUTE_POSITION = 1,   // the fix: GPS read-out, sentence monitor, navigation update
+  SENTENCE_ROUTE_COURSE = 2,     // course and speed: the decoder alone
+  SENTENCE_ROUTE_SATELLITE = 3,  // time and satellites: the decoder, then the satellite window
+  SENTENCE_ROUTE_HEADING = 4,    // headings: recognised, passed to nobody
+  SENTENCE_ROUTE_AIS = 5,        // a line that begins with "!" (no row: the AIS decoder)
+};
+
 // Device types of the instrument library.
 enum enumOrukDeviceTypes {
   ORUK_DEVICE_GPS = 0,
@@ -319,6 +332,9 @@ class COruk : public CDevice {
     return static_cast<unsigned char>(id[0]) + static_cast<unsigned char>(id[1]) * 256 +
            static_cast<unsigned char>(id[2]) * 65536;
   }
+  // The route of a packed identifier in the sentence table; an identifier
+  // without a row is ignored.
+  static enumSentenceRoute RouteOf(int id);
 
  private:
   // The sentence table that drives Decode (see Oruk.cpp).
@@ -332,6 +348,7 @@ class COruk : public CDevice {
     SentenceKind kind;
     int rank;  // rank within its latch, higher wins; 0 for others
     int (COruk::*decode)(const char* line, int id);  // the result of Decode
+    enumSentenceRoute route;                         // the program's consumers of the line
   };
   static const SentenceRow kSentences[];
   static const SentenceRow* FindSentence(int id);

@@ -37,6 +37,16 @@ TEST(SentenceRoute, IdentifierAfterTheTalkerChoosesTheRoute) {
   for (const Case& c : cases) EXPECT_EQ(ClassifySentence(c.line), c.route) << c.line;
 }
 
+// A depth instrument on a GPS port is decoded (its sentences have rows in the
+// decoder's table), but the frame passes none of its lines on.
+TEST(SentenceRoute, DepthSentencesAreDecodedButReachNoConsumerOfTheFrame) {
+  for (const char* line : {"$SDDBT,7.8,f,2.4,M,1.3,F*0D", "$SDDPT,2.4,0.5*54"}) {
+    COruk decoder;
+    EXPECT_GT(decoder.Decode(line), 0) << line;
+    EXPECT_EQ(ClassifySentence(line), SENTENCE_ROUTE_IGNORE) << line;
+  }
+}
+
 TEST(GarminFix, SpeedIsTheVelocityMagnitudeInKnotsAndCourseFollowsItsQuadrant) {
   struct Case {
     double east, north, course;  // course in degrees
