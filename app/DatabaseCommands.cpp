@@ -71,9 +71,10 @@ std::string DeleteDatabasesText(int kind, const std::vector<std::string>& names,
     return Format("Are you sure you want to delete the database %s?", names[0].c_str());
   }
   std::string head =
-      hasOpen ? Format("The list includes the active %s database - %s.\nAre you sure you want to "
-                       "delete the following databases?\n\n",
-                       word, openName.c_str())
+      hasOpen ? Format(
+                    "The list includes the active %s database - %s.\nAre you sure you want to "
+                    "delete the following databases?\n\n",
+                    word, openName.c_str())
               : std::string("Are you sure you want to delete the following databases?\n\n");
   return head + NameLines(names);
 }

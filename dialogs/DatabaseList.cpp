@@ -128,8 +128,8 @@ int CompareListRows(const CColumnTextTables& tables, const std::vector<int>& kin
                     uintptr_t a, uintptr_t b) {
   const int k = sortColumn < 0 ? -sortColumn : sortColumn;
   if (k < 1 || k > int(kinds.size())) return 0;
-  const int r = CompareListTexts(kinds[size_t(k - 1)], tables.Get(k - 1, int(a)),
-                                 tables.Get(k - 1, int(b)));
+  const int r =
+      CompareListTexts(kinds[size_t(k - 1)], tables.Get(k - 1, int(a)), tables.Get(k - 1, int(b)));
   return sortColumn < 0 ? -r : r;
 }
 
@@ -181,9 +181,13 @@ constexpr tagObjectColumn<CWaypoint> kWaypointColumns[] = {
     {{"No.", LIST_COMPARE_NUMBER, true, nullptr, 40}, NumberText<CWaypoint>},
     {{"Name", LIST_COMPARE_WAYPOINT_NAME, true, nullptr, 40}, NameText<CWaypoint>},
     {{"Latitude", LIST_COMPARE_LATITUDE, false, kLatitudeSample, 40},
-     [](int, const CWaypoint& w) { return FormatPositionAngle(w.m_Position.y, kListLatitudeFormat); }},
+     [](int, const CWaypoint& w) {
+       return FormatPositionAngle(w.m_Position.y, kListLatitudeFormat);
+     }},
     {{"Longitude", LIST_COMPARE_LONGITUDE, false, kLongitudeSample, 40},
-     [](int, const CWaypoint& w) { return FormatPositionAngle(w.m_Position.x, kListLongitudeFormat); }},
+     [](int, const CWaypoint& w) {
+       return FormatPositionAngle(w.m_Position.x, kListLongitudeFormat);
+     }},
 };
 
 constexpr tagObjectColumn<CRoute> kRouteColumns[] = {
@@ -325,8 +329,10 @@ std::vector<std::string> LogRowTexts(const CLogEntry& e) {
     TimeValueToDayOfYear(e.m_dTime, &day, &year, &seconds);
     t[0] = FormatTimeValue(seconds, 1);
   }
-  t[1] = e.m_Position.y == DBL_MAX ? none : FormatPositionAngle(e.m_Position.y, kListLatitudeFormat);
-  t[2] = e.m_Position.x == DBL_MAX ? none : FormatPositionAngle(e.m_Position.x, kListLongitudeFormat);
+  t[1] =
+      e.m_Position.y == DBL_MAX ? none : FormatPositionAngle(e.m_Position.y, kListLatitudeFormat);
+  t[2] =
+      e.m_Position.x == DBL_MAX ? none : FormatPositionAngle(e.m_Position.x, kListLongitudeFormat);
   auto bearing = [&](double b) {
     if (b == DBL_MAX) return none;
     const std::string s = FormatBearing(b, position, 1);

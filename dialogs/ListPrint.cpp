@@ -35,7 +35,6 @@ void Line(CDC* dc, const CPen& pen, int x1, int y1, int x2, int y2) {
   dc->LineTo(x2, y2);
 }
 
-
 // The widest title line, the widest text of each column (its index: a
 // heading below the column count, else the cell index plus the column count)
 // measured at 12 points, and the largest size from 12 down to 3 points at
@@ -127,7 +126,8 @@ std::string ExpandTabs(const std::string& text) {
 
 int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int copies, bool collate,
                    const std::string& documentName, const std::vector<std::string>& titleLines,
-                   const std::vector<std::string>& headings, const std::vector<std::string>& cells) {
+                   const std::vector<std::string>& headings,
+                   const std::vector<std::string>& cells) {
   const size_t columns = headings.size();
   if (!device || columns == 0) return 1;
   const size_t rows = cells.size() / columns;
@@ -309,23 +309,39 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
 
 std::string GetChartObjectTypeName(int type) {
   switch (type) {
-    case 2: return "Point";
-    case 3: return "Divider";
+    case 2:
+      return "Point";
+    case 3:
+      return "Divider";
     case 4:
-    case 5: return "Waypoint";
-    case 6: return "Route";
-    case 7: return "EBL";
-    case 8: return "ARPA Target";
-    case 9: return "AIS Target";
-    case 10: return "Vessel";
-    case 11: return "Mark";
+    case 5:
+      return "Waypoint";
+    case 6:
+      return "Route";
+    case 7:
+      return "EBL";
+    case 8:
+      return "ARPA Target";
+    case 9:
+      return "AIS Target";
+    case 10:
+      return "Vessel";
+    case 11:
+      return "Mark";
     case 12:
-    case 13: return "Boundary";
-    case 14: return "Tidal Port";
-    case 15: return "Tidal Diamond";
-    case 16: return "Correction";
-    case 17: return "Note";
-    case 18: return "Wreck";
-    default: return std::string();
+    case 13:
+      return "Boundary";
+    case 14:
+      return "Tidal Port";
+    case 15:
+      return "Tidal Diamond";
+    case 16:
+      return "Correction";
+    case 17:
+      return "Note";
+    case 18:
+      return "Wreck";
+    default:
+      return std::string();
   }
 }

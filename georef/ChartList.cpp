@@ -37,7 +37,7 @@ const std::vector<std::string>& FolioNamesOfPublisher(char letter) {
   // Georeferenced folios ("M" and the mask of the folio codes R1..R4, USER,
   // TIDE) and the demonstration folio.
   static const std::vector<std::string> kMapolin = {"Region 1", "Region 2", "Region 3",
-                                                     "Region 4", "User",     "Tide"};
+                                                    "Region 4", "User",     "Tide"};
   static const std::vector<std::string> kDemo = {"Demo"};
   static const std::vector<std::string> kNone;
   switch (letter) {

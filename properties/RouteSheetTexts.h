@@ -53,6 +53,5 @@ struct tagPassagePlanPrint {
 // now: the program time value of the printout; nameLabel: the controls'
 // name text (without colon).
 tagPassagePlanPrint BuildPassagePlanPrint(const CRoute& route, const CPassagePlan& plan,
-                                          const std::string& appTitle,
-                                          const std::string& nameLabel, double now,
-                                          const std::string& noValue);
+                                          const std::string& appTitle, const std::string& nameLabel,
+                                          double now, const std::string& noValue);

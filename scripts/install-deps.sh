@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   libtiff-dev libgeotiff-dev zlib1g-dev libminizip-dev libsqlite3-dev
   qt6-base-dev libqt6opengl6-dev libgl-dev
   libusb-1.0-0-dev

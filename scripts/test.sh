@@ -54,6 +54,8 @@ cmake -S . -B "$build" -G Ninja "${flags[@]}"
 cmake --build "$build" -j "$(nproc)"
 # No core source may be compiled with Qt on its include path.
 scripts/check-core-qt.sh "$build"
+# Every C++ source follows the root .clang-format.
+scripts/check-format.sh
 export QT_QPA_PLATFORM=offscreen
 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 # The same suite once more under a decimal-comma locale: file formats and

@@ -59,7 +59,8 @@ void NewFolders() {
   }
   // Short names: some formats keep paths in fields of fixed width.
   g_root = g_processRoot + "t" + std::to_string(++g_serial) + "/";
-  for (const char* d : {"config", "data", "program", "programdata", "home", "cache", "state", "run"})
+  for (const char* d :
+       {"config", "data", "program", "programdata", "home", "cache", "state", "run"})
     std::filesystem::create_directories(g_root + d);
   // Qt wants the runtime folder private.
   std::filesystem::permissions(g_root + "run", std::filesystem::perms::owner_all,

@@ -237,10 +237,11 @@ void CTideEngine::ReadAnglesAndFactors(int year) {
     m_factors.push_back(f);
   });
   if (badDays > 0)
-    m_notices.push_back(Format("%s: the tidal angles and factors of %d day%s (the first day %d) "
-                               "are not usable numbers; no heights are predicted for %s.",
-                               file.c_str(), badDays, badDays == 1 ? "" : "s", firstBad,
-                               badDays == 1 ? "that day" : "those days"));
+    m_notices.push_back(
+        Format("%s: the tidal angles and factors of %d day%s (the first day %d) "
+               "are not usable numbers; no heights are predicted for %s.",
+               file.c_str(), badDays, badDays == 1 ? "" : "s", firstBad,
+               badDays == 1 ? "that day" : "those days"));
 }
 
 void CTideEngine::ReadMoonPhases(int year) {

@@ -1,9 +1,9 @@
 #include "widgets/CardinalOrientComboEx.h"
 
 #include "foundation/ColourPalette.h"
+#include "platform/qt/Wnd.h"
 #include "widgets/PictureComboItems.h"
 #include "widgets/ResourceBitmaps.h"
-#include "platform/qt/Wnd.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "controls/ControlsStrings.h"
 #include "foundation/AppInfo.h"
-#include "widgets/ResourceBitmaps.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/WinApp.h"
+#include "widgets/ResourceBitmaps.h"
 
 namespace {
 

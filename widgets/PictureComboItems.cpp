@@ -50,8 +50,8 @@ const StringTableEntry kStrings[] = {
 }  // namespace
 
 std::string PictureComboItemText(uint32_t id) {
-  static const bool registered = resources::RegisterStringTable(
-      "widgets", kStrings, sizeof kStrings / sizeof kStrings[0]);
+  static const bool registered =
+      resources::RegisterStringTable("widgets", kStrings, sizeof kStrings / sizeof kStrings[0]);
   (void)registered;
   controls::RegisterControlsStrings();
   return LoadResString(id);

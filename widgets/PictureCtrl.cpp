@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "foundation/ColourPalette.h"
-#include "widgets/ResourceBitmaps.h"
 #include "platform/qt/Wnd.h"
+#include "widgets/ResourceBitmaps.h"
 
 bool DrawPicture(QWidget* window, const char* path, int resource, bool stretch, QPainter* painter) {
   if (!window) return false;

@@ -313,7 +313,6 @@ QImage DrawResource(int resource) {
   }
 }
 
-
 }  // namespace
 
 DIBBlock QImageToDib(const QImage& source) {

@@ -2,9 +2,9 @@
 
 #include "controls/ControlsStrings.h"
 #include "foundation/ColourPalette.h"
+#include "platform/qt/Wnd.h"
 #include "widgets/PictureComboItems.h"
 #include "widgets/ResourceBitmaps.h"
-#include "platform/qt/Wnd.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "controls/ControlsStrings.h"
 #include "foundation/ColourPalette.h"
-#include "widgets/PictureComboItems.h"
 #include "platform/core/DC.h"
 #include "platform/qt/Wnd.h"
+#include "widgets/PictureComboItems.h"
 
 namespace {
 

@@ -11,12 +11,10 @@ TEST(DatabaseCommands, ImportNameStripsTheRealExtension) {
     const char* path;
     const char* name;
   } cases[] = {
-      {"/home/u/North.txt", "North"},
-      {"C:\\Data\\North.txt", "North"},
-      {"/data/South.data", "South"},   // not just four characters
-      {"/data/a.b/Plain", "Plain"},    // a dot in a folder is no extension
-      {"/data/Bay.2024.csv", "Bay.2024"},
-      {"X.c", "X"},
+      {"/home/u/North.txt", "North"},     {"C:\\Data\\North.txt", "North"},
+      {"/data/South.data", "South"},  // not just four characters
+      {"/data/a.b/Plain", "Plain"},   // a dot in a folder is no extension
+      {"/data/Bay.2024.csv", "Bay.2024"}, {"X.c", "X"},
   };
   for (const auto& c : cases) EXPECT_EQ(ImportDatabaseName(c.path), c.name) << c.path;
 }
@@ -37,7 +35,8 @@ TEST(DatabaseCommands, QuestionTexts) {
   EXPECT_EQ(DeleteLogsText({"L1"}, "L1"),
             "L1 is the current log. Are you sure you want to delete the current log?");
   EXPECT_EQ(DeleteLogsText({"L1"}, ""), "Are you sure you want to delete the log - \"L1\"?");
-  EXPECT_EQ(DeleteLogsErrorText({"L1"}), "An error occurred whilst deleting the log file - \"L1\".");
+  EXPECT_EQ(DeleteLogsErrorText({"L1"}),
+            "An error occurred whilst deleting the log file - \"L1\".");
   EXPECT_EQ(DeleteLogsErrorText({"L1", "L2"}),
             "An error occurred whilst deleting the log files :\n - L1\n - L2");
   EXPECT_EQ(ViewDatabaseMenuText("Bay"), "View \"Bay\" Database");

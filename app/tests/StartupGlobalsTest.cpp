@@ -6,10 +6,10 @@
 
 #include "app/StartupGlobals.h"
 #include "console/ConsoleOptions.h"
-#include "foundation/ChartCatalogue.h"
-#include "foundation/ClientBase.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/ClientBase.h"
 #include "foundation/Geodesy.h"
 #include "foundation/MagVar.h"
 #include "foundation/ProgramOptions.h"

@@ -65,7 +65,8 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
     const int end = divider->HitTestEnd(&p, chart, false);
     divider->SetSelectedEnd(selected);
     if (end == 0 || end == 1) {
-      out.push_back({2, i, end, Format("%s %d - %s %d", Name(3).c_str(), i, Name(2).c_str(), end + 1)});
+      out.push_back(
+          {2, i, end, Format("%s %d - %s %d", Name(3).c_str(), i, Name(2).c_str(), end + 1)});
     } else if (!endsOnly && divider->HitTestLine(&p, chart, false)) {
       out.push_back({3, i, -1, Format("%s - %d", Name(3).c_str(), i)});
     }
@@ -105,8 +106,9 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
     if (wrecks->GetDisplay())
       for (int i = 0; i < wrecks->GetSize(); ++i)
         if (doc->IsPointInSymbolBounds(p, wrecks->ElementAt(i).GetWgs84Position(), 32))
-          out.push_back({18, i, -1,
-                         Format("%s - %s", Name(18).c_str(), wrecks->ElementAt(i).GetName().c_str())});
+          out.push_back(
+              {18, i, -1,
+               Format("%s - %s", Name(18).c_str(), wrecks->ElementAt(i).GetName().c_str())});
 
     CTideEngine* tides = frame->GetTideEngine();
     if (tides->GetDisplayPorts()) {
@@ -119,7 +121,8 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
         marker.m_nLabelMode = g_ProgramOptions.nTidalPortLabelMode;
         marker.m_bShown = 1;
         if (marker.HitTest(p, chart, 0))
-          out.push_back({14, int(i), -1, Format("%s - %s", Name(14).c_str(), ports[i]->m_name.c_str())});
+          out.push_back(
+              {14, int(i), -1, Format("%s - %s", Name(14).c_str(), ports[i]->m_name.c_str())});
       }
     }
 
@@ -136,10 +139,11 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
                   std::fabs(records[j].m_Position.x - rec.m_Position.x) < same;
       if (earlier) continue;
       if (!doc->IsPointInSymbolBounds(p, rec.m_Position, 32)) continue;
-      out.push_back({15, int(i), -1,
-                     Format("%s - %s, %s", Name(15).c_str(),
-                            FormatPositionAngle(rec.m_Position.y, ANGLE_LATITUDE_PREFERRED).c_str(),
-                            FormatPositionAngle(rec.m_Position.x, ANGLE_LONGITUDE_PREFERRED).c_str())});
+      out.push_back(
+          {15, int(i), -1,
+           Format("%s - %s, %s", Name(15).c_str(),
+                  FormatPositionAngle(rec.m_Position.y, ANGLE_LATITUDE_PREFERRED).c_str(),
+                  FormatPositionAngle(rec.m_Position.x, ANGLE_LONGITUDE_PREFERRED).c_str())});
     }
   }
 
@@ -237,7 +241,8 @@ void BeginRouteExtension(int route, int point) {
   g_context.routeCountAtStart = r->GetCount();
   const bool before = point == 1;
   // The point that follows the cursor.
-  CWaypoint trailing = before ? r->GetRouteWaypoint(1)->m_Waypoint : r->GetRouteWaypoint(r->GetCount())->m_Waypoint;
+  CWaypoint trailing =
+      before ? r->GetRouteWaypoint(1)->m_Waypoint : r->GetRouteWaypoint(r->GetCount())->m_Waypoint;
   r->MakeUniqueWaypointName(trailing.m_sName);
   trailing.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
   if (before)

@@ -23,8 +23,6 @@
 #include "foundation/ChartInstall.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/ChartInstallMessages.h"
-#include "widgets/MessageBox.h"
 #include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
@@ -34,6 +32,8 @@
 #include "platform/qt/DocTemplate.h"
 #include "properties/ui/ChartProperties.h"
 #include "properties/ui/VesselProperties.h"
+#include "widgets/ChartInstallMessages.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

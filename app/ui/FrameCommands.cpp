@@ -27,13 +27,13 @@
 #include "dialogs/ui/WptListDlg.h"
 #include "foundation/AppServices.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/DatabaseFile.h"
@@ -35,6 +34,7 @@
 #include "properties/ui/BoundaryProperties.h"
 #include "properties/ui/RouteProperties.h"
 #include "properties/ui/WaypointProperties.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "controls/ProgressBar.h"
 #include "dialogs/ui/GpsExportPort.h"
 #include "foundation/DateTime.h"
-#include "widgets/MessageBox.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 
@@ -98,7 +98,8 @@ int ExportWaypointsToGps(CMainFrame* frame, const CWaypointList* waypoints) {
       result = -11;
     } else {
       CModelessProgressBar bar;
-      if (!bar.Create(frame, count == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
+      if (!bar.Create(frame,
+                      count == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
                       double(count))) {
         ReportErrorCode(-10, frame);
         return -10;

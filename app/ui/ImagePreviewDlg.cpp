@@ -58,7 +58,8 @@ bool CImagePreviewDlg::Initialise() {
   m_view->setWindowTitle(QString::fromStdString(m_caption));
 
   // The window is measured by its client area: the picture itself.
-  QSize size = m_view->GetImageSize(false) + QSize(2 * m_view->frameWidth(), 2 * m_view->frameWidth());
+  QSize size =
+      m_view->GetImageSize(false) + QSize(2 * m_view->frameWidth(), 2 * m_view->frameWidth());
   m_largest = size;
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   if (size.width() < m_workArea.width() && size.height() < m_workArea.height()) {
@@ -87,9 +88,8 @@ bool CImagePreviewDlg::Initialise() {
   m_view->SetFitHandler([this](QSize drawn, bool sizeOnly) { FitToImage(drawn, sizeOnly); });
   if (m_zoom) {
     const QSize client = m_maximised ? m_workArea.size() : this->size();
-    while (m_view->GetZoomIndex() > -5 &&
-           (m_view->GetImageSize(true).width() > client.width() ||
-            m_view->GetImageSize(true).height() > client.height()))
+    while (m_view->GetZoomIndex() > -5 && (m_view->GetImageSize(true).width() > client.width() ||
+                                           m_view->GetImageSize(true).height() > client.height()))
       m_view->ZoomOut();
   }
   return true;

@@ -30,7 +30,8 @@ class CImageCanvas : public QWidget {
 std::string UpperExtension(const std::string& path) {
   const size_t dot = path.find_last_of('.');
   std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
   return ext;
 }
 
@@ -111,8 +112,8 @@ void CImageScrollView::ComputeSizes(bool fit) {
   if (m_index == 1) {
     m_drawn = m_size;
   } else {
-    const double diagonal =
-        double(int(std::sqrt(double(m_size.width()) * m_size.width() + double(m_size.height()) * m_size.height())));
+    const double diagonal = double(int(std::sqrt(double(m_size.width()) * m_size.width() +
+                                                 double(m_size.height()) * m_size.height())));
     const double length = m_index > 1 ? diagonal * m_index : diagonal / std::abs(m_index);
     const double angle = std::atan2(double(m_size.width()), double(m_size.height()));
     // A hair over the exact value keeps whole results whole after the cut.

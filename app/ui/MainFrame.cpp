@@ -9,11 +9,9 @@
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
-#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
-#include "widgets/MessageBox.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"
 #include "instruments/ui/SatInfoDlg.h"
@@ -35,6 +33,8 @@
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/StatusBar.h"
 #include "resources/ui/CalvoroPictures.h"
+#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/ExtToolBar.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/Divider.h"
 #include "navigation/objects/EBL.h"
@@ -34,6 +33,7 @@
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/View.h"
 #include "resources/CalvoroToolBars.h"
+#include "widgets/ExtToolBar.h"
 
 namespace {
 
@@ -333,8 +333,8 @@ void CMainFrame::ToggleToolBar(int slot) {
 void CMainFrame::OnDisplayLargeButtons() {
   g_ProgramOptions.bSmallToolbarIcons = g_ProgramOptions.bSmallToolbarIcons ? 0 : 1;
   // Every tool bar, the Wrecks bar too, takes the other size.
-  for (int slot : {TOOLBAR_STANDARD, TOOLBAR_INTERFACING, TOOLBAR_NAV_AIDS, TOOLBAR_WRECKS,
-                   TOOLBAR_TIDE}) {
+  for (int slot :
+       {TOOLBAR_STANDARD, TOOLBAR_INTERFACING, TOOLBAR_NAV_AIDS, TOOLBAR_WRECKS, TOOLBAR_TIDE}) {
     CExtToolBar* bar = GetToolBar(slot);
     if (!bar) continue;
     const bool floating = bar->isFloating();

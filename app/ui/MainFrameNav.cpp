@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <exception>
 
-#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "app/ui/MainFrame.h"
 #include "foundation/DateTime.h"
-#include "widgets/MessageBox.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"
 #include "instruments/ui/SatInfoDlg.h"
@@ -21,6 +19,8 @@
 #include "platform/qt/Document.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/View.h"
+#include "serial/ui/DeviceConnectionStatusModelessDlg.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -10,10 +10,8 @@
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/RecoveryCopies.h"
-#include "platform/core/MessageBoxStyles.h"
 #include "foundation/AppServices.h"
 #include "foundation/SettingsStore.h"
-#include "widgets/MessageBox.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/comms/SerialLine.h"
 #include "navigation/objects/BoundaryList.h"
@@ -23,11 +21,13 @@
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 #include "serial/SerialDevices.h"
 #include "serial/ui/Rs232Setup.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

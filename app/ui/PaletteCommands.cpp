@@ -22,13 +22,13 @@
 #include "foundation/ClientBase.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
 #include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/ChartItemBuild.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/WinApp.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

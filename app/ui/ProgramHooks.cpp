@@ -8,10 +8,10 @@
 #include "foundation/AppInfo.h"
 #include "foundation/ChartCorrectionFile.h"
 #include "foundation/ChartInstall.h"
-#include "widgets/ChartInstallMessages.h"
 #include "properties/ui/BoundaryProperties.h"
 #include "properties/ui/RouteProperties.h"
 #include "properties/ui/WaypointProperties.h"
+#include "widgets/ChartInstallMessages.h"
 
 void InstallProgramHooks(CMainFrame* frame) {
   if (!frame) {

@@ -18,8 +18,6 @@
 #include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
-#include "widgets/ExtToolBar.h"
-#include "widgets/MessageBox.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Text.h"
@@ -27,6 +25,8 @@
 #include "tide/ui/TideBars.h"
 #include "tide/ui/TideDialogs.h"
 #include "tide/ui/TideWnd.h"
+#include "widgets/ExtToolBar.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "console/ui/ConsoleOptionsSheet.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/DeviceSettings.h"
 #include "instruments/ui/OrukMonitor.h"
@@ -31,6 +30,7 @@
 #include "platform/core/DialogIds.h"
 #include "properties/ui/VesselProperties.h"
 #include "serial/ui/Rs232Setup.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

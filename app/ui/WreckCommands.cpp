@@ -13,12 +13,12 @@
 #include "foundation/AppInfo.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
-#include "widgets/ExtToolBar.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Text.h"
+#include "widgets/ExtToolBar.h"
 #include "wrecks/WreckList.h"
 #include "wrecks/ui/LoadWrecks.h"
 #include "wrecks/ui/WreckPlotDlg.h"
@@ -44,12 +44,14 @@ void InstallDemoWrecks() {
   const std::string demo = text::FindFileNoCase(folders::InstalledDataFolder() + "demo/", "Wrecks");
   if (demo.empty()) return;
   for (const char* extension : {"WRK", "WKU"}) {
-    for (const std::string& from : CWreckList::FindFiles(folders::WithSlash(demo) + "*." + extension)) {
+    for (const std::string& from :
+         CWreckList::FindFiles(folders::WithSlash(demo) + "*." + extension)) {
       std::vector<uint8_t> bytes;
       std::string error;
       const std::string to = folder + GetPathFileName(from);
       if (!ReadWholeFile(from, &bytes) || !SaveFileAtomic(to, bytes, &error))
-        ReportEventLog(EVENTLOG_ERROR_TYPE, 0, 0, "Demo wreck file " + to + " not copied: " + error);
+        ReportEventLog(EVENTLOG_ERROR_TYPE, 0, 0,
+                       "Demo wreck file " + to + " not copied: " + error);
     }
   }
 }
@@ -78,8 +80,7 @@ CWreckCommands::~CWreckCommands() {
 }
 
 CWreckCommands* CWreckCommands::Of(const CMainFrame* frame) {
-  return frame ? frame->findChild<CWreckCommands*>(QString(), Qt::FindDirectChildrenOnly)
-               : nullptr;
+  return frame ? frame->findChild<CWreckCommands*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 std::vector<CMenuItem> CWreckCommands::WreckMenuItems() {
@@ -172,7 +173,8 @@ int CWreckCommands::StartUp() {
     if (m_pDialogBar) m_pDialogBar->hide();
     if (g_ProgramOptions.bDisplayWrecksToolbar && !m_frame->GetToolBar(TOOLBAR_WRECKS)) {
       const tagFrameToolBarDef& def = FrameToolBarDef(TOOLBAR_WRECKS);
-      const int resource = g_ProgramOptions.bSmallToolbarIcons ? def.smallResource : def.largeResource;
+      const int resource =
+          g_ProgramOptions.bSmallToolbarIcons ? def.smallResource : def.largeResource;
       if (!m_frame->CreateToolBar(resource, TOOLBAR_WRECKS)) result = -10;
     }
     if (CExtToolBar* bar = m_frame->GetToolBar(TOOLBAR_WRECKS)) {
@@ -345,4 +347,3 @@ void CWreckCommands::CentreActiveView(const tagXY& position) {
   CZARNView* view = child ? child->GetChartView() : nullptr;
   if (view) view->CentreOnPosition(&position);
 }
-

@@ -24,7 +24,6 @@
 #include "controls/BaseAboutDlg.h"
 #include "foundation/ClientBase.h"
 #include "foundation/Geodesy.h"
-#include "widgets/MessageBox.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Folders.h"
 #include "platform/core/MessageBoxStyles.h"
@@ -36,6 +35,7 @@
 #include "platform/qt/SingleInstance.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 constexpr int kRaiseWaitMs = 200;
@@ -212,8 +212,10 @@ bool OpenHelpFile() {
   }
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)))) return true;
   // No browser or viewer for HTML files: the user can still open the page.
-  AppMessageBox("The help could not be shown: no web browser or other program that opens "
-                "HTML pages was found.\n\nThe help file is:\n" + page,
-                nullptr, MB_ICONEXCLAMATION);
+  AppMessageBox(
+      "The help could not be shown: no web browser or other program that opens "
+      "HTML pages was found.\n\nThe help file is:\n" +
+          page,
+      nullptr, MB_ICONEXCLAMATION);
   return false;
 }

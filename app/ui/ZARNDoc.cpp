@@ -10,10 +10,10 @@
 #include "controls/MyMessageBox.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/TextHelpers.h"
-#include "widgets/ChartInstallMessages.h"
 #include "navigation/objects/Vessel.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
+#include "widgets/ChartInstallMessages.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ColourPalette.h"
-#include "widgets/MessageBox.h"
 #include "georef/ChartPrintOptions.h"
 #include "georef/ui/ChartPrintOptionsDlg.h"
 #include "navigation/objects/BoundaryList.h"
@@ -36,6 +35,7 @@
 #include "platform/core/Resources.h"
 #include "platform/qt/PrintDialogSetup.h"
 #include "platform/qt/Printing.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "controls/CountryBitmap.h"
 #include "foundation/Geodesy.h"
 #include "foundation/LabelFont.h"
-#include "widgets/MessageBox.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
 #include "symbols/ui/ChartIcon.h"
+#include "widgets/MessageBox.h"
 #include "wrecks/WreckList.h"
 #include "wrecks/ui/LoadWrecks.h"
 

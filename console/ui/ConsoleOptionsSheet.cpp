@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <cstring>
 
-#include "widgets/ButtonChoicePS.h"
 #include "platform/core/DialogIds.h"
+#include "widgets/ButtonChoicePS.h"
 
 namespace {
 

@@ -216,8 +216,9 @@ TEST(BaseAboutDlg, ShowsTheVersionRecordsTexts) {
   EXPECT_EQ(dlg.GetText(), "Bare\nVersion 1.0.0.0");
   // A company the copyright or the licence text already names is not
   // repeated.
-  VersionRecord named{"Z", "Zarn", "", "Tessaly Limited", "Copyright (C) 2026 Tessaly Limited",
-                      {1, 0, 0, 0}, false};
+  VersionRecord named{
+      "Z",          "Zarn", "", "Tessaly Limited", "Copyright (C) 2026 Tessaly Limited",
+      {1, 0, 0, 0}, false};
   dlg.SetContent(named, "Tessaly Limited\nLicensed to M. Reader");
   const std::string text = dlg.GetText();
   EXPECT_EQ(text.find("Tessaly Limited"), text.rfind("Tessaly Limited")) << text;

@@ -96,8 +96,8 @@ TEST(ListPrint, FontStepsDownToTheLargestSizeThatFits) {
   // At 144 pixels per inch the recording model gives a line of 2s pixels and
   // characters s pixels wide for s points; the margin is 1 pixel.
   struct Case {
-    int widest;  // characters of the widest cell
-    int points;  // expected size
+    int widest;                                         // characters of the widest cell
+    int points;                                         // expected size
   } cases[] = {{10, 12}, {70, 10}, {96, 9}, {400, 9}};  // never below readable type
   for (const Case& k : cases) {
     RecordingPrintDevice dev(802, 4000, 144);  // usable width 800
@@ -120,7 +120,8 @@ TEST(ListPrint, ATableTooWideForSevenPointsIsPrintedInBandsOfColumns) {
   std::vector<std::string> headings, cells;
   for (int c = 0; c < 6; ++c) headings.push_back(Format("H%d", c + 1));
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 6; ++c) cells.push_back(Format("r%dc%d", r + 1, c + 1) + std::string(21, 'x'));
+    for (int c = 0; c < 6; ++c)
+      cells.push_back(Format("r%dc%d", r + 1, c + 1) + std::string(21, 'x'));
   RecordingPrintDevice measure(802, 4000, 144);
   EXPECT_LT(ListTableFontSize(measure.GetDC(), {"T"}, headings, cells), kListMinimumPoints);
   RecordingPrintDevice dev(802, 4000, 144);
@@ -233,11 +234,25 @@ TEST(ListPrint, NothingToPrintAndFailures) {
 }
 
 TEST(ListPrint, ChartObjectTypeNames) {
-  const std::pair<int, const char*> table[] = {
-      {0, ""},           {1, ""},           {2, "Point"},        {3, "Divider"},
-      {4, "Waypoint"},   {5, "Waypoint"},   {6, "Route"},        {7, "EBL"},
-      {8, "ARPA Target"}, {9, "AIS Target"}, {10, "Vessel"},     {11, "Mark"},
-      {12, "Boundary"},  {13, "Boundary"},  {14, "Tidal Port"},  {15, "Tidal Diamond"},
-      {16, "Correction"}, {17, "Note"},     {18, "Wreck"},       {19, ""}};
+  const std::pair<int, const char*> table[] = {{0, ""},
+                                               {1, ""},
+                                               {2, "Point"},
+                                               {3, "Divider"},
+                                               {4, "Waypoint"},
+                                               {5, "Waypoint"},
+                                               {6, "Route"},
+                                               {7, "EBL"},
+                                               {8, "ARPA Target"},
+                                               {9, "AIS Target"},
+                                               {10, "Vessel"},
+                                               {11, "Mark"},
+                                               {12, "Boundary"},
+                                               {13, "Boundary"},
+                                               {14, "Tidal Port"},
+                                               {15, "Tidal Diamond"},
+                                               {16, "Correction"},
+                                               {17, "Note"},
+                                               {18, "Wreck"},
+                                               {19, ""}};
   for (const auto& [code, name] : table) EXPECT_EQ(GetChartObjectTypeName(code), name) << code;
 }

@@ -7,9 +7,9 @@
 #include "dialogs/DatabaseList.h"
 #include "dialogs/ui/DialogHooks.h"
 #include "dialogs/ui/SortedList.h"
-#include "widgets/MessageBox.h"
 #include "navigation/objects/BoundaryList.h"
 #include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
 
 CBoundaryListDlg::CBoundaryListDlg(QWidget* parent) : CDatabaseListDlg(parent) {
   CreateList(kListId, BoundaryListColumns(),

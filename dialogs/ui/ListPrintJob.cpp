@@ -5,9 +5,9 @@
 #include <QPrinter>
 
 #include "controls/PrinterSettings.h"
-#include "widgets/MessageBox.h"
 #include "platform/qt/PrintDialogSetup.h"
 #include "platform/qt/QtDC.h"
+#include "widgets/MessageBox.h"
 
 int PrintListTableOn(QPrinter* printer, int firstPage, int lastPage, int copies, bool collate,
                      const std::string& documentName, const std::vector<std::string>& titleLines,

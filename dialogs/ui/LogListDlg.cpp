@@ -28,9 +28,9 @@
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
 #include "navigation/objects/Vessel.h"
 #include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

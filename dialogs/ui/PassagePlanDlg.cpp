@@ -90,9 +90,9 @@ CRoutePassagePlanDlg::CRoutePassagePlanDlg(QWidget* parent) : CDialog(parent) {
   grid->addLayout(buttons, 8, 0, 1, 3);
   connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-  for (QAbstractButton* b : {static_cast<QAbstractButton*>(m_useTides),
-                             static_cast<QAbstractButton*>(m_manual),
-                             static_cast<QAbstractButton*>(m_automatic)})
+  for (QAbstractButton* b :
+       {static_cast<QAbstractButton*>(m_useTides), static_cast<QAbstractButton*>(m_manual),
+        static_cast<QAbstractButton*>(m_automatic)})
     connect(b, &QAbstractButton::clicked, this, [this] { UpdateTidesControls(); });
   connect(m_best, &QCheckBox::clicked, this, [this] {
     m_date->SetReadOnly(m_best->isChecked());
@@ -189,7 +189,8 @@ void CRoutePassagePlanDlg::UpdateTidesControls() {
 
 void CRoutePassagePlanDlg::OnOK() {
   int mode = 0;
-  if (m_useTides->isChecked()) mode = m_automatic->isChecked() ? 2 : (m_manual->isChecked() ? 1 : 0);
+  if (m_useTides->isChecked())
+    mode = m_automatic->isChecked() ? 2 : (m_manual->isChecked() ? 1 : 0);
   const bool best = m_best->isChecked();
   double setDrift[2] = {m_pVessel->GetTidalSetDrift()[0], m_pVessel->GetTidalSetDrift()[1]};
   if (m_set->IsValid() && !m_set->GetText().empty()) setDrift[0] = m_set->GetAngle();

@@ -10,13 +10,13 @@
 #include "dialogs/ui/GpsExportPort.h"
 #include "dialogs/ui/SortedList.h"
 #include "foundation/DateTime.h"
-#include "widgets/MessageBox.h"
 #include "navigation/objects/GpsUpload.h"
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/Vessel.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
 
 CRteListDlg::CRteListDlg(QWidget* parent) : CDatabaseListDlg(parent) {
   setWindowTitle("Route Database");

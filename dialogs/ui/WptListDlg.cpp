@@ -15,13 +15,13 @@
 #include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
 #include "navigation/comms/ComPort.h"
 #include "navigation/objects/GpsUpload.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/Vessel.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
+#include "widgets/MessageBox.h"
 
 CWptListDlg::CWptListDlg(QWidget* parent) : CDatabaseListDlg(parent) {
   setWindowTitle("Waypoint Database");

@@ -18,12 +18,12 @@
 #include "dialogs/DatabaseList.h"
 #include "dialogs/ui/SortedList.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
 #include "platform/qt/WinApp.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -34,17 +34,12 @@ TEST(ChartList, SortExamplesOfChartNumbers) {
     const char *a, *b;
     int expected;
   } cases[] = {
-      {"SC12", "SC5601", -1},  // same leading part: by value
-      {"2", "10", -1},
-      {"A10", "B2", -1},  // different leading parts: by text
-      {"A9", "A10", -1},
-      {"0012", "12", -1},  // leading parts of different length: by text
-      {"UK", "9999", 1},   // "UK" last
-      {"ZZZ", "UK", -1},
-      {"UK", "UK", 0},     // two "UK" are equal
-      {"1234 A", "1234", 1},
-      {"2182A 3", "2182A 3", 0},
-      {"", "1", -1},
+      {"SC12", "SC5601", -1},                      // same leading part: by value
+      {"2", "10", -1},        {"A10", "B2", -1},   // different leading parts: by text
+      {"A9", "A10", -1},      {"0012", "12", -1},  // leading parts of different length: by text
+      {"UK", "9999", 1},                           // "UK" last
+      {"ZZZ", "UK", -1},      {"UK", "UK", 0},     // two "UK" are equal
+      {"1234 A", "1234", 1},  {"2182A 3", "2182A 3", 0}, {"", "1", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CompareChartListNumbers(c.a, c.b), c.expected) << c.a << " " << c.b;
@@ -61,7 +56,7 @@ TEST(ChartList, CellTextsOfBothForms) {
             (std::vector<std::string>{"2182A 3", "Chart 2182A 3", "1:30000"}));
   EXPECT_EQ(ChartEditionText("15/12/2008"), "Dec 2008");
   EXPECT_EQ(ChartEditionText("15/13/2008"), "Jan 2008");  // month 13 wraps
-  EXPECT_EQ(ChartEditionText(""), "Dec     ");  // no date: month 0, no year
+  EXPECT_EQ(ChartEditionText(""), "Dec     ");            // no date: month 0, no year
   EXPECT_EQ(FolioMembershipText("M0"), "");
   EXPECT_EQ(FolioMembershipText("X7"), "");
   EXPECT_EQ(FolioMembershipText("M16"), "User");
@@ -104,9 +99,11 @@ TEST(ChartList, EveryColumnIsAStrictWeakOrder) {
   std::vector<CGTIFFChartCatalogueEntry> entries;
   for (int i = 0; i < 200; ++i) {
     std::string number = prefixes[pick(10)];
-    if (number != "UK") number += std::to_string(pick(3) == 0 ? pick(12) : pick(6000)) + suffixes[pick(7)];
+    if (number != "UK")
+      number += std::to_string(pick(3) == 0 ? pick(12) : pick(6000)) + suffixes[pick(7)];
     const std::string folio = std::string(pick(4) == 0 ? "D" : "M") + std::to_string(pick(64));
-    const std::string edition = "01/" + std::to_string(1 + pick(12)) + "/" + std::to_string(2000 + pick(10));
+    const std::string edition =
+        "01/" + std::to_string(1 + pick(12)) + "/" + std::to_string(2000 + pick(10));
     entries.push_back(Entry(number, unsigned(pick(5) * 25000 + pick(3)), edition, folio));
     entries.back().m_name = std::string(1, char('A' + pick(5)));
     entries.back().m_area = pick(2) ? "GB" : "";
@@ -125,7 +122,8 @@ TEST(ChartList, EveryColumnIsAStrictWeakOrder) {
           for (int b = 0; b < n; ++b) {
             if (t.Compare(sort, a, b) != -t.Compare(sort, b, a)) {
               ++failures;
-              ADD_FAILURE() << "antisymmetric " << entries[a].m_number << " " << entries[b].m_number;
+              ADD_FAILURE() << "antisymmetric " << entries[a].m_number << " "
+                            << entries[b].m_number;
             }
           }
         }
@@ -147,8 +145,7 @@ TEST(ChartList, EveryColumnIsAStrictWeakOrder) {
         std::vector<int> order(static_cast<size_t>(n), 0);
         for (int i = 0; i < n; ++i) order[size_t(i)] = i;
         std::stable_sort(order.begin(), order.end(), less);
-        for (int i = 0; i + 1 < n; ++i)
-          EXPECT_FALSE(less(order[size_t(i + 1)], order[size_t(i)]));
+        for (int i = 0; i + 1 < n; ++i) EXPECT_FALSE(less(order[size_t(i + 1)], order[size_t(i)]));
       }
     }
   }

@@ -259,28 +259,27 @@ void CMDIFrameWnd::SetCommandText(uint32_t id, const std::string& text) {
   for (QAction* a : ActionsOf(id)) ApplyCommandTips(a);
 }
 
-
 void CMDIFrameWnd::AddMenuTexts(const std::vector<CMenuItem>& menu) {
   std::vector<uint32_t> added;
   // An item of a submenu is named with the submenu ("Add Route: By Mouse");
   // the menu bar's own titles are left out.
   std::function<void(const std::vector<CMenuItem>&, const std::string&)> walk =
       [&](const auto& items, const std::string& within) {
-    for (const CMenuItem& item : items) {
-      if (!item.items.empty()) {
-        walk(item.items, &items == &menu ? std::string() : MenuWords(item.text));
-        continue;
-      }
-      if (item.id == 0) continue;
-      std::string words = MenuWords(item.text);
-      if (words.empty()) continue;
-      if (!within.empty()) words = within + ": " + words;
-      std::string& known = m_menuTexts[item.id];
-      if (known == words) continue;
-      known = words;
-      added.push_back(item.id);
-    }
-  };
+        for (const CMenuItem& item : items) {
+          if (!item.items.empty()) {
+            walk(item.items, &items == &menu ? std::string() : MenuWords(item.text));
+            continue;
+          }
+          if (item.id == 0) continue;
+          std::string words = MenuWords(item.text);
+          if (words.empty()) continue;
+          if (!within.empty()) words = within + ": " + words;
+          std::string& known = m_menuTexts[item.id];
+          if (known == words) continue;
+          known = words;
+          added.push_back(item.id);
+        }
+      };
   walk(menu, std::string());
   for (uint32_t id : added)
     for (QAction* a : ActionsOf(id)) ApplyCommandTips(a);

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 
 bool SystemHasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
@@ -72,7 +72,8 @@ void SetUpPrintDialog(QPrintDialog* dialog, const tagPrintDialogOptions& options
   // A dialog that only chooses the printer does not print: its button says so.
   if (!options.acceptText.isEmpty())
     if (auto* box = dialog->findChild<QDialogButtonBox*>())
-      if (QPushButton* accept = box->button(QDialogButtonBox::Ok)) accept->setText(options.acceptText);
+      if (QPushButton* accept = box->button(QDialogButtonBox::Ok))
+        accept->setText(options.acceptText);
 }
 
 bool RunPrintDialog(QPrinter* printer, QWidget* parent, const std::string& documentName,

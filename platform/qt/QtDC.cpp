@@ -514,7 +514,7 @@ struct CQtDC::TextCache {
     TextPicture* picture = nullptr;  // null: none
     QRgb colour = 0;
     QImage::Format format = QImage::Format_Invalid;
-    int dx = 0, dy = 0;  // the part from (x, baseline)
+    int dx = 0, dy = 0;                // the part from (x, baseline)
     int width = 0, height = 0;         // of the part
     const uint32_t* onBits = nullptr;  // the part blended onto onColour, width a row
     QRgb onColour = 0;

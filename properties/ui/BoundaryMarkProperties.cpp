@@ -8,11 +8,11 @@
 #include "controls/ColourPickerComboEx.h"
 #include "controls/ControlsStrings.h"
 #include "controls/EditAngle.h"
-#include "widgets/ButtonChoicePS.h"
-#include "widgets/MessageBox.h"
 #include "navigation/objects/Boundary.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "properties/FieldValues.h"
+#include "widgets/ButtonChoicePS.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -22,14 +22,14 @@
 #include "foundation/Geometry.h"
 #include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/ButtonChoicePS.h"
-#include "widgets/MessageBox.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/BoundaryList.h"
 #include "platform/core/ListViewCodes.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
 #include "properties/ui/BoundaryMarkProperties.h"
+#include "widgets/ButtonChoicePS.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }

@@ -5,10 +5,10 @@
 
 #include "chartframework/ui/MapolinDoc.h"
 #include "controls/ControlsStrings.h"
-#include "widgets/ButtonChoicePS.h"
-#include "widgets/RichTextCtrl.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "properties/ChartValueTexts.h"
+#include "widgets/ButtonChoicePS.h"
+#include "widgets/RichTextCtrl.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/TextHelpers.h"
-#include "widgets/RichTextCtrl.h"
 #include "properties/RichTextDocument.h"
+#include "widgets/RichTextCtrl.h"
 
 CRichTextDlg::CRichTextDlg(QWidget* parent) : CDialog(parent) {
   setWindowTitle("Dialog");

@@ -36,8 +36,6 @@
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/ButtonChoicePS.h"
-#include "widgets/MessageBox.h"
 #include "navigation/comms/ComPort.h"
 #include "navigation/objects/GpsUpload.h"
 #include "navigation/objects/PassagePlan.h"
@@ -49,6 +47,8 @@
 #include "platform/core/Text.h"
 #include "properties/RouteSheetTexts.h"
 #include "properties/ui/WaypointProperties.h"
+#include "widgets/ButtonChoicePS.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }

@@ -24,10 +24,6 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/ButtonChoicePS.h"
-#include "widgets/CardinalOrientComboEx.h"
-#include "widgets/MessageBox.h"
-#include "widgets/ZARNPenStyleComboEx.h"
 #include "instruments/Oruk.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
@@ -36,6 +32,10 @@
 #include "platform/qt/QtDC.h"
 #include "properties/VesselMotion.h"
 #include "properties/ui/VesselOutlineDlg.h"
+#include "widgets/ButtonChoicePS.h"
+#include "widgets/CardinalOrientComboEx.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ZARNPenStyleComboEx.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "controls/ControlsStrings.h"
 #include "controls/EditAngle.h"
 #include "controls/EditReal.h"
+#include "navigation/objects/Waypoint.h"
 #include "widgets/ButtonChoicePS.h"
 #include "widgets/WptSymbolComboEx.h"
-#include "navigation/objects/Waypoint.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }

@@ -9,13 +9,13 @@
 #include <map>
 #include <mutex>
 
-#include "widgets/ExtToolBar.h"
-#include "widgets/ResourceBitmaps.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Text.h"
 #include "resources/CalvoroClient.h"
 #include "resources/CalvoroToolBars.h"
 #include "resources/ui/ToolBarPictograms.h"
+#include "widgets/ExtToolBar.h"
+#include "widgets/ResourceBitmaps.h"
 
 namespace {
 

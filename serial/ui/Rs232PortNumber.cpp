@@ -9,7 +9,6 @@
 
 #include "controls/ListSelectBoxDlg.h"
 #include "controls/MyButton.h"
-#include "widgets/MessageBox.h"
 #include "navigation/comms/ComArray.h"
 #include "navigation/comms/ComPort.h"
 #include "navigation/comms/ComsThread.h"
@@ -18,6 +17,7 @@
 #include "serial/SerialMapping.h"
 #include "serial/ui/Connect.h"
 #include "serial/ui/PortNoComboBox.h"
+#include "widgets/MessageBox.h"
 
 bool ApplyPortNumber(CComPort* port, unsigned portNumber, std::string* why) {
   if (!port) return false;

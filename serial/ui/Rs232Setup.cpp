@@ -21,7 +21,6 @@
 #include "controls/MyButton.h"
 #include "controls/MyPropertySheet.h"
 #include "foundation/SettingsStore.h"
-#include "widgets/MessageBox.h"
 #include "navigation/comms/ComArray.h"
 #include "navigation/comms/ComPort.h"
 #include "navigation/comms/ComsThread.h"
@@ -33,6 +32,7 @@
 #include "serial/ui/PortNoComboBox.h"
 #include "serial/ui/ReceivedLines.h"
 #include "serial/ui/Rs232PortNumber.h"
+#include "widgets/MessageBox.h"
 
 // ---------------------------------------------------------------------------
 // The terminating-character chooser

@@ -124,7 +124,8 @@ TEST_F(TideTablesTest, TimesHeightsAndTheMoonHaveColumnsOfTheirOwn) {
   int rowTop = -1;
   int column = 0;
   for (const DCRecord& r : dc.Records())
-    if (r.op == DCOp::DrawText && r.font.weight == 600 && r.text == dayText && column++ == moonMonth - 1)
+    if (r.op == DCOp::DrawText && r.font.weight == 600 && r.text == dayText &&
+        column++ == moonMonth - 1)
       rowTop = r.rect.top;
   ASSERT_NE(rowTop, -1);
   CRect moon(0, 0, 0, 0);

@@ -51,7 +51,8 @@ bool CLoadTides::OnInitDialog() {
   } catch (const std::system_error&) {
     m_bStarted = false;
   }
-  m_pStatus->setText(QString("Reading the tide tables for %1 and the tidal diamonds...").arg(m_nYear));
+  m_pStatus->setText(
+      QString("Reading the tide tables for %1 and the tidal diamonds...").arg(m_nYear));
   m_timer.start();
   return true;
 }

@@ -5,8 +5,8 @@
 #include <QApplication>
 
 #include "foundation/ChartInstall.h"
-#include "widgets/MessageBox.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -25,12 +25,12 @@
 #include "controls/PathDialogs.h"
 #include "controls/ProgressBar.h"
 #include "foundation/LabelFont.h"
+#include "platform/qt/QtDC.h"
+#include "testsupport/qt/QtTestSupport.h"
 #include "widgets/CardinalOrientComboEx.h"
 #include "widgets/MessageBox.h"
 #include "widgets/WptSymbolComboEx.h"
 #include "widgets/ZARNPenStyleComboEx.h"
-#include "platform/qt/QtDC.h"
-#include "testsupport/qt/QtTestSupport.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "controls/ControlsStrings.h"
-#include "widgets/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

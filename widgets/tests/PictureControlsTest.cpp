@@ -14,14 +14,14 @@
 
 #include "controls/ControlsStrings.h"
 #include "foundation/ColourPalette.h"
+#include "platform/qt/MDIFrameWnd.h"
+#include "testsupport/qt/QtTestSupport.h"
 #include "widgets/ButtonChoicePS.h"
 #include "widgets/CardinalOrientComboEx.h"
 #include "widgets/ExtToolBar.h"
 #include "widgets/ResourceBitmaps.h"
 #include "widgets/WptSymbolComboEx.h"
 #include "widgets/ZARNPenStyleComboEx.h"
-#include "platform/qt/MDIFrameWnd.h"
-#include "testsupport/qt/QtTestSupport.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <QTest>
 
-#include "widgets/RichTextCtrl.h"
 #include "platform/qt/Dialog.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/RichTextCtrl.h"
 
 TEST(RichTextCtrl, ShowsRichOrPlainText) {
   const std::string rtf =

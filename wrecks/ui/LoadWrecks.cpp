@@ -7,8 +7,8 @@
 
 #include "controls/MyButton.h"
 #include "controls/ProgressBar.h"
-#include "widgets/MessageBox.h"
 #include "platform/qt/Wnd.h"
+#include "widgets/MessageBox.h"
 #include "wrecks/WreckList.h"
 
 CLoadWrecks::CLoadWrecks(QWidget* parent) : CDialog(parent) {

@@ -15,9 +15,9 @@
 
 #include "foundation/ClientBase.h"
 #include "foundation/ColourPalette.h"
-#include "widgets/ResourceBitmaps.h"
 #include "platform/core/Colour.h"
 #include "platform/core/Resources.h"
+#include "widgets/ResourceBitmaps.h"
 
 namespace {
 

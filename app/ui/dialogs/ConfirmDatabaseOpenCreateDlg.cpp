@@ -7,8 +7,8 @@
 
 #include "controls/MyButton.h"
 #include "foundation/ColourPalette.h"
-#include "widgets/ResourceBitmaps.h"
 #include "platform/core/DialogIds.h"
+#include "widgets/ResourceBitmaps.h"
 
 CConfirmDatabaseOpenCreateDlg::CConfirmDatabaseOpenCreateDlg(const std::string& caption,
                                                              QWidget* parent)

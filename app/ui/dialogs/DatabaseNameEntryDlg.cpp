@@ -18,7 +18,9 @@ bool IsValidDatabaseName(const std::string& name) {
 
 CDatabaseNameEntryDlg::CDatabaseNameEntryDlg(const std::string& caption, std::string* name,
                                              int maxLength, QWidget* parent)
-    : CDialog(parent), m_caption(caption), m_maxLength(maxLength > 0 ? maxLength : 255),
+    : CDialog(parent),
+      m_caption(caption),
+      m_maxLength(maxLength > 0 ? maxLength : 255),
       m_name(name) {
   setObjectName(QString::number(IDD_DATABASE_NAME_ENTRY));
   auto* layout = new QVBoxLayout(this);

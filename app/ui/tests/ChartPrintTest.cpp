@@ -433,10 +433,9 @@ TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehi
   ASSERT_NE(route, nullptr);
   for (int i = 1; i <= 3 && i <= route->GetCount(); ++i) {
     const tagXY p = route->GetRouteWaypoint(i)->m_Waypoint.m_Position;
-    frame->GetAis()->Decode(aislines::PositionReport(366000000 + i, p.x + 0.00005, p.y + 0.00003,
-                                                     45, 45, 6.0)
-                                .c_str(),
-                            1);
+    frame->GetAis()->Decode(
+        aislines::PositionReport(366000000 + i, p.x + 0.00005, p.y + 0.00003, 45, 45, 6.0).c_str(),
+        1);
   }
   ASSERT_EQ(frame->GetAis()->GetNoTargets(), std::min(3, route->GetCount()));
   const std::string pdf = dir + "targets.pdf";

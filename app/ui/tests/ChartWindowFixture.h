@@ -25,7 +25,6 @@
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/ExtToolBar.h"
 #include "navigation/objects/EBL.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
@@ -33,6 +32,7 @@
 #include "testsupport/ChartWriter.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/ExtToolBar.h"
 
 struct ChartWindowFixture : ::testing::Test {
   void SetUp() override {

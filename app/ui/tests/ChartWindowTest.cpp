@@ -15,18 +15,17 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
-#include "controls/ListCtrl.h"
-#include "georef/ui/ChartListDlg.h"
 #include "app/ui/dialogs/PositionEntryDlg.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "chartframework/ChartLookup.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "controls/EditAngle.h"
+#include "controls/ListCtrl.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
+#include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
@@ -39,13 +38,13 @@
 #include "resources/ui/CalvoroPictures.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 
 using namespace chartmouse;
 
 constexpr double kPi = 3.14159265358979323846;
-
 
 // A mid-grey that stands out from the chart's ramp only where something is drawn.
 QImage Render(CZARNView* view) {

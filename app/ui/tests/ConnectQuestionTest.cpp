@@ -14,11 +14,11 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/NavFrameFixture.h"
 #include "foundation/SettingsStore.h"
-#include "widgets/MessageBox.h"
 #include "navigation/comms/ComsThread.h"
 #include "platform/core/DialogIds.h"
 #include "serial/ui/Rs232Setup.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/MessageBox.h"
 
 using namespace navframe;
 

@@ -10,13 +10,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/demo/DemoData.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramHooks.h"
+#include "app/ui/tests/ProgramFrame.h"
 #include "foundation/SettingsStore.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"

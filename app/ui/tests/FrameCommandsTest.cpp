@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ui/tests/ProgramFrame.h"
 #include "app/DatabaseCommands.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
@@ -25,6 +24,7 @@
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ConfirmDatabaseOpenCreateDlg.h"
 #include "app/ui/dialogs/DatabaseNameEntryDlg.h"
+#include "app/ui/tests/ProgramFrame.h"
 #include "controls/ListCtrl.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
@@ -296,8 +296,7 @@ TEST_F(CommandsFixture, DeletingReportsEachFailure) {
   script.Add(Press(IDOK));
   Run(32894);
   EXPECT_FALSE(fs::exists(Wpt("Alpha")));
-  EXPECT_EQ(script.texts.back(),
-            "An error occurred whilst deleting the database files:\n - Stuck");
+  EXPECT_EQ(script.texts.back(), "An error occurred whilst deleting the database files:\n - Stuck");
 }
 
 TEST_F(CommandsFixture, ImportOfNorthTxtNamesTheDatabaseNorth) {
@@ -306,9 +305,8 @@ TEST_F(CommandsFixture, ImportOfNorthTxtNamesTheDatabaseNorth) {
     AddWaypoints(&list, 4);
     ASSERT_EQ(list.Save((testenv::Root() + "North.txt").c_str()), 1);
   }
-  SetPathDialogHook([&](const std::string&, bool, const std::string&) {
-    return testenv::Root() + "North.txt";
-  });
+  SetPathDialogHook(
+      [&](const std::string&, bool, const std::string&) { return testenv::Root() + "North.txt"; });
   Run(32897);
   EXPECT_EQ(Wpts()->GetName(), "North");
   EXPECT_EQ(Wpts()->GetCount(), 4);
@@ -518,8 +516,8 @@ TEST(DatabaseDialogs, NameEntryCopiesTheNameOnlyOnAValidOk) {
   });
   EXPECT_EQ(ShowDatabaseNameEntryDlg("New Log", name, 16), 0);
   EXPECT_EQ(warning, "You must specify a name.");
-  EXPECT_EQ(seen, "WDB1");   // the proposed name put back
-  EXPECT_EQ(name, "WDB1");   // Cancel: unchanged, also after the empty OK
+  EXPECT_EQ(seen, "WDB1");  // the proposed name put back
+  EXPECT_EQ(name, "WDB1");  // Cancel: unchanged, also after the empty OK
   EXPECT_FALSE(IsValidDatabaseName("a/b"));
   EXPECT_FALSE(IsValidDatabaseName(""));
   EXPECT_TRUE(IsValidDatabaseName("Narragansett Bay"));

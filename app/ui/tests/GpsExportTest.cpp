@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/GpsExport.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/tests/ProgramFrame.h"
 #include "controls/ProgressBar.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
@@ -69,8 +69,8 @@ std::string Fixes(int first, int count) {
   std::string out;
   for (int i = first; i < first + count; ++i) {
     char body[128];
-    std::snprintf(body, sizeof body,
-                  "GPRMC,1200%02d,A,4130.%03d,N,07120.000,W,5.0,90.0,120626,,,A", i, 100 + i);
+    std::snprintf(body, sizeof body, "GPRMC,1200%02d,A,4130.%03d,N,07120.000,W,5.0,90.0,120626,,,A",
+                  i, 100 + i);
     out += Checksummed(body);
   }
   return out;
@@ -173,8 +173,8 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
     }
     if (!inputSent) {
       inputSent = true;
-      QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20),
-                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
       QCoreApplication::sendEvent(frame, &press);
     }
   };
@@ -193,9 +193,9 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
 
   EXPECT_EQ(title, "Exporting Waypoints Please Wait...");
   EXPECT_EQ(texts, (std::vector<std::string>{"Initialising GPS for waypoint transfer...",
-                                              "Exporting Waypoint: 00001 Castle Hill.",
-                                              "Exporting Waypoint: 00002 Dumpling.",
-                                              "Exporting Waypoint: 00003 Rose Island."}));
+                                             "Exporting Waypoint: 00001 Castle Hill.",
+                                             "Exporting Waypoint: 00002 Dumpling.",
+                                             "Exporting Waypoint: 00003 Rose Island."}));
   EXPECT_EQ(Bar(), nullptr);
   EXPECT_TRUE(sentMore);
   EXPECT_EQ(fixesDuring, 0);  // held off

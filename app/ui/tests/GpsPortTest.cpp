@@ -224,8 +224,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
     QWidget* gpsPage = w->findChild<QWidget*>(QString::number(7023));
     ASSERT_NE(gpsPage, nullptr);
     Click(gpsPage, 5374);
-    monitorShown =
-        qttest::WaitFor([&] { return frame->GetSentenceMonitor()->isVisible(); }, 2000);
+    monitorShown = qttest::WaitFor([&] { return frame->GetSentenceMonitor()->isVisible(); }, 2000);
     Click(w, IDOK);
   });
   ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_DEVICES));

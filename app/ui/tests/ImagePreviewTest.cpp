@@ -42,7 +42,8 @@ std::string WriteBmp(const std::string& path, int w, int h) {
   for (int i = 0; i < 6; ++i) Put32(s, 0);
   for (int y = 0; y < h; ++y) {
     std::string line;
-    for (int x = 0; x < w; ++x) line += x < w / 2 ? std::string("\x00\x00\xff", 3) : std::string("\xff\x00\x00", 3);
+    for (int x = 0; x < w; ++x)
+      line += x < w / 2 ? std::string("\x00\x00\xff", 3) : std::string("\xff\x00\x00", 3);
     line.resize(row, '\0');
     s += line;
   }
@@ -75,7 +76,8 @@ struct ImagePreview : ::testing::Test {
 }  // namespace
 
 TEST_F(ImagePreview, ZoomStepsAndDrawnSizesForBothKinds) {
-  for (const std::string& path : {WriteBmp(dir + "p.bmp", 300, 400), WriteTiff(dir + "p.tiff", 300, 400)}) {
+  for (const std::string& path :
+       {WriteBmp(dir + "p.bmp", 300, 400), WriteTiff(dir + "p.tiff", 300, 400)}) {
     CImageScrollView view;
     ASSERT_EQ(view.LoadImageFile(path), 1) << path;
     EXPECT_EQ(view.GetImageSize(false), QSize(300, 400));

@@ -19,11 +19,11 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/objects/Route.h"
 #include "platform/core/Text.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/MessageBox.h"
 
 using namespace navframe;
 

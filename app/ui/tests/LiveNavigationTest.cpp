@@ -23,7 +23,6 @@
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/MessageBox.h"
 #include "instruments/Timeout.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"
@@ -45,6 +44,7 @@
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/MessageBox.h"
 
 using namespace navframe;
 using ptytest::MapPort;

@@ -17,7 +17,6 @@
 #include "console/ui/ConsoleDlgBar.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/ProgramOptions.h"
-#include "widgets/ExtToolBar.h"
 #include "platform/core/Profile.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/StatusBar.h"
@@ -25,6 +24,7 @@
 #include "resources/ui/CalvoroPictures.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/ExtToolBar.h"
 
 namespace {
 

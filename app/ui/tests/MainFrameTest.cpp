@@ -13,15 +13,12 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNApp.h"
 #include "app/ui/tests/ProgramFrame.h"
+#include "chartframework/ui/tests/ChartUiSupport.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
-#include "platform/core/Profile.h"
-#include "tide/TidalDiamond.h"
-#include "tide/TideEngine.h"
-#include "chartframework/ui/tests/ChartUiSupport.h"
-#include "widgets/MessageBox.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/StatusBar.h"
@@ -29,6 +26,9 @@
 #include "resources/ui/CalvoroPictures.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "tide/TidalDiamond.h"
+#include "tide/TideEngine.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

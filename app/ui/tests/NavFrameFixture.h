@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/tests/ProgramFrame.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/tests/ProgramFrame.h"
 #include "foundation/AppServices.h"
 #include "navigation/comms/tests/PtyPort.h"
 #include "navigation/objects/BoundaryList.h"

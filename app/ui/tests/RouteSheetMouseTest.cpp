@@ -23,8 +23,8 @@
 #include "navigation/objects/RouteList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/qt/Wnd.h"
-#include "widgets/MessageBox.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

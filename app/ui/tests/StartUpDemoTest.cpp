@@ -342,7 +342,8 @@ TEST(StartUpDemo, EveryToolBarButtonAndMenuCommandHasATipInWords) {
       buttonIds.insert(a->property("commandId").toUInt());
       listing += "button " + bar->objectName().toStdString() + " " +
                  a->property("commandId").toString().toStdString() + " tip \"" +
-                 a->toolTip().toStdString() + "\" prompt \"" + a->statusTip().toStdString() + "\"\n";
+                 a->toolTip().toStdString() + "\" prompt \"" + a->statusTip().toStdString() +
+                 "\"\n";
       EXPECT_TRUE(inWords(a->toolTip()) && inWords(a->statusTip()))
           << "tool bar " << bar->objectName().toStdString() << " button "
           << a->property("commandId").toUInt() << ": tip \"" << a->toolTip().toStdString()

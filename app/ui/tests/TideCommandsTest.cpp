@@ -32,7 +32,6 @@ namespace {
 
 using namespace chartmouse;
 
-
 // A stand-in for the tide engine: high water every 12.4 hours from the start
 // of the year, port "9" unknown, springs and neaps by the day.
 class CFakeStreamSource : public CStreamTideSource {

@@ -23,7 +23,6 @@
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "console/ConsoleOptions.h"
 #include "console/ui/ConsoleDlgBar.h"
-#include "widgets/ExtToolBar.h"
 #include "instruments/ui/SatInfoDlg.h"
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/RouteList.h"
@@ -31,6 +30,7 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "serial/ui/Rs232Setup.h"
+#include "widgets/ExtToolBar.h"
 
 namespace {
 

@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "app/StartupGlobals.h"
-#include "bench/app/ui/BenchChartWindow.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/BusyChartScene.h"
+#include "bench/app/ui/BenchChartWindow.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"

@@ -19,10 +19,10 @@
 #include <string>
 
 #include "app/StartupGlobals.h"
-#include "bench/app/ui/BenchChartWindow.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/BusyChartScene.h"
+#include "bench/app/ui/BenchChartWindow.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"

@@ -23,9 +23,7 @@ void Fill(CBoundaryList& list, const std::vector<std::string>& names) {
   }
 }
 
-std::string Name(CBoundaryListDlg& dlg, int row) {
-  return dlg.List()->List()->GetItemText(row, 1);
-}
+std::string Name(CBoundaryListDlg& dlg, int row) { return dlg.List()->List()->GetItemText(row, 1); }
 
 }  // namespace
 
@@ -74,7 +72,8 @@ TEST(BoundaryListDlg, NameOrderDisplayAndAdd) {
   qttest::PressOnNextModal(IDYES);
   dlg.OnRemove();
   EXPECT_EQ(list.GetCount(), 0);
-  for (int id : {352, 209, 198}) EXPECT_FALSE(dlg.findChild<QPushButton*>(QString::number(id))->isEnabled());
+  for (int id : {352, 209, 198})
+    EXPECT_FALSE(dlg.findChild<QPushButton*>(QString::number(id))->isEnabled());
   EXPECT_TRUE(dlg.findChild<QPushButton*>("200")->isEnabled());
   dlg.close();
   EXPECT_EQ(sort, -2);

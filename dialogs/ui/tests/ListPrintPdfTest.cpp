@@ -53,7 +53,8 @@ TEST(ListPrintPdf, LongTableRunsOverPagesWithHeadings) {
   int withHeading = 0;
   for (int p = 0; p < pages; ++p) {
     const size_t end = text.find('\f', start);
-    const std::string page = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string page =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (page.find("Latitude") != std::string::npos) ++withHeading;
     start = end == std::string::npos ? text.size() : end + 1;
   }

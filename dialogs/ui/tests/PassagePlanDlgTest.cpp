@@ -12,6 +12,7 @@
 #include "controls/ListCtrl.h"
 #include "dialogs/ui/PassagePlanDlg.h"
 #include "dialogs/ui/SortedList.h"
+#include "dialogs/ui/tests/DialogTestSupport.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramOptions.h"
@@ -19,7 +20,6 @@
 #include "navigation/objects/Route.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
-#include "dialogs/ui/tests/DialogTestSupport.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {
@@ -60,7 +60,9 @@ class StreamSource : public CStreamTideSource {
 };
 
 struct ClockScope {
-  ClockScope() { SetPassagePlanClock([] { return kNow; }); }
+  ClockScope() {
+    SetPassagePlanClock([] { return kNow; });
+  }
   ~ClockScope() {
     SetPassagePlanClock(nullptr);
     g_ProgramOptions.nSpeedUnits = 0;
@@ -76,8 +78,8 @@ int SortArrowPointing(CListCtrl* list) {
   const int section = header->sortIndicatorSection();
   const Qt::SortOrder order = header->sortIndicatorOrder();
   const QImage now = header->grab().toImage();
-  header->setSortIndicator(
-      section, order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+  header->setSortIndicator(section,
+                           order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
   const QImage other = header->grab().toImage();
   header->setSortIndicator(section, order);
   double nowY = 0, nowInk = 0, otherY = 0, otherInk = 0;

@@ -38,9 +38,7 @@ void Fill(CWaypointList& list, int n) {
   }
 }
 
-std::string RowName(CWptListDlg& dlg, int row) {
-  return dlg.List()->List()->GetItemText(row, 1);
-}
+std::string RowName(CWptListDlg& dlg, int row) { return dlg.List()->List()->GetItemText(row, 1); }
 
 struct HookScope {
   std::vector<std::string> opened;

@@ -62,8 +62,8 @@ CWaypoint Point(const char* name, double lat, double lon) {
 // (degrees), read from a file of that name in the global data folder.
 void UseDipoleModel(CMagVar& model, const std::string& name, double declination) {
   const double g10 = -30000.0, h11 = g10 * std::tan(declination * M_PI / 180.0);
-  std::string header = Format("   %-10s%7.2f%3d%3d  0%8.2f%8.2f   -1.0  600.0", "DIPOLE", 2000.0,
-                              1, 0, 2000.0, 2100.0);
+  std::string header = Format("   %-10s%7.2f%3d%3d  0%8.2f%8.2f   -1.0  600.0", "DIPOLE", 2000.0, 1,
+                              0, 2000.0, 2100.0);
   header.resize(80, ' ');
   std::ofstream(GetGlobalDataFolder() + name, std::ios::binary)
       << header << "\n"
@@ -365,14 +365,18 @@ TEST_F(RouteTest, KeptLegLabelsFollowEverythingTheyAreMadeFrom) {
       {"kilometres", [] { g_ProgramOptions.nDistanceUnits = 2; }},
       {"three decimals", [] { g_ProgramOptions.nRangesDP = 3; }},
       {"bearing decimals", [] { g_ProgramOptions.nBearingsDP = 2; }},
-      {"magnetic", [&] {
+      {"magnetic",
+       [&] {
          g_ProgramOptions.nBearingMode = 1;
          UseDipoleModel(model, "west.cof", -8.0);
        }},
       {"another variation model", [&] { UseDipoleModel(model, "east.cof", 11.0); }},
       {"unit names replaced",
-       [] { resources::RegisterStringTable("leg label test", {{63953, "kilometres"}}, true); }},
-      {"compass, deviation 2", [] {
+       [] {
+         resources::RegisterStringTable("leg label test", {{63953, "kilometres"}}, true);
+       }},
+      {"compass, deviation 2",
+       [] {
          g_ProgramOptions.nBearingMode = 2;
          SetDeviationLookup([](int) { return 2.0; });
        }},
@@ -389,7 +393,7 @@ TEST_F(RouteTest, KeptLegLabelsFollowEverythingTheyAreMadeFrom) {
     step.change();
     const std::string expected = fresh();
     EXPECT_EQ(drawn(), expected);
-    EXPECT_EQ(drawn(), expected);  // kept
+    EXPECT_EQ(drawn(), expected);   // kept
     EXPECT_NE(expected, previous);  // the step does change the label
     previous = expected;
   }

@@ -655,8 +655,9 @@ TEST(QtDC, LinesFillsAndMaskedImagesWrittenDirectlyKeepQtsPixels) {
 // pixels (the picture drawn last is kept beside the text; it must follow
 // the colour, and must not outlive the pictures it was taken from).
 TEST(QtDC, OneTextInManyColoursInTurnKeepsQtsPixels) {
-  const COLORREF colours[] = {RGB(0, 0, 0),   RGB(200, 0, 0),   RGB(0, 0, 0),     RGB(0, 90, 200),
-                              RGB(250, 250, 250), RGB(20, 160, 20), RGB(120, 60, 0), RGB(0, 0, 0)};
+  const COLORREF colours[] = {RGB(0, 0, 0),    RGB(200, 0, 0),     RGB(0, 0, 0),
+                              RGB(0, 90, 200), RGB(250, 250, 250), RGB(20, 160, 20),
+                              RGB(120, 60, 0), RGB(0, 0, 0)};
   auto draw = [&](QImage& image) {
     QPainter painter(&image);
     CQtDC dc(&painter);

@@ -9,12 +9,12 @@
 #include "chartframework/tests/ChartTestSupport.h"
 #include "chartframework/ui/MapolinDoc.h"
 #include "controls/ControlsStrings.h"
-#include "widgets/RichTextCtrl.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "properties/RichTextDocument.h"
 #include "properties/tests/UnrtfText.h"
 #include "properties/ui/ChartProperties.h"
 #include "properties/ui/tests/SheetTestSupport.h"
+#include "widgets/RichTextCtrl.h"
 
 using namespace sheettest;
 

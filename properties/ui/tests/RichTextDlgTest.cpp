@@ -1,11 +1,11 @@
 // The rich text window: title, loaded document, minimum size.
 #include <gtest/gtest.h>
 
-#include "widgets/RichTextCtrl.h"
 #include "properties/RichTextDocument.h"
 #include "properties/tests/UnrtfText.h"
 #include "properties/ui/RichTextDlg.h"
 #include "properties/ui/tests/SheetTestSupport.h"
+#include "widgets/RichTextCtrl.h"
 
 TEST(RichTextDlg, TitleTextAndNeverSmallerThanItsFirstSize) {
   CRichTextDlg dlg;

@@ -580,7 +580,8 @@ TEST(RouteSheet, PassagePlanOnAnUprightPageIsPrintedAcrossInReadableType) {
   const std::regex six("'\\.[0-9]{6}");
   EXPECT_TRUE(std::regex_search(text, three)) << text;
   EXPECT_FALSE(std::regex_search(text, six)) << text;
-  std::system(("pdftoppm -r 60 -png '" + pdf + "' '" + qttest::OutputDir() + "passage_plan'").c_str());
+  std::system(
+      ("pdftoppm -r 60 -png '" + pdf + "' '" + qttest::OutputDir() + "passage_plan'").c_str());
 }
 
 TEST(RouteSheet, WaypointsPrintToPdf) {

@@ -7,14 +7,14 @@
 #include "controls/BaseAboutDlg.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/Dib.h"
-#include "widgets/ExtToolBar.h"
-#include "widgets/ResourceBitmaps.h"
 #include "platform/core/Resources.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "resources/CalvoroClient.h"
 #include "resources/CalvoroToolBars.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/ExtToolBar.h"
+#include "widgets/ResourceBitmaps.h"
 
 namespace {
 

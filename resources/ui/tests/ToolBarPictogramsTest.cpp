@@ -8,13 +8,13 @@
 #include <map>
 
 #include "foundation/ColourPalette.h"
-#include "widgets/ExtToolBar.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "resources/CalvoroClient.h"
 #include "resources/CalvoroToolBars.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "resources/ui/ToolBarPictograms.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/ExtToolBar.h"
 
 namespace {
 

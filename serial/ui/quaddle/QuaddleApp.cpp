@@ -1,8 +1,8 @@
 #include "serial/ui/quaddle/QuaddleApp.h"
 
-#include "widgets/MessageBox.h"
 #include "navigation/comms/ComArray.h"
 #include "serial/ui/Rs232Setup.h"
+#include "widgets/MessageBox.h"
 
 int RunQuaddle(CComArray& ports, std::mutex& lock, bool create) {
   if (create) ports.CreatePorts();

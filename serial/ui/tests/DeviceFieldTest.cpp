@@ -18,7 +18,6 @@
 
 #include "controls/AsciiListBox.h"
 #include "foundation/SettingsStore.h"
-#include "widgets/MessageBox.h"
 #include "navigation/comms/ComArray.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/comms/tests/PtyPort.h"
@@ -29,6 +28,7 @@
 #include "serial/ui/Rs232Setup.h"
 #include "serial/ui/tests/TestModal.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "widgets/MessageBox.h"
 
 using ptytest::MapPort;
 using ptytest::PtyDevice;

@@ -2,7 +2,6 @@
 // present stream computed; Cancel ends with IDCANCEL and the worker joined.
 #include <gtest/gtest.h>
 
-
 #include "controls/MyButton.h"
 #include "controls/ProgressBar.h"
 #include "foundation/AppInfo.h"

@@ -102,11 +102,13 @@ TEST(TideTablesPrint, ThreePagesToPdf) {
   // reader gives), on pages laid across.
   const std::vector<double> sizes = pdfcheck::TextSizes(pdf);
   ASSERT_FALSE(sizes.empty());
-  EXPECT_GE(*std::min_element(sizes.begin(), sizes.end()), 7.0 - 1.0 / 6) << ::testing::PrintToString(sizes);
+  EXPECT_GE(*std::min_element(sizes.begin(), sizes.end()), 7.0 - 1.0 / 6)
+      << ::testing::PrintToString(sizes);
   for (const auto& [w, h] : pdfcheck::PageSizes(pdf)) EXPECT_GT(w, h);
   EXPECT_NE(pdfcheck::Fonts(pdf).find("LiberationSansNarrow"), std::string::npos)
       << pdfcheck::Fonts(pdf);
-  std::system(("pdftoppm -r 60 -png '" + pdf + "' '" + qttest::OutputDir() + "tide_tables'").c_str());
+  std::system(
+      ("pdftoppm -r 60 -png '" + pdf + "' '" + qttest::OutputDir() + "tide_tables'").c_str());
   const std::string page3 = Squeeze(pdfcheck::Run("pdftotext -f 3 -l 3 -layout '" + pdf + "' -"));
   EXPECT_NE(page3.find("DECEMBER"), std::string::npos);
 }

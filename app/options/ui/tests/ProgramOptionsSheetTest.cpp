@@ -18,9 +18,9 @@
 #include <new>
 
 #include "controls/EditReal.h"
+#include "testsupport/qt/QtTestSupport.h"
 #include "widgets/ButtonChoicePS.h"
 #include "widgets/MessageBox.h"
-#include "testsupport/qt/QtTestSupport.h"
 
 namespace {
 
