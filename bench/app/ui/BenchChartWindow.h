@@ -2,9 +2,13 @@
 // The program's chart window for the benchmarks: the start-up globals, a
 // main frame and one chart window shown offscreen at a fixed view size, the
 // chart loaded, at zoom 9 and centred. Made once per benchmark program.
+#include <benchmark/benchmark.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +17,7 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "chartframework/tests/ChartTestSupport.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -65,6 +70,32 @@ inline Window* OpenChartWindow(const std::string& chartPath, int chartWidth, int
   win->doc->SetCentre(&centre);
   QCoreApplication::processEvents();
   return win;
+}
+
+// The benchmark program's main: writes a chartWidth x chartHeight Mercator
+// test chart into a fresh folder named after `name`, sets *chartPath to it,
+// runs the benchmarks offscreen and removes the chart again.
+inline int RunWithChart(int argc, char** argv, const char* name, std::string* chartPath,
+                        int chartWidth, int chartHeight) {
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) return 1;
+  *chartPath = pattern + "/CHART.tif";
+  chartwriter::ChartSpec spec = charttest::MercatorChart(chartWidth, chartHeight);
+  spec.compression = 32773;
+  spec.rowsPerStrip = 64;
+  spec.pixel = [](int x, int y) { return uint32_t((x / 40 + y / 40) % 256); };
+  if (!chartwriter::WriteChart(*chartPath, spec)) return 1;
+  {
+    QApplication app(argc, argv);
+    setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  std::remove(chartPath->c_str());
+  rmdir(pattern.c_str());
+  return 0;
 }
 
 }  // namespace benchwindow

@@ -114,23 +114,6 @@ BENCHMARK(BM_AllLayersRedraw)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char dir[] = "/tmp/zarn-chart-window-bench-XXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  g_chartPath = std::string(dir) + "/CHART.tif";
-  chartwriter::ChartSpec spec = charttest::MercatorChart(kChartWidth, kChartHeight);
-  spec.compression = 32773;
-  spec.rowsPerStrip = 64;
-  spec.pixel = [](int x, int y) { return uint32_t((x / 40 + y / 40) % 256); };
-  if (!chartwriter::WriteChart(g_chartPath, spec)) return 1;
-  {
-    QApplication app(argc, argv);
-    setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  }
-  std::remove(g_chartPath.c_str());
-  rmdir(dir);
-  return 0;
+  return benchwindow::RunWithChart(argc, argv, "zarn-chart-window-bench", &g_chartPath, kChartWidth,
+                                   kChartHeight);
 }
