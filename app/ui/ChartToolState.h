@@ -36,6 +36,7 @@ enum enumChartToolState : int {
 };
 
 // The state (initially CHART_TOOL_NONE). SetChartToolState stores the state
-// and returns it; it has no other effect.
+// and returns it; a change of state also ends any hold a tool has on the
+// pointer (CChartTool::Begin).
 enumChartToolState GetChartToolState();
 enumChartToolState SetChartToolState(enumChartToolState state);
