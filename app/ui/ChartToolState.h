@@ -1,9 +1,10 @@
 #pragma once
 // The program-wide chart tool state: which mouse tool is in progress,
 // shared by every chart view (a tool started in one chart window goes on in
-// whichever chart view receives the clicks). Commands start a tool by
-// setting the state after creating the object it builds; the chart view's
-// mouse handlers, Escape and CZARNView::CancelTool end it.
+// whichever chart view receives the clicks). Commands start a tool through
+// its class's starter (app/ui/tools), which creates the object it builds
+// and sets the state; the chart view's mouse handlers, Escape and
+// CZARNView::CancelTool end it.
 //
 // The numbers are kept as they are: the chart library's own left-button
 // modes (0 normal, 1 zoom into area, 3 dragging) share 0, 1 and 3, and the
@@ -35,6 +36,7 @@ enum enumChartToolState : int {
 };
 
 // The state (initially CHART_TOOL_NONE). SetChartToolState stores the state
-// and returns it; it has no other effect.
+// and returns it; a change of state also ends any hold a tool has on the
+// pointer (CChartTool::Begin).
 enumChartToolState GetChartToolState();
 enumChartToolState SetChartToolState(enumChartToolState state);

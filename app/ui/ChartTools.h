@@ -71,18 +71,9 @@ struct tagChartToolContext {
   double anchorRadius = 0;
   int dividerEndStart = -1;  // the divider end moved, and where it was
   tagXY dividerEndPosition{0, 0};
+  // The chart dragged: the client point the button went down on, and the
+  // chart's centre (chart pixels) then.
+  CPoint dragStart;
+  CPoint dragStartCentre;
 };
 tagChartToolContext& ChartToolContext();
-
-class CVessel;
-// Starting the tools the object menus start: what a cancel restores is
-// recorded, then the tool state set. A route extension from point 1 adds
-// before the first point (14), from any other point after the last (15).
-void BeginAnchorRadiusTool(CVessel* vessel);
-void BeginRouteExtension(int route, int point);
-// A new route or boundary built by mouse: created with one point (mark) at
-// the position given, which follows the cursor; it becomes the current route
-// (the last boundary) and the tool state 11 (8) is set. 1, or -1 when the
-// object could not be added.
-int BeginRouteByMouse(const tagXY& position);
-int BeginBoundaryByMouse(const tagXY& position);

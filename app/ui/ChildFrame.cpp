@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "app/StartupGlobals.h"
-#include "app/ui/ChartTools.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PaletteCommands.h"
@@ -15,6 +14,11 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/PositionEntryDlg.h"
+#include "app/ui/tools/BoundaryTool.h"
+#include "app/ui/tools/DividerTool.h"
+#include "app/ui/tools/RouteTool.h"
+#include "app/ui/tools/VesselTool.h"
+#include "app/ui/tools/ZoomAreaTool.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/AppInfo.h"
@@ -326,18 +330,7 @@ void CChildFrame::OnZoomOneToOne() {
 }
 
 void CChildFrame::OnZoomArea() {
-  CZARNView* view = GetChartView();
-  if (!view) return;
-  if (GetChartToolState() == CHART_TOOL_ZOOM_AREA) {
-    SetChartToolState(CHART_TOOL_NONE);
-    view->SetCursorMode(CURSOR_NORMAL);
-    view->SetLMBMode(LMB_PAN);
-  } else {
-    view->CancelTool();
-    SetChartToolState(CHART_TOOL_ZOOM_AREA);
-    view->SetCursorMode(CURSOR_ZOOM_RECT);
-    view->SetLMBMode(LMB_ZOOM_RECT);
-  }
+  if (CZARNView* view = GetChartView()) CZoomAreaTool::Toggle(*view);
 }
 
 void CChildFrame::OnVesselViewMode(int mode) {
@@ -360,7 +353,7 @@ void CChildFrame::OnBuildByMouse(bool boundary) {
   // The first point follows the cursor from the chart's centre.
   tagXY centre;
   if (doc->GetCentre(&centre) != 1) return;
-  const int result = boundary ? BeginBoundaryByMouse(centre) : BeginRouteByMouse(centre);
+  const int result = boundary ? CBoundaryTool::Start(centre) : CRouteTool::StartNewRoute(centre);
   if (result == -1) MemoryErrorMessage(-1, this);
   UpdateAllChartViews(0);
 }
@@ -370,14 +363,7 @@ void CChildFrame::OnNewDivider() {
   CZARNView* view = GetChartView();
   if (!doc || !view) return;
   view->CancelTool();
-  CDivider divider;
-  divider.SetRhumbLine(g_ProgramOptions.nDividersRoutesCmpMode);
-  divider.SetDisplayCoordinates(g_ProgramOptions.bDisplayDividerCoords, 0);
-  divider.SetDisplayCoordinates(g_ProgramOptions.bDisplayDividerCoords, 1);
-  if (doc->GetDividerList().AddDivider(divider) == 1) {
-    SetChartToolState(CHART_TOOL_NEW_DIVIDER);
-    view->UpdateDisplay(false, true);
-  }
+  CDividerTool::StartNew(*view);
 }
 
 void CChildFrame::OnClearLastDivider() {
@@ -474,12 +460,8 @@ void CChildFrame::OnCentreOnVessel() {
   if (!frame || !view) return;
   CVessel* vessel = frame->GetVessel();
   if (!vessel->IsActive()) {
-    if (AppYesNoBox(LoadResString(63828), this, kQuestionStyle) == IDYES) {
-      vessel->SetActive(1);
-      vessel->SetValid(1);
-      vessel->SetDRMode(1);
-      SetChartToolState(CHART_TOOL_PLACE_VESSEL);
-    }
+    if (AppYesNoBox(LoadResString(63828), this, kQuestionStyle) == IDYES)
+      CVesselTool::StartPlacing(vessel);
     return;
   }
   const tagXY position = vessel->GetPosition();

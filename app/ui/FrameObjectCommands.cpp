@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "app/DatabaseCommands.h"
-#include "app/ui/ChartTools.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/GpsExport.h"
@@ -16,6 +15,9 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/DatabaseNameEntryDlg.h"
+#include "app/ui/tools/AddWaypointsTool.h"
+#include "app/ui/tools/BoundaryTool.h"
+#include "app/ui/tools/RouteTool.h"
 #include "controls/MyMessageBox.h"
 #include "dialogs/ui/LogListDlg.h"
 #include "dialogs/ui/WptSelectionDlg.h"
@@ -61,13 +63,9 @@ bool CFrameCommands::HasValidChart() const {
 
 void CFrameCommands::AddWaypointByMouse() {
   CancelPendingChartTool();
-  CWaypoint w = MakeNewWaypoint();
-  if (CMainFrame::GetWaypointList()->Add(&w) != 1) {
-    ErrorMessageBox("Failed to add waypoint.", m_frame, kErrorStyle);
-    return;
-  }
   // The next click on the chart places it.
-  SetChartToolState(CHART_TOOL_ADD_WAYPOINTS);
+  if (CAddWaypointsTool::Start(MakeNewWaypoint()) != 1)
+    ErrorMessageBox("Failed to add waypoint.", m_frame, kErrorStyle);
 }
 
 void CFrameCommands::AddWaypointByKeyboard() {
@@ -92,8 +90,7 @@ void CFrameCommands::NewWaypoint() {
     AddWaypointByKeyboard();
     return;
   }
-  CWaypoint w = MakeNewWaypoint();
-  const int rc = CMainFrame::GetWaypointList()->Add(&w);
+  const int rc = CAddWaypointsTool::Start(MakeNewWaypoint());
   if (rc != 1) {
     if (rc == -1)
       MemoryErrorMessage(-1, m_frame);
@@ -101,7 +98,6 @@ void CFrameCommands::NewWaypoint() {
       ErrorMessageBox("Failed to create new waypoint.", m_frame, kErrorStyle);
     return;
   }
-  SetChartToolState(CHART_TOOL_ADD_WAYPOINTS);
   UpdateAllChartViews(1);
 }
 
@@ -168,7 +164,7 @@ void CFrameCommands::NewRoute() {
   // The first point follows the cursor from the chart's centre.
   tagXY centre{DBL_MAX, DBL_MAX};
   m_frame->GetActiveChartFrame()->GetChartDocument()->GetCentre(&centre);
-  if (BeginRouteByMouse(centre) != 1) {
+  if (CRouteTool::StartNewRoute(centre) != 1) {
     MemoryErrorMessage(-1, m_frame);
     return;
   }
@@ -203,7 +199,7 @@ void CFrameCommands::NewBoundary() {
   }
   tagXY centre{DBL_MAX, DBL_MAX};
   m_frame->GetActiveChartFrame()->GetChartDocument()->GetCentre(&centre);
-  if (BeginBoundaryByMouse(centre) != 1)
+  if (CBoundaryTool::Start(centre) != 1)
     ErrorMessageBox("Failed to create new boundary.", m_frame, kErrorStyle);
 }
 

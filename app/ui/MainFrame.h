@@ -376,15 +376,14 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   int AutoSelectCharts(CVessel* vessel);
   void KeepVesselOnScreen();
   // Called as each guarded stage of the navigation update begins (tests
-  // inject faults here): "vessel", "autoselect", "keeponscreen", "xte",
-  // "arrival", "boundary", "anchor", "views".
+  // inject faults here): "vessel", "autoselect", "keeponscreen", the name of
+  // each alarm check (CNavigationAlarms::Checks), "views".
   std::function<void(const char* stage)> m_navStageHookForTest;
 
   // --- navigation alarms and warnings
-  void CheckXteAlarms();
-  void CheckArrivalAlarms();
-  void CheckBoundaryAlarms();
-  void CheckAnchorAlarm();
+  // The navigation alarm check of that name (CNavigationAlarms::Checks) run,
+  // its answers shown.
+  void CheckNavigationAlarm(const std::string& name);
   void AskKeepTrying(int deviceType);
   void ShowNoSignalWarning(int action);
   void ShowDeviceStatus(int action, int device);
@@ -462,6 +461,12 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // answered done with them.
   AlarmBoxStates AlarmBoxes() const;
   void ShowAlarms(const AlarmAnswers& answers);
+  // One check of the alarms' list run on the frame's vessel and
+  // boundaries, its answers shown.
+  void RunAlarmCheck(const NavigationAlarmCheck& check);
+  // The close message of each alarm's box: the arrival's answer, or the
+  // box closed and the alarm acknowledged.
+  void RegisterAlarmHandlers();
   // Closes box 2 and answers the arrival (perpendicular false) or the
   // passed-perpendicular question.
   intptr_t OnArrivalAnswer(uintptr_t wParam, bool perpendicular);
@@ -475,7 +480,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // A database of the last run with a recovery copy beside it: asks whether
   // to take the unsaved changes back (MainFrameRecovery.cpp).
   void OfferRecoveryCopy(int kind);
-  void AutoSelectChartsPass();
 
   bool m_bSentenceBusy = false;
   // The port whose lines are being dispatched (0: none), and the port the

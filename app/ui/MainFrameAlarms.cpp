@@ -4,7 +4,8 @@
 // close, with which text), the signal boxes and the connection to the first
 // GPS. Each alarm shows in one modeless box that stays open while its
 // condition lasts; closing it acknowledges the alarm until the condition has
-// ended once.
+// ended once. The frame walks the alarms' list of checks and shows each
+// alarm in the box its row of kAlarmBoxes gives.
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include "app/ui/MainFrameMessageIds.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ProgramOptions.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 #include "platform/qt/View.h"
@@ -34,24 +36,38 @@ std::string Text1(unsigned id, const std::string& a) {
   return Format(LoadResString(id).c_str(), a.c_str());
 }
 
-// The box of each navigation alarm: its index, style and close message (the
-// arrival's passed-perpendicular question has a close message of its own),
-// and whether it is centred on the screen when raised.
+// The box of each navigation alarm, by alarm number: its index, style, the
+// registered message it sends when closed (the arrival's passed-perpendicular
+// question has one of its own), and whether it is centred on the screen
+// when raised.
 struct AlarmBoxRow {
   int box;
   unsigned style;
-  uint32_t (*closeMessage)();
-  uint32_t (*perpendicularCloseMessage)();
+  const char* closeMessage;
+  const char* perpendicularCloseMessage;
   bool centred;
 };
 const AlarmBoxRow kAlarmBoxes[NAV_ALARM_COUNT] = {
-    {MB_XTE_ALARM, kStyleInformation, framemsg::CloseXte, nullptr, false},
-    {MB_PROJECTED_XTE_ALARM, kStyleInformation, framemsg::CloseProjectedXte, nullptr, false},
-    {MB_WPT_ARRIVAL_ALARM, kStyleQuestion, framemsg::CloseWptArrival,
-     framemsg::CloseWptPerpendicular, false},
-    {MB_VESSEL_BNDRY_ALARM, kStyleInformation, framemsg::CloseVesselBoundary, nullptr, false},
-    {MB_PROJECTED_BNDRY_ALARM, kStyleInformation, framemsg::CloseProjectedBoundary, nullptr, false},
-    {MB_ANCHOR_ALARM, kStyleInformation, framemsg::CloseAnchor, nullptr, true},
+    {MB_XTE_ALARM, kStyleInformation,
+     "UWM_CLOSE_XTE_MODALESS_MSG_BOX-{7763B97F-A52E-4179-8475-FA51A07C829C}", nullptr, false},
+    {MB_PROJECTED_XTE_ALARM, kStyleInformation,
+     "UWM_CLOSE_PROJECTED_XTE_MODALESS_MSG_BOX-{71FFC1DA-EA7D-41F1-9643-0566BCADA473}", nullptr,
+     false},
+    {MB_WPT_ARRIVAL_ALARM, kStyleQuestion,
+     "UWM_CLOSE_WPT_ARRIVAL_ALARM_MODALESS_MSG_BOX-{A4A94126-6B9E-477F-A712-5A91CE8741C5}",
+     "UWM_CLOSE_WPT_PASSED_PERPENDICULAR_ALARM_MODALESS_MSG_BOX-{21DB4785-2FD9-48AD-B038-"
+     "E4CA36E51CAE}",
+     false},
+    {MB_VESSEL_BNDRY_ALARM, kStyleInformation,
+     "UWM_CLOSE_VESSEL_BNDRY_ALARM_MODALESS_MSG_BOX-{B69748D9-9868-4D4B-85FC-8051CC74B9FE}",
+     nullptr, false},
+    {MB_PROJECTED_BNDRY_ALARM, kStyleInformation,
+     "UWM_CLOSE_PROJECTED_VESSEL_BNDRY_ALARM_MODALESS_MSG_BOX-{4E5EE2B4-1AA1-4CF5-8A3D-"
+     "CCB333863CCB}",
+     nullptr, false},
+    {MB_ANCHOR_ALARM, kStyleInformation,
+     "UWM_CLOSE_ANCHOR_ALARM_MODALESS_MSG_BOX-{91CC57E0-8D5F-4420-9CD7-9A0935A1E1B3}", nullptr,
+     true},
 };
 
 // Watches every window of the program for a modal window shown or hidden,
@@ -157,10 +173,10 @@ void CMainFrame::ShowAlarms(const AlarmAnswers& answers) {
     const AlarmBoxRow& row = kAlarmBoxes[size_t(a.alarm)];
     switch (a.action) {
       case AlarmBoxAction::Raise: {
-        const auto close = a.perpendicular && row.perpendicularCloseMessage
-                               ? row.perpendicularCloseMessage
-                               : row.closeMessage;
-        RaiseBox(row.box, a.caption, a.text, row.style, close());
+        const char* close = a.perpendicular && row.perpendicularCloseMessage
+                                ? row.perpendicularCloseMessage
+                                : row.closeMessage;
+        RaiseBox(row.box, a.caption, a.text, row.style, RegisterWindowMessage(close));
         CMessageBox* box = GetBox(row.box);
         QScreen* screen = row.centred ? QGuiApplication::primaryScreen() : nullptr;
         if (screen) box->move(screen->availableGeometry().center() - box->rect().center());
@@ -178,20 +194,38 @@ void CMainFrame::ShowAlarms(const AlarmAnswers& answers) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// The alarm checks, in the order the navigation update runs them. Boundary
-// alarms run with or without a chart window.
-
-void CMainFrame::CheckXteAlarms() { ShowAlarms(m_alarms.CheckXte(m_vessel, AlarmBoxes())); }
-
-void CMainFrame::CheckArrivalAlarms() { ShowAlarms(m_alarms.CheckArrival(m_vessel, AlarmBoxes())); }
-
-void CMainFrame::CheckBoundaryAlarms() {
-  ShowAlarms(m_alarms.CheckBoundaries(GetBoundaryList(), m_vessel,
-                                      g_ProgramOptions.bBoundaryAlarmsByPredictor, AlarmBoxes()));
+void CMainFrame::RegisterAlarmHandlers() {
+  for (int alarm = 0; alarm < NAV_ALARM_COUNT; ++alarm) {
+    const AlarmBoxRow& row = kAlarmBoxes[alarm];
+    if (alarm == NAV_ALARM_ARRIVAL) {  // the box asks for the next waypoint
+      OnMessage(RegisterWindowMessage(row.closeMessage),
+                [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, false); });
+      OnMessage(RegisterWindowMessage(row.perpendicularCloseMessage),
+                [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, true); });
+      continue;
+    }
+    OnMessage(RegisterWindowMessage(row.closeMessage),
+              [this, alarm, box = row.box](uintptr_t, intptr_t) -> intptr_t {
+                const bool open = IsBoxOpen(box);
+                CloseBox(box);
+                m_alarms.BoxClosed(alarm, open, GetBoundaryList());
+                return 1;
+              });
+  }
 }
 
-void CMainFrame::CheckAnchorAlarm() { ShowAlarms(m_alarms.CheckAnchor(m_vessel, AlarmBoxes())); }
+// ---------------------------------------------------------------------------
+// The alarm checks, in the order the navigation update runs them.
+
+void CMainFrame::RunAlarmCheck(const NavigationAlarmCheck& check) {
+  const NavigationAlarmInputs inputs{&m_vessel, GetBoundaryList(),
+                                     g_ProgramOptions.bBoundaryAlarmsByPredictor != 0};
+  ShowAlarms(check.check(m_alarms, inputs, AlarmBoxes()));
+}
+
+void CMainFrame::CheckNavigationAlarm(const std::string& name) {
+  if (const NavigationAlarmCheck* check = CNavigationAlarms::FindCheck(name)) RunAlarmCheck(*check);
+}
 
 void CMainFrame::SetRouteAlarmsAcknowledged(int value) {
   m_alarms.SetAcknowledged(NAV_ALARM_XTE, value != 0);

@@ -5,13 +5,6 @@
 
 namespace framemsg {
 uint32_t CloseSatInfo();
-uint32_t CloseXte();
-uint32_t CloseProjectedXte();
-uint32_t CloseWptArrival();
-uint32_t CloseWptPerpendicular();
-uint32_t CloseVesselBoundary();
-uint32_t CloseProjectedBoundary();
-uint32_t CloseAnchor();
 uint32_t DockConsole();
 uint32_t KeepTrying();
 uint32_t CloseDeviceStatus();

@@ -41,25 +41,6 @@ namespace framemsg {
     return id;                                              \
   }
 ZARN_FRAME_MESSAGE(CloseSatInfo, "UWM_CLOSE_SAT_INFO_WND-{B0EBB800-E343-4CEF-9755-6D78B92AA6B5}")
-ZARN_FRAME_MESSAGE(CloseXte,
-                   "UWM_CLOSE_XTE_MODALESS_MSG_BOX-{7763B97F-A52E-4179-8475-FA51A07C829C}")
-ZARN_FRAME_MESSAGE(
-    CloseProjectedXte,
-    "UWM_CLOSE_PROJECTED_XTE_MODALESS_MSG_BOX-{71FFC1DA-EA7D-41F1-9643-0566BCADA473}")
-ZARN_FRAME_MESSAGE(
-    CloseWptArrival,
-    "UWM_CLOSE_WPT_ARRIVAL_ALARM_MODALESS_MSG_BOX-{A4A94126-6B9E-477F-A712-5A91CE8741C5}")
-ZARN_FRAME_MESSAGE(CloseWptPerpendicular,
-                   "UWM_CLOSE_WPT_PASSED_PERPENDICULAR_ALARM_MODALESS_MSG_BOX-{21DB4785-2FD9-48AD-"
-                   "B038-E4CA36E51CAE}")
-ZARN_FRAME_MESSAGE(
-    CloseVesselBoundary,
-    "UWM_CLOSE_VESSEL_BNDRY_ALARM_MODALESS_MSG_BOX-{B69748D9-9868-4D4B-85FC-8051CC74B9FE}")
-ZARN_FRAME_MESSAGE(CloseProjectedBoundary,
-                   "UWM_CLOSE_PROJECTED_VESSEL_BNDRY_ALARM_MODALESS_MSG_BOX-{4E5EE2B4-1AA1-4CF5-"
-                   "8A3D-CCB333863CCB}")
-ZARN_FRAME_MESSAGE(CloseAnchor,
-                   "UWM_CLOSE_ANCHOR_ALARM_MODALESS_MSG_BOX-{91CC57E0-8D5F-4420-9CD7-9A0935A1E1B3}")
 ZARN_FRAME_MESSAGE(DockConsole, "UWM_DOCK_CONSOLE-{91CF2F00-A08B-4D76-B798-1F9EDD763986}")
 ZARN_FRAME_MESSAGE(
     KeepTrying,
@@ -118,32 +99,7 @@ void CMainFrame::RegisterHandlers() {
     EnableFrameWindow(true);
     return 1;
   });
-  const auto closeAck = [this](int box, int alarm) {
-    return [this, box, alarm](uintptr_t, intptr_t) -> intptr_t {
-      if (!IsBoxOpen(box)) return 1;
-      CloseBox(box);
-      m_alarms.SetAcknowledged(alarm, true);
-      return 1;
-    };
-  };
-  OnMessage(framemsg::CloseXte(), closeAck(MB_XTE_ALARM, NAV_ALARM_XTE));
-  OnMessage(framemsg::CloseProjectedXte(),
-            closeAck(MB_PROJECTED_XTE_ALARM, NAV_ALARM_PROJECTED_XTE));
-  OnMessage(framemsg::CloseAnchor(), closeAck(MB_ANCHOR_ALARM, NAV_ALARM_ANCHOR));
-  OnMessage(framemsg::CloseWptArrival(),
-            [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, false); });
-  OnMessage(framemsg::CloseWptPerpendicular(),
-            [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, true); });
-  OnMessage(framemsg::CloseVesselBoundary(), [this](uintptr_t, intptr_t) -> intptr_t {
-    CloseBox(MB_VESSEL_BNDRY_ALARM);
-    AcknowledgeBoundaryAlarm(GetBoundaryList(), true);
-    return 1;
-  });
-  OnMessage(framemsg::CloseProjectedBoundary(), [this](uintptr_t, intptr_t) -> intptr_t {
-    CloseBox(MB_PROJECTED_BNDRY_ALARM);
-    AcknowledgeBoundaryAlarm(GetBoundaryList(), false);
-    return 1;
-  });
+  RegisterAlarmHandlers();
   OnMessage(framemsg::KeepTrying(),
             [this](uintptr_t w, intptr_t) { return OnKeepTryingAnswer(w); });
   OnMessage(framemsg::CloseDeviceStatus(),

@@ -270,10 +270,8 @@ void CMainFrame::UpdateNavigation(int newFix) {
           "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
       guarded("autoselect", updates, [&] { AutoSelectCharts(&m_vessel); });
       guarded("keeponscreen", updates, [&] { KeepVesselOnScreen(); });
-      guarded("xte", updates, [&] { CheckXteAlarms(); });
-      guarded("arrival", updates, [&] { CheckArrivalAlarms(); });
-      guarded("boundary", updates, [&] { CheckBoundaryAlarms(); });
-      guarded("anchor", updates, [&] { CheckAnchorAlarm(); });
+      for (const NavigationAlarmCheck& check : CNavigationAlarms::Checks())
+        guarded(check.name, updates, [&] { RunAlarmCheck(check); });
       guarded("views",
               "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews().",
               [&] { RequestChartRedraw(); });
@@ -332,20 +330,19 @@ void CMainFrame::DeadReckoningTick() {
     const double now = m_drClockForTest ? m_drClockForTest() : GetCurrentTimeValue();
     m_vessel.UpdatePosition(now, nullptr, nullptr, m_pTrackSink.get());
     // The same passes as after a fix, each guarded on its own.
-    const char* updates =
-        "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
-    for (auto pass : {&CMainFrame::AutoSelectChartsPass, &CMainFrame::KeepVesselOnScreen,
-                      &CMainFrame::CheckXteAlarms, &CMainFrame::CheckArrivalAlarms,
-                      &CMainFrame::CheckBoundaryAlarms, &CMainFrame::CheckAnchorAlarm}) {
+    const auto guarded = [](const auto& pass) {
       try {
-        (this->*pass)();
+        pass();
       } catch (...) {
-        ReportNavigationFault(updates);
+        ReportNavigationFault(
+            "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().");
       }
-    }
+    };
+    guarded([&] { AutoSelectCharts(&m_vessel); });
+    guarded([&] { KeepVesselOnScreen(); });
+    for (const NavigationAlarmCheck& check : CNavigationAlarms::Checks())
+      guarded([&] { RunAlarmCheck(check); });
     UpdateAllChartViews(true);
   }
   if (m_updateConsole) m_updateConsole(active);
 }
-
-void CMainFrame::AutoSelectChartsPass() { AutoSelectCharts(&m_vessel); }

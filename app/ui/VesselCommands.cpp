@@ -13,6 +13,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
+#include "app/ui/tools/EblTool.h"
 #include "console/ConsoleOptions.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "console/ui/ConsoleOptionsSheet.h"
@@ -274,24 +275,7 @@ void CVesselCommands::OnManOverboard() {
 
 void CVesselCommands::OnNewEbl(bool vesselAttached) {
   CancelPendingChartTool();
-  CEBLList* ebls = CMainFrame::GetEBLList();
-  const tagEBLPoint empty;
-  int rc = ebls->AddNew();
-  const int n = ebls->GetCount();
-  if (rc == 1) {
-    ebls->SetEditing(1, n);
-    ebls->SetSailingMethod(g_ProgramOptions.nRblCmpMode, n);
-    ebls->SetVesselAttached(vesselAttached ? 1 : 0, n);
-    for (int i = 0; i < (vesselAttached ? 2 : 1) && rc == 1; ++i) rc = ebls->AddPoint(&empty, n);
-    // A line that could not be made whole goes again.
-    if (rc != 1) ebls->RemoveAt(n);
-  }
-  if (rc == -1) {
-    MemoryErrorMessage(-1, m_frame);
-    return;
-  }
-  if (rc != 1) return;
-  SetChartToolState(vesselAttached ? CHART_TOOL_EBL_FROM_VESSEL : CHART_TOOL_EBL_FIXED);
+  if (CEblTool::Start(vesselAttached) == -1) MemoryErrorMessage(-1, m_frame);
 }
 
 void CVesselCommands::OnClearLastEbl() {

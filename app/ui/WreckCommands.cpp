@@ -4,11 +4,11 @@
 #include <ctime>
 
 #include "app/FrameBars.h"
-#include "app/ui/ChartTools.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNView.h"
+#include "app/ui/tools/WreckAreaTool.h"
 #include "controls/MyPropertySheet.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ProgramOptions.h"
@@ -336,10 +336,9 @@ void CWreckCommands::OnReport() {
 void CWreckCommands::OnSelectByArea() {
   // A tool in progress ends first, as for every command that starts one.
   if (m_frame->m_cancelPendingChartTool) m_frame->m_cancelPendingChartTool();
-  SetChartToolState(CHART_TOOL_WRECK_AREA_CENTRE);
+  CChildFrame* child = m_frame->GetActiveChartFrame();
+  CWreckAreaTool::Start(child ? child->GetChartView() : nullptr);
   Found()->SetDisplay(true);
-  if (CChildFrame* child = m_frame->GetActiveChartFrame())
-    if (CZARNView* view = child->GetChartView()) view->SetCursorMode(CURSOR_ZOOM_RECT);
 }
 
 void CWreckCommands::CentreActiveView(const tagXY& position) {

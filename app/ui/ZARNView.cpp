@@ -244,15 +244,6 @@ void CZARNView::keyPressEvent(QKeyEvent* event) {
 
 // --- mouse tools
 
-namespace {
-
-constexpr const char* kActiveWaypointText =
-    "An active waypoint cannot be moved.\nYou must de-activate it first.";
-
-bool Ask(const char* text) { return AppYesNoBox(text, nullptr, MB_ICONQUESTION) == IDYES; }
-
-}  // namespace
-
 int CZARNView::GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool endsOnly) {
   *index1 = -1;
   *index2 = -1;
@@ -288,145 +279,6 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = doc->ClientToGeo(point, &position, false) == 1;
   ChartToolFor(GetChartToolState()).MouseDown(*this, point, converts ? &position : nullptr);
-}
-
-void CZARNView::PickAt(CPoint point) {
-  CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = GetMainFrame();
-  tagChartToolContext& ctx = ChartToolContext();
-  int index1 = -1, index2 = -1;
-  const int type = GetObjectsAtPoint(&point, &index1, &index2, true);
-  if (type == CHART_OBJECT_CANCELLED) return;
-  if (type != CHART_OBJECT_NONE && HasCapture()) {
-    CChartTool::LetGoPointer(*this);
-  }
-  tagXY position{DBL_MAX, DBL_MAX};
-  const bool converts = doc->ClientToGeo(point, &position, false) == 1;
-  switch (type) {
-    case CHART_OBJECT_DIVIDER_END: {
-      CDivider* divider = doc->GetDividerList().SelectDivider(index1);
-      if (!divider) return;
-      divider->SetSelectedEnd(index2);
-      ctx.dividerEndStart = index2;
-      ctx.dividerEndPosition = divider->GetEndPoint(index2);
-      m_dividerEndPosition = ctx.dividerEndPosition;
-      SetCursorMode(CURSOR_NORMAL);
-      SetChartToolState(CHART_TOOL_MOVE_DIVIDER_END);
-      return;
-    }
-    case CHART_OBJECT_WAYPOINT: {
-      CWaypointList* waypoints = CMainFrame::GetWaypointList();
-      if (waypoints->GetActiveNumber() == index1) {
-        AppMessageBox(kActiveWaypointText, nullptr, MB_ICONEXCLAMATION);
-        return;
-      }
-      const QPoint cursor = QCursor::pos();
-      if (!Ask("Do you want to move this waypoint?")) return;
-      QCursor::setPos(cursor);
-      CWaypoint* w = waypoints->GetListItemAt(index1);
-      if (!w) return;
-      ctx.movingWaypoint = index1;
-      ctx.waypointStart = w->m_Position;
-      CWaypointList::SetModified(true);
-      if (converts) w->m_Position = position;
-      SetChartToolState(CHART_TOOL_MOVE_WAYPOINT);
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_OBJECT_ROUTE_POINT: {
-      CRouteList* routes = CMainFrame::GetRouteList();
-      CRoute* route = routes->GetListItemAt(index1);
-      if (!route) return;
-      if (route->IsActive() && route->GetActivePoint() == index2) {
-        AppMessageBox(kActiveWaypointText, nullptr, MB_ICONEXCLAMATION);
-        return;
-      }
-      const QPoint cursor = QCursor::pos();
-      if (!Ask("Do you want to move this waypoint?")) return;
-      // The frame keeps its own pointer to the plan it shows: that plan
-      // stays until the frame lets it go.
-      if (route->GetPassagePlan() && !(frame && frame->GetPassagePlan() == route->GetPassagePlan()))
-        route->DeletePassagePlan();
-      QCursor::setPos(cursor);
-      CRouteWaypoint* rp = route->GetRouteWaypoint(index2);
-      ctx.movingRoute = index1;
-      ctx.movingRoutePoint = index2;
-      ctx.routePointStart = rp ? rp->m_Waypoint.m_Position : tagXY{DBL_MAX, DBL_MAX};
-      routes->SetCurrentRoute(index1);
-      SetChartToolState(CHART_TOOL_MOVE_ROUTE_POINT);
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_OBJECT_AIS_TARGET:
-      if (frame) {
-        frame->GetAis()->SetActiveTargetIndex(index1);
-        UpdateAllChartViews(0);
-      }
-      return;
-    case CHART_OBJECT_VESSEL: {
-      if (!frame) return;
-      CVessel* vessel = frame->GetVessel();
-      if (!vessel->IsDRMode()) return;
-      const QPoint cursor = QCursor::pos();
-      if (!Ask("Do you want to move this vessel?")) return;
-      QCursor::setPos(cursor);
-      ctx.vesselStart = *vessel->GetDRPosition();
-      ctx.drStartTime = vessel->GetDRStartTime();
-      vessel->SetDRClockRunning(0);
-      vessel->SetDRStartTime(DBL_MAX);
-      SetChartToolState(CHART_TOOL_MOVE_VESSEL);
-      return;
-    }
-    case CHART_OBJECT_BOUNDARY_MARK: {
-      const QPoint cursor = QCursor::pos();
-      if (!Ask("Do you want to move this boundary mark?")) return;
-      QCursor::setPos(cursor);
-      CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(index1);
-      CBoundaryMark* mark = boundary ? boundary->GetMark(index2) : nullptr;
-      if (!mark) return;
-      ctx.editingBoundary = index1;
-      ctx.movingMark = index2;
-      ctx.markStart = mark->m_Position;
-      CBoundaryList::SetModified(true);
-      if (converts) mark->m_Position = position;
-      SetChartToolState(CHART_TOOL_MOVE_BOUNDARY_MARK);
-      UpdateAllChartViews(0);
-      return;
-    }
-    case CHART_OBJECT_TIDAL_PORT:
-      if (frame) frame->GetTideEngine()->SelectPort(index1);
-      return;
-    case CHART_OBJECT_WRECK:  // --- a found wreck becomes the current wreck
-      if (CWreckCommands* wrecks = frame ? CWreckCommands::Of(frame) : nullptr)
-        wrecks->SelectWreck(index1);
-      return;
-    // --- context menus: diamonds, corrections and notes open their windows
-    case CHART_OBJECT_TIDAL_DIAMOND:
-      if (frame && index1 >= 0 && size_t(index1) < frame->GetTidalDiamonds()->Records().size())
-        ShowTidalDiamondDisplay(frame->GetTidalDiamonds()->Records()[size_t(index1)]);
-      return;
-    case CHART_OBJECT_CORRECTION:
-    case CHART_OBJECT_NOTE:
-      OpenChartItem(type, index1, false);
-      return;
-    case CHART_OBJECT_NONE:
-      break;
-    default:
-      return;
-  }
-
-  // Nothing under the cursor: drag the chart, or beyond its edge switch to
-  // the adjoining chart.
-  if (doc->ClientToGeo(point, &position, true) == 1) {
-    if (doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return;
-    SetChartToolState(CHART_TOOL_DRAG);
-    SetCursorMode(CURSOR_DRAG);
-    CChartTool::TakePointer(*this);
-    m_dragStart = point;
-    if (doc->IsValidChartLoaded()) doc->GetCentre(&m_dragStartCentre);
-    return;
-  }
-  if (converts) SwitchToAdjoiningChart(position);
 }
 
 void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
@@ -485,52 +337,12 @@ void CZARNView::OnLButtonUp(unsigned, CPoint point) {
 
 void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
   if (!m_active || m_autoPanDirection != CHART_PAN_NONE) return;
-  switch (GetChartToolState()) {
-    case CHART_TOOL_NONE: {  // --- context menus: a double click on a chart note marks it viewed
-      int index1 = -1, index2 = -1;
-      CPoint at = m_lastPoint;
-      const std::vector<tagSelectedChartObj> found =
-          CollectChartObjectsAtPoint(GetDocument(), at, true);
-      if (std::none_of(found.begin(), found.end(),
-                       [](const tagSelectedChartObj& c) { return c.type == CHART_OBJECT_NOTE; }))
-        return;
-      if (GetObjectsAtPoint(&at, &index1, &index2, true) != CHART_OBJECT_NOTE) return;
-      if (HasCapture()) {
-        CChartTool::LetGoPointer(*this);
-      }
-      OpenChartItem(CHART_OBJECT_NOTE, index1, true);
-      return;
-    }
-    default:
-      FinishBuildingTool();
-      return;
-  }
+  ChartToolFor(GetChartToolState()).DoubleClick(*this, m_lastPoint);
 }
-
-bool CZARNView::FinishBuildingTool() { return ChartToolFor(GetChartToolState()).Finish(*this); }
 
 void CZARNView::OnEscape() {
   if (!m_active || m_autoPanDirection != CHART_PAN_NONE) return;
-  if (GetChartToolState() != CHART_TOOL_NONE) {
-    FinishBuildingTool();
-    return;
-  }
-  // No tool: the correction or note under the cursor shows its text (a note
-  // with an attachment opens it), and the list counts as viewed.
-  CPoint at = m_lastPoint;
-  const std::vector<tagSelectedChartObj> found =
-      CollectChartObjectsAtPoint(GetDocument(), at, true);
-  if (std::none_of(found.begin(), found.end(), [](const tagSelectedChartObj& c) {
-        return c.type == CHART_OBJECT_CORRECTION || c.type == CHART_OBJECT_NOTE;
-      }))
-    return;
-  int index1 = -1, index2 = -1;
-  const int type = GetObjectsAtPoint(&at, &index1, &index2, true);
-  if (type != CHART_OBJECT_CORRECTION && type != CHART_OBJECT_NOTE) return;
-  if (HasCapture()) {
-    CChartTool::LetGoPointer(*this);
-  }
-  OpenChartItem(type, index1, true);
+  ChartToolFor(GetChartToolState()).Escape(*this, m_lastPoint);
 }
 
 void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
@@ -542,25 +354,9 @@ void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
     return;
   }
   m_lastPoint = point;
-  const int state = GetChartToolState();
+  CChartTool& tool = ChartToolFor(GetChartToolState());
+  if (tool.Drag(*this, point, m_lButtonDown != 0)) return;
   CMainFrame* frame = GetMainFrame();
-  if (state == CHART_TOOL_DRAG) {
-    if (m_lButtonDown && doc->GetVesselViewMode() != VESSEL_VIEW_VESSEL_FIXED) {
-      SetCursorMode(CURSOR_DRAG);
-      if (!m_reentry) {
-        m_reentry = 1;
-        CPoint centre(m_dragStartCentre.x + m_dragStart.x - point.x,
-                      m_dragStartCentre.y + m_dragStart.y - point.y);
-        if (!(centre == m_dragStartCentre)) {
-          doc->SetCentre(&centre);
-          SetScrollPositions(centre);
-          UpdateDisplay(true, true);
-        }
-        m_reentry = 0;
-      }
-    }
-    return;
-  }
   if (!HoldToolCapture(point)) {
     if (m_autoPanTimerActive) StopAutoPanTimer();
     if (frame) frame->UpdateCursorData(nullptr);
@@ -572,7 +368,17 @@ void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
     }
   }
   // Tool moves are drawn above; the framework only keeps its read-out.
-  if (state == CHART_TOOL_NONE || state == CHART_TOOL_ZOOM_AREA) CMapolinView::OnMouseMove(point);
+  if (!tool.FollowsCursor()) CMapolinView::OnMouseMove(point);
+}
+
+void CZARNView::ScrollChartTo(CPoint centre) {
+  CZARNDoc* doc = GetDocument();
+  if (!doc || m_reentry) return;
+  m_reentry = 1;
+  doc->SetCentre(&centre);
+  SetScrollPositions(centre);
+  UpdateDisplay(true, true);
+  m_reentry = 0;
 }
 
 void CZARNView::ToolMove(const tagXY& position) {

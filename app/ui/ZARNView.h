@@ -99,19 +99,16 @@ class CZARNView : public CMapolinView {
   bool HoldsCapture() const { return HasCapture(); }
 
   // --- what the chart tools (app/ui/tools) call
-  // A left click with no tool running: the object under the point, or a drag
-  // of the chart, or beyond its edge the adjoining chart.
-  void PickAt(CPoint point);
   // Where the divider end being placed goes when a click is off the chart.
   tagXY& DividerEndPosition() { return m_dividerEndPosition; }
-  // Wreck search by area (ZARNViewWrecks.cpp): left button down waiting for
-  // the centre (24), moves dragging the radius (25), the button going up
-  // (25: the database is searched); a cancel hides the circle without
-  // searching.
-  void WreckAreaToolDown(CPoint point);
-  void WreckAreaToolMove(CPoint point, const tagXY& position);
-  void WreckAreaToolUp();
-  void CancelWreckAreaTool();
+  // The last client point the button went down or the cursor moved at.
+  CPoint LastPoint() const { return m_lastPoint; }
+  // The chart centred on a chart pixel (scaled), the scroll bars with it,
+  // redrawn at once; a scroll this causes does not move the chart again.
+  void ScrollChartTo(CPoint centre);
+  // Beyond the chart's edge: the chart holding the position is loaded (the
+  // nearest scale, or the user's choice), centred on it.
+  void SwitchToAdjoiningChart(const tagXY& position);
 
   // --- context menus (ZARNViewMenus.cpp)
   // A right click in an active view with no tool running: the menu of the
@@ -236,12 +233,8 @@ class CZARNView : public CMapolinView {
 
   // One zoom level step (-1 in, +1 out): redraws only when the level changed.
   void ZoomStep(int step);
-  void SwitchToAdjoiningChart(const tagXY& position);
   // A move of the current tool; near the edge the chart pans to follow.
   void ToolMove(const tagXY& position);
-  // The end of a building tool by double click or Escape: false (nothing
-  // done) for a tool they do not end.
-  bool FinishBuildingTool();
 
   tagXY m_dividerEndPosition{DBL_MAX, DBL_MAX};
   int m_wheelSum = 0;
@@ -266,6 +259,8 @@ class CZARNView : public CMapolinView {
     tagWreckSearchPoint current;
   };
   const tagWreckSearchCircle& GetWreckSearchCircle() const { return m_WreckSearchCircle; }
+  // The circle the area search tool drags in this view.
+  tagWreckSearchCircle& WreckSearchCircle() { return m_WreckSearchCircle; }
 
  private:
   void DrawWreckSearchCircle(CDC* dc);

@@ -19,7 +19,9 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
+#include "app/ui/tools/AnchorRadiusTool.h"
 #include "app/ui/tools/ChartTool.h"
+#include "app/ui/tools/RouteTool.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
 #include "foundation/AngleFormat.h"
@@ -774,7 +776,7 @@ void CZARNView::RunVesselMenu() {
       if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame())) child->OnCourseToSteer();
       break;
     case VESSEL_MENU_ANCHOR_ALARM_CREATE:
-      BeginAnchorRadiusTool(vessel);
+      CAnchorRadiusTool::Start(vessel);
       break;
     case VESSEL_MENU_ANCHOR_ALARM_DELETE:
       vessel->SetAnchorAlarm(DBL_MAX);
@@ -1065,31 +1067,19 @@ void CZARNView::RemoveRoutePoint(int routeNumber, int pointNumber) {
 }
 
 void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
-  CMainFrame* frame = GetMainFrame();
-  CRouteList* routes = CMainFrame::GetRouteList();
-  CRoute* route = routes->GetListItemAt(routeNumber);
+  if (byMouse) {  // a new point follows the cursor
+    CRouteTool::StartExtension(*this, routeNumber, pointNumber);
+    return;
+  }
+  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
   CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!picked) return;
   CWaypoint added = NewRoutePoint(route, picked->m_Waypoint.m_Position);
-
-  if (!byMouse) {
-    uint8_t changed = 0, planChanged = 0;
-    if (DisplayWaypointProperties(&added, &changed, &planChanged, nullptr) != IDOK) return;
-    if (AddRoutePoint(this, frame, route, added.m_sName,
-                      [&] { return route->AppendWaypoint(added); }))
-      UpdateAllChartViews(0);
-    return;
-  }
-
-  ChartToolContext().routeCountAtStart = route->GetCount();
-  const bool before = pointNumber == 1;
-  if (!AddRoutePoint(this, frame, route, added.m_sName, [&] {
-        return before ? route->PrependWaypoint(added) : route->AppendWaypoint(added);
-      }))
-    return;
-  routes->SetCurrentRoute(routeNumber);
-  SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
-  UpdateAllChartViews(0);
+  uint8_t changed = 0, planChanged = 0;
+  if (DisplayWaypointProperties(&added, &changed, &planChanged, nullptr) != IDOK) return;
+  if (AddRoutePoint(this, GetMainFrame(), route, added.m_sName,
+                    [&] { return route->AppendWaypoint(added); }))
+    UpdateAllChartViews(0);
 }
 
 void CZARNView::ActivateRoute(int routeNumber) {

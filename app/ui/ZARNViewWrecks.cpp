@@ -1,6 +1,6 @@
 // The chart view's wreck layer (the found wrecks by icon mode, each with
-// its name) and the wreck search by area: a circle dragged from its centre
-// whose radius, when the button goes up, searches the wreck database.
+// its name) and the circle of the wreck search by area (the search itself
+// is CWreckAreaTool's).
 #include <QImage>
 #include <array>
 #include <cmath>
@@ -11,18 +11,14 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "controls/CountryBitmap.h"
-#include "foundation/Geodesy.h"
 #include "foundation/LabelFont.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
 #include "symbols/ui/ChartIcon.h"
 #include "widgets/MessageBox.h"
 #include "wrecks/WreckList.h"
-#include "wrecks/ui/LoadWrecks.h"
 
 namespace {
-
-constexpr double kMetresToNauticalMiles = 0.000539956803;
 
 // An icon strip as the masked drawing takes it: row 0 the pictures, row 1
 // their mask (black where the picture shows, white where it is
@@ -146,86 +142,4 @@ void CZARNView::DrawWreckSearchCircle(CDC* dc) {
   if (radius <= 0) return;
   m_drawnLayers.push_back("wreck search circle");
   DrawCircleSymbol(dc, c.x, c.y, radius, 1, RGB(255, 0, 0), 4);
-}
-
-// --- wreck search by area
-
-void CZARNView::WreckAreaToolDown(CPoint point) {
-  CZARNDoc* doc = GetDocument();
-  tagXY position;
-  if (doc && doc->ClientToGeo(point, &position, false) == 1) {
-    if (CMainFrame* frame = GetMainFrame()) {
-      frame->GetWrecksShown()->SetLatitude(position.y);
-      frame->GetWrecksShown()->SetLongitude(position.x);
-    }
-    SetChartToolState(CHART_TOOL_WRECK_AREA_RADIUS);
-    m_WreckSearchCircle.centre = tagWreckSearchPoint{position, point, 0, 0};
-    m_WreckSearchCircle.current = m_WreckSearchCircle.centre;
-    m_WreckSearchCircle.shown = true;
-  }
-  UpdateAllChartViews(0);
-}
-
-void CZARNView::WreckAreaToolMove(CPoint point, const tagXY& position) {
-  tagWreckSearchPoint& current = m_WreckSearchCircle.current;
-  const tagXY& centre = m_WreckSearchCircle.centre.position;
-  current.point = point;
-  current.position = position;
-  CGeodesy geodesy;
-  geodesy.SetEllipsoid(0);
-  geodesy.GreatCircleRangeBearing(centre.y, centre.x, position.y, position.x, &current.distance,
-                                  &current.bearing, nullptr);
-  UpdateAllChartViews(0);
-}
-
-void CZARNView::WreckAreaToolUp() {
-  m_WreckSearchCircle.shown = false;
-  CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = GetMainFrame();
-  tagXY position;
-  if (doc && frame && doc->ClientToGeo(m_lastPoint, &position, false) == 1) {
-    tagWreckSearchPoint& current = m_WreckSearchCircle.current;
-    const tagXY& centre = m_WreckSearchCircle.centre.position;
-    current.point = m_lastPoint;
-    current.position = position;
-    CGeodesy geodesy;
-    geodesy.SetEllipsoid(0);
-    geodesy.GreatCircleRangeBearing(centre.y, centre.x, position.y, position.x, &current.distance,
-                                    &current.bearing, nullptr);
-    CWreckList* found = frame->GetWrecksShown();
-    found->SetLatitude(centre.y);
-    found->SetLongitude(centre.x);
-    found->SetRadius(current.distance * kMetresToNauticalMiles);
-    CLoadWrecks loader(frame);
-    loader.SetData(frame->GetWreckList(), found);
-    loader.SetSearchAreaOnly(true);
-    loader.DoModal();
-    if (found->GetSize() > kMaxWrecksShown) {
-      DoMessageBox("Too many wrecks found",
-                   Format("%d found with Search\n\nPerformance of the software will be effected\n\n"
-                          " please refine the search\nto reduce the number of wreck to less tahn "
-                          "%d\n",
-                          found->GetSize(), kMaxWrecksShown),
-                   nullptr, MB_ICONEXCLAMATION);
-      found->RemoveAll();
-    }
-    if (CWreckCommands* wrecks = CWreckCommands::Of(frame)) wrecks->UpdateWreckBars();
-  }
-  SetChartToolState(CHART_TOOL_NONE);
-  UpdateAllChartViews(0);
-}
-
-void CZARNView::CancelWreckAreaTool() {
-  // The circle shows in the view that took the centre, which need not be
-  // this one.
-  bool wasShown = m_WreckSearchCircle.shown;
-  m_WreckSearchCircle.shown = false;
-  if (CMainFrame* frame = GetMainFrame())
-    for (CZARNDoc* doc : frame->GetChartDocuments())
-      for (CView* view : doc->GetViews())
-        if (auto* chart = dynamic_cast<CZARNView*>(view)) {
-          wasShown = wasShown || chart->m_WreckSearchCircle.shown;
-          chart->m_WreckSearchCircle.shown = false;
-        }
-  if (wasShown) UpdateAllChartViews(0);
 }

@@ -42,12 +42,55 @@ AlarmBoxAnswer Answer(int alarm, AlarmBoxAction action, std::string caption = {}
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// The list of checks
+
+std::span<const NavigationAlarmCheck> CNavigationAlarms::Checks() {
+  static const NavigationAlarmCheck kChecks[] = {
+      {"xte", [](CNavigationAlarms& a, const NavigationAlarmInputs& in,
+                 const AlarmBoxStates& boxes) { return a.CheckXte(*in.vessel, boxes); }},
+      {"arrival", [](CNavigationAlarms& a, const NavigationAlarmInputs& in,
+                     const AlarmBoxStates& boxes) { return a.CheckArrival(*in.vessel, boxes); }},
+      // Boundary alarms run with or without a chart window.
+      {"boundary",
+       [](CNavigationAlarms& a, const NavigationAlarmInputs& in, const AlarmBoxStates& boxes) {
+         return a.CheckBoundaries(in.boundaries, *in.vessel, in.boundariesByPredictor, boxes);
+       }},
+      {"anchor", [](CNavigationAlarms& a, const NavigationAlarmInputs& in,
+                    const AlarmBoxStates& boxes) { return a.CheckAnchor(*in.vessel, boxes); }},
+  };
+  return kChecks;
+}
+
+const NavigationAlarmCheck* CNavigationAlarms::FindCheck(const std::string& name) {
+  for (const NavigationAlarmCheck& check : Checks())
+    if (name == check.name) return &check;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Acknowledgements
+
 bool CNavigationAlarms::IsAcknowledged(int alarm) const {
   return alarm >= 0 && alarm < NAV_ALARM_COUNT && m_ack[size_t(alarm)];
 }
 
 void CNavigationAlarms::SetAcknowledged(int alarm, bool on) {
   if (alarm >= 0 && alarm < NAV_ALARM_COUNT) m_ack[size_t(alarm)] = on;
+}
+
+void CNavigationAlarms::BoxClosed(int alarm, bool wasOpen, CBoundaryList* boundaries) {
+  switch (alarm) {
+    case NAV_ALARM_VESSEL_BOUNDARY:
+    case NAV_ALARM_PROJECTED_BOUNDARY:
+      AcknowledgeBoundaryAlarm(boundaries, alarm == NAV_ALARM_VESSEL_BOUNDARY);
+      return;
+    case NAV_ALARM_ARRIVAL:  // the frame acts on the answer
+      return;
+    default:
+      if (wasOpen) SetAcknowledged(alarm, true);
+      return;
+  }
 }
 
 void CNavigationAlarms::Acknowledged(int alarm, bool holds, const AlarmBoxStates& boxes,

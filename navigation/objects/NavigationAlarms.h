@@ -5,11 +5,14 @@
 // anchor watch. Each alarm has one box; a check answers what to do with the
 // boxes (raise one with a caption and a text, refresh its text, close it),
 // and the alarms keep the acknowledgements: a box the user closed stays
-// closed until its condition has ended once. The frame only shows the
-// answers.
+// closed until its condition has ended once. The frame walks the list of
+// checks (Checks) after every navigation update and only shows the
+// answers; a new alarm is an alarm number, its rule and a row in that list
+// here, and its box in the frame (a box index and a row of its table).
 //
 // Threads: window thread only.
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,8 +82,32 @@ struct AnchorConditions {
   bool inside = false;  // the vessel inside the anchor area
 };
 
+// What the checks read besides the boxes: the vessel, the boundaries, and
+// whether the boundary alarms are triggered by the predictor (a setting).
+struct NavigationAlarmInputs {
+  const CVessel* vessel = nullptr;
+  CBoundaryList* boundaries = nullptr;
+  bool boundariesByPredictor = false;
+};
+
+class CNavigationAlarms;
+
+// One check of the navigation update: its name (the stage a fault in it is
+// reported under) and what it answers.
+struct NavigationAlarmCheck {
+  const char* name;
+  AlarmAnswers (*check)(CNavigationAlarms& alarms, const NavigationAlarmInputs& inputs,
+                        const AlarmBoxStates& boxes);
+};
+
 class CNavigationAlarms {
  public:
+  // Every check, in the order the frame runs them: "xte", "arrival",
+  // "boundary", "anchor".
+  static std::span<const NavigationAlarmCheck> Checks();
+  // The check of that name (null when there is none).
+  static const NavigationAlarmCheck* FindCheck(const std::string& name);
+
   // The checks from the vessel, in the order the frame runs them.
   AlarmAnswers CheckXte(const CVessel& vessel, const AlarmBoxStates& boxes);
   AlarmAnswers CheckArrival(const CVessel& vessel, const AlarmBoxStates& boxes);
@@ -99,6 +126,10 @@ class CNavigationAlarms {
   // alarms (the boundaries keep their own marks).
   bool IsAcknowledged(int alarm) const;
   void SetAcknowledged(int alarm, bool on);
+  // The user closed an alarm's box (wasOpen: the frame still had it open):
+  // a boundary alarm is acknowledged on the boundaries' own marks, any other
+  // alarm (but the arrival, whose box asks a question) when its box was open.
+  void BoxClosed(int alarm, bool wasOpen, CBoundaryList* boundaries);
 
  private:
   // The rule of an acknowledged alarm: while it holds, its box is raised

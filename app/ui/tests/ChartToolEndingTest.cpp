@@ -305,30 +305,57 @@ TEST_F(ChartToolEnding, EscapeEndsEachBuildingToolAsItsTableSays) {
   EXPECT_EQ(waypoints->GetCount(), 0);
 }
 
-TEST_F(ChartToolEnding, EscapeOverANoteOrACorrectionShowsItsText) {
-  // The lists are picked from but not drawn (the test frame has no symbol
-  // pictures for them).
-  CChartNoteList* notes = CMainFrame::GetChartNoteList();
-  CChartCorrectionList* corrections = CMainFrame::GetChartCorrectionList();
-  notes->SetChartListDisplay(0);
-  corrections->SetChartListDisplay(0);
-  CChartCorrection correction;
-  correction.m_sLabelText = "Correction 7";
-  correction.m_sFullText = "Light altered.";
-  tagXY where = Geo(300, 250);
-  SetChartItemPosition(&correction, &where);
-  ASSERT_EQ(corrections->AddCorrection(&correction), 1);
-  CChartCorrectionList::SetViewedFlag(0);
-  CChartNote note;
-  note.m_sLabelText = "Note 3";
-  note.m_sFullText = "Depths less than charted.";
-  tagXY at = Geo(600, 250);
-  SetChartItemPosition(&note, &at);
-  ASSERT_EQ(CMainFrame::GetChartNoteList()->AddNote(&note), 1);
-  CChartNoteList::SetViewedFlag(0);
+// A chart correction at chart pixel (300, 250) and a note at (600, 250),
+// neither viewed, notes shown; the lists are picked from but not drawn (the
+// test frame has no symbol pictures for them). The destructor puts the
+// options back.
+struct NoteAndCorrection {
+  NoteAndCorrection() {
+    CChartNoteList* notes = CMainFrame::GetChartNoteList();
+    CChartCorrectionList* corrections = CMainFrame::GetChartCorrectionList();
+    notes->SetChartListDisplay(0);
+    corrections->SetChartListDisplay(0);
+    CChartCorrection correction;
+    correction.m_sLabelText = "Correction 7";
+    correction.m_sFullText = "Light altered.";
+    tagXY where = Geo(300, 250);
+    SetChartItemPosition(&correction, &where);
+    EXPECT_EQ(corrections->AddCorrection(&correction), 1);
+    CChartCorrectionList::SetViewedFlag(0);
+    CChartNote note;
+    note.m_sLabelText = "Note 3";
+    note.m_sFullText = "Depths less than charted.";
+    tagXY at = Geo(600, 250);
+    SetChartItemPosition(&note, &at);
+    EXPECT_EQ(CMainFrame::GetChartNoteList()->AddNote(&note), 1);
+    CChartNoteList::SetViewedFlag(0);
+    g_ProgramOptions.bShowChartNotes = 1;
+    SetChartObjectChooser([](const std::vector<std::string>&) { return 0; });
+  }
+  ~NoteAndCorrection() {
+    g_ProgramOptions.bShowChartNotes = shown;
+    CMainFrame::GetChartNoteList()->SetChartListDisplay(1);
+    CMainFrame::GetChartCorrectionList()->SetChartListDisplay(1);
+  }
+  // The title of the window a gesture opens ("" for none); it is closed.
+  static std::string TitleOpenedBy(const std::function<void()>& gesture) {
+    auto title = std::make_shared<std::string>();
+    auto armed = std::make_shared<bool>(true);
+    qttest::OnNextModal([title, armed](QWidget* w) {
+      if (!*armed) return;
+      *title = w->windowTitle().toStdString();
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    });
+    gesture();
+    qttest::ProcessEvents(50);
+    *armed = false;
+    return *title;
+  }
   const uint8_t shown = g_ProgramOptions.bShowChartNotes;
-  g_ProgramOptions.bShowChartNotes = 1;
+};
 
+TEST_F(ChartToolEnding, EscapeOverANoteOrACorrectionShowsItsText) {
+  const NoteAndCorrection items;
   struct Case {
     const char* what;
     QPoint point;
@@ -339,26 +366,52 @@ TEST_F(ChartToolEnding, EscapeOverANoteOrACorrectionShowsItsText) {
       {"note", At(doc, 600, 250), "Note 3"},
       {"correction", At(doc, 300, 250), "Correction 7"},
   };
-  SetChartObjectChooser([](const std::vector<std::string>&) { return 0; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto title = std::make_shared<std::string>();
-    auto armed = std::make_shared<bool>(true);
-    qttest::OnNextModal([title, armed](QWidget* w) {
-      if (!*armed) return;
-      *title = w->windowTitle().toStdString();
-      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-    });
-    Move(view, c.point);
-    Key(view, Qt::Key_Escape);
-    qttest::ProcessEvents(50);
-    *armed = false;
-    EXPECT_EQ(*title, c.title);
+    EXPECT_EQ(NoteAndCorrection::TitleOpenedBy([&] {
+                Move(view, c.point);
+                Key(view, Qt::Key_Escape);
+              }),
+              c.title);
   }
   // Each list counts as viewed once Escape showed one of its texts.
   EXPECT_EQ(CChartNoteList::GetViewedFlag(), 1);
   EXPECT_EQ(CChartCorrectionList::GetViewedFlag(), 1);
-  g_ProgramOptions.bShowChartNotes = shown;
-  notes->SetChartListDisplay(1);
-  corrections->SetChartListDisplay(1);
+}
+
+// With no tool running a double click opens a chart note (not a correction)
+// and counts the notes as viewed; with a tool running it finishes the tool
+// and opens nothing.
+TEST_F(ChartToolEnding, ADoubleClickOpensOnlyANoteAndOnlyWithNoTool) {
+  const NoteAndCorrection items;
+  const auto doubleClickAt = [this](QPoint at) {
+    return [this, at] {
+      Move(view, at);
+      view->OnLButtonDblClk(MK_LBUTTON, CPoint(at.x(), at.y()));
+    };
+  };
+  struct Case {
+    const char* what;
+    QPoint point;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"empty chart", At(doc, 450, 450), ""},
+      {"correction", At(doc, 300, 250), ""},
+      {"note", At(doc, 600, 250), "Note 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(NoteAndCorrection::TitleOpenedBy(doubleClickAt(c.point)), c.title);
+  }
+  EXPECT_EQ(CChartNoteList::GetViewedFlag(), 1);
+  EXPECT_EQ(CChartCorrectionList::GetViewedFlag(), 0);
+
+  // A boundary being drawn: the double click over the note ends it.
+  CChartNoteList::SetViewedFlag(0);
+  Choose(frame, MenuAction(frame, ID_BOUNDARY_BY_MOUSE), "boundary by mouse");
+  ASSERT_EQ(GetChartToolState(), CHART_TOOL_NEW_BOUNDARY);
+  EXPECT_EQ(NoteAndCorrection::TitleOpenedBy(doubleClickAt(At(doc, 600, 250))), "");
+  EXPECT_EQ(GetChartToolState(), CHART_TOOL_NONE);
+  EXPECT_EQ(CChartNoteList::GetViewedFlag(), 0);
 }

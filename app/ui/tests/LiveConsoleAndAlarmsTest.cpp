@@ -176,7 +176,7 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
   QTimer::singleShot(0, &modal, [&] {
     v->SetPosition(GeodDirect(41.55, -71.38, 180, radius * 0.5));
     v->ComputeNavigation(0);
-    frame->CheckArrivalAlarms();
+    frame->CheckNavigationAlarm("arrival");
     qttest::ProcessEvents(50);
     CMessageBox* box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
     if (!box) {
@@ -202,7 +202,7 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
   // box goes back to the frame when the dialog closes.
   v->SetPosition(GeodDirect(41.60, -71.38, 180, radius * 0.5));
   v->ComputeNavigation(0);
-  frame->CheckArrivalAlarms();
+  frame->CheckNavigationAlarm("arrival");
   CMessageBox* box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
   ASSERT_NE(box, nullptr);
   QDialog second(frame);

@@ -653,7 +653,7 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
     v->SetCOG(0);
     v->SetSOG(5);
     v->ComputeNavigation(0);
-    frame->CheckXteAlarms();
+    frame->CheckNavigationAlarm("xte");
   };
   place(0.99);
   EXPECT_FALSE(v->IsXTEAlarm());
@@ -717,7 +717,7 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
   const auto place = [&](double latDeg, double factor) {
     v->SetPosition(GeodDirect(latDeg, -1.0, 180, radius * factor));
     v->ComputeNavigation(0);
-    frame->CheckArrivalAlarms();
+    frame->CheckNavigationAlarm("arrival");
   };
   place(50.1, 1.01);
   EXPECT_FALSE(v->IsInArrivalCircle());
@@ -801,7 +801,7 @@ TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
     v->SetPosition(p);
     CMessageBox* before = frame->GetBox(MB_VESSEL_BNDRY_ALARM);
     const std::string text = before ? before->GetText() : "";
-    frame->CheckBoundaryAlarms();
+    frame->CheckNavigationAlarm("boundary");
     CMessageBox* box = frame->GetBox(MB_VESSEL_BNDRY_ALARM);
     if (box && (box != before || box->GetText() != text)) raised.push_back(box->GetText());
   };
@@ -842,26 +842,26 @@ TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
   v->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
   v->SetAnchorAlarm(100.0);
   v->SetPosition(GeodDirect(50.0, -1.0, 30, 99.0));
-  frame->CheckAnchorAlarm();
+  frame->CheckNavigationAlarm("anchor");
   EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
   v->SetPosition(GeodDirect(50.0, -1.0, 30, 101.0));
-  frame->CheckAnchorAlarm();
+  frame->CheckNavigationAlarm("anchor");
   CMessageBox* box = frame->GetBox(MB_ANCHOR_ALARM);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetCaption(), "Anchor Alarm");
   EXPECT_EQ(box->GetText(), "You have moved outside the area of your anchor alarm.");
   Press(box, IDOK);
   EXPECT_TRUE(frame->IsAnchorAcknowledged());
-  frame->CheckAnchorAlarm();
+  frame->CheckNavigationAlarm("anchor");
   EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
   // Back inside, then out again: it reopens; clearing the alarm closes it.
   v->SetPosition(GeodDirect(50.0, -1.0, 30, 50.0));
-  frame->CheckAnchorAlarm();
+  frame->CheckNavigationAlarm("anchor");
   v->SetPosition(GeodDirect(50.0, -1.0, 30, 150.0));
-  frame->CheckAnchorAlarm();
+  frame->CheckNavigationAlarm("anchor");
   ASSERT_NE(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
   v->SetAnchorAlarm(DBL_MAX);
-  frame->CheckAnchorAlarm();
+  frame->CheckNavigationAlarm("anchor");
   EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
 
   // Dead reckoning at 6 knots due north: 0.1 NM in 60 s.

@@ -16,6 +16,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "app/ui/tests/ChartWindowFixture.h"
+#include "app/ui/tools/AnchorRadiusTool.h"
+#include "app/ui/tools/RouteTool.h"
 #include "chartframework/ChartLookup.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ChartCatalogue.h"
@@ -255,7 +257,7 @@ TEST_F(MouseTools, RouteExtensionsAddAtTheRightEndAndCancelRemovesThem) {
     int point, state, first;
   };
   for (const Case& c : {Case{1, 14, 1}, Case{2, 15, 4}, Case{3, 15, 4}}) {
-    BeginRouteExtension(r, c.point);
+    CRouteTool::StartExtension(*view, r, c.point);
     EXPECT_EQ(GetChartToolState(), c.state) << c.point;
     Click(view, At(doc, 600, 100));
     Click(view, At(doc, 650, 120));
@@ -271,12 +273,12 @@ TEST_F(MouseTools, RouteExtensionsAddAtTheRightEndAndCancelRemovesThem) {
   }
   // A cancelled sheet removes the points the extension added.
   SetRoutePropertiesHandler([](CRoute*, int, bool*) { return IDCANCEL; });
-  BeginRouteExtension(r, 3);
+  CRouteTool::StartExtension(*view, r, 3);
   Click(view, At(doc, 600, 100));
   DoubleClick(view, At(doc, 650, 120));
   EXPECT_EQ(route->GetCount(), 3);
   SetRoutePropertiesHandler([](CRoute*, int, bool*) { return IDOK; });
-  BeginRouteExtension(r, 3);
+  CRouteTool::StartExtension(*view, r, 3);
   DoubleClick(view, At(doc, 650, 120));
   EXPECT_EQ(route->GetCount(), 4);
 }
@@ -405,12 +407,12 @@ TEST_F(MouseTools, VesselAndAnchorToolsCancelToWhereTheyWere) {
   EXPECT_EQ(vessel->GetDRStartTime(), 1000.0);
   // The anchor radius follows the cursor; a cancel restores the alarm.
   vessel->SetAnchorAlarm(DBL_MAX);
-  BeginAnchorRadiusTool(vessel);
+  CAnchorRadiusTool::Start(vessel);
   Move(view, At(doc, 450, 300));
   EXPECT_NE(vessel->GetAnchorAlarmRadius(), DBL_MAX);
   view->CancelTool();
   EXPECT_EQ(vessel->GetAnchorAlarmRadius(), DBL_MAX);
-  BeginAnchorRadiusTool(vessel);
+  CAnchorRadiusTool::Start(vessel);
   Click(view, At(doc, 420, 300));
   EXPECT_GT(vessel->GetAnchorAlarmRadius(), 500.0);  // 20 pixels of about 50 m
   EXPECT_LT(vessel->GetAnchorAlarmRadius(), 2000.0);

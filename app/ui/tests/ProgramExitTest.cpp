@@ -94,7 +94,7 @@ TEST(ProgramExitChild, FileExitWithBoxesOpen) {
     vessel->SetPosition({-71.40 * M_PI / 180, 41.50 * M_PI / 180});
     vessel->SetAnchorAlarm(100.0);
     vessel->SetPosition({-71.40 * M_PI / 180, 41.51 * M_PI / 180});
-    frame->CheckAnchorAlarm();
+    frame->CheckNavigationAlarm("anchor");
     frame->ShowNoSignalWarning(0);
     QApplication::processEvents();
     delete dialog;

@@ -21,6 +21,12 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
+int CAddWaypointsTool::Start(CWaypoint waypoint) {
+  const int rc = CMainFrame::GetWaypointList()->Add(&waypoint);
+  if (rc == 1) SetChartToolState(CHART_TOOL_ADD_WAYPOINTS);
+  return rc;
+}
+
 void CAddWaypointsTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   CWaypointList* waypoints = CMainFrame::GetWaypointList();
   CWaypoint* last = waypoints->GetListItemAt(waypoints->GetCount());

@@ -6,7 +6,15 @@
 // Threads: user-interface thread only.
 #include "app/ui/tools/ChartTool.h"
 
+class CWaypoint;
+
 class CAddWaypointsTool : public CChartTool {
+ public:
+  // The waypoint added to the database follows the cursor until a click
+  // places it: the list's answer (1 added, -1 out of memory, else failed);
+  // the tool starts only when it was added.
+  static int Start(CWaypoint waypoint);
+
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;

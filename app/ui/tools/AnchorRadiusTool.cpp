@@ -37,6 +37,13 @@ void SetRadiusTo(CVessel* vessel, const tagXY& position) {
 
 }  // namespace
 
+void CAnchorRadiusTool::Start(CVessel* vessel) {
+  tagChartToolContext& ctx = ChartToolContext();
+  ctx.anchorRecorded = vessel != nullptr;
+  if (vessel) ctx.anchorRadius = vessel->GetAnchorAlarmRadius();
+  SetChartToolState(CHART_TOOL_ANCHOR_RADIUS);
+}
+
 void CAnchorRadiusTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
   CMainFrame* frame = GetMainFrame();
   if (!position || !frame) return;

@@ -5,7 +5,14 @@
 // Threads: user-interface thread only.
 #include "app/ui/tools/ChartTool.h"
 
+class CVessel;
+
 class CAnchorRadiusTool : public CChartTool {
+ public:
+  // The radius follows the cursor from now on; the vessel's alarm as it is
+  // is kept for a cancel.
+  static void Start(CVessel* vessel);
+
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;

@@ -21,6 +21,21 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
+void CBoundaryMarkTool::Start(int boundaryNumber, int markNumber, const tagXY* position) {
+  if (!AskToMove("Do you want to move this boundary mark?")) return;
+  CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(boundaryNumber);
+  CBoundaryMark* mark = boundary ? boundary->GetMark(markNumber) : nullptr;
+  if (!mark) return;
+  tagChartToolContext& ctx = ChartToolContext();
+  ctx.editingBoundary = boundaryNumber;
+  ctx.movingMark = markNumber;
+  ctx.markStart = mark->m_Position;
+  CBoundaryList::SetModified(true);
+  if (position) mark->m_Position = *position;
+  SetChartToolState(CHART_TOOL_MOVE_BOUNDARY_MARK);
+  UpdateAllChartViews(0);
+}
+
 void CBoundaryMarkTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
   tagChartToolContext& ctx = ChartToolContext();
   CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(ctx.editingBoundary);

@@ -6,6 +6,12 @@
 #include "app/ui/tools/ChartTool.h"
 
 class CBoundaryMarkTool : public CChartTool {
+ public:
+  // A mark (1-based boundary and mark) picked on the chart: after a yes to
+  // the question it jumps to the position (when known) and follows the
+  // cursor.
+  static void Start(int boundary, int mark, const tagXY* position);
+
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;

@@ -21,6 +21,21 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
+int CBoundaryTool::Start(const tagXY& position) {
+  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundary boundary;
+  boundaries->MakeUniqueBoundaryName(boundary.m_sName);
+  CBoundaryMark mark;
+  CBoundary::InitialiseMark(mark);
+  boundary.MakeUniqueMarkName(mark.m_sName);
+  mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
+  mark.m_Position = position;
+  if (boundary.AddMark(mark) != 1 || boundaries->AddBoundary(boundary) != 1) return -1;
+  CBoundaryList::SetModified(true);
+  SetChartToolState(CHART_TOOL_NEW_BOUNDARY);
+  return 1;
+}
+
 void CBoundaryTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
   CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
   CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());

@@ -8,6 +8,11 @@
 #include "app/ui/tools/ChartTool.h"
 
 class CBoundaryTool : public CChartTool {
+ public:
+  // A new boundary (the next free name) with one mark at the position,
+  // which follows the cursor: 1, or -1 when it could not be added.
+  static int Start(const tagXY& position);
+
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;

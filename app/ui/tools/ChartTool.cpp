@@ -1,6 +1,7 @@
 #include "app/ui/tools/ChartTool.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPointer>
 
 #include "app/ui/MainFrame.h"
@@ -19,6 +20,9 @@
 #include "app/ui/tools/VesselTool.h"
 #include "app/ui/tools/WreckAreaTool.h"
 #include "app/ui/tools/ZoomAreaTool.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/MessageBoxStyles.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 
@@ -79,6 +83,18 @@ bool CChartTool::EndTool() {
   SetChartToolState(CHART_TOOL_NONE);
   UpdateAllChartViews(0);
   return true;
+}
+
+bool CChartTool::AskToMove(const char* question) {
+  const QPoint cursor = QCursor::pos();
+  if (AppYesNoBox(question, nullptr, MB_ICONQUESTION) != IDYES) return false;
+  QCursor::setPos(cursor);
+  return true;
+}
+
+void CChartTool::RefuseActiveWaypoint() {
+  AppMessageBox("An active waypoint cannot be moved.\nYou must de-activate it first.", nullptr,
+                MB_ICONEXCLAMATION);
 }
 
 void CChartTool::TakePointer(CZARNView& view) {

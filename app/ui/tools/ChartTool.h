@@ -1,15 +1,19 @@
 #pragma once
 // CChartTool: one mouse tool of the chart views. The view hands each mouse
 // event to the tool of the current tool state (ChartToolFor), which is
-// where everything a tool does lives: what a click places, what follows the
-// cursor, what the button going up ends, what a double click or Escape
-// finishes and what a cancel puts back.
+// where everything a tool does lives: how it starts (each tool class has
+// its own static starter, which prepares what the tool builds or moves,
+// records what a cancel restores and sets the tool state), what a click
+// places, what follows the cursor, what the button going up ends, what a
+// double click or Escape finishes and what a cancel puts back.
 //
 // The base owns the tool's hold on the pointer: a tool that follows the
 // cursor takes the pointer on the first move in the view, lets it go when
 // the cursor leaves the view, and loses it whenever the tool state changes,
-// when the tool is cancelled and before any modal window takes input. A
-// tool never takes or lets go the pointer itself.
+// when the tool is cancelled and before any modal window takes input. The
+// tools leave the pointer to the base, but for the drag, which holds it
+// from the button going down to its release, and a pick, which lets it go
+// before the window of the object picked opens.
 //
 // The tools keep no state of their own: what a cancel restores is in
 // ChartToolContext, the objects built are in the program's lists.
@@ -34,6 +38,11 @@ class CChartTool {
   void MouseDown(CZARNView& view, CPoint point, const tagXY* position) {
     OnMouseDown(view, point, position);
   }
+  // A move to a client point before anything else is done with it: true
+  // when the tool took it whole (the chart being dragged).
+  bool Drag(CZARNView& view, CPoint point, bool buttonDown) {
+    return OnDrag(view, point, buttonDown);
+  }
   // A move to a client point: takes or lets go the pointer as the tool needs
   // it; false when the move is not the tool's (the pointer let go, or no
   // tool holding it).
@@ -48,6 +57,13 @@ class CChartTool {
   void MouseUp(CZARNView& view, CPoint point, bool wasDown) { OnMouseUp(view, point, wasDown); }
   // A double click or Escape: false (nothing done) for a tool they do not end.
   bool Finish(CZARNView& view) { return OnFinish(view); }
+  // A double click, and Escape, with the cursor at a client point; both
+  // finish the tool unless it does more.
+  void DoubleClick(CZARNView& view, CPoint point) { OnDoubleClick(view, point); }
+  void Escape(CZARNView& view, CPoint point) { OnEscape(view, point); }
+  // Whether the tool follows the cursor; when not, the chart framework goes
+  // on handling the moves (its read-out, the zoom rubber band).
+  bool FollowsCursor() const { return HoldsPointer(); }
   // The tool ends without completing: what it changed is put back, and the
   // pointer let go.
   void Cancel(CZARNView& view);
@@ -67,13 +83,22 @@ class CChartTool {
   virtual bool HoldsPointer() const { return true; }
   // By default a click ends the tool in progress.
   virtual void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position);
+  virtual bool OnDrag(CZARNView&, CPoint, bool) { return false; }
   virtual bool OnMove(CZARNView&, CPoint, const tagXY&) { return false; }
   virtual void OnMouseUp(CZARNView&, CPoint, bool) {}
   virtual bool OnFinish(CZARNView&) { return false; }
+  virtual void OnDoubleClick(CZARNView& view, CPoint) { OnFinish(view); }
+  virtual void OnEscape(CZARNView& view, CPoint) { OnFinish(view); }
   virtual void OnCancel(CZARNView&) {}
 
   // The tool ends: state 0, every chart view redrawn; true.
   static bool EndTool();
+  // Before an object picked on the chart is moved: the question, yes or no;
+  // on yes the cursor is put back where it was before the box.
+  static bool AskToMove(const char* question);
+  // A click on the active waypoint (of the database or of a route): it
+  // cannot be moved, and the box says so.
+  static void RefuseActiveWaypoint();
 };
 
 // The tool of a tool state (a state no tool uses: one whose click only ends it).

@@ -21,6 +21,28 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
+void CDividerTool::StartNew(CZARNView& view) {
+  CDivider divider;
+  divider.SetRhumbLine(g_ProgramOptions.nDividersRoutesCmpMode);
+  divider.SetDisplayCoordinates(g_ProgramOptions.bDisplayDividerCoords, 0);
+  divider.SetDisplayCoordinates(g_ProgramOptions.bDisplayDividerCoords, 1);
+  if (view.GetDocument()->GetDividerList().AddDivider(divider) != 1) return;
+  SetChartToolState(CHART_TOOL_NEW_DIVIDER);
+  view.UpdateDisplay(false, true);
+}
+
+void CDividerTool::StartMovingEnd(CZARNView& view, int number, int end) {
+  CDivider* divider = view.GetDocument()->GetDividerList().SelectDivider(number);
+  if (!divider) return;
+  divider->SetSelectedEnd(end);
+  tagChartToolContext& ctx = ChartToolContext();
+  ctx.dividerEndStart = end;
+  ctx.dividerEndPosition = divider->GetEndPoint(end);
+  view.DividerEndPosition() = ctx.dividerEndPosition;
+  view.SetCursorMode(CURSOR_NORMAL);
+  SetChartToolState(CHART_TOOL_MOVE_DIVIDER_END);
+}
+
 void CDividerTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   view.SetCursorMode(CURSOR_NORMAL);
   CDivider* divider = view.GetDocument()->GetDividerList().GetCurrentDivider();

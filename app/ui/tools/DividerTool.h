@@ -11,6 +11,13 @@ class CDividerTool : public CChartTool {
   enum Mode { kNewDivider, kMoveEnd };
   explicit CDividerTool(Mode mode) : m_mode(mode) {}
 
+  // A new divider of the view's chart (the settings' sailing method and
+  // coordinates display) whose ends the next clicks place.
+  static void StartNew(CZARNView& view);
+  // One end (0 or 1) of a divider (1-based) of the view's chart, picked on
+  // the chart: it follows the cursor until a click drops it.
+  static void StartMovingEnd(CZARNView& view, int divider, int end);
+
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;

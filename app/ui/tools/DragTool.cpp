@@ -21,6 +21,28 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
+void CDragTool::Start(CZARNView& view, CPoint point) {
+  SetChartToolState(CHART_TOOL_DRAG);
+  view.SetCursorMode(CURSOR_DRAG);
+  TakePointer(view);
+  tagChartToolContext& ctx = ChartToolContext();
+  ctx.dragStart = point;
+  if (CZARNDoc* doc = view.GetDocument(); doc && doc->IsValidChartLoaded())
+    doc->GetCentre(&ctx.dragStartCentre);
+}
+
+bool CDragTool::OnDrag(CZARNView& view, CPoint point, bool buttonDown) {
+  CZARNDoc* doc = view.GetDocument();
+  if (!buttonDown || !doc || doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return true;
+  view.SetCursorMode(CURSOR_DRAG);
+  // The chart pixel under the cursor stays the one the button went down on.
+  const tagChartToolContext& ctx = ChartToolContext();
+  const CPoint centre(ctx.dragStartCentre.x + ctx.dragStart.x - point.x,
+                      ctx.dragStartCentre.y + ctx.dragStart.y - point.y);
+  if (!(centre == ctx.dragStartCentre)) view.ScrollChartTo(centre);
+  return true;
+}
+
 void CDragTool::OnMouseUp(CZARNView& view, CPoint, bool) {
   SetChartToolState(CHART_TOOL_NONE);
   LetGoPointer(view);

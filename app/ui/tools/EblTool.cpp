@@ -21,6 +21,23 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
+int CEblTool::Start(bool vesselAttached) {
+  CEBLList* ebls = CMainFrame::GetEBLList();
+  const tagEBLPoint empty;
+  int rc = ebls->AddNew();
+  const int n = ebls->GetCount();
+  if (rc == 1) {
+    ebls->SetEditing(1, n);
+    ebls->SetSailingMethod(g_ProgramOptions.nRblCmpMode, n);
+    ebls->SetVesselAttached(vesselAttached ? 1 : 0, n);
+    for (int i = 0; i < (vesselAttached ? 2 : 1) && rc == 1; ++i) rc = ebls->AddPoint(&empty, n);
+    if (rc != 1) ebls->RemoveAt(n);
+  }
+  if (rc == 1)
+    SetChartToolState(vesselAttached ? CHART_TOOL_EBL_FROM_VESSEL : CHART_TOOL_EBL_FIXED);
+  return rc;
+}
+
 void CEblTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
   CEBLList* ebls = CMainFrame::GetEBLList();
   const int n = ebls->GetEditingIndex();

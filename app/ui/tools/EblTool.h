@@ -7,6 +7,13 @@
 #include "app/ui/tools/ChartTool.h"
 
 class CEblTool : public CChartTool {
+ public:
+  // A new EBL being edited (the settings' sailing method), from the vessel
+  // or fixed, with the points it starts with (two from the vessel, one
+  // fixed): 1 and the tool started, -1 out of memory, else failed (a line
+  // that could not be made whole goes again).
+  static int Start(bool vesselAttached);
+
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;

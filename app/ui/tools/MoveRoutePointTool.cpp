@@ -21,6 +21,30 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
+void CMoveRoutePointTool::Start(int routeNumber, int pointNumber) {
+  CRouteList* routes = CMainFrame::GetRouteList();
+  CRoute* route = routes->GetListItemAt(routeNumber);
+  if (!route) return;
+  if (route->IsActive() && route->GetActivePoint() == pointNumber) {
+    RefuseActiveWaypoint();
+    return;
+  }
+  if (!AskToMove("Do you want to move this waypoint?")) return;
+  // The frame keeps its own pointer to the plan it shows: that plan stays
+  // until the frame lets it go.
+  CMainFrame* frame = GetMainFrame();
+  if (route->GetPassagePlan() && !(frame && frame->GetPassagePlan() == route->GetPassagePlan()))
+    route->DeletePassagePlan();
+  CRouteWaypoint* point = route->GetRouteWaypoint(pointNumber);
+  tagChartToolContext& ctx = ChartToolContext();
+  ctx.movingRoute = routeNumber;
+  ctx.movingRoutePoint = pointNumber;
+  ctx.routePointStart = point ? point->m_Waypoint.m_Position : tagXY{DBL_MAX, DBL_MAX};
+  routes->SetCurrentRoute(routeNumber);
+  SetChartToolState(CHART_TOOL_MOVE_ROUTE_POINT);
+  UpdateAllChartViews(0);
+}
+
 void CMoveRoutePointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
   tagChartToolContext& ctx = ChartToolContext();
   CRouteList* routes = CMainFrame::GetRouteList();

@@ -6,6 +6,12 @@
 #include "app/ui/tools/ChartTool.h"
 
 class CMoveRoutePointTool : public CChartTool {
+ public:
+  // A route point (1-based route and point) picked on the chart: the active
+  // one is refused; after a yes to the question the route's passage plan
+  // goes (unless the frame shows it) and the point follows the cursor.
+  static void Start(int route, int point);
+
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;

@@ -21,6 +21,24 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
+void CMoveWaypointTool::Start(int number, const tagXY* position) {
+  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  if (waypoints->GetActiveNumber() == number) {
+    RefuseActiveWaypoint();
+    return;
+  }
+  if (!AskToMove("Do you want to move this waypoint?")) return;
+  CWaypoint* w = waypoints->GetListItemAt(number);
+  if (!w) return;
+  tagChartToolContext& ctx = ChartToolContext();
+  ctx.movingWaypoint = number;
+  ctx.waypointStart = w->m_Position;
+  CWaypointList::SetModified(true);
+  if (position) w->m_Position = *position;
+  SetChartToolState(CHART_TOOL_MOVE_WAYPOINT);
+  UpdateAllChartViews(0);
+}
+
 void CMoveWaypointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
   tagChartToolContext& ctx = ChartToolContext();
   CWaypoint* w = CMainFrame::GetWaypointList()->GetListItemAt(ctx.movingWaypoint);

@@ -6,6 +6,12 @@
 #include "app/ui/tools/ChartTool.h"
 
 class CMoveWaypointTool : public CChartTool {
+ public:
+  // A database waypoint (1-based) picked on the chart: the active one is
+  // refused; after a yes to the question it jumps to the position (when
+  // known) and follows the cursor.
+  static void Start(int waypoint, const tagXY* position);
+
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;

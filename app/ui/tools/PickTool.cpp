@@ -1,12 +1,20 @@
 #include "app/ui/tools/PickTool.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
+#include "app/ui/tools/BoundaryMarkTool.h"
+#include "app/ui/tools/DividerTool.h"
+#include "app/ui/tools/DragTool.h"
+#include "app/ui/tools/MoveRoutePointTool.h"
+#include "app/ui/tools/MoveWaypointTool.h"
+#include "app/ui/tools/VesselTool.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
@@ -21,4 +29,93 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
-void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) { view.PickAt(point); }
+void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
+  CZARNDoc* doc = view.GetDocument();
+  CMainFrame* frame = GetMainFrame();
+  int index1 = -1, index2 = -1;
+  const int type = view.GetObjectsAtPoint(&point, &index1, &index2, true);
+  if (type == CHART_OBJECT_CANCELLED) return;
+  if (type != CHART_OBJECT_NONE && view.HoldsCapture()) LetGoPointer(view);
+  tagXY position{DBL_MAX, DBL_MAX};
+  const bool converts = doc->ClientToGeo(point, &position, false) == 1;
+  switch (type) {
+    case CHART_OBJECT_DIVIDER_END:
+      CDividerTool::StartMovingEnd(view, index1, index2);
+      return;
+    case CHART_OBJECT_WAYPOINT:
+      CMoveWaypointTool::Start(index1, converts ? &position : nullptr);
+      return;
+    case CHART_OBJECT_ROUTE_POINT:
+      CMoveRoutePointTool::Start(index1, index2);
+      return;
+    case CHART_OBJECT_AIS_TARGET:
+      if (frame) {
+        frame->GetAis()->SetActiveTargetIndex(index1);
+        UpdateAllChartViews(0);
+      }
+      return;
+    case CHART_OBJECT_VESSEL:
+      if (frame) CVesselTool::StartMoving(frame->GetVessel());
+      return;
+    case CHART_OBJECT_BOUNDARY_MARK:
+      CBoundaryMarkTool::Start(index1, index2, converts ? &position : nullptr);
+      return;
+    case CHART_OBJECT_TIDAL_PORT:
+      if (frame) frame->GetTideEngine()->SelectPort(index1);
+      return;
+    case CHART_OBJECT_WRECK:  // --- a found wreck becomes the current wreck
+      if (CWreckCommands* wrecks = frame ? CWreckCommands::Of(frame) : nullptr)
+        wrecks->SelectWreck(index1);
+      return;
+    // --- context menus: diamonds, corrections and notes open their windows
+    case CHART_OBJECT_TIDAL_DIAMOND:
+      if (frame && index1 >= 0 && size_t(index1) < frame->GetTidalDiamonds()->Records().size())
+        view.ShowTidalDiamondDisplay(frame->GetTidalDiamonds()->Records()[size_t(index1)]);
+      return;
+    case CHART_OBJECT_CORRECTION:
+    case CHART_OBJECT_NOTE:
+      view.OpenChartItem(type, index1, false);
+      return;
+    case CHART_OBJECT_NONE:
+      break;
+    default:
+      return;
+  }
+
+  // Nothing under the cursor: drag the chart, or beyond its edge switch to
+  // the adjoining chart.
+  if (doc->ClientToGeo(point, &position, true) == 1) {
+    if (doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return;
+    CDragTool::Start(view, point);
+    return;
+  }
+  if (converts) view.SwitchToAdjoiningChart(position);
+}
+
+void CPickTool::OnDoubleClick(CZARNView& view, CPoint point) {
+  // --- context menus: a double click on a chart note marks it viewed
+  OpenChartItemAt(view, point, false);
+}
+
+void CPickTool::OnEscape(CZARNView& view, CPoint point) {
+  // The correction or note under the cursor shows its text (a note with an
+  // attachment opens it), and the list counts as viewed.
+  OpenChartItemAt(view, point, true);
+}
+
+void CPickTool::OpenChartItemAt(CZARNView& view, CPoint point, bool withCorrections) {
+  const auto opens = [withCorrections](int type) {
+    return type == CHART_OBJECT_NOTE || (withCorrections && type == CHART_OBJECT_CORRECTION);
+  };
+  // The choice among several objects is offered only when one of them opens.
+  const std::vector<tagSelectedChartObj> found =
+      CollectChartObjectsAtPoint(view.GetDocument(), point, true);
+  if (std::none_of(found.begin(), found.end(),
+                   [&](const tagSelectedChartObj& c) { return opens(c.type); }))
+    return;
+  int index1 = -1, index2 = -1;
+  const int type = view.GetObjectsAtPoint(&point, &index1, &index2, true);
+  if (!opens(type)) return;
+  if (view.HoldsCapture()) LetGoPointer(view);
+  view.OpenChartItem(type, index1, true);
+}

@@ -13,6 +13,18 @@ class CRouteTool : public CChartTool {
   enum Mode { kNewRoute, kExtendBefore, kExtendAfter };
   explicit CRouteTool(Mode mode) : m_mode(mode) {}
 
+  // A new route (the next free name) with one point at the position, which
+  // follows the cursor; it becomes the current route: 1, or -1 when it
+  // could not be added.
+  static int StartNewRoute(const tagXY& position);
+  // A route (1-based) extended from one of its points: from point 1 before
+  // the first point, from any other after the last. A new point at the
+  // picked one's position is added under the frame's lock and follows the
+  // cursor; the route's passage plan goes, its points are renamed in order
+  // and it becomes the current route. A failure to add is reported to the
+  // user and nothing starts.
+  static void StartExtension(CZARNView& view, int route, int point);
+
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;

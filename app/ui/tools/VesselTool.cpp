@@ -21,6 +21,24 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
+void CVesselTool::StartPlacing(CVessel* vessel) {
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetDRMode(1);
+  SetChartToolState(CHART_TOOL_PLACE_VESSEL);
+}
+
+void CVesselTool::StartMoving(CVessel* vessel) {
+  if (!vessel->IsDRMode()) return;
+  if (!AskToMove("Do you want to move this vessel?")) return;
+  tagChartToolContext& ctx = ChartToolContext();
+  ctx.vesselStart = *vessel->GetDRPosition();
+  ctx.drStartTime = vessel->GetDRStartTime();
+  vessel->SetDRClockRunning(0);
+  vessel->SetDRStartTime(DBL_MAX);
+  SetChartToolState(CHART_TOOL_MOVE_VESSEL);
+}
+
 void CVesselTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
   CMainFrame* frame = GetMainFrame();
   if (!position || !frame) return;

@@ -6,10 +6,19 @@
 // Threads: user-interface thread only.
 #include "app/ui/tools/ChartTool.h"
 
+class CVessel;
+
 class CVesselTool : public CChartTool {
  public:
   enum Mode { kPlace, kMoveDeadReckoning };
   explicit CVesselTool(Mode mode) : m_mode(mode) {}
+
+  // The vessel made active and valid in dead reckoning, then placed by the
+  // next click.
+  static void StartPlacing(CVessel* vessel);
+  // The vessel picked on the chart: in dead reckoning mode, after a yes to
+  // the question, its clock stops and it follows the cursor.
+  static void StartMoving(CVessel* vessel);
 
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;

@@ -1,7 +1,8 @@
 #pragma once
 // CWreckAreaTool: wreck search by area. A click sets the centre, the radius
 // follows the cursor while the button is held and the button going up
-// searches; a cancel hides the circle without searching.
+// searches the wreck database within the circle; a cancel hides the circle
+// without searching. The circle shows in the view that took the centre.
 //
 // Threads: user-interface thread only.
 #include "app/ui/tools/ChartTool.h"
@@ -10,6 +11,10 @@ class CWreckAreaTool : public CChartTool {
  public:
   enum Mode { kCentre, kRadius };
   explicit CWreckAreaTool(Mode mode) : m_mode(mode) {}
+
+  // The next click in a chart view sets the centre (view: the active chart
+  // view, whose cursor shows it; may be null).
+  static void Start(CZARNView* view);
 
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;

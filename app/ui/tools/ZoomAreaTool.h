@@ -6,6 +6,11 @@
 #include "app/ui/tools/ChartTool.h"
 
 class CZoomAreaTool : public CChartTool {
+ public:
+  // The zoom into area command: ends the tool when it runs, else ends the
+  // tool in progress in the view and starts it.
+  static void Toggle(CZARNView& view);
+
  protected:
   bool HoldsPointer() const override { return false; }
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;

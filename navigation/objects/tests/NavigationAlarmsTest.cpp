@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/AppServices.h"
+#include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/NavigationAlarms.h"
 #include "platform/core/Resources.h"
 
@@ -204,6 +205,44 @@ TEST(NavigationAlarmsTest, BoundaryAnswers) {
   for (const Case& c : cases) EXPECT_EQ(Describe(alarms.Boundary(c.r, c.boxes)), c.answer);
   // A refreshed vessel box is shown again.
   EXPECT_TRUE(alarms.Boundary(result(BOUNDARY_ALARM_VESSEL_ENTRY), both).back().showAgain);
+}
+
+// A box the user closed: the acknowledged alarms only when the frame still
+// had the box open, the boundary alarms on their boundary's own mark (and
+// only the one of that box), the arrival not at all (its answer decides).
+TEST(NavigationAlarmsTest, ClosingABoxAcknowledgesItsAlarm) {
+  struct Case {
+    int alarm;
+    bool wasOpen;
+    bool acknowledged;
+  };
+  const Case cases[] = {
+      {NAV_ALARM_XTE, true, true},           {NAV_ALARM_XTE, false, false},
+      {NAV_ALARM_PROJECTED_XTE, true, true}, {NAV_ALARM_ANCHOR, true, true},
+      {NAV_ALARM_ANCHOR, false, false},      {NAV_ALARM_ARRIVAL, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alarm);
+    CNavigationAlarms alarms;
+    alarms.BoxClosed(c.alarm, c.wasOpen, nullptr);
+    for (int alarm = 0; alarm < NAV_ALARM_COUNT; ++alarm)
+      EXPECT_EQ(alarms.IsAcknowledged(alarm), c.acknowledged && alarm == c.alarm) << alarm;
+  }
+
+  for (const int alarm : {NAV_ALARM_VESSEL_BOUNDARY, NAV_ALARM_PROJECTED_BOUNDARY}) {
+    SCOPED_TRACE(alarm);
+    CBoundaryList list;
+    ASSERT_EQ(list.AddBoundary(CBoundary()), 1);
+    CBoundary* boundary = list.GetBoundary(1);
+    boundary->m_bVesselAlarmRaised = 1;
+    boundary->m_bPredictorAlarmRaised = 1;
+    CNavigationAlarms alarms;
+    alarms.BoxClosed(alarm, false, &list);
+    const bool vessel = alarm == NAV_ALARM_VESSEL_BOUNDARY;
+    EXPECT_EQ(boundary->m_bVesselAlarmRaised, vessel ? 0 : 1);
+    EXPECT_EQ(boundary->m_bPredictorAlarmRaised, vessel ? 1 : 0);
+    EXPECT_FALSE(alarms.IsAcknowledged(alarm));
+  }
 }
 
 }  // namespace
