@@ -45,6 +45,12 @@ std::string ViewDatabaseMenuText(const std::string& name) {
   return Format("View \"%s\" Database", name.c_str());
 }
 
+std::string SaveQuestionSubject(int kind, const std::string& name) {
+  const char* word = DatabaseKindDef(kind).word;
+  if (name.empty()) return Format("the %s database", word);
+  return Format("the %s database \"%s\"", word, name.c_str());
+}
+
 std::string NewDatabaseOverwriteText(int kind, const std::string& name,
                                      const std::string& openName) {
   const char* word = DatabaseKindDef(kind).word;

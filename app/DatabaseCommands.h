@@ -31,6 +31,10 @@ std::string DatabaseFilePath(const std::string& folder, const std::string& name,
 std::string ImportDatabaseName(const std::string& path);
 // "View "%s" Database".
 std::string ViewDatabaseMenuText(const std::string& name);
+// What the save question asks about: the kind and the name, as in
+// the waypoint database "Narragansett Bay". The waypoints and the routes of
+// one place usually share a name, so the name alone does not say which.
+std::string SaveQuestionSubject(int kind, const std::string& name);
 
 // The overwrite question of New Database for a typed name.
 std::string NewDatabaseOverwriteText(int kind, const std::string& name,

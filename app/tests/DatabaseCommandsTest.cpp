@@ -40,6 +40,9 @@ TEST(DatabaseCommands, QuestionTexts) {
   EXPECT_EQ(DeleteLogsErrorText({"L1", "L2"}),
             "An error occurred whilst deleting the log files :\n - L1\n - L2");
   EXPECT_EQ(ViewDatabaseMenuText("Bay"), "View \"Bay\" Database");
+  EXPECT_EQ(SaveQuestionSubject(DBKIND_WAYPOINTS, "Bay"), "the waypoint database \"Bay\"");
+  EXPECT_EQ(SaveQuestionSubject(DBKIND_ROUTES, "Bay"), "the route database \"Bay\"");
+  EXPECT_EQ(SaveQuestionSubject(DBKIND_BOUNDARIES, ""), "the boundary database");
 }
 
 TEST(DatabaseCommands, DeletionReportsEachFailureAndSkipsMissingFiles) {

@@ -474,7 +474,7 @@ void CFrameCommands::ClearPassagePlan() {
 int CFrameCommands::AskSave(int kind) {
   Kind& k = K(kind);
   if (!k.modified()) return IDNO;
-  const int answer = AskSaveChanges(k.name(), m_frame);
+  const int answer = AskSaveChanges(SaveQuestionSubject(kind, k.name()), m_frame);
   if (answer != IDYES) return answer;
   int rc;
   {

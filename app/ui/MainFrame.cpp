@@ -7,6 +7,7 @@
 #include <ctime>
 #include <exception>
 
+#include "app/DatabaseCommands.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "foundation/AppInfo.h"
@@ -266,6 +267,7 @@ int CMainFrame::QueryClose() {
   int answer = IDYES;
   // Waypoints, boundaries, routes; Cancel ends the questions.
   struct Database {
+    int kind;
     bool modified;
     std::string* name;
     std::function<int()> save;
@@ -275,16 +277,16 @@ int CMainFrame::QueryClose() {
   CBoundaryList* boundaries = GetBoundaryList();
   CRouteList* routes = GetRouteList();
   Database databases[] = {
-      {CWaypointList::IsModified(), &m_strWaypointDB, [=] { return waypoints->Save(); },
-       [=] { return waypoints->GetCount() == 0; }},
-      {CBoundaryList::IsModified(), &m_strBoundaryDB, [=] { return boundaries->Save(); },
-       [=] { return boundaries->GetCount() == 0; }},
-      {CRouteList::IsModified(), &m_strRouteDB, [=] { return routes->Save(); },
+      {DBKIND_WAYPOINTS, CWaypointList::IsModified(), &m_strWaypointDB,
+       [=] { return waypoints->Save(); }, [=] { return waypoints->GetCount() == 0; }},
+      {DBKIND_BOUNDARIES, CBoundaryList::IsModified(), &m_strBoundaryDB,
+       [=] { return boundaries->Save(); }, [=] { return boundaries->GetCount() == 0; }},
+      {DBKIND_ROUTES, CRouteList::IsModified(), &m_strRouteDB, [=] { return routes->Save(); },
        [] { return false; }},
   };
   for (Database& db : databases) {
     if (!db.modified) continue;
-    answer = AskSaveChanges(*db.name, this);
+    answer = AskSaveChanges(SaveQuestionSubject(db.kind, *db.name), this);
     if (answer == IDCANCEL) return answer;
     if (answer != IDYES) continue;
     const int rc = db.save();

@@ -102,12 +102,12 @@ bool CAISSettingsPP::OnInitDialog() {
   grid->addWidget(Control<QLabel>(box, 5373, "Target Timeout:"), 0, 0);
   grid->addWidget(m_timeout, 0, 1);
   grid->addWidget(Control<QLabel>(box, 5371, SecondsUnit()), 0, 2);
-  m_label = Control<QCheckBox>(box, 5248, "Label AIS Targets");
+  // No check box for the decoder's "Label Targets" flag: AIS targets are
+  // always drawn with their name or MMSI, whatever it holds. The flag stays
+  // in the settings as it was stored.
   m_enable = Control<QCheckBox>(box, 32073, "Enable AIS Input");
-  m_label->setChecked(m_pAis->GetLabelTargets());
   m_enable->setChecked(m_pAis->GetEnable());
   grid->addWidget(m_enable, 1, 0, 1, 3);
-  grid->addWidget(m_label, 2, 0, 1, 3);
   auto* clear = Control<QPushButton>(this, 5131, "Clear Targets");
   auto* test = Control<QPushButton>(this, 5374, "Test Port Settings");
   top->addWidget(clear);
@@ -119,7 +119,6 @@ bool CAISSettingsPP::OnInitDialog() {
       m_pAis->GetTargetTimeout().SetTimeoutInterval(m_timeout->GetInteger());
   });
   connect(m_enable, &QCheckBox::clicked, this, [this](bool on) { m_pAis->SetEnable(on); });
-  connect(m_label, &QCheckBox::clicked, this, [this](bool on) { m_pAis->SetLabelTargets(on); });
   connect(test, &QPushButton::clicked, this, [this] { ToggleWindow(m_pAisMonitor); });
   connect(clear, &QPushButton::clicked, this, [this] { m_pAis->Free(); });
   GrowWindowToFit(this);

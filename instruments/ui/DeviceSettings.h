@@ -56,7 +56,6 @@ class CAISSettingsPP : public CPropertyPage {
 
  private:
   CEditInt* m_timeout = nullptr;
-  QCheckBox* m_label = nullptr;
   QCheckBox* m_enable = nullptr;
   CAis* m_pAis = nullptr;
   CWnd* m_pAisMonitor = nullptr;

@@ -12,6 +12,7 @@
 #include "controls/MyButton.h"
 #include "foundation/DateTime.h"
 #include "foundation/SettingsStore.h"
+#include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
 #include "platform/qt/QtDC.h"
 #include "tide/Clearance.h"
@@ -278,9 +279,18 @@ CTideBar::CTideBar(QWidget* parent) : QToolBar(parent) {
   m_pDst = new CDaylightSavingModeComboBox(this, 19730);
   m_pZone->Select(0);
   m_pDst->SetTimeZoneMode(1);
-  for (QWidget* w : std::initializer_list<QWidget*>{m_pYear, m_pDay, m_pMonth, m_pBack, m_pNow,
-                                                    m_pForward, m_pSpan, m_pZone, m_pDst})
+  // The window's own way out, at the far end of the bar: it closes the
+  // window as its close box does (the program's tide window only hides).
+  m_pClose = BarButton(this, IDCANCEL, 25438, "Close");
+  auto* gap = new QWidget(this);
+  gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{m_pYear, m_pDay, m_pMonth, m_pBack, m_pNow, m_pForward,
+                                       m_pSpan, m_pZone, m_pDst, gap, m_pClose})
     addWidget(w);
+  connect(m_pClose, &QPushButton::clicked, this, [this] {
+    if (m_pFrame) m_pFrame->close();
+  });
   connect(m_pSpan, &QComboBox::activated, this, [this](int i) { OnSpanChange(i); });
   connect(m_pBack, &QPushButton::clicked, this, [this] { OnBack(); });
   connect(m_pNow, &QPushButton::clicked, this, [this] { OnTimeNow(); });
@@ -298,7 +308,7 @@ int CTideBar::Create(CTideFrame* frame, CTideEngine* engine) {
   frame->addToolBar(Qt::BottomToolBarArea, this);
   m_pSpan->clear();
   for (const char* t : m_TimeSpanTxt) m_pSpan->addItem(t);
-  for (CMyButton* b : {m_pBack, m_pNow, m_pForward}) b->SetIcon();
+  for (CMyButton* b : {m_pBack, m_pNow, m_pForward, m_pClose}) b->SetIcon();
   m_pYear->setText(QString::fromStdString(Format("%4d", engine ? engine->GetYear() : 0)));
   return 1;
 }
@@ -551,5 +561,10 @@ void CTideFrame::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!m_bEmbedded && m_pView && m_pOwnEngine)
     m_pView->SetData(m_pOwnEngine.get(), m_pOwnClearance.get());
-  if (m_pTideBar) m_pTideBar->SetTime();
+  if (m_pTideBar) {
+    m_pTideBar->SetTime();
+    // Never so narrow that the bar folds its end (the Close button) away;
+    // its width is known once its lists hold their texts.
+    setMinimumWidth(m_pTideBar->sizeHint().width());
+  }
 }

@@ -153,6 +153,7 @@ class CTideBar : public QToolBar {
   CMyButton* m_pBack;
   CMyButton* m_pNow;
   CMyButton* m_pForward;
+  CMyButton* m_pClose;  // closes the window (IDCANCEL)
   QComboBox* m_pSpan;
   CTimeZoneModeComboBox* m_pZone;
   CDaylightSavingModeComboBox* m_pDst;

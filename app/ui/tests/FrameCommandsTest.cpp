@@ -242,7 +242,7 @@ TEST_F(CommandsFixture, CancelAndNoAtTheSaveQuestion) {
     EXPECT_EQ(Wpts()->GetCount(), 3);
     EXPECT_TRUE(CWaypointList::IsModified());
   }
-  EXPECT_EQ(script.texts.back(), "Save changes to Alpha?");
+  EXPECT_EQ(script.texts.back(), "Save changes to the waypoint database \"Alpha\"?");
   script.Add(Press(IDNO));
   Run(32891);
   EXPECT_EQ(Wpts()->GetName(), "");
@@ -335,7 +335,7 @@ TEST_F(CommandsFixture, ImportAsksTheSaveQuestionFirstAndAFailedReadKeepsTheData
   });
   script.Add(Press(IDCANCEL));
   Run(32897);
-  EXPECT_EQ(script.texts.back(), "Save changes to Alpha?");
+  EXPECT_EQ(script.texts.back(), "Save changes to the waypoint database \"Alpha\"?");
   EXPECT_FALSE(pathAsked);
   // A file that is no waypoint text: reported, the open database kept.
   testenv::WriteFileBytes(testenv::Root() + "Broken.data", "this is not\na waypoint file\n");

@@ -609,10 +609,43 @@ TEST_F(NavFixture, CancelAtASaveQuestionKeepsEveryWindowAndWritesNothing) {
       if (box->GetButtonId(i) == IDCANCEL) box->GetButton(i)->click();
   });
   EXPECT_FALSE(frame->close());
-  EXPECT_EQ(asked, "Save changes to Harbour Marks?");
+  EXPECT_EQ(asked, "Save changes to the waypoint database \"Harbour Marks\"?");
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(testenv::ReadFileBytes(GetWindowLayoutPath()), "");
   CWaypointList::SetModified(false);
+}
+
+// The demo's waypoints and routes share one name: each question at the exit
+// says which of the databases it is about, in the order they are asked.
+TEST_F(NavFixture, EachExitQuestionNamesItsKindOfDatabase) {
+  const std::string bay = "Narragansett Bay";
+  frame->m_strWaypointDB = frame->m_strBoundaryDB = frame->m_strRouteDB = bay;
+  CWaypointList::SetModified(true);
+  CBoundaryList::SetModified(true);
+  CRouteList::SetModified(true);
+  frame->show();
+  std::vector<std::string> asked;
+  std::function<void(QWidget*)> answer = [&](QWidget* w) {
+    auto* box = qobject_cast<CMessageBox*>(w);
+    if (!box) return;
+    asked.push_back(box->GetText());
+    // No to the first two; Cancel to the last keeps the program open.
+    const int press = asked.size() < 3 ? IDNO : IDCANCEL;
+    if (press == IDNO) qttest::OnNextModal(answer);
+    for (int i = 0; i < box->GetButtonCount(); ++i)
+      if (box->GetButtonId(i) == press) box->GetButton(i)->click();
+  };
+  qttest::OnNextModal(answer);
+  EXPECT_FALSE(frame->close());
+  const std::vector<std::string> expected{
+      "Save changes to the waypoint database \"Narragansett Bay\"?",
+      "Save changes to the boundary database \"Narragansett Bay\"?",
+      "Save changes to the route database \"Narragansett Bay\"?"};
+  EXPECT_EQ(asked, expected);
+  EXPECT_TRUE(frame->isVisible());
+  CWaypointList::SetModified(false);
+  CBoundaryList::SetModified(false);
+  CRouteList::SetModified(false);
 }
 
 // ---------------------------------------------------------------------------

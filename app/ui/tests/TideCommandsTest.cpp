@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -328,6 +329,17 @@ TEST_F(TideCommandsTest, TheTideWindowsReplaceEachOther) {
   EXPECT_NE(curve->windowTitle().toStdString().find(engine->GetCurrentPort()->m_name),
             std::string::npos);
   // A second press hides the window it shows.
+  frame->ToggleTideCurveWindow();
+  EXPECT_TRUE(curve->isHidden());
+  // So does the window's own Close button; the command then shows it again.
+  frame->ToggleTideCurveWindow();
+  ASSERT_TRUE(curve->isVisible());
+  auto* closeButton = curve->GetTideBar()->findChild<QPushButton*>("2");
+  ASSERT_NE(closeButton, nullptr);
+  closeButton->click();
+  EXPECT_TRUE(curve->isHidden());
+  frame->ToggleTideCurveWindow();
+  EXPECT_TRUE(curve->isVisible());
   frame->ToggleTideCurveWindow();
   EXPECT_TRUE(curve->isHidden());
   EXPECT_TRUE(hilo->isHidden());

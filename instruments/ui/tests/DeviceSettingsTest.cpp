@@ -107,6 +107,8 @@ TEST_F(DeviceSettingsTest, GpsAndAisChangesAreStoredAtOnceEvenOnCancel) {
   CAis ais;
   MonitorWnd mon, aisMon;
   ASSERT_EQ(ais.Decode("!AIVDM,1,1,,A,15RTgt0PAso;90TKcjM8h6g208CQ,0*4A", 1), 371798000u);
+  // A label flag stored earlier: the page no longer offers it and leaves it.
+  ais.SetLabelTargets(false);
   const std::string section = gps.GetSection();
   qttest::OnNextModal([&](QWidget* sheet) {
     QWidget* p = Page(sheet, 0);
@@ -124,7 +126,8 @@ TEST_F(DeviceSettingsTest, GpsAndAisChangesAreStoredAtOnceEvenOnCancel) {
     QWidget* a = Page(sheet, 1);
     EXPECT_EQ(FindControl<CEditInt>(a, 5372)->GetInteger(), 300);
     FindControl<QCheckBox>(a, 32073)->click();  // enable off
-    FindControl<QCheckBox>(a, 5248)->click();   // labels off
+    EXPECT_EQ(a->findChild<QWidget*>("5248"), nullptr);
+    EXPECT_EQ(a->findChildren<QCheckBox*>().size(), 1);
     Edit(a, 900);
     FindControl<QPushButton>(a, 5131)->click();  // clear targets
     FindControl<QPushButton>(sheet, 2)->click();

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolBar>
 
 #include "foundation/DateTime.h"
@@ -154,6 +155,38 @@ TEST_F(TideWndTest, EmbeddedFrameKeysAndBar) {
   frame.show();
   frame.close();
   EXPECT_FALSE(frame.isVisible());
+}
+
+// The tide bar carries the window's own Close button, in sight however
+// narrow the window is made: it hides the program's window (which comes back as
+// it was) and closes the standalone one.
+TEST_F(TideWndTest, TheBarsCloseButtonClosesEitherForm) {
+  for (const bool embedded : {true, false}) {
+    SCOPED_TRACE(embedded ? "embedded" : "standalone");
+    CTideFrame frame;
+    ASSERT_TRUE(embedded ? frame.Create(nullptr, &engine, &clearance) : frame.CreateStandalone());
+    frame.show();
+    // As narrow as the window goes.
+    frame.resize(200, 300);
+    qttest::ProcessEvents(50);
+    auto* close = frame.GetTideBar()->findChild<QPushButton*>("2");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "Close");
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_TRUE(frame.rect().contains(close->mapTo(&frame, close->rect().bottomRight())));
+    if (embedded) qttest::SaveScreenshot(&frame, "tide_window_close_button");
+    close->click();
+    qttest::ProcessEvents(20);
+    EXPECT_FALSE(frame.isVisible());
+    if (embedded) {
+      // Hidden, not gone: shown again it still has its view and bar.
+      frame.show();
+      qttest::ProcessEvents(20);
+      EXPECT_TRUE(frame.isVisible());
+      EXPECT_EQ(frame.GetEngine(), &engine);
+      frame.hide();
+    }
+  }
 }
 
 TEST_F(TideWndTest, StandaloneFormAndItsCommands) {
