@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/AppServices.h"
+#include "foundation/NoValue.h"
 #include "instruments/FieldTokenizer.h"
 #include "platform/core/Text.h"
 
@@ -325,7 +326,7 @@ void CAis::DecodePositionReport(CAisTarget& t) {
   }
 
   const long speed = ToLong(51, 10);
-  t.SetSOG(speed == kSpeedNotAvailable ? -1.0 : speed * 0.1);
+  t.SetSOG(speed == kSpeedNotAvailable ? kNoValue : speed * 0.1);
 
   t.SetAccuracy(ToLong(61, 1) ? 2 : 1);
 
@@ -337,10 +338,10 @@ void CAis::DecodePositionReport(CAisTarget& t) {
   t.SetLatitude(lat >= kLatNotAvailable || lat <= -kLatNotAvailable ? DBL_MAX : lat * kAisAngle);
 
   const long course = ToLong(117, 12);
-  t.SetCOG(course >= kCourseNotAvailable ? -1.0 : course * 0.1 * kDegToRad);
+  t.SetCOG(course >= kCourseNotAvailable ? kNoValue : course * 0.1 * kDegToRad);
 
   const long heading = ToLong(129, 9);
-  t.SetHeading(heading >= 0 && heading <= 359 ? heading * kDegToRad : -1.0);
+  t.SetHeading(heading >= 0 && heading <= 359 ? heading * kDegToRad : kNoValue);
 }
 
 void CAis::DecodeStaticData(CAisTarget& t) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/Geodesy.h"
+#include "foundation/NoValue.h"
 #include "instruments/Oruk.h"
 #include "platform/core/Text.h"
 
@@ -111,17 +112,18 @@ int CARPA::UpdateTTM(const char* sentence) {
   t.SetRange(distance);
 
   const CTarget* own = m_ownVessel;
-  // -1: the sentence gave no bearing or course.
-  bearing = bearing == -1.0 ? -1.0 : bearing * kDegToRad;
-  if (!bearingTrue && bearing != -1.0) {
-    const double heading = own ? own->GetHeading() : -1.0;
-    bearing = IsAngle(heading) ? std::fmod(heading + bearing + kTwoPi, kTwoPi) : -1.0;
+  // The sentence's -1 (an empty field) becomes the target's kNoValue here.
+  bearing = bearing == -1.0 ? kNoValue : bearing * kDegToRad;
+  if (!bearingTrue && HasValue(bearing)) {
+    const double heading = own ? own->GetHeading() : kNoValue;
+    bearing = IsAngle(heading) ? std::fmod(heading + bearing + kTwoPi, kTwoPi) : kNoValue;
   }
-  course = course == -1.0 ? -1.0 : course * kDegToRad;
-  if (!courseTrue && course != -1.0) {
-    const double ownCourse = own ? own->GetCOG() : -1.0;
-    course = IsAngle(ownCourse) ? std::fmod(course + ownCourse + kTwoPi, kTwoPi) : -1.0;
+  course = course == -1.0 ? kNoValue : course * kDegToRad;
+  if (!courseTrue && HasValue(course)) {
+    const double ownCourse = own ? own->GetCOG() : kNoValue;
+    course = IsAngle(ownCourse) ? std::fmod(course + ownCourse + kTwoPi, kTwoPi) : kNoValue;
   }
+  if (speed == -1.0) speed = kNoValue;
   t.SetBearing(bearing);
   t.SetCOG(course);
   t.SetSOG(speed);

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "foundation/DateTime.h"
+#include "foundation/NoValue.h"
 #include "foundation/SettingsStore.h"
 #include "instruments/FieldTokenizer.h"
 #include "instruments/VarList.h"
@@ -199,8 +200,8 @@ void COruk::Reset() {
   m_positionSource = -1;
   m_depthSource = -1;
   m_rawHeadingType = HEADING_NONE;
-  m_trueHeading = -1.0;
-  m_magneticHeading = -1.0;
+  m_trueHeading = kNoValue;
+  m_magneticHeading = kNoValue;
   m_hdop = m_vdop = m_pdop = 0.0;
   m_cog = m_sog = 0.0;
   m_utc = 0.0;
@@ -411,6 +412,7 @@ int COruk::DecodeFixRMC(const char* line, int id) {
   if (!DecodeRMC(line, &utc, latched ? &lat : nullptr, latched ? &lon : nullptr, &valid, &dayOfYear,
                  &year, &m_sog, &m_cog, &m_magneticVariation, &mode))
     return -1;
+  if (m_sog < 0.0) m_sog = kNoValue;
   m_utc = utc;
   m_dayOfYear = dayOfYear;
   m_year = year;
@@ -434,7 +436,7 @@ int COruk::DecodeCourseVTG(const char* line, int id) {
   if (m_positionSource != kGGA && m_positionSource != kGLL) return 0;
   double knots = -1.0;
   if (!DecodeVTG(line, &m_cog, &knots, nullptr)) return 0;
-  m_sog = knots;
+  m_sog = knots < 0.0 ? kNoValue : knots;
   return id;
 }
 
@@ -637,7 +639,7 @@ void COruk::SetGps(double lat, double lon, double height, int fixType, double pd
       break;
   }
   m_positionSource = kRMC;
-  if (heading != -1.0) {
+  if (HasValue(heading)) {
     m_trueHeading = heading;
     m_rawHeadingType = HEADING_TRUE;
     m_refreshGyro = 1;

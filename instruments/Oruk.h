@@ -14,6 +14,7 @@
 #include <string>
 
 #include "foundation/Geometry.h"
+#include "foundation/NoValue.h"
 #include "instruments/Device.h"
 #include "instruments/InstrumentWindow.h"
 
@@ -168,7 +169,8 @@ class COruk : public CDevice {
   CInstrumentWindow* GetGyroDisplay() const { return m_gyroDisplay; }
 
   // A complete fix handed over in another form (Garmin USB, AIS own vessel).
-  // Radians, metres, knots; heading in degrees true, -1 for none.
+  // Radians, metres, knots; heading and course in degrees true. kNoValue for
+  // a heading, speed or course the source does not give.
   void SetGps(double lat, double lon, double height, int fixType, double pdop, double hdop,
               double vdop, double heading, double sog, double cog, double dateAndTime);
   // Fills the fix state with random values (trying out the displays).
@@ -216,6 +218,9 @@ class COruk : public CDevice {
   void SetHDOP(double v) { m_hdop = v; }
   void SetVDOP(double v) { m_vdop = v; }
   void SetPDOP(double v) { m_pdop = v; }
+  // The fix's course (degrees true) and speed (knots), and the heading
+  // (degrees): kNoValue when the source gave none. An empty field, which
+  // the decoders below give as -1, is turned into kNoValue as it is taken.
   double GetCOG() const { return m_cog; }
   void SetCOG(double degrees) { m_cog = degrees; }
   double GetSOG() const { return m_sog; }
@@ -286,9 +291,10 @@ class COruk : public CDevice {
   // Per-sentence decoders: 1 when the line was a sentence of their kind and
   // was decoded, else 0. A null output pointer skips its field. An empty or
   // unusable field leaves its output as it was (or gives the no-value
-  // marker the decoder names); latitude and longitude are written as a
-  // pair, only when both are usable, so outputs set to DBL_MAX beforehand
-  // tell whether the sentence gave a position.
+  // marker the decoder names: -1 for an empty heading, course or speed);
+  // latitude and longitude are written as a pair, only when both are
+  // usable, so outputs set to DBL_MAX beforehand tell whether the sentence
+  // gave a position.
   static int DecodeGGA(const char* line, double* utc, double* lat, double* lon, double* height,
                        double* geoidalSeparation, int* quality, int* satsUsed, double* hdop);
   // GLL and RMC: valid is 1 for status A unless the mode indicator (NMEA 2.3,
@@ -399,8 +405,8 @@ class COruk : public CDevice {
   int m_dayOfYear = 0;
   double m_utc = 0.0;
   double m_dateAndTime = 0.0;  // program clock
-  double m_trueHeading = -1.0;
-  double m_magneticHeading = -1.0;
+  double m_trueHeading = kNoValue;
+  double m_magneticHeading = kNoValue;
   HEADING_TYPES m_rawHeadingType = HEADING_NONE;
   double m_magneticVariation = 0.0;  // degrees, east positive
   int m_refreshGyro = 0;

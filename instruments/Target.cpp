@@ -6,13 +6,13 @@
 
 #include "foundation/AngleFormat.h"
 #include "foundation/Geodesy.h"
+#include "foundation/NoValue.h"
 #include "instruments/Timeout.h"
 #include "platform/core/Text.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kNoValue = DBL_MAX;
 // Update time of a target that never had one: older than any age shown.
 constexpr double kNeverUpdated = -1e12;
 
@@ -23,7 +23,7 @@ constexpr int kLongitudePreferred = ANGLE_LONGITUDE_PREFERRED;
 const char kNoValueText[] = "n/a";
 
 std::string AngleText(double radians) {
-  if (radians == -1.0 || radians < 0.0 || radians > kTwoPi) return kNoValueText;
+  if (!HasValue(radians) || radians < 0.0 || radians > kTwoPi) return kNoValueText;
   return Format("%05.1lf\xC2\xB0", radians * 57.2957795131);
 }
 
@@ -60,16 +60,16 @@ void CTarget::Copy(const CTarget& other) {
 }
 
 void CTarget::Reset(int ageSeconds) {
-  m_heading = -1.0;
-  m_cog = -1.0;
-  m_sog = -1.0;
+  m_heading = kNoValue;
+  m_cog = kNoValue;
+  m_sog = kNoValue;
   m_position = {kNoValue, kNoValue};
   m_predictor[0].position = {kNoValue, kNoValue};
   m_predictor[1].position = {kNoValue, kNoValue};
   m_cpa = kNoValue;
   m_tcpa = kNoValue;
-  m_bearing = -1.0;
-  m_range = 0.0;
+  m_bearing = kNoValue;
+  m_range = kNoValue;
   m_accuracy = -1;
   m_messageCount = 0;
   m_tracking = 0;
@@ -100,7 +100,7 @@ std::string CTarget::GetLongitudeText() const {
 void CTarget::SetSOG(double knots) {
   if (knots == m_sog) return;
   m_sog = knots;
-  if (knots == -1.0 || knots > 102.2)
+  if (!HasValue(knots) || knots < 0.0 || knots > 102.2)
     m_sogText = kNoValueText;
   else if (knots == 102.2)
     m_sogText = "> 102";
@@ -139,7 +139,8 @@ void CTarget::CalcPredictorIntervals() {
 bool CTarget::Predict(double bearing, tagXY* predicted) const {
   predicted->x = kNoValue;
   predicted->y = kNoValue;
-  if (bearing == -1.0 || m_sog == -1.0 || !(m_sog > 0.0) || !HasPosition(m_position)) return false;
+  if (!HasValue(bearing) || !HasValue(m_sog) || !(m_sog > 0.0) || !HasPosition(m_position))
+    return false;
   const double latitude = m_position.y;
   const double distance = m_predictorDuration / 60.0 * m_sog * GetNauticalMile(&latitude);
   double lat = 0.0, lon = 0.0;
@@ -156,7 +157,7 @@ void CTarget::UpdatePredictedPositions() {
 
 void CTarget::SetPositionFromRangeBearing(const tagXY& ownPosition) {
   double lat = kNoValue, lon = kNoValue;
-  if (m_range > 0.0 && m_bearing != -1.0 && HasPosition(ownPosition))
+  if (HasValue(m_range) && m_range > 0.0 && HasValue(m_bearing) && HasPosition(ownPosition))
     TargetGeodesy().GreatCirclePosition(ownPosition.y, ownPosition.x, m_range, m_bearing, &lat,
                                         &lon);
   SetLatitude(lat);

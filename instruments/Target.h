@@ -4,13 +4,17 @@
 // with their display texts, range and bearing from the own vessel, two
 // predicted positions, colours and an update time with its time-out latch.
 //
-// Angles are radians; -1 marks a missing heading, course, speed or bearing,
-// the largest double a missing position. Update times are seconds on the
-// monotonic clock (GetMonotonicSeconds).
+// Angles are radians. A value the target does not have is kNoValue
+// (foundation/NoValue.h), the mark the own vessel uses as well: heading,
+// course over ground and bearing (radians), speed over ground (knots), range
+// and closest-approach distance (metres), time to it (seconds) and each
+// coordinate of a position. The decoders turn their formats' own codes into
+// it. Update times are seconds on the monotonic clock (GetMonotonicSeconds).
 #include <cstdint>
 #include <string>
 
 #include "foundation/Geometry.h"
+#include "foundation/NoValue.h"
 #include "instruments/TrackStyle.h"
 
 // The values of a target record that CTarget::Copy takes over, in one
@@ -42,13 +46,13 @@ struct tagTargetData {
   int m_symbolSize = 0;
   int m_state[2] = {-1, -1};
   tagTrackStyle m_symbolPen = {0, 1, 0, 0};
-  double m_heading = -1.0;
-  double m_cog = -1.0;
-  double m_sog = -1.0;
-  double m_bearing = -1.0;
-  double m_range = 0.0;
-  double m_cpa = 0.0;
-  double m_tcpa = 0.0;
+  double m_heading = kNoValue;
+  double m_cog = kNoValue;
+  double m_sog = kNoValue;
+  double m_bearing = kNoValue;
+  double m_range = kNoValue;
+  double m_cpa = kNoValue;
+  double m_tcpa = kNoValue;
   uint32_t m_colour = 0xff0000;
   uint32_t m_secondColour = 0;
   double m_lastUpdateTime = 0.0;  // monotonic seconds

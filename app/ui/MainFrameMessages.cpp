@@ -13,6 +13,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/DateTime.h"
+#include "foundation/NoValue.h"
 #include "instruments/FieldTokenizer.h"
 #include "instruments/Timeout.h"
 #include "instruments/ui/AisMonitor.h"
@@ -224,16 +225,12 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
           !m_vessel.IsDRMode() && !m_vessel.IsAutoDRMode() && m_ais.GetOwnVessel(&own) && own) {
         const tagXY& p = own->GetPosition();
         const bool hasPosition = p.x != DBL_MAX && p.y != DBL_MAX;
-        const double heading = own->GetHeading() < 0 || own->GetHeading() == DBL_MAX
-                                   ? -1.0
-                                   : own->GetHeading() * kRadToDeg;
-        const double cog =
-            own->GetCOG() < 0 || own->GetCOG() == DBL_MAX ? 0.0 : own->GetCOG() * kRadToDeg;
-        const double sog = own->GetSOG() == DBL_MAX ? 0.0 : own->GetSOG();
+        const double heading = own->GetHeading(), cog = own->GetCOG();
         if (decoder == &m_gps && m_nDispatchPort > 0) m_nGpsDataPort = m_nDispatchPort;
         decoder->SetGps(hasPosition ? p.y : 0.0, hasPosition ? p.x : 0.0, 0.0,
                         AisOwnVesselFixType(hasPosition, own->GetAccuracy()), 0.0, 0.0, 0.0,
-                        heading, sog, cog, receiveTime);
+                        HasValue(heading) ? heading * kRadToDeg : kNoValue, own->GetSOG(),
+                        HasValue(cog) ? cog * kRadToDeg : kNoValue, receiveTime);
         decoder->UpdateDisplay();
         UpdateNavigation(hasPosition ? 1 : 0);
       } else {
@@ -328,7 +325,7 @@ void CMainFrame::ProcessGarminPvt(const tagGarminPvt& pvt) {
   if (m_vessel.IsDRMode() || m_vessel.IsAutoDRMode()) return;
   // The decoder holds the course in degrees, as its sentences give it.
   m_gps.SetGps(pvt.lat, pvt.lon, double(pvt.alt) + double(pvt.msl_hght), pvt.fix, pvt.epe, pvt.eph,
-               pvt.epv, -1.0, knots, courseDeg, now);
+               pvt.epv, kNoValue, knots, courseDeg, now);
   UpdateNavigation(1);
 }
 

@@ -179,7 +179,7 @@ TEST_F(AisTest, PositionReportsOfTypes1To3) {
     EXPECT_NEAR(t->GetPosition().y * kRadToDeg, c.lat, 1e-6);
     EXPECT_NEAR(t->GetCOG() * kRadToDeg, c.cog, 1e-6);
     if (c.heading < 0) {
-      EXPECT_EQ(t->GetHeading(), -1.0);
+      EXPECT_EQ(t->GetHeading(), kNoValue);
       EXPECT_EQ(t->GetHeadingText(), "n/a");
     } else {
       EXPECT_NEAR(t->GetHeading() * kRadToDeg, c.heading, 1e-6);
@@ -335,10 +335,10 @@ TEST_F(AisTest, FieldValueTables) {
     EXPECT_EQ(t->GetPosition().x, DBL_MAX);
     EXPECT_EQ(t->GetPosition().y, DBL_MAX);
     EXPECT_EQ(t->GetLatitudeText(), "n/a");
-    EXPECT_EQ(t->GetSOG(), -1.0);
+    EXPECT_EQ(t->GetSOG(), kNoValue);
     EXPECT_EQ(t->GetSOGText(), "n/a");
-    EXPECT_EQ(t->GetCOG(), -1.0);
-    EXPECT_EQ(t->GetHeading(), -1.0);
+    EXPECT_EQ(t->GetCOG(), kNoValue);
+    EXPECT_EQ(t->GetHeading(), kNoValue);
   }
   // Southern and western positions, limits of speed and course.
   {

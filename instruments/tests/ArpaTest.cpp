@@ -44,8 +44,8 @@ CTarget OwnVessel(double latDeg, double lonDeg, double headingDeg, double cogDeg
   CTarget own;
   own.SetLatitude(latDeg * kDegToRad);
   own.SetLongitude(lonDeg * kDegToRad);
-  own.SetHeading(headingDeg < 0 ? -1.0 : headingDeg * kDegToRad);
-  own.SetCOG(cogDeg < 0 ? -1.0 : cogDeg * kDegToRad);
+  own.SetHeading(headingDeg < 0 ? kNoValue : headingDeg * kDegToRad);
+  own.SetCOG(cogDeg < 0 ? kNoValue : cogDeg * kDegToRad);
   return own;
 }
 
@@ -137,19 +137,19 @@ TEST_F(ArpaTest, NoOwnVesselReference) {
   EXPECT_EQ(arpa.Update(Nmea("RATTM,03,2.0,10.0,R,5.0,20.0,R,0.5,3.5,N,,T,,154125.00,A").c_str()),
             1);
   CTarget* t = arpa.GetTarget(2);
-  EXPECT_EQ(t->GetBearing(), -1.0);
-  EXPECT_EQ(t->GetCOG(), -1.0);
+  EXPECT_EQ(t->GetBearing(), kNoValue);
+  EXPECT_EQ(t->GetCOG(), kNoValue);
   EXPECT_EQ(t->GetPosition().x, DBL_MAX);
   EXPECT_EQ(t->GetPredictor(0).position.x, DBL_MAX);
   EXPECT_EQ(arpa.Update("$RATLL,01,5603.370,N,01859.976,E,ALPHA,015200.36,T,R*27"), 1);
-  EXPECT_EQ(arpa.GetTarget(0)->GetRange(), 0.0);
+  EXPECT_EQ(arpa.GetTarget(0)->GetRange(), kNoValue);
 
   // An own vessel without heading or course: relative values give none.
   CTarget own = OwnVessel(50.0, -1.0, -1, -1);
   arpa.SetOwnVesselTarget(&own);
   EXPECT_EQ(arpa.Update(Nmea("RATTM,03,2.0,10.0,R,5.0,20.0,R,0.5,3.5,N,,T,,154125.00,A").c_str()),
             1);
-  EXPECT_EQ(arpa.GetTarget(2)->GetBearing(), -1.0);
+  EXPECT_EQ(arpa.GetTarget(2)->GetBearing(), kNoValue);
   EXPECT_EQ(arpa.GetTarget(2)->GetPosition().x, DBL_MAX);
 }
 
@@ -229,7 +229,7 @@ TEST_F(ArpaTest, UnusableFieldsGiveNoPosition) {
   own.SetHeading(0.5);
   arpa.SetOwnVesselTarget(&own);
   ASSERT_EQ(arpa.Update("$RATTM,04,1.5,,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A"), 1);
-  EXPECT_EQ(arpa.GetTarget(3)->GetBearing(), -1.0);
+  EXPECT_EQ(arpa.GetTarget(3)->GetBearing(), kNoValue);
   EXPECT_EQ(arpa.GetTarget(3)->GetPosition().y, DBL_MAX);
   arpa.SetOwnVesselTarget(nullptr);
 }

@@ -445,7 +445,7 @@ TEST_F(OrukTest, HeadingSentences) {
   COruk gps;
   // An empty heading field is no heading.
   EXPECT_EQ(gps.Decode("$HEHDT,,T*01"), 0);
-  EXPECT_EQ(gps.GetTrueHeading(), -1.0);
+  EXPECT_EQ(gps.GetTrueHeading(), kNoValue);
   EXPECT_EQ(gps.GetRawHeadingType(), HEADING_NONE);
   EXPECT_EQ(gps.GetHeadingReceived(), 0);
 
@@ -499,13 +499,13 @@ TEST_F(OrukTest, SetGpsMapsFixTypes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixType);
     COruk gps;
-    gps.SetGps(0.9, -0.05, 12.0, c.fixType, 2.0, 1.0, 1.5, -1.0, 5.5, 1.2, 1000.0);
+    gps.SetGps(0.9, -0.05, 12.0, c.fixType, 2.0, 1.0, 1.5, kNoValue, 5.5, 1.2, 1000.0);
     EXPECT_EQ(gps.GetPqly(), c.quality);
     EXPECT_EQ(gps.GetStatus(), c.status);
     EXPECT_EQ(gps.GetGpsUpdate(), 1);
     EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("RMC"));
     EXPECT_EQ(gps.GetRefreshGyro(), 0);
-    EXPECT_EQ(gps.GetTrueHeading(), -1.0);
+    EXPECT_EQ(gps.GetTrueHeading(), kNoValue);
     EXPECT_EQ(gps.Timeout(), 0);
   }
   COruk gps;

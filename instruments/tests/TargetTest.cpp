@@ -81,8 +81,8 @@ TEST_F(TargetTest, SpeedAndAngleTexts) {
   struct SpeedCase {
     double knots;
     const char* text;
-  } speeds[] = {{102.1, "102.1"}, {102.2, "> 102"}, {102.3, "n/a"}, {7.25, "007.2"},
-                {0.0, "000.0"},   {-1.0, "n/a"},    {12.0, "012.0"}};
+  } speeds[] = {{102.1, "102.1"}, {102.2, "> 102"}, {102.3, "n/a"},  {7.25, "007.2"},
+                {0.0, "000.0"},   {-1.0, "n/a"},    {12.0, "012.0"}, {kNoValue, "n/a"}};
   for (const SpeedCase& c : speeds) {
     t.SetSOG(c.knots);
     EXPECT_EQ(t.GetSOGText(), c.text) << c.knots;
@@ -97,7 +97,8 @@ TEST_F(TargetTest, SpeedAndAngleTexts) {
                 {kPi / 4, "045.0\xC2\xB0"},
                 {-1.0, "n/a"},
                 {-0.5, "n/a"},
-                {1.0, "057.3\xC2\xB0"}};
+                {1.0, "057.3\xC2\xB0"},
+                {kNoValue, "n/a"}};
   for (const AngleCase& c : angles) {
     t.SetCOG(c.radians);
     EXPECT_EQ(t.GetCOGText(), c.text) << c.radians;
@@ -186,7 +187,7 @@ TEST_F(TargetTest, NoPredictionWithoutSpeedCourseOrPosition) {
   t.SetLatitude(0.8);
   t.SetLongitude(0.1);
   t.SetCOG(1.0);
-  for (double sog : {-1.0, 0.0}) {
+  for (double sog : {kNoValue, -1.0, 0.0}) {
     t.SetSOG(sog);
     t.UpdatePredictedPositions();
     EXPECT_EQ(t.GetPredictor(0).position.x, DBL_MAX);
@@ -217,8 +218,8 @@ TEST_F(TargetTest, PositionFromRangeAndBearing) {
 
   CTarget u;
   u.SetRangeBearingFromPosition(own, {DBL_MAX, 0.1});
-  EXPECT_EQ(u.GetBearing(), -1.0);
-  EXPECT_EQ(u.GetRange(), 0.0);
+  EXPECT_EQ(u.GetBearing(), kNoValue);
+  EXPECT_EQ(u.GetRange(), kNoValue);
 }
 
 TEST_F(TargetTest, AgeTimeOutAndReset) {
@@ -247,7 +248,7 @@ TEST_F(TargetTest, AgeTimeOutAndReset) {
   t.Reset(600);
   EXPECT_EQ(t.GetName(), "n/a");
   EXPECT_EQ(t.GetExtraText(), "kept");
-  EXPECT_EQ(t.GetSOG(), -1.0);
+  EXPECT_EQ(t.GetSOG(), kNoValue);
   EXPECT_EQ(t.GetSOGText(), "n/a");
   EXPECT_EQ(t.GetPosition().y, DBL_MAX);
   EXPECT_EQ(t.GetCPA(), DBL_MAX);

@@ -6,6 +6,7 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/Geometry.h"
 #include "foundation/LabelFont.h"
+#include "foundation/NoValue.h"
 #include "instruments/Ais.h"
 #include "instruments/Target.h"
 #include "navigation/objects/ChartObjectDoc.h"
@@ -38,8 +39,6 @@ int UnorientedRadius(const CTarget* target) {
 
 }  // namespace
 
-bool IsTargetAngleKnown(double angle) { return angle != DBL_MAX && angle != -1.0; }
-
 void SetTargetPrintScaling(CChartObjectDoc* doc, int skip) {
   if (skip || !doc) return;
   g_nPrintScaleX = int(doc->GetPrintPixelScalingX());
@@ -55,9 +54,9 @@ int GetTargetSymbolPoints(const CTarget* target, CPoint* client, CPoint points[3
   CPoint k;
   if (!TargetClient(target, doc, noDraw, &k)) return 0;
   double angle;
-  if (IsTargetAngleKnown(target->GetHeading()))
+  if (HasValue(target->GetHeading()))
     angle = target->GetHeading() + kPi;
-  else if (IsTargetAngleKnown(target->GetCOG()))
+  else if (HasValue(target->GetCOG()))
     angle = target->GetCOG() + kPi;
   else
     return 0;

@@ -39,9 +39,6 @@ void ResetTargetPrintScaling();
 int GetTargetPrintScaleX();
 int GetTargetPrintScaleY();
 
-// A heading or course the target record knows (neither -1 nor DBL_MAX).
-bool IsTargetAngleKnown(double angle);
-
 // An AIS target of the instrument library on the chart. Drawing gives the
 // target its fill colour first: cyan, or yellow for the active target (the
 // colour stays in the record); nothing is drawn or recoloured for a null or

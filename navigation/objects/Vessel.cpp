@@ -40,13 +40,6 @@ CVessel::~CVessel() = default;
 
 int CVessel::Reset(uint8_t resetSetDrift) {
   CTarget::Reset(300);
-  // The vessel's own mark for what it does not know, not the record's -1.
-  SetHeading(DBL_MAX);
-  SetCOG(DBL_MAX);
-  SetSOG(DBL_MAX);
-  SetBearing(DBL_MAX);
-  SetRange(DBL_MAX);
-  SetPosition({DBL_MAX, DBL_MAX});
   m_bActive = 0;
   m_bNoHeading = 1;
   m_bDRClockRunning = 1;

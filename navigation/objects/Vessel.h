@@ -6,12 +6,12 @@
 // tick moves it (UpdatePosition, UpdatePositionDualGps) and recomputes the
 // navigation figures.
 //
-// Angles are radians unless a name says degrees; DBL_MAX marks a value that
-// is not known, and every figure computed from an unknown value is unknown.
-// That holds for what the vessel keeps in its target record too, from the
-// first Reset on: GetHeading, GetCOG and GetBearing (radians), GetSOG
-// (knots) and GetRange (metres) give DBL_MAX when not known, never the
-// record's -1 (or a range of 0) that other targets use.
+// Angles are radians unless a name says degrees; kNoValue (DBL_MAX,
+// foundation/NoValue.h) marks a value that is not known, and every figure
+// computed from an unknown value is unknown. The target record the vessel
+// derives from uses the same mark: GetHeading, GetCOG and GetBearing
+// (radians), GetSOG (knots) and GetRange (metres) give kNoValue when not
+// known. Without a heading GetHeading is kNoValue and GetNoHeading true.
 //
 // Threads: window thread only (the navigation update runs there too). The
 // route advance changes the active waypoint, which the blinking thread reads,
@@ -197,7 +197,7 @@ class CVessel : public CZARNTarget {
   void UpdatePosition(double time, COruk* gps, COruk* headingSource, CVesselLogSink* track);
   void UpdatePositionDualGps(double time, COruk* gps1, COruk* gps2, COruk* headingSource,
                              CVesselLogSink* track);
-  // Degrees, or -1.0 when the source has no heading.
+  // Degrees, or kNoValue when there is no source or it has no heading.
   double GetCorrectedHeading(const COruk* source) const;
   void ComputeNavigation(double time);
 

@@ -7,6 +7,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
 #include "foundation/MagVar.h"
+#include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
 #include "instruments/MagHdgDevnGraph.h"
 #include "instruments/Oruk.h"
@@ -47,9 +48,9 @@ CMagVar* GetVesselMagneticModel() { return g_pMagneticModel; }
 void SetVesselRouteAlarmsHook(void (*hook)()) { g_pRouteAlarmsHook = hook; }
 
 double CVessel::GetCorrectedHeading(const COruk* source) const {
-  if (!source) return -1.0;
+  if (!source) return kNoValue;
   const double h = source->GetTrueHeading();
-  if (h == -1.0) return -1.0;
+  if (!HasValue(h)) return kNoValue;
   auto deviation = [](double heading) {
     return g_pDeviationTable ? g_pDeviationTable->GetDeviation(int(std::lround(heading))) : 0.0;
   };
@@ -103,11 +104,11 @@ void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource
     narrative = DRModeText();
   } else if (gps1) {
     SetPosition({gps1->GetWgs84Lon(), gps1->GetWgs84Lat()});
-    // A speed the receiver did not give (-1) stays unknown, and so does the
+    // A speed the receiver did not give stays unknown, and so does the
     // course that goes with it.
-    const double sog = gps1->GetSOG();
-    SetSOG(sog < 0.0 ? DBL_MAX : sog);
-    SetCOG(sog < 0.0 ? DBL_MAX : gps1->GetCOG() * kDegToRad);
+    const double sog = gps1->GetSOG(), cog = gps1->GetCOG();
+    SetSOG(sog);
+    SetCOG(HasValue(sog) && HasValue(cog) ? cog * kDegToRad : kNoValue);
     if (gps2) SetSecondPosition({gps2->GetWgs84Lon(), gps2->GetWgs84Lat()});
     narrative = gps1->GetNarrative();
   }
@@ -118,8 +119,10 @@ void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource
     m_state[0] = -1;
   } else {
     const double h = GetCorrectedHeading(headingSource);
-    if (h == -1.0) {
-      SetHeading(0.0);
+    if (!HasValue(h)) {
+      // Unknown, never north: the relative bearings of radar targets and the
+      // heading predictor need a heading that is there.
+      SetHeading(kNoValue);
       m_bNoHeading = 1;
       m_state[0] = -1;
     } else {
@@ -285,16 +288,7 @@ void CVessel::ComputeNavigation(double time) {
 
   m_cSteerDirection = m_dXTE != DBL_MAX && m_dXTE < 0.0 ? 'R' : 'L';
 
-  // The record's predictor takes -1 for a missing angle; the vessel's
-  // missing values are DBL_MAX.
-  const double cog = m_cog, heading = m_heading, sog = m_sog;
-  if (sog == DBL_MAX) m_sog = -1.0;
-  if (cog == DBL_MAX) m_cog = -1.0;
-  if (heading == DBL_MAX) m_heading = -1.0;
   UpdatePredictedPositions();
-  m_cog = cog;
-  m_heading = heading;
-  m_sog = sog;
   for (int i = 0; i < 2; ++i) m_PredictedPosition[i] = m_predictor[i].position;
 }
 

@@ -23,6 +23,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
+#include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
 #include "instruments/Oruk.h"
 #include "navigation/objects/TidalDiamond.h"
@@ -57,8 +58,8 @@ constexpr double kDegToRad = kPi / 180.0;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// A value the vessel does not know: DBL_MAX, or the target record's -1.
-double KnownOrZero(double v) { return (v == DBL_MAX || v < 0) ? 0.0 : v; }
+// The pages show 0 for a value the vessel does not know.
+double KnownOrZero(double v) { return HasValue(v) ? v : 0.0; }
 
 // A true bearing (radians) in the Bearing Mode reference (radians; DBL_MAX
 // when it cannot be converted).

@@ -22,6 +22,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
+#include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
 #include "instruments/Timeout.h"
 #include "instruments/ui/AisMonitor.h"
@@ -257,7 +258,7 @@ TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
   gps->Reset();
   gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
   frame->DispatchLine("$HEHDT,123.4,T*2D\r\n", gps);
-  EXPECT_EQ(gps->GetTrueHeading(), -1.0);
+  EXPECT_EQ(gps->GetTrueHeading(), kNoValue);
   // VTG after a GGA source: course and speed.
   frame->DispatchLine(gga, gps);
   frame->DispatchLine("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", gps);
@@ -289,6 +290,43 @@ TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
   frame->DispatchLine("!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n", gps);
   EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisListed + 1);
   EXPECT_GT(frame->GetAis()->GetNoTargets(), 0);
+}
+
+// The own vessel's AIS reports as the fix source: what a report gives as
+// "not available" (heading 511, course 3600, speed 1023) stays unknown on
+// the vessel, neither north nor a standstill.
+TEST_F(NavFixture, AisOwnVesselReportsMoveTheVesselWithWhatTheyKnow) {
+  CGPS* gps = frame->GetGps();
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  gps->Reset();
+  gps->SetGpsInputMode(GPS_INPUT_AIS);
+  struct Case {
+    const char* label;
+    const char* line;    // own MMSI 232000123 at 50 N 4 W
+    double sog, cogDeg;  // kNoValue: not available
+  } cases[] = {
+      {"speed 6.5 kn, course 210.5", "!AIVDO,1,1,,,13M@:NhP11wed80LW3P8>F`t0000,0*74\r\n", 6.5,
+       210.5},
+      {"nothing available", "!AIVDO,1,1,,,13M@:NhP?wwed80LW3P>4?vt0000,0*5F\r\n", kNoValue,
+       kNoValue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int before = frame->GetNewFixUpdates();
+    frame->DispatchLine(c.line, gps);
+    EXPECT_EQ(frame->GetNewFixUpdates() - before, 1);
+    EXPECT_NEAR(vessel->GetPosition().y, 50.0 * kDeg, 1e-9);
+    EXPECT_NEAR(vessel->GetPosition().x, -4.0 * kDeg, 1e-9);
+    if (HasValue(c.sog)) {
+      EXPECT_NEAR(vessel->GetSOG(), c.sog, 1e-9);
+      EXPECT_NEAR(vessel->GetCOG(), c.cogDeg * kDeg, 1e-9);
+    } else {
+      EXPECT_EQ(vessel->GetSOG(), kNoValue);
+      EXPECT_EQ(vessel->GetCOG(), kNoValue);
+    }
+  }
+  gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
 }
 
 TEST_F(NavFixture, GarminRecordsBecomeFiveSentencesAndAFix) {

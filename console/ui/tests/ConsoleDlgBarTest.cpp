@@ -185,6 +185,49 @@ TEST_F(ConsoleBar, PushedValuesAppearInTheirCells) {
   qttest::SaveScreenshot(frame, "console_docked_right");
 }
 
+// The active target's bearing, range, course, speed and heading: what the
+// target does not know reads as no value, never as a figure made of the mark.
+TEST_F(ConsoleBar, ActiveTargetShowsNoValueForWhatTheTargetDoesNotKnow) {
+  MakeBar();
+  bar->GetOptions()->activeTargetMask = 0x7F;
+  const tagXY pos{-1.5 * kRad, 50.0 * kRad};
+  struct Case {
+    const char* label;
+    bool known;
+  } cases[] = {{"reported", true}, {"reset", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CZARNTarget t;
+    t.Reset(0);
+    t.SetTargetKind(1);
+    t.SetName("T#05");
+    t.SetLatitude(pos.y);
+    t.SetLongitude(pos.x);
+    if (c.known) {
+      t.SetBearing(30.0 * kRad);
+      t.SetRange(1852.0);
+      t.SetCOG(200.0 * kRad);
+      t.SetSOG(7.5);
+      t.SetHeading(210.0 * kRad);
+    }
+    bar->UpdateActiveTargetData(&t);
+    EXPECT_EQ(bar->GetGroupTitle(CONSOLE_ACTIVE_TARGET), "ARPA - Active Target");
+    const std::string none = GetNoValueText();
+    EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 2),
+              c.known ? FormatBearing(30.0, &pos, 1) : none);
+    EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 3),
+              c.known ? FormatDistance(1852.0, 1, &pos.y) : none);
+    EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 4),
+              c.known ? FormatBearing(200.0, &pos, 1) : none);
+    EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 5),
+              c.known ? FormatSpeed(7.5, 1, &pos.y) : none);
+    EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 6),
+              c.known ? FormatBearing(210.0, &pos, 1) : none);
+    qttest::ProcessEvents(50);
+    qttest::SaveScreenshot(frame, std::string("console_active_target_") + c.label);
+  }
+}
+
 TEST_F(ConsoleBar, ShortBarSpreadsGroupsOverPages) {
   MakeBar();
   Feed();

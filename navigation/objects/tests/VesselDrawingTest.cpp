@@ -11,6 +11,7 @@
 #include "NavTestSupport.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/LabelFont.h"
+#include "foundation/NoValue.h"
 #include "instruments/Ais.h"
 #include "instruments/Oruk.h"
 #include "navigation/objects/Route.h"
@@ -211,10 +212,10 @@ TEST(TargetDrawing, TriangleAlongHeadingOrCourseCircleWithoutEither) {
     double heading, cog;
     double noseDeg;  // -1: no orientation
   } cases[] = {{45 * kDeg, 90 * kDeg, 45},
-               {-1, 90 * kDeg, 90},
-               {DBL_MAX, 200 * kDeg, 200},
-               {-1, -1, -1},
-               {DBL_MAX, DBL_MAX, -1}};
+               {0.0, 90 * kDeg, 0},  // due north is a heading
+               {kNoValue, 200 * kDeg, 200},
+               {kNoValue, 0.0, 0},
+               {kNoValue, kNoValue, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.noseDeg);
     CTarget t;

@@ -16,7 +16,9 @@
 
 #include "NavTestSupport.h"
 #include "foundation/AppServices.h"
+#include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
+#include "instruments/Arpa.h"
 #include "instruments/MagHdgDevnGraph.h"
 #include "instruments/Oruk.h"
 #include "navigation/objects/Route.h"
@@ -181,8 +183,8 @@ TEST_F(VesselTest, CorrectedHeadingTakesOffTheInterpolatedDeviationAndAddsTheVar
     EXPECT_NEAR(vessel.GetCorrectedHeading(&gyro), c.expect, 1e-9);
   }
   COruk none;
-  EXPECT_EQ(vessel.GetCorrectedHeading(&none), -1.0);
-  EXPECT_EQ(vessel.GetCorrectedHeading(nullptr), -1.0);
+  EXPECT_EQ(vessel.GetCorrectedHeading(&none), kNoValue);
+  EXPECT_EQ(vessel.GetCorrectedHeading(nullptr), kNoValue);
 }
 
 TEST_F(VesselTest, HeadingSourceDecidesTheHeadingAndTheNoHeadingFlag) {
@@ -197,7 +199,7 @@ TEST_F(VesselTest, HeadingSourceDecidesTheHeadingAndTheNoHeadingFlag) {
     bool noHeading;
     int state;
   } cases[] = {
-      {nullptr, DBL_MAX, true, -1}, {&silent, 0.0, true, -1}, {&gyro, 120 * kDeg, false, 0}};
+      {nullptr, kNoValue, true, -1}, {&silent, kNoValue, true, -1}, {&gyro, 120 * kDeg, false, 0}};
   for (const Case& c : cases) {
     vessel.SetActive(1);
     RecordingLog log;
@@ -213,6 +215,81 @@ TEST_F(VesselTest, HeadingSourceDecidesTheHeadingAndTheNoHeadingFlag) {
   }
   EXPECT_NEAR(vessel.GetPosition().y, 50 * kDeg, 1e-9);
   EXPECT_NEAR(vessel.GetPosition().x, -4 * kDeg, 1e-9);
+}
+
+// What the vessel does not know reaches the target layer as the one mark:
+// no predictor along a course or heading that is not there, and no true
+// bearing or course for a radar target reported relative to it. A heading
+// source without a heading leaves no heading (never north).
+TEST_F(VesselTest, UnknownHeadingCourseAndSpeedReachTheTargetsAsNoValue) {
+  enum Feed { kRmc, kGgaVtgWithoutSpeed, kHandedOverWithoutMotion };
+  struct Case {
+    const char* label;
+    Feed feed;
+    const char* heading;  // heading sentence; null: no source, "": a silent one
+    bool course, speed, hasHeading;
+  } cases[] = {
+      {"fix and heading", kRmc, "HEHDT,120.0,T", true, true, true},
+      {"no heading source", kRmc, nullptr, true, true, false},
+      {"silent heading source", kRmc, "", true, true, false},
+      {"VTG without speed", kGgaVtgWithoutSpeed, "HEHDT,120.0,T", false, false, true},
+      {"handed over without motion", kHandedOverWithoutMotion, nullptr, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    COruk gps, gyro;
+    switch (c.feed) {
+      case kRmc:
+        Fix(gps, 50, -4, 30, 5);
+        break;
+      case kGgaVtgWithoutSpeed:
+        ASSERT_GT(gps.Decode(WithChecksum("GPGGA,120000,5000.0000,N,00400.0000,W,1,08,0.9,10.0,M,"
+                                          "50.0,M,,")
+                                 .c_str()),
+                  0);
+        ASSERT_GT(gps.Decode(WithChecksum("GPVTG,,T,,M,,N,,K,A").c_str()), 0);
+        break;
+      case kHandedOverWithoutMotion:
+        gps.SetGps(50 * kDeg, -4 * kDeg, 0.0, 3, 0.0, 0.0, 0.0, kNoValue, kNoValue, kNoValue,
+                   1000.0);
+        break;
+    }
+    if (c.heading && *c.heading) ASSERT_GT(gyro.Decode(WithChecksum(c.heading).c_str()), 0);
+    CVessel v;
+    v.SetActive(1);
+    RecordingLog log;
+    v.UpdatePositionDualGps(10, &gps, nullptr, c.heading ? &gyro : nullptr, &log);
+    ASSERT_NEAR(v.GetPosition().y, 50 * kDeg, 1e-9);
+
+    EXPECT_EQ(HasValue(v.GetCOG()), c.course);
+    EXPECT_EQ(HasValue(v.GetSOG()), c.speed);
+    EXPECT_EQ(HasValue(v.GetHeading()), c.hasHeading);
+    EXPECT_EQ(v.GetNoHeading(), !c.hasHeading);
+    EXPECT_EQ(HasValue(v.GetPredictedPosition(0)->y), c.course && c.speed);
+    EXPECT_EQ(HasValue(v.GetPredictedPosition(1)->y), c.hasHeading && c.speed);
+    EXPECT_EQ(HasValue(log.records.at(0).cogDegrees), c.course);
+
+    // A radar target 10 degrees on the bow, steering 20 degrees off the
+    // vessel's course: true values only from what the vessel knows.
+    CARPA arpa;
+    arpa.SetOwnVesselTarget(&v);
+    ASSERT_EQ(arpa.Update(
+                  WithChecksum("RATTM,01,2.0,10.0,R,5.0,20.0,R,0.5,3.5,N,,T,,120000.00,A").c_str()),
+              1);
+    const CTarget* t = arpa.GetTarget(0);
+    if (c.hasHeading) {
+      EXPECT_NEAR(t->GetBearing(), 130 * kDeg, 1e-9);
+      EXPECT_TRUE(HasValue(t->GetPosition().y));
+    } else {
+      EXPECT_EQ(t->GetBearing(), kNoValue);
+      EXPECT_EQ(t->GetPosition().y, kNoValue);
+    }
+    if (c.course)
+      EXPECT_NEAR(t->GetCOG(), 50 * kDeg, 1e-9);
+    else
+      EXPECT_EQ(t->GetCOG(), kNoValue);
+    EXPECT_EQ(t->GetCOGText() == "n/a", !c.course);
+  }
 }
 
 TEST_F(VesselTest, RangeBearingVmgAndTimeToGoTowardsAWaypoint) {
