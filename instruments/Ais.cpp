@@ -127,8 +127,8 @@ void CAisTarget::Clear() {
   m_navSensor = 0;
   m_shipType = 0;
   m_dimBow = m_dimStern = m_dimPort = m_dimStarboard = 0;
-  m_rot = 0.0;
-  m_draught = 0.0;
+  m_rot = kNoValue;
+  m_draught = kNoValue;
   m_hazardous = 0;
   m_imoText = m_navStatusText = m_rotText = m_callSign = m_destination = na;
   m_navSensorText = m_shipTypeText = m_draughtText = m_lengthText = m_beamText = na;
@@ -400,7 +400,7 @@ void CAis::DecodeStaticData(CAisTarget& t) {
     t.m_etaText = na;
 
   const long draught = ToLong(295, 8);
-  t.m_draught = draught * 0.1;
+  t.m_draught = draught == 0 ? kNoValue : draught * 0.1;
   if (draught == 0)
     t.m_draughtText = na;
   else if (draught == 255)

@@ -37,7 +37,7 @@ struct tagAisTargetData {
   std::string m_imoText;
   int32_t m_navStatus = 0;
   std::string m_navStatusText;
-  double m_rot = 0.0;
+  double m_rot = kNoValue;  // degrees a minute
   std::string m_rotText;
   std::string m_callSign;
   std::string m_destination;
@@ -46,7 +46,7 @@ struct tagAisTargetData {
   int32_t m_shipType = 0;
   std::string m_shipTypeText;
   uint8_t m_hazardous = 0;
-  double m_draught = 0.0;
+  double m_draught = kNoValue;  // metres
   std::string m_draughtText;
   int32_t m_dimBow = 0;
   int32_t m_dimStern = 0;
@@ -64,8 +64,9 @@ class CAisTarget : public CTarget, protected tagAisTargetData {
   CAisTarget& operator=(const CAisTarget& other);
   ~CAisTarget();
 
-  // The target part reset; MMSI 0 ("n/a"), every AIS value 0 and every AIS
-  // text the not-available text.
+  // The target part reset; MMSI 0 ("n/a"), rate of turn and draught
+  // kNoValue, every other AIS value 0 and every AIS text the not-available
+  // text.
   void Clear();
 
   int32_t GetMMSI() const { return m_mmsi; }
@@ -87,6 +88,7 @@ class CAisTarget : public CTarget, protected tagAisTargetData {
   int32_t GetShipType() const { return m_shipType; }
   const std::string& GetShipTypeText() const { return m_shipTypeText; }
   bool IsHazardous() const { return m_hazardous != 0; }
+  // Metres; kNoValue when not available (25.5 for "> 25.5").
   double GetDraught() const { return m_draught; }
   const std::string& GetDraughtText() const { return m_draughtText; }
   int32_t GetDimBow() const { return m_dimBow; }

@@ -401,6 +401,8 @@ TEST_F(AisTest, FieldValueTables) {
     EXPECT_EQ(t->IsHazardous(), c.hazardous);
     EXPECT_EQ(t->GetETAText(), c.eta ? c.eta : na);
     EXPECT_EQ(t->GetDraughtText(), c.draught ? c.draught : na);
+    EXPECT_EQ(HasValue(t->GetDraught()), c.draught != nullptr);
+    EXPECT_EQ(t->GetROT(), kNoValue);  // no position report yet
     EXPECT_EQ(t->GetName(), "SEA WIND");
     EXPECT_EQ(t->GetDestination(), "COWES");
     EXPECT_EQ(t->GetIMOText(), na);
