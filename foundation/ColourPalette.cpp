@@ -60,6 +60,15 @@ COLORREF MapPaletteColour(COLORREF colour) {
   return ScalePaletteColour(colour, CurrentFactor());
 }
 
+COLORREF MapPaletteLabelColour(const CDC* dc, COLORREF colour) {
+  const double factor = CurrentFactor();
+  if (g_palette == 0 || factor >= 0.5 || (dc && dc->IsPrinting())) return MapPaletteColour(colour);
+  const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+  const bool dark = 299 * r + 587 * g + 114 * b < 128 * 1000;
+  return ScalePaletteColour(dark ? RGB(255, 255, 255) : RGB(r, g, b),
+                            (1.0 + std::max(0.0, factor)) / 2);
+}
+
 int GetColourPalette() { return g_palette; }
 
 double* GetPaletteBrightnessFactors() { return g_factors; }

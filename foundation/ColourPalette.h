@@ -90,6 +90,17 @@ constexpr unsigned LR_CREATEDIBSECTION = 0x2000;
 // The current palette's colour: unchanged in daylight or when its factor is 1
 // or more, else scaled by the factor (top byte cleared).
 COLORREF MapPaletteColour(COLORREF colour);
+// The colour of a label written straight onto the chart (names of
+// waypoints, marks, ports, wrecks and targets) on the screen. While the
+// palette keeps the chart at half its brightness or more it is
+// MapPaletteColour's. A darker palette (night) leaves the chart so dark that
+// a dark label vanishes into it: then a colour darker than mid-grey is
+// written white, and the label is dimmed half as much as the chart, so that
+// it stays lighter than anything under it without dazzling. Night at 0.3
+// writes black as RGB(166, 166, 166). On paper (a printing dc) labels stay
+// MapPaletteColour's: paper is white whatever the palette.
+class CDC;  // platform/core/DC.h
+COLORREF MapPaletteLabelColour(const CDC* dc, COLORREF colour);
 // Values other than 1 and 2 are ignored. Otherwise resets, then makes the
 // palette current and scales the program's window colours by its factor.
 void SetColourPalette(int palette);

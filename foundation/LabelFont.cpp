@@ -29,7 +29,7 @@ void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF col
   const CFont oldFont = dc->SelectFont(LabelFontOf(sizeIndex, weight, angle));
   const int lineHeight = dc->GetTextMetrics().tmHeight;
   const int oldBk = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc->SetTextColor(MapColourByStoredPalette(colour));
+  const COLORREF oldColour = dc->SetTextColor(MapPaletteLabelColour(dc, colour));
   const int n = CountLines(text);
   const int off = kLabelOffsets[std::clamp(offsetIndex, 0, 3)];
   unsigned align = TA_LEFT | TA_BOTTOM;

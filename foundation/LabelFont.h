@@ -1,10 +1,11 @@
 #pragma once
 // Drawing helpers of the chart overlay layers: a multi-line label beside a
 // chart point, a symbol cut from a strip and drawn with its mask at one of
-// five sizes, a range circle, and the heavy "Verdana" label font. Colours
-// pass through the stored palette; every function leaves the drawing
-// context's font, pen, brush, text colour, background mode and alignment as
-// it found them.
+// five sizes, a range circle, and the heavy "Verdana" label font. Labels
+// take the current palette's label colour (MapPaletteLabelColour), symbols
+// its colours, the circle the stored palette; every function leaves the
+// drawing context's font, pen, brush, text colour, background mode and
+// alignment as it found them.
 #include <map>
 #include <optional>
 #include <string>

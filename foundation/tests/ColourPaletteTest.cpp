@@ -9,6 +9,7 @@
 #include "foundation/Dib.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/DC.h"
+#include "platform/core/RecordingDC.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -57,6 +58,41 @@ TEST_F(ColourPalette, MappingTable) {
   SetColourPalette(2);
   EXPECT_EQ(MapPaletteColour(0x01123456), 0x01123456u);
   EXPECT_EQ(ScalePaletteColour(0x01123456, 1.2), 0x01123456u);
+}
+
+// Labels on a chart dimmed below half its brightness stay lighter than the
+// chart's own white under them (77 at night): dark ones go white.
+TEST_F(ColourPalette, LabelColoursStayLighterThanADarkChart) {
+  struct Case {
+    int palette;
+    double factor;
+    COLORREF in, out;
+  };
+  const Case cases[] = {
+      {0, 1.0, 0x01000000, 0x01000000},               // daylight: as MapPaletteColour
+      {1, 0.6, RGB(0, 0, 0), RGB(0, 0, 0)},           // twilight: black on a light chart
+      {1, 0.6, RGB(255, 255, 0), RGB(153, 153, 0)},   // twilight: dimmed with the chart
+      {2, 0.3, RGB(0, 0, 0), RGB(166, 166, 166)},     // night: black is written white, at 0.65
+      {2, 0.3, 0x02000000, RGB(166, 166, 166)},       // top byte cleared
+      {2, 0.3, RGB(0, 0, 200), RGB(166, 166, 166)},   // dark blue is dark
+      {2, 0.3, RGB(128, 128, 128), RGB(83, 83, 83)},  // mid-grey is not
+      {2, 0.3, RGB(255, 255, 0), RGB(166, 166, 0)},   // light colours keep their hue
+      {1, 0.4, RGB(0, 0, 0), RGB(179, 179, 179)},     // a dark twilight is dark too
+      {2, 0.5, RGB(0, 0, 0), RGB(0, 0, 0)},           // half brightness is light enough
+      {2, 0.0, RGB(0, 0, 0), RGB(128, 128, 128)},     // a black chart: labels at half
+  };
+  for (const Case& c : cases) {
+    GetPaletteBrightnessFactors()[c.palette] = c.factor;
+    if (c.palette == 0)
+      ResetColourPalette();
+    else
+      SetColourPalette(c.palette);
+    const RecordingDC screen, paper(800, 600, 600, 600, true);
+    EXPECT_EQ(MapPaletteLabelColour(&screen, c.in), c.out)
+        << "palette " << c.palette << " factor " << c.factor << " colour " << std::hex << c.in;
+    // Paper stays white at night: printed labels are as the rest of the print.
+    EXPECT_EQ(MapPaletteLabelColour(&paper, c.in), MapPaletteColour(c.in));
+  }
 }
 
 TEST_F(ColourPalette, SetColourPaletteIgnoresOtherValues) {

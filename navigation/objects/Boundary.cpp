@@ -293,7 +293,7 @@ int CBoundary::DrawMark(CDC* dc, const CPoint* client, COLORREF colour,
   if (drawn != 1) return drawn;
   const CFont oldFont = dc->SelectFont(s.font);
   const int oldBk = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc->SetTextColor(MapPaletteColour(RGB(0, 0, 0)));
+  const COLORREF oldColour = dc->SetTextColor(MapPaletteLabelColour(dc, RGB(0, 0, 0)));
   int mode = mark.m_nLabelMode;
   if (s.labelOverride == BOUNDARY_PRINT_NO_LABELS) mode = BM_LABEL_NONE;
   if (s.labelOverride == BOUNDARY_PRINT_ALL_LABELS) mode = BM_LABEL_NAME_POSITION;

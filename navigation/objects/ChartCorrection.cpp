@@ -177,7 +177,7 @@ void TChartItem<Kind>::DrawLabel(CDC* dc, const CPoint* client, const std::strin
   const ItemShared& s = Shared(Kind);
   const CFont oldFont = dc->SelectFont(s.font);
   const int oldBk = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc->SetTextColor(MapPaletteColour(RGB(0, 0, 0)));
+  const COLORREF oldColour = dc->SetTextColor(MapPaletteLabelColour(dc, RGB(0, 0, 0)));
   const std::string label = text.empty() ? BracketToDegreeSign(RtfToPlainText(m_sLabelText)) : text;
   const int x = client->x, y = client->y;
   if (m_nLabelMode == 1 || m_nLabelMode == 3) {

@@ -130,7 +130,7 @@ void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client,
   const int w = r.Width(), h = r.Height();
   const CRect box(client->x - w / 2, client->y + h, client->x - w / 2 + w, client->y + 2 * h);
   const int oldBk = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->SetTextColor(target->GetSecondColour());
+  const COLORREF oldText = dc->SetTextColor(MapPaletteLabelColour(dc, target->GetSecondColour()));
   dc->DrawText(text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   dc->SetTextColor(oldText);
   dc->SetBkMode(oldBk);

@@ -122,7 +122,7 @@ void CTidePort::DrawLabel(CDC* dc, const CPoint& c) const {
   const TidePortShared& s = Shared();
   const CFont oldFont = dc->SelectFont(s.fontMade ? s.font : CFont("Arial", PointFontHeight(80)));
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc->SetTextColor(MapPaletteColour(RGB(0, 0, 0)));
+  const COLORREF oldColour = dc->SetTextColor(MapPaletteLabelColour(dc, RGB(0, 0, 0)));
   if (m_nLabelMode == TIDE_PORT_LABEL_NAME || m_nLabelMode == TIDE_PORT_LABEL_BOTH) {
     CRect r(0, 0, 0, 0);
     dc->DrawText(m_Name, r, DT_CALCRECT | DT_SINGLELINE);

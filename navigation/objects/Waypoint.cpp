@@ -205,7 +205,7 @@ void CWaypoint::DrawLabel(CDC* dc, const CPoint* client) const {
   WaypointShared& s = Shared();
   const CFont oldFont = dc->SelectFont(s.font);
   const int oldBk = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc->SetTextColor(MapPaletteColour(RGB(0, 0, 0)));
+  const COLORREF oldColour = dc->SetTextColor(MapPaletteLabelColour(dc, RGB(0, 0, 0)));
   const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const int x = client->x, y = client->y;
   if (m_nLabelMode == WPT_LABEL_NAME || m_nLabelMode == WPT_LABEL_NAME_POSITION) {

@@ -15,10 +15,14 @@
 #include <QTimer>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
 #include "app/FrameBars.h"
 #include "app/ui/ChartTools.h"
+#include "app/ui/PaletteCommands.h"
 #include "app/ui/WreckCommands.h"
+#include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "controls/CountryBitmap.h"
 #include "controls/ListCtrl.h"
@@ -27,7 +31,10 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/Geodesy.h"
 #include "foundation/LabelFont.h"
+#include "navigation/objects/Boundary.h"
+#include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/Waypoint.h"
+#include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/RecordingDC.h"
 #include "platform/core/Text.h"
@@ -762,4 +769,99 @@ TEST_F(WreckCommandsTest, SymbolsKeepTheirMaskAndDimWithThePalette) {
   ResetColourPalette();
   for (int i = 0; i < 3; ++i) GetPaletteBrightnessFactors()[i] = saved[i];
   Found()->SetDisplay(true);
+}
+
+// The night palette dims the chart to 0.3 of its brightness: names written
+// on it in black would vanish into it. Every kind of name on the chart is
+// then written lighter than the brightest the dimmed chart shows, on the
+// screen as the view paints it; by day each is in its own colour again.
+TEST_F(WreckCommandsTest, AtNightEveryNameOnTheChartIsLighterThanTheChart) {
+  FindThree();
+  Found()->SetTextColour(RGB(0, 0, 0));
+  CWaypoint waypoint;
+  waypoint.m_sName = "WP1";
+  waypoint.m_Position = Geo(650, 500);
+  waypoint.m_nLabelMode = WPT_LABEL_NAME;
+  ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&waypoint), 1);
+  CBoundary boundary;
+  for (const auto& [name, x, y] :
+       {std::tuple{"BM1", 600, 100}, {"BM2", 750, 100}, {"BM3", 750, 250}}) {
+    CBoundaryMark mark;
+    mark.m_sName = name;
+    mark.m_Position = Geo(x, y);
+    mark.m_nLabelMode = BM_LABEL_NAME;
+    mark.m_nSymbol = 1;
+    boundary.AddMark(mark);
+  }
+  ASSERT_EQ(CMainFrame::GetBoundaryList()->AddBoundary(boundary), 1);
+  const tagXY ship = Geo(400, 450);
+  ASSERT_EQ(frame->GetAis()->Decode(
+                aislines::PositionReport(232000001, ship.x, ship.y, 45.0, 45.0, 8.0).c_str(), 1),
+            232000001ul);
+  const COLORREF targetText = frame->GetAis()->GetpTarget(0)->GetSecondColour();
+  const struct {
+    const char* name;
+    COLORREF day;
+  } names[] = {{"WP1", RGB(0, 0, 0)},
+               {"BM1", RGB(0, 0, 0)},
+               {"ALPHA", RGB(0, 0, 0)},
+               {"232000001", targetText}};
+
+  // Where each name is written and in which colour.
+  const auto written = [&](const char* name, CRect* where) -> std::optional<COLORREF> {
+    RecordingDC dc(1000, 760);
+    EXPECT_EQ(view->Draw(&dc), 1);
+    for (const DCRecord& r : dc.Drawing())
+      if ((r.op == DCOp::DrawText || r.op == DCOp::TextOut) && r.text == name &&
+          !(r.format & DT_CALCRECT)) {
+        // A text written at a point: the stretch around it that its
+        // letters can cover, whatever its alignment.
+        if (where)
+          *where = r.op == DCOp::DrawText ? r.rect
+                                          : CRect(r.points[0].x - 80, r.points[0].y - 24,
+                                                  r.points[0].x + 80, r.points[0].y + 24);
+        return r.textColour;
+      }
+    return std::nullopt;
+  };
+  const auto paint = [&] {
+    QImage image(1000, 760, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    CQtDC dc(&painter);
+    EXPECT_EQ(view->Draw(&dc), 1);
+    painter.end();
+    return image;
+  };
+  for (const auto& n : names) EXPECT_EQ(written(n.name, nullptr), n.day) << n.name;
+
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
+  const double nightFactor = GetPaletteBrightnessFactors()[2];
+  GetPaletteBrightnessFactors()[2] = 0.3;
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT));
+  ASSERT_EQ(GetColourPalette(), 2);
+  // The brightest the dimmed chart can be: its white through the palette.
+  const int chartWhite = GetRValue(MapPaletteColour(RGB(255, 255, 255)));
+  ASSERT_EQ(chartWhite, 77);
+  const QImage night = paint();
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    CRect where;
+    const std::optional<COLORREF> colour = written(n.name, &where);
+    ASSERT_TRUE(colour.has_value());
+    EXPECT_GE(std::min({GetRValue(*colour), GetGValue(*colour), GetBValue(*colour)}),
+              2 * chartWhite);
+    // And the painted letters are that light: pixels brighter than any the
+    // chart has, inside the name's box.
+    int light = 0;
+    for (int y = where.top; y < where.bottom; ++y)
+      for (int x = where.left; x < where.right; ++x)
+        if (night.rect().contains(x, y) && qGray(night.pixel(x, y)) > chartWhite + 40) ++light;
+    EXPECT_GE(light, 10);
+  }
+  qttest::SaveScreenshot(view, "zarn-night-names");
+
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
+  GetPaletteBrightnessFactors()[2] = nightFactor;
+  for (const auto& n : names) EXPECT_EQ(written(n.name, nullptr), n.day) << n.name;
 }
