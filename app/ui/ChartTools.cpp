@@ -226,3 +226,12 @@ int ShowRouteSheet(CMainFrame* frame, CRoute* route, int routeNumber, bool* chan
 }
 
 tagChartToolContext& ChartToolContext() { return g_context; }
+
+bool ToolStartPosition(CZARNDoc* doc, tagXY* position) {
+  if (!doc || !position || !doc->IsValidChartLoaded()) return false;
+  if (doc->GetCentre(position) == 1) return true;
+  CPoint centre;
+  if (doc->GetCentre(&centre) != 1) return false;
+  doc->ScaleChartPixel(&centre, false);
+  return doc->ChartToGeo(centre, position, false) == 1;
+}

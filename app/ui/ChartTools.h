@@ -37,6 +37,13 @@ using ChartObjectChooser = std::function<int(const std::vector<std::string>& tex
 void SetChartObjectChooser(ChartObjectChooser chooser);
 int ChooseChartObject(const std::vector<std::string>& texts);
 
+// Where a building tool's first point starts before the cursor moves: the
+// middle of the chart window. Zoomed out until the chart is smaller than its
+// window, that middle lies beside the image and is taken all the same, so the
+// tool still starts; the point joins the cursor at its first move. False
+// without a chart.
+bool ToolStartPosition(CZARNDoc* doc, tagXY* position);
+
 // The route properties sheet a route built or extended by mouse opens when
 // it is finished (the program installs ShowRouteSheet; tests stand in for it;
 // unset: the route is treated as if the sheet were cancelled). Returns IDOK

@@ -1,5 +1,7 @@
 #include "app/ui/ChildFrame.h"
 
+#include "app/ui/ChartTools.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <cfloat>
@@ -352,7 +354,7 @@ void CChildFrame::OnBuildByMouse(bool boundary) {
   view->CancelTool();
   // The first point follows the cursor from the chart's centre.
   tagXY centre;
-  if (doc->GetCentre(&centre) != 1) return;
+  if (!ToolStartPosition(doc, &centre)) return;
   const int result = boundary ? CBoundaryTool::Start(centre) : CRouteTool::StartNewRoute(centre);
   if (result == -1) MemoryErrorMessage(-1, this);
   UpdateAllChartViews(0);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/DatabaseCommands.h"
+#include "app/ui/ChartTools.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/GpsExport.h"
@@ -163,7 +164,7 @@ void CFrameCommands::NewRoute() {
   }
   // The first point follows the cursor from the chart's centre.
   tagXY centre{DBL_MAX, DBL_MAX};
-  m_frame->GetActiveChartFrame()->GetChartDocument()->GetCentre(&centre);
+  ToolStartPosition(m_frame->GetActiveChartFrame()->GetChartDocument(), &centre);
   if (CRouteTool::StartNewRoute(centre) != 1) {
     MemoryErrorMessage(-1, m_frame);
     return;
@@ -198,7 +199,7 @@ void CFrameCommands::NewBoundary() {
     return;
   }
   tagXY centre{DBL_MAX, DBL_MAX};
-  m_frame->GetActiveChartFrame()->GetChartDocument()->GetCentre(&centre);
+  ToolStartPosition(m_frame->GetActiveChartFrame()->GetChartDocument(), &centre);
   if (CBoundaryTool::Start(centre) != 1)
     ErrorMessageBox("Failed to create new boundary.", m_frame, kErrorStyle);
 }

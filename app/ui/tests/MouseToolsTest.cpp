@@ -498,3 +498,32 @@ TEST_F(MouseTools, ACancelEndsTheBuildingToolsLikeTheirDoubleClick) {
   EXPECT_EQ(CMainFrame::GetBoundaryList()->GetBoundary(1)->GetCount(), 3);
   EXPECT_EQ(GetChartToolState(), 0);
 }
+
+// Zoomed out until the chart is smaller than its window, the window's middle
+// lies beside the image. The By Mouse commands start their tools all
+// the same, and the first point joins the cursor at its first move.
+TEST_F(MouseTools, BuildingToolsStartWhenTheChartIsSmallerThanItsWindow) {
+  doc->Zoom(ZOOM_LEVEL_13);
+  view->UpdateScrollBars();
+  view->UpdateDisplay(true, true);
+  qttest::ProcessEvents(20);
+  tagXY middle;
+  ASSERT_NE(doc->GetCentre(&middle), 1) << "the window's middle should lie beside the chart";
+  // The route: a point placed and one following the cursor.
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_ROUTE_BY_MOUSE));
+  EXPECT_EQ(GetChartToolState(), 11);
+  ASSERT_EQ(CMainFrame::GetRouteList()->GetCount(), 1);
+  Move(view, At(doc, 300, 300));
+  Click(view, At(doc, 300, 300));
+  Move(view, At(doc, 400, 350));
+  EXPECT_TRUE(Near(RoutePoint(1, 1), Geo(300, 300)));
+  EXPECT_TRUE(Near(RoutePoint(1, 2), Geo(400, 350)));
+  view->CancelTool();
+  EXPECT_EQ(GetChartToolState(), 0);
+  // The boundary: its first mark follows the cursor.
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_BOUNDARY_BY_MOUSE));
+  EXPECT_EQ(GetChartToolState(), 8);
+  ASSERT_EQ(CMainFrame::GetBoundaryList()->GetCount(), 1);
+  view->CancelTool();
+  EXPECT_EQ(GetChartToolState(), 0);
+}
