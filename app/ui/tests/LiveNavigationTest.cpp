@@ -301,23 +301,30 @@ TEST_F(NavFixture, AisOwnVesselReportsMoveTheVesselWithWhatTheyKnow) {
   vessel->SetActive(1);
   gps->Reset();
   gps->SetGpsInputMode(GPS_INPUT_AIS);
+  // The expected values are those gpsdecode gives for each line.
   struct Case {
     const char* label;
-    const char* line;    // own MMSI 232000123 at 50 N 4 W
+    const char* line;
+    double latDeg, lonDeg;
     double sog, cogDeg;  // kNoValue: not available
   } cases[] = {
-      {"speed 6.5 kn, course 210.5", "!AIVDO,1,1,,,13M@:NhP11wed80LW3P8>F`t0000,0*74\r\n", 6.5,
-       210.5},
-      {"nothing available", "!AIVDO,1,1,,,13M@:NhP?wwed80LW3P>4?vt0000,0*5F\r\n", kNoValue,
-       kNoValue},
+      // Own MMSI 232000123 at 50 N 4 W, made for this test.
+      {"speed 6.5 kn, course 210.5", "!AIVDO,1,1,,,13M@:NhP11wed80LW3P8>F`t0000,0*74\r\n", 50.0,
+       -4.0, 6.5, 210.5},
+      {"nothing available", "!AIVDO,1,1,,,13M@:NhP?wwed80LW3P>4?vt0000,0*5F\r\n", 50.0, -4.0,
+       kNoValue, kNoValue},
+      // A transponder's own report as it sent it (MMSI 367430230), published
+      // with the tests of a public AIS decoder.
+      {"received", "!AIVDO,1,1,,B,15NJ:EgP1tG?ur@E`FL8T@01P000,0*77\r\n", 22681200 / 600000.0,
+       -73404600 / 600000.0, 12.4, 219.3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const int before = frame->GetNewFixUpdates();
     frame->DispatchLine(c.line, gps);
     EXPECT_EQ(frame->GetNewFixUpdates() - before, 1);
-    EXPECT_NEAR(vessel->GetPosition().y, 50.0 * kDeg, 1e-9);
-    EXPECT_NEAR(vessel->GetPosition().x, -4.0 * kDeg, 1e-9);
+    EXPECT_NEAR(vessel->GetPosition().y, c.latDeg * kDeg, 1e-9);
+    EXPECT_NEAR(vessel->GetPosition().x, c.lonDeg * kDeg, 1e-9);
     if (HasValue(c.sog)) {
       EXPECT_NEAR(vessel->GetSOG(), c.sog, 1e-9);
       EXPECT_NEAR(vessel->GetCOG(), c.cogDeg * kDeg, 1e-9);
