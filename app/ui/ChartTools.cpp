@@ -1,11 +1,13 @@
 #include "app/ui/ChartTools.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
+#include "controls/MyMessageBox.h"
 #include "dialogs/ListPrint.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/PositionText.h"
@@ -21,8 +23,11 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 #include "properties/ui/RouteProperties.h"
+#include "widgets/MessageBox.h"
 
 namespace {
+
+constexpr unsigned kErrorStyle = 0x300010;
 
 ChartObjectChooser g_chooser;
 RoutePropertiesFn g_routeProperties;
@@ -234,4 +239,38 @@ bool ToolStartPosition(CZARNDoc* doc, tagXY* position) {
   if (doc->GetCentre(&centre) != 1) return false;
   doc->ScaleChartPixel(&centre, false);
   return doc->ChartToGeo(centre, position, false) == 1;
+}
+
+CWaypoint NewRoutePoint(CRoute* route, const tagXY& position) {
+  CWaypoint added;
+  route->MakeUniqueWaypointName(added.m_sName);
+  added.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
+  added.m_Position = position;
+  return added;
+}
+
+bool AddRoutePoint(CZARNView* view, CMainFrame* frame, CRoute* route, const std::string& name,
+                   const std::function<int()>& add) {
+  int result = 0;
+  if (frame) {
+    std::lock_guard<std::mutex> guard(*frame->GetLock());
+    result = add();
+  } else {
+    result = add();
+  }
+  if (result != 1) {
+    if (result == -1)
+      MemoryErrorMessage(-1, view);
+    else
+      ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", name.c_str()), view,
+                      kErrorStyle);
+    return false;
+  }
+  if (route->GetPassagePlan()) {
+    if (frame) frame->SetPassagePlan(nullptr);
+    route->DeletePassagePlan();
+  }
+  route->RenumberWaypointNames();
+  CRouteList::SetModified(true);
+  return true;
 }

@@ -14,7 +14,9 @@
 #include "platform/core/DC.h"
 
 class CZARNDoc;
+class CZARNView;
 class CRoute;
+class CWaypoint;
 
 // One object under the cursor: its chart object type code, which object and
 // which part of it, and the line offered in the choice list.
@@ -43,6 +45,18 @@ int ChooseChartObject(const std::vector<std::string>& texts);
 // tool still starts; the point joins the cursor at its first move. False
 // without a chart.
 bool ToolStartPosition(CZARNDoc* doc, tagXY* position);
+
+// A new point for the route at a position: the route's next free name, the
+// route label mode.
+CWaypoint NewRoutePoint(CRoute* route, const tagXY& position);
+
+// A point (of that name) added to the route by add, under the frame's lock:
+// a failure is reported; else the route's passage plan goes (it was made
+// for the route without the point), its points are renamed in order and the
+// route database is marked modified. True when added.
+class CMainFrame;
+bool AddRoutePoint(CZARNView* view, CMainFrame* frame, CRoute* route, const std::string& name,
+                   const std::function<int()>& add);
 
 // The route properties sheet a route built or extended by mouse opens when
 // it is finished (the program installs ShowRouteSheet; tests stand in for it;

@@ -198,33 +198,6 @@ void ChangeActivation(CZARNView* view, CMainFrame* frame, const char* refusal, F
   UpdateAllChartViews(0);
 }
 
-// A new point for the route at a position: the route's next free name, the
-// route label mode.
-CWaypoint NewRoutePoint(CRoute* route, const tagXY& position) {
-  CWaypoint added;
-  route->MakeUniqueWaypointName(added.m_sName);
-  added.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
-  added.m_Position = position;
-  return added;
-}
-
-// A point (of that name) added to the route by add, under the frame's lock:
-// a failure is reported; else the route's passage plan goes (it was made
-// for the route without the point), its points are renamed in order and the
-// route database is marked modified. True when added.
-template <class F>
-bool AddRoutePoint(CZARNView* view, CMainFrame* frame, CRoute* route, const std::string& name,
-                   F&& add) {
-  int result = 0;
-  Locked(frame, [&] { result = add(); });
-  if (!Succeeded(result, Format("Failed to add waypoint - \"%s\" to route.", name.c_str()), view))
-    return false;
-  DropPlan(frame, route);
-  route->RenumberWaypointNames();
-  CRouteList::SetModified(true);
-  return true;
-}
-
 void CentreIfKnown(CZARNView* view, tagXY position) {
   if (Known(position)) view->CentreOnPosition(&position);
 }

@@ -26,10 +26,7 @@ int CRouteTool::StartNewRoute(const tagXY& position) {
   CRouteList* routes = CMainFrame::GetRouteList();
   CRoute route;
   routes->MakeUniqueRouteName(route.m_sName);
-  CWaypoint trailing;
-  route.MakeUniqueWaypointName(trailing.m_sName);
-  trailing.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
-  trailing.m_Position = position;
+  const CWaypoint trailing = NewRoutePoint(&route, position);
   if (route.AppendWaypoint(trailing) != 1 || routes->AddRoute(&route) != 1) return -1;
   routes->SetCurrentRoute(routes->GetCount());
   CRouteList::SetModified(true);
@@ -38,40 +35,17 @@ int CRouteTool::StartNewRoute(const tagXY& position) {
 }
 
 void CRouteTool::StartExtension(CZARNView& view, int routeNumber, int pointNumber) {
-  CMainFrame* frame = GetMainFrame();
   CRouteList* routes = CMainFrame::GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!picked) return;
-  CWaypoint trailing;
-  route->MakeUniqueWaypointName(trailing.m_sName);
-  trailing.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
-  trailing.m_Position = picked->m_Waypoint.m_Position;
+  const CWaypoint trailing = NewRoutePoint(route, picked->m_Waypoint.m_Position);
   const int countAtStart = route->GetCount();
   const bool before = pointNumber == 1;
-  int result = 0;
-  {
-    // The active-waypoint thread reads the vessel's active waypoint under
-    // the frame's lock.
-    std::unique_lock<std::mutex> guard;
-    if (frame) guard = std::unique_lock<std::mutex>(*frame->GetLock());
-    result = before ? route->PrependWaypoint(trailing) : route->AppendWaypoint(trailing);
-  }
-  if (result != 1) {
-    if (result == -1)
-      MemoryErrorMessage(-1, &view);
-    else
-      ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", trailing.m_sName.c_str()),
-                      &view, 0x300010);
+  if (!AddRoutePoint(&view, GetMainFrame(), route, trailing.m_sName, [&] {
+        return before ? route->PrependWaypoint(trailing) : route->AppendWaypoint(trailing);
+      }))
     return;
-  }
-  // The plan was made for the route without the point.
-  if (route->GetPassagePlan()) {
-    if (frame) frame->SetPassagePlan(nullptr);
-    route->DeletePassagePlan();
-  }
-  route->RenumberWaypointNames();
-  CRouteList::SetModified(true);
   ChartToolContext().routeCountAtStart = countAtStart;
   routes->SetCurrentRoute(routeNumber);
   SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
