@@ -150,4 +150,20 @@ bool SendCommand(CMDIFrameWnd* frame, uint32_t id) {
   return frame->RouteCommand(id);
 }
 
+CModalAnswers::CModalAnswers(std::vector<int> ids, std::string shots)
+    : m_ids(std::move(ids)), m_shots(std::move(shots)) {
+  QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+  m_timer.start(10);
+}
+
+void CModalAnswers::Poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == m_last.data() || texts.size() >= m_ids.size()) return;
+  m_last = modal;
+  texts.push_back(DumpControlTree(modal));
+  if (!m_shots.empty()) SaveScreenshot(modal, m_shots + "-" + std::to_string(texts.size()));
+  if (QPushButton* b = modal->findChild<QPushButton*>(QString::number(m_ids[texts.size() - 1])))
+    b->click();
+}
+
 }  // namespace qttest

@@ -1,9 +1,12 @@
 #pragma once
 // Helpers for tests of windows: driving commands by id, waiting for the
 // event loop, screenshots into the test's output folder.
+#include <QPointer>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/Wnd.h"
 
@@ -57,6 +60,23 @@ void CancelPendingModalActions();
 void StartModalWatchdog();
 // Clicks the push button with the given control id on the next modal window.
 void PressOnNextModal(int id, int delayMs = 0);
+
+// Answers the modal windows that show while it lives, one after the other,
+// by pressing the push button of the next id; keeps what each said (its
+// DumpControlTree) in texts and, when shots is not empty, a screenshot of
+// each as <shots>-<n>. Windows beyond the last id are left alone.
+class CModalAnswers {
+ public:
+  explicit CModalAnswers(std::vector<int> ids, std::string shots = {});
+  std::vector<std::string> texts;
+
+ private:
+  void Poll();
+  std::vector<int> m_ids;
+  std::string m_shots;
+  QTimer m_timer;
+  QPointer<QWidget> m_last;
+};
 
 // The state the command chain gives a command.
 CCmdUI QueryCommand(CMDIFrameWnd* frame, uint32_t id);

@@ -46,34 +46,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Answers every modal box that shows while it lives with the button of the
-// next id, keeping each box's texts (and a screenshot when named).
-class CBoxes {
- public:
-  explicit CBoxes(std::vector<int> ids, std::string shots = {})
-      : m_ids(std::move(ids)), m_shots(std::move(shots)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-    m_timer.start(10);
-  }
-  std::vector<std::string> texts;
-
- private:
-  void Poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == m_last.data() || texts.size() >= m_ids.size()) return;
-    m_last = modal;
-    texts.push_back(qttest::DumpControlTree(modal));
-    if (!m_shots.empty())
-      qttest::SaveScreenshot(modal, m_shots + "-" + std::to_string(texts.size()));
-    if (QPushButton* b = modal->findChild<QPushButton*>(QString::number(m_ids[texts.size() - 1])))
-      b->click();
-  }
-  std::vector<int> m_ids;
-  std::string m_shots;
-  QTimer m_timer;
-  QPointer<QWidget> m_last;
-};
-
 // A folio "M4" in folder: Charts/Folio.CAT and one chart file per number.
 void MakeFolio(const std::string& folder, const std::vector<std::string>& numbers) {
   fs::create_directories(folder + "Charts");
@@ -197,7 +169,7 @@ TEST(ChartMediaInstall, AFolioDownloadedInstallsFromTheChartListBesideTheDemo) {
   dlg.resize(900, 360);
   dlg.show();
   {
-    CBoxes report({IDOK}, "chart-media-download-report");
+    qttest::CModalAnswers report({IDOK}, "chart-media-download-report");
     dlg.OnInstall();
     ASSERT_EQ(report.texts.size(), 1u);
     EXPECT_NE(report.texts[0].find("Charts installed from " + download), std::string::npos)
@@ -223,7 +195,7 @@ TEST(ChartMediaInstall, AFolioDownloadedInstallsFromTheChartListBesideTheDemo) {
   fs::remove(download + "Folio 7.CHT");
   testenv::WriteFileBytes(download + "Folio 8.CHT", "<html>The page you asked for</html>");
   {
-    CBoxes refused({IDOK}, "chart-media-refused");
+    qttest::CModalAnswers refused({IDOK}, "chart-media-refused");
     dlg.OnInstall();
     ASSERT_EQ(refused.texts.size(), 1u);
     EXPECT_NE(refused.texts[0].find("Not a valid Chart file"), std::string::npos);

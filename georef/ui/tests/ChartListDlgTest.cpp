@@ -69,35 +69,6 @@ std::vector<std::string> Column(CListCtrl* list, int col) {
   return out;
 }
 
-// Answers the modal boxes that show, one after the other, by pressing the
-// button of the next id; keeps what each box said.
-class CBoxAnswers {
- public:
-  // shots: a screenshot of each box as <shots>-<n> (none when empty).
-  explicit CBoxAnswers(std::vector<int> ids, std::string shots = {})
-      : m_ids(std::move(ids)), m_shots(std::move(shots)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-    m_timer.start(10);
-  }
-  std::vector<std::string> texts;
-
- private:
-  void Poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == m_last.data() || texts.size() >= m_ids.size()) return;
-    m_last = modal;
-    texts.push_back(qttest::DumpControlTree(modal));
-    if (!m_shots.empty())
-      qttest::SaveScreenshot(modal, m_shots + "-" + std::to_string(texts.size()));
-    if (QPushButton* b = modal->findChild<QPushButton*>(QString::number(m_ids[texts.size() - 1])))
-      b->click();
-  }
-  std::vector<int> m_ids;
-  std::string m_shots;
-  QTimer m_timer;
-  QPointer<QWidget> m_last;
-};
-
 bool Visible(QWidget* dlg, int id) {
   QPushButton* b = dlg->findChild<QPushButton*>(QString::number(id));
   return b && !b->isHidden();
@@ -291,7 +262,7 @@ TEST_F(ChartListInstall, FolioFolderOnTheMediumInstallsAndTheListIsRefilled) {
   ASSERT_EQ(dlg->GetList()->GetItemText(dlg->GetCurrentRow(), 0), "0001");
   {
     // The user is told what was installed.
-    CBoxAnswers report({IDOK});
+    qttest::CModalAnswers report({IDOK});
     dlg->OnInstall();
     ASSERT_EQ(report.texts.size(), 1u);
     EXPECT_NE(report.texts[0].find("Charts installed from " + medium), std::string::npos)
@@ -310,14 +281,14 @@ TEST_F(ChartListInstall, FolioFolderOnTheMediumInstallsAndTheListIsRefilled) {
   // Again: the same date is asked about; No installs nothing.
   testenv::WriteFileBytes(medium + "Charts/2000/2000.GTX", "chart 2000 again");
   {
-    CBoxAnswers answers({7});
+    qttest::CModalAnswers answers({7});
     dlg->OnInstall();
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_NE(answers.texts[0].find("Folio is the same date"), std::string::npos);
   }
   EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/2000/2000.GTX"), "chart 2000");
   // Yes installs it.
-  CBoxAnswers yes({6, IDOK});
+  qttest::CModalAnswers yes({6, IDOK});
   dlg->OnInstall();
   EXPECT_EQ(yes.texts.size(), 2u);
   EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/2000/2000.GTX"),
@@ -337,7 +308,7 @@ TEST_F(ChartListInstall, PackageOnTheMediumInstallsAndAnOlderFolioIsAskedAbout) 
   ASSERT_TRUE(testzip::WriteZip(medium + "FOLIO4.CHT", entries));
   auto dlg = Dialog();
   {
-    CBoxAnswers report({IDOK});
+    qttest::CModalAnswers report({IDOK});
     dlg->OnInstall();
     ASSERT_EQ(report.texts.size(), 1u);
     EXPECT_NE(report.texts[0].find(": 1 chart (FOLIO4.CHT)"), std::string::npos) << report.texts[0];
@@ -352,7 +323,7 @@ TEST_F(ChartListInstall, PackageOnTheMediumInstallsAndAnOlderFolioIsAskedAbout) 
   // An older folio on the medium: asked about, No stops.
   fs::remove(medium + "FOLIO4.CHT");
   MakeFolio(medium, "01/04/2017", {"4000"});
-  CBoxAnswers answers({7});
+  qttest::CModalAnswers answers({7});
   dlg->OnInstall();
   ASSERT_EQ(answers.texts.size(), 1u);
   EXPECT_NE(answers.texts[0].find("is older than one on PC"), std::string::npos);
@@ -361,7 +332,7 @@ TEST_F(ChartListInstall, PackageOnTheMediumInstallsAndAnOlderFolioIsAskedAbout) 
 
 TEST_F(ChartListInstall, NoMediumAsksForItThenSaysNoChartsFound) {
   auto dlg = Dialog();
-  CBoxAnswers answers({1, 1});
+  qttest::CModalAnswers answers({1, 1});
   dlg->OnInstall();
   const std::vector<std::string>& texts = answers.texts;
   ASSERT_EQ(texts.size(), 2u);
@@ -431,7 +402,7 @@ TEST_F(ChartListImport, PublishesTheFoliosRemovesTheStagesAndRefillsTheList) {
   dlg.show();
   // Asked for each published folio: Yes for the first, No for the second;
   // then told what was installed.
-  CBoxAnswers answers({IDYES, IDNO, IDOK}, "ChartListImportHandOver");
+  qttest::CModalAnswers answers({IDYES, IDNO, IDOK}, "ChartListImportHandOver");
   dlg.findChild<QPushButton*>("7093")->click();
 
   ASSERT_EQ(prompts.size(), 2u);
