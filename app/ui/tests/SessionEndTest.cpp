@@ -4,11 +4,7 @@
 // as it was. A small agent loaded into the program acts as the user.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +14,7 @@
 #include "app/WindowLayout.h"
 #include "controls/PrinterSettings.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/qt/ChildProgram.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -68,20 +65,31 @@ std::vector<std::string> Names(const std::string& folder) {
 }
 
 // The real program started in a home, with the agent loaded into it.
-class CProgramRun {
+class CProgramRun : public qttest::CChildProgram {
  public:
-  CProgramRun(const tagHome& home, const std::string& actions) : m_log(home.root + "agent.log") {
-    std::remove(m_log.c_str());
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string v(*e);
-      // The test's own folders and overrides are not the program's.
-      if (v.rfind("ZARN_", 0) == 0 || v.rfind("XDG_", 0) == 0 || v.rfind("HOME=", 0) == 0 ||
-          v.rfind("TMPDIR=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-          v.rfind("LD_PRELOAD=", 0) == 0)
-        continue;
-      env.push_back(v);
-    }
+  CProgramRun(const tagHome& home, const std::string& actions)
+      : CChildProgram(ZARN_PROGRAM_PATH, Environment(home, actions, LogPath(home)),
+                      home.root + "stderr.txt"),
+        m_log(LogPath(home)) {}
+  // Waits until the agent wrote a line that begins with the text.
+  bool WaitForLog(const std::string& line, int ms = kStartMs) {
+    return qttest::WaitFor([&] { return HasLog(line) || !Running(); }, ms) && HasLog(line);
+  }
+  bool HasLog(const std::string& line) const {
+    const std::string log = "\n" + testenv::ReadFileBytes(m_log);
+    return log.find("\n" + line) != std::string::npos;
+  }
+  std::string Log() const { return testenv::ReadFileBytes(m_log); }
+
+ private:
+  static std::string LogPath(const tagHome& home) { return home.root + "agent.log"; }
+  // Made before the start: the last run's log goes first.
+  static std::vector<std::string> Environment(const tagHome& home, const std::string& actions,
+                                              const std::string& log) {
+    std::remove(log.c_str());
+    // The test's own folders and overrides are not the program's.
+    std::vector<std::string> env = qttest::EnvironmentWithout(
+        {"ZARN_", "XDG_", "HOME=", "TMPDIR=", "QT_QPA_PLATFORM=", "LD_PRELOAD="});
     env.push_back("QT_QPA_PLATFORM=offscreen");
     env.push_back("HOME=" + home.root + "home");
     env.push_back("XDG_CONFIG_HOME=" + home.root + "config");
@@ -92,58 +100,11 @@ class CProgramRun {
     env.push_back("TMPDIR=" + home.Tmp());
     env.push_back("ZARN_NO_LAUNCH=1");
     env.push_back(std::string("LD_PRELOAD=") + ZARN_AGENT_PATH);
-    env.push_back("ZARN_AGENT_LOG=" + m_log);
+    env.push_back("ZARN_AGENT_LOG=" + log);
     env.push_back("ZARN_AGENT_ACTIONS=" + actions);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = ZARN_PROGRAM_PATH;
-    char* argv[] = {program.data(), nullptr};
-    m_errors = home.root + "stderr.txt";
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, m_errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&m_pid, argv[0], &files, nullptr, argv, envp.data()) != 0) m_pid = 0;
-    posix_spawn_file_actions_destroy(&files);
+    return env;
   }
-  ~CProgramRun() {
-    if (Running()) {
-      ::kill(m_pid, SIGKILL);
-      Wait(5000);
-    }
-  }
-  bool Running() {
-    if (m_pid <= 0 || m_ended) return false;
-    int status = 0;
-    if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
-    m_ended = true;
-    m_status = status;
-    return false;
-  }
-  bool Wait(int ms) {
-    return qttest::WaitFor([&] { return !Running(); }, ms);
-  }
-  // Waits until the agent wrote a line that begins with the text.
-  bool WaitForLog(const std::string& line, int ms = kStartMs) {
-    return qttest::WaitFor([&] { return HasLog(line) || !Running(); }, ms) && HasLog(line);
-  }
-  bool HasLog(const std::string& line) const {
-    const std::string log = "\n" + testenv::ReadFileBytes(m_log);
-    return log.find("\n" + line) != std::string::npos;
-  }
-  std::string Log() const { return testenv::ReadFileBytes(m_log); }
-  void Signal(int signo) { ::kill(m_pid, signo); }
-  // The exit status when it ended by itself, -1 otherwise.
-  int ExitCode() const { return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
-  std::string Errors() const { return testenv::ReadFileBytes(m_errors); }
-
- private:
-  std::string m_log, m_errors;
-  pid_t m_pid = 0;
-  bool m_ended = false;
-  int m_status = 0;
+  std::string m_log;
 };
 
 // Starts the program, waits until it is up, lets the agent act, then sends

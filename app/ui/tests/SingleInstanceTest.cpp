@@ -2,11 +2,7 @@
 // once; a lock left by a killed copy does not block the next start.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QFileInfo>
 #include <string>
@@ -15,64 +11,26 @@
 #include "app/ui/ZARNApp.h"
 #include "platform/qt/SingleInstance.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/qt/ChildProgram.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {
 
-// A copy of the program started from this test. It is started with
-// posix_spawn rather than QProcess: QProcess's vfork-style start runs the
-// thread sanitizer's fork hooks in memory it shares with this process, which
-// then believes itself a forked child and dies at its next new thread.
-class CProgramCopy {
+// A copy of the program started from this test, off screen.
+class CProgramCopy : public qttest::CChildProgram {
  public:
-  CProgramCopy() {
-    static int s_copies = 0;
-    m_errors = testenv::Folder("copies") + "stderr-" + std::to_string(++s_copies) + ".txt";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.push_back(*e);
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = ZARN_PROGRAM_PATH;
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, envp.data()) != 0) m_pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
+  CProgramCopy()
+      : CChildProgram(ZARN_PROGRAM_PATH, Environment(),
+                      testenv::Folder("copies") + "stderr-" + std::to_string(++s_copies) + ".txt") {
   }
-  ~CProgramCopy() {
-    if (Running()) {
-      ::kill(m_pid, SIGKILL);
-      Wait(5000);
-    }
-  }
-  pid_t Pid() const { return m_pid; }
-  bool Running() {
-    if (m_pid <= 0 || m_ended) return false;
-    int status = 0;
-    if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
-    m_ended = true;
-    m_status = status;
-    return false;
-  }
-  // Waits (running this process's event loop) until the copy ends.
-  bool Wait(int milliseconds) {
-    return qttest::WaitFor([&] { return !Running(); }, milliseconds);
-  }
-  bool ExitedNormally() const { return m_ended && WIFEXITED(m_status); }
-  int ExitCode() const { return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
-  std::string Errors() const { return testenv::ReadFileBytes(m_errors); }
 
  private:
-  std::string m_errors;
-  pid_t m_pid = 0;
-  bool m_ended = false;
-  int m_status = 0;
+  static std::vector<std::string> Environment() {
+    std::vector<std::string> env = qttest::EnvironmentWithout({"QT_QPA_PLATFORM="});
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    return env;
+  }
+  static inline int s_copies = 0;
 };
 
 }  // namespace

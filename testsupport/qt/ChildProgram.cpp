@@ -1,0 +1,77 @@
+#include "testsupport/qt/ChildProgram.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+extern char** environ;
+
+namespace qttest {
+
+CChildProgram::CChildProgram(const std::string& program, const std::vector<std::string>& env,
+                             const std::string& errorsPath)
+    : m_errors(errorsPath) {
+  std::vector<std::string> entries = env;
+  std::vector<char*> envp;
+  for (std::string& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string path = program;
+  char* argv[] = {path.data(), nullptr};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, m_errors.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (posix_spawn(&m_pid, argv[0], &files, nullptr, argv, envp.data()) != 0) m_pid = 0;
+  posix_spawn_file_actions_destroy(&files);
+}
+
+CChildProgram::~CChildProgram() {
+  if (Running()) {
+    ::kill(m_pid, SIGKILL);
+    Wait(5000);
+  }
+}
+
+bool CChildProgram::Running() {
+  if (m_pid <= 0 || m_ended) return false;
+  int status = 0;
+  if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+  m_ended = true;
+  m_status = status;
+  return false;
+}
+
+bool CChildProgram::Wait(int milliseconds) {
+  return WaitFor([&] { return !Running(); }, milliseconds);
+}
+
+void CChildProgram::Signal(int signo) {
+  if (m_pid > 0) ::kill(m_pid, signo);
+}
+
+bool CChildProgram::ExitedNormally() const { return m_ended && WIFEXITED(m_status); }
+
+int CChildProgram::ExitCode() const {
+  return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+}
+
+std::string CChildProgram::Errors() const { return testenv::ReadFileBytes(m_errors); }
+
+std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& prefixes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v(*e);
+    bool dropped = false;
+    for (const std::string& p : prefixes) dropped = dropped || v.rfind(p, 0) == 0;
+    if (!dropped) env.push_back(v);
+  }
+  return env;
+}
+
+}  // namespace qttest

@@ -1,0 +1,46 @@
+#pragma once
+// A program started from a test as its own process, with the environment
+// given, standard input from /dev/null and standard error into a file. It
+// is started with posix_spawn rather than QProcess: QProcess's vfork-style
+// start runs the thread sanitizer's fork hooks in memory it shares with this
+// process, which then believes itself a forked child and dies at its next
+// new thread. A copy still running when the object goes is killed.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace qttest {
+
+class CChildProgram {
+ public:
+  // env: "NAME=value" entries, the whole environment of the program.
+  CChildProgram(const std::string& program, const std::vector<std::string>& env,
+                const std::string& errorsPath);
+  ~CChildProgram();
+  CChildProgram(const CChildProgram&) = delete;
+  CChildProgram& operator=(const CChildProgram&) = delete;
+
+  pid_t Pid() const { return m_pid; }
+  bool Running();
+  // Waits (running this process's event loop) until the program ends.
+  bool Wait(int milliseconds);
+  void Signal(int signo);
+  bool ExitedNormally() const;
+  // The exit status when it ended by itself, -1 otherwise.
+  int ExitCode() const;
+  // What it wrote to standard error.
+  std::string Errors() const;
+
+ private:
+  std::string m_errors;
+  pid_t m_pid = 0;
+  bool m_ended = false;
+  int m_status = 0;
+};
+
+// This process's environment without the entries whose names start with
+// one of the prefixes ("HOME=" for a whole name).
+std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& prefixes);
+
+}  // namespace qttest
