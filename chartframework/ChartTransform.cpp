@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <utility>
 
@@ -16,6 +17,12 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// Pixel to position as the chart's own system counts longitudes (not
+// brought into -180..180); defined with the conversions below.
+int RawImageToGeo(const ChartKeyHandle* keys, double* x, double* y);
+// Krueger's series for Transverse Mercator; defined with the conversions.
+void SetUpTransverseMercatorSeries(ChartTransform& t);
 // 0.001 second of arc in radians: the convergence limit of the iterations.
 constexpr double kArcTolerance = 4.848136811095278e-9;
 // Keys from here on are the user (private) range of the key directory.
@@ -238,6 +245,8 @@ ChartKeyHandle* ChartKeysNew(TIFF* tif) {
   ReadArrayTag(tif, kTagTiepoints, keys->tiepoints);
   ReadArrayTag(tif, kTagPixelScale, keys->pixelScale);
   ReadArrayTag(tif, kTagTransformation, keys->matrix);
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &keys->width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &keys->length);
 
   StandardKeyView view = MakeStandardKeyView(keys->keys);
   static bool methodsReady = [] {
@@ -312,8 +321,9 @@ double MeridianArc(const ChartTransform& t, double phi) {
 // ---------------------------------------------------------------------------
 // Set-up
 
-void SetUpChartTransform(ChartKeyHandle* keys) {
-  if (keys == nullptr) return;
+namespace {
+
+void SetUpParameters(ChartKeyHandle* keys) {
   ChartTransform& t = keys->transform;
   t = ChartTransform{};
 
@@ -445,6 +455,21 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
   t.kind = CHART_TRANSFORM_STANDARD;
 }
 
+}  // namespace
+
+void SetUpChartTransform(ChartKeyHandle* keys) {
+  if (keys == nullptr) return;
+  SetUpParameters(keys);
+  ChartTransform& t = keys->transform;
+  if (t.kind == CHART_TRANSFORM_STANDARD && t.projection == CHART_CT_TRANSVERSE_MERCATOR)
+    SetUpTransverseMercatorSeries(t);
+  // The side of the globe the chart lies on, from its centre (or its first
+  // pixel when the image's size is not known).
+  double x = keys->width > 0 ? keys->width / 2.0 : 0;
+  double y = keys->length > 0 ? keys->length / 2.0 : 0;
+  if (RawImageToGeo(keys, &x, &y) == 1 && std::isfinite(x)) t.centreLongitude = x;
+}
+
 // ---------------------------------------------------------------------------
 // Sanity of the georeferencing
 
@@ -568,96 +593,91 @@ int MercatorLatitude(double psi, double e, double* phi) {
   return 1;
 }
 
+// Transverse Mercator after Krueger, with the coefficients to the sixth
+// order in the third flattening n that Karney gives ("Transverse Mercator
+// with an accuracy of a few nanometers", 2011): exact to well under a
+// millimetre thousands of kilometres from the central meridian, and the
+// forward and inverse series agree to the same.
+
+// tan of the conformal latitude from tan of the geographic latitude.
+double ConformalTan(double tau, double e) {
+  const double tau1 = std::hypot(1.0, tau);
+  const double sigma = std::sinh(e * std::atanh(e * tau / tau1));
+  return std::hypot(1.0, sigma) * tau - sigma * tau1;
+}
+
+// Its inverse by Newton's method.
+double GeographicTan(double taup, double e, double e2) {
+  const double e2m = 1 - e2;
+  double tau = taup / e2m;
+  for (int round = 0; round < 10; ++round) {
+    const double taupa = ConformalTan(tau, e);
+    const double step = (taup - taupa) * (1 + e2m * tau * tau) /
+                        (e2m * std::hypot(1.0, tau) * std::hypot(1.0, taupa));
+    tau += step;
+    if (!(std::fabs(step) >= 1e-15 * std::max(1.0, std::fabs(tau)))) break;
+  }
+  return tau;
+}
+
+void SetUpTransverseMercatorSeries(ChartTransform& t) {
+  const double root = std::sqrt(1 - t.e2);
+  const double n = (1 - root) / (1 + root);
+  const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+  t.rectifyingRadius = t.a / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+  t.alpha[0] =
+      n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800;
+  t.alpha[1] =
+      13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360;
+  t.alpha[2] = 61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440;
+  t.alpha[3] = 49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600;
+  t.alpha[4] = 34729 * n5 / 80640 - 3418889 * n6 / 1995840;
+  t.alpha[5] = 212378941 * n6 / 319334400;
+  t.beta[0] = n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800;
+  t.beta[1] = n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720;
+  t.beta[2] = 17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720;
+  t.beta[3] = 4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600;
+  t.beta[4] = 4583 * n5 / 161280 - 108847 * n6 / 3991680;
+  t.beta[5] = 20648693 * n6 / 638668800;
+  // The northing of the latitude of origin, on the central meridian.
+  const double xip = std::atan(ConformalTan(std::tan(t.latOrigin), t.e));
+  double xi = xip;
+  for (int j = 0; j < 6; ++j) xi += t.alpha[j] * std::sin(2 * (j + 1) * xip);
+  t.xiOrigin = xi;
+}
+
+// lambda and phi in radians, lambda counted from the chart's prime meridian.
 void TransverseMercatorForward(const ChartTransform& t, double lambda, double phi, double* X,
                                double* Y) {
-  double sn = std::sin(phi);
-  double c = std::cos(phi);
-  double tn = std::tan(phi);
-  double T = tn * tn;
-  double w = 1 - t.e2 * sn * sn;
-  double nu = t.a / std::sqrt(w);
-  double rho = t.a * (1 - t.e2) / std::pow(w, 1.5);
-  double eta = nu / rho;
-  double omega = lambda - t.longOrigin;
-  if (omega > kPi) omega -= 2 * kPi;
-  if (omega < -kPi) omega += 2 * kPi;
-  double o2 = omega * omega;
-  double o4 = o2 * o2;
-  double c2 = c * c;
-  *Y = t.k0 * (MeridianArc(t, phi) - t.M0 + nu * sn * c * o2 / 2 +
-               nu * sn * c * c2 * o4 * (4 * eta * eta + eta - T) / 24) +
-       t.falseNorthing;
-  *X = t.k0 * nu * omega * c *
-           (1 + (o2 * c2 / 6) * (eta - T) +
-            (o4 * c2 * c2 / 120) * (4 * eta * eta * eta * (1 - 6 * T) + eta * eta * (1 + 8 * T) -
-                                    2 * eta * T + T * T)) +
-       t.falseEasting;
+  const double omega = std::remainder(lambda - t.longOrigin, 2 * kPi);
+  const double taup = ConformalTan(std::tan(phi), t.e);
+  const double c = std::cos(omega);
+  const std::complex<double> zetap(std::atan2(taup, c),
+                                   std::asinh(std::sin(omega) / std::hypot(taup, c)));
+  std::complex<double> zeta = zetap;
+  for (int j = 0; j < 6; ++j) zeta += t.alpha[j] * std::sin(double(2 * (j + 1)) * zetap);
+  const double scale = t.k0 * t.rectifyingRadius;
+  *X = scale * zeta.imag() + t.falseEasting;
+  *Y = scale * (zeta.real() - t.xiOrigin) + t.falseNorthing;
 }
 
 int TransverseMercatorInverse(const ChartTransform& t, double easting, double northing, double* lon,
                               double* lat) {
-  if (t.k0 == 0) return 0;
-  double M = (northing - t.falseNorthing) / t.k0 + t.M0;
-  double E = easting - t.falseEasting;
-  double phi1 = 0;
-  if (M != 0) {
-    double phi = 1.0;
-    bool settled = false;
-    for (int round = 0; round < 100; ++round) {
-      double next = phi * M / MeridianArc(t, phi);
-      bool done = std::fabs(next - phi) <= kArcTolerance;
-      phi = next;
-      if (done) {
-        settled = true;
-        break;
-      }
-    }
-    if (!settled || !std::isfinite(phi)) return 0;
-    phi1 = phi;
-  }
-  double sn = std::sin(phi1);
-  double cs = std::cos(phi1);
-  double tn = std::tan(phi1);
-  double T = tn * tn;
-  double w = 1 - t.e2 * sn * sn;
-  double nu = t.a / std::sqrt(w);
-  double rho = t.a * (1 - t.e2) / std::pow(w, 1.5);
-  double eta = nu / rho;
-  double D = E / (nu * t.k0);
-  double D2 = D * D;
-  double latitude =
-      phi1 - (tn * eta * D2 / 2) * (1 - (D2 / 12) * (12 * T + 9 * (1 - T) * eta - 4 * eta * eta));
-  double longitude =
-      t.longOrigin +
-      (D / cs) * (1 - (D2 / 6) * (eta + 2 * T) +
-                  (D2 * D2 / 120) * (-4 * eta * eta * eta * (1 - 6 * T) + eta * eta * (9 - 68 * T) +
-                                     72 * eta * T + 24 * T * T));
-  // The series above and the forward series are each truncated, so they
-  // disagree by millimetres a few degrees from the central meridian. Newton
-  // steps on the forward series remove the difference: a position converted
-  // back gives the pixel it came from.
-  for (int round = 0; round < 8; ++round) {
-    double X, Y, Xl, Yl, Xp, Yp;
-    const double d = 1e-7;
-    TransverseMercatorForward(t, longitude, latitude, &X, &Y);
-    TransverseMercatorForward(t, longitude + d, latitude, &Xl, &Yl);
-    TransverseMercatorForward(t, longitude, latitude + d, &Xp, &Yp);
-    double a11 = (Xl - X) / d, a12 = (Xp - X) / d, a21 = (Yl - Y) / d, a22 = (Yp - Y) / d;
-    double det = a11 * a22 - a12 * a21;
-    if (!std::isfinite(det) || det == 0) break;
-    double rx = easting - X, ry = northing - Y;
-    double dl = (a22 * rx - a12 * ry) / det;
-    double dp = (a11 * ry - a21 * rx) / det;
-    // Far outside the series' range the steps are not corrections.
-    if (!(std::fabs(dl) < 1e-3 && std::fabs(dp) < 1e-3)) break;
-    longitude += dl;
-    latitude += dp;
-    if (std::fabs(dl) < 1e-15 && std::fabs(dp) < 1e-15) break;
-  }
-  *lat = latitude * CHART_RAD_TO_DEG;
-  *lon = longitude * CHART_RAD_TO_DEG;
-  if (*lon > 180) *lon -= 360;
-  if (*lon < -180) *lon += 360;
+  const double scale = t.k0 * t.rectifyingRadius;
+  if (!(scale > 0)) return 0;
+  const std::complex<double> zeta((northing - t.falseNorthing) / scale + t.xiOrigin,
+                                  (easting - t.falseEasting) / scale);
+  std::complex<double> zetap = zeta;
+  for (int j = 0; j < 6; ++j) zetap -= t.beta[j] * std::sin(double(2 * (j + 1)) * zeta);
+  const double sh = std::sinh(zetap.imag());
+  const double c = std::cos(zetap.real());
+  const double r = std::hypot(sh, c);
+  const double phi = r == 0 ? std::copysign(kPi / 2, std::sin(zetap.real()))
+                            : std::atan(GeographicTan(std::sin(zetap.real()) / r, t.e, t.e2));
+  const double omega = std::atan2(sh, c);
+  if (!std::isfinite(phi) || !std::isfinite(omega)) return 0;
+  *lat = phi * CHART_RAD_TO_DEG;
+  *lon = (t.longOrigin + omega) * CHART_RAD_TO_DEG;
   return 1;
 }
 
@@ -770,7 +790,23 @@ int ModelToImage(const ChartKeyHandle* keys, double X, double Y, double* x, doub
 
 bool IsProjected(const ChartTransform& t) { return t.modelType == CHART_MODEL_PROJECTED; }
 
-// Model coordinates to degrees of longitude and latitude.
+// Whether the transform gives degrees of longitude and latitude (the
+// projections converted, geographic models, and models that name no
+// system, which are taken to be degrees); any other model is passed on.
+bool GivesDegrees(const ChartTransform& t) {
+  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return true;
+  if (IsProjected(t))
+    return t.projection == CHART_CT_MERCATOR || t.projection == CHART_CT_TRANSVERSE_MERCATOR;
+  return true;
+}
+
+bool IsConvertedProjection(const ChartTransform& t) {
+  return IsProjected(t) &&
+         (t.projection == CHART_CT_MERCATOR || t.projection == CHART_CT_TRANSVERSE_MERCATOR);
+}
+
+// Model coordinates to degrees of longitude and latitude. Longitudes are
+// east of Greenwich, not brought into -180..180.
 int ModelToGeo(const ChartTransform& t, double X, double Y, double* lon, double* lat) {
   if (IsProjected(t) && t.projection == CHART_CT_MERCATOR) {
     X *= t.linearUnit;
@@ -779,12 +815,15 @@ int ModelToGeo(const ChartTransform& t, double X, double Y, double* lon, double*
     double phi;
     // The inverse must converge at every latitude, or say it did not.
     if (!MercatorLatitude((Y - t.falseNorthing) / t.s, t.e, &phi)) return 0;
-    *lon = ((X - t.falseEasting) / t.s + t.longOrigin) * CHART_RAD_TO_DEG;
+    *lon = ((X - t.falseEasting) / t.s + t.longOrigin) * CHART_RAD_TO_DEG + t.primeMeridian;
     *lat = phi * CHART_RAD_TO_DEG;
     return 1;
   }
-  if (IsProjected(t) && t.projection == CHART_CT_TRANSVERSE_MERCATOR)
-    return TransverseMercatorInverse(t, X * t.linearUnit, Y * t.linearUnit, lon, lat);
+  if (IsProjected(t) && t.projection == CHART_CT_TRANSVERSE_MERCATOR) {
+    if (!TransverseMercatorInverse(t, X * t.linearUnit, Y * t.linearUnit, lon, lat)) return 0;
+    *lon += t.primeMeridian;
+    return 1;
+  }
   if (t.modelType == CHART_MODEL_GEOGRAPHIC) {
     *lon = X * t.angularUnit + t.primeMeridian;
     *lat = Y * t.angularUnit;
@@ -796,12 +835,16 @@ int ModelToGeo(const ChartTransform& t, double X, double Y, double* lon, double*
 }
 
 int GeoToModel(const ChartTransform& t, double lon, double lat, double* X, double* Y) {
+  // The poles are the edge of both projections.
+  if (IsConvertedProjection(t) && !(std::fabs(lat) <= 90)) return 0;
   if (IsProjected(t) && t.projection == CHART_CT_MERCATOR) {
+    lon -= t.primeMeridian;
     *Y = (t.s * IsometricLatitude(lat * CHART_DEG_TO_RAD, t.e) + t.falseNorthing) / t.linearUnit;
     *X = ((lon * CHART_DEG_TO_RAD - t.longOrigin) * t.s + t.falseEasting) / t.linearUnit;
     return 1;
   }
   if (IsProjected(t) && t.projection == CHART_CT_TRANSVERSE_MERCATOR) {
+    lon -= t.primeMeridian;
     TransverseMercatorForward(t, lon * CHART_DEG_TO_RAD, lat * CHART_DEG_TO_RAD, X, Y);
     *X /= t.linearUnit;
     *Y /= t.linearUnit;
@@ -817,10 +860,7 @@ int GeoToModel(const ChartTransform& t, double lon, double lat, double* X, doubl
   return 1;
 }
 
-}  // namespace
-
-int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
-  if (keys == nullptr || x == nullptr || y == nullptr) return 0;
+int RawImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
   const ChartTransform& t = keys->transform;
   if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return ThreeTiepointImageToGeo(t, x, y);
   double X, Y;
@@ -828,12 +868,49 @@ int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
   return ModelToGeo(t, X, Y, x, y);
 }
 
+// The longitude brought into -180..180.
+double NormalLongitude(double lon) {
+  return lon >= -180 && lon <= 180 ? lon : std::remainder(lon, 360.0);
+}
+
+// The form of lon (a whole number of turns added) within half a turn of
+// centre: -179.5 is 180.5 on a chart whose centre lies at 180.
+double LongitudeNear(double lon, double centre) {
+  const double d = lon - centre;
+  return d >= -180 && d <= 180 ? lon : lon - 360 * std::round(d / 360);
+}
+
+}  // namespace
+
+int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
+  if (keys == nullptr || x == nullptr || y == nullptr) return 0;
+  double lon = *x, lat = *y;
+  const int result = RawImageToGeo(keys, &lon, &lat);
+  if (result == 1 && GivesDegrees(keys->transform)) {
+    if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
+    lon = NormalLongitude(lon);
+  }
+  *x = lon;
+  *y = lat;
+  return result;
+}
+
 int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
   if (keys == nullptr || x == nullptr || y == nullptr) return 0;
   const ChartTransform& t = keys->transform;
-  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return ThreeTiepointGeoToImage(t, x, y);
-  double X, Y, px, py;
-  if (!GeoToModel(t, *x, *y, &X, &Y) || !ModelToImage(keys, X, Y, &px, &py)) return 0;
+  double lon = *x, lat = *y;
+  if (GivesDegrees(t)) {
+    if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
+    lon = LongitudeNear(lon, t.centreLongitude);
+  }
+  double px = lon, py = lat;
+  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) {
+    if (!ThreeTiepointGeoToImage(t, &px, &py)) return 0;
+  } else {
+    double X, Y;
+    if (!GeoToModel(t, lon, lat, &X, &Y) || !ModelToImage(keys, X, Y, &px, &py)) return 0;
+  }
+  if (!std::isfinite(px) || !std::isfinite(py)) return 0;
   *x = px;
   *y = py;
   return 1;
@@ -915,6 +992,16 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
     return refuse("its pixel scale turns the image over; charts must be north up");
   }
 
+  // An ellipsoid the file gives must have a size.
+  for (int key : {GeogSemiMajorAxisGeoKey, GeogSemiMinorAxisGeoKey}) {
+    double axis = 0;
+    if (ChartKeyGetDouble(keys, key, &axis, 0, 1) == 1 && !(axis > 0))
+      return refuse(
+          Format("the size of its ellipsoid is not one the earth can have (a semi-%s "
+                 "axis of %g)",
+                 key == GeogSemiMajorAxisGeoKey ? "major" : "minor", axis));
+  }
+
   // What the model is.
   if (t.modelType == CHART_MODEL_PROJECTED) {
     if (t.projection == CHART_CT_MERCATOR || t.projection == CHART_CT_TRANSVERSE_MERCATOR) {
@@ -944,5 +1031,42 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
     if (!(std::fabs(X) <= 540) || !(std::fabs(Y) <= 90))
       return refuse(
           "its georeferencing names no coordinate system and its coordinates are not degrees");
+  return 1;
+}
+
+int ChartKeysPlaceOnGlobe(const ChartKeyHandle* keys, std::string* reason) {
+  auto refuse = [reason](const std::string& why) {
+    if (reason) *reason = why;
+    return 0;
+  };
+  if (keys == nullptr) return refuse("there is no georeferencing in it");
+  struct Point {
+    const char* name;
+    double x, y;
+  };
+  const double w = keys->width, h = keys->length;
+  std::vector<Point> points = {{"top-left corner", 0, 0}};
+  if (w > 0 && h > 0)
+    points.insert(points.end(), {{"top-right corner", w, 0},
+                                 {"bottom-left corner", 0, h},
+                                 {"bottom-right corner", w, h},
+                                 {"centre", w / 2, h / 2}});
+  for (const Point& p : points) {
+    double lon = p.x, lat = p.y;
+    if (ChartImageToGeo(keys, &lon, &lat) != 1 || !std::isfinite(lon) || !std::isfinite(lat))
+      return refuse(
+          Format("its georeferencing places it outside the globe: its %s converts to no position",
+                 p.name));
+    if (!(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180))
+      return refuse(Format("its georeferencing places it outside the globe: its %s lies at %.6g %s",
+                           p.name, std::fabs(lat), lat < 0 ? "S" : "N"));
+    double x = lon, y = lat;
+    if (ChartGeoToImage(keys, &x, &y) != 1 || !(std::fabs(x - p.x) <= 0.01) ||
+        !(std::fabs(y - p.y) <= 0.01))
+      return refuse(
+          Format("its georeferencing places it outside the globe: its %s lies beyond the reach "
+                 "of its projection (its position does not convert back to that pixel)",
+                 p.name));
+  }
   return 1;
 }

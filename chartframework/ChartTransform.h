@@ -22,6 +22,13 @@
 // ChartKeysCanPlace tells which charts are placed right, and why not.
 // ChartGeoToImage is the inverse. Both return 1 on success, 0 on failure.
 //
+// Longitudes of a chart's own system count from its prime meridian (Paris,
+// Lisbon, Jakarta, ...), those of projected charts included; the positions
+// given and taken are east of Greenwich. Positions come out in -180..180
+// degrees and go in in either form: a chart across the 180th meridian takes
+// -179.5 and 180.5 as the same place (taken to be the one nearer to the
+// chart's centre).
+//
 // Chart pixel coordinates are the file's raster coordinates as its tiepoints
 // give them: for a PixelIsPoint file (the program's own charts) pixel (0, 0)
 // is the centre of the first pixel, for a PixelIsArea file its top-left
@@ -95,14 +102,25 @@ struct ChartTransform {
   double M0 = 0;  // arc length from the equator to the latitude of origin
   double s = 0;   // Mercator scale, metres
   double A0 = 0, A2 = 0, A4 = 0, A6 = 0;
+  // Transverse Mercator by Krueger's series to the sixth order in the third
+  // flattening: the rectifying radius, the series' coefficients (forward and
+  // inverse) and the conformal-sphere northing of the latitude of origin.
+  double rectifyingRadius = 0;
+  double alpha[6] = {};
+  double beta[6] = {};
+  double xiOrigin = 0;
 
   // Model space.
   int16_t modelType = 0;        // CHART_MODEL_..., 0 when not given
   double linearUnit = 1;        // metres per model unit of a projected chart
   double angularUnit = 1;       // degrees per model unit of a geographic chart
-  double primeMeridian = 0;     // degrees east of Greenwich of a geographic chart
+  double primeMeridian = 0;     // degrees east of Greenwich of the chart's geographic system
   double standardParallel = 0;  // Mercator: the latitude of true scale, radians
   bool webMercator = false;     // spherical Mercator of WGS 84 positions
+  // The longitude (degrees, in the chart's own count, not brought into
+  // -180..180) of the image's centre: positions given are taken on its side
+  // of the globe.
+  double centreLongitude = 0;
 };
 
 // One GeoKey as stored in the file.
@@ -129,6 +147,8 @@ struct ChartKeyHandle {
   std::vector<double> tiepoints;    // ModelTiepointTag 33922
   std::vector<double> pixelScale;   // ModelPixelScaleTag 33550
   std::vector<double> matrix;       // ModelTransformationTag 34264
+  uint32_t width = 0;               // the image's size in pixels (0 when not known)
+  uint32_t length = 0;
 };
 
 // Opens the GeoKeys of tif and sets up the transform; null when libgeotiff
@@ -157,6 +177,13 @@ bool ChartKeysAreUsable(const ChartKeyHandle* keys);
 // the georeferencing is in reason ("Lambert Conformal Conic is not a
 // projection this program can place", "there is no georeferencing in it").
 int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason);
+// Whether the chart's corners and centre lie on the globe: each one
+// converts to a finite position within the poles and back to its pixel
+// within a hundredth of a pixel (beyond the reach of a projection it does
+// not). 1 yes; 0 no, with the reason ("its georeferencing places it outside
+// the globe: ..."). The image's size is the key handle's; without one only
+// pixel (0, 0) is checked.
+int ChartKeysPlaceOnGlobe(const ChartKeyHandle* keys, std::string* reason);
 // The name of a GeoTIFF coordinate transformation code ("Lambert Conformal
 // Conic"); "" for codes not in the standard.
 std::string ChartProjectionName(int code);

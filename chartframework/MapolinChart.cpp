@@ -20,6 +20,7 @@
 #include "foundation/Dib.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/TiffSchemes.h"
+#include "platform/core/Allocate.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 
@@ -134,27 +135,87 @@ bool CMapolinChart::ReadImage(TIFF* tif) {
 
 namespace {
 
-// The first error libtiff reports while a chart file is opened, so the
-// message can say what is wrong with the file.
+// The first error libtiff reports on a chart file while it is opened and
+// its image read, so the message can say what is wrong with the file. The
+// handler belongs to the chart's own TIFF handle, so loads on other threads
+// keep their own errors; between loads the errors go to libtiff's
+// process-wide handler as before.
 thread_local std::string* t_tiffError = nullptr;
 
-void KeepTIFFError(const char* module, const char* fmt, va_list args) {
-  if (t_tiffError == nullptr || !t_tiffError->empty()) return;
-  char text[512];
-  std::vsnprintf(text, sizeof text, fmt, args);
-  *t_tiffError = text;
+int KeepTIFFError(TIFF*, void*, const char* module, const char* fmt, va_list args) {
+  if (t_tiffError == nullptr) return 0;
+  if (t_tiffError->empty()) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, fmt, args);
+    *t_tiffError = text;
+  }
   (void)module;
+  return 1;
 }
+
+// Keeps the first error of the handles opened by OpenChartTIFF on this
+// thread while it lives.
+class TIFFErrorKeeper {
+ public:
+  explicit TIFFErrorKeeper(std::string* kept) : m_previous(t_tiffError) { t_tiffError = kept; }
+  ~TIFFErrorKeeper() { t_tiffError = m_previous; }
+  TIFFErrorKeeper(const TIFFErrorKeeper&) = delete;
+  TIFFErrorKeeper& operator=(const TIFFErrorKeeper&) = delete;
+
+ private:
+  std::string* m_previous;
+};
 
 TIFF* OpenChartTIFF(const std::string& file, std::string* error) {
   std::string kept;
-  t_tiffError = &kept;
-  TIFFErrorHandler previous = TIFFSetErrorHandler(KeepTIFFError);
-  TIFF* tif = XTIFFOpen(file.c_str(), "r");
-  TIFFSetErrorHandler(previous);
-  t_tiffError = nullptr;
+  TIFFErrorKeeper keeper(&kept);
+  // As XTIFFOpen opens it (the GeoTIFF tags known), with the chart's own
+  // error handler.
+  XTIFFInitialize();
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFF* tif = nullptr;
+  if (options != nullptr) {
+    TIFFOpenOptionsSetErrorHandlerExtR(options, KeepTIFFError, nullptr);
+    tif = TIFFOpenExt(file.c_str(), "r", options);
+    TIFFOpenOptionsFree(options);
+  }
   if (error) *error = kept;
   return tif;
+}
+
+std::string BlockName(TIFF* tif, uint32_t index, uint32_t count) {
+  return Format("%s %u of %u", TIFFIsTiled(tif) ? "tile" : "strip", index + 1, count);
+}
+
+// The first strip or tile of the image whose data is not in the file (cut
+// short, or never written), in words ("strip 2 of 36"); "" when all are.
+// libtiff fails on such blocks, on some without a word.
+std::string FindMissingBlock(TIFF* tif) {
+  const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  const uint64_t size = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t offset = TIFFGetStrileOffset(tif, i);
+    const uint64_t bytes = TIFFGetStrileByteCount(tif, i);
+    if (bytes == 0 || offset > size || bytes > size - offset) return BlockName(tif, i, count);
+  }
+  return {};
+}
+
+// The first strip or tile of the image that libtiff cannot read, in words
+// ("strip 2 of 36"); "" when every one reads.
+std::string FindUnreadableBlock(TIFF* tif) {
+  const bool tiled = TIFFIsTiled(tif);
+  const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
+  if (size <= 0) return {};
+  std::vector<uint8_t> buffer;
+  if (!TryAllocate([&] { buffer.resize(size_t(size)); })) return {};
+  for (uint32_t i = 0; i < count; ++i) {
+    const tmsize_t got = tiled ? OwnTIFFReadEncodedTile(tif, i, buffer.data(), size)
+                               : OwnTIFFReadEncodedStrip(tif, i, buffer.data(), size);
+    if (got < 0) return BlockName(tif, i, count);
+  }
+  return {};
 }
 
 }  // namespace
@@ -209,10 +270,39 @@ int CMapolinChart::LoadChart(const std::string& path) {
     return Fail(CHART_ERROR_NOT_TIFF,
                 Format("\"%s\": its georeferencing holds values no chart can have.", file.c_str()));
 
-  if (!ReadImage(m_pTIFF)) {
+  // Where it lies must be on the globe, each corner's position giving back
+  // its pixel.
+  if (ChartKeysPlaceOnGlobe(m_keys, &why) != 1)
+    return Fail(CHART_ERROR_CANNOT_PLACE_CHART, Format("\"%s\": %s.", file.c_str(), why.c_str()));
+
+  // Any strip or tile that cannot be read refuses the chart, as its pixels
+  // would show as blank water: those the file does not hold whole are found
+  // before the image is read, those libtiff cannot decode while it is read
+  // (once, here).
+  const std::string missing = FindMissingBlock(m_pTIFF);
+  if (!missing.empty())
+    return Fail(CHART_ERROR_NOT_TIFF,
+                Format("\"%s\" is damaged: %s cannot be read.", file.c_str(), missing.c_str()));
+  std::string readError;
+  bool read;
+  {
+    TIFFErrorKeeper keeper(&readError);
+    read = ReadImage(m_pTIFF);
+  }
+  if (!read) {
     // Only a block that could not be had leaves the image unread now.
     return Fail(-1, Format("\"%s\": its image of %d x %d pixels needs more memory than there is.",
                            file.c_str(), m_size.cx, m_size.cy));
+  }
+  if (!readError.empty()) {
+    std::string block;
+    {
+      std::string again;
+      TIFFErrorKeeper keeper(&again);
+      block = FindUnreadableBlock(m_pTIFF);
+    }
+    const std::string what = block.empty() ? readError : block + " cannot be read";
+    return Fail(CHART_ERROR_NOT_TIFF, Format("\"%s\" is damaged: %s.", file.c_str(), what.c_str()));
   }
 
   int result = InitPalette();

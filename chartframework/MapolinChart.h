@@ -88,10 +88,12 @@ struct tagLine {
 
 // Chart results (see also the catalogue's error codes).
 constexpr int CHART_ERROR_NO_COLOUR_TABLE = -121;
-// -130, "Invalid chart file format": not a TIFF file, or georeferencing no
-// chart can have (values not finite or far out of range).
+// -130, "Invalid chart file format": not a TIFF file, georeferencing no
+// chart can have (values not finite or far out of range), or an image with
+// a strip or tile that cannot be read (a damaged file).
 constexpr int CHART_ERROR_NOT_TIFF = -130;
-// The chart's georeferencing is not one the transform places right.
+// The chart's georeferencing is not one the transform places right, or it
+// places the chart outside the globe.
 constexpr int CHART_ERROR_CANNOT_PLACE_CHART = -131;
 
 // Intersection of the lines A-B and P-Q: 0 when parallel (point (0, 0)), 2

@@ -174,7 +174,14 @@ int CMapolinChart::IsPointInChart(const tagXY& geo) const {
   if (n < 3) return 0;
   OutlinePoints outline;
   if (!CopyOutline(n, &outline)) return -1;
-  return IsPointInPolygon(&geo, outline.data, int(n)) ? 1 : 0;
+  if (IsPointInPolygon(&geo, outline.data, int(n))) return 1;
+  // An outline across the 180th meridian may count its longitudes on past
+  // 180 (or below -180): the position is taken the same place a whole
+  // number of turns on, within half a turn of the outline's first vertex.
+  constexpr double kTurn = 2 * 3.14159265358979323846;
+  const tagXY turned{geo.x - kTurn * std::round((geo.x - outline.data[0].x) / kTurn), geo.y};
+  if (!(turned.x != geo.x)) return 0;
+  return IsPointInPolygon(&turned, outline.data, int(n)) ? 1 : 0;
 }
 
 bool CMapolinChart::IsPointInSymbolBounds(const CPoint& client, const tagXY& geo, int size) {

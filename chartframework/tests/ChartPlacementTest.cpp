@@ -2,9 +2,13 @@
 // (gdal_translate, gdalwarp) in many projections, image kinds and storage
 // layouts, loaded by the chart object. Each one is either placed within half
 // a pixel of where gdalinfo puts its corners and centre, or refused with its
-// reason in words, before anything is drawn.
+// reason in words, before anything is drawn. Damaged copies of such files
+// (cut short, or a tile overwritten) are refused with the file named, never
+// drawn with blank holes.
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +20,7 @@
 #include "chartframework/MapolinChart.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/Dib.h"
+#include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -156,6 +161,35 @@ const Row kRows[] = {
     {"warped-to-utm", "EPSG:4326", kWgs84, 2.9, 50.0, 3.2, 49.8, Image::Palette, "", "EPSG:32631"},
     {"control-points", "EPSG:3395", kWgs84, 0, 0, 0, 0, Image::Palette,
      "-gcp 0 0 -111000 6445000 -gcp 0 150 -111000 6430000 -gcp 200 0 -91000 6445000"},
+    // Placed: prime meridians other than Greenwich.
+    {"mercator-jakarta-meridian",
+     "+proj=merc +lon_0=3.192280555556 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=bessel "
+     "+pm=jakarta +units=m +no_defs",
+     "+proj=longlat +ellps=bessel +no_defs", 3890000, 240000, 3910000, 225000},
+    {"portugal-lisbon-meridian", "EPSG:20790", "+proj=longlat +ellps=intl +no_defs", 80000, 200000,
+     100000, 185000},
+    {"norway-oslo-meridian", "EPSG:27393", "+proj=longlat +a=6377492.018 +rf=299.1528128 +no_defs",
+     0, 215000, 20000, 200000},
+    // Placed: Transverse Mercator far from its meridian (UTM zone 33, central
+    // meridian 15 E), charts of 5 m pixels 15, 20 and 30 degrees east of it.
+    {"tm-15-degrees-off-lat-0", "EPSG:32633", kWgs84, 2188000, 750, 2189000, 0},
+    {"tm-20-degrees-off-lat-0", "EPSG:32633", kWgs84, 2772000, 750, 2773000, 0},
+    {"tm-30-degrees-off-lat-0", "EPSG:32633", kWgs84, 4003000, 750, 4004000, 0},
+    {"tm-15-degrees-off-lat-30", "EPSG:32633", kWgs84, 1955000, 3416000, 1956000, 3415250},
+    {"tm-20-degrees-off-lat-30", "EPSG:32633", kWgs84, 2448000, 3494000, 2449000, 3493250},
+    {"tm-30-degrees-off-lat-30", "EPSG:32633", kWgs84, 3458000, 3730500, 3459000, 3729750},
+    {"tm-15-degrees-off-lat-60", "EPSG:32633", kWgs84, 1331000, 6747000, 1332000, 6746250},
+    {"tm-20-degrees-off-lat-60", "EPSG:32633", kWgs84, 1603000, 6821000, 1604000, 6820250},
+    {"tm-30-degrees-off-lat-60", "EPSG:32633", kWgs84, 2132000, 7035000, 2133000, 7034250},
+    {"tm-vardo-in-zone-33", "EPSG:32633", kWgs84, 1097000, 7887000, 1098000, 7886250},
+    // Transverse Mercator runs on over the pole: the rows beyond it lie on
+    // the far side, where PROJ puts them too.
+    {"tm-over-the-pole", "EPSG:32633", kWgs84, 490000, 10010000, 510000, 9995000},
+    // Placed: charts across the 180th meridian (positions taken either way).
+    {"mercator-across-180", "+proj=merc +lon_0=180 +datum=WGS84", kWgs84, -10000, -1900000, 10000,
+     -1915000},
+    {"mercator-greenwich-across-180", "EPSG:3395", kWgs84, 20027000, -1900000, 20047000, -1915000},
+    {"geographic-across-180", "EPSG:4326", kWgs84, 179.85, -16.9, 180.15, -17.125},
     // Placed: images and layouts.
     {"tiled-deflate", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Palette,
      "-co TILED=YES -co BLOCKXSIZE=64 -co BLOCKYSIZE=32 -co COMPRESS=DEFLATE"},
@@ -198,6 +232,18 @@ const Row kRows[] = {
      "there is no georeferencing in it", -131},
     {"metres-without-crs", "", "", 100000, 6400000, 120000, 6385000, Image::Palette, "", "",
      "names no coordinate system and its coordinates are not degrees", -131},
+    // Refused: positions off the globe.
+    {"geographic-beyond-pole", "EPSG:4326", kWgs84, 0, 125, 1, 115, Image::Palette, "", "",
+     "its georeferencing places it outside the globe: its top-left corner lies at 125 N", -131},
+    {"mercator-beyond-pole", "EPSG:3395", kWgs84, 0, 400000000, 20000, 399985000, Image::Palette,
+     "", "",
+     "its georeferencing places it outside the globe: its top-left corner converts to no position",
+     -131},
+    {"tm-beyond-the-globe", "EPSG:32633", kWgs84, 19990000, 10000, 20010000, -5000, Image::Palette,
+     "", "",
+     "its georeferencing places it outside the globe: its top-left corner lies beyond the reach of "
+     "its projection",
+     -131},
 };
 
 class ChartPlacementTest : public ::testing::TestWithParam<Row> {};
@@ -277,7 +323,7 @@ TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
     FormatChartErrorMessage(result, chart.GetNumber(), message);
     EXPECT_NE(message.find(row.refusal), std::string::npos) << message;
     EXPECT_EQ(message.find("enough memory"), std::string::npos) << message;
-    std::printf("[ ROW      ] %-24s refused  %s\n", row.name, chart.GetStatusText().c_str());
+    std::printf("[ ROW      ] %-30s refused  %s\n", row.name, chart.GetStatusText().c_str());
     return;
   }
   ASSERT_EQ(result, 1) << chart.GetStatusText();
@@ -307,19 +353,26 @@ TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
 
   double worst = 0;
   for (size_t i = 0; i < pixels.size(); ++i) {
-    double x = geo[i].first, y = geo[i].second;
-    ASSERT_EQ(ChartGeoToImage(chart.GetKeys(), &x, &y), 1);
-    EXPECT_NEAR(x, pixels[i].first, 0.5) << row.name << " point " << i;
-    EXPECT_NEAR(y, pixels[i].second, 0.5) << row.name << " point " << i;
-    worst = std::max({worst, std::fabs(x - pixels[i].first), std::fabs(y - pixels[i].second)});
-    // And back: the pixel gives the position that gives the pixel.
+    // GDAL's position, and the same place a turn of longitude the other way
+    // (-179.5 for 180.5): both give the pixel.
+    for (double turn : {0.0, geo[i].first > 0 ? -360.0 : 360.0}) {
+      double x = geo[i].first + turn, y = geo[i].second;
+      ASSERT_EQ(ChartGeoToImage(chart.GetKeys(), &x, &y), 1) << geo[i].first + turn;
+      EXPECT_NEAR(x, pixels[i].first, 0.5) << row.name << " point " << i << " turn " << turn;
+      EXPECT_NEAR(y, pixels[i].second, 0.5) << row.name << " point " << i << " turn " << turn;
+      worst = std::max({worst, std::fabs(x - pixels[i].first), std::fabs(y - pixels[i].second)});
+    }
+    // And back: the pixel gives the position (east of Greenwich, within
+    // -180..180) that gives the pixel.
     double lon = pixels[i].first, lat = pixels[i].second;
     ASSERT_EQ(ChartImageToGeo(chart.GetKeys(), &lon, &lat), 1);
+    EXPECT_LE(std::fabs(lon), 180) << row.name << " point " << i;
+    EXPECT_LE(std::fabs(lat), 90) << row.name << " point " << i;
     ASSERT_EQ(ChartGeoToImage(chart.GetKeys(), &lon, &lat), 1);
     EXPECT_NEAR(lon, pixels[i].first, 1e-3);
     EXPECT_NEAR(lat, pixels[i].second, 1e-3);
   }
-  std::printf("[ ROW      ] %-24s placed   worst %.4f pixel\n", row.name, worst);
+  std::printf("[ ROW      ] %-30s placed   worst %.1e pixel\n", row.name, worst);
 
   // The pixels are where the file has them, whatever its layout (lossy
   // JPEG and warped images aside).
@@ -331,10 +384,13 @@ TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
   for (auto [x, y] : {std::pair{0, 0}, {199, 0}, {77, 33}, {0, 149}, {199, 149}, {130, 101}}) {
     const uint8_t* line = bits + size_t(kHeight - 1 - y) * rowSize;
     uint8_t expected = PixelValue(x, y);
-    uint8_t got = line[x];
+    uint8_t got;
     if (row.image == Image::Palette4) {
+      // Two pixels a byte: the row holds only width / 2 bytes.
       expected &= 0x0F;
       got = (x & 1) ? line[x / 2] & 0x0F : line[x / 2] >> 4;
+    } else {
+      got = line[x];
     }
     EXPECT_EQ(got, expected) << row.name << " pixel " << x << "," << y;
   }
@@ -342,6 +398,138 @@ TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(GdalFiles, ChartPlacementTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// Damaged files: a good chart cut short (truncate -s) in the middle of
+// several of its strips or tiles, or one of them overwritten. Each is
+// refused with the file named and the first strip or tile that cannot be
+// read, and nothing of it opens.
+struct DamageRow {
+  const char* name;
+  const char* options;  // gdal_translate options of the good file
+  bool overwrite;       // one block overwritten in place of the cuts
+};
+
+const DamageRow kDamageRows[] = {
+    {"striped", "-co BLOCKYSIZE=4", false},
+    {"striped-deflate", "-co BLOCKYSIZE=8 -co COMPRESS=DEFLATE", false},
+    {"striped-packbits", "-co BLOCKYSIZE=7 -co COMPRESS=PACKBITS", false},
+    {"tiled", "-co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=32", false},
+    {"tiled-deflate", "-co TILED=YES -co BLOCKXSIZE=64 -co BLOCKYSIZE=32 -co COMPRESS=DEFLATE",
+     false},
+    {"cloud-optimised", "-of COG -co BLOCKSIZE=128 -co COMPRESS=LZW", false},
+    {"tile-overwritten", "-co TILED=YES -co BLOCKXSIZE=64 -co BLOCKYSIZE=32 -co COMPRESS=DEFLATE",
+     true},
+    {"strip-overwritten", "-co BLOCKYSIZE=8 -co COMPRESS=DEFLATE", true},
+};
+
+class DamagedChartTest : public ::testing::TestWithParam<DamageRow> {};
+
+struct Block {
+  uint64_t offset, bytes;
+};
+
+// Where the strips or tiles of the file's first image lie.
+std::vector<Block> ReadBlocks(const std::string& file, bool* tiled) {
+  std::vector<Block> blocks;
+  TIFF* tif = TIFFOpen(file.c_str(), "r");
+  if (tif == nullptr) return blocks;
+  *tiled = TIFFIsTiled(tif);
+  const uint32_t n = *tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  for (uint32_t i = 0; i < n; ++i)
+    blocks.push_back({TIFFGetStrileOffset(tif, i), TIFFGetStrileByteCount(tif, i)});
+  TIFFClose(tif);
+  return blocks;
+}
+
+TEST_P(DamagedChartTest, RefusedNamingTheFileAndTheBlock) {
+  if (!HaveGdal()) GTEST_SKIP() << "GDAL's tools (gdal-bin) are not installed";
+  const DamageRow& row = GetParam();
+  const std::string dir = testenv::Folder(std::string("damaged-") + row.name);
+  const std::string source = WriteSource(dir, Image::Palette, "-111000, 100, 0, 6445000, 0, -100");
+  const std::string good = dir + "good.tif";
+  ASSERT_FALSE(RunCommand("gdal_translate -q -a_srs EPSG:3395 " + std::string(row.options) + " " +
+                          Quote(source) + " " + Quote(good) + " && echo ok")
+                   .empty());
+  {
+    CMapolinChart chart;
+    ASSERT_EQ(chart.LoadChart(good), 1) << chart.GetStatusText();
+  }
+  bool tiled = false;
+  const std::vector<Block> blocks = ReadBlocks(good, &tiled);
+  ASSERT_GE(blocks.size(), 4u);
+  const uint64_t size = std::ifstream(good, std::ios::binary | std::ios::ate).tellg();
+
+  // The damaged copies, each with the block that must be named.
+  struct Damage {
+    std::string how;
+    uint64_t at;
+    size_t block;
+  };
+  std::vector<Damage> damages;
+  const size_t n = blocks.size();
+  for (size_t k : {size_t(1), n / 2, n - 1}) {
+    const uint64_t at = blocks[k].offset + blocks[k].bytes / 2;
+    if (row.overwrite) {
+      if (k == n / 2) damages.push_back({"overwritten", blocks[k].offset, k});
+      continue;
+    }
+    damages.push_back({"cut", at, k});
+  }
+  if (!row.overwrite) damages.push_back({"cut", size - 1, n});
+  for (Damage& d : damages) {
+    // The first block in the file's order that does not lie whole before a
+    // cut (none when only what follows the blocks is cut).
+    if (d.how != "cut") continue;
+    d.block = n;
+    for (size_t i = 0; i < n && d.block == n; ++i)
+      if (blocks[i].offset + blocks[i].bytes > d.at) d.block = i;
+  }
+
+  int copies = 0;
+  for (const Damage& d : damages) {
+    const std::string file = dir + row.name + "-" + std::to_string(++copies) + ".tif";
+    SCOPED_TRACE(d.how + " at " + std::to_string(d.at));
+    ASSERT_FALSE(RunCommand("cp " + Quote(good) + " " + Quote(file) + " && echo ok").empty());
+    if (d.how == "cut") {
+      ASSERT_FALSE(
+          RunCommand("truncate -s " + std::to_string(d.at) + " " + Quote(file) + " && echo ok")
+              .empty());
+    } else {
+      // A block's first bytes overwritten: its compressed stream is no longer
+      // one.
+      std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+      f.seekp(std::streamoff(d.at));
+      f.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+    }
+    CMapolinChart chart;
+    const int result = chart.LoadChart(file);
+    if (d.block == n) {
+      EXPECT_EQ(result, 1) << "every block is whole: " << chart.GetStatusText();
+      continue;
+    }
+    EXPECT_EQ(result, CHART_ERROR_NOT_TIFF) << chart.GetStatusText();
+    EXPECT_FALSE(chart.IsLoaded());
+    EXPECT_TRUE(chart.GetDIB().empty());
+    const std::string expected = Format("\"%s\" is damaged: %s %zu of %zu cannot be read.",
+                                        file.c_str(), tiled ? "tile" : "strip", d.block + 1, n);
+    EXPECT_EQ(chart.GetStatusText(), expected);
+    std::string message;
+    FormatChartErrorMessage(result, chart.GetNumber(), message);
+    EXPECT_NE(message.find(expected), std::string::npos) << message;
+    const std::string& text = chart.GetStatusText();
+    std::printf("[ DAMAGE   ] %-18s %-11s at %6llu:%s\n", row.name, d.how.c_str(),
+                static_cast<unsigned long long>(d.at),
+                text.substr(std::min(text.size(), text.find(" is "))).c_str());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GdalFiles, DamagedChartTest, ::testing::ValuesIn(kDamageRows),
+                         [](const ::testing::TestParamInfo<DamageRow>& info) {
                            std::string name = info.param.name;
                            for (char& c : name)
                              if (c == '-') c = '_';

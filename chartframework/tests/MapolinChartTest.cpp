@@ -128,6 +128,55 @@ TEST(MapolinChartLoad, FailuresLeaveTheChartClosed) {
   EXPECT_TRUE(chart.GetBoundingVertexes().empty());
 }
 
+// A chart whose corners convert to no position on the globe, or to one
+// that does not give their pixel back, is refused with that reason before
+// anything of it is read.
+TEST(MapolinChartLoad, ChartsOffTheGlobeAreRefused) {
+  auto replaceKey = [](ChartSpec& s, int id, double value) {
+    std::erase_if(s.keys, [id](const Key& k) { return k.id == id; });
+    s.keys.push_back(DoubleKey(id, {value}));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ChartSpec&)> spoil;
+    const char* reason;
+  } cases[] = {
+      {"semi-major axis of 0", [&](ChartSpec& s) { replaceKey(s, 2057, 0); },
+       "the size of its ellipsoid"},
+      {"northing beyond the poles", [](ChartSpec& s) { s.tiepoints[4] = 9e8; },
+       "outside the globe: its top-left corner converts to no position"},
+      {"geographic latitude 125",
+       [](ChartSpec& s) {
+         s.keys.clear();
+         s.keys.push_back(ShortKey(1024, 2));     // GTModelTypeGeoKey: geographic
+         s.keys.push_back(ShortKey(2048, 4326));  // GeographicTypeGeoKey: WGS 84
+         s.tiepoints = {0, 0, 0, 10, 125, 0};
+         s.pixelScale = {0.001, 0.001, 0};
+       },
+       "outside the globe: its top-left corner lies at 125 N"},
+      {"Transverse Mercator half the globe from its meridian",
+       [](ChartSpec& s) {
+         std::erase_if(s.keys, [](const Key& k) { return k.id >= 3072 && k.id < 4096; });
+         AddTransverseMercator(s, 0, 15, 0.9996, 500000, 0);
+         s.tiepoints[3] = 2e7;
+         s.tiepoints[4] = 1000;
+       },
+       "outside the globe: its top-left corner lies beyond the reach of its projection"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartSpec spec = MercatorChart(40, 30);
+    c.spoil(spec);
+    CMapolinChart chart;
+    const std::string path = WriteTestChart("OFFGLOBE.tif", spec);
+    EXPECT_EQ(chart.LoadChart(path), CHART_ERROR_CANNOT_PLACE_CHART) << chart.GetStatusText();
+    EXPECT_FALSE(chart.IsLoaded());
+    EXPECT_TRUE(chart.GetDIB().empty());
+    EXPECT_EQ(chart.GetStatusText().rfind("\"" + path + "\": ", 0), 0u) << chart.GetStatusText();
+    EXPECT_NE(chart.GetStatusText().find(c.reason), std::string::npos) << chart.GetStatusText();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Palette
 

@@ -157,6 +157,51 @@ TEST(MapolinChartCoords, OutsideTheChartAndOnItsOutline) {
   EXPECT_FALSE(chart.IsPointInSymbolBounds(at, outside, 10));
 }
 
+// A chart across the 180th meridian whose outline counts longitudes on
+// past 180 (as the chart's own system does): positions come out within
+// -180..180 and go in either way, checked against the outline or not.
+TEST(MapolinChartCoords, AcrossTheAntimeridianPositionsEitherWay) {
+  ChartSpec spec = MercatorChart(400, 300);
+  constexpr double kPi = std::numbers::pi;
+  // The model origin on 180 E; pixel 200 is the meridian.
+  spec.tiepoints = {0, 0, 0, -200 * kPixel, kY0, 0};
+  std::erase_if(spec.keys, [](const Key& k) {
+    return k.id == ChartBoundaryGeoKey || k.id == ChartBoundaryCountGeoKey || k.id == 3080;
+  });
+  spec.keys.push_back(DoubleKey(3080, {180.0}));  // ProjNatOriginLongGeoKey
+  std::vector<Vertex> outline;
+  for (auto [px, py] : {std::pair{0, 0}, {399, 0}, {399, 299}, {0, 299}}) {
+    const tagXY g = MercatorGeoOfPixel(px - kX0 / kPixel - 200, py);
+    outline.push_back({double(px), double(py), g.x + kPi, g.y});
+  }
+  AddBoundary(spec, outline);
+
+  CMapolinChart chart;
+  ASSERT_EQ(chart.LoadChart(WriteTestChart("across.tif", spec)), 1) << chart.GetStatusText();
+  chart.SetClientRect(CRect(0, 0, 400, 300));
+  CPoint centre(200, 150);
+  chart.SetCentre(&centre);
+  RecordingDC dc(1000, 1000);
+  ASSERT_EQ(chart.Draw(&dc), 1);
+
+  for (int px : {20, 199, 201, 380}) {
+    SCOPED_TRACE(px);
+    const tagXY own = MercatorGeoOfPixel(px - kX0 / kPixel - 200, 120);
+    tagXY g;
+    ASSERT_EQ(chart.ChartToGeo(CPoint(px, 120), &g, true), 1);
+    EXPECT_LE(std::fabs(g.x), kPi);
+    EXPECT_NEAR(std::remainder(g.x - (own.x + kPi), 2 * kPi), 0, 1e-10);
+    EXPECT_NEAR(g.y, own.y, 1e-10);
+    for (double turn : {-4 * kPi, -2 * kPi, 0.0, 2 * kPi, 4 * kPi}) {
+      const tagXY form{g.x + turn, g.y};
+      EXPECT_EQ(chart.IsPointInChart(form), 1) << turn;
+      CPoint at;
+      ASSERT_EQ(chart.GeoToClient(form, &at, true), 1) << turn;
+      EXPECT_EQ(at, CPoint(px, 120)) << turn;
+    }
+  }
+}
+
 TEST(MapolinChartZoom, LevelsAndDesiredCentre) {
   struct Case {
     int to;
