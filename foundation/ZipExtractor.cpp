@@ -5,7 +5,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <unzip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -74,6 +76,122 @@ std::string LowerCase(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return s;
+}
+
+// An entry name as a path: "." components and repeated slashes dropped, no
+// slash at the end ("./d//a.txt/" is "d/a.txt").
+std::string EntryPath(const std::string& name) {
+  std::string out;
+  size_t start = 0;
+  while (start < name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const size_t length = end - start;
+    if (length > 0 && !(length == 1 && name[start] == '.')) {
+      if (!out.empty()) out += '/';
+      out.append(name, start, length);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+// Reads exactly size bytes at offset; false on a read error or the end of
+// the file.
+bool ReadAt(int fd, uint64_t offset, void* buffer, size_t size) {
+  auto* p = static_cast<char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, p, size, off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= size_t(n);
+    offset += uint64_t(n);
+  }
+  return true;
+}
+
+uint64_t LittleEndian(const unsigned char* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+// The last place of a four-byte signature in the last 64 KiB of the file (as
+// minizip looks for the end records); false when there is none.
+bool FindSignatureFromTheEnd(int fd, uint64_t fileSize, const char* signature, uint64_t* at) {
+  const uint64_t span = std::min<uint64_t>(fileSize, 0xFFFF + 22);
+  std::vector<unsigned char> tail(span);
+  if (span < 4 || !ReadAt(fd, fileSize - span, tail.data(), tail.size())) return false;
+  for (size_t i = span - 4 + 1; i-- > 0;)
+    if (std::memcmp(tail.data() + i, signature, 4) == 0) {
+      *at = fileSize - span + i;
+      return true;
+    }
+  return false;
+}
+
+// The central directory as the archive's end record (or its zip64 end
+// record) declares it, found the way minizip finds it.
+struct CentralDirectory {
+  uint64_t end = 0;      // where the directory ends: the place of the end record
+  uint64_t entries = 0;  // the number of entries the end record says
+  uint64_t size = 0;     // the declared size of the directory
+  uint64_t offset = 0;   // the declared place of the directory
+  // The bytes before the archive (a self-extracting archive's program):
+  // declared places are this much further on in the file.
+  uint64_t Prefix() const { return end - size - offset; }
+  bool Placed() const { return size <= end && offset <= end - size; }
+};
+
+bool ReadCentralDirectory(int fd, CentralDirectory* out) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return false;
+  const uint64_t fileSize = uint64_t(st.st_size);
+  unsigned char b[56];
+  uint64_t locator = 0, record = 0;
+  if (FindSignatureFromTheEnd(fd, fileSize, "PK\x06\x07", &locator) && ReadAt(fd, locator, b, 20) &&
+      LittleEndian(b + 4, 4) == 0 && LittleEndian(b + 16, 4) == 1 &&
+      ReadAt(fd, record = LittleEndian(b + 8, 8), b, 56) && std::memcmp(b, "PK\x06\x06", 4) == 0) {
+    *out = {record, LittleEndian(b + 24, 8), LittleEndian(b + 40, 8), LittleEndian(b + 48, 8)};
+    return true;
+  }
+  if (FindSignatureFromTheEnd(fd, fileSize, "PK\x05\x06", &record) && ReadAt(fd, record, b, 22)) {
+    *out = {record, LittleEndian(b + 8, 2), LittleEndian(b + 12, 4), LittleEndian(b + 16, 4)};
+    return true;
+  }
+  return false;
+}
+
+// Walks the archive's central directory from its declared place over its
+// declared size. Why it cannot be read whole ("" when it can): the walk does
+// not end where the declared size ends, or finds another number of entries
+// than the end record says.
+std::string CentralDirectoryError(int fd) {
+  const std::string unreadable = "The archive cannot be read.";
+  CentralDirectory cd;
+  if (!ReadCentralDirectory(fd, &cd)) return unreadable;
+  const std::string misplaced =
+      "The archive is damaged: its directory does not end where its end record says it does.";
+  if (!cd.Placed()) return misplaced;
+  const uint64_t start = cd.end - cd.size;
+  uint64_t at = 0, found = 0;
+  unsigned char b[46];
+  while (cd.size - at >= 46) {
+    if (!ReadAt(fd, start + at, b, 46)) return unreadable;
+    if (std::memcmp(b, "PK\x01\x02", 4) != 0) break;
+    const uint64_t length =
+        46 + LittleEndian(b + 28, 2) + LittleEndian(b + 30, 2) + LittleEndian(b + 32, 2);
+    if (length > cd.size - at) break;
+    at += length;
+    ++found;
+  }
+  if (at != cd.size) return misplaced;
+  if (found != cd.entries)
+    return Format(
+        "The archive is damaged: its directory holds %llu entries, but its end record says %llu.",
+        (unsigned long long)found, (unsigned long long)cd.entries);
+  return std::string();
 }
 
 }  // namespace
@@ -220,6 +338,8 @@ bool CZipExtractor::Close() {
   unzCloseCurrentFile(Zip(m_archive));
   const bool ok = unzClose(Zip(m_archive)) == UNZ_OK;
   m_archive = nullptr;
+  if (m_file >= 0) ::close(m_file);
+  m_file = -1;
   m_targetFolder.clear();
   return ok;
 }
@@ -232,6 +352,10 @@ bool CZipExtractor::Open(const std::string& path) {
   if (ec || full.empty()) return false;
   m_archive = unzOpen64(full.c_str());
   if (!m_archive) return false;
+  // The entries' data are read from the file directly (see ExtractCurrentEntry).
+  m_file = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+  CentralDirectory cd;
+  m_prefix = ReadCentralDirectory(m_file, &cd) && cd.Placed() ? cd.Prefix() : 0;
   const size_t slash = full.rfind('/');
   const size_t dot = full.rfind('.');
   m_targetFolder = dot != std::string::npos && dot > slash + 1 ? full.substr(0, dot) : full;
@@ -334,7 +458,11 @@ bool CZipExtractor::CheckArchive(const std::string& folder, uint64_t ceiling) {
   m_error.clear();
   m_budgeted = false;
   if (!m_archive) return Fail("The archive cannot be read.");
+  // The whole directory first: entries the end record does not count would
+  // never be visited.
+  if (const std::string error = CentralDirectoryError(m_file); !error.empty()) return Fail(error);
   std::set<std::string> names;
+  uint64_t visited = 0;
   uint64_t total = 0;
   for (int rc = unzGoToFirstFile(Zip(m_archive)); rc != UNZ_END_OF_LIST_OF_FILE;
        rc = unzGoToNextFile(Zip(m_archive))) {
@@ -342,7 +470,9 @@ bool CZipExtractor::CheckArchive(const std::string& folder, uint64_t ceiling) {
     if (rc != UNZ_OK || !GetCurrentEntryInfo(info)) return Fail("The archive cannot be read.");
     // Two entries of one name: which one would be installed depends on the
     // order of extraction, so neither is.
-    std::string key = LowerCase(WithoutTrailingSlash(info.name));
+    ++visited;
+    // Names are compared as the paths they are written to.
+    std::string key = LowerCase(EntryPath(info.name));
     if (!names.insert(key).second)
       return Fail(Format("The archive holds the entry \"%s\" more than once.", info.name.c_str()));
     const std::string limit = ZipEntryLimitError(info);
@@ -353,6 +483,7 @@ bool CZipExtractor::CheckArchive(const std::string& folder, uint64_t ceiling) {
       return Fail(Format("The archive would unpack more than %s, the most a chart folio may hold.",
                          SizeText(ceiling).c_str()));
   }
+  if (visited != GetEntryCount()) return Fail("The archive cannot be read.");
   std::string reason;
   if (!FitsFreeSpace(total, folder, &reason)) return Fail(reason);
   unzGoToFirstFile(Zip(m_archive));
@@ -364,6 +495,127 @@ bool CZipExtractor::CheckArchive(const std::string& folder, uint64_t ceiling) {
 bool CZipExtractor::Fail(std::string text) {
   m_error = text.empty() ? std::string("The archive cannot be read.") : std::move(text);
   return false;
+}
+
+bool CZipExtractor::LocateEntryData(const ZipEntryInfo& info, uint64_t* dataAt) const {
+  // The current entry's directory record: the place of its local header,
+  // from the zip64 record (id 1) when its 32-bit field is all ones (the
+  // zip64 record holds the uncompressed size, the compressed size and the
+  // place, each only when its 32-bit field is all ones).
+  const uint64_t record = unzGetOffset64(Zip(m_archive)) + m_prefix;
+  unsigned char b[46];
+  if (m_file < 0 || !ReadAt(m_file, record, b, 46) || std::memcmp(b, "PK\x01\x02", 4) != 0)
+    return false;
+  const size_t nameLength = size_t(LittleEndian(b + 28, 2));
+  const size_t extraLength = size_t(LittleEndian(b + 30, 2));
+  std::vector<unsigned char> extra(extraLength);
+  if (!ReadAt(m_file, record + 46 + nameLength, extra.data(), extra.size())) return false;
+  uint64_t fields[3] = {LittleEndian(b + 24, 4), LittleEndian(b + 20, 4), LittleEndian(b + 42, 4)};
+  for (size_t at = 0; at + 4 <= extra.size();) {
+    const unsigned id = unsigned(LittleEndian(&extra[at], 2));
+    const size_t size = size_t(LittleEndian(&extra[at + 2], 2));
+    if (at + 4 + size > extra.size()) break;
+    if (id == 1) {
+      size_t field = at + 4;
+      for (uint64_t& value : fields) {
+        if (value != 0xFFFFFFFFu) continue;
+        if (field + 8 > at + 4 + size) return false;
+        value = LittleEndian(&extra[field], 8);
+        field += 8;
+      }
+      break;
+    }
+    at += 4 + size;
+  }
+  // The local header: its name and extra field come before the data.
+  const uint64_t local = fields[2] + m_prefix;
+  if (local < fields[2] || !ReadAt(m_file, local, b, 30) || std::memcmp(b, "PK\x03\x04", 4) != 0 ||
+      LittleEndian(b + 8, 2) != info.compressionMethod)
+    return false;
+  *dataAt = local + 30 + LittleEndian(b + 26, 2) + LittleEndian(b + 28, 2);
+  return true;
+}
+
+std::string CZipExtractor::CopyEntryData(const ZipEntryInfo& info, int out, const std::string& path,
+                                         uint64_t* written) {
+  *written = 0;
+  const std::string damaged =
+      Format("The archive entry \"%s\" is damaged or incomplete.", info.name.c_str());
+  // The data are read here, within the sizes of the directory: minizip 1.1
+  // takes the all-ones 32-bit fields of zip64 sizes and places as the values,
+  // so it reads on past such an entry and skips its CRC-32 check, or reads
+  // from the wrong place.
+  uint64_t dataAt = 0;
+  if (!LocateEntryData(info, &dataAt))
+    return Format("The archive entry \"%s\" cannot be read.", info.name.c_str());
+  if (info.flags & 1u) return Format("The archive entry \"%s\" is encrypted.", info.name.c_str());
+  if (info.compressionMethod != 0 && info.compressionMethod != Z_DEFLATED)
+    return Format("The archive entry \"%s\" is packed by a method this program cannot unpack (%u).",
+                  info.name.c_str(), info.compressionMethod);
+  struct stat st {};
+  if (m_file < 0 || ::fstat(m_file, &st) != 0)
+    return Format("The archive entry \"%s\" cannot be read.", info.name.c_str());
+  if (dataAt > uint64_t(st.st_size) || info.compressedSize > uint64_t(st.st_size) - dataAt)
+    return damaged;
+
+  uint64_t total = 0;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // One piece of the entry, checked and written as it comes.
+  const auto take = [&](const char* piece, size_t n) -> std::string {
+    total += n;
+    // An entry holding more than it says is not what it claims to be.
+    if (total > info.uncompressedSize) return damaged;
+    if (m_budgeted && total > m_budget) return "The archive unpacks more than it declared.";
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(piece), uInt(n));
+    if (::write(out, piece, n) != ssize_t(n))
+      return Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
+    return std::string();
+  };
+  unsigned char packed[kPieceSize];
+  char piece[kPieceSize];
+  uint64_t at = dataAt, left = info.compressedSize;
+  const auto readPacked = [&](size_t n) {
+    if (!ReadAt(m_file, at, packed, n)) return false;
+    at += n;
+    left -= n;
+    return true;
+  };
+  if (info.compressionMethod == 0) {
+    while (left > 0) {
+      const size_t n = size_t(std::min<uint64_t>(left, kPieceSize));
+      if (!readPacked(n)) return damaged;
+      std::memcpy(piece, packed, n);
+      if (std::string error = take(piece, n); !error.empty()) return error;
+    }
+  } else {
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+      return Format("The archive entry \"%s\" cannot be read.", info.name.c_str());
+    std::string error;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END && error.empty()) {
+      if (zs.avail_in == 0) {
+        if (left == 0) break;  // the data end before the packed stream does
+        const size_t n = size_t(std::min<uint64_t>(left, kPieceSize));
+        if (!readPacked(n)) break;
+        zs.next_in = packed;
+        zs.avail_in = uInt(n);
+      }
+      zs.next_out = reinterpret_cast<Bytef*>(piece);
+      zs.avail_out = uInt(sizeof piece);
+      rc = inflate(&zs, Z_NO_FLUSH);
+      const size_t produced = sizeof piece - zs.avail_out;
+      if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && zs.avail_in == 0)) break;
+      if (produced > 0) error = take(piece, produced);
+    }
+    inflateEnd(&zs);
+    if (!error.empty()) return error;
+    if (rc != Z_STREAM_END) return damaged;
+  }
+  *written = total;
+  // The whole entry: as long as it says, and the bytes it was packed from.
+  if (total != info.uncompressedSize || uint32_t(crc) != info.crc) return damaged;
+  return std::string();
 }
 
 bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders) {
@@ -412,40 +664,8 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
   const int fd = ::mkostemp(part.data(), O_CLOEXEC);
   if (fd < 0) return Fail(Format("Cannot create %s: %s.", path.c_str(), std::strerror(errno)));
   ::fchmod(fd, 0644);
-  if (unzOpenCurrentFile(Zip(m_archive)) != UNZ_OK) {
-    ::close(fd);
-    ::unlink(part.c_str());
-    return Fail(Format("The archive entry \"%s\" cannot be read.", info.name.c_str()));
-  }
-  std::string error;
   uint64_t total = 0;
-  char piece[kPieceSize];
-  for (;;) {
-    const int n = unzReadCurrentFile(Zip(m_archive), piece, unsigned(sizeof piece));
-    if (n == 0) break;
-    if (n < 0) {
-      error = Format("The archive entry \"%s\" is damaged or incomplete.", info.name.c_str());
-      break;
-    }
-    total += uint64_t(n);
-    // An entry holding more than it says is not what it claims to be.
-    if (total > info.uncompressedSize) {
-      error = Format("The archive entry \"%s\" is damaged or incomplete.", info.name.c_str());
-      break;
-    }
-    if (m_budgeted && total > m_budget) {
-      error = "The archive unpacks more than it declared.";
-      break;
-    }
-    if (::write(fd, piece, size_t(n)) != n) {
-      error = Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
-      break;
-    }
-  }
-  // Closing the entry checks its CRC-32 once the whole entry was read.
-  const int closeResult = unzCloseCurrentFile(Zip(m_archive));
-  if (error.empty() && (total != info.uncompressedSize || closeResult != UNZ_OK))
-    error = Format("The archive entry \"%s\" is damaged or incomplete.", info.name.c_str());
+  std::string error = CopyEntryData(info, fd, path, &total);
   if (::fsync(fd) != 0 && error.empty())
     error = Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
   if (::close(fd) != 0 && error.empty())
@@ -503,7 +723,7 @@ bool CUnpackedArchive::Unpack(const std::string& archive, const std::string& scr
     ZipEntryInfo info;
     if (!zip.GetCurrentEntryInfo(info)) return fail("The archive cannot be read.");
     if (!zip.ExtractCurrentEntry(nullptr, false)) return fail(zip.GetLastError());
-    if (!info.folder) m_files.push_back(WithoutTrailingSlash(info.name));
+    if (!info.folder) m_files.push_back(EntryPath(info.name));
     if (progress) progress(++done, total);
   }
   if (!zip.Close()) return fail("The archive cannot be read.");

@@ -120,8 +120,11 @@ class CZipExtractor {
   // GetLastError.
   bool ExtractCurrentEntry(const char* folder, bool dropFolders);
   // Walks the central directory before anything is extracted into folder and
-  // refuses the archive (false, the reason in GetLastError) when two entries
-  // have the same name (without regard to case), an entry is larger than
+  // refuses the archive (false, the reason in GetLastError) when the walk
+  // does not end where the directory's declared size ends or finds another
+  // number of entries than the end record says, two entries name the same
+  // path (without regard to case, "." components and repeated slashes
+  // dropped: "a.txt", "./a.txt" and "A.TXT" are one), an entry is larger than
   // kZipLargestEntry or unpacks more than kZipLargestRatio times its packed
   // size, or all entries together exceed ceiling or the free space of
   // folder's file system less kZipFreeSpaceMargin. On success the declared
@@ -134,8 +137,18 @@ class CZipExtractor {
  private:
   bool Fail(std::string text);
   bool SkipToExtension(const char* extension, int rc);
+  // Unpacks the current entry's data into out (the file of path), checking
+  // its size, CRC-32 and the budget; "" or the reason it failed. *written
+  // receives the bytes written.
+  // Where the current entry's packed data begin in the archive file; false
+  // when its directory record or local header cannot be read.
+  bool LocateEntryData(const ZipEntryInfo& info, uint64_t* dataAt) const;
+  std::string CopyEntryData(const ZipEntryInfo& info, int out, const std::string& path,
+                            uint64_t* written);
 
   void* m_archive = nullptr;  // minizip's unzFile
+  int m_file = -1;            // the archive file, for the entries' data
+  uint64_t m_prefix = 0;      // bytes before the archive in the file
   std::string m_targetFolder;
   bool m_budgeted = false;  // set by CheckArchive
   uint64_t m_budget = 0;    // bytes the following extractions may still write
@@ -162,7 +175,8 @@ class CUnpackedArchive {
               const Progress& progress = Progress(), uint64_t ceiling = kZipFolioCeiling);
   // The folder holding the archive's files, ending in '/' ("" after a failure).
   const std::string& Folder() const;
-  // The files unpacked, relative to Folder(), '/' separated, in archive order.
+  // The files unpacked, relative to Folder(), '/' separated, in archive order
+  // ("." components and repeated slashes of their names dropped).
   const std::vector<std::string>& Files() const { return m_files; }
   const std::string& Error() const { return m_error; }
   // Moves every file into destination (keeping its folders below it),

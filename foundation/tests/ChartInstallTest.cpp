@@ -445,6 +445,120 @@ TEST_F(ChartInstall, ArchivesOverTheLimitsAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234.GTX"), "chart 1234 of 2021");
 }
 
+namespace {
+
+// Writes archives of the files below folder with Python's zipfile, deflated,
+// in name order, each damaged in its own way. Each archive is "form-damage"
+// in the folder out:
+//   form "32": sizes in the 32-bit fields;
+//   form "zip64": every size and place in zip64 records, in the local headers
+//     and in the directory (as streaming writers write them);
+//   damage "flip": one bit of the middle of the entry target's packed data;
+//   "dot", "slashes": target once more as "./target" or with "//";
+//   "under", "over": the end records count 1 entry, or 2 more than there are;
+//   "none": none.
+const char* const kMakeArchives = R"(
+import os, struct, sys, zipfile
+folder, out, target = sys.argv[1:4]
+names = sorted(os.path.relpath(os.path.join(d, f), folder)
+               for d, _, files in os.walk(folder) for f in files)
+limit = zipfile.ZIP64_LIMIT
+for job in sys.argv[4:]:
+    form, damage = job.split('-')
+    zipfile.ZIP64_LIMIT = 0 if form == 'zip64' else limit
+    extra = {'dot': './' + target, 'slashes': target.replace('/', '//', 1)}.get(damage)
+    archive = os.path.join(out, job)
+    with zipfile.ZipFile(archive, 'w', zipfile.ZIP_DEFLATED) as z:
+        for name in names + ([extra] if extra else []):
+            source = target if name == extra else name
+            with z.open(name, 'w', force_zip64=(form == 'zip64')) as f:
+                f.write(open(os.path.join(folder, source), 'rb').read())
+        info = z.getinfo(target)
+    b = bytearray(open(archive, 'rb').read())
+    if damage == 'flip':
+        n, m = struct.unpack_from('<HH', b, info.header_offset + 26)
+        b[info.header_offset + 30 + n + m + info.compress_size // 2] ^= 0x08
+    count = {'under': 1, 'over': len(names) + 2}.get(damage)
+    if count is not None:
+        end = b.rfind(b'PK\x05\x06')
+        struct.pack_into('<HH', b, end + 8, count, count)
+        if form == 'zip64':
+            end = b.rfind(b'PK\x06\x06')
+            struct.pack_into('<QQ', b, end + 24, count, count)
+    open(archive, 'wb').write(b)
+)";
+
+// One run of python3 for all the archives (its start is slow on a busy machine).
+void MakeArchivesWithPython(const std::string& folder, const std::string& out,
+                            const std::string& target, const std::vector<std::string>& jobs) {
+  const std::string script = testenv::Root() + "make-archives.py";
+  testenv::WriteFileBytes(script, kMakeArchives);
+  std::string command = "python3 '" + script + "' '" + folder + "' '" + out + "' '" + target + "'";
+  for (const std::string& job : jobs) command += " " + job;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+}  // namespace
+
+// Archives written by Python's zipfile, with their sizes in 32-bit fields or
+// in zip64 records, damaged as a disk or a download damages them: each is
+// refused with its reason, installs nothing and leaves no scratch folder;
+// undamaged, the same archives install.
+TEST_F(ChartInstall, DamagedArchivesOfEitherSizeFormAreRefused) {
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_EQ(
+      installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr),
+      1);
+  const auto appBefore = Snapshot(GetAppDataFolder());
+  const std::string folio = testenv::MakeDir("folio");
+  // 1234.GTX: about 3 KiB deflated, so a flipped bit lies well inside it.
+  MakeFolio(
+      folio, "M4",
+      {{"1234", Varied(9000), "", "01/03/2021"}, {"5678", "chart 5678 of 2021", "", "01/03/2021"}});
+  const std::string gtx = "Charts/1234/1234.GTX";
+  const std::string damaged = "The archive entry \"" + gtx + "\" is damaged or incomplete.";
+
+  struct Case {
+    const char* archive;
+    std::string reason;
+  } cases[] = {
+      {"32-flip", damaged},
+      {"zip64-flip", damaged},
+      {"32-dot", "The archive holds the entry \"./" + gtx + "\" more than once."},
+      {"zip64-slashes", "The archive holds the entry \"Charts//1234/1234.GTX\" more than once."},
+      {"32-under",
+       "The archive is damaged: its directory holds 5 entries, but its end record says 1."},
+      {"zip64-under",
+       "The archive is damaged: its directory holds 5 entries, but its end record says 1."},
+      {"32-over",
+       "The archive is damaged: its directory holds 5 entries, but its end record says 7."},
+  };
+  const std::string made = testenv::MakeDir("archives");
+  std::vector<std::string> jobs = {"32-none", "zip64-none"};
+  for (const Case& c : cases) jobs.push_back(c.archive);
+  MakeArchivesWithPython(folio, made, gtx, jobs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    const std::string archive = made + c.archive;
+    messages.clear();
+    EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, &RecordProgress));
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Not a valid Chart file\n\n" + archive + "\n" + c.reason});
+    EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
+    EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
+    EXPECT_EQ(installed.GetEntry(0).m_folioDate, "01/03/2019");
+  }
+  for (const char* form : {"32-none", "zip64-none"}) {
+    SCOPED_TRACE(form);
+    messages.clear();
+    EXPECT_TRUE(installed.InstallFromZip(medium, made + form, "M4", nullptr, &RecordProgress));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234.GTX"), Varied(9000));
+    EXPECT_EQ(installed.GetEntry(0).m_folioDate, "01/03/2021");
+    EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
+  }
+}
+
 // The program's data live in a folder of their own inside $XDG_DATA_HOME;
 // what other programs keep there is left alone, and so is an "Extract"
 // folder the program did not make.
