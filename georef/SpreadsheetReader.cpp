@@ -232,12 +232,27 @@ bool CWorkbookReader::Open(const std::string& path, std::string* error) {
           Format("%s: the sheet \"%s\" claims %u rows of %u columns, more than a file "
                  "of %llu bytes holds",
                  path.c_str(), sheet.m_name.c_str(), rows, columns, (unsigned long long)fileSize));
+    if (columns > workbook_stream::kMostColumns)
+      return fail(Format("%s: the sheet \"%s\" claims %u columns, more than a workbook holds (%u)",
+                         path.c_str(), sheet.m_name.c_str(), columns,
+                         workbook_stream::kMostColumns));
+    if (rows > workbook_stream::kMostRows)
+      return fail(Format("%s: the sheet \"%s\" claims %u rows, more than a workbook holds (%u)",
+                         path.c_str(), sheet.m_name.c_str(), rows, workbook_stream::kMostRows));
     if (uint64_t(rows) * columns * 4 > in.Left()) return stoppedEarly();
     try {
-      sheet.m_rows.assign(rows, std::vector<std::string>(columns));
-      for (auto& row : sheet.m_rows)
-        for (auto& cell : row)
+      // Each row is built as its cells arrive.
+      sheet.m_rows.reserve(rows);
+      for (uint32_t r = 0; r < rows; ++r) {
+        std::vector<std::string> row;
+        row.reserve(columns);
+        for (uint32_t c = 0; c < columns; ++c) {
+          std::string cell;
           if (!in.Text(&cell)) return stoppedEarly();
+          row.push_back(std::move(cell));
+        }
+        sheet.m_rows.push_back(std::move(row));
+      }
       m_sheets.push_back(std::move(sheet));
     } catch (const std::bad_alloc&) {
       return fail(path + ": the workbook needs more memory than there is");

@@ -6,9 +6,10 @@
 // FreeXL reads the workbook in a process of its own (the program
 // zarn-workbook-reader), so a damaged workbook that makes it crash, hang or
 // ask for endless memory is a workbook refused with a message, and the
-// program goes on. A sheet claiming more
-// cells than its file could hold (one per byte, beyond the first 65536) is
-// refused before anything is allocated for it.
+// program goes on. A sheet claiming more cells than its file could hold (one
+// per byte, beyond the first 65536), more than 65,535 columns or more than
+// 65,536 rows is refused before anything is allocated for it; its rows are
+// built as their cells arrive.
 //
 // Cell texts: texts as they stand (UTF-8); whole numbers without a decimal
 // part ("12", not "12.0"); other numbers in their shortest form that reads

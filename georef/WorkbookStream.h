@@ -16,6 +16,11 @@ constexpr char kDone = 'D';
 // byte, beyond the first 65536.
 inline uint64_t CellBound(uint64_t fileSize) { return fileSize + 65536; }
 
+// The most columns and rows a sheet of the workbook format holds (Excel
+// 97-2003: 65,536 rows; the reader writes at most 65,535 columns).
+constexpr uint32_t kMostColumns = 65535;
+constexpr uint32_t kMostRows = 65536;
+
 // The address space the reader gives itself for a workbook of that size.
 inline uint64_t MemoryLimit(uint64_t fileSize) { return (uint64_t(2) << 30) + 64 * fileSize; }
 

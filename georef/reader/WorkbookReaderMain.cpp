@@ -163,6 +163,9 @@ int ReadWorkbook(const std::string& path, uint64_t fileSize, int fd) {
           "%s: the sheet \"%s\" claims %u rows of %u columns, more than a file "
           "of %llu bytes holds",
           path.c_str(), name ? name : "", rows, unsigned(columns), (unsigned long long)fileSize));
+    if (rows > kMostRows)
+      return refuse(Format("%s: the sheet \"%s\" claims %u rows, more than a workbook holds (%u)",
+                           path.c_str(), name ? name : "", rows, kMostRows));
     // The sheet is written only once every cell was read, so a refusal is
     // a record of its own, never one among the cells.
     std::string sheet;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -328,16 +329,41 @@ TEST(SpreadsheetReader, ImpossibleSizesAndCutStreamsAreRefusedWithTheirReason) {
   // stream standing as the workbook, so the file's size is the stream's).
   using Stream = std::function<std::string(const std::string& path)>;
   const std::string sheet2x2 = "S" + Text("Charts") + U32(2) + U32(2);
+  // A workbook of one column declaring 70,000 rows: no more cells than a
+  // file of its size may hold, more rows than the format does.
+  const std::string narrow = dir + "narrow.xls";
+  ASSERT_TRUE(
+      georeftest::MakeWorkbook(narrow, R"({"sheets":[{"name":"Charts","rows":[["a"],[1]]}]})"));
+  std::string rows70000 = testenv::ReadFileBytes(narrow);
+  const size_t dimensions = rows70000.find(std::string("\x00\x02\x0e\x00", 4));
+  ASSERT_NE(dimensions, std::string::npos);
+  rows70000.replace(dimensions + 8, 4, U32(70000u));
+  ASSERT_GT(rows70000.size() + 65536, 70000u);
   struct Case {
     const char* what;
     Stream stream;  // null: tooManyRows read by the real reader
     std::string reason;
+    bool realReader = false;  // the stream is a workbook read by the real reader
   } cases[] = {
       {"a workbook of 5 KB declaring 200,000 rows of 3 columns", nullptr,
        "the sheet \"Charts\" claims 200000 rows of 3 columns, more than a file of"},
       {"15 bytes declaring 1,062,232,653 rows of 0 columns",
        [](const std::string&) { return "S" + Text("x") + U32(1062232653u) + U32(0) + "D"; },
        "the sheet \"x\" claims 1062232653 rows of 0 columns, more than a file of 15 bytes holds"},
+      {"0 rows of 100,000,000 columns",
+       [](const std::string&) { return "S" + Text("w") + U32(0) + U32(100000000u) + "D"; },
+       "the sheet \"w\" claims 100000000 columns, more than a workbook holds (65535)"},
+      {"0 rows of 4,294,967,295 columns",
+       [](const std::string&) { return "S" + Text("w") + U32(0) + U32(4294967295u) + "D"; },
+       "the sheet \"w\" claims 4294967295 columns, more than a workbook holds (65535)"},
+      {"70,000 rows of 0 columns in a stream of 70 KB",
+       [](const std::string&) {
+         return "S" + Text("r") + U32(70000) + U32(0) + "D" + std::string(70000, 'x');
+       },
+       "the sheet \"r\" claims 70000 rows, more than a workbook holds (65536)"},
+      {"a workbook of 5 KB declaring 70,000 rows of 1 column",
+       [&](const std::string&) { return rows70000; },
+       "the sheet \"Charts\" claims 70000 rows, more than a workbook holds (65536)", true},
       {"65,536 rows of 1 column in 19 bytes",
        [](const std::string&) { return "S" + Text("y") + U32(65536) + U32(1) + Text("a"); },
        "the workbook is damaged; the reader stopped early (19 bytes read)"},
@@ -364,17 +390,23 @@ TEST(SpreadsheetReader, ImpossibleSizesAndCutStreamsAreRefusedWithTheirReason) {
     if (c.stream) {
       path = dir + Format("stream%d.xls", n++);
       testenv::WriteFileBytes(path, c.stream(path));
-      SetWorkbookReaderCommand({"/bin/sh", "-c", "cat \"$1\"", "sh"});
+      if (!c.realReader) SetWorkbookReaderCommand({"/bin/sh", "-c", "cat \"$1\"", "sh"});
     }
+    const auto start = std::chrono::steady_clock::now();
     const std::string out = RunWithin64MB([&path] {
       CWorkbookReader book;
       std::string error;
       if (book.Open(path, &error)) return std::string("read");
       return "refused: " + error;
     });
+    const auto took = std::chrono::steady_clock::now() - start;
     SetWorkbookReaderCommand({});
     EXPECT_EQ(out.rfind("refused: " + path + ": " + c.reason, 0), 0u)
         << out << "\n  wanted: " << c.reason;
+    // At once: nothing is built for what the stream only claims.
+    if (c.stream && !c.realReader) {
+      EXPECT_LT(took, std::chrono::seconds(1));
+    }
   }
 }
 
