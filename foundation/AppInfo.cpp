@@ -335,13 +335,22 @@ uint8_t RemoveDirectoryTree(const char* path) {
 namespace {
 
 // Copies every non-empty regular file of source into destination (created),
-// each through a temporary file renamed over the old one.
-void CopyFilesBetween(const std::string& source, const std::string& destination) {
+// each through a temporary file renamed over the old one. The number of
+// files copied; error (when given) receives the first failure.
+int CopyFilesBetween(const std::string& source, const std::string& destination,
+                     std::string* error = nullptr) {
   namespace fs = std::filesystem;
+  const auto note = [error](const std::string& text) {
+    if (error && error->empty()) *error = text;
+  };
   CreateFolderPath(destination);
   std::error_code ec;
   fs::directory_iterator it(source, ec);
-  if (ec) return;
+  if (ec) {
+    note(Format("The folder %s cannot be read: %s.", source.c_str(), ec.message().c_str()));
+    return 0;
+  }
+  int copied = 0;
   for (const fs::directory_entry& entry : it) {
     std::error_code e2;
     if (!entry.is_regular_file(e2) || entry.file_size(e2) == 0 || e2) continue;
@@ -351,14 +360,22 @@ void CopyFilesBetween(const std::string& source, const std::string& destination)
     fs::remove(temp, e2);
     e2.clear();
     if (!fs::copy_file(entry.path(), temp, fs::copy_options::overwrite_existing, e2)) {
+      note(Format("Cannot copy %s: %s.", entry.path().c_str(), e2.message().c_str()));
       fs::remove(temp, e2);
       continue;
     }
     fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
                     e2);
+    e2.clear();
     fs::rename(temp, target, e2);
-    if (e2) fs::remove(temp, e2);
+    if (e2) {
+      note(Format("Cannot write %s: %s.", target.c_str(), e2.message().c_str()));
+      fs::remove(temp, e2);
+      continue;
+    }
+    ++copied;
   }
+  return copied;
 }
 
 std::string StripTrailingSeparators(std::string s) {
@@ -375,27 +392,72 @@ void CopyFolderFiles(const char* sourceRoot, const char* destinationRoot, const 
                    AddTrailingBackslash(text::NormalizeSeparators(destinationRoot) + sub));
 }
 
-uint8_t CopyDataFolderFromMedia(const char* folderName, const char* downloadFolder) {
+uint8_t CopyDataFolderFromMedia(const char* folderName, const char* downloadFolder,
+                                std::string* error) {
+  if (error) error->clear();
   if (!folderName) return 0;
   const std::string folder = StripTrailingSeparators(text::NormalizeSeparators(folderName));
   if (folder.empty()) return 0;
-  std::string source;  // the folder found, with its name as the medium spells it
+  std::string source;      // the folder found, with its name as the medium spells it
+  std::string unreadable;  // what was found under the name but cannot be listed
   std::vector<std::string> drives;
   GetDrivesOfType(drives, (1u << DRIVE_REMOVABLE) | (1u << DRIVE_CDROM));
   for (const std::string& drive : drives) {
     const std::string found = text::FindFileNoCase(drive, folder);
     if (found.empty()) continue;
-    if (!std::filesystem::is_directory(found)) break;  // a file of that name: stop looking
-    source = found;
+    // Not a folder (a file of that name included): stop looking.
+    (GetFolderReadProblem(found).empty() ? source : unreadable) = found;
     break;
   }
-  if (source.empty() && downloadFolder && *downloadFolder) {
+  if (source.empty() && unreadable.empty() && downloadFolder && *downloadFolder) {
     const std::string found = text::FindFileNoCase(
         GetSystemDriveRoot(),
         StripTrailingSeparators(text::NormalizeSeparators(downloadFolder)) + "/" + folder);
-    if (!found.empty() && std::filesystem::is_directory(found)) source = found;
+    if (!found.empty()) (GetFolderReadProblem(found).empty() ? source : unreadable) = found;
+  }
+  if (!unreadable.empty()) {
+    if (error)
+      *error = Format("The folder %s cannot be read: %s.", unreadable.c_str(),
+                      GetFolderReadProblem(unreadable).c_str());
+    return 0;
   }
   if (source.empty()) return 0;
-  CopyFilesBetween(AddTrailingBackslash(source), GetProgramDataFolder() + folder + "/");
-  return 1;
+  // Told as copied only when something was.
+  return CopyFilesBetween(AddTrailingBackslash(source), GetProgramDataFolder() + folder + "/",
+                          error) > 0
+             ? 1
+             : 0;
+}
+
+std::string GetFileReadProblem(const std::string& pathIn) {
+  const std::string path = text::NormalizeSeparators(pathIn);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(st.st_mode)) return "Is a named pipe";
+  if (!S_ISREG(st.st_mode)) return "Is not a regular file";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  char c = 0;
+  ssize_t n = 0;
+  while ((n = ::read(fd, &c, 1)) < 0 && errno == EINTR) {
+  }
+  const int readError = errno;
+  ::close(fd);
+  return n < 0 ? std::strerror(readError) : std::string();
+}
+
+std::string GetFolderReadProblem(const std::string& pathIn) {
+  const std::string path = text::NormalizeSeparators(pathIn);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  DIR* d = ::opendir(path.c_str());
+  if (!d) return std::strerror(errno);
+  errno = 0;
+  while (::readdir(d) != nullptr) {
+  }
+  const int listError = errno;
+  ::closedir(d);
+  return listError != 0 ? std::strerror(listError) : std::string();
 }

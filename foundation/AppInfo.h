@@ -81,5 +81,16 @@ inline uint8_t RemoveDirectoryTree(const std::string& path) {
 void CopyFolderFiles(const char* sourceRoot, const char* destinationRoot, const char* subFolder);
 // Looks for the folder on the removable media, then under the download folder
 // in the home folder, and copies its files into the ProgramData folder.
-// 1 when the folder was found.
-uint8_t CopyDataFolderFromMedia(const char* folderName, const char* downloadFolder);
+// 1 when something was copied. error (when given) receives what went wrong,
+// "" when nothing did: "The folder <path> cannot be read: <reason>." for a
+// folder found that cannot be listed (or a file of its name), or the first
+// file that could not be copied.
+uint8_t CopyDataFolderFromMedia(const char* folderName, const char* downloadFolder,
+                                std::string* error = nullptr);
+
+// Why the path cannot be read as a file, or listed as a folder ("" when it
+// can): the system's reason ("Permission denied", "Is a directory", ...), or
+// that it is another kind of thing ("Is a named pipe"). A named pipe is never
+// opened.
+std::string GetFileReadProblem(const std::string& path);
+std::string GetFolderReadProblem(const std::string& path);

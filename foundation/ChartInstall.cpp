@@ -368,6 +368,18 @@ std::string UnescapeLabel(const std::string& s) {
   return out;
 }
 
+// Why a chart's folder or file on the medium cannot be read, naming it
+// ("" when neither is there to be read, or both can be).
+std::string UnreadableChartPath(const std::string& folder, const std::string& chart) {
+  if (!Exists(folder)) return std::string();
+  if (const std::string why = GetFolderReadProblem(folder); !why.empty())
+    return Format("The chart folder %s cannot be read: %s.", folder.c_str(), why.c_str());
+  if (!Exists(chart)) return std::string();
+  if (const std::string why = GetFileReadProblem(chart); !why.empty())
+    return Format("The chart file %s cannot be read: %s.", chart.c_str(), why.c_str());
+  return std::string();
+}
+
 std::string RealPath(const std::string& path) {
   char* real = ::realpath(path.c_str(), nullptr);
   if (!real) return std::string();
@@ -660,6 +672,10 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
     const std::string sourceBase = text::ResolvePathNoCase(sourceFolder + "/" + base);
     const std::string chart = text::ResolvePathNoCase(sourceBase + "/" + file + ".GTX");
     if (!IsRegularFile(chart)) {
+      // A chart folder or file that is there but cannot be read is not
+      // "not found".
+      if (const std::string why = UnreadableChartPath(sourceBase, chart); !why.empty())
+        return fail(CHART_INSTALL_READ_ERROR, why);
       std::string message;
       FormatChartErrorMessage(CHART_ERROR_CHART_NOT_FOUND, entry.m_number, message);
       return fail(CHART_ERROR_CHART_NOT_FOUND, message);

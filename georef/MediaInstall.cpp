@@ -67,9 +67,13 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
     std::string code;
     int year = 0;
     if (!ReadCatalogueFolio(catalogues.front(), code, year)) {
-      ShowChartMessage(Format("The chart catalogue %s names no folio; nothing was installed.",
-                              catalogues.front().c_str()),
-                       parent);
+      const std::string why = GetFileReadProblem(catalogues.front());
+      ShowChartMessage(
+          why.empty() ? Format("The chart catalogue %s names no folio; nothing was installed.",
+                               catalogues.front().c_str())
+                      : Format("The chart catalogue %s cannot be read: %s. Nothing was installed.",
+                               catalogues.front().c_str(), why.c_str()),
+          parent);
       return 0;
     }
     const std::string folio = FolioNameOfCode(code);

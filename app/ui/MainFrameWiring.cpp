@@ -219,8 +219,10 @@ void CMainFrame::InstallFrameHooks() {
       if (firstInstallation) {
         // The data that comes with the charts, from the medium or the
         // download folder; the tides and wrecks load it further on.
-        if (CopyDataFolderFromMedia("Global/", kChartDownloadFolderName))
+        std::string dataError;
+        if (CopyDataFolderFromMedia("Global/", kChartDownloadFolderName, &dataError))
           report.data.push_back("Global");
+        if (!dataError.empty()) ShowChartMessage(dataError, this);
         if (UnzipDataFilesFromMedia("Tide Data", "TDZ", GetTidesDataFolder(), this))
           report.data.push_back("Tide Data");
         if (UnzipDataFilesFromMedia("Wreck Data", "WKZ", GetWrecksDataFolder(), this))
