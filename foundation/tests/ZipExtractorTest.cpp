@@ -204,3 +204,18 @@ TEST(ZipExtractor, AnEntryLeavesTheFilesOfOtherEntriesAlone) {
   EXPECT_EQ(zip.GetLastError(),
             "The archive entry \"big/\" is a folder but declares 3.0 GiB of data.");
 }
+
+// The entries' data are read from the archive file itself: an archive after
+// other bytes (a self-extracting archive's program) unpacks whole all the
+// same, with its places declared from its own start.
+TEST(ZipExtractor, AnArchiveAfterOtherBytesUnpacks) {
+  const std::string dir = testenv::MakeDir("zip-prefix");
+  const std::string archive = dir + "sfx.zip";
+  const std::string big = Noise(10000, 9);
+  ASSERT_TRUE(testzip::WriteZip(archive, {{"Charts/Folio.CAT", "catalogue"}, {"A/B.GTX", big}}));
+  testenv::WriteFileBytes(archive, Noise(3000, 4) + testenv::ReadFileBytes(archive));
+  CUnpackedArchive unpacked;
+  ASSERT_TRUE(unpacked.Unpack(archive, dir + "scratch/")) << unpacked.Error();
+  EXPECT_EQ(unpacked.Files(), (std::vector<std::string>{"Charts/Folio.CAT", "A/B.GTX"}));
+  EXPECT_EQ(testenv::ReadFileBytes(unpacked.Folder() + "A/B.GTX"), big);
+}
