@@ -189,8 +189,8 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
   // The sentence alone: a tag block before it and receiver text after its
   // checksum are set aside for every decoder; a damaged tag block drops the
   // line (the raw file above keeps it as received).
-  std::string line;
-  if (!TakeSentence(received, &line)) return;
+  std::string line, source;
+  if (!TakeSentence(received, &line, &source)) return;
   switch (ClassifySentence(line)) {
     case SENTENCE_ROUTE_POSITION: {
       if (decoder->GetGpsInputMode() != GPS_INPUT_SENTENCES) return;
@@ -217,7 +217,8 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
       return;
     case SENTENCE_ROUTE_AIS: {
       // "AIS Enable Input" off: only the own vessel's reports are taken.
-      const unsigned long mmsi = m_ais.Decode(line.c_str(), m_bAisEnableInput ? 1 : 0);
+      // Fragments join those of the same station (a network feed mixes many).
+      const unsigned long mmsi = m_ais.Decode(line.c_str(), m_bAisEnableInput ? 1 : 0, source);
       if (mmsi == 0) return;
       if (m_pAisMonitor) m_pAisMonitor->AddData(line.c_str(), mmsi, &m_ais);
       CAisTarget* own = nullptr;
