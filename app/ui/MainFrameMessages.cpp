@@ -13,6 +13,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/DateTime.h"
+#include "foundation/MagVar.h"
 #include "foundation/NoValue.h"
 #include "instruments/FieldTokenizer.h"
 #include "instruments/Timeout.h"
@@ -312,11 +313,15 @@ void CMainFrame::ProcessGarminPvt(const tagGarminPvt& pvt) {
   GarminSpeedCourse(pvt.east, pvt.north, &knots, &course);
   const double courseDeg = course * kRadToDeg;
   const double now = GetCurrentTimeValue();
+  // RMC's variation is the one the program's magnetic bearings use.
+  const tagXY at{pvt.lon, pvt.lat};
+  double variation = DBL_MAX;
+  if (!GetMagneticVariationAt(&at, &variation)) variation = DBL_MAX;
   const std::string sentences[] = {
       // Fix types 0 and 1 carry no position: "V" in GLL and RMC.
       COruk::MakeGLL(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0),
       COruk::MakeGGA(now, pvt.lat, pvt.lon, pvt.fix, 0, pvt.eph, pvt.alt, pvt.msl_hght),
-      COruk::MakeRMC(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0, knots, courseDeg, 0.0),
+      COruk::MakeRMC(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0, knots, courseDeg, variation),
       COruk::MakeGSA(pvt.fix, pvt.epe, pvt.eph, pvt.epv),
       COruk::MakeVTG(courseDeg, knots),
   };
