@@ -482,6 +482,13 @@ int CAis::GetTarget(unsigned long mmsi, CAisTarget** target) {
   return 0;
 }
 
+int CAis::FindTargetIndex(unsigned long mmsi) const {
+  for (size_t i = 0; i < m_targets.size(); ++i)
+    if (static_cast<unsigned long>(static_cast<uint32_t>(m_targets[i]->m_mmsi)) == mmsi)
+      return static_cast<int>(i);
+  return -1;
+}
+
 int CAis::GetTarget(int index, CAisTarget& target) {
   CAisTarget* t = GetpTarget(index);
   if (!t) return 0;

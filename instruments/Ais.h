@@ -143,6 +143,10 @@ class CAis : public CTargetDevice {
 
   // 1 with *target set to the target of that MMSI, else 0.
   int GetTarget(unsigned long mmsi, CAisTarget** target);
+  // The list position of the target of that MMSI, or -1 when none is held
+  // (a list position changes as earlier targets time out; the MMSI names
+  // the ship).
+  int FindTargetIndex(unsigned long mmsi) const;
   // 1 with the target at that list position copied into target, else 0.
   int GetTarget(int index, CAisTarget& target);
   CAisTarget* GetpTarget(int index);
