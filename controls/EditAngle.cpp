@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "controls/ControlsStrings.h"
+#include "foundation/PositionText.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Wnd.h"
@@ -90,7 +91,10 @@ void CDispAngle::SetAngle(double radians) {
     SetText(controls::NoValueText());
     return;
   }
-  SetText(FormatFor(radians, m_format, m_decimals));
+  // A latitude or longitude shows the decimals positions are read with
+  // (minutes to three), unless decimals were set.
+  SetText(m_decimals >= 0 ? FormatFor(radians, m_format, m_decimals)
+                          : FormatPositionAngle(radians, m_format));
 }
 
 void CDispAngle::SetText(const std::string& t) { setText(ToQString(t)); }

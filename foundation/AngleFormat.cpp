@@ -482,6 +482,10 @@ double GetDeviationAt(int heading) {
   return lo + (hi - lo) * (heading - below) / 10.0;
 }
 
+bool GetMagneticVariationAt(const tagXY* position, double* variation) {
+  return variation && VariationAt(position, variation);
+}
+
 double ConvertTrueBearing(double trueBearing, const tagXY* position, int reference) {
   if (trueBearing == DBL_MAX) return trueBearing;
   double result = trueBearing;

@@ -104,3 +104,10 @@ class CMagVar {
 // The application's model, loaded at start-up; bearing conversions and the
 // heading correction calculate with it and read the declination.
 CMagVar& GetAppMagVar();
+
+struct tagXY;
+// The magnetic variation (degrees, east positive) at the position (radians)
+// today from the application's model, the one every magnetic bearing the
+// program shows uses (ConvertTrueBearing); false when it cannot be computed
+// (no model, or no position).
+bool GetMagneticVariationAt(const tagXY* position, double* variation);

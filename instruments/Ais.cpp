@@ -21,9 +21,12 @@ constexpr double kRotFactor = 0.21128248468201988;
 constexpr int kPositionReportBits = 137;  // up to the true heading
 constexpr int kStaticDataBits = 302;      // up to the draught
 
+// The largest longitude and latitude of a position report (1/10000 minute);
+// beyond them lie "not available" (181 and 91 degrees) and values no
+// position has.
+constexpr long kLonLimit = 180 * 600000L;
+constexpr long kLatLimit = 90 * 600000L;
 // "Not available" values of the position report.
-constexpr long kLonNotAvailable = 181 * 600000L;
-constexpr long kLatNotAvailable = 91 * 600000L;
 constexpr long kSpeedNotAvailable = 1023;
 constexpr long kCourseNotAvailable = 3600;
 
@@ -172,7 +175,7 @@ int CAis::SixBitToAscii(int v) { return v < 40 ? v + 48 : v + 56; }
 
 bool CAis::CheckChecksum(const char* line) const { return IsChecksumCorrect(line); }
 
-unsigned long CAis::Decode(const char* line, int processOthers) {
+unsigned long CAis::Decode(const char* line, int processOthers, const std::string& source) {
   // VDM and VDO from any AIS talker: a transponder (AI), a base station (BS),
   // a network feed (AB, SA) or a receiver of another kind (AN, AR, AS, AT, AX).
   const auto isTalker = [](char c) { return c >= 'A' && c <= 'Z'; };
@@ -210,7 +213,8 @@ unsigned long CAis::Decode(const char* line, int processOthers) {
 
   // Multi-sentence message: find its fragments by identity.
   auto same = [&](const Fragment& f) {
-    return f.own == own && f.sequenceId == sequenceId && f.channel == channel && f.count == count;
+    return f.own == own && f.source == source && f.sequenceId == sequenceId &&
+           f.channel == channel && f.count == count;
   };
   size_t i = 0;
   while (i < m_pending.size() && !same(m_pending[i])) ++i;
@@ -227,6 +231,7 @@ unsigned long CAis::Decode(const char* line, int processOthers) {
     }
     Fragment& f = m_pending[i];
     f.own = own;
+    f.source = source;
     f.sequenceId = sequenceId;
     f.channel = channel;
     f.count = count;
@@ -333,9 +338,9 @@ void CAis::DecodePositionReport(CAisTarget& t) {
   const long lon = ToSigned(62, 28);
   const long lat = ToSigned(90, 27);
   // Longitude 181 and latitude 91 degrees mean "not available"; anything
-  // beyond the globe is no position either.
-  t.SetLongitude(lon >= kLonNotAvailable || lon <= -kLonNotAvailable ? DBL_MAX : lon * kAisAngle);
-  t.SetLatitude(lat >= kLatNotAvailable || lat <= -kLatNotAvailable ? DBL_MAX : lat * kAisAngle);
+  // beyond the globe (more than 180 or 90 degrees) is no position either.
+  t.SetLongitude(lon > kLonLimit || lon < -kLonLimit ? DBL_MAX : lon * kAisAngle);
+  t.SetLatitude(lat > kLatLimit || lat < -kLatLimit ? DBL_MAX : lat * kAisAngle);
 
   const long course = ToLong(117, 12);
   t.SetCOG(course >= kCourseNotAvailable ? kNoValue : course * 0.1 * kDegToRad);
@@ -352,9 +357,11 @@ void CAis::DecodeStaticData(CAisTarget& t) {
   t.m_imoText = t.m_imo ? Format("%ld", static_cast<long>(t.m_imo)) : na;
 
   ToString(71, 7, t.m_callSign);
+  // A blank name (all "@" or spaces, as unconfigured transponders send) is
+  // no name: the target keeps the no-value text and is labelled by its MMSI.
   std::string name;
   ToString(113, 20, name);
-  t.SetName(name);
+  t.SetName(name.empty() ? "n/a" : name);
 
   t.m_navSensor = static_cast<int32_t>(ToLong(271, 4));
   t.m_navSensorText = t.m_navSensor >= 1 && t.m_navSensor <= 15 ? NavSensor[t.m_navSensor] : na;
@@ -473,6 +480,13 @@ int CAis::GetTarget(unsigned long mmsi, CAisTarget** target) {
     if (static_cast<unsigned long>(static_cast<uint32_t>(t->m_mmsi)) == mmsi) return 1;
   }
   return 0;
+}
+
+int CAis::FindTargetIndex(unsigned long mmsi) const {
+  for (size_t i = 0; i < m_targets.size(); ++i)
+    if (static_cast<unsigned long>(static_cast<uint32_t>(m_targets[i]->m_mmsi)) == mmsi)
+      return static_cast<int>(i);
+  return -1;
 }
 
 int CAis::GetTarget(int index, CAisTarget& target) {

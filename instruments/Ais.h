@@ -9,11 +9,13 @@
 // the own vessel and a list of other vessels found by their MMSI. Silent
 // targets are deleted by TargetTimeout, which the owner calls once a second.
 //
-// Fragments of a multi-sentence message are matched by their sequential
-// message identifier, radio channel, sentence count and sentence number, so
-// interleaved messages never splice. A message is only decoded when it holds
-// every bit its fields need; a payload character outside the armouring
-// alphabet drops the message.
+// Fragments of a multi-sentence message are matched by their source (the
+// station and sentence group the line's tag block names, when it names
+// them), sequential message identifier, radio channel, sentence count and
+// sentence number, so interleaved messages never splice, not even those of
+// two stations of a network feed that use the same identifier. A message is only decoded when it
+// holds every bit its fields need; a payload character outside the armouring alphabet drops the
+// message.
 //
 // Threads: the decoder and its targets belong to the window thread (lines
 // reach it from the serial reader threads as posted messages); no lock.
@@ -128,8 +130,10 @@ class CAis : public CTargetDevice {
   // processOthers was not 1, so nothing was stored); 0 for a line that is
   // not an AIS sentence, one failing the checksum (when checksums are
   // checked), a fragment that completes nothing, a message too short for
-  // its fields and any other message type.
-  unsigned long Decode(const char* line, int processOthers);
+  // its fields and any other message type. source names the sender of a
+  // line that came with a tag block (see TakeSentence); fragments join only
+  // those of the same source.
+  unsigned long Decode(const char* line, int processOthers, const std::string& source = {});
 
   // Deletes the targets silent for longer than the target time-out and
   // ends the own vessel's validity after the device time-out.
@@ -139,6 +143,10 @@ class CAis : public CTargetDevice {
 
   // 1 with *target set to the target of that MMSI, else 0.
   int GetTarget(unsigned long mmsi, CAisTarget** target);
+  // The list position of the target of that MMSI, or -1 when none is held
+  // (a list position changes as earlier targets time out; the MMSI names
+  // the ship).
+  int FindTargetIndex(unsigned long mmsi) const;
   // 1 with the target at that list position copied into target, else 0.
   int GetTarget(int index, CAisTarget& target);
   CAisTarget* GetpTarget(int index);
@@ -168,6 +176,7 @@ class CAis : public CTargetDevice {
  private:
   struct Fragment {
     bool own = false;
+    std::string source;
     std::string sequenceId;
     std::string channel;
     int count = 0;

@@ -271,16 +271,45 @@ bool HasOwnChecksum(std::string_view text) {
   return static_cast<unsigned>(hi << 4 | lo) == (x & 0xFF);
 }
 
+// The source station ("s:") and the group identifier of a sentence group
+// ("g:<number>-<count>-<id>", or the older "<number>G<count>" form, which
+// gives no identifier) in the parameters of one tag block (without its
+// backslashes and checksum). A parameter not present leaves its value.
+void TagBlockSource(std::string_view block, std::string* station, std::string* group) {
+  while (!block.empty()) {
+    const size_t comma = block.find(',');
+    const std::string_view field = block.substr(0, comma);
+    if (field.size() > 2 && field[1] == ':') {
+      const std::string_view value = field.substr(2);
+      if (field[0] == 's') {
+        *station = std::string(value);
+      } else if (field[0] == 'g') {
+        const size_t last = value.rfind('-');
+        if (last != std::string_view::npos) *group = std::string(value.substr(last + 1));
+      }
+    }
+    if (comma == std::string_view::npos) break;
+    block.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
 
-bool TakeSentence(std::string_view received, std::string* sentence) {
+bool TakeSentence(std::string_view received, std::string* sentence, std::string* source) {
   sentence->clear();
+  if (source) source->clear();
   std::string_view s = received;
+  std::string station, group;
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
   while (!s.empty() && s.front() == '\\') {
     const size_t close = s.find('\\', 1);
     if (close == std::string_view::npos || !HasOwnChecksum(s.substr(1, close - 1))) return false;
+    if (source) TagBlockSource(s.substr(1, close - 4), &station, &group);
     s.remove_prefix(close + 1);
+  }
+  if (source) {
+    if (!station.empty()) *source = "s:" + station;
+    if (!group.empty()) *source += (source->empty() ? "g:" : ",g:") + group;
   }
   // The first '*' of a sentence starts its checksum.
   const size_t star = s.find('*');

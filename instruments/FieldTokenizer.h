@@ -71,7 +71,12 @@ bool IsChecksumCorrect(const char* line);
 // decoders' checksum test judges it. Returns false, with sentence empty, for
 // a line whose tag block is not closed or fails its checksum: the line was
 // damaged on its way.
-bool TakeSentence(std::string_view received, std::string* sentence);
+//
+// source, when given, receives who sent the sentence as the tag blocks say:
+// the source station ("s:") and the group identifier of a sentence group
+// ("g:1-2-1234" gives "1234"), as "s:<station>,g:<group>" with the parts
+// present, or "" for a line without them.
+bool TakeSentence(std::string_view received, std::string* sentence, std::string* source = nullptr);
 
 // Exclusive-or of every character after the first.
 int SentenceXor(const char* text);

@@ -72,11 +72,15 @@ std::string COruk::MakeGGA(double time, double lat, double lon, int quality, int
 
 std::string COruk::MakeRMC(double timeOfDay, int dayOfYear, int year, double lat, double lon,
                            int valid, double speed, double course, double variation) {
-  return Finish(Format("$GPRMC,%s,%c,%s,%s,%.1lf,%.1lf,%s,%.1lf,%c,", TimeText(timeOfDay).c_str(),
+  // No variation known (DBL_MAX) leaves its two fields empty: a zero would
+  // claim true and magnetic north agree.
+  const std::string variationText =
+      variation == DBL_MAX ? ","
+                           : Format("%.1lf,%c", std::fabs(variation), variation >= 0.0 ? 'E' : 'W');
+  return Finish(Format("$GPRMC,%s,%c,%s,%s,%.1lf,%.1lf,%s,%s,", TimeText(timeOfDay).c_str(),
                        valid ? 'A' : 'V', PositionText(lat, ANGLE_LATITUDE_DM).c_str(),
                        PositionText(lon, ANGLE_LONGITUDE_DM).c_str(), speed, course,
-                       DateText(dayOfYear, year).c_str(), std::fabs(variation),
-                       variation >= 0.0 ? 'E' : 'W'));
+                       DateText(dayOfYear, year).c_str(), variationText.c_str()));
 }
 
 std::string COruk::MakeRMC(double dateAndTime, double lat, double lon, int valid, double speed,

@@ -7,6 +7,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/Geodesy.h"
 #include "foundation/NoValue.h"
+#include "foundation/PositionText.h"
 #include "instruments/Timeout.h"
 #include "platform/core/Text.h"
 
@@ -90,11 +91,13 @@ void CTarget::SetLatitude(double radians) { m_position.y = radians; }
 void CTarget::SetLongitude(double radians) { m_position.x = radians; }
 
 std::string CTarget::GetLatitudeText() const {
-  return m_position.y == kNoValue ? kNoValueText : FormatAngle(m_position.y, kLatitudePreferred);
+  return m_position.y == kNoValue ? kNoValueText
+                                  : FormatPositionAngle(m_position.y, kLatitudePreferred);
 }
 
 std::string CTarget::GetLongitudeText() const {
-  return m_position.x == kNoValue ? kNoValueText : FormatAngle(m_position.x, kLongitudePreferred);
+  return m_position.x == kNoValue ? kNoValueText
+                                  : FormatPositionAngle(m_position.x, kLongitudePreferred);
 }
 
 void CTarget::SetSOG(double knots) {

@@ -6,6 +6,7 @@
 
 #include "foundation/AngleFormat.h"
 #include "foundation/DateTime.h"
+#include "foundation/PositionText.h"
 #include "platform/core/Text.h"
 #include "wrecks/Wreck.h"
 
@@ -303,12 +304,12 @@ std::string LookUp(const char* const* table, int size, int code, int first, int 
 
 std::string LatitudeText(const tagXY& p) {
   if (p.x == 0.0 && p.y == 0.0) return std::string();
-  return FormatAngle(p.y, ANGLE_LATITUDE_PREFERRED);
+  return FormatPositionAngle(p.y, ANGLE_LATITUDE_PREFERRED);
 }
 
 std::string LongitudeText(const tagXY& p) {
   if (p.x == 0.0 && p.y == 0.0) return std::string();
-  return FormatAngle(p.x, ANGLE_LONGITUDE_PREFERRED);
+  return FormatPositionAngle(p.x, ANGLE_LONGITUDE_PREFERRED);
 }
 
 }  // namespace

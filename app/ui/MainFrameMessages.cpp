@@ -13,6 +13,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/DateTime.h"
+#include "foundation/MagVar.h"
 #include "foundation/NoValue.h"
 #include "instruments/FieldTokenizer.h"
 #include "instruments/Timeout.h"
@@ -189,8 +190,8 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
   // The sentence alone: a tag block before it and receiver text after its
   // checksum are set aside for every decoder; a damaged tag block drops the
   // line (the raw file above keeps it as received).
-  std::string line;
-  if (!TakeSentence(received, &line)) return;
+  std::string line, source;
+  if (!TakeSentence(received, &line, &source)) return;
   switch (ClassifySentence(line)) {
     case SENTENCE_ROUTE_POSITION: {
       if (decoder->GetGpsInputMode() != GPS_INPUT_SENTENCES) return;
@@ -217,7 +218,8 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
       return;
     case SENTENCE_ROUTE_AIS: {
       // "AIS Enable Input" off: only the own vessel's reports are taken.
-      const unsigned long mmsi = m_ais.Decode(line.c_str(), m_bAisEnableInput ? 1 : 0);
+      // Fragments join those of the same station (a network feed mixes many).
+      const unsigned long mmsi = m_ais.Decode(line.c_str(), m_bAisEnableInput ? 1 : 0, source);
       if (mmsi == 0) return;
       if (m_pAisMonitor) m_pAisMonitor->AddData(line.c_str(), mmsi, &m_ais);
       CAisTarget* own = nullptr;
@@ -311,11 +313,15 @@ void CMainFrame::ProcessGarminPvt(const tagGarminPvt& pvt) {
   GarminSpeedCourse(pvt.east, pvt.north, &knots, &course);
   const double courseDeg = course * kRadToDeg;
   const double now = GetCurrentTimeValue();
+  // RMC's variation is the one the program's magnetic bearings use.
+  const tagXY at{pvt.lon, pvt.lat};
+  double variation = DBL_MAX;
+  if (!GetMagneticVariationAt(&at, &variation)) variation = DBL_MAX;
   const std::string sentences[] = {
       // Fix types 0 and 1 carry no position: "V" in GLL and RMC.
       COruk::MakeGLL(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0),
       COruk::MakeGGA(now, pvt.lat, pvt.lon, pvt.fix, 0, pvt.eph, pvt.alt, pvt.msl_hght),
-      COruk::MakeRMC(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0, knots, courseDeg, 0.0),
+      COruk::MakeRMC(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0, knots, courseDeg, variation),
       COruk::MakeGSA(pvt.fix, pvt.epe, pvt.eph, pvt.epv),
       COruk::MakeVTG(courseDeg, knots),
   };

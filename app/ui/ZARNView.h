@@ -141,10 +141,15 @@ class CZARNView : public CMapolinView {
   void OpenNoteAttachment(TChartItem<1>* item, const std::string& chartFolder);
   // Centre On > Target: the AIS targets with a position (named, or by their
   // MMSI while the name is not known), then the radar targets the table
-  // holds; nothing else. The names and the positions, in that order.
+  // holds; nothing else. The names and the positions, in that order, each
+  // with what identifies the target when the choice is acted on (the AIS
+  // target's MMSI, or the radar target's number): a target gone meanwhile
+  // is named in a message, never replaced by another.
   struct TargetChoice {
     std::string name;
     tagXY position;
+    unsigned long mmsi = 0;
+    int radarNumber = -1;
   };
   static std::vector<TargetChoice> ListTargets(CAis* ais, CARPA* arpa);
   void CentreOnTarget(CAis* ais, CARPA* arpa, CZARNDoc* doc);

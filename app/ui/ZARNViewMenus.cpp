@@ -202,6 +202,11 @@ void CentreIfKnown(CZARNView* view, tagXY position) {
   if (Known(position)) view->CentreOnPosition(&position);
 }
 
+// What a command that acts on an AIS target says when the ship has gone.
+std::string NoLongerReceivedText(unsigned long mmsi) {
+  return Format("%lu is no longer received.", mmsi);
+}
+
 // A chart correction or note opened: its attachment when attachments are
 // opened and it has one; else its text window, after which (closed with 1
 // and viewed, the flag it starts from) the list's viewed flag is set and
@@ -710,18 +715,22 @@ void CZARNView::RunAisTargetMenu(int target) {
   CMainFrame* frame = GetMainFrame();
   if (!frame) return;
   CAis* ais = frame->GetAis();
-  switch (TrackAisTargetMenu(target, ais)) {
-    case AIS_TARGET_MENU_SET_ACTIVE:
-      ais->SetActiveTargetIndex(target);
-      UpdateAllChartViews(0);
-      break;
-    case AIS_TARGET_MENU_DEACTIVATE:
-      ais->SetActiveTargetIndex(-1);
-      UpdateAllChartViews(0);
-      break;
-    default:
-      break;
+  const CAisTarget* picked = ais ? ais->GetpTarget(target) : nullptr;
+  // The ship is named by its MMSI: while the menu is open, targets before
+  // it in the list may time out and move it up.
+  const unsigned long mmsi = picked ? static_cast<uint32_t>(picked->GetMMSI()) : 0;
+  const int choice = TrackAisTargetMenu(target, ais);
+  if (!picked || (choice != AIS_TARGET_MENU_SET_ACTIVE && choice != AIS_TARGET_MENU_DEACTIVATE))
+    return;
+  const int now = ais->FindTargetIndex(mmsi);
+  if (now < 0) {
+    AppMessageBox(NoLongerReceivedText(mmsi), this, MB_ICONEXCLAMATION);
+  } else if (choice == AIS_TARGET_MENU_SET_ACTIVE) {
+    ais->SetActiveTargetIndex(now);
+  } else if (ais->GetActiveTargetIndex() == now) {
+    ais->SetActiveTargetIndex(-1);
   }
+  UpdateAllChartViews(0);
   frame->UpdateAisTargetPane();
 }
 
@@ -1259,8 +1268,8 @@ std::vector<CZARNView::TargetChoice> CZARNView::ListTargets(CAis* ais, CARPA* ar
     CAisTarget* target = ais->GetpTarget(i);
     if (!target || !Known(target->GetPosition())) continue;
     const std::string& name = target->GetName();
-    choices.push_back(
-        {name.empty() || name == "n/a" ? target->GetMMSIText() : name, target->GetPosition()});
+    choices.push_back({name.empty() || name == "n/a" ? target->GetMMSIText() : name,
+                       target->GetPosition(), static_cast<uint32_t>(target->GetMMSI())});
   }
   // A slot the radar never filled, or that timed out, holds no target.
   for (int slot = 0; arpa && slot < arpa->GetHighestTargetIndex(); ++slot) {
@@ -1268,7 +1277,7 @@ std::vector<CZARNView::TargetChoice> CZARNView::ListTargets(CAis* ais, CARPA* ar
     if (!target || target->GetTargetNumber() == -1) continue;
     choices.push_back(
         {target->GetName().empty() ? Format("%d", target->GetTargetNumber()) : target->GetName(),
-         target->GetPosition()});
+         target->GetPosition(), 0, target->GetTargetNumber()});
   }
   return choices;
 }
@@ -1279,7 +1288,28 @@ void CZARNView::CentreOnTarget(CAis* ais, CARPA* arpa, CZARNDoc*) {
   std::vector<std::string> names;
   for (const TargetChoice& c : choices) names.push_back(c.name);
   const int chosen = ChooseLine(LoadResString(64235), names, this);
-  if (chosen >= 0) CentreIfKnown(this, choices[size_t(chosen)].position);
+  if (chosen < 0) return;
+  // The target as it is now (it may have moved, or gone, while the list was
+  // open), found by what identifies it.
+  const TargetChoice& choice = choices[size_t(chosen)];
+  const CTarget* now = nullptr;
+  if (choice.mmsi != 0) {
+    CAisTarget* target = nullptr;
+    if (ais && ais->GetTarget(choice.mmsi, &target) == 1) now = target;
+  } else {
+    for (int slot = 0; arpa && slot < arpa->GetHighestTargetIndex() && !now; ++slot)
+      if (CTarget* target = arpa->GetTarget(slot);
+          target && target->GetTargetNumber() == choice.radarNumber)
+        now = target;
+  }
+  if (!now) {
+    AppMessageBox(choice.mmsi != 0
+                      ? NoLongerReceivedText(choice.mmsi)
+                      : Format("Radar target %s is no longer received.", choice.name.c_str()),
+                  this, MB_ICONEXCLAMATION);
+    return;
+  }
+  CentreIfKnown(this, now->GetPosition());
 }
 
 void CZARNView::CentreOnWaypoint(CWaypointList* waypoints, CZARNDoc*) {

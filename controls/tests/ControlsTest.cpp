@@ -186,8 +186,12 @@ TEST(DisplayStatics, ShowValuesAndTheNoValueText) {
   CDispAngle angle(nullptr, 0, ANGLE_LATITUDE_DM);
   angle.SetAngle(DBL_MAX);
   EXPECT_EQ(angle.GetText(), controls::NoValueText());
+  // A position shows three decimals of a minute unless others are chosen.
   angle.SetAngle(0.8814);
-  EXPECT_EQ(angle.GetText(), FormatAngle(0.8814, ANGLE_LATITUDE_DM));
+  EXPECT_EQ(angle.GetText(), "50\xC2\xB0 30'.030N");
+  angle.SetDecimals(6);
+  angle.SetAngle(0.8814);
+  EXPECT_EQ(angle.GetText(), "50\xC2\xB0 30'.030004N");
   CDispReal real(nullptr, 0, 2);
   real.SetReal(1.005);
   EXPECT_EQ(real.GetText(), "1.00");

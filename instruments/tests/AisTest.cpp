@@ -3,6 +3,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/SettingsStore.h"
 #include "instruments/Ais.h"
+#include "instruments/FieldTokenizer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Text.h"
@@ -206,6 +210,44 @@ TEST_F(AisTest, AtSignEndsTheText) {
   EXPECT_EQ(t->GetName(), "GUATEMALA");
   EXPECT_EQ(t->GetCallSign(), "HP");
   EXPECT_EQ(t->GetDestination(), "BALBOA");  // trailing spaces trimmed as before
+}
+
+// A blank name (all "@", as unconfigured transponders send, or spaces) is no
+// name; a position beyond the globe is no position, the poles and the date
+// line are.
+TEST_F(AisTest, BlankNamesAndPositionsBeyondTheGlobeAreNotValues) {
+  for (const char* name : {"", "@@@@@@@@@@@@@@@@@@@@", "                    ", "  @X"}) {
+    Voyage v;
+    v.name = name;
+    CAis ais;
+    ASSERT_EQ(ais.Decode(VoyageLine(v).c_str(), 1), static_cast<unsigned long>(v.mmsi));
+    CAisTarget* t = nullptr;
+    ASSERT_EQ(ais.GetTarget(static_cast<unsigned long>(v.mmsi), &t), 1);
+    EXPECT_EQ(t->GetName(), "n/a") << '"' << name << '"';
+  }
+  constexpr long kDegree = 600000L;  // 1/10000 minute
+  const struct {
+    long lat, lon;
+    bool latKnown, lonKnown;
+  } cases[] = {
+      {90 * kDegree, 180 * kDegree, true, true},
+      {-90 * kDegree, -180 * kDegree, true, true},
+      {90 * kDegree + 1, 180 * kDegree + 1, false, false},
+      {-(90 * kDegree + 1), -(180 * kDegree + 1), false, false},
+      {static_cast<long>(90.5 * kDegree), static_cast<long>(180.5 * kDegree), false, false},
+      {91 * kDegree, 181 * kDegree, false, false},  // "not available"
+      {50 * kDegree, static_cast<long>(180.75 * kDegree), true, false},
+  };
+  for (const auto& c : cases) {
+    Report r;
+    r.lat = c.lat;
+    r.lon = c.lon;
+    CAis ais;
+    ASSERT_EQ(ais.Decode(PositionLine(r).c_str(), 1), static_cast<unsigned long>(r.mmsi));
+    const tagXY& p = ais.GetpTarget(0)->GetPosition();
+    EXPECT_EQ(p.y != DBL_MAX, c.latKnown) << c.lat;
+    EXPECT_EQ(p.x != DBL_MAX, c.lonKnown) << c.lon;
+  }
 }
 
 // The stored target time-out survives a restart: the decoder does not write
@@ -458,6 +500,104 @@ TEST_F(AisTest, InterleavedFragmentsNeverSplice) {
   EXPECT_EQ(t->GetName(), "BRAVO");
   ASSERT_EQ(ais.GetTarget(211000009ul, &t), 1);
   EXPECT_NEAR(t->GetPosition().y * kRadToDeg, 1.0, 1e-12);
+}
+
+// The text of "name":"..." in one of gpsdecode's JSON lines ("" when absent).
+std::string JsonText(const std::string& json, const std::string& name) {
+  const size_t at = json.find("\"" + name + "\":\"");
+  if (at == std::string::npos) return "";
+  const size_t from = at + name.size() + 4;
+  return json.substr(from, json.find('"', from) - from);
+}
+
+// gpsdecode's name and destination of each type 5 message in the lines, by
+// MMSI; false when gpsdecode cannot be run.
+bool GpsdecodeVoyages(const std::vector<std::string>& lines,
+                      std::map<long, std::pair<std::string, std::string>>* out) {
+  const std::string path = ::testing::TempDir() + "ais-station.nmea";
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (const std::string& line : lines) file << line << "\r\n";
+  }
+  FILE* pipe = popen(("gpsdecode < '" + path + "' 2>/dev/null").c_str(), "r");
+  if (!pipe) return false;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) {
+    const std::string json = buffer;
+    if (json.find("\"type\":5,") == std::string::npos) continue;
+    const size_t at = json.find("\"mmsi\":");
+    if (at == std::string::npos) continue;
+    (*out)[std::strtol(json.c_str() + at + 7, nullptr, 10)] = {JsonText(json, "shipname"),
+                                                               JsonText(json, "destination")};
+  }
+  return pclose(pipe) == 0 && !out->empty();
+}
+
+// An aggregated network feed interleaves the two-sentence static reports of
+// two stations that happen to use the same sequential identifier on the same
+// channel: each ship keeps its own name and destination, as gpsdecode reads
+// them from each station's lines alone. A line without tag block keeps
+// joining as before.
+TEST_F(AisTest, FragmentsOfTwoStationsNeverSplice) {
+  Voyage a, b;
+  a.mmsi = 366000003;
+  a.name = "NORTHERN LIGHT";
+  a.destination = "SAN FRANCISCO PILOT";
+  b.mmsi = 232004506;
+  b.name = "SOLENT TRADER";
+  b.destination = "SOUTHAMPTON DOCKS";
+  // "\tag block\!AIVDM,2,n,3,B,...": the tag block as receivers' feeds write
+  // it, with the station, a time and, for the second station, a group.
+  const auto tagged = [](const std::string& tags, const std::string& sentence) {
+    unsigned x = 0;
+    for (char c : tags) x ^= static_cast<unsigned char>(c);
+    return "\\" + tags + Format("*%02X", x) + "\\" + sentence;
+  };
+  const auto parts = [](const Voyage& v) {
+    int fill = 0;
+    const std::string p = VoyagePayload(v, &fill);
+    return std::pair{Sentence("AIVDM,2,1,3,B," + p.substr(0, 60) + ",0"),
+                     Sentence(Format("AIVDM,2,2,3,B,%s,%d", p.substr(60).c_str(), fill))};
+  };
+  const auto [a1, a2] = parts(a);
+  const auto [b1, b2] = parts(b);
+  std::map<long, std::pair<std::string, std::string>> expected;
+  if (!GpsdecodeVoyages({a1, a2}, &expected) || !GpsdecodeVoyages({b1, b2}, &expected))
+    GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
+  ASSERT_EQ(expected.size(), 2u);
+
+  const std::vector<std::string> feed = {
+      tagged("s:r003669945,c:1700000001", a1),
+      tagged("g:1-2-0415,s:SOLENT-2,c:1700000001", b1),
+      tagged("s:r003669945,c:1700000001", a2),
+      tagged("g:2-2-0415,s:SOLENT-2,c:1700000002", b2),
+  };
+  CAis ais;
+  std::vector<unsigned long> completed;
+  for (const std::string& line : feed) {
+    std::string sentence, source;
+    ASSERT_TRUE(TakeSentence(line, &sentence, &source)) << line;
+    if (const unsigned long mmsi = ais.Decode(sentence.c_str(), 1, source))
+      completed.push_back(mmsi);
+  }
+  EXPECT_EQ(completed, (std::vector<unsigned long>{366000003ul, 232004506ul}));
+  for (const auto& [mmsi, values] : expected) {
+    CAisTarget* t = nullptr;
+    ASSERT_EQ(ais.GetTarget(static_cast<unsigned long>(mmsi), &t), 1) << mmsi;
+    EXPECT_EQ(t->GetName(), values.first) << mmsi;
+    EXPECT_EQ(t->GetDestination(), values.second) << mmsi;
+  }
+
+  // What the tag blocks name: the station and the group's identifier.
+  std::string sentence, source;
+  ASSERT_TRUE(TakeSentence(feed[1], &sentence, &source));
+  EXPECT_EQ(source, "s:SOLENT-2,g:0415");
+  ASSERT_TRUE(TakeSentence(b1, &sentence, &source));
+  EXPECT_EQ(source, "");
+  // Lines without tag blocks join by sequence and channel, as they always did.
+  CAis plain;
+  EXPECT_EQ(plain.Decode(b1.c_str(), 1, source), 0u);
+  EXPECT_EQ(plain.Decode(b2.c_str(), 1, source), 232004506ul);
 }
 
 TEST_F(AisTest, BadInputIsRefusedWithoutHarm) {

@@ -617,6 +617,8 @@ TEST_F(OrukTest, GeneratedSentencesAreExactAndDecodeBack) {
       {COruk::MakeRMC(DayOfYearToTimeValue(DateToDayOfYear(5, 3, 2010), 2010, t), lat, lon, 0, 0.0,
                       0.0, 0.0),
        "$GPRMC,123456.500,V,5030.000000,N,00305.500000,W,0.0,0.0,050310,0.0,E,"},
+      {COruk::MakeRMC(t, DateToDayOfYear(5, 3, 2010), 2010, lat, lon, 1, 6.5, 271.25, DBL_MAX),
+       "$GPRMC,123456.500,A,5030.000000,N,00305.500000,W,6.5,271.2,050310,,,"},
       {COruk::MakeGSA(3, 2.5, 1.25, 2.0), "$GPGSA,A,3,,,,,,,,,,,,,2.50,1.25,2.00"},
   };
   for (const Case& c : cases) {

@@ -115,9 +115,10 @@ TEST_F(TargetTest, SpeedAndAngleTexts) {
 
   t.SetLatitude(50.5 * kRad);
   t.SetLongitude(-1.25 * kRad);
-  // The user's preferred style, by default degrees and decimal minutes.
-  EXPECT_EQ(t.GetLatitudeText(), "50\xC2\xB0 30'.000000N");
-  EXPECT_EQ(t.GetLongitudeText(), "001\xC2\xB0 15'.000000W");
+  // The user's preferred style, by default degrees and decimal minutes, to
+  // three decimals of a minute as every position on screen.
+  EXPECT_EQ(t.GetLatitudeText(), "50\xC2\xB0 30'.000N");
+  EXPECT_EQ(t.GetLongitudeText(), "001\xC2\xB0 15'.000W");
   EXPECT_NEAR(t.GetPosition().y, 50.5 * kRad, 1e-15);
   t.SetLatitude(DBL_MAX);
   EXPECT_EQ(t.GetLatitudeText(), "n/a");
@@ -129,13 +130,13 @@ TEST_F(TargetTest, PositionTextsFollowThePreferenceWhenShown) {
   CTarget t;
   t.SetLatitude(50.5 * kRad);
   t.SetLongitude(-1.25 * kRad);
-  ASSERT_EQ(t.GetLatitudeText(), "50\xC2\xB0 30'.000000N");
+  ASSERT_EQ(t.GetLatitudeText(), "50\xC2\xB0 30'.000N");
   ASSERT_EQ(WriteAngleSetting("Lat/Lon Preference", ANGLE_DEGREES), 1);
-  EXPECT_EQ(t.GetLatitudeText(), FormatAngle(50.5 * kRad, ANGLE_LATITUDE | ANGLE_DEGREES));
-  EXPECT_EQ(t.GetLongitudeText(), FormatAngle(-1.25 * kRad, ANGLE_LONGITUDE | ANGLE_DEGREES));
-  EXPECT_NE(t.GetLatitudeText(), "50\xC2\xB0 30'.000000N");
+  EXPECT_EQ(t.GetLatitudeText(), FormatAngleEx(50.5 * kRad, ANGLE_LATITUDE | ANGLE_DEGREES, 5));
+  EXPECT_EQ(t.GetLongitudeText(), FormatAngleEx(-1.25 * kRad, ANGLE_LONGITUDE | ANGLE_DEGREES, 5));
+  EXPECT_NE(t.GetLatitudeText(), "50\xC2\xB0 30'.000N");
   ASSERT_EQ(WriteAngleSetting("Lat/Lon Preference", ANGLE_DM), 1);
-  EXPECT_EQ(t.GetLatitudeText(), "50\xC2\xB0 30'.000000N");
+  EXPECT_EQ(t.GetLatitudeText(), "50\xC2\xB0 30'.000N");
 }
 
 TEST_F(TargetTest, PredictorIntervalCounts) {

@@ -417,6 +417,8 @@ int CComPort::Write(const char* data, unsigned length) {
 void CComPort::DropWrites() {
   std::lock_guard<std::mutex> held(m_writeLock);
   m_writeQueue.clear();
+  m_writeRest.clear();
+  m_bLineOpen = false;
   ++m_nWriteGeneration;
   // A device opened again starts with a clean slate.
   m_bStalled = false;
@@ -426,8 +428,9 @@ void CComPort::DropWrites() {
 
 bool CComPort::FlushWrites(int timeoutMs) {
   std::unique_lock<std::mutex> held(m_writeLock);
-  return m_writeIdle.wait_for(held, std::chrono::milliseconds(timeoutMs),
-                              [this] { return m_writeQueue.empty() && !m_bWriting; });
+  return m_writeIdle.wait_for(held, std::chrono::milliseconds(timeoutMs), [this] {
+    return m_writeQueue.empty() && m_writeRest.empty() && !m_bWriting;
+  });
 }
 
 std::string CComPort::GetWriteNote() {
@@ -472,10 +475,21 @@ size_t CComPort::SendBlock(int fd, const std::string& data, int timeoutMs, unsig
 void CComPort::WriterMain() {
   std::unique_lock<std::mutex> held(m_writeLock);
   for (;;) {
-    m_writeWake.wait(held, [this] { return m_bWriterStop || !m_writeQueue.empty(); });
+    // The rest of a sentence begun is tried again every slice while the
+    // device has stopped; anything else waits to be written.
+    const auto due = [this] { return m_bWriterStop || !m_writeQueue.empty(); };
+    if (m_writeRest.empty())
+      m_writeWake.wait(held, due);
+    else
+      m_writeWake.wait_for(held, std::chrono::milliseconds(kWriteSliceMs), due);
     if (m_bWriterStop) break;
     std::string block;
-    block.swap(m_writeQueue);
+    block.swap(m_writeRest);
+    block += m_writeQueue;
+    m_writeQueue.clear();
+    if (block.empty()) continue;
+    // Whether the block starts inside a sentence the device took part of.
+    const bool startsInLine = m_bLineOpen;
     const unsigned generation = m_nWriteGeneration;
     const int timeoutMs = m_bStalled ? 0 : kWriteStallMs;
     m_bWriting = true;
@@ -501,14 +515,23 @@ void CComPort::WriterMain() {
     std::string report;
     held.lock();
     if (generation == m_nWriteGeneration && !m_bWriterStop) {
+      if (sent > 0) m_bLineOpen = block[sent - 1] != '\n';
       if (sent == block.size()) {
         m_bStalled = false;
         m_strWriteNote.clear();
       } else if (fd >= 0) {
-        // The device took no data for the whole wait: what is left of the
-        // block and everything queued behind it goes, and the port says so
-        // (the event log once for each stop).
-        const uint64_t dropped = block.size() - sent + m_writeQueue.size();
+        // The device took no data for the whole wait: the block and
+        // everything queued behind it go, and the port says so (the event
+        // log once for each stop). Whole sentences only: the rest of one
+        // the device has begun to take stays, to be sent first.
+        const bool inLine = sent > 0 ? block[sent - 1] != '\n' : startsInLine;
+        size_t rest = 0;
+        if (inLine) {
+          const size_t end = block.find('\n', sent);
+          rest = (end == std::string::npos ? block.size() : end + 1) - sent;
+          m_writeRest = block.substr(sent, rest);
+        }
+        const uint64_t dropped = block.size() - sent - rest + m_writeQueue.size();
         m_writeQueue.clear();
         m_nDropped += dropped;
         const bool first = !m_bStalled;

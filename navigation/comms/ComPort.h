@@ -46,7 +46,8 @@ class CComPort {
   static constexpr unsigned kLineQueueSize = 16 * 4096;
   // The writer waits this long for a device that takes no data before it
   // drops what is queued; once a device has stopped, a block it has no room
-  // for is dropped at once, until it takes data again. At most this many
+  // for is dropped at once, until it takes data again. Only whole sentences
+  // are dropped: a sentence the device took part of is finished first. At most this many
   // bytes wait in the write queue (some thirty seconds of autopilot output).
   static constexpr int kWriteStallMs = 2000;
   static constexpr unsigned kWriteQueueLimit = 16384;
@@ -260,8 +261,13 @@ class CComPort {
   std::condition_variable m_writeIdle;  // queue sent or dropped
   std::thread m_writer;
   std::string m_writeQueue;
-  bool m_bWriting = false;  // the writer is sending a block
-  bool m_bStalled = false;  // the device stopped taking data
+  // The rest of a sentence the device took only part of before it stopped:
+  // sent before anything else once it takes data again, never dropped (a
+  // listener would read half a sentence joined to the next).
+  std::string m_writeRest;
+  bool m_bLineOpen = false;  // the last byte the device took was inside a line
+  bool m_bWriting = false;   // the writer is sending a block
+  bool m_bStalled = false;   // the device stopped taking data
   std::string m_strWriteNote;
   uint64_t m_nDropped = 0;
   std::atomic<bool> m_bWriterStop{false};

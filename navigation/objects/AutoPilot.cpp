@@ -89,7 +89,8 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
       mode = 'N';
       r = 'V';
     } else if (gps->GetPqly() == 1 || gps->GetPqly() == 2) {
-      mode = 'D';
+      // An autonomous fix, or a differential one.
+      mode = gps->GetPqly() == 1 ? 'A' : 'D';
       r = 'A';
     }
     if (mode) m_sModeText = Format(",%c", mode);
@@ -161,13 +162,11 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
     if (result != 1) return result;
   }
   if ((opt & AP_RMC) && havePos && haveCourse) {
+    // The variation the magnetic course of VTG comes from (empty fields when
+    // there is none).
     std::string variation = ",";
-    if (CMagVar* model = GetVesselMagneticModel()) {
-      if (model->Calculate(day, year, pos.y, pos.x, 0.0) && model->GetDeclination() != DBL_MAX) {
-        const double v = model->GetDeclination() * kRadToDeg;
-        variation = Format("%0*.1lf,%s", w, std::fabs(v), v >= 0 ? "E" : "W");
-      }
-    }
+    if (double v = 0; GetMagneticVariationAt(&pos, &v))
+      variation = Format("%0*.1lf,%s", w, std::fabs(v), v >= 0 ? "E" : "W");
     result = Send(Format("$GPRMC,%s,%c,%s,%s,%0*.1lf,%0*.1lf,%s,%s", timeText.c_str(), status,
                          latText.c_str(), lonText.c_str(), w, sog, w, cogDeg, dateText.c_str(),
                          variation.c_str()),

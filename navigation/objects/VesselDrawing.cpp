@@ -1,6 +1,7 @@
 // The own vessel on the chart: man-overboard mark, anchor watch, range
 // rings with their labels, the outline along the heading, the predictors,
 // the name and the mark of the second GPS antenna.
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/AppServices.h"
@@ -53,18 +54,30 @@ void DrawOutline(CDC* dc, const CPoint& v, int shape, int size, double angle, CO
   dc->LineTo(point(1, 0));
 }
 
+// The outline pen as drawn: in the palettes that dim the chart most (Night)
+// a dark outline turns light, as the labels do, and is drawn two pixels
+// wide, so that the dimmed vessel stands out from the dimmed sea; by day and
+// on paper the pen is as made.
+CPen NightOutline(const CDC* dc, CPen pen, COLORREF colour) {
+  const COLORREF shown = MapPaletteLabelColour(dc, colour);
+  if (shown == MapPaletteColour(colour)) return pen;
+  pen.colour = shown;
+  pen.width = std::max(pen.width, 2);
+  return pen;
+}
+
 }  // namespace
 
 void CVessel::DrawVesselOutline(CDC* dc, const CPoint* client, int shape, int size,
                                 double angle) const {
   if (dc && client)
-    DrawOutline(dc, *client, shape, size, angle, MapPaletteColour(m_symbolPen.colour));
+    DrawOutline(dc, *client, shape, size, angle, MapPaletteLabelColour(dc, m_symbolPen.colour));
 }
 
 void CVessel::Draw2ndGpsOutline(CDC* dc, const CPoint* client, int shape, int size,
                                 double angle) const {
   if (dc && client)
-    DrawOutline(dc, *client, shape, size, angle, MapPaletteColour(m_symbolPen.colour));
+    DrawOutline(dc, *client, shape, size, angle, MapPaletteLabelColour(dc, m_symbolPen.colour));
 }
 
 bool CVessel::HitTest(const CPoint* client, CChartObjectDoc* doc, int noHit) const {
@@ -187,7 +200,7 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
   else if (m_cog != DBL_MAX)
     angle = m_cog + kPi;
   {
-    const CPen oldPen = dc->SelectPen(m_OutlinePen);
+    const CPen oldPen = dc->SelectPen(NightOutline(dc, m_OutlinePen, m_symbolPen.colour));
     const CBrush oldBrush = dc->SelectBrush(m_FillBrush);
     DrawVesselOutline(dc, &v, m_nShape[dr ? 0 : 1], dr ? m_nDRSize : m_symbolSize, angle);
     dc->SelectBrush(oldBrush);
@@ -206,7 +219,7 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
 
   CPoint s;
   if (Known(m_secondPosition) && doc->GeoToClient(m_secondPosition, &s, true) == 1) {
-    const CPen oldPen = dc->SelectPen(m_2ndGpsPen);
+    const CPen oldPen = dc->SelectPen(NightOutline(dc, m_2ndGpsPen, m_symbolPen.colour));
     const CBrush oldBrush = dc->SelectBrush(m_2ndGpsBrush);
     Draw2ndGpsOutline(dc, &s, m_n2ndGpsShape, m_n2ndGpsSize, 0.0);
     dc->SelectBrush(oldBrush);

@@ -24,6 +24,7 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
 #include "foundation/NoValue.h"
+#include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "instruments/Oruk.h"
 #include "navigation/objects/TidalDiamond.h"
@@ -173,6 +174,9 @@ bool CVesselGeneralPP::OnInitDialog() {
     lat->SetText(std::string());
     lon->SetText(std::string());
   } else {
+    // Shown, not edited: the decimals positions are read with on screen.
+    lat->SetDecimals(GetPositionDisplayDecimals(ANGLE_LATITUDE_PREFERRED));
+    lon->SetDecimals(GetPositionDisplayDecimals(ANGLE_LONGITUDE_PREFERRED));
     lat->SetAngle(position.y);
     lon->SetAngle(position.x);
   }

@@ -156,10 +156,9 @@ TEST(WreckTexts, CodeTablesThroughTheGetters) {
 
 TEST(WreckTexts, PositionsAndDates) {
   CWreck w = Decoded("0641.5,-71.25|");
-  EXPECT_EQ(w.GetPositionLatitudeStr(),
-            FormatAngle(41.5 * 0.017453292519943, ANGLE_LATITUDE_PREFERRED));
-  EXPECT_EQ(w.GetPositionLongitudeStr(),
-            FormatAngle(-71.25 * 0.017453292519943, ANGLE_LONGITUDE_PREFERRED));
+  // Three decimals of a minute, as every position on screen.
+  EXPECT_EQ(w.GetPositionLatitudeStr(), "41\xC2\xB0 30'.000N");
+  EXPECT_EQ(w.GetPositionLongitudeStr(), "071\xC2\xB0 15'.000W");
   EXPECT_FALSE(w.GetPositionLatitudeStr().empty());
   // A position of exactly (0, 0) has no text; one coordinate of 0 has.
   EXPECT_EQ(w.GetWgs84PositionLatitudeStr(), "");

@@ -2,11 +2,19 @@
 // silent past the AIS Target Timeout (from the target list, the chart and the
 // Centre On > Target list) and empties a radar target likewise, while
 // targets still reporting stay; AIS reports are drawn by the timer's redraw,
-// not one redraw per sentence.
+// not one redraw per sentence. A menu or list of targets names each by its
+// MMSI: a target that moves up the list or goes while it is open is found or
+// reported, never swapped for another.
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <chrono>
 #include <thread>
 
+#include "app/ui/ChartMenuIds.h"
+#include "app/ui/ChartMenus.h"
+#include "app/ui/dialogs/ListSelectDlg.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "instruments/Timeout.h"
@@ -37,7 +45,21 @@ std::vector<std::string> Names(const std::vector<CZARNView::TargetChoice>& choic
 
 }  // namespace
 
-struct TargetTimeout : ChartWindowFixture {};
+struct TargetTimeout : ChartWindowFixture {
+  void TearDown() override {
+    SetChartMenuTracker(nullptr);
+    ChartWindowFixture::TearDown();
+  }
+};
+
+// The text of the program's message box (control 1150) on the next modal
+// window, closed with OK.
+void AnswerNextBox(std::string* text) {
+  qttest::OnNextModal([text](QWidget* w) {
+    if (auto* label = w->findChild<QLabel*>("1150")) *text = label->text().toStdString();
+    if (auto* ok = w->findChild<QPushButton*>(QString::number(IDOK))) ok->click();
+  });
+}
 
 TEST_F(TargetTimeout, SilentTargetsLeaveTheListTheChartAndTheCentreOnList) {
   CZARNDoc* doc = Open("T1");
@@ -127,4 +149,82 @@ TEST_F(TargetTimeout, PositionFixesAreRedrawnTogether) {
   EXPECT_TRUE(frame->IsChartRedrawPending());
   ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 2000));
   EXPECT_EQ(view->GetDisplayUpdateCount(), updates + 1);
+}
+
+// A target's menu is open while a target before it in the list times out:
+// Set Active makes the ship whose menu it is active, not the one that moved
+// into its place; a ship gone meanwhile is named, and Centre On a target gone
+// while the list was open says so instead of centring on its old place.
+TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
+  CZARNDoc* doc = Open("T3");
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  CAis* ais = frame->GetAis();
+  frame->GetVessel()->SetActive(1);
+  const auto report = [&](long mmsi, double px, double py) {
+    const tagXY p = chartmouse::Geo(px, py);
+    frame->DispatchLine(aislines::PositionReport(mmsi, p.x, p.y, 90, 90, 8.0) + "\r\n",
+                        frame->GetGps());
+  };
+  ais->GetTargetTimeout().SetTimeoutInterval(1);
+  report(366000001, 300, 250);
+  report(366000002, 400, 300);
+  report(366000003, 500, 350);
+  ASSERT_EQ(ais->GetNoTargets(), 3);
+  ASSERT_EQ(ais->FindTargetIndex(366000002ul), 1);
+  // Silence of more than the time-out for all but the ones named, then the
+  // target timer.
+  const auto onlyTalking = [&](std::vector<long> talking) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
+      for (long mmsi : talking) report(mmsi, 400, 300);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    frame->OnTargetTimer();
+  };
+  const auto menuOn = [&](int index, int choice, std::vector<long> talking) {
+    SetChartMenuTracker([&, choice, talking](const std::vector<tagChartMenuItem>&, QMenu*) {
+      onlyTalking(talking);
+      return choice;
+    });
+    view->RunObjectMenu(CHART_OBJECT_AIS_TARGET, index, -1, CPoint(400, 300));
+    SetChartMenuTracker(nullptr);
+  };
+
+  // The first target goes while the second's menu is open.
+  menuOn(1, AIS_TARGET_MENU_SET_ACTIVE, {366000002, 366000003});
+  ASSERT_EQ(ais->GetNoTargets(), 2);
+  const int active = ais->GetActiveTargetIndex();
+  ASSERT_GE(active, 0);
+  EXPECT_EQ(ais->GetpTarget(active)->GetMMSI(), 366000002);
+
+  // The ship of the menu goes itself: nothing else becomes active, and the
+  // message names it.
+  std::string text;
+  AnswerNextBox(&text);
+  menuOn(ais->FindTargetIndex(366000003ul), AIS_TARGET_MENU_SET_ACTIVE, {366000002});
+  EXPECT_EQ(text, "366000003 is no longer received.");
+  ASSERT_EQ(ais->GetNoTargets(), 1);
+  EXPECT_EQ(ais->GetpTarget(ais->GetActiveTargetIndex())->GetMMSI(), 366000002);
+
+  // Centre On > Target: the ship chosen goes while the list is open.
+  report(366000004, 100, 100);
+  tagXY centreBefore{}, centreAfter{};
+  ASSERT_EQ(doc->GetCentre(&centreBefore), 1);
+  text.clear();
+  qttest::OnNextModal([&](QWidget* w) {
+    auto* list = FindControl<QListWidget>(w, IDC_LIST_SELECT);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text().toStdString(), "366000004");
+    list->setCurrentRow(1);
+    onlyTalking({366000002});
+    AnswerNextBox(&text);
+    FindControl<QPushButton>(w, IDOK)->click();
+  });
+  view->CentreOnTarget(ais, frame->GetArpa(), doc);
+  EXPECT_EQ(text, "366000004 is no longer received.");
+  ASSERT_EQ(doc->GetCentre(&centreAfter), 1);
+  EXPECT_EQ(centreAfter.x, centreBefore.x);  // not centred on where it was
+  EXPECT_EQ(centreAfter.y, centreBefore.y);
 }

@@ -5,6 +5,8 @@
 #include <sys/ioctl.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -353,6 +355,77 @@ TEST_F(ComPortTest, ADeviceThatTakesNoDataNeverHoldsTheWriterAndIsNamedOnce) {
   EXPECT_TRUE(port.FlushWrites(1000));
   EXPECT_EQ(port.GetWriteNote(), "");
   eventlog::SetHookForTest({});
+}
+
+// An autopilot's listener that stops reading for longer than the writer
+// waits: what the port drops is whole sentences. Read after the stall, every
+// line is a whole sentence with a correct checksum, in the order written,
+// and the sentences written after the stall arrive.
+TEST_F(ComPortTest, AStalledDeviceIsNeverSentHalfASentence) {
+  PtyDevice dev(testenv::Root() + "ttyTest8");
+  MapPort(8, dev.Link());
+  StoreEnabled(8);
+  CComPort port;
+  port.LoadPortSettings(8);
+  ASSERT_EQ(port.IsOpen(), 1);
+  int number = 0;
+  const auto sentence = [&number] {
+    const int n = number++;
+    std::string body =
+        "GPRMC," + std::to_string(100000 + n) + ".00,A,4127.3412,N,00211.0923,E,6.0,90.0,120626,";
+    body += std::to_string(n % 7) + ".1,W,A";
+    unsigned x = 0;
+    for (char c : body) x ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
+    return "$" + body + tail;
+  };
+  // Sentences at a steady rate while the far end reads nothing, well past
+  // the writer's wait: the line fills, the device stops taking data.
+  const auto writeFor = [&](int ms, int intervalUs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      const std::string s = sentence();
+      port.Write(s.data(), static_cast<unsigned>(s.size()));
+      std::this_thread::sleep_for(std::chrono::microseconds(intervalUs));
+    }
+  };
+  writeFor(CComPort::kWriteStallMs + 1000, 500);
+  ASSERT_GT(port.GetDroppedByteCount(), 0u);
+  ASSERT_NE(port.GetWriteNote(), "");
+  // The far end reads again; the program goes on writing, at the pace of
+  // an autopilot's output (a few sentences a second).
+  std::string received = dev.Receive(1 << 24, 500);
+  writeFor(300, 20000);
+  EXPECT_TRUE(port.FlushWrites(2000));
+  received += dev.Receive(1 << 24, 500);
+  EXPECT_EQ(port.GetWriteNote(), "");
+
+  ASSERT_GE(received.size(), 2u);
+  EXPECT_EQ(received.substr(received.size() - 2), "\r\n");
+  size_t lines = 0, from = 0;
+  long previous = -1;
+  while (from < received.size()) {
+    size_t end = received.find("\r\n", from);
+    if (end == std::string::npos) end = received.size();
+    const std::string line = received.substr(from, end - from);
+    from = end + 2;
+    ++lines;
+    const size_t star = line.find('*');
+    ASSERT_TRUE(line.size() > 6 && line[0] == '$' && star == line.size() - 3 &&
+                line.find('$', 1) == std::string::npos)
+        << "line " << lines << ": " << line;
+    unsigned x = 0, given = 0;
+    for (size_t i = 1; i < star; ++i) x ^= static_cast<unsigned char>(line[i]);
+    ASSERT_EQ(std::sscanf(line.c_str() + star + 1, "%2X", &given), 1) << line;
+    EXPECT_EQ(given, x) << line;
+    const long n = std::strtol(line.c_str() + 7, nullptr, 10);
+    EXPECT_GT(n, previous) << line;  // in order, none twice
+    previous = n;
+  }
+  EXPECT_GT(lines, 100u);
+  // The last sentences written came through.
+  EXPECT_EQ(previous, 100000 + number - 1);
 }
 
 TEST_F(ComPortTest, BufferSizeNeverShrinksBelowOnePollOfTheFastestLine) {

@@ -5,14 +5,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "NavTestSupport.h"
+#include "foundation/AppInfo.h"
 #include "foundation/Geodesy.h"
+#include "foundation/MagVar.h"
 #include "instruments/Oruk.h"
 #include "navigation/objects/AutoPilot.h"
 #include "navigation/objects/Vessel.h"
+#include "platform/core/Text.h"
 
 using namespace navtest;
 
@@ -150,17 +154,62 @@ TEST_F(AutoPilotOutput, DefaultOptionsSendTheSentencesInOrder) {
     std::snprintf(b, sizeof b, "%.1f", 6 * GetNauticalMile(&phi) * 0.001);
     return std::string(b);
   }();
-  EXPECT_EQ(out[0], "$GPVTG,90.0,T,,M,6.0,N," + kmh + ",K,D");
-  EXPECT_EQ(out[1], "$GPRMC,120000.00,A,5030.5000,N,00115.0000,W,6.0,90.0,120626,,,D");
+  EXPECT_EQ(out[0], "$GPVTG,90.0,T,,M,6.0,N," + kmh + ",K,A");
+  EXPECT_EQ(out[1], "$GPRMC,120000.00,A,5030.5000,N,00115.0000,W,6.0,90.0,120626,,,A");
   EXPECT_EQ(out[2], std::string("$GPRMB,A,0.00,L,001,Har,5030.5000,N,00105.0000,W,") + nm +
-                        ",90.0,6.00,V,D");
-  EXPECT_EQ(out[3], "$GPGLL,5030.5000,N,00115.0000,W,120000.00,A,D");
+                        ",90.0,6.00,V,A");
+  EXPECT_EQ(out[3], "$GPGLL,5030.5000,N,00115.0000,W,120000.00,A,A");
   EXPECT_EQ(out[4].rfind("$GPGGA,120000.00,5030.5000,N,00115.0000,W,1,8,0.9,", 0), 0u) << out[4];
-  EXPECT_EQ(out[5], "$GPXTE,A,A,0.00,L,N,D");
+  EXPECT_EQ(out[5], "$GPXTE,A,A,0.00,L,N,A");
   EXPECT_EQ(out[6], "$GPBOD,90.0,T,,M,Har,001");
   EXPECT_EQ(out[7],
-            std::string("$GPBWR,120000.00,5030.5000,N,00105.0000,W,90.0,T,,M,") + nm + ",N,Har,D");
-  EXPECT_EQ(out[8], "$GPAPB,A,A,0.00,L,N,V,V,90.0,T,Har,90.0,T,,,D");
+            std::string("$GPBWR,120000.00,5030.5000,N,00105.0000,W,90.0,T,,M,") + nm + ",N,Har,A");
+  EXPECT_EQ(out[8], "$GPAPB,A,A,0.00,L,N,V,V,90.0,T,Har,90.0,T,,,A");
+}
+
+// RMC carries the variation the magnetic course of VTG comes from; the mode
+// letter says what the fix is: "A" autonomous (quality 1), "D" differential
+// (quality 2).
+TEST_F(AutoPilotOutput, RmcVariationAndModeSayWhatTheFixIs) {
+  // A dipole field whose declination at 0 N 0 E is 8 degrees west.
+  CMagVar& model = GetAppMagVar();
+  const std::string modelFile = model.GetFileName();
+  const double g10 = -30000.0, h11 = g10 * std::tan(-8.0 * kDeg);
+  std::string header = Format("   %-10s%7.2f%3d%3d  0%8.2f%8.2f   -1.0  600.0", "DIPOLE", 2000.0, 1,
+                              0, 2000.0, 2100.0);
+  header.resize(80, ' ');
+  std::ofstream(GetGlobalDataFolder() + "autopilot.cof", std::ios::binary)
+      << header << "\n"
+      << Format(" 1 0%10.2f%10.2f%10.2f%10.2f", g10, 0.0, 0.0, 0.0) << "\n"
+      << Format(" 1 1%10.2f%10.2f%10.2f%10.2f", 0.0, h11, 0.0, 0.0) << "\n";
+  model.SetFileName("autopilot.cof");
+  ASSERT_TRUE(model.LoadModels());
+
+  const auto out = Output(AP_VTG | AP_RMC | AP_MODE);
+  ASSERT_EQ(out.size(), 2u);
+  double magnetic = 0, variation = 0;
+  char side = 0, mode = 0;
+  ASSERT_EQ(std::sscanf(out[0].c_str(), "$GPVTG,90.0,T,%lf,M,", &magnetic), 1) << out[0];
+  ASSERT_EQ(
+      std::sscanf(out[1].c_str(), "$GPRMC,120000.00,A,%*[^,],N,%*[^,],W,6.0,90.0,120626,%lf,%c,%c",
+                  &variation, &side, &mode),
+      3)
+      << out[1];
+  // True 90 less the variation east is the magnetic course.
+  EXPECT_NEAR(90.0 - magnetic, side == 'E' ? variation : -variation, 0.051) << out[0] << out[1];
+  EXPECT_GT(variation, 0.5);
+  EXPECT_EQ(mode, 'A');  // quality 1: autonomous
+
+  // A differential fix (quality 2) is "D" in every sentence that has a mode.
+  ASSERT_GT(gps.Decode(WithChecksum("GPGGA,120001.00,5030.5000,N,00115.0000,W,2,08,0.9,45.0,M,47.0,"
+                                    "M,,")
+                           .c_str()),
+            0);
+  for (const std::string& s : Output(AP_VTG | AP_RMC | AP_GLL | AP_MODE))
+    EXPECT_EQ(s.back(), 'D') << s;
+  model.SetFileName(modelFile);
+  model.FreeModels();
+  if (!modelFile.empty()) model.LoadModels();
 }
 
 TEST_F(AutoPilotOutput, OptionBitsChooseTheSentences) {

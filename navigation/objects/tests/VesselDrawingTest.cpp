@@ -204,6 +204,48 @@ TEST(VesselDrawing, CoursePredictorEndsInTwoArrowheadsHeadingPredictorInOne) {
   }
 }
 
+// At Night the chart is dimmed to a dark sea (51, 62, 71 for the usual sea
+// blue) and the vessel's fill with it: its outline turns light, as the labels
+// do, and two pixels wide, so that the one symbol a helmsman looks for stands
+// out. By day, at dusk and on paper the outline is as it always was.
+TEST(VesselDrawing, OutlineIsLightAtNight) {
+  NavFixtureScope scope;
+  TestChart chart = MakeChart();
+  COruk gps;
+  ASSERT_GT(
+      gps.Decode(
+          WithChecksum("GPRMC,120000,A,5000.0000,N,00400.0000,W,6.0,90.0,120626,,,A").c_str()),
+      0);
+  const auto luma = [](COLORREF c) {
+    return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000;
+  };
+  for (int palette : {0, 1, 2}) {
+    SCOPED_TRACE(palette);
+    SetColourPalette(palette);
+    CVessel v;
+    v.SetActive(1);
+    v.UpdatePosition(0, &gps, nullptr, nullptr);
+    v.CreateGdiObjects(1, 1);
+    const COLORREF sea = MapPaletteColour(RGB(170, 207, 237));
+    for (const bool paper : {false, true}) {
+      chart.m_printing = paper;
+      RecordingDC dc(800, 600, 96, 96, paper);
+      ASSERT_EQ(v.Draw(&dc, &chart, 0), 1);
+      const auto hull = dc.Of(DCOp::Polygon);
+      ASSERT_FALSE(hull.empty());
+      if (palette == 2 && !paper) {
+        EXPECT_GE(luma(hull[0].pen.colour), luma(sea) + 80) << std::hex << hull[0].pen.colour;
+        EXPECT_GE(luma(hull[0].pen.colour), luma(hull[0].brush.colour) + 80);
+        EXPECT_EQ(hull[0].pen.width, 2);
+      } else {
+        EXPECT_EQ(hull[0].pen, v.GetOutlinePen());
+      }
+    }
+    chart.m_printing = false;
+  }
+  ResetColourPalette();
+}
+
 TEST(TargetDrawing, TriangleAlongHeadingOrCourseCircleWithoutEither) {
   NavFixtureScope scope;
   TestChart chart = MakeChart();

@@ -450,6 +450,18 @@ TEST_F(VesselSheet, UnknownValuesShowNoValueInDisplayOnlyFields) {
             }),
             IDCANCEL);
 
+  // A known position shows three decimals of a minute, as on every screen.
+  vessel.SetPosition({-1.25 * kRad, 50.5 * kRad});
+  EXPECT_EQ(Run([](CPropertySheet* sheet) {
+              auto* general = sheet->GetPage(0);
+              EXPECT_EQ(FindControl<CValueEdit>(general, IDC_VG_LATITUDE)->text().toStdString(),
+                        "50\xC2\xB0 30'.000N");
+              EXPECT_EQ(FindControl<CValueEdit>(general, IDC_VG_LONGITUDE)->text().toStdString(),
+                        "001\xC2\xB0 15'.000W");
+              Press(sheet, IDCANCEL);
+            }),
+            IDCANCEL);
+
   // At a known position, with the GPS off, nothing over the ground is known:
   // no COG, SOG, course or speed is shown as if it were.
   vessel.SetPosition({0.0, 0.0});
