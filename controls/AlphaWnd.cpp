@@ -11,6 +11,7 @@
 
 #include "controls/ControlsStrings.h"
 #include "foundation/AngleFormat.h"
+#include "foundation/PositionText.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
 
@@ -181,9 +182,9 @@ std::string CAlphaWnd::GetRowText(int index) const {
   if (!r.formatText.empty()) return Format(r.formatText.c_str(), v);
   switch (r.format) {
     case ALPHA_FORMAT_LATITUDE:
-      return FormatAngle(v * kDegToRad, ANGLE_LATITUDE_PREFERRED);
+      return FormatPositionAngle(v * kDegToRad, ANGLE_LATITUDE_PREFERRED);
     case ALPHA_FORMAT_LONGITUDE:
-      return FormatAngle(v * kDegToRad, ANGLE_LONGITUDE_PREFERRED);
+      return FormatPositionAngle(v * kDegToRad, ANGLE_LONGITUDE_PREFERRED);
     case ALPHA_FORMAT_ANGLE:
       return Format("%*.*f", r.width, r.decimals, v);
     default:

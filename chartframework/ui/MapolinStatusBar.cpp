@@ -10,6 +10,7 @@
 #include "chartframework/ui/ChartFrame.h"
 #include "chartframework/ui/MapolinResources.h"
 #include "foundation/AngleFormat.h"
+#include "foundation/PositionText.h"
 #include "platform/qt/Wnd.h"
 
 namespace {
@@ -70,8 +71,8 @@ void CMapolinStatusBar::UpdateCursorCoords(const tagXY* position) {
   if (!position) return;
   std::string lat, lon;
   if (position->y != 0 || position->x != 0) {
-    if (position->y != DBL_MAX) lat = FormatAngle(position->y, ANGLE_LATITUDE_DM);
-    if (position->x != DBL_MAX) lon = FormatAngle(position->x, ANGLE_LONGITUDE_DM);
+    if (position->y != DBL_MAX) lat = FormatPositionAngle(position->y, ANGLE_LATITUDE_DM);
+    if (position->x != DBL_MAX) lon = FormatPositionAngle(position->x, ANGLE_LONGITUDE_DM);
   }
   SetPaneText(1, lat);
   SetPaneText(2, lon);

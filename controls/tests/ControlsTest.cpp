@@ -25,6 +25,7 @@
 #include "controls/ProgressBar.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
+#include "foundation/PositionText.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Resources.h"
 #include "testsupport/qt/QtTestSupport.h"
@@ -378,7 +379,7 @@ TEST(AlphaWnd, RowsShowBoundValuesAndRepaintOnTheMessage) {
   wnd.Add(ALPHA_STRING, 2, 0, 24, 0, name);
   wnd.m_pDataValid = &valid;
   wnd.SetDisplayData();
-  EXPECT_EQ(wnd.GetRowText(0), FormatAngle(50.5 * kDeg, ANGLE_LATITUDE_PREFERRED));
+  EXPECT_EQ(wnd.GetRowText(0), FormatPositionAngle(50.5 * kDeg, ANGLE_LATITUDE_PREFERRED));
   EXPECT_EQ(wnd.GetRowText(1), " 7");
   EXPECT_EQ(wnd.GetRowText(2), "---");
   EXPECT_EQ(wnd.GetRowText(3), "Sea Bird");

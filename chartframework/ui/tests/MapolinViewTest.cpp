@@ -10,6 +10,7 @@
 #include "chartframework/ui/tests/ChartUiSupport.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
+#include "foundation/PositionText.h"
 
 using namespace chartui;
 
@@ -308,8 +309,12 @@ TEST(MapolinView, StatusBarShowsThePositionUnderTheCursor) {
     win.Mouse(QEvent::MouseMove, p, Qt::NoButton);
     // Window pixel p shows chart pixel centre - half window + p at 1:1.
     tagXY g = charttest::MercatorGeoOfPixel(1000 - W / 2 + p.x, 700 - H / 2 + p.y);
-    EXPECT_EQ(bar->GetPaneText(1), FormatAngle(g.y, ANGLE_LATITUDE_DM)) << p.x << "," << p.y;
-    EXPECT_EQ(bar->GetPaneText(2), FormatAngle(g.x, ANGLE_LONGITUDE_DM)) << p.x << "," << p.y;
+    // Minutes to three decimals, as every position on screen.
+    EXPECT_EQ(bar->GetPaneText(1), FormatPositionAngle(g.y, ANGLE_LATITUDE_DM))
+        << p.x << "," << p.y;
+    EXPECT_EQ(bar->GetPaneText(2), FormatPositionAngle(g.x, ANGLE_LONGITUDE_DM))
+        << p.x << "," << p.y;
+    EXPECT_EQ(bar->GetPaneText(1), FormatAngleEx(g.y, ANGLE_LATITUDE_DM, 3));
   }
   EXPECT_FALSE(bar->GetPaneText(1).empty());
   EXPECT_TRUE(bar->GetRenderingStatus());
