@@ -560,3 +560,8 @@ CMainFrame* GetMainFrame();
 // Redraws every chart view of every chart window (rebuilding its picture
 // when redraw is set). 0.
 int UpdateAllChartViews(int redraw);
+// What changes without the user's hand (a fix, a timer, a worker's message)
+// asks for the chart views to be redrawn through the frame's gather, so the
+// views are painted at most once for all that asked within its interval.
+// Nothing without a frame.
+void RequestAllChartViewsRedraw();
