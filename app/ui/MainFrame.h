@@ -38,6 +38,7 @@
 #include "navigation/objects/NavigationAlarms.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
+#include "platform/core/Registry.h"
 #include "tide/Clearance.h"
 #include "tide/TideEngine.h"
 #include "wrecks/WreckList.h"
@@ -538,6 +539,10 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   CComArray m_ports;
   std::mutex m_lock;
   bool m_bDualGps = false;
+  // The decoders below write the default settings they miss in one
+  // transaction: opened here, committed as the constructor's body starts.
+  std::unique_ptr<registry::CWriteBatch> m_pDecoderDefaults =
+      std::make_unique<registry::CWriteBatch>();
   CGPS m_gps;
   CGPS m_gps2;
   COruk m_gyro;
