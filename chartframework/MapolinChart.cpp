@@ -130,6 +130,7 @@ bool CMapolinChart::ReadImage(TIFF* tif) {
                        int(int64_t(m_size.cy) * ZoomEntry() / s_zoomBase));
   m_dib = ConvertTIFFToDIB(tif);
   m_expanded.clear();
+  ++m_imageGeneration;
   return !m_dib.empty();
 }
 

@@ -189,6 +189,31 @@ class CMapolinChart {
   // --- drawing, printing, lines
   // 1 drawn; -1 drawing failed; -3 no image; -10 no drawing context.
   int Draw(CDC* dc);
+  // What a drawing of the chart into a window depends on: the same key,
+  // the same pixels (the image loaded, its colours, the part shown and where).
+  struct tagPictureKey {
+    uint64_t generation = 0;
+    const void* bits = nullptr;
+    int colourCount = 0;
+    uint64_t colourHash = 0;
+    int client[4] = {};
+    int dest[4] = {};
+    int src[4] = {};
+    COLORREF outside = 0;
+    bool operator==(const tagPictureKey&) const = default;
+  };
+  // Keeps what a window's drawing context holds after Draw and gives it back
+  // for the same key, so an unchanged chart is not scaled and coloured again.
+  // Restore is true when it drew the kept pixels into dc; a cache answers
+  // only for the drawing contexts it knows.
+  class CPictureCache {
+   public:
+    virtual ~CPictureCache() = default;
+    virtual bool Restore(CDC* dc, const tagPictureKey& key) = 0;
+    virtual void Keep(CDC* dc, const tagPictureKey& key) = 0;
+  };
+  // The window's cache (null: none); it must outlive its use by Draw.
+  void SetPictureCache(CPictureCache* cache) { m_pictureCache = cache; }
   // 1 printed; 0 no chart; -1 failure.
   int Print(CDC* dc, const CRect* target, enumChartPrintMode mode);
   void SetCalcPrintCoordsMode(bool on) { m_calcPrintCoords = on; }
@@ -328,6 +353,8 @@ class CMapolinChart {
 
   DIBBlock m_dib;
   std::vector<uint8_t> m_expanded;  // 4-bit images widened to a byte per pixel for drawing
+  uint64_t m_imageGeneration = 0;   // counts the images read
+  CPictureCache* m_pictureCache = nullptr;
 
   CPalette m_palette;
   enumPaletteMode m_paletteMode = PALETTE_DAY;

@@ -99,6 +99,26 @@ int CMapolinChart::Draw(CDC* dc) {
       dh = int64_t(t) * sh / base;
     }
     int64_t top = dibHeight - sy - sh;  // the same rows counted from the top
+    COLORREF outside = m_paletteMode == PALETTE_DAY ? kWhite : kBlack;
+    tagPictureKey key;
+    if (m_pictureCache) {
+      key.generation = m_imageGeneration;
+      key.bits = image.bits;
+      key.colourCount = image.colourCount;
+      // FNV-1a over the colour table: a palette change is a new picture.
+      uint64_t hash = 1469598103934665603ull;
+      for (int i = 0; i < image.colourCount; ++i)
+        hash = (hash ^ image.colours[i]) * 1099511628211ull;
+      key.colourHash = hash;
+      const int client[4] = {R.left, R.top, R.right, R.bottom};
+      const int dest[4] = {int(dw), int(dh), W, Hc};
+      const int src[4] = {int(sx), int(top), int(sw), int(sh)};
+      std::copy(client, client + 4, key.client);
+      std::copy(dest, dest + 4, key.dest);
+      std::copy(src, src + 4, key.src);
+      key.outside = outside;
+      if (m_pictureCache->Restore(dc, key)) return 1;
+    }
     if (sw > 0 && sh > 0 && dw > 0 && dh > 0) {
       dc->DrawImage(CRect(R.left, R.top, R.left + int(dw), R.top + int(dh)), image,
                     CRect(int(sx), int(top), int(sx + sw), int(top + sh)));
@@ -106,10 +126,10 @@ int CMapolinChart::Draw(CDC* dc) {
       dw = std::max<int64_t>(dw, 0);
       dh = std::max<int64_t>(dh, 0);
     }
-    COLORREF outside = m_paletteMode == PALETTE_DAY ? kWhite : kBlack;
     if (dw < W) dc->FillSolidRect(CRect(R.left + int(dw), R.top, R.left + W, R.top + Hc), outside);
     if (dh < Hc)
       dc->FillSolidRect(CRect(R.left, R.top + int(dh), R.left + int(dw), R.top + Hc), outside);
+    if (m_pictureCache) m_pictureCache->Keep(dc, key);
   }
   if (result != 1) dc->FillSolidRect(CRect(R.left, R.top, R.left + W, R.top + Hc), kWhite);
   return result;

@@ -1,9 +1,11 @@
 #include "instruments/Ais.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "foundation/AppServices.h"
 #include "foundation/NoValue.h"
@@ -131,7 +133,11 @@ void CAisTarget::Clear() {
   m_shipType = 0;
   m_dimBow = m_dimStern = m_dimPort = m_dimStarboard = 0;
   m_rot = kNoValue;
+  m_rotCode = -128;
   m_draught = kNoValue;
+  m_draughtCode = 0;
+  std::fill(std::begin(m_eta), std::end(m_eta), 0);
+  m_textsDue = 0;
   m_hazardous = 0;
   m_imoText = m_navStatusText = m_rotText = m_callSign = m_destination = na;
   m_navSensorText = m_shipTypeText = m_draughtText = m_lengthText = m_beamText = na;
@@ -312,23 +318,19 @@ void CAis::DecodePositionReport(CAisTarget& t) {
 
   const long status = ToLong(39, 4);
   t.m_navStatus = static_cast<int32_t>(status);
-  t.m_navStatusText = Status[status & 15];
 
   const long rot = ToSigned(43, 8);
-  if (rot == -128) {
+  t.m_rotCode = static_cast<int32_t>(rot);
+  if (rot == -128 || rot == 127 || rot == -127) {
+    // Not available, or turning faster than 5 degrees in 30 s without a
+    // turn indicator: no rate to give (the text gives the direction).
     t.m_rot = DBL_MAX;
-    t.m_rotText = NoValue();
-  } else if (rot == 127 || rot == -127) {
-    // Turning faster than 5 degrees in 30 s, without a turn indicator:
-    // no rate to give, only the direction.
-    t.m_rot = DBL_MAX;
-    t.m_rotText = rot > 0 ? kFastTurnStarboard : kFastTurnPort;
   } else {
     double r = rot * kRotFactor;
     r *= r;
     t.m_rot = rot < 0 ? -r : r;
-    t.m_rotText = Format("%05.1lf", t.m_rot);
   }
+  t.m_textsDue |= tagAisTargetData::kPositionTexts;
 
   const long speed = ToLong(51, 10);
   t.SetSOG(speed == kSpeedNotAvailable ? kNoValue : speed * 0.1);
@@ -351,10 +353,8 @@ void CAis::DecodePositionReport(CAisTarget& t) {
 
 void CAis::DecodeStaticData(CAisTarget& t) {
   t.MarkUpdated();
-  const std::string na = NoValue();
 
   t.m_imo = static_cast<int32_t>(ToLong(41, 30));
-  t.m_imoText = t.m_imo ? Format("%ld", static_cast<long>(t.m_imo)) : na;
 
   ToString(71, 7, t.m_callSign);
   // A blank name (all "@" or spaces, as unconfigured transponders send) is
@@ -364,56 +364,76 @@ void CAis::DecodeStaticData(CAisTarget& t) {
   t.SetName(name.empty() ? "n/a" : name);
 
   t.m_navSensor = static_cast<int32_t>(ToLong(271, 4));
-  t.m_navSensorText = t.m_navSensor >= 1 && t.m_navSensor <= 15 ? NavSensor[t.m_navSensor] : na;
 
   const int type = static_cast<int>(ToLong(233, 8));
   t.m_shipType = type;
   const int tens = type / 10;
   const int units = type % 10;
-  t.m_hazardous = 0;
-  if (tens >= 10) {
-    // Regional and reserved codes have no text of their own.
-    t.m_shipTypeText = na;
-  } else if (tens == 3) {
-    t.m_shipTypeText = GeneralCraft[units];
-  } else if (tens == 5) {
-    t.m_shipTypeText = SpecialCraft[units];
-  } else if (units >= 1 && units <= 4) {
-    t.m_shipTypeText = Format("%s Carring Hazardous Goods or Pollutant Category %c",
-                              VesselType[tens], 'A' + units - 1);
-    t.m_hazardous = 1;
-  } else {
-    t.m_shipTypeText = VesselType[tens];
-  }
+  t.m_hazardous = tens < 10 && tens != 3 && tens != 5 && units >= 1 && units <= 4 ? 1 : 0;
 
   t.m_dimBow = static_cast<int32_t>(ToLong(241, 9));
   t.m_dimStern = static_cast<int32_t>(ToLong(250, 9));
-  t.m_lengthText = t.m_dimBow || t.m_dimStern ? Format("%5d", t.m_dimBow + t.m_dimStern) : na;
   t.m_dimPort = static_cast<int32_t>(ToLong(259, 6));
   t.m_dimStarboard = static_cast<int32_t>(ToLong(265, 6));
-  t.m_beamText =
-      t.m_dimPort || t.m_dimStarboard ? Format("%5d", t.m_dimPort + t.m_dimStarboard) : na;
 
   ToString(303, 20, t.m_destination);
 
-  const int month = static_cast<int>(ToLong(275, 4));
-  const int day = static_cast<int>(ToLong(279, 5));
-  const int hour = static_cast<int>(ToLong(284, 5));
-  const int minute = static_cast<int>(ToLong(289, 6));
-  if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 23 &&
-      minute >= 0 && minute <= 59)
-    t.m_etaText = Format("%2d %s  %02d:%02d", day, Month[month], hour, minute);
-  else
-    t.m_etaText = na;
+  t.m_eta[0] = static_cast<int32_t>(ToLong(275, 4));
+  t.m_eta[1] = static_cast<int32_t>(ToLong(279, 5));
+  t.m_eta[2] = static_cast<int32_t>(ToLong(284, 5));
+  t.m_eta[3] = static_cast<int32_t>(ToLong(289, 6));
 
   const long draught = ToLong(295, 8);
+  t.m_draughtCode = static_cast<int32_t>(draught);
   t.m_draught = draught == 0 ? kNoValue : draught * 0.1;
-  if (draught == 0)
-    t.m_draughtText = na;
-  else if (draught == 255)
-    t.m_draughtText = "> 25.5";
-  else
-    t.m_draughtText = Format("%05.1lf", t.m_draught);
+  t.m_textsDue |= tagAisTargetData::kStaticTexts;
+}
+
+void CAisTarget::FormatTexts() const {
+  const std::string na = NoValue();
+  if (m_textsDue & kPositionTexts) {
+    m_navStatusText = CAis::Status[m_navStatus & 15];
+    if (m_rotCode == -128)
+      m_rotText = na;
+    else if (m_rotCode == 127 || m_rotCode == -127)
+      m_rotText = m_rotCode > 0 ? kFastTurnStarboard : kFastTurnPort;
+    else
+      m_rotText = Format("%05.1lf", m_rot);
+  }
+  if (m_textsDue & kStaticTexts) {
+    m_imoText = m_imo ? Format("%ld", static_cast<long>(m_imo)) : na;
+    m_navSensorText = m_navSensor >= 1 && m_navSensor <= 15 ? CAis::NavSensor[m_navSensor] : na;
+    const int tens = m_shipType / 10;
+    const int units = m_shipType % 10;
+    if (tens >= 10) {
+      // Regional and reserved codes have no text of their own.
+      m_shipTypeText = na;
+    } else if (tens == 3) {
+      m_shipTypeText = CAis::GeneralCraft[units];
+    } else if (tens == 5) {
+      m_shipTypeText = CAis::SpecialCraft[units];
+    } else if (units >= 1 && units <= 4) {
+      m_shipTypeText = Format("%s Carring Hazardous Goods or Pollutant Category %c",
+                              CAis::VesselType[tens], 'A' + units - 1);
+    } else {
+      m_shipTypeText = CAis::VesselType[tens];
+    }
+    m_lengthText = m_dimBow || m_dimStern ? Format("%5d", m_dimBow + m_dimStern) : na;
+    m_beamText = m_dimPort || m_dimStarboard ? Format("%5d", m_dimPort + m_dimStarboard) : na;
+    const int month = m_eta[0], day = m_eta[1], hour = m_eta[2], minute = m_eta[3];
+    if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 23 &&
+        minute >= 0 && minute <= 59)
+      m_etaText = Format("%2d %s  %02d:%02d", day, CAis::Month[month], hour, minute);
+    else
+      m_etaText = na;
+    if (m_draughtCode == 0)
+      m_draughtText = na;
+    else if (m_draughtCode == 255)
+      m_draughtText = "> 25.5";
+    else
+      m_draughtText = Format("%05.1lf", m_draught);
+  }
+  m_textsDue = 0;
 }
 
 long CAis::ToLong(int first, int width) const {

@@ -31,32 +31,40 @@
 class CAis;
 
 // The AIS values of a target record, copied in one piece with the target
-// part (every AIS value is copied).
+// part (every AIS value is copied). The display texts of a report are
+// formatted when first asked for, not for every message heard.
 struct tagAisTargetData {
   int32_t m_mmsi = 0;
   std::string m_mmsiText = "n/a";
   int32_t m_imo = 0;
-  std::string m_imoText;
+  mutable std::string m_imoText;
   int32_t m_navStatus = 0;
-  std::string m_navStatusText;
-  double m_rot = kNoValue;  // degrees a minute
-  std::string m_rotText;
+  mutable std::string m_navStatusText;
+  double m_rot = kNoValue;   // degrees a minute
+  int32_t m_rotCode = -128;  // as sent: -128 not available, +-127 fast turn
+  mutable std::string m_rotText;
   std::string m_callSign;
   std::string m_destination;
   int32_t m_navSensor = 0;
-  std::string m_navSensorText;
+  mutable std::string m_navSensorText;
   int32_t m_shipType = 0;
-  std::string m_shipTypeText;
+  mutable std::string m_shipTypeText;
   uint8_t m_hazardous = 0;
   double m_draught = kNoValue;  // metres
-  std::string m_draughtText;
+  int32_t m_draughtCode = 0;    // tenths of a metre as sent, 255 "> 25.5"
+  mutable std::string m_draughtText;
   int32_t m_dimBow = 0;
   int32_t m_dimStern = 0;
-  std::string m_lengthText;
+  mutable std::string m_lengthText;
   int32_t m_dimPort = 0;
   int32_t m_dimStarboard = 0;
-  std::string m_beamText;
-  std::string m_etaText;
+  mutable std::string m_beamText;
+  int32_t m_eta[4] = {};  // month, day, hour, minute as sent
+  mutable std::string m_etaText;
+  // The texts still to be formatted from the values above.
+  static constexpr uint8_t kPositionTexts = 1;
+  static constexpr uint8_t kStaticTexts = 2;
+  mutable uint8_t m_textsDue = 0;
 };
 
 class CAisTarget : public CTarget, protected tagAisTargetData {
@@ -74,35 +82,41 @@ class CAisTarget : public CTarget, protected tagAisTargetData {
   int32_t GetMMSI() const { return m_mmsi; }
   const std::string& GetMMSIText() const { return m_mmsiText; }
   int32_t GetIMO() const { return m_imo; }
-  const std::string& GetIMOText() const { return m_imoText; }
+  const std::string& GetIMOText() const { return Texts().m_imoText; }
   int32_t GetNavStatus() const { return m_navStatus; }
-  const std::string& GetNavStatusText() const { return m_navStatusText; }
+  const std::string& GetNavStatusText() const { return Texts().m_navStatusText; }
   // Degrees per minute, negative to port; DBL_MAX when no rate is known:
   // not available (text the not-available text) or turning faster than 10
   // degrees a minute without a turn indicator (text "> 010.0" to
   // starboard, "< -010.0" to port).
   double GetROT() const { return m_rot; }
-  const std::string& GetROTText() const { return m_rotText; }
+  const std::string& GetROTText() const { return Texts().m_rotText; }
   const std::string& GetCallSign() const { return m_callSign; }
   const std::string& GetDestination() const { return m_destination; }
   int32_t GetNavSensor() const { return m_navSensor; }
-  const std::string& GetNavSensorText() const { return m_navSensorText; }
+  const std::string& GetNavSensorText() const { return Texts().m_navSensorText; }
   int32_t GetShipType() const { return m_shipType; }
-  const std::string& GetShipTypeText() const { return m_shipTypeText; }
+  const std::string& GetShipTypeText() const { return Texts().m_shipTypeText; }
   bool IsHazardous() const { return m_hazardous != 0; }
   // Metres; kNoValue when not available (25.5 for "> 25.5").
   double GetDraught() const { return m_draught; }
-  const std::string& GetDraughtText() const { return m_draughtText; }
+  const std::string& GetDraughtText() const { return Texts().m_draughtText; }
   int32_t GetDimBow() const { return m_dimBow; }
   int32_t GetDimStern() const { return m_dimStern; }
-  const std::string& GetLengthText() const { return m_lengthText; }
+  const std::string& GetLengthText() const { return Texts().m_lengthText; }
   int32_t GetDimPort() const { return m_dimPort; }
   int32_t GetDimStarboard() const { return m_dimStarboard; }
-  const std::string& GetBeamText() const { return m_beamText; }
-  const std::string& GetETAText() const { return m_etaText; }
+  const std::string& GetBeamText() const { return Texts().m_beamText; }
+  const std::string& GetETAText() const { return Texts().m_etaText; }
 
  private:
   friend class CAis;
+  // This record with its due texts formatted.
+  const tagAisTargetData& Texts() const {
+    if (m_textsDue) FormatTexts();
+    return *this;
+  }
+  void FormatTexts() const;
 };
 
 class CAis : public CTargetDevice {

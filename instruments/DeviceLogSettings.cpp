@@ -32,18 +32,34 @@ void CDeviceLogSettings::Load() {
 }
 
 void CDeviceLogSettings::Save() {
+  // Each write rewrites the settings file to disk: a value already stored as
+  // it is is not written again, so a device made or ended with its settings
+  // unchanged writes nothing (the first time, the whole record is written).
   CSettingsStore store;
   const char* s = m_section.c_str();
-  CSettingsStore::WriteUInt(s, "Max File Size", m_maxFileSize);
-  CSettingsStore::WriteDouble(s, "Log Interval", m_logInterval);
-  CSettingsStore::WriteInt(s, "Use Logging", m_useLogging);
-  CSettingsStore::WriteInt(s, "Time Stamp", m_timeStamp);
-  CSettingsStore::WriteInt(s, "Logging File Type", m_loggingFileType);
-  CSettingsStore::WriteInt(s, "Log By Port Number", m_logByPortNumber);
-  CSettingsStore::WriteInt(s, "Automatic File Name", m_automaticFileName);
-  CSettingsStore::WriteString(s, "Log Name", m_logName);
-  CSettingsStore::WriteString(s, "Log Extension", m_logExtension);
-  CSettingsStore::WriteString(s, "Table Name", m_tableName);
-  CSettingsStore::WriteInt(s, "Log Port Number", m_logPortNumber);
-  CSettingsStore::WriteInt(s, "Use Printer", m_usePrinter);
+  const auto stored = [s](const char* entry) {
+    return !CSettingsStore::GetString(s, entry, nullptr).empty();
+  };
+  const auto number = [&](const char* entry, int value) {
+    if (!stored(entry) || CSettingsStore::GetInt(s, entry, 0) != value)
+      CSettingsStore::WriteInt(s, entry, value);
+  };
+  const auto text = [&](const char* entry, const std::string& value) {
+    if (CSettingsStore::GetString(s, entry, nullptr) != value || value.empty())
+      CSettingsStore::WriteString(s, entry, value);
+  };
+  if (!stored("Max File Size") || CSettingsStore::GetUInt(s, "Max File Size", 0) != m_maxFileSize)
+    CSettingsStore::WriteUInt(s, "Max File Size", m_maxFileSize);
+  if (!stored("Log Interval") || CSettingsStore::GetDouble(s, "Log Interval", 0.0) != m_logInterval)
+    CSettingsStore::WriteDouble(s, "Log Interval", m_logInterval);
+  number("Use Logging", m_useLogging);
+  number("Time Stamp", m_timeStamp);
+  number("Logging File Type", m_loggingFileType);
+  number("Log By Port Number", m_logByPortNumber);
+  number("Automatic File Name", m_automaticFileName);
+  text("Log Name", m_logName);
+  text("Log Extension", m_logExtension);
+  text("Table Name", m_tableName);
+  number("Log Port Number", m_logPortNumber);
+  number("Use Printer", m_usePrinter);
 }

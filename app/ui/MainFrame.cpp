@@ -28,6 +28,7 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Resources.h"
 #include "platform/core/ShowCodes.h"
 #include "platform/core/Text.h"
@@ -74,6 +75,7 @@ CChartNoteList* CMainFrame::GetChartNoteList() { return &FrameLists().notes; }
 CVesselTrack* CMainFrame::GetVesselTrack() { return &FrameLists().track; }
 
 CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
+  m_pDecoderDefaults.reset();
   {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

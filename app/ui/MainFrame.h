@@ -38,6 +38,7 @@
 #include "navigation/objects/NavigationAlarms.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
+#include "platform/core/Registry.h"
 #include "tide/Clearance.h"
 #include "tide/TideEngine.h"
 #include "wrecks/WreckList.h"
@@ -538,6 +539,10 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   CComArray m_ports;
   std::mutex m_lock;
   bool m_bDualGps = false;
+  // The decoders below write the default settings they miss in one
+  // transaction: opened here, committed as the constructor's body starts.
+  std::unique_ptr<registry::CWriteBatch> m_pDecoderDefaults =
+      std::make_unique<registry::CWriteBatch>();
   CGPS m_gps;
   CGPS m_gps2;
   COruk m_gyro;
@@ -560,3 +565,8 @@ CMainFrame* GetMainFrame();
 // Redraws every chart view of every chart window (rebuilding its picture
 // when redraw is set). 0.
 int UpdateAllChartViews(int redraw);
+// What changes without the user's hand (a fix, a timer, a worker's message)
+// asks for the chart views to be redrawn through the frame's gather, so the
+// views are painted at most once for all that asked within its interval.
+// Nothing without a frame.
+void RequestAllChartViewsRedraw();

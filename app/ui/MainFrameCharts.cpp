@@ -29,6 +29,10 @@ int UpdateAllChartViews(int redraw) {
   return 0;
 }
 
+void RequestAllChartViewsRedraw() {
+  if (auto* frame = GetMainFrame()) frame->RequestChartRedraw();
+}
+
 void CMainFrame::FollowVesselInChartWindows() {
   // A document that could not change its chart does not keep the others
   // from following the vessel.

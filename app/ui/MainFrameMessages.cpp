@@ -94,7 +94,7 @@ void CMainFrame::RegisterHandlers() {
   OnMessage(CGarminThread::GetMessage(),
             [this](uintptr_t w, intptr_t l) { return OnGarminData(w, l); });
   OnMessage(CActiveWaypointThread::GetUpdateMessage(), [this](uintptr_t, intptr_t) -> intptr_t {
-    UpdateAllChartViews(false);
+    RequestChartRedraw();
     return 1;
   });
   OnMessage(framemsg::CloseSatInfo(), [this](uintptr_t, intptr_t) -> intptr_t {

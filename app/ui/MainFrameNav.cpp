@@ -342,7 +342,7 @@ void CMainFrame::DeadReckoningTick() {
     guarded([&] { KeepVesselOnScreen(); });
     for (const NavigationAlarmCheck& check : CNavigationAlarms::Checks())
       guarded([&] { RunAlarmCheck(check); });
-    UpdateAllChartViews(true);
+    RequestChartRedraw();
   }
   if (m_updateConsole) m_updateConsole(active);
 }

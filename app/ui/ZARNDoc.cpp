@@ -144,7 +144,12 @@ void CZARNDoc::KeepVesselOnScreen(CVessel* vessel) {
   tagXY centre;
   if (ClientToGeo(ahead, &centre, true) != 1) return;
   SetCentre(&centre);
-  if (CZARNView* view = GetChartView()) view->UpdateDisplay(true, true);
+  // Every fix moves the chart: the frame's gather paints the moves of a
+  // short time once.
+  if (GetMainFrame())
+    RequestAllChartViewsRedraw();
+  else if (CZARNView* view = GetChartView())
+    view->UpdateDisplay(true, false);
 }
 
 int CZARNDoc::AutoSelectChart(CVessel* vessel) {

@@ -176,6 +176,11 @@ void CZARNView::UpdateDisplay(bool rebuild, bool repaintNow) {
   if (repaintNow && isVisible()) repaint();
 }
 
+void CZARNView::paintEvent(QPaintEvent* event) {
+  ++m_nRepaints;
+  CMapolinView::paintEvent(event);
+}
+
 void CZARNView::UpdateScrollBars() {
   CZARNDoc* doc = GetDocument();
   if (doc && doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) {

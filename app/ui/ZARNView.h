@@ -178,10 +178,12 @@ class CZARNView : public CMapolinView {
   void ZoomAt(CPoint point, int step);
   // --- end of context menus
 
-  // The layers drawn by the last Draw, by name, and the number of display
-  // updates asked of this view (tests and diagnostics).
+  // The layers drawn by the last Draw, by name, the number of display
+  // updates asked of this view and the number of times it was painted
+  // (tests and diagnostics).
   const std::vector<std::string>& GetDrawnLayers() const { return m_drawnLayers; }
   int GetDisplayUpdateCount() const { return m_nDisplayUpdates; }
+  int GetRepaintCount() const { return m_nRepaints; }
 
   // --- chart printing (ZARNViewPrint.cpp)
   // Commands: the window's part of the chart (mode 0) and the whole chart (mode 1).
@@ -207,6 +209,7 @@ class CZARNView : public CMapolinView {
   static void DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect, CZARNDoc* document);
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -246,6 +249,7 @@ class CZARNView : public CMapolinView {
 
   std::vector<std::string> m_drawnLayers;
   int m_nDisplayUpdates = 0;
+  int m_nRepaints = 0;
 
   // --- wreck layer and wreck search by area (ZARNViewWrecks.cpp)
  public:

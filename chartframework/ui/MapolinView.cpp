@@ -180,14 +180,27 @@ void CMapolinView::OnDraw(CDC* dc) {
   if (m_offscreen.isNull()) {
     result = -10;
   } else {
-    m_offscreen.fill(Qt::white);
+    // A loaded chart covers the whole window with its picture (or white).
+    if (!IsChartLoaded()) m_offscreen.fill(Qt::white);
     QPainter painter(&m_offscreen);
     CQtDC memory(&painter);
     if (IsChartLoaded()) {
       // The chart always works with the window's present size (and the
       // pixel granularity of its present zoom level).
-      GetDocument()->GetpGTIFFChart()->SetClientRect(client);
-      result = Draw(&memory);
+      CMapolinChart* chart = GetDocument()->GetpGTIFFChart();
+      chart->SetClientRect(client);
+      m_chartPicture.dc = &memory;
+      m_chartPicture.target = &m_offscreen;
+      chart->SetPictureCache(&m_chartPicture);
+      try {
+        result = Draw(&memory);
+      } catch (...) {
+        chart->SetPictureCache(nullptr);
+        m_chartPicture.dc = nullptr;
+        throw;
+      }
+      chart->SetPictureCache(nullptr);
+      m_chartPicture.dc = nullptr;
     }
   }
   if (!m_offscreen.isNull()) {
@@ -222,6 +235,31 @@ void CMapolinView::OnDraw(CDC* dc) {
       if (bar) bar->UpdateRenderingStatus(false);
     });
   }
+}
+
+bool CMapolinView::CChartPicture::Restore(CDC* drawing, const CMapolinChart::tagPictureKey& asked) {
+  if (drawing != dc || !valid || !(asked == key)) return false;
+  CDCImage image;
+  image.width = pixels.width();
+  image.height = pixels.height();
+  image.format = CDCImage::Rgb32;
+  image.bits = pixels.constBits();
+  image.stride = int(pixels.bytesPerLine());
+  const CRect at(key.client[0], key.client[1], key.client[2], key.client[3]);
+  drawing->DrawImage(at, image, CRect(0, 0, image.width, image.height));
+  return true;
+}
+
+void CMapolinView::CChartPicture::Keep(CDC* drawing, const CMapolinChart::tagPictureKey& kept) {
+  valid = false;
+  if (drawing != dc || !target) return;
+  const QRect area(kept.client[0], kept.client[1], kept.client[2] - kept.client[0],
+                   kept.client[3] - kept.client[1]);
+  if (area.isEmpty() || !target->rect().contains(area)) return;
+  pixels = target->copy(area);
+  key = kept;
+  valid = !pixels.isNull();
+  ++builds;
 }
 
 int CMapolinView::Draw(CDC* dc) {

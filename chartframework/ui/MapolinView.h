@@ -126,6 +126,9 @@ class CMapolinView : public CView {
   enumChartPanMode GetKeyPanDirection() const { return m_keyPan; }
   enumChartPanMode GetAutoPanDirection() const { return m_autoPanDirection; }
   int GetAutoPanMargin() const { return m_autoPanMargin; }
+  // How often a paint coloured and scaled the chart anew (its picture is
+  // kept while the chart, its colours, the part shown and the window stay).
+  int GetChartPictureBuilds() const { return m_chartPicture.builds; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -177,6 +180,21 @@ class CMapolinView : public CView {
   QImage m_offscreen;
 
  private:
+  // The chart as a paint drew it into the off-screen image: given back while
+  // the chart's key stays the same. It answers only the paint's own context.
+  class CChartPicture : public CMapolinChart::CPictureCache {
+   public:
+    bool Restore(CDC* dc, const CMapolinChart::tagPictureKey& key) override;
+    void Keep(CDC* dc, const CMapolinChart::tagPictureKey& key) override;
+    CDC* dc = nullptr;         // the paint's context on target, while it draws
+    QImage* target = nullptr;  // the off-screen image
+    QImage pixels;
+    CMapolinChart::tagPictureKey key;
+    bool valid = false;
+    int builds = 0;
+  };
+  CChartPicture m_chartPicture;
+
   void OnScroll(bool vertical, int code, int thumbPosition);
   CChartFrame* m_frame = nullptr;
   bool m_created = false;

@@ -460,6 +460,44 @@ TEST_F(AisTest, FieldValueTables) {
   EXPECT_EQ(t->GetDestination(), "ST MALO");
 }
 
+// The display texts are made when asked for: a copy made before they were
+// asked for gives the texts of its own reports, and the texts asked for
+// after reports never read in between are those of the last report.
+TEST_F(AisTest, DisplayTextsFollowTheLastReportWhenAskedFor) {
+  CAis ais;
+  Report r;
+  r.rot = 10;
+  ais.Decode(PositionLine(r).c_str(), 1);
+  const CAisTarget copy = *ais.GetpTarget(0);
+  r.rot = 126;
+  ais.Decode(PositionLine(r).c_str(), 1);
+  r.rot = 127;
+  ais.Decode(PositionLine(r).c_str(), 1);
+  EXPECT_EQ(copy.GetROTText(), "004.5");
+  EXPECT_EQ(ais.GetpTarget(0)->GetROTText(), "> 010.0");
+  Voyage v;
+  v.mmsi = r.mmsi;
+  v.shipType = 71;
+  v.draught = 45;
+  ais.Decode(VoyageLine(v).c_str(), 1);
+  CAisTarget assigned;
+  assigned = *ais.GetpTarget(0);
+  v.shipType = 36;
+  v.draught = 255;
+  ais.Decode(VoyageLine(v).c_str(), 1);
+  EXPECT_EQ(assigned.GetShipTypeText(),
+            "Cargo Ship Carring Hazardous Goods or Pollutant Category A");
+  EXPECT_EQ(assigned.GetDraughtText(), "004.5");
+  EXPECT_EQ(ais.GetpTarget(0)->GetShipTypeText(), "Sailing");
+  EXPECT_EQ(ais.GetpTarget(0)->GetDraughtText(), "> 25.5");
+  EXPECT_EQ(ais.GetpTarget(0)->GetROTText(), "> 010.0");
+  EXPECT_FALSE(ais.GetpTarget(0)->IsHazardous());
+  // Cleared, every text is the not-available text again.
+  assigned.Clear();
+  EXPECT_EQ(assigned.GetShipTypeText(), GetNoValueText());
+  EXPECT_EQ(assigned.GetROTText(), GetNoValueText());
+}
+
 TEST_F(AisTest, InterleavedFragmentsNeverSplice) {
   int fillA = 0, fillB = 0;
   Voyage a, b;

@@ -105,8 +105,30 @@ int CAisMonitor::Create(const char* title, int iconId) {
 QLabel* CAisMonitor::Field(int id) const { return FindControl<QLabel>(this, id); }
 
 void CAisMonitor::AddData(const char* line, unsigned long mmsi, CAis* ais) {
+  if (!isVisible()) {
+    // Nothing formatted for nobody: the fields are filled when shown.
+    if (mmsi == 0 || !ais) return;
+    m_ais = ais;
+    (ais->IsOwnVessel(mmsi) ? m_lastOwn : m_lastTarget) = mmsi;
+    return;
+  }
   if (line) m_list->AddASCII(line);
   if (mmsi == 0 || !ais) return;
+  ShowFields(mmsi, ais);
+}
+
+void CAisMonitor::showEvent(QShowEvent* event) {
+  CDialog::showEvent(event);
+  CAis* ais = m_ais;
+  const unsigned long own = m_lastOwn, target = m_lastTarget;
+  m_ais = nullptr;
+  m_lastOwn = m_lastTarget = 0;
+  if (!ais) return;
+  if (target) ShowFields(target, ais);
+  if (own) ShowFields(own, ais);
+}
+
+void CAisMonitor::ShowFields(unsigned long mmsi, CAis* ais) {
   auto set = [this](int id, const std::string& text) {
     if (QLabel* l = Field(id)) l->setText(ToQString(text));
   };

@@ -104,8 +104,18 @@ TEST_F(ChartWindowFixture, BusyChartDrawsAsRecordedInDayAndNightPalettes) {
   const QImage day = Draw(view);
   ASSERT_EQ(day.size(), QSize(kViewWidth, kViewHeight));
   EXPECT_EQ(CompareWithRecorded(day, "busy-chart-day.png"), "");
-  // A second redraw with nothing changed draws the same.
+  // A second redraw with nothing changed draws the same, from the chart's
+  // kept picture.
+  const int builds = view->GetChartPictureBuilds();
   EXPECT_EQ(CompareWithRecorded(Draw(view), "busy-chart-day.png"), "");
+  EXPECT_EQ(view->GetChartPictureBuilds(), builds);
+  // Away and back: the picture made again draws the same.
+  CPoint away(kChartWidth / 2 + 211, kChartHeight / 2 - 97);
+  doc->SetCentre(&away);
+  Draw(view);
+  doc->SetCentre(&centre);
+  EXPECT_EQ(CompareWithRecorded(Draw(view), "busy-chart-day.png"), "");
+  EXPECT_EQ(view->GetChartPictureBuilds(), builds + 2);
 
   // The palette commands as the program makes them.
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);

@@ -184,6 +184,7 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
     if (std::string(stage) != "autoselect") return;
     seen.push_back({frame->GetNewFixUpdates(), frame->GetVessel()->GetPosition()});
   };
+  frame->GetAisMonitor()->show();  // a hidden monitor lists nothing
   frame->StartPorts();
   ASSERT_TRUE(dev->Send(stream));
   // The first epoch's RMC comes before any GGA: it latches the position
@@ -285,7 +286,9 @@ TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
   EXPECT_EQ(visible->text(), "10");
   frame->SetSatInfoWindow(nullptr);
 
-  // "!" lines go to the AIS decoder and, when complete, to the AIS monitor.
+  // "!" lines go to the AIS decoder and, when complete, to the AIS monitor
+  // (shown: a hidden monitor lists nothing).
+  frame->GetAisMonitor()->show();
   const int aisListed = frame->GetAisMonitor()->GetList()->GetCount();
   frame->DispatchLine("!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n", gps);
   EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisListed + 1);

@@ -44,6 +44,7 @@ TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
   }
   ASSERT_GT(check.GetNoTargets(), 30);
 
+  frame->GetAisMonitor()->show();  // a hidden monitor lists nothing
   frame->StartPorts();
   ASSERT_TRUE(dev->Send(stream));
   CAis* ais = frame->GetAis();

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <thread>
 
 #include "app/ui/ChartMenuIds.h"
@@ -18,6 +20,8 @@
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "instruments/Timeout.h"
+#include "navigation/objects/ActiveWaypointThread.h"
+#include "platform/core/KeyCodes.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -35,6 +39,15 @@ int CyanPixelsAround(const QImage& image, const QPoint& at) {
     for (int x = at.x() - 14; x <= at.x() + 14; ++x)
       if (image.rect().contains(x, y) && image.pixel(x, y) == qRgb(0, 255, 255)) ++n;
   return n;
+}
+
+// "ddmm.mmmmm,N" or "dddmm.mmmmm,E" of an angle in radians.
+std::string NmeaAngle(double radians, bool latitude) {
+  const double degrees = std::fabs(radians * 180.0 / 3.14159265358979323846);
+  const int whole = int(degrees);
+  const char* hemisphere = latitude ? (radians < 0 ? "S" : "N") : (radians < 0 ? "W" : "E");
+  return Format(latitude ? "%02d%08.5f,%s" : "%03d%08.5f,%s", whole, (degrees - whole) * 60.0,
+                hemisphere);
 }
 
 std::vector<std::string> Names(const std::vector<CZARNView::TargetChoice>& choices) {
@@ -227,4 +240,64 @@ TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
   ASSERT_EQ(doc->GetCentre(&centreAfter), 1);
   EXPECT_EQ(centreAfter.x, centreBefore.x);  // not centred on where it was
   EXPECT_EQ(centreAfter.y, centreBefore.y);
+}
+
+// Whatever live source asks (fixes that move the chart of a vessel-fixed
+// window, the active waypoint's flashing), the window is painted once for
+// all that asked within the gather, not once for each; a user's zoom is
+// painted at once.
+TEST_F(TargetTimeout, LiveSourcesArePaintedOnceThroughTheGather) {
+  CZARNDoc* doc = Open("T2");
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  frame->InstallFrameHooks();
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  frame->GetGps()->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  doc->SetVesselViewMode(VESSEL_VIEW_VESSEL_FIXED);
+  const auto fix = [&](int i) {
+    const tagXY p = chartmouse::Geo(300 + 20 * i, 250);
+    const std::string hms = Format("1200%02d.%02d", i / 5, (i % 5) * 20);
+    const std::string at = NmeaAngle(p.y, true) + "," + NmeaAngle(p.x, false);
+    frame->DispatchLine(Nmea("GPGGA," + hms + "," + at + ",1,09,1.0,5.0,M,0.0,M,,") + "\r\n",
+                        frame->GetGps());
+    frame->DispatchLine(Nmea("GPRMC," + hms + ",A," + at + ",5.0,90.0,150626,,,A") + "\r\n",
+                        frame->GetGps());
+  };
+  struct Source {
+    const char* what;
+    std::function<void(int)> ask;
+  };
+  const Source sources[] = {
+      {"vessel-fixed fixes", fix},
+      {"active waypoint flashing",
+       [&](int) { frame->SendMessage(CActiveWaypointThread::GetUpdateMessage()); }},
+  };
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.what);
+    ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 2000));
+    qttest::ProcessEvents(20);
+    CPoint before;
+    doc->GetCentre(&before);
+    const int paints = view->GetRepaintCount();
+    const int fixes = frame->GetNewFixUpdates();
+    for (int i = 0; i < 5; ++i) source.ask(i);
+    EXPECT_EQ(view->GetRepaintCount(), paints);
+    EXPECT_TRUE(frame->IsChartRedrawPending());
+    ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 2000));
+    qttest::ProcessEvents(50);
+    EXPECT_EQ(view->GetRepaintCount(), paints + 1);
+    if (frame->GetNewFixUpdates() > fixes) {
+      // The fixes did move the chart with the vessel.
+      CPoint after;
+      doc->GetCentre(&after);
+      EXPECT_NE(after, before);
+    }
+  }
+  EXPECT_GE(frame->GetNewFixUpdates(), 1);
+  const int paints = view->GetRepaintCount();
+  view->OnKeyDown(VK_NEXT);
+  EXPECT_GT(view->GetRepaintCount(), paints);
+  doc->SetVesselViewMode(VESSEL_VIEW_CHART_FIXED);
 }

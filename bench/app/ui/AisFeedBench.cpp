@@ -7,15 +7,24 @@
 // covers the seconds of simulated time given; the frame's redraw timer is
 // stepped on the same simulated clock.
 //
+// The vessel-fixed runs keep the own vessel on screen as it moves, with a
+// route active ahead of it (its active waypoint flashes: the flashing
+// worker's message comes once a second, half a second off the target
+// timer); the GPS gives GGA and RMC at 1 or 5 Hz.
+//
 // Printed per run: `cpu_per_feed_s`, the processor seconds of the whole
-// process per second of feed, and `redraws_per_s`, the chart view redraws
-// per second of feed. `per_sentence` 1 replays how the data path used to
-// work (the navigation update and a chart redraw after every AIS line, the
-// redraw at once after every position line) for comparison.
+// process per second of feed, `redraws_per_s`, the chart view redraws
+// asked per second of feed, and `repaints_per_s`, the chart view's paints
+// per second of feed (the window's paint events, what the processor is
+// spent on). `per_sentence` 1 replays how the data path used to work (the
+// navigation update and a chart redraw after every AIS line, the redraw at
+// once after every position line) for comparison.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -30,10 +39,13 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ZARNDoc.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/BusyChartScene.h"
 #include "bench/app/ui/BenchChartWindow.h"
 #include "chartframework/tests/ChartTestSupport.h"
+#include "navigation/objects/ActiveWaypointThread.h"
+#include "navigation/objects/RouteList.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
@@ -54,16 +66,57 @@ using benchwindow::ProcessCpuSeconds;
 
 using benchwindow::Window;
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+PaintCounter g_paints;
+
 Window& TheWindow() {
   static Window* w = [] {
     Window* win = benchwindow::OpenChartWindow(g_chartPath, kChartWidth, kChartHeight, kViewWidth,
                                                kViewHeight);
+    // The program's own followers: the chart window follows the vessel.
+    win->frame->InstallFrameHooks();
     CVessel* vessel = win->frame->GetVessel();
     vessel->SetActive(1);
     vessel->SetValid(1);
+    win->view->installEventFilter(&g_paints);
     return win;
   }();
   return *w;
+}
+
+// A route of five points ahead of the vessel (north of it), its first point
+// active, as Activate Route leaves it.
+void ActivateRouteAhead(CMainFrame* frame, const tagXY& from) {
+  CRouteList* routes = CMainFrame::GetRouteList();
+  if (routes->GetCount() == 0) {
+    CRoute route;
+    for (int k = 1; k <= 5; ++k) {
+      CWaypoint p;
+      p.m_sName = "AHEAD" + std::to_string(k);
+      p.m_Position = tagXY{from.x + (k % 2) * 2e-5, from.y + k * 4e-5};
+      route.AppendWaypoint(p);
+    }
+    routes->AddRoute(&route);
+  }
+  const int number = routes->GetCount();
+  CRoute* route = routes->GetListItemAt(number);
+  CVessel* vessel = frame->GetVessel();
+  routes->SetActiveRoute(number);
+  route->SetActive(true);
+  if (CRouteWaypoint* first = route->GetRouteWaypoint(1)) {
+    first->m_Waypoint.SetActive(true);
+    route->SetActivePoint(1);
+    vessel->SetActiveWaypoint(&first->m_Waypoint);
+  }
+  vessel->SetActiveRoute(route);
 }
 
 // "ddmm.mmmmm,N" or "dddmm.mmmmm,E" of an angle in radians.
@@ -100,15 +153,23 @@ void BM_AisFeed(benchmark::State& state) {
   const int targets = int(state.range(0));
   const bool perSentence = state.range(1) != 0;
   const double seconds = double(state.range(2));
+  const bool vesselFixed = state.range(3) != 0;
+  const double gpsInterval = 1.0 / double(state.range(4));
   CMainFrame* frame = w.frame;
   CAis* ais = frame->GetAis();
   CGPS* gps = frame->GetGps();
   const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
   const tagXY own = busychart::Spread(size, 500, 1000);
 
+  w.doc->SetVesselViewMode(vesselFixed ? VESSEL_VIEW_VESSEL_FIXED : VESSEL_VIEW_CHART_FIXED);
+  if (vesselFixed) ActivateRouteAhead(frame, own);
+  CPoint centre(kChartWidth / 2, kChartHeight / 2);
+  w.doc->SetCentre(&centre);
+
   for (auto _ : state) {
     ais->Free();
     frame->FlushChartRedraw();
+    QCoreApplication::processEvents();
     std::priority_queue<Line, std::vector<Line>, std::greater<Line>> due;
     due.push({0.0, -1});
     for (int i = 0; i < targets; ++i)
@@ -117,7 +178,9 @@ void BM_AisFeed(benchmark::State& state) {
     int sentences = 0;
     double nextTick = 1.0;
     double pendingSince = -1.0;
+    double nextFlash = 0.5;
     const int redrawsBefore = w.view->GetDisplayUpdateCount();
+    const int paintsBefore = g_paints.paints;
     const double cpuStart = ProcessCpuSeconds();
 
     const auto redrawTimer = [&](double now) {
@@ -144,21 +207,32 @@ void BM_AisFeed(benchmark::State& state) {
     while (!due.empty() && due.top().time < seconds) {
       const Line line = due.top();
       due.pop();
-      while (nextTick <= line.time) {
+      while (std::min(nextTick, nextFlash) <= line.time) {
+        if (vesselFixed && nextFlash < nextTick) {
+          // The flashing worker's message, as the event loop delivers it.
+          redrawTimer(nextFlash);
+          frame->SendMessage(CActiveWaypointThread::GetUpdateMessage(), 0, 0);
+          nextFlash += 1.0;
+          continue;
+        }
+        if (!vesselFixed) nextFlash += 1.0;
         redrawTimer(nextTick);
         if (!perSentence) frame->OnTargetTimer();
+        QCoreApplication::processEvents();
         pendingSince = -1.0;
         nextTick += 1.0;
       }
       redrawTimer(line.time);
       if (line.source < 0) {
         const int t = int(line.time);
-        const std::string hms = Format("%02d%02d%02d.00", 12, (t / 60) % 60, t % 60);
-        const tagXY p{own.x, own.y + line.time * 1e-7};
+        const int hundredths = int(std::lround((line.time - t) * 100.0));
+        const std::string hms = Format("%02d%02d%02d.%02d", 12, (t / 60) % 60, t % 60, hundredths);
+        // North at 5 knots: 2.57 m (4e-7 rad of latitude) a second.
+        const tagXY p{own.x, own.y + line.time * 4e-7};
         const std::string lat = NmeaAngle(p.y, true), lon = NmeaAngle(p.x, false);
         dispatch(Nmea("GPGGA," + hms + "," + lat + "," + lon + ",1,09,1.0,5.0,M,0.0,M,,"), true);
         dispatch(Nmea("GPRMC," + hms + ",A," + lat + "," + lon + ",5.0,0.0,150626,,,A"), true);
-        due.push({line.time + 1.0, -1});
+        due.push({line.time + gpsInterval, -1});
         continue;
       }
       const int i = line.source;
@@ -183,26 +257,33 @@ void BM_AisFeed(benchmark::State& state) {
     while (nextTick <= seconds) {
       redrawTimer(nextTick);
       if (!perSentence) frame->OnTargetTimer();
+      QCoreApplication::processEvents();
       pendingSince = -1.0;
       nextTick += 1.0;
     }
     const double cpu = ProcessCpuSeconds() - cpuStart;
     const int redraws = w.view->GetDisplayUpdateCount() - redrawsBefore;
+    const int repaints = g_paints.paints - paintsBefore;
     state.counters["targets_heard"] = ais->GetNoTargets();
     state.counters["sentences_per_s"] = sentences / seconds;
     state.counters["cpu_per_feed_s"] = cpu / seconds;
     state.counters["redraws_per_s"] = redraws / seconds;
+    state.counters["repaints_per_s"] = repaints / seconds;
     state.counters["per_sentence"] = perSentence ? 1 : 0;
   }
 }
 
-// {targets, per sentence (the old path), seconds of feed}. The old path
-// redraws for every line: a shorter feed says the same per second.
+// {targets, per sentence (the old path), seconds of feed, vessel fixed with
+// a route active, GPS fixes a second}. The old path redraws for every line:
+// a shorter feed says the same per second.
 BENCHMARK(BM_AisFeed)
-    ->Args({50, 0, 60})
-    ->Args({500, 0, 60})
-    ->Args({50, 1, 20})
-    ->Args({500, 1, 10})
+    ->Args({50, 0, 60, 0, 1})
+    ->Args({500, 0, 60, 0, 1})
+    ->Args({50, 1, 20, 0, 1})
+    ->Args({500, 1, 10, 0, 1})
+    ->Args({0, 0, 60, 1, 5})
+    ->Args({50, 0, 60, 1, 1})
+    ->Args({500, 0, 60, 1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -2,6 +2,10 @@
 // the chart with 1000 waypoints, 20 routes of 50 points and 200 AIS targets
 // over it (every layer, as the redraw every second does it). Each iteration
 // paints the window once, synchronously; the chart is decoded once, at load.
+// `BM_AllLayersRebuild` asks the window for a rebuilt picture each time (as
+// a change of view does); `BM_TargetTick` hears one target report and runs
+// the target timer's tick, whose redraw it times (`tick_ratio`: over the
+// rebuilt redraw).
 // The all-layers run prints the ratio it is judged by: its time per redraw
 // over the chart-only time per redraw of the same run (`ratio`, wall clock),
 // and the same ratio of the process's processor time (`cpu_ratio`, all its
@@ -21,6 +25,7 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/BusyChartScene.h"
 #include "bench/app/ui/BenchChartWindow.h"
 #include "chartframework/tests/ChartTestSupport.h"
@@ -40,6 +45,7 @@ constexpr int kViewHeight = 1080;
 std::string g_chartPath;
 double g_chartOnlySeconds = 0.0;     // per redraw, from BM_ChartOnlyRedraw
 double g_chartOnlyCpuSeconds = 0.0;  // the same in processor time
+double g_rebuildSeconds = 0.0;       // per redraw, from BM_AllLayersRebuild
 
 using benchwindow::ProcessCpuSeconds;
 
@@ -49,20 +55,25 @@ struct PerRepaint {
 };
 
 // Wall and processor seconds per repaint over the benchmark's iterations.
-PerRepaint RepaintAll(benchmark::State& state, CZARNView* view) {
+template <typename Repaint>
+PerRepaint Timed(benchmark::State& state, Repaint repaint) {
   double total = 0.0;
   double cpu = 0.0;
   int64_t count = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuSeconds();
-    view->repaint();
+    repaint();
     cpu += ProcessCpuSeconds() - cpuStart;
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++count;
   }
   if (count == 0) return {};
   return {total / static_cast<double>(count), cpu / static_cast<double>(count)};
+}
+
+PerRepaint RepaintAll(benchmark::State& state, CZARNView* view) {
+  return Timed(state, [view] { view->repaint(); });
 }
 
 using benchwindow::Window;
@@ -108,8 +119,42 @@ void BM_AllLayersRedraw(benchmark::State& state) {
   state.counters["visible"] = w.view->isVisible();
 }
 
+void BM_AllLayersRebuild(benchmark::State& state) {
+  Window& w = TheWindow();
+  const PerRepaint t = Timed(state, [&w] { w.view->UpdateDisplay(true, true); });
+  g_rebuildSeconds = t.seconds;
+  if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlySeconds;
+  if (g_chartOnlyCpuSeconds > 0.0)
+    state.counters["cpu_ratio"] = t.cpuSeconds / g_chartOnlyCpuSeconds;
+}
+
+void BM_TargetTick(benchmark::State& state) {
+  Window& w = TheWindow();
+  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+  int n = 0;
+  CAis* ais = w.frame->GetAis();
+  const int paintsBefore = w.view->GetDisplayUpdateCount();
+  const PerRepaint t = Timed(state, [&] {
+    // One of the targets moves a little, then the tick.
+    const int target = n % 200;
+    const tagXY p = busychart::Spread(size, target * 5 + 3, 1000);
+    const double moved = (++n % 7) * 1e-6;
+    ais->Decode(aislines::PositionReport(232000000 + target, p.x + moved, p.y, (target * 37) % 360,
+                                         (target * 37) % 360, 9.5)
+                    .c_str(),
+                1);
+    w.frame->OnTargetTimer();
+  });
+  if (g_rebuildSeconds > 0.0) state.counters["tick_ratio"] = t.seconds / g_rebuildSeconds;
+  if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlySeconds;
+  state.counters["redraws_per_tick"] =
+      n ? double(w.view->GetDisplayUpdateCount() - paintsBefore) / n : 0.0;
+}
+
 BENCHMARK(BM_ChartOnlyRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayersRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLayersRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargetTick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

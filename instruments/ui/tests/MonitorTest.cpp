@@ -126,6 +126,15 @@ TEST_F(MonitorTest, AisMonitorFillsOwnVesselAndTargetFields) {
   EXPECT_EQ(mon.GetTitle(), "AisTest");
   CAis ais;
   const char* target = "!AIVDM,1,1,,A,16SteH0P00Jt63hHaa6SagvJ087r,0*42";
+  // Hidden, a line is neither listed nor formatted; shown, the fields give
+  // the last vessel heard.
+  mon.AddData(target, ais.Decode(target, 1), &ais);
+  EXPECT_EQ(mon.GetList()->GetCount(), 0);
+  EXPECT_EQ(Text(&mon, 1002), "");
+  mon.show();
+  EXPECT_EQ(Text(&mon, 1002), "440348000");
+  EXPECT_EQ(mon.GetList()->GetCount(), 0);
+
   mon.AddData(target, ais.Decode(target, 1), &ais);
   EXPECT_EQ(Text(&mon, 1001), "1");
   EXPECT_EQ(Text(&mon, 1002), "440348000");
