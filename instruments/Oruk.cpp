@@ -8,12 +8,15 @@
 //
 // Two time-outs tell "no data" from "no fix": the data time-out (the device's
 // own) is refreshed by every sentence that passes the checksum test, the
-// position time-out only by a valid fix. A receiver that keeps talking
-// without a fix therefore has data but no position; when the position times
-// out the position latch is released, so that another sentence may supply
-// the position. The heading has a time-out of its own.
+// position time-out only by a measured fix. A receiver that keeps talking
+// without a fix therefore has data but no position, and the position's age
+// counts from its last fix. When the latched sentence gives no fix for half
+// the interval the position latch is released, so that another sentence may
+// supply the position before it times out. The heading has a time-out of its
+// own.
 #include "instruments/Oruk.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -224,6 +227,8 @@ void COruk::Reset() {
   m_gsvLastPart = 0;
   m_gsvGroupSize = 0;
   m_sourceId[0] = '\0';
+  // The position is gone with the rest: no fix, and nothing to age.
+  m_positionTimeout.ForceTimeout();
 }
 
 // GGA quality: 0 no fix, 1 GPS, 2 differential, 3 PPS, 4 RTK, 5 float RTK,
@@ -527,14 +532,21 @@ int COruk::Timeout() {
     m_satsVisible = 0;
     m_satsUsed = 0;
   }
-  // No valid fix within the interval: another sentence may take the
-  // position latch.
-  if (m_positionTimeout.IsTimedOut(m_interval)) m_positionSource = -1;
+  // The latched sentence gave no fix for a while: another sentence may take
+  // the position latch (the best one that comes takes it back at once).
+  const double sinceFix = std::fabs(GetMonotonicSeconds() - m_positionTimeout.GetLastDataTime());
+  if (m_positionTimeout.IsTimedOut(m_interval) || sinceFix > GetLatchReleaseSeconds())
+    m_positionSource = -1;
   if (m_headingTimedOut == 0 && std::fabs(GetMonotonicSeconds() - m_lastHeadingTime) > m_interval) {
     m_headingTimedOut = 1;
     m_headingValid = 0;
   }
   return r ? 1 : 0;
+}
+
+double COruk::GetLatchReleaseSeconds() const {
+  const double interval = m_interval > 0 ? double(m_interval) : 0.0;
+  return std::min(interval, std::max(3.0, interval / 2.0));
 }
 
 std::string COruk::GetNarrative() const {
@@ -650,7 +662,8 @@ void COruk::SetGps(double lat, double lon, double height, int fixType, double pd
     m_refreshGyro = 0;
   }
   MarkData();
-  m_positionTimeout.MarkData();
+  // Only a fix with a position gives the position a new age.
+  if (m_positionQuality > 0) m_positionTimeout.MarkData();
   m_gpsUpdate = 1;
   UpdateDisplay();
 }

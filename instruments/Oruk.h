@@ -136,11 +136,19 @@ class COruk : public CDevice {
 
   // Polls the time-outs. Returns TRUE when no sentence came within the
   // interval ("no data": status timed out, satellite counts cleared). The
-  // position time-out, refreshed only by a valid fix, is latched as well
-  // ("no fix", GetPositionTimedOut) and releases the position latch; so is
-  // the heading time-out.
+  // position time-out, refreshed only by a measured fix, is latched as well
+  // ("no fix", GetPositionTimedOut); so is the heading time-out. The
+  // position latch is released once the latched sentence has given no fix
+  // for GetLatchReleaseSeconds, so that a receiver which goes on with a
+  // lower sentence only (RMC without GGA) is followed before the position
+  // times out.
   int Timeout();
   int GetPositionTimedOut() const { return m_positionTimeout.GetTimedOut() ? 1 : 0; }
+  // Monotonic seconds of the last measured fix: the position's age counts
+  // from here. Estimated, manual and simulated positions never move it.
+  double GetLastFixTime() const { return m_positionTimeout.GetLastDataTime(); }
+  // Half the interval, at least 3 s and at most the interval.
+  double GetLatchReleaseSeconds() const;
 
   // "<status> (<position quality>)".
   std::string GetNarrative() const;

@@ -182,6 +182,13 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
     CVessel* vessel = frame->GetVessel();
     if (vessel->HitTest(&p, chart, 0))
       out.push_back({10, -1, -1, Format("%s - %s", Name(10).c_str(), vessel->GetName().c_str())});
+    CARPA* arpa = frame->GetArpa();
+    for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot) {
+      const CTarget* target = arpa->GetTarget(slot);
+      if (!target || target->GetTargetNumber() == -1 || !HitTestTargetSymbol(target, &p, chart, 0))
+        continue;
+      out.push_back({8, slot, -1, Format("%s - %s", Name(8).c_str(), target->GetName().c_str())});
+    }
     CAis* ais = frame->GetAis();
     for (int i = 0; i < ais->GetNoTargets(); ++i) {
       CAisTarget* target = ais->GetpTarget(i);

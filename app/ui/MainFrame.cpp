@@ -163,6 +163,7 @@ bool CMainFrame::IsTimerRunning(int id) const {
 void CMainFrame::OnClockTimer() {
   m_dCurrentTime = GetCurrentTimeValue();
   UpdateDatePane();
+  PollGpsTimeouts();
   // The position age counts on between fixes, so a silent receiver shows
   // at once (dead reckoning has its own tick).
   if (m_updateConsole && m_vessel.IsActive() && !m_vessel.IsDRMode() && !m_vessel.IsAutoDRMode())

@@ -354,6 +354,16 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   void DispatchLine(const std::string& line, CGPS* decoder);
   // How many navigation updates ran with a new fix.
   int GetNewFixUpdates() const { return m_nNewFixUpdates; }
+  // Once a second (the clock timer): every GPS decoder's time-outs with the
+  // time-out of its port. The first GPS's fix aging past it is taken as lost
+  // (MainFrameFix.cpp).
+  void PollGpsTimeouts();
+  // The first GPS gave no fix for its time-out, or its port fell silent:
+  // the no-signal box and dead reckoning from the last fix.
+  void OnGpsFixLost();
+  // A TTM or TLL line on the ARPA port, with "ARPA Enable Input" on, goes
+  // to the radar target table; true when the line was one of those.
+  bool DispatchArpaLine(const std::string& line);
   void SetDualGps(bool on) { m_bDualGps = on; }
   // "AIS Enable Input": other vessels' reports are decoded too.
   void SetAisEnableInput(bool on) { m_bAisEnableInput = on; }
@@ -488,6 +498,8 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   int m_nDispatchPort = 0;
   int m_nGpsDataPort = 0;
   bool m_bNoSignalWarning = false;
+  // The first GPS had a fix when its time-outs were last polled.
+  bool m_bGpsFixLive = false;
   CNavigationAlarms m_alarms;
   bool m_bDestroyed = false;
   bool m_bFrameEnabled = true;

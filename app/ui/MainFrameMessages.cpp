@@ -192,6 +192,7 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
   // line (the raw file above keeps it as received).
   std::string line, source;
   if (!TakeSentence(received, &line, &source)) return;
+  if (DispatchArpaLine(line)) return;
   switch (ClassifySentence(line)) {
     case SENTENCE_ROUTE_POSITION: {
       if (decoder->GetGpsInputMode() != GPS_INPUT_SENTENCES) return;
@@ -260,19 +261,7 @@ intptr_t CMainFrame::OnSerialTimeout(uintptr_t wParam, intptr_t lParam) {
     AskKeepTrying(ORUK_DEVICE_GPS);
     return 0;
   }
-  if (m_gps.IsActive()) {
-    m_bNoSignalWarning = true;
-    m_gps.SetTimedOut(1);
-    ShowNoSignalWarning(0);
-    if (!m_vessel.IsAutoDRMode()) {
-      m_vessel.SetAutoDRMode(1);
-      // The decoder keeps its last data time on the monotonic clock; dead
-      // reckoning runs on the program clock.
-      const double silentFor = GetMonotonicSeconds() - m_gps.GetLastDataTime();
-      m_vessel.SetDRStartTime(GetCurrentTimeValue() - (silentFor > 0 ? silentFor : 0));
-      StartDrTimerIfNeeded();
-    }
-  }
+  OnGpsFixLost();
   return 0;
 }
 

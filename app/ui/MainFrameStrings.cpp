@@ -29,7 +29,9 @@ const StringTableEntry kFrameStrings[] = {
     {64197, "You are now within %s of %s.\n Do you want to de-activate this waypoint?"},
     {64200,
      "You have passed the perpendicular for - \"%s\". Do you want to de-activate this waypoint?"},
-    {64506, "No %s signal is being received\nDo you want to keep trying?"},
+    {64506,
+     "No %s signal is being received\nDo you want to keep trying?\n\nNo turns GPS mode off and "
+     "releases the active route."},
 };
 [[maybe_unused]] const bool kRegistered = resources::RegisterStringTable(
     "ZARN", kFrameStrings, sizeof(kFrameStrings) / sizeof(kFrameStrings[0]), true);

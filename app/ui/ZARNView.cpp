@@ -25,6 +25,7 @@
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
 #include "georef/ui/ChartListDlg.h"
+#include "instruments/Arpa.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "navigation/objects/EBL.h"
@@ -150,6 +151,14 @@ int CZARNView::Draw(CDC* dc) {
     for (int i = 0; i < ais->GetNoTargets(); ++i)
       DrawAisTarget(dc, ais->GetpTarget(i), chart, false, ais->GetLabelTargets() ? 1 : 0,
                     i == active ? 1 : 0);
+
+    // Radar targets in the colours of their state; named when "Label ARPA
+    // Targets" is on.
+    CARPA* arpa = frame->GetArpa();
+    m_drawnLayers.push_back("arpa targets");
+    for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot)
+      if (const CTarget* target = arpa->GetTarget(slot); target && target->GetTargetNumber() != -1)
+        DrawTargetSymbol(dc, target, chart, 0, std::string(), arpa->GetLabelTargets());
   }
 
   m_drawnLayers.push_back("vessel track");

@@ -551,9 +551,10 @@ void CConsoleDlgBar::UpdateNavigationData(COruk* gps, CVessel* vessel, CTidalDia
     if (status.drMarking) {
       if (Known(vessel->GetDRStartTime()))
         seconds = GetCurrentTimeValue() - vessel->GetDRStartTime();
-    } else if (gps && Known(gps->GetLastDataTime())) {
-      // The data time-out runs on the monotonic clock.
-      seconds = double(monoclock::NowMs()) / 1000.0 - gps->GetLastDataTime();
+    } else if (gps && Known(gps->GetLastFixTime())) {
+      // From the last measured fix, not the last sentence: a receiver that
+      // talks without a fix has an old position. Monotonic clock.
+      seconds = double(monoclock::NowMs()) / 1000.0 - gps->GetLastFixTime();
     }
     if (Known(seconds)) age = status.ageLabel + ": " + FormatConsoleAge(std::max(0.0, seconds));
   }

@@ -297,6 +297,73 @@ std::string Sentence(std::string body) {
   return body;
 }
 
+// The position has an age of its own: a receiver that goes on with RMC
+// alone is followed once the silent GGA releases the latch (half the
+// interval), long before the position times out; estimated, manual and
+// simulated positions never make the position young again.
+TEST_F(OrukTest, PositionAgeCountsFromTheLastMeasuredFix) {
+  COruk gps;
+  ASSERT_EQ(gps.GetTimeoutInterval(), 15);
+  EXPECT_DOUBLE_EQ(gps.GetLatchReleaseSeconds(), 7.5);
+  gps.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
+  const double fixAt = gps.GetLastFixTime();
+  EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("GGA"));
+  // RMC alone, one a second, moving on: refused while GGA holds the latch.
+  const std::string rmc[] = {
+      "$GPRMC,123520,A,4807.100,N,01131.000,E,022.4,084.4,230394,003.1,W",
+      "$GPRMC,123528,A,4807.200,N,01131.000,E,022.4,084.4,230394,003.1,W",
+      "$GPRMC,123529,A,4807.300,N,01131.000,E,022.4,084.4,230394,003.1,W",
+  };
+  Advance(1000);
+  EXPECT_EQ(gps.Decode(Sentence(rmc[0]).c_str()), -1);
+  EXPECT_EQ(gps.Timeout(), 0);
+  EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("GGA"));
+  Advance(7000);  // 8 s without a GGA fix
+  EXPECT_EQ(gps.Timeout(), 0);
+  EXPECT_EQ(gps.GetPositionSource(), -1);
+  EXPECT_EQ(gps.GetPositionTimedOut(), 0);
+  EXPECT_EQ(gps.Decode(Sentence(rmc[1]).c_str()), COruk::PackId("RMC"));
+  EXPECT_NEAR(gps.GetWgs84Lat(), Dm(48, 7.2), 1e-12);
+  EXPECT_DOUBLE_EQ(gps.GetLastFixTime(), fixAt + 8.0);
+  Advance(1000);
+  EXPECT_EQ(gps.Timeout(), 0);
+  EXPECT_EQ(gps.Decode(Sentence(rmc[2]).c_str()), COruk::PackId("RMC"));
+  EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("RMC"));
+  // GGA back with a fix takes the latch again at once.
+  EXPECT_EQ(gps.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"),
+            COruk::PackId("GGA"));
+  const double lastFix = gps.GetLastFixTime();
+
+  // Positions not measured: GGA quality 6, then RMC mode E alone, then
+  // manual and simulated. The age counts on; the position times out with
+  // the interval although data never stops.
+  const std::string notMeasured[] = {
+      "$GPGGA,123530,4807.400,N,01131.000,E,6,08,0.9,545.4,M,46.9,M,,",
+      "$GPRMC,123531,A,4807.500,N,01131.000,E,022.4,084.4,230394,003.1,W,E",
+      "$GPRMC,123532,A,4807.600,N,01131.000,E,022.4,084.4,230394,003.1,W,M",
+      "$GPRMC,123533,A,4807.700,N,01131.000,E,022.4,084.4,230394,003.1,W,S",
+  };
+  for (int second = 1; second <= 16; ++second) {
+    Advance(1000);
+    const std::string& line = notMeasured[second <= 4 ? 0 : 1 + second % 3];
+    gps.Decode(Sentence(line).c_str());
+    EXPECT_EQ(gps.Timeout(), 0) << second;
+    EXPECT_DOUBLE_EQ(gps.GetLastFixTime(), lastFix) << second;
+    EXPECT_EQ(gps.GetPositionTimedOut(), second > 15 ? 1 : 0) << second;
+  }
+  EXPECT_NEAR(gps.GetWgs84Lat(), Dm(48, 7.038), 1e-12);
+  EXPECT_TRUE(COruk::IsPositionNotMeasured(gps.GetPqly()));
+  // A hand-over without a position does not make it young either.
+  gps.SetGps(0.0, 0.0, 0.0, 1, 0.0, 0.0, 0.0, kNoValue, 0.0, 0.0, 1000.0);
+  EXPECT_DOUBLE_EQ(gps.GetLastFixTime(), lastFix);
+  EXPECT_EQ(gps.GetPositionTimedOut(), 1);
+  // Reset leaves no position to age.
+  gps.SetGps(0.9, -0.05, 12.0, 2, 0.0, 0.0, 0.0, kNoValue, 0.0, 0.0, 1000.0);
+  EXPECT_EQ(gps.GetPositionTimedOut(), 0);
+  gps.Reset();
+  EXPECT_EQ(gps.GetPositionTimedOut(), 1);
+}
+
 // A position whose latitude or longitude is unusable or missing is no
 // position: no fix, no GPS update, the previous position kept whole.
 TEST_F(OrukTest, CorruptOrHalfPositionIsNoFix) {

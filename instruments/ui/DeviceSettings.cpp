@@ -155,8 +155,10 @@ bool CARPASettingsPP::OnInitDialog() {
   m_label->setChecked(m_initialLabel == 1);
   grid->addWidget(m_enable, 1, 0, 1, 3);
   grid->addWidget(m_label, 2, 0, 1, 3);
-  top->addWidget(Control<QPushButton>(this, 5374, "Test Port Settings"));
+  auto* test = Control<QPushButton>(this, 5374, "Test Port Settings");
+  top->addWidget(test);
   top->addStretch(1);
+  connect(test, &QPushButton::clicked, this, [this] { ToggleWindow(m_pMonitor); });
 
   connect(m_timeout, &QLineEdit::editingFinished, this, [this] {
     if (m_timeout->m_bEntered && m_timeout->IsValid()) {
@@ -172,6 +174,11 @@ bool CARPASettingsPP::OnInitDialog() {
     m_labelValue = on ? 1 : 0;
     Recompute();
   });
+  return true;
+}
+
+bool CARPASettingsPP::OnKillActive() {
+  HideWindow(m_pMonitor);
   return true;
 }
 
@@ -386,7 +393,7 @@ int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA
       sheet.AddPage(&aisPage);
     }
     if (arpa) {
-      arpaPage.SetData(arpa, &modified);
+      arpaPage.SetData(arpa, &modified, monitor);
       sheet.AddPage(&arpaPage);
     }
     const int r = sheet.DoModal();

@@ -65,10 +65,14 @@ class CARPASettingsPP : public CPropertyPage {
   Q_OBJECT
  public:
   explicit CARPASettingsPP(const std::string& title = "ARPA");
-  void SetData(CARPA* arpa, bool* modified) {
+  // monitor: the sentence monitor that Test Port Settings shows and hides
+  // (the ARPA port's lines are written there).
+  void SetData(CARPA* arpa, bool* modified, CWnd* monitor = nullptr) {
     m_pArpa = arpa;
     m_pModified = modified;
+    m_pMonitor = monitor;
   }
+  bool OnKillActive() override;
   bool OnInitDialog() override;
   // Applies the edited (OK) or the initial values to the decoder.
   void Apply(bool edited);
@@ -80,6 +84,7 @@ class CARPASettingsPP : public CPropertyPage {
   QCheckBox* m_label = nullptr;
   QCheckBox* m_enable = nullptr;
   CARPA* m_pArpa = nullptr;
+  CWnd* m_pMonitor = nullptr;
   bool* m_pModified = nullptr;
   int m_initialTimeout = 600;
   int m_timeoutValue = 600;

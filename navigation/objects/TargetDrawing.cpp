@@ -91,7 +91,7 @@ bool HitTestTargetSymbol(const CTarget* target, const CPoint* client, CChartObje
 }
 
 int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int noDraw,
-                     const std::string& identity) {
+                     const std::string& identity, bool label) {
   if (!dc || !target || !target->IsValid()) return 1;
   CPoint k, points[3];
   const bool oriented = GetTargetSymbolPoints(target, &k, points, doc, noDraw) == 1;
@@ -111,7 +111,7 @@ int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int n
   }
   dc->SelectBrush(oldBrush);
   dc->SelectPen(oldPen);
-  DrawTargetLabel(dc, target, &k, identity);
+  if (label) DrawTargetLabel(dc, target, &k, identity);
   return 1;
 }
 

@@ -24,9 +24,10 @@ int GetTargetSymbolPoints(const CTarget* target, CPoint* client, CPoint points[3
 bool HitTestTargetSymbol(const CTarget* target, const CPoint* client, CChartObjectDoc* doc,
                          int noDraw);
 // 1; also 1 (nothing drawn) for a target that is not shown. The fill and
-// the outline go through the palette; identity as for DrawTargetLabel.
+// the outline go through the palette; identity as for DrawTargetLabel; the
+// label is left out when label is false.
 int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int noDraw,
-                     const std::string& identity = "");
+                     const std::string& identity = "", bool label = true);
 // The name centred below the client point; an unnamed target ("n/a") shows
 // its identity text (an AIS target's MMSI) when that has 1 to 11 characters.
 // The text is 9 points at the screen's resolution times the print scale, as

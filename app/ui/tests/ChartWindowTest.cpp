@@ -147,9 +147,9 @@ TEST_F(ChartWindowFixture, LayersInOrderAndOnlyFourOnAnOverviewChart) {
   ASSERT_NE(doc, nullptr);
   RecordingDC dc;
   ASSERT_EQ(View(doc)->Draw(&dc), 1);
-  const std::vector<std::string> full{"chart",    "clip",        "corrections",  "notes",
-                                      "dividers", "boundaries",  "ebls",         "waypoints",
-                                      "routes",   "ais targets", "vessel track", "vessel"};
+  const std::vector<std::string> full{
+      "chart",     "clip",   "corrections", "notes",        "dividers",     "boundaries", "ebls",
+      "waypoints", "routes", "ais targets", "arpa targets", "vessel track", "vessel"};
   EXPECT_EQ(View(doc)->GetDrawnLayers(), full);
   // The clip is the chart's outline, winding rule.
   bool clip = false;

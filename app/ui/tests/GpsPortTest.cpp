@@ -277,13 +277,18 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
     EXPECT_GT(seconds[i], seconds[i - 1]) << testing::PrintToString(ages);
     EXPECT_LE(seconds[i] - seconds[i - 1], 1.5) << testing::PrintToString(ages);
   }
-  EXPECT_GE(seconds.back(), 2.0) << testing::PrintToString(ages);
+  // The fix is lost as soon as it is older than the port's 2 s time-out:
+  // the last age shown before is the second before.
+  EXPECT_GE(seconds.back(), 1.0) << testing::PrintToString(ages);
+  EXPECT_LE(seconds.back(), 2.05) << testing::PrintToString(ages);
   EXPECT_LT(silentFor, 6.0);
   EXPECT_TRUE(frame->GetVessel()->IsAutoDRMode());
   EXPECT_EQ(console->GetStatusColour(), RGB(255, 0, 0));
   CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->GetText(), "No GPS signal is being received\nDo you want to keep trying?");
+  EXPECT_EQ(box->GetText(),
+            "No GPS signal is being received\nDo you want to keep trying?\n\nNo turns GPS mode "
+            "off and releases the active route.");
   EXPECT_EQ(ButtonIds(box), (std::set<int>{IDYES, IDNO}));
   qttest::SaveScreenshot(frame, "zarn-console-gps-silent");
 

@@ -54,6 +54,12 @@ void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
         UpdateAllChartViews(0);
       }
       return;
+    case CHART_OBJECT_ARPA_TARGET:
+      if (frame) {
+        frame->GetArpa()->SetActiveTargetIndex(index1);
+        UpdateAllChartViews(0);
+      }
+      return;
     case CHART_OBJECT_VESSEL:
       if (frame) CVesselTool::StartMoving(frame->GetVessel());
       return;
