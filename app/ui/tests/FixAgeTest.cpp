@@ -243,7 +243,7 @@ struct ArpaPort : ChartWindowFixture {};
 }  // namespace
 
 TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
-  CZARNDoc* doc = Open("R1");
+  CZARNDoc* doc = OpenForTools("R1");
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   PtyDevice radar(testenv::Root() + "ttyradar");
@@ -302,7 +302,8 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
   for (const tagSelectedChartObj& o : CollectChartObjectsAtPoint(doc, tllPoint, false))
     if (o.type == CHART_OBJECT_ARPA_TARGET && o.index1 == 11) found = true;
   ASSERT_TRUE(found);
-  arpa->SetActiveTargetIndex(11);
+  chartmouse::Click(view, tllAtView);
+  EXPECT_EQ(arpa->GetActiveTargetIndex(), 11);
   frame->OnTargetTimer();
   EXPECT_GT(PixelsAround(view->grab().toImage(), tllAtView, yellow), 20);
 
