@@ -307,10 +307,9 @@ bool TakeSentence(std::string_view received, std::string* sentence, std::string*
     if (source) TagBlockSource(s.substr(1, close - 4), &station, &group);
     s.remove_prefix(close + 1);
   }
-  if (source) {
-    if (!station.empty()) *source = "s:" + station;
-    if (!group.empty()) *source += (source->empty() ? "g:" : ",g:") + group;
-  }
+  // A group's later sentences carry only the group ("g:2-2-1234"), not the
+  // station that sent the first: the group's identifier alone names them.
+  if (source) *source = !group.empty() ? "g:" + group : !station.empty() ? "s:" + station : "";
   // The first '*' of a sentence starts its checksum.
   const size_t star = s.find('*');
   if (!s.empty() && (s[0] == '$' || s[0] == '!') && star != std::string_view::npos &&

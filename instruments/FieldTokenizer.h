@@ -73,9 +73,10 @@ bool IsChecksumCorrect(const char* line);
 // damaged on its way.
 //
 // source, when given, receives who sent the sentence as the tag blocks say:
-// the source station ("s:") and the group identifier of a sentence group
-// ("g:1-2-1234" gives "1234"), as "s:<station>,g:<group>" with the parts
-// present, or "" for a line without them.
+// the group identifier of a sentence group ("g:1-2-1234" gives "g:1234"),
+// which every sentence of the group carries while only the first names its
+// station; else the source station ("s:<station>"); or "" for a line
+// without them.
 bool TakeSentence(std::string_view received, std::string* sentence, std::string* source = nullptr);
 
 // Exclusive-or of every character after the first.

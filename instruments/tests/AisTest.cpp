@@ -608,7 +608,8 @@ TEST_F(AisTest, FragmentsOfTwoStationsNeverSplice) {
       tagged("s:r003669945,c:1700000001", a1),
       tagged("g:1-2-0415,s:SOLENT-2,c:1700000001", b1),
       tagged("s:r003669945,c:1700000001", a2),
-      tagged("g:2-2-0415,s:SOLENT-2,c:1700000002", b2),
+      // Later sentences of a group name only the group, as feeds send them.
+      tagged("g:2-2-0415,c:1700000002", b2),
   };
   CAis ais;
   std::vector<unsigned long> completed;
@@ -629,7 +630,9 @@ TEST_F(AisTest, FragmentsOfTwoStationsNeverSplice) {
   // What the tag blocks name: the station and the group's identifier.
   std::string sentence, source;
   ASSERT_TRUE(TakeSentence(feed[1], &sentence, &source));
-  EXPECT_EQ(source, "s:SOLENT-2,g:0415");
+  EXPECT_EQ(source, "g:0415");
+  ASSERT_TRUE(TakeSentence(feed[0], &sentence, &source));
+  EXPECT_EQ(source, "s:r003669945");
   ASSERT_TRUE(TakeSentence(b1, &sentence, &source));
   EXPECT_EQ(source, "");
   // Lines without tag blocks join by sequence and channel, as they always did.
