@@ -21,6 +21,7 @@
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ChartCatalogue.h"
+#include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
@@ -85,6 +86,14 @@ int CZARNView::Draw(CDC* dc) {
   }
 
   CChartObjectDoc* chart = doc->GetObjectDoc();
+  // The layers hand their labels to the placer; they are drawn after every
+  // symbol, clear of one another, however the drawing ends.
+  struct LabelLayer {
+    CLabelPlacer& placer;
+    CDC* dc;
+    CLabelPlacer::Scope scope{&placer};
+    ~LabelLayer() { placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255))); }
+  } labels{m_labelPlacer, dc};
   // --- chart layers: the correction and note lists follow the active chart
   UpdateChartItemLayers();
   auto layer = [&](const char* name, int layerResult) {
