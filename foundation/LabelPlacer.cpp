@@ -125,7 +125,15 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
     CRect box;
   };
   std::vector<Choice> free, crowded;
+  std::vector<const Label*> named;
   for (const Label& label : m_labels) {
+    if (!label.text.empty()) {
+      const bool again = std::any_of(named.begin(), named.end(), [&](const Label* n) {
+        return n->text == label.text && n->object == label.object;
+      });
+      if (again) continue;
+      named.push_back(&label);
+    }
     const std::vector<CRect> candidates = Candidates(label.object, label.preferred, kGap);
     bool found = false;
     for (const CRect& c : candidates) {
@@ -175,9 +183,9 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
 }
 
 bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,
-                      const CLabelPlacer::DrawFunction& draw) {
+                      const CLabelPlacer::DrawFunction& draw, const std::string& text) {
   if (CLabelPlacer* placer = CLabelPlacer::Current()) {
-    placer->AddLabel({priority, object, preferred, draw});
+    placer->AddLabel({priority, object, preferred, draw, text});
     return true;
   }
   if (dc && draw) draw(dc, preferred);

@@ -19,6 +19,7 @@
 // placer with them.
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/DC.h"
@@ -45,6 +46,9 @@ class CLabelPlacer {
     CRect object;     // the box of the thing labelled (its symbol, or a point)
     CRect preferred;  // where the label stands by itself
     DrawFunction draw;
+    // The same text for the same object comes once (a waypoint of the list
+    // that is also a route's point is named once); empty: always drawn.
+    std::string text;
   };
 
   // The placer the chart's drawing code gives its labels to (none outside a
@@ -109,6 +113,6 @@ class CLabelPlacer {
 // Hands a label to the current placer; without one, draws it at once in its
 // preferred box. Returns true when the placer took it.
 bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,
-                      const CLabelPlacer::DrawFunction& draw);
+                      const CLabelPlacer::DrawFunction& draw, const std::string& text = {});
 // A symbol's box for the current placer (nothing without one).
 void AddLabelObstacle(const CRect& box, bool keepClear = true);

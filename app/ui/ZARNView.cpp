@@ -24,6 +24,7 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
 #include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/BoundaryList.h"
@@ -58,7 +59,7 @@ enumChartToolState SetChartToolState(enumChartToolState state) {
   return g_nChartToolState = state;
 }
 
-CZARNView::CZARNView() = default;
+CZARNView::CZARNView() : m_labelPlacer(std::make_unique<CLabelPlacer>()) {}
 CZARNView::~CZARNView() {
   if (CChartTool::PointerHolder() == this) CChartTool::LetGoPointer(*this);
 }
@@ -93,7 +94,7 @@ int CZARNView::Draw(CDC* dc) {
     CDC* dc;
     CLabelPlacer::Scope scope{&placer};
     ~LabelLayer() { placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255))); }
-  } labels{m_labelPlacer, dc};
+  } labels{*m_labelPlacer, dc};
   // --- chart layers: the correction and note lists follow the active chart
   UpdateChartItemLayers();
   auto layer = [&](const char* name, int layerResult) {

@@ -15,14 +15,15 @@
 // objects during the paint.
 #include <cfloat>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartToolState.h"
 #include "chartframework/ui/MapolinView.h"
-#include "foundation/LabelPlacer.h"
 
+class CLabelPlacer;
 class CZARNDoc;
 class CPrinterSettings;
 class QPrinter;
@@ -185,7 +186,7 @@ class CZARNView : public CMapolinView {
   const std::vector<std::string>& GetDrawnLayers() const { return m_drawnLayers; }
   // The labels of the last picture: where each was drawn, and the symbols
   // they were kept off.
-  const CLabelPlacer& GetLabelPlacer() const { return m_labelPlacer; }
+  const CLabelPlacer& GetLabelPlacer() const { return *m_labelPlacer; }
   int GetDisplayUpdateCount() const { return m_nDisplayUpdates; }
   int GetRepaintCount() const { return m_nRepaints; }
 
@@ -252,7 +253,7 @@ class CZARNView : public CMapolinView {
   int m_wheelSum = 0;
 
   std::vector<std::string> m_drawnLayers;
-  CLabelPlacer m_labelPlacer;
+  std::unique_ptr<CLabelPlacer> m_labelPlacer;
   int m_nDisplayUpdates = 0;
   int m_nRepaints = 0;
 

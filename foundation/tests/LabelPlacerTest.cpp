@@ -73,11 +73,19 @@ TEST(LabelPlacer, TargetsClaimTheirPlacesFirstAndNoTwoLabelsOverlap) {
   placer.AddLabel(Below(104, 100, LABEL_PRIORITY_TARGET, &order, "target"));
   placer.AddSymbol(CRect(100, 100, 110, 110));
   placer.AddSymbol(CRect(104, 100, 114, 110));
+  // A route point that is also a waypoint of the list: its name comes once.
+  CLabelPlacer::Label again = Below(100, 100, LABEL_PRIORITY_WAYPOINT, &order, "again");
+  again.text = "Rocky Point";
+  placer.AddLabel(again);
+  again.draw = [&order](CDC*, const CRect&) { order.push_back("twice"); };
+  placer.AddLabel(again);
   placer.Flush(&dc, RGB(255, 255, 255));
-  ASSERT_EQ(order, (std::vector<std::string>{"target", "waypoint"}));
-  ASSERT_EQ(placer.Drawn().size(), 2u);
+  ASSERT_EQ(order, (std::vector<std::string>{"target", "waypoint", "again"}));
+  ASSERT_EQ(placer.Drawn().size(), 3u);
   EXPECT_EQ(placer.Drawn()[0].box, CRect(99, 112, 119, 122));  // the target's own place
-  EXPECT_FALSE(Overlap(placer.Drawn()[0].box, placer.Drawn()[1].box));
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t j = i + 1; j < 3; ++j)
+      EXPECT_FALSE(Overlap(placer.Drawn()[i].box, placer.Drawn()[j].box)) << i << j;
   // A flush forgets the labels: the next picture starts afresh.
   order.clear();
   placer.Flush(&dc, RGB(255, 255, 255));

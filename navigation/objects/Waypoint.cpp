@@ -232,7 +232,7 @@ void CWaypoint::DrawLabel(CDC* dc, const CPoint* client) const {
     CRect r(x - size.cx / 2, y + s.symbolHeight, x - size.cx / 2 + size.cx,
             y + s.symbolHeight + size.cy);
     PlaceOrDrawLabel(dc, LABEL_PRIORITY_WAYPOINT, symbol, r,
-                     drawer(m_sName, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP));
+                     drawer(m_sName, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP), m_sName);
   }
   if (m_nLabelMode == WPT_LABEL_POSITION || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
     const std::string text = Format("%s\n%s", FormatAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
@@ -242,7 +242,7 @@ void CWaypoint::DrawLabel(CDC* dc, const CPoint* client) const {
     const int bw = block.Width(), bh = block.Height();
     CRect r(x - bw / 2, y - s.symbolHeight - bh, x - bw / 2 + bw, y - s.symbolHeight);
     PlaceOrDrawLabel(dc, LABEL_PRIORITY_WAYPOINT, symbol, r,
-                     drawer(text, DT_NOCLIP | DT_LEFT | DT_TOP));
+                     drawer(text, DT_NOCLIP | DT_LEFT | DT_TOP), text);
   }
   dc->SelectFont(oldFont);
 }

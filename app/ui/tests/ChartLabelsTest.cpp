@@ -15,6 +15,7 @@
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ColourPalette.h"
+#include "foundation/LabelPlacer.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
 #include "testsupport/qt/QtTestSupport.h"
