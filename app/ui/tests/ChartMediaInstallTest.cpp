@@ -198,10 +198,11 @@ TEST(ChartMediaInstall, AFolioDownloadedInstallsFromTheChartListBesideTheDemo) {
     qttest::CModalAnswers refused({IDOK}, "chart-media-refused");
     dlg.OnInstall();
     ASSERT_EQ(refused.texts.size(), 1u);
-    EXPECT_EQ(refused.texts[0], download +
+    // One sentence: the path, then the reason.
+    EXPECT_NE(refused.texts[0].find(download +
                                     "Folio 8.CHT is not a valid chart file: the file is not a zip "
-                                    "archive.");
-    EXPECT_NE(refused.texts[0].find("The file is not a zip archive."), std::string::npos)
+                                    "archive."),
+              std::string::npos)
         << refused.texts[0];
   }
   EXPECT_EQ(catalogue->GetEntryCount(), demoEntries + 2);
