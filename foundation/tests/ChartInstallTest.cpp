@@ -547,8 +547,7 @@ TEST_F(ChartInstall, DamagedArchivesOfEitherSizeFormAreRefused) {
     const std::string archive = made + c.archive;
     messages.clear();
     EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, &RecordProgress));
-    EXPECT_EQ(messages,
-              std::vector<std::string>{"Not a valid Chart file\n\n" + archive + "\n" + c.reason});
+    EXPECT_EQ(messages, std::vector<std::string>{Refused(archive, c.reason)});
     EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
     EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
     EXPECT_EQ(installed.GetEntry(0).m_folioDate, "01/03/2019");
