@@ -1,6 +1,8 @@
 #include "dialogs/ListPrint.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <new>
 
 #include "platform/core/DC.h"
@@ -163,7 +165,8 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
   };
   const CFont titleFont = ListFont(dc, size, 600);
   const CFont headingFont = ListFont(dc, size, 500);
-  const CFont cellFont = ListFont(dc, size, 300);
+  // The cells in the regular weight: a light face prints faint.
+  const CFont cellFont = ListFont(dc, size, FW_NORMAL);
   dc->SelectFont(titleFont);
   const int r = Measure(dc, titleTest).cy;
   const int wT = Measure(dc, titleLine).cx;
@@ -200,38 +203,34 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
   const CPen horizontal(PS_SOLID, my, RGB(0, 0, 0));
   const CPen separatorPen(PS_SOLID, separator, RGB(0, 0, 0));
 
-  // Lays one page out from row `first`; draws it when `draw`. Returns the
-  // row after the page's last.
-  auto layoutPage = [&](const std::vector<size_t>& band, size_t first, bool titleBlock,
-                        bool draw) -> size_t {
-    CDC* pdc = device->GetDC();
-    int X = mx;
-    for (size_t c : band) X += width[c] + 2 * sp;
-    if (draw) {
-      pdc->SetTextColor(RGB(0, 0, 0));
-      pdc->SetTextAlign(TA_LEFT | TA_TOP);
-      pdc->SetBkMode(TRANSPARENT);
-      pdc->SelectBrush(CBrush::Null());
-    }
-    int y = my;
-    if (titleBlock && !titleLines.empty()) {
-      const int top = y;
-      y += r / 2;
-      if (draw) pdc->SelectFont(titleFont);
-      for (const std::string& line : titleLines) {
-        if (draw) Out(pdc, mx + spT, y, line);
-        y += r;
-      }
-      y += r / 2;
-      if (draw) {
-        const int right = mx + 2 * spT + wT;
-        Line(pdc, vertical, mx, top, mx, y);
-        Line(pdc, vertical, right, top, right, y);
-        Line(pdc, horizontal, mx, top, right, top);
-        Line(pdc, horizontal, mx, y, right, y);
-      }
+  // The title block at the top of the first page; y moves below it.
+  auto layoutTitle = [&](CDC* pdc, int& y, bool draw) {
+    if (titleLines.empty()) return;
+    const int top = y;
+    y += r / 2;
+    if (draw) pdc->SelectFont(titleFont);
+    for (const std::string& line : titleLines) {
+      if (draw) Out(pdc, mx + spT, y, line);
       y += r;
     }
+    y += r / 2;
+    if (draw) {
+      const int right = mx + 2 * spT + wT;
+      Line(pdc, vertical, mx, top, mx, y);
+      Line(pdc, vertical, right, top, right, y);
+      Line(pdc, horizontal, mx, top, right, top);
+      Line(pdc, horizontal, mx, y, right, y);
+    }
+    y += r;
+  };
+
+  // Lays one block of a band out at y, from row `first` to at most `last`
+  // (or the foot of the page); draws it when `draw`. Returns the row after
+  // the block's last; y moves below the block.
+  auto layoutBlock = [&](CDC* pdc, const std::vector<size_t>& band, size_t first, size_t last,
+                         int& y, bool draw) -> size_t {
+    int X = mx;
+    for (size_t c : band) X += width[c] + 2 * sp;
     const int top = y;
     y += h / 2;
     if (draw) {
@@ -258,10 +257,10 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
       y += h;
       ++row;
     };
-    if (row < rows) drawRow();
-    while (row < rows && y < H - h / 2 - h) drawRow();
+    if (row < last) drawRow();
+    while (row < last && y < H - h / 2 - h) drawRow();
+    const int bottom = y + h / 2;
     if (draw) {
-      const int bottom = y + h / 2;
       Line(pdc, vertical, mx, top, mx, bottom);
       Line(pdc, vertical, X, top, X, bottom);
       Line(pdc, horizontal, mx, top, X, top);
@@ -272,30 +271,88 @@ int PrintListTable(CListPrintDevice* device, int firstPage, int lastPage, int co
         Line(pdc, separatorPen, x, top, x, bottom);
       }
     }
+    y = bottom;
     return row;
   };
+
+  auto prepare = [&](CDC* pdc, bool draw) {
+    if (!draw) return;
+    pdc->SetTextColor(RGB(0, 0, 0));
+    pdc->SetTextAlign(TA_LEFT | TA_TOP);
+    pdc->SetBkMode(TRANSPARENT);
+    pdc->SelectBrush(CBrush::Null());
+  };
+
+  // Rows of every band that one page holds with the bands one below the
+  // other (a block takes three lines besides its rows, and a line between
+  // blocks); 0 when not even one row of each fits.
+  auto stackedRows = [&](bool titleBlock) -> size_t {
+    int y = my;
+    if (titleBlock) layoutTitle(nullptr, y, false);
+    const int B = int(bands.size());
+    const int room = H - h / 2 - y - B * 3 * h - (B - 1) * h;
+    return room > 0 ? size_t(room / (B * h)) : 0;
+  };
+  // A table in several bands keeps a row's bands together on its page when
+  // they fit below one another; else each band runs over pages of its own.
+  const bool stacked =
+      bands.size() > 1 && rows > 0 && stackedRows(true) >= 1 && stackedRows(false) >= 1;
 
   int result = 1;
   bool stop = false;
   const int runs = collate ? copies : 1;
   const int repeats = collate ? 1 : copies;
+  auto printPage = [&](int page, const std::function<size_t(CDC*, bool)>& layout) -> size_t {
+    size_t next = 0;
+    for (int k = 0; k < repeats && !stop; ++k) {
+      const bool print = page >= firstPage;
+      if (print && !device->StartPage()) return SIZE_MAX;
+      CDC* pdc = device->GetDC();
+      prepare(pdc, print);
+      next = layout(pdc, print);
+      if (print && !device->EndPage()) {
+        result = 0;
+        stop = true;
+      }
+    }
+    return next;
+  };
   for (int run = 0; run < runs && !stop; ++run) {
     int page = 1;
+    if (stacked) {
+      size_t row = 0;
+      do {
+        const size_t count = stackedRows(page == 1);
+        const size_t next = printPage(page, [&](CDC* pdc, bool draw) {
+          int y = my;
+          if (page == 1) layoutTitle(pdc, y, draw);
+          size_t after = row;
+          for (size_t b = 0; b < bands.size(); ++b) {
+            if (b > 0) y += h;
+            after = layoutBlock(pdc, bands[b], row, std::min(rows, row + count), y, draw);
+          }
+          return after;
+        });
+        if (next == SIZE_MAX) {
+          device->EndDoc();
+          return 0;
+        }
+        row = next;
+        ++page;
+      } while (!stop && row < rows && (lastPage == -1 || page <= lastPage));
+      continue;
+    }
     for (const std::vector<size_t>& band : bands) {
       size_t row = 0;
       do {
-        size_t next = row;
-        for (int k = 0; k < repeats && !stop; ++k) {
-          const bool print = page >= firstPage;
-          if (print && !device->StartPage()) {
-            device->EndDoc();
-            return 0;
-          }
-          next = layoutPage(band, row, page == 1, print);
-          if (print && !device->EndPage()) {
-            result = 0;
-            stop = true;
-          }
+        const size_t next = printPage(page, [&](CDC* pdc, bool draw) {
+          int y = my;
+          if (page == 1) layoutTitle(pdc, y, draw);
+          return layoutBlock(pdc, band, row, rows, y, draw);
+        });
+        if (next == SIZE_MAX) {
+          device->EndDoc();
+          return 0;
         }
         row = next;
         ++page;

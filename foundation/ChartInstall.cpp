@@ -738,6 +738,18 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
   return 1;
 }
 
+std::string NotAValidChartFileText(const std::string& path, const std::string& reason) {
+  std::string why = reason;
+  // "The file is ..." continues the sentence as "the file is ..."; a reason
+  // that starts with an abbreviation ("CRC ...") keeps its capitals.
+  if (why.size() > 1 && std::isupper(static_cast<unsigned char>(why[0])) &&
+      std::islower(static_cast<unsigned char>(why[1])))
+    why[0] = char(std::tolower(static_cast<unsigned char>(why[0])));
+  if (why.empty()) why = "the file cannot be read.";
+  if (why.back() != '.') why += '.';
+  return path + " is not a valid chart file: " + why;
+}
+
 bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const std::string& archive,
                                           const std::string& folioName, CWnd* window,
                                           ChartProgressFunction progress) {
@@ -745,8 +757,7 @@ bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const st
   const std::string path = text::NormalizeSeparators(archive);
   if (!IsRegularFile(path)) return true;
   auto refuse = [&](const std::string& why) {
-    ShowChartMessage(Format("%s\n\n%s\n%s", kNotAValidChartFile, path.c_str(), why.c_str()),
-                     window);
+    ShowChartMessage(NotAValidChartFileText(path, why), window);
     return false;
   };
   // A fresh folder of this run's own beside the folder above the chart

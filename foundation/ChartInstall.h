@@ -48,6 +48,9 @@ constexpr const char* kChartDownloadFolderName = "Quorvane Download";
 
 // The text of the archive that is not a chart archive.
 constexpr const char* kNotAValidChartFile = "Not a valid Chart file";
+// The refusal of such an archive as one sentence with its path and the
+// reason: "<path> is not a valid chart file: the file is not a zip archive."
+std::string NotAValidChartFileText(const std::string& path, const std::string& reason);
 
 std::string GetInstalledCataloguePath();
 // The folder in which each archive read makes its own extraction folder.

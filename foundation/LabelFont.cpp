@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "foundation/ColourPalette.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/TextHelpers.h"
 
 int PointFontHeight(int tenthsOfPoint) {
@@ -26,6 +28,7 @@ CFont LabelFontOf(int sizeIndex, int weight, int angle) {
 void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF colour, int mode,
                     int sizeIndex, int weight, int offsetIndex, int angle) {
   if (!dc || mode <= 0 || mode > 5) return;
+  const int x0 = x, y0 = y;  // the point labelled
   const CFont oldFont = dc->SelectFont(LabelFontOf(sizeIndex, weight, angle));
   const int lineHeight = dc->GetTextMetrics().tmHeight;
   const int oldBk = dc->SetBkMode(TRANSPARENT);
@@ -56,6 +59,53 @@ void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF col
       break;
     default:
       break;
+  }
+  if (angle == 0 && CLabelPlacer::Current()) {
+    // The lines' box where the label would stand, for the label placer; the
+    // lines are drawn from its top left, each centred in it when the label
+    // stands above or below its point.
+    std::vector<std::string> lines;
+    std::string rest = text;
+    int width = 0;
+    for (int i = 0; i < n; ++i) {
+      const size_t lf = rest.find('\n');
+      lines.push_back(lf == std::string::npos ? rest : rest.substr(0, lf));
+      rest = lf == std::string::npos ? std::string() : rest.substr(lf + 1);
+      width = std::max(width, dc->GetTextExtent(lines.back()).cx);
+    }
+    const int height = n * lineHeight;
+    int left = x, top = y - lineHeight;
+    if (mode == 2) left = x - width;
+    if (mode == 3 || mode == 4) left = x - width / 2;
+    if (mode == 3) top = y - dc->GetTextMetrics().tmAscent;
+    if (mode == 4) top = y;
+    const bool centred = mode == 3 || mode == 4;
+    const CFont font = dc->GetFont();
+    const COLORREF textColour = dc->GetTextColor();
+    AddLabelObstacle(CRect(x0 - off, y0 - off, x0 + off, y0 + off), false);
+    PlaceOrDrawLabel(dc, LABEL_PRIORITY_WRECK, CRect(x0 - off, y0 - off, x0 + off, y0 + off),
+                     CRect(left, top, left + width, top + height),
+                     [lines, font, textColour, lineHeight, centred](CDC* d, const CRect& box) {
+                       const CFont oldFont = d->SelectFont(font);
+                       const int oldBk = d->SetBkMode(TRANSPARENT);
+                       const COLORREF oldColour = d->SetTextColor(textColour);
+                       const unsigned oldAlign = d->SetTextAlign(TA_LEFT | TA_TOP);
+                       int lineTop = box.top;
+                       for (const std::string& line : lines) {
+                         const int w = d->GetTextExtent(line).cx;
+                         d->TextOut(centred ? box.left + (box.Width() - w) / 2 : box.left, lineTop,
+                                    line);
+                         lineTop += lineHeight;
+                       }
+                       d->SetTextAlign(oldAlign);
+                       d->SetTextColor(oldColour);
+                       d->SetBkMode(oldBk);
+                       d->SelectFont(oldFont);
+                     });
+    dc->SetBkMode(oldBk);
+    dc->SetTextColor(oldColour);
+    dc->SelectFont(oldFont);
+    return;
   }
   const unsigned oldAlign = dc->SetTextAlign(align);
   if (n == 1) {

@@ -68,8 +68,7 @@ bool CChartUpdate::Load(const std::string& package, std::string* message,
 
   CZipExtractor zip;
   if (!zip.Open(package)) {
-    if (message)
-      *message = std::string(kNotAValidChartFile) + "\n\n" + package + "\n" + kNotAZipArchive;
+    if (message) *message = NotAValidChartFileText(package, kNotAZipArchive);
     return false;
   }
   m_scratch = std::make_unique<CScratchFolder>(m_charts);
@@ -79,8 +78,7 @@ bool CChartUpdate::Load(const std::string& package, std::string* message,
     return false;
   }
   if (!zip.CheckArchive(m_scratch->Path())) {
-    if (message)
-      *message = std::string(kNotAValidChartFile) + "\n\n" + package + "\n" + zip.GetLastError();
+    if (message) *message = NotAValidChartFileText(package, zip.GetLastError());
     m_scratch.reset();
     return false;
   }

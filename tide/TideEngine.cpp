@@ -769,12 +769,10 @@ std::string CTideEngine::GetTimeZoneText() const {
   } else if (m_timeZoneMode == TZ_MODE_PORT) {
     const CTidalPort* port =
         m_currentPort >= 0 && m_currentPort < GetPortCount() ? m_ports[m_currentPort] : nullptr;
-    if (port && port->m_zone != 0) {
-      const double zone = std::fabs(port->m_zone);
-      text = Format("Zone %s%s", port->m_zone < 0 ? "-" : "", FormatTimeValue(zone, 0).c_str());
-    } else
-      text = "UT(GMT)";
-    if (m_daylightSavingMode == DST_MODE_ON) text += " with 1hr. DST";
+    // The port's own zone, daylight saving added when it is on.
+    const double zone = port ? port->m_zone : 0.0;
+    text = TideZoneOffsetText(m_daylightSavingMode == DST_MODE_ON ? zone - 3600 : zone);
+    if (m_daylightSavingMode == DST_MODE_ON) text += " (with 1 hr DST)";
   } else {
     text = "UTC";
   }
@@ -798,4 +796,12 @@ void CTideEngine::ToggleDisplayPorts() {
   m_displayPorts = !m_displayPorts;
   CSettingsStore store;
   CSettingsStore::WriteBool(kSection, "DisplayPorts", m_displayPorts ? 1 : 0);
+}
+
+std::string TideZoneOffsetText(double utcMinusLocal) {
+  const long long minutes = std::llround(utcMinusLocal / 60.0);
+  if (minutes == 0) return "UTC";
+  const long long ahead = -minutes;  // local - UTC
+  const long long a = ahead < 0 ? -ahead : ahead;
+  return Format("UTC%c%02lld:%02lld", ahead < 0 ? '-' : '+', a / 60, a % 60);
 }

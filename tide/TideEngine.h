@@ -83,6 +83,8 @@ class CTideEngine {
   // UTC - local in seconds: in Auto mode at the current time, or at utcTime.
   int GetLocalBias() const;
   int GetLocalBias(double utcTime) const;
+  // The zone the times are shown in: "UTC", the computer's zone name
+  // ("GMT", "BST"), or a port's zone with its sign ("UTC-05:00").
   std::string GetTimeZoneText() const;
 
   void ToggleDisplayPorts();
@@ -138,3 +140,8 @@ class CTideEngine {
   int m_neighbourYear[2] = {0, 0};
   std::vector<int> m_neighbourSprings[2];
 };
+
+// A zone as its offset from UTC, with its sign: "UTC" for none, "UTC-05:00"
+// for a zone whose clocks are five hours behind. The argument is UTC - local
+// in seconds (a port's zone, a bias).
+std::string TideZoneOffsetText(double utcMinusLocal);

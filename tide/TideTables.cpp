@@ -151,6 +151,11 @@ const char* WeekdayText(int dayOfWeek) {
   return dayOfWeek >= 1 && dayOfWeek <= 7 ? names[dayOfWeek - 1] : "";
 }
 
+std::string ZoneHeading(double portZone) {
+  const std::string zone = TideZoneOffsetText(portZone);
+  return "Times: " + zone + (zone == "UTC" ? "" : " (local)");
+}
+
 std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int year) {
   std::vector<HiLowDef> out;
   if (!port) return out;
@@ -205,11 +210,7 @@ void DrawPage(CDC* dc, const CRect& rect, int page, CTideEngine* engine, const C
                       content.top + content.Height() * 4 / 147);
   const int q = heading.Width() / 4;
   const CRect zone(heading.left, heading.top, heading.left + q, heading.bottom);
-  Text(dc, "TIME ZONE", CRect(zone.left, zone.top, zone.left + q / 2, zone.bottom), DT_LEFT);
-  const std::string zoneText = port->m_zone == 0 ? std::string("UT(GMT)")
-                                                 : (port->m_zone < 0 ? "-" : "") +
-                                                       FormatTimeValue(std::fabs(port->m_zone), 0);
-  Text(dc, zoneText, CRect(zone.left + q / 2, zone.top, zone.right, zone.bottom), DT_LEFT, 1, 900);
+  Text(dc, ZoneHeading(port->m_zone), zone, DT_LEFT, 1, 700);
   Text(dc, "TIMES AND HEIGHTS OF HIGH AND LOW WATERS",
        CRect(heading.left + q, heading.top, heading.left + 3 * q, heading.bottom), DT_CENTER);
   const CRect yearBox(heading.left + 3 * q, heading.top, heading.right, heading.bottom);

@@ -32,6 +32,10 @@ std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int 
 void DrawPage(CDC* dc, const CRect& rect, int page, CTideEngine* engine, const CTidalPort* port,
               int year);
 
+// The tables' heading of the times: the port's zone with its sign, said to
+// be local ("Times: UTC-05:00 (local)"), or "Times: UTC".
+std::string ZoneHeading(double portZone);
+
 // A height as printed: "%.1f" metres, "0.0" for one that rounds to zero.
 std::string HeightText(double metres);
 

@@ -352,6 +352,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // One received line (with its line end) through the dispatch, decoded by
   // the decoder chosen for its port.
   void DispatchLine(const std::string& line, CGPS* decoder);
+  void MonitorSentence(const std::string& line, CGPS* decoder);
   // How many navigation updates ran with a new fix.
   int GetNewFixUpdates() const { return m_nNewFixUpdates; }
   // Once a second (the clock timer): every GPS decoder's time-outs with the

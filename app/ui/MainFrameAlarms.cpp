@@ -130,6 +130,20 @@ void CMainFrame::KeepBoxesAboveModal() {
   QWindow* modal = QGuiApplication::modalWindow();
   for (const auto& box : m_boxes)
     if (box && modal && box->windowHandle() == modal) modal = nullptr;
+  // A question (a modal message box: "Save changes ...?") stands above the
+  // boxes it concerns, so that its buttons can be reached; the boxes stay
+  // with the frame, below it. Other modal windows keep the boxes above them.
+  if (QWidget* asking = QApplication::activeModalWidget();
+      modal && qobject_cast<CMessageBox*>(asking) && asking->windowHandle() == modal) {
+    for (const auto& box : m_boxes) {
+      QWindow* window = box && box->isVisible() ? box->windowHandle() : nullptr;
+      if (window && window->transientParent() != windowHandle())
+        window->setTransientParent(windowHandle());
+    }
+    asking->raise();
+    asking->activateWindow();
+    return;
+  }
   QWindow* owner = modal ? modal : windowHandle();
   for (const auto& box : m_boxes) {
     if (!box || !box->isVisible()) continue;

@@ -211,11 +211,13 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
     }
     case SENTENCE_ROUTE_COURSE:
       decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
+      MonitorSentence(line, decoder);
       return;
     case SENTENCE_ROUTE_SATELLITE:
       decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
       if (m_pSatInfo && m_pSatInfo->IsCreated() && m_pSatInfo->isVisible())
         m_pSatInfo->Update(true);
+      MonitorSentence(line, decoder);
       return;
     case SENTENCE_ROUTE_AIS: {
       // "AIS Enable Input" off: only the own vessel's reports are taken.
@@ -244,9 +246,18 @@ void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
       return;
     }
     case SENTENCE_ROUTE_HEADING:
+      MonitorSentence(line, decoder);
+      return;
     case SENTENCE_ROUTE_IGNORE:
       return;
   }
+}
+
+// The sentence monitor lists and counts every sentence the GPS receives, not
+// only the ones that give the fix.
+void CMainFrame::MonitorSentence(const std::string& line, CGPS* decoder) {
+  if (m_pOrukMonitor && decoder->GetGpsInputMode() == GPS_INPUT_SENTENCES)
+    m_pOrukMonitor->AddString(line.c_str());
 }
 
 intptr_t CMainFrame::OnSerialTimeout(uintptr_t wParam, intptr_t lParam) {

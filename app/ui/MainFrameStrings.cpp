@@ -9,7 +9,7 @@ const StringTableEntry kFrameStrings[] = {
     {25813, "%s cannot continue (error %d)."},
     {63827, "Anchor Alarm"},
     {63855, "You are %s off track."},
-    {63856, "Projected"},
+    {63856, " - Projected"},
     {63857, "Waypoint Arrival Alarm"},
     {63858,
      "You have passed the perpendicular for waypoint - \"%s\".\nDo you want to advance to the next "
@@ -23,6 +23,7 @@ const StringTableEntry kFrameStrings[] = {
     {63865, "The predictor has exited boundary - \"%s\"."},
     {63866, "Boundary Alarm - Projected Exit"},
     {63869, "You have moved outside the area of your anchor alarm."},
+    {63871, "Projected off track: %s in %s"},
     {64041, "No %s signal is being received.\nDo you want to keep trying?"},
     {64196,
      "You are now within %s of %s.\nDo you want to activate the next waypoint in this route?"},

@@ -281,19 +281,28 @@ void CWreckCommands::AfterSearch(bool centre) {
 void CWreckCommands::OnFindByPosition() {
   CWreckSearchByPositionDlg dlg(m_frame);
   dlg.SetData(m_frame->GetWreckList(), Found());
-  if (dlg.DoModal() == IDOK) AfterSearch(true);
+  if (dlg.DoModal() == IDOK)
+    AfterSearch(true);
+  else
+    UpdateAllChartViews(0);  // the earlier selection, put back by Cancel
 }
 
 void CWreckCommands::OnFindByName() {
   CWreckSearchByNameDlg dlg(m_frame);
   dlg.SetData(m_frame->GetWreckList(), Found());
-  if (dlg.DoModal() == IDOK) AfterSearch(false);
+  if (dlg.DoModal() == IDOK)
+    AfterSearch(false);
+  else
+    UpdateAllChartViews(0);
 }
 
 void CWreckCommands::OnFindByDate() {
   CWreckSearchByDateDlg dlg(m_frame);
   dlg.SetData(m_frame->GetWreckList(), Found());
-  if (dlg.DoModal() == IDOK) AfterSearch(false);
+  if (dlg.DoModal() == IDOK)
+    AfterSearch(false);
+  else
+    UpdateAllChartViews(0);
 }
 
 void CWreckCommands::OnViewSelected() {

@@ -21,8 +21,10 @@
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ChartCatalogue.h"
+#include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
 #include "georef/ui/ChartListDlg.h"
 #include "instruments/Arpa.h"
@@ -58,7 +60,7 @@ enumChartToolState SetChartToolState(enumChartToolState state) {
   return g_nChartToolState = state;
 }
 
-CZARNView::CZARNView() = default;
+CZARNView::CZARNView() : m_labelPlacer(std::make_unique<CLabelPlacer>()) {}
 CZARNView::~CZARNView() {
   if (CChartTool::PointerHolder() == this) CChartTool::LetGoPointer(*this);
 }
@@ -86,6 +88,14 @@ int CZARNView::Draw(CDC* dc) {
   }
 
   CChartObjectDoc* chart = doc->GetObjectDoc();
+  // The layers hand their labels to the placer; they are drawn after every
+  // symbol, clear of one another, however the drawing ends.
+  struct LabelLayer {
+    CLabelPlacer& placer;
+    CDC* dc;
+    CLabelPlacer::Scope scope{&placer};
+    ~LabelLayer() { placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255))); }
+  } labels{*m_labelPlacer, dc};
   // --- chart layers: the correction and note lists follow the active chart
   UpdateChartItemLayers();
   auto layer = [&](const char* name, int layerResult) {

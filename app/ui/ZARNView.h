@@ -15,6 +15,7 @@
 // objects during the paint.
 #include <cfloat>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "app/ui/ChartToolState.h"
 #include "chartframework/ui/MapolinView.h"
 
+class CLabelPlacer;
 class CZARNDoc;
 class CPrinterSettings;
 class QPrinter;
@@ -182,6 +184,9 @@ class CZARNView : public CMapolinView {
   // updates asked of this view and the number of times it was painted
   // (tests and diagnostics).
   const std::vector<std::string>& GetDrawnLayers() const { return m_drawnLayers; }
+  // The labels of the last picture: where each was drawn, and the symbols
+  // they were kept off.
+  const CLabelPlacer& GetLabelPlacer() const { return *m_labelPlacer; }
   int GetDisplayUpdateCount() const { return m_nDisplayUpdates; }
   int GetRepaintCount() const { return m_nRepaints; }
 
@@ -248,6 +253,7 @@ class CZARNView : public CMapolinView {
   int m_wheelSum = 0;
 
   std::vector<std::string> m_drawnLayers;
+  std::unique_ptr<CLabelPlacer> m_labelPlacer;
   int m_nDisplayUpdates = 0;
   int m_nRepaints = 0;
 

@@ -20,6 +20,7 @@
 #include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ColourPalette.h"
+#include "foundation/LabelPlacer.h"
 #include "georef/ChartPrintOptions.h"
 #include "georef/ui/ChartPrintOptionsDlg.h"
 #include "navigation/objects/BoundaryList.h"
@@ -172,6 +173,15 @@ int PrintLayers(CDC* dc, CZARNDoc* doc, const tagChartPrintOptions& o) {
   CMainFrame* frame = GetMainFrame();
   const int labels = o.labelMode;
   int result = 1;
+  // On paper as on screen: the labels go where they cover no other label or
+  // symbol, drawn after every layer.
+  CLabelPlacer placer;
+  struct LabelLayer {
+    CLabelPlacer& placer;
+    CDC* dc;
+    CLabelPlacer::Scope scope{&placer};
+    ~LabelLayer() { placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255))); }
+  } labelLayer{placer, dc};
   if (o.waypoints) {
     SetWaypointPrintScaling(chart, false);
     ScopedScaling reset(&ResetWaypointPrintScaling);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "dialogs/ListPrint.h"
 #include "platform/core/RecordingDC.h"
@@ -106,7 +107,7 @@ TEST(ListPrint, FontStepsDownToTheLargestSizeThatFits) {
     const auto texts = dev.Texts();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back().font.height, 2 * k.points) << k.widest;
-    EXPECT_EQ(texts.back().font.weight, 300);
+    EXPECT_EQ(texts.back().font.weight, 400);  // cells in the regular weight, never light
     EXPECT_EQ(texts.back().font.face, "DejaVu Sans");
     EXPECT_EQ(texts.front().font.weight, 600);  // title
   }
@@ -126,22 +127,68 @@ TEST(ListPrint, ATableTooWideForSevenPointsIsPrintedInBandsOfColumns) {
   EXPECT_LT(ListTableFontSize(measure.GetDC(), {"T"}, headings, cells), kListMinimumPoints);
   RecordingPrintDevice dev(802, 4000, 144);
   ASSERT_EQ(PrintListTable(&dev, -1, -1, 1, false, "Doc", {"T"}, headings, cells), 1);
-  ASSERT_EQ(dev.pageStarts.size(), 3u);
-  auto headingsOn = [&](size_t page) {
+  auto headingsOn = [](const RecordingPrintDevice& d, size_t page) {
     std::string out;
-    for (const std::string& t : dev.PageTexts(page))
+    for (const std::string& t : d.PageTexts(page))
       if (t.size() == 2 && t[0] == 'H') out += t;
     return out;
   };
-  EXPECT_EQ(headingsOn(0), "H1H2H3");
-  EXPECT_EQ(headingsOn(1), "H1H4H5");
-  EXPECT_EQ(headingsOn(2), "H1H6");
+  // Two rows: the three bands one below the other on the one page, so that
+  // a row's cells all stand on its page.
+  ASSERT_EQ(dev.pageStarts.size(), 1u);
+  EXPECT_EQ(headingsOn(dev, 0), "H1H2H3H1H4H5H1H6");
   for (const DCRecord& t : dev.Texts()) EXPECT_EQ(t.font.height, 18) << t.text;  // 9 points
-  // Every row in every band, the title on the first page only.
-  const std::vector<std::string> page2 = dev.PageTexts(1);
-  EXPECT_EQ(std::count(page2.begin(), page2.end(), "T"), 0);
-  EXPECT_NE(std::find(page2.begin(), page2.end(), cells[6 + 4]), page2.end());
-  EXPECT_NE(std::find(page2.begin(), page2.end(), cells[6]), page2.end());
+  const std::vector<std::string> page1 = dev.PageTexts(0);
+  for (const std::string& cell : cells)
+    EXPECT_NE(std::find(page1.begin(), page1.end(), cell), page1.end()) << cell;
+  // The bands stand in order down the page.
+  std::vector<int> headingTops;
+  for (const DCRecord& t : dev.Texts())
+    if (t.text == "H1") headingTops.push_back(t.rect.top);
+  ASSERT_EQ(headingTops.size(), 3u);
+  EXPECT_LT(headingTops[0], headingTops[1]);
+  EXPECT_LT(headingTops[1], headingTops[2]);
+
+  // Forty rows on a page of 1200 pixels: each page holds the bands of its
+  // own rows, every row once in each band, the title on the first page only.
+  std::vector<std::string> many;
+  for (int r = 0; r < 40; ++r)
+    for (int c = 0; c < 6; ++c)
+      many.push_back(Format("r%02dc%d", r + 1, c + 1) + std::string(20, 'x'));
+  RecordingPrintDevice paged(802, 1200, 144);
+  ASSERT_EQ(PrintListTable(&paged, -1, -1, 1, false, "Doc", {"T"}, headings, many), 1);
+  ASSERT_GT(paged.pageStarts.size(), 1u);
+  std::map<std::string, size_t> pageOf;
+  for (size_t p = 0; p < paged.pageStarts.size(); ++p) {
+    EXPECT_EQ(headingsOn(paged, p), "H1H2H3H1H4H5H1H6") << p;
+    const std::vector<std::string> texts = paged.PageTexts(p);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "T"), p == 0 ? 1 : 0);
+    for (const std::string& t : texts) {
+      if (t.size() < 4 || t[0] != 'r') continue;
+      pageOf[t] = p;
+    }
+  }
+  for (int r = 0; r < 40; ++r) {
+    const std::string first = many[size_t(r) * 6];
+    ASSERT_EQ(pageOf.count(first), 1u) << r;
+    for (int c = 1; c < 6; ++c) EXPECT_EQ(pageOf[many[size_t(r) * 6 + c]], pageOf[first]) << r;
+  }
+}
+
+// A page too short for one row of each band below the other prints each
+// band on pages of its own, as before.
+TEST(ListPrint, BandsTooTallToStackRunOverPagesOfTheirOwn) {
+  std::vector<std::string> headings, cells;
+  for (int c = 0; c < 6; ++c) headings.push_back(Format("H%d", c + 1));
+  for (int c = 0; c < 6; ++c) cells.push_back(Format("r1c%d", c + 1) + std::string(21, 'x'));
+  RecordingPrintDevice dev(802, 260, 144);
+  ASSERT_EQ(PrintListTable(&dev, -1, -1, 1, false, "Doc", {}, headings, cells), 1);
+  ASSERT_EQ(dev.pageStarts.size(), 3u);
+  std::string all;
+  for (size_t p = 0; p < 3; ++p)
+    for (const std::string& t : dev.PageTexts(p))
+      if (t.size() == 2 && t[0] == 'H') all += t;
+  EXPECT_EQ(all, "H1H2H3H1H4H5H1H6");
 }
 
 TEST(ListPrint, IncompleteRowsAreNotPrinted) {

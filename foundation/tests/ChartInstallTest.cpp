@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,13 @@ using testzip::Entry;
 using testzip::EntryKind;
 
 namespace {
+
+// A refused archive reads as one sentence: the path, then the reason
+// continuing it ("... is not a valid chart file: the file is not ...").
+std::string Refused(const std::string& archive, std::string reason) {
+  reason[0] = char(std::tolower(static_cast<unsigned char>(reason[0])));
+  return archive + " is not a valid chart file: " + reason;
+}
 
 // Every file below a folder with its content ("/" marks a folder).
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
@@ -345,7 +353,7 @@ TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
     messages.clear();
     EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, &RecordProgress));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Not a valid Chart file\n\n" + archive + "\n" + c.reason);
+    EXPECT_EQ(messages[0], Refused(archive, c.reason));
     EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
     EXPECT_EQ(Snapshot(testenv::Root() + "outside"), outsideBefore);
     EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
@@ -356,14 +364,12 @@ TEST_F(ChartInstall, HostileOrDamagedArchivesAreRefusedAndChangeNothing) {
   std::ofstream(archive, std::ios::binary) << "PK\x03\x04 but nothing more";
   messages.clear();
   EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, nullptr));
-  EXPECT_EQ(messages, std::vector<std::string>{"Not a valid Chart file\n\n" + archive +
-                                               "\nThe file is not a zip archive."});
+  EXPECT_EQ(messages, std::vector<std::string>{Refused(archive, "The file is not a zip archive.")});
   ASSERT_TRUE(testzip::WriteZip(archive, {{"readme.txt", "no charts here"}}));
   messages.clear();
   EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, nullptr));
-  EXPECT_EQ(messages,
-            std::vector<std::string>{"Not a valid Chart file\n\n" + archive +
-                                     "\nThe archive holds no chart catalogue (Charts/*.CAT)."});
+  EXPECT_EQ(messages, std::vector<std::string>{Refused(
+                          archive, "The archive holds no chart catalogue (Charts/*.CAT).")});
   EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
 }
 
@@ -429,8 +435,7 @@ TEST_F(ChartInstall, ArchivesOverTheLimitsAreRefusedBeforeAnythingIsWritten) {
     g_progress.clear();
     EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, &RecordProgress));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Not a valid Chart file\n\n" + archive + "\n" + c.reason, 0), 0u)
-        << messages[0];
+    EXPECT_EQ(messages[0].rfind(Refused(archive, c.reason), 0), 0u) << messages[0];
     EXPECT_TRUE(g_progress.empty());  // refused before the extraction began
     std::string name;
     int year = 0;
@@ -542,8 +547,7 @@ TEST_F(ChartInstall, DamagedArchivesOfEitherSizeFormAreRefused) {
     const std::string archive = made + c.archive;
     messages.clear();
     EXPECT_FALSE(installed.InstallFromZip(medium, archive, "M4", nullptr, &RecordProgress));
-    EXPECT_EQ(messages,
-              std::vector<std::string>{"Not a valid Chart file\n\n" + archive + "\n" + c.reason});
+    EXPECT_EQ(messages, std::vector<std::string>{Refused(archive, c.reason)});
     EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
     EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
     EXPECT_EQ(installed.GetEntry(0).m_folioDate, "01/03/2019");
@@ -842,7 +846,7 @@ TEST_F(ChartInstall, RefusedArchivesNameTheFileAndTheReason) {
     messages.clear();
     EXPECT_FALSE(installed.InstallFromZip(download, archive, "M4", nullptr, nullptr));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Not a valid Chart file\n\n" + archive + "\n" + c.reason);
+    EXPECT_EQ(messages[0], Refused(archive, c.reason));
     EXPECT_EQ(Snapshot(GetAppDataFolder()), appBefore);
     EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
     EXPECT_EQ(installed.GetEntry(0).m_folioDate, "01/03/2019");

@@ -113,7 +113,6 @@ TEST(ChartUpdate, MissingAndInvalidPackages) {
   EXPECT_TRUE(update.GetRows().empty());
   testenv::WriteFileBytes(dir + "bad.CHT", "not a zip archive");
   EXPECT_FALSE(update.Load(dir + "bad.CHT", &message));
-  EXPECT_EQ(message,
-            "Not a valid Chart file\n\n" + dir + "bad.CHT\nThe file is not a zip archive.");
+  EXPECT_EQ(message, dir + "bad.CHT is not a valid chart file: the file is not a zip archive.");
   EXPECT_EQ(update.Install(), 0);
 }

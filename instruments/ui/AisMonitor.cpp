@@ -36,7 +36,7 @@ constexpr FieldDef kTargetFields[] = {
     {1017, "Length"},
     {1018, "Width"},
     {1019, "Draft"},
-    {1021, "Desitantion"},
+    {1021, "Destination"},
     {1020, "ETA"},
 };
 constexpr FieldDef kOwnFields[] = {

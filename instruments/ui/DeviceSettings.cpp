@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -52,6 +53,33 @@ void HideWindow(CWnd* w) {
 void ShowWindowIfHidden(CWnd* w) {
   if (w && !w->IsWindowVisible()) w->ShowWindow(SW_SHOW);
 }
+
+// A monitor opened from the sheet belongs to the sheet while the sheet is
+// open: it stands above it and takes the mouse although the sheet is modal
+// (a window of the frame's would be shut out by it). Afterwards it goes back
+// to its owner as it is, shown or hidden.
+class CLentWindow {
+ public:
+  CLentWindow(CWnd* window, QWidget* borrower) : m_window(window ? window->GetWidget() : nullptr) {
+    if (!m_window || !borrower) return;
+    m_owner = m_window->parentWidget();
+    m_flags = m_window->windowFlags();
+    m_window->setParent(borrower, m_flags);
+  }
+  ~CLentWindow() {
+    if (!m_window || m_owner == m_window->parentWidget()) return;
+    const bool shown = m_window->isVisible();
+    m_window->setParent(m_owner, m_flags);
+    if (shown) m_window->show();
+  }
+  CLentWindow(const CLentWindow&) = delete;
+  CLentWindow& operator=(const CLentWindow&) = delete;
+
+ private:
+  QPointer<QWidget> m_window;
+  QPointer<QWidget> m_owner;
+  Qt::WindowFlags m_flags;
+};
 
 // A page made after its sheet was laid out (the sheet makes a page when it is
 // first shown): the window grows by what the page lacks, the wrapped texts'
@@ -396,6 +424,8 @@ int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA
       arpaPage.SetData(arpa, &modified, monitor);
       sheet.AddPage(&arpaPage);
     }
+    const CLentWindow lentMonitor(monitor, &sheet);
+    const CLentWindow lentAisMonitor(aisMonitor, &sheet);
     const int r = sheet.DoModal();
     if (arpa && modified) arpaPage.Apply(r == IDOK);
     result = r == IDOK ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/LabelFont.h"
+#include "foundation/LabelPlacer.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "platform/core/Text.h"
@@ -291,17 +292,34 @@ int CBoundary::DrawMark(CDC* dc, const CPoint* client, COLORREF colour,
           ? s.drawer(dc, *client, colour, s.symbolScale, mark.m_nSymbol, s.meanScale)
           : DefaultVertexSymbol(dc, *client, colour, s.symbolScale, mark.m_nSymbol, s.meanScale);
   if (drawn != 1) return drawn;
-  const CFont oldFont = dc->SelectFont(s.font);
-  const int oldBk = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc->SetTextColor(MapPaletteLabelColour(dc, RGB(0, 0, 0)));
+  const CFont font = s.font;
+  const CFont oldFont = dc->SelectFont(font);
+  const COLORREF textColour = MapPaletteLabelColour(dc, RGB(0, 0, 0));
   int mode = mark.m_nLabelMode;
   if (s.labelOverride == BOUNDARY_PRINT_NO_LABELS) mode = BM_LABEL_NONE;
   if (s.labelOverride == BOUNDARY_PRINT_ALL_LABELS) mode = BM_LABEL_NAME_POSITION;
   const int x = client->x, y = client->y;
+  // The mark's symbol is a box a label stays off (it may be covered by a
+  // crowded label on its background); its texts go where the label placer
+  // finds them room, or at once below and above it.
+  const CRect symbol(x - 8, y - 8, x + 8, y + 8);
+  AddLabelObstacle(symbol, false);
+  auto drawer = [font, textColour](std::string text, unsigned format) {
+    return [font, textColour, text = std::move(text), format](CDC* d, const CRect& box) {
+      const CFont old = d->SelectFont(font);
+      const int oldBk = d->SetBkMode(TRANSPARENT);
+      const COLORREF oldColour = d->SetTextColor(textColour);
+      d->DrawText(text, box, format);
+      d->SetTextColor(oldColour);
+      d->SetBkMode(oldBk);
+      d->SelectFont(old);
+    };
+  };
   if (mode == BM_LABEL_NAME || mode == BM_LABEL_NAME_POSITION) {
     const CSize size = dc->GetTextExtent(mark.m_sName);
     const CRect r(x - size.cx / 2, y + 10, x - size.cx / 2 + size.cx, y + 10 + size.cy);
-    dc->DrawText(mark.m_sName, r, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
+    PlaceOrDrawLabel(dc, LABEL_PRIORITY_MARK, symbol, r,
+                     drawer(mark.m_sName, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP));
   }
   if (mode == BM_LABEL_POSITION || mode == BM_LABEL_NAME_POSITION) {
     const std::string text =
@@ -311,10 +329,9 @@ int CBoundary::DrawMark(CDC* dc, const CPoint* client, COLORREF colour,
     dc->DrawText(text, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
     const int bw = block.Width(), bh = block.Height();
     const CRect r(x - bw / 2, y - 10 - bh, x - bw / 2 + bw, y - 10);
-    dc->DrawText(text, r, DT_NOCLIP | DT_LEFT | DT_TOP);
+    PlaceOrDrawLabel(dc, LABEL_PRIORITY_MARK, symbol, r,
+                     drawer(text, DT_NOCLIP | DT_LEFT | DT_TOP));
   }
-  dc->SetTextColor(oldColour);
-  dc->SetBkMode(oldBk);
   dc->SelectFont(oldFont);
   return drawn;
 }

@@ -117,10 +117,16 @@ AlarmAnswers CNavigationAlarms::Xte(const XteConditions& c, const AlarmBoxStates
   const auto text = [&](double xte) {
     return Text(63855, AlarmDistance(std::fabs(xte), &c.latitude));
   };
+  // The projected box says what is projected and how far ahead, so that it
+  // is not read as the vessel's present cross-track error.
+  const auto projectedText = [&] {
+    return Text(63871, AlarmDistance(std::fabs(c.projectedXte), &c.latitude),
+                Format("%d min", c.predictorMinutes));
+  };
   Acknowledged(NAV_ALARM_XTE, c.alarm, boxes, caption, c.alarm ? text(c.xte) : std::string(), out);
   if (!c.projectedAlarm || !c.alarm)
     Acknowledged(NAV_ALARM_PROJECTED_XTE, c.projectedAlarm, boxes, caption + LoadResString(63856),
-                 c.projectedAlarm ? text(c.projectedXte) : std::string(), out);
+                 c.projectedAlarm ? projectedText() : std::string(), out);
   return out;
 }
 
@@ -131,6 +137,7 @@ AlarmAnswers CNavigationAlarms::CheckXte(const CVessel& vessel, const AlarmBoxSt
   c.projectedAlarm = vessel.IsProjectedXTEAlarm();
   c.projectedXte = vessel.GetProjectedXTE();
   c.latitude = vessel.GetPosition().y;
+  c.predictorMinutes = vessel.GetPredictorDuration();
   return Xte(c, boxes);
 }
 

@@ -60,8 +60,9 @@ struct XteConditions {
   bool alarm = false;
   double xte = 0;  // metres
   bool projectedAlarm = false;
-  double projectedXte = 0;  // metres
-  double latitude = 0;      // the vessel's, for the distance
+  double projectedXte = 0;   // metres
+  double latitude = 0;       // the vessel's, for the distance
+  int predictorMinutes = 0;  // how far ahead the projected position lies
 };
 
 struct ArrivalConditions {

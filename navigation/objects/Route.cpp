@@ -11,6 +11,7 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
 #include "foundation/LabelFont.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/MagVar.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/ChartObjectDoc.h"
@@ -515,15 +516,31 @@ void CRoute::DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg,
   CRect r(c.x - size.cx / 2, c.y - size.cy / 2, c.x - size.cx / 2 + size.cx,
           c.y - size.cy / 2 + size.cy);
   r.InflateRect(2, 2);
-  FrameRect(dc, r);
-  r.DeflateRect(1, 1);
-  dc->FillRect(r, CBrush(MapPaletteColour(RGB(255, 255, 255))));
-  // The box is filled in the palette's colour; the text must not paint its
-  // own (unmapped) background over it.
-  const int oldBk = dc->SetBkMode(TRANSPARENT);
-  dc->DrawText(text, static_cast<const CRect&>(r),
-               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
-  dc->SetBkMode(oldBk);
+  // The boxed label stands on the leg's middle, or beside it where the
+  // label placer finds it a free place.
+  const CFont font = dc->GetFont();
+  const COLORREF textColour = dc->GetTextColor();
+  const CPen pen = dc->GetPen();
+  const COLORREF fill = MapPaletteColour(RGB(255, 255, 255));
+  PlaceOrDrawLabel(dc, LABEL_PRIORITY_LEG, CRect(c.x, c.y, c.x + 1, c.y + 1), r,
+                   [text, font, textColour, pen, fill](CDC* d, const CRect& box) {
+                     const CFont oldFont = d->SelectFont(font);
+                     const COLORREF oldColour = d->SetTextColor(textColour);
+                     const CPen oldPen = d->SelectPen(pen);
+                     CRect inner = box;
+                     FrameRect(d, inner);
+                     inner.DeflateRect(1, 1);
+                     d->FillRect(inner, CBrush(fill));
+                     // The box is filled in the palette's colour; the text
+                     // must not paint its own (unmapped) background over it.
+                     const int oldBk = d->SetBkMode(TRANSPARENT);
+                     d->DrawText(text, static_cast<const CRect&>(inner),
+                                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+                     d->SetBkMode(oldBk);
+                     d->SelectPen(oldPen);
+                     d->SetTextColor(oldColour);
+                     d->SelectFont(oldFont);
+                   });
 }
 
 bool CRoute::LegHit(CPoint point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to,

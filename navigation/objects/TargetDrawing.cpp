@@ -1,11 +1,13 @@
 #include "navigation/objects/TargetDrawing.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "foundation/ColourPalette.h"
 #include "foundation/Geometry.h"
 #include "foundation/LabelFont.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/NoValue.h"
 #include "instruments/Ais.h"
 #include "instruments/Target.h"
@@ -111,12 +113,26 @@ int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int n
   }
   dc->SelectBrush(oldBrush);
   dc->SelectPen(oldPen);
-  if (label) DrawTargetLabel(dc, target, &k, identity);
+  // The symbol's box: no other label may cover it.
+  CRect symbol(k.x, k.y, k.x + 1, k.y + 1);
+  if (oriented) {
+    for (const CPoint& p : points) {
+      symbol.left = std::min(symbol.left, p.x);
+      symbol.top = std::min(symbol.top, p.y);
+      symbol.right = std::max(symbol.right, p.x + 1);
+      symbol.bottom = std::max(symbol.bottom, p.y + 1);
+    }
+  } else {
+    const int r = UnorientedRadius(target);
+    symbol = CRect(k.x - r, k.y - r, k.x + r, k.y + r);
+  }
+  AddLabelObstacle(symbol);
+  if (label) DrawTargetLabel(dc, target, &k, identity, &symbol);
   return 1;
 }
 
 void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client,
-                     const std::string& identity) {
+                     const std::string& identity, const CRect* symbol, int priority) {
   if (!dc || !target || !client) return;
   std::string text = target->GetName();
   if (text == "n/a" && !identity.empty() && identity.size() <= 11) text = identity;
@@ -129,11 +145,21 @@ void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client,
   dc->DrawText(text, r, DT_CALCRECT | DT_SINGLELINE);
   const int w = r.Width(), h = r.Height();
   const CRect box(client->x - w / 2, client->y + h, client->x - w / 2 + w, client->y + 2 * h);
-  const int oldBk = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->SetTextColor(MapPaletteLabelColour(dc, target->GetSecondColour()));
-  dc->DrawText(text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  dc->SetTextColor(oldText);
-  dc->SetBkMode(oldBk);
+  const CFont font = dc->GetFont();
+  const COLORREF colour = MapPaletteLabelColour(dc, target->GetSecondColour());
+  // Targets' labels claim their places before the other labels.
+  PlaceOrDrawLabel(
+      dc, priority,
+      symbol ? *symbol : CRect(client->x - 1, client->y - 1, client->x + 1, client->y + 1), box,
+      [text, font, colour](CDC* d, const CRect& at) {
+        const CFont old = d->SelectFont(font);
+        const int oldBk = d->SetBkMode(TRANSPARENT);
+        const COLORREF oldText = d->SetTextColor(colour);
+        d->DrawText(text, at, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        d->SetTextColor(oldText);
+        d->SetBkMode(oldBk);
+        d->SelectFont(old);
+      });
   dc->SelectFont(oldFont);
 }
 

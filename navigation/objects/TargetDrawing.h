@@ -32,8 +32,11 @@ int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int n
 // its identity text (an AIS target's MMSI) when that has 1 to 11 characters.
 // The text is 9 points at the screen's resolution times the print scale, as
 // the other chart labels are, so a printed label has their size on paper.
+// With a label placer current, the label goes to it (beside symbol, the
+// target's box, with the priority given) rather than being drawn at once.
 void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client,
-                     const std::string& identity = "");
+                     const std::string& identity = "", const CRect* symbol = nullptr,
+                     int priority = 1);
 
 void SetTargetPrintScaling(CChartObjectDoc* doc, int skip);
 void ResetTargetPrintScaling();

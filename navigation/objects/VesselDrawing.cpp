@@ -8,6 +8,7 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/Geodesy.h"
 #include "foundation/Geometry.h"
+#include "foundation/LabelPlacer.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "navigation/objects/TargetDrawing.h"
 #include "navigation/objects/Vessel.h"
@@ -215,7 +216,12 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
     }
   }
 
-  if (GetShowName()) DrawTargetLabel(dc, this, &v);
+  // The own vessel's symbol stays clear of labels; its name claims its
+  // place before every other label.
+  const int half = std::max(8, dr ? m_nDRSize : m_symbolSize);
+  const CRect symbol(v.x - half, v.y - half, v.x + half, v.y + half);
+  AddLabelObstacle(symbol);
+  if (GetShowName()) DrawTargetLabel(dc, this, &v, "", &symbol, LABEL_PRIORITY_OWN_VESSEL);
 
   CPoint s;
   if (Known(m_secondPosition) && doc->GeoToClient(m_secondPosition, &s, true) == 1) {

@@ -12,6 +12,7 @@
 #include "foundation/Dib.h"
 #include "foundation/Geodesy.h"
 #include "foundation/LabelFont.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "platform/core/Text.h"
@@ -175,6 +176,7 @@ int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
     dc->DrawImage(dest, cell.Image(), CRect(0, 0, 16, 16));
   }
 
+  AddLabelObstacle(dest);
   if (m_nLabelMode != WPT_LABEL_NONE) DrawLabel(dc, &c);
 
   if (m_bShowArrivalCircle) {
@@ -203,16 +205,34 @@ int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
 void CWaypoint::DrawLabel(CDC* dc, const CPoint* client) const {
   if (!dc || !client) return;
   WaypointShared& s = Shared();
-  const CFont oldFont = dc->SelectFont(s.font);
-  const int oldBk = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc->SetTextColor(MapPaletteLabelColour(dc, RGB(0, 0, 0)));
-  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
+  const CFont font = s.font;
+  const CFont oldFont = dc->SelectFont(font);
+  const COLORREF colour = MapPaletteLabelColour(dc, RGB(0, 0, 0));
   const int x = client->x, y = client->y;
+  const CRect symbol(x - s.symbolWidth / 2, y - s.symbolHeight / 2,
+                     x - s.symbolWidth / 2 + s.symbolWidth,
+                     y - s.symbolHeight / 2 + s.symbolHeight);
+  // Each text is drawn where the label placer puts it (beside the symbol,
+  // clear of other labels), or at once below or above the symbol.
+  auto drawer = [font, colour](std::string text, unsigned format) {
+    return [font, colour, text = std::move(text), format](CDC* d, const CRect& box) {
+      const CFont oldFont = d->SelectFont(font);
+      const int oldBk = d->SetBkMode(TRANSPARENT);
+      const COLORREF oldColour = d->SetTextColor(colour);
+      const unsigned oldAlign = d->SetTextAlign(TA_LEFT | TA_TOP);
+      d->DrawText(text, box, format);
+      d->SetTextAlign(oldAlign);
+      d->SetTextColor(oldColour);
+      d->SetBkMode(oldBk);
+      d->SelectFont(oldFont);
+    };
+  };
   if (m_nLabelMode == WPT_LABEL_NAME || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
     const CSize size = dc->GetTextExtent(m_sName);
     CRect r(x - size.cx / 2, y + s.symbolHeight, x - size.cx / 2 + size.cx,
             y + s.symbolHeight + size.cy);
-    dc->DrawText(m_sName, r, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
+    PlaceOrDrawLabel(dc, LABEL_PRIORITY_WAYPOINT, symbol, r,
+                     drawer(m_sName, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP), m_sName);
   }
   if (m_nLabelMode == WPT_LABEL_POSITION || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
     const std::string text = Format("%s\n%s", FormatAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
@@ -221,11 +241,9 @@ void CWaypoint::DrawLabel(CDC* dc, const CPoint* client) const {
     dc->DrawText(text, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
     const int bw = block.Width(), bh = block.Height();
     CRect r(x - bw / 2, y - s.symbolHeight - bh, x - bw / 2 + bw, y - s.symbolHeight);
-    dc->DrawText(text, r, DT_NOCLIP | DT_LEFT | DT_TOP);
+    PlaceOrDrawLabel(dc, LABEL_PRIORITY_WAYPOINT, symbol, r,
+                     drawer(text, DT_NOCLIP | DT_LEFT | DT_TOP), text);
   }
-  dc->SetTextAlign(oldAlign);
-  dc->SetTextColor(oldColour);
-  dc->SetBkMode(oldBk);
   dc->SelectFont(oldFont);
 }
 

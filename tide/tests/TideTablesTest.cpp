@@ -57,12 +57,29 @@ TEST_F(TideTablesTest, PagesHoldFourMonthsEach) {
     const auto t = Texts(Draw(page));
     for (int m = 0; m < 12; ++m) EXPECT_EQ(Has(t, months[m]), m / 4 == page - 1) << page << m;
     EXPECT_TRUE(Has(t, "ENGLAND \xE2\x80\x94 DOVER"));
-    EXPECT_TRUE(Has(t, "UT(GMT)"));
+    EXPECT_TRUE(Has(t, "Times: UTC"));
     EXPECT_TRUE(Has(t, " 2024"));
     EXPECT_TRUE(Has(t, Format("%d", page)));
   }
   EXPECT_TRUE(Draw(0).empty());
   EXPECT_TRUE(Draw(4).empty());
+}
+
+// The heading says which clock the times are on, with the sign as a reader
+// of UTC offsets expects it: a port whose clocks are behind UTC reads
+// "UTC-..." (its zone is the hours added to its time to give UTC).
+TEST(TideTablesZone, HeadingGivesTheZoneWithItsSign) {
+  const struct {
+    double zone;  // seconds, UTC = port time + zone
+    const char* heading;
+  } cases[] = {
+      {0, "Times: UTC"},
+      {5 * 3600, "Times: UTC-05:00 (local)"},
+      {-3600, "Times: UTC+01:00 (local)"},
+      {-(5 * 3600 + 1800), "Times: UTC+05:30 (local)"},
+      {9 * 3600 + 1800, "Times: UTC-09:30 (local)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tidetables::ZoneHeading(c.zone), c.heading) << c.zone;
 }
 
 TEST_F(TideTablesTest, DaysShowTheirEventsInRows) {

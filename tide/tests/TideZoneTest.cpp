@@ -83,11 +83,13 @@ TEST(TideZone, PortZoneWithDaylightSaving) {
   const double noon = DayOfYearToTimeValue(100, year, 12 * 3600);
   e.SetTimeUTC(noon);
   EXPECT_EQ(e.GetTimeDisplay(), DayOfYearToTimeValue(100, year, 14 * 3600));
-  EXPECT_EQ(e.GetTimeZoneText(), "Zone -01:00 with 1hr. DST");
+  EXPECT_EQ(e.GetTimeZoneText(), "UTC+02:00 (with 1 hr DST)");
   EXPECT_EQ(e.DisplayToUTC(e.GetTimeDisplay()), noon);
   e.SetDaylightSavingMode(DST_MODE_OFF);
+  e.SelectPort(0);
+  EXPECT_EQ(e.GetTimeZoneText(), "UTC+01:00");
   e.SelectPort(1);
-  EXPECT_EQ(e.GetTimeZoneText(), "UT(GMT)");
+  EXPECT_EQ(e.GetTimeZoneText(), "UTC");
   EXPECT_EQ(e.UTCToDisplay(noon), noon);
 }
 

@@ -107,6 +107,31 @@ CWreckSearchDlg::~CWreckSearchDlg() = default;
 void CWreckSearchDlg::SetData(CWreckList* source, CWreckList* result) {
   m_pSource = source;
   m_pResult = result;
+  m_earlier = Earlier();
+  if (!result) return;
+  m_earlier.wrecks = result->GetData();
+  m_earlier.latitude = result->GetLatitude();
+  m_earlier.longitude = result->GetLongitude();
+  m_earlier.radius = result->GetRadius();
+  m_earlier.startYear = result->GetStartYear();
+  m_earlier.stopYear = result->GetStopYear();
+  m_earlier.name = result->GetName();
+}
+
+void CWreckSearchDlg::OnCancel() {
+  if (m_pResult && m_earlier.searched) {
+    m_pResult->RemoveAll();
+    m_pResult->Reserve(static_cast<int>(m_earlier.wrecks.size()));
+    for (const CWreck& wreck : m_earlier.wrecks) m_pResult->Add(wreck);
+    m_pResult->SetLatitude(m_earlier.latitude);
+    m_pResult->SetLongitude(m_earlier.longitude);
+    m_pResult->SetRadius(m_earlier.radius);
+    m_pResult->SetStartYear(m_earlier.startYear);
+    m_pResult->SetStopYear(m_earlier.stopYear);
+    m_pResult->SetName(m_earlier.name.c_str());
+    m_pResult->SaveSearchOptions();
+  }
+  CDialog::OnCancel();
 }
 
 void CWreckSearchDlg::WatchFocusOut(QWidget* control) { control->installEventFilter(this); }
@@ -175,6 +200,7 @@ void CWreckSearchDlg::OnSearchButton() {
   }
   if (!m_pSource || !m_pResult) return;
   if (!TakeCriterion()) return;
+  m_earlier.searched = true;
   m_pResult->SaveSearchOptions();
 
   m_pResults->hide();

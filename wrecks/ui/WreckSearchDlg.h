@@ -8,6 +8,7 @@
 // and position dialogs let a second OK close with the empty result).
 #include <QFont>
 #include <string>
+#include <vector>
 
 #include "platform/qt/Dialog.h"
 
@@ -70,6 +71,9 @@ class CWreckSearchDlg : public CDialog {
 
   bool OnInitDialog() override;
   void OnOK() override;
+  // Cancel leaves the wrecks found, and the criterion, as they were before
+  // the dialog opened: a search the user did not accept changes nothing.
+  void OnCancel() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   void DisplayResult();
@@ -81,6 +85,15 @@ class CWreckSearchDlg : public CDialog {
 
  private:
   void ShowWarning(bool show);
+
+  // The result list as the dialog found it.
+  struct Earlier {
+    std::vector<CWreck> wrecks;
+    double latitude = 0, longitude = 0, radius = 0;
+    short startYear = 0, stopYear = 0;
+    std::string name;
+    bool searched = false;  // a search ran (and wrote its options)
+  } m_earlier;
 
   int m_nLimit;
   QVBoxLayout* m_pCriterion;

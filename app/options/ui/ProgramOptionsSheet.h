@@ -43,7 +43,7 @@ void SetRestoreDefaultsSelectFunction(RestoreDefaultsSelectFunction function);
 
 // The text shown after a confirmed restore-defaults selection.
 constexpr const char* kRestartNeededText =
-    "The application needs to be restarted for the changes to take affect.";
+    "The application needs to be restarted for the changes to take effect.";
 
 // Base of the five pages: the working copy and the changed flag.
 class CProgramOptionsPP : public CPropertyPage {

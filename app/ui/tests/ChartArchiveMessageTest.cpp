@@ -59,9 +59,9 @@ TEST(ChartArchiveMessage, ARefusedArchiveInTheDownloadFolderShowsAnErrorBox) {
     first->close();
   });
   EXPECT_EQ(frame->StartUp(), 1);
-  EXPECT_NE(box.find("Not a valid Chart file"), std::string::npos) << box;
-  EXPECT_NE(box.find(broken), std::string::npos) << box;
-  EXPECT_NE(box.find("The archive holds the entry \\\"Charts/Folio.CAT\\\" more than once."),
+  // One sentence: the path, then the reason.
+  EXPECT_NE(box.find(broken + " is not a valid chart file: the archive holds the entry "
+                              "\\\"Charts/Folio.CAT\\\" more than once."),
             std::string::npos)
       << box;
   // Chart corrections are the program's own data, not a folder of the

@@ -198,10 +198,11 @@ TEST(ChartMediaInstall, AFolioDownloadedInstallsFromTheChartListBesideTheDemo) {
     qttest::CModalAnswers refused({IDOK}, "chart-media-refused");
     dlg.OnInstall();
     ASSERT_EQ(refused.texts.size(), 1u);
-    EXPECT_NE(refused.texts[0].find("Not a valid Chart file"), std::string::npos);
-    EXPECT_NE(refused.texts[0].find(download + "Folio 8.CHT"), std::string::npos)
-        << refused.texts[0];
-    EXPECT_NE(refused.texts[0].find("The file is not a zip archive."), std::string::npos)
+    // One sentence: the path, then the reason.
+    EXPECT_NE(refused.texts[0].find(download +
+                                    "Folio 8.CHT is not a valid chart file: the file is not a zip "
+                                    "archive."),
+              std::string::npos)
         << refused.texts[0];
   }
   EXPECT_EQ(catalogue->GetEntryCount(), demoEntries + 2);

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <set>
@@ -210,7 +211,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   auto* commands = new CVesselCommands(frame);
   (void)commands;
   std::vector<std::string> offered;
-  bool monitorShown = false;
+  bool monitorShown = false, monitorOwnedBySheet = false, monitorClosedByItsOk = false;
   qttest::OnNextModal([&](QWidget* w) {
     auto* port = w->findChild<QComboBox*>(QString::number(CGpsSettingsSnglPP::kPortId));
     ASSERT_NE(port, nullptr);
@@ -225,6 +226,15 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
     ASSERT_NE(gpsPage, nullptr);
     Click(gpsPage, 5374);
     monitorShown = qttest::WaitFor([&] { return frame->GetSentenceMonitor()->isVisible(); }, 2000);
+    // The monitor belongs to the sheet while it is open, and its OK takes a
+    // click as the window system gives it, although the sheet is modal.
+    COrukMonitor* monitor = frame->GetSentenceMonitor();
+    monitorOwnedBySheet = monitor->parentWidget() == w && monitor->isWindow();
+    auto* ok = monitor->findChild<QPushButton*>("1");
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(monitor->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      ok->mapTo(monitor, ok->rect().center()));
+    monitorClosedByItsOk = qttest::WaitFor([&] { return !monitor->isVisible(); }, 2000);
     Click(w, IDOK);
   });
   ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_DEVICES));
@@ -232,6 +242,10 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   EXPECT_EQ(offered[0], "COM01 (" + testenv::Root() + "tty1)");
   EXPECT_EQ(offered[1], "COM02 (" + testenv::Root() + "tty2)");
   EXPECT_TRUE(monitorShown);
+  EXPECT_TRUE(monitorOwnedBySheet);
+  EXPECT_TRUE(monitorClosedByItsOk);
+  // Back with the frame once the sheet has closed.
+  EXPECT_EQ(frame->GetSentenceMonitor()->parentWidget(), frame);
   EXPECT_EQ(frame->GetGps()->GetPortNo(), 2);
   EXPECT_EQ(frame->GetGpsWatchedPort(), 2);
 

@@ -220,3 +220,74 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
   v->SetActiveRoute(nullptr);
   v->SetActiveWaypoint(nullptr);
 }
+
+// File > Exit while alarm boxes are up: the save question stands above them
+// (it is the last window put on top, and the boxes stay with the frame
+// rather than above the question) and its buttons take a click as the
+// window system delivers it.
+TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
+  frame->show();
+  CVessel* v = frame->GetVessel();
+  v->SetActive(1);
+  // Well east of a leg due north: the cross-track alarm.
+  CWaypoint wp;
+  wp.m_sName = "North Buoy";
+  wp.m_Position = {-4 * kDeg, (50 + 1 / 3.0) * kDeg};
+  v->SetPosition({-4 * kDeg, 50 * kDeg});
+  v->SetActiveWaypoint(&wp);
+  g_ProgramOptions.dXteTolerance = 0.2;
+  v->SetPosition({-4 * kDeg + 0.001, (50 + 1 / 6.0) * kDeg});
+  v->SetCOG(0);
+  v->SetSOG(5);
+  v->ComputeNavigation(0);
+  frame->CheckNavigationAlarm("xte");
+  frame->ShowNoSignalWarning(0);
+  qttest::ProcessEvents(50);
+  CMessageBox* xte = frame->GetBox(MB_XTE_ALARM);
+  CMessageBox* noSignal = frame->GetBox(MB_NO_GPS_WARNING);
+  ASSERT_NE(xte, nullptr);
+  ASSERT_NE(noSignal, nullptr);
+
+  // Every window put on top, in turn (shown, or raised).
+  struct TopOrder : QObject {
+    std::vector<QWidget*> order;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if ((e->type() == QEvent::Show || e->type() == QEvent::ZOrderChange) && o->isWidgetType() &&
+          static_cast<QWidget*>(o)->isWindow())
+        order.push_back(static_cast<QWidget*>(o));
+      return false;
+    }
+  } top;
+  qApp->installEventFilter(&top);
+
+  CRouteList::SetModified(true);
+  frame->m_strRouteDB = "Bay";
+  std::string asked;
+  bool aboveBoxes = false, boxesBelow = false;
+  qttest::OnNextModal([&](QWidget* w) {
+    auto* question = qobject_cast<CMessageBox*>(w);
+    if (!question) return;
+    asked = question->GetText();
+    qttest::ProcessEvents(50);  // the frame's turn to order its boxes
+    qttest::SaveScreenshot(frame, "zarn-exit-question-over-alarms");
+    int lastQuestion = -1, lastBox = -1;
+    for (int i = 0; i < int(top.order.size()); ++i) {
+      if (top.order[size_t(i)] == question) lastQuestion = i;
+      if (top.order[size_t(i)] == xte || top.order[size_t(i)] == noSignal) lastBox = i;
+    }
+    aboveBoxes = lastQuestion >= 0 && lastQuestion > lastBox;
+    boxesBelow = xte->windowHandle()->transientParent() != question->windowHandle() &&
+                 noSignal->windowHandle()->transientParent() != question->windowHandle();
+    ClickButton(question, IDCANCEL);
+  });
+  EXPECT_FALSE(frame->close());
+  qApp->removeEventFilter(&top);
+  EXPECT_EQ(asked, "Save changes to the route database \"Bay\"?");
+  EXPECT_TRUE(aboveBoxes);
+  EXPECT_TRUE(boxesBelow);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_NE(frame->GetBox(MB_XTE_ALARM), nullptr);
+  CRouteList::SetModified(false);
+  frame->ShowNoSignalWarning(2);
+  v->SetActiveWaypoint(nullptr);
+}

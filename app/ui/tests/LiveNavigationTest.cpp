@@ -207,9 +207,14 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
     EXPECT_NEAR(positions[i].y, expected[i].y, 1e-9) << i;
     EXPECT_NEAR(positions[i].x, expected[i].x, 1e-9) << i;
   }
-  // Monitors: every position line in the sentence monitor, every complete
-  // AIS message in the AIS monitor.
-  EXPECT_EQ(frame->GetSentenceMonitor()->GetList()->GetCount(), 21 * 3);
+  // Monitors: every NMEA sentence in the sentence monitor, counted by kind,
+  // every complete AIS message in the AIS monitor.
+  int sentences = 0;
+  for (const std::string& l : lines) sentences += l[0] == '$';
+  EXPECT_EQ(frame->GetSentenceMonitor()->GetList()->GetCount(), sentences);
+  auto* vtgCount = FindControl<QLabel>(frame->GetSentenceMonitor(), 1287);
+  ASSERT_NE(vtgCount, nullptr);
+  EXPECT_EQ(vtgCount->text(), "21");
   EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisMessages);
   // The raw file holds the stream as it came.
   EXPECT_EQ(testenv::ReadFileBytes(track->GetFilePath(2)), stream);
@@ -239,8 +244,10 @@ TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
       {rmc, GPS_INPUT_AIS, 0, 0},
       {gll, GPS_INPUT_GARMIN_USB, 0, 0},
       {gga, GPS_INPUT_GARMIN_USB, 0, 0},
-      {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", GPS_INPUT_SENTENCES, 0, 0},
-      {"$HEHDT,123.4,T*2D\r\n", GPS_INPUT_SENTENCES, 0, 0},
+      {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", GPS_INPUT_SENTENCES, 0, 1},
+      {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", GPS_INPUT_AIS, 0, 0},
+      {"$HEHDT,123.4,T*2D\r\n", GPS_INPUT_SENTENCES, 0, 1},
+      {"$GPGSA,A,3,03,08,10,,,,,,,,,,2.1,1.0,1.8*33\r\n", GPS_INPUT_SENTENCES, 0, 1},
       {"$GPXYZ,1,2,3*00\r\n", GPS_INPUT_SENTENCES, 0, 0},
       {"$PGRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,070420,,,A*7D\r\n",
        GPS_INPUT_SENTENCES, 0, 0},

@@ -18,6 +18,7 @@ const bool kTexts = resources::RegisterStringTable("navigation alarms test",
                                                    {{21633, "XTE"},
                                                     {63856, "+P"},
                                                     {63855, "off %s"},
+                                                    {63871, "projected off %s in %s"},
                                                     {63857, "Arrival"},
                                                     {64196, "route circle %s %s"},
                                                     {64197, "waypoint circle %s %s"},
@@ -102,7 +103,7 @@ TEST(NavigationAlarmsTest, ProjectedXteWaitsWhileThePlainAlarmHolds) {
   const double lat = 0.87;
   // The cross-track errors as they are shown: unsigned, without padding.
   const std::string xte = "0 raise XTE|off " + Distance(120, lat);
-  const std::string projected = "1 raise XTE+P|off " + Distance(300, lat);
+  const std::string projected = "1 raise XTE+P|projected off " + Distance(300, lat) + " in 10 min";
   const AlarmBoxStates projectedShown = Boxes(NAV_ALARM_PROJECTED_XTE, kShown);
   struct Case {
     bool alarm, projectedAlarm;
@@ -119,7 +120,8 @@ TEST(NavigationAlarmsTest, ProjectedXteWaitsWhileThePlainAlarmHolds) {
   };
   for (const Case& c : cases) {
     CNavigationAlarms alarms;
-    EXPECT_EQ(Describe(alarms.Xte({c.alarm, -120, c.projectedAlarm, 300, lat}, c.boxes)), c.answer)
+    EXPECT_EQ(Describe(alarms.Xte({c.alarm, -120, c.projectedAlarm, 300, lat, 10}, c.boxes)),
+              c.answer)
         << c.alarm << c.projectedAlarm;
   }
 }

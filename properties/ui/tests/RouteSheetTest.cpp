@@ -580,6 +580,43 @@ TEST(RouteSheet, PassagePlanOnAnUprightPageIsPrintedAcrossInReadableType) {
   const std::regex six("'\\.[0-9]{6}");
   EXPECT_TRUE(std::regex_search(text, three)) << text;
   EXPECT_FALSE(std::regex_search(text, six)) << text;
+  // The figures in a regular weight: no light face that prints faint.
+  const std::string fonts = pdfcheck::Fonts(pdf);
+  ASSERT_FALSE(fonts.empty());
+  for (const char* faint : {"ExtraLight", "Thin", "Light"})
+    EXPECT_EQ(fonts.find(faint), std::string::npos) << faint << "\n" << fonts;
+  // Each leg's departure and arrival stand on the page of its row (the
+  // columns that do not fit beside the others stand below them).
+  const tagPassagePlanPrint print =
+      BuildPassagePlanPrint(*f.Route(1), *f.Route(1)->GetPassagePlan(), "ZARN", "Name", 0, "--");
+  const size_t columns = print.headings.size();
+  const auto column = [&](const char* heading) {
+    return size_t(std::find(print.headings.begin(), print.headings.end(), heading) -
+                  print.headings.begin());
+  };
+  const size_t fromLat = column("From Latitude"), departure = column("Departure"),
+               arrival = column("Arrival");
+  ASSERT_LT(arrival, columns);
+  const size_t legs = print.cells.size() / columns;
+  ASSERT_EQ(legs, 2u);
+  const int pageCount = int(pages.size());
+  // Words one blank apart, as a cell's text is.
+  const auto squeezed = [](const std::string& text) {
+    std::string out;
+    for (const std::string& w : pdfcheck::Words(text)) out += (out.empty() ? "" : " ") + w;
+    return out;
+  };
+  for (size_t leg = 0; leg < legs; ++leg) {
+    const auto cell = [&](size_t c) { return squeezed(print.cells[leg * columns + c]); };
+    int rowPage = 0;
+    for (int page = 1; page <= pageCount && !rowPage; ++page)
+      if (squeezed(pdfcheck::LayoutText(pdf, page)).find(cell(fromLat)) != std::string::npos)
+        rowPage = page;
+    ASSERT_GT(rowPage, 0) << leg;
+    const std::string onPage = squeezed(pdfcheck::LayoutText(pdf, rowPage));
+    EXPECT_NE(onPage.find(cell(departure)), std::string::npos) << leg << "\n" << onPage;
+    EXPECT_NE(onPage.find(cell(arrival)), std::string::npos) << leg << "\n" << onPage;
+  }
   std::system(
       ("pdftoppm -r 60 -png '" + pdf + "' '" + qttest::OutputDir() + "passage_plan'").c_str());
 }

@@ -71,7 +71,8 @@ TEST(TideTablesPrint, ThreePagesToPdf) {
   EXPECT_NE(page1.find("ENGLAND"), std::string::npos);
   EXPECT_NE(page1.find("DOVER"), std::string::npos);
   EXPECT_NE(page1.find("TIMES AND HEIGHTS OF HIGH AND LOW WATERS"), std::string::npos);
-  EXPECT_NE(page1.find("01:00"), std::string::npos);  // the zone
+  // The zone with its sign: the port's clocks are an hour behind UTC.
+  EXPECT_NE(page1.find("Times: UTC-01:00 (local)"), std::string::npos) << page1;
   for (const char* m : {"JANUARY", "FEBRUARY", "MARCH", "APRIL"})
     EXPECT_NE(page1.find(m), std::string::npos) << m;
   EXPECT_EQ(page1.find("MAY"), std::string::npos);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +116,7 @@ TEST(WreckSearchByDate, LimitOf3000AcceptedAnd3001RefusedWhiteOnRed) {
 TEST(WreckSearchByDate, Ww1FindsItsYearsAtOnceAndStaysOpen) {
   CWreckList source, result;
   for (int year : {1913, 1914, 1916, 1918, 1919, 1940}) AddSunk(source, 1, year, year);
+  const short startBefore = result.GetStartYear(), stopBefore = result.GetStopYear();
   CWreckSearchByDateDlg dlg;
   dlg.SetData(&source, &result);
   std::vector<int> found;
@@ -131,14 +133,61 @@ TEST(WreckSearchByDate, Ww1FindsItsYearsAtOnceAndStaysOpen) {
     qttest::SaveScreenshot(&dlg, "WreckSearchByDate_ww1");
     Button(&dlg, 1176)->click();
     EXPECT_EQ(result.GetSize(), 1);
-    dlg.EndDialog(IDCANCEL);
+    Button(&dlg, IDCANCEL)->click();
   });
   EXPECT_EQ(found, (std::vector<int>{1914, 1916, 1918}));
-  // Cancel undoes nothing: the last search stays, its options saved.
-  EXPECT_EQ(result.GetSize(), 1);
+  // Cancel leaves the list as the dialog found it, its options as before.
+  EXPECT_EQ(result.GetSize(), 0);
   CWreckList reloaded;
-  EXPECT_EQ(reloaded.GetStartYear(), 1939);
-  EXPECT_EQ(reloaded.GetStopYear(), 1945);
+  EXPECT_EQ(reloaded.GetStartYear(), startBefore);
+  EXPECT_EQ(reloaded.GetStopYear(), stopBefore);
+}
+
+// A search left with Cancel (the button, Escape or the window's close box)
+// changes nothing: the wrecks selected before stay selected, none or some.
+TEST(WreckSearchByName, CancelRestoresTheSelectionAsItWas) {
+  CWreckList source;
+  for (int i = 1; i <= 40; ++i) AddRecord(source, Format("FE%d Wreck|26HMS Ship %d|", i, i));
+  AddRecord(source, "FE100 Wreck|26Fox|");
+  enum How { kButton, kEscape, kClose };
+  struct Case {
+    const char* what;
+    bool earlierSelection;
+    How how;
+  } cases[] = {
+      {"none before, Cancel button", false, kButton},
+      {"Fox before, Cancel button", true, kButton},
+      {"Fox before, Escape", true, kEscape},
+      {"none before, close box", false, kClose},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CWreckList result;
+    result.SetName(c.earlierSelection ? "Fox" : "");
+    if (c.earlierSelection) result.Add(source.GetAt(40));
+    result.SaveSearchOptions();
+    CWreckSearchByNameDlg dlg;
+    dlg.SetData(&source, &result);
+    int during = -1;
+    const int r = RunDialog(dlg, [&] {
+      dlg.GetNameEdit()->setText("HMS");
+      Button(&dlg, 1160)->click();
+      during = result.GetSize();
+      if (c.how == kButton) Button(&dlg, IDCANCEL)->click();
+      if (c.how == kEscape) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &escape);
+      }
+      if (c.how == kClose) dlg.close();
+    });
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_EQ(during, 40);
+    ASSERT_EQ(result.GetSize(), c.earlierSelection ? 1 : 0);
+    if (c.earlierSelection) EXPECT_EQ(result.GetAt(0).GetName(), "Fox");
+    EXPECT_EQ(result.GetName(), c.earlierSelection ? "Fox" : "");
+    CWreckList reloaded;
+    EXPECT_EQ(reloaded.GetName(), result.GetName());
+  }
 }
 
 TEST(WreckSearchByDate, Ww1OnTheDemoDatabase) {

@@ -1,0 +1,118 @@
+#pragma once
+// Places the chart's labels so that they do not cover one another or the
+// symbols they stand beside. While a picture is drawn (on screen or on
+// paper) the drawing code hands each symbol's box and each label (its
+// object's box, the place it would take by itself, and how to draw it) to
+// the current placer instead of drawing the label at once; when everything
+// else has been drawn, Flush places the labels, most important first, and
+// draws them:
+//  - a label takes the first free place among its own and those around its
+//    object (right, left, above, below, then the corners): free means it
+//    covers no label placed before it and no symbol;
+//  - a label that finds no free place is drawn after all the others, on a
+//    background, where it covers no label and no symbol that must stay
+//    clear (waypoints, targets, the own vessel); failing that it is left
+//    out of this picture.
+// Without a current placer the drawing code draws its labels where it puts
+// them, as before. The placer keeps the boxes it drew, so that a picture
+// drawn in layers (a cached static layer, then what moves) can seed the next
+// placer with them.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/DC.h"
+
+// Which labels claim their places first (lower first).
+enum LabelPriority {
+  LABEL_PRIORITY_OWN_VESSEL = 0,
+  LABEL_PRIORITY_TARGET = 1,
+  LABEL_PRIORITY_WAYPOINT = 2,
+  LABEL_PRIORITY_LEG = 3,
+  LABEL_PRIORITY_MARK = 4,
+  LABEL_PRIORITY_WRECK = 5,
+  LABEL_PRIORITY_OTHER = 6,
+};
+
+class CLabelPlacer {
+ public:
+  // Draws the label's text into the box given (the box has the size of the
+  // one the label asked for).
+  using DrawFunction = std::function<void(CDC* dc, const CRect& box)>;
+
+  struct Label {
+    int priority = LABEL_PRIORITY_OTHER;
+    CRect object;     // the box of the thing labelled (its symbol, or a point)
+    CRect preferred;  // where the label stands by itself
+    DrawFunction draw;
+    // The same text for the same object comes once (a waypoint of the list
+    // that is also a route's point is named once); empty: always drawn.
+    std::string text;
+  };
+
+  // The placer the chart's drawing code gives its labels to (none outside a
+  // picture being drawn).
+  static CLabelPlacer* Current();
+  // Makes a placer current for a scope, then the one before it again.
+  class Scope {
+   public:
+    explicit Scope(CLabelPlacer* placer);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    CLabelPlacer* m_previous;
+  };
+
+  // A symbol no label may cover; keepClear symbols (waypoints, targets, the
+  // own vessel) are not covered even by a label on a background.
+  void AddSymbol(const CRect& box, bool keepClear = true);
+  void AddLabel(Label label);
+  // Boxes already taken (labels of a layer drawn before): no label is put
+  // over them.
+  void AddTaken(const CRect& box);
+
+  // Places and draws the labels handed in since the last Flush; background
+  // is the colour behind a label drawn on its own background. The labels
+  // and symbols are then forgotten; Drawn() and Symbols() keep what this
+  // picture drew.
+  void Flush(CDC* dc, COLORREF background);
+
+  // The labels' boxes drawn by the last Flush, and whether each stands on a
+  // background.
+  struct Placed {
+    CRect box;
+    CRect object;  // the box of the thing it labels
+    bool background = false;
+  };
+  const std::vector<Placed>& Drawn() const { return m_drawn; }
+  // The symbols of the last Flush that no label may cover.
+  const std::vector<CRect>& KeepClearSymbols() const { return m_lastKeepClear; }
+  // Labels left out by the last Flush for want of a place.
+  size_t LeftOut() const { return m_leftOut; }
+
+  // The places tried for a label of that size beside that object, in order:
+  // the preferred box first.
+  static std::vector<CRect> Candidates(const CRect& object, const CRect& preferred, int gap);
+
+ private:
+  struct Symbol {
+    CRect box;
+    bool keepClear;
+  };
+  std::vector<Symbol> m_symbols;
+  std::vector<Label> m_labels;
+  std::vector<CRect> m_taken;
+  std::vector<Placed> m_drawn;
+  std::vector<CRect> m_lastKeepClear;
+  size_t m_leftOut = 0;
+};
+
+// Hands a label to the current placer; without one, draws it at once in its
+// preferred box. Returns true when the placer took it.
+bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,
+                      const CLabelPlacer::DrawFunction& draw, const std::string& text = {});
+// A symbol's box for the current placer (nothing without one).
+void AddLabelObstacle(const CRect& box, bool keepClear = true);
