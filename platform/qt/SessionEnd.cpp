@@ -106,14 +106,10 @@ void CSessionEndNotifier::WatchDeadline() {
   }
   std::unique_lock<std::mutex> lock(m_mutex);
   if (m_stop) return;
-  const auto stopped = [this] { return m_stop; };
-  if (m_wake.wait_for(lock, std::chrono::milliseconds(m_closeMs), stopped)) return;
-  // Handed to the window thread, which runs it from any event loop.
-  lock.unlock();
-  QMetaObject::invokeMethod(
-      this, [this] { RunOverdue(); }, Qt::QueuedConnection);
-  lock.lock();
-  if (m_wake.wait_for(lock, std::chrono::milliseconds(m_graceMs),
+  // The window thread runs the overdue step itself, from a timer it starts
+  // when it sees the request (OnPipeReadable); when it has not done so by
+  // the end of the grace time, it is blocked.
+  if (m_wake.wait_for(lock, std::chrono::milliseconds(m_closeMs + m_graceMs),
                       [this] { return m_stop || m_overdueRan; }))
     return;
   // The window thread does not get to it: blocked in a call that does not
@@ -138,6 +134,12 @@ void CSessionEndNotifier::OnPipeReadable() {
   const ssize_t n = ::read(g_pipe[0], bytes, sizeof bytes);
   if (n <= 0) return;
   g_ending = true;
+  if (!m_deadlineStarted && m_watch.joinable()) {
+    m_deadlineStarted = true;
+    // A timer of the window thread fires in any event loop that runs here,
+    // a stuck dialog's included.
+    QTimer::singleShot(m_closeMs, this, [this] { RunOverdue(); });
+  }
   // Further signals: the close already under way takes care of them.
   if (m_handled || m_pending) return;
   m_pending = bytes[0];

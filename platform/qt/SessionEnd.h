@@ -44,13 +44,13 @@ class CSessionEndNotifier : public QObject {
   // A request has been received (and the handler run or about to run).
   static bool IsEnding();
 
-  // The bound of the close, counted from the first signal. When this object
-  // still lives closeMs later, overdue runs on the window thread (from
-  // whichever event loop runs there, a stuck dialog's included); when the
-  // window thread has not run it graceMs after that (it is blocked),
-  // blocked runs on the deadline's own thread. Each is meant to keep what
-  // it can and end the process; each runs at most once. Call before the
-  // first request can arrive.
+  // The bound of the close. When this object still lives closeMs after the
+  // window thread saw the first request, overdue runs on the window thread
+  // (from whichever event loop runs there, a stuck dialog's included); when
+  // that has not happened closeMs + graceMs after the first signal (the
+  // window thread is blocked), blocked runs on the deadline's own thread. Each is meant to keep
+  // what it can and end the process; each runs at most once. Call before the first request can
+  // arrive.
   void SetDeadline(int closeMs, int graceMs, std::function<void()> overdue,
                    std::function<void()> blocked);
 
@@ -74,6 +74,7 @@ class CSessionEndNotifier : public QObject {
   std::thread m_watch;
   std::mutex m_mutex;
   std::condition_variable m_wake;
+  bool m_deadlineStarted = false;
   bool m_stop = false;        // under m_mutex
   bool m_overdueRan = false;  // under m_mutex
 };
