@@ -147,19 +147,20 @@ std::string RecoveryRefusalText(int kind, const std::string& name, const std::st
   std::string why;
   switch (check.offer) {
     case RecoveryOffer::RefuseName:
-      why = Format("it holds the changes to %s",
+      why = Format("holds the changes to %s",
                    SaveQuestionSubject(check.header.kind, check.header.name).c_str());
       break;
     case RecoveryOffer::RefuseDamaged:
-      why = "its header is damaged";
+      why = "has a damaged header";
       break;
     default:
-      why = foundKind >= 0 ? Format("it holds a %s database", DatabaseKindDef(foundKind).word)
-                           : std::string("it holds a database of another kind");
+      why = foundKind >= 0 ? Format("holds a %s database", DatabaseKindDef(foundKind).word)
+                           : std::string("holds a database of another kind");
       break;
   }
+  // The path on a line of its own: it is long, and the box does not wrap.
   return Format(
-      "The unsaved changes in %s are not recovered into %s: %s.\n\nThe file is left "
-      "where it is.",
-      copyPath.c_str(), SaveQuestionSubject(kind, name).c_str(), why.c_str());
+      "The unsaved changes to %s are not recovered: the recovery copy %s.\n\nThe copy is left "
+      "where it is:\n%s",
+      SaveQuestionSubject(kind, name).c_str(), why.c_str(), copyPath.c_str());
 }

@@ -87,8 +87,8 @@ TEST(RecoveryCopy, TheQuestionsNameTheKindAndSayWhatChanged) {
       CheckRecoveryCopy(Copy(DBKIND_BOUNDARIES, "Bay", kSaved), DBKIND_WAYPOINTS, "Bay", kSaved, 0);
   EXPECT_EQ(
       RecoveryRefusalText(DBKIND_WAYPOINTS, "Bay", "/d/Bay.WPT.recovery", other, other.header.kind),
-      "The unsaved changes in /d/Bay.WPT.recovery are not recovered into the waypoint "
-      "database \"Bay\": it holds a boundary database.\n\nThe file is left where it is.");
+      "The unsaved changes to the waypoint database \"Bay\" are not recovered: the recovery "
+      "copy holds a boundary database.\n\nThe copy is left where it is:\n/d/Bay.WPT.recovery");
   EXPECT_EQ(OtherDatabaseKindText(DBKIND_ROUTES, "/d/Bay.RTE", DBKIND_BOUNDARIES),
             "The file /d/Bay.RTE holds a boundary database, not a route database: it is not "
             "opened.");
