@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/RecoveryCopy.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -117,6 +118,8 @@ int DeleteDatabaseFiles(const std::string& folder, const std::vector<std::string
   int failures = 0;
   for (const std::string& name : names) {
     const std::string path = DatabaseFilePath(folder, name, extension);
+    // Unsaved changes of a deleted database are not offered again.
+    RemoveRecoveryCopy(path);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
     if (std::remove(path.c_str()) != 0) {
@@ -125,6 +128,14 @@ int DeleteDatabaseFiles(const std::string& folder, const std::vector<std::string
     }
   }
   return failures;
+}
+
+std::string OtherDatabaseKindText(int kind, const std::string& path, int foundKind) {
+  const std::string holds = foundKind >= 0 && foundKind <= 2
+                                ? Format("a %s database", DatabaseKindDef(foundKind).word)
+                                : std::string("a database of another kind");
+  return Format("The file %s holds %s, not a %s database: it is not opened.", path.c_str(),
+                holds.c_str(), DatabaseKindDef(kind).word);
 }
 
 std::string DeleteDatabasesErrorText(const std::vector<std::string>& failed) {

@@ -47,10 +47,13 @@ std::string DeleteLogsText(const std::vector<std::string>& names, const std::str
 // The error after failed log deletions (names: the selected logs).
 std::string DeleteLogsErrorText(const std::vector<std::string>& names);
 
-// Deletes "<folder><name>.<extension>" for every name; the names whose file
-// could not be deleted go to failed (a missing file is no failure). The
-// number of failures.
+// Deletes "<folder><name>.<extension>" for every name, and its recovery
+// copy; the names whose file could not be deleted go to failed (a missing
+// file is no failure). The number of failures.
 int DeleteDatabaseFiles(const std::string& folder, const std::vector<std::string>& names,
                         const char* extension, std::vector<std::string>* failed);
+// The refusal of a database file that holds another kind of database
+// (foundKind; -1 when it cannot be told which).
+std::string OtherDatabaseKindText(int kind, const std::string& path, int foundKind);
 // The failure report of a database deletion.
 std::string DeleteDatabasesErrorText(const std::vector<std::string>& failed);

@@ -101,8 +101,10 @@ function(zarn_tests name)
   target_compile_definitions(${name} PRIVATE ZARN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/data"
                                              ZARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Every test case has a time limit: a hang fails, named, instead of
-  # holding up the run.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # holding up the run. A suite whose name ends in "Child" is the half of a
+  # test that its parent test starts in a process of its own (with
+  # --gtest_filter); it is not a test of its own and is not listed.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*"
                        PROPERTIES ENVIRONMENT "${envs}" TIMEOUT 120)
   set_property(GLOBAL APPEND PROPERTY ZARN_TEST_PROGRAMS "${name}")
   set_property(TARGET ${name} PROPERTY ZARN_TEST_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

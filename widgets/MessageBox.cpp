@@ -239,7 +239,8 @@ void CMessageBox::LayoutControls() {
       SetControlId(button, id);
       button->setFont(font());
       button->setAutoDefault(false);
-      if (i == 0) button->setDefault(true);
+      // The first button is the default, the second with MB_DEFBUTTON2.
+      if (i == ((m_style & MB_DEFBUTTON2) ? 1 : 0)) button->setDefault(true);
       connect(button, &QPushButton::clicked, this, [this, id] { OnButton(id); });
       m_buttons[size_t(i)] = button;
       m_buttonIds[size_t(i)] = id;

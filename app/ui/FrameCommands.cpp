@@ -13,6 +13,7 @@
 #include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PaletteCommands.h"
+#include "app/ui/RecoveryCopies.h"
 #include "app/ui/VesselCommands.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ConfirmDatabaseOpenCreateDlg.h"
@@ -49,6 +50,17 @@ bool FileExists(const std::string& path) {
 }
 
 constexpr const char* kInsertedTag = "databaseMenuInsert";
+
+// The extension of a list's native files.
+template <class List>
+const char* Extension() {
+  if constexpr (std::is_same_v<List, CWaypointList>)
+    return DatabaseKindDef(DBKIND_WAYPOINTS).extension;
+  else if constexpr (std::is_same_v<List, CRouteList>)
+    return DatabaseKindDef(DBKIND_ROUTES).extension;
+  else
+    return DatabaseKindDef(DBKIND_BOUNDARIES).extension;
+}
 
 }  // namespace
 
@@ -97,7 +109,14 @@ std::unique_ptr<CFrameCommands::Kind> MakeKind(
     List::SetModified(false);
     return 1;
   };
-  k->save = [list](const char* path) { return list->Save(path); };
+  k->save = [list](const char* path) {
+    const int rc = list->Save(path);
+    // Saved as the database itself: a recovery copy beside it is older now.
+    if ((!path || !*path) && rc == 1 && !list->GetName().empty())
+      RemoveRecoveryCopy(DatabaseFilePath(text::NormalizeSeparators(List::GetFolder()),
+                                          list->GetName(), Extension<List>()));
+    return rc;
+  };
   k->clear = std::move(clear);
   k->frameName = frameName;
   k->sortMode = sortMode;
@@ -534,7 +553,8 @@ bool CFrameCommands::EnsureDatabaseOpen(int kind) {
       rc = k.loadReplacing(name, std::string());
     }
     if (rc != 1) {
-      ReportFileError(rc, name, m_frame);
+      ReportDatabaseReadError(rc, kind, name, DatabaseFilePath(Folder(kind), name, d.extension),
+                              m_frame);
       return false;
     }
     *k.frameName = name;
@@ -646,7 +666,8 @@ void CFrameCommands::OpenDatabase(int kind) {
   if (rc == 1) {
     *k.frameName = name;
   } else {
-    ReportFileError(rc, name, m_frame);
+    ReportDatabaseReadError(rc, kind, name, DatabaseFilePath(Folder(kind), name, d.extension),
+                            m_frame);
     return;
   }
   UpdateDatabaseMenu(kind, true);

@@ -10,6 +10,7 @@
 #include "app/DatabaseCommands.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
+#include "app/ui/RecoveryCopies.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
@@ -298,6 +299,9 @@ int CMainFrame::QueryClose() {
       // A database that could not be written keeps the program open.
       return IDCANCEL;
     }
+    // Saved: a recovery copy beside it is older than the database now.
+    if (rc == DB_OK && !db.name->empty())
+      RemoveRecoveryCopy(DatabaseSlot(db.kind, db.name).FilePath(*db.name));
     if (db.empty()) db.name->clear();
   }
   return answer;

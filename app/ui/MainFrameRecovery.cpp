@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include "app/DatabaseCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/RecoveryCopies.h"
 #include "navigation/objects/BoundaryFile.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/DatabaseKind.h"
 #include "navigation/objects/RouteFile.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointFile.h"
@@ -35,9 +37,30 @@ int WriteEmptyCopy(const std::string& path) {
   return SaveDatabaseFile(path, out.Bytes());
 }
 
-}  // namespace
+// The list written as the database's native bytes after a header that
+// says what they are.
+int WriteRecoveryCopy(const tagDatabaseSlot& db, const std::string& name,
+                      const std::string& database, const std::string& path) {
+  const tagDatabaseStamp stamp = DatabaseFileStamp(database);
+  int rc = db.writeCopy(path);
+  if (rc != DB_OK) return rc;
+  CBoundedReader written;
+  rc = LoadDatabaseFile(path, &written);
+  if (rc != DB_OK) return rc;
+  std::string bytes = FormatRecoveryHeader({db.kind, name, stamp});
+  bytes.append(reinterpret_cast<const char*>(written.Data()), written.Size());
+  return SaveDatabaseFile(path, bytes);
+}
 
-std::string RecoveryCopyPath(const std::string& databasePath) { return databasePath + ".recovery"; }
+// The kind index of a single kind bit of DatabaseKind.h, -1 for none.
+int KindOfBits(unsigned bits) {
+  return bits == kWaypointDatabase   ? DBKIND_WAYPOINTS
+         : bits == kRouteDatabase    ? DBKIND_ROUTES
+         : bits == kBoundaryDatabase ? DBKIND_BOUNDARIES
+                                     : -1;
+}
+
+}  // namespace
 
 std::string tagDatabaseSlot::FilePath(const std::string& name) const {
   return MakeDatabasePath(folder, name, extension);
@@ -45,6 +68,7 @@ std::string tagDatabaseSlot::FilePath(const std::string& name) const {
 
 tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
   tagDatabaseSlot s;
+  s.kind = kind == 0 ? DBKIND_WAYPOINTS : kind == 1 ? DBKIND_ROUTES : DBKIND_BOUNDARIES;
   s.frameName = frameName;
   switch (kind) {
     case 0: {
@@ -65,9 +89,9 @@ tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
         list->SetActiveWaypoint(-1);
       };
       // Reading appends: the list is emptied first.
-      s.readCopy = [list, empty = s.empty](const std::string& path) {
+      s.readCopy = [list, empty = s.empty](CBoundedReader& in) {
         empty();
-        return CWaypointFile().Read(path, list);
+        return CWaypointFile().Read(in, list);
       };
       break;
     }
@@ -84,7 +108,7 @@ tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
       s.writeCopy = [list](const std::string& path) {
         return list->GetCount() ? CRouteFile().Write(path, list) : WriteEmptyCopy(path);
       };
-      s.readCopy = [list](const std::string& path) { return CRouteFile().Read(path, list); };
+      s.readCopy = [list](CBoundedReader& in) { return CRouteFile().Read(in, list); };
       s.empty = [list] {
         list->DeleteAllListItems();
         list->SetActiveRoute(-1);
@@ -105,12 +129,25 @@ tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
       s.writeCopy = [list](const std::string& path) {
         return list->GetCount() ? CBoundaryFile().Write(path, list) : WriteEmptyCopy(path);
       };
-      s.readCopy = [list](const std::string& path) { return CBoundaryFile().Read(path, list); };
+      s.readCopy = [list](CBoundedReader& in) { return CBoundaryFile().Read(in, list); };
       s.empty = [list] { list->RemoveAll(); };
       break;
     }
   }
   return s;
+}
+
+void ReportDatabaseReadError(int rc, int kind, const std::string& name, const std::string& path,
+                             CWnd* parent) {
+  if (rc != DB_OTHER_KIND) {
+    ReportFileError(rc, name, parent);
+    return;
+  }
+  CBoundedReader file;
+  int found = -1;
+  if (LoadDatabaseFile(path, &file) == DB_OK)
+    found = KindOfBits(OtherDatabaseKind(file.Data(), file.Size(), 1u << unsigned(kind)));
+  AppMessageBox(OtherDatabaseKindText(kind, path, found), parent, MB_ICONEXCLAMATION);
 }
 
 int CMainFrame::WriteRecoveryCopies() {
@@ -120,8 +157,9 @@ int CMainFrame::WriteRecoveryCopies() {
     const tagDatabaseSlot db = DatabaseSlot(kind, names[kind]);
     const std::string name = db.listName();
     if (!db.modified() || name.empty()) continue;
-    const std::string path = RecoveryCopyPath(db.FilePath(name));
-    const int rc = db.writeCopy(path);
+    const std::string database = db.FilePath(name);
+    const std::string path = RecoveryCopyPath(database);
+    const int rc = WriteRecoveryCopy(db, name, database, path);
     // The changes are still unsaved in the database itself.
     db.setModified(true);
     if (rc == DB_OK) {
@@ -143,15 +181,44 @@ void CMainFrame::OfferRecoveryCopy(int kind) {
   const std::string database = db.FilePath(name);
   const std::string copy = RecoveryCopyPath(database);
   if (!FileExists(copy)) return;
-  const int answer = AppYesNoBox(Format("Recover the unsaved changes to %s?", name.c_str()), this,
-                                 MB_ICONQUESTION);
+  CBoundedReader file;
+  if (const int rc = LoadDatabaseFile(copy, &file); rc != DB_OK) {
+    ReportFileError(rc, copy, this);
+    return;
+  }
+  const std::string bytes(reinterpret_cast<const char*>(file.Data()), file.Size());
+  const tagRecoveryCheck check = CheckRecoveryCopy(
+      bytes, db.kind, name, DatabaseFileStamp(database), DatabaseFileStamp(copy).timeNs);
+  CBoundedReader changes(bytes.data() + check.payload, bytes.size() - check.payload);
+  // A copy of another kind, of another database or with a damaged header
+  // is not offered; it stays where it is for the user to look at.
+  int foundKind = check.offer == RecoveryOffer::RefuseKind ? check.header.kind : -1;
+  if (!check.hasHeader)
+    foundKind =
+        KindOfBits(OtherDatabaseKind(changes.Data(), changes.Size(), 1u << unsigned(db.kind)));
+  const bool refused = check.offer == RecoveryOffer::RefuseKind ||
+                       check.offer == RecoveryOffer::RefuseName ||
+                       check.offer == RecoveryOffer::RefuseDamaged || foundKind >= 0;
+  if (refused) {
+    tagRecoveryCheck shown = check;
+    if (foundKind >= 0) shown.offer = RecoveryOffer::RefuseKind;
+    AppMessageBox(RecoveryRefusalText(db.kind, name, copy, shown, foundKind), this,
+                  MB_ICONEXCLAMATION);
+    return;
+  }
+  const unsigned defaultButton = RecoveryDefaultIsNo(check.offer) ? MB_DEFBUTTON2 : 0;
+  const int answer = AppYesNoBox(RecoveryQuestion(db.kind, name, check.offer), this,
+                                 MB_ICONQUESTION | defaultButton);
   // Ended while the question was open: the copy waits for the next start.
   if (CSessionEndNotifier::IsEnding()) return;
   if (answer == IDYES) {
     db.setListName(name);
-    const int rc = db.readCopy(copy);
+    const int rc = db.readCopy(changes);
     if (rc != DB_OK) {
-      ReportFileError(rc, copy, this);
+      if (rc == DB_OTHER_KIND)
+        AppMessageBox(OtherDatabaseKindText(db.kind, copy, -1), this, MB_ICONEXCLAMATION);
+      else
+        ReportFileError(rc, copy, this);
       // The database as it was saved, or none when it was never saved.
       db.empty();
       if (FileExists(database) && db.load() == DB_OK) {

@@ -249,7 +249,7 @@ int CMainFrame::OpenLastDatabases() {
       if (rc != DB_OK) {
         // A damaged database is reported and stays closed; only running out
         // of memory ends the start-up.
-        ReportFileError(rc, name, this);
+        ReportDatabaseReadError(rc, db.kind, name, path, this);
         db.empty();
         db.setListName("");
         if (rc == -1) return rc;

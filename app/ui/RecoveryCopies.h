@@ -6,11 +6,13 @@
 #include <functional>
 #include <string>
 
-// The recovery copy of a database file: "<file>.recovery" in its folder.
-std::string RecoveryCopyPath(const std::string& databasePath);
+#include "app/RecoveryCopy.h"
+
+class CBoundedReader;
 
 // One of the frame's databases as closing and start-up see it.
 struct tagDatabaseSlot {
+  int kind = 0;            // DBKIND_*
   const char* what;        // "Waypoint database" ...
   std::string* frameName;  // the frame's name of the database (the settings' value)
   std::string folder;
@@ -20,11 +22,17 @@ struct tagDatabaseSlot {
   std::function<void(const std::string&)> setListName;
   std::function<int()> load;                         // the database file into the list
   std::function<int(const std::string&)> writeCopy;  // the list into a file of that path
-  std::function<int(const std::string&)> readCopy;   // a file of that path into the list
+  std::function<int(CBoundedReader&)> readCopy;      // a copy's database bytes into the list
   std::function<void()> empty;                       // the list emptied
   std::function<void(bool)> setModified;
   std::string FilePath(const std::string& name) const;
 };
+
+// Reports a failed read of a database file: a file of another kind is
+// named as such, every other failure as the file error it is.
+class CWnd;
+void ReportDatabaseReadError(int rc, int kind, const std::string& name, const std::string& path,
+                             CWnd* parent);
 
 // The waypoint (0), route (1) and boundary (2) databases.
 tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName);

@@ -1,5 +1,7 @@
 #include "app/ui/ZARNApp.h"
 
+#include <unistd.h>
+
 #include "app/ui/ChildFrame.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
@@ -39,6 +42,17 @@
 
 namespace {
 constexpr int kRaiseWaitMs = 200;
+// The time a close that the session asked for may take before it is cut
+// short ($ZARN_CLOSE_SECONDS replaces it), and the time the window thread
+// then has to cut it short itself.
+constexpr int kCloseSeconds = 5;
+constexpr int kBlockedGraceMs = 3000;
+
+int CloseSeconds() {
+  const char* env = std::getenv("ZARN_CLOSE_SECONDS");
+  const int seconds = env ? std::atoi(env) : 0;
+  return seconds > 0 ? seconds : kCloseSeconds;
+}
 constexpr uint32_t ID_APP_ABOUT = 57664;
 constexpr uint32_t ID_APP_EXIT = 57665;
 }  // namespace
@@ -69,6 +83,19 @@ bool CZARNApp::InitInstance() {
   // The end of the session closes the program as File > Exit does, once the
   // start-up is through.
   m_sessionEnd = std::make_unique<CSessionEndNotifier>([this](int) { OnSessionEnd(); });
+  // A logout waits only so long before it kills: the close is bounded.
+  m_sessionEnd->SetDeadline(
+      CloseSeconds() * 1000, kBlockedGraceMs, [this] { OnCloseOverdue(); },
+      [] {
+        // The window thread is blocked: nothing can be
+        // kept; the next start takes over the lock and
+        // the socket that are left.
+        std::fprintf(stderr,
+                     "ZARN: the close did not end and the window thread "
+                     "does not answer; ended without saving\n");
+        folders::RemoveProcessTempFolders();
+        ::_exit(1);
+      });
   // The files an older version kept beside the program become this user's.
   const std::string title = folders::ExecutableTitle();
   folders::TakeOverFilesBesideProgram({"ZARN.CFG", title + ".INI", title + ".PSF"});
@@ -160,6 +187,20 @@ void CZARNApp::OnSessionEnd() {
   QCoreApplication::quit();
 }
 
+void CZARNApp::OnCloseOverdue() {
+  std::fprintf(stderr, "ZARN: the close did not end within %d seconds; ended\n", CloseSeconds());
+  // The frame is still whole until ExitInstance lets go of it.
+  if (m_frame) {
+    m_frame->SetEndingSession(true);
+    m_frame->WriteRecoveryCopies();
+  }
+  if (m_hMutex) m_hMutex->Release();
+  registry::Reset();
+  folders::RemoveProcessTempFolders();
+  std::fflush(nullptr);
+  ::_exit(0);
+}
+
 void MakeFrameCommands(CMainFrame* frame) {
   frame->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
   // The chart window's menu names the chart commands on the tool bars before
@@ -174,18 +215,19 @@ void MakeFrameCommands(CMainFrame* frame) {
 }
 
 int CZARNApp::ExitInstance() {
-  m_sessionEnd.reset();
   if (m_hMutex) m_hMutex->Release();
   for (const auto& tmpl : GetDocTemplates()) tmpl->CloseAllDocuments();
-  if (m_frame) {
+  if (CMainFrame* frame = m_frame) {
     m_pMainWnd = nullptr;
+    m_frame = nullptr;
     // The bars and devices save their settings as they go: one commit.
     registry::CWriteBatch batch;
-    delete m_frame;
-    m_frame = nullptr;
+    delete frame;
   }
   InstallBrandingResources(nullptr);
   FreeStartupGlobals();
+  // Last: a signal during the end is absorbed, and the end stays bounded.
+  m_sessionEnd.reset();
   return 0;
 }
 

@@ -36,6 +36,11 @@ class CZARNApp : public CWinApp {
   // SIGTERM, SIGHUP or SIGINT: File > Exit without questions; unsaved
   // database changes go to recovery copies.
   void OnSessionEnd();
+  // The session's close has not ended the program in time (a device that
+  // does not let go, a dialog that does not close): the unsaved database
+  // changes go to recovery copies, the instance lock, the settings and the
+  // temporary folders are let go, and the process ends with status 0.
+  void OnCloseOverdue();
 
  private:
   std::unique_ptr<CSingleInstance> m_hMutex;

@@ -19,6 +19,7 @@
 #include "georef/SpreadsheetReader.h"
 #include "georef/tests/GeoRefTestSupport.h"
 #include "platform/core/Text.h"
+#include "testsupport/Sanitizers.h"
 
 namespace {
 
@@ -413,6 +414,9 @@ TEST(SpreadsheetReader, ImpossibleSizesAndCutStreamsAreRefusedWithTheirReason) {
 // Whatever goes wrong in reading a workbook for an import, the import
 // catches it and tells the user that the workbook is refused, and why.
 TEST(ChartMetadata, AnExceptionInAnImportIsARefusedWorkbook) {
+  if (testenv::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer cannot map its shadow memory under the child's "
+                    "address-space limit";
   const std::string dir = testenv::MakeDir("fuzzed");
   // One sheet of one cell of 96 MB: more than the child may hold.
   const std::string path = dir + "Metadata.xls";

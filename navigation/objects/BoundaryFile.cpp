@@ -5,6 +5,7 @@
 
 #include "foundation/AngleFormat.h"
 #include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/DatabaseKind.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -220,6 +221,12 @@ int CBoundaryFile::Read(const std::string& path, CBoundaryList* list) {
   CBoundedReader in;
   const int loaded = LoadDatabaseFile(path, &in);
   if (loaded != DB_OK) return loaded;
+  return Read(in, list);
+}
+
+int CBoundaryFile::Read(CBoundedReader& in, CBoundaryList* list) {
+  if (!list) return DB_NO_MEMORY;
+  if (IsOtherDatabaseKind(in, kBoundaryDatabase)) return DB_OTHER_KIND;
   int32_t count = 0;
   if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
   try {

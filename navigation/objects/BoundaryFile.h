@@ -43,6 +43,9 @@ class CBoundaryFile {
   // Replaces the boundaries by those of a native file: 1; -11; -12; -18 a
   // short or damaged file; -1. On failure the list is as it was.
   int Read(const std::string& path, CBoundaryList* list);
+  // The same from a native file's bytes; -20 when they are those of a
+  // database of another kind (NativeDatabaseKinds).
+  int Read(CBoundedReader& in, CBoundaryList* list);
   // 1; -11; -13; -19 (an empty list deletes the file).
   int Write(const std::string& path, const CBoundaryList* list);
 

@@ -24,6 +24,7 @@ constexpr int DB_BAD_TEXT_HEADER =
     -17;                       // text waypoint file: banner or version line missing or short
 constexpr int DB_SHORT = -18;  // native file short; text route file header or line bad
 constexpr int DB_DELETE_FAILED = -19;  // the file of an empty database could not be deleted
+constexpr int DB_OTHER_KIND = -20;     // native file: a database of another kind (DatabaseKind.h)
 
 // Size of the native version field and of the native header.
 constexpr int kDatabaseVersionFieldSize = 32;

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "navigation/objects/DatabaseKind.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointFile.h"
 #include "platform/core/Text.h"
@@ -219,6 +220,12 @@ int CRouteFile::Read(const std::string& path, CRouteList* list) {
   CBoundedReader in;
   const int loaded = LoadDatabaseFile(path, &in);
   if (loaded != DB_OK) return loaded;
+  return Read(in, list);
+}
+
+int CRouteFile::Read(CBoundedReader& in, CRouteList* list) {
+  if (!list) return DB_NO_MEMORY;
+  if (IsOtherDatabaseKind(in, kRouteDatabase)) return DB_OTHER_KIND;
   int32_t count = 0;
   if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
   // The whole file is read into a list of its own first and replaces the

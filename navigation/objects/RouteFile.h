@@ -30,6 +30,9 @@ class CRouteFile {
   // Replaces the routes by those of a native file: 1; -11; -12; -18 (the
   // routes read before the failing one stay); -1; 0.
   int Read(const std::string& path, CRouteList* list);
+  // The same from a native file's bytes; -20 when they are those of a
+  // database of another kind (NativeDatabaseKinds).
+  int Read(CBoundedReader& in, CRouteList* list);
   // 1; -11; -13; -19 (an empty list deletes the file).
   int Write(const std::string& path, CRouteList* list);
 

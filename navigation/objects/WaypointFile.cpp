@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/AngleFormat.h"
+#include "navigation/objects/DatabaseKind.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
 
@@ -216,6 +217,12 @@ int CWaypointFile::Read(const std::string& path, CWaypointList* list) {
   CBoundedReader in;
   const int loaded = LoadDatabaseFile(path, &in);
   if (loaded != DB_OK) return loaded;
+  return Read(in, list);
+}
+
+int CWaypointFile::Read(CBoundedReader& in, CWaypointList* list) {
+  if (!list) return DB_NO_MEMORY;
+  if (IsOtherDatabaseKind(in, kWaypointDatabase)) return DB_OTHER_KIND;
   int32_t count = 0;
   if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
   try {

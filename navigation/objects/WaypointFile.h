@@ -29,6 +29,9 @@ class CWaypointFile {
   // Appends the waypoints of a native file: 1; -11; -12; -18 short file (the
   // waypoints read before the failing record stay); -1.
   int Read(const std::string& path, CWaypointList* list);
+  // The same from a native file's bytes; -20 when they are those of a
+  // database of another kind (NativeDatabaseKinds).
+  int Read(CBoundedReader& in, CWaypointList* list);
   // 1; -11; -13; -19 (an empty list deletes the file).
   int Write(const std::string& path, CWaypointList* list);
 };

@@ -228,10 +228,13 @@ namespace {
 // process that made them: a forked child that exits leaves them alone).
 class TempFolders {
  public:
-  ~TempFolders() {
+  ~TempFolders() { RemoveAll(); }
+  void RemoveAll() {
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::error_code ec;
     for (const auto& [tag, folder] : m_folders)
       if (folder.owner == getpid()) std::filesystem::remove_all(folder.path, ec);
+    m_folders.clear();
   }
   std::string Get(const std::string& tag) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -252,12 +255,16 @@ class TempFolders {
   std::map<std::string, Folder> m_folders;
 };
 
+TempFolders& ProcessTempFolders() {
+  static TempFolders folders;
+  return folders;
+}
+
 }  // namespace
 
-std::string ProcessTempFolder(const std::string& tag) {
-  static TempFolders folders;
-  return folders.Get(tag);
-}
+std::string ProcessTempFolder(const std::string& tag) { return ProcessTempFolders().Get(tag); }
+
+void RemoveProcessTempFolders() { ProcessTempFolders().RemoveAll(); }
 
 bool CreateFolderTree(const std::string& path) {
   if (path.empty()) return false;

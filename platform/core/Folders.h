@@ -50,6 +50,9 @@ std::string UnescapeMountField(const std::string& s);
 // ends normally. The same tag gives the same folder for the process's life;
 // "" when it cannot be made.
 std::string ProcessTempFolder(const std::string& tag);
+// Removes those folders now, for an end that does not run the program's
+// normal exit (a close cut short); a later ProcessTempFolder makes a new one.
+void RemoveProcessTempFolders();
 
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolderTree(const std::string& path);

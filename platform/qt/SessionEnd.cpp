@@ -1,6 +1,7 @@
 #include "platform/qt/SessionEnd.h"
 
 #include <fcntl.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,30 +9,28 @@
 #include <QDialog>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 int g_pipe[2] = {-1, -1};
-// Signals seen so far; the handler reads and writes it, nothing else may.
-volatile sig_atomic_t g_received = 0;
+// Posted by every signal: wakes the deadline's thread.
+sem_t g_signalled;
 std::atomic<bool> g_ending{false};
 struct sigaction g_previous[3];
 
 void OnSignal(int signo) {
-  if (g_received++ > 0) {
-    // Asked again while closing: stop now.
-    ::signal(signo, SIG_DFL);
-    ::raise(signo);
-    return;
-  }
+  // Every signal is only passed on: the first starts the close, the others
+  // are absorbed by it. A full pipe drops the byte, which changes nothing.
   const int saved = errno;
   const unsigned char byte = static_cast<unsigned char>(signo);
-  // A full pipe cannot happen (one byte is ever written); nothing to do on failure.
   [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+  ::sem_post(&g_signalled);
   errno = saved;
 }
 
@@ -44,7 +43,7 @@ CSessionEndNotifier::CSessionEndNotifier(std::function<void(int)> handler, QObje
     g_pipe[0] = g_pipe[1] = -1;
     return;
   }
-  g_received = 0;
+  ::sem_init(&g_signalled, 0, 0);
   g_ending = false;
   m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
   connect(m_notifier, &QSocketNotifier::activated, this, &CSessionEndNotifier::OnPipeReadable);
@@ -59,12 +58,27 @@ CSessionEndNotifier::CSessionEndNotifier(std::function<void(int)> handler, QObje
 
 CSessionEndNotifier::~CSessionEndNotifier() {
   if (!m_installed) return;
+  if (m_watch.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    ::sem_post(&g_signalled);
+    m_watch.join();
+  }
+  // A process on its way out is not to be stopped half-way by another
+  // signal (a logout's second one) in what remains of its end.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
   for (size_t i = 0; i < std::size(kSignals); ++i)
-    ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    ::sigaction(kSignals[i], g_ending ? &ignore : &g_previous[i], nullptr);
   delete m_notifier;
   ::close(g_pipe[0]);
   ::close(g_pipe[1]);
   g_pipe[0] = g_pipe[1] = -1;
+  ::sem_destroy(&g_signalled);
 }
 
 bool CSessionEndNotifier::IsEnding() { return g_ending; }
@@ -77,12 +91,58 @@ void CSessionEndNotifier::SetReady() {
   }
 }
 
+void CSessionEndNotifier::SetDeadline(int closeMs, int graceMs, std::function<void()> overdue,
+                                      std::function<void()> blocked) {
+  if (!m_installed || m_watch.joinable()) return;
+  m_closeMs = std::max(closeMs, 0);
+  m_graceMs = std::max(graceMs, 0);
+  m_overdue = std::move(overdue);
+  m_blocked = std::move(blocked);
+  m_watch = std::thread([this] { WatchDeadline(); });
+}
+
+void CSessionEndNotifier::WatchDeadline() {
+  while (::sem_wait(&g_signalled) != 0 && errno == EINTR) {
+  }
+  std::unique_lock<std::mutex> lock(m_mutex);
+  if (m_stop) return;
+  // The window thread runs the overdue step itself, from a timer it starts
+  // when it sees the request (OnPipeReadable); when it has not done so by
+  // the end of the grace time, it is blocked.
+  if (m_wake.wait_for(lock, std::chrono::milliseconds(m_closeMs + m_graceMs),
+                      [this] { return m_stop || m_overdueRan; }))
+    return;
+  // The window thread does not get to it: blocked in a call that does not
+  // come back.
+  m_overdueRan = true;
+  lock.unlock();
+  if (m_blocked) m_blocked();
+}
+
+void CSessionEndNotifier::RunOverdue() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_overdueRan) return;
+    m_overdueRan = true;
+  }
+  m_wake.notify_all();
+  if (m_overdue) m_overdue();
+}
+
 void CSessionEndNotifier::OnPipeReadable() {
-  unsigned char byte = 0;
-  if (::read(g_pipe[0], &byte, 1) != 1) return;
+  unsigned char bytes[64];
+  const ssize_t n = ::read(g_pipe[0], bytes, sizeof bytes);
+  if (n <= 0) return;
   g_ending = true;
+  if (!m_deadlineStarted && m_watch.joinable()) {
+    m_deadlineStarted = true;
+    // A timer of the window thread fires in any event loop that runs here,
+    // a stuck dialog's included.
+    QTimer::singleShot(m_closeMs, this, [this] { RunOverdue(); });
+  }
+  // Further signals: the close already under way takes care of them.
   if (m_handled || m_pending) return;
-  m_pending = byte;
+  m_pending = bytes[0];
   if (!m_ready) {
     // The start-up's questions are closed unanswered, so that it runs
     // through to the point where the program can close.
@@ -103,5 +163,5 @@ void CSessionEndNotifier::OnPipeReadable() {
     return;
   }
   m_handled = true;
-  if (m_handler) m_handler(byte);
+  if (m_handler) m_handler(m_pending);
 }

@@ -3,18 +3,25 @@
 // SIGTERM (logout, systemctl, kill), SIGHUP (the terminal or session went
 // away) and SIGINT (Ctrl+C). The signal handler only writes one byte into a
 // pipe; a QSocketNotifier on the pipe's other end hands the request to the
-// window thread, where the program closes as its own Exit command does. A
-// second signal while the first is being handled ends the process at once,
-// by the signal's default action.
+// window thread, where the program closes as its own Exit command does.
+//
+// Any number of these signals close the program once: a desktop logout
+// sends SIGTERM and SIGHUP back to back, and every signal that arrives while
+// the close is under way is absorbed by it. Only SIGKILL ends the process at
+// once. The close is bounded (SetDeadline): a close that has not ended the
+// process in time is cut short by the program's own last resort.
 //
 // Requests that arrive before the program is ready (start-up still running)
 // wait until SetReady, and meanwhile every modal box or dialog the start-up
 // opens is closed unanswered; then the handler runs from the event loop.
 //
 // Threads: make, use and destroy on the window thread; one object per
-// process.
+// process. The deadline is watched by a thread of the object's own.
 #include <QObject>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -23,7 +30,9 @@ class CSessionEndNotifier : public QObject {
  public:
   // handler: called once, on the window thread, with the signal number.
   explicit CSessionEndNotifier(std::function<void(int)> handler, QObject* parent = nullptr);
-  // Puts back the handlers that were there before.
+  // Stops the deadline's thread. A process that is ending ignores the
+  // signals from now on; otherwise the handlers that were there before are
+  // put back.
   ~CSessionEndNotifier() override;
   CSessionEndNotifier(const CSessionEndNotifier&) = delete;
   CSessionEndNotifier& operator=(const CSessionEndNotifier&) = delete;
@@ -35,8 +44,20 @@ class CSessionEndNotifier : public QObject {
   // A request has been received (and the handler run or about to run).
   static bool IsEnding();
 
+  // The bound of the close. When this object still lives closeMs after the
+  // window thread saw the first request, overdue runs on the window thread
+  // (from whichever event loop runs there, a stuck dialog's included); when
+  // that has not happened closeMs + graceMs after the first signal (the
+  // window thread is blocked), blocked runs on the deadline's own thread. Each is meant to keep
+  // what it can and end the process; each runs at most once. Call before the first request can
+  // arrive.
+  void SetDeadline(int closeMs, int graceMs, std::function<void()> overdue,
+                   std::function<void()> blocked);
+
  private:
   void OnPipeReadable();
+  void WatchDeadline();
+  void RunOverdue();
 
   std::function<void(int)> m_handler;
   QSocketNotifier* m_notifier = nullptr;
@@ -44,4 +65,16 @@ class CSessionEndNotifier : public QObject {
   bool m_ready = false;
   bool m_handled = false;
   int m_pending = 0;  // the signal waiting for SetReady, 0 none
+
+  // The deadline.
+  int m_closeMs = 0;
+  int m_graceMs = 0;
+  std::function<void()> m_overdue;
+  std::function<void()> m_blocked;
+  std::thread m_watch;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_deadlineStarted = false;
+  bool m_stop = false;        // under m_mutex
+  bool m_overdueRan = false;  // under m_mutex
 };

@@ -21,6 +21,7 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
+#include "testsupport/Sanitizers.h"
 
 namespace {
 
@@ -465,7 +466,10 @@ TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehi
   for (int i = 0; i < 20; ++i) ASSERT_EQ(Print(view, 1, pdf), 1);
   EXPECT_EQ(OpenDescriptors(), descriptors);
   const long grown = ResidentKb() - resident;
-  EXPECT_LT(grown, 4096) << grown << " kB more after twenty prints";
+  // AddressSanitizer keeps freed memory in quarantine (and finds leaks
+  // itself at the end): the resident size says nothing there.
+  if (!testenv::kAddressSanitizer)
+    EXPECT_LT(grown, 4096) << grown << " kB more after twenty prints";
   std::printf("twenty prints: descriptors %d -> %d, resident memory %+ld kB\n", descriptors,
               OpenDescriptors(), grown);
 }

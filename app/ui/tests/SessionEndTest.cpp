@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,7 +100,12 @@ class CProgramRun : public qttest::CChildProgram {
     env.push_back("XDG_RUNTIME_DIR=" + home.root + "run");
     env.push_back("TMPDIR=" + home.Tmp());
     env.push_back("ZARN_NO_LAUNCH=1");
-    env.push_back(std::string("LD_PRELOAD=") + ZARN_AGENT_PATH);
+    // A slow machine (or a sanitizer) does not cut the close short.
+    env.push_back("ZARN_CLOSE_SECONDS=60");
+    // A sanitizer's runtime comes before the agent, as it must come first.
+    const std::string runtime = ZARN_SANITIZER_RUNTIME;
+    env.push_back("LD_PRELOAD=" + (runtime.empty() ? std::string() : runtime + ":") +
+                  ZARN_AGENT_PATH);
     env.push_back("ZARN_AGENT_LOG=" + log);
     env.push_back("ZARN_AGENT_ACTIONS=" + actions);
     return env;
@@ -118,11 +124,14 @@ void RunAndSignal(CProgramRun& run, int signo, const std::string& waitFor) {
   ASSERT_TRUE(run.Wait(30000)) << run.Log();
 }
 
-std::string RouteDatabase(const tagHome& home) {
+std::string DemoDatabase(const tagHome& home, const char* extension) {
+  const std::string file = std::string("Narragansett Bay.") + extension;
   for (const auto& entry : fs::recursive_directory_iterator(home.Data()))
-    if (entry.path().filename() == "Narragansett Bay.RTE") return entry.path().string();
+    if (entry.path().filename() == file) return entry.path().string();
   return std::string();
 }
+
+std::string RouteDatabase(const tagHome& home) { return DemoDatabase(home, "RTE"); }
 
 // Only the settings database and the user's own files (layout, INI, print
 // setup) may stay in the settings folder: no journal, lock or socket; and
@@ -137,6 +146,11 @@ void ExpectCleanEnd(const tagHome& home) {
 }
 
 }  // namespace
+
+const std::string kRouteQuestion =
+    "box Recover the unsaved changes to the route database \"Narragansett Bay\"?";
+const std::string kWaypointQuestion =
+    "box Recover the unsaved changes to the waypoint database \"Narragansett Bay\"?";
 
 class SessionEnd : public ::testing::TestWithParam<int> {};
 
@@ -172,8 +186,7 @@ TEST_P(SessionEnd, SignalClosesAsExitAndTheChangeIsOfferedAgain) {
   {
     // Ended while the question is open: nothing answered, the copy waits.
     CProgramRun asked(home, "");
-    ASSERT_TRUE(asked.WaitForLog("box Recover the unsaved changes to Narragansett Bay?"))
-        << asked.Log() << asked.Errors();
+    ASSERT_TRUE(asked.WaitForLog(kRouteQuestion)) << asked.Log() << asked.Errors();
     asked.Signal(signo);
     ASSERT_TRUE(asked.Wait(30000)) << asked.Log();
     EXPECT_EQ(asked.ExitCode(), 0) << asked.Errors();
@@ -186,8 +199,7 @@ TEST_P(SessionEnd, SignalClosesAsExitAndTheChangeIsOfferedAgain) {
     // session ends once more: it is kept again.
     CProgramRun again(home, "recover-yes");
     RunAndSignal(again, signo, "answered Yes");
-    EXPECT_TRUE(again.HasLog("box Recover the unsaved changes to Narragansett Bay?"))
-        << again.Log();
+    EXPECT_TRUE(again.HasLog(kRouteQuestion)) << again.Log();
     EXPECT_TRUE(again.HasLog("routes View")) << again.Log();
     EXPECT_EQ(again.ExitCode(), 0) << again.Errors();
     ExpectCleanEnd(home);
@@ -207,6 +219,81 @@ TEST_P(SessionEnd, SignalClosesAsExitAndTheChangeIsOfferedAgain) {
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) {
                            return std::string(info.param == SIGTERM ? "Term" : "Hangup");
+                         });
+
+// A desktop logout: SIGTERM and SIGHUP back to back (in either order) while
+// a route and a waypoint are changed. The program closes once, with status
+// 0: the databases are as they were saved, both changes wait in recovery
+// copies that say what they are, and nothing is left in TMPDIR, the runtime
+// folder or the settings folder. The next start asks two questions that
+// name their kinds; the one whose database was saved since says so and
+// answers No by default.
+class Logout : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(Logout, BothSignalsCloseOnceAndKeepBothChanges) {
+  const auto [first, second] = GetParam();
+  const tagHome home = MakeHome("home");
+  {
+    CProgramRun demo(home, "");
+    RunAndSignal(demo, SIGTERM, "routes View");
+    EXPECT_EQ(demo.ExitCode(), 0) << demo.Errors();
+  }
+  const std::string routes = DemoDatabase(home, "RTE"), waypoints = DemoDatabase(home, "WPT");
+  ASSERT_FALSE(routes.empty());
+  ASSERT_FALSE(waypoints.empty());
+  const std::string routesBefore = testenv::ReadFileBytes(routes);
+  const std::string waypointsBefore = testenv::ReadFileBytes(waypoints);
+  {
+    CProgramRun change(home, "remove-waypoint,remove-route");
+    ASSERT_TRUE(change.WaitForLog("removed waypoint")) << change.Log() << change.Errors();
+    ASSERT_TRUE(change.WaitForLog("removed route")) << change.Log() << change.Errors();
+    qttest::WaitFor([] { return false; }, 300);
+    change.Signal(first);
+    change.Signal(second);
+    ASSERT_TRUE(change.Wait(30000)) << change.Log();
+    EXPECT_TRUE(change.ExitedNormally()) << change.Errors();
+    EXPECT_EQ(change.ExitCode(), 0) << change.Errors();
+    ExpectCleanEnd(home);
+  }
+  EXPECT_EQ(testenv::ReadFileBytes(routes), routesBefore);
+  EXPECT_EQ(testenv::ReadFileBytes(waypoints), waypointsBefore);
+  const std::string routeCopy = testenv::ReadFileBytes(routes + ".recovery");
+  const std::string waypointCopy = testenv::ReadFileBytes(waypoints + ".recovery");
+  EXPECT_EQ(routeCopy.rfind("ZARN recovery copy 1\nkind: route\ndatabase: Narragansett Bay\n"
+                            "database size: " +
+                                std::to_string(routesBefore.size()) + "\n",
+                            0),
+            0u)
+      << routeCopy.substr(0, 120);
+  EXPECT_EQ(waypointCopy.rfind("ZARN recovery copy 1\nkind: waypoint\n", 0), 0u)
+      << waypointCopy.substr(0, 120);
+  // The route database is saved again in between (same bytes, a later
+  // time): its question says so, and No is the default.
+  fs::last_write_time(routes, fs::last_write_time(routes) + std::chrono::seconds(2));
+  {
+    CProgramRun next(home, "recover-no");
+    ASSERT_TRUE(next.WaitForLog(kWaypointQuestion)) << next.Log() << next.Errors();
+    ASSERT_TRUE(next.WaitForLog(kRouteQuestion)) << next.Log() << next.Errors();
+    RunAndSignal(next, first, "routes View");
+    const std::string log = next.Log();
+    EXPECT_NE(log.find(kWaypointQuestion + "\ndefault Yes\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(kRouteQuestion +
+                       "  The database was saved after these changes were kept: recovering "
+                       "them puts the older changes in place of what was saved.\ndefault No\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(next.ExitCode(), 0) << next.Errors();
+    ExpectCleanEnd(home);
+  }
+  EXPECT_FALSE(fs::exists(routes + ".recovery"));
+  EXPECT_FALSE(fs::exists(waypoints + ".recovery"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Logout,
+                         ::testing::Values(std::pair{SIGTERM, SIGHUP}, std::pair{SIGHUP, SIGTERM}),
+                         [](const auto& info) {
+                           return std::string(info.param.first == SIGTERM ? "TermThenHangup"
+                                                                          : "HangupThenTerm");
                          });
 
 // Two homes run the same program folder one after the other: each keeps its

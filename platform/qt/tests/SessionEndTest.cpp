@@ -1,19 +1,22 @@
 // The end-of-session signals: the request reaches the window thread through
 // the event loop, waits while the program is not ready (closing the boxes
-// that stand in the way), and a second signal ends the process at once.
+// that stand in the way), runs once however many signals follow, and a close
+// that does not end in time is cut short.
 #include "platform/qt/SessionEnd.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "testsupport/qt/QtTestSupport.h"
 
-TEST(SessionEndNotifier, RequestsWaitForReadyThenRunOnceASecondSignalEndsAtOnce) {
+TEST(SessionEndNotifier, RequestsWaitForReadyThenRunOnceHoweverManySignalsFollow) {
   int handled = 0, signo = 0;
   CSessionEndNotifier notifier([&](int s) {
     ++handled;
@@ -36,15 +39,65 @@ TEST(SessionEndNotifier, RequestsWaitForReadyThenRunOnceASecondSignalEndsAtOnce)
   qttest::ProcessEvents(50);
   EXPECT_EQ(handled, 1);
 
-  // A second signal while closing: the process ends by that signal at once
-  // (tried in a child, which inherits the state).
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::raise(SIGTERM);
-    ::_exit(0);  // not reached
+  // A logout's signals back to back, and more: the close under way absorbs
+  // them (the process is still here to count).
+  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGTERM}) ::raise(s);
+  qttest::ProcessEvents(100);
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(signo, SIGHUP);
+}
+
+// The close is stuck in a dialog of its own, or the window thread is blocked
+// outright: the overdue step runs on the window thread once the close time is
+// up; when the window thread cannot run it, the blocked step runs on another
+// thread after the grace time. Each runs once.
+TEST(SessionEndNotifier, ACloseThatDoesNotEndInTimeIsCutShort) {
+  struct Case {
+    const char* what;
+    bool blockWindowThread;
+  };
+  for (const Case& c : {Case{"stuck in a dialog", false}, Case{"window thread blocked", true}}) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> overdue{0}, blocked{0};
+    std::atomic<bool> overdueOnWindowThread{false}, blockedOnWindowThread{true};
+    const std::thread::id window = std::this_thread::get_id();
+    CSessionEndNotifier notifier([](int) {
+      // The close opens a dialog that nobody answers.
+      QDialog stuck;
+      QTimer::singleShot(1500, &stuck, [&stuck] { stuck.reject(); });
+      stuck.exec();
+    });
+    ASSERT_TRUE(notifier.IsInstalled());
+    notifier.SetDeadline(
+        200, 300,
+        [&] {
+          ++overdue;
+          overdueOnWindowThread = std::this_thread::get_id() == window;
+        },
+        [&] {
+          ++blocked;
+          blockedOnWindowThread = std::this_thread::get_id() == window;
+        });
+    notifier.SetReady();
+    if (c.blockWindowThread) {
+      ::raise(SIGTERM);
+      // Nothing runs here for a second: no event loop.
+      QThread::msleep(1000);
+      EXPECT_EQ(blocked, 1);
+      EXPECT_FALSE(blockedOnWindowThread);
+      qttest::ProcessEvents(100);
+      EXPECT_EQ(overdue, 0) << "the blocked step ran instead";
+      // The signal's own request still runs the handler, whose dialog ends
+      // after its time.
+      EXPECT_TRUE(qttest::WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    } else {
+      QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+      // The handler's dialog runs its loop: the overdue step runs inside it.
+      EXPECT_TRUE(qttest::WaitFor([&] { return overdue > 0; }, 2000));
+      EXPECT_TRUE(overdueOnWindowThread);
+      qttest::ProcessEvents(600);
+      EXPECT_EQ(overdue, 1);
+      EXPECT_EQ(blocked, 0);
+    }
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }

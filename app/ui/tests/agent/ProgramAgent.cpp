@@ -1,14 +1,18 @@
 // A small agent that the program-level tests load into the real program
 // (LD_PRELOAD) to act as its user: it reads the boxes the program shows,
 // answers the ones it is told to, and changes the route database through
-// the Routes menu and the route list. It reaches the program only through
+// the Routes menu and the route list, and the waypoint database through the
+// Waypoints menu and the waypoint list. It reaches the program only through
 // Qt's widget tree, as a user reaches it through the screen.
 //
 //   ZARN_AGENT_LOG      file the agent appends one line per event to:
-//                       "box <text>", "ready", "routes <view item>",
-//                       "removed", "answered <button>"
-//   ZARN_AGENT_ACTIONS  words: remove-route, recover-yes, recover-no,
-//                       hold-boxes (answers nothing but the terms)
+//                       "box <text>", "default <button>" (after a box with
+//                       more than one button), "ready", "routes <view item>",
+//                       "removed route", "removed waypoint",
+//                       "answered <button>"
+//   ZARN_AGENT_ACTIONS  words: remove-waypoint, remove-route (in that order
+//                       when both), recover-yes, recover-no, hold-boxes
+//                       (answers nothing but the terms)
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -18,12 +22,12 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QList>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -64,6 +68,18 @@ bool Click(QWidget* box, const QString& caption) {
   return false;
 }
 
+// The button Enter presses, for boxes with a choice.
+void LogDefaultButton(QWidget* box) {
+  int buttons = 0;
+  QString name;
+  for (QPushButton* button : box->findChildren<QPushButton*>()) {
+    if (!button->isVisible()) continue;
+    ++buttons;
+    if (button->isDefault()) name = Plain(button->text());
+  }
+  if (buttons > 1 && !name.isEmpty()) Log("default " + name);
+}
+
 class CAgent : public QObject {
  public:
   CAgent() {
@@ -74,9 +90,28 @@ class CAgent : public QObject {
 
  private:
   enum { IDLE, LIST_OPENING, REMOVING, DONE } m_state = IDLE;
-  QSet<QWidget*> m_seen;
+  // The windows seen so far (a window that is gone drops out, so a new box
+  // made where an old one was is seen as new).
+  QList<QPointer<QWidget>> m_seen;
+  bool Seen(QWidget* w) const {
+    for (const QPointer<QWidget>& seen : m_seen)
+      if (seen.data() == w) return true;
+    return false;
+  }
   bool m_ready = false;
   QString m_routes;
+  // The databases still to change: menu, list dialog class, log word.
+  struct Change {
+    const char* menu;
+    const char* dialog;
+    const char* word;
+  };
+  QList<Change> m_changes = [] {
+    QList<Change> changes;
+    if (Wants("remove-waypoint")) changes.append({"Waypoints", "CWptListDlg", "waypoint"});
+    if (Wants("remove-route")) changes.append({"Routes", "CRteListDlg", "route"});
+    return changes;
+  }();
 
   void Tick() {
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -88,7 +123,7 @@ class CAgent : public QObject {
       if (auto* main = qobject_cast<QMainWindow*>(w); main && main->isVisible()) frame = main;
     if (!frame || !frame->menuBar()) return;
     // The frame without a box; the Routes menu names the open database.
-    QAction* view = RouteViewAction(frame);
+    QAction* view = ViewAction(frame, "Routes");
     if (!m_ready) {
       m_ready = true;
       Log("ready");
@@ -98,18 +133,19 @@ class CAgent : public QObject {
       m_routes = routes;
       Log("routes " + routes);
     }
-    if (m_state == IDLE && Wants("remove-route") && view) {
+    QAction* change = m_changes.isEmpty() ? nullptr : ViewAction(frame, m_changes.front().menu);
+    if (m_state == IDLE && change) {
       m_state = LIST_OPENING;
-      QPointer<QAction> target(view);
+      QPointer<QAction> target(change);
       QTimer::singleShot(0, [target] {
         if (target) target->trigger();
       });
     }
   }
 
-  static QAction* RouteViewAction(QMainWindow* frame) {
+  static QAction* ViewAction(QMainWindow* frame, const QString& menu) {
     for (QAction* top : frame->menuBar()->actions()) {
-      if (Plain(top->text()) != "Routes" || !top->menu()) continue;
+      if (Plain(top->text()) != menu || !top->menu()) continue;
       for (QAction* item : top->menu()->actions())
         if (Plain(item->text()).startsWith("View")) return item;
     }
@@ -117,11 +153,12 @@ class CAgent : public QObject {
   }
 
   void OnModal(QWidget* modal) {
-    const bool routeList = modal->inherits("CRteListDlg");
+    const bool routeList = !m_changes.isEmpty() && modal->inherits(m_changes.front().dialog);
     const QString text = BoxText(modal);
-    if (!m_seen.contains(modal)) {
-      m_seen.insert(modal);
-      Log(routeList ? QString("box route list") : "box " + text);
+    if (!Seen(modal)) {
+      m_seen.append(modal);
+      Log(routeList ? QString("box %1 list").arg(m_changes.front().word) : "box " + text);
+      if (!routeList) LogDefaultButton(modal);
     } else if (!routeList) {
       return;  // answered once already, waiting for it to close
     }
@@ -137,7 +174,8 @@ class CAgent : public QObject {
       if (Wants("recover-no")) Click(modal, "No");
       return;
     }
-    if (text.startsWith("Are you sure you want to remove the route")) {
+    if (text.startsWith("Are you sure you want to remove the route") ||
+        text.startsWith("Are you sure you want to remove the waypoint")) {
       Click(modal, "Yes");
       m_state = DONE;
       return;
@@ -164,13 +202,12 @@ class CAgent : public QObject {
       });
     } else if (m_state == DONE) {
       m_state = IDLE;
-      Log("removed");
+      Log(QString("removed ") + m_changes.front().word);
+      m_changes.removeFirst();
       QPointer<QDialog> dialog(qobject_cast<QDialog*>(list));
       QTimer::singleShot(0, [dialog] {
         if (dialog) dialog->reject();
       });
-      // Only once.
-      qputenv("ZARN_AGENT_ACTIONS", "");
     }
   }
 };

@@ -1,0 +1,73 @@
+#include "navigation/objects/DatabaseKind.h"
+
+#include <new>
+
+#include "navigation/objects/BoundaryFile.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/RouteFile.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointFile.h"
+#include "navigation/objects/WaypointList.h"
+
+namespace {
+
+// Reads every record of the count as one kind; true when all are whole and
+// the file ends with the last.
+template <class ReadOne>
+bool FitsExactly(const uint8_t* data, size_t size, ReadOne readOne) {
+  CBoundedReader in(data, size);
+  int32_t count = 0;
+  if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (in.AtEnd() || readOne(in) != 1) return false;
+  return in.AtEnd();
+}
+
+}  // namespace
+
+unsigned NativeDatabaseKinds(const uint8_t* data, size_t size) {
+  // Appending points and marks to scratch objects may touch the lists'
+  // modified flags: they are put back.
+  const bool waypointsModified = CWaypointList::IsModified();
+  const bool routesModified = CRouteList::IsModified();
+  const bool boundariesModified = CBoundaryList::IsModified();
+  unsigned kinds = 0;
+  try {
+    if (FitsExactly(data, size, [](CBoundedReader& in) {
+          CWaypoint w;
+          return ReadWaypointRecord(in, &w);
+        }))
+      kinds |= kWaypointDatabase;
+    if (FitsExactly(data, size, [](CBoundedReader& in) {
+          CRoute r;
+          r.DeleteAllPoints();
+          return CRouteFile().ReadRoute(in, &r);
+        }))
+      kinds |= kRouteDatabase;
+    if (FitsExactly(data, size, [](CBoundedReader& in) {
+          CBoundary b;
+          return CBoundaryFile().ReadBoundary(in, b);
+        }))
+      kinds |= kBoundaryDatabase;
+  } catch (const std::bad_alloc&) {
+    kinds = 0;
+  }
+  CWaypointList::SetModified(waypointsModified);
+  CRouteList::SetModified(routesModified);
+  CBoundaryList::SetModified(boundariesModified);
+  return kinds;
+}
+
+unsigned OtherDatabaseKind(const uint8_t* data, size_t size, unsigned kind) {
+  const unsigned kinds = NativeDatabaseKinds(data, size);
+  if (kinds & kind) return 0;
+  return (kinds == kWaypointDatabase || kinds == kRouteDatabase || kinds == kBoundaryDatabase)
+             ? kinds
+             : 0;
+}
+
+bool IsOtherDatabaseKind(const CBoundedReader& in, unsigned kind) {
+  const unsigned kinds = NativeDatabaseKinds(in.Data(), in.Size());
+  return kinds != 0 && !(kinds & kind);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Which kind of database a native file holds. The native files of the three
+// kinds share their header (version field and count) and carry no kind, but
+// their records differ: a file is of a kind when its records, read as that
+// kind's, end exactly where the file ends. A boundary database read as
+// waypoints or routes would otherwise give nameless objects at 0 N 0 E, or
+// a file damaged beyond its header nothing at all.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/core/FileIO.h"
+
+// The kinds, as bits.
+constexpr unsigned kWaypointDatabase = 1u;
+constexpr unsigned kRouteDatabase = 2u;
+constexpr unsigned kBoundaryDatabase = 4u;
+
+// The kinds whose records the bytes of a native file fit exactly (0 when
+// none: a damaged or short file; several for the header of an empty
+// database). Touches no list and no modified flag.
+unsigned NativeDatabaseKinds(const uint8_t* data, size_t size);
+// True when the bytes are those of a database of another kind: they do not
+// fit the kind, but they fit another.
+bool IsOtherDatabaseKind(const CBoundedReader& in, unsigned kind);
+// The one kind other than kind that the bytes fit (a kind bit), 0 when none
+// or more than one.
+unsigned OtherDatabaseKind(const uint8_t* data, size_t size, unsigned kind);
