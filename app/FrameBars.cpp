@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cfloat>
 
+#include "foundation/ChartCatalogue.h"
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
 
@@ -71,6 +72,7 @@ std::string ZoomPaneText(bool validChart, int level) {
 
 std::string DepthUnitsPaneText(bool validChart, int unit) {
   if (!validChart) return "DEPTH UNITS";
+  if (unit == kChartCodeNotGiven) return "DEPTH UNITS NOT GIVEN";
   std::string text = unit == 0 ? "Feet" : unit == 1 ? "Metres" : unit == 2 ? "Fathoms" : "Unknown";
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return char(std::toupper(c)); });

@@ -44,7 +44,7 @@ int EstimateToolBarRowsHeight(const tagToolBarRect bars[TOOLBAR_COUNT]);
 
 // Pane 1 by the zoom level of the active chart (valid false: none).
 std::string ZoomPaneText(bool validChart, int zoomLevel);
-// Pane 2 by the chart's depth unit.
+// Pane 2 by the chart's depth unit ("DEPTH UNITS NOT GIVEN" for kChartCodeNotGiven).
 std::string DepthUnitsPaneText(bool validChart, int depthUnit);
 // Panes 3 and 4: the GPS's UTC time and date, or their captions.
 void UtcPaneTexts(bool gpsMode, double utcTimeValue, std::string* timeText, std::string* dateText);

@@ -344,14 +344,24 @@ void CMapolinChart::ReadCatalogueKeys() {
     std::string digits = field(f);
     return digits.empty() ? digits : ExpandCatalogueDate(digits);
   };
-  m_number = field({0, 32});
+  // A code left blank is one nobody gave, never the code 0.
+  auto code = [&](FieldDef f) {
+    const std::string digits = field(f);
+    return digits.empty() ? kChartCodeNotGiven : std::atoi(digits.c_str());
+  };
+  // A file made elsewhere has no record of the chart's facts: it keeps the
+  // number of its file name, and its other facts stay unknown until the
+  // catalogue entry it was installed with gives them (TakeCatalogueFacts).
+  m_hasCatalogueRecord = ChartKeyCount(m_keys, ChartCatalogueGeoKey) > 0;
+  const std::string number = field({0, 32});
+  if (!number.empty()) m_number = number;
   m_title = field({32, 128});
   m_area = field({160, 128});
   m_folioDate = date({288, 8});
   m_editionDate = date({296, 8});
   m_printDate = date({304, 8});
-  m_datum = std::atoi(field({312, 1}).c_str());
-  m_depthUnit = std::atoi(field({313, 1}).c_str());
+  m_datum = code({312, 1});
+  m_depthUnit = code({313, 1});
   m_scale = std::atoi(field({314, 8}).c_str());
   m_membership = field({322, 6});
 
@@ -393,6 +403,20 @@ void CMapolinChart::ReadCatalogueKeys() {
   if (ChartKeyGetDouble(m_keys, GenInfoMarkLongGeoKey, &lon, 0, 1) == 1 &&
       ChartKeyGetDouble(m_keys, GenInfoMarkLatGeoKey, &lat, 0, 1) == 1)
     m_genInfoMark = {lon, lat};
+}
+
+void CMapolinChart::TakeCatalogueFacts(const CGTIFFChartCatalogueEntry& entry) {
+  if (!m_loaded || m_hasCatalogueRecord) return;
+  if (!entry.m_number.empty()) m_number = entry.m_number;
+  m_title = entry.m_name;
+  m_area = entry.m_area;
+  m_folioDate = entry.m_folioDate;
+  m_editionDate = entry.m_editionDate;
+  m_printDate = entry.m_printDate;
+  m_datum = entry.m_datum;
+  m_depthUnit = entry.m_depthUnit;
+  m_scale = entry.m_scale <= unsigned(INT32_MAX) ? int32_t(entry.m_scale) : 0;
+  m_membership = entry.m_folioMembership;
 }
 
 void CMapolinChart::Close() {

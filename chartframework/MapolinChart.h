@@ -279,8 +279,18 @@ class CMapolinChart {
     m_scale = scale;
     m_changed = 1;
   }
+  // Whether the loaded file carries the program's own record of the chart's
+  // facts (key 40960). A file made elsewhere does not: its number is that of
+  // its file name, its other facts are unknown (texts empty, scale 0, datum
+  // and depth unit kChartCodeNotGiven).
+  bool HasCatalogueRecord() const { return m_hasCatalogueRecord; }
+  // A loaded chart without its own record takes its facts from the
+  // catalogue entry it was installed with; the chart is not marked changed.
+  // A chart with its own record keeps it.
+  void TakeCatalogueFacts(const CGTIFFChartCatalogueEntry& entry);
   // The catalogue line of the chart's facts (328 Windows-1252 characters,
-  // each field cut to its width; negative datum and depth codes as 0).
+  // each field cut to its width; negative datum and depth codes as 0, a code
+  // not given as a blank).
   std::string FormatCatalogueLine() const;
 
   // Writes the chart as a GeoTIFF: the 8-bit palette image with its colours
@@ -332,6 +342,7 @@ class CMapolinChart {
   DATUM_TYPE m_datum = 0;
   DEPTH_UNIT m_depthUnit = 0;
   int32_t m_scale = 0;
+  bool m_hasCatalogueRecord = false;
 
   std::vector<double> m_tiepoints;
   std::vector<GeoPixPtDef> m_vertexes;

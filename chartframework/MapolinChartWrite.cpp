@@ -84,8 +84,8 @@ std::string CMapolinChart::FormatCatalogueLine() const {
   entry.m_folioDate = m_folioDate;
   entry.m_editionDate = m_editionDate;
   entry.m_printDate = m_printDate;
-  entry.m_datum = std::max(m_datum, 0);
-  entry.m_depthUnit = std::max(m_depthUnit, 0);
+  entry.m_datum = m_datum == kChartCodeNotGiven ? m_datum : std::max(m_datum, 0);
+  entry.m_depthUnit = m_depthUnit == kChartCodeNotGiven ? m_depthUnit : std::max(m_depthUnit, 0);
   entry.m_scale = unsigned(std::max(m_scale, 0));
   entry.m_folioMembership = m_membership;
   return entry.FormatLine();

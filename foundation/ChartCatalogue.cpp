@@ -65,6 +65,15 @@ long FieldNumber(const std::string& line, Field f) {
   return std::strtol(s.c_str(), nullptr, 10);
 }
 
+// A one-digit code (datum, depth unit): a blank field gives none.
+int FieldCode(const std::string& line, Field f) {
+  const std::string s = f.offset < line.size() ? Trim(line.substr(f.offset, f.width)) : "";
+  if (s.empty()) return kChartCodeNotGiven;
+  return int(std::strtol(s.c_str(), nullptr, 10));
+}
+
+std::string CodeText(int code) { return code == kChartCodeNotGiven ? "" : Format("%d", code); }
+
 // Left-aligned (or right-aligned) in exactly width bytes: padded with blanks,
 // a longer value cut to the width so it never shifts the fields after it.
 void PutField(std::string& out, const std::string& bytes, size_t width, bool right = false) {
@@ -119,8 +128,8 @@ CGTIFFChartCatalogueEntry::CGTIFFChartCatalogueEntry(const std::string& line,
   m_folioDate = ExpandCatalogueDate(FieldText(line, kFolioDate));
   m_editionDate = ExpandCatalogueDate(FieldText(line, kEditionDate));
   m_printDate = ExpandCatalogueDate(FieldText(line, kPrintDate));
-  m_datum = int(FieldNumber(line, kDatum));
-  m_depthUnit = int(FieldNumber(line, kDepthUnit));
+  m_datum = FieldCode(line, kDatum);
+  m_depthUnit = FieldCode(line, kDepthUnit);
   m_scale = unsigned(FieldNumber(line, kScale));
   m_folioMembership = FieldText(line, kMembership);
   ReadVertexes(GetVertexFilePath(folder));
@@ -135,8 +144,8 @@ std::string CGTIFFChartCatalogueEntry::FormatLine() const {
   PutField(line, text::Utf8ToCp1252(CompactCatalogueDate(m_folioDate)), kFolioDate.width);
   PutField(line, text::Utf8ToCp1252(CompactCatalogueDate(m_editionDate)), kEditionDate.width);
   PutField(line, text::Utf8ToCp1252(CompactCatalogueDate(m_printDate)), kPrintDate.width);
-  PutField(line, Format("%d", m_datum), kDatum.width);
-  PutField(line, Format("%d", m_depthUnit), kDepthUnit.width);
+  PutField(line, CodeText(m_datum), kDatum.width);
+  PutField(line, CodeText(m_depthUnit), kDepthUnit.width);
   PutField(line, Format("%u", m_scale), kScale.width, true);
   PutField(line, text::Utf8ToCp1252(m_folioMembership), kMembership.width);
   return line;

@@ -9,7 +9,8 @@
 //             number 0 (32), name 32 (128), area 160 (128), folio date
 //             288 (8), edition date 296 (8), print date 304 (8), datum
 //             312 (1), depth unit 313 (1), scale 314 (8, right-aligned),
-//             folio membership 322 (6); dates as ddmmyyyy digits
+//             folio membership 322 (6); dates as ddmmyyyy digits; a
+//             blank datum or depth unit is kChartCodeNotGiven
 //   trailer   CRC-32 of every byte before it, 4 bytes little-endian
 // A value longer than its field is cut to the field's width.
 #include <cstdint>
@@ -36,6 +37,10 @@ constexpr int CATALOGUE_FILE_NOT_OPENED = -110;
 constexpr int CATALOGUE_FILE_READ_ERROR = -111;
 constexpr int CATALOGUE_FILE_WRITE_ERROR = -112;
 constexpr int CATALOGUE_FILE_MISSING = -123;
+
+// A datum or depth-unit code nobody gave: a blank field of the catalogue
+// line (and of a chart's own catalogue record).
+constexpr int kChartCodeNotGiven = -1;
 
 // "01042009" -> "01/04/2009" (a '/' inserted at positions 2 and 5).
 std::string ExpandCatalogueDate(const std::string& digits);
@@ -76,8 +81,8 @@ class CGTIFFChartCatalogueEntry {
   std::string m_folioDate;    // dd/mm/yyyy
   std::string m_editionDate;  // dd/mm/yyyy
   std::string m_printDate;    // dd/mm/yyyy
-  int m_datum = 1;
-  int m_depthUnit = 1;
+  int m_datum = 1;            // kChartCodeNotGiven when the line left it blank
+  int m_depthUnit = 1;        // 0 feet, 1 metres, 2 fathoms, or kChartCodeNotGiven
   unsigned m_scale = 0;
   std::string m_folioMembership;  // a letter and a number whose bits name folios
   std::vector<GeoPixPtDef> m_vertexes;
@@ -166,6 +171,14 @@ class CGTIFFChartCatalogue {
 
   // The number of charts the last successful InstallFolio entered.
   int GetLastInstalledCount() const { return m_lastInstalledCount; }
+  // The charts the last InstallFolio refused, each checked as it would be
+  // opened (CheckChartToInstall): number and reason. A refused chart is
+  // neither copied nor entered; what was installed of it before stays.
+  struct RefusedChart {
+    std::string number;
+    std::string reason;
+  };
+  const std::vector<RefusedChart>& GetLastRefusedCharts() const { return m_lastRefused; }
 
   const std::string& GetPath() const { return m_path; }
   const std::string& GetFolder() const { return m_folder; }
@@ -187,4 +200,5 @@ class CGTIFFChartCatalogue {
   uint8_t m_crcValid = 0;
   uint8_t m_modified = 0;
   int m_lastInstalledCount = 0;
+  std::vector<RefusedChart> m_lastRefused;
 };

@@ -22,6 +22,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/ZipExtractor.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
 
@@ -455,15 +456,63 @@ int CompareChartMediaFolio() {
     }
   }
   if (!found) {
+    // Archive by archive: one to install is enough; an archive seen before
+    // unchanged, or whose folio is installed, is not installed again.
     const std::vector<std::string> archives = DownloadArchives();
     if (archives.empty()) return 0;
-    ReadZipFolio(archives.front(), name, year);
+    bool older = true;
+    for (const std::string& archive : archives) {
+      const int c = CompareChartArchive(archive);
+      if (c > 0) return 1;
+      if (c == 0) older = false;
+    }
+    return older ? -1 : 0;
   }
   if (year <= 0) return 1;
   int installed = 0;
   GetInstalledFolioYear(GetInstalledCataloguePath(), name, installed);
   if (year > installed) return 1;
   return year == installed ? 0 : -1;
+}
+
+int CompareChartArchive(const std::string& archive) {
+  if (IsChartArchiveSeen(archive)) return 0;
+  std::string name;
+  int year = 0;
+  ReadZipFolio(archive, name, year);
+  if (year <= 0) return 1;
+  int installed = 0;
+  GetInstalledFolioYear(GetInstalledCataloguePath(), name, installed);
+  if (year > installed) return 1;
+  return year == installed ? 0 : -1;
+}
+
+namespace {
+
+constexpr const char* kSeenArchivesSection = "Chart Archives";
+
+// What identifies one state of an archive: its size and time.
+std::string ArchiveStamp(const std::string& archive) {
+  struct stat st {};
+  if (::stat(text::NormalizeSeparators(archive).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::string();
+  return Format("%lld %lld.%09ld", static_cast<long long>(st.st_size),
+                static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
+}
+
+}  // namespace
+
+void NoteChartArchiveSeen(const std::string& archive) {
+  const std::string stamp = ArchiveStamp(archive);
+  if (stamp.empty()) return;
+  WriteProfileString(kSeenArchivesSection, text::NormalizeSeparators(archive).c_str(),
+                     stamp.c_str());
+}
+
+bool IsChartArchiveSeen(const std::string& archive) {
+  const std::string stamp = ArchiveStamp(archive);
+  return !stamp.empty() && GetProfileString(kSeenArchivesSection,
+                                            text::NormalizeSeparators(archive).c_str()) == stamp;
 }
 
 bool ReadCatalogueFolio(const std::string& path, std::string& name, int& year) {
@@ -621,6 +670,25 @@ std::string GetChartOpenFailure(const std::string& chartNumber, int code) {
   return it->second.reason;
 }
 
+namespace {
+std::mutex g_checkLock;
+ChartCheckFunction g_check;
+}  // namespace
+
+void SetChartInstallCheck(ChartCheckFunction function) {
+  std::lock_guard<std::mutex> lock(g_checkLock);
+  g_check = std::move(function);
+}
+
+int CheckChartToInstall(const std::string& chartFile, const std::string& number, std::string* why) {
+  ChartCheckFunction check;
+  {
+    std::lock_guard<std::mutex> lock(g_checkLock);
+    check = g_check;
+  }
+  return check ? check(chartFile, number, why) : 1;
+}
+
 void SetChartMessageFunction(ChartMessageFunction function) {
   std::lock_guard<std::mutex> lock(g_messageLock);
   g_message = std::move(function);
@@ -646,6 +714,7 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
                                        const std::string& folioName, CWnd* window,
                                        ChartProgressFunction progress) {
   m_lastInstalledCount = 0;
+  m_lastRefused.clear();
   if (sourceCatalogue.empty()) return 1;
   CGTIFFChartCatalogue source(text::NormalizeSeparators(sourceCatalogue), false);
   const std::string sourceFolder = source.GetFolder();
@@ -679,6 +748,13 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
       std::string message;
       FormatChartErrorMessage(CHART_ERROR_CHART_NOT_FOUND, entry.m_number, message);
       return fail(CHART_ERROR_CHART_NOT_FOUND, message);
+    }
+    // A chart that would not open is left out and named in the report.
+    std::string why;
+    if (CheckChartToInstall(chart, entry.m_number, &why) != 1) {
+      m_lastRefused.push_back({entry.m_number, why});
+      Progress(progress, text, i, count, PROGRESS_STEP, window);
+      continue;
     }
     int rc = staging.AddCopy(chart, ResolveBelow(destination, base + "/" + file + ".GTX"), &error);
     if (rc != 1) return fail(rc, error);
@@ -723,7 +799,13 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
   // Everything is there: move it into place, then write the catalogue once.
   if (!staging.Commit(&error)) return fail(CHART_INSTALL_WRITE_ERROR, error);
   const std::vector<CGTIFFChartCatalogueEntry> previous = m_entries;
-  for (const CGTIFFChartCatalogueEntry& entry : source.GetEntries()) InsertEntry(entry, true);
+  auto refused = [this](const std::string& number) {
+    for (const RefusedChart& r : m_lastRefused)
+      if (r.number == number) return true;
+    return false;
+  };
+  for (const CGTIFFChartCatalogueEntry& entry : source.GetEntries())
+    if (!refused(entry.m_number)) InsertEntry(entry, true);
   m_modified = 1;
   if (!Write()) {
     m_entries = previous;
@@ -734,7 +816,7 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
     return fail(CHART_ERROR_CATALOGUE_CLOSE, message);
   }
   Progress(progress, text, count, count, PROGRESS_END, window);
-  m_lastInstalledCount = count;
+  m_lastInstalledCount = count - int(m_lastRefused.size());
   return 1;
 }
 

@@ -69,7 +69,9 @@ std::vector<std::string> FindMediaCatalogues(const std::string& root);
 std::string FindChartMediaDrive();
 // 1 when the folio on the media is newer than the installed one, has no
 // date, or nothing of it is installed; 0 for the same year or when no folio
-// is found; -1 when the medium's folio is older.
+// is found; -1 when the medium's folio is older. The archives of the
+// download folder are compared one by one (CompareChartArchive): 1 when any
+// of them is to be installed.
 int CompareChartMediaFolio();
 // The folio name and year of a catalogue (an empty catalogue is created when
 // the file is missing); true when the name is not empty and the year above 0.
@@ -113,6 +115,26 @@ void FormatChartErrorMessage(int code, const std::string& chartName, std::string
 void NoteChartOpenFailure(const std::string& chartNumber, int code, const std::string& reason);
 void ForgetChartOpenFailure(const std::string& chartNumber);
 std::string GetChartOpenFailure(const std::string& chartNumber, int code);
+
+// How the installation checks each chart before it installs it: opened as a
+// chart window opens it. The application installs the chart load of its
+// chart windows; without a check every chart is taken. The function gets the
+// chart file and its number and gives 1 when the chart opens, else the
+// chart's code with the reason in words.
+using ChartCheckFunction =
+    std::function<int(const std::string& chartFile, const std::string& number, std::string* why)>;
+void SetChartInstallCheck(ChartCheckFunction function);
+// 1 without a check.
+int CheckChartToInstall(const std::string& chartFile, const std::string& number, std::string* why);
+
+// The chart archives already seen: each archive installed or refused is
+// remembered with its size and time (profile section "Chart Archives"),
+// so the start-up neither installs nor names it again until it changes.
+void NoteChartArchiveSeen(const std::string& archive);
+bool IsChartArchiveSeen(const std::string& archive);
+// How one archive compares with what is installed: 0 when it was seen
+// unchanged, else as CompareChartMediaFolio for its folio alone.
+int CompareChartArchive(const std::string& archive);
 
 // How the installation tells the user of a failure: the ui installs a
 // function that shows an error box (widgets/ChartInstallMessages.h);

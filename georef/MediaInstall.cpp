@@ -34,7 +34,8 @@ std::string ChartMediaSourceFolder(const std::string& drive) {
 }
 
 int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& drive, CWnd* parent,
-                           ChartProgressFunction progress, tagMediaInstallReport* report) {
+                           ChartProgressFunction progress, tagMediaInstallReport* report,
+                           bool onlyChanged) {
   tagMediaInstallReport own;
   tagMediaInstallReport& r = report ? *report : own;
   const std::string root = ChartMediaSourceFolder(drive);
@@ -43,7 +44,12 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
   int result = 0;
   try {
     const std::vector<std::string> archives = FindChartArchives(root);
+    auto noteRefusedCharts = [&] {
+      for (const CGTIFFChartCatalogue::RefusedChart& c : catalogue.GetLastRefusedCharts())
+        r.refusedCharts.push_back(c.number + ": " + c.reason);
+    };
     for (const std::string& archive : archives) {
+      if (onlyChanged && CompareChartArchive(archive) <= 0) continue;
       // The folio is named from the archive's catalogue; an archive whose
       // catalogue gives none is still tried, so that it is refused with its
       // reason or installed under its file's name.
@@ -52,6 +58,8 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
       const std::string folio =
           ReadZipFolio(archive, code, year) ? FolioNameOfCode(code) : TitleOf(archive);
       const bool ok = catalogue.InstallFromZip(root, archive, folio, parent, progress);
+      NoteChartArchiveSeen(archive);
+      if (ok) noteRefusedCharts();
       if (ok && catalogue.GetLastInstalledCount() > 0) {
         r.installed.push_back(
             InstalledLine(folio, catalogue.GetLastInstalledCount(), FileNameOf(archive)));
@@ -78,7 +86,8 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
     }
     const std::string folio = FolioNameOfCode(code);
     result = catalogue.InstallFolio(root, catalogues.front(), folio, parent, progress);
-    if (result == 1) {
+    if (result == 1) noteRefusedCharts();
+    if (result == 1 && catalogue.GetLastInstalledCount() > 0) {
       r.installed.push_back(InstalledLine(folio, catalogue.GetLastInstalledCount(),
                                           "Charts/" + FileNameOf(catalogues.front())));
       r.charts += catalogue.GetLastInstalledCount();
@@ -93,7 +102,8 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
 }
 
 std::string MediaInstallReportText(const tagMediaInstallReport& report) {
-  if (report.installed.empty() && report.data.empty()) return std::string();
+  if (report.installed.empty() && report.data.empty() && report.refusedCharts.empty())
+    return std::string();
   std::string text;
   if (!report.installed.empty()) {
     text += Format("Charts installed from %s:\n", report.source.c_str());
@@ -102,6 +112,10 @@ std::string MediaInstallReportText(const tagMediaInstallReport& report) {
   if (!report.data.empty()) {
     text += "Data copied:\n";
     for (const std::string& line : report.data) text += "  " + line + "\n";
+  }
+  if (!report.refusedCharts.empty()) {
+    text += "Charts not installed, as they would not open:\n";
+    for (const std::string& line : report.refusedCharts) text += "  " + line + "\n";
   }
   if (!report.refused.empty()) {
     text += "Not installed:\n";

@@ -13,12 +13,13 @@ class CWnd;
 
 // What an installation from the media did: what the user is told.
 struct tagMediaInstallReport {
-  std::string source;                  // the folder installed from ('/' at the end)
-  std::vector<std::string> installed;  // one line per folio installed
-  std::vector<std::string> refused;    // the archives refused (each shown with its reason)
-  std::vector<std::string> data;       // the data folders copied with the charts
-  int charts = 0;                      // charts entered into the catalogue
-  std::string failedCatalogue;         // a catalogue that could not be opened
+  std::string source;                      // the folder installed from ('/' at the end)
+  std::vector<std::string> installed;      // one line per folio installed
+  std::vector<std::string> refused;        // the archives refused (each shown with its reason)
+  std::vector<std::string> refusedCharts;  // "number: reason" of each chart that would not open
+  std::vector<std::string> data;           // the data folders copied with the charts
+  int charts = 0;                          // charts entered into the catalogue
+  std::string failedCatalogue;             // a catalogue that could not be opened
 };
 
 // The folder a chart medium's charts come from: the download folder when
@@ -30,9 +31,14 @@ std::string ChartMediaSourceFolder(const std::string& drive);
 // with their reason through the chart message function and installation
 // goes on with the next. The result of the last installation: 1, 0 when
 // nothing was installed, -1 out of memory, -11 a catalogue could not be
-// opened (report->failedCatalogue), or the installation's code.
+// opened (report->failedCatalogue), or the installation's code. Each
+// archive installed or refused is noted as seen (NoteChartArchiveSeen); with
+// onlyChanged (the start-up) an archive that compares as not to be installed
+// (CompareChartArchive) is passed over without a word.
 int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& drive, CWnd* parent,
-                           ChartProgressFunction progress, tagMediaInstallReport* report);
+                           ChartProgressFunction progress, tagMediaInstallReport* report,
+                           bool onlyChanged = false);
 
-// The text that tells the user what was installed ("" when nothing was).
+// The text that tells the user what was installed, with the charts left out
+// and why ("" when nothing was installed and no chart was left out).
 std::string MediaInstallReportText(const tagMediaInstallReport& report);

@@ -2,14 +2,26 @@
 
 #include <cstdlib>
 
+#include "foundation/ChartCatalogue.h"
 #include "platform/core/Text.h"
 
-std::string FormatChartScale(unsigned scale) { return Format("1:%d", int(scale)); }
+namespace {
+constexpr const char* kNotGiven = "not given";
+}
 
-std::string FormatChartDatum(int datum) { return datum == 1 ? "WGS84" : "Unknown"; }
+std::string FormatChartScale(unsigned scale) {
+  return scale == 0 ? kNotGiven : Format("1:%d", int(scale));
+}
+
+std::string FormatChartDatum(int datum) {
+  if (datum == kChartCodeNotGiven) return kNotGiven;
+  return datum == 1 ? "WGS84" : "Unknown";
+}
 
 std::string FormatChartDepthUnits(int unit) {
   switch (unit) {
+    case kChartCodeNotGiven:
+      return kNotGiven;
     case 0:
       return "Feet";
     case 1:

@@ -3,10 +3,11 @@
 // edition and print dates (catalogue dates "dd/mm/yyyy").
 #include <string>
 
+// "1:25000"; "not given" for a scale of 0 (a chart that says none).
 std::string FormatChartScale(unsigned scale);
-// "WGS84" for datum 1, else "Unknown".
+// "WGS84" for datum 1, "not given" for kChartCodeNotGiven, else "Unknown".
 std::string FormatChartDatum(int datum);
-// "Feet", "Metres", "Fathoms", "Unknown".
+// "Feet", "Metres", "Fathoms", "not given" (kChartCodeNotGiven), "Unknown".
 std::string FormatChartDepthUnits(int unit);
 // The year of a date ("1998"); notAvailable for a text shorter than 8.
 std::string FormatChartEditionDate(const std::string& date, const std::string& notAvailable);

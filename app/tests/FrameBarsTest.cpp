@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "app/FrameBars.h"
+#include "foundation/ChartCatalogue.h"
 #include "foundation/DateTime.h"
 
 TEST(FrameBars, BarsWrapIntoRowsByTheFrameWidth) {
@@ -53,6 +54,7 @@ TEST(FrameBars, PaneTexts) {
   EXPECT_EQ(DepthUnitsPaneText(true, 1), "METRES");
   EXPECT_EQ(DepthUnitsPaneText(true, 2), "FATHOMS");
   EXPECT_EQ(DepthUnitsPaneText(true, 3), "UNKNOWN");
+  EXPECT_EQ(DepthUnitsPaneText(true, kChartCodeNotGiven), "DEPTH UNITS NOT GIVEN");
   std::string t, d;
   UtcPaneTexts(false, 1000.0, &t, &d);
   EXPECT_EQ(t, "UTC TIME");

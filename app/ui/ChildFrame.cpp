@@ -201,9 +201,12 @@ bool CChildFrame::HasChart() const {
 
 std::string CChildFrame::BuildWindowTitle(const CZARNDoc* doc) {
   if (!doc || !doc->IsValidChartLoaded()) return LoadResString(63549);
-  return doc->GetNumber() + " - " + doc->GetName() + "    " + LoadResString(63546) + ": " +
-         Format("1:%d", int(doc->GetScale())) + "    " + LoadResString(63547) + ": " +
-         LoadResString(doc->GetDatum() == 1 ? 63548 : 63617);
+  // A fact nobody gave reads as unknown, never as a made-up value.
+  const std::string name = doc->GetName().empty() ? std::string() : " - " + doc->GetName();
+  const std::string scale =
+      doc->GetScale() == 0 ? LoadResString(63617) : Format("1:%d", int(doc->GetScale()));
+  return doc->GetNumber() + name + "    " + LoadResString(63546) + ": " + scale + "    " +
+         LoadResString(63547) + ": " + LoadResString(doc->GetDatum() == 1 ? 63548 : 63617);
 }
 
 void CChildFrame::UpdateWindowTitle() { SetWindowText(BuildWindowTitle(GetChartDocument())); }

@@ -189,6 +189,7 @@ void CMainFrame::InstallFrameHooks() {
     // The very first start installs the demo folio that comes with the
     // program; its data folder is never looked at as a medium again.
     bool demo = false;
+    tagMediaInstallReport report;
     if (firstInstallation) {
       const std::vector<std::string> demoCatalogues =
           FindMediaCatalogues(folders::InstalledDataFolder());
@@ -197,19 +198,23 @@ void CMainFrame::InstallFrameHooks() {
           demo = g_pChartCatalogue->InstallFolio(folders::InstalledDataFolder(),
                                                  demoCatalogues.front(), kDemoFolioName, this,
                                                  nullptr) == 1;
+          for (const CGTIFFChartCatalogue::RefusedChart& c :
+               g_pChartCatalogue->GetLastRefusedCharts())
+            report.refusedCharts.push_back(c.number + ": " + c.reason);
         } catch (const UnableToOpenChartCatalogueError& e) {
           ReportFileError(-11, e.GetPath(), this);
         }
       }
     }
     if (firstInstallation || CompareChartMediaFolio() > 0) {
-      tagMediaInstallReport report;
       const std::string drive = FindChartMediaDrive();
       if (drive.empty()) {
         if (!demo) AppMessageBox(LoadResString(64530), this, MB_ICONINFORMATION | MB_OK);
       } else {
-        const int rc =
-            InstallChartsFromMedia(*g_pChartCatalogue, drive, this, &ChartInstallProgress, &report);
+        // Only the archives not installed or refused before, so that a
+        // start never installs a folio again nor names an archive twice.
+        const int rc = InstallChartsFromMedia(*g_pChartCatalogue, drive, this,
+                                              &ChartInstallProgress, &report, true);
         if (rc == -1) {
           MemoryErrorMessage(-1, this);
         } else if (rc == -11) {
@@ -293,7 +298,11 @@ int CMainFrame::OpenLastChartWindows() {
       if (!doc) return -1;
       CView* view = doc->GetFirstView();
       CMDIChildWnd* frame = view ? view->GetParentFrame() : nullptr;
-      if (record.chartNumber.empty()) continue;
+      if (record.chartNumber.empty()) {
+        // A record that names no chart opens no empty window.
+        if (frame) frame->close();
+        continue;
+      }
       unsigned scale = 0;
       if (!g_pChartCatalogue || !g_pChartCatalogue->FindChart(record.chartNumber, &scale)) {
         if (frame) frame->close();

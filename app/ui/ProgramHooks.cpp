@@ -1,9 +1,12 @@
 #include "app/ui/ProgramHooks.h"
 
+#include <cctype>
+
 #include "app/options/ui/ProgramOptionsSheet.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/RestoreDefaultsSelectDlg.h"
+#include "chartframework/MapolinChart.h"
 #include "dialogs/ui/DialogHooks.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ChartCorrectionFile.h"
@@ -18,8 +21,29 @@ void InstallProgramHooks(CMainFrame* frame) {
     SetPropertySheetHooks({});
     SetRestoreDefaultsSelectFunction({});
     SetChartMessageFunction(nullptr);
+    SetChartInstallCheck(nullptr);
     return;
   }
+  // The installation checks each chart with the load of the chart windows:
+  // a chart that would not open is not installed, and the report says why.
+  SetChartInstallCheck([](const std::string& file, const std::string& number, std::string* why) {
+    CMapolinChart chart;
+    const int result = chart.LoadChart(file);
+    if (result == 1) return 1;
+    std::string reason = chart.GetStatusText();
+    if (reason.empty()) FormatChartErrorMessage(result, number, reason);
+    // The file is named as the folio names it ("Charts/7001/7001.GTX"), not
+    // by the folder it was unpacked into.
+    std::string lower = file;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const size_t charts = lower.rfind("/charts/");
+    const std::string name = charts == std::string::npos ? file : file.substr(charts + 1);
+    for (size_t at = reason.find(file); at != std::string::npos; at = reason.find(file, at))
+      reason.replace(at, file.size(), name);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    if (why) *why = reason;
+    return result == 0 ? CHART_ERROR_INVALID_FILE : result;
+  });
   // The chart installation's refusals and failures appear as error boxes.
   InstallChartMessageBox();
   // Chart notes and corrections are looked for in the program's data, never

@@ -340,6 +340,8 @@ void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
   const int saved = SetCursorMode(CURSOR_BUSY);
   const int result = doc->LoadChartByNumber(entry.m_number, entry.m_scale, false, true);
   if (result != 1) {
+    // The open chart stays, and so does the cursor it had.
+    SetCursorMode(saved);
     ReportChartError(result, entry.m_number);
     return;
   }

@@ -1385,6 +1385,8 @@ void CZARNView::ChooseChartAt(const tagXY& position) {
   const int saved = SetCursorMode(CURSOR_BUSY);
   const int result = doc->LoadChartByNumber(number, scale, false, true);
   if (result != 1) {
+    // The open chart stays, and so does the cursor it had.
+    SetCursorMode(saved);
     ReportChartError(result, number);
     return;
   }
@@ -1420,6 +1422,8 @@ void CZARNView::StepChartScale(const tagXY& position, bool in) {
   const int saved = SetCursorMode(CURSOR_BUSY);
   const int result = doc->LoadChartByNumber(number, chosen->m_scale, true, true);
   if (result != 1) {
+    // The open chart stays, and so does the cursor it had.
+    SetCursorMode(saved);
     ReportChartError(result, number);
     return;
   }

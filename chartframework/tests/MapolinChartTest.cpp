@@ -11,6 +11,7 @@
 
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/Dib.h"
+#include "foundation/TextHelpers.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/RecordingDC.h"
 #include "testsupport/TestEnv.h"
@@ -69,17 +70,64 @@ TEST(MapolinChartLoad, ReadsImageFactsAndGeoreference) {
   EXPECT_EQ(GetDIBWidth(dib.data()), 400);
 }
 
-TEST(MapolinChartLoad, WithoutCatalogueKeyFactsAreEmpty) {
+TEST(MapolinChartLoad, WithoutItsOwnRecordAChartTakesItsFactsFromItsCatalogueEntry) {
+  // A file made elsewhere: its number is its file name's, every other fact
+  // unknown, never a default (depth unit 0 would read as feet).
   std::string path = WriteTestChart("ABC_12.tif", MercatorChart(40, 30));
   CMapolinChart chart;
   ASSERT_EQ(chart.LoadChart(path), 1);
-  EXPECT_EQ(chart.GetNumber(), "");
+  EXPECT_FALSE(chart.HasCatalogueRecord());
+  EXPECT_EQ(chart.GetNumber(), FileNameToChartNumber(path));
+  EXPECT_FALSE(chart.GetNumber().empty());
   EXPECT_EQ(chart.GetName(), "");
   EXPECT_EQ(chart.GetFolioDate(), "");
-  EXPECT_EQ(chart.GetDatum(), 0);
-  EXPECT_EQ(chart.GetDepthUnits(), 0);
+  EXPECT_EQ(chart.GetDatum(), kChartCodeNotGiven);
+  EXPECT_EQ(chart.GetDepthUnits(), kChartCodeNotGiven);
   EXPECT_EQ(chart.GetScale(), 0);
   EXPECT_EQ(chart.GetGenInfoMarkPos().x, 0);
+
+  // The catalogue entry it was installed with gives them, without marking
+  // the chart changed.
+  CGTIFFChartCatalogueEntry entry;
+  entry.m_number = "ABC 12";
+  entry.m_name = "Foreign approaches";
+  entry.m_area = "Elsewhere";
+  entry.m_printDate = "01/03/2026";
+  entry.m_datum = 1;
+  entry.m_depthUnit = kChartCodeNotGiven;
+  entry.m_scale = 25000;
+  entry.m_folioMembership = "M4";
+  chart.TakeCatalogueFacts(entry);
+  EXPECT_EQ(chart.GetNumber(), "ABC 12");
+  EXPECT_EQ(chart.GetName(), "Foreign approaches");
+  EXPECT_EQ(chart.GetArea(), "Elsewhere");
+  EXPECT_EQ(chart.GetPrintDate(), "01/03/2026");
+  EXPECT_EQ(chart.GetDatum(), 1);
+  EXPECT_EQ(chart.GetDepthUnits(), kChartCodeNotGiven);
+  EXPECT_EQ(chart.GetScale(), 25000);
+  EXPECT_EQ(chart.GetFolioMembership(), "M4");
+  EXPECT_FALSE(chart.IsChanged());
+  // Written back, a depth unit nobody gave stays blank.
+  EXPECT_EQ(chart.FormatCatalogueLine().substr(312, 2), "1 ");
+
+  // A chart with its own record keeps it, whatever the entry says; a code
+  // its record leaves blank is not given.
+  ChartSpec spec = MercatorChart(40, 30);
+  CatalogueFacts facts;
+  facts.number = "NZ 5321";
+  facts.title = "Own title";
+  facts.scale = 50000;
+  std::string record = CatalogueRecord(facts);
+  record[313] = ' ';
+  spec.keys.push_back(AsciiKey(ChartCatalogueGeoKey, record));
+  CMapolinChart own;
+  ASSERT_EQ(own.LoadChart(WriteTestChart("5321.tif", spec)), 1);
+  EXPECT_TRUE(own.HasCatalogueRecord());
+  own.TakeCatalogueFacts(entry);
+  EXPECT_EQ(own.GetNumber(), "NZ 5321");
+  EXPECT_EQ(own.GetName(), "Own title");
+  EXPECT_EQ(own.GetScale(), 50000);
+  EXPECT_EQ(own.GetDepthUnits(), kChartCodeNotGiven);
 }
 
 TEST(MapolinChartLoad, EveryCompressionGivesTheSameImage) {

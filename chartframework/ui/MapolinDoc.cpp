@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <new>
 
 #include "foundation/ChartCatalogue.h"
 #include "foundation/TextHelpers.h"
@@ -75,20 +76,34 @@ enumZoomLevel CMapolinDoc::Zoom(enumZoomLevel level) {
   return now;
 }
 
-int CMapolinDoc::LoadChart(const std::string& path) {
+int CMapolinDoc::LoadChart(const std::string& path) { return LoadChartFile(path, nullptr); }
+
+int CMapolinDoc::LoadChartFile(const std::string& path, const CGTIFFChartCatalogueEntry* entry) {
   WaitCursor wait;
+  // The chart is loaded beside the open one, which stays as it was (view,
+  // zoom and centre included) when the new one cannot be opened. Only when
+  // memory runs out with both held is the open one let go first.
+  auto* chart = new (std::nothrow) CMapolinChart;
+  if (!chart) return -1;
+  int result = chart->LoadChart(path);
+  if (result == -1 && m_pChart) {
+    CloseChart();
+    result = chart->LoadChart(path);
+  }
+  if (result != 1) {
+    delete chart;
+    return result;
+  }
+  if (entry) chart->TakeCatalogueFacts(*entry);
   CloseChart();
-  m_pChart = new CMapolinChart;
-  int result = m_pChart->LoadChart(path);
+  m_pChart = chart;
   if (m_pChart->IsChanged()) SetModifiedFlag(true);
-  if (result == 1) {
-    m_lastPathName = path;
-    if (m_pChart->GetDatum() == 1) {
-      SetWgs84Axes();
-    } else {
-      m_semiMajor = 0;
-      m_semiMinor = 0;
-    }
+  m_lastPathName = path;
+  if (m_pChart->GetDatum() == 1) {
+    SetWgs84Axes();
+  } else {
+    m_semiMajor = 0;
+    m_semiMinor = 0;
   }
   return result;
 }
@@ -101,7 +116,15 @@ int CMapolinDoc::LoadChartByNumber(const std::string& number, unsigned value) {
     unsigned entryValue = 0;
     int found = GetCatalogueChartFile(m_pChartCatalogue, number, &path, &entryValue);
     if (found != 1) return found;
-    return LoadChart(path);
+    // The entry the chart was installed with gives the facts a file made
+    // elsewhere does not carry.
+    const CGTIFFChartCatalogueEntry* entry = nullptr;
+    for (const CGTIFFChartCatalogueEntry& e : m_pChartCatalogue->GetEntries())
+      if (e.m_number == number) {
+        entry = &e;
+        break;
+      }
+    return LoadChartFile(path, entry);
   } catch (...) {
     ReportEventLog(EVENTLOG_ERROR_TYPE, 104, 400,
                    Format("CMapolinDoc::LoadChartByNumber(%s) Unknown exception.", number.c_str()));

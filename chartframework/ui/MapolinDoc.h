@@ -16,6 +16,7 @@
 #include "platform/qt/Document.h"
 
 class CGTIFFChartCatalogue;
+class CGTIFFChartCatalogueEntry;
 
 class CMapolinDoc : public CDocument {
  public:
@@ -36,9 +37,12 @@ class CMapolinDoc : public CDocument {
 
   // --- loading and closing (chart results; see CMapolinChart::LoadChart)
   int Load();
+  // A chart that cannot be loaded leaves the open chart as it was.
   int LoadChart(const std::string& path);
   // 1, CHART_ERROR_NOT_IN_CATALOGUE (no catalogue, or the number is not in
   // it; the current chart stays), or the result of LoadChart.
+  // A file without the program's own record of the chart's facts takes them
+  // from its catalogue entry (CMapolinChart::TakeCatalogueFacts).
   int LoadChartByNumber(const std::string& number, unsigned value);
   int LoadChartByNumber(CGTIFFChartCatalogue* catalogue, const std::string& number, unsigned value);
   int CloseChart();
@@ -198,6 +202,7 @@ class CMapolinDoc : public CDocument {
 
  private:
   void SetWgs84Axes();
+  int LoadChartFile(const std::string& path, const CGTIFFChartCatalogueEntry* entry);
   // The failure values of the conversions without a chart object.
   static int NoPosition(tagXY* geo) {
     if (geo) *geo = tagXY{DBL_MAX, DBL_MAX};

@@ -357,3 +357,22 @@ TEST(CatalogueDates, ExpandAndCompact) {
   EXPECT_EQ(CompactCatalogueDate("01/04/2009"), "01042009");
   EXPECT_EQ(ExpandCatalogueDate(""), "");
 }
+
+TEST_F(ChartCatalogue, ABlankDatumOrDepthUnitIsNotGivenAndStaysBlank) {
+  // A publisher's line that leaves datum and depth unit blank: neither is
+  // read as the code 0 (feet), and writing the entry keeps them blank.
+  std::string line =
+      Line("7701", "Foreign", "Area", "01042009", "15062008", "02012010", 1, 0, 50000, "M4");
+  line[312] = ' ';
+  line[313] = ' ';
+  { std::ofstream(path, std::ios::binary) << WithTrailer(line); }
+  CGTIFFChartCatalogue cat(path, false);
+  ASSERT_EQ(cat.GetEntryCount(), 1);
+  CGTIFFChartCatalogueEntry e = cat.GetEntry(0);
+  EXPECT_EQ(e.m_datum, kChartCodeNotGiven);
+  EXPECT_EQ(e.m_depthUnit, kChartCodeNotGiven);
+  EXPECT_EQ(e.m_scale, 50000u);
+  EXPECT_EQ(e.FormatLine().substr(312, 2), "  ");
+  e.m_depthUnit = 0;
+  EXPECT_EQ(e.FormatLine().substr(312, 2), " 0");
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -876,4 +877,107 @@ TEST_F(ChartInstall, RefusedArchivesNameTheFileAndTheReason) {
     EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234.GTX"), "chart 1234 of 2021");
   }
   EXPECT_EQ(ScratchFolders(GetChartExtractionParent()), std::vector<std::string>{});
+}
+
+TEST_F(ChartInstall, ChartsThatWouldNotOpenAreLeftOutNamedAndNotCounted) {
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_EQ(
+      installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr),
+      1);
+  EXPECT_EQ(installed.GetLastInstalledCount(), 3);
+  EXPECT_TRUE(installed.GetLastRefusedCharts().empty());
+
+  // The check stands where the chart windows' load stands: here a chart
+  // whose file says "damaged" does not open.
+  std::vector<std::string> checked;
+  SetChartInstallCheck([&](const std::string& file, const std::string& number, std::string* why) {
+    checked.push_back(number);
+    if (testenv::ReadFileBytes(file).rfind("damaged", 0) != 0) return 1;
+    *why = "\"" + number + "\" is damaged: strip 2 of 36 cannot be read.";
+    return -130;
+  });
+  // A new edition of 5678 that is damaged, a new chart 9000 that is damaged
+  // and a good new edition of 1234.
+  const std::string update = testenv::MakeDir("update");
+  const std::string source = MakeFolio(update, "M4",
+                                       {{"1234", "chart 1234 of 2020", "", "01/03/2020"},
+                                        {"5678", "damaged 5678", "", "01/03/2020"},
+                                        {"9000", "damaged 9000", "", "01/03/2020"}});
+  g_progress.clear();
+  ASSERT_EQ(installed.InstallFolio(update, source, "M4", nullptr, &RecordProgress), 1);
+  SetChartInstallCheck(nullptr);
+
+  EXPECT_EQ(checked, (std::vector<std::string>{"1234", "5678", "9000"}));
+  EXPECT_EQ(installed.GetLastInstalledCount(), 1);
+  ASSERT_EQ(installed.GetLastRefusedCharts().size(), 2u);
+  EXPECT_EQ(installed.GetLastRefusedCharts()[0].number, "5678");
+  EXPECT_EQ(installed.GetLastRefusedCharts()[0].reason,
+            "\"5678\" is damaged: strip 2 of 36 cannot be read.");
+  EXPECT_EQ(installed.GetLastRefusedCharts()[1].number, "9000");
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(g_progress.back().mode, PROGRESS_END);
+
+  // Only the good chart is taken; what was installed of a refused chart
+  // stays, and a refused new chart leaves nothing behind.
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "1234/1234.GTX"), "chart 1234 of 2020");
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "5678/5678.GTX"), "chart 5678 of 2019");
+  EXPECT_FALSE(fs::exists(chartFolder + "9000"));
+  CGTIFFChartCatalogue reread(installedPath, false);
+  ASSERT_EQ(reread.GetEntryCount(), 3);
+  unsigned scale = 0;
+  EXPECT_FALSE(reread.FindChart("9000", &scale));
+  EXPECT_EQ(reread.GetEntry(2).m_folioDate, "01/03/2019");  // 5678 as it was
+  EXPECT_EQ(reread.GetEntry(0).m_folioDate, "01/03/2020");
+}
+
+TEST_F(ChartInstall, TheDownloadFolderIsComparedArchiveByArchive) {
+  // An installed folio, and ahead of its archive in name order one that is
+  // no archive at all.
+  const std::string folio = testenv::MakeDir("folio");
+  MakeFolio(folio, "M4", kFolio2019);
+  const std::string download = home + "Quorvane Download/";
+  fs::create_directories(download);
+  const std::string good = download + "B Folio4.CHT";
+  const std::string broken = download + "A broken.CHT";
+  ASSERT_TRUE(testzip::WriteZip(good, ArchiveEntries(folio)));
+  testenv::WriteFileBytes(broken, "<html>not found</html>");
+  testenv::MakeMedium("empty");  // no removable medium
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_TRUE(installed.InstallFromZip(home, good, "M4", nullptr, nullptr));
+
+  EXPECT_EQ(CompareChartArchive(good), 0);    // its folio is installed
+  EXPECT_EQ(CompareChartArchive(broken), 1);  // never seen: to be tried
+  EXPECT_EQ(CompareChartMediaFolio(), 1);
+  // Once refused it is passed over, and the installed folio behind it is
+  // compared on its own.
+  NoteChartArchiveSeen(broken);
+  EXPECT_TRUE(IsChartArchiveSeen(broken));
+  EXPECT_EQ(CompareChartArchive(broken), 0);
+  EXPECT_EQ(CompareChartMediaFolio(), 0);
+  // Until it changes: another size, or the same size at another time.
+  testenv::WriteFileBytes(broken, "<html>not found, again</html>");
+  EXPECT_FALSE(IsChartArchiveSeen(broken));
+  EXPECT_EQ(CompareChartMediaFolio(), 1);
+  NoteChartArchiveSeen(broken);
+  EXPECT_EQ(CompareChartMediaFolio(), 0);
+  const auto later = fs::last_write_time(broken) + std::chrono::seconds(5);
+  fs::last_write_time(broken, later);
+  EXPECT_EQ(CompareChartMediaFolio(), 1);
+  fs::remove(broken);
+
+  // A folio without a date counts as new until its archive was installed.
+  const std::string undated = testenv::MakeDir("undated");
+  MakeFolio(undated, "M8", {{"4321", "chart 4321", "", ""}});
+  const std::string third = download + "C undated.CHT";
+  ASSERT_TRUE(testzip::WriteZip(third, ArchiveEntries(undated)));
+  EXPECT_EQ(CompareChartMediaFolio(), 1);
+  NoteChartArchiveSeen(third);
+  EXPECT_EQ(CompareChartMediaFolio(), 0);
+  // An older folio alone compares as older.
+  fs::remove(third);
+  const std::string old = testenv::MakeDir("old");
+  MakeFolio(old, "M4", {{"1234", "x", "", "01/03/2018"}});
+  fs::remove(good);
+  ASSERT_TRUE(testzip::WriteZip(download + "D old.CHT", ArchiveEntries(old)));
+  EXPECT_EQ(CompareChartMediaFolio(), -1);
 }

@@ -2,6 +2,7 @@
 // and an independent RTF reader (unrtf) getting the plain text back.
 #include <gtest/gtest.h>
 
+#include "foundation/ChartCatalogue.h"
 #include "platform/core/Text.h"
 #include "properties/ChartValueTexts.h"
 #include "properties/RichTextDocument.h"
@@ -66,6 +67,10 @@ TEST(ChartValueTexts, ScaleDatumDepthAndDates) {
   EXPECT_EQ(FormatChartDepthUnits(1), "Metres");
   EXPECT_EQ(FormatChartDepthUnits(2), "Fathoms");
   EXPECT_EQ(FormatChartDepthUnits(7), "Unknown");
+  // A value the chart and its catalogue entry leave out is not given, never a default.
+  EXPECT_EQ(FormatChartDepthUnits(kChartCodeNotGiven), "not given");
+  EXPECT_EQ(FormatChartDatum(kChartCodeNotGiven), "not given");
+  EXPECT_EQ(FormatChartScale(0), "not given");
   EXPECT_EQ(FormatChartPrintDate("05/03/2004", "---"), "March 2004");
   EXPECT_EQ(FormatChartPrintDate("05/12/2004", "---"), "December 2004");
   EXPECT_EQ(FormatChartPrintDate("05/13/2004", "---"), "13 2004");

@@ -1,6 +1,6 @@
-// A chart that cannot be opened never stops the program: the first start
-// with an unreadable file in place of the demo chart names the file and its
-// reason once, goes on without the chart and shows the main window.
+// A chart that cannot be opened never stops the program: a start whose
+// installed demo chart was spoilt after it was installed names the file and
+// its reason once, goes on without the chart and shows the main window.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -17,6 +17,9 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramHooks.h"
 #include "app/ui/tests/ProgramFrame.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/ChartInstall.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/Profile.h"
 #include "platform/qt/DocTemplate.h"
@@ -48,16 +51,24 @@ void AnswerStartWindows(std::vector<std::string>* boxes) {
 }  // namespace
 
 TEST(BadChartStart, AnUnreadableDemoChartIsNamedOnceAndTheMainWindowShows) {
-  // The installation medium: the program's own data with the demo chart's
-  // file spoilt (a file that is no TIFF file at all).
+  // The demo folio installed as a first start installs it (the installation
+  // checks every chart, so a spoilt chart never gets in), then the installed
+  // chart's file spoilt (a file that is no TIFF file at all).
   const std::string medium = testenv::MakeDir("medium-bad-chart");
   fs::copy(std::string(ZARN_SOURCE_DIR) + "/data", medium, fs::copy_options::recursive);
-  const std::string chartFile = medium + "Charts/9001/9001.GTX";
-  ASSERT_TRUE(fs::exists(chartFile));
-  std::ofstream(chartFile, std::ios::binary | std::ios::trunc) << "This is no chart at all.\n";
   const char* saved = std::getenv("ZARN_DATA_DIR");
   const std::string savedDir = saved ? saved : "";
   setenv("ZARN_DATA_DIR", medium.c_str(), 1);
+  CreateFolderPath(GetAppDataFolder() + "Charts/");
+  {
+    CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), true);
+    ASSERT_EQ(installed.InstallFolio(medium, FindMediaCatalogues(medium).front(), kDemoFolioName,
+                                     nullptr, nullptr),
+              1);
+  }
+  const std::string chartFile = GetAppDataFolder() + "Charts/9001/9001.GTX";
+  ASSERT_TRUE(fs::exists(chartFile));
+  std::ofstream(chartFile, std::ios::binary | std::ios::trunc) << "This is no chart at all.\n";
 
   CSettingsStore store;
   WriteProfileInt("Program Options", "GPS Startup Mode", 1);  // never ask to connect

@@ -23,6 +23,7 @@
 #include "app/ui/ZARNApp.h"
 #include "app/ui/tests/ProgramFrame.h"
 #include "chartframework/ChartLookup.h"
+#include "chartframework/tests/ChartTestSupport.h"
 #include "controls/ListCtrl.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ChartCatalogue.h"
@@ -35,6 +36,7 @@
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/ui/CalvoroPictures.h"
+#include "testsupport/ChartWriter.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/TestMedium.h"
 #include "testsupport/WreckData.h"
@@ -63,13 +65,16 @@ void KeepBoxesUpToTheSplash(QWidget* w, std::vector<std::string>* boxes, const s
   w->close();
 }
 
-// A folio "M4" in folder: Charts/Folio.CAT and one chart file per number.
+// A folio "M4" in folder: Charts/Folio.CAT and one chart file per number
+// (a small chart that opens, as the installation checks).
 void MakeFolio(const std::string& folder, const std::vector<std::string>& numbers) {
   fs::create_directories(folder + "Charts");
   CGTIFFChartCatalogue folio(folder + "Charts/Folio.CAT", true);
   folio.SetFolioName("M4");
   for (const std::string& n : numbers) {
-    testenv::WriteFileBytes(folder + "Charts/" + n + "/" + n + ".GTX", "chart " + n);
+    fs::create_directories(folder + "Charts/" + n);
+    ASSERT_TRUE(chartwriter::WriteChart(folder + "Charts/" + n + "/" + n + ".GTX",
+                                        charttest::MercatorChart(64, 48)));
     CGTIFFChartCatalogueEntry e;
     e.m_number = n;
     e.m_name = "Chart " + n;
@@ -186,7 +191,8 @@ TEST(ChartMediaInstall, AFolioDownloadedInstallsFromTheChartListBesideTheDemo) {
   EXPECT_TRUE(catalogue->FindChart("7002", &scale));
   EXPECT_EQ(catalogue->GetEntryCount(), demoEntries + 2);
   EXPECT_EQ(dlg.GetList()->GetItemCount(), demoEntries + 2);
-  EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/7001/7001.GTX"), "chart 7001");
+  EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Charts/7001/7001.GTX"),
+            testenv::ReadFileBytes(folio + "Charts/7001/7001.GTX"));
   // The demo is as it was, and still in the catalogue.
   EXPECT_TRUE(catalogue->FindChart(kDemoChartNumber, &scale));
   EXPECT_EQ(testenv::ReadFileBytes(demoChart), demoBytes);

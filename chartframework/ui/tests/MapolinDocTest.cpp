@@ -71,11 +71,68 @@ TEST(MapolinDoc, LoadChartByNumberBuildsTheCataloguePath) {
   EXPECT_EQ(doc.GetSemiMajor(), 0.0);
   EXPECT_EQ(doc.GetSemiMinor(), 0.0);
 
-  // A catalogued chart whose file is missing fails like a load of its path;
-  // the previous chart is gone and the last path stays.
-  EXPECT_NE(doc.LoadChartByNumber("77", 0), 1);
-  EXPECT_FALSE(doc.IsValidChartLoaded());
-  EXPECT_EQ(doc.GetLastPathName(), folio.dir + "2/2.GTX");
+  // A catalogued chart whose file is missing, or is no chart, fails like a
+  // load of its path; the open chart stays as it was, view state included.
+  ASSERT_EQ(doc.LoadChartByNumber("NZ 5321.1", 0), 1);
+  CMapolinChart* open = doc.GetpGTIFFChart();
+  doc.Zoom(ZOOM_LEVEL_7);
+  CPoint centre(100, 70);
+  doc.SetCentre(&centre);
+  CPoint before;
+  doc.GetCentre(&before);
+  folio.Add("78", 1, false);
+  std::string spoilt;
+  ASSERT_EQ(GetCatalogueChartFile(folio.catalogue.get(), "78", &spoilt), 1);
+  std::filesystem::create_directories(spoilt.substr(0, spoilt.find_last_of('/')));
+  testenv::WriteFileBytes(spoilt, "no chart at all");
+  for (const char* refused : {"77", "78"}) {
+    EXPECT_NE(doc.LoadChartByNumber(refused, 0), 1) << refused;
+    EXPECT_EQ(doc.GetpGTIFFChart(), open) << refused;
+    EXPECT_TRUE(doc.IsValidChartLoaded()) << refused;
+    EXPECT_EQ(doc.GetNumber(), "NZ 5321.1");
+    EXPECT_EQ(doc.GetZoomLevel(), ZOOM_LEVEL_7);
+    CPoint after;
+    doc.GetCentre(&after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(doc.GetLastPathName(), folio.dir + "NZ/NZ_5321+1.GTX");
+  }
+  // The first load of a document that fails leaves it without a chart.
+  CMapolinDoc fresh;
+  EXPECT_NE(fresh.LoadChartByNumber(folio.catalogue.get(), "78", 0), 1);
+  EXPECT_FALSE(fresh.IsValidChartLoaded());
+}
+
+TEST(MapolinDoc, AChartMadeElsewhereTakesItsFactsFromItsCatalogueEntry) {
+  Folio folio;
+  CGTIFFChartCatalogueEntry e;
+  e.m_number = "FR 7701";
+  e.m_name = "Rade de Brest";
+  e.m_area = "Iroise";
+  e.m_datum = 1;
+  e.m_depthUnit = kChartCodeNotGiven;
+  e.m_scale = 50000;
+  folio.catalogue->InsertEntry(e, false);
+  std::string path;
+  ASSERT_EQ(GetCatalogueChartFile(folio.catalogue.get(), "FR 7701", &path), 1);
+  std::filesystem::create_directories(path.substr(0, path.find_last_of('/')));
+  ASSERT_TRUE(chartwriter::WriteChart(path, charttest::MercatorChart(120, 90)));  // no own record
+
+  CMapolinDoc doc;
+  ASSERT_EQ(doc.LoadChartByNumber(folio.catalogue.get(), "FR 7701", 0), 1);
+  EXPECT_EQ(doc.GetNumber(), "FR 7701");
+  EXPECT_EQ(doc.GetName(), "Rade de Brest");
+  EXPECT_EQ(doc.GetArea(), "Iroise");
+  EXPECT_EQ(doc.GetScale(), 50000u);
+  EXPECT_EQ(doc.GetDatum(), 1);
+  EXPECT_EQ(doc.GetDepthUnits(), kChartCodeNotGiven);
+  EXPECT_DOUBLE_EQ(doc.GetSemiMajor(), 6378137.0);
+  EXPECT_FALSE(doc.IsModified());
+  // Opened by its path alone it has only its file's number.
+  CMapolinDoc byPath;
+  ASSERT_EQ(byPath.LoadChart(path), 1);
+  EXPECT_EQ(byPath.GetName(), "");
+  EXPECT_EQ(byPath.GetScale(), 0u);
+  EXPECT_EQ(byPath.GetDepthUnits(), kChartCodeNotGiven);
 }
 
 TEST(MapolinDoc, DatumAndSetters) {

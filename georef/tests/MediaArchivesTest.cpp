@@ -1,0 +1,162 @@
+// Installing from the download folder as the start-up does: each archive is
+// installed or named once, and not again until it changes; the report counts
+// only the charts that would open and names the others with their reason.
+// The archives are made with the zip program.
+#include "georef/MediaInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/AppInfo.h"
+#include "foundation/ChartInstall.h"
+#include "foundation/TextHelpers.h"
+#include "georef/ChartList.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/TestMedium.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folio "M4" of 2026 in folder/Charts, one chart file per number holding
+// its text.
+void MakeFolio(const std::string& folder,
+               const std::vector<std::pair<std::string, std::string>>& charts) {
+  fs::create_directories(folder + "Charts");
+  CGTIFFChartCatalogue folio(folder + "Charts/Folio.CAT", true);
+  folio.SetFolioName("M4");
+  for (const auto& [number, content] : charts) {
+    testenv::WriteFileBytes(folder + "Charts/" + ChartBaseNumberToFileName(number) + "/" +
+                                ChartNumberToFileName(number) + ".GTX",
+                            content);
+    CGTIFFChartCatalogueEntry e;
+    e.m_number = number;
+    e.m_name = "Chart " + number;
+    e.m_scale = 25000;
+    e.m_folioDate = "01/04/2026";
+    e.m_folioMembership = "M4";
+    folio.InsertEntry(e, false);
+  }
+  ASSERT_TRUE(folio.Write());
+}
+
+void Zip(const std::string& folder, const std::string& archive) {
+  const std::string command =
+      "cd '" + folder + "' && zip -qr '" + archive + "' Charts >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+class MediaArchives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testenv::MakeMedium("empty");  // no removable medium: the download folder is the source
+    home = testenv::MakeDir("home");
+    setenv("HOME", home.c_str(), 1);
+    fs::create_directories(GetAppDataFolder() + "Charts");
+    download = GetChartDownloadFolder();
+    fs::create_directories(download);
+    SetChartMessageFunction([this](const std::string& text, CWnd*) { messages.push_back(text); });
+    // A chart that would not open is one whose file says "damaged".
+    SetChartInstallCheck([](const std::string& file, const std::string&, std::string* why) {
+      if (testenv::ReadFileBytes(file).rfind("damaged", 0) != 0) return 1;
+      *why = "\"Charts/7002/7002.GTX\" is damaged: strip 2 of 36 cannot be read.";
+      return -130;
+    });
+  }
+  void TearDown() override {
+    SetChartMessageFunction(nullptr);
+    SetChartInstallCheck(nullptr);
+  }
+  // One start: what the start-up installs and says.
+  int Start(tagMediaInstallReport* report) {
+    messages.clear();
+    if (CompareChartMediaFolio() <= 0) return 0;
+    CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), true);
+    return InstallChartsFromMedia(installed, FindChartMediaDrive(), nullptr, nullptr, report, true);
+  }
+
+  std::string home, download;
+  std::vector<std::string> messages;
+};
+
+}  // namespace
+
+TEST_F(MediaArchives, EachArchiveIsInstalledOrNamedOnceUntilItChanges) {
+  const std::string folio = testenv::MakeDir("folio");
+  ASSERT_NO_FATAL_FAILURE(MakeFolio(folio, {{"7001", "chart 7001"}, {"7003", "chart 7003"}}));
+  ASSERT_NO_FATAL_FAILURE(Zip(folio, download + "B Folio.CHT"));
+  // A broken download sorts ahead of the folio.
+  testenv::WriteFileBytes(download + "A broken.CHT", "<html>The page you asked for</html>");
+
+  tagMediaInstallReport first;
+  EXPECT_EQ(Start(&first), 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("A broken.CHT"), std::string::npos) << messages[0];
+  EXPECT_EQ(first.refused, std::vector<std::string>{"A broken.CHT"});
+  ASSERT_EQ(first.installed.size(), 1u);
+  EXPECT_EQ(first.installed[0], FolioNameOfCode("M4") + ": 2 charts (B Folio.CHT)");
+  const std::string chart = GetAppDataFolder() + "Charts/7001/7001.GTX";
+  const auto installedAt = fs::last_write_time(chart);
+
+  // The next starts neither install the folio again nor name the archive.
+  for (int start = 2; start <= 3; ++start) {
+    tagMediaInstallReport again;
+    EXPECT_EQ(Start(&again), 0) << start;
+    EXPECT_TRUE(messages.empty()) << start << ": " << messages.front();
+    EXPECT_TRUE(again.installed.empty() && again.refused.empty()) << start;
+    EXPECT_EQ(MediaInstallReportText(again), "");
+  }
+  EXPECT_EQ(fs::last_write_time(chart), installedAt);
+
+  // A new download under the broken one's name is looked at once more,
+  // alone.
+  testenv::WriteFileBytes(download + "A broken.CHT", "<html>Still not there, sorry</html>");
+  tagMediaInstallReport changed;
+  EXPECT_EQ(Start(&changed), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("A broken.CHT"), std::string::npos) << messages[0];
+  EXPECT_TRUE(changed.installed.empty());
+  EXPECT_EQ(fs::last_write_time(chart), installedAt);
+  tagMediaInstallReport after;
+  EXPECT_EQ(Start(&after), 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MediaArchives, TheReportCountsOnlyTheChartsThatOpenAndNamesTheOthers) {
+  const std::string folio = testenv::MakeDir("folio");
+  ASSERT_NO_FATAL_FAILURE(
+      MakeFolio(folio, {{"7001", "chart 7001"}, {"7002", "damaged 7002"}, {"7003", "chart 7003"}}));
+  ASSERT_NO_FATAL_FAILURE(Zip(folio, download + "Folio.CHT"));
+  tagMediaInstallReport report;
+  EXPECT_EQ(Start(&report), 1);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(report.charts, 2);
+  const std::string text = MediaInstallReportText(report);
+  EXPECT_NE(text.find(FolioNameOfCode("M4") + ": 2 charts (Folio.CHT)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Charts not installed, as they would not open:\n  7002: \"Charts/7002/"
+                      "7002.GTX\" is damaged: strip 2 of 36 cannot be read.\n"),
+            std::string::npos)
+      << text;
+  CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), false);
+  unsigned scale = 0;
+  EXPECT_EQ(installed.GetEntryCount(), 2);
+  EXPECT_FALSE(installed.FindChart("7002", &scale));
+
+  // A folio whose every chart is refused installs nothing and still says
+  // why.
+  const std::string bad = testenv::MakeDir("bad");
+  ASSERT_NO_FATAL_FAILURE(MakeFolio(bad, {{"7002", "damaged 7002"}}));
+  fs::remove(download + "Folio.CHT");
+  ASSERT_NO_FATAL_FAILURE(Zip(bad, download + "Bad.CHT"));
+  tagMediaInstallReport none;
+  CGTIFFChartCatalogue again(GetInstalledCataloguePath(), true);
+  InstallChartsFromMedia(again, FindChartMediaDrive(), nullptr, nullptr, &none);
+  EXPECT_TRUE(none.installed.empty());
+  const std::string said = MediaInstallReportText(none);
+  EXPECT_NE(said.find("7002: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("Charts installed"), std::string::npos) << said;
+}
