@@ -85,16 +85,10 @@ std::string CompareWithRecorded(const QImage& drawn, const std::string& name) {
 }  // namespace
 
 TEST_F(ChartWindowFixture, BusyChartDrawsAsRecordedInDayAndNightPalettes) {
-  CZARNDoc* doc = Open("GB 701", 25000, 1, kChartWidth, kChartHeight);
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
   ASSERT_NE(doc, nullptr);
-  CMainFrame::GetWaypointList()->DeleteAllListItems();
-  CMainFrame::GetRouteList()->DeleteAllListItems();
   CZARNView* view = View(doc);
-  view->setFixedSize(kViewWidth, kViewHeight);
-  qttest::ProcessEvents(20);
-  doc->Zoom(ZOOM_LEVEL_9);
   CPoint centre(kChartWidth / 2, kChartHeight / 2);
-  doc->SetCentre(&centre);
   AddObjects(frame);
   qttest::ProcessEvents(20);
   ASSERT_EQ(CMainFrame::GetWaypointList()->GetCount(), 1000);

@@ -26,6 +26,8 @@
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/EBL.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -100,6 +102,21 @@ struct ChartWindowFixture : ::testing::Test {
     return dynamic_cast<CChildFrame*>(doc->GetFirstView()->GetParentFrame());
   }
   CZARNView* View(CZARNDoc* doc) { return doc->GetChartView(); }
+  // The busy picture's chart "GB 701" (w x h pixels) at zoom 9 in a view of
+  // viewW x viewH centred on it, the program's waypoints and routes removed.
+  // Null when it cannot open.
+  CZARNDoc* OpenBusyChart(int w, int h, int viewW, int viewH) {
+    CZARNDoc* doc = Open("GB 701", 25000, 1, w, h);
+    if (!doc) return nullptr;
+    CMainFrame::GetWaypointList()->DeleteAllListItems();
+    CMainFrame::GetRouteList()->DeleteAllListItems();
+    View(doc)->setFixedSize(viewW, viewH);
+    qttest::ProcessEvents(20);
+    doc->Zoom(ZOOM_LEVEL_9);
+    CPoint centre(w / 2, h / 2);
+    doc->SetCentre(&centre);
+    return doc;
+  }
   // Opens the chart for the mouse tools: its view has the focus, no tool
   // runs and the program's object lists are empty. Null when it cannot open.
   CZARNDoc* OpenForTools(const std::string& number) {
