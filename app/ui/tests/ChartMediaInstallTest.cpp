@@ -22,6 +22,7 @@
 #include "app/ui/ProgramHooks.h"
 #include "app/ui/ZARNApp.h"
 #include "app/ui/tests/ProgramFrame.h"
+#include "app/ui/tests/SplashBoxes.h"
 #include "chartframework/ChartLookup.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "controls/ListCtrl.h"
@@ -47,23 +48,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Keeps and closes a box shown before the splash and waits for the next one;
-// the splash is closed and the terms after it accepted. (A function rather
-// than a lambda that holds itself, which would never be freed.)
-void KeepBoxesUpToTheSplash(QWidget* w, std::vector<std::string>* boxes, const std::string& shots) {
-  if (w->windowTitle().contains("Splash")) {
-    qttest::OnNextModal([](QWidget* terms) { static_cast<QDialog*>(terms)->accept(); });
-    w->close();
-    return;
-  }
-  if (boxes) {
-    boxes->push_back(qttest::DumpControlTree(w));
-    if (!shots.empty()) qttest::SaveScreenshot(w, shots + "-" + std::to_string(boxes->size()));
-  }
-  qttest::OnNextModal([=](QWidget* next) { KeepBoxesUpToTheSplash(next, boxes, shots); });
-  w->close();
-}
 
 // A folio "M4" in folder: Charts/Folio.CAT and one chart file per number
 // (a small chart that opens, as the installation checks).
@@ -134,7 +118,7 @@ struct Program {
     InstallProgramHooks(frame);
     frame->InstallFrameHooks();
     // Every box up to the splash is kept and closed; the terms are accepted.
-    qttest::OnNextModal([=](QWidget* w) { KeepBoxesUpToTheSplash(w, boxes, shots); });
+    qttest::OnNextModal([=](QWidget* w) { splashboxes::KeepBoxesUpToTheSplash(w, boxes, shots); });
     return frame->StartUp();
   }
 };

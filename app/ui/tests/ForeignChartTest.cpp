@@ -28,6 +28,7 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/tests/ProgramFrame.h"
+#include "app/ui/tests/SplashBoxes.h"
 #include "chartframework/ChartLookup.h"
 #include "controls/ListCtrl.h"
 #include "foundation/AppInfo.h"
@@ -151,19 +152,9 @@ struct Program {
     frame->resize(1200, 800);
     InstallProgramHooks(frame);
     frame->InstallFrameHooks();
-    auto keep = std::make_shared<std::function<void(QWidget*)>>();
-    *keep = [this, keep, shots](QWidget* w) {
-      if (w->windowTitle().contains("Splash")) {
-        qttest::OnNextModal([](QWidget* terms) { static_cast<QDialog*>(terms)->accept(); });
-        w->close();
-        return;
-      }
-      boxes.push_back(qttest::DumpControlTree(w));
-      qttest::SaveScreenshot(w, shots + "-" + std::to_string(boxes.size()));
-      qttest::OnNextModal(*keep);
-      w->close();
-    };
-    qttest::OnNextModal(*keep);
+    // Every box up to the splash is kept and closed; the terms are accepted.
+    qttest::OnNextModal(
+        [this, shots](QWidget* w) { splashboxes::KeepBoxesUpToTheSplash(w, &boxes, shots); });
     const int result = frame->StartUp();
     qttest::ProcessEvents(50);
     qttest::CancelPendingModalActions();

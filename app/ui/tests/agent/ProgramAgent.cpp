@@ -214,7 +214,8 @@ class CAgent : public QObject {
 
 void StartAgent() {
   if (qEnvironmentVariableIsEmpty("ZARN_AGENT_LOG")) return;
-  new CAgent();  // lives with the process
+  // Lives as long as the application, which frees it with its children.
+  (new CAgent())->setParent(QCoreApplication::instance());
 }
 
 }  // namespace
