@@ -276,10 +276,12 @@ std::string RunWithin64MB(const std::function<std::string()>& work) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    const rlim_t limit = rlim_t(AddressSpace() + (uint64_t(64) << 20));
-    struct rlimit rl {
-      limit, limit
-    };
+    // The soft limit only: a reader started from here (a sanitizer build
+    // re-executes itself with the hard limit) still gets going; whatever
+    // this child itself allocates is bound all the same.
+    struct rlimit rl {};
+    ::getrlimit(RLIMIT_AS, &rl);
+    rl.rlim_cur = rlim_t(AddressSpace() + (uint64_t(64) << 20));
     ::setrlimit(RLIMIT_AS, &rl);
     std::string out;
     try {
@@ -417,6 +419,9 @@ TEST(ChartMetadata, AnExceptionInAnImportIsARefusedWorkbook) {
   if (testenv::kAddressSanitizer)
     GTEST_SKIP() << "AddressSanitizer cannot map its shadow memory under the child's "
                     "address-space limit";
+  if (testenv::kThreadSanitizer)
+    GTEST_SKIP() << "ThreadSanitizer's allocator ends the process where operator new "
+                    "would throw std::bad_alloc";
   const std::string dir = testenv::MakeDir("fuzzed");
   // One sheet of one cell of 96 MB: more than the child may hold.
   const std::string path = dir + "Metadata.xls";

@@ -198,9 +198,10 @@ TEST_P(SessionEnd, SignalClosesAsExitAndTheChangeIsOfferedAgain) {
     // The database is open again and the change is offered; taken, and the
     // session ends once more: it is kept again.
     CProgramRun again(home, "recover-yes");
-    RunAndSignal(again, signo, "answered Yes");
+    // The route list shows once the answer is taken: the signal comes after.
+    RunAndSignal(again, signo, "routes View");
     EXPECT_TRUE(again.HasLog(kRouteQuestion)) << again.Log();
-    EXPECT_TRUE(again.HasLog("routes View")) << again.Log();
+    EXPECT_TRUE(again.HasLog("answered Yes")) << again.Log();
     EXPECT_EQ(again.ExitCode(), 0) << again.Errors();
     ExpectCleanEnd(home);
     EXPECT_EQ(testenv::ReadFileBytes(database), before);

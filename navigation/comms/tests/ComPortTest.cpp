@@ -329,7 +329,10 @@ TEST_F(ComPortTest, ADeviceThatTakesNoDataNeverHoldsTheWriterAndIsNamedOnce) {
     const int n = port.Write(sentence.data(), static_cast<unsigned>(sentence.size()));
     const auto ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(ms.count(), 5.0);  // queued, never waited for
+    // Queued, never waited for: a wait for room would last the writer's
+    // whole stall time; the bound leaves room for a loaded or
+    // instrumented machine and still tells the two apart.
+    EXPECT_LT(ms.count(), CComPort::kWriteStallMs / 10.0);
     return n;
   };
   // Taken at once, however long the writer waits for room.
