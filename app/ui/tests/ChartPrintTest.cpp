@@ -464,7 +464,9 @@ TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehi
   const int descriptors = OpenDescriptors();
   const long resident = ResidentKb();
   for (int i = 0; i < 20; ++i) ASSERT_EQ(Print(view, 1, pdf), 1);
-  EXPECT_EQ(OpenDescriptors(), descriptors);
+  // None more: descriptors of the program's own that close meanwhile (a
+  // finished helper process, a slow thread's pipe) may make it fewer.
+  EXPECT_LE(OpenDescriptors(), descriptors);
   const long grown = ResidentKb() - resident;
   // AddressSanitizer keeps freed memory in quarantine (and finds leaks
   // itself at the end): the resident size says nothing there.

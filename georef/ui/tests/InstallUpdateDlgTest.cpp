@@ -45,9 +45,9 @@ TEST(InstallUpdateDlg, ListsThePackageAndInstallsNewerCharts) {
   EXPECT_EQ(dlg.windowTitle(), "Updates Installed");
   EXPECT_EQ(dlg.findChild<QLabel*>("1007")->text(), "Spring Update");
   dlg.show();
-  dlg.LoadUpdateFile();
+  // The dialog loads the package itself once it is up.
   CListCtrl* list = dlg.GetList();
-  ASSERT_EQ(list->GetItemCount(), 3);
+  ASSERT_TRUE(qttest::WaitFor([&] { return list->GetItemCount() == 3; }, 30000));
   EXPECT_EQ(Row(list, 0), (std::vector<std::string>{"1121", "Chart 1121", "Mar 2008", "May 2009"}));
   EXPECT_EQ(Row(list, 1),
             (std::vector<std::string>{"2182A", "Chart 2182A", "Jun 2009", "Jun 2009"}));
@@ -81,7 +81,7 @@ TEST(InstallUpdateDlg, EntriesLeftOutOfThePackageAreNamed) {
     box = qttest::DumpControlTree(w);
     w->close();
   });
-  dlg.LoadUpdateFile();
+  ASSERT_TRUE(qttest::WaitFor([&] { return !box.empty(); }, 30000));
   EXPECT_NE(box.find("could not be unpacked"), std::string::npos) << box;
   EXPECT_NE(box.find("../outside.txt"), std::string::npos) << box;
   EXPECT_EQ(dlg.GetList()->GetItemCount(), 3);  // the charts are listed all the same
