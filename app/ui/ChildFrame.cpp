@@ -29,7 +29,6 @@
 #include "foundation/ChartInstall.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
 #include "platform/core/DialogIds.h"
@@ -411,51 +410,27 @@ int CChildFrame::CentreOnPositionOrChart(const tagXY& position, bool storeFound)
     doc->SetCentre(&position);
     Refresh();
     view->SetCursorMode(saved);
-    if (storeFound && frame) {
-      frame->m_findX = position.x;
-      frame->m_findY = position.y;
-    }
     UpdateWindowTitle();
-    return 1;
-  }
-  CGTIFFChartCatalogue* catalogue = doc->GetpChartCatalogue();
-  if (!catalogue) catalogue = g_pChartCatalogue;
-  std::vector<CGTIFFChartCatalogueEntry> charts;
-  if (!catalogue || catalogue->GetChartsContaining(position, charts) != 1) {
-    MemoryErrorMessage(-1, this);
-    return 0;
-  }
-  if (charts.empty()) {
-    WarningMessageBox(LoadResString(63631), this, kWarningStyle);
-    return 0;
-  }
-  // One chart is taken; among several the chart list chooses, the loaded
-  // chart preselected and the frame's chart sort mode lent.
-  std::string number = charts.front().m_number;
-  unsigned scale = charts.front().m_scale;
-  int sortState = frame ? frame->m_nChartSortMode : 1;
-  if (charts.size() > 1) {
-    number = doc->GetNumber();
-    if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient,
-                          this))
+  } else {
+    CGTIFFChartCatalogue* catalogue = doc->GetpChartCatalogue();
+    if (!catalogue) catalogue = g_pChartCatalogue;
+    std::vector<CGTIFFChartCatalogueEntry> charts;
+    if (!catalogue || catalogue->GetChartsContaining(position, charts) != 1) {
+      MemoryErrorMessage(-1, this);
+      return 0;
+    }
+    if (charts.empty()) {
+      WarningMessageBox(LoadResString(63631), this, kWarningStyle);
+      return 0;
+    }
+    if (view->LoadChartAt(position, charts, CZARNView::ChartChoice::ChartListIfSeveral,
+                          catalogue) != 1)
       return 0;
   }
-  const int saved = view->SetCursorMode(CURSOR_BUSY);
-  doc->SetpChartCatalogue(catalogue);
-  const int result = doc->LoadChartByNumber(number, scale, false, true);
-  view->SetCursorMode(saved);
-  if (result != 1) {
-    ReportChartError(result, number);
-    return 0;
-  }
-  if (frame) frame->m_nChartSortMode = sortState;
-  doc->SetCentre(&position);
-  Refresh();
   if (storeFound && frame) {
     frame->m_findX = position.x;
     frame->m_findY = position.y;
   }
-  UpdateWindowTitle();
   return 1;
 }
 

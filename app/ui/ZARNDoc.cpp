@@ -102,6 +102,7 @@ int CZARNDoc::LoadChartByNumber(const std::string& number, unsigned scale, bool 
       view->SetCursorMode(savedMode);
       if (auto* frame = dynamic_cast<CMapolinChildFrm*>(view->GetParentFrame()))
         frame->UpdateWindowTitle();
+      ++m_nAnnouncedLoads;
       if (CMainFrame* main = GetMainFrame()) {
         main->OnChartLoaded(GetNumber());
         main->UpdateZoomPane();

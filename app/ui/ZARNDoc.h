@@ -37,8 +37,13 @@ class CZARNDoc : public CMapolinDoc {
                         bool updateDisplay, bool quiet);
   // Loads the chart of that number from the document's catalogue: 1, or the
   // chart error code. updateDisplay redraws in full after a load; quiet
-  // suppresses the error box (and the redraw after a failure).
+  // suppresses the error box (and the redraw after a failure). A chart
+  // loaded is announced here and nowhere else: the window title is renewed,
+  // the main frame records it as the current chart and refreshes its zoom
+  // and depth unit panes.
   int LoadChartByNumber(const std::string& number, unsigned scale, bool updateDisplay, bool quiet);
+  // The charts loaded and announced so far (tests and diagnostics).
+  int GetAnnouncedLoadCount() const { return m_nAnnouncedLoads; }
 
   int GetVesselViewMode() const { return m_nVesselViewMode; }
   // Mode 1 starts with no look-ahead direction.
@@ -72,6 +77,7 @@ class CZARNDoc : public CMapolinDoc {
 
  private:
   bool m_bCorrectionsChanged = true;
+  int m_nAnnouncedLoads = 0;
   int m_nVesselViewMode = VESSEL_VIEW_CHART_FIXED;
   int m_nLookAhead = 0;
   CDividerList m_Dividers;

@@ -26,7 +26,6 @@
 #include "foundation/Geodesy.h"
 #include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
-#include "georef/ui/ChartListDlg.h"
 #include "instruments/Arpa.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
@@ -313,44 +312,10 @@ void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
     AppMessageBox("No Charts Available.", nullptr, MB_ICONEXCLAMATION);
     return;
   }
-  const long loadedScale = long(doc->GetScale());
-  size_t chosen = 0;
-  if (g_ProgramOptions.bAutoSelectAdjoiningCharts) {
-    long best = -1;
-    for (size_t i = 0; i < charts.size(); ++i) {
-      const long difference = std::labs(long(charts[i].m_scale) - loadedScale);
-      if (best < 0 || difference <= best) {
-        best = difference;
-        chosen = i;
-      }
-    }
-  } else if (charts.size() > 1) {
-    // The chart list chooses, the loaded chart preselected.
-    std::string number = doc->GetNumber();
-    unsigned scale = 0;
-    int sortState = GetMainFrame() ? GetMainFrame()->m_nChartSortMode : 1;
-    if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient,
-                          this))
-      return;
-    if (GetMainFrame()) GetMainFrame()->m_nChartSortMode = sortState;
-    for (size_t i = 0; i < charts.size(); ++i)
-      if (charts[i].m_number == number) chosen = i;
-  }
-  const CGTIFFChartCatalogueEntry& entry = charts[chosen];
-  const int saved = SetCursorMode(CURSOR_BUSY);
-  const int result = doc->LoadChartByNumber(entry.m_number, entry.m_scale, false, true);
-  if (result != 1) {
-    // The open chart stays, and so does the cursor it had.
-    SetCursorMode(saved);
-    ReportChartError(result, entry.m_number);
-    return;
-  }
-  doc->SetCentre(&position);
-  UpdateScrollBars();
-  UpdateDisplay(true, true);
-  SetCursorMode(saved);
-  if (CMainFrame* frame = GetMainFrame()) frame->OnChartLoaded(entry.m_number);
-  RenewFrameTitle();
+  LoadChartAt(position, charts,
+              g_ProgramOptions.bAutoSelectAdjoiningCharts ? ChartChoice::ClosestScale
+                                                          : ChartChoice::ChartListIfSeveral,
+              catalogue);
 }
 
 void CZARNView::OnLButtonUp(unsigned, CPoint point) {

@@ -23,6 +23,8 @@
 #include "app/ui/ChartToolState.h"
 #include "chartframework/ui/MapolinView.h"
 
+class CGTIFFChartCatalogue;
+class CGTIFFChartCatalogueEntry;
 class CLabelPlacer;
 class CZARNDoc;
 class CPrinterSettings;
@@ -112,6 +114,24 @@ class CZARNView : public CMapolinView {
   // nearest scale, or the user's choice), centred on it.
   void SwitchToAdjoiningChart(const tagXY& position);
 
+  // How LoadChartAt picks among the catalogue charts found at a position.
+  enum class ChartChoice {
+    ChartList,           // the chart list, however many charts there are
+    ChartListIfSeveral,  // one chart is taken; among several the chart list
+    ClosestScale,        // the scale closest to the loaded chart's (later wins ties)
+  };
+  // Every way of changing to a chart at a position ends here: one of charts
+  // (not empty) is picked as choice says (the chart list with the loaded
+  // chart preselected and the main frame's chart sort mode lent) and loaded
+  // from catalogue with the busy cursor. Loaded, it is centred on the
+  // position and redrawn, the cursor goes back and the sort mode the list
+  // ended with is kept; the load itself renews the window title and tells
+  // the main frame, once. A failed load is reported with the chart's number,
+  // the cursor goes back and the open chart stays. Returns 1 when loaded, 0
+  // when the chart list was cancelled, else the load's result.
+  int LoadChartAt(const tagXY& position, const std::vector<CGTIFFChartCatalogueEntry>& charts,
+                  ChartChoice choice, CGTIFFChartCatalogue* catalogue);
+
   // --- context menus (ZARNViewMenus.cpp)
   // A right click in an active view with no tool running: the menu of the
   // object under the point, or of the chart; the chosen command runs at once.
@@ -175,7 +195,10 @@ class CZARNView : public CMapolinView {
   void ActivateRoute(int route);
   void RemoveRoute(int route);
   void InsertRoutePoint(int route, int leg, CPoint point);
+  // Charts Available: the chart list over the catalogue charts at the
+  // position; the chart chosen is loaded there. No message when none.
   void ChooseChartAt(const tagXY& position);
+  // Chart Scale In and Out: the next chart at the position by scale.
   void StepChartScale(const tagXY& position, bool in);
   void ZoomAt(CPoint point, int step);
   // --- end of context menus

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 #include "app/StartupGlobals.h"
@@ -1359,41 +1360,57 @@ void CZARNView::ZoomAt(CPoint point, int step) {
 // ---------------------------------------------------------------------------
 // Choosing another chart
 
-namespace {
-// After a chart was loaded at a position (the load brought the frame's panes
-// and the window title up to date): centred there and redrawn.
-void ShowLoadedChart(CZARNView* view, CZARNDoc* doc, const tagXY& position,
-                     const std::string& number) {
+int CZARNView::LoadChartAt(const tagXY& position,
+                           const std::vector<CGTIFFChartCatalogueEntry>& charts, ChartChoice choice,
+                           CGTIFFChartCatalogue* catalogue) {
+  CZARNDoc* doc = GetDocument();
+  if (!doc || charts.empty()) return 0;
+  CMainFrame* frame = GetMainFrame();
+  size_t chosen = 0;
+  if (choice == ChartChoice::ClosestScale) {
+    const long loadedScale = long(doc->GetScale());
+    long best = -1;
+    for (size_t i = 0; i < charts.size(); ++i) {
+      const long difference = std::labs(long(charts[i].m_scale) - loadedScale);
+      if (best < 0 || difference <= best) {
+        best = difference;
+        chosen = i;
+      }
+    }
+  }
+  std::string number = charts[chosen].m_number;
+  unsigned scale = charts[chosen].m_scale;
+  const bool listed = choice == ChartChoice::ChartList ||
+                      (choice == ChartChoice::ChartListIfSeveral && charts.size() > 1);
+  int sortState = frame ? frame->m_nChartSortMode : 1;
+  if (listed) {
+    number = doc->GetNumber();
+    if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient,
+                          this))
+      return 0;
+  }
+  const int saved = SetCursorMode(CURSOR_BUSY);
+  const int result = doc->LoadChartByNumber(catalogue, number, scale, false, true);
+  if (result != 1) {
+    // The open chart stays, and so does the cursor it had.
+    SetCursorMode(saved);
+    ReportChartError(result, number);
+    return result;
+  }
   doc->SetCentre(&position);
-  view->UpdateScrollBars();
-  view->UpdateDisplay(true, true);
-  if (CMainFrame* frame = GetMainFrame()) frame->OnChartLoaded(number);
+  UpdateScrollBars();
+  UpdateDisplay(true, true);
+  SetCursorMode(saved);
+  if (listed && frame) frame->m_nChartSortMode = sortState;
+  return 1;
 }
-}  // namespace
 
 void CZARNView::ChooseChartAt(const tagXY& position) {
   CZARNDoc* doc = GetDocument();
   CGTIFFChartCatalogue* catalogue = doc ? doc->GetpChartCatalogue() : nullptr;
   std::vector<CGTIFFChartCatalogueEntry> charts;
   if (!catalogue || catalogue->GetChartsContaining(position, charts) != 1 || charts.empty()) return;
-  CMainFrame* frame = GetMainFrame();
-  int sortState = frame ? frame->m_nChartSortMode : 1;
-  std::string number = doc->GetNumber();
-  unsigned scale = 0;
-  if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient, this))
-    return;
-  const int saved = SetCursorMode(CURSOR_BUSY);
-  const int result = doc->LoadChartByNumber(number, scale, false, true);
-  if (result != 1) {
-    // The open chart stays, and so does the cursor it had.
-    SetCursorMode(saved);
-    ReportChartError(result, number);
-    return;
-  }
-  ShowLoadedChart(this, doc, position, number);
-  SetCursorMode(saved);
-  if (frame) frame->m_nChartSortMode = sortState;
-  RenewFrameTitle();
+  LoadChartAt(position, charts, ChartChoice::ChartList, catalogue);
 }
 
 void CZARNView::StepChartScale(const tagXY& position, bool in) {
@@ -1418,16 +1435,5 @@ void CZARNView::StepChartScale(const tagXY& position, bool in) {
     AppMessageBox("No Charts Available.", this, MB_ICONEXCLAMATION);
     return;
   }
-  const std::string number = chosen->m_number;
-  const int saved = SetCursorMode(CURSOR_BUSY);
-  const int result = doc->LoadChartByNumber(number, chosen->m_scale, true, true);
-  if (result != 1) {
-    // The open chart stays, and so does the cursor it had.
-    SetCursorMode(saved);
-    ReportChartError(result, number);
-    return;
-  }
-  ShowLoadedChart(this, doc, position, number);
-  SetCursorMode(saved);
-  RenewFrameTitle();
+  LoadChartAt(position, {*chosen}, ChartChoice::ChartListIfSeveral, catalogue);
 }

@@ -736,6 +736,115 @@ TEST_F(ChartMenus, ChartScaleStepsToTheNextChartOrSaysThereIsNone) {
   EXPECT_EQ(int(doc->GetZoomLevel()), 8);
 }
 
+// Every way to another chart at a position (a click beyond the chart's edge,
+// the chart and vessel menus, the child frame's Centre On Vessel) ends in the
+// same load: the chart is announced once, the window title renewed, the
+// cursor back from busy, and the chart list's sort column kept only where
+// the list was shown.
+TEST_F(ChartMenus, EveryWayToAChartAtAPositionLoadsAndAnnouncesItOnce) {
+  // GB 901 (1:25000, 800 x 600) is loaded; GB 902 and GB 903 reach further
+  // from the same corner.
+  AddChart("GB 902", 50000, 1, 3000, 2000);
+  AddChart("GB 903", 75000, 1, 3000, 2000);
+  CChildFrame* child = Child(doc);
+  ASSERT_NE(child, nullptr);
+  const uint8_t autoSelect = g_ProgramOptions.bAutoSelectAdjoiningCharts;
+  // Half the chart's size on screen: the chart pixel 850, 300 lies in the
+  // window beside the chart.
+  const auto beyondEdge = [&] {
+    doc->Zoom(ZOOM_LEVEL_11);
+    view->UpdateScrollBars();
+    view->UpdateDisplay(true, true);
+    const QPoint q = At(doc, 850, 300);
+    tagXY onChart;
+    CPoint c(q.x(), q.y());
+    EXPECT_TRUE(view->rect().contains(q));
+    EXPECT_NE(doc->ClientToGeo(c, &onChart, true), 1);
+    return q;
+  };
+  struct Case {
+    const char* way;
+    uint8_t autoSelect;
+    std::function<void()> act;
+    bool listed;  // the chart list is shown (GB 903 is chosen in it)
+    std::string loaded;
+  };
+  const Case cases[] = {
+      {"click beyond the edge, chart list", 0, [&] { Click(view, beyondEdge()); }, true, "GB 903"},
+      {"click beyond the edge, closest scale", 1, [&] { Click(view, beyondEdge()); }, false,
+       "GB 902"},
+      {"chart menu, Charts Available", 0, [&] { Menu(750, 550, CHART_MENU_CHARTS_AVAILABLE); },
+       true, "GB 903"},
+      {"chart menu, Chart Scale Out", 0, [&] { Menu(750, 550, CHART_MENU_CHART_SCALE_OUT); }, false,
+       "GB 902"},
+      {"vessel menu, Charts Available", 0,
+       [&] {
+         ActiveVessel(400, 550);
+         Menu(400, 550, VESSEL_MENU_CHARTS_AVAILABLE);
+       },
+       true, "GB 903"},
+      {"child frame, Centre On Vessel", 0,
+       [&] {
+         ActiveVessel(1500, 1000);
+         EXPECT_TRUE(qttest::SendCommand(frame, ID_CENTRE_ON_VESSEL));
+       },
+       true, "GB 903"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    ASSERT_EQ(doc->LoadChartByNumber("GB 901", 25000, true, true), 1);
+    vessel->SetActive(0);
+    g_ProgramOptions.bAutoSelectAdjoiningCharts = c.autoSelect;
+    frame->m_nChartSortMode = 3;
+    frame->m_strCurrentChartNumber = "before";
+    child->SetWindowText("before");
+    const int announced = doc->GetAnnouncedLoadCount();
+    bool listShown = false;
+    int sortColumn = 0;
+    qttest::OnNextModal([&](QWidget* w) {
+      auto* list = qobject_cast<CChartListDlg*>(w);
+      ASSERT_NE(list, nullptr);
+      listShown = true;
+      list->OnColumnClick(2);
+      sortColumn = list->GetSortColumn();
+      for (int r = 0; r < list->GetList()->GetItemCount(); ++r)
+        if (list->GetEntries()[size_t(list->GetList()->GetItemData(r))].m_number == "GB 903")
+          emit list->GetList()->doubleClicked(r, 0);
+    });
+    c.act();
+    EXPECT_EQ(listShown, c.listed);
+    EXPECT_EQ(doc->GetNumber(), c.loaded);
+    EXPECT_EQ(doc->GetAnnouncedLoadCount(), announced + 1);
+    EXPECT_EQ(frame->m_strCurrentChartNumber, c.loaded);
+    EXPECT_EQ(child->windowTitle().toStdString(), CChildFrame::BuildWindowTitle(doc));
+    EXPECT_NE(view->GetCursorMode(), CURSOR_BUSY);
+    EXPECT_EQ(frame->m_nChartSortMode, c.listed ? sortColumn : 3);
+    qttest::CancelPendingModalActions();
+  }
+  g_ProgramOptions.bAutoSelectAdjoiningCharts = autoSelect;
+}
+
+// A chart that does not load is reported with its file; the open chart,
+// the cursor and the sort mode stay, and nothing is announced.
+TEST_F(ChartMenus, AChartThatDoesNotLoadLeavesTheOpenChart) {
+  AddChart("GB 902", 50000);
+  std::string path;
+  ASSERT_EQ(GetCatalogueChartFile(catalogue.get(), "GB 902", &path), 1);
+  std::filesystem::remove(path);
+  frame->m_nChartSortMode = 3;
+  frame->m_strCurrentChartNumber = "before";
+  const int announced = doc->GetAnnouncedLoadCount();
+  std::string text;
+  AnswerNextBox(&text, IDOK);
+  Menu(750, 550, CHART_MENU_CHART_SCALE_OUT);
+  EXPECT_NE(text.find("GB_902"), std::string::npos) << text;
+  EXPECT_EQ(doc->GetNumber(), "GB 901");
+  EXPECT_EQ(doc->GetAnnouncedLoadCount(), announced);
+  EXPECT_EQ(frame->m_strCurrentChartNumber, "before");
+  EXPECT_NE(view->GetCursorMode(), CURSOR_BUSY);
+  EXPECT_EQ(frame->m_nChartSortMode, 3);
+}
+
 TEST_F(ChartMenus, ChartNotesOpenTheirTextOrTheirPicture) {
   CChartNoteList* notes = CMainFrame::GetChartNoteList();
   notes->DeleteAllChartListItems();

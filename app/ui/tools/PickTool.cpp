@@ -89,8 +89,11 @@ void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
   }
 
   // Nothing under the cursor: drag the chart, or beyond its edge switch to
-  // the adjoining chart.
-  if (doc->ClientToGeo(point, &position, true) == 1) {
+  // the adjoining chart. The on-chart test has a position of its own: off
+  // the chart it gives no value, and the adjoining chart is looked for at
+  // the clicked position.
+  tagXY onChart{DBL_MAX, DBL_MAX};
+  if (doc->ClientToGeo(point, &onChart, true) == 1) {
     if (doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return;
     CDragTool::Start(view, point);
     return;
