@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config
   libtiff-dev libgeotiff-dev zlib1g-dev libminizip-dev libsqlite3-dev
   qt6-base-dev libqt6opengl6-dev libgl-dev
   libusb-1.0-0-dev
@@ -31,6 +31,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The clang-format the tree is formatted with (scripts/check-format.sh needs
+# this major version; another formats some constructs differently). A Debian
+# release without it keeps the rest installed and says so.
+FORMAT_PACKAGE=clang-format-14
+if ! dpkg-query -W -f='${Status}' "$FORMAT_PACKAGE" 2>/dev/null | grep -q "install ok installed"; then
+  echo "Installing: $FORMAT_PACKAGE"
+  if [ ${#missing[@]} -eq 0 ]; then $SUDO apt-get update -qq; fi
+  if ! DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
+    "$FORMAT_PACKAGE"; then
+    echo "$FORMAT_PACKAGE is not available here: scripts/check-format.sh needs it" \
+      "(or CLANG_FORMAT naming a clang-format 14)." >&2
+  fi
 fi
 
 # A decimal-comma locale for the locale test run.
