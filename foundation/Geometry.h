@@ -4,12 +4,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/NoValue.h"
+
 // A point of two doubles, x then y. Geographic positions keep the longitude
 // in x and the latitude in y, in radians; plane coordinates use it as well.
 struct tagXY {
   double x;
   double y;
 };
+
+// True when both coordinates have a value (neither is kNoValue).
+constexpr bool HasValue(const tagXY& p) { return HasValue(p.x) && HasValue(p.y); }
 
 #include "platform/core/Colour.h"
 

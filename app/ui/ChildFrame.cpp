@@ -48,8 +48,6 @@ constexpr unsigned kWarningStyle = 0x300030;
 constexpr unsigned kErrorStyle = 0x300010;
 constexpr unsigned kInformationStyle = 0x300040;
 
-bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 }  // namespace
 
 uint32_t GetFatalChildFrameErrorMessage() {
@@ -69,7 +67,7 @@ uint32_t GetCloseFatalChildFrameErrorMessage() {
 
 tagCourseToSteerStream GetCourseToSteerStream(const CVessel* vessel, CTidalDiamond* diamonds) {
   tagCourseToSteerStream stream;
-  if (diamonds && !diamonds->Records().empty() && vessel && Known(vessel->GetPosition())) {
+  if (diamonds && !diamonds->Records().empty() && vessel && HasValue(vessel->GetPosition())) {
     TidalDiamondDef nearest = diamonds->FindNearest(vessel->GetPosition());
     diamonds->UpdateStreamNow(&nearest);
     stream.set = nearest.m_dDirection;
@@ -445,7 +443,7 @@ void CChildFrame::OnCentreOnVessel() {
     return;
   }
   const tagXY position = vessel->GetPosition();
-  if (!Known(position)) return;
+  if (!HasValue(position)) return;
   CentreOnPositionOrChart(position, false);
 }
 
@@ -455,7 +453,7 @@ void CChildFrame::OnFindPosition() {
   if (!doc || !doc->IsValidChartLoaded()) return;
   tagXY position{DBL_MAX, DBL_MAX};
   if (frame) position = tagXY{frame->m_findX, frame->m_findY};
-  if (!Known(position)) doc->GetCentre(&position);
+  if (!HasValue(position)) doc->GetCentre(&position);
   if (ShowPositionEntryDlg(LoadResString(63630), &position, this) != 1) return;
   CentreOnPositionOrChart(position, true);
 }
@@ -499,7 +497,7 @@ void CChildFrame::OnCourseToSteer() {
   }
   double track = vessel->GetBearingToDestination();
   const tagXY position = vessel->GetPosition();
-  if (track == DBL_MAX && g_pGeodesy && Known(position)) {
+  if (track == DBL_MAX && g_pGeodesy && HasValue(position)) {
     double distance = 0, reverse = 0;
     g_pGeodesy->GetRangeBearing(&position, &waypoint->m_Position, &distance, &track, &reverse,
                                 g_nSailingMethod);

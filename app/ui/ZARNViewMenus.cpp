@@ -111,8 +111,6 @@ constexpr unsigned kWarningStyle = 0x300030;
 
 ChartMenuTracker g_tracker;
 
-bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 bool Ask(const std::string& text, CWnd* parent) {
   return AppYesNoBox(text, parent, MB_ICONQUESTION) == IDYES;
 }
@@ -200,7 +198,7 @@ void ChangeActivation(CZARNView* view, CMainFrame* frame, const char* refusal, F
 }
 
 void CentreIfKnown(CZARNView* view, tagXY position) {
-  if (Known(position)) view->CentreOnPosition(&position);
+  if (HasValue(position)) view->CentreOnPosition(&position);
 }
 
 // What a command that acts on an AIS target says when the ship has gone.
@@ -434,7 +432,7 @@ int CZARNView::TrackChartMenu(int) {
   CMainFrame* frame = GetMainFrame();
   const int level = int(doc->GetZoomLevel());
   CVessel* vessel = VesselOf(frame);
-  const bool vesselKnown = vessel && vessel->IsActive() && Known(vessel->GetPosition());
+  const bool vesselKnown = vessel && vessel->IsActive() && HasValue(vessel->GetPosition());
   const bool targets = frame && !ListTargets(frame->GetAis(), frame->GetArpa()).empty();
   return TrackChartMenuItems(
       {Item::Command(CHART_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
@@ -766,7 +764,7 @@ void CZARNView::RunVesselMenu() {
       UpdateAllChartViews(0);
       break;
     case VESSEL_MENU_CHARTS_AVAILABLE:
-      if (Known(vessel->GetPosition())) ChooseChartAt(vessel->GetPosition());
+      if (HasValue(vessel->GetPosition())) ChooseChartAt(vessel->GetPosition());
       break;
     default:
       break;
@@ -1267,7 +1265,7 @@ std::vector<CZARNView::TargetChoice> CZARNView::ListTargets(CAis* ais, CARPA* ar
   std::vector<TargetChoice> choices;
   for (int i = 0; ais && i < ais->GetNoTargets(); ++i) {
     CAisTarget* target = ais->GetpTarget(i);
-    if (!target || !Known(target->GetPosition())) continue;
+    if (!target || !HasValue(target->GetPosition())) continue;
     const std::string& name = target->GetName();
     choices.push_back({name.empty() || name == "n/a" ? target->GetMMSIText() : name,
                        target->GetPosition(), static_cast<uint32_t>(target->GetMMSI())});

@@ -17,8 +17,6 @@ namespace {
 
 constexpr double kRadToDeg = 57.2957795131;
 
-bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 // A name inside a sentence: characters that would end a field or the
 // sentence are replaced.
 std::string FieldSafe(std::string text) {
@@ -98,7 +96,7 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
   const char status = modeBit ? r : s;
 
   const tagXY pos = vessel->GetPosition();
-  const bool havePos = Known(pos);
+  const bool havePos = HasValue(pos);
   const double cog = vessel->GetCOG(), sog = vessel->GetSOG();
   const bool haveCourse = cog != DBL_MAX && sog != DBL_MAX && sog >= 0.0;
   const std::string latText = havePos ? FormatLatitude(pos.y) : "",
@@ -131,7 +129,7 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
   if (dest) {
     k = vessel->GetDestinationType();
     destPos = dest->m_Position;
-    if (Known(destPos)) {
+    if (HasValue(destPos)) {
       destLat = FormatLatitude(destPos.y);
       destLon = FormatLongitude(destPos.x);
     }
@@ -190,7 +188,7 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
   }
 
   if (dest) {
-    if ((opt & AP_RMB) && havePos && Known(destPos) && range != DBL_MAX && bearing != DBL_MAX) {
+    if ((opt & AP_RMB) && havePos && HasValue(destPos) && range != DBL_MAX && bearing != DBL_MAX) {
       const double vmg = vessel->GetVMG();
       const std::string vmgText = brief || vmg == DBL_MAX ? "" : Format("%01.2lf", vmg);
       const int r2 =
@@ -200,7 +198,7 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
                true, port);
       if (r2 != 1) result = r2;
     }
-    if ((opt & AP_WPL) && k != 0 && Known(origin) && Known(destPos)) {
+    if ((opt & AP_WPL) && k != 0 && HasValue(origin) && HasValue(destPos)) {
       int r2 = Send(Format("$GPWPL,%s,%s,%s", FormatLatitude(origin.y).c_str(),
                            FormatLongitude(origin.x).c_str(), originId.c_str()),
                     false, port);
@@ -251,7 +249,7 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
     const bool magneticMode = g_ProgramOptions.nBearingMode == 1;
     double beta = originBearing;
     std::string letter = GetBearingModeSuffix(0, 0);
-    if (Known(origin) && havePos && beta != DBL_MAX && magneticMode) {
+    if (HasValue(origin) && havePos && beta != DBL_MAX && magneticMode) {
       beta = ConvertTrueBearing(beta, &origin, 1);
       letter = GetBearingModeSuffix(1, 0);
     }

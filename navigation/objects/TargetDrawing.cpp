@@ -20,8 +20,6 @@ constexpr double kPi = 3.14159265358979323846;
 int g_nPrintScaleX = 1;
 int g_nPrintScaleY = 1;
 
-bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 CPoint Turned(double x, double y, const CPoint& about, double angle) {
   double px = about.x + x, py = about.y + y;
   RotatePoint(&px, &py, about.x, about.y, std::sin(angle), std::cos(angle));
@@ -30,7 +28,7 @@ CPoint Turned(double x, double y, const CPoint& about, double angle) {
 
 // The client point of a target with a position on the chart.
 bool TargetClient(const CTarget* target, CChartObjectDoc* doc, int noDraw, CPoint* client) {
-  if (!target || !doc || noDraw || !Known(target->GetPosition())) return false;
+  if (!target || !doc || noDraw || !HasValue(target->GetPosition())) return false;
   return doc->GeoToClient(target->GetPosition(), client, true) == 1;
 }
 
@@ -167,7 +165,7 @@ int CZARNTarget::DrawPredictor(CDC* dc, const tagXY* from, int i, CChartObjectDo
                                int noDraw) {
   i &= 1;
   const tagXY end = m_PredictedPosition[i];
-  if (!Known(end) || !dc || !doc || !from || !Known(*from)) return 1;
+  if (!HasValue(end) || !dc || !doc || !from || !HasValue(*from)) return 1;
   const int px = g_nPrintScaleX, py = g_nPrintScaleY;
   const COLORREF colour = MapPaletteColour(m_PredictorPen[i].colour);
   const CPen oldPen =

@@ -13,8 +13,6 @@ namespace {
 constexpr double kRadToDeg = 57.2957795131;
 constexpr unsigned IDS_MOB = 63841;
 
-bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 std::string StringOr(unsigned id, const char* fallback) {
   std::string text;
   if (LoadResString(id, &text) && !text.empty()) return text;
@@ -164,10 +162,10 @@ void CVessel::SetAnchorAlarm(double radius) {
 }
 
 bool CVessel::IsInsideAnchorArea() const {
-  if (!Known(m_AnchorPosition)) return false;
+  if (!HasValue(m_AnchorPosition)) return false;
   if (m_dAnchorRadius == DBL_MAX) return true;
   // Without a position of its own the vessel cannot be shown to have left.
-  if (!Known(m_position)) return true;
+  if (!HasValue(m_position)) return true;
   double distance = 0.0;
   GetProgramGeodesy()->GetRangeBearing(&m_position, &m_AnchorPosition, &distance, nullptr, nullptr,
                                        RHUMB_LINE);
@@ -206,7 +204,7 @@ int CVessel::SetActiveWaypoint(CWaypoint* waypoint) {
   }
   m_NavigationOrigin = m_position;
   m_dBearingOriginToDest = DBL_MAX;
-  if (!Known(m_NavigationOrigin) || !waypoint->HasPosition()) return 0;
+  if (!HasValue(m_NavigationOrigin) || !waypoint->HasPosition()) return 0;
   double bearing = DBL_MAX;
   const int result = GetProgramGeodesy()->GetRangeBearing(
       &m_NavigationOrigin, &waypoint->m_Position, nullptr, &bearing, nullptr,
@@ -217,7 +215,7 @@ int CVessel::SetActiveWaypoint(CWaypoint* waypoint) {
 
 int CVessel::ComputeRangeRings() {
   m_RingMarkers.clear();
-  if (!m_bShowRangeRings || !(m_dRingMax > 0.0) || !Known(m_position)) return 1;
+  if (!m_bShowRangeRings || !(m_dRingMax > 0.0) || !HasValue(m_position)) return 1;
   int count = 1;
   if (m_dRingInterval > 0.0 && m_dRingInterval < m_dRingMax)
     count += int(m_dRingMax / m_dRingInterval);

@@ -18,8 +18,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 int g_nRingPenScale = 1;
 
-bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 CPoint Turned(double x, double y, const CPoint& about, double angle) {
   double px = about.x + x, py = about.y + y;
   RotatePoint(&px, &py, about.x, about.y, std::sin(angle), std::cos(angle));
@@ -82,7 +80,7 @@ void CVessel::Draw2ndGpsOutline(CDC* dc, const CPoint* client, int shape, int si
 }
 
 bool CVessel::HitTest(const CPoint* client, CChartObjectDoc* doc, int noHit) const {
-  if (!m_bActive || !IsValid() || !Known(m_position) || noHit || !client || !doc) return false;
+  if (!m_bActive || !IsValid() || !HasValue(m_position) || noHit || !client || !doc) return false;
   CPoint v;
   if (doc->GeoToClient(m_position, &v, true) != 1) return false;
   const int half = m_symbolSize * 7 + 7;
@@ -99,7 +97,7 @@ int CVessel::Print(CDC* dc, CChartObjectDoc* doc, int skip) {
 }
 
 int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
-  if (!dc || !doc || !IsValid() || !Known(m_position) || noDraw) return 1;
+  if (!dc || !doc || !IsValid() || !HasValue(m_position) || noDraw) return 1;
   CPoint v;
   if (doc->GeoToClient(m_position, &v, true) != 1) return 1;
 
@@ -110,7 +108,7 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
 
   CPoint a, b;
   if (m_bShowAnchorAlarm && m_dAnchorRadius != DBL_MAX && m_dAnchorRadius > 0 &&
-      Known(m_AnchorPosition) && doc->GeoToClient(m_AnchorPosition, &a, false) == 1) {
+      HasValue(m_AnchorPosition) && doc->GeoToClient(m_AnchorPosition, &a, false) == 1) {
     double lat = 0, lon = 0;
     GetProgramGeodesy()->RhumbPosition(m_AnchorPosition.y, m_AnchorPosition.x, m_dAnchorRadius, 0.0,
                                        &lat, &lon);
@@ -224,7 +222,7 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
   if (GetShowName()) DrawTargetLabel(dc, this, &v, "", &symbol, LABEL_PRIORITY_OWN_VESSEL);
 
   CPoint s;
-  if (Known(m_secondPosition) && doc->GeoToClient(m_secondPosition, &s, true) == 1) {
+  if (HasValue(m_secondPosition) && doc->GeoToClient(m_secondPosition, &s, true) == 1) {
     const CPen oldPen = dc->SelectPen(NightOutline(dc, m_2ndGpsPen, m_symbolPen.colour));
     const CBrush oldBrush = dc->SelectBrush(m_2ndGpsBrush);
     Draw2ndGpsOutline(dc, &s, m_n2ndGpsShape, m_n2ndGpsSize, 0.0);

@@ -26,8 +26,6 @@ const CMagHdgDevnGraph* g_pDeviationTable = nullptr;
 CMagVar* g_pMagneticModel = nullptr;
 void (*g_pRouteAlarmsHook)() = nullptr;
 
-bool Known(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 std::string DRModeText() {
   std::string text;
   if (LoadResString(IDS_DR_MODE, &text) && !text.empty()) return text;
@@ -63,7 +61,7 @@ double CVessel::GetCorrectedHeading(const COruk* source) const {
       // already holds the sentence's variation, so it is not used here.
       const double compass = source->GetMagneticHeading();
       double variation = source->GetMagneticVariation();
-      if (g_pMagneticModel && Known(m_position)) {
+      if (g_pMagneticModel && HasValue(m_position)) {
         int year = 0;
         const int day = GetDayOfYearNow(&year);
         if (g_pMagneticModel->Calculate(day, year, m_position.y, m_position.x, 0.0) &&
@@ -92,7 +90,7 @@ void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource
   m_dLastUpdate = time;
   std::string narrative;
   if (m_bDRMode || m_bAutoDRMode) {
-    if (m_sog != DBL_MAX && m_sog > 0.0 && m_cog != DBL_MAX && Known(m_DRPosition) &&
+    if (m_sog != DBL_MAX && m_sog > 0.0 && m_cog != DBL_MAX && HasValue(m_DRPosition) &&
         m_dDRStartTime != DBL_MAX) {
       const double latitude = m_DRPosition.y;
       const double distance = m_sog * (time - m_dDRStartTime) / 3600.0 * GetNauticalMile(&latitude);
@@ -208,7 +206,7 @@ void CVessel::ComputeNavigation(double time) {
     m_bInArrivalCircle = m_bPerpendicularPassed = 0;
   } else {
     const tagXY target = destination->m_Position;
-    const bool haveLeg = Known(m_position) && Known(target);
+    const bool haveLeg = HasValue(m_position) && HasValue(target);
     const double m = haveLeg ? (target.y + m_position.y) / 2.0 : m_position.y;
     const double mile = m != DBL_MAX ? GetNauticalMile(&m) : GetNauticalMile();
 
@@ -229,7 +227,7 @@ void CVessel::ComputeNavigation(double time) {
     }
 
     if (m_nDestinationKind == VESSEL_DEST_ROUTE && m_pActiveRoute->GetAutoAdvance() &&
-        Known(m_position) && m_pActiveRoute->GetCount() >= 2) {
+        HasValue(m_position) && m_pActiveRoute->GetCount() >= 2) {
       const int f = m_pActiveRoute->FollowRoute(&m_position, nullptr, nullptr, nullptr);
       if (m_pActiveRoute->GetCurrentLeg() >= 0) {
         const int k = f + 1 + (m_pActiveRoute->GetLegState() != LEG_STATE_BEFORE_START ? 1 : 0);
@@ -256,7 +254,7 @@ void CVessel::ComputeNavigation(double time) {
         mile;
     int code = 0;
     m_dXTE = DBL_MAX;
-    if (haveLeg && Known(origin)) {
+    if (haveLeg && HasValue(origin)) {
       double along = 0.0, cross = 0.0, toGo = 0.0;
       code = GetProgramGeodesy()->GetCrossTrackError(&m_position, &origin, &target, 1, &along,
                                                      &cross, &toGo, cmp);
@@ -273,7 +271,7 @@ void CVessel::ComputeNavigation(double time) {
 
     if (m_predictorDuration > 0) {
       const tagXY projected = m_PredictedPosition[0];
-      if (Known(projected) && Known(origin) && Known(target)) {
+      if (HasValue(projected) && HasValue(origin) && HasValue(target)) {
         double along = 0.0, cross = 0.0, toGo = 0.0;
         GetProgramGeodesy()->GetCrossTrackError(&projected, &origin, &target, 1, &along, &cross,
                                                 &toGo, cmp);
