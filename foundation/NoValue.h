@@ -7,8 +7,8 @@
 //
 // The codes of a wire or file format are turned into it where they are
 // decoded and back where they are written: AIS's "not available" values
-// (heading 511, course 3600, speed 1023), an empty sentence field that a
-// sentence decoder gives as -1, the -1 of a voyage log line.
+// (heading 511, course 3600, speed 1023), an empty field of an NMEA
+// sentence, the -1 of a voyage log line.
 #include <cfloat>
 
 constexpr double kNoValue = DBL_MAX;

@@ -102,28 +102,27 @@ int CARPA::UpdateTTM(const char* sentence) {
 
   if (units == 'K') {
     distance *= 1000.0;
-    if (cpa != DBL_MAX) cpa *= 1000.0;
-    if (speed > 0.0 && speed != DBL_MAX) speed = speed * 1000.0 / GetNauticalMile();
+    if (HasValue(cpa)) cpa *= 1000.0;
+    if (HasValue(speed) && speed > 0.0) speed = speed * 1000.0 / GetNauticalMile();
   } else {
     const double mile = GetNauticalMile();
     distance *= mile;
-    if (cpa != DBL_MAX) cpa *= mile;
+    if (HasValue(cpa)) cpa *= mile;
   }
   t.SetRange(distance);
 
   const CTarget* own = m_ownVessel;
-  // The sentence's -1 (an empty field) becomes the target's kNoValue here.
-  bearing = bearing == -1.0 ? kNoValue : bearing * kDegToRad;
+  // An empty field comes as kNoValue and stays so.
+  if (HasValue(bearing)) bearing *= kDegToRad;
   if (!bearingTrue && HasValue(bearing)) {
     const double heading = own ? own->GetHeading() : kNoValue;
     bearing = IsAngle(heading) ? std::fmod(heading + bearing + kTwoPi, kTwoPi) : kNoValue;
   }
-  course = course == -1.0 ? kNoValue : course * kDegToRad;
+  if (HasValue(course)) course *= kDegToRad;
   if (!courseTrue && HasValue(course)) {
     const double ownCourse = own ? own->GetCOG() : kNoValue;
     course = IsAngle(ownCourse) ? std::fmod(course + ownCourse + kTwoPi, kTwoPi) : kNoValue;
   }
-  if (speed == -1.0) speed = kNoValue;
   t.SetBearing(bearing);
   t.SetCOG(course);
   t.SetSOG(speed);

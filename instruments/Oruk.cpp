@@ -439,9 +439,9 @@ int COruk::DecodeFixRMC(const char* line, int id) {
 // source brings its own).
 int COruk::DecodeCourseVTG(const char* line, int id) {
   if (m_positionSource != kGGA && m_positionSource != kGLL) return 0;
-  double knots = -1.0;
+  double knots = kNoValue;
   if (!DecodeVTG(line, &m_cog, &knots, nullptr)) return 0;
-  m_sog = knots < 0.0 ? kNoValue : knots;
+  m_sog = HasValue(knots) && knots >= 0.0 ? knots : kNoValue;
   return id;
 }
 
@@ -489,10 +489,10 @@ int COruk::DecodeDilutions(const char* line, int id) {
 // Once a true heading came, magnetic sentences are ignored.
 int COruk::DecodeHeading(const char* line, int id) {
   HEADING_TYPES type = m_rawHeadingType;
-  double heading = -1.0, variation = m_magneticVariation;
+  double heading = kNoValue, variation = m_magneticVariation;
   if (!DecodeHDT(line, &heading, &type, &variation)) return 0;
   // An empty heading field: the instrument has no heading to give.
-  if (heading < 0.0) return 0;
+  if (!HasValue(heading) || heading < 0.0) return 0;
   m_rawHeadingType = type;
   m_magneticVariation = variation;
   TakeSourceId(line);

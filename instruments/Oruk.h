@@ -227,8 +227,7 @@ class COruk : public CDevice {
   void SetVDOP(double v) { m_vdop = v; }
   void SetPDOP(double v) { m_pdop = v; }
   // The fix's course (degrees true) and speed (knots), and the heading
-  // (degrees): kNoValue when the source gave none. An empty field, which
-  // the decoders below give as -1, is turned into kNoValue as it is taken.
+  // (degrees): kNoValue when the source gave none.
   double GetCOG() const { return m_cog; }
   void SetCOG(double degrees) { m_cog = degrees; }
   double GetSOG() const { return m_sog; }
@@ -273,15 +272,15 @@ class COruk : public CDevice {
     int targetNumber;
     double distance;        // in the units of the sentence
     double distanceMetres;  // 0 for an unknown unit letter
-    double bearing;         // degrees, -1 none
+    double bearing;         // degrees, kNoValue none
     int bearingTrue;        // 1 when the reference letter is 'T'
     char bearingRef[4];     // degree sign (UTF-8) and the reference letter
-    double speed;           // -1 none
-    double course;          // degrees, -1 none
+    double speed;           // kNoValue none
+    double course;          // degrees, kNoValue none
     int courseTrue;
     char courseRef[4];
-    double cpaDistance;  // sentence units, DBL_MAX none
-    double cpaTime;      // seconds, DBL_MAX none
+    double cpaDistance;  // sentence units, kNoValue none
+    double cpaTime;      // seconds, kNoValue none
     char name[16];       // cut to 15 characters, or "Target #nn"
     char status;         // 'L' lost, 'Q' query, 'T' tracking, ...
     char units[2];       // unit letter
@@ -298,8 +297,8 @@ class COruk : public CDevice {
 
   // Per-sentence decoders: 1 when the line was a sentence of their kind and
   // was decoded, else 0. A null output pointer skips its field. An empty or
-  // unusable field leaves its output as it was (or gives the no-value
-  // marker the decoder names: -1 for an empty heading, course or speed);
+  // unusable field leaves its output as it was (or gives kNoValue where a
+  // decoder names it: an empty heading, course or speed);
   // latitude and longitude are written as a pair, only when both are
   // usable, so outputs set to DBL_MAX beforehand tell whether the sentence
   // gave a position.

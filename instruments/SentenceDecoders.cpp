@@ -110,8 +110,8 @@ double ReadDoubleOr(CFieldTokenizer& t, double fallback) {
   return v;
 }
 
-// One field as a value, -1 (no value) when empty or unusable.
-double ReadDoubleOrNone(CFieldTokenizer& t) { return ReadDoubleOr(t, -1.0); }
+// One field as a value, kNoValue when empty or unusable.
+double ReadDoubleOrNone(CFieldTokenizer& t) { return ReadDoubleOr(t, kNoValue); }
 
 // One field of a satellite table, 0 (the table's no-value) when empty or
 // unusable. Some receivers write decimals ("29.0"): the whole-number part
@@ -374,9 +374,9 @@ int COruk::DecodeHDT(const char* line, double* heading, HEADING_TYPES* type, dou
   if (isHDG) {
     const double deviation = ReadDoubleOr(t, 0.0);
     char direction = FirstChar(t.GetNextField());
-    if (h != -1.0) {
+    if (HasValue(h)) {
       h = direction == 'W' ? h - deviation : h + deviation;
-      // A correction across north stays a heading; -1 would read as none.
+      // A correction across north stays a heading in 0..360.
       h = NormalizeDegrees(h);
     }
     double v = 0.0;
@@ -436,8 +436,8 @@ int COruk::DecodeTTM(const char* line, TTMDef* ttm) {
   ttm->statusCode = 1;
   CFieldTokenizer t;
   Start(t, line);
-  // Empty or unusable values: no bearing, course or speed (-1), no
-  // closest approach (DBL_MAX), distance 0.
+  // Empty or unusable values: no bearing, course, speed or closest
+  // approach (kNoValue), distance 0.
   ReadInt(t, &ttm->targetNumber);
   ReadDouble(t, &ttm->distance);
   ttm->bearing = ReadDoubleOrNone(t);
@@ -449,9 +449,9 @@ int COruk::DecodeTTM(const char* line, TTMDef* ttm) {
   letter = t.GetChar();
   ttm->courseTrue = letter == 'T' ? 1 : 0;
   MakeReferenceText(ttm->courseRef, letter);
-  ttm->cpaDistance = ReadDoubleOr(t, DBL_MAX);
-  const double minutes = ReadDoubleOr(t, DBL_MAX);
-  ttm->cpaTime = minutes == DBL_MAX ? DBL_MAX : minutes * 60.0;
+  ttm->cpaDistance = ReadDoubleOrNone(t);
+  const double minutes = ReadDoubleOrNone(t);
+  ttm->cpaTime = HasValue(minutes) ? minutes * 60.0 : kNoValue;
   letter = t.GetChar();
   ttm->units[0] = letter == 127 ? '\0' : letter;
   ttm->units[1] = '\0';

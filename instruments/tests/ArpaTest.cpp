@@ -231,6 +231,19 @@ TEST_F(ArpaTest, UnusableFieldsGiveNoPosition) {
   ASSERT_EQ(arpa.Update("$RATTM,04,1.5,,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A"), 1);
   EXPECT_EQ(arpa.GetTarget(3)->GetBearing(), kNoValue);
   EXPECT_EQ(arpa.GetTarget(3)->GetPosition().y, DBL_MAX);
+  // Empty speed, course and closest approach, in knots and in kilometres
+  // (where the others are converted): no value, never a made-up one.
+  for (const char* line : {"$RATTM,05,1.5,13.6,R,,,R,,,N,,T,,154125.00,A",
+                           "$RATTM,05,1.5,13.6,R,,,R,,,K,,T,,154125.00,A"}) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(arpa.Update(line), 1);
+    const CTarget* t = arpa.GetTarget(4);
+    EXPECT_EQ(t->GetSOG(), kNoValue);
+    EXPECT_EQ(t->GetCOG(), kNoValue);
+    EXPECT_EQ(t->GetCPA(), kNoValue);
+    EXPECT_EQ(t->GetTCPA(), kNoValue);
+    EXPECT_NEAR(t->GetBearing(), std::fmod(0.5 + 13.6 * kDegToRad, 2 * M_PI), 1e-9);
+  }
   arpa.SetOwnVesselTarget(nullptr);
 }
 

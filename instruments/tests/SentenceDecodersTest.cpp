@@ -246,11 +246,12 @@ TEST(DecodeVTG, CourseAndSpeeds) {
   EXPECT_NEAR(cog, 54.7, kTol);
   EXPECT_NEAR(kn, 5.5, kTol);
   EXPECT_NEAR(kmh, 10.2, kTol);
-  // No true course: the magnetic course stands in; empty speeds are -1.
+  // No true course: the magnetic course stands in; empty speeds have no
+  // value.
   ASSERT_EQ(COruk::DecodeVTG(kSentences[11], &cog, &kn, &kmh), 1);
   EXPECT_NEAR(cog, 270.0, kTol);
-  EXPECT_EQ(kn, -1.0);
-  EXPECT_EQ(kmh, -1.0);
+  EXPECT_EQ(kn, kNoValue);
+  EXPECT_EQ(kmh, kNoValue);
 }
 
 TEST(DecodeZDA, TimeDateAndZone) {
@@ -400,7 +401,7 @@ TEST(DecodeHDT, TrueAndMagneticHeadings) {
   ASSERT_EQ(COruk::DecodeHDT("$HCHDG,0.5,1.5,W,,", &heading, &type, nullptr), 1);
   EXPECT_NEAR(heading, 359.0, kTol);
   ASSERT_EQ(COruk::DecodeHDT("$HCHDG,,1.5,W,,", &heading, &type, nullptr), 1);
-  EXPECT_EQ(heading, -1.0);
+  EXPECT_EQ(heading, kNoValue);
 }
 
 TEST(DecodeDepth, DBTAndDPT) {
@@ -453,6 +454,20 @@ TEST(DecodeTTM, RecordAndFieldForms) {
 
   EXPECT_EQ(COruk::DecodeTTM(kSentences[31], &ttm), 0);
   EXPECT_EQ(ttm.statusCode, 0);
+
+  // Empty bearing, speed, course and closest approach have no value, in
+  // the record and in the field form.
+  const char* const empty = "$RATTM,04,1.5,,T,,,T,,,N,,T,,154125.00,A";
+  ASSERT_EQ(COruk::DecodeTTM(empty, &ttm), 1);
+  for (double v : {ttm.bearing, ttm.speed, ttm.course, ttm.cpaDistance, ttm.cpaTime})
+    EXPECT_EQ(v, kNoValue);
+  EXPECT_NEAR(ttm.distance, 1.5, kTol);
+  double fields[5] = {0, 0, 0, 0, 0};
+  ASSERT_EQ(COruk::DecodeTTM(empty, nullptr, nullptr, &fields[0], nullptr, &fields[1], &fields[2],
+                             nullptr, &fields[3], &fields[4], nullptr, nullptr, 0, nullptr, nullptr,
+                             nullptr),
+            1);
+  for (double v : fields) EXPECT_EQ(v, kNoValue);
 
   int number = 0;
   double distance = 0, bearing = 0, speed = 0, course = 0, cpa = 0, tcpa = 0, utc = 0;
@@ -519,6 +534,13 @@ TEST(DecodeOSD, OwnShipData) {
   EXPECT_EQ(courseRef, 'B');
   EXPECT_NEAR(speed, 10.2, kTol);
   EXPECT_EQ(units, 'N');
+  // Empty heading, course and speed have no value.
+  ASSERT_EQ(COruk::DecodeOSD("$INOSD,,V,,B,,B,,,N", &valid, &heading, &headingValid, &course,
+                             &courseRef, &speed, &speedRef, &units),
+            1);
+  EXPECT_EQ(heading, kNoValue);
+  EXPECT_EQ(course, kNoValue);
+  EXPECT_EQ(speed, kNoValue);
   EXPECT_EQ(COruk::DecodeOSD(kSentences[0], &valid, &heading, &headingValid, &course, &courseRef,
                              &speed, &speedRef, &units),
             0);
