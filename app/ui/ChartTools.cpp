@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/ui/ChartMenuIds.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
@@ -35,6 +36,12 @@ tagChartToolContext g_context;
 
 std::string Name(int type) { return GetChartObjectTypeName(type); }
 
+// An object found, offered in the choice list as its type's name, " - " and
+// what names it.
+tagSelectedChartObj Found(int type, int index1, int index2, const std::string& what) {
+  return {type, index1, index2, Name(type) + " - " + what};
+}
+
 template <class List>
 void CollectChartItems(List* list, int type, CZARNDoc* doc, const CPoint& point,
                        std::vector<tagSelectedChartObj>& out) {
@@ -42,9 +49,7 @@ void CollectChartItems(List* list, int type, CZARNDoc* doc, const CPoint& point,
   for (int i = 1; i <= list->GetCount(); ++i) {
     auto* item = list->GetChartListItem(i);
     if (!item || !HitTestChartItem(item, &point, chart, false)) continue;
-    out.push_back({type, i, -1,
-                   Format("%s - %s", Name(type).c_str(),
-                          BracketToDegreeSign(RtfToPlainText(item->m_sFullText)).c_str())});
+    out.push_back(Found(type, i, -1, BracketToDegreeSign(RtfToPlainText(item->m_sFullText))));
   }
 }
 
@@ -70,10 +75,11 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
     const int end = divider->HitTestEnd(&p, chart, false);
     divider->SetSelectedEnd(selected);
     if (end == 0 || end == 1) {
-      out.push_back(
-          {2, i, end, Format("%s %d - %s %d", Name(3).c_str(), i, Name(2).c_str(), end + 1)});
+      out.push_back({CHART_OBJECT_DIVIDER_END, i, end,
+                     Format("%s %d - %s %d", Name(CHART_OBJECT_DIVIDER).c_str(), i,
+                            Name(CHART_OBJECT_DIVIDER_END).c_str(), end + 1)});
     } else if (!endsOnly && divider->HitTestLine(&p, chart, false)) {
-      out.push_back({3, i, -1, Format("%s - %d", Name(3).c_str(), i)});
+      out.push_back(Found(CHART_OBJECT_DIVIDER, i, -1, std::to_string(i)));
     }
   }
 
@@ -81,7 +87,7 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
   for (int i = 1; i <= waypoints->GetCount(); ++i) {
     CWaypoint* w = waypoints->GetListItemAt(i);
     if (w && w->HitTest(&p, chart, false))
-      out.push_back({4, i, -1, Format("%s - %s", Name(4).c_str(), w->m_sName.c_str())});
+      out.push_back(Found(CHART_OBJECT_WAYPOINT, i, -1, w->m_sName));
   }
 
   CRouteList* routes = CMainFrame::GetRouteList();
@@ -93,14 +99,14 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
       CRouteWaypoint* rp = route->GetRouteWaypoint(n);
       if (!rp || !rp->m_Waypoint.HitTest(&p, chart, false)) continue;
       pointHit = true;
-      out.push_back({5, r, n,
-                     Format("%s - %s %s - %s", Name(6).c_str(), route->m_sName.c_str(),
-                            Name(5).c_str(), rp->m_Waypoint.m_sName.c_str())});
+      out.push_back(
+          {CHART_OBJECT_ROUTE_POINT, r, n,
+           Format("%s - %s %s - %s", Name(CHART_OBJECT_ROUTE).c_str(), route->m_sName.c_str(),
+                  Name(CHART_OBJECT_ROUTE_POINT).c_str(), rp->m_Waypoint.m_sName.c_str())});
     }
     if (!pointHit && !endsOnly) {
       const int leg = route->HitTestLeg(p, chart, false);
-      if (leg != -1)
-        out.push_back({6, r, leg, Format("%s - %s", Name(6).c_str(), route->m_sName.c_str())});
+      if (leg != -1) out.push_back(Found(CHART_OBJECT_ROUTE, r, leg, route->m_sName));
     }
   }
 
@@ -111,9 +117,7 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
     if (wrecks->GetDisplay())
       for (int i = 0; i < wrecks->GetSize(); ++i)
         if (doc->IsPointInSymbolBounds(p, wrecks->ElementAt(i).GetWgs84Position(), 32))
-          out.push_back(
-              {18, i, -1,
-               Format("%s - %s", Name(18).c_str(), wrecks->ElementAt(i).GetName().c_str())});
+          out.push_back(Found(CHART_OBJECT_WRECK, i, -1, wrecks->ElementAt(i).GetName()));
 
     CTideEngine* tides = frame->GetTideEngine();
     if (tides->GetDisplayPorts()) {
@@ -126,8 +130,7 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
         marker.m_nLabelMode = g_ProgramOptions.nTidalPortLabelMode;
         marker.m_bShown = 1;
         if (marker.HitTest(p, chart, 0))
-          out.push_back(
-              {14, int(i), -1, Format("%s - %s", Name(14).c_str(), ports[i]->m_name.c_str())});
+          out.push_back(Found(CHART_OBJECT_TIDAL_PORT, int(i), -1, ports[i]->m_name));
       }
     }
 
@@ -144,18 +147,16 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
                   std::fabs(records[j].m_Position.x - rec.m_Position.x) < same;
       if (earlier) continue;
       if (!doc->IsPointInSymbolBounds(p, rec.m_Position, 32)) continue;
-      out.push_back(
-          {15, int(i), -1,
-           Format("%s - %s, %s", Name(15).c_str(),
-                  FormatPositionAngle(rec.m_Position.y, ANGLE_LATITUDE_PREFERRED).c_str(),
-                  FormatPositionAngle(rec.m_Position.x, ANGLE_LONGITUDE_PREFERRED).c_str())});
+      out.push_back(Found(CHART_OBJECT_TIDAL_DIAMOND, int(i), -1,
+                          FormatPositionAngle(rec.m_Position.y, ANGLE_LATITUDE_PREFERRED) + ", " +
+                              FormatPositionAngle(rec.m_Position.x, ANGLE_LONGITUDE_PREFERRED)));
     }
   }
 
   if (g_ProgramOptions.bShowChartCorrections)
-    CollectChartItems(CMainFrame::GetChartCorrectionList(), 16, doc, p, out);
+    CollectChartItems(CMainFrame::GetChartCorrectionList(), CHART_OBJECT_CORRECTION, doc, p, out);
   if (g_ProgramOptions.bShowChartNotes)
-    CollectChartItems(CMainFrame::GetChartNoteList(), 17, doc, p, out);
+    CollectChartItems(CMainFrame::GetChartNoteList(), CHART_OBJECT_NOTE, doc, p, out);
 
   CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
   for (int b = 1; b <= boundaries->GetCount(); ++b) {
@@ -166,28 +167,29 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
       if (!boundary->HitTestMark(&p, chart, false, m)) continue;
       markHit = true;
       CBoundaryMark* mark = boundary->GetMark(m);
-      out.push_back({11, b, m,
-                     Format("%s - %s %s - %s", Name(13).c_str(), boundary->m_sName.c_str(),
-                            Name(11).c_str(), mark ? mark->m_sName.c_str() : "")});
+      out.push_back(
+          {CHART_OBJECT_BOUNDARY_MARK, b, m,
+           Format("%s - %s %s - %s", Name(CHART_OBJECT_BOUNDARY).c_str(), boundary->m_sName.c_str(),
+                  Name(CHART_OBJECT_BOUNDARY_MARK).c_str(), mark ? mark->m_sName.c_str() : "")});
     }
     if (markHit || endsOnly) continue;
     const int edge = boundary->HitTestEdge(&p, chart, false);
     if (edge > 0)
-      out.push_back({12, b, edge, Format("%s - %s", Name(12).c_str(), boundary->m_sName.c_str())});
+      out.push_back(Found(CHART_OBJECT_BOUNDARY_EDGE, b, edge, boundary->m_sName));
     else if (boundary->ContainsClientPoint(&p, chart, false) > 0)
-      out.push_back({13, b, -1, Format("%s - %s", Name(13).c_str(), boundary->m_sName.c_str())});
+      out.push_back(Found(CHART_OBJECT_BOUNDARY, b, -1, boundary->m_sName));
   }
 
   if (frame) {
     CVessel* vessel = frame->GetVessel();
     if (vessel->HitTest(&p, chart, 0))
-      out.push_back({10, -1, -1, Format("%s - %s", Name(10).c_str(), vessel->GetName().c_str())});
+      out.push_back(Found(CHART_OBJECT_VESSEL, -1, -1, vessel->GetName()));
     CARPA* arpa = frame->GetArpa();
     for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot) {
       const CTarget* target = arpa->GetTarget(slot);
       if (!target || target->GetTargetNumber() == -1 || !HitTestTargetSymbol(target, &p, chart, 0))
         continue;
-      out.push_back({8, slot, -1, Format("%s - %s", Name(8).c_str(), target->GetName().c_str())});
+      out.push_back(Found(CHART_OBJECT_ARPA_TARGET, slot, -1, target->GetName()));
     }
     CAis* ais = frame->GetAis();
     for (int i = 0; i < ais->GetNoTargets(); ++i) {
@@ -195,7 +197,7 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
       if (!target || !HitTestAisTarget(target, &p, chart, false)) continue;
       const std::string name =
           target->GetName() == "n/a" ? Format("%d", target->GetMMSI()) : target->GetName();
-      out.push_back({9, i, -1, Format("%s - %s", Name(9).c_str(), name.c_str())});
+      out.push_back(Found(CHART_OBJECT_AIS_TARGET, i, -1, name));
     }
   }
   return out;
