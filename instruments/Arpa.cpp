@@ -83,6 +83,10 @@ int CARPA::Update(const char* sentence) {
   return result;
 }
 
+namespace {
+constexpr double kStatuteMileMetres = 1609.344;
+}  // namespace
+
 int CARPA::UpdateTTM(const char* sentence) {
   int number = 0;
   double distance = 0.0, bearing = 0.0, speed = 0.0, course = 0.0, cpa = 0.0, tcpa = 0.0;
@@ -100,10 +104,13 @@ int CARPA::UpdateTTM(const char* sentence) {
   t.MarkUpdated();
   t.SetTargetNumber(number);
 
-  if (units == 'K') {
-    distance *= 1000.0;
-    if (HasValue(cpa)) cpa *= 1000.0;
-    if (HasValue(speed) && speed > 0.0) speed = speed * 1000.0 / GetNauticalMile();
+  // Kilometres and km/h, statute miles and miles an hour, or nautical
+  // miles and knots.
+  if (units == 'K' || units == 'S') {
+    const double unit = units == 'K' ? 1000.0 : kStatuteMileMetres;
+    distance *= unit;
+    if (HasValue(cpa)) cpa *= unit;
+    if (HasValue(speed) && speed > 0.0) speed = speed * unit / GetNauticalMile();
   } else {
     const double mile = GetNauticalMile();
     distance *= mile;

@@ -79,6 +79,9 @@ TEST_F(ArpaTest, TrackedTargetTable) {
       {"relative bearing and course, kilometres",
        Nmea("RATTM,11,2.0,10.0,R,18.52,20.0,R,0.5,3.5,K,FERRY,T,,154125.00,A"), 1, 10, "FERRY",
        2000.0, 100.0, 100.0, 18520.0 / mile, 1, 1},
+      {"statute miles and miles an hour",
+       Nmea("RATTM,12,2.0,10.0,T,11.5,20.0,T,0.5,3.5,S,LAUNCH,T,,154125.00,A"), 1, 11, "LAUNCH",
+       2.0 * 1609.344, 10.0, 20.0, 11.5 * 1609.344 / mile, 1, 1},
       {"lost target", Nmea("RATTM,07,1.0,45.0,T,0.0,0.0,T,0.0,0.0,N,GHOST,L,,154125.00,A"), 1, 6,
        "GHOST", mile, 45.0, 0.0, 0.0, 0, 5},
       {"number 0", Nmea("RATTM,00,1.0,45.0,T,0.0,0.0,T,0.0,0.0,N,X,T,,154125.00,A"), 0, -1, nullptr,
@@ -106,7 +109,7 @@ TEST_F(ArpaTest, TrackedTargetTable) {
     EXPECT_EQ(t->GetColour(), c.colour);
     EXPECT_NE(t->GetPosition().y, DBL_MAX);
   }
-  EXPECT_EQ(arpa.GetHighestTargetIndex(), 11);
+  EXPECT_EQ(arpa.GetHighestTargetIndex(), 12);
   // The position lies on the bearing at the range.
   CTarget* t = arpa.GetTarget(4);
   EXPECT_GT(t->GetPosition().y, own.GetPosition().y);
