@@ -104,8 +104,13 @@ function(zarn_tests name)
   # holding up the run. A suite whose name ends in "Child" is the half of a
   # test that its parent test starts in a process of its own (with
   # --gtest_filter); it is not a test of its own and is not listed.
+  # A sanitizer build runs several times slower: its limit is wider.
+  set(limit 120)
+  if(ZARN_SANITIZE OR ZARN_TSAN)
+    set(limit 360)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*"
-                       PROPERTIES ENVIRONMENT "${envs}" TIMEOUT 120)
+                       PROPERTIES ENVIRONMENT "${envs}" TIMEOUT ${limit})
   set_property(GLOBAL APPEND PROPERTY ZARN_TEST_PROGRAMS "${name}")
   set_property(TARGET ${name} PROPERTY ZARN_TEST_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()

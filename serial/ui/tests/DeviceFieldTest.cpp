@@ -198,7 +198,10 @@ TEST_F(DeviceFieldTest, PathThatDoesNotExistLeavesThePortOffWithTheReason) {
     EXPECT_EQ(GetSerialDevice(3), second->Link());
     // Enter applies the path and leaves the window open.
     TypeDevice(page, missing, true);
-    qttest::ProcessEvents(50);
+    // The port goes off, then the note says so.
+    qttest::WaitFor(
+        [&] { return Find<QLabel>(page, CRS232Form::kDeviceNoteId)->text().startsWith("Off: "); },
+        5000);
     EXPECT_TRUE(w->isVisible());
     note = Find<QLabel>(page, CRS232Form::kDeviceNoteId)->text().toStdString();
     status = Find<QComboBox>(page, CRS232Form::kStatusId)->currentText().toStdString();
