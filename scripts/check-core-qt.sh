@@ -7,7 +7,9 @@
 # controls/, widgets/ or testsupport/qt/, or has a ui/ folder anywhere in it (a
 # subsystem's windows, their tests and benchmarks: chartframework/ui/,
 # wrecks/ui/tests/, bench/chartframework/ui/ ...). Every other source is
-# core. Generated sources (moc, resources, version records: anything outside
+# core. The program model (app/model/) must be among the core sources
+# judged: the check fails when none of it is in the compile database.
+# Generated sources (moc, resources, version records: anything outside
 # the tree or inside the build folder) are not judged. A compile command has Qt on its include path when one of its
 # -I, -isystem, -iquote or -idirafter folders is a Qt folder: a path with a
 # component qt5, qt6 or Qt<Module> (QtCore, QtWidgets ...).
@@ -30,6 +32,7 @@ awk -v top="$top/" -v out="$(cd "$build" && pwd)/" '
     rel = substr(file, length(top) + 1)
     checked++
     if (rel ~ /^(platform\/qt|controls|widgets|testsupport\/qt)\// || rel ~ /(^|\/)ui\//) return
+    if (rel ~ /^app\/model\//) model++
     n = split(cmd, args, /[ \t]+/)
     for (i = 1; i <= n; i++) {
       dir = ""
@@ -46,6 +49,7 @@ awk -v top="$top/" -v out="$(cd "$build" && pwd)/" '
   END {
     if (checked == 0) { print "check-core-qt: no sources of this tree in the compile database"; exit 2 }
     if (bad > 0) { printf "check-core-qt: %d core source(s) see Qt; move the code to a ui/ folder or drop the Qt link\n", bad; exit 1 }
+    if (model == 0) { print "check-core-qt: no source of app/model/ among the core sources"; exit 1 }
     printf "check-core-qt: %d sources, no core source sees Qt\n", checked
   }
 ' "$db"

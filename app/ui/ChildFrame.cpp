@@ -519,7 +519,7 @@ void CChildFrame::OnNewWindow() {
   if (!tmpl) return;
   auto* created = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr, true));
   if (!created) return;
-  const std::string number = frame ? frame->m_strCurrentChartNumber : doc->GetNumber();
+  const std::string number = frame ? frame->Model().m_strCurrentChartNumber : doc->GetNumber();
   CGTIFFChartCatalogue* catalogue = doc->GetpChartCatalogue();
   if (!catalogue) catalogue = g_pChartCatalogue;
   created->LoadChartByNumber(catalogue, number, 500000, true, false);

@@ -143,7 +143,7 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
   CRouteList* rtes = CMainFrame::GetRouteList();
   CBoundaryList* bdys = CMainFrame::GetBoundaryList();
   m_kinds.push_back(MakeKind(
-      wpts, &frame->m_strWaypointDB, &frame->m_nWaypointSortMode,
+      wpts, &frame->Model().m_strWaypointDB, &frame->Model().m_nWaypointSortMode,
       [wpts](CWaypointList& fresh) {
         wpts->DeleteAllListItems();
         wpts->SetActiveWaypoint(-1);
@@ -153,7 +153,7 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
       },
       [wpts] { wpts->DeleteAllListItems(); }));
   m_kinds.push_back(MakeKind(
-      rtes, &frame->m_strRouteDB, &frame->m_nRouteSortMode,
+      rtes, &frame->Model().m_strRouteDB, &frame->Model().m_nRouteSortMode,
       [rtes](CRouteList& fresh) {
         rtes->DeleteAllListItems();
         rtes->SetActiveRoute(-1);
@@ -164,7 +164,7 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
       },
       [rtes] { rtes->DeleteAllListItems(); }));
   m_kinds.push_back(MakeKind(
-      bdys, &frame->m_strBoundaryDB, &frame->m_nBoundarySortMode,
+      bdys, &frame->Model().m_strBoundaryDB, &frame->Model().m_nBoundarySortMode,
       [bdys](CBoundaryList& fresh) {
         bdys->RemoveAll();
         bdys->SwapBoundaries(fresh);
@@ -923,7 +923,7 @@ void CFrameCommands::NewLog() {
   }
   track->Reset();
   track->Open(name.c_str());
-  m_frame->m_strLogDB = name;
+  m_frame->Model().m_strLogDB = name;
   track->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
   UpdateLogMenu(true);
   track->SetRecordTrack(recordTrack);
@@ -947,14 +947,14 @@ void CFrameCommands::OpenLog() {
   track->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
   const int rc = track->Open(name.c_str());
   if (rc == 1) {
-    m_frame->m_strLogDB = name;
+    m_frame->Model().m_strLogDB = name;
     ShowLogListDlg(track, m_frame->GetVessel(), Printer());
     UpdateLogMenu(true);
     UpdateAllChartViews(1);
   } else {
     track->Reset();
     track->Open("");
-    m_frame->m_strLogDB.clear();
+    m_frame->Model().m_strLogDB.clear();
     UpdateLogMenu(false);
     UpdateAllChartViews(1);
     ReportFileError(rc, name, m_frame);
@@ -965,7 +965,7 @@ void CFrameCommands::CloseLog() {
   CVesselTrack* track = CMainFrame::GetVesselTrack();
   track->Reset();
   track->Open("");
-  m_frame->m_strLogDB.clear();
+  m_frame->Model().m_strLogDB.clear();
   UpdateLogMenu(false);
   UpdateAllChartViews(1);
 }

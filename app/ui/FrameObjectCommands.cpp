@@ -234,7 +234,7 @@ void CFrameCommands::NewLogEntry() {
     }
     track->Reset();
     track->Open(name.c_str());
-    m_frame->m_strLogDB = name;
+    m_frame->Model().m_strLogDB = name;
     track->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
     UpdateLogMenu(true);
     track->SetRecordTrack(recordTrack);

@@ -48,42 +48,17 @@ constexpr int kTargetTimerMs = 1000;
 // Live data redraws the chart views at most this often.
 constexpr int kRedrawGatherMs = 250;
 
-// The program-wide lists: built on first use, destroyed once at exit in the
-// reverse order.
-struct tagFrameLists {
-  CBoundaryList boundaries;
-  CEBLList ebls;
-  CWaypointList waypoints;
-  CRouteList routes;
-  CChartCorrectionList corrections;
-  CChartNoteList notes;
-  CVesselTrack track;
-};
-
-tagFrameLists& FrameLists() {
-  static tagFrameLists lists;
-  return lists;
-}
-
 }  // namespace
 
-CBoundaryList* CMainFrame::GetBoundaryList() { return &FrameLists().boundaries; }
-CEBLList* CMainFrame::GetEBLList() { return &FrameLists().ebls; }
-CWaypointList* CMainFrame::GetWaypointList() { return &FrameLists().waypoints; }
-CRouteList* CMainFrame::GetRouteList() { return &FrameLists().routes; }
-CChartCorrectionList* CMainFrame::GetChartCorrectionList() { return &FrameLists().corrections; }
-CChartNoteList* CMainFrame::GetChartNoteList() { return &FrameLists().notes; }
-CVesselTrack* CMainFrame::GetVesselTrack() { return &FrameLists().track; }
+CBoundaryList* CMainFrame::GetBoundaryList() { return &ProgramLists().boundaries; }
+CEBLList* CMainFrame::GetEBLList() { return &ProgramLists().ebls; }
+CWaypointList* CMainFrame::GetWaypointList() { return &ProgramLists().waypoints; }
+CRouteList* CMainFrame::GetRouteList() { return &ProgramLists().routes; }
+CChartCorrectionList* CMainFrame::GetChartCorrectionList() { return &ProgramLists().corrections; }
+CChartNoteList* CMainFrame::GetChartNoteList() { return &ProgramLists().notes; }
+CVesselTrack* CMainFrame::GetVesselTrack() { return &ProgramLists().track; }
 
 CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
-  m_pDecoderDefaults.reset();
-  {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    m_nCurrentYear = local.tm_year + 1900;
-  }
-  m_vessel.SetName(GetAppTitle());
   m_clockTimer.setInterval(kClockTimerMs);
   m_drTimer.setInterval(kDrTimerMs);
   m_tideTimer.setInterval(kTideTimerMs);
@@ -167,21 +142,22 @@ void CMainFrame::OnClockTimer() {
   PollGpsTimeouts();
   // The position age counts on between fixes, so a silent receiver shows
   // at once (dead reckoning has its own tick).
-  if (m_updateConsole && m_vessel.IsActive() && !m_vessel.IsDRMode() && !m_vessel.IsAutoDRMode())
+  if (m_updateConsole && m_model.Vessel().IsActive() && !m_model.Vessel().IsDRMode() &&
+      !m_model.Vessel().IsAutoDRMode())
     m_updateConsole(true);
 }
 
 void CMainFrame::OnTargetTimer() {
-  const int before = m_ais.GetNoTargets();
-  m_ais.TargetTimeout();
-  if (m_bAisDisplayDirty || m_ais.GetNoTargets() != before) m_ais.UpdateDisplay();
-  m_bAisDisplayDirty = false;
+  const int before = m_model.Ais().GetNoTargets();
+  m_model.Ais().TargetTimeout();
+  const bool dirty = m_model.TakeAisDisplayDirty();
+  if (dirty || m_model.Ais().GetNoTargets() != before) m_model.Ais().UpdateDisplay();
   UpdateAisTargetPane();
   // This redraw takes the place of any the live data asked for.
   m_redrawTimer.stop();
   m_bRedrawPending = false;
   RedrawChartViews();
-  m_arpa.UpdateTargetTimeouts();
+  m_model.Arpa().UpdateTargetTimeouts();
 }
 
 void CMainFrame::RequestChartRedraw() {
@@ -281,12 +257,12 @@ int CMainFrame::QueryClose() {
   CBoundaryList* boundaries = GetBoundaryList();
   CRouteList* routes = GetRouteList();
   Database databases[] = {
-      {DBKIND_WAYPOINTS, CWaypointList::IsModified(), &m_strWaypointDB,
+      {DBKIND_WAYPOINTS, CWaypointList::IsModified(), &m_model.m_strWaypointDB,
        [=] { return waypoints->Save(); }, [=] { return waypoints->GetCount() == 0; }},
-      {DBKIND_BOUNDARIES, CBoundaryList::IsModified(), &m_strBoundaryDB,
+      {DBKIND_BOUNDARIES, CBoundaryList::IsModified(), &m_model.m_strBoundaryDB,
        [=] { return boundaries->Save(); }, [=] { return boundaries->GetCount() == 0; }},
-      {DBKIND_ROUTES, CRouteList::IsModified(), &m_strRouteDB, [=] { return routes->Save(); },
-       [] { return false; }},
+      {DBKIND_ROUTES, CRouteList::IsModified(), &m_model.m_strRouteDB,
+       [=] { return routes->Save(); }, [] { return false; }},
   };
   for (Database& db : databases) {
     if (!db.modified) continue;
@@ -328,13 +304,13 @@ void CMainFrame::EndProgram() {
   // The boxes, the status window and every other window of the program go
   // with the main window: none of them keeps the program running.
   for (int i = 0; i < MB_COUNT; ++i) CloseBox(i);
-  if (m_pDeviceStatus) ShowDeviceStatus(1, 0);
+  if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, 0);
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window != this && window->isVisible()) window->hide();
   // The devices are let go at once; the instance lock goes when the
   // application ends, which it does as soon as this close is over.
-  m_ports.StopThreads();
-  for (int i = 0; i < m_ports.GetSize(); ++i)
-    if (CComPort* port = m_ports.GetAt(i)) port->Close();
+  m_model.Ports().StopThreads();
+  for (int i = 0; i < m_model.Ports().GetSize(); ++i)
+    if (CComPort* port = m_model.Ports().GetAt(i)) port->Close();
   QCoreApplication::quit();
 }

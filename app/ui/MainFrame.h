@@ -2,13 +2,15 @@
 // The program's main window: the status bar with its panes, the window icon
 // from the branding object, the clock, target and dead-reckoning timers, the
 // chart windows' layout written at close, and the answer to a second start.
-// It owns the devices and the serial port set, carries every received line
-// and Garmin record into the decoders and the navigation update, and raises
-// the navigation alarms in its modeless boxes.
+// It holds the program's model (the lists, devices, vessel, ports and
+// alarms: CProgramModel), hands every received line and Garmin record to the
+// model's data path and shows what the model answers: the monitors, the
+// connection and signal boxes, the chart windows following the vessel, the
+// navigation alarms in its modeless boxes, the panes and the console.
 //
 // Threads: every member belongs to the window thread. The port readers, the
 // Garmin thread and the active-waypoint thread only post messages to the
-// frame; the port readers and the active-waypoint thread share the frame's
+// frame; the port readers and the active-waypoint thread share the model's
 // lock (GetLock), which the window thread takes where it changes the
 // vessel's active waypoint. All three are stopped and joined before the
 // lock and the objects they reach go away.
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "app/WindowLayout.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/CommandRegistrar.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "console/ui/ConsoleDlgBar.h"
@@ -162,8 +165,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // A chart window loaded a chart: it becomes the current chart.
   void OnChartLoaded(const std::string& number);
 
-  // The program-wide object lists, built before the application object and
-  // destroyed once at process exit.
+  // The program-wide object lists (ProgramLists), the model's lists.
   static CBoundaryList* GetBoundaryList();
   static CEBLList* GetEBLList();
   static CWaypointList* GetWaypointList();
@@ -173,30 +175,30 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   static CVesselTrack* GetVesselTrack();
 
   // The frame's own objects.
-  CTideEngine* GetTideEngine() { return &m_tideEngine; }
-  CClearance* GetClearance() { return &m_clearance; }
-  CTidalDiamond* GetTidalDiamonds() { return &m_tidalDiamonds; }
-  CVessel* GetVessel() { return &m_vessel; }
-  CComArray* GetPortSet() { return &m_ports; }
-  std::mutex* GetLock() { return &m_lock; }
-  CGPS* GetGps() { return &m_gps; }
-  CGPS* GetGps2() { return &m_gps2; }
-  bool IsDualGps() const { return m_bDualGps; }
-  COruk* GetGyro() { return &m_gyro; }
-  CAis* GetAis() { return &m_ais; }
-  CARPA* GetArpa() { return &m_arpa; }
-  CAutoPilot* GetAutoPilot() { return &m_autoPilot; }
+  CTideEngine* GetTideEngine() { return &m_model.TideEngine(); }
+  CClearance* GetClearance() { return &m_model.Clearance(); }
+  CTidalDiamond* GetTidalDiamonds() { return &m_model.TidalDiamonds(); }
+  CVessel* GetVessel() { return &m_model.Vessel(); }
+  CComArray* GetPortSet() { return &m_model.Ports(); }
+  std::mutex* GetLock() { return &m_model.Lock(); }
+  CGPS* GetGps() { return &m_model.Gps(); }
+  CGPS* GetGps2() { return &m_model.Gps2(); }
+  bool IsDualGps() const { return m_model.IsDualGps(); }
+  COruk* GetGyro() { return &m_model.Gyro(); }
+  CAis* GetAis() { return &m_model.Ais(); }
+  CARPA* GetArpa() { return &m_model.Arpa(); }
+  CAutoPilot* GetAutoPilot() { return &m_model.AutoPilot(); }
   CGarminThread* GetGarminThread() const { return m_pGarminThread; }
   CActiveWaypointThread* GetActiveWaypointThread() const { return m_pActiveWptThread; }
-  CWreckList* GetWreckList() { return &m_wrecks; }
-  CWreckList* GetWrecksShown() { return &m_wrecksShown; }
-  CPassagePlan* GetPassagePlan() const { return m_pPassagePlan; }
+  CWreckList* GetWreckList() { return &m_model.Wrecks(); }
+  CWreckList* GetWrecksShown() { return &m_model.WrecksShown(); }
+  CPassagePlan* GetPassagePlan() const { return m_model.GetPassagePlan(); }
   // The current passage plan (null none); the sheets and lists set it.
-  void SetPassagePlan(CPassagePlan* plan) { m_pPassagePlan = plan; }
-  CPassagePlan** GetPassagePlanSlot() { return &m_pPassagePlan; }
+  void SetPassagePlan(CPassagePlan* plan) { m_model.PassagePlan() = plan; }
+  CPassagePlan** GetPassagePlanSlot() { return &m_model.PassagePlan(); }
   const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
-  int GetCurrentYear() const { return m_nCurrentYear; }
-  int GetVesselNavMode() const { return m_nVesselNavMode; }
+  int GetCurrentYear() const { return m_model.GetCurrentYear(); }
+  int GetVesselNavMode() const { return m_model.m_nVesselNavMode; }
   // Settings, tool bars, menus and panes.
   // (MainFrameSettings.cpp) The settings of every section: read once at
   // start-up (the saved window rectangle and show command come back), written
@@ -246,15 +248,12 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // Lays the tool bars out again and gives the console its height.
   void OnFrameSize();
 
-  // The open databases' names ("" none) and the chart number opened last.
-  std::string m_strWaypointDB, m_strRouteDB, m_strBoundaryDB, m_strLogDB;
-  std::string m_strCurrentChartNumber;
+  // The program's data: the lists, the open databases' names and the sort
+  // modes.
+  CProgramModel& Model() { return m_model; }
+  const CProgramModel& Model() const { return m_model; }
   // The position last entered with the find-position command.
   double m_findX = DBL_MAX, m_findY = DBL_MAX;
-  // Chart, waypoint, route and boundary list sort modes.
-  int m_nChartSortMode = 1, m_nWaypointSortMode = 1, m_nRouteSortMode = 1, m_nBoundarySortMode = 1;
-  // The "Settings"/"Restore Options" value read at start-up.
-  int m_nRestoreOptions = 0;
 
   // --- start-up
   // The steps of other windows' code, each returning 1 to go on or the
@@ -283,11 +282,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // the main window where it was: 1, 0 no chart at all, -1 out of memory.
   int OpenLastChartWindows();
   // The compass deviation table (DEVN.DAT of the Data folder).
-  CMagHdgDevnGraph* GetDeviationTable() { return &m_deviation; }
-  // "GPS Startup Mode": 0 ask, 1 never connect, 2 connect without asking.
-  int m_nGpsStartupMode = 0;
-  // "Log RAW data" for the voyage log opened at start.
-  bool m_bLogRawData = false;
+  CMagHdgDevnGraph* GetDeviationTable() { return &m_model.DeviationTable(); }
   // The Garmin receiver's transport at start-up (libusb's when it gives null).
   std::function<std::unique_ptr<CGarminTransport>()> m_garminTransportForStartUp = [] {
     return std::unique_ptr<CGarminTransport>();
@@ -303,7 +298,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // the set; null and index -1 when no port has that number.
   CComPort* GetGpsPort(int* index = nullptr) const;
   // The port of that number; null when none.
-  CComPort* FindPortByNumber(int portNumber) const;
+  CComPort* FindPortByNumber(int portNumber) const { return m_model.FindPortByNumber(portNumber); }
   // Why the GPS cannot be connected through its port ("" when its port is
   // open): the port set is empty, the GPS's port is missing (no port of
   // that number: no device mapped, or not present), Off, or cannot be
@@ -325,7 +320,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   std::string SetGpsPort(int number);
   // The port whose silence times the GPS out: the port the GPS's sentences
   // came from last, else the GPS's port.
-  int GetGpsWatchedPort() const;
+  int GetGpsWatchedPort() const { return m_model.GetGpsWatchedPort(); }
   // Appends the number of every enabled port to numbers and returns it.
   std::vector<int>& GetEnabledPortNumbers(std::vector<int>& numbers) const;
   // Starts the Garmin USB thread on the transport (libusb's when null);
@@ -344,17 +339,17 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   intptr_t OnSerialData(uintptr_t wParam, intptr_t lParam);
   intptr_t OnSerialTimeout(uintptr_t wParam, intptr_t lParam);
   intptr_t OnGarminData(uintptr_t wParam, intptr_t lParam);
-  // The Garmin record handler's work on one record.
+  // The Garmin record handler's work on one record (CProgramModel::TakeGarminPvt).
   void ProcessGarminPvt(const tagGarminPvt& pvt);
-  // A new position (newFix 1) or another datum became known.
+  // A new position (newFix 1) or another datum became known: the model's
+  // update, its answer shown.
   void UpdateNavigation(int newFix);
   bool IsSentenceHandlerBusy() const { return m_bSentenceBusy; }
-  // One received line (with its line end) through the dispatch, decoded by
-  // the decoder chosen for its port.
+  // One received line (with its line end) through the model's data path,
+  // decoded by decoder, its answer shown.
   void DispatchLine(const std::string& line, CGPS* decoder);
-  void MonitorSentence(const std::string& line, CGPS* decoder);
   // How many navigation updates ran with a new fix.
-  int GetNewFixUpdates() const { return m_nNewFixUpdates; }
+  int GetNewFixUpdates() const { return m_model.GetNewFixUpdates(); }
   // Once a second (the clock timer): every GPS decoder's time-outs with the
   // time-out of its port. The first GPS's fix aging past it is taken as lost
   // (MainFrameFix.cpp).
@@ -362,14 +357,13 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // The first GPS gave no fix for its time-out, or its port fell silent:
   // the no-signal box and dead reckoning from the last fix.
   void OnGpsFixLost();
-  // A TTM or TLL line on the ARPA port, with "ARPA Enable Input" on, goes
-  // to the radar target table; true when the line was one of those.
-  bool DispatchArpaLine(const std::string& line);
-  void SetDualGps(bool on) { m_bDualGps = on; }
+  void SetDualGps(bool on) { m_model.SetDualGps(on); }
   // "AIS Enable Input": other vessels' reports are decoded too.
-  void SetAisEnableInput(bool on) { m_bAisEnableInput = on; }
+  void SetAisEnableInput(bool on) { m_model.SetAisEnableInput(on); }
   // The five sentences made of the last Garmin record (tests, monitor).
-  const std::vector<std::string>& GetLastGarminSentences() const { return m_lastGarminSentences; }
+  const std::vector<std::string>& GetLastGarminSentences() const {
+    return m_model.LastGarminSentences();
+  }
   // The sentence monitor, the AIS monitor and the satellite window (null
   // until created).
   void CreateMonitors();
@@ -387,24 +381,18 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   void SetChartFollowers(AutoSelectChartFn autoSelect, KeepVesselOnScreenFn keepOnScreen);
   int AutoSelectCharts(CVessel* vessel);
   void KeepVesselOnScreen();
-  // Called as each guarded stage of the navigation update begins (tests
-  // inject faults here): "vessel", "autoselect", "keeponscreen", the name of
-  // each alarm check (CNavigationAlarms::Checks), "views".
-  std::function<void(const char* stage)> m_navStageHookForTest;
 
   // --- navigation alarms and warnings
   // The navigation alarm check of that name (CNavigationAlarms::Checks) run,
   // its answers shown.
   void CheckNavigationAlarm(const std::string& name);
   void AskKeepTrying(int deviceType);
-  void ShowNoSignalWarning(int action);
-  void ShowDeviceStatus(int action, int device);
+  void ShowNoSignalWarning(NoSignalAction action);
+  void ShowDeviceStatus(DeviceStatusAction action, int device);
   void CloseKeepTrying();
   void ConnectGps();
   void SetRouteAlarmsAcknowledged(int value);
   void DeadReckoningTick();
-  // The clock of the dead-reckoning tick (tests); the program clock when empty.
-  std::function<double()> m_drClockForTest;
   // The modeless box of an index (null when not open).
   CMessageBox* GetBox(int index) const;
   // Keeps every open box usable while a modal dialog runs: the boxes belong
@@ -413,13 +401,13 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // when a box is raised and whenever a modal window is shown or hidden.
   void KeepBoxesAboveModal();
   CDeviceConnectionStatusModelessDlg* GetDeviceStatusWindow() const { return m_pDeviceStatus; }
-  bool IsXteAcknowledged() const { return m_alarms.IsAcknowledged(NAV_ALARM_XTE); }
+  bool IsXteAcknowledged() const { return m_model.Alarms().IsAcknowledged(NAV_ALARM_XTE); }
   bool IsProjectedXteAcknowledged() const {
-    return m_alarms.IsAcknowledged(NAV_ALARM_PROJECTED_XTE);
+    return m_model.Alarms().IsAcknowledged(NAV_ALARM_PROJECTED_XTE);
   }
-  bool IsArrivalAcknowledged() const { return m_alarms.IsAcknowledged(NAV_ALARM_ARRIVAL); }
-  bool IsAnchorAcknowledged() const { return m_alarms.IsAcknowledged(NAV_ALARM_ANCHOR); }
-  bool IsNoSignalWarningRaised() const { return m_bNoSignalWarning; }
+  bool IsArrivalAcknowledged() const { return m_model.Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL); }
+  bool IsAnchorAcknowledged() const { return m_model.Alarms().IsAcknowledged(NAV_ALARM_ANCHOR); }
+  bool IsNoSignalWarningRaised() const { return m_model.IsNoSignalWarningRaised(); }
   // The menu text and tool bar hooks of the GPS mode (set by the menus).
   std::function<void(int)> m_updateGpsMenuText;
   std::function<void()> m_updateGpsButtons;
@@ -458,6 +446,11 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   void RegisterHandlers();
   // Reports one fault of the navigation update (category 103, id 300).
   static void ReportNavigationFault(const std::string& text);
+  // The boxes as shown, for the model's data path.
+  ShownBoxes Shown() const;
+  // Shows what the model answered (hooked: the guarded stages are named to
+  // the model's stage hook).
+  void ShowAnswer(const ModelAnswer& answer, bool hooked = true);
   // Reports a received line that made the data path throw (the same
   // category and id), with its port and the exception's text.
   static void ReportDataPathFault(int portNumber, const std::string& line, const char* what);
@@ -473,9 +466,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // answered done with them.
   AlarmBoxStates AlarmBoxes() const;
   void ShowAlarms(const AlarmAnswers& answers);
-  // One check of the alarms' list run on the frame's vessel and
-  // boundaries, its answers shown.
-  void RunAlarmCheck(const NavigationAlarmCheck& check);
   // The close message of each alarm's box: the arrival's answer, or the
   // box closed and the alarm acknowledged.
   void RegisterAlarmHandlers();
@@ -493,29 +483,16 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // to take the unsaved changes back (MainFrameRecovery.cpp).
   void OfferRecoveryCopy(int kind);
 
+  CProgramModel m_model;
   bool m_bSentenceBusy = false;
-  // The port whose lines are being dispatched (0: none), and the port the
-  // first GPS's position data came from last (0: none yet).
-  int m_nDispatchPort = 0;
-  int m_nGpsDataPort = 0;
-  bool m_bNoSignalWarning = false;
-  // The first GPS had a fix when its time-outs were last polled.
-  bool m_bGpsFixLive = false;
-  CNavigationAlarms m_alarms;
   bool m_bDestroyed = false;
   bool m_bFrameEnabled = true;
-  int m_nNewFixUpdates = 0;
-  bool m_bAisEnableInput = true;
-  std::vector<std::string> m_lastGarminSentences;
   AutoSelectChartFn m_autoSelectChart;
   KeepVesselOnScreenFn m_keepVesselOnScreen;
   COrukMonitor* m_pOrukMonitor = nullptr;
   CAisMonitor* m_pAisMonitor = nullptr;
   CSatInfoDlg* m_pSatInfo = nullptr;
   CDeviceConnectionStatusModelessDlg* m_pDeviceStatus = nullptr;
-  // Adapters of the vessel for the voyage log and the blinking thread.
-  std::unique_ptr<CVesselLogSink> m_pTrackSink;
-  std::unique_ptr<CActiveWaypointSource> m_pWaypointSource;
 
   CMultiDocTemplate* m_chartTemplate = nullptr;
   QTimer m_clockTimer;   // 3
@@ -524,7 +501,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   QTimer m_targetTimer;  // 6
   QTimer m_redrawTimer;  // the live data's redraws, gathered
   bool m_bRedrawPending = false;
-  bool m_bAisDisplayDirty = false;
   bool m_bFatalError = false;
   bool m_bEndingSession = false;
   double m_dCurrentTime;
@@ -532,7 +508,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   bool m_bRestorePlacement = true;
   QRect m_savedWindowRect;
   int m_nSavedShowCommand = 1;
-  CMagHdgDevnGraph m_deviation;
 
   // Settings, tool bars, menus and panes (state).
   class CFrameBarsState* m_pBars = nullptr;       // owned by the frame (QObject child)
@@ -543,29 +518,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   void ToggleToolBar(int slot);
   void OnDisplayLargeButtons();
   void OnToggleStatusBar();
-  int m_nCurrentYear = 0;
-  int m_nVesselNavMode = 0;
-  CTideEngine m_tideEngine;
-  CClearance m_clearance;
-  CTidalDiamond m_tidalDiamonds;
-  CVessel m_vessel;
-  CComArray m_ports;
-  std::mutex m_lock;
-  bool m_bDualGps = false;
-  // The decoders below write the default settings they miss in one
-  // transaction: opened here, committed as the constructor's body starts.
-  std::unique_ptr<registry::CWriteBatch> m_pDecoderDefaults =
-      std::make_unique<registry::CWriteBatch>();
-  CGPS m_gps;
-  CGPS m_gps2;
-  COruk m_gyro;
-  CAis m_ais;
-  CARPA m_arpa;
-  CAutoPilot m_autoPilot;
   CGarminThread* m_pGarminThread = nullptr;
-  CWreckList m_wrecks;
-  CWreckList m_wrecksShown;
-  CPassagePlan* m_pPassagePlan = nullptr;
   tagCursorRangeBearing m_cursorData;
   std::array<std::unique_ptr<CMessageBox>, MB_COUNT> m_boxes;
   CActiveWaypointThread* m_pActiveWptThread = nullptr;

@@ -222,7 +222,7 @@ void CMainFrame::RegisterAlarmHandlers() {
               [this, alarm, box = row.box](uintptr_t, intptr_t) -> intptr_t {
                 const bool open = IsBoxOpen(box);
                 CloseBox(box);
-                m_alarms.BoxClosed(alarm, open, GetBoundaryList());
+                m_model.Alarms().BoxClosed(alarm, open, GetBoundaryList());
                 return 1;
               });
   }
@@ -231,27 +231,22 @@ void CMainFrame::RegisterAlarmHandlers() {
 // ---------------------------------------------------------------------------
 // The alarm checks, in the order the navigation update runs them.
 
-void CMainFrame::RunAlarmCheck(const NavigationAlarmCheck& check) {
-  const NavigationAlarmInputs inputs{&m_vessel, GetBoundaryList(),
-                                     g_ProgramOptions.bBoundaryAlarmsByPredictor != 0};
-  ShowAlarms(check.check(m_alarms, inputs, AlarmBoxes()));
-}
-
 void CMainFrame::CheckNavigationAlarm(const std::string& name) {
-  if (const NavigationAlarmCheck* check = CNavigationAlarms::FindCheck(name)) RunAlarmCheck(*check);
+  if (const NavigationAlarmCheck* check = CNavigationAlarms::FindCheck(name))
+    ShowAlarms(m_model.RunAlarmCheck(*check, AlarmBoxes()));
 }
 
 void CMainFrame::SetRouteAlarmsAcknowledged(int value) {
-  m_alarms.SetAcknowledged(NAV_ALARM_XTE, value != 0);
-  m_alarms.SetAcknowledged(NAV_ALARM_PROJECTED_XTE, value != 0);
-  m_alarms.SetAcknowledged(NAV_ALARM_ARRIVAL, value != 0);
+  m_model.Alarms().SetAcknowledged(NAV_ALARM_XTE, value != 0);
+  m_model.Alarms().SetAcknowledged(NAV_ALARM_PROJECTED_XTE, value != 0);
+  m_model.Alarms().SetAcknowledged(NAV_ALARM_ARRIVAL, value != 0);
 }
 
 // ---------------------------------------------------------------------------
 // Signal boxes and connecting
 
 void CMainFrame::AskKeepTrying(int deviceType) {
-  if (m_pDeviceStatus) ShowDeviceStatus(1, deviceType);
+  if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, deviceType);
   // One question at a time.
   if (IsBoxOpen(MB_KEEP_TRYING_GPS)) return;
   RaiseBox(MB_KEEP_TRYING_GPS, GetAppTitle(), Text1(64041, COruk::GetDeviceName(deviceType)),
@@ -260,31 +255,34 @@ void CMainFrame::AskKeepTrying(int deviceType) {
 
 void CMainFrame::CloseKeepTrying() { CloseBox(MB_KEEP_TRYING_GPS); }
 
-void CMainFrame::ShowNoSignalWarning(int action) {
+void CMainFrame::ShowNoSignalWarning(NoSignalAction action) {
   switch (action) {
-    case 0:
+    case NoSignalAction::None:
+      break;
+    case NoSignalAction::Raise:
       if (!IsBoxOpen(MB_NO_GPS_WARNING))
         RaiseBox(MB_NO_GPS_WARNING, GetAppTitle(),
                  Text1(64506, COruk::GetDeviceName(ORUK_DEVICE_GPS)), kStyleNoSignal,
                  framemsg::NoGpsWarning());
       break;
-    case 1:
+    case NoSignalAction::Refresh:
       RefreshBox(MB_NO_GPS_WARNING, nullptr, nullptr);
       break;
-    default:
+    case NoSignalAction::Close:
       CloseBox(MB_NO_GPS_WARNING);
       break;
   }
 }
 
-void CMainFrame::ShowDeviceStatus(int action, int device) {
-  if (action == 0) {
-    if (m_pDeviceStatus) ShowDeviceStatus(1, device);
+void CMainFrame::ShowDeviceStatus(DeviceStatusAction action, int device) {
+  if (action == DeviceStatusAction::None) return;
+  if (action == DeviceStatusAction::Open) {
+    if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, device);
     m_pDeviceStatus = new CDeviceConnectionStatusModelessDlg();
     // The GPS's port, or USB for a Garmin receiver on USB.
-    const unsigned port = m_gps.GetGpsInputMode() == GPS_INPUT_GARMIN_USB
+    const unsigned port = m_model.Gps().GetGpsInputMode() == GPS_INPUT_GARMIN_USB
                               ? CDeviceConnectionStatusModelessDlg::kUsbPort
-                              : unsigned(m_gps.GetPortNo());
+                              : unsigned(m_model.Gps().GetPortNo());
     m_pDeviceStatus->Create(this, port, COruk::GetDeviceName(device).c_str(), unsigned(device));
     m_pDeviceStatus->show();
     m_pDeviceStatus->move(geometry().center() - m_pDeviceStatus->rect().center());
@@ -298,8 +296,8 @@ void CMainFrame::ShowDeviceStatus(int action, int device) {
 
 void CMainFrame::ConnectGps() {
   EnableFrameWindow(false);
-  ShowDeviceStatus(0, ORUK_DEVICE_GPS);
-  m_gps.SetConnecting(1);
-  m_gps.MarkData();
+  ShowDeviceStatus(DeviceStatusAction::Open, ORUK_DEVICE_GPS);
+  m_model.Gps().SetConnecting(1);
+  m_model.Gps().MarkData();
   if (CComPort* port = GetGpsPort()) port->ResetTimeout();
 }

@@ -302,7 +302,7 @@ void CMainFrame::RecreateChartObjectPens() {
   CreateRouteLabelFont();
   CVesselTrack* track = GetVesselTrack();
   track->CreateTrackPen(track->GetTrackStyle()->width);
-  m_vessel.CreateGdiObjects(1, m_nVesselNavMode);
+  m_model.Vessel().CreateGdiObjects(1, m_model.m_nVesselNavMode);
   CreateWaypointDrawingObjects();
   CTidePort::CreateSharedGdiObjects();
 }
@@ -378,10 +378,10 @@ void CMainFrame::ToggleConsole() {
 void CMainFrame::UpdateCursorData(const tagXY* position) {
   m_cursorPosition = position ? *position : tagXY{DBL_MAX, DBL_MAX};
   m_cursorData = tagCursorRangeBearing{};
-  const tagXY vessel = m_vessel.GetPosition();
+  const tagXY vessel = m_model.Vessel().GetPosition();
   const bool known = m_cursorPosition.x != DBL_MAX && m_cursorPosition.y != DBL_MAX &&
                      vessel.x != DBL_MAX && vessel.y != DBL_MAX;
-  if (m_vessel.IsActive() && known) {
+  if (m_model.Vessel().IsActive() && known) {
     double range = DBL_MAX, bearing = DBL_MAX;
     GetProgramGeodesy()->GetRangeBearing(&vessel, &m_cursorPosition, &range, &bearing, nullptr,
                                          g_ProgramOptions.nVesselToCursorCmpMode == 1);
@@ -395,8 +395,8 @@ void CMainFrame::UpdateCursorData(const tagXY* position) {
 void CMainFrame::UpdateAisTargetPane() {
   if (!m_pConsoleBar || !m_pConsoleBar->IsCreated()) return;
   if (!m_pConsoleBar->IsVisible()) return;
-  const int index = m_ais.GetActiveTargetIndex();
-  CAisTarget* target = index >= 0 ? m_ais.GetpTarget(index) : nullptr;
+  const int index = m_model.Ais().GetActiveTargetIndex();
+  CAisTarget* target = index >= 0 ? m_model.Ais().GetpTarget(index) : nullptr;
   m_pConsoleBar->UpdateAisTargetData(target);
 }
 
@@ -417,7 +417,7 @@ void CMainFrame::UpdateGpsMenuText(bool gpsModeOn) {
 }
 
 void CMainFrame::UpdateTidesMenu() {
-  const bool on = (m_tidalDiamonds.GetDisplayMode() & DIAMOND_REALTIME_STREAMS) != 0;
+  const bool on = (m_model.TidalDiamonds().GetDisplayMode() & DIAMOND_REALTIME_STREAMS) != 0;
   for (QAction* a : ActionsOf(ID_REALTIME_STREAMS)) {
     a->setCheckable(true);
     a->setChecked(on);
@@ -452,7 +452,7 @@ void CMainFrame::UpdateUtcPanes() {
   if (!status) return;
   std::string time, date;
   // The decoder holds 0 until a time has been received.
-  const double utc = m_gps.GetDateAndTime();
+  const double utc = m_model.Gps().GetDateAndTime();
   UtcPaneTexts(m_bGpsModeShown, utc > 0.0 ? utc : DBL_MAX, &time, &date);
   status->SetPaneText(PANE_UTC_TIME, time);
   status->SetPaneText(PANE_UTC_DATE, date);

@@ -37,9 +37,11 @@ void CMainFrame::FollowVesselInChartWindows() {
   // A document that could not change its chart does not keep the others
   // from following the vessel.
   for (CZARNDoc* doc : GetChartDocuments()) {
-    doc->AutoSelectChart(&m_vessel);
-    doc->KeepVesselOnScreen(&m_vessel);
+    doc->AutoSelectChart(&m_model.Vessel());
+    doc->KeepVesselOnScreen(&m_model.Vessel());
   }
 }
 
-void CMainFrame::OnChartLoaded(const std::string& number) { m_strCurrentChartNumber = number; }
+void CMainFrame::OnChartLoaded(const std::string& number) {
+  m_model.m_strCurrentChartNumber = number;
+}

@@ -75,8 +75,6 @@ ZARN_FRAME_MESSAGE(CloseImagePreview,
 
 namespace {
 
-constexpr double kRadToDeg = 57.295779513082320876798154814105;
-
 // Without its line end.
 std::string Trimmed(const std::string& line) {
   size_t n = line.size();
@@ -109,10 +107,9 @@ void CMainFrame::RegisterHandlers() {
   // "Do you want to keep trying?": Yes keeps the GPS on (dead reckoning goes
   // on until fixes return); No switches GPS mode off.
   OnMessage(framemsg::NoGpsWarning(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
-    ShowNoSignalWarning(2);
-    m_bNoSignalWarning = false;
-    m_gps.SetTimedOut(0);
-    if (LOWORD(wParam) == IDNO && m_gps.IsActive()) OnCmdMsg(ID_TOOLS_GPS_MODE, nullptr);
+    ShowNoSignalWarning(NoSignalAction::Close);
+    m_model.NoSignalAnswered();
+    if (LOWORD(wParam) == IDNO && m_model.Gps().IsActive()) OnCmdMsg(ID_TOOLS_GPS_MODE, nullptr);
     return 1;
   });
   OnMessage(framemsg::ClosePortOpenError(), [this](uintptr_t, intptr_t) -> intptr_t {
@@ -155,119 +152,42 @@ intptr_t CMainFrame::OnSerialData(uintptr_t /*wParam*/, intptr_t lParam) {
   } clear{m_bSentenceBusy};
 
   const auto drain = [this](CComPort* port) {
-    CGPS* decoder = &m_gps;
     const int number = int(port->GetPortNumber());
-    if (m_bDualGps && number != m_gps.GetPortNo() && number == m_gps2.GetPortNo())
-      decoder = &m_gps2;
-    m_nDispatchPort = number;
     std::string line;
     while (port->GetNextLine(line, '\n') > 0) {
       // A line that makes anything on its way throw is reported with its
       // port and skipped; the next line is handled as usual.
       try {
-        DispatchLine(line, decoder);
+        ShowAnswer(m_model.TakeLine(number, line, Shown()));
       } catch (const std::exception& e) {
         ReportDataPathFault(number, line, e.what());
       } catch (...) {
         ReportDataPathFault(number, line, "unknown exception");
       }
     }
-    m_nDispatchPort = 0;
   };
-  if (CComPort* port = m_ports.GetAt(int(lParam))) drain(port);
+  if (CComPort* port = m_model.Ports().GetAt(int(lParam))) drain(port);
   // Lines that other ports queued meanwhile (their messages found the
   // handler busy) are taken as well.
-  for (int i = 0; i < m_ports.GetSize(); ++i)
-    if (CComPort* port = m_ports.GetAt(i); port && port->GetLineQueueCount() > 0) drain(port);
+  for (int i = 0; i < m_model.Ports().GetSize(); ++i)
+    if (CComPort* port = m_model.Ports().GetAt(i); port && port->GetLineQueueCount() > 0)
+      drain(port);
   return 0;
 }
 
-void CMainFrame::DispatchLine(const std::string& received, CGPS* decoder) {
-  CVesselTrack* track = GetVesselTrack();
-  if (*track->GetName() && track->GetRawLogging() && !track->IsRawFileOpen())
-    track->WriteRawSentence(received.c_str());
-  const double receiveTime = GetCurrentTimeValue();
-  // The sentence alone: a tag block before it and receiver text after its
-  // checksum are set aside for every decoder; a damaged tag block drops the
-  // line (the raw file above keeps it as received).
-  std::string line, source;
-  if (!TakeSentence(received, &line, &source)) return;
-  if (DispatchArpaLine(line)) return;
-  switch (ClassifySentence(line)) {
-    case SENTENCE_ROUTE_POSITION: {
-      if (decoder->GetGpsInputMode() != GPS_INPUT_SENTENCES) return;
-      decoder->SetTimeoutInterval(decoder->GetTimeoutInterval());
-      if (CComPort* port = FindPortByNumber(decoder->GetPortNo()))
-        decoder->SetTimeoutInterval(int(port->GetTimeoutInterval()));
-      // The first GPS's silence is timed on the port its data comes from.
-      if (decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds()) == 1 && decoder == &m_gps &&
-          m_nDispatchPort > 0)
-        m_nGpsDataPort = m_nDispatchPort;
-      const bool newFix = decoder->GetGpsUpdate() == 1;
-      if (newFix) decoder->UpdateGpsDisplay();
-      if (m_pOrukMonitor) m_pOrukMonitor->AddString(line.c_str());
-      UpdateNavigation(newFix ? 1 : 0);
-      return;
-    }
-    case SENTENCE_ROUTE_COURSE:
-      decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
-      MonitorSentence(line, decoder);
-      return;
-    case SENTENCE_ROUTE_SATELLITE:
-      decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
-      if (m_pSatInfo && m_pSatInfo->IsCreated() && m_pSatInfo->isVisible())
-        m_pSatInfo->Update(true);
-      MonitorSentence(line, decoder);
-      return;
-    case SENTENCE_ROUTE_AIS: {
-      // "AIS Enable Input" off: only the own vessel's reports are taken.
-      // Fragments join those of the same station (a network feed mixes many).
-      const unsigned long mmsi = m_ais.Decode(line.c_str(), m_bAisEnableInput ? 1 : 0, source);
-      if (mmsi == 0) return;
-      if (m_pAisMonitor) m_pAisMonitor->AddData(line.c_str(), mmsi, &m_ais);
-      CAisTarget* own = nullptr;
-      if (decoder->GetGpsInputMode() == GPS_INPUT_AIS && m_ais.IsOwnVessel(mmsi) &&
-          !m_vessel.IsDRMode() && !m_vessel.IsAutoDRMode() && m_ais.GetOwnVessel(&own) && own) {
-        const tagXY& p = own->GetPosition();
-        const bool hasPosition = p.x != DBL_MAX && p.y != DBL_MAX;
-        const double heading = own->GetHeading(), cog = own->GetCOG();
-        if (decoder == &m_gps && m_nDispatchPort > 0) m_nGpsDataPort = m_nDispatchPort;
-        decoder->SetGps(hasPosition ? p.y : 0.0, hasPosition ? p.x : 0.0, 0.0,
-                        AisOwnVesselFixType(hasPosition, own->GetAccuracy()), 0.0, 0.0, 0.0,
-                        HasValue(heading) ? heading * kRadToDeg : kNoValue, own->GetSOG(),
-                        HasValue(cog) ? cog * kRadToDeg : kNoValue, receiveTime);
-        decoder->UpdateDisplay();
-        UpdateNavigation(hasPosition ? 1 : 0);
-      } else {
-        // Other vessels are drawn by the target timer's redraw, once a
-        // second, however many reports come in; the read-out follows there.
-        m_bAisDisplayDirty = true;
-      }
-      return;
-    }
-    case SENTENCE_ROUTE_HEADING:
-      MonitorSentence(line, decoder);
-      return;
-    case SENTENCE_ROUTE_IGNORE:
-      return;
-  }
-}
-
-// The sentence monitor lists and counts every sentence the GPS receives, not
-// only the ones that give the fix.
-void CMainFrame::MonitorSentence(const std::string& line, CGPS* decoder) {
-  if (m_pOrukMonitor && decoder->GetGpsInputMode() == GPS_INPUT_SENTENCES)
-    m_pOrukMonitor->AddString(line.c_str());
+void CMainFrame::DispatchLine(const std::string& line, CGPS* decoder) {
+  ShowAnswer(m_model.TakeLine(0, line, Shown(), decoder));
 }
 
 intptr_t CMainFrame::OnSerialTimeout(uintptr_t wParam, intptr_t lParam) {
   // The port object must be one of the set's (it names the silent port).
   CComPort* silent = nullptr;
-  for (int i = 0; i < m_ports.GetSize(); ++i)
-    if (reinterpret_cast<intptr_t>(m_ports.GetAt(i)) == lParam) silent = m_ports.GetAt(i);
+  for (int i = 0; i < m_model.Ports().GetSize(); ++i)
+    if (reinterpret_cast<intptr_t>(m_model.Ports().GetAt(i)) == lParam)
+      silent = m_model.Ports().GetAt(i);
   const int number = silent ? int(silent->GetPortNumber()) : int(LOWORD(wParam));
   if (number != GetGpsWatchedPort()) return 0;
-  if (m_gps.IsConnecting()) {
+  if (m_model.Gps().IsConnecting()) {
     if (m_updateGpsMenuText) m_updateGpsMenuText(0);
     AskKeepTrying(ORUK_DEVICE_GPS);
     return 0;
@@ -282,10 +202,6 @@ void CMainFrame::ReportDataPathFault(int portNumber, const std::string& line, co
                         what ? what : "", Trimmed(line).c_str()));
 }
 
-int CMainFrame::GetGpsWatchedPort() const {
-  return m_nGpsDataPort > 0 ? m_nGpsDataPort : m_gps.GetPortNo();
-}
-
 // ---------------------------------------------------------------------------
 // Garmin records
 
@@ -294,7 +210,7 @@ intptr_t CMainFrame::OnGarminData(uintptr_t wParam, intptr_t /*lParam*/) {
   // The thread hands over a copy of its latest record under its own lock.
   tagGarminPvt pvt;
   if (!m_pGarminThread->TakePvt(&pvt)) return 0;
-  if (m_gps.GetGpsInputMode() != GPS_INPUT_GARMIN_USB) return 0;
+  if (m_model.Gps().GetGpsInputMode() != GPS_INPUT_GARMIN_USB) return 0;
   try {
     ProcessGarminPvt(pvt);
   } catch (const std::exception& e) {
@@ -308,31 +224,7 @@ intptr_t CMainFrame::OnGarminData(uintptr_t wParam, intptr_t /*lParam*/) {
 }
 
 void CMainFrame::ProcessGarminPvt(const tagGarminPvt& pvt) {
-  if (m_gps.GetGpsInputMode() != GPS_INPUT_GARMIN_USB) return;
-  double knots = 0.0, course = 0.0;
-  GarminSpeedCourse(pvt.east, pvt.north, &knots, &course);
-  const double courseDeg = course * kRadToDeg;
-  const double now = GetCurrentTimeValue();
-  // RMC's variation is the one the program's magnetic bearings use.
-  const tagXY at{pvt.lon, pvt.lat};
-  double variation = DBL_MAX;
-  if (!GetMagneticVariationAt(&at, &variation)) variation = DBL_MAX;
-  const std::string sentences[] = {
-      // Fix types 0 and 1 carry no position: "V" in GLL and RMC.
-      COruk::MakeGLL(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0),
-      COruk::MakeGGA(now, pvt.lat, pvt.lon, pvt.fix, 0, pvt.eph, pvt.alt, pvt.msl_hght),
-      COruk::MakeRMC(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0, knots, courseDeg, variation),
-      COruk::MakeGSA(pvt.fix, pvt.epe, pvt.eph, pvt.epv),
-      COruk::MakeVTG(courseDeg, knots),
-  };
-  if (m_pOrukMonitor)
-    for (const std::string& s : sentences) m_pOrukMonitor->AddString(Trimmed(s).c_str());
-  m_lastGarminSentences.assign(std::begin(sentences), std::end(sentences));
-  if (m_vessel.IsDRMode() || m_vessel.IsAutoDRMode()) return;
-  // The decoder holds the course in degrees, as its sentences give it.
-  m_gps.SetGps(pvt.lat, pvt.lon, double(pvt.alt) + double(pvt.msl_hght), pvt.fix, pvt.epe, pvt.eph,
-               pvt.epv, kNoValue, knots, courseDeg, now);
-  UpdateNavigation(1);
+  ShowAnswer(m_model.TakeGarminPvt(pvt, Shown()));
 }
 
 // ---------------------------------------------------------------------------
@@ -341,48 +233,21 @@ void CMainFrame::ProcessGarminPvt(const tagGarminPvt& pvt) {
 intptr_t CMainFrame::OnArrivalAnswer(uintptr_t wParam, bool perpendicular) {
   if (!IsBoxOpen(MB_WPT_ARRIVAL_ALARM)) return 1;
   CloseBox(MB_WPT_ARRIVAL_ALARM);
-  if (LOWORD(wParam) != IDYES) {
-    m_alarms.SetAcknowledged(NAV_ALARM_ARRIVAL, true);
-    return 1;
-  }
-  {
-    // The blinking thread reads the active waypoint under the same lock.
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (CRoute* route = m_vessel.GetActiveRoute()) {
-      if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
-      m_vessel.SetActiveWaypoint(nullptr);
-      if (!perpendicular && route->GetActivePoint() >= route->GetCount()) {
-        m_vessel.SetActiveRoute(nullptr);
-        route->SetActivePoint(-1);
-        route->SetActive(false);
-        GetRouteList()->SetActiveRoute(-1);
-      } else {
-        route->NextActiveWaypoint();
-        if (CWaypoint* next = route->GetActiveWaypoint()) {
-          next->SetActive(true);
-          m_vessel.SetActiveWaypoint(next);
-        }
-      }
-    } else {
-      m_vessel.SetActiveWaypoint(nullptr);
-      GetWaypointList()->SetActiveWaypoint(-1);
-    }
-  }
-  UpdateAllChartViews(true);
-  m_alarms.SetAcknowledged(NAV_ALARM_ARRIVAL, false);
+  // Yes: the route advances or the waypoint is deactivated.
+  if (m_model.AnswerArrival(LOWORD(wParam) == IDYES, perpendicular)) UpdateAllChartViews(true);
   return 1;
 }
 
 intptr_t CMainFrame::OnKeepTryingAnswer(uintptr_t wParam) {
-  m_gps.Reset();
-  m_gps.SetConnecting(0);
+  m_model.Gps().Reset();
+  m_model.Gps().SetConnecting(0);
   CloseKeepTrying();
   if (LOWORD(wParam) == IDYES) {
-    m_gps.SetConnecting(1);
+    m_model.Gps().SetConnecting(1);
     EnableFrameWindow(false);
     int index = -1;
     CComPort* port = GetGpsPort(&index);
-    ShowDeviceStatus(0, ORUK_DEVICE_GPS);
+    ShowDeviceStatus(DeviceStatusAction::Open, ORUK_DEVICE_GPS);
     if (port) port->ResetTimeout();
   } else {
     EnableFrameWindow(true);
@@ -391,15 +256,15 @@ intptr_t CMainFrame::OnKeepTryingAnswer(uintptr_t wParam) {
 }
 
 intptr_t CMainFrame::OnDeviceStatusClosed(uintptr_t wParam) {
-  if (m_pDeviceStatus) ShowDeviceStatus(1, 0);
+  if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, 0);
   EnableFrameWindow(true);
   if (wParam == 0) {
-    m_gps.SetConnecting(0);
+    m_model.Gps().SetConnecting(0);
     if (m_updateGpsMenuText) m_updateGpsMenuText(0);
     if (m_updateConsole) m_updateConsole(false);
     if (m_updateGpsButtons) m_updateGpsButtons();
   } else if (wParam == 1) {
-    m_gyro.Reset();
+    m_model.Gyro().Reset();
   }
   return 1;
 }

@@ -33,17 +33,6 @@ void Trace(const char* step) {
   if (ExitTrace()) ExitTrace()(step);
 }
 
-// The autopilot's sentences go out on a serial port (queued to the port's
-// writer: a device that takes no data never holds the window).
-class CPortOutput : public CSentenceOutput {
- public:
-  explicit CPortOutput(CComPort* port) : m_port(port) {}
-  int Write(const char* data, unsigned length) override { return m_port->Write(data, length); }
-
- private:
-  CComPort* m_port;
-};
-
 // The vessel's log records go to the voyage log. A log that cannot be
 // written is reported once the update is over (the voyage log reports only
 // the first of a run of failures).
@@ -77,16 +66,6 @@ class CTrackSink : public CVesselLogSink {
   CMainFrame* m_frame;
 };
 
-// The blinking thread reads the vessel's active waypoint under the frame's lock.
-class CVesselWaypointSource : public CActiveWaypointSource {
- public:
-  explicit CVesselWaypointSource(CVessel* vessel) : m_vessel(vessel) {}
-  CWaypoint* GetActiveWaypoint() override { return m_vessel->GetActiveWaypoint(); }
-
- private:
-  CVessel* m_vessel;
-};
-
 }  // namespace
 
 void CMainFrame::SetExitTraceForTest(std::function<void(const char*)> trace) {
@@ -94,23 +73,21 @@ void CMainFrame::SetExitTraceForTest(std::function<void(const char*)> trace) {
 }
 
 void CMainFrame::InitNavigation() {
-  m_pTrackSink = std::make_unique<CTrackSink>(GetVesselTrack(), this);
-  m_vessel.SetLock(&m_lock);
-  m_pWaypointSource = std::make_unique<CVesselWaypointSource>(&m_vessel);
+  m_model.SetTrackSink(std::make_unique<CTrackSink>(GetVesselTrack(), this));
 }
 
 // ---------------------------------------------------------------------------
 // Ports and threads
 
-void CMainFrame::StartPorts() { m_ports.StartThreads(this, &m_lock); }
+void CMainFrame::StartPorts() { m_model.Ports().StartThreads(this, &m_model.Lock()); }
 
-void CMainFrame::StopPorts() { m_ports.StopThreads(); }
+void CMainFrame::StopPorts() { m_model.Ports().StopThreads(); }
 
 CComPort* CMainFrame::GetGpsPort(int* index) const {
   if (index) *index = -1;
-  for (int i = 0; i < m_ports.GetSize(); ++i) {
-    CComPort* port = m_ports.GetAt(i);
-    if (port && int(port->GetPortNumber()) == m_gps.GetPortNo()) {
+  for (int i = 0; i < m_model.Ports().GetSize(); ++i) {
+    CComPort* port = m_model.Ports().GetAt(i);
+    if (port && int(port->GetPortNumber()) == m_model.Gps().GetPortNo()) {
       if (index) *index = i;
       return port;
     }
@@ -118,16 +95,9 @@ CComPort* CMainFrame::GetGpsPort(int* index) const {
   return nullptr;
 }
 
-CComPort* CMainFrame::FindPortByNumber(int portNumber) const {
-  for (int i = 0; i < m_ports.GetSize(); ++i)
-    if (CComPort* port = m_ports.GetAt(i); port && int(port->GetPortNumber()) == portNumber)
-      return port;
-  return nullptr;
-}
-
 std::vector<int>& CMainFrame::GetEnabledPortNumbers(std::vector<int>& numbers) const {
-  for (int i = 0; i < m_ports.GetSize(); ++i)
-    if (CComPort* port = m_ports.GetAt(i); port && port->GetStatus() == 1)
+  for (int i = 0; i < m_model.Ports().GetSize(); ++i)
+    if (CComPort* port = m_model.Ports().GetAt(i); port && port->GetStatus() == 1)
       numbers.push_back(int(port->GetPortNumber()));
   return numbers;
 }
@@ -148,8 +118,8 @@ bool CMainFrame::StartGarminThread(std::unique_ptr<CGarminTransport> transport) 
 bool CMainFrame::StartActiveWaypointThread(int periodMs) {
   if (m_pActiveWptThread) return true;
   auto* thread = new CActiveWaypointThread();
-  thread->SetLock(&m_lock);
-  thread->SetVessel(m_pWaypointSource.get());
+  thread->SetLock(&m_model.Lock());
+  thread->SetVessel(m_model.WaypointSource());
   if (!thread->Start(this, periodMs)) {
     delete thread;
     return false;
@@ -174,11 +144,11 @@ void CMainFrame::OnDestroy() {
   }
   Trace("boxes");
   for (int i = 0; i < MB_COUNT; ++i) CloseBox(i);
-  if (m_pDeviceStatus) ShowDeviceStatus(1, 0);
+  if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, 0);
   // The readers post to this window and queue under its lock: they end
   // before either goes.
   Trace("ports");
-  m_ports.StopThreads();
+  m_model.Ports().StopThreads();
   if (m_pActiveWptThread) {
     Trace("active waypoint");
     m_pActiveWptThread->Stop();
@@ -191,8 +161,8 @@ void CMainFrame::OnDestroy() {
   delete m_pAisMonitor;
   m_pAisMonitor = nullptr;
   m_pSatInfo = nullptr;
-  m_ais.FreeDisplay();
-  m_gps.FreeDisplay();
+  m_model.Ais().FreeDisplay();
+  m_model.Gps().FreeDisplay();
 }
 
 void CMainFrame::CreateMonitors() {
@@ -216,68 +186,8 @@ void CMainFrame::ReportNavigationFault(const std::string& text) {
 }
 
 void CMainFrame::UpdateNavigation(int newFix) {
-  // Each guarded stage reports its own fault and lets the next run.
-  const auto guarded = [this](const char* stage, const char* report, const auto& work) {
-    try {
-      if (m_navStageHookForTest) m_navStageHookForTest(stage);
-      work();
-    } catch (...) {
-      ReportNavigationFault(report);
-    }
-  };
   try {
-    const double now = GetCurrentTimeValue();
-    const bool active = m_vessel.IsActive();
-    if (newFix == 1) {
-      ++m_nNewFixUpdates;
-      if (m_gps.IsConnecting()) {
-        EnableFrameWindow(true);
-        if (m_pDeviceStatus) ShowDeviceStatus(1, 0);
-        m_gps.SetConnecting(0);
-        m_gps.SetActive(true);
-        m_vessel.SetActive(1);
-        m_vessel.SetValid(1);
-        if (m_updateGpsMenuText) m_updateGpsMenuText(1);
-        if (m_updateGpsButtons) m_updateGpsButtons();
-      }
-      if (m_vessel.IsAutoDRMode()) {
-        m_vessel.SetAutoDRMode(0);
-        m_vessel.SetDRStartTime(DBL_MAX);
-      }
-      // The signal is back: the no-signal box has nothing left to say.
-      if (m_bNoSignalWarning || IsBoxOpen(MB_NO_GPS_WARNING)) {
-        ShowNoSignalWarning(2);
-        m_bNoSignalWarning = false;
-        m_gps.SetTimedOut(0);
-      }
-      const int mode = m_autoPilot.GetOutputMode();
-      if (mode != 0 && m_autoPilot.IsOutputDue(now)) {
-        const int number = mode == 1 ? m_gps.GetPortNo() : m_autoPilot.GetPortNo();
-        if (CComPort* port = FindPortByNumber(number)) {
-          CPortOutput output(port);
-          m_autoPilot.OutputSentences(now, &m_vessel, &m_gps, &output);
-        }
-      }
-    }
-    if (active) {
-      guarded("vessel",
-              "CMainFrame::UpdateNavigation() Trapped unknown exception in m_Vessel.Update().",
-              [&] {
-                m_vessel.UpdatePositionDualGps(now, &m_gps, m_bDualGps ? &m_gps2 : nullptr, &m_gyro,
-                                               m_pTrackSink.get());
-              });
-      const char* updates =
-          "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
-      guarded("autoselect", updates, [&] { AutoSelectCharts(&m_vessel); });
-      guarded("keeponscreen", updates, [&] { KeepVesselOnScreen(); });
-      for (const NavigationAlarmCheck& check : CNavigationAlarms::Checks())
-        guarded(check.name, updates, [&] { RunAlarmCheck(check); });
-      guarded("views",
-              "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews().",
-              [&] { RequestChartRedraw(); });
-    }
-    UpdateUtcPanes();
-    if (m_updateConsole) m_updateConsole(active);
+    ShowAnswer(m_model.Update(newFix, Shown()));
   } catch (const std::exception& e) {
     ReportNavigationFault(std::string("CMainFrame::UpdateNavigation() std::exception ") + e.what() +
                           ").");
@@ -286,6 +196,40 @@ void CMainFrame::UpdateNavigation(int newFix) {
     ReportNavigationFault("CMainFrame::UpdateNavigation() Unknown exception.");
     throw;
   }
+}
+
+ShownBoxes CMainFrame::Shown() const { return {AlarmBoxes(), IsBoxOpen(MB_NO_GPS_WARNING)}; }
+
+void CMainFrame::ShowAnswer(const ModelAnswer& a, bool hooked) {
+  if (m_pOrukMonitor)
+    for (const std::string& line : a.monitorLines) m_pOrukMonitor->AddString(line.c_str());
+  if (a.aisMmsi != 0 && m_pAisMonitor)
+    m_pAisMonitor->AddData(a.aisLine.c_str(), a.aisMmsi, &m_model.Ais());
+  if (a.satellites && m_pSatInfo && m_pSatInfo->IsCreated() && m_pSatInfo->isVisible())
+    m_pSatInfo->Update(true);
+  if (a.connected) EnableFrameWindow(true);
+  ShowDeviceStatus(a.deviceStatus, ORUK_DEVICE_GPS);
+  if (a.connected) {
+    if (m_updateGpsMenuText) m_updateGpsMenuText(1);
+    if (m_updateGpsButtons) m_updateGpsButtons();
+  }
+  ShowNoSignalWarning(a.noSignal);
+  if (a.deadReckoning) StartDrTimerIfNeeded();
+  // The window stages of the update, each guarded as the model's are.
+  const std::function<void(const char*)> none;
+  const std::function<void(const char*)>& hook = hooked ? m_model.m_navStageHookForTest : none;
+  const char* updates = "Update...()";
+  if (a.followVessel) {
+    CVessel* vessel = &m_model.Vessel();
+    RunNavigationStage(hook, "autoselect", updates, [&] { AutoSelectCharts(vessel); });
+    RunNavigationStage(hook, "keeponscreen", updates, [&] { KeepVesselOnScreen(); });
+  }
+  if (!a.alarms.empty())
+    RunNavigationStage(nullptr, nullptr, updates, [&] { ShowAlarms(a.alarms); });
+  if (a.redraw)
+    RunNavigationStage(hook, "views", "UpdateAllViews()", [&] { RequestChartRedraw(); });
+  if (a.utcPanes) UpdateUtcPanes();
+  if (a.console && m_updateConsole) m_updateConsole(a.consoleActive);
 }
 
 // ---------------------------------------------------------------------------
@@ -312,37 +256,15 @@ int CMainFrame::AutoSelectCharts(CVessel* vessel) {
 void CMainFrame::KeepVesselOnScreen() {
   if (!m_chartTemplate || !m_keepVesselOnScreen) return;
   for (CDocument* document : m_chartTemplate->GetDocuments())
-    m_keepVesselOnScreen(document, &m_vessel);
+    m_keepVesselOnScreen(document, &m_model.Vessel());
 }
 
 // ---------------------------------------------------------------------------
 // Dead reckoning
 
 void CMainFrame::StartDrTimerIfNeeded() {
-  if ((m_vessel.IsDRMode() || m_vessel.IsAutoDRMode()) && !m_drTimer.isActive()) m_drTimer.start();
+  if ((m_model.Vessel().IsDRMode() || m_model.Vessel().IsAutoDRMode()) && !m_drTimer.isActive())
+    m_drTimer.start();
 }
 
-void CMainFrame::DeadReckoningTick() {
-  if (!(m_vessel.IsDRMode() || m_vessel.IsAutoDRMode())) return;
-  if (!m_vessel.IsDRClockRunning()) return;
-  const bool active = m_vessel.IsActive();
-  if (active) {
-    const double now = m_drClockForTest ? m_drClockForTest() : GetCurrentTimeValue();
-    m_vessel.UpdatePosition(now, nullptr, nullptr, m_pTrackSink.get());
-    // The same passes as after a fix, each guarded on its own.
-    const auto guarded = [](const auto& pass) {
-      try {
-        pass();
-      } catch (...) {
-        ReportNavigationFault(
-            "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().");
-      }
-    };
-    guarded([&] { AutoSelectCharts(&m_vessel); });
-    guarded([&] { KeepVesselOnScreen(); });
-    for (const NavigationAlarmCheck& check : CNavigationAlarms::Checks())
-      guarded([&] { RunAlarmCheck(check); });
-    RequestChartRedraw();
-  }
-  if (m_updateConsole) m_updateConsole(active);
-}
+void CMainFrame::DeadReckoningTick() { ShowAnswer(m_model.DeadReckon(Shown()), false); }

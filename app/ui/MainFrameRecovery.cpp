@@ -152,7 +152,8 @@ void ReportDatabaseReadError(int rc, int kind, const std::string& name, const st
 
 int CMainFrame::WriteRecoveryCopies() {
   int written = 0;
-  std::string* names[] = {&m_strWaypointDB, &m_strRouteDB, &m_strBoundaryDB};
+  std::string* names[] = {&m_model.m_strWaypointDB, &m_model.m_strRouteDB,
+                          &m_model.m_strBoundaryDB};
   for (int kind = 0; kind < 3; ++kind) {
     const tagDatabaseSlot db = DatabaseSlot(kind, names[kind]);
     const std::string name = db.listName();
@@ -174,7 +175,8 @@ int CMainFrame::WriteRecoveryCopies() {
 }
 
 void CMainFrame::OfferRecoveryCopy(int kind) {
-  std::string* names[] = {&m_strWaypointDB, &m_strRouteDB, &m_strBoundaryDB};
+  std::string* names[] = {&m_model.m_strWaypointDB, &m_model.m_strRouteDB,
+                          &m_model.m_strBoundaryDB};
   const tagDatabaseSlot db = DatabaseSlot(kind, names[kind]);
   const std::string& name = *db.frameName;
   if (name.empty()) return;

@@ -43,16 +43,16 @@ void ApplyGps(COruk* gps, const tagDeviceSettings& s) {
 // of the values whose missing default is "the current value".
 static tagFrameSettings GatherFrameSettings(CMainFrame* f, int vesselNavMode) {
   tagFrameSettings s;
-  s.restoreOptions = f->m_nRestoreOptions;
+  s.restoreOptions = f->Model().m_nRestoreOptions;
   s.installPath = g_strInstallPathPrefix;
-  s.waypointDB = f->m_strWaypointDB;
-  s.routeDB = f->m_strRouteDB;
-  s.boundaryDB = f->m_strBoundaryDB;
-  s.logDB = f->m_strLogDB;
-  s.chartSortMode = f->m_nChartSortMode;
-  s.waypointSortMode = f->m_nWaypointSortMode;
-  s.routeSortMode = f->m_nRouteSortMode;
-  s.boundarySortMode = f->m_nBoundarySortMode;
+  s.waypointDB = f->Model().m_strWaypointDB;
+  s.routeDB = f->Model().m_strRouteDB;
+  s.boundaryDB = f->Model().m_strBoundaryDB;
+  s.logDB = f->Model().m_strLogDB;
+  s.chartSortMode = f->Model().m_nChartSortMode;
+  s.waypointSortMode = f->Model().m_nWaypointSortMode;
+  s.routeSortMode = f->Model().m_nRouteSortMode;
+  s.boundarySortMode = f->Model().m_nBoundarySortMode;
   const double* factors = GetPaletteBrightnessFactors();
   s.twilightBrightness = factors[1];
   s.nightBrightness = factors[2];
@@ -117,25 +117,26 @@ static tagFrameSettings GatherFrameSettings(CMainFrame* f, int vesselNavMode) {
 }
 
 void CMainFrame::LoadSettings(QRect* windowRect, int* showCommand) {
-  tagFrameSettings s = GatherFrameSettings(this, m_nVesselNavMode);
+  tagFrameSettings s = GatherFrameSettings(this, m_model.m_nVesselNavMode);
   LoadFrameSettings(&s);
-  m_nRestoreOptions = s.restoreOptions;
+  m_model.m_nRestoreOptions = s.restoreOptions;
   g_strInstallPathPrefix = s.installPath;
-  m_strWaypointDB = s.waypointDB;
-  m_strRouteDB = s.routeDB;
-  m_strBoundaryDB = s.boundaryDB;
-  m_strLogDB = s.logDB;
-  m_nChartSortMode = s.chartSortMode;
-  m_nWaypointSortMode = s.waypointSortMode;
-  m_nRouteSortMode = s.routeSortMode;
-  m_nBoundarySortMode = s.boundarySortMode;
+  m_model.m_strWaypointDB = s.waypointDB;
+  m_model.m_strRouteDB = s.routeDB;
+  m_model.m_strBoundaryDB = s.boundaryDB;
+  m_model.m_strLogDB = s.logDB;
+  m_model.m_nChartSortMode = s.chartSortMode;
+  m_model.m_nWaypointSortMode = s.waypointSortMode;
+  m_model.m_nRouteSortMode = s.routeSortMode;
+  m_model.m_nBoundarySortMode = s.boundarySortMode;
   double* factors = GetPaletteBrightnessFactors();
   factors[1] = s.twilightBrightness;
   factors[2] = s.nightBrightness;
-  m_tidalDiamonds.SetShowDiamonds(s.tidalDiamondDisplayMode & DIAMOND_SHOW);
-  m_tidalDiamonds.SetActiveDiamondMode(s.tidalDiamondDisplayMode & DIAMOND_ACTIVE_MODE);
-  m_tidalDiamonds.SetShowRealTimeStreams(s.tidalDiamondDisplayMode & DIAMOND_REALTIME_STREAMS);
-  m_tidalDiamonds.SetShowSetAndDrift(s.tidalDiamondDisplayMode & DIAMOND_SET_AND_DRIFT);
+  m_model.TidalDiamonds().SetShowDiamonds(s.tidalDiamondDisplayMode & DIAMOND_SHOW);
+  m_model.TidalDiamonds().SetActiveDiamondMode(s.tidalDiamondDisplayMode & DIAMOND_ACTIVE_MODE);
+  m_model.TidalDiamonds().SetShowRealTimeStreams(s.tidalDiamondDisplayMode &
+                                                 DIAMOND_REALTIME_STREAMS);
+  m_model.TidalDiamonds().SetShowSetAndDrift(s.tidalDiamondDisplayMode & DIAMOND_SET_AND_DRIFT);
   if (windowRect) *windowRect = QRect(s.x, s.y, s.cx, s.cy);
   if (showCommand) *showCommand = s.show;
   // The record keeps what no value carries (label modes of new markers,
@@ -152,45 +153,46 @@ void CMainFrame::LoadSettings(QRect* windowRect, int* showCommand) {
   o.bShowChartCorrections = kept.bShowChartCorrections;
   o.bShowChartNotes = kept.bShowChartNotes;
 
-  m_bDualGps = s.dualGps != 0;
-  ApplyGps(&m_gps, s.gps);
-  ApplyGps(&m_gps2, s.gps2);
-  m_gyro.SetPortNo(s.gyro.port);
-  m_gyro.SetComputeChecksums(s.gyro.checksums != 0);
+  m_model.SetDualGps(s.dualGps != 0);
+  ApplyGps(&m_model.Gps(), s.gps);
+  ApplyGps(&m_model.Gps2(), s.gps2);
+  m_model.Gyro().SetPortNo(s.gyro.port);
+  m_model.Gyro().SetComputeChecksums(s.gyro.checksums != 0);
   for (auto [device, d] :
-       {std::pair<CTargetDevice*, const tagDeviceSettings*>{&m_ais, &s.ais}, {&m_arpa, &s.arpa}}) {
+       {std::pair<CTargetDevice*, const tagDeviceSettings*>{&m_model.Ais(), &s.ais},
+        {&m_model.Arpa(), &s.arpa}}) {
     device->SetPortNo(d->port);
     device->SetEnable(d->enable != 0);
     device->SetLabelTargets(d->label != 0);
     device->GetTargetTimeout().SetTimeoutInterval(d->timeout);
   }
-  m_autoPilot.SetPortNo(s.autopilot.port);
-  m_autoPilot.SetOutputMode(s.autopilot.outputMode);
-  m_autoPilot.SetUseChecksums(s.autopilot.checksums);
-  m_autoPilot.SetOutputEnabled(s.gpsOutputToAutopilot);
-  m_autoPilot.SetSentenceOptions(int(s.autopilotSentences));
+  m_model.AutoPilot().SetPortNo(s.autopilot.port);
+  m_model.AutoPilot().SetOutputMode(s.autopilot.outputMode);
+  m_model.AutoPilot().SetUseChecksums(s.autopilot.checksums);
+  m_model.AutoPilot().SetOutputEnabled(s.gpsOutputToAutopilot);
+  m_model.AutoPilot().SetSentenceOptions(int(s.autopilotSentences));
   *GetPrintOptions() = s.print;
 
-  m_vessel.SetDisplayName(s.displayVesselName);
-  m_vessel.SetName(s.vesselName);
-  m_vessel.SetDisplayPredictor(s.displayProjectedPosition, 0);
-  m_vessel.SetDisplayPredictor(s.displayProjectedHeading, 1);
-  m_vessel.SetPredictorDuration(s.predictorDuration);
-  m_vessel.SetPredictorInterval(s.predictorInterval);
-  m_vessel.CalcPredictorIntervals();
-  m_nVesselNavMode = s.vesselNavMode;
-  m_vessel.SetModeSize(s.drModeSize, 0);
-  m_vessel.SetModeSize(s.gpsModeSize, 1);
-  m_vessel.SetModeColour(ColourFromIndex(s.drModeColour), 0);
-  m_vessel.SetModeColour(ColourFromIndex(s.gpsModeColour), 1);
-  m_vessel.SetShowRangeRings(s.displayRangeRings);
-  m_vessel.SetShowRangeRingsLabels(s.ringLabels);
-  m_vessel.SetRangeRingsGradient(s.ringGradient);
-  m_vessel.SetRangeRingsLightToDark(s.ringLightToDark);
-  m_vessel.SetRangeRingsLabelOrientation(s.ringLabelOrientation);
-  m_vessel.SetRangeRingsMaxDistance(s.ringMaximum);
-  m_vessel.SetRangeRingsInterval(s.ringInterval);
-  m_vessel.SetRangeRingsStyle(&s.ringPen);
+  m_model.Vessel().SetDisplayName(s.displayVesselName);
+  m_model.Vessel().SetName(s.vesselName);
+  m_model.Vessel().SetDisplayPredictor(s.displayProjectedPosition, 0);
+  m_model.Vessel().SetDisplayPredictor(s.displayProjectedHeading, 1);
+  m_model.Vessel().SetPredictorDuration(s.predictorDuration);
+  m_model.Vessel().SetPredictorInterval(s.predictorInterval);
+  m_model.Vessel().CalcPredictorIntervals();
+  m_model.m_nVesselNavMode = s.vesselNavMode;
+  m_model.Vessel().SetModeSize(s.drModeSize, 0);
+  m_model.Vessel().SetModeSize(s.gpsModeSize, 1);
+  m_model.Vessel().SetModeColour(ColourFromIndex(s.drModeColour), 0);
+  m_model.Vessel().SetModeColour(ColourFromIndex(s.gpsModeColour), 1);
+  m_model.Vessel().SetShowRangeRings(s.displayRangeRings);
+  m_model.Vessel().SetShowRangeRingsLabels(s.ringLabels);
+  m_model.Vessel().SetRangeRingsGradient(s.ringGradient);
+  m_model.Vessel().SetRangeRingsLightToDark(s.ringLightToDark);
+  m_model.Vessel().SetRangeRingsLabelOrientation(s.ringLabelOrientation);
+  m_model.Vessel().SetRangeRingsMaxDistance(s.ringMaximum);
+  m_model.Vessel().SetRangeRingsInterval(s.ringInterval);
+  m_model.Vessel().SetRangeRingsStyle(&s.ringPen);
   CVesselTrack* track = GetVesselTrack();
   track->SetDisplayTrack(s.displayTrack != 0);
   track->SetRecordTrack(s.recordTrack != 0);
@@ -204,22 +206,22 @@ void CMainFrame::LoadSettings(QRect* windowRect, int* showCommand) {
 void CMainFrame::SaveSettings() {
   // Every value in one commit.
   registry::CWriteBatch batch;
-  SaveFrameSettings(GatherFrameSettings(this, m_nVesselNavMode));
+  SaveFrameSettings(GatherFrameSettings(this, m_model.m_nVesselNavMode));
 }
 
 void CMainFrame::WriteDefaultSettings() {
-  tagFrameSettings d = GatherFrameSettings(this, m_nVesselNavMode);
+  tagFrameSettings d = GatherFrameSettings(this, m_model.m_nVesselNavMode);
   // The built-in program options are the start-up values.
   SetInitialProgramOptions(&d.options);
   const bool second = g_pClient && g_pClient->Include2ndGps();
   // The tidal diamonds start hidden (their display mode is read with the
   // settings after this).
   d.tidalDiamondDisplayMode = 0;
-  WriteDefaultFrameSettings(d, m_nRestoreOptions, second, GetWindowLayoutPath());
-  if (m_nRestoreOptions & RESTORE_TIDES) {
+  WriteDefaultFrameSettings(d, m_model.m_nRestoreOptions, second, GetWindowLayoutPath());
+  if (m_model.m_nRestoreOptions & RESTORE_TIDES) {
     // The engine read its settings when the frame was made.
-    m_tideEngine.RestoreDefaultSettings();
+    m_model.TideEngine().RestoreDefaultSettings();
     g_ProgramOptions.bShowTidalPorts = 0;
   }
-  m_nRestoreOptions = 0;
+  m_model.m_nRestoreOptions = 0;
 }

@@ -56,11 +56,11 @@ int CMainFrame::StartUp() {
   // each port is filled in one commit).
   {
     registry::CWriteBatch batch;
-    m_ports.CreatePorts();
+    m_model.Ports().CreatePorts();
   }
   // With no port yet as well: a port added later gets the frame and lock.
-  m_ports.StartThreads(this, &m_lock);
-  for (int i = 0; i < m_ports.GetSize(); ++i) m_ports.GetAt(i)->SetBufferSize(128);
+  m_model.Ports().StartThreads(this, &m_model.Lock());
+  for (int i = 0; i < m_model.Ports().GetSize(); ++i) m_model.Ports().GetAt(i)->SetBufferSize(128);
   // 6: the timers, 3, 5, 6 and 4 (the dead-reckoning tick does nothing while
   // the vessel follows a live position).
   StartTimers();
@@ -108,19 +108,20 @@ int CMainFrame::StartUp() {
 }
 
 void CMainFrame::AskToConnect() {
-  if (m_nGpsStartupMode == 1) return;
+  if (m_model.m_nGpsStartupMode == 1) return;
   const auto askOrConnect = [&] {
     // The question names the port the GPS is read through (it may have been
     // chosen just now, in the port setup).
     std::string question = "Do you want to connect to your GPS set now?";
-    if (m_gps.GetGpsInputMode() == GPS_INPUT_SENTENCES && m_gps.GetPortNo() > 0)
+    if (m_model.Gps().GetGpsInputMode() == GPS_INPUT_SENTENCES && m_model.Gps().GetPortNo() > 0)
       question = Format("Do you want to connect to your GPS set on %s now?",
-                        PortTitleWithDevice(unsigned(m_gps.GetPortNo()),
-                                            GetSerialDevice(unsigned(m_gps.GetPortNo())))
+                        PortTitleWithDevice(unsigned(m_model.Gps().GetPortNo()),
+                                            GetSerialDevice(unsigned(m_model.Gps().GetPortNo())))
                             .c_str());
-    if (m_nGpsStartupMode == 2 || AppYesNoBox(question, this, 0x300020) == IDYES) ConnectGps();
+    if (m_model.m_nGpsStartupMode == 2 || AppYesNoBox(question, this, 0x300020) == IDYES)
+      ConnectGps();
   };
-  if (m_gps.GetGpsInputMode() == GPS_INPUT_GARMIN_USB) {
+  if (m_model.Gps().GetGpsInputMode() == GPS_INPUT_GARMIN_USB) {
     if (m_pGarminThread && !m_pGarminThread->GetProductDescription().empty())
       askOrConnect();
     else
@@ -135,7 +136,7 @@ void CMainFrame::AskToConnect() {
     askOrConnect();
     return;
   }
-  if (m_ports.GetSize() > 0 && m_gps.GetPortNo() <= 0) {
+  if (m_model.Ports().GetSize() > 0 && m_model.Gps().GetPortNo() <= 0) {
     // The port is chosen in the GPS's own settings, not in the port setup.
     AppMessageBox(problem, this, 0x40);
     return;
@@ -147,8 +148,8 @@ void CMainFrame::AskToConnect() {
 }
 
 std::string CMainFrame::GetGpsPortProblem() {
-  const int number = m_gps.GetPortNo();
-  if (m_ports.GetSize() == 0) return "No COM Ports Available.";
+  const int number = m_model.Gps().GetPortNo();
+  if (m_model.Ports().GetSize() == 0) return "No COM Ports Available.";
   CComPort* port = GetGpsPort();
   const std::string device = number > 0 ? GetSerialDevice(unsigned(number)) : std::string();
   if (!port) {
@@ -177,33 +178,33 @@ void CMainFrame::RunCommsSetup(bool offerGpsPort) {
   // A port added while the GPS has no working port may well be the GPS's:
   // the user is asked.
   const auto offer = [this, offerGpsPort](int index, CWnd* parent) {
-    CComPort* port = m_ports.GetAt(index);
-    if (!offerGpsPort || !port || int(port->GetPortNumber()) == m_gps.GetPortNo()) return;
+    CComPort* port = m_model.Ports().GetAt(index);
+    if (!offerGpsPort || !port || int(port->GetPortNumber()) == m_model.Gps().GetPortNo()) return;
     const unsigned number = port->GetPortNumber();
     const std::string title = PortTitleWithDevice(number, GetSerialDevice(number));
     if (AppYesNoBox(Format("Do you want to make %s the GPS port?", title.c_str()),
                     parent ? parent : this, 0x300020) == IDYES)
       SetGpsPort(int(number));
   };
-  if (m_ports.GetSize() == 0) {
-    const int index = AddSerialPort(&m_ports, this);
+  if (m_model.Ports().GetSize() == 0) {
+    const int index = AddSerialPort(&m_model.Ports(), this);
     if (index < 0) return;
     offer(index, this);
   }
-  RS232Setup(&m_ports, kCommsSetupEnableMask, kCommsSetupPortNumberMode, offer);
+  RS232Setup(&m_model.Ports(), kCommsSetupEnableMask, kCommsSetupPortNumberMode, offer);
 }
 
 std::vector<std::pair<int, std::string>> CMainFrame::GetGpsPortChoices() const {
   std::vector<std::pair<int, std::string>> choices;
   bool gpsPortListed = false;
-  for (int i = 0; i < m_ports.GetSize(); ++i) {
-    const unsigned number = m_ports.GetAt(i)->GetPortNumber();
+  for (int i = 0; i < m_model.Ports().GetSize(); ++i) {
+    const unsigned number = m_model.Ports().GetAt(i)->GetPortNumber();
     if (number == 0) continue;
     choices.emplace_back(int(number), PortTitleWithDevice(number, GetSerialDevice(number)));
-    gpsPortListed = gpsPortListed || int(number) == m_gps.GetPortNo();
+    gpsPortListed = gpsPortListed || int(number) == m_model.Gps().GetPortNo();
   }
-  if (!gpsPortListed && m_gps.GetPortNo() > 0) {
-    const unsigned number = unsigned(m_gps.GetPortNo());
+  if (!gpsPortListed && m_model.Gps().GetPortNo() > 0) {
+    const unsigned number = unsigned(m_model.Gps().GetPortNo());
     choices.emplace_back(int(number), PortTitleWithDevice(number, GetSerialDevice(number)));
   }
   return choices;
@@ -211,7 +212,7 @@ std::vector<std::pair<int, std::string>> CMainFrame::GetGpsPortChoices() const {
 
 std::string CMainFrame::SetGpsPort(int number) {
   if (number <= 0) return GetGpsPortProblem();
-  m_gps.SetPortNo(number);
+  m_model.Gps().SetPortNo(number);
   {
     // Stored at once, with the other GPS settings, so a restart finds it
     // whatever happens before the settings are written at close.
@@ -219,7 +220,7 @@ std::string CMainFrame::SetGpsPort(int number) {
     CSettingsStore::WriteInt("Comms Settings", "GPS Port", number);
   }
   // Its silence is the GPS's from now on.
-  m_nGpsDataPort = 0;
+  m_model.ResetGpsDataPort();
   if (CComPort* port = FindPortByNumber(number)) {
     if (port->GetStatus() == 0) {
       port->SetStatus(1);
@@ -236,12 +237,13 @@ int CMainFrame::OpenLastDatabases() {
   // medium that is not there today, or a file put back, is found again at
   // the next start; the missing ones are named in one message.
   std::string missing;
-  std::string* names[] = {&m_strWaypointDB, &m_strRouteDB, &m_strBoundaryDB};
+  std::string* names[] = {&m_model.m_strWaypointDB, &m_model.m_strRouteDB,
+                          &m_model.m_strBoundaryDB};
   for (int kind = 0; kind < 3; ++kind) {
     const tagDatabaseSlot db = DatabaseSlot(kind, names[kind]);
     const std::string name = *db.frameName;
     if (name.empty()) continue;
-    if (kind == 1) m_pPassagePlan = nullptr;
+    if (kind == 1) m_model.PassagePlan() = nullptr;
     const std::string path = db.FilePath(name);
     if (FileExists(path)) {
       db.setListName(name);
@@ -264,12 +266,12 @@ int CMainFrame::OpenLastDatabases() {
     AppMessageBox(
         "Not found, so not opened (they are looked for again at the next start):" + missing, this,
         MB_ICONEXCLAMATION);
-  if (!m_strLogDB.empty()) {
+  if (!m_model.m_strLogDB.empty()) {
     CVesselTrack* track = GetVesselTrack();
-    track->SetRawLogging(m_bLogRawData);
-    const int rc = track->Open(m_strLogDB.c_str());
+    track->SetRawLogging(m_model.m_bLogRawData);
+    const int rc = track->Open(m_model.m_strLogDB.c_str());
     if (rc != DB_OK) {
-      ReportFileError(rc, m_strLogDB, this);
+      ReportFileError(rc, m_model.m_strLogDB, this);
       track->Reset();
       track->Open("");
       if (rc == -1) return rc;

@@ -106,7 +106,7 @@ void CMainFrame::InstallFrameHooks() {
   m_updateConsole = [this](bool active) {
     if (CConsoleDlgBar* console = GetConsoleBar(); console && console->IsCreated()) {
       if (active)
-        console->UpdateNavigationData(&m_gps, &m_vessel, &m_tidalDiamonds);
+        console->UpdateNavigationData(&m_model.Gps(), &m_model.Vessel(), &m_model.TidalDiamonds());
       else
         console->UpdateNavigationData(nullptr, nullptr, nullptr);
     }
@@ -143,18 +143,20 @@ void CMainFrame::InstallFrameHooks() {
     {
       // The values a first start or a restore writes: one commit.
       registry::CWriteBatch batch;
-      m_nRestoreOptions = GetProfileInt("Settings", "Restore Options", 0);
-      m_bRestorePlacement = m_nRestoreOptions == 0;
-      if (m_nRestoreOptions != 0) WriteDefaultSettings();
+      m_model.m_nRestoreOptions = GetProfileInt("Settings", "Restore Options", 0);
+      m_bRestorePlacement = m_model.m_nRestoreOptions == 0;
+      if (m_model.m_nRestoreOptions != 0) WriteDefaultSettings();
       LoadSettings(&m_savedWindowRect, &m_nSavedShowCommand);
     }
-    m_nRestoreOptions = 0;
-    m_nGpsStartupMode = g_ProgramOptions.nGpsStartupMode;
+    m_model.m_nRestoreOptions = 0;
+    m_model.m_nGpsStartupMode = g_ProgramOptions.nGpsStartupMode;
     // The compass deviation table of the vessel sheet, from the Data folder.
     std::string data;
-    if (GetDataFolder(data, 4) == 1 && m_deviation.ReadFile((data + "DEVN.DAT").c_str()) != 1)
-      m_deviation = CMagHdgDevnGraph();
-    SetDeviationLookup([this](int heading) { return m_deviation.GetDeviation(heading); });
+    if (GetDataFolder(data, 4) == 1 &&
+        m_model.DeviationTable().ReadFile((data + "DEVN.DAT").c_str()) != 1)
+      m_model.DeviationTable() = CMagHdgDevnGraph();
+    SetDeviationLookup(
+        [this](int heading) { return m_model.DeviationTable().GetDeviation(heading); });
     // 3: the printer of the last print setup becomes the default printer.
     if (CPaletteCommands* palette = CPaletteCommands::Of(this)) {
       CPrinterSettings* printer = palette->GetPrinterSettings();
@@ -239,8 +241,8 @@ void CMainFrame::InstallFrameHooks() {
         // The demo databases come with the program's data; they open as the
         // last run's databases when none was open.
         InstallDemoDatabases();
-        if (m_strWaypointDB.empty()) m_strWaypointDB = kDemoDatabaseName;
-        if (m_strRouteDB.empty()) m_strRouteDB = kDemoDatabaseName;
+        if (m_model.m_strWaypointDB.empty()) m_model.m_strWaypointDB = kDemoDatabaseName;
+        if (m_model.m_strRouteDB.empty()) m_model.m_strRouteDB = kDemoDatabaseName;
         // The demo chart opens on the passage the demo route takes.
         unsigned demoScale = 0;
         if (g_pChartCatalogue->FindChart(kDemoChartNumber, &demoScale))
@@ -265,7 +267,7 @@ int CMainFrame::OpenDefaultChartWindow() {
     if (CMDIChildWnd* frame = view->GetParentFrame()) frame->showMaximized();
   const int rc = LoadIntoWindow(doc, number, scale, nullptr);
   if (rc == 1) {
-    m_strCurrentChartNumber = number;
+    m_model.m_strCurrentChartNumber = number;
   } else {
     // A chart that cannot be opened, even for want of memory, is named with
     // its reason and the start goes on without it, so the chart list can
@@ -306,12 +308,12 @@ int CMainFrame::OpenLastChartWindows() {
       unsigned scale = 0;
       if (!g_pChartCatalogue || !g_pChartCatalogue->FindChart(record.chartNumber, &scale)) {
         if (frame) frame->close();
-        m_strCurrentChartNumber.clear();
+        m_model.m_strCurrentChartNumber.clear();
         continue;
       }
       const int loaded = LoadIntoWindow(doc, record.chartNumber, scale, &record);
       if (loaded == 1) {
-        m_strCurrentChartNumber = record.chartNumber;
+        m_model.m_strCurrentChartNumber = record.chartNumber;
         last = frame;
       } else {
         // Named with its reason (want of memory included), and the start

@@ -244,10 +244,11 @@ int CPaletteCommands::BuildChartNoteList() {
 void CPaletteCommands::ChartManager() {
   CancelPendingChartTool();
   if (!g_pChartCatalogue) return;
-  std::string number = m_frame->m_strCurrentChartNumber;
+  std::string number = m_frame->Model().m_strCurrentChartNumber;
   unsigned scale = 0;
-  if (!ShowChartListDlg(number, &scale, &m_frame->m_nChartSortMode, g_pChartCatalogue->GetEntries(),
-                        1, m_printer.get(), g_pChartCatalogue, g_pClient, m_frame))
+  if (!ShowChartListDlg(number, &scale, &m_frame->Model().m_nChartSortMode,
+                        g_pChartCatalogue->GetEntries(), 1, m_printer.get(), g_pChartCatalogue,
+                        g_pClient, m_frame))
     return;
   CChildFrame* child = m_frame->GetActiveChartFrame();
   CZARNDoc* doc = child ? child->GetChartDocument() : nullptr;

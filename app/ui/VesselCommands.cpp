@@ -372,8 +372,8 @@ void CVesselCommands::OnSatelliteInfo() {
 void CVesselCommands::OnProgramOptions() {
   CancelPendingChartTool();
   uint8_t changed = 0;
-  if (EditProgramOptions(&g_ProgramOptions, &m_frame->m_nRestoreOptions, &changed, m_frame) !=
-          IDOK ||
+  if (EditProgramOptions(&g_ProgramOptions, &m_frame->Model().m_nRestoreOptions, &changed,
+                         m_frame) != IDOK ||
       !changed)
     return;
   CMainFrame::GetVesselTrack()->SetRawLogging(g_ProgramOptions.bLogRawData != 0);

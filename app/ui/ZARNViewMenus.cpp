@@ -1380,7 +1380,7 @@ int CZARNView::LoadChartAt(const tagXY& position,
   unsigned scale = charts[chosen].m_scale;
   const bool listed = choice == ChartChoice::ChartList ||
                       (choice == ChartChoice::ChartListIfSeveral && charts.size() > 1);
-  int sortState = frame ? frame->m_nChartSortMode : 1;
+  int sortState = frame ? frame->Model().m_nChartSortMode : 1;
   if (listed) {
     number = doc->GetNumber();
     if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient,
@@ -1399,7 +1399,7 @@ int CZARNView::LoadChartAt(const tagXY& position,
   UpdateScrollBars();
   UpdateDisplay(true, true);
   SetCursorMode(saved);
-  if (listed && frame) frame->m_nChartSortMode = sortState;
+  if (listed && frame) frame->Model().m_nChartSortMode = sortState;
   return 1;
 }
 

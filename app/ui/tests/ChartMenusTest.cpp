@@ -714,7 +714,7 @@ TEST_F(ChartMenus, ChartScaleStepsToTheNextChartOrSaysThereIsNone) {
   EXPECT_EQ(doc->GetNumber(), "GB 901");
   Menu(750, 550, 14);
   EXPECT_EQ(doc->GetNumber(), "GB 902");
-  EXPECT_EQ(frame->m_strCurrentChartNumber, "GB 902");
+  EXPECT_EQ(frame->Model().m_strCurrentChartNumber, "GB 902");
   // Charts Available: the chart list over the charts at the point, the
   // loaded one preselected; the chosen chart is loaded.
   std::vector<std::string> offered;
@@ -729,7 +729,7 @@ TEST_F(ChartMenus, ChartScaleStepsToTheNextChartOrSaysThereIsNone) {
   Menu(750, 550, 12);
   EXPECT_EQ(offered, (std::vector<std::string>{"GB 901", "GB 902"}));
   EXPECT_EQ(doc->GetNumber(), "GB 901");
-  EXPECT_EQ(frame->m_strCurrentChartNumber, "GB 901");
+  EXPECT_EQ(frame->Model().m_strCurrentChartNumber, "GB 901");
   // Zoom in at the clicked point, one level.
   doc->Zoom(ZOOM_LEVEL_9);
   Menu(400, 300, 5);
@@ -795,8 +795,8 @@ TEST_F(ChartMenus, EveryWayToAChartAtAPositionLoadsAndAnnouncesItOnce) {
     ASSERT_EQ(doc->LoadChartByNumber("GB 901", 25000, true, true), 1);
     vessel->SetActive(0);
     g_ProgramOptions.bAutoSelectAdjoiningCharts = c.autoSelect;
-    frame->m_nChartSortMode = 3;
-    frame->m_strCurrentChartNumber = "before";
+    frame->Model().m_nChartSortMode = 3;
+    frame->Model().m_strCurrentChartNumber = "before";
     child->SetWindowText("before");
     const int announced = doc->GetAnnouncedLoadCount();
     bool listShown = false;
@@ -815,10 +815,10 @@ TEST_F(ChartMenus, EveryWayToAChartAtAPositionLoadsAndAnnouncesItOnce) {
     EXPECT_EQ(listShown, c.listed);
     EXPECT_EQ(doc->GetNumber(), c.loaded);
     EXPECT_EQ(doc->GetAnnouncedLoadCount(), announced + 1);
-    EXPECT_EQ(frame->m_strCurrentChartNumber, c.loaded);
+    EXPECT_EQ(frame->Model().m_strCurrentChartNumber, c.loaded);
     EXPECT_EQ(child->windowTitle().toStdString(), CChildFrame::BuildWindowTitle(doc));
     EXPECT_NE(view->GetCursorMode(), CURSOR_BUSY);
-    EXPECT_EQ(frame->m_nChartSortMode, c.listed ? sortColumn : 3);
+    EXPECT_EQ(frame->Model().m_nChartSortMode, c.listed ? sortColumn : 3);
     qttest::CancelPendingModalActions();
   }
   g_ProgramOptions.bAutoSelectAdjoiningCharts = autoSelect;
@@ -831,8 +831,8 @@ TEST_F(ChartMenus, AChartThatDoesNotLoadLeavesTheOpenChart) {
   std::string path;
   ASSERT_EQ(GetCatalogueChartFile(catalogue.get(), "GB 902", &path), 1);
   std::filesystem::remove(path);
-  frame->m_nChartSortMode = 3;
-  frame->m_strCurrentChartNumber = "before";
+  frame->Model().m_nChartSortMode = 3;
+  frame->Model().m_strCurrentChartNumber = "before";
   const int announced = doc->GetAnnouncedLoadCount();
   std::string text;
   AnswerNextBox(&text, IDOK);
@@ -840,9 +840,9 @@ TEST_F(ChartMenus, AChartThatDoesNotLoadLeavesTheOpenChart) {
   EXPECT_NE(text.find("GB_902"), std::string::npos) << text;
   EXPECT_EQ(doc->GetNumber(), "GB 901");
   EXPECT_EQ(doc->GetAnnouncedLoadCount(), announced);
-  EXPECT_EQ(frame->m_strCurrentChartNumber, "before");
+  EXPECT_EQ(frame->Model().m_strCurrentChartNumber, "before");
   EXPECT_NE(view->GetCursorMode(), CURSOR_BUSY);
-  EXPECT_EQ(frame->m_nChartSortMode, 3);
+  EXPECT_EQ(frame->Model().m_nChartSortMode, 3);
 }
 
 TEST_F(ChartMenus, ChartNotesOpenTheirTextOrTheirPicture) {

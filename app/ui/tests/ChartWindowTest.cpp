@@ -68,7 +68,7 @@ TEST_F(ChartWindowFixture, TitlesFollowTheLoadedChart) {
   EXPECT_EQ(Child(other)->windowTitle().toStdString(),
             "GB 102 - Chart GB 102    Scale: 1:50000    Datum: Unknown");
   // The load's side effects: current chart, print date, not an overview.
-  EXPECT_EQ(frame->m_strCurrentChartNumber, "GB 102");
+  EXPECT_EQ(frame->Model().m_strCurrentChartNumber, "GB 102");
   EXPECT_EQ(other->GetPrintDateText(), "2004-06-21");
   EXPECT_FALSE(other->IsOverviewChart());
   EXPECT_TRUE(other->TakeCorrectionsChanged());
@@ -443,7 +443,7 @@ TEST_F(ChartWindowFixture, CentreOnVesselOffTheChartOffersTheCandidates) {
   EXPECT_TRUE(qttest::SendCommand(frame, ID_CENTRE_ON_VESSEL));
   EXPECT_EQ(offered, (std::vector<std::string>{"GB 902", "GB 903"}));
   EXPECT_EQ(doc->GetNumber(), "GB 903");
-  EXPECT_EQ(frame->m_strCurrentChartNumber, "GB 903");
+  EXPECT_EQ(frame->Model().m_strCurrentChartNumber, "GB 903");
   tagXY centre;
   doc->GetCentre(&centre);
   CPoint v;

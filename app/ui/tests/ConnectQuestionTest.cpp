@@ -69,7 +69,7 @@ TEST_F(NavFixture, StartUpNamesTheGpsPortProblemAndOffersCommsSetup) {
   };
   for (const Case& c : cases) {
     frame->GetGps()->SetConnecting(0);
-    frame->m_nGpsStartupMode = c.mode;
+    frame->Model().m_nGpsStartupMode = c.mode;
     frame->GetGps()->SetPortNo(c.gpsPort);
     frame->m_garminTransportForStartUp = [] { return std::unique_ptr<CGarminTransport>(); };
     std::string asked;
@@ -89,7 +89,7 @@ TEST_F(NavFixture, StartUpNamesTheGpsPortProblemAndOffersCommsSetup) {
 TEST_F(NavFixture, CommsSetupFromTheQuestionThenTheUsualQuestion) {
   AddPort(46, 0);
   frame->GetGps()->SetPortNo(46);
-  frame->m_nGpsStartupMode = 0;
+  frame->Model().m_nGpsStartupMode = 0;
   std::string problem, setupSeen, question;
   // Yes: the port setup; there the port is switched on; then the question.
   AnswerNextBox(&problem, IDYES, [&] {
@@ -129,7 +129,7 @@ TEST_F(NavFixture, ThroughAnOpenSilentPortTheKeepTryingQuestionComes) {
   AddPort(47);
   CSettingsStore::WriteInt("COM47", "TimeoutInterval", 5);
   frame->GetGps()->SetPortNo(47);
-  frame->m_nGpsStartupMode = 2;  // connects without asking
+  frame->Model().m_nGpsStartupMode = 2;  // connects without asking
   frame->show();
   ASSERT_EQ(frame->StartUp(), 1);
   ASSERT_NE(frame->FindPortByNumber(47), nullptr);

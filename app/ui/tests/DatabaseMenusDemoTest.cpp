@@ -92,8 +92,8 @@ TEST(DatabaseMenusDemo, DemoDatabasesOpenFromTheMenusAndShowOnTheDemoChart) {
   EXPECT_EQ(CMainFrame::GetWaypointList()->GetCount(), 0);
   OpenFromMenu(frame, 32890, kDemoDatabaseName);
   OpenFromMenu(frame, 32816, kDemoDatabaseName);
-  EXPECT_EQ(frame->m_strWaypointDB, kDemoDatabaseName);
-  EXPECT_EQ(frame->m_strRouteDB, kDemoDatabaseName);
+  EXPECT_EQ(frame->Model().m_strWaypointDB, kDemoDatabaseName);
+  EXPECT_EQ(frame->Model().m_strRouteDB, kDemoDatabaseName);
   EXPECT_EQ(CMainFrame::GetWaypointList()->GetCount(), 13);
   EXPECT_GT(CMainFrame::GetRouteList()->GetCount(), 0);
   EXPECT_EQ(ViewItem(frame, 32889, 32888), view);

@@ -252,7 +252,7 @@ TEST(ForeignChart, KeepsItsCatalogueFactsAndIsReopenedAtTheNextStart) {
     ASSERT_TRUE(doc->IsValidChartLoaded());
     EXPECT_EQ(doc->GetNumber(), "FR 7701");
     EXPECT_EQ(child->windowTitle().toStdString(), title);
-    EXPECT_EQ(program.frame->m_strCurrentChartNumber, "FR 7701");
+    EXPECT_EQ(program.frame->Model().m_strCurrentChartNumber, "FR 7701");
     qttest::ProcessEvents(20);
     const QImage after = view->grab().toImage();
     EXPECT_EQ(after, before);

@@ -213,7 +213,7 @@ TEST_F(CommandsFixture, NewOverTheOpenNameAsksTheActiveTextAndYesDeletesTheFile)
   MakeWptDb("Alpha", 3);
   OpenWpt("Alpha");
   ASSERT_EQ(Wpts()->GetCount(), 3);
-  ASSERT_EQ(frame->m_strWaypointDB, "Alpha");
+  ASSERT_EQ(frame->Model().m_strWaypointDB, "Alpha");
   script.Add(Name("Alpha"));
   script.Add(Press(IDNO));  // asks again with a fresh name
   script.Add(Name("Alpha"));
@@ -226,7 +226,7 @@ TEST_F(CommandsFixture, NewOverTheOpenNameAsksTheActiveTextAndYesDeletesTheFile)
   EXPECT_FALSE(fs::exists(Wpt("Alpha")));
   EXPECT_EQ(Wpts()->GetName(), "Alpha");
   EXPECT_EQ(Wpts()->GetCount(), 0);
-  EXPECT_EQ(frame->m_strWaypointDB, "Alpha");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "Alpha");
 }
 
 TEST_F(CommandsFixture, CancelAndNoAtTheSaveQuestion) {
@@ -248,7 +248,7 @@ TEST_F(CommandsFixture, CancelAndNoAtTheSaveQuestion) {
   EXPECT_EQ(Wpts()->GetName(), "");
   EXPECT_EQ(Wpts()->GetCount(), 0);
   EXPECT_FALSE(CWaypointList::IsModified());
-  EXPECT_EQ(frame->m_strWaypointDB, "");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "");
   EXPECT_EQ(testenv::ReadFileBytes(Wpt("Alpha")), before);
 }
 
@@ -278,7 +278,7 @@ TEST_F(CommandsFixture, DeletingSeveralIncludingTheOpenOneClosesIt) {
   EXPECT_FALSE(fs::exists(Wpt("Bravo")));
   EXPECT_TRUE(fs::exists(Wpt("Charlie")));
   EXPECT_EQ(Wpts()->GetName(), "");
-  EXPECT_EQ(frame->m_strWaypointDB, "");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "");
   EXPECT_EQ(MenuOf(32889)->actions().size(), 11);
 }
 
@@ -311,7 +311,7 @@ TEST_F(CommandsFixture, ImportOfNorthTxtNamesTheDatabaseNorth) {
   EXPECT_EQ(Wpts()->GetName(), "North");
   EXPECT_EQ(Wpts()->GetCount(), 4);
   EXPECT_TRUE(fs::exists(Wpt("North")));
-  EXPECT_EQ(frame->m_strWaypointDB, "North");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "North");
   // Again: the name exists; No asks for another name.
   script.Add(Press(IDNO));
   script.Add(Name("South"));
@@ -346,7 +346,7 @@ TEST_F(CommandsFixture, ImportAsksTheSaveQuestionFirstAndAFailedReadKeepsTheData
   EXPECT_EQ(script.texts.size(), 3u);
   EXPECT_EQ(Wpts()->GetName(), "Alpha");
   EXPECT_EQ(Wpts()->GetCount(), 3);
-  EXPECT_EQ(frame->m_strWaypointDB, "Alpha");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "Alpha");
   EXPECT_FALSE(fs::exists(Wpt("Broken")));
 }
 
@@ -359,14 +359,14 @@ TEST_F(CommandsFixture, AFailedOpenLeavesTheOpenDatabase) {
   Run(32890);
   EXPECT_EQ(Wpts()->GetName(), "Alpha");
   EXPECT_EQ(Wpts()->GetCount(), 2);
-  EXPECT_EQ(frame->m_strWaypointDB, "Alpha");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "Alpha");
   EXPECT_NE(MenuText(MenuOf(32889)).find("View \"Alpha\" Database"), std::string::npos);
 }
 
 TEST_F(CommandsFixture, AFailedSaveAfterYesKeepsTheDatabaseOpen) {
   // The database's file name is taken by a folder: the save cannot replace it.
   Wpts()->SetName("Blocked");
-  frame->m_strWaypointDB = "Blocked";
+  frame->Model().m_strWaypointDB = "Blocked";
   AddWaypoints(Wpts(), 2);
   CWaypointList::SetModified(true);
   fs::create_directories(Wpt("Blocked") + "/inner");
@@ -386,7 +386,7 @@ TEST_F(CommandsFixture, SaveAsReplacesAnExistingFileAndReportsAFailure) {
   script.Add(Name("Bravo"));
   script.Add(Press(IDYES));
   Run(32893);
-  EXPECT_EQ(frame->m_strWaypointDB, "Bravo");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "Bravo");
   CWaypointList check;
   check.SetName("Bravo");
   ASSERT_EQ(check.Load(), 1);
@@ -398,7 +398,7 @@ TEST_F(CommandsFixture, SaveAsReplacesAnExistingFileAndReportsAFailure) {
   Run(32893);
   EXPECT_EQ(script.texts.size(), 2u);
   EXPECT_EQ(Wpts()->GetName(), "Bravo");
-  EXPECT_EQ(frame->m_strWaypointDB, "Bravo");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "Bravo");
 }
 
 TEST_F(CommandsFixture, MenusAfterOpeningAndClosingTwiceHoldOneViewItem) {
@@ -440,11 +440,11 @@ TEST_F(CommandsFixture, DemoDatabasesOpenFromTheMenus) {
   fs::copy_file(demo + "Waypoints/Narragansett Bay.WPT", Wpt("Narragansett Bay"));
   fs::copy_file(demo + "Routes/Narragansett Bay.RTE", rteFolder + "Narragansett Bay.RTE");
   OpenWpt("Narragansett Bay");
-  EXPECT_EQ(frame->m_strWaypointDB, "Narragansett Bay");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "Narragansett Bay");
   EXPECT_GT(Wpts()->GetCount(), 0);
   script.Add(Choose({"Narragansett Bay"}));
   Run(32816);
-  EXPECT_EQ(frame->m_strRouteDB, "Narragansett Bay");
+  EXPECT_EQ(frame->Model().m_strRouteDB, "Narragansett Bay");
   EXPECT_GT(Rtes()->GetCount(), 0);
   EXPECT_EQ(MenuOf(32815)->actions().size(), 14);
   EXPECT_TRUE(qttest::QueryCommand(frame, 32823).m_enabled);
@@ -455,10 +455,10 @@ TEST_F(CommandsFixture, DemoDatabasesOpenFromTheMenus) {
 TEST_F(CommandsFixture, BoundaryAndRouteNewAndClose) {
   script.Add(Name("Harbour"));
   Run(32782);
-  EXPECT_EQ(frame->m_strBoundaryDB, "Harbour");
+  EXPECT_EQ(frame->Model().m_strBoundaryDB, "Harbour");
   EXPECT_EQ(MenuOf(32782)->actions().size(), 14);
   Run(32784);
-  EXPECT_EQ(frame->m_strBoundaryDB, "");
+  EXPECT_EQ(frame->Model().m_strBoundaryDB, "");
   EXPECT_EQ(MenuOf(32782)->actions().size(), 10);
   script.Add(Name("Passage"));
   Run(32815);
@@ -469,7 +469,7 @@ TEST_F(CommandsFixture, BoundaryAndRouteNewAndClose) {
 TEST_F(CommandsFixture, LogsNewOpenAndDeletingTheOpenLog) {
   script.Add(Name("Voyage1"));
   Run(ID_LOG_NEW);
-  EXPECT_EQ(frame->m_strLogDB, "Voyage1");
+  EXPECT_EQ(frame->Model().m_strLogDB, "Voyage1");
   EXPECT_STREQ(CMainFrame::GetVesselTrack()->GetName(), "Voyage1");
   EXPECT_EQ(MenuOf(ID_LOG_NEW)->actions().size(), 8);
   std::string logs;
@@ -483,7 +483,7 @@ TEST_F(CommandsFixture, LogsNewOpenAndDeletingTheOpenLog) {
             "The list includes the current log - \"Voyage1\".\nAre you sure you want to delete "
             "the following logs?\n\n - Voyage1\n - Voyage2");
   EXPECT_FALSE(fs::exists(logs + "Voyage1.LOG"));
-  EXPECT_EQ(frame->m_strLogDB, "");
+  EXPECT_EQ(frame->Model().m_strLogDB, "");
   EXPECT_STREQ(CMainFrame::GetVesselTrack()->GetName(), "");
   EXPECT_EQ(MenuOf(ID_LOG_NEW)->actions().size(), 6);
 }
@@ -560,7 +560,7 @@ TEST_F(CommandsFixture, NewWaypointWithoutADatabaseOpensOrCreatesOneFirst) {
   script.Add(Press(IDOK));
   Run(ID_NEW_WAYPOINT);
   EXPECT_EQ(title, "New Waypoint Database");
-  EXPECT_EQ(frame->m_strWaypointDB, "Fresh");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "Fresh");
   EXPECT_EQ(Wpts()->GetCount(), 1);
   EXPECT_TRUE(CWaypointList::IsModified());
   EXPECT_FALSE(fs::exists(Wpt("Fresh")));  // written at the first save
@@ -573,14 +573,14 @@ TEST_F(CommandsFixture, NewWaypointWithoutADatabaseOpensOrCreatesOneFirst) {
   script.Add(Titled(&title, Press(IDCANCEL)));
   Run(ID_NEW_WAYPOINT);
   EXPECT_EQ(title, "No Waypoint database open");
-  EXPECT_EQ(frame->m_strWaypointDB, "");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "");
   EXPECT_EQ(Wpts()->GetCount(), 0);
   // Open Existing: the chosen database opens even when the sheet is cancelled.
   script.Add(Press(IDC_OPEN_EXISTING));
   script.Add(Choose({"Alpha"}));
   script.Add(Press(IDCANCEL));
   Run(ID_NEW_WAYPOINT);
-  EXPECT_EQ(frame->m_strWaypointDB, "Alpha");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "Alpha");
   EXPECT_EQ(Wpts()->GetCount(), 2);
   EXPECT_FALSE(CWaypointList::IsModified());
   // Create New over an existing name asks before the file goes.
@@ -593,7 +593,7 @@ TEST_F(CommandsFixture, NewWaypointWithoutADatabaseOpensOrCreatesOneFirst) {
             "A database with the name - \"Alpha\" already exists.\nAre you sure you want to "
             "overwrite the existing database?");
   EXPECT_TRUE(fs::exists(Wpt("Alpha")));
-  EXPECT_EQ(frame->m_strWaypointDB, "");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "");
 }
 
 TEST_F(CommandsFixture, AddWaypointByMouseAppendsOneForTheNextClick) {
@@ -652,7 +652,7 @@ TEST_F(CommandsFixture, NewLogEntryWritesCrLfRecordsAndReportsAFailedWrite) {
   script.Add(Press(IDOK));  // the entry
   Run(ID_NEW_LOG_ENTRY);
   EXPECT_EQ(maxLength, 17);
-  EXPECT_EQ(frame->m_strLogDB, "Trip");
+  EXPECT_EQ(frame->Model().m_strLogDB, "Trip");
   EXPECT_EQ(MenuOf(ID_LOG_NEW)->actions().size(), 8);
   // The log open: the entry is appended.
   script.Add(Press(IDOK));

@@ -241,7 +241,7 @@ TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
   v->SetSOG(5);
   v->ComputeNavigation(0);
   frame->CheckNavigationAlarm("xte");
-  frame->ShowNoSignalWarning(0);
+  frame->ShowNoSignalWarning(NoSignalAction::Raise);
   qttest::ProcessEvents(50);
   CMessageBox* xte = frame->GetBox(MB_XTE_ALARM);
   CMessageBox* noSignal = frame->GetBox(MB_NO_GPS_WARNING);
@@ -261,7 +261,7 @@ TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
   qApp->installEventFilter(&top);
 
   CRouteList::SetModified(true);
-  frame->m_strRouteDB = "Bay";
+  frame->Model().m_strRouteDB = "Bay";
   std::string asked;
   bool aboveBoxes = false, boxesBelow = false;
   qttest::OnNextModal([&](QWidget* w) {
@@ -288,6 +288,6 @@ TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
   EXPECT_TRUE(frame->isVisible());
   EXPECT_NE(frame->GetBox(MB_XTE_ALARM), nullptr);
   CRouteList::SetModified(false);
-  frame->ShowNoSignalWarning(2);
+  frame->ShowNoSignalWarning(NoSignalAction::Close);
   v->SetActiveWaypoint(nullptr);
 }

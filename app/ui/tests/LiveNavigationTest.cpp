@@ -180,7 +180,7 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   ASSERT_GT(aisMessages, 5);
 
   std::vector<std::pair<int, tagXY>> seen;
-  frame->m_navStageHookForTest = [&](const char* stage) {
+  frame->Model().m_navStageHookForTest = [&](const char* stage) {
     if (std::string(stage) != "autoselect") return;
     seen.push_back({frame->GetNewFixUpdates(), frame->GetVessel()->GetPosition()});
   };
@@ -223,55 +223,23 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
+// The lines' answers reach the windows: the sentence monitor lists what the
+// model hands it (the model's tests have the table of lines and modes).
+TEST_F(NavFixture, LinesReachTheMonitorsAndTheSatelliteWindow) {
   CGPS* gps = frame->GetGps();
   frame->GetVessel()->SetActive(1);
   frame->CreateMonitors();
-  const std::string gga =
-      "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n";
-  const std::string rmc = "$GPRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,070420,,,A*7D\r\n";
-  const std::string gll = "$GPGLL,5250.53669,N,00542.34920,E,213950.00,A,A*67\r\n";
-  struct Case {
-    const std::string line;
-    enumGpsInputMode mode;
-    int newFixes;   // updates with a new fix
-    int monitored;  // lines added to the sentence monitor
-  } cases[] = {
-      {gga, GPS_INPUT_SENTENCES, 1, 1},
-      {rmc, GPS_INPUT_SENTENCES, 1, 1},
-      {gll, GPS_INPUT_SENTENCES, 1, 1},
-      {gga, GPS_INPUT_AIS, 0, 0},
-      {rmc, GPS_INPUT_AIS, 0, 0},
-      {gll, GPS_INPUT_GARMIN_USB, 0, 0},
-      {gga, GPS_INPUT_GARMIN_USB, 0, 0},
-      {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", GPS_INPUT_SENTENCES, 0, 1},
-      {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", GPS_INPUT_AIS, 0, 0},
-      {"$HEHDT,123.4,T*2D\r\n", GPS_INPUT_SENTENCES, 0, 1},
-      {"$GPGSA,A,3,03,08,10,,,,,,,,,,2.1,1.0,1.8*33\r\n", GPS_INPUT_SENTENCES, 0, 1},
-      {"$GPXYZ,1,2,3*00\r\n", GPS_INPUT_SENTENCES, 0, 0},
-      {"$PGRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,070420,,,A*7D\r\n",
-       GPS_INPUT_SENTENCES, 0, 0},
-      {"$GP\r\n", GPS_INPUT_SENTENCES, 0, 0},
-  };
-  for (const Case& c : cases) {
-    gps->Reset();
-    gps->SetGpsInputMode(c.mode);
-    const int before = frame->GetNewFixUpdates();
-    const int listed = frame->GetSentenceMonitor()->GetList()->GetCount();
-    frame->DispatchLine(c.line, gps);
-    EXPECT_EQ(frame->GetNewFixUpdates() - before, c.newFixes) << c.line << " mode " << c.mode;
-    EXPECT_EQ(frame->GetSentenceMonitor()->GetList()->GetCount() - listed, c.monitored) << c.line;
-  }
-  // A heading sentence changes nothing: the decoder holds no heading.
   gps->Reset();
   gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
-  frame->DispatchLine("$HEHDT,123.4,T*2D\r\n", gps);
-  EXPECT_EQ(gps->GetTrueHeading(), kNoValue);
-  // VTG after a GGA source: course and speed.
-  frame->DispatchLine(gga, gps);
-  frame->DispatchLine("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n", gps);
-  EXPECT_NEAR(gps->GetCOG(), 54.7, 1e-9);
-  EXPECT_NEAR(gps->GetSOG(), 5.5, 1e-9);
+  const std::string gga =
+      "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n";
+  for (const std::string& line :
+       {gga, std::string("$GPXYZ,1,2,3*00\r\n"), std::string("$HEHDT,123.4,T*2D\r\n")}) {
+    const int listed = frame->GetSentenceMonitor()->GetList()->GetCount();
+    frame->DispatchLine(line, gps);
+    EXPECT_EQ(frame->GetSentenceMonitor()->GetList()->GetCount() - listed, line[3] == 'X' ? 0 : 1)
+        << line;
+  }
 
   // Satellites: the window follows a GSV only while it is shown.
   CSatInfoDlg sat;
@@ -300,50 +268,6 @@ TEST_F(NavFixture, DispatchTableByIdentifierAndInputMode) {
   frame->DispatchLine("!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n", gps);
   EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisListed + 1);
   EXPECT_GT(frame->GetAis()->GetNoTargets(), 0);
-}
-
-// The own vessel's AIS reports as the fix source: what a report gives as
-// "not available" (heading 511, course 3600, speed 1023) stays unknown on
-// the vessel, neither north nor a standstill.
-TEST_F(NavFixture, AisOwnVesselReportsMoveTheVesselWithWhatTheyKnow) {
-  CGPS* gps = frame->GetGps();
-  CVessel* vessel = frame->GetVessel();
-  vessel->SetActive(1);
-  gps->Reset();
-  gps->SetGpsInputMode(GPS_INPUT_AIS);
-  // The expected values are those gpsdecode gives for each line.
-  struct Case {
-    const char* label;
-    const char* line;
-    double latDeg, lonDeg;
-    double sog, cogDeg;  // kNoValue: not available
-  } cases[] = {
-      // Own MMSI 232000123 at 50 N 4 W, made for this test.
-      {"speed 6.5 kn, course 210.5", "!AIVDO,1,1,,,13M@:NhP11wed80LW3P8>F`t0000,0*74\r\n", 50.0,
-       -4.0, 6.5, 210.5},
-      {"nothing available", "!AIVDO,1,1,,,13M@:NhP?wwed80LW3P>4?vt0000,0*5F\r\n", 50.0, -4.0,
-       kNoValue, kNoValue},
-      // A transponder's own report as it sent it (MMSI 367430230), published
-      // with the tests of a public AIS decoder.
-      {"received", "!AIVDO,1,1,,B,15NJ:EgP1tG?ur@E`FL8T@01P000,0*77\r\n", 22681200 / 600000.0,
-       -73404600 / 600000.0, 12.4, 219.3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    const int before = frame->GetNewFixUpdates();
-    frame->DispatchLine(c.line, gps);
-    EXPECT_EQ(frame->GetNewFixUpdates() - before, 1);
-    EXPECT_NEAR(vessel->GetPosition().y, c.latDeg * kDeg, 1e-9);
-    EXPECT_NEAR(vessel->GetPosition().x, c.lonDeg * kDeg, 1e-9);
-    if (HasValue(c.sog)) {
-      EXPECT_NEAR(vessel->GetSOG(), c.sog, 1e-9);
-      EXPECT_NEAR(vessel->GetCOG(), c.cogDeg * kDeg, 1e-9);
-    } else {
-      EXPECT_EQ(vessel->GetSOG(), kNoValue);
-      EXPECT_EQ(vessel->GetCOG(), kNoValue);
-    }
-  }
-  gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
 }
 
 TEST_F(NavFixture, GarminRecordsBecomeFiveSentencesAndAFix) {
@@ -489,32 +413,38 @@ TEST_F(NavFixture, AFaultInOneStageIsReportedOnceAndLaterStagesRun) {
   frame->GetVessel()->SetActive(1);
   const char* stages[] = {"vessel",  "autoselect", "keeponscreen", "xte",
                           "arrival", "boundary",   "anchor",       "views"};
-  for (const char* failing : stages) {
-    reports.clear();
-    std::vector<std::string> ran;
-    frame->m_navStageHookForTest = [&](const char* stage) {
-      ran.push_back(stage);
-      if (std::string(stage) == failing) throw std::runtime_error("injected");
-    };
-    frame->UpdateNavigation(0);
-    ASSERT_EQ(reports.size(), 1u) << failing;
-    EXPECT_EQ(reports[0].type, EVENTLOG_ERROR_TYPE);
-    EXPECT_EQ(reports[0].category, 103);
-    EXPECT_EQ(reports[0].eventId, 300u);
-    const std::string s = failing;
-    const char* text =
-        s == "vessel"
-            ? "CMainFrame::UpdateNavigation() Trapped unknown exception in m_Vessel.Update()."
-        : s == "views"
-            ? "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews()."
-            : "CMainFrame::UpdateNavigation() Trapped unknown exception in Update...().";
-    EXPECT_EQ(reports[0].text, text);
-    EXPECT_EQ(ran.size(), std::size(stages)) << failing;  // every later stage ran
+  // A std::exception is reported with its text; anything else as unknown.
+  for (const bool standard : {true, false}) {
+    for (const char* failing : stages) {
+      reports.clear();
+      std::vector<std::string> ran;
+      frame->Model().m_navStageHookForTest = [&](const char* stage) {
+        ran.push_back(stage);
+        if (std::string(stage) != failing) return;
+        if (standard) throw std::runtime_error("injected");
+        throw 7;
+      };
+      frame->UpdateNavigation(0);
+      ASSERT_EQ(reports.size(), 1u) << failing;
+      EXPECT_EQ(reports[0].type, EVENTLOG_ERROR_TYPE);
+      EXPECT_EQ(reports[0].category, 103);
+      EXPECT_EQ(reports[0].eventId, 300u);
+      const std::string s = failing;
+      const std::string where = s == "vessel"  ? "m_Vessel.Update()"
+                                : s == "views" ? "UpdateAllViews()"
+                                               : "Update...()";
+      const std::string text =
+          standard
+              ? "CMainFrame::UpdateNavigation() Trapped std::exception in " + where + ": injected"
+              : "CMainFrame::UpdateNavigation() Trapped unknown exception in " + where + ".";
+      EXPECT_EQ(reports[0].text, text);
+      EXPECT_EQ(ran.size(), std::size(stages)) << failing;  // every later stage ran
+    }
   }
   // A fault outside the guarded stages is reported and passed on; the
   // data handler catches it.
   reports.clear();
-  frame->m_navStageHookForTest = {};
+  frame->Model().m_navStageHookForTest = {};
   frame->m_updateConsole = [](bool) { throw std::runtime_error("console"); };
   EXPECT_THROW(frame->UpdateNavigation(0), std::runtime_error);
   ASSERT_EQ(reports.size(), 1u);
@@ -653,7 +583,7 @@ TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
 TEST_F(NavFixture, CancelAtASaveQuestionKeepsEveryWindowAndWritesNothing) {
   std::remove(GetWindowLayoutPath().c_str());
   CWaypointList::SetModified(true);
-  frame->m_strWaypointDB = "Harbour Marks";
+  frame->Model().m_strWaypointDB = "Harbour Marks";
   frame->show();
   std::string asked;
   qttest::OnNextModal([&](QWidget* w) {
@@ -674,7 +604,8 @@ TEST_F(NavFixture, CancelAtASaveQuestionKeepsEveryWindowAndWritesNothing) {
 // says which of the databases it is about, in the order they are asked.
 TEST_F(NavFixture, EachExitQuestionNamesItsKindOfDatabase) {
   const std::string bay = "Narragansett Bay";
-  frame->m_strWaypointDB = frame->m_strBoundaryDB = frame->m_strRouteDB = bay;
+  frame->Model().m_strWaypointDB = frame->Model().m_strBoundaryDB = frame->Model().m_strRouteDB =
+      bay;
   CWaypointList::SetModified(true);
   CBoundaryList::SetModified(true);
   CRouteList::SetModified(true);
@@ -959,12 +890,12 @@ TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
   v->SetSOG(6.0);
   v->SetDRMode(1);
   v->SetDRStartTime(1000.0);
-  frame->m_drClockForTest = [] { return 1060.0; };
+  frame->Model().m_drClockForTest = [] { return 1060.0; };
   frame->DeadReckoningTick();
   const tagXY expect = GeodDirect(50.0, -1.0, 0, 0.1 * GetNauticalMile(&start.y));
   EXPECT_NEAR(v->GetPosition().y, expect.y, 1e-8);  // within 6 cm
   EXPECT_NEAR(v->GetPosition().x, expect.x, 1e-12);
-  frame->m_drClockForTest = {};
+  frame->Model().m_drClockForTest = {};
   v->SetDRMode(0);
 }
 
@@ -997,9 +928,9 @@ TEST_F(NavFixture, StartUpConnectsAsTheGpsStartupModeSays) {
   } cases[] = {{1, 0, false}, {2, 0, true}, {0, IDYES, true}, {0, IDNO, false}};
   for (const Case& c : cases) {
     frame->GetGps()->SetConnecting(0);
-    frame->ShowDeviceStatus(1, 0);
+    frame->ShowDeviceStatus(DeviceStatusAction::Close, 0);
     frame->EnableFrameWindow(true);
-    frame->m_nGpsStartupMode = c.mode;
+    frame->Model().m_nGpsStartupMode = c.mode;
     bool asked = false;
     if (c.answer) {
       qttest::OnNextModal([&](QWidget* w) {

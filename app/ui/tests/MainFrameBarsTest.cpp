@@ -207,16 +207,16 @@ TEST_F(BarsFixture, SettingsThroughTheFrame) {
   EXPECT_EQ(g_ProgramOptions.nBearingMode, 0);
   EXPECT_EQ(show, 1);
   EXPECT_GT(rect.width(), 0);
-  frame->m_nWaypointSortMode = 4;
+  frame->Model().m_nWaypointSortMode = 4;
   frame->GetVessel()->SetPredictorDuration(30);
   frame->GetPrintOptions()->routes = 1;
   frame->SaveSettings();
   EXPECT_EQ(GetProfileInt("Settings", "Waypoint Sort Mode", 0), 4);
   EXPECT_EQ(GetProfileInt("Vessel Properties", "Vessel Predictor Duration", 0), 30);
   EXPECT_EQ(GetProfileInt("Print Options", "Routes", 0), 1);
-  frame->m_nRestoreOptions = 0x02;
+  frame->Model().m_nRestoreOptions = 0x02;
   frame->WriteDefaultSettings();
-  EXPECT_EQ(frame->m_nRestoreOptions, 0);
+  EXPECT_EQ(frame->Model().m_nRestoreOptions, 0);
 }
 
 namespace {

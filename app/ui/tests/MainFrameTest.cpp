@@ -218,7 +218,7 @@ TEST_F(FrameFixture, RestoringTidesSettingsHidesTidePortsAndDiamonds) {
   engine->SetTimeZoneMode(TZ_MODE_LOCAL);
   g_ProgramOptions.bShowTidalPorts = 1;
 
-  frame->m_nRestoreOptions = 0x08;
+  frame->Model().m_nRestoreOptions = 0x08;
   frame->WriteDefaultSettings();
   QRect rect;
   int show = 0;
@@ -231,5 +231,5 @@ TEST_F(FrameFixture, RestoringTidesSettingsHidesTidePortsAndDiamonds) {
   EXPECT_FALSE(CSettingsStore::GetBool("Tides", "DisplayPorts", 1));
   EXPECT_EQ(CSettingsStore::GetString("Tides", "TimeZoneMode", ""), "UTC");
   EXPECT_EQ(CSettingsStore::GetString("Tides", "DaylightSavingMode", ""), "Auto");
-  EXPECT_EQ(frame->m_nRestoreOptions, 0);
+  EXPECT_EQ(frame->Model().m_nRestoreOptions, 0);
 }

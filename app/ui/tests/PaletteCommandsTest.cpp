@@ -367,7 +367,7 @@ TEST_F(PaletteCommandsFixture, ChartManagerLoadsIntoTheActiveWindowOrOpensOne) {
   g_pChartCatalogue = catalogue.get();
   CZARNDoc* doc = Open("1234", 25000);
   ASSERT_NE(doc, nullptr);
-  frame->m_strCurrentChartNumber = "5678";
+  frame->Model().m_strCurrentChartNumber = "5678";
   auto openChosen = [](QWidget* w) {
     auto* dlg = dynamic_cast<CChartListDlg*>(w);
     ASSERT_NE(dlg, nullptr);
@@ -381,7 +381,7 @@ TEST_F(PaletteCommandsFixture, ChartManagerLoadsIntoTheActiveWindowOrOpensOne) {
   tmpl->CloseAllDocuments();
   qttest::ProcessEvents(20);
   ASSERT_TRUE(frame->GetChartDocuments().empty());
-  frame->m_strCurrentChartNumber = "1234";
+  frame->Model().m_strCurrentChartNumber = "1234";
   qttest::OnNextModal(openChosen);
   commands->ChartManager();
   ASSERT_EQ(frame->GetChartDocuments().size(), 1u);

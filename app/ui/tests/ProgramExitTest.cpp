@@ -95,7 +95,7 @@ TEST(ProgramExitChild, FileExitWithBoxesOpen) {
     vessel->SetAnchorAlarm(100.0);
     vessel->SetPosition({-71.40 * M_PI / 180, 41.51 * M_PI / 180});
     frame->CheckNavigationAlarm("anchor");
-    frame->ShowNoSignalWarning(0);
+    frame->ShowNoSignalWarning(NoSignalAction::Raise);
     QApplication::processEvents();
     delete dialog;
     QApplication::processEvents();

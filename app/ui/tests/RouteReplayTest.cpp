@@ -322,7 +322,7 @@ void RouteReplay::Replay(const ReplayCase& c) {
 
   std::vector<Snapshot> seen;
   Snapshot current;
-  frame->m_navStageHookForTest = [&](const char* stage) {
+  frame->Model().m_navStageHookForTest = [&](const char* stage) {
     const std::string s = stage;
     if (s == "vessel") {
       current = Snapshot();
@@ -344,7 +344,7 @@ void RouteReplay::Replay(const ReplayCase& c) {
   // Every position line, fix or not, runs one update of the active vessel.
   ASSERT_TRUE(qttest::WaitFor([&] { return int(seen.size()) >= positionLines; }, 30000))
       << seen.size() << " of " << positionLines << " updates";
-  frame->m_navStageHookForTest = {};
+  frame->Model().m_navStageHookForTest = {};
   EXPECT_EQ(frame->GetNewFixUpdates() - fixesBefore, int(fixes.size()));
   EXPECT_TRUE(reports.empty());
 

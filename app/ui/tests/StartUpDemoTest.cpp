@@ -122,9 +122,9 @@ TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
   ASSERT_EQ(docs.size(), 1u);
   EXPECT_TRUE(docs[0]->IsValidChartLoaded());
   EXPECT_EQ(docs[0]->GetNumber(), "9001");
-  EXPECT_EQ(frame->m_strCurrentChartNumber, "9001");
-  EXPECT_EQ(frame->m_strWaypointDB, kDemoDatabaseName);
-  EXPECT_EQ(frame->m_strRouteDB, kDemoDatabaseName);
+  EXPECT_EQ(frame->Model().m_strCurrentChartNumber, "9001");
+  EXPECT_EQ(frame->Model().m_strWaypointDB, kDemoDatabaseName);
+  EXPECT_EQ(frame->Model().m_strRouteDB, kDemoDatabaseName);
   EXPECT_GT(CMainFrame::GetWaypointList()->GetCount(), 0);
   ASSERT_GT(CMainFrame::GetRouteList()->GetCount(), 0);
 

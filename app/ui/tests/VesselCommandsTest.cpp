@@ -40,7 +40,7 @@ struct VesselFixture : ChartWindowFixture {
     ChartWindowFixture::SetUp();
     frame->SetMenu(BuildProgramMenu({}));
     commands = new CVesselCommands(frame);
-    frame->m_drClockForTest = [] { return 800000000.0; };
+    frame->Model().m_drClockForTest = [] { return 800000000.0; };
     ClearLists();
     qttest::ProcessEvents(20);
   }
@@ -311,7 +311,7 @@ TEST_F(VesselFixture, GpsModeOnLeavesDeadReckoningAndConnects) {
   EXPECT_TRUE(frame->GetGps()->IsConnecting());
   EXPECT_FALSE(frame->IsFrameWindowEnabled());
   // The connection is given up again.
-  frame->ShowDeviceStatus(1, 0);
+  frame->ShowDeviceStatus(DeviceStatusAction::Close, 0);
   frame->GetGps()->SetConnecting(0);
   frame->EnableFrameWindow(true);
 }

@@ -1,0 +1,6 @@
+#include "app/model/ProgramLists.h"
+
+tagProgramLists& ProgramLists() {
+  static tagProgramLists lists;
+  return lists;
+}

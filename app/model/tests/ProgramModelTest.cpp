@@ -1,0 +1,365 @@
+// The program model's data path without a frame and without Qt: received
+// lines in, the answers for the windows out, and the state the model keeps.
+#include "app/model/ProgramModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/NoValue.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/objects/Waypoint.h"
+#include "platform/core/EventLog.h"
+
+namespace {
+
+constexpr double kDeg = M_PI / 180.0;
+
+// A sentence with its checksum and line end, as a receiver sends it.
+std::string Nmea(const std::string& body, char start = '$') {
+  unsigned sum = 0;
+  for (char c : body) sum ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return start + body + tail;
+}
+
+// Lines of a u-blox receiver at 52 50.53669 N 5 42.34920 E.
+const std::string kGga =
+    "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n";
+const std::string kRmc = "$GPRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,070420,,,A*7D\r\n";
+const std::string kGll = "$GPGLL,5250.53669,N,00542.34920,E,213950.00,A,A*67\r\n";
+const std::string kVtg = "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n";
+const double kFixLat = (52 + 50.53669 / 60) * kDeg, kFixLon = (5 + 42.34920 / 60) * kDeg;
+
+class ProgramModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eventlog::SetHookForTest([this](const EventLogReport& r) { reports.push_back(r); });
+    model.Gps().Reset();
+    model.Gps().SetGpsInputMode(GPS_INPUT_SENTENCES);
+  }
+  void TearDown() override { eventlog::SetHookForTest({}); }
+  ModelAnswer Take(const std::string& line, int port = 0) { return model.TakeLine(port, line, {}); }
+
+  tagProgramLists lists;
+  CProgramModel model{lists};
+  std::vector<EventLogReport> reports;
+};
+
+// Which lines give a fix, run the update and reach the sentence monitor, by
+// the first GPS's input mode.
+TEST_F(ProgramModelTest, LinesByIdentifierAndInputMode) {
+  model.Vessel().SetActive(1);
+  struct Case {
+    std::string line;
+    enumGpsInputMode mode;
+    int newFixes;  // updates with a new fix
+    bool update;   // a navigation update ran (panes and console)
+    int monitored;
+  } cases[] = {
+      {kGga, GPS_INPUT_SENTENCES, 1, true, 1},
+      {kRmc, GPS_INPUT_SENTENCES, 1, true, 1},
+      {kGll, GPS_INPUT_SENTENCES, 1, true, 1},
+      {kGga, GPS_INPUT_AIS, 0, false, 0},
+      {kRmc, GPS_INPUT_AIS, 0, false, 0},
+      {kGll, GPS_INPUT_GARMIN_USB, 0, false, 0},
+      {kGga, GPS_INPUT_GARMIN_USB, 0, false, 0},
+      {kVtg, GPS_INPUT_SENTENCES, 0, false, 1},
+      {kVtg, GPS_INPUT_AIS, 0, false, 0},
+      {"$HEHDT,123.4,T*2D\r\n", GPS_INPUT_SENTENCES, 0, false, 1},
+      {"$GPGSA,A,3,03,08,10,,,,,,,,,,2.1,1.0,1.8*33\r\n", GPS_INPUT_SENTENCES, 0, false, 1},
+      {"$GPXYZ,1,2,3*00\r\n", GPS_INPUT_SENTENCES, 0, false, 0},
+      {"$PGRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,070420,,,A*7D\r\n",
+       GPS_INPUT_SENTENCES, 0, false, 0},
+      {"$GP\r\n", GPS_INPUT_SENTENCES, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line + " mode " + std::to_string(c.mode));
+    model.Gps().Reset();
+    model.Gps().SetGpsInputMode(c.mode);
+    const int before = model.GetNewFixUpdates();
+    const ModelAnswer a = Take(c.line);
+    EXPECT_EQ(model.GetNewFixUpdates() - before, c.newFixes);
+    EXPECT_EQ(a.console, c.update);
+    EXPECT_EQ(a.utcPanes, c.update);
+    EXPECT_EQ(a.redraw, c.update);  // the vessel is active
+    EXPECT_EQ(a.followVessel, c.update);
+    ASSERT_EQ(int(a.monitorLines.size()), c.monitored);
+    // The monitor gets the sentence without its line end.
+    if (c.monitored) EXPECT_EQ(a.monitorLines[0] + "\r\n", c.line);
+  }
+  // A heading sentence changes nothing: the decoder holds no heading.
+  model.Gps().Reset();
+  model.Gps().SetGpsInputMode(GPS_INPUT_SENTENCES);
+  Take("$HEHDT,123.4,T*2D\r\n");
+  EXPECT_EQ(model.Gps().GetTrueHeading(), kNoValue);
+  // The fix moved the vessel; a VTG after it gives course and speed.
+  Take(kGga);
+  EXPECT_NEAR(model.Vessel().GetPosition().y, kFixLat, 1e-9);
+  EXPECT_NEAR(model.Vessel().GetPosition().x, kFixLon, 1e-9);
+  Take(kVtg);
+  EXPECT_NEAR(model.Gps().GetCOG(), 54.7, 1e-9);
+  EXPECT_NEAR(model.Gps().GetSOG(), 5.5, 1e-9);
+  // Without an active vessel the update leaves the vessel and the charts be;
+  // the console is cleared.
+  model.Vessel().SetActive(0);
+  const ModelAnswer idle = Take(kGga);
+  EXPECT_FALSE(idle.followVessel);
+  EXPECT_FALSE(idle.redraw);
+  EXPECT_TRUE(idle.console);
+  EXPECT_FALSE(idle.consoleActive);
+}
+
+TEST_F(ProgramModelTest, SatelliteReportsAskForTheSatelliteWindow) {
+  const char* gsv[] = {"$GPGSV,3,1,10,03,39,230,23,08,31,170,31,10,08,058,31,11,65,149,31*76\r\n",
+                       "$GPGSV,3,2,10,14,43,097,39,17,18,316,30,22,66,224,34,27,04,155,*74\r\n",
+                       "$GPGSV,3,3,10,28,26,288,31,32,38,065,41*7A\r\n"};
+  for (const char* l : gsv) {
+    const ModelAnswer a = Take(l);
+    EXPECT_TRUE(a.satellites);
+    EXPECT_EQ(a.monitorLines.size(), 1u);
+    EXPECT_FALSE(a.console);
+  }
+  EXPECT_EQ(model.Gps().GetNoSatsVisible(), 10);
+}
+
+// A second GPS takes the lines of its own port; the first GPS's silence is
+// timed on the port its fixes came from.
+TEST_F(ProgramModelTest, PortsChooseTheDecoderAndTheWatchedPort) {
+  model.Gps().SetPortNo(3);
+  model.Gps2().SetPortNo(5);
+  model.Gps2().SetGpsInputMode(GPS_INPUT_SENTENCES);
+  EXPECT_EQ(model.GetGpsWatchedPort(), 3);
+  EXPECT_EQ(&model.DecoderForPort(5), &model.Gps());  // one GPS: every port is the first's
+  model.SetDualGps(true);
+  EXPECT_EQ(&model.DecoderForPort(5), &model.Gps2());
+  EXPECT_EQ(&model.DecoderForPort(3), &model.Gps());
+  EXPECT_EQ(&model.DecoderForPort(7), &model.Gps());
+
+  Take(kGga, 5);
+  EXPECT_EQ(model.Gps2().GetGpsUpdate(), 1);
+  EXPECT_NE(model.Gps().GetGpsUpdate(), 1);
+  EXPECT_EQ(model.GetGpsWatchedPort(), 3);  // the second GPS's data moves nothing
+  Take(kGga, 7);                            // the first GPS's fix on another port
+  EXPECT_EQ(model.Gps().GetGpsUpdate(), 1);
+  EXPECT_EQ(model.GetGpsWatchedPort(), 7);
+  model.ResetGpsDataPort();
+  EXPECT_EQ(model.GetGpsWatchedPort(), 3);
+}
+
+// The first fix while connecting completes the connection; losing the fix
+// raises the no-signal box and starts dead reckoning; the next fix closes
+// the box and ends dead reckoning.
+TEST_F(ProgramModelTest, ConnectionNoSignalAndDeadReckoning) {
+  model.Gps().SetConnecting(1);
+  ModelAnswer a = Take(kGga);
+  EXPECT_TRUE(a.connected);
+  EXPECT_EQ(a.deviceStatus, DeviceStatusAction::Close);
+  EXPECT_FALSE(model.Gps().IsConnecting());
+  EXPECT_TRUE(model.Gps().IsActive());
+  EXPECT_TRUE(model.Vessel().IsActive());
+  EXPECT_EQ(a.noSignal, NoSignalAction::None);
+  a = Take(kGga);
+  EXPECT_FALSE(a.connected);
+  EXPECT_EQ(a.deviceStatus, DeviceStatusAction::None);
+
+  a = model.FixLost();
+  EXPECT_EQ(a.noSignal, NoSignalAction::Raise);
+  EXPECT_TRUE(a.deadReckoning);
+  EXPECT_TRUE(model.IsNoSignalWarningRaised());
+  EXPECT_TRUE(model.Vessel().IsAutoDRMode());
+  EXPECT_EQ(model.Gps().GetTimedOut(), 1);
+  // Dead reckoning already runs: a second loss says nothing.
+  a = model.FixLost();
+  EXPECT_EQ(a.noSignal, NoSignalAction::None);
+  EXPECT_FALSE(a.deadReckoning);
+  // Its tick places the vessel, checks the alarms and fills the console.
+  a = model.DeadReckon({});
+  EXPECT_TRUE(a.followVessel);
+  EXPECT_TRUE(a.console);
+  EXPECT_TRUE(a.consoleActive);
+  EXPECT_FALSE(a.utcPanes);
+
+  a = Take(kGga);
+  EXPECT_EQ(a.noSignal, NoSignalAction::Close);
+  EXPECT_FALSE(model.IsNoSignalWarningRaised());
+  EXPECT_FALSE(model.Vessel().IsAutoDRMode());
+  EXPECT_EQ(model.Gps().GetTimedOut(), 0);
+  // Outside dead reckoning the tick does nothing.
+  a = model.DeadReckon({});
+  EXPECT_FALSE(a.console);
+  // A box still shown (its answer not yet in) is closed by a fix as well.
+  ShownBoxes shown;
+  shown.noSignal = true;
+  EXPECT_EQ(model.TakeLine(0, kGga, shown).noSignal, NoSignalAction::Close);
+  EXPECT_EQ(Take(kGga).noSignal, NoSignalAction::None);
+  // Without an active GPS a loss is no loss.
+  model.Gps().SetActive(false);
+  EXPECT_EQ(model.FixLost().noSignal, NoSignalAction::None);
+}
+
+TEST_F(ProgramModelTest, AisReportsOfOtherVesselsAndOfTheOwnVessel) {
+  // Another vessel: for the AIS monitor, drawn at the next target tick.
+  const std::string other = "!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n";
+  ModelAnswer a = Take(other);
+  EXPECT_NE(a.aisMmsi, 0u);
+  EXPECT_EQ(a.aisLine + "\r\n", other);
+  EXPECT_FALSE(a.console);
+  EXPECT_EQ(model.Ais().GetNoTargets(), 1);
+  EXPECT_TRUE(model.TakeAisDisplayDirty());
+  EXPECT_FALSE(model.TakeAisDisplayDirty());
+  // "AIS Enable Input" off: other vessels are not taken.
+  model.SetAisEnableInput(false);
+  a = Take("!AIVDM,1,1,,A,15M67FC000G?ufbE`FepT@3n00Sa,0*5C\r\n");
+  EXPECT_EQ(a.aisMmsi, 0u);
+  EXPECT_EQ(model.Ais().GetNoTargets(), 1);
+  EXPECT_FALSE(model.TakeAisDisplayDirty());
+
+  // The own vessel's report (MMSI 367430230, as its transponder sent it)
+  // is the fix when the GPS takes its position from AIS.
+  model.Gps().SetGpsInputMode(GPS_INPUT_AIS);
+  model.Vessel().SetActive(1);
+  const int before = model.GetNewFixUpdates();
+  a = Take("!AIVDO,1,1,,B,15NJ:EgP1tG?ur@E`FL8T@01P000,0*77\r\n", 4);
+  EXPECT_EQ(a.aisMmsi, 367430230u);
+  EXPECT_TRUE(a.console);
+  EXPECT_EQ(model.GetNewFixUpdates() - before, 1);
+  EXPECT_NEAR(model.Vessel().GetPosition().y, 22681200 / 600000.0 * kDeg, 1e-9);
+  EXPECT_NEAR(model.Vessel().GetPosition().x, -73404600 / 600000.0 * kDeg, 1e-9);
+  EXPECT_NEAR(model.Vessel().GetSOG(), 12.4, 1e-9);
+  EXPECT_EQ(model.GetGpsWatchedPort(), 4);
+  EXPECT_FALSE(model.TakeAisDisplayDirty());
+}
+
+// The own vessel's AIS reports as the fix source: what a report gives as
+// "not available" (heading 511, course 3600, speed 1023) stays unknown on
+// the vessel, neither north nor a standstill.
+TEST_F(ProgramModelTest, AisOwnVesselReportsMoveTheVesselWithWhatTheyKnow) {
+  CGPS* gps = &model.Gps();
+  CVessel* vessel = &model.Vessel();
+  vessel->SetActive(1);
+  gps->Reset();
+  gps->SetGpsInputMode(GPS_INPUT_AIS);
+  // The expected values are those gpsdecode gives for each line.
+  struct Case {
+    const char* label;
+    const char* line;
+    double latDeg, lonDeg;
+    double sog, cogDeg;  // kNoValue: not available
+  } cases[] = {
+      // Own MMSI 232000123 at 50 N 4 W, made for this test.
+      {"speed 6.5 kn, course 210.5", "!AIVDO,1,1,,,13M@:NhP11wed80LW3P8>F`t0000,0*74\r\n", 50.0,
+       -4.0, 6.5, 210.5},
+      {"nothing available", "!AIVDO,1,1,,,13M@:NhP?wwed80LW3P>4?vt0000,0*5F\r\n", 50.0, -4.0,
+       kNoValue, kNoValue},
+      // A transponder's own report as it sent it (MMSI 367430230), published
+      // with the tests of a public AIS decoder.
+      {"received", "!AIVDO,1,1,,B,15NJ:EgP1tG?ur@E`FL8T@01P000,0*77\r\n", 22681200 / 600000.0,
+       -73404600 / 600000.0, 12.4, 219.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int before = model.GetNewFixUpdates();
+    Take(c.line);
+    EXPECT_EQ(model.GetNewFixUpdates() - before, 1);
+    EXPECT_NEAR(vessel->GetPosition().y, c.latDeg * kDeg, 1e-9);
+    EXPECT_NEAR(vessel->GetPosition().x, c.lonDeg * kDeg, 1e-9);
+    if (HasValue(c.sog)) {
+      EXPECT_NEAR(vessel->GetSOG(), c.sog, 1e-9);
+      EXPECT_NEAR(vessel->GetCOG(), c.cogDeg * kDeg, 1e-9);
+    } else {
+      EXPECT_EQ(vessel->GetSOG(), kNoValue);
+      EXPECT_EQ(vessel->GetCOG(), kNoValue);
+    }
+  }
+}
+
+TEST_F(ProgramModelTest, RadarTargetsOnlyFromTheEnabledArpaPort) {
+  model.Vessel().SetActive(1);
+  model.Vessel().SetPosition({-4 * kDeg, 50 * kDeg});
+  model.Arpa().SetPortNo(9);
+  const std::string ttm = Nmea("RATTM,05,1.350,090.0,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A");
+  const std::string tll = Nmea("RATLL,12,5000.000,N,00400.000,W,PILOT,154125.00,T,");
+  struct Case {
+    bool enabled;
+    int port;
+    bool taken;
+  } cases[] = {{false, 9, false}, {true, 8, false}, {true, 0, false}, {true, 9, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.enabled) + " port " + std::to_string(c.port));
+    model.Arpa().SetEnable(c.enabled);
+    for (const std::string& line : {ttm, tll}) {
+      const ModelAnswer a = Take(line, c.port);
+      // The sentence monitor lists what the radar table took; the first GPS
+      // ignores these sentences.
+      EXPECT_EQ(a.monitorLines.size(), c.taken ? 1u : 0u);
+      EXPECT_FALSE(a.console);
+    }
+    EXPECT_EQ(model.Arpa().GetHighestTargetIndex() == 12, c.taken);
+  }
+  EXPECT_EQ(model.Arpa().GetTarget(11)->GetName(), "PILOT");
+  EXPECT_EQ(model.Arpa().GetTarget(4)->GetName(), "Target #05");
+}
+
+// Arriving at the active waypoint: the update answers the arrival box; yes
+// deactivates the single waypoint, no acknowledges the arrival.
+TEST_F(ProgramModelTest, ArrivalIsAnsweredAndAnsweredBack) {
+  g_ProgramOptions.nVesselToActiveWaypointCmpMode = RHUMB_LINE;
+  CWaypoint wp;
+  wp.m_Position = {kFixLon, kFixLat + 0.0001 * kDeg};  // 11 m north of the fix
+  wp.m_dArrivalRadius = 0.1;
+  model.Vessel().SetActive(1);
+  model.Vessel().SetActiveWaypoint(&wp);
+  wp.SetActive(true);
+
+  ModelAnswer a = Take(kGga);
+  const auto arrival = [](const ModelAnswer& answer) {
+    for (const AlarmBoxAnswer& b : answer.alarms)
+      if (b.alarm == NAV_ALARM_ARRIVAL) return &b;
+    return static_cast<const AlarmBoxAnswer*>(nullptr);
+  };
+  ASSERT_NE(arrival(a), nullptr);
+  EXPECT_EQ(arrival(a)->action, AlarmBoxAction::Raise);
+  EXPECT_FALSE(arrival(a)->perpendicular);  // the arrival circle, not a passed leg
+  // The box is up: the next fix raises no second one.
+  ShownBoxes shown;
+  shown.alarms[NAV_ALARM_ARRIVAL] = {true, true};
+  a = model.TakeLine(0, kGga, shown);
+  EXPECT_TRUE(arrival(a) == nullptr || arrival(a)->action != AlarmBoxAction::Raise);
+
+  // No: acknowledged, nothing changes.
+  EXPECT_FALSE(model.AnswerArrival(false, false));
+  EXPECT_TRUE(model.Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL));
+  EXPECT_EQ(model.Vessel().GetActiveWaypoint(), &wp);
+  // Yes: the single waypoint is no longer the destination.
+  EXPECT_TRUE(model.AnswerArrival(true, false));
+  EXPECT_FALSE(model.Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL));
+  EXPECT_EQ(model.Vessel().GetActiveWaypoint(), nullptr);
+}
+
+// A fault in one stage of the update is reported with the exception's text
+// and the later stages still answer.
+TEST_F(ProgramModelTest, AFaultInAStageIsReportedAndTheUpdateGoesOn) {
+  model.Vessel().SetActive(1);
+  std::vector<std::string> ran;
+  model.m_navStageHookForTest = [&](const char* stage) {
+    ran.push_back(stage);
+    if (std::string(stage) == "xte") throw std::runtime_error("no leg");
+  };
+  const ModelAnswer a = Take(kGga);
+  model.m_navStageHookForTest = {};
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].category, 103);
+  EXPECT_EQ(reports[0].text,
+            "CMainFrame::UpdateNavigation() Trapped std::exception in Update...(): no leg");
+  EXPECT_EQ(ran, (std::vector<std::string>{"vessel", "xte", "arrival", "boundary", "anchor"}));
+  EXPECT_TRUE(a.redraw);
+  EXPECT_TRUE(a.console);
+}
+
+}  // namespace
