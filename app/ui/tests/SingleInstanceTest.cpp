@@ -89,7 +89,8 @@ TEST(SingleInstance, LockOfAKilledCopyIsTakenOver) {
   // The answer comes through this process's own event loop: ask from a
   // helper process instead of blocking here.
   CProgramCopy second;
-  ASSERT_TRUE(second.Wait(5000));
+  // A sanitizer build starts slowly: the wait ends as soon as it does.
+  ASSERT_TRUE(second.Wait(30000));
   answered = probe.RaiseRequests() == 1;
   EXPECT_TRUE(answered);
   EXPECT_EQ(second.ExitCode(), 0) << second.Errors();
