@@ -1,7 +1,9 @@
 #include "foundation/LabelPlacer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -81,6 +83,20 @@ void CLabelPlacer::AddLabel(Label label) {
   m_labels.push_back(std::move(label));
 }
 
+CLabelPlacer::Handed CLabelPlacer::TakeHanded() {
+  Handed handed{std::move(m_symbols), std::move(m_labels)};
+  m_symbols.clear();
+  m_labels.clear();
+  return handed;
+}
+
+void CLabelPlacer::Hand(Handed&& handed) {
+  m_symbols.insert(m_symbols.end(), handed.symbols.begin(), handed.symbols.end());
+  m_labels.insert(m_labels.end(), std::make_move_iterator(handed.labels.begin()),
+                  std::make_move_iterator(handed.labels.end()));
+  handed = {};
+}
+
 void CLabelPlacer::AddTaken(const CRect& box) {
   if (!box.IsRectEmpty()) m_taken.push_back(box);
 }
@@ -125,15 +141,24 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
     CRect box;
   };
   std::vector<Choice> free, crowded;
-  std::vector<const Label*> named;
-  for (const Label& label : m_labels) {
-    if (!label.text.empty()) {
-      const bool again = std::any_of(named.begin(), named.end(), [&](const Label* n) {
-        return n->text == label.text && n->object == label.object;
-      });
-      if (again) continue;
-      named.push_back(&label);
+  // The labels named so far, by their text and object.
+  struct NamedHash {
+    size_t operator()(const Label* l) const {
+      size_t h = std::hash<std::string>()(l->text);
+      for (int v : {l->object.left, l->object.top, l->object.right, l->object.bottom})
+        h = h * 1000003u ^ std::hash<int>()(v);
+      return h;
     }
+  };
+  struct NamedEqual {
+    bool operator()(const Label* a, const Label* b) const {
+      return a->text == b->text && a->object == b->object;
+    }
+  };
+  std::unordered_set<const Label*, NamedHash, NamedEqual> named;
+  named.reserve(m_labels.size());
+  for (const Label& label : m_labels) {
+    if (!label.text.empty() && !named.insert(&label).second) continue;
     const std::vector<CRect> candidates = Candidates(label.object, label.preferred, kGap);
     bool found = false;
     for (const CRect& c : candidates) {

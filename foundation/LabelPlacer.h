@@ -97,11 +97,22 @@ class CLabelPlacer {
   // the preferred box first.
   static std::vector<CRect> Candidates(const CRect& object, const CRect& preferred, int gap);
 
- private:
+  // The symbols and labels a layer handed in, to hand in again when the
+  // layer's drawing is kept and not done anew.
   struct Symbol {
     CRect box;
     bool keepClear;
   };
+  struct Handed {
+    std::vector<Symbol> symbols;
+    std::vector<Label> labels;
+  };
+  // Takes out what was handed in since the last Flush or TakeHanded.
+  Handed TakeHanded();
+  // Hands in (moves in) what a layer handed in before, in the same order.
+  void Hand(Handed&& handed);
+
+ private:
   std::vector<Symbol> m_symbols;
   std::vector<Label> m_labels;
   std::vector<CRect> m_taken;

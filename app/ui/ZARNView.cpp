@@ -17,6 +17,7 @@
 #include "app/ui/TideCommands.h"
 #include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNViewLayers.h"
 #include "app/ui/tools/ChartTool.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "controls/MyMessageBox.h"
@@ -72,21 +73,18 @@ int CZARNView::Draw(CDC* dc) {
   m_drawnLayers.clear();
   CZARNDoc* doc = GetDocument();
   if (!doc || !dc) return -10;
+  // The correction and note lists follow the active chart.
+  const bool itemsUpdated = doc->IsValidChartLoaded();
+  if (itemsUpdated) UpdateChartItemLayers();
+  CLayerPicture& kept = BeginLayerPicture(dc);
   int result = CMapolinView::Draw(dc);
   m_drawnLayers.push_back("chart");
   if (result != 1 || !doc->IsValidChartLoaded()) return result;
+  if (!itemsUpdated) UpdateChartItemLayers();
 
   // Nothing is drawn outside the chart's outline.
-  const std::vector<GeoPixPtDef>& vertexes = doc->GetBoundingVertexes();
-  if (vertexes.size() >= 3) {
-    std::vector<CPoint> points(vertexes.size());
-    for (size_t i = 0; i < vertexes.size(); ++i)
-      doc->GeoToClient(tagXY{vertexes[i].X, vertexes[i].Y}, &points[i], false);
-    dc->IntersectClipPolygon(points.data(), int(points.size()), WINDING);
-    m_drawnLayers.push_back("clip");
-  }
+  if (ClipToChartOutline(dc)) m_drawnLayers.push_back("clip");
 
-  CChartObjectDoc* chart = doc->GetObjectDoc();
   // The layers hand their labels to the placer; they are drawn after every
   // symbol, clear of one another, however the drawing ends.
   struct LabelLayer {
@@ -95,65 +93,34 @@ int CZARNView::Draw(CDC* dc) {
     CLabelPlacer::Scope scope{&placer};
     ~LabelLayer() { placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255))); }
   } labels{*m_labelPlacer, dc};
-  // --- chart layers: the correction and note lists follow the active chart
-  UpdateChartItemLayers();
-  auto layer = [&](const char* name, int layerResult) {
-    m_drawnLayers.push_back(name);
-    result = layerResult;
-    return result == 1;
-  };
-  if (!layer("corrections", CMainFrame::GetChartCorrectionList()->Draw(dc, chart, false)) ||
-      !layer("notes", CMainFrame::GetChartNoteList()->Draw(dc, chart, false)) ||
-      !layer("dividers", doc->GetDividerList().Draw(dc, chart, false)) ||
-      !layer("boundaries", CMainFrame::GetBoundaryList()->Draw(dc, chart, false)))
+  // The kept picture holds the lower layers (and the upper ones when no EBL
+  // is drawn between them): their labels and symbols are handed in again.
+  const bool restored = LayerPictureRestored(kept);
+  if (restored) {
+    HandLowerStillLayers(kept, *m_labelPlacer, m_drawnLayers);
+  } else if (!DrawLowerStillLayers(dc, m_drawnLayers, result)) {
     return result;
-  if (doc->IsOverviewChart()) return 1;
+  }
+  if (doc->IsOverviewChart()) {
+    if (!restored) KeepLayerPicture(kept, false);
+    return 1;
+  }
 
   CMainFrame* frame = GetMainFrame();
   CVessel* vessel = frame ? frame->GetVessel() : nullptr;
   const tagXY vesselPosition = vessel ? vessel->GetPosition() : tagXY{DBL_MAX, DBL_MAX};
-  if (!layer("ebls", CMainFrame::GetEBLList()->Draw(dc, &vesselPosition, chart, false)) ||
-      !layer("waypoints", CMainFrame::GetWaypointList()->Draw(dc, chart, false)) ||
-      !layer("routes", CMainFrame::GetRouteList()->Draw(dc, chart, false)))
-    return result;
-
-  if (frame && frame->GetTideEngine()->GetDisplayPorts()) {
-    m_drawnLayers.push_back("tidal ports");
-    for (const CTidalPort* port : frame->GetTideEngine()->GetPorts()) {
-      if (!port) continue;
-      CTidePort marker;
-      marker.m_Name = port->m_name;
-      marker.m_Position = tagXY{port->m_longitude, port->m_latitude};
-      marker.m_nLabelMode = g_ProgramOptions.nTidalPortLabelMode;
-      marker.m_bShown = 1;
-      marker.Draw(dc, chart, 0);
-    }
+  const bool upperKept = LayerPictureHoldsUpper(kept);
+  if (!restored && !upperKept) KeepLayerPicture(kept, false);
+  if (!DrawEbls(dc, &vesselPosition, m_drawnLayers, result)) return result;
+  if (restored && upperKept) {
+    HandUpperStillLayers(kept, *m_labelPlacer, m_drawnLayers);
+  } else {
+    if (!DrawUpperStillLayers(dc, m_drawnLayers, result)) return result;
+    if (!restored && upperKept) KeepLayerPicture(kept, true);
   }
-  DrawWreckSearchCircle(dc);  // --- wreck search circle
 
+  CChartObjectDoc* chart = doc->GetObjectDoc();
   if (frame) {
-    CTidalDiamond* diamonds = frame->GetTidalDiamonds();
-    const int mode = diamonds->GetDisplayMode();
-    if (mode & (DIAMOND_SHOW | DIAMOND_REALTIME_STREAMS | DIAMOND_SET_AND_DRIFT)) {
-      m_drawnLayers.push_back("tidal diamonds");
-      const CSize& size = doc->GetSize();
-      const double scale = size.cx ? double(doc->GetScaledSize().cx) / size.cx : 1.0;
-      for (TidalDiamondDef& rec : diamonds->Records()) {
-        if (rec.m_nShown != 1) continue;
-        CPoint p;
-        if (doc->GeoToClient(rec.m_Position, &p, false) != 1) continue;
-        if (mode & DIAMOND_SHOW) diamonds->DrawDiamond(dc, p.x, p.y, scale, &rec, RGB(255, 0, 255));
-        if (mode & DIAMOND_REALTIME_STREAMS)
-          diamonds->DrawStreamArrow(dc, p.x, p.y, scale, &rec, RGB(255, 0, 0));
-        if (mode & DIAMOND_SET_AND_DRIFT) diamonds->DrawStreamLabel(dc, p.x, p.y, &rec);
-      }
-    }
-    if (DrawWrecks(dc)) m_drawnLayers.push_back("wrecks");  // --- wreck layer
-
-    if (CPassagePlan* plan = frame->GetPassagePlan()) {
-      if (!layer("passage plan", plan->Draw(dc, chart, false))) return result;
-    }
-
     CAis* ais = frame->GetAis();
     m_drawnLayers.push_back("ais targets");
     const int active = ais->GetActiveTargetIndex();
@@ -173,7 +140,8 @@ int CZARNView::Draw(CDC* dc) {
   m_drawnLayers.push_back("vessel track");
   CMainFrame::GetVesselTrack()->Draw(dc, chart, false, &vesselPosition);
   if (!vessel) return 1;
-  layer("vessel", vessel->Draw(dc, chart, 0));
+  m_drawnLayers.push_back("vessel");
+  result = vessel->Draw(dc, chart, 0);
   return result;
 }
 

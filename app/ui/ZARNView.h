@@ -7,9 +7,16 @@
 // Layers, in order: chart, clip to the chart's outline, chart corrections,
 // chart notes, this window's dividers, boundaries; on an overview chart
 // nothing more; then EBLs, waypoints, routes, tidal ports, tidal diamonds,
-// AIS targets, the vessel track and, last, the vessel. The chart image is
-// decoded once at load (the framework keeps it), so the redraw every second
-// only copies it and draws the layers again.
+// AIS targets, the vessel track and, last, the vessel; the labels of every
+// layer come after all of them. The chart image is decoded once at load (the
+// framework keeps it). The layers that stay put (all but the EBLs, the
+// targets, the track and the vessel) are kept on a screen paint with the
+// chart under them as one picture; each paint first draws them into a
+// context that only sums up what would be drawn, and the kept picture is
+// used while that sum, the chart's key and the window stay the same. So a
+// change of any of their objects, options, palette or view shows on the next
+// paint whoever made it, and a tick draws only the picture, what moves and
+// the labels.
 //
 // Threads: user-interface thread only; the layers read the main frame's
 // objects during the paint.
@@ -212,6 +219,14 @@ class CZARNView : public CMapolinView {
   const CLabelPlacer& GetLabelPlacer() const { return *m_labelPlacer; }
   int GetDisplayUpdateCount() const { return m_nDisplayUpdates; }
   int GetRepaintCount() const { return m_nRepaints; }
+  // Whether screen paints keep the layers that stay put as a picture (on
+  // unless turned off; off, every paint draws every layer, as printing does).
+  static void SetKeepLayerPictures(bool keep);
+  static bool GetKeepLayerPictures();
+  // How often a paint drew the kept picture of those layers anew, and how
+  // often it used it.
+  int GetLayerPictureBuilds() const;
+  int GetLayerPictureUses() const;
 
   // --- chart printing (ZARNViewPrint.cpp)
   // Commands: the window's part of the chart (mode 0) and the whole chart (mode 1).
@@ -244,6 +259,7 @@ class CZARNView : public CMapolinView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey& key) override;
 
  private:
   // The tools' base takes and lets go the pointer for a tool (with the
@@ -277,6 +293,33 @@ class CZARNView : public CMapolinView {
 
   std::vector<std::string> m_drawnLayers;
   std::unique_ptr<CLabelPlacer> m_labelPlacer;
+
+  // --- the layers that stay put and their kept picture (ZARNViewLayers.cpp)
+  // Each draws its layers into dc, naming each in names; false when a layer
+  // failed (its result in result), which ends the picture.
+  bool DrawLowerStillLayers(CDC* dc, std::vector<std::string>& names, int& result);
+  bool DrawEbls(CDC* dc, const tagXY* vesselPosition, std::vector<std::string>& names, int& result);
+  bool DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, int& result);
+  // Intersects dc's clipping with the chart's outline; false when it has none.
+  bool ClipToChartOutline(CDC* dc);
+  struct CLayerPicture;
+  std::unique_ptr<CLayerPicture> m_layerPicture;
+  // A paint starts: the picture may be used and kept only when dc is the
+  // paint's off-screen context of a screen paint.
+  CLayerPicture& BeginLayerPicture(CDC* dc);
+  // The chart's kept picture was asked for and the layers' picture drawn in
+  // its place.
+  static bool LayerPictureRestored(const CLayerPicture& kept);
+  // The picture holds the upper layers too (no EBL is drawn between).
+  static bool LayerPictureHoldsUpper(const CLayerPicture& kept);
+  // The names, symbols and labels of the layers the picture holds.
+  static void HandLowerStillLayers(CLayerPicture& kept, CLabelPlacer& placer,
+                                   std::vector<std::string>& names);
+  static void HandUpperStillLayers(CLayerPicture& kept, CLabelPlacer& placer,
+                                   std::vector<std::string>& names);
+  // Keeps the off-screen picture as drawn so far (the chart and the lower
+  // layers, with the upper ones when upper) for the next paints.
+  void KeepLayerPicture(CLayerPicture& kept, bool upper);
   int m_nDisplayUpdates = 0;
   int m_nRepaints = 0;
 

@@ -190,6 +190,7 @@ void CMapolinView::OnDraw(CDC* dc) {
       CMapolinChart* chart = GetDocument()->GetpGTIFFChart();
       chart->SetClientRect(client);
       m_chartPicture.dc = &memory;
+      m_chartPicture.view = this;
       m_chartPicture.target = &m_offscreen;
       chart->SetPictureCache(&m_chartPicture);
       try {
@@ -237,7 +238,10 @@ void CMapolinView::OnDraw(CDC* dc) {
   }
 }
 
+bool CMapolinView::RestoreChartPicture(CDC*, const CMapolinChart::tagPictureKey&) { return false; }
+
 bool CMapolinView::CChartPicture::Restore(CDC* drawing, const CMapolinChart::tagPictureKey& asked) {
+  if (drawing == dc && view && view->RestoreChartPicture(drawing, asked)) return true;
   if (drawing != dc || !valid || !(asked == key)) return false;
   CDCImage image;
   image.width = pixels.width();

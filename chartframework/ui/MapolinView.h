@@ -152,6 +152,13 @@ class CMapolinView : public CView {
   void SetCapture();
   void ReleaseCapture();
   bool HasCapture() const { return m_captured; }
+  // Asked first whenever a paint's chart could come from its kept picture:
+  // a derived view that keeps the chart with more drawn over it draws that
+  // into dc (the paint's off-screen context) and returns true; false lets
+  // the chart use its own kept picture or draw itself.
+  virtual bool RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey& key);
+  // The off-screen context of the paint in progress (null outside a paint).
+  CDC* PaintContext() const { return m_chartPicture.dc; }
 
   // Members the derived view reads and writes.
   uint8_t m_active = 0;
@@ -186,7 +193,8 @@ class CMapolinView : public CView {
    public:
     bool Restore(CDC* dc, const CMapolinChart::tagPictureKey& key) override;
     void Keep(CDC* dc, const CMapolinChart::tagPictureKey& key) override;
-    CDC* dc = nullptr;         // the paint's context on target, while it draws
+    CDC* dc = nullptr;  // the paint's context on target, while it draws
+    CMapolinView* view = nullptr;
     QImage* target = nullptr;  // the off-screen image
     QImage pixels;
     CMapolinChart::tagPictureKey key;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/RecordingDC.h"
@@ -144,4 +146,41 @@ TEST(LabelPlacer, WithoutAPlacerLabelsAreDrawnAtOnceAndAScopeEnds) {
   ASSERT_EQ(at.size(), 2u);
   EXPECT_EQ(at[1], CRect(-22, -3, -2, 7));  // to the left: below and right are taken
   ASSERT_EQ(placer.KeepClearSymbols().size(), 1u);
+}
+
+// A layer's symbols and labels taken out and handed in again later (as a
+// kept layer does on the next picture) are placed as if handed in directly,
+// in their order among the others: the same boxes, the same drawing order,
+// the same duplicate names dropped.
+TEST(LabelPlacer, WhatALayerHandedInIsPlacedTheSameWhenHandedAgain) {
+  auto place = [](bool again) {
+    std::vector<std::string> order;
+    CLabelPlacer placer;
+    RecordingDC dc(400, 400, 96, 96, true);
+    // The kept layer: two labels of one name for one object, a symbol.
+    CLabelPlacer::Label first = Below(100, 100, LABEL_PRIORITY_WAYPOINT, &order, "wp");
+    first.text = "WP1";
+    CLabelPlacer::Label twin = Below(100, 100, LABEL_PRIORITY_LEG, &order, "twin");
+    twin.text = "WP1";
+    placer.AddLabel(first);
+    placer.AddLabel(twin);
+    placer.AddSymbol(CRect(112, 100, 130, 125));
+    placer.AddLabel(Below(104, 104, LABEL_PRIORITY_MARK, &order, "mark"));
+    CLabelPlacer::Handed handed;
+    if (again) handed = placer.TakeHanded();
+    // A later layer that moves: a target by the waypoint.
+    if (again) placer.Hand(std::move(handed));
+    placer.AddSymbol(CRect(90, 120, 100, 130));
+    placer.AddLabel(Below(96, 96, LABEL_PRIORITY_TARGET, &order, "target"));
+    placer.Flush(&dc, RGB(255, 255, 255));
+    std::vector<CRect> boxes;
+    for (const CLabelPlacer::Placed& p : placer.Drawn()) boxes.push_back(p.box);
+    return std::pair{order, boxes};
+  };
+  const auto direct = place(false);
+  const auto handed = place(true);
+  EXPECT_EQ(handed.first, direct.first);
+  EXPECT_EQ(handed.second, direct.second);
+  EXPECT_EQ(direct.first.front(), "target");
+  EXPECT_EQ(std::count(direct.first.begin(), direct.first.end(), "twin"), 0);
 }

@@ -108,10 +108,12 @@ void BM_AllLayersRedraw(benchmark::State& state) {
     AddObjects(w);
     added = true;
   }
+  const int builds = w.view->GetLayerPictureBuilds();
   const PerRepaint t = RepaintAll(state, w.view);
   if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlySeconds;
   if (g_chartOnlyCpuSeconds > 0.0)
     state.counters["cpu_ratio"] = t.cpuSeconds / g_chartOnlyCpuSeconds;
+  state.counters["picture_builds"] = double(w.view->GetLayerPictureBuilds() - builds);
   state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
   state.counters["routes"] = CMainFrame::GetRouteList()->GetCount();
   state.counters["ais"] = w.frame->GetAis()->GetNoTargets();

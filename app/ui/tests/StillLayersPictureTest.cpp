@@ -1,0 +1,206 @@
+// The layers that stay put (waypoints, routes, boundaries, notes...) are kept
+// as one picture with the chart under them. Whatever changes what they would
+// draw - an object changed in place by whoever holds it, the palette, the
+// part shown, an object's display option, an EBL drawn between them - shows
+// on the next paint with no one telling the window, and that paint equals
+// one drawn without any kept picture. What moves (targets, the vessel) is
+// drawn over the kept picture without making it again.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+#include <string>
+
+#include "app/ui/PaletteCommands.h"
+#include "app/ui/tests/AisLines.h"
+#include "app/ui/tests/ChartWindowFixture.h"
+#include "chartframework/tests/ChartTestSupport.h"
+#include "foundation/ColourPalette.h"
+#include "navigation/objects/EBL.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace {
+
+// The geographic position of a chart pixel of the test charts.
+tagXY At(double x, double y) { return charttest::MercatorGeoOfPixel(x, y); }
+
+QImage Paint(CZARNView* view) {
+  return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The same window drawn layer by layer, nothing kept.
+QImage PaintInFull(CZARNView* view) {
+  CZARNView::SetKeepLayerPictures(false);
+  const QImage image = Paint(view);
+  CZARNView::SetKeepLayerPictures(true);
+  return image;
+}
+
+void AddTarget(CMainFrame* frame, unsigned long mmsi, const tagXY& p, int course) {
+  frame->GetAis()->Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(), 1);
+}
+
+class StillLayersPicture : public ChartWindowFixture {
+ protected:
+  void SetUp() override {
+    ChartWindowFixture::SetUp();
+    CZARNView::SetKeepLayerPictures(true);
+  }
+  void TearDown() override {
+    CZARNView::SetKeepLayerPictures(true);
+    ChartWindowFixture::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
+  CZARNDoc* doc = Open("S1", 25000, 1, 2000, 1400);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  view->setFixedSize(640, 400);
+  qttest::ProcessEvents(20);
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
+  CPoint centre(1000, 700);
+  doc->SetCentre(&centre);
+
+  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  for (int i = 0; i < 6; ++i) {
+    CWaypoint wpt;
+    wpt.m_sName = "W" + std::to_string(i + 1);
+    wpt.m_Position = At(800 + i * 70, 600 + (i % 3) * 60);
+    waypoints->Add(&wpt);
+  }
+  CRoute route;
+  for (int k = 0; k < 4; ++k) {
+    CWaypoint p;
+    p.m_sName = "R" + std::to_string(k);
+    p.m_Position = At(820 + k * 100, 780 - k * 40);
+    route.AppendWaypoint(p);
+  }
+  CMainFrame::GetRouteList()->AddRoute(&route);
+  AddTarget(frame, 232000001, At(900, 650), 45);
+  AddTarget(frame, 232000002, At(1100, 760), 200);
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(At(1000, 700));
+
+  QImage previous = Paint(view);
+  ASSERT_EQ(previous, PaintInFull(view));
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool rebuilds;  // the kept picture is drawn again (labels are drawn on every paint)
+    bool looksDifferent = true;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}, false, false},
+      {"a target moves", [&] { AddTarget(frame, 232000001, At(930, 640), 60); }, false},
+      {"the vessel moves", [&] { vessel->SetPosition(At(1020, 690)); }, false},
+      {"a waypoint moved in place", [&] { waypoints->GetListItemAt(1)->m_Position = At(860, 560); },
+       true},
+      {"a waypoint renamed in place", [&] { waypoints->GetListItemAt(2)->m_sName = "RENAMED"; },
+       false},
+      {"a waypoint's label shows its position",
+       [&] { waypoints->GetListItemAt(3)->m_nLabelMode = WPT_LABEL_NAME_POSITION; }, false},
+      {"a waypoint hidden", [&] { waypoints->GetListItemAt(4)->m_bShown = 0; }, true},
+      // Drawn as before until it flashes.
+      {"a waypoint made active", [&] { waypoints->SetActiveWaypoint(6); }, false, false},
+      {"the active waypoint flashes",
+       [&] {
+         CWaypoint* active = waypoints->GetActiveWaypoint();
+         ASSERT_NE(active, nullptr);
+         active->m_nFlashPhase = active->m_nFlashPhase == 1 ? 0 : 1;
+       },
+       true},
+      {"a route added",
+       [&] {
+         CRoute more;
+         for (int k = 0; k < 3; ++k) {
+           CWaypoint p;
+           p.m_sName = "Q" + std::to_string(k);
+           p.m_Position = At(850 + k * 90, 640 + k * 30);
+           more.AppendWaypoint(p);
+         }
+         CMainFrame::GetRouteList()->AddRoute(&more);
+       },
+       true},
+      {"a waypoint removed", [&] { waypoints->RemoveAt(5); }, true},
+      {"the night palette", [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT)); },
+       true},
+      {"the day palette", [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY)); }, true},
+      {"scrolled",
+       [&] {
+         CPoint moved(1031, 689);
+         doc->SetCentre(&moved);
+       },
+       true},
+      // An EBL is drawn between the still layers: the picture then keeps
+      // only those below it.
+      {"an EBL laid",
+       [&] {
+         CEBLList* ebls = CMainFrame::GetEBLList();
+         ASSERT_EQ(ebls->AddNew(), 1);
+         tagEBLPoint a, b;
+         a.position = At(880, 610);
+         b.position = At(1090, 700);
+         ASSERT_EQ(ebls->AddPoint(&a, ebls->GetCount()), 1);
+         ASSERT_EQ(ebls->AddPoint(&b, ebls->GetCount()), 1);
+       },
+       true},
+      {"a waypoint moved under the EBL",
+       [&] { waypoints->GetListItemAt(1)->m_Position = At(960, 650); }, false},
+      {"a target moves with the EBL laid", [&] { AddTarget(frame, 232000002, At(1080, 750), 210); },
+       false},
+      {"the EBL removed", [&] { CMainFrame::GetEBLList()->RemoveAll(); }, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const int builds = view->GetLayerPictureBuilds();
+    const int uses = view->GetLayerPictureUses();
+    c.make();
+    const QImage kept = Paint(view);
+    EXPECT_EQ(view->GetLayerPictureBuilds(), builds + (c.rebuilds ? 1 : 0));
+    if (!c.rebuilds) EXPECT_EQ(view->GetLayerPictureUses(), uses + 1);
+    if (c.looksDifferent)
+      EXPECT_NE(kept, previous);
+    else
+      EXPECT_EQ(kept, previous);
+    EXPECT_EQ(kept, PaintInFull(view));
+    previous = kept;
+  }
+  EXPECT_EQ(GetColourPalette(), 0);
+}
+
+// A paint that is not the window's own (a picture of the window drawn into
+// another context) draws every layer and leaves the kept picture alone.
+TEST_F(StillLayersPicture, IsKeptOnlyByTheWindowsOwnPaints) {
+  CZARNDoc* doc = Open("S2", 25000, 1, 2000, 1400);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  view->setFixedSize(480, 320);
+  qttest::ProcessEvents(20);
+  CPoint centre(1000, 700);
+  doc->SetCentre(&centre);
+  CWaypoint wpt;
+  wpt.m_sName = "ALONE";
+  wpt.m_Position = At(1000, 700);
+  CMainFrame::GetWaypointList()->Add(&wpt);
+
+  const QImage first = Paint(view);
+  const int builds = view->GetLayerPictureBuilds();
+  EXPECT_GE(builds, 1);
+  // Off: drawn in full, and the kept picture is neither used nor made.
+  const int uses = view->GetLayerPictureUses();
+  EXPECT_EQ(PaintInFull(view), first);
+  EXPECT_EQ(view->GetLayerPictureBuilds(), builds);
+  EXPECT_EQ(view->GetLayerPictureUses(), uses);
+  // On again: the picture kept before still stands.
+  EXPECT_EQ(Paint(view), first);
+  EXPECT_EQ(view->GetLayerPictureBuilds(), builds);
+  EXPECT_EQ(view->GetLayerPictureUses(), uses + 1);
+}
