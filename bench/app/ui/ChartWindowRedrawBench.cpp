@@ -6,6 +6,10 @@
 // a change of view does); `BM_TargetTick` hears one target report and runs
 // the target timer's tick, whose redraw it times (`tick_ratio`: over the
 // rebuilt redraw).
+// The `Cold` runs move the part shown by a pixel between paints, so nothing
+// kept can be used (`ratio`: over the chart-only cold paint); the others
+// paint an unchanged window (warm). `BM_TargetTick` also prints its time
+// over the warm and the cold full redraw.
 // The all-layers run prints the ratio it is judged by: its time per redraw
 // over the chart-only time per redraw of the same run (`ratio`, wall clock),
 // and the same ratio of the process's processor time (`cpu_ratio`, all its
@@ -43,9 +47,12 @@ constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
 
 std::string g_chartPath;
-double g_chartOnlySeconds = 0.0;     // per redraw, from BM_ChartOnlyRedraw
-double g_chartOnlyCpuSeconds = 0.0;  // the same in processor time
-double g_rebuildSeconds = 0.0;       // per redraw, from BM_AllLayersRebuild
+double g_chartOnlySeconds = 0.0;      // per redraw, from BM_ChartOnlyRedraw
+double g_chartOnlyCpuSeconds = 0.0;   // the same in processor time
+double g_rebuildSeconds = 0.0;        // per redraw, from BM_AllLayersRebuild
+double g_chartOnlyColdSeconds = 0.0;  // per redraw, from BM_ChartOnlyCold
+double g_coldSeconds = 0.0;           // per redraw, from BM_AllLayersCold
+double g_warmSeconds = 0.0;           // per redraw, from BM_AllLayersRedraw
 
 using benchwindow::ProcessCpuSeconds;
 
@@ -101,6 +108,38 @@ void BM_ChartOnlyRedraw(benchmark::State& state) {
   state.counters["visible"] = w.view->isVisible();
 }
 
+// A paint with nothing kept: the part shown moves by a chart pixel and back
+// between paints, so the chart is scaled and coloured again and every layer
+// drawn again, as after a pan.
+PerRepaint RepaintCold(benchmark::State& state, Window& w) {
+  CZARNDoc* doc = w.view->GetDocument();
+  CPoint centre(kChartWidth / 2, kChartHeight / 2);
+  int n = 0;
+  const PerRepaint t = Timed(state, [&] {
+    CPoint at(centre.x + (++n & 1), centre.y);
+    doc->SetCentre(&at);
+    w.view->repaint();
+  });
+  doc->SetCentre(&centre);
+  return t;
+}
+
+void BM_ChartOnlyCold(benchmark::State& state) {
+  Window& w = TheWindow();
+  const PerRepaint t = RepaintCold(state, w);
+  g_chartOnlyColdSeconds = t.seconds;
+}
+
+void BM_AllLayersCold(benchmark::State& state) {
+  Window& w = TheWindow();
+  const int builds = w.view->GetLayerPictureBuilds();
+  const PerRepaint t = RepaintCold(state, w);
+  g_coldSeconds = t.seconds;
+  if (g_chartOnlyColdSeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlyColdSeconds;
+  state.counters["picture_builds"] =
+      double(w.view->GetLayerPictureBuilds() - builds) / double(state.iterations());
+}
+
 void BM_AllLayersRedraw(benchmark::State& state) {
   Window& w = TheWindow();
   static bool added = false;
@@ -114,6 +153,7 @@ void BM_AllLayersRedraw(benchmark::State& state) {
   if (g_chartOnlyCpuSeconds > 0.0)
     state.counters["cpu_ratio"] = t.cpuSeconds / g_chartOnlyCpuSeconds;
   state.counters["picture_builds"] = double(w.view->GetLayerPictureBuilds() - builds);
+  g_warmSeconds = t.seconds;
   state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
   state.counters["routes"] = CMainFrame::GetRouteList()->GetCount();
   state.counters["ais"] = w.frame->GetAis()->GetNoTargets();
@@ -148,13 +188,17 @@ void BM_TargetTick(benchmark::State& state) {
     w.frame->OnTargetTimer();
   });
   if (g_rebuildSeconds > 0.0) state.counters["tick_ratio"] = t.seconds / g_rebuildSeconds;
+  if (g_coldSeconds > 0.0) state.counters["tick_over_cold"] = t.seconds / g_coldSeconds;
+  if (g_warmSeconds > 0.0) state.counters["tick_over_warm"] = t.seconds / g_warmSeconds;
   if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlySeconds;
   state.counters["redraws_per_tick"] =
       n ? double(w.view->GetDisplayUpdateCount() - paintsBefore) / n : 0.0;
 }
 
 BENCHMARK(BM_ChartOnlyRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartOnlyCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayersRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLayersCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayersRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TargetTick)->Unit(benchmark::kMillisecond);
 
