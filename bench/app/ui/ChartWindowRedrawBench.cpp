@@ -161,6 +161,16 @@ void BM_AllLayersRedraw(benchmark::State& state) {
   state.counters["visible"] = w.view->isVisible();
 }
 
+// Every layer drawn on every paint over the chart's kept picture (the
+// layers' picture turned off), as printing draws them.
+void BM_AllLayersUnkept(benchmark::State& state) {
+  Window& w = TheWindow();
+  CZARNView::SetKeepLayerPictures(false);
+  const PerRepaint t = RepaintAll(state, w.view);
+  CZARNView::SetKeepLayerPictures(true);
+  if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlySeconds;
+}
+
 void BM_AllLayersRebuild(benchmark::State& state) {
   Window& w = TheWindow();
   const PerRepaint t = Timed(state, [&w] { w.view->UpdateDisplay(true, true); });
@@ -199,6 +209,7 @@ BENCHMARK(BM_ChartOnlyRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartOnlyCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayersRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayersCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLayersUnkept)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayersRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TargetTick)->Unit(benchmark::kMillisecond);
 
