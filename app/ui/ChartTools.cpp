@@ -258,11 +258,11 @@ CWaypoint NewRoutePoint(CRoute* route, const tagXY& position) {
   return added;
 }
 
-bool AddRoutePoint(CZARNView* view, CMainFrame* frame, CRoute* route, const std::string& name,
+bool AddRoutePoint(CZARNView* view, CProgramModel* model, CRoute* route, const std::string& name,
                    const std::function<int()>& add) {
   int result = 0;
-  if (frame) {
-    std::lock_guard<std::mutex> guard(*frame->GetLock());
+  if (model) {
+    std::lock_guard<std::mutex> guard(model->Lock());
     result = add();
   } else {
     result = add();
@@ -276,7 +276,7 @@ bool AddRoutePoint(CZARNView* view, CMainFrame* frame, CRoute* route, const std:
     return false;
   }
   if (route->GetPassagePlan()) {
-    if (frame) frame->SetPassagePlan(nullptr);
+    if (model) model->PassagePlan() = nullptr;
     route->DeletePassagePlan();
   }
   route->RenumberWaypointNames();

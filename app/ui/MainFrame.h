@@ -28,6 +28,7 @@
 #include "app/WindowLayout.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/CommandRegistrar.h"
+#include "app/ui/tools/ChartToolHost.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "instruments/Ais.h"
@@ -90,7 +91,7 @@ enum enumStatusPane {
   PANE_DATE = 5
 };
 
-class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
+class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChartToolHost {
   Q_OBJECT
  public:
   CMainFrame();
@@ -157,7 +158,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
   // The active chart window's frame (null when none is active).
   class CChildFrame* GetActiveChartFrame() const;
   // The documents of the open chart windows, in opening order.
-  std::vector<class CZARNDoc*> GetChartDocuments() const;
+  std::vector<class CZARNDoc*> GetChartDocuments() const override;
   // Redraws every chart view of every chart document.
   // After a fix: every chart document first changes to a chart that holds
   // the vessel, then re-centres when vessel fixed; every document is visited.
@@ -250,8 +251,13 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar {
 
   // The program's data: the lists, the open databases' names and the sort
   // modes.
-  CProgramModel& Model() { return m_model; }
+  CProgramModel& Model() override { return m_model; }
   const CProgramModel& Model() const { return m_model; }
+  // What the chart tools start in the windows (CChartToolHost).
+  void RedrawAllChartViews() override;
+  void SelectFoundWreck(int index) override;
+  void LoadWrecksInSearchArea() override;
+  void WrecksShownChanged() override;
   // The position last entered with the find-position command.
   double m_findX = DBL_MAX, m_findY = DBL_MAX;
 

@@ -1058,7 +1058,8 @@ void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
   CWaypoint added = NewRoutePoint(route, picked->m_Waypoint.m_Position);
   uint8_t changed = 0, planChanged = 0;
   if (DisplayWaypointProperties(&added, &changed, &planChanged, nullptr) != IDOK) return;
-  if (AddRoutePoint(this, GetMainFrame(), route, added.m_sName,
+  CMainFrame* frame = GetMainFrame();
+  if (AddRoutePoint(this, frame ? &frame->Model() : nullptr, route, added.m_sName,
                     [&] { return route->AppendWaypoint(added); }))
     UpdateAllChartViews(0);
 }
@@ -1137,7 +1138,8 @@ void CZARNView::InsertRoutePoint(int routeNumber, int leg, CPoint point) {
   tagXY position;
   if (!doc || !route || doc->ClientToGeo(point, &position, false) != 1) return;
   const CWaypoint added = NewRoutePoint(route, position);
-  if (AddRoutePoint(this, GetMainFrame(), route, added.m_sName,
+  CMainFrame* frame = GetMainFrame();
+  if (AddRoutePoint(this, frame ? &frame->Model() : nullptr, route, added.m_sName,
                     [&] { return route->InsertWaypoint(added, leg + 1); }))
     UpdateAllChartViews(0);
 }

@@ -2,24 +2,11 @@
 
 #include <cfloat>
 
-#include "app/StartupGlobals.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
-#include "controls/MyMessageBox.h"
-#include "foundation/DateTime.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/EBL.h"
-#include "navigation/objects/PassagePlan.h"
-#include "navigation/objects/RouteList.h"
-#include "navigation/objects/WaypointList.h"
-#include "platform/core/DialogIds.h"
-#include "platform/core/MessageBoxStyles.h"
-#include "platform/core/Text.h"
-#include "widgets/MessageBox.h"
+#include "navigation/objects/Vessel.h"
 
 namespace {
 
@@ -45,23 +32,23 @@ void CAnchorRadiusTool::Start(CVessel* vessel) {
 }
 
 void CAnchorRadiusTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  CMainFrame* frame = GetMainFrame();
-  if (!position || !frame) return;
-  SetRadiusTo(frame->GetVessel(), *position);
+  CProgramModel* model = Model();
+  if (!position || !model) return;
+  SetRadiusTo(&model->Vessel(), *position);
   EndTool();
 }
 
 bool CAnchorRadiusTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  if (CMainFrame* frame = GetMainFrame()) SetRadiusTo(frame->GetVessel(), position);
+  if (CProgramModel* model = Model()) SetRadiusTo(&model->Vessel(), position);
   return true;
 }
 
 void CAnchorRadiusTool::OnCancel(CZARNView&) {
   // The anchor alarm as it was.
   const tagChartToolContext& ctx = ChartToolContext();
-  CMainFrame* frame = GetMainFrame();
-  if (frame && ctx.anchorRecorded) {
-    frame->GetVessel()->SetAnchorAlarm(ctx.anchorRadius);
-    UpdateAllChartViews(0);
+  CProgramModel* model = Model();
+  if (model && ctx.anchorRecorded) {
+    model->Vessel().SetAnchorAlarm(ctx.anchorRadius);
+    RedrawViews();
   }
 }

@@ -1,28 +1,11 @@
 #include "app/ui/tools/BoundaryTool.h"
 
-#include <cfloat>
-
-#include "app/StartupGlobals.h"
-#include "app/ui/ChartTools.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
-#include "controls/MyMessageBox.h"
-#include "foundation/DateTime.h"
-#include "foundation/Geodesy.h"
+#include "app/model/ProgramLists.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/EBL.h"
-#include "navigation/objects/PassagePlan.h"
-#include "navigation/objects/RouteList.h"
-#include "navigation/objects/WaypointList.h"
-#include "platform/core/DialogIds.h"
-#include "platform/core/MessageBoxStyles.h"
-#include "platform/core/Text.h"
-#include "widgets/MessageBox.h"
 
 int CBoundaryTool::Start(const tagXY& position) {
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundaryList* boundaries = &Lists().boundaries;
   CBoundary boundary;
   boundaries->MakeUniqueBoundaryName(boundary.m_sName);
   CBoundaryMark mark;
@@ -37,7 +20,7 @@ int CBoundaryTool::Start(const tagXY& position) {
 }
 
 void CBoundaryTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundaryList* boundaries = &Lists().boundaries;
   CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
   if (boundary && position) {
     CBoundaryList::SetModified(true);
@@ -49,11 +32,11 @@ void CBoundaryTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
     mark.m_Position = *position;
     boundary->AddMark(mark);
   }
-  UpdateAllChartViews(0);
+  RedrawViews();
 }
 
 bool CBoundaryTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundaryList* boundaries = &Lists().boundaries;
   CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
   if (CBoundaryMark* mark = boundary ? boundary->GetMark(boundary->GetCount()) : nullptr) {
     mark->m_Position = position;
@@ -70,11 +53,11 @@ bool CBoundaryTool::OnFinish(CZARNView&) {
 void CBoundaryTool::OnCancel(CZARNView&) {
   // As a double click would end it.
   EndBoundaryBuilding();
-  UpdateAllChartViews(0);
+  RedrawViews();
 }
 
 void CBoundaryTool::EndBoundaryBuilding() {
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundaryList* boundaries = &Lists().boundaries;
   const int n = boundaries->GetCount();
   CBoundary* boundary = boundaries->GetBoundary(n);
   if (!boundary) return;

@@ -4,22 +4,10 @@
 #include <QCursor>
 #include <QPointer>
 
-#include "app/ui/MainFrame.h"
+#include "app/model/ProgramLists.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/ZARNView.h"
-#include "app/ui/tools/AddWaypointsTool.h"
-#include "app/ui/tools/AnchorRadiusTool.h"
-#include "app/ui/tools/BoundaryMarkTool.h"
-#include "app/ui/tools/BoundaryTool.h"
-#include "app/ui/tools/DividerTool.h"
-#include "app/ui/tools/DragTool.h"
-#include "app/ui/tools/EblTool.h"
-#include "app/ui/tools/MoveRoutePointTool.h"
-#include "app/ui/tools/MoveWaypointTool.h"
-#include "app/ui/tools/PickTool.h"
-#include "app/ui/tools/RouteTool.h"
-#include "app/ui/tools/VesselTool.h"
-#include "app/ui/tools/WreckAreaTool.h"
-#include "app/ui/tools/ZoomAreaTool.h"
+#include "app/ui/tools/ChartToolHost.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "widgets/MessageBox.h"
@@ -28,6 +16,8 @@ namespace {
 
 // The chart view whose tool holds the pointer.
 CZARNView* g_pointerHolder = nullptr;
+// The host the tools work for.
+CChartToolHost* g_host = nullptr;
 
 // Installed on the application while a tool holds the pointer: a modal
 // window blocks the program's other windows as it opens, and the pointer is
@@ -81,8 +71,16 @@ void CChartTool::OnMouseDown(CZARNView&, CPoint, const tagXY*) { EndTool(); }
 
 bool CChartTool::EndTool() {
   SetChartToolState(CHART_TOOL_NONE);
-  UpdateAllChartViews(0);
+  RedrawViews();
   return true;
+}
+
+CProgramModel* CChartTool::Model() { return g_host ? &g_host->Model() : nullptr; }
+
+tagProgramLists& CChartTool::Lists() { return g_host ? g_host->Model().Lists() : ProgramLists(); }
+
+void CChartTool::RedrawViews() {
+  if (g_host) g_host->RedrawAllChartViews();
 }
 
 bool CChartTool::AskToMove(const char* question) {
@@ -122,53 +120,10 @@ void CChartTool::ReleasePointer() {
 
 CZARNView* CChartTool::PointerHolder() { return g_pointerHolder; }
 
-CChartTool& ChartToolFor(enumChartToolState state) {
-  static CPickTool pick;
-  static CZoomAreaTool zoomArea;
-  static CDragTool drag;
-  static CDividerTool newDivider(CDividerTool::kNewDivider);
-  static CDividerTool moveDividerEnd(CDividerTool::kMoveEnd);
-  static CEblTool ebl;
-  static CBoundaryTool boundary;
-  static CBoundaryMarkTool boundaryMark;
-  static CAddWaypointsTool addWaypoints;
-  static CRouteTool newRoute(CRouteTool::kNewRoute);
-  static CMoveWaypointTool moveWaypoint;
-  static CRouteTool extendBefore(CRouteTool::kExtendBefore);
-  static CRouteTool extendAfter(CRouteTool::kExtendAfter);
-  static CMoveRoutePointTool moveRoutePoint;
-  static CVesselTool placeVessel(CVesselTool::kPlace);
-  static CVesselTool moveVessel(CVesselTool::kMoveDeadReckoning);
-  static CAnchorRadiusTool anchorRadius;
-  static CWreckAreaTool wreckCentre(CWreckAreaTool::kCentre);
-  static CWreckAreaTool wreckRadius(CWreckAreaTool::kRadius);
-  static CChartTool unused;
-  static const struct {
-    enumChartToolState state;
-    CChartTool* tool;
-  } kTools[] = {
-      {CHART_TOOL_NONE, &pick},
-      {CHART_TOOL_ZOOM_AREA, &zoomArea},
-      {CHART_TOOL_DRAG, &drag},
-      {CHART_TOOL_NEW_DIVIDER, &newDivider},
-      {CHART_TOOL_MOVE_DIVIDER_END, &moveDividerEnd},
-      {CHART_TOOL_EBL_FROM_VESSEL, &ebl},
-      {CHART_TOOL_EBL_FIXED, &ebl},
-      {CHART_TOOL_NEW_BOUNDARY, &boundary},
-      {CHART_TOOL_MOVE_BOUNDARY_MARK, &boundaryMark},
-      {CHART_TOOL_ADD_WAYPOINTS, &addWaypoints},
-      {CHART_TOOL_NEW_ROUTE, &newRoute},
-      {CHART_TOOL_MOVE_WAYPOINT, &moveWaypoint},
-      {CHART_TOOL_EXTEND_ROUTE_BEFORE, &extendBefore},
-      {CHART_TOOL_EXTEND_ROUTE_AFTER, &extendAfter},
-      {CHART_TOOL_MOVE_ROUTE_POINT, &moveRoutePoint},
-      {CHART_TOOL_PLACE_VESSEL, &placeVessel},
-      {CHART_TOOL_MOVE_VESSEL, &moveVessel},
-      {CHART_TOOL_ANCHOR_RADIUS, &anchorRadius},
-      {CHART_TOOL_WRECK_AREA_CENTRE, &wreckCentre},
-      {CHART_TOOL_WRECK_AREA_RADIUS, &wreckRadius},
-  };
-  for (const auto& entry : kTools)
-    if (entry.state == state) return *entry.tool;
-  return unused;
+void CChartTool::SetHost(CChartToolHost* host) { g_host = host; }
+
+void CChartTool::ClearHost(const CChartToolHost* host) {
+  if (g_host == host) g_host = nullptr;
 }
+
+CChartToolHost* CChartTool::Host() { return g_host; }

@@ -16,14 +16,19 @@
 // before the window of the object picked opens.
 //
 // The tools keep no state of their own: what a cancel restores is in
-// ChartToolContext, the objects built are in the program's lists.
+// ChartToolContext, the objects built are in the program's lists. The
+// program's data and the window services the tools start come from the host
+// (CChartToolHost), which the main frame installs.
 //
 // Threads: user-interface thread only.
 #include "app/ui/ChartToolState.h"
 #include "foundation/Geometry.h"
 #include "platform/core/DC.h"
 
+class CChartToolHost;
+class CProgramModel;
 class CZARNView;
+struct tagProgramLists;
 
 class CChartTool {
  public:
@@ -77,6 +82,13 @@ class CChartTool {
   // The view holding the pointer (null: none).
   static CZARNView* PointerHolder();
 
+  // --- the host
+  // The host the tools work for (null: none). ClearHost removes the host only
+  // when it is still the one installed.
+  static void SetHost(CChartToolHost* host);
+  static void ClearHost(const CChartToolHost* host);
+  static CChartToolHost* Host();
+
  protected:
   // Whether the tool follows the cursor with the pointer held (not while
   // picking objects or drawing the zoom rubber band).
@@ -93,6 +105,12 @@ class CChartTool {
 
   // The tool ends: state 0, every chart view redrawn; true.
   static bool EndTool();
+  // The host's model (null without a host).
+  static CProgramModel* Model();
+  // The object lists: the host model's, without a host the program's.
+  static tagProgramLists& Lists();
+  // Every chart view redrawn (nothing without a host).
+  static void RedrawViews();
   // Before an object picked on the chart is moved: the question, yes or no;
   // on yes the cursor is put back where it was before the box.
   static bool AskToMove(const char* question);

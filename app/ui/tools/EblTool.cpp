@@ -1,28 +1,11 @@
 #include "app/ui/tools/EblTool.h"
 
-#include <cfloat>
-
-#include "app/StartupGlobals.h"
-#include "app/ui/ChartTools.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
-#include "controls/MyMessageBox.h"
-#include "foundation/DateTime.h"
-#include "foundation/Geodesy.h"
+#include "app/model/ProgramLists.h"
 #include "foundation/ProgramOptions.h"
-#include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/EBL.h"
-#include "navigation/objects/PassagePlan.h"
-#include "navigation/objects/RouteList.h"
-#include "navigation/objects/WaypointList.h"
-#include "platform/core/DialogIds.h"
-#include "platform/core/MessageBoxStyles.h"
-#include "platform/core/Text.h"
-#include "widgets/MessageBox.h"
 
 int CEblTool::Start(bool vesselAttached) {
-  CEBLList* ebls = CMainFrame::GetEBLList();
+  CEBLList* ebls = &Lists().ebls;
   const tagEBLPoint empty;
   int rc = ebls->AddNew();
   const int n = ebls->GetCount();
@@ -39,7 +22,7 @@ int CEblTool::Start(bool vesselAttached) {
 }
 
 void CEblTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  CEBLList* ebls = CMainFrame::GetEBLList();
+  CEBLList* ebls = &Lists().ebls;
   const int n = ebls->GetEditingIndex();
   const int count = ebls->GetPointCount(n);
   tagEBLPoint last;
@@ -48,11 +31,11 @@ void CEblTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
     ebls->SetPoint(&last, count, n);
     ebls->AddPoint(&last, n);
   }
-  UpdateAllChartViews(0);
+  RedrawViews();
 }
 
 bool CEblTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  CEBLList* ebls = CMainFrame::GetEBLList();
+  CEBLList* ebls = &Lists().ebls;
   const int n = ebls->GetEditingIndex();
   const int count = ebls->GetPointCount(n);
   tagEBLPoint last;
@@ -71,11 +54,11 @@ bool CEblTool::OnFinish(CZARNView&) {
 void CEblTool::OnCancel(CZARNView&) {
   // As a double click would end it.
   EndEblBuilding();
-  UpdateAllChartViews(0);
+  RedrawViews();
 }
 
 void CEblTool::EndEblBuilding() {
-  CEBLList* ebls = CMainFrame::GetEBLList();
+  CEBLList* ebls = &Lists().ebls;
   const int n = ebls->GetEditingIndex();
   if (n <= 0) return;
   const int count = ebls->GetPointCount(n);

@@ -2,27 +2,13 @@
 
 #include <cfloat>
 
-#include "app/StartupGlobals.h"
+#include "app/model/ProgramLists.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
-#include "controls/MyMessageBox.h"
-#include "foundation/DateTime.h"
-#include "foundation/Geodesy.h"
-#include "foundation/ProgramOptions.h"
-#include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/EBL.h"
-#include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
-#include "navigation/objects/WaypointList.h"
-#include "platform/core/DialogIds.h"
-#include "platform/core/MessageBoxStyles.h"
-#include "platform/core/Text.h"
-#include "widgets/MessageBox.h"
 
 void CMoveRoutePointTool::Start(int routeNumber, int pointNumber) {
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &Lists().routes;
   CRoute* route = routes->GetListItemAt(routeNumber);
   if (!route) return;
   if (route->IsActive() && route->GetActivePoint() == pointNumber) {
@@ -30,10 +16,10 @@ void CMoveRoutePointTool::Start(int routeNumber, int pointNumber) {
     return;
   }
   if (!AskToMove("Do you want to move this waypoint?")) return;
-  // The frame keeps its own pointer to the plan it shows: that plan stays
-  // until the frame lets it go.
-  CMainFrame* frame = GetMainFrame();
-  if (route->GetPassagePlan() && !(frame && frame->GetPassagePlan() == route->GetPassagePlan()))
+  // The model keeps its own pointer to the plan the frame shows: that plan
+  // stays until the model lets it go.
+  const CProgramModel* model = Model();
+  if (route->GetPassagePlan() && !(model && model->GetPassagePlan() == route->GetPassagePlan()))
     route->DeletePassagePlan();
   CRouteWaypoint* point = route->GetRouteWaypoint(pointNumber);
   tagChartToolContext& ctx = ChartToolContext();
@@ -42,12 +28,12 @@ void CMoveRoutePointTool::Start(int routeNumber, int pointNumber) {
   ctx.routePointStart = point ? point->m_Waypoint.m_Position : tagXY{DBL_MAX, DBL_MAX};
   routes->SetCurrentRoute(routeNumber);
   SetChartToolState(CHART_TOOL_MOVE_ROUTE_POINT);
-  UpdateAllChartViews(0);
+  RedrawViews();
 }
 
 void CMoveRoutePointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
   tagChartToolContext& ctx = ChartToolContext();
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &Lists().routes;
   if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
     CRouteWaypoint point;
     if (position && route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
@@ -62,7 +48,7 @@ void CMoveRoutePointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position)
 
 bool CMoveRoutePointTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
   const tagChartToolContext& ctx = ChartToolContext();
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(ctx.movingRoute);
+  CRoute* route = Lists().routes.GetListItemAt(ctx.movingRoute);
   if (!route) return true;
   CRouteWaypoint point;
   if (route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
@@ -75,7 +61,7 @@ bool CMoveRoutePointTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
 void CMoveRoutePointTool::OnCancel(CZARNView&) {
   // The point goes back where it was.
   const tagChartToolContext& ctx = ChartToolContext();
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &Lists().routes;
   if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
     CRouteWaypoint point;
     if (route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
@@ -84,5 +70,5 @@ void CMoveRoutePointTool::OnCancel(CZARNView&) {
     }
   }
   routes->SetCurrentRoute(-1);
-  UpdateAllChartViews(0);
+  RedrawViews();
 }

@@ -2,36 +2,25 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 
-#include "app/StartupGlobals.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartTools.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/tools/BoundaryMarkTool.h"
+#include "app/ui/tools/ChartToolHost.h"
 #include "app/ui/tools/DividerTool.h"
 #include "app/ui/tools/DragTool.h"
 #include "app/ui/tools/MoveRoutePointTool.h"
 #include "app/ui/tools/MoveWaypointTool.h"
 #include "app/ui/tools/VesselTool.h"
-#include "controls/MyMessageBox.h"
-#include "foundation/DateTime.h"
-#include "foundation/Geodesy.h"
-#include "foundation/ProgramOptions.h"
-#include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/EBL.h"
-#include "navigation/objects/PassagePlan.h"
-#include "navigation/objects/RouteList.h"
-#include "navigation/objects/WaypointList.h"
-#include "platform/core/DialogIds.h"
-#include "platform/core/MessageBoxStyles.h"
-#include "platform/core/Text.h"
-#include "widgets/MessageBox.h"
 
 void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
   CZARNDoc* doc = view.GetDocument();
-  CMainFrame* frame = GetMainFrame();
+  CProgramModel* model = Model();
+  CChartToolHost* host = Host();
   int index1 = -1, index2 = -1;
   const int type = view.GetObjectsAtPoint(&point, &index1, &index2, true);
   if (type == CHART_OBJECT_CANCELLED) return;
@@ -49,34 +38,33 @@ void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
       CMoveRoutePointTool::Start(index1, index2);
       return;
     case CHART_OBJECT_AIS_TARGET:
-      if (frame) {
-        frame->GetAis()->SetActiveTargetIndex(index1);
-        UpdateAllChartViews(0);
+      if (model) {
+        model->Ais().SetActiveTargetIndex(index1);
+        RedrawViews();
       }
       return;
     case CHART_OBJECT_ARPA_TARGET:
-      if (frame) {
-        frame->GetArpa()->SetActiveTargetIndex(index1);
-        UpdateAllChartViews(0);
+      if (model) {
+        model->Arpa().SetActiveTargetIndex(index1);
+        RedrawViews();
       }
       return;
     case CHART_OBJECT_VESSEL:
-      if (frame) CVesselTool::StartMoving(frame->GetVessel());
+      if (model) CVesselTool::StartMoving(&model->Vessel());
       return;
     case CHART_OBJECT_BOUNDARY_MARK:
       CBoundaryMarkTool::Start(index1, index2, converts ? &position : nullptr);
       return;
     case CHART_OBJECT_TIDAL_PORT:
-      if (frame) frame->GetTideEngine()->SelectPort(index1);
+      if (model) model->TideEngine().SelectPort(index1);
       return;
     case CHART_OBJECT_WRECK:  // --- a found wreck becomes the current wreck
-      if (CWreckCommands* wrecks = frame ? CWreckCommands::Of(frame) : nullptr)
-        wrecks->SelectWreck(index1);
+      if (host) host->SelectFoundWreck(index1);
       return;
     // --- context menus: diamonds, corrections and notes open their windows
     case CHART_OBJECT_TIDAL_DIAMOND:
-      if (frame && index1 >= 0 && size_t(index1) < frame->GetTidalDiamonds()->Records().size())
-        view.ShowTidalDiamondDisplay(frame->GetTidalDiamonds()->Records()[size_t(index1)]);
+      if (model && index1 >= 0 && size_t(index1) < model->TidalDiamonds().Records().size())
+        view.ShowTidalDiamondDisplay(model->TidalDiamonds().Records()[size_t(index1)]);
       return;
     case CHART_OBJECT_CORRECTION:
     case CHART_OBJECT_NOTE:

@@ -1,29 +1,21 @@
 #include "app/ui/tools/RouteTool.h"
 
-#include <cfloat>
-#include <mutex>
+#include <string>
 
-#include "app/StartupGlobals.h"
+#include "app/model/ProgramLists.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "controls/MyMessageBox.h"
-#include "foundation/DateTime.h"
-#include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/EBL.h"
-#include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
-#include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
 int CRouteTool::StartNewRoute(const tagXY& position) {
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &Lists().routes;
   CRoute route;
   routes->MakeUniqueRouteName(route.m_sName);
   const CWaypoint trailing = NewRoutePoint(&route, position);
@@ -35,25 +27,25 @@ int CRouteTool::StartNewRoute(const tagXY& position) {
 }
 
 void CRouteTool::StartExtension(CZARNView& view, int routeNumber, int pointNumber) {
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &Lists().routes;
   CRoute* route = routes->GetListItemAt(routeNumber);
   CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!picked) return;
   const CWaypoint trailing = NewRoutePoint(route, picked->m_Waypoint.m_Position);
   const int countAtStart = route->GetCount();
   const bool before = pointNumber == 1;
-  if (!AddRoutePoint(&view, GetMainFrame(), route, trailing.m_sName, [&] {
+  if (!AddRoutePoint(&view, Model(), route, trailing.m_sName, [&] {
         return before ? route->PrependWaypoint(trailing) : route->AppendWaypoint(trailing);
       }))
     return;
   ChartToolContext().routeCountAtStart = countAtStart;
   routes->SetCurrentRoute(routeNumber);
   SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
-  UpdateAllChartViews(0);
+  RedrawViews();
 }
 
 void CRouteTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &Lists().routes;
   CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
   if (!route || !position) return;
   const bool before = m_mode == kExtendBefore;
@@ -75,11 +67,11 @@ void CRouteTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
       ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", added.m_sName.c_str()),
                       nullptr, 0x300010);
   }
-  UpdateAllChartViews(0);
+  RedrawViews();
 }
 
 bool CRouteTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &Lists().routes;
   CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
   if (!route) return true;
   const int n = m_mode == kExtendBefore ? 1 : route->GetCount();
@@ -102,7 +94,7 @@ void CRouteTool::OnCancel(CZARNView& view) {
     return;
   }
   // A route extension: the trailing and added points go.
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &Lists().routes;
   if (CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute())) {
     const int start = ChartToolContext().routeCountAtStart;
     const int count = route->GetCount();
@@ -115,24 +107,24 @@ void CRouteTool::OnCancel(CZARNView& view) {
     }
   }
   routes->SetCurrentRoute(-1);
-  UpdateAllChartViews(0);
+  RedrawViews();
 }
 
 void CRouteTool::EndRouteBuilding(CZARNView& view) {
   const bool extension = m_mode != kNewRoute;
   const bool before = m_mode == kExtendBefore;
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &Lists().routes;
   const int n = routes->GetCurrentRoute();
   CRoute* route = routes->GetListItemAt(n);
   SetChartToolState(CHART_TOOL_NONE);
   if (!route) {
     routes->SetCurrentRoute(-1);
-    UpdateAllChartViews(0);
+    RedrawViews();
     return;
   }
   CRouteList::SetModified(true);
   route->DeleteWaypoint(before ? 1 : route->GetCount(), true);
-  UpdateAllChartViews(0);
+  RedrawViews();
 
   int answer = IDCANCEL;
   bool changed = false;
@@ -144,7 +136,7 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
     }
   }
   if (answer == IDOK) {
-    if (changed) UpdateAllChartViews(0);
+    if (changed) RedrawViews();
   } else {
     int result = 1;
     if (extension) {
@@ -162,7 +154,7 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
           "\" you have just drawn?\n\nYes deletes it; No keeps it as drawn.";
       if (sheetShown && AppYesNoBox(question, nullptr, MB_ICONQUESTION) != IDYES) {
         routes->SetCurrentRoute(-1);
-        UpdateAllChartViews(0);
+        RedrawViews();
         return;
       }
       result = routes->DeleteRoute(n);
@@ -171,22 +163,22 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
       MemoryErrorMessage(-1, &view);
     else if (result != 1)
       ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
-    UpdateAllChartViews(0);
+    RedrawViews();
   }
   routes->SetCurrentRoute(-1);
 }
 
 void CRouteTool::CancelRouteBuilding(CZARNView& view) {
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &Lists().routes;
   const int n = routes->GetCurrentRoute();
   if (CRoute* route = routes->GetListItemAt(n)) {
     int result = 1;
     if (route->GetCount() < 3) {
       // One placed point and the one that followed the cursor, or less: the
-      // route goes, and the frame lets go of its passage plan first.
-      CMainFrame* frame = GetMainFrame();
-      if (frame && route->GetPassagePlan() && frame->GetPassagePlan() == route->GetPassagePlan())
-        frame->SetPassagePlan(nullptr);
+      // route goes, and the model lets go of its passage plan first.
+      CProgramModel* model = Model();
+      if (model && route->GetPassagePlan() && model->GetPassagePlan() == route->GetPassagePlan())
+        model->PassagePlan() = nullptr;
       result = routes->DeleteRoute(n);
       if (result == -1)
         MemoryErrorMessage(-1, &view);
@@ -203,5 +195,5 @@ void CRouteTool::CancelRouteBuilding(CZARNView& view) {
     if (result == 1) CRouteList::SetModified(true);
   }
   routes->SetCurrentRoute(-1);
-  UpdateAllChartViews(0);
+  RedrawViews();
 }

@@ -2,24 +2,10 @@
 
 #include <cfloat>
 
-#include "app/StartupGlobals.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
-#include "controls/MyMessageBox.h"
 #include "foundation/DateTime.h"
-#include "foundation/Geodesy.h"
-#include "foundation/ProgramOptions.h"
-#include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/EBL.h"
-#include "navigation/objects/PassagePlan.h"
-#include "navigation/objects/RouteList.h"
-#include "navigation/objects/WaypointList.h"
-#include "platform/core/DialogIds.h"
-#include "platform/core/MessageBoxStyles.h"
-#include "platform/core/Text.h"
-#include "widgets/MessageBox.h"
+#include "navigation/objects/Vessel.h"
 
 void CVesselTool::StartPlacing(CVessel* vessel) {
   vessel->SetActive(1);
@@ -40,9 +26,9 @@ void CVesselTool::StartMoving(CVessel* vessel) {
 }
 
 void CVesselTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  CMainFrame* frame = GetMainFrame();
-  if (!position || !frame) return;
-  CVessel* vessel = frame->GetVessel();
+  CProgramModel* model = Model();
+  if (!position || !model) return;
+  CVessel* vessel = &model->Vessel();
   if (m_mode == kMoveDeadReckoning) {
     vessel->SetDRPosition(position);
     vessel->SetDRClockRunning(1);
@@ -54,8 +40,8 @@ void CVesselTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
 }
 
 bool CVesselTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  if (CMainFrame* frame = GetMainFrame()) {
-    CVessel* vessel = frame->GetVessel();
+  if (CProgramModel* model = Model()) {
+    CVessel* vessel = &model->Vessel();
     if (m_mode == kMoveDeadReckoning)
       vessel->SetDRPosition(&position);
     else
@@ -66,9 +52,9 @@ bool CVesselTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
 }
 
 void CVesselTool::OnCancel(CZARNView&) {
-  CMainFrame* frame = GetMainFrame();
-  if (!frame) return;
-  CVessel* vessel = frame->GetVessel();
+  CProgramModel* model = Model();
+  if (!model) return;
+  CVessel* vessel = &model->Vessel();
   if (m_mode == kMoveDeadReckoning) {
     // Back, with its clock running again.
     tagChartToolContext& ctx = ChartToolContext();
@@ -81,5 +67,5 @@ void CVesselTool::OnCancel(CZARNView&) {
     vessel->SetValid(0);
     vessel->SetPosition(tagXY{DBL_MAX, DBL_MAX});
   }
-  UpdateAllChartViews(0);
+  RedrawViews();
 }

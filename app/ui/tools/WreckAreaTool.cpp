@@ -1,28 +1,15 @@
 #include "app/ui/tools/WreckAreaTool.h"
 
-#include <cfloat>
-
-#include "app/StartupGlobals.h"
-#include "app/ui/ChartTools.h"
-#include "app/ui/MainFrame.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
-#include "controls/MyMessageBox.h"
-#include "foundation/DateTime.h"
+#include "app/ui/tools/ChartToolHost.h"
 #include "foundation/Geodesy.h"
-#include "foundation/ProgramOptions.h"
-#include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/EBL.h"
-#include "navigation/objects/PassagePlan.h"
-#include "navigation/objects/RouteList.h"
-#include "navigation/objects/WaypointList.h"
-#include "platform/core/DialogIds.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 #include "wrecks/WreckList.h"
-#include "wrecks/ui/LoadWrecks.h"
 
 namespace {
 
@@ -43,15 +30,12 @@ void SetCurrentEnd(CZARNView::tagWreckSearchCircle& circle, CPoint point, const 
 
 // The found wrecks within the circle, searched in the wreck database; too
 // many are dropped with a warning.
-void SearchCircle(CMainFrame* frame, const CZARNView::tagWreckSearchCircle& circle) {
-  CWreckList* found = frame->GetWrecksShown();
+void SearchCircle(CChartToolHost& host, const CZARNView::tagWreckSearchCircle& circle) {
+  CWreckList* found = &host.Model().WrecksShown();
   found->SetLatitude(circle.centre.position.y);
   found->SetLongitude(circle.centre.position.x);
   found->SetRadius(circle.current.distance * kMetresToNauticalMiles);
-  CLoadWrecks loader(frame);
-  loader.SetData(frame->GetWreckList(), found);
-  loader.SetSearchAreaOnly(true);
-  loader.DoModal();
+  host.LoadWrecksInSearchArea();
   if (found->GetSize() > kMaxWrecksShown) {
     DoMessageBox("Too many wrecks found",
                  Format("%d found with Search\n\nPerformance of the software will be effected\n\n"
@@ -61,7 +45,7 @@ void SearchCircle(CMainFrame* frame, const CZARNView::tagWreckSearchCircle& circ
                  nullptr, MB_ICONEXCLAMATION);
     found->RemoveAll();
   }
-  if (CWreckCommands* wrecks = CWreckCommands::Of(frame)) wrecks->UpdateWreckBars();
+  host.WrecksShownChanged();
 }
 
 }  // namespace
@@ -77,9 +61,9 @@ void CWreckAreaTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY* pos
     return;
   }
   if (position) {
-    if (CMainFrame* frame = GetMainFrame()) {
-      frame->GetWrecksShown()->SetLatitude(position->y);
-      frame->GetWrecksShown()->SetLongitude(position->x);
+    if (CProgramModel* model = Model()) {
+      model->WrecksShown().SetLatitude(position->y);
+      model->WrecksShown().SetLongitude(position->x);
     }
     SetChartToolState(CHART_TOOL_WRECK_AREA_RADIUS);
     CZARNView::tagWreckSearchCircle& circle = view.WreckSearchCircle();
@@ -87,14 +71,14 @@ void CWreckAreaTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY* pos
     circle.current = circle.centre;
     circle.shown = true;
   }
-  UpdateAllChartViews(0);
+  RedrawViews();
 }
 
 bool CWreckAreaTool::OnMove(CZARNView& view, CPoint point, const tagXY& position) {
   // The radius follows the cursor; the circle is drawn by the view.
   if (m_mode != kRadius) return false;
   SetCurrentEnd(view.WreckSearchCircle(), point, position);
-  UpdateAllChartViews(0);
+  RedrawViews();
   return false;
 }
 
@@ -104,12 +88,12 @@ void CWreckAreaTool::OnMouseUp(CZARNView& view, CPoint, bool) {
   CZARNView::tagWreckSearchCircle& circle = view.WreckSearchCircle();
   circle.shown = false;
   CZARNDoc* doc = view.GetDocument();
-  CMainFrame* frame = GetMainFrame();
+  CChartToolHost* host = Host();
   tagXY position;
   const CPoint last = view.LastPoint();
-  if (doc && frame && doc->ClientToGeo(last, &position, false) == 1) {
+  if (doc && host && doc->ClientToGeo(last, &position, false) == 1) {
     SetCurrentEnd(circle, last, position);
-    SearchCircle(frame, circle);
+    SearchCircle(*host, circle);
   }
   EndTool();
 }
@@ -119,12 +103,12 @@ void CWreckAreaTool::OnCancel(CZARNView& view) {
   // this one.
   bool wasShown = view.WreckSearchCircle().shown;
   view.WreckSearchCircle().shown = false;
-  if (CMainFrame* frame = GetMainFrame())
-    for (CZARNDoc* doc : frame->GetChartDocuments())
+  if (CChartToolHost* host = Host())
+    for (CZARNDoc* doc : host->GetChartDocuments())
       for (CView* other : doc->GetViews())
         if (auto* chart = dynamic_cast<CZARNView*>(other)) {
           wasShown = wasShown || chart->WreckSearchCircle().shown;
           chart->WreckSearchCircle().shown = false;
         }
-  if (wasShown) UpdateAllChartViews(0);
+  if (wasShown) RedrawViews();
 }
