@@ -8,6 +8,7 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
+#include "app/ui/tools/MoveWaypointTool.h"
 #include "controls/MyMessageBox.h"
 #include "dialogs/ListPrint.h"
 #include "foundation/AngleFormat.h"
@@ -32,7 +33,6 @@ constexpr unsigned kErrorStyle = 0x300010;
 
 ChartObjectChooser g_chooser;
 RoutePropertiesFn g_routeProperties;
-tagChartToolContext g_context;
 
 std::string Name(int type) { return GetChartObjectTypeName(type); }
 
@@ -239,7 +239,7 @@ int ShowRouteSheet(CMainFrame* frame, CRoute* route, int routeNumber, bool* chan
   return answer;
 }
 
-tagChartToolContext& ChartToolContext() { return g_context; }
+tagChartToolContext ChartToolContext() { return {CMoveWaypointTool::MovingWaypoint()}; }
 
 bool ToolStartPosition(CZARNDoc* doc, tagXY* position) {
   if (!doc || !position || !doc->IsValidChartLoaded()) return false;

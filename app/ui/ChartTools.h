@@ -1,9 +1,8 @@
 #pragma once
 // What the chart views' mouse tools share besides the program-wide tool
 // state: the objects under a client point, the choice among several, the
-// indices of the objects being moved with the places they came from (so a
-// cancelled tool puts them back), and the hooks through which the tools open
-// windows of other parts of the program.
+// route point helpers, and the hooks through which the tools open windows of
+// other parts of the program. What a cancel puts back each tool keeps itself.
 //
 // Threads: user-interface thread only.
 #include <functional>
@@ -76,26 +75,9 @@ class QWidget;
 int ShowRouteSheet(CMainFrame* frame, CRoute* route, int routeNumber, bool* changed,
                    QWidget* parent);
 
-// The objects a running tool moves or extends, with what a cancel restores.
+// The database waypoint the move-waypoint tool is moving (1-based; -1:
+// none), as the chart tools report it.
 struct tagChartToolContext {
-  int movingWaypoint = -1;  // 1-based database waypoint being moved
-  tagXY waypointStart{0, 0};
-  int movingRoute = -1;  // 1-based route whose point is moved
-  int movingRoutePoint = -1;
-  tagXY routePointStart{0, 0};
-  int editingBoundary = -1;  // 1-based boundary whose mark is moved
-  int movingMark = -1;
-  tagXY markStart{0, 0};
-  int routeCountAtStart = 0;  // points of the route an extension began with
-  tagXY vesselStart{0, 0};    // the vessel moved in dead reckoning
-  double drStartTime = 0;
-  bool anchorRecorded = false;  // the anchor alarm before the radius tool
-  double anchorRadius = 0;
-  int dividerEndStart = -1;  // the divider end moved, and where it was
-  tagXY dividerEndPosition{0, 0};
-  // The chart dragged: the client point the button went down on, and the
-  // chart's centre (chart pixels) then.
-  CPoint dragStart;
-  CPoint dragStartCentre;
+  int movingWaypoint = -1;
 };
-tagChartToolContext& ChartToolContext();
+tagChartToolContext ChartToolContext();

@@ -187,7 +187,7 @@ int CZARNView::SetCursorMode(int mode) {
 
 void CZARNView::CancelTool() {
   ChartToolFor(GetChartToolState()).Cancel(*this);
-  ChartToolContext() = tagChartToolContext{};
+  ResetChartTools();
   SetCursorMode(CURSOR_NORMAL);
   SetChartToolState(CHART_TOOL_NONE);
 }

@@ -3,12 +3,19 @@
 #include <cfloat>
 
 #include "app/model/ProgramModel.h"
-#include "app/ui/ChartTools.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/Vessel.h"
 
 namespace {
+
+// What a cancel restores: the anchor alarm radius before the tool (when a vessel was there to
+// record).
+struct tagCancelData {
+  bool anchorRecorded = false;
+  double anchorRadius = 0;
+};
+tagCancelData g_cancel;
 
 // The radius: the distance from the vessel (when its position is known) to
 // the position.
@@ -25,7 +32,7 @@ void SetRadiusTo(CVessel* vessel, const tagXY& position) {
 }  // namespace
 
 void CAnchorRadiusTool::Start(CVessel* vessel) {
-  tagChartToolContext& ctx = ChartToolContext();
+  tagCancelData& ctx = g_cancel;
   ctx.anchorRecorded = vessel != nullptr;
   if (vessel) ctx.anchorRadius = vessel->GetAnchorAlarmRadius();
   SetChartToolState(CHART_TOOL_ANCHOR_RADIUS);
@@ -45,10 +52,12 @@ bool CAnchorRadiusTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
 
 void CAnchorRadiusTool::OnCancel(CZARNView&) {
   // The anchor alarm as it was.
-  const tagChartToolContext& ctx = ChartToolContext();
+  const tagCancelData& ctx = g_cancel;
   CProgramModel* model = Model();
   if (model && ctx.anchorRecorded) {
     model->Vessel().SetAnchorAlarm(ctx.anchorRadius);
     RedrawViews();
   }
 }
+
+void CAnchorRadiusTool::OnReset() { g_cancel = tagCancelData{}; }

@@ -14,6 +14,7 @@ class CAnchorRadiusTool : public CChartTool {
   static void Start(CVessel* vessel);
 
  protected:
+  void OnReset() override;
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
   void OnCancel(CZARNView& view) override;

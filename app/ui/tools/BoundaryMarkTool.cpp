@@ -1,15 +1,26 @@
 #include "app/ui/tools/BoundaryMarkTool.h"
 
 #include "app/model/ProgramLists.h"
-#include "app/ui/ChartTools.h"
 #include "navigation/objects/BoundaryList.h"
+
+namespace {
+
+// What a cancel restores: the boundary (1-based) whose mark is moved, the mark and where it was.
+struct tagCancelData {
+  int editingBoundary = -1;
+  int movingMark = -1;
+  tagXY markStart{0, 0};
+};
+tagCancelData g_cancel;
+
+}  // namespace
 
 void CBoundaryMarkTool::Start(int boundaryNumber, int markNumber, const tagXY* position) {
   if (!AskToMove("Do you want to move this boundary mark?")) return;
   CBoundary* boundary = Lists().boundaries.GetBoundary(boundaryNumber);
   CBoundaryMark* mark = boundary ? boundary->GetMark(markNumber) : nullptr;
   if (!mark) return;
-  tagChartToolContext& ctx = ChartToolContext();
+  tagCancelData& ctx = g_cancel;
   ctx.editingBoundary = boundaryNumber;
   ctx.movingMark = markNumber;
   ctx.markStart = mark->m_Position;
@@ -20,7 +31,7 @@ void CBoundaryMarkTool::Start(int boundaryNumber, int markNumber, const tagXY* p
 }
 
 void CBoundaryMarkTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  tagChartToolContext& ctx = ChartToolContext();
+  tagCancelData& ctx = g_cancel;
   CBoundary* boundary = Lists().boundaries.GetBoundary(ctx.editingBoundary);
   if (boundary && position)
     if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = *position;
@@ -29,7 +40,7 @@ void CBoundaryMarkTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
 }
 
 bool CBoundaryMarkTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  const tagChartToolContext& ctx = ChartToolContext();
+  const tagCancelData& ctx = g_cancel;
   CBoundary* boundary = Lists().boundaries.GetBoundary(ctx.editingBoundary);
   if (CBoundaryMark* mark = boundary ? boundary->GetMark(ctx.movingMark) : nullptr) {
     mark->m_Position = position;
@@ -40,8 +51,10 @@ bool CBoundaryMarkTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
 
 void CBoundaryMarkTool::OnCancel(CZARNView&) {
   // The mark goes back where it was.
-  const tagChartToolContext& ctx = ChartToolContext();
+  const tagCancelData& ctx = g_cancel;
   if (CBoundary* boundary = Lists().boundaries.GetBoundary(ctx.editingBoundary))
     if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = ctx.markStart;
   RedrawViews();
 }
+
+void CBoundaryMarkTool::OnReset() { g_cancel = tagCancelData{}; }

@@ -13,6 +13,7 @@ class CBoundaryMarkTool : public CChartTool {
   static void Start(int boundary, int mark, const tagXY* position);
 
  protected:
+  void OnReset() override;
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
   void OnCancel(CZARNView& view) override;

@@ -15,8 +15,9 @@
 // from the button going down to its release, and a pick, which lets it go
 // before the window of the object picked opens.
 //
-// The tools keep no state of their own: what a cancel restores is in
-// ChartToolContext, the objects built are in the program's lists. The
+// Each tool keeps what a cancel restores (the objects it moves and where
+// they were) in its own source; the objects built are in the program's
+// lists. The
 // program's data and the window services the tools start come from the host
 // (CChartToolHost), which the main frame installs.
 //
@@ -72,6 +73,8 @@ class CChartTool {
   // The tool ends without completing: what it changed is put back, and the
   // pointer let go.
   void Cancel(CZARNView& view);
+  // What a cancel would restore is forgotten.
+  void Reset() { OnReset(); }
 
   // --- the pointer
   // The view whose tool holds the pointer takes it (only one at a time), lets
@@ -102,6 +105,7 @@ class CChartTool {
   virtual void OnDoubleClick(CZARNView& view, CPoint) { OnFinish(view); }
   virtual void OnEscape(CZARNView& view, CPoint) { OnFinish(view); }
   virtual void OnCancel(CZARNView&) {}
+  virtual void OnReset() {}
 
   // The tool ends: state 0, every chart view redrawn; true.
   static bool EndTool();
@@ -121,3 +125,5 @@ class CChartTool {
 
 // The tool of a tool state (a state no tool uses: one whose click only ends it).
 CChartTool& ChartToolFor(enumChartToolState state);
+// Every tool forgets what a cancel would restore.
+void ResetChartTools();

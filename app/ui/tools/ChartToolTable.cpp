@@ -1,4 +1,6 @@
 // The tool of each tool state.
+#include <span>
+
 #include "app/ui/tools/AddWaypointsTool.h"
 #include "app/ui/tools/AnchorRadiusTool.h"
 #include "app/ui/tools/BoundaryMarkTool.h"
@@ -15,7 +17,14 @@
 #include "app/ui/tools/WreckAreaTool.h"
 #include "app/ui/tools/ZoomAreaTool.h"
 
-CChartTool& ChartToolFor(enumChartToolState state) {
+namespace {
+
+struct tagToolEntry {
+  enumChartToolState state;
+  CChartTool* tool;
+};
+
+std::span<const tagToolEntry> ToolTable() {
   static CPickTool pick;
   static CZoomAreaTool zoomArea;
   static CDragTool drag;
@@ -35,11 +44,7 @@ CChartTool& ChartToolFor(enumChartToolState state) {
   static CAnchorRadiusTool anchorRadius;
   static CWreckAreaTool wreckCentre(CWreckAreaTool::kCentre);
   static CWreckAreaTool wreckRadius(CWreckAreaTool::kRadius);
-  static CChartTool unused;
-  static const struct {
-    enumChartToolState state;
-    CChartTool* tool;
-  } kTools[] = {
+  static const tagToolEntry kTools[] = {
       {CHART_TOOL_NONE, &pick},
       {CHART_TOOL_ZOOM_AREA, &zoomArea},
       {CHART_TOOL_DRAG, &drag},
@@ -61,7 +66,22 @@ CChartTool& ChartToolFor(enumChartToolState state) {
       {CHART_TOOL_WRECK_AREA_CENTRE, &wreckCentre},
       {CHART_TOOL_WRECK_AREA_RADIUS, &wreckRadius},
   };
-  for (const auto& entry : kTools)
-    if (entry.state == state) return *entry.tool;
+  return kTools;
+}
+
+CChartTool& UnusedTool() {
+  static CChartTool unused;
   return unused;
+}
+
+}  // namespace
+
+CChartTool& ChartToolFor(enumChartToolState state) {
+  for (const tagToolEntry& entry : ToolTable())
+    if (entry.state == state) return *entry.tool;
+  return UnusedTool();
+}
+
+void ResetChartTools() {
+  for (const tagToolEntry& entry : ToolTable()) entry.tool->Reset();
 }

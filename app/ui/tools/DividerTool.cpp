@@ -1,10 +1,20 @@
 #include "app/ui/tools/DividerTool.h"
 
-#include "app/ui/ChartTools.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/Divider.h"
+
+namespace {
+
+// What a cancel restores: the divider end moved, and where it was.
+struct tagCancelData {
+  int dividerEndStart = -1;
+  tagXY dividerEndPosition{0, 0};
+};
+tagCancelData g_cancel;
+
+}  // namespace
 
 void CDividerTool::StartNew(CZARNView& view) {
   CDivider divider;
@@ -20,7 +30,7 @@ void CDividerTool::StartMovingEnd(CZARNView& view, int number, int end) {
   CDivider* divider = view.GetDocument()->GetDividerList().SelectDivider(number);
   if (!divider) return;
   divider->SetSelectedEnd(end);
-  tagChartToolContext& ctx = ChartToolContext();
+  tagCancelData& ctx = g_cancel;
   ctx.dividerEndStart = end;
   ctx.dividerEndPosition = divider->GetEndPoint(end);
   view.DividerEndPosition() = ctx.dividerEndPosition;
@@ -40,7 +50,7 @@ void CDividerTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
       divider->SetSelectedEnd(1);
     } else {
       divider->SetSelectedEnd(DIVIDER_NO_END);
-      ChartToolContext().dividerEndStart = -1;
+      g_cancel.dividerEndStart = -1;
       SetChartToolState(CHART_TOOL_NONE);
     }
   }
@@ -71,10 +81,12 @@ void CDividerTool::OnCancel(CZARNView& view) {
   }
   // The moved end goes back where it was.
   if (CDivider* divider = doc->GetDividerList().GetCurrentDivider()) {
-    const tagChartToolContext& ctx = ChartToolContext();
+    const tagCancelData& ctx = g_cancel;
     if (ctx.dividerEndStart == 0 || ctx.dividerEndStart == 1)
       divider->SetEndPoint(&ctx.dividerEndPosition, ctx.dividerEndStart);
     divider->SetSelectedEnd(DIVIDER_NO_END);
     view.UpdateDisplay(false, true);
   }
 }
+
+void CDividerTool::OnReset() { g_cancel = tagCancelData{}; }

@@ -19,6 +19,7 @@ class CDividerTool : public CChartTool {
   static void StartMovingEnd(CZARNView& view, int divider, int end);
 
  protected:
+  void OnReset() override;
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
   void OnCancel(CZARNView& view) override;

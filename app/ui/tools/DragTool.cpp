@@ -1,14 +1,25 @@
 #include "app/ui/tools/DragTool.h"
 
-#include "app/ui/ChartTools.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
+
+namespace {
+
+// Where the drag began: the client point the button went down on, and the
+// chart's centre (chart pixels) then.
+struct tagCancelData {
+  CPoint dragStart;
+  CPoint dragStartCentre;
+};
+tagCancelData g_cancel;
+
+}  // namespace
 
 void CDragTool::Start(CZARNView& view, CPoint point) {
   SetChartToolState(CHART_TOOL_DRAG);
   view.SetCursorMode(CURSOR_DRAG);
   TakePointer(view);
-  tagChartToolContext& ctx = ChartToolContext();
+  tagCancelData& ctx = g_cancel;
   ctx.dragStart = point;
   if (CZARNDoc* doc = view.GetDocument(); doc && doc->IsValidChartLoaded())
     doc->GetCentre(&ctx.dragStartCentre);
@@ -19,7 +30,7 @@ bool CDragTool::OnDrag(CZARNView& view, CPoint point, bool buttonDown) {
   if (!buttonDown || !doc || doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return true;
   view.SetCursorMode(CURSOR_DRAG);
   // The chart pixel under the cursor stays the one the button went down on.
-  const tagChartToolContext& ctx = ChartToolContext();
+  const tagCancelData& ctx = g_cancel;
   const CPoint centre(ctx.dragStartCentre.x + ctx.dragStart.x - point.x,
                       ctx.dragStartCentre.y + ctx.dragStart.y - point.y);
   if (!(centre == ctx.dragStartCentre)) view.ScrollChartTo(centre);
@@ -31,3 +42,5 @@ void CDragTool::OnMouseUp(CZARNView& view, CPoint, bool) {
   LetGoPointer(view);
   view.update();
 }
+
+void CDragTool::OnReset() { g_cancel = tagCancelData{}; }

@@ -13,6 +13,7 @@ class CDragTool : public CChartTool {
   static void Start(CZARNView& view, CPoint point);
 
  protected:
+  void OnReset() override;
   bool OnDrag(CZARNView& view, CPoint point, bool buttonDown) override;
   void OnMouseUp(CZARNView& view, CPoint point, bool wasDown) override;
 };

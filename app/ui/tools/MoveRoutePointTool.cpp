@@ -4,8 +4,19 @@
 
 #include "app/model/ProgramLists.h"
 #include "app/model/ProgramModel.h"
-#include "app/ui/ChartTools.h"
 #include "navigation/objects/RouteList.h"
+
+namespace {
+
+// What a cancel restores: the route (1-based) whose point is moved, the point and where it was.
+struct tagCancelData {
+  int movingRoute = -1;
+  int movingRoutePoint = -1;
+  tagXY routePointStart{0, 0};
+};
+tagCancelData g_cancel;
+
+}  // namespace
 
 void CMoveRoutePointTool::Start(int routeNumber, int pointNumber) {
   CRouteList* routes = &Lists().routes;
@@ -22,7 +33,7 @@ void CMoveRoutePointTool::Start(int routeNumber, int pointNumber) {
   if (route->GetPassagePlan() && !(model && model->GetPassagePlan() == route->GetPassagePlan()))
     route->DeletePassagePlan();
   CRouteWaypoint* point = route->GetRouteWaypoint(pointNumber);
-  tagChartToolContext& ctx = ChartToolContext();
+  tagCancelData& ctx = g_cancel;
   ctx.movingRoute = routeNumber;
   ctx.movingRoutePoint = pointNumber;
   ctx.routePointStart = point ? point->m_Waypoint.m_Position : tagXY{DBL_MAX, DBL_MAX};
@@ -32,7 +43,7 @@ void CMoveRoutePointTool::Start(int routeNumber, int pointNumber) {
 }
 
 void CMoveRoutePointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  tagChartToolContext& ctx = ChartToolContext();
+  tagCancelData& ctx = g_cancel;
   CRouteList* routes = &Lists().routes;
   if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
     CRouteWaypoint point;
@@ -47,7 +58,7 @@ void CMoveRoutePointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position)
 }
 
 bool CMoveRoutePointTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  const tagChartToolContext& ctx = ChartToolContext();
+  const tagCancelData& ctx = g_cancel;
   CRoute* route = Lists().routes.GetListItemAt(ctx.movingRoute);
   if (!route) return true;
   CRouteWaypoint point;
@@ -60,7 +71,7 @@ bool CMoveRoutePointTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
 
 void CMoveRoutePointTool::OnCancel(CZARNView&) {
   // The point goes back where it was.
-  const tagChartToolContext& ctx = ChartToolContext();
+  const tagCancelData& ctx = g_cancel;
   CRouteList* routes = &Lists().routes;
   if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
     CRouteWaypoint point;
@@ -72,3 +83,5 @@ void CMoveRoutePointTool::OnCancel(CZARNView&) {
   routes->SetCurrentRoute(-1);
   RedrawViews();
 }
+
+void CMoveRoutePointTool::OnReset() { g_cancel = tagCancelData{}; }

@@ -1,8 +1,18 @@
 #include "app/ui/tools/MoveWaypointTool.h"
 
 #include "app/model/ProgramLists.h"
-#include "app/ui/ChartTools.h"
 #include "navigation/objects/WaypointList.h"
+
+namespace {
+
+// What a cancel restores: the database waypoint moved (1-based) and where it was.
+struct tagCancelData {
+  int movingWaypoint = -1;
+  tagXY waypointStart{0, 0};
+};
+tagCancelData g_cancel;
+
+}  // namespace
 
 void CMoveWaypointTool::Start(int number, const tagXY* position) {
   CWaypointList* waypoints = &Lists().waypoints;
@@ -13,7 +23,7 @@ void CMoveWaypointTool::Start(int number, const tagXY* position) {
   if (!AskToMove("Do you want to move this waypoint?")) return;
   CWaypoint* w = waypoints->GetListItemAt(number);
   if (!w) return;
-  tagChartToolContext& ctx = ChartToolContext();
+  tagCancelData& ctx = g_cancel;
   ctx.movingWaypoint = number;
   ctx.waypointStart = w->m_Position;
   CWaypointList::SetModified(true);
@@ -23,7 +33,7 @@ void CMoveWaypointTool::Start(int number, const tagXY* position) {
 }
 
 void CMoveWaypointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  tagChartToolContext& ctx = ChartToolContext();
+  tagCancelData& ctx = g_cancel;
   CWaypoint* w = Lists().waypoints.GetListItemAt(ctx.movingWaypoint);
   if (w && position) w->m_Position = *position;
   CWaypointList::SetModified(true);
@@ -32,15 +42,19 @@ void CMoveWaypointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
 }
 
 bool CMoveWaypointTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  if (CWaypoint* w = Lists().waypoints.GetListItemAt(ChartToolContext().movingWaypoint))
+  if (CWaypoint* w = Lists().waypoints.GetListItemAt(g_cancel.movingWaypoint))
     w->m_Position = position;
   return true;
 }
 
 void CMoveWaypointTool::OnCancel(CZARNView&) {
   // The waypoint goes back where it was.
-  const tagChartToolContext& ctx = ChartToolContext();
+  const tagCancelData& ctx = g_cancel;
   if (CWaypoint* w = Lists().waypoints.GetListItemAt(ctx.movingWaypoint))
     w->m_Position = ctx.waypointStart;
   RedrawViews();
 }
+
+void CMoveWaypointTool::OnReset() { g_cancel = tagCancelData{}; }
+
+int CMoveWaypointTool::MovingWaypoint() { return g_cancel.movingWaypoint; }

@@ -12,7 +12,11 @@ class CMoveWaypointTool : public CChartTool {
   // known) and follows the cursor.
   static void Start(int waypoint, const tagXY* position);
 
+  // The waypoint being moved (1-based; -1: none).
+  static int MovingWaypoint();
+
  protected:
+  void OnReset() override;
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
   void OnCancel(CZARNView& view) override;

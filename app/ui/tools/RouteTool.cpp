@@ -14,6 +14,16 @@
 #include "platform/core/Text.h"
 #include "widgets/MessageBox.h"
 
+namespace {
+
+// What a cancel restores: the points of the route an extension began with.
+struct tagCancelData {
+  int routeCountAtStart = 0;
+};
+tagCancelData g_cancel;
+
+}  // namespace
+
 int CRouteTool::StartNewRoute(const tagXY& position) {
   CRouteList* routes = &Lists().routes;
   CRoute route;
@@ -38,7 +48,7 @@ void CRouteTool::StartExtension(CZARNView& view, int routeNumber, int pointNumbe
         return before ? route->PrependWaypoint(trailing) : route->AppendWaypoint(trailing);
       }))
     return;
-  ChartToolContext().routeCountAtStart = countAtStart;
+  g_cancel.routeCountAtStart = countAtStart;
   routes->SetCurrentRoute(routeNumber);
   SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
   RedrawViews();
@@ -96,7 +106,7 @@ void CRouteTool::OnCancel(CZARNView& view) {
   // A route extension: the trailing and added points go.
   CRouteList* routes = &Lists().routes;
   if (CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute())) {
-    const int start = ChartToolContext().routeCountAtStart;
+    const int start = g_cancel.routeCountAtStart;
     const int count = route->GetCount();
     const int added = count - start;
     if (added > 0) {
@@ -141,11 +151,10 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
     int result = 1;
     if (extension) {
       const int count = route->GetCount();
-      const int added = count - ChartToolContext().routeCountAtStart;
+      const int added = count - g_cancel.routeCountAtStart;
       if (added > 0)
-        result = before
-                     ? route->DeleteWaypointRange(1, added)
-                     : route->DeleteWaypointRange(ChartToolContext().routeCountAtStart + 1, count);
+        result = before ? route->DeleteWaypointRange(1, added)
+                        : route->DeleteWaypointRange(g_cancel.routeCountAtStart + 1, count);
     } else {
       // A route just drawn is not thrown away on a Cancel without a question:
       // No keeps it as drawn.
@@ -197,3 +206,5 @@ void CRouteTool::CancelRouteBuilding(CZARNView& view) {
   routes->SetCurrentRoute(-1);
   RedrawViews();
 }
+
+void CRouteTool::OnReset() { g_cancel = tagCancelData{}; }

@@ -26,6 +26,7 @@ class CRouteTool : public CChartTool {
   static void StartExtension(CZARNView& view, int route, int point);
 
  protected:
+  void OnReset() override;
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
   bool OnFinish(CZARNView& view) override;

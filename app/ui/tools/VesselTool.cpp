@@ -3,9 +3,20 @@
 #include <cfloat>
 
 #include "app/model/ProgramModel.h"
-#include "app/ui/ChartTools.h"
 #include "foundation/DateTime.h"
 #include "navigation/objects/Vessel.h"
+
+namespace {
+
+// What a cancel restores: where the vessel moved in dead reckoning was, and its dead-reckoning
+// start time.
+struct tagCancelData {
+  tagXY vesselStart{0, 0};
+  double drStartTime = 0;
+};
+tagCancelData g_cancel;
+
+}  // namespace
 
 void CVesselTool::StartPlacing(CVessel* vessel) {
   vessel->SetActive(1);
@@ -17,7 +28,7 @@ void CVesselTool::StartPlacing(CVessel* vessel) {
 void CVesselTool::StartMoving(CVessel* vessel) {
   if (!vessel->IsDRMode()) return;
   if (!AskToMove("Do you want to move this vessel?")) return;
-  tagChartToolContext& ctx = ChartToolContext();
+  tagCancelData& ctx = g_cancel;
   ctx.vesselStart = *vessel->GetDRPosition();
   ctx.drStartTime = vessel->GetDRStartTime();
   vessel->SetDRClockRunning(0);
@@ -57,7 +68,7 @@ void CVesselTool::OnCancel(CZARNView&) {
   CVessel* vessel = &model->Vessel();
   if (m_mode == kMoveDeadReckoning) {
     // Back, with its clock running again.
-    tagChartToolContext& ctx = ChartToolContext();
+    tagCancelData& ctx = g_cancel;
     vessel->SetDRPosition(&ctx.vesselStart);
     vessel->SetDRStartTime(ctx.drStartTime);
     vessel->SetDRClockRunning(1);
@@ -69,3 +80,5 @@ void CVesselTool::OnCancel(CZARNView&) {
   }
   RedrawViews();
 }
+
+void CVesselTool::OnReset() { g_cancel = tagCancelData{}; }

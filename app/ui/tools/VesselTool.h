@@ -21,6 +21,7 @@ class CVesselTool : public CChartTool {
   static void StartMoving(CVessel* vessel);
 
  protected:
+  void OnReset() override;
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
   bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
   void OnCancel(CZARNView& view) override;
