@@ -136,12 +136,13 @@ CPrinterSettings* CFrameCommands::Printer() {
 CFrameCommands::CFrameCommands(CMainFrame* frame)
     : QObject(frame),
       m_frame(frame),
+      m_model(frame->Model()),
       m_gpsPort([frame] { return frame->GetGpsPort(); }),
       m_passagePlan(frame->GetPassagePlanSlot()),
       m_printer(std::make_unique<CPrinterSettings>()) {
-  CWaypointList* wpts = CMainFrame::GetWaypointList();
-  CRouteList* rtes = CMainFrame::GetRouteList();
-  CBoundaryList* bdys = CMainFrame::GetBoundaryList();
+  CWaypointList* wpts = m_model.GetWaypointList();
+  CRouteList* rtes = m_model.GetRouteList();
+  CBoundaryList* bdys = m_model.GetBoundaryList();
   m_kinds.push_back(MakeKind(
       wpts, &frame->Model().m_strWaypointDB, &frame->Model().m_nWaypointSortMode,
       [wpts](CWaypointList& fresh) {
@@ -316,7 +317,7 @@ void CFrameCommands::Register() {
   frame.RegisterCommand(ID_LOG_CLOSE, [this] { CloseLog(); });
   frame.RegisterCommand(ID_LOG_DELETE, [this] { DeleteLogs(); });
   frame.RegisterCommand(ID_LOG_EXPORT, [this] { ExportLog(); });
-  auto logOpen = [](CCmdUI& ui) { ui.Enable(*CMainFrame::GetVesselTrack()->GetName() != 0); };
+  auto logOpen = [this](CCmdUI& ui) { ui.Enable(*m_model.GetVesselTrack()->GetName() != 0); };
   frame.RegisterCommandUpdate(ID_LOG_CLOSE, logOpen);
   frame.RegisterCommandUpdate(ID_LOG_EXPORT, logOpen);
   RegisterObjectCommands();
@@ -461,7 +462,7 @@ void CFrameCommands::EnableBoundarySaveItem(bool enable) {
 
 void CFrameCommands::ApplyMenus() {
   for (int kind = 0; kind < 3; ++kind) UpdateDatabaseMenu(kind, !K(kind).name().empty());
-  UpdateLogMenu(*CMainFrame::GetVesselTrack()->GetName() != 0);
+  UpdateLogMenu(*m_model.GetVesselTrack()->GetName() != 0);
 }
 
 // --- shared steps ------------------------------------------------------------
@@ -508,17 +509,17 @@ int CFrameCommands::AskSave(int kind) {
 }
 
 void CFrameCommands::Release(int kind, const std::string& newName) {
-  CVessel* vessel = m_frame->GetVessel();
+  CVessel* vessel = &m_model.Vessel();
   if (kind == 0) {
-    CWaypointList* wpts = CMainFrame::GetWaypointList();
+    CWaypointList* wpts = m_model.GetWaypointList();
     if (wpts->GetActiveWaypoint()) {
-      std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+      std::lock_guard<std::mutex> lock(m_model.Lock());
       vessel->SetActiveWaypoint(nullptr);
       wpts->SetActiveWaypoint(-1);
     }
   } else if (kind == 1) {
     if (vessel->GetActiveRoute()) {
-      std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+      std::lock_guard<std::mutex> lock(m_model.Lock());
       vessel->SetActiveRoute(nullptr);
       vessel->SetActiveWaypoint(nullptr);
     }
@@ -581,11 +582,11 @@ bool CFrameCommands::EnsureDatabaseOpen(int kind) {
 std::string CFrameCommands::MakeDatabaseName(int kind) const {
   std::string name;
   if (kind == 0)
-    CMainFrame::GetWaypointList()->MakeUniqueDatabaseName(name);
+    m_model.GetWaypointList()->MakeUniqueDatabaseName(name);
   else if (kind == 1)
-    CMainFrame::GetRouteList()->MakeNewDatabaseName(name);
+    m_model.GetRouteList()->MakeNewDatabaseName(name);
   else
-    CMainFrame::GetBoundaryList()->MakeUniqueDatabaseName(name);
+    m_model.GetBoundaryList()->MakeUniqueDatabaseName(name);
   return name;
 }
 
@@ -644,11 +645,11 @@ void CFrameCommands::OpenDatabase(int kind) {
   // Load: a fresh list replaces the open one on success only.
   {
     WaitCursor wait;
-    CVessel* vessel = m_frame->GetVessel();
-    std::unique_lock<std::mutex> lock(*m_frame->GetLock());
+    CVessel* vessel = &m_model.Vessel();
+    std::unique_lock<std::mutex> lock(m_model.Lock());
     CWaypoint* oldActive = vessel->GetActiveWaypoint();
     CRoute* oldRoute = vessel->GetActiveRoute();
-    if (kind == 0 && CMainFrame::GetWaypointList()->GetActiveWaypoint())
+    if (kind == 0 && m_model.GetWaypointList()->GetActiveWaypoint())
       vessel->SetActiveWaypoint(nullptr);
     if (kind == 1 && oldRoute) {
       vessel->SetActiveRoute(nullptr);
@@ -770,21 +771,21 @@ void CFrameCommands::ViewDatabase(int kind) {
   Kind& k = K(kind);
   CComPort* port = m_gpsPort ? m_gpsPort() : nullptr;
   if (kind == 0) {
-    ShowWptListDlg(CMainFrame::GetWaypointList(), CMainFrame::GetRouteList(), m_frame->GetVessel(),
-                   m_frame->GetGps(), port, k.sortMode, Printer());
+    ShowWptListDlg(m_model.GetWaypointList(), m_model.GetRouteList(), &m_model.Vessel(),
+                   &m_model.Gps(), port, k.sortMode, Printer());
     if (k.modified()) UpdateAllChartViews(1);
   } else if (kind == 1) {
     CPassagePlan* scratch = nullptr;
-    ShowRteListDlg(CMainFrame::GetRouteList(), m_passagePlan ? m_passagePlan : &scratch,
-                   CMainFrame::GetWaypointList(), m_frame->GetVessel(), m_frame->GetTidalDiamonds(),
-                   m_frame->GetGps(), port, k.sortMode, Printer());
+    ShowRteListDlg(m_model.GetRouteList(), m_passagePlan ? m_passagePlan : &scratch,
+                   m_model.GetWaypointList(), &m_model.Vessel(), &m_model.TidalDiamonds(),
+                   &m_model.Gps(), port, k.sortMode, Printer());
     if (k.modified()) {
       EnableRouteSaveItem(true);
       UpdateAllChartViews(1);
     }
   } else {
     const bool wasModified = k.modified();
-    ShowBoundaryListDlg(CMainFrame::GetBoundaryList(), k.sortMode);
+    ShowBoundaryListDlg(m_model.GetBoundaryList(), k.sortMode);
     if (!wasModified && k.modified()) EnableBoundarySaveItem(true);
     if (k.modified()) UpdateAllChartViews(1);
   }
@@ -837,17 +838,17 @@ void CFrameCommands::ImportDatabase(int kind) {
   int rc;
   {
     WaitCursor wait;
-    CVessel* vessel = m_frame->GetVessel();
-    if (kind == 0 && CMainFrame::GetWaypointList()->GetActiveWaypoint()) {
-      std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+    CVessel* vessel = &m_model.Vessel();
+    if (kind == 0 && m_model.GetWaypointList()->GetActiveWaypoint()) {
+      std::lock_guard<std::mutex> lock(m_model.Lock());
       vessel->SetActiveWaypoint(nullptr);
-      CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
+      m_model.GetWaypointList()->SetActiveWaypoint(-1);
     }
     if (kind == 1) {
-      CRouteList* rtes = CMainFrame::GetRouteList();
+      CRouteList* rtes = m_model.GetRouteList();
       if (CRoute* active =
               rtes->GetActiveRoute() > 0 ? rtes->GetListItemAt(rtes->GetActiveRoute()) : nullptr) {
-        std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+        std::lock_guard<std::mutex> lock(m_model.Lock());
         vessel->SetActiveWaypoint(nullptr);
         vessel->SetActiveRoute(nullptr);
         if (CWaypoint* w = active->GetActiveWaypoint()) w->SetActive(0);
@@ -884,15 +885,15 @@ std::string LogsFolder() {
 
 void CFrameCommands::ViewLog() {
   CancelPendingChartTool();
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = m_model.GetVesselTrack();
   track->DivertToTempFile(true);
-  if (ShowLogListDlg(track, m_frame->GetVessel(), Printer()) == 1) UpdateAllChartViews(1);
+  if (ShowLogListDlg(track, &m_model.Vessel(), Printer()) == 1) UpdateAllChartViews(1);
   track->DivertToTempFile(false);
 }
 
 void CFrameCommands::NewLog() {
   CancelPendingChartTool();
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = m_model.GetVesselTrack();
   const bool recordTrack = track->GetRecordTrack();
   const std::string folder = LogsFolder();
   std::string name;
@@ -931,7 +932,7 @@ void CFrameCommands::NewLog() {
 
 void CFrameCommands::OpenLog() {
   CancelPendingChartTool();
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = m_model.GetVesselTrack();
   std::vector<std::string> names;
   ListFolderFiles(LogsFolder().c_str(), "LOG", names);
   std::vector<unsigned> chosen;
@@ -948,7 +949,7 @@ void CFrameCommands::OpenLog() {
   const int rc = track->Open(name.c_str());
   if (rc == 1) {
     m_frame->Model().m_strLogDB = name;
-    ShowLogListDlg(track, m_frame->GetVessel(), Printer());
+    ShowLogListDlg(track, &m_model.Vessel(), Printer());
     UpdateLogMenu(true);
     UpdateAllChartViews(1);
   } else {
@@ -962,7 +963,7 @@ void CFrameCommands::OpenLog() {
 }
 
 void CFrameCommands::CloseLog() {
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = m_model.GetVesselTrack();
   track->Reset();
   track->Open("");
   m_frame->Model().m_strLogDB.clear();
@@ -972,7 +973,7 @@ void CFrameCommands::CloseLog() {
 
 void CFrameCommands::DeleteLogs() {
   CancelPendingChartTool();
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = m_model.GetVesselTrack();
   const std::string folder = LogsFolder();
   std::vector<std::string> names;
   ListFolderFiles(folder.c_str(), "LOG", names);
@@ -999,7 +1000,7 @@ void CFrameCommands::DeleteLogs() {
 
 void CFrameCommands::ExportLog() {
   CancelPendingChartTool();
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = m_model.GetVesselTrack();
   const std::string name = track->GetName();
   std::string path;
   if (!GetExportPath("Export To...", path, name.c_str(), m_frame, 5)) return;

@@ -21,6 +21,7 @@
 
 class CComPort;
 class CMainFrame;
+class CProgramModel;
 class CPassagePlan;
 class CPrinterSettings;
 class QMenu;
@@ -135,6 +136,8 @@ class CFrameCommands : public QObject {
   bool HasValidChart() const;
 
   CMainFrame* m_frame;
+  // The program's data (the frame's model).
+  CProgramModel& m_model;
   std::function<CComPort*()> m_gpsPort;
   CPassagePlan** m_passagePlan = nullptr;
   std::unique_ptr<CPrinterSettings> m_printer;

@@ -45,9 +45,9 @@ constexpr double kRadToDeg = 57.29577951308232;
 constexpr unsigned kErrorStyle = 0x300010;
 
 // A new waypoint with the next free name and the default symbol.
-CWaypoint MakeNewWaypoint() {
+CWaypoint MakeNewWaypoint(CWaypointList& waypoints) {
   CWaypoint w;
-  CMainFrame::GetWaypointList()->MakeUniqueWaypointName(w.m_sName);
+  waypoints.MakeUniqueWaypointName(w.m_sName);
   w.m_nLabelMode = g_ProgramOptions.nWaypointLabelMode;
   return w;
 }
@@ -65,16 +65,16 @@ bool CFrameCommands::HasValidChart() const {
 void CFrameCommands::AddWaypointByMouse() {
   CancelPendingChartTool();
   // The next click on the chart places it.
-  if (CAddWaypointsTool::Start(MakeNewWaypoint()) != 1)
+  if (CAddWaypointsTool::Start(MakeNewWaypoint(*m_model.GetWaypointList())) != 1)
     ErrorMessageBox("Failed to add waypoint.", m_frame, kErrorStyle);
 }
 
 void CFrameCommands::AddWaypointByKeyboard() {
   CancelPendingChartTool();
-  CWaypoint w = MakeNewWaypoint();
+  CWaypoint w = MakeNewWaypoint(*m_model.GetWaypointList());
   uint8_t changed = 0, moved = 0;
-  if (DisplayWaypointProperties(&w, &changed, &moved, m_frame->GetLock()) != IDOK) return;
-  const int rc = CMainFrame::GetWaypointList()->Add(&w);
+  if (DisplayWaypointProperties(&w, &changed, &moved, &m_model.Lock()) != IDOK) return;
+  const int rc = m_model.GetWaypointList()->Add(&w);
   if (rc == 1) {
     CWaypointList::SetModified(true);
     UpdateAllChartViews(1);
@@ -91,7 +91,7 @@ void CFrameCommands::NewWaypoint() {
     AddWaypointByKeyboard();
     return;
   }
-  const int rc = CAddWaypointsTool::Start(MakeNewWaypoint());
+  const int rc = CAddWaypointsTool::Start(MakeNewWaypoint(*m_model.GetWaypointList()));
   if (rc != 1) {
     if (rc == -1)
       MemoryErrorMessage(-1, m_frame);
@@ -109,7 +109,7 @@ namespace {
 // Appends a route made in a sheet or dialog; the database counts it as a
 // change. On failure nothing of the database is touched.
 void AppendNewRoute(const CRoute& route, CMainFrame* parent) {
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = parent->Model().GetRouteList();
   const int rc = routes->AddRoute(&route);
   if (rc == 1) {
     CRouteList::SetModified(true);
@@ -125,11 +125,11 @@ void AppendNewRoute(const CRoute& route, CMainFrame* parent) {
 
 void CFrameCommands::AddRouteByKeyboard() {
   CancelPendingChartTool();
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = m_model.GetRouteList();
   CRoute route;
   routes->MakeUniqueRouteName(route.m_sName);
   tagRouteSheetFrame frameHooks;
-  frameHooks.lock = m_frame->GetLock();
+  frameHooks.lock = &m_model.Lock();
   frameHooks.updateAllChartViews = [](bool redraw) { UpdateAllChartViews(redraw ? 1 : 0); };
   CMainFrame* frame = m_frame;
   frameHooks.setRouteAlarmsAcknowledged = [frame](bool on) {
@@ -137,10 +137,10 @@ void CFrameCommands::AddRouteByKeyboard() {
   };
   uint8_t changed = 0;
   CComPort* port = m_gpsPort ? m_gpsPort() : nullptr;
-  if (DisplayRouteProperties(&route, m_passagePlan, CMainFrame::GetWaypointList(),
-                             m_frame->GetVessel(), m_frame->GetTidalDiamonds(), m_frame->GetGps(),
-                             port, &changed, m_printer.get(), routes, routes->GetCount() + 1,
-                             m_frame, frameHooks) != IDOK)
+  if (DisplayRouteProperties(&route, m_passagePlan, m_model.GetWaypointList(), &m_model.Vessel(),
+                             &m_model.TidalDiamonds(), &m_model.Gps(), port, &changed,
+                             m_printer.get(), routes, routes->GetCount() + 1, m_frame,
+                             frameHooks) != IDOK)
     return;
   AppendNewRoute(route, m_frame);
 }
@@ -148,11 +148,10 @@ void CFrameCommands::AddRouteByKeyboard() {
 void CFrameCommands::CreateRouteFromWaypoints() {
   CancelPendingChartTool();
   CRoute route;
-  CMainFrame::GetRouteList()->MakeUniqueRouteName(route.m_sName);
+  m_model.GetRouteList()->MakeUniqueRouteName(route.m_sName);
   char changed = 0;
   // Only an OK with a route built (changed) adds it.
-  if (ShowWptSelectionDlg(&route, CMainFrame::GetWaypointList(), &changed) != IDOK || !changed)
-    return;
+  if (ShowWptSelectionDlg(&route, m_model.GetWaypointList(), &changed) != IDOK || !changed) return;
   AppendNewRoute(route, m_frame);
 }
 
@@ -176,7 +175,7 @@ void CFrameCommands::NewRoute() {
 
 void CFrameCommands::AddBoundaryByKeyboard() {
   CancelPendingChartTool();
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundaryList* boundaries = m_model.GetBoundaryList();
   CBoundary boundary;
   boundaries->MakeUniqueBoundaryName(boundary.m_sName);
   uint8_t changed = 0;
@@ -208,7 +207,7 @@ void CFrameCommands::NewBoundary() {
 
 void CFrameCommands::NewLogEntry() {
   CancelPendingChartTool();
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = m_model.GetVesselTrack();
   const bool hadLog = *track->GetName() != 0;
   if (!hadLog) {
     const bool recordTrack = track->GetRecordTrack();
@@ -242,7 +241,7 @@ void CFrameCommands::NewLogEntry() {
   CLogEntry entry;
   ClearLogEntry(&entry);
   entry.m_dTime = GetCurrentTimeValue();
-  CVessel* vessel = m_frame->GetVessel();
+  CVessel* vessel = &m_model.Vessel();
   if (vessel->IsActive()) {
     entry.m_Position = vessel->GetPosition();
     entry.m_nState = vessel->GetState(1);
@@ -271,5 +270,5 @@ void CFrameCommands::NewLogEntry() {
 
 void CFrameCommands::ExportWaypointsToGps() {
   CancelPendingChartTool();
-  ::ExportWaypointsToGps(m_frame, CMainFrame::GetWaypointList());
+  ::ExportWaypointsToGps(m_frame, m_model.GetWaypointList());
 }

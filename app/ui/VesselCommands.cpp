@@ -128,8 +128,9 @@ void MergeVesselCommandMenus(std::vector<CMenuItem>& menu) {
 // --- shared steps ------------------------------------------------------------
 
 void ReleaseActiveRouteAndWaypoint(CMainFrame* frame) {
-  std::lock_guard<std::mutex> lock(*frame->GetLock());
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CProgramModel& model = frame->Model();
+  std::lock_guard<std::mutex> lock(model.Lock());
+  CRouteList* routes = model.GetRouteList();
   if (CRoute* route = routes->GetActiveRoute() > 0 ? routes->GetListItemAt(routes->GetActiveRoute())
                                                    : nullptr) {
     if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
@@ -137,7 +138,7 @@ void ReleaseActiveRouteAndWaypoint(CMainFrame* frame) {
     route->SetActive(false);
     routes->SetActiveRoute(-1);
   }
-  CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
+  model.GetWaypointList()->SetActiveWaypoint(-1);
 }
 
 void ClearConsoleGroups(CMainFrame* frame) {
@@ -152,7 +153,10 @@ void ClearConsoleGroups(CMainFrame* frame) {
 // --- the object ----------------------------------------------------------------
 
 CVesselCommands::CVesselCommands(CMainFrame* frame)
-    : QObject(frame), m_frame(frame), m_satParent(std::make_unique<CParentLink>(frame)) {
+    : QObject(frame),
+      m_frame(frame),
+      m_model(frame->Model()),
+      m_satParent(std::make_unique<CParentLink>(frame)) {
   Register();
   InstallShortcuts();
 }
@@ -184,17 +188,17 @@ void CVesselCommands::Register() {
   frame.RegisterCommandUpdate(ID_EBL_NEW_FROM_VESSEL, chart);
   frame.RegisterCommandUpdate(ID_EBL_NEW_FIXED, chart);
   frame.RegisterCommandUpdate(
-      ID_EBL_CLEAR_LAST, [](CCmdUI& ui) { ui.Enable(CMainFrame::GetEBLList()->GetCount() >= 1); });
+      ID_EBL_CLEAR_LAST, [this](CCmdUI& ui) { ui.Enable(m_model.GetEBLList()->GetCount() >= 1); });
   frame.RegisterCommandUpdate(
-      ID_EBL_CLEAR_ALL, [](CCmdUI& ui) { ui.Enable(CMainFrame::GetEBLList()->GetCount() >= 2); });
+      ID_EBL_CLEAR_ALL, [this](CCmdUI& ui) { ui.Enable(m_model.GetEBLList()->GetCount() >= 2); });
   frame.RegisterCommandUpdate(ID_TOOLS_GPS_MODE, [this](CCmdUI& ui) {
     ui.Enable(true);
-    ui.SetCheck(m_frame->GetGps()->IsActive());
+    ui.SetCheck(m_model.Gps().IsActive());
     // A menu made again from its table keeps the frame's text.
     ui.SetText(GpsMenuText(m_frame->IsGpsModeShown()));
   });
   frame.RegisterCommandUpdate(ID_MAN_OVERBOARD, [this](CCmdUI& ui) {
-    CVessel* vessel = m_frame->GetVessel();
+    CVessel* vessel = &m_model.Vessel();
     ui.Enable(vessel->IsActive());
     ui.SetCheck(vessel->IsManOverboard());
   });
@@ -238,12 +242,12 @@ bool CVesselCommands::ChartWindowHasChart() const {
 
 void CVesselCommands::OnVesselProperties() {
   CancelPendingChartTool();
-  CVessel* vessel = m_frame->GetVessel();
+  CVessel* vessel = &m_model.Vessel();
   int outlineMode = m_frame->GetVesselNavMode();
   uint8_t deadReckoning = vessel->IsDRMode() ? 1 : 0, changed = 0;
-  const int result = DisplayVesselProperties(
-      vessel, m_frame->GetGps(), m_frame->GetTidalDiamonds(), CMainFrame::GetVesselTrack(),
-      m_frame->GetDeviationTable(), &outlineMode, &deadReckoning, &changed, 0, false);
+  const int result = DisplayVesselProperties(vessel, &m_model.Gps(), &m_model.TidalDiamonds(),
+                                             m_model.GetVesselTrack(), m_frame->GetDeviationTable(),
+                                             &outlineMode, &deadReckoning, &changed, 0, false);
   if (result != IDOK) return;
   // The sheet reports no change when dead reckoning was only switched off
   // (nothing of the DR page is written back then): the switch itself is
@@ -256,16 +260,16 @@ void CVesselCommands::OnVesselProperties() {
 
 void CVesselCommands::OnManOverboard() {
   CancelPendingChartTool();
-  CVessel* vessel = m_frame->GetVessel();
+  CVessel* vessel = &m_model.Vessel();
   if (!vessel->IsActive()) return;
   if (vessel->IsManOverboard()) {
     if (AppYesNoBox("Are you sure you want to clear the Man Overboard condition?", m_frame,
                     kQuestionStyle) != IDYES)
       return;
-    std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+    std::lock_guard<std::mutex> lock(m_model.Lock());
     vessel->SetManOverboard(0);
   } else {
-    std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+    std::lock_guard<std::mutex> lock(m_model.Lock());
     vessel->SetManOverboard(1);
   }
   UpdateAllChartViews(1);
@@ -280,7 +284,7 @@ void CVesselCommands::OnNewEbl(bool vesselAttached) {
 
 void CVesselCommands::OnClearLastEbl() {
   CancelPendingChartTool();
-  CEBLList* ebls = CMainFrame::GetEBLList();
+  CEBLList* ebls = m_model.GetEBLList();
   {
     WaitCursor wait;
     ebls->RemoveAt(ebls->GetCount());
@@ -292,7 +296,7 @@ void CVesselCommands::OnClearAllEbls() {
   CancelPendingChartTool();
   {
     WaitCursor wait;
-    CMainFrame::GetEBLList()->RemoveAll();
+    m_model.GetEBLList()->RemoveAll();
   }
   UpdateAllChartViews(1);
 }
@@ -301,24 +305,24 @@ void CVesselCommands::OnClearAllEbls() {
 
 void CVesselCommands::OnTurnGpsOn() {
   CancelPendingChartTool();
-  if (m_frame->GetGps()->IsActive()) return;
-  if (m_frame->GetVessel()->IsDRMode()) m_frame->SetVesselMode(false, false);
+  if (m_model.Gps().IsActive()) return;
+  if (m_model.Vessel().IsDRMode()) m_frame->SetVesselMode(false, false);
   m_frame->ConnectGps();
 }
 
 void CVesselCommands::OnTurnGpsOff() {
   CancelPendingChartTool();
-  CGPS* gps = m_frame->GetGps();
+  CGPS* gps = &m_model.Gps();
   if (!gps->IsActive()) return;
-  CVessel* vessel = m_frame->GetVessel();
-  m_frame->GetArpa()->ResetTargets();
-  CAis* ais = m_frame->GetAis();
+  CVessel* vessel = &m_model.Vessel();
+  m_model.Arpa().ResetTargets();
+  CAis* ais = &m_model.Ais();
   ais->Free();
   // The freed list has no active target to name.
   ais->SetActiveTargetIndex(-1);
   ReleaseActiveRouteAndWaypoint(m_frame);
   {
-    std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+    std::lock_guard<std::mutex> lock(m_model.Lock());
     vessel->SetActive(0);
     vessel->SetValid(0);
   }
@@ -326,12 +330,12 @@ void CVesselCommands::OnTurnGpsOff() {
   {
     // Set and drift entered for dead reckoning stay.
     const uint8_t resetSetAndDrift = vessel->IsDRMode() ? 0 : 1;
-    std::lock_guard<std::mutex> lock(*m_frame->GetLock());
+    std::lock_guard<std::mutex> lock(m_model.Lock());
     vessel->Reset(resetSetAndDrift);
   }
   gps->SetActive(false);
   gps->Reset();
-  CMainFrame::GetEBLList()->RemoveVesselAttached();
+  m_model.GetEBLList()->RemoveVesselAttached();
   m_frame->UpdateUtcPanes();
   UpdateAllChartViews(1);
   ClearConsoleGroups(m_frame);
@@ -339,7 +343,7 @@ void CVesselCommands::OnTurnGpsOff() {
 }
 
 void CVesselCommands::OnGpsMode() {
-  if (m_frame->GetGps()->IsActive())
+  if (m_model.Gps().IsActive())
     OnTurnGpsOff();
   else
     OnTurnGpsOn();
@@ -353,7 +357,7 @@ void CVesselCommands::OnDevices() {
   if (const CGarminThread* thread = m_frame->GetGarminThread())
     garmin = std::make_unique<CGarminStatus>(thread);
   CFramePorts ports(m_frame);
-  EditDeviceSettings(m_frame->GetGps(), garmin.get(), m_frame->GetAis(), m_frame->GetArpa(),
+  EditDeviceSettings(&m_model.Gps(), garmin.get(), &m_model.Ais(), &m_model.Arpa(),
                      m_frame->GetSentenceMonitor(), m_frame->GetAisMonitor(),
                      m_frame->IsDualGps() ? m_frame->GetGps2() : nullptr, &ports);
 }
@@ -363,7 +367,7 @@ void CVesselCommands::OnCommsSetup() { m_frame->RunCommsSetup(); }
 void CVesselCommands::OnSatelliteInfo() {
   CancelPendingChartTool();
   if (!m_satInfo) m_satInfo = std::make_unique<CSatInfoDlg>();
-  if (!m_satInfo->IsCreated()) m_satInfo->Create(m_satParent.get(), m_frame->GetGps());
+  if (!m_satInfo->IsCreated()) m_satInfo->Create(m_satParent.get(), &m_model.Gps());
   m_frame->SetSatInfoWindow(m_satInfo.get());
   m_satInfo->raise();
   m_satInfo->activateWindow();
@@ -376,7 +380,7 @@ void CVesselCommands::OnProgramOptions() {
                          m_frame) != IDOK ||
       !changed)
     return;
-  CMainFrame::GetVesselTrack()->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
+  m_model.GetVesselTrack()->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
   UpdateAllChartViews(1);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/qt/MDIFrameWnd.h"
 
 class CMainFrame;
+class CProgramModel;
 class CSatInfoDlg;
 
 // Command ids.
@@ -91,6 +92,8 @@ class CVesselCommands : public QObject {
   bool ChartWindowHasChart() const;
 
   CMainFrame* m_frame;
+  // The program's data (the frame's model).
+  CProgramModel& m_model;
   std::unique_ptr<CParentLink> m_satParent;
   std::unique_ptr<CSatInfoDlg> m_satInfo;
 };
