@@ -60,7 +60,9 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
   std::vector<tagSelectedChartObj> out;
   if (!doc || !doc->IsValidChartLoaded()) return out;
   CChartObjectDoc* chart = doc->GetObjectDoc();
-  auto* frame = GetMainFrame();
+  CMainFrame* frame = GetMainFrame();
+  CProgramModel* model = frame ? &frame->Model() : nullptr;
+  tagProgramLists& lists = model ? model->Lists() : ProgramLists();
   CPoint p = point;
 
   CDividerList& dividers = doc->GetDividerList();
@@ -83,14 +85,14 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
     }
   }
 
-  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  CWaypointList* waypoints = &lists.waypoints;
   for (int i = 1; i <= waypoints->GetCount(); ++i) {
     CWaypoint* w = waypoints->GetListItemAt(i);
     if (w && w->HitTest(&p, chart, false))
       out.push_back(Found(CHART_OBJECT_WAYPOINT, i, -1, w->m_sName));
   }
 
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &lists.routes;
   for (int r = 1; r <= routes->GetCount(); ++r) {
     CRoute* route = routes->GetListItemAt(r);
     if (!route || !route->m_bShown) continue;
@@ -111,15 +113,15 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
   }
 
   const bool overview = doc->IsOverviewChart();
-  if (frame && !overview) {
+  if (model && !overview) {
     // --- found wrecks, by their symbol bounds (0-based)
-    CWreckList* wrecks = frame->GetWrecksShown();
+    CWreckList* wrecks = &model->WrecksShown();
     if (wrecks->GetDisplay())
       for (int i = 0; i < wrecks->GetSize(); ++i)
         if (doc->IsPointInSymbolBounds(p, wrecks->ElementAt(i).GetWgs84Position(), 32))
           out.push_back(Found(CHART_OBJECT_WRECK, i, -1, wrecks->ElementAt(i).GetName()));
 
-    CTideEngine* tides = frame->GetTideEngine();
+    CTideEngine* tides = &model->TideEngine();
     if (tides->GetDisplayPorts()) {
       const std::vector<CTidalPort*>& ports = tides->GetPorts();
       for (size_t i = 0; i < ports.size(); ++i) {
@@ -134,7 +136,7 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
       }
     }
 
-    CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+    CTidalDiamond* diamonds = &model->TidalDiamonds();
     const bool symbols = (diamonds->GetDisplayMode() & DIAMOND_SHOW) != 0;
     const double same = double(doc->GetScale()) * 1e-9;
     std::vector<TidalDiamondDef>& records = diamonds->Records();
@@ -154,11 +156,11 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
   }
 
   if (g_ProgramOptions.bShowChartCorrections)
-    CollectChartItems(CMainFrame::GetChartCorrectionList(), CHART_OBJECT_CORRECTION, doc, p, out);
+    CollectChartItems(&lists.corrections, CHART_OBJECT_CORRECTION, doc, p, out);
   if (g_ProgramOptions.bShowChartNotes)
-    CollectChartItems(CMainFrame::GetChartNoteList(), CHART_OBJECT_NOTE, doc, p, out);
+    CollectChartItems(&lists.notes, CHART_OBJECT_NOTE, doc, p, out);
 
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundaryList* boundaries = &lists.boundaries;
   for (int b = 1; b <= boundaries->GetCount(); ++b) {
     CBoundary* boundary = boundaries->GetBoundary(b);
     if (!boundary || !boundary->GetDisplay()) continue;
@@ -180,18 +182,18 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
       out.push_back(Found(CHART_OBJECT_BOUNDARY, b, -1, boundary->m_sName));
   }
 
-  if (frame) {
-    CVessel* vessel = frame->GetVessel();
+  if (model) {
+    CVessel* vessel = &model->Vessel();
     if (vessel->HitTest(&p, chart, 0))
       out.push_back(Found(CHART_OBJECT_VESSEL, -1, -1, vessel->GetName()));
-    CARPA* arpa = frame->GetArpa();
+    CARPA* arpa = &model->Arpa();
     for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot) {
       const CTarget* target = arpa->GetTarget(slot);
       if (!target || target->GetTargetNumber() == -1 || !HitTestTargetSymbol(target, &p, chart, 0))
         continue;
       out.push_back(Found(CHART_OBJECT_ARPA_TARGET, slot, -1, target->GetName()));
     }
-    CAis* ais = frame->GetAis();
+    CAis* ais = &model->Ais();
     for (int i = 0; i < ais->GetNoTargets(); ++i) {
       CAisTarget* target = ais->GetpTarget(i);
       if (!target || !HitTestAisTarget(target, &p, chart, false)) continue;
@@ -221,14 +223,15 @@ int ShowRouteSheet(CMainFrame* frame, CRoute* route, int routeNumber, bool* chan
   if (changed) *changed = false;
   if (!frame || !route) return IDCANCEL;
   tagRouteSheetContext context;
-  context.currentPlan = frame->GetPassagePlanSlot();
-  context.waypoints = CMainFrame::GetWaypointList();
-  context.vessel = frame->GetVessel();
-  context.diamonds = frame->GetTidalDiamonds();
-  context.gps = frame->GetGps();
+  CProgramModel& model = frame->Model();
+  context.currentPlan = &model.PassagePlan();
+  context.waypoints = model.GetWaypointList();
+  context.vessel = &model.Vessel();
+  context.diamonds = &model.TidalDiamonds();
+  context.gps = &model.Gps();
   context.port = frame->GetGpsPort();
-  context.routes = CMainFrame::GetRouteList();
-  context.frame.lock = frame->GetLock();
+  context.routes = model.GetRouteList();
+  context.frame.lock = &model.Lock();
   context.frame.updateAllChartViews = [](bool redraw) { UpdateAllChartViews(redraw ? 1 : 0); };
   context.frame.setRouteAlarmsAcknowledged = [frame](bool value) {
     frame->SetRouteAlarmsAcknowledged(value ? 1 : 0);

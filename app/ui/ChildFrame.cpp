@@ -473,9 +473,10 @@ void CChildFrame::OnCourseToSteer() {
   const auto editVessel = [&] {
     uint8_t dr = vessel->IsDRMode() ? 1 : 0, changed = 0;
     int outline = 0;
-    const int result = DisplayVesselProperties(
-        vessel, frame->GetGps(), frame->GetTidalDiamonds(), CMainFrame::GetVesselTrack(),
-        frame->GetDeviationTable(), &outline, &dr, &changed, 0, false);
+    const int result =
+        DisplayVesselProperties(vessel, &frame->Model().Gps(), &frame->Model().TidalDiamonds(),
+                                frame->Model().GetVesselTrack(), &frame->Model().DeviationTable(),
+                                &outline, &dr, &changed, 0, false);
     if (result != IDOK || !changed) return false;
     UpdateAllChartViews(1);
     return true;

@@ -212,7 +212,7 @@ void CPaletteCommands::ToggleChartCorrections() {
   uint8_t& shown = g_ProgramOptions.bShowChartCorrections;
   shown = shown ? 0 : 1;
   if (shown) BuildChartCorrectionList(false);
-  CMainFrame::GetChartCorrectionList()->SetChartListDisplay(shown);
+  m_frame->Model().GetChartCorrectionList()->SetChartListDisplay(shown);
   UpdateAllChartViews(1);
 }
 
@@ -221,7 +221,7 @@ void CPaletteCommands::ToggleChartNotes() {
   uint8_t& shown = g_ProgramOptions.bShowChartNotes;
   shown = shown ? 0 : 1;
   if (shown) BuildChartNoteList();
-  CMainFrame::GetChartNoteList()->SetChartListDisplay(shown);
+  m_frame->Model().GetChartNoteList()->SetChartListDisplay(shown);
   UpdateAllChartViews(1);
 }
 
@@ -231,14 +231,15 @@ int CPaletteCommands::BuildChartCorrectionList(bool force) {
   // The report is taken (and cleared) even when the build is forced.
   const bool changed = doc->TakeCorrectionsChanged();
   if (!force && !changed) return 0;
-  return BuildChartCorrectionItems(CMainFrame::GetChartCorrectionList(), doc->GetCorrections(),
+  return BuildChartCorrectionItems(m_frame->Model().GetChartCorrectionList(), doc->GetCorrections(),
                                    doc->GetNumber());
 }
 
 int CPaletteCommands::BuildChartNoteList() {
   CZARNDoc* doc = ActiveChartDocument(m_frame);
   if (!doc) return 0;
-  return BuildChartNoteItems(CMainFrame::GetChartNoteList(), doc->GetNotices(), doc->GetNumber());
+  return BuildChartNoteItems(m_frame->Model().GetChartNoteList(), doc->GetNotices(),
+                             doc->GetNumber());
 }
 
 void CPaletteCommands::ChartManager() {
