@@ -138,7 +138,7 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
       m_frame(frame),
       m_model(frame->Model()),
       m_gpsPort([frame] { return frame->GetGpsPort(); }),
-      m_passagePlan(frame->GetPassagePlanSlot()),
+      m_passagePlan(&m_model.PassagePlan()),
       m_printer(std::make_unique<CPrinterSettings>()) {
   CWaypointList* wpts = m_model.GetWaypointList();
   CRouteList* rtes = m_model.GetRouteList();

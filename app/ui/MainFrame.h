@@ -185,7 +185,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   CGPS* GetGps() { return &m_model.Gps(); }
   CGPS* GetGps2() { return &m_model.Gps2(); }
   bool IsDualGps() const { return m_model.IsDualGps(); }
-  COruk* GetGyro() { return &m_model.Gyro(); }
   CAis* GetAis() { return &m_model.Ais(); }
   CARPA* GetArpa() { return &m_model.Arpa(); }
   CAutoPilot* GetAutoPilot() { return &m_model.AutoPilot(); }
@@ -196,10 +195,8 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   CPassagePlan* GetPassagePlan() const { return m_model.GetPassagePlan(); }
   // The current passage plan (null none); the sheets and lists set it.
   void SetPassagePlan(CPassagePlan* plan) { m_model.PassagePlan() = plan; }
-  CPassagePlan** GetPassagePlanSlot() { return &m_model.PassagePlan(); }
   const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
   int GetCurrentYear() const { return m_model.GetCurrentYear(); }
-  int GetVesselNavMode() const { return m_model.m_nVesselNavMode; }
   // Settings, tool bars, menus and panes.
   // (MainFrameSettings.cpp) The settings of every section: read once at
   // start-up (the saved window rectangle and show command come back), written

@@ -71,7 +71,7 @@ static tagFrameSettings GatherFrameSettings(CMainFrame* f, int vesselNavMode) {
   s.dualGps = f->IsDualGps() ? 1 : 0;
   GatherGps(*f->GetGps(), &s.gps);
   GatherGps(*f->GetGps2(), &s.gps2);
-  Gather(*f->GetGyro(), &s.gyro);
+  Gather(f->Model().Gyro(), &s.gyro);
   Gather(*f->GetAis(), &s.ais);
   s.ais.label = f->GetAis()->GetLabelTargets() ? 1 : 0;
   s.ais.timeout = f->GetAis()->GetTargetTimeout().GetTimeoutInterval();

@@ -243,7 +243,7 @@ bool CVesselCommands::ChartWindowHasChart() const {
 void CVesselCommands::OnVesselProperties() {
   CancelPendingChartTool();
   CVessel* vessel = &m_model.Vessel();
-  int outlineMode = m_frame->GetVesselNavMode();
+  int outlineMode = m_model.m_nVesselNavMode;
   uint8_t deadReckoning = vessel->IsDRMode() ? 1 : 0, changed = 0;
   const int result = DisplayVesselProperties(vessel, &m_model.Gps(), &m_model.TidalDiamonds(),
                                              m_model.GetVesselTrack(), m_frame->GetDeviationTable(),
@@ -359,7 +359,7 @@ void CVesselCommands::OnDevices() {
   CFramePorts ports(m_frame);
   EditDeviceSettings(&m_model.Gps(), garmin.get(), &m_model.Ais(), &m_model.Arpa(),
                      m_frame->GetSentenceMonitor(), m_frame->GetAisMonitor(),
-                     m_frame->IsDualGps() ? m_frame->GetGps2() : nullptr, &ports);
+                     m_model.IsDualGps() ? &m_model.Gps2() : nullptr, &ports);
 }
 
 void CVesselCommands::OnCommsSetup() { m_frame->RunCommsSetup(); }
