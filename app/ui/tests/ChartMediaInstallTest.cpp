@@ -109,17 +109,7 @@ struct Program {
   }
   // The start-up; the boxes before the splash are answered by the ids.
   int Start(std::vector<std::string>* boxes = nullptr, const std::string& shots = {}) {
-    CSettingsStore store;
-    WriteProfileInt("Program Options", "GPS Startup Mode", 1);  // never ask to connect
-    frametest::MakeProgramFrame(tmpl, frame);
-    if (!frame) return -100;
-    MakeFrameCommands(frame);
-    frame->resize(1200, 800);
-    InstallProgramHooks(frame);
-    frame->InstallFrameHooks();
-    // Every box up to the splash is kept and closed; the terms are accepted.
-    qttest::OnNextModal([=](QWidget* w) { splashboxes::KeepBoxesUpToTheSplash(w, boxes, shots); });
-    return frame->StartUp();
+    return frametest::StartProgramFrame(tmpl, frame, boxes, shots);
   }
 };
 

@@ -144,18 +144,7 @@ struct Program {
     unsetenv("ZARN_DATA_DIR");
   }
   int Start(const std::string& shots) {
-    CSettingsStore store;
-    WriteProfileInt("Program Options", "GPS Startup Mode", 1);  // never ask to connect
-    frametest::MakeProgramFrame(tmpl, frame);
-    if (!frame) return -100;
-    MakeFrameCommands(frame);
-    frame->resize(1200, 800);
-    InstallProgramHooks(frame);
-    frame->InstallFrameHooks();
-    // Every box up to the splash is kept and closed; the terms are accepted.
-    qttest::OnNextModal(
-        [this, shots](QWidget* w) { splashboxes::KeepBoxesUpToTheSplash(w, &boxes, shots); });
-    const int result = frame->StartUp();
+    const int result = frametest::StartProgramFrame(tmpl, frame, &boxes, shots);
     qttest::ProcessEvents(50);
     qttest::CancelPendingModalActions();
     return result;

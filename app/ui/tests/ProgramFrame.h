@@ -12,10 +12,15 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ProgramHooks.h"
+#include "app/ui/ZARNApp.h"
+#include "app/ui/tests/SplashBoxes.h"
+#include "foundation/SettingsStore.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/Profile.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -68,6 +73,23 @@ inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
   accept->start(20);
   tmpl->SetMainFrame(frame);
   frame->SetChartTemplate(tmpl.get());
+}
+
+// The program's frame made and started as the program starts it, never
+// asking to connect; every box up to the splash is kept (and shot when shots
+// names a stem) and closed, the terms accepted. StartUp's result.
+inline int StartProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFrame*& frame,
+                             std::vector<std::string>* boxes, const std::string& shots) {
+  CSettingsStore store;
+  WriteProfileInt("Program Options", "GPS Startup Mode", 1);
+  MakeProgramFrame(tmpl, frame);
+  if (!frame) return -100;
+  MakeFrameCommands(frame);
+  frame->resize(1200, 800);
+  InstallProgramHooks(frame);
+  frame->InstallFrameHooks();
+  qttest::OnNextModal([=](QWidget* w) { splashboxes::KeepBoxesUpToTheSplash(w, boxes, shots); });
+  return frame->StartUp();
 }
 
 }  // namespace frametest
