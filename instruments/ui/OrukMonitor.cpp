@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <cstring>
+#include <string_view>
 
 #include "controls/AsciiListBox.h"
 #include "controls/MyButton.h"
@@ -93,19 +95,31 @@ int COrukMonitor::Create(const char* title, int iconId) {
 
 int COrukMonitor::AddString(const char* line) {
   if (!line) return 0;
-  m_list->AddASCII(line, static_cast<int>(std::strlen(line)));
-  const char* dollar = std::strchr(line, '$');
+  int sentence = -1;
   // "$", two talker characters, then the three-letter sentence.
-  if (!dollar || std::strlen(dollar) < 6) return 1;
-  const std::string id(dollar + 3, 3);
-  for (int k = 0; k < 8; ++k) {
-    if (id != kSentences[k]) continue;
-    ++m_counts[k];
-    const QString text = ToQString(Format("%d", m_counts[k] % 1000));
-    for (int i = 0; i < 9; ++i)
-      if (kCounters[i].count == k) m_counter[i]->setText(text);
+  if (const char* dollar = std::strchr(line, '$'); dollar && std::strlen(dollar) >= 6) {
+    const std::string_view id(dollar + 3, 3);
+    for (int k = 0; k < 8 && sentence < 0; ++k)
+      if (id == kSentences[k]) sentence = k;
   }
+  if (sentence >= 0) ++m_counts[sentence];
+  // Nobody looks at a hidden monitor: nothing is listed or shown.
+  if (!isVisible()) return 1;
+  m_list->AddASCII(line, static_cast<int>(std::strlen(line)));
+  if (sentence >= 0) ShowCount(sentence);
   return 1;
+}
+
+void COrukMonitor::ShowCount(int sentence) {
+  const QString text = ToQString(Format("%d", m_counts[sentence] % 1000));
+  for (int i = 0; i < 9; ++i)
+    if (kCounters[i].count == sentence) m_counter[i]->setText(text);
+}
+
+void COrukMonitor::showEvent(QShowEvent* event) {
+  CDialog::showEvent(event);
+  for (int k = 0; k < 8; ++k)
+    if (m_counts[k] > 0) ShowCount(k);
 }
 
 void COrukMonitor::ResetContent() { m_list->ResetContent(); }

@@ -21,7 +21,9 @@ class COrukMonitor : public CDialog {
   // Builds the window under the parent (title null: "Oruk Monitor"; icon 0:
   // 21204) and restores its placement hidden. Returns 1.
   int Create(const char* title = nullptr, int iconId = 0);
-  // Lists the line and counts its sentence; 0 for a null line, else 1.
+  // Counts the line's sentence and, while the window is shown, lists it and
+  // shows the count; a hidden monitor lists nothing (its counters are shown
+  // when it opens). 0 for a null line, else 1.
   int AddString(const char* line);
   void ResetContent();
   // Empties the list and sets the counters to 0 (their texts change at the
@@ -37,9 +39,11 @@ class COrukMonitor : public CDialog {
  protected:
   void OnOK() override { OnClose(); }
   void OnCancel() override { OnClose(); }
+  void showEvent(QShowEvent* event) override;
 
  private:
   void OnClose();
+  void ShowCount(int sentence);
 
   QLabel* m_counter[9] = {};
   QPushButton* m_reset = nullptr;

@@ -184,7 +184,9 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
     if (std::string(stage) != "autoselect") return;
     seen.push_back({frame->GetNewFixUpdates(), frame->GetVessel()->GetPosition()});
   };
-  frame->GetAisMonitor()->show();  // a hidden monitor lists nothing
+  // A hidden monitor lists nothing.
+  frame->GetAisMonitor()->show();
+  frame->GetSentenceMonitor()->show();
   frame->StartPorts();
   ASSERT_TRUE(dev->Send(stream));
   // The first epoch's RMC comes before any GGA: it latches the position
@@ -233,6 +235,21 @@ TEST_F(NavFixture, LinesReachTheMonitorsAndTheSatelliteWindow) {
   gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
   const std::string gga =
       "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n";
+  // Hidden, the monitor lists nothing and shows no count; the count is
+  // shown when it opens.
+  COrukMonitor* monitor = frame->GetSentenceMonitor();
+  monitor->hide();
+  auto* ggaCount = FindControl<QLabel>(monitor, 1101);
+  ASSERT_NE(ggaCount, nullptr);
+  const int hiddenBefore = monitor->GetCount(0);
+  const QString shownBefore = ggaCount->text();
+  frame->DispatchLine(gga, gps);
+  frame->DispatchLine(gga, gps);
+  EXPECT_EQ(monitor->GetList()->GetCount(), 0);
+  EXPECT_EQ(ggaCount->text(), shownBefore);
+  EXPECT_EQ(monitor->GetCount(0), hiddenBefore + 2);
+  monitor->show();
+  EXPECT_EQ(ggaCount->text(), QString::number(hiddenBefore + 2));
   for (const std::string& line :
        {gga, std::string("$GPXYZ,1,2,3*00\r\n"), std::string("$HEHDT,123.4,T*2D\r\n")}) {
     const int listed = frame->GetSentenceMonitor()->GetList()->GetCount();

@@ -37,6 +37,14 @@ TEST_F(MonitorTest, SentenceMonitorCountsByTypeAndListsEveryLine) {
   EXPECT_EQ(mon.GetTitle(), "Oruk Monitor");
   EXPECT_FALSE(mon.isVisible());  // starts hidden
   EXPECT_EQ(Text(&mon, 1101), "0");
+  // Hidden, a line is counted but neither listed nor shown; the counts show
+  // when the window opens.
+  EXPECT_EQ(mon.AddString("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"), 1);
+  EXPECT_EQ(mon.GetList()->GetCount(), 0);
+  EXPECT_EQ(Text(&mon, 1101), "0");
+  mon.show();
+  EXPECT_EQ(Text(&mon, 1101), "1");
+  FindControl<QPushButton>(&mon, 32208)->click();
 
   EXPECT_EQ(mon.AddString(nullptr), 0);
   EXPECT_EQ(mon.GetList()->GetCount(), 0);
@@ -105,6 +113,7 @@ TEST_F(MonitorTest, SentenceMonitorShowsAReceiverLog) {
   std::ifstream in(std::string(ZARN_SOURCE_DIR) + "/instruments/tests/data/gpsd-ais-nmea.log");
   std::string line;
   int n = 0;
+  mon.show();
   while (std::getline(in, line) && n < 60) {
     if (line.empty() || line[0] == '#') continue;
     mon.AddString(line.c_str());
@@ -113,7 +122,6 @@ TEST_F(MonitorTest, SentenceMonitorShowsAReceiverLog) {
   EXPECT_EQ(mon.GetList()->GetCount(), n);
   EXPECT_GT(mon.GetCount(0), 0);
   EXPECT_GT(mon.GetCount(4), 0);
-  mon.show();
   mon.resize(560, 420);
   qttest::ProcessEvents(20);
   qttest::SaveScreenshot(&mon, "instruments_sentence_monitor");
