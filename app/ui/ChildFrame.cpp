@@ -218,7 +218,6 @@ void CChildFrame::Refresh() {
   if (!view) return;
   view->UpdateScrollBars();
   view->UpdateDisplay(true, true);
-  view->UpdateDisplay(false, true);
 }
 
 void CChildFrame::RegisterCommands() {

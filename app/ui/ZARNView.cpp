@@ -198,7 +198,6 @@ void CZARNView::CentreOnPosition(const tagXY* position) {
   doc->SetCentre(position);
   UpdateScrollBars();
   UpdateDisplay(true, true);
-  UpdateDisplay(false, true);
 }
 
 void CZARNView::ZoomStep(int step) {
@@ -209,7 +208,6 @@ void CZARNView::ZoomStep(int step) {
   if (doc->Zoom(enumZoomLevel(level)) != enumZoomLevel(level)) return;
   UpdateScrollBars();
   UpdateDisplay(true, true);
-  UpdateDisplay(false, true);
 }
 
 void CZARNView::OnKeyDown(unsigned key) {

@@ -296,8 +296,29 @@ TEST_F(TargetTimeout, LiveSourcesArePaintedOnceThroughTheGather) {
     }
   }
   EXPECT_GE(frame->GetNewFixUpdates(), 1);
-  const int paints = view->GetRepaintCount();
-  view->OnKeyDown(VK_NEXT);
-  EXPECT_GT(view->GetRepaintCount(), paints);
+  // A user's own action paints at once, and once.
+  CPoint centre;
+  doc->GetCentre(&centre);
+  tagXY somewhere{};
+  doc->ClientToGeo(CPoint(40, 30), &somewhere, false);
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } actions[] = {
+      {"Page Down", [&] { view->OnKeyDown(VK_NEXT); }},
+      {"Page Up", [&] { view->OnKeyDown(VK_PRIOR); }},
+      {"Centre On", [&] { view->CentreOnPosition(&somewhere); }},
+      {"Zoom In", [&] { Child(doc)->OnZoom(-1); }},
+      {"Zoom One to One", [&] { Child(doc)->OnZoomOneToOne(); }},
+  };
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.what);
+    qttest::ProcessEvents(20);
+    const int paints = view->GetRepaintCount();
+    action.act();
+    EXPECT_EQ(view->GetRepaintCount(), paints + 1);
+    qttest::ProcessEvents(50);
+    EXPECT_EQ(view->GetRepaintCount(), paints + 1);
+  }
   doc->SetVesselViewMode(VESSEL_VIEW_CHART_FIXED);
 }
