@@ -63,9 +63,10 @@ std::string FormatChartTitleText(const std::string& number, const std::string& n
                                  unsigned scale) {
   const std::string datumText =
       LoadResString(63547) + ": " + LoadResString(datum == 1 ? 63548 : 63617);
-  const std::string scaleText = LoadResString(63546) + ": ";
-  return Format("%s %s\n%s %s1:%d", number.c_str(), name.c_str(), datumText.c_str(),
-                scaleText.c_str(), int(scale));
+  // A chart whose scale is not known says so, as the window title does.
+  const std::string scaleText =
+      LoadResString(63546) + ": " + (scale == 0 ? LoadResString(63617) : Format("1:%u", scale));
+  return Format("%s %s\n%s %s", number.c_str(), name.c_str(), datumText.c_str(), scaleText.c_str());
 }
 
 std::string FormatChartPrintNotice(int dayOfYear, int year) {

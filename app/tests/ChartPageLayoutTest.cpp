@@ -104,6 +104,8 @@ TEST(ChartPageLayout, TitleTextNamesDatumAndScale) {
             "9001 Narragansett Bay\nDatum: WGS84 Scale: 1:40000");
   EXPECT_EQ(FormatChartTitleText("12 A", "Panel", 3, 7500),
             "12 A Panel\nDatum: Unknown Scale: 1:7500");
+  // A chart without a known scale is not printed as "1:0".
+  EXPECT_EQ(FormatChartTitleText("7", "Plan", 1, 0), "7 Plan\nDatum: WGS84 Scale: Unknown");
 }
 
 TEST(ChartPageLayout, NoticeTakesTheYearFromTheDate) {
