@@ -278,8 +278,10 @@ bool AddRoutePoint(CZARNView* view, CProgramModel* model, CRoute* route, const s
                       kErrorStyle);
     return false;
   }
-  if (route->GetPassagePlan()) {
-    if (model) model->PassagePlan() = nullptr;
+  // The route's plan goes; the frame lets go of it first when it is the one
+  // shown (another route's plan stays shown).
+  if (CPassagePlan* plan = route->GetPassagePlan()) {
+    if (model && model->GetPassagePlan() == plan) model->PassagePlan() = nullptr;
     route->DeletePassagePlan();
   }
   route->RenumberWaypointNames();

@@ -24,6 +24,7 @@
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/EBL.h"
+#include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
@@ -281,6 +282,30 @@ TEST_F(MouseTools, RouteExtensionsAddAtTheRightEndAndCancelRemovesThem) {
   CRouteTool::StartExtension(*view, r, 3);
   DoubleClick(view, At(doc, 650, 120));
   EXPECT_EQ(route->GetCount(), 4);
+}
+
+// A point added to a route drops that route's passage plan; the plan the
+// frame shows for another route stays.
+TEST_F(MouseTools, APointAddedToARouteLeavesAnotherRoutesPlanShown) {
+  const int r1 = AddRoute("R1", {{300, 300}, {400, 300}, {500, 300}});
+  const int r2 = AddRoute("R2", {{300, 400}, {400, 400}});
+  CRoute* first = CMainFrame::GetRouteList()->GetListItemAt(r1);
+  CRoute* second = CMainFrame::GetRouteList()->GetListItemAt(r2);
+  first->CreatePassagePlan();
+  CPassagePlan* shown = second->CreatePassagePlan();
+  frame->Model().PassagePlan() = shown;
+  ASSERT_TRUE(AddRoutePoint(view, &frame->Model(), first, "X", [&] {
+    return first->AppendWaypoint(NewRoutePoint(first, Geo(600, 300)));
+  }));
+  EXPECT_EQ(first->GetCount(), 4);
+  EXPECT_EQ(first->GetPassagePlan(), nullptr);
+  EXPECT_EQ(frame->Model().GetPassagePlan(), shown);
+  // The shown plan's own route lets it go.
+  ASSERT_TRUE(AddRoutePoint(view, &frame->Model(), second, "Y", [&] {
+    return second->AppendWaypoint(NewRoutePoint(second, Geo(500, 400)));
+  }));
+  EXPECT_EQ(second->GetPassagePlan(), nullptr);
+  EXPECT_EQ(frame->Model().GetPassagePlan(), nullptr);
 }
 
 TEST_F(MouseTools, BoundariesNeedThreeMarksAndEBLsTwoPoints) {
