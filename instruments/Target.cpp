@@ -28,8 +28,6 @@ std::string AngleText(double radians) {
   return Format("%05.1lf\xC2\xB0", radians * 57.2957795131);
 }
 
-bool HasPosition(const tagXY& p) { return p.x != kNoValue && p.y != kNoValue; }
-
 // Targets work on WGS 84, the ellipsoid of the library's shared geodesy.
 const CGeodesy& TargetGeodesy() { return *GetLibraryGeodesy(); }
 
@@ -142,7 +140,7 @@ void CTarget::CalcPredictorIntervals() {
 bool CTarget::Predict(double bearing, tagXY* predicted) const {
   predicted->x = kNoValue;
   predicted->y = kNoValue;
-  if (!HasValue(bearing) || !HasValue(m_sog) || !(m_sog > 0.0) || !HasPosition(m_position))
+  if (!HasValue(bearing) || !HasValue(m_sog) || !(m_sog > 0.0) || !HasValue(m_position))
     return false;
   const double latitude = m_position.y;
   const double distance = m_predictorDuration / 60.0 * m_sog * GetNauticalMile(&latitude);
@@ -160,7 +158,7 @@ void CTarget::UpdatePredictedPositions() {
 
 void CTarget::SetPositionFromRangeBearing(const tagXY& ownPosition) {
   double lat = kNoValue, lon = kNoValue;
-  if (HasValue(m_range) && m_range > 0.0 && HasValue(m_bearing) && HasPosition(ownPosition))
+  if (HasValue(m_range) && m_range > 0.0 && HasValue(m_bearing) && HasValue(ownPosition))
     TargetGeodesy().GreatCirclePosition(ownPosition.y, ownPosition.x, m_range, m_bearing, &lat,
                                         &lon);
   SetLatitude(lat);
@@ -169,7 +167,7 @@ void CTarget::SetPositionFromRangeBearing(const tagXY& ownPosition) {
 }
 
 void CTarget::SetRangeBearingFromPosition(const tagXY& ownPosition, const tagXY& targetPosition) {
-  if (!HasPosition(targetPosition) || !HasPosition(ownPosition)) return;
+  if (!HasValue(targetPosition) || !HasValue(ownPosition)) return;
   TargetGeodesy().RhumbRangeBearing(ownPosition.y, ownPosition.x, targetPosition.y,
                                     targetPosition.x, &m_range, &m_bearing);
 }

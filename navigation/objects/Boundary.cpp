@@ -47,8 +47,6 @@ int DefaultVertexSymbol(CDC* dc, CPoint p, COLORREF colour, int scaleTenths, int
   return 1;
 }
 
-bool HasPosition(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 // "BM" or "BNDRY" followed by a digit.
 bool IsDefaultName(const std::string& name, const char* prefix) {
   const size_t n = std::strlen(prefix);
@@ -223,7 +221,7 @@ int CBoundary::ContainsClientPoint(const CPoint* point, CChartObjectDoc* doc, bo
 
 bool CBoundary::HitTestMark(const CPoint* point, CChartObjectDoc* doc, bool skip, int pos) const {
   const CBoundaryMark* m = GetMark(pos);
-  if (skip || !point || !doc || !m || !HasPosition(m->m_Position)) return false;
+  if (skip || !point || !doc || !m || !HasValue(m->m_Position)) return false;
   CPoint c;
   if (doc->GeoToClient(m->m_Position, &c, true) != 1) return false;
   return point->x >= c.x - 5 && point->x < c.x + 5 && point->y >= c.y - 5 && point->y < c.y + 5;
@@ -235,7 +233,7 @@ int CBoundary::HitTestEdge(const CPoint* point, CChartObjectDoc* doc, bool skip)
   for (int i = 1; i <= n; ++i) {
     const CBoundaryMark* a = m_marks[size_t(i - 1)];
     const CBoundaryMark* b = m_marks[size_t(i % n)];
-    if (!HasPosition(a->m_Position) || !HasPosition(b->m_Position)) continue;
+    if (!HasValue(a->m_Position) || !HasValue(b->m_Position)) continue;
     CPoint pa, pb;
     if (doc->GeoToClient(a->m_Position, &pa, true) != 1 ||
         doc->GeoToClient(b->m_Position, &pb, true) != 1)
@@ -256,7 +254,7 @@ int CBoundary::Draw(CDC* dc, CChartObjectDoc* doc, bool skip) const {
       std::vector<CPoint> points;
       points.reserve(m_marks.size());
       for (const CBoundaryMark* m : m_marks) {
-        if (!HasPosition(m->m_Position)) continue;
+        if (!HasValue(m->m_Position)) continue;
         CPoint c;
         if (doc->GeoToClient(m->m_Position, &c, false) == 1) points.push_back(c);
       }
@@ -276,7 +274,7 @@ int CBoundary::Draw(CDC* dc, CChartObjectDoc* doc, bool skip) const {
   if (result != 1) return result;
   const COLORREF colour = MapPaletteColour(m_Colour);
   for (const CBoundaryMark* m : m_marks) {
-    if (!HasPosition(m->m_Position)) continue;
+    if (!HasValue(m->m_Position)) continue;
     CPoint c;
     if (doc->GeoToClient(m->m_Position, &c, true) == 1) DrawMark(dc, &c, colour, *m);
   }

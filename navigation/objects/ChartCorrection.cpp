@@ -70,8 +70,6 @@ void ResetPrintScaling(int kind) {
   if (s.instances > 0) CreateFont(kind);
 }
 
-bool HasPosition(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 }  // namespace
 
 void SetChartSymbolDrawer(ChartSymbolDrawer drawer) { Drawer() = std::move(drawer); }
@@ -126,7 +124,7 @@ int TChartItem<Kind>::Draw(CDC* dc, CChartObjectDoc* doc, bool skip) {
   if (m_bDisplay != 1 || skip || !dc || !doc) return 1;
   if (m_bGeneral) m_Position = doc->GetGenInfoMarkPos();
   CPoint c;
-  if (!HasPosition(m_Position) || doc->GeoToClient(m_Position, &c, true) != 1) return 1;
+  if (!HasValue(m_Position) || doc->GeoToClient(m_Position, &c, true) != 1) return 1;
   const ItemShared& s = Shared(Kind);
   if (!s.bitmapLoaded) return -1;
   if (Kind == CHART_ITEM_CORRECTION)
@@ -216,7 +214,7 @@ bool HitTestChartItem(const TChartItem<Kind>* item, const CPoint* point, CChartO
     }
   }
   CPoint c;
-  if (!HasPosition(item->m_Position) || doc->GeoToClient(item->m_Position, &c, true) != 1)
+  if (!HasValue(item->m_Position) || doc->GeoToClient(item->m_Position, &c, true) != 1)
     return false;
   return std::abs(point->x - c.x) < 8 && std::abs(point->y - c.y) < 8;
 }

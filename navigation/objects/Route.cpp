@@ -42,8 +42,6 @@ void MakeLabelFont(RouteShared& s) {
   s.font = CFont("MS San Serif", PointFontHeight(s.labelPointSize));
 }
 
-bool HasPosition(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
-
 // A one-pixel frame inside the rectangle, drawn with the selected pen.
 void FrameRect(CDC* dc, const CRect& r) {
   if (r.IsRectEmpty()) return;
@@ -342,7 +340,7 @@ int CRoute::UpdateLegRange(int first, int last) {
   for (int k = first; k < last; ++k) {
     CRouteWaypoint* a = m_points[size_t(k - 1)];
     const CRouteWaypoint* b = m_points[size_t(k)];
-    if (!HasPosition(a->m_Waypoint.m_Position) || !HasPosition(b->m_Waypoint.m_Position)) return 0;
+    if (!HasValue(a->m_Waypoint.m_Position) || !HasValue(b->m_Waypoint.m_Position)) return 0;
     double distance = 0, bearing = 0, reverse = 0;
     if (GetProgramGeodesy()->GetRangeBearing(&a->m_Waypoint.m_Position, &b->m_Waypoint.m_Position,
                                              &distance, &bearing, &reverse,
