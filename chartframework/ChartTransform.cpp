@@ -3,6 +3,7 @@
 #include <geo_normalize.h>
 #include <geo_tiffp.h>
 #include <geotiffio.h>
+#include <proj.h>
 #include <xtiffio.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/core/Text.h"
@@ -21,6 +23,9 @@ constexpr double kPi = 3.14159265358979323846;
 // Pixel to position as the chart's own system counts longitudes (not
 // brought into -180..180); defined with the conversions below.
 int RawImageToGeo(const ChartKeyHandle* keys, double* x, double* y);
+// Whether the transform gives degrees of longitude and latitude; defined
+// with the conversions below.
+bool GivesDegrees(const ChartTransform& t);
 // Krueger's series for Transverse Mercator; defined with the conversions.
 void SetUpTransverseMercatorSeries(ChartTransform& t);
 // 0.001 second of arc in radians: the convergence limit of the iterations.
@@ -344,6 +349,7 @@ void SetUpParameters(ChartKeyHandle* keys) {
   }
   t.e2 = 2 / m - 1 / (m * m);
   t.e = std::sqrt(t.e2);
+  if (defn.GCS > 0 && defn.GCS != KvUserDefined) t.geographicSystem = defn.GCS;
 
   for (int i = 0; i < defn.nParms && i < MAX_GTIF_PROJPARMS; ++i) {
     double v = defn.ProjParm[i];
@@ -457,6 +463,39 @@ void SetUpParameters(ChartKeyHandle* keys) {
 
 }  // namespace
 
+namespace {
+
+// The WGS 84 position of lon, lat (degrees east of Greenwich) of the
+// geographic system with that EPSG code, as PROJ converts it (with its
+// datum shift grids where installed, else the published Helmert
+// parameters for the area); false when PROJ has no conversion.
+bool ToWgs84(int system, double primeMeridian, double* lon, double* lat) {
+  PJ_CONTEXT* context = proj_context_create();
+  if (context == nullptr) return false;
+  proj_log_level(context, PJ_LOG_NONE);
+  bool done = false;
+  const std::string from = "EPSG:" + std::to_string(system);
+  if (PJ* raw = proj_create_crs_to_crs(context, from.c_str(), "EPSG:4326", nullptr)) {
+    if (PJ* conversion = proj_normalize_for_visualization(context, raw)) {
+      // The system counts longitudes from its own prime meridian.
+      PJ_COORD c = proj_coord(*lon - primeMeridian, *lat, 0, 0);
+      c = proj_trans(conversion, PJ_FWD, c);
+      if (proj_errno(conversion) == 0 && std::isfinite(c.lp.lam) && std::isfinite(c.lp.phi) &&
+          std::fabs(c.lp.lam) < 1e3 && std::fabs(c.lp.phi) <= 90) {
+        *lon = c.lp.lam;
+        *lat = c.lp.phi;
+        done = true;
+      }
+      proj_destroy(conversion);
+    }
+    proj_destroy(raw);
+  }
+  proj_context_destroy(context);
+  return done;
+}
+
+}  // namespace
+
 void SetUpChartTransform(ChartKeyHandle* keys) {
   if (keys == nullptr) return;
   SetUpParameters(keys);
@@ -467,7 +506,24 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
   // pixel when the image's size is not known).
   double x = keys->width > 0 ? keys->width / 2.0 : 0;
   double y = keys->length > 0 ? keys->length / 2.0 : 0;
-  if (RawImageToGeo(keys, &x, &y) == 1 && std::isfinite(x)) t.centreLongitude = x;
+  if (RawImageToGeo(keys, &x, &y) == 1 && std::isfinite(x)) {
+    t.centreLongitude = x;
+    // A chart in another geographic system than WGS 84 (ED50, OSGB 1936,
+    // NAD27, Tokyo...) is placed with the shift between the two at its
+    // centre, as a paper chart's datum note gives it: a GPS position drawn
+    // on it then lies where the chart shows the place. A shift beyond a few
+    // kilometres is not a datum's and is not taken.
+    double lon = x, lat = y;
+    if (GivesDegrees(t) && t.geographicSystem != 0 && t.geographicSystem != 4326 &&
+        std::isfinite(y) && std::fabs(y) <= 90 &&
+        ToWgs84(t.geographicSystem, t.primeMeridian, &lon, &lat)) {
+      const double dLon = std::remainder(lon - x, 360.0), dLat = lat - y;
+      if (std::fabs(dLon) < 0.1 && std::fabs(dLat) < 0.1) {
+        t.datumShiftLon = dLon;
+        t.datumShiftLat = dLat;
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -888,7 +944,8 @@ int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
   const int result = RawImageToGeo(keys, &lon, &lat);
   if (result == 1 && GivesDegrees(keys->transform)) {
     if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
-    lon = NormalLongitude(lon);
+    lon = NormalLongitude(lon + keys->transform.datumShiftLon);
+    lat += keys->transform.datumShiftLat;
   }
   *x = lon;
   *y = lat;
@@ -901,7 +958,8 @@ int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
   double lon = *x, lat = *y;
   if (GivesDegrees(t)) {
     if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
-    lon = LongitudeNear(lon, t.centreLongitude);
+    lon = LongitudeNear(lon - t.datumShiftLon, t.centreLongitude);
+    lat -= t.datumShiftLat;
   }
   double px = lon, py = lat;
   if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) {

@@ -121,6 +121,13 @@ struct ChartTransform {
   // -180..180) of the image's centre: positions given are taken on its side
   // of the globe.
   double centreLongitude = 0;
+  // The chart's geographic system (its EPSG code; 0 when it names none) and,
+  // when that is not WGS 84, how far WGS 84 positions lie from the chart's
+  // own at its centre (degrees): positions taken in and given out are WGS
+  // 84, as a GPS gives them.
+  int geographicSystem = 0;
+  double datumShiftLon = 0;
+  double datumShiftLat = 0;
 };
 
 // One GeoKey as stored in the file.

@@ -153,7 +153,15 @@ const Row kRows[] = {
      "+units=ft",
      "+proj=longlat +ellps=airy +no_defs", 1400000, 500000, 1465000, 451250},
     {"geographic-wgs84", "EPSG:4326", kWgs84, -1.2, 50.4, -0.9, 50.175},
-    {"geographic-intl", "EPSG:4230", "", 5.1, 43.3, 5.4, 43.075},
+    {"geographic-ed50", "EPSG:4230", kWgs84, 5.1, 43.3, 5.4, 43.075},
+    // Placed: other geographic systems than WGS 84, with their datum shift
+    // (a GPS position must fall where the chart shows the place): British
+    // National Grid on OSGB 1936 (5 m pixels, a shift of about 100 m), NAD27
+    // UTM off New York (5 m pixels) and Tokyo datum (13 m pixels, about
+    // 450 m).
+    {"bng-osgb36", "EPSG:27700", kWgs84, 440000, 110750, 441000, 110000},
+    {"nad27-utm-18n", "EPSG:26718", kWgs84, 580000, 4505750, 581000, 4505000},
+    {"geographic-tokyo", "EPSG:4301", kWgs84, 139.70, 35.50, 139.73, 35.4775},
     {"geographic-no-crs", "", "", -71.5, 41.6, -71.2, 41.375},
     {"pixel-is-point", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Palette, "-mo AREA_OR_POINT=Point"},
     {"warped-to-mercator", "EPSG:4326", kWgs84, -1.2, 50.4, -0.9, 50.175, Image::Palette, "",
@@ -166,10 +174,8 @@ const Row kRows[] = {
      "+proj=merc +lon_0=3.192280555556 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=bessel "
      "+pm=jakarta +units=m +no_defs",
      "+proj=longlat +ellps=bessel +no_defs", 3890000, 240000, 3910000, 225000},
-    {"portugal-lisbon-meridian", "EPSG:20790", "+proj=longlat +ellps=intl +no_defs", 80000, 200000,
-     100000, 185000},
-    {"norway-oslo-meridian", "EPSG:27393", "+proj=longlat +a=6377492.018 +rf=299.1528128 +no_defs",
-     0, 215000, 20000, 200000},
+    {"portugal-lisbon-meridian", "EPSG:20790", kWgs84, 80000, 200000, 100000, 185000},
+    {"norway-oslo-meridian", "EPSG:27393", kWgs84, 0, 215000, 20000, 200000},
     // Placed: Transverse Mercator far from its meridian (UTM zone 33, central
     // meridian 15 E), charts of 5 m pixels 15, 20 and 30 degrees east of it.
     {"tm-15-degrees-off-lat-0", "EPSG:32633", kWgs84, 2188000, 750, 2189000, 0},
