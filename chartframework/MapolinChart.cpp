@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -322,6 +323,11 @@ int CMapolinChart::LoadChart(const std::string& path) {
   // The scaled size follows the level it is reset to.
   m_scaledSize = m_size;
   ReadCatalogueKeys();
+  // A chart made by another program carries no outline of its own: the
+  // edges of its image are its outline, so that what lies on it (the own
+  // vessel first) is drawn and found there.
+  m_outlineIsImage = m_vertexes.size() < 3;
+  if (m_outlineIsImage) m_vertexes = ImageOutline();
   ForgetChartOpenFailure(number);
   if (m_number != number) ForgetChartOpenFailure(m_number);
   m_loaded = 1;
@@ -405,6 +411,24 @@ void CMapolinChart::ReadCatalogueKeys() {
     m_genInfoMark = {lon, lat};
 }
 
+std::vector<GeoPixPtDef> CMapolinChart::ImageOutline() const {
+  const int32_t w = m_size.cx, h = m_size.cy;
+  if (w <= 0 || h <= 0) return {};
+  std::vector<GeoPixPtDef> outline;
+  for (const auto& [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}}) {
+    double lon = x, lat = y;
+    if (ChartImageToGeo(m_keys, &lon, &lat) != 1 || !std::isfinite(lon) || !std::isfinite(lat))
+      return {};
+    // Longitudes run on from the first corner's (a chart across the 180th
+    // meridian counts past it).
+    if (!outline.empty())
+      lon = outline[0].X / CHART_DEG_TO_RAD +
+            std::remainder(lon - outline[0].X / CHART_DEG_TO_RAD, 360.0);
+    outline.push_back({x, y, lon * CHART_DEG_TO_RAD, lat * CHART_DEG_TO_RAD});
+  }
+  return outline;
+}
+
 void CMapolinChart::TakeCatalogueFacts(const CGTIFFChartCatalogueEntry& entry) {
   if (!m_loaded || m_hasCatalogueRecord) return;
   if (!entry.m_number.empty()) m_number = entry.m_number;
@@ -427,6 +451,7 @@ void CMapolinChart::Close() {
   m_expanded.clear();
   m_expanded.shrink_to_fit();
   m_vertexes.clear();
+  m_outlineIsImage = false;
   m_tiepoints.clear();
   m_tiepoints.shrink_to_fit();
 }
@@ -688,5 +713,6 @@ void CMapolinChart::SetMeridianPt(const CPoint& p) {
 
 void CMapolinChart::SetBoundingVertexes(const std::vector<GeoPixPtDef>& vertexes) {
   m_vertexes = vertexes;
+  m_outlineIsImage = false;
   m_changed = 1;
 }

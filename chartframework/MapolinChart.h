@@ -161,6 +161,8 @@ class CMapolinChart {
   void SetMeridianPt(const CPoint& p);
   void SetBoundingVertexes(const std::vector<GeoPixPtDef>& vertexes);
   const std::vector<GeoPixPtDef>& GetBoundingVertexes() const { return m_vertexes; }
+  // The corners of the image with their positions (empty when one has none).
+  std::vector<GeoPixPtDef> ImageOutline() const;
   const std::vector<double>& GetTiepoints() const { return m_tiepoints; }
 
   // --- coordinates, zoom and pan
@@ -346,6 +348,7 @@ class CMapolinChart {
 
   std::vector<double> m_tiepoints;
   std::vector<GeoPixPtDef> m_vertexes;
+  bool m_outlineIsImage = false;  // the outline is the image's edges (a file without one)
   tagXY m_genInfoMark{0, 0};
   CSize m_size;
 

@@ -170,6 +170,13 @@ bool CMapolinChart::CopyOutline(size_t n, OutlinePoints* out) const {
 }
 
 int CMapolinChart::IsPointInChart(const tagXY& geo) const {
+  if (m_outlineIsImage) {
+    // On the image, whatever the projection does with the corners' positions
+    // (a chart over a pole or across the 180th meridian).
+    double x = geo.x * CHART_RAD_TO_DEG, y = geo.y * CHART_RAD_TO_DEG;
+    if (ChartGeoToImage(m_keys, &x, &y) != 1) return 0;
+    return x >= 0 && y >= 0 && x <= m_size.cx && y <= m_size.cy ? 1 : 0;
+  }
   unsigned n = uint16_t(m_vertexes.size());
   if (n < 3) return 0;
   OutlinePoints outline;

@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chartframework/MapolinChart.h"
@@ -379,6 +380,18 @@ TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
     EXPECT_NEAR(lat, pixels[i].second, 1e-3);
   }
   std::printf("[ ROW      ] %-30s placed   worst %.1e pixel\n", row.name, worst);
+
+  // The file carries no outline: its image's edges are the chart's, so the
+  // own vessel at its centre is on the chart, a position beyond its left
+  // edge is not.
+  const double rad = 0.017453292519943295;
+  for (const auto& [x, y, inside] : {std::tuple{w / 2, h / 2, 1}, std::tuple{-w / 4, h / 2, 0}}) {
+    double lon = x, lat = y;
+    ASSERT_EQ(ChartImageToGeo(chart.GetKeys(), &lon, &lat), 1);
+    EXPECT_EQ(chart.IsPointInChart({lon * rad, lat * rad}), inside) << row.name << " " << x;
+    CPoint at;
+    EXPECT_EQ(chart.GeoToClient({lon * rad, lat * rad}, &at, true), inside) << row.name << " " << x;
+  }
 
   // The pixels are where the file has them, whatever its layout (lossy
   // JPEG and warped images aside).

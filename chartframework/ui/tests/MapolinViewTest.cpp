@@ -387,7 +387,10 @@ TEST(MapolinView, FindPositionOffTheChartIsRefused) {
   std::string path = testenv::MakeDir("bare") + "BARE.tif";
   ASSERT_TRUE(chartwriter::WriteChart(path, spec));
   ASSERT_EQ(win.view->LoadChart(path), 1);
-  ASSERT_TRUE(win.doc->GetBoundingVertexes().empty());
+  // Its outline is its image's edges.
+  const std::vector<GeoPixPtDef>& outline = win.doc->GetBoundingVertexes();
+  ASSERT_EQ(outline.size(), 4u);
+  EXPECT_EQ(CPoint(outline[2].x, outline[2].y), CPoint(kChartW, kChartH));
   win.CentreOn({1000, 700});
   std::string text;
   qttest::OnNextModal([&text](QWidget* w) {
