@@ -225,6 +225,30 @@ TEST(ForeignChart, KeepsItsCatalogueFactsAndIsReopenedAtTheNextStart) {
       EXPECT_NE(properties.find(shown), std::string::npos) << shown << " in " << properties;
     EXPECT_EQ(properties.find("Feet"), std::string::npos) << properties;
 
+    // The own vessel is drawn on it (the file carries no outline of its own).
+    {
+      constexpr double kRad = 0.0174532925199;
+      CZARNView* chartView = doc->GetChartView();
+      ASSERT_NE(chartView, nullptr);
+      CVessel* vessel = program.frame->GetVessel();
+      const QImage without = chartView->grab().toImage();
+      vessel->SetPosition({-4.3 * kRad, 48.2 * kRad});
+      vessel->SetActive(1);
+      vessel->SetValid(1);
+      chartView->UpdateDisplay(false, true);
+      const QImage with = chartView->grab().toImage();
+      CPoint at;
+      ASSERT_EQ(doc->GeoToClient({-4.3 * kRad, 48.2 * kRad}, &at, true), 1);
+      int changed = 0;
+      for (int y = at.y - 8; y <= at.y + 8; ++y)
+        for (int x = at.x - 8; x <= at.x + 8; ++x)
+          changed += with.pixel(x, y) != without.pixel(x, y);
+      EXPECT_GT(changed, 20);
+      vessel->SetValid(0);
+      vessel->SetActive(0);
+      chartView->UpdateDisplay(false, true);
+    }
+
     // A chart of the list that no longer opens (its file spoilt since it
     // was installed): named, and the open chart stays as it was, drawn, its
     // position read-out working.
