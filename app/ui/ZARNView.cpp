@@ -78,13 +78,20 @@ int CZARNView::Draw(CDC* dc) {
   if (itemsUpdated) UpdateChartItemLayers();
   CLayerPicture& kept = BeginLayerPicture(dc);
   int result = CMapolinView::Draw(dc);
+  if (FrameReused(kept)) {
+    m_drawnLayers = m_layerPicture->frame.names;
+    m_layerPicture->frame.valid = true;
+    return 1;
+  }
   m_drawnLayers.push_back("chart");
   if (result != 1 || !doc->IsValidChartLoaded()) return result;
   if (!itemsUpdated) UpdateChartItemLayers();
 
   // Nothing is drawn outside the chart's outline.
   if (ClipToChartOutline(dc)) m_drawnLayers.push_back("clip");
+  if (DrawsOverKeptPicture(kept)) return DrawOverKeptPicture(dc, kept);
 
+  // Every layer drawn (printing, a picture of the window, or nothing kept).
   // The layers hand their labels to the placer; they are drawn after every
   // symbol, clear of one another, however the drawing ends.
   struct LabelLayer {
@@ -93,55 +100,19 @@ int CZARNView::Draw(CDC* dc) {
     CLabelPlacer::Scope scope{&placer};
     ~LabelLayer() { placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255))); }
   } labels{*m_labelPlacer, dc};
-  // The kept picture holds the lower layers (and the upper ones when no EBL
-  // is drawn between them): their labels and symbols are handed in again.
-  const bool restored = LayerPictureRestored(kept);
-  if (restored) {
-    HandLowerStillLayers(kept, *m_labelPlacer, m_drawnLayers);
-  } else if (!DrawLowerStillLayers(dc, m_drawnLayers, result)) {
-    return result;
-  }
-  if (doc->IsOverviewChart()) {
-    if (!restored) KeepLayerPicture(kept, false);
-    return 1;
-  }
-
-  CMainFrame* frame = GetMainFrame();
-  CVessel* vessel = frame ? frame->GetVessel() : nullptr;
-  const tagXY vesselPosition = vessel ? vessel->GetPosition() : tagXY{DBL_MAX, DBL_MAX};
-  const bool upperKept = LayerPictureHoldsUpper(kept);
-  if (!restored && !upperKept) KeepLayerPicture(kept, false);
+  if (!DrawLowerStillLayers(dc, m_drawnLayers, result)) return result;
+  if (doc->IsOverviewChart()) return 1;
+  const tagXY vesselPosition = VesselPosition();
   if (!DrawEbls(dc, &vesselPosition, m_drawnLayers, result)) return result;
-  if (restored && upperKept) {
-    HandUpperStillLayers(kept, *m_labelPlacer, m_drawnLayers);
-  } else {
-    if (!DrawUpperStillLayers(dc, m_drawnLayers, result)) return result;
-    if (!restored && upperKept) KeepLayerPicture(kept, true);
-  }
-
-  CChartObjectDoc* chart = doc->GetObjectDoc();
-  if (frame) {
-    CAis* ais = frame->GetAis();
-    m_drawnLayers.push_back("ais targets");
-    const int active = ais->GetActiveTargetIndex();
-    for (int i = 0; i < ais->GetNoTargets(); ++i)
-      DrawAisTarget(dc, ais->GetpTarget(i), chart, false, ais->GetLabelTargets() ? 1 : 0,
-                    i == active ? 1 : 0);
-
-    // Radar targets in the colours of their state; named when "Label ARPA
-    // Targets" is on.
-    CARPA* arpa = frame->GetArpa();
-    m_drawnLayers.push_back("arpa targets");
-    for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot)
-      if (const CTarget* target = arpa->GetTarget(slot); target && target->GetTargetNumber() != -1)
-        DrawTargetSymbol(dc, target, chart, 0, std::string(), arpa->GetLabelTargets());
-  }
-
+  if (!DrawUpperStillLayers(dc, m_drawnLayers, result)) return result;
+  m_drawnLayers.push_back("ais targets");
+  m_drawnLayers.push_back("arpa targets");
   m_drawnLayers.push_back("vessel track");
-  CMainFrame::GetVesselTrack()->Draw(dc, chart, false, &vesselPosition);
-  if (!vessel) return 1;
-  m_drawnLayers.push_back("vessel");
-  result = vessel->Draw(dc, chart, 0);
+  result = 1;
+  for (const MovingThing& thing : MovingThings()) {
+    if (thing.kind == MovingThing::kVessel) m_drawnLayers.push_back("vessel");
+    result = DrawMovingThing(dc, thing, vesselPosition);
+  }
   return result;
 }
 

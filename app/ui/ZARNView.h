@@ -227,6 +227,13 @@ class CZARNView : public CMapolinView {
   // often it used it.
   int GetLayerPictureBuilds() const;
   int GetLayerPictureUses() const;
+  // How often a paint found nothing changed and kept the last picture.
+  int GetFrameReuses() const;
+  // Whether every screen paint proves the kept pictures' keys by drawing what
+  // they stand for (tests; otherwise once a second), and how often a key was
+  // found to miss a change since the program started.
+  static void SetProveEveryPaint(bool prove);
+  static int GetKeyMisses();
 
   // --- chart printing (ZARNViewPrint.cpp)
   // Commands: the window's part of the chart (mode 0) and the whole chart (mode 1).
@@ -300,6 +307,17 @@ class CZARNView : public CMapolinView {
   bool DrawLowerStillLayers(CDC* dc, std::vector<std::string>& names, int& result);
   bool DrawEbls(CDC* dc, const tagXY* vesselPosition, std::vector<std::string>& names, int& result);
   bool DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, int& result);
+  // One group of the layers that stay put (CLayerPicture::StillGroup).
+  bool DrawStillGroup(CDC* dc, int group, std::vector<std::string>& names, int& result);
+  // The things drawn over the still layers, one by one, in drawing order.
+  struct MovingThing {
+    enum Kind { kAisTarget, kArpaTarget, kTrack, kVessel } kind;
+    int index;
+  };
+  std::vector<MovingThing> MovingThings() const;
+  // Draws one; the vessel's drawing result, else 1.
+  int DrawMovingThing(CDC* dc, const MovingThing& thing, const tagXY& vesselPosition);
+  tagXY VesselPosition() const;
   // Intersects dc's clipping with the chart's outline; false when it has none.
   bool ClipToChartOutline(CDC* dc);
   struct CLayerPicture;
@@ -307,16 +325,11 @@ class CZARNView : public CMapolinView {
   // A paint starts: the picture may be used and kept only when dc is the
   // paint's off-screen context of a screen paint.
   CLayerPicture& BeginLayerPicture(CDC* dc);
-  // The chart's kept picture was asked for and the layers' picture drawn in
-  // its place.
-  static bool LayerPictureRestored(const CLayerPicture& kept);
-  // The picture holds the upper layers too (no EBL is drawn between).
-  static bool LayerPictureHoldsUpper(const CLayerPicture& kept);
-  // The names, symbols and labels of the layers the picture holds.
-  static void HandLowerStillLayers(CLayerPicture& kept, CLabelPlacer& placer,
-                                   std::vector<std::string>& names);
-  static void HandUpperStillLayers(CLayerPicture& kept, CLabelPlacer& placer,
-                                   std::vector<std::string>& names);
+  // The last paint's picture stands for this one (nothing changed).
+  static bool FrameReused(const CLayerPicture& kept);
+  // The layers were summed up: the paint goes over the kept pictures.
+  static bool DrawsOverKeptPicture(const CLayerPicture& kept);
+  int DrawOverKeptPicture(CDC* dc, CLayerPicture& kept);
   // Keeps the off-screen picture as drawn so far (the chart and the lower
   // layers, with the upper ones when upper) for the next paints.
   void KeepLayerPicture(CLayerPicture& kept, bool upper);

@@ -1,18 +1,26 @@
-// The chart view's layers that stay put from one paint to the next
-// (corrections, notes, dividers and boundaries below the EBLs; waypoints,
-// routes, tidal ports, the wreck search circle, tidal diamonds, wrecks and
-// the passage plan above them) and the picture that keeps them over the
-// chart.
+// The pictures a chart view keeps from one screen paint to the next: the
+// chart with the symbols of the layers that stay put (corrections, notes,
+// dividers and boundaries below the EBLs; waypoints, routes, tidal ports, the
+// wreck search circle, tidal diamonds, wrecks and the passage plan above
+// them), and the whole last picture with every label, target and the vessel.
 //
-// Whether the kept picture still shows what the layers would draw is not
-// left to whoever changes their objects: every screen paint first draws the
-// layers into a context that draws nothing and sums up each primitive with
-// the whole state it is drawn in (pens, brushes, fonts, colours, clipping
-// and the pixels of the images drawn). The picture is used while that sum,
-// the chart's own key (chart, colours, part shown, window) and the mode stay
-// the same; anything else is a new picture.
+// Whether a kept picture still shows what would be drawn is not left to
+// whoever changes the objects: every screen paint first sums up, group by
+// group and thing by thing, what would be drawn. The small layers and the
+// track and vessel are drawn into a context that draws nothing and sums up
+// each primitive with the whole state it is drawn in (pens, brushes, fonts,
+// colours, clipping, the pixels of the images drawn, and every label handed
+// to the placer); the waypoints, the routes and the targets, thousands of
+// them, by what their drawing reads. The still picture is used while its
+// groups' sums, the chart's own key (chart, colours, part shown, window) and
+// the palette stay the same; the last picture while the moving things' sums
+// stay the same too. Once a second (on every paint in the tests) what is
+// summed by what it reads is drawn into the summing context as well: a
+// drawing that changed while what it reads did not is drawn anew.
 #include <QImage>
 #include <cfloat>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "app/ui/MainFrame.h"
@@ -20,59 +28,31 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/ZARNViewLayers.h"
+#include "foundation/ColourPalette.h"
+#include "foundation/InputSum.h"
 #include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
+#include "instruments/Arpa.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
+#include "navigation/objects/TargetDrawing.h"
 #include "navigation/objects/TidePort.h"
+#include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 
 namespace {
 
 bool g_keepLayerPictures = true;
-
-// FNV-1a, eight bytes a step.
-class CSum {
- public:
-  void Bytes(const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (; size >= 8; p += 8, size -= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, 8);
-      m_value = (m_value ^ word) * 1099511628211ull;
-    }
-    for (; size > 0; ++p, --size) m_value = (m_value ^ *p) * 1099511628211ull;
-  }
-  template <class T>
-  void Value(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-  void Text(std::string_view text) {
-    Value(text.size());
-    Bytes(text.data(), text.size());
-  }
-  void Point(CPoint p) {
-    Value(p.x);
-    Value(p.y);
-  }
-  void Rect(const CRect& r) {
-    Value(r.left);
-    Value(r.top);
-    Value(r.right);
-    Value(r.bottom);
-  }
-  uint64_t Get() const { return m_value; }
-
- private:
-  uint64_t m_value = 1469598103934665603ull;
-};
+bool g_proveEveryPaint = false;
+int g_keyMisses = 0;
 
 // Draws nothing: sums up every primitive with the state it would be drawn
-// in. Text is measured by the context the layers are drawn into, so that
-// they lay themselves out as they will be drawn.
+// in, and the box of the device's pixels it would touch. Text is measured by
+// the context the layers are drawn into, so that they lay themselves out as
+// they will be drawn.
 class CSummingDC : public CDC {
  public:
   explicit CSummingDC(CDC& measure) : CDC(DeviceOf(measure)), m_measure(measure) {
@@ -104,43 +84,88 @@ class CSummingDC : public CDC {
   uint64_t Sum() const { return m_sum.Get(); }
   // Primitives drawn (clipping and saved states not counted).
   int Count() const { return m_count; }
+  // The device pixels the primitives touch (with a margin for pens and
+  // smoothing); empty when none.
+  const CRect& Bounds() const { return m_bounds; }
+  // The sum so far, then a new sum and no bounds (one thing summed after
+  // another in the same state).
+  uint64_t Take() {
+    const uint64_t value = m_sum.Get();
+    m_sum = CInputSum();
+    m_bounds = CRect();
+    return value;
+  }
+  // Adds to the sum what a placer was handed: the symbols' boxes and each
+  // label's places and text, drawn here at its preferred place.
+  void SumHanded(const CLabelPlacer::Handed& handed) {
+    const CRect bounds = m_bounds;
+    m_sum.Value(handed.symbols.size());
+    for (const CLabelPlacer::Symbol& s : handed.symbols) {
+      m_sum.Rect(s.box);
+      m_sum.Value(s.keepClear);
+    }
+    m_sum.Value(handed.labels.size());
+    for (const CLabelPlacer::Label& label : handed.labels) {
+      m_sum.Value(label.priority);
+      m_sum.Rect(label.object);
+      m_sum.Rect(label.preferred);
+      m_sum.Text(label.text);
+      const int level = SaveDC();
+      if (label.draw) label.draw(this, label.preferred);
+      RestoreDC(level);
+    }
+    // A label's pixels are the placer's to find.
+    m_bounds = bounds;
+  }
 
  protected:
   void DoLine(CPoint from, CPoint to) override {
     Begin(1);
     m_sum.Point(from);
     m_sum.Point(to);
+    const CPoint both[2] = {from, to};
+    PointsBounds(both, 2);
   }
   void DoPolyline(const CPoint* points, int count) override {
     Begin(2);
     Points(points, count);
+    PointsBounds(points, count);
   }
   void DoPolygon(const CPoint* points, int count) override {
     Begin(3);
     Points(points, count);
+    PointsBounds(points, count);
   }
   void DoRectangle(const CRect& r) override {
     Begin(4);
     m_sum.Rect(r);
+    ShapeBounds(r);
   }
   void DoEllipse(const CRect& r) override {
     Begin(5);
     m_sum.Rect(r);
+    ShapeBounds(r);
   }
   void DoFillRect(const CRect& r, const CBrush& brush) override {
     Begin(6);
     m_sum.Rect(r);
     Brush(brush);
+    AddBounds(r, 1);
   }
   void DoSetPixel(CPoint p, COLORREF colour) override {
     Begin(7);
     m_sum.Point(p);
     m_sum.Value(colour);
+    AddBounds(CRect(p.x, p.y, p.x + 1, p.y + 1), 1);
   }
   void DoTextOut(CPoint p, std::string_view text) override {
     Begin(8);
     m_sum.Point(p);
     m_sum.Text(text);
+    // Wherever the alignment puts it, the text lies within its extent of p.
+    const CSize size = Measuring().GetTextExtent(text);
+    const int reach = TextReach(size);
+    AddBounds(CRect(p.x - reach, p.y - reach, p.x + reach, p.y + reach), 2);
   }
   int DoDrawText(std::string_view text, const CRect& rect, unsigned format) override {
     Begin(9);
@@ -148,7 +173,13 @@ class CSummingDC : public CDC {
     m_sum.Value(format);
     m_sum.Text(text);
     CRect measured = rect;
-    return Measuring().DrawText(text, measured, format | DT_CALCRECT);
+    const int height = Measuring().DrawText(text, measured, format | DT_CALCRECT);
+    // Unclipped text may stand out of its box on any side by its own size.
+    const int reach = TextReach(CSize(measured.Width(), std::max(height, measured.Height())));
+    CRect box = rect;
+    box.InflateRect(reach, reach);
+    AddBounds(box, 2);
+    return height;
   }
   CRect DoCalcTextRect(std::string_view text, const CRect& rect, unsigned format) const override {
     CRect measured = rect;
@@ -164,6 +195,7 @@ class CSummingDC : public CDC {
     m_sum.Rect(dest);
     m_sum.Rect(src);
     Image(image);
+    AddBounds(dest, 1);
   }
   void OnStateEvent(int kind, int level) override {
     m_sum.Value(kind);
@@ -192,11 +224,9 @@ class CSummingDC : public CDC {
     ++m_count;
     m_sum.Value(op);
     const CDCState& st = State();
-    m_sum.Value(st.pen.style);
-    m_sum.Value(st.pen.width);
-    m_sum.Value(st.pen.colour);
+    m_sum.Pen(st.pen);
     Brush(st.brush);
-    Font(st.font);
+    m_sum.Font(st.font);
     m_sum.Value(st.textColour);
     m_sum.Value(st.bkColour);
     m_sum.Value(st.bkMode);
@@ -225,16 +255,6 @@ class CSummingDC : public CDC {
     m_sum.Value(brush.colour);
     if (brush.pattern) Image(*brush.pattern);
   }
-  void Font(const CFont& font) {
-    m_sum.Text(font.face);
-    m_sum.Value(font.height);
-    m_sum.Value(font.width);
-    m_sum.Value(font.escapement);
-    m_sum.Value(font.weight);
-    m_sum.Value(font.italic);
-    m_sum.Value(font.underline);
-    m_sum.Value(font.strikeOut);
-  }
   // An image by its pixels and colours, not by where they are kept.
   void Image(const CDCImage& image) {
     m_sum.Value(image.width);
@@ -249,11 +269,61 @@ class CSummingDC : public CDC {
     if (image.colours && image.colourCount > 0)
       m_sum.Bytes(image.colours, sizeof(uint32_t) * size_t(image.colourCount));
   }
+  // How far a text of that size can reach from where it is put (turned text
+  // reaches round).
+  int TextReach(CSize size) const {
+    const int w = std::abs(size.cx), h = std::abs(size.cy);
+    return GetFont().escapement != 0 ? w + h : std::max(w, h);
+  }
+  // Adds a logical box grown by margin pixels, in device pixels.
+  void AddBounds(CRect box, int margin) {
+    box.NormalizeRect();
+    box.OffsetRect(State().viewportOrg.x, State().viewportOrg.y);
+    box.InflateRect(margin, margin);
+    if (m_bounds.IsRectEmpty())
+      m_bounds = box;
+    else
+      m_bounds = CRect(std::min(m_bounds.left, box.left), std::min(m_bounds.top, box.top),
+                       std::max(m_bounds.right, box.right), std::max(m_bounds.bottom, box.bottom));
+  }
+  int PenMargin() const { return std::max(1, State().pen.width) / 2 + 3; }
+  void PointsBounds(const CPoint* points, int count) {
+    if (count <= 0) return;
+    CRect box(points[0].x, points[0].y, points[0].x + 1, points[0].y + 1);
+    for (int i = 1; i < count; ++i) {
+      box.left = std::min(box.left, points[i].x);
+      box.top = std::min(box.top, points[i].y);
+      box.right = std::max(box.right, points[i].x + 1);
+      box.bottom = std::max(box.bottom, points[i].y + 1);
+    }
+    AddBounds(box, PenMargin());
+  }
+  void ShapeBounds(const CRect& r) { AddBounds(r, PenMargin()); }
 
   CDC& m_measure;
-  CSum m_sum;
+  CInputSum m_sum;
+  CRect m_bounds;
   int m_count = 0;
 };
+
+// The part of the key of anything drawn that the view gives: the chart's own
+// key (chart, colours, part shown, window), the palette and the picture's size.
+uint64_t ViewKey(const CMapolinChart::tagPictureKey& key, int width, int height) {
+  CInputSum sum;
+  sum.Value(key.generation);
+  sum.Value(key.bits);
+  sum.Value(key.colourCount);
+  sum.Value(key.colourHash);
+  sum.Bytes(key.client, sizeof key.client);
+  sum.Bytes(key.dest, sizeof key.dest);
+  sum.Bytes(key.src, sizeof key.src);
+  sum.Value(key.outside);
+  sum.Value(GetColourPalette());
+  sum.Bytes(GetPaletteBrightnessFactors(), 3 * sizeof(double));
+  sum.Value(width);
+  sum.Value(height);
+  return sum.Get();
+}
 
 }  // namespace
 
@@ -261,6 +331,9 @@ void CZARNView::SetKeepLayerPictures(bool keep) { g_keepLayerPictures = keep; }
 bool CZARNView::GetKeepLayerPictures() { return g_keepLayerPictures; }
 int CZARNView::GetLayerPictureBuilds() const { return m_layerPicture ? m_layerPicture->builds : 0; }
 int CZARNView::GetLayerPictureUses() const { return m_layerPicture ? m_layerPicture->uses : 0; }
+int CZARNView::GetFrameReuses() const { return m_layerPicture ? m_layerPicture->frameReuses : 0; }
+void CZARNView::SetProveEveryPaint(bool prove) { g_proveEveryPaint = prove; }
+int CZARNView::GetKeyMisses() { return g_keyMisses; }
 
 bool CZARNView::ClipToChartOutline(CDC* dc) {
   CZARNDoc* doc = GetDocument();
@@ -273,27 +346,7 @@ bool CZARNView::ClipToChartOutline(CDC* dc) {
   return true;
 }
 
-bool CZARNView::DrawLowerStillLayers(CDC* dc, std::vector<std::string>& names, int& result) {
-  CChartObjectDoc* chart = GetDocument()->GetObjectDoc();
-  auto layer = [&](const char* name, int layerResult) {
-    names.push_back(name);
-    result = layerResult;
-    return result == 1;
-  };
-  return layer("corrections", CMainFrame::GetChartCorrectionList()->Draw(dc, chart, false)) &&
-         layer("notes", CMainFrame::GetChartNoteList()->Draw(dc, chart, false)) &&
-         layer("dividers", GetDocument()->GetDividerList().Draw(dc, chart, false)) &&
-         layer("boundaries", CMainFrame::GetBoundaryList()->Draw(dc, chart, false));
-}
-
-bool CZARNView::DrawEbls(CDC* dc, const tagXY* vesselPosition, std::vector<std::string>& names,
-                         int& result) {
-  names.push_back("ebls");
-  result = CMainFrame::GetEBLList()->Draw(dc, vesselPosition, GetDocument()->GetObjectDoc(), false);
-  return result == 1;
-}
-
-bool CZARNView::DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, int& result) {
+bool CZARNView::DrawStillGroup(CDC* dc, int group, std::vector<std::string>& names, int& result) {
   CZARNDoc* doc = GetDocument();
   CChartObjectDoc* chart = doc->GetObjectDoc();
   auto layer = [&](const char* name, int layerResult) {
@@ -301,10 +354,19 @@ bool CZARNView::DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, i
     result = layerResult;
     return result == 1;
   };
-  if (!layer("waypoints", CMainFrame::GetWaypointList()->Draw(dc, chart, false)) ||
-      !layer("routes", CMainFrame::GetRouteList()->Draw(dc, chart, false)))
-    return false;
-
+  switch (group) {
+    case CLayerPicture::kLower:
+      return layer("corrections", CMainFrame::GetChartCorrectionList()->Draw(dc, chart, false)) &&
+             layer("notes", CMainFrame::GetChartNoteList()->Draw(dc, chart, false)) &&
+             layer("dividers", doc->GetDividerList().Draw(dc, chart, false)) &&
+             layer("boundaries", CMainFrame::GetBoundaryList()->Draw(dc, chart, false));
+    case CLayerPicture::kWaypoints:
+      return layer("waypoints", CMainFrame::GetWaypointList()->Draw(dc, chart, false));
+    case CLayerPicture::kRoutes:
+      return layer("routes", CMainFrame::GetRouteList()->Draw(dc, chart, false));
+    default:
+      break;
+  }
   CMainFrame* frame = GetMainFrame();
   if (frame && frame->GetTideEngine()->GetDisplayPorts()) {
     names.push_back("tidal ports");
@@ -344,65 +406,275 @@ bool CZARNView::DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, i
   return true;
 }
 
+bool CZARNView::DrawLowerStillLayers(CDC* dc, std::vector<std::string>& names, int& result) {
+  return DrawStillGroup(dc, CLayerPicture::kLower, names, result);
+}
+
+bool CZARNView::DrawEbls(CDC* dc, const tagXY* vesselPosition, std::vector<std::string>& names,
+                         int& result) {
+  names.push_back("ebls");
+  result = CMainFrame::GetEBLList()->Draw(dc, vesselPosition, GetDocument()->GetObjectDoc(), false);
+  return result == 1;
+}
+
+bool CZARNView::DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, int& result) {
+  return DrawStillGroup(dc, CLayerPicture::kWaypoints, names, result) &&
+         DrawStillGroup(dc, CLayerPicture::kRoutes, names, result) &&
+         DrawStillGroup(dc, CLayerPicture::kUpperRest, names, result);
+}
+
+std::vector<CZARNView::MovingThing> CZARNView::MovingThings() const {
+  std::vector<MovingThing> things;
+  CMainFrame* frame = GetMainFrame();
+  if (frame) {
+    const int targets = frame->GetAis()->GetNoTargets();
+    for (int i = 0; i < targets; ++i) things.push_back({MovingThing::kAisTarget, i});
+    CARPA* arpa = frame->GetArpa();
+    for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot)
+      if (const CTarget* target = arpa->GetTarget(slot); target && target->GetTargetNumber() != -1)
+        things.push_back({MovingThing::kArpaTarget, slot});
+  }
+  things.push_back({MovingThing::kTrack, 0});
+  if (frame && frame->GetVessel()) things.push_back({MovingThing::kVessel, 0});
+  return things;
+}
+
+int CZARNView::DrawMovingThing(CDC* dc, const MovingThing& thing, const tagXY& vesselPosition) {
+  CMainFrame* frame = GetMainFrame();
+  CChartObjectDoc* chart = GetDocument()->GetObjectDoc();
+  switch (thing.kind) {
+    case MovingThing::kAisTarget: {
+      CAis* ais = frame->GetAis();
+      DrawAisTarget(dc, ais->GetpTarget(thing.index), chart, false, ais->GetLabelTargets() ? 1 : 0,
+                    thing.index == ais->GetActiveTargetIndex() ? 1 : 0);
+      return 1;
+    }
+    case MovingThing::kArpaTarget: {
+      // Radar targets in the colours of their state; named when "Label ARPA
+      // Targets" is on.
+      CARPA* arpa = frame->GetArpa();
+      if (const CTarget* target = arpa->GetTarget(thing.index))
+        DrawTargetSymbol(dc, target, chart, 0, std::string(), arpa->GetLabelTargets());
+      return 1;
+    }
+    case MovingThing::kTrack:
+      CMainFrame::GetVesselTrack()->Draw(dc, chart, false, &vesselPosition);
+      return 1;
+    case MovingThing::kVessel:
+      return frame->GetVessel()->Draw(dc, chart, 0);
+  }
+  return 1;
+}
+
+tagXY CZARNView::VesselPosition() const {
+  CMainFrame* frame = GetMainFrame();
+  CVessel* vessel = frame ? frame->GetVessel() : nullptr;
+  return vessel ? vessel->GetPosition() : tagXY{DBL_MAX, DBL_MAX};
+}
+
+CZARNView::CLayerPicture::Key CZARNView::CLayerPicture::Wanted() const {
+  Key k;
+  k.view = viewKey;
+  // Without the upper groups the picture does not depend on them.
+  for (int g = 0; g < kStillGroups; ++g) k.still[g] = g == kLower || holdsUpper ? still[g].key : 0;
+  k.holdsUpper = holdsUpper;
+  return k;
+}
+
 CZARNView::CLayerPicture& CZARNView::BeginLayerPicture(CDC* dc) {
   if (!m_layerPicture) m_layerPicture = std::make_unique<CLayerPicture>();
   CLayerPicture& kept = *m_layerPicture;
   kept.active = g_keepLayerPictures && dc && dc == PaintContext() && !dc->IsPrinting();
-  kept.summed = false;
+  kept.prepared = false;
   kept.restored = false;
+  kept.reused = false;
   kept.holdsUpper = false;
+  // The off-screen picture holds the last paint only until this one draws.
+  kept.frameWasValid = kept.frame.valid;
+  kept.frame.valid = false;
   return kept;
 }
 
-bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey& key) {
+// Every screen paint first sums up what the layers would draw: the small
+// layers by drawing them into a context that draws nothing, the waypoints,
+// the routes and the targets (thousands of them) by what their drawing
+// reads. What moves is summed thing by thing, with the pixels each touches.
+// Now and then (every paint while proving) those read are also drawn into
+// the summing context, and a drawing that changed while what it reads did
+// not is drawn anew and counted as a miss.
+bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey& chartKey) {
   if (!m_layerPicture) return false;
   CLayerPicture& kept = *m_layerPicture;
   CZARNDoc* doc = GetDocument();
   if (!kept.active || dc != PaintContext() || !doc || !doc->IsValidChartLoaded()) return false;
-  kept.summed = false;
-  kept.lowerNames.clear();
-  kept.upperNames.clear();
-  kept.lower = {};
-  kept.upper = {};
+  kept.prepared = false;
+  kept.chartKey = chartKey;
+  kept.viewKey = ViewKey(chartKey, m_offscreen.width(), m_offscreen.height());
+  const auto now = std::chrono::steady_clock::now();
+  const bool prove = g_proveEveryPaint || now - kept.lastProof >= std::chrono::seconds(1);
+  if (prove) kept.lastProof = now;
 
-  // The layers as this paint would draw them, summed up; their labels and
-  // symbols are kept for the placer.
-  CSummingDC sum(*dc);
   const CFont font = dc->GetFont();
+  CSummingDC sum(*dc);
   ClipToChartOutline(&sum);
-  CLabelPlacer placer;
+  sum.Take();
   int result = 1;
-  {
-    CLabelPlacer::Scope scope(&placer);
-    bool drawn = DrawLowerStillLayers(&sum, kept.lowerNames, result);
-    kept.lower = placer.TakeHanded();
-    if (drawn && !doc->IsOverviewChart()) {
-      // An EBL drawn between the lower and the upper layers leaves the
-      // upper ones out of the picture.
-      CSummingDC ebls(*dc);
-      ClipToChartOutline(&ebls);
-      CMainFrame* frame = GetMainFrame();
-      CVessel* vessel = frame ? frame->GetVessel() : nullptr;
-      const tagXY position = vessel ? vessel->GetPosition() : tagXY{DBL_MAX, DBL_MAX};
-      std::vector<std::string> names;
-      int eblResult = 1;
-      DrawEbls(&ebls, &position, names, eblResult);
-      CLabelPlacer::Handed eblHanded = placer.TakeHanded();
-      kept.holdsUpper = ebls.Count() == 0 && eblHanded.labels.empty() &&
-                        eblHanded.symbols.empty() && eblResult == 1;
-      if (kept.holdsUpper) {
-        drawn = DrawUpperStillLayers(&sum, kept.upperNames, result);
-        kept.upper = placer.TakeHanded();
-      }
+  // A drawing summed up: what it hands the placer in handed, the pixels it
+  // touches in bounds; false when it failed.
+  auto drawSummed = [&](auto draw, CLabelPlacer::Handed& handed, CRect* bounds, uint64_t* value) {
+    CLabelPlacer placer;
+    bool drawn;
+    {
+      CLabelPlacer::Scope scope(&placer);
+      drawn = draw();
     }
-    kept.summed = drawn;
+    if (bounds) *bounds = sum.Bounds();
+    handed = placer.TakeHanded();
+    sum.SumHanded(handed);
+    *value = sum.Take();
+    return drawn;
+  };
+  // Read and drawn differ from what they were when last proved.
+  auto missed = [&](const char* what, uint64_t& provedFor, uint64_t& provedSum, uint64_t read,
+                    uint64_t drawn) {
+    const bool miss = provedFor == read && provedSum != drawn;
+    provedFor = read;
+    provedSum = drawn;
+    // Shown (a few times) on the standard error: a fault of the program
+    // that the next paints mend by drawing.
+    if (miss && ++g_keyMisses <= 10)
+      std::fprintf(stderr, "ZARN chart view: %s drew differently with the same inputs\n", what);
+    return miss;
+  };
+  auto sumGroup = [&](int group) {
+    CLayerPicture::Still& still = kept.still[group];
+    std::vector<std::string> names;
+    CInputSum key;
+    key.Value(kept.viewKey);
+    key.Value(group);
+    if (group == CLayerPicture::kWaypoints || group == CLayerPicture::kRoutes) {
+      const bool waypoints = group == CLayerPicture::kWaypoints;
+      if (waypoints)
+        CMainFrame::GetWaypointList()->SumDrawInputs(key);
+      else
+        CMainFrame::GetRouteList()->SumDrawInputs(key);
+      uint64_t value = key.Get();
+      if (prove) {
+        CLabelPlacer::Handed handed;
+        uint64_t drawn = 0;
+        int proofResult = 1;
+        drawSummed([&] { return DrawStillGroup(&sum, group, names, proofResult); }, handed, nullptr,
+                   &drawn);
+        if (missed(waypoints ? "the waypoints" : "the routes", still.provedFor, still.provedSum,
+                   value, drawn))
+          value ^= drawn * 1099511628211ull;
+      }
+      if (value != still.key) still.handedKnown = false;
+      still.key = value;
+      still.names = {waypoints ? "waypoints" : "routes"};
+      return true;
+    }
+    uint64_t drawn = 0;
+    const bool ok = drawSummed([&] { return DrawStillGroup(&sum, group, names, result); },
+                               still.handed, nullptr, &drawn);
+    still.names = std::move(names);
+    still.handedKnown = ok;
+    key.Value(drawn);
+    still.key = key.Get();
+    return ok;
+  };
+  bool summed = sumGroup(CLayerPicture::kLower);
+  if (summed && !doc->IsOverviewChart()) {
+    // An EBL drawn between the lower and the upper layers leaves the upper
+    // ones out of the picture.
+    CSummingDC ebls(*dc);
+    ClipToChartOutline(&ebls);
+    const tagXY position = VesselPosition();
+    std::vector<std::string> names;
+    int eblResult = 1;
+    CLabelPlacer placer;
+    {
+      CLabelPlacer::Scope scope(&placer);
+      DrawEbls(&ebls, &position, names, eblResult);
+    }
+    CLabelPlacer::Handed eblHanded = placer.TakeHanded();
+    kept.holdsUpper = ebls.Count() == 0 && eblHanded.labels.empty() && eblHanded.symbols.empty() &&
+                      eblResult == 1;
+    summed = sumGroup(CLayerPicture::kWaypoints) && sumGroup(CLayerPicture::kRoutes) &&
+             sumGroup(CLayerPicture::kUpperRest);
+    if (summed && kept.holdsUpper) {
+      // The things that move, each with its own sum and pixels; a target
+      // whose drawing reads the same as at the last paint is not drawn.
+      const tagXY vessel = VesselPosition();
+      CMainFrame* frame = GetMainFrame();
+      std::vector<CLayerPicture::Moving> moving;
+      const std::vector<MovingThing> things = MovingThings();
+      moving.reserve(things.size());
+      for (size_t i = 0; i < things.size() && summed; ++i) {
+        const MovingThing& thing = things[i];
+        CLayerPicture::Moving* old = i < kept.moving.size() &&
+                                             kept.moving[i].thing.kind == thing.kind &&
+                                             kept.moving[i].thing.index == thing.index
+                                         ? &kept.moving[i]
+                                         : nullptr;
+        CInputSum read;
+        read.Value(kept.viewKey);
+        read.Value(thing.kind);
+        bool readable = true;
+        if (thing.kind == MovingThing::kAisTarget) {
+          CAis* ais = frame->GetAis();
+          SumAisTargetDrawInputs(read, ais->GetpTarget(thing.index), false,
+                                 thing.index == ais->GetActiveTargetIndex() ? 1 : 0);
+        } else if (thing.kind == MovingThing::kArpaTarget) {
+          CARPA* arpa = frame->GetArpa();
+          SumTargetDrawInputs(read, arpa->GetTarget(thing.index), std::string(),
+                              arpa->GetLabelTargets());
+        } else {
+          readable = false;
+        }
+        if (readable && old && old->read == read.Get() && !prove) {
+          moving.push_back(std::move(*old));
+          continue;
+        }
+        CLayerPicture::Moving m;
+        m.thing = thing;
+        uint64_t drawn = 0;
+        summed = drawSummed([&] { return DrawMovingThing(&sum, thing, vessel) == 1; }, m.handed,
+                            &m.bounds, &drawn);
+        if (readable) {
+          m.read = read.Get();
+          m.key = m.read;
+          if (old) {
+            m.provedFor = old->provedFor;
+            m.provedSum = old->provedSum;
+          }
+          if (prove && missed("a target", m.provedFor, m.provedSum, m.read, drawn))
+            m.key ^= drawn * 1099511628211ull;
+        } else {
+          CInputSum key;
+          key.Value(kept.viewKey);
+          key.Value(thing.kind);
+          key.Value(drawn);
+          m.key = key.Get();
+        }
+        moving.push_back(std::move(m));
+      }
+      kept.moving = std::move(moving);
+    }
   }
   dc->SelectFont(font);
-  if (!kept.summed) return false;
-  kept.chartKey = key;
-  kept.sum = sum.Sum();
-  const CLayerPicture::Key wanted{key, kept.sum, kept.holdsUpper, m_offscreen.width(),
-                                  m_offscreen.height()};
+  if (!summed) return false;
+  kept.prepared = true;
+  const CLayerPicture::Key wanted = kept.Wanted();
+  if (kept.holdsUpper && kept.frameWasValid && kept.frame.still == wanted &&
+      kept.frame.moving.size() == kept.moving.size() &&
+      std::equal(kept.moving.begin(), kept.moving.end(), kept.frame.moving.begin(),
+                 [](const CLayerPicture::Moving& m, uint64_t key) { return m.key == key; })) {
+    // Nothing changed: the off-screen picture is this paint's.
+    kept.reused = true;
+    ++kept.frameReuses;
+    return true;
+  }
   if (!kept.valid || !(kept.key == wanted)) return false;
   CDCImage image;
   image.width = kept.pixels.width();
@@ -417,30 +689,113 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
   return true;
 }
 
-bool CZARNView::LayerPictureRestored(const CLayerPicture& kept) { return kept.restored; }
-bool CZARNView::LayerPictureHoldsUpper(const CLayerPicture& kept) {
-  return kept.summed && kept.holdsUpper;
-}
-
-void CZARNView::HandLowerStillLayers(CLayerPicture& kept, CLabelPlacer& placer,
-                                     std::vector<std::string>& names) {
-  names.insert(names.end(), kept.lowerNames.begin(), kept.lowerNames.end());
-  placer.Hand(std::move(kept.lower));
-}
-
-void CZARNView::HandUpperStillLayers(CLayerPicture& kept, CLabelPlacer& placer,
-                                     std::vector<std::string>& names) {
-  names.insert(names.end(), kept.upperNames.begin(), kept.upperNames.end());
-  placer.Hand(std::move(kept.upper));
-}
-
 void CZARNView::KeepLayerPicture(CLayerPicture& kept, bool upper) {
   if (!kept.active) return;
   kept.valid = false;
-  if (!kept.summed || upper != kept.holdsUpper || m_offscreen.isNull()) return;
+  if (!kept.prepared || upper != kept.holdsUpper || m_offscreen.isNull()) return;
   kept.pixels = m_offscreen.copy();
-  kept.key = CLayerPicture::Key{kept.chartKey, kept.sum, kept.holdsUpper, m_offscreen.width(),
-                                m_offscreen.height()};
+  kept.key = kept.Wanted();
   kept.valid = !kept.pixels.isNull();
   ++kept.builds;
+}
+
+// The screen paint over the kept pictures: the still groups drawn (or
+// restored), their symbols and labels kept with them; the things that move
+// drawn over them; then every label placed and drawn.
+int CZARNView::DrawOverKeptPicture(CDC* dc, CLayerPicture& kept) {
+  CZARNDoc* doc = GetDocument();
+  const bool restored = kept.restored;
+  int result = 1;
+  auto drawGroup = [&](int group) {
+    CLayerPicture::Still& still = kept.still[group];
+    // The kept picture holds the upper groups only when no EBL lies between.
+    if (restored && still.handedKnown && (group == CLayerPicture::kLower || kept.holdsUpper)) {
+      m_drawnLayers.insert(m_drawnLayers.end(), still.names.begin(), still.names.end());
+      return true;
+    }
+    CLabelPlacer placer;
+    bool drawn;
+    still.names.clear();
+    {
+      CLabelPlacer::Scope scope(&placer);
+      drawn = DrawStillGroup(dc, group, still.names, result);
+    }
+    m_drawnLayers.insert(m_drawnLayers.end(), still.names.begin(), still.names.end());
+    still.handed = placer.TakeHanded();
+    still.handedKnown = drawn;
+    return drawn;
+  };
+  std::vector<const CLabelPlacer::Handed*> labels;
+  auto placeLabels = [&] {
+    CLabelPlacer& placer = *m_labelPlacer;
+    for (const CLabelPlacer::Handed* handed : labels) {
+      CLabelPlacer::Handed copy = *handed;
+      placer.Hand(std::move(copy));
+    }
+    placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255)));
+  };
+
+  if (!drawGroup(CLayerPicture::kLower)) return result;
+  labels.push_back(&kept.still[CLayerPicture::kLower].handed);
+  if (doc->IsOverviewChart()) {
+    if (!restored) KeepLayerPicture(kept, false);
+    placeLabels();
+    return 1;
+  }
+  if (!restored && !kept.holdsUpper) KeepLayerPicture(kept, false);
+  const tagXY vesselPosition = VesselPosition();
+  CLabelPlacer::Handed eblHanded;
+  {
+    CLabelPlacer placer;
+    bool drawn;
+    {
+      CLabelPlacer::Scope scope(&placer);
+      drawn = DrawEbls(dc, &vesselPosition, m_drawnLayers, result);
+    }
+    eblHanded = placer.TakeHanded();
+    if (!drawn) return result;
+  }
+  labels.push_back(&eblHanded);
+  for (int group : {CLayerPicture::kWaypoints, CLayerPicture::kRoutes, CLayerPicture::kUpperRest}) {
+    if (!drawGroup(group)) return result;
+    labels.push_back(&kept.still[group].handed);
+  }
+  if (!restored && kept.holdsUpper) KeepLayerPicture(kept, true);
+
+  // What moves, over the still picture: its labels are those summed up.
+  const std::vector<MovingThing> things = MovingThings();
+  std::vector<CLabelPlacer::Handed> movingHanded;
+  if (!kept.holdsUpper) movingHanded.reserve(things.size());
+  m_drawnLayers.push_back("ais targets");
+  m_drawnLayers.push_back("arpa targets");
+  m_drawnLayers.push_back("vessel track");
+  for (size_t i = 0; i < things.size(); ++i) {
+    const MovingThing& thing = things[i];
+    if (thing.kind == MovingThing::kVessel) m_drawnLayers.push_back("vessel");
+    CLabelPlacer placer;
+    {
+      CLabelPlacer::Scope scope(&placer);
+      result = DrawMovingThing(dc, thing, vesselPosition);
+    }
+    if (kept.holdsUpper && i < kept.moving.size()) {
+      labels.push_back(&kept.moving[i].handed);
+    } else {
+      movingHanded.push_back(placer.TakeHanded());
+    }
+  }
+  for (const CLabelPlacer::Handed& handed : movingHanded) labels.push_back(&handed);
+  placeLabels();
+  if (result == 1 && kept.holdsUpper && kept.valid && kept.key == kept.Wanted()) {
+    kept.frame.valid = true;
+    kept.frame.still = kept.key;
+    kept.frame.moving.clear();
+    for (const CLayerPicture::Moving& m : kept.moving) kept.frame.moving.push_back(m.key);
+    kept.frame.names = m_drawnLayers;
+  }
+  return result;
+}
+
+bool CZARNView::FrameReused(const CLayerPicture& kept) { return kept.active && kept.reused; }
+bool CZARNView::DrawsOverKeptPicture(const CLayerPicture& kept) {
+  return kept.active && kept.prepared;
 }

@@ -449,6 +449,35 @@ int CRoute::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) {
   return 1;
 }
 
+void CRoute::SumDrawInputs(CInputSum& sum) const {
+  sum.Value(m_bShown);
+  if (!m_bShown) return;
+  const RouteShared& s = Shared();
+  sum.Font(s.font);
+  sum.Value(s.penWidth);
+  sum.Value(s.labelColour);
+  sum.Value(s.printLabelOverride);
+  sum.Pen(m_Pen);
+  sum.Value(m_nSailingMethod);
+  sum.Value(m_bLegLabels);
+  sum.Value(m_points.size());
+  for (const CRouteWaypoint* p : m_points) p->m_Waypoint.SumDrawInputs(sum);
+  if (!m_bLegLabels || m_points.size() < 2) return;
+  // A leg label's text is made of the leg's distance and bearing in the
+  // settings' units and modes (as LegLabelText keeps it); compass bearings go
+  // through the deviation table, so those texts themselves are summed.
+  const LegLabelSettings settings = CurrentLegLabelSettings();
+  sum.Value(settings);
+  if (settings.bearingMode == 2) {
+    for (int i = 0; i + 1 < GetCount(); ++i) sum.Text(LegLabelText(i, settings));
+    return;
+  }
+  for (const CRouteWaypoint* p : m_points) {
+    sum.Value(p->m_dLegDistance);
+    sum.Value(p->m_dBearing);
+  }
+}
+
 CRoute::LegLabelSettings CRoute::CurrentLegLabelSettings() {
   LegLabelSettings s;
   s.distanceUnits = g_ProgramOptions.nDistanceUnits;

@@ -104,6 +104,8 @@ class CRoute {
 
   // --- drawing and picking
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw);
+  // Sums up everything Draw reads but the waypoints' shared drawing objects.
+  void SumDrawInputs(CInputSum& sum) const;
   void DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg) const;
   // Everything outside the leg that a leg label's text is made from: the
   // options that shape it, today's date (the variation changes with it), and

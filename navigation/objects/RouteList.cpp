@@ -115,6 +115,14 @@ int CRouteList::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
   return 1;
 }
 
+void CRouteList::SumDrawInputs(CInputSum& sum) const {
+  sum.Value(m_bDisplay);
+  if (!m_bDisplay) return;
+  SumWaypointDrawingObjects(sum);
+  sum.Value(m_routes.size());
+  for (const CRoute* r : m_routes) r->SumDrawInputs(sum);
+}
+
 int CRouteList::Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOverride) const {
   if (!m_bDisplay) return 1;
   SetRoutePrintLabelOverride(labelOverride);

@@ -51,6 +51,9 @@ class CRouteList {
   void MakeNewDatabaseName(std::string& name) const;
 
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
+  // Sums up everything Draw reads: two equal sums draw the same picture in
+  // the same view and palette.
+  void SumDrawInputs(CInputSum& sum) const;
   int Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOverride) const;
   void RecreatePens();
 

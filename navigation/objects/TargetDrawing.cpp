@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "foundation/ColourPalette.h"
 #include "foundation/Geometry.h"
@@ -240,6 +241,53 @@ int DrawAisTarget(CDC* dc, CAisTarget* target, CChartObjectDoc* doc, bool skip,
   // A target whose name is not known yet is labelled by its MMSI.
   DrawTargetSymbol(dc, target, doc, 0, target->GetMMSIText());
   return 0;
+}
+
+namespace {
+
+void SumTarget(CInputSum& sum, const CTarget* target, uint32_t fill, const std::string& identity,
+               bool label) {
+  sum.Value(target != nullptr);
+  if (!target) return;
+  sum.Value(target->IsValid());
+  if (!target->IsValid()) return;
+  struct Scalars {
+    tagXY position;
+    double heading, cog;
+    int32_t size, scaleX, scaleY;
+    tagTrackStyle pen;
+    uint32_t fill, second;
+    uint8_t label;
+  } scalars;
+  std::memset(&scalars, 0, sizeof scalars);
+  scalars.position = target->GetPosition();
+  scalars.heading = target->GetHeading();
+  scalars.cog = target->GetCOG();
+  scalars.size = target->GetSymbolSize();
+  scalars.scaleX = g_nPrintScaleX;
+  scalars.scaleY = g_nPrintScaleY;
+  scalars.pen = target->GetSymbolPen();
+  scalars.fill = fill;
+  scalars.second = target->GetSecondColour();
+  scalars.label = label ? 1 : 0;
+  sum.Bytes(&scalars, sizeof scalars);
+  if (label) {
+    sum.Text(target->GetName());
+    sum.Text(identity);
+  }
+}
+
+}  // namespace
+
+void SumTargetDrawInputs(CInputSum& sum, const CTarget* target, const std::string& identity,
+                         bool label) {
+  SumTarget(sum, target, target ? target->GetColour() : 0, identity, label);
+}
+
+void SumAisTargetDrawInputs(CInputSum& sum, const CAisTarget* target, bool skip, uint8_t active) {
+  sum.Value(skip);
+  if (skip || !target) return;
+  SumTarget(sum, target, active ? RGB(255, 255, 0) : RGB(0, 255, 255), target->GetMMSIText(), true);
 }
 
 bool HitTestAisTarget(const CAisTarget* target, const CPoint* client, CChartObjectDoc* doc,

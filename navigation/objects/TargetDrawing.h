@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/InputSum.h"
 #include "platform/core/DC.h"
 
 class CAisTarget;
@@ -51,6 +52,12 @@ int GetTargetPrintScaleY();
 // while the name is not known). Always 0.
 int DrawAisTarget(CDC* dc, CAisTarget* target, CChartObjectDoc* doc, bool skip,
                   uint8_t labelTargets, uint8_t active);
+// Sum up everything DrawTargetSymbol (with that identity and label flag)
+// and DrawAisTarget read of the target and of the program's drawing state:
+// two equal sums draw the same in the same view and palette.
+void SumTargetDrawInputs(CInputSum& sum, const CTarget* target, const std::string& identity,
+                         bool label);
+void SumAisTargetDrawInputs(CInputSum& sum, const CAisTarget* target, bool skip, uint8_t active);
 // False for a null or invalid target; else whether the point lies inside its
 // symbol.
 bool HitTestAisTarget(const CAisTarget* target, const CPoint* client, CChartObjectDoc* doc,

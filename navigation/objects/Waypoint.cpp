@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "foundation/AngleFormat.h"
@@ -200,6 +201,48 @@ int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
     }
   }
   return 1;
+}
+
+void CWaypoint::SumDrawInputs(CInputSum& sum) const {
+  if (!m_bShown) {
+    sum.Value(m_bShown);
+    return;
+  }
+  // The scalars in one go (thousands of waypoints are summed on a paint).
+  struct Scalars {
+    tagXY position;
+    double radius;
+    int32_t symbol, labelMode;
+    uint8_t active, flash, circle, shown;
+  } scalars;
+  std::memset(&scalars, 0, sizeof scalars);
+  scalars.position = m_Position;
+  scalars.radius = m_bShowArrivalCircle ? m_dArrivalRadius : 0.0;
+  scalars.symbol = m_nSymbol;
+  scalars.labelMode = m_nLabelMode;
+  scalars.active = m_bActive;
+  scalars.flash = m_nFlashPhase;
+  scalars.circle = m_bShowArrivalCircle;
+  scalars.shown = m_bShown;
+  sum.Bytes(&scalars, sizeof scalars);
+  if (m_nLabelMode == WPT_LABEL_NAME || m_nLabelMode == WPT_LABEL_NAME_POSITION) sum.Text(m_sName);
+  // The position's text follows the program's angle formats: the text
+  // itself is summed.
+  if (m_nLabelMode == WPT_LABEL_POSITION || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
+    sum.Text(FormatAngle(m_Position.y, ANGLE_LATITUDE_DM));
+    sum.Text(FormatAngle(m_Position.x, ANGLE_LONGITUDE_DM));
+  }
+}
+
+void SumWaypointDrawingObjects(CInputSum& sum) {
+  const WaypointShared& s = Shared();
+  sum.Value(s.stripLoaded);
+  sum.Value(s.image.bits);
+  sum.Value(s.symbolWidth);
+  sum.Value(s.symbolHeight);
+  sum.Pen(s.pen);
+  sum.Font(s.font);
+  sum.Value(g_nSailingMethod);
 }
 
 void CWaypoint::DrawLabel(CDC* dc, const CPoint* client) const {

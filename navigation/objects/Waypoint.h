@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/Geometry.h"
+#include "foundation/InputSum.h"
 #include "platform/core/DC.h"
 
 class CChartObjectDoc;
@@ -51,6 +52,9 @@ class CWaypoint {
   // 1, or -1 when the symbol could not be drawn.
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
   void DrawLabel(CDC* dc, const CPoint* client) const;
+  // Sums up everything of its own that Draw reads (the shared drawing
+  // objects are summed by SumWaypointDrawingObjects).
+  void SumDrawInputs(CInputSum& sum) const;
   bool HasPosition() const;
 
   uint8_t m_bActive = 0;
@@ -78,6 +82,8 @@ int CompareWaypointNames(const char* a, const char* b);
 // Recreates the shared pen and label font (and recolours the symbol strip)
 // after a palette or print-scale change; nothing while no waypoint exists.
 void CreateWaypointDrawingObjects();
+// Sums up the drawing objects every waypoint's Draw reads.
+void SumWaypointDrawingObjects(CInputSum& sum);
 void SetWaypointPrintScaling(CChartObjectDoc* doc, bool skip);
 void ResetWaypointPrintScaling();
 // The current drawing scale (symbol width and height in device pixels, label

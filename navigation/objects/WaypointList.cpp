@@ -128,6 +128,14 @@ int CWaypointList::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
   return 1;
 }
 
+void CWaypointList::SumDrawInputs(CInputSum& sum) const {
+  sum.Value(m_bDisplay);
+  if (!m_bDisplay) return;
+  SumWaypointDrawingObjects(sum);
+  sum.Value(m_items.size());
+  for (const CWaypoint* w : m_items) w->SumDrawInputs(sum);
+}
+
 int CWaypointList::Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOverride) const {
   if (!m_bDisplay) return 1;
   for (CWaypoint* w : m_items) {

@@ -38,6 +38,7 @@
 
 struct ChartWindowFixture : ::testing::Test {
   void SetUp() override {
+    keyMisses = CZARNView::GetKeyMisses();
     ASSERT_NO_FATAL_FAILURE(frametest::MakeProgramFrame(tmpl, frame));
     g_ProgramOptions.nBearingMode = 0;  // true bearings: no magnetic model needed
     frame->resize(1000, 760);
@@ -45,6 +46,8 @@ struct ChartWindowFixture : ::testing::Test {
     catalogue = std::make_unique<CGTIFFChartCatalogue>(dir + "Folio.CAT", true);
   }
   void TearDown() override {
+    // No kept picture stood for a drawing that had changed.
+    EXPECT_EQ(CZARNView::GetKeyMisses(), keyMisses);
     if (tmpl) tmpl->CloseAllDocuments();
     delete frame;
     tmpl.reset();
@@ -138,6 +141,7 @@ struct ChartWindowFixture : ::testing::Test {
   std::unique_ptr<CGTIFFChartCatalogue> catalogue;
   std::unique_ptr<CMultiDocTemplate> tmpl;
   CMainFrame* frame = nullptr;
+  int keyMisses = 0;
 };
 
 // Positions and mouse events on the test charts.

@@ -36,6 +36,9 @@ inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
   ASSERT_EQ(CreateStartupGlobals(f), 1);
   InstallBrandingResources(g_pClient);
   tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+  // Every paint of a chart window proves that its kept pictures still show
+  // what they stand for (the program does so once a second).
+  CZARNView::SetProveEveryPaint(true);
   frame = new CMainFrame();
   // The databases live for the whole process: a new frame starts with none
   // open and nothing unsaved, whatever the test before it left. (After the

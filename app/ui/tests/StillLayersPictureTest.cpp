@@ -88,13 +88,18 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
   vessel->SetValid(1);
   vessel->SetPosition(At(1000, 700));
 
+  // (The first paint in full loads what drawing loads once, string tables
+  // among them, whose generation the route labels' texts follow.)
+  const QImage full = PaintInFull(view);
   QImage previous = Paint(view);
-  ASSERT_EQ(previous, PaintInFull(view));
+  ASSERT_EQ(previous, full);
 
   struct Change {
     const char* what;
     std::function<void()> make;
-    bool rebuilds;  // the kept picture is drawn again (labels are drawn on every paint)
+    // The kept picture is drawn again (what a waypoint's label shows is part
+    // of it).
+    bool rebuilds;
     bool looksDifferent = true;
   };
   const Change changes[] = {
@@ -104,12 +109,12 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
       {"a waypoint moved in place", [&] { waypoints->GetListItemAt(1)->m_Position = At(860, 560); },
        true},
       {"a waypoint renamed in place", [&] { waypoints->GetListItemAt(2)->m_sName = "RENAMED"; },
-       false},
+       true},
       {"a waypoint's label shows its position",
-       [&] { waypoints->GetListItemAt(3)->m_nLabelMode = WPT_LABEL_NAME_POSITION; }, false},
+       [&] { waypoints->GetListItemAt(3)->m_nLabelMode = WPT_LABEL_NAME_POSITION; }, true},
       {"a waypoint hidden", [&] { waypoints->GetListItemAt(4)->m_bShown = 0; }, true},
       // Drawn as before until it flashes.
-      {"a waypoint made active", [&] { waypoints->SetActiveWaypoint(6); }, false, false},
+      {"a waypoint made active", [&] { waypoints->SetActiveWaypoint(6); }, true, false},
       {"the active waypoint flashes",
        [&] {
          CWaypoint* active = waypoints->GetActiveWaypoint();
@@ -162,10 +167,21 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
     SCOPED_TRACE(c.what);
     const int builds = view->GetLayerPictureBuilds();
     const int uses = view->GetLayerPictureUses();
+    const int reusesBefore = view->GetFrameReuses();
     c.make();
     const QImage kept = Paint(view);
     EXPECT_EQ(view->GetLayerPictureBuilds(), builds + (c.rebuilds ? 1 : 0));
-    if (!c.rebuilds) EXPECT_EQ(view->GetLayerPictureUses(), uses + 1);
+    // Only the first change (none) follows a kept paint rather than one in
+    // full: its picture stands.
+    const bool reused = view->GetFrameReuses() > reusesBefore;
+    EXPECT_EQ(reused, &c == &changes[0]);
+    if (!c.rebuilds) EXPECT_EQ(view->GetLayerPictureUses(), uses + (reused ? 0 : 1));
+    // Painted again with nothing changed, the picture stands as it is (but
+    // for an EBL, which is drawn among the still layers on every paint).
+    const int reuses = view->GetFrameReuses();
+    EXPECT_EQ(Paint(view), kept);
+    const bool eblLaid = CMainFrame::GetEBLList()->GetCount() > 0;
+    EXPECT_EQ(view->GetFrameReuses(), reuses + (eblLaid ? 0 : 1));
     if (c.looksDifferent)
       EXPECT_NE(kept, previous);
     else
