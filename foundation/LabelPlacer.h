@@ -18,7 +18,9 @@
 // drawn in layers (a cached static layer, then what moves) can seed the next
 // placer with them.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,17 @@ enum LabelPriority {
   LABEL_PRIORITY_OTHER = 6,
 };
 
+class CLabelLayout;
+
 class CLabelPlacer {
  public:
+  CLabelPlacer();
+  ~CLabelPlacer();
+  CLabelPlacer(const CLabelPlacer& other);
+  CLabelPlacer& operator=(const CLabelPlacer& other);
+  CLabelPlacer(CLabelPlacer&&) noexcept;
+  CLabelPlacer& operator=(CLabelPlacer&&) noexcept;
+
   // Draws the label's text into the box given (the box has the size of the
   // one the label asked for).
   using DrawFunction = std::function<void(CDC* dc, const CRect& box)>;
@@ -118,6 +129,65 @@ class CLabelPlacer {
   std::vector<CRect> m_taken;
   std::vector<Placed> m_drawn;
   std::vector<CRect> m_lastKeepClear;
+  size_t m_leftOut = 0;
+  // Places the labels of each Flush (kept for its buffers; a copy makes
+  // its own).
+  std::unique_ptr<CLabelLayout> m_layout;
+};
+
+// Places labels handed in as groups (a layer that stays put, one moving
+// object...) as Flush places them, and places them again after a change by
+// reusing what it found before wherever nothing changed near a label.
+class CLabelLayout {
+ public:
+  struct Group {
+    // Groups with the same key hand in the same symbols and labels (the
+    // caller's promise); 0 never matches.
+    uint64_t key = 0;
+    const std::vector<CLabelPlacer::Symbol>* symbols = nullptr;  // may be null
+    const std::vector<CLabelPlacer::Label>* labels = nullptr;    // may be null
+  };
+  struct Placed {
+    int group = 0;  // index into the groups of the last Place
+    int label = 0;  // index into that group's labels
+    CRect box;
+    bool background = false;
+  };
+
+  CLabelLayout();
+  ~CLabelLayout();
+  CLabelLayout(const CLabelLayout&) = delete;
+  CLabelLayout& operator=(const CLabelLayout&) = delete;
+
+  // Places every group's labels exactly as Flush places the same symbols and
+  // labels handed in group after group, in order. With reuse, the groups
+  // whose key the last Place saw (in the same order relative to each other)
+  // keep their labels' places unless a change (a label of another group that
+  // moved, came or went, a symbol that came or went) lies where they tried.
+  void Place(const std::vector<Group>& groups, bool reuse);
+  // The labels placed: the free ones in the order placed, then those on a
+  // background in the order placed (the order Flush draws them).
+  const std::vector<Placed>& Result() const { return m_result; }
+  // After a Place with reuse: the boxes where label pixels may differ from
+  // the last Place's (the old and new box of every label that moved, came,
+  // went, or belongs to a group that is not the same); after a Place
+  // without reuse: empty (everything may differ).
+  const std::vector<CRect>& Changed() const { return m_changed; }
+  size_t LeftOut() const { return m_leftOut; }
+  // Everything the last Place saw, forgotten.
+  void Clear();
+
+ private:
+  friend class CLabelPlacer;
+  // A Place without reuse where the boxes taken count as labels placed
+  // before all others.
+  void PlaceAround(const std::vector<Group>& groups, const std::vector<CRect>& taken);
+  void Run(const std::vector<Group>& groups, bool reuse, const std::vector<CRect>& taken);
+
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+  std::vector<Placed> m_result;
+  std::vector<CRect> m_changed;
   size_t m_leftOut = 0;
 };
 

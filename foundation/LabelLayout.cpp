@@ -1,0 +1,753 @@
+// The placement of labels (the rules CLabelPlacer::Flush follows) and its
+// incremental form.
+//
+// Placing again with reuse rests on this: a label's outcome depends only on
+// the boxes it tried (its candidates up to the one it took, all of them when
+// it took none), on which of them were covered by the labels placed before it
+// and by the symbols, and on whether a label before it has its text and
+// object. Labels of groups matched between two Places keep their relative
+// order (matched groups keep theirs, and the sort by priority is stable), so
+// the labels placed before a matched label differ between the two Places
+// only by labels whose outcome changed and by labels of groups not matched.
+// Every such box (old and new), and every symbol of a group not matched, is
+// filed as changed before any label after it is looked at; a matched label
+// none of whose tried boxes meets a changed box finds every one of them as
+// covered (or as free) as before, and so keeps its outcome. Any other label
+// looks again at the tried boxes that meet a changed box (the others are as
+// they were) and at those it did not try, and files its boxes as changed
+// when its outcome differs. The crowded labels' pass goes the same way after
+// the free pass, which has filed every change of a free place by then.
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "foundation/LabelPlacer.h"
+
+namespace {
+
+constexpr int kGap = 2;
+constexpr int kCandidates = 9;
+
+bool Overlaps(const CRect& a, const CRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Contains(const CRect& outer, const CRect& inner) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+         inner.bottom <= outer.bottom;
+}
+
+// The smallest box holding both (an empty one counts for nothing).
+CRect Union(const CRect& a, const CRect& b) {
+  if (a.IsRectEmpty()) return b;
+  if (b.IsRectEmpty()) return a;
+  return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+               std::max(a.bottom, b.bottom));
+}
+
+// The places tried, in order, into out.
+void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* out) {
+  const int w = preferred.Width(), h = preferred.Height();
+  const int cx = (object.left + object.right) / 2, cy = (object.top + object.bottom) / 2;
+  const int east = object.right + gap, west = object.left - gap - w;
+  const int north = object.top - gap - h, south = object.bottom + gap;
+  auto at = [&](int x, int y) { return CRect(x, y, x + w, y + h); };
+  out[0] = preferred;
+  out[1] = at(east, cy - h / 2);
+  out[2] = at(west, cy - h / 2);
+  out[3] = at(cx - w / 2, north);
+  out[4] = at(cx - w / 2, south);
+  out[5] = at(east, north);
+  out[6] = at(east, south);
+  out[7] = at(west, north);
+  out[8] = at(west, south);
+}
+
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+// Boxes filed by the 64-pixel cells they touch, so that a box is compared
+// with its neighbours only (a busy chart has thousands of labels). The cells
+// of the area given are kept in a table (kept, with what each cell holds,
+// from one filing to the next), those outside it by hash. Each box is filed
+// with whose it is (and a tag), by which it is taken out again.
+class CBoxGrid {
+ public:
+  struct Entry {
+    CRect box;
+    const void* who;
+    int tag;
+  };
+  // Forgets every box; the table is laid over area.
+  void Reset(const CRect& area) {
+    for (size_t c = 0; c < m_live; ++c) m_table[c].clear();
+    m_far.clear();
+    m_live = 0;
+    m_columns = m_rows = 0;
+    m_bounds = CRect();
+    m_area = area;
+    if (area.IsRectEmpty()) return;
+    const int x0 = Cell(area.left), x1 = Cell(area.right - 1);
+    const int y0 = Cell(area.top), y1 = Cell(area.bottom - 1);
+    const long long count = (long long)(x1 - x0 + 1) * (y1 - y0 + 1);
+    if (count <= 0 || count > (1 << 20)) return;
+    if (m_table.size() < size_t(count)) {
+      m_table.resize(size_t(count));
+    } else if (m_table.size() > 4 * size_t(count) && m_table.size() > 4096) {
+      m_table.resize(size_t(count));
+      m_table.shrink_to_fit();
+    }
+    m_live = size_t(count);
+    m_x0 = x0;
+    m_y0 = y0;
+    m_columns = x1 - x0 + 1;
+    m_rows = y1 - y0 + 1;
+  }
+  // The area given to the last Reset.
+  const CRect& Area() const { return m_area; }
+  void Add(const CRect& box, const void* who, int tag = 0) {
+    m_bounds = Union(m_bounds, box);
+    const Entry entry{box, who, tag};
+    ForCells(box, [&](int cx, int cy) {
+      Cell(cx, cy, true)->push_back(entry);
+      return false;
+    });
+  }
+  // Takes out the box filed for who.
+  void Remove(const CRect& box, const void* who) {
+    ForCells(box, [&](int cx, int cy) {
+      if (std::vector<Entry>* cell = Cell(cx, cy, false)) {
+        for (Entry& e : *cell)
+          if (e.who == who && e.box == box) {
+            e = cell->back();
+            cell->pop_back();
+            break;
+          }
+      }
+      return false;
+    });
+  }
+  // True when a box filed (and accepted by keep) overlaps box.
+  template <class Keep>
+  bool Overlaps(const CRect& box, Keep keep) const {
+    if (!::Overlaps(box, m_bounds)) return false;
+    return ForCells(box, [&](int cx, int cy) {
+      const std::vector<Entry>* cell = const_cast<CBoxGrid*>(this)->Cell(cx, cy, false);
+      if (cell)
+        for (const Entry& e : *cell)
+          if (::Overlaps(box, e.box) && keep(e)) return true;
+      return false;
+    });
+  }
+  bool Overlaps(const CRect& box) const {
+    return Overlaps(box, [](const Entry&) { return true; });
+  }
+
+ private:
+  static constexpr int kShift = 6;  // cells of 64 pixels
+  static int Cell(int v) { return v >> kShift; }
+  static long long Key(int cx, int cy) {
+    return (static_cast<long long>(cy) << 32) ^ static_cast<unsigned>(cx);
+  }
+  // The cell's boxes; null when it has none and make is false.
+  std::vector<Entry>* Cell(int cx, int cy, bool make) {
+    const int x = cx - m_x0, y = cy - m_y0;
+    if (x >= 0 && y >= 0 && x < m_columns && y < m_rows)
+      return &m_table[size_t(y) * size_t(m_columns) + size_t(x)];
+    if (make) return &m_far[Key(cx, cy)];
+    const auto it = m_far.find(Key(cx, cy));
+    return it == m_far.end() ? nullptr : &it->second;
+  }
+  template <class F>
+  static bool ForCells(const CRect& box, F f) {
+    const int x0 = Cell(box.left), x1 = Cell(box.right - 1);
+    const int y0 = Cell(box.top), y1 = Cell(box.bottom - 1);
+    for (int cy = y0; cy <= y1; ++cy)
+      for (int cx = x0; cx <= x1; ++cx)
+        if (f(cx, cy)) return true;
+    return false;
+  }
+  std::vector<std::vector<Entry>> m_table;
+  size_t m_live = 0;  // the cells of the table in use
+  std::unordered_map<long long, std::vector<Entry>> m_far;
+  int m_x0 = 0, m_y0 = 0, m_columns = 0, m_rows = 0;
+  CRect m_bounds, m_area;
+};
+
+// An open-addressed table of values filed by a 64-bit hash, emptied at once
+// for each use (a slot filled in an earlier round counts as empty).
+template <class Value>
+class CRoundTable {
+ public:
+  // Empties the table, which then takes up to most values.
+  void Start(size_t most) {
+    size_t want = 16;
+    while (want < 2 * most) want <<= 1;
+    if (m_slots.size() < want || (m_slots.size() > 8 * want && m_slots.size() > 4096)) {
+      m_slots.assign(want, Slot{});
+      m_round = 1;
+    } else if (++m_round == 0) {
+      for (Slot& s : m_slots) s.round = 0;
+      m_round = 1;
+    }
+    m_mask = m_slots.size() - 1;
+  }
+  // The value filed under hash for which same(value) holds; else a new one
+  // (value-initialised), and *added is set.
+  template <class Same>
+  Value& Find(uint64_t hash, Same same, bool* added) {
+    for (size_t i = Mix(hash) & m_mask;; i = (i + 1) & m_mask) {
+      Slot& s = m_slots[i];
+      if (s.round != m_round) {
+        s.round = m_round;
+        s.hash = hash;
+        s.value = Value{};
+        *added = true;
+        return s.value;
+      }
+      if (s.hash == hash && same(s.value)) {
+        *added = false;
+        return s.value;
+      }
+    }
+  }
+  template <class Same>
+  const Value* Get(uint64_t hash, Same same) const {
+    if (m_slots.empty()) return nullptr;
+    for (size_t i = Mix(hash) & m_mask;; i = (i + 1) & m_mask) {
+      const Slot& s = m_slots[i];
+      if (s.round != m_round) return nullptr;
+      if (s.hash == hash && same(s.value)) return &s.value;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t round = 0;
+    Value value{};
+  };
+  std::vector<Slot> m_slots;
+  uint32_t m_round = 0;
+  size_t m_mask = 0;
+};
+
+// A label's hash of its text and object (equal for labels named once).
+uint64_t NameHash(const CLabelPlacer::Label& l) {
+  size_t h = std::hash<std::string_view>()(l.text);
+  for (int v : {l.object.left, l.object.top, l.object.right, l.object.bottom})
+    h = h * 1000003u ^ std::hash<int>()(v);
+  return h;
+}
+
+}  // namespace
+
+std::vector<CRect> CLabelPlacer::Candidates(const CRect& object, const CRect& preferred, int gap) {
+  CRect out[kCandidates];
+  CandidatesOf(object, preferred, gap, out);
+  return std::vector<CRect>(out, out + kCandidates);
+}
+
+struct CLabelLayout::Impl {
+  // What a label did in the last Place.
+  enum Kind : uint8_t {
+    kNew,     // not placed before (its group is new)
+    kAbsent,  // nothing to place (no box, nothing to draw)
+    kTwin,    // a label before it has its text and object
+    kFree,    // placed on candidate k
+    kBehind,  // crowded, placed on a background on candidate k
+    kOut,     // crowded, left out
+  };
+  struct LabelState {
+    CRect reach;  // the box holding every candidate
+    CRect box;    // where it was placed
+    uint64_t name = 0;
+    int priority = 0;
+    uint32_t at = 0;  // its place among all labels in the order placed
+    Kind kind = kNew;
+    uint8_t k = 0;
+    bool named = false;
+  };
+  struct GroupState {
+    uint64_t key = 0;
+    size_t handedSymbols = 0;
+    std::vector<CLabelPlacer::Symbol> symbols;  // those with a box
+    std::vector<LabelState> labels;
+    CRect bounds;  // every symbol and every label's reach
+    bool matched = false;
+  };
+  struct KeyEntry {
+    uint64_t key = 0;
+    int index = 0;
+    bool twice = false;
+  };
+  struct Ref {
+    uint32_t group;
+    uint32_t label;
+  };
+  struct Crowded {
+    Ref ref;
+    bool mayKeep;
+  };
+
+  std::vector<std::unique_ptr<GroupState>> groups, next, pool;
+  CRoundTable<KeyEntry> keys, nextKeys;  // the keys of the last Place, of this one
+  bool lastTaken = false;                // the last Place had boxes taken
+  std::vector<int> matchOf, tails, before;
+  std::vector<Ref> order;
+  std::vector<uint32_t> counts;
+  std::vector<Crowded> crowded;
+  std::vector<Placed> behind;
+  // Every label's box as the last Place left it (filed for its state) and
+  // every symbol (filed for its group's state, tagged 1 to keep clear):
+  // kept from one Place to the next, and brought up to date.
+  CBoxGrid placed, symbols;
+  bool gridsKept = false;
+  CBoxGrid changed;                            // what may differ from the last Place
+  CRoundTable<Ref> names;                      // labels named so far, by NameHash
+  CRoundTable<char> changedNames;              // names of labels of groups not matched
+  std::array<uint64_t, 64> changedNameBits{};  // a quick filter of those
+  bool anyChangedName = false;
+
+  std::unique_ptr<GroupState> Fresh() {
+    if (pool.empty()) return std::make_unique<GroupState>();
+    std::unique_ptr<GroupState> g = std::move(pool.back());
+    pool.pop_back();
+    return g;
+  }
+  static void Fill(GroupState& g, const Group& group) {
+    g.key = group.key;
+    g.symbols.clear();
+    g.bounds = CRect();
+    g.handedSymbols = group.symbols ? group.symbols->size() : 0;
+    if (group.symbols)
+      for (const CLabelPlacer::Symbol& s : *group.symbols)
+        if (!s.box.IsRectEmpty()) {
+          g.symbols.push_back(s);
+          g.bounds = Union(g.bounds, s.box);
+        }
+    const size_t n = group.labels ? group.labels->size() : 0;
+    g.labels.assign(n, LabelState{});
+    for (size_t i = 0; i < n; ++i) {
+      const CLabelPlacer::Label& l = (*group.labels)[i];
+      LabelState& s = g.labels[i];
+      if (l.preferred.IsRectEmpty() || !l.draw) {
+        s.kind = kAbsent;
+        continue;
+      }
+      CRect c[kCandidates];
+      CandidatesOf(l.object, l.preferred, kGap, c);
+      for (const CRect& box : c) s.reach = Union(s.reach, box);
+      g.bounds = Union(g.bounds, s.reach);
+      s.priority = l.priority;
+      s.named = !l.text.empty();
+      if (s.named) s.name = NameHash(l);
+    }
+  }
+  static size_t Volume(const GroupState& g) { return g.symbols.size() + g.labels.size(); }
+  void AddChangedName(uint64_t name) {
+    bool added;
+    changedNames.Find(
+        name, [](char) { return true; }, &added);
+    const uint64_t bit = (name * 0x9e3779b97f4a7c15ull) >> 52;
+    changedNameBits[bit >> 6] |= uint64_t(1) << (bit & 63);
+    anyChangedName = true;
+  }
+  bool MayBeChangedName(uint64_t name) const {
+    if (!anyChangedName) return false;
+    const uint64_t bit = (name * 0x9e3779b97f4a7c15ull) >> 52;
+    if (!(changedNameBits[bit >> 6] & (uint64_t(1) << (bit & 63)))) return false;
+    return changedNames.Get(name, [](char) { return true; }) != nullptr;
+  }
+};
+
+CLabelLayout::CLabelLayout() : m_impl(std::make_unique<Impl>()) {}
+
+CLabelLayout::~CLabelLayout() = default;
+
+void CLabelLayout::Clear() {
+  Impl& d = *m_impl;
+  for (auto& g : d.groups) d.pool.push_back(std::move(g));
+  d.groups.clear();
+  d.keys.Start(0);
+  d.lastTaken = false;
+  d.gridsKept = false;
+  m_result.clear();
+  m_changed.clear();
+  m_leftOut = 0;
+}
+
+void CLabelLayout::Place(const std::vector<Group>& groups, bool reuse) {
+  static const std::vector<CRect> none;
+  Run(groups, reuse, none);
+}
+
+void CLabelLayout::PlaceAround(const std::vector<Group>& groups, const std::vector<CRect>& taken) {
+  Run(groups, false, taken);
+}
+
+void CLabelLayout::Run(const std::vector<Group>& in, bool reuse, const std::vector<CRect>& taken) {
+  using GroupState = Impl::GroupState;
+  using LabelState = Impl::LabelState;
+  Impl& d = *m_impl;
+  const size_t n = in.size();
+  m_result.clear();
+  m_changed.clear();
+  m_leftOut = 0;
+
+  // The keys of this Place, each with the first group that has it.
+  d.nextKeys.Start(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (in[i].key == 0) continue;
+    bool added;
+    Impl::KeyEntry& e = d.nextKeys.Find(
+        in[i].key, [&](const Impl::KeyEntry& k) { return k.key == in[i].key; }, &added);
+    if (added)
+      e = {in[i].key, int(i), false};
+    else
+      e.twice = true;
+  }
+  // Each group's match among the last Place's (keys seen once in both).
+  d.matchOf.assign(n, -1);
+  const bool match = reuse && !d.lastTaken && taken.empty();
+  if (match) {
+    bool increasing = true;
+    int last = -1;
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t key = in[i].key;
+      if (key == 0) continue;
+      auto same = [&](const Impl::KeyEntry& k) { return k.key == key; };
+      if (d.nextKeys.Get(key, same)->twice) continue;
+      const Impl::KeyEntry* old = d.keys.Get(key, same);
+      if (!old || old->twice) continue;
+      const GroupState& g = *d.groups[size_t(old->index)];
+      const size_t labels = in[i].labels ? in[i].labels->size() : 0;
+      const size_t handed = in[i].symbols ? in[i].symbols->size() : 0;
+      if (g.labels.size() != labels || g.handedSymbols != handed) continue;
+      d.matchOf[i] = old->index;
+      if (old->index <= last) increasing = false;
+      last = old->index;
+    }
+    if (!increasing) {
+      // The most groups matched in their old order: the longest increasing
+      // run of old indices.
+      d.tails.clear();
+      d.before.assign(n, -1);
+      for (size_t i = 0; i < n; ++i) {
+        const int j = d.matchOf[i];
+        if (j < 0) continue;
+        auto at = std::lower_bound(d.tails.begin(), d.tails.end(), j,
+                                   [&](int t, int v) { return d.matchOf[size_t(t)] < v; });
+        d.before[i] = at == d.tails.begin() ? -1 : *(at - 1);
+        if (at == d.tails.end())
+          d.tails.push_back(int(i));
+        else
+          *at = int(i);
+      }
+      int i = d.tails.empty() ? -1 : d.tails.back();
+      for (size_t t = n; t-- > 0;) {
+        if (int(t) == i)
+          i = d.before[t];
+        else
+          d.matchOf[t] = -1;
+      }
+    }
+  }
+
+  // This Place's groups: the matched ones with what they did last time.
+  d.next.resize(n);
+  CRect area;
+  for (const CRect& t : taken) area = Union(area, t);
+  size_t volume = 0, fresh = 0, gone = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (d.matchOf[i] >= 0) {
+      d.next[i] = std::move(d.groups[size_t(d.matchOf[i])]);
+      d.next[i]->matched = true;
+    } else {
+      d.next[i] = d.Fresh();
+      Impl::Fill(*d.next[i], in[i]);
+      d.next[i]->matched = false;
+      fresh += Impl::Volume(*d.next[i]);
+    }
+    volume += Impl::Volume(*d.next[i]);
+    area = Union(area, d.next[i]->bounds);
+  }
+  for (const auto& g : d.groups)
+    if (g) gone += Impl::Volume(*g);
+
+  // The labels' boxes and the symbols filed: brought up to date where few
+  // groups came or went, else filed afresh (the labels' as they are placed).
+  const bool kept = match && d.gridsKept && fresh + gone <= volume / 2 && !area.IsRectEmpty() &&
+                    Contains(d.placed.Area(), area);
+  if (kept) {
+    for (const auto& g : d.groups) {
+      if (!g) continue;
+      for (const CLabelPlacer::Symbol& s : g->symbols) d.symbols.Remove(s.box, g.get());
+      for (const LabelState& s : g->labels)
+        if (s.kind == Impl::kFree || s.kind == Impl::kBehind) d.placed.Remove(s.box, &s);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const GroupState& g = *d.next[i];
+      if (!g.matched)
+        for (const CLabelPlacer::Symbol& s : g.symbols) d.symbols.Add(s.box, &g, s.keepClear);
+    }
+  } else {
+    // Some room around, for what moves a little.
+    CRect room = area;
+    if (!room.IsRectEmpty()) room.InflateRect(256, 256);
+    d.placed.Reset(room);
+    d.symbols.Reset(room);
+    for (const CRect& t : taken)
+      if (!t.IsRectEmpty()) d.placed.Add(t, nullptr);
+    for (size_t i = 0; i < n; ++i)
+      for (const CLabelPlacer::Symbol& s : d.next[i]->symbols)
+        d.symbols.Add(s.box, d.next[i].get(), s.keepClear);
+  }
+  d.gridsKept = true;
+
+  // What may differ from the last Place: the groups not matched, old and
+  // new (their symbols, their labels' boxes, their labels' names).
+  const bool keepChanges = reuse;
+  d.anyChangedName = false;
+  d.changed.Reset(keepChanges ? area : CRect());
+  if (keepChanges) {
+    d.changedNames.Start(gone + fresh);
+    d.changedNameBits.fill(0);
+    for (const auto& g : d.groups) {
+      if (!g) continue;
+      for (const CLabelPlacer::Symbol& s : g->symbols) d.changed.Add(s.box, nullptr);
+      for (const LabelState& s : g->labels) {
+        if (s.kind == Impl::kFree || s.kind == Impl::kBehind) {
+          d.changed.Add(s.box, nullptr);
+          m_changed.push_back(s.box);
+        }
+        if (s.kind != Impl::kAbsent && s.named) d.AddChangedName(s.name);
+      }
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const GroupState& g = *d.next[i];
+      if (g.matched) continue;
+      for (const CLabelPlacer::Symbol& s : g.symbols) d.changed.Add(s.box, nullptr);
+      for (const LabelState& s : g.labels)
+        if (s.kind != Impl::kAbsent && s.named) d.AddChangedName(s.name);
+    }
+  }
+  for (auto& g : d.groups)
+    if (g) d.pool.push_back(std::move(g));
+  d.groups.swap(d.next);
+  d.next.clear();
+  std::swap(d.keys, d.nextKeys);
+  d.lastTaken = !taken.empty();
+
+  // The labels by priority, in the order handed in within one.
+  size_t total = 0, named = 0;
+  int low = 0, high = -1;
+  for (const auto& g : d.groups)
+    for (const LabelState& s : g->labels) {
+      if (s.kind == Impl::kAbsent) continue;
+      if (high < low) low = high = s.priority;
+      low = std::min(low, s.priority);
+      high = std::max(high, s.priority);
+      ++total;
+      named += s.named ? 1 : 0;
+    }
+  d.order.resize(total);
+  if (total > 0 && (long long)high - low < 4096) {
+    d.counts.assign(size_t(high - low) + 2, 0);
+    for (const auto& g : d.groups)
+      for (const LabelState& s : g->labels)
+        if (s.kind != Impl::kAbsent) ++d.counts[size_t(s.priority - low) + 1];
+    for (size_t p = 1; p < d.counts.size(); ++p) d.counts[p] += d.counts[p - 1];
+    for (size_t gi = 0; gi < n; ++gi) {
+      std::vector<LabelState>& labels = d.groups[gi]->labels;
+      for (size_t li = 0; li < labels.size(); ++li) {
+        LabelState& s = labels[li];
+        if (s.kind == Impl::kAbsent) continue;
+        s.at = d.counts[size_t(s.priority - low)]++;
+        d.order[s.at] = {uint32_t(gi), uint32_t(li)};
+      }
+    }
+  } else {
+    size_t at = 0;
+    for (size_t gi = 0; gi < n; ++gi) {
+      const std::vector<LabelState>& labels = d.groups[gi]->labels;
+      for (size_t li = 0; li < labels.size(); ++li)
+        if (labels[li].kind != Impl::kAbsent) d.order[at++] = {uint32_t(gi), uint32_t(li)};
+    }
+    std::stable_sort(d.order.begin(), d.order.end(), [&](const Impl::Ref& a, const Impl::Ref& b) {
+      return d.groups[a.group]->labels[a.label].priority <
+             d.groups[b.group]->labels[b.label].priority;
+    });
+    for (size_t i = 0; i < total; ++i)
+      d.groups[d.order[i].group]->labels[d.order[i].label].at = uint32_t(i);
+  }
+
+  auto change = [&](const CRect& box) {
+    if (!keepChanges) return;
+    d.changed.Add(box, nullptr);
+    m_changed.push_back(box);
+  };
+  // The first candidate covering no label placed before (as seen) and no
+  // symbol (only those to keep clear when keepClearOnly; a label's own
+  // symbol is no obstacle); kCandidates when there is none. The label tried
+  // its first `tried` candidates in the last Place, all covered but the last
+  // when it took that one; of those, the ones that meet no changed box are
+  // as they were, and only the others are looked at again. (A label none of
+  // whose candidates can meet a changed box does not come here.)
+  auto choose = [&](const CLabelPlacer::Label& label, const LabelState& s, bool keepClearOnly,
+                    int tried, bool took, auto seen, CRect* box) {
+    CRect c[kCandidates];
+    CandidatesOf(label.object, label.preferred, kGap, c);
+    int meets = 0;  // the candidates tried that meet a changed box, by bit
+    for (int j = 0; j < tried; ++j)
+      if (d.changed.Overlaps(c[j])) meets |= 1 << j;
+    if (tried > 0 && meets == 0) {
+      *box = s.box;
+      return took ? tried - 1 : kCandidates;
+    }
+    const CRect& own = label.object;
+    for (int j = 0; j < kCandidates; ++j) {
+      if (j < tried && !(meets & (1 << j))) {
+        if (took && j == tried - 1) {
+          *box = c[j];
+          return j;
+        }
+        continue;
+      }
+      if (d.placed.Overlaps(c[j], seen)) continue;
+      if (d.symbols.Overlaps(c[j], [&](const CBoxGrid::Entry& e) {
+            return (e.tag || !keepClearOnly) && !Contains(own, e.box);
+          }))
+        continue;
+      *box = c[j];
+      return j;
+    }
+    return kCandidates;
+  };
+  auto labelOf = [&](const Impl::Ref& r) -> const CLabelPlacer::Label& {
+    return (*in[r.group].labels)[r.label];
+  };
+
+  // Every label in turn, on a free place if it finds one: the labels placed
+  // before it are those earlier in the order that took a free place (the
+  // boxes of the labels after it are still those of the last Place).
+  d.names.Start(named);
+  d.crowded.clear();
+  for (const Impl::Ref& r : d.order) {
+    GroupState& g = *d.groups[r.group];
+    LabelState& s = g.labels[r.label];
+    const CLabelPlacer::Label& label = labelOf(r);
+    const Impl::Kind old = s.kind;
+    // Whether its old box is filed.
+    const bool filed = kept && (old == Impl::kFree || old == Impl::kBehind);
+    bool twin = false;
+    if (s.named) {
+      if (!g.matched || d.MayBeChangedName(s.name)) {
+        bool added;
+        Impl::Ref& first = d.names.Find(
+            s.name,
+            [&](const Impl::Ref& o) {
+              const CLabelPlacer::Label& other = labelOf(o);
+              return other.object == label.object && other.text == label.text;
+            },
+            &added);
+        if (added)
+          first = r;
+        else
+          twin = true;
+      } else {
+        twin = old == Impl::kTwin;
+      }
+    }
+    if (twin) {
+      if (old == Impl::kFree || old == Impl::kBehind) change(s.box);
+      if (filed) d.placed.Remove(s.box, &s);
+      s.kind = Impl::kTwin;
+      continue;
+    }
+    // What it tried last time (nothing when it was not placed or was a twin).
+    int tried = 0;
+    if (old == Impl::kFree) tried = s.k + 1;
+    if (old == Impl::kBehind || old == Impl::kOut) tried = kCandidates;
+    const uint32_t at = s.at;
+    CRect box = s.box;
+    const int k = tried > 0 && !d.changed.Overlaps(s.reach)
+                      ? (old == Impl::kFree ? s.k : kCandidates)
+                      : choose(
+                            label, s, false, tried, old == Impl::kFree,
+                            [at](const CBoxGrid::Entry& e) {
+                              const LabelState* o = static_cast<const LabelState*>(e.who);
+                              return !o || (o->at < at && o->kind == Impl::kFree);
+                            },
+                            &box);
+    if (k < kCandidates) {
+      const bool same = old == Impl::kFree && s.k == k;
+      if (!same) {
+        if (old == Impl::kFree || old == Impl::kBehind) change(s.box);
+        change(box);
+        if (filed) d.placed.Remove(s.box, &s);
+      }
+      if (!same || !filed) d.placed.Add(box, &s);
+      s.kind = Impl::kFree;
+      s.k = uint8_t(k);
+      s.box = box;
+      m_result.push_back({int(r.group), int(r.label), box, false});
+    } else {
+      // Its old free place is gone for the labels after it.
+      if (old == Impl::kFree) {
+        change(s.box);
+        if (filed) d.placed.Remove(s.box, &s);
+      }
+      d.crowded.push_back({r, old == Impl::kBehind || old == Impl::kOut});
+    }
+  }
+
+  // The crowded ones, after every label that found a free place: on a
+  // background, over nothing that must stay clear, or not at all.
+  d.behind.clear();
+  for (const Impl::Crowded& c : d.crowded) {
+    const Impl::Ref& r = c.ref;
+    LabelState& s = d.groups[r.group]->labels[r.label];
+    const CLabelPlacer::Label& label = labelOf(r);
+    const Impl::Kind old = s.kind;
+    const bool filed = kept && old == Impl::kBehind;
+    int tried = 0;
+    if (c.mayKeep) tried = old == Impl::kBehind ? s.k + 1 : kCandidates;
+    const uint32_t at = s.at;
+    CRect box = s.box;
+    const int k = tried > 0 && !d.changed.Overlaps(s.reach)
+                      ? (old == Impl::kBehind ? s.k : kCandidates)
+                      : choose(
+                            label, s, true, tried, old == Impl::kBehind,
+                            [at](const CBoxGrid::Entry& e) {
+                              const LabelState* o = static_cast<const LabelState*>(e.who);
+                              return !o || o->at < at || o->kind == Impl::kFree;
+                            },
+                            &box);
+    const bool same = k < kCandidates ? old == Impl::kBehind && s.k == k : old == Impl::kOut;
+    if (!same) {
+      if (old == Impl::kBehind) change(s.box);
+      if (filed) d.placed.Remove(s.box, &s);
+      if (k < kCandidates) change(box);
+    }
+    if (k < kCandidates) {
+      if (!same || !filed) d.placed.Add(box, &s);
+      s.kind = Impl::kBehind;
+      s.k = uint8_t(k);
+      s.box = box;
+      d.behind.push_back({int(r.group), int(r.label), box, true});
+    } else {
+      s.kind = Impl::kOut;
+      ++m_leftOut;
+    }
+  }
+  m_result.insert(m_result.end(), d.behind.begin(), d.behind.end());
+}

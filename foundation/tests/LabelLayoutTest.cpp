@@ -1,0 +1,398 @@
+// Labels placed in groups, and placed again after a change: the result is
+// always that of placing everything afresh (and of the placer's Flush, and
+// of a plain greedy placement written out here), and the boxes said to have
+// changed hold every label that moved, came or went.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "foundation/LabelPlacer.h"
+#include "platform/core/RecordingDC.h"
+
+namespace {
+
+using Label = CLabelPlacer::Label;
+using Symbol = CLabelPlacer::Symbol;
+
+bool Overlap(const CRect& a, const CRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const CRect& outer, const CRect& inner) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+         inner.bottom <= outer.bottom;
+}
+
+std::string Text(const CRect& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+void NoDraw(CDC*, const CRect&) {}
+
+struct SceneGroup {
+  uint64_t key = 0;
+  std::vector<Symbol> symbols;
+  std::vector<Label> labels;
+};
+
+// The labels placed, as the layout reports them.
+struct Spot {
+  int group, label;
+  CRect box;
+  bool background;
+  bool operator==(const Spot&) const = default;
+};
+
+std::string Describe(const std::vector<Spot>& spots) {
+  std::string s;
+  for (const Spot& p : spots)
+    s += std::to_string(p.group) + "/" + std::to_string(p.label) + Text(p.box) +
+         (p.background ? "b " : " ");
+  return s;
+}
+
+std::vector<Spot> SpotsOf(const CLabelLayout& layout) {
+  std::vector<Spot> out;
+  for (const CLabelLayout::Placed& p : layout.Result())
+    out.push_back({p.group, p.label, p.box, p.background});
+  return out;
+}
+
+// The greedy placement written out plainly: every label against every label
+// placed before it and every symbol.
+std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, size_t* leftOut) {
+  struct Item {
+    int group, label;
+    const Label* l;
+  };
+  std::vector<Item> items;
+  std::vector<Symbol> symbols;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (const Symbol& s : groups[g].symbols)
+      if (!s.box.IsRectEmpty()) symbols.push_back(s);
+    for (size_t i = 0; i < groups[g].labels.size(); ++i) {
+      const Label& l = groups[g].labels[i];
+      if (!l.preferred.IsRectEmpty() && l.draw) items.push_back({int(g), int(i), &l});
+    }
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& a, const Item& b) { return a.l->priority < b.l->priority; });
+  std::vector<CRect> placed;
+  std::vector<const Label*> named;
+  std::vector<Spot> free, behind;
+  std::vector<Item> crowded;
+  auto blocked = [&](const CRect& c, const Label& l, bool keepClearOnly) {
+    for (const CRect& p : placed)
+      if (Overlap(p, c)) return true;
+    for (const Symbol& s : symbols)
+      if ((s.keepClear || !keepClearOnly) && Overlap(s.box, c) && !Inside(l.object, s.box))
+        return true;
+    return false;
+  };
+  for (const Item& it : items) {
+    const Label& l = *it.l;
+    if (!l.text.empty()) {
+      const bool twin = std::any_of(named.begin(), named.end(), [&](const Label* o) {
+        return o->text == l.text && o->object == l.object;
+      });
+      if (twin) continue;
+      named.push_back(&l);
+    }
+    bool found = false;
+    for (const CRect& c : CLabelPlacer::Candidates(l.object, l.preferred, 2)) {
+      if (blocked(c, l, false)) continue;
+      placed.push_back(c);
+      free.push_back({it.group, it.label, c, false});
+      found = true;
+      break;
+    }
+    if (!found) crowded.push_back(it);
+  }
+  *leftOut = 0;
+  for (const Item& it : crowded) {
+    bool found = false;
+    for (const CRect& c : CLabelPlacer::Candidates(it.l->object, it.l->preferred, 2)) {
+      if (blocked(c, *it.l, true)) continue;
+      placed.push_back(c);
+      behind.push_back({it.group, it.label, c, true});
+      found = true;
+      break;
+    }
+    if (!found) ++*leftOut;
+  }
+  free.insert(free.end(), behind.begin(), behind.end());
+  return free;
+}
+
+// Random scenes over a small area, crowded enough that many labels are
+// pushed aside, put on a background or left out.
+class SceneMaker {
+ public:
+  explicit SceneMaker(unsigned seed) : m_rng(seed) {
+    m_size = Pick(160, 320);
+    for (int i = 0; i < 6; ++i) m_names.push_back({"N" + std::to_string(i), Object()});
+  }
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+  bool Chance(int percent) { return Pick(0, 99) < percent; }
+
+  CRect Object() {
+    const int x = Pick(0, m_size), y = Pick(0, m_size), s = Pick(0, 3) == 0 ? 0 : Pick(4, 12);
+    return CRect(x, y, x + s, y + s);
+  }
+  Label MakeLabel(int priority, const CRect& object, const std::string& text) {
+    Label l;
+    l.priority = priority;
+    l.object = object;
+    const int w = Pick(8, 40), h = Pick(5, 14);
+    const int x = object.left + Pick(-w, 12), y = object.bottom + Pick(-4, 4);
+    l.preferred = CRect(x, y, x + w, y + h);
+    if (Chance(3)) l.preferred = CRect(x, y, x, y + h);  // nothing to place
+    l.draw = Chance(3) ? CLabelPlacer::DrawFunction() : CLabelPlacer::DrawFunction(NoDraw);
+    l.text = text;
+    return l;
+  }
+  // A layer of labels of mixed priorities, most beside a symbol of theirs,
+  // some named as a label of another layer for the same object.
+  SceneGroup Layer() {
+    SceneGroup g;
+    g.key = NewKey();
+    const int count = Pick(0, 3) == 0 ? Pick(0, 3) : Pick(4, 24);
+    const int fixed = Chance(50) ? Pick(0, 6) : -1;
+    for (int i = 0; i < count; ++i) {
+      int priority = fixed >= 0 ? fixed : Pick(0, 6);
+      if (Chance(2)) priority = Chance(50) ? -100000 : 100000;
+      CRect object = Object();
+      std::string text;
+      if (Chance(12)) {
+        const auto& [name, at] = m_names[size_t(Pick(0, int(m_names.size()) - 1))];
+        text = name;
+        object = at;
+      } else if (Chance(50)) {
+        text = "L" + std::to_string(Pick(0, 40));
+      }
+      if (Chance(70)) g.symbols.push_back({object, Chance(60)});
+      if (Chance(10)) {  // a leg's box: covered only by labels on a background
+        const int x = Pick(0, m_size), y = Pick(0, m_size);
+        g.symbols.push_back({CRect(x, y, x + Pick(0, 60), y + Pick(0, 60)), false});
+      }
+      g.labels.push_back(MakeLabel(priority, object, text));
+      if (Chance(8)) g.labels.push_back(MakeLabel(Pick(0, 6), object, text));  // named twice
+    }
+    if (Chance(4)) {  // far away: the layout's cells cannot all be kept in a table
+      const int far = Chance(50) ? 5000000 : -5000000;
+      const CRect object(far, far, far + 8, far + 8);
+      g.symbols.push_back({object, true});
+      g.labels.push_back(MakeLabel(Pick(0, 6), object, ""));
+    }
+    return g;
+  }
+  // A target: its symbol and its label, before the others.
+  SceneGroup Target() {
+    SceneGroup g;
+    g.key = NewKey();
+    const CRect object = Object();
+    g.symbols.push_back({object, true});
+    g.labels.push_back(MakeLabel(LABEL_PRIORITY_TARGET, object,
+                                 Chance(30) ? "T" + std::to_string(Pick(0, 3)) : ""));
+    return g;
+  }
+  SceneGroup Any() { return Chance(40) ? Target() : Layer(); }
+  // The group moved by a few pixels: what it hands in differs, so its key.
+  SceneGroup Moved(const SceneGroup& from) {
+    SceneGroup g = from;
+    g.key = NewKey();
+    const int dx = Pick(-6, 6), dy = Pick(-6, 6);
+    for (Symbol& s : g.symbols) s.box.OffsetRect(dx, dy);
+    for (Label& l : g.labels) {
+      l.object.OffsetRect(dx, dy);
+      l.preferred.OffsetRect(dx, dy);
+    }
+    return g;
+  }
+  uint64_t NewKey() { return Chance(3) ? 0 : ++m_key; }
+
+ private:
+  std::mt19937 m_rng;
+  int m_size = 0;
+  uint64_t m_key = 0;
+  std::vector<std::pair<std::string, CRect>> m_names;
+};
+
+std::vector<CLabelLayout::Group> GroupsOf(const std::vector<SceneGroup>& scene) {
+  std::vector<CLabelLayout::Group> groups;
+  for (const SceneGroup& g : scene) groups.push_back({g.key, &g.symbols, &g.labels});
+  return groups;
+}
+
+// The labels placed, each with its group's key: a label keeps its pixels
+// from one Place to the next when its key, index, box and background are
+// the same.
+using Drawn = std::vector<std::tuple<uint64_t, int, CRect, bool>>;
+
+bool DrawnLess(const Drawn::value_type& a, const Drawn::value_type& b) {
+  const CRect &ra = std::get<2>(a), &rb = std::get<2>(b);
+  return std::tie(std::get<0>(a), std::get<1>(a), ra.left, ra.top, ra.right, ra.bottom,
+                  std::get<3>(a)) < std::tie(std::get<0>(b), std::get<1>(b), rb.left, rb.top,
+                                             rb.right, rb.bottom, std::get<3>(b));
+}
+
+Drawn DrawnOf(const CLabelLayout& layout, const std::vector<SceneGroup>& scene) {
+  Drawn out;
+  for (const CLabelLayout::Placed& p : layout.Result())
+    out.push_back({scene[size_t(p.group)].key, p.label, p.box, p.background});
+  std::sort(out.begin(), out.end(), DrawnLess);
+  return out;
+}
+
+// Every label of one and not of the other stands in a box said to have
+// changed.
+void ExpectChangedCovers(const Drawn& before, const Drawn& after,
+                         const std::vector<CRect>& changed) {
+  Drawn differ;
+  std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                std::back_inserter(differ), DrawnLess);
+  for (const auto& d : differ) {
+    const CRect& box = std::get<2>(d);
+    EXPECT_TRUE(std::find(changed.begin(), changed.end(), box) != changed.end())
+        << "label " << std::get<0>(d) << "/" << std::get<1>(d) << " at " << Text(box);
+  }
+}
+
+}  // namespace
+
+// Scenes changed step by step (a group moved, added, removed, two swapped, a
+// group handed in twice, nothing changed), placed with reuse each time: the
+// result equals a fresh placement's, Flush's and the plain greedy one's.
+TEST(LabelLayout, PlacingAgainWithReuseEqualsPlacingAfresh) {
+  RecordingDC dc(400, 400, 96, 96, true);
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    SceneMaker make(seed);
+    std::vector<SceneGroup> scene;
+    for (int i = 0, n = make.Pick(1, 12); i < n; ++i) scene.push_back(make.Any());
+    CLabelLayout layout;
+    Drawn before;
+    for (int step = 0; step < 10; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      const std::vector<CLabelLayout::Group> groups = GroupsOf(scene);
+      const bool reuse = step > 0 && !make.Chance(10);
+      layout.Place(groups, reuse);
+
+      CLabelLayout fresh;
+      fresh.Place(groups, false);
+      const std::vector<Spot> got = SpotsOf(layout);
+      ASSERT_EQ(got, SpotsOf(fresh)) << Describe(got) << "\n" << Describe(SpotsOf(fresh));
+      EXPECT_EQ(layout.LeftOut(), fresh.LeftOut());
+      EXPECT_TRUE(fresh.Changed().empty());
+
+      size_t leftOut = 0;
+      const std::vector<Spot> greedy = Greedy(scene, &leftOut);
+      ASSERT_EQ(got, greedy) << Describe(got) << "\n" << Describe(greedy);
+      EXPECT_EQ(layout.LeftOut(), leftOut);
+
+      CLabelPlacer placer;
+      for (const SceneGroup& g : scene) {
+        for (const Symbol& s : g.symbols) placer.AddSymbol(s.box, s.keepClear);
+        for (const Label& l : g.labels) placer.AddLabel(l);
+      }
+      placer.Flush(&dc, RGB(255, 255, 255));
+      ASSERT_EQ(placer.Drawn().size(), got.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(placer.Drawn()[i].box, got[i].box) << i;
+        EXPECT_EQ(placer.Drawn()[i].background, got[i].background) << i;
+      }
+      EXPECT_EQ(placer.LeftOut(), leftOut);
+
+      const Drawn after = DrawnOf(layout, scene);
+      if (reuse)
+        ExpectChangedCovers(before, after, layout.Changed());
+      else
+        EXPECT_TRUE(layout.Changed().empty());
+      before = after;
+
+      // The next change.
+      const int what = make.Pick(0, 9);
+      const size_t at = scene.empty() ? 0 : size_t(make.Pick(0, int(scene.size()) - 1));
+      if (what <= 2 && !scene.empty()) {
+        scene[at] = make.Moved(scene[at]);
+      } else if (what == 3) {
+        scene.insert(scene.begin() + ptrdiff_t(std::min(at, scene.size())), make.Any());
+      } else if (what == 4 && !scene.empty()) {
+        scene.erase(scene.begin() + ptrdiff_t(at));
+      } else if (what == 5 && scene.size() >= 2) {
+        std::swap(scene[at], scene[size_t(make.Pick(0, int(scene.size()) - 1))]);
+      } else if (what == 6 && !scene.empty()) {
+        const SceneGroup twin = scene[at];  // the same key and content, twice
+        scene.insert(scene.begin() + ptrdiff_t(make.Pick(0, int(scene.size()))), twin);
+      } else if (what == 7 && scene.size() >= 2) {
+        // The first group last: the others keep their order.
+        std::rotate(scene.begin(), scene.begin() + 1, scene.end());
+      } else if (what == 8) {
+        layout.Clear();
+        before.clear();
+      }
+      // 9 and the cases not possible: nothing changed.
+    }
+  }
+}
+
+// With nothing changed, nothing is said to have changed; a target moved
+// where no other label is near changes its own boxes only, and a label that
+// gives way to it changes its boxes too.
+TEST(LabelLayout, ChangedHoldsOnlyWhatMoved) {
+  std::vector<Label> still;
+  std::vector<Symbol> stillSymbols;
+  for (int i = 0; i < 8; ++i) {
+    Label l;
+    l.priority = LABEL_PRIORITY_WAYPOINT;
+    l.object = CRect(40 * i, 0, 40 * i + 10, 10);
+    l.preferred = CRect(40 * i, 12, 40 * i + 30, 22);
+    l.draw = NoDraw;
+    still.push_back(l);
+    stillSymbols.push_back({l.object, true});
+  }
+  auto target = [](int x, int y) {
+    Label l;
+    l.priority = LABEL_PRIORITY_TARGET;
+    l.object = CRect(x, y, x + 10, y + 10);
+    l.preferred = CRect(x, y + 12, x + 30, y + 22);
+    l.draw = NoDraw;
+    return std::vector<Label>{l};
+  };
+  std::vector<Label> t1 = target(500, 500);
+  std::vector<Symbol> s1{{t1[0].object, true}};
+  CLabelLayout layout;
+  layout.Place({{1, &stillSymbols, &still}, {2, &s1, &t1}}, false);
+  ASSERT_EQ(layout.Result().size(), 9u);
+
+  layout.Place({{1, &stillSymbols, &still}, {2, &s1, &t1}}, true);
+  EXPECT_TRUE(layout.Changed().empty());
+
+  std::vector<Label> t2 = target(503, 498);
+  std::vector<Symbol> s2{{t2[0].object, true}};
+  layout.Place({{1, &stillSymbols, &still}, {3, &s2, &t2}}, true);
+  std::vector<CRect> changed = layout.Changed();
+  std::sort(changed.begin(), changed.end(),
+            [](const CRect& a, const CRect& b) { return a.left < b.left; });
+  EXPECT_EQ(changed, (std::vector<CRect>{CRect(500, 512, 530, 522), CRect(503, 510, 533, 520)}));
+
+  // Onto the first waypoint's label: that one moves aside.
+  std::vector<Label> t3 = target(0, 4);
+  std::vector<Symbol> s3{{t3[0].object, true}};
+  layout.Place({{1, &stillSymbols, &still}, {4, &s3, &t3}}, true);
+  changed = layout.Changed();
+  EXPECT_TRUE(std::find(changed.begin(), changed.end(), CRect(0, 12, 30, 22)) != changed.end());
+  EXPECT_TRUE(std::find(changed.begin(), changed.end(), CRect(0, 16, 30, 26)) != changed.end());
+  EXPECT_TRUE(std::find(changed.begin(), changed.end(), CRect(503, 510, 533, 520)) !=
+              changed.end());
+  CLabelLayout fresh;
+  fresh.Place({{1, &stillSymbols, &still}, {4, &s3, &t3}}, false);
+  EXPECT_EQ(SpotsOf(layout), SpotsOf(fresh));
+}
