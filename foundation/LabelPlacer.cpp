@@ -114,6 +114,19 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
   m_taken.clear();
 }
 
+void CLabelLayout::Tell(CLabelPlacer& placer, const std::vector<Group>& groups) const {
+  placer.m_leftOut = m_leftOut;
+  placer.m_drawn.clear();
+  for (const Placed& p : m_result)
+    placer.m_drawn.push_back(
+        {p.box, (*groups[size_t(p.group)].labels)[size_t(p.label)].object, p.background});
+  placer.m_lastKeepClear.clear();
+  for (const Group& g : groups)
+    if (g.symbols)
+      for (const CLabelPlacer::Symbol& s : *g.symbols)
+        if (s.keepClear) placer.m_lastKeepClear.push_back(s.box);
+}
+
 bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,
                       const CLabelPlacer::DrawFunction& draw, const std::string& text) {
   if (CLabelPlacer* placer = CLabelPlacer::Current()) {

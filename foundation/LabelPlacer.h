@@ -124,6 +124,7 @@ class CLabelPlacer {
   void Hand(Handed&& handed);
 
  private:
+  friend class CLabelLayout;
   std::vector<Symbol> m_symbols;
   std::vector<Label> m_labels;
   std::vector<CRect> m_taken;
@@ -174,6 +175,9 @@ class CLabelLayout {
   // without reuse: empty (everything may differ).
   const std::vector<CRect>& Changed() const { return m_changed; }
   size_t LeftOut() const { return m_leftOut; }
+  // Makes what the last Place placed for these groups the placer's last
+  // picture (its Drawn, KeepClearSymbols and LeftOut).
+  void Tell(CLabelPlacer& placer, const std::vector<Group>& groups) const;
   // Everything the last Place saw, forgotten.
   void Clear();
 

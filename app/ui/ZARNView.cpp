@@ -60,7 +60,9 @@ enumChartToolState SetChartToolState(enumChartToolState state) {
   return g_nChartToolState = state;
 }
 
-CZARNView::CZARNView() : m_labelPlacer(std::make_unique<CLabelPlacer>()) {}
+CZARNView::CZARNView()
+    : m_labelPlacer(std::make_unique<CLabelPlacer>()),
+      m_labelLayout(std::make_unique<CLabelLayout>()) {}
 CZARNView::~CZARNView() {
   if (CChartTool::PointerHolder() == this) CChartTool::LetGoPointer(*this);
 }

@@ -29,10 +29,10 @@
 #include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartToolState.h"
 #include "chartframework/ui/MapolinView.h"
+#include "foundation/LabelPlacer.h"
 
 class CGTIFFChartCatalogue;
 class CGTIFFChartCatalogueEntry;
-class CLabelPlacer;
 class CZARNDoc;
 class CPrinterSettings;
 class QPrinter;
@@ -227,8 +227,10 @@ class CZARNView : public CMapolinView {
   // often it used it.
   int GetLayerPictureBuilds() const;
   int GetLayerPictureUses() const;
-  // How often a paint found nothing changed and kept the last picture.
+  // How often a paint found nothing changed and kept the last picture, and
+  // how often only moving things changed and it was mended in part.
   int GetFrameReuses() const;
+  int GetPartialRepaints() const;
   // Whether every screen paint proves the kept pictures' keys by drawing what
   // they stand for (tests; otherwise once a second), and how often a key was
   // found to miss a change since the program started.
@@ -300,6 +302,8 @@ class CZARNView : public CMapolinView {
 
   std::vector<std::string> m_drawnLayers;
   std::unique_ptr<CLabelPlacer> m_labelPlacer;
+  // Places the labels of screen paints, again in part after a change.
+  std::unique_ptr<CLabelLayout> m_labelLayout;
 
   // --- the layers that stay put and their kept picture (ZARNViewLayers.cpp)
   // Each draws its layers into dc, naming each in names; false when a layer
@@ -317,6 +321,7 @@ class CZARNView : public CMapolinView {
   std::vector<MovingThing> MovingThings() const;
   // Draws one; the vessel's drawing result, else 1.
   int DrawMovingThing(CDC* dc, const MovingThing& thing, const tagXY& vesselPosition);
+  int DrawMovingThingAsIs(CDC* dc, const MovingThing& thing, const tagXY& vesselPosition);
   tagXY VesselPosition() const;
   // Intersects dc's clipping with the chart's outline; false when it has none.
   bool ClipToChartOutline(CDC* dc);
@@ -330,6 +335,11 @@ class CZARNView : public CMapolinView {
   // The layers were summed up: the paint goes over the kept pictures.
   static bool DrawsOverKeptPicture(const CLayerPicture& kept);
   int DrawOverKeptPicture(CDC* dc, CLayerPicture& kept);
+  int RepaintChanged(CDC* dc, CLayerPicture& kept);
+  // Draws the labels the layout placed (those reaching into within only,
+  // when given).
+  void DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>& groups,
+                        const CRect* within);
   // Keeps the off-screen picture as drawn so far (the chart and the lower
   // layers, with the upper ones when upper) for the next paints.
   void KeepLayerPicture(CLayerPicture& kept, bool upper);

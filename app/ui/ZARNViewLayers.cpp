@@ -18,6 +18,7 @@
 // summed by what it reads is drawn into the summing context as well: a
 // drawing that changed while what it reads did not is drawn anew.
 #include <QImage>
+#include <QRegion>
 #include <cfloat>
 #include <chrono>
 #include <cstdio>
@@ -332,6 +333,7 @@ bool CZARNView::GetKeepLayerPictures() { return g_keepLayerPictures; }
 int CZARNView::GetLayerPictureBuilds() const { return m_layerPicture ? m_layerPicture->builds : 0; }
 int CZARNView::GetLayerPictureUses() const { return m_layerPicture ? m_layerPicture->uses : 0; }
 int CZARNView::GetFrameReuses() const { return m_layerPicture ? m_layerPicture->frameReuses : 0; }
+int CZARNView::GetPartialRepaints() const { return m_layerPicture ? m_layerPicture->partials : 0; }
 void CZARNView::SetProveEveryPaint(bool prove) { g_proveEveryPaint = prove; }
 int CZARNView::GetKeyMisses() { return g_keyMisses; }
 
@@ -440,6 +442,17 @@ std::vector<CZARNView::MovingThing> CZARNView::MovingThings() const {
 }
 
 int CZARNView::DrawMovingThing(CDC* dc, const MovingThing& thing, const tagXY& vesselPosition) {
+  // Each is drawn in the state it is given, whatever the one before left:
+  // a picture mended in part draws some of them only.
+  struct Saved {
+    CDC* dc;
+    int level;
+    ~Saved() { dc->RestoreDC(level); }
+  } saved{dc, dc->SaveDC()};
+  return DrawMovingThingAsIs(dc, thing, vesselPosition);
+}
+
+int CZARNView::DrawMovingThingAsIs(CDC* dc, const MovingThing& thing, const tagXY& vesselPosition) {
   CMainFrame* frame = GetMainFrame();
   CChartObjectDoc* chart = GetDocument()->GetObjectDoc();
   switch (thing.kind) {
@@ -488,6 +501,7 @@ CZARNView::CLayerPicture& CZARNView::BeginLayerPicture(CDC* dc) {
   kept.prepared = false;
   kept.restored = false;
   kept.reused = false;
+  kept.partial = false;
   kept.holdsUpper = false;
   // The off-screen picture holds the last paint only until this one draws.
   kept.frameWasValid = kept.frame.valid;
@@ -676,6 +690,12 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
     return true;
   }
   if (!kept.valid || !(kept.key == wanted)) return false;
+  if (kept.holdsUpper && kept.frameWasValid && kept.frame.still == wanted &&
+      !doc->IsOverviewChart()) {
+    // Only things that move changed: the last picture is mended.
+    kept.partial = true;
+    return true;
+  }
   CDCImage image;
   image.width = kept.pixels.width();
   image.height = kept.pixels.height();
@@ -699,10 +719,42 @@ void CZARNView::KeepLayerPicture(CLayerPicture& kept, bool upper) {
   ++kept.builds;
 }
 
+namespace {
+
+// How far a label's drawing may reach out of its box (smoothed text).
+constexpr int kLabelInk = 3;
+
+bool Meets(const CRect& a, const CRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+CRect Grown(CRect r, int by) {
+  r.InflateRect(by, by);
+  return r;
+}
+
+}  // namespace
+
+void CZARNView::DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>& groups,
+                                 const CRect* within) {
+  const COLORREF background = MapPaletteColour(RGB(255, 255, 255));
+  CRect visible;
+  const bool anyVisible = dc->GetClipBox(&visible) != NULLREGION;
+  if (!anyVisible) return;
+  for (const CLabelLayout::Placed& p : m_labelLayout->Result()) {
+    const CRect reach = Grown(p.box, kLabelInk);
+    if (!Meets(reach, visible) || (within && !Meets(reach, *within))) continue;
+    const CLabelPlacer::Label& label = (*groups[size_t(p.group)].labels)[size_t(p.label)];
+    if (p.background) dc->FillSolidRect(p.box, background);
+    label.draw(dc, p.box);
+  }
+}
+
 // The screen paint over the kept pictures: the still groups drawn (or
 // restored), their symbols and labels kept with them; the things that move
 // drawn over them; then every label placed and drawn.
 int CZARNView::DrawOverKeptPicture(CDC* dc, CLayerPicture& kept) {
+  if (kept.partial) return RepaintChanged(dc, kept);
   CZARNDoc* doc = GetDocument();
   const bool restored = kept.restored;
   int result = 1;
@@ -725,18 +777,18 @@ int CZARNView::DrawOverKeptPicture(CDC* dc, CLayerPicture& kept) {
     still.handedKnown = drawn;
     return drawn;
   };
-  std::vector<const CLabelPlacer::Handed*> labels;
+  std::vector<CLabelLayout::Group> groups;
+  auto addGroup = [&](uint64_t key, const CLabelPlacer::Handed& handed) {
+    groups.push_back({key, &handed.symbols, &handed.labels});
+  };
   auto placeLabels = [&] {
-    CLabelPlacer& placer = *m_labelPlacer;
-    for (const CLabelPlacer::Handed* handed : labels) {
-      CLabelPlacer::Handed copy = *handed;
-      placer.Hand(std::move(copy));
-    }
-    placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255)));
+    m_labelLayout->Place(groups, true);
+    DrawPlacedLabels(dc, groups, nullptr);
+    m_labelLayout->Tell(*m_labelPlacer, groups);
   };
 
   if (!drawGroup(CLayerPicture::kLower)) return result;
-  labels.push_back(&kept.still[CLayerPicture::kLower].handed);
+  addGroup(kept.still[CLayerPicture::kLower].key, kept.still[CLayerPicture::kLower].handed);
   if (doc->IsOverviewChart()) {
     if (!restored) KeepLayerPicture(kept, false);
     placeLabels();
@@ -755,17 +807,18 @@ int CZARNView::DrawOverKeptPicture(CDC* dc, CLayerPicture& kept) {
     eblHanded = placer.TakeHanded();
     if (!drawn) return result;
   }
-  labels.push_back(&eblHanded);
+  // (With the upper groups kept no EBL hands anything in.)
+  addGroup(kept.holdsUpper ? kept.viewKey ^ 0x45424cull : 0, eblHanded);
   for (int group : {CLayerPicture::kWaypoints, CLayerPicture::kRoutes, CLayerPicture::kUpperRest}) {
     if (!drawGroup(group)) return result;
-    labels.push_back(&kept.still[group].handed);
+    addGroup(kept.holdsUpper ? kept.still[group].key : 0, kept.still[group].handed);
   }
   if (!restored && kept.holdsUpper) KeepLayerPicture(kept, true);
 
   // What moves, over the still picture: its labels are those summed up.
   const std::vector<MovingThing> things = MovingThings();
-  std::vector<CLabelPlacer::Handed> movingHanded;
-  if (!kept.holdsUpper) movingHanded.reserve(things.size());
+  const bool summedThings = kept.holdsUpper && kept.moving.size() == things.size();
+  std::vector<CLabelPlacer::Handed> movingHanded(summedThings ? 0 : things.size());
   m_drawnLayers.push_back("ais targets");
   m_drawnLayers.push_back("arpa targets");
   m_drawnLayers.push_back("vessel track");
@@ -777,20 +830,100 @@ int CZARNView::DrawOverKeptPicture(CDC* dc, CLayerPicture& kept) {
       CLabelPlacer::Scope scope(&placer);
       result = DrawMovingThing(dc, thing, vesselPosition);
     }
-    if (kept.holdsUpper && i < kept.moving.size()) {
-      labels.push_back(&kept.moving[i].handed);
+    if (summedThings) {
+      addGroup(kept.moving[i].key, kept.moving[i].handed);
     } else {
-      movingHanded.push_back(placer.TakeHanded());
+      movingHanded[i] = placer.TakeHanded();
+      addGroup(0, movingHanded[i]);
     }
   }
-  for (const CLabelPlacer::Handed& handed : movingHanded) labels.push_back(&handed);
   placeLabels();
-  if (result == 1 && kept.holdsUpper && kept.valid && kept.key == kept.Wanted()) {
+  if (result == 1 && summedThings && kept.valid && kept.key == kept.Wanted()) {
     kept.frame.valid = true;
     kept.frame.still = kept.key;
     kept.frame.moving.clear();
-    for (const CLayerPicture::Moving& m : kept.moving) kept.frame.moving.push_back(m.key);
+    kept.frame.bounds.clear();
+    for (const CLayerPicture::Moving& m : kept.moving) {
+      kept.frame.moving.push_back(m.key);
+      kept.frame.bounds.push_back(m.bounds);
+    }
     kept.frame.names = m_drawnLayers;
+  }
+  return result;
+}
+
+// A paint where only things that move changed: the last picture is mended
+// where they were and are, and where labels moved, from the still picture.
+int CZARNView::RepaintChanged(CDC* dc, CLayerPicture& kept) {
+  m_drawnLayers = kept.frame.names;
+  // The labels placed again, the still ones mostly where they were.
+  std::vector<CLabelLayout::Group> groups;
+  const int order[] = {CLayerPicture::kLower, -1, CLayerPicture::kWaypoints, CLayerPicture::kRoutes,
+                       CLayerPicture::kUpperRest};
+  for (int group : order) {
+    static const CLabelPlacer::Handed none;
+    if (group < 0)
+      groups.push_back({kept.viewKey ^ 0x45424cull, &none.symbols, &none.labels});
+    else
+      groups.push_back({kept.still[group].key, &kept.still[group].handed.symbols,
+                        &kept.still[group].handed.labels});
+  }
+  for (const CLayerPicture::Moving& m : kept.moving)
+    groups.push_back({m.key, &m.handed.symbols, &m.handed.labels});
+  m_labelLayout->Place(groups, true);
+  m_labelLayout->Tell(*m_labelPlacer, groups);
+
+  // What differs: the things that changed (where they were and are) and the
+  // labels that moved, came or went.
+  QRegion damage;
+  auto add = [&](const CRect& r) {
+    if (!r.IsRectEmpty()) damage += QRect(r.left, r.top, r.Width(), r.Height());
+  };
+  const size_t before = kept.frame.moving.size(), now = kept.moving.size();
+  for (size_t i = 0; i < std::max(before, now); ++i) {
+    if (i < before && i < now && kept.frame.moving[i] == kept.moving[i].key) continue;
+    if (i < before) add(kept.frame.bounds[i]);
+    if (i < now) add(kept.moving[i].bounds);
+  }
+  for (const CRect& box : m_labelLayout->Changed()) add(Grown(box, kLabelInk));
+  damage &= QRect(0, 0, m_offscreen.width(), m_offscreen.height());
+
+  CDCImage still;
+  still.width = kept.pixels.width();
+  still.height = kept.pixels.height();
+  still.format = CDCImage::Rgb32;
+  still.bits = kept.pixels.constBits();
+  still.stride = int(kept.pixels.bytesPerLine());
+  const std::vector<MovingThing> things = MovingThings();
+  const tagXY vesselPosition = VesselPosition();
+  int result = 1;
+  for (const QRect& q : damage) {
+    const CRect r(q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
+    const int level = dc->SaveDC();
+    // The still picture under it (outside the chart's outline too), then
+    // what is drawn over it, within the outline.
+    dc->SelectClipRect(&r);
+    dc->DrawImage(r, still, r);
+    ClipToChartOutline(dc);
+    for (size_t i = 0; i < things.size() && i < now; ++i) {
+      if (!Meets(kept.moving[i].bounds, r)) continue;
+      CLabelPlacer placer;
+      CLabelPlacer::Scope scope(&placer);
+      const int drawn = DrawMovingThing(dc, things[i], vesselPosition);
+      if (things[i].kind == MovingThing::kVessel) result = drawn;
+    }
+    DrawPlacedLabels(dc, groups, &r);
+    dc->RestoreDC(level);
+  }
+  ++kept.partials;
+  if (result == 1) {
+    kept.frame.valid = true;
+    kept.frame.moving.clear();
+    kept.frame.bounds.clear();
+    for (const CLayerPicture::Moving& m : kept.moving) {
+      kept.frame.moving.push_back(m.key);
+      kept.frame.bounds.push_back(m.bounds);
+    }
   }
   return result;
 }

@@ -37,6 +37,7 @@ struct CZARNView::CLayerPicture {
   bool prepared = false;    // the layers and the moving things were summed without a fault
   bool restored = false;    // the still picture was drawn in place of the chart
   bool reused = false;      // the last paint's picture stands as it is
+  bool partial = false;     // only moving things changed: the last picture is mended
   bool holdsUpper = false;  // no EBL is drawn between the lower and upper layers
   bool frameWasValid = false;
   std::chrono::steady_clock::time_point lastProof;
@@ -66,7 +67,9 @@ struct CZARNView::CLayerPicture {
     bool valid = false;
     Key still;
     std::vector<uint64_t> moving;
+    std::vector<CRect> bounds;  // of each moving thing
     std::vector<std::string> names;
   } frame;
   int frameReuses = 0;
+  int partials = 0;
 };

@@ -13,6 +13,7 @@
 
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/tests/AisLines.h"
+#include "app/ui/tests/BusyChartScene.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ColourPalette.h"
@@ -219,4 +220,66 @@ TEST_F(StillLayersPicture, IsKeptOnlyByTheWindowsOwnPaints) {
   EXPECT_EQ(Paint(view), first);
   EXPECT_EQ(view->GetLayerPictureBuilds(), builds);
   EXPECT_EQ(view->GetLayerPictureUses(), uses + 1);
+}
+
+// A busy window where only targets and the vessel move: each paint mends the
+// last picture where something moved (the targets' labels push the
+// waypoints' ones about), and the mended picture equals one drawn in full.
+TEST_F(StillLayersPicture, MendedPictureEqualsOneDrawnInFull) {
+  constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 960, kViewHeight = 540;
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+  busychart::AddObjects(frame, size);
+  qttest::ProcessEvents(20);
+  CAis* ais = frame->GetAis();
+  CVessel* vessel = frame->GetVessel();
+  auto move = [&](int target, double dx, double dy, int course) {
+    const tagXY p = busychart::Spread(size, target * 5 + 3, 1000);
+    const double pixel = At(1, 0).x - At(0, 0).x;
+    AddTarget(frame, 232000000 + target, tagXY{p.x + dx * pixel, p.y - dy * pixel}, course);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Step steps[] = {
+      {"one target a pixel on", [&] { move(17, 1, 0, 45); }},
+      {"one target ten pixels on", [&] { move(40, 10, 4, 90); }},
+      {"one target turned", [&] { move(41, 0, 0, 200); }},
+      {"twenty targets on",
+       [&] {
+         for (int t = 0; t < 200; t += 10) move(t, 3 + t % 7, t % 5, (t * 37) % 360);
+       }},
+      {"a new target", [&] { AddTarget(frame, 232900001, At(1000, 700), 10); }},
+      {"a target named",
+       [&] {
+         for (const std::string& line :
+              aislines::StaticReport(232000050, "NAMED NOW", "CALL", "", 1))
+           ais->Decode(line.c_str(), 1);
+       }},
+      {"another target chosen", [&] { ais->SetActiveTargetIndex(30); }},
+      {"the vessel on", [&] { vessel->SetPosition(busychart::Spread(size, 501, 1000)); }},
+      {"every target on",
+       [&] {
+         for (int t = 0; t < 200; ++t) move(t, 6, 2, (t * 37 + 20) % 360);
+       }},
+      {"every target gone", [&] { ais->Free(); }},
+  };
+  PaintInFull(view);  // what drawing loads once (string tables...) is loaded
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Paint(view);  // kept: the next paint mends this one
+    const int partials = view->GetPartialRepaints();
+    s.make();
+    const QImage mended = Paint(view);
+    EXPECT_EQ(view->GetPartialRepaints(), partials + 1);
+    const QImage full = PaintInFull(view);
+    ASSERT_EQ(mended.size(), full.size());
+    int differing = 0;
+    for (int y = 0; y < full.height(); ++y)
+      for (int x = 0; x < full.width(); ++x) differing += mended.pixel(x, y) != full.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
 }

@@ -3,9 +3,11 @@
 // over it (every layer, as the redraw every second does it). Each iteration
 // paints the window once, synchronously; the chart is decoded once, at load.
 // `BM_AllLayersRebuild` asks the window for a rebuilt picture each time (as
-// a change of view does); `BM_TargetTick` hears one target report and runs
-// the target timer's tick, whose redraw it times (`tick_ratio`: over the
-// rebuilt redraw).
+// a change of view does); `BM_AllLayersUnkept` draws every layer on every
+// paint (the full redraw); `BM_TargetTick` hears one target report and runs
+// the target timer's tick, whose redraw it times (`tick_over_full`: over the
+// full redraw; `tick_ratio`: over the rebuilt redraw; `partial_per_tick`: the
+// ticks that mended the last picture rather than drawing it anew).
 // The `Cold` runs move the part shown by a pixel between paints, so nothing
 // kept can be used (`ratio`: over the chart-only cold paint); the others
 // paint an unchanged window (warm). `BM_TargetTick` also prints its time
@@ -53,6 +55,7 @@ double g_rebuildSeconds = 0.0;        // per redraw, from BM_AllLayersRebuild
 double g_chartOnlyColdSeconds = 0.0;  // per redraw, from BM_ChartOnlyCold
 double g_coldSeconds = 0.0;           // per redraw, from BM_AllLayersCold
 double g_warmSeconds = 0.0;           // per redraw, from BM_AllLayersRedraw
+double g_fullSeconds = 0.0;           // per redraw, from BM_AllLayersUnkept
 
 using benchwindow::ProcessCpuSeconds;
 
@@ -168,6 +171,7 @@ void BM_AllLayersUnkept(benchmark::State& state) {
   CZARNView::SetKeepLayerPictures(false);
   const PerRepaint t = RepaintAll(state, w.view);
   CZARNView::SetKeepLayerPictures(true);
+  g_fullSeconds = t.seconds;
   if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlySeconds;
 }
 
@@ -186,6 +190,7 @@ void BM_TargetTick(benchmark::State& state) {
   int n = 0;
   CAis* ais = w.frame->GetAis();
   const int paintsBefore = w.view->GetDisplayUpdateCount();
+  const int partialsBefore = w.view->GetPartialRepaints();
   const PerRepaint t = Timed(state, [&] {
     // One of the targets moves a little, then the tick.
     const int target = n % 200;
@@ -198,11 +203,14 @@ void BM_TargetTick(benchmark::State& state) {
     w.frame->OnTargetTimer();
   });
   if (g_rebuildSeconds > 0.0) state.counters["tick_ratio"] = t.seconds / g_rebuildSeconds;
+  if (g_fullSeconds > 0.0) state.counters["tick_over_full"] = t.seconds / g_fullSeconds;
   if (g_coldSeconds > 0.0) state.counters["tick_over_cold"] = t.seconds / g_coldSeconds;
   if (g_warmSeconds > 0.0) state.counters["tick_over_warm"] = t.seconds / g_warmSeconds;
   if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlySeconds;
   state.counters["redraws_per_tick"] =
       n ? double(w.view->GetDisplayUpdateCount() - paintsBefore) / n : 0.0;
+  state.counters["partial_per_tick"] =
+      n ? double(w.view->GetPartialRepaints() - partialsBefore) / n : 0.0;
 }
 
 BENCHMARK(BM_ChartOnlyRedraw)->Unit(benchmark::kMillisecond);
