@@ -723,6 +723,8 @@ namespace {
 
 // How far a label's drawing may reach out of its box (smoothed text).
 constexpr int kLabelInk = 3;
+// The most separate parts a picture is mended in.
+constexpr size_t kMostParts = 48;
 
 bool Meets(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -875,9 +877,9 @@ int CZARNView::RepaintChanged(CDC* dc, CLayerPicture& kept) {
 
   // What differs: the things that changed (where they were and are) and the
   // labels that moved, came or went.
-  QRegion damage;
+  std::vector<QRect> parts;
   auto add = [&](const CRect& r) {
-    if (!r.IsRectEmpty()) damage += QRect(r.left, r.top, r.Width(), r.Height());
+    if (!r.IsRectEmpty()) parts.emplace_back(r.left, r.top, r.Width(), r.Height());
   };
   const size_t before = kept.frame.moving.size(), now = kept.moving.size();
   for (size_t i = 0; i < std::max(before, now); ++i) {
@@ -886,7 +888,18 @@ int CZARNView::RepaintChanged(CDC* dc, CLayerPicture& kept) {
     if (i < now) add(kept.moving[i].bounds);
   }
   for (const CRect& box : m_labelLayout->Changed()) add(Grown(box, kLabelInk));
+  // Many parts (much traffic moved) are mended as one box round them all:
+  // never more work than drawing over the still picture in full.
+  QRegion damage;
+  if (parts.size() > kMostParts) {
+    QRect all;
+    for (const QRect& q : parts) all |= q;
+    damage = all;
+  } else {
+    for (const QRect& q : parts) damage += q;
+  }
   damage &= QRect(0, 0, m_offscreen.width(), m_offscreen.height());
+  if (damage.rectCount() > int(kMostParts)) damage = damage.boundingRect();
 
   CDCImage still;
   still.width = kept.pixels.width();
