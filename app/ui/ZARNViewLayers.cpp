@@ -43,6 +43,7 @@
 #include "navigation/objects/TidePort.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/qt/QtDC.h"
 
 namespace {
 
@@ -696,12 +697,7 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
     kept.partial = true;
     return true;
   }
-  CDCImage image;
-  image.width = kept.pixels.width();
-  image.height = kept.pixels.height();
-  image.format = CDCImage::Rgb32;
-  image.bits = kept.pixels.constBits();
-  image.stride = int(kept.pixels.bytesPerLine());
+  const CDCImage image = DCImageOf(kept.pixels);
   dc->DrawImage(CRect(0, 0, image.width, image.height), image,
                 CRect(0, 0, image.width, image.height));
   kept.restored = true;
@@ -901,12 +897,7 @@ int CZARNView::RepaintChanged(CDC* dc, CLayerPicture& kept) {
   damage &= QRect(0, 0, m_offscreen.width(), m_offscreen.height());
   if (damage.rectCount() > int(kMostParts)) damage = damage.boundingRect();
 
-  CDCImage still;
-  still.width = kept.pixels.width();
-  still.height = kept.pixels.height();
-  still.format = CDCImage::Rgb32;
-  still.bits = kept.pixels.constBits();
-  still.stride = int(kept.pixels.bytesPerLine());
+  const CDCImage still = DCImageOf(kept.pixels);
   const std::vector<MovingThing> things = MovingThings();
   const tagXY vesselPosition = VesselPosition();
   int result = 1;

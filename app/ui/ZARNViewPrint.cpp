@@ -36,6 +36,7 @@
 #include "platform/core/Resources.h"
 #include "platform/qt/PrintDialogSetup.h"
 #include "platform/qt/Printing.h"
+#include "platform/qt/QtDC.h"
 #include "widgets/MessageBox.h"
 
 namespace {
@@ -122,16 +123,6 @@ const QImage& LogoImage() {
   return logo;
 }
 
-CDCImage Describe(const QImage& image) {
-  CDCImage d;
-  d.width = image.width();
-  d.height = image.height();
-  d.format = CDCImage::Argb32;
-  d.bits = image.constBits();
-  d.stride = int(image.bytesPerLine());
-  return d;
-}
-
 // The logo fitted into the area with the aspect it has on the screen, made up
 // for a printer whose resolutions across and down differ; centred.
 void DrawLogo(QWidget* view, CDC* dc, const CRect& area) {
@@ -155,7 +146,7 @@ void DrawLogo(QWidget* view, CDC* dc, const CRect& area) {
   const int iw = int(w), ih = int(h);
   if (iw <= 0 || ih <= 0) return;
   const int x = area.left + (area.Width() - iw) / 2, y = area.top + (area.Height() - ih) / 2;
-  dc->DrawImage(CRect(x, y, x + iw, y + ih), Describe(logo),
+  dc->DrawImage(CRect(x, y, x + iw, y + ih), DCImageOf(logo),
                 CRect(0, 0, logo.width(), logo.height()));
 }
 

@@ -205,12 +205,7 @@ void CMapolinView::OnDraw(CDC* dc) {
     }
   }
   if (!m_offscreen.isNull()) {
-    CDCImage image;
-    image.width = m_offscreen.width();
-    image.height = m_offscreen.height();
-    image.format = CDCImage::Rgb32;
-    image.bits = m_offscreen.constBits();
-    image.stride = int(m_offscreen.bytesPerLine());
+    const CDCImage image = DCImageOf(m_offscreen);
     dc->DrawImage(client, image, CRect(0, 0, image.width, image.height));
   }
   if (result != 1 && !m_errorReported) {
@@ -243,12 +238,7 @@ bool CMapolinView::RestoreChartPicture(CDC*, const CMapolinChart::tagPictureKey&
 bool CMapolinView::CChartPicture::Restore(CDC* drawing, const CMapolinChart::tagPictureKey& asked) {
   if (drawing == dc && view && view->RestoreChartPicture(drawing, asked)) return true;
   if (drawing != dc || !valid || !(asked == key)) return false;
-  CDCImage image;
-  image.width = pixels.width();
-  image.height = pixels.height();
-  image.format = CDCImage::Rgb32;
-  image.bits = pixels.constBits();
-  image.stride = int(pixels.bytesPerLine());
+  const CDCImage image = DCImageOf(pixels);
   const CRect at(key.client[0], key.client[1], key.client[2], key.client[3]);
   drawing->DrawImage(at, image, CRect(0, 0, image.width, image.height));
   return true;

@@ -150,3 +150,16 @@ class CQtDC : public CDC {
   QPen m_textPen;
   bool m_textPenValid = false;
 };
+
+// A QImage of 32-bit pixels (RGB32: alpha ignored; ARGB32: alpha kept) as an
+// image the drawing context draws. It points into the QImage's pixels, which
+// must outlive it and stay unchanged while it is drawn.
+inline CDCImage DCImageOf(const QImage& image) {
+  CDCImage d;
+  d.width = image.width();
+  d.height = image.height();
+  d.format = image.format() == QImage::Format_RGB32 ? CDCImage::Rgb32 : CDCImage::Argb32;
+  d.bits = image.constBits();
+  d.stride = int(image.bytesPerLine());
+  return d;
+}
