@@ -221,12 +221,12 @@ int CBoundaryFile::Read(const std::string& path, CBoundaryList* list) {
   CBoundedReader in;
   const int loaded = LoadDatabaseFile(path, &in);
   if (loaded != DB_OK) return loaded;
-  return Read(in, list);
+  return Read(in, list, DatabaseKindOfName(path));
 }
 
-int CBoundaryFile::Read(CBoundedReader& in, CBoundaryList* list) {
+int CBoundaryFile::Read(CBoundedReader& in, CBoundaryList* list, unsigned nameKind) {
   if (!list) return DB_NO_MEMORY;
-  if (IsOtherDatabaseKind(in, kBoundaryDatabase)) return DB_OTHER_KIND;
+  if (IsOtherDatabaseKind(in, kBoundaryDatabase, nameKind)) return DB_OTHER_KIND;
   int32_t count = 0;
   if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
   try {
@@ -237,6 +237,9 @@ int CBoundaryFile::Read(CBoundedReader& in, CBoundaryList* list) {
       if (r != 1) return r;
       if (read.AddBoundary(scratch) != 1) return DB_NO_MEMORY;
     }
+    // The last boundary ends the file: bytes after it are a damaged file or
+    // one of another kind.
+    if (!in.AtEnd()) return DB_SHORT;
     list->RemoveAll();
     list->SwapBoundaries(read);
   } catch (const std::bad_alloc&) {

@@ -41,11 +41,14 @@ class CBoundaryFile {
   // 1; -11; -13. An empty list writes nothing and keeps an existing file.
   int ExportText(const std::string& path, const CBoundaryList* list);
   // Replaces the boundaries by those of a native file: 1; -11; -12; -18 a
-  // short or damaged file; -1. On failure the list is as it was.
+  // short or damaged file or one that goes on after its last boundary; -20 a
+  // database of another kind (DatabaseKind.h: by its records, and for
+  // records that fit several kinds by the file's extension); -1. On failure
+  // the list is as it was.
   int Read(const std::string& path, CBoundaryList* list);
-  // The same from a native file's bytes; -20 when they are those of a
-  // database of another kind (NativeDatabaseKinds).
-  int Read(CBoundedReader& in, CBoundaryList* list);
+  // The same from a native file's bytes; nameKind is the kind the file's
+  // name gives (DatabaseKindOfName), 0 for none.
+  int Read(CBoundedReader& in, CBoundaryList* list, unsigned nameKind = 0);
   // 1; -11; -13; -19 (an empty list deletes the file).
   int Write(const std::string& path, const CBoundaryList* list);
 

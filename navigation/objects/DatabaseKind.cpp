@@ -1,6 +1,7 @@
 #include "navigation/objects/DatabaseKind.h"
 
 #include <new>
+#include <string_view>
 
 #include "navigation/objects/BoundaryFile.h"
 #include "navigation/objects/BoundaryList.h"
@@ -9,6 +10,7 @@
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointFile.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -67,7 +69,22 @@ unsigned OtherDatabaseKind(const uint8_t* data, size_t size, unsigned kind) {
              : 0;
 }
 
-bool IsOtherDatabaseKind(const CBoundedReader& in, unsigned kind) {
+unsigned DatabaseKindOfName(const std::string& path) {
+  const std::string p = text::NormalizeSeparators(path);
+  const size_t dot = p.rfind('.');
+  if (dot == std::string::npos || p.find('/', dot) != std::string::npos) return 0;
+  const std::string_view extension = std::string_view(p).substr(dot + 1);
+  if (text::EqualsNoCase(extension, "WPT")) return kWaypointDatabase;
+  if (text::EqualsNoCase(extension, "RTE")) return kRouteDatabase;
+  if (text::EqualsNoCase(extension, "BDY")) return kBoundaryDatabase;
+  return 0;
+}
+
+bool IsOtherDatabaseKind(const CBoundedReader& in, unsigned kind, unsigned nameKind) {
   const unsigned kinds = NativeDatabaseKinds(in.Data(), in.Size());
-  return kinds != 0 && !(kinds & kind);
+  if (kinds == 0) return false;
+  if (!(kinds & kind)) return true;
+  // Bytes that fit several kinds are of the kind the name gives, when it
+  // gives one of them.
+  return nameKind != kind && (kinds & nameKind) != 0;
 }

@@ -4,9 +4,13 @@
 // their records differ: a file is of a kind when its records, read as that
 // kind's, end exactly where the file ends. A boundary database read as
 // waypoints or routes would otherwise give nameless objects at 0 N 0 E, or
-// a file damaged beyond its header nothing at all.
+// a file damaged beyond its header nothing at all. A few files fit two kinds
+// (an empty database fits all three; some short routes and boundaries the
+// program writes fit the records of a second kind as well): such a file is
+// of the kind its name's extension gives.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/core/FileIO.h"
 
@@ -19,9 +23,13 @@ constexpr unsigned kBoundaryDatabase = 4u;
 // none: a damaged or short file; several for the header of an empty
 // database). Touches no list and no modified flag.
 unsigned NativeDatabaseKinds(const uint8_t* data, size_t size);
+// The kind a native file's name gives by its extension ("WPT", "RTE" or
+// "BDY", in any case), 0 for any other name.
+unsigned DatabaseKindOfName(const std::string& path);
 // True when the bytes are those of a database of another kind: they do not
-// fit the kind, but they fit another.
-bool IsOtherDatabaseKind(const CBoundedReader& in, unsigned kind);
+// fit the kind but fit another, or they fit the kind and others and the
+// file's name gives one of the others (nameKind, from DatabaseKindOfName).
+bool IsOtherDatabaseKind(const CBoundedReader& in, unsigned kind, unsigned nameKind = 0);
 // The one kind other than kind that the bytes fit (a kind bit), 0 when none
 // or more than one.
 unsigned OtherDatabaseKind(const uint8_t* data, size_t size, unsigned kind);

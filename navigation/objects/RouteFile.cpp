@@ -220,12 +220,12 @@ int CRouteFile::Read(const std::string& path, CRouteList* list) {
   CBoundedReader in;
   const int loaded = LoadDatabaseFile(path, &in);
   if (loaded != DB_OK) return loaded;
-  return Read(in, list);
+  return Read(in, list, DatabaseKindOfName(path));
 }
 
-int CRouteFile::Read(CBoundedReader& in, CRouteList* list) {
+int CRouteFile::Read(CBoundedReader& in, CRouteList* list, unsigned nameKind) {
   if (!list) return DB_NO_MEMORY;
-  if (IsOtherDatabaseKind(in, kRouteDatabase)) return DB_OTHER_KIND;
+  if (IsOtherDatabaseKind(in, kRouteDatabase, nameKind)) return DB_OTHER_KIND;
   int32_t count = 0;
   if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
   // The whole file is read into a list of its own first and replaces the
@@ -241,6 +241,9 @@ int CRouteFile::Read(CBoundedReader& in, CRouteList* list) {
       result = ReadRoute(in, &scratch);
       if (result == 1) result = read.AddRoute(&scratch);
     }
+    // The last route ends the file: bytes after it are a damaged file or
+    // one of another kind.
+    if (result == DB_OK && !in.AtEnd()) result = DB_SHORT;
     if (result == DB_OK) {
       list->DeleteAllListItems();
       list->SwapRoutes(read);

@@ -27,12 +27,14 @@ class CRouteFile {
   // 1; -11; -13; with an empty list nothing is written and an existing file
   // is kept.
   int ExportText(const std::string& path, CRouteList* list);
-  // Replaces the routes by those of a native file: 1; -11; -12; -18 (the
-  // routes read before the failing one stay); -1; 0.
+  // Replaces the routes by those of a native file: 1; -11; -12; -18 a short
+  // file or one that goes on after its last route; -20 a database of another
+  // kind (DatabaseKind.h: by its records, and for records that fit several
+  // kinds by the file's extension); -1; 0. On failure the list is as it was.
   int Read(const std::string& path, CRouteList* list);
-  // The same from a native file's bytes; -20 when they are those of a
-  // database of another kind (NativeDatabaseKinds).
-  int Read(CBoundedReader& in, CRouteList* list);
+  // The same from a native file's bytes; nameKind is the kind the file's
+  // name gives (DatabaseKindOfName), 0 for none.
+  int Read(CBoundedReader& in, CRouteList* list, unsigned nameKind = 0);
   // 1; -11; -13; -19 (an empty list deletes the file).
   int Write(const std::string& path, CRouteList* list);
 

@@ -217,12 +217,12 @@ int CWaypointFile::Read(const std::string& path, CWaypointList* list) {
   CBoundedReader in;
   const int loaded = LoadDatabaseFile(path, &in);
   if (loaded != DB_OK) return loaded;
-  return Read(in, list);
+  return Read(in, list, DatabaseKindOfName(path));
 }
 
-int CWaypointFile::Read(CBoundedReader& in, CWaypointList* list) {
+int CWaypointFile::Read(CBoundedReader& in, CWaypointList* list, unsigned nameKind) {
   if (!list) return DB_NO_MEMORY;
-  if (IsOtherDatabaseKind(in, kWaypointDatabase)) return DB_OTHER_KIND;
+  if (IsOtherDatabaseKind(in, kWaypointDatabase, nameKind)) return DB_OTHER_KIND;
   int32_t count = 0;
   if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
   try {
@@ -235,6 +235,9 @@ int CWaypointFile::Read(CBoundedReader& in, CWaypointList* list) {
       if (r != 1) return r;
       read.push_back(std::move(w));
     }
+    // The last record ends the file: bytes after it are a damaged file or
+    // one of another kind.
+    if (!in.AtEnd()) return DB_SHORT;
     const int before = list->GetCount();
     for (const auto& w : read) {
       if (list->Add(w.get()) != 1) {

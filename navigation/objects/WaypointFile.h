@@ -26,12 +26,14 @@ class CWaypointFile {
   // 1; -11; -13; with an empty list nothing is written and an existing file
   // is kept.
   int ExportText(const std::string& path, CWaypointList* list);
-  // Appends the waypoints of a native file: 1; -11; -12; -18 short file (the
-  // waypoints read before the failing record stay); -1.
+  // Appends the waypoints of a native file: 1; -11; -12; -18 a short file or
+  // one that goes on after its last record; -20 a database of another kind
+  // (DatabaseKind.h: by its records, and for records that fit several kinds
+  // by the file's extension); -1. On failure the list is as it was.
   int Read(const std::string& path, CWaypointList* list);
-  // The same from a native file's bytes; -20 when they are those of a
-  // database of another kind (NativeDatabaseKinds).
-  int Read(CBoundedReader& in, CWaypointList* list);
+  // The same from a native file's bytes; nameKind is the kind the file's
+  // name gives (DatabaseKindOfName), 0 for none.
+  int Read(CBoundedReader& in, CWaypointList* list, unsigned nameKind = 0);
   // 1; -11; -13; -19 (an empty list deletes the file).
   int Write(const std::string& path, CWaypointList* list);
 };

@@ -1,10 +1,13 @@
 // The kind of a native database file: each kind's file is told from the
 // other two by its records, a reader refuses a file of another kind and
-// leaves its list as it was, and what fits no kind (damaged) or every kind
-// (an empty database) is left to the readers as before.
+// leaves its list as it was, a reader ends exactly at the end of the file
+// or refuses it, and a file whose records fit two kinds is of the kind its
+// extension gives.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
 #include <type_traits>
 
 #include "FileTestSupport.h"
@@ -154,4 +157,362 @@ TEST(DatabaseKind, EmptyAndDamagedFilesAreNotTakenForAnotherKind) {
     EXPECT_EQ(OtherDatabaseKind(cut.data(), cut.size(), kind), 0u);
   }
   EXPECT_EQ(ReadAs(kRouteDatabase, dir + "cut").rc, DB_SHORT);
+}
+
+namespace {
+
+const char* Extension(unsigned kind) {
+  return kind == kWaypointDatabase ? "WPT" : kind == kRouteDatabase ? "RTE" : "BDY";
+}
+
+// One list of each kind; a case fills the one of its kind.
+struct tagLists {
+  CWaypointList waypoints;
+  CRouteList routes;
+  CBoundaryList boundaries;
+};
+
+int WriteList(unsigned kind, tagLists& lists, const std::string& path) {
+  if (kind == kWaypointDatabase) return CWaypointFile().Write(path, &lists.waypoints);
+  if (kind == kRouteDatabase) return CRouteFile().Write(path, &lists.routes);
+  return CBoundaryFile().Write(path, &lists.boundaries);
+}
+
+// The file read as its kind into lists of its own and written again by the
+// writer: the bytes written, empty when the reading failed.
+std::vector<uint8_t> ReadAndWriteAgain(unsigned kind, const std::string& path,
+                                       const std::string& again) {
+  tagLists lists;
+  int rc = 0;
+  if (kind == kWaypointDatabase) rc = CWaypointFile().Read(path, &lists.waypoints);
+  if (kind == kRouteDatabase) rc = CRouteFile().Read(path, &lists.routes);
+  if (kind == kBoundaryDatabase) rc = CBoundaryFile().Read(path, &lists.boundaries);
+  EXPECT_EQ(rc, DB_OK);
+  if (rc != DB_OK || WriteList(kind, lists, again) != DB_OK) return {};
+  return FileBytes(again);
+}
+
+CRoute EmptyRoute(const std::string& name, bool flags) {
+  CRoute r;
+  r.DeleteAllPoints();
+  r.m_sName = name;
+  r.m_bShown = flags;
+  r.SetAutoAdvance(flags);
+  r.m_bLegLabels = flags;
+  return r;
+}
+
+CBoundary BoundaryOf(const std::string& name, int marks) {
+  CBoundary b;
+  b.m_sName = name;
+  for (int k = 0; k < marks; ++k) {
+    CBoundaryMark m;
+    m.m_Position = {(-71.4 + 0.01 * k) * M_PI / 180, 41.5 * M_PI / 180};
+    b.AddMark(m);
+  }
+  return b;
+}
+
+// A boundary with its settings: shown, filled, alarm on entry, the colour
+// left as it comes or black, the hatch style.
+CBoundary BoundaryOf(const std::string& name, int marks, int shown, int filled, int alarm,
+                     bool black, int hatch) {
+  CBoundary b = BoundaryOf(name, marks);
+  b.SetDisplay(uint8_t(shown));
+  b.m_bFilled = uint8_t(filled);
+  b.SetAlarmOnEntry(uint8_t(alarm));
+  if (black) b.SetColour(0);
+  b.m_nHatchStyle = hatch;
+  return b;
+}
+
+// A nameless rhumb line route of two points with its flags off but
+// auto-advance as given.
+CRoute TwoPointRoute(bool autoAdvance) {
+  CRoute r = EmptyRoute("", false);
+  r.SetAutoAdvance(autoAdvance);
+  r.SetSailingMethod(RHUMB_LINE);
+  for (int k = 0; k < 2; ++k) {
+    CWaypoint w;
+    w.m_Position = {(-71.4 + 0.01 * k) * M_PI / 180, 41.5 * M_PI / 180};
+    r.AppendWaypoint(w);
+  }
+  return r;
+}
+
+}  // namespace
+
+// The least that each writer writes (nameless objects, no points, no marks,
+// flags off) reads back exactly as its own kind and ends at the end of the
+// file; the readers of the other kinds refuse it and keep their lists. Some
+// of these fit a second kind's records as well: such a file is of the kind
+// its extension gives, whichever reader opens it.
+TEST(DatabaseKind, EachWritersLeastFilesReadBackAsTheirKindOnly) {
+  NavFixtureScope scope;
+  const std::string dir = testenv::MakeDir("least");
+  const std::string again = testenv::MakeDir("least-again");
+  constexpr unsigned W = kWaypointDatabase, R = kRouteDatabase, B = kBoundaryDatabase;
+  struct tagCase {
+    const char* what;
+    unsigned kind;
+    std::function<void(tagLists&)> fill;
+    unsigned fits;  // the kinds whose records the file fits
+  };
+  const tagCase cases[] = {
+      {"a nameless waypoint at 0 N 0 E, all fields 0", W,
+       [](tagLists& l) {
+         CWaypoint w;
+         w.m_Position = {0, 0};
+         w.m_nLabelMode = w.m_nSymbol = 0;
+         w.m_bShown = 0;
+         l.waypoints.Add(&w);
+       },
+       W},
+      {"three nameless waypoints", W,
+       [](tagLists& l) {
+         for (int i = 0; i < 3; ++i) {
+           CWaypoint w;
+           l.waypoints.Add(&w);
+         }
+       },
+       W},
+      {"an empty route with its flags off", R,
+       [](tagLists& l) {
+         CRoute r = EmptyRoute("", false);
+         l.routes.AddRoute(&r);
+       },
+       R},
+      {"two empty routes with their flags off", R,
+       [](tagLists& l) {
+         for (int i = 0; i < 2; ++i) {
+           CRoute r = EmptyRoute("", false);
+           l.routes.AddRoute(&r);
+         }
+       },
+       R},
+      {"an empty route with its flags on", R,
+       [](tagLists& l) {
+         CRoute r = EmptyRoute("R1", true);
+         l.routes.AddRoute(&r);
+       },
+       R},
+      {"a boundary without marks", B,
+       [](tagLists& l) { l.boundaries.AddBoundary(BoundaryOf("", 0)); }, B},
+      {"a boundary of one mark", B,
+       [](tagLists& l) { l.boundaries.AddBoundary(BoundaryOf("", 1)); }, B},
+      {"a boundary of two marks", B,
+       [](tagLists& l) { l.boundaries.AddBoundary(BoundaryOf("A", 2)); }, B},
+      {"boundaries of no, one and two marks", B,
+       [](tagLists& l) {
+         for (int k = 0; k < 3; ++k) l.boundaries.AddBoundary(BoundaryOf("", k));
+       },
+       B},
+      // Files whose records fit a second kind as well.
+      {"two routes of two points, flags off, the first auto-advancing", R,
+       [](tagLists& l) {
+         for (bool autoAdvance : {true, false}) {
+           CRoute r = TwoPointRoute(autoAdvance);
+           l.routes.AddRoute(&r);
+         }
+       },
+       W | R},
+      {"hidden boundaries of one mark and of none", B,
+       [](tagLists& l) {
+         l.boundaries.AddBoundary(BoundaryOf("", 1, 0, 0, 0, false, 3));
+         l.boundaries.AddBoundary(BoundaryOf("", 0, 0, 0, 1, true, 4));
+         l.boundaries.AddBoundary(BoundaryOf("", 0, 0, 1, 0, false, 3));
+       },
+       R | B},
+      {"boundaries of one, one and two marks", B,
+       [](tagLists& l) {
+         l.boundaries.AddBoundary(BoundaryOf("", 1, 0, 0, 0, false, 2));
+         l.boundaries.AddBoundary(BoundaryOf("B", 1, 0, 0, 1, true, 4));
+         l.boundaries.AddBoundary(BoundaryOf("", 2, 1, 1, 0, true, 0));
+       },
+       W | B},
+  };
+  int n = 0;
+  for (const tagCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    const std::string name = "DB" + std::to_string(n) + ".";
+    const std::string path = dir + name + Extension(c.kind);
+    tagLists lists;
+    c.fill(lists);
+    ASSERT_EQ(WriteList(c.kind, lists, path), DB_OK);
+    const std::vector<uint8_t> bytes = FileBytes(path);
+    EXPECT_EQ(NativeDatabaseKinds(bytes.data(), bytes.size()), c.fits);
+    EXPECT_EQ(ReadAndWriteAgain(c.kind, path, again + name + Extension(c.kind)), bytes)
+        << "read back exactly";
+    for (unsigned other : {W, R, B}) {
+      if (other == c.kind) continue;
+      SCOPED_TRACE(std::string("read as ") + Word(other));
+      const tagRead read = ReadAs(other, path);
+      EXPECT_EQ(read.rc, DB_OTHER_KIND);
+      EXPECT_EQ(read.count, 1) << "the list is as it was";
+      EXPECT_TRUE(read.modified);
+      if (c.fits & other) {
+        // Named for the other kind, the same bytes are of that kind.
+        const std::string renamed = dir + name + Extension(other);
+        WriteBytes(renamed, bytes);
+        EXPECT_EQ(ReadAs(other, renamed).rc, DB_OK);
+        EXPECT_EQ(ReadAs(c.kind, renamed).rc, DB_OTHER_KIND);
+      }
+    }
+  }
+}
+
+// A file cut short anywhere, or going on after its last record, is a
+// damaged file: the reader of its kind refuses it and keeps its list, and
+// so does every other reader (a cut that happens to end on whole records of
+// another kind is that kind's, and only its reader takes it). No cut of a
+// route file is read at all.
+TEST(DatabaseKind, ACutOrLengthenedFileIsRefused) {
+  NavFixtureScope scope;
+  const std::string dir = testenv::MakeDir("cut");
+  int n = 0;
+  for (unsigned written : {kRouteDatabase, kWaypointDatabase, kBoundaryDatabase}) {
+    const std::vector<uint8_t> whole = WrittenFile(written, dir + "whole." + Extension(written));
+    std::vector<std::vector<uint8_t>> damaged;
+    for (size_t size = 0; size < whole.size(); ++size)
+      damaged.emplace_back(whole.begin(), whole.begin() + ptrdiff_t(size));
+    damaged.push_back(Concat(whole, {0}));
+    damaged.push_back(Concat(whole, {0, 0, 0, 0}));
+    damaged.push_back(Concat(whole, std::vector<uint8_t>(whole.end() - 40, whole.end())));
+    damaged.push_back(Concat(whole, whole));
+    for (const std::vector<uint8_t>& bytes : damaged) {
+      SCOPED_TRACE(std::string(Word(written)) + " of " + std::to_string(bytes.size()) + " bytes (" +
+                   std::to_string(whole.size()) + " written)");
+      // A file of its own each: rewriting one file over and over would
+      // wait for the disk each time.
+      const std::string file = dir + "damaged" + std::to_string(++n) + "." + Extension(written);
+      WriteBytes(file, bytes);
+      const unsigned fits = NativeDatabaseKinds(bytes.data(), bytes.size());
+      EXPECT_FALSE(fits & written);
+      if (written == kRouteDatabase) {
+        EXPECT_EQ(fits, 0u);
+      }
+      for (unsigned kind : {kWaypointDatabase, kRouteDatabase, kBoundaryDatabase}) {
+        SCOPED_TRACE(std::string("read as ") + Word(kind));
+        const tagRead read = ReadAs(kind, file);
+        if (fits == kind) {
+          EXPECT_EQ(read.rc, DB_OK);
+          continue;
+        }
+        EXPECT_EQ(read.rc, fits ? DB_OTHER_KIND : DB_SHORT);
+        EXPECT_EQ(read.count, 1) << "the list is as it was";
+        EXPECT_TRUE(read.modified);
+      }
+    }
+  }
+}
+
+namespace {
+
+// Small lists of each kind, most fields at their least (empty names, no
+// points or marks, flags off), written as the writers write them.
+class LeastLists {
+ public:
+  explicit LeastLists(unsigned seed) : m_rng(seed) {}
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+  std::string Name() { return std::string(size_t(Pick(0, 2)), char('A' + Pick(0, 25))); }
+  CWaypoint Point(int number) {
+    CWaypoint w;
+    w.m_sName = Name();
+    w.m_sDescription = Pick(0, 3) == 0 ? "d" : "";
+    w.m_Position = Pick(0, 1) ? tagXY{0, 0} : tagXY{-1.2 + 0.001 * Pick(0, 99), 0.7};
+    w.m_nLabelMode = Pick(0, 3);
+    w.m_nSymbol = Pick(0, 2);
+    w.m_bShown = uint8_t(Pick(0, 1));
+    w.m_bShowArrivalCircle = uint8_t(Pick(0, 1));
+    w.m_dArrivalRadius = Pick(0, 1) ? 0.0 : 0.5;
+    w.m_nNumber = number;
+    return w;
+  }
+  // The bytes of a file of the kind.
+  std::vector<uint8_t> Make(unsigned kind) {
+    CByteWriter out;
+    const int count = Pick(1, 3);
+    PutDatabaseHeader(out, count);
+    for (int i = 1; i <= count; ++i) {
+      if (kind == kWaypointDatabase) {
+        const CWaypoint w = Point(i);
+        WriteWaypointRecord(out, &w);
+      } else if (kind == kRouteDatabase) {
+        CRoute r = EmptyRoute(Name(), false);
+        r.m_bShown = uint8_t(Pick(0, 1));
+        r.SetAutoAdvance(Pick(0, 3) == 0);
+        r.m_bLegLabels = uint8_t(Pick(0, 1));
+        r.SetSailingMethod(Pick(0, 1));
+        for (int k = Pick(0, 3) ? 0 : Pick(1, 2); k > 0; --k) r.AppendWaypoint(Point(0));
+        CRouteFile().WriteRoute(out, &r);
+      } else {
+        CBoundary b = BoundaryOf(Name(), Pick(0, 2));
+        b.SetDisplay(uint8_t(Pick(0, 1)));
+        b.m_bFilled = uint8_t(Pick(0, 1));
+        b.SetAlarmOnEntry(uint8_t(Pick(0, 1)));
+        b.m_nHatchStyle = Pick(0, 5);
+        CBoundaryFile().WriteBoundary(out, b);
+      }
+    }
+    return out.Bytes();
+  }
+
+ private:
+  std::mt19937 m_rng;
+};
+
+// The bytes read as a kind (with the name's kind given) into new lists:
+// the result, and the bytes the writer gives for what was read.
+int ReadBytesAs(unsigned kind, const std::vector<uint8_t>& bytes, unsigned nameKind,
+                std::vector<uint8_t>* writtenAgain) {
+  tagLists lists;
+  CBoundedReader in(bytes.data(), bytes.size());
+  int rc;
+  CByteWriter out;
+  if (kind == kWaypointDatabase) {
+    rc = CWaypointFile().Read(in, &lists.waypoints, nameKind);
+    PutDatabaseHeader(out, lists.waypoints.GetCount());
+    for (int i = 1; i <= lists.waypoints.GetCount(); ++i) {
+      CWaypoint w(*lists.waypoints.GetListItemAt(i));
+      w.m_nNumber = i;
+      WriteWaypointRecord(out, &w);
+    }
+  } else if (kind == kRouteDatabase) {
+    rc = CRouteFile().Read(in, &lists.routes, nameKind);
+    PutDatabaseHeader(out, lists.routes.GetCount());
+    for (int i = 1; i <= lists.routes.GetCount(); ++i)
+      CRouteFile().WriteRoute(out, lists.routes.GetListItemAt(i));
+  } else {
+    rc = CBoundaryFile().Read(in, &lists.boundaries, nameKind);
+    PutDatabaseHeader(out, lists.boundaries.GetCount());
+    for (int i = 1; i <= lists.boundaries.GetCount(); ++i)
+      CBoundaryFile().WriteBoundary(out, *lists.boundaries.GetBoundary(i));
+  }
+  *writtenAgain = out.Bytes();
+  return rc;
+}
+
+}  // namespace
+
+// Many small files of each kind as the writers write them: each is read
+// back exactly by its own reader and refused by the others.
+TEST(DatabaseKind, SmallFilesOfEveryKindReadAsTheirKindOnly) {
+  NavFixtureScope scope;
+  LeastLists make(7);
+  for (int i = 0; i < 300; ++i) {
+    for (unsigned kind : {kWaypointDatabase, kRouteDatabase, kBoundaryDatabase}) {
+      const std::vector<uint8_t> bytes = make.Make(kind);
+      SCOPED_TRACE(std::string(Word(kind)) + " file " + std::to_string(i));
+      const unsigned fits = NativeDatabaseKinds(bytes.data(), bytes.size());
+      ASSERT_TRUE(fits & kind);
+      std::vector<uint8_t> again;
+      ASSERT_EQ(ReadBytesAs(kind, bytes, kind, &again), DB_OK);
+      EXPECT_EQ(again, bytes);
+      for (unsigned other : {kWaypointDatabase, kRouteDatabase, kBoundaryDatabase}) {
+        if (other == kind) continue;
+        EXPECT_EQ(ReadBytesAs(other, bytes, kind, &again), DB_OTHER_KIND) << Word(other);
+      }
+    }
+  }
 }
