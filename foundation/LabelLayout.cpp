@@ -19,6 +19,8 @@
 // the free pass, which has filed every change of a free place by then.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -29,6 +31,30 @@ namespace {
 
 constexpr int kGap = 2;
 constexpr int kCandidates = 9;
+
+// The layout works within a reach of the picture's origin far beyond any
+// picture drawn (a window or a printed page is some thousands of pixels
+// across; the chart's transform gives pixels up to 1e9 away): a label whose
+// object or own box lies beyond kLabelReach could not be seen in any
+// picture and is not placed, and the boxes of symbols and of places taken
+// are cut to kObstacleReach, which holds every place such a label can try,
+// so they cover of those places what they covered whole. Every sum of
+// edges and sizes then stays well inside int.
+constexpr int kLabelReach = 1 << 28;
+constexpr int kObstacleReach = 1 << 30;
+
+bool WithinReach(const CRect& box) {
+  for (int v : {box.left, box.top, box.right, box.bottom})
+    if (v < -kLabelReach || v > kLabelReach) return false;
+  return true;
+}
+
+// The part of an obstacle's box within kObstacleReach (empty when none).
+CRect ObstacleWithinReach(const CRect& box) {
+  CRect cut;
+  cut.IntersectRect(box, CRect(-kObstacleReach, -kObstacleReach, kObstacleReach, kObstacleReach));
+  return cut;
+}
 
 bool Overlaps(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -47,13 +73,22 @@ CRect Union(const CRect& a, const CRect& b) {
                std::max(a.bottom, b.bottom));
 }
 
-// The places tried, in order, into out.
+// The places tried, in order, into out. Worked out in 64 bits and held to
+// int's range, so that boxes near its ends give places, not overflows (the
+// layout hands in none beyond kLabelReach, whose places all fit).
 void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* out) {
-  const int w = preferred.Width(), h = preferred.Height();
-  const int cx = (object.left + object.right) / 2, cy = (object.top + object.bottom) / 2;
-  const int east = object.right + gap, west = object.left - gap - w;
-  const int north = object.top - gap - h, south = object.bottom + gap;
-  auto at = [&](int x, int y) { return CRect(x, y, x + w, y + h); };
+  using Wide = int64_t;
+  const Wide w = Wide(preferred.right) - preferred.left;
+  const Wide h = Wide(preferred.bottom) - preferred.top;
+  const Wide cx = (Wide(object.left) + object.right) / 2;
+  const Wide cy = (Wide(object.top) + object.bottom) / 2;
+  const Wide east = Wide(object.right) + gap, west = Wide(object.left) - gap - w;
+  const Wide north = Wide(object.top) - gap - h, south = Wide(object.bottom) + gap;
+  auto held = [](Wide v) {
+    return int(
+        std::clamp<Wide>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  auto at = [&](Wide x, Wide y) { return CRect(held(x), held(y), held(x + w), held(y + h)); };
   out[0] = preferred;
   out[1] = at(east, cy - h / 2);
   out[2] = at(west, cy - h / 2);
@@ -329,17 +364,20 @@ struct CLabelLayout::Impl {
     g.bounds = CRect();
     g.handedSymbols = group.symbols ? group.symbols->size() : 0;
     if (group.symbols)
-      for (const CLabelPlacer::Symbol& s : *group.symbols)
-        if (!s.box.IsRectEmpty()) {
-          g.symbols.push_back(s);
-          g.bounds = Union(g.bounds, s.box);
+      for (const CLabelPlacer::Symbol& s : *group.symbols) {
+        const CRect box = ObstacleWithinReach(s.box);
+        if (!box.IsRectEmpty()) {
+          g.symbols.push_back({box, s.keepClear});
+          g.bounds = Union(g.bounds, box);
         }
+      }
     const size_t n = group.labels ? group.labels->size() : 0;
     g.labels.assign(n, LabelState{});
     for (size_t i = 0; i < n; ++i) {
       const CLabelPlacer::Label& l = (*group.labels)[i];
       LabelState& s = g.labels[i];
-      if (l.preferred.IsRectEmpty() || !l.draw) {
+      if (l.preferred.IsRectEmpty() || !l.draw || !WithinReach(l.object) ||
+          !WithinReach(l.preferred)) {
         s.kind = kAbsent;
         continue;
       }
@@ -394,7 +432,8 @@ void CLabelLayout::PlaceAround(const std::vector<Group>& groups, const std::vect
   Run(groups, false, taken);
 }
 
-void CLabelLayout::Run(const std::vector<Group>& in, bool reuse, const std::vector<CRect>& taken) {
+void CLabelLayout::Run(const std::vector<Group>& in, bool reuse,
+                       const std::vector<CRect>& handedTaken) {
   using GroupState = Impl::GroupState;
   using LabelState = Impl::LabelState;
   Impl& d = *m_impl;
@@ -402,6 +441,14 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse, const std::vect
   m_result.clear();
   m_changed.clear();
   m_leftOut = 0;
+  // The boxes taken, within reach (whether any were handed in decides the
+  // reuse, as before).
+  const bool anyTaken = !handedTaken.empty();
+  std::vector<CRect> taken;
+  for (const CRect& t : handedTaken) {
+    const CRect box = ObstacleWithinReach(t);
+    if (!box.IsRectEmpty()) taken.push_back(box);
+  }
 
   // The keys of this Place, each with the first group that has it.
   d.nextKeys.Start(n);
@@ -417,7 +464,7 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse, const std::vect
   }
   // Each group's match among the last Place's (keys seen once in both).
   d.matchOf.assign(n, -1);
-  const bool match = reuse && !d.lastTaken && taken.empty();
+  const bool match = reuse && !d.lastTaken && !anyTaken;
   if (match) {
     bool increasing = true;
     int last = -1;
@@ -545,7 +592,7 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse, const std::vect
   d.groups.swap(d.next);
   d.next.clear();
   std::swap(d.keys, d.nextKeys);
-  d.lastTaken = !taken.empty();
+  d.lastTaken = anyTaken;
 
   // The labels by priority, in the order handed in within one.
   size_t total = 0, named = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
@@ -395,4 +396,101 @@ TEST(LabelLayout, ChangedHoldsOnlyWhatMoved) {
   CLabelLayout fresh;
   fresh.Place({{1, &stillSymbols, &still}, {4, &s3, &t3}}, false);
   EXPECT_EQ(SpotsOf(layout), SpotsOf(fresh));
+}
+
+// Boxes near the ends of int, as the chart's transform can give them (an
+// object 2^30 pixels out) or beyond: the places beside an object are worked
+// out without overflow, a label too far out to be in any picture is not
+// placed, a symbol out there still covers the places a label near the reach
+// tries, and the labels beside the picture are placed as without them all.
+TEST(LabelLayout, BoxesNearTheEndsOfIntAreWorkedOutWithoutOverflow) {
+  constexpr int kBig = 1 << 30;
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  // An object 10 pixels square at 2^30 and a label 30 by 10 below it.
+  const std::vector<CRect> c = CLabelPlacer::Candidates(
+      CRect(kBig, kBig, kBig + 10, kBig + 10), CRect(kBig, kBig + 12, kBig + 30, kBig + 22), 2);
+  ASSERT_EQ(c.size(), 9u);
+  EXPECT_EQ(c[1], CRect(kBig + 12, kBig, kBig + 42, kBig + 10)) << "east";
+  EXPECT_EQ(c[3], CRect(kBig - 10, kBig - 12, kBig + 20, kBig - 2)) << "north";
+  EXPECT_EQ(c[8], CRect(kBig - 32, kBig + 12, kBig - 2, kBig + 22)) << "south-west";
+  const CRect ends[] = {CRect(kMax - 10, kMax - 10, kMax, kMax),
+                        CRect(kMin, kMin, kMin + 10, kMin + 10), CRect(kMin, kMin, kMax, kMax),
+                        CRect(kMax - 10, kMin, kMax, kMin + 10)};
+  for (const CRect& object : ends)
+    for (const CRect& place : CLabelPlacer::Candidates(object, CRect(kMin, 0, kMax, 10), 2)) {
+      EXPECT_LE(place.left, place.right) << Text(object);
+      EXPECT_LE(place.top, place.bottom) << Text(object);
+    }
+
+  // Waypoints side by side beside the origin, crowded enough that some move.
+  auto labelAt = [](const CRect& object) {
+    Label l;
+    l.priority = LABEL_PRIORITY_WAYPOINT;
+    l.object = object;
+    l.preferred = CRect(object.left, object.bottom + 2, object.left + 30, object.bottom + 12);
+    l.draw = NoDraw;
+    return l;
+  };
+  std::vector<Label> nearLabels;
+  std::vector<Symbol> nearSymbols;
+  for (int i = 0; i < 6; ++i) {
+    nearLabels.push_back(labelAt(CRect(20 * i, 0, 20 * i + 10, 10)));
+    nearSymbols.push_back({nearLabels.back().object, true});
+  }
+  // Objects and symbols out at the ends, and over all of int.
+  std::vector<Label> farLabels;
+  std::vector<Symbol> farSymbols;
+  for (const CRect& object :
+       {CRect(kBig, kBig, kBig + 10, kBig + 10), CRect(-kBig - 10, kBig, -kBig, kBig + 10),
+        CRect(kMax - 40, kMax - 40, kMax - 30, kMax - 30), CRect(kMin, kMin, kMin + 10, kMin + 10),
+        CRect(kBig, 0, kBig + 10, 10)}) {
+    farLabels.push_back(labelAt(object));
+    farSymbols.push_back({object, true});
+  }
+  Label wide = labelAt(CRect(0, 40, 10, 50));
+  wide.preferred = CRect(kMin, 52, kMax, 62);
+  farLabels.push_back(wide);
+  // A label just inside the reach whose place to the east runs past it,
+  // where a symbol far out stands: it takes the place to the west.
+  constexpr int kReach = 1 << 28;
+  std::vector<Label> edge{labelAt(CRect(kReach - 40, 0, kReach - 30, 10))};
+  std::vector<Symbol> edgeSymbols{{edge[0].object, true},
+                                  {CRect(kReach - 20, 15, kReach - 18, 17), true},
+                                  {CRect(kReach + 1, 0, kReach + 5, 10), true}};
+
+  CLabelLayout nearOnly;
+  nearOnly.Place({{1, &nearSymbols, &nearLabels}}, false);
+  ASSERT_EQ(nearOnly.Result().size(), nearLabels.size());
+  const std::vector<CLabelLayout::Group> all{
+      {1, &nearSymbols, &nearLabels}, {2, &farSymbols, &farLabels}, {3, &edgeSymbols, &edge}};
+  CLabelLayout layout;
+  for (bool reuse : {false, true}) {
+    SCOPED_TRACE(reuse ? "placed again with reuse" : "placed afresh");
+    layout.Place(all, reuse);
+    std::vector<Spot> nearSpots, edgeSpots;
+    for (const Spot& s : SpotsOf(layout)) {
+      EXPECT_NE(s.group, 1) << "a label far out is not placed: " << Text(s.box);
+      (s.group == 0 ? nearSpots : edgeSpots).push_back(s);
+    }
+    EXPECT_EQ(nearSpots, SpotsOf(nearOnly));
+    ASSERT_EQ(edgeSpots.size(), 1u);
+    EXPECT_EQ(edgeSpots[0].box, CRect(kReach - 72, 0, kReach - 42, 10));
+    EXPECT_EQ(layout.LeftOut(), nearOnly.LeftOut());
+  }
+
+  // Flush, with boxes taken at the ends as a layer drawn before may hand
+  // them in: the same places.
+  RecordingDC dc(400, 400, 96, 96, true);
+  CLabelPlacer placer;
+  for (const auto* symbols : {&nearSymbols, &farSymbols})
+    for (const Symbol& s : *symbols) placer.AddSymbol(s.box, s.keepClear);
+  for (const auto* labels : {&nearLabels, &farLabels})
+    for (const Label& l : *labels) placer.AddLabel(l);
+  placer.AddTaken(CRect(kMax - 100, kMax - 100, kMax, kMax));
+  placer.AddTaken(CRect(kMin, kMin, kMin + 100, kMin + 100));
+  placer.Flush(&dc, RGB(255, 255, 255));
+  ASSERT_EQ(placer.Drawn().size(), nearLabels.size());
+  for (size_t i = 0; i < nearLabels.size(); ++i)
+    EXPECT_EQ(placer.Drawn()[i].box, nearOnly.Result()[i].box) << i;
 }
