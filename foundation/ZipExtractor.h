@@ -151,15 +151,16 @@ class CZipExtractor {
   // One entry of the central directory.
   struct DirectoryEntry {
     ZipEntryInfo info;
-    std::string storedName;    // the name's bytes as stored ('\\' kept)
+    std::string storedName;    // the name's bytes as stored ('\' kept)
     uint64_t localHeader = 0;  // the place of its local header in the file
   };
 
   bool Fail(std::string text);
   bool SkipToExtension(const char* extension);
-  // Reads the central directory of size bytes at start in the file, the
-  // declared places prefix bytes further on; "" or why it cannot be read
-  // whole (m_entries then empty).
+  // Reads the central directory of size bytes at start in the file into
+  // m_entries, the declared places being prefix bytes further on; "" or why
+  // it cannot be read whole, or holds another number of entries than
+  // declared.
   std::string ReadDirectory(uint64_t start, uint64_t size, uint64_t prefix, uint64_t declared);
   // Checks the entry's local header against its directory record; "" with
   // the place of its packed data in *dataAt, or the reason.

@@ -235,6 +235,7 @@ namespace {
 //   "local-folder": the local header of the folder "Charts/" names "Chartz/";
 //   "dos-folder": "Charts/empty.dat" carries the MS-DOS folder attribute;
 //   "dos-made": the same, and the archive says it was made on MS-DOS;
+//   "count32": the 32-bit end record counts 2 entries (its zip64 record 3);
 //   "none": no change.
 // Then every job is read by Python's zipfile as it reads an archive whole
 // (every entry opened and read to its end, local header and CRC-32 checked)
@@ -281,6 +282,8 @@ for job in jobs:
         b[local(b, b'Charts/a.txt') + 30 + 7] = ord('b')
     elif change == 'local-folder':
         b[local(b, b'Charts/') + 30 + 5] = ord('z')
+    elif change == 'count32':
+        struct.pack_into('<HH', b, b.rfind(b'PK\x05\x06') + 8, 2, 2)
     elif change in ('dos-folder', 'dos-made'):
         at = central(b, b'Charts/empty.dat')
         b[at + 38] |= 0x10
@@ -363,7 +366,8 @@ TEST(ZipExtractor, ArchivesAreReadAsPythonsZipfileReadsThem) {
   };
   const std::string script = testenv::Root() + "peer-archives.py";
   testenv::WriteFileBytes(script, kPeerArchives);
-  std::string command = "python3 '" + script + "' '" + src + "' '" + out + "' zip32-dos-made";
+  std::string command =
+      "python3 '" + script + "' '" + src + "' '" + out + "' zip32-dos-made py64-count32";
   for (const Case& c : cases) command += std::string(" ") + c.job;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
@@ -385,4 +389,9 @@ TEST(ZipExtractor, ArchivesAreReadAsPythonsZipfileReadsThem) {
   ASSERT_TRUE(dos.Unpack(out + "zip32-dos-made.zip", out + "scratch/")) << dos.Error();
   EXPECT_EQ(Tree(dos.Folder()),
             (std::vector<std::string>{"Charts/", "Charts/a.txt", "Charts/empty.dat/"}));
+  // End records that disagree are refused where the peers part ways: Python's
+  // zipfile takes the zip64 record, Info-ZIP's unzip the 32-bit one.
+  CUnpackedArchive counted;
+  EXPECT_FALSE(counted.Unpack(out + "py64-count32.zip", out + "scratch/"));
+  EXPECT_EQ(counted.Error(), disagree);
 }
