@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#include <unzip.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -21,8 +20,6 @@
 namespace {
 
 constexpr size_t kPieceSize = 2048;
-
-unzFile Zip(void* handle) { return static_cast<unzFile>(handle); }
 
 std::string WithoutTrailingSlash(std::string p) {
   while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -117,24 +114,21 @@ uint64_t LittleEndian(const unsigned char* p, int bytes) {
   return v;
 }
 
-// The last place of a four-byte signature in the last 64 KiB of the file (as
-// minizip looks for the end records); false when there is none.
-bool FindSignatureFromTheEnd(int fd, uint64_t fileSize, const char* signature, uint64_t* at) {
-  const uint64_t span = std::min<uint64_t>(fileSize, 0xFFFF + 22);
-  std::vector<unsigned char> tail(span);
-  if (span < 4 || !ReadAt(fd, fileSize - span, tail.data(), tail.size())) return false;
-  for (size_t i = span - 4 + 1; i-- > 0;)
-    if (std::memcmp(tail.data() + i, signature, 4) == 0) {
-      *at = fileSize - span + i;
-      return true;
-    }
-  return false;
-}
+constexpr size_t kEndRecordSize = 22;
+constexpr size_t kZip64LocatorSize = 20;
+constexpr size_t kZip64EndRecordSize = 56;
+constexpr size_t kDirectoryRecordSize = 46;
+constexpr size_t kLocalHeaderSize = 30;
 
-// The central directory as the archive's end record (or its zip64 end
-// record) declares it, found the way minizip finds it.
-struct CentralDirectory {
-  uint64_t end = 0;      // where the directory ends: the place of the end record
+const char* const kUnreadable = "The archive cannot be read.";
+const char* const kSpanned = "The archive is one part of an archive split over several disks.";
+const char* const kEndRecordsDisagree = "The archive is damaged: its end records disagree.";
+const char* const kMisplaced =
+    "The archive is damaged: its directory does not end where its end record says it does.";
+
+// The central directory as the archive's end records declare it.
+struct EndRecords {
+  uint64_t end = 0;      // where the directory ends: the place of the (zip64) end record
   uint64_t entries = 0;  // the number of entries the end record says
   uint64_t size = 0;     // the declared size of the directory
   uint64_t offset = 0;   // the declared place of the directory
@@ -144,54 +138,108 @@ struct CentralDirectory {
   bool Placed() const { return size <= end && offset <= end - size; }
 };
 
-bool ReadCentralDirectory(int fd, CentralDirectory* out) {
+// Finds the end records the way Python's zipfile and Info-ZIP's unzip find
+// them: the end record is the last one in the file's last 64 KiB and 22 bytes
+// (the longest comment and the record), or the last 22 bytes themselves when
+// they are one without a comment. A zip64 end record counts only when its
+// locator stands directly before that end record and the zip64 record
+// directly before its locator, where the locator says it is; an archive that
+// has a locator there but no such record, or whose two end records disagree
+// (a 32-bit field that is not all ones holds another value than its zip64
+// field), is damaged: one reader would take the one record, another the
+// other. False when there is no end record (not a zip archive); true with
+// *damage set when the end records cannot be used.
+bool ReadEndRecords(int fd, EndRecords* out, std::string* damage) {
+  damage->clear();
   struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0) return false;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const uint64_t fileSize = uint64_t(st.st_size);
-  unsigned char b[56];
-  uint64_t locator = 0, record = 0;
-  if (FindSignatureFromTheEnd(fd, fileSize, "PK\x06\x07", &locator) && ReadAt(fd, locator, b, 20) &&
-      LittleEndian(b + 4, 4) == 0 && LittleEndian(b + 16, 4) == 1 &&
-      ReadAt(fd, record = LittleEndian(b + 8, 8), b, 56) && std::memcmp(b, "PK\x06\x06", 4) == 0) {
-    *out = {record, LittleEndian(b + 24, 8), LittleEndian(b + 40, 8), LittleEndian(b + 48, 8)};
+  if (fileSize < kEndRecordSize) return false;
+  const uint64_t span = std::min<uint64_t>(fileSize, 0x10000 + kEndRecordSize);
+  std::vector<unsigned char> tail(span);
+  if (!ReadAt(fd, fileSize - span, tail.data(), tail.size())) return false;
+  size_t found = span - kEndRecordSize;
+  if (std::memcmp(tail.data() + found, "PK\x05\x06", 4) != 0 || tail[span - 2] != 0 ||
+      tail[span - 1] != 0) {
+    found = std::string::npos;
+    for (size_t i = span - 4 + 1; i-- > 0;)
+      if (std::memcmp(tail.data() + i, "PK\x05\x06", 4) == 0) {
+        found = i;
+        break;
+      }
+    if (found == std::string::npos || span - found < kEndRecordSize) return false;
+  }
+  const unsigned char* e = tail.data() + found;
+  const uint64_t at = fileSize - span + found;
+  const uint64_t disk = LittleEndian(e + 4, 2), directoryDisk = LittleEndian(e + 6, 2);
+  const uint64_t entriesHere = LittleEndian(e + 8, 2);
+  *out = {at, LittleEndian(e + 10, 2), LittleEndian(e + 12, 4), LittleEndian(e + 16, 4)};
+
+  unsigned char locator[kZip64LocatorSize];
+  if (at < kZip64LocatorSize || !ReadAt(fd, at - kZip64LocatorSize, locator, sizeof locator) ||
+      std::memcmp(locator, "PK\x06\x07", 4) != 0) {
+    if (disk != 0 || directoryDisk != 0 || entriesHere != out->entries) *damage = kSpanned;
     return true;
   }
-  if (FindSignatureFromTheEnd(fd, fileSize, "PK\x05\x06", &record) && ReadAt(fd, record, b, 22)) {
-    *out = {record, LittleEndian(b + 8, 2), LittleEndian(b + 12, 4), LittleEndian(b + 16, 4)};
+  if (LittleEndian(locator + 4, 4) != 0 || LittleEndian(locator + 16, 4) > 1) {
+    *damage = kSpanned;
     return true;
   }
-  return false;
+  unsigned char r[kZip64EndRecordSize];
+  const uint64_t record = at - kZip64LocatorSize - kZip64EndRecordSize;
+  if (at < kZip64LocatorSize + kZip64EndRecordSize || !ReadAt(fd, record, r, sizeof r) ||
+      std::memcmp(r, "PK\x06\x06", 4) != 0) {
+    *damage = kEndRecordsDisagree;
+    return true;
+  }
+  const uint64_t disk64 = LittleEndian(r + 16, 4), directoryDisk64 = LittleEndian(r + 20, 4);
+  const uint64_t entriesHere64 = LittleEndian(r + 24, 8), entries64 = LittleEndian(r + 32, 8);
+  const uint64_t size64 = LittleEndian(r + 40, 8), offset64 = LittleEndian(r + 48, 8);
+  if (disk64 != 0 || directoryDisk64 != 0 || entriesHere64 != entries64) {
+    *damage = kSpanned;
+    return true;
+  }
+  const auto agree = [](uint64_t narrow, uint64_t wide, uint64_t allOnes) {
+    return narrow == allOnes || narrow == wide;
+  };
+  // The locator places the zip64 record from the archive's start, as the
+  // directory is placed: directly after the directory.
+  const uint64_t declaredRecord = LittleEndian(locator + 8, 8);
+  if (!agree(disk, disk64, 0xFFFF) || !agree(directoryDisk, directoryDisk64, 0xFFFF) ||
+      !agree(entriesHere, entriesHere64, 0xFFFF) || !agree(out->entries, entries64, 0xFFFF) ||
+      !agree(out->size, size64, 0xFFFFFFFF) || !agree(out->offset, offset64, 0xFFFFFFFF) ||
+      offset64 > UINT64_MAX - size64 || declaredRecord != offset64 + size64) {
+    *damage = kEndRecordsDisagree;
+    return true;
+  }
+  *out = {record, entries64, size64, offset64};
+  return true;
 }
 
-// Walks the archive's central directory from its declared place over its
-// declared size. Why it cannot be read whole ("" when it can): the walk does
-// not end where the declared size ends, or finds another number of entries
-// than the end record says.
-std::string CentralDirectoryError(int fd) {
-  const std::string unreadable = "The archive cannot be read.";
-  CentralDirectory cd;
-  if (!ReadCentralDirectory(fd, &cd)) return unreadable;
-  const std::string misplaced =
-      "The archive is damaged: its directory does not end where its end record says it does.";
-  if (!cd.Placed()) return misplaced;
-  const uint64_t start = cd.end - cd.size;
-  uint64_t at = 0, found = 0;
-  unsigned char b[46];
-  while (cd.size - at >= 46) {
-    if (!ReadAt(fd, start + at, b, 46)) return unreadable;
-    if (std::memcmp(b, "PK\x01\x02", 4) != 0) break;
-    const uint64_t length =
-        46 + LittleEndian(b + 28, 2) + LittleEndian(b + 30, 2) + LittleEndian(b + 32, 2);
-    if (length > cd.size - at) break;
-    at += length;
-    ++found;
+// The systems whose file attributes carry the MS-DOS folder bit (the high
+// byte of "version made by"): MS-DOS and OS/2 FAT, OS/2 HPFS, Windows NTFS
+// (10 in the APPNOTE, 11 as Info-ZIP writes it) and VFAT. Elsewhere (Unix,
+// 3, above all) the low byte of the attributes means nothing to a reader.
+bool HasDosAttributes(uint32_t versionMadeBy) {
+  switch (versionMadeBy >> 8) {
+    case 0:
+    case 6:
+    case 10:
+    case 11:
+    case 14:
+      return true;
+    default:
+      return false;
   }
-  if (at != cd.size) return misplaced;
-  if (found != cd.entries)
-    return Format(
-        "The archive is damaged: its directory holds %llu entries, but its end record says %llu.",
-        (unsigned long long)found, (unsigned long long)cd.entries);
-  return std::string();
+}
+
+// A name as bytes that cannot be misread: printable ASCII kept, others as
+// "\xNN" (a local header can name anything).
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes)
+    out += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : Format("\\x%02X", unsigned(c));
+  return out;
 }
 
 }  // namespace
@@ -331,16 +379,13 @@ CZipExtractor::CZipExtractor(const std::string& path) { Open(path); }
 CZipExtractor::~CZipExtractor() { Close(); }
 
 bool CZipExtractor::Close() {
-  if (!m_archive) {
-    m_targetFolder.clear();
-    return false;
-  }
-  unzCloseCurrentFile(Zip(m_archive));
-  const bool ok = unzClose(Zip(m_archive)) == UNZ_OK;
-  m_archive = nullptr;
-  if (m_file >= 0) ::close(m_file);
-  m_file = -1;
   m_targetFolder.clear();
+  m_entries.clear();
+  m_current = 0;
+  m_damage.clear();
+  if (m_file < 0) return false;
+  const bool ok = ::close(m_file) == 0;
+  m_file = -1;
   return ok;
 }
 
@@ -350,16 +395,101 @@ bool CZipExtractor::Open(const std::string& path) {
   std::error_code ec;
   const std::string full = std::filesystem::absolute(text::NormalizeSeparators(path), ec).string();
   if (ec || full.empty()) return false;
-  m_archive = unzOpen64(full.c_str());
-  if (!m_archive) return false;
-  // The entries' data are read from the file directly (see ExtractCurrentEntry).
-  m_file = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
-  CentralDirectory cd;
-  m_prefix = ReadCentralDirectory(m_file, &cd) && cd.Placed() ? cd.Prefix() : 0;
+  const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+  EndRecords end;
+  std::string damage;
+  if (fd < 0 || !ReadEndRecords(fd, &end, &damage)) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  m_file = fd;
+  if (damage.empty() && !end.Placed()) damage = kMisplaced;
+  if (damage.empty())
+    damage = ReadDirectory(end.end - end.size, end.size, end.Prefix(), end.entries);
+  m_damage = damage;
+  if (!m_damage.empty()) m_entries.clear();
   const size_t slash = full.rfind('/');
   const size_t dot = full.rfind('.');
   m_targetFolder = dot != std::string::npos && dot > slash + 1 ? full.substr(0, dot) : full;
   return true;
+}
+
+std::string CZipExtractor::ReadDirectory(uint64_t start, uint64_t size, uint64_t prefix,
+                                         uint64_t declared) {
+  m_entries.clear();
+  uint64_t at = 0;
+  unsigned char b[kDirectoryRecordSize];
+  while (size - at >= kDirectoryRecordSize) {
+    if (!ReadAt(m_file, start + at, b, sizeof b)) return kUnreadable;
+    if (std::memcmp(b, "PK\x01\x02", 4) != 0) break;
+    const size_t nameLength = size_t(LittleEndian(b + 28, 2));
+    const size_t extraLength = size_t(LittleEndian(b + 30, 2));
+    const size_t commentLength = size_t(LittleEndian(b + 32, 2));
+    const uint64_t length = kDirectoryRecordSize + nameLength + extraLength + commentLength;
+    if (length > size - at) break;
+    std::string variable(length - kDirectoryRecordSize, '\0');
+    if (!ReadAt(m_file, start + at + kDirectoryRecordSize, variable.data(), variable.size()))
+      return kUnreadable;
+    DirectoryEntry entry;
+    ZipEntryInfo& info = entry.info;
+    entry.storedName = variable.substr(0, nameLength);
+    info.name = text::NormalizeSeparators(entry.storedName);
+    info.comment = variable.substr(nameLength + extraLength);
+    info.versionMadeBy = uint32_t(LittleEndian(b + 4, 2));
+    info.versionNeeded = uint32_t(LittleEndian(b + 6, 2));
+    info.flags = uint32_t(LittleEndian(b + 8, 2));
+    info.compressionMethod = uint32_t(LittleEndian(b + 10, 2));
+    info.dosDateTime = uint32_t(LittleEndian(b + 14, 2) << 16 | LittleEndian(b + 12, 2));
+    info.crc = uint32_t(LittleEndian(b + 16, 4));
+    info.compressedSize = LittleEndian(b + 20, 4);
+    info.uncompressedSize = LittleEndian(b + 24, 4);
+    info.internalAttributes = uint32_t(LittleEndian(b + 36, 2));
+    info.externalAttributes = uint32_t(LittleEndian(b + 38, 4));
+    uint64_t local = LittleEndian(b + 42, 4);
+    // The extra fields: each whole, and the zip64 record (id 1) holding the
+    // uncompressed size, the compressed size and the place of the local
+    // header, each only when its 32-bit field is all ones.
+    const auto* extra = reinterpret_cast<const unsigned char*>(variable.data()) + nameLength;
+    for (size_t x = 0; extraLength - x >= 4;) {
+      const unsigned id = unsigned(LittleEndian(extra + x, 2));
+      const size_t fieldSize = size_t(LittleEndian(extra + x + 2, 2));
+      if (fieldSize > extraLength - x - 4)
+        return Format("The archive entry \"%s\" is damaged: its extra field is cut short.",
+                      info.name.c_str());
+      if (id == 1) {
+        size_t field = x + 4;
+        for (uint64_t* value : {&info.uncompressedSize, &info.compressedSize, &local}) {
+          if (*value != 0xFFFFFFFFu) continue;
+          if (field + 8 > x + 4 + fieldSize)
+            return Format("The archive entry \"%s\" is damaged: its zip64 record is cut short.",
+                          info.name.c_str());
+          *value = LittleEndian(extra + field, 8);
+          field += 8;
+        }
+      }
+      x += 4 + fieldSize;
+    }
+    // Python's zipfile reads up to version 6.3.
+    if ((info.versionNeeded & 0xFF) > 63)
+      return Format(
+          "The archive entry \"%s\" needs zip version %u.%u, which this program cannot read.",
+          info.name.c_str(), (info.versionNeeded & 0xFF) / 10, (info.versionNeeded & 0xFF) % 10);
+    if (local > UINT64_MAX - prefix) return kUnreadable;
+    entry.localHeader = local + prefix;
+    info.folder =
+        (!info.name.empty() && info.name.back() == '/') ||
+                ((info.externalAttributes & 0x10u) != 0 && HasDosAttributes(info.versionMadeBy))
+            ? 1
+            : 0;
+    m_entries.push_back(std::move(entry));
+    at += length;
+  }
+  if (at != size) return kMisplaced;
+  if (m_entries.size() != declared)
+    return Format(
+        "The archive is damaged: its directory holds %llu entries, but its end record says %llu.",
+        (unsigned long long)m_entries.size(), (unsigned long long)declared);
+  return std::string();
 }
 
 bool CZipExtractor::SetTargetFolder(const std::string& folder) {
@@ -370,186 +500,107 @@ bool CZipExtractor::SetTargetFolder(const std::string& folder) {
   return CreateFolderTree(p);
 }
 
-unsigned CZipExtractor::GetEntryCount() const {
-  if (!m_archive) return 0;
-  unz_global_info64 global{};
-  if (unzGetGlobalInfo64(Zip(m_archive), &global) != UNZ_OK) return 0;
-  return unsigned(global.number_entry);
-}
+unsigned CZipExtractor::GetEntryCount() const { return unsigned(m_entries.size()); }
 
-bool CZipExtractor::SkipToExtension(const char* extension, int rc) {
-  while (rc == UNZ_OK) {
-    if (!extension) return true;
-    ZipEntryInfo info;
-    if (GetCurrentEntryInfo(info) && text::EqualsNoCase(EntryExtension(info.name), extension))
+bool CZipExtractor::SkipToExtension(const char* extension) {
+  for (; m_current < m_entries.size(); ++m_current)
+    if (!extension || text::EqualsNoCase(EntryExtension(m_entries[m_current].info.name), extension))
       return true;
-    rc = unzGoToNextFile(Zip(m_archive));
-  }
   return false;
 }
 
 bool CZipExtractor::FindFirstEntry(const char* extension) {
-  if (!m_archive) return false;
-  return SkipToExtension(extension, unzGoToFirstFile(Zip(m_archive)));
+  m_current = 0;
+  return SkipToExtension(extension);
 }
 
 bool CZipExtractor::FindNextEntry(const char* extension) {
-  if (!m_archive) return false;
-  return SkipToExtension(extension, unzGoToNextFile(Zip(m_archive)));
+  if (m_current < m_entries.size()) ++m_current;
+  return SkipToExtension(extension);
 }
 
 bool CZipExtractor::GetCurrentEntryInfo(ZipEntryInfo& out) const {
   out = ZipEntryInfo();
-  if (!m_archive) return false;
-  unz_file_info64 info{};
-  if (unzGetCurrentFileInfo64(Zip(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-    return false;
-  // The whole name and comment (a cut name would be written under another name).
-  std::vector<char> name(info.size_filename + 1, '\0');
-  std::vector<char> comment(info.size_file_comment + 1, '\0');
-  std::vector<char> extra(info.size_file_extra + 1, '\0');
-  if (unzGetCurrentFileInfo64(Zip(m_archive), &info, name.data(), uLong(name.size()), extra.data(),
-                              uLong(extra.size()), comment.data(), uLong(comment.size())) != UNZ_OK)
-    return false;
-  // minizip 1.1 does not take the zip64 sizes on 64-bit systems (it compares
-  // the 32-bit field with an all-ones unsigned long): an entry of 4 GiB or
-  // more would read as 0xFFFFFFFF bytes. The zip64 record (id 1) holds the
-  // sizes whose 32-bit fields are all ones, uncompressed first.
-  ZPOS64_T uncompressed = info.uncompressed_size, compressed = info.compressed_size;
-  for (size_t at = 0; at + 4 <= info.size_file_extra;) {
-    const auto byte = [&](size_t i) { return uint64_t(uint8_t(extra[i])); };
-    const unsigned id = unsigned(byte(at) | byte(at + 1) << 8);
-    const size_t size = size_t(byte(at + 2) | byte(at + 3) << 8);
-    if (at + 4 + size > info.size_file_extra) break;
-    if (id == 1) {
-      size_t field = at + 4;
-      const auto next = [&](ZPOS64_T& value) {
-        if ((value & 0xFFFFFFFFu) != 0xFFFFFFFFu || field + 8 > at + 4 + size) return;
-        value = 0;
-        for (int i = 7; i >= 0; --i) value = value << 8 | byte(field + size_t(i));
-        field += 8;
-      };
-      next(uncompressed);
-      next(compressed);
-      break;
-    }
-    at += 4 + size;
-  }
-  info.uncompressed_size = uncompressed;
-  info.compressed_size = compressed;
-  out.name = text::NormalizeSeparators(std::string(name.data(), info.size_filename));
-  out.comment.assign(comment.data(), info.size_file_comment);
-  out.versionMadeBy = uint32_t(info.version);
-  out.versionNeeded = uint32_t(info.version_needed);
-  out.flags = uint32_t(info.flag);
-  out.compressionMethod = uint32_t(info.compression_method);
-  out.dosDateTime = uint32_t(info.dosDate);
-  out.crc = uint32_t(info.crc);
-  out.compressedSize = info.compressed_size;
-  out.uncompressedSize = info.uncompressed_size;
-  out.internalAttributes = uint32_t(info.internal_fa);
-  out.externalAttributes = uint32_t(info.external_fa);
-  out.folder =
-      ((info.external_fa & 0x10u) != 0 || (!out.name.empty() && out.name.back() == '/')) ? 1 : 0;
+  if (m_current >= m_entries.size()) return false;
+  out = m_entries[m_current].info;
   return true;
 }
 
 bool CZipExtractor::CheckArchive(const std::string& folder, uint64_t ceiling) {
   m_error.clear();
   m_budgeted = false;
-  if (!m_archive) return Fail("The archive cannot be read.");
+  if (!IsOpen()) return Fail(kUnreadable);
   // The whole directory first: entries the end record does not count would
   // never be visited.
-  if (const std::string error = CentralDirectoryError(m_file); !error.empty()) return Fail(error);
+  if (!m_damage.empty()) return Fail(m_damage);
   std::set<std::string> names;
-  uint64_t visited = 0;
   uint64_t total = 0;
-  for (int rc = unzGoToFirstFile(Zip(m_archive)); rc != UNZ_END_OF_LIST_OF_FILE;
-       rc = unzGoToNextFile(Zip(m_archive))) {
-    ZipEntryInfo info;
-    if (rc != UNZ_OK || !GetCurrentEntryInfo(info)) return Fail("The archive cannot be read.");
+  for (const DirectoryEntry& entry : m_entries) {
+    const ZipEntryInfo& info = entry.info;
     // Two entries of one name: which one would be installed depends on the
-    // order of extraction, so neither is.
-    ++visited;
-    // Names are compared as the paths they are written to.
+    // order of extraction, so neither is. Names are compared as the paths
+    // they are written to.
     std::string key = LowerCase(EntryPath(info.name));
     if (!names.insert(key).second)
       return Fail(Format("The archive holds the entry \"%s\" more than once.", info.name.c_str()));
     const std::string limit = ZipEntryLimitError(info);
     if (!limit.empty()) return Fail(limit);
+    uint64_t dataAt = 0;
+    if (std::string error = LocalHeaderError(entry, &dataAt); !error.empty()) return Fail(error);
     if (info.folder) continue;
     total += info.uncompressedSize;
     if (total > ceiling)
       return Fail(Format("The archive would unpack more than %s, the most a chart folio may hold.",
                          SizeText(ceiling).c_str()));
   }
-  if (visited != GetEntryCount()) return Fail("The archive cannot be read.");
   std::string reason;
   if (!FitsFreeSpace(total, folder, &reason)) return Fail(reason);
-  unzGoToFirstFile(Zip(m_archive));
+  m_current = 0;
   m_budgeted = true;
   m_budget = total;
   return true;
 }
 
 bool CZipExtractor::Fail(std::string text) {
-  m_error = text.empty() ? std::string("The archive cannot be read.") : std::move(text);
+  m_error = text.empty() ? std::string(kUnreadable) : std::move(text);
   return false;
 }
 
-bool CZipExtractor::LocateEntryData(const ZipEntryInfo& info, uint64_t* dataAt) const {
-  // The current entry's directory record: the place of its local header,
-  // from the zip64 record (id 1) when its 32-bit field is all ones (the
-  // zip64 record holds the uncompressed size, the compressed size and the
-  // place, each only when its 32-bit field is all ones).
-  const uint64_t record = unzGetOffset64(Zip(m_archive)) + m_prefix;
-  unsigned char b[46];
-  if (m_file < 0 || !ReadAt(m_file, record, b, 46) || std::memcmp(b, "PK\x01\x02", 4) != 0)
-    return false;
-  const size_t nameLength = size_t(LittleEndian(b + 28, 2));
-  const size_t extraLength = size_t(LittleEndian(b + 30, 2));
-  std::vector<unsigned char> extra(extraLength);
-  if (!ReadAt(m_file, record + 46 + nameLength, extra.data(), extra.size())) return false;
-  uint64_t fields[3] = {LittleEndian(b + 24, 4), LittleEndian(b + 20, 4), LittleEndian(b + 42, 4)};
-  for (size_t at = 0; at + 4 <= extra.size();) {
-    const unsigned id = unsigned(LittleEndian(&extra[at], 2));
-    const size_t size = size_t(LittleEndian(&extra[at + 2], 2));
-    if (at + 4 + size > extra.size()) break;
-    if (id == 1) {
-      size_t field = at + 4;
-      for (uint64_t& value : fields) {
-        if (value != 0xFFFFFFFFu) continue;
-        if (field + 8 > at + 4 + size) return false;
-        value = LittleEndian(&extra[field], 8);
-        field += 8;
-      }
-      break;
-    }
-    at += 4 + size;
-  }
-  // The local header: its name and extra field come before the data.
-  const uint64_t local = fields[2] + m_prefix;
-  if (local < fields[2] || !ReadAt(m_file, local, b, 30) || std::memcmp(b, "PK\x03\x04", 4) != 0 ||
-      LittleEndian(b + 8, 2) != info.compressionMethod)
-    return false;
-  *dataAt = local + 30 + LittleEndian(b + 26, 2) + LittleEndian(b + 28, 2);
-  return true;
+std::string CZipExtractor::LocalHeaderError(const DirectoryEntry& entry, uint64_t* dataAt) const {
+  const ZipEntryInfo& info = entry.info;
+  const std::string unreadable =
+      Format("The archive entry \"%s\" cannot be read.", info.name.c_str());
+  unsigned char b[kLocalHeaderSize];
+  if (m_file < 0 || !ReadAt(m_file, entry.localHeader, b, sizeof b) ||
+      std::memcmp(b, "PK\x03\x04", 4) != 0 || LittleEndian(b + 8, 2) != info.compressionMethod)
+    return unreadable;
+  const size_t nameLength = size_t(LittleEndian(b + 26, 2));
+  std::string name(nameLength, '\0');
+  if (!ReadAt(m_file, entry.localHeader + kLocalHeaderSize, name.data(), name.size()))
+    return unreadable;
+  // The same bytes, read in the same encoding (UTF-8 or the DOS code page,
+  // bit 11), or two readers would write two different files.
+  const auto ascii = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; });
+  };
+  if (name != entry.storedName ||
+      (((LittleEndian(b + 6, 2) ^ info.flags) & 0x800u) != 0 && !ascii(name)))
+    return Format("The archive entry \"%s\" is named \"%s\" in its local header.",
+                  info.name.c_str(), Printable(name).c_str());
+  *dataAt = entry.localHeader + kLocalHeaderSize + nameLength + LittleEndian(b + 28, 2);
+  return std::string();
 }
 
-std::string CZipExtractor::CopyEntryData(const ZipEntryInfo& info, int out, const std::string& path,
-                                         uint64_t* written) {
+std::string CZipExtractor::CopyEntryData(const ZipEntryInfo& info, uint64_t dataAt, int out,
+                                         const std::string& path, uint64_t* written) {
   *written = 0;
   const std::string damaged =
       Format("The archive entry \"%s\" is damaged or incomplete.", info.name.c_str());
-  // The data are read here, within the sizes of the directory: minizip 1.1
-  // takes the all-ones 32-bit fields of zip64 sizes and places as the values,
-  // so it reads on past such an entry and skips its CRC-32 check, or reads
-  // from the wrong place.
-  uint64_t dataAt = 0;
-  if (!LocateEntryData(info, &dataAt))
-    return Format("The archive entry \"%s\" cannot be read.", info.name.c_str());
-  if (info.flags & 1u) return Format("The archive entry \"%s\" is encrypted.", info.name.c_str());
-  if (info.compressionMethod != 0 && info.compressionMethod != Z_DEFLATED)
+  // Bit 0: encrypted; bit 6: strongly encrypted.
+  if (info.flags & 0x41u)
+    return Format("The archive entry \"%s\" is encrypted.", info.name.c_str());
+  // Bit 5: "compressed patched data", a method of its own.
+  if ((info.compressionMethod != 0 && info.compressionMethod != Z_DEFLATED) || (info.flags & 0x20u))
     return Format("The archive entry \"%s\" is packed by a method this program cannot unpack (%u).",
                   info.name.c_str(), info.compressionMethod);
   struct stat st {};
@@ -625,7 +676,7 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
   if (!CreateFolderTree(folder))
     return Fail(Format("Cannot create the folder %s.", folder.c_str()));
   ZipEntryInfo info;
-  if (!GetCurrentEntryInfo(info)) return Fail("The archive cannot be read.");
+  if (!GetCurrentEntryInfo(info)) return Fail(kUnreadable);
   if (!IsSafeZipEntryName(info.name))
     return Fail(
         Format("The archive entry \"%s\" would be written outside the folder.", info.name.c_str()));
@@ -634,6 +685,11 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
   if (const std::string limit = ZipEntryLimitError(info);
       !limit.empty() && (info.folder || info.uncompressedSize > kZipLargestEntry))
     return Fail(limit);
+  // A folder's local header is checked as a file's: a reader that goes by
+  // the local headers would see another entry.
+  uint64_t dataAt = 0;
+  if (std::string error = LocalHeaderError(m_entries[m_current], &dataAt); !error.empty())
+    return Fail(error);
 
   std::string name = WithoutTrailingSlash(info.name);
   if (info.folder) {
@@ -665,7 +721,7 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
   if (fd < 0) return Fail(Format("Cannot create %s: %s.", path.c_str(), std::strerror(errno)));
   ::fchmod(fd, 0644);
   uint64_t total = 0;
-  std::string error = CopyEntryData(info, fd, path, &total);
+  std::string error = CopyEntryData(info, dataAt, fd, path, &total);
   if (::fsync(fd) != 0 && error.empty())
     error = Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
   if (::close(fd) != 0 && error.empty())

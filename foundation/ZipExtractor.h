@@ -1,6 +1,15 @@
 #pragma once
 // Zip archives (chart archives "CHT" and the data archives of the media),
-// read with minizip entry by entry, each entry in pieces of 2048 bytes.
+// read entry by entry, each entry in pieces of 2048 bytes.
+//
+// The zip structures (APPNOTE.TXT) are read as Python's zipfile reads them,
+// and where the common readers could see two different archives in one file
+// the archive is refused: the end record is the last one in the file; a
+// zip64 end record counts only directly before the last end record, through
+// its locator, and must agree with it; the central directory must end where
+// the end records say and hold as many entries as they say; every entry's
+// local header, a folder's as a file's, must name the entry the directory
+// names. Every entry's CRC-32 and size are checked as it is unpacked.
 //
 // Extraction never writes outside its folder: an entry whose name is absolute
 // (leading '/' or '\', or a drive letter), holds a ".." component or is a
@@ -17,7 +26,7 @@
 #include <string>
 #include <vector>
 
-// The description of one archive entry, as minizip reports it.
+// The description of one archive entry, as the central directory gives it.
 struct ZipEntryInfo {
   std::string name;  // '/' separated
   std::string comment;
@@ -31,7 +40,9 @@ struct ZipEntryInfo {
   uint64_t uncompressedSize = 0;
   uint32_t internalAttributes = 0;
   uint32_t externalAttributes = 0;
-  uint8_t folder = 0;  // the MS-DOS folder attribute (bit 4), or a name ending in '/'
+  // A name ending in '/', or the MS-DOS folder attribute (bit 4) in an archive
+  // made on a system that has it ("version made by": MS-DOS, OS/2, Windows).
+  uint8_t folder = 0;
 };
 
 // A name that stays inside the folder it is extracted into: relative, no
@@ -93,12 +104,12 @@ class CZipExtractor {
   // Closes any open archive, then opens the file. On success the target
   // folder becomes the folder named like the archive beside it (its path
   // without the extension). False for an empty path or a file that is not a
-  // zip archive.
+  // zip archive (no end record). An archive whose end records or directory
+  // are damaged opens with no entries; CheckArchive says why.
   bool Open(const std::string& path);
-  // Closes the archive; target folder empty. False when none was open or
-  // minizip reported a failure.
+  // Closes the archive; target folder empty. False when none was open.
   bool Close();
-  bool IsOpen() const { return m_archive != nullptr; }
+  bool IsOpen() const { return m_file >= 0; }
 
   // Fails, changing nothing, when the path names an existing file; otherwise
   // the target folder becomes the path, and the result is CreateFolderTree of it.
@@ -120,9 +131,11 @@ class CZipExtractor {
   // GetLastError.
   bool ExtractCurrentEntry(const char* folder, bool dropFolders);
   // Walks the central directory before anything is extracted into folder and
-  // refuses the archive (false, the reason in GetLastError) when the walk
-  // does not end where the directory's declared size ends or finds another
-  // number of entries than the end record says, two entries name the same
+  // refuses the archive (false, the reason in GetLastError) when its end
+  // records are damaged or disagree, the walk does not end where the
+  // directory's declared size ends or finds another number of entries than
+  // the end record says, an entry's local header cannot be read or names
+  // another entry (folders included), two entries name the same
   // path (without regard to case, "." components and repeated slashes
   // dropped: "a.txt", "./a.txt" and "A.TXT" are one), an entry is larger than
   // kZipLargestEntry or unpacks more than kZipLargestRatio times its packed
@@ -135,20 +148,33 @@ class CZipExtractor {
   const std::string& GetLastError() const { return m_error; }
 
  private:
-  bool Fail(std::string text);
-  bool SkipToExtension(const char* extension, int rc);
-  // Unpacks the current entry's data into out (the file of path), checking
-  // its size, CRC-32 and the budget; "" or the reason it failed. *written
-  // receives the bytes written.
-  // Where the current entry's packed data begin in the archive file; false
-  // when its directory record or local header cannot be read.
-  bool LocateEntryData(const ZipEntryInfo& info, uint64_t* dataAt) const;
-  std::string CopyEntryData(const ZipEntryInfo& info, int out, const std::string& path,
-                            uint64_t* written);
+  // One entry of the central directory.
+  struct DirectoryEntry {
+    ZipEntryInfo info;
+    std::string storedName;    // the name's bytes as stored ('\' kept)
+    uint64_t localHeader = 0;  // the place of its local header in the file
+  };
 
-  void* m_archive = nullptr;  // minizip's unzFile
-  int m_file = -1;            // the archive file, for the entries' data
-  uint64_t m_prefix = 0;      // bytes before the archive in the file
+  bool Fail(std::string text);
+  bool SkipToExtension(const char* extension);
+  // Reads the central directory of size bytes at start in the file into
+  // m_entries, the declared places being prefix bytes further on; "" or why
+  // it cannot be read whole, or holds another number of entries than
+  // declared.
+  std::string ReadDirectory(uint64_t start, uint64_t size, uint64_t prefix, uint64_t declared);
+  // Checks the entry's local header against its directory record; "" with
+  // the place of its packed data in *dataAt, or the reason.
+  std::string LocalHeaderError(const DirectoryEntry& entry, uint64_t* dataAt) const;
+  // Unpacks the entry's data, from dataAt in the archive file, into out (the
+  // file of path), checking its size, CRC-32 and the budget; "" or the reason
+  // it failed. *written receives the bytes written.
+  std::string CopyEntryData(const ZipEntryInfo& info, uint64_t dataAt, int out,
+                            const std::string& path, uint64_t* written);
+
+  int m_file = -1;  // the archive file
+  std::vector<DirectoryEntry> m_entries;
+  size_t m_current = 0;  // the current entry (m_entries.size() past the end)
+  std::string m_damage;  // why the directory cannot be read ("" when it can)
   std::string m_targetFolder;
   bool m_budgeted = false;  // set by CheckArchive
   uint64_t m_budget = 0;    // bytes the following extractions may still write

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/ZipWriter.h"
 
@@ -218,4 +221,177 @@ TEST(ZipExtractor, AnArchiveAfterOtherBytesUnpacks) {
   ASSERT_TRUE(unpacked.Unpack(archive, dir + "scratch/")) << unpacked.Error();
   EXPECT_EQ(unpacked.Files(), (std::vector<std::string>{"Charts/Folio.CAT", "A/B.GTX"}));
   EXPECT_EQ(testenv::ReadFileBytes(unpacked.Folder() + "A/B.GTX"), big);
+}
+
+namespace {
+
+// Writes the folder "Charts/" of src (a text and an empty file) as archives
+// into out: "py32" and "py64" by Python's zipfile (zip64 records throughout in
+// the second), "zip32" and "zip64" by Info-ZIP's zip (-fz in the second).
+// Each job "<archive>-<change>" is a copy of one of them, changed:
+//   "second-end": an empty end record appended after the archive's own;
+//   "cutN": the last N bytes of the zip64 end record cut out;
+//   "local-name": the local header of "Charts/a.txt" names "Charts/b.txt";
+//   "local-folder": the local header of the folder "Charts/" names "Chartz/";
+//   "dos-folder": "Charts/empty.dat" carries the MS-DOS folder attribute;
+//   "dos-made": the same, and the archive says it was made on MS-DOS;
+//   "count32": the 32-bit end record counts 2 entries (its zip64 record 3);
+//   "none": no change.
+// Then every job is read by Python's zipfile as it reads an archive whole
+// (every entry opened and read to its end, local header and CRC-32 checked)
+// and unpacked into "<job>.py/"; "<job>.verdict" says "unpacked" or
+// "refused: <why>".
+const char* const kPeerArchives = R"(
+import os, shutil, struct, subprocess, sys, zipfile
+src, out = sys.argv[1:3]
+def python_zip(path, zip64):
+    limit = zipfile.ZIP64_LIMIT
+    zipfile.ZIP64_LIMIT = 0 if zip64 else limit
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+        z.mkdir('Charts')
+        for name in ('Charts/a.txt', 'Charts/empty.dat'):
+            with z.open(name, 'w', force_zip64=zip64) as f:
+                f.write(open(os.path.join(src, name), 'rb').read())
+    zipfile.ZIP64_LIMIT = limit
+for form in ('py32', 'py64'):
+    python_zip(os.path.join(out, form + '.zip'), form == 'py64')
+for form, options in (('zip32', []), ('zip64', ['-fz'])):
+    subprocess.run(['zip', '-qr'] + options + [os.path.join(out, form + '.zip'), 'Charts'],
+                   cwd=src, check=True)
+def record(b, signature, name):
+    fixed, length_at = (30, 26) if signature == b'PK\x03\x04' else (46, 28)
+    at = b.find(signature)
+    while at >= 0:
+        n = struct.unpack_from('<H', b, at + length_at)[0]
+        if b[at + fixed:at + fixed + n] == name:
+            return at
+        at = b.find(signature, at + 4)
+    raise ValueError(name)
+local = lambda b, name: record(b, b'PK\x03\x04', name)
+central = lambda b, name: record(b, b'PK\x01\x02', name)
+jobs = sys.argv[3:]
+for job in jobs:
+    form, change = job.split('-', 1)
+    b = bytearray(open(os.path.join(out, form + '.zip'), 'rb').read())
+    if change == 'second-end':
+        b += b'PK\x05\x06' + bytes(18)
+    elif change.startswith('cut'):
+        locator = b.rfind(b'PK\x06\x07')
+        del b[locator - int(change[3:]):locator]
+    elif change == 'local-name':
+        b[local(b, b'Charts/a.txt') + 30 + 7] = ord('b')
+    elif change == 'local-folder':
+        b[local(b, b'Charts/') + 30 + 5] = ord('z')
+    elif change == 'count32':
+        struct.pack_into('<HH', b, b.rfind(b'PK\x05\x06') + 8, 2, 2)
+    elif change in ('dos-folder', 'dos-made'):
+        at = central(b, b'Charts/empty.dat')
+        b[at + 38] |= 0x10
+        if change == 'dos-made':
+            b[at + 5] = 0
+    open(os.path.join(out, job + '.zip'), 'wb').write(b)
+for job in jobs:
+    target = os.path.join(out, job + '.py')
+    os.mkdir(target)
+    try:
+        with zipfile.ZipFile(os.path.join(out, job + '.zip')) as z:
+            for info in z.infolist():
+                with z.open(info) as f:
+                    while f.read(1 << 16):
+                        pass
+            z.extractall(target)
+        verdict = 'unpacked'
+    except Exception as e:
+        verdict = 'refused: %s' % e
+    open(os.path.join(out, job + '.verdict'), 'w').write(verdict)
+)";
+
+// Every file and folder below folder with the contents of the files.
+std::vector<std::string> TreeWithContents(const std::string& folder) {
+  std::vector<std::string> out = Tree(folder);
+  for (std::string& name : out)
+    if (name.back() != '/') name += " = " + testenv::ReadFileBytes(folder + "/" + name);
+  return out;
+}
+
+}  // namespace
+
+// Archives written by Python's zipfile and by Info-ZIP's zip, then altered as
+// a fuzzer altered them: each is refused, or unpacked to the same files, as
+// Python's zipfile reads it.
+TEST(ZipExtractor, ArchivesAreReadAsPythonsZipfileReadsThem) {
+  if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip is not installed";
+  const std::string src = testenv::MakeDir("zip-peers/src");
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += Format("line %d of chart 1234\n", i);
+  testenv::WriteFileBytes(src + "Charts/a.txt", text);
+  testenv::WriteFileBytes(src + "Charts/empty.dat", "");
+  const std::string out = testenv::MakeDir("zip-peers/out");
+  const std::string disagree = "The archive is damaged: its end records disagree.";
+  const std::string renamedFile =
+      "The archive entry \"Charts/a.txt\" is named \"Charts/b.txt\" in its local header.";
+  const std::string renamedFolder =
+      "The archive entry \"Charts/\" is named \"Chartz/\" in its local header.";
+  struct Case {
+    const char* job;
+    std::string refusal;  // "" when the archive unpacks
+  } cases[] = {
+      {"py32-none", ""},
+      {"py64-none", ""},
+      {"zip32-none", ""},
+      {"zip64-none", ""},
+      // The last end record counts: an empty archive, whatever comes before.
+      {"py32-second-end", ""},
+      {"py64-second-end", ""},
+      {"zip32-second-end", ""},
+      {"zip64-second-end", ""},
+      {"py64-cut1", disagree},
+      {"py64-cut8", disagree},
+      {"py64-cut24", disagree},
+      {"py64-cut40", disagree},
+      {"py64-cut55", disagree},
+      {"zip64-cut1", disagree},
+      {"zip64-cut8", disagree},
+      {"zip64-cut24", disagree},
+      {"zip64-cut40", disagree},
+      {"zip64-cut55", disagree},
+      {"py32-local-name", renamedFile},
+      {"zip64-local-name", renamedFile},
+      {"py32-local-folder", renamedFolder},
+      {"zip32-local-folder", renamedFolder},
+      {"zip64-local-folder", renamedFolder},
+      // Made on Unix: the low byte of the attributes is no folder bit.
+      {"py32-dos-folder", ""},
+      {"zip32-dos-folder", ""},
+  };
+  const std::string script = testenv::Root() + "peer-archives.py";
+  testenv::WriteFileBytes(script, kPeerArchives);
+  std::string command =
+      "python3 '" + script + "' '" + src + "' '" + out + "' zip32-dos-made py64-count32";
+  for (const Case& c : cases) command += std::string(" ") + c.job;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    const std::string archive = out + c.job + ".zip";
+    const std::string python = testenv::ReadFileBytes(out + c.job + ".verdict");
+    CUnpackedArchive unpacked;
+    const bool ours = unpacked.Unpack(archive, out + "scratch/");
+    EXPECT_EQ(ours, python == "unpacked") << python << " / " << unpacked.Error();
+    EXPECT_EQ(unpacked.Error(), c.refusal);
+    if (ours && python == "unpacked") {
+      EXPECT_EQ(TreeWithContents(unpacked.Folder()), TreeWithContents(out + c.job + ".py"));
+    }
+  }
+  // The folder attribute of an archive made on MS-DOS is one: the entry is a
+  // folder (Python's zipfile goes by the trailing '/' alone).
+  CUnpackedArchive dos;
+  ASSERT_TRUE(dos.Unpack(out + "zip32-dos-made.zip", out + "scratch/")) << dos.Error();
+  EXPECT_EQ(Tree(dos.Folder()),
+            (std::vector<std::string>{"Charts/", "Charts/a.txt", "Charts/empty.dat/"}));
+  // End records that disagree are refused where the peers part ways: Python's
+  // zipfile takes the zip64 record, Info-ZIP's unzip the 32-bit one.
+  CUnpackedArchive counted;
+  EXPECT_FALSE(counted.Unpack(out + "py64-count32.zip", out + "scratch/"));
+  EXPECT_EQ(counted.Error(), disagree);
 }
