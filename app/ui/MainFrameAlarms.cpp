@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
@@ -149,6 +150,14 @@ void CMainFrame::RaiseBox(int index, const std::string& caption, const std::stri
                           unsigned style, uint32_t closeMessage) {
   auto box = std::make_unique<CMessageBox>(this);
   box->CreateModeless(this, caption, text, style, closeMessage);
+  // The frame's shortcut keys (Ctrl+D: Devices...) work while a box has the
+  // focus as they do in the frame: the box is a window of its own, where the
+  // frame's keys would not be seen.
+  for (QShortcut* key : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+    auto* mirror = new QShortcut(key->key(), box.get());
+    mirror->setContext(Qt::WindowShortcut);
+    connect(mirror, &QShortcut::activated, key, &QShortcut::activated);
+  }
   box->show();
   m_boxes[size_t(index)] = std::move(box);
   PlaceClearOfOpenBoxes(m_boxes[size_t(index)].get(), m_boxes);

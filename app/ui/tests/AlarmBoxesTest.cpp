@@ -1,5 +1,6 @@
-// Where the alarm boxes open: a sailor reads every open box at once, so a
-// box raised while others are open is placed clear of them, on the screen.
+// The alarm boxes beside the main window: a sailor reads every open box at
+// once, so a box raised while others are open is placed clear of them, on
+// the screen; and the frame's keys work while a box has the focus.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -7,6 +8,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QShortcut>
+#include <QtTest/QTest>
 #include <string>
 #include <vector>
 
@@ -82,4 +85,26 @@ TEST_F(NavFixture, ThreeAlarmBoxesOpenClearOfEachOther) {
   frame->ShowNoSignalWarning(NoSignalAction::Close);
   v->SetAnchorAlarm(0);
   v->SetActiveWaypoint(nullptr);
+}
+
+// A box has the focus (it was just raised, or clicked): the frame's shortcut
+// keys still reach the frame, as they would with the frame focused.
+TEST_F(NavFixture, TheFramesShortcutKeysWorkWhileAnAlarmBoxHasTheFocus) {
+  frame->show();
+  // A key of the frame's own, as its commands install theirs.
+  int pressed = 0;
+  auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), frame);
+  key->setContext(Qt::WindowShortcut);
+  QObject::connect(key, &QShortcut::activated, [&] { ++pressed; });
+  frame->ShowNoSignalWarning(NoSignalAction::Raise);
+  CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
+  ASSERT_NE(box, nullptr);
+  box->activateWindow();
+  ASSERT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == box; }, 2000));
+  QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+  qttest::ProcessEvents(20);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(box->isVisible()) << "the key is the frame's, not the box's";
+  frame->ShowNoSignalWarning(NoSignalAction::Close);
+  delete key;
 }
