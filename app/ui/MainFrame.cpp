@@ -244,7 +244,7 @@ int CMainFrame::QueryClose() {
   if (m_cancelPendingChartTool) m_cancelPendingChartTool();
   // The session ends: nobody is there to answer.
   if (m_bEndingSession) {
-    WriteRecoveryCopies();
+    KeepChangesAtSessionEnd();
     return IDNO;
   }
   int answer = IDYES;
@@ -270,6 +270,10 @@ int CMainFrame::QueryClose() {
   for (Database& db : databases) {
     if (!db.modified) continue;
     answer = AskSaveChanges(SaveQuestionSubject(db.kind, *db.name), this);
+    // The session ended while the question was open: it was closed
+    // unanswered, the changes are in their recovery copies, and the close
+    // goes on as a logout's does.
+    if (m_bEndingSession) return IDNO;
     if (answer == IDCANCEL) return answer;
     if (answer != IDYES) continue;
     const int rc = db.save();
@@ -290,7 +294,9 @@ bool CMainFrame::OnClose() {
   const std::string path = GetWindowLayoutPath();
   // Unsaved databases are asked about even after a fatal error: only the
   // layout and the settings are not written then.
-  if (QueryClose() == IDCANCEL) return false;
+  // A session that ends (even while a question of this close was open)
+  // closes in any case.
+  if (QueryClose() == IDCANCEL && !m_bEndingSession) return false;
   if (m_bFatalError) {
     std::remove(path.c_str());
   } else {

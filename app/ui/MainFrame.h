@@ -145,8 +145,19 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // The close at the end of the session (a signal): no questions; each
   // database with unsaved changes is written to its recovery copy beside it
   // instead (MainFrameRecovery.cpp).
-  void SetEndingSession(bool ending) { m_bEndingSession = ending; }
+  void SetEndingSession(bool ending) {
+    m_bEndingSession = ending;
+    if (!ending) m_bChangesKept = false;
+  }
   bool IsEndingSession() const { return m_bEndingSession; }
+  // The one rule of a session end, run as soon as the request reaches the
+  // window thread and before any open question, sheet or box is closed:
+  // the session is ending, and every database with unsaved changes goes to
+  // its recovery copy as the user left it. Whatever the code that opened a
+  // question then does with it closed unanswered (a Cancel, a No, the next
+  // question), the changes are kept. Writes once; later calls (the close,
+  // its deadline) keep those copies. The number written by this call.
+  int KeepChangesAtSessionEnd();
   // Writes the recovery copies: the number written.
   int WriteRecoveryCopies();
 
@@ -506,6 +517,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   bool m_bRedrawPending = false;
   bool m_bFatalError = false;
   bool m_bEndingSession = false;
+  bool m_bChangesKept = false;  // the session end's recovery copies are written
   double m_dCurrentTime;
   // The saved main window of the last run, applied at the end of start-up.
   bool m_bRestorePlacement = true;

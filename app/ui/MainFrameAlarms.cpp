@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
@@ -70,6 +71,35 @@ const AlarmBoxRow kAlarmBoxes[NAV_ALARM_COUNT] = {
      true},
 };
 
+// The room between two boxes placed clear of each other.
+constexpr int kBoxGap = 8;
+
+// Moves a box that was just shown off the other open boxes, so that no box
+// covers another's title or text: below the box it meets, or, when that
+// runs off the screen, beside the boxes at the top of the screen.
+template <class Boxes>
+void PlaceClearOfOpenBoxes(CMessageBox* box, const Boxes& boxes) {
+  QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  QRect place = box->frameGeometry();
+  for (size_t tries = 0; tries <= boxes.size() * 2; ++tries) {
+    const CMessageBox* met = nullptr;
+    for (const auto& other : boxes)
+      if (other && other.get() != box && other->isVisible() &&
+          other->frameGeometry().adjusted(-kBoxGap, -kBoxGap, kBoxGap, kBoxGap).intersects(place))
+        met = other.get();
+    if (!met) break;
+    const QRect taken = met->frameGeometry();
+    place.moveTop(taken.bottom() + 1 + kBoxGap);
+    if (place.bottom() > area.bottom()) {
+      place.moveTop(area.top());
+      place.moveLeft(taken.right() + 1 + kBoxGap);
+    }
+  }
+  if (place.topLeft() != box->frameGeometry().topLeft()) box->move(place.topLeft());
+}
+
 // Watches every window of the program for a modal window shown or hidden,
 // then has the frame put its boxes above the modal window on top (once the
 // show or hide has been done).
@@ -120,8 +150,17 @@ void CMainFrame::RaiseBox(int index, const std::string& caption, const std::stri
                           unsigned style, uint32_t closeMessage) {
   auto box = std::make_unique<CMessageBox>(this);
   box->CreateModeless(this, caption, text, style, closeMessage);
+  // The frame's shortcut keys (Ctrl+D: Devices...) work while a box has the
+  // focus as they do in the frame: the box is a window of its own, where the
+  // frame's keys would not be seen.
+  for (QShortcut* key : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+    auto* mirror = new QShortcut(key->key(), box.get());
+    mirror->setContext(Qt::WindowShortcut);
+    connect(mirror, &QShortcut::activated, key, &QShortcut::activated);
+  }
   box->show();
   m_boxes[size_t(index)] = std::move(box);
+  PlaceClearOfOpenBoxes(m_boxes[size_t(index)].get(), m_boxes);
   if (!findChild<QObject*>(CModalWatch::kName, Qt::FindDirectChildrenOnly)) new CModalWatch(this);
   KeepBoxesAboveModal();
 }
@@ -193,7 +232,10 @@ void CMainFrame::ShowAlarms(const AlarmAnswers& answers) {
         RaiseBox(row.box, a.caption, a.text, row.style, RegisterWindowMessage(close));
         CMessageBox* box = GetBox(row.box);
         QScreen* screen = row.centred ? QGuiApplication::primaryScreen() : nullptr;
-        if (screen) box->move(screen->availableGeometry().center() - box->rect().center());
+        if (screen) {
+          box->move(screen->availableGeometry().center() - box->rect().center());
+          PlaceClearOfOpenBoxes(box, m_boxes);
+        }
         if (a.cancelTool && m_cancelPendingChartTool) m_cancelPendingChartTool();
         break;
       }

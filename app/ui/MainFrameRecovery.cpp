@@ -174,6 +174,13 @@ int CMainFrame::WriteRecoveryCopies() {
   return written;
 }
 
+int CMainFrame::KeepChangesAtSessionEnd() {
+  m_bEndingSession = true;
+  if (m_bChangesKept) return 0;
+  m_bChangesKept = true;
+  return WriteRecoveryCopies();
+}
+
 void CMainFrame::OfferRecoveryCopy(int kind) {
   std::string* names[] = {&m_model.m_strWaypointDB, &m_model.m_strRouteDB,
                           &m_model.m_strBoundaryDB};

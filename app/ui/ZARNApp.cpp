@@ -173,9 +173,10 @@ void CZARNApp::OnSessionEnd() {
     QCoreApplication::quit();
     return;
   }
-  // Nobody answers questions any more: open boxes and dialogs go, and the
-  // frame closes without asking.
-  m_frame->SetEndingSession(true);
+  // Nobody answers questions any more. The changes are kept first, while
+  // every list is as the user left it; then open boxes, sheets and dialogs
+  // go, and the frame closes without asking.
+  m_frame->KeepChangesAtSessionEnd();
   while (QWidget* modal = QApplication::activeModalWidget()) {
     if (auto* dialog = qobject_cast<QDialog*>(modal))
       dialog->reject();
@@ -191,8 +192,7 @@ void CZARNApp::OnCloseOverdue() {
   std::fprintf(stderr, "ZARN: the close did not end within %d seconds; ended\n", CloseSeconds());
   // The frame is still whole until ExitInstance lets go of it.
   if (m_frame) {
-    m_frame->SetEndingSession(true);
-    m_frame->WriteRecoveryCopies();
+    m_frame->KeepChangesAtSessionEnd();
   }
   if (m_hMutex) m_hMutex->Release();
   registry::Reset();

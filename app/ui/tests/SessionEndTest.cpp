@@ -297,6 +297,102 @@ INSTANTIATE_TEST_SUITE_P(Signals, Logout,
                                                                           : "HangupThenTerm");
                          });
 
+// A logout while a question or a sheet the user opened is up: File > Exit's
+// first save question, Close Database's question, the vessel's property
+// sheet. The program ends as at any other logout (status 0, the window
+// layout written, nothing left behind), the databases as they were saved
+// and both changes in their recovery copies; the next start asks about
+// both and takes them back: a logout then keeps the same changes again.
+struct tagOpenAtLogout {
+  const char* step;  // the agent's last step
+  const char* held;  // what stays open
+};
+
+class LogoutWhileAsked : public ::testing::TestWithParam<tagOpenAtLogout> {};
+
+TEST_P(LogoutWhileAsked, KeepsBothChangesAndTheNextStartBringsThemBack) {
+  const tagOpenAtLogout& open = GetParam();
+  const tagHome home = MakeHome("home");
+  {
+    CProgramRun demo(home, "");
+    RunAndSignal(demo, SIGTERM, "routes View");
+    EXPECT_EQ(demo.ExitCode(), 0) << demo.Errors();
+  }
+  const std::string routes = DemoDatabase(home, "RTE"), waypoints = DemoDatabase(home, "WPT");
+  ASSERT_FALSE(routes.empty());
+  ASSERT_FALSE(waypoints.empty());
+  const std::string routesBefore = testenv::ReadFileBytes(routes);
+  const std::string waypointsBefore = testenv::ReadFileBytes(waypoints);
+  const std::string layout = home.Config() + "ZARN.CFG";
+  ASSERT_TRUE(fs::exists(layout));
+  // An older layout file: the close writes it anew.
+  fs::last_write_time(layout, fs::last_write_time(layout) - std::chrono::hours(1));
+  const auto layoutTime = fs::last_write_time(layout);
+  {
+    CProgramRun change(home, std::string("remove-waypoint,remove-route,") + open.step);
+    ASSERT_TRUE(change.WaitForLog("removed route")) << change.Log() << change.Errors();
+    ASSERT_TRUE(change.WaitForLog(std::string("opened ") + open.step))
+        << change.Log() << change.Errors();
+    ASSERT_TRUE(change.WaitForLog(open.held)) << change.Log() << change.Errors();
+    qttest::WaitFor([] { return false; }, 300);
+    change.Signal(SIGTERM);
+    change.Signal(SIGHUP);
+    ASSERT_TRUE(change.Wait(30000)) << change.Log();
+    EXPECT_TRUE(change.ExitedNormally()) << change.Errors();
+    EXPECT_EQ(change.ExitCode(), 0) << change.Errors();
+    ExpectCleanEnd(home);
+  }
+  EXPECT_GT(fs::last_write_time(layout), layoutTime) << "the close went through to its end";
+  EXPECT_EQ(testenv::ReadFileBytes(routes), routesBefore);
+  EXPECT_EQ(testenv::ReadFileBytes(waypoints), waypointsBefore);
+  const std::string routeCopy = testenv::ReadFileBytes(routes + ".recovery");
+  const std::string waypointCopy = testenv::ReadFileBytes(waypoints + ".recovery");
+  ASSERT_EQ(routeCopy.rfind("ZARN recovery copy 1\nkind: route\n", 0), 0u)
+      << routeCopy.substr(0, 120);
+  ASSERT_EQ(waypointCopy.rfind("ZARN recovery copy 1\nkind: waypoint\n", 0), 0u)
+      << waypointCopy.substr(0, 120);
+  // The databases' own bytes after the header's empty line.
+  const std::string routeChanges = routeCopy.substr(routeCopy.find("\n\n") + 2);
+  const std::string waypointChanges = waypointCopy.substr(waypointCopy.find("\n\n") + 2);
+  EXPECT_LT(routeChanges.size(), routesBefore.size());
+  EXPECT_LT(waypointChanges.size(), waypointsBefore.size());
+  {
+    // Both taken back; the session ends once more and keeps them again,
+    // the same changes.
+    CProgramRun next(home, "recover-yes");
+    RunAndSignal(next, SIGTERM, "routes View");
+    EXPECT_EQ(next.ExitCode(), 0) << next.Errors();
+    const std::string log = next.Log();
+    EXPECT_NE(log.find(kWaypointQuestion + "\ndefault Yes\nanswered Yes\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(kRouteQuestion + "\ndefault Yes\nanswered Yes\n"), std::string::npos) << log;
+    ExpectCleanEnd(home);
+  }
+  EXPECT_EQ(testenv::ReadFileBytes(routes), routesBefore);
+  EXPECT_EQ(testenv::ReadFileBytes(waypoints), waypointsBefore);
+  ASSERT_TRUE(fs::exists(routes + ".recovery"));
+  ASSERT_TRUE(fs::exists(waypoints + ".recovery"));
+  const std::string routeAgain = testenv::ReadFileBytes(routes + ".recovery");
+  const std::string waypointAgain = testenv::ReadFileBytes(waypoints + ".recovery");
+  EXPECT_EQ(routeAgain.substr(routeAgain.find("\n\n") + 2), routeChanges);
+  EXPECT_EQ(waypointAgain.substr(waypointAgain.find("\n\n") + 2), waypointChanges);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Open, LogoutWhileAsked,
+    ::testing::Values(
+        tagOpenAtLogout{"then-exit",
+                        "box Save changes to the waypoint database \"Narragansett Bay\"?"},
+        tagOpenAtLogout{"then-close-waypoints",
+                        "box Save changes to the waypoint database \"Narragansett Bay\"?"},
+        tagOpenAtLogout{"then-vessel-sheet", "held Vessel Properties"}),
+    [](const auto& info) {
+      const std::string step = info.param.step;
+      return step == "then-exit"              ? std::string("ExitQuestion")
+             : step == "then-close-waypoints" ? std::string("CloseDatabaseQuestion")
+                                              : std::string("PropertySheet");
+    });
+
 // Two homes run the same program folder one after the other: each keeps its
 // own window layout, INI file and printer settings, and the program's folder
 // is the same before and after.

@@ -9,10 +9,15 @@
 //                       "box <text>", "default <button>" (after a box with
 //                       more than one button), "ready", "routes <view item>",
 //                       "removed route", "removed waypoint",
-//                       "answered <button>"
+//                       "answered <button>", "opened <step>", "held <title>"
 //   ZARN_AGENT_ACTIONS  words: remove-waypoint, remove-route (in that order
 //                       when both), recover-yes, recover-no, hold-boxes
-//                       (answers nothing but the terms)
+//                       (answers nothing but the terms), and one last step
+//                       once the databases are changed and the start-up is
+//                       through: then-exit (File > Exit), then-close-waypoints
+//                       (Waypoints > Close Database), then-vessel-sheet
+//                       (Vessel > Vessel Properties); every box or sheet that
+//                       step opens is left open unanswered
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -113,8 +118,30 @@ class CAgent : public QObject {
     return changes;
   }();
 
+  // The last step: its action word, menu and item, and whether it is taken.
+  struct Step {
+    const char* word;
+    const char* menu;
+    const char* item;
+  };
+  const Step* m_step = [] {
+    static const Step steps[] = {{"then-exit", "File", "Exit"},
+                                 {"then-close-waypoints", "Waypoints", "Close Database"},
+                                 {"then-vessel-sheet", "Vessel", "Vessel Properties"}};
+    for (const Step& step : steps)
+      if (Wants(step.word)) return &step;
+    return static_cast<const Step*>(nullptr);
+  }();
+  bool m_holding = false;
+
+  // The last step waits until the start-up is through: a database open and
+  // no box for a second.
+  static constexpr int kQuietTicks = 10;
+  int m_quietTicks = 0;
+
   void Tick() {
     if (QWidget* modal = QApplication::activeModalWidget()) {
+      m_quietTicks = 0;
       OnModal(modal);
       return;
     }
@@ -140,16 +167,30 @@ class CAgent : public QObject {
       QTimer::singleShot(0, [target] {
         if (target) target->trigger();
       });
+    } else if (m_state == IDLE && m_changes.isEmpty() && m_step && !m_holding &&
+               routes.startsWith("View") && ++m_quietTicks >= kQuietTicks) {
+      QAction* item = MenuAction(frame, m_step->menu, m_step->item);
+      if (!item || !item->isEnabled()) return;
+      m_holding = true;
+      Log(QString("opened ") + m_step->word);
+      QPointer<QAction> target(item);
+      QTimer::singleShot(0, [target] {
+        if (target) target->trigger();
+      });
     }
   }
 
-  static QAction* ViewAction(QMainWindow* frame, const QString& menu) {
+  static QAction* MenuAction(QMainWindow* frame, const QString& menu, const QString& item) {
     for (QAction* top : frame->menuBar()->actions()) {
       if (Plain(top->text()) != menu || !top->menu()) continue;
-      for (QAction* item : top->menu()->actions())
-        if (Plain(item->text()).startsWith("View")) return item;
+      for (QAction* action : top->menu()->actions())
+        if (Plain(action->text()).startsWith(item)) return action;
     }
     return nullptr;
+  }
+
+  static QAction* ViewAction(QMainWindow* frame, const QString& menu) {
+    return MenuAction(frame, menu, "View");
   }
 
   void OnModal(QWidget* modal) {
@@ -164,6 +205,11 @@ class CAgent : public QObject {
     }
     if (routeList) {
       OnRouteList(modal);
+      return;
+    }
+    // The last step's boxes and sheets stay open for the session's end.
+    if (m_holding) {
+      Log("held " + modal->windowTitle());
       return;
     }
     // The splash window and the tide and wreck loading boxes close by
