@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "controls/ControlsStrings.h"
+#include "controls/MyMessageBox.h"
 #include "foundation/PositionText.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Dialog.h"
@@ -70,6 +71,53 @@ bool CEditAngle::ParseAngleText(const std::string& t, int format, double* radian
 bool CEditAngle::IsValid() const {
   double r;
   return ParseAngleText(GetText(), m_format, &r);
+}
+
+std::string CEditAngle::FieldName() const {
+  switch (GetAngleKind(m_format)) {
+    case ANGLE_LATITUDE:
+    case ANGLE_SIGNED_LATITUDE:
+      return "Latitude";
+    case ANGLE_LONGITUDE:
+    case ANGLE_SIGNED_LONGITUDE:
+      return "Longitude";
+    default:
+      return "Angle";
+  }
+}
+
+bool CEditAngle::CheckEntry(QWidget* parent) {
+  if (IsDisplayOnly() || IsValid()) return true;
+  const std::string name = FieldName();
+  std::string range;
+  switch (GetAngleKind(m_format)) {
+    case ANGLE_LATITUDE:
+    case ANGLE_SIGNED_LATITUDE:
+      range = "a latitude lies between 90S and 90N";
+      break;
+    case ANGLE_LONGITUDE:
+    case ANGLE_SIGNED_LONGITUDE:
+      range = "a longitude lies between 180W and 180E";
+      break;
+    default:
+      range = "enter an angle";
+      break;
+  }
+  std::string t = GetText();
+  while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  const std::string message =
+      t.empty() ? Format("%s: no value entered; %s.", name.c_str(), range.c_str())
+                : Format("%s: \"%s\" is not valid; %s.", name.c_str(), t.c_str(), range.c_str());
+  ErrorMessage(message, parent ? parent->window() : window(), MB_ICONEXCLAMATION);
+  setFocus(Qt::OtherFocusReason);
+  selectAll();
+  return false;
+}
+
+bool CheckPositionEntry(CEditAngle* latitude, CEditAngle* longitude, QWidget* parent) {
+  if (latitude && !latitude->CheckEntry(parent)) return false;
+  return !longitude || longitude->CheckEntry(parent);
 }
 
 void CEditAngle::OnEdited() {
@@ -142,14 +190,10 @@ int InputGeog(const std::string& prompt, tagXY* position, QWidget* parent) {
   SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
   SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
   layout->addWidget(buttons);
-  auto update = [&] {
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(lat->IsValid() && lon->IsValid());
-  };
-  QObject::connect(lat, &QLineEdit::textChanged, &dialog, update);
-  QObject::connect(lon, &QLineEdit::textChanged, &dialog, update);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    if (CheckPositionEntry(lat, lon, &dialog)) dialog.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  update();
   if (dialog.exec() != QDialog::Accepted) return 0;
   double la, lo;
   if (!CEditAngle::ParseAngleText(lat->GetText(), lat->GetFormat(), &la) ||

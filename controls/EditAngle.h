@@ -29,6 +29,14 @@ class CEditAngle : public CValueEdit {
   // The edited angle (radians): m_Angle follows every valid text.
   double GetAngle() const { return m_Angle.m_radians; }
   bool IsValid() const override;
+  // Asked before a dialog takes the value (its OK): true when the field holds
+  // an angle of its kind, or only shows a value. Otherwise the user is told
+  // which field is wrong (empty, a latitude beyond 90 degrees, a longitude
+  // beyond 180), the field gets the focus and the answer is false: the dialog
+  // stays open and takes nothing.
+  bool CheckEntry(QWidget* parent = nullptr);
+  // The field's name in the messages ("Latitude", "Longitude", "Angle").
+  std::string FieldName() const;
   // Reads an angle text by a format word: false when ParseAngle does not
   // accept it (an empty text, a value out of range, a text with no number).
   static bool ParseAngleText(const std::string& text, int format, double* radians);
@@ -94,6 +102,11 @@ class CDispReal : public QLabel {
  private:
   int m_decimals;
 };
+
+// The check every dialog that takes a position from the keyboard makes on
+// OK: the latitude, then the longitude (CheckEntry); false when one of them
+// was refused.
+bool CheckPositionEntry(CEditAngle* latitude, CEditAngle* longitude, QWidget* parent = nullptr);
 
 // Asks for a position (latitude and longitude edits in the user's preferred
 // style). position: x longitude, y latitude, in degrees; read as the start

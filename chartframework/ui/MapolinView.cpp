@@ -21,6 +21,7 @@
 #include "chartframework/ui/MapolinDoc.h"
 #include "chartframework/ui/MapolinResources.h"
 #include "chartframework/ui/MapolinStatusBar.h"
+#include "controls/EditAngle.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/ChartCatalogue.h"
@@ -42,31 +43,17 @@ const char* const kOpenFilters =
     "All Supported Formats (*.tif *.tiff *.gtiff *.gtx);;Tagged Image Format (*.tif *.tiff);;"
     "GeoReferenced TIF (*.gtiff);;Encrypted TIFF Format (*.gtx)";
 
-// Asks for a position (latitude and longitude in degrees and decimal
-// minutes); 1 when confirmed with a readable position.
+// Asks for a position (radians) through the controls library's position
+// question, whose OK refuses an empty field, a latitude beyond 90 degrees or
+// a longitude beyond 180; 1 when confirmed.
 int InputGeog(QWidget* parent, const std::string& prompt, tagXY* position) {
-  QDialog dialog(parent);
-  dialog.setWindowTitle(ToQString(prompt));
-  auto* form = new QFormLayout(&dialog);
-  auto* lat = new QLineEdit(&dialog);
-  auto* lon = new QLineEdit(&dialog);
-  lat->setObjectName("latitude");
-  lon->setObjectName("longitude");
-  if (position->x != DBL_MAX && position->y != DBL_MAX) {
-    lat->setText(ToQString(FormatAngle(position->y, ANGLE_LATITUDE_DM)));
-    lon->setText(ToQString(FormatAngle(position->x, ANGLE_LONGITUDE_DM)));
-  }
-  form->addRow("Latitude", lat);
-  form->addRow("Longitude", lon);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  form->addRow(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  if (dialog.exec() != QDialog::Accepted) return 0;
-  std::string latText = FromQString(lat->text()), lonText = FromQString(lon->text());
-  if (latText.empty() || lonText.empty()) return 0;
-  position->y = ParseAngle(latText.c_str(), ANGLE_LATITUDE_DM);
-  position->x = ParseAngle(lonText.c_str(), ANGLE_LONGITUDE_DM);
+  constexpr double kDegPerRad = 57.29577951308232;
+  tagXY degrees{DBL_MAX, DBL_MAX};
+  if (position->x != DBL_MAX && position->y != DBL_MAX)
+    degrees = {position->x * kDegPerRad, position->y * kDegPerRad};
+  if (::InputGeog(prompt, &degrees, parent) != 1) return 0;
+  position->x = degrees.x / kDegPerRad;
+  position->y = degrees.y / kDegPerRad;
   return 1;
 }
 

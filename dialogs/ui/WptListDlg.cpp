@@ -137,6 +137,12 @@ void CWptListDlg::OnActivate() {
         this, 0x300030);
     return;
   }
+  if (!w->IsActive() && !w->HasPosition()) {
+    AppMessageBox(
+        Format("Cannot activate waypoint - \"%s\". It has no position.", w->m_sName.c_str()), this,
+        0x300030);
+    return;
+  }
   if (w->IsActive()) {
     m_pVessel->SetActiveWaypoint(nullptr);
     m_pWaypoints->SetActiveWaypoint(-1);

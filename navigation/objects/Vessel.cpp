@@ -196,15 +196,16 @@ void CVessel::SetManOverboard(uint8_t on) {
 }
 
 int CVessel::SetActiveWaypoint(CWaypoint* waypoint) {
-  m_pActiveWaypoint = waypoint;
-  if (!waypoint) {
+  const bool refused = waypoint && !waypoint->HasPosition();
+  m_pActiveWaypoint = refused ? nullptr : waypoint;
+  if (!m_pActiveWaypoint) {
     m_NavigationOrigin = {DBL_MAX, DBL_MAX};
     m_dBearingOriginToDest = DBL_MAX;
-    return 1;
+    return refused ? 0 : 1;
   }
   m_NavigationOrigin = m_position;
   m_dBearingOriginToDest = DBL_MAX;
-  if (!HasValue(m_NavigationOrigin) || !waypoint->HasPosition()) return 0;
+  if (!HasValue(m_NavigationOrigin)) return 0;
   double bearing = DBL_MAX;
   const int result = GetProgramGeodesy()->GetRangeBearing(
       &m_NavigationOrigin, &waypoint->m_Position, nullptr, &bearing, nullptr,

@@ -174,6 +174,8 @@ class CVessel : public CZARNTarget {
   CWaypoint* GetManOverboardMark() { return &m_ManOverboard; }
 
   CWaypoint* GetActiveWaypoint() const { return m_pActiveWaypoint; }
+  // The waypoint steered to (null: none). A waypoint without a position is
+  // never taken: the vessel is left with none and the answer is 0.
   int SetActiveWaypoint(CWaypoint* waypoint);
   CRoute* GetActiveRoute() const { return m_pActiveRoute; }
   void SetActiveRoute(CRoute* route) { m_pActiveRoute = route; }

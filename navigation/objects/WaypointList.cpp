@@ -83,10 +83,16 @@ CWaypoint* CWaypointList::GetActiveWaypoint() const {
   return m_nActive == -1 ? nullptr : GetListItemAt(m_nActive);
 }
 
-void CWaypointList::SetActiveWaypoint(int n) {
+bool CWaypointList::SetActiveWaypoint(int n) {
   if (CWaypoint* active = GetActiveWaypoint()) active->SetActive(false);
+  CWaypoint* w = GetListItemAt(n);
+  if (w && !w->HasPosition()) {
+    m_nActive = -1;
+    return false;
+  }
   m_nActive = n;
-  if (CWaypoint* w = GetListItemAt(n)) w->SetActive(true);
+  if (w) w->SetActive(true);
+  return true;
 }
 
 void CWaypointList::MakeUniqueWaypointName(std::string& name) const {

@@ -44,7 +44,10 @@ class CWaypointList {
 
   CWaypoint* GetActiveWaypoint() const;
   int GetActiveNumber() const { return m_nActive; }
-  void SetActiveWaypoint(int n);
+  // Makes the waypoint numbered n (1-based; -1 none) the active one. A
+  // waypoint without a position is never made active: the list is left with
+  // none and the answer is false.
+  bool SetActiveWaypoint(int n);
 
   void MakeUniqueWaypointName(std::string& name) const;
   void MakeUniqueDatabaseName(std::string& name) const;

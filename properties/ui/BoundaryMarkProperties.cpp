@@ -92,6 +92,13 @@ bool CBoundaryMarkGeneralPP::OnKillActive() {
   return CObjectPage::OnKillActive();
 }
 
+bool CBoundaryMarkGeneralPP::OnOK() {
+  if (!CheckPosition(m_pLat, m_pLon)) return false;
+  m_pMark->m_Position.y = m_pLat->GetAngle();
+  m_pMark->m_Position.x = m_pLon->GetAngle();
+  return CObjectPage::OnOK();
+}
+
 CBoundaryMarkDescriptionPP::CBoundaryMarkDescriptionPP() : CObjectPage("Description") {
   m_pEdit = Register(new QPlainTextEdit(this), IDC_BM_DESCRIPTION);
   PageLayout()->addWidget(m_pEdit);

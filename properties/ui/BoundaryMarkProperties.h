@@ -35,6 +35,8 @@ class CBoundaryMarkGeneralPP : public CObjectPage {
   // Refuses to be left with an empty or duplicate name (message, name put
   // back); otherwise writes the controls into the mark.
   bool OnKillActive() override;
+  // OK: a position field that holds no latitude or longitude keeps the sheet open.
+  bool OnOK() override;
 
  private:
   CBoundary* m_pBoundary = nullptr;

@@ -2,7 +2,10 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+#include "controls/EditAngle.h"
 
 CObjectPage::CObjectPage(const std::string& caption)
     : CPropertyPage(caption), m_pLayout(new QVBoxLayout(this)) {
@@ -50,4 +53,12 @@ QGroupBox* CObjectPage::AddGroup(QLayout* into, int id, const std::string& title
 
 void CObjectPage::EnableControl(int id, bool on) {
   if (QWidget* w = Control(id)) w->setEnabled(on);
+}
+
+bool CObjectPage::CheckPosition(CEditAngle* latitude, CEditAngle* longitude) {
+  const auto refused = [](CEditAngle* e) { return e && !e->IsDisplayOnly() && !e->IsValid(); };
+  if (!refused(latitude) && !refused(longitude)) return true;
+  if (CPropertySheet* sheet = GetSheet())
+    if (QTabWidget* tabs = sheet->GetTabControl()) sheet->SetActivePage(tabs->indexOf(this));
+  return CheckPositionEntry(latitude, longitude, this);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/qt/PropertySheet.h"
 
+class CEditAngle;
 class QLabel;
 class QCheckBox;
 class QGroupBox;
@@ -37,6 +38,9 @@ class CObjectPage : public CPropertyPage {
                  QWidget* unit = nullptr);
   QGroupBox* AddGroup(QLayout* into, int id, const std::string& title, QGridLayout** grid);
   void EnableControl(int id, bool on);
+  // The position check of the page's OK (CheckPositionEntry): a refused
+  // field is shown on this page, which the sheet brings forward.
+  bool CheckPosition(CEditAngle* latitude, CEditAngle* longitude);
 
  private:
   QVBoxLayout* m_pLayout;

@@ -463,6 +463,14 @@ void CVesselDRModePP::OnKillFocusLongitude() {
   ChangeTest();
 }
 
+bool CVesselDRModePP::OnOK() {
+  if (!CheckPosition(m_pLat, m_pLon)) return false;
+  // The fields' values, also when OK came before they lost the focus.
+  OnKillFocusLatitude();
+  OnKillFocusLongitude();
+  return CObjectPage::OnOK();
+}
+
 void CVesselDRModePP::WriteBack(CVessel* vessel) const {
   vessel->SetDRStartTime(GetCurrentTimeValue());
   vessel->SetDRPosition(&m_Position);

@@ -181,6 +181,9 @@ class CVesselDRModePP : public CObjectPage {
   CVesselDRModePP();
   void SetData(CVessel* vessel, COruk* gps, CTidalDiamond* diamonds, uint8_t* dr, uint8_t* changed);
   bool OnInitDialog() override;
+  // OK: with dead reckoning on, a position field that holds no latitude or
+  // longitude keeps the sheet open.
+  bool OnOK() override;
   void WriteBack(CVessel* vessel) const;
 
   void OnEnableDR();

@@ -115,6 +115,14 @@ bool CWptGeneralPP::OnInitDialog() {
   return true;
 }
 
+bool CWptGeneralPP::OnOK() {
+  if (!CheckPosition(m_pLat, m_pLon)) return false;
+  // The fields' values, also when OK came before they lost the focus.
+  OnKillFocusLatitude();
+  OnKillFocusLongitude();
+  return CObjectPage::OnOK();
+}
+
 void CWptGeneralPP::OnKillFocusName() {
   m_pWaypoint->m_sName = m_pName->text().toStdString();
   UpdateChangedFlag();

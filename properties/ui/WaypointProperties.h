@@ -36,6 +36,8 @@ class CWptGeneralPP : public CObjectPage {
   CWptGeneralPP();
   void SetData(CWaypoint* waypoint, uint8_t* changed, uint8_t* positionChanged);
   bool OnInitDialog() override;
+  // OK: a position field that holds no latitude or longitude keeps the sheet open.
+  bool OnOK() override;
 
   void OnKillFocusName();
   void OnSelectLabel();

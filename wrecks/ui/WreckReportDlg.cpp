@@ -429,6 +429,8 @@ void CWreckReportDlg::OnTidesCheck() {
 }
 
 void CWreckReportDlg::OnOK() {
+  // An empty or impossible position keeps the report open, nothing saved.
+  if (!CheckPositionEntry(m_pLatitude, m_pLongitude, this)) return;
   Save();
   EndDialog(IDOK);
 }

@@ -399,10 +399,16 @@ void CWreckSearchByPositionDlg::OnSelchangeLocationCombo() {
 }
 
 bool CWreckSearchByPositionDlg::TakeCriterion() {
+  if (!CheckPositionEntry(m_pLatitude, m_pLongitude, this)) return false;
   m_pResult->SetLatitude(m_pLatitude->GetAngle());
   m_pResult->SetLongitude(m_pLongitude->GetAngle());
   m_pResult->SetRadius(m_pRadius->GetReal());
   return true;
+}
+
+void CWreckSearchByPositionDlg::OnOK() {
+  if (!CheckPositionEntry(m_pLatitude, m_pLongitude, this)) return;
+  CWreckSearchDlg::OnOK();
 }
 
 void CWreckSearchByPositionDlg::Offer(const CWreck& wreck) { m_pResult->AddByPosition(wreck); }

@@ -174,8 +174,12 @@ class CWreckSearchByPositionDlg : public CWreckSearchDlg {
 
  protected:
   void FillCriterion() override;
+  // False (the user told which field) while the position is empty or impossible.
   bool TakeCriterion() override;
   void Offer(const CWreck& wreck) override;
+  // An empty or impossible position is refused before anything else: the
+  // dialog stays open and nothing is searched or stored.
+  void OnOK() override;
 
  private:
   CEditLat* m_pLatitude;

@@ -42,6 +42,7 @@ bool CPositionEntryDlg::OnInitDialog() {
 }
 
 void CPositionEntryDlg::OnOK() {
+  if (!CheckPositionEntry(m_lat, m_lon, this)) return;
   m_position.y = m_lat->GetAngle();
   m_position.x = m_lon->GetAngle();
   EndDialog(IDOK);

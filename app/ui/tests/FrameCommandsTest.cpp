@@ -25,6 +25,7 @@
 #include "app/ui/dialogs/ConfirmDatabaseOpenCreateDlg.h"
 #include "app/ui/dialogs/DatabaseNameEntryDlg.h"
 #include "app/ui/tests/ProgramFrame.h"
+#include "controls/EditAngle.h"
 #include "controls/ListCtrl.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
@@ -557,11 +558,17 @@ TEST_F(CommandsFixture, NewWaypointWithoutADatabaseOpensOrCreatesOneFirst) {
   // (no chart) the waypoint's sheet.
   std::string title;
   script.Add(Titled(&title, Name("Fresh")));
-  script.Add(Press(IDOK));
+  // A new waypoint has no position until one is typed; OK takes it then.
+  script.Add([](QWidget* w) {
+    FindControl<CEditLat>(w, 1015)->SetAngle(0.72);
+    FindControl<CEditLon>(w, 1014)->SetAngle(-0.025);
+    FindControl<QPushButton>(w, IDOK)->click();
+  });
   Run(ID_NEW_WAYPOINT);
   EXPECT_EQ(title, "New Waypoint Database");
   EXPECT_EQ(frame->Model().m_strWaypointDB, "Fresh");
-  EXPECT_EQ(Wpts()->GetCount(), 1);
+  ASSERT_EQ(Wpts()->GetCount(), 1);
+  EXPECT_TRUE(Wpts()->GetListItemAt(1)->HasPosition());
   EXPECT_TRUE(CWaypointList::IsModified());
   EXPECT_FALSE(fs::exists(Wpt("Fresh")));  // written at the first save
   EXPECT_EQ(MenuOf(32889)->actions().size(), 15);

@@ -66,6 +66,7 @@ TEST(DatabaseListMenu, WaypointsActivateFromTheMenuAndPrintIsNoEntry) {
   for (const char* name : {"WP1", "WP2", "WP3"}) {
     CWaypoint w;
     w.m_sName = name;
+    w.m_Position = {-0.025, 0.72};  // a waypoint is activated only with a position
     db.Add(&w);
   }
   CVessel vessel;

@@ -3,6 +3,7 @@
 // scripted receiver over a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <cfloat>
@@ -148,6 +149,45 @@ TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
   dlg.OnActivate();
   EXPECT_EQ(vessel.GetActiveWaypoint(), nullptr);
   EXPECT_FALSE(db.GetListItemAt(3)->IsActive());
+}
+
+// A waypoint that lacks its latitude is refused with a word, and the route
+// being followed stays followed.
+TEST(WptListDlg, AWaypointWithoutAPositionIsNotActivated) {
+  CWaypointList db;
+  Fill(db, 2);
+  db.GetListItemAt(2)->m_Position.y = DBL_MAX;
+  CRouteList routes;
+  CRoute route;
+  route.m_sName = "R1";
+  route.AppendWaypoint(*db.GetListItemAt(1));
+  routes.AddRoute(&route);
+  CRoute* followed = routes.GetListItemAt(1);
+  followed->SetActive(true);
+  followed->SetActivePoint(1);
+  routes.SetActiveRoute(1);
+  CVessel vessel;
+  vessel.SetActive(1);
+  vessel.SetActiveRoute(followed);
+  vessel.SetActiveWaypoint(&followed->GetRouteWaypoint(1)->m_Waypoint);
+  int sort = 1;
+  Opened<CWptListDlg> dlg;
+  dlg.SetData(&db, &routes, &vessel, nullptr, nullptr, &sort, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  ClearAllListItemStates(dlg.List()->List());
+  SetListItemSelectedState(dlg.List()->List(), 1, true);
+  std::string said;
+  qttest::OnNextModal([&](QWidget* w) {
+    if (auto* text = w->findChild<QLabel*>("1150")) said = text->text().toStdString();
+    w->close();
+  });
+  dlg.OnActivate();
+  EXPECT_EQ(said, "Cannot activate waypoint - \"WP2\". It has no position.");
+  EXPECT_EQ(db.GetActiveNumber(), -1);
+  EXPECT_FALSE(db.GetListItemAt(2)->IsActive());
+  EXPECT_EQ(routes.GetActiveRoute(), 1);
+  EXPECT_EQ(vessel.GetActiveRoute(), followed);
+  EXPECT_EQ(vessel.GetActiveWaypoint(), &followed->GetRouteWaypoint(1)->m_Waypoint);
 }
 
 TEST(WptListDlg, PrintsTheDatabaseInDatabaseOrder) {

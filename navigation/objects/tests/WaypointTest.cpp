@@ -12,6 +12,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/Geodesy.h"
 #include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/Vessel.h"
 #include "navigation/objects/Waypoint.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/RecordingDC.h"
@@ -328,6 +329,37 @@ TEST_F(WaypointTest, RemovingRenumbersAndTheActiveNumberFollowsItsWaypoint) {
   EXPECT_TRUE(list.GetListItemAt(2)->IsActive());
   list.SetActiveWaypoint(-1);
   EXPECT_FALSE(list.GetListItemAt(2)->IsActive());
+}
+
+// A waypoint that lacks its latitude or longitude is never steered to: the
+// list keeps none active (the one active before is let go) and the vessel
+// keeps no destination, so nothing shows a course to it.
+TEST_F(WaypointTest, AWaypointWithoutAPositionIsNeverActivated) {
+  const tagXY g = Geo(50.0, -3.0);
+  for (const tagXY position : {tagXY{g.x, DBL_MAX}, tagXY{DBL_MAX, g.y}, tagXY{DBL_MAX, DBL_MAX}}) {
+    CWaypointList list;
+    CWaypoint good = MakeWaypoint("WP1", 50.0, -3.0);
+    CWaypoint bad = MakeWaypoint("WP2", 50.0, -3.0);
+    bad.m_Position = position;
+    ASSERT_EQ(list.Add(&good), 1);
+    ASSERT_EQ(list.Add(&bad), 1);
+    EXPECT_TRUE(list.SetActiveWaypoint(1));
+    EXPECT_FALSE(list.SetActiveWaypoint(2));
+    EXPECT_EQ(list.GetActiveNumber(), -1);
+    EXPECT_EQ(list.GetActiveWaypoint(), nullptr);
+    EXPECT_FALSE(list.GetListItemAt(1)->IsActive());
+    EXPECT_FALSE(list.GetListItemAt(2)->IsActive());
+
+    CVessel vessel;
+    vessel.SetActive(1);
+    vessel.SetPosition(Geo(49.9, -3.1));
+    ASSERT_NE(vessel.SetActiveWaypoint(list.GetListItemAt(1)), 0);
+    EXPECT_EQ(vessel.SetActiveWaypoint(list.GetListItemAt(2)), 0);
+    EXPECT_EQ(vessel.GetActiveWaypoint(), nullptr);
+    vessel.ComputeNavigation(0);
+    EXPECT_EQ(vessel.GetDestinationType(), VESSEL_DEST_NONE);
+    EXPECT_EQ(vessel.GetXTE(), DBL_MAX);
+  }
 }
 
 TEST_F(WaypointTest, UniqueWaypointNames) {

@@ -11,6 +11,7 @@
 #include "controls/ColourPickerComboEx.h"
 #include "controls/EditAngle.h"
 #include "controls/ListCtrl.h"
+#include "controls/MyMessageBox.h"
 #include "dialogs/ui/tests/DialogTestSupport.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/BoundaryList.h"
@@ -250,11 +251,25 @@ TEST(BoundaryMarkSheet, EmptyOrDuplicateNameKeepsThePageOpen) {
       EXPECT_FALSE(sheet->SetActivePage(1));
       EXPECT_EQ(sheet->GetActiveIndex(), 0);
     }
-    // Its own name is fine; an invalid latitude keeps the old one.
+    // Its own name is fine; an invalid latitude is refused on OK with the
+    // field named, back on the General page, and the old one stays.
     name->setText("BM2");
-    general->Item<CEditLat>(IDC_BM_LATITUDE)->setText("abc");
+    auto* lat = general->Item<CEditLat>(IDC_BM_LATITUDE);
+    const QString kept = lat->text();
+    lat->setText("abc");
     ASSERT_TRUE(sheet->SetActivePage(1));
     qttest::SaveScreenshot(sheet, "BoundaryMarkSheet_Description");
+    std::string refusal;
+    qttest::OnNextModal([&refusal](QWidget* w) {
+      if (auto* box = qobject_cast<CMyMessageBox*>(w))
+        refusal = box->GetTextLabel()->text().toStdString();
+      w->close();
+    });
+    Press(sheet, IDOK);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_EQ(refusal.rfind("Latitude: \"abc\"", 0), 0u) << refusal;
+    lat->setText(kept);
     Press(sheet, IDOK);
   });
   uint8_t changed = 9;

@@ -1,0 +1,298 @@
+// Every dialog that takes a position from the keyboard, run through its own
+// set-up and typed into as a user types: an impossible latitude (95 N), an
+// impossible longitude (181 W) and an empty field are refused on OK with a
+// message that names the field, the dialog stays open and nothing is
+// stored; a possible position is taken.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ui/dialogs/PositionEntryDlg.h"
+#include "controls/EditAngle.h"
+#include "controls/MyMessageBox.h"
+#include "foundation/ProgramOptions.h"
+#include "instruments/MagHdgDevnGraph.h"
+#include "instruments/Oruk.h"
+#include "navigation/objects/Boundary.h"
+#include "navigation/objects/Route.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/TidalDiamond.h"
+#include "navigation/objects/Vessel.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/Waypoint.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "properties/ui/BoundaryMarkProperties.h"
+#include "properties/ui/RouteProperties.h"
+#include "properties/ui/VesselProperties.h"
+#include "properties/ui/WaypointProperties.h"
+#include "testsupport/qt/QtTestSupport.h"
+#include "wrecks/Wreck.h"
+#include "wrecks/WreckList.h"
+#include "wrecks/ui/WreckReportDlg.h"
+#include "wrecks/ui/WreckSearchDlg.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+
+// Answers the controls library's message boxes while it lives with OK,
+// keeping their texts (and a picture of the first as <shot>, when named).
+class BoxAnswers {
+ public:
+  explicit BoxAnswers(std::string shot) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, shot] {
+      auto* box = qobject_cast<CMyMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      if (texts.empty() && !shot.empty()) qttest::SaveScreenshot(box, shot);
+      texts.push_back(box->GetTextLabel()->text().toStdString());
+      box->GetButton(IDOK)->click();
+    });
+    m_timer.start(5);
+  }
+  std::vector<std::string> texts;
+
+ private:
+  QTimer m_timer;
+};
+
+// Types the text into the field as the keyboard does, then leaves it.
+void Type(CEditAngle* edit, const std::string& text) {
+  edit->setText(QString::fromStdString(text));
+  emit edit->textEdited(edit->text());
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(edit, &out);
+}
+
+QPushButton* Button(QWidget* w, int id) { return FindControl<QPushButton>(w, id); }
+
+// What the user types, and the field the refusal must name (none: taken).
+struct Entry {
+  const char* what;
+  std::string latitude, longitude;
+  const char* refused;
+};
+
+const Entry kEntries[] = {
+    {"95 N", "95 00.000N", "071 20.000W", "Latitude"},
+    {"181 W", "41 30.000N", "181 00.000W", "Longitude"},
+    {"empty latitude", "", "071 20.000W", "Latitude"},
+    {"empty longitude", "41 30.000N", "", "Longitude"},
+    {"valid", "41 30.000N", "071 20.000W", nullptr},
+};
+
+// One keyboard position dialog: its field ids, and a run of it through its
+// own set-up in which `script` acts on the dialog once it shows (and ends
+// it). The run answers the position stored, or nothing.
+struct PositionDialog {
+  const char* name;
+  int latitudeId, longitudeId;
+  std::function<std::optional<tagXY>(std::function<void(QWidget*)> script)> run;
+  // The sheet's page that holds the fields (another page may use the same
+  // ids for a position it only shows); -1: the dialog itself.
+  int page = -1;
+};
+
+std::optional<tagXY> Stored(bool ok, tagXY position) {
+  if (!ok) return std::nullopt;
+  return position;
+}
+
+bool IsSheetTitled(QWidget* w, const char* caption) {
+  return qobject_cast<CPropertySheet*>(w) && w->windowTitle().toStdString().rfind(caption, 0) == 0;
+}
+
+// Runs the script on the next modal window that passes the test.
+void OnModal(std::function<bool(QWidget*)> test, std::function<void(QWidget*)> script) {
+  QTimer::singleShot(5, [test, script] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !test(modal)) return OnModal(test, script);
+    script(modal);
+  });
+}
+
+std::vector<PositionDialog> Dialogs() {
+  return {
+      // Waypoints > Add Waypoint > By Keyboard: a new waypoint (no position yet).
+      {"waypoint", IDC_WPT_LATITUDE, IDC_WPT_LONGITUDE,
+       [](auto script) {
+         CWaypoint w;
+         w.m_sName = "WP1";
+         uint8_t changed = 0, moved = 0;
+         qttest::OnNextModal(script);
+         const int rc = DisplayWaypointProperties(&w, &changed, &moved);
+         return Stored(rc == IDOK, w.m_Position);
+       }},
+      // A route's Waypoints page, Add: the point comes from the waypoint sheet.
+      {"route-point", IDC_WPT_LATITUDE, IDC_WPT_LONGITUDE,
+       [](auto script) {
+         CRouteList routes;
+         CWaypointList waypoints;
+         CVessel vessel;
+         CRoute route;
+         route.m_sName = "R1";
+         for (int i = 1; i <= 2; ++i) {
+           CWaypoint p;
+           p.m_sName = "R1.WP" + std::to_string(i);
+           p.m_Position = {-71.4 * kDeg, (41.4 + 0.1 * i) * kDeg};
+           route.AppendWaypoint(p);
+         }
+         route.UpdateLegs();
+         routes.AddRoute(&route);
+         CRoute* r = routes.GetListItemAt(1);
+         CPassagePlan* plan = nullptr;
+         uint8_t changed = 0;
+         OnModal([](QWidget* w) { return IsSheetTitled(w, "Route"); },
+                 [script](QWidget* w) {
+                   auto* sheet = qobject_cast<CPropertySheet*>(w);
+                   ASSERT_TRUE(sheet->SetActivePage(1));
+                   OnModal([](QWidget* m) { return IsSheetTitled(m, "Waypoint Properties"); },
+                           script);
+                   dynamic_cast<CRouteWaypointsPP*>(sheet->GetPage(1))->OnAdd();
+                   Button(sheet, IDOK)->click();
+                 });
+         DisplayRouteProperties(r, &plan, &waypoints, &vessel, nullptr, nullptr, nullptr, &changed,
+                                nullptr, &routes, 1, nullptr);
+         const bool added = r->GetCount() == 3;
+         return Stored(added, added ? r->GetRouteWaypoint(3)->m_Waypoint.m_Position : tagXY{});
+       }},
+      {"boundary-mark", IDC_BM_LATITUDE, IDC_BM_LONGITUDE,
+       [](auto script) {
+         CBoundary boundary;
+         boundary.m_sName = "Shoal";
+         CBoundaryMark mark;
+         mark.m_sName = "M1";
+         mark.m_Position = {-71.0 * kDeg, 41.0 * kDeg};
+         uint8_t changed = 0;
+         qttest::OnNextModal(script);
+         const int rc = DisplayBoundaryMarkProperties(&boundary, &mark, &changed);
+         return Stored(rc == IDOK, mark.m_Position);
+       }},
+      // The chart windows' Find Position.
+      {"find-position", IDC_POSITION_LATITUDE, IDC_POSITION_LONGITUDE,
+       [](auto script) {
+         tagXY position{-71.0 * kDeg, 41.0 * kDeg};
+         qttest::OnNextModal(script);
+         const int rc = ShowPositionEntryDlg("Find Position On Chart", &position);
+         return Stored(rc == 1, position);
+       }},
+      // The controls library's position question (Mapolin's Find Position).
+      {"enter-position", 1001, 1002,
+       [](auto script) {
+         tagXY degrees{-71.0, 41.0};
+         qttest::OnNextModal(script);
+         const int rc = InputGeog("Enter Position", &degrees);
+         return Stored(rc == 1, {degrees.x * kDeg, degrees.y * kDeg});
+       }},
+      // The vessel sheet's DR Mode page with dead reckoning on.
+      {"dr-position", IDC_DR_LATITUDE, IDC_DR_LONGITUDE,
+       [](auto script) {
+         CVessel vessel;
+         vessel.SetPosition({-71.0 * kDeg, 41.0 * kDeg});
+         vessel.SetDRMode(1);
+         COruk gps;
+         CTidalDiamond diamonds;
+         CVesselTrack track;
+         CMagHdgDevnGraph table;
+         int outlineMode = 0;
+         uint8_t dr = 0, changed = 0;
+         OnModal([](QWidget* w) { return qobject_cast<CPropertySheet*>(w) != nullptr; },
+                 [script](QWidget* w) {
+                   ASSERT_TRUE(qobject_cast<CPropertySheet*>(w)->SetActivePage(1));
+                   script(w);
+                 });
+         const tagXY before = vessel.GetPosition();
+         const int rc = DisplayVesselProperties(&vessel, &gps, &diamonds, &track, &table,
+                                                &outlineMode, &dr, &changed, 0, false);
+         const tagXY after = vessel.GetPosition();
+         EXPECT_TRUE(rc == IDOK || (after.x == before.x && after.y == before.y));
+         return Stored(rc == IDOK, after);
+       },
+       1},
+      {"wreck-search-by-position", 1007, 1008,
+       [](auto script) {
+         CWreckList source, result;
+         result.SetLatitude(50.0 * kDeg);
+         result.SetLongitude(1.0 * kDeg);
+         result.SetRadius(5.0);
+         CWreckSearchByPositionDlg dlg;
+         dlg.SetData(&source, &result);
+         qttest::OnNextModal(script);
+         const int rc = dlg.DoModal();
+         const tagXY searched{result.GetLongitude(), result.GetLatitude()};
+         EXPECT_TRUE(rc == IDOK || (searched.x == 1.0 * kDeg && searched.y == 50.0 * kDeg));
+         return Stored(rc == IDOK, searched);
+       }},
+      {"wreck-report", 1007, 1008,
+       [](auto script) {
+         CWreck wreck;
+         wreck.SetWgs84Flag(true);
+         wreck.SetWgs84PositionLatitude(50.0 * kDeg);
+         wreck.SetWgs84PositionLongitude(1.0 * kDeg);
+         CWreckReportDlg dlg;
+         dlg.SetWreck(wreck);
+         qttest::OnNextModal(script);
+         const int rc = dlg.DoModal();
+         const CWreck& w = dlg.GetWreck();
+         return Stored(rc == IDOK, {w.GetWgs84PositionLongitude(), w.GetWgs84PositionLatitude()});
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(KeyboardPositionDialogs, ImpossibleOrEmptyPositionsAreRefusedNamingTheField) {
+  SetInitialProgramOptions(&g_ProgramOptions);
+  for (const PositionDialog& dialog : Dialogs()) {
+    for (const Entry& entry : kEntries) {
+      SCOPED_TRACE(std::string(dialog.name) + ", " + entry.what);
+      // Pictures of the first refusal (95 N) of each dialog.
+      const bool shots = &entry == &kEntries[0];
+      BoxAnswers boxes(shots ? std::string("zarn-position-refusal-") + dialog.name : "");
+      bool openAfterOk = false, fieldsFound = false;
+      const std::optional<tagXY> stored = dialog.run([&](QWidget* w) {
+        QWidget* fields = w;
+        if (dialog.page >= 0) fields = qobject_cast<CPropertySheet*>(w)->GetPage(dialog.page);
+        auto* lat = FindControl<CEditAngle>(fields, dialog.latitudeId);
+        auto* lon = FindControl<CEditAngle>(fields, dialog.longitudeId);
+        fieldsFound = lat && lon;
+        if (!fieldsFound) {
+          Button(w, IDCANCEL)->click();
+          return;
+        }
+        Type(lat, entry.latitude);
+        Type(lon, entry.longitude);
+        Button(w, IDOK)->click();
+        openAfterOk = w->isVisible();
+        if (openAfterOk) {
+          if (shots) qttest::SaveScreenshot(w, std::string("zarn-position-refused-") + dialog.name);
+          Button(w, IDCANCEL)->click();
+        }
+      });
+      ASSERT_TRUE(fieldsFound);
+      if (entry.refused) {
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind(entry.refused, 0), 0u) << boxes.texts[0];
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_FALSE(stored.has_value());
+      } else {
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+        EXPECT_FALSE(openAfterOk);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_NEAR(stored->y, 41.5 * kDeg, 1e-6);
+        EXPECT_NEAR(stored->x, -(71.0 + 20.0 / 60.0) * kDeg, 1e-6);
+      }
+    }
+  }
+}
