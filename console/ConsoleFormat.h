@@ -21,6 +21,11 @@ struct tagConsoleStatus {
 tagConsoleStatus ConsoleStatus(bool hasVessel, bool drMode, bool autoDrMode, bool hasGps,
                                int fixType);
 
+// The vessel's speed cell while dead reckoning has no speed to run on (the
+// receiver gave no course or speed and none could be made good): the
+// estimate stands where the last fix was, which is no stopped vessel.
+constexpr const char* kNoDeadReckoningSpeedText = "DR has no speed";
+
 // "4.0 secs.", "1.0 mins.", "1.0 hours", "1.0 days".
 std::string FormatConsoleAge(double seconds);
 // Time to go in seconds as "1d 2h 5m" or "0h 45m" (whole minutes, halves

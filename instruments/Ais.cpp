@@ -181,6 +181,22 @@ int CAis::SixBitToAscii(int v) { return v < 40 ? v + 48 : v + 56; }
 
 bool CAis::CheckChecksum(const char* line) const { return IsChecksumCorrect(line); }
 
+void CAis::SplitSource(const std::string& source, std::string* station, std::string* group) {
+  station->clear();
+  group->clear();
+  size_t from = 0;
+  while (from < source.size()) {
+    size_t comma = source.find(',', from);
+    if (comma == std::string::npos) comma = source.size();
+    const std::string field = source.substr(from, comma - from);
+    if (field.rfind("s:", 0) == 0)
+      *station = field.substr(2);
+    else if (field.rfind("g:", 0) == 0)
+      *group = field.substr(2);
+    from = comma + 1;
+  }
+}
+
 unsigned long CAis::Decode(const char* line, int processOthers, const std::string& source) {
   // VDM and VDO from any AIS talker: a transponder (AI), a base station (BS),
   // a network feed (AB, SA) or a receiver of another kind (AN, AR, AS, AT, AX).
@@ -217,13 +233,38 @@ unsigned long CAis::Decode(const char* line, int processOthers, const std::strin
 
   if (count == 1) return DecodeMessage(payload, fillBits, own, processOthers);
 
-  // Multi-sentence message: find its fragments by identity.
+  // Multi-sentence message: find its fragments by identity. The tag blocks
+  // name the station and the group; a first part is kept under both.
+  std::string station, group;
+  SplitSource(source, &station, &group);
   auto same = [&](const Fragment& f) {
-    return f.own == own && f.source == source && f.sequenceId == sequenceId &&
-           f.channel == channel && f.count == count;
+    return f.own == own && f.sequenceId == sequenceId && f.channel == channel && f.count == count;
   };
-  size_t i = 0;
-  while (i < m_pending.size() && !same(m_pending[i])) ++i;
+  size_t i = m_pending.size();
+  if (number == 1 || group.empty()) {
+    for (size_t k = 0; k < m_pending.size() && i == m_pending.size(); ++k)
+      if (same(m_pending[k]) && m_pending[k].station == station && m_pending[k].group == group)
+        i = k;
+  } else {
+    // A later part of a group: the first part of that station's group, or,
+    // for a part that names only its group (or a station whose first part
+    // named none), the one first part pending with that group. Two stations
+    // with the same group identifier pending: it belongs to either, and is
+    // dropped rather than given to the wrong ship.
+    const auto find = [&](bool exactStation) {
+      size_t found = m_pending.size(), matches = 0;
+      for (size_t k = 0; k < m_pending.size(); ++k) {
+        const Fragment& f = m_pending[k];
+        if (!same(f) || f.group != group) continue;
+        if (exactStation ? f.station != station : !(station.empty() || f.station.empty())) continue;
+        found = k;
+        ++matches;
+      }
+      return matches == 1 ? found : m_pending.size();
+    };
+    if (!station.empty()) i = find(true);
+    if (i == m_pending.size()) i = find(false);
+  }
   if (number == 1) {
     if (i == m_pending.size()) {
       if (m_pending.size() >= kMaxPending) {
@@ -237,7 +278,8 @@ unsigned long CAis::Decode(const char* line, int processOthers, const std::strin
     }
     Fragment& f = m_pending[i];
     f.own = own;
-    f.source = source;
+    f.station = station;
+    f.group = group;
     f.sequenceId = sequenceId;
     f.channel = channel;
     f.count = count;

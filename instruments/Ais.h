@@ -13,7 +13,10 @@
 // station and sentence group the line's tag block names, when it names
 // them), sequential message identifier, radio channel, sentence count and
 // sentence number, so interleaved messages never splice, not even those of
-// two stations of a network feed that use the same identifier. A message is only decoded when it
+// two stations of a network feed that use the same identifier or the same
+// group identifier. A later part that names only its group joins the one
+// first part pending with that group; when two stations have one pending,
+// the part is dropped, never guessed. A message is only decoded when it
 // holds every bit its fields need; a payload character outside the armouring alphabet drops the
 // message.
 //
@@ -190,7 +193,8 @@ class CAis : public CTargetDevice {
  private:
   struct Fragment {
     bool own = false;
-    std::string source;
+    std::string station;  // of the tag block, "" none
+    std::string group;    // the group's identifier, "" none
     std::string sequenceId;
     std::string channel;
     int count = 0;
@@ -205,6 +209,8 @@ class CAis : public CTargetDevice {
   void DecodePositionReport(CAisTarget& t);
   void DecodeStaticData(CAisTarget& t);
   bool CheckChecksum(const char* line) const;
+  // The station and the group identifier of a source (TakeSentence).
+  static void SplitSource(const std::string& source, std::string* station, std::string* group);
 
   // Bit readers over the message's six-bit values, bits counted from 1;
   // bits past the message read as 0.

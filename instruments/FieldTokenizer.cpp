@@ -307,9 +307,14 @@ bool TakeSentence(std::string_view received, std::string* sentence, std::string*
     if (source) TagBlockSource(s.substr(1, close - 4), &station, &group);
     s.remove_prefix(close + 1);
   }
-  // A group's later sentences carry only the group ("g:2-2-1234"), not the
-  // station that sent the first: the group's identifier alone names them.
-  if (source) *source = !group.empty() ? "g:" + group : !station.empty() ? "s:" + station : "";
+  // Both when the line names both: group identifiers are each station's own
+  // counter, so an aggregated feed repeats them. A group's later sentences
+  // often carry only the group ("g:2-2-1234"); the AIS decoder joins those
+  // to the one station's pending first part that has the group.
+  if (source) {
+    if (!station.empty()) *source = "s:" + station;
+    if (!group.empty()) *source += (source->empty() ? "g:" : ",g:") + group;
+  }
   // The first '*' of a sentence starts its checksum.
   const size_t star = s.find('*');
   if (!s.empty() && (s[0] == '$' || s[0] == '!') && star != std::string_view::npos &&

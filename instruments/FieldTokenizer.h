@@ -73,10 +73,10 @@ bool IsChecksumCorrect(const char* line);
 // damaged on its way.
 //
 // source, when given, receives who sent the sentence as the tag blocks say:
-// the group identifier of a sentence group ("g:1-2-1234" gives "g:1234"),
-// which every sentence of the group carries while only the first names its
-// station; else the source station ("s:<station>"); or "" for a line
-// without them.
+// the source station ("s:<station>") and the identifier of a sentence group
+// ("g:1-2-1234" gives "g:1234"), "s:<station>,g:<id>" when the line names
+// both, or "" for a line without them. Feeds often give the station with a
+// group's first sentence only.
 bool TakeSentence(std::string_view received, std::string* sentence, std::string* source = nullptr);
 
 // Exclusive-or of every character after the first.

@@ -14,6 +14,13 @@
 // the interval the position latch is released, so that another sentence may
 // supply the position before it times out. The heading has a time-out of its
 // own.
+//
+// A fix is new only when its UTC time moved on from the last fix of the same
+// sentence: a receiver that hangs behind a multiplexer or a network bridge
+// and repeats its last GGA and RMC gives no new fix, and its position ages
+// and times out. Course and speed are what the sentences gave, never a value
+// they left out; for a receiver without them the course and speed made good
+// between the last fixes are kept beside them.
 #include "instruments/Oruk.h"
 
 #include <algorithm>
@@ -206,7 +213,8 @@ void COruk::Reset() {
   m_trueHeading = kNoValue;
   m_magneticHeading = kNoValue;
   m_hdop = m_vdop = m_pdop = 0.0;
-  m_cog = m_sog = 0.0;
+  ClearMotion();
+  for (double& t : m_fixUtc) t = DBL_MAX;
   m_utc = 0.0;
   m_dateAndTime = 0.0;
   m_magneticVariation = 0.0;
@@ -354,10 +362,77 @@ void COruk::TakeSourceId(const char* line) {
   m_sourceId[5] = '\0';
 }
 
-void COruk::TakeFix(const char* line) {
+namespace {
+
+// The slot of a position sentence's last fix time.
+int FixSlot(int id) { return id == kGGA ? 0 : id == kRMC ? 1 : 2; }
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadToDeg = 180.0 / kPi;
+
+}  // namespace
+
+bool COruk::TakeFix(const char* line, int id, double utc) {
+  double& last = m_fixUtc[FixSlot(id)];
+  // The same time again: a repeat, not a fix. A sentence without a time
+  // (GLL before NMEA 2.3) cannot be told from a repeat and counts as new.
+  if (utc != DBL_MAX && utc == last) return false;
+  last = utc;
   TakeSourceId(line);
   m_gpsUpdate = 1;
   m_positionTimeout.MarkData();
+  TakeMadeGood(utc);
+  return true;
+}
+
+void COruk::TakeCourseSpeed(double cog, double sog) {
+  m_cog = HasValue(cog) && std::isfinite(cog) ? cog : kNoValue;
+  m_sog = HasValue(sog) && std::isfinite(sog) && sog >= 0.0 ? sog : kNoValue;
+  if (HasValue(m_cog) || HasValue(m_sog)) m_courseTime = GetMonotonicSeconds();
+}
+
+void COruk::TakeMadeGood(double utc) {
+  m_cmg = m_smg = kNoValue;
+  if (utc == DBL_MAX) {
+    m_fixTrail.clear();
+    return;
+  }
+  if (!m_fixTrail.empty()) {
+    double dt = utc - m_fixTrail.back().time;
+    if (dt < -43200.0) dt += 86400.0;  // past midnight
+    // Time went back, or the fixes lie further apart than the time-out: the
+    // fix was lost in between, and the trail starts again.
+    const double gap = m_interval > 0 ? double(m_interval) : 15.0;
+    if (dt <= 0.0 || dt > gap)
+      m_fixTrail.clear();
+    else
+      utc = m_fixTrail.back().time + dt;
+  }
+  m_fixTrail.push_back({utc, m_wgs84.y, m_wgs84.x});
+  while (m_fixTrail.size() > 2 && utc - m_fixTrail[1].time >= kMadeGoodSeconds)
+    m_fixTrail.pop_front();
+  if (m_fixTrail.size() < 2) return;
+  const FixMark& from = m_fixTrail.front();
+  const FixMark& to = m_fixTrail.back();
+  const double dt = to.time - from.time;
+  if (!(dt > 0.0)) return;
+  double dLon = to.lon - from.lon;
+  if (dLon > kPi) dLon -= 2.0 * kPi;
+  if (dLon < -kPi) dLon += 2.0 * kPi;
+  // Plane sailing: fixes seconds apart lie metres apart.
+  const double north = to.lat - from.lat;
+  const double east = dLon * std::cos((to.lat + from.lat) / 2.0);
+  const double miles = std::hypot(north, east) * kRadToDeg * 60.0;
+  m_smg = miles / dt * 3600.0;
+  double course = std::atan2(east, north) * kRadToDeg;
+  if (course < 0.0) course += 360.0;
+  m_cmg = course;
+}
+
+void COruk::ClearMotion() {
+  m_cog = m_sog = kNoValue;
+  m_cmg = m_smg = kNoValue;
+  m_fixTrail.clear();
 }
 
 // GGA latched: a fix with quality above 0 and a usable position gives the
@@ -366,7 +441,7 @@ void COruk::TakeFix(const char* line) {
 // sentence, so the latch is always its own.
 int COruk::DecodeFixGGA(const char* line, int id) {
   if (m_positionSource != id) return -1;
-  double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX, height = m_wgs84.z;
+  double utc = DBL_MAX, lat = DBL_MAX, lon = DBL_MAX, height = m_wgs84.z;
   double separation = m_geoidalSeparation, hdop = m_hdop;
   int quality = 0, sats = m_satsUsed;
   if (!DecodeGGA(line, &utc, &lat, &lon, &height, &separation, &quality, &sats, &hdop)) return -1;
@@ -375,7 +450,7 @@ int COruk::DecodeFixGGA(const char* line, int id) {
   // which, the position stays the last measured one.
   const bool fix =
       quality > 0 && !IsPositionNotMeasured(quality) && lat != DBL_MAX && lon != DBL_MAX;
-  m_utc = utc;
+  if (utc != DBL_MAX) m_utc = utc;
   m_positionQuality = fix || IsPositionNotMeasured(quality) ? quality : 0;
   m_satsUsed = sats;
   m_hdop = hdop;
@@ -383,65 +458,69 @@ int COruk::DecodeFixGGA(const char* line, int id) {
   if (!fix) return 0;  // nothing new about the position
   m_wgs84 = {lon, lat, height};
   m_geoidalSeparation = separation;
-  TakeFix(line);
-  return id;
+  return TakeFix(line, id, utc) ? id : 0;
 }
 
 // GLL latched: a valid fix with a usable position gives the position
 // (height 0).
 int COruk::DecodeFixGLL(const char* line, int id) {
   if (m_positionSource != id) return -1;
-  double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX;
+  double utc = DBL_MAX, lat = DBL_MAX, lon = DBL_MAX;
   int valid = 0;
   char mode = '\0';
   if (!DecodeGLL(line, &utc, &lat, &lon, &valid, &mode)) return -1;
   const int notMeasured = QualityOfMode(mode);
   const bool fix = valid == 1 && notMeasured == 0 && lat != DBL_MAX && lon != DBL_MAX;
-  m_utc = utc;
+  if (utc != DBL_MAX) m_utc = utc;
   m_positionQuality = fix ? 1 : notMeasured;
   SetStatusFromValid(fix ? 1 : 0, mode);
   if (!fix) return 0;
   m_wgs84 = {lon, lat, 0.0};
-  TakeFix(line);
-  return id;
+  return TakeFix(line, id, utc) ? id : 0;
 }
 
 // RMC latched: date, time, speed, course and variation, and with a valid fix
 // and a usable position the position. Beside a better position source it
 // gives the date, time, speed, course and variation only and is refused (-1).
+// Course and speed count only with a valid fix: a receiver without one
+// gives none, whatever its fields hold.
 int COruk::DecodeFixRMC(const char* line, int id) {
-  double utc = m_utc, lat = DBL_MAX, lon = DBL_MAX;
+  double utc = DBL_MAX, lat = DBL_MAX, lon = DBL_MAX, sog = kNoValue, cog = kNoValue;
   int valid = 0, dayOfYear = m_dayOfYear, year = m_year;
   char mode = '\0';
   const bool latched = m_positionSource == id;
   if (!DecodeRMC(line, &utc, latched ? &lat : nullptr, latched ? &lon : nullptr, &valid, &dayOfYear,
-                 &year, &m_sog, &m_cog, &m_magneticVariation, &mode))
+                 &year, &sog, &cog, &m_magneticVariation, &mode))
     return -1;
-  if (m_sog < 0.0) m_sog = kNoValue;
-  m_utc = utc;
+  const int notMeasured = QualityOfMode(mode);
+  const bool measured = valid == 1 && notMeasured == 0;
+  TakeCourseSpeed(measured ? cog : kNoValue, measured ? sog : kNoValue);
+  if (utc != DBL_MAX) m_utc = utc;
   m_dayOfYear = dayOfYear;
   m_year = year;
   if (m_year > 0 && m_dayOfYear > 0)
     m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
-  if (!latched) return -1;
-  const int notMeasured = QualityOfMode(mode);
-  const bool fix = valid == 1 && notMeasured == 0 && lat != DBL_MAX && lon != DBL_MAX;
+  if (!latched) {
+    // Its time still tells a repeat once RMC holds the position.
+    if (measured && utc != DBL_MAX) m_fixUtc[FixSlot(id)] = utc;
+    return -1;
+  }
+  const bool fix = measured && lat != DBL_MAX && lon != DBL_MAX;
   m_positionQuality = fix ? 1 : notMeasured;
   SetStatusFromValid(fix ? 1 : 0, mode);
   if (!fix) return 0;
   m_wgs84.x = lon;
   m_wgs84.y = lat;
-  TakeFix(line);
-  return id;
+  return TakeFix(line, id, utc) ? id : 0;
 }
 
 // Course and speed over ground, used beside a GGA or GLL source only (an RMC
 // source brings its own).
 int COruk::DecodeCourseVTG(const char* line, int id) {
   if (m_positionSource != kGGA && m_positionSource != kGLL) return 0;
-  double knots = kNoValue;
-  if (!DecodeVTG(line, &m_cog, &knots, nullptr)) return 0;
-  m_sog = HasValue(knots) && knots >= 0.0 ? knots : kNoValue;
+  double knots = kNoValue, course = kNoValue;
+  if (!DecodeVTG(line, &course, &knots, nullptr)) return 0;
+  TakeCourseSpeed(course, knots);
   return id;
 }
 
@@ -534,10 +613,15 @@ int COruk::Timeout() {
   }
   // The latched sentence gave no fix for a while: another sentence may take
   // the position latch (the best one that comes takes it back at once).
-  const double sinceFix = std::fabs(GetMonotonicSeconds() - m_positionTimeout.GetLastDataTime());
-  if (m_positionTimeout.IsTimedOut(m_interval) || sinceFix > GetLatchReleaseSeconds())
-    m_positionSource = -1;
-  if (m_headingTimedOut == 0 && std::fabs(GetMonotonicSeconds() - m_lastHeadingTime) > m_interval) {
+  const double now = GetMonotonicSeconds();
+  const double sinceFix = std::fabs(now - m_positionTimeout.GetLastDataTime());
+  const bool fixLost = m_positionTimeout.IsTimedOut(m_interval);
+  if (fixLost || sinceFix > GetLatchReleaseSeconds()) m_positionSource = -1;
+  // No fix: no course, no speed, nothing made good. Course and speed that no
+  // sentence repeated are no longer known either.
+  if (fixLost) ClearMotion();
+  if (m_interval > 0 && std::fabs(now - m_courseTime) > m_interval) m_cog = m_sog = kNoValue;
+  if (m_headingTimedOut == 0 && std::fabs(now - m_lastHeadingTime) > m_interval) {
     m_headingTimedOut = 1;
     m_headingValid = 0;
   }
@@ -622,8 +706,10 @@ void COruk::SetGps(double lat, double lon, double height, int fixType, double pd
   m_pdop = pdop;
   m_hdop = hdop;
   m_vdop = vdop;
-  m_sog = sog;
-  m_cog = cog;
+  TakeCourseSpeed(cog, sog);
+  // No UTC time comes with these fixes: nothing is made good from them.
+  m_fixTrail.clear();
+  m_cmg = m_smg = kNoValue;
   switch (fixType) {
     case 1:
       m_positionQuality = 0;

@@ -11,6 +11,7 @@
 // static decoders, checksum functions and generators keep no state and may
 // be called from any thread.
 #include <cfloat>
+#include <deque>
 #include <string>
 
 #include "foundation/Geometry.h"
@@ -136,16 +137,22 @@ class COruk : public CDevice {
 
   // Polls the time-outs. Returns TRUE when no sentence came within the
   // interval ("no data": status timed out, satellite counts cleared). The
-  // position time-out, refreshed only by a measured fix, is latched as well
-  // ("no fix", GetPositionTimedOut); so is the heading time-out. The
+  // position time-out, refreshed only by a new measured fix, is latched as
+  // well ("no fix", GetPositionTimedOut: course, speed and the course and
+  // speed made good are emptied with it); so is the heading time-out.
+  // Course and speed that no sentence repeated within the interval are
+  // emptied as well. The
   // position latch is released once the latched sentence has given no fix
   // for GetLatchReleaseSeconds, so that a receiver which goes on with a
   // lower sentence only (RMC without GGA) is followed before the position
   // times out.
   int Timeout();
   int GetPositionTimedOut() const { return m_positionTimeout.GetTimedOut() ? 1 : 0; }
-  // Monotonic seconds of the last measured fix: the position's age counts
-  // from here. Estimated, manual and simulated positions never move it.
+  // Monotonic seconds of the last new measured fix: the position's age
+  // counts from here. Estimated, manual and simulated positions never move
+  // it, and neither does a fix whose UTC time did not move on from the last
+  // fix of the same sentence (a receiver, multiplexer or bridge that repeats
+  // its last sentences).
   double GetLastFixTime() const { return m_positionTimeout.GetLastDataTime(); }
   // Half the interval, at least 3 s and at most the interval.
   double GetLatchReleaseSeconds() const;
@@ -227,11 +234,22 @@ class COruk : public CDevice {
   void SetVDOP(double v) { m_vdop = v; }
   void SetPDOP(double v) { m_pdop = v; }
   // The fix's course (degrees true) and speed (knots), and the heading
-  // (degrees): kNoValue when the source gave none.
+  // (degrees): kNoValue when the source gave none (GGA or GLL without VTG,
+  // an RMC without a valid fix or with empty fields), none for the
+  // time-out, or the fix was lost.
   double GetCOG() const { return m_cog; }
   void SetCOG(double degrees) { m_cog = degrees; }
   double GetSOG() const { return m_sog; }
   void SetSOG(double knots) { m_sog = knots; }
+  // Course (degrees true) and speed (knots) made good between the last new
+  // fixes, from their positions and UTC times: from the newest fix back to
+  // the latest one at least kMadeGoodSeconds older (the oldest kept while
+  // none is). kNoValue until two fixes whose times are at most the time-out
+  // apart came, and again once the fix is lost. For a receiver that gives
+  // no course or speed of its own.
+  double GetCourseMadeGood() const { return m_cmg; }
+  double GetSpeedMadeGood() const { return m_smg; }
+  static constexpr double kMadeGoodSeconds = 10.0;
   int GetYear() const { return m_year; }
   int GetJulianDay() const { return m_dayOfYear; }
   double GetUTC() const { return m_utc; }
@@ -381,8 +399,17 @@ class COruk : public CDevice {
   int DecodeSatellitesInView(const char* line, int id);
   // Source identifier := characters 1 to 5 of the line.
   void TakeSourceId(const char* line);
-  // A valid fix: source identifier, GPS update, position time-out.
-  void TakeFix(const char* line);
+  // A valid fix of the position sentence id at UTC time utc (seconds of
+  // the day, DBL_MAX when the sentence gave none). True when it is new:
+  // source identifier, GPS update, position time-out and the course and
+  // speed made good; false for a repeat of that sentence's last fix time.
+  bool TakeFix(const char* line, int id, double utc);
+  // Course and speed a sentence gave (kNoValue for one it did not give).
+  void TakeCourseSpeed(double cog, double sog);
+  // The fix at utc joins the trail the course and speed made good come from.
+  void TakeMadeGood(double utc);
+  // Course, speed and the trail of fixes: nothing known.
+  void ClearMotion();
 
   static int QualityOfMode(char modeIndicator);
   void SetStatusFromQuality(int ggaQuality);
@@ -406,8 +433,21 @@ class COruk : public CDevice {
   double m_hdop = 0.0;
   double m_vdop = 0.0;
   double m_pdop = 0.0;
-  double m_cog = 0.0;  // degrees
-  double m_sog = 0.0;  // knots
+  double m_cog = kNoValue;    // degrees
+  double m_sog = kNoValue;    // knots
+  double m_courseTime = 0.0;  // monotonic seconds course or speed was last given
+  double m_cmg = kNoValue;    // degrees, made good
+  double m_smg = kNoValue;    // knots, made good
+  // UTC time of the last fix of GGA, RMC and GLL (DBL_MAX none).
+  double m_fixUtc[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+  // The last new fixes with UTC times: seconds, made continuous past
+  // midnight; latitude and longitude in radians.
+  struct FixMark {
+    double time;
+    double lat;
+    double lon;
+  };
+  std::deque<FixMark> m_fixTrail;
   int m_year = 0;
   int m_dayOfYear = 0;
   double m_utc = 0.0;

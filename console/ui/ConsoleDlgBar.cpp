@@ -582,7 +582,10 @@ void CConsoleDlgBar::UpdateNavigationData(COruk* gps, CVessel* vessel, CTidalDia
       }
       if (ItemOn(g, 4)) {
         const double sog = vessel->GetSOG();
-        SetValue(g, 4, Known(sog) ? SpeedText(sog, vlat, m_noValue) + dr : m_noValue);
+        SetValue(g, 4,
+                 Known(sog)         ? SpeedText(sog, vlat, m_noValue) + dr
+                 : status.drMarking ? std::string(kNoDeadReckoningSpeedText)
+                                    : m_noValue);
       }
       // Without a heading source the vessel holds no heading to show.
       if (ItemOn(g, 5))

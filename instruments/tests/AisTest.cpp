@@ -630,7 +630,7 @@ TEST_F(AisTest, FragmentsOfTwoStationsNeverSplice) {
   // What the tag blocks name: the station and the group's identifier.
   std::string sentence, source;
   ASSERT_TRUE(TakeSentence(feed[1], &sentence, &source));
-  EXPECT_EQ(source, "g:0415");
+  EXPECT_EQ(source, "s:SOLENT-2,g:0415");
   ASSERT_TRUE(TakeSentence(feed[0], &sentence, &source));
   EXPECT_EQ(source, "s:r003669945");
   ASSERT_TRUE(TakeSentence(b1, &sentence, &source));
@@ -639,6 +639,76 @@ TEST_F(AisTest, FragmentsOfTwoStationsNeverSplice) {
   CAis plain;
   EXPECT_EQ(plain.Decode(b1.c_str(), 1, source), 0u);
   EXPECT_EQ(plain.Decode(b2.c_str(), 1, source), 232004506ul);
+}
+
+// Group identifiers are each station's own counter, so an aggregated feed
+// repeats them: two stations' two-sentence static reports under one group
+// identifier. Parts that name their station join their own station's first
+// part; a later part that names only the group joins the one first part
+// pending with that group, and is dropped when two stations have one
+// pending: no ship ever holds text from another's sentence.
+TEST_F(AisTest, TwoStationsWithOneGroupIdentifier) {
+  Voyage a, b;
+  a.mmsi = 257000001;
+  a.name = "BERGEN HAPAG";
+  a.destination = "HAMBURG";
+  b.mmsi = 366000002;
+  b.name = "POLAR TRADER";
+  b.destination = "ANCHORAGE";
+  const auto tagged = [](const std::string& tags, const std::string& sentence) {
+    unsigned x = 0;
+    for (char c : tags) x ^= static_cast<unsigned char>(c);
+    return "\\" + tags + Format("*%02X", x) + "\\" + sentence;
+  };
+  const auto parts = [](const Voyage& v) {
+    int fill = 0;
+    const std::string p = VoyagePayload(v, &fill);
+    return std::pair{Sentence("AIVDM,2,1,3,B," + p.substr(0, 60) + ",0"),
+                     Sentence(Format("AIVDM,2,2,3,B,%s,%d", p.substr(60).c_str(), fill))};
+  };
+  const auto [a1, a2] = parts(a);
+  const auto [b1, b2] = parts(b);
+  const std::string s1 = "s:station1,", s2 = "s:station2,";
+  const std::string first = "g:1-2-88,c:1700000001", second = "g:2-2-88,c:1700000001";
+  struct Case {
+    const char* label;
+    std::vector<std::string> feed;
+    std::vector<unsigned long> completed;
+  } cases[] = {
+      {"every part with its station",
+       {tagged(s1 + first, a1), tagged(s2 + first, b1), tagged(s1 + second, a2),
+        tagged(s2 + second, b2)},
+       {257000001ul, 366000002ul}},
+      {"later parts by group only, both pending: dropped",
+       {tagged(s1 + first, a1), tagged(s2 + first, b1), tagged(second, a2), tagged(second, b2)},
+       {}},
+      {"later parts by group only, one pending at a time",
+       {tagged(s1 + first, a1), tagged(second, a2), tagged(s2 + first, b1), tagged(second, b2)},
+       {257000001ul, 366000002ul}},
+      {"one station's part completes, the other's pending alone takes the group's part",
+       {tagged(s1 + first, a1), tagged(s2 + first, b1), tagged(s2 + second, b2),
+        tagged(second, a2)},
+       {366000002ul, 257000001ul}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CAis ais;
+    std::vector<unsigned long> completed;
+    for (const std::string& line : c.feed) {
+      std::string sentence, source;
+      ASSERT_TRUE(TakeSentence(line, &sentence, &source)) << line;
+      if (const unsigned long mmsi = ais.Decode(sentence.c_str(), 1, source))
+        completed.push_back(mmsi);
+    }
+    EXPECT_EQ(completed, c.completed);
+    EXPECT_EQ(ais.GetNoTargets(), int(c.completed.size()));
+    for (const Voyage& v : {a, b}) {
+      CAisTarget* t = nullptr;
+      if (!ais.GetTarget(static_cast<unsigned long>(v.mmsi), &t)) continue;
+      EXPECT_EQ(t->GetName(), v.name) << v.mmsi;
+      EXPECT_EQ(t->GetDestination(), v.destination) << v.mmsi;
+    }
+  }
 }
 
 TEST_F(AisTest, BadInputIsRefusedWithoutHarm) {

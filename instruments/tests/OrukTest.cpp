@@ -330,7 +330,8 @@ TEST_F(OrukTest, PositionAgeCountsFromTheLastMeasuredFix) {
   EXPECT_EQ(gps.Decode(Sentence(rmc[2]).c_str()), COruk::PackId("RMC"));
   EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("RMC"));
   // GGA back with a fix takes the latch again at once.
-  EXPECT_EQ(gps.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"),
+  EXPECT_EQ(gps.Decode(
+                Sentence("$GPGGA,123529,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,").c_str()),
             COruk::PackId("GGA"));
   const double lastFix = gps.GetLastFixTime();
 
@@ -435,19 +436,20 @@ TEST_F(OrukTest, FixNeedsStatusAAndAValidMode) {
 }
 
 // Numbers count only when they are numbers as a whole; an empty field is no
-// 0: a receiver standing still sends no course, and the course stays.
-TEST_F(OrukTest, EmptyOrUnusableNumbersKeepTheirValues) {
+// 0 and no old value either: a receiver standing still sends no course, and
+// its course is unknown, not the last one it sent.
+TEST_F(OrukTest, EmptyOrUnusableNumbersAreNoValues) {
   COruk gps;
   gps.Decode("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A");
   ASSERT_DOUBLE_EQ(gps.GetCOG(), 84.4);
   EXPECT_EQ(
       gps.Decode(Sentence("$GPRMC,123520,A,4807.038,N,01131.000,E,000.0,,230394,003.1,W").c_str()),
       COruk::PackId("RMC"));
-  EXPECT_DOUBLE_EQ(gps.GetCOG(), 84.4);
+  EXPECT_EQ(gps.GetCOG(), kNoValue);
   EXPECT_DOUBLE_EQ(gps.GetSOG(), 0.0);
   gps.Decode(Sentence("$GPRMC,123521,A,4807.038,N,01131.000,E,0.D,E,230394,E,W").c_str());
-  EXPECT_DOUBLE_EQ(gps.GetSOG(), 0.0);
-  EXPECT_DOUBLE_EQ(gps.GetCOG(), 84.4);
+  EXPECT_EQ(gps.GetSOG(), kNoValue);
+  EXPECT_EQ(gps.GetCOG(), kNoValue);
   EXPECT_DOUBLE_EQ(gps.GetMagneticVariation(), -3.1);
   // A date of other than six digits is no date.
   gps.Decode(Sentence("$GPRMC,123522,A,4807.038,N,01131.000,E,1.0,90.0,2303941,,").c_str());

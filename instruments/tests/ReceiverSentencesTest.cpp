@@ -513,4 +513,161 @@ TEST_F(ReceiverSentences, RecordedLogsDecodeAsWithGpsdecode) {
   EXPECT_GT(total, 200);
 }
 
+// A ship making 8 kn on 045 true from 41 29.736 N 071 19.000 W, as receivers
+// report it once a second: position n seconds after 23:59:55 UTC (so the
+// fixes run past midnight).
+struct ShipAt {
+  explicit ShipAt(int n) {
+    const double metres = 8.0 * 1852.0 / 3600.0 * n;
+    const double north = metres * std::cos(45.0 / kRadToDeg);
+    const double east = metres * std::sin(45.0 / kRadToDeg);
+    latMinutes = 41 * 60 + 29.736 + north / 1852.0;
+    lonMinutes = 71 * 60 + 19.0 - east / (1852.0 * std::cos(latMinutes / 60.0 / kRadToDeg));
+    const int t = (23 * 3600 + 59 * 60 + 55 + n) % 86400;
+    std::snprintf(utc, sizeof utc, "%02d%02d%02d.00", t / 3600, t / 60 % 60, t % 60);
+    std::snprintf(lat, sizeof lat, "%02d%08.5f,N", int(latMinutes) / 60,
+                  latMinutes - 60 * (int(latMinutes) / 60));
+    std::snprintf(lon, sizeof lon, "%03d%08.5f,W", int(lonMinutes) / 60,
+                  lonMinutes - 60 * (int(lonMinutes) / 60));
+  }
+  // The sentence with its checksum, as the receiver ends it.
+  static std::string Line(std::string body) {
+    COruk::AddCheckSum(body);
+    return body;
+  }
+  std::string Gga() const {
+    return Line(std::string("$GPGGA,") + utc + "," + lat + "," + lon +
+                ",1,08,0.9,12.0,M,-34.0,M,,");
+  }
+  std::string Gll() const {
+    return Line(std::string("$GPGLL,") + lat + "," + lon + "," + utc + ",A,A");
+  }
+  std::string Rmc() const {
+    return Line(std::string("$GPRMC,") + utc + ",A," + lat + "," + lon + ",8.0,45.0,140626,,,A");
+  }
+  double latMinutes, lonMinutes;
+  char utc[16], lat[24], lon[24];
+};
+
+// What receivers send each second while the ship makes 8 kn on 045: course
+// and speed are what the sentences gave, never 0; a receiver without them
+// gives the course and speed made good between its fixes. Lost fixes empty
+// both.
+TEST_F(ReceiverSentences, CourseAndSpeedOnlyWhereTheReceiverGivesThem) {
+  const std::string gsa = ShipAt::Line("$GPGSA,A,3,03,08,10,14,17,22,,,,,,,1.8,0.9,1.5");
+  const std::string gsv = ShipAt::Line("$GPGSV,1,1,04,03,39,230,23,08,31,170,31,10,08,058,31");
+  struct Case {
+    const char* receiver;
+    std::vector<std::string> (*epoch)(const ShipAt&, const std::string&, const std::string&);
+    double cog, sog;  // measured, or kNoValue
+  } cases[] = {
+      {"GGA only",
+       [](const ShipAt& s, const std::string&, const std::string&) {
+         return std::vector<std::string>{s.Gga()};
+       },
+       kNoValue, kNoValue},
+      {"GGA+GSA+GSV",
+       [](const ShipAt& s, const std::string& a, const std::string& v) {
+         return std::vector<std::string>{s.Gga(), a, v};
+       },
+       kNoValue, kNoValue},
+      {"GLL only",
+       [](const ShipAt& s, const std::string&, const std::string&) {
+         return std::vector<std::string>{s.Gll()};
+       },
+       kNoValue, kNoValue},
+      {"GGA+VTG",
+       [](const ShipAt& s, const std::string&, const std::string&) {
+         return std::vector<std::string>{s.Gga(),
+                                         ShipAt::Line("$GPVTG,044.8,T,059.3,M,7.9,N,14.6,K,A")};
+       },
+       44.8, 7.9},
+      {"RMC+GGA",
+       [](const ShipAt& s, const std::string&, const std::string&) {
+         return std::vector<std::string>{s.Rmc(), s.Gga()};
+       },
+       45.0, 8.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.receiver);
+    COruk gps;
+    gps.SetTimeoutInterval(10);
+    EXPECT_EQ(gps.GetCOG(), kNoValue);
+    EXPECT_EQ(gps.GetSOG(), kNoValue);
+    for (int n = 0; n <= 12; ++n) {
+      SCOPED_TRACE(n);
+      const ShipAt ship(n);
+      for (const std::string& line : c.epoch(ship, gsa, gsv)) gps.Decode(Received(line).c_str());
+      EXPECT_EQ(gps.GetPositionTimedOut(), 0);
+      EXPECT_NEAR(gps.GetWgs84Lat() * kRadToDeg * 60.0, ship.latMinutes, 1e-4);
+      // Never 0 while moving: what was given, or nothing.
+      EXPECT_EQ(gps.GetCOG(), c.cog);
+      EXPECT_EQ(gps.GetSOG(), c.sog);
+      // Made good from the fixes' positions and times, from the second fix
+      // on, across midnight.
+      if (n == 0) {
+        EXPECT_EQ(gps.GetSpeedMadeGood(), kNoValue);
+        EXPECT_EQ(gps.GetCourseMadeGood(), kNoValue);
+      } else {
+        EXPECT_NEAR(gps.GetSpeedMadeGood(), 8.0, 0.1);
+        EXPECT_NEAR(gps.GetCourseMadeGood(), 45.0, 0.6);
+      }
+      s_ms += 1000;
+      gps.Timeout();
+    }
+    // The receiver falls silent for its time-out: no fix, and with it no
+    // course, speed or course made good.
+    s_ms += 10'500;
+    gps.Timeout();
+    EXPECT_EQ(gps.GetPositionTimedOut(), 1);
+    EXPECT_EQ(gps.GetCOG(), kNoValue);
+    EXPECT_EQ(gps.GetSOG(), kNoValue);
+    EXPECT_EQ(gps.GetSpeedMadeGood(), kNoValue);
+    EXPECT_EQ(gps.GetCourseMadeGood(), kNoValue);
+  }
+
+  // RMC without a valid fix carries no course or speed, whatever its fields
+  // hold (receivers write their last values or zeros); the made good of a
+  // single fix is nothing.
+  COruk gps;
+  gps.Decode(Received(ShipAt::Line("$GPRMC,000000.00,V,4129.736,N,07119.000,W,0.0,0.0,140626,,,N"))
+                 .c_str());
+  EXPECT_EQ(gps.GetSOG(), kNoValue);
+  EXPECT_EQ(gps.GetCOG(), kNoValue);
+  gps.Decode(Received(ShipAt(0).Gga()).c_str());
+  EXPECT_EQ(gps.GetSpeedMadeGood(), kNoValue);
+}
+
+// A receiver that hangs behind a multiplexer or network bridge and repeats
+// its last GGA and RMC every second: the first is a fix, the repeats are
+// not, the position's age runs on and the fix times out. A new time is a
+// new fix again.
+TEST_F(ReceiverSentences, ARepeatedFixIsNoFix) {
+  COruk gps;
+  gps.SetTimeoutInterval(10);
+  const ShipAt ship(3);
+  const std::string gga = Received(ship.Gga()), rmc = Received(ship.Rmc());
+  EXPECT_EQ(gps.Decode(rmc.c_str()), COruk::PackId("RMC"));
+  EXPECT_EQ(gps.Decode(gga.c_str()), COruk::PackId("GGA"));
+  const double fixTime = gps.GetLastFixTime();
+  for (int second = 1; second <= 14; ++second) {
+    SCOPED_TRACE(second);
+    s_ms += 1000;
+    gps.Timeout();
+    // RMC is refused beside GGA and takes the position once GGA gave no
+    // fix for a while: neither repeat is a fix.
+    gps.Decode(rmc.c_str());
+    EXPECT_EQ(gps.GetGpsUpdate(), 0);
+    EXPECT_LE(gps.Decode(gga.c_str()), 0);
+    EXPECT_EQ(gps.GetGpsUpdate(), 0);
+    EXPECT_EQ(gps.GetLastFixTime(), fixTime);
+    EXPECT_EQ(gps.GetPositionTimedOut(), second > 10 ? 1 : 0);
+  }
+  // The receiver comes back: its next second is a fix.
+  const ShipAt next(4);
+  EXPECT_EQ(gps.Decode(Received(next.Gga()).c_str()), COruk::PackId("GGA"));
+  EXPECT_EQ(gps.GetGpsUpdate(), 1);
+  EXPECT_EQ(gps.GetPositionTimedOut(), 0);
+}
+
 }  // namespace

@@ -45,6 +45,7 @@ int CVessel::Reset(uint8_t resetSetDrift) {
   m_bAutoDRMode = 0;
   m_dCourse = DBL_MAX;
   m_dSpeed = DBL_MAX;
+  m_dDRCourse = m_dDRSpeed = DBL_MAX;
   m_bXTEAlarm = 0;
   m_bProjectedXTEAlarm = 0;
   m_bPerpendicularPassed = 0;
@@ -112,6 +113,8 @@ void CVessel::Copy(const CVessel& other) {
   m_dBearingOriginToDest = other.m_dBearingOriginToDest;
   m_dCourse = other.m_dCourse;
   m_dSpeed = other.m_dSpeed;
+  m_dDRCourse = other.m_dDRCourse;
+  m_dDRSpeed = other.m_dDRSpeed;
   m_dRingMax = other.m_dRingMax;
   m_dRingInterval = other.m_dRingInterval;
   m_RingPen = other.m_RingPen;

@@ -144,6 +144,16 @@ class CVessel : public CZARNTarget {
     m_dSetDrift[0] = setDrift[0];
     m_dSetDrift[1] = setDrift[1];
   }
+  // What automatic dead reckoning runs on when the fix is lost: the last
+  // measured course (radians) and speed (knots), or, from a receiver that
+  // gives none, the course and speed made good between its last fixes;
+  // kNoValue when neither was known at the last update from the GPS.
+  double GetDRCourse() const { return m_dDRCourse; }
+  double GetDRSpeed() const { return m_dDRSpeed; }
+  void SetDRVelocity(double courseRadians, double knots) {
+    m_dDRCourse = courseRadians;
+    m_dDRSpeed = knots;
+  }
   double GetDRStartTime() const { return m_dDRStartTime; }
   void SetDRStartTime(double t) { m_dDRStartTime = t; }
   void SetDRPosition(const tagXY* position);
@@ -245,6 +255,8 @@ class CVessel : public CZARNTarget {
   double m_dBearingOriginToDest = DBL_MAX;
   double m_dCourse = DBL_MAX;
   double m_dSpeed = DBL_MAX;
+  double m_dDRCourse = DBL_MAX;
+  double m_dDRSpeed = DBL_MAX;
   double m_dRingMax = 10.0;
   double m_dRingInterval = 1.0;
   tagTrackStyle m_RingPen = {2, 1, 0x008000, 0};

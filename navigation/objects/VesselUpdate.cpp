@@ -90,6 +90,11 @@ void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource
   m_dLastUpdate = time;
   std::string narrative;
   if (m_bDRMode || m_bAutoDRMode) {
+    // Automatic dead reckoning goes on as the vessel went at its last fix.
+    if (m_bAutoDRMode && !m_bDRMode) {
+      SetCOG(m_dDRCourse);
+      SetSOG(m_dDRSpeed);
+    }
     if (m_sog != DBL_MAX && m_sog > 0.0 && m_cog != DBL_MAX && HasValue(m_DRPosition) &&
         m_dDRStartTime != DBL_MAX) {
       const double latitude = m_DRPosition.y;
@@ -107,6 +112,18 @@ void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource
     const double sog = gps1->GetSOG(), cog = gps1->GetCOG();
     SetSOG(sog);
     SetCOG(HasValue(sog) && HasValue(cog) ? cog * kDegToRad : kNoValue);
+    // Dead reckoning, should the fix be lost, runs on the course and speed
+    // measured at the last fix, else on those made good between the last
+    // fixes; sentences without a fix after it change neither.
+    if (gps1->GetGpsUpdate() == 1) {
+      const double smg = gps1->GetSpeedMadeGood(), cmg = gps1->GetCourseMadeGood();
+      if (HasValue(sog) && (HasValue(cog) || sog == 0.0))
+        SetDRVelocity(HasValue(cog) ? cog * kDegToRad : 0.0, sog);
+      else if (HasValue(smg) && HasValue(cmg))
+        SetDRVelocity(cmg * kDegToRad, smg);
+      else
+        SetDRVelocity(kNoValue, kNoValue);
+    }
     if (gps2) SetSecondPosition({gps2->GetWgs84Lon(), gps2->GetWgs84Lat()});
     narrative = gps1->GetNarrative();
   }

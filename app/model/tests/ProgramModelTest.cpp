@@ -13,6 +13,7 @@
 #include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/Waypoint.h"
+#include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
 
 namespace {
@@ -35,6 +36,15 @@ const std::string kRmc = "$GPRMC,213950.00,A,5250.53669,N,00542.34920,E,0.020,,0
 const std::string kGll = "$GPGLL,5250.53669,N,00542.34920,E,213950.00,A,A*67\r\n";
 const std::string kVtg = "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n";
 const double kFixLat = (52 + 50.53669 / 60) * kDeg, kFixLon = (5 + 42.34920 / 60) * kDeg;
+
+// The same receiver's GGA at the same place, seconds later: a new fix.
+std::string GgaLater(int seconds) {
+  char body[96];
+  std::snprintf(body, sizeof body,
+                "GPGGA,2139%02d.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,",
+                50 + seconds);
+  return Nmea(body);
+}
 
 class ProgramModelTest : public ::testing::Test {
  protected:
@@ -185,7 +195,7 @@ TEST_F(ProgramModelTest, ConnectionNoSignalAndDeadReckoning) {
   EXPECT_TRUE(a.consoleActive);
   EXPECT_FALSE(a.utcPanes);
 
-  a = Take(kGga);
+  a = Take(GgaLater(1));
   EXPECT_EQ(a.noSignal, NoSignalAction::Close);
   EXPECT_FALSE(model.IsNoSignalWarningRaised());
   EXPECT_FALSE(model.Vessel().IsAutoDRMode());
@@ -196,11 +206,177 @@ TEST_F(ProgramModelTest, ConnectionNoSignalAndDeadReckoning) {
   // A box still shown (its answer not yet in) is closed by a fix as well.
   ShownBoxes shown;
   shown.noSignal = true;
-  EXPECT_EQ(model.TakeLine(0, kGga, shown).noSignal, NoSignalAction::Close);
-  EXPECT_EQ(Take(kGga).noSignal, NoSignalAction::None);
+  EXPECT_EQ(model.TakeLine(0, GgaLater(2), shown).noSignal, NoSignalAction::Close);
+  EXPECT_EQ(Take(GgaLater(3)).noSignal, NoSignalAction::None);
   // Without an active GPS a loss is no loss.
   model.Gps().SetActive(false);
   EXPECT_EQ(model.FixLost().noSignal, NoSignalAction::None);
+}
+
+// A ship making 8 kn on 045 true from 41 29.736 N 071 19.000 W: what its
+// receiver sends n seconds after 12:00:00 UTC.
+struct Ship {
+  explicit Ship(int n) {
+    const double metres = 8.0 * 1852.0 / 3600.0 * n;
+    latMinutes = 41 * 60 + 29.736 + metres * std::cos(45 * kDeg) / 1852.0;
+    lonMinutes = -(71 * 60 + 19.0) +
+                 metres * std::sin(45 * kDeg) / (1852.0 * std::cos(latMinutes / 60.0 * kDeg));
+    std::snprintf(utc, sizeof utc, "12%02d%02d.00", n / 60, n % 60);
+    std::snprintf(lat, sizeof lat, "%02d%08.5f,N", int(latMinutes) / 60,
+                  latMinutes - 60 * (int(latMinutes) / 60));
+    std::snprintf(lon, sizeof lon, "%03d%08.5f,W", int(-lonMinutes) / 60,
+                  -lonMinutes - 60 * (int(-lonMinutes) / 60));
+  }
+  std::string Gga() const {
+    return Nmea(std::string("GPGGA,") + utc + "," + lat + "," + lon + ",1,08,0.9,12.0,M,-34.0,M,,");
+  }
+  std::string Gll() const {
+    return Nmea(std::string("GPGLL,") + lat + "," + lon + "," + utc + ",A,A");
+  }
+  std::string Vtg() const { return Nmea("GPVTG,090.0,T,105.0,M,6.0,N,11.1,K,A"); }
+  std::string Rmc() const {
+    return Nmea(std::string("GPRMC,") + utc + ",A," + lat + "," + lon + ",8.0,45.0,140626,,,A");
+  }
+  double latMinutes, lonMinutes;
+  char utc[32], lat[24], lon[24];
+};
+
+// Distance (metres) and course (degrees) from one position to another, plane
+// sailing (they lie a few hundred metres apart).
+void RunFrom(const tagXY& from, const tagXY& to, double* metres, double* course) {
+  const double north = to.y - from.y, east = (to.x - from.x) * std::cos((to.y + from.y) / 2);
+  *metres = std::hypot(north, east) / kDeg * 60.0 * 1852.0;
+  *course = std::fmod(std::atan2(east, north) / kDeg + 360.0, 360.0);
+}
+
+class ProgramModelClock : public ProgramModelTest {
+ protected:
+  void SetUp() override {
+    ProgramModelTest::SetUp();
+    s_ms = 7'000'000;
+    monoclock::SetSourceForTest([] { return s_ms; });
+    model.Gps().SetTimeoutInterval(10);
+  }
+  void TearDown() override {
+    monoclock::ResetSource();
+    ProgramModelTest::TearDown();
+  }
+  static inline int64_t s_ms = 0;
+};
+
+// Receivers without course or speed (GGA only, GLL only), with them (VTG,
+// RMC), and one that gave a single fix: while moving the vessel's course and
+// speed are those given, never 0; when the fix is lost dead reckoning runs
+// from the last fix on the measured course and speed, or on those made good
+// between the last fixes, and with neither it stays without speed.
+TEST_F(ProgramModelClock, DeadReckoningRunsOnWhatTheReceiverGave) {
+  struct Case {
+    const char* receiver;
+    std::vector<std::string> (*epoch)(const Ship&);
+    int fixes;
+    double cog, sog;           // the vessel's while the fix lasts (kNoValue: none)
+    double drCourse, drSpeed;  // dead reckoning's (kNoValue: none)
+  } cases[] = {
+      {"GGA only", [](const Ship& s) { return std::vector<std::string>{s.Gga()}; }, 12, kNoValue,
+       kNoValue, 45.0, 8.0},
+      {"GLL only", [](const Ship& s) { return std::vector<std::string>{s.Gll()}; }, 12, kNoValue,
+       kNoValue, 45.0, 8.0},
+      {"GGA+VTG",
+       [](const Ship& s) {
+         return std::vector<std::string>{s.Gga(), s.Vtg()};
+       },
+       12, 90.0, 6.0, 90.0, 6.0},
+      {"RMC", [](const Ship& s) { return std::vector<std::string>{s.Rmc()}; }, 12, 45.0, 8.0, 45.0,
+       8.0},
+      {"a single GGA", [](const Ship& s) { return std::vector<std::string>{s.Gga()}; }, 1, kNoValue,
+       kNoValue, kNoValue, kNoValue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.receiver);
+    model.Gps().Reset();
+    model.Gps().SetTimeoutInterval(10);
+    model.Vessel().Reset(1);
+    model.Vessel().SetActive(1);
+    model.Gps().SetActive(true);
+    for (int n = 0; n < c.fixes; ++n) {
+      SCOPED_TRACE(n);
+      for (const std::string& line : c.epoch(Ship(n))) Take(line);
+      // The vessel moves with each fix: a VTG after the GGA is its next's.
+      if (n > 0) {
+        EXPECT_EQ(model.Vessel().GetSOG(), c.sog);
+        if (HasValue(c.cog)) {
+          EXPECT_NEAR(model.Vessel().GetCOG(), c.cog * kDeg, 1e-9);
+        } else {
+          EXPECT_EQ(model.Vessel().GetCOG(), kNoValue);
+        }
+      }
+      EXPECT_FALSE(model.PollGpsTimeouts().deadReckoning);
+      s_ms += 1000;
+    }
+    const Ship last(c.fixes - 1);
+    const tagXY lastFix{last.lonMinutes / 60 * kDeg, last.latMinutes / 60 * kDeg};
+    EXPECT_NEAR(model.Vessel().GetPosition().y, lastFix.y, 1e-8);
+
+    // The receiver falls silent past its time-out: the box and dead
+    // reckoning from the last fix.
+    s_ms += 10'000;
+    const ModelAnswer lost = model.PollGpsTimeouts();
+    EXPECT_EQ(lost.noSignal, NoSignalAction::Raise);
+    ASSERT_TRUE(lost.deadReckoning);
+    ASSERT_TRUE(model.Vessel().IsAutoDRMode());
+    const double start = model.Vessel().GetDRStartTime();
+    model.m_drClockForTest = [start] { return start + 30.0; };
+    model.DeadReckon({});
+    model.m_drClockForTest = {};
+    double metres = 0, course = 0;
+    RunFrom(lastFix, model.Vessel().GetPosition(), &metres, &course);
+    if (HasValue(c.drSpeed)) {
+      const double expected = c.drSpeed * 1852.0 / 3600.0 * 30.0;
+      EXPECT_NEAR(metres, expected, expected * 0.01);
+      EXPECT_NEAR(course, c.drCourse, 0.5);
+      EXPECT_NEAR(model.Vessel().GetSOG(), c.drSpeed, 0.1);
+      EXPECT_NEAR(model.Vessel().GetCOG(), c.drCourse * kDeg, 0.01);
+    } else {
+      EXPECT_LT(metres, 1e-6);
+      EXPECT_EQ(model.Vessel().GetSOG(), kNoValue);
+      EXPECT_EQ(model.Vessel().GetCOG(), kNoValue);
+    }
+    // The decoder's own course and speed went with the fix.
+    EXPECT_EQ(model.Gps().GetSOG(), kNoValue);
+    EXPECT_EQ(model.Gps().GetCOG(), kNoValue);
+    model.NoSignalAnswered();
+    model.Vessel().SetAutoDRMode(0);
+  }
+}
+
+// A receiver that hangs behind a bridge and repeats its last GGA and RMC
+// every second for longer than the time-out: one fix, then no fix, the box
+// and dead reckoning, as if it had fallen silent.
+TEST_F(ProgramModelClock, RepeatedFixesTimeOutAsNoFix) {
+  model.Vessel().SetActive(1);
+  model.Gps().SetActive(true);
+  const Ship ship(5);
+  const int before = model.GetNewFixUpdates();
+  ModelAnswer a;
+  bool raised = false;
+  for (int second = 0; second <= 15 && !raised; ++second) {
+    SCOPED_TRACE(second);
+    Take(ship.Gga());
+    Take(ship.Rmc());
+    a = model.PollGpsTimeouts();
+    raised = a.noSignal == NoSignalAction::Raise;
+    EXPECT_EQ(raised, second > 10);
+    s_ms += 1000;
+  }
+  EXPECT_TRUE(raised);
+  EXPECT_TRUE(a.deadReckoning);
+  EXPECT_TRUE(model.Vessel().IsAutoDRMode());
+  EXPECT_EQ(model.GetNewFixUpdates() - before, 1);
+  // Repeats do not end dead reckoning; the receiver's next second does.
+  EXPECT_EQ(Take(ship.Gga()).noSignal, NoSignalAction::None);
+  EXPECT_TRUE(model.Vessel().IsAutoDRMode());
+  EXPECT_EQ(Take(Ship(6).Gga()).noSignal, NoSignalAction::Close);
+  EXPECT_FALSE(model.Vessel().IsAutoDRMode());
 }
 
 TEST_F(ProgramModelTest, AisReportsOfOtherVesselsAndOfTheOwnVessel) {

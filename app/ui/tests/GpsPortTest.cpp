@@ -27,6 +27,7 @@
 #include "navigation/comms/ComsThread.h"
 #include "navigation/comms/SerialLine.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/Text.h"
 #include "platform/qt/PropertySheet.h"
 #include "serial/ui/Rs232Setup.h"
 #include "testsupport/qt/QtTestSupport.h"
@@ -358,10 +359,12 @@ TEST_F(GpsPortFixture, AStalledDeviceNeverHoldsTheWindowWhileTheAutopilotWrites)
       usleep(20000);
     }
   }
-  const std::string fix =
-      "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
   double longest = 0;
   for (int i = 0; i < 25; ++i) {
+    // The receiver's fix of each second.
+    std::string fix =
+        Format("$GPGGA,1015%02d.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,", i);
+    COruk::AddCheckSum(fix);
     const auto start = std::chrono::steady_clock::now();
     frame->DispatchLine(fix, frame->GetGps());
     longest = std::max(

@@ -403,16 +403,23 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
   const std::string fix =
       "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
   frame->DispatchLine(fix, frame->GetGps());  // the vessel has a position
+  // The receiver's next seconds: each a new fix.
   struct Case {
     int mode;
     bool onGps, onAutopilot;
-  } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}};
+    const char* fix;
+  } cases[] = {
+      {0, false, false,
+       "$GPGGA,101501.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*40\r\n"},
+      {1, true, false, "$GPGGA,101502.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*43\r\n"},
+      {2, false, true, "$GPGGA,101503.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*42\r\n"},
+  };
   for (const Case& c : cases) {
     frame->GetAutoPilot()->SetOutputMode(c.mode);
     frame->GetAutoPilot()->SetOutputInterval(0);
     gpsDev->Receive(1 << 16, 50);
     apDev->Receive(1 << 16, 50);
-    frame->DispatchLine(fix, frame->GetGps());
+    frame->DispatchLine(c.fix, frame->GetGps());
     const std::string onGps = gpsDev->Receive(1, 500);
     const std::string onAp = apDev->Receive(1, 500);
     EXPECT_EQ(!onGps.empty(), c.onGps) << c.mode << " " << onGps;

@@ -1,0 +1,119 @@
+// The console's course and speed as a live receiver gives them, through a
+// pseudo-terminal: a receiver that sends GGA only while the ship makes 8 kn
+// shows no course and no speed (never a stopped vessel); when it falls
+// silent, dead reckoning runs from its last fix on the course and speed made
+// good between its fixes, and a receiver that gave a single fix leaves dead
+// reckoning without speed, which the console says.
+#include <cmath>
+#include <cstdio>
+
+#include "app/ui/tests/NavFrameFixture.h"
+#include "console/ConsoleFormat.h"
+#include "console/ui/ConsoleDlgBar.h"
+#include "foundation/AppServices.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/SettingsStore.h"
+#include "platform/core/Text.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+using namespace navframe;
+
+namespace {
+
+constexpr int kPortTimeout = 3;  // seconds: the port's "Timeout Interval"
+
+std::string Nmea(const std::string& body) {
+  unsigned x = 0;
+  for (char c : body) x ^= static_cast<unsigned char>(c);
+  return "$" + body + Format("*%02X\r\n", x);
+}
+
+// The ship n seconds after 10:15:00 UTC, making 8 kn on 045 from 50 45.804 N
+// 1 17.766 W: the GGA its receiver sends.
+std::string Gga(int n) {
+  const double metres = 8.0 * 1852.0 / 3600.0 * n;
+  const double lat = 45.804 + metres * std::cos(45 * kDeg) / 1852.0;
+  const double lon = 17.766 - metres * std::sin(45 * kDeg) / (1852.0 * std::cos(50.76 * kDeg));
+  return Nmea(Format("GPGGA,1015%02d.00,50%08.5f,N,001%08.5f,W,1,08,0.9,12.0,M,47.3,M,,", n % 60,
+                     lat, lon));
+}
+
+// The number a cell's text begins with.
+double Leading(const std::string& text) {
+  double v = -1;
+  return std::sscanf(text.c_str(), "%lf", &v) == 1 ? v : -1;
+}
+
+struct ConsoleCourseSpeed : NavFixture {
+  CConsoleDlgBar* console = nullptr;
+  PtyDevice* dev = nullptr;
+
+  void Start(unsigned n) {
+    frame->InstallFrameHooks();
+    g_ProgramOptions.bDisplayConsoleBar = 1;
+    frame->CreateFrameBars();
+    console = frame->GetConsoleBar();
+    ASSERT_NE(console, nullptr);
+    dev = AddPort(n);
+    CSettingsStore::WriteInt(Format("COM%02u", n).c_str(), "TimeoutInterval", kPortTimeout);
+    frame->GetGps()->SetPortNo(int(n));
+    frame->show();
+    frame->ConnectGps();
+    frame->StartPorts();
+    CComPort* port = frame->FindPortByNumber(n);
+    ASSERT_NE(port, nullptr);
+    port->SetTimeoutInterval(kPortTimeout);
+    frame->StartTimers();
+  }
+  std::string Cog() { return console->GetValueText(CONSOLE_VESSEL, 3); }
+  std::string Sog() { return console->GetValueText(CONSOLE_VESSEL, 4); }
+};
+
+}  // namespace
+
+TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseMadeGood) {
+  ASSERT_NO_FATAL_FAILURE(Start(53));
+  // Five seconds of GGA, as the receiver sends them.
+  for (int n = 0; n < 5; ++n) {
+    ASSERT_TRUE(dev->Send(Gga(n)));
+    ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= n + 1; }, 5000)) << n;
+  }
+  qttest::ProcessEvents(100);
+  EXPECT_EQ(console->GetStatusText(), "2D Position");
+  // No course or speed came: "---", not "000 T" and "0.0 Kts".
+  EXPECT_EQ(Cog(), GetNoValueText());
+  EXPECT_EQ(Sog(), GetNoValueText());
+  qttest::SaveScreenshot(frame, "zarn-console-gga-only-moving");
+  const double lastFixLat = frame->GetVessel()->GetPosition().y;
+
+  // The receiver falls silent: the box, and dead reckoning from the last fix
+  // on the course and speed made good, shown as such.
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetVessel()->IsAutoDRMode(); },
+                              (kPortTimeout + 4) * 1000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return Sog().find("DR") != std::string::npos; }, 3000))
+      << Sog();
+  EXPECT_EQ(console->GetStatusText(), "No Position");
+  EXPECT_NEAR(Leading(Cog()), 45.0, 1.0) << Cog();
+  EXPECT_NE(Cog().find("DR"), std::string::npos) << Cog();
+  EXPECT_NEAR(Leading(Sog()), 8.0, 0.15) << Sog();
+  // The estimate moves on, north-east of the last fix.
+  const double lat1 = frame->GetVessel()->GetPosition().y;
+  qttest::ProcessEvents(2100);
+  const double lat2 = frame->GetVessel()->GetPosition().y;
+  EXPECT_GT(lat1, lastFixLat);
+  EXPECT_GT(lat2, lat1);
+  qttest::SaveScreenshot(frame, "zarn-console-gga-only-dead-reckoning");
+}
+
+TEST_F(ConsoleCourseSpeed, ASingleFixLeavesDeadReckoningWithoutSpeed) {
+  ASSERT_NO_FATAL_FAILURE(Start(54));
+  ASSERT_TRUE(dev->Send(Gga(0)));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 1; }, 5000));
+  ASSERT_TRUE(dev->Send(Gga(0)));  // the same fix again, a repeat
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetVessel()->IsAutoDRMode(); },
+                              (kPortTimeout + 4) * 1000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return Sog() == kNoDeadReckoningSpeedText; }, 3000)) << Sog();
+  EXPECT_EQ(Cog(), GetNoValueText());
+  EXPECT_EQ(frame->GetNewFixUpdates(), 1);
+  qttest::SaveScreenshot(frame, "zarn-console-dead-reckoning-without-speed");
+}
