@@ -156,11 +156,17 @@ int CARPA::UpdateTLL(const char* sentence) {
   const int slot = number - 1;
   CTarget& t = m_targets[slot];
   t.MarkUpdated();
+  // A latitude past 90 or a longitude past 180 degrees is no position, as
+  // in an AIS report: the target is kept, placed nowhere, with no range or
+  // bearing either.
+  if (!IsOnGlobe({lon, lat})) lon = lat = kNoValue;
   t.SetLongitude(lon);
   t.SetLatitude(lat);
   t.SetTargetNumber(number);
   t.SetName(name[0] ? std::string(name) : Format("T#%02d", number));
-  if (m_ownVessel) t.SetRangeBearingFromPosition(m_ownVessel->GetPosition(), t.GetPosition());
+  t.SetRangeBearingFromPosition(m_ownVessel ? m_ownVessel->GetPosition() : kNoPosition,
+                                t.GetPosition());
+  t.UpdatePredictedPositions();
   SetStatus(slot, status);
   m_highestTargetIndex = FindHighestTargetIndex();
   return 1;
