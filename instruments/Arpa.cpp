@@ -20,6 +20,9 @@ bool IsAngle(double radians) { return radians >= 0.0 && radians <= kTwoPi; }
 
 const tagXY kNoPosition = {DBL_MAX, DBL_MAX};
 
+// Seconds a target is kept without a report by default.
+constexpr int kDefaultTargetTimeout = 30;
+
 }  // namespace
 
 const char* const CARPA::m_SectionTxt = "ARPA";
@@ -32,6 +35,10 @@ CARPA::CARPA() {
     t.SetMessageCount(0);
   }
   Load(m_SectionTxt);
+  // Unless the settings say otherwise, a target is kept for several turns of
+  // the antenna (2 to 3 s a turn): one missing from a turn's report stays
+  // where it was.
+  m_targetTimeout.Load(m_SectionTxt, kDefaultTargetTimeout);
 }
 
 CARPA::CARPA(const CARPA& other) : CTargetDevice() {

@@ -158,6 +158,10 @@ TEST_F(ArpaTest, NoOwnVesselReference) {
 
 TEST_F(ArpaTest, SelectionColoursAndTimeouts) {
   CARPA arpa;
+  // Several turns of the antenna unless the settings say otherwise; this
+  // table keeps a target five minutes.
+  EXPECT_EQ(arpa.GetTargetTimeout().GetTimeoutInterval(), 30);
+  arpa.GetTargetTimeout().SetTimeoutInterval(300);
   arpa.SetColours(1, 2, 3, 4, 5);
   EXPECT_FALSE(arpa.UpdateTargetTimeouts());  // never held a target
   CTarget own = OwnVessel(50.0, -1.0, 0.0, 0.0);
