@@ -208,7 +208,9 @@ const tagSettingRow kRows[] = {
     {kComms, "ARPA Port", SETTING_INT, FIELD(arpa.port), 1, {}, RESTORE_COMMS},
     {kComms, "ARPA Enable Input", SETTING_FLAG, FIELD(arpa.enable), 1, {}, RESTORE_COMMS},
     {kComms, "ARPA Label Targets", SETTING_FLAG, FIELD(arpa.label), 1, {}, RESTORE_COMMS},
-    {kComms, "ARPA Target Timeout", SETTING_INT, FIELD(arpa.timeout), 1, {}, RESTORE_COMMS},
+    // Several turns of a radar's antenna (2 to 3 s a turn): a target missing
+    // from one report stays where it was.
+    {kComms, "ARPA Target Timeout", SETTING_INT, FIELD(arpa.timeout), 30, {}, RESTORE_COMMS},
     {kComms, "Autopilot Port", SETTING_INT, FIELD(autopilot.port), 1, {}, RESTORE_COMMS},
     {kComms, "Autopilot Data Output Mode", SETTING_INT, FIELD(autopilot.outputMode),
      0, In(0, 2, 0), RESTORE_COMMS},

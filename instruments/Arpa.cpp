@@ -20,6 +20,9 @@ bool IsAngle(double radians) { return radians >= 0.0 && radians <= kTwoPi; }
 
 const tagXY kNoPosition = {DBL_MAX, DBL_MAX};
 
+// Seconds a target is kept without a report by default.
+constexpr int kDefaultTargetTimeout = 30;
+
 }  // namespace
 
 const char* const CARPA::m_SectionTxt = "ARPA";
@@ -32,6 +35,10 @@ CARPA::CARPA() {
     t.SetMessageCount(0);
   }
   Load(m_SectionTxt);
+  // Unless the settings say otherwise, a target is kept for several turns of
+  // the antenna (2 to 3 s a turn): one missing from a turn's report stays
+  // where it was.
+  m_targetTimeout.Load(m_SectionTxt, kDefaultTargetTimeout);
 }
 
 CARPA::CARPA(const CARPA& other) : CTargetDevice() {
@@ -156,11 +163,17 @@ int CARPA::UpdateTLL(const char* sentence) {
   const int slot = number - 1;
   CTarget& t = m_targets[slot];
   t.MarkUpdated();
+  // A latitude past 90 or a longitude past 180 degrees is no position, as
+  // in an AIS report: the target is kept, placed nowhere, with no range or
+  // bearing either.
+  if (!IsOnGlobe({lon, lat})) lon = lat = kNoValue;
   t.SetLongitude(lon);
   t.SetLatitude(lat);
   t.SetTargetNumber(number);
   t.SetName(name[0] ? std::string(name) : Format("T#%02d", number));
-  if (m_ownVessel) t.SetRangeBearingFromPosition(m_ownVessel->GetPosition(), t.GetPosition());
+  t.SetRangeBearingFromPosition(m_ownVessel ? m_ownVessel->GetPosition() : kNoPosition,
+                                t.GetPosition());
+  t.UpdatePredictedPositions();
   SetStatus(slot, status);
   m_highestTargetIndex = FindHighestTargetIndex();
   return 1;

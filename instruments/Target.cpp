@@ -33,6 +33,11 @@ const CGeodesy& TargetGeodesy() { return *GetLibraryGeodesy(); }
 
 }  // namespace
 
+bool IsOnGlobe(const tagXY& position) {
+  constexpr double kHalfPi = 1.5707963267948966, kPi = 3.141592653589793;
+  return HasValue(position) && std::fabs(position.y) <= kHalfPi && std::fabs(position.x) <= kPi;
+}
+
 CTarget::CTarget() {
   m_lastUpdateTime = kNeverUpdated;
   for (int i = 0; i < 2; ++i) {
@@ -158,16 +163,21 @@ void CTarget::UpdatePredictedPositions() {
 
 void CTarget::SetPositionFromRangeBearing(const tagXY& ownPosition) {
   double lat = kNoValue, lon = kNoValue;
-  if (HasValue(m_range) && m_range > 0.0 && HasValue(m_bearing) && HasValue(ownPosition))
+  if (HasValue(m_range) && m_range > 0.0 && HasValue(m_bearing) && IsOnGlobe(ownPosition))
     TargetGeodesy().GreatCirclePosition(ownPosition.y, ownPosition.x, m_range, m_bearing, &lat,
                                         &lon);
+  if (!IsOnGlobe({lon, lat})) lat = lon = kNoValue;
   SetLatitude(lat);
   SetLongitude(lon);
   UpdatePredictedPositions();
 }
 
 void CTarget::SetRangeBearingFromPosition(const tagXY& ownPosition, const tagXY& targetPosition) {
-  if (!HasValue(targetPosition) || !HasValue(ownPosition)) return;
+  if (!IsOnGlobe(targetPosition) || !IsOnGlobe(ownPosition)) {
+    m_range = kNoValue;
+    m_bearing = kNoValue;
+    return;
+  }
   TargetGeodesy().RhumbRangeBearing(ownPosition.y, ownPosition.x, targetPosition.y,
                                     targetPosition.x, &m_range, &m_bearing);
 }

@@ -17,6 +17,10 @@
 #include "foundation/NoValue.h"
 #include "instruments/TrackStyle.h"
 
+// A position a target can have: both coordinates known, the latitude within
+// 90 and the longitude within 180 degrees either way (radians).
+bool IsOnGlobe(const tagXY& position);
+
 // The values of a target record that CTarget::Copy takes over, in one
 // piece.
 struct tagTargetData {
@@ -88,9 +92,11 @@ class CTarget : protected tagTargetData {
   void CalcPredictorIntervals();
   void UpdatePredictedPositions();
 
-  // ARPA targets: position from the range and bearing off the own position.
+  // ARPA targets: position from the range and bearing off the own position;
+  // none without either, or with an own position off the globe.
   void SetPositionFromRangeBearing(const tagXY& ownPosition);
-  // AIS targets: rhumb-line range and bearing from the own position.
+  // Rhumb-line range and bearing from the own position; neither when one of
+  // the positions is not on the globe.
   void SetRangeBearingFromPosition(const tagXY& ownPosition, const tagXY& targetPosition);
 
   bool IsTimedOut(int seconds);

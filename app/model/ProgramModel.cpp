@@ -205,6 +205,14 @@ bool CProgramModel::TakeArpaLine(int portNumber, const std::string& line, ModelA
   return true;
 }
 
+bool CProgramModel::GetActiveRadarTarget(CZARNTarget* shown) {
+  const CTarget* active = m_arpa.GetTarget(m_arpa.GetActiveTargetIndex());
+  if (!shown || !active || active->GetTargetNumber() == -1) return false;
+  shown->CTarget::Copy(*active);
+  shown->SetTargetKind(1);
+  return true;
+}
+
 ModelAnswer CProgramModel::TakeGarminPvt(const tagGarminPvt& pvt, const ShownBoxes& shown) {
   ModelAnswer out;
   if (m_gps.GetGpsInputMode() != GPS_INPUT_GARMIN_USB) return out;

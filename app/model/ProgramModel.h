@@ -128,6 +128,10 @@ class CProgramModel {
   COruk& Gyro() { return m_gyro; }
   CAis& Ais() { return m_ais; }
   CARPA& Arpa() { return m_arpa; }
+  // The radar's active target as the console's Active Target group shows it
+  // (kind 1, a radar target): its name, position, range, bearing, course
+  // and speed. False, and shown untouched, while no radar target is active.
+  bool GetActiveRadarTarget(CZARNTarget* shown);
   CAutoPilot& AutoPilot() { return m_autoPilot; }
   CComArray& Ports() { return m_ports; }
   std::mutex& Lock() { return m_lock; }

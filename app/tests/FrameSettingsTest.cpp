@@ -91,7 +91,7 @@ tagFrameSettings SampleSettings() {
   s.gps2 = {5, 0, 1, 1, 2, 2, 0};
   s.gyro.port = 6;
   s.ais = {7, 1, 0, 0, 0, 0, 120};
-  s.arpa = {8, 1, 0, 1, 0, 0, 30};
+  s.arpa = {8, 1, 0, 1, 0, 0, 45};
   s.autopilot = {9, 0, 1, 1, 2, 0, 0};
   s.gpsOutputToAutopilot = 0;
   s.autopilotSentences = 0x1234;
@@ -185,7 +185,7 @@ TEST(FrameSettings, FreshProfileGivesTheMissingDefaults) {
   EXPECT_DOUBLE_EQ(s.twilightBrightness, 0.6);
   EXPECT_DOUBLE_EQ(s.nightBrightness, 0.3);
   EXPECT_EQ(s.ais.timeout, 300);
-  EXPECT_EQ(s.arpa.timeout, 1);
+  EXPECT_EQ(s.arpa.timeout, 30);
   EXPECT_EQ(s.autopilotSentences, 8959u);
   EXPECT_DOUBLE_EQ(s.timeInterval, 60.0);
   EXPECT_DOUBLE_EQ(s.distance, 1852.0);
@@ -316,7 +316,7 @@ TEST(FrameSettings, SaveThenLoadKeepsEveryValue) {
   EXPECT_EQ(b.ais.enable, 0);
   EXPECT_EQ(b.ais.label, 0);
   EXPECT_EQ(b.ais.timeout, 120);
-  EXPECT_EQ(b.arpa.timeout, 30);
+  EXPECT_EQ(b.arpa.timeout, 45);
   EXPECT_EQ(b.autopilot.port, 9);
   EXPECT_EQ(b.autopilot.outputMode, 2);
   EXPECT_EQ(b.autopilot.checksums, 0);

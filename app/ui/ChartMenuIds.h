@@ -16,7 +16,7 @@ enum enumChartObjectType : int {
   CHART_OBJECT_ROUTE_POINT = 5,     // a route's point
   CHART_OBJECT_ROUTE = 6,           // a route, picked on one of its legs
   CHART_OBJECT_EBL = 7,             // an EBL (no menu)
-  CHART_OBJECT_ARPA_TARGET = 8,     // an ARPA target (no menu)
+  CHART_OBJECT_ARPA_TARGET = 8,     // an ARPA (radar) target
   CHART_OBJECT_AIS_TARGET = 9,      // an AIS target
   CHART_OBJECT_VESSEL = 10,         // the own vessel
   CHART_OBJECT_BOUNDARY_MARK = 11,  // a boundary's mark
@@ -75,7 +75,7 @@ enum enumRouteMenuCommand : int {
   ROUTE_MENU_INSERT_POINT = 7,
 };
 
-// An AIS target: one item, by whether it is the active target.
+// An AIS or a radar target: one item, by whether it is the active target.
 enum enumAisTargetMenuCommand : int {
   AIS_TARGET_MENU_SET_ACTIVE = 1,
   AIS_TARGET_MENU_DEACTIVATE = 2,

@@ -161,6 +161,7 @@ void CMainFrame::OnTargetTimer() {
   m_bRedrawPending = false;
   RedrawChartViews();
   m_model.Arpa().UpdateTargetTimeouts();
+  UpdateActiveTargetPane();
 }
 
 void CMainFrame::RequestChartRedraw() {

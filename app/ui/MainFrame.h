@@ -266,6 +266,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void SelectFoundWreck(int index) override;
   void LoadWrecksInSearchArea() override;
   void WrecksShownChanged() override;
+  void ActiveTargetChanged() override;
   // The position last entered with the find-position command.
   double m_findX = DBL_MAX, m_findY = DBL_MAX;
 
@@ -332,6 +333,16 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // is Off is switched on. Returns why the GPS cannot read through it ("" when
   // the port is open).
   std::string SetGpsPort(int number);
+  // The ports a device may use, as for the GPS: every port of the set, and
+  // the device's own port (devicePort) when it is not one of them.
+  std::vector<std::pair<int, std::string>> GetPortChoices(int devicePort) const;
+  // Makes port number the ARPA's port, stored at once, and switches it on
+  // as SetGpsPort does. Returns why the radar cannot be read through it (""
+  // when the port is open).
+  std::string SetArpaPort(int number);
+  // Why a device ("GPS", "ARPA") cannot read through port number ("" when
+  // the port is open), as GetGpsPortProblem says it.
+  std::string GetDevicePortProblem(const char* what, int number) const;
   // The port whose silence times the GPS out: the port the GPS's sentences
   // came from last, else the GPS's port.
   int GetGpsWatchedPort() const { return m_model.GetGpsWatchedPort(); }
@@ -454,6 +465,9 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
 
  private:
   void OnClockTimer();
+  // A device's port chosen: stored at once under its value name in "Comms
+  // Settings", and switched on when it is Off.
+  void UseDevicePort(const char* valueName, int number);
   // Every chart view redrawn; a fault is reported, not passed on.
   void RedrawChartViews();
   void OnTideTimer();

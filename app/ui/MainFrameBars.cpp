@@ -400,7 +400,12 @@ void CMainFrame::UpdateAisTargetPane() {
   m_pConsoleBar->UpdateAisTargetData(target);
 }
 
-void CMainFrame::UpdateActiveTargetPane() {}
+void CMainFrame::UpdateActiveTargetPane() {
+  if (!m_pConsoleBar || !m_pConsoleBar->IsCreated()) return;
+  if (!m_pConsoleBar->IsVisible()) return;
+  CZARNTarget target;
+  m_pConsoleBar->UpdateActiveTargetData(m_model.GetActiveRadarTarget(&target) ? &target : nullptr);
+}
 
 void CMainFrame::UpdateGpsButtons() {
   if (CExtToolBar* bar = GetToolBar(TOOLBAR_INTERFACING)) {

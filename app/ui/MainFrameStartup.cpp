@@ -148,29 +148,33 @@ void CMainFrame::AskToConnect() {
 }
 
 std::string CMainFrame::GetGpsPortProblem() {
-  const int number = m_model.Gps().GetPortNo();
+  return GetDevicePortProblem("GPS", m_model.Gps().GetPortNo());
+}
+
+std::string CMainFrame::GetDevicePortProblem(const char* what, int number) const {
   if (m_model.Ports().GetSize() == 0) return "No COM Ports Available.";
-  CComPort* port = GetGpsPort();
+  CComPort* port = number > 0 ? FindPortByNumber(number) : nullptr;
   const std::string device = number > 0 ? GetSerialDevice(unsigned(number)) : std::string();
   if (!port) {
-    if (number <= 0) return "No port is set for the GPS: choose its port in Tools > Devices.";
+    if (number <= 0)
+      return Format("No port is set for the %s: choose its port in Tools > Devices.", what);
     if (device.empty())
-      return Format("The GPS port COM%02d is missing: no device is set for it.", number);
+      return Format("The %s port COM%02d is missing: no device is set for it.", what, number);
     if (serialline::DeviceExists(device))
-      return Format("The GPS port COM%02d is missing: %s was not there when the program started.",
-                    number, device.c_str());
-    return Format("The GPS port COM%02d is missing: %s.", number,
+      return Format("The %s port COM%02d is missing: %s was not there when the program started.",
+                    what, number, device.c_str());
+    return Format("The %s port COM%02d is missing: %s.", what, number,
                   DescribeDeviceProblem(device, 0).c_str());
   }
   const std::string title = PortTitleWithDevice(unsigned(number), device);
   if (port->GetStatus() == 0) {
     if (!device.empty() && !serialline::DeviceExists(device))
-      return Format("The GPS port %s is Off: %s.", title.c_str(),
+      return Format("The %s port %s is Off: %s.", what, title.c_str(),
                     DescribeDeviceProblem(device, 0).c_str());
-    return Format("The GPS port %s is Off.", title.c_str());
+    return Format("The %s port %s is Off.", what, title.c_str());
   }
   if (port->IsOpen()) return std::string();
-  return Format("The GPS port %s cannot be opened: %s.", title.c_str(),
+  return Format("The %s port %s cannot be opened: %s.", what, title.c_str(),
                 DescribeDeviceProblem(device, 0).c_str());
 }
 
@@ -195,16 +199,20 @@ void CMainFrame::RunCommsSetup(bool offerGpsPort) {
 }
 
 std::vector<std::pair<int, std::string>> CMainFrame::GetGpsPortChoices() const {
+  return GetPortChoices(m_model.Gps().GetPortNo());
+}
+
+std::vector<std::pair<int, std::string>> CMainFrame::GetPortChoices(int devicePort) const {
   std::vector<std::pair<int, std::string>> choices;
-  bool gpsPortListed = false;
+  bool devicePortListed = false;
   for (int i = 0; i < m_model.Ports().GetSize(); ++i) {
     const unsigned number = m_model.Ports().GetAt(i)->GetPortNumber();
     if (number == 0) continue;
     choices.emplace_back(int(number), PortTitleWithDevice(number, GetSerialDevice(number)));
-    gpsPortListed = gpsPortListed || int(number) == m_model.Gps().GetPortNo();
+    devicePortListed = devicePortListed || int(number) == devicePort;
   }
-  if (!gpsPortListed && m_model.Gps().GetPortNo() > 0) {
-    const unsigned number = unsigned(m_model.Gps().GetPortNo());
+  if (!devicePortListed && devicePort > 0) {
+    const unsigned number = unsigned(devicePort);
     choices.emplace_back(int(number), PortTitleWithDevice(number, GetSerialDevice(number)));
   }
   return choices;
@@ -213,23 +221,34 @@ std::vector<std::pair<int, std::string>> CMainFrame::GetGpsPortChoices() const {
 std::string CMainFrame::SetGpsPort(int number) {
   if (number <= 0) return GetGpsPortProblem();
   m_model.Gps().SetPortNo(number);
-  {
-    // Stored at once, with the other GPS settings, so a restart finds it
-    // whatever happens before the settings are written at close.
-    CSettingsStore store;
-    CSettingsStore::WriteInt("Comms Settings", "GPS Port", number);
-  }
+  // Stored at once, with the other GPS settings, so a restart finds it
+  // whatever happens before the settings are written at close.
+  UseDevicePort("GPS Port", number);
   // Its silence is the GPS's from now on.
   m_model.ResetGpsDataPort();
+  if (CComPort* port = FindPortByNumber(number)) port->ResetTimeout();
+  return GetGpsPortProblem();
+}
+
+std::string CMainFrame::SetArpaPort(int number) {
+  if (number <= 0) return GetDevicePortProblem("ARPA", m_model.Arpa().GetPortNo());
+  m_model.Arpa().SetPortNo(number);
+  UseDevicePort("ARPA Port", number);
+  return GetDevicePortProblem("ARPA", number);
+}
+
+void CMainFrame::UseDevicePort(const char* valueName, int number) {
+  {
+    CSettingsStore store;
+    CSettingsStore::WriteInt("Comms Settings", valueName, number);
+  }
   if (CComPort* port = FindPortByNumber(number)) {
     if (port->GetStatus() == 0) {
       port->SetStatus(1);
       if (port->IsOpen())
         if (CComsThread* thread = port->GetThread()) thread->ResumeThread();
     }
-    port->ResetTimeout();
   }
-  return GetGpsPortProblem();
 }
 
 int CMainFrame::OpenLastDatabases() {

@@ -20,3 +20,8 @@ void CMainFrame::LoadWrecksInSearchArea() {
 void CMainFrame::WrecksShownChanged() {
   if (CWreckCommands* wrecks = CWreckCommands::Of(this)) wrecks->UpdateWreckBars();
 }
+
+void CMainFrame::ActiveTargetChanged() {
+  UpdateAisTargetPane();
+  UpdateActiveTargetPane();
+}

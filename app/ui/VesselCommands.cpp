@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QPointer>
 #include <QShortcut>
 #include <algorithm>
 #include <mutex>
@@ -30,6 +31,8 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "properties/ui/VesselProperties.h"
+#include "serial/SerialDevices.h"
+#include "serial/ui/PortMonitor.h"
 #include "serial/ui/Rs232Setup.h"
 #include "widgets/MessageBox.h"
 
@@ -85,6 +88,49 @@ class CFramePorts : public CGpsPortSource {
 
  private:
   CMainFrame* m_frame;
+};
+
+// What the device sheet's ARPA page chooses the radar's port from: the
+// frame's ports. Its Test Port Settings shows what the chosen port receives,
+// line by line, in a port monitor named after the port.
+class CFrameArpaPorts : public CDevicePortSource {
+ public:
+  explicit CFrameArpaPorts(CMainFrame* frame) : m_frame(frame) {}
+  std::vector<std::pair<int, std::string>> GetPorts() const override {
+    return m_frame->GetPortChoices(m_frame->GetArpa()->GetPortNo());
+  }
+  std::string ChoosePort(int portNumber) override {
+    const std::string problem = m_frame->SetArpaPort(portNumber);
+    AttachMonitor();
+    return problem;
+  }
+  CWnd* GetPortMonitor(QWidget* parent) override {
+    if (!m_monitor) {
+      m_monitor = new CPortMonitor(parent);
+      m_monitor->Create(nullptr);
+    }
+    AttachMonitor();
+    return m_monitor.data();
+  }
+
+ private:
+  void AttachMonitor() {
+    if (!m_monitor) return;
+    const int number = m_frame->GetArpa()->GetPortNo();
+    CComPort* port = m_frame->FindPortByNumber(number);
+    if (m_monitor->GetPort() != port) {
+      m_monitor->ResetContent();
+      m_monitor->SetData(port, 0);
+    }
+    const std::string title =
+        number > 0 ? PortTitleWithDevice(unsigned(number), GetSerialDevice(unsigned(number)))
+                   : std::string("ARPA");
+    m_monitor->setWindowTitle(ToQString(title + " - ARPA Port Monitor"));
+  }
+
+  CMainFrame* m_frame;
+  // Made under the sheet, which deletes it.
+  QPointer<CPortMonitor> m_monitor;
 };
 
 }  // namespace
@@ -357,9 +403,10 @@ void CVesselCommands::OnDevices() {
   if (const CGarminThread* thread = m_frame->GetGarminThread())
     garmin = std::make_unique<CGarminStatus>(thread);
   CFramePorts ports(m_frame);
+  CFrameArpaPorts arpaPorts(m_frame);
   EditDeviceSettings(&m_model.Gps(), garmin.get(), &m_model.Ais(), &m_model.Arpa(),
                      m_frame->GetSentenceMonitor(), m_frame->GetAisMonitor(),
-                     m_model.IsDualGps() ? &m_model.Gps2() : nullptr, &ports);
+                     m_model.IsDualGps() ? &m_model.Gps2() : nullptr, &ports, &arpaPorts);
 }
 
 void CVesselCommands::OnCommsSetup() { m_frame->RunCommsSetup(); }

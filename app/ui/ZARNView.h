@@ -156,7 +156,9 @@ class CZARNView : public CMapolinView {
   int TrackCorrectionMenu();
   int TrackNoteMenu();
   int TrackVesselMenu(CVessel* vessel);
-  int TrackAisTargetMenu(int target, CAis* ais);
+  // An AIS or radar target's menu: Set As Active Target, or De-activate
+  // for the active one.
+  int TrackTargetMenu(bool active);
   int TrackWreckMenu();
   int TrackChartMenu(int flag);
   // The supporting operations of the menus and of the left click.
@@ -284,6 +286,7 @@ class CZARNView : public CMapolinView {
   void RunRoutePointMenu(int route, int point);
   void RunRouteMenu(int route, int leg, CPoint point);
   void RunAisTargetMenu(int target);
+  void RunArpaTargetMenu(int slot);
   void RunVesselMenu();
   void RunBoundaryMarkMenu(int boundary, int mark);
   void RunBoundaryEdgeMenu(int boundary, int edge, CPoint point);

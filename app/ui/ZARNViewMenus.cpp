@@ -206,6 +206,11 @@ std::string NoLongerReceivedText(unsigned long mmsi) {
   return Format("%lu is no longer received.", mmsi);
 }
 
+// The same for a radar target, named as the radar names it.
+std::string RadarNoLongerReceivedText(const std::string& name) {
+  return Format("Radar target %s is no longer received.", name.c_str());
+}
+
 // A chart correction or note opened: its attachment when attachments are
 // opened and it has one; else its text window, after which (closed with 1
 // and viewed, the flag it starts from) the list's viewed flag is set and
@@ -412,8 +417,7 @@ int CZARNView::TrackVesselMenu(CVessel* vessel) {
       this);
 }
 
-int CZARNView::TrackAisTargetMenu(int target, CAis* ais) {
-  const bool active = ais && ais->GetActiveTargetIndex() == target;
+int CZARNView::TrackTargetMenu(bool active) {
   return TrackChartMenuItems(
       {active ? Item::Command(AIS_TARGET_MENU_DEACTIVATE, LoadResString(64234))
               : Item::Command(AIS_TARGET_MENU_SET_ACTIVE, LoadResString(64233))},
@@ -487,6 +491,8 @@ void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
       return RunRouteMenu(index1, index2, point);
     case CHART_OBJECT_AIS_TARGET:
       return RunAisTargetMenu(index1);
+    case CHART_OBJECT_ARPA_TARGET:
+      return RunArpaTargetMenu(index1);
     case CHART_OBJECT_VESSEL:
       return RunVesselMenu();
     case CHART_OBJECT_BOUNDARY_MARK:
@@ -718,7 +724,7 @@ void CZARNView::RunAisTargetMenu(int target) {
   // The ship is named by its MMSI: while the menu is open, targets before
   // it in the list may time out and move it up.
   const unsigned long mmsi = picked ? static_cast<uint32_t>(picked->GetMMSI()) : 0;
-  const int choice = TrackAisTargetMenu(target, ais);
+  const int choice = TrackTargetMenu(ais && ais->GetActiveTargetIndex() == target);
   if (!picked || (choice != AIS_TARGET_MENU_SET_ACTIVE && choice != AIS_TARGET_MENU_DEACTIVATE))
     return;
   const int now = ais->FindTargetIndex(mmsi);
@@ -731,6 +737,29 @@ void CZARNView::RunAisTargetMenu(int target) {
   }
   UpdateAllChartViews(0);
   frame->UpdateAisTargetPane();
+}
+
+void CZARNView::RunArpaTargetMenu(int slot) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return;
+  CARPA* arpa = frame->GetArpa();
+  const CTarget* picked = arpa ? arpa->GetTarget(slot) : nullptr;
+  if (!picked || picked->GetTargetNumber() == -1) return;
+  // The radar's number names the target (its slot): while the menu is open
+  // the target may time out.
+  const int number = picked->GetTargetNumber();
+  const std::string name = picked->GetName();
+  const int choice = TrackTargetMenu(arpa->GetActiveTargetIndex() == slot);
+  if (choice != AIS_TARGET_MENU_SET_ACTIVE && choice != AIS_TARGET_MENU_DEACTIVATE) return;
+  if (arpa->GetTarget(slot)->GetTargetNumber() != number) {
+    AppMessageBox(RadarNoLongerReceivedText(name), this, MB_ICONEXCLAMATION);
+  } else if (choice == AIS_TARGET_MENU_SET_ACTIVE) {
+    arpa->SetActiveTargetIndex(slot);
+  } else if (arpa->GetActiveTargetIndex() == slot) {
+    arpa->SetActiveTargetIndex(-1);
+  }
+  UpdateAllChartViews(0);
+  frame->ActiveTargetChanged();
 }
 
 void CZARNView::RunVesselMenu() {
@@ -1272,10 +1301,12 @@ std::vector<CZARNView::TargetChoice> CZARNView::ListTargets(CAis* ais, CARPA* ar
     choices.push_back({name.empty() || name == "n/a" ? target->GetMMSIText() : name,
                        target->GetPosition(), static_cast<uint32_t>(target->GetMMSI())});
   }
-  // A slot the radar never filled, or that timed out, holds no target.
+  // A slot the radar never filled, or that timed out, holds no target; a
+  // target without a position (off the globe, or a relative bearing with no
+  // heading) has nowhere to centre on.
   for (int slot = 0; arpa && slot < arpa->GetHighestTargetIndex(); ++slot) {
     CTarget* target = arpa->GetTarget(slot);
-    if (!target || target->GetTargetNumber() == -1) continue;
+    if (!target || target->GetTargetNumber() == -1 || !HasValue(target->GetPosition())) continue;
     choices.push_back(
         {target->GetName().empty() ? Format("%d", target->GetTargetNumber()) : target->GetName(),
          target->GetPosition(), 0, target->GetTargetNumber()});
@@ -1304,9 +1335,8 @@ void CZARNView::CentreOnTarget(CAis* ais, CARPA* arpa, CZARNDoc*) {
         now = target;
   }
   if (!now) {
-    AppMessageBox(choice.mmsi != 0
-                      ? NoLongerReceivedText(choice.mmsi)
-                      : Format("Radar target %s is no longer received.", choice.name.c_str()),
+    AppMessageBox(choice.mmsi != 0 ? NoLongerReceivedText(choice.mmsi)
+                                   : RadarNoLongerReceivedText(choice.name),
                   this, MB_ICONEXCLAMATION);
     return;
   }

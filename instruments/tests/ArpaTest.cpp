@@ -158,6 +158,10 @@ TEST_F(ArpaTest, NoOwnVesselReference) {
 
 TEST_F(ArpaTest, SelectionColoursAndTimeouts) {
   CARPA arpa;
+  // Several turns of the antenna unless the settings say otherwise; this
+  // table keeps a target five minutes.
+  EXPECT_EQ(arpa.GetTargetTimeout().GetTimeoutInterval(), 30);
+  arpa.GetTargetTimeout().SetTimeoutInterval(300);
   arpa.SetColours(1, 2, 3, 4, 5);
   EXPECT_FALSE(arpa.UpdateTargetTimeouts());  // never held a target
   CTarget own = OwnVessel(50.0, -1.0, 0.0, 0.0);
@@ -216,6 +220,58 @@ TEST_F(ArpaTest, ChecksumCheckingFollowsTheDeviceSetting) {
   arpa.SetComputeChecksums(false);
   EXPECT_EQ(arpa.Update(bad), 1);
   EXPECT_EQ(arpa.GetTarget(8)->GetName(), "Target #09");
+}
+
+// Positions are checked as an AIS report's are: a TLL beyond 90 degrees of
+// latitude or 180 of longitude, or a TTM taken off an own position beyond
+// them, leaves the target in the table with no position, range, bearing or
+// predicted position, never the values of its last good report.
+TEST_F(ArpaTest, PositionsBeyondTheGlobeAreNoPositions) {
+  CARPA arpa;
+  CTarget own = OwnVessel(50.0, -1.0, 90.0, 80.0);
+  arpa.SetOwnVesselTarget(&own);
+  const std::string tll = Nmea("RATLL,07,5001.000,N,00100.000,W,BUOY,154125.00,T,");
+  const std::string ttm = Nmea("RATTM,07,1.0,045.0,T,5.0,020.0,T,0.5,3.5,N,BUOY,T,,154125.00,A");
+  struct Case {
+    const char* what;
+    std::string sentence;
+    double ownLat, ownLon;
+    bool placed;  // a position
+    bool ranged;  // a range and a bearing from the own vessel
+  } cases[] = {
+      {"TLL 50 01 N 1 W", tll, 50.0, -1.0, true, true},
+      {"TLL 95 N", Nmea("RATLL,07,9500.000,N,00100.000,W,BUOY,154125.00,T,"), 50.0, -1.0, false,
+       false},
+      {"TLL 95 S", Nmea("RATLL,07,9500.000,S,00100.000,W,BUOY,154125.00,T,"), 50.0, -1.0, false,
+       false},
+      {"TLL 190 W", Nmea("RATLL,07,5000.000,N,19000.000,W,BUOY,154125.00,T,"), 50.0, -1.0, false,
+       false},
+      {"TLL 180 30 E", Nmea("RATLL,07,5000.000,N,18030.000,E,BUOY,154125.00,T,"), 50.0, -1.0, false,
+       false},
+      {"TLL 180 W", Nmea("RATLL,07,5000.000,N,18000.000,W,BUOY,154125.00,T,"), 50.0, -1.0, true,
+       true},
+      {"TLL, own vessel at 95 N", tll, 95.0, -1.0, true, false},
+      {"TTM", ttm, 50.0, -1.0, true, true},
+      {"TTM, own vessel at 95 N", ttm, 95.0, -1.0, false, true},
+      {"TTM, own vessel at 200 E", ttm, 50.0, 200.0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The target first has a position, a course and a speed of its own.
+    own = OwnVessel(50.0, -1.0, 90.0, 80.0);
+    ASSERT_EQ(arpa.Update(ttm.c_str()), 1);
+    ASSERT_TRUE(HasValue(arpa.GetTarget(6)->GetPredictor(0).position));
+    own = OwnVessel(c.ownLat, c.ownLon, 90.0, 80.0);
+    ASSERT_EQ(arpa.Update(c.sentence.c_str()), 1);
+    const CTarget* t = arpa.GetTarget(6);
+    EXPECT_EQ(t->GetTargetNumber(), 7);
+    EXPECT_EQ(HasValue(t->GetPosition().y), c.placed);
+    EXPECT_EQ(HasValue(t->GetPosition().x), c.placed);
+    EXPECT_EQ(HasValue(t->GetPredictor(0).position), c.placed);
+    EXPECT_EQ(t->GetLatitudeText() != "n/a", c.placed);
+    EXPECT_EQ(HasValue(t->GetRange()), c.ranged);
+    EXPECT_EQ(HasValue(t->GetBearing()), c.ranged);
+  }
 }
 
 // A TLL whose latitude is far off the globe gives the target no position,

@@ -99,6 +99,60 @@ void GrowWindowToFit(QWidget* page) {
   });
 }
 
+void ShowPortNote(QLabel* note, const std::string& text) {
+  if (!note) return;
+  note->setText(ToQString(text));
+  note->setVisible(!text.empty());
+}
+
+// The port chooser of a device page, added to the layout: the caption, the
+// ports with their devices (the device's own port chosen) and a note under
+// them that says why the device cannot read through the port chosen.
+struct PortChooser {
+  QLabel* label = nullptr;
+  QComboBox* list = nullptr;
+  QLabel* note = nullptr;
+};
+
+PortChooser AddPortChooser(QWidget* parent, QBoxLayout* into, const QString& caption,
+                           CDevicePortSource* ports, int current) {
+  PortChooser c;
+  auto* row = new QHBoxLayout;
+  c.label = Control<QLabel>(parent, CGpsSettingsSnglPP::kPortLabelId, caption);
+  c.list = Control<QComboBox>(parent, CGpsSettingsSnglPP::kPortId);
+  c.label->setBuddy(c.list);
+  row->addWidget(c.label);
+  row->addWidget(c.list, 1);
+  into->addLayout(row);
+  c.note = Control<QLabel>(parent, CGpsSettingsSnglPP::kPortNoteId);
+  c.note->setWordWrap(true);
+  c.note->hide();
+  into->addWidget(c.note);
+  for (const auto& [number, text] : ports->GetPorts()) {
+    c.list->addItem(ToQString(text), number);
+    if (number == current) c.list->setCurrentIndex(c.list->count() - 1);
+  }
+  if (c.list->count() == 0) {
+    c.list->setEnabled(false);
+    ShowPortNote(c.note, "No COM Ports Available.");
+  } else if (current <= 0) {
+    c.list->setCurrentIndex(-1);
+  }
+  return c;
+}
+
+// The port at index of the list chosen: used at once; the note says what
+// keeps the device from reading through it, and the texts follow the ports
+// (a port switched on, a device named).
+void ChoosePortAt(QComboBox* list, QLabel* note, CDevicePortSource* ports, int index) {
+  if (!ports || !list || index < 0) return;
+  ShowPortNote(note, ports->ChoosePort(list->itemData(index).toInt()));
+  for (const auto& [n, text] : ports->GetPorts()) {
+    const int at = list->findData(n);
+    if (at >= 0) list->setItemText(at, ToQString(text));
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -171,6 +225,14 @@ bool CARPASettingsPP::OnInitDialog() {
   m_startChecksum.AddBool(m_timeoutValue);
 
   auto* top = new QVBoxLayout(this);
+  if (m_pPorts) {
+    // The port the radar's sentences are read from, each with its device.
+    const PortChooser c = AddPortChooser(this, top, "ARPA Port:", m_pPorts, m_pArpa->GetPortNo());
+    m_port = c.list;
+    m_portNote = c.note;
+    connect(m_port, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { ChoosePortAt(m_port, m_portNote, m_pPorts, i); });
+  }
   auto* grid = new QGridLayout;
   top->addLayout(grid);
   m_timeout = TimeoutEdit(this, m_initialTimeout);
@@ -186,7 +248,7 @@ bool CARPASettingsPP::OnInitDialog() {
   auto* test = Control<QPushButton>(this, 5374, "Test Port Settings");
   top->addWidget(test);
   top->addStretch(1);
-  connect(test, &QPushButton::clicked, this, [this] { ToggleWindow(m_pMonitor); });
+  connect(test, &QPushButton::clicked, this, [this] { ToggleWindow(Monitor()); });
 
   connect(m_timeout, &QLineEdit::editingFinished, this, [this] {
     if (m_timeout->m_bEntered && m_timeout->IsValid()) {
@@ -205,8 +267,12 @@ bool CARPASettingsPP::OnInitDialog() {
   return true;
 }
 
+CWnd* CARPASettingsPP::Monitor() {
+  return m_pPorts ? m_pPorts->GetPortMonitor(window()) : m_pMonitor;
+}
+
 bool CARPASettingsPP::OnKillActive() {
-  HideWindow(m_pMonitor);
+  HideWindow(Monitor());
   return true;
 }
 
@@ -255,29 +321,12 @@ bool CGpsSettingsSnglPP::OnInitDialog() {
   ig->addWidget(m_description);
   if (m_pPorts) {
     // The port the GPS is read through, each with its device.
-    auto* row = new QHBoxLayout;
-    m_portLabel = Control<QLabel>(inputs, kPortLabelId, "GPS Port:");
-    m_port = Control<QComboBox>(inputs, kPortId);
-    m_portLabel->setBuddy(m_port);
-    row->addWidget(m_portLabel);
-    row->addWidget(m_port, 1);
-    ig->addLayout(row);
-    m_portNote = Control<QLabel>(inputs, kPortNoteId);
-    m_portNote->setWordWrap(true);
-    m_portNote->hide();
-    ig->addWidget(m_portNote);
-    for (const auto& [number, text] : m_pPorts->GetPorts()) {
-      m_port->addItem(ToQString(text), number);
-      if (number == m_pGps->GetPortNo()) m_port->setCurrentIndex(m_port->count() - 1);
-    }
-    if (m_port->count() == 0) {
-      m_port->setEnabled(false);
-      ShowPortNote("No COM Ports Available.");
-    } else if (m_pGps->GetPortNo() <= 0) {
-      m_port->setCurrentIndex(-1);
-    }
+    const PortChooser c = AddPortChooser(inputs, ig, "GPS Port:", m_pPorts, m_pGps->GetPortNo());
+    m_portLabel = c.label;
+    m_port = c.list;
+    m_portNote = c.note;
     connect(m_port, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { OnPortChosen(i); });
+            [this](int i) { ChoosePortAt(m_port, m_portNote, m_pPorts, i); });
   }
   m_checksums = Control<QCheckBox>(this, 5211, "Enable Checksums");
   top->addWidget(m_checksums);
@@ -329,23 +378,6 @@ bool CGpsSettingsSnglPP::OnInitDialog() {
   connect(m_aisChoice, &QRadioButton::clicked, this, [this] { OnAis(); });
   connect(m_garminChoice, &QRadioButton::clicked, this, [this] { OnGarmin(); });
   return true;
-}
-
-void CGpsSettingsSnglPP::ShowPortNote(const std::string& note) {
-  if (!m_portNote) return;
-  m_portNote->setText(ToQString(note));
-  m_portNote->setVisible(!note.empty());
-}
-
-void CGpsSettingsSnglPP::OnPortChosen(int index) {
-  if (!m_pPorts || index < 0) return;
-  const int number = m_port->itemData(index).toInt();
-  ShowPortNote(m_pPorts->ChoosePort(number));
-  // The texts follow the ports (a port switched on, a device named).
-  for (const auto& [n, text] : m_pPorts->GetPorts()) {
-    const int at = m_port->findData(n);
-    if (at >= 0) m_port->setItemText(at, ToQString(text));
-  }
 }
 
 void CGpsSettingsSnglPP::OnSerial() {
@@ -402,7 +434,8 @@ bool CGpsSettingsSnglPP::OnKillActive() {
 // ---------------------------------------------------------------------------
 
 int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA* arpa,
-                       CWnd* monitor, CWnd* aisMonitor, COruk*, CGpsPortSource* ports) {
+                       CWnd* monitor, CWnd* aisMonitor, COruk*, CGpsPortSource* ports,
+                       CDevicePortSource* arpaPorts) {
   // Tab titles in place of the pages' captions.
   CGpsSettingsSnglPP gpsPage("GPS");
   CAISSettingsPP aisPage("AIS");
@@ -422,6 +455,7 @@ int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA
     }
     if (arpa) {
       arpaPage.SetData(arpa, &modified, monitor);
+      arpaPage.SetPortSource(arpaPorts);
       sheet.AddPage(&arpaPage);
     }
     const CLentWindow lentMonitor(monitor, &sheet);

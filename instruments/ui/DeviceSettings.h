@@ -3,7 +3,10 @@
 // ARPA, in that order). The GPS and AIS pages change their device the
 // moment a control changes, so their changes stand whichever button closes
 // the sheet; the ARPA page collects its changes, which the sheet applies
-// only on OK. The "Test Port Settings" buttons show and hide the monitors.
+// only on OK, all but its port, which is chosen at once as the GPS's is. The
+// "Test Port Settings" buttons show and hide the monitors: the sentence
+// monitor or the AIS monitor, and on the ARPA page the monitor of the radar's
+// port.
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,17 +34,24 @@ class CGarminStatusSource {
   virtual std::string GetDescription() const = 0;
 };
 
-// The serial ports the GPS page offers (the program adapts its port set to
-// this): every port the GPS may use with its text ("COM02 (gps)"), the
-// choice of one, and why the GPS cannot read through the chosen port.
-class CGpsPortSource {
+// The serial ports a device page offers (the program adapts its port set to
+// this): every port the device may use with its text ("COM02 (gps)"), the
+// choice of one, and why the device cannot read through the chosen port.
+class CDevicePortSource {
  public:
-  virtual ~CGpsPortSource() = default;
+  virtual ~CDevicePortSource() = default;
   virtual std::vector<std::pair<int, std::string>> GetPorts() const = 0;
   // Stores the choice and uses it at once; returns the port's problem ("" when
-  // the GPS can read through it).
+  // the device can read through it).
   virtual std::string ChoosePort(int portNumber) = 0;
+  // The window that shows what the chosen port receives, made under parent
+  // when first asked for (the parent owns it); null when there is none.
+  virtual CWnd* GetPortMonitor(QWidget* parent) {
+    (void)parent;
+    return nullptr;
+  }
 };
+using CGpsPortSource = CDevicePortSource;
 
 class CAISSettingsPP : public CPropertyPage {
   Q_OBJECT
@@ -65,13 +75,15 @@ class CARPASettingsPP : public CPropertyPage {
   Q_OBJECT
  public:
   explicit CARPASettingsPP(const std::string& title = "ARPA");
-  // monitor: the sentence monitor that Test Port Settings shows and hides
-  // (the ARPA port's lines are written there).
+  // monitor: what Test Port Settings shows and hides without a port source.
   void SetData(CARPA* arpa, bool* modified, CWnd* monitor = nullptr) {
     m_pArpa = arpa;
     m_pModified = modified;
     m_pMonitor = monitor;
   }
+  // The ports to choose the radar's from; Test Port Settings then shows the
+  // chosen port's monitor.
+  void SetPortSource(CDevicePortSource* ports) { m_pPorts = ports; }
   bool OnKillActive() override;
   bool OnInitDialog() override;
   // Applies the edited (OK) or the initial values to the decoder.
@@ -79,10 +91,15 @@ class CARPASettingsPP : public CPropertyPage {
 
  private:
   void Recompute();
+  // The monitor Test Port Settings shows.
+  CWnd* Monitor();
 
   CEditInt* m_timeout = nullptr;
   QCheckBox* m_label = nullptr;
   QCheckBox* m_enable = nullptr;
+  QComboBox* m_port = nullptr;
+  QLabel* m_portNote = nullptr;
+  CDevicePortSource* m_pPorts = nullptr;
   CARPA* m_pArpa = nullptr;
   CWnd* m_pMonitor = nullptr;
   bool* m_pModified = nullptr;
@@ -116,8 +133,6 @@ class CGpsSettingsSnglPP : public CPropertyPage {
 
  private:
   void OnSerial();
-  void OnPortChosen(int index);
-  void ShowPortNote(const std::string& note);
   void OnAis();
   void OnGarmin();
 
@@ -140,7 +155,7 @@ class CGpsSettingsSnglPP : public CPropertyPage {
 
 // Runs the sheet; 1 when it was closed with OK, else 0. A page is added for
 // each device given. gps2 is not used. With ports the GPS page chooses the
-// GPS's port among them.
+// GPS's port among them, with arpaPorts the ARPA page the radar's.
 int EditDeviceSettings(COruk* gps, CGarminStatusSource* garmin, CAis* ais, CARPA* arpa,
                        CWnd* monitor, CWnd* aisMonitor, COruk* gps2 = nullptr,
-                       CGpsPortSource* ports = nullptr);
+                       CGpsPortSource* ports = nullptr, CDevicePortSource* arpaPorts = nullptr);

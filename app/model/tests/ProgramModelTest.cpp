@@ -482,6 +482,63 @@ TEST_F(ProgramModelTest, RadarTargetsOnlyFromTheEnabledArpaPort) {
   EXPECT_EQ(model.Arpa().GetTarget(4)->GetName(), "Target #05");
 }
 
+// What the radar reports through its port, as the console's Active Target
+// group and the Centre On list take it: a target off the globe (TLL at 95 N or
+// 190 W) or on a relative bearing while no heading is known is held with no
+// position, range or bearing; the picked target is handed over with its
+// values, and none once it is no longer active.
+TEST_F(ProgramModelTest, RadarTargetsOffTheGlobeHaveNoPositionAndThePickedOneIsHandedOver) {
+  model.Vessel().SetActive(1);
+  model.Vessel().SetPosition({-4 * kDeg, 50 * kDeg});
+  model.Vessel().SetHeading(kNoValue);
+  model.Arpa().SetPortNo(9);
+  model.Arpa().SetEnable(true);
+  struct Case {
+    const char* what;
+    std::string line;
+    int slot;
+    bool placed;
+  } cases[] = {
+      {"TLL in the Channel", Nmea("RATLL,12,5001.000,N,00400.000,W,PILOT,154125.00,T,"), 11, true},
+      {"TLL at 95 N", Nmea("RATLL,12,9500.000,N,00400.000,W,PILOT,154126.00,T,"), 11, false},
+      {"TLL at 190 W", Nmea("RATLL,13,5000.000,N,19000.000,W,,154126.00,T,"), 12, false},
+      {"TLL at 90 N", Nmea("RATLL,14,9000.000,N,00400.000,W,,154126.00,T,"), 13, true},
+      {"TTM true bearing", Nmea("RATTM,05,1.350,090.0,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A"), 4,
+       true},
+      {"TTM relative bearing, no heading",
+       Nmea("RATTM,05,1.350,090.0,R,7.5,247.3,T,0.2,3.5,N,,T,,154126.00,A"), 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Take(c.line, 9);
+    const CTarget* t = model.Arpa().GetTarget(c.slot);
+    EXPECT_EQ(t->GetTargetNumber(), c.slot + 1);
+    EXPECT_EQ(HasValue(t->GetPosition().y), c.placed);
+    EXPECT_EQ(HasValue(t->GetPosition().x), c.placed);
+    EXPECT_EQ(HasValue(t->GetBearing()), c.placed);
+    if (c.what[2] == 'L') EXPECT_EQ(HasValue(t->GetRange()), c.placed);
+  }
+
+  // Target 5 is picked while it has a position: the console gets its values.
+  CZARNTarget shown;
+  EXPECT_FALSE(model.GetActiveRadarTarget(&shown));
+  Take(Nmea("RATTM,05,1.350,090.0,T,7.5,247.3,T,0.2,3.5,N,,T,,154127.00,A"), 9);
+  model.Arpa().SetActiveTargetIndex(4);
+  ASSERT_TRUE(model.GetActiveRadarTarget(&shown));
+  EXPECT_EQ(shown.GetTargetKind(), 1);
+  EXPECT_EQ(shown.GetName(), "Target #05");
+  // 1.35 nautical miles, the mile of the vessel's latitude.
+  EXPECT_NEAR(shown.GetRange(), 1.35 * 1852.0, 5.0);
+  EXPECT_NEAR(shown.GetBearing(), 90.0 * kDeg, 1e-9);
+  EXPECT_NEAR(shown.GetCOG(), 247.3 * kDeg, 1e-9);
+  EXPECT_NEAR(shown.GetSOG(), 7.5, 1e-9);
+  EXPECT_NEAR(shown.GetPosition().y, 50 * kDeg, 1e-4);
+  EXPECT_GT(shown.GetPosition().x, -4 * kDeg);
+  // Reported lost: no longer the active target.
+  Take(Nmea("RATTM,05,1.350,090.0,T,7.5,247.3,T,0.2,3.5,N,,L,,154128.00,A"), 9);
+  EXPECT_FALSE(model.GetActiveRadarTarget(&shown));
+}
+
 // Arriving at the active waypoint: the update answers the arrival box; yes
 // deactivates the single waypoint, no acknowledges the arrival.
 TEST_F(ProgramModelTest, ArrivalIsAnsweredAndAnsweredBack) {

@@ -297,6 +297,9 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
   frame->GetTidalDiamonds()->Add(TidalDiamondDef{});
   frame->GetWrecksShown()->RemoveAll();
   frame->GetWrecksShown()->Add(CWreck());
+  // Radar target 1 (slot 0), as a radar reports it.
+  ASSERT_EQ(
+      frame->GetArpa()->Update("$RATTM,01,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A*34"), 1);
 
   struct Case {
     const char* what;
@@ -364,7 +367,7 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
        "6 Display As Great Circle enabled=1 checked=0\n"
        "7 Insert enabled=1 checked=0\n"},
       {"EBL", 7, 1, -1, 750, 550, nullptr},
-      {"ARPA target", 8, 0, -1, 750, 550, nullptr},
+      {"ARPA target", 8, 0, -1, 750, 550, "1 Set As Active Target enabled=1 checked=0\n"},
       {"AIS target", 9, 0, -1, 750, 550, "1 Set As Active Target enabled=1 checked=0\n"},
       {"vessel", 10, -1, -1, 400, 550,
        "1 Properties enabled=1 checked=0\n"

@@ -22,6 +22,7 @@
 #include "foundation/ProgramOptions.h"
 #include "instruments/ui/OrukMonitor.h"
 #include "platform/core/DialogIds.h"
+#include "serial/ui/PortMonitor.h"
 #include "widgets/MessageBox.h"
 
 using namespace navframe;
@@ -325,8 +326,7 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
   frame->OnTargetTimer();
   EXPECT_EQ(PixelsAround(view->grab().toImage(), ttmAtView, green), 0);
 
-  // The ARPA page's Test Port Settings shows the sentence monitor, where the
-  // port's lines are written.
+  // The ARPA page's Test Port Settings shows the monitor of the ARPA port.
   new CVesselCommands(frame);
   bool shown = false;
   qttest::OnNextModal([&](QWidget* w) {
@@ -339,7 +339,13 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
     auto* test = page->findChild<QPushButton*>(QString::number(5374));
     ASSERT_NE(test, nullptr);
     test->click();
-    shown = qttest::WaitFor([&] { return frame->GetSentenceMonitor()->isVisible(); }, 2000);
+    shown = qttest::WaitFor(
+        [&] {
+          auto* monitor = w->findChild<CPortMonitor*>();
+          return monitor && monitor->isVisible() &&
+                 monitor->GetPort() == frame->FindPortByNumber(9);
+        },
+        2000);
     auto* ok = w->findChild<QPushButton*>(QString::number(IDOK));
     ASSERT_NE(ok, nullptr);
     ok->click();

@@ -81,6 +81,10 @@ TEST_F(TargetTimeout, SilentTargetsLeaveTheListTheChartAndTheCentreOnList) {
   CAis* ais = frame->GetAis();
   CARPA* arpa = frame->GetArpa();
   frame->GetVessel()->SetActive(1);
+  // The radar's target is placed from the vessel's position, as the ARPA
+  // port's lines are.
+  frame->GetVessel()->SetPosition(chartmouse::Geo(400, 300));
+  arpa->SetOwnVesselTarget(frame->GetVessel());
   const tagXY quietAt = chartmouse::Geo(300, 250), talkingAt = chartmouse::Geo(500, 350);
   const auto report = [&](long mmsi, const tagXY& p) {
     frame->DispatchLine(aislines::PositionReport(mmsi, p.x, p.y, 90, 90, 8.0) + "\r\n",

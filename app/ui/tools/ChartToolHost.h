@@ -27,6 +27,9 @@ class CChartToolHost {
   virtual void LoadWrecksInSearchArea() = 0;
   // The wrecks shown changed: the wreck bars follow.
   virtual void WrecksShownChanged() = 0;
+  // An AIS or radar target was picked as the active one: the console's
+  // target groups follow.
+  virtual void ActiveTargetChanged() = 0;
 
  protected:
   ~CChartToolHost() = default;

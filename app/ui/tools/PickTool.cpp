@@ -42,12 +42,14 @@ void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
         model->Ais().SetActiveTargetIndex(index1);
         RedrawViews();
       }
+      if (host) host->ActiveTargetChanged();
       return;
     case CHART_OBJECT_ARPA_TARGET:
       if (model) {
         model->Arpa().SetActiveTargetIndex(index1);
         RedrawViews();
       }
+      if (host) host->ActiveTargetChanged();
       return;
     case CHART_OBJECT_VESSEL:
       if (model) CVesselTool::StartMoving(&model->Vessel());
