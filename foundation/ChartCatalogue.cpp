@@ -230,6 +230,7 @@ bool CGTIFFChartCatalogue::Read() {
   m_entries.clear();
   m_folioName.clear();
   m_folioYear = 0;
+  m_folioDate.clear();
   m_crcValid = 0;
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, &bytes, kMaxCatalogueSize)) return false;
@@ -271,7 +272,10 @@ bool CGTIFFChartCatalogue::Read() {
       m_folioName = entry.m_folioMembership;
       folioKnown = true;
     }
-    if (folioKnown && m_folioYear == 0) m_folioYear = YearOfDate(entry.m_folioDate);
+    if (folioKnown && m_folioYear == 0) {
+      m_folioYear = YearOfDate(entry.m_folioDate);
+      m_folioDate = entry.m_folioDate;
+    }
   }
   return true;
 }

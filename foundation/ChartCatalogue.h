@@ -165,7 +165,8 @@ class CGTIFFChartCatalogue {
   // damaged, or holds no "Charts/*.cat", is refused with "Not a valid Chart
   // file", the archive's path and the reason (false), and nothing is
   // installed. False as well
-  // when the installation failed.
+  // when the installation failed. An archive installed or refused is noted
+  // as seen with its size and time (NoteChartArchiveSeen, ChartInstall.h).
   bool InstallFromZip(const std::string& mediaRoot, const std::string& archive,
                       const std::string& folioName, CWnd* window, ChartProgressFunction progress);
 
@@ -185,6 +186,8 @@ class CGTIFFChartCatalogue {
   const std::string& GetFolioName() const { return m_folioName; }
   void SetFolioName(const std::string& name) { m_folioName = name; }
   int GetFolioYear() const { return m_folioYear; }
+  // The whole folio date (dd/mm/yyyy) of the entry the folio year came from.
+  const std::string& GetFolioDate() const { return m_folioDate; }
   bool IsCRCValid() const { return m_crcValid != 0; }
   bool IsModified() const { return m_modified != 0; }
   // A path is set and the last read found a matching trailer.
@@ -197,6 +200,7 @@ class CGTIFFChartCatalogue {
   std::string m_folder;
   std::string m_folioName;
   int m_folioYear = 0;
+  std::string m_folioDate;
   uint8_t m_crcValid = 0;
   uint8_t m_modified = 0;
   int m_lastInstalledCount = 0;

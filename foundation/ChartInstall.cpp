@@ -241,6 +241,16 @@ int YearOfDate(const std::string& date) {
   return std::atoi(date.substr(date.size() - 4).c_str());
 }
 
+// A folio date (dd/mm/yyyy) as a number that orders the dates: year, month
+// and day; 0 for a date without a year.
+long DateKey(const std::string& date) {
+  const int year = YearOfDate(date);
+  if (year <= 0) return 0;
+  const int day = date.size() >= 10 ? std::atoi(date.c_str()) : 0;
+  const int month = date.size() >= 10 ? std::atoi(date.c_str() + 3) : 0;
+  return long(year) * 10000 + month * 100 + day;
+}
+
 // The files of an installation, copied first into a staging folder beside
 // the chart folder and moved into place together. Moving into place keeps
 // every replaced file in a backup folder until the whole installation has
@@ -437,7 +447,7 @@ std::string FindChartMediaDrive() {
 }
 
 int CompareChartMediaFolio() {
-  std::string name;
+  std::string name, date;
   int year = 0;
   bool found = false;
   for (const std::string& medium : ChartMedia()) {
@@ -445,13 +455,13 @@ int CompareChartMediaFolio() {
     if (!archives.empty()) {
       found = true;
       for (const std::string& archive : archives)
-        if (ReadZipFolio(archive, name, year)) break;
+        if (ReadZipFolio(archive, name, year, &date)) break;
       continue;
     }
     const std::vector<std::string> catalogues = FindMediaCatalogues(medium);
     if (!catalogues.empty()) {
       found = true;
-      ReadCatalogueFolio(catalogues.front(), name, year);
+      ReadCatalogueFolio(catalogues.front(), name, year, &date);
       break;
     }
   }
@@ -469,22 +479,35 @@ int CompareChartMediaFolio() {
     return older ? -1 : 0;
   }
   if (year <= 0) return 1;
-  int installed = 0;
-  GetInstalledFolioYear(GetInstalledCataloguePath(), name, installed);
-  if (year > installed) return 1;
-  return year == installed ? 0 : -1;
+  return CompareFolioWithInstalled(name, date);
+}
+
+int CompareFolioWithInstalled(const std::string& folioCode, const std::string& date) {
+  const long key = DateKey(date);
+  if (key <= 0) return 1;
+  std::string installed;
+  GetInstalledFolioDate(GetInstalledCataloguePath(), folioCode, installed);
+  const long have = DateKey(installed);
+  if (key > have) return 1;
+  return key == have ? 0 : -1;
+}
+
+int CompareChartArchiveFolio(const std::string& archive, std::string* code) {
+  std::string name, date;
+  int year = 0;
+  const bool read = ReadZipFolio(archive, name, year, &date) != 0;
+  if (code) *code = read ? name : std::string();
+  if (!read) return 1;
+  const int c = CompareFolioWithInstalled(name, date);
+  // The same folio date from an archive not seen as it is now: another
+  // archive of that edition, perhaps with other charts.
+  if (c == 0 && !IsChartArchiveSeen(archive)) return 1;
+  return c;
 }
 
 int CompareChartArchive(const std::string& archive) {
   if (IsChartArchiveSeen(archive)) return 0;
-  std::string name;
-  int year = 0;
-  ReadZipFolio(archive, name, year);
-  if (year <= 0) return 1;
-  int installed = 0;
-  GetInstalledFolioYear(GetInstalledCataloguePath(), name, installed);
-  if (year > installed) return 1;
-  return year == installed ? 0 : -1;
+  return CompareChartArchiveFolio(archive);
 }
 
 namespace {
@@ -515,43 +538,75 @@ bool IsChartArchiveSeen(const std::string& archive) {
                                             text::NormalizeSeparators(archive).c_str()) == stamp;
 }
 
-bool ReadCatalogueFolio(const std::string& path, std::string& name, int& year) {
+bool ReadCatalogueFolio(const std::string& path, std::string& name, int& year, std::string* date) {
   try {
     CGTIFFChartCatalogue catalogue(path, true);
     name = catalogue.GetFolioName();
     year = catalogue.GetFolioYear();
+    if (date) *date = catalogue.GetFolioDate();
   } catch (const UnableToOpenChartCatalogueError&) {
     return false;
   }
   return !name.empty() && year > 0;
 }
 
-uint8_t GetInstalledFolioYear(const std::string& cataloguePath, const std::string& folioCode,
-                              int& year) {
-  year = 0;
-  if (folioCode.empty()) return 0;
+namespace {
+
+// Calls visit with the folio date of every installed entry that belongs to
+// every folio of the code (the same letter, all its bits); false when the
+// catalogue cannot be opened.
+bool VisitInstalledFolioDates(const std::string& cataloguePath, const std::string& folioCode,
+                              const std::function<void(const std::string&)>& visit) {
   const unsigned long wanted = std::strtoul(folioCode.c_str() + 1, nullptr, 10);
-  uint8_t found = 0;
   try {
     CGTIFFChartCatalogue catalogue(cataloguePath, true);
     for (const CGTIFFChartCatalogueEntry& entry : catalogue.GetEntries()) {
       const std::string& membership = entry.m_folioMembership;
       if (membership.empty() || membership[0] != folioCode[0]) continue;
       const unsigned long bits = std::strtoul(membership.c_str() + 1, nullptr, 10);
-      if ((bits & wanted) != wanted) continue;
-      const int y = YearOfDate(entry.m_folioDate);
-      if (y > year) {
-        year = y;
-        found = 1;
-      }
+      if ((bits & wanted) == wanted) visit(entry.m_folioDate);
     }
   } catch (const UnableToOpenChartCatalogueError&) {
-    return 0;
+    return false;
   }
-  return found;
+  return true;
 }
 
-uint8_t ReadZipFolio(const std::string& archive, std::string& name, int& year) {
+}  // namespace
+
+uint8_t GetInstalledFolioYear(const std::string& cataloguePath, const std::string& folioCode,
+                              int& year) {
+  year = 0;
+  if (folioCode.empty()) return 0;
+  uint8_t found = 0;
+  const bool read =
+      VisitInstalledFolioDates(cataloguePath, folioCode, [&](const std::string& folioDate) {
+        const int y = YearOfDate(folioDate);
+        if (y > year) {
+          year = y;
+          found = 1;
+        }
+      });
+  return read ? found : 0;
+}
+
+uint8_t GetInstalledFolioDate(const std::string& cataloguePath, const std::string& folioCode,
+                              std::string& date) {
+  date.clear();
+  if (folioCode.empty()) return 0;
+  long latest = 0;
+  const bool read =
+      VisitInstalledFolioDates(cataloguePath, folioCode, [&](const std::string& folioDate) {
+        const long key = DateKey(folioDate);
+        if (key > latest) {
+          latest = key;
+          date = folioDate;
+        }
+      });
+  return read && latest > 0 ? 1 : 0;
+}
+
+uint8_t ReadZipFolio(const std::string& archive, std::string& name, int& year, std::string* date) {
   if (!IsRegularFile(text::NormalizeSeparators(archive))) return 0;
   CZipExtractor zip;
   if (!zip.Open(archive)) return 0;
@@ -566,7 +621,7 @@ uint8_t ReadZipFolio(const std::string& archive, std::string& name, int& year) {
     if (ZipEntryLimitError(info).empty() &&
         FitsFreeSpace(info.uncompressedSize, scratch.Path(), nullptr) &&
         zip.ExtractCurrentEntry(nullptr, false))
-      result = ReadCatalogueFolio(scratch.Path() + info.name, name, year) ? 1 : 0;
+      result = ReadCatalogueFolio(scratch.Path() + info.name, name, year, date) ? 1 : 0;
     break;
   }
   zip.Close();
@@ -840,6 +895,7 @@ bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const st
   if (!IsRegularFile(path)) return true;
   auto refuse = [&](const std::string& why) {
     ShowChartMessage(NotAValidChartFileText(path, why), window);
+    NoteChartArchiveSeen(path);
     return false;
   };
   // A fresh folder of this run's own beside the folder above the chart
@@ -870,5 +926,6 @@ bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const st
     ShowChartMessage(Format("%s\n%s", path.c_str(), message.c_str()), window);
     result = CHART_ERROR_CATALOGUE_CORRUPT;
   }
+  NoteChartArchiveSeen(path);
   return result == 1;
 }

@@ -67,24 +67,35 @@ std::vector<std::string> FindMediaCatalogues(const std::string& root);
 // or a chart catalogue; the home folder when only the download folder holds
 // archives; "" when nothing is found.
 std::string FindChartMediaDrive();
-// 1 when the folio on the media is newer than the installed one, has no
-// date, or nothing of it is installed; 0 for the same year or when no folio
-// is found; -1 when the medium's folio is older. The archives of the
-// download folder are compared one by one (CompareChartArchive): 1 when any
-// of them is to be installed.
+// 1 when the folio on the media is newer than the installed one (a later
+// folio date of the same year too), has no date, or nothing of it is
+// installed; 0 for the same folio date or when no folio is found; -1 when the
+// medium's folio is older. The archives of the download folder are compared
+// one by one (CompareChartArchive): 1 when any of them is to be installed.
 int CompareChartMediaFolio();
 // The folio name and year of a catalogue (an empty catalogue is created when
 // the file is missing); true when the name is not empty and the year above 0.
-bool ReadCatalogueFolio(const std::string& path, std::string& name, int& year);
+// date, when given, receives the folio date the year comes from (dd/mm/yyyy).
+bool ReadCatalogueFolio(const std::string& path, std::string& name, int& year,
+                        std::string* date = nullptr);
 // The highest folio year of the installed entries belonging to every folio
 // of the code (the same letter, all its bits); 1 when one above 0 was found.
 uint8_t GetInstalledFolioYear(const std::string& cataloguePath, const std::string& folioCode,
                               int& year);
+// The latest folio date (dd/mm/yyyy) of those entries; 1 when one with a
+// year above 0 was found.
+uint8_t GetInstalledFolioDate(const std::string& cataloguePath, const std::string& folioCode,
+                              std::string& date);
+// How a folio of that code and folio date compares with the installed one:
+// 1 when it has no date, is newer (a later day of the same year too) or
+// nothing of it is installed; 0 for the same date; -1 when it is older.
+int CompareFolioWithInstalled(const std::string& folioCode, const std::string& date);
 // The folio of the first entry of an archive whose name holds ".CAT"
 // (unpacked into an extraction folder of its own, removed afterwards); 1 when
 // it gave a name and a year. An archive refused by CZipExtractor::CheckArchive
-// gives 0.
-uint8_t ReadZipFolio(const std::string& archive, std::string& name, int& year);
+// gives 0. date as for ReadCatalogueFolio.
+uint8_t ReadZipFolio(const std::string& archive, std::string& name, int& year,
+                     std::string* date = nullptr);
 
 // The label of the file system mounted exactly at root ("" when none or
 // root is not a mount point). The second form reads a mounts table (the
@@ -132,8 +143,16 @@ int CheckChartToInstall(const std::string& chartFile, const std::string& number,
 // so the start-up neither installs nor names it again until it changes.
 void NoteChartArchiveSeen(const std::string& archive);
 bool IsChartArchiveSeen(const std::string& archive);
-// How one archive compares with what is installed: 0 when it was seen
-// unchanged, else as CompareChartMediaFolio for its folio alone.
+// How one archive's folio compares with the installed one, folio by folio
+// as the chart list's Install asks: as CompareFolioWithInstalled, except that
+// an archive of the same folio date counts as new (1) unless it was seen at
+// its size and time, since another archive of the same edition may hold other
+// charts. An archive whose folio cannot be read gives 1 (its installation
+// says why it is refused). code, when given, receives the folio code ("" when
+// none was read).
+int CompareChartArchiveFolio(const std::string& archive, std::string* code = nullptr);
+// How one archive compares with what is installed, as the start-up asks: 0
+// when it was seen unchanged, else CompareChartArchiveFolio.
 int CompareChartArchive(const std::string& archive);
 
 // How the installation tells the user of a failure: the ui installs a

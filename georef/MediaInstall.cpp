@@ -35,7 +35,7 @@ std::string ChartMediaSourceFolder(const std::string& drive) {
 
 int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& drive, CWnd* parent,
                            ChartProgressFunction progress, tagMediaInstallReport* report,
-                           bool onlyChanged) {
+                           bool onlyChanged, const FolioInstallQuestion& ask) {
   tagMediaInstallReport own;
   tagMediaInstallReport& r = report ? *report : own;
   const std::string root = ChartMediaSourceFolder(drive);
@@ -55,10 +55,15 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
       // reason or installed under its file's name.
       std::string code;
       int year = 0;
-      const std::string folio =
-          ReadZipFolio(archive, code, year) ? FolioNameOfCode(code) : TitleOf(archive);
+      int comparison = 1;
+      if (ask)
+        comparison = CompareChartArchiveFolio(archive, &code);
+      else if (!ReadZipFolio(archive, code, year))
+        code.clear();
+      const std::string folio = code.empty() ? TitleOf(archive) : FolioNameOfCode(code);
+      if (comparison <= 0 && !ask(folio, FileNameOf(archive), comparison)) continue;
+      // The archive is noted as seen, installed or refused, by InstallFromZip.
       const bool ok = catalogue.InstallFromZip(root, archive, folio, parent, progress);
-      NoteChartArchiveSeen(archive);
       if (ok) noteRefusedCharts();
       if (ok && catalogue.GetLastInstalledCount() > 0) {
         r.installed.push_back(
@@ -72,9 +77,9 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
     if (!archives.empty()) return result;
     const std::vector<std::string> catalogues = FindMediaCatalogues(root);
     if (catalogues.empty()) return 0;
-    std::string code;
+    std::string code, date;
     int year = 0;
-    if (!ReadCatalogueFolio(catalogues.front(), code, year)) {
+    if (!ReadCatalogueFolio(catalogues.front(), code, year, &date)) {
       const std::string why = GetFileReadProblem(catalogues.front());
       ShowChartMessage(
           why.empty() ? Format("The chart catalogue %s names no folio; nothing was installed.",
@@ -85,6 +90,11 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
       return 0;
     }
     const std::string folio = FolioNameOfCode(code);
+    if (ask) {
+      const int comparison = CompareFolioWithInstalled(code, date);
+      if (comparison <= 0 && !ask(folio, "Charts/" + FileNameOf(catalogues.front()), comparison))
+        return 0;
+    }
     result = catalogue.InstallFolio(root, catalogues.front(), folio, parent, progress);
     if (result == 1) noteRefusedCharts();
     if (result == 1 && catalogue.GetLastInstalledCount() > 0) {

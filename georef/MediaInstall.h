@@ -4,6 +4,7 @@
 // at the top of the medium (or of the download folder), each through the
 // archive checks and with its folio named from its catalogue; without
 // archives, the medium's own folio catalogue ("Charts/*.CAT").
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,18 @@ std::string ChartMediaSourceFolder(const std::string& drive);
 // archive installed or refused is noted as seen (NoteChartArchiveSeen); with
 // onlyChanged (the start-up) an archive that compares as not to be installed
 // (CompareChartArchive) is passed over without a word.
+//
+// With a question, each folio that is not newer than the installed one
+// (CompareChartArchiveFolio for an archive, CompareFolioWithInstalled for the
+// medium's catalogue) is asked about on its own, right before it would be
+// installed: the question gets the folio's name, the file it comes from (the
+// archive's name, or "Charts/" and the catalogue's name) and the comparison
+// (0 the same folio date, -1 older); false passes over that folio alone.
+using FolioInstallQuestion =
+    std::function<bool(const std::string& folio, const std::string& from, int comparison)>;
 int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& drive, CWnd* parent,
                            ChartProgressFunction progress, tagMediaInstallReport* report,
-                           bool onlyChanged = false);
+                           bool onlyChanged = false, const FolioInstallQuestion& ask = nullptr);
 
 // The text that tells the user what was installed, with the charts left out
 // and why ("" when nothing was installed and no chart was left out).

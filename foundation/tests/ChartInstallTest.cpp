@@ -622,7 +622,12 @@ TEST_F(ChartInstall, MediaFolioIsComparedWithTheInstalledYear) {
       installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr),
       1);
   for (auto [date, expected] :
-       {std::pair{"01/03/2018", -1}, {"01/03/2019", 0}, {"01/03/2020", 1}}) {
+       {std::pair{"01/03/2018", -1},
+        {"01/03/2019", 0},
+        {"01/03/2020", 1},
+        // Another edition of the same year is told apart by its day and month.
+        {"01/09/2019", 1},
+        {"28/02/2019", -1}}) {
     const std::string disc = testenv::MakeMedium("disc");
     MakeFolio(disc, "M4", {{"1234", "x", "", date}});
     EXPECT_EQ(CompareChartMediaFolio(), expected) << date;

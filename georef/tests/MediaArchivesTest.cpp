@@ -15,6 +15,7 @@
 #include "foundation/ChartInstall.h"
 #include "foundation/TextHelpers.h"
 #include "georef/ChartList.h"
+#include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/TestMedium.h"
 
@@ -22,10 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folio "M4" of 2026 in folder/Charts, one chart file per number holding
-// its text.
+// A folio "M4" of 2026 (1 April unless another folio date is given) in
+// folder/Charts, one chart file per number holding its text.
 void MakeFolio(const std::string& folder,
-               const std::vector<std::pair<std::string, std::string>>& charts) {
+               const std::vector<std::pair<std::string, std::string>>& charts,
+               const std::string& folioDate = "01/04/2026") {
   fs::create_directories(folder + "Charts");
   CGTIFFChartCatalogue folio(folder + "Charts/Folio.CAT", true);
   folio.SetFolioName("M4");
@@ -37,7 +39,7 @@ void MakeFolio(const std::string& folder,
     e.m_number = number;
     e.m_name = "Chart " + number;
     e.m_scale = 25000;
-    e.m_folioDate = "01/04/2026";
+    e.m_folioDate = folioDate;
     e.m_folioMembership = "M4";
     folio.InsertEntry(e, false);
   }
@@ -159,4 +161,70 @@ TEST_F(MediaArchives, TheReportCountsOnlyTheChartsThatOpenAndNamesTheOthers) {
   const std::string said = MediaInstallReportText(none);
   EXPECT_NE(said.find("7002: "), std::string::npos) << said;
   EXPECT_EQ(said.find("Charts installed"), std::string::npos) << said;
+}
+
+// An archive's folio is told apart by its whole folio date and by the
+// archive's size and time, not by the folio code and year alone: once
+// "A Folio.CHT" (1 April) is installed, a start installs another archive of
+// that folio holding a chart more, or a later edition of the same year, and
+// passes over an earlier edition of that year.
+TEST_F(MediaArchives, AnotherArchiveOfAnInstalledFolioIsToldApartByItsDateSizeAndTime) {
+  using Charts = std::vector<std::pair<std::string, std::string>>;
+  const Charts kFirst = {{"7001", "chart 7001"}, {"7003", "chart 7003"}};
+  struct Case {
+    const char* what;
+    const char* folioDate;
+    Charts charts;
+    bool installed;
+    std::string chart7001;  // 7001 as installed afterwards
+  } cases[] = {
+      {"the same edition with a new chart",
+       "01/04/2026",
+       {{"7001", "chart 7001"}, {"7003", "chart 7003"}, {"7005", "chart 7005"}},
+       true,
+       "chart 7001"},
+      {"a later edition of the same year",
+       "01/09/2026",
+       {{"7001", "chart 7001 of September"}, {"7003", "chart 7003"}},
+       true,
+       "chart 7001 of September"},
+      {"an earlier edition of the same year",
+       "01/02/2026",
+       {{"7001", "chart 7001 of February"}},
+       false,
+       "chart 7001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testenv::NewFolders();
+    SetUp();
+    const std::string first = testenv::MakeDir("first"), second = testenv::MakeDir("second");
+    ASSERT_NO_FATAL_FAILURE(MakeFolio(first, kFirst));
+    ASSERT_NO_FATAL_FAILURE(Zip(first, download + "A Folio.CHT"));
+    tagMediaInstallReport installed;
+    ASSERT_EQ(Start(&installed), 1);
+    ASSERT_EQ(installed.installed.size(), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(MakeFolio(second, c.charts, c.folioDate));
+    ASSERT_NO_FATAL_FAILURE(Zip(second, download + "B Folio.CHT"));
+    tagMediaInstallReport report;
+    EXPECT_EQ(Start(&report), c.installed ? 1 : 0);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    const std::vector<std::string> expected =
+        c.installed
+            ? std::vector<std::string>{Format("%s: %d charts (B Folio.CHT)",
+                                              FolioNameOfCode("M4").c_str(), int(c.charts.size()))}
+            : std::vector<std::string>{};
+    EXPECT_EQ(report.installed, expected);
+    const std::string charts = GetAppDataFolder() + "Charts/";
+    EXPECT_EQ(testenv::ReadFileBytes(charts + "7001/7001.GTX"), c.chart7001);
+    CGTIFFChartCatalogue catalogue(GetInstalledCataloguePath(), false);
+    unsigned scale = 0;
+    EXPECT_EQ(catalogue.FindChart("7005", &scale), c.charts.size() == 3);
+
+    // Neither archive changes: the next start installs nothing.
+    tagMediaInstallReport again;
+    EXPECT_EQ(Start(&again), 0);
+    EXPECT_TRUE(again.installed.empty() && again.refused.empty());
+  }
 }

@@ -308,23 +308,8 @@ void CChartListDlg::OnInstall() {
       return;
     }
   }
-  switch (CompareChartMediaFolio()) {
-    case -1:
-      if (AppYesNoBox(
-              "Folio you want to install is older than one on PC\nDo you want to proceed ?\n", this,
-              kQuestionStyle) != IDYES)
-        return;
-      break;
-    case 0:
-      if (AppYesNoBox("Folio is the same date as the one on PC\nDo you want to proceed ?\n", this,
-                      kQuestionStyle) != IDYES)
-        return;
-      break;
-    case 1:
-      break;
-    default:
-      return;
-  }
+  // Each folio that is not newer than the installed one is asked about on
+  // its own as the installation reaches it.
   if (InstallFolioFromMedia() == 1) ReloadFromCatalogue();
 }
 
@@ -335,9 +320,18 @@ int CChartListDlg::InstallFolioFromMedia() {
     return 0;
   }
   if (!m_catalogue) return 0;
+  // The question names the folio and where it comes from; No passes over
+  // that folio alone.
+  auto ask = [this](const std::string& folio, const std::string& from, int comparison) {
+    const char* question = comparison < 0 ? "Folio you want to install is older than one on PC"
+                                          : "Folio is the same date as the one on PC";
+    return AppYesNoBox(Format("%s (%s)\n%s\nDo you want to proceed ?\n", folio.c_str(),
+                              from.c_str(), question),
+                       this, kQuestionStyle) == IDYES;
+  };
   tagMediaInstallReport report;
   const int result =
-      InstallChartsFromMedia(*m_catalogue, drive, this, &ChartInstallProgress, &report);
+      InstallChartsFromMedia(*m_catalogue, drive, this, &ChartInstallProgress, &report, false, ask);
   if (result == -1)
     MemoryErrorMessage(-1, this);
   else if (result == CHART_INSTALL_READ_ERROR)

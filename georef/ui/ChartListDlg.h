@@ -60,8 +60,9 @@ class CChartListDlg : public CDialog {
   // the rest is; without the offer only says where the published charts are.
   void HandOverPublishedFolios(const std::string& publishedDir, bool offer);
   void OnUpdate();
-  // Installs the folio of the chart medium into the catalogue: the result
-  // of the last installation (1 installed, 0 none ran, else a failure code).
+  // Installs the folios of the chart medium into the catalogue, asking about
+  // each folio that is not newer than the installed one: the result of the
+  // last installation (1 installed, 0 none ran, else a failure code).
   int InstallFolioFromMedia();
 
  protected:

@@ -223,16 +223,17 @@ class ChartListInstall : public ::testing::Test {
   }
   void TearDown() override { SetChartMessageFunction(nullptr); }
 
-  // A folio "M4" of the year in root: Charts/Folio.CAT and the chart files.
+  // A folio ("M4" unless another code is given) of the year in root:
+  // Charts/Folio.CAT and the chart files.
   void MakeFolio(const std::string& root, const std::string& folioDate,
-                 const std::vector<std::string>& numbers) {
+                 const std::vector<std::string>& numbers, const std::string& code = "M4") {
     fs::create_directories(root + "Charts");
     CGTIFFChartCatalogue folio(root + "Charts/Folio.CAT", true);
-    folio.SetFolioName("M4");
+    folio.SetFolioName(code);
     for (const std::string& n : numbers) {
       fs::create_directories(root + "Charts/" + n);
       testenv::WriteFileBytes(root + "Charts/" + n + "/" + n + ".GTX", "chart " + n);
-      CGTIFFChartCatalogueEntry e = Entry(n, 25000, "01/02/2019", "M4");
+      CGTIFFChartCatalogueEntry e = Entry(n, 25000, "01/02/2019", code);
       e.m_folioDate = folioDate;
       folio.InsertEntry(e, false);
     }
@@ -328,6 +329,85 @@ TEST_F(ChartListInstall, PackageOnTheMediumInstallsAndAnOlderFolioIsAskedAbout) 
   ASSERT_EQ(answers.texts.size(), 1u);
   EXPECT_NE(answers.texts[0].find("is older than one on PC"), std::string::npos);
   EXPECT_EQ(installed->GetEntryCount(), 2);
+}
+
+// The download folder's archives, made with the zip program, each folio on
+// its own: a folio that is not newer than the installed one is asked about
+// by name, and No passes over that folio alone.
+TEST_F(ChartListInstall, EachFolioOfTheDownloadFolderIsAskedAboutOnItsOwn) {
+  const std::string download = GetChartDownloadFolder();
+  fs::create_directories(download);
+  auto zip = [&](const std::string& folder, const std::string& archive) {
+    int status = -1;
+    georeftest::Run("cd " + georeftest::Quote(folder) + " && zip -qr " +
+                        georeftest::Quote(download + archive) + " Charts 2>&1",
+                    &status);
+    ASSERT_EQ(status, 0) << archive;
+  };
+  const std::string region3 = testenv::MakeDir("region3"), region4 = testenv::MakeDir("region4");
+  MakeFolio(region3, "01/04/2019", {"3001"}, "M4");
+  MakeFolio(region4, "01/04/2019", {"4001"}, "M8");
+  ASSERT_NO_FATAL_FAILURE(zip(region3, "A.CHT"));
+  ASSERT_NO_FATAL_FAILURE(zip(region4, "B.CHT"));
+  auto dlg = Dialog();
+  QPushButton* install = dlg->findChild<QPushButton*>("11");
+  ASSERT_TRUE(install);
+  {
+    // New folios: no question, one report.
+    qttest::CModalAnswers report({IDOK});
+    install->click();
+    ASSERT_EQ(report.texts.size(), 1u);
+    EXPECT_NE(report.texts[0].find("Region 3: 1 chart (A.CHT)"), std::string::npos)
+        << report.texts[0];
+    EXPECT_NE(report.texts[0].find("Region 4: 1 chart (B.CHT)"), std::string::npos)
+        << report.texts[0];
+  }
+  EXPECT_EQ(installed->GetEntryCount(), 3);
+
+  // Both again: No to Region 3 passes over it alone, Yes copies Region 4
+  // alone.
+  const std::string charts = GetAppDataFolder() + "Charts/";
+  testenv::WriteFileBytes(charts + "3001/3001.GTX", "3001 as the user left it");
+  testenv::WriteFileBytes(charts + "4001/4001.GTX", "4001 as the user left it");
+  {
+    qttest::CModalAnswers answers({IDNO, IDYES, IDOK}, "ChartListInstallPerFolio");
+    install->click();
+    ASSERT_EQ(answers.texts.size(), 3u);
+    for (const auto& [text, folio] : {std::pair{answers.texts[0], "Region 3 (A.CHT)"},
+                                      std::pair{answers.texts[1], "Region 4 (B.CHT)"}}) {
+      EXPECT_NE(text.find(folio), std::string::npos) << text;
+      EXPECT_NE(text.find("Folio is the same date as the one on PC"), std::string::npos) << text;
+    }
+    EXPECT_NE(answers.texts[2].find("Region 4: 1 chart (B.CHT)"), std::string::npos)
+        << answers.texts[2];
+    EXPECT_EQ(answers.texts[2].find("Region 3"), std::string::npos) << answers.texts[2];
+  }
+  EXPECT_EQ(testenv::ReadFileBytes(charts + "3001/3001.GTX"), "3001 as the user left it");
+  EXPECT_EQ(testenv::ReadFileBytes(charts + "4001/4001.GTX"), "chart 4001");
+
+  // Another archive of Region 3's edition with a new chart, and a later
+  // edition of Region 4 in the same year, install without a question while
+  // the archives installed before are asked about (No to both).
+  const std::string more3 = testenv::MakeDir("more3"), later4 = testenv::MakeDir("later4");
+  MakeFolio(more3, "01/04/2019", {"3001", "3002"}, "M4");
+  MakeFolio(later4, "01/10/2019", {"4001"}, "M8");
+  testenv::WriteFileBytes(later4 + "Charts/4001/4001.GTX", "4001 of October");
+  ASSERT_NO_FATAL_FAILURE(zip(more3, "C.CHT"));
+  ASSERT_NO_FATAL_FAILURE(zip(later4, "D.CHT"));
+  {
+    qttest::CModalAnswers answers({IDNO, IDNO, IDOK});
+    install->click();
+    ASSERT_EQ(answers.texts.size(), 3u);
+    EXPECT_NE(answers.texts[0].find("Region 3 (A.CHT)"), std::string::npos) << answers.texts[0];
+    EXPECT_NE(answers.texts[1].find("Region 4 (B.CHT)"), std::string::npos) << answers.texts[1];
+    EXPECT_NE(answers.texts[2].find("Region 3: 2 charts (C.CHT)"), std::string::npos)
+        << answers.texts[2];
+    EXPECT_NE(answers.texts[2].find("Region 4: 1 chart (D.CHT)"), std::string::npos)
+        << answers.texts[2];
+  }
+  EXPECT_EQ(testenv::ReadFileBytes(charts + "4001/4001.GTX"), "4001 of October");
+  EXPECT_EQ(Column(dlg->GetList(), 0), (std::vector<std::string>{"0001", "3001", "3002", "4001"}));
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(ChartListInstall, NoMediumAsksForItThenSaysNoChartsFound) {
