@@ -1063,6 +1063,14 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
   // What the model is.
   if (t.modelType == CHART_MODEL_PROJECTED) {
     if (t.projection == CHART_CT_MERCATOR || t.projection == CHART_CT_TRANSVERSE_MERCATOR) {
+      // A scale factor the file gives must scale: 0 would put every
+      // position at the origin, a negative one turn the chart over.
+      double k = 0;
+      if (ChartKeyGetDouble(keys, ProjScaleAtNatOriginGeoKey, &k, 0, 1) == 1 && !(k > 0))
+        return refuse(
+            Format("its %s projection has a scale factor of %g; a scale factor must be "
+                   "above 0",
+                   ChartProjectionName(t.projection).c_str(), k));
       if (t.projection == CHART_CT_TRANSVERSE_MERCATOR && !(t.k0 > 0))
         return refuse("its Transverse Mercator projection has no scale factor");
       return 1;
@@ -1089,6 +1097,37 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
     if (!(std::fabs(X) <= 540) || !(std::fabs(Y) <= 90))
       return refuse(
           "its georeferencing names no coordinate system and its coordinates are not degrees");
+  return 1;
+}
+
+int ChartKeysNorthUp(const ChartKeyHandle* keys, std::string* reason) {
+  if (keys == nullptr) {
+    if (reason) *reason = "there is no georeferencing in it";
+    return 0;
+  }
+  const double w = keys->width, h = keys->length;
+  if (!(w > 0 && h > 0)) return 1;
+  // Latitude must grow up the image everywhere on it: a grid of points over
+  // the image, edges included, each compared with the point half a pixel
+  // above it. A Transverse Mercator chart whose northing runs past the pole
+  // fails along its top edge, where north points down.
+  constexpr int kSteps = 4;
+  for (int j = 0; j <= kSteps; ++j) {
+    for (int i = 0; i <= kSteps; ++i) {
+      const double x = w * i / kSteps, y = h * j / kSteps;
+      const double above = std::max(0.0, y - 0.5), below = std::min(h, y + 0.5);
+      double xa = x, ya = above, xb = x, yb = below;
+      if (ChartImageToGeo(keys, &xa, &ya) != 1 || ChartImageToGeo(keys, &xb, &yb) != 1) continue;
+      if (!(ya > yb)) {
+        if (reason)
+          *reason = Format(
+              "the chart is not north up: at pixel (%d, %d) of its image north does "
+              "not point up the image",
+              int(x), int(y));
+        return 0;
+      }
+    }
+  }
   return 1;
 }
 

@@ -191,6 +191,11 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason);
 // the globe: ..."). The image's size is the key handle's; without one only
 // pixel (0, 0) is checked.
 int ChartKeysPlaceOnGlobe(const ChartKeyHandle* keys, std::string* reason);
+// Whether north points up the image all over it (latitude grows from each
+// row to the one above). 1 yes; 0 no, with the reason ("the chart is not
+// north up: ..."): a chart drawn so would have every course line, heading
+// and the north arrow turned. Without an image size nothing is checked.
+int ChartKeysNorthUp(const ChartKeyHandle* keys, std::string* reason);
 // The name of a GeoTIFF coordinate transformation code ("Lambert Conformal
 // Conic"); "" for codes not in the standard.
 std::string ChartProjectionName(int code);

@@ -276,6 +276,9 @@ int CMapolinChart::LoadChart(const std::string& path) {
   // its pixel.
   if (ChartKeysPlaceOnGlobe(m_keys, &why) != 1)
     return Fail(CHART_ERROR_CANNOT_PLACE_CHART, Format("\"%s\": %s.", file.c_str(), why.c_str()));
+  // And north up, as everything drawn over it takes it to be.
+  if (ChartKeysNorthUp(m_keys, &why) != 1)
+    return Fail(CHART_ERROR_CANNOT_PLACE_CHART, Format("\"%s\": %s.", file.c_str(), why.c_str()));
 
   // Any strip or tile that cannot be read refuses the chart, as its pixels
   // would show as blank water: those the file does not hold whole are found
@@ -358,18 +361,32 @@ void CMapolinChart::ReadCatalogueKeys() {
   // A file made elsewhere has no record of the chart's facts: it keeps the
   // number of its file name, and its other facts stay unknown until the
   // catalogue entry it was installed with gives them (TakeCatalogueFacts).
-  m_hasCatalogueRecord = ChartKeyCount(m_keys, ChartCatalogueGeoKey) > 0;
-  const std::string number = field({0, 32});
-  if (!number.empty()) m_number = number;
-  m_title = field({32, 128});
-  m_area = field({160, 128});
-  m_folioDate = date({288, 8});
-  m_editionDate = date({296, 8});
-  m_printDate = date({304, 8});
-  m_datum = code({312, 1});
-  m_depthUnit = code({313, 1});
-  m_scale = std::atoi(field({314, 8}).c_str());
-  m_membership = field({322, 6});
+  // A record that is not text (binary values where the texts belong) is no
+  // record of this program's: the chart is then treated as one without.
+  m_hasCatalogueRecord = ChartKeyCount(m_keys, ChartCatalogueGeoKey) > 0 && CatalogueRecordIsText();
+  if (m_hasCatalogueRecord) {
+    const std::string number = field({0, 32});
+    if (!number.empty()) m_number = number;
+    m_title = field({32, 128});
+    m_area = field({160, 128});
+    m_folioDate = date({288, 8});
+    m_editionDate = date({296, 8});
+    m_printDate = date({304, 8});
+    m_datum = code({312, 1});
+    m_depthUnit = code({313, 1});
+    m_scale = std::atoi(field({314, 8}).c_str());
+    m_membership = field({322, 6});
+  } else {
+    m_title.clear();
+    m_area.clear();
+    m_folioDate.clear();
+    m_editionDate.clear();
+    m_printDate.clear();
+    m_datum = kChartCodeNotGiven;
+    m_depthUnit = kChartCodeNotGiven;
+    m_scale = 0;
+    m_membership.clear();
+  }
 
   if (m_pTIFF != nullptr) {
     const TIFFField* f = TIFFFindField(m_pTIFF, 33922, TIFF_ANY);
@@ -409,6 +426,16 @@ void CMapolinChart::ReadCatalogueKeys() {
   if (ChartKeyGetDouble(m_keys, GenInfoMarkLongGeoKey, &lon, 0, 1) == 1 &&
       ChartKeyGetDouble(m_keys, GenInfoMarkLatGeoKey, &lat, 0, 1) == 1)
     m_genInfoMark = {lon, lat};
+}
+
+bool CMapolinChart::CatalogueRecordIsText() const {
+  const int count = ChartKeyCount(m_keys, ChartCatalogueGeoKey);
+  if (count <= 0) return false;
+  std::string record(size_t(count) + 1, '\0');
+  const int n = ChartKeyGetAscii(m_keys, ChartCatalogueGeoKey, record.data(), 0, count + 1);
+  if (n <= 0) return false;
+  record.resize(std::strlen(record.c_str()));
+  return IsWindowsText(record);
 }
 
 std::vector<GeoPixPtDef> CMapolinChart::ImageOutline() const {

@@ -284,7 +284,8 @@ class CMapolinChart {
   // Whether the loaded file carries the program's own record of the chart's
   // facts (key 40960). A file made elsewhere does not: its number is that of
   // its file name, its other facts are unknown (texts empty, scale 0, datum
-  // and depth unit kChartCodeNotGiven).
+  // and depth unit kChartCodeNotGiven). A record that is not text (binary
+  // values in it) counts as none.
   bool HasCatalogueRecord() const { return m_hasCatalogueRecord; }
   // A loaded chart without its own record takes its facts from the
   // catalogue entry it was installed with; the chart is not marked changed.
@@ -318,6 +319,10 @@ class CMapolinChart {
 
  private:
   void ReadCatalogueKeys();
+  // Whether the record of key 40960 is text: printable Windows-1252
+  // characters only, no control characters or bytes the code page leaves
+  // undefined.
+  bool CatalogueRecordIsText() const;
   int Fail(int code, const std::string& reason);
   void SetFact(std::string& field, const std::string& value) {
     field = value;

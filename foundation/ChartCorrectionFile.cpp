@@ -102,6 +102,9 @@ std::string CChartCorrectionFile::GetFileName(const char* number, const char* pr
   const std::string n = number ? number : "";
   const std::string d = printDate ? printDate : "";
   if (n.empty() || d.empty()) return std::string();
+  // A number that is no name (control characters, bytes of a binary record)
+  // makes no folder in the chart store and names no file.
+  if (!IsChartNumberName(n)) return std::string();
   std::string folder;
   const char* extension = nullptr;
   if (m_type == kNotices) {

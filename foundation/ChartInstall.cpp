@@ -50,6 +50,9 @@ const StringTableEntry kStrings[] = {
     {64360, "There is not enough memory to open chart - \"%s\"."},
     {64361, "Chart - \"%s\" cannot be shown: its image has no colour table."},
     {64362, "Chart - \"%s\" cannot be placed: its georeferencing is not one this program can use."},
+    {64363, "Chart - \"%s\" cannot be opened: it is not a valid chart file."},
+    {64364, "Chart - \"%s\" cannot be opened."},
+    {64365, "The chart cannot be opened."},
 };
 
 void EnsureStrings() {
@@ -692,16 +695,28 @@ bool CopyTifFiles(const std::string& source, const std::string& destination) {
 
 void FormatChartErrorMessage(int code, const std::string& chartName, std::string& text) {
   EnsureStrings();
+  auto named = [&chartName](uint32_t string) {
+    std::string t = LoadResString(string);
+    for (size_t at = t.find("%s"); at != std::string::npos;
+         at = t.find("%s", at + chartName.size()))
+      t.replace(at, 2, chartName);
+    return t;
+  };
+  bool found = false;
   for (const ChartErrorText& e : kErrorTexts) {
     if (e.code != code) continue;
-    text = LoadResString(e.string);
-    if (e.name) {
-      for (size_t at = text.find("%s"); at != std::string::npos;
-           at = text.find("%s", at + chartName.size()))
-        text.replace(at, 2, chartName);
-    }
+    found = true;
+    // An invalid chart file is named when the chart is known, so that the
+    // first line says which chart it is.
+    if (code == CHART_ERROR_INVALID_FILE && !chartName.empty())
+      text = named(64363);
+    else
+      text = e.name ? named(e.string) : LoadResString(e.string);
     break;
   }
+  // A code without a text of its own, given no text, still says in words
+  // which chart could not be opened: never a bare code.
+  if (!found && text.empty()) text = chartName.empty() ? LoadResString(64365) : named(64364);
   const std::string reason = GetChartOpenFailure(chartName, code);
   if (!reason.empty()) text += "\n" + reason;
   text += Format(" [%d].\n", code);
@@ -791,6 +806,12 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
   std::string error;
   for (int i = 0; i < count; ++i) {
     const CGTIFFChartCatalogueEntry& entry = source.GetEntries()[size_t(i)];
+    // A number that is no name makes nothing in the chart store.
+    if (!IsChartNumberName(entry.m_number)) {
+      m_lastRefused.push_back({entry.m_number, "its number in the catalogue is not text"});
+      Progress(progress, text, i, count, PROGRESS_STEP, window);
+      continue;
+    }
     const std::string base = ChartBaseNumberToFileName(entry.m_number);
     const std::string file = ChartNumberToFileName(entry.m_number);
     const std::string sourceBase = text::ResolvePathNoCase(sourceFolder + "/" + base);

@@ -115,8 +115,10 @@ bool CopyCrnFiles(const std::string& source, const std::string& destination);  /
 bool CopyTifFiles(const std::string& source, const std::string& destination);  // "tif*"
 
 // The text of a chart error code, with the chart name put in where the text
-// has one, followed by " [code].\n"; for a code without a text only that
-// suffix is appended to what text held.
+// has one, followed by " [code].\n"; an invalid chart file (-130) of a named
+// chart names it in the first line. For a code without a text that suffix
+// is appended to what text held, or, when it held nothing, to a line
+// saying in words which chart cannot be opened.
 void FormatChartErrorMessage(int code, const std::string& chartName, std::string& text);
 
 // Why a chart could not be opened: the chart object keeps the reason of its

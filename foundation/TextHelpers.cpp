@@ -264,6 +264,46 @@ std::string ChartBaseNumberToFileName(std::string number) {
   return ChartNumberToFileName(GetChartBaseNumber(std::move(number)));
 }
 
+bool IsWindowsText(std::string_view bytes) {
+  for (char ch : bytes) {
+    const unsigned char b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+      return false;
+  }
+  return true;
+}
+
+bool IsChartNumberName(std::string_view number) {
+  if (number.find_first_not_of(' ') == std::string_view::npos) return false;
+  size_t i = 0;
+  while (i < number.size()) {
+    const unsigned char b = static_cast<unsigned char>(number[i]);
+    if (b < 0x80) {
+      if (b < 0x20 || b == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    // A well-formed sequence of two to four bytes (no overlong forms, no
+    // surrogates), not a C1 control character nor U+FFFD.
+    const size_t length = b >= 0xC2 && b <= 0xDF   ? 2
+                          : b >= 0xE0 && b <= 0xEF ? 3
+                          : b >= 0xF0 && b <= 0xF4 ? 4
+                                                   : 0;
+    if (length == 0 || i + length > number.size()) return false;
+    char32_t cp = b & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    for (size_t k = 1; k < length; ++k) {
+      const unsigned char c = static_cast<unsigned char>(number[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0x80 && cp <= 0x9F) || cp == 0xFFFD)
+      return false;
+    i += length;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Paths.
 

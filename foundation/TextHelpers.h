@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "foundation/Checksum.h"  // Crc32
 
@@ -70,6 +71,13 @@ std::string FileNameToChartNumber(std::string path);
 std::string ChartNumberToFileName(std::string number);
 std::string GetChartBaseNumber(std::string number);
 std::string ChartBaseNumberToFileName(std::string number);
+// Whether Windows-1252 bytes are text: printable characters only, no
+// control characters and none of the bytes the code page leaves undefined.
+bool IsWindowsText(std::string_view bytes);
+// Whether a chart number (UTF-8) can name a chart and its folder in the
+// chart store: not empty or blank, well-formed UTF-8 of printable
+// characters (no control characters, no replacement character).
+bool IsChartNumberName(std::string_view number);
 
 // Paths.
 std::string GetPathFileName(std::string path);

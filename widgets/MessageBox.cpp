@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
+#include <QStyle>
 #include <algorithm>
+#include <limits>
 
 #include "controls/ControlsStrings.h"
 #include "foundation/AppInfo.h"
@@ -64,6 +69,70 @@ std::string ButtonCaption(int id) {
 
 CWnd* MainWindow() { return AfxGetMainWnd(); }
 
+// The area the text scrolls in when it is taller than the screen.
+constexpr const char* kTextScrollName = "text-scroll";
+
+// The text control: it holds the box's text as given and shows it in the
+// lines the layout broke it into (its property "wrappedText").
+class CWrappedTextLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, property("wrappedText").toString());
+  }
+};
+
+// Room the desktop's frame and caption take around a box's client area.
+constexpr int kDecorationX = 40;
+constexpr int kDecorationY = 60;
+
+// The screen area a box must fit: that of its parent, else its own, else
+// the primary screen's.
+QRect AvailableArea(const QWidget* box) {
+  QScreen* screen = nullptr;
+  if (const QWidget* p = box->parentWidget()) screen = p->screen();
+  if (!screen) screen = box->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// The text in lines no wider than width: broken at its line feeds, and a
+// line too wide after the last blank or path separator that fits, else
+// within the word (a long path with no separator).
+QStringList WrapText(const QString& text, const QFontMetrics& fm, int width) {
+  QStringList out;
+  for (QString line : text.split('\n')) {
+    while (line.size() > 1 && fm.horizontalAdvance(line) > width) {
+      int lo = 1, hi = int(line.size()) - 1;  // the longest start that fits
+      while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fm.horizontalAdvance(line.left(mid)) <= width)
+          lo = mid;
+        else
+          hi = mid - 1;
+      }
+      int cut = lo;
+      for (int k = lo; k > 0; --k) {
+        const QChar c = line[k - 1];
+        if (c == ' ' || c == '/' || c == '\\') {
+          cut = k;
+          break;
+        }
+      }
+      out << line.left(cut).trimmed();
+      line = line.mid(cut);
+      while (line.startsWith(' ')) line.remove(0, 1);
+    }
+    out << line;
+  }
+  return out;
+}
+
 QWidget* WidgetOf(CWnd* wnd) { return wnd ? wnd->GetWidget() : nullptr; }
 
 }  // namespace
@@ -75,7 +144,7 @@ CMessageBox::CMessageBox(CWnd* parent) : CDialog(WidgetOf(parent)) {
   SetControlId(m_iconCtrl, 1169);
   m_iconCtrl->setGeometry(10, 10, 32, 32);
   m_iconCtrl->hide();
-  m_textCtrl = new QLabel(this);
+  m_textCtrl = new CWrappedTextLabel(this);
   SetControlId(m_textCtrl, 1150);
   m_textCtrl->setTextFormat(Qt::PlainText);
   m_textCtrl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -213,14 +282,52 @@ void CMessageBox::LayoutControls() {
   } else {
     m_iconCtrl->hide();
   }
-  // Lines break only at line feeds.
+  // Lines break at line feeds, and wherever the box would be wider than
+  // the screen; text taller than the screen scrolls.
   const QFontMetrics fm(m_textCtrl->font());
-  const QStringList lines = ToQString(m_text).split('\n');
+  const QRect screen = AvailableArea(this);
+  const int widest = screen.isValid() ? std::max(100, screen.width() - kDecorationX - textX - 10)
+                                      : std::numeric_limits<int>::max();
+  const int tallest =
+      screen.isValid()
+          ? std::max(fm.height(), screen.height() - kDecorationY - textY - 53 + 2 * kFrameY - 10)
+          : std::numeric_limits<int>::max();
+  QStringList lines = WrapText(ToQString(m_text), fm, widest);
+  const bool scrolls = fm.height() * int(lines.size()) > tallest;
+  const int scrollBarW = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  if (scrolls) lines = WrapText(ToQString(m_text), fm, std::max(50, widest - scrollBarW));
   int textW = 0;
   for (const QString& line : lines) textW = std::max(textW, fm.horizontalAdvance(line));
   const int textH = m_text.empty() ? fm.height() : fm.height() * int(lines.size());
-  m_textCtrl->setGeometry(textX, textY, textW, textH);
-  const int bottom = std::max(m_hasIcon ? iconRect.bottom() + 1 : 0, textY + textH);
+  m_textCtrl->setProperty("wrappedText", lines.join('\n'));
+  int shownW = textW, shownH = textH;
+  // The text scrolls in an area of its own (made when first needed).
+  auto* area = findChild<QScrollArea*>(kTextScrollName, Qt::FindDirectChildrenOnly);
+  if (scrolls) {
+    if (!area) {
+      area = new QScrollArea(this);
+      area->setObjectName(kTextScrollName);
+      area->setFrameShape(QFrame::NoFrame);
+      area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      area->setWidget(m_textCtrl);
+      area->show();
+    }
+    shownW = textW + scrollBarW;
+    shownH = tallest;
+    m_textCtrl->resize(textW, textH);
+    area->setGeometry(textX, textY, shownW, shownH);
+  } else {
+    if (area) {
+      area->takeWidget();
+      m_textCtrl->setParent(this);
+      m_textCtrl->show();
+      area->deleteLater();
+    }
+    m_textCtrl->setGeometry(textX, textY, textW, textH);
+  }
+  textW = shownW;
+  const int bottom = std::max(m_hasIcon ? iconRect.bottom() + 1 : 0, textY + shownH);
   const int buttonsTop = bottom + 10 + kFrameY;
   // The window's client area (the frame and caption are the desktop's).
   const int clientW = std::max(textW + textX + 10, kButtonPitch * m_buttonCount + 14);
@@ -280,7 +387,17 @@ void CMessageBox::showEvent(QShowEvent* event) {
     area = QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
   else if (QScreen* s = screen())
     area = s->availableGeometry();
-  if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+  if (area.isValid()) {
+    // Within the screen, whatever the owner's size and place: a box wider
+    // than its owner never runs off the screen's edge.
+    QPoint at = area.center() - QPoint(width() / 2, height() / 2);
+    if (const QRect screen = AvailableArea(this); screen.isValid()) {
+      const QSize outer = frameGeometry().size().expandedTo(size());
+      at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - outer.width())));
+      at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - outer.height())));
+    }
+    move(at);
+  }
   raise();
   activateWindow();
 }

@@ -293,6 +293,7 @@ int CMainFrame::OpenLastChartWindows() {
   } else {
     CMDIChildWnd* last = nullptr;
     std::set<std::string> reported;  // each chart that cannot be opened is named once
+    ChartErrorList refused;          // and all of them in one report after the windows
     for (const tagWindowLayoutRecord& record : layout.records) {
       auto* doc = m_chartTemplate
                       ? dynamic_cast<CZARNDoc*>(m_chartTemplate->OpenDocumentFile(nullptr, true))
@@ -319,11 +320,12 @@ int CMainFrame::OpenLastChartWindows() {
         // Named with its reason (want of memory included), and the start
         // goes on with the other charts.
         if (reported.insert(record.chartNumber).second)
-          ReportChartError(loaded, record.chartNumber);
+          refused.emplace_back(loaded, record.chartNumber);
         if (frame) frame->close();
       }
     }
     if (last) MDIActivate(last);
+    ReportChartErrors(refused, nullptr);
   }
   // 24: the main window where it was.
   if (m_bRestorePlacement && !isMaximized() && m_savedWindowRect.isValid()) {

@@ -5,8 +5,10 @@
 // reason in words, before anything is drawn. Damaged copies of such files
 // (cut short, or a tile overwritten) are refused with the file named, never
 // drawn with blank holes.
+#include <geotiffio.h>
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <xtiffio.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "chartframework/MapolinChart.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/Dib.h"
+#include "foundation/TextHelpers.h"
 #include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
 
@@ -132,6 +135,18 @@ struct Row {
 };
 
 constexpr const char* kWgs84 = "+proj=longlat +datum=WGS84 +no_defs";
+// Projections with a scale factor PROJ strings cannot give (GDAL refuses
+// +k=0), as WKT.
+#define WKT_PROJECTED(method, k, lon0, x0)                                                    \
+  "PROJCS[\"k " #k                                                                            \
+  "\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"                      \
+  "298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION["  \
+  "\"" method "\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\"," #lon0 \
+  "],PARAMETER[\"scale_factor\"," #k "],PARAMETER[\"false_easting\"," #x0                     \
+  "],PARAMETER[\"false_northing\",0],UNIT[\"metre\",1]]"
+constexpr const char* kMercatorK0 = WKT_PROJECTED("Mercator_1SP", 0, 0, 0);
+constexpr const char* kMercatorKNegative = WKT_PROJECTED("Mercator_1SP", -1, 0, 0);
+constexpr const char* kTransverseMercatorK0 = WKT_PROJECTED("Transverse_Mercator", 0, 3, 500000);
 // A Mercator extent around 50 N 1 W: 20 km x 15 km.
 #define MERC_EXTENT -111000, 6445000, -91000, 6430000
 
@@ -189,9 +204,8 @@ const Row kRows[] = {
     {"tm-20-degrees-off-lat-60", "EPSG:32633", kWgs84, 1603000, 6821000, 1604000, 6820250},
     {"tm-30-degrees-off-lat-60", "EPSG:32633", kWgs84, 2132000, 7035000, 2133000, 7034250},
     {"tm-vardo-in-zone-33", "EPSG:32633", kWgs84, 1097000, 7887000, 1098000, 7886250},
-    // Transverse Mercator runs on over the pole: the rows beyond it lie on
-    // the far side, where PROJ puts them too.
-    {"tm-over-the-pole", "EPSG:32633", kWgs84, 490000, 10010000, 510000, 9995000},
+    // A hundred kilometres short of the pole north still points up the image.
+    {"tm-near-the-pole", "EPSG:32633", kWgs84, 490000, 9900000, 510000, 9885000},
     // Placed: charts across the 180th meridian (positions taken either way).
     {"mercator-across-180", "+proj=merc +lon_0=180 +datum=WGS84", kWgs84, -10000, -1900000, 10000,
      -1915000},
@@ -231,6 +245,25 @@ const Row kRows[] = {
      "", "New Zealand Map Grid is not a projection this program can place", -131},
     {"equidistant-cylindrical", "+proj=eqc +lon_0=0 +datum=WGS84", kWgs84, 0, 100000, 20000, 85000,
      Image::Palette, "", "", "Equidistant Cylindrical is not a projection this program can place",
+     -131},
+    // Refused: charts whose north is not up the image. Transverse Mercator
+    // runs on over the pole: the rows beyond it lie on the far side (where
+    // PROJ puts them too), with north pointing down the image.
+    {"tm-over-the-pole", "EPSG:32633", kWgs84, 490000, 10010000, 510000, 9995000, Image::Palette,
+     "", "", "the chart is not north up", -131},
+    {"tm-far-side-of-the-pole", "EPSG:32633", kWgs84, 490000, 10030000, 510000, 10015000,
+     Image::Palette, "", "", "the chart is not north up", -131},
+    {"tm-south-orientated", "EPSG:2053", "", 0, 3800000, 20000, 3785000, Image::Palette, "", "",
+     "Transverse Mercator (South Orientated) is not a projection this program can place", -131},
+    // Refused: a scale factor that does not scale (PROJ refuses these too;
+    // GDAL writes them from WKT).
+    {"mercator-scale-factor-0", kMercatorK0, "", MERC_EXTENT, Image::Palette, "", "",
+     "its Mercator projection has a scale factor of 0; a scale factor must be above 0", -131},
+    {"mercator-scale-factor-negative", kMercatorKNegative, "", MERC_EXTENT, Image::Palette, "", "",
+     "its Mercator projection has a scale factor of -1; a scale factor must be above 0", -131},
+    {"tm-scale-factor-0", kTransverseMercatorK0, "", 440000, 5540000, 460000, 5525000,
+     Image::Palette, "", "",
+     "its Transverse Mercator projection has a scale factor of 0; a scale factor must be above 0",
      -131},
     {"rotated", "EPSG:3395", "", 0, 0, 0, 0, Image::Palette, "", "",
      "rotated or sheared transformation; charts must be north up", -131,
@@ -330,6 +363,9 @@ TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
     FormatChartErrorMessage(result, chart.GetNumber(), message);
     EXPECT_NE(message.find(row.refusal), std::string::npos) << message;
     EXPECT_EQ(message.find("enough memory"), std::string::npos) << message;
+    EXPECT_NE(message.substr(0, message.find('\n')).find("\"" + chart.GetNumber() + "\""),
+              std::string::npos)
+        << message;
     std::printf("[ ROW      ] %-30s refused  %s\n", row.name, chart.GetStatusText().c_str());
     return;
   }
@@ -540,6 +576,11 @@ TEST_P(DamagedChartTest, RefusedNamingTheFileAndTheBlock) {
     std::string message;
     FormatChartErrorMessage(result, chart.GetNumber(), message);
     EXPECT_NE(message.find(expected), std::string::npos) << message;
+    // The box's first line says which chart it is.
+    EXPECT_EQ(
+        message.substr(0, message.find('\n')),
+        "Chart - \"" + chart.GetNumber() + "\" cannot be opened: it is not a valid chart file.")
+        << message;
     const std::string& text = chart.GetStatusText();
     std::printf("[ DAMAGE   ] %-18s %-11s at %6llu:%s\n", row.name, d.how.c_str(),
                 static_cast<unsigned long long>(d.at),
@@ -554,5 +595,82 @@ INSTANTIATE_TEST_SUITE_P(GdalFiles, DamagedChartTest, ::testing::ValuesIn(kDamag
                              if (c == '-') c = '_';
                            return name;
                          });
+
+// The chart's own record (key 40960) of a file made elsewhere: fixed-width
+// texts, or binary values where the texts belong (a double's bytes read as
+// "{\x14\xAEG\xE1z\xEC?"). Only a record of text is the chart's; any other
+// leaves the chart one without a record, named by its file and given its
+// facts by its catalogue entry.
+std::string CatalogueLine(const std::string& number, const std::string& title) {
+  auto field = [](std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+  };
+  return field(number, 32) + field(title, 128) + field("Channel coast", 128) + "01012026" +
+         "15032026" + "01022026" + "1" + "1" + "   25000" + field("M4", 6);
+}
+
+TEST(ChartRecord, UsedOnlyWhenItsTextsAreText) {
+  if (!HaveGdal()) GTEST_SKIP() << "GDAL's tools (gdal-bin) are not installed";
+  const double value = 0.89;
+  std::string binary(reinterpret_cast<const char*>(&value), sizeof value);
+  ASSERT_EQ(binary.find('\0'), std::string::npos);
+  struct Case {
+    const char* name;
+    std::string record;
+    const char* title;  // "" when the record is not used
+  } cases[] = {
+      {"text", CatalogueLine("1234 1", "Approaches to Port"), "Approaches to Port"},
+      {"windows-1252",
+       CatalogueLine("1234 1",
+                     "Baie de Saint-Malo \x96 \xC9"
+                     "cr\xE9hou \x80"),
+       "Baie de Saint-Malo \u2013 \u00C9cr\u00E9hou \u20AC"},
+      {"binary", (binary + CatalogueLine("1234 1", "Approaches to Port")).substr(0, 328), ""},
+      {"control-character", CatalogueLine("1234 1", "Approaches\x01to Port"), ""},
+      {"undefined-byte", CatalogueLine("1234 1", "Approaches \x81to Port"), ""},
+  };
+  CGTIFFChartCatalogueEntry entry;
+  entry.m_number = "1234 1";
+  entry.m_name = "Catalogue title";
+  entry.m_scale = 30000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("record-") + c.name);
+    const std::string source =
+        WriteSource(dir, Image::Palette, "-111000, 100, 0, 6445000, 0, -100");
+    const std::string file = dir + "1234_1.tif";
+    ASSERT_FALSE(RunCommand("gdal_translate -q -a_srs EPSG:3395 " + Quote(source) + " " +
+                            Quote(file) + " && echo ok")
+                     .empty());
+    // The record added to the file's GeoKeys as another program would.
+    TIFF* tif = XTIFFOpen(file.c_str(), "r+");
+    ASSERT_NE(tif, nullptr);
+    GTIF* gtif = GTIFNew(tif);
+    ASSERT_NE(gtif, nullptr);
+    GTIFKeySet(gtif, geokey_t(ChartCatalogueGeoKey), TYPE_ASCII, 0, c.record.c_str());
+    ASSERT_TRUE(GTIFWriteKeys(gtif));
+    GTIFFree(gtif);
+    XTIFFClose(tif);
+
+    CMapolinChart chart;
+    ASSERT_EQ(chart.LoadChart(file), 1) << chart.GetStatusText();
+    ASSERT_GT(ChartKeyCount(chart.GetKeys(), ChartCatalogueGeoKey), 0);
+    chart.TakeCatalogueFacts(entry);
+    EXPECT_EQ(chart.GetNumber(), "1234 1");
+    if (*c.title) {
+      EXPECT_TRUE(chart.HasCatalogueRecord());
+      EXPECT_EQ(chart.GetName(), c.title);
+      EXPECT_EQ(chart.GetScale(), 25000);
+      EXPECT_EQ(chart.GetArea(), "Channel coast");
+    } else {
+      EXPECT_FALSE(chart.HasCatalogueRecord());
+      EXPECT_EQ(chart.GetName(), "Catalogue title");
+      EXPECT_EQ(chart.GetScale(), 30000);
+      EXPECT_EQ(chart.GetArea(), "");
+    }
+    EXPECT_TRUE(IsChartNumberName(chart.GetNumber()));
+  }
+}
 
 }  // namespace

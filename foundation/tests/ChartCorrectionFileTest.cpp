@@ -85,6 +85,28 @@ TEST_F(CorrectionFiles, FileNames) {
   EXPECT_EQ(f.GetFileName("1", "0104"), "");
 }
 
+// A chart number that is no name (the binary record of a foreign file read
+// as text) names no notices file and makes nothing in the chart store.
+TEST_F(CorrectionFiles, ANumberThatIsNoNameMakesNoFolder) {
+  CChartCorrectionFile f;
+  f.SetType(CChartCorrectionFile::kNotices);
+  const char kDouble[] = "{\x14\xC2\xAEG\xC3\xA1z\xC3\xAC?1234";  // 0.89's bytes as text
+  for (const std::string& number :
+       {std::string(kDouble), std::string("12\t34"), std::string("   "), std::string("12\xC2\x81"),
+        std::string("\xFF\xFE"
+                    "12")}) {
+    SCOPED_TRACE(number);
+    f.SetChartNumber(number.c_str());
+    f.SetPrintDate("0104");
+    EXPECT_EQ(f.GetFileName(number.c_str(), "0104"), "");
+    EXPECT_EQ(f.GetRecordCount(), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "Charts"));
+  // Names in any script are names.
+  EXPECT_EQ(f.GetFileName("\xCE\x91\xCE\x92 7", "0104"),
+            root + "Charts/\xCE\x91\xCE\x92/\xCE\x91\xCE\x92_7-0104.NTE");
+}
+
 TEST_F(CorrectionFiles, ReadsRecordsOutlinesAndTexts) {
   Write("Charts/1234/1234_A-0104.NTE",
         FileBytes(

@@ -706,6 +706,14 @@ TEST(ChartErrorMessage, TextsCarryTheChartNameAndTheCode) {
        "Chart - \"1234\" cannot be placed: its georeferencing is not one this program can use. "
        "[-131].\n"},
       {-1, "1234", "There is not enough memory to open chart - \"1234\". [-1].\n"},
+      // An invalid (or damaged) chart file is named in the first line when
+      // the chart is known.
+      {-130, "GB 961",
+       "Chart - \"GB 961\" cannot be opened: it is not a valid chart file. [-130].\n"},
+      {-130, "", "Invalid chart file format error. [-130].\n"},
+      // A code without a text of its own still says which chart in words.
+      {0, "1234", "Chart - \"1234\" cannot be opened. [0].\n"},
+      {-12, "", "The chart cannot be opened. [-12].\n"},
   };
   for (const Case& c : cases) {
     std::string text;

@@ -201,6 +201,44 @@ TEST(ChartNames, FileNamesAreFlatAndDistinct) {
   EXPECT_EQ(ChartNumberToFileName("a/b"), ChartNumberToFileName("A/B"));
 }
 
+// Chart numbers and record texts that are text, and those that are binary
+// values read as text.
+TEST(ChartNames, OnlyTextNamesAChart) {
+  struct Case {
+    std::string number;
+    bool name;
+  } cases[] = {
+      {"1234 1", true},
+      {"NZ 5321.1", true},
+      {"A/B", true},  // written flat by ChartNumberToFileName
+      {"\xC3\x89"
+       "cr\xC3\xA9hou",
+       true},                        // UTF-8 letters
+      {"\xCE\x91\xCE\x92 7", true},  // beyond Windows-1252
+      {"", false},
+      {"   ", false},
+      {"12\t34", false},
+      {"12\x7F", false},
+      {"{\x14\xC2\xAEG\xC3\xA1z\xC3\xAC?1234 1", false},  // the bytes of 0.89, then text
+      {"12\xC2\x81", false},                              // a C1 control character
+      {"12\xEF\xBF\xBD", false},                          // the replacement character
+      {"\xFF\xFE"
+       "12",
+       false},                  // not UTF-8
+      {"12\xC3", false},        // cut short
+      {"\xC0\xAF", false},      // overlong '/'
+      {"\xED\xA0\x80", false},  // a surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsChartNumberName(c.number), c.name) << c.number;
+
+  EXPECT_TRUE(
+      IsWindowsText("Baie de Saint-Malo \x96 \xC9"
+                    "cr\xE9hou \x80\x9F\xFF"));
+  EXPECT_TRUE(IsWindowsText(""));
+  for (const char* bytes : {"a\x01", "a\x1F", "a\x7F", "a\x81", "a\x8D", "a\x8F", "a\x90", "a\x9D"})
+    EXPECT_FALSE(IsWindowsText(bytes)) << bytes;
+}
+
 TEST(Paths, Splitting) {
   struct Case {
     const char* path;

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -96,6 +100,61 @@ TEST(MessageBox, LayoutFollowsStyleTextAndIcon) {
   });
   EXPECT_EQ(help.DoModal(), IDCANCEL);
   EXPECT_EQ(CMessageBox::BeepType(9), -1);
+}
+
+// A box with text wider and taller than the screen, owned by a small window
+// at the screen's left edge: its lines wrap (a long path within itself), its
+// text scrolls, and the whole box lies on the screen.
+TEST(MessageBox, LongTextWrapsAndTheBoxFitsOnTheScreen) {
+  CDialog owner;
+  owner.setGeometry(0, 0, 300, 200);
+  owner.show();
+  std::string path = "/home/skipper/.local/share/zarn/Charts";
+  while (path.size() < 600) path += "/Approaches_to_the_harbour_of_refuge";
+  std::string text = "Chart - \"1234\" cannot be opened: it is not a valid chart file.\n\"" + path +
+                     "/1234.GTX\" is damaged: strip 2 of 36 cannot be read. [-130].\n";
+  const std::string tall = text + std::string(200, 'x') + "\n" + [] {
+    std::string lines;
+    for (int i = 0; i < 120; ++i) lines += "Chart " + std::to_string(i) + " cannot be opened.\n";
+    return lines;
+  }();
+  for (const std::string& message : {text, tall}) {
+    CMessageBox box(&owner, "Error", message, 0x300010);
+    QTimer::singleShot(0, [&] {
+      const QRect screen = box.screen()->availableGeometry();
+      EXPECT_TRUE(screen.contains(box.frameGeometry()))
+          << box.frameGeometry().x() << "," << box.frameGeometry().width();
+      EXPECT_LE(box.width(), screen.width());
+      EXPECT_LE(box.height(), screen.height());
+      QLabel* label = box.GetTextControl();
+      const QFontMetrics fm(label->font());
+      int widest = 0;
+      const QString wrapped = label->property("wrappedText").toString();
+      for (const QString& line : wrapped.split('\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+      EXPECT_LE(widest, screen.width());
+      // Nothing of the text is lost in the wrapping, and it is all reached.
+      EXPECT_EQ(label->text().toStdString(), message);
+      QString shown = wrapped, given = QString::fromStdString(message);
+      shown.remove(QRegularExpression("\\s"));
+      given.remove(QRegularExpression("\\s"));
+      EXPECT_EQ(shown, given);
+      EXPECT_EQ(box.GetText(), message);
+      EXPECT_TRUE(label->visibleRegion().boundingRect().height() < label->height() ||
+                  message == text);
+      if (message != text) {
+        auto* area = box.findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+        EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+      }
+      EXPECT_TRUE(box.GetButton(0)->isVisible());
+      EXPECT_TRUE(screen.contains(box.GetButton(0)->mapToGlobal(QPoint(0, 0))));
+      qttest::SaveScreenshot(&box, message == text ? "message_box_long_path" : "message_box_tall");
+      box.GetButton(0)->click();
+    });
+    EXPECT_EQ(box.DoModal(), IDOK);
+  }
 }
 
 TEST(MessageBox, ModelessBoxClosesThroughItsMessage) {
