@@ -19,9 +19,12 @@ namespace {
 
 constexpr double kDegToRad = 0.017453292519943;
 
+// A latitude or longitude shows the decimals positions are read with
+// (minutes to three) unless decimals were set; the edit keeps the angle it
+// was given until the user types, so nothing finer is lost.
 std::string FormatFor(double radians, int format, int decimals) {
   if (decimals >= 0) return FormatAngleEx(radians, format, static_cast<unsigned>(decimals));
-  return FormatAngle(radians, format);
+  return FormatPositionAngle(radians, format);
 }
 
 }  // namespace
@@ -139,10 +142,7 @@ void CDispAngle::SetAngle(double radians) {
     SetText(controls::NoValueText());
     return;
   }
-  // A latitude or longitude shows the decimals positions are read with
-  // (minutes to three), unless decimals were set.
-  SetText(m_decimals >= 0 ? FormatFor(radians, m_format, m_decimals)
-                          : FormatPositionAngle(radians, m_format));
+  SetText(FormatFor(radians, m_format, m_decimals));
 }
 
 void CDispAngle::SetText(const std::string& t) { setText(ToQString(t)); }

@@ -69,6 +69,11 @@ COLORREF MapPaletteLabelColour(const CDC* dc, COLORREF colour) {
                             (1.0 + std::max(0.0, factor)) / 2);
 }
 
+COLORREF MapPaletteLineColour(const CDC* dc, COLORREF colour) {
+  const COLORREF label = MapPaletteLabelColour(dc, colour);
+  return label == MapPaletteColour(colour) ? label : ScalePaletteColour(label, 0.65);
+}
+
 int GetColourPalette() { return g_palette; }
 
 double* GetPaletteBrightnessFactors() { return g_factors; }

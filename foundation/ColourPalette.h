@@ -101,6 +101,11 @@ COLORREF MapPaletteColour(COLORREF colour);
 // MapPaletteColour's: paper is white whatever the palette.
 class CDC;  // platform/core/DC.h
 COLORREF MapPaletteLabelColour(const CDC* dc, COLORREF colour);
+// The colour of a line drawn straight onto the chart (route legs, course and
+// heading vectors): MapPaletteLabelColour's, but where that lightens a dark
+// line (night) about a third darker than the labels, so that the line shows
+// on the dimmed sea and the labels written over it still stand out.
+COLORREF MapPaletteLineColour(const CDC* dc, COLORREF colour);
 // Values other than 1 and 2 are ignored. Otherwise resets, then makes the
 // palette current and scales the program's window colours by its factor.
 void SetColourPalette(int palette);

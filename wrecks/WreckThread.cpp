@@ -348,7 +348,7 @@ void CWreckThread::Run() {
     int best = 0;
     const std::string chosen = ChooseDatabase(&best, &m_UnusableFiles);
     if (!chosen.empty()) {
-      SetStatus(Format("Laoding Wrecks (%s) ......",
+      SetStatus(Format("Loading Wrecks (%s) ......",
                        StripFileExtension(GetPathFileName(chosen)).c_str()));
       if (!ReadDatabase(chosen)) m_UnusableFiles.push_back(chosen);
       for (int i = best + 1; i <= now + 13; ++i) {

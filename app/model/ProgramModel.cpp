@@ -336,6 +336,7 @@ ModelAnswer CProgramModel::FixLost() {
   m_bNoSignalWarning = true;
   m_gps.SetTimedOut(1);
   out.noSignal = NoSignalAction::Raise;
+  out.utcPanes = true;  // the last fix's time is no longer the time
   m_vessel.SetAutoDRMode(1);
   // From the last fix: the decoder keeps its time on the monotonic clock,
   // dead reckoning runs on the program clock.

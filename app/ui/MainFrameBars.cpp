@@ -456,9 +456,11 @@ void CMainFrame::UpdateUtcPanes() {
   CStatusBar* status = GetStatusBar();
   if (!status) return;
   std::string time, date;
-  // The decoder holds 0 until a time has been received.
+  // The decoder holds 0 until a time has been received. Once the fix has
+  // timed out its last time is no longer now: the panes say no time.
   const double utc = m_model.Gps().GetDateAndTime();
-  UtcPaneTexts(m_bGpsModeShown, utc > 0.0 ? utc : DBL_MAX, &time, &date);
+  const bool live = m_model.Gps().GetPositionTimedOut() == 0 && !m_model.Vessel().IsAutoDRMode();
+  UtcPaneTexts(m_bGpsModeShown, utc > 0.0 && live ? utc : DBL_MAX, &time, &date);
   status->SetPaneText(PANE_UTC_TIME, time);
   status->SetPaneText(PANE_UTC_DATE, date);
 }

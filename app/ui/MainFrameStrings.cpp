@@ -31,8 +31,8 @@ const StringTableEntry kFrameStrings[] = {
     {64200,
      "You have passed the perpendicular for - \"%s\". Do you want to de-activate this waypoint?"},
     {64506,
-     "No %s signal is being received\nDo you want to keep trying?\n\nNo turns GPS mode off and "
-     "releases the active route."},
+     "No %s signal is being received\nDo you want to keep trying?\n\nNo turns GPS mode off, "
+     "releases the active route and clears the AIS and radar targets."},
 };
 [[maybe_unused]] const bool kRegistered = resources::RegisterStringTable(
     "ZARN", kFrameStrings, sizeof(kFrameStrings) / sizeof(kFrameStrings[0]), true);

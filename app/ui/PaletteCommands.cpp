@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QShortcut>
 #include <optional>
+#include <utility>
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChildFrame.h"
@@ -96,6 +97,22 @@ void ApplyPaletteToProgramWindows() {
       const COLORREF mapped = MapPaletteColour(RGB(c.red(), c.green(), c.blue()));
       dimmed.setColor(g, r, QColor(GetRValue(mapped), GetGValue(mapped), GetBValue(mapped)));
     }
+  // Greyed text: in the darkest palettes the dimmed grey is as dark as the
+  // dimmed window under it, so a greyed field could not be read. It is
+  // written lighter than its background instead, still unlike the enabled
+  // text.
+  if (MapPaletteLabelColour(nullptr, RGB(0, 0, 0)) != MapPaletteColour(RGB(0, 0, 0))) {
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> greyed[] = {
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button}};
+    for (const auto& [text, under] : greyed) {
+      const QColor bg = dimmed.color(QPalette::Disabled, under);
+      auto lift = [](int c) { return c + (255 - c) * 2 / 5; };
+      dimmed.setColor(QPalette::Disabled, text,
+                      QColor(lift(bg.red()), lift(bg.green()), lift(bg.blue())));
+    }
+  }
   QApplication::setPalette(dimmed);
 }
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -29,6 +30,32 @@
 #include "platform/core/Text.h"
 #include "platform/qt/DialogBar.h"
 #include "platform/qt/MDIFrameWnd.h"
+
+namespace {
+
+// A value longer than its cell (a twenty-character destination or name) is
+// written smaller so that it shows whole; the full text is its tool tip too.
+void FitValueCell(QLabel* cell) {
+  if (!cell || !cell->parentWidget()) return;
+  QFont font = cell->parentWidget()->font();
+  const int room = cell->width() - 2;
+  const int needed = QFontMetrics(font).horizontalAdvance(cell->text());
+  const bool shrink = room > 0 && needed > room;
+  if (shrink) {
+    const qreal base = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
+    qreal size = std::max(base * 0.5, base * room / needed);
+    font.setPointSizeF(size);
+    // Rounding of glyph widths: step down until the text fits.
+    while (size > base * 0.5 && QFontMetrics(font).horizontalAdvance(cell->text()) > room) {
+      size -= 0.25;
+      font.setPointSizeF(size);
+    }
+  }
+  if (cell->font() != font) cell->setFont(font);
+  cell->setToolTip(shrink ? cell->text() : QString());
+}
+
+}  // namespace
 
 namespace {
 
@@ -308,6 +335,7 @@ void CConsoleDlgBar::OnSize(int type, int cx, int cy) {
         const int valueLeft = left + captionWidth + 2;
         const int room = centre + m_boxWidth / 2 - 3 - valueLeft;
         r.value->setGeometry(valueLeft, rp.y, std::max(r.valueWidth, room), r.caption->height());
+        FitValueCell(r.value);
         shown[size_t(rp.item)][size_t(rp.row)] = true;
       }
     }
@@ -426,7 +454,10 @@ std::string CConsoleDlgBar::GetGroupTitle(int group) const {
 }
 
 void CConsoleDlgBar::SetValue(int group, int bit, const std::string& text, int row) {
-  if (QLabel* cell = GetValueCell(group, bit, row)) cell->setText(QString::fromStdString(text));
+  if (QLabel* cell = GetValueCell(group, bit, row)) {
+    cell->setText(QString::fromStdString(text));
+    FitValueCell(cell);
+  }
 }
 
 void CConsoleDlgBar::SetPosition(int group, int bit, double latitude, double longitude) {

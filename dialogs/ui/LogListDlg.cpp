@@ -174,9 +174,10 @@ void CLogListDlg::OnAdd() {
   if (m_pVessel && m_pVessel->IsActive()) {
     e.m_Position = m_pVessel->GetPosition();
     e.m_nState = m_pVessel->GetState(1);
-    const double course = m_pVessel->GetCourse();
+    // The log holds course and speed over the ground, as its columns say.
+    const double course = m_pVessel->GetCOG();
     e.m_dCourse = course == DBL_MAX ? DBL_MAX : course * kRadToDeg;
-    e.m_dSpeed = m_pVessel->GetSpeed();
+    e.m_dSpeed = m_pVessel->GetSOG();
     if (const CWaypoint* w = m_pVessel->GetActiveWaypoint()) {
       e.m_dRange = m_pVessel->GetRange();
       const double b = m_pVessel->GetBearing();

@@ -1,9 +1,11 @@
 #include "instruments/ui/AisMonitor.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <cfloat>
 
@@ -56,6 +58,9 @@ CAisMonitor::CAisMonitor(CWnd* parent)
   auto* top = new QVBoxLayout(this);
   auto* boxes = new QHBoxLayout;
   top->addLayout(boxes);
+  // Every value box is wide enough for the longest value it shows (a
+  // twenty-character name or destination, a position in minutes).
+  const int valueWidth = QFontMetrics(font()).horizontalAdvance(QString(22, QChar('W')));
 
   auto* target = new QGroupBox("Target", this);
   auto* tg = new QGridLayout(target);
@@ -66,6 +71,7 @@ CAisMonitor::CAisMonitor(CWnd* parent)
     if (!value) value = new QLabel(box);
     SetControlId(value, id);
     value->setStyleSheet(style);
+    value->setMinimumWidth(valueWidth);
     grid->addWidget(value, row, 1);
     ++row;
   };
@@ -84,12 +90,20 @@ CAisMonitor::CAisMonitor(CWnd* parent)
   m_ownLon = new CDispAngle(own, 1028, ANGLE_LONGITUDE_PREFERRED);
   add(og, own, 1027, "Latitude", m_ownLat, kCyan);
   add(og, own, 1028, "Longitude", m_ownLon, kCyan);
-  add(og, own, 1033, "", nullptr, kCyan);
+  // "Update" while the last line was the own vessel's report.
+  add(og, own, 1033, "Status", nullptr, kCyan);
   og->setRowStretch(row, 1);
   boxes->addWidget(own);
 
   m_list = new CAsciiListBox(this, 1000);
   top->addWidget(m_list, 1);
+  auto* buttons = new QHBoxLayout;
+  top->addLayout(buttons);
+  auto* close = new QPushButton("Close", this);
+  SetControlId(close, 2);
+  buttons->addStretch(1);
+  buttons->addWidget(close);
+  connect(close, &QPushButton::clicked, this, [this] { OnClose(); });
   hide();
 }
 

@@ -172,9 +172,12 @@ void CSatInfoDlg::Update(bool) {
     else
       c->SetReal(v);
   };
-  real(m_hdop, m_gps->GetHDOP());
-  real(m_pdop, m_gps->GetPDOP());
-  real(m_vdop, m_gps->GetVDOP());
+  // A dilution is at least 1: 0 is the decoder's "not received yet" (no GSA,
+  // or a GGA without HDOP).
+  auto dop = [&](CDispReal* c, double v) { real(c, v > 0.0 ? v : DBL_MAX); };
+  dop(m_hdop, m_gps->GetHDOP());
+  dop(m_pdop, m_gps->GetPDOP());
+  dop(m_vdop, m_gps->GetVDOP());
   const COruk::SatInfoDef* sats = m_gps->GetSatInfo();
   for (int k = 0; k < 12; ++k) {
     const bool present = sats[k].prn > 0;

@@ -11,6 +11,7 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/LabelFont.h"
 #include "foundation/LabelPlacer.h"
+#include "foundation/PositionText.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "platform/core/Text.h"
@@ -321,8 +322,8 @@ int CBoundary::DrawMark(CDC* dc, const CPoint* client, COLORREF colour,
   }
   if (mode == BM_LABEL_POSITION || mode == BM_LABEL_NAME_POSITION) {
     const std::string text =
-        Format("%s\n%s", FormatAngle(mark.m_Position.y, ANGLE_LATITUDE_DM).c_str(),
-               FormatAngle(mark.m_Position.x, ANGLE_LONGITUDE_DM).c_str());
+        Format("%s\n%s", FormatPositionAngle(mark.m_Position.y, ANGLE_LATITUDE_DM).c_str(),
+               FormatPositionAngle(mark.m_Position.x, ANGLE_LONGITUDE_DM).c_str());
     CRect block(0, 0, 0, 0);
     dc->DrawText(text, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
     const int bw = block.Width(), bh = block.Height();

@@ -8,6 +8,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/LabelFont.h"
+#include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
 #include "navigation/objects/ChartObjectDoc.h"
@@ -186,8 +187,8 @@ void TChartItem<Kind>::DrawLabel(CDC* dc, const CPoint* client, const std::strin
   }
   if (m_nLabelMode == 2 || m_nLabelMode == 3) {
     const std::string position =
-        Format("%s\n%s", FormatAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
-               FormatAngle(m_Position.x, ANGLE_LONGITUDE_DM).c_str());
+        Format("%s\n%s", FormatPositionAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
+               FormatPositionAngle(m_Position.x, ANGLE_LONGITUDE_DM).c_str());
     CRect block(0, 0, 0, 0);
     dc->DrawText(position, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
     const CRect r(x - block.Width() / 2, y - s.labelOffset - block.Height(),

@@ -9,6 +9,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/LabelFont.h"
+#include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "navigation/objects/ObjectDrawing.h"
@@ -224,8 +225,8 @@ int CDivider::DrawEnd(CDC* dc, int end, CChartObjectDoc* doc, bool skip) {
   CRect block(0, 0, 0, 0);
   const CFont oldFont = dc->SelectFont(s.labelFont);
   if (show) {
-    label = Format(" %s \n %s ", FormatAngle(p.y, ANGLE_LATITUDE_PREFERRED).c_str(),
-                   FormatAngle(p.x, ANGLE_LONGITUDE_PREFERRED).c_str());
+    label = Format(" %s \n %s ", FormatPositionAngle(p.y, ANGLE_LATITUDE_PREFERRED).c_str(),
+                   FormatPositionAngle(p.x, ANGLE_LONGITUDE_PREFERRED).c_str());
     dc->DrawText(label, block, DT_CALCRECT | DT_NOCLIP);
     block.InflateRect(1, 1);
   }

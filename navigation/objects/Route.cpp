@@ -401,6 +401,9 @@ int CRoute::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) {
   RouteShared& s = Shared();
   CPen pen = m_Pen;
   pen.width = s.penWidth;  // the print scaling may have changed it
+  // The legs are drawn straight onto the chart: at Night a dark route turns
+  // light, so that it shows on the dimmed sea.
+  pen.colour = MapPaletteLineColour(dc, m_bActive ? m_ActiveColour : m_NormalColour);
   const CPen oldPen = dc->SelectPen(pen);
   const CFont oldFont = dc->SelectFont(s.font);
   const COLORREF oldColour = dc->SetTextColor(MapPaletteColour(s.labelColour));

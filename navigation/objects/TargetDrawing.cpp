@@ -168,7 +168,9 @@ int CZARNTarget::DrawPredictor(CDC* dc, const tagXY* from, int i, CChartObjectDo
   const tagXY end = m_PredictedPosition[i];
   if (!HasValue(end) || !dc || !doc || !from || !HasValue(*from)) return 1;
   const int px = g_nPrintScaleX, py = g_nPrintScaleY;
-  const COLORREF colour = MapPaletteColour(m_PredictorPen[i].colour);
+  // A predictor is drawn straight onto the chart: at Night a dark one turns
+  // light, so that it shows on the dimmed sea.
+  const COLORREF colour = MapPaletteLineColour(dc, m_PredictorPen[i].colour);
   const CPen oldPen =
       dc->SelectPen(CPen(m_PredictorPen[i].penStyle, m_PredictorPen[i].width, colour));
   const CBrush oldBrush = dc->SelectBrush(CBrush(colour));

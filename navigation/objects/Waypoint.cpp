@@ -14,6 +14,7 @@
 #include "foundation/Geodesy.h"
 #include "foundation/LabelFont.h"
 #include "foundation/LabelPlacer.h"
+#include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "platform/core/Text.h"
@@ -229,8 +230,8 @@ void CWaypoint::SumDrawInputs(CInputSum& sum) const {
   // The position's text follows the program's angle formats: the text
   // itself is summed.
   if (m_nLabelMode == WPT_LABEL_POSITION || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
-    sum.Text(FormatAngle(m_Position.y, ANGLE_LATITUDE_DM));
-    sum.Text(FormatAngle(m_Position.x, ANGLE_LONGITUDE_DM));
+    sum.Text(FormatPositionAngle(m_Position.y, ANGLE_LATITUDE_DM));
+    sum.Text(FormatPositionAngle(m_Position.x, ANGLE_LONGITUDE_DM));
   }
 }
 
@@ -278,8 +279,9 @@ void CWaypoint::DrawLabel(CDC* dc, const CPoint* client) const {
                      drawer(m_sName, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP), m_sName);
   }
   if (m_nLabelMode == WPT_LABEL_POSITION || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
-    const std::string text = Format("%s\n%s", FormatAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
-                                    FormatAngle(m_Position.x, ANGLE_LONGITUDE_DM).c_str());
+    const std::string text =
+        Format("%s\n%s", FormatPositionAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
+               FormatPositionAngle(m_Position.x, ANGLE_LONGITUDE_DM).c_str());
     CRect block(0, 0, 0, 0);
     dc->DrawText(text, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
     const int bw = block.Width(), bh = block.Height();

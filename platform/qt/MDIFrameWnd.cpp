@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -349,6 +350,39 @@ QMenu* CMDIFrameWnd::BuildPopup(const std::vector<CMenuItem>& items, QWidget* pa
   return menu;
 }
 
+namespace {
+
+// The Window popup ends with the open windows, "&1 <title>" and so on, the
+// active one checked: choosing one brings it to the front, covered or not.
+// The list is made each time the popup opens.
+constexpr char kWindowListItem[] = "zarnWindowListItem";
+
+void AppendWindowList(QMenu* popup, QMdiArea* area) {
+  for (QAction* a : popup->actions())
+    if (a->property(kWindowListItem).toBool()) {
+      popup->removeAction(a);
+      a->deleteLater();
+    }
+  const QList<QMdiSubWindow*> windows = area->subWindowList();
+  if (windows.isEmpty()) return;
+  popup->addSeparator()->setProperty(kWindowListItem, true);
+  int n = 0;
+  for (QMdiSubWindow* w : windows) {
+    if (++n > 9) break;
+    QAction* a = popup->addAction(QString("&%1 %2").arg(n).arg(w->windowTitle()));
+    a->setProperty(kWindowListItem, true);
+    a->setCheckable(true);
+    a->setChecked(w == area->activeSubWindow());
+    QObject::connect(a, &QAction::triggered, area, [area, window = QPointer<QMdiSubWindow>(w)] {
+      if (!window) return;
+      if (window->isMinimized()) window->showNormal();
+      area->setActiveSubWindow(window);
+    });
+  }
+}
+
+}  // namespace
+
 void CMDIFrameWnd::SetMenu(std::vector<CMenuItem> menu) {
   m_menu = std::move(menu);
   AddMenuTexts(m_menu);
@@ -382,6 +416,9 @@ void CMDIFrameWnd::ShowActiveMenu() {
     }
     QMenu* popup = BuildPopup(item.items, bar);
     popup->setTitle(ToQString(item.text));
+    if (item.text == "&Window")
+      connect(popup, &QMenu::aboutToShow, this,
+              [popup, area = m_area] { AppendWindowList(popup, area); });
     bar->addMenu(popup);
   }
 }

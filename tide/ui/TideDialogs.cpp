@@ -624,7 +624,7 @@ void CTidalDiamondDisplay::Fill() {
   const std::string port =
       r.m_Text3.empty() ? Format("Port Number %s", r.m_ReferencePort.c_str()) : r.m_Text3;
   m_pReference->setText(QString::fromStdString(
-      Format("Tidal Streams refered to %cW at %s", r.m_cReference, port.c_str())));
+      Format("Tidal Streams referred to %cW at %s", r.m_cReference, port.c_str())));
   m_pLatitude->setText(QString::fromStdString(FormatAngleEx(r.m_Position.y, ANGLE_LATITUDE_DM, 1)));
   m_pLongitude->setText(
       QString::fromStdString(FormatAngleEx(r.m_Position.x, ANGLE_LONGITUDE_DM, 1)));

@@ -145,7 +145,7 @@ int CFontWeightComboBox::GetSelectedWeight() const {
 
 CWreckPlotDlg::CWreckPlotDlg(QWidget* parent) : CDialog(parent) {
   setObjectName(QString::number(kTemplateId));
-  setWindowTitle("Dialog");
+  setWindowTitle("Wreck Icons");
   setModal(true);
   auto* layout = new QVBoxLayout(this);
 
@@ -265,8 +265,8 @@ void CWreckPlotDlg::Display() {
                                  {8, 9, "Ground Tackle"}});
       break;
     case 2:
-      fill(m_StatusImages, {{0, 1, "Histotic"},
-                            {1, 2, "Existance Doubtful"},
+      fill(m_StatusImages, {{0, 1, "Historic"},
+                            {1, 2, "Existence Doubtful"},
                             {3, 3, "Military"},
                             {4, 4, "Military Historic"}});
       break;

@@ -66,11 +66,11 @@ CWreckPrintDlg::CWreckPrintDlg(QWidget* parent) : CDialog(parent) {
   grid->addWidget(new QLabel("Date", this), 1, 0);
   m_pDate = new CEditClock(this, 1322, CLOCK_EDIT_DATE);
   grid->addWidget(m_pDate, 1, 1);
-  m_pConfidence = new QCheckBox("Keep in Commercial in Coffidence", this);
+  m_pConfidence = new QCheckBox("Keep as Commercial in Confidence", this);
   m_pConfidence->setObjectName("1320");
   layout->addWidget(m_pConfidence);
   auto* note = new QLabel(
-      "Reported details ca be kept as Commercial in Confidence for a period of 5 Years, however "
+      "Reported details can be kept as Commercial in Confidence for a period of 5 Years, however "
       "the object "
       "must be charted if significant",
       this);
@@ -170,7 +170,7 @@ void CWreckPrintDlg::OnPrint(CDC* dc, CPrintInfo* info) {
 
   const CFont previous = dc->SelectFont(header);
   Out(dc, 0, 25, "Quorvane Tessaly Limited.");
-  Out(dc, 2, 0, "RERPORT OF WRECK EXAMINATION");
+  Out(dc, 2, 0, "REPORT OF WRECK EXAMINATION");
   Out(dc, 2, 45, Format("Wreck No: %s", w.GetObjectIDStr().c_str()));
 
   dc->SelectFont(body);
@@ -269,7 +269,7 @@ void CWreckPrintDlg::OnPrint(CDC* dc, CPrintInfo* info) {
   std::string texture = TableText(m_BottomTextureTxt, 15, w.GetBottomTexture());
   if (texture.empty()) texture = "n/a";
   Out(dc, 36, 0, Format("Bottom Texture: %s", texture.c_str()));
-  Out(dc, 38, 0, "Debris Filed: ");
+  Out(dc, 38, 0, "Debris Field: ");
   if (w.GetDebrisLength() != 0)
     Out(dc, 38, 20,
         Format("Length: %6.2lf m      Direction (Towards): %3.0lf%s", double(w.GetDebrisLength()),

@@ -68,7 +68,7 @@ bool SameDay(const DateTimeDef& a, const DateTimeDef& b) {
 
 CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   setObjectName(QString::number(kTemplateId));
-  setWindowTitle("Report of Wreck Exmaniation");
+  setWindowTitle("Report of Wreck Examination");
   setModal(true);
   m_TitleFont = QFont("DejaVu Sans");
   m_TitleFont.setPixelSize(28);  // a cell 36 pixels high
@@ -99,7 +99,7 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   left->addLayout(top);
   top->addWidget(new QLabel("Vessel Name", this), 0, 0);
   top->addWidget(m_pName = Named(new QLineEdit(this), 32155), 0, 1, 1, 3);
-  top->addWidget(new QLabel("Loacted", this), 1, 0);
+  top->addWidget(new QLabel("Located", this), 1, 0);
   top->addWidget(m_pLocated = new CEditClock(this, 1300, CLOCK_EDIT_DATE), 1, 1);
   top->addWidget(m_pLocatedKind = List(this, 1288, {"Examined", "Dived"}), 1, 2);
   top->addWidget(m_pExamined = new CEditClock(this, 1309, CLOCK_EDIT_DATE), 1, 3);
@@ -115,10 +115,10 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   pos->addWidget(m_pLatitude = new CEditLat(this, 1007), 0, 0);
   pos->addWidget(m_pLongitude = new CEditLon(this, 1008), 0, 1);
   pos->addWidget(new QLabel("Method of Positioning", this), 1, 0);
-  pos->addWidget(m_pMethod = List(this, 1291, {"Select Me", "GPS", "DGPS", "Other"}), 1, 1);
-  pos->addWidget(m_pWgs84 = Named(new QCheckBox("Position refered to WGS84", this), 1292), 2, 0);
-  pos->addWidget(m_pAgree = Named(new QCheckBox("Corrected to Agree whit chart", this), 1293), 2,
-                 1);
+  pos->addWidget(m_pMethod = List(this, 1291, {"Select One", "GPS", "DGPS", "Other"}), 1, 1);
+  pos->addWidget(m_pWgs84 = Named(new QCheckBox("Position referred to WGS84", this), 1292), 2, 0);
+  pos->addWidget(m_pAgree = Named(new QCheckBox("Corrected to agree with the chart", this), 1293),
+                 2, 1);
   left->addWidget(position);
 
   auto* depth = new QGroupBox("Depth Data", this);
@@ -146,7 +146,7 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
     con->addWidget(new QLabel("Metres", this), row, 2);
     con->addWidget(exact = List(this, exactId, {}), row, 3);
   };
-  contactRow(0, "Height above botton", m_pHeight, 1303, m_pHeightExact, 1304);
+  contactRow(0, "Height above bottom", m_pHeight, 1303, m_pHeightExact, 1304);
   contactRow(1, "Length", m_pLength, 1017, m_pLengthExact, 1306);
   contactRow(2, "Width/Beam", m_pWidth, 1018, m_pWidthExact, 1308);
   con->addWidget(new QLabel("Orientation", this), 3, 0);
@@ -183,7 +183,7 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   auto* description = new QGroupBox("Description (include attitude and whether intact)", this);
   (new QVBoxLayout(description))->addWidget(m_pDescription = Named(new QPlainTextEdit(this), 1064));
   right->addWidget(description);
-  auto* buoyage = new QGroupBox("Bouyage", this);
+  auto* buoyage = new QGroupBox("Buoyage", this);
   (new QVBoxLayout(buoyage))->addWidget(m_pBuoyage = Named(new QLineEdit(this), 1313));
   right->addWidget(buoyage);
 
@@ -443,7 +443,7 @@ void CWreckReportDlg::OnPrint() {
 }
 
 void CWreckReportDlg::OnErase() {
-  if (MyMessageBox(nullptr, "Are yuo sure you wish to erase record", "",
+  if (MyMessageBox(nullptr, "Are you sure you wish to erase this record?", "",
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   m_Wreck.Clear();

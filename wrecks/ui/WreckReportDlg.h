@@ -8,7 +8,7 @@
 // what the form cannot show exactly (depth methods other than echo sounder
 // and diver, position method codes such as "EDM", fractional water depths,
 // values finer than the edits' decimals) survives a Display and a Save. The
-// "Position refered to WGS84" box also sets the record's WGS 84 flag.
+// "Position referred to WGS84" box also sets the record's WGS 84 flag.
 #include <QFont>
 #include <string>
 

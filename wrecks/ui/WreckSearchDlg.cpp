@@ -372,7 +372,7 @@ CWreckSearchByPositionDlg::CWreckSearchByPositionDlg(QWidget* parent)
   grid->addWidget(m_pLongitude = new CEditLon(this, 1008), 1, 1);
   grid->addWidget(new QLabel("Radius", this), 2, 0);
   grid->addWidget(m_pRadius = new CEditReal(this, 1175), 2, 1);
-  grid->addWidget(new QLabel("Nm", this), 2, 2);
+  grid->addWidget(new QLabel("NM", this), 2, 2);
   grid->addWidget(new QLabel("Location", this), 3, 0);
   grid->addWidget(m_pLocation = new CUKLocationComboBox(this, 1229), 3, 1, 1, 2);
   for (QWidget* w : {static_cast<QWidget*>(m_pLatitude), static_cast<QWidget*>(m_pLongitude),

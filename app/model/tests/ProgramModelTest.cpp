@@ -181,6 +181,7 @@ TEST_F(ProgramModelTest, ConnectionNoSignalAndDeadReckoning) {
   a = model.FixLost();
   EXPECT_EQ(a.noSignal, NoSignalAction::Raise);
   EXPECT_TRUE(a.deadReckoning);
+  EXPECT_TRUE(a.utcPanes);  // the last fix's time is not the time now
   EXPECT_TRUE(model.IsNoSignalWarningRaised());
   EXPECT_TRUE(model.Vessel().IsAutoDRMode());
   EXPECT_EQ(model.Gps().GetTimedOut(), 1);

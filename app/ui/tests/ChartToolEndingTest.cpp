@@ -379,6 +379,32 @@ TEST_F(ChartToolEnding, EscapeOverANoteOrACorrectionShowsItsText) {
   EXPECT_EQ(CChartCorrectionList::GetViewedFlag(), 1);
 }
 
+// An EBL ended the usual way, a click and then a double click where it ends,
+// has the two points clicked: the double click's own press adds no leg of
+// no length.
+TEST_F(ChartToolEnding, AnEblEndedByADoubleClickHasNoZeroLengthLeg) {
+  CEBLList* ebls = CMainFrame::GetEBLList();
+  ebls->RemoveAll();
+  Choose(frame, MenuAction(frame, ID_EBL_NEW_FIXED), "new fixed EBL");
+  ASSERT_EQ(GetChartToolState(), CHART_TOOL_EBL_FIXED);
+  const QPoint a = At(doc, 200, 200), b = At(doc, 450, 200);
+  Move(view, a);
+  Click(view, a);
+  Move(view, b);
+  Press(view, b);
+  Release(view, b);
+  Send(view, QEvent::MouseButtonDblClick, b, Qt::LeftButton, Qt::LeftButton);
+  Release(view, b);
+  EXPECT_EQ(GetChartToolState(), CHART_TOOL_NONE);
+  ASSERT_EQ(ebls->GetCount(), 1);
+  ASSERT_EQ(ebls->GetPointCount(1), 2);
+  tagEBLPoint first, last;
+  ASSERT_EQ(ebls->GetPoint(&first, 1, 1), 1);
+  ASSERT_EQ(ebls->GetPoint(&last, 2, 1), 1);
+  EXPECT_TRUE(Near(first.position, Geo(200, 200)));
+  EXPECT_TRUE(Near(last.position, Geo(450, 200)));
+}
+
 // With no tool running a double click opens a chart note (not a correction)
 // and counts the notes as viewed; with a tool running it finishes the tool
 // and opens nothing.

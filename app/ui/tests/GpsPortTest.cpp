@@ -303,7 +303,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetText(),
             "No GPS signal is being received\nDo you want to keep trying?\n\nNo turns GPS mode "
-            "off and releases the active route.");
+            "off, releases the active route and clears the AIS and radar targets.");
   EXPECT_EQ(ButtonIds(box), (std::set<int>{IDYES, IDNO}));
   qttest::SaveScreenshot(frame, "zarn-console-gps-silent");
 
@@ -325,6 +325,9 @@ TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
   for (int answer : {IDYES, IDNO}) {
     frame->GetVessel()->SetActive(1);
     frame->GetGps()->SetActive(true);
+    // A ship in sight: No clears it, as the box says.
+    frame->Model().Ais().Decode("!AIVDM,1,1,,A,16SteH0P00Jt63hHaa6SagvJ087r,0*42", 1);
+    ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 1);
     frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
     CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
     ASSERT_NE(box, nullptr) << answer;
@@ -332,6 +335,7 @@ TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
     ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetBox(MB_NO_GPS_WARNING) == nullptr; }));
     EXPECT_FALSE(frame->IsNoSignalWarningRaised());
     EXPECT_EQ(frame->GetGps()->IsActive(), answer == IDYES) << answer;
+    EXPECT_EQ(frame->Model().Ais().GetNoTargets(), answer == IDYES ? 1 : 0) << answer;
     frame->GetVessel()->SetAutoDRMode(0);
   }
 }

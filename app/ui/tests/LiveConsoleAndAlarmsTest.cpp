@@ -22,6 +22,7 @@
 #include "navigation/comms/ComsThread.h"
 #include "navigation/objects/Route.h"
 #include "platform/core/Text.h"
+#include "platform/qt/StatusBar.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "widgets/MessageBox.h"
 
@@ -81,6 +82,11 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
             FormatAngleEx((50.0 + 45.805 / 60.0) * kDeg, 520, 3));
   EXPECT_EQ(console->GetValueText(CONSOLE_VESSEL, 5), GetNoValueText());
   qttest::SaveScreenshot(frame, "zarn-console-autonomous-fix");
+  // The status bar gives the receiver's time.
+  CStatusBar* status = frame->GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->GetPaneText(PANE_UTC_TIME).substr(0, 8), "10:15:01")
+      << status->GetPaneText(PANE_UTC_TIME);
 
   // The port falls silent for its time-out: the vessel goes to dead
   // reckoning and the status says there is no position, in red.
@@ -91,6 +97,9 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
   EXPECT_EQ(console->GetStatusText(), "No Position");
   EXPECT_EQ(console->GetStatusColour(), RGB(255, 0, 0));
   EXPECT_EQ(console->GetAgeText().rfind("DR Mode Age: ", 0), 0u) << console->GetAgeText();
+  // The last fix's time is not the time now: the panes no longer give it.
+  EXPECT_EQ(status->GetPaneText(PANE_UTC_TIME), "UTC TIME");
+  EXPECT_EQ(status->GetPaneText(PANE_UTC_DATE), "UTC DATE");
 }
 
 TEST_F(NavFixture, ConsoleFixStatusByTheDecodersStatusAndDimension) {

@@ -242,6 +242,21 @@ TEST_F(PaletteCommandsFixture, PalettesRecolourTheChartAndTheCurrentOneRedrawsNo
   EXPECT_EQ(GetColourPalette(), 2);
   const double night = MeanBrightness(view->grab().toImage());
   qttest::SaveScreenshot(frame, "zarn-palette-night");
+  // Greyed fields stay readable at Night: their text stands clearly off the
+  // dimmed window, and lighter than it.
+  {
+    const QPalette p = QApplication::palette();
+    const struct {
+      QPalette::ColorRole text, under;
+    } greyed[] = {{QPalette::WindowText, QPalette::Window},
+                  {QPalette::Text, QPalette::Base},
+                  {QPalette::ButtonText, QPalette::Button}};
+    for (const auto& g : greyed)
+      EXPECT_GE(p.color(QPalette::Disabled, g.text).lightness() -
+                    p.color(QPalette::Disabled, g.under).lightness(),
+                40)
+          << int(g.text);
+  }
   EXPECT_LT(twilight, day * 0.8);
   EXPECT_LT(night, twilight * 0.8);
   {

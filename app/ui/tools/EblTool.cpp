@@ -64,8 +64,17 @@ void CEblTool::EndEblBuilding() {
   const int count = ebls->GetPointCount(n);
   ebls->SetEditing(0, n);
   // The trailing point followed the cursor; an EBL keeps two points besides.
-  if (count > 2)
-    ebls->RemovePoint(count, n);
-  else
+  if (count <= 2) {
     ebls->RemoveAt(n);
+    return;
+  }
+  ebls->RemovePoint(count, n);
+  // A double click's first press placed a point where the last one already
+  // was: a leg of no length is no leg.
+  for (int last = count - 1; last > 2; --last) {
+    tagEBLPoint a, b;
+    if (ebls->GetPoint(&a, last - 1, n) != 1 || ebls->GetPoint(&b, last, n) != 1) break;
+    if (a.position.x != b.position.x || a.position.y != b.position.y) break;
+    ebls->RemovePoint(last, n);
+  }
 }

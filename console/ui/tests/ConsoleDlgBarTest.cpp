@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ui/tests/AisLines.h"
 #include "console/ConsoleFormat.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "foundation/AngleFormat.h"
@@ -183,6 +185,36 @@ TEST_F(ConsoleBar, PushedValuesAppearInTheirCells) {
   bar->UpdateCursorData(&cursor, &at);
   qttest::ProcessEvents(50);
   qttest::SaveScreenshot(frame, "console_docked_right");
+}
+
+// A name and a destination of twenty characters, as long as AIS carries,
+// show whole in their cells: smaller where they would not fit.
+TEST_F(ConsoleBar, AisTargetsLongestNameAndDestinationShowWhole) {
+  MakeBar();
+  CAis ais;
+  const long mmsi = 244123456;
+  for (const std::string& line :
+       aislines::StaticReport(mmsi, "MAASMOND WWWWWWWWWWW", "PA1234", "WWWW ROTTERDAM WWWWW", 1))
+    ais.Decode(line.c_str(), 1);
+  CAisTarget* target = nullptr;
+  ASSERT_EQ(ais.GetTarget((unsigned long)mmsi, &target), 1);
+  ASSERT_NE(target, nullptr);
+  bar->UpdateAisTargetData(target);
+  qttest::ProcessEvents(20);
+  const struct {
+    int bit;
+    const char* text;
+  } cells[] = {{3, "MAASMOND WWWWWWWWWWW"}, {17, "WWWW ROTTERDAM WWWWW"}, {0, "244123456"}};
+  for (const auto& c : cells) {
+    QLabel* cell = bar->GetValueCell(CONSOLE_AIS_TARGET, c.bit);
+    ASSERT_NE(cell, nullptr) << c.bit;
+    EXPECT_EQ(cell->text().toStdString(), c.text);
+    EXPECT_LE(QFontMetrics(cell->font()).horizontalAdvance(cell->text()), cell->width()) << c.text;
+  }
+  // A short value keeps the console's own size.
+  EXPECT_EQ(bar->GetValueCell(CONSOLE_AIS_TARGET, 0)->font().pointSizeF(),
+            bar->GetValueCell(CONSOLE_AIS_TARGET, 0)->parentWidget()->font().pointSizeF());
+  qttest::SaveScreenshot(frame, "console_ais_long_destination");
 }
 
 // The active target's bearing, range, course, speed and heading: what the

@@ -16,6 +16,7 @@
 #include "dialogs/ui/tests/DialogTestSupport.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
+#include "navigation/objects/Vessel.h"
 #include "navigation/objects/VesselTrack.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Printing.h"
@@ -157,6 +158,29 @@ TEST(LogListDlg, TwoLineNarrativeAndNoValues) {
   });
   EXPECT_EQ(ShowLogEntryDlg(entries.entries[1].get()), 0);
   EXPECT_EQ(shown, "Line one\nLine two");
+}
+
+TEST(LogListDlg, AnAddedEntryHoldsCourseAndSpeedOverTheGround) {
+  constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+  CVesselTrack track;
+  MakeLog(track, "OverGround", 1);
+  // Under way against a tidal stream: through the water 026 / 3.3 kn, over
+  // the ground 030 / 3.0 kn.
+  CVessel vessel;
+  vessel.SetActive(1);
+  vessel.SetPosition({-71.4 * kDegToRad, 41.5 * kDegToRad});
+  vessel.SetCourse(26.0 * kDegToRad);
+  vessel.SetSpeed(3.3);
+  vessel.SetCOG(30.0 * kDegToRad);
+  vessel.SetSOG(3.0);
+  Opened<CLogListDlg> dlg;
+  dlg.SetData(&track, &vessel, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  qttest::OnNextModal([](QWidget* w) { w->findChild<QPushButton*>("1")->click(); });
+  dlg.OnAdd();
+  ASSERT_EQ(dlg.Records().Count(), 2u);
+  EXPECT_NEAR(dlg.Records().entries[1]->m_dCourse, 30.0, 1e-6);
+  EXPECT_NEAR(dlg.Records().entries[1]->m_dSpeed, 3.0, 1e-6);
 }
 
 TEST(LogListDlg, NarrativeLimitAndAFailedWriteKeepsTheDialog) {

@@ -2,6 +2,8 @@
 // stored placement.
 #include <gtest/gtest.h>
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <fstream>
@@ -164,6 +166,29 @@ TEST_F(MonitorTest, AisMonitorFillsOwnVesselAndTargetFields) {
               &ais);
   EXPECT_EQ(mon.GetList()->GetCount(), 3);
   EXPECT_EQ(Text(&mon, 1033), "Update");
+
+  // Every value box has a label beside it and room for a twenty-character
+  // name or destination, in the own vessel's column as in the target's.
+  mon.resize(mon.sizeHint());
+  qttest::ProcessEvents(10);
+  for (QGroupBox* box : mon.findChildren<QGroupBox*>()) {
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    ASSERT_TRUE(grid);
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      QLayoutItem* value = grid->itemAtPosition(r, 1);
+      if (!value || !value->widget()) continue;
+      auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(r, 0)->widget());
+      ASSERT_TRUE(label);
+      EXPECT_FALSE(label->text().isEmpty()) << box->title().toStdString() << " row " << r;
+      EXPECT_GE(value->widget()->width(),
+                value->widget()->fontMetrics().horizontalAdvance(QString(20, QChar('M'))))
+          << box->title().toStdString() << " row " << r;
+    }
+  }
+  qttest::SaveScreenshot(&mon, "instruments_ais_monitor");
+  // The window has a Close button of its own.
+  FindControl<QPushButton>(&mon, 2)->click();
+  EXPECT_FALSE(mon.isVisible());
 }
 
 }  // namespace

@@ -128,6 +128,22 @@ TEST(SatInfoTest, WindowShowsTheReceiversFixAndSatellites) {
   EXPECT_FALSE(dlg.SkyPlot()->Picture().isNull());
   qttest::SaveScreenshot(&dlg, "instruments_satellite_information");
 
+  // A receiver that sends GGA but no GSA gives the horizontal dilution only:
+  // the others are not there, never 0.0.
+  {
+    COruk ggaOnly;
+    ggaOnly.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
+    CSatInfoDlg only;
+    ASSERT_EQ(only.Create(&parent, &ggaOnly), 1);
+    only.Update(true);
+    EXPECT_EQ(FindControl<QLabel>(&only, 21401)->text(), "0.9");
+    EXPECT_EQ(FindControl<QLabel>(&only, 21442)->text().toStdString(), controls::NoValueText());
+    EXPECT_EQ(FindControl<QLabel>(&only, 21413)->text().toStdString(), controls::NoValueText());
+    FindControl<QPushButton>(&only, 1)->click();
+    EXPECT_TRUE(qttest::WaitFor([&] { return parent.closes == 1; }));
+    parent.closes = 0;
+  }
+
   // Missing values show the not-available text.
   gps.SetHDOP(DBL_MAX);
   gps.SetWgs84Lat(DBL_MAX);

@@ -267,9 +267,7 @@ TEST_F(BoundaryTest, DrawsTheAreaMarksAndLabels) {
   EXPECT_EQ(texts[0].text, "BM1");
   EXPECT_EQ(texts[0].rect.top, p1.y + 10);
   EXPECT_NEAR(texts[0].rect.CenterPoint().x, p1.x, 1);
-  const tagXY g2 = Geo(50.5, -3);
-  EXPECT_EQ(texts[1].text,
-            FormatAngle(g2.y, ANGLE_LATITUDE_DM) + "\n" + FormatAngle(g2.x, ANGLE_LONGITUDE_DM));
+  EXPECT_EQ(texts[1].text, "50\xC2\xB0 30'.000N\n003\xC2\xB0 00'.000W");
   EXPECT_EQ(texts[1].rect.bottom, p2.y - 10);
   EXPECT_EQ(texts[1].font, GetBoundaryLabelFont());
   EXPECT_EQ(texts[1].textColour, RGB(0, 0, 0));

@@ -77,9 +77,7 @@ TEST_F(ChartCorrectionTest, SymbolAndLabelAtThePosition) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, "Light 5\xC2\xB0");  // markup removed, '[' as the degree sign
   EXPECT_EQ(texts[0].rect.top, chart.Client(50, -4).y + 16);
-  const tagXY p = Geo(50, -4);
-  EXPECT_EQ(texts[1].text,
-            FormatAngle(p.y, ANGLE_LATITUDE_DM) + "\n" + FormatAngle(p.x, ANGLE_LONGITUDE_DM));
+  EXPECT_EQ(texts[1].text, "50\xC2\xB0 00'.000N\n004\xC2\xB0 00'.000W");
   EXPECT_EQ(texts[1].rect.bottom, chart.Client(50, -4).y - 16);
   EXPECT_EQ(texts[0].font.face, "Arial");
 }

@@ -104,9 +104,7 @@ TEST_F(DividerTest, DrawsLineLabelAndNumberedEnds) {
   ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(texts[0], d.RangeBearingText());
   EXPECT_EQ(dc.Of(DCOp::DrawText)[0].rect.CenterPoint().x, chart.Client(50, -4).x);
-  const tagXY e1 = Geo(50, -5);
-  EXPECT_EQ(texts[1], " " + FormatAngle(e1.y, ANGLE_LATITUDE_PREFERRED) + " \n " +
-                          FormatAngle(e1.x, ANGLE_LONGITUDE_PREFERRED) + " ");
+  EXPECT_EQ(texts[1], " 50\xC2\xB0 00'.000N \n 005\xC2\xB0 00'.000W ");
   EXPECT_EQ(texts[2], "1");
   EXPECT_EQ(texts[3], "2");
   const auto ellipses = dc.Of(DCOp::Ellipse);

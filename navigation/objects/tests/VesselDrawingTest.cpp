@@ -246,6 +246,68 @@ TEST(VesselDrawing, OutlineIsLightAtNight) {
   ResetColourPalette();
 }
 
+// The lines drawn over the sea: at Night a dark course vector or route leg
+// turns light, less light than the labels; by day, at dusk and on paper they
+// keep their colour through the palette.
+TEST(VesselDrawing, CourseVectorAndRouteLegsAreLightAtNight) {
+  NavFixtureScope scope;
+  TestChart chart = MakeChart();
+  COruk gps;
+  ASSERT_GT(
+      gps.Decode(
+          WithChecksum("GPRMC,120000,A,5000.0000,N,00400.0000,W,6.0,90.0,120626,,,A").c_str()),
+      0);
+  const auto luma = [](COLORREF c) {
+    return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000;
+  };
+  for (int palette : {0, 1, 2}) {
+    SetColourPalette(palette);
+    const COLORREF sea = MapPaletteColour(RGB(170, 207, 237));
+    for (const bool paper : {false, true}) {
+      SCOPED_TRACE(std::to_string(palette) + (paper ? " paper" : " screen"));
+      chart.m_printing = paper;
+      const bool night = palette == 2 && !paper;
+      CVessel v;
+      v.SetActive(1);
+      v.SetDisplayPredictor(1, 0);
+      v.UpdatePosition(0, &gps, nullptr, nullptr);
+      RecordingDC dc(800, 600, 96, 96, paper);
+      ASSERT_EQ(v.Draw(&dc, &chart, 0), 1);
+      const auto lines = dc.Of(DCOp::Line);
+      ASSERT_EQ(lines.size(), 3u);  // cross + course vector
+      // At Night lighter than the sea, and darker than the labels written
+      // over it.
+      const int label = luma(MapPaletteLabelColour(&dc, RGB(0, 0, 0)));
+      if (night) {
+        EXPECT_GE(luma(lines[2].pen.colour), luma(sea) + 35) << std::hex << lines[2].pen.colour;
+        EXPECT_LE(luma(lines[2].pen.colour), label - 40) << std::hex << lines[2].pen.colour;
+      } else
+        EXPECT_LT(luma(lines[2].pen.colour), luma(sea)) << std::hex << lines[2].pen.colour;
+
+      CRoute route;
+      route.SetSailingMethod(RHUMB_LINE);
+      route.SetColour(RGB(0, 0, 0), false);
+      route.m_bLegLabels = 0;
+      for (const tagXY& at : {Geo(49.9, -4.2), Geo(50.1, -3.8)}) {
+        CWaypoint w;
+        w.m_Position = at;
+        route.AppendWaypoint(w);
+      }
+      RecordingDC legs(800, 600, 96, 96, paper);
+      ASSERT_EQ(route.Draw(&legs, &chart, false), 1);
+      const auto leg = legs.Of(DCOp::Line);
+      ASSERT_FALSE(leg.empty());
+      if (night) {
+        EXPECT_GE(luma(leg[0].pen.colour), luma(sea) + 35) << std::hex << leg[0].pen.colour;
+        EXPECT_LE(luma(leg[0].pen.colour), label - 40) << std::hex << leg[0].pen.colour;
+      } else
+        EXPECT_EQ(leg[0].pen.colour, MapPaletteColour(RGB(0, 0, 0)));
+    }
+    chart.m_printing = false;
+  }
+  ResetColourPalette();
+}
+
 TEST(TargetDrawing, TriangleAlongHeadingOrCourseCircleWithoutEither) {
   NavFixtureScope scope;
   TestChart chart = MakeChart();

@@ -89,8 +89,8 @@ TEST_F(WaypointTest, DrawsItsSymbolCentredWithNameAndPositionLabels) {
   EXPECT_EQ(texts[0].font.face, "Arial");
   EXPECT_EQ(texts[0].bkMode, TRANSPARENT);
   // The position: two lines, the block's bottom one symbol height above it.
-  const double lat = 50.0 * kDeg, lon = -3.0 * kDeg;
-  EXPECT_EQ(texts[1].text, FormatAngle(lat, 520) + "\n" + FormatAngle(lon, 528));
+  // Minutes to three decimals, as positions are read.
+  EXPECT_EQ(texts[1].text, "50\xC2\xB0 00'.000N\n003\xC2\xB0 00'.000W");
   EXPECT_EQ(texts[1].rect.bottom, c.y - 16);
   // The drawing context is left as it was found.
   EXPECT_EQ(dc.GetBkMode(), OPAQUE);

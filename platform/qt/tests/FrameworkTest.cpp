@@ -670,4 +670,29 @@ TEST(Framework, ScreenshotOfMdiFrameWithTwoTiledViews) {
   ga = a->GetFirstView()->GetParentFrame()->geometry();
   gb = b->GetFirstView()->GetParentFrame()->geometry();
   EXPECT_TRUE(ga.intersects(gb));
+
+  // The Window popup lists the open windows, the active one checked;
+  // choosing the covered one brings it to the front.
+  QMenu* window = f.frame->GetMenuPopup(2);
+  ASSERT_NE(window, nullptr);
+  auto listed = [&] {
+    emit window->aboutToShow();
+    std::vector<QAction*> items;
+    for (QAction* action : window->actions())
+      if (action->text().startsWith('&') && action->isCheckable()) items.push_back(action);
+    return items;
+  };
+  std::vector<QAction*> items = listed();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_TRUE(items[0]->text().startsWith("&1 "));
+  EXPECT_TRUE(items[1]->text().startsWith("&2 "));
+  CMDIChildWnd* frameA = a->GetFirstView()->GetParentFrame();
+  const int active = items[0]->isChecked() ? 0 : 1;
+  EXPECT_NE(items[0]->isChecked(), items[1]->isChecked());
+  items[1 - active]->trigger();
+  qttest::ProcessEvents(20);
+  items = listed();  // made anew, not added again
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_TRUE(items[1 - active]->isChecked());
+  EXPECT_EQ(f.frame->MDIGetActive() == frameA, active == 1);
 }

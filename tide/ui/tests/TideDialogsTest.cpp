@@ -286,7 +286,7 @@ TEST(SetAndDriftDlg, DriftInKnotsAndMetresPerSecondAndTheDiamondTable) {
   table.OnInitDialog();
   EXPECT_EQ(table.windowTitle(), "Tidal Diamond 7");
   EXPECT_EQ(table.m_pRateHeader->text(), "Rate (m/s)");
-  EXPECT_EQ(table.m_pReference->text(), "Tidal Streams refered to HW at DOVER");
+  EXPECT_EQ(table.m_pReference->text(), "Tidal Streams referred to HW at DOVER");
   EXPECT_EQ(table.m_pTable->GetItemCount(), 13);
   EXPECT_EQ(table.m_pTable->GetItemText(0, 0), "     -6");
   EXPECT_EQ(table.m_pTable->GetItemText(6, 0), "     HW");
@@ -303,7 +303,7 @@ TEST(SetAndDriftDlg, DriftInKnotsAndMetresPerSecondAndTheDiamondTable) {
   rec.m_Text3.clear();
   rec.m_ReferencePort = "0001";
   table.Fill();
-  EXPECT_EQ(table.m_pReference->text(), "Tidal Streams refered to HW at Port Number 0001");
+  EXPECT_EQ(table.m_pReference->text(), "Tidal Streams referred to HW at Port Number 0001");
 }
 
 TEST(ClearanceDlg, OkTakesTheValuesCancelKeepsThem) {

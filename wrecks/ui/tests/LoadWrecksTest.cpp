@@ -97,9 +97,9 @@ TEST(LoadWrecks, BarsAndCaptionFollowTheWorker) {
   EXPECT_EQ(dlg.windowTitle().toStdString(), "Loading Wrecks .....");
   EXPECT_TRUE(dlg.isVisible());
 
-  dlg.SetProgress(2000, 500, 500, "Laoding Wrecks (Sep2026) ......");
+  dlg.SetProgress(2000, 500, 500, "Loading Wrecks (Sep2026) ......");
   dlg.Tick();
-  EXPECT_EQ(dlg.windowTitle().toStdString(), "Laoding Wrecks (Sep2026) ......");
+  EXPECT_EQ(dlg.windowTitle().toStdString(), "Loading Wrecks (Sep2026) ......");
   EXPECT_EQ(dlg.GetFileBar()->maximum(), 2000);
   EXPECT_EQ(dlg.GetFileBar()->value(), 500);
   EXPECT_EQ(dlg.GetSecondBar()->value(), 500);

@@ -179,6 +179,7 @@ TEST(WreckPlotDlg, OkWritesTheFiveSettingsAndWeight7BecomesBold700) {
   CWreckPlotDlg dlg;
   dlg.SetData(&list);
   qttest::OnNextModal([&](QWidget*) {
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Wreck Icons");
     EXPECT_EQ(dlg.findChild<QComboBox*>("32505")->currentText().toStdString(), "Bold");
     EXPECT_TRUE(dlg.GetRadio(1)->isChecked());
     dlg.GetRadio(3)->click();  // State
@@ -232,7 +233,7 @@ TEST(WreckPlotDlg, LegendOfEachSymbolScheme) {
        "Faeroese"},
       {"Non Dangerous", "Dangerous", "Diffuser", "Distributed Remains", "Mast(s) Showing",
        "Snag/Stump", "Hull Showing", "Foul Ground", "Ground Tackle"},
-      {"Histotic", "Existance Doubtful", "", "Military", "Military Historic", "", "", "", ""},
+      {"Historic", "Existence Doubtful", "", "Military", "Military Historic", "", "", "", ""},
       {"Live", "Dead", "", "Lift", "Abeyance", "", "", "", ""},
       {"Always Dry", "Partly Submerged", "Always Under Water", "", "", "", "", "", ""},
       {"Poor", "Good", "", "Reported", "Information", "", "", "", ""}};

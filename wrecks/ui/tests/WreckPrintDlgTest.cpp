@@ -122,7 +122,7 @@ TEST(WreckPrint, TextsOnTheirGridLines) {
   };
   const Case cases[] = {
       {"Quorvane Tessaly Limited.", 0, 25},
-      {"RERPORT OF WRECK EXAMINATION", 2, 0},
+      {"REPORT OF WRECK EXAMINATION", 2, 0},
       {"Wreck No: 4711", 2, 45},
       {"General Area: Dover Strait", 4, 0},
       {"Vessel Name: Anna Kristina", 8, 0},
@@ -141,7 +141,7 @@ TEST(WreckPrint, TextsOnTheirGridLines) {
       {"Scour Length:  20.00m.", 35, 28},
       {"Direction (Towards):  45\u00b0", 35, 56},
       {"Bottom Texture: Sand", 36, 0},
-      {"Debris Filed: ", 38, 0},
+      {"Debris Field: ", 38, 0},
       {"Length:  30.00 m      Direction (Towards):  90\u00b0", 38, 20},
       {"Buoyage: Buoy", 40, 0},
       {"Reported By : J. Diver       Date 14 Feb 2026", 48, 0},
@@ -171,7 +171,7 @@ TEST(WreckPrint, TextsOnTheirGridLines) {
   EXPECT_EQ(blocks[1].format & DT_WORDBREAK, DT_WORDBREAK);
   // Header lines bold and underlined, the body plain, in the line's height.
   for (const DCRecord& rec : dc.Of(DCOp::TextOut)) {
-    const bool header = rec.text.rfind("Quorvane", 0) == 0 || rec.text.rfind("RERPORT", 0) == 0 ||
+    const bool header = rec.text.rfind("Quorvane", 0) == 0 || rec.text.rfind("REPORT", 0) == 0 ||
                         rec.text.rfind("Wreck No", 0) == 0;
     EXPECT_EQ(rec.font.underline, header) << rec.text;
     EXPECT_EQ(rec.font.weight, header ? 700 : 400) << rec.text;
