@@ -158,7 +158,7 @@ class CZARNView : public CMapolinView {
   int TrackVesselMenu(CVessel* vessel);
   // An AIS or radar target's menu: Set As Active Target, or De-activate
   // for the active one.
-  int TrackTargetMenu(bool active);
+  int TrackTargetMenu(bool active, const std::string& ship);
   int TrackWreckMenu();
   int TrackChartMenu(int flag);
   // The supporting operations of the menus and of the left click.

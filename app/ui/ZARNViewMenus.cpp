@@ -417,11 +417,17 @@ int CZARNView::TrackVesselMenu(CVessel* vessel) {
       this);
 }
 
-int CZARNView::TrackTargetMenu(bool active) {
-  return TrackChartMenuItems(
-      {active ? Item::Command(AIS_TARGET_MENU_DEACTIVATE, LoadResString(64234))
-              : Item::Command(AIS_TARGET_MENU_SET_ACTIVE, LoadResString(64233))},
-      this);
+int CZARNView::TrackTargetMenu(bool active, const std::string& ship) {
+  // The menu is headed by the ship it is for: among crowded targets the
+  // one under the cursor is not always the one meant.
+  std::vector<tagChartMenuItem> items;
+  if (!ship.empty()) {
+    items.push_back(Item::Command(0, ship, false));
+    items.push_back(Item::Separator());
+  }
+  items.push_back(active ? Item::Command(AIS_TARGET_MENU_DEACTIVATE, LoadResString(64234))
+                         : Item::Command(AIS_TARGET_MENU_SET_ACTIVE, LoadResString(64233)));
+  return TrackChartMenuItems(items, this);
 }
 
 int CZARNView::TrackWreckMenu() {
@@ -724,7 +730,9 @@ void CZARNView::RunAisTargetMenu(int target) {
   // The ship is named by its MMSI: while the menu is open, targets before
   // it in the list may time out and move it up.
   const unsigned long mmsi = picked ? static_cast<uint32_t>(picked->GetMMSI()) : 0;
-  const int choice = TrackTargetMenu(ais && ais->GetActiveTargetIndex() == target);
+  std::string ship;
+  if (picked) ship = picked->GetName().empty() ? picked->GetMMSIText() : picked->GetName();
+  const int choice = TrackTargetMenu(ais && ais->GetActiveTargetIndex() == target, ship);
   if (!picked || (choice != AIS_TARGET_MENU_SET_ACTIVE && choice != AIS_TARGET_MENU_DEACTIVATE))
     return;
   const int now = ais->FindTargetIndex(mmsi);
@@ -749,7 +757,7 @@ void CZARNView::RunArpaTargetMenu(int slot) {
   // the target may time out.
   const int number = picked->GetTargetNumber();
   const std::string name = picked->GetName();
-  const int choice = TrackTargetMenu(arpa->GetActiveTargetIndex() == slot);
+  const int choice = TrackTargetMenu(arpa->GetActiveTargetIndex() == slot, name);
   if (choice != AIS_TARGET_MENU_SET_ACTIVE && choice != AIS_TARGET_MENU_DEACTIVATE) return;
   if (arpa->GetTarget(slot)->GetTargetNumber() != number) {
     AppMessageBox(RadarNoLongerReceivedText(name), this, MB_ICONEXCLAMATION);

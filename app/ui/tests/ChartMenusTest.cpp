@@ -367,7 +367,11 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
        "6 Display As Great Circle enabled=1 checked=0\n"
        "7 Insert enabled=1 checked=0\n"},
       {"EBL", 7, 1, -1, 750, 550, nullptr},
-      {"ARPA target", 8, 0, -1, 750, 550, "1 Set As Active Target enabled=1 checked=0\n"},
+      // A target's menu is headed by the ship it is for.
+      {"ARPA target", 8, 0, -1, 750, 550,
+       "0 Target #01 enabled=0 checked=0\n"
+       "---\n"
+       "1 Set As Active Target enabled=1 checked=0\n"},
       {"AIS target", 9, 0, -1, 750, 550, "1 Set As Active Target enabled=1 checked=0\n"},
       {"vessel", 10, -1, -1, 400, 550,
        "1 Properties enabled=1 checked=0\n"

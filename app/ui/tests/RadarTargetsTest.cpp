@@ -263,6 +263,9 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   EXPECT_EQ(arpa->GetActiveTargetIndex(), 11);
   EXPECT_EQ(value(0), "PILOT");
   ASSERT_EQ(menus.size(), 2u);
-  EXPECT_EQ(menus[0], "2 De-activate Target enabled=1 checked=0\n");
-  EXPECT_EQ(menus[1], "1 Set As Active Target enabled=1 checked=0\n");
+  // Each menu names the target it is for.
+  EXPECT_EQ(menus[0],
+            "0 Target #05 enabled=0 checked=0\n---\n2 De-activate Target enabled=1 checked=0\n");
+  EXPECT_EQ(menus[1],
+            "0 PILOT enabled=0 checked=0\n---\n1 Set As Active Target enabled=1 checked=0\n");
 }
