@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -182,7 +184,10 @@ TEST(BadChartStart, TheChartsOneStartCannotOpenComeInOneReport) {
               std::string::npos)
         << box;
   }
-  EXPECT_NE(box.find("Charts/9004/9004.GTX: No such file or directory"), std::string::npos) << box;
+  // The system's own words, in the user's language.
+  EXPECT_NE(box.find(std::string("Charts/9004/9004.GTX: ") + std::strerror(ENOENT)),
+            std::string::npos)
+      << box;
   EXPECT_EQ(box.find("9001"), std::string::npos) << box;
 
   InstallProgramHooks(nullptr);
