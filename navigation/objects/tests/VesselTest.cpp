@@ -100,6 +100,12 @@ class VesselTest : public ::testing::Test {
     SetVesselDeviationTable(nullptr);
     SetVesselMagneticModel(nullptr);
   }
+  // A table or model a test set lives on its stack: no later test, of this
+  // program's other suites too, may reach it.
+  void TearDown() override {
+    SetVesselDeviationTable(nullptr);
+    SetVesselMagneticModel(nullptr);
+  }
   // An active vessel at the position, moving over the ground.
   void Place(double latDeg, double lonDeg, double cogDeg, double sog) {
     vessel.SetActive(1);
