@@ -7,6 +7,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
+#include "tide/LocalZone.h"
 #include "tide/TideEngine.h"
 
 namespace tidetables {
@@ -153,7 +154,50 @@ const char* WeekdayText(int dayOfWeek) {
 
 std::string ZoneHeading(double portZone) {
   const std::string zone = TideZoneOffsetText(portZone);
-  return "Times: " + zone + (zone == "UTC" ? "" : " (local)");
+  return "Times: " + zone + (zone == "UTC" ? "" : " (local standard time)");
+}
+
+int SummerShift(double portZone, double standardTime) {
+  const double utc = standardTime + portZone;
+  const localzone::ZoneState now = localzone::StateAt(utc);
+  if (!now.daylight) return 0;
+  // Only for a port on the computer's standard time do its rules apply.
+  if (localzone::StandardState(utc).bias != static_cast<int>(std::lround(portZone))) return 0;
+  return static_cast<int>(std::lround(portZone)) - now.bias;
+}
+
+std::string PageZoneHeading(double portZone, int page, int year) {
+  if (page < 1 || page > kPages) return ZoneHeading(portZone);
+  auto clockText = [&](int shift) {
+    if (shift == 0) {
+      const std::string zone = TideZoneOffsetText(portZone);
+      return zone + " (local standard time)";
+    }
+    return TideZoneOffsetText(portZone - shift) + " (local summer time)";
+  };
+  // A day's clock is the one in force at its noon (the change comes in
+  // the small hours).
+  auto shiftOn = [&](int day, int month) {
+    const double noon = DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, 43200);
+    return SummerShift(portZone, noon);
+  };
+  static const char* const kShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int first = 4 * page - 3;
+  int shift = shiftOn(1, first);
+  bool changes = false;
+  std::string text = clockText(shift);
+  for (int month = first; month < first + 4; ++month)
+    for (int day = 1; day <= GetDaysInMonth(month, year); ++day) {
+      const int now = shiftOn(day, month);
+      if (now == shift) continue;
+      text += Format("; from %d %s ", day, kShort[month - 1]) + clockText(now);
+      shift = now;
+      changes = true;
+    }
+  // A port on UTC that keeps no summer time is simply on UTC.
+  if (!changes && shift == 0) return ZoneHeading(portZone);
+  return "Times: " + text;
 }
 
 std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int year) {
@@ -161,8 +205,12 @@ std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int 
   if (!port) return out;
   const double start = DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, 0);
   for (const HiLowDef& e : port->GetHiLows()) {
-    if (e.time >= start + 86400) break;
-    if (e.time >= start) out.push_back(e);
+    // A summer shift is never more than two hours.
+    if (e.time < start - 7200) continue;
+    HiLowDef onClock = e;
+    onClock.time = e.time + SummerShift(port->m_zone, e.time);
+    if (onClock.time >= start + 86400) break;
+    if (onClock.time >= start) out.push_back(onClock);
     if (out.size() == 4) break;
   }
   return out;
@@ -210,9 +258,28 @@ void DrawPage(CDC* dc, const CRect& rect, int page, CTideEngine* engine, const C
                       content.top + content.Height() * 4 / 147);
   const int q = heading.Width() / 4;
   const CRect zone(heading.left, heading.top, heading.left + q, heading.bottom);
-  Text(dc, ZoneHeading(port->m_zone), zone, DT_LEFT, 1, 700);
-  Text(dc, "TIMES AND HEIGHTS OF HIGH AND LOW WATERS",
-       CRect(heading.left + q, heading.top, heading.left + 3 * q, heading.bottom), DT_CENTER);
+  // The zone's text may run on towards the centred description; it is made
+  // smaller (never under the smallest page font) rather than run into it.
+  const std::string description = "TIMES AND HEIGHTS OF HIGH AND LOW WATERS";
+  const std::string zoneText = PageZoneHeading(port->m_zone, page, year);
+  {
+    const int room =
+        heading.Width() / 2 - dc->GetTextExtent(description).cx / 2 - dc->GetTextExtent("MM").cx;
+    CFont bold = dc->GetFont();
+    bold.weight = 700;
+    const CFont previous = dc->SelectFont(bold);
+    const int wide = dc->GetTextExtent(zoneText).cx;
+    dc->SelectFont(previous);
+    const int smallestHeight = -(kMinimumPointSize * dc->GetDeviceCaps(LOGPIXELSY) + 36) / 72;
+    const double smallest =
+        previous.height < 0 ? std::min(1.0, double(smallestHeight) / previous.height) : 1.0;
+    const double factor =
+        wide > std::max(room, q) ? std::max(smallest, double(std::max(room, q)) / wide) : 1.0;
+    Text(dc, zoneText, CRect(zone.left, zone.top, zone.left + std::max(room, q), zone.bottom),
+         DT_LEFT, factor, 700);
+  }
+  Text(dc, description, CRect(heading.left + q, heading.top, heading.left + 3 * q, heading.bottom),
+       DT_CENTER);
   const CRect yearBox(heading.left + 3 * q, heading.top, heading.right, heading.bottom);
   const int yq = yearBox.Width() / 4;
   Text(dc, "YEAR", CRect(yearBox.left, yearBox.top, yearBox.left + 3 * yq, yearBox.bottom),
