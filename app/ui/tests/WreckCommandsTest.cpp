@@ -618,8 +618,9 @@ TEST_F(WreckCommandsTest, AreaSearchKeepsAThousandAndEmptiesALargerResult) {
     EXPECT_NEAR(Found()->GetLongitude(), centre.x, 1e-9);
     EXPECT_NEAR(Found()->GetRadius(), metres / 1852.0, 1e-3);
     if (c.kept == 0) {
-      EXPECT_NE(message.find("1001 found with Search"), std::string::npos) << message;
-      EXPECT_NE(message.find("less tahn 1000"), std::string::npos) << message;
+      EXPECT_NE(message.find("1001 wrecks found with the search"), std::string::npos) << message;
+      EXPECT_NE(message.find("will be affected"), std::string::npos) << message;
+      EXPECT_NE(message.find("number of wrecks to 1000 or fewer"), std::string::npos) << message;
     } else {
       EXPECT_EQ(message, "");
       EXPECT_FALSE(ButtonShown(ID_WRECKBAR_HIDE_DIALOG_BAR));
