@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/FrameBars.h"
+#include "app/ui/ChartTools.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrame.h"
@@ -13,6 +14,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
+#include "navigation/objects/Vessel.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/FileIO.h"
@@ -281,6 +283,16 @@ void CWreckCommands::AfterSearch(bool centre) {
 void CWreckCommands::OnFindByPosition() {
   CWreckSearchByPositionDlg dlg(m_frame);
   dlg.SetData(m_frame->GetWreckList(), Found());
+  // The search starts where the user is: at the vessel when it has a
+  // position, else at the middle of the chart window.
+  const CVessel* vessel = m_frame->GetVessel();
+  tagXY start;
+  if (vessel->IsActive() && HasValue(vessel->GetPosition())) {
+    dlg.SetStartPosition(vessel->GetPosition());
+  } else if (CChildFrame* child = m_frame->GetActiveChartFrame();
+             child && ToolStartPosition(child->GetChartDocument(), &start)) {
+    dlg.SetStartPosition(start);
+  }
   if (dlg.DoModal() == IDOK)
     AfterSearch(true);
   else
