@@ -366,8 +366,23 @@ TEST_F(WreckCommandsTest, ThePositionSearchStartsAtTheVesselOrTheChart) {
   for (const CWreck& w : Found()->GetData()) Database()->Add(w);
   Found()->SetLatitude(52.6 * kDegToRad);  // an earlier search off Great Yarmouth
   Found()->SetLongitude(1.75 * kDegToRad);
+  // The middle of the chart shown lies on the chart, however far it is
+  // zoomed out.
+  for (enumZoomLevel level : {ZOOM_LEVEL_0, ZOOM_LEVEL_8, ZOOM_LEVEL_18}) {
+    doc->Zoom(level);
+    view->UpdateScrollBars();
+    view->repaint();  // the chart lays itself out in the window when drawn
+    qttest::ProcessEvents();
+    tagXY shown;
+    ASSERT_TRUE(ShownChartMiddle(doc, &shown)) << level;
+    EXPECT_TRUE(doc->IsPointInChart(shown)) << level;
+    if (level == ZOOM_LEVEL_18) {  // the whole 800 x 600 chart shown: its middle
+      EXPECT_NEAR(shown.x, Geo(400, 300).x, std::abs(Geo(404, 300).x - Geo(400, 300).x));
+      EXPECT_NEAR(shown.y, Geo(400, 300).y, std::abs(Geo(400, 304).y - Geo(400, 300).y));
+    }
+  }
   tagXY middle;
-  ASSERT_TRUE(ToolStartPosition(doc, &middle));
+  ASSERT_TRUE(ShownChartMiddle(doc, &middle));
   const tagXY newport{-71.326 * kDegToRad, 41.496 * kDegToRad};
   CVessel* vessel = frame->GetVessel();
   struct Case {
