@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "foundation/AngleFormat.h"
 #include "foundation/DateTime.h"
@@ -168,36 +169,54 @@ int SummerShift(double portZone, double standardTime) {
 
 std::string PageZoneHeading(double portZone, int page, int year) {
   if (page < 1 || page > kPages) return ZoneHeading(portZone);
-  auto clockText = [&](int shift) {
-    if (shift == 0) {
-      const std::string zone = TideZoneOffsetText(portZone);
-      return zone + " (local standard time)";
-    }
-    return TideZoneOffsetText(portZone - shift) + " (local summer time)";
-  };
-  // A day's clock is the one in force at its noon (the change comes in
-  // the small hours).
+  // A day keeps the clock in force at its noon (the change comes in the
+  // small hours).
   auto shiftOn = [&](int day, int month) {
     const double noon = DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, 43200);
     return SummerShift(portZone, noon);
   };
+  auto addText = [&](int shift) {
+    const int minutes = std::abs(shift) / 60;
+    const std::string amount =
+        minutes % 60 == 0 ? Format("%d h", minutes / 60) : Format("%d min", minutes);
+    return Format("%s %s for summer time (", shift > 0 ? "add" : "subtract", amount.c_str()) +
+           TideZoneOffsetText(portZone - shift) + ")";
+  };
   static const char* const kShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  // The summer days of the page as runs of days: first and last day.
+  struct Run {
+    int firstDay, firstMonth, lastDay, lastMonth, shift;
+  };
+  std::vector<Run> runs;
   const int first = 4 * page - 3;
-  int shift = shiftOn(1, first);
-  bool changes = false;
-  std::string text = clockText(shift);
+  int prevShift = 0;
   for (int month = first; month < first + 4; ++month)
     for (int day = 1; day <= GetDaysInMonth(month, year); ++day) {
-      const int now = shiftOn(day, month);
-      if (now == shift) continue;
-      text += Format("; from %d %s ", day, kShort[month - 1]) + clockText(now);
-      shift = now;
-      changes = true;
+      const int shift = shiftOn(day, month);
+      if (shift != 0) {
+        if (shift == prevShift && !runs.empty()) {
+          runs.back().lastDay = day;
+          runs.back().lastMonth = month;
+        } else {
+          runs.push_back({day, month, day, month, shift});
+        }
+      }
+      prevShift = shift;
     }
-  // A port on UTC that keeps no summer time is simply on UTC.
-  if (!changes && shift == 0) return ZoneHeading(portZone);
-  return "Times: " + text;
+  std::string text = ZoneHeading(portZone);
+  if (runs.empty()) return text;
+  // A port on UTC is said to be on standard time when it keeps summer time.
+  if (text == "Times: UTC") text += " (local standard time)";
+  const int lastMonth = first + 3;
+  for (const Run& r : runs) {
+    const bool fromStart = r.firstDay == 1 && r.firstMonth == first;
+    const bool toEnd = r.lastMonth == lastMonth && r.lastDay == GetDaysInMonth(lastMonth, year);
+    text += "; " + addText(r.shift);
+    if (!fromStart) text += Format(" from %d %s", r.firstDay, kShort[r.firstMonth - 1]);
+    if (!toEnd) text += Format(" to %d %s", r.lastDay, kShort[r.lastMonth - 1]);
+  }
+  return text;
 }
 
 std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int year) {
@@ -205,12 +224,8 @@ std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int 
   if (!port) return out;
   const double start = DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, 0);
   for (const HiLowDef& e : port->GetHiLows()) {
-    // A summer shift is never more than two hours.
-    if (e.time < start - 7200) continue;
-    HiLowDef onClock = e;
-    onClock.time = e.time + SummerShift(port->m_zone, e.time);
-    if (onClock.time >= start + 86400) break;
-    if (onClock.time >= start) out.push_back(onClock);
+    if (e.time >= start + 86400) break;
+    if (e.time >= start) out.push_back(e);
     if (out.size() == 4) break;
   }
   return out;

@@ -2,9 +2,9 @@
 // The yearly tide tables of a port: three pages of four months, each month
 // a column with a row a day: its number, weekday, moon phase symbol and up
 // to four high and low waters, each a time "hhmm" and a height "%.1f" in
-// columns of their own. The times are on the port's clock: its standard
-// time, and its summer time on the days it keeps one (see SummerShift); each
-// page's heading names the clock of its days. Drawn on any drawing context
+// columns of their own, in the port's standard time; each page's heading
+// names that zone and, for the days the port keeps summer time, what to add
+// for it (see SummerShift). Drawn on any drawing context
 // (printer, preview, or a recording one in tests).
 #include <string>
 #include <vector>
@@ -24,21 +24,22 @@ constexpr int kDefaultPointSize = 8;
 // The page font is never made smaller than this to fit.
 constexpr int kMinimumPointSize = 7;
 
-// The events printed for a day (at most four, in list order), their times
-// on the port's clock (standard time plus SummerShift): those with
-// start <= time < start + 86400, start = 00:00 of the day on that clock.
+// The events printed for a day (at most four, in list order): those of the
+// port's list with start <= time < start + 86400, start = 00:00 of the day
+// in the port's standard time.
 std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int year);
 
-// Seconds a moment of the port's standard time is moved to give the port's
+// Seconds to add to a moment of the port's standard time to give its
 // clock: the summer shift while summer time is kept, else 0. Where and when
 // summer time is kept is known for a port in the computer's own zone (the
 // computer's standard offset is the port's zone), from the computer's zone
 // rules; elsewhere the tables stay on standard time, and say so.
 int SummerShift(double portZone, double standardTime);
 
-// The heading of a page's times: the clock of its first day and, for every
-// day the clock changes, the date and the new clock ("Times: UTC-05:00
-// (local standard time); from 10 Mar UTC-04:00 (local summer time)").
+// The heading of a page's times: the port's standard time and, for the
+// days of the page on summer time, what to add and from and to which day
+// ("Times: UTC-05:00 (local standard time); add 1 h for summer time
+// (UTC-04:00) from 10 Mar").
 std::string PageZoneHeading(double portZone, int page, int year);
 
 // Draws page 1..3 into rect with the DC's selected font as the page font.

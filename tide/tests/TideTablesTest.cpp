@@ -217,7 +217,8 @@ TEST_F(TideTablesTest, AtMostFourEventsADayAndTheZoneBox) {
   EXPECT_STREQ(tidetables::WeekdayText(7), "SU");
 }
 
-// Each page names the clock of its days. The summer rules are those of the
+// Each page names the standard time its times are in and, for its days on
+// summer time, what to add and when. The summer rules are those of the
 // computer's zone, and only for a port on that zone's standard time (2024:
 // New York changes on 10 March and 3 November, London on 31 March and
 // 27 October).
@@ -229,14 +230,15 @@ TEST(TideTablesZone, EachPageNamesTheClockOfItsDays) {
     const char* heading;
   } cases[] = {
       {"America/New_York", 5 * 3600, 1,
-       "Times: UTC-05:00 (local standard time); from 10 Mar UTC-04:00 (local summer time)"},
-      {"America/New_York", 5 * 3600, 2, "Times: UTC-04:00 (local summer time)"},
+       "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) from 10 Mar"},
+      {"America/New_York", 5 * 3600, 2,
+       "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00)"},
       {"America/New_York", 5 * 3600, 3,
-       "Times: UTC-04:00 (local summer time); from 3 Nov UTC-05:00 (local standard time)"},
+       "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) to 2 Nov"},
       {"Europe/London", 0, 1,
-       "Times: UTC (local standard time); from 31 Mar UTC+01:00 (local summer time)"},
+       "Times: UTC (local standard time); add 1 h for summer time (UTC+01:00) from 31 Mar"},
       {"Europe/London", 0, 3,
-       "Times: UTC+01:00 (local summer time); from 27 Oct UTC (local standard time)"},
+       "Times: UTC (local standard time); add 1 h for summer time (UTC+01:00) to 26 Oct"},
       // A port in another zone: its summer time is not known, its times
       // stay standard.
       {"Europe/London", 5 * 3600, 2, "Times: UTC-05:00 (local standard time)"},
@@ -253,9 +255,9 @@ TEST(TideTablesZone, EachPageNamesTheClockOfItsDays) {
   SetZone("UTC");
 }
 
-// In summer the times are on summer time, days counted on that clock; the
-// hour before the change stays on standard time.
-TEST_F(TideTablesTest, SummerPagesPrintTheSummerClock) {
+// In summer too the times stay on standard time (a day runs from midnight
+// standard time); the heading says what to add.
+TEST_F(TideTablesTest, SummerPagesKeepStandardTimeAndSayWhatToAdd) {
   SetZone("America/New_York");
   CTidalPort* p = engine.GetPorts()[0];
   p->m_zone = 5 * 3600;
@@ -263,8 +265,8 @@ TEST_F(TideTablesTest, SummerPagesPrintTheSummerClock) {
     return DayOfYearToTimeValue(DateToDayOfYear(day, month, kYear), kYear, hours * 3600);
   };
   // Standard times: 10 March 01:30 (before the change at 02:00) and 02:30
-  // (after it), 15 July 12:00 and 23:30 (00:30 on the 16th by the clock),
-  // 15 January 12:00.
+  // (after it), 15 July 12:00 and 23:30 (00:30 on the 16th by the summer
+  // clock, but printed on the 15th), 15 January 12:00.
   CTidalPortTestAccess::SetEvents(p, {{at(15, 1, 12), 1.1, 'H'},
                                       {at(10, 3, 1.5), 1.2, 'H'},
                                       {at(10, 3, 2.5), 1.3, 'L'},
@@ -275,7 +277,7 @@ TEST_F(TideTablesTest, SummerPagesPrintTheSummerClock) {
     std::vector<double> clockHours;
   };
   for (const Case& c :
-       {Case{15, 1, {12}}, Case{10, 3, {1.5, 3.5}}, Case{15, 7, {13}}, Case{16, 7, {0.5}}}) {
+       {Case{15, 1, {12}}, Case{10, 3, {1.5, 2.5}}, Case{15, 7, {12, 23.5}}, Case{16, 7, {}}}) {
     std::vector<double> hours;
     for (const HiLowDef& e : tidetables::DayEvents(p, c.day, c.month, kYear))
       hours.push_back((e.time - at(c.day, c.month, 0)) / 3600);
@@ -284,9 +286,10 @@ TEST_F(TideTablesTest, SummerPagesPrintTheSummerClock) {
   RecordingDC dc(CDC::Device{3508, 2480, 300, 300});
   tidetables::DrawPage(&dc, CRect(0, 0, 3508, 2480), 2, &engine, p, kYear);
   const auto t = dc.Texts();
-  EXPECT_TRUE(Has(t, "Times: UTC-04:00 (local summer time)"));
-  EXPECT_TRUE(Has(t, "1300"));
-  EXPECT_TRUE(Has(t, "0030"));
-  EXPECT_FALSE(Has(t, "1200"));
-  EXPECT_FALSE(Has(t, "2330"));
+  EXPECT_TRUE(
+      Has(t, "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00)"));
+  EXPECT_TRUE(Has(t, "1200"));
+  EXPECT_TRUE(Has(t, "2330"));
+  EXPECT_FALSE(Has(t, "1300"));
+  EXPECT_FALSE(Has(t, "0030"));
 }

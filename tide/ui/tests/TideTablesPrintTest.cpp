@@ -118,8 +118,8 @@ TEST(TideTablesPrint, ThreePagesToPdf) {
   EXPECT_NE(page3.find("DECEMBER"), std::string::npos);
 }
 
-// Printed at Newport with the computer on New York time: each page says the
-// clock of its days, the change of clock with its date.
+// Printed at Newport with the computer on New York time: each page says its
+// times are standard time and what to add on its summer days.
 TEST(TideTablesPrint, PagesNameTheirClockInThePdf) {
   setenv("TZ", "America/New_York", 1);
   tzset();
@@ -138,9 +138,9 @@ TEST(TideTablesPrint, PagesNameTheirClockInThePdf) {
   EXPECT_EQ(dlg.PrintTo(printer.get()), 3);
   printer.reset();
   const char* const headings[3] = {
-      "Times: UTC-05:00 (local standard time); from 10 Mar UTC-04:00 (local summer time)",
-      "Times: UTC-04:00 (local summer time)",
-      "Times: UTC-04:00 (local summer time); from 3 Nov UTC-05:00 (local standard time)"};
+      "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) from 10 Mar",
+      "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00)",
+      "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) to 2 Nov"};
   for (int page = 1; page <= 3; ++page) {
     const std::string text =
         Squeeze(pdfcheck::Run(Format("pdftotext -f %d -l %d -layout '", page, page) + pdf + "' -"));
