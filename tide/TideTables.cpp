@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "foundation/AngleFormat.h"
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
+#include "tide/LocalZone.h"
 #include "tide/TideEngine.h"
 
 namespace tidetables {
@@ -153,7 +155,68 @@ const char* WeekdayText(int dayOfWeek) {
 
 std::string ZoneHeading(double portZone) {
   const std::string zone = TideZoneOffsetText(portZone);
-  return "Times: " + zone + (zone == "UTC" ? "" : " (local)");
+  return "Times: " + zone + (zone == "UTC" ? "" : " (local standard time)");
+}
+
+int SummerShift(double portZone, double standardTime) {
+  const double utc = standardTime + portZone;
+  const localzone::ZoneState now = localzone::StateAt(utc);
+  if (!now.daylight) return 0;
+  // Only for a port on the computer's standard time do its rules apply.
+  if (localzone::StandardState(utc).bias != static_cast<int>(std::lround(portZone))) return 0;
+  return static_cast<int>(std::lround(portZone)) - now.bias;
+}
+
+std::string PageZoneHeading(double portZone, int page, int year) {
+  if (page < 1 || page > kPages) return ZoneHeading(portZone);
+  // A day keeps the clock in force at its noon (the change comes in the
+  // small hours).
+  auto shiftOn = [&](int day, int month) {
+    const double noon = DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, 43200);
+    return SummerShift(portZone, noon);
+  };
+  auto addText = [&](int shift) {
+    const int minutes = std::abs(shift) / 60;
+    const std::string amount =
+        minutes % 60 == 0 ? Format("%d h", minutes / 60) : Format("%d min", minutes);
+    return Format("%s %s for summer time (", shift > 0 ? "add" : "subtract", amount.c_str()) +
+           TideZoneOffsetText(portZone - shift) + ")";
+  };
+  static const char* const kShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  // The summer days of the page as runs of days: first and last day.
+  struct Run {
+    int firstDay, firstMonth, lastDay, lastMonth, shift;
+  };
+  std::vector<Run> runs;
+  const int first = 4 * page - 3;
+  int prevShift = 0;
+  for (int month = first; month < first + 4; ++month)
+    for (int day = 1; day <= GetDaysInMonth(month, year); ++day) {
+      const int shift = shiftOn(day, month);
+      if (shift != 0) {
+        if (shift == prevShift && !runs.empty()) {
+          runs.back().lastDay = day;
+          runs.back().lastMonth = month;
+        } else {
+          runs.push_back({day, month, day, month, shift});
+        }
+      }
+      prevShift = shift;
+    }
+  std::string text = ZoneHeading(portZone);
+  if (runs.empty()) return text;
+  // A port on UTC is said to be on standard time when it keeps summer time.
+  if (text == "Times: UTC") text += " (local standard time)";
+  const int lastMonth = first + 3;
+  for (const Run& r : runs) {
+    const bool fromStart = r.firstDay == 1 && r.firstMonth == first;
+    const bool toEnd = r.lastMonth == lastMonth && r.lastDay == GetDaysInMonth(lastMonth, year);
+    text += "; " + addText(r.shift);
+    if (!fromStart) text += Format(" from %d %s", r.firstDay, kShort[r.firstMonth - 1]);
+    if (!toEnd) text += Format(" to %d %s", r.lastDay, kShort[r.lastMonth - 1]);
+  }
+  return text;
 }
 
 std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int year) {
@@ -210,9 +273,28 @@ void DrawPage(CDC* dc, const CRect& rect, int page, CTideEngine* engine, const C
                       content.top + content.Height() * 4 / 147);
   const int q = heading.Width() / 4;
   const CRect zone(heading.left, heading.top, heading.left + q, heading.bottom);
-  Text(dc, ZoneHeading(port->m_zone), zone, DT_LEFT, 1, 700);
-  Text(dc, "TIMES AND HEIGHTS OF HIGH AND LOW WATERS",
-       CRect(heading.left + q, heading.top, heading.left + 3 * q, heading.bottom), DT_CENTER);
+  // The zone's text may run on towards the centred description; it is made
+  // smaller (never under the smallest page font) rather than run into it.
+  const std::string description = "TIMES AND HEIGHTS OF HIGH AND LOW WATERS";
+  const std::string zoneText = PageZoneHeading(port->m_zone, page, year);
+  {
+    const int room =
+        heading.Width() / 2 - dc->GetTextExtent(description).cx / 2 - dc->GetTextExtent("MM").cx;
+    CFont bold = dc->GetFont();
+    bold.weight = 700;
+    const CFont previous = dc->SelectFont(bold);
+    const int wide = dc->GetTextExtent(zoneText).cx;
+    dc->SelectFont(previous);
+    const int smallestHeight = -(kMinimumPointSize * dc->GetDeviceCaps(LOGPIXELSY) + 36) / 72;
+    const double smallest =
+        previous.height < 0 ? std::min(1.0, double(smallestHeight) / previous.height) : 1.0;
+    const double factor =
+        wide > std::max(room, q) ? std::max(smallest, double(std::max(room, q)) / wide) : 1.0;
+    Text(dc, zoneText, CRect(zone.left, zone.top, zone.left + std::max(room, q), zone.bottom),
+         DT_LEFT, factor, 700);
+  }
+  Text(dc, description, CRect(heading.left + q, heading.top, heading.left + 3 * q, heading.bottom),
+       DT_CENTER);
   const CRect yearBox(heading.left + 3 * q, heading.top, heading.right, heading.bottom);
   const int yq = yearBox.Width() / 4;
   Text(dc, "YEAR", CRect(yearBox.left, yearBox.top, yearBox.left + 3 * yq, yearBox.bottom),

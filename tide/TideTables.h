@@ -2,7 +2,9 @@
 // The yearly tide tables of a port: three pages of four months, each month
 // a column with a row a day: its number, weekday, moon phase symbol and up
 // to four high and low waters, each a time "hhmm" and a height "%.1f" in
-// columns of their own (in the port's standard time). Drawn on any drawing context
+// columns of their own, in the port's standard time; each page's heading
+// names that zone and, for the days the port keeps summer time, what to add
+// for it (see SummerShift). Drawn on any drawing context
 // (printer, preview, or a recording one in tests).
 #include <string>
 #include <vector>
@@ -27,13 +29,27 @@ constexpr int kMinimumPointSize = 7;
 // in the port's standard time.
 std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int year);
 
+// Seconds to add to a moment of the port's standard time to give its
+// clock: the summer shift while summer time is kept, else 0. Where and when
+// summer time is kept is known for a port in the computer's own zone (the
+// computer's standard offset is the port's zone), from the computer's zone
+// rules; elsewhere the tables stay on standard time, and say so.
+int SummerShift(double portZone, double standardTime);
+
+// The heading of a page's times: the port's standard time and, for the
+// days of the page on summer time, what to add and from and to which day
+// ("Times: UTC-05:00 (local standard time); add 1 h for summer time
+// (UTC-04:00) from 10 Mar").
+std::string PageZoneHeading(double portZone, int page, int year);
+
 // Draws page 1..3 into rect with the DC's selected font as the page font.
 // Without a port nothing is drawn.
 void DrawPage(CDC* dc, const CRect& rect, int page, CTideEngine* engine, const CTidalPort* port,
               int year);
 
-// The tables' heading of the times: the port's zone with its sign, said to
-// be local ("Times: UTC-05:00 (local)"), or "Times: UTC".
+// The tables' heading of times on the port's standard time: the zone with
+// its sign, said to be standard time ("Times: UTC-05:00 (local standard
+// time)"), or "Times: UTC" for a port on UTC.
 std::string ZoneHeading(double portZone);
 
 // A height as printed: "%.1f" metres, "0.0" for one that rounds to zero.

@@ -1,18 +1,22 @@
 #include "app/ui/WreckCommands.h"
 
 #include <QDockWidget>
+#include <algorithm>
 #include <ctime>
 
 #include "app/FrameBars.h"
+#include "app/ui/ChartTools.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/tools/WreckAreaTool.h"
 #include "controls/MyPropertySheet.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
+#include "navigation/objects/Vessel.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/FileIO.h"
@@ -278,9 +282,42 @@ void CWreckCommands::AfterSearch(bool centre) {
   UpdateAllChartViews(0);
 }
 
+// The middle of the part of the chart the window shows: the window's middle,
+// or, zoomed out until the chart is smaller than its window, the middle of
+// the chart's picture in it (never a point beside the chart).
+bool ShownChartMiddle(CZARNDoc* doc, tagXY* position) {
+  if (!doc || !position || !doc->IsValidChartLoaded()) return false;
+  // The picture's corners in the window (the answer only says whether the
+  // point lies in the window).
+  CPoint topLeft, bottomRight;
+  doc->ChartToClientPixel(CPoint(0, 0), &topLeft, false);
+  doc->ChartToClientPixel(CPoint(doc->GetSize().cx, doc->GetSize().cy), &bottomRight, false);
+  const CRect client = doc->GetClientRect();
+  const CRect shown(std::max(client.left, topLeft.x), std::max(client.top, topLeft.y),
+                    std::min(client.right, bottomRight.x), std::min(client.bottom, bottomRight.y));
+  if (shown.Width() <= 0 || shown.Height() <= 0) return ToolStartPosition(doc, position);
+  const CPoint middle((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+  // Back to the chart's own pixels along the same mapping (the picture's
+  // corners), so the point is the one drawn there.
+  const CSize size = doc->GetSize();
+  const CPoint pixel(int(int64_t(middle.x - topLeft.x) * size.cx / (bottomRight.x - topLeft.x)),
+                     int(int64_t(middle.y - topLeft.y) * size.cy / (bottomRight.y - topLeft.y)));
+  return doc->ChartToGeo(pixel, position, false) == 1;
+}
+
 void CWreckCommands::OnFindByPosition() {
   CWreckSearchByPositionDlg dlg(m_frame);
   dlg.SetData(m_frame->GetWreckList(), Found());
+  // The search starts where the user is: at the vessel when it has a
+  // position, else at the middle of the chart window.
+  const CVessel* vessel = m_frame->GetVessel();
+  tagXY start;
+  if (vessel->IsActive() && HasValue(vessel->GetPosition())) {
+    dlg.SetStartPosition(vessel->GetPosition());
+  } else if (CChildFrame* child = m_frame->GetActiveChartFrame();
+             child && ShownChartMiddle(child->GetChartDocument(), &start)) {
+    dlg.SetStartPosition(start);
+  }
   if (dlg.DoModal() == IDOK)
     AfterSearch(true);
   else

@@ -119,6 +119,11 @@ struct tagWreckSymbol {
 };
 tagWreckSymbol WreckSymbol(const CWreck& wreck, int iconMode, int countryCell);
 
+class CZARNDoc;
+// Where a search by position starts without a vessel position: the middle
+// of the part of the chart the window shows. False without a chart.
+bool ShownChartMiddle(CZARNDoc* doc, tagXY* position);
+
 // Where a wreck lies for centring: its WGS 84 position when it has one,
 // else its charted position.
 tagXY WreckCentrePosition(const CWreck& wreck);

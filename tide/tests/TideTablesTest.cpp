@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 
 #include "foundation/DateTime.h"
 #include "platform/core/RecordingDC.h"
@@ -18,9 +20,17 @@ namespace {
 
 constexpr int kYear = 2024;
 
+void SetZone(const char* tz) {
+  setenv("TZ", tz, 1);
+  tzset();
+}
+
 class TideTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The tables follow the computer's zone rules for a port in its zone:
+    // the tests choose the computer's zone.
+    SetZone("UTC");
     WriteStreamYear(kYear, {Port("0001", "DOVER")});
     engine.SetYear(kYear);
     port = engine.GetCurrentPort();
@@ -67,17 +77,19 @@ TEST_F(TideTablesTest, PagesHoldFourMonthsEach) {
 
 // The heading says which clock the times are on, with the sign as a reader
 // of UTC offsets expects it: a port whose clocks are behind UTC reads
-// "UTC-..." (its zone is the hours added to its time to give UTC).
+// "UTC-..." (its zone is the hours added to its time to give UTC). Standard
+// time is said so: "(local)" alone left the reader to guess whether summer
+// time was allowed for.
 TEST(TideTablesZone, HeadingGivesTheZoneWithItsSign) {
   const struct {
     double zone;  // seconds, UTC = port time + zone
     const char* heading;
   } cases[] = {
       {0, "Times: UTC"},
-      {5 * 3600, "Times: UTC-05:00 (local)"},
-      {-3600, "Times: UTC+01:00 (local)"},
-      {-(5 * 3600 + 1800), "Times: UTC+05:30 (local)"},
-      {9 * 3600 + 1800, "Times: UTC-09:30 (local)"},
+      {5 * 3600, "Times: UTC-05:00 (local standard time)"},
+      {-3600, "Times: UTC+01:00 (local standard time)"},
+      {-(5 * 3600 + 1800), "Times: UTC+05:30 (local standard time)"},
+      {9 * 3600 + 1800, "Times: UTC-09:30 (local standard time)"},
   };
   for (const auto& c : cases) EXPECT_EQ(tidetables::ZoneHeading(c.zone), c.heading) << c.zone;
 }
@@ -203,4 +215,81 @@ TEST_F(TideTablesTest, AtMostFourEventsADayAndTheZoneBox) {
   EXPECT_FALSE(Has(t, "5.0"));
   EXPECT_STREQ(tidetables::WeekdayText(1), "M");
   EXPECT_STREQ(tidetables::WeekdayText(7), "SU");
+}
+
+// Each page names the standard time its times are in and, for its days on
+// summer time, what to add and when. The summer rules are those of the
+// computer's zone, and only for a port on that zone's standard time (2024:
+// New York changes on 10 March and 3 November, London on 31 March and
+// 27 October).
+TEST(TideTablesZone, EachPageNamesTheClockOfItsDays) {
+  const struct {
+    const char* tz;
+    double zone;
+    int page;
+    const char* heading;
+  } cases[] = {
+      {"America/New_York", 5 * 3600, 1,
+       "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) from 10 Mar"},
+      {"America/New_York", 5 * 3600, 2,
+       "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00)"},
+      {"America/New_York", 5 * 3600, 3,
+       "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) to 2 Nov"},
+      {"Europe/London", 0, 1,
+       "Times: UTC (local standard time); add 1 h for summer time (UTC+01:00) from 31 Mar"},
+      {"Europe/London", 0, 3,
+       "Times: UTC (local standard time); add 1 h for summer time (UTC+01:00) to 26 Oct"},
+      // A port in another zone: its summer time is not known, its times
+      // stay standard.
+      {"Europe/London", 5 * 3600, 2, "Times: UTC-05:00 (local standard time)"},
+      {"America/New_York", 0, 2, "Times: UTC"},
+      // A zone without summer time.
+      {"America/Bogota", 5 * 3600, 2, "Times: UTC-05:00 (local standard time)"},
+      {"UTC", 0, 2, "Times: UTC"},
+  };
+  for (const auto& c : cases) {
+    SetZone(c.tz);
+    EXPECT_EQ(tidetables::PageZoneHeading(c.zone, c.page, kYear), c.heading)
+        << c.tz << " page " << c.page;
+  }
+  SetZone("UTC");
+}
+
+// In summer too the times stay on standard time (a day runs from midnight
+// standard time); the heading says what to add.
+TEST_F(TideTablesTest, SummerPagesKeepStandardTimeAndSayWhatToAdd) {
+  SetZone("America/New_York");
+  CTidalPort* p = engine.GetPorts()[0];
+  p->m_zone = 5 * 3600;
+  auto at = [](int day, int month, double hours) {
+    return DayOfYearToTimeValue(DateToDayOfYear(day, month, kYear), kYear, hours * 3600);
+  };
+  // Standard times: 10 March 01:30 (before the change at 02:00) and 02:30
+  // (after it), 15 July 12:00 and 23:30 (00:30 on the 16th by the summer
+  // clock, but printed on the 15th), 15 January 12:00.
+  CTidalPortTestAccess::SetEvents(p, {{at(15, 1, 12), 1.1, 'H'},
+                                      {at(10, 3, 1.5), 1.2, 'H'},
+                                      {at(10, 3, 2.5), 1.3, 'L'},
+                                      {at(15, 7, 12), 1.4, 'H'},
+                                      {at(15, 7, 23.5), 1.5, 'L'}});
+  struct Case {
+    int day, month;
+    std::vector<double> clockHours;
+  };
+  for (const Case& c :
+       {Case{15, 1, {12}}, Case{10, 3, {1.5, 2.5}}, Case{15, 7, {12, 23.5}}, Case{16, 7, {}}}) {
+    std::vector<double> hours;
+    for (const HiLowDef& e : tidetables::DayEvents(p, c.day, c.month, kYear))
+      hours.push_back((e.time - at(c.day, c.month, 0)) / 3600);
+    EXPECT_EQ(hours, c.clockHours) << c.day << "/" << c.month;
+  }
+  RecordingDC dc(CDC::Device{3508, 2480, 300, 300});
+  tidetables::DrawPage(&dc, CRect(0, 0, 3508, 2480), 2, &engine, p, kYear);
+  const auto t = dc.Texts();
+  EXPECT_TRUE(
+      Has(t, "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00)"));
+  EXPECT_TRUE(Has(t, "1200"));
+  EXPECT_TRUE(Has(t, "2330"));
+  EXPECT_FALSE(Has(t, "1300"));
+  EXPECT_FALSE(Has(t, "0030"));
 }

@@ -36,7 +36,7 @@ int CUKLocationComboBox::SetCurSel(int index) {
   return currentIndex();
 }
 
-int CUKLocationComboBox::NearestPlace(double latitude, double longitude) {
+int CUKLocationComboBox::NearestPlace(double latitude, double longitude, double* metres) {
   CGeodesy geodesy;
   geodesy.SetEllipsoid(0);
   double best = DBL_MAX;
@@ -50,6 +50,7 @@ int CUKLocationComboBox::NearestPlace(double latitude, double longitude) {
       winner = i;
     }
   }
+  if (metres) *metres = best;
   return winner;
 }
 

@@ -26,8 +26,9 @@ class CUKLocationComboBox : public QComboBox {
   // The selected place's position (x longitude, y latitude, radians);
   // (0, 0) when no place is selected or the text names no place.
   tagXY GetPosition() const;
-  // The index in m_Data of the place nearest to the position.
-  static int NearestPlace(double latitude, double longitude);
+  // The index in m_Data of the place nearest to the position; metres, when
+  // given, receives its distance.
+  static int NearestPlace(double latitude, double longitude, double* metres = nullptr);
 
  private:
   void Fill();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cfloat>
 
 #include "controls/EditAngle.h"
 #include "controls/EditReal.h"
@@ -72,7 +73,7 @@ CWreckSearchDlg::CWreckSearchDlg(QWidget* parent, int templateId, const char* ti
   grid->addWidget(m_pTotalObstructions = Value(m_pResults, 1157), 1, 1);
   grid->addWidget(Caption(m_pResults, 1326, "(Named)"), 2, 0);
   grid->addWidget(m_pNamed = Value(m_pResults, 1325), 2, 1);
-  grid->addWidget(Caption(m_pResults, 1272, "Found"), 3, 0);
+  grid->addWidget(m_pFoundCaption = Caption(m_pResults, 1272, "Found"), 3, 0);
   grid->addWidget(m_pFound = Value(m_pResults, 1159), 3, 1);
   layout->addWidget(m_pResults);
   m_pScanBar = new CMyProgressBar(this, 1161);
@@ -167,6 +168,10 @@ void CWreckSearchDlg::DisplayResult() {
   show(m_pTotalObstructions, m_pSource ? m_pSource->GetTotalObstructions() : 0);
   show(m_pNamed, m_pSource ? m_pSource->GetNamedWrecks() : 0);
   show(m_pFound, m_pResult ? m_pResult->GetSize() : 0);
+  // The wrecks found are told once this dialog has searched: before that the
+  // list holds whatever an earlier search (of any kind) left in it.
+  m_pFoundCaption->setVisible(m_earlier.searched);
+  m_pFound->setVisible(m_earlier.searched);
 }
 
 void CWreckSearchDlg::SetSearchFlag() {
@@ -176,9 +181,8 @@ void CWreckSearchDlg::SetSearchFlag() {
 
 std::string CWreckSearchDlg::WarningText(int count, int limit) {
   return Format(
-      "%d wreck found with search\nThe performance of the software will be effected\nPlease refine "
-      "the "
-      "search to reduce the wrecks to less than %d",
+      "%d wrecks found with search\nThe performance of the software will be affected\nPlease "
+      "refine the search to reduce the wrecks to %d or fewer",
       count, limit);
 }
 
@@ -375,19 +379,43 @@ CWreckSearchByPositionDlg::CWreckSearchByPositionDlg(QWidget* parent)
   grid->addWidget(new QLabel("NM", this), 2, 2);
   grid->addWidget(new QLabel("Location", this), 3, 0);
   grid->addWidget(m_pLocation = new CUKLocationComboBox(this, 1229), 3, 1, 1, 2);
+  m_pLocation->setPlaceholderText("(no place nearby)");
   for (QWidget* w : {static_cast<QWidget*>(m_pLatitude), static_cast<QWidget*>(m_pLongitude),
                      static_cast<QWidget*>(m_pRadius)})
     WatchFocusOut(w);
+  // Coordinates typed by the user are no longer the place's.
+  for (CEditAngle* edit :
+       {static_cast<CEditAngle*>(m_pLatitude), static_cast<CEditAngle*>(m_pLongitude)})
+    connect(edit, &QLineEdit::textEdited, this, [this] { m_pLocation->setCurrentIndex(-1); });
   connect(m_pLocation, qOverload<int>(&QComboBox::activated), this,
           [this](int) { OnSelchangeLocationCombo(); });
 }
 
 void CWreckSearchByPositionDlg::FillCriterion() {
-  m_pLatitude->SetAngle(m_pResult->GetLatitude());
-  m_pLongitude->SetAngle(m_pResult->GetLongitude());
+  const tagXY centre =
+      m_start ? *m_start : tagXY{m_pResult->GetLongitude(), m_pResult->GetLatitude()};
+  m_pLatitude->SetAngle(centre.y);
+  m_pLongitude->SetAngle(centre.x);
   m_pRadius->SetFormat(6, 2);
   m_pRadius->SetReal(m_pResult->GetRadius());
-  m_pLocation->SetPosition(m_pResult->GetLatitude(), m_pResult->GetLongitude());
+  ShowNearbyPlace(centre.y, centre.x);
+}
+
+bool CWreckSearchByPositionDlg::OnInitDialog() {
+  const bool ok = CWreckSearchDlg::OnInitDialog();
+  if (m_start && m_pResult &&
+      (m_start->y != m_pResult->GetLatitude() || m_start->x != m_pResult->GetLongitude()))
+    SetSearchFlag();
+  return ok;
+}
+
+void CWreckSearchByPositionDlg::ShowNearbyPlace(double latitude, double longitude) {
+  double metres = DBL_MAX;
+  CUKLocationComboBox::NearestPlace(latitude, longitude, &metres);
+  if (metres <= kNearbyPlaceMetres)
+    m_pLocation->SetPosition(latitude, longitude);
+  else
+    m_pLocation->SetCurSel(-1);
 }
 
 void CWreckSearchByPositionDlg::OnSelchangeLocationCombo() {

@@ -7,8 +7,11 @@
 // in the dialog; OK then stays refused until the search is refined (the date
 // and position dialogs let a second OK close with the empty result).
 #include <QFont>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "foundation/Geometry.h"  // tagXY
 
 #include "platform/qt/Dialog.h"
 
@@ -102,6 +105,7 @@ class CWreckSearchDlg : public CDialog {
   QLabel* m_pTotalWrecks;
   QLabel* m_pTotalObstructions;
   QLabel* m_pNamed;
+  QLabel* m_pFoundCaption;
   QLabel* m_pFound;
   CMyProgressBar* m_pScanBar;
   CMyProgressBar* m_pFoundBar;
@@ -165,8 +169,14 @@ class CWreckSearchByPositionDlg : public CWreckSearchDlg {
   static constexpr int kLimit = 1000;
   explicit CWreckSearchByPositionDlg(QWidget* parent = nullptr);
 
+  // The centre the dialog opens at in place of the last search's (the
+  // vessel's or the chart's position, radians). Call before DoModal.
+  void SetStartPosition(const tagXY& position) { m_start = position; }
   // A place chosen in the location box: its position into the edits.
   void OnSelchangeLocationCombo();
+  // The location box names a place only when the centre lies within this
+  // distance of it; a centre farther from every place leaves the box empty.
+  static constexpr double kNearbyPlaceMetres = 60.0 * 1852.0;
   CEditLat* GetLatitudeEdit() const { return m_pLatitude; }
   CEditLon* GetLongitudeEdit() const { return m_pLongitude; }
   CEditReal* GetRadiusEdit() const { return m_pRadius; }
@@ -174,6 +184,9 @@ class CWreckSearchByPositionDlg : public CWreckSearchDlg {
 
  protected:
   void FillCriterion() override;
+  // A start position other than the last search's centre is a search to run:
+  // OK searches around the position shown.
+  bool OnInitDialog() override;
   // False (the user told which field) while the position is empty or impossible.
   bool TakeCriterion() override;
   void Offer(const CWreck& wreck) override;
@@ -182,6 +195,9 @@ class CWreckSearchByPositionDlg : public CWreckSearchDlg {
   void OnOK() override;
 
  private:
+  // Selects the place near the centre, or none.
+  void ShowNearbyPlace(double latitude, double longitude);
+  std::optional<tagXY> m_start;
   CEditLat* m_pLatitude;
   CEditLon* m_pLongitude;
   CEditReal* m_pRadius;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "controls/CountryBitmap.h"
+#include "controls/EditAngle.h"
 #include "controls/ListCtrl.h"
 #include "controls/MyPropertySheet.h"
 #include "foundation/AppInfo.h"
@@ -33,6 +35,7 @@
 #include "foundation/LabelFont.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/Vessel.h"
 #include "navigation/objects/Waypoint.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
@@ -45,6 +48,7 @@
 #include "widgets/ExtToolBar.h"
 #include "widgets/ResourceBitmaps.h"
 #include "wrecks/WreckList.h"
+#include "wrecks/ui/UKLocationComboBox.h"
 #include "wrecks/ui/WreckPlotDlg.h"
 #include "wrecks/ui/WreckPropertyPages.h"
 #include "wrecks/ui/WreckReportDlg.h"
@@ -53,6 +57,8 @@
 namespace {
 
 using namespace chartmouse;
+
+constexpr double kDegToRad = 0.017453292519943295;
 
 void Drag(QWidget* w, QPoint at) { Send(w, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
 
@@ -334,6 +340,10 @@ TEST_F(WreckCommandsTest, APositionSearchCentresTheChartOnItsCentre) {
   qttest::OnNextModal([](QWidget* w) {
     auto* dlg = dynamic_cast<CWreckSearchByPositionDlg*>(w);
     ASSERT_NE(dlg, nullptr);
+    // The dialog starts at the chart's middle; the user enters BRAVO's
+    // surroundings.
+    dlg->GetLatitudeEdit()->SetAngle(Geo(500, 300).y);
+    dlg->GetLongitudeEdit()->SetAngle(Geo(500, 300).x);
     dlg->SetSearchFlag();
     Button(dlg, IDOK)->click();
   });
@@ -346,6 +356,68 @@ TEST_F(WreckCommandsTest, APositionSearchCentresTheChartOnItsCentre) {
   doc->GetCentre(&centre);
   EXPECT_NEAR(centre.x, Found()->GetLongitude(), 1e-5);
   EXPECT_NEAR(centre.y, Found()->GetLatitude(), 1e-5);
+}
+
+// The search by position opens where the user is: at the vessel when it
+// has a position, else at the middle of the chart window; the wrecks an
+// earlier search found are not counted as this one's.
+TEST_F(WreckCommandsTest, ThePositionSearchStartsAtTheVesselOrTheChart) {
+  FindThree();
+  for (const CWreck& w : Found()->GetData()) Database()->Add(w);
+  Found()->SetLatitude(52.6 * kDegToRad);  // an earlier search off Great Yarmouth
+  Found()->SetLongitude(1.75 * kDegToRad);
+  // The middle of the chart shown lies on the chart, however far it is
+  // zoomed out.
+  for (enumZoomLevel level : {ZOOM_LEVEL_0, ZOOM_LEVEL_8, ZOOM_LEVEL_18}) {
+    doc->Zoom(level);
+    view->UpdateScrollBars();
+    view->repaint();  // the chart lays itself out in the window when drawn
+    qttest::ProcessEvents();
+    tagXY shown;
+    ASSERT_TRUE(ShownChartMiddle(doc, &shown)) << level;
+    EXPECT_TRUE(doc->IsPointInChart(shown)) << level;
+    if (level == ZOOM_LEVEL_18) {  // the whole 800 x 600 chart shown: its middle
+      EXPECT_NEAR(shown.x, Geo(400, 300).x, std::abs(Geo(404, 300).x - Geo(400, 300).x));
+      EXPECT_NEAR(shown.y, Geo(400, 300).y, std::abs(Geo(400, 304).y - Geo(400, 300).y));
+    }
+  }
+  tagXY middle;
+  ASSERT_TRUE(ShownChartMiddle(doc, &middle));
+  const tagXY newport{-71.326 * kDegToRad, 41.496 * kDegToRad};
+  CVessel* vessel = frame->GetVessel();
+  struct Case {
+    bool active;
+    tagXY position, start;
+  };
+  for (const Case& c : {Case{false, newport, middle}, Case{true, tagXY{DBL_MAX, DBL_MAX}, middle},
+                        Case{true, newport, newport}}) {
+    SCOPED_TRACE(c.active);
+    vessel->SetActive(c.active ? 1 : 0);
+    vessel->SetPosition(c.position);
+    bool seen = false;
+    qttest::OnNextModal([&](QWidget* w) {
+      auto* dlg = dynamic_cast<CWreckSearchByPositionDlg*>(w);
+      ASSERT_NE(dlg, nullptr);
+      seen = true;
+      EXPECT_NEAR(dlg->GetLatitudeEdit()->GetAngle(), c.start.y, 1e-6);
+      EXPECT_NEAR(dlg->GetLongitudeEdit()->GetAngle(), c.start.x, 1e-6);
+      double metres = 0;
+      CUKLocationComboBox::NearestPlace(c.start.y, c.start.x, &metres);
+      if (metres > CWreckSearchByPositionDlg::kNearbyPlaceMetres)
+        EXPECT_EQ(dlg->GetLocationBox()->currentIndex(), -1);
+      EXPECT_FALSE(dlg->findChild<QLabel*>("1272")->isVisible());
+      EXPECT_FALSE(dlg->findChild<QLabel*>("1159")->isVisible());
+      qttest::ProcessEvents();
+      qttest::SaveScreenshot(dlg, c.start.x == newport.x ? "WreckSearchByPosition_vessel"
+                                                         : "WreckSearchByPosition_chart");
+      Button(dlg, IDCANCEL)->click();
+    });
+    ASSERT_TRUE(qttest::SendCommand(frame, ID_WRECKS_FIND_BY_POSITION));
+    EXPECT_TRUE(seen);
+    // Cancel leaves the earlier selection.
+    EXPECT_EQ(Found()->GetSize(), 3);
+  }
+  vessel->SetActive(0);
 }
 
 TEST_F(WreckCommandsTest, ClickingAFoundWreckOnTheChartMakesItCurrent) {
@@ -618,8 +690,9 @@ TEST_F(WreckCommandsTest, AreaSearchKeepsAThousandAndEmptiesALargerResult) {
     EXPECT_NEAR(Found()->GetLongitude(), centre.x, 1e-9);
     EXPECT_NEAR(Found()->GetRadius(), metres / 1852.0, 1e-3);
     if (c.kept == 0) {
-      EXPECT_NE(message.find("1001 found with Search"), std::string::npos) << message;
-      EXPECT_NE(message.find("less tahn 1000"), std::string::npos) << message;
+      EXPECT_NE(message.find("1001 wrecks found with the search"), std::string::npos) << message;
+      EXPECT_NE(message.find("will be affected"), std::string::npos) << message;
+      EXPECT_NE(message.find("number of wrecks to 1000 or fewer"), std::string::npos) << message;
     } else {
       EXPECT_EQ(message, "");
       EXPECT_FALSE(ButtonShown(ID_WRECKBAR_HIDE_DIALOG_BAR));

@@ -38,9 +38,9 @@ void SearchCircle(CChartToolHost& host, const CZARNView::tagWreckSearchCircle& c
   host.LoadWrecksInSearchArea();
   if (found->GetSize() > kMaxWrecksShown) {
     DoMessageBox("Too many wrecks found",
-                 Format("%d found with Search\n\nPerformance of the software will be effected\n\n"
-                        " please refine the search\nto reduce the number of wreck to less tahn "
-                        "%d\n",
+                 Format("%d wrecks found with the search\n\nThe performance of the software will "
+                        "be affected\n\nPlease refine the search\nto reduce the number of wrecks "
+                        "to %d or fewer\n",
                         found->GetSize(), kMaxWrecksShown),
                  nullptr, MB_ICONEXCLAMATION);
     found->RemoveAll();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
@@ -41,6 +42,9 @@ std::string Squeeze(const std::string& s) {
 }  // namespace
 
 TEST(TideTablesPrint, ThreePagesToPdf) {
+  // A computer on UTC: the port (an hour behind) keeps its standard time.
+  setenv("TZ", "UTC", 1);
+  tzset();
   constexpr int kYear = 2024;
   auto p = Port("0001", "DOVER");
   p.zone = 100;
@@ -72,7 +76,7 @@ TEST(TideTablesPrint, ThreePagesToPdf) {
   EXPECT_NE(page1.find("DOVER"), std::string::npos);
   EXPECT_NE(page1.find("TIMES AND HEIGHTS OF HIGH AND LOW WATERS"), std::string::npos);
   // The zone with its sign: the port's clocks are an hour behind UTC.
-  EXPECT_NE(page1.find("Times: UTC-01:00 (local)"), std::string::npos) << page1;
+  EXPECT_NE(page1.find("Times: UTC-01:00 (local standard time)"), std::string::npos) << page1;
   for (const char* m : {"JANUARY", "FEBRUARY", "MARCH", "APRIL"})
     EXPECT_NE(page1.find(m), std::string::npos) << m;
   EXPECT_EQ(page1.find("MAY"), std::string::npos);
@@ -112,6 +116,43 @@ TEST(TideTablesPrint, ThreePagesToPdf) {
       ("pdftoppm -r 60 -png '" + pdf + "' '" + qttest::OutputDir() + "tide_tables'").c_str());
   const std::string page3 = Squeeze(pdfcheck::Run("pdftotext -f 3 -l 3 -layout '" + pdf + "' -"));
   EXPECT_NE(page3.find("DECEMBER"), std::string::npos);
+}
+
+// Printed at Newport with the computer on New York time: each page says its
+// times are standard time and what to add on its summer days.
+TEST(TideTablesPrint, PagesNameTheirClockInThePdf) {
+  setenv("TZ", "America/New_York", 1);
+  tzset();
+  constexpr int kYear = 2024;
+  auto p = Port("2660", "NEWPORT");
+  p.zone = 500;
+  WriteStreamYear(kYear, {p});
+  CTideEngine engine;
+  engine.SetYear(kYear);
+  ASSERT_NE(engine.GetCurrentPort(), nullptr);
+  CTideTablesPrintPreviewDlg dlg(&engine);
+  dlg.OnInitDialog();
+  dlg.m_pAgree->setChecked(true);
+  const std::string pdf = qttest::OutputDir() + "tide_tables_newport.pdf";
+  auto printer = MakePdfPrinter(pdf, QPageSize::A4, QPageLayout::Landscape);
+  EXPECT_EQ(dlg.PrintTo(printer.get()), 3);
+  printer.reset();
+  const char* const headings[3] = {
+      "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) from 10 Mar",
+      "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00)",
+      "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) to 2 Nov"};
+  for (int page = 1; page <= 3; ++page) {
+    const std::string text =
+        Squeeze(pdfcheck::Run(Format("pdftotext -f %d -l %d -layout '", page, page) + pdf + "' -"));
+    EXPECT_NE(text.find(headings[page - 1]), std::string::npos) << page << ": " << text;
+    // The heading stays clear of the description beside it.
+    EXPECT_NE(text.find("TIMES AND HEIGHTS OF HIGH AND LOW WATERS"), std::string::npos) << text;
+  }
+  std::system(("pdftoppm -r 60 -f 1 -l 1 -png '" + pdf + "' '" + qttest::OutputDir() +
+               "tide_tables_newport'")
+                  .c_str());
+  setenv("TZ", "UTC", 1);
+  tzset();
 }
 
 TEST(TideTablesPrint, PrintOffersAPdfFileAsTheDefaultWithoutAPrinter) {

@@ -253,6 +253,15 @@ TEST(WreckPrint, PrintButtonWritesThePdfWithTheLinesInOrder) {
     if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
   ASSERT_FALSE(lines.empty()) << text;
   EXPECT_NE(lines.front().find("Quorvane Tessaly Limited."), std::string::npos);
+  // The page reads as printed, spelt right (these words were once printed
+  // misspelt).
+  for (const char* right : {"REPORT OF WRECK EXAMINATION", "Date Located:", "Debris Field:",
+                            "Buoyage: Buoy", "Bottom Texture:", "Least Depth by echo sounder:",
+                            "Please keep as Commercial in Confidence"})
+    EXPECT_NE(text.find(right), std::string::npos) << right << "\n" << text;
+  for (const char* wrong : {"RERPORT", "Filed", "Bouyage", "Loacted", "refered", "botton",
+                            "Coffidence", "Exmaniation", " whit "})
+    EXPECT_EQ(text.find(wrong), std::string::npos) << wrong << "\n" << text;
   auto row = [&](const char* what) {
     for (size_t i = 0; i < lines.size(); ++i)
       if (lines[i].find(what) != std::string::npos) return static_cast<int>(i);

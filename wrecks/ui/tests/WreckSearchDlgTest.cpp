@@ -91,9 +91,10 @@ TEST(WreckSearchByDate, LimitOf3000AcceptedAnd3001RefusedWhiteOnRed) {
         back = dlg.GetWarning()->palette().color(QPalette::Window);
         text = dlg.GetWarning()->palette().color(QPalette::WindowText);
         EXPECT_TRUE(dlg.GetWarning()->isVisible());
-        EXPECT_EQ(dlg.GetWarning()->text().toStdString(),
-                  "3001 wreck found with search\nThe performance of the software will be effected\n"
-                  "Please refine the search to reduce the wrecks to less than 3000");
+        EXPECT_EQ(
+            dlg.GetWarning()->text().toStdString(),
+            "3001 wrecks found with search\nThe performance of the software will be affected\n"
+            "Please refine the search to reduce the wrecks to 3000 or fewer");
         EXPECT_EQ(Shown(&dlg, 1159), "0");
         qttest::ProcessEvents();
         qttest::SaveScreenshot(&dlg, "WreckSearchByDate_warning");
@@ -362,4 +363,113 @@ TEST(WreckSearchByPosition, DoverFillsTheEditsAndASavedCentreSelectsIt) {
   EXPECT_EQ(result.GetAt(0).GetName(), "Near Dover");
   EXPECT_NEAR(result.GetLatitude(), 51.1167 * kDeg, 1e-6);
   EXPECT_DOUBLE_EQ(result.GetRadius(), 5.0);
+}
+
+namespace {
+
+// Types text into an edit key by key, as the user does.
+void Type(QWidget* edit, const std::string& text) {
+  for (char c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+    QApplication::sendEvent(edit, &press);
+  }
+}
+
+bool FoundShown(QWidget* dlg) {
+  return dlg->findChild<QLabel*>("1272")->isVisible() &&
+         dlg->findChild<QLabel*>("1159")->isVisible();
+}
+
+}  // namespace
+
+// Opened over Narragansett Bay after a name search: the edits hold the
+// position the dialog was started at, no coastal place (the nearest is an
+// ocean away), no count of the earlier search; OK searches around the
+// position shown.
+TEST(WreckSearchByPosition, StartsAtTheGivenPositionWithoutAFarPlaceOrAnEarlierCount) {
+  CWreckList source, result;
+  AddRecord(source, "FE1 Wreck|0841.48,-71.31|26Off Newport|");  // about 1 NM from the start
+  AddRecord(source, "FE2 Wreck|0851.10,1.35|26Near Dover|");
+  // What a name search left: two wrecks, the centre off Dover.
+  result.Add(source.GetAt(1));
+  result.Add(source.GetAt(1));
+  result.SetLatitude(51.0 * kDeg);
+  result.SetLongitude(1.4 * kDeg);
+  result.SetRadius(2.0);
+  const tagXY newport{-71.326 * kDeg, 41.496 * kDeg};
+  CWreckSearchByPositionDlg dlg;
+  dlg.SetData(&source, &result);
+  dlg.SetStartPosition(newport);
+  const int r = RunDialog(dlg, [&] {
+    EXPECT_NEAR(dlg.GetLatitudeEdit()->GetAngle(), newport.y, 1e-6);
+    EXPECT_NEAR(dlg.GetLongitudeEdit()->GetAngle(), newport.x, 1e-6);
+    EXPECT_EQ(dlg.GetLocationBox()->currentIndex(), -1);
+    EXPECT_EQ(dlg.GetLocationBox()->currentText().toStdString(), "");
+    EXPECT_FALSE(FoundShown(&dlg));
+    EXPECT_EQ(Shown(&dlg, 1158), "2");  // the database's totals are shown
+    EXPECT_TRUE(dlg.GetSearchButton()->isVisible());
+    qttest::ProcessEvents();
+    qttest::SaveScreenshot(&dlg, "WreckSearchByPosition_start");
+    dlg.GetSearchButton()->click();
+    EXPECT_TRUE(FoundShown(&dlg));
+    EXPECT_EQ(Shown(&dlg, 1159), "1");
+    Button(&dlg, IDOK)->click();
+  });
+  EXPECT_EQ(r, IDOK);
+  ASSERT_EQ(result.GetSize(), 1);
+  EXPECT_EQ(result.GetAt(0).GetName(), "Off Newport");
+  EXPECT_NEAR(result.GetLatitude(), newport.y, 1e-6);
+
+  // Started at the centre it already has, nothing is pending; places
+  // within reach are named.
+  struct Case {
+    double lat, lon;
+    const char* place;
+  };
+  for (const Case& c : {Case{51.0, 1.4, "Dover"}, Case{57.6, -13.7, "Rockall"},
+                        Case{50.2, -2.1, "Portland"}, Case{41.5, -71.3, ""}}) {
+    result.SetLatitude(c.lat * kDeg);
+    result.SetLongitude(c.lon * kDeg);
+    CWreckSearchByPositionDlg again;
+    again.SetData(&source, &result);
+    again.SetStartPosition(tagXY{c.lon * kDeg, c.lat * kDeg});
+    RunDialog(again, [&] {
+      EXPECT_EQ(again.GetLocationBox()->currentText().toStdString(), c.place) << c.lat;
+      EXPECT_FALSE(again.GetSearchButton()->isVisible()) << c.lat;
+      again.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+TEST(WreckSearchByPosition, TypedCoordinatesAreNoLongerThePlace) {
+  CWreckList source, result;
+  AddRecord(source, "FE1 Wreck|0851.10,1.35|26Near Dover|");
+  result.SetLatitude(51.0 * kDeg);
+  result.SetLongitude(1.4 * kDeg);
+  CWreckSearchByPositionDlg dlg;
+  dlg.SetData(&source, &result);
+  const int r = RunDialog(dlg, [&] {
+    CUKLocationComboBox* box = dlg.GetLocationBox();
+    struct Case {
+      CEditAngle* edit;
+      const char* typed;
+    };
+    for (const Case& c : {Case{dlg.GetLatitudeEdit(), "0"}, Case{dlg.GetLongitudeEdit(), "5"}}) {
+      // A place chosen names it and puts its position into the edits.
+      box->setCurrentIndex(box->findText("Cowes"));
+      emit box->activated(box->currentIndex());
+      EXPECT_EQ(box->currentText().toStdString(), "Cowes");
+      c.edit->setFocus();
+      c.edit->end(false);
+      Type(c.edit, c.typed);
+      EXPECT_EQ(box->currentIndex(), -1) << c.typed;
+      EXPECT_EQ(box->currentText().toStdString(), "") << c.typed;
+    }
+    // The unit of the radius.
+    bool nm = false;
+    for (QLabel* l : dlg.findChildren<QLabel*>()) nm = nm || l->text() == "NM";
+    EXPECT_TRUE(nm);
+    dlg.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(r, IDCANCEL);
 }
