@@ -8,10 +8,11 @@
 // draws them:
 //  - a label takes the first free place among its own and those around its
 //    object (right, left, above, below, then the corners): free means it
-//    covers no symbol, keeps its margin (about a line of its text) clear of
-//    every label placed before it, and, when the picture's box is known,
-//    lies wholly inside it (a place the picture's edge would cut is not
-//    free; a label whose object and place both lie outside draws nothing);
+//    covers no symbol, keeps its margin (about the height of a capital
+//    letter of its text) clear of every label placed before it, and, when
+//    the picture's box is known, lies wholly inside it (a place the
+//    picture's edge would cut is not free; a label whose object and place
+//    both lie outside draws nothing);
 //  - a label that finds no free place is drawn after all the others, on a
 //    background, where it covers no label and no symbol that must stay
 //    clear (waypoints, targets, the own vessel) and is not cut by the
@@ -67,8 +68,8 @@ class CLabelPlacer {
     // that is also a route's point is named once); empty: always drawn.
     std::string text;
     // The room kept clear between this label and the labels placed before
-    // it, in pixels (about one line of its text, so that two names never
-    // read as one).
+    // it, in pixels (about the height of a capital letter of its text, so
+    // that two names never read as one).
     int margin = 0;
   };
 
@@ -216,7 +217,7 @@ class CLabelLayout {
 
 // Hands a label to the current placer; without one, draws it at once in its
 // preferred box. Returns true when the placer took it. The label keeps a
-// margin of the height of the font selected into dc.
+// margin of two thirds of the line height of the font selected into dc.
 bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,
                       const CLabelPlacer::DrawFunction& draw, const std::string& text = {});
 // A symbol's box for the current placer (nothing without one).

@@ -220,6 +220,7 @@ void AddOtherLayers(CMainFrame* frame, CZARNDoc* doc) {
   ASSERT_EQ(ebls->AddPoint(&b, ebls->GetCount()), 1);
 
   CVessel* vessel = frame->GetVessel();
+  vessel->CreateGdiObjects(1, 1);  // the anchor circle's pen and brush
   vessel->SetShowAnchorAlarm(1);
   vessel->SetAnchorAlarm(400.0);
 }
