@@ -26,7 +26,7 @@ CFont LabelFontOf(int sizeIndex, int weight, int angle) {
 }  // namespace
 
 void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF colour, int mode,
-                    int sizeIndex, int weight, int offsetIndex, int angle) {
+                    int sizeIndex, int weight, int offsetIndex, int angle, const CRect* symbol) {
   if (!dc || mode <= 0 || mode > 5) return;
   const int x0 = x, y0 = y;  // the point labelled
   const CFont oldFont = dc->SelectFont(LabelFontOf(sizeIndex, weight, angle));
@@ -82,9 +82,13 @@ void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF col
     const bool centred = mode == 3 || mode == 4;
     const CFont font = dc->GetFont();
     const COLORREF textColour = dc->GetTextColor();
-    AddLabelObstacle(CRect(x0 - off, y0 - off, x0 + off, y0 + off), false);
-    PlaceOrDrawLabel(dc, LABEL_PRIORITY_WRECK, CRect(x0 - off, y0 - off, x0 + off, y0 + off),
-                     CRect(left, top, left + width, top + height),
+    CRect object(x0 - off, y0 - off, x0 + off, y0 + off);
+    AddLabelObstacle(object, false);
+    if (symbol && !symbol->IsRectEmpty())
+      object =
+          CRect(std::min(object.left, symbol->left), std::min(object.top, symbol->top),
+                std::max(object.right, symbol->right), std::max(object.bottom, symbol->bottom));
+    PlaceOrDrawLabel(dc, LABEL_PRIORITY_WRECK, object, CRect(left, top, left + width, top + height),
                      [lines, font, textColour, lineHeight, centred](CDC* d, const CRect& box) {
                        const CFont oldFont = d->SelectFont(font);
                        const int oldBk = d->SetBkMode(TRANSPARENT);

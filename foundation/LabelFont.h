@@ -24,9 +24,12 @@ constexpr int kLabelOffsets[4] = {8, 16, 24, 32};
 int PointFontHeight(int tenthsOfPoint);
 
 // mode 0 off, 1 right, 2 left, 3 above, 4 below, 5 at the point; sizeIndex
-// 0..4; weight a font weight; angle in whole degrees counter-clockwise.
+// 0..4; weight a font weight; angle in whole degrees counter-clockwise;
+// symbol (when given) the box of the symbol drawn at the point, which the
+// label placer keeps the label beside.
 void DrawChartLabel(CDC* dc, int x, int y, const std::string& text, COLORREF colour, int mode,
-                    int sizeIndex, int weight, int offsetIndex, int angle);
+                    int sizeIndex, int weight, int offsetIndex, int angle,
+                    const CRect* symbol = nullptr);
 
 // The destination rectangle of a symbol cell by size mode (0 50 %, 1 75 %,
 // 2 100 %, 3 125 %, 4 150 %); modes outside 0..4 draw at 100 %.

@@ -65,6 +65,22 @@ bool Contains(const CRect& outer, const CRect& inner) {
          inner.bottom <= outer.bottom;
 }
 
+CRect Grown(CRect box, int by) {
+  if (by > 0) box.InflateRect(by, by);
+  return box;
+}
+
+// A label's margin, held to a size no picture needs (so that sums stay
+// within int).
+int MarginOf(const CLabelPlacer::Label& label) { return std::clamp(label.margin, 0, 1 << 12); }
+
+// True when the picture's edge would cut a label placed at box: it lies
+// partly outside the picture, or wholly outside while its object shows.
+bool CutByEdge(const CRect& picture, const CRect& box, const CRect& object) {
+  if (picture.IsRectEmpty() || Contains(picture, box)) return false;
+  return Overlaps(picture, box) || Overlaps(picture, object);
+}
+
 // The smallest box holding both (an empty one counts for nothing).
 CRect Union(const CRect& a, const CRect& b) {
   if (a.IsRectEmpty()) return b;
@@ -336,6 +352,7 @@ struct CLabelLayout::Impl {
   std::vector<std::unique_ptr<GroupState>> groups, next, pool;
   CRoundTable<KeyEntry> keys, nextKeys;  // the keys of the last Place, of this one
   bool lastTaken = false;                // the last Place had boxes taken
+  CRect lastPicture;                     // the picture of the last Place
   std::vector<int> matchOf, tails, before;
   std::vector<Ref> order;
   std::vector<uint32_t> counts;
@@ -383,7 +400,7 @@ struct CLabelLayout::Impl {
       }
       CRect c[kCandidates];
       CandidatesOf(l.object, l.preferred, kGap, c);
-      for (const CRect& box : c) s.reach = Union(s.reach, box);
+      for (const CRect& box : c) s.reach = Union(s.reach, Grown(box, MarginOf(l)));
       g.bounds = Union(g.bounds, s.reach);
       s.priority = l.priority;
       s.named = !l.text.empty();
@@ -464,7 +481,7 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse,
   }
   // Each group's match among the last Place's (keys seen once in both).
   d.matchOf.assign(n, -1);
-  const bool match = reuse && !d.lastTaken && !anyTaken;
+  const bool match = reuse && !d.lastTaken && !anyTaken && d.lastPicture == m_picture;
   if (match) {
     bool increasing = true;
     int last = -1;
@@ -593,6 +610,7 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse,
   d.next.clear();
   std::swap(d.keys, d.nextKeys);
   d.lastTaken = anyTaken;
+  d.lastPicture = m_picture;
 
   // The labels by priority, in the order handed in within one.
   size_t total = 0, named = 0;
@@ -653,9 +671,10 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse,
                     int tried, bool took, auto seen, CRect* box) {
     CRect c[kCandidates];
     CandidatesOf(label.object, label.preferred, kGap, c);
+    const int margin = MarginOf(label);
     int meets = 0;  // the candidates tried that meet a changed box, by bit
     for (int j = 0; j < tried; ++j)
-      if (d.changed.Overlaps(c[j])) meets |= 1 << j;
+      if (d.changed.Overlaps(Grown(c[j], margin))) meets |= 1 << j;
     if (tried > 0 && meets == 0) {
       *box = s.box;
       return took ? tried - 1 : kCandidates;
@@ -669,7 +688,8 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse,
         }
         continue;
       }
-      if (d.placed.Overlaps(c[j], seen)) continue;
+      if (CutByEdge(m_picture, c[j], own)) continue;
+      if (d.placed.Overlaps(Grown(c[j], margin), seen)) continue;
       if (d.symbols.Overlaps(c[j], [&](const CBoxGrid::Entry& e) {
             return (e.tag || !keepClearOnly) && !Contains(own, e.box);
           }))

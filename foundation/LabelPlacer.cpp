@@ -1,6 +1,7 @@
 #include "foundation/LabelPlacer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -28,6 +29,7 @@ CLabelPlacer::CLabelPlacer(const CLabelPlacer& other)
       m_taken(other.m_taken),
       m_drawn(other.m_drawn),
       m_lastKeepClear(other.m_lastKeepClear),
+      m_picture(other.m_picture),
       m_leftOut(other.m_leftOut) {}
 
 CLabelPlacer& CLabelPlacer::operator=(const CLabelPlacer& other) {
@@ -37,6 +39,7 @@ CLabelPlacer& CLabelPlacer::operator=(const CLabelPlacer& other) {
     m_taken = other.m_taken;
     m_drawn = other.m_drawn;
     m_lastKeepClear = other.m_lastKeepClear;
+    m_picture = other.m_picture;
     m_leftOut = other.m_leftOut;
   }
   return *this;
@@ -81,6 +84,7 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
   // The rules live in the layout: one group, over the boxes taken.
   if (!m_layout) m_layout = std::make_unique<CLabelLayout>();
   const std::vector<CLabelLayout::Group> groups{{0, &m_symbols, &m_labels}};
+  m_layout->SetPicture(m_picture);
   m_layout->PlaceAround(groups, m_taken);
   m_leftOut = m_layout->LeftOut();
 
@@ -130,7 +134,10 @@ void CLabelLayout::Tell(CLabelPlacer& placer, const std::vector<Group>& groups) 
 bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,
                       const CLabelPlacer::DrawFunction& draw, const std::string& text) {
   if (CLabelPlacer* placer = CLabelPlacer::Current()) {
-    placer->AddLabel({priority, object, preferred, draw, text});
+    // About the height of a capital letter of the label's font: two thirds
+    // of its line.
+    const int margin = dc ? std::max(0, int(dc->GetTextMetrics().tmHeight) * 2 / 3) : 0;
+    placer->AddLabel({priority, object, preferred, draw, text, margin});
     return true;
   }
   if (dc && draw) draw(dc, preferred);
@@ -139,4 +146,58 @@ bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& p
 
 void AddLabelObstacle(const CRect& box, bool keepClear) {
   if (CLabelPlacer* placer = CLabelPlacer::Current()) placer->AddSymbol(box, keepClear);
+}
+
+void AddLabelObstacleLine(const CPoint& from, const CPoint& to, int halfWidth, bool keepClear) {
+  CLabelPlacer* placer = CLabelPlacer::Current();
+  if (!placer) return;
+  // Only the part near the picture matters (a line may reach far beyond
+  // it): the line is cut to the picture grown by some room, or to a box far
+  // beyond any picture when the picture is not known.
+  CRect clip = placer->Picture();
+  if (clip.IsRectEmpty())
+    clip = CRect(-(1 << 16), -(1 << 16), 1 << 16, 1 << 16);
+  else
+    clip.InflateRect(1024, 1024);
+  double x0 = from.x, y0 = from.y;
+  const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - clip.left, clip.right - x0, y0 - clip.top, clip.bottom - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return;
+  }
+  const double length = std::hypot(dx, dy) * (t1 - t0);
+  const int w = std::max(1, halfWidth);
+  // Pieces a few pixels long: their boxes hug the line whatever its slope.
+  const int pieces = std::clamp(int(std::ceil(length / 8)), 1, 4096);
+  for (int i = 0; i < pieces; ++i) {
+    const double a = t0 + (t1 - t0) * i / pieces, b = t0 + (t1 - t0) * (i + 1) / pieces;
+    const int ax = int(std::lround(x0 + dx * a)), ay = int(std::lround(y0 + dy * a));
+    const int bx = int(std::lround(x0 + dx * b)), by = int(std::lround(y0 + dy * b));
+    placer->AddSymbol(CRect(std::min(ax, bx) - w, std::min(ay, by) - w, std::max(ax, bx) + w,
+                            std::max(ay, by) + w),
+                      keepClear);
+  }
+}
+
+void AddLabelObstacleCircle(const CPoint& centre, int radius, int halfWidth, bool keepClear) {
+  if (!CLabelPlacer::Current() || radius <= 0) return;
+  constexpr double kPi = 3.14159265358979323846;
+  const int sides = std::clamp(int(2 * kPi * radius / 16), 16, 1024);
+  auto at = [&](int i) {
+    const double a = 2 * kPi * i / sides;
+    return CPoint(centre.x + int(std::lround(radius * std::cos(a))),
+                  centre.y + int(std::lround(radius * std::sin(a))));
+  };
+  for (int i = 0; i < sides; ++i) AddLabelObstacleLine(at(i), at(i + 1), halfWidth, keepClear);
 }

@@ -8,11 +8,15 @@
 // draws them:
 //  - a label takes the first free place among its own and those around its
 //    object (right, left, above, below, then the corners): free means it
-//    covers no label placed before it and no symbol;
+//    covers no symbol, keeps its margin (about the height of a capital
+//    letter of its text) clear of every label placed before it, and, when
+//    the picture's box is known, lies wholly inside it (a place the
+//    picture's edge would cut is not free; a label whose object and place
+//    both lie outside draws nothing);
 //  - a label that finds no free place is drawn after all the others, on a
 //    background, where it covers no label and no symbol that must stay
-//    clear (waypoints, targets, the own vessel); failing that it is left
-//    out of this picture.
+//    clear (waypoints, targets, the own vessel) and is not cut by the
+//    picture's edge; failing that it is left out of this picture.
 // Without a current placer the drawing code draws its labels where it puts
 // them, as before. The placer keeps the boxes it drew, so that a picture
 // drawn in layers (a cached static layer, then what moves) can seed the next
@@ -27,14 +31,17 @@
 #include "platform/core/DC.h"
 
 // Which labels claim their places first (lower first).
+// The figures a sailor steers by (a tidal stream's set and drift, a
+// divider's or an EBL's distance and bearing) come before any name.
 enum LabelPriority {
-  LABEL_PRIORITY_OWN_VESSEL = 0,
-  LABEL_PRIORITY_TARGET = 1,
-  LABEL_PRIORITY_WAYPOINT = 2,
-  LABEL_PRIORITY_LEG = 3,
-  LABEL_PRIORITY_MARK = 4,
-  LABEL_PRIORITY_WRECK = 5,
-  LABEL_PRIORITY_OTHER = 6,
+  LABEL_PRIORITY_FIGURE = 0,
+  LABEL_PRIORITY_OWN_VESSEL = 1,
+  LABEL_PRIORITY_TARGET = 2,
+  LABEL_PRIORITY_WAYPOINT = 3,
+  LABEL_PRIORITY_LEG = 4,
+  LABEL_PRIORITY_MARK = 5,
+  LABEL_PRIORITY_WRECK = 6,
+  LABEL_PRIORITY_OTHER = 7,
 };
 
 class CLabelLayout;
@@ -60,6 +67,10 @@ class CLabelPlacer {
     // The same text for the same object comes once (a waypoint of the list
     // that is also a route's point is named once); empty: always drawn.
     std::string text;
+    // The room kept clear between this label and the labels placed before
+    // it, in pixels (about the height of a capital letter of its text, so
+    // that two names never read as one).
+    int margin = 0;
   };
 
   // The placer the chart's drawing code gives its labels to (none outside a
@@ -84,6 +95,10 @@ class CLabelPlacer {
   // Boxes already taken (labels of a layer drawn before): no label is put
   // over them.
   void AddTaken(const CRect& box);
+  // The box of the picture drawn (empty: not known); a label is not placed
+  // where its edge would cut it. Kept from one Flush to the next.
+  void SetPicture(const CRect& picture) { m_picture = picture; }
+  const CRect& Picture() const { return m_picture; }
 
   // Places and draws the labels handed in since the last Flush; background
   // is the colour behind a label drawn on its own background. The labels
@@ -130,6 +145,7 @@ class CLabelPlacer {
   std::vector<CRect> m_taken;
   std::vector<Placed> m_drawn;
   std::vector<CRect> m_lastKeepClear;
+  CRect m_picture;
   size_t m_leftOut = 0;
   // Places the labels of each Flush (kept for its buffers; a copy makes
   // its own).
@@ -166,6 +182,9 @@ class CLabelLayout {
   // keep their labels' places unless a change (a label of another group that
   // moved, came or went, a symbol that came or went) lies where they tried.
   void Place(const std::vector<Group>& groups, bool reuse);
+  // The picture's box the next Places keep labels within (empty: none); a
+  // change places every label anew.
+  void SetPicture(const CRect& picture) { m_picture = picture; }
   // The labels placed: the free ones in the order placed, then those on a
   // background in the order placed (the order Flush draws them).
   const std::vector<Placed>& Result() const { return m_result; }
@@ -192,12 +211,22 @@ class CLabelLayout {
   std::unique_ptr<Impl> m_impl;
   std::vector<Placed> m_result;
   std::vector<CRect> m_changed;
+  CRect m_picture;
   size_t m_leftOut = 0;
 };
 
 // Hands a label to the current placer; without one, draws it at once in its
-// preferred box. Returns true when the placer took it.
+// preferred box. Returns true when the placer took it. The label keeps a
+// margin of two thirds of the line height of the font selected into dc.
 bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,
                       const CLabelPlacer::DrawFunction& draw, const std::string& text = {});
 // A symbol's box for the current placer (nothing without one).
 void AddLabelObstacle(const CRect& box, bool keepClear = true);
+// A line drawn over the chart (a predictor line, a ring's outline) as a
+// symbol for the current placer: the boxes of short pieces along it, each
+// grown by halfWidth, so that a label may stand beside it but not across.
+void AddLabelObstacleLine(const CPoint& from, const CPoint& to, int halfWidth,
+                          bool keepClear = false);
+// A circle's outline (not its inside) as a symbol for the current placer.
+void AddLabelObstacleCircle(const CPoint& centre, int radius, int halfWidth,
+                            bool keepClear = false);

@@ -8,6 +8,7 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
 #include "foundation/LabelFont.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Text.h"
@@ -245,6 +246,8 @@ void CTidalDiamond::DrawDiamond(CDC* dc, int x, int y, double s, const TidalDiam
   const CPoint rhombus[5] = {{x + dx, y}, {x, y - dy}, {x - dx, y}, {x, y + dy}, {x + dx, y}};
   dc->Polygon(rhombus, 5);
   dc->Polyline(rhombus, 5);
+  // A symbol no label covers (the pen is 3 wide).
+  AddLabelObstacle(CRect(x - dx - 2, y - dy - 2, x + dx + 3, y + dy + 3));
   dc->SelectBrush(oldBrush);
   dc->SelectPen(oldPen);
   if (!active) return;
@@ -267,6 +270,11 @@ void CTidalDiamond::DrawStreamArrow(CDC* dc, int x, int y, double s, const Tidal
     p[j] = CPoint(x + int(k * rec->m_Arrow[size_t(j)].x), y + int(k * rec->m_Arrow[size_t(j)].y));
   const CBrush brush(MapPaletteColour(colour));
   const CBrush oldBrush = dc->SelectBrush(brush);
+  CRect box(p[0].x, p[0].y, p[0].x + 1, p[0].y + 1);
+  for (const CPoint& q : p)
+    box = CRect(std::min<int>(box.left, q.x), std::min<int>(box.top, q.y),
+                std::max<int>(box.right, q.x + 1), std::max<int>(box.bottom, q.y + 1));
+  AddLabelObstacle(box);
   if (rec->m_dRate > 0) {
     const CPen oldPen = dc->SelectPen(CPen::Null());
     const int oldMode = dc->SetPolyFillMode(WINDING);
@@ -279,7 +287,30 @@ void CTidalDiamond::DrawStreamArrow(CDC* dc, int x, int y, double s, const Tidal
   dc->SelectBrush(oldBrush);
 }
 
-void CTidalDiamond::DrawStreamLabel(CDC* dc, int x, int y, const TidalDiamondDef* rec) const {
+CRect CTidalDiamond::SymbolBox(int x, int y, double s, const TidalDiamondDef* rec) const {
+  CRect box;
+  auto add = [&box](const CRect& r) {
+    box = box.IsRectEmpty() ? r
+                            : CRect(std::min(box.left, r.left), std::min(box.top, r.top),
+                                    std::max(box.right, r.right), std::max(box.bottom, r.bottom));
+  };
+  if (m_nDisplayMode & DIAMOND_SHOW) {
+    const bool active = (m_nDisplayMode & DIAMOND_ACTIVE_MODE) != 0;
+    const int dx = int((active ? 25 : 15) * s), dy = int((active ? 35 : 20) * s);
+    add(CRect(x - dx - 2, y - dy - 2, x + dx + 3, y + dy + 3));
+  }
+  if ((m_nDisplayMode & DIAMOND_REALTIME_STREAMS) && rec) {
+    const double k = (s - 1) * 0.25 + 1;
+    for (const auto& a : rec->m_Arrow) {
+      const int px = x + int(k * a.x), py = y + int(k * a.y);
+      add(CRect(px, py, px + 1, py + 1));
+    }
+  }
+  return box;
+}
+
+void CTidalDiamond::DrawStreamLabel(CDC* dc, int x, int y, const TidalDiamondDef* rec,
+                                    double scale) const {
   const double d = rec->m_dDirection, r = rec->m_dRate;
   if (!(d >= -360 && d < 360) || !(r >= 0 && r < 20)) return;
   const std::string label = Format("%.0f\xC2\xB0\n%0.1f%s", d, r, "knts");
@@ -289,12 +320,31 @@ void CTidalDiamond::DrawStreamLabel(CDC* dc, int x, int y, const TidalDiamondDef
   const int top =
       (m_nDisplayMode & (DIAMOND_SHOW | DIAMOND_REALTIME_STREAMS)) ? y + h - 2 : y - h / 2 - 2;
   const CRect box(x - w / 2 - 2, top, x + w / 2 + 2, top + h + 4);
-  dc->FillRect(box, CBrush(MapPaletteColour(RGB(255, 255, 255))));
-  const CBrush frame(MapPaletteColour(RGB(255, 0, 255)));
-  dc->FillRect(CRect(box.left, box.top, box.right, box.top + 1), frame);
-  dc->FillRect(CRect(box.left, box.bottom - 1, box.right, box.bottom), frame);
-  dc->FillRect(CRect(box.left, box.top, box.left + 1, box.bottom), frame);
-  dc->FillRect(CRect(box.right - 1, box.top, box.right, box.bottom), frame);
-  dc->DrawText(label, CRect(box.left, box.top + 2, box.right, box.bottom - 2),
-               DT_CENTER | DT_VCENTER);
+  // The set and drift are figures a sailor steers by: placed before any
+  // name, beside the diamond (never over it), the box and its text in the
+  // palette's colours like every other label box.
+  CRect object = SymbolBox(x, y, scale, rec);
+  if (object.IsRectEmpty()) object = CRect(x, y, x + 1, y + 1);
+  const CFont font = dc->GetFont();
+  const COLORREF fill = MapPaletteColour(RGB(255, 255, 255));
+  const COLORREF frameColour = MapPaletteColour(RGB(255, 0, 255));
+  const COLORREF textColour = MapPaletteColour(RGB(0, 0, 0));
+  PlaceOrDrawLabel(dc, LABEL_PRIORITY_FIGURE, object, box,
+                   [label, font, fill, frameColour, textColour](CDC* dc, const CRect& box) {
+                     const CFont oldFont = dc->SelectFont(font);
+                     dc->FillRect(box, CBrush(fill));
+                     const CBrush frame(frameColour);
+                     dc->FillRect(CRect(box.left, box.top, box.right, box.top + 1), frame);
+                     dc->FillRect(CRect(box.left, box.bottom - 1, box.right, box.bottom), frame);
+                     dc->FillRect(CRect(box.left, box.top, box.left + 1, box.bottom), frame);
+                     dc->FillRect(CRect(box.right - 1, box.top, box.right, box.bottom), frame);
+                     // The text paints no background of its own over the box.
+                     const int oldBk = dc->SetBkMode(TRANSPARENT);
+                     const COLORREF oldColour = dc->SetTextColor(textColour);
+                     dc->DrawText(label, CRect(box.left, box.top + 2, box.right, box.bottom - 2),
+                                  DT_CENTER | DT_VCENTER);
+                     dc->SetTextColor(oldColour);
+                     dc->SetBkMode(oldBk);
+                     dc->SelectFont(oldFont);
+                   });
 }

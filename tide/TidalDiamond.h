@@ -140,7 +140,12 @@ class CTidalDiamond {
                    COLORREF colour);
   void DrawStreamArrow(CDC* dc, int x, int y, double scale, const TidalDiamondDef* rec,
                        COLORREF colour) const;
-  void DrawStreamLabel(CDC* dc, int x, int y, const TidalDiamondDef* rec) const;
+  // The set and drift in a box below the diamond (scale: the diamond's, so
+  // that the box is placed clear of it).
+  void DrawStreamLabel(CDC* dc, int x, int y, const TidalDiamondDef* rec, double scale = 1.0) const;
+  // The box of the diamond and the stream arrow drawn at (x, y) in the
+  // present display mode (empty when neither is shown).
+  CRect SymbolBox(int x, int y, double scale, const TidalDiamondDef* rec) const;
 
   int GetDisplayMode() const { return m_nDisplayMode; }
   void SetShowDiamonds(bool on) { SetModeBit(DIAMOND_SHOW, on); }

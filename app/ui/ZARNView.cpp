@@ -91,6 +91,12 @@ int CZARNView::Draw(CDC* dc) {
 
   // Nothing is drawn outside the chart's outline.
   if (ClipToChartOutline(dc)) m_drawnLayers.push_back("clip");
+  // Labels stand wholly inside the chart picture shown, never cut by its
+  // edge.
+  CRect picture;
+  if (dc->GetClipBox(&picture) == NULLREGION) picture = CRect();
+  m_labelPlacer->SetPicture(picture);
+  m_labelLayout->SetPicture(picture);
   if (DrawsOverKeptPicture(kept)) return DrawOverKeptPicture(dc, kept);
 
   // Every layer drawn (printing, a picture of the window, or nothing kept).

@@ -112,6 +112,7 @@ class CSummingDC : public CDC {
       m_sum.Rect(label.object);
       m_sum.Rect(label.preferred);
       m_sum.Text(label.text);
+      m_sum.Value(label.margin);
       const int level = SaveDC();
       if (label.draw) label.draw(this, label.preferred);
       RestoreDC(level);
@@ -399,7 +400,7 @@ bool CZARNView::DrawStillGroup(CDC* dc, int group, std::vector<std::string>& nam
       if (mode & DIAMOND_SHOW) diamonds->DrawDiamond(dc, p.x, p.y, scale, &rec, RGB(255, 0, 255));
       if (mode & DIAMOND_REALTIME_STREAMS)
         diamonds->DrawStreamArrow(dc, p.x, p.y, scale, &rec, RGB(255, 0, 0));
-      if (mode & DIAMOND_SET_AND_DRIFT) diamonds->DrawStreamLabel(dc, p.x, p.y, &rec);
+      if (mode & DIAMOND_SET_AND_DRIFT) diamonds->DrawStreamLabel(dc, p.x, p.y, &rec, scale);
     }
   }
   if (DrawWrecks(dc)) names.push_back("wrecks");  // --- wreck layer

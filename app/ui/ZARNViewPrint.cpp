@@ -167,6 +167,9 @@ int PrintLayers(CDC* dc, CZARNDoc* doc, const tagChartPrintOptions& o) {
   // On paper as on screen: the labels go where they cover no other label or
   // symbol, drawn after every layer.
   CLabelPlacer placer;
+  // The labels stand wholly inside the chart's picture on the page.
+  CRect picture;
+  if (dc->GetClipBox(&picture) != NULLREGION) placer.SetPicture(picture);
   struct LabelLayer {
     CLabelPlacer& placer;
     CDC* dc;

@@ -115,20 +115,28 @@ bool CZARNView::DrawWrecks(CDC* dc) {
     if (doc->GeoToClient(wreck.GetWgs84Position(), &p, true) != 1) continue;
     const tagWreckSymbol symbol =
         WreckSymbol(wreck, mode, mode == 0 ? flags.GetLocalIndex(wreck.GetCountryCode()) : 0);
+    // The flag or icon is a symbol no label covers; the wreck's name
+    // stands beside it.
+    CRect drawn;
     if (symbol.family == kWreckSymbolCountryFlag) {
       DrawMaskedSymbol(dc, p.x, p.y, symbol.cell, *flags.GetBitmap(wreck.GetCountryCode()), size,
                        CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy,
                        CCountryBitmap::m_Offset.x, CCountryBitmap::m_Offset.y,
                        CCountryBitmap::kImageRow, CCountryBitmap::kMaskRow);
+      drawn = MaskedSymbolRect(p.x, p.y, size, CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy,
+                               CCountryBitmap::m_Offset.x, CCountryBitmap::m_Offset.y);
     } else if (const CDCImage* strip = IconStrip(symbol.family)) {
       const CPoint& hot =
           symbol.family == ICON_FAMILY_FLAGS ? CChartIcon::m_FlagOffset : CChartIcon::m_Offset;
       DrawMaskedSymbol(dc, p.x, p.y, symbol.cell, *strip, size, CChartIcon::m_Size.cx,
                        CChartIcon::m_Size.cy, hot.x, hot.y, 0, 1);
+      drawn = MaskedSymbolRect(p.x, p.y, size, CChartIcon::m_Size.cx, CChartIcon::m_Size.cy, hot.x,
+                               hot.y);
     }
+    AddLabelObstacle(drawn);
     DrawChartLabel(dc, p.x, p.y, wreck.GetName(), COLORREF(list->GetTextColour()),
                    int(list->GetLabelMode()), int(list->GetTextSize()), list->GetFontWeight(), size,
-                   0);
+                   0, &drawn);
   }
   return true;
 }

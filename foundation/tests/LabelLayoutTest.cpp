@@ -66,9 +66,17 @@ std::vector<Spot> SpotsOf(const CLabelLayout& layout) {
   return out;
 }
 
-// The greedy placement written out plainly: every label against every label
-// placed before it and every symbol.
-std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, size_t* leftOut) {
+CRect Grown(CRect r, int by) {
+  r.InflateRect(by, by);
+  return r;
+}
+
+// The greedy placement written out plainly: every label, grown by its
+// margin, against every label placed before it; every label against every
+// symbol and the picture's edge (when the picture is given, a place not
+// wholly inside it is taken only when the label's object lies outside too).
+std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& picture,
+                         size_t* leftOut) {
   struct Item {
     int group, label;
     const Label* l;
@@ -90,8 +98,11 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, size_t* leftOut)
   std::vector<Spot> free, behind;
   std::vector<Item> crowded;
   auto blocked = [&](const CRect& c, const Label& l, bool keepClearOnly) {
+    if (!picture.IsRectEmpty() && !Inside(picture, c) &&
+        (Overlap(picture, c) || Overlap(picture, l.object)))
+      return true;
     for (const CRect& p : placed)
-      if (Overlap(p, c)) return true;
+      if (Overlap(p, Grown(c, l.margin))) return true;
     for (const Symbol& s : symbols)
       if ((s.keepClear || !keepClearOnly) && Overlap(s.box, c) && !Inside(l.object, s.box))
         return true;
@@ -139,7 +150,16 @@ class SceneMaker {
   explicit SceneMaker(unsigned seed) : m_rng(seed) {
     m_size = Pick(160, 320);
     for (int i = 0; i < 6; ++i) m_names.push_back({"N" + std::to_string(i), Object()});
+    NewPicture();
   }
+  // The picture the labels are kept within: none, or a box over part of
+  // the scene (labels near its edges, objects outside it).
+  void NewPicture() {
+    m_picture = Chance(30) ? CRect()
+                           : CRect(Pick(0, 60), Pick(0, 60), Pick(m_size - 60, m_size + 40),
+                                   Pick(m_size - 60, m_size + 40));
+  }
+  const CRect& Picture() const { return m_picture; }
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
   bool Chance(int percent) { return Pick(0, 99) < percent; }
 
@@ -157,6 +177,7 @@ class SceneMaker {
     if (Chance(3)) l.preferred = CRect(x, y, x, y + h);  // nothing to place
     l.draw = Chance(3) ? CLabelPlacer::DrawFunction() : CLabelPlacer::DrawFunction(NoDraw);
     l.text = text;
+    l.margin = Chance(50) ? 0 : Pick(1, 8);
     return l;
   }
   // A layer of labels of mixed priorities, most beside a symbol of theirs,
@@ -221,6 +242,7 @@ class SceneMaker {
 
  private:
   std::mt19937 m_rng;
+  CRect m_picture;
   int m_size = 0;
   uint64_t m_key = 0;
   std::vector<std::pair<std::string, CRect>> m_names;
@@ -269,8 +291,9 @@ void ExpectChangedCovers(const Drawn& before, const Drawn& after,
 }  // namespace
 
 // Scenes changed step by step (a group moved, added, removed, two swapped, a
-// group handed in twice, nothing changed), placed with reuse each time: the
-// result equals a fresh placement's, Flush's and the plain greedy one's.
+// group handed in twice, the picture changed, nothing changed), placed with
+// reuse each time: the result equals a fresh placement's, Flush's and the
+// plain greedy one's.
 TEST(LabelLayout, PlacingAgainWithReuseEqualsPlacingAfresh) {
   RecordingDC dc(400, 400, 96, 96, true);
   for (unsigned seed = 1; seed <= 150; ++seed) {
@@ -284,9 +307,11 @@ TEST(LabelLayout, PlacingAgainWithReuseEqualsPlacingAfresh) {
       SCOPED_TRACE("step " + std::to_string(step));
       const std::vector<CLabelLayout::Group> groups = GroupsOf(scene);
       const bool reuse = step > 0 && !make.Chance(10);
+      layout.SetPicture(make.Picture());
       layout.Place(groups, reuse);
 
       CLabelLayout fresh;
+      fresh.SetPicture(make.Picture());
       fresh.Place(groups, false);
       const std::vector<Spot> got = SpotsOf(layout);
       ASSERT_EQ(got, SpotsOf(fresh)) << Describe(got) << "\n" << Describe(SpotsOf(fresh));
@@ -294,11 +319,12 @@ TEST(LabelLayout, PlacingAgainWithReuseEqualsPlacingAfresh) {
       EXPECT_TRUE(fresh.Changed().empty());
 
       size_t leftOut = 0;
-      const std::vector<Spot> greedy = Greedy(scene, &leftOut);
+      const std::vector<Spot> greedy = Greedy(scene, make.Picture(), &leftOut);
       ASSERT_EQ(got, greedy) << Describe(got) << "\n" << Describe(greedy);
       EXPECT_EQ(layout.LeftOut(), leftOut);
 
       CLabelPlacer placer;
+      placer.SetPicture(make.Picture());
       for (const SceneGroup& g : scene) {
         for (const Symbol& s : g.symbols) placer.AddSymbol(s.box, s.keepClear);
         for (const Label& l : g.labels) placer.AddLabel(l);
@@ -339,6 +365,7 @@ TEST(LabelLayout, PlacingAgainWithReuseEqualsPlacingAfresh) {
         layout.Clear();
         before.clear();
       }
+      if (make.Chance(8)) make.NewPicture();
       // 9 and the cases not possible: nothing changed.
     }
   }

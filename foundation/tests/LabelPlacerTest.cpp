@@ -140,12 +140,25 @@ TEST(LabelPlacer, WithoutAPlacerLabelsAreDrawnAtOnceAndAScopeEnds) {
   }
   EXPECT_EQ(CLabelPlacer::Current(), nullptr);
   EXPECT_EQ(at.size(), 1u);  // deferred
-  // Boxes taken by an earlier layer keep labels off them.
+  // Boxes taken by an earlier layer keep labels off them, by the margin of
+  // a line of the label's font (the one selected when it was handed in).
+  const int margin = dc.GetTextMetrics().tmHeight * 2 / 3;
+  ASSERT_GT(margin, 2);
   placer.AddTaken(CRect(0, 6, 20, 16));
   placer.Flush(&dc, RGB(255, 255, 255));
-  ASSERT_EQ(at.size(), 2u);
-  EXPECT_EQ(at[1], CRect(-22, -3, -2, 7));  // to the left: below and right are taken
+  EXPECT_EQ(at.size(), 1u);  // no place around keeps its margin
+  EXPECT_EQ(placer.LeftOut(), 1u);
   ASSERT_EQ(placer.KeepClearSymbols().size(), 1u);
+  // Taken boxes just the margin away from its own place: it stands there.
+  placer.AddTaken(CRect(0, 6 + margin + 10, 20, 16 + margin + 10));
+  placer.AddTaken(CRect(26 + margin, -3, 46 + margin, 7));
+  {
+    CLabelPlacer::Scope scope(&placer);
+    EXPECT_TRUE(PlaceOrDrawLabel(&dc, 0, CRect(0, 0, 4, 4), CRect(0, 6, 20, 16), draw));
+  }
+  placer.Flush(&dc, RGB(255, 255, 255));
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_EQ(at[1], CRect(0, 6, 20, 16));  // its own place: the taken boxes keep the margin
 }
 
 // A layer's symbols and labels taken out and handed in again later (as a
@@ -183,4 +196,122 @@ TEST(LabelPlacer, WhatALayerHandedInIsPlacedTheSameWhenHandedAgain) {
   EXPECT_EQ(handed.second, direct.second);
   EXPECT_EQ(direct.first.front(), "target");
   EXPECT_EQ(std::count(direct.first.begin(), direct.first.end(), "twin"), 0);
+}
+
+// The rules that keep labels readable: a figure claims its place before a
+// name; two labels keep a margin between them; the picture's edge does not
+// cut a label while its object has a free side inside the picture.
+TEST(LabelPlacer, FiguresComeFirstLabelsKeepAMarginAndTheEdgeCutsNone) {
+  struct Case {
+    const char* what;
+    CRect picture;  // empty: not known
+    int margin;     // of the second label
+    int firstPriority, secondPriority;
+    int secondX;  // the second object's left (the first stands at 100)
+    CRect expectedFirst, expectedSecond;
+  } cases[] = {
+      // Side by side, both want the place below: the figure takes it,
+      // whichever was handed in first.
+      {"a figure before a name",
+       {},
+       0,
+       LABEL_PRIORITY_TARGET,
+       LABEL_PRIORITY_FIGURE,
+       104,
+       CRect(112, 100, 132, 110),
+       CRect(99, 112, 119, 122)},
+      {"a name after a figure",
+       {},
+       0,
+       LABEL_PRIORITY_FIGURE,
+       LABEL_PRIORITY_TARGET,
+       104,
+       CRect(95, 112, 115, 122),
+       CRect(116, 100, 136, 110)},
+      // Objects 30 apart: the labels below them would stand 10 apart; with
+      // a margin of 12 the second moves on (right of its object).
+      {"ten pixels apart, no margin",
+       {},
+       0,
+       LABEL_PRIORITY_WAYPOINT,
+       LABEL_PRIORITY_WAYPOINT,
+       130,
+       CRect(95, 112, 115, 122),
+       CRect(125, 112, 145, 122)},
+      {"ten pixels apart, a margin of 12",
+       {},
+       12,
+       LABEL_PRIORITY_WAYPOINT,
+       LABEL_PRIORITY_WAYPOINT,
+       130,
+       CRect(95, 112, 115, 122),
+       CRect(142, 100, 162, 110)},
+      // The picture ends at x = 140: the second label's place below would
+      // be cut (125..145), so would the one right of it; left is free.
+      {"the edge cuts the place below and right", CRect(0, 0, 140, 400), 0, LABEL_PRIORITY_WAYPOINT,
+       LABEL_PRIORITY_WAYPOINT, 130, CRect(95, 112, 115, 122), CRect(108, 100, 128, 110)},
+      // Both objects beyond the picture's right edge at 100: a place wholly
+      // outside draws nothing and is taken, one crossing the edge is not.
+      {"objects outside the picture", CRect(0, 0, 100, 400), 0, LABEL_PRIORITY_WAYPOINT,
+       LABEL_PRIORITY_WAYPOINT, 300, CRect(112, 100, 132, 110), CRect(295, 112, 315, 122)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CLabelPlacer placer;
+    placer.SetPicture(k.picture);
+    RecordingDC dc(400, 400, 96, 96, true);
+    std::vector<std::string> order;
+    placer.AddLabel(Below(100, 100, k.firstPriority, &order, "first"));
+    CLabelPlacer::Label second = Below(k.secondX, 100, k.secondPriority, &order, "second");
+    second.margin = k.margin;
+    placer.AddLabel(second);
+    placer.Flush(&dc, RGB(255, 255, 255));
+    ASSERT_EQ(placer.Drawn().size(), 2u);
+    for (const CLabelPlacer::Placed& p : placer.Drawn()) {
+      const bool first = p.object == CRect(100, 100, 110, 110);
+      EXPECT_EQ(p.box, first ? k.expectedFirst : k.expectedSecond) << (first ? "first" : "second");
+      EXPECT_FALSE(p.background);
+    }
+  }
+}
+
+// A label whose every place the edge would cut is left out, not drawn cut
+// (on a background either); a line symbol (a predictor line) keeps labels
+// off the line but not off the space beside it.
+TEST(LabelPlacer, NoPlaceInsideThePictureLeavesTheLabelOutAndLinesAreSymbols) {
+  {
+    CLabelPlacer placer;
+    placer.SetPicture(CRect(0, 0, 50, 50));
+    RecordingDC dc(400, 400, 96, 96, true);
+    std::vector<std::string> order;
+    // A label wider than the picture: every place crosses an edge.
+    CLabelPlacer::Label l;
+    l.object = CRect(20, 20, 24, 24);
+    l.preferred = CRect(26, 18, 86, 28);
+    l.draw = [&order](CDC*, const CRect&) { order.push_back("wide"); };
+    placer.AddLabel(l);
+    placer.Flush(&dc, RGB(255, 255, 255));
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(placer.Drawn().empty());
+    EXPECT_EQ(placer.LeftOut(), 1u);
+  }
+  {
+    CLabelPlacer placer;
+    CLabelPlacer::Scope scope(&placer);
+    RecordingDC dc(400, 400, 96, 96, true);
+    std::vector<std::string> order;
+    // A line straight down through the place below the object.
+    AddLabelObstacleLine(CPoint(105, 105), CPoint(105, 300), 1);
+    placer.AddLabel(Below(100, 100, LABEL_PRIORITY_OWN_VESSEL, &order, "vessel"));
+    placer.Flush(&dc, RGB(255, 255, 255));
+    ASSERT_EQ(placer.Drawn().size(), 1u);
+    EXPECT_EQ(placer.Drawn()[0].box, CRect(112, 100, 132, 110));
+    // A ring round the object: its outline blocks the places it crosses,
+    // not those inside it.
+    AddLabelObstacleCircle(CPoint(105, 105), 40, 1);
+    placer.AddLabel(Below(100, 100, LABEL_PRIORITY_OWN_VESSEL, &order, "vessel"));
+    placer.Flush(&dc, RGB(255, 255, 255));
+    ASSERT_EQ(placer.Drawn().size(), 1u);
+    EXPECT_EQ(placer.Drawn()[0].box, CRect(95, 112, 115, 122));
+  }
 }

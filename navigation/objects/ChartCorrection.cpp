@@ -1,5 +1,6 @@
 #include "navigation/objects/ChartCorrection.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdlib>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/LabelFont.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextHelpers.h"
@@ -179,11 +181,30 @@ void TChartItem<Kind>::DrawLabel(CDC* dc, const CPoint* client, const std::strin
   const COLORREF oldColour = dc->SetTextColor(MapPaletteLabelColour(dc, RGB(0, 0, 0)));
   const std::string label = text.empty() ? BracketToDegreeSign(RtfToPlainText(m_sLabelText)) : text;
   const int x = client->x, y = client->y;
+  // The text below the symbol and the position above it, or where the
+  // label placer finds them a free place around it.
+  const int reach = std::max(1, s.labelOffset);
+  const CRect symbol(x - reach, y - reach, x + reach, y + reach);
+  AddLabelObstacle(symbol, false);
+  const CFont font = dc->GetFont();
+  const COLORREF textColour = dc->GetTextColor();
+  auto place = [&](const std::string& what, const CRect& preferred, unsigned format) {
+    PlaceOrDrawLabel(dc, LABEL_PRIORITY_OTHER, symbol, preferred,
+                     [what, font, textColour, format](CDC* d, const CRect& box) {
+                       const CFont oldFont = d->SelectFont(font);
+                       const int oldBk = d->SetBkMode(TRANSPARENT);
+                       const COLORREF oldColour = d->SetTextColor(textColour);
+                       d->DrawText(what, box, format);
+                       d->SetTextColor(oldColour);
+                       d->SetBkMode(oldBk);
+                       d->SelectFont(oldFont);
+                     });
+  };
   if (m_nLabelMode == 1 || m_nLabelMode == 3) {
     const CSize size = dc->GetTextExtent(label);
     const CRect r(x - size.cx / 2, y + s.labelOffset, x - size.cx / 2 + size.cx,
                   y + s.labelOffset + size.cy);
-    dc->DrawText(label, r, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
+    place(label, r, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
   }
   if (m_nLabelMode == 2 || m_nLabelMode == 3) {
     const std::string position =
@@ -193,7 +214,7 @@ void TChartItem<Kind>::DrawLabel(CDC* dc, const CPoint* client, const std::strin
     dc->DrawText(position, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
     const CRect r(x - block.Width() / 2, y - s.labelOffset - block.Height(),
                   x - block.Width() / 2 + block.Width(), y - s.labelOffset);
-    dc->DrawText(position, r, DT_NOCLIP | DT_LEFT | DT_TOP);
+    place(position, r, DT_NOCLIP | DT_LEFT | DT_TOP);
   }
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldBk);

@@ -9,6 +9,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/LabelFont.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/ChartObjectDoc.h"
@@ -159,12 +160,28 @@ void CDivider::DrawRangeBearingLabel(CDC* dc, const CPoint* client) const {
   const std::string text = RangeBearingText();
   const CSize size = dc->GetTextExtent(text);
   const int w = size.cx + 2, h = size.cy + 2;
-  CRect r(client->x - w / 2, client->y - h / 2, client->x - w / 2 + w, client->y - h / 2 + h);
-  FrameRectOutline(dc, r);
-  r.DeflateRect(1, 1);
-  dc->FillRect(r, CBrush(MapPaletteColour(RGB(255, 255, 255))));
-  dc->DrawText(text, static_cast<const CRect&>(r),
-               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  const CRect r(client->x - w / 2, client->y - h / 2, client->x - w / 2 + w, client->y - h / 2 + h);
+  // The distance and bearing stand on the line's middle, or beside it
+  // where the label placer finds a free place (before any name).
+  const CFont font = s.labelFont;
+  const COLORREF textColour = dc->GetTextColor();
+  const COLORREF fill = MapPaletteColour(RGB(255, 255, 255));
+  PlaceOrDrawLabel(dc, LABEL_PRIORITY_FIGURE,
+                   CRect(client->x, client->y, client->x + 1, client->y + 1), r,
+                   [text, font, textColour, fill](CDC* d, const CRect& box) {
+                     const CFont oldFont = d->SelectFont(font);
+                     const COLORREF oldColour = d->SetTextColor(textColour);
+                     const int oldBk = d->SetBkMode(TRANSPARENT);
+                     CRect inner = box;
+                     FrameRectOutline(d, inner);
+                     inner.DeflateRect(1, 1);
+                     d->FillRect(inner, CBrush(fill));
+                     d->DrawText(text, static_cast<const CRect&>(inner),
+                                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+                     d->SetBkMode(oldBk);
+                     d->SetTextColor(oldColour);
+                     d->SelectFont(oldFont);
+                   });
   dc->SetTextColor(oldColour);
   dc->SelectFont(oldFont);
 }
@@ -232,15 +249,33 @@ int CDivider::DrawEnd(CDC* dc, int end, CChartObjectDoc* doc, bool skip) {
   }
   const int w = s.endSize.cx, h = s.endSize.cy;
   const CPen linePen = dc->SelectPen(s.pen);
-  dc->Ellipse(c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2);
+  const CRect endBox(c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2);
+  dc->Ellipse(endBox.left, endBox.top, endBox.right, endBox.bottom);
+  AddLabelObstacle(endBox);
   if (show) {
+    // The end's position stands above it, or where the label placer finds
+    // a free place beside it.
     const int bw = block.Width(), bh = block.Height();
     const int top = c.y - bh / 2 - h - h / 2;
-    CRect r(c.x - bw / 2, top, c.x - bw / 2 + bw, top + bh);
-    FrameRectOutline(dc, r);
-    r.DeflateRect(1, 1);
-    dc->FillRect(r, CBrush(MapPaletteColour(RGB(255, 255, 255))));
-    dc->DrawText(label, static_cast<const CRect&>(r), DT_CENTER | DT_VCENTER | DT_NOCLIP);
+    const CRect r(c.x - bw / 2, top, c.x - bw / 2 + bw, top + bh);
+    const CFont font = s.labelFont;
+    const COLORREF textColour = dc->GetTextColor();
+    const COLORREF fill = MapPaletteColour(RGB(255, 255, 255));
+    PlaceOrDrawLabel(dc, LABEL_PRIORITY_FIGURE, endBox, r,
+                     [label, font, textColour, fill](CDC* d, const CRect& box) {
+                       const CFont oldFont = d->SelectFont(font);
+                       const COLORREF oldColour = d->SetTextColor(textColour);
+                       const int oldBk = d->SetBkMode(TRANSPARENT);
+                       CRect inner = box;
+                       FrameRectOutline(d, inner);
+                       inner.DeflateRect(1, 1);
+                       d->FillRect(inner, CBrush(fill));
+                       d->DrawText(label, static_cast<const CRect&>(inner),
+                                   DT_CENTER | DT_VCENTER | DT_NOCLIP);
+                       d->SetBkMode(oldBk);
+                       d->SetTextColor(oldColour);
+                       d->SelectFont(oldFont);
+                     });
   }
   dc->SelectPen(linePen);
   dc->SelectFont(s.numberFont);

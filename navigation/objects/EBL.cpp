@@ -1,5 +1,6 @@
 #include "navigation/objects/EBL.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/LabelFont.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "navigation/objects/ObjectDrawing.h"
@@ -262,6 +264,9 @@ void CEBLList::DrawArrowHead(CDC* dc, const CPoint& c, double bearing) {
   const CBrush oldBrush = dc->SelectBrush(s.arrowBrush);
   const int oldFill = dc->SetPolyFillMode(WINDING);
   dc->Polygon(pts, 3);
+  AddLabelObstacle(CRect(
+      std::min({pts[0].x, pts[1].x, pts[2].x}) - 1, std::min({pts[0].y, pts[1].y, pts[2].y}) - 1,
+      std::max({pts[0].x, pts[1].x, pts[2].x}) + 2, std::max({pts[0].y, pts[1].y, pts[2].y}) + 2));
   dc->SetPolyFillMode(oldFill);
   dc->SelectBrush(oldBrush);
   dc->SelectPen(oldPen);
@@ -287,15 +292,29 @@ void CEBLList::DrawLabel(CDC* dc, const CPoint& c, const tagEBLPoint& record, do
     r.top = c.y + o + 1;
     r.bottom = r.top + h;
   }
-  FrameRectOutline(dc, r);
-  r.DeflateRect(1, 1);
-  dc->FillRect(r, CBrush(MapPaletteColour(RGB(0, 188, 233))));
-  r.DeflateRect(1, 1);
-  const COLORREF oldColour = dc->SetTextColor(MapPaletteColour(RGB(0, 0, 0)));
-  const int oldBk = dc->SetBkMode(TRANSPARENT);
-  dc->DrawText(text, static_cast<const CRect&>(r), DT_LEFT | DT_NOCLIP);
-  dc->SetBkMode(oldBk);
-  dc->SetTextColor(oldColour);
+  // The bearing and distance stand beside the line's end, or where the
+  // label placer finds a free place around it (before any name).
+  const CFont font = s.font;
+  const CPen framePen = s.framePen;
+  const COLORREF fill = MapPaletteColour(RGB(0, 188, 233));
+  const COLORREF textColour = MapPaletteColour(RGB(0, 0, 0));
+  PlaceOrDrawLabel(dc, LABEL_PRIORITY_FIGURE, CRect(c.x - o, c.y - o, c.x + o + 1, c.y + o + 1), r,
+                   [text, font, framePen, fill, textColour](CDC* d, const CRect& box) {
+                     const CFont oldFont = d->SelectFont(font);
+                     const CPen oldPen = d->SelectPen(framePen);
+                     CRect inner = box;
+                     FrameRectOutline(d, inner);
+                     inner.DeflateRect(1, 1);
+                     d->FillRect(inner, CBrush(fill));
+                     inner.DeflateRect(1, 1);
+                     const COLORREF oldColour = d->SetTextColor(textColour);
+                     const int oldBk = d->SetBkMode(TRANSPARENT);
+                     d->DrawText(text, static_cast<const CRect&>(inner), DT_LEFT | DT_NOCLIP);
+                     d->SetBkMode(oldBk);
+                     d->SetTextColor(oldColour);
+                     d->SelectPen(oldPen);
+                     d->SelectFont(oldFont);
+                   });
   dc->SelectPen(oldPen);
   dc->SelectFont(oldFont);
 }

@@ -7,6 +7,7 @@
 #include "foundation/ColourPalette.h"
 #include "foundation/Dib.h"
 #include "foundation/LabelFont.h"
+#include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/ChartObjectDoc.h"
 #include "platform/core/Text.h"
@@ -114,6 +115,7 @@ int CTidePort::Draw(CDC* dc, CChartObjectDoc* doc, int printing) const {
   const CRect dest(c.x - kSymbolWidth / 2, c.y - kSymbolHeight / 2,
                    c.x - kSymbolWidth / 2 + kSymbolWidth, c.y - kSymbolHeight / 2 + kSymbolHeight);
   dc->DrawImage(dest, s.image, CRect(0, 0, s.image.width, s.image.height));
+  AddLabelObstacle(dest);
   if (m_nLabelMode != TIDE_PORT_LABEL_NONE) DrawLabel(dc, c);
   return 1;
 }
@@ -123,13 +125,30 @@ void CTidePort::DrawLabel(CDC* dc, const CPoint& c) const {
   const CFont oldFont = dc->SelectFont(s.fontMade ? s.font : CFont("Arial", PointFontHeight(80)));
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(MapPaletteLabelColour(dc, RGB(0, 0, 0)));
+  // The name below the symbol and the position above it, or where the
+  // label placer finds them a free place around it.
+  const CRect symbol(c.x - kSymbolWidth / 2, c.y - kSymbolHeight / 2,
+                     c.x - kSymbolWidth / 2 + kSymbolWidth,
+                     c.y - kSymbolHeight / 2 + kSymbolHeight);
+  const CFont font = dc->GetFont();
+  const COLORREF textColour = dc->GetTextColor();
+  auto place = [&](const std::string& text, const CRect& preferred) {
+    PlaceOrDrawLabel(dc, LABEL_PRIORITY_MARK, symbol, preferred,
+                     [text, font, textColour](CDC* d, const CRect& box) {
+                       const CFont oldFont = d->SelectFont(font);
+                       const int oldMode = d->SetBkMode(TRANSPARENT);
+                       const COLORREF oldColour = d->SetTextColor(textColour);
+                       d->DrawText(text, box, DT_NOCLIP);
+                       d->SetTextColor(oldColour);
+                       d->SetBkMode(oldMode);
+                       d->SelectFont(oldFont);
+                     });
+  };
   if (m_nLabelMode == TIDE_PORT_LABEL_NAME || m_nLabelMode == TIDE_PORT_LABEL_BOTH) {
     CRect r(0, 0, 0, 0);
     dc->DrawText(m_Name, r, DT_CALCRECT | DT_SINGLELINE);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    dc->DrawText(m_Name,
-                 CRect(c.x - w / 2, c.y + kSymbolHeight, c.x + w / 2, c.y + kSymbolHeight + h),
-                 DT_NOCLIP);
+    place(m_Name, CRect(c.x - w / 2, c.y + kSymbolHeight, c.x + w / 2, c.y + kSymbolHeight + h));
   }
   if (m_nLabelMode == TIDE_PORT_LABEL_POSITION || m_nLabelMode == TIDE_PORT_LABEL_BOTH) {
     const std::string text = Format("%s\n%s", FormatAngle(m_Position.y, 520).c_str(),
@@ -137,9 +156,7 @@ void CTidePort::DrawLabel(CDC* dc, const CPoint& c) const {
     CRect r(0, 0, 0, 0);
     dc->DrawText(text, r, DT_CALCRECT);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    dc->DrawText(text,
-                 CRect(c.x - w / 2, c.y - kSymbolHeight - h, c.x + w / 2, c.y - kSymbolHeight),
-                 DT_NOCLIP);
+    place(text, CRect(c.x - w / 2, c.y - kSymbolHeight - h, c.x + w / 2, c.y - kSymbolHeight));
   }
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);

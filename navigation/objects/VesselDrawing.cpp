@@ -119,6 +119,8 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
       dc->Ellipse(a.x - r, a.y - r, a.x + r, a.y + r);
       dc->SelectBrush(oldBrush);
       dc->SelectPen(oldPen);
+      // The circle a sailor watches his anchor by: no label crosses it.
+      AddLabelObstacleCircle(a, r, std::max(2, m_AnchorPen.width / 2 + 2), true);
     }
   }
 
@@ -183,6 +185,27 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
           at = Turned(-w / 2, -r, v, angleDeg * kPi / 180);
           break;
       }
+      if (angleDeg == 0 && CLabelPlacer::Current()) {
+        // On the ring, or beside that point where the label placer finds a
+        // free place.
+        const CFont font = dc->GetFont();
+        const CPoint on = orientation == 0   ? CPoint(v.x, v.y - r)
+                          : orientation == 2 ? CPoint(v.x + r, v.y)
+                          : orientation == 4 ? CPoint(v.x, v.y + r)
+                                             : CPoint(v.x - r, v.y);
+        PlaceOrDrawLabel(dc, LABEL_PRIORITY_MARK, CRect(on.x - 1, on.y - 1, on.x + 2, on.y + 2),
+                         CRect(at.x, at.y, at.x + w, at.y + h),
+                         [text, font, colour](CDC* d, const CRect& box) {
+                           const CFont oldFont = d->SelectFont(font);
+                           const COLORREF oldText = d->SetTextColor(colour);
+                           const unsigned oldAlign = d->SetTextAlign(TA_LEFT | TA_TOP);
+                           d->TextOut(box.left, box.top, text);
+                           d->SetTextAlign(oldAlign);
+                           d->SetTextColor(oldText);
+                           d->SelectFont(oldFont);
+                         });
+        continue;
+      }
       const COLORREF oldText = dc->SetTextColor(colour);
       dc->TextOut(at.x, at.y, text);
       dc->SetTextColor(oldText);
@@ -211,6 +234,12 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
       if (!m_bShowPredictor[i]) continue;
       const int r = DrawPredictor(dc, &m_position, i, doc, 0);
       if (r != 1) return r;
+      // The predictor is a symbol: the vessel's name is not written across
+      // it.
+      CPoint end;
+      if (HasValue(m_PredictedPosition[i]) &&
+          doc->GeoToClient(m_PredictedPosition[i], &end, false) == 1)
+        AddLabelObstacleLine(v, end, std::max(2, m_PredictorPen[i].width / 2 + 2));
     }
   }
 

@@ -3,10 +3,15 @@
 // that waypoint names and leg labels compete) and 50 AIS targets, some named,
 // some among the route's points. Drawn in the day and the Night palette, no
 // two labels overlap and no label covers a waypoint, target or the own
-// vessel other than the one it labels.
+// vessel other than the one it labels. Then with every other layer that has
+// labels or symbols added among them (tidal diamonds with their set and
+// drift, tidal ports, wrecks, a divider, an EBL and an anchor circle): no
+// label covers another label or any symbol, and none is cut by the edge of
+// the picture.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,11 +19,20 @@
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "chartframework/tests/ChartTestSupport.h"
+#include "foundation/AppInfo.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/LabelPlacer.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/objects/EBL.h"
 #include "navigation/objects/RouteList.h"
+#include "navigation/objects/TidePort.h"
 #include "navigation/objects/WaypointList.h"
 #include "testsupport/qt/QtTestSupport.h"
+#include "tide/TidalDiamond.h"
+#include "tide/TideEngine.h"
+#include "tide/tools/TideFileWriter.h"
+#include "wrecks/Wreck.h"
+#include "wrecks/WreckList.h"
 
 namespace {
 
@@ -84,12 +98,12 @@ void AddScene(CMainFrame* frame) {
 }
 
 // Every label drawn is clear of the others and of every symbol but its own.
-void ExpectLabelsClear(const CLabelPlacer& placer, const char* palette) {
+void ExpectLabelsClear(const CLabelPlacer& placer, const char* palette, size_t atLeast = 50) {
   SCOPED_TRACE(palette);
   const std::vector<CLabelPlacer::Placed>& drawn = placer.Drawn();
   // The route's seven names, its six leg labels and the targets' labels:
   // most of them find a place.
-  EXPECT_GE(drawn.size(), 50u) << placer.LeftOut() << " left out";
+  EXPECT_GE(drawn.size(), atLeast) << placer.LeftOut() << " left out";
   for (size_t i = 0; i < drawn.size(); ++i) {
     for (size_t j = i + 1; j < drawn.size(); ++j)
       EXPECT_FALSE(Overlap(drawn[i].box, drawn[j].box))
@@ -100,6 +114,124 @@ void ExpectLabelsClear(const CLabelPlacer& placer, const char* palette) {
           << "label " << Text(drawn[i].box) << " over symbol " << Text(symbol);
     }
   }
+}
+
+// A wreck as the wreck search finds it, named, at a position.
+CWreck MakeWreck(int id, const std::string& name, const tagXY& at) {
+  std::string text =
+      "FE" + std::to_string(id) + " Wreck|01" + std::to_string(id % 10) + "2|26" + name + "|";
+  for (char& c : text)
+    if (c == '|') c = char(kWreckFieldSeparator);
+  CWreckList decoded;
+  decoded.Decode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  CWreck w = decoded.GetSize() ? decoded.GetAt(0) : CWreck();
+  w.SetWgs84PositionLatitude(at.y);
+  w.SetWgs84PositionLongitude(at.x);
+  w.SetWgs84Flag(true);
+  return w;
+}
+
+double Degrees(double radians) { return radians * 180.0 / 3.14159265358979323846; }
+
+// The other layers among the route and the targets: tidal diamonds showing
+// set and drift (two among the route's points and leg labels), three tidal ports (one at the
+// picture's right edge), 24 wrecks (some at the edges), a divider showing
+// its ends' positions, an EBL from the vessel, the anchor circle round the
+// vessel.
+void AddOtherLayers(CMainFrame* frame, CZARNDoc* doc) {
+  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+  diamonds->Records().clear();
+  const struct {
+    const char* letter;
+    int x, y;
+    double direction, rate;
+  } streams[] = {{"A", 390, 150, 35, 1.4},
+                 {"B", 500, 320, 210, 0.8},
+                 {"C", 250, 120, 90, 2.3},
+                 {"D", 700, 430, 300, 0.4},
+                 {"E", 930, 300, 145, 1.1}};
+  for (const auto& d : streams) {
+    TidalDiamondDef rec;
+    rec.m_Name = rec.m_Letter = d.letter;
+    rec.m_Position = At(d.x, d.y);
+    rec.m_nShown = 1;
+    rec.m_dDirection = d.direction;
+    rec.m_dRate = d.rate;
+    diamonds->Records().push_back(rec);
+  }
+  diamonds->SetShowDiamonds(true);
+  diamonds->SetShowSetAndDrift(true);
+
+  std::vector<tidewriter::StationConstants> stations;
+  const struct {
+    const char* number;
+    const char* name;
+    int x, y;
+  } ports[] = {{"8452660", "NEWPORT", 475, 255},
+               {"8454000", "PROVIDENCE", 440, 300},
+               {"8455083", "POINT JUDITH HARBOR OF REFUGE", 950, 150}};
+  for (const auto& p : ports) {
+    tidewriter::StationConstants s;
+    s.number = p.number;
+    s.name = p.name;
+    s.country = "USA";
+    const tagXY at = At(p.x, p.y);
+    s.longitude = Degrees(at.x);
+    s.latitude = Degrees(at.y);
+    s.zone = 500;
+    s.z0 = 0.8;
+    s.hM2 = 0.5;
+    stations.push_back(s);
+  }
+  ASSERT_TRUE(tidewriter::WriteYear(GetTidesDataFolder(), 2025, stations));
+  CTideEngine* engine = frame->GetTideEngine();
+  engine->SetYear(2025);
+  ASSERT_EQ(engine->GetPortCount(), 3);
+  engine->SetDisplayPorts(true);
+  g_ProgramOptions.nTidalPortLabelMode = TIDE_PORT_LABEL_NAME;
+
+  CWreckList* wrecks = frame->GetWrecksShown();
+  wrecks->RemoveAll();
+  const char* names[] = {"HMS MARY MARGARET", "SKUA",      "ALBATROSS",
+                         "PRUDENCE QUEEN",    "CAPE GULL", "ROSE ISLAND"};
+  for (int i = 0; i < 24; ++i) {
+    const int x = i < 4 ? (i % 2 ? 6 : kViewWidth - 6) : 30 + (i * 347) % (kViewWidth - 60);
+    const int y = i < 4 ? 60 + 120 * i : 30 + (i * 173) % (kViewHeight - 60);
+    wrecks->Add(MakeWreck(100 + i, names[i % 6], At(x, y)));
+  }
+  wrecks->SetLabelMode(LABEL_RIGHT);
+  wrecks->SetDisplay(true);
+
+  CDivider divider;
+  const tagXY e0 = At(380, 230), e1 = At(560, 280);
+  divider.SetEndPoint(&e0, 0);
+  divider.SetEndPoint(&e1, 1);
+  divider.SetDisplayCoordinates(1, 0);
+  divider.SetDisplayCoordinates(1, 1);
+  ASSERT_EQ(doc->GetDividerList().AddDivider(divider), 1);
+
+  CEBLList* ebls = CMainFrame::GetEBLList();
+  ebls->RemoveAll();
+  ASSERT_EQ(ebls->AddNew(), 1);
+  tagEBLPoint a, b;
+  a.position = At(455, 240);
+  b.position = At(560, 190);
+  ASSERT_EQ(ebls->AddPoint(&a, ebls->GetCount()), 1);
+  ASSERT_EQ(ebls->AddPoint(&b, ebls->GetCount()), 1);
+
+  CVessel* vessel = frame->GetVessel();
+  vessel->CreateGdiObjects(1, 1);  // the anchor circle's pen and brush
+  vessel->SetShowAnchorAlarm(1);
+  vessel->SetAnchorAlarm(400.0);
+}
+
+// Every label lies wholly inside the picture.
+void ExpectLabelsInside(const CLabelPlacer& placer, const CRect& picture, const char* palette) {
+  SCOPED_TRACE(palette);
+  for (const CLabelPlacer::Placed& p : placer.Drawn())
+    EXPECT_TRUE(p.box.left >= picture.left && p.box.top >= picture.top &&
+                p.box.right <= picture.right && p.box.bottom <= picture.bottom)
+        << "label " << Text(p.box) << " cut by the edge";
 }
 
 }  // namespace
@@ -128,4 +260,67 @@ TEST_F(ChartWindowFixture, LabelsStandClearOfEachOtherAndOfTheSymbolsDayAndNight
   qttest::SaveScreenshot(view, "zarn-labels-night");
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
+}
+
+TEST_F(ChartWindowFixture, EveryLayersLabelsStandClearAndInsideThePictureDayAndNight) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  AddScene(frame);
+  AddOtherLayers(frame, doc);
+  qttest::ProcessEvents(20);
+  const CRect picture(0, 0, kViewWidth, kViewHeight);
+
+  view->repaint();
+  const CLabelPlacer& placer = view->GetLabelPlacer();
+  // Of about a hundred labels (the route's, the targets', 24 wrecks', the
+  // diamonds', ports', the divider's and the EBL's) most find a place.
+  ExpectLabelsClear(placer, "day", 60);
+  ExpectLabelsInside(placer, picture, "day");
+  // The symbols handed in besides the route's points, the targets and the
+  // vessel: diamonds, ports, wrecks, the divider's ends, the EBL's head and
+  // the anchor circle's outline.
+  EXPECT_GE(placer.KeepClearSymbols().size(), 58u + 5 + 3 + 24 + 2 + 1 + 16);
+  // The figures a sailor steers by are all placed: every diamond's set and
+  // drift stands beside it (a label whose object holds the diamond's point).
+  for (const TidalDiamondDef& rec : frame->GetTidalDiamonds()->Records()) {
+    CPoint p;
+    ASSERT_EQ(doc->GeoToClient(rec.m_Position, &p, false), 1);
+    bool placed = false;
+    for (const CLabelPlacer::Placed& l : placer.Drawn())
+      placed = placed || (l.object.Width() > 20 && l.object.PtInRect(p));
+    EXPECT_TRUE(placed) << "diamond " << rec.m_Letter;
+  }
+  qttest::SaveScreenshot(view, "zarn-labels-layers-day");
+
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT));
+  qttest::ProcessEvents(20);
+  ASSERT_EQ(GetColourPalette(), 2);
+  view->repaint();
+  ExpectLabelsClear(placer, "night", 60);
+  ExpectLabelsInside(placer, picture, "night");
+  // At Night the set-and-drift boxes are dimmed with the palette: no pure
+  // white is left in the picture where a box stands.
+  const QImage night = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (const TidalDiamondDef& rec : frame->GetTidalDiamonds()->Records()) {
+    CPoint p;
+    ASSERT_EQ(doc->GeoToClient(rec.m_Position, &p, false), 1);
+    for (const CLabelPlacer::Placed& l : placer.Drawn()) {
+      if (!(l.object.Width() > 20 && l.object.PtInRect(p))) continue;
+      int white = 0;
+      for (int y = l.box.top; y < l.box.bottom; ++y)
+        for (int x = l.box.left; x < l.box.right; ++x)
+          if (night.valid(x, y) && (night.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) ++white;
+      EXPECT_EQ(white, 0) << "diamond " << rec.m_Letter << " box " << Text(l.box);
+    }
+  }
+  qttest::SaveScreenshot(view, "zarn-labels-layers-night");
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
+  qttest::ProcessEvents(20);
+  frame->GetVessel()->SetAnchorAlarm(DBL_MAX);
+  CMainFrame::GetEBLList()->RemoveAll();
+  frame->GetWrecksShown()->RemoveAll();
+  frame->GetTidalDiamonds()->Records().clear();
+  frame->GetTideEngine()->SetDisplayPorts(false);
 }
