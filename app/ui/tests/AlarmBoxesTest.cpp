@@ -204,6 +204,7 @@ void ClickWhereItShows(const CStackingRecord& stack, QAbstractButton* button) {
 
 struct DialogSeen {
   std::string title;
+  bool messageBox = false;
   bool closed = false;
 };
 
@@ -217,6 +218,7 @@ void CheckDialogAboveBoxes(CMainFrame* frame, const CStackingRecord& stack, QWid
                            const std::function<void(QWidget*)>& before = {}) {
   QPointer<QWidget> dialog(w);
   seen.title = w->windowTitle().toStdString();
+  seen.messageBox = qobject_cast<CMessageBox*>(w) != nullptr;
   qttest::ProcessEvents(50);  // the frame's turn to order its boxes
   frame->ShowNoSignalWarning(NoSignalAction::Raise);
   qttest::ProcessEvents(50);
@@ -342,6 +344,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
     EXPECT_TRUE(opened);
     EXPECT_TRUE(seen.closed) << "the dialog's button took the click";
     if (*c.title) EXPECT_EQ(seen.title, c.title);
+    EXPECT_EQ(seen.messageBox, std::string(c.name) == "question");
     // The anchor box stays open through it all, back with the frame.
     CMessageBox* anchor = frame->GetBox(MB_ANCHOR_ALARM);
     ASSERT_NE(anchor, nullptr);
