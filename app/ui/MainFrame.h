@@ -420,11 +420,12 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void DeadReckoningTick();
   // The modeless box of an index (null when not open).
   CMessageBox* GetBox(int index) const;
-  // Keeps every open box usable while a modal dialog runs: the boxes belong
-  // to the modal window on top (a modal window does not block its own
-  // transients), and to the frame again when no modal window is left. Runs
-  // when a box is raised and whenever a modal window is shown or hidden.
-  void KeepBoxesAboveModal();
+  // Puts the modal window on top (any dialog, sheet or question) above the
+  // open boxes and keeps the boxes answerable under a dialog: they belong to
+  // the dialog while it runs, to the frame under a question and when no
+  // modal window is left. Runs when a box is raised or shown again and
+  // whenever a modal window is shown or hidden.
+  void KeepModalAboveBoxes();
   CDeviceConnectionStatusModelessDlg* GetDeviceStatusWindow() const { return m_pDeviceStatus; }
   bool IsXteAcknowledged() const { return m_model.Alarms().IsAcknowledged(NAV_ALARM_XTE); }
   bool IsProjectedXteAcknowledged() const {

@@ -101,7 +101,7 @@ void PlaceClearOfOpenBoxes(CMessageBox* box, const Boxes& boxes) {
 }
 
 // Watches every window of the program for a modal window shown or hidden,
-// then has the frame put its boxes above the modal window on top (once the
+// then has the frame put the modal window on top above its boxes (once the
 // show or hide has been done).
 class CModalWatch : public QObject {
  public:
@@ -118,7 +118,7 @@ class CModalWatch : public QObject {
         m_pending = true;
         QTimer::singleShot(0, this, [this] {
           m_pending = false;
-          if (m_frame) m_frame->KeepBoxesAboveModal();
+          if (m_frame) m_frame->KeepModalAboveBoxes();
         });
       }
     }
@@ -162,34 +162,39 @@ void CMainFrame::RaiseBox(int index, const std::string& caption, const std::stri
   m_boxes[size_t(index)] = std::move(box);
   PlaceClearOfOpenBoxes(m_boxes[size_t(index)].get(), m_boxes);
   if (!findChild<QObject*>(CModalWatch::kName, Qt::FindDirectChildrenOnly)) new CModalWatch(this);
-  KeepBoxesAboveModal();
+  // A box raised while a dialog is open goes below the dialog.
+  KeepModalAboveBoxes();
 }
 
-void CMainFrame::KeepBoxesAboveModal() {
+void CMainFrame::KeepModalAboveBoxes() {
   QWindow* modal = QGuiApplication::modalWindow();
   for (const auto& box : m_boxes)
     if (box && modal && box->windowHandle() == modal) modal = nullptr;
-  // A question (a modal message box: "Save changes ...?") stands above the
-  // boxes it concerns, so that its buttons can be reached; the boxes stay
-  // with the frame, below it. Other modal windows keep the boxes above them.
-  if (QWidget* asking = QApplication::activeModalWidget();
-      modal && qobject_cast<CMessageBox*>(asking) && asking->windowHandle() == modal) {
-    for (const auto& box : m_boxes) {
-      QWindow* window = box && box->isVisible() ? box->windowHandle() : nullptr;
-      if (window && window->transientParent() != windowHandle())
-        window->setTransientParent(windowHandle());
-    }
-    asking->raise();
-    asking->activateWindow();
-    return;
-  }
-  QWindow* owner = modal ? modal : windowHandle();
+  QWidget* dialog = modal ? QApplication::activeModalWidget() : nullptr;
+  if (dialog && dialog->windowHandle() != modal) dialog = nullptr;
+  // Whichever modal window is on top (a dialog, a sheet, a question) stands
+  // above the boxes, so that its buttons are never covered: it is raised
+  // and keeps the keys, and the boxes are never raised over it.
+  //
+  // The boxes stay answerable under a dialog: they belong to it while it
+  // runs (a modal window does not block its own transients); a question
+  // (a modal message box: "Save changes ...?") is answered at once, and the
+  // boxes wait with the frame. The window system was told the frame is a
+  // box's owner when the box was shown, so it keeps no box above the
+  // dialog for being the dialog's.
+  const bool question = qobject_cast<CMessageBox*>(dialog) != nullptr;
+  QWindow* owner = modal && !question ? modal : windowHandle();
   for (const auto& box : m_boxes) {
-    if (!box || !box->isVisible()) continue;
-    QWindow* window = box->windowHandle();
-    if (!window || !owner || window == owner) continue;
-    if (window->transientParent() != owner) window->setTransientParent(owner);
-    if (modal) box->raise();
+    QWindow* window = box && box->isVisible() ? box->windowHandle() : nullptr;
+    if (window && owner && window != owner && window->transientParent() != owner)
+      window->setTransientParent(owner);
+  }
+  if (dialog) {
+    dialog->raise();
+    dialog->activateWindow();
+  } else if (modal) {
+    modal->raise();
+    modal->requestActivate();
   }
 }
 
@@ -241,7 +246,13 @@ void CMainFrame::ShowAlarms(const AlarmAnswers& answers) {
       }
       case AlarmBoxAction::Refresh:
         RefreshBox(row.box, a.caption.empty() ? nullptr : a.caption.c_str(), a.text.c_str());
-        if (a.showAgain) GetBox(row.box)->show();
+        if (CMessageBox* box = GetBox(row.box); box && a.showAgain && !box->isVisible()) {
+          // Shown again as it was first shown, owned by the frame, and
+          // below a dialog that is open.
+          if (QWindow* window = box->windowHandle()) window->setTransientParent(windowHandle());
+          box->show();
+          KeepModalAboveBoxes();
+        }
         break;
       case AlarmBoxAction::Close:
         CloseBox(row.box);
