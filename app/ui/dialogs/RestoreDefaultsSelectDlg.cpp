@@ -13,6 +13,7 @@ const char* const kRestoreDefaultsNames[kRestoreDefaultsGroups] = {
 
 CRestoreDefaultsSelectDlg::CRestoreDefaultsSelectDlg(int* mask, QWidget* parent)
     : CDialog(parent), m_pMask(mask) {
+  setWindowTitle("Restore Defaults");
   auto* layout = new QVBoxLayout(this);
   m_list = new QListWidget(this);
   SetControlId(m_list, IDC_RESTORE_DEFAULTS_LIST);

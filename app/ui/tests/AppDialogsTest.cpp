@@ -56,6 +56,8 @@ TEST(ListSelectDlg, AnEmptyListDisablesOk) {
 TEST(RestoreDefaultsSelectDlg, TwoGroupsUntickedGiveTheMask) {
   int mask = 0x3FF;
   qttest::OnNextModal([](QWidget* w) {
+    // Named after the button that opens it.
+    EXPECT_EQ(w->windowTitle().toStdString(), "Restore Defaults");
     auto* list = FindControl<QListWidget>(w, IDC_RESTORE_DEFAULTS_LIST);
     ASSERT_EQ(list->count(), 10);
     for (int i = 0; i < list->count(); ++i) EXPECT_EQ(list->item(i)->checkState(), Qt::Checked);
