@@ -316,9 +316,10 @@ class CZARNView : public CMapolinView {
   bool DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, int& result);
   // One group of the layers that stay put (CLayerPicture::StillGroup).
   bool DrawStillGroup(CDC* dc, int group, std::vector<std::string>& names, int& result);
-  // The things drawn over the still layers, one by one, in drawing order.
+  // The things drawn over the still layers, one by one, in drawing order
+  // (the active waypoint's flash first: a blink mends only its box).
   struct MovingThing {
-    enum Kind { kAisTarget, kArpaTarget, kTrack, kVessel } kind;
+    enum Kind { kWaypointFlash, kAisTarget, kArpaTarget, kTrack, kVessel } kind;
     int index;
   };
   std::vector<MovingThing> MovingThings() const;
