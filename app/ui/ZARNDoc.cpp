@@ -153,6 +153,19 @@ void CZARNDoc::KeepVesselOnScreen(CVessel* vessel) {
     view->UpdateDisplay(true, false);
 }
 
+void CZARNDoc::PlaceVesselForWindowSize(const CVessel* vessel, int width, int height) {
+  if (m_nVesselViewMode != VESSEL_VIEW_VESSEL_FIXED || !vessel || !IsValidChartLoaded()) return;
+  const tagXY position = vessel->GetPosition();
+  if (position.x == DBL_MAX || position.y == DBL_MAX || !IsPointInChart(position)) return;
+  // Client points follow the last drawing's size until the chart is drawn
+  // again: the centre is found in chart pixels instead.
+  if (SetCentre(&position) != 1) return;
+  CPoint centre;
+  if (GetDesiredCentre(&centre) != 1) return;
+  centre = ShiftAhead(centre, m_nLookAhead, width, height);
+  SetCentre(&centre);
+}
+
 int CZARNDoc::AutoSelectChart(CVessel* vessel) {
   if (!vessel || !IsValidChartLoaded() || m_nVesselViewMode != VESSEL_VIEW_VESSEL_FIXED) return 1;
   CGTIFFChartCatalogue* catalogue = GetpChartCatalogue();

@@ -55,6 +55,10 @@ class CZARNDoc : public CMapolinDoc {
   // In vessel-fixed mode: re-centres so that the vessel sits one sixth of
   // the window behind the centre, ahead in its direction of travel.
   void KeepVesselOnScreen(CVessel* vessel);
+  // In vessel-fixed mode, after the window took a new size (width x height,
+  // before it is drawn at that size): the vessel put where a fix puts it in
+  // a window of that size, its look-ahead direction kept.
+  void PlaceVesselForWindowSize(const CVessel* vessel, int width, int height);
   // In vessel-fixed mode with a chart: when the vessel has left the loaded
   // chart, loads the best other chart that holds it. 1 when nothing needed
   // changing (or nothing could be found), else the load's result.

@@ -146,6 +146,20 @@ void CZARNView::paintEvent(QPaintEvent* event) {
   CMapolinView::paintEvent(event);
 }
 
+void CZARNView::resizeEvent(QResizeEvent* event) {
+  CMapolinView::resizeEvent(event);
+  CZARNDoc* doc = GetDocument();
+  CMainFrame* frame = GetMainFrame();
+  if (!doc || !frame || doc->GetVesselViewMode() != VESSEL_VIEW_VESSEL_FIXED) return;
+  // The vessel goes back where a fix puts it in a window of this size, and
+  // no scroll bar comes back (a window shown at a new size hears of it
+  // before it is visible).
+  const CRect client = GetClientRect();
+  doc->PlaceVesselForWindowSize(frame->GetVessel(), client.Width(), client.Height());
+  UpdateScrollBars();
+  UpdateDisplay(true, false);
+}
+
 void CZARNView::UpdateScrollBars() {
   CZARNDoc* doc = GetDocument();
   if (doc && doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) {

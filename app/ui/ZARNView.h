@@ -73,7 +73,7 @@ class CZARNView : public CMapolinView {
   void UpdateDisplay(bool rebuild, bool repaintNow);
   // In vessel-fixed mode the scroll bars and size box are hidden; otherwise
   // the framework's bars.
-  void UpdateScrollBars();
+  void UpdateScrollBars() override;
   // Sets the mode; the current mode becomes the saved one unless it is busy.
   // Returns the saved mode, which callers hand back afterwards.
   int SetCursorMode(int mode);
@@ -264,6 +264,8 @@ class CZARNView : public CMapolinView {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // In vessel-fixed mode a new size keeps the vessel where a fix puts it.
+  void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -316,9 +318,10 @@ class CZARNView : public CMapolinView {
   bool DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, int& result);
   // One group of the layers that stay put (CLayerPicture::StillGroup).
   bool DrawStillGroup(CDC* dc, int group, std::vector<std::string>& names, int& result);
-  // The things drawn over the still layers, one by one, in drawing order.
+  // The things drawn over the still layers, one by one, in drawing order
+  // (the active waypoint's flash first: a blink mends only its box).
   struct MovingThing {
-    enum Kind { kAisTarget, kArpaTarget, kTrack, kVessel } kind;
+    enum Kind { kWaypointFlash, kAisTarget, kArpaTarget, kTrack, kVessel } kind;
     int index;
   };
   std::vector<MovingThing> MovingThings() const;

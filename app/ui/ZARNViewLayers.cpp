@@ -429,6 +429,7 @@ bool CZARNView::DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, i
 
 std::vector<CZARNView::MovingThing> CZARNView::MovingThings() const {
   std::vector<MovingThing> things;
+  things.push_back({MovingThing::kWaypointFlash, 0});
   CMainFrame* frame = GetMainFrame();
   if (frame) {
     const int targets = frame->GetAis()->GetNoTargets();
@@ -458,6 +459,23 @@ int CZARNView::DrawMovingThingAsIs(CDC* dc, const MovingThing& thing, const tagX
   CMainFrame* frame = GetMainFrame();
   CChartObjectDoc* chart = GetDocument()->GetObjectDoc();
   switch (thing.kind) {
+    case MovingThing::kWaypointFlash: {
+      // Over the symbols the waypoint and route layers drew: only those of
+      // a layer and a route that are shown.
+      const CWaypointList* waypoints = CMainFrame::GetWaypointList();
+      if (waypoints->m_bDisplay)
+        for (int i = 1; i <= waypoints->GetCount(); ++i)
+          waypoints->GetListItemAt(i)->DrawFlash(dc, chart);
+      const CRouteList* routes = CMainFrame::GetRouteList();
+      if (routes->m_bDisplay)
+        for (int r = 1; r <= routes->GetCount(); ++r) {
+          const CRoute* route = routes->GetListItemAt(r);
+          if (!route->m_bShown) continue;
+          for (int p = 1; p <= route->GetCount(); ++p)
+            route->GetRouteWaypoint(p)->m_Waypoint.DrawFlash(dc, chart);
+        }
+      return 1;
+    }
     case MovingThing::kAisTarget: {
       CAis* ais = frame->GetAis();
       DrawAisTarget(dc, ais->GetpTarget(thing.index), chart, false, ais->GetLabelTargets() ? 1 : 0,

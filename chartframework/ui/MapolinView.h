@@ -73,7 +73,10 @@ class CMapolinView : public CView {
   virtual int Draw(CDC* dc);
 
   // --- operations
-  void UpdateScrollBars();
+  // Shows the scroll bars the chart needs and sets their ranges; a view that
+  // hides them (its chart follows something) overrides it, and the frame's
+  // and the view's own size changes call the override.
+  virtual void UpdateScrollBars();
   bool AutoPan(CPoint* point);
   void CentreOnPosition(tagXY* position);
   int LoadChart(const std::string& path);

@@ -149,34 +149,10 @@ int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
 
   const int w = s.symbolWidth, h = s.symbolHeight;
   const CRect dest(c.x - w / 2, c.y - h / 2, c.x - w / 2 + w, c.y - h / 2 + h);
-  if (m_bActive && m_nFlashPhase == 1 && !doc->GetCalcPrintCoordsMode()) {
-    // The inverted mask: the symbol's shape as a light block on dark.
-    CDCImageData block(16, 16, CDCImage::Argb32);
-    const int sx = 16 * m_nSymbol;
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) {
-        const uint8_t* row = s.image.Row(y);
-        uint32_t m = 0;
-        if (s.image.format == CDCImage::Indexed8) {
-          const uint8_t index = row[sx + x];
-          m = index < s.image.colourCount ? s.image.colours[index] : 0;
-        } else if (s.image.format == CDCImage::Mono) {
-          const int bit = (row[(sx + x) / 8] >> (7 - (sx + x) % 8)) & 1;
-          m = bit < s.image.colourCount ? s.image.colours[bit] : (bit ? 0xFFFFFFu : 0);
-        }
-        // The light block passes through the palette like every colour drawn.
-        const COLORREF light =
-            MapPaletteColour(RGB(~(m >> 16) & 0xFF, ~(m >> 8) & 0xFF, ~m & 0xFF));
-        block.SetPixel(x, y,
-                       0xFF000000u | (uint32_t(GetRValue(light)) << 16) |
-                           (uint32_t(GetGValue(light)) << 8) | GetBValue(light));
-      }
-    dc->DrawImage(dest, block.Image(), CRect(0, 0, 16, 16));
-  } else {
-    const CDCImageData& cell = s.cells.Get(s.image, m_nSymbol, 16, 16, 1, 0);
-    if (cell.Width() == 0) return -1;
-    dc->DrawImage(dest, cell.Image(), CRect(0, 0, 16, 16));
-  }
+  // An active waypoint's flash is drawn over this by DrawFlash.
+  const CDCImageData& cell = s.cells.Get(s.image, m_nSymbol, 16, 16, 1, 0);
+  if (cell.Width() == 0) return -1;
+  dc->DrawImage(dest, cell.Image(), CRect(0, 0, 16, 16));
 
   AddLabelObstacle(dest);
   if (m_nLabelMode != WPT_LABEL_NONE) DrawLabel(dc, &c);
@@ -204,6 +180,40 @@ int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
   return 1;
 }
 
+int CWaypoint::DrawFlash(CDC* dc, CChartObjectDoc* doc) const {
+  if (!m_bActive || m_nFlashPhase != 1 || !m_bShown || !dc || !doc || !HasPosition()) return 0;
+  if (doc->GetCalcPrintCoordsMode()) return 0;
+  CPoint c;
+  if (doc->GeoToClient(m_Position, &c, true) != 1) return 0;
+  WaypointShared& s = Shared();
+  if (!s.stripLoaded) LoadStrip(s);
+  if (!s.stripLoaded || m_nSymbol < 0 || m_nSymbol >= kWaypointSymbolCount) return 0;
+  const int w = s.symbolWidth, h = s.symbolHeight;
+  const CRect dest(c.x - w / 2, c.y - h / 2, c.x - w / 2 + w, c.y - h / 2 + h);
+  // The inverted mask: the symbol's shape as a light block on dark.
+  CDCImageData block(16, 16, CDCImage::Argb32);
+  const int sx = 16 * m_nSymbol;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint8_t* row = s.image.Row(y);
+      uint32_t m = 0;
+      if (s.image.format == CDCImage::Indexed8) {
+        const uint8_t index = row[sx + x];
+        m = index < s.image.colourCount ? s.image.colours[index] : 0;
+      } else if (s.image.format == CDCImage::Mono) {
+        const int bit = (row[(sx + x) / 8] >> (7 - (sx + x) % 8)) & 1;
+        m = bit < s.image.colourCount ? s.image.colours[bit] : (bit ? 0xFFFFFFu : 0);
+      }
+      // The light block passes through the palette like every colour drawn.
+      const COLORREF light = MapPaletteColour(RGB(~(m >> 16) & 0xFF, ~(m >> 8) & 0xFF, ~m & 0xFF));
+      block.SetPixel(x, y,
+                     0xFF000000u | (uint32_t(GetRValue(light)) << 16) |
+                         (uint32_t(GetGValue(light)) << 8) | GetBValue(light));
+    }
+  dc->DrawImage(dest, block.Image(), CRect(0, 0, 16, 16));
+  return 1;
+}
+
 void CWaypoint::SumDrawInputs(CInputSum& sum) const {
   if (!m_bShown) {
     sum.Value(m_bShown);
@@ -214,7 +224,7 @@ void CWaypoint::SumDrawInputs(CInputSum& sum) const {
     tagXY position;
     double radius;
     int32_t symbol, labelMode;
-    uint8_t active, flash, circle, shown;
+    uint8_t active, circle, shown;
   } scalars;
   std::memset(&scalars, 0, sizeof scalars);
   scalars.position = m_Position;
@@ -222,7 +232,6 @@ void CWaypoint::SumDrawInputs(CInputSum& sum) const {
   scalars.symbol = m_nSymbol;
   scalars.labelMode = m_nLabelMode;
   scalars.active = m_bActive;
-  scalars.flash = m_nFlashPhase;
   scalars.circle = m_bShowArrivalCircle;
   scalars.shown = m_bShown;
   sum.Bytes(&scalars, sizeof scalars);

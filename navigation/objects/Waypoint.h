@@ -51,6 +51,11 @@ class CWaypoint {
   bool HitTest(const CPoint* client, CChartObjectDoc* doc, bool noHit) const;
   // 1, or -1 when the symbol could not be drawn.
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
+  // The flash of an active waypoint in its light phase: the symbol's
+  // inverted mask over the symbol Draw draws (never on paper). 1 when drawn,
+  // else 0. Drawn over the still picture by the chart view, as targets are,
+  // so that a blink redraws only the symbol's box.
+  int DrawFlash(CDC* dc, CChartObjectDoc* doc) const;
   void DrawLabel(CDC* dc, const CPoint* client) const;
   // Sums up everything of its own that Draw reads (the shared drawing
   // objects are summed by SumWaypointDrawingObjects).

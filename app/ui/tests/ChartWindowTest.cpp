@@ -316,6 +316,53 @@ TEST_F(ChartWindowFixture, AVesselFixedFixPutsTheVesselASixthBehindTheCentre) {
   EXPECT_EQ(doc->GetNumber(), "GB 701");
 }
 
+// Vessel Fixed chosen in the Vessel menu, then the chart window made smaller,
+// larger and maximised again: after each new size the vessel stands where a
+// fix puts it in a window of that size, and no scroll bar shows.
+TEST_F(ChartWindowFixture, VesselFixedKeepsTheVesselInPlaceWithoutScrollBarsWhenResized) {
+  CZARNDoc* doc = Open("GB 701", 25000, 1, 3000, 2000);
+  ASSERT_NE(doc, nullptr);
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(Geo(1500, 1000));
+  vessel->SetCourse(kPi / 2);  // east: the vessel a sixth left of the centre
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_VESSEL_VESSEL_FIXED));
+  ASSERT_EQ(doc->GetVesselViewMode(), VESSEL_VIEW_VESSEL_FIXED);
+  frame->FollowVesselInChartWindows();
+  qttest::ProcessEvents(20);
+
+  CChildFrame* child = Child(doc);
+  CZARNView* view = View(doc);
+  const struct {
+    const char* what;
+    QSize size;  // of the chart window; empty: maximised
+  } sizes[] = {{"smaller", QSize(520, 380)},
+               {"wider", QSize(760, 420)},
+               {"taller", QSize(480, 560)},
+               {"maximised", QSize()}};
+  for (const auto& step : sizes) {
+    SCOPED_TRACE(step.what);
+    if (step.size.isEmpty()) {
+      child->showMaximized();
+    } else {
+      child->showNormal();
+      child->resize(step.size);
+    }
+    qttest::ProcessEvents(50);
+    view->repaint();
+    const CRect& r = doc->GetClientRect();
+    EXPECT_EQ(r.Width(), view->width());
+    CPoint v;
+    ASSERT_EQ(doc->GeoToClient(vessel->GetPosition(), &v, true), 1);
+    EXPECT_NEAR(v.x, r.Width() / 2 - r.Width() / 6, 2);
+    EXPECT_NEAR(v.y, r.Height() / 2, 2);
+    for (int which : {0, 1, 8})
+      if (QWidget* bar = child->GetScrollBar(which))
+        EXPECT_FALSE(bar->isVisible()) << "scroll bar " << which;
+  }
+}
+
 TEST_F(ChartWindowFixture, CourseToSteerAsksThenAnswersLikeTheVectorTriangle) {
   CZARNDoc* doc = Open("GB 801");
   ASSERT_NE(doc, nullptr);

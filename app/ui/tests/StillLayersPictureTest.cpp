@@ -17,6 +17,7 @@
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ColourPalette.h"
+#include "navigation/objects/ActiveWaypointThread.h"
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
@@ -116,13 +117,14 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
       {"a waypoint hidden", [&] { waypoints->GetListItemAt(4)->m_bShown = 0; }, true},
       // Drawn as before until it flashes.
       {"a waypoint made active", [&] { waypoints->SetActiveWaypoint(6); }, true, false},
+      // Drawn over the kept picture, as a target is.
       {"the active waypoint flashes",
        [&] {
          CWaypoint* active = waypoints->GetActiveWaypoint();
          ASSERT_NE(active, nullptr);
          active->m_nFlashPhase = active->m_nFlashPhase == 1 ? 0 : 1;
        },
-       true},
+       false},
       {"a route added",
        [&] {
          CRoute more;
@@ -281,5 +283,77 @@ TEST_F(StillLayersPicture, MendedPictureEqualsOneDrawnInFull) {
     for (int y = 0; y < full.height(); ++y)
       for (int x = 0; x < full.width(); ++x) differing += mended.pixel(x, y) != full.pixel(x, y);
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// The active waypoint's blink, as its thread makes it (the phase flipped
+// under the frame's lock, the update posted to the frame): each blink mends
+// the last picture within the waypoint's symbol only, the kept picture is
+// not made again, and the picture equals one drawn in full in both phases.
+TEST_F(StillLayersPicture, ActiveWaypointBlinkMendsOnlyItsSymbol) {
+  CZARNDoc* doc = Open("S3", 25000, 1, 2000, 1400);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  view->setFixedSize(640, 400);
+  qttest::ProcessEvents(20);
+  CPoint centre(1000, 700);
+  doc->SetCentre(&centre);
+  CMainFrame::GetWaypointList()->DeleteAllListItems();
+  CMainFrame::GetRouteList()->DeleteAllListItems();
+  CRoute route;
+  for (int k = 0; k < 3; ++k) {
+    CWaypoint p;
+    p.m_sName = "B" + std::to_string(k);
+    p.m_Position = At(900 + k * 100, 700 - k * 30);
+    route.AppendWaypoint(p);
+  }
+  CMainFrame::GetRouteList()->AddRoute(&route);
+  AddTarget(frame, 232000001, At(940, 690), 80);
+  CVessel* vessel = frame->GetVessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(At(880, 720));
+  view->ActivateRoute(1);
+  CWaypoint* active = vessel->GetActiveWaypoint();
+  ASSERT_NE(active, nullptr);
+  ASSERT_EQ(active->m_sName, "B0");
+  CPoint symbol;
+  ASSERT_EQ(doc->GeoToClient(active->m_Position, &symbol, true), 1);
+  const QRect box(symbol.x - 9, symbol.y - 9, 18, 18);
+
+  // Both phases drawn in full, nothing kept.
+  QImage full[2];
+  for (int phase : {1, 0}) {
+    active->m_nFlashPhase = uint8_t(phase);
+    full[phase] = PaintInFull(view);
+  }
+  ASSERT_NE(full[0], full[1]);
+  QImage previous = Paint(view);
+  ASSERT_EQ(previous, full[0]);
+  const int builds = view->GetLayerPictureBuilds();
+  for (int blink = 1; blink <= 4; ++blink) {
+    SCOPED_TRACE(blink);
+    const int partials = view->GetPartialRepaints();
+    {
+      std::lock_guard<std::mutex> lock(frame->Model().Lock());
+      active->m_nFlashPhase = active->m_nFlashPhase == 1 ? 0 : 1;
+    }
+    frame->PostMessage(CActiveWaypointThread::GetUpdateMessage(), 0, 0);
+    qttest::ProcessEvents(400);
+    const QImage now = Paint(view);
+    EXPECT_EQ(view->GetLayerPictureBuilds(), builds);
+    EXPECT_GT(view->GetPartialRepaints(), partials);
+    EXPECT_EQ(now, full[blink % 2]);
+    // Only the symbol's pixels changed.
+    int changed = 0, outside = 0;
+    for (int y = 0; y < now.height(); ++y)
+      for (int x = 0; x < now.width(); ++x)
+        if (now.pixel(x, y) != previous.pixel(x, y)) {
+          ++changed;
+          outside += !box.contains(x, y);
+        }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(outside, 0);
+    previous = now;
   }
 }

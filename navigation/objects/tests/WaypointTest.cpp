@@ -140,16 +140,19 @@ TEST_F(WaypointTest, ActiveWaypointFlashesAsAnInvertedBlockExceptWhilePrinting) 
     chart.m_printing = k.printing;
     dc.Clear();
     dc.pixels.clear();
+    // The symbol, then the flash over it (the chart view draws the flash
+    // over its kept picture).
     ASSERT_EQ(w.Draw(&dc, &chart, false), 1);
-    ASSERT_EQ(dc.Count(DCOp::Image), 1);
+    EXPECT_EQ(w.DrawFlash(&dc, &chart), k.block ? 1 : 0);
+    ASSERT_EQ(dc.Count(DCOp::Image), k.block ? 2 : 1);
+    EXPECT_EQ(PixelAt(dc, 0, 8, 8), kStripRed);
+    EXPECT_EQ(PixelAt(dc, 0, 1, 1) >> 24, 0u);
     if (k.block) {
       // The inverted mask, opaque everywhere: white where the symbol is,
-      // black around it.
-      EXPECT_EQ(PixelAt(dc, 0, 8, 8), 0xFFFFFFFFu);
-      EXPECT_EQ(PixelAt(dc, 0, 1, 1), 0xFF000000u);
-    } else {
-      EXPECT_EQ(PixelAt(dc, 0, 8, 8), kStripRed);
-      EXPECT_EQ(PixelAt(dc, 0, 1, 1) >> 24, 0u);
+      // black around it, over the symbol's own box.
+      EXPECT_EQ(dc.Of(DCOp::Image)[1].rect, dc.Of(DCOp::Image)[0].rect);
+      EXPECT_EQ(PixelAt(dc, 1, 8, 8), 0xFFFFFFFFu);
+      EXPECT_EQ(PixelAt(dc, 1, 1, 1), 0xFF000000u);
     }
   }
   // Activation resets the phase.
