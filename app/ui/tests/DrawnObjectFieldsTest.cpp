@@ -178,6 +178,10 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
     const QImage kept = Paint(view);
     EXPECT_NE(kept, previous);
     EXPECT_EQ(kept, PaintInFull(view));
+    if (std::string(row.field) == "AIS target label setting off") {
+      previous.save(QString::fromStdString(qttest::OutputDir() + "drawn-fields-ais-labelled.png"));
+      kept.save(QString::fromStdString(qttest::OutputDir() + "drawn-fields-ais-unlabelled.png"));
+    }
     previous = kept;
   }
 }
