@@ -241,7 +241,7 @@ void tagWaypointLook::Sum(CInputSum& sum) const {
   const auto& [loaded, image, cellCache, width, height, pen, labelFont, colour, print, method,
                labels] = *this;
   sum.Value(loaded);
-  sum.Value(image ? image->bits : nullptr);
+  sum.Value(reinterpret_cast<uintptr_t>(image ? image->bits : nullptr));
   (void)cellCache;  // made from the strip
   sum.Value(width);
   sum.Value(height);
