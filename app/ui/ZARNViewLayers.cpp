@@ -589,9 +589,9 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
     if (group == CLayerPicture::kWaypoints || group == CLayerPicture::kRoutes) {
       const bool waypoints = group == CLayerPicture::kWaypoints;
       if (waypoints)
-        CMainFrame::GetWaypointList()->SumDrawInputs(key);
+        CMainFrame::GetWaypointList()->SumDrawInputs(key, dc, doc->GetObjectDoc());
       else
-        CMainFrame::GetRouteList()->SumDrawInputs(key);
+        CMainFrame::GetRouteList()->SumDrawInputs(key, dc, doc->GetObjectDoc());
       uint64_t value = key.Get();
       if (prove) {
         CLabelPlacer::Handed handed;
@@ -657,12 +657,15 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
         bool readable = true;
         if (thing.kind == MovingThing::kAisTarget) {
           CAis* ais = frame->GetAis();
-          SumAisTargetDrawInputs(read, ais->GetpTarget(thing.index), false,
-                                 thing.index == ais->GetActiveTargetIndex() ? 1 : 0);
+          ReadAisTargetPicture(dc, ais->GetpTarget(thing.index), false,
+                               ais->GetLabelTargets() ? 1 : 0,
+                               thing.index == ais->GetActiveTargetIndex() ? 1 : 0)
+              .Sum(read);
         } else if (thing.kind == MovingThing::kArpaTarget) {
           CARPA* arpa = frame->GetArpa();
-          SumTargetDrawInputs(read, arpa->GetTarget(thing.index), std::string(),
-                              arpa->GetLabelTargets());
+          ReadTargetPicture(dc, arpa->GetTarget(thing.index), std::string(),
+                            arpa->GetLabelTargets())
+              .Sum(read);
         } else {
           readable = false;
         }

@@ -383,7 +383,9 @@ void CRoute::FreeGreatCirclePaths() {
 
 // --- drawing and picking -------------------------------------------------------------
 
-int CRoute::DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY& to) {
+namespace {
+
+int DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY& to) {
   LinePieces pieces;
   if (doc->GetLines(&from, &to, &pieces.lines, &pieces.count) != 1) return -1;
   for (int i = 0; i < pieces.count; ++i) {
@@ -396,89 +398,156 @@ int CRoute::DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, co
   return 1;
 }
 
+// The boxed label stands on the leg's middle, or beside it where the label
+// placer finds it a free place; in the dc's font, text colour and pen.
+void DrawLegLabel(CDC* dc, CChartObjectDoc* doc, const tagRoutePicture::LegLabel& label,
+                  COLORREF fill) {
+  CPoint c;
+  if (doc->GeoToClient(label.middle, &c, true) != 1) return;
+  const std::string& text = label.text;
+  const CSize size = dc->GetTextExtent(text);
+  CRect r(c.x - size.cx / 2, c.y - size.cy / 2, c.x - size.cx / 2 + size.cx,
+          c.y - size.cy / 2 + size.cy);
+  r.InflateRect(2, 2);
+  const CFont font = dc->GetFont();
+  const COLORREF textColour = dc->GetTextColor();
+  const CPen pen = dc->GetPen();
+  PlaceOrDrawLabel(dc, LABEL_PRIORITY_LEG, CRect(c.x, c.y, c.x + 1, c.y + 1), r,
+                   [text, font, textColour, pen, fill](CDC* d, const CRect& box) {
+                     const CFont oldFont = d->SelectFont(font);
+                     const COLORREF oldColour = d->SetTextColor(textColour);
+                     const CPen oldPen = d->SelectPen(pen);
+                     CRect inner = box;
+                     FrameRect(d, inner);
+                     inner.DeflateRect(1, 1);
+                     d->FillRect(inner, CBrush(fill));
+                     // The box is filled in the palette's colour; the text
+                     // must not paint its own (unmapped) background over it.
+                     const int oldBk = d->SetBkMode(TRANSPARENT);
+                     d->DrawText(text, static_cast<const CRect&>(inner),
+                                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+                     d->SetBkMode(oldBk);
+                     d->SelectPen(oldPen);
+                     d->SetTextColor(oldColour);
+                     d->SelectFont(oldFont);
+                   });
+}
+
+void SumPosition(CInputSum& sum, const tagXY& p) {
+  sum.Value(p.x);
+  sum.Value(p.y);
+}
+
+}  // namespace
+
 int CRoute::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) {
   if (!m_bShown || noDraw || !dc || !doc) return 1;
-  RouteShared& s = Shared();
-  CPen pen = m_Pen;
-  pen.width = s.penWidth;  // the print scaling may have changed it
+  const tagRouteLook look = ReadRouteLook(dc, doc);
+  return DrawRoutePicture(dc, doc, look, ReadPicture(dc, look));
+}
+
+tagRouteLook ReadRouteLook(const CDC* dc, const CChartObjectDoc* doc) {
+  const RouteShared& s = Shared();
+  tagRouteLook look;
+  look.font = s.font;
+  look.labelColour = MapPaletteColour(s.labelColour);
+  look.labelFill = MapPaletteColour(RGB(255, 255, 255));
+  look.waypoints = ReadWaypointLook(dc, doc, s.printLabelOverride);
+  return look;
+}
+
+tagRoutePicture CRoute::ReadPicture(const CDC* dc, const tagRouteLook& look) {
+  tagRoutePicture picture;
+  picture.drawn = m_bShown != 0;
+  if (!picture.drawn) return picture;
   // The legs are drawn straight onto the chart: at Night a dark route turns
-  // light, so that it shows on the dimmed sea.
-  pen.colour = MapPaletteLineColour(dc, m_bActive ? m_ActiveColour : m_NormalColour);
-  const CPen oldPen = dc->SelectPen(pen);
-  const CFont oldFont = dc->SelectFont(s.font);
-  const COLORREF oldColour = dc->SetTextColor(MapPaletteColour(s.labelColour));
-  auto restore = [&] {
-    dc->SetTextColor(oldColour);
-    dc->SelectFont(oldFont);
-    dc->SelectPen(oldPen);
-  };
+  // light, so that it shows on the dimmed sea. (The print scaling may have
+  // changed the width since the pen was made.)
+  picture.pen = CPen(m_Pen.style, Shared().penWidth,
+                     MapPaletteLineColour(dc, m_bActive ? m_ActiveColour : m_NormalColour));
   if (GetCount() >= 2) {
-    int result = 1;
     if (m_nSailingMethod == RHUMB_LINE) {
-      for (int i = 0; i + 1 < GetCount() && result == 1; ++i)
-        result = DrawLegSegments(dc, doc, m_points[size_t(i)]->m_Waypoint.m_Position,
-                                 m_points[size_t(i + 1)]->m_Waypoint.m_Position);
+      for (int i = 0; i + 1 < GetCount(); ++i) {
+        picture.segments.push_back(m_points[size_t(i)]->m_Waypoint.m_Position);
+        picture.segments.push_back(m_points[size_t(i + 1)]->m_Waypoint.m_Position);
+      }
     } else {
-      if (m_bPathsStale) result = BuildGreatCirclePaths();
-      for (size_t i = 0; i < m_paths.size() && result == 1; ++i)
-        for (int k = 0; k + 1 < m_paths[i].count && result == 1; ++k)
-          result = DrawLegSegments(dc, doc, m_paths[i].points[k], m_paths[i].points[k + 1]);
-    }
-    if (result != 1) {
-      restore();
-      return result;
+      if (m_bPathsStale) picture.paths = BuildGreatCirclePaths();
+      if (picture.paths != 1) return picture;
+      for (const tagGreatCirclePath& path : m_paths)
+        for (int k = 0; k + 1 < path.count; ++k) {
+          picture.segments.push_back(path.points[k]);
+          picture.segments.push_back(path.points[k + 1]);
+        }
     }
     if (m_bLegLabels) {
       const LegLabelSettings settings = CurrentLegLabelSettings();
       for (int i = 0; i + 1 < GetCount(); ++i) {
         const tagXY& a = m_points[size_t(i)]->m_Waypoint.m_Position;
         const tagXY& b = m_points[size_t(i + 1)]->m_Waypoint.m_Position;
-        if (a.x != b.x || a.y != b.y) DrawLegLabel(dc, doc, i, settings);
+        if (a.x != b.x || a.y != b.y)
+          picture.legLabels.push_back(
+              {{(a.x + b.x) / 2, (a.y + b.y) / 2}, LegLabelText(i, settings)});
       }
     }
   }
+  picture.points.reserve(m_points.size());
+  for (const CRouteWaypoint* p : m_points)
+    picture.points.push_back(ReadWaypointPicture(p->m_Waypoint, look.waypoints));
+  return picture;
+}
+
+void tagRouteLook::Sum(CInputSum& sum) const {
+  const auto& [labelFont, colour, fill, waypointLook] = *this;
+  sum.Font(labelFont);
+  sum.Value(colour);
+  sum.Value(fill);
+  waypointLook.Sum(sum);
+}
+
+void tagRoutePicture::Sum(CInputSum& sum) const {
+  const auto& [shown, legPen, pathsResult, pieces, labels, waypoints] = *this;
+  sum.Value(shown);
+  if (!shown) return;
+  sum.Pen(legPen);
+  sum.Value(pathsResult);
+  sum.Value(pieces.size());
+  for (const tagXY& p : pieces) SumPosition(sum, p);
+  sum.Value(labels.size());
+  for (const LegLabel& label : labels) {
+    SumPosition(sum, label.middle);
+    sum.Text(label.text);
+  }
+  sum.Value(waypoints.size());
+  for (const tagWaypointPicture& w : waypoints) w.Sum(sum);
+}
+
+int DrawRoutePicture(CDC* dc, CChartObjectDoc* doc, const tagRouteLook& look,
+                     const tagRoutePicture& picture) {
+  if (!picture.drawn || !dc || !doc) return 1;
+  const CPen oldPen = dc->SelectPen(picture.pen);
+  const CFont oldFont = dc->SelectFont(look.font);
+  const COLORREF oldColour = dc->SetTextColor(look.labelColour);
+  auto restore = [&] {
+    dc->SetTextColor(oldColour);
+    dc->SelectFont(oldFont);
+    dc->SelectPen(oldPen);
+  };
+  int result = picture.paths;
+  for (size_t i = 0; i + 1 < picture.segments.size() && result == 1; i += 2)
+    result = DrawLegSegments(dc, doc, picture.segments[i], picture.segments[i + 1]);
+  if (result != 1) {
+    restore();
+    return result;
+  }
+  for (const tagRoutePicture::LegLabel& label : picture.legLabels)
+    DrawLegLabel(dc, doc, label, look.labelFill);
   restore();
-  for (CRouteWaypoint* p : m_points) {
-    CWaypoint& w = p->m_Waypoint;
-    const int own = w.m_nLabelMode;
-    if (s.printLabelOverride == 1)
-      w.m_nLabelMode = WPT_LABEL_NONE;
-    else if (s.printLabelOverride == 2)
-      w.m_nLabelMode = WPT_LABEL_NAME_POSITION;
-    const int r = w.Draw(dc, doc, false);
-    w.m_nLabelMode = own;
+  for (const tagWaypointPicture& w : picture.points) {
+    const int r = DrawWaypointPicture(dc, doc, look.waypoints, w);
     if (r != 1) return r;
   }
   return 1;
-}
-
-void CRoute::SumDrawInputs(CInputSum& sum) const {
-  sum.Value(m_bShown);
-  if (!m_bShown) return;
-  const RouteShared& s = Shared();
-  sum.Font(s.font);
-  sum.Value(s.penWidth);
-  sum.Value(s.labelColour);
-  sum.Value(s.printLabelOverride);
-  sum.Pen(m_Pen);
-  sum.Value(m_nSailingMethod);
-  sum.Value(m_bLegLabels);
-  sum.Value(m_points.size());
-  for (const CRouteWaypoint* p : m_points) p->m_Waypoint.SumDrawInputs(sum);
-  if (!m_bLegLabels || m_points.size() < 2) return;
-  // A leg label's text is made of the leg's distance and bearing in the
-  // settings' units and modes (as LegLabelText keeps it); compass bearings go
-  // through the deviation table, so those texts themselves are summed.
-  const LegLabelSettings settings = CurrentLegLabelSettings();
-  sum.Value(settings);
-  if (settings.bearingMode == 2) {
-    for (int i = 0; i + 1 < GetCount(); ++i) sum.Text(LegLabelText(i, settings));
-    return;
-  }
-  for (const CRouteWaypoint* p : m_points) {
-    sum.Value(p->m_dLegDistance);
-    sum.Value(p->m_dBearing);
-  }
 }
 
 CRoute::LegLabelSettings CRoute::CurrentLegLabelSettings() {
@@ -526,51 +595,6 @@ const std::string& CRoute::LegLabelText(int leg, const LegLabelSettings& setting
   kept.settings = settings;
   kept.made = keep;
   return kept.text;
-}
-
-void CRoute::DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg) const {
-  DrawLegLabel(dc, doc, leg, CurrentLegLabelSettings());
-}
-
-void CRoute::DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg,
-                          const LegLabelSettings& settings) const {
-  if (!dc || !doc || leg < 0 || leg + 1 >= GetCount()) return;
-  const CRouteWaypoint* from = m_points[size_t(leg)];
-  const tagXY& a = from->m_Waypoint.m_Position;
-  const tagXY& b = m_points[size_t(leg + 1)]->m_Waypoint.m_Position;
-  const tagXY mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-  CPoint c;
-  if (doc->GeoToClient(mid, &c, true) != 1) return;
-  const std::string& text = LegLabelText(leg, settings);
-  const CSize size = dc->GetTextExtent(text);
-  CRect r(c.x - size.cx / 2, c.y - size.cy / 2, c.x - size.cx / 2 + size.cx,
-          c.y - size.cy / 2 + size.cy);
-  r.InflateRect(2, 2);
-  // The boxed label stands on the leg's middle, or beside it where the
-  // label placer finds it a free place.
-  const CFont font = dc->GetFont();
-  const COLORREF textColour = dc->GetTextColor();
-  const CPen pen = dc->GetPen();
-  const COLORREF fill = MapPaletteColour(RGB(255, 255, 255));
-  PlaceOrDrawLabel(dc, LABEL_PRIORITY_LEG, CRect(c.x, c.y, c.x + 1, c.y + 1), r,
-                   [text, font, textColour, pen, fill](CDC* d, const CRect& box) {
-                     const CFont oldFont = d->SelectFont(font);
-                     const COLORREF oldColour = d->SetTextColor(textColour);
-                     const CPen oldPen = d->SelectPen(pen);
-                     CRect inner = box;
-                     FrameRect(d, inner);
-                     inner.DeflateRect(1, 1);
-                     d->FillRect(inner, CBrush(fill));
-                     // The box is filled in the palette's colour; the text
-                     // must not paint its own (unmapped) background over it.
-                     const int oldBk = d->SetBkMode(TRANSPARENT);
-                     d->DrawText(text, static_cast<const CRect&>(inner),
-                                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
-                     d->SetBkMode(oldBk);
-                     d->SelectPen(oldPen);
-                     d->SetTextColor(oldColour);
-                     d->SelectFont(oldFont);
-                   });
 }
 
 bool CRoute::LegHit(CPoint point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to,

@@ -41,6 +41,8 @@ enum enumLegState {
 };
 
 class CPassagePlan;
+struct tagRouteLook;
+struct tagRoutePicture;
 
 class CRoute {
  public:
@@ -103,10 +105,11 @@ class CRoute {
   void DeletePassagePlan();
 
   // --- drawing and picking
+  // Reads the route into its picture (ReadPicture) and draws that.
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw);
-  // Sums up everything Draw reads but the waypoints' shared drawing objects.
-  void SumDrawInputs(CInputSum& sum) const;
-  void DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg) const;
+  // Everything the route's picture shows, for drawing on dc (null: the
+  // screen) with the look. Builds the great-circle paths when they are stale.
+  tagRoutePicture ReadPicture(const CDC* dc, const tagRouteLook& look);
   // Everything outside the leg that a leg label's text is made from: the
   // options that shape it, today's date (the variation changes with it), and
   // the string tables' and variation models' generations.
@@ -160,7 +163,6 @@ class CRoute {
   int SegmentCode(int from, int to, const tagXY* p, double* along, double* cross,
                   double* toGo) const;
   void MarkPathsStale();
-  int DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY& to);
   bool LegHit(CPoint point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to, bool* failed);
 
   uint8_t m_bActive = 0;
@@ -190,8 +192,39 @@ class CRoute {
     std::string text;
   };
   mutable std::vector<KeptLegLabel> m_legLabels;
-  void DrawLegLabel(CDC* dc, CChartObjectDoc* doc, int leg, const LegLabelSettings& settings) const;
 };
+
+// A route's picture is drawn from two values and from nothing else, as a
+// waypoint's is (tagWaypointLook): the look all routes share and the route's
+// own picture. Each Sum names every field.
+struct tagRouteLook {
+  CFont font;  // the leg labels'
+  COLORREF labelColour = 0;
+  COLORREF labelFill = 0;
+  tagWaypointLook waypoints;  // with the print's label override
+  void Sum(CInputSum& sum) const;
+};
+
+struct tagRoutePicture {
+  bool drawn = false;  // shown
+  CPen pen;            // the legs', through the palette for the dc drawn on
+  // 1, or the failure of making the great-circle paths (nothing is drawn).
+  int paths = 1;
+  // The legs in the pieces drawn: straight, or along the great circle.
+  std::vector<tagXY> segments;  // pairs: from, to
+  struct LegLabel {
+    tagXY middle{0, 0};
+    std::string text;
+  };
+  std::vector<LegLabel> legLabels;  // none while leg labels are off
+  std::vector<tagWaypointPicture> points;
+  void Sum(CInputSum& sum) const;
+};
+
+tagRouteLook ReadRouteLook(const CDC* dc, const CChartObjectDoc* doc);
+// 1, or the failure of a leg's drawing or of a waypoint's.
+int DrawRoutePicture(CDC* dc, CChartObjectDoc* doc, const tagRouteLook& look,
+                     const tagRoutePicture& picture);
 
 void CreateRouteLabelFont();
 void SetRoutePrintScaling(CChartObjectDoc* doc, bool skip);

@@ -115,12 +115,13 @@ int CRouteList::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
   return 1;
 }
 
-void CRouteList::SumDrawInputs(CInputSum& sum) const {
+void CRouteList::SumDrawInputs(CInputSum& sum, const CDC* dc, const CChartObjectDoc* doc) const {
   sum.Value(m_bDisplay);
   if (!m_bDisplay) return;
-  SumWaypointDrawingObjects(sum);
+  const tagRouteLook look = ReadRouteLook(dc, doc);
+  look.Sum(sum);
   sum.Value(m_routes.size());
-  for (const CRoute* r : m_routes) r->SumDrawInputs(sum);
+  for (CRoute* r : m_routes) r->ReadPicture(dc, look).Sum(sum);
 }
 
 int CRouteList::Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOverride) const {

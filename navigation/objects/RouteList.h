@@ -51,9 +51,9 @@ class CRouteList {
   void MakeNewDatabaseName(std::string& name) const;
 
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
-  // Sums up everything Draw reads: two equal sums draw the same picture in
-  // the same view and palette.
-  void SumDrawInputs(CInputSum& sum) const;
+  // Sums up the look and every route's picture Draw draws from (on dc, in
+  // doc): two equal sums draw the same picture in the same view.
+  void SumDrawInputs(CInputSum& sum, const CDC* dc, const CChartObjectDoc* doc) const;
   int Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOverride) const;
   void RecreatePens();
 

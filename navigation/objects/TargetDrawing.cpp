@@ -27,15 +27,105 @@ CPoint Turned(double x, double y, const CPoint& about, double angle) {
   return CPoint(int(std::lround(px)), int(std::lround(py)));
 }
 
-// The client point of a target with a position on the chart.
-bool TargetClient(const CTarget* target, CChartObjectDoc* doc, int noDraw, CPoint* client) {
-  if (!target || !doc || noDraw || !HasValue(target->GetPosition())) return false;
-  return doc->GeoToClient(target->GetPosition(), client, true) == 1;
+int UnorientedRadius(const tagTargetPicture& p) {
+  const int size = p.symbolSize;
+  return 9 * (size != 0 ? size + 1 : 1) * p.scaleY;
 }
 
-int UnorientedRadius(const CTarget* target) {
-  const int size = target->GetSymbolSize();
-  return 9 * (size != 0 ? size + 1 : 1) * g_nPrintScaleY;
+// The client point of a target drawn, when its position is on the chart.
+bool PictureClient(const tagTargetPicture& p, CChartObjectDoc* doc, CPoint* client) {
+  return p.drawn && doc && doc->GeoToClient(p.position, client, true) == 1;
+}
+
+// The triangle about the client point k of an oriented target.
+void TrianglePoints(const tagTargetPicture& p, const CPoint& k, CPoint points[3]) {
+  static const double kTriangle[3][2] = {{-5, -9}, {0, 9}, {5, -9}};
+  const int size = p.symbolSize;
+  for (int i = 0; i < 3; ++i) {
+    double x = kTriangle[i][0], y = kTriangle[i][1];
+    if (size != 0) {
+      x *= size + 1;
+      y *= size + 1;
+    }
+    points[i] = Turned(x * p.scaleX, y * p.scaleY, k, p.angle);
+  }
+}
+
+// The target's shape read as drawn, whether or not it is valid (picking and
+// the symbol's points ask about invalid targets too).
+tagTargetPicture ReadShape(const CTarget* target) {
+  tagTargetPicture p;
+  if (!target || !HasValue(target->GetPosition())) return p;
+  p.drawn = true;
+  p.position = target->GetPosition();
+  if (HasValue(target->GetHeading())) {
+    p.oriented = true;
+    p.angle = target->GetHeading() + kPi;
+  } else if (HasValue(target->GetCOG())) {
+    p.oriented = true;
+    p.angle = target->GetCOG() + kPi;
+  }
+  p.symbolSize = target->GetSymbolSize();
+  p.scaleX = g_nPrintScaleX;
+  p.scaleY = g_nPrintScaleY;
+  return p;
+}
+
+// The label's text, font and colour.
+void ReadLabel(tagTargetPicture& p, const CDC* dc, const CTarget* target,
+               const std::string& identity) {
+  p.label = true;
+  p.labelText = target->GetName();
+  if (p.labelText == "n/a" && !identity.empty() && identity.size() <= 11) p.labelText = identity;
+  const int scale =
+      (g_nPrintScaleX == 1 || g_nPrintScaleY == 1) ? 1 : (g_nPrintScaleX + g_nPrintScaleY) / 2;
+  // 9 points at the screen's resolution, times the print scale on paper: the
+  // size of the other chart labels on screen and on paper alike.
+  p.labelFont = CFont("Arial", PointFontHeight(90 * scale));
+  p.labelColour = MapPaletteLabelColour(dc, target->GetSecondColour());
+}
+
+tagTargetPicture ReadPicture(const CDC* dc, const CTarget* target, COLORREF fill,
+                             const std::string& identity, bool label) {
+  if (!target || !target->IsValid()) return tagTargetPicture{};
+  tagTargetPicture p = ReadShape(target);
+  if (!p.drawn) return p;
+  const tagTrackStyle& style = target->GetSymbolPen();
+  p.pen = CPen(style.penStyle, style.width, MapPaletteColour(style.colour));
+  // The fill follows the palette as the outline does (dimmed at Dusk and Night).
+  p.fill = MapPaletteColour(fill);
+  if (label) ReadLabel(p, dc, target, identity);
+  return p;
+}
+
+void DrawPictureLabel(CDC* dc, const tagTargetPicture& p, const CPoint& client, const CRect* symbol,
+                      int priority) {
+  const std::string& text = p.labelText;
+  const CFont oldFont = dc->SelectFont(p.labelFont);
+  CRect r(0, 0, 0, 0);
+  dc->DrawText(text, r, DT_CALCRECT | DT_SINGLELINE);
+  const int w = r.Width(), h = r.Height();
+  const CRect box(client.x - w / 2, client.y + h, client.x - w / 2 + w, client.y + 2 * h);
+  const CFont font = dc->GetFont();
+  const COLORREF colour = p.labelColour;
+  // Targets' labels claim their places before the other labels.
+  PlaceOrDrawLabel(dc, priority,
+                   symbol ? *symbol : CRect(client.x - 1, client.y - 1, client.x + 1, client.y + 1),
+                   box, [text, font, colour](CDC* d, const CRect& at) {
+                     const CFont old = d->SelectFont(font);
+                     const int oldBk = d->SetBkMode(TRANSPARENT);
+                     const COLORREF oldText = d->SetTextColor(colour);
+                     d->DrawText(text, at, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                     d->SetTextColor(oldText);
+                     d->SetBkMode(oldBk);
+                     d->SelectFont(old);
+                   });
+  dc->SelectFont(oldFont);
+}
+
+void SumPosition(CInputSum& sum, const tagXY& p) {
+  sum.Value(p.x);
+  sum.Value(p.y);
 }
 
 }  // namespace
@@ -50,27 +140,79 @@ void ResetTargetPrintScaling() { g_nPrintScaleX = g_nPrintScaleY = 1; }
 int GetTargetPrintScaleX() { return g_nPrintScaleX; }
 int GetTargetPrintScaleY() { return g_nPrintScaleY; }
 
+tagTargetPicture ReadTargetPicture(const CDC* dc, const CTarget* target,
+                                   const std::string& identity, bool label) {
+  return ReadPicture(dc, target, target ? target->GetColour() : 0, identity, label);
+}
+
+tagTargetPicture ReadAisTargetPicture(const CDC* dc, const CAisTarget* target, bool skip,
+                                      uint8_t labelTargets, uint8_t active) {
+  if (skip) return tagTargetPicture{};
+  // A target whose name is not known yet is labelled by its MMSI.
+  return ReadPicture(dc, target, active ? RGB(255, 255, 0) : RGB(0, 255, 255),
+                     target ? target->GetMMSIText() : std::string(), labelTargets != 0);
+}
+
+void tagTargetPicture::Sum(CInputSum& sum) const {
+  const auto& [shown, where, hasAngle, pointing, size, sx, sy, outline, inside, labelled, text,
+               font, colour] = *this;
+  sum.Value(shown);
+  if (!shown) return;
+  SumPosition(sum, where);
+  sum.Value(hasAngle);
+  sum.Value(pointing);
+  sum.Value(size);
+  sum.Value(sx);
+  sum.Value(sy);
+  sum.Pen(outline);
+  sum.Value(inside);
+  sum.Value(labelled);
+  sum.Text(text);
+  sum.Font(font);
+  sum.Value(colour);
+}
+
+int DrawTargetPicture(CDC* dc, CChartObjectDoc* doc, const tagTargetPicture& p) {
+  CPoint k;
+  if (!dc || !PictureClient(p, doc, &k)) return 1;
+  CPoint points[3];
+  if (p.oriented) TrianglePoints(p, k, points);
+  const CPen oldPen = dc->SelectPen(p.pen);
+  const CBrush oldBrush = dc->SelectBrush(CBrush(p.fill));
+  if (p.oriented) {
+    const int oldMode = dc->SetPolyFillMode(WINDING);
+    dc->Polygon(points, 3);
+    dc->SetPolyFillMode(oldMode);
+  } else {
+    const int r = UnorientedRadius(p);
+    dc->Ellipse(k.x - r, k.y - r, k.x + r, k.y + r);
+  }
+  dc->SelectBrush(oldBrush);
+  dc->SelectPen(oldPen);
+  // The symbol's box: no other label may cover it.
+  CRect symbol(k.x, k.y, k.x + 1, k.y + 1);
+  if (p.oriented) {
+    for (const CPoint& q : points) {
+      symbol.left = std::min(symbol.left, q.x);
+      symbol.top = std::min(symbol.top, q.y);
+      symbol.right = std::max(symbol.right, q.x + 1);
+      symbol.bottom = std::max(symbol.bottom, q.y + 1);
+    }
+  } else {
+    const int r = UnorientedRadius(p);
+    symbol = CRect(k.x - r, k.y - r, k.x + r, k.y + r);
+  }
+  AddLabelObstacle(symbol);
+  if (p.label) DrawPictureLabel(dc, p, k, &symbol, 1);
+  return 1;
+}
+
 int GetTargetSymbolPoints(const CTarget* target, CPoint* client, CPoint points[3],
                           CChartObjectDoc* doc, int noDraw) {
+  const tagTargetPicture p = ReadShape(target);
   CPoint k;
-  if (!TargetClient(target, doc, noDraw, &k)) return 0;
-  double angle;
-  if (HasValue(target->GetHeading()))
-    angle = target->GetHeading() + kPi;
-  else if (HasValue(target->GetCOG()))
-    angle = target->GetCOG() + kPi;
-  else
-    return 0;
-  static const double kTriangle[3][2] = {{-5, -9}, {0, 9}, {5, -9}};
-  const int size = target->GetSymbolSize();
-  for (int i = 0; i < 3; ++i) {
-    double x = kTriangle[i][0], y = kTriangle[i][1];
-    if (size != 0) {
-      x *= size + 1;
-      y *= size + 1;
-    }
-    points[i] = Turned(x * g_nPrintScaleX, y * g_nPrintScaleY, k, angle);
-  }
+  if (noDraw || !p.oriented || !PictureClient(p, doc, &k)) return 0;
+  TrianglePoints(p, k, points);
   if (client) *client = k;
   return 1;
 }
@@ -86,80 +228,24 @@ bool HitTestTargetSymbol(const CTarget* target, const CPoint* client, CChartObje
                         {double(points[2].x), double(points[2].y)}};
     return IsPointInPolygon(&p, v, 3);
   }
-  if (!TargetClient(target, doc, noDraw, &k)) return false;
-  const double dx = client->x - k.x, dy = client->y - k.y, r = UnorientedRadius(target);
+  const tagTargetPicture shape = ReadShape(target);
+  if (noDraw || !PictureClient(shape, doc, &k)) return false;
+  const double dx = client->x - k.x, dy = client->y - k.y, r = UnorientedRadius(shape);
   return dx * dx + dy * dy <= r * r;
 }
 
 int DrawTargetSymbol(CDC* dc, const CTarget* target, CChartObjectDoc* doc, int noDraw,
                      const std::string& identity, bool label) {
-  if (!dc || !target || !target->IsValid()) return 1;
-  CPoint k, points[3];
-  const bool oriented = GetTargetSymbolPoints(target, &k, points, doc, noDraw) == 1;
-  if (!oriented && !TargetClient(target, doc, noDraw, &k)) return 1;
-  const tagTrackStyle& style = target->GetSymbolPen();
-  const CPen oldPen =
-      dc->SelectPen(CPen(style.penStyle, style.width, MapPaletteColour(style.colour)));
-  // The fill follows the palette as the outline does (dimmed at Dusk and Night).
-  const CBrush oldBrush = dc->SelectBrush(CBrush(MapPaletteColour(target->GetColour())));
-  if (oriented) {
-    const int oldMode = dc->SetPolyFillMode(WINDING);
-    dc->Polygon(points, 3);
-    dc->SetPolyFillMode(oldMode);
-  } else {
-    const int r = UnorientedRadius(target);
-    dc->Ellipse(k.x - r, k.y - r, k.x + r, k.y + r);
-  }
-  dc->SelectBrush(oldBrush);
-  dc->SelectPen(oldPen);
-  // The symbol's box: no other label may cover it.
-  CRect symbol(k.x, k.y, k.x + 1, k.y + 1);
-  if (oriented) {
-    for (const CPoint& p : points) {
-      symbol.left = std::min(symbol.left, p.x);
-      symbol.top = std::min(symbol.top, p.y);
-      symbol.right = std::max(symbol.right, p.x + 1);
-      symbol.bottom = std::max(symbol.bottom, p.y + 1);
-    }
-  } else {
-    const int r = UnorientedRadius(target);
-    symbol = CRect(k.x - r, k.y - r, k.x + r, k.y + r);
-  }
-  AddLabelObstacle(symbol);
-  if (label) DrawTargetLabel(dc, target, &k, identity, &symbol);
-  return 1;
+  if (!dc || !target || !target->IsValid() || noDraw) return 1;
+  return DrawTargetPicture(dc, doc, ReadTargetPicture(dc, target, identity, label));
 }
 
 void DrawTargetLabel(CDC* dc, const CTarget* target, const CPoint* client,
                      const std::string& identity, const CRect* symbol, int priority) {
   if (!dc || !target || !client) return;
-  std::string text = target->GetName();
-  if (text == "n/a" && !identity.empty() && identity.size() <= 11) text = identity;
-  const int scale =
-      (g_nPrintScaleX == 1 || g_nPrintScaleY == 1) ? 1 : (g_nPrintScaleX + g_nPrintScaleY) / 2;
-  // 9 points at the screen's resolution, times the print scale on paper: the
-  // size of the other chart labels on screen and on paper alike.
-  const CFont oldFont = dc->SelectFont(CFont("Arial", PointFontHeight(90 * scale)));
-  CRect r(0, 0, 0, 0);
-  dc->DrawText(text, r, DT_CALCRECT | DT_SINGLELINE);
-  const int w = r.Width(), h = r.Height();
-  const CRect box(client->x - w / 2, client->y + h, client->x - w / 2 + w, client->y + 2 * h);
-  const CFont font = dc->GetFont();
-  const COLORREF colour = MapPaletteLabelColour(dc, target->GetSecondColour());
-  // Targets' labels claim their places before the other labels.
-  PlaceOrDrawLabel(
-      dc, priority,
-      symbol ? *symbol : CRect(client->x - 1, client->y - 1, client->x + 1, client->y + 1), box,
-      [text, font, colour](CDC* d, const CRect& at) {
-        const CFont old = d->SelectFont(font);
-        const int oldBk = d->SetBkMode(TRANSPARENT);
-        const COLORREF oldText = d->SetTextColor(colour);
-        d->DrawText(text, at, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        d->SetTextColor(oldText);
-        d->SetBkMode(oldBk);
-        d->SelectFont(old);
-      });
-  dc->SelectFont(oldFont);
+  tagTargetPicture p;
+  ReadLabel(p, dc, target, identity);
+  DrawPictureLabel(dc, p, *client, symbol, priority);
 }
 
 int CZARNTarget::DrawPredictor(CDC* dc, const tagXY* from, int i, CChartObjectDoc* doc,
@@ -235,61 +321,14 @@ int CZARNTarget::DrawPredictor(CDC* dc, const tagXY* from, int i, CChartObjectDo
 
 int DrawAisTarget(CDC* dc, CAisTarget* target, CChartObjectDoc* doc, bool skip,
                   uint8_t labelTargets, uint8_t active) {
-  (void)labelTargets;
-  CPoint client;
   if (!dc || !target || !target->IsValid() || skip) return 0;
-  if (!TargetClient(target, doc, 0, &client)) return 0;
+  const tagTargetPicture picture = ReadAisTargetPicture(dc, target, skip, labelTargets, active);
+  CPoint client;
+  if (!PictureClient(picture, doc, &client)) return 0;
+  // The colour stays in the record.
   target->SetColour(active ? RGB(255, 255, 0) : RGB(0, 255, 255));
-  // A target whose name is not known yet is labelled by its MMSI.
-  DrawTargetSymbol(dc, target, doc, 0, target->GetMMSIText());
+  DrawTargetPicture(dc, doc, picture);
   return 0;
-}
-
-namespace {
-
-void SumTarget(CInputSum& sum, const CTarget* target, uint32_t fill, const std::string& identity,
-               bool label) {
-  sum.Value(target != nullptr);
-  if (!target) return;
-  sum.Value(target->IsValid());
-  if (!target->IsValid()) return;
-  struct Scalars {
-    tagXY position;
-    double heading, cog;
-    int32_t size, scaleX, scaleY;
-    tagTrackStyle pen;
-    uint32_t fill, second;
-    uint8_t label;
-  } scalars;
-  std::memset(&scalars, 0, sizeof scalars);
-  scalars.position = target->GetPosition();
-  scalars.heading = target->GetHeading();
-  scalars.cog = target->GetCOG();
-  scalars.size = target->GetSymbolSize();
-  scalars.scaleX = g_nPrintScaleX;
-  scalars.scaleY = g_nPrintScaleY;
-  scalars.pen = target->GetSymbolPen();
-  scalars.fill = fill;
-  scalars.second = target->GetSecondColour();
-  scalars.label = label ? 1 : 0;
-  sum.Bytes(&scalars, sizeof scalars);
-  if (label) {
-    sum.Text(target->GetName());
-    sum.Text(identity);
-  }
-}
-
-}  // namespace
-
-void SumTargetDrawInputs(CInputSum& sum, const CTarget* target, const std::string& identity,
-                         bool label) {
-  SumTarget(sum, target, target ? target->GetColour() : 0, identity, label);
-}
-
-void SumAisTargetDrawInputs(CInputSum& sum, const CAisTarget* target, bool skip, uint8_t active) {
-  sum.Value(skip);
-  if (skip || !target) return;
-  SumTarget(sum, target, active ? RGB(255, 255, 0) : RGB(0, 255, 255), target->GetMMSIText(), true);
 }
 
 bool HitTestAisTarget(const CAisTarget* target, const CPoint* client, CChartObjectDoc* doc,

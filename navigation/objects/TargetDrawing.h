@@ -10,12 +10,45 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/Geometry.h"
 #include "foundation/InputSum.h"
 #include "platform/core/DC.h"
 
 class CAisTarget;
 class CTarget;
 class CChartObjectDoc;
+
+// A target's picture is drawn from one value and from nothing else: the
+// target and the program's drawing state read by ReadTargetPicture. A kept
+// picture's sum runs over the same value; Sum names every field (a field
+// added fails to compile until it is summed).
+struct tagTargetPicture {
+  bool drawn = false;  // a valid target with a known position
+  tagXY position{0, 0};
+  bool oriented = false;  // a heading or a course over ground is known
+  double angle = 0;       // of the triangle's point, radians
+  int symbolSize = 0;
+  int scaleX = 1, scaleY = 1;  // the print scaling
+  CPen pen;                    // the outline, through the palette
+  COLORREF fill = 0;           // through the palette
+  bool label = false;
+  std::string labelText;
+  CFont labelFont;
+  COLORREF labelColour = 0;  // through the palette for the dc drawn on
+  void Sum(CInputSum& sum) const;
+};
+
+// The picture of a target drawn on dc (null: the screen) in its own colour;
+// identity as for DrawTargetLabel; no label when label is false.
+tagTargetPicture ReadTargetPicture(const CDC* dc, const CTarget* target,
+                                   const std::string& identity = "", bool label = true);
+// An AIS target's as DrawAisTarget draws it: nothing with skip set, in the
+// active or normal colour, labelled by name (the MMSI while the name is not
+// known) when labelTargets is set.
+tagTargetPicture ReadAisTargetPicture(const CDC* dc, const CAisTarget* target, bool skip,
+                                      uint8_t labelTargets, uint8_t active);
+// 1, also when nothing is drawn (a target not drawn or off the chart).
+int DrawTargetPicture(CDC* dc, CChartObjectDoc* doc, const tagTargetPicture& picture);
 
 // 1 with the client point and the three triangle points; 0 when the target
 // is null, its position is unknown, noDraw is set, the position is off the
@@ -48,16 +81,10 @@ int GetTargetPrintScaleY();
 // target its fill colour first: cyan, or yellow for the active target (the
 // colour stays in the record); nothing is drawn or recoloured for a null or
 // invalid target, with skip set, or when its position is off the chart. The
-// label flag is accepted and not used: the label is always drawn (the MMSI
-// while the name is not known). Always 0.
+// label (the MMSI while the name is not known) is drawn when labelTargets is
+// set: the AIS decoder's "Label Targets" setting. Always 0.
 int DrawAisTarget(CDC* dc, CAisTarget* target, CChartObjectDoc* doc, bool skip,
                   uint8_t labelTargets, uint8_t active);
-// Sum up everything DrawTargetSymbol (with that identity and label flag)
-// and DrawAisTarget read of the target and of the program's drawing state:
-// two equal sums draw the same in the same view and palette.
-void SumTargetDrawInputs(CInputSum& sum, const CTarget* target, const std::string& identity,
-                         bool label);
-void SumAisTargetDrawInputs(CInputSum& sum, const CAisTarget* target, bool skip, uint8_t active);
 // False for a null or invalid target; else whether the point lies inside its
 // symbol.
 bool HitTestAisTarget(const CAisTarget* target, const CPoint* client, CChartObjectDoc* doc,

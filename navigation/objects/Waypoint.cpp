@@ -141,43 +141,91 @@ bool CWaypoint::HitTest(const CPoint* client, CChartObjectDoc* doc, bool noHit) 
 
 int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
   if (!m_bShown || noDraw || !dc || !doc || !HasPosition()) return 1;
-  CPoint c;
-  if (doc->GeoToClient(m_Position, &c, true) != 1) return 1;
+  const tagWaypointLook look = ReadWaypointLook(dc, doc);
+  return DrawWaypointPicture(dc, doc, look, ReadWaypointPicture(*this, look));
+}
+
+tagWaypointLook ReadWaypointLook(const CDC* dc, const CChartObjectDoc* doc, int labelOverride) {
   WaypointShared& s = Shared();
-  if (!s.stripLoaded) LoadStrip(s);
-  if (!s.stripLoaded || m_nSymbol < 0 || m_nSymbol >= kWaypointSymbolCount) return -1;
+  if (s.instances > 0 && !s.stripLoaded) LoadStrip(s);
+  tagWaypointLook look;
+  look.stripLoaded = s.stripLoaded;
+  look.strip = &s.image;
+  look.cells = &s.cells;
+  look.symbolWidth = s.symbolWidth;
+  look.symbolHeight = s.symbolHeight;
+  look.circlePen = s.pen;
+  look.font = s.font;
+  look.labelColour = MapPaletteLabelColour(dc, RGB(0, 0, 0));
+  look.printing = doc && doc->GetCalcPrintCoordsMode();
+  look.sailingMethod = g_nSailingMethod;
+  look.labelOverride = labelOverride;
+  return look;
+}
 
-  const int w = s.symbolWidth, h = s.symbolHeight;
-  const CRect dest(c.x - w / 2, c.y - h / 2, c.x - w / 2 + w, c.y - h / 2 + h);
-  // An active waypoint's flash is drawn over this by DrawFlash.
-  const CDCImageData& cell = s.cells.Get(s.image, m_nSymbol, 16, 16, 1, 0);
-  if (cell.Width() == 0) return -1;
-  dc->DrawImage(dest, cell.Image(), CRect(0, 0, 16, 16));
+namespace {
 
-  AddLabelObstacle(dest);
-  if (m_nLabelMode != WPT_LABEL_NONE) DrawLabel(dc, &c);
+// The symbol's inverted mask: its shape as a light block on dark, each
+// colour through the palette like every colour drawn.
+CDCImageData FlashBlock(const CDCImage& image, int symbol) {
+  CDCImageData block(16, 16, CDCImage::Argb32);
+  const int sx = 16 * symbol;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint8_t* row = image.Row(y);
+      uint32_t m = 0;
+      if (image.format == CDCImage::Indexed8) {
+        const uint8_t index = row[sx + x];
+        m = index < image.colourCount ? image.colours[index] : 0;
+      } else if (image.format == CDCImage::Mono) {
+        const int bit = (row[(sx + x) / 8] >> (7 - (sx + x) % 8)) & 1;
+        m = bit < image.colourCount ? image.colours[bit] : (bit ? 0xFFFFFFu : 0);
+      }
+      const COLORREF light = MapPaletteColour(RGB(~(m >> 16) & 0xFF, ~(m >> 8) & 0xFF, ~m & 0xFF));
+      block.SetPixel(x, y,
+                     0xFF000000u | (uint32_t(GetRValue(light)) << 16) |
+                         (uint32_t(GetGValue(light)) << 8) | GetBValue(light));
+    }
+  return block;
+}
 
-  if (m_bShowArrivalCircle) {
-    const double latitude = m_Position.y;
-    const double metres = m_dArrivalRadius * GetNauticalMile(&latitude);
-    tagXY north{m_Position.x, m_Position.y};
-    if (g_nSailingMethod == RHUMB_LINE)
-      GetProgramGeodesy()->RhumbPosition(m_Position.y, m_Position.x, metres, 0.0, &north.y,
+void SumPosition(CInputSum& sum, const tagXY& p) {
+  sum.Value(p.x);
+  sum.Value(p.y);
+}
+
+}  // namespace
+
+tagWaypointPicture ReadWaypointPicture(const CWaypoint& w, const tagWaypointLook& look) {
+  tagWaypointPicture picture;
+  picture.drawn = w.m_bShown && w.HasPosition();
+  if (!picture.drawn) return picture;
+  picture.position = w.m_Position;
+  picture.symbol = w.m_nSymbol;
+  picture.active = w.m_bActive != 0;
+  const int mode = look.labelOverride == 1   ? WPT_LABEL_NONE
+                   : look.labelOverride == 2 ? WPT_LABEL_NAME_POSITION
+                                             : w.m_nLabelMode;
+  picture.labelMode = mode;
+  if (mode == WPT_LABEL_NAME || mode == WPT_LABEL_NAME_POSITION) picture.name = w.m_sName;
+  if (mode == WPT_LABEL_POSITION || mode == WPT_LABEL_NAME_POSITION)
+    picture.positionText =
+        Format("%s\n%s", FormatPositionAngle(w.m_Position.y, ANGLE_LATITUDE_DM).c_str(),
+               FormatPositionAngle(w.m_Position.x, ANGLE_LONGITUDE_DM).c_str());
+  picture.circle = w.m_bShowArrivalCircle != 0;
+  if (picture.circle) {
+    const double latitude = w.m_Position.y;
+    const double metres = w.m_dArrivalRadius * GetNauticalMile(&latitude);
+    tagXY north{w.m_Position.x, w.m_Position.y};
+    if (look.sailingMethod == RHUMB_LINE)
+      GetProgramGeodesy()->RhumbPosition(w.m_Position.y, w.m_Position.x, metres, 0.0, &north.y,
                                          &north.x);
     else
-      GetProgramGeodesy()->GreatCirclePosition(m_Position.y, m_Position.x, metres, 0.0, &north.y,
-                                               &north.x);
-    CPoint n;
-    if (doc->GeoToClient(north, &n, false) == 1) {
-      const int r = std::abs(c.y - n.y);
-      const CPen oldPen = dc->SelectPen(s.pen);
-      const CBrush oldBrush = dc->SelectBrush(CBrush::Null());
-      dc->Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
-      dc->SelectBrush(oldBrush);
-      dc->SelectPen(oldPen);
-    }
+      GetProgramGeodesy()->GreatCirclePosition(w.m_Position.y, w.m_Position.x, metres, 0.0,
+                                               &north.y, &north.x);
+    picture.circleNorth = north;
   }
-  return 1;
+  return picture;
 }
 
 int CWaypoint::DrawFlash(CDC* dc, CChartObjectDoc* doc) const {
@@ -185,86 +233,57 @@ int CWaypoint::DrawFlash(CDC* dc, CChartObjectDoc* doc) const {
   if (doc->GetCalcPrintCoordsMode()) return 0;
   CPoint c;
   if (doc->GeoToClient(m_Position, &c, true) != 1) return 0;
-  WaypointShared& s = Shared();
-  if (!s.stripLoaded) LoadStrip(s);
-  if (!s.stripLoaded || m_nSymbol < 0 || m_nSymbol >= kWaypointSymbolCount) return 0;
-  const int w = s.symbolWidth, h = s.symbolHeight;
+  const tagWaypointLook look = ReadWaypointLook(dc, doc);
+  if (!look.stripLoaded || !look.strip || m_nSymbol < 0 || m_nSymbol >= kWaypointSymbolCount)
+    return 0;
+  const int w = look.symbolWidth, h = look.symbolHeight;
   const CRect dest(c.x - w / 2, c.y - h / 2, c.x - w / 2 + w, c.y - h / 2 + h);
-  // The inverted mask: the symbol's shape as a light block on dark.
-  CDCImageData block(16, 16, CDCImage::Argb32);
-  const int sx = 16 * m_nSymbol;
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      const uint8_t* row = s.image.Row(y);
-      uint32_t m = 0;
-      if (s.image.format == CDCImage::Indexed8) {
-        const uint8_t index = row[sx + x];
-        m = index < s.image.colourCount ? s.image.colours[index] : 0;
-      } else if (s.image.format == CDCImage::Mono) {
-        const int bit = (row[(sx + x) / 8] >> (7 - (sx + x) % 8)) & 1;
-        m = bit < s.image.colourCount ? s.image.colours[bit] : (bit ? 0xFFFFFFu : 0);
-      }
-      // The light block passes through the palette like every colour drawn.
-      const COLORREF light = MapPaletteColour(RGB(~(m >> 16) & 0xFF, ~(m >> 8) & 0xFF, ~m & 0xFF));
-      block.SetPixel(x, y,
-                     0xFF000000u | (uint32_t(GetRValue(light)) << 16) |
-                         (uint32_t(GetGValue(light)) << 8) | GetBValue(light));
-    }
+  const CDCImageData block = FlashBlock(*look.strip, m_nSymbol);
   dc->DrawImage(dest, block.Image(), CRect(0, 0, 16, 16));
   return 1;
 }
 
-void CWaypoint::SumDrawInputs(CInputSum& sum) const {
-  if (!m_bShown) {
-    sum.Value(m_bShown);
-    return;
-  }
-  // The scalars in one go (thousands of waypoints are summed on a paint).
-  struct Scalars {
-    tagXY position;
-    double radius;
-    int32_t symbol, labelMode;
-    uint8_t active, circle, shown;
-  } scalars;
-  std::memset(&scalars, 0, sizeof scalars);
-  scalars.position = m_Position;
-  scalars.radius = m_bShowArrivalCircle ? m_dArrivalRadius : 0.0;
-  scalars.symbol = m_nSymbol;
-  scalars.labelMode = m_nLabelMode;
-  scalars.active = m_bActive;
-  scalars.circle = m_bShowArrivalCircle;
-  scalars.shown = m_bShown;
-  sum.Bytes(&scalars, sizeof scalars);
-  if (m_nLabelMode == WPT_LABEL_NAME || m_nLabelMode == WPT_LABEL_NAME_POSITION) sum.Text(m_sName);
-  // The position's text follows the program's angle formats: the text
-  // itself is summed.
-  if (m_nLabelMode == WPT_LABEL_POSITION || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
-    sum.Text(FormatPositionAngle(m_Position.y, ANGLE_LATITUDE_DM));
-    sum.Text(FormatPositionAngle(m_Position.x, ANGLE_LONGITUDE_DM));
-  }
+void tagWaypointLook::Sum(CInputSum& sum) const {
+  const auto& [loaded, image, cellCache, width, height, pen, labelFont, colour, print, method,
+               labels] = *this;
+  sum.Value(loaded);
+  sum.Value(reinterpret_cast<uintptr_t>(image ? image->bits : nullptr));
+  (void)cellCache;  // made from the strip
+  sum.Value(width);
+  sum.Value(height);
+  sum.Pen(pen);
+  sum.Font(labelFont);
+  sum.Value(colour);
+  sum.Value(print);
+  sum.Value(method);
+  sum.Value(labels);
 }
 
-void SumWaypointDrawingObjects(CInputSum& sum) {
-  const WaypointShared& s = Shared();
-  sum.Value(s.stripLoaded);
-  sum.Value(s.image.bits);
-  sum.Value(s.symbolWidth);
-  sum.Value(s.symbolHeight);
-  sum.Pen(s.pen);
-  sum.Font(s.font);
-  sum.Value(g_nSailingMethod);
+void tagWaypointPicture::Sum(CInputSum& sum) const {
+  const auto& [shown, where, cell, isActive, mode, label, positionLabel, arrival, north] = *this;
+  sum.Value(shown);
+  if (!shown) return;
+  SumPosition(sum, where);
+  sum.Value(cell);
+  sum.Value(isActive);
+  sum.Value(mode);
+  sum.Text(label);
+  sum.Text(positionLabel);
+  sum.Value(arrival);
+  if (arrival) SumPosition(sum, north);
 }
 
-void CWaypoint::DrawLabel(CDC* dc, const CPoint* client) const {
-  if (!dc || !client) return;
-  WaypointShared& s = Shared();
-  const CFont font = s.font;
+namespace {
+
+void DrawWaypointLabel(CDC* dc, const CPoint& client, const tagWaypointLook& look,
+                       const tagWaypointPicture& picture) {
+  const CFont font = look.font;
   const CFont oldFont = dc->SelectFont(font);
-  const COLORREF colour = MapPaletteLabelColour(dc, RGB(0, 0, 0));
-  const int x = client->x, y = client->y;
-  const CRect symbol(x - s.symbolWidth / 2, y - s.symbolHeight / 2,
-                     x - s.symbolWidth / 2 + s.symbolWidth,
-                     y - s.symbolHeight / 2 + s.symbolHeight);
+  const COLORREF colour = look.labelColour;
+  const int x = client.x, y = client.y;
+  const CRect symbol(x - look.symbolWidth / 2, y - look.symbolHeight / 2,
+                     x - look.symbolWidth / 2 + look.symbolWidth,
+                     y - look.symbolHeight / 2 + look.symbolHeight);
   // Each text is drawn where the label placer puts it (beside the symbol,
   // clear of other labels), or at once below or above the symbol.
   auto drawer = [font, colour](std::string text, unsigned format) {
@@ -280,25 +299,60 @@ void CWaypoint::DrawLabel(CDC* dc, const CPoint* client) const {
       d->SelectFont(oldFont);
     };
   };
-  if (m_nLabelMode == WPT_LABEL_NAME || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
-    const CSize size = dc->GetTextExtent(m_sName);
-    CRect r(x - size.cx / 2, y + s.symbolHeight, x - size.cx / 2 + size.cx,
-            y + s.symbolHeight + size.cy);
+  const int mode = picture.labelMode;
+  if (mode == WPT_LABEL_NAME || mode == WPT_LABEL_NAME_POSITION) {
+    const CSize size = dc->GetTextExtent(picture.name);
+    CRect r(x - size.cx / 2, y + look.symbolHeight, x - size.cx / 2 + size.cx,
+            y + look.symbolHeight + size.cy);
     PlaceOrDrawLabel(dc, LABEL_PRIORITY_WAYPOINT, symbol, r,
-                     drawer(m_sName, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP), m_sName);
+                     drawer(picture.name, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP),
+                     picture.name);
   }
-  if (m_nLabelMode == WPT_LABEL_POSITION || m_nLabelMode == WPT_LABEL_NAME_POSITION) {
-    const std::string text =
-        Format("%s\n%s", FormatPositionAngle(m_Position.y, ANGLE_LATITUDE_DM).c_str(),
-               FormatPositionAngle(m_Position.x, ANGLE_LONGITUDE_DM).c_str());
+  if (mode == WPT_LABEL_POSITION || mode == WPT_LABEL_NAME_POSITION) {
+    const std::string& text = picture.positionText;
     CRect block(0, 0, 0, 0);
     dc->DrawText(text, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
     const int bw = block.Width(), bh = block.Height();
-    CRect r(x - bw / 2, y - s.symbolHeight - bh, x - bw / 2 + bw, y - s.symbolHeight);
+    CRect r(x - bw / 2, y - look.symbolHeight - bh, x - bw / 2 + bw, y - look.symbolHeight);
     PlaceOrDrawLabel(dc, LABEL_PRIORITY_WAYPOINT, symbol, r,
                      drawer(text, DT_NOCLIP | DT_LEFT | DT_TOP), text);
   }
   dc->SelectFont(oldFont);
+}
+
+}  // namespace
+
+int DrawWaypointPicture(CDC* dc, CChartObjectDoc* doc, const tagWaypointLook& look,
+                        const tagWaypointPicture& picture) {
+  if (!picture.drawn || !dc || !doc) return 1;
+  CPoint c;
+  if (doc->GeoToClient(picture.position, &c, true) != 1) return 1;
+  if (!look.stripLoaded || !look.strip || !look.cells || picture.symbol < 0 ||
+      picture.symbol >= kWaypointSymbolCount)
+    return -1;
+
+  const int w = look.symbolWidth, h = look.symbolHeight;
+  const CRect dest(c.x - w / 2, c.y - h / 2, c.x - w / 2 + w, c.y - h / 2 + h);
+  // An active waypoint's flash is drawn over this by CWaypoint::DrawFlash.
+  const CDCImageData& cell = look.cells->Get(*look.strip, picture.symbol, 16, 16, 1, 0);
+  if (cell.Width() == 0) return -1;
+  dc->DrawImage(dest, cell.Image(), CRect(0, 0, 16, 16));
+
+  AddLabelObstacle(dest);
+  if (picture.labelMode != WPT_LABEL_NONE) DrawWaypointLabel(dc, c, look, picture);
+
+  if (picture.circle) {
+    CPoint n;
+    if (doc->GeoToClient(picture.circleNorth, &n, false) == 1) {
+      const int r = std::abs(c.y - n.y);
+      const CPen oldPen = dc->SelectPen(look.circlePen);
+      const CBrush oldBrush = dc->SelectBrush(CBrush::Null());
+      dc->Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
+      dc->SelectBrush(oldBrush);
+      dc->SelectPen(oldPen);
+    }
+  }
+  return 1;
 }
 
 int CompareWaypointNames(const char* a, const char* b) {

@@ -16,6 +16,7 @@
 #include "platform/core/DC.h"
 
 class CChartObjectDoc;
+class CMaskedSymbolCells;
 
 constexpr int kWaypointSymbolCount = 27;
 constexpr int kWaypointDefaultSymbol = 26;
@@ -49,6 +50,7 @@ class CWaypoint {
   // Bit 0: (flags bit 0) names equal; bit 1: (flags bit 1) both coordinates equal.
   int Compare(const CWaypoint* other, int flags) const;
   bool HitTest(const CPoint* client, CChartObjectDoc* doc, bool noHit) const;
+  // Reads the waypoint into its picture (ReadWaypointPicture) and draws that:
   // 1, or -1 when the symbol could not be drawn.
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
   // The flash of an active waypoint in its light phase: the symbol's
@@ -56,10 +58,6 @@ class CWaypoint {
   // else 0. Drawn over the still picture by the chart view, as targets are,
   // so that a blink redraws only the symbol's box.
   int DrawFlash(CDC* dc, CChartObjectDoc* doc) const;
-  void DrawLabel(CDC* dc, const CPoint* client) const;
-  // Sums up everything of its own that Draw reads (the shared drawing
-  // objects are summed by SumWaypointDrawingObjects).
-  void SumDrawInputs(CInputSum& sum) const;
   bool HasPosition() const;
 
   uint8_t m_bActive = 0;
@@ -84,11 +82,55 @@ class CWaypoint {
 // by the text itself, so it serves std::sort.
 int CompareWaypointNames(const char* a, const char* b);
 
+// A waypoint's picture is drawn from two values and from nothing else: the
+// look every waypoint shares (drawing objects, the program's settings the
+// drawing follows) and the waypoint's own picture. One function reads each;
+// the drawing sees only them, and a kept picture's sum runs over the same
+// values, so nothing the drawing shows can be left out of the sum. Each Sum
+// names every field (a field added fails to compile until it is summed).
+struct tagWaypointLook {
+  bool stripLoaded = false;
+  // The shared symbol strip and its cells. The strip keeps its own colours
+  // (the cells follow the palette) and is summed by its address.
+  const CDCImage* strip = nullptr;
+  CMaskedSymbolCells* cells = nullptr;
+  int symbolWidth = 16;
+  int symbolHeight = 16;
+  CPen circlePen;  // the arrival circle's, through the palette
+  CFont font;
+  COLORREF labelColour = 0;  // through the palette for the dc drawn on
+  bool printing = false;     // laying out a print: no flashing
+  int sailingMethod = 0;     // the program's: shapes the arrival circle
+  int labelOverride = 0;     // 0 each waypoint's own label, 1 none, 2 name and position
+  void Sum(CInputSum& sum) const;
+};
+
+struct tagWaypointPicture {
+  bool drawn = false;  // shown, with a position
+  tagXY position{0, 0};
+  int symbol = 0;
+  // The active waypoint (its flash is not part of the still picture: the
+  // view draws it over, see CWaypoint::DrawFlash).
+  bool active = false;
+  int labelMode = WPT_LABEL_NONE;  // the waypoint's own or the print's
+  std::string name;                // empty unless the label shows the name
+  std::string positionText;        // empty unless the label shows the position
+  bool circle = false;
+  tagXY circleNorth{0, 0};  // the arrival circle's northernmost point
+  void Sum(CInputSum& sum) const;
+};
+
+// The look at the drawing objects' present state, for drawing on dc (null:
+// the screen) in doc (null: not a print).
+tagWaypointLook ReadWaypointLook(const CDC* dc, const CChartObjectDoc* doc, int labelOverride = 0);
+tagWaypointPicture ReadWaypointPicture(const CWaypoint& waypoint, const tagWaypointLook& look);
+// 1, or -1 when the symbol could not be drawn.
+int DrawWaypointPicture(CDC* dc, CChartObjectDoc* doc, const tagWaypointLook& look,
+                        const tagWaypointPicture& picture);
+
 // Recreates the shared pen and label font (and recolours the symbol strip)
 // after a palette or print-scale change; nothing while no waypoint exists.
 void CreateWaypointDrawingObjects();
-// Sums up the drawing objects every waypoint's Draw reads.
-void SumWaypointDrawingObjects(CInputSum& sum);
 void SetWaypointPrintScaling(CChartObjectDoc* doc, bool skip);
 void ResetWaypointPrintScaling();
 // The current drawing scale (symbol width and height in device pixels, label

@@ -126,32 +126,23 @@ void CWaypointList::RenumberWaypointNames() {
 }
 
 int CWaypointList::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
-  if (!m_bDisplay) return 1;
-  for (const CWaypoint* w : m_items) {
-    const int r = w->Draw(dc, doc, noDraw);
-    if (r != 1) return r;
-  }
-  return 1;
+  return Print(dc, doc, noDraw, 0);
 }
 
-void CWaypointList::SumDrawInputs(CInputSum& sum) const {
+void CWaypointList::SumDrawInputs(CInputSum& sum, const CDC* dc, const CChartObjectDoc* doc) const {
   sum.Value(m_bDisplay);
   if (!m_bDisplay) return;
-  SumWaypointDrawingObjects(sum);
+  const tagWaypointLook look = ReadWaypointLook(dc, doc);
+  look.Sum(sum);
   sum.Value(m_items.size());
-  for (const CWaypoint* w : m_items) w->SumDrawInputs(sum);
+  for (const CWaypoint* w : m_items) ReadWaypointPicture(*w, look).Sum(sum);
 }
 
 int CWaypointList::Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOverride) const {
-  if (!m_bDisplay) return 1;
-  for (CWaypoint* w : m_items) {
-    const int own = w->m_nLabelMode;
-    if (labelOverride == 1)
-      w->m_nLabelMode = WPT_LABEL_NONE;
-    else if (labelOverride == 2)
-      w->m_nLabelMode = WPT_LABEL_NAME_POSITION;
-    const int r = w->Draw(dc, doc, noDraw);
-    w->m_nLabelMode = own;
+  if (!m_bDisplay || noDraw || !dc || !doc) return 1;
+  const tagWaypointLook look = ReadWaypointLook(dc, doc, labelOverride);
+  for (const CWaypoint* w : m_items) {
+    const int r = DrawWaypointPicture(dc, doc, look, ReadWaypointPicture(*w, look));
     if (r != 1) return r;
   }
   return 1;

@@ -54,9 +54,9 @@ class CWaypointList {
   void RenumberWaypointNames();
 
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
-  // Sums up everything Draw reads: two equal sums draw the same picture in
-  // the same view and palette.
-  void SumDrawInputs(CInputSum& sum) const;
+  // Sums up the look and every waypoint's picture Draw draws from (on dc,
+  // in doc): two equal sums draw the same picture in the same view.
+  void SumDrawInputs(CInputSum& sum, const CDC* dc, const CChartObjectDoc* doc) const;
   // labelOverride: 0 each waypoint's own label mode, 1 no labels, 2 name and
   // position. The caller brackets printing with the print scaling.
   int Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOverride) const;

@@ -1,0 +1,187 @@
+// Every field a waypoint's, a route's or a target's picture depends on shows
+// on the very next paint of a window that keeps its pictures, without the
+// once-a-second proof: the kept picture's sum alone must see the change. Each
+// row changes one field in place (as whoever holds the object does) or one
+// setting the drawing follows; the paint must differ from the one before and
+// equal one drawn in full.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+#include <string>
+
+#include "app/ui/tests/AisLines.h"
+#include "app/ui/tests/ChartWindowFixture.h"
+#include "chartframework/tests/ChartTestSupport.h"
+#include "foundation/Geodesy.h"
+#include "foundation/ProgramOptions.h"
+#include "instruments/Arpa.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/Text.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+tagXY At(double x, double y) { return charttest::MercatorGeoOfPixel(x, y); }
+
+QImage Paint(CZARNView* view) {
+  return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage PaintInFull(CZARNView* view) {
+  CZARNView::SetKeepLayerPictures(false);
+  const QImage image = Paint(view);
+  CZARNView::SetKeepLayerPictures(true);
+  return image;
+}
+
+void AddAisTarget(CMainFrame* frame, unsigned long mmsi, const tagXY& p, int course) {
+  frame->GetAis()->Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(), 1);
+}
+
+// A radar's target list line (TLL) for target n at p, as a radar sends it.
+std::string Tll(int n, const tagXY& p) {
+  auto ddmm = [](double radians, const char* format) {
+    const double d = std::fabs(radians) / kDeg;
+    const int whole = int(d);
+    return Format(format, whole, (d - whole) * 60.0);
+  };
+  const std::string body = Format("RATLL,%02d,", n) + ddmm(p.y, "%02d%07.4f") +
+                           (p.y < 0 ? ",S," : ",N,") + ddmm(p.x, "%03d%07.4f") +
+                           (p.x < 0 ? ",W" : ",E") + ",PILOT,154125.00,T,";
+  unsigned x = 0;
+  for (char c : body) x ^= static_cast<unsigned char>(c);
+  return "$" + body + Format("*%02X", x);
+}
+
+class DrawnObjectFields : public ChartWindowFixture {
+ protected:
+  void SetUp() override {
+    ChartWindowFixture::SetUp();
+    options = g_ProgramOptions;
+    CZARNView::SetKeepLayerPictures(true);
+    CZARNView::SetProveEveryPaint(false);
+  }
+  void TearDown() override {
+    // The lists and the settings outlive the frame: the next test finds
+    // them as they were.
+    CMainFrame::GetWaypointList()->m_bDisplay = 1;
+    CMainFrame::GetRouteList()->m_bDisplay = 1;
+    if (frame) {
+      frame->GetAis()->SetLabelTargets(true);
+      frame->GetArpa()->SetLabelTargets(true);
+    }
+    CZARNView::SetProveEveryPaint(true);
+    g_ProgramOptions = options;
+    ChartWindowFixture::TearDown();
+  }
+  tagProgramOptions options;
+};
+
+}  // namespace
+
+TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
+  CZARNDoc* doc = Open("F1", 25000, 1, 2000, 1400);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  view->setFixedSize(640, 400);
+  qttest::ProcessEvents(20);
+  CPoint centre(1000, 700);
+  doc->SetCentre(&centre);
+
+  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  for (int i = 0; i < 3; ++i) {
+    CWaypoint w;
+    w.m_sName = "W" + std::to_string(i + 1);
+    w.m_Position = At(800 + i * 120, 600 + i * 40);
+    w.m_bShowArrivalCircle = 0;
+    w.m_dArrivalRadius = 0.25;
+    waypoints->Add(&w);
+  }
+  CWaypoint* w1 = waypoints->GetListItemAt(1);
+  CWaypoint* w2 = waypoints->GetListItemAt(2);
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(w2, nullptr);
+  {
+    CRoute route;
+    for (int k = 0; k < 3; ++k) {
+      CWaypoint p;
+      p.m_sName = "R" + std::to_string(k);
+      p.m_Position = At(820 + k * 110, 790 - k * 50);
+      route.AppendWaypoint(p);
+    }
+    CMainFrame::GetRouteList()->AddRoute(&route);
+  }
+  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
+  ASSERT_NE(route, nullptr);
+  route->SetColour(RGB(0, 0, 0), false);
+  CAis* ais = frame->GetAis();
+  AddAisTarget(frame, 232000001, At(1120, 640), 45);
+  ais->SetLabelTargets(true);
+  CARPA* arpa = frame->GetArpa();
+  arpa->SetLabelTargets(true);
+  ASSERT_EQ(arpa->Update(Tll(7, At(880, 700)).c_str()), 1);
+
+  PaintInFull(view);  // what drawing loads once (string tables...) is loaded
+  QImage previous = Paint(view);
+  ASSERT_EQ(previous, PaintInFull(view));
+
+  struct Row {
+    const char* field;
+    std::function<void()> change;
+  };
+  const Row rows[] = {
+      // A waypoint's own fields.
+      {"waypoint position", [&] { w1->m_Position = At(860, 560); }},
+      {"waypoint name", [&] { w1->m_sName = "RENAMED"; }},
+      {"waypoint label mode", [&] { w1->m_nLabelMode = WPT_LABEL_NAME_POSITION; }},
+      {"waypoint symbol", [&] { w1->m_nSymbol = 3; }},
+      {"arrival circle shown", [&] { w1->m_bShowArrivalCircle = 1; }},
+      {"arrival circle radius", [&] { w1->m_dArrivalRadius = 0.5; }},
+      {"waypoint hidden", [&] { w2->m_bShown = 0; }},
+      {"the active waypoint flashes",
+       [&] {
+         ASSERT_TRUE(waypoints->SetActiveWaypoint(1));
+         waypoints->GetActiveWaypoint()->m_nFlashPhase = 1;
+       }},
+      {"waypoints' display", [&] { waypoints->m_bDisplay = 0; }},
+      // A route's fields.
+      {"route pen", [&] { route->SetColour(RGB(0, 160, 0), false); }},
+      {"route made active", [&] { route->SetActive(true); }},
+      {"leg labels off", [&] { route->m_bLegLabels = 0; }},
+      {"leg labels on", [&] { route->m_bLegLabels = 1; }},
+      {"sailing method", [&] { route->SetSailingMethod(GREAT_CIRCLE); }},
+      {"route point moved",
+       [&] {
+         route->GetRouteWaypoint(2)->m_Waypoint.m_Position = At(950, 700);
+         route->UpdateLegs();
+       }},
+      {"route point label", [&] { route->GetRouteWaypoint(1)->m_Waypoint.m_nLabelMode = 0; }},
+      // The program's settings the legs' labels follow.
+      {"angle format (bearings' decimals)", [&] { g_ProgramOptions.nBearingsDP = 2; }},
+      {"distance units", [&] { g_ProgramOptions.nDistanceUnits = 1; }},
+      {"route hidden", [&] { route->m_bShown = 0; }},
+      // Targets.
+      {"AIS target label setting off", [&] { ais->SetLabelTargets(false); }},
+      {"AIS target label setting on", [&] { ais->SetLabelTargets(true); }},
+      {"AIS target chosen", [&] { ais->SetActiveTargetIndex(0); }},
+      {"AIS target turned", [&] { AddAisTarget(frame, 232000001, At(1120, 640), 200); }},
+      {"ARPA target label setting off", [&] { arpa->SetLabelTargets(false); }},
+      {"ARPA target moved", [&] { arpa->Update(Tll(7, At(900, 690)).c_str()); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.field);
+    row.change();
+    const QImage kept = Paint(view);
+    EXPECT_NE(kept, previous);
+    EXPECT_EQ(kept, PaintInFull(view));
+    if (std::string(row.field) == "AIS target label setting off") {
+      previous.save(QString::fromStdString(qttest::OutputDir() + "drawn-fields-ais-labelled.png"));
+      kept.save(QString::fromStdString(qttest::OutputDir() + "drawn-fields-ais-unlabelled.png"));
+    }
+    previous = kept;
+  }
+}
