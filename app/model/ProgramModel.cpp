@@ -45,7 +45,11 @@ CProgramModel::CProgramModel() {
   m_pWaypointSource = std::make_unique<CVesselWaypointSource>(&m_vessel);
 }
 
-CProgramModel::~CProgramModel() = default;
+CProgramModel::~CProgramModel() {
+  // What the decoders write as they end goes in one batch too (the members
+  // below the batch end before it).
+  m_pDecoderDefaults = std::make_unique<CSettingsWriteBatch>();
+}
 
 // ---------------------------------------------------------------------------
 // The data path

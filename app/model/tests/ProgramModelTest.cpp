@@ -3,18 +3,26 @@
 #include "app/model/ProgramModel.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
+#include "foundation/SettingsStore.h"
 #include "navigation/objects/Waypoint.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/Folders.h"
+#include "platform/core/Profile.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -594,6 +602,47 @@ TEST_F(ProgramModelTest, AFaultInAStageIsReportedAndTheUpdateGoesOn) {
   EXPECT_EQ(ran, (std::vector<std::string>{"vessel", "xte", "arrival", "boundary", "anchor"}));
   EXPECT_TRUE(a.redraw);
   EXPECT_TRUE(a.console);
+}
+
+// The decoders' default settings on the INI store (a program without a
+// registry key): the file is put in place once for all of them, not once per
+// value (each time a whole rewrite with two syncs).
+TEST(ProgramModelSettings, DecoderDefaultsRewriteTheIniFileOnce) {
+  SetRegistryKey(nullptr);
+  CSettingsStore store;
+  ASSERT_EQ(CSettingsStore::IsFileBased(), 1);
+  const std::string folder = folders::ProgramFolder();
+  const std::string name = folders::ExecutableTitle() + ".INI";
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  // The times the file was put in place, and written in place, since last asked.
+  const auto saves = [&] {
+    int placed = 0, inPlace = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; p < buffer + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if (e->len > 0 && name == e->name) {
+          placed += (e->mask & IN_MOVED_TO) ? 1 : 0;
+          inPlace += (e->mask & IN_CLOSE_WRITE) ? 1 : 0;
+        }
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return std::pair(placed, inPlace);
+  };
+  {
+    tagProgramLists lists;
+    CProgramModel model{lists};
+    EXPECT_EQ(saves(), std::pair(1, 0)) << "made";
+  }
+  // Devices without a section of their own write their logging record as they end.
+  EXPECT_EQ(saves(), std::pair(1, 0)) << "ended";
+  close(watch);
+  const std::string ini = testenv::ReadFileBytes(folder + name);
+  EXPECT_NE(ini.find("[Oruk 0183]\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Log By Port Number=1\r\n"), std::string::npos) << ini;
 }
 
 }  // namespace
