@@ -170,6 +170,29 @@ TEST_F(ProgramModelTest, PortsChooseTheDecoderAndTheWatchedPort) {
   EXPECT_EQ(model.GetGpsWatchedPort(), 3);
 }
 
+// A receiver's simulator (GGA quality 8, receiver text after the checksum)
+// never moves the vessel: measured fixes activate and move it, the
+// simulated one is decoded and shown as such, and is no new fix.
+TEST_F(ProgramModelTest, SimulatedPositionNeverMovesTheVessel) {
+  model.Gps().SetConnecting(1);
+  Take(kGga);
+  Take("$GPGGA,213951.00,5250.53675,N,00542.34923,E,1,09,1.03,-5.8,M,45.8,M,,*7F\r\n");
+  ASSERT_TRUE(model.Vessel().IsActive());
+  const int fixes = model.GetNewFixUpdates();
+  EXPECT_EQ(fixes, 2);
+  const tagXY fixed = model.Vessel().GetPosition();
+  EXPECT_NEAR(fixed.y, (52 + 50.53675 / 60) * kDeg, 1e-9);
+  std::string simulated =
+      Nmea("GPGGA,213952.00,5350.00000,N,00642.00000,E,8,09,1.03,-6.0,M,45.8,M,,");
+  simulated.resize(simulated.size() - 2);  // the line end goes after the receiver's text
+  Take(simulated + ",simulator\r\n");
+  EXPECT_EQ(model.Gps().GetPqly(), 8);
+  EXPECT_EQ(model.GetNewFixUpdates(), fixes);
+  EXPECT_EQ(model.Vessel().GetPosition().y, fixed.y);
+  EXPECT_EQ(model.Vessel().GetPosition().x, fixed.x);
+  EXPECT_EQ(model.Gps().GetNarrative(), "Data Bad (Simulated Position)");
+}
+
 // The first fix while connecting completes the connection; losing the fix
 // raises the no-signal box and starts dead reckoning; the next fix closes
 // the box and ends dead reckoning.
