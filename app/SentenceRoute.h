@@ -13,3 +13,12 @@
 #include "instruments/Oruk.h"
 
 enumSentenceRoute ClassifySentence(std::string_view line);
+
+// The route with the decoder's row of the line's sentence, looked up once:
+// the row is what COruk::Decode would look up for the line (null for none:
+// AIS and ignored lines, and a line with a NUL among its first six bytes).
+struct SentenceRouting {
+  enumSentenceRoute route = SENTENCE_ROUTE_IGNORE;
+  const COruk::SentenceRow* row = nullptr;
+};
+SentenceRouting RouteSentence(std::string_view line);

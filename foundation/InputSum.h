@@ -6,8 +6,17 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/DC.h"
+
+// A value the sum can take by its bytes: one whose bytes are all value (no
+// padding, no pointer to what it means, as a std::string or a vector has),
+// or a float or double (whose bytes are taken as they are: 0.0 and -0.0 sum
+// differently). Anything else is summed field by field, a text with Text.
+template <class T>
+concept SummableByBytes = std::has_unique_object_representations_v<T> || std::is_same_v<T, float> ||
+    std::is_same_v<T, double>;
 
 class CInputSum {
  public:
@@ -20,7 +29,7 @@ class CInputSum {
     }
     for (; size > 0; ++p, --size) m_value = (m_value ^ *p) * 1099511628211ull;
   }
-  template <class T>
+  template <SummableByBytes T>
   void Value(const T& v) {
     Bytes(&v, sizeof v);
   }
@@ -38,20 +47,24 @@ class CInputSum {
     Value(r.right);
     Value(r.bottom);
   }
+  // Pens and fonts are taken whole: the bindings name every field, so a
+  // field added to either does not compile here until it is summed.
   void Pen(const CPen& pen) {
-    Value(pen.style);
-    Value(pen.width);
-    Value(pen.colour);
+    const auto& [style, width, colour] = pen;
+    Value(style);
+    Value(width);
+    Value(colour);
   }
   void Font(const CFont& font) {
-    Text(font.face);
-    Value(font.height);
-    Value(font.width);
-    Value(font.escapement);
-    Value(font.weight);
-    Value(font.italic);
-    Value(font.underline);
-    Value(font.strikeOut);
+    const auto& [face, height, width, escapement, weight, italic, underline, strikeOut] = font;
+    Text(face);
+    Value(height);
+    Value(width);
+    Value(escapement);
+    Value(weight);
+    Value(italic);
+    Value(underline);
+    Value(strikeOut);
   }
   uint64_t Get() const { return m_value; }
 

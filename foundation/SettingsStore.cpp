@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 #include "foundation/AppInfo.h"
 #include "foundation/TextHelpers.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Profile.h"
@@ -42,6 +45,25 @@ void PointAtStoreFile(CIniFile& ini) {
   // be after: never in whatever the working folder happens to be.
   const std::string folder = s.programFolder.empty() ? folders::ProgramFolder() : s.programFolder;
   ini.SetPath(folder.c_str(), app.c_str(), s.iniExtension.c_str());
+}
+
+std::string StoreFilePath() {
+  CIniFile ini;
+  PointAtStoreFile(ini);
+  return ini.GetFilePath();
+}
+
+// The INI files' lines held by open write batches, by path. Only the store's
+// own file is held (and a file held already, so writes keep their order).
+struct HeldFiles {
+  std::mutex lock;
+  int batches = 0;
+  std::map<std::string, std::vector<std::string>> lines;
+};
+
+HeldFiles& Held() {
+  static HeldFiles held;
+  return held;
 }
 
 // Writes one value under the section's key chain; 1 when written.
@@ -97,6 +119,47 @@ bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
     start = end + 1;
   }
   return true;
+}
+
+// The file's lines as the open batches hold them, else as read from disk.
+bool ReadCurrentLines(const std::string& path, std::vector<std::string>* lines) {
+  {
+    HeldFiles& held = Held();
+    std::lock_guard<std::mutex> g(held.lock);
+    auto it = held.lines.find(path);
+    if (it != held.lines.end()) {
+      *lines = it->second;
+      return true;
+    }
+  }
+  return ReadLines(path, lines);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string content;
+  for (const std::string& line : lines) content += line + "\r\n";
+  return content;
+}
+
+// Holds the file's new lines while a batch is open and the file is the
+// store's (or held already), else saves them; true when held or saved.
+bool WriteLines(const std::string& path, std::vector<std::string> lines) {
+  {
+    HeldFiles& held = Held();
+    std::lock_guard<std::mutex> g(held.lock);
+    if (held.batches > 0) {
+      auto it = held.lines.find(path);
+      if (it != held.lines.end()) {
+        it->second = std::move(lines);
+        return true;
+      }
+      if (path == StoreFilePath()) {
+        held.lines.emplace(path, std::move(lines));
+        return true;
+      }
+    }
+  }
+  return SaveFileAtomic(path, std::string_view(JoinLines(lines)));
 }
 
 bool HasLineBreak(const char* s) { return std::strpbrk(s, "\r\n") != nullptr; }
@@ -344,6 +407,30 @@ double CSettingsStore::GetDouble(const char* section, const char* entry, double 
 }
 
 // ---------------------------------------------------------------------------
+// CSettingsWriteBatch
+
+CSettingsWriteBatch::CSettingsWriteBatch() {
+  HeldFiles& held = Held();
+  std::lock_guard<std::mutex> g(held.lock);
+  ++held.batches;
+}
+
+CSettingsWriteBatch::~CSettingsWriteBatch() {
+  std::map<std::string, std::vector<std::string>> files;
+  {
+    HeldFiles& held = Held();
+    std::lock_guard<std::mutex> g(held.lock);
+    if (--held.batches > 0) return;
+    files.swap(held.lines);
+  }
+  for (const auto& [path, lines] : files) {
+    std::string error;
+    if (!SaveFileAtomic(path, std::string_view(JoinLines(lines)), &error))
+      ReportEventLog(EVENTLOG_ERROR_TYPE, 0, 0, "settings not saved: " + error);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // CIniFile
 
 CIniFile::CIniFile()
@@ -381,7 +468,7 @@ int CIniFile::WriteString(const char* section, const char* entry, const char* va
   bool inside = false;
   bool done = false;
   std::vector<std::string> fileLines;
-  if (ReadLines(path, &fileLines)) {
+  if (ReadCurrentLines(path, &fileLines)) {
     bool replaced = false;
     for (std::string& line : fileLines) {
       if (text::EqualsNoCase(line, header)) {
@@ -404,10 +491,9 @@ int CIniFile::WriteString(const char* section, const char* entry, const char* va
     if (!inside) m_lines.push_back(header);
     m_lines.push_back(newLine);
   }
-  std::string content;
-  for (const std::string& line : m_lines) content += line + "\r\n";
-  m_lines.clear();
-  return SaveFileAtomic(path, std::string_view(content)) ? 1 : 0;
+  std::vector<std::string> lines;
+  lines.swap(m_lines);
+  return WriteLines(path, std::move(lines)) ? 1 : 0;
 }
 
 int CIniFile::WriteInt(const char* section, const char* entry, int value) {
@@ -423,7 +509,7 @@ std::string CIniFile::GetString(const char* section, const char* entry, const ch
   const std::string fallback = defaultValue ? defaultValue : "";
   if (!section || !entry) return fallback;
   std::vector<std::string> lines;
-  if (!ReadLines(GetFilePath(), &lines)) return fallback;
+  if (!ReadCurrentLines(GetFilePath(), &lines)) return fallback;
   const std::string header = std::string("[") + section + "]";
   bool inside = false;
   for (const std::string& line : lines) {

@@ -64,6 +64,24 @@ class CSettingsStore {
   static void SetSubKey(const char* subKey);
 };
 
+// While an object of this class lives, the store's writes are held and
+// written together when the last such object goes: on the registry one
+// transaction, on the INI file one rewrite (temporary file and rename) instead
+// of one per value. Reads through the store see the held values. A batch
+// never spans a question to the user (other programs wait for the registry
+// meanwhile). Objects nest. A held INI file that cannot be written at the end
+// is reported to the event log.
+class CSettingsWriteBatch {
+ public:
+  CSettingsWriteBatch();
+  ~CSettingsWriteBatch();
+  CSettingsWriteBatch(const CSettingsWriteBatch&) = delete;
+  CSettingsWriteBatch& operator=(const CSettingsWriteBatch&) = delete;
+
+ private:
+  registry::CWriteBatch m_registry;
+};
+
 // A line-oriented INI file: "[section]" headers and "entry=value" lines.
 class CIniFile {
  public:

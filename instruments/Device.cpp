@@ -7,6 +7,8 @@ CDevice::CDevice() = default;
 CDevice::~CDevice() = default;
 
 void CDevice::Load(const char* section, int defaultInterval) {
+  // The defaults a fresh section is given are written in one go.
+  CSettingsWriteBatch batch;
   CTimeout::Load(section, defaultInterval);
   if (!m_section.empty()) {
     CSettingsStore store;

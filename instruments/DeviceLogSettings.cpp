@@ -32,10 +32,11 @@ void CDeviceLogSettings::Load() {
 }
 
 void CDeviceLogSettings::Save() {
-  // Each write rewrites the settings file to disk: a value already stored as
-  // it is is not written again, so a device made or ended with its settings
-  // unchanged writes nothing (the first time, the whole record is written).
+  // A value already stored as it is is not written again, so a device made
+  // or ended with its settings unchanged writes nothing; the first time, the
+  // whole record is written in one batch (one rewrite of an INI file).
   CSettingsStore store;
+  CSettingsWriteBatch batch;
   const char* s = m_section.c_str();
   const auto stored = [s](const char* entry) {
     return !CSettingsStore::GetString(s, entry, nullptr).empty();

@@ -337,13 +337,16 @@ int COruk::LatchRank(int kind, int id) {
 }
 
 int COruk::Decode(const char* line) {
+  return Decode(line, line ? FindSentence(PackSentenceId(line)) : nullptr);
+}
+
+int COruk::Decode(const char* line, const SentenceRow* row) {
   m_gpsUpdate = 0;
   m_depthUpdate = 0;
   m_refreshGyro = 0;
   if (!line || line[0] != '$') return 0;
 
   m_gsvLastPart = 0;
-  const SentenceRow* row = FindSentence(PackSentenceId(line));
   if (row && row->kind != SENTENCE_OTHER) {
     int& source = row->kind == SENTENCE_POSITION ? m_positionSource : m_depthSource;
     const int held = LatchRank(row->kind, source);

@@ -134,6 +134,10 @@ class COruk : public CDevice {
   // passes the checksum test refreshes the data time-out; a valid fix with
   // a usable position also the position time-out.
   int Decode(const char* line);
+  // The same with the row of the line's identifier, as
+  // FindSentence(PackSentenceId(line)) gives it.
+  struct SentenceRow;
+  int Decode(const char* line, const SentenceRow* row);
 
   // Polls the time-outs. Returns TRUE when no sentence came within the
   // interval ("no data": status timed out, satellite counts cleared). The
@@ -367,8 +371,9 @@ class COruk : public CDevice {
   // without a row is ignored.
   static enumSentenceRoute RouteOf(int id);
 
- private:
-  // The sentence table that drives Decode (see Oruk.cpp).
+  // The sentence table that drives Decode (see Oruk.cpp). A caller that
+  // routes a line by its row hands the row to Decode, so a line's row is
+  // looked up once.
   enum SentenceKind : uint8_t {
     SENTENCE_OTHER = 0,
     SENTENCE_POSITION = 1,  // competes for the position latch
@@ -381,8 +386,11 @@ class COruk : public CDevice {
     int (COruk::*decode)(const char* line, int id);  // the result of Decode
     enumSentenceRoute route;                         // the program's consumers of the line
   };
-  static const SentenceRow kSentences[];
+  // The row of a packed identifier; null for none.
   static const SentenceRow* FindSentence(int id);
+
+ private:
+  static const SentenceRow kSentences[];
   // Rank of a latched identifier within a kind, 0 for none.
   static int LatchRank(int kind, int id);
 

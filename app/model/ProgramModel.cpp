@@ -1,6 +1,5 @@
 #include "app/model/ProgramModel.h"
 
-#include <cfloat>
 #include <ctime>
 #include <exception>
 #include <string_view>
@@ -45,7 +44,11 @@ CProgramModel::CProgramModel() {
   m_pWaypointSource = std::make_unique<CVesselWaypointSource>(&m_vessel);
 }
 
-CProgramModel::~CProgramModel() = default;
+CProgramModel::~CProgramModel() {
+  // What the decoders write as they end goes in one batch too (the members
+  // below the batch end before it).
+  m_pDecoderDefaults = std::make_unique<CSettingsWriteBatch>();
+}
 
 // ---------------------------------------------------------------------------
 // The data path
@@ -131,15 +134,15 @@ ModelAnswer CProgramModel::TakeLine(int portNumber, const std::string& received,
   const auto monitor = [&] {
     if (decoder->GetGpsInputMode() == GPS_INPUT_SENTENCES) out.monitorLines.push_back(line);
   };
-  switch (ClassifySentence(line)) {
+  const SentenceRouting routing = RouteSentence(line);
+  switch (routing.route) {
     case SENTENCE_ROUTE_POSITION: {
       if (decoder->GetGpsInputMode() != GPS_INPUT_SENTENCES) return out;
-      decoder->SetTimeoutInterval(decoder->GetTimeoutInterval());
       if (CComPort* port = FindPortByNumber(decoder->GetPortNo()))
         decoder->SetTimeoutInterval(int(port->GetTimeoutInterval()));
       // The first GPS's silence is timed on the port its data comes from.
-      if (decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds()) == 1 && decoder == &m_gps &&
-          portNumber > 0)
+      if (decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds(), routing.row) == 1 &&
+          decoder == &m_gps && portNumber > 0)
         m_nGpsDataPort = portNumber;
       const bool newFix = decoder->GetGpsUpdate() == 1;
       if (newFix) decoder->UpdateGpsDisplay();
@@ -148,11 +151,11 @@ ModelAnswer CProgramModel::TakeLine(int portNumber, const std::string& received,
       return out;
     }
     case SENTENCE_ROUTE_COURSE:
-      decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
+      decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds(), routing.row);
       monitor();
       return out;
     case SENTENCE_ROUTE_SATELLITE:
-      decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds());
+      decoder->ProcessSentence(line.c_str(), GetMonotonicSeconds(), routing.row);
       out.satellites = true;
       monitor();
       return out;
@@ -167,7 +170,7 @@ ModelAnswer CProgramModel::TakeLine(int portNumber, const std::string& received,
       if (decoder->GetGpsInputMode() == GPS_INPUT_AIS && m_ais.IsOwnVessel(mmsi) &&
           !m_vessel.IsDRMode() && !m_vessel.IsAutoDRMode() && m_ais.GetOwnVessel(&own) && own) {
         const tagXY& p = own->GetPosition();
-        const bool hasPosition = p.x != DBL_MAX && p.y != DBL_MAX;
+        const bool hasPosition = HasValue(p.x) && HasValue(p.y);
         const double heading = own->GetHeading(), cog = own->GetCOG();
         if (decoder == &m_gps && portNumber > 0) m_nGpsDataPort = portNumber;
         decoder->SetGps(hasPosition ? p.y : 0.0, hasPosition ? p.x : 0.0, 0.0,
@@ -222,8 +225,8 @@ ModelAnswer CProgramModel::TakeGarminPvt(const tagGarminPvt& pvt, const ShownBox
   const double now = GetCurrentTimeValue();
   // RMC's variation is the one the program's magnetic bearings use.
   const tagXY at{pvt.lon, pvt.lat};
-  double variation = DBL_MAX;
-  if (!GetMagneticVariationAt(&at, &variation)) variation = DBL_MAX;
+  double variation = kNoValue;
+  if (!GetMagneticVariationAt(&at, &variation)) variation = kNoValue;
   const std::string sentences[] = {
       // Fix types 0 and 1 carry no position: "V" in GLL and RMC.
       COruk::MakeGLL(now, pvt.lat, pvt.lon, pvt.fix >= 2 ? 1 : 0),
@@ -263,7 +266,7 @@ void CProgramModel::UpdateInto(int newFix, const ShownBoxes& shown, ModelAnswer&
     }
     if (m_vessel.IsAutoDRMode()) {
       m_vessel.SetAutoDRMode(0);
-      m_vessel.SetDRStartTime(DBL_MAX);
+      m_vessel.SetDRStartTime(kNoValue);
     }
     // The signal is back: the no-signal box has nothing left to say.
     if (m_bNoSignalWarning || shown.noSignal) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/model/ProgramLists.h"
+#include "foundation/SettingsStore.h"
 #include "instruments/Ais.h"
 #include "instruments/Arpa.h"
 #include "instruments/MagHdgDevnGraph.h"
@@ -27,7 +28,6 @@
 #include "navigation/objects/NavigationAlarms.h"
 #include "navigation/objects/TidalDiamond.h"
 #include "navigation/objects/Vessel.h"
-#include "platform/core/Registry.h"
 #include "tide/Clearance.h"
 #include "tide/TideEngine.h"
 #include "wrecks/WreckList.h"
@@ -253,10 +253,11 @@ class CProgramModel {
   CComArray m_ports;
   std::mutex m_lock;
   bool m_bDualGps = false;
-  // The decoders below write the default settings they miss in one
-  // transaction: opened here, committed as the constructor's body starts.
-  std::unique_ptr<registry::CWriteBatch> m_pDecoderDefaults =
-      std::make_unique<registry::CWriteBatch>();
+  // The decoders below write the default settings they miss in one batch
+  // (one transaction on the registry, one rewrite of the INI file): opened
+  // here, written as the constructor's body starts; opened again by the
+  // destructor for what they write as they end.
+  std::unique_ptr<CSettingsWriteBatch> m_pDecoderDefaults = std::make_unique<CSettingsWriteBatch>();
   CGPS m_gps;
   CGPS m_gps2;
   COruk m_gyro;

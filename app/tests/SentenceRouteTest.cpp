@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/GarminFix.h"
 #include "app/SentenceRoute.h"
@@ -34,7 +35,21 @@ TEST(SentenceRoute, IdentifierAfterTheTalkerChoosesTheRoute) {
       {"GPGGA,1,2,3", SENTENCE_ROUTE_IGNORE},  // no leading '$'
       {"#comment line", SENTENCE_ROUTE_IGNORE},
   };
-  for (const Case& c : cases) EXPECT_EQ(ClassifySentence(c.line), c.route) << c.line;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClassifySentence(c.line), c.route) << c.line;
+    // The row handed on to the decoder is the one it would look up itself.
+    const SentenceRouting routing = RouteSentence(c.line);
+    EXPECT_EQ(routing.route, c.route) << c.line;
+    const bool decoded = c.route != SENTENCE_ROUTE_AIS && c.route != SENTENCE_ROUTE_IGNORE;
+    EXPECT_EQ(routing.row, decoded ? COruk::FindSentence(COruk::PackSentenceId(c.line)) : nullptr)
+        << c.line;
+    if (decoded) EXPECT_NE(routing.row, nullptr) << c.line;
+  }
+  // A NUL within the identifier: the decoder, reading a C string, finds no
+  // row for it, and none is handed on.
+  const std::string cut("$G\0GGA,1", 8);
+  EXPECT_EQ(RouteSentence(cut).route, ClassifySentence(cut));
+  EXPECT_EQ(RouteSentence(cut).row, nullptr);
 }
 
 // A depth instrument on a GPS port is decoded (its sentences have rows in the

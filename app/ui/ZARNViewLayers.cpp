@@ -223,29 +223,40 @@ class CSummingDC : public CDC {
     if (!(m_measure.GetFont() == GetFont())) m_measure.SelectFont(GetFont());
     return m_measure;
   }
+  // A primitive with the whole state it is drawn in. The binding names every
+  // field of the state, so a field added to CDCState does not compile here
+  // until it is summed (or said here why it need not be).
   void Begin(int op) {
     ++m_count;
     m_sum.Value(op);
-    const CDCState& st = State();
-    m_sum.Pen(st.pen);
-    Brush(st.brush);
-    m_sum.Font(st.font);
-    m_sum.Value(st.textColour);
-    m_sum.Value(st.bkColour);
-    m_sum.Value(st.bkMode);
-    m_sum.Value(st.textAlign);
-    m_sum.Value(st.fillMode);
-    m_sum.Point(st.viewportOrg);
+    const auto& [pen, brush, font, textColour, bkColour, bkMode, textAlign, fillMode, position,
+                 viewportOrg, clipped, clips] = State();
+    m_sum.Pen(pen);
+    Brush(brush);
+    m_sum.Font(font);
+    m_sum.Value(textColour);
+    m_sum.Value(bkColour);
+    m_sum.Value(bkMode);
+    m_sum.Value(textAlign);
+    m_sum.Value(fillMode);
+    m_sum.Point(viewportOrg);
+    // The current position reaches the picture only through the ends of the
+    // lines drawn, which their primitives sum; the clipping is summed at each
+    // change of it (OnStateEvent).
+    static_cast<void>(position);
+    static_cast<void>(clipped);
+    static_cast<void>(clips);
   }
   void Clips() {
     const CDCState& st = State();
     m_sum.Value(st.clipped);
     m_sum.Value(st.clips.size());
     for (const CDCClip& clip : st.clips) {
-      m_sum.Value(int(clip.kind));
-      m_sum.Rect(clip.rect);
-      m_sum.Value(clip.fillMode);
-      Points(clip.points.data(), int(clip.points.size()));
+      const auto& [kind, rect, points, clipFillMode] = clip;
+      m_sum.Value(int(kind));
+      m_sum.Rect(rect);
+      m_sum.Value(clipFillMode);
+      Points(points.data(), int(points.size()));
     }
   }
   void Points(const CPoint* points, int count) {
@@ -253,10 +264,11 @@ class CSummingDC : public CDC {
     if (count > 0) m_sum.Bytes(points, sizeof(CPoint) * size_t(count));
   }
   void Brush(const CBrush& brush) {
-    m_sum.Value(brush.style);
-    m_sum.Value(brush.hatch);
-    m_sum.Value(brush.colour);
-    if (brush.pattern) Image(*brush.pattern);
+    const auto& [style, hatch, colour, pattern] = brush;
+    m_sum.Value(style);
+    m_sum.Value(hatch);
+    m_sum.Value(colour);
+    if (pattern) Image(*pattern);
   }
   // An image by its pixels and colours, not by where they are kept.
   void Image(const CDCImage& image) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/AppInfo.h"
 #include "foundation/SettingsStore.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
@@ -314,4 +318,68 @@ TEST_F(IniStore, MissingAndUnwritableFiles) {
   EXPECT_EQ(ini.GetFilePath(), "/nonexistent-zarn-folder/x.INI");
   EXPECT_EQ(ini.WriteString("S", "E", "v"), 0);
   EXPECT_EQ(ini.GetString("S", "E", "d"), "d");
+}
+
+// A batch holds the store's writes and rewrites the file once, when the last
+// (outermost) batch ends; reads see what it holds meanwhile.
+TEST_F(IniStore, ABatchRewritesTheFileOnceAtItsEnd) {
+  const std::string before = "[Keep]\r\nK=1\r\n[Dev]\r\nGone=x\r\n";
+  testenv::WriteFileBytes(path, before);
+  {
+    CSettingsWriteBatch outer;
+    EXPECT_EQ(CSettingsStore::WriteInt("Dev", "Enable", 1), 1);
+    {
+      CSettingsWriteBatch inner;
+      EXPECT_EQ(CSettingsStore::WriteString("Dev", "Log Name", "LOG"), 1);
+      EXPECT_EQ(CSettingsStore::WriteString("Dev", "Gone", nullptr), 1);
+      EXPECT_EQ(CSettingsStore::WriteDouble("Dev", "Log Interval", 60.0), 1);
+    }
+    EXPECT_EQ(CSettingsStore::WriteUInt("Fresh", "Max File Size", 4000000000u), 1);
+    // Nothing reached the file yet, not even at the inner batch's end ...
+    EXPECT_EQ(testenv::ReadFileBytes(path), before);
+    // ... but every read sees the values held.
+    EXPECT_EQ(CSettingsStore::GetInt("Dev", "Enable", 7), 1);
+    EXPECT_EQ(CSettingsStore::GetString("dev", "Log Name", nullptr), "LOG");
+    EXPECT_EQ(CSettingsStore::GetString("Dev", "Gone", "none"), "none");
+    EXPECT_EQ(CSettingsStore::GetDouble("Dev", "Log Interval", 0.0), 60.0);
+    EXPECT_EQ(CSettingsStore::GetUInt("Fresh", "Max File Size", 0), 4000000000u);
+    EXPECT_EQ(CSettingsStore::GetInt("Keep", "K", 0), 1);
+  }
+  EXPECT_EQ(testenv::ReadFileBytes(path),
+            "[Keep]\r\nK=1\r\n[Dev]\r\nEnable=1\r\nLog Name=LOG\r\n"
+            "Log Interval=" +
+                CSettingsStore::GetString("Dev", "Log Interval", nullptr) +
+                "\r\n[Fresh]\r\nMax File Size=4000000000\r\n");
+  // After the batch, writes go straight to the file again.
+  EXPECT_EQ(CSettingsStore::WriteInt("Keep", "K", 2), 1);
+  EXPECT_NE(testenv::ReadFileBytes(path).find("K=2\r\n"), std::string::npos);
+}
+
+// Only the store's own file is held: another INI file written during a
+// batch (a device's time-out file) is written at once.
+TEST_F(IniStore, ABatchHoldsOnlyTheStoresFile) {
+  const std::string other = testenv::MakeDir("other") + "Timeouts.INI";
+  CSettingsWriteBatch batch;
+  CIniFile ini;
+  ini.SetPath(testenv::Folder("other").c_str(), "Timeouts", "INI");
+  ASSERT_EQ(ini.GetFilePath(), other);
+  EXPECT_EQ(ini.WriteInt("GPS", "TimeoutInterval", 20), 1);
+  EXPECT_EQ(testenv::ReadFileBytes(other), "[GPS]\r\nTimeoutInterval=20\r\n");
+}
+
+// A batch that cannot write the file at its end says so in the event log
+// (the writes it held reported success).
+TEST_F(IniStore, AFailedWriteAtTheBatchEndIsReported) {
+  std::vector<EventLogReport> reports;
+  eventlog::SetHookForTest([&](const EventLogReport& r) { reports.push_back(r); });
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);  // a folder where the file should be
+  {
+    CSettingsWriteBatch batch;
+    EXPECT_EQ(CSettingsStore::WriteInt("Dev", "Enable", 1), 1);
+  }
+  eventlog::SetHookForTest({});
+  ::rmdir(path.c_str());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].type, EVENTLOG_ERROR_TYPE);
+  EXPECT_NE(reports[0].text.find(path), std::string::npos) << reports[0].text;
 }

@@ -45,9 +45,13 @@ void CGPS::Reset() {
 }
 
 int CGPS::ProcessSentence(const char* line, double receiveTime) {
+  return ProcessSentence(line, receiveTime, line ? FindSentence(PackSentenceId(line)) : nullptr);
+}
+
+int CGPS::ProcessSentence(const char* line, double receiveTime, const SentenceRow* row) {
   if (m_lastDataTime == DBL_MAX) m_lastDataTime = receiveTime;
   if (!line) return 0;
-  const bool decoded = Decode(line) > 0;
+  const bool decoded = Decode(line, row) > 0;
   if (decoded && m_lastDataTime < receiveTime) m_lastDataTime = receiveTime;
   return decoded ? 1 : 0;
 }

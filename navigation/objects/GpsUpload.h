@@ -42,6 +42,8 @@ class CGPS : public COruk {
   // Decodes a received line stamped with its time of reception (seconds on
   // the data time-out's monotonic clock); 1 when it decoded to something.
   int ProcessSentence(const char* line, double receiveTime);
+  // The same with the line's row of the sentence table (COruk::Decode).
+  int ProcessSentence(const char* line, double receiveTime, const SentenceRow* row);
 
   // flags 1 handshake on, 2 acknowledgement of the last sentence, other
   // values handshake off. 1, -6 or -9.

@@ -320,7 +320,8 @@ struct CDCClip {
   int fillMode = ALTERNATE;    // Polygon
 };
 
-// Everything SaveDC keeps.
+// Everything SaveDC keeps. The chart view's kept pictures sum every field
+// (its summing context names them all: a field added here is summed there).
 struct CDCState {
   CPen pen;
   CBrush brush;

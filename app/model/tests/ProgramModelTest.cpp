@@ -3,18 +3,26 @@
 #include "app/model/ProgramModel.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
+#include "foundation/SettingsStore.h"
 #include "navigation/objects/Waypoint.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/Folders.h"
+#include "platform/core/Profile.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -160,6 +168,29 @@ TEST_F(ProgramModelTest, PortsChooseTheDecoderAndTheWatchedPort) {
   EXPECT_EQ(model.GetGpsWatchedPort(), 7);
   model.ResetGpsDataPort();
   EXPECT_EQ(model.GetGpsWatchedPort(), 3);
+}
+
+// A receiver's simulator (GGA quality 8, receiver text after the checksum)
+// never moves the vessel: measured fixes activate and move it, the
+// simulated one is decoded and shown as such, and is no new fix.
+TEST_F(ProgramModelTest, SimulatedPositionNeverMovesTheVessel) {
+  model.Gps().SetConnecting(1);
+  Take(kGga);
+  Take("$GPGGA,213951.00,5250.53675,N,00542.34923,E,1,09,1.03,-5.8,M,45.8,M,,*7F\r\n");
+  ASSERT_TRUE(model.Vessel().IsActive());
+  const int fixes = model.GetNewFixUpdates();
+  EXPECT_EQ(fixes, 2);
+  const tagXY fixed = model.Vessel().GetPosition();
+  EXPECT_NEAR(fixed.y, (52 + 50.53675 / 60) * kDeg, 1e-9);
+  std::string simulated =
+      Nmea("GPGGA,213952.00,5350.00000,N,00642.00000,E,8,09,1.03,-6.0,M,45.8,M,,");
+  simulated.resize(simulated.size() - 2);  // the line end goes after the receiver's text
+  Take(simulated + ",simulator\r\n");
+  EXPECT_EQ(model.Gps().GetPqly(), 8);
+  EXPECT_EQ(model.GetNewFixUpdates(), fixes);
+  EXPECT_EQ(model.Vessel().GetPosition().y, fixed.y);
+  EXPECT_EQ(model.Vessel().GetPosition().x, fixed.x);
+  EXPECT_EQ(model.Gps().GetNarrative(), "Data Bad (Simulated Position)");
 }
 
 // The first fix while connecting completes the connection; losing the fix
@@ -594,6 +625,47 @@ TEST_F(ProgramModelTest, AFaultInAStageIsReportedAndTheUpdateGoesOn) {
   EXPECT_EQ(ran, (std::vector<std::string>{"vessel", "xte", "arrival", "boundary", "anchor"}));
   EXPECT_TRUE(a.redraw);
   EXPECT_TRUE(a.console);
+}
+
+// The decoders' default settings on the INI store (a program without a
+// registry key): the file is put in place once for all of them, not once per
+// value (each time a whole rewrite with two syncs).
+TEST(ProgramModelSettings, DecoderDefaultsRewriteTheIniFileOnce) {
+  SetRegistryKey(nullptr);
+  CSettingsStore store;
+  ASSERT_EQ(CSettingsStore::IsFileBased(), 1);
+  const std::string folder = folders::ProgramFolder();
+  const std::string name = folders::ExecutableTitle() + ".INI";
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  // The times the file was put in place, and written in place, since last asked.
+  const auto saves = [&] {
+    int placed = 0, inPlace = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; p < buffer + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if (e->len > 0 && name == e->name) {
+          placed += (e->mask & IN_MOVED_TO) ? 1 : 0;
+          inPlace += (e->mask & IN_CLOSE_WRITE) ? 1 : 0;
+        }
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return std::pair(placed, inPlace);
+  };
+  {
+    tagProgramLists lists;
+    CProgramModel model{lists};
+    EXPECT_EQ(saves(), std::pair(1, 0)) << "made";
+  }
+  // Devices without a section of their own write their logging record as they end.
+  EXPECT_EQ(saves(), std::pair(1, 0)) << "ended";
+  close(watch);
+  const std::string ini = testenv::ReadFileBytes(folder + name);
+  EXPECT_NE(ini.find("[Oruk 0183]\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Log By Port Number=1\r\n"), std::string::npos) << ini;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Lines as receivers and AIS network feeds send them, over a pseudo-terminal
 // into the main frame: tag blocks and receiver text after the checksum are
-// set aside for every decoder, AIS from any talker makes targets, and a
-// simulated position never moves the vessel.
+// set aside for every decoder, and AIS from any talker makes targets. (That a
+// simulated position never moves the vessel is the model's to show, without
+// a window: app/model/tests.)
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -70,36 +71,4 @@ TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
   track->SetRawLogging(false);
   track->Open("");
   EXPECT_TRUE(reports.empty());
-}
-
-TEST_F(NavFixture, SimulatedPositionNeverMovesTheVessel) {
-  PtyDevice* dev = AddPort(37);
-  frame->GetGps()->SetPortNo(37);
-  frame->show();
-  frame->ConnectGps();
-  frame->StartPorts();
-  // Measured fixes (the first activates the vessel, the next moves it), then
-  // the receiver's simulator at another place, with receiver text after the
-  // checksum.
-  ASSERT_TRUE(
-      dev->Send("$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B"
-                "\r\n"
-                "$GPGGA,213951.00,5250.53675,N,00542.34923,E,1,09,1.03,-5.8,M,45.8,M,,*7F"
-                "\r\n"));
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 2; }, 10000));
-  qttest::ProcessEvents(200);
-  const int fixes = frame->GetNewFixUpdates();
-  const tagXY fixed = frame->GetVessel()->GetPosition();
-  EXPECT_NEAR(fixed.y, (52 + 50.53675 / 60) * kDeg, 1e-9);
-  std::string simulated = "$GPGGA,213951.00,5350.00000,N,00642.00000,E,8,09,1.03,-6.0,M,45.8,M,,";
-  COruk::AddCheckSum(simulated);
-  while (!simulated.empty() && (simulated.back() == '\r' || simulated.back() == '\n'))
-    simulated.pop_back();
-  ASSERT_TRUE(dev->Send(simulated + ",simulator\r\n"));
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetGps()->GetPqly() == 8; }, 10000));
-  qttest::ProcessEvents(200);
-  EXPECT_EQ(frame->GetNewFixUpdates(), fixes);
-  EXPECT_EQ(frame->GetVessel()->GetPosition().y, fixed.y);
-  EXPECT_EQ(frame->GetVessel()->GetPosition().x, fixed.x);
-  EXPECT_EQ(frame->GetGps()->GetNarrative(), "Data Bad (Simulated Position)");
 }
