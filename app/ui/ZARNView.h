@@ -257,6 +257,9 @@ class CZARNView : public CMapolinView {
   // as the function leaves it. Empty: the system's print dialog.
   using PrintDialogFunction = std::function<bool(QPrinter* printer, QWidget* parent)>;
   static void SetPrintDialog(PrintDialogFunction dialog);
+  // The labels the last printed page placed among its symbols, and the
+  // picture they stood in.
+  static const CLabelPlacer& LastPrintedLabels();
   // The title block of a printed chart in rect: logo, the program's name and
   // company with the chart text, and the notice; view gives the screen's
   // resolution for the logo's aspect.

@@ -41,6 +41,12 @@
 
 namespace {
 
+// What the last printed page's labels were placed among.
+CLabelPlacer& LastPrintPlacer() {
+  static CLabelPlacer placer;
+  return placer;
+}
+
 const StringTableEntry kStrings[] = {
     {64153, "Failed to write printer settings file."},
     {64315, "An error occurred whilst printing."},
@@ -174,7 +180,10 @@ int PrintLayers(CDC* dc, CZARNDoc* doc, const tagChartPrintOptions& o) {
     CLabelPlacer& placer;
     CDC* dc;
     CLabelPlacer::Scope scope{&placer};
-    ~LabelLayer() { placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255))); }
+    ~LabelLayer() {
+      placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255)));
+      LastPrintPlacer() = placer;
+    }
   } labelLayer{placer, dc};
   if (o.waypoints) {
     SetWaypointPrintScaling(chart, false);
@@ -370,6 +379,8 @@ int CZARNView::PrintChart(int mode) {
     ErrorMessageBox(LoadResString(64315), this, kErrorStyle);
   return result;
 }
+
+const CLabelPlacer& CZARNView::LastPrintedLabels() { return LastPrintPlacer(); }
 
 void CZARNView::DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect, CZARNDoc* document) {
   if (!dc || !rect || !document || rect->IsRectEmpty()) return;

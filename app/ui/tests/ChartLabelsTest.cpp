@@ -10,7 +10,9 @@
 // the picture.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QImage>
+#include <QPrinter>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,10 +21,12 @@
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "chartframework/tests/ChartTestSupport.h"
+#include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
+#include "georef/ChartPrintOptions.h"
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/TidePort.h"
@@ -318,6 +322,59 @@ TEST_F(ChartWindowFixture, EveryLayersLabelsStandClearAndInsideThePictureDayAndN
   qttest::SaveScreenshot(view, "zarn-labels-layers-night");
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
+  frame->GetVessel()->SetAnchorAlarm(DBL_MAX);
+  CMainFrame::GetEBLList()->RemoveAll();
+  frame->GetWrecksShown()->RemoveAll();
+  frame->GetTidalDiamonds()->Records().clear();
+  frame->GetTideEngine()->SetDisplayPorts(false);
+}
+
+// On paper the same: the busy scene with its divider, EBL and anchor circle
+// printed with every label: no label over another or over a symbol, none
+// cut by the edge of the chart's picture on the page.
+TEST_F(ChartWindowFixture, PrintedLabelsStandClearAndInsideThePicture) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  AddScene(frame);
+  AddOtherLayers(frame, doc);
+  qttest::ProcessEvents(20);
+
+  CPrinterSettings settings;
+  settings.SetFolder(testenv::MakeDir("printer"));
+  CZARNView::SetPrinterSettings(&settings);
+  const std::string pdf = testenv::MakeDir("prints") + "labels.pdf";
+  CZARNView::SetPrintDialog([&](QPrinter* printer, QWidget*) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    printer->setResolution(300);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(QPageLayout::Landscape);
+    printer->setFullPage(true);
+    return true;
+  });
+  tagChartPrintOptions* options = frame->GetPrintOptions();
+  const tagChartPrintOptions before = *options;
+  options->labelMode = 1;
+  options->waypoints = options->routes = options->dividers = options->ebls = 1;
+  options->vessel = options->anchorAlarms = options->targets = 1;
+  qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+  const int printed = view->PrintChart(1);
+  *options = before;
+  CZARNView::SetPrintDialog({});
+  CZARNView::SetPrinterSettings(nullptr);
+  ASSERT_EQ(printed, 1);
+
+  const CLabelPlacer& placer = CZARNView::LastPrintedLabels();
+  ASSERT_FALSE(placer.Picture().IsRectEmpty());
+  // The route's names and leg labels, the targets', the divider's and the
+  // EBL's: most find a place on the page too.
+  ExpectLabelsClear(placer, "paper", 30);
+  ExpectLabelsInside(placer, placer.Picture(), "paper");
+  // The anchor circle's outline and the divider's ends are among the
+  // symbols no label covers.
+  EXPECT_GE(placer.KeepClearSymbols().size(), 58u + 2 + 1 + 16);
+
   frame->GetVessel()->SetAnchorAlarm(DBL_MAX);
   CMainFrame::GetEBLList()->RemoveAll();
   frame->GetWrecksShown()->RemoveAll();
