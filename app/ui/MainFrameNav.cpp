@@ -268,3 +268,10 @@ void CMainFrame::StartDrTimerIfNeeded() {
 }
 
 void CMainFrame::DeadReckoningTick() { ShowAnswer(m_model.DeadReckon(Shown()), false); }
+
+// The watch over the fix: the once-a-second poll of the GPS decoders'
+// time-outs and what a lost fix sets going, worked out by the model and
+// shown here.
+void CMainFrame::PollGpsTimeouts() { ShowAnswer(m_model.PollGpsTimeouts()); }
+
+void CMainFrame::OnGpsFixLost() { ShowAnswer(m_model.FixLost()); }

@@ -17,6 +17,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "app/ui/PaletteCommands.h"
+#include "app/ui/TideCommands.h"
 #include "chartframework/ui/ChartProgress.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "controls/MyMessageBox.h"
@@ -345,4 +346,17 @@ int CMainFrame::OpenLastChartWindows() {
   UpdateDepthUnitsPane();
   UpdateUtcPanes();
   return result == 0 ? 0 : (result == -1 ? -1 : 1);
+}
+
+// The frame's tide windows and the tide timer, kept by the tide commands.
+void CMainFrame::ToggleTideCurveWindow() {
+  if (CTideCommands* tides = CTideCommands::For(this)) tides->ToggleTideCurveWindow();
+}
+
+void CMainFrame::ToggleHighLowWaterWindow() {
+  if (CTideCommands* tides = CTideCommands::For(this)) tides->ToggleHighLowWaterWindow();
+}
+
+void CMainFrame::OnTideTimer() {
+  if (CTideCommands* tides = CTideCommands::For(this)) tides->OnTideTimer();
 }
