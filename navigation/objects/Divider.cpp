@@ -45,6 +45,26 @@ bool Placed(const tagXY& p) { return p.x != DBL_MAX && p.y != DBL_MAX; }
 
 constexpr double kDegreesPerRadian = 57.2957795131;
 
+// A divider's figure as the label placer draws it: framed, filled through
+// the palette, centred; format adds to the centring (DT_SINGLELINE).
+CLabelPlacer::DrawFunction BoxedFigure(const std::string& text, const CFont& font,
+                                       COLORREF textColour, COLORREF fill, unsigned format) {
+  return [text, font, textColour, fill, format](CDC* d, const CRect& box) {
+    const CFont oldFont = d->SelectFont(font);
+    const COLORREF oldColour = d->SetTextColor(textColour);
+    const int oldBk = d->SetBkMode(TRANSPARENT);
+    CRect inner = box;
+    FrameRectOutline(d, inner);
+    inner.DeflateRect(1, 1);
+    d->FillRect(inner, CBrush(fill));
+    d->DrawText(text, static_cast<const CRect&>(inner),
+                DT_CENTER | DT_VCENTER | DT_NOCLIP | format);
+    d->SetBkMode(oldBk);
+    d->SetTextColor(oldColour);
+    d->SelectFont(oldFont);
+  };
+}
+
 }  // namespace
 
 void CreateDividerDrawingObjects(int labelPointSize, int numberFontHeight, int penWidth) {
@@ -168,20 +188,7 @@ void CDivider::DrawRangeBearingLabel(CDC* dc, const CPoint* client) const {
   const COLORREF fill = MapPaletteColour(RGB(255, 255, 255));
   PlaceOrDrawLabel(dc, LABEL_PRIORITY_FIGURE,
                    CRect(client->x, client->y, client->x + 1, client->y + 1), r,
-                   [text, font, textColour, fill](CDC* d, const CRect& box) {
-                     const CFont oldFont = d->SelectFont(font);
-                     const COLORREF oldColour = d->SetTextColor(textColour);
-                     const int oldBk = d->SetBkMode(TRANSPARENT);
-                     CRect inner = box;
-                     FrameRectOutline(d, inner);
-                     inner.DeflateRect(1, 1);
-                     d->FillRect(inner, CBrush(fill));
-                     d->DrawText(text, static_cast<const CRect&>(inner),
-                                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
-                     d->SetBkMode(oldBk);
-                     d->SetTextColor(oldColour);
-                     d->SelectFont(oldFont);
-                   });
+                   BoxedFigure(text, font, textColour, fill, DT_SINGLELINE));
   dc->SetTextColor(oldColour);
   dc->SelectFont(oldFont);
 }
@@ -262,20 +269,7 @@ int CDivider::DrawEnd(CDC* dc, int end, CChartObjectDoc* doc, bool skip) {
     const COLORREF textColour = dc->GetTextColor();
     const COLORREF fill = MapPaletteColour(RGB(255, 255, 255));
     PlaceOrDrawLabel(dc, LABEL_PRIORITY_FIGURE, endBox, r,
-                     [label, font, textColour, fill](CDC* d, const CRect& box) {
-                       const CFont oldFont = d->SelectFont(font);
-                       const COLORREF oldColour = d->SetTextColor(textColour);
-                       const int oldBk = d->SetBkMode(TRANSPARENT);
-                       CRect inner = box;
-                       FrameRectOutline(d, inner);
-                       inner.DeflateRect(1, 1);
-                       d->FillRect(inner, CBrush(fill));
-                       d->DrawText(label, static_cast<const CRect&>(inner),
-                                   DT_CENTER | DT_VCENTER | DT_NOCLIP);
-                       d->SetBkMode(oldBk);
-                       d->SetTextColor(oldColour);
-                       d->SelectFont(oldFont);
-                     });
+                     BoxedFigure(label, font, textColour, fill, 0));
   }
   dc->SelectPen(linePen);
   dc->SelectFont(s.numberFont);
