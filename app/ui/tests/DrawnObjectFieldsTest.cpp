@@ -10,9 +10,11 @@
 #include <functional>
 #include <string>
 
+#include "app/ui/PaletteCommands.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "chartframework/tests/ChartTestSupport.h"
+#include "foundation/ColourPalette.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
 #include "instruments/Arpa.h"
@@ -171,7 +173,28 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
       {"AIS target turned", [&] { AddAisTarget(frame, 232000001, At(1120, 640), 200); }},
       {"ARPA target label setting off", [&] { arpa->SetLabelTargets(false); }},
       {"ARPA target moved", [&] { arpa->Update(Tll(7, At(900, 690)).c_str()); }},
+      // The same fields at dusk and at Night: each palette's picture is kept
+      // and mended as the day's is.
+      {"dusk palette", [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_TWILIGHT)); }},
+      {"waypoints shown again at dusk", [&] { waypoints->m_bDisplay = 1; }},
+      {"waypoint moved at dusk", [&] { w1->m_Position = At(880, 580); }},
+      {"route shown again at dusk", [&] { route->m_bShown = 1; }},
+      {"route pen at dusk", [&] { route->SetColour(RGB(160, 0, 0), route->IsActive()); }},
+      {"AIS target label setting off at dusk", [&] { ais->SetLabelTargets(false); }},
+      {"night palette", [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT)); }},
+      {"waypoint name at Night", [&] { w1->m_sName = "NIGHT"; }},
+      {"arrival circle radius at Night", [&] { w1->m_dArrivalRadius = 0.3; }},
+      // (At Night every leg is drawn in the palette's one light line colour,
+      // so a pen's colour does not show: its place does.)
+      {"route point moved at Night",
+       [&] {
+         route->GetRouteWaypoint(2)->m_Waypoint.m_Position = At(960, 640);
+         route->UpdateLegs();
+       }},
+      {"AIS target label setting on at Night", [&] { ais->SetLabelTargets(true); }},
+      {"day palette", [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY)); }},
   };
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.field);
     row.change();
@@ -184,4 +207,5 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
     }
     previous = kept;
   }
+  EXPECT_EQ(GetColourPalette(), 0);
 }
