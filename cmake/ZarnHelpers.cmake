@@ -77,6 +77,53 @@ function(zarn_deliverable name)
   endif()
 endfunction()
 
+# zarn_sources_using_paths(<out> <dir> <srcs...>)
+# The sources that name ZARN_TEST_DATA_DIR or ZARN_SOURCE_DIR, directly or
+# through a header of <dir> that does (followed through that folder's headers).
+function(zarn_sources_using_paths out dir)
+  set(pattern "ZARN_TEST_DATA_DIR|ZARN_SOURCE_DIR")
+  file(GLOB headers ${dir}/*.h)
+  set(using "")
+  foreach(h ${headers})
+    file(STRINGS ${h} hit REGEX "${pattern}")
+    if(hit)
+      get_filename_component(n ${h} NAME)
+      list(APPEND using ${n})
+    endif()
+  endforeach()
+  # Headers that include a header found above use the paths too.
+  foreach(round RANGE 3)
+    foreach(h ${headers})
+      get_filename_component(n ${h} NAME)
+      if(NOT n IN_LIST using)
+        foreach(u ${using})
+          file(STRINGS ${h} hit REGEX "#include .*[/\"]${u}\"")
+          if(hit)
+            list(APPEND using ${n})
+            break()
+          endif()
+        endforeach()
+      endif()
+    endforeach()
+  endforeach()
+  set(result "")
+  foreach(s ${ARGN})
+    file(STRINGS ${s} hit REGEX "${pattern}")
+    if(NOT hit)
+      foreach(u ${using})
+        file(STRINGS ${s} hit REGEX "#include .*[/\"]${u}\"")
+        if(hit)
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(hit)
+      list(APPEND result ${s})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # zarn_tests(<name> DIR <dir> LIBS <libs...> [QT])
 # One test program per tests/ folder, every .cpp in it; each test case is
 # discovered before it runs and runs in its own process with a fresh,
@@ -98,8 +145,13 @@ function(zarn_tests name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} zarn_test_main GTest::gtest GTest::gmock)
     set(envs "")
   endif()
-  target_compile_definitions(${name} PRIVATE ZARN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/data"
-                                             ZARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The checkout's paths go only to the files that use them (or include a
+  # header of this folder that does), so the other files compile the same in
+  # every checkout and a compiler cache serves them all.
+  zarn_sources_using_paths(path_srcs ${T_DIR} ${srcs})
+  set_property(SOURCE ${path_srcs} APPEND PROPERTY COMPILE_DEFINITIONS
+               ZARN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/data"
+               ZARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Every test case has a time limit: a hang fails, named, instead of
   # holding up the run. A suite whose name ends in "Child" is the half of a
   # test that its parent test starts in a process of its own (with
