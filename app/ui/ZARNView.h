@@ -327,6 +327,8 @@ class CZARNView : public CMapolinView {
   // Prints every layer the table prints, in print order, with the options'
   // choices: 1, or the result of the first that failed.
   int PrintLayers(CDC* dc, const tagChartPrintOptions& options);
+  // Where the vessel is (no value when there is none).
+  tagXY VesselPosition() const;
 
  private:
   static std::vector<ChartLayer> BuiltInLayers();
@@ -347,7 +349,6 @@ class CZARNView : public CMapolinView {
   // scope the caller gives: false when it failed (its result in result);
   // named in names when shown.
   bool DrawLayer(CDC* dc, size_t row, std::vector<std::string>& names, int& result);
-  tagXY VesselPosition() const;
   // Intersects dc's clipping with the chart's outline; false when it has none.
   bool ClipToChartOutline(CDC* dc);
   std::unique_ptr<CKeptLayerPicture> m_keptPicture;

@@ -441,10 +441,172 @@ int DrawWaypointFlash(CDC* dc, CChartObjectDoc* chart) {
   return 1;
 }
 
-int PrintVessel(CDC* dc, CChartObjectDoc* chart, const tagChartPrintOptions& o) {
+int DrawEbls(CZARNView& view, CDC* dc, int) {
+  const tagXY position = view.VesselPosition();
+  return CMainFrame::GetEBLList()->Draw(dc, &position, ObjectsOf(view), false);
+}
+
+int DrawWaypoints(CZARNView& view, CDC* dc, int) {
+  return CMainFrame::GetWaypointList()->Draw(dc, ObjectsOf(view), false);
+}
+
+void ReadWaypoints(CZARNView& view, CInputSum& sum, const CDC* dc, int) {
+  CMainFrame::GetWaypointList()->SumDrawInputs(sum, dc, ObjectsOf(view));
+}
+
+int DrawRoutes(CZARNView& view, CDC* dc, int) {
+  return CMainFrame::GetRouteList()->Draw(dc, ObjectsOf(view), false);
+}
+
+void ReadRoutes(CZARNView& view, CInputSum& sum, const CDC* dc, int) {
+  CMainFrame::GetRouteList()->SumDrawInputs(sum, dc, ObjectsOf(view));
+}
+
+int DrawPassagePlan(CZARNView& view, CDC* dc, int) {
+  CMainFrame* frame = GetMainFrame();
+  CPassagePlan* plan = frame ? frame->GetPassagePlan() : nullptr;
+  return plan ? plan->Draw(dc, ObjectsOf(view), false) : CZARNView::ChartLayer::kNotShown;
+}
+
+// The track's drawing result does not end the picture.
+int DrawTrack(CZARNView& view, CDC* dc, int) {
+  const tagXY position = view.VesselPosition();
+  CMainFrame::GetVesselTrack()->Draw(dc, ObjectsOf(view), false, &position);
+  return 1;
+}
+
+int DrawVessel(CZARNView& view, CDC* dc, int) {
+  return GetMainFrame()->GetVessel()->Draw(dc, ObjectsOf(view), 0);
+}
+
+int DrawAisTargetThing(CZARNView& view, CDC* dc, int index) {
+  CAis* ais = GetMainFrame()->GetAis();
+  DrawAisTarget(dc, ais->GetpTarget(index), ObjectsOf(view), false, ais->GetLabelTargets() ? 1 : 0,
+                index == ais->GetActiveTargetIndex() ? 1 : 0);
+  return 1;
+}
+
+void ReadAisTargetThing(CZARNView&, CInputSum& sum, const CDC* dc, int index) {
+  CAis* ais = GetMainFrame()->GetAis();
+  ReadAisTargetPicture(dc, ais->GetpTarget(index), false, ais->GetLabelTargets() ? 1 : 0,
+                       index == ais->GetActiveTargetIndex() ? 1 : 0)
+      .Sum(sum);
+}
+
+std::vector<int> AisTargetIndexes(const CZARNView&) {
+  std::vector<int> targets;
+  if (CMainFrame* frame = GetMainFrame())
+    for (int i = 0; i < frame->GetAis()->GetNoTargets(); ++i) targets.push_back(i);
+  return targets;
+}
+
+// Radar targets in the colours of their state; named when "Label ARPA
+// Targets" is on.
+int DrawArpaTargetThing(CZARNView& view, CDC* dc, int slot) {
+  CARPA* arpa = GetMainFrame()->GetArpa();
+  if (const CTarget* target = arpa->GetTarget(slot))
+    DrawTargetSymbol(dc, target, ObjectsOf(view), 0, std::string(), arpa->GetLabelTargets());
+  return 1;
+}
+
+void ReadArpaTargetThing(CZARNView&, CInputSum& sum, const CDC* dc, int slot) {
+  CARPA* arpa = GetMainFrame()->GetArpa();
+  ReadTargetPicture(dc, arpa->GetTarget(slot), std::string(), arpa->GetLabelTargets()).Sum(sum);
+}
+
+std::vector<int> ArpaTargetSlots(const CZARNView&) {
+  std::vector<int> taken;
+  if (CMainFrame* frame = GetMainFrame()) {
+    CARPA* arpa = frame->GetArpa();
+    for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot)
+      if (const CTarget* target = arpa->GetTarget(slot); target && target->GetTargetNumber() != -1)
+        taken.push_back(slot);
+  }
+  return taken;
+}
+
+std::vector<int> TheVessel(const CZARNView&) {
+  CMainFrame* frame = GetMainFrame();
+  return frame && frame->GetVessel() ? std::vector<int>{0} : std::vector<int>();
+}
+
+// --- how the layers print: each with its print options' choice and the
+// print scaling of its kind of object
+
+int PrintDividers(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.dividers) return 1;
+  SetDividerPrintScaling(ObjectsOf(view), false, o.labelMode);
+  PrintScaling reset(&ResetDividerPrintScaling);
+  return view.GetDocument()->GetDividerList().Draw(dc, ObjectsOf(view), false);
+}
+
+int PrintBoundaries(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.boundaries) return 1;
+  SetBoundaryPrintScaling(ObjectsOf(view), false, o.labelMode);
+  PrintScaling reset(&ResetBoundaryPrintScaling);
+  return CMainFrame::GetBoundaryList()->Draw(dc, ObjectsOf(view), false);
+}
+
+int PrintEbls(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.ebls) return 1;
+  const tagXY position = view.VesselPosition();
+  SetEBLPrintScaling(ObjectsOf(view), false);
+  PrintScaling reset(&ResetEBLPrintScaling);
+  return CMainFrame::GetEBLList()->Draw(dc, &position, ObjectsOf(view), false);
+}
+
+int PrintWaypoints(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.waypoints) return 1;
+  SetWaypointPrintScaling(ObjectsOf(view), false);
+  PrintScaling reset(&ResetWaypointPrintScaling);
+  return CMainFrame::GetWaypointList()->Print(dc, ObjectsOf(view), false, o.labelMode);
+}
+
+int PrintRoutes(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.routes) return 1;
+  SetWaypointPrintScaling(ObjectsOf(view), false);
+  PrintScaling reset(&ResetWaypointPrintScaling);
+  return CMainFrame::GetRouteList()->Print(dc, ObjectsOf(view), false, o.labelMode);
+}
+
+// On paper with the routes.
+int PrintPassagePlan(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  CMainFrame* frame = GetMainFrame();
+  CPassagePlan* plan = frame ? frame->GetPassagePlan() : nullptr;
+  if (!o.routes || !plan) return 1;
+  SetPassagePlanPrintScaling(ObjectsOf(view), false);
+  PrintScaling reset(&ResetPassagePlanPrintScaling);
+  return plan->Draw(dc, ObjectsOf(view), false);
+}
+
+int PrintAisTargets(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  CMainFrame* frame = GetMainFrame();
+  if (!o.targets || !frame) return 1;
+  CAis* ais = frame->GetAis();
+  SetTargetPrintScaling(ObjectsOf(view), 0);
+  const int active = ais->GetActiveTargetIndex();
+  for (int i = 0; i < ais->GetNoTargets(); ++i)
+    DrawAisTarget(dc, ais->GetpTarget(i), ObjectsOf(view), false, ais->GetLabelTargets() ? 1 : 0,
+                  i == active ? 1 : 0);
+  ResetTargetPrintScaling();
+  return 1;
+}
+
+int PrintTrack(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.vesselTrack) return 1;
+  const tagXY position = view.VesselPosition();
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  track->SetPrintScaling(ObjectsOf(view), false);
+  const int result = track->Draw(dc, ObjectsOf(view), false, &position);
+  track->ResetPrintScaling();
+  return result;
+}
+
+int PrintVessel(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
   CMainFrame* frame = GetMainFrame();
   CVessel* vessel = frame ? frame->GetVessel() : nullptr;
   if (!o.vessel || !vessel) return 1;
+  CChartObjectDoc* chart = ObjectsOf(view);
   const uint8_t anchor = vessel->GetShowAnchorAlarm();
   const uint8_t mob = vessel->GetShowManOverboard();
   const uint8_t rings = vessel->GetShowRangeRings();
@@ -467,7 +629,6 @@ int PrintVessel(CDC* dc, CChartObjectDoc* chart, const tagChartPrintOptions& o) 
 // The chart's layers, in drawing order.
 std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
   using Layer = ChartLayer;
-  using Print = std::function<int(CZARNView&, CDC*, const tagChartPrintOptions&)>;
   return {
       // Below the EBLs.
       {.name = "corrections",
@@ -488,68 +649,34 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
            [](CZARNView& view, CDC* dc, int) {
              return view.GetDocument()->GetDividerList().Draw(dc, ObjectsOf(view), false);
            },
-       .print = Print([](CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-         if (!o.dividers) return 1;
-         SetDividerPrintScaling(ObjectsOf(view), false, o.labelMode);
-         PrintScaling reset(&ResetDividerPrintScaling);
-         return view.GetDocument()->GetDividerList().Draw(dc, ObjectsOf(view), false);
-       }),
+       .print = PrintDividers,
        .printOrder = 5},
       {.name = "boundaries",
        .stratum = Stratum::kLower,
        .draw = [](CZARNView& view, CDC* dc,
                   int) { return CMainFrame::GetBoundaryList()->Draw(dc, ObjectsOf(view), false); },
-       .print = Print([](CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-         if (!o.boundaries) return 1;
-         SetBoundaryPrintScaling(ObjectsOf(view), false, o.labelMode);
-         PrintScaling reset(&ResetBoundaryPrintScaling);
-         return CMainFrame::GetBoundaryList()->Draw(dc, ObjectsOf(view), false);
-       }),
+       .print = PrintBoundaries,
        .printOrder = 4},
       // Drawn on every paint: while an EBL is drawn the upper layers are not
       // kept.
       {.name = "ebls",
        .stratum = Stratum::kBetween,
-       .draw =
-           [](CZARNView& view, CDC* dc, int) {
-             const tagXY position = view.VesselPosition();
-             return CMainFrame::GetEBLList()->Draw(dc, &position, ObjectsOf(view), false);
-           },
-       .print = Print([](CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-         if (!o.ebls) return 1;
-         const tagXY position = view.VesselPosition();
-         SetEBLPrintScaling(ObjectsOf(view), false);
-         PrintScaling reset(&ResetEBLPrintScaling);
-         return CMainFrame::GetEBLList()->Draw(dc, &position, ObjectsOf(view), false);
-       }),
+       .draw = DrawEbls,
+       .print = PrintEbls,
        .printOrder = 6},
       // Above the EBLs; the waypoints and routes, thousands of them, summed
       // by what their drawing reads.
       {.name = "waypoints",
        .stratum = Stratum::kUpper,
-       .draw = [](CZARNView& view, CDC* dc,
-                  int) { return CMainFrame::GetWaypointList()->Draw(dc, ObjectsOf(view), false); },
-       .read = [](CZARNView& view, CInputSum& sum, const CDC* dc,
-                  int) { CMainFrame::GetWaypointList()->SumDrawInputs(sum, dc, ObjectsOf(view)); },
-       .print = Print([](CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-         if (!o.waypoints) return 1;
-         SetWaypointPrintScaling(ObjectsOf(view), false);
-         PrintScaling reset(&ResetWaypointPrintScaling);
-         return CMainFrame::GetWaypointList()->Print(dc, ObjectsOf(view), false, o.labelMode);
-       }),
+       .draw = DrawWaypoints,
+       .read = ReadWaypoints,
+       .print = PrintWaypoints,
        .printOrder = 1},
       {.name = "routes",
        .stratum = Stratum::kUpper,
-       .draw = [](CZARNView& view, CDC* dc,
-                  int) { return CMainFrame::GetRouteList()->Draw(dc, ObjectsOf(view), false); },
-       .read = [](CZARNView& view, CInputSum& sum, const CDC* dc,
-                  int) { CMainFrame::GetRouteList()->SumDrawInputs(sum, dc, ObjectsOf(view)); },
-       .print = Print([](CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-         if (!o.routes) return 1;
-         SetWaypointPrintScaling(ObjectsOf(view), false);
-         PrintScaling reset(&ResetWaypointPrintScaling);
-         return CMainFrame::GetRouteList()->Print(dc, ObjectsOf(view), false, o.labelMode);
-       }),
+       .draw = DrawRoutes,
+       .read = ReadRoutes,
+       .print = PrintRoutes,
        .printOrder = 2},
       {.name = "tidal ports",
        .stratum = Stratum::kUpper,
@@ -576,21 +703,8 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .printed = false},
       {.name = "passage plan",
        .stratum = Stratum::kUpper,
-       .draw =
-           [](CZARNView& view, CDC* dc, int) {
-             CMainFrame* frame = GetMainFrame();
-             CPassagePlan* plan = frame ? frame->GetPassagePlan() : nullptr;
-             return plan ? plan->Draw(dc, ObjectsOf(view), false) : Layer::kNotShown;
-           },
-       // (On paper with the routes.)
-       .print = Print([](CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-         CMainFrame* frame = GetMainFrame();
-         CPassagePlan* plan = frame ? frame->GetPassagePlan() : nullptr;
-         if (!o.routes || !plan) return 1;
-         SetPassagePlanPrintScaling(ObjectsOf(view), false);
-         PrintScaling reset(&ResetPassagePlanPrintScaling);
-         return plan->Draw(dc, ObjectsOf(view), false);
-       }),
+       .draw = DrawPassagePlan,
+       .print = PrintPassagePlan,
        .printOrder = 3},
       // What moves, thing by thing over the kept picture.
       {.stratum = Stratum::kMoving,
@@ -598,103 +712,28 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .printed = false},
       {.name = "ais targets",
        .stratum = Stratum::kMoving,
-       .draw =
-           [](CZARNView& view, CDC* dc, int index) {
-             CAis* ais = GetMainFrame()->GetAis();
-             DrawAisTarget(dc, ais->GetpTarget(index), ObjectsOf(view), false,
-                           ais->GetLabelTargets() ? 1 : 0,
-                           index == ais->GetActiveTargetIndex() ? 1 : 0);
-             return 1;
-           },
-       .read =
-           [](CZARNView&, CInputSum& sum, const CDC* dc, int index) {
-             CAis* ais = GetMainFrame()->GetAis();
-             ReadAisTargetPicture(dc, ais->GetpTarget(index), false, ais->GetLabelTargets() ? 1 : 0,
-                                  index == ais->GetActiveTargetIndex() ? 1 : 0)
-                 .Sum(sum);
-           },
-       .things =
-           [](const CZARNView&) {
-             std::vector<int> targets;
-             if (CMainFrame* frame = GetMainFrame())
-               for (int i = 0; i < frame->GetAis()->GetNoTargets(); ++i) targets.push_back(i);
-             return targets;
-           },
-       .print = Print([](CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-         CMainFrame* frame = GetMainFrame();
-         if (!o.targets || !frame) return 1;
-         CAis* ais = frame->GetAis();
-         SetTargetPrintScaling(ObjectsOf(view), 0);
-         const int active = ais->GetActiveTargetIndex();
-         for (int i = 0; i < ais->GetNoTargets(); ++i)
-           DrawAisTarget(dc, ais->GetpTarget(i), ObjectsOf(view), false,
-                         ais->GetLabelTargets() ? 1 : 0, i == active ? 1 : 0);
-         ResetTargetPrintScaling();
-         return 1;
-       }),
+       .draw = DrawAisTargetThing,
+       .read = ReadAisTargetThing,
+       .things = AisTargetIndexes,
+       .print = PrintAisTargets,
        .printOrder = 9},
-      // Radar targets in the colours of their state; named when "Label ARPA
-      // Targets" is on.
       {.name = "arpa targets",
        .stratum = Stratum::kMoving,
-       .draw =
-           [](CZARNView& view, CDC* dc, int slot) {
-             CARPA* arpa = GetMainFrame()->GetArpa();
-             if (const CTarget* target = arpa->GetTarget(slot))
-               DrawTargetSymbol(dc, target, ObjectsOf(view), 0, std::string(),
-                                arpa->GetLabelTargets());
-             return 1;
-           },
-       .read =
-           [](CZARNView&, CInputSum& sum, const CDC* dc, int slot) {
-             CARPA* arpa = GetMainFrame()->GetArpa();
-             ReadTargetPicture(dc, arpa->GetTarget(slot), std::string(), arpa->GetLabelTargets())
-                 .Sum(sum);
-           },
-       .things =
-           [](const CZARNView&) {
-             std::vector<int> taken;
-             if (CMainFrame* frame = GetMainFrame()) {
-               CARPA* arpa = frame->GetArpa();
-               for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot)
-                 if (const CTarget* target = arpa->GetTarget(slot);
-                     target && target->GetTargetNumber() != -1)
-                   taken.push_back(slot);
-             }
-             return taken;
-           },
+       .draw = DrawArpaTargetThing,
+       .read = ReadArpaTargetThing,
+       .things = ArpaTargetSlots,
        .printed = false},
       {.name = "vessel track",
        .stratum = Stratum::kMoving,
-       .draw =
-           [](CZARNView& view, CDC* dc, int) {
-             const tagXY position = view.VesselPosition();
-             CMainFrame::GetVesselTrack()->Draw(dc, ObjectsOf(view), false, &position);
-             return 1;
-           },
-       .print = Print([](CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-         if (!o.vesselTrack) return 1;
-         const tagXY position = view.VesselPosition();
-         CVesselTrack* track = CMainFrame::GetVesselTrack();
-         track->SetPrintScaling(ObjectsOf(view), false);
-         const int result = track->Draw(dc, ObjectsOf(view), false, &position);
-         track->ResetPrintScaling();
-         return result;
-       }),
+       .draw = DrawTrack,
+       .print = PrintTrack,
        .printOrder = 7},
       {.name = "vessel",
        .stratum = Stratum::kMoving,
-       .draw = [](CZARNView& view, CDC* dc,
-                  int) { return GetMainFrame()->GetVessel()->Draw(dc, ObjectsOf(view), 0); },
-       .things =
-           [](const CZARNView&) {
-             CMainFrame* frame = GetMainFrame();
-             return frame && frame->GetVessel() ? std::vector<int>{0} : std::vector<int>();
-           },
+       .draw = DrawVessel,
+       .things = TheVessel,
        .namedWhenEmpty = false,
-       .print = Print([](CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-         return PrintVessel(dc, ObjectsOf(view), o);
-       }),
+       .print = PrintVessel,
        .printOrder = 8},
   };
 }
