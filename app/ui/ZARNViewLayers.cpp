@@ -1,22 +1,29 @@
+// The chart window's layers, one table in drawing order (BuiltInLayers):
+// below the EBLs the corrections, notes, dividers and boundaries; then the
+// EBLs; above them the waypoints, routes, tidal ports, the wreck search
+// circle, tidal diamonds, wrecks and the passage plan; over all of them what
+// moves (the active waypoint's flash, targets, the track, the vessel). A
+// screen paint, the kept picture (KeptLayerPicture.h) and a print all go
+// through the table; a new layer is one row.
+//
 // The pictures a chart view keeps from one screen paint to the next: the
-// chart with the symbols of the layers that stay put (corrections, notes,
-// dividers and boundaries below the EBLs; waypoints, routes, tidal ports, the
-// wreck search circle, tidal diamonds, wrecks and the passage plan above
-// them), and the whole last picture with every label, target and the vessel.
+// chart with the symbols of the layers that stay put, and the whole last
+// picture with every label, target and the vessel.
 //
 // Whether a kept picture still shows what would be drawn is not left to
-// whoever changes the objects: every screen paint first sums up, group by
-// group and thing by thing, what would be drawn. The small layers and the
-// track and vessel are drawn into a context that draws nothing and sums up
-// each primitive with the whole state it is drawn in (pens, brushes, fonts,
-// colours, clipping, the pixels of the images drawn, and every label handed
-// to the placer); the waypoints, the routes and the targets, thousands of
-// them, by what their drawing reads. The still picture is used while its
-// groups' sums, the chart's own key (chart, colours, part shown, window) and
-// the palette stay the same; the last picture while the moving things' sums
-// stay the same too. Once a second (on every paint in the tests) what is
-// summed by what it reads is drawn into the summing context as well: a
-// drawing that changed while what it reads did not is drawn anew.
+// whoever changes the objects: every screen paint first sums up, layer by
+// layer and thing by thing, what would be drawn. The layers without a read
+// sum and the track and vessel are drawn into a context that draws nothing
+// and sums up each primitive with the whole state it is drawn in (pens,
+// brushes, fonts, colours, clipping, the pixels of the images drawn, and
+// every label handed to the placer); the waypoints, the routes and the
+// targets, thousands of them, by what their drawing reads. The still picture
+// is used while its layers' sums, the chart's own key (chart, colours, part
+// shown, window) and the palette stay the same; the last picture while the
+// moving things' sums stay the same too. Once a second (on every paint in
+// the tests) what is summed by what it reads is drawn into the summing
+// context as well: a drawing that changed while what it reads did not is
+// drawn anew.
 #include <QImage>
 #include <QRegion>
 #include <algorithm>
