@@ -75,53 +75,15 @@ int CZARNView::Draw(CDC* dc) {
   m_drawnLayers.clear();
   CZARNDoc* doc = GetDocument();
   if (!doc || !dc) return -10;
-  // The correction and note lists follow the active chart.
+  // The scene: the correction and note lists follow the active chart.
   const bool itemsUpdated = doc->IsValidChartLoaded();
   if (itemsUpdated) UpdateChartItemLayers();
-  CLayerPicture& kept = BeginLayerPicture(dc);
-  int result = CMapolinView::Draw(dc);
-  if (FrameReused(kept)) {
-    m_drawnLayers = m_layerPicture->frame.names;
-    m_layerPicture->frame.valid = true;
-    return 1;
-  }
-  m_drawnLayers.push_back("chart");
-  if (result != 1 || !doc->IsValidChartLoaded()) return result;
-  if (!itemsUpdated) UpdateChartItemLayers();
-
-  // Nothing is drawn outside the chart's outline.
-  if (ClipToChartOutline(dc)) m_drawnLayers.push_back("clip");
-  // Labels stand wholly inside the chart picture shown, never cut by its
-  // edge.
-  CRect picture;
-  if (dc->GetClipBox(&picture) == NULLREGION) picture = CRect();
-  m_labelPlacer->SetPicture(picture);
-  m_labelLayout->SetPicture(picture);
-  if (DrawsOverKeptPicture(kept)) return DrawOverKeptPicture(dc, kept);
-
-  // Every layer drawn (printing, a picture of the window, or nothing kept).
-  // The layers hand their labels to the placer; they are drawn after every
-  // symbol, clear of one another, however the drawing ends.
-  struct LabelLayer {
-    CLabelPlacer& placer;
-    CDC* dc;
-    CLabelPlacer::Scope scope{&placer};
-    ~LabelLayer() { placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255))); }
-  } labels{*m_labelPlacer, dc};
-  if (!DrawLowerStillLayers(dc, m_drawnLayers, result)) return result;
-  if (doc->IsOverviewChart()) return 1;
-  const tagXY vesselPosition = VesselPosition();
-  if (!DrawEbls(dc, &vesselPosition, m_drawnLayers, result)) return result;
-  if (!DrawUpperStillLayers(dc, m_drawnLayers, result)) return result;
-  m_drawnLayers.push_back("ais targets");
-  m_drawnLayers.push_back("arpa targets");
-  m_drawnLayers.push_back("vessel track");
-  result = 1;
-  for (const MovingThing& thing : MovingThings()) {
-    if (thing.kind == MovingThing::kVessel) m_drawnLayers.push_back("vessel");
-    result = DrawMovingThing(dc, thing, vesselPosition);
-  }
-  return result;
+  // Prepared: the chart, or in its place what is kept of the last paints
+  // (RestoreChartPicture sums up the layers and plans the paint).
+  BeginLayerPicture(dc);
+  const int chartResult = CMapolinView::Draw(dc);
+  // Painted: the layers over it, as planned.
+  return DrawLayers(dc, chartResult, itemsUpdated);
 }
 
 void CZARNView::OnUpdate(CView* sender, intptr_t hint, void* hintObject) {

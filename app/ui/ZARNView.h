@@ -34,6 +34,9 @@
 class CGTIFFChartCatalogue;
 class CGTIFFChartCatalogueEntry;
 class CZARNDoc;
+class CKeptLayerPicture;
+class CLayerSummingDC;
+struct tagChartPrintOptions;
 class CPrinterSettings;
 class QPrinter;
 // --- context menus
@@ -313,45 +316,62 @@ class CZARNView : public CMapolinView {
   // Places the labels of screen paints, again in part after a change.
   std::unique_ptr<CLabelLayout> m_labelLayout;
 
-  // --- the layers that stay put and their kept picture (ZARNViewLayers.cpp)
-  // Each draws its layers into dc, naming each in names; false when a layer
-  // failed (its result in result), which ends the picture.
-  bool DrawLowerStillLayers(CDC* dc, std::vector<std::string>& names, int& result);
-  bool DrawEbls(CDC* dc, const tagXY* vesselPosition, std::vector<std::string>& names, int& result);
-  bool DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, int& result);
-  // One group of the layers that stay put (CLayerPicture::StillGroup).
-  bool DrawStillGroup(CDC* dc, int group, std::vector<std::string>& names, int& result);
+  // --- the chart's layers and their kept picture (ZARNViewLayers.cpp)
+ public:
+  // One layer of a chart window (ZARNViewLayers.h).
+  struct ChartLayer;
+  // The chart's layers in drawing order, one row a layer (the rows of a
+  // stratum together, strata in order): what screen paints, the kept
+  // picture and prints draw. A new layer is a new row.
+  static std::vector<ChartLayer>& Layers();
+  // Prints every layer the table prints, in print order, with the options'
+  // choices: 1, or the result of the first that failed.
+  int PrintLayers(CDC* dc, const tagChartPrintOptions& options);
+  // Where the vessel is (no value when there is none).
+  tagXY VesselPosition() const;
+
+ private:
+  static std::vector<ChartLayer> BuiltInLayers();
   // The things drawn over the still layers, one by one, in drawing order
-  // (the active waypoint's flash first: a blink mends only its box).
+  // (the active waypoint's flash first: a blink mends only its box): the
+  // row of the moving layer and the thing's index.
   struct MovingThing {
-    enum Kind { kWaypointFlash, kAisTarget, kArpaTarget, kTrack, kVessel } kind;
+    int layer;
     int index;
   };
   std::vector<MovingThing> MovingThings() const;
-  // Draws one; the vessel's drawing result, else 1.
-  int DrawMovingThing(CDC* dc, const MovingThing& thing, const tagXY& vesselPosition);
-  int DrawMovingThingAsIs(CDC* dc, const MovingThing& thing, const tagXY& vesselPosition);
-  tagXY VesselPosition() const;
+  // The names of the moving layers drawn with things.
+  void NameMovingLayers(const std::vector<MovingThing>& things,
+                        std::vector<std::string>& names) const;
+  // Draws one in the state it is given: its layer's result (1 when shown).
+  int DrawMovingThing(CDC* dc, const MovingThing& thing);
+  // Draws the layer at row (not a moving one) into dc, in the label placer
+  // scope the caller gives: false when it failed (its result in result);
+  // named in names when shown.
+  bool DrawLayer(CDC* dc, size_t row, std::vector<std::string>& names, int& result);
   // Intersects dc's clipping with the chart's outline; false when it has none.
   bool ClipToChartOutline(CDC* dc);
-  struct CLayerPicture;
-  std::unique_ptr<CLayerPicture> m_layerPicture;
+  std::unique_ptr<CKeptLayerPicture> m_keptPicture;
   // A paint starts: the picture may be used and kept only when dc is the
   // paint's off-screen context of a screen paint.
-  CLayerPicture& BeginLayerPicture(CDC* dc);
-  // The last paint's picture stands for this one (nothing changed).
-  static bool FrameReused(const CLayerPicture& kept);
-  // The layers were summed up: the paint goes over the kept pictures.
-  static bool DrawsOverKeptPicture(const CLayerPicture& kept);
-  int DrawOverKeptPicture(CDC* dc, CLayerPicture& kept);
-  int RepaintChanged(CDC* dc, CLayerPicture& kept);
-  // Draws the labels the layout placed (those reaching into within only,
-  // when given).
+  void BeginLayerPicture(CDC* dc);
+  // The layers drawn after the chart: over the kept pictures as planned, or
+  // every one (printing, a picture of the window, or nothing kept).
+  int DrawLayers(CDC* dc, int chartResult, bool itemsUpdated);
+  int DrawEveryLayer(CDC* dc);
+  int DrawOverKeptPicture(CDC* dc);
+  bool DrawOverKeptLayer(CDC* dc, size_t row, int& result);
+  int RepaintChanged(CDC* dc);
+  // The steps of summing up the layers before the chart is drawn.
+  bool SumLayers(CDC* dc, bool prove);
+  bool SumStillLayer(CDC* dc, CLayerSummingDC& sum, size_t row, bool prove, int& result);
+  void SumBetweenLayers(CDC* dc);
+  bool SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove);
+  // Places the labels of groups and draws them (those reaching into within
+  // only, when given).
+  void PlaceLabels(CDC* dc, const std::vector<CLabelLayout::Group>& groups);
   void DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>& groups,
                         const CRect* within);
-  // Keeps the off-screen picture as drawn so far (the chart and the lower
-  // layers, with the upper ones when upper) for the next paints.
-  void KeepLayerPicture(CLayerPicture& kept, bool upper);
   int m_nDisplayUpdates = 0;
   int m_nRepaints = 0;
 

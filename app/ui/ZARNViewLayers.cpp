@@ -1,30 +1,39 @@
+// The chart window's layers, one table in drawing order (BuiltInLayers):
+// below the EBLs the corrections, notes, dividers and boundaries; then the
+// EBLs; above them the waypoints, routes, tidal ports, the wreck search
+// circle, tidal diamonds, wrecks and the passage plan; over all of them what
+// moves (the active waypoint's flash, targets, the track, the vessel). A
+// screen paint, the kept picture (KeptLayerPicture.h) and a print all go
+// through the table; a new layer is one row.
+//
 // The pictures a chart view keeps from one screen paint to the next: the
-// chart with the symbols of the layers that stay put (corrections, notes,
-// dividers and boundaries below the EBLs; waypoints, routes, tidal ports, the
-// wreck search circle, tidal diamonds, wrecks and the passage plan above
-// them), and the whole last picture with every label, target and the vessel.
+// chart with the symbols of the layers that stay put, and the whole last
+// picture with every label, target and the vessel.
 //
 // Whether a kept picture still shows what would be drawn is not left to
-// whoever changes the objects: every screen paint first sums up, group by
-// group and thing by thing, what would be drawn. The small layers and the
-// track and vessel are drawn into a context that draws nothing and sums up
-// each primitive with the whole state it is drawn in (pens, brushes, fonts,
-// colours, clipping, the pixels of the images drawn, and every label handed
-// to the placer); the waypoints, the routes and the targets, thousands of
-// them, by what their drawing reads. The still picture is used while its
-// groups' sums, the chart's own key (chart, colours, part shown, window) and
-// the palette stay the same; the last picture while the moving things' sums
-// stay the same too. Once a second (on every paint in the tests) what is
-// summed by what it reads is drawn into the summing context as well: a
-// drawing that changed while what it reads did not is drawn anew.
+// whoever changes the objects: every screen paint first sums up, layer by
+// layer and thing by thing, what would be drawn. The layers without a read
+// sum and the track and vessel are drawn into a context that draws nothing
+// and sums up each primitive with the whole state it is drawn in (pens,
+// brushes, fonts, colours, clipping, the pixels of the images drawn, and
+// every label handed to the placer); the waypoints, the routes and the
+// targets, thousands of them, by what their drawing reads. The still picture
+// is used while its layers' sums, the chart's own key (chart, colours, part
+// shown, window) and the palette stay the same; the last picture while the
+// moving things' sums stay the same too. Once a second (on every paint in
+// the tests) what is summed by what it reads is drawn into the summing
+// context as well: a drawing that changed while what it reads did not is
+// drawn anew.
 #include <QImage>
 #include <QRegion>
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "app/ui/MainFrame.h"
+#include "app/ui/PaletteCommands.h"
 #include "app/ui/TideCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
@@ -33,6 +42,7 @@
 #include "foundation/InputSum.h"
 #include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
+#include "georef/ChartPrintOptions.h"
 #include "instruments/Arpa.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
@@ -51,13 +61,15 @@ bool g_keepLayerPictures = true;
 bool g_proveEveryPaint = false;
 int g_keyMisses = 0;
 
+}  // namespace
+
 // Draws nothing: sums up every primitive with the state it would be drawn
 // in, and the box of the device's pixels it would touch. Text is measured by
 // the context the layers are drawn into, so that they lay themselves out as
 // they will be drawn.
-class CSummingDC : public CDC {
+class CLayerSummingDC : public CDC {
  public:
-  explicit CSummingDC(CDC& measure) : CDC(DeviceOf(measure)), m_measure(measure) {
+  explicit CLayerSummingDC(CDC& measure) : CDC(DeviceOf(measure)), m_measure(measure) {
     const CDCState& st = measure.State();
     SelectPen(st.pen);
     SelectBrush(st.brush);
@@ -321,6 +333,8 @@ class CSummingDC : public CDC {
   int m_count = 0;
 };
 
+namespace {
+
 // The part of the key of anything drawn that the view gives: the chart's own
 // key (chart, colours, part shown, window), the palette and the picture's size.
 uint64_t ViewKey(const CMapolinChart::tagPictureKey& key, int width, int height) {
@@ -344,10 +358,10 @@ uint64_t ViewKey(const CMapolinChart::tagPictureKey& key, int width, int height)
 
 void CZARNView::SetKeepLayerPictures(bool keep) { g_keepLayerPictures = keep; }
 bool CZARNView::GetKeepLayerPictures() { return g_keepLayerPictures; }
-int CZARNView::GetLayerPictureBuilds() const { return m_layerPicture ? m_layerPicture->builds : 0; }
-int CZARNView::GetLayerPictureUses() const { return m_layerPicture ? m_layerPicture->uses : 0; }
-int CZARNView::GetFrameReuses() const { return m_layerPicture ? m_layerPicture->frameReuses : 0; }
-int CZARNView::GetPartialRepaints() const { return m_layerPicture ? m_layerPicture->partials : 0; }
+int CZARNView::GetLayerPictureBuilds() const { return m_keptPicture ? m_keptPicture->Builds() : 0; }
+int CZARNView::GetLayerPictureUses() const { return m_keptPicture ? m_keptPicture->Uses() : 0; }
+int CZARNView::GetFrameReuses() const { return m_keptPicture ? m_keptPicture->Reuses() : 0; }
+int CZARNView::GetPartialRepaints() const { return m_keptPicture ? m_keptPicture->Mends() : 0; }
 void CZARNView::SetProveEveryPaint(bool prove) { g_proveEveryPaint = prove; }
 int CZARNView::GetKeyMisses() { return g_keyMisses; }
 
@@ -362,101 +376,416 @@ bool CZARNView::ClipToChartOutline(CDC* dc) {
   return true;
 }
 
-bool CZARNView::DrawStillGroup(CDC* dc, int group, std::vector<std::string>& names, int& result) {
-  CZARNDoc* doc = GetDocument();
-  CChartObjectDoc* chart = doc->GetObjectDoc();
-  auto layer = [&](const char* name, int layerResult) {
-    names.push_back(name);
-    result = layerResult;
-    return result == 1;
-  };
-  switch (group) {
-    case CLayerPicture::kLower:
-      return layer("corrections", CMainFrame::GetChartCorrectionList()->Draw(dc, chart, false)) &&
-             layer("notes", CMainFrame::GetChartNoteList()->Draw(dc, chart, false)) &&
-             layer("dividers", doc->GetDividerList().Draw(dc, chart, false)) &&
-             layer("boundaries", CMainFrame::GetBoundaryList()->Draw(dc, chart, false));
-    case CLayerPicture::kWaypoints:
-      return layer("waypoints", CMainFrame::GetWaypointList()->Draw(dc, chart, false));
-    case CLayerPicture::kRoutes:
-      return layer("routes", CMainFrame::GetRouteList()->Draw(dc, chart, false));
-    default:
-      break;
-  }
-  CMainFrame* frame = GetMainFrame();
-  if (frame && frame->GetTideEngine()->GetDisplayPorts()) {
-    names.push_back("tidal ports");
-    for (const CTidalPort* port : frame->GetTideEngine()->GetPorts()) {
-      if (!port) continue;
-      CTidePort marker;
-      marker.m_Name = port->m_name;
-      marker.m_Position = tagXY{port->m_longitude, port->m_latitude};
-      marker.m_nLabelMode = g_ProgramOptions.nTidalPortLabelMode;
-      marker.m_bShown = 1;
-      marker.Draw(dc, chart, 0);
-    }
-  }
-  DrawWreckSearchCircle(dc);  // --- wreck search circle
-  if (!frame) return true;
+namespace {
 
+using Stratum = CKeptLayerPicture::Stratum;
+using Plan = CKeptLayerPicture::Plan;
+
+CChartObjectDoc* ObjectsOf(const CZARNView& view) { return view.GetDocument()->GetObjectDoc(); }
+
+// A print scaling set for one layer's print, reset however it ends.
+struct PrintScaling {
+  explicit PrintScaling(void (*reset)()) : m_reset(reset) {}
+  ~PrintScaling() { m_reset(); }
+  PrintScaling(const PrintScaling&) = delete;
+  PrintScaling& operator=(const PrintScaling&) = delete;
+  void (*m_reset)();
+};
+
+// The tidal ports of the tide engine, as markers with the program's label
+// mode.
+int DrawTidalPorts(CDC* dc, CChartObjectDoc* chart) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame || !frame->GetTideEngine()->GetDisplayPorts()) return CZARNView::ChartLayer::kNotShown;
+  for (const CTidalPort* port : frame->GetTideEngine()->GetPorts()) {
+    if (!port) continue;
+    CTidePort marker;
+    marker.m_Name = port->m_name;
+    marker.m_Position = tagXY{port->m_longitude, port->m_latitude};
+    marker.m_nLabelMode = g_ProgramOptions.nTidalPortLabelMode;
+    marker.m_bShown = 1;
+    marker.Draw(dc, chart, 0);
+  }
+  return 1;
+}
+
+int DrawTidalDiamonds(CDC* dc, CZARNDoc* doc) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return CZARNView::ChartLayer::kNotShown;
   CTidalDiamond* diamonds = frame->GetTidalDiamonds();
   const int mode = diamonds->GetDisplayMode();
-  if (mode & (DIAMOND_SHOW | DIAMOND_REALTIME_STREAMS | DIAMOND_SET_AND_DRIFT)) {
-    names.push_back("tidal diamonds");
-    const CSize& size = doc->GetSize();
-    const double scale = size.cx ? double(doc->GetScaledSize().cx) / size.cx : 1.0;
-    for (TidalDiamondDef& rec : diamonds->Records()) {
-      if (rec.m_nShown != 1) continue;
-      CPoint p;
-      if (doc->GeoToClient(rec.m_Position, &p, false) != 1) continue;
-      if (mode & DIAMOND_SHOW) diamonds->DrawDiamond(dc, p.x, p.y, scale, &rec, RGB(255, 0, 255));
-      if (mode & DIAMOND_REALTIME_STREAMS)
-        diamonds->DrawStreamArrow(dc, p.x, p.y, scale, &rec, RGB(255, 0, 0));
-      if (mode & DIAMOND_SET_AND_DRIFT) diamonds->DrawStreamLabel(dc, p.x, p.y, &rec, scale);
-    }
+  if (!(mode & (DIAMOND_SHOW | DIAMOND_REALTIME_STREAMS | DIAMOND_SET_AND_DRIFT)))
+    return CZARNView::ChartLayer::kNotShown;
+  const CSize& size = doc->GetSize();
+  const double scale = size.cx ? double(doc->GetScaledSize().cx) / size.cx : 1.0;
+  for (TidalDiamondDef& rec : diamonds->Records()) {
+    if (rec.m_nShown != 1) continue;
+    CPoint p;
+    if (doc->GeoToClient(rec.m_Position, &p, false) != 1) continue;
+    if (mode & DIAMOND_SHOW) diamonds->DrawDiamond(dc, p.x, p.y, scale, &rec, RGB(255, 0, 255));
+    if (mode & DIAMOND_REALTIME_STREAMS)
+      diamonds->DrawStreamArrow(dc, p.x, p.y, scale, &rec, RGB(255, 0, 0));
+    if (mode & DIAMOND_SET_AND_DRIFT) diamonds->DrawStreamLabel(dc, p.x, p.y, &rec, scale);
   }
-  if (DrawWrecks(dc)) names.push_back("wrecks");  // --- wreck layer
-
-  if (CPassagePlan* plan = frame->GetPassagePlan())
-    if (!layer("passage plan", plan->Draw(dc, chart, false))) return false;
-  return true;
+  return 1;
 }
 
-bool CZARNView::DrawLowerStillLayers(CDC* dc, std::vector<std::string>& names, int& result) {
-  return DrawStillGroup(dc, CLayerPicture::kLower, names, result);
+// Over the symbols the waypoint and route layers drew: the active
+// waypoint's flash, only on a layer and a route that are shown.
+int DrawWaypointFlash(CDC* dc, CChartObjectDoc* chart) {
+  const CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  if (waypoints->m_bDisplay)
+    for (int i = 1; i <= waypoints->GetCount(); ++i)
+      waypoints->GetListItemAt(i)->DrawFlash(dc, chart);
+  const CRouteList* routes = CMainFrame::GetRouteList();
+  if (routes->m_bDisplay)
+    for (int r = 1; r <= routes->GetCount(); ++r) {
+      const CRoute* route = routes->GetListItemAt(r);
+      if (!route->m_bShown) continue;
+      for (int p = 1; p <= route->GetCount(); ++p)
+        route->GetRouteWaypoint(p)->m_Waypoint.DrawFlash(dc, chart);
+    }
+  return 1;
 }
 
-bool CZARNView::DrawEbls(CDC* dc, const tagXY* vesselPosition, std::vector<std::string>& names,
-                         int& result) {
-  names.push_back("ebls");
-  result = CMainFrame::GetEBLList()->Draw(dc, vesselPosition, GetDocument()->GetObjectDoc(), false);
+int DrawEbls(CZARNView& view, CDC* dc, int) {
+  const tagXY position = view.VesselPosition();
+  return CMainFrame::GetEBLList()->Draw(dc, &position, ObjectsOf(view), false);
+}
+
+int DrawWaypoints(CZARNView& view, CDC* dc, int) {
+  return CMainFrame::GetWaypointList()->Draw(dc, ObjectsOf(view), false);
+}
+
+void ReadWaypoints(CZARNView& view, CInputSum& sum, const CDC* dc, int) {
+  CMainFrame::GetWaypointList()->SumDrawInputs(sum, dc, ObjectsOf(view));
+}
+
+int DrawRoutes(CZARNView& view, CDC* dc, int) {
+  return CMainFrame::GetRouteList()->Draw(dc, ObjectsOf(view), false);
+}
+
+void ReadRoutes(CZARNView& view, CInputSum& sum, const CDC* dc, int) {
+  CMainFrame::GetRouteList()->SumDrawInputs(sum, dc, ObjectsOf(view));
+}
+
+int DrawPassagePlan(CZARNView& view, CDC* dc, int) {
+  CMainFrame* frame = GetMainFrame();
+  CPassagePlan* plan = frame ? frame->GetPassagePlan() : nullptr;
+  return plan ? plan->Draw(dc, ObjectsOf(view), false) : CZARNView::ChartLayer::kNotShown;
+}
+
+// The track's drawing result does not end the picture.
+int DrawTrack(CZARNView& view, CDC* dc, int) {
+  const tagXY position = view.VesselPosition();
+  CMainFrame::GetVesselTrack()->Draw(dc, ObjectsOf(view), false, &position);
+  return 1;
+}
+
+int DrawVessel(CZARNView& view, CDC* dc, int) {
+  return GetMainFrame()->GetVessel()->Draw(dc, ObjectsOf(view), 0);
+}
+
+int DrawAisTargetThing(CZARNView& view, CDC* dc, int index) {
+  CAis* ais = GetMainFrame()->GetAis();
+  DrawAisTarget(dc, ais->GetpTarget(index), ObjectsOf(view), false, ais->GetLabelTargets() ? 1 : 0,
+                index == ais->GetActiveTargetIndex() ? 1 : 0);
+  return 1;
+}
+
+void ReadAisTargetThing(CZARNView&, CInputSum& sum, const CDC* dc, int index) {
+  CAis* ais = GetMainFrame()->GetAis();
+  ReadAisTargetPicture(dc, ais->GetpTarget(index), false, ais->GetLabelTargets() ? 1 : 0,
+                       index == ais->GetActiveTargetIndex() ? 1 : 0)
+      .Sum(sum);
+}
+
+std::vector<int> AisTargetIndexes(const CZARNView&) {
+  std::vector<int> targets;
+  if (CMainFrame* frame = GetMainFrame())
+    for (int i = 0; i < frame->GetAis()->GetNoTargets(); ++i) targets.push_back(i);
+  return targets;
+}
+
+// Radar targets in the colours of their state; named when "Label ARPA
+// Targets" is on.
+int DrawArpaTargetThing(CZARNView& view, CDC* dc, int slot) {
+  CARPA* arpa = GetMainFrame()->GetArpa();
+  if (const CTarget* target = arpa->GetTarget(slot))
+    DrawTargetSymbol(dc, target, ObjectsOf(view), 0, std::string(), arpa->GetLabelTargets());
+  return 1;
+}
+
+void ReadArpaTargetThing(CZARNView&, CInputSum& sum, const CDC* dc, int slot) {
+  CARPA* arpa = GetMainFrame()->GetArpa();
+  ReadTargetPicture(dc, arpa->GetTarget(slot), std::string(), arpa->GetLabelTargets()).Sum(sum);
+}
+
+std::vector<int> ArpaTargetSlots(const CZARNView&) {
+  std::vector<int> taken;
+  if (CMainFrame* frame = GetMainFrame()) {
+    CARPA* arpa = frame->GetArpa();
+    for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot)
+      if (const CTarget* target = arpa->GetTarget(slot); target && target->GetTargetNumber() != -1)
+        taken.push_back(slot);
+  }
+  return taken;
+}
+
+std::vector<int> TheVessel(const CZARNView&) {
+  CMainFrame* frame = GetMainFrame();
+  return frame && frame->GetVessel() ? std::vector<int>{0} : std::vector<int>();
+}
+
+// --- how the layers print: each with its print options' choice and the
+// print scaling of its kind of object
+
+int PrintDividers(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.dividers) return 1;
+  SetDividerPrintScaling(ObjectsOf(view), false, o.labelMode);
+  PrintScaling reset(&ResetDividerPrintScaling);
+  return view.GetDocument()->GetDividerList().Draw(dc, ObjectsOf(view), false);
+}
+
+int PrintBoundaries(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.boundaries) return 1;
+  SetBoundaryPrintScaling(ObjectsOf(view), false, o.labelMode);
+  PrintScaling reset(&ResetBoundaryPrintScaling);
+  return CMainFrame::GetBoundaryList()->Draw(dc, ObjectsOf(view), false);
+}
+
+int PrintEbls(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.ebls) return 1;
+  const tagXY position = view.VesselPosition();
+  SetEBLPrintScaling(ObjectsOf(view), false);
+  PrintScaling reset(&ResetEBLPrintScaling);
+  return CMainFrame::GetEBLList()->Draw(dc, &position, ObjectsOf(view), false);
+}
+
+int PrintWaypoints(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.waypoints) return 1;
+  SetWaypointPrintScaling(ObjectsOf(view), false);
+  PrintScaling reset(&ResetWaypointPrintScaling);
+  return CMainFrame::GetWaypointList()->Print(dc, ObjectsOf(view), false, o.labelMode);
+}
+
+int PrintRoutes(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.routes) return 1;
+  SetWaypointPrintScaling(ObjectsOf(view), false);
+  PrintScaling reset(&ResetWaypointPrintScaling);
+  return CMainFrame::GetRouteList()->Print(dc, ObjectsOf(view), false, o.labelMode);
+}
+
+// On paper with the routes.
+int PrintPassagePlan(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  CMainFrame* frame = GetMainFrame();
+  CPassagePlan* plan = frame ? frame->GetPassagePlan() : nullptr;
+  if (!o.routes || !plan) return 1;
+  SetPassagePlanPrintScaling(ObjectsOf(view), false);
+  PrintScaling reset(&ResetPassagePlanPrintScaling);
+  return plan->Draw(dc, ObjectsOf(view), false);
+}
+
+int PrintAisTargets(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  CMainFrame* frame = GetMainFrame();
+  if (!o.targets || !frame) return 1;
+  CAis* ais = frame->GetAis();
+  SetTargetPrintScaling(ObjectsOf(view), 0);
+  const int active = ais->GetActiveTargetIndex();
+  for (int i = 0; i < ais->GetNoTargets(); ++i)
+    DrawAisTarget(dc, ais->GetpTarget(i), ObjectsOf(view), false, ais->GetLabelTargets() ? 1 : 0,
+                  i == active ? 1 : 0);
+  ResetTargetPrintScaling();
+  return 1;
+}
+
+int PrintTrack(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.vesselTrack) return 1;
+  const tagXY position = view.VesselPosition();
+  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  track->SetPrintScaling(ObjectsOf(view), false);
+  const int result = track->Draw(dc, ObjectsOf(view), false, &position);
+  track->ResetPrintScaling();
+  return result;
+}
+
+int PrintVessel(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  CMainFrame* frame = GetMainFrame();
+  CVessel* vessel = frame ? frame->GetVessel() : nullptr;
+  if (!o.vessel || !vessel) return 1;
+  CChartObjectDoc* chart = ObjectsOf(view);
+  const uint8_t anchor = vessel->GetShowAnchorAlarm();
+  const uint8_t mob = vessel->GetShowManOverboard();
+  const uint8_t rings = vessel->GetShowRangeRings();
+  vessel->SetShowAnchorAlarm(o.anchorAlarms);
+  vessel->SetShowManOverboard(o.manOverboard);
+  vessel->SetShowRangeRings(o.vesselRangeRings);
+  SetWaypointPrintScaling(chart, false);
+  SetTargetPrintScaling(chart, 0);
+  const int result = vessel->Print(dc, chart, 0);
+  ResetTargetPrintScaling();
+  ResetWaypointPrintScaling();
+  vessel->SetShowAnchorAlarm(anchor);
+  vessel->SetShowManOverboard(mob);
+  vessel->SetShowRangeRings(rings);
+  return result;
+}
+
+}  // namespace
+
+// The chart's layers, in drawing order.
+std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
+  using Layer = ChartLayer;
+  return {
+      // Below the EBLs.
+      {.name = "corrections",
+       .stratum = Stratum::kLower,
+       .draw =
+           [](CZARNView& view, CDC* dc, int) {
+             return CMainFrame::GetChartCorrectionList()->Draw(dc, ObjectsOf(view), false);
+           },
+       .printed = false},
+      {.name = "notes",
+       .stratum = Stratum::kLower,
+       .draw = [](CZARNView& view, CDC* dc,
+                  int) { return CMainFrame::GetChartNoteList()->Draw(dc, ObjectsOf(view), false); },
+       .printed = false},
+      {.name = "dividers",
+       .stratum = Stratum::kLower,
+       .draw =
+           [](CZARNView& view, CDC* dc, int) {
+             return view.GetDocument()->GetDividerList().Draw(dc, ObjectsOf(view), false);
+           },
+       .print = PrintDividers,
+       .printOrder = 5},
+      {.name = "boundaries",
+       .stratum = Stratum::kLower,
+       .draw = [](CZARNView& view, CDC* dc,
+                  int) { return CMainFrame::GetBoundaryList()->Draw(dc, ObjectsOf(view), false); },
+       .print = PrintBoundaries,
+       .printOrder = 4},
+      // Drawn on every paint: while an EBL is drawn the upper layers are not
+      // kept.
+      {.name = "ebls",
+       .stratum = Stratum::kBetween,
+       .draw = DrawEbls,
+       .print = PrintEbls,
+       .printOrder = 6},
+      // Above the EBLs; the waypoints and routes, thousands of them, summed
+      // by what their drawing reads.
+      {.name = "waypoints",
+       .stratum = Stratum::kUpper,
+       .draw = DrawWaypoints,
+       .read = ReadWaypoints,
+       .print = PrintWaypoints,
+       .printOrder = 1},
+      {.name = "routes",
+       .stratum = Stratum::kUpper,
+       .draw = DrawRoutes,
+       .read = ReadRoutes,
+       .print = PrintRoutes,
+       .printOrder = 2},
+      {.name = "tidal ports",
+       .stratum = Stratum::kUpper,
+       .draw = [](CZARNView& view, CDC* dc, int) { return DrawTidalPorts(dc, ObjectsOf(view)); },
+       .printed = false},
+      // --- wreck search circle (never named)
+      {.stratum = Stratum::kUpper,
+       .draw =
+           [](CZARNView& view, CDC* dc, int) {
+             view.DrawWreckSearchCircle(dc);
+             return 1;
+           },
+       .printed = false},
+      {.name = "tidal diamonds",
+       .stratum = Stratum::kUpper,
+       .draw = [](CZARNView& view, CDC* dc,
+                  int) { return DrawTidalDiamonds(dc, view.GetDocument()); },
+       .printed = false},
+      // --- wreck layer
+      {.name = "wrecks",
+       .stratum = Stratum::kUpper,
+       .draw = [](CZARNView& view, CDC* dc,
+                  int) { return GetMainFrame() && view.DrawWrecks(dc) ? 1 : Layer::kNotShown; },
+       .printed = false},
+      {.name = "passage plan",
+       .stratum = Stratum::kUpper,
+       .draw = DrawPassagePlan,
+       .print = PrintPassagePlan,
+       .printOrder = 3},
+      // What moves, thing by thing over the kept picture.
+      {.stratum = Stratum::kMoving,
+       .draw = [](CZARNView& view, CDC* dc, int) { return DrawWaypointFlash(dc, ObjectsOf(view)); },
+       .printed = false},
+      {.name = "ais targets",
+       .stratum = Stratum::kMoving,
+       .draw = DrawAisTargetThing,
+       .read = ReadAisTargetThing,
+       .things = AisTargetIndexes,
+       .print = PrintAisTargets,
+       .printOrder = 9},
+      {.name = "arpa targets",
+       .stratum = Stratum::kMoving,
+       .draw = DrawArpaTargetThing,
+       .read = ReadArpaTargetThing,
+       .things = ArpaTargetSlots,
+       .printed = false},
+      {.name = "vessel track",
+       .stratum = Stratum::kMoving,
+       .draw = DrawTrack,
+       .print = PrintTrack,
+       .printOrder = 7},
+      {.name = "vessel",
+       .stratum = Stratum::kMoving,
+       .draw = DrawVessel,
+       .things = TheVessel,
+       .namedWhenEmpty = false,
+       .print = PrintVessel,
+       .printOrder = 8},
+  };
+}
+
+std::vector<CZARNView::ChartLayer>& CZARNView::Layers() {
+  static std::vector<ChartLayer> table = BuiltInLayers();
+  return table;
+}
+
+bool CZARNView::DrawLayer(CDC* dc, size_t row, std::vector<std::string>& names, int& result) {
+  const ChartLayer& layer = Layers()[row];
+  const int drawn = layer.draw(*this, dc, 0);
+  if (drawn == ChartLayer::kNotShown) return true;
+  if (layer.name) names.push_back(layer.name);
+  result = drawn;
   return result == 1;
-}
-
-bool CZARNView::DrawUpperStillLayers(CDC* dc, std::vector<std::string>& names, int& result) {
-  return DrawStillGroup(dc, CLayerPicture::kWaypoints, names, result) &&
-         DrawStillGroup(dc, CLayerPicture::kRoutes, names, result) &&
-         DrawStillGroup(dc, CLayerPicture::kUpperRest, names, result);
 }
 
 std::vector<CZARNView::MovingThing> CZARNView::MovingThings() const {
   std::vector<MovingThing> things;
-  things.push_back({MovingThing::kWaypointFlash, 0});
-  CMainFrame* frame = GetMainFrame();
-  if (frame) {
-    const int targets = frame->GetAis()->GetNoTargets();
-    for (int i = 0; i < targets; ++i) things.push_back({MovingThing::kAisTarget, i});
-    CARPA* arpa = frame->GetArpa();
-    for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot)
-      if (const CTarget* target = arpa->GetTarget(slot); target && target->GetTargetNumber() != -1)
-        things.push_back({MovingThing::kArpaTarget, slot});
+  const std::vector<ChartLayer>& table = Layers();
+  for (size_t row = 0; row < table.size(); ++row) {
+    if (table[row].stratum != Stratum::kMoving) continue;
+    if (!table[row].things) {
+      things.push_back({int(row), 0});
+      continue;
+    }
+    for (int index : table[row].things(*this)) things.push_back({int(row), index});
   }
-  things.push_back({MovingThing::kTrack, 0});
-  if (frame && frame->GetVessel()) things.push_back({MovingThing::kVessel, 0});
   return things;
 }
 
-int CZARNView::DrawMovingThing(CDC* dc, const MovingThing& thing, const tagXY& vesselPosition) {
+void CZARNView::NameMovingLayers(const std::vector<MovingThing>& things,
+                                 std::vector<std::string>& names) const {
+  const std::vector<ChartLayer>& table = Layers();
+  for (size_t row = 0; row < table.size(); ++row) {
+    const ChartLayer& layer = table[row];
+    if (layer.stratum != Stratum::kMoving || !layer.name) continue;
+    const bool any = std::any_of(things.begin(), things.end(),
+                                 [&](const MovingThing& t) { return size_t(t.layer) == row; });
+    if (any || layer.namedWhenEmpty) names.push_back(layer.name);
+  }
+}
+
+int CZARNView::DrawMovingThing(CDC* dc, const MovingThing& thing) {
   // Each is drawn in the state it is given, whatever the one before left:
   // a picture mended in part draws some of them only.
   struct Saved {
@@ -464,51 +793,8 @@ int CZARNView::DrawMovingThing(CDC* dc, const MovingThing& thing, const tagXY& v
     int level;
     ~Saved() { dc->RestoreDC(level); }
   } saved{dc, dc->SaveDC()};
-  return DrawMovingThingAsIs(dc, thing, vesselPosition);
-}
-
-int CZARNView::DrawMovingThingAsIs(CDC* dc, const MovingThing& thing, const tagXY& vesselPosition) {
-  CMainFrame* frame = GetMainFrame();
-  CChartObjectDoc* chart = GetDocument()->GetObjectDoc();
-  switch (thing.kind) {
-    case MovingThing::kWaypointFlash: {
-      // Over the symbols the waypoint and route layers drew: only those of
-      // a layer and a route that are shown.
-      const CWaypointList* waypoints = CMainFrame::GetWaypointList();
-      if (waypoints->m_bDisplay)
-        for (int i = 1; i <= waypoints->GetCount(); ++i)
-          waypoints->GetListItemAt(i)->DrawFlash(dc, chart);
-      const CRouteList* routes = CMainFrame::GetRouteList();
-      if (routes->m_bDisplay)
-        for (int r = 1; r <= routes->GetCount(); ++r) {
-          const CRoute* route = routes->GetListItemAt(r);
-          if (!route->m_bShown) continue;
-          for (int p = 1; p <= route->GetCount(); ++p)
-            route->GetRouteWaypoint(p)->m_Waypoint.DrawFlash(dc, chart);
-        }
-      return 1;
-    }
-    case MovingThing::kAisTarget: {
-      CAis* ais = frame->GetAis();
-      DrawAisTarget(dc, ais->GetpTarget(thing.index), chart, false, ais->GetLabelTargets() ? 1 : 0,
-                    thing.index == ais->GetActiveTargetIndex() ? 1 : 0);
-      return 1;
-    }
-    case MovingThing::kArpaTarget: {
-      // Radar targets in the colours of their state; named when "Label ARPA
-      // Targets" is on.
-      CARPA* arpa = frame->GetArpa();
-      if (const CTarget* target = arpa->GetTarget(thing.index))
-        DrawTargetSymbol(dc, target, chart, 0, std::string(), arpa->GetLabelTargets());
-      return 1;
-    }
-    case MovingThing::kTrack:
-      CMainFrame::GetVesselTrack()->Draw(dc, chart, false, &vesselPosition);
-      return 1;
-    case MovingThing::kVessel:
-      return frame->GetVessel()->Draw(dc, chart, 0);
-  }
-  return 1;
+  const int drawn = Layers()[size_t(thing.layer)].draw(*this, dc, thing.index);
+  return drawn == ChartLayer::kNotShown ? 1 : drawn;
 }
 
 tagXY CZARNView::VesselPosition() const {
@@ -517,29 +803,128 @@ tagXY CZARNView::VesselPosition() const {
   return vessel ? vessel->GetPosition() : tagXY{DBL_MAX, DBL_MAX};
 }
 
-CZARNView::CLayerPicture::Key CZARNView::CLayerPicture::Wanted() const {
-  Key k;
-  k.view = viewKey;
-  // Without the upper groups the picture does not depend on them.
-  for (int g = 0; g < kStillGroups; ++g) k.still[g] = g == kLower || holdsUpper ? still[g].key : 0;
-  k.holdsUpper = holdsUpper;
-  return k;
+int CZARNView::PrintLayers(CDC* dc, const tagChartPrintOptions& options) {
+  const std::vector<ChartLayer>& table = Layers();
+  std::vector<size_t> rows;
+  for (size_t row = 0; row < table.size(); ++row)
+    if (table[row].printed) rows.push_back(row);
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](size_t a, size_t b) { return table[a].printOrder < table[b].printOrder; });
+  for (size_t row : rows) {
+    const ChartLayer& layer = table[row];
+    int result = 1;
+    if (layer.print) {
+      result = layer.print(*this, dc, options);
+    } else if (layer.stratum == Stratum::kMoving) {
+      for (const MovingThing& thing : MovingThings())
+        if (size_t(thing.layer) == row && result == 1) result = DrawMovingThing(dc, thing);
+    } else {
+      std::vector<std::string> names;
+      DrawLayer(dc, row, names, result);
+    }
+    if (result != 1 && result != ChartLayer::kNotShown) return result;
+  }
+  return 1;
 }
 
-CZARNView::CLayerPicture& CZARNView::BeginLayerPicture(CDC* dc) {
-  if (!m_layerPicture) m_layerPicture = std::make_unique<CLayerPicture>();
-  CLayerPicture& kept = *m_layerPicture;
-  kept.active = g_keepLayerPictures && dc && dc == PaintContext() && !dc->IsPrinting();
-  kept.prepared = false;
-  kept.restored = false;
-  kept.reused = false;
-  kept.partial = false;
-  kept.holdsUpper = false;
-  // The off-screen picture holds the last paint only until this one draws.
-  kept.frameWasValid = kept.frame.valid;
-  kept.frame.valid = false;
-  return kept;
+// --- the paint
+
+void CZARNView::BeginLayerPicture(CDC* dc) {
+  if (!m_keptPicture) m_keptPicture = std::make_unique<CKeptLayerPicture>();
+  m_keptPicture->BeginPaint(g_keepLayerPictures && dc && dc == PaintContext() && !dc->IsPrinting());
 }
+
+int CZARNView::DrawLayers(CDC* dc, int chartResult, bool itemsUpdated) {
+  CZARNDoc* doc = GetDocument();
+  CKeptLayerPicture& kept = *m_keptPicture;
+  if (kept.Active() && kept.CurrentPlan() == Plan::kReuse) {
+    // Nothing changed: the off-screen picture is this paint's.
+    m_drawnLayers = kept.LastPictureNames();
+    return 1;
+  }
+  m_drawnLayers.push_back("chart");
+  if (chartResult != 1 || !doc->IsValidChartLoaded()) return chartResult;
+  if (!itemsUpdated) UpdateChartItemLayers();
+
+  // Nothing is drawn outside the chart's outline.
+  if (ClipToChartOutline(dc)) m_drawnLayers.push_back("clip");
+  // Labels stand wholly inside the chart picture shown, never cut by its
+  // edge.
+  CRect picture;
+  if (dc->GetClipBox(&picture) == NULLREGION) picture = CRect();
+  m_labelPlacer->SetPicture(picture);
+  m_labelLayout->SetPicture(picture);
+  if (kept.Prepared()) return DrawOverKeptPicture(dc);
+  return DrawEveryLayer(dc);
+}
+
+// Every layer drawn (printing, a picture of the window, or nothing kept).
+// The layers hand their labels to the placer; they are drawn after every
+// symbol, clear of one another, however the drawing ends.
+int CZARNView::DrawEveryLayer(CDC* dc) {
+  struct LabelLayer {
+    CLabelPlacer& placer;
+    CDC* dc;
+    CLabelPlacer::Scope scope{&placer};
+    ~LabelLayer() { placer.Flush(dc, MapPaletteColour(RGB(255, 255, 255))); }
+  } labels{*m_labelPlacer, dc};
+  const bool overview = GetDocument()->IsOverviewChart();
+  const std::vector<ChartLayer>& table = Layers();
+  int result = 1;
+  for (size_t row = 0; row < table.size(); ++row) {
+    if (table[row].stratum == Stratum::kMoving) continue;
+    // An overview chart shows the lower layers only.
+    if (overview && table[row].stratum != Stratum::kLower) return 1;
+    if (!DrawLayer(dc, row, m_drawnLayers, result)) return result;
+  }
+  if (overview) return 1;
+  const std::vector<MovingThing> things = MovingThings();
+  NameMovingLayers(things, m_drawnLayers);
+  result = 1;
+  for (const MovingThing& thing : things) result = DrawMovingThing(dc, thing);
+  return result;
+}
+
+// --- summing up the layers
+
+namespace {
+
+// A drawing summed up: what it hands the placer in handed, the pixels it
+// touches in bounds; false when it failed.
+template <typename Draw>
+bool DrawSummed(CLayerSummingDC& sum, Draw draw, CLabelPlacer::Handed& handed, CRect* bounds,
+                uint64_t* value) {
+  CLabelPlacer placer;
+  bool drawn;
+  {
+    CLabelPlacer::Scope scope(&placer);
+    drawn = draw();
+  }
+  if (bounds) *bounds = sum.Bounds();
+  handed = placer.TakeHanded();
+  sum.SumHanded(handed);
+  *value = sum.Take();
+  return drawn;
+}
+
+// Read and drawn differ from what they were when last proved.
+bool Missed(const std::string& what, uint64_t& provedFor, uint64_t& provedSum, uint64_t read,
+            uint64_t drawn) {
+  const bool miss = provedFor == read && provedSum != drawn;
+  provedFor = read;
+  provedSum = drawn;
+  // Shown (a few times) on the standard error: a fault of the program that
+  // the next paints mend by drawing.
+  if (miss && ++g_keyMisses <= 10)
+    std::fprintf(stderr, "ZARN chart view: %s drew differently with the same inputs\n",
+                 what.c_str());
+  return miss;
+}
+
+// A key that also changes whenever a proof found the drawing changed.
+constexpr uint64_t kProofPrime = 1099511628211ull;
+
+}  // namespace
 
 // Every screen paint first sums up what the layers would draw: the small
 // layers by drawing them into a context that draws nothing, the waypoints,
@@ -547,207 +932,178 @@ CZARNView::CLayerPicture& CZARNView::BeginLayerPicture(CDC* dc) {
 // reads. What moves is summed thing by thing, with the pixels each touches.
 // Now and then (every paint while proving) those read are also drawn into
 // the summing context, and a drawing that changed while what it reads did
-// not is drawn anew and counted as a miss.
+// not is drawn anew and counted as a miss. The kept picture then plans the
+// paint; a paint over the kept still picture starts from it.
 bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey& chartKey) {
-  if (!m_layerPicture) return false;
-  CLayerPicture& kept = *m_layerPicture;
+  if (!m_keptPicture) return false;
+  CKeptLayerPicture& kept = *m_keptPicture;
   CZARNDoc* doc = GetDocument();
-  if (!kept.active || dc != PaintContext() || !doc || !doc->IsValidChartLoaded()) return false;
-  kept.prepared = false;
-  kept.chartKey = chartKey;
-  kept.viewKey = ViewKey(chartKey, m_offscreen.width(), m_offscreen.height());
-  const auto now = std::chrono::steady_clock::now();
-  const bool prove = g_proveEveryPaint || now - kept.lastProof >= std::chrono::seconds(1);
-  if (prove) kept.lastProof = now;
+  if (!kept.Active() || dc != PaintContext() || !doc || !doc->IsValidChartLoaded()) return false;
+  std::vector<Stratum> strata;
+  for (const ChartLayer& layer : Layers()) strata.push_back(layer.stratum);
+  kept.BeginSums(ViewKey(chartKey, m_offscreen.width(), m_offscreen.height()), strata);
+  const bool prove = kept.ProveNow(g_proveEveryPaint);
 
   const CFont font = dc->GetFont();
-  CSummingDC sum(*dc);
-  ClipToChartOutline(&sum);
-  sum.Take();
-  int result = 1;
-  // A drawing summed up: what it hands the placer in handed, the pixels it
-  // touches in bounds; false when it failed.
-  auto drawSummed = [&](auto draw, CLabelPlacer::Handed& handed, CRect* bounds, uint64_t* value) {
-    CLabelPlacer placer;
-    bool drawn;
-    {
-      CLabelPlacer::Scope scope(&placer);
-      drawn = draw();
-    }
-    if (bounds) *bounds = sum.Bounds();
-    handed = placer.TakeHanded();
-    sum.SumHanded(handed);
-    *value = sum.Take();
-    return drawn;
-  };
-  // Read and drawn differ from what they were when last proved.
-  auto missed = [&](const char* what, uint64_t& provedFor, uint64_t& provedSum, uint64_t read,
-                    uint64_t drawn) {
-    const bool miss = provedFor == read && provedSum != drawn;
-    provedFor = read;
-    provedSum = drawn;
-    // Shown (a few times) on the standard error: a fault of the program
-    // that the next paints mend by drawing.
-    if (miss && ++g_keyMisses <= 10)
-      std::fprintf(stderr, "ZARN chart view: %s drew differently with the same inputs\n", what);
-    return miss;
-  };
-  auto sumGroup = [&](int group) {
-    CLayerPicture::Still& still = kept.still[group];
-    std::vector<std::string> names;
-    CInputSum key;
-    key.Value(kept.viewKey);
-    key.Value(group);
-    if (group == CLayerPicture::kWaypoints || group == CLayerPicture::kRoutes) {
-      const bool waypoints = group == CLayerPicture::kWaypoints;
-      if (waypoints)
-        CMainFrame::GetWaypointList()->SumDrawInputs(key, dc, doc->GetObjectDoc());
-      else
-        CMainFrame::GetRouteList()->SumDrawInputs(key, dc, doc->GetObjectDoc());
-      uint64_t value = key.Get();
-      if (prove) {
-        CLabelPlacer::Handed handed;
-        uint64_t drawn = 0;
-        int proofResult = 1;
-        drawSummed([&] { return DrawStillGroup(&sum, group, names, proofResult); }, handed, nullptr,
-                   &drawn);
-        if (missed(waypoints ? "the waypoints" : "the routes", still.provedFor, still.provedSum,
-                   value, drawn))
-          value ^= drawn * 1099511628211ull;
-      }
-      if (value != still.key) still.handedKnown = false;
-      still.key = value;
-      still.names = {waypoints ? "waypoints" : "routes"};
-      return true;
-    }
-    uint64_t drawn = 0;
-    const bool ok = drawSummed([&] { return DrawStillGroup(&sum, group, names, result); },
-                               still.handed, nullptr, &drawn);
-    still.names = std::move(names);
-    still.handedKnown = ok;
-    key.Value(drawn);
-    still.key = key.Get();
-    return ok;
-  };
-  bool summed = sumGroup(CLayerPicture::kLower);
-  if (summed && !doc->IsOverviewChart()) {
-    // An EBL drawn between the lower and the upper layers leaves the upper
-    // ones out of the picture.
-    CSummingDC ebls(*dc);
-    ClipToChartOutline(&ebls);
-    const tagXY position = VesselPosition();
-    std::vector<std::string> names;
-    int eblResult = 1;
-    CLabelPlacer placer;
-    {
-      CLabelPlacer::Scope scope(&placer);
-      DrawEbls(&ebls, &position, names, eblResult);
-    }
-    CLabelPlacer::Handed eblHanded = placer.TakeHanded();
-    kept.holdsUpper = ebls.Count() == 0 && eblHanded.labels.empty() && eblHanded.symbols.empty() &&
-                      eblResult == 1;
-    summed = sumGroup(CLayerPicture::kWaypoints) && sumGroup(CLayerPicture::kRoutes) &&
-             sumGroup(CLayerPicture::kUpperRest);
-    if (summed && kept.holdsUpper) {
-      // The things that move, each with its own sum and pixels; a target
-      // whose drawing reads the same as at the last paint is not drawn.
-      const tagXY vessel = VesselPosition();
-      CMainFrame* frame = GetMainFrame();
-      std::vector<CLayerPicture::Moving> moving;
-      const std::vector<MovingThing> things = MovingThings();
-      moving.reserve(things.size());
-      for (size_t i = 0; i < things.size() && summed; ++i) {
-        const MovingThing& thing = things[i];
-        CLayerPicture::Moving* old = i < kept.moving.size() &&
-                                             kept.moving[i].thing.kind == thing.kind &&
-                                             kept.moving[i].thing.index == thing.index
-                                         ? &kept.moving[i]
-                                         : nullptr;
-        CInputSum read;
-        read.Value(kept.viewKey);
-        read.Value(thing.kind);
-        bool readable = true;
-        if (thing.kind == MovingThing::kAisTarget) {
-          CAis* ais = frame->GetAis();
-          ReadAisTargetPicture(dc, ais->GetpTarget(thing.index), false,
-                               ais->GetLabelTargets() ? 1 : 0,
-                               thing.index == ais->GetActiveTargetIndex() ? 1 : 0)
-              .Sum(read);
-        } else if (thing.kind == MovingThing::kArpaTarget) {
-          CARPA* arpa = frame->GetArpa();
-          ReadTargetPicture(dc, arpa->GetTarget(thing.index), std::string(),
-                            arpa->GetLabelTargets())
-              .Sum(read);
-        } else {
-          readable = false;
-        }
-        if (readable && old && old->read == read.Get() && !prove) {
-          moving.push_back(std::move(*old));
-          continue;
-        }
-        CLayerPicture::Moving m;
-        m.thing = thing;
-        uint64_t drawn = 0;
-        summed = drawSummed([&] { return DrawMovingThing(&sum, thing, vessel) == 1; }, m.handed,
-                            &m.bounds, &drawn);
-        if (readable) {
-          m.read = read.Get();
-          m.key = m.read;
-          if (old) {
-            m.provedFor = old->provedFor;
-            m.provedSum = old->provedSum;
-          }
-          if (prove && missed("a target", m.provedFor, m.provedSum, m.read, drawn))
-            m.key ^= drawn * 1099511628211ull;
-        } else {
-          CInputSum key;
-          key.Value(kept.viewKey);
-          key.Value(thing.kind);
-          key.Value(drawn);
-          m.key = key.Get();
-        }
-        moving.push_back(std::move(m));
-      }
-      kept.moving = std::move(moving);
-    }
-  }
+  const bool summed = SumLayers(dc, prove);
   dc->SelectFont(font);
   if (!summed) return false;
-  kept.prepared = true;
-  const CLayerPicture::Key wanted = kept.Wanted();
-  if (kept.holdsUpper && kept.frameWasValid && kept.frame.still == wanted &&
-      kept.frame.moving.size() == kept.moving.size() &&
-      std::equal(kept.moving.begin(), kept.moving.end(), kept.frame.moving.begin(),
-                 [](const CLayerPicture::Moving& m, uint64_t key) { return m.key == key; })) {
-    // Nothing changed: the off-screen picture is this paint's.
-    kept.reused = true;
-    ++kept.frameReuses;
-    return true;
+  switch (kept.Decide(doc->IsOverviewChart())) {
+    case Plan::kFull:
+      return false;
+    case Plan::kDrawOver: {
+      const CDCImage image = DCImageOf(kept.StillPixels());
+      dc->DrawImage(CRect(0, 0, image.width, image.height), image,
+                    CRect(0, 0, image.width, image.height));
+      return true;
+    }
+    case Plan::kMend:
+    case Plan::kReuse:
+      return true;
   }
-  if (!kept.valid || !(kept.key == wanted)) return false;
-  if (kept.holdsUpper && kept.frameWasValid && kept.frame.still == wanted &&
-      !doc->IsOverviewChart()) {
-    // Only things that move changed: the last picture is mended.
-    kept.partial = true;
-    return true;
-  }
-  const CDCImage image = DCImageOf(kept.pixels);
-  dc->DrawImage(CRect(0, 0, image.width, image.height), image,
-                CRect(0, 0, image.width, image.height));
-  kept.restored = true;
-  ++kept.uses;
-  return true;
+  return false;
 }
 
-void CZARNView::KeepLayerPicture(CLayerPicture& kept, bool upper) {
-  if (!kept.active) return;
-  kept.valid = false;
-  if (!kept.prepared || upper != kept.holdsUpper || m_offscreen.isNull()) return;
-  kept.pixels = m_offscreen.copy();
-  kept.key = kept.Wanted();
-  kept.valid = !kept.pixels.isNull();
-  ++kept.builds;
+bool CZARNView::SumLayers(CDC* dc, bool prove) {
+  CLayerSummingDC sum(*dc);
+  ClipToChartOutline(&sum);
+  sum.Take();
+  const std::vector<ChartLayer>& table = Layers();
+  int result = 1;
+  for (size_t row = 0; row < table.size(); ++row)
+    if (table[row].stratum == Stratum::kLower && !SumStillLayer(dc, sum, row, prove, result))
+      return false;
+  if (GetDocument()->IsOverviewChart()) return true;
+  SumBetweenLayers(dc);
+  for (size_t row = 0; row < table.size(); ++row)
+    if (table[row].stratum == Stratum::kUpper && !SumStillLayer(dc, sum, row, prove, result))
+      return false;
+  return !m_keptPicture->HoldsUpper() || SumMovingThings(dc, sum, prove);
 }
+
+bool CZARNView::SumStillLayer(CDC* dc, CLayerSummingDC& sum, size_t row, bool prove, int& result) {
+  const ChartLayer& layer = Layers()[row];
+  CKeptLayerPicture& kept = *m_keptPicture;
+  CKeptLayerPicture::Layer& still = kept.LayerAt(row);
+  std::vector<std::string> names;
+  CInputSum key;
+  key.Value(kept.ViewKey());
+  key.Value(row);
+  if (layer.read) {
+    layer.read(*this, key, dc, 0);
+    uint64_t value = key.Get();
+    if (prove) {
+      CLabelPlacer::Handed handed;
+      uint64_t drawn = 0;
+      int proofResult = 1;
+      DrawSummed(
+          sum, [&] { return DrawLayer(&sum, row, names, proofResult); }, handed, nullptr, &drawn);
+      if (Missed(std::string("the ") + (layer.name ? layer.name : "layer"), still.provedFor,
+                 still.provedSum, value, drawn))
+        value ^= drawn * kProofPrime;
+    }
+    if (value != still.key) still.handedKnown = false;
+    still.key = value;
+    still.names.clear();
+    if (layer.name) still.names.push_back(layer.name);
+    return true;
+  }
+  uint64_t drawn = 0;
+  const bool ok = DrawSummed(
+      sum, [&] { return DrawLayer(&sum, row, names, result); }, still.handed, nullptr, &drawn);
+  still.names = std::move(names);
+  still.handedKnown = ok;
+  key.Value(drawn);
+  still.key = key.Get();
+  return ok;
+}
+
+// A layer drawn between the lower and the upper ones (an EBL) that draws
+// anything leaves the upper ones out of the kept picture.
+void CZARNView::SumBetweenLayers(CDC* dc) {
+  CKeptLayerPicture& kept = *m_keptPicture;
+  CLayerSummingDC between(*dc);
+  ClipToChartOutline(&between);
+  between.Take();
+  bool drawsNothing = true;
+  const std::vector<ChartLayer>& table = Layers();
+  for (size_t row = 0; row < table.size(); ++row) {
+    if (table[row].stratum != Stratum::kBetween) continue;
+    CKeptLayerPicture::Layer& layer = kept.LayerAt(row);
+    std::vector<std::string> names;
+    int result = 1;
+    CLabelPlacer placer;
+    {
+      CLabelPlacer::Scope scope(&placer);
+      DrawLayer(&between, row, names, result);
+    }
+    layer.handed = placer.TakeHanded();
+    layer.handedKnown = false;
+    drawsNothing =
+        drawsNothing && layer.handed.labels.empty() && layer.handed.symbols.empty() && result == 1;
+    CInputSum key;
+    key.Value(kept.ViewKey());
+    key.Value(row);
+    key.Value(between.Take());
+    layer.key = key.Get();
+  }
+  kept.SetHoldsUpper(drawsNothing && between.Count() == 0);
+}
+
+// The things that move, each with its own sum and pixels; a thing whose
+// drawing reads the same as at the last paint is not drawn.
+bool CZARNView::SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove) {
+  CKeptLayerPicture& kept = *m_keptPicture;
+  std::vector<CKeptLayerPicture::Moving>& last = kept.MovingThings();
+  const std::vector<ChartLayer>& table = Layers();
+  const std::vector<MovingThing> things = MovingThings();
+  std::vector<CKeptLayerPicture::Moving> moving;
+  moving.reserve(things.size());
+  bool summed = true;
+  for (size_t i = 0; i < things.size() && summed; ++i) {
+    const MovingThing& thing = things[i];
+    const ChartLayer& layer = table[size_t(thing.layer)];
+    CKeptLayerPicture::Moving* old =
+        i < last.size() && last[i].layer == thing.layer && last[i].index == thing.index ? &last[i]
+                                                                                        : nullptr;
+    CInputSum read;
+    read.Value(kept.ViewKey());
+    read.Value(thing.layer);
+    if (layer.read) layer.read(*this, read, dc, thing.index);
+    if (layer.read && old && old->read == read.Get() && !prove) {
+      moving.push_back(std::move(*old));
+      continue;
+    }
+    CKeptLayerPicture::Moving m;
+    m.layer = thing.layer;
+    m.index = thing.index;
+    uint64_t drawn = 0;
+    summed = DrawSummed(
+        sum, [&] { return DrawMovingThing(&sum, thing) == 1; }, m.handed, &m.bounds, &drawn);
+    if (layer.read) {
+      m.read = read.Get();
+      m.key = m.read;
+      if (old) {
+        m.provedFor = old->provedFor;
+        m.provedSum = old->provedSum;
+      }
+      if (prove && Missed(std::string("one of the ") + (layer.name ? layer.name : "layer"),
+                          m.provedFor, m.provedSum, m.read, drawn))
+        m.key ^= drawn * kProofPrime;
+    } else {
+      CInputSum key;
+      key.Value(kept.ViewKey());
+      key.Value(thing.layer);
+      key.Value(drawn);
+      m.key = key.Get();
+    }
+    moving.push_back(std::move(m));
+  }
+  last = std::move(moving);
+  return summed;
+}
+
+// --- drawing over the kept pictures
 
 namespace {
 
@@ -782,125 +1138,108 @@ void CZARNView::DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>
   }
 }
 
-// The screen paint over the kept pictures: the still groups drawn (or
-// restored), their symbols and labels kept with them; the things that move
-// drawn over them; then every label placed and drawn.
-int CZARNView::DrawOverKeptPicture(CDC* dc, CLayerPicture& kept) {
-  if (kept.partial) return RepaintChanged(dc, kept);
-  CZARNDoc* doc = GetDocument();
-  const bool restored = kept.restored;
-  int result = 1;
-  auto drawGroup = [&](int group) {
-    CLayerPicture::Still& still = kept.still[group];
-    // The kept picture holds the upper groups only when no EBL lies between.
-    if (restored && still.handedKnown && (group == CLayerPicture::kLower || kept.holdsUpper)) {
-      m_drawnLayers.insert(m_drawnLayers.end(), still.names.begin(), still.names.end());
-      return true;
-    }
-    CLabelPlacer placer;
-    bool drawn;
-    still.names.clear();
-    {
-      CLabelPlacer::Scope scope(&placer);
-      drawn = DrawStillGroup(dc, group, still.names, result);
-    }
-    m_drawnLayers.insert(m_drawnLayers.end(), still.names.begin(), still.names.end());
-    still.handed = placer.TakeHanded();
-    still.handedKnown = drawn;
-    return drawn;
-  };
-  std::vector<CLabelLayout::Group> groups;
-  auto addGroup = [&](uint64_t key, const CLabelPlacer::Handed& handed) {
-    groups.push_back({key, &handed.symbols, &handed.labels});
-  };
-  auto placeLabels = [&] {
-    m_labelLayout->Place(groups, true);
-    DrawPlacedLabels(dc, groups, nullptr);
-    m_labelLayout->Tell(*m_labelPlacer, groups);
-  };
+void CZARNView::PlaceLabels(CDC* dc, const std::vector<CLabelLayout::Group>& groups) {
+  m_labelLayout->Place(groups, true);
+  DrawPlacedLabels(dc, groups, nullptr);
+  m_labelLayout->Tell(*m_labelPlacer, groups);
+}
 
-  if (!drawGroup(CLayerPicture::kLower)) return result;
-  addGroup(kept.still[CLayerPicture::kLower].key, kept.still[CLayerPicture::kLower].handed);
-  if (doc->IsOverviewChart()) {
-    if (!restored) KeepLayerPicture(kept, false);
-    placeLabels();
-    return 1;
-  }
-  if (!restored && !kept.holdsUpper) KeepLayerPicture(kept, false);
-  const tagXY vesselPosition = VesselPosition();
-  CLabelPlacer::Handed eblHanded;
-  {
+// A layer that stays put drawn over the kept picture: taken from it as it
+// stands when restored, else drawn, with its symbols and labels kept.
+bool CZARNView::DrawOverKeptLayer(CDC* dc, size_t row, int& result) {
+  CKeptLayerPicture& kept = *m_keptPicture;
+  CKeptLayerPicture::Layer& layer = kept.LayerAt(row);
+  if (!kept.Restored(row)) {
     CLabelPlacer placer;
     bool drawn;
+    layer.names.clear();
     {
       CLabelPlacer::Scope scope(&placer);
-      drawn = DrawEbls(dc, &vesselPosition, m_drawnLayers, result);
+      drawn = DrawLayer(dc, row, layer.names, result);
     }
-    eblHanded = placer.TakeHanded();
-    if (!drawn) return result;
+    layer.handed = placer.TakeHanded();
+    layer.handedKnown = drawn;
+    if (!drawn) {
+      m_drawnLayers.insert(m_drawnLayers.end(), layer.names.begin(), layer.names.end());
+      return false;
+    }
   }
-  // (With the upper groups kept no EBL hands anything in.)
-  addGroup(kept.holdsUpper ? kept.viewKey ^ 0x45424cull : 0, eblHanded);
-  for (int group : {CLayerPicture::kWaypoints, CLayerPicture::kRoutes, CLayerPicture::kUpperRest}) {
-    if (!drawGroup(group)) return result;
-    addGroup(kept.holdsUpper ? kept.still[group].key : 0, kept.still[group].handed);
+  m_drawnLayers.insert(m_drawnLayers.end(), layer.names.begin(), layer.names.end());
+  return true;
+}
+
+// The screen paint over the kept pictures: the layers that stay put drawn
+// (or restored), their symbols and labels kept with them, the still
+// picture kept as soon as it is drawn; the things that move drawn over them;
+// then every label placed and drawn.
+int CZARNView::DrawOverKeptPicture(CDC* dc) {
+  CKeptLayerPicture& kept = *m_keptPicture;
+  if (kept.CurrentPlan() == Plan::kMend) return RepaintChanged(dc);
+  const bool restored = kept.CurrentPlan() == Plan::kDrawOver;
+  const bool overview = GetDocument()->IsOverviewChart();
+  const std::vector<ChartLayer>& table = Layers();
+  std::vector<CLabelLayout::Group> groups;
+  int result = 1;
+  bool pastLower = false;
+  // Past the lower layers: the still picture is kept without the upper ones
+  // when they are not summed into it; an overview chart ends there.
+  auto leaveLower = [&] {
+    pastLower = true;
+    if (!restored && (overview || !kept.HoldsUpper())) kept.Keep(m_offscreen, false);
+    if (!overview) return false;
+    PlaceLabels(dc, groups);
+    return true;
+  };
+  for (size_t row = 0; row < table.size(); ++row) {
+    const Stratum stratum = table[row].stratum;
+    if (stratum == Stratum::kMoving) continue;
+    if (stratum != Stratum::kLower && !pastLower && leaveLower()) return 1;
+    if (!DrawOverKeptLayer(dc, row, result)) return result;
+    const CKeptLayerPicture::Layer& layer = kept.LayerAt(row);
+    groups.push_back({kept.LabelKey(row), &layer.handed.symbols, &layer.handed.labels});
   }
-  if (!restored && kept.holdsUpper) KeepLayerPicture(kept, true);
+  if (!pastLower && leaveLower()) return 1;
+  if (!restored && kept.HoldsUpper()) kept.Keep(m_offscreen, true);
 
   // What moves, over the still picture: its labels are those summed up.
   const std::vector<MovingThing> things = MovingThings();
-  const bool summedThings = kept.holdsUpper && kept.moving.size() == things.size();
+  const std::vector<CKeptLayerPicture::Moving>& moving = kept.MovingThings();
+  const bool summedThings = kept.HoldsUpper() && moving.size() == things.size();
   std::vector<CLabelPlacer::Handed> movingHanded(summedThings ? 0 : things.size());
-  m_drawnLayers.push_back("ais targets");
-  m_drawnLayers.push_back("arpa targets");
-  m_drawnLayers.push_back("vessel track");
+  NameMovingLayers(things, m_drawnLayers);
   for (size_t i = 0; i < things.size(); ++i) {
-    const MovingThing& thing = things[i];
-    if (thing.kind == MovingThing::kVessel) m_drawnLayers.push_back("vessel");
     CLabelPlacer placer;
     {
       CLabelPlacer::Scope scope(&placer);
-      result = DrawMovingThing(dc, thing, vesselPosition);
+      result = DrawMovingThing(dc, things[i]);
     }
     if (summedThings) {
-      addGroup(kept.moving[i].key, kept.moving[i].handed);
+      groups.push_back({moving[i].key, &moving[i].handed.symbols, &moving[i].handed.labels});
     } else {
       movingHanded[i] = placer.TakeHanded();
-      addGroup(0, movingHanded[i]);
+      groups.push_back({0, &movingHanded[i].symbols, &movingHanded[i].labels});
     }
   }
-  placeLabels();
-  if (result == 1 && summedThings && kept.valid && kept.key == kept.Wanted()) {
-    kept.frame.valid = true;
-    kept.frame.still = kept.key;
-    kept.frame.moving.clear();
-    kept.frame.bounds.clear();
-    for (const CLayerPicture::Moving& m : kept.moving) {
-      kept.frame.moving.push_back(m.key);
-      kept.frame.bounds.push_back(m.bounds);
-    }
-    kept.frame.names = m_drawnLayers;
-  }
+  PlaceLabels(dc, groups);
+  if (result == 1 && summedThings) kept.RecordDrawnOver(m_drawnLayers);
   return result;
 }
 
 // A paint where only things that move changed: the last picture is mended
 // where they were and are, and where labels moved, from the still picture.
-int CZARNView::RepaintChanged(CDC* dc, CLayerPicture& kept) {
-  m_drawnLayers = kept.frame.names;
+int CZARNView::RepaintChanged(CDC* dc) {
+  CKeptLayerPicture& kept = *m_keptPicture;
+  m_drawnLayers = kept.LastPictureNames();
   // The labels placed again, the still ones mostly where they were.
+  const std::vector<ChartLayer>& table = Layers();
+  const std::vector<CKeptLayerPicture::Moving>& moving = kept.MovingThings();
   std::vector<CLabelLayout::Group> groups;
-  const int order[] = {CLayerPicture::kLower, -1, CLayerPicture::kWaypoints, CLayerPicture::kRoutes,
-                       CLayerPicture::kUpperRest};
-  for (int group : order) {
-    static const CLabelPlacer::Handed none;
-    if (group < 0)
-      groups.push_back({kept.viewKey ^ 0x45424cull, &none.symbols, &none.labels});
-    else
-      groups.push_back({kept.still[group].key, &kept.still[group].handed.symbols,
-                        &kept.still[group].handed.labels});
+  for (size_t row = 0; row < table.size(); ++row) {
+    if (table[row].stratum == Stratum::kMoving) continue;
+    const CKeptLayerPicture::Layer& layer = kept.LayerAt(row);
+    groups.push_back({kept.LabelKey(row), &layer.handed.symbols, &layer.handed.labels});
   }
-  for (const CLayerPicture::Moving& m : kept.moving)
+  for (const CKeptLayerPicture::Moving& m : moving)
     groups.push_back({m.key, &m.handed.symbols, &m.handed.labels});
   m_labelLayout->Place(groups, true);
   m_labelLayout->Tell(*m_labelPlacer, groups);
@@ -911,11 +1250,13 @@ int CZARNView::RepaintChanged(CDC* dc, CLayerPicture& kept) {
   auto add = [&](const CRect& r) {
     if (!r.IsRectEmpty()) parts.emplace_back(r.left, r.top, r.Width(), r.Height());
   };
-  const size_t before = kept.frame.moving.size(), now = kept.moving.size();
+  const std::vector<uint64_t>& lastKeys = kept.LastMovingKeys();
+  const std::vector<CRect>& lastBounds = kept.LastMovingBounds();
+  const size_t before = lastKeys.size(), now = moving.size();
   for (size_t i = 0; i < std::max(before, now); ++i) {
-    if (i < before && i < now && kept.frame.moving[i] == kept.moving[i].key) continue;
-    if (i < before) add(kept.frame.bounds[i]);
-    if (i < now) add(kept.moving[i].bounds);
+    if (i < before && i < now && lastKeys[i] == moving[i].key) continue;
+    if (i < before) add(lastBounds[i]);
+    if (i < now) add(moving[i].bounds);
   }
   for (const CRect& box : m_labelLayout->Changed()) add(Grown(box, kLabelInk));
   // Many parts (much traffic moved) are mended as one box round them all:
@@ -931,9 +1272,8 @@ int CZARNView::RepaintChanged(CDC* dc, CLayerPicture& kept) {
   damage &= QRect(0, 0, m_offscreen.width(), m_offscreen.height());
   if (damage.rectCount() > int(kMostParts)) damage = damage.boundingRect();
 
-  const CDCImage still = DCImageOf(kept.pixels);
+  const CDCImage still = DCImageOf(kept.StillPixels());
   const std::vector<MovingThing> things = MovingThings();
-  const tagXY vesselPosition = VesselPosition();
   int result = 1;
   for (const QRect& q : damage) {
     const CRect r(q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
@@ -944,29 +1284,16 @@ int CZARNView::RepaintChanged(CDC* dc, CLayerPicture& kept) {
     dc->DrawImage(r, still, r);
     ClipToChartOutline(dc);
     for (size_t i = 0; i < things.size() && i < now; ++i) {
-      if (!Meets(kept.moving[i].bounds, r)) continue;
+      if (!Meets(moving[i].bounds, r)) continue;
       CLabelPlacer placer;
       CLabelPlacer::Scope scope(&placer);
-      const int drawn = DrawMovingThing(dc, things[i], vesselPosition);
-      if (things[i].kind == MovingThing::kVessel) result = drawn;
+      const int drawn = DrawMovingThing(dc, things[i]);
+      // (The vessel comes last: its result is the paint's.)
+      if (i + 1 == things.size()) result = drawn;
     }
     DrawPlacedLabels(dc, groups, &r);
     dc->RestoreDC(level);
   }
-  ++kept.partials;
-  if (result == 1) {
-    kept.frame.valid = true;
-    kept.frame.moving.clear();
-    kept.frame.bounds.clear();
-    for (const CLayerPicture::Moving& m : kept.moving) {
-      kept.frame.moving.push_back(m.key);
-      kept.frame.bounds.push_back(m.bounds);
-    }
-  }
+  kept.RecordMended(result == 1);
   return result;
-}
-
-bool CZARNView::FrameReused(const CLayerPicture& kept) { return kept.active && kept.reused; }
-bool CZARNView::DrawsOverKeptPicture(const CLayerPicture& kept) {
-  return kept.active && kept.prepared;
 }

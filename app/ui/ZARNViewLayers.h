@@ -1,75 +1,45 @@
 #pragma once
-// The pictures a chart view keeps from one screen paint to the next (see
-// ZARNViewLayers.cpp).
-#include <QImage>
-#include <chrono>
-#include <cstdint>
+// The chart window's layers as one table in drawing order (see
+// ZARNViewLayers.cpp): what a screen paint, the kept picture and a print
+// draw. A new layer is one row of CZARNView::Layers().
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/ui/KeptLayerPicture.h"
 #include "app/ui/ZARNView.h"
-#include "foundation/LabelPlacer.h"
 
-struct CZARNView::CLayerPicture {
-  // The layers that stay put, in the order drawn: the lower ones, then (above
-  // the EBLs) the waypoints, the routes and the rest of the upper ones.
-  enum StillGroup { kLower, kWaypoints, kRoutes, kUpperRest, kStillGroups };
-  struct Still {
-    uint64_t key = 0;                       // what the group draws in this view and palette
-    uint64_t provedFor = 0, provedSum = 0;  // the last proof: what was read, what was drawn
-    bool handedKnown = false;
-    CLabelPlacer::Handed handed;  // its symbols and labels as last drawn with key
-    std::vector<std::string> names;
-  };
-  // Something drawn over the still picture that may move (a target, the
-  // track, the vessel): what it draws, summed up, where, and its labels.
-  struct Moving {
-    MovingThing thing{MovingThing::kTrack, 0};
-    uint64_t read = 0;  // what its drawing reads (0: summed by drawing it)
-    uint64_t key = 0;
-    uint64_t provedFor = 0, provedSum = 0;
-    CRect bounds;
-    CLabelPlacer::Handed handed;
-  };
+class CDC;
+class CInputSum;
+struct tagChartPrintOptions;
 
-  // This paint.
-  bool active = false;      // a screen paint on the off-screen context
-  bool prepared = false;    // the layers and the moving things were summed without a fault
-  bool restored = false;    // the still picture was drawn in place of the chart
-  bool reused = false;      // the last paint's picture stands as it is
-  bool partial = false;     // only moving things changed: the last picture is mended
-  bool holdsUpper = false;  // no EBL is drawn between the lower and upper layers
-  bool frameWasValid = false;
-  std::chrono::steady_clock::time_point lastProof;
-  CMapolinChart::tagPictureKey chartKey;
-  uint64_t viewKey = 0;  // the chart's key, the palette and the window's size
-  Still still[kStillGroups];
-  std::vector<Moving> moving;
+struct CZARNView::ChartLayer {
+  using Stratum = CKeptLayerPicture::Stratum;
+  // A draw's answer for a layer not shown now (drawn without fault, not
+  // named among the layers drawn).
+  static constexpr int kNotShown = INT_MIN;
+  // Printed after the layers that give their place in a print.
+  static constexpr int kPrintLast = INT_MAX;
 
-  // The kept still picture: the chart with the still layers' symbols (the
-  // lower ones only when an EBL lies between).
-  struct Key {
-    uint64_t view = 0;
-    uint64_t still[kStillGroups] = {};
-    bool holdsUpper = false;
-    bool operator==(const Key&) const = default;
-  };
-  Key Wanted() const;
-  bool valid = false;
-  Key key;
-  QImage pixels;
-  int builds = 0;
-  int uses = 0;
+  // How the layers drawn name it (none: never named).
+  const char* name = nullptr;
+  Stratum stratum = Stratum::kUpper;
+  // Draws the layer into dc (a moving layer: its thing index): 1, kNotShown,
+  // or the result of a failure, which ends the picture.
+  std::function<int(CZARNView& view, CDC* dc, int index)> draw;
+  // Sums up everything the drawing reads (none: the layer is summed by
+  // drawing it into a context that draws nothing).
+  std::function<void(CZARNView& view, CInputSum& sum, const CDC* dc, int index)> read;
+  // A moving layer: the indexes of the things it draws now (none: one, 0).
+  std::function<std::vector<int>(const CZARNView& view)> things;
+  // A moving layer is named even when it has nothing to draw.
+  bool namedWhenEmpty = true;
 
-  // The last paint's whole picture (the off-screen image itself), with every
-  // label and moving thing: used as it stands while nothing changed.
-  struct Frame {
-    bool valid = false;
-    Key still;
-    std::vector<uint64_t> moving;
-    std::vector<CRect> bounds;  // of each moving thing
-    std::vector<std::string> names;
-  } frame;
-  int frameReuses = 0;
-  int partials = 0;
+  // How a print draws it (none: as on screen): 1 or the failure that ends
+  // the print; printed false leaves it off paper.
+  std::function<int(CZARNView& view, CDC* dc, const tagChartPrintOptions& options)> print;
+  bool printed = true;
+  // Its place among the layers on paper (lowest first; ties in table order).
+  int printOrder = kPrintLast;
 };

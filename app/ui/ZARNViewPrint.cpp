@@ -156,20 +156,9 @@ void DrawLogo(QWidget* view, CDC* dc, const CRect& area) {
                 CRect(0, 0, logo.width(), logo.height()));
 }
 
-// Sets the print scaling of one kind of object for the time it lives.
-struct ScopedScaling {
-  explicit ScopedScaling(void (*reset)()) : m_reset(reset) {}
-  ~ScopedScaling() { m_reset(); }
-  void (*m_reset)();
-};
-
-// The layers whose flags are set, in print order; the result of the first
-// layer that failed, else 1.
-int PrintLayers(CDC* dc, CZARNDoc* doc, const tagChartPrintOptions& o) {
-  CChartObjectDoc* chart = doc->GetObjectDoc();
-  CMainFrame* frame = GetMainFrame();
-  const int labels = o.labelMode;
-  int result = 1;
+// The layers the chart window's layer table prints, in print order, with
+// the options' choices; the result of the first layer that failed, else 1.
+int PrintLayers(CZARNView* view, CDC* dc, const tagChartPrintOptions& o) {
   // On paper as on screen: the labels go where they cover no other label or
   // symbol, drawn after every layer.
   CLabelPlacer placer;
@@ -185,78 +174,12 @@ int PrintLayers(CDC* dc, CZARNDoc* doc, const tagChartPrintOptions& o) {
       LastPrintPlacer() = placer;
     }
   } labelLayer{placer, dc};
-  if (o.waypoints) {
-    SetWaypointPrintScaling(chart, false);
-    ScopedScaling reset(&ResetWaypointPrintScaling);
-    result = CMainFrame::GetWaypointList()->Print(dc, chart, false, labels);
-  }
-  if (o.routes && result == 1) {
-    {
-      SetWaypointPrintScaling(chart, false);
-      ScopedScaling reset(&ResetWaypointPrintScaling);
-      result = CMainFrame::GetRouteList()->Print(dc, chart, false, labels);
-    }
-    CPassagePlan* plan = frame ? frame->GetPassagePlan() : nullptr;
-    if (result == 1 && plan) {
-      SetPassagePlanPrintScaling(chart, false);
-      ScopedScaling reset(&ResetPassagePlanPrintScaling);
-      result = plan->Draw(dc, chart, false);
-    }
-  }
-  if (o.boundaries && result == 1) {
-    SetBoundaryPrintScaling(chart, false, labels);
-    ScopedScaling reset(&ResetBoundaryPrintScaling);
-    result = CMainFrame::GetBoundaryList()->Draw(dc, chart, false);
-  }
-  if (o.dividers && result == 1) {
-    SetDividerPrintScaling(chart, false, labels);
-    ScopedScaling reset(&ResetDividerPrintScaling);
-    result = doc->GetDividerList().Draw(dc, chart, false);
-  }
-  CVessel* vessel = frame ? frame->GetVessel() : nullptr;
-  const tagXY vesselPosition = vessel ? vessel->GetPosition() : tagXY{DBL_MAX, DBL_MAX};
-  if (o.ebls && result == 1) {
-    SetEBLPrintScaling(chart, false);
-    ScopedScaling reset(&ResetEBLPrintScaling);
-    result = CMainFrame::GetEBLList()->Draw(dc, &vesselPosition, chart, false);
-  }
-  if (o.vesselTrack && result == 1) {
-    CVesselTrack* track = CMainFrame::GetVesselTrack();
-    track->SetPrintScaling(chart, false);
-    result = track->Draw(dc, chart, false, &vesselPosition);
-    track->ResetPrintScaling();
-  }
-  if (o.vessel && vessel && result == 1) {
-    const uint8_t anchor = vessel->GetShowAnchorAlarm();
-    const uint8_t mob = vessel->GetShowManOverboard();
-    const uint8_t rings = vessel->GetShowRangeRings();
-    vessel->SetShowAnchorAlarm(o.anchorAlarms);
-    vessel->SetShowManOverboard(o.manOverboard);
-    vessel->SetShowRangeRings(o.vesselRangeRings);
-    SetWaypointPrintScaling(chart, false);
-    SetTargetPrintScaling(chart, 0);
-    result = vessel->Print(dc, chart, 0);
-    ResetTargetPrintScaling();
-    ResetWaypointPrintScaling();
-    vessel->SetShowAnchorAlarm(anchor);
-    vessel->SetShowManOverboard(mob);
-    vessel->SetShowRangeRings(rings);
-  }
-  if (o.targets && frame && result == 1) {
-    CAis* ais = frame->GetAis();
-    SetTargetPrintScaling(chart, 0);
-    const int active = ais->GetActiveTargetIndex();
-    for (int i = 0; i < ais->GetNoTargets(); ++i)
-      DrawAisTarget(dc, ais->GetpTarget(i), chart, false, ais->GetLabelTargets() ? 1 : 0,
-                    i == active ? 1 : 0);
-    ResetTargetPrintScaling();
-  }
-  return result;
+  return view->PrintLayers(dc, o);
 }
 
 // One page: frame, title block, chart and layers. 1, or the chart's or the
 // failing layer's result.
-int PrintPage(QWidget* view, CDC* dc, CZARNDoc* doc, const tagChartPageLayout& layout, int mode,
+int PrintPage(CZARNView* view, CDC* dc, CZARNDoc* doc, const tagChartPageLayout& layout, int mode,
               const tagChartPrintOptions& options) {
   const int saved = dc->SaveDC();
   dc->SelectPen(CPen(PS_SOLID, 2, RGB(0, 0, 0)));
@@ -287,7 +210,7 @@ int PrintPage(QWidget* view, CDC* dc, CZARNDoc* doc, const tagChartPageLayout& l
       dc->IntersectClipPolygon(points.data(), int(points.size()), WINDING);
     }
     dc->IntersectClipRect(*doc->GetPrintBounds());
-    result = PrintLayers(dc, doc, options);
+    result = PrintLayers(view, dc, options);
     doc->SetCalcPrintCoordsMode(false);
   }
   dc->RestoreDC(saved);

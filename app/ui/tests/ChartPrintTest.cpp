@@ -1,6 +1,7 @@
 // Printing the demo chart with the demo route into PDF files: pages per
 // copy, the title block's texts, the layers drawn only when chosen, the
-// printer settings written back or reported, and the commands.
+// printer settings written back or reported, the commands, and a layer
+// added to the chart window's layer table.
 #include <QDialog>
 #include <QImage>
 #include <QPrinter>
@@ -10,6 +11,7 @@
 
 #include "app/ChartPageLayout.h"
 #include "app/demo/DemoData.h"
+#include "app/ui/ZARNViewLayers.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "controls/PrinterSettings.h"
@@ -474,4 +476,107 @@ TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehi
     EXPECT_LT(grown, 4096) << grown << " kB more after twenty prints";
   std::printf("twenty prints: descriptors %d -> %d, resident memory %+ld kB\n", descriptors,
               OpenDescriptors(), grown);
+}
+
+// A layer added as one row of the chart window's layer table, and nothing
+// else: drawn on screen in its place among the layers, kept in the kept
+// picture (the next paint reuses it, a change of what it draws shows on the
+// next paint, and the kept paint equals one drawn in full), and printed.
+TEST_F(ChartPrint, ALayerAddedAsOneRowIsDrawnKeptAndPrinted) {
+  CZARNDoc* doc = OpenDemo();
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  CZARNView::SetKeepLayerPictures(true);
+  const auto paint = [&] { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const auto paintInFull = [&] {
+    CZARNView::SetKeepLayerPictures(false);
+    const QImage image = paint();
+    CZARNView::SetKeepLayerPictures(true);
+    return image;
+  };
+  const CRect client = view->GetClientRect();
+  tagXY mark;
+  ASSERT_EQ(doc->ClientToGeo(CPoint(client.Width() / 2, client.Height() / 2), &mark, false), 1);
+  ASSERT_EQ(Print(view, 1, dir + "row-without.pdf"), 1);
+  const QImage without = paint();
+
+  // A square at a position, larger on paper.
+  int screenDraws = 0, printDraws = 0;
+  CZARNView::ChartLayer row;
+  row.name = "test marks";
+  row.stratum = CZARNView::ChartLayer::Stratum::kUpper;
+  row.draw = [&](CZARNView& v, CDC* dc, int) {
+    ++(dc->IsPrinting() ? printDraws : screenDraws);
+    CPoint p;
+    if (v.GetDocument()->GeoToClient(mark, &p, false) != 1) return 1;
+    const int half = dc->IsPrinting() ? 60 : 6;
+    dc->FillSolidRect(CRect(p.x - half, p.y - half, p.x + half, p.y + half), RGB(255, 0, 255));
+    return 1;
+  };
+  std::vector<CZARNView::ChartLayer>& table = CZARNView::Layers();
+  const auto firstMoving =
+      std::find_if(table.begin(), table.end(), [](const CZARNView::ChartLayer& layer) {
+        return layer.stratum == CZARNView::ChartLayer::Stratum::kMoving;
+      });
+  table.insert(firstMoving, row);
+  struct Removed {
+    ~Removed() {
+      auto& t = CZARNView::Layers();
+      t.erase(std::find_if(t.begin(), t.end(), [](const CZARNView::ChartLayer& layer) {
+        return layer.name && std::string(layer.name) == "test marks";
+      }));
+    }
+  } removed;
+
+  // Drawn, in its place.
+  const QImage with = paint();
+  CPoint at;
+  ASSERT_EQ(doc->GeoToClient(mark, &at, false), 1);
+  EXPECT_NE(with.pixel(at.x, at.y), without.pixel(at.x, at.y));
+  EXPECT_EQ(with.pixel(at.x + 30, at.y + 30), without.pixel(at.x + 30, at.y + 30));
+  const std::vector<std::string>& names = view->GetDrawnLayers();
+  const auto named = std::find(names.begin(), names.end(), "test marks");
+  ASSERT_NE(named, names.end());
+  EXPECT_LT(std::find(names.begin(), names.end(), "routes"), named);
+  EXPECT_GT(std::find(names.begin(), names.end(), "ais targets"), named);
+
+  // Kept: the next paint draws nothing anew.
+  const int reuses = view->GetFrameReuses();
+  const int draws = screenDraws;
+  EXPECT_EQ(paint(), with);
+  EXPECT_EQ(view->GetFrameReuses(), reuses + 1);
+  EXPECT_GT(view->GetLayerPictureBuilds(), 0);
+  // What it draws changed, seen on the next paint, which equals a paint
+  // drawn in full.
+  ASSERT_EQ(doc->ClientToGeo(CPoint(client.Width() / 3, client.Height() / 3), &mark, false), 1);
+  const QImage moved = paint();
+  EXPECT_GT(screenDraws, draws);
+  EXPECT_NE(moved, with);
+  EXPECT_EQ(moved, paintInFull());
+
+  // Printed, on the chart only.
+  ASSERT_EQ(Print(view, 1, dir + "row-with.pdf"), 1);
+  EXPECT_GT(printDraws, 0);
+  constexpr int kRender = 60;
+  const QImage paperWithout = RenderPage(dir + "row-without.pdf", kRender);
+  const QImage paperWith = RenderPage(dir + "row-with.pdf", kRender);
+  ASSERT_FALSE(paperWithout.isNull());
+  ASSERT_EQ(paperWithout.size(), paperWith.size());
+  tagChartPageLayout l;
+  ASSERT_TRUE(ComputeChartPageLayout(int(std::lround(210 / 25.4 * kDpi)),
+                                     int(std::lround(297 / 25.4 * kDpi)), 210, 297, 1, &l));
+  const double f = double(kRender) / kDpi;
+  const QRect chart(QPoint(int(l.chart.left * f), int(l.chart.top * f)),
+                    QPoint(int(l.chart.right * f), int(l.chart.bottom * f)));
+  const QRect page(QPoint(0, 0), paperWith.size() - QSize(1, 1));
+  int within = 0, outside = 0;
+  for (int y = page.top(); y <= page.bottom(); ++y)
+    for (int x = page.left(); x <= page.right(); ++x)
+      if (paperWith.pixel(x, y) != paperWithout.pixel(x, y))
+        ++(chart.contains(x, y) ? within : outside);
+  EXPECT_GT(within, 4);
+  EXPECT_EQ(outside, 0);
+  qttest::SaveScreenshot(view, "chart-layer-added-as-a-row");
+  paperWith.save(
+      QString::fromStdString(qttest::OutputDir() + "chart-print-layer-added-as-a-row.png"));
 }

@@ -1,0 +1,118 @@
+#include "app/ui/KeptLayerPicture.h"
+
+#include <algorithm>
+
+void CKeptLayerPicture::BeginPaint(bool screen) {
+  m_active = screen;
+  m_prepared = false;
+  m_plan = Plan::kFull;
+  m_holdsUpper = false;
+  // The off-screen picture holds the last paint only until this one draws.
+  m_frameWasValid = m_frame.valid;
+  m_frame.valid = false;
+}
+
+bool CKeptLayerPicture::ProveNow(bool always) {
+  const auto now = std::chrono::steady_clock::now();
+  const bool prove = always || now - m_lastProof >= std::chrono::seconds(1);
+  if (prove) m_lastProof = now;
+  return prove;
+}
+
+void CKeptLayerPicture::BeginSums(uint64_t viewKey, const std::vector<Stratum>& strata) {
+  m_prepared = false;
+  m_plan = Plan::kFull;
+  m_viewKey = viewKey;
+  // Another table: nothing summed before stands for its layers.
+  bool same = m_layers.size() == strata.size();
+  for (size_t row = 0; same && row < strata.size(); ++row)
+    same = m_layers[row].stratum == strata[row];
+  if (same) return;
+  m_layers.assign(strata.size(), Layer());
+  for (size_t row = 0; row < strata.size(); ++row) m_layers[row].stratum = strata[row];
+  m_moving.clear();
+}
+
+bool CKeptLayerPicture::InStillPicture(const Layer& layer) const {
+  return layer.stratum == Stratum::kLower || (layer.stratum == Stratum::kUpper && m_holdsUpper);
+}
+
+CKeptLayerPicture::Key CKeptLayerPicture::Wanted() const {
+  Key k;
+  k.view = m_viewKey;
+  // Without a layer the picture does not depend on it.
+  k.layers.reserve(m_layers.size());
+  for (const Layer& layer : m_layers) k.layers.push_back(InStillPicture(layer) ? layer.key : 0);
+  k.holdsUpper = m_holdsUpper;
+  return k;
+}
+
+bool CKeptLayerPicture::MovingAsLast() const {
+  return m_frame.moving.size() == m_moving.size() &&
+         std::equal(m_moving.begin(), m_moving.end(), m_frame.moving.begin(),
+                    [](const Moving& m, uint64_t key) { return m.key == key; });
+}
+
+CKeptLayerPicture::Plan CKeptLayerPicture::Decide(bool overview) {
+  m_prepared = true;
+  const Key wanted = Wanted();
+  // The last picture stands for this paint only when everything in it was
+  // summed: the upper layers too.
+  const bool lastStill = m_holdsUpper && m_frameWasValid && m_frame.still == wanted;
+  if (lastStill && MovingAsLast()) {
+    m_frame.valid = true;
+    ++m_frameReuses;
+    return m_plan = Plan::kReuse;
+  }
+  if (!m_valid || !(m_key == wanted)) return m_plan = Plan::kFull;
+  if (lastStill && !overview) return m_plan = Plan::kMend;
+  ++m_uses;
+  return m_plan = Plan::kDrawOver;
+}
+
+bool CKeptLayerPicture::Restored(size_t row) const {
+  const Layer& layer = m_layers[row];
+  return m_plan == Plan::kDrawOver && layer.handedKnown && InStillPicture(layer);
+}
+
+uint64_t CKeptLayerPicture::LabelKey(size_t row) const {
+  const Layer& layer = m_layers[row];
+  return layer.stratum == Stratum::kLower || m_holdsUpper ? layer.key : 0;
+}
+
+void CKeptLayerPicture::Keep(const QImage& offscreen, bool upper) {
+  if (!m_active) return;
+  m_valid = false;
+  if (!m_prepared || upper != m_holdsUpper || offscreen.isNull()) return;
+  m_pixels = offscreen.copy();
+  m_key = Wanted();
+  m_valid = !m_pixels.isNull();
+  ++m_builds;
+}
+
+void CKeptLayerPicture::RecordDrawnOver(const std::vector<std::string>& names) {
+  // Only a picture over a kept still picture, with every moving thing
+  // summed, can stand for a later paint.
+  if (!m_holdsUpper || !m_valid || !(m_key == Wanted())) return;
+  m_frame.valid = true;
+  m_frame.still = m_key;
+  m_frame.moving.clear();
+  m_frame.bounds.clear();
+  for (const Moving& m : m_moving) {
+    m_frame.moving.push_back(m.key);
+    m_frame.bounds.push_back(m.bounds);
+  }
+  m_frame.names = names;
+}
+
+void CKeptLayerPicture::RecordMended(bool whole) {
+  ++m_mends;
+  if (!whole) return;
+  m_frame.valid = true;
+  m_frame.moving.clear();
+  m_frame.bounds.clear();
+  for (const Moving& m : m_moving) {
+    m_frame.moving.push_back(m.key);
+    m_frame.bounds.push_back(m.bounds);
+  }
+}

@@ -1,0 +1,154 @@
+#pragma once
+// CKeptLayerPicture: what a chart window keeps of its layers from one screen
+// paint to the next, and the plan each paint follows.
+//
+// The window sums up, layer by layer of its layer table, what each would
+// draw (ZARNViewLayers.cpp) and hands the sums in here; the plan follows from
+// them alone:
+// - reuse: nothing changed since the last picture, which stands as it is;
+// - mend: only moving things (targets, the track, the vessel) changed: the
+//   last picture is mended where they were and are;
+// - draw over: the kept still picture (the chart with the layers that stay
+//   put) is restored and what moves is drawn over it;
+// - full: every layer is drawn; when the layers were summed the still
+//   picture is kept again for the next paints.
+// A layer between the lower and the upper still layers (the EBLs) that draws
+// anything keeps the upper ones out of the still picture: they are drawn on
+// every paint then, and nothing is reused or mended.
+//
+// Threads: user-interface thread only (the chart window's paints).
+#include <QImage>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/LabelPlacer.h"
+#include "platform/core/DC.h"
+
+class CKeptLayerPicture {
+ public:
+  // Where a layer stands in the drawing order, and so how it is kept.
+  enum class Stratum {
+    kLower,    // stays put; always kept with the chart
+    kBetween,  // drawn on every paint over the lower layers; while it draws
+               // anything the upper layers are not kept
+    kUpper,    // stays put; kept while nothing lies between
+    kMoving,   // drawn over the kept picture thing by thing
+  };
+  enum class Plan { kFull, kDrawOver, kMend, kReuse };
+
+  // A layer other than a moving one, as last summed.
+  struct Layer {
+    Stratum stratum = Stratum::kLower;
+    uint64_t key = 0;                       // what it draws in this view and palette
+    uint64_t provedFor = 0, provedSum = 0;  // the last proof: what was read, what was drawn
+    bool handedKnown = false;
+    CLabelPlacer::Handed handed;  // its symbols and labels as last drawn with key
+    std::vector<std::string> names;
+  };
+  // One thing a moving layer draws (a target, the track, the vessel): what
+  // it draws, summed up, where, and its labels.
+  struct Moving {
+    int layer = -1;     // the row of the layer table
+    int index = 0;      // which of the layer's things
+    uint64_t read = 0;  // what its drawing reads (0: summed by drawing it)
+    uint64_t key = 0;
+    uint64_t provedFor = 0, provedSum = 0;
+    CRect bounds;
+    CLabelPlacer::Handed handed;
+  };
+
+  // A paint begins; screen: a screen paint into the window's off-screen
+  // picture (only those are kept). The plan is full until Decide.
+  void BeginPaint(bool screen);
+  bool Active() const { return m_active; }
+  // Whether what the layers read is proved by drawing them this paint (once
+  // a second, or every paint when always).
+  bool ProveNow(bool always);
+
+  // The layers are summed for a view (the chart's own key, the palette and
+  // the picture's size), one slot a row of the layer table.
+  void BeginSums(uint64_t viewKey, const std::vector<Stratum>& strata);
+  uint64_t ViewKey() const { return m_viewKey; }
+  Layer& LayerAt(size_t row) { return m_layers[row]; }
+  const Layer& LayerAt(size_t row) const { return m_layers[row]; }
+  // The moving things as summed at the last paint that summed them.
+  std::vector<Moving>& MovingThings() { return m_moving; }
+  const std::vector<Moving>& MovingThings() const { return m_moving; }
+  // Nothing between the lower and the upper layers drew anything.
+  void SetHoldsUpper(bool holds) { m_holdsUpper = holds; }
+  bool HoldsUpper() const { return m_holdsUpper; }
+
+  // Every layer was summed without a fault: the plan of this paint.
+  Plan Decide(bool overview);
+  Plan CurrentPlan() const { return m_plan; }
+  // The layers were summed: the paint goes over (or keeps) the pictures.
+  bool Prepared() const { return m_active && m_prepared; }
+  // The layer at row is in the still picture as restored.
+  bool Restored(size_t row) const;
+  // The key a layer's labels are placed under (0: placed anew each time).
+  uint64_t LabelKey(size_t row) const;
+
+  // Keeps the off-screen picture as drawn so far (the chart and the lower
+  // layers, with the upper ones when upper) for the next paints.
+  void Keep(const QImage& offscreen, bool upper);
+  const QImage& StillPixels() const { return m_pixels; }
+  // A paint drawn over the kept still picture in full: the last picture
+  // with the moving things summed, named names.
+  void RecordDrawnOver(const std::vector<std::string>& names);
+  // A paint that mended the last picture (whole: every moving thing drawn).
+  void RecordMended(bool whole);
+  // The names of the layers the last picture shows.
+  const std::vector<std::string>& LastPictureNames() const { return m_frame.names; }
+  // Where each moving thing of the last picture was, and its key.
+  const std::vector<uint64_t>& LastMovingKeys() const { return m_frame.moving; }
+  const std::vector<CRect>& LastMovingBounds() const { return m_frame.bounds; }
+
+  int Builds() const { return m_builds; }
+  int Uses() const { return m_uses; }
+  int Reuses() const { return m_frameReuses; }
+  int Mends() const { return m_mends; }
+
+ private:
+  struct Key {
+    uint64_t view = 0;
+    std::vector<uint64_t> layers;
+    bool holdsUpper = false;
+    bool operator==(const Key&) const = default;
+  };
+  Key Wanted() const;
+  bool InStillPicture(const Layer& layer) const;
+  bool MovingAsLast() const;
+
+  // This paint.
+  bool m_active = false;
+  bool m_prepared = false;
+  bool m_holdsUpper = false;
+  bool m_frameWasValid = false;
+  Plan m_plan = Plan::kFull;
+  std::chrono::steady_clock::time_point m_lastProof;
+  uint64_t m_viewKey = 0;
+  std::vector<Layer> m_layers;
+  std::vector<Moving> m_moving;
+
+  // The kept still picture.
+  bool m_valid = false;
+  Key m_key;
+  QImage m_pixels;
+
+  // The last paint's whole picture (the off-screen image itself), with
+  // every label and moving thing.
+  struct Frame {
+    bool valid = false;
+    Key still;
+    std::vector<uint64_t> moving;
+    std::vector<CRect> bounds;
+    std::vector<std::string> names;
+  } m_frame;
+
+  int m_builds = 0;
+  int m_uses = 0;
+  int m_frameReuses = 0;
+  int m_mends = 0;
+};

@@ -1,0 +1,191 @@
+// The plan of a chart window's paint follows from what its layers would draw
+// alone: the last picture reused while nothing changed, mended while only
+// moving things changed, the still picture drawn over while only what is
+// not in it changed, and everything drawn when the still picture no longer
+// stands. A small table of layers stands in for the window's.
+#include "app/ui/KeptLayerPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Plan = CKeptLayerPicture::Plan;
+using Stratum = CKeptLayerPicture::Stratum;
+
+const char* Name(Plan plan) {
+  switch (plan) {
+    case Plan::kFull:
+      return "full";
+    case Plan::kDrawOver:
+      return "draw over";
+    case Plan::kMend:
+      return "mend";
+    case Plan::kReuse:
+      return "reuse";
+  }
+  return "?";
+}
+
+// What the fake layers would draw at one paint: each layer's sum (in table
+// order), whether the layer between draws anything, the moving things'
+// sums.
+struct Scene {
+  std::vector<Stratum> strata{Stratum::kLower, Stratum::kLower, Stratum::kBetween,
+                              Stratum::kUpper, Stratum::kUpper, Stratum::kMoving};
+  uint64_t view = 1;
+  std::vector<uint64_t> keys{10, 11, 12, 20, 21, 0};
+  bool betweenDraws = false;
+  std::vector<uint64_t> moving{100, 101};
+  bool overview = false;
+  bool screen = true;
+};
+
+// One paint as the window makes it: the sums handed in, the plan, then what
+// the plan draws kept.
+Plan Paint(CKeptLayerPicture& kept, const Scene& scene) {
+  kept.BeginPaint(scene.screen);
+  if (!kept.Active()) return Plan::kFull;
+  kept.BeginSums(scene.view, scene.strata);
+  for (size_t row = 0; row < scene.strata.size(); ++row) kept.LayerAt(row).key = scene.keys[row];
+  const bool holdsUpper = !scene.betweenDraws && !scene.overview;
+  kept.SetHoldsUpper(holdsUpper);
+  if (holdsUpper) {
+    kept.MovingThings().clear();
+    for (size_t i = 0; i < scene.moving.size(); ++i) {
+      CKeptLayerPicture::Moving m;
+      m.layer = int(scene.strata.size()) - 1;
+      m.index = int(i);
+      m.key = scene.moving[i];
+      m.bounds = CRect(int(i) * 10, 0, int(i) * 10 + 8, 8);
+      kept.MovingThings().push_back(m);
+    }
+  }
+  const Plan plan = kept.Decide(scene.overview);
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  if (plan == Plan::kFull) kept.Keep(picture, holdsUpper);
+  if (plan == Plan::kFull || plan == Plan::kDrawOver) kept.RecordDrawnOver({"chart", "layers"});
+  if (plan == Plan::kMend) kept.RecordMended(true);
+  return plan;
+}
+
+}  // namespace
+
+TEST(KeptLayerPicture, EachPaintFollowsThePlanItsLayersCallFor) {
+  CKeptLayerPicture kept;
+  Scene scene;
+  struct Step {
+    const char* what;
+    std::function<void(Scene&)> change;
+    Plan plan;
+  };
+  const Step steps[] = {
+      {"the first paint", [](Scene&) {}, Plan::kFull},
+      {"nothing changed", [](Scene&) {}, Plan::kReuse},
+      {"a target moved", [](Scene& s) { s.moving[1] = 102; }, Plan::kMend},
+      {"nothing changed after a mend", [](Scene&) {}, Plan::kReuse},
+      {"a target came", [](Scene& s) { s.moving.push_back(103); }, Plan::kMend},
+      {"a target went", [](Scene& s) { s.moving.pop_back(); }, Plan::kMend},
+      {"an upper layer changed", [](Scene& s) { s.keys[3] = 22; }, Plan::kFull},
+      {"nothing changed after it", [](Scene&) {}, Plan::kReuse},
+      {"a lower layer changed", [](Scene& s) { s.keys[0] = 13; }, Plan::kFull},
+      // The upper layers are drawn over the lower ones on every paint then.
+      {"an EBL is drawn between", [](Scene& s) { s.betweenDraws = true; }, Plan::kFull},
+      {"the EBL again", [](Scene&) {}, Plan::kDrawOver},
+      {"an upper layer changed under the EBL", [](Scene& s) { s.keys[4] = 23; }, Plan::kDrawOver},
+      {"a target moved under the EBL", [](Scene& s) { s.moving[0] = 104; }, Plan::kDrawOver},
+      {"a lower layer changed under the EBL", [](Scene& s) { s.keys[1] = 14; }, Plan::kFull},
+      {"the EBL gone", [](Scene& s) { s.betweenDraws = false; }, Plan::kFull},
+      {"nothing changed without it", [](Scene&) {}, Plan::kReuse},
+      {"the view panned", [](Scene& s) { s.view = 2; }, Plan::kFull},
+      {"nothing changed after the pan", [](Scene&) {}, Plan::kReuse},
+      // A print or a picture of the window draws over the window's own
+      // last picture: the next paint starts from the still picture.
+      {"a picture not painted on screen", [](Scene& s) { s.screen = false; }, Plan::kFull},
+      {"the screen paint after it", [](Scene& s) { s.screen = true; }, Plan::kDrawOver},
+      {"nothing changed after that", [](Scene&) {}, Plan::kReuse},
+      // A layer added to the table: nothing summed before stands for it.
+      {"a layer added to the table",
+       [](Scene& s) {
+         s.strata.insert(s.strata.begin() + 5, Stratum::kUpper);
+         s.keys.insert(s.keys.begin() + 5, 30);
+       },
+       Plan::kFull},
+      {"nothing changed with it", [](Scene&) {}, Plan::kReuse},
+      // Only the lower layers show on an overview chart: never the last
+      // picture as it stands.
+      {"an overview chart", [](Scene& s) { s.overview = true; }, Plan::kFull},
+      {"the overview chart again", [](Scene&) {}, Plan::kDrawOver},
+      {"and again", [](Scene&) {}, Plan::kDrawOver},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(scene);
+    EXPECT_STREQ(Name(Paint(kept, scene)), Name(step.plan));
+  }
+}
+
+TEST(KeptLayerPicture, ARestoredPictureHoldsTheUpperLayersOnlyWithNothingBetween) {
+  // Which layers a restored still picture stands for, and under which key
+  // their labels may stay where they were.
+  struct Case {
+    const char* what;
+    bool betweenDraws;
+    std::vector<bool> restored;  // row by row
+    std::vector<uint64_t> labelKeys;
+  };
+  const Case cases[] = {
+      {"nothing between", false, {true, true, false, true, true}, {10, 11, 12, 20, 21}},
+      {"an EBL between", true, {true, true, false, false, false}, {10, 11, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKeptLayerPicture kept;
+    Scene scene;
+    scene.betweenDraws = c.betweenDraws;
+    ASSERT_EQ(Paint(kept, scene), Plan::kFull);
+    // The labels drawn with the picture are known.
+    for (size_t row = 0; row < 5; ++row) kept.LayerAt(row).handedKnown = true;
+    // A print in between: the still picture is restored, not the last one.
+    scene.screen = false;
+    Paint(kept, scene);
+    scene.screen = true;
+    ASSERT_EQ(Paint(kept, scene), Plan::kDrawOver);
+    for (size_t row = 0; row < 5; ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(kept.Restored(row), c.restored[row]);
+      EXPECT_EQ(kept.LabelKey(row), c.labelKeys[row]);
+    }
+  }
+}
+
+TEST(KeptLayerPicture, APictureIsKeptOnlyFromAScreenPaintWithEveryLayerSummed) {
+  CKeptLayerPicture kept;
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  const std::vector<Stratum> strata{Stratum::kLower, Stratum::kUpper};
+  // Not a screen paint: nothing kept.
+  kept.BeginPaint(false);
+  kept.Keep(picture, false);
+  EXPECT_EQ(kept.Builds(), 0);
+  // A screen paint whose layers were not all summed: nothing kept.
+  kept.BeginPaint(true);
+  kept.BeginSums(1, strata);
+  kept.Keep(picture, false);
+  EXPECT_EQ(kept.Builds(), 0);
+  EXPECT_FALSE(kept.Prepared());
+  // Summed: kept with what the plan said it holds, and only that.
+  kept.SetHoldsUpper(true);
+  EXPECT_EQ(kept.Decide(false), Plan::kFull);
+  EXPECT_TRUE(kept.Prepared());
+  kept.Keep(picture, false);
+  EXPECT_EQ(kept.Builds(), 0);
+  kept.Keep(picture, true);
+  EXPECT_EQ(kept.Builds(), 1);
+  EXPECT_EQ(kept.StillPixels(), picture);
+}
