@@ -17,10 +17,9 @@
 //
 // Each tool keeps what a cancel restores (the objects it moves and where
 // they were) in its own source; the objects built are in the program's
-// lists. The
-// program's data and the window services the tools start come from the host
-// of the view they work in (CZARNView::Host); the starters that run before
-// any view is involved are handed the program's model.
+// lists. The program's data and the window services the tools start come
+// from the host of the view they work in (CZARNView::Host); the starters that
+// run before any view is involved are handed the program's model.
 //
 // Threads: user-interface thread only.
 #include "app/ui/ChartToolState.h"
