@@ -3,8 +3,9 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/model/ProgramModel.h"
 #include "app/ui/ChartMenuIds.h"
-#include "app/ui/MainFrame.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
@@ -60,9 +61,8 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
   std::vector<tagSelectedChartObj> out;
   if (!doc || !doc->IsValidChartLoaded()) return out;
   CChartObjectDoc* chart = doc->GetObjectDoc();
-  CMainFrame* frame = GetMainFrame();
-  CProgramModel* model = frame ? &frame->Model() : nullptr;
-  tagProgramLists& lists = model ? model->Lists() : ProgramLists();
+  CProgramModel& model = doc->Host().Model();
+  tagProgramLists& lists = model.Lists();
   CPoint p = point;
 
   CDividerList& dividers = doc->GetDividerList();
@@ -113,15 +113,15 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
   }
 
   const bool overview = doc->IsOverviewChart();
-  if (model && !overview) {
+  if (!overview) {
     // --- found wrecks, by their symbol bounds (0-based)
-    CWreckList* wrecks = &model->WrecksShown();
+    CWreckList* wrecks = &model.WrecksShown();
     if (wrecks->GetDisplay())
       for (int i = 0; i < wrecks->GetSize(); ++i)
         if (doc->IsPointInSymbolBounds(p, wrecks->ElementAt(i).GetWgs84Position(), 32))
           out.push_back(Found(CHART_OBJECT_WRECK, i, -1, wrecks->ElementAt(i).GetName()));
 
-    CTideEngine* tides = &model->TideEngine();
+    CTideEngine* tides = &model.TideEngine();
     if (tides->GetDisplayPorts()) {
       const std::vector<CTidalPort*>& ports = tides->GetPorts();
       for (size_t i = 0; i < ports.size(); ++i) {
@@ -136,7 +136,7 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
       }
     }
 
-    CTidalDiamond* diamonds = &model->TidalDiamonds();
+    CTidalDiamond* diamonds = &model.TidalDiamonds();
     const bool symbols = (diamonds->GetDisplayMode() & DIAMOND_SHOW) != 0;
     const double same = double(doc->GetScale()) * 1e-9;
     std::vector<TidalDiamondDef>& records = diamonds->Records();
@@ -182,18 +182,18 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
       out.push_back(Found(CHART_OBJECT_BOUNDARY, b, -1, boundary->m_sName));
   }
 
-  if (model) {
-    CVessel* vessel = &model->Vessel();
+  {
+    CVessel* vessel = &model.Vessel();
     if (vessel->HitTest(&p, chart, 0))
       out.push_back(Found(CHART_OBJECT_VESSEL, -1, -1, vessel->GetName()));
-    CARPA* arpa = &model->Arpa();
+    CARPA* arpa = &model.Arpa();
     for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot) {
       const CTarget* target = arpa->GetTarget(slot);
       if (!target || target->GetTargetNumber() == -1 || !HitTestTargetSymbol(target, &p, chart, 0))
         continue;
       out.push_back(Found(CHART_OBJECT_ARPA_TARGET, slot, -1, target->GetName()));
     }
-    CAis* ais = &model->Ais();
+    CAis* ais = &model.Ais();
     for (int i = 0; i < ais->GetNoTargets(); ++i) {
       CAisTarget* target = ais->GetpTarget(i);
       if (!target || !HitTestAisTarget(target, &p, chart, false)) continue;
@@ -218,23 +218,28 @@ int ChooseChartObject(const std::vector<std::string>& texts) {
 void SetRoutePropertiesHandler(RoutePropertiesFn fn) { g_routeProperties = std::move(fn); }
 const RoutePropertiesFn& GetRoutePropertiesHandler() { return g_routeProperties; }
 
-int ShowRouteSheet(CMainFrame* frame, CRoute* route, int routeNumber, bool* changed,
+int ShowRouteSheet(CChartViewHost* host, CRoute* route, int routeNumber, bool* changed,
                    QWidget* parent) {
   if (changed) *changed = false;
-  if (!frame || !route) return IDCANCEL;
+  if (!host || !route) return IDCANCEL;
   tagRouteSheetContext context;
-  CProgramModel& model = frame->Model();
+  CProgramModel& model = host->Model();
   context.currentPlan = &model.PassagePlan();
   context.waypoints = model.GetWaypointList();
   context.vessel = &model.Vessel();
   context.diamonds = &model.TidalDiamonds();
   context.gps = &model.Gps();
-  context.port = frame->GetGpsPort();
+  context.port = model.FindPortByNumber(model.Gps().GetPortNo());
   context.routes = model.GetRouteList();
   context.frame.lock = &model.Lock();
-  context.frame.updateAllChartViews = [](bool redraw) { UpdateAllChartViews(redraw ? 1 : 0); };
-  context.frame.setRouteAlarmsAcknowledged = [frame](bool value) {
-    frame->SetRouteAlarmsAcknowledged(value ? 1 : 0);
+  context.frame.updateAllChartViews = [host](bool redraw) {
+    if (redraw)
+      host->RebuildAllChartViews();
+    else
+      host->RedrawAllChartViews();
+  };
+  context.frame.setRouteAlarmsAcknowledged = [host](bool value) {
+    host->SetRouteAlarmsAcknowledged(value ? 1 : 0);
   };
   char written = 0;
   const int answer = RouteSheetHook(context)(route, routeNumber, &written, parent);

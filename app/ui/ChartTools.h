@@ -26,7 +26,8 @@ struct tagSelectedChartObj {
   std::string text;
 };
 
-// Every object of every layer under the client point, in picking order.
+// Every object of every layer under the client point, in picking order (the
+// program's objects as the document's host holds them).
 // endsOnly: point-like parts only (no divider lines, route legs, boundary
 // edges or areas).
 std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const CPoint& point,
@@ -66,13 +67,13 @@ using RoutePropertiesFn = std::function<int(CRoute* route, int routeNumber, bool
 void SetRoutePropertiesHandler(RoutePropertiesFn fn);
 const RoutePropertiesFn& GetRoutePropertiesHandler();
 
-class CMainFrame;
+class CChartViewHost;
 class QWidget;
-// The route properties sheet over the main frame's objects (its passage
-// plan, waypoints, vessel, diamonds, GPS and lock), for the route of that
-// 1-based number: IDOK or IDCANCEL; changed set when the route was written
-// back.
-int ShowRouteSheet(CMainFrame* frame, CRoute* route, int routeNumber, bool* changed,
+// The route properties sheet over the host's objects (the model's passage
+// plan, waypoints, vessel, diamonds, GPS, the GPS's port and lock), for the
+// route of that 1-based number: IDOK or IDCANCEL; changed set when the route
+// was written back.
+int ShowRouteSheet(CChartViewHost* host, CRoute* route, int routeNumber, bool* changed,
                    QWidget* parent);
 
 // The database waypoint the move-waypoint tool is moving (1-based; -1:

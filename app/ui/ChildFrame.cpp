@@ -8,8 +8,9 @@
 #include <cmath>
 
 #include "app/StartupGlobals.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/FrameCommands.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/TideCommands.h"
 #include "app/ui/WreckCommands.h"
@@ -152,7 +153,7 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
 // ---------------------------------------------------------------------------
 // CChildFrame
 
-CChildFrame::CChildFrame() {
+CChildFrame::CChildFrame(CChartViewHost& host) : m_host(host) {
   SetMenu(BuildProgramMenu(MergePaletteChartMenus(BuildChartWindowMenu())));
   RegisterCommands();
   OnMessage(GetFatalChildFrameErrorMessage(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
@@ -234,10 +235,7 @@ void CChildFrame::RegisterCommands() {
     CZARNDoc* doc = GetChartDocument();
     return doc && doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED;
   };
-  auto vesselActive = [] {
-    CMainFrame* frame = GetMainFrame();
-    return frame && frame->GetVessel()->IsActive();
-  };
+  auto vesselActive = [this] { return m_host.Model().Vessel().IsActive(); };
 
   OnCommand(ID_ZOOM_IN, [this] { OnZoom(-1); });
   OnUpdateCommand(ID_ZOOM_IN, [=, this](CCmdUI& ui) { ui.Enable(HasChart() && level() > 0); });
@@ -288,8 +286,8 @@ void CChildFrame::RegisterCommands() {
   OnUpdateCommand(ID_EBL_FIXED, chart);
   OnCommand(ID_CHART_PROPERTIES, [this] {
     if (CZARNDoc* doc = GetChartDocument(); doc && doc->IsValidChartLoaded())
-      DisplayChartProperties(doc, CMainFrame::GetChartNoteList(),
-                             CMainFrame::GetChartCorrectionList());
+      DisplayChartProperties(doc, m_host.Model().GetChartNoteList(),
+                             m_host.Model().GetChartCorrectionList());
   });
   OnUpdateCommand(ID_CHART_PROPERTIES, chart);
   OnCommand(ID_ROUTE_BY_MOUSE, [this] { OnBuildByMouse(false); });
@@ -354,9 +352,11 @@ void CChildFrame::OnBuildByMouse(bool boundary) {
   // The first point follows the cursor from the chart's centre.
   tagXY centre;
   if (!ToolStartPosition(doc, &centre)) return;
-  const int result = boundary ? CBoundaryTool::Start(centre) : CRouteTool::StartNewRoute(centre);
+  CProgramModel& model = m_host.Model();
+  const int result =
+      boundary ? CBoundaryTool::Start(model, centre) : CRouteTool::StartNewRoute(model, centre);
   if (result == -1) MemoryErrorMessage(-1, this);
-  UpdateAllChartViews(0);
+  m_host.RedrawAllChartViews();
 }
 
 void CChildFrame::OnNewDivider() {
@@ -400,7 +400,6 @@ void CChildFrame::OnHighlightNotes() {
 int CChildFrame::CentreOnPositionOrChart(const tagXY& position, bool storeFound) {
   CZARNDoc* doc = GetChartDocument();
   CZARNView* view = GetChartView();
-  CMainFrame* frame = GetMainFrame();
   if (!doc || !view) return 0;
   if (doc->IsPointInChart(position)) {
     const int saved = view->SetCursorMode(CURSOR_BUSY);
@@ -424,18 +423,14 @@ int CChildFrame::CentreOnPositionOrChart(const tagXY& position, bool storeFound)
                           catalogue) != 1)
       return 0;
   }
-  if (storeFound && frame) {
-    frame->m_findX = position.x;
-    frame->m_findY = position.y;
-  }
+  if (storeFound) m_host.SetFindPosition(position);
   return 1;
 }
 
 void CChildFrame::OnCentreOnVessel() {
-  CMainFrame* frame = GetMainFrame();
   CZARNView* view = GetChartView();
-  if (!frame || !view) return;
-  CVessel* vessel = frame->GetVessel();
+  if (!view) return;
+  CVessel* vessel = &m_host.Model().Vessel();
   if (!vessel->IsActive()) {
     if (AppYesNoBox(LoadResString(63828), this, kQuestionStyle) == IDYES)
       CVesselTool::StartPlacing(vessel);
@@ -448,20 +443,17 @@ void CChildFrame::OnCentreOnVessel() {
 
 void CChildFrame::OnFindPosition() {
   CZARNDoc* doc = GetChartDocument();
-  CMainFrame* frame = GetMainFrame();
   if (!doc || !doc->IsValidChartLoaded()) return;
-  tagXY position{DBL_MAX, DBL_MAX};
-  if (frame) position = tagXY{frame->m_findX, frame->m_findY};
+  tagXY position = m_host.GetFindPosition();
   if (!HasValue(position)) doc->GetCentre(&position);
   if (ShowPositionEntryDlg(LoadResString(63630), &position, this) != 1) return;
   CentreOnPositionOrChart(position, true);
 }
 
 void CChildFrame::OnCourseToSteer() {
-  CMainFrame* frame = GetMainFrame();
   if (CZARNView* view = GetChartView()) view->CancelTool();
-  if (!frame) return;
-  CVessel* vessel = frame->GetVessel();
+  CProgramModel& model = m_host.Model();
+  CVessel* vessel = &model.Vessel();
   CWaypoint* waypoint = vessel->GetActiveWaypoint();
   if (!waypoint) {
     WarningMessageBox(LoadResString(64094), this, kWarningStyle);
@@ -472,12 +464,11 @@ void CChildFrame::OnCourseToSteer() {
   const auto editVessel = [&] {
     uint8_t dr = vessel->IsDRMode() ? 1 : 0, changed = 0;
     int outline = 0;
-    const int result =
-        DisplayVesselProperties(vessel, &frame->Model().Gps(), &frame->Model().TidalDiamonds(),
-                                frame->Model().GetVesselTrack(), &frame->Model().DeviationTable(),
-                                &outline, &dr, &changed, 0, false);
+    const int result = DisplayVesselProperties(vessel, &model.Gps(), &model.TidalDiamonds(),
+                                               model.GetVesselTrack(), &model.DeviationTable(),
+                                               &outline, &dr, &changed, 0, false);
     if (result != IDOK || !changed) return false;
-    UpdateAllChartViews(1);
+    m_host.RebuildAllChartViews();
     return true;
   };
   double speed = vessel->GetSpeed();
@@ -486,7 +477,7 @@ void CChildFrame::OnCourseToSteer() {
     editVessel();
     return;
   }
-  const tagCourseToSteerStream stream = GetCourseToSteerStream(vessel, frame->GetTidalDiamonds());
+  const tagCourseToSteerStream stream = GetCourseToSteerStream(vessel, &model.TidalDiamonds());
   const int answer = AppYesNoCancelBox(FormatCourseToSteerQuestion(stream.set, stream.drift, speed),
                                        this, kQuestionStyle);
   if (answer == IDCANCEL) return;
@@ -515,11 +506,10 @@ void CChildFrame::OnCourseToSteer() {
 void CChildFrame::OnNewWindow() {
   CZARNDoc* doc = GetChartDocument();
   CMultiDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
-  CMainFrame* frame = GetMainFrame();
   if (!tmpl) return;
   auto* created = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr, true));
   if (!created) return;
-  const std::string number = frame ? frame->Model().m_strCurrentChartNumber : doc->GetNumber();
+  const std::string number = m_host.Model().m_strCurrentChartNumber;
   CGTIFFChartCatalogue* catalogue = doc->GetpChartCatalogue();
   if (!catalogue) catalogue = g_pChartCatalogue;
   created->LoadChartByNumber(catalogue, number, 500000, true, false);

@@ -4,7 +4,8 @@
 // the chart window is active), builds the title from the loaded chart and
 // handles the commands that act on the active chart window: zoom, vessel
 // view mode, dividers, note highlighting, centre on vessel, course to steer,
-// find position and new window.
+// find position and new window. The program's data and window services
+// come from the host the chart window template hands it.
 //
 // Threads: user-interface thread only.
 #include <memory>
@@ -15,6 +16,7 @@
 #include "foundation/Geometry.h"
 #include "platform/qt/MDIFrameWnd.h"
 
+class CChartViewHost;
 class CMessageBox;
 class CTidalDiamond;
 class CVessel;
@@ -72,8 +74,10 @@ std::vector<CMenuItem> BuildChartWindowMenu();
 class CChildFrame : public CMapolinChildFrm {
   Q_OBJECT
  public:
-  CChildFrame();
+  explicit CChildFrame(CChartViewHost& host);
   ~CChildFrame() override;
+
+  CChartViewHost& Host() const { return m_host; }
 
   void UpdateWindowTitle() override;
   // The framework's title update (a new window, a document title set, a
@@ -117,5 +121,6 @@ class CChildFrame : public CMapolinChildFrm {
   void Refresh();
   void RegisterCommands();
 
+  CChartViewHost& m_host;
   std::unique_ptr<CMessageBox> m_FatalErrorBox;
 };

@@ -65,7 +65,7 @@ bool CFrameCommands::HasValidChart() const {
 void CFrameCommands::AddWaypointByMouse() {
   CancelPendingChartTool();
   // The next click on the chart places it.
-  if (CAddWaypointsTool::Start(MakeNewWaypoint(*m_model.GetWaypointList())) != 1)
+  if (CAddWaypointsTool::Start(m_model, MakeNewWaypoint(*m_model.GetWaypointList())) != 1)
     ErrorMessageBox("Failed to add waypoint.", m_frame, kErrorStyle);
 }
 
@@ -91,7 +91,7 @@ void CFrameCommands::NewWaypoint() {
     AddWaypointByKeyboard();
     return;
   }
-  const int rc = CAddWaypointsTool::Start(MakeNewWaypoint(*m_model.GetWaypointList()));
+  const int rc = CAddWaypointsTool::Start(m_model, MakeNewWaypoint(*m_model.GetWaypointList()));
   if (rc != 1) {
     if (rc == -1)
       MemoryErrorMessage(-1, m_frame);
@@ -164,7 +164,7 @@ void CFrameCommands::NewRoute() {
   // The first point follows the cursor from the chart's centre.
   tagXY centre{DBL_MAX, DBL_MAX};
   ToolStartPosition(m_frame->GetActiveChartFrame()->GetChartDocument(), &centre);
-  if (CRouteTool::StartNewRoute(centre) != 1) {
+  if (CRouteTool::StartNewRoute(m_model, centre) != 1) {
     MemoryErrorMessage(-1, m_frame);
     return;
   }
@@ -199,7 +199,7 @@ void CFrameCommands::NewBoundary() {
   }
   tagXY centre{DBL_MAX, DBL_MAX};
   ToolStartPosition(m_frame->GetActiveChartFrame()->GetChartDocument(), &centre);
-  if (CBoundaryTool::Start(centre) != 1)
+  if (CBoundaryTool::Start(m_model, centre) != 1)
     ErrorMessageBox("Failed to create new boundary.", m_frame, kErrorStyle);
 }
 

@@ -11,7 +11,6 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/RecoveryCopies.h"
-#include "app/ui/tools/ChartTool.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
@@ -60,7 +59,6 @@ CChartNoteList* CMainFrame::GetChartNoteList() { return &ProgramLists().notes; }
 CVesselTrack* CMainFrame::GetVesselTrack() { return &ProgramLists().track; }
 
 CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
-  CChartTool::SetHost(this);
   m_clockTimer.setInterval(kClockTimerMs);
   m_drTimer.setInterval(kDrTimerMs);
   m_tideTimer.setInterval(kTideTimerMs);
@@ -78,7 +76,6 @@ CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
 
 CMainFrame::~CMainFrame() {
   OnDestroy();
-  CChartTool::ClearHost(this);
   // The members go in reverse order; the objects the threads reached are
   // no longer shared.
 }

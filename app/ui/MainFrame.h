@@ -27,8 +27,8 @@
 
 #include "app/WindowLayout.h"
 #include "app/model/ProgramModel.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/CommandRegistrar.h"
-#include "app/ui/tools/ChartToolHost.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "instruments/Ais.h"
@@ -91,7 +91,7 @@ enum enumStatusPane {
   PANE_DATE = 5
 };
 
-class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChartToolHost {
+class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChartViewHost {
   Q_OBJECT
  public:
   CMainFrame();
@@ -117,7 +117,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // within a short time become one (at most four a second), and the target
   // timer's redraw takes any that is pending. FlushChartRedraw redraws now
   // when one is pending.
-  void RequestChartRedraw();
+  void RequestChartRedraw() override;
   void FlushChartRedraw();
   bool IsChartRedrawPending() const { return m_bRedrawPending; }
 
@@ -216,7 +216,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void LoadSettings(QRect* windowRect, int* showCommand);
   void SaveSettings();
   void WriteDefaultSettings();
-  struct tagChartPrintOptions* GetPrintOptions();
+  struct tagChartPrintOptions* GetPrintOptions() override;
   // (MainFrameBars.cpp) Registers the view, help and console commands and
   // makes the tool bars, status bar and console the options ask for; called
   // once from OnCreate. CreateFrameBars brings the bars in line with the
@@ -240,16 +240,16 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // The console and what the frame pushes into it.
   class CConsoleDlgBar* GetConsoleBar() const;
   void ToggleConsole();
-  void UpdateCursorData(const tagXY* position);
+  void UpdateCursorData(const tagXY* position) override;
   const tagXY& GetCursorPosition() const { return m_cursorPosition; }
-  void UpdateAisTargetPane();
+  void UpdateAisTargetPane() override;
   void UpdateActiveTargetPane();
   // Interfacing bar: one of "Turn GPS On" / "Turn GPS Off" shown.
   void UpdateGpsButtons();
   void UpdateGpsMenuText(bool gpsModeOn);
   bool IsGpsModeShown() const { return m_bGpsModeShown; }
   void UpdateTidesMenu();
-  void UpdateZoomPane();
+  void UpdateZoomPane() override;
   void UpdateDepthUnitsPane();
   void UpdateUtcPanes();
   void RedrawMenuBar();
@@ -261,8 +261,18 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // modes.
   CProgramModel& Model() override { return m_model; }
   const CProgramModel& Model() const { return m_model; }
-  // What the chart tools start in the windows (CChartToolHost).
+  // What the chart windows, their menus and the chart tools start in the
+  // program's windows (CChartViewHost; MainFrameToolHost.cpp).
   void RedrawAllChartViews() override;
+  void RebuildAllChartViews() override;
+  void ChartLoaded(const std::string& number) override;
+  void ShowTideTables() override;
+  void EnableBoundarySaveItem() override;
+  tagXY GetFindPosition() const override { return tagXY{m_findX, m_findY}; }
+  void SetFindPosition(const tagXY& position) override {
+    m_findX = position.x;
+    m_findY = position.y;
+  }
   void SelectFoundWreck(int index) override;
   void LoadWrecksInSearchArea() override;
   void WrecksShownChanged() override;
@@ -416,7 +426,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void ShowDeviceStatus(DeviceStatusAction action, int device);
   void CloseKeepTrying();
   void ConnectGps();
-  void SetRouteAlarmsAcknowledged(int value);
+  void SetRouteAlarmsAcknowledged(int value) override;
   void DeadReckoningTick();
   // The modeless box of an index (null when not open).
   CMessageBox* GetBox(int index) const;
@@ -447,15 +457,15 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // Dead reckoning (true: the vessel is placed and steered by dead
   // reckoning) or no vessel (false: the vessel and its bearing lines go,
   // set and drift cleared when resetSetAndDrift).
-  void SetVesselMode(bool deadReckoning, bool resetSetAndDrift);
+  void SetVesselMode(bool deadReckoning, bool resetSetAndDrift) override;
   // Shows (and raises) or hides the AIS target display window.
   void ShowAisDisplay(bool show);
 
   // --- tide windows (MainFrameTides.cpp)
   // Shows the tide curve window (hiding the high and low water window), or
   // hides it when it is visible; the same for the high and low water window.
-  void ToggleTideCurveWindow();
-  void ToggleHighLowWaterWindow();
+  void ToggleTideCurveWindow() override;
+  void ToggleHighLowWaterWindow() override;
 
   // The frame's own controls take input (false while connecting).
   void EnableFrameWindow(bool on);

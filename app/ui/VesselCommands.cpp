@@ -325,7 +325,7 @@ void CVesselCommands::OnManOverboard() {
 
 void CVesselCommands::OnNewEbl(bool vesselAttached) {
   CancelPendingChartTool();
-  if (CEblTool::Start(vesselAttached) == -1) MemoryErrorMessage(-1, m_frame);
+  if (CEblTool::Start(m_model, vesselAttached) == -1) MemoryErrorMessage(-1, m_frame);
 }
 
 void CVesselCommands::OnClearLastEbl() {

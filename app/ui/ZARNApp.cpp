@@ -102,8 +102,6 @@ bool CZARNApp::InitInstance() {
   // 6-7: the profile under the company key.
   SetRegistryKey("Quorvane Tessaly Limited");
   LoadStdProfileSettings(0);
-  // 8: the chart window template.
-  m_pDocTemplate = AddDocTemplate(CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129));
   // 9: the program-wide objects.
   tagStartupFactories factories;
   factories.makeClient = []() -> CClientBase* {
@@ -134,6 +132,8 @@ bool CZARNApp::InitInstance() {
     if (m_frame->OnCreate() != 0) return false;
   }
   m_pMainWnd = m_frame;
+  // 8: the chart window template, whose chart windows the frame hosts.
+  m_pDocTemplate = AddDocTemplate(MakeChartTemplate(*m_frame));
   m_frame->SetChartTemplate(m_pDocTemplate);
   m_pDocTemplate->SetMainFrame(m_frame);
   m_hMutex->SetRaiseHandler([this] {

@@ -4,7 +4,7 @@
 #include <cfloat>
 
 #include "app/ChartFollowing.h"
-#include "app/ui/MainFrame.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/ZARNView.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "controls/MyMessageBox.h"
@@ -45,7 +45,7 @@ void LogEventText(int type, int eventId, const std::string& text) {
   ReportEventLog(type, 103, uint32_t(eventId), text);
 }
 
-CZARNDoc::CZARNDoc() {
+CZARNDoc::CZARNDoc(CChartViewHost& host) : m_host(host) {
   m_Notices.SetType(CChartCorrectionFile::kNotices);
   m_Corrections.SetType(CChartCorrectionFile::kCorrections);
 }
@@ -103,11 +103,7 @@ int CZARNDoc::LoadChartByNumber(const std::string& number, unsigned scale, bool 
       if (auto* frame = dynamic_cast<CMapolinChildFrm*>(view->GetParentFrame()))
         frame->UpdateWindowTitle();
       ++m_nAnnouncedLoads;
-      if (CMainFrame* main = GetMainFrame()) {
-        main->OnChartLoaded(GetNumber());
-        main->UpdateZoomPane();
-        main->UpdateDepthUnitsPane();
-      }
+      m_host.ChartLoaded(GetNumber());
       return result;
     }
     // The view's cursor goes back at once: a failed load leaves no paint
@@ -128,9 +124,7 @@ int CZARNDoc::LoadChartByNumber(const std::string& number, unsigned scale, bool 
   }
 }
 
-void CZARNDoc::OnZoomLevelChanged() {
-  if (CMainFrame* main = GetMainFrame()) main->UpdateZoomPane();
-}
+void CZARNDoc::OnZoomLevelChanged() { m_host.UpdateZoomPane(); }
 
 void CZARNDoc::KeepVesselOnScreen(CVessel* vessel) {
   if (m_nVesselViewMode != VESSEL_VIEW_VESSEL_FIXED || !vessel) return;
@@ -145,12 +139,9 @@ void CZARNDoc::KeepVesselOnScreen(CVessel* vessel) {
   tagXY centre;
   if (ClientToGeo(ahead, &centre, true) != 1) return;
   SetCentre(&centre);
-  // Every fix moves the chart: the frame's gather paints the moves of a
+  // Every fix moves the chart: the host's gather paints the moves of a
   // short time once.
-  if (GetMainFrame())
-    RequestAllChartViewsRedraw();
-  else if (CZARNView* view = GetChartView())
-    view->UpdateDisplay(true, false);
+  m_host.RequestChartRedraw();
 }
 
 void CZARNDoc::PlaceVesselForWindowSize(const CVessel* vessel, int width, int height) {

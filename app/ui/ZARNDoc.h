@@ -1,8 +1,9 @@
 #pragma once
 // CZARNDoc: the document of every chart window. Over the chart framework's
 // document it loads charts by number with their side effects on the rest of
-// the program (correction and notice files, chart folder, the frame's
-// current chart, the window title, the zoom and depth-unit status panes),
+// the program (correction and notice files, chart folder, the program's
+// current chart, the window title, the zoom and depth-unit status panes,
+// through the host the chart window template hands it),
 // keeps the vessel view mode (chart fixed or vessel fixed), keeps a moving
 // vessel on screen with room ahead of it, changes to another chart when the
 // vessel leaves the loaded one, and owns the window's dividers.
@@ -15,6 +16,7 @@
 #include "navigation/objects/ChartObjectDoc.h"
 #include "navigation/objects/Divider.h"
 
+class CChartViewHost;
 class CVessel;
 class CZARNView;
 
@@ -27,8 +29,11 @@ void LogEventText(int type, int eventId, const std::string& text);
 
 class CZARNDoc : public CMapolinDoc {
  public:
-  CZARNDoc();
+  explicit CZARNDoc(CChartViewHost& host);
   ~CZARNDoc() override;
+
+  // The program's data and window services (the main frame, or a test's).
+  CChartViewHost& Host() const { return m_host; }
 
   bool OnNewDocument() override { return CMapolinDoc::OnNewDocument(); }
 
@@ -39,7 +44,7 @@ class CZARNDoc : public CMapolinDoc {
   // chart error code. updateDisplay redraws in full after a load; quiet
   // suppresses the error box (and the redraw after a failure). A chart
   // loaded is announced here and nowhere else: the window title is renewed,
-  // the main frame records it as the current chart and refreshes its zoom
+  // and the host records it as the current chart and refreshes its zoom
   // and depth unit panes.
   int LoadChartByNumber(const std::string& number, unsigned scale, bool updateDisplay, bool quiet);
   // The charts loaded and announced so far (tests and diagnostics).
@@ -76,10 +81,11 @@ class CZARNDoc : public CMapolinDoc {
   CZARNView* GetChartView() const;
 
  protected:
-  // The main frame's zoom status pane follows every change of level.
+  // The host's zoom status pane follows every change of level.
   void OnZoomLevelChanged() override;
 
  private:
+  CChartViewHost& m_host;
   bool m_bCorrectionsChanged = true;
   int m_nAnnouncedLoads = 0;
   int m_nVesselViewMode = VESSEL_VIEW_CHART_FIXED;

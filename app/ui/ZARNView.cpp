@@ -9,13 +9,13 @@
 #include <algorithm>  // --- context menus
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/StartupGlobals.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
-#include "app/ui/MainFrame.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/PaletteCommands.h"
-#include "app/ui/TideCommands.h"
-#include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNViewLayers.h"
 #include "app/ui/tools/ChartTool.h"
@@ -27,6 +27,7 @@
 #include "foundation/Geodesy.h"
 #include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
+#include "georef/ui/ChartListDlg.h"
 #include "instruments/Arpa.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/ChartCorrection.h"
@@ -60,8 +61,9 @@ enumChartToolState SetChartToolState(enumChartToolState state) {
   return g_nChartToolState = state;
 }
 
-CZARNView::CZARNView()
-    : m_labelPlacer(std::make_unique<CLabelPlacer>()),
+CZARNView::CZARNView(CChartViewHost& host)
+    : m_host(host),
+      m_labelPlacer(std::make_unique<CLabelPlacer>()),
       m_labelLayout(std::make_unique<CLabelLayout>()) {}
 CZARNView::~CZARNView() {
   if (CChartTool::PointerHolder() == this) CChartTool::LetGoPointer(*this);
@@ -111,13 +113,12 @@ void CZARNView::paintEvent(QPaintEvent* event) {
 void CZARNView::resizeEvent(QResizeEvent* event) {
   CMapolinView::resizeEvent(event);
   CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = GetMainFrame();
-  if (!doc || !frame || doc->GetVesselViewMode() != VESSEL_VIEW_VESSEL_FIXED) return;
+  if (!doc || doc->GetVesselViewMode() != VESSEL_VIEW_VESSEL_FIXED) return;
   // The vessel goes back where a fix puts it in a window of this size, and
   // no scroll bar comes back (a window shown at a new size hears of it
   // before it is visible).
   const CRect client = GetClientRect();
-  doc->PlaceVesselForWindowSize(frame->GetVessel(), client.Width(), client.Height());
+  doc->PlaceVesselForWindowSize(&m_host.Model().Vessel(), client.Width(), client.Height());
   UpdateScrollBars();
   UpdateDisplay(true, false);
 }
@@ -268,14 +269,13 @@ void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
   m_lastPoint = point;
   CChartTool& tool = ChartToolFor(GetChartToolState());
   if (tool.Drag(*this, point, m_lButtonDown != 0)) return;
-  CMainFrame* frame = GetMainFrame();
   if (!HoldToolCapture(point)) {
     if (m_autoPanTimerActive) StopAutoPanTimer();
-    if (frame) frame->UpdateCursorData(nullptr);
+    m_host.UpdateCursorData(nullptr);
   } else {
     tagXY position;
     if (doc->ClientToGeo(point, &position, false) == 1) {
-      if (frame) frame->UpdateCursorData(&position);
+      m_host.UpdateCursorData(&position);
       ToolMove(position);
     }
   }
@@ -296,7 +296,7 @@ void CZARNView::ScrollChartTo(CPoint centre) {
 void CZARNView::ToolMove(const tagXY& position) {
   if (!ChartToolFor(GetChartToolState()).Move(*this, m_lastPoint, position)) return;
   if (g_ProgramOptions.bAutoScrollObjects) AutoPan(&m_lastPoint);
-  UpdateAllChartViews(0);
+  m_host.RedrawAllChartViews();
 }
 
 bool CZARNView::OnMouseWheel(unsigned, short delta, CPoint) {
@@ -367,4 +367,50 @@ void CZARNView::wheelEvent(QWheelEvent* event) {
   const QPoint p = event->position().toPoint();
   OnMouseWheel(KeyFlags(event->buttons()), short(event->angleDelta().y()), CPoint(p.x(), p.y()));
   event->accept();
+}
+
+// --- choosing another chart
+
+int CZARNView::LoadChartAt(const tagXY& position,
+                           const std::vector<CGTIFFChartCatalogueEntry>& charts, ChartChoice choice,
+                           CGTIFFChartCatalogue* catalogue) {
+  CZARNDoc* doc = GetDocument();
+  if (!doc || charts.empty()) return 0;
+  size_t chosen = 0;
+  if (choice == ChartChoice::ClosestScale) {
+    const long loadedScale = long(doc->GetScale());
+    long best = -1;
+    for (size_t i = 0; i < charts.size(); ++i) {
+      const long difference = std::labs(long(charts[i].m_scale) - loadedScale);
+      if (best < 0 || difference <= best) {
+        best = difference;
+        chosen = i;
+      }
+    }
+  }
+  std::string number = charts[chosen].m_number;
+  unsigned scale = charts[chosen].m_scale;
+  const bool listed = choice == ChartChoice::ChartList ||
+                      (choice == ChartChoice::ChartListIfSeveral && charts.size() > 1);
+  int sortState = m_host.Model().m_nChartSortMode;
+  if (listed) {
+    number = doc->GetNumber();
+    if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient,
+                          this))
+      return 0;
+  }
+  const int saved = SetCursorMode(CURSOR_BUSY);
+  const int result = doc->LoadChartByNumber(catalogue, number, scale, false, true);
+  if (result != 1) {
+    // The open chart stays, and so does the cursor it had.
+    SetCursorMode(saved);
+    ReportChartError(result, number);
+    return result;
+  }
+  doc->SetCentre(&position);
+  UpdateScrollBars();
+  UpdateDisplay(true, true);
+  SetCursorMode(saved);
+  if (listed) m_host.Model().m_nChartSortMode = sortState;
+  return 1;
 }

@@ -18,7 +18,11 @@
 // paint whoever made it, and a tick draws only the picture, what moves and
 // the labels.
 //
-// Threads: user-interface thread only; the layers read the main frame's
+// The view is handed its host when the chart window template makes it
+// (MakeChartTemplate): the program's data, the redraw of every chart view and
+// the window services its menus and tools start all come from there.
+//
+// Threads: user-interface thread only; the layers read the program's
 // objects during the paint.
 #include <cfloat>
 #include <functional>
@@ -31,6 +35,7 @@
 #include "chartframework/ui/MapolinView.h"
 #include "foundation/LabelPlacer.h"
 
+class CChartViewHost;
 class CGTIFFChartCatalogue;
 class CGTIFFChartCatalogueEntry;
 class CZARNDoc;
@@ -61,10 +66,12 @@ class CZARNView : public CMapolinView {
   static constexpr intptr_t kHintRedraw = 1;
   static constexpr intptr_t kHintRebuild = 2;
 
-  CZARNView();
+  explicit CZARNView(CChartViewHost& host);
   ~CZARNView() override;
 
   CZARNDoc* GetDocument() const;
+  // The program's data and window services (the main frame, or a test's).
+  CChartViewHost& Host() const { return m_host; }
 
   // The chart and every layer: 1, or the result of the first layer that failed.
   int Draw(CDC* dc) override;
@@ -132,11 +139,11 @@ class CZARNView : public CMapolinView {
   };
   // Every way of changing to a chart at a position ends here: one of charts
   // (not empty) is picked as choice says (the chart list with the loaded
-  // chart preselected and the main frame's chart sort mode lent) and loaded
+  // chart preselected and the model's chart sort mode lent) and loaded
   // from catalogue with the busy cursor. Loaded, it is centred on the
   // position and redrawn, the cursor goes back and the sort mode the list
   // ended with is kept; the load itself renews the window title and tells
-  // the main frame, once. A failed load is reported with the chart's number,
+  // the host, once (ZARNView.cpp). A failed load is reported with the chart's number,
   // the cursor goes back and the open chart stays. Returns 1 when loaded, 0
   // when the chart list was cancelled, else the load's result.
   int LoadChartAt(const tagXY& position, const std::vector<CGTIFFChartCatalogueEntry>& charts,
@@ -308,6 +315,7 @@ class CZARNView : public CMapolinView {
   // A move of the current tool; near the edge the chart pans to follow.
   void ToolMove(const tagXY& position);
 
+  CChartViewHost& m_host;
   tagXY m_dividerEndPosition{DBL_MAX, DBL_MAX};
   int m_wheelSum = 0;
 
@@ -397,7 +405,7 @@ class CZARNView : public CMapolinView {
 
  private:
   void DrawWreckSearchCircle(CDC* dc);
-  // The main frame's found wrecks by the list's icon mode; false when the
+  // The model's found wrecks by the list's icon mode; false when the
   // list is not shown or empty.
   bool DrawWrecks(CDC* dc);
   tagWreckSearchCircle m_WreckSearchCircle;

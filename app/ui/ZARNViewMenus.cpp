@@ -11,12 +11,12 @@
 #include <mutex>
 
 #include "app/StartupGlobals.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/ChartMenus.h"
 #include "app/ui/ChartTools.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/ChildFrame.h"
-#include "app/ui/FrameCommands.h"
 #include "app/ui/ImagePreviewDlg.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
@@ -51,7 +51,6 @@
 #include "properties/ui/WaypointProperties.h"
 #include "tide/ui/TideDialogs.h"
 #include "tide/ui/TidePortSheet.h"
-#include "tide/ui/TideTablesPrintPreviewDlg.h"
 #include "widgets/ChartInstallMessages.h"
 #include "widgets/MessageBox.h"
 #include "wrecks/ui/WreckPropertyPages.h"
@@ -117,16 +116,12 @@ bool Ask(const std::string& text, CWnd* parent) {
 
 using Item = tagChartMenuItem;
 
-// Runs f under the frame's lock: the active-waypoint thread reads the
+// Runs f under the model's lock: the active-waypoint thread reads the
 // vessel's active waypoint under it.
 template <class F>
-void Locked(CMainFrame* frame, F&& f) {
-  if (frame) {
-    std::lock_guard<std::mutex> guard(*frame->GetLock());
-    f();
-  } else {
-    f();
-  }
+void Locked(CProgramModel& model, F&& f) {
+  std::lock_guard<std::mutex> guard(model.Lock());
+  f();
 }
 
 // The route active in the route list stops being active (its active point
@@ -140,15 +135,13 @@ void DeactivateListRoute(CRouteList* routes) {
   routes->SetActiveRoute(-1);
 }
 
-// The route's passage plan goes, and the frame's pointer to the current plan
+// The route's passage plan goes, and the model's pointer to the current plan
 // with it (it may point at this plan).
-void DropPlan(CMainFrame* frame, CRoute* route) {
+void DropPlan(CProgramModel& model, CRoute* route) {
   if (!route || !route->GetPassagePlan()) return;
-  if (frame) frame->SetPassagePlan(nullptr);
+  model.PassagePlan() = nullptr;
   route->DeletePassagePlan();
 }
-
-CVessel* VesselOf(CMainFrame* frame) { return frame ? frame->GetVessel() : nullptr; }
 
 // The result of a change to a list: true for 1; otherwise false, with the
 // failure reported (out of memory for -1, else the text given).
@@ -162,13 +155,13 @@ bool Succeeded(int result, const std::string& failure, CZARNView* view) {
 }
 
 // A database changed: marked modified, every chart redrawn.
-void RoutesChanged() {
+void RoutesChanged(CChartViewHost& host) {
   CRouteList::SetModified(true);
-  UpdateAllChartViews(0);
+  host.RedrawAllChartViews();
 }
-void BoundariesChanged() {
+void BoundariesChanged(CChartViewHost& host) {
   CBoundaryList::SetModified(true);
-  UpdateAllChartViews(0);
+  host.RedrawAllChartViews();
 }
 
 // Asks the question; on yes, remove runs: true when it returned 1, else the
@@ -183,18 +176,19 @@ bool RemoveAfterAsking(CZARNView* view, const std::string& question, F&& remove,
 }
 
 // A change of the active waypoint or route: refused with the text when the
-// vessel is not active; else made under the frame's lock, the route alarms
+// vessel is not active; else made under the model's lock, the route alarms
 // are asked again and every chart redrawn.
 template <class F>
-void ChangeActivation(CZARNView* view, CMainFrame* frame, const char* refusal, F&& change) {
-  CVessel* vessel = frame->GetVessel();
+void ChangeActivation(CZARNView* view, const char* refusal, F&& change) {
+  CChartViewHost& host = view->Host();
+  CVessel* vessel = &host.Model().Vessel();
   if (!vessel->IsActive()) {
     AppMessageBox(refusal, view, MB_ICONEXCLAMATION);
     return;
   }
-  Locked(frame, [&] { change(vessel); });
-  frame->SetRouteAlarmsAcknowledged(0);
-  UpdateAllChartViews(0);
+  Locked(host.Model(), [&] { change(vessel); });
+  host.SetRouteAlarmsAcknowledged(0);
+  host.RedrawAllChartViews();
 }
 
 void CentreIfKnown(CZARNView* view, tagXY position) {
@@ -235,14 +229,14 @@ void OpenChartListItem(CZARNView* view, TChartItem<Kind>* item, bool attachment,
   }
   if (ShowItemText(view, item, &viewed) == 1 && viewed) {
     TChartItemList<Kind>::SetViewedFlag(1);
-    UpdateAllChartViews(0);
+    view->Host().RedrawAllChartViews();
   }
 }
 
 // A file that is not a picture goes to the desktop's application; a file
 // that cannot be handed over is reported with its name.
-void LaunchAttachment(const std::string& path, CWnd* owner) {
-  if (LaunchMSMediaPlayer(path, GetMainFrame(), 0)) return;
+void LaunchAttachment(const std::string& path, CZARNView* owner) {
+  if (LaunchMSMediaPlayer(path, owner, 0)) return;
   ReportFileError(-11, GetPathFileName(path), owner);
 }
 
@@ -439,11 +433,11 @@ int CZARNView::TrackWreckMenu() {
 int CZARNView::TrackChartMenu(int) {
   CZARNDoc* doc = GetDocument();
   if (!doc || !doc->IsValidChartLoaded()) return 0;
-  CMainFrame* frame = GetMainFrame();
+  CProgramModel& model = m_host.Model();
   const int level = int(doc->GetZoomLevel());
-  CVessel* vessel = VesselOf(frame);
+  CVessel* vessel = &model.Vessel();
   const bool vesselKnown = vessel && vessel->IsActive() && HasValue(vessel->GetPosition());
-  const bool targets = frame && !ListTargets(frame->GetAis(), frame->GetArpa()).empty();
+  const bool targets = !ListTargets(&model.Ais(), &model.Arpa()).empty();
   return TrackChartMenuItems(
       {Item::Command(CHART_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
        Item::Command(CHART_MENU_MAGNETIC_VARIATION, LoadResString(64183)), Item::Separator(),
@@ -453,11 +447,11 @@ int CZARNView::TrackChartMenu(int) {
                    {Item::Command(CHART_MENU_CENTRE_ON_VESSEL, LoadResString(63800), vesselKnown),
                     Item::Command(CHART_MENU_CENTRE_ON_TARGET, LoadResString(63817), targets),
                     Item::Command(CHART_MENU_CENTRE_ON_WAYPOINT, LoadResString(63818),
-                                  CMainFrame::GetWaypointList()->GetCount() > 0),
+                                  m_host.Model().GetWaypointList()->GetCount() > 0),
                     Item::Command(CHART_MENU_CENTRE_ON_ROUTE, LoadResString(63705),
-                                  CMainFrame::GetRouteList()->GetCount() > 0),
+                                  m_host.Model().GetRouteList()->GetCount() > 0),
                     Item::Command(CHART_MENU_CENTRE_ON_BOUNDARY, LoadResString(63522),
-                                  CMainFrame::GetBoundaryList()->GetCount() > 0)}),
+                                  m_host.Model().GetBoundaryList()->GetCount() > 0)}),
        Item::Separator(), Item::Command(CHART_MENU_CHARTS_AVAILABLE, LoadResString(63820)),
        Item::Command(CHART_MENU_CHART_SCALE_IN, LoadResString(63821)),
        Item::Command(CHART_MENU_CHART_SCALE_OUT, LoadResString(63822))},
@@ -513,12 +507,13 @@ void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
       return RunTidalDiamondMenu(index1);
     case CHART_OBJECT_CORRECTION:
       if (TrackCorrectionMenu() == CHART_ITEM_MENU_OPEN)
-        if (CChartCorrection* item = CMainFrame::GetChartCorrectionList()->GetChartListItem(index1))
+        if (CChartCorrection* item =
+                m_host.Model().GetChartCorrectionList()->GetChartListItem(index1))
           OpenChartListItem(this, item, true, 0);
       return;
     case CHART_OBJECT_NOTE:
       if (TrackNoteMenu() == CHART_ITEM_MENU_OPEN)
-        if (CChartNote* item = CMainFrame::GetChartNoteList()->GetChartListItem(index1))
+        if (CChartNote* item = m_host.Model().GetChartNoteList()->GetChartListItem(index1))
           OpenChartListItem(this, item, true, 0);
       return;
     case CHART_OBJECT_WRECK:
@@ -530,16 +525,16 @@ void CZARNView::RunObjectMenu(int type, int index1, int index2, CPoint point) {
 
 void CZARNView::RunChartMenu(CPoint point) {
   CZARNDoc* doc = GetDocument();
-  CMainFrame* frame = GetMainFrame();
-  CVessel* vessel = VesselOf(frame);
+  CProgramModel& model = m_host.Model();
+  CVessel* vessel = &model.Vessel();
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = doc->ClientToGeo(point, &position, false) == 1;
   SetCursorMode(CURSOR_NORMAL);
   const int id = TrackChartMenu(0);
   switch (id) {
     case CHART_MENU_PROPERTIES:
-      DisplayChartProperties(doc, CMainFrame::GetChartNoteList(),
-                             CMainFrame::GetChartCorrectionList());
+      DisplayChartProperties(doc, m_host.Model().GetChartNoteList(),
+                             m_host.Model().GetChartCorrectionList());
       break;
     case CHART_MENU_MAGNETIC_VARIATION:
       if (converts) ShowMagneticVariation(position);
@@ -554,16 +549,16 @@ void CZARNView::RunChartMenu(CPoint point) {
       if (vessel) CentreIfKnown(this, vessel->GetPosition());
       break;
     case CHART_MENU_CENTRE_ON_TARGET:
-      if (frame) CentreOnTarget(frame->GetAis(), frame->GetArpa(), doc);
+      CentreOnTarget(&model.Ais(), &model.Arpa(), doc);
       break;
     case CHART_MENU_CENTRE_ON_WAYPOINT:
-      CentreOnWaypoint(CMainFrame::GetWaypointList(), doc);
+      CentreOnWaypoint(m_host.Model().GetWaypointList(), doc);
       break;
     case CHART_MENU_CENTRE_ON_ROUTE:
-      CentreOnRoute(CMainFrame::GetRouteList(), doc);
+      CentreOnRoute(m_host.Model().GetRouteList(), doc);
       break;
     case CHART_MENU_CENTRE_ON_BOUNDARY:
-      CentreOnBoundary(CMainFrame::GetBoundaryList(), doc);
+      CentreOnBoundary(m_host.Model().GetBoundaryList(), doc);
       break;
     case CHART_MENU_CHARTS_AVAILABLE:
       if (converts) ChooseChartAt(position);
@@ -610,17 +605,15 @@ void CZARNView::RunDividerMenu(int number) {
 }
 
 void CZARNView::RunWaypointMenu(int number) {
-  CMainFrame* frame = GetMainFrame();
-  CWaypoint* waypoint = CMainFrame::GetWaypointList()->GetListItemAt(number);
+  CProgramModel& model = m_host.Model();
+  CWaypoint* waypoint = m_host.Model().GetWaypointList()->GetListItemAt(number);
   if (!waypoint) return;
-  switch (TrackWaypointMenu(waypoint, VesselOf(frame))) {
+  switch (TrackWaypointMenu(waypoint, &model.Vessel())) {
     case WAYPOINT_MENU_PROPERTIES: {
       uint8_t changed = 0, moved = 0;
-      if (DisplayWaypointProperties(waypoint, &changed, &moved,
-                                    frame ? frame->GetLock() : nullptr) == IDOK &&
-          changed) {
+      if (DisplayWaypointProperties(waypoint, &changed, &moved, &model.Lock()) == IDOK && changed) {
         CWaypointList::SetModified(true);
-        UpdateAllChartViews(0);
+        m_host.RedrawAllChartViews();
       }
       break;
     }
@@ -642,11 +635,11 @@ void CZARNView::RunWaypointMenu(int number) {
 }
 
 void CZARNView::RunRoutePointMenu(int routeNumber, int pointNumber) {
-  CMainFrame* frame = GetMainFrame();
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
+  CProgramModel& model = m_host.Model();
+  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
   CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
-  switch (TrackRouteWaypointMenu(route, &point->m_Waypoint, VesselOf(frame))) {
+  switch (TrackRouteWaypointMenu(route, &point->m_Waypoint, &model.Vessel())) {
     case WAYPOINT_MENU_PROPERTIES: {
       CRouteWaypoint copy;
       if (route->GetRouteWaypointCopy(copy, pointNumber) != 1) break;
@@ -654,9 +647,9 @@ void CZARNView::RunRoutePointMenu(int routeNumber, int pointNumber) {
       if (DisplayWaypointProperties(&copy.m_Waypoint, &changed, &planChanged, nullptr) != IDOK ||
           !changed)
         break;
-      if (planChanged) DropPlan(frame, route);
-      Locked(frame, [&] { route->SetRouteWaypoint(copy, pointNumber); });
-      UpdateAllChartViews(0);
+      if (planChanged) DropPlan(model, route);
+      Locked(model, [&] { route->SetRouteWaypoint(copy, pointNumber); });
+      m_host.RedrawAllChartViews();
       break;
     }
     case WAYPOINT_MENU_ACTIVATE:
@@ -683,14 +676,14 @@ void CZARNView::RunRoutePointMenu(int routeNumber, int pointNumber) {
 }
 
 void CZARNView::RunRouteMenu(int routeNumber, int leg, CPoint point) {
-  CMainFrame* frame = GetMainFrame();
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
+  CProgramModel& model = m_host.Model();
+  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
   if (!route) return;
-  switch (TrackRouteMenu(route, VesselOf(frame))) {
+  switch (TrackRouteMenu(route, &model.Vessel())) {
     case ROUTE_MENU_PROPERTIES: {
       bool changed = false;
-      if (ShowRouteSheet(frame, route, routeNumber, &changed, this) == IDOK && changed)
-        UpdateAllChartViews(0);
+      if (ShowRouteSheet(&m_host, route, routeNumber, &changed, this) == IDOK && changed)
+        m_host.RedrawAllChartViews();
       break;
     }
     case ROUTE_MENU_ACTIVATE:
@@ -698,21 +691,21 @@ void CZARNView::RunRouteMenu(int routeNumber, int leg, CPoint point) {
       break;
     case ROUTE_MENU_HIDE:
       route->m_bShown = 0;
-      RoutesChanged();
+      RoutesChanged(m_host);
       break;
     case ROUTE_MENU_REMOVE:
       RemoveRoute(routeNumber);
       break;
     case ROUTE_MENU_REVERSE:
-      Locked(frame, [&] { route->Reverse(); });
-      DropPlan(frame, route);
-      RoutesChanged();
+      Locked(model, [&] { route->Reverse(); });
+      DropPlan(model, route);
+      RoutesChanged(m_host);
       break;
     case ROUTE_MENU_GREAT_CIRCLE:
       route->SetSailingMethod(route->GetSailingMethod() == GREAT_CIRCLE ? RHUMB_LINE
                                                                         : GREAT_CIRCLE);
-      DropPlan(frame, route);
-      RoutesChanged();
+      DropPlan(model, route);
+      RoutesChanged(m_host);
       break;
     case ROUTE_MENU_INSERT_POINT:
       InsertRoutePoint(routeNumber, leg, point);
@@ -723,9 +716,8 @@ void CZARNView::RunRouteMenu(int routeNumber, int leg, CPoint point) {
 }
 
 void CZARNView::RunAisTargetMenu(int target) {
-  CMainFrame* frame = GetMainFrame();
-  if (!frame) return;
-  CAis* ais = frame->GetAis();
+  CProgramModel& model = m_host.Model();
+  CAis* ais = &model.Ais();
   const CAisTarget* picked = ais ? ais->GetpTarget(target) : nullptr;
   // The ship is named by its MMSI: while the menu is open, targets before
   // it in the list may time out and move it up.
@@ -743,14 +735,13 @@ void CZARNView::RunAisTargetMenu(int target) {
   } else if (ais->GetActiveTargetIndex() == now) {
     ais->SetActiveTargetIndex(-1);
   }
-  UpdateAllChartViews(0);
-  frame->UpdateAisTargetPane();
+  m_host.RedrawAllChartViews();
+  m_host.UpdateAisTargetPane();
 }
 
 void CZARNView::RunArpaTargetMenu(int slot) {
-  CMainFrame* frame = GetMainFrame();
-  if (!frame) return;
-  CARPA* arpa = frame->GetArpa();
+  CProgramModel& model = m_host.Model();
+  CARPA* arpa = &model.Arpa();
   const CTarget* picked = arpa ? arpa->GetTarget(slot) : nullptr;
   if (!picked || picked->GetTargetNumber() == -1) return;
   // The radar's number names the target (its slot): while the menu is open
@@ -766,28 +757,28 @@ void CZARNView::RunArpaTargetMenu(int slot) {
   } else if (arpa->GetActiveTargetIndex() == slot) {
     arpa->SetActiveTargetIndex(-1);
   }
-  UpdateAllChartViews(0);
-  frame->ActiveTargetChanged();
+  m_host.RedrawAllChartViews();
+  m_host.ActiveTargetChanged();
 }
 
 void CZARNView::RunVesselMenu() {
-  CMainFrame* frame = GetMainFrame();
-  CVessel* vessel = VesselOf(frame);
+  CProgramModel& model = m_host.Model();
+  CVessel* vessel = &model.Vessel();
   if (!vessel) return;
   switch (TrackVesselMenu(vessel)) {
     case VESSEL_MENU_PROPERTIES: {
       uint8_t dr = vessel->IsDRMode() ? 1 : 0, changed = 0;
       int outlineMode = 0;
-      if (DisplayVesselProperties(vessel, frame->GetGps(), frame->GetTidalDiamonds(),
-                                  CMainFrame::GetVesselTrack(), frame->GetDeviationTable(),
+      if (DisplayVesselProperties(vessel, &model.Gps(), &model.TidalDiamonds(),
+                                  m_host.Model().GetVesselTrack(), &model.DeviationTable(),
                                   &outlineMode, &dr, &changed, VESSEL_PAGE_GENERAL,
                                   false) != IDOK ||
           !changed)
         break;
       if ((dr != 0) == vessel->IsDRMode())
-        UpdateAllChartViews(0);
+        m_host.RedrawAllChartViews();
       else
-        frame->SetVesselMode(dr != 0, true);
+        m_host.SetVesselMode(dr != 0, true);
       break;
     }
     case VESSEL_MENU_COURSE_TO_STEER:
@@ -798,7 +789,7 @@ void CZARNView::RunVesselMenu() {
       break;
     case VESSEL_MENU_ANCHOR_ALARM_DELETE:
       vessel->SetAnchorAlarm(DBL_MAX);
-      UpdateAllChartViews(0);
+      m_host.RedrawAllChartViews();
       break;
     case VESSEL_MENU_CHARTS_AVAILABLE:
       if (HasValue(vessel->GetPosition())) ChooseChartAt(vessel->GetPosition());
@@ -809,14 +800,14 @@ void CZARNView::RunVesselMenu() {
 }
 
 void CZARNView::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
-  CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(boundaryNumber);
+  CBoundary* boundary = m_host.Model().GetBoundaryList()->GetBoundary(boundaryNumber);
   CBoundaryMark* mark = boundary ? boundary->GetMark(markNumber) : nullptr;
   if (!mark) return;
   switch (TrackBoundaryMarkMenu(boundary)) {
     case BOUNDARY_MARK_MENU_PROPERTIES: {
       uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
       if (DisplayBoundaryMarkProperties(boundary, mark, &changed) == IDOK && changed)
-        BoundariesChanged();
+        BoundariesChanged(m_host);
       break;
     }
     case BOUNDARY_MARK_MENU_REMOVE: {
@@ -826,7 +817,7 @@ void CZARNView::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
               Format("Are you sure you want to remove the boundary mark - \"%s\"?", name.c_str()),
               [&] { return boundary->RemoveMark(markNumber); },
               Format("Failed to remove boundary mark - \"%s\".", name.c_str())))
-        BoundariesChanged();
+        BoundariesChanged(m_host);
       break;
     }
     default:
@@ -837,7 +828,7 @@ void CZARNView::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
 void CZARNView::RunBoundaryEdgeMenu(int boundaryNumber, int edge, CPoint point) {
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = GetDocument()->ClientToGeo(point, &position, false) == 1;
-  CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(boundaryNumber);
+  CBoundary* boundary = m_host.Model().GetBoundaryList()->GetBoundary(boundaryNumber);
   if (!boundary || TrackBoundaryEdgeMenu() != BOUNDARY_EDGE_MENU_INSERT_MARK || !converts) return;
   CBoundaryMark mark;
   CBoundary::InitialiseMark(mark);
@@ -847,12 +838,11 @@ void CZARNView::RunBoundaryEdgeMenu(int boundaryNumber, int edge, CPoint point) 
   if (Succeeded(boundary->InsertMark(mark, edge + 1),
                 Format("Failed to insert mark into boundary - \"%s\".", boundary->m_sName.c_str()),
                 this))
-    BoundariesChanged();
+    BoundariesChanged(m_host);
 }
 
 void CZARNView::RunBoundaryMenu(int number) {
-  CMainFrame* frame = GetMainFrame();
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundaryList* boundaries = m_host.Model().GetBoundaryList();
   CBoundary* boundary = boundaries->GetBoundary(number);
   if (!boundary) return;
   switch (TrackBoundaryMenu(boundary)) {
@@ -861,10 +851,8 @@ void CZARNView::RunBoundaryMenu(int number) {
       if (DisplayBoundaryProperties(boundary, boundaries, &changed, this) != IDOK || !changed)
         break;
       CBoundaryList::SetModified(true);
-      if (frame)
-        if (auto* commands = frame->findChild<CFrameCommands*>())
-          commands->EnableBoundarySaveItem(true);
-      UpdateAllChartViews(0);
+      m_host.EnableBoundarySaveItem();
+      m_host.RedrawAllChartViews();
       break;
     }
     case BOUNDARY_MENU_REMOVE: {
@@ -875,16 +863,16 @@ void CZARNView::RunBoundaryMenu(int number) {
                      name.c_str()),
               [&] { return boundaries->RemoveBoundary(number); },
               Format("Failed to remove - \"%s\" from the boundary database.", name.c_str())))
-        BoundariesChanged();
+        BoundariesChanged(m_host);
       break;
     }
     case BOUNDARY_MENU_HIDE:
       boundary->SetDisplay(0);
-      BoundariesChanged();
+      BoundariesChanged(m_host);
       break;
     case BOUNDARY_MENU_ALARM_ON_ENTRY:
       boundary->SetAlarmOnEntry(boundary->GetAlarmOnEntry() == 1 ? 0 : 1);
-      BoundariesChanged();
+      BoundariesChanged(m_host);
       break;
     default:
       break;
@@ -892,22 +880,19 @@ void CZARNView::RunBoundaryMenu(int number) {
 }
 
 void CZARNView::RunTidalPortMenu(int port) {
-  CMainFrame* frame = GetMainFrame();
-  if (!frame) return;
-  CTideEngine* engine = frame->GetTideEngine();
+  CProgramModel& model = m_host.Model();
+  CTideEngine* engine = &model.TideEngine();
   engine->SelectPort(port);
   switch (TrackTidalPortMenu()) {
     case TIDAL_PORT_MENU_CURVE:
-      frame->ToggleTideCurveWindow();
+      m_host.ToggleTideCurveWindow();
       break;
     case TIDAL_PORT_MENU_HIGH_LOW_WATER:
-      frame->ToggleHighLowWaterWindow();
+      m_host.ToggleHighLowWaterWindow();
       break;
-    case TIDAL_PORT_MENU_TABLES: {
-      CTideTablesPrintPreviewDlg dlg(engine, frame);
-      dlg.DoModal();
+    case TIDAL_PORT_MENU_TABLES:
+      m_host.ShowTideTables();
       break;
-    }
     case TIDAL_PORT_MENU_PROPERTIES:
       if (CTidalPort* current = engine->GetCurrentPort()) ViewTidalPort(current);
       break;
@@ -917,9 +902,8 @@ void CZARNView::RunTidalPortMenu(int port) {
 }
 
 void CZARNView::RunTidalDiamondMenu(int index) {
-  CMainFrame* frame = GetMainFrame();
-  if (!frame) return;
-  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+  CProgramModel& model = m_host.Model();
+  CTidalDiamond* diamonds = &model.TidalDiamonds();
   if (index < 0 || size_t(index) >= diamonds->Records().size()) return;
   switch (TrackTidalDiamondMenu()) {
     case TIDAL_DIAMOND_MENU_SET_AND_DRIFT: {
@@ -937,9 +921,8 @@ void CZARNView::RunTidalDiamondMenu(int index) {
 }
 
 void CZARNView::RunWreckMenu(int index) {
-  CMainFrame* frame = GetMainFrame();
-  if (!frame) return;
-  CWreckList* wrecks = frame->GetWrecksShown();
+  CProgramModel& model = m_host.Model();
+  CWreckList* wrecks = &model.WrecksShown();
   if (index < 0 || index >= wrecks->GetSize()) return;
   CWreck copy = wrecks->GetAt(index);
   switch (TrackWreckMenu()) {
@@ -962,16 +945,15 @@ void CZARNView::RunWreckMenu(int index) {
 // Waypoints
 
 void CZARNView::ActivateWaypoint(int number) {
-  CMainFrame* frame = GetMainFrame();
-  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  CWaypointList* waypoints = m_host.Model().GetWaypointList();
   CWaypoint* waypoint = waypoints->GetListItemAt(number);
-  if (!frame || !waypoint) return;
-  ChangeActivation(this, frame, "There is no active vessel, the waypoint cannot be activated.",
+  if (!waypoint) return;
+  ChangeActivation(this, "There is no active vessel, the waypoint cannot be activated.",
                    [&](CVessel* vessel) {
                      vessel->SetActiveWaypoint(nullptr);
                      if (waypoints->GetActiveNumber() != number) {
                        vessel->SetActiveRoute(nullptr);
-                       DeactivateListRoute(CMainFrame::GetRouteList());
+                       DeactivateListRoute(m_host.Model().GetRouteList());
                        waypoints->SetActiveWaypoint(number);
                        vessel->SetActiveWaypoint(waypoint);
                      } else {
@@ -981,8 +963,8 @@ void CZARNView::ActivateWaypoint(int number) {
 }
 
 void CZARNView::RemoveWaypoint(int number) {
-  CMainFrame* frame = GetMainFrame();
-  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  CProgramModel& model = m_host.Model();
+  CWaypointList* waypoints = m_host.Model().GetWaypointList();
   CWaypoint* waypoint = waypoints->GetListItemAt(number);
   if (!waypoint) return;
   const std::string name = waypoint->m_sName;
@@ -991,10 +973,9 @@ void CZARNView::RemoveWaypoint(int number) {
            this))
     return;
   int result = 0;
-  Locked(frame, [&] {
+  Locked(model, [&] {
     // The vessel never keeps a pointer to a waypoint that goes.
-    if (frame && frame->GetVessel()->GetActiveWaypoint() == waypoint)
-      frame->GetVessel()->SetActiveWaypoint(nullptr);
+    if (model.Vessel().GetActiveWaypoint() == waypoint) model.Vessel().SetActiveWaypoint(nullptr);
     if (waypoints->GetActiveNumber() == number) waypoints->SetActiveWaypoint(-1);
     result = waypoints->RemoveAt(number);
   });
@@ -1005,7 +986,7 @@ void CZARNView::RemoveWaypoint(int number) {
   CWaypointList::SetModified(true);
   const int saved = SetCursorMode(CURSOR_BUSY);
   if (g_ProgramOptions.bAutoResequenceWaypointNames) waypoints->RenumberWaypointNames();
-  UpdateAllChartViews(0);
+  m_host.RedrawAllChartViews();
   SetCursorMode(saved);
 }
 
@@ -1031,16 +1012,15 @@ void CZARNView::ViewWaypointAttachment(CWaypoint* waypoint) {
 // Route points and routes
 
 void CZARNView::ActivateRoutePoint(int routeNumber, int pointNumber) {
-  CMainFrame* frame = GetMainFrame();
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = m_host.Model().GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
-  if (!frame || !point) return;
-  ChangeActivation(this, frame, "There is no active vessel, the waypoint cannot be activated.",
+  if (!point) return;
+  ChangeActivation(this, "There is no active vessel, the waypoint cannot be activated.",
                    [&](CVessel* vessel) {
                      if (!point->m_Waypoint.IsActive()) {
                        vessel->SetActiveWaypoint(nullptr);
-                       CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
+                       m_host.Model().GetWaypointList()->SetActiveWaypoint(-1);
                        DeactivateListRoute(routes);
                        routes->SetActiveRoute(routeNumber);
                        route->SetActive(true);
@@ -1060,8 +1040,8 @@ void CZARNView::ActivateRoutePoint(int routeNumber, int pointNumber) {
 }
 
 void CZARNView::RemoveRoutePoint(int routeNumber, int pointNumber) {
-  CMainFrame* frame = GetMainFrame();
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
+  CProgramModel& model = m_host.Model();
+  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
   CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
   if (point->m_Waypoint.IsActive()) {
@@ -1072,16 +1052,16 @@ void CZARNView::RemoveRoutePoint(int routeNumber, int pointNumber) {
   const std::string name = point->m_Waypoint.m_sName;
   const auto remove = [&] {
     int result = 0;
-    Locked(frame, [&] { result = route->DeleteWaypoint(pointNumber, true); });
+    Locked(model, [&] { result = route->DeleteWaypoint(pointNumber, true); });
     return result;
   };
   if (!RemoveAfterAsking(
           this, Format("Are you sure you want to remove - \"%s\" from this route?", name.c_str()),
           remove, Format("Failed to remove - \"%s\" from the route.", name.c_str())))
     return;
-  DropPlan(frame, route);
+  DropPlan(model, route);
   if (g_ProgramOptions.bAutoResequenceRouteWaypointNames) route->RenumberWaypointNames();
-  RoutesChanged();
+  RoutesChanged(m_host);
 }
 
 void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
@@ -1089,30 +1069,29 @@ void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
     CRouteTool::StartExtension(*this, routeNumber, pointNumber);
     return;
   }
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
+  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
   CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!picked) return;
   CWaypoint added = NewRoutePoint(route, picked->m_Waypoint.m_Position);
   uint8_t changed = 0, planChanged = 0;
   if (DisplayWaypointProperties(&added, &changed, &planChanged, nullptr) != IDOK) return;
-  CMainFrame* frame = GetMainFrame();
-  if (AddRoutePoint(this, frame ? &frame->Model() : nullptr, route, added.m_sName,
+  CProgramModel& model = m_host.Model();
+  if (AddRoutePoint(this, &model, route, added.m_sName,
                     [&] { return route->AppendWaypoint(added); }))
-    UpdateAllChartViews(0);
+    m_host.RedrawAllChartViews();
 }
 
 void CZARNView::ActivateRoute(int routeNumber) {
-  CMainFrame* frame = GetMainFrame();
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = m_host.Model().GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
-  if (!frame || !route) return;
-  ChangeActivation(this, frame, "There is no active vessel the route cannot be activated.",
+  if (!route) return;
+  ChangeActivation(this, "There is no active vessel the route cannot be activated.",
                    [&](CVessel* vessel) {
                      vessel->SetActiveWaypoint(nullptr);
                      if (!route->IsActive()) {
                        // Only one route is active at a time.
                        DeactivateListRoute(routes);
-                       CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
+                       m_host.Model().GetWaypointList()->SetActiveWaypoint(-1);
                        routes->SetActiveRoute(routeNumber);
                        route->SetActive(true);
                        if (CRouteWaypoint* first = route->GetRouteWaypoint(1)) {
@@ -1132,8 +1111,8 @@ void CZARNView::ActivateRoute(int routeNumber) {
 }
 
 void CZARNView::RemoveRoute(int routeNumber) {
-  CMainFrame* frame = GetMainFrame();
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CProgramModel& model = m_host.Model();
+  CRouteList* routes = m_host.Model().GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   if (!route) return;
   const std::string name = route->m_sName;
@@ -1146,10 +1125,10 @@ void CZARNView::RemoveRoute(int routeNumber) {
              : Format("Are you sure you want to remove: \"%s\" from the route database?",
                       name.c_str());
   if (!Ask(question, this)) return;
-  DropPlan(frame, route);
-  CVessel* vessel = frame ? frame->GetVessel() : nullptr;
+  DropPlan(model, route);
+  CVessel* vessel = &model.Vessel();
   if (active || (vessel && vessel->GetActiveRoute() == route)) {
-    Locked(frame, [&] {
+    Locked(model, [&] {
       if (routes->GetActiveRoute() == routeNumber) routes->SetActiveRoute(-1);
       if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
       route->SetActive(false);
@@ -1159,10 +1138,10 @@ void CZARNView::RemoveRoute(int routeNumber) {
         vessel->SetActiveRoute(nullptr);
       }
     });
-    UpdateAllChartViews(0);
+    m_host.RedrawAllChartViews();
   }
   if (routes->DeleteRoute(routeNumber) == 1) {
-    RoutesChanged();
+    RoutesChanged(m_host);
   } else {
     ErrorMessageBox(Format("Failed to remove - \"%s\" from the route database.", name.c_str()),
                     this, kErrorStyle);
@@ -1171,14 +1150,14 @@ void CZARNView::RemoveRoute(int routeNumber) {
 
 void CZARNView::InsertRoutePoint(int routeNumber, int leg, CPoint point) {
   CZARNDoc* doc = GetDocument();
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(routeNumber);
+  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
   tagXY position;
   if (!doc || !route || doc->ClientToGeo(point, &position, false) != 1) return;
   const CWaypoint added = NewRoutePoint(route, position);
-  CMainFrame* frame = GetMainFrame();
-  if (AddRoutePoint(this, frame ? &frame->Model() : nullptr, route, added.m_sName,
+  CProgramModel& model = m_host.Model();
+  if (AddRoutePoint(this, &model, route, added.m_sName,
                     [&] { return route->InsertWaypoint(added, leg + 1); }))
-    UpdateAllChartViews(0);
+    m_host.RedrawAllChartViews();
 }
 
 // ---------------------------------------------------------------------------
@@ -1246,9 +1225,9 @@ void CZARNView::OpenChartItem(int type, int index, bool markViewed) {
   // A correction shows its text, attachment or not; a note opens its
   // attachment when it has one.
   if (type == CHART_OBJECT_CORRECTION)
-    OpenClickedItem(this, CMainFrame::GetChartCorrectionList(), index, markViewed, false);
+    OpenClickedItem(this, m_host.Model().GetChartCorrectionList(), index, markViewed, false);
   else if (type == CHART_OBJECT_NOTE)
-    OpenClickedItem(this, CMainFrame::GetChartNoteList(), index, markViewed, true);
+    OpenClickedItem(this, m_host.Model().GetChartNoteList(), index, markViewed, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -1396,52 +1375,7 @@ void CZARNView::ZoomAt(CPoint point, int step) {
 }
 
 // ---------------------------------------------------------------------------
-// Choosing another chart
-
-int CZARNView::LoadChartAt(const tagXY& position,
-                           const std::vector<CGTIFFChartCatalogueEntry>& charts, ChartChoice choice,
-                           CGTIFFChartCatalogue* catalogue) {
-  CZARNDoc* doc = GetDocument();
-  if (!doc || charts.empty()) return 0;
-  CMainFrame* frame = GetMainFrame();
-  size_t chosen = 0;
-  if (choice == ChartChoice::ClosestScale) {
-    const long loadedScale = long(doc->GetScale());
-    long best = -1;
-    for (size_t i = 0; i < charts.size(); ++i) {
-      const long difference = std::labs(long(charts[i].m_scale) - loadedScale);
-      if (best < 0 || difference <= best) {
-        best = difference;
-        chosen = i;
-      }
-    }
-  }
-  std::string number = charts[chosen].m_number;
-  unsigned scale = charts[chosen].m_scale;
-  const bool listed = choice == ChartChoice::ChartList ||
-                      (choice == ChartChoice::ChartListIfSeveral && charts.size() > 1);
-  int sortState = frame ? frame->Model().m_nChartSortMode : 1;
-  if (listed) {
-    number = doc->GetNumber();
-    if (!ShowChartListDlg(number, &scale, &sortState, charts, 2, nullptr, catalogue, g_pClient,
-                          this))
-      return 0;
-  }
-  const int saved = SetCursorMode(CURSOR_BUSY);
-  const int result = doc->LoadChartByNumber(catalogue, number, scale, false, true);
-  if (result != 1) {
-    // The open chart stays, and so does the cursor it had.
-    SetCursorMode(saved);
-    ReportChartError(result, number);
-    return result;
-  }
-  doc->SetCentre(&position);
-  UpdateScrollBars();
-  UpdateDisplay(true, true);
-  SetCursorMode(saved);
-  if (listed && frame) frame->Model().m_nChartSortMode = sortState;
-  return 1;
-}
+// Choosing another chart (LoadChartAt: ZARNView.cpp)
 
 void CZARNView::ChooseChartAt(const tagXY& position) {
   CZARNDoc* doc = GetDocument();

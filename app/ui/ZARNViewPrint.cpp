@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/ChartPageLayout.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
@@ -244,9 +245,7 @@ void CZARNView::OnPrintChart(int mode) {
 int CZARNView::PrintChart(int mode) {
   CZARNDoc* doc = GetDocument();
   if (!doc || !doc->IsValidChartLoaded()) return 0;
-  CMainFrame* frame = GetMainFrame();
-  tagChartPrintOptions scratch;
-  tagChartPrintOptions* options = frame ? frame->GetPrintOptions() : &scratch;
+  tagChartPrintOptions* options = m_host.GetPrintOptions();
   if (ShowChartPrintOptionsDlg(options, this) != 1) return 0;
 
   CPrinterSettings* settings = GetPrinterSettings();

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/ui/MainFrame.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
@@ -102,10 +103,9 @@ tagWreckSymbol WreckSymbol(const CWreck& wreck, int iconMode, int countryCell) {
 }
 
 bool CZARNView::DrawWrecks(CDC* dc) {
-  CMainFrame* frame = GetMainFrame();
   CZARNDoc* doc = GetDocument();
-  if (!frame || !doc || !dc) return false;
-  CWreckList* list = frame->GetWrecksShown();
+  if (!doc || !dc) return false;
+  CWreckList* list = &m_host.Model().WrecksShown();
   if (!list->GetDisplay() || list->IsLoading() || list->GetSize() == 0) return false;
   const int mode = list->GetIconMode();
   const int size = int(list->GetSymbolSize());

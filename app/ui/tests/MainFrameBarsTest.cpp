@@ -35,9 +35,9 @@ struct BarsFixture : ::testing::Test {
     ASSERT_EQ(CreateStartupGlobals(f), 1);
     InstallBrandingResources(g_pClient);
     g_ProgramOptions.bDisplayWrecksToolbar = 1;
-    tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
     frame = new CMainFrame();
     ASSERT_EQ(frame->OnCreate(), 0);
+    tmpl = MakeChartTemplate(*frame);
     tmpl->SetMainFrame(frame);
     frame->SetChartTemplate(tmpl.get());
     frame->resize(1400, 800);

@@ -35,7 +35,6 @@ inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
   f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
   ASSERT_EQ(CreateStartupGlobals(f), 1);
   InstallBrandingResources(g_pClient);
-  tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
   // Every paint of a chart window proves that its kept pictures still show
   // what they stand for (the program does so once a second).
   CZARNView::SetProveEveryPaint(true);
@@ -74,6 +73,8 @@ inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
     if (auto* button = modal->findChild<QPushButton*>("1")) button->click();
   });
   accept->start(20);
+  // The chart windows are the frame's to host.
+  tmpl = MakeChartTemplate(*frame);
   tmpl->SetMainFrame(frame);
   frame->SetChartTemplate(tmpl.get());
 }

@@ -1,19 +1,19 @@
 #include "app/ui/tools/AddWaypointsTool.h"
 
-#include "app/model/ProgramLists.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/ZARNView.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/WaypointList.h"
 
-int CAddWaypointsTool::Start(CWaypoint waypoint) {
-  const int rc = Lists().waypoints.Add(&waypoint);
+int CAddWaypointsTool::Start(CProgramModel& model, CWaypoint waypoint) {
+  const int rc = model.Lists().waypoints.Add(&waypoint);
   if (rc == 1) SetChartToolState(CHART_TOOL_ADD_WAYPOINTS);
   return rc;
 }
 
 void CAddWaypointsTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
-  CWaypointList* waypoints = &Lists().waypoints;
+  CWaypointList* waypoints = &Lists(view).waypoints;
   CWaypoint* last = waypoints->GetListItemAt(waypoints->GetCount());
   if (last && position) {
     last->m_Position = *position;
@@ -29,25 +29,25 @@ void CAddWaypointsTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* positi
   } else {
     SetChartToolState(CHART_TOOL_NONE);
   }
-  RedrawViews();
+  RedrawViews(view);
 }
 
-bool CAddWaypointsTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  CWaypointList* waypoints = &Lists().waypoints;
+bool CAddWaypointsTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+  CWaypointList* waypoints = &Lists(view).waypoints;
   if (CWaypoint* w = waypoints->GetListItemAt(waypoints->GetCount())) w->m_Position = position;
   return true;
 }
 
-bool CAddWaypointsTool::OnFinish(CZARNView&) {
+bool CAddWaypointsTool::OnFinish(CZARNView& view) {
   if (!g_ProgramOptions.bAllowMultipleWaypoints) return false;
-  CWaypointList* waypoints = &Lists().waypoints;
+  CWaypointList* waypoints = &Lists(view).waypoints;
   waypoints->RemoveAt(waypoints->GetCount());
-  return EndTool();
+  return EndTool(view);
 }
 
-void CAddWaypointsTool::OnCancel(CZARNView&) {
+void CAddWaypointsTool::OnCancel(CZARNView& view) {
   // The waypoint following the cursor was never placed.
-  CWaypointList* waypoints = &Lists().waypoints;
+  CWaypointList* waypoints = &Lists(view).waypoints;
   if (waypoints->GetCount() > 0) waypoints->RemoveAt(waypoints->GetCount());
-  RedrawViews();
+  RedrawViews(view);
 }

@@ -10,10 +10,10 @@ class CWaypoint;
 
 class CAddWaypointsTool : public CChartTool {
  public:
-  // The waypoint added to the database follows the cursor until a click
-  // places it: the list's answer (1 added, -1 out of memory, else failed);
-  // the tool starts only when it was added.
-  static int Start(CWaypoint waypoint);
+  // The waypoint added to the model's database follows the cursor until a
+  // click places it: the list's answer (1 added, -1 out of memory, else
+  // failed); the tool starts only when it was added.
+  static int Start(CProgramModel& model, CWaypoint waypoint);
 
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;

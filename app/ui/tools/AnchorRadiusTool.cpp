@@ -38,25 +38,23 @@ void CAnchorRadiusTool::Start(CVessel* vessel) {
   SetChartToolState(CHART_TOOL_ANCHOR_RADIUS);
 }
 
-void CAnchorRadiusTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  CProgramModel* model = Model();
-  if (!position || !model) return;
-  SetRadiusTo(&model->Vessel(), *position);
-  EndTool();
+void CAnchorRadiusTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+  if (!position) return;
+  SetRadiusTo(&Model(view).Vessel(), *position);
+  EndTool(view);
 }
 
-bool CAnchorRadiusTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  if (CProgramModel* model = Model()) SetRadiusTo(&model->Vessel(), position);
+bool CAnchorRadiusTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+  SetRadiusTo(&Model(view).Vessel(), position);
   return true;
 }
 
-void CAnchorRadiusTool::OnCancel(CZARNView&) {
+void CAnchorRadiusTool::OnCancel(CZARNView& view) {
   // The anchor alarm as it was.
   const tagCancelData& ctx = g_cancel;
-  CProgramModel* model = Model();
-  if (model && ctx.anchorRecorded) {
-    model->Vessel().SetAnchorAlarm(ctx.anchorRadius);
-    RedrawViews();
+  if (ctx.anchorRecorded) {
+    Model(view).Vessel().SetAnchorAlarm(ctx.anchorRadius);
+    RedrawViews(view);
   }
 }
 

@@ -15,9 +15,10 @@ tagCancelData g_cancel;
 
 }  // namespace
 
-void CBoundaryMarkTool::Start(int boundaryNumber, int markNumber, const tagXY* position) {
+void CBoundaryMarkTool::Start(CZARNView& view, int boundaryNumber, int markNumber,
+                              const tagXY* position) {
   if (!AskToMove("Do you want to move this boundary mark?")) return;
-  CBoundary* boundary = Lists().boundaries.GetBoundary(boundaryNumber);
+  CBoundary* boundary = Lists(view).boundaries.GetBoundary(boundaryNumber);
   CBoundaryMark* mark = boundary ? boundary->GetMark(markNumber) : nullptr;
   if (!mark) return;
   tagCancelData& ctx = g_cancel;
@@ -27,21 +28,21 @@ void CBoundaryMarkTool::Start(int boundaryNumber, int markNumber, const tagXY* p
   CBoundaryList::SetModified(true);
   if (position) mark->m_Position = *position;
   SetChartToolState(CHART_TOOL_MOVE_BOUNDARY_MARK);
-  RedrawViews();
+  RedrawViews(view);
 }
 
-void CBoundaryMarkTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
+void CBoundaryMarkTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   tagCancelData& ctx = g_cancel;
-  CBoundary* boundary = Lists().boundaries.GetBoundary(ctx.editingBoundary);
+  CBoundary* boundary = Lists(view).boundaries.GetBoundary(ctx.editingBoundary);
   if (boundary && position)
     if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = *position;
   ctx.editingBoundary = ctx.movingMark = -1;
-  EndTool();
+  EndTool(view);
 }
 
-bool CBoundaryMarkTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
+bool CBoundaryMarkTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   const tagCancelData& ctx = g_cancel;
-  CBoundary* boundary = Lists().boundaries.GetBoundary(ctx.editingBoundary);
+  CBoundary* boundary = Lists(view).boundaries.GetBoundary(ctx.editingBoundary);
   if (CBoundaryMark* mark = boundary ? boundary->GetMark(ctx.movingMark) : nullptr) {
     mark->m_Position = position;
     CBoundaryList::SetModified(true);
@@ -49,12 +50,12 @@ bool CBoundaryMarkTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
   return true;
 }
 
-void CBoundaryMarkTool::OnCancel(CZARNView&) {
+void CBoundaryMarkTool::OnCancel(CZARNView& view) {
   // The mark goes back where it was.
   const tagCancelData& ctx = g_cancel;
-  if (CBoundary* boundary = Lists().boundaries.GetBoundary(ctx.editingBoundary))
+  if (CBoundary* boundary = Lists(view).boundaries.GetBoundary(ctx.editingBoundary))
     if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = ctx.markStart;
-  RedrawViews();
+  RedrawViews(view);
 }
 
 void CBoundaryMarkTool::OnReset() { g_cancel = tagCancelData{}; }

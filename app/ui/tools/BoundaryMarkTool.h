@@ -7,10 +7,10 @@
 
 class CBoundaryMarkTool : public CChartTool {
  public:
-  // A mark (1-based boundary and mark) picked on the chart: after a yes to
-  // the question it jumps to the position (when known) and follows the
-  // cursor.
-  static void Start(int boundary, int mark, const tagXY* position);
+  // A mark (1-based boundary and mark) picked on the chart in the view: after
+  // a yes to the question it jumps to the position (when known) and follows
+  // the cursor.
+  static void Start(CZARNView& view, int boundary, int mark, const tagXY* position);
 
  protected:
   void OnReset() override;

@@ -1,11 +1,11 @@
 #include "app/ui/tools/BoundaryTool.h"
 
-#include "app/model/ProgramLists.h"
+#include "app/model/ProgramModel.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/BoundaryList.h"
 
-int CBoundaryTool::Start(const tagXY& position) {
-  CBoundaryList* boundaries = &Lists().boundaries;
+int CBoundaryTool::Start(CProgramModel& model, const tagXY& position) {
+  CBoundaryList* boundaries = &model.Lists().boundaries;
   CBoundary boundary;
   boundaries->MakeUniqueBoundaryName(boundary.m_sName);
   CBoundaryMark mark;
@@ -19,8 +19,8 @@ int CBoundaryTool::Start(const tagXY& position) {
   return 1;
 }
 
-void CBoundaryTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  CBoundaryList* boundaries = &Lists().boundaries;
+void CBoundaryTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+  CBoundaryList* boundaries = &Lists(view).boundaries;
   CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
   if (boundary && position) {
     CBoundaryList::SetModified(true);
@@ -32,11 +32,11 @@ void CBoundaryTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
     mark.m_Position = *position;
     boundary->AddMark(mark);
   }
-  RedrawViews();
+  RedrawViews(view);
 }
 
-bool CBoundaryTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  CBoundaryList* boundaries = &Lists().boundaries;
+bool CBoundaryTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+  CBoundaryList* boundaries = &Lists(view).boundaries;
   CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
   if (CBoundaryMark* mark = boundary ? boundary->GetMark(boundary->GetCount()) : nullptr) {
     mark->m_Position = position;
@@ -45,19 +45,19 @@ bool CBoundaryTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
   return true;
 }
 
-bool CBoundaryTool::OnFinish(CZARNView&) {
-  EndBoundaryBuilding();
-  return EndTool();
+bool CBoundaryTool::OnFinish(CZARNView& view) {
+  EndBoundaryBuilding(Lists(view));
+  return EndTool(view);
 }
 
-void CBoundaryTool::OnCancel(CZARNView&) {
+void CBoundaryTool::OnCancel(CZARNView& view) {
   // As a double click would end it.
-  EndBoundaryBuilding();
-  RedrawViews();
+  EndBoundaryBuilding(Lists(view));
+  RedrawViews(view);
 }
 
-void CBoundaryTool::EndBoundaryBuilding() {
-  CBoundaryList* boundaries = &Lists().boundaries;
+void CBoundaryTool::EndBoundaryBuilding(tagProgramLists& lists) {
+  CBoundaryList* boundaries = &lists.boundaries;
   const int n = boundaries->GetCount();
   CBoundary* boundary = boundaries->GetBoundary(n);
   if (!boundary) return;

@@ -9,9 +9,9 @@
 
 class CBoundaryTool : public CChartTool {
  public:
-  // A new boundary (the next free name) with one mark at the position,
-  // which follows the cursor: 1, or -1 when it could not be added.
-  static int Start(const tagXY& position);
+  // A new boundary of the model's (the next free name) with one mark at the
+  // position, which follows the cursor: 1, or -1 when it could not be added.
+  static int Start(CProgramModel& model, const tagXY& position);
 
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
@@ -20,5 +20,5 @@ class CBoundaryTool : public CChartTool {
   void OnCancel(CZARNView& view) override;
 
  private:
-  static void EndBoundaryBuilding();
+  static void EndBoundaryBuilding(tagProgramLists& lists);
 };

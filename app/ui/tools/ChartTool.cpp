@@ -6,8 +6,8 @@
 
 #include "app/model/ProgramLists.h"
 #include "app/model/ProgramModel.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/ZARNView.h"
-#include "app/ui/tools/ChartToolHost.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "widgets/MessageBox.h"
@@ -16,8 +16,6 @@ namespace {
 
 // The chart view whose tool holds the pointer.
 CZARNView* g_pointerHolder = nullptr;
-// The host the tools work for.
-CChartToolHost* g_host = nullptr;
 
 // Installed on the application while a tool holds the pointer: a modal
 // window blocks the program's other windows as it opens, and the pointer is
@@ -67,21 +65,21 @@ void CChartTool::Cancel(CZARNView& view) {
   if (view.HoldsCapture()) LetGoPointer(view);
 }
 
-void CChartTool::OnMouseDown(CZARNView&, CPoint, const tagXY*) { EndTool(); }
+void CChartTool::OnMouseDown(CZARNView& view, CPoint, const tagXY*) { EndTool(view); }
 
-bool CChartTool::EndTool() {
+bool CChartTool::EndTool(CZARNView& view) {
   SetChartToolState(CHART_TOOL_NONE);
-  RedrawViews();
+  RedrawViews(view);
   return true;
 }
 
-CProgramModel* CChartTool::Model() { return g_host ? &g_host->Model() : nullptr; }
+CChartViewHost& CChartTool::Host(CZARNView& view) { return view.Host(); }
 
-tagProgramLists& CChartTool::Lists() { return g_host ? g_host->Model().Lists() : ProgramLists(); }
+CProgramModel& CChartTool::Model(CZARNView& view) { return view.Host().Model(); }
 
-void CChartTool::RedrawViews() {
-  if (g_host) g_host->RedrawAllChartViews();
-}
+tagProgramLists& CChartTool::Lists(CZARNView& view) { return view.Host().Model().Lists(); }
+
+void CChartTool::RedrawViews(CZARNView& view) { view.Host().RedrawAllChartViews(); }
 
 bool CChartTool::AskToMove(const char* question) {
   const QPoint cursor = QCursor::pos();
@@ -119,11 +117,3 @@ void CChartTool::ReleasePointer() {
 }
 
 CZARNView* CChartTool::PointerHolder() { return g_pointerHolder; }
-
-void CChartTool::SetHost(CChartToolHost* host) { g_host = host; }
-
-void CChartTool::ClearHost(const CChartToolHost* host) {
-  if (g_host == host) g_host = nullptr;
-}
-
-CChartToolHost* CChartTool::Host() { return g_host; }

@@ -17,16 +17,16 @@
 //
 // Each tool keeps what a cancel restores (the objects it moves and where
 // they were) in its own source; the objects built are in the program's
-// lists. The
-// program's data and the window services the tools start come from the host
-// (CChartToolHost), which the main frame installs.
+// lists. The program's data and the window services the tools start come
+// from the host of the view they work in (CZARNView::Host); the starters that
+// run before any view is involved are handed the program's model.
 //
 // Threads: user-interface thread only.
 #include "app/ui/ChartToolState.h"
 #include "foundation/Geometry.h"
 #include "platform/core/DC.h"
 
-class CChartToolHost;
+class CChartViewHost;
 class CProgramModel;
 class CZARNView;
 struct tagProgramLists;
@@ -85,13 +85,6 @@ class CChartTool {
   // The view holding the pointer (null: none).
   static CZARNView* PointerHolder();
 
-  // --- the host
-  // The host the tools work for (null: none). ClearHost removes the host only
-  // when it is still the one installed.
-  static void SetHost(CChartToolHost* host);
-  static void ClearHost(const CChartToolHost* host);
-  static CChartToolHost* Host();
-
  protected:
   // Whether the tool follows the cursor with the pointer held (not while
   // picking objects or drawing the zoom rubber band).
@@ -107,14 +100,14 @@ class CChartTool {
   virtual void OnCancel(CZARNView&) {}
   virtual void OnReset() {}
 
-  // The tool ends: state 0, every chart view redrawn; true.
-  static bool EndTool();
-  // The host's model (null without a host).
-  static CProgramModel* Model();
-  // The object lists: the host model's, without a host the program's.
-  static tagProgramLists& Lists();
-  // Every chart view redrawn (nothing without a host).
-  static void RedrawViews();
+  // The tool ends: state 0, every chart view of the view's host redrawn; true.
+  static bool EndTool(CZARNView& view);
+  // The view's host, its model and the model's object lists.
+  static CChartViewHost& Host(CZARNView& view);
+  static CProgramModel& Model(CZARNView& view);
+  static tagProgramLists& Lists(CZARNView& view);
+  // Every chart view of the view's host redrawn.
+  static void RedrawViews(CZARNView& view);
   // Before an object picked on the chart is moved: the question, yes or no;
   // on yes the cursor is put back where it was before the box.
   static bool AskToMove(const char* question);

@@ -1,11 +1,11 @@
 #include "app/ui/tools/EblTool.h"
 
-#include "app/model/ProgramLists.h"
+#include "app/model/ProgramModel.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/EBL.h"
 
-int CEblTool::Start(bool vesselAttached) {
-  CEBLList* ebls = &Lists().ebls;
+int CEblTool::Start(CProgramModel& model, bool vesselAttached) {
+  CEBLList* ebls = &model.Lists().ebls;
   const tagEBLPoint empty;
   int rc = ebls->AddNew();
   const int n = ebls->GetCount();
@@ -21,8 +21,8 @@ int CEblTool::Start(bool vesselAttached) {
   return rc;
 }
 
-void CEblTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  CEBLList* ebls = &Lists().ebls;
+void CEblTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+  CEBLList* ebls = &Lists(view).ebls;
   const int n = ebls->GetEditingIndex();
   const int count = ebls->GetPointCount(n);
   tagEBLPoint last;
@@ -31,11 +31,11 @@ void CEblTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
     ebls->SetPoint(&last, count, n);
     ebls->AddPoint(&last, n);
   }
-  RedrawViews();
+  RedrawViews(view);
 }
 
-bool CEblTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  CEBLList* ebls = &Lists().ebls;
+bool CEblTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+  CEBLList* ebls = &Lists(view).ebls;
   const int n = ebls->GetEditingIndex();
   const int count = ebls->GetPointCount(n);
   tagEBLPoint last;
@@ -46,19 +46,19 @@ bool CEblTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
   return true;
 }
 
-bool CEblTool::OnFinish(CZARNView&) {
-  EndEblBuilding();
-  return EndTool();
+bool CEblTool::OnFinish(CZARNView& view) {
+  EndEblBuilding(Lists(view));
+  return EndTool(view);
 }
 
-void CEblTool::OnCancel(CZARNView&) {
+void CEblTool::OnCancel(CZARNView& view) {
   // As a double click would end it.
-  EndEblBuilding();
-  RedrawViews();
+  EndEblBuilding(Lists(view));
+  RedrawViews(view);
 }
 
-void CEblTool::EndEblBuilding() {
-  CEBLList* ebls = &Lists().ebls;
+void CEblTool::EndEblBuilding(tagProgramLists& lists) {
+  CEBLList* ebls = &lists.ebls;
   const int n = ebls->GetEditingIndex();
   if (n <= 0) return;
   const int count = ebls->GetPointCount(n);

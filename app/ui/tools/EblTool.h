@@ -8,11 +8,11 @@
 
 class CEblTool : public CChartTool {
  public:
-  // A new EBL being edited (the settings' sailing method), from the vessel
+  // A new EBL of the model's being edited (the settings' sailing method), from the vessel
   // or fixed, with the points it starts with (two from the vessel, one
   // fixed): 1 and the tool started, -1 out of memory, else failed (a line
   // that could not be made whole goes again).
-  static int Start(bool vesselAttached);
+  static int Start(CProgramModel& model, bool vesselAttached);
 
  protected:
   void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
@@ -21,5 +21,5 @@ class CEblTool : public CChartTool {
   void OnCancel(CZARNView& view) override;
 
  private:
-  static void EndEblBuilding();
+  static void EndEblBuilding(tagProgramLists& lists);
 };

@@ -18,8 +18,8 @@ tagCancelData g_cancel;
 
 }  // namespace
 
-void CMoveRoutePointTool::Start(int routeNumber, int pointNumber) {
-  CRouteList* routes = &Lists().routes;
+void CMoveRoutePointTool::Start(CZARNView& view, int routeNumber, int pointNumber) {
+  CRouteList* routes = &Lists(view).routes;
   CRoute* route = routes->GetListItemAt(routeNumber);
   if (!route) return;
   if (route->IsActive() && route->GetActivePoint() == pointNumber) {
@@ -29,8 +29,8 @@ void CMoveRoutePointTool::Start(int routeNumber, int pointNumber) {
   if (!AskToMove("Do you want to move this waypoint?")) return;
   // The model keeps its own pointer to the plan the frame shows: that plan
   // stays until the model lets it go.
-  const CProgramModel* model = Model();
-  if (route->GetPassagePlan() && !(model && model->GetPassagePlan() == route->GetPassagePlan()))
+  const CProgramModel& model = Model(view);
+  if (route->GetPassagePlan() && model.GetPassagePlan() != route->GetPassagePlan())
     route->DeletePassagePlan();
   CRouteWaypoint* point = route->GetRouteWaypoint(pointNumber);
   tagCancelData& ctx = g_cancel;
@@ -39,12 +39,12 @@ void CMoveRoutePointTool::Start(int routeNumber, int pointNumber) {
   ctx.routePointStart = point ? point->m_Waypoint.m_Position : tagXY{DBL_MAX, DBL_MAX};
   routes->SetCurrentRoute(routeNumber);
   SetChartToolState(CHART_TOOL_MOVE_ROUTE_POINT);
-  RedrawViews();
+  RedrawViews(view);
 }
 
-void CMoveRoutePointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
+void CMoveRoutePointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   tagCancelData& ctx = g_cancel;
-  CRouteList* routes = &Lists().routes;
+  CRouteList* routes = &Lists(view).routes;
   if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
     CRouteWaypoint point;
     if (position && route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
@@ -54,12 +54,12 @@ void CMoveRoutePointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position)
   }
   ctx.movingRoute = ctx.movingRoutePoint = -1;
   routes->SetCurrentRoute(-1);
-  EndTool();
+  EndTool(view);
 }
 
-bool CMoveRoutePointTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
+bool CMoveRoutePointTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   const tagCancelData& ctx = g_cancel;
-  CRoute* route = Lists().routes.GetListItemAt(ctx.movingRoute);
+  CRoute* route = Lists(view).routes.GetListItemAt(ctx.movingRoute);
   if (!route) return true;
   CRouteWaypoint point;
   if (route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
@@ -69,10 +69,10 @@ bool CMoveRoutePointTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
   return true;
 }
 
-void CMoveRoutePointTool::OnCancel(CZARNView&) {
+void CMoveRoutePointTool::OnCancel(CZARNView& view) {
   // The point goes back where it was.
   const tagCancelData& ctx = g_cancel;
-  CRouteList* routes = &Lists().routes;
+  CRouteList* routes = &Lists(view).routes;
   if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
     CRouteWaypoint point;
     if (route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
@@ -81,7 +81,7 @@ void CMoveRoutePointTool::OnCancel(CZARNView&) {
     }
   }
   routes->SetCurrentRoute(-1);
-  RedrawViews();
+  RedrawViews(view);
 }
 
 void CMoveRoutePointTool::OnReset() { g_cancel = tagCancelData{}; }

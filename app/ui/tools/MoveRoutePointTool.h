@@ -7,10 +7,11 @@
 
 class CMoveRoutePointTool : public CChartTool {
  public:
-  // A route point (1-based route and point) picked on the chart: the active
-  // one is refused; after a yes to the question the route's passage plan
-  // goes (unless the frame shows it) and the point follows the cursor.
-  static void Start(int route, int point);
+  // A route point (1-based route and point) picked on the chart in the view:
+  // the active one is refused; after a yes to the question the route's
+  // passage plan goes (unless the model shows it) and the point follows the
+  // cursor.
+  static void Start(CZARNView& view, int route, int point);
 
  protected:
   void OnReset() override;

@@ -14,8 +14,8 @@ tagCancelData g_cancel;
 
 }  // namespace
 
-void CMoveWaypointTool::Start(int number, const tagXY* position) {
-  CWaypointList* waypoints = &Lists().waypoints;
+void CMoveWaypointTool::Start(CZARNView& view, int number, const tagXY* position) {
+  CWaypointList* waypoints = &Lists(view).waypoints;
   if (waypoints->GetActiveNumber() == number) {
     RefuseActiveWaypoint();
     return;
@@ -29,30 +29,30 @@ void CMoveWaypointTool::Start(int number, const tagXY* position) {
   CWaypointList::SetModified(true);
   if (position) w->m_Position = *position;
   SetChartToolState(CHART_TOOL_MOVE_WAYPOINT);
-  RedrawViews();
+  RedrawViews(view);
 }
 
-void CMoveWaypointTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
+void CMoveWaypointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   tagCancelData& ctx = g_cancel;
-  CWaypoint* w = Lists().waypoints.GetListItemAt(ctx.movingWaypoint);
+  CWaypoint* w = Lists(view).waypoints.GetListItemAt(ctx.movingWaypoint);
   if (w && position) w->m_Position = *position;
   CWaypointList::SetModified(true);
   ctx.movingWaypoint = -1;
-  EndTool();
+  EndTool(view);
 }
 
-bool CMoveWaypointTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  if (CWaypoint* w = Lists().waypoints.GetListItemAt(g_cancel.movingWaypoint))
+bool CMoveWaypointTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+  if (CWaypoint* w = Lists(view).waypoints.GetListItemAt(g_cancel.movingWaypoint))
     w->m_Position = position;
   return true;
 }
 
-void CMoveWaypointTool::OnCancel(CZARNView&) {
+void CMoveWaypointTool::OnCancel(CZARNView& view) {
   // The waypoint goes back where it was.
   const tagCancelData& ctx = g_cancel;
-  if (CWaypoint* w = Lists().waypoints.GetListItemAt(ctx.movingWaypoint))
+  if (CWaypoint* w = Lists(view).waypoints.GetListItemAt(ctx.movingWaypoint))
     w->m_Position = ctx.waypointStart;
-  RedrawViews();
+  RedrawViews(view);
 }
 
 void CMoveWaypointTool::OnReset() { g_cancel = tagCancelData{}; }

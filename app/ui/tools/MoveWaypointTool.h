@@ -7,10 +7,10 @@
 
 class CMoveWaypointTool : public CChartTool {
  public:
-  // A database waypoint (1-based) picked on the chart: the active one is
-  // refused; after a yes to the question it jumps to the position (when
-  // known) and follows the cursor.
-  static void Start(int waypoint, const tagXY* position);
+  // A database waypoint (1-based) picked on the chart in the view: the active
+  // one is refused; after a yes to the question it jumps to the position
+  // (when known) and follows the cursor.
+  static void Start(CZARNView& view, int waypoint, const tagXY* position);
 
   // The waypoint being moved (1-based; -1: none).
   static int MovingWaypoint();

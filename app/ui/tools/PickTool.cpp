@@ -7,10 +7,10 @@
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartTools.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/tools/BoundaryMarkTool.h"
-#include "app/ui/tools/ChartToolHost.h"
 #include "app/ui/tools/DividerTool.h"
 #include "app/ui/tools/DragTool.h"
 #include "app/ui/tools/MoveRoutePointTool.h"
@@ -19,8 +19,8 @@
 
 void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
   CZARNDoc* doc = view.GetDocument();
-  CProgramModel* model = Model();
-  CChartToolHost* host = Host();
+  CChartViewHost& host = Host(view);
+  CProgramModel& model = host.Model();
   int index1 = -1, index2 = -1;
   const int type = view.GetObjectsAtPoint(&point, &index1, &index2, true);
   if (type == CHART_OBJECT_CANCELLED) return;
@@ -32,41 +32,37 @@ void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
       CDividerTool::StartMovingEnd(view, index1, index2);
       return;
     case CHART_OBJECT_WAYPOINT:
-      CMoveWaypointTool::Start(index1, converts ? &position : nullptr);
+      CMoveWaypointTool::Start(view, index1, converts ? &position : nullptr);
       return;
     case CHART_OBJECT_ROUTE_POINT:
-      CMoveRoutePointTool::Start(index1, index2);
+      CMoveRoutePointTool::Start(view, index1, index2);
       return;
     case CHART_OBJECT_AIS_TARGET:
-      if (model) {
-        model->Ais().SetActiveTargetIndex(index1);
-        RedrawViews();
-      }
-      if (host) host->ActiveTargetChanged();
+      model.Ais().SetActiveTargetIndex(index1);
+      RedrawViews(view);
+      host.ActiveTargetChanged();
       return;
     case CHART_OBJECT_ARPA_TARGET:
-      if (model) {
-        model->Arpa().SetActiveTargetIndex(index1);
-        RedrawViews();
-      }
-      if (host) host->ActiveTargetChanged();
+      model.Arpa().SetActiveTargetIndex(index1);
+      RedrawViews(view);
+      host.ActiveTargetChanged();
       return;
     case CHART_OBJECT_VESSEL:
-      if (model) CVesselTool::StartMoving(&model->Vessel());
+      CVesselTool::StartMoving(&model.Vessel());
       return;
     case CHART_OBJECT_BOUNDARY_MARK:
-      CBoundaryMarkTool::Start(index1, index2, converts ? &position : nullptr);
+      CBoundaryMarkTool::Start(view, index1, index2, converts ? &position : nullptr);
       return;
     case CHART_OBJECT_TIDAL_PORT:
-      if (model) model->TideEngine().SelectPort(index1);
+      model.TideEngine().SelectPort(index1);
       return;
     case CHART_OBJECT_WRECK:  // --- a found wreck becomes the current wreck
-      if (host) host->SelectFoundWreck(index1);
+      host.SelectFoundWreck(index1);
       return;
     // --- context menus: diamonds, corrections and notes open their windows
     case CHART_OBJECT_TIDAL_DIAMOND:
-      if (model && index1 >= 0 && size_t(index1) < model->TidalDiamonds().Records().size())
-        view.ShowTidalDiamondDisplay(model->TidalDiamonds().Records()[size_t(index1)]);
+      if (index1 >= 0 && size_t(index1) < model.TidalDiamonds().Records().size())
+        view.ShowTidalDiamondDisplay(model.TidalDiamonds().Records()[size_t(index1)]);
       return;
     case CHART_OBJECT_CORRECTION:
     case CHART_OBJECT_NOTE:

@@ -24,8 +24,8 @@ tagCancelData g_cancel;
 
 }  // namespace
 
-int CRouteTool::StartNewRoute(const tagXY& position) {
-  CRouteList* routes = &Lists().routes;
+int CRouteTool::StartNewRoute(CProgramModel& model, const tagXY& position) {
+  CRouteList* routes = &model.Lists().routes;
   CRoute route;
   routes->MakeUniqueRouteName(route.m_sName);
   const CWaypoint trailing = NewRoutePoint(&route, position);
@@ -37,25 +37,25 @@ int CRouteTool::StartNewRoute(const tagXY& position) {
 }
 
 void CRouteTool::StartExtension(CZARNView& view, int routeNumber, int pointNumber) {
-  CRouteList* routes = &Lists().routes;
+  CRouteList* routes = &Lists(view).routes;
   CRoute* route = routes->GetListItemAt(routeNumber);
   CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!picked) return;
   const CWaypoint trailing = NewRoutePoint(route, picked->m_Waypoint.m_Position);
   const int countAtStart = route->GetCount();
   const bool before = pointNumber == 1;
-  if (!AddRoutePoint(&view, Model(), route, trailing.m_sName, [&] {
+  if (!AddRoutePoint(&view, &Model(view), route, trailing.m_sName, [&] {
         return before ? route->PrependWaypoint(trailing) : route->AppendWaypoint(trailing);
       }))
     return;
   g_cancel.routeCountAtStart = countAtStart;
   routes->SetCurrentRoute(routeNumber);
   SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
-  RedrawViews();
+  RedrawViews(view);
 }
 
 void CRouteTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
-  CRouteList* routes = &Lists().routes;
+  CRouteList* routes = &Lists(view).routes;
   CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
   if (!route || !position) return;
   const bool before = m_mode == kExtendBefore;
@@ -77,11 +77,11 @@ void CRouteTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
       ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", added.m_sName.c_str()),
                       nullptr, 0x300010);
   }
-  RedrawViews();
+  RedrawViews(view);
 }
 
-bool CRouteTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  CRouteList* routes = &Lists().routes;
+bool CRouteTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+  CRouteList* routes = &Lists(view).routes;
   CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
   if (!route) return true;
   const int n = m_mode == kExtendBefore ? 1 : route->GetCount();
@@ -104,7 +104,7 @@ void CRouteTool::OnCancel(CZARNView& view) {
     return;
   }
   // A route extension: the trailing and added points go.
-  CRouteList* routes = &Lists().routes;
+  CRouteList* routes = &Lists(view).routes;
   if (CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute())) {
     const int start = g_cancel.routeCountAtStart;
     const int count = route->GetCount();
@@ -117,24 +117,24 @@ void CRouteTool::OnCancel(CZARNView& view) {
     }
   }
   routes->SetCurrentRoute(-1);
-  RedrawViews();
+  RedrawViews(view);
 }
 
 void CRouteTool::EndRouteBuilding(CZARNView& view) {
   const bool extension = m_mode != kNewRoute;
   const bool before = m_mode == kExtendBefore;
-  CRouteList* routes = &Lists().routes;
+  CRouteList* routes = &Lists(view).routes;
   const int n = routes->GetCurrentRoute();
   CRoute* route = routes->GetListItemAt(n);
   SetChartToolState(CHART_TOOL_NONE);
   if (!route) {
     routes->SetCurrentRoute(-1);
-    RedrawViews();
+    RedrawViews(view);
     return;
   }
   CRouteList::SetModified(true);
   route->DeleteWaypoint(before ? 1 : route->GetCount(), true);
-  RedrawViews();
+  RedrawViews(view);
 
   int answer = IDCANCEL;
   bool changed = false;
@@ -146,7 +146,7 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
     }
   }
   if (answer == IDOK) {
-    if (changed) RedrawViews();
+    if (changed) RedrawViews(view);
   } else {
     int result = 1;
     if (extension) {
@@ -163,7 +163,7 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
           "\" you have just drawn?\n\nYes deletes it; No keeps it as drawn.";
       if (sheetShown && AppYesNoBox(question, nullptr, MB_ICONQUESTION) != IDYES) {
         routes->SetCurrentRoute(-1);
-        RedrawViews();
+        RedrawViews(view);
         return;
       }
       result = routes->DeleteRoute(n);
@@ -172,22 +172,22 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
       MemoryErrorMessage(-1, &view);
     else if (result != 1)
       ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
-    RedrawViews();
+    RedrawViews(view);
   }
   routes->SetCurrentRoute(-1);
 }
 
 void CRouteTool::CancelRouteBuilding(CZARNView& view) {
-  CRouteList* routes = &Lists().routes;
+  CRouteList* routes = &Lists(view).routes;
   const int n = routes->GetCurrentRoute();
   if (CRoute* route = routes->GetListItemAt(n)) {
     int result = 1;
     if (route->GetCount() < 3) {
       // One placed point and the one that followed the cursor, or less: the
       // route goes, and the model lets go of its passage plan first.
-      CProgramModel* model = Model();
-      if (model && route->GetPassagePlan() && model->GetPassagePlan() == route->GetPassagePlan())
-        model->PassagePlan() = nullptr;
+      CProgramModel& model = Model(view);
+      if (route->GetPassagePlan() && model.GetPassagePlan() == route->GetPassagePlan())
+        model.PassagePlan() = nullptr;
       result = routes->DeleteRoute(n);
       if (result == -1)
         MemoryErrorMessage(-1, &view);
@@ -204,7 +204,7 @@ void CRouteTool::CancelRouteBuilding(CZARNView& view) {
     if (result == 1) CRouteList::SetModified(true);
   }
   routes->SetCurrentRoute(-1);
-  RedrawViews();
+  RedrawViews(view);
 }
 
 void CRouteTool::OnReset() { g_cancel = tagCancelData{}; }

@@ -13,13 +13,13 @@ class CRouteTool : public CChartTool {
   enum Mode { kNewRoute, kExtendBefore, kExtendAfter };
   explicit CRouteTool(Mode mode) : m_mode(mode) {}
 
-  // A new route (the next free name) with one point at the position, which
-  // follows the cursor; it becomes the current route: 1, or -1 when it
-  // could not be added.
-  static int StartNewRoute(const tagXY& position);
+  // A new route of the model's (the next free name) with one point at the
+  // position, which follows the cursor; it becomes the current route: 1, or
+  // -1 when it could not be added.
+  static int StartNewRoute(CProgramModel& model, const tagXY& position);
   // A route (1-based) extended from one of its points: from point 1 before
   // the first point, from any other after the last. A new point at the
-  // picked one's position is added under the frame's lock and follows the
+  // picked one's position is added under the model's lock and follows the
   // cursor; the route's passage plan goes, its points are renamed in order
   // and it becomes the current route. A failure to add is reported to the
   // user and nothing starts.

@@ -36,10 +36,9 @@ void CVesselTool::StartMoving(CVessel* vessel) {
   SetChartToolState(CHART_TOOL_MOVE_VESSEL);
 }
 
-void CVesselTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
-  CProgramModel* model = Model();
-  if (!position || !model) return;
-  CVessel* vessel = &model->Vessel();
+void CVesselTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+  if (!position) return;
+  CVessel* vessel = &Model(view).Vessel();
   if (m_mode == kMoveDeadReckoning) {
     vessel->SetDRPosition(position);
     vessel->SetDRClockRunning(1);
@@ -47,25 +46,21 @@ void CVesselTool::OnMouseDown(CZARNView&, CPoint, const tagXY* position) {
   } else {
     vessel->SetPosition(*position);
   }
-  EndTool();
+  EndTool(view);
 }
 
-bool CVesselTool::OnMove(CZARNView&, CPoint, const tagXY& position) {
-  if (CProgramModel* model = Model()) {
-    CVessel* vessel = &model->Vessel();
-    if (m_mode == kMoveDeadReckoning)
-      vessel->SetDRPosition(&position);
-    else
-      vessel->SetPosition(position);
-    vessel->ComputeRangeRings();
-  }
+bool CVesselTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+  CVessel* vessel = &Model(view).Vessel();
+  if (m_mode == kMoveDeadReckoning)
+    vessel->SetDRPosition(&position);
+  else
+    vessel->SetPosition(position);
+  vessel->ComputeRangeRings();
   return true;
 }
 
-void CVesselTool::OnCancel(CZARNView&) {
-  CProgramModel* model = Model();
-  if (!model) return;
-  CVessel* vessel = &model->Vessel();
+void CVesselTool::OnCancel(CZARNView& view) {
+  CVessel* vessel = &Model(view).Vessel();
   if (m_mode == kMoveDeadReckoning) {
     // Back, with its clock running again.
     tagCancelData& ctx = g_cancel;
@@ -78,7 +73,7 @@ void CVesselTool::OnCancel(CZARNView&) {
     vessel->SetValid(0);
     vessel->SetPosition(tagXY{DBL_MAX, DBL_MAX});
   }
-  RedrawViews();
+  RedrawViews(view);
 }
 
 void CVesselTool::OnReset() { g_cancel = tagCancelData{}; }

@@ -1,10 +1,10 @@
 #include "app/ui/tools/WreckAreaTool.h"
 
 #include "app/model/ProgramModel.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
-#include "app/ui/tools/ChartToolHost.h"
 #include "foundation/Geodesy.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
@@ -30,7 +30,7 @@ void SetCurrentEnd(CZARNView::tagWreckSearchCircle& circle, CPoint point, const 
 
 // The found wrecks within the circle, searched in the wreck database; too
 // many are dropped with a warning.
-void SearchCircle(CChartToolHost& host, const CZARNView::tagWreckSearchCircle& circle) {
+void SearchCircle(CChartViewHost& host, const CZARNView::tagWreckSearchCircle& circle) {
   CWreckList* found = &host.Model().WrecksShown();
   found->SetLatitude(circle.centre.position.y);
   found->SetLongitude(circle.centre.position.x);
@@ -61,24 +61,23 @@ void CWreckAreaTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY* pos
     return;
   }
   if (position) {
-    if (CProgramModel* model = Model()) {
-      model->WrecksShown().SetLatitude(position->y);
-      model->WrecksShown().SetLongitude(position->x);
-    }
+    CWreckList& shown = Model(view).WrecksShown();
+    shown.SetLatitude(position->y);
+    shown.SetLongitude(position->x);
     SetChartToolState(CHART_TOOL_WRECK_AREA_RADIUS);
     CZARNView::tagWreckSearchCircle& circle = view.WreckSearchCircle();
     circle.centre = CZARNView::tagWreckSearchPoint{*position, point, 0, 0};
     circle.current = circle.centre;
     circle.shown = true;
   }
-  RedrawViews();
+  RedrawViews(view);
 }
 
 bool CWreckAreaTool::OnMove(CZARNView& view, CPoint point, const tagXY& position) {
   // The radius follows the cursor; the circle is drawn by the view.
   if (m_mode != kRadius) return false;
   SetCurrentEnd(view.WreckSearchCircle(), point, position);
-  RedrawViews();
+  RedrawViews(view);
   return false;
 }
 
@@ -88,14 +87,13 @@ void CWreckAreaTool::OnMouseUp(CZARNView& view, CPoint, bool) {
   CZARNView::tagWreckSearchCircle& circle = view.WreckSearchCircle();
   circle.shown = false;
   CZARNDoc* doc = view.GetDocument();
-  CChartToolHost* host = Host();
   tagXY position;
   const CPoint last = view.LastPoint();
-  if (doc && host && doc->ClientToGeo(last, &position, false) == 1) {
+  if (doc && doc->ClientToGeo(last, &position, false) == 1) {
     SetCurrentEnd(circle, last, position);
-    SearchCircle(*host, circle);
+    SearchCircle(Host(view), circle);
   }
-  EndTool();
+  EndTool(view);
 }
 
 void CWreckAreaTool::OnCancel(CZARNView& view) {
@@ -103,12 +101,11 @@ void CWreckAreaTool::OnCancel(CZARNView& view) {
   // this one.
   bool wasShown = view.WreckSearchCircle().shown;
   view.WreckSearchCircle().shown = false;
-  if (CChartToolHost* host = Host())
-    for (CZARNDoc* doc : host->GetChartDocuments())
-      for (CView* other : doc->GetViews())
-        if (auto* chart = dynamic_cast<CZARNView*>(other)) {
-          wasShown = wasShown || chart->WreckSearchCircle().shown;
-          chart->WreckSearchCircle().shown = false;
-        }
-  if (wasShown) RedrawViews();
+  for (CZARNDoc* doc : Host(view).GetChartDocuments())
+    for (CView* other : doc->GetViews())
+      if (auto* chart = dynamic_cast<CZARNView*>(other)) {
+        wasShown = wasShown || chart->WreckSearchCircle().shown;
+        chart->WreckSearchCircle().shown = false;
+      }
+  if (wasShown) RedrawViews(view);
 }

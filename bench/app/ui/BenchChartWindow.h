@@ -49,7 +49,7 @@ inline Window* OpenChartWindow(const std::string& chartPath, int chartWidth, int
   InstallBrandingResources(g_pClient);
   win->frame = new CMainFrame();
   win->frame->OnCreate();
-  win->tmpl = CMultiDocTemplate::Create<CZARNDoc, CChildFrame, CZARNView>(129);
+  win->tmpl = MakeChartTemplate(*win->frame);
   win->tmpl->SetMainFrame(win->frame);
   win->frame->SetChartTemplate(win->tmpl.get());
   win->doc = dynamic_cast<CZARNDoc*>(win->tmpl->OpenDocumentFile(nullptr));
