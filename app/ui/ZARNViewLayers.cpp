@@ -32,7 +32,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ui/MainFrame.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/TideCommands.h"
 #include "app/ui/ZARNDoc.h"
@@ -382,6 +383,7 @@ using Stratum = CKeptLayerPicture::Stratum;
 using Plan = CKeptLayerPicture::Plan;
 
 CChartObjectDoc* ObjectsOf(const CZARNView& view) { return view.GetDocument()->GetObjectDoc(); }
+CProgramModel& ModelOf(const CZARNView& view) { return view.Host().Model(); }
 
 // A print scaling set for one layer's print, reset however it ends.
 struct PrintScaling {
@@ -394,10 +396,9 @@ struct PrintScaling {
 
 // The tidal ports of the tide engine, as markers with the program's label
 // mode.
-int DrawTidalPorts(CDC* dc, CChartObjectDoc* chart) {
-  CMainFrame* frame = GetMainFrame();
-  if (!frame || !frame->GetTideEngine()->GetDisplayPorts()) return CZARNView::ChartLayer::kNotShown;
-  for (const CTidalPort* port : frame->GetTideEngine()->GetPorts()) {
+int DrawTidalPorts(CDC* dc, CTideEngine& engine, CChartObjectDoc* chart) {
+  if (!engine.GetDisplayPorts()) return CZARNView::ChartLayer::kNotShown;
+  for (const CTidalPort* port : engine.GetPorts()) {
     if (!port) continue;
     CTidePort marker;
     marker.m_Name = port->m_name;
@@ -409,10 +410,7 @@ int DrawTidalPorts(CDC* dc, CChartObjectDoc* chart) {
   return 1;
 }
 
-int DrawTidalDiamonds(CDC* dc, CZARNDoc* doc) {
-  CMainFrame* frame = GetMainFrame();
-  if (!frame) return CZARNView::ChartLayer::kNotShown;
-  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+int DrawTidalDiamonds(CDC* dc, CTidalDiamond* diamonds, CZARNDoc* doc) {
   const int mode = diamonds->GetDisplayMode();
   if (!(mode & (DIAMOND_SHOW | DIAMOND_REALTIME_STREAMS | DIAMOND_SET_AND_DRIFT)))
     return CZARNView::ChartLayer::kNotShown;
@@ -432,12 +430,12 @@ int DrawTidalDiamonds(CDC* dc, CZARNDoc* doc) {
 
 // Over the symbols the waypoint and route layers drew: the active
 // waypoint's flash, only on a layer and a route that are shown.
-int DrawWaypointFlash(CDC* dc, CChartObjectDoc* chart) {
-  const CWaypointList* waypoints = CMainFrame::GetWaypointList();
+int DrawWaypointFlash(CDC* dc, tagProgramLists& lists, CChartObjectDoc* chart) {
+  const CWaypointList* waypoints = &lists.waypoints;
   if (waypoints->m_bDisplay)
     for (int i = 1; i <= waypoints->GetCount(); ++i)
       waypoints->GetListItemAt(i)->DrawFlash(dc, chart);
-  const CRouteList* routes = CMainFrame::GetRouteList();
+  const CRouteList* routes = &lists.routes;
   if (routes->m_bDisplay)
     for (int r = 1; r <= routes->GetCount(); ++r) {
       const CRoute* route = routes->GetListItemAt(r);
@@ -450,91 +448,87 @@ int DrawWaypointFlash(CDC* dc, CChartObjectDoc* chart) {
 
 int DrawEbls(CZARNView& view, CDC* dc, int) {
   const tagXY position = view.VesselPosition();
-  return CMainFrame::GetEBLList()->Draw(dc, &position, ObjectsOf(view), false);
+  return ModelOf(view).Lists().ebls.Draw(dc, &position, ObjectsOf(view), false);
 }
 
 int DrawWaypoints(CZARNView& view, CDC* dc, int) {
-  return CMainFrame::GetWaypointList()->Draw(dc, ObjectsOf(view), false);
+  return ModelOf(view).Lists().waypoints.Draw(dc, ObjectsOf(view), false);
 }
 
 void ReadWaypoints(CZARNView& view, CInputSum& sum, const CDC* dc, int) {
-  CMainFrame::GetWaypointList()->SumDrawInputs(sum, dc, ObjectsOf(view));
+  ModelOf(view).Lists().waypoints.SumDrawInputs(sum, dc, ObjectsOf(view));
 }
 
 int DrawRoutes(CZARNView& view, CDC* dc, int) {
-  return CMainFrame::GetRouteList()->Draw(dc, ObjectsOf(view), false);
+  return ModelOf(view).Lists().routes.Draw(dc, ObjectsOf(view), false);
 }
 
 void ReadRoutes(CZARNView& view, CInputSum& sum, const CDC* dc, int) {
-  CMainFrame::GetRouteList()->SumDrawInputs(sum, dc, ObjectsOf(view));
+  ModelOf(view).Lists().routes.SumDrawInputs(sum, dc, ObjectsOf(view));
 }
 
 int DrawPassagePlan(CZARNView& view, CDC* dc, int) {
-  CMainFrame* frame = GetMainFrame();
-  CPassagePlan* plan = frame ? frame->GetPassagePlan() : nullptr;
+  CPassagePlan* plan = ModelOf(view).GetPassagePlan();
   return plan ? plan->Draw(dc, ObjectsOf(view), false) : CZARNView::ChartLayer::kNotShown;
 }
 
 // The track's drawing result does not end the picture.
 int DrawTrack(CZARNView& view, CDC* dc, int) {
   const tagXY position = view.VesselPosition();
-  CMainFrame::GetVesselTrack()->Draw(dc, ObjectsOf(view), false, &position);
+  ModelOf(view).Lists().track.Draw(dc, ObjectsOf(view), false, &position);
   return 1;
 }
 
 int DrawVessel(CZARNView& view, CDC* dc, int) {
-  return GetMainFrame()->GetVessel()->Draw(dc, ObjectsOf(view), 0);
+  return ModelOf(view).Vessel().Draw(dc, ObjectsOf(view), 0);
 }
 
 int DrawAisTargetThing(CZARNView& view, CDC* dc, int index) {
-  CAis* ais = GetMainFrame()->GetAis();
+  CAis* ais = &ModelOf(view).Ais();
   DrawAisTarget(dc, ais->GetpTarget(index), ObjectsOf(view), false, ais->GetLabelTargets() ? 1 : 0,
                 index == ais->GetActiveTargetIndex() ? 1 : 0);
   return 1;
 }
 
-void ReadAisTargetThing(CZARNView&, CInputSum& sum, const CDC* dc, int index) {
-  CAis* ais = GetMainFrame()->GetAis();
+void ReadAisTargetThing(CZARNView& view, CInputSum& sum, const CDC* dc, int index) {
+  CAis* ais = &ModelOf(view).Ais();
   ReadAisTargetPicture(dc, ais->GetpTarget(index), false, ais->GetLabelTargets() ? 1 : 0,
                        index == ais->GetActiveTargetIndex() ? 1 : 0)
       .Sum(sum);
 }
 
-std::vector<int> AisTargetIndexes(const CZARNView&) {
+std::vector<int> AisTargetIndexes(const CZARNView& view) {
   std::vector<int> targets;
-  if (CMainFrame* frame = GetMainFrame())
-    for (int i = 0; i < frame->GetAis()->GetNoTargets(); ++i) targets.push_back(i);
+  for (int i = 0; i < ModelOf(view).Ais().GetNoTargets(); ++i) targets.push_back(i);
   return targets;
 }
 
 // Radar targets in the colours of their state; named when "Label ARPA
 // Targets" is on.
 int DrawArpaTargetThing(CZARNView& view, CDC* dc, int slot) {
-  CARPA* arpa = GetMainFrame()->GetArpa();
+  CARPA* arpa = &ModelOf(view).Arpa();
   if (const CTarget* target = arpa->GetTarget(slot))
     DrawTargetSymbol(dc, target, ObjectsOf(view), 0, std::string(), arpa->GetLabelTargets());
   return 1;
 }
 
-void ReadArpaTargetThing(CZARNView&, CInputSum& sum, const CDC* dc, int slot) {
-  CARPA* arpa = GetMainFrame()->GetArpa();
+void ReadArpaTargetThing(CZARNView& view, CInputSum& sum, const CDC* dc, int slot) {
+  CARPA* arpa = &ModelOf(view).Arpa();
   ReadTargetPicture(dc, arpa->GetTarget(slot), std::string(), arpa->GetLabelTargets()).Sum(sum);
 }
 
-std::vector<int> ArpaTargetSlots(const CZARNView&) {
+std::vector<int> ArpaTargetSlots(const CZARNView& view) {
   std::vector<int> taken;
-  if (CMainFrame* frame = GetMainFrame()) {
-    CARPA* arpa = frame->GetArpa();
-    for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot)
-      if (const CTarget* target = arpa->GetTarget(slot); target && target->GetTargetNumber() != -1)
-        taken.push_back(slot);
-  }
+  CARPA& arpa = ModelOf(view).Arpa();
+  for (int slot = 0; slot < arpa.GetHighestTargetIndex(); ++slot)
+    if (const CTarget* target = arpa.GetTarget(slot); target && target->GetTargetNumber() != -1)
+      taken.push_back(slot);
   return taken;
 }
 
 std::vector<int> TheVessel(const CZARNView&) {
-  CMainFrame* frame = GetMainFrame();
-  return frame && frame->GetVessel() ? std::vector<int>{0} : std::vector<int>();
+  // The model always holds the vessel.
+  return std::vector<int>{0};
 }
 
 // --- how the layers print: each with its print options' choice and the
@@ -551,7 +545,7 @@ int PrintBoundaries(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
   if (!o.boundaries) return 1;
   SetBoundaryPrintScaling(ObjectsOf(view), false, o.labelMode);
   PrintScaling reset(&ResetBoundaryPrintScaling);
-  return CMainFrame::GetBoundaryList()->Draw(dc, ObjectsOf(view), false);
+  return ModelOf(view).Lists().boundaries.Draw(dc, ObjectsOf(view), false);
 }
 
 int PrintEbls(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
@@ -559,27 +553,26 @@ int PrintEbls(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
   const tagXY position = view.VesselPosition();
   SetEBLPrintScaling(ObjectsOf(view), false);
   PrintScaling reset(&ResetEBLPrintScaling);
-  return CMainFrame::GetEBLList()->Draw(dc, &position, ObjectsOf(view), false);
+  return ModelOf(view).Lists().ebls.Draw(dc, &position, ObjectsOf(view), false);
 }
 
 int PrintWaypoints(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
   if (!o.waypoints) return 1;
   SetWaypointPrintScaling(ObjectsOf(view), false);
   PrintScaling reset(&ResetWaypointPrintScaling);
-  return CMainFrame::GetWaypointList()->Print(dc, ObjectsOf(view), false, o.labelMode);
+  return ModelOf(view).Lists().waypoints.Print(dc, ObjectsOf(view), false, o.labelMode);
 }
 
 int PrintRoutes(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
   if (!o.routes) return 1;
   SetWaypointPrintScaling(ObjectsOf(view), false);
   PrintScaling reset(&ResetWaypointPrintScaling);
-  return CMainFrame::GetRouteList()->Print(dc, ObjectsOf(view), false, o.labelMode);
+  return ModelOf(view).Lists().routes.Print(dc, ObjectsOf(view), false, o.labelMode);
 }
 
 // On paper with the routes.
 int PrintPassagePlan(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  CMainFrame* frame = GetMainFrame();
-  CPassagePlan* plan = frame ? frame->GetPassagePlan() : nullptr;
+  CPassagePlan* plan = ModelOf(view).GetPassagePlan();
   if (!o.routes || !plan) return 1;
   SetPassagePlanPrintScaling(ObjectsOf(view), false);
   PrintScaling reset(&ResetPassagePlanPrintScaling);
@@ -587,9 +580,8 @@ int PrintPassagePlan(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
 }
 
 int PrintAisTargets(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  CMainFrame* frame = GetMainFrame();
-  if (!o.targets || !frame) return 1;
-  CAis* ais = frame->GetAis();
+  if (!o.targets) return 1;
+  CAis* ais = &ModelOf(view).Ais();
   SetTargetPrintScaling(ObjectsOf(view), 0);
   const int active = ais->GetActiveTargetIndex();
   for (int i = 0; i < ais->GetNoTargets(); ++i)
@@ -602,7 +594,7 @@ int PrintAisTargets(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
 int PrintTrack(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
   if (!o.vesselTrack) return 1;
   const tagXY position = view.VesselPosition();
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = &ModelOf(view).Lists().track;
   track->SetPrintScaling(ObjectsOf(view), false);
   const int result = track->Draw(dc, ObjectsOf(view), false, &position);
   track->ResetPrintScaling();
@@ -610,9 +602,8 @@ int PrintTrack(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
 }
 
 int PrintVessel(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  CMainFrame* frame = GetMainFrame();
-  CVessel* vessel = frame ? frame->GetVessel() : nullptr;
-  if (!o.vessel || !vessel) return 1;
+  if (!o.vessel) return 1;
+  CVessel* vessel = &ModelOf(view).Vessel();
   CChartObjectDoc* chart = ObjectsOf(view);
   const uint8_t anchor = vessel->GetShowAnchorAlarm();
   const uint8_t mob = vessel->GetShowManOverboard();
@@ -642,13 +633,13 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .stratum = Stratum::kLower,
        .draw =
            [](CZARNView& view, CDC* dc, int) {
-             return CMainFrame::GetChartCorrectionList()->Draw(dc, ObjectsOf(view), false);
+             return ModelOf(view).Lists().corrections.Draw(dc, ObjectsOf(view), false);
            },
        .printed = false},
       {.name = "notes",
        .stratum = Stratum::kLower,
        .draw = [](CZARNView& view, CDC* dc,
-                  int) { return CMainFrame::GetChartNoteList()->Draw(dc, ObjectsOf(view), false); },
+                  int) { return ModelOf(view).Lists().notes.Draw(dc, ObjectsOf(view), false); },
        .printed = false},
       {.name = "dividers",
        .stratum = Stratum::kLower,
@@ -660,8 +651,10 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .printOrder = 5},
       {.name = "boundaries",
        .stratum = Stratum::kLower,
-       .draw = [](CZARNView& view, CDC* dc,
-                  int) { return CMainFrame::GetBoundaryList()->Draw(dc, ObjectsOf(view), false); },
+       .draw =
+           [](CZARNView& view, CDC* dc, int) {
+             return ModelOf(view).Lists().boundaries.Draw(dc, ObjectsOf(view), false);
+           },
        .print = PrintBoundaries,
        .printOrder = 4},
       // Drawn on every paint: while an EBL is drawn the upper layers are not
@@ -687,7 +680,8 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .printOrder = 2},
       {.name = "tidal ports",
        .stratum = Stratum::kUpper,
-       .draw = [](CZARNView& view, CDC* dc, int) { return DrawTidalPorts(dc, ObjectsOf(view)); },
+       .draw = [](CZARNView& view, CDC* dc,
+                  int) { return DrawTidalPorts(dc, ModelOf(view).TideEngine(), ObjectsOf(view)); },
        .printed = false},
       // --- wreck search circle (never named)
       {.stratum = Stratum::kUpper,
@@ -699,14 +693,16 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .printed = false},
       {.name = "tidal diamonds",
        .stratum = Stratum::kUpper,
-       .draw = [](CZARNView& view, CDC* dc,
-                  int) { return DrawTidalDiamonds(dc, view.GetDocument()); },
+       .draw =
+           [](CZARNView& view, CDC* dc, int) {
+             return DrawTidalDiamonds(dc, &ModelOf(view).TidalDiamonds(), view.GetDocument());
+           },
        .printed = false},
       // --- wreck layer
       {.name = "wrecks",
        .stratum = Stratum::kUpper,
        .draw = [](CZARNView& view, CDC* dc,
-                  int) { return GetMainFrame() && view.DrawWrecks(dc) ? 1 : Layer::kNotShown; },
+                  int) { return view.DrawWrecks(dc) ? 1 : Layer::kNotShown; },
        .printed = false},
       {.name = "passage plan",
        .stratum = Stratum::kUpper,
@@ -715,7 +711,8 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .printOrder = 3},
       // What moves, thing by thing over the kept picture.
       {.stratum = Stratum::kMoving,
-       .draw = [](CZARNView& view, CDC* dc, int) { return DrawWaypointFlash(dc, ObjectsOf(view)); },
+       .draw = [](CZARNView& view, CDC* dc,
+                  int) { return DrawWaypointFlash(dc, ModelOf(view).Lists(), ObjectsOf(view)); },
        .printed = false},
       {.name = "ais targets",
        .stratum = Stratum::kMoving,
@@ -797,11 +794,7 @@ int CZARNView::DrawMovingThing(CDC* dc, const MovingThing& thing) {
   return drawn == ChartLayer::kNotShown ? 1 : drawn;
 }
 
-tagXY CZARNView::VesselPosition() const {
-  CMainFrame* frame = GetMainFrame();
-  CVessel* vessel = frame ? frame->GetVessel() : nullptr;
-  return vessel ? vessel->GetPosition() : tagXY{DBL_MAX, DBL_MAX};
-}
+tagXY CZARNView::VesselPosition() const { return ModelOf(*this).Vessel().GetPosition(); }
 
 int CZARNView::PrintLayers(CDC* dc, const tagChartPrintOptions& options) {
   const std::vector<ChartLayer>& table = Layers();

@@ -14,7 +14,6 @@
 
 #include "app/ChartPageLayout.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "controls/MyMessageBox.h"
