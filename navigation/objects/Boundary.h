@@ -2,8 +2,8 @@
 // CBoundary: a closed area the user draws on the chart, a named polygon of
 // named marks, drawn filled, hatched or hollow in its own colour, with an
 // alarm when the own vessel (or its predicted position) enters or leaves
-// it. CBoundaryMark is one corner. Positions of marks are 1-based. The
-// label font and the print scale are shared by all boundaries.
+// it. CBoundaryMark (BoundaryMark.h) is one corner. Positions of marks are
+// 1-based. The label font and the print scale are shared by all boundaries.
 //
 // Threads: window thread only (drawing, picking, the alarm check, dialogs).
 #include <cstdint>
@@ -12,15 +12,10 @@
 #include <vector>
 
 #include "foundation/Geometry.h"
+#include "navigation/objects/BoundaryMark.h"
 #include "platform/core/DC.h"
 
 class CChartObjectDoc;
-
-// Mark label modes.
-constexpr int BM_LABEL_NONE = 0;
-constexpr int BM_LABEL_NAME = 1;
-constexpr int BM_LABEL_POSITION = 2;
-constexpr int BM_LABEL_NAME_POSITION = 3;
 
 // Hatch styles of a boundary: no fill brush, solid, else HS_* 0..5.
 constexpr int BOUNDARY_HATCH_NONE = -2;
@@ -30,15 +25,6 @@ constexpr int BOUNDARY_HATCH_SOLID = -1;
 constexpr int BOUNDARY_PRINT_OWN_LABELS = 0;
 constexpr int BOUNDARY_PRINT_NO_LABELS = 1;
 constexpr int BOUNDARY_PRINT_ALL_LABELS = 2;
-
-struct CBoundaryMark {
-  std::string m_sName;
-  std::string m_sDescription;
-  int m_nLabelMode = BM_LABEL_NONE;
-  int m_nSymbol = 0;  // vertex symbol kind
-  uint32_t m_nReserved = 0;
-  tagXY m_Position{0.0, 0.0};  // x longitude, y latitude, radians; DBL_MAX no position
-};
 
 // Draws a vertex symbol: (dc, point, colour, scale in tenths, symbol, mean
 // scale) -> 1 when drawn. The program installs the controls library's

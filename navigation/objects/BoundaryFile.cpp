@@ -145,75 +145,38 @@ int CBoundaryFile::ExportText(const std::string& path, const CBoundaryList* list
 
 int CBoundaryFile::ReadBoundary(CBoundedReader& in, CBoundary& out) {
   out.RemoveAllMarks();
-  BoundaryHeaderRecord h;
-  if (!GetDatabaseString(in, &h.name) || !GetDatabaseString(in, &h.description)) return DB_SHORT;
-  if (!in.CanRead(kBoundaryBlockSize)) return DB_SHORT;
-  int32_t marks = 0, hatch = 0;
-  in.ReadI32(&marks);
-  in.ReadU8(&h.display);
-  in.ReadU8(&h.filled);
-  in.Skip(2);
-  in.ReadI32(&hatch);
-  in.ReadU8(&h.alarmOnEntry);
-  in.Skip(3);
-  in.ReadU32(&h.colour);
-  in.ReadU32(&h.reserved);
-  h.hatchStyle = hatch;
+  BoundaryRecord record;
+  const int read = ReadBoundaryRecord(in, &record);
+  if (read != 1) return read;
   try {
-    for (int32_t k = 0; k < marks; ++k) {
-      CBoundaryMark m;
-      if (!GetDatabaseString(in, &m.m_sName) || !GetDatabaseString(in, &m.m_sDescription))
-        return DB_SHORT;
-      if (!in.CanRead(kBoundaryMarkBlockSize)) return DB_SHORT;
-      int32_t label = 0, symbol = 0;
-      in.ReadI32(&label);
-      in.ReadI32(&symbol);
-      in.ReadU32(&m.m_nReserved);
-      in.Skip(4);
-      in.ReadDouble(&m.m_Position.x);
-      in.ReadDouble(&m.m_Position.y);
-      m.m_nLabelMode = label;
-      m.m_nSymbol = symbol;
+    for (const CBoundaryMark& m : record.marks)
       if (out.AddMark(m) != 1) return DB_NO_MEMORY;
-    }
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
-  ApplyHeader(out, h);
+  ApplyHeader(out, record.header);
   return 1;
 }
 
 int CBoundaryFile::WriteBoundary(CByteWriter& out, const CBoundary& b) {
   try {
-    PutDatabaseString(out, b.m_sName);
-    PutDatabaseString(out, b.m_sDescription);
-    out.PutI32(b.GetCount());
-    out.PutU8(b.GetDisplay());
-    out.PutU8(b.m_bFilled);
-    out.PutU8(0);
-    out.PutU8(0);
-    out.PutI32(b.m_nHatchStyle);
-    out.PutU8(b.GetAlarmOnEntry());
-    out.PutU8(0);
-    out.PutU8(0);
-    out.PutU8(0);
-    out.PutU32(b.GetColour());
-    out.PutU32(b.m_nReserved);
-    for (int k = 1; k <= b.GetCount(); ++k) {
-      const CBoundaryMark* m = b.GetMark(k);
-      PutDatabaseString(out, m->m_sName);
-      PutDatabaseString(out, m->m_sDescription);
-      out.PutI32(m->m_nLabelMode);
-      out.PutI32(m->m_nSymbol);
-      out.PutU32(m->m_nReserved);
-      out.PutU32(0);
-      out.PutDouble(m->m_Position.x);
-      out.PutDouble(m->m_Position.y);
-    }
+    BoundaryRecord record;
+    BoundaryHeaderRecord& h = record.header;
+    h.name = b.m_sName;
+    h.description = b.m_sDescription;
+    h.display = b.GetDisplay();
+    h.filled = b.m_bFilled;
+    h.hatchStyle = b.m_nHatchStyle;
+    h.alarmOnEntry = b.GetAlarmOnEntry();
+    h.colour = b.GetColour();
+    h.reserved = b.m_nReserved;
+    record.marks.reserve(size_t(b.GetCount()));
+    for (int k = 1; k <= b.GetCount(); ++k) record.marks.push_back(*b.GetMark(k));
+    h.markCount = int(record.marks.size());
+    return WriteBoundaryRecord(out, record);
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
-  return 1;
 }
 
 int CBoundaryFile::Read(const std::string& path, CBoundaryList* list) {

@@ -9,26 +9,12 @@
 
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/DatabaseRecords.h"
 
 class CBoundaryList;
 
-constexpr int kBoundaryBlockSize = 24;
-constexpr int kBoundaryMarkBlockSize = 32;
 constexpr int kBoundaryHeaderFields = 9;
 constexpr int kBoundaryMarkFields = 7;
-
-// The values of a boundary header line.
-struct BoundaryHeaderRecord {
-  int markCount = 0;
-  std::string name;         // UTF-8
-  std::string description;  // UTF-8, CR LF line breaks
-  uint8_t display = 1;
-  uint8_t filled = 1;
-  int hatchStyle = HS_DIAGCROSS;
-  uint8_t alarmOnEntry = 1;
-  uint32_t colour = 0x0000FF;
-  uint32_t reserved = 0;
-};
 
 class CBoundaryFile {
  public:
@@ -52,7 +38,8 @@ class CBoundaryFile {
   // 1; -11; -13; -19 (an empty list deletes the file).
   int Write(const std::string& path, const CBoundaryList* list);
 
-  // One native record: 1, or -18 when the file ends inside it.
+  // One native record (DatabaseRecords.h) read into a boundary: 1, or -18
+  // when the file ends inside it; or a boundary written as one.
   int ReadBoundary(CBoundedReader& file, CBoundary& out);
   int WriteBoundary(CByteWriter& file, const CBoundary& boundary);
 };

@@ -3,13 +3,8 @@
 #include <new>
 #include <string_view>
 
-#include "navigation/objects/BoundaryFile.h"
-#include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/DatabaseFile.h"
-#include "navigation/objects/RouteFile.h"
-#include "navigation/objects/RouteList.h"
-#include "navigation/objects/WaypointFile.h"
-#include "navigation/objects/WaypointList.h"
+#include "navigation/objects/DatabaseRecords.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -29,11 +24,8 @@ bool FitsExactly(const uint8_t* data, size_t size, ReadOne readOne) {
 }  // namespace
 
 unsigned NativeDatabaseKinds(const uint8_t* data, size_t size) {
-  // Appending points and marks to scratch objects may touch the lists'
-  // modified flags: they are put back.
-  const bool waypointsModified = CWaypointList::IsModified();
-  const bool routesModified = CRouteList::IsModified();
-  const bool boundariesModified = CBoundaryList::IsModified();
+  // The records are read as records only: no list object is made, so no
+  // list's modified flag is touched.
   unsigned kinds = 0;
   try {
     if (FitsExactly(data, size, [](CBoundedReader& in) {
@@ -42,22 +34,18 @@ unsigned NativeDatabaseKinds(const uint8_t* data, size_t size) {
         }))
       kinds |= kWaypointDatabase;
     if (FitsExactly(data, size, [](CBoundedReader& in) {
-          CRoute r;
-          r.DeleteAllPoints();
-          return CRouteFile().ReadRoute(in, &r);
+          RouteRecord r;
+          return ReadRouteRecord(in, &r);
         }))
       kinds |= kRouteDatabase;
     if (FitsExactly(data, size, [](CBoundedReader& in) {
-          CBoundary b;
-          return CBoundaryFile().ReadBoundary(in, b);
+          BoundaryRecord b;
+          return ReadBoundaryRecord(in, &b);
         }))
       kinds |= kBoundaryDatabase;
   } catch (const std::bad_alloc&) {
     kinds = 0;
   }
-  CWaypointList::SetModified(waypointsModified);
-  CRouteList::SetModified(routesModified);
-  CBoundaryList::SetModified(boundariesModified);
   return kinds;
 }
 

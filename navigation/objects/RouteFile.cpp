@@ -18,21 +18,8 @@ const std::string& RouteScanPattern() {
   return pattern;
 }
 
-struct RouteSettings {
-  std::string name;
-  std::string description;
-  uint8_t shown = 1;
-  uint8_t autoAdvance = 0;
-  uint8_t legLabels = 1;
-  int32_t sailingMethod = RHUMB_LINE;
-  double tolerance = 0.0;
-  uint32_t normalColour = 0;
-  uint32_t activeColour = 0;
-  uint32_t reserved = 0;
-};
-
 // Applies stored settings to a route, in the order the setters expect.
-void ApplySettings(CRoute* r, const RouteSettings& s) {
+void ApplySettings(CRoute* r, const RouteRecord& s) {
   r->m_sName = s.name;
   r->m_sDescription = s.description;
   r->m_bShown = s.shown;
@@ -53,7 +40,7 @@ int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* fieldCount, 
     const int n = ScanRecordLine(line, RouteScanPattern(), &scan);
     if (fieldCount) *fieldCount = n;
     if (n != kRouteHeaderFields || !out) return 1;
-    RouteSettings s;
+    RouteRecord s;
     s.name = ParseTextStringField(scan.strings[0], false);
     s.description = ParseTextStringField(scan.strings[1], true);
     s.shown = static_cast<uint8_t>(scan.ints[0]);
@@ -158,30 +145,13 @@ int CRouteFile::ExportText(const std::string& path, CRouteList* list) {
 }
 
 int CRouteFile::ReadRoute(CBoundedReader& in, CRoute* out) {
-  RouteSettings s;
-  if (!GetDatabaseString(in, &s.name) || !GetDatabaseString(in, &s.description)) return DB_SHORT;
-  if (!in.CanRead(kRouteSettingsBlockSize + 4)) return DB_SHORT;
-  in.ReadU8(&s.shown);
-  in.ReadU8(&s.autoAdvance);
-  in.ReadU8(&s.legLabels);
-  in.Skip(1);
-  in.ReadI32(&s.sailingMethod);
-  in.ReadDouble(&s.tolerance);
-  in.ReadU32(&s.normalColour);
-  in.ReadU32(&s.activeColour);
-  in.ReadU32(&s.reserved);
-  in.Skip(4);
-  int32_t points = 0;
-  in.ReadI32(&points);
-  s.shown = s.shown ? 1 : 0;
-  s.autoAdvance = s.autoAdvance ? 1 : 0;
-  s.legLabels = s.legLabels ? 1 : 0;
-  ApplySettings(out, s);
+  RouteRecord record;
+  const int read = ReadRouteRecord(in, &record);
+  if (read != 1) return read;
+  ApplySettings(out, record);
   try {
-    CWaypoint w;
-    for (int32_t k = 0; k < points; ++k) {
-      int r = ReadWaypointRecord(in, &w);
-      if (r == 1) r = out->AppendWaypoint(w);
+    for (const CWaypoint& w : record.points) {
+      const int r = out->AppendWaypoint(w);
       if (r != 1) return r;
     }
   } catch (const std::bad_alloc&) {
@@ -192,27 +162,24 @@ int CRouteFile::ReadRoute(CBoundedReader& in, CRoute* out) {
 
 int CRouteFile::WriteRoute(CByteWriter& out, const CRoute* r) {
   try {
-    PutDatabaseString(out, r->m_sName);
-    PutDatabaseString(out, r->m_sDescription);
-    out.PutU8(r->m_bShown ? 1 : 0);
-    out.PutU8(r->GetAutoAdvance() ? 1 : 0);
-    out.PutU8(r->m_bLegLabels ? 1 : 0);
-    out.PutU8(0);
-    out.PutI32(r->GetSailingMethod());
-    out.PutDouble(r->m_dDeviationTolerance);
-    out.PutU32(r->GetColour(false));
-    out.PutU32(r->GetColour(true));
-    out.PutU32(r->m_nReserved);
-    out.PutU32(0);
-    out.PutI32(r->GetCount());
-    for (int k = 1; k <= r->GetCount(); ++k) {
-      const int w = WriteWaypointRecord(out, &r->GetRouteWaypoint(k)->m_Waypoint);
-      if (w != 1) return w;
-    }
+    RouteRecord record;
+    record.name = r->m_sName;
+    record.description = r->m_sDescription;
+    record.shown = r->m_bShown ? 1 : 0;
+    record.autoAdvance = r->GetAutoAdvance() ? 1 : 0;
+    record.legLabels = r->m_bLegLabels ? 1 : 0;
+    record.sailingMethod = r->GetSailingMethod();
+    record.tolerance = r->m_dDeviationTolerance;
+    record.normalColour = r->GetColour(false);
+    record.activeColour = r->GetColour(true);
+    record.reserved = r->m_nReserved;
+    record.points.reserve(size_t(r->GetCount()));
+    for (int k = 1; k <= r->GetCount(); ++k)
+      record.points.push_back(r->GetRouteWaypoint(k)->m_Waypoint);
+    return WriteRouteRecord(out, record);
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
-  return 1;
 }
 
 int CRouteFile::Read(const std::string& path, CRouteList* list) {

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/DatabaseRecords.h"
 #include "navigation/objects/Route.h"
 
 class CRouteList;
 
-constexpr int kRouteSettingsBlockSize = 32;
 constexpr int kRouteHeaderFields = 11;
 
 class CRouteFile {
@@ -38,6 +38,8 @@ class CRouteFile {
   // 1; -11; -13; -19 (an empty list deletes the file).
   int Write(const std::string& path, CRouteList* list);
 
+  // One native record (DatabaseRecords.h) read into a route, or a route
+  // written as one.
   int ReadRoute(CBoundedReader& file, CRoute* out);
   int WriteRoute(CByteWriter& file, const CRoute* route);
 };

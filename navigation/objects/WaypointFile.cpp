@@ -1,6 +1,5 @@
 #include "navigation/objects/WaypointFile.h"
 
-#include <cfloat>
 #include <memory>
 #include <new>
 #include <vector>
@@ -31,29 +30,7 @@ bool SameInText(const CWaypoint& a, const CWaypoint& b) {
              FormatAngle(b.m_Position.x, ANGLE_LONGITUDE_DM);
 }
 
-// The record fields of a waypoint copied as SetFromRecord does: everything
-// stored, the active flag cleared.
-void SetFromRecord(CWaypoint* w, const CWaypoint& record) {
-  w->Copy(&record);
-  w->m_bActive = 0;
-}
-
 }  // namespace
-
-void InitWaypointRecord(CWaypoint* r) {
-  r->m_sName.clear();
-  r->m_sDescription.clear();
-  r->m_sReservedText.clear();
-  r->m_Position = {DBL_MAX, DBL_MAX};
-  r->m_nLabelMode = WPT_LABEL_NAME_POSITION;
-  r->m_nSymbol = kWaypointDefaultSymbol;
-  r->m_nReserved = 0;
-  r->m_bShown = 1;
-  r->m_bShowArrivalCircle = 0;
-  r->m_nNumber = -1;
-  r->m_dArrivalRadius = 0.5;
-  r->m_bActive = 0;
-}
 
 int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount) {
   try {
@@ -76,7 +53,7 @@ int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount) 
     record.m_nReserved = static_cast<uint32_t>(scan.ints[2]);
     record.m_bShowArrivalCircle = static_cast<uint8_t>(scan.ints[3]);
     record.m_dArrivalRadius = scan.reals[0];
-    SetFromRecord(out, record);
+    SetWaypointFromRecord(out, record);
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
@@ -91,69 +68,6 @@ void FormatWaypointLine(const CWaypoint* w, std::string& line) {
          FormatTextStringField(FormatAngle(w->m_Position.x, ANGLE_LONGITUDE_DM), false) +
          Format(",%d,%d,%08u,%d,%05.3lf", w->m_nLabelMode, w->m_nSymbol, w->m_nReserved,
                 int(w->m_bShowArrivalCircle), w->m_dArrivalRadius);
-}
-
-int ReadWaypointRecord(CBoundedReader& in, CWaypoint* out) {
-  try {
-    CWaypoint record;
-    InitWaypointRecord(&record);
-    if (!GetDatabaseString(in, &record.m_sName) || !GetDatabaseString(in, &record.m_sDescription) ||
-        !GetDatabaseString(in, &record.m_sReservedText))
-      return DB_SHORT;
-    if (!in.CanRead(kWaypointFixedBlockSize)) return DB_SHORT;
-    int32_t labelMode = 0, symbol = 0, number = 0;
-    uint32_t reserved = 0;
-    uint8_t shown = 0, circle = 0;
-    double lon = 0, lat = 0, radius = 0;
-    in.Skip(24);
-    in.ReadDouble(&lon);
-    in.ReadDouble(&lat);
-    in.ReadI32(&labelMode);
-    in.ReadI32(&symbol);
-    in.ReadU32(&reserved);
-    in.ReadU8(&shown);
-    in.ReadU8(&circle);
-    in.Skip(2);
-    in.ReadI32(&number);
-    in.Skip(4);
-    in.ReadDouble(&radius);
-    record.m_Position = {lon, lat};
-    record.m_nLabelMode = labelMode;
-    record.m_nSymbol = symbol;
-    record.m_nReserved = reserved;
-    record.m_bShown = shown ? 1 : 0;
-    record.m_bShowArrivalCircle = circle ? 1 : 0;
-    record.m_nNumber = number;
-    record.m_dArrivalRadius = radius;
-    SetFromRecord(out, record);
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
-  return 1;
-}
-
-int WriteWaypointRecord(CByteWriter& out, const CWaypoint* w) {
-  try {
-    PutDatabaseString(out, w->m_sName);
-    PutDatabaseString(out, w->m_sDescription);
-    PutDatabaseString(out, w->m_sReservedText);
-    const uint8_t zeros[24] = {};
-    out.PutBytes(zeros, 24);
-    out.PutDouble(w->m_Position.x);
-    out.PutDouble(w->m_Position.y);
-    out.PutI32(w->m_nLabelMode);
-    out.PutI32(w->m_nSymbol);
-    out.PutU32(w->m_nReserved);
-    out.PutU8(w->m_bShown ? 1 : 0);
-    out.PutU8(w->m_bShowArrivalCircle ? 1 : 0);
-    out.PutU16(0);
-    out.PutI32(w->m_nNumber);
-    out.PutU32(0);
-    out.PutDouble(w->m_dArrivalRadius);
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
-  return 1;
 }
 
 int CWaypointFile::ImportText(const std::string& path, CWaypointList* list) {

@@ -2,17 +2,16 @@
 // CWaypointFile: the waypoint database's files. The native file ("WPT" in the
 // waypoints folder) holds a version field, the count and one record per
 // waypoint; the text form (import and export) holds the banner, the version
-// line and one line of ten fields per waypoint. The record and line
-// routines also serve the route files, whose points are waypoint records.
+// line and one line of ten fields per waypoint. The line routines also serve
+// the route files' text form; the native record is in DatabaseRecords.h.
 #include <string>
 
 #include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/DatabaseRecords.h"
 #include "navigation/objects/Waypoint.h"
 
 class CWaypointList;
 
-// Size of the fixed block at the end of a native waypoint record.
-constexpr int kWaypointFixedBlockSize = 72;
 // Fields of a waypoint line.
 constexpr int kWaypointLineFields = 10;
 
@@ -43,10 +42,3 @@ class CWaypointFile {
 int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount);
 // The line of a waypoint without its line end (Windows-1252 bytes).
 void FormatWaypointLine(const CWaypoint* waypoint, std::string& line);
-// One native record: 1, or -18 when the file ends inside it (the waypoint is
-// then left as it was).
-int ReadWaypointRecord(CBoundedReader& file, CWaypoint* out);
-int WriteWaypointRecord(CByteWriter& file, const CWaypoint* waypoint);
-// The record defaults of a waypoint being read (label mode 3, symbol 26,
-// shown, no arrival circle, number -1, radius 0.5, position unknown).
-void InitWaypointRecord(CWaypoint* record);

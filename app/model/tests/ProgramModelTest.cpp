@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
+#include "navigation/objects/GarminThread.h"
 #include "navigation/objects/Waypoint.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
@@ -191,6 +193,93 @@ TEST_F(ProgramModelTest, SimulatedPositionNeverMovesTheVessel) {
   EXPECT_EQ(model.Vessel().GetPosition().y, fixed.y);
   EXPECT_EQ(model.Vessel().GetPosition().x, fixed.x);
   EXPECT_EQ(model.Gps().GetNarrative(), "Data Bad (Simulated Position)");
+}
+
+// A Garmin receiver's position record, in Garmin USB mode only, becomes the
+// five sentences a receiver would send and a fix of the vessel; another
+// program's NMEA reader reads the sentences back.
+TEST_F(ProgramModelTest, GarminRecordsBecomeFiveSentencesAndAFix) {
+  CGPS* gps = &model.Gps();
+  model.Vessel().SetActive(1);
+  tagGarminPvt pvt;
+  pvt.alt = 12.5f;
+  pvt.epe = 6.0f;
+  pvt.eph = 3.0f;
+  pvt.epv = 5.0f;
+  pvt.fix = 3;
+  pvt.lat = 50.5 * kDeg;
+  pvt.lon = -1.25 * kDeg;
+  pvt.east = 3.0f;
+  pvt.north = 4.0f;
+  pvt.msl_hght = 47.0f;
+
+  // Ignored while the GPS reads sentences.
+  gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  model.TakeGarminPvt(pvt, {});
+  EXPECT_EQ(model.GetNewFixUpdates(), 0);
+  EXPECT_TRUE(model.LastGarminSentences().empty());
+
+  gps->SetGpsInputMode(GPS_INPUT_GARMIN_USB);
+  model.TakeGarminPvt(pvt, {});
+  EXPECT_EQ(model.GetNewFixUpdates(), 1);
+  const double knots = 5.0 * 3600.0 / 1852.0;
+  const double courseDeg = std::atan2(3.0, 4.0) / kDeg;
+  EXPECT_DOUBLE_EQ(gps->GetSOG(), knots);
+  EXPECT_NEAR(gps->GetCOG(), courseDeg, 1e-9);
+  EXPECT_DOUBLE_EQ(gps->GetWgs84Lat(), pvt.lat);
+  EXPECT_NEAR(gps->GetWgs84Height(), 59.5, 1e-6);
+  // The vessel took the fix.
+  EXPECT_NEAR(model.Vessel().GetPosition().y, pvt.lat, 1e-12);
+  const std::vector<std::string> sentences = model.LastGarminSentences();
+  ASSERT_EQ(sentences.size(), 5u);
+  const char* ids[] = {"GLL", "GGA", "RMC", "GSA", "VTG"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(sentences[i].substr(3, 3), ids[i]) << sentences[i];
+
+  // An independent NMEA reader parses them back.
+  if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gpsbabel";
+  const std::string in = testenv::Root() + "garmin.nmea", out = testenv::Root() + "garmin.csv";
+  {
+    // The sentences go to the reader exactly as the model made them.
+    std::ofstream f(in, std::ios::binary);
+    for (const std::string& s : sentences) f << s;
+  }
+  // gpsbabel makes a track point of the GLL and of the other sentences of
+  // the same second: the position from the five, course, speed, height and
+  // HDOP from GGA, RMC, GSA and VTG.
+  const auto gpx = [](const std::string& file) {
+    std::string out;
+    FILE* p = popen(("gpsbabel -t -i nmea -f " + file + " -o gpx,gpxver=1.0 -F -").c_str(), "r");
+    char buf[4096];
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    if (p) pclose(p);
+    return out;
+  };
+  const auto value = [](const std::string& text, const std::string& tag) {
+    const size_t at = text.find("<" + tag + ">");
+    return at == std::string::npos ? -1e9 : std::stod(text.substr(at + tag.size() + 2));
+  };
+  const std::string all = gpx(in);
+  EXPECT_NE(all.find("<trkpt lat=\"50.500000000\" lon=\"-1.250000000\">"), std::string::npos)
+      << all;
+  const std::string noGll = testenv::Root() + "garmin-nogll.nmea";
+  {
+    std::ifstream src(in);
+    std::ofstream dst(noGll, std::ios::binary);
+    std::string l;
+    while (std::getline(src, l))
+      if (l.find("GLL") == std::string::npos) dst << l << "\n";
+  }
+  const std::string rest = gpx(noGll);
+  EXPECT_NEAR(value(rest, "speed"), 5.0, 0.03) << rest;  // metres per second; RMC has 0.1 kn
+  EXPECT_NEAR(value(rest, "course"), courseDeg, 0.06) << rest;
+  EXPECT_NEAR(value(rest, "ele"), 12.5, 1e-6) << rest;
+  EXPECT_NEAR(value(rest, "hdop"), 3.0, 1e-6) << rest;
+
+  // Zero velocity: course and speed 0.
+  pvt.east = pvt.north = 0.0f;
+  model.TakeGarminPvt(pvt, {});
+  EXPECT_EQ(gps->GetSOG(), 0.0);
+  EXPECT_EQ(gps->GetCOG(), 0.0);
 }
 
 // The first fix while connecting completes the connection; losing the fix

@@ -437,3 +437,28 @@ TEST(MapolinToolBar, LoadsTheLargeButtons) {
   ASSERT_EQ(bar->LoadToolBar(IDR_MAPOLIN_TOOLBAR), 1);
   EXPECT_EQ(bar->iconSize(), QSize(21, 20));
 }
+
+// The chart's picture is kept from one paint to the next and made again in
+// the room of the one before when the part shown moves: after each pan (by a
+// pixel, further, to the chart's corners and back) the window draws what a
+// window that keeps nothing yet draws there.
+TEST(MapolinView, AChartPictureMadeAgainAfterEachPanDrawsAsAFreshWindow) {
+  ChartWindow win;
+  win.Load(kChartW, kChartH, {1000, 700});
+  const auto paint = [](ChartWindow& w) {
+    return w.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const CPoint centres[] = {{1037, 711}, {1100, 650},  {1101, 650},
+                            {60, 40},    {1990, 1490}, {1000, 700}};
+  for (const CPoint& c : centres) {
+    SCOPED_TRACE(testing::Message() << "centre " << c.x << "," << c.y);
+    const int builds = win.view->GetChartPictureBuilds();
+    win.CentreOn(c);
+    const QImage panned = paint(win);
+    EXPECT_EQ(win.view->GetChartPictureBuilds(), builds + 1);
+    ChartWindow fresh;
+    fresh.Load(kChartW, kChartH, c);
+    ASSERT_EQ(fresh.Centre(), win.Centre());
+    EXPECT_EQ(panned, paint(fresh));
+  }
+}

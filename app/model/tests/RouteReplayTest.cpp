@@ -1,9 +1,9 @@
-// A voyage along a route, end to end: a receiver log is replayed through a
-// pseudo-terminal port into the running frame, its fixes move the vessel,
-// the route advances by itself, and the range, bearing and cross-track error
-// of every update agree with GeographicLib (GeodSolve for great circles,
-// RhumbSolve for rhumb lines; Debian geographiclib-tools) computing the same
-// quantities on WGS 84 outside the program.
+// A voyage along a route, end to end on the program model: a receiver log is
+// replayed line by line into the model's data path, its fixes move the
+// vessel, the route advances by itself, and the range, bearing and
+// cross-track error of every update agree with GeographicLib (GeodSolve for
+// great circles, RhumbSolve for rhumb lines; Debian geographiclib-tools)
+// computing the same quantities on WGS 84 outside the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,21 +14,39 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "app/ui/tests/NavFrameFixture.h"
+#include "app/model/ProgramModel.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
-#include "testsupport/qt/QtTestSupport.h"
-
-using namespace navframe;
+#include "platform/core/EventLog.h"
+#include "platform/core/Text.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
+constexpr double kDeg = M_PI / 180.0;
 constexpr double kMetresPerNm = 1852.0;
+
+// ddmm.mmmm and the hemisphere as radians.
+double Angle(const std::string& value, const std::string& hemisphere, int degreeDigits) {
+  const double degrees = std::stod(value.substr(0, size_t(degreeDigits)));
+  const double minutes = std::stod(value.substr(size_t(degreeDigits)));
+  const double v = (degrees + minutes / 60.0) * kDeg;
+  return hemisphere == "S" || hemisphere == "W" ? -v : v;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream s(line);
+  std::string f;
+  while (std::getline(s, f, ',')) out.push_back(f);
+  return out;
+}
 
 // The log's sentence lines, in order.
 std::vector<std::string> ReadLog() {
@@ -228,14 +246,32 @@ struct ReplayCase {
   int cmpMode;         // 0 great circle, 1 rhumb line
 };
 
-class RouteReplay : public NavFixture {
+class RouteReplay : public ::testing::Test {
  protected:
+  void SetUp() override {
+    eventlog::SetHookForTest([this](const EventLogReport& r) { reports.push_back(r); });
+    model.Gps().Reset();
+    model.Gps().SetGpsInputMode(GPS_INPUT_SENTENCES);
+  }
   void TearDown() override {
     g_ProgramOptions.nVesselToActiveWaypointCmpMode = savedCmp;
-    NavFixture::TearDown();
+    eventlog::SetHookForTest({});
+  }
+  // The receiver's lines, each as the port hands it over; after sees each
+  // line's answer.
+  void Send(const std::vector<std::string>& lines,
+            const std::function<void(const ModelAnswer&)>& after = {}) {
+    for (const std::string& line : lines) {
+      const ModelAnswer answer = model.TakeLine(kPort, line + "\r\n", {});
+      if (after) after(answer);
+    }
   }
   void Replay(const ReplayCase& c);
+  static constexpr int kPort = 36;
   int savedCmp = g_ProgramOptions.nVesselToActiveWaypointCmpMode;
+  tagProgramLists lists;
+  CProgramModel model{lists};
+  std::vector<EventLogReport> reports;
 };
 
 void RouteReplay::Replay(const ReplayCase& c) {
@@ -262,17 +298,17 @@ void RouteReplay::Replay(const ReplayCase& c) {
     tagXY p;
     if (i < castOff && GoodFix(log[i], c.source, &p)) split = heard.size();
   }
-  std::string alongside, voyage;
+  std::vector<std::string> alongside, voyage;
   std::vector<tagXY> fixesAlongside, fixes;
   int positionLines = 0;
   for (size_t i = 0; i < heard.size(); ++i) {
     tagXY p;
     const bool fix = GoodFix(heard[i], c.source, &p);
     if (i < split) {
-      alongside += heard[i] + "\r\n";
+      alongside.push_back(heard[i]);
       if (fix) fixesAlongside.push_back(p);
     } else {
-      voyage += heard[i] + "\r\n";
+      voyage.push_back(heard[i]);
       if (fix) fixes.push_back(p);
       if (IsPositionLine(heard[i])) ++positionLines;
     }
@@ -280,16 +316,13 @@ void RouteReplay::Replay(const ReplayCase& c) {
   ASSERT_GE(fixesAlongside.size(), 2u);
   ASSERT_GT(fixes.size(), 100u);
 
-  PtyDevice* dev = AddPort(36);
-  frame->GetGps()->SetPortNo(36);
-  frame->show();
-  frame->ConnectGps();
-  frame->StartPorts();
-  ASSERT_TRUE(dev->Send(alongside));
-  ASSERT_TRUE(qttest::WaitFor(
-      [&] { return frame->GetNewFixUpdates() >= int(fixesAlongside.size()); }, 20000))
-      << frame->GetNewFixUpdates();
-  CVessel* v = frame->GetVessel();
+  // Connecting: the first fix makes the vessel active, the fixes after it
+  // move it.
+  model.Gps().SetPortNo(kPort);
+  model.Gps().SetConnecting(1);
+  Send(alongside);
+  ASSERT_GE(model.GetNewFixUpdates(), int(fixesAlongside.size()));
+  CVessel* v = &model.Vessel();
   ASSERT_TRUE(v->IsActive());
   EXPECT_NEAR(v->GetPosition().y, fixesAlongside.back().y, 1e-12);
   EXPECT_NEAR(v->GetPosition().x, fixesAlongside.back().x, 1e-12);
@@ -307,7 +340,7 @@ void RouteReplay::Replay(const ReplayCase& c) {
   }
   route.m_dDeviationTolerance = 0.05;
   route.SetAutoAdvance(true);
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = model.GetRouteList();
   ASSERT_EQ(routes->AddRoute(&route), 1);
   CRoute* q = routes->GetListItemAt(routes->GetCount());
   routes->SetActiveRoute(routes->GetCount());
@@ -322,30 +355,30 @@ void RouteReplay::Replay(const ReplayCase& c) {
 
   std::vector<Snapshot> seen;
   Snapshot current;
-  frame->Model().m_navStageHookForTest = [&](const char* stage) {
-    const std::string s = stage;
-    if (s == "vessel") {
-      current = Snapshot();
-      current.pointBefore = q->GetActivePoint();
-      current.originBefore = *v->GetNavigationOrigin();
-    } else if (s == "autoselect") {
-      current.position = v->GetPosition();
-      current.pointAfter = q->GetActivePoint();
-      current.range = v->GetRange();
-      current.bearing = v->GetBearing();
-      current.xte = v->GetXTE();
-      current.xteAlarm = v->IsXTEAlarm();
-      current.kind = v->GetDestinationType();
-      seen.push_back(current);
-    }
+  model.m_navStageHookForTest = [&](const char* stage) {
+    if (std::string(stage) != "vessel") return;
+    current = Snapshot();
+    current.pointBefore = q->GetActivePoint();
+    current.originBefore = *v->GetNavigationOrigin();
   };
-  const int fixesBefore = frame->GetNewFixUpdates();
-  ASSERT_TRUE(dev->Send(voyage));
+  const int fixesBefore = model.GetNewFixUpdates();
+  // What the chart windows follow once an update is done.
+  Send(voyage, [&](const ModelAnswer& a) {
+    if (!a.followVessel) return;
+    current.position = v->GetPosition();
+    current.pointAfter = q->GetActivePoint();
+    current.range = v->GetRange();
+    current.bearing = v->GetBearing();
+    current.xte = v->GetXTE();
+    current.xteAlarm = v->IsXTEAlarm();
+    current.kind = v->GetDestinationType();
+    seen.push_back(current);
+  });
   // Every position line, fix or not, runs one update of the active vessel.
-  ASSERT_TRUE(qttest::WaitFor([&] { return int(seen.size()) >= positionLines; }, 30000))
+  ASSERT_GE(int(seen.size()), positionLines)
       << seen.size() << " of " << positionLines << " updates";
-  frame->Model().m_navStageHookForTest = {};
-  EXPECT_EQ(frame->GetNewFixUpdates() - fixesBefore, int(fixes.size()));
+  model.m_navStageHookForTest = {};
+  EXPECT_EQ(model.GetNewFixUpdates() - fixesBefore, int(fixes.size()));
   EXPECT_TRUE(reports.empty());
 
   // The vessel went exactly through the good fixes, in order: no void fix,
