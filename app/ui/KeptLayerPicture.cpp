@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/qt/QtDC.h"
+
 void CKeptLayerPicture::BeginPaint(bool screen) {
   m_active = screen;
   m_prepared = false;
@@ -84,7 +86,7 @@ void CKeptLayerPicture::Keep(const QImage& offscreen, bool upper) {
   if (!m_active) return;
   m_valid = false;
   if (!m_prepared || upper != m_holdsUpper || offscreen.isNull()) return;
-  m_pixels = offscreen.copy();
+  KeepImagePart(m_pixels, offscreen, offscreen.rect());
   m_key = Wanted();
   m_valid = !m_pixels.isNull();
   ++m_builds;

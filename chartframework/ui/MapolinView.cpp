@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cfloat>
-#include <cstring>
 #include <exception>
 
 #include "chartframework/ui/ChartFrame.h"
@@ -238,18 +237,7 @@ void CMapolinView::CChartPicture::Keep(CDC* drawing, const CMapolinChart::tagPic
   const QRect area(kept.client[0], kept.client[1], kept.client[2] - kept.client[0],
                    kept.client[3] - kept.client[1]);
   if (area.isEmpty() || !target->rect().contains(area)) return;
-  if (pixels.size() == area.size() && pixels.format() == target->format() && pixels.isDetached()) {
-    // The picture kept before has the same size: its pixels are written
-    // over, so a pan does not allocate a window-sized image beside the old
-    // one and free that (which leaves the freed room to the heap's holes).
-    const size_t pixel = size_t(target->depth() / 8);
-    const size_t row = size_t(area.width()) * pixel;
-    for (int y = 0; y < area.height(); ++y)
-      std::memcpy(pixels.scanLine(y),
-                  target->constScanLine(area.top() + y) + size_t(area.left()) * pixel, row);
-  } else {
-    pixels = target->copy(area);
-  }
+  KeepImagePart(pixels, *target, area);
   key = kept;
   valid = !pixels.isNull();
   ++builds;

@@ -16,6 +16,7 @@
 #endif
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -1364,4 +1365,17 @@ void CQtDC::OnClipChanged() {
     }
     first = false;
   }
+}
+
+void KeepImagePart(QImage& kept, const QImage& from, const QRect& area) {
+  if (kept.size() != area.size() || kept.format() != from.format() || !kept.isDetached() ||
+      !from.rect().contains(area)) {
+    kept = from.copy(area);
+    return;
+  }
+  const size_t pixel = size_t(from.depth() / 8);
+  const size_t row = size_t(area.width()) * pixel;
+  for (int y = 0; y < area.height(); ++y)
+    std::memcpy(kept.scanLine(y), from.constScanLine(area.top() + y) + size_t(area.left()) * pixel,
+                row);
 }

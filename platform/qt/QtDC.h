@@ -151,6 +151,13 @@ class CQtDC : public CDC {
   bool m_textPenValid = false;
 };
 
+// Keeps a part of an image (area inside from) in kept: when kept already has
+// that size and format and shares its pixels with no other image, they are
+// written over in place, so a picture kept again and again (each pan) does
+// not allocate a window-sized image beside the old one and free that, which
+// leaves the freed room to the heap's holes; otherwise a copy.
+void KeepImagePart(QImage& kept, const QImage& from, const QRect& area);
+
 // A QImage of 32-bit pixels (RGB32: alpha ignored; ARGB32: alpha kept) as an
 // image the drawing context draws. It points into the QImage's pixels, which
 // must outlive it and stay unchanged while it is drawn.
