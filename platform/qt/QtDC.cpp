@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <list>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -545,6 +546,9 @@ struct CQtDC::FontCache {
     int ascent() const { return a; }
     int descent() const { return d; }
   } kept;
+  // The whole metrics, made when first asked for (the average and widest
+  // character widths look at the font's tables each time).
+  std::optional<TEXTMETRIC> textMetrics;
   // The texts of the font: each entry stays where it is until the texts are
   // cleared. A text is found through an open table of entry numbers and
   // hashes, so a lookup reads one slot and the one entry it finds.
@@ -1055,7 +1059,9 @@ CSize CQtDC::DoTextExtent(std::string_view text) const {
 }
 
 TEXTMETRIC CQtDC::DoTextMetrics() const {
-  const QFontMetrics& fm = CurrentFontCache().metrics;
+  FontCache& cache = CurrentFontCache();
+  if (cache.textMetrics) return *cache.textMetrics;
+  const QFontMetrics& fm = cache.metrics;
   TEXTMETRIC tm;
   tm.tmHeight = fm.height();
   tm.tmAscent = fm.ascent();
@@ -1063,6 +1069,7 @@ TEXTMETRIC CQtDC::DoTextMetrics() const {
   tm.tmAveCharWidth = fm.averageCharWidth();
   tm.tmMaxCharWidth = fm.maxWidth();
   tm.tmExternalLeading = std::max(0, fm.leading());
+  cache.textMetrics = tm;
   return tm;
 }
 
