@@ -422,6 +422,47 @@ struct CLabelLayout::Impl {
     if (!(changedNameBits[bit >> 6] & (uint64_t(1) << (bit & 63)))) return false;
     return changedNames.Get(name, [](char) { return true; }) != nullptr;
   }
+
+  // One Place: what it was handed, where it puts what it finds, and what
+  // its steps decided for the steps after them.
+  struct Pass {
+    Pass(const std::vector<Group>& groups, const CRect& box, std::vector<Placed>& placedOut,
+         std::vector<CRect>& changedOut, size_t& leftOutCount)
+        : in(groups), picture(box), result(placedOut), changed(changedOut), leftOut(leftOutCount) {}
+    const std::vector<Group>& in;
+    const CRect& picture;
+    std::vector<Placed>& result;
+    std::vector<CRect>& changed;
+    size_t& leftOut;
+    std::vector<CRect> taken;  // the boxes taken, within reach
+    bool anyTaken = false;     // boxes taken were handed in (cut or not)
+    bool match = false;        // groups are matched with the last Place's
+    bool kept = false;         // the grids were brought up to date, not filed afresh
+    bool keepChanges = false;  // what may differ is filed (a Place with reuse)
+    bool anyMatched = false;   // a group was matched
+    CRect area;                // every group's bounds and every box taken
+    size_t volume = 0, fresh = 0, gone = 0;
+    size_t named = 0;  // labels with a name among those to place
+    const CLabelPlacer::Label& LabelOf(const Ref& r) const {
+      return (*in[r.group].labels)[r.label];
+    }
+  };
+  void TakeTaken(Pass& p, const std::vector<CRect>& handedTaken) const;
+  void FileKeys(const Pass& p);
+  void MatchGroups(Pass& p, bool reuse);
+  void KeepLongestMatchedRun(size_t n);
+  void TakeGroups(Pass& p);
+  void FileBoxes(Pass& p);
+  void FileChanges(Pass& p);
+  void Advance(const Pass& p);
+  void Order(Pass& p);
+  void Change(Pass& p, const CRect& box);
+  template <class Seen>
+  int Choose(const Pass& p, const CLabelPlacer::Label& label, const LabelState& s,
+             bool keepClearOnly, int tried, bool took, Seen seen, CRect* box) const;
+  bool IsTwin(const Pass& p, const Ref& r);
+  void PlaceFree(Pass& p);
+  void PlaceCrowded(Pass& p);
 };
 
 CLabelLayout::CLabelLayout() : m_impl(std::make_unique<Impl>()) {}
@@ -451,370 +492,420 @@ void CLabelLayout::PlaceAround(const std::vector<Group>& groups, const std::vect
 
 void CLabelLayout::Run(const std::vector<Group>& in, bool reuse,
                        const std::vector<CRect>& handedTaken) {
-  using GroupState = Impl::GroupState;
-  using LabelState = Impl::LabelState;
   Impl& d = *m_impl;
-  const size_t n = in.size();
   m_result.clear();
   m_changed.clear();
   m_leftOut = 0;
-  // The boxes taken, within reach (whether any were handed in decides the
-  // reuse, as before).
-  const bool anyTaken = !handedTaken.empty();
-  std::vector<CRect> taken;
+  Impl::Pass p{in, m_picture, m_result, m_changed, m_leftOut};
+  d.TakeTaken(p, handedTaken);
+  d.FileKeys(p);
+  d.MatchGroups(p, reuse);
+  d.TakeGroups(p);
+  d.FileBoxes(p);
+  p.keepChanges = reuse;
+  d.FileChanges(p);
+  d.Advance(p);
+  d.Order(p);
+  d.PlaceFree(p);
+  d.PlaceCrowded(p);
+}
+
+// The boxes taken, within reach (whether any were handed in decides the
+// reuse, as before).
+void CLabelLayout::Impl::TakeTaken(Pass& p, const std::vector<CRect>& handedTaken) const {
+  p.anyTaken = !handedTaken.empty();
   for (const CRect& t : handedTaken) {
     const CRect box = ObstacleWithinReach(t);
-    if (!box.IsRectEmpty()) taken.push_back(box);
+    if (!box.IsRectEmpty()) p.taken.push_back(box);
   }
+}
 
-  // The keys of this Place, each with the first group that has it.
-  d.nextKeys.Start(n);
+// The keys of this Place, each with the first group that has it.
+void CLabelLayout::Impl::FileKeys(const Pass& p) {
+  const size_t n = p.in.size();
+  nextKeys.Start(n);
   for (size_t i = 0; i < n; ++i) {
-    if (in[i].key == 0) continue;
+    const uint64_t key = p.in[i].key;
+    if (key == 0) continue;
     bool added;
-    Impl::KeyEntry& e = d.nextKeys.Find(
-        in[i].key, [&](const Impl::KeyEntry& k) { return k.key == in[i].key; }, &added);
+    KeyEntry& e = nextKeys.Find(
+        key, [&](const KeyEntry& k) { return k.key == key; }, &added);
     if (added)
-      e = {in[i].key, int(i), false};
+      e = {key, int(i), false};
     else
       e.twice = true;
   }
-  // Each group's match among the last Place's (keys seen once in both).
-  d.matchOf.assign(n, -1);
-  const bool match = reuse && !d.lastTaken && !anyTaken && d.lastPicture == m_picture;
-  if (match) {
-    bool increasing = true;
-    int last = -1;
-    for (size_t i = 0; i < n; ++i) {
-      const uint64_t key = in[i].key;
-      if (key == 0) continue;
-      auto same = [&](const Impl::KeyEntry& k) { return k.key == key; };
-      if (d.nextKeys.Get(key, same)->twice) continue;
-      const Impl::KeyEntry* old = d.keys.Get(key, same);
-      if (!old || old->twice) continue;
-      const GroupState& g = *d.groups[size_t(old->index)];
-      const size_t labels = in[i].labels ? in[i].labels->size() : 0;
-      const size_t handed = in[i].symbols ? in[i].symbols->size() : 0;
-      if (g.labels.size() != labels || g.handedSymbols != handed) continue;
-      d.matchOf[i] = old->index;
-      if (old->index <= last) increasing = false;
-      last = old->index;
-    }
-    if (!increasing) {
-      // The most groups matched in their old order: the longest increasing
-      // run of old indices.
-      d.tails.clear();
-      d.before.assign(n, -1);
-      for (size_t i = 0; i < n; ++i) {
-        const int j = d.matchOf[i];
-        if (j < 0) continue;
-        auto at = std::lower_bound(d.tails.begin(), d.tails.end(), j,
-                                   [&](int t, int v) { return d.matchOf[size_t(t)] < v; });
-        d.before[i] = at == d.tails.begin() ? -1 : *(at - 1);
-        if (at == d.tails.end())
-          d.tails.push_back(int(i));
-        else
-          *at = int(i);
-      }
-      int i = d.tails.empty() ? -1 : d.tails.back();
-      for (size_t t = n; t-- > 0;) {
-        if (int(t) == i)
-          i = d.before[t];
-        else
-          d.matchOf[t] = -1;
-      }
-    }
-  }
+}
 
-  // This Place's groups: the matched ones with what they did last time.
-  d.next.resize(n);
-  CRect area;
-  for (const CRect& t : taken) area = Union(area, t);
-  size_t volume = 0, fresh = 0, gone = 0;
+// Each group's match among the last Place's (keys seen once in both, the
+// same number of labels and symbols handed in), the most of them in their
+// old order.
+void CLabelLayout::Impl::MatchGroups(Pass& p, bool reuse) {
+  const size_t n = p.in.size();
+  matchOf.assign(n, -1);
+  p.match = reuse && !lastTaken && !p.anyTaken && lastPicture == p.picture;
+  if (!p.match) return;
+  bool increasing = true;
+  int last = -1;
   for (size_t i = 0; i < n; ++i) {
-    if (d.matchOf[i] >= 0) {
-      d.next[i] = std::move(d.groups[size_t(d.matchOf[i])]);
-      d.next[i]->matched = true;
-    } else {
-      d.next[i] = d.Fresh();
-      Impl::Fill(*d.next[i], in[i]);
-      d.next[i]->matched = false;
-      fresh += Impl::Volume(*d.next[i]);
-    }
-    volume += Impl::Volume(*d.next[i]);
-    area = Union(area, d.next[i]->bounds);
+    const uint64_t key = p.in[i].key;
+    if (key == 0) continue;
+    auto same = [&](const KeyEntry& k) { return k.key == key; };
+    if (nextKeys.Get(key, same)->twice) continue;
+    const KeyEntry* old = keys.Get(key, same);
+    if (!old || old->twice) continue;
+    const GroupState& g = *groups[size_t(old->index)];
+    const size_t labels = p.in[i].labels ? p.in[i].labels->size() : 0;
+    const size_t handed = p.in[i].symbols ? p.in[i].symbols->size() : 0;
+    if (g.labels.size() != labels || g.handedSymbols != handed) continue;
+    matchOf[i] = old->index;
+    if (old->index <= last) increasing = false;
+    last = old->index;
   }
-  for (const auto& g : d.groups)
-    if (g) gone += Impl::Volume(*g);
+  if (!increasing) KeepLongestMatchedRun(n);
+}
 
-  // The labels' boxes and the symbols filed: brought up to date where few
-  // groups came or went, else filed afresh (the labels' as they are placed).
-  const bool kept = match && d.gridsKept && fresh + gone <= volume / 2 && !area.IsRectEmpty() &&
-                    Contains(d.placed.Area(), area);
-  if (kept) {
-    for (const auto& g : d.groups) {
+// Keeps the matches of the longest increasing run of old indices (the most
+// groups matched in their old order); the others are not matched.
+void CLabelLayout::Impl::KeepLongestMatchedRun(size_t n) {
+  tails.clear();
+  before.assign(n, -1);
+  for (size_t i = 0; i < n; ++i) {
+    const int j = matchOf[i];
+    if (j < 0) continue;
+    auto at = std::lower_bound(tails.begin(), tails.end(), j,
+                               [&](int t, int v) { return matchOf[size_t(t)] < v; });
+    before[i] = at == tails.begin() ? -1 : *(at - 1);
+    if (at == tails.end())
+      tails.push_back(int(i));
+    else
+      *at = int(i);
+  }
+  int i = tails.empty() ? -1 : tails.back();
+  for (size_t t = n; t-- > 0;) {
+    if (int(t) == i)
+      i = before[t];
+    else
+      matchOf[t] = -1;
+  }
+}
+
+// This Place's groups: the matched ones with what they did last time, the
+// others filled afresh.
+void CLabelLayout::Impl::TakeGroups(Pass& p) {
+  const size_t n = p.in.size();
+  next.resize(n);
+  for (const CRect& t : p.taken) p.area = Union(p.area, t);
+  for (size_t i = 0; i < n; ++i) {
+    if (matchOf[i] >= 0) {
+      next[i] = std::move(groups[size_t(matchOf[i])]);
+      next[i]->matched = true;
+      p.anyMatched = true;
+    } else {
+      next[i] = Fresh();
+      Fill(*next[i], p.in[i]);
+      next[i]->matched = false;
+      p.fresh += Volume(*next[i]);
+    }
+    p.volume += Volume(*next[i]);
+    p.area = Union(p.area, next[i]->bounds);
+  }
+  for (const auto& g : groups)
+    if (g) p.gone += Volume(*g);
+}
+
+// The labels' boxes and the symbols filed: brought up to date where few
+// groups came or went, else filed afresh (the labels' as they are placed).
+void CLabelLayout::Impl::FileBoxes(Pass& p) {
+  const size_t n = p.in.size();
+  p.kept = p.match && gridsKept && p.fresh + p.gone <= p.volume / 2 && !p.area.IsRectEmpty() &&
+           Contains(placed.Area(), p.area);
+  if (p.kept) {
+    for (const auto& g : groups) {
       if (!g) continue;
-      for (const CLabelPlacer::Symbol& s : g->symbols) d.symbols.Remove(s.box, g.get());
+      for (const CLabelPlacer::Symbol& s : g->symbols) symbols.Remove(s.box, g.get());
       for (const LabelState& s : g->labels)
-        if (s.kind == Impl::kFree || s.kind == Impl::kBehind) d.placed.Remove(s.box, &s);
+        if (s.kind == kFree || s.kind == kBehind) placed.Remove(s.box, &s);
     }
     for (size_t i = 0; i < n; ++i) {
-      const GroupState& g = *d.next[i];
+      const GroupState& g = *next[i];
       if (!g.matched)
-        for (const CLabelPlacer::Symbol& s : g.symbols) d.symbols.Add(s.box, &g, s.keepClear);
+        for (const CLabelPlacer::Symbol& s : g.symbols) symbols.Add(s.box, &g, s.keepClear);
     }
   } else {
     // Some room around, for what moves a little.
-    CRect room = area;
+    CRect room = p.area;
     if (!room.IsRectEmpty()) room.InflateRect(256, 256);
-    d.placed.Reset(room);
-    d.symbols.Reset(room);
-    for (const CRect& t : taken)
-      if (!t.IsRectEmpty()) d.placed.Add(t, nullptr);
+    placed.Reset(room);
+    symbols.Reset(room);
+    for (const CRect& t : p.taken)
+      if (!t.IsRectEmpty()) placed.Add(t, nullptr);
     for (size_t i = 0; i < n; ++i)
-      for (const CLabelPlacer::Symbol& s : d.next[i]->symbols)
-        d.symbols.Add(s.box, d.next[i].get(), s.keepClear);
+      for (const CLabelPlacer::Symbol& s : next[i]->symbols)
+        symbols.Add(s.box, next[i].get(), s.keepClear);
   }
-  d.gridsKept = true;
+  gridsKept = true;
+}
 
-  // What may differ from the last Place: the groups not matched, old and
-  // new (their symbols, their labels' boxes, their labels' names).
-  const bool keepChanges = reuse;
-  d.anyChangedName = false;
-  d.changed.Reset(keepChanges ? area : CRect());
-  if (keepChanges) {
-    d.changedNames.Start(gone + fresh);
-    d.changedNameBits.fill(0);
-    for (const auto& g : d.groups) {
-      if (!g) continue;
-      for (const CLabelPlacer::Symbol& s : g->symbols) d.changed.Add(s.box, nullptr);
-      for (const LabelState& s : g->labels) {
-        if (s.kind == Impl::kFree || s.kind == Impl::kBehind) {
-          d.changed.Add(s.box, nullptr);
-          m_changed.push_back(s.box);
-        }
-        if (s.kind != Impl::kAbsent && s.named) d.AddChangedName(s.name);
-      }
-    }
-    for (size_t i = 0; i < n; ++i) {
-      const GroupState& g = *d.next[i];
-      if (g.matched) continue;
-      for (const CLabelPlacer::Symbol& s : g.symbols) d.changed.Add(s.box, nullptr);
-      for (const LabelState& s : g.labels)
-        if (s.kind != Impl::kAbsent && s.named) d.AddChangedName(s.name);
-    }
+// What may differ from the last Place: the groups not matched, old and new
+// (their symbols, their labels' boxes, their labels' names). Only a label
+// of a matched group asks whether a box or a name is among them: without
+// one, the boxes are only told (Changed), not filed.
+void CLabelLayout::Impl::FileChanges(Pass& p) {
+  anyChangedName = false;
+  const bool file = p.keepChanges && p.anyMatched;
+  changed.Reset(file ? p.area : CRect());
+  if (!p.keepChanges) return;
+  if (file) {
+    changedNames.Start(p.gone + p.fresh);
+    changedNameBits.fill(0);
   }
-  for (auto& g : d.groups)
-    if (g) d.pool.push_back(std::move(g));
-  d.groups.swap(d.next);
-  d.next.clear();
-  std::swap(d.keys, d.nextKeys);
-  d.lastTaken = anyTaken;
-  d.lastPicture = m_picture;
-
-  // The labels by priority, in the order handed in within one.
-  size_t total = 0, named = 0;
-  int low = 0, high = -1;
-  for (const auto& g : d.groups)
+  for (const auto& g : groups) {
+    if (!g) continue;
+    if (file)
+      for (const CLabelPlacer::Symbol& s : g->symbols) changed.Add(s.box, nullptr);
     for (const LabelState& s : g->labels) {
-      if (s.kind == Impl::kAbsent) continue;
+      if (s.kind == kFree || s.kind == kBehind) {
+        if (file) changed.Add(s.box, nullptr);
+        p.changed.push_back(s.box);
+      }
+      if (file && s.kind != kAbsent && s.named) AddChangedName(s.name);
+    }
+  }
+  if (!file) return;
+  for (size_t i = 0; i < p.in.size(); ++i) {
+    const GroupState& g = *next[i];
+    if (g.matched) continue;
+    for (const CLabelPlacer::Symbol& s : g.symbols) changed.Add(s.box, nullptr);
+    for (const LabelState& s : g.labels)
+      if (s.kind != kAbsent && s.named) AddChangedName(s.name);
+  }
+}
+
+// This Place's groups and keys become the last Place's.
+void CLabelLayout::Impl::Advance(const Pass& p) {
+  for (auto& g : groups)
+    if (g) pool.push_back(std::move(g));
+  groups.swap(next);
+  next.clear();
+  std::swap(keys, nextKeys);
+  lastTaken = p.anyTaken;
+  lastPicture = p.picture;
+}
+
+// The labels by priority, in the order handed in within one; each label's
+// place in that order (at).
+void CLabelLayout::Impl::Order(Pass& p) {
+  size_t total = 0;
+  int low = 0, high = -1;
+  for (const auto& g : groups)
+    for (const LabelState& s : g->labels) {
+      if (s.kind == kAbsent) continue;
       if (high < low) low = high = s.priority;
       low = std::min(low, s.priority);
       high = std::max(high, s.priority);
       ++total;
-      named += s.named ? 1 : 0;
+      p.named += s.named ? 1 : 0;
     }
-  d.order.resize(total);
+  order.resize(total);
+  const size_t n = groups.size();
   if (total > 0 && (long long)high - low < 4096) {
-    d.counts.assign(size_t(high - low) + 2, 0);
-    for (const auto& g : d.groups)
+    counts.assign(size_t(high - low) + 2, 0);
+    for (const auto& g : groups)
       for (const LabelState& s : g->labels)
-        if (s.kind != Impl::kAbsent) ++d.counts[size_t(s.priority - low) + 1];
-    for (size_t p = 1; p < d.counts.size(); ++p) d.counts[p] += d.counts[p - 1];
+        if (s.kind != kAbsent) ++counts[size_t(s.priority - low) + 1];
+    for (size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
     for (size_t gi = 0; gi < n; ++gi) {
-      std::vector<LabelState>& labels = d.groups[gi]->labels;
+      std::vector<LabelState>& labels = groups[gi]->labels;
       for (size_t li = 0; li < labels.size(); ++li) {
         LabelState& s = labels[li];
-        if (s.kind == Impl::kAbsent) continue;
-        s.at = d.counts[size_t(s.priority - low)]++;
-        d.order[s.at] = {uint32_t(gi), uint32_t(li)};
+        if (s.kind == kAbsent) continue;
+        s.at = counts[size_t(s.priority - low)]++;
+        order[s.at] = {uint32_t(gi), uint32_t(li)};
       }
     }
-  } else {
-    size_t at = 0;
-    for (size_t gi = 0; gi < n; ++gi) {
-      const std::vector<LabelState>& labels = d.groups[gi]->labels;
-      for (size_t li = 0; li < labels.size(); ++li)
-        if (labels[li].kind != Impl::kAbsent) d.order[at++] = {uint32_t(gi), uint32_t(li)};
-    }
-    std::stable_sort(d.order.begin(), d.order.end(), [&](const Impl::Ref& a, const Impl::Ref& b) {
-      return d.groups[a.group]->labels[a.label].priority <
-             d.groups[b.group]->labels[b.label].priority;
-    });
-    for (size_t i = 0; i < total; ++i)
-      d.groups[d.order[i].group]->labels[d.order[i].label].at = uint32_t(i);
+    return;
   }
+  size_t at = 0;
+  for (size_t gi = 0; gi < n; ++gi) {
+    const std::vector<LabelState>& labels = groups[gi]->labels;
+    for (size_t li = 0; li < labels.size(); ++li)
+      if (labels[li].kind != kAbsent) order[at++] = {uint32_t(gi), uint32_t(li)};
+  }
+  std::stable_sort(order.begin(), order.end(), [&](const Ref& a, const Ref& b) {
+    return groups[a.group]->labels[a.label].priority < groups[b.group]->labels[b.label].priority;
+  });
+  for (size_t i = 0; i < total; ++i)
+    groups[order[i].group]->labels[order[i].label].at = uint32_t(i);
+}
 
-  auto change = [&](const CRect& box) {
-    if (!keepChanges) return;
-    d.changed.Add(box, nullptr);
-    m_changed.push_back(box);
-  };
-  // The first candidate covering no label placed before (as seen) and no
-  // symbol (only those to keep clear when keepClearOnly; a label's own
-  // symbol is no obstacle); kCandidates when there is none. The label tried
-  // its first `tried` candidates in the last Place, all covered but the last
-  // when it took that one; of those, the ones that meet no changed box are
-  // as they were, and only the others are looked at again. (A label none of
-  // whose candidates can meet a changed box does not come here.)
-  auto choose = [&](const CLabelPlacer::Label& label, const LabelState& s, bool keepClearOnly,
-                    int tried, bool took, auto seen, CRect* box) {
-    CRect c[kCandidates];
-    CandidatesOf(label.object, label.preferred, kGap, c);
-    const int margin = MarginOf(label);
-    int meets = 0;  // the candidates tried that meet a changed box, by bit
-    for (int j = 0; j < tried; ++j)
-      if (d.changed.Overlaps(Grown(c[j], margin))) meets |= 1 << j;
-    if (tried > 0 && meets == 0) {
-      *box = s.box;
-      return took ? tried - 1 : kCandidates;
-    }
-    const CRect& own = label.object;
-    for (int j = 0; j < kCandidates; ++j) {
-      if (j < tried && !(meets & (1 << j))) {
-        if (took && j == tried - 1) {
-          *box = c[j];
-          return j;
-        }
-        continue;
+// A box where label pixels may differ from the last Place's.
+void CLabelLayout::Impl::Change(Pass& p, const CRect& box) {
+  if (!p.keepChanges) return;
+  if (p.anyMatched) changed.Add(box, nullptr);
+  p.changed.push_back(box);
+}
+
+// The first candidate covering no label placed before (as seen) and no
+// symbol (only those to keep clear when keepClearOnly; a label's own symbol
+// is no obstacle); kCandidates when there is none. The label tried its first
+// `tried` candidates in the last Place, all covered but the last when it
+// took that one; of those, the ones that meet no changed box are as they
+// were, and only the others are looked at again. (A label none of whose
+// candidates can meet a changed box does not come here.)
+template <class Seen>
+int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, const LabelState& s,
+                               bool keepClearOnly, int tried, bool took, Seen seen,
+                               CRect* box) const {
+  CRect c[kCandidates];
+  CandidatesOf(label.object, label.preferred, kGap, c);
+  const int margin = MarginOf(label);
+  int meets = 0;  // the candidates tried that meet a changed box, by bit
+  for (int j = 0; j < tried; ++j)
+    if (changed.Overlaps(Grown(c[j], margin))) meets |= 1 << j;
+  if (tried > 0 && meets == 0) {
+    *box = s.box;
+    return took ? tried - 1 : kCandidates;
+  }
+  const CRect& own = label.object;
+  for (int j = 0; j < kCandidates; ++j) {
+    if (j < tried && !(meets & (1 << j))) {
+      if (took && j == tried - 1) {
+        *box = c[j];
+        return j;
       }
-      if (CutByEdge(m_picture, c[j], own)) continue;
-      if (d.placed.Overlaps(Grown(c[j], margin), seen)) continue;
-      if (d.symbols.Overlaps(c[j], [&](const CBoxGrid::Entry& e) {
-            return (e.tag || !keepClearOnly) && !Contains(own, e.box);
-          }))
-        continue;
-      *box = c[j];
-      return j;
+      continue;
     }
-    return kCandidates;
-  };
-  auto labelOf = [&](const Impl::Ref& r) -> const CLabelPlacer::Label& {
-    return (*in[r.group].labels)[r.label];
-  };
+    if (CutByEdge(p.picture, c[j], own)) continue;
+    if (placed.Overlaps(Grown(c[j], margin), seen)) continue;
+    if (symbols.Overlaps(c[j], [&](const CBoxGrid::Entry& e) {
+          return (e.tag || !keepClearOnly) && !Contains(own, e.box);
+        }))
+      continue;
+    *box = c[j];
+    return j;
+  }
+  return kCandidates;
+}
 
-  // Every label in turn, on a free place if it finds one: the labels placed
-  // before it are those earlier in the order that took a free place (the
-  // boxes of the labels after it are still those of the last Place).
-  d.names.Start(named);
-  d.crowded.clear();
-  for (const Impl::Ref& r : d.order) {
-    GroupState& g = *d.groups[r.group];
+// Whether a label before it in the order has its text and object (it is
+// then not placed); the first with a name is filed under it.
+bool CLabelLayout::Impl::IsTwin(const Pass& p, const Ref& r) {
+  GroupState& g = *groups[r.group];
+  const LabelState& s = g.labels[r.label];
+  if (!s.named) return false;
+  if (g.matched && !MayBeChangedName(s.name)) return s.kind == kTwin;
+  const CLabelPlacer::Label& label = p.LabelOf(r);
+  bool added;
+  Ref& first = names.Find(
+      s.name,
+      [&](const Ref& o) {
+        const CLabelPlacer::Label& other = p.LabelOf(o);
+        return other.object == label.object && other.text == label.text;
+      },
+      &added);
+  if (added) first = r;
+  return !added;
+}
+
+// Every label in turn, on a free place if it finds one: the labels placed
+// before it are those earlier in the order that took a free place (the
+// boxes of the labels after it are still those of the last Place). Those
+// that find none are crowded.
+void CLabelLayout::Impl::PlaceFree(Pass& p) {
+  names.Start(p.named);
+  crowded.clear();
+  for (const Ref& r : order) {
+    GroupState& g = *groups[r.group];
     LabelState& s = g.labels[r.label];
-    const CLabelPlacer::Label& label = labelOf(r);
-    const Impl::Kind old = s.kind;
+    const CLabelPlacer::Label& label = p.LabelOf(r);
+    const Kind old = s.kind;
     // Whether its old box is filed.
-    const bool filed = kept && (old == Impl::kFree || old == Impl::kBehind);
-    bool twin = false;
-    if (s.named) {
-      if (!g.matched || d.MayBeChangedName(s.name)) {
-        bool added;
-        Impl::Ref& first = d.names.Find(
-            s.name,
-            [&](const Impl::Ref& o) {
-              const CLabelPlacer::Label& other = labelOf(o);
-              return other.object == label.object && other.text == label.text;
-            },
-            &added);
-        if (added)
-          first = r;
-        else
-          twin = true;
-      } else {
-        twin = old == Impl::kTwin;
-      }
-    }
-    if (twin) {
-      if (old == Impl::kFree || old == Impl::kBehind) change(s.box);
-      if (filed) d.placed.Remove(s.box, &s);
-      s.kind = Impl::kTwin;
+    const bool filed = p.kept && (old == kFree || old == kBehind);
+    if (IsTwin(p, r)) {
+      if (old == kFree || old == kBehind) Change(p, s.box);
+      if (filed) placed.Remove(s.box, &s);
+      s.kind = kTwin;
       continue;
     }
     // What it tried last time (nothing when it was not placed or was a twin).
     int tried = 0;
-    if (old == Impl::kFree) tried = s.k + 1;
-    if (old == Impl::kBehind || old == Impl::kOut) tried = kCandidates;
+    if (old == kFree) tried = s.k + 1;
+    if (old == kBehind || old == kOut) tried = kCandidates;
     const uint32_t at = s.at;
     CRect box = s.box;
-    const int k = tried > 0 && !d.changed.Overlaps(s.reach)
-                      ? (old == Impl::kFree ? s.k : kCandidates)
-                      : choose(
-                            label, s, false, tried, old == Impl::kFree,
+    const int k = tried > 0 && !changed.Overlaps(s.reach)
+                      ? (old == kFree ? s.k : kCandidates)
+                      : Choose(
+                            p, label, s, false, tried, old == kFree,
                             [at](const CBoxGrid::Entry& e) {
                               const LabelState* o = static_cast<const LabelState*>(e.who);
-                              return !o || (o->at < at && o->kind == Impl::kFree);
+                              return !o || (o->at < at && o->kind == kFree);
                             },
                             &box);
     if (k < kCandidates) {
-      const bool same = old == Impl::kFree && s.k == k;
+      const bool same = old == kFree && s.k == k;
       if (!same) {
-        if (old == Impl::kFree || old == Impl::kBehind) change(s.box);
-        change(box);
-        if (filed) d.placed.Remove(s.box, &s);
+        if (old == kFree || old == kBehind) Change(p, s.box);
+        Change(p, box);
+        if (filed) placed.Remove(s.box, &s);
       }
-      if (!same || !filed) d.placed.Add(box, &s);
-      s.kind = Impl::kFree;
+      if (!same || !filed) placed.Add(box, &s);
+      s.kind = kFree;
       s.k = uint8_t(k);
       s.box = box;
-      m_result.push_back({int(r.group), int(r.label), box, false});
+      p.result.push_back({int(r.group), int(r.label), box, false});
     } else {
       // Its old free place is gone for the labels after it.
-      if (old == Impl::kFree) {
-        change(s.box);
-        if (filed) d.placed.Remove(s.box, &s);
+      if (old == kFree) {
+        Change(p, s.box);
+        if (filed) placed.Remove(s.box, &s);
       }
-      d.crowded.push_back({r, old == Impl::kBehind || old == Impl::kOut});
+      crowded.push_back({r, old == kBehind || old == kOut});
     }
   }
+}
 
-  // The crowded ones, after every label that found a free place: on a
-  // background, over nothing that must stay clear, or not at all.
-  d.behind.clear();
-  for (const Impl::Crowded& c : d.crowded) {
-    const Impl::Ref& r = c.ref;
-    LabelState& s = d.groups[r.group]->labels[r.label];
-    const CLabelPlacer::Label& label = labelOf(r);
-    const Impl::Kind old = s.kind;
-    const bool filed = kept && old == Impl::kBehind;
+// The crowded ones, after every label that found a free place: on a
+// background, over nothing that must stay clear, or not at all. Placed
+// after the free ones, in the order placed.
+void CLabelLayout::Impl::PlaceCrowded(Pass& p) {
+  behind.clear();
+  for (const Crowded& c : crowded) {
+    const Ref& r = c.ref;
+    LabelState& s = groups[r.group]->labels[r.label];
+    const CLabelPlacer::Label& label = p.LabelOf(r);
+    const Kind old = s.kind;
+    const bool filed = p.kept && old == kBehind;
     int tried = 0;
-    if (c.mayKeep) tried = old == Impl::kBehind ? s.k + 1 : kCandidates;
+    if (c.mayKeep) tried = old == kBehind ? s.k + 1 : kCandidates;
     const uint32_t at = s.at;
     CRect box = s.box;
-    const int k = tried > 0 && !d.changed.Overlaps(s.reach)
-                      ? (old == Impl::kBehind ? s.k : kCandidates)
-                      : choose(
-                            label, s, true, tried, old == Impl::kBehind,
+    const int k = tried > 0 && !changed.Overlaps(s.reach)
+                      ? (old == kBehind ? s.k : kCandidates)
+                      : Choose(
+                            p, label, s, true, tried, old == kBehind,
                             [at](const CBoxGrid::Entry& e) {
                               const LabelState* o = static_cast<const LabelState*>(e.who);
-                              return !o || o->at < at || o->kind == Impl::kFree;
+                              return !o || o->at < at || o->kind == kFree;
                             },
                             &box);
-    const bool same = k < kCandidates ? old == Impl::kBehind && s.k == k : old == Impl::kOut;
+    const bool same = k < kCandidates ? old == kBehind && s.k == k : old == kOut;
     if (!same) {
-      if (old == Impl::kBehind) change(s.box);
-      if (filed) d.placed.Remove(s.box, &s);
-      if (k < kCandidates) change(box);
+      if (old == kBehind) Change(p, s.box);
+      if (filed) placed.Remove(s.box, &s);
+      if (k < kCandidates) Change(p, box);
     }
     if (k < kCandidates) {
-      if (!same || !filed) d.placed.Add(box, &s);
-      s.kind = Impl::kBehind;
+      if (!same || !filed) placed.Add(box, &s);
+      s.kind = kBehind;
       s.k = uint8_t(k);
       s.box = box;
-      d.behind.push_back({int(r.group), int(r.label), box, true});
+      behind.push_back({int(r.group), int(r.label), box, true});
     } else {
-      s.kind = Impl::kOut;
-      ++m_leftOut;
+      s.kind = kOut;
+      ++p.leftOut;
     }
   }
-  m_result.insert(m_result.end(), d.behind.begin(), d.behind.end());
+  p.result.insert(p.result.end(), behind.begin(), behind.end());
 }

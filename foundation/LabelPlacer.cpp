@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 
@@ -142,6 +143,21 @@ bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& p
   }
   if (dc && draw) draw(dc, preferred);
   return false;
+}
+
+bool LabelsMayMatter(const CDC* dc, const CRect& object, size_t textLength, int fontHeight) {
+  // Without a placer a label is drawn at once, where it is put.
+  if (!dc || !CLabelPlacer::Current()) return true;
+  CRect picture;
+  if (dc->GetClipBox(&picture) == NULLREGION) return true;
+  // A character is taken to be at most twice the font's height wide.
+  const long long height = std::max(16, std::abs(fontHeight));
+  const long long room = kLabelRoom + 2 * height * (std::min<long long>(textLength, 1 << 16) + 2);
+  auto apart = [](long long a0, long long a1, long long b0, long long b1) {
+    return a1 <= b0 ? b0 - a1 : (b1 <= a0 ? a0 - b1 : 0);
+  };
+  return apart(object.left, object.right, picture.left, picture.right) <= room &&
+         apart(object.top, object.bottom, picture.top, picture.bottom) <= room;
 }
 
 void AddLabelObstacle(const CRect& box, bool keepClear) {

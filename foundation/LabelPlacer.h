@@ -220,6 +220,17 @@ class CLabelLayout {
 // margin of two thirds of the line height of the font selected into dc.
 bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,
                       const CLabelPlacer::DrawFunction& draw, const std::string& text = {});
+// Whether the labels of an object with that box (in dc's logical pixels)
+// may show in the picture dc draws (its clip box), or move a label that
+// shows there. A label of an object outside the picture never stands in it
+// (the picture's edge would cut it): it moves the picture's labels only
+// where it stands beside the edge, and those beside it in turn. So the
+// labels of an object farther outside than its longest label (textLength
+// characters in a font of fontHeight pixels) and kLabelRoom beyond need not
+// be made; the drawing code makes none for it. (Always true without a
+// current placer: the label is then drawn at once, as it stands.)
+constexpr int kLabelRoom = 1024;
+bool LabelsMayMatter(const CDC* dc, const CRect& object, size_t textLength, int fontHeight);
 // A symbol's box for the current placer (nothing without one).
 void AddLabelObstacle(const CRect& box, bool keepClear = true);
 // A line drawn over the chart (a predictor line, a ring's outline) as a

@@ -315,3 +315,41 @@ TEST(LabelPlacer, NoPlaceInsideThePictureLeavesTheLabelOutAndLinesAreSymbols) {
     EXPECT_EQ(placer.Drawn()[0].box, CRect(95, 112, 115, 122));
   }
 }
+
+// The drawing code makes no label for an object far outside the picture (the
+// context's clip box): farther than kLabelRoom and room for its longest
+// label on either axis. Without a placer every label is drawn at once.
+TEST(LabelPlacer, LabelsOfObjectsFarOutsideThePictureNeedNotBeMade) {
+  struct Case {
+    const char* what;
+    CRect clip;  // empty: none
+    CRect object;
+    size_t textLength;
+    bool mayMatter;
+  };
+  // A 400 x 400 picture and a 16-pixel font: 4 characters give a room of
+  // 1024 + 2 * 16 * 6 = 1216 pixels beyond the picture, 20 give 1728.
+  const CRect none;
+  const Case cases[] = {
+      {"inside", none, CRect(100, 100, 110, 110), 4, true},
+      {"right, within the room", none, CRect(1616, 100, 1626, 110), 4, true},
+      {"right, beyond the room", none, CRect(1617, 100, 1627, 110), 4, false},
+      {"left, beyond the room", none, CRect(-1227, 100, -1217, 110), 4, false},
+      {"above, beyond the room", none, CRect(100, -1227, 110, -1217), 4, false},
+      {"below, within the room", none, CRect(100, 1616, 110, 1626), 4, true},
+      {"a long label reaches farther", none, CRect(1617, 100, 1627, 110), 20, true},
+      {"a long label, beyond its room", none, CRect(2129, 100, 2139, 110), 20, false},
+      {"a box across the picture", none, CRect(-5000, 100, 5000, 110), 4, true},
+      {"the clip box is the picture", CRect(0, 0, 100, 100), CRect(1400, 50, 1410, 60), 4, false},
+      {"near the clip box", CRect(0, 0, 100, 100), CRect(1300, 50, 1310, 60), 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDC dc(400, 400, 96, 96, true);
+    if (!c.clip.IsRectEmpty()) dc.IntersectClipRect(c.clip);
+    EXPECT_TRUE(LabelsMayMatter(&dc, c.object, c.textLength, -16));  // no placer
+    CLabelPlacer placer;
+    CLabelPlacer::Scope scope(&placer);
+    EXPECT_EQ(LabelsMayMatter(&dc, c.object, c.textLength, -16), c.mayMatter);
+  }
+}

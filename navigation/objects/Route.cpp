@@ -405,6 +405,9 @@ void DrawLegLabel(CDC* dc, CChartObjectDoc* doc, const tagRoutePicture::LegLabel
   CPoint c;
   if (doc->GeoToClient(label.middle, &c, true) != 1) return;
   const std::string& text = label.text;
+  // A leg whose middle lies far outside the picture makes no label.
+  if (!LabelsMayMatter(dc, CRect(c.x, c.y, c.x + 1, c.y + 1), text.size(), dc->GetFont().height))
+    return;
   const CSize size = dc->GetTextExtent(text);
   CRect r(c.x - size.cx / 2, c.y - size.cy / 2, c.x - size.cx / 2 + size.cx,
           c.y - size.cy / 2 + size.cy);

@@ -203,7 +203,9 @@ int DrawTargetPicture(CDC* dc, CChartObjectDoc* doc, const tagTargetPicture& p) 
     symbol = CRect(k.x - r, k.y - r, k.x + r, k.y + r);
   }
   AddLabelObstacle(symbol);
-  if (p.label) DrawPictureLabel(dc, p, k, &symbol, 1);
+  // A target far outside the picture makes no label.
+  if (p.label && LabelsMayMatter(dc, symbol, p.labelText.size(), p.labelFont.height))
+    DrawPictureLabel(dc, p, k, &symbol, 1);
   return 1;
 }
 

@@ -339,7 +339,11 @@ int DrawWaypointPicture(CDC* dc, CChartObjectDoc* doc, const tagWaypointLook& lo
   dc->DrawImage(dest, cell.Image(), CRect(0, 0, 16, 16));
 
   AddLabelObstacle(dest);
-  if (picture.labelMode != WPT_LABEL_NONE) DrawWaypointLabel(dc, c, look, picture);
+  // A waypoint far outside the picture makes no label.
+  if (picture.labelMode != WPT_LABEL_NONE &&
+      LabelsMayMatter(dc, dest, picture.name.size() + picture.positionText.size(),
+                      look.font.height))
+    DrawWaypointLabel(dc, c, look, picture);
 
   if (picture.circle) {
     CPoint n;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -546,6 +547,9 @@ struct CQtDC::FontCache {
     int ascent() const { return a; }
     int descent() const { return d; }
   } kept;
+  // The whole metrics, made when first asked for (the average and widest
+  // character widths look at the font's tables each time).
+  std::optional<TEXTMETRIC> textMetrics;
   // The texts of the font: each entry stays where it is until the texts are
   // cleared. A text is found through an open table of entry numbers and
   // hashes, so a lookup reads one slot and the one entry it finds.
@@ -1056,7 +1060,9 @@ CSize CQtDC::DoTextExtent(std::string_view text) const {
 }
 
 TEXTMETRIC CQtDC::DoTextMetrics() const {
-  const QFontMetrics& fm = CurrentFontCache().metrics;
+  FontCache& cache = CurrentFontCache();
+  if (cache.textMetrics) return *cache.textMetrics;
+  const QFontMetrics& fm = cache.metrics;
   TEXTMETRIC tm;
   tm.tmHeight = fm.height();
   tm.tmAscent = fm.ascent();
@@ -1064,6 +1070,7 @@ TEXTMETRIC CQtDC::DoTextMetrics() const {
   tm.tmAveCharWidth = fm.averageCharWidth();
   tm.tmMaxCharWidth = fm.maxWidth();
   tm.tmExternalLeading = std::max(0, fm.leading());
+  cache.textMetrics = tm;
   return tm;
 }
 

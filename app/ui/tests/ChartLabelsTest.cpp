@@ -381,3 +381,75 @@ TEST_F(ChartWindowFixture, PrintedLabelsStandClearAndInsideThePicture) {
   frame->GetTidalDiamonds()->Records().clear();
   frame->GetTideEngine()->SetDisplayPorts(false);
 }
+
+// A waypoint and a route leg far outside the window (beyond the room a label
+// of theirs could reach) make no label, while one in the window does; a pan
+// that brings them into the window brings their labels, drawn as a window
+// that keeps nothing draws them.
+TEST_F(ChartWindowFixture, ObjectsFarOutsideTheWindowMakeNoLabelUntilAPanBringsThemIn) {
+  constexpr int kWideChart = 6000, kWideChartHeight = 3000;
+  CZARNDoc* doc = OpenBusyChart(kWideChart, kWideChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  // A pixel of the view as the window first shows it (centred on the chart).
+  auto at = [&](int x, int y) {
+    return charttest::MercatorGeoOfPixel(kWideChart / 2 - kViewWidth / 2 + x,
+                                         kWideChartHeight / 2 - kViewHeight / 2 + y);
+  };
+  auto addWaypoint = [](const char* name, const tagXY& position) {
+    CWaypoint w;
+    w.m_sName = name;
+    w.m_Position = position;
+    CMainFrame::GetWaypointList()->Add(&w);
+  };
+  addWaypoint("NEAR", at(200, 200));
+  addWaypoint("FAR", at(kViewWidth + 1900, 270));
+  CRoute route;
+  for (const tagXY& p : {at(kViewWidth + 1800, 100), at(kViewWidth + 2200, 400)}) {
+    CWaypoint w;
+    w.m_Position = p;
+    w.m_nLabelMode = WPT_LABEL_NONE;
+    route.AppendWaypoint(w);
+  }
+  CMainFrame::GetRouteList()->AddRoute(&route);
+  const tagXY farWaypoint = at(kViewWidth + 1900, 270), nearWaypoint = at(200, 200);
+  const tagXY legMiddle{(at(kViewWidth + 1800, 100).x + at(kViewWidth + 2200, 400).x) / 2,
+                        (at(kViewWidth + 1800, 100).y + at(kViewWidth + 2200, 400).y) / 2};
+  // The labels placed for the object at that position.
+  auto labelsOf = [&](const tagXY& position) {
+    CPoint p;
+    EXPECT_EQ(doc->GeoToClient(position, &p, true), 1);
+    std::vector<CRect> boxes;
+    for (const CLabelPlacer::Placed& l : view->GetLabelPlacer().Drawn())
+      if (CRect(l.object.left - 1, l.object.top - 1, l.object.right + 1, l.object.bottom + 1)
+              .PtInRect(p))
+        boxes.push_back(l.box);
+    return boxes;
+  };
+  qttest::ProcessEvents(20);
+  view->repaint();
+  EXPECT_EQ(labelsOf(nearWaypoint).size(), 1u);
+  EXPECT_TRUE(labelsOf(farWaypoint).empty());
+  EXPECT_TRUE(labelsOf(legMiddle).empty());
+
+  // Panned to the far waypoint: both labels stand in the window.
+  view->CentreOnPosition(&farWaypoint);
+  qttest::ProcessEvents(20);
+  view->repaint();
+  const CRect picture(0, 0, kViewWidth, kViewHeight);
+  for (const tagXY* p : {&farWaypoint, &legMiddle}) {
+    const std::vector<CRect> boxes = labelsOf(*p);
+    ASSERT_EQ(boxes.size(), 1u);
+    CRect inside;
+    inside.IntersectRect(boxes[0], picture);
+    EXPECT_EQ(inside, boxes[0]) << Text(boxes[0]);
+  }
+  EXPECT_TRUE(labelsOf(nearWaypoint).empty());
+  const QImage panned = view->grab().toImage();
+  CZARNView::SetKeepLayerPictures(false);
+  view->repaint();
+  const QImage drawnInFull = view->grab().toImage();
+  CZARNView::SetKeepLayerPictures(true);
+  EXPECT_TRUE(panned == drawnInFull);
+  qttest::SaveScreenshot(view, "zarn-labels-after-pan");
+}

@@ -10,8 +10,11 @@
 // ticks that mended the last picture rather than drawing it anew).
 // The `Cold` runs move the part shown by a pixel between paints, so nothing
 // kept can be used (`ratio`: over the chart-only cold paint); the others
-// paint an unchanged window (warm). `BM_TargetTick` also prints its time
-// over the warm and the cold full redraw.
+// paint an unchanged window (warm). `BM_AllLayersColdUnkept` is the cold
+// paint with the layers' picture turned off, as a pan painted before the
+// layers were kept. `BM_TargetTick` also prints its time over the warm and
+// the cold full redraw. At the end the program prints the warm and cold
+// paints side by side with the chart-only ones.
 // The all-layers run prints the ratio it is judged by: its time per redraw
 // over the chart-only time per redraw of the same run (`ratio`, wall clock),
 // and the same ratio of the process's processor time (`cpu_ratio`, all its
@@ -56,6 +59,10 @@ double g_chartOnlyColdSeconds = 0.0;  // per redraw, from BM_ChartOnlyCold
 double g_coldSeconds = 0.0;           // per redraw, from BM_AllLayersCold
 double g_warmSeconds = 0.0;           // per redraw, from BM_AllLayersRedraw
 double g_fullSeconds = 0.0;           // per redraw, from BM_AllLayersUnkept
+double g_coldUnkeptSeconds = 0.0;     // per redraw, from BM_AllLayersColdUnkept
+// The same in processor time.
+double g_chartOnlyColdCpuSeconds = 0.0, g_coldCpuSeconds = 0.0, g_warmCpuSeconds = 0.0,
+       g_coldUnkeptCpuSeconds = 0.0;
 
 using benchwindow::ProcessCpuSeconds;
 
@@ -131,6 +138,7 @@ void BM_ChartOnlyCold(benchmark::State& state) {
   Window& w = TheWindow();
   const PerRepaint t = RepaintCold(state, w);
   g_chartOnlyColdSeconds = t.seconds;
+  g_chartOnlyColdCpuSeconds = t.cpuSeconds;
 }
 
 void BM_AllLayersCold(benchmark::State& state) {
@@ -138,9 +146,22 @@ void BM_AllLayersCold(benchmark::State& state) {
   const int builds = w.view->GetLayerPictureBuilds();
   const PerRepaint t = RepaintCold(state, w);
   g_coldSeconds = t.seconds;
+  g_coldCpuSeconds = t.cpuSeconds;
   if (g_chartOnlyColdSeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlyColdSeconds;
   state.counters["picture_builds"] =
       double(w.view->GetLayerPictureBuilds() - builds) / double(state.iterations());
+}
+
+// A cold paint with the layers' picture turned off: every layer drawn and
+// its labels placed at once, as a pan painted before the layers were kept.
+void BM_AllLayersColdUnkept(benchmark::State& state) {
+  Window& w = TheWindow();
+  CZARNView::SetKeepLayerPictures(false);
+  const PerRepaint t = RepaintCold(state, w);
+  CZARNView::SetKeepLayerPictures(true);
+  g_coldUnkeptSeconds = t.seconds;
+  g_coldUnkeptCpuSeconds = t.cpuSeconds;
+  if (g_chartOnlyColdSeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlyColdSeconds;
 }
 
 void BM_AllLayersRedraw(benchmark::State& state) {
@@ -157,6 +178,7 @@ void BM_AllLayersRedraw(benchmark::State& state) {
     state.counters["cpu_ratio"] = t.cpuSeconds / g_chartOnlyCpuSeconds;
   state.counters["picture_builds"] = double(w.view->GetLayerPictureBuilds() - builds);
   g_warmSeconds = t.seconds;
+  g_warmCpuSeconds = t.cpuSeconds;
   state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
   state.counters["routes"] = CMainFrame::GetRouteList()->GetCount();
   state.counters["ais"] = w.frame->GetAis()->GetNoTargets();
@@ -217,13 +239,37 @@ BENCHMARK(BM_ChartOnlyRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartOnlyCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayersRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayersCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLayersColdUnkept)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayersUnkept)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayersRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TargetTick)->Unit(benchmark::kMillisecond);
 
+// The paints side by side, in milliseconds per paint (wall clock, then
+// processor time of the whole process), with each over its chart-only paint.
+void PrintSideBySide() {
+  if (g_chartOnlySeconds <= 0.0 || g_chartOnlyColdSeconds <= 0.0) return;
+  auto row = [](const char* name, double chartOnly, double chartOnlyCpu, double all,
+                double allCpu) {
+    if (all <= 0.0) return;
+    std::printf("%-28s %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f\n", name, chartOnly * 1e3,
+                chartOnlyCpu * 1e3, all * 1e3, allCpu * 1e3, all / chartOnly,
+                chartOnlyCpu > 0.0 ? allCpu / chartOnlyCpu : 0.0);
+  };
+  std::printf("\n%-28s %9s %9s %9s %9s %7s %7s\n", "paint (ms)", "chart", "chart cpu", "layers",
+              "lay. cpu", "ratio", "cpu r.");
+  row("warm (nothing changed)", g_chartOnlySeconds, g_chartOnlyCpuSeconds, g_warmSeconds,
+      g_warmCpuSeconds);
+  row("cold (after a pan)", g_chartOnlyColdSeconds, g_chartOnlyColdCpuSeconds, g_coldSeconds,
+      g_coldCpuSeconds);
+  row("cold, layers not kept", g_chartOnlyColdSeconds, g_chartOnlyColdCpuSeconds,
+      g_coldUnkeptSeconds, g_coldUnkeptCpuSeconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchwindow::RunWithChart(argc, argv, "zarn-chart-window-bench", &g_chartPath, kChartWidth,
-                                   kChartHeight);
+  const int result = benchwindow::RunWithChart(argc, argv, "zarn-chart-window-bench", &g_chartPath,
+                                               kChartWidth, kChartHeight);
+  PrintSideBySide();
+  return result;
 }
