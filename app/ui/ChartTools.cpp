@@ -232,12 +232,7 @@ int ShowRouteSheet(CChartViewHost* host, CRoute* route, int routeNumber, bool* c
   context.port = model.FindPortByNumber(model.Gps().GetPortNo());
   context.routes = model.GetRouteList();
   context.frame.lock = &model.Lock();
-  context.frame.updateAllChartViews = [host](bool redraw) {
-    if (redraw)
-      host->RebuildAllChartViews();
-    else
-      host->RedrawAllChartViews();
-  };
+  context.frame.updateAllChartViews = [host] { host->RedrawAllChartViews(); };
   context.frame.setRouteAlarmsAcknowledged = [host](bool value) {
     host->SetRouteAlarmsAcknowledged(value ? 1 : 0);
   };

@@ -25,10 +25,9 @@ class CChartViewHost {
   virtual std::vector<CZARNDoc*> GetChartDocuments() const = 0;
 
   // --- redraws
-  // Every chart view of every chart window redrawn now (its picture kept),
-  // or rendered again from the chart up.
+  // Every chart view of every chart window redrawn now (each view's kept
+  // pictures stand for whatever did not change).
   virtual void RedrawAllChartViews() = 0;
-  virtual void RebuildAllChartViews() = 0;
   // What changes without the user's hand (a fix moving the chart) asks for
   // the chart views to be redrawn: the redraws asked for within a short time
   // become one.

@@ -218,7 +218,7 @@ void CChildFrame::Refresh() {
   CZARNView* view = GetChartView();
   if (!view) return;
   view->UpdateScrollBars();
-  view->UpdateDisplay(true, true);
+  view->UpdateDisplay(true);
 }
 
 void CChildFrame::RegisterCommands() {
@@ -339,7 +339,7 @@ void CChildFrame::OnVesselViewMode(int mode) {
   view->CancelTool();
   if (doc->GetVesselViewMode() != mode) {
     doc->SetVesselViewMode(mode);
-    view->UpdateDisplay(true, true);
+    view->UpdateDisplay(true);
   }
   view->UpdateScrollBars();
 }
@@ -376,7 +376,7 @@ void CChildFrame::OnClearLastDivider() {
   if (list.GetCount() == 0) return;
   const int result = list.RemoveDivider(list.GetCount());
   if (result == 1)
-    view->UpdateDisplay(false, true);
+    view->UpdateDisplay(true);
   else if (result == -1)
     MemoryErrorMessage(-1, this);
   else
@@ -390,11 +390,11 @@ void CChildFrame::OnClearAllDividers() {
   view->CancelTool();
   if (doc->GetDividerList().GetCount() == 0) return;
   doc->GetDividerList().RemoveAll();
-  view->UpdateDisplay(false, true);
+  view->UpdateDisplay(true);
 }
 
 void CChildFrame::OnHighlightNotes() {
-  if (CZARNView* view = GetChartView()) view->UpdateDisplay(true, true);
+  if (CZARNView* view = GetChartView()) view->UpdateDisplay(true);
 }
 
 int CChildFrame::CentreOnPositionOrChart(const tagXY& position, bool storeFound) {
@@ -468,7 +468,7 @@ void CChildFrame::OnCourseToSteer() {
                                                model.GetVesselTrack(), &model.DeviationTable(),
                                                &outline, &dr, &changed, 0, false);
     if (result != IDOK || !changed) return false;
-    m_host.RebuildAllChartViews();
+    m_host.RedrawAllChartViews();
     return true;
   };
   double speed = vessel->GetSpeed();

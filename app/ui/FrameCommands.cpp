@@ -619,7 +619,7 @@ void CFrameCommands::NewDatabase(int kind) {
   }
   Release(kind, name);
   UpdateDatabaseMenu(kind, true);
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 void CFrameCommands::OpenDatabase(int kind) {
@@ -672,7 +672,7 @@ void CFrameCommands::OpenDatabase(int kind) {
     return;
   }
   UpdateDatabaseMenu(kind, true);
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 void CFrameCommands::CloseDatabase(int kind) {
@@ -680,7 +680,7 @@ void CFrameCommands::CloseDatabase(int kind) {
   if (AskSave(kind) == IDCANCEL) return;
   Release(kind, std::string());
   UpdateDatabaseMenu(kind, false);
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 void CFrameCommands::SaveDatabase(int kind) {
@@ -761,7 +761,7 @@ void CFrameCommands::DeleteDatabases(int kind) {
   if (hasOpen) {
     Release(kind, std::string());
     UpdateDatabaseMenu(kind, false);
-    UpdateAllChartViews(1);
+    UpdateAllChartViews();
   }
   if (!failed.empty()) ErrorMessageBox(DeleteDatabasesErrorText(failed), m_frame, 0x300010);
 }
@@ -773,7 +773,7 @@ void CFrameCommands::ViewDatabase(int kind) {
   if (kind == 0) {
     ShowWptListDlg(m_model.GetWaypointList(), m_model.GetRouteList(), &m_model.Vessel(),
                    &m_model.Gps(), port, k.sortMode, Printer());
-    if (k.modified()) UpdateAllChartViews(1);
+    if (k.modified()) UpdateAllChartViews();
   } else if (kind == 1) {
     CPassagePlan* scratch = nullptr;
     ShowRteListDlg(m_model.GetRouteList(), m_passagePlan ? m_passagePlan : &scratch,
@@ -781,13 +781,13 @@ void CFrameCommands::ViewDatabase(int kind) {
                    &m_model.Gps(), port, k.sortMode, Printer());
     if (k.modified()) {
       EnableRouteSaveItem(true);
-      UpdateAllChartViews(1);
+      UpdateAllChartViews();
     }
   } else {
     const bool wasModified = k.modified();
     ShowBoundaryListDlg(m_model.GetBoundaryList(), k.sortMode);
     if (!wasModified && k.modified()) EnableBoundarySaveItem(true);
-    if (k.modified()) UpdateAllChartViews(1);
+    if (k.modified()) UpdateAllChartViews();
   }
 }
 
@@ -868,7 +868,7 @@ void CFrameCommands::ImportDatabase(int kind) {
   *k.frameName = name;
   k.setModified(false);
   UpdateDatabaseMenu(kind, true);
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 // --- log commands ------------------------------------------------------------
@@ -887,7 +887,7 @@ void CFrameCommands::ViewLog() {
   CancelPendingChartTool();
   CVesselTrack* track = m_model.GetVesselTrack();
   track->DivertToTempFile(true);
-  if (ShowLogListDlg(track, &m_model.Vessel(), Printer()) == 1) UpdateAllChartViews(1);
+  if (ShowLogListDlg(track, &m_model.Vessel(), Printer()) == 1) UpdateAllChartViews();
   track->DivertToTempFile(false);
 }
 
@@ -951,13 +951,13 @@ void CFrameCommands::OpenLog() {
     m_frame->Model().m_strLogDB = name;
     ShowLogListDlg(track, &m_model.Vessel(), Printer());
     UpdateLogMenu(true);
-    UpdateAllChartViews(1);
+    UpdateAllChartViews();
   } else {
     track->Reset();
     track->Open("");
     m_frame->Model().m_strLogDB.clear();
     UpdateLogMenu(false);
-    UpdateAllChartViews(1);
+    UpdateAllChartViews();
     ReportFileError(rc, name, m_frame);
   }
 }
@@ -968,7 +968,7 @@ void CFrameCommands::CloseLog() {
   track->Open("");
   m_frame->Model().m_strLogDB.clear();
   UpdateLogMenu(false);
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 void CFrameCommands::DeleteLogs() {

@@ -77,7 +77,7 @@ void CFrameCommands::AddWaypointByKeyboard() {
   const int rc = m_model.GetWaypointList()->Add(&w);
   if (rc == 1) {
     CWaypointList::SetModified(true);
-    UpdateAllChartViews(1);
+    UpdateAllChartViews();
   } else if (rc == -1) {
     MemoryErrorMessage(-1, m_frame);
   } else {
@@ -99,7 +99,7 @@ void CFrameCommands::NewWaypoint() {
       ErrorMessageBox("Failed to create new waypoint.", m_frame, kErrorStyle);
     return;
   }
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 // --- routes -------------------------------------------------------------------
@@ -113,7 +113,7 @@ void AppendNewRoute(const CRoute& route, CMainFrame* parent) {
   const int rc = routes->AddRoute(&route);
   if (rc == 1) {
     CRouteList::SetModified(true);
-    UpdateAllChartViews(1);
+    UpdateAllChartViews();
   } else if (rc == -1) {
     MemoryErrorMessage(-1, parent);
   } else {
@@ -130,7 +130,7 @@ void CFrameCommands::AddRouteByKeyboard() {
   routes->MakeUniqueRouteName(route.m_sName);
   tagRouteSheetFrame frameHooks;
   frameHooks.lock = &m_model.Lock();
-  frameHooks.updateAllChartViews = [](bool redraw) { UpdateAllChartViews(redraw ? 1 : 0); };
+  frameHooks.updateAllChartViews = [] { UpdateAllChartViews(); };
   CMainFrame* frame = m_frame;
   frameHooks.setRouteAlarmsAcknowledged = [frame](bool on) {
     frame->SetRouteAlarmsAcknowledged(on ? 1 : 0);
@@ -168,7 +168,7 @@ void CFrameCommands::NewRoute() {
     MemoryErrorMessage(-1, m_frame);
     return;
   }
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 // --- boundaries ---------------------------------------------------------------
@@ -183,7 +183,7 @@ void CFrameCommands::AddBoundaryByKeyboard() {
   const int rc = boundaries->AddBoundary(boundary);
   if (rc == 1) {
     CBoundaryList::SetModified(true);
-    UpdateAllChartViews(1);
+    UpdateAllChartViews();
   } else if (rc == -1) {
     MemoryErrorMessage(-1, m_frame);
   } else {

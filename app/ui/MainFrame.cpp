@@ -176,7 +176,7 @@ void CMainFrame::FlushChartRedraw() {
 void CMainFrame::RedrawChartViews() {
   // A timer's redraw has no caller to pass a fault on to.
   try {
-    UpdateAllChartViews(1);
+    UpdateAllChartViews();
   } catch (const std::exception& e) {
     ReportNavigationFault(std::string("CMainFrame::UpdateNavigation() std::exception ") + e.what() +
                           ").");

@@ -264,7 +264,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // What the chart windows, their menus and the chart tools start in the
   // program's windows (CChartViewHost; MainFrameToolHost.cpp).
   void RedrawAllChartViews() override;
-  void RebuildAllChartViews() override;
   void ChartLoaded(const std::string& number) override;
   void ShowTideTables() override;
   void EnableBoundarySaveItem() override;
@@ -568,9 +567,8 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
 // is of another kind (tests make frames of their own).
 CMainFrame* GetMainFrame();
 
-// Redraws every chart view of every chart window (rebuilding its picture
-// when redraw is set). 0.
-int UpdateAllChartViews(int redraw);
+// Redraws every chart view of every chart window now.
+void UpdateAllChartViews();
 // What changes without the user's hand (a fix, a timer, a worker's message)
 // asks for the chart views to be redrawn through the frame's gather, so the
 // views are painted at most once for all that asked within its interval.

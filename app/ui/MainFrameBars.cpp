@@ -290,7 +290,7 @@ void CMainFrame::SetChartsPaletteMode(int mode) {
     if (!chart || !chart->IsValidChartLoaded()) continue;
     chart->SetPaletteMode(enumPaletteMode(mode));
     for (CView* view : chart->GetViews())
-      if (auto* v = dynamic_cast<CMapolinView*>(view)) v->UpdateDisplay(true);
+      if (auto* v = dynamic_cast<CMapolinView*>(view)) v->UpdateDisplay();
   }
 }
 

@@ -19,14 +19,12 @@ std::vector<CZARNDoc*> CMainFrame::GetChartDocuments() const {
 
 CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
 
-int UpdateAllChartViews(int redraw) {
+void UpdateAllChartViews() {
   auto* frame = GetMainFrame();
-  if (!frame) return 0;
+  if (!frame) return;
   for (CZARNDoc* doc : frame->GetChartDocuments())
     for (CView* view : doc->GetViews())
-      if (auto* chartView = dynamic_cast<CZARNView*>(view))
-        chartView->UpdateDisplay(redraw != 0, true);
-  return 0;
+      if (auto* chartView = dynamic_cast<CZARNView*>(view)) chartView->UpdateDisplay(true);
 }
 
 void RequestAllChartViewsRedraw() {

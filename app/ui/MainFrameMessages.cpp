@@ -234,7 +234,7 @@ intptr_t CMainFrame::OnArrivalAnswer(uintptr_t wParam, bool perpendicular) {
   if (!IsBoxOpen(MB_WPT_ARRIVAL_ALARM)) return 1;
   CloseBox(MB_WPT_ARRIVAL_ALARM);
   // Yes: the route advances or the waypoint is deactivated.
-  if (m_model.AnswerArrival(LOWORD(wParam) == IDYES, perpendicular)) UpdateAllChartViews(true);
+  if (m_model.AnswerArrival(LOWORD(wParam) == IDYES, perpendicular)) UpdateAllChartViews();
   return 1;
 }
 

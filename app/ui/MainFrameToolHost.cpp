@@ -6,9 +6,7 @@
 #include "tide/ui/TideTablesPrintPreviewDlg.h"
 #include "wrecks/ui/LoadWrecks.h"
 
-void CMainFrame::RedrawAllChartViews() { UpdateAllChartViews(0); }
-
-void CMainFrame::RebuildAllChartViews() { UpdateAllChartViews(1); }
+void CMainFrame::RedrawAllChartViews() { UpdateAllChartViews(); }
 
 void CMainFrame::ChartLoaded(const std::string& number) {
   OnChartLoaded(number);

@@ -26,7 +26,7 @@ void CMainFrame::SetVesselMode(bool deadReckoning, bool resetSetAndDrift) {
     m_model.Gps().SetActive(false);
     m_model.Gps().Reset();
     UpdateUtcPanes();
-    UpdateAllChartViews(1);
+    UpdateAllChartViews();
     m_model.Vessel().SetDRStartTime(m_model.m_drClockForTest ? m_model.m_drClockForTest()
                                                              : GetCurrentTimeValue());
     // The position now is the dead-reckoning fix.
@@ -49,7 +49,7 @@ void CMainFrame::SetVesselMode(bool deadReckoning, bool resetSetAndDrift) {
     m_model.Vessel().Reset(resetSetAndDrift ? 1 : 0);
   }
   GetEBLList()->RemoveVesselAttached();
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
   ClearConsoleGroups(this);
 }
 

@@ -76,8 +76,7 @@ int LoadIntoWindow(CZARNDoc* doc, const std::string& number, unsigned scale,
     }
     if (frame) frame->OnUpdateFrameTitle();
     view->UpdateScrollBars();
-    view->UpdateDisplay(true, false);
-    view->UpdateDisplay(false, false);
+    view->UpdateDisplay(false);
   }
   if (view) view->SetCursorMode(oldMode);
   return rc;

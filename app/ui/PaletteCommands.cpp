@@ -230,7 +230,7 @@ void CPaletteCommands::ToggleChartCorrections() {
   shown = shown ? 0 : 1;
   if (shown) BuildChartCorrectionList(false);
   m_frame->Model().GetChartCorrectionList()->SetChartListDisplay(shown);
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 void CPaletteCommands::ToggleChartNotes() {
@@ -239,7 +239,7 @@ void CPaletteCommands::ToggleChartNotes() {
   shown = shown ? 0 : 1;
   if (shown) BuildChartNoteList();
   m_frame->Model().GetChartNoteList()->SetChartListDisplay(shown);
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 int CPaletteCommands::BuildChartCorrectionList(bool force) {

@@ -142,7 +142,7 @@ void CTideCommands::CancelPendingChartTool() {
 }
 
 void CTideCommands::RedrawAndUpdateMenu(bool redraw) {
-  if (redraw) UpdateAllChartViews(false);
+  if (redraw) UpdateAllChartViews();
   m_frame->UpdateTidesMenu();
 }
 
@@ -196,7 +196,7 @@ void CTideCommands::OnTidePorts() {
   shown = shown ? 0 : 1;
   m_frame->GetTideEngine()->SetDisplayPorts(shown != 0);
   CSettingsStore::WriteBool(kTidesSection, kDisplayPorts, shown);
-  UpdateAllChartViews(true);
+  UpdateAllChartViews();
 }
 
 void CTideCommands::OnTidalDiamonds() {
@@ -263,7 +263,7 @@ void CTideCommands::OnClearance() {
 void CTideCommands::RefreshTideData() {
   // Tide files added or replaced since they were read are read again; the
   // chart windows then draw the ports as they are now.
-  if (m_frame->GetTideEngine()->ReloadIfChanged()) UpdateAllChartViews(false);
+  if (m_frame->GetTideEngine()->ReloadIfChanged()) UpdateAllChartViews();
 }
 
 void CTideCommands::ToggleTideCurveWindow() {
@@ -307,7 +307,7 @@ intptr_t CTideCommands::OnStreamClockUpdate(double time) {
     diamonds->ComputeStream(dayOfYear, year, seconds, &rec);
     diamonds->SetAt(i, rec);
   }
-  UpdateAllChartViews(false);
+  UpdateAllChartViews();
   return 0;
 }
 

@@ -301,7 +301,7 @@ void CVesselCommands::OnVesselProperties() {
   const bool switched = (vessel->IsDRMode() ? 1 : 0) != (deadReckoning ? 1 : 0);
   if (!changed && !switched) return;
   if (switched) m_frame->SetVesselMode(deadReckoning != 0, true);
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 void CVesselCommands::OnManOverboard() {
@@ -318,7 +318,7 @@ void CVesselCommands::OnManOverboard() {
     std::lock_guard<std::mutex> lock(m_model.Lock());
     vessel->SetManOverboard(1);
   }
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 // --- bearing lines ------------------------------------------------------------------
@@ -335,7 +335,7 @@ void CVesselCommands::OnClearLastEbl() {
     WaitCursor wait;
     ebls->RemoveAt(ebls->GetCount());
   }
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 void CVesselCommands::OnClearAllEbls() {
@@ -344,7 +344,7 @@ void CVesselCommands::OnClearAllEbls() {
     WaitCursor wait;
     m_model.GetEBLList()->RemoveAll();
   }
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 // --- GPS ---------------------------------------------------------------------------
@@ -383,7 +383,7 @@ void CVesselCommands::OnTurnGpsOff() {
   gps->Reset();
   m_model.GetEBLList()->RemoveVesselAttached();
   m_frame->UpdateUtcPanes();
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
   ClearConsoleGroups(m_frame);
   m_frame->UpdateGpsButtons();
 }
@@ -428,7 +428,7 @@ void CVesselCommands::OnProgramOptions() {
       !changed)
     return;
   m_model.GetVesselTrack()->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
 }
 
 void CVesselCommands::OnConsoleOptions() {

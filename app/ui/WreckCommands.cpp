@@ -256,7 +256,7 @@ void CWreckCommands::OnShow() {
     found->SetDisplay(true);
   }
   UpdateWreckBars();
-  UpdateAllChartViews(0);
+  UpdateAllChartViews();
 }
 
 void CWreckCommands::OnDialogBar() {
@@ -279,7 +279,7 @@ void CWreckCommands::AfterSearch(bool centre) {
     if (m_pDialogBar) m_pDialogBar->hide();
   }
   UpdateWreckBars();
-  UpdateAllChartViews(0);
+  UpdateAllChartViews();
 }
 
 // The middle of the part of the chart the window shows: the window's middle,
@@ -321,7 +321,7 @@ void CWreckCommands::OnFindByPosition() {
   if (dlg.DoModal() == IDOK)
     AfterSearch(true);
   else
-    UpdateAllChartViews(0);  // the earlier selection, put back by Cancel
+    UpdateAllChartViews();  // the earlier selection, put back by Cancel
 }
 
 void CWreckCommands::OnFindByName() {
@@ -330,7 +330,7 @@ void CWreckCommands::OnFindByName() {
   if (dlg.DoModal() == IDOK)
     AfterSearch(false);
   else
-    UpdateAllChartViews(0);
+    UpdateAllChartViews();
 }
 
 void CWreckCommands::OnFindByDate() {
@@ -339,7 +339,7 @@ void CWreckCommands::OnFindByDate() {
   if (dlg.DoModal() == IDOK)
     AfterSearch(false);
   else
-    UpdateAllChartViews(0);
+    UpdateAllChartViews();
 }
 
 void CWreckCommands::OnViewSelected() {
@@ -358,7 +358,7 @@ void CWreckCommands::OnIcon() {
   dlg.DoModal();
   Found()->SetDisplay(true);
   UpdateWreckBars();
-  UpdateAllChartViews(0);
+  UpdateAllChartViews();
 }
 
 void CWreckCommands::OnReport() {

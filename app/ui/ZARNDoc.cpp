@@ -98,7 +98,7 @@ int CZARNDoc::LoadChartByNumber(const std::string& number, unsigned scale, bool 
       m_Notices.SetPrintDate(date.c_str());
       m_bCorrectionsChanged = true;
       view->UpdateScrollBars();
-      if (updateDisplay) view->UpdateDisplay(true, true);
+      if (updateDisplay) view->UpdateDisplay(true);
       view->SetCursorMode(savedMode);
       if (auto* frame = dynamic_cast<CMapolinChildFrm*>(view->GetParentFrame()))
         frame->UpdateWindowTitle();
@@ -114,7 +114,7 @@ int CZARNDoc::LoadChartByNumber(const std::string& number, unsigned scale, bool 
         MemoryErrorMessage(-1, view);
       else
         ReportChartError(result, number);
-      view->UpdateDisplay(true, true);
+      view->UpdateDisplay(true);
     }
     return result;
   } catch (...) {

@@ -90,18 +90,18 @@ int CZARNView::Draw(CDC* dc) {
 
 void CZARNView::OnUpdate(CView* sender, intptr_t hint, void* hintObject) {
   if (hint == kHintRedraw) {
-    UpdateDisplay(false, true);
+    UpdateDisplay(true);
   } else if (hint == kHintRebuild) {
-    UpdateDisplay(true, true);
+    UpdateDisplay(true);
   } else if (hint == CMapolinDoc::kChartClosedHint) {
     CMapolinView::OnUpdate(sender, hint, hintObject);
   }
 }
 
-void CZARNView::UpdateDisplay(bool rebuild, bool repaintNow) {
+void CZARNView::UpdateDisplay(bool repaintNow) {
   if (m_freeze) return;
   ++m_nDisplayUpdates;
-  CMapolinView::UpdateDisplay(rebuild);
+  CMapolinView::UpdateDisplay();
   if (repaintNow && isVisible()) repaint();
 }
 
@@ -120,7 +120,7 @@ void CZARNView::resizeEvent(QResizeEvent* event) {
   const CRect client = GetClientRect();
   doc->PlaceVesselForWindowSize(&m_host.Model().Vessel(), client.Width(), client.Height());
   UpdateScrollBars();
-  UpdateDisplay(true, false);
+  UpdateDisplay(false);
 }
 
 void CZARNView::UpdateScrollBars() {
@@ -153,7 +153,7 @@ void CZARNView::CentreOnPosition(const tagXY* position) {
   if (!doc || !position) return;
   doc->SetCentre(position);
   UpdateScrollBars();
-  UpdateDisplay(true, true);
+  UpdateDisplay(true);
 }
 
 void CZARNView::ZoomStep(int step) {
@@ -163,7 +163,7 @@ void CZARNView::ZoomStep(int step) {
   if (level < int(ZOOM_LEVEL_0) || level > int(ZOOM_LEVEL_18)) return;
   if (doc->Zoom(enumZoomLevel(level)) != enumZoomLevel(level)) return;
   UpdateScrollBars();
-  UpdateDisplay(true, true);
+  UpdateDisplay(true);
 }
 
 void CZARNView::OnKeyDown(unsigned key) {
@@ -289,7 +289,7 @@ void CZARNView::ScrollChartTo(CPoint centre) {
   m_reentry = 1;
   doc->SetCentre(&centre);
   SetScrollPositions(centre);
-  UpdateDisplay(true, true);
+  UpdateDisplay(true);
   m_reentry = 0;
 }
 
@@ -313,7 +313,7 @@ bool CZARNView::OnMouseWheel(unsigned, short delta, CPoint) {
   if (level >= int(ZOOM_LEVEL_0) && level <= int(ZOOM_LEVEL_18) &&
       doc->Zoom(enumZoomLevel(level)) == enumZoomLevel(level)) {
     UpdateScrollBars();
-    UpdateDisplay(true, true);
+    UpdateDisplay(true);
   }
   SetCursorMode(saved);
   return true;
@@ -409,7 +409,7 @@ int CZARNView::LoadChartAt(const tagXY& position,
   }
   doc->SetCentre(&position);
   UpdateScrollBars();
-  UpdateDisplay(true, true);
+  UpdateDisplay(true);
   SetCursorMode(saved);
   if (listed) m_host.Model().m_nChartSortMode = sortState;
   return 1;

@@ -77,10 +77,10 @@ class CZARNView : public CMapolinView {
   int Draw(CDC* dc) override;
   void OnUpdate(CView* sender, intptr_t hint, void* hintObject) override;
 
-  // Unless frozen: the framework's update (rebuild: the chart is rendered
-  // again), then with repaintNow an immediate repaint.
+  // Unless frozen: the framework's update, then with repaintNow an
+  // immediate repaint.
   using CMapolinView::UpdateDisplay;
-  void UpdateDisplay(bool rebuild, bool repaintNow);
+  void UpdateDisplay(bool repaintNow);
   // In vessel-fixed mode the scroll bars and size box are hidden; otherwise
   // the framework's bars.
   void UpdateScrollBars() override;

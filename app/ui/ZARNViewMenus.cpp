@@ -579,25 +579,25 @@ void CZARNView::RunDividerMenu(int number) {
   switch (TrackDividerMenu(divider, 1)) {
     case DIVIDER_MENU_CLEAR:
       if (Succeeded(dividers.RemoveDivider(number), "Failed to remove divider from list.", this))
-        UpdateDisplay(false, true);
+        UpdateDisplay(true);
       break;
     case DIVIDER_MENU_REVERSE:
       divider->Reverse();
       divider->SetSelectedEnd(DIVIDER_NO_END);
-      UpdateDisplay(false, true);
+      UpdateDisplay(true);
       break;
     case DIVIDER_MENU_COORDINATES: {
       const uint8_t on =
           divider->GetDisplayCoordinates(0) || divider->GetDisplayCoordinates(1) ? 0 : 1;
       divider->SetDisplayCoordinates(on, 0);
       divider->SetDisplayCoordinates(on, 1);
-      UpdateDisplay(false, true);
+      UpdateDisplay(true);
       break;
     }
     case DIVIDER_MENU_GREAT_CIRCLE:
       divider->SetRhumbLine(divider->GetSailingMethod() == 0 ? 1 : 0);
       divider->SetSelectedEnd(DIVIDER_NO_END);
-      UpdateDisplay(false, true);
+      UpdateDisplay(true);
       break;
     default:
       break;
@@ -1369,7 +1369,7 @@ void CZARNView::ZoomAt(CPoint point, int step) {
   if (level >= int(ZOOM_LEVEL_0) && level <= int(ZOOM_LEVEL_18) &&
       doc->Zoom(enumZoomLevel(level)) != enumZoomLevel(before)) {
     UpdateScrollBars();
-    UpdateDisplay(true, true);
+    UpdateDisplay(true);
   }
   SetCursorMode(saved);
 }

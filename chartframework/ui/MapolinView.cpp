@@ -129,7 +129,7 @@ void CMapolinView::RenewFrameTitle() {
 void CMapolinView::OnUpdate(CView* sender, intptr_t hint, void* hintObject) {
   if (hint == CMapolinDoc::kChartClosedHint) {
     UpdateScrollBars();
-    UpdateDisplay(true);
+    UpdateDisplay();
     return;
   }
   CView::OnUpdate(sender, hint, hintObject);
@@ -148,7 +148,7 @@ void CMapolinView::OnSize() {
   m_clientRect = GetClientRect();
   if (isVisible()) {
     if (IsChartLoaded()) GetDocument()->GetpGTIFFChart()->SetClientRect(m_clientRect);
-    UpdateDisplay(true);
+    UpdateDisplay();
   }
 }
 
@@ -275,13 +275,12 @@ int CMapolinView::Draw(CDC* dc) {
   return result;
 }
 
-void CMapolinView::UpdateDisplay(bool redraw) {
+void CMapolinView::UpdateDisplay() {
   CMapolinDoc* doc = GetDocument();
   if (!doc) return;
   try {
     UpdateStatusReadout();
     if (m_freeze) return;
-    m_redraw = redraw ? 1 : 0;
     update();
   } catch (const std::exception& e) {
     FilterException(kCppExceptionCode, nullptr, e.what());
@@ -393,7 +392,7 @@ void CMapolinView::OnScroll(bool vertical, int code, int thumbPosition) {
   int cur = bar->value();
   int pos =
       NewScrollPosition(code, thumbPosition, cur, GetPageSize(vertical), bar->maximum(), &end);
-  if (end) UpdateDisplay(false);
+  if (end) UpdateDisplay();
   bar->setSliderPosition(pos);
   bar->setValue(pos);
   CPoint centre;
@@ -408,7 +407,7 @@ void CMapolinView::OnScroll(bool vertical, int code, int thumbPosition) {
     else
       centre.x = p.x;
     doc->SetCentre(&centre);
-    UpdateDisplay(true);
+    UpdateDisplay();
   }
 }
 
@@ -460,7 +459,7 @@ void CMapolinView::OnKeyDown(unsigned key) {
   if (m_keyPan != CHART_PAN_NONE && IsChartLoaded()) {
     GetDocument()->Pan(m_keyPan);
     UpdateScrollBars();
-    UpdateDisplay(true);
+    UpdateDisplay();
   }
 }
 
@@ -473,7 +472,7 @@ void CMapolinView::OnKeyUp(unsigned key) {
   if (!flag) return;
   *flag = 0;
   m_keyPan = CHART_PAN_NONE;
-  UpdateDisplay(false);
+  UpdateDisplay();
 }
 
 // ---------------------------------------------------------------------------
@@ -551,7 +550,7 @@ void CMapolinView::OnLButtonUp(CPoint point) {
       m_lmbMode = LMB_PAN;
       ReleaseCapture();
       update();
-      UpdateDisplay(false);
+      UpdateDisplay();
     }
   }
 }
@@ -576,8 +575,7 @@ void CMapolinView::ZoomToRectangle(const CRect& r) {
   SetCursorMode(CURSOR_BUSY);
   OnSetCursor();
   SetScrollPositions(pixel);
-  UpdateDisplay(true);
-  UpdateDisplay(false);
+  UpdateDisplay();
 }
 
 void CMapolinView::OnMouseMove(CPoint point) {
@@ -603,11 +601,11 @@ void CMapolinView::OnMouseMove(CPoint point) {
       if (!(point == m_dragStart)) {
         GetDocument()->SetCentre(&desired);
         SetScrollPositions(desired);
-        UpdateDisplay(true);
+        UpdateDisplay();
       }
     }
   } else if (IsCursorInView(&point)) {
-    UpdateDisplay(false);
+    UpdateDisplay();
   }
 }
 
@@ -662,7 +660,7 @@ bool CMapolinView::AutoPan(CPoint* point) {
     KillTimer(kAutoPanTimer);
     m_autoPanTimerId = -1;
     m_autoPanTimerActive = 0;
-    UpdateDisplay(true);
+    UpdateDisplay();
   }
   return false;
 }
@@ -689,7 +687,7 @@ void CMapolinView::OnTimer(uint32_t id) {
     m_autoPanReady = 0;
     GetDocument()->Pan(m_autoPanDirection);
     UpdateScrollBars();
-    UpdateDisplay(true);
+    UpdateDisplay();
     m_autoPanReady = 1;
   }
 }
@@ -747,7 +745,7 @@ void CMapolinView::OnOneToOne() {
   SetCursorMode(CURSOR_BUSY);
   GetDocument()->Zoom(ZOOM_LEVEL_9);
   UpdateScrollBars();
-  UpdateDisplay(true);
+  UpdateDisplay();
 }
 
 void CMapolinView::OnZoomIn() {
@@ -756,7 +754,7 @@ void CMapolinView::OnZoomIn() {
   enumZoomLevel before = GetDocument()->GetZoomLevel();
   if (GetDocument()->Zoom(enumZoomLevel(before - 1)) != before) {
     UpdateScrollBars();
-    UpdateDisplay(true);
+    UpdateDisplay();
   } else {
     SetCursorMode(m_previousCursorMode);
   }
@@ -768,7 +766,7 @@ void CMapolinView::OnZoomOut() {
   enumZoomLevel before = GetDocument()->GetZoomLevel();
   if (GetDocument()->Zoom(enumZoomLevel(before + 1)) != before) {
     UpdateScrollBars();
-    UpdateDisplay(true);
+    UpdateDisplay();
   } else {
     SetCursorMode(m_previousCursorMode);
   }
@@ -810,7 +808,7 @@ int CMapolinView::LoadChart(const std::string& path) {
   if (result == 1) {
     GetDocument()->GetpGTIFFChart()->SetClientRect(m_clientRect);
     UpdateScrollBars();
-    UpdateDisplay(true);
+    UpdateDisplay();
     RenewFrameTitle();
   }
   SetCursorMode(CURSOR_NORMAL);
@@ -823,7 +821,7 @@ int CMapolinView::LoadChartByNumber(const std::string& number, unsigned value) {
   if (result == 1) {
     GetDocument()->GetpGTIFFChart()->SetClientRect(m_clientRect);
     UpdateScrollBars();
-    UpdateDisplay(true);
+    UpdateDisplay();
     RenewFrameTitle();
   }
   SetCursorMode(CURSOR_NORMAL);
@@ -861,7 +859,7 @@ void CMapolinView::CentreOnPosition(tagXY* position) {
     SetCursorMode(CURSOR_BUSY);
     m_lastFound = *position;
     UpdateScrollBars();
-    UpdateDisplay(true);
+    UpdateDisplay();
     SetCursorMode(CURSOR_NORMAL);
   } else {
     ErrorMessage(LoadMapolinString(IDS_POSITION_NOT_ON_CHART), this, MB_ICONHAND);

@@ -59,7 +59,7 @@ class CMapolinView : public CView {
   void SetChartFrame(CChartFrame* frame);
   CChartFrame* GetChartFrame() const { return m_frame; }
 
-  // --- framework overrides and the two new virtual operations
+  // --- framework overrides, the display update and the drawing hook
   // The frame's scroll bar of a bar kind (SB_HORZ, SB_VERT), found by id.
   virtual QScrollBar* GetScrollBarCtrl(int bar) const;
   void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
@@ -67,7 +67,7 @@ class CMapolinView : public CView {
   void OnInitialUpdate() override;
   // The document's hint kChartClosedHint: scroll bars and display follow.
   void OnUpdate(CView* sender, intptr_t hint, void* hintObject) override;
-  virtual void UpdateDisplay(bool redraw);
+  void UpdateDisplay();
   // The drawing hook: the chart, and on an overview chart the outlines of
   // the catalogue's charts. Returns the chart's drawing result.
   virtual int Draw(CDC* dc);
@@ -169,7 +169,6 @@ class CMapolinView : public CView {
   uint8_t m_rButtonDown = 0;
   enumLMBMode m_lmbMode = LMB_PAN;
   CRect m_clientRect;
-  uint8_t m_redraw = 1;
   uint8_t m_reentry = 0;
   uint8_t m_errorReported = 0;
   CPoint m_dragStart;

@@ -522,7 +522,7 @@ void CRouteWaypointsPP::OnRemove() {
           copy->SetActive(false);
           if (m_pState->routes) m_pState->routes->SetActiveRoute(-1);
         });
-        if (m_pState->frame.updateAllChartViews) m_pState->frame.updateAllChartViews(false);
+        if (m_pState->frame.updateAllChartViews) m_pState->frame.updateAllChartViews();
       }
       int result = 0;
       m_pState->Locked([&] { result = copy->DeleteWaypoint(b + 1, true); });

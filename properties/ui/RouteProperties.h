@@ -72,7 +72,7 @@ enum : int {
 // empty.
 struct tagRouteSheetFrame {
   std::mutex* lock = nullptr;
-  std::function<void(bool)> updateAllChartViews;
+  std::function<void()> updateAllChartViews;
   std::function<void(bool)> setRouteAlarmsAcknowledged;
 };
 

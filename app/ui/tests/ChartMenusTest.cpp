@@ -225,7 +225,7 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
       {"great circle route",
        [&] {
          Route(r2)->SetSailingMethod(GREAT_CIRCLE);
-         UpdateAllChartViews(0);  // the legs' paths are made by the drawing
+         UpdateAllChartViews();  // the legs' paths are made by the drawing
        },
        250, 500, 6, "6 Display As Great Circle enabled=1 checked=1\n"},
       // Boundaries: a mark goes only from four marks on.
@@ -614,7 +614,7 @@ TEST_F(ChartMenus, EditingCommandsChangeTheirObject) {
   const int method = divider->GetSailingMethod();
   Menu(700, 200, 4);
   EXPECT_NE(divider->GetSailingMethod(), method);
-  view->UpdateDisplay(false, true);  // a great circle's path is made by the drawing
+  view->UpdateDisplay(true);  // a great circle's path is made by the drawing
   Menu(700, 200, 0);
   ASSERT_EQ(State(1), "1 Clear enabled=1 checked=0\n");
   Menu(700, 200, 1);
@@ -761,7 +761,7 @@ TEST_F(ChartMenus, EveryWayToAChartAtAPositionLoadsAndAnnouncesItOnce) {
   const auto beyondEdge = [&] {
     doc->Zoom(ZOOM_LEVEL_11);
     view->UpdateScrollBars();
-    view->UpdateDisplay(true, true);
+    view->UpdateDisplay(true);
     const QPoint q = At(doc, 850, 300);
     tagXY onChart;
     CPoint c(q.x(), q.y());

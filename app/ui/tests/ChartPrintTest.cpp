@@ -258,7 +258,7 @@ TEST_F(ChartPrint, AWindowPrintKeepsTheLayersInsideThePicture) {
   doc->Zoom(ZOOM_LEVEL_7);
   doc->SetCentre(&centre);
   view->UpdateScrollBars();
-  view->UpdateDisplay(true, true);
+  view->UpdateDisplay(true);
   qttest::ProcessEvents(20);
 
   tagChartPrintOptions* options = frame->GetPrintOptions();

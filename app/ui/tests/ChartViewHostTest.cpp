@@ -37,7 +37,7 @@ struct CountingHost : CChartViewHost {
   tagProgramLists lists;
   CProgramModel model{lists};
   CMultiDocTemplate* tmpl = nullptr;
-  int redraws = 0, rebuilds = 0, gathered = 0, zoomPanes = 0, activeTargets = 0;
+  int redraws = 0, gathered = 0, zoomPanes = 0, activeTargets = 0;
   std::vector<std::string> loaded;
   std::vector<int> routeAlarms;
   tagXY find{DBL_MAX, DBL_MAX};
@@ -52,7 +52,6 @@ struct CountingHost : CChartViewHost {
     return docs;
   }
   void RedrawAllChartViews() override { ++redraws; }
-  void RebuildAllChartViews() override { ++rebuilds; }
   void RequestChartRedraw() override { ++gathered; }
   void ChartLoaded(const std::string& number) override { loaded.push_back(number); }
   void UpdateZoomPane() override { ++zoomPanes; }
@@ -205,13 +204,13 @@ TEST_F(ChartViewHost, EveryWayAChartWindowReachesTheProgramGoesToItsOwnHost) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const int redrawsBefore = host.redraws + host.rebuilds + host.gathered;
+    const int redrawsBefore = host.redraws + host.gathered;
     host.zoomPanes = 0;
     row.act();
     qttest::ProcessEvents(10);
     row.check();
     if (row.redraws) {
-      EXPECT_GT(host.redraws + host.rebuilds + host.gathered, redrawsBefore);
+      EXPECT_GT(host.redraws + host.gathered, redrawsBefore);
     }
   }
 }

@@ -107,7 +107,7 @@ TEST(DatabaseMenusDemo, DemoDatabasesOpenFromTheMenusAndShowOnTheDemoChart) {
   const CWaypoint* middle = CMainFrame::GetWaypointList()->GetListItemAt(7);
   ASSERT_NE(middle, nullptr);
   child->GetChartView()->CentreOnPosition(&middle->m_Position);
-  UpdateAllChartViews(1);
+  UpdateAllChartViews();
   qttest::ProcessEvents(200);
   qttest::SaveScreenshot(frame, "DatabaseMenusDemoChart");
   QMenu* routes = MenuOf(frame, 32815);

@@ -235,7 +235,7 @@ TEST(ForeignChart, KeepsItsCatalogueFactsAndIsReopenedAtTheNextStart) {
       vessel->SetPosition({-4.3 * kRad, 48.2 * kRad});
       vessel->SetActive(1);
       vessel->SetValid(1);
-      chartView->UpdateDisplay(false, true);
+      chartView->UpdateDisplay(true);
       const QImage with = chartView->grab().toImage();
       CPoint at;
       ASSERT_EQ(doc->GeoToClient({-4.3 * kRad, 48.2 * kRad}, &at, true), 1);
@@ -246,7 +246,7 @@ TEST(ForeignChart, KeepsItsCatalogueFactsAndIsReopenedAtTheNextStart) {
       EXPECT_GT(changed, 20);
       vessel->SetValid(0);
       vessel->SetActive(0);
-      chartView->UpdateDisplay(false, true);
+      chartView->UpdateDisplay(true);
     }
 
     // A chart of the list that no longer opens (its file spoilt since it

@@ -530,7 +530,7 @@ TEST_F(MouseTools, ACancelEndsTheBuildingToolsLikeTheirDoubleClick) {
 TEST_F(MouseTools, BuildingToolsStartWhenTheChartIsSmallerThanItsWindow) {
   doc->Zoom(ZOOM_LEVEL_13);
   view->UpdateScrollBars();
-  view->UpdateDisplay(true, true);
+  view->UpdateDisplay(true);
   qttest::ProcessEvents(20);
   tagXY middle;
   ASSERT_NE(doc->GetCentre(&middle), 1) << "the window's middle should lie beside the chart";

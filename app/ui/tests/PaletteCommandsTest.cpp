@@ -341,7 +341,7 @@ TEST_F(PaletteCommandsFixture, LayersFollowTheActivePanelChartAndItsFiles) {
 
   // Drawing brings the lists up to date: panel B's correction, and the
   // notice that lies on panel B.
-  View(doc)->UpdateDisplay(true, true);
+  View(doc)->UpdateDisplay(true);
   qttest::ProcessEvents(20);
   CChartCorrectionList* corrections = CMainFrame::GetChartCorrectionList();
   CChartNoteList* notes = CMainFrame::GetChartNoteList();

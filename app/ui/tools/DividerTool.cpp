@@ -23,7 +23,7 @@ void CDividerTool::StartNew(CZARNView& view) {
   divider.SetDisplayCoordinates(g_ProgramOptions.bDisplayDividerCoords, 1);
   if (view.GetDocument()->GetDividerList().AddDivider(divider) != 1) return;
   SetChartToolState(CHART_TOOL_NEW_DIVIDER);
-  view.UpdateDisplay(false, true);
+  view.UpdateDisplay(true);
 }
 
 void CDividerTool::StartMovingEnd(CZARNView& view, int number, int end) {
@@ -54,7 +54,7 @@ void CDividerTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
       SetChartToolState(CHART_TOOL_NONE);
     }
   }
-  view.UpdateDisplay(false, true);
+  view.UpdateDisplay(true);
 }
 
 bool CDividerTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
@@ -65,7 +65,7 @@ bool CDividerTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
     divider->SetSelectedEnd(0);
   if (divider->GetSelectedEnd() == 0 || divider->GetSelectedEnd() == 1)
     divider->SetEndPoint(&position, divider->GetSelectedEnd());
-  view.UpdateDisplay(false, true);
+  view.UpdateDisplay(true);
   return false;
 }
 
@@ -75,7 +75,7 @@ void CDividerTool::OnCancel(CZARNView& view) {
   if (m_mode == kNewDivider) {  // the divider whose ends were being placed goes
     if (doc->GetDividerList().GetCurrentDivider()) {
       doc->GetDividerList().RemoveDivider(doc->GetDividerList().GetCount());
-      view.UpdateDisplay(false, true);
+      view.UpdateDisplay(true);
     }
     return;
   }
@@ -85,7 +85,7 @@ void CDividerTool::OnCancel(CZARNView& view) {
     if (ctx.dividerEndStart == 0 || ctx.dividerEndStart == 1)
       divider->SetEndPoint(&ctx.dividerEndPosition, ctx.dividerEndStart);
     divider->SetSelectedEnd(DIVIDER_NO_END);
-    view.UpdateDisplay(false, true);
+    view.UpdateDisplay(true);
   }
 }
 

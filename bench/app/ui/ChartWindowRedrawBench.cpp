@@ -199,7 +199,7 @@ void BM_AllLayersUnkept(benchmark::State& state) {
 
 void BM_AllLayersRebuild(benchmark::State& state) {
   Window& w = TheWindow();
-  const PerRepaint t = Timed(state, [&w] { w.view->UpdateDisplay(true, true); });
+  const PerRepaint t = Timed(state, [&w] { w.view->UpdateDisplay(true); });
   g_rebuildSeconds = t.seconds;
   if (g_chartOnlySeconds > 0.0) state.counters["ratio"] = t.seconds / g_chartOnlySeconds;
   if (g_chartOnlyCpuSeconds > 0.0)

@@ -90,7 +90,7 @@ void BM_ViewRedrawAfterPan5(benchmark::State& state) {
     c.x += step;
     step = -step;
     w.doc->SetCentre(&c);
-    w.view->UpdateDisplay(true);
+    w.view->UpdateDisplay();
     w.view->repaint();
   }
 }

@@ -242,7 +242,7 @@ TEST(MapolinView, DisplayUpdateFaultIsLoggedWithItsText) {
   doc.m_bAutoDelete = false;
   FaultyView view;
   doc.AddView(&view);
-  EXPECT_NO_THROW(view.UpdateDisplay(true));
+  EXPECT_NO_THROW(view.UpdateDisplay());
   doc.RemoveView(&view);
   eventlog::SetHookForTest({});
   ASSERT_EQ(reports.size(), 1u);

@@ -78,7 +78,7 @@ struct Frame {
   CRoute* Route(int n) { return routes.GetListItemAt(n); }
   int Show(int n, uint8_t* changed, CGPS* gps = nullptr, CComPort* port = nullptr) {
     tagRouteSheetFrame frame;
-    frame.updateAllChartViews = [this](bool) { ++chartUpdates; };
+    frame.updateAllChartViews = [this] { ++chartUpdates; };
     return DisplayRouteProperties(Route(n), &current, &waypoints, &vessel, nullptr, gps, port,
                                   changed, nullptr, &routes, n, nullptr, frame);
   }
