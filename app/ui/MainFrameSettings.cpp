@@ -85,7 +85,7 @@ static tagFrameSettings GatherFrameSettings(CMainFrame* f, int vesselNavMode) {
   s.gpsOutputToAutopilot = ap->GetOutputEnabled();
   s.autopilotSentences = uint32_t(ap->GetSentenceOptions());
   s.print = *f->GetPrintOptions();
-  CVessel* v = f->GetVessel();
+  CVessel* v = &f->Model().Vessel();
   s.displayVesselName = v->GetDisplayName();
   s.vesselName = v->GetName();
   s.displayProjectedPosition = v->GetDisplayPredictor(0);

@@ -292,7 +292,7 @@ void CVesselCommands::OnVesselProperties() {
   int outlineMode = m_model.m_nVesselNavMode;
   uint8_t deadReckoning = vessel->IsDRMode() ? 1 : 0, changed = 0;
   const int result = DisplayVesselProperties(vessel, &m_model.Gps(), &m_model.TidalDiamonds(),
-                                             m_model.GetVesselTrack(), m_frame->GetDeviationTable(),
+                                             m_model.GetVesselTrack(), &m_model.DeviationTable(),
                                              &outlineMode, &deadReckoning, &changed, 0, false);
   if (result != IDOK) return;
   // The sheet reports no change when dead reckoning was only switched off
@@ -423,7 +423,7 @@ void CVesselCommands::OnSatelliteInfo() {
 void CVesselCommands::OnProgramOptions() {
   CancelPendingChartTool();
   uint8_t changed = 0;
-  if (EditProgramOptions(&g_ProgramOptions, &m_frame->Model().m_nRestoreOptions, &changed,
+  if (EditProgramOptions(&g_ProgramOptions, &m_model.m_nRestoreOptions, &changed,
                          m_frame) != IDOK ||
       !changed)
     return;

@@ -310,7 +310,7 @@ void CWreckCommands::OnFindByPosition() {
   dlg.SetData(m_frame->GetWreckList(), Found());
   // The search starts where the user is: at the vessel when it has a
   // position, else at the middle of the chart window.
-  const CVessel* vessel = m_frame->GetVessel();
+  const CVessel* vessel = &m_frame->Model().Vessel();
   tagXY start;
   if (vessel->IsActive() && HasValue(vessel->GetPosition())) {
     dlg.SetStartPosition(vessel->GetPosition());

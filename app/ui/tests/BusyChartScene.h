@@ -53,7 +53,7 @@ inline void AddObjects(CMainFrame* frame, const Size& s) {
             .c_str(),
         1);
   }
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Spread(s, 500, 1000));

@@ -76,7 +76,7 @@ struct ChartMenus : ChartWindowFixture {
     view = View(doc);
     g_ProgramOptions.bAutoScrollObjects = 0;
     SetChartObjectChooser([](const std::vector<std::string>&) { return 0; });
-    vessel = frame->GetVessel();
+    vessel = &frame->Model().Vessel();
   }
   void TearDown() override {
     if (view) view->CancelTool();

@@ -207,7 +207,7 @@ TEST_F(ChartToolEnding, ABoundaryBeingDrawnKeepsThreeMarksOrGoes) {
 }
 
 TEST_F(ChartToolEnding, EscapeEndsEachBuildingToolAsItsTableSays) {
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(400, 300));

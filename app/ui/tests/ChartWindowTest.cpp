@@ -89,7 +89,7 @@ TEST_F(ChartWindowFixture, AFailedLoadPutsTheCursorBackAndKeepsTheChart) {
 TEST_F(ChartWindowFixture, CommandStatesByZoomDividersAndViewMode) {
   CZARNDoc* doc = Open("GB 301");
   ASSERT_NE(doc, nullptr);
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Vessel().SetActive(1);
   struct Case {
     int level;
     int dividers;
@@ -190,7 +190,7 @@ TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
   route.AppendWaypoint(a);
   route.AppendWaypoint(b);
   ASSERT_EQ(CMainFrame::GetRouteList()->AddRoute(&route), 1);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(550, 250));
@@ -288,7 +288,7 @@ TEST_F(ChartWindowFixture, ArrowKeysPanInEightDirectionsAndPageUpAtTheTopDoesNot
 TEST_F(ChartWindowFixture, AVesselFixedFixPutsTheVesselASixthBehindTheCentre) {
   CZARNDoc* doc = Open("GB 701", 25000, 1, 3000, 2000);
   ASSERT_NE(doc, nullptr);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(1500, 1000));
@@ -322,7 +322,7 @@ TEST_F(ChartWindowFixture, AVesselFixedFixPutsTheVesselASixthBehindTheCentre) {
 TEST_F(ChartWindowFixture, VesselFixedKeepsTheVesselInPlaceWithoutScrollBarsWhenResized) {
   CZARNDoc* doc = Open("GB 701", 25000, 1, 3000, 2000);
   ASSERT_NE(doc, nullptr);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(1500, 1000));
@@ -367,7 +367,7 @@ TEST_F(ChartWindowFixture, CourseToSteerAsksThenAnswersLikeTheVectorTriangle) {
   CZARNDoc* doc = Open("GB 801");
   ASSERT_NE(doc, nullptr);
   g_ProgramOptions.nBearingsDP = 1;
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(tagXY{0.0, 0.0});
@@ -453,7 +453,7 @@ TEST_F(ChartWindowFixture, CentreOnVesselOffTheChartOffersTheCandidates) {
   // Two larger charts from the same corner.
   AddChart("GB 902", 25000, 1, 3000, 2000);
   AddChart("GB 903", 75000, 1, 3000, 2000);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
 

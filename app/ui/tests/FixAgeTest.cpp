@@ -98,7 +98,7 @@ struct FixAge : NavFixture {
     return false;
   }
   bool BoxOpen() { return frame->GetBox(MB_NO_GPS_WARNING) != nullptr; }
-  double VesselLat() { return frame->GetVessel()->GetPosition().y; }
+  double VesselLat() { return frame->Model().Vessel().GetPosition().y; }
 };
 
 }  // namespace
@@ -126,7 +126,7 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
         return Rmc(epoch++, rmcLat, 'A');
       },
       [&] {
-        quiet = quiet && !BoxOpen() && !frame->GetVessel()->IsAutoDRMode();
+        quiet = quiet && !BoxOpen() && !frame->Model().Vessel().IsAutoDRMode();
         return std::fabs(VesselLat() - Lat(rmcLat)) < 1e-9;
       },
       kPortTimeout + 2));
@@ -170,8 +170,8 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
   EXPECT_GT(ages.back(), kPortTimeout - 2.0) << testing::PrintToString(ages);
   for (size_t i = 1; i < ages.size(); ++i) EXPECT_GE(ages[i], ages[i - 1]) << i;
   EXPECT_EQ(statuses.back(), "Estimated Position");
-  EXPECT_TRUE(frame->GetVessel()->IsAutoDRMode());
-  EXPECT_GE(GetCurrentTimeValue() - frame->GetVessel()->GetDRStartTime(), kPortTimeout - 0.5);
+  EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
+  EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(), kPortTimeout - 0.5);
   ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 3000));
   EXPECT_EQ(console->GetAgeText().rfind("DR Mode Age: ", 0), 0u) << console->GetAgeText();
   // From the last fix at 5.2 kn north, never the estimated position.
@@ -183,7 +183,7 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
   // A fix again: the box closes by itself, dead reckoning ends.
   ASSERT_TRUE(dev->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
   ASSERT_TRUE(qttest::WaitFor([&] { return !BoxOpen(); }, 5000));
-  EXPECT_FALSE(frame->GetVessel()->IsAutoDRMode());
+  EXPECT_FALSE(frame->Model().Vessel().IsAutoDRMode());
   EXPECT_NEAR(VesselLat(), Lat(lat), 1e-9);
 }
 
@@ -207,8 +207,8 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
   EXPECT_GE(boxAfter, kPortTimeout - 0.5);
   EXPECT_LT(boxAfter, kPortTimeout + 2.5);
   EXPECT_EQ(frame->FindPortByNumber(52)->IsTimedOut(), 0u);
-  EXPECT_TRUE(frame->GetVessel()->IsAutoDRMode());
-  EXPECT_GE(GetCurrentTimeValue() - frame->GetVessel()->GetDRStartTime(), kPortTimeout - 0.5);
+  EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
+  EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(), kPortTimeout - 0.5);
   ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 3000));
   EXPECT_EQ(frame->GetAis()->GetNoTargets(), 1);
 
@@ -219,7 +219,7 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
     if (box->GetButtonId(i) == IDYES) box->GetButton(i)->click();
   ASSERT_TRUE(qttest::WaitFor([&] { return !BoxOpen(); }, 2000));
   EXPECT_FALSE(Feed([&] { return ais; }, [&] { return BoxOpen(); }, 2.5));
-  EXPECT_TRUE(frame->GetVessel()->IsAutoDRMode());
+  EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
 }
 
 namespace {
@@ -258,7 +258,7 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
   arpa->SetEnable(false);
   arpa->SetLabelTargets(true);
   arpa->GetTargetTimeout().SetTimeoutInterval(2);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetPosition(chartmouse::Geo(400, 300));
 

@@ -297,7 +297,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   EXPECT_GE(seconds.back(), 1.0) << testing::PrintToString(ages);
   EXPECT_LE(seconds.back(), 2.05) << testing::PrintToString(ages);
   EXPECT_LT(silentFor, 6.0);
-  EXPECT_TRUE(frame->GetVessel()->IsAutoDRMode());
+  EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
   EXPECT_EQ(console->GetStatusColour(), RGB(255, 0, 0));
   CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
   ASSERT_NE(box, nullptr);
@@ -311,7 +311,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   ASSERT_TRUE(com02->Send(kFixes[0]));
   ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetBox(MB_NO_GPS_WARNING) == nullptr; }, 5000));
   EXPECT_FALSE(frame->IsNoSignalWarningRaised());
-  EXPECT_FALSE(frame->GetVessel()->IsAutoDRMode());
+  EXPECT_FALSE(frame->Model().Vessel().IsAutoDRMode());
 }
 
 TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
@@ -323,7 +323,7 @@ TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
   ASSERT_NE(port, nullptr);
   const uintptr_t word = MAKEWPARAM(3, CComsThread::GetTimeoutMessage());
   for (int answer : {IDYES, IDNO}) {
-    frame->GetVessel()->SetActive(1);
+    frame->Model().Vessel().SetActive(1);
     frame->GetGps()->SetActive(true);
     // A ship in sight: No clears it, as the box says.
     frame->Model().Ais().Decode("!AIVDM,1,1,,A,16SteH0P00Jt63hHaa6SagvJ087r,0*42", 1);
@@ -336,14 +336,14 @@ TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
     EXPECT_FALSE(frame->IsNoSignalWarningRaised());
     EXPECT_EQ(frame->GetGps()->IsActive(), answer == IDYES) << answer;
     EXPECT_EQ(frame->Model().Ais().GetNoTargets(), answer == IDYES ? 1 : 0) << answer;
-    frame->GetVessel()->SetAutoDRMode(0);
+    frame->Model().Vessel().SetAutoDRMode(0);
   }
 }
 
 TEST_F(GpsPortFixture, AStalledDeviceNeverHoldsTheWindowWhileTheAutopilotWrites) {
   PtyDevice* dev = AddPort(4);
   frame->GetGps()->SetPortNo(4);
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Vessel().SetActive(1);
   frame->StartPorts();
   CComPort* port = frame->FindPortByNumber(4);
   ASSERT_NE(port, nullptr);

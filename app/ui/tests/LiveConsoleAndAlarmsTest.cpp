@@ -91,7 +91,7 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
   // The port falls silent for its time-out: the vessel goes to dead
   // reckoning and the status says there is no position, in red.
   port->SetTimeoutInterval(1);
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetVessel()->IsAutoDRMode(); }, 8000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().Vessel().IsAutoDRMode(); }, 8000));
   // The dead-reckoning tick brings the console up to date.
   qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 3000);
   EXPECT_EQ(console->GetStatusText(), "No Position");
@@ -109,7 +109,7 @@ TEST_F(NavFixture, ConsoleFixStatusByTheDecodersStatusAndDimension) {
   CConsoleDlgBar* console = frame->GetConsoleBar();
   ASSERT_TRUE(console && console->IsCreated());
   CGPS* gps = frame->GetGps();
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   struct Case {
     const char* line;
@@ -157,7 +157,7 @@ TEST_F(NavFixture, ConsoleFixStatusByTheDecodersStatusAndDimension) {
 TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
   if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   auto route = std::make_unique<CRoute>();
   route->m_sName = "Bay";
@@ -236,7 +236,7 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
 // window system delivers it.
 TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   // Well east of a leg due north: the cross-track alarm.
   CWaypoint wp;

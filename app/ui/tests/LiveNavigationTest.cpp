@@ -182,7 +182,7 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   std::vector<std::pair<int, tagXY>> seen;
   frame->Model().m_navStageHookForTest = [&](const char* stage) {
     if (std::string(stage) != "autoselect") return;
-    seen.push_back({frame->GetNewFixUpdates(), frame->GetVessel()->GetPosition()});
+    seen.push_back({frame->GetNewFixUpdates(), frame->Model().Vessel().GetPosition()});
   };
   // A hidden monitor lists nothing.
   frame->GetAisMonitor()->show();
@@ -229,7 +229,7 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
 // model hands it (the model's tests have the table of lines and modes).
 TEST_F(NavFixture, LinesReachTheMonitorsAndTheSatelliteWindow) {
   CGPS* gps = frame->GetGps();
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Vessel().SetActive(1);
   frame->CreateMonitors();
   gps->Reset();
   gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
@@ -301,12 +301,12 @@ TEST_F(NavFixture, FirstFixAfterConnectEnablesTheWindowAndActivatesTheVessel) {
   EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
   EXPECT_FALSE(gps->IsConnecting());
   EXPECT_TRUE(gps->IsActive());
-  EXPECT_TRUE(frame->GetVessel()->IsActive());
+  EXPECT_TRUE(frame->Model().Vessel().IsActive());
   // Activity is taken at the start of the update: the vessel moves from the
   // next fix on.
-  EXPECT_EQ(frame->GetVessel()->GetPosition().y, DBL_MAX);
+  EXPECT_EQ(frame->Model().Vessel().GetPosition().y, DBL_MAX);
   frame->DispatchLine(fix1, gps);
-  EXPECT_NEAR(frame->GetVessel()->GetPosition().y, (50 + 45.804 / 60) * kDeg, 1e-9);
+  EXPECT_NEAR(frame->Model().Vessel().GetPosition().y, (50 + 45.804 / 60) * kDeg, 1e-9);
 }
 
 TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
@@ -314,7 +314,7 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
   PtyDevice* apDev = AddPort(37);
   frame->GetGps()->SetPortNo(36);
   frame->GetAutoPilot()->SetPortNo(37);
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Vessel().SetActive(1);
   frame->StartPorts();
   const std::string fix =
       "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
@@ -350,7 +350,7 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
 }
 
 TEST_F(NavFixture, AFaultInOneStageIsReportedOnceAndLaterStagesRun) {
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Vessel().SetActive(1);
   const char* stages[] = {"vessel",  "autoselect", "keeponscreen", "xte",
                           "arrival", "boundary",   "anchor",       "views"};
   // A std::exception is reported with its text; anything else as unknown.
@@ -425,7 +425,7 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
 
   // GPS on: the no-signal warning and automatic dead reckoning from the
   // last data time.
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
   frame->GetGps()->SetActive(true);
@@ -594,7 +594,7 @@ void Press(CMessageBox* box, int id) {
 TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
   if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   // A leg due north from 50 N 4 W to 50 20 N 4 W; the vessel abeam it at
   // 50 10 N, east of the leg by the tolerance, 1 % more or less.
@@ -652,7 +652,7 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
 TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
   if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   // A route of two legs; the vessel bound for its last point.
   CRoute* route = new CRoute();
@@ -725,7 +725,7 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
 TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
   if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   // Two overlapping squares with entry alarms, no chart window open.
   const auto square = [](const char* name, double south, double west) {
@@ -796,7 +796,7 @@ TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
 TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
   if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   v->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
   v->SetAnchorAlarm(100.0);

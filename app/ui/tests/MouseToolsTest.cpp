@@ -410,7 +410,7 @@ TEST_F(MouseTools, MovedObjectsFollowTheCursorAndACancelPutsThemBack) {
 }
 
 TEST_F(MouseTools, VesselAndAnchorToolsCancelToWhereTheyWere) {
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(400, 300));

@@ -104,7 +104,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   CConsoleDlgBar* console = frame->GetConsoleBar();
   ASSERT_NE(console, nullptr);
   ASSERT_TRUE(console->IsCreated());
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetPosition(chartmouse::Geo(400, 300));
 

@@ -274,7 +274,7 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
     if (auto* ok = w->findChild<QPushButton*>("1")) ok->click();
   });
   char changed = 0;
-  EXPECT_EQ(ShowRoutePassagePlanDlg(plan, frame->GetVessel(), diamonds, &changed), 1);
+  EXPECT_EQ(ShowRoutePassagePlanDlg(plan, &frame->Model().Vessel(), diamonds, &changed), 1);
   EXPECT_TRUE(automaticEnabled);
   EXPECT_TRUE(bestEnabled);
   EXPECT_EQ(plan->m_nTideMode, TIDE_MODE_DIAMONDS);

@@ -80,11 +80,11 @@ TEST_F(TargetTimeout, SilentTargetsLeaveTheListTheChartAndTheCentreOnList) {
   CZARNView* view = View(doc);
   CAis* ais = frame->GetAis();
   CARPA* arpa = frame->GetArpa();
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Vessel().SetActive(1);
   // The radar's target is placed from the vessel's position, as the ARPA
   // port's lines are.
-  frame->GetVessel()->SetPosition(chartmouse::Geo(400, 300));
-  arpa->SetOwnVesselTarget(frame->GetVessel());
+  frame->Model().Vessel().SetPosition(chartmouse::Geo(400, 300));
+  arpa->SetOwnVesselTarget(&frame->Model().Vessel());
   const tagXY quietAt = chartmouse::Geo(300, 250), talkingAt = chartmouse::Geo(500, 350);
   const auto report = [&](long mmsi, const tagXY& p) {
     frame->DispatchLine(aislines::PositionReport(mmsi, p.x, p.y, 90, 90, 8.0) + "\r\n",
@@ -150,7 +150,7 @@ TEST_F(TargetTimeout, PositionFixesAreRedrawnTogether) {
   CZARNDoc* doc = Open("T2");
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Vessel().SetActive(1);
   frame->GetGps()->SetGpsInputMode(GPS_INPUT_SENTENCES);
   const int updates = view->GetDisplayUpdateCount();
   const tagXY p = chartmouse::Geo(400, 300);
@@ -177,7 +177,7 @@ TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   CAis* ais = frame->GetAis();
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Vessel().SetActive(1);
   const auto report = [&](long mmsi, double px, double py) {
     const tagXY p = chartmouse::Geo(px, py);
     frame->DispatchLine(aislines::PositionReport(mmsi, p.x, p.y, 90, 90, 8.0) + "\r\n",
@@ -255,7 +255,7 @@ TEST_F(TargetTimeout, LiveSourcesArePaintedOnceThroughTheGather) {
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   frame->InstallFrameHooks();
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   frame->GetGps()->SetGpsInputMode(GPS_INPUT_SENTENCES);

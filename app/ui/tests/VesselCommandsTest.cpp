@@ -56,7 +56,7 @@ struct VesselFixture : ChartWindowFixture {
     CMainFrame::GetRouteList()->SetActiveRoute(-1);
     CMainFrame::GetRouteList()->DeleteAllListItems();
   }
-  CVessel* Vessel() { return frame->GetVessel(); }
+  CVessel* Vessel() { return &frame->Model().Vessel(); }
   CConsoleDlgBar* Console() { return frame->GetConsoleBar(); }
   static CEBLList* Ebls() { return CMainFrame::GetEBLList(); }
   // A bearing line laid directly in the list (attached to the vessel or not).

@@ -384,7 +384,7 @@ TEST_F(WreckCommandsTest, ThePositionSearchStartsAtTheVesselOrTheChart) {
   tagXY middle;
   ASSERT_TRUE(ShownChartMiddle(doc, &middle));
   const tagXY newport{-71.326 * kDegToRad, 41.496 * kDegToRad};
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   struct Case {
     bool active;
     tagXY position, start;
