@@ -105,7 +105,7 @@ int ExportWaypointsToGps(CMainFrame* frame, const CWaypointList* waypoints) {
         return -10;
       }
       CFrameTransferGuard guard(frame);
-      CGPS* gps = frame->GetGps();
+      CGPS* gps = &frame->Model().Gps();
       bar.SetPos(0, "Initialising GPS for waypoint transfer...");
       WaitPumpingMessages(kStepWait);
       const bool handshake = gps->GetOutputMode() == 2;

@@ -68,17 +68,17 @@ static tagFrameSettings GatherFrameSettings(CMainFrame* f, int vesselNavMode) {
     s.screenHeight = screen->availableGeometry().height();
   }
   s.options = g_ProgramOptions;
-  s.dualGps = f->IsDualGps() ? 1 : 0;
-  GatherGps(*f->GetGps(), &s.gps);
-  GatherGps(*f->GetGps2(), &s.gps2);
+  s.dualGps = f->Model().IsDualGps() ? 1 : 0;
+  GatherGps(f->Model().Gps(), &s.gps);
+  GatherGps(f->Model().Gps2(), &s.gps2);
   Gather(f->Model().Gyro(), &s.gyro);
-  Gather(*f->GetAis(), &s.ais);
-  s.ais.label = f->GetAis()->GetLabelTargets() ? 1 : 0;
-  s.ais.timeout = f->GetAis()->GetTargetTimeout().GetTimeoutInterval();
-  Gather(*f->GetArpa(), &s.arpa);
-  s.arpa.label = f->GetArpa()->GetLabelTargets() ? 1 : 0;
-  s.arpa.timeout = f->GetArpa()->GetTargetTimeout().GetTimeoutInterval();
-  CAutoPilot* ap = f->GetAutoPilot();
+  Gather(f->Model().Ais(), &s.ais);
+  s.ais.label = f->Model().Ais().GetLabelTargets() ? 1 : 0;
+  s.ais.timeout = f->Model().Ais().GetTargetTimeout().GetTimeoutInterval();
+  Gather(f->Model().Arpa(), &s.arpa);
+  s.arpa.label = f->Model().Arpa().GetLabelTargets() ? 1 : 0;
+  s.arpa.timeout = f->Model().Arpa().GetTargetTimeout().GetTimeoutInterval();
+  CAutoPilot* ap = &f->Model().AutoPilot();
   Gather(*ap, &s.autopilot);
   s.autopilot.checksums = ap->GetUseChecksums();
   s.autopilot.outputMode = ap->GetOutputMode();

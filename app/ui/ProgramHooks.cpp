@@ -52,7 +52,7 @@ void InstallProgramHooks(CMainFrame* frame) {
   tagPropertySheetHooks hooks;
   hooks.waypoint = [frame](CWaypoint* waypoint, char* changed, char* positionChanged) {
     uint8_t edited = 0, moved = 0;
-    const int result = DisplayWaypointProperties(waypoint, &edited, &moved, frame->GetLock());
+    const int result = DisplayWaypointProperties(waypoint, &edited, &moved, &frame->Model().Lock());
     if (changed) *changed = char(edited);
     if (positionChanged) *positionChanged = char(moved);
     return result;

@@ -97,7 +97,7 @@ class CFrameArpaPorts : public CDevicePortSource {
  public:
   explicit CFrameArpaPorts(CMainFrame* frame) : m_frame(frame) {}
   std::vector<std::pair<int, std::string>> GetPorts() const override {
-    return m_frame->GetPortChoices(m_frame->GetArpa()->GetPortNo());
+    return m_frame->GetPortChoices(m_frame->Model().Arpa().GetPortNo());
   }
   std::string ChoosePort(int portNumber) override {
     const std::string problem = m_frame->SetArpaPort(portNumber);
@@ -116,8 +116,8 @@ class CFrameArpaPorts : public CDevicePortSource {
  private:
   void AttachMonitor() {
     if (!m_monitor) return;
-    const int number = m_frame->GetArpa()->GetPortNo();
-    CComPort* port = m_frame->FindPortByNumber(number);
+    const int number = m_frame->Model().Arpa().GetPortNo();
+    CComPort* port = m_frame->Model().FindPortByNumber(number);
     if (m_monitor->GetPort() != port) {
       m_monitor->ResetContent();
       m_monitor->SetData(port, 0);

@@ -48,7 +48,7 @@ inline void AddObjects(CMainFrame* frame, const Size& s) {
   }
   for (int t = 0; t < 200; ++t) {
     const tagXY p = Spread(s, t * 5 + 3, 1000);
-    frame->GetAis()->Decode(
+    frame->Model().Ais().Decode(
         aislines::PositionReport(232000000 + t, p.x, p.y, (t * 37) % 360, (t * 37) % 360, 9.5)
             .c_str(),
         1);

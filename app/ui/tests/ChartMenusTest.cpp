@@ -299,7 +299,7 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
   frame->GetWrecksShown()->Add(CWreck());
   // Radar target 1 (slot 0), as a radar reports it.
   ASSERT_EQ(
-      frame->GetArpa()->Update("$RATTM,01,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A*34"), 1);
+      frame->Model().Arpa().Update("$RATTM,01,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A*34"), 1);
 
   struct Case {
     const char* what;
@@ -488,7 +488,7 @@ TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {
   // while it touches the active waypoint.
   std::atomic<bool> held{false};
   std::thread holder([&] {
-    std::lock_guard<std::mutex> guard(*frame->GetLock());
+    std::lock_guard<std::mutex> guard(frame->Model().Lock());
     held = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   });

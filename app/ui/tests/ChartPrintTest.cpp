@@ -436,11 +436,11 @@ TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehi
   ASSERT_NE(route, nullptr);
   for (int i = 1; i <= 3 && i <= route->GetCount(); ++i) {
     const tagXY p = route->GetRouteWaypoint(i)->m_Waypoint.m_Position;
-    frame->GetAis()->Decode(
+    frame->Model().Ais().Decode(
         aislines::PositionReport(366000000 + i, p.x + 0.00005, p.y + 0.00003, 45, 45, 6.0).c_str(),
         1);
   }
-  ASSERT_EQ(frame->GetAis()->GetNoTargets(), std::min(3, route->GetCount()));
+  ASSERT_EQ(frame->Model().Ais().GetNoTargets(), std::min(3, route->GetCount()));
   const std::string pdf = dir + "targets.pdf";
   ASSERT_EQ(Print(view, 1, pdf), 1);
 
@@ -454,7 +454,7 @@ TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehi
     }
   }
   ASSERT_GT(legHeight, 0) << "no leg label on the page";
-  EXPECT_EQ(targetLabels, frame->GetAis()->GetNoTargets());
+  EXPECT_EQ(targetLabels, frame->Model().Ais().GetNoTargets());
   EXPECT_LT(targetHeight, legHeight * 1.5);
   EXPECT_GT(targetHeight, legHeight * 0.6);
   const QImage page = RenderPage(pdf, 150);

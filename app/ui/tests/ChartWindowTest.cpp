@@ -206,10 +206,10 @@ TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
   diamonds->Records().push_back(diamond);
   diamonds->SetShowDiamonds(true);
   const tagXY ship = Geo(650, 350);
-  ASSERT_EQ(frame->GetAis()->Decode(
+  ASSERT_EQ(frame->Model().Ais().Decode(
                 aislines::PositionReport(232000001, ship.x, ship.y, 45.0, 45.0, 8.0).c_str(), 1),
             232000001ul);
-  ASSERT_EQ(frame->GetAis()->GetNoTargets(), 1);
+  ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 1);
 
   const QImage drawn = Render(view);
   ASSERT_EQ(drawn.size(), bare.size());
@@ -230,10 +230,10 @@ TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
   EXPECT_TRUE(changedNear(Geo(400, 100), 3)) << "tidal diamond";
   EXPECT_TRUE(changedNear(ship, 3)) << "AIS target";
   // An AIS target takes the target colour when drawn: cyan, yellow when active.
-  EXPECT_EQ(frame->GetAis()->GetpTarget(0)->GetColour(), RGB(0, 255, 255));
-  frame->GetAis()->SetActiveTargetIndex(0);
+  EXPECT_EQ(frame->Model().Ais().GetpTarget(0)->GetColour(), RGB(0, 255, 255));
+  frame->Model().Ais().SetActiveTargetIndex(0);
   Render(view);
-  EXPECT_EQ(frame->GetAis()->GetpTarget(0)->GetColour(), RGB(255, 255, 0));
+  EXPECT_EQ(frame->Model().Ais().GetpTarget(0)->GetColour(), RGB(255, 255, 0));
   EXPECT_FALSE(changedNear(Geo(60, 60), 5)) << "open water";
   EXPECT_NE(qttest::SaveScreenshot(view, "zarn-chart-view-objects"), "");
 }

@@ -56,11 +56,11 @@ struct ConsoleCourseSpeed : NavFixture {
     ASSERT_NE(console, nullptr);
     dev = AddPort(n);
     CSettingsStore::WriteInt(Format("COM%02u", n).c_str(), "TimeoutInterval", kPortTimeout);
-    frame->GetGps()->SetPortNo(int(n));
+    frame->Model().Gps().SetPortNo(int(n));
     frame->show();
     frame->ConnectGps();
     frame->StartPorts();
-    CComPort* port = frame->FindPortByNumber(n);
+    CComPort* port = frame->Model().FindPortByNumber(n);
     ASSERT_NE(port, nullptr);
     port->SetTimeoutInterval(kPortTimeout);
     frame->StartTimers();
@@ -76,7 +76,7 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
   // Five seconds of GGA, as the receiver sends them.
   for (int n = 0; n < 5; ++n) {
     ASSERT_TRUE(dev->Send(Gga(n)));
-    ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= n + 1; }, 5000)) << n;
+    ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= n + 1; }, 5000)) << n;
   }
   qttest::ProcessEvents(100);
   EXPECT_EQ(console->GetStatusText(), "2D Position");
@@ -108,12 +108,12 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
 TEST_F(ConsoleCourseSpeed, ASingleFixLeavesDeadReckoningWithoutSpeed) {
   ASSERT_NO_FATAL_FAILURE(Start(54));
   ASSERT_TRUE(dev->Send(Gga(0)));
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 1; }, 5000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 1; }, 5000));
   ASSERT_TRUE(dev->Send(Gga(0)));  // the same fix again, a repeat
   ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().Vessel().IsAutoDRMode(); },
                               (kPortTimeout + 4) * 1000));
   ASSERT_TRUE(qttest::WaitFor([&] { return Sog() == kNoDeadReckoningSpeedText; }, 3000)) << Sog();
   EXPECT_EQ(Cog(), GetNoValueText());
-  EXPECT_EQ(frame->GetNewFixUpdates(), 1);
+  EXPECT_EQ(frame->Model().GetNewFixUpdates(), 1);
   qttest::SaveScreenshot(frame, "zarn-console-dead-reckoning-without-speed");
 }

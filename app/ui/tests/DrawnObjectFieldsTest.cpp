@@ -41,7 +41,7 @@ QImage PaintInFull(CZARNView* view) {
 }
 
 void AddAisTarget(CMainFrame* frame, unsigned long mmsi, const tagXY& p, int course) {
-  frame->GetAis()->Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(), 1);
+  frame->Model().Ais().Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(), 1);
 }
 
 // A radar's target list line (TLL) for target n at p, as a radar sends it.
@@ -73,8 +73,8 @@ class DrawnObjectFields : public ChartWindowFixture {
     CMainFrame::GetWaypointList()->m_bDisplay = 1;
     CMainFrame::GetRouteList()->m_bDisplay = 1;
     if (frame) {
-      frame->GetAis()->SetLabelTargets(true);
-      frame->GetArpa()->SetLabelTargets(true);
+      frame->Model().Ais().SetLabelTargets(true);
+      frame->Model().Arpa().SetLabelTargets(true);
     }
     CZARNView::SetProveEveryPaint(true);
     g_ProgramOptions = options;
@@ -120,10 +120,10 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
   CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
   ASSERT_NE(route, nullptr);
   route->SetColour(RGB(0, 0, 0), false);
-  CAis* ais = frame->GetAis();
+  CAis* ais = &frame->Model().Ais();
   AddAisTarget(frame, 232000001, At(1120, 640), 45);
   ais->SetLabelTargets(true);
-  CARPA* arpa = frame->GetArpa();
+  CARPA* arpa = &frame->Model().Arpa();
   arpa->SetLabelTargets(true);
   ASSERT_EQ(arpa->Update(Tll(7, At(880, 700)).c_str()), 1);
 

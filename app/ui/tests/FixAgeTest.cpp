@@ -77,11 +77,11 @@ struct FixAge : NavFixture {
     ASSERT_NE(console, nullptr);
     dev = AddPort(n);
     CSettingsStore::WriteInt(Format("COM%02u", n).c_str(), "TimeoutInterval", kPortTimeout);
-    frame->GetGps()->SetPortNo(int(n));
+    frame->Model().Gps().SetPortNo(int(n));
     frame->show();
     frame->ConnectGps();
     frame->StartPorts();
-    CComPort* port = frame->FindPortByNumber(n);
+    CComPort* port = frame->Model().FindPortByNumber(n);
     ASSERT_NE(port, nullptr);
     port->SetTimeoutInterval(kPortTimeout);
     frame->StartTimers();
@@ -111,8 +111,8 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
     ASSERT_TRUE(dev->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
     ++epoch;
   }
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 2; }, 10000));
-  ASSERT_TRUE(frame->GetGps()->IsActive());
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
+  ASSERT_TRUE(frame->Model().Gps().IsActive());
 
   // RMC only: the position follows the RMC lines well within the time-out,
   // without a box or dead reckoning on the way.
@@ -195,9 +195,9 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
     ASSERT_TRUE(dev->Send(Rmc(epoch, 45.80, 'A') + ais + Gga(epoch, 45.80, 1)));
     ++epoch;
   }
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 2; }, 10000));
-  ASSERT_TRUE(frame->GetGps()->IsActive());
-  ASSERT_EQ(frame->GetAis()->GetNoTargets(), 1);
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
+  ASSERT_TRUE(frame->Model().Gps().IsActive());
+  ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 1);
 
   // The GPS lines stop; the AIS lines go on, so the port never falls silent.
   const auto gpsStopped = Clock::now();
@@ -206,11 +206,11 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
   std::printf("GPS silent beside AIS: box %.1f s after the last GPS line\n", boxAfter);
   EXPECT_GE(boxAfter, kPortTimeout - 0.5);
   EXPECT_LT(boxAfter, kPortTimeout + 2.5);
-  EXPECT_EQ(frame->FindPortByNumber(52)->IsTimedOut(), 0u);
+  EXPECT_EQ(frame->Model().FindPortByNumber(52)->IsTimedOut(), 0u);
   EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
   EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(), kPortTimeout - 0.5);
   ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 3000));
-  EXPECT_EQ(frame->GetAis()->GetNoTargets(), 1);
+  EXPECT_EQ(frame->Model().Ais().GetNoTargets(), 1);
 
   // Answered Yes, the box stays away while the AIS lines go on.
   CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
@@ -252,8 +252,8 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
   CSettingsStore::WriteInt("COM09", "Status", 1);
   CSettingsStore::WriteInt("COM09", "Port Number", 9);
   frame->StartPorts();
-  ASSERT_NE(frame->FindPortByNumber(9), nullptr);
-  CARPA* arpa = frame->GetArpa();
+  ASSERT_NE(frame->Model().FindPortByNumber(9), nullptr);
+  CARPA* arpa = &frame->Model().Arpa();
   arpa->SetPortNo(9);
   arpa->SetEnable(false);
   arpa->SetLabelTargets(true);
@@ -343,7 +343,7 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
         [&] {
           auto* monitor = w->findChild<CPortMonitor*>();
           return monitor && monitor->isVisible() &&
-                 monitor->GetPort() == frame->FindPortByNumber(9);
+                 monitor->GetPort() == frame->Model().FindPortByNumber(9);
         },
         2000);
     auto* ok = w->findChild<QPushButton*>(QString::number(IDOK));

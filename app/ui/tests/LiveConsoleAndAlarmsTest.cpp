@@ -63,15 +63,15 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
   ASSERT_NE(console, nullptr);
   ASSERT_TRUE(console->IsCreated());
   PtyDevice* dev = AddPort(41);
-  frame->GetGps()->SetPortNo(41);
+  frame->Model().Gps().SetPortNo(41);
   frame->show();
   frame->ConnectGps();
   frame->StartPorts();
-  CComPort* port = frame->FindPortByNumber(41);
+  CComPort* port = frame->Model().FindPortByNumber(41);
   ASSERT_NE(port, nullptr);
 
   ASSERT_TRUE(dev->Send(kAutonomousFix));
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 2; }, 10000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
   qttest::ProcessEvents(100);
   // A fix, though not a differential one: green, with its age; no heading
   // sentence and no gyro: the heading shows no value.
@@ -108,7 +108,7 @@ TEST_F(NavFixture, ConsoleFixStatusByTheDecodersStatusAndDimension) {
   frame->CreateFrameBars();
   CConsoleDlgBar* console = frame->GetConsoleBar();
   ASSERT_TRUE(console && console->IsCreated());
-  CGPS* gps = frame->GetGps();
+  CGPS* gps = &frame->Model().Gps();
   CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   struct Case {

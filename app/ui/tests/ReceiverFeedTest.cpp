@@ -48,7 +48,7 @@ TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
   frame->GetAisMonitor()->show();  // a hidden monitor lists nothing
   frame->StartPorts();
   ASSERT_TRUE(dev->Send(stream));
-  CAis* ais = frame->GetAis();
+  CAis* ais = &frame->Model().Ais();
   ASSERT_TRUE(qttest::WaitFor(
       [&] { return frame->GetAisMonitor()->GetList()->GetCount() >= messages; }, 15000))
       << frame->GetAisMonitor()->GetList()->GetCount() << " of " << messages;

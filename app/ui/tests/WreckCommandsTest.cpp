@@ -868,10 +868,10 @@ TEST_F(WreckCommandsTest, AtNightEveryNameOnTheChartIsLighterThanTheChart) {
   }
   ASSERT_EQ(CMainFrame::GetBoundaryList()->AddBoundary(boundary), 1);
   const tagXY ship = Geo(400, 450);
-  ASSERT_EQ(frame->GetAis()->Decode(
+  ASSERT_EQ(frame->Model().Ais().Decode(
                 aislines::PositionReport(232000001, ship.x, ship.y, 45.0, 45.0, 8.0).c_str(), 1),
             232000001ul);
-  const COLORREF targetText = frame->GetAis()->GetpTarget(0)->GetSecondColour();
+  const COLORREF targetText = frame->Model().Ais().GetpTarget(0)->GetSecondColour();
   const struct {
     const char* name;
     COLORREF day;
