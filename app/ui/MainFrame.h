@@ -437,13 +437,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // whenever a modal window is shown or hidden.
   void KeepModalAboveBoxes();
   CDeviceConnectionStatusModelessDlg* GetDeviceStatusWindow() const { return m_pDeviceStatus; }
-  bool IsXteAcknowledged() const { return m_model.Alarms().IsAcknowledged(NAV_ALARM_XTE); }
-  bool IsProjectedXteAcknowledged() const {
-    return m_model.Alarms().IsAcknowledged(NAV_ALARM_PROJECTED_XTE);
-  }
-  bool IsArrivalAcknowledged() const { return m_model.Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL); }
-  bool IsAnchorAcknowledged() const { return m_model.Alarms().IsAcknowledged(NAV_ALARM_ANCHOR); }
-  bool IsNoSignalWarningRaised() const { return m_model.IsNoSignalWarningRaised(); }
   // The menu text and tool bar hooks of the GPS mode (set by the menus).
   std::function<void(int)> m_updateGpsMenuText;
   std::function<void()> m_updateGpsButtons;

@@ -310,7 +310,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   // The fixes return: the box goes by itself, and so does dead reckoning.
   ASSERT_TRUE(com02->Send(kFixes[0]));
   ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetBox(MB_NO_GPS_WARNING) == nullptr; }, 5000));
-  EXPECT_FALSE(frame->IsNoSignalWarningRaised());
+  EXPECT_FALSE(frame->Model().IsNoSignalWarningRaised());
   EXPECT_FALSE(frame->Model().Vessel().IsAutoDRMode());
 }
 
@@ -333,7 +333,7 @@ TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
     ASSERT_NE(box, nullptr) << answer;
     Answer(box, answer);
     ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetBox(MB_NO_GPS_WARNING) == nullptr; }));
-    EXPECT_FALSE(frame->IsNoSignalWarningRaised());
+    EXPECT_FALSE(frame->Model().IsNoSignalWarningRaised());
     EXPECT_EQ(frame->Model().Gps().IsActive(), answer == IDYES) << answer;
     EXPECT_EQ(frame->Model().Ais().GetNoTargets(), answer == IDYES ? 1 : 0) << answer;
     frame->Model().Vessel().SetAutoDRMode(0);

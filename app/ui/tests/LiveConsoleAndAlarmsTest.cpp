@@ -225,7 +225,7 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
   });
   second.exec();
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(frame->IsArrivalAcknowledged());
+  EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL));
   v->SetActiveRoute(nullptr);
   v->SetActiveWaypoint(nullptr);
 }

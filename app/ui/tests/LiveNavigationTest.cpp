@@ -434,7 +434,7 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
       GetMonotonicSeconds());
   const double lastData = GetCurrentTimeValue();
   frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
-  EXPECT_TRUE(frame->IsNoSignalWarningRaised());
+  EXPECT_TRUE(frame->Model().IsNoSignalWarningRaised());
   EXPECT_NE(frame->GetBox(MB_NO_GPS_WARNING), nullptr);
   EXPECT_TRUE(vessel->IsAutoDRMode());
   // From the last data, on the program clock.
@@ -636,13 +636,13 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
   // OK acknowledges it: no box while the alarm lasts.
   Press(box, IDOK);
   EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
-  EXPECT_TRUE(frame->IsXteAcknowledged());
+  EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_XTE));
   place(1.05);
   EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
   // Back within the tolerance ends the acknowledgement; the next excursion
   // raises the box again.
   place(0.9);
-  EXPECT_FALSE(frame->IsXteAcknowledged());
+  EXPECT_FALSE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_XTE));
   place(1.02);
   EXPECT_NE(frame->GetBox(MB_XTE_ALARM), nullptr);
   v->SetActiveWaypoint(nullptr);
@@ -698,11 +698,11 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-arrival-question"), "");
   // No: acknowledged until the vessel has left the circle.
   Press(box, IDNO);
-  EXPECT_TRUE(frame->IsArrivalAcknowledged());
+  EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL));
   place(50.1, 0.5);
   EXPECT_EQ(frame->GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
   place(50.1, 2.0);  // out of the circle, short of the end of the leg
-  EXPECT_FALSE(frame->IsArrivalAcknowledged());
+  EXPECT_FALSE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL));
   // Yes moves on to the last point.
   place(50.1, 0.5);
   Press(frame->GetBox(MB_WPT_ARRIVAL_ALARM), IDYES);
@@ -810,7 +810,7 @@ TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
   EXPECT_EQ(box->GetCaption(), "Anchor Alarm");
   EXPECT_EQ(box->GetText(), "You have moved outside the area of your anchor alarm.");
   Press(box, IDOK);
-  EXPECT_TRUE(frame->IsAnchorAcknowledged());
+  EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ANCHOR));
   frame->CheckNavigationAlarm("anchor");
   EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
   // Back inside, then out again: it reopens; clearing the alarm closes it.
