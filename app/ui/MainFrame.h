@@ -188,7 +188,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
 
   // The frame's own objects.
   CTideEngine* GetTideEngine() { return &m_model.TideEngine(); }
-  CClearance* GetClearance() { return &m_model.Clearance(); }
   CTidalDiamond* GetTidalDiamonds() { return &m_model.TidalDiamonds(); }
   CVessel* GetVessel() { return &m_model.Vessel(); }
   CComArray* GetPortSet() { return &m_model.Ports(); }
@@ -207,7 +206,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // The current passage plan (null none); the sheets and lists set it.
   void SetPassagePlan(CPassagePlan* plan) { m_model.PassagePlan() = plan; }
   const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
-  int GetCurrentYear() const { return m_model.GetCurrentYear(); }
   // Settings, tool bars, menus and panes.
   // (MainFrameSettings.cpp) The settings of every section: read once at
   // start-up (the saved window rectangle and show command come back), written

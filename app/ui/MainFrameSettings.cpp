@@ -56,7 +56,7 @@ static tagFrameSettings GatherFrameSettings(CMainFrame* f, int vesselNavMode) {
   const double* factors = GetPaletteBrightnessFactors();
   s.twilightBrightness = factors[1];
   s.nightBrightness = factors[2];
-  s.tidalDiamondDisplayMode = f->GetTidalDiamonds()->GetDisplayMode();
+  s.tidalDiamondDisplayMode = f->Model().TidalDiamonds().GetDisplayMode();
   const QRect g = f->normalGeometry().isValid() ? f->normalGeometry() : f->geometry();
   s.show = f->isMaximized() ? 3 : f->isMinimized() ? 2 : 1;
   s.x = g.x();

@@ -66,9 +66,9 @@ constexpr const char* kDisplayPorts = "DisplayPorts";
 CTideCommands::CTideCommands(CMainFrame* frame) : QObject(frame), m_frame(frame) {
   setObjectName("TideCommands");
   // The tide-port layer flag follows the engine's saved setting.
-  g_ProgramOptions.bShowTidalPorts = frame->GetTideEngine()->GetDisplayPorts() ? 1 : 0;
+  g_ProgramOptions.bShowTidalPorts = frame->Model().TideEngine().GetDisplayPorts() ? 1 : 0;
   m_pStreamBar = new CTidalStreamBar(frame);
-  m_pStreamBar->Create(frame, frame->GetCurrentYear());
+  m_pStreamBar->Create(frame, frame->Model().GetCurrentYear());
   m_pStreamBar->hide();
   for (const ToolTipDef& t : kToolTips) frame->SetCommandText(t.id, t.text);
   // A Tide tool bar made before these texts takes their tool tips now.
@@ -106,7 +106,7 @@ std::vector<CMenuItem> CTideCommands::TidesMenu() {
 
 void CTideCommands::Register() {
   CCommandRegistrar& frame = *m_frame;
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_frame->Model().TidalDiamonds();
   auto checkedByBit = [diamonds](int bit) {
     return [diamonds, bit](CCmdUI& ui) {
       ui.Enable(true);
@@ -161,20 +161,20 @@ std::string FirstDiamondFileName(const std::string& folder) {
 }
 
 int CTideCommands::LoadTides() {
-  InstallDemoTides(m_frame->GetCurrentYear());
+  InstallDemoTides(m_frame->Model().GetCurrentYear());
   // Without a name of its own the diamond list takes the first diamond file
   // (by name) of the tide folder.
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_frame->Model().TidalDiamonds();
   if (diamonds->GetName().empty()) diamonds->SetName(FirstDiamondFileName(GetTidesDataFolder()));
   {
     CLoadTides loading(m_frame);
-    loading.SetData(m_frame->GetCurrentYear(), m_frame->GetTideEngine(),
-                    m_frame->GetTidalDiamonds());
+    loading.SetData(m_frame->Model().GetCurrentYear(), &m_frame->Model().TideEngine(),
+                    &m_frame->Model().TidalDiamonds());
     loading.DoModal();
   }
-  ReportTideDataNotices(m_frame->GetTideEngine()->GetDataNotices());
+  ReportTideDataNotices(m_frame->Model().TideEngine().GetDataNotices());
   CreateTideWindows();
-  g_ProgramOptions.bShowTidalPorts = m_frame->GetTideEngine()->GetDisplayPorts() ? 1 : 0;
+  g_ProgramOptions.bShowTidalPorts = m_frame->Model().TideEngine().GetDisplayPorts() ? 1 : 0;
   m_frame->UpdateTidesMenu();
   return 1;
 }
@@ -182,11 +182,11 @@ int CTideCommands::LoadTides() {
 void CTideCommands::CreateTideWindows() {
   if (!m_pTideFrame) {
     m_pTideFrame = new CTideFrame(m_frame);
-    m_pTideFrame->Create(m_frame, m_frame->GetTideEngine(), m_frame->GetClearance());
+    m_pTideFrame->Create(m_frame, &m_frame->Model().TideEngine(), &m_frame->Model().Clearance());
   }
   if (!m_pHiLo) {
     m_pHiLo = new CHighLowWaterDlg(m_frame);
-    m_pHiLo->Create(m_frame, m_frame->GetTideEngine());
+    m_pHiLo->Create(m_frame, &m_frame->Model().TideEngine());
     m_pHiLo->hide();
   }
 }
@@ -194,14 +194,14 @@ void CTideCommands::CreateTideWindows() {
 void CTideCommands::OnTidePorts() {
   uint8_t& shown = g_ProgramOptions.bShowTidalPorts;
   shown = shown ? 0 : 1;
-  m_frame->GetTideEngine()->SetDisplayPorts(shown != 0);
+  m_frame->Model().TideEngine().SetDisplayPorts(shown != 0);
   CSettingsStore::WriteBool(kTidesSection, kDisplayPorts, shown);
   UpdateAllChartViews(true);
 }
 
 void CTideCommands::OnTidalDiamonds() {
   CancelPendingChartTool();
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_frame->Model().TidalDiamonds();
   const int mode = diamonds->GetDisplayMode();
   if (!(mode & DIAMOND_SHOW)) {
     diamonds->SetShowDiamonds(true);
@@ -215,7 +215,7 @@ void CTideCommands::OnTidalDiamonds() {
 }
 
 void CTideCommands::OnActiveTidalDiamond() {
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_frame->Model().TidalDiamonds();
   const int mode = diamonds->GetDisplayMode();
   if (!(mode & DIAMOND_SHOW)) {
     diamonds->SetShowDiamonds(true);
@@ -229,7 +229,7 @@ void CTideCommands::OnActiveTidalDiamond() {
 
 void CTideCommands::OnRealTimeStreams() {
   CancelPendingChartTool();
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_frame->Model().TidalDiamonds();
   if (diamonds->GetDisplayMode() & DIAMOND_REALTIME_STREAMS) {
     diamonds->SetShowRealTimeStreams(false);
     RedrawAndUpdateMenu(true);
@@ -242,7 +242,7 @@ void CTideCommands::OnRealTimeStreams() {
 
 void CTideCommands::OnSetAndDrift() {
   CancelPendingChartTool();
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_frame->Model().TidalDiamonds();
   diamonds->SetShowSetAndDrift(!(diamonds->GetDisplayMode() & DIAMOND_SET_AND_DRIFT));
   RedrawAndUpdateMenu(true);
 }
@@ -256,14 +256,14 @@ void CTideCommands::OnTidalPredictionTime() {
 void CTideCommands::OnClearance() {
   CancelPendingChartTool();
   CClearanceDlg dlg(m_frame);
-  dlg.SetData(m_frame->GetClearance());
+  dlg.SetData(&m_frame->Model().Clearance());
   dlg.DoModal();
 }
 
 void CTideCommands::RefreshTideData() {
   // Tide files added or replaced since they were read are read again; the
   // chart windows then draw the ports as they are now.
-  if (m_frame->GetTideEngine()->ReloadIfChanged()) UpdateAllChartViews(false);
+  if (m_frame->Model().TideEngine().ReloadIfChanged()) UpdateAllChartViews(false);
 }
 
 void CTideCommands::ToggleTideCurveWindow() {
@@ -297,7 +297,7 @@ void CTideCommands::OnTideTimer() {
 }
 
 intptr_t CTideCommands::OnStreamClockUpdate(double time) {
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_frame->Model().TidalDiamonds();
   if (!(diamonds->GetDisplayMode() & (DIAMOND_REALTIME_STREAMS | DIAMOND_SET_AND_DRIFT))) return 0;
   int dayOfYear = 0, year = 0;
   double seconds = 0;

@@ -305,7 +305,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
        "Device Settings"},
       {"tide-licence",
        [&] {
-         CTideTablesPrintPreviewDlg dlg(frame->GetTideEngine(), frame);
+         CTideTablesPrintPreviewDlg dlg(&frame->Model().TideEngine(), frame);
          dlg.DoModal();
        },
        IDCANCEL,

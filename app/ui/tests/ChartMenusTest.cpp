@@ -293,8 +293,8 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
   divider.SetEndPoint(&e0, 0);
   divider.SetEndPoint(&e1, 1);
   doc->GetDividerList().AddDivider(divider);
-  frame->GetTidalDiamonds()->Records().clear();
-  frame->GetTidalDiamonds()->Add(TidalDiamondDef{});
+  frame->Model().TidalDiamonds().Records().clear();
+  frame->Model().TidalDiamonds().Add(TidalDiamondDef{});
   frame->GetWrecksShown()->RemoveAll();
   frame->GetWrecksShown()->Add(CWreck());
   // Radar target 1 (slot 0), as a radar reports it.
@@ -427,7 +427,7 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
       EXPECT_EQ(DescribeChartMenu(shown), c.expected) << c.what;
     }
   }
-  frame->GetTidalDiamonds()->Records().clear();
+  frame->Model().TidalDiamonds().Records().clear();
   frame->GetWrecksShown()->RemoveAll();
 }
 

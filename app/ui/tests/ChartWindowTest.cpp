@@ -197,7 +197,7 @@ TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
   vessel->CreateGdiObjects(1, 1);
   CDivider divider;
   doc->GetDividerList().AddDivider(divider);
-  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &frame->Model().TidalDiamonds();
   TidalDiamondDef diamond;
   diamond.m_Name = "A";
   diamond.m_Letter = "A";

@@ -212,7 +212,7 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
   InstallProgramHooks(frame);
   frame->InstallFrameHooks();
   new CTideCommands(frame);  // as the program makes them, a child of the frame
-  CTideEngine* engine = frame->GetTideEngine();
+  CTideEngine* engine = &frame->Model().TideEngine();
   ASSERT_EQ(engine->GetPortCount(), 0);  // nothing to read yet
   qttest::OnNextModal([&](QWidget* splash) {
     qttest::OnNextModal([&](QWidget* terms) { static_cast<QDialog*>(terms)->accept(); });
@@ -248,7 +248,7 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
 
   // The demo diamonds: Automatic Tides can be chosen, and the best
   // departure time of the demo route lists its candidates.
-  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &frame->Model().TidalDiamonds();
   EXPECT_EQ(diamonds->GetName(), "Narragansett Bay");
   ASSERT_EQ(diamonds->GetCount(), 5u);
   ASSERT_GT(CMainFrame::GetRouteList()->GetCount(), 0);

@@ -169,7 +169,7 @@ TEST_F(VesselFixture, DeadReckoningOffInTheSheetRemovesTheVesselItsLinesAndClear
   // The console shows the vessel and a cursor.
   const tagXY cursor{-0.01, 0.872};
   frame->UpdateCursorData(&cursor);
-  Console()->UpdateNavigationData(nullptr, Vessel(), frame->GetTidalDiamonds());
+  Console()->UpdateNavigationData(nullptr, Vessel(), &frame->Model().TidalDiamonds());
   const std::string none = Console()->GetNoValueText();
   ASSERT_NE(Console()->GetValueText(CONSOLE_VESSEL, 0), none);
   ASSERT_NE(Console()->GetValueText(CONSOLE_VESSEL_CURSOR, 2), none);
