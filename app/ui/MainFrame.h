@@ -200,7 +200,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   CAutoPilot* GetAutoPilot() { return &m_model.AutoPilot(); }
   CGarminThread* GetGarminThread() const { return m_pGarminThread; }
   CActiveWaypointThread* GetActiveWaypointThread() const { return m_pActiveWptThread; }
-  CWreckList* GetWreckList() { return &m_model.Wrecks(); }
   CWreckList* GetWrecksShown() { return &m_model.WrecksShown(); }
   CPassagePlan* GetPassagePlan() const { return m_model.GetPassagePlan(); }
   // The current passage plan (null none); the sheets and lists set it.

@@ -103,7 +103,7 @@ std::vector<CMenuItem> CWreckCommands::WreckMenuItems() {
   };
 }
 
-CWreckList* CWreckCommands::Found() const { return m_frame->GetWrecksShown(); }
+CWreckList* CWreckCommands::Found() const { return &m_frame->Model().WrecksShown(); }
 
 void CWreckCommands::Register() {
   CCommandRegistrar& frame = *m_frame;
@@ -146,7 +146,7 @@ void CWreckCommands::Register() {
 
 int CWreckCommands::StartUp() {
   int result = 1;
-  CWreckList* database = m_frame->GetWreckList();
+  CWreckList* database = &m_frame->Model().Wrecks();
   CWreckList* found = Found();
   // The loader picks the newest monthly database itself; the list is named
   // after this month.
@@ -307,7 +307,7 @@ bool ShownChartMiddle(CZARNDoc* doc, tagXY* position) {
 
 void CWreckCommands::OnFindByPosition() {
   CWreckSearchByPositionDlg dlg(m_frame);
-  dlg.SetData(m_frame->GetWreckList(), Found());
+  dlg.SetData(&m_frame->Model().Wrecks(), Found());
   // The search starts where the user is: at the vessel when it has a
   // position, else at the middle of the chart window.
   const CVessel* vessel = &m_frame->Model().Vessel();
@@ -326,7 +326,7 @@ void CWreckCommands::OnFindByPosition() {
 
 void CWreckCommands::OnFindByName() {
   CWreckSearchByNameDlg dlg(m_frame);
-  dlg.SetData(m_frame->GetWreckList(), Found());
+  dlg.SetData(&m_frame->Model().Wrecks(), Found());
   if (dlg.DoModal() == IDOK)
     AfterSearch(false);
   else
@@ -335,7 +335,7 @@ void CWreckCommands::OnFindByName() {
 
 void CWreckCommands::OnFindByDate() {
   CWreckSearchByDateDlg dlg(m_frame);
-  dlg.SetData(m_frame->GetWreckList(), Found());
+  dlg.SetData(&m_frame->Model().Wrecks(), Found());
   if (dlg.DoModal() == IDOK)
     AfterSearch(false);
   else

@@ -248,7 +248,7 @@ TEST(ChartMediaInstall, FirstStartCopiesTheDataOfTheMediumAndLoadsItsTidesAndWre
   EXPECT_TRUE(fs::exists(GetWrecksDataFolder() + "Jan2026.WRK"));
   // Loaded in the same run.
   EXPECT_EQ(program.frame->Model().TideEngine().GetPortCount(), 3);
-  EXPECT_EQ(program.frame->GetWreckList()->GetSize(), 40);
+  EXPECT_EQ(program.frame->Model().Wrecks().GetSize(), 40);
   unsigned scale = 0;
   EXPECT_TRUE(g_pChartCatalogue->FindChart("7300", &scale));
 }

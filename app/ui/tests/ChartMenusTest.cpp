@@ -295,8 +295,8 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
   doc->GetDividerList().AddDivider(divider);
   frame->Model().TidalDiamonds().Records().clear();
   frame->Model().TidalDiamonds().Add(TidalDiamondDef{});
-  frame->GetWrecksShown()->RemoveAll();
-  frame->GetWrecksShown()->Add(CWreck());
+  frame->Model().WrecksShown().RemoveAll();
+  frame->Model().WrecksShown().Add(CWreck());
   // Radar target 1 (slot 0), as a radar reports it.
   ASSERT_EQ(
       frame->Model().Arpa().Update("$RATTM,01,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A*34"), 1);
@@ -428,7 +428,7 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
     }
   }
   frame->Model().TidalDiamonds().Records().clear();
-  frame->GetWrecksShown()->RemoveAll();
+  frame->Model().WrecksShown().RemoveAll();
 }
 
 TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {

@@ -131,8 +131,8 @@ struct WreckCommandsTest : ChartWindowFixture {
     for (const auto& e : std::filesystem::directory_iterator(GetWrecksDataFolder(), ec))
       std::filesystem::remove(e.path(), ec);
   }
-  CWreckList* Found() { return frame->GetWrecksShown(); }
-  CWreckList* Database() { return frame->GetWreckList(); }
+  CWreckList* Found() { return &frame->Model().WrecksShown(); }
+  CWreckList* Database() { return &frame->Model().Wrecks(); }
   // The start-up step over a database file of count synthetic wrecks, every
   // one of them in the selection.
   int StartUpWith(int count) {
