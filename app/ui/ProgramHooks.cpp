@@ -73,7 +73,7 @@ void InstallProgramHooks(CMainFrame* frame) {
     if (changed) *changed = written ? 1 : 0;
     return answer;
   };
-  hooks.setPassagePlan = [frame](CPassagePlan* plan) { frame->SetPassagePlan(plan); };
+  hooks.setPassagePlan = [frame](CPassagePlan* plan) { frame->Model().PassagePlan() = plan; };
   SetPropertySheetHooks(hooks);
   SetRestoreDefaultsSelectFunction([](int* mask, CWnd* parent) {
     return ShowRestoreDefaultsSelectDlg(mask, parent ? parent->GetWidget() : nullptr);
