@@ -254,9 +254,9 @@ int CMainFrame::QueryClose() {
     std::function<int()> save;
     std::function<bool()> empty;
   };
-  CWaypointList* waypoints = GetWaypointList();
-  CBoundaryList* boundaries = GetBoundaryList();
-  CRouteList* routes = GetRouteList();
+  CWaypointList* waypoints = m_model.GetWaypointList();
+  CBoundaryList* boundaries = m_model.GetBoundaryList();
+  CRouteList* routes = m_model.GetRouteList();
   Database databases[] = {
       {DBKIND_WAYPOINTS, CWaypointList::IsModified(), &m_model.m_strWaypointDB,
        [=] { return waypoints->Save(); }, [=] { return waypoints->GetCount() == 0; }},

@@ -275,7 +275,7 @@ void CMainFrame::RegisterAlarmHandlers() {
               [this, alarm, box = row.box](uintptr_t, intptr_t) -> intptr_t {
                 const bool open = IsBoxOpen(box);
                 CloseBox(box);
-                m_model.Alarms().BoxClosed(alarm, open, GetBoundaryList());
+                m_model.Alarms().BoxClosed(alarm, open, m_model.GetBoundaryList());
                 return 1;
               });
   }

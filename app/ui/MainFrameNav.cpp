@@ -73,7 +73,7 @@ void CMainFrame::SetExitTraceForTest(std::function<void(const char*)> trace) {
 }
 
 void CMainFrame::InitNavigation() {
-  m_model.SetTrackSink(std::make_unique<CTrackSink>(GetVesselTrack(), this));
+  m_model.SetTrackSink(std::make_unique<CTrackSink>(m_model.GetVesselTrack(), this));
 }
 
 // ---------------------------------------------------------------------------

@@ -105,7 +105,7 @@ static tagFrameSettings GatherFrameSettings(CMainFrame* f, int vesselNavMode) {
   s.ringMaximum = v->GetRangeRingsMaxDistance();
   s.ringInterval = v->GetRangeRingsInterval();
   s.ringPen = *v->GetRangeRingsStyle();
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = f->Model().GetVesselTrack();
   s.displayTrack = track->GetDisplayTrack() ? 1 : 0;
   s.recordTrack = track->GetRecordTrack() ? 1 : 0;
   s.trackPen = *track->GetTrackStyle();
@@ -193,7 +193,7 @@ void CMainFrame::LoadSettings(QRect* windowRect, int* showCommand) {
   m_model.Vessel().SetRangeRingsMaxDistance(s.ringMaximum);
   m_model.Vessel().SetRangeRingsInterval(s.ringInterval);
   m_model.Vessel().SetRangeRingsStyle(&s.ringPen);
-  CVesselTrack* track = GetVesselTrack();
+  CVesselTrack* track = m_model.GetVesselTrack();
   track->SetDisplayTrack(s.displayTrack != 0);
   track->SetRecordTrack(s.recordTrack != 0);
   track->SetTrackStyle(&s.trackPen);

@@ -286,7 +286,7 @@ int CMainFrame::OpenLastDatabases() {
         "Not found, so not opened (they are looked for again at the next start):" + missing, this,
         MB_ICONEXCLAMATION);
   if (!m_model.m_strLogDB.empty()) {
-    CVesselTrack* track = GetVesselTrack();
+    CVesselTrack* track = m_model.GetVesselTrack();
     track->SetRawLogging(m_model.m_bLogRawData);
     const int rc = track->Open(m_model.m_strLogDB.c_str());
     if (rc != DB_OK) {

@@ -48,7 +48,7 @@ void CMainFrame::SetVesselMode(bool deadReckoning, bool resetSetAndDrift) {
     m_model.Vessel().SetValid(0);
     m_model.Vessel().Reset(resetSetAndDrift ? 1 : 0);
   }
-  GetEBLList()->RemoveVesselAttached();
+  m_model.GetEBLList()->RemoveVesselAttached();
   UpdateAllChartViews(1);
   ClearConsoleGroups(this);
 }

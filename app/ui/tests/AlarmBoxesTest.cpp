@@ -291,7 +291,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
        "New Boundary Database"},
       {"question",
        [&] {
-         CMainFrame::GetBoundaryList()->SetName("Bay");
+         ProgramLists().boundaries.SetName("Bay");
          frame->Model().m_strBoundaryDB = "Bay";
          CBoundaryList::SetModified(true);
          qttest::SendCommand(frame, 32782);

@@ -180,7 +180,7 @@ TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
   CWaypoint wpt;
   wpt.m_sName = "WP1";
   wpt.m_Position = Geo(250, 150);
-  ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&wpt), 1);
+  ASSERT_EQ(ProgramLists().waypoints.Add(&wpt), 1);
   CRoute route;
   CWaypoint a, b;
   a.m_sName = "R1";
@@ -189,7 +189,7 @@ TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
   b.m_Position = Geo(700, 450);
   route.AppendWaypoint(a);
   route.AppendWaypoint(b);
-  ASSERT_EQ(CMainFrame::GetRouteList()->AddRoute(&route), 1);
+  ASSERT_EQ(ProgramLists().routes.AddRoute(&route), 1);
   CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
@@ -527,7 +527,7 @@ TEST_F(ChartWindowFixture, AFailingPaintShowsItsBoxOnceAndClosesTheWindow) {
   broken.m_sName = "BAD";
   broken.m_nSymbol = 9999;
   broken.m_Position = Geo(200, 200);
-  ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&broken), 1);
+  ASSERT_EQ(ProgramLists().waypoints.Add(&broken), 1);
   // The second watcher outlives the test when no second box comes: it must
   // neither touch this test's locals nor close a later test's window.
   auto boxCount = std::make_shared<int>(0);
@@ -554,7 +554,7 @@ TEST_F(ChartWindowFixture, AFailingPaintShowsItsBoxOnceAndClosesTheWindow) {
   }
   qttest::ProcessEvents(300);
   *live = false;
-  CMainFrame::GetWaypointList()->DeleteAllListItems();  // later windows draw again
+  ProgramLists().waypoints.DeleteAllListItems();  // later windows draw again
   EXPECT_EQ(*boxCount, 1);
   EXPECT_TRUE(frame->GetChartDocuments().empty());
 }

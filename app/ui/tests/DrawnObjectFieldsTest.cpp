@@ -70,8 +70,8 @@ class DrawnObjectFields : public ChartWindowFixture {
   void TearDown() override {
     // The lists and the settings outlive the frame: the next test finds
     // them as they were.
-    CMainFrame::GetWaypointList()->m_bDisplay = 1;
-    CMainFrame::GetRouteList()->m_bDisplay = 1;
+    ProgramLists().waypoints.m_bDisplay = 1;
+    ProgramLists().routes.m_bDisplay = 1;
     if (frame) {
       frame->Model().Ais().SetLabelTargets(true);
       frame->Model().Arpa().SetLabelTargets(true);
@@ -94,7 +94,7 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
   CPoint centre(1000, 700);
   doc->SetCentre(&centre);
 
-  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  CWaypointList* waypoints = &ProgramLists().waypoints;
   for (int i = 0; i < 3; ++i) {
     CWaypoint w;
     w.m_sName = "W" + std::to_string(i + 1);
@@ -115,9 +115,9 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
       p.m_Position = At(820 + k * 110, 790 - k * 50);
       route.AppendWaypoint(p);
     }
-    CMainFrame::GetRouteList()->AddRoute(&route);
+    ProgramLists().routes.AddRoute(&route);
   }
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
+  CRoute* route = ProgramLists().routes.GetListItemAt(1);
   ASSERT_NE(route, nullptr);
   route->SetColour(RGB(0, 0, 0), false);
   CAis* ais = &frame->Model().Ais();

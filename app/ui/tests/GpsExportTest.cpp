@@ -84,7 +84,7 @@ struct ExportFixture : ::testing::Test {
     new CFrameCommands(frame);
     frame->resize(900, 600);
     frame->show();
-    CWaypointList* list = CMainFrame::GetWaypointList();
+    CWaypointList* list = &ProgramLists().waypoints;
     list->DeleteAllListItems();
     list->SetName("Bay");
     const char* names[] = {"Castle Hill", "Dumpling", "Rose Island"};
@@ -100,8 +100,8 @@ struct ExportFixture : ::testing::Test {
     SetMessagePumpFunction(nullptr);
     g_watch = nullptr;
     frame->StopPorts();
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetWaypointList()->SetName("");
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().waypoints.SetName("");
     CWaypointList::SetModified(false);
     if (tmpl) tmpl->CloseAllDocuments();
     delete frame;
@@ -187,7 +187,7 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   Recorder expected;
   CGPS gps;
   for (int i = 1; i <= 3; ++i)
-    gps.UploadWaypoint(&expected, CMainFrame::GetWaypointList()->GetListItemAt(i), i, 0);
+    gps.UploadWaypoint(&expected, ProgramLists().waypoints.GetListItemAt(i), i, 0);
   ASSERT_NE(expected.bytes.find("$GPWPL,"), std::string::npos);
   EXPECT_EQ(dev->Receive(expected.bytes.size(), 3000), expected.bytes);
 
@@ -221,7 +221,7 @@ TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
             "There is a communications problem with the GPS.\nPlease check your interface cable "
             "and port settings, before trying again.");
   // No waypoints: nothing at all, not even a box.
-  CMainFrame::GetWaypointList()->DeleteAllListItems();
-  EXPECT_EQ(ExportWaypointsToGps(frame, CMainFrame::GetWaypointList()), 0);
+  ProgramLists().waypoints.DeleteAllListItems();
+  EXPECT_EQ(ExportWaypointsToGps(frame, &ProgramLists().waypoints), 0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -155,7 +155,7 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   frame->show();
   frame->ConnectGps();
   // A voyage log with raw recording: every received line lands in the raw file.
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = &ProgramLists().track;
   ASSERT_EQ(track->Open("voyage"), 1);
   track->SetRawLogging(true);
   std::remove(track->GetFilePath(2).c_str());
@@ -743,7 +743,7 @@ TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
     b.SetAlarmOnEntry(1);
     return b;
   };
-  CBoundaryList* list = CMainFrame::GetBoundaryList();
+  CBoundaryList* list = &ProgramLists().boundaries;
   list->RemoveAll();
   list->AddBoundary(square("Alpha", 50.0, -1.0));
   list->AddBoundary(square("Bravo", 50.05, -0.95));

@@ -343,8 +343,8 @@ TEST_F(PaletteCommandsFixture, LayersFollowTheActivePanelChartAndItsFiles) {
   // notice that lies on panel B.
   View(doc)->UpdateDisplay(true, true);
   qttest::ProcessEvents(20);
-  CChartCorrectionList* corrections = CMainFrame::GetChartCorrectionList();
-  CChartNoteList* notes = CMainFrame::GetChartNoteList();
+  CChartCorrectionList* corrections = &ProgramLists().corrections;
+  CChartNoteList* notes = &ProgramLists().notes;
   ASSERT_EQ(corrections->GetCount(), 1);
   EXPECT_EQ(corrections->GetChartListItem(1)->m_sLabelText, "Item 2");
   ASSERT_EQ(notes->GetCount(), 1);

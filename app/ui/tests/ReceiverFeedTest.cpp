@@ -25,7 +25,7 @@ using namespace navframe;
 TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
   PtyDevice* dev = AddPort(36);
   frame->CreateMonitors();
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = &ProgramLists().track;
   ASSERT_EQ(track->Open("voyage"), 1);
   track->SetRawLogging(true);
   std::remove(track->GetFilePath(2).c_str());

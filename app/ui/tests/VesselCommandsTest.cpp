@@ -50,15 +50,15 @@ struct VesselFixture : ChartWindowFixture {
     g_ProgramOptions = savedOptions;
   }
   static void ClearLists() {
-    CMainFrame::GetEBLList()->RemoveAll();
-    CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->SetActiveRoute(-1);
-    CMainFrame::GetRouteList()->DeleteAllListItems();
+    ProgramLists().ebls.RemoveAll();
+    ProgramLists().waypoints.SetActiveWaypoint(-1);
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().routes.SetActiveRoute(-1);
+    ProgramLists().routes.DeleteAllListItems();
   }
   CVessel* Vessel() { return &frame->Model().Vessel(); }
   CConsoleDlgBar* Console() { return frame->GetConsoleBar(); }
-  static CEBLList* Ebls() { return CMainFrame::GetEBLList(); }
+  static CEBLList* Ebls() { return &ProgramLists().ebls; }
   // A bearing line laid directly in the list (attached to the vessel or not).
   static void AddEbl(bool attached) {
     CEBLList* ebls = Ebls();
@@ -150,14 +150,14 @@ TEST_F(VesselFixture, DeadReckoningOffInTheSheetRemovesTheVesselItsLinesAndClear
   CWaypoint wp;
   wp.m_sName = "WP1";
   wp.m_Position = {-0.01, 0.873};
-  CWaypointList* wpts = CMainFrame::GetWaypointList();
+  CWaypointList* wpts = &ProgramLists().waypoints;
   ASSERT_EQ(wpts->Add(&wp), 1);
   wpts->SetActiveWaypoint(1);
   CRoute route;
   route.AppendWaypoint(wp);
   wp.m_Position = {-0.005, 0.874};
   route.AppendWaypoint(wp);
-  CRouteList* rtes = CMainFrame::GetRouteList();
+  CRouteList* rtes = &ProgramLists().routes;
   ASSERT_EQ(rtes->AddRoute(&route), 1);
   CRoute* followed = rtes->GetListItemAt(1);
   followed->SetActive(true);
@@ -435,7 +435,7 @@ TEST_F(VesselFixture, ManOverboardNeedsAnActiveVesselAndAsksBeforeClearing) {
 
 TEST_F(VesselFixture, ProgramOptionsOkWithAChangeSetsRawLogging) {
   g_ProgramOptions.bLogRawData = 0;
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = &ProgramLists().track;
   track->SetRawLogging(false);
   auto toggleRaw = [](int button) {
     return [button](QWidget* sheet) {

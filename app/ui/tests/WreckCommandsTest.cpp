@@ -855,7 +855,7 @@ TEST_F(WreckCommandsTest, AtNightEveryNameOnTheChartIsLighterThanTheChart) {
   waypoint.m_sName = "WP1";
   waypoint.m_Position = Geo(650, 500);
   waypoint.m_nLabelMode = WPT_LABEL_NAME;
-  ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&waypoint), 1);
+  ASSERT_EQ(ProgramLists().waypoints.Add(&waypoint), 1);
   CBoundary boundary;
   for (const auto& [name, x, y] :
        {std::tuple{"BM1", 600, 100}, {"BM2", 750, 100}, {"BM3", 750, 250}}) {
@@ -866,7 +866,7 @@ TEST_F(WreckCommandsTest, AtNightEveryNameOnTheChartIsLighterThanTheChart) {
     mark.m_nSymbol = 1;
     boundary.AddMark(mark);
   }
-  ASSERT_EQ(CMainFrame::GetBoundaryList()->AddBoundary(boundary), 1);
+  ASSERT_EQ(ProgramLists().boundaries.AddBoundary(boundary), 1);
   const tagXY ship = Geo(400, 450);
   ASSERT_EQ(frame->Model().Ais().Decode(
                 aislines::PositionReport(232000001, ship.x, ship.y, 45.0, 45.0, 8.0).c_str(), 1),
