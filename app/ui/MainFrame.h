@@ -190,14 +190,10 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   CTideEngine* GetTideEngine() { return &m_model.TideEngine(); }
   CTidalDiamond* GetTidalDiamonds() { return &m_model.TidalDiamonds(); }
   CVessel* GetVessel() { return &m_model.Vessel(); }
-  CComArray* GetPortSet() { return &m_model.Ports(); }
   std::mutex* GetLock() { return &m_model.Lock(); }
   CGPS* GetGps() { return &m_model.Gps(); }
-  CGPS* GetGps2() { return &m_model.Gps2(); }
-  bool IsDualGps() const { return m_model.IsDualGps(); }
   CAis* GetAis() { return &m_model.Ais(); }
   CARPA* GetArpa() { return &m_model.Arpa(); }
-  CAutoPilot* GetAutoPilot() { return &m_model.AutoPilot(); }
   CGarminThread* GetGarminThread() const { return m_pGarminThread; }
   CActiveWaypointThread* GetActiveWaypointThread() const { return m_pActiveWptThread; }
   CWreckList* GetWrecksShown() { return &m_model.WrecksShown(); }
@@ -319,8 +315,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // The port whose number is the first GPS's port number, with its index in
   // the set; null and index -1 when no port has that number.
   CComPort* GetGpsPort(int* index = nullptr) const;
-  // The port of that number; null when none.
-  CComPort* FindPortByNumber(int portNumber) const { return m_model.FindPortByNumber(portNumber); }
   // Why the GPS cannot be connected through its port ("" when its port is
   // open): the port set is empty, the GPS's port is missing (no port of
   // that number: no device mapped, or not present), Off, or cannot be
@@ -350,9 +344,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // Why a device ("GPS", "ARPA") cannot read through port number ("" when
   // the port is open), as GetGpsPortProblem says it.
   std::string GetDevicePortProblem(const char* what, int number) const;
-  // The port whose silence times the GPS out: the port the GPS's sentences
-  // came from last, else the GPS's port.
-  int GetGpsWatchedPort() const { return m_model.GetGpsWatchedPort(); }
   // Appends the number of every enabled port to numbers and returns it.
   std::vector<int>& GetEnabledPortNumbers(std::vector<int>& numbers) const;
   // Starts the Garmin USB thread on the transport (libusb's when null);
@@ -380,8 +371,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // One received line (with its line end) through the model's data path,
   // decoded by decoder, its answer shown.
   void DispatchLine(const std::string& line, CGPS* decoder);
-  // How many navigation updates ran with a new fix.
-  int GetNewFixUpdates() const { return m_model.GetNewFixUpdates(); }
   // Once a second (the clock timer): every GPS decoder's time-outs with the
   // time-out of its port. The first GPS's fix aging past it is taken as lost
   // (MainFrameFix.cpp).
@@ -389,13 +378,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // The first GPS gave no fix for its time-out, or its port fell silent:
   // the no-signal box and dead reckoning from the last fix.
   void OnGpsFixLost();
-  void SetDualGps(bool on) { m_model.SetDualGps(on); }
-  // "AIS Enable Input": other vessels' reports are decoded too.
-  void SetAisEnableInput(bool on) { m_model.SetAisEnableInput(on); }
-  // The five sentences made of the last Garmin record (tests, monitor).
-  const std::vector<std::string>& GetLastGarminSentences() const {
-    return m_model.LastGarminSentences();
-  }
   // The sentence monitor, the AIS monitor and the satellite window (null
   // until created).
   void CreateMonitors();
