@@ -321,3 +321,46 @@ void CMainFrame::EndProgram() {
     if (CComPort* port = m_model.Ports().GetAt(i)) port->Close();
   QCoreApplication::quit();
 }
+
+// --- the chart windows
+
+CChildFrame* CMainFrame::GetActiveChartFrame() const {
+  return dynamic_cast<CChildFrame*>(MDIGetActive());
+}
+
+std::vector<CZARNDoc*> CMainFrame::GetChartDocuments() const {
+  std::vector<CZARNDoc*> documents;
+  if (!m_chartTemplate) return documents;
+  for (CDocument* document : m_chartTemplate->GetDocuments())
+    if (auto* chart = dynamic_cast<CZARNDoc*>(document)) documents.push_back(chart);
+  return documents;
+}
+
+CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
+
+int UpdateAllChartViews(int redraw) {
+  auto* frame = GetMainFrame();
+  if (!frame) return 0;
+  for (CZARNDoc* doc : frame->GetChartDocuments())
+    for (CView* view : doc->GetViews())
+      if (auto* chartView = dynamic_cast<CZARNView*>(view))
+        chartView->UpdateDisplay(redraw != 0, true);
+  return 0;
+}
+
+void RequestAllChartViewsRedraw() {
+  if (auto* frame = GetMainFrame()) frame->RequestChartRedraw();
+}
+
+void CMainFrame::FollowVesselInChartWindows() {
+  // A document that could not change its chart does not keep the others
+  // from following the vessel.
+  for (CZARNDoc* doc : GetChartDocuments()) {
+    doc->AutoSelectChart(&m_model.Vessel());
+    doc->KeepVesselOnScreen(&m_model.Vessel());
+  }
+}
+
+void CMainFrame::OnChartLoaded(const std::string& number) {
+  m_model.m_strCurrentChartNumber = number;
+}

@@ -373,7 +373,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void DispatchLine(const std::string& line, CGPS* decoder);
   // Once a second (the clock timer): every GPS decoder's time-outs with the
   // time-out of its port. The first GPS's fix aging past it is taken as lost
-  // (MainFrameFix.cpp).
+  // (MainFrameNav.cpp).
   void PollGpsTimeouts();
   // The first GPS gave no fix for its time-out, or its port fell silent:
   // the no-signal box and dead reckoning from the last fix.
@@ -425,7 +425,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // Ends any mouse tool in progress in the active chart view (set by the
   // chart windows).
   std::function<void()> m_cancelPendingChartTool;
-  // --- vessel modes (MainFrameVessel.cpp)
+  // --- vessel modes (MainFrameNav.cpp)
   // Dead reckoning (true: the vessel is placed and steered by dead
   // reckoning) or no vessel (false: the vessel and its bearing lines go,
   // set and drift cleared when resetSetAndDrift).
@@ -433,7 +433,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // Shows (and raises) or hides the AIS target display window.
   void ShowAisDisplay(bool show);
 
-  // --- tide windows (MainFrameTides.cpp)
+  // --- tide windows (MainFrameWiring.cpp)
   // Shows the tide curve window (hiding the high and low water window), or
   // hides it when it is visible; the same for the high and low water window.
   void ToggleTideCurveWindow() override;
