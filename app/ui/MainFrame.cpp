@@ -328,6 +328,15 @@ CChildFrame* CMainFrame::GetActiveChartFrame() const {
   return dynamic_cast<CChildFrame*>(MDIGetActive());
 }
 
+void CMainFrame::CancelPendingChartTool() {
+  if (m_cancelPendingChartTool) {
+    m_cancelPendingChartTool();
+    return;
+  }
+  if (!GetActiveChartFrame()) return;
+  if (auto* view = dynamic_cast<CZARNView*>(GetActiveView())) view->CancelTool();
+}
+
 std::vector<CZARNDoc*> CMainFrame::GetChartDocuments() const {
   std::vector<CZARNDoc*> documents;
   if (!m_chartTemplate) return documents;

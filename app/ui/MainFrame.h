@@ -28,7 +28,8 @@
 #include "app/WindowLayout.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/CommandRegistrar.h"
+#include "app/ui/ChartViewsRedraw.h"
+#include "app/ui/CommandHost.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "instruments/Ais.h"
@@ -91,7 +92,7 @@ enum enumStatusPane {
   PANE_DATE = 5
 };
 
-class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChartViewHost {
+class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartViewHost {
   Q_OBJECT
  public:
   CMainFrame();
@@ -167,7 +168,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
 
   // Chart windows.
   // The active chart window's frame (null when none is active).
-  class CChildFrame* GetActiveChartFrame() const;
+  class CChildFrame* GetActiveChartFrame() const override;
   // The documents of the open chart windows, in opening order.
   std::vector<class CZARNDoc*> GetChartDocuments() const override;
   // Redraws every chart view of every chart document.
@@ -223,11 +224,11 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void DockToolBarBeside(class CExtToolBar* bar, class CExtToolBar* leftBar);
   void ArrangeToolBars();
   int GetToolBarRowsHeight() const;
-  int ApplyPaletteToToolBars();
+  int ApplyPaletteToToolBars() override;
   // After a palette change: the charts take the palette and every chart
   // object rebuilds its drawing objects with the palette's colours.
-  void SetChartsPaletteMode(int mode);
-  void RecreateChartObjectPens();
+  void SetChartsPaletteMode(int mode) override;
+  void RecreateChartObjectPens() override;
   // A floating tool bar was closed by the user: its shown flag is cleared.
   void OnToolBarClosed(int resourceId);
   // The console and what the frame pushes into it.
@@ -270,6 +271,10 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void LoadWrecksInSearchArea() override;
   void WrecksShownChanged() override;
   void ActiveTargetChanged() override;
+  // What the command objects start in the window (CCommandHost).
+  CMDIFrameWnd* Window() override { return this; }
+  // The chart windows' hook when set, else the active chart view's tool.
+  void CancelPendingChartTool() override;
   // The position last entered with the find-position command.
   double m_findX = DBL_MAX, m_findY = DBL_MAX;
 
@@ -314,7 +319,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void StopPorts();
   // The port whose number is the first GPS's port number, with its index in
   // the set; null and index -1 when no port has that number.
-  CComPort* GetGpsPort(int* index = nullptr) const;
+  CComPort* GetGpsPort(int* index = nullptr) const override;
   // Why the GPS cannot be connected through its port ("" when its port is
   // open): the port set is empty, the GPS's port is missing (no port of
   // that number: no device mapped, or not present), Off, or cannot be
@@ -539,12 +544,3 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
 // The program's main frame: null while there is none, or when the one frame
 // is of another kind (tests make frames of their own).
 CMainFrame* GetMainFrame();
-
-// Redraws every chart view of every chart window (rebuilding its picture
-// when redraw is set). 0.
-int UpdateAllChartViews(int redraw);
-// What changes without the user's hand (a fix, a timer, a worker's message)
-// asks for the chart views to be redrawn through the frame's gather, so the
-// views are painted at most once for all that asked within its interval.
-// Nothing without a frame.
-void RequestAllChartViewsRedraw();
