@@ -218,11 +218,11 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void InitFrameBars();
   void CreateFrameBars();
   // Tool bar slots 0..4: Standard, Interfacing, Nav Aids, Wrecks, Tide.
-  class CExtToolBar* GetToolBar(int slot) const;
-  int CreateToolBar(int resourceId, int slot);
+  class CExtToolBar* GetToolBar(int slot) const override;
+  int CreateToolBar(int resourceId, int slot) override;
   void DestroyToolBar(int slot);
   void DockToolBarBeside(class CExtToolBar* bar, class CExtToolBar* leftBar);
-  void ArrangeToolBars();
+  void ArrangeToolBars() override;
   int GetToolBarRowsHeight() const;
   int ApplyPaletteToToolBars() override;
   // After a palette change: the charts take the palette and every chart
@@ -279,20 +279,9 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   double m_findX = DBL_MAX, m_findY = DBL_MAX;
 
   // --- start-up
-  // The steps of other windows' code, each returning 1 to go on or the
-  // start-up's result: settings, restore options and printer; status bar,
-  // tool bars and console; chart catalogue, chart media, splash and terms;
-  // tides; wrecks; the chart windows of the last run and the main
-  // window's placement. Steps without a hook are skipped.
-  struct tagStartUpHooks {
-    std::function<int()> settings;
-    std::function<int()> barsAndConsole;
-    std::function<int()> catalogueSplashAndTerms;
-    std::function<int()> tides;
-    std::function<int()> wrecks;
-    std::function<int()> chartWindows;
-  };
+  // The steps of other windows' code (CommandHost.h).
   tagStartUpHooks m_startUpHooks;
+  tagStartUpHooks& StartUpHooks() override { return m_startUpHooks; }
   // Runs once after the window is loaded: 1 when the program may run.
   int StartUp();
   // Joins the frame's hooks to this program's chart windows, console,

@@ -538,9 +538,14 @@ class RecordingCommandHost : public CMDIFrameWnd, public CCommandHost {
     if (index) *index = -1;
     return nullptr;
   }
+  tagStartUpHooks& StartUpHooks() override { return hooks; }
+  CExtToolBar* GetToolBar(int) const override { return nullptr; }
+  int CreateToolBar(int, int) override { return 0; }
+  void ArrangeToolBars() override {}
 
   std::map<uint32_t, std::function<void()>> commands;
   std::vector<std::string> calls;
+  tagStartUpHooks hooks;
 
  private:
   tagProgramLists m_lists;
