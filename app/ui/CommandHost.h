@@ -1,6 +1,6 @@
 #pragma once
 // CCommandHost: what the objects that serve the main window with commands
-// of their own (the palette and wreck commands, the GPS export) use of it besides its
+// of their own (the palette, tide and wreck commands, the GPS export) use of it besides its
 // command and message tables: the program model, the window itself (the
 // owner of those objects, the parent of their dialogs and boxes) and the few
 // window services they start. The main frame is the host; the commands are
@@ -57,6 +57,11 @@ class CCommandHost : public CCommandRegistrar {
   virtual CExtToolBar* GetToolBar(int slot) const = 0;
   virtual int CreateToolBar(int resourceId, int slot) = 0;
   virtual void ArrangeToolBars() = 0;
+  // The Tides menu's texts and checks brought in line with the tide layers.
+  virtual void UpdateTidesMenu() = 0;
+  // The tool bars laid out again and the console given its height (after a
+  // bar was shown or hidden).
+  virtual void OnFrameSize() = 0;
 
  protected:
   ~CCommandHost() = default;

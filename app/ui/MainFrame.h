@@ -242,14 +242,14 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void UpdateGpsButtons();
   void UpdateGpsMenuText(bool gpsModeOn);
   bool IsGpsModeShown() const { return m_bGpsModeShown; }
-  void UpdateTidesMenu();
+  void UpdateTidesMenu() override;
   void UpdateZoomPane() override;
   void UpdateDepthUnitsPane();
   void UpdateUtcPanes();
   void RedrawMenuBar();
   void CancelChartViewMode();
   // Lays the tool bars out again and gives the console its height.
-  void OnFrameSize();
+  void OnFrameSize() override;
 
   // The program's data: the lists, the open databases' names and the sort
   // modes.

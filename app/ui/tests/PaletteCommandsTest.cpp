@@ -542,6 +542,8 @@ class RecordingCommandHost : public CMDIFrameWnd, public CCommandHost {
   CExtToolBar* GetToolBar(int) const override { return nullptr; }
   int CreateToolBar(int, int) override { return 0; }
   void ArrangeToolBars() override {}
+  void UpdateTidesMenu() override {}
+  void OnFrameSize() override {}
 
   std::map<uint32_t, std::function<void()>> commands;
   std::vector<std::string> calls;
