@@ -423,8 +423,8 @@ void CVesselCommands::OnSatelliteInfo() {
 void CVesselCommands::OnProgramOptions() {
   CancelPendingChartTool();
   uint8_t changed = 0;
-  if (EditProgramOptions(&g_ProgramOptions, &m_model.m_nRestoreOptions, &changed,
-                         m_frame) != IDOK ||
+  if (EditProgramOptions(&g_ProgramOptions, &m_model.m_nRestoreOptions, &changed, m_frame) !=
+          IDOK ||
       !changed)
     return;
   m_model.GetVesselTrack()->SetRawLogging(g_ProgramOptions.bLogRawData != 0);

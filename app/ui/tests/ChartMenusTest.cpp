@@ -200,11 +200,11 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
        100, 100, 2, "2 De-activate enabled=1 checked=0\n"},
       {"waypoint without attachment", none, 100, 100, 5, "5 View enabled=0 checked=0\n"},
       {"waypoint with attachment",
-       [&] { ProgramLists().waypoints.GetListItemAt(1)->m_sReservedText = "/tmp/a.wav"; },
-       100, 100, 5, "5 View enabled=1 checked=0\n"},
+       [&] { ProgramLists().waypoints.GetListItemAt(1)->m_sReservedText = "/tmp/a.wav"; }, 100, 100,
+       5, "5 View enabled=1 checked=0\n"},
       // Route points: removal from three points on.
-      {"point of a two-point route", [&] { ProgramLists().waypoints.SetActiveWaypoint(-1); },
-       200, 500, 3, "3 Remove enabled=0 checked=0\n"},
+      {"point of a two-point route", [&] { ProgramLists().waypoints.SetActiveWaypoint(-1); }, 200,
+       500, 3, "3 Remove enabled=0 checked=0\n"},
       {"point of a three-point route", none, 100, 300, 3, "3 Remove enabled=1 checked=0\n"},
       {"route point, man overboard", [&] { vessel->SetManOverboard(1); }, 200, 300, 2,
        "2 Activate enabled=0 checked=0\n"},
@@ -299,7 +299,8 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
   frame->Model().WrecksShown().Add(CWreck());
   // Radar target 1 (slot 0), as a radar reports it.
   ASSERT_EQ(
-      frame->Model().Arpa().Update("$RATTM,01,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A*34"), 1);
+      frame->Model().Arpa().Update("$RATTM,01,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A*34"),
+      1);
 
   struct Case {
     const char* what;

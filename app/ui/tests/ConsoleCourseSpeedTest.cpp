@@ -76,7 +76,8 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
   // Five seconds of GGA, as the receiver sends them.
   for (int n = 0; n < 5; ++n) {
     ASSERT_TRUE(dev->Send(Gga(n)));
-    ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= n + 1; }, 5000)) << n;
+    ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= n + 1; }, 5000))
+        << n;
   }
   qttest::ProcessEvents(100);
   EXPECT_EQ(console->GetStatusText(), "2D Position");

@@ -41,7 +41,8 @@ QImage PaintInFull(CZARNView* view) {
 }
 
 void AddAisTarget(CMainFrame* frame, unsigned long mmsi, const tagXY& p, int course) {
-  frame->Model().Ais().Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(), 1);
+  frame->Model().Ais().Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(),
+                              1);
 }
 
 // A radar's target list line (TLL) for target n at p, as a radar sends it.

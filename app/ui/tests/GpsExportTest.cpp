@@ -201,7 +201,8 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   EXPECT_EQ(fixesDuring, 0);  // held off
   EXPECT_FALSE(inputReachedFrame);
   // Afterwards every fix is handled, none lost.
-  EXPECT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() - before >= 10; }, 5000));
+  EXPECT_TRUE(
+      qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() - before >= 10; }, 5000));
   qttest::ProcessEvents(200);
   EXPECT_EQ(frame->Model().GetNewFixUpdates() - before, 10);
   EXPECT_EQ(port->GetLineQueueCount(), 0u);

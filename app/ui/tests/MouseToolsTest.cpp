@@ -363,9 +363,7 @@ TEST_F(MouseTools, MovedObjectsFollowTheCursorAndACancelPutsThemBack) {
     boundary.AddMark(mark);
   }
   ProgramLists().boundaries.AddBoundary(boundary);
-  auto markAt = [] {
-    return ProgramLists().boundaries.GetBoundary(1)->GetMark(1)->m_Position;
-  };
+  auto markAt = [] { return ProgramLists().boundaries.GetBoundary(1)->GetMark(1)->m_Position; };
 
   struct Case {
     const char* what;

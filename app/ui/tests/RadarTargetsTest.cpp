@@ -205,7 +205,8 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   EXPECT_EQ(arpa->GetTarget(12)->GetTargetNumber(), 13);
   EXPECT_FALSE(HasValue(arpa->GetTarget(12)->GetPosition()));
   std::vector<std::string> centreOn;
-  for (const auto& c : CZARNView::ListTargets(&frame->Model().Ais(), arpa)) centreOn.push_back(c.name);
+  for (const auto& c : CZARNView::ListTargets(&frame->Model().Ais(), arpa))
+    centreOn.push_back(c.name);
   EXPECT_EQ(centreOn, (std::vector<std::string>{"Target #05", "PILOT"}));
 
   // Target 5 picked on the chart: it stays picked from turn to turn, and the
