@@ -50,13 +50,9 @@ constexpr int kRedrawGatherMs = 250;
 
 }  // namespace
 
-CBoundaryList* CMainFrame::GetBoundaryList() { return &ProgramLists().boundaries; }
 CEBLList* CMainFrame::GetEBLList() { return &ProgramLists().ebls; }
 CWaypointList* CMainFrame::GetWaypointList() { return &ProgramLists().waypoints; }
 CRouteList* CMainFrame::GetRouteList() { return &ProgramLists().routes; }
-CChartCorrectionList* CMainFrame::GetChartCorrectionList() { return &ProgramLists().corrections; }
-CChartNoteList* CMainFrame::GetChartNoteList() { return &ProgramLists().notes; }
-CVesselTrack* CMainFrame::GetVesselTrack() { return &ProgramLists().track; }
 
 CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
   m_clockTimer.setInterval(kClockTimerMs);

@@ -179,28 +179,18 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void OnChartLoaded(const std::string& number);
 
   // The program-wide object lists (ProgramLists), the model's lists.
-  static CBoundaryList* GetBoundaryList();
   static CEBLList* GetEBLList();
   static CWaypointList* GetWaypointList();
   static CRouteList* GetRouteList();
-  static CChartCorrectionList* GetChartCorrectionList();
-  static CChartNoteList* GetChartNoteList();
-  static CVesselTrack* GetVesselTrack();
 
   // The frame's own objects.
   CTideEngine* GetTideEngine() { return &m_model.TideEngine(); }
   CTidalDiamond* GetTidalDiamonds() { return &m_model.TidalDiamonds(); }
   CVessel* GetVessel() { return &m_model.Vessel(); }
-  std::mutex* GetLock() { return &m_model.Lock(); }
-  CGPS* GetGps() { return &m_model.Gps(); }
   CAis* GetAis() { return &m_model.Ais(); }
-  CARPA* GetArpa() { return &m_model.Arpa(); }
   CGarminThread* GetGarminThread() const { return m_pGarminThread; }
   CActiveWaypointThread* GetActiveWaypointThread() const { return m_pActiveWptThread; }
   CWreckList* GetWrecksShown() { return &m_model.WrecksShown(); }
-  CPassagePlan* GetPassagePlan() const { return m_model.GetPassagePlan(); }
-  // The current passage plan (null none); the sheets and lists set it.
-  void SetPassagePlan(CPassagePlan* plan) { m_model.PassagePlan() = plan; }
   const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
   // Settings, tool bars, menus and panes.
   // (MainFrameSettings.cpp) The settings of every section: read once at
@@ -293,8 +283,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // The chart windows of the last run (ZARN.CFG), or the default one, then
   // the main window where it was: 1, 0 no chart at all, -1 out of memory.
   int OpenLastChartWindows();
-  // The compass deviation table (DEVN.DAT of the Data folder).
-  CMagHdgDevnGraph* GetDeviationTable() { return &m_model.DeviationTable(); }
   // The Garmin receiver's transport at start-up (libusb's when it gives null).
   std::function<std::unique_ptr<CGarminTransport>()> m_garminTransportForStartUp = [] {
     return std::unique_ptr<CGarminTransport>();
