@@ -50,10 +50,6 @@ constexpr int kRedrawGatherMs = 250;
 
 }  // namespace
 
-CEBLList* CMainFrame::GetEBLList() { return &ProgramLists().ebls; }
-CWaypointList* CMainFrame::GetWaypointList() { return &ProgramLists().waypoints; }
-CRouteList* CMainFrame::GetRouteList() { return &ProgramLists().routes; }
-
 CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
   m_clockTimer.setInterval(kClockTimerMs);
   m_drTimer.setInterval(kDrTimerMs);

@@ -178,19 +178,9 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // A chart window loaded a chart: it becomes the current chart.
   void OnChartLoaded(const std::string& number);
 
-  // The program-wide object lists (ProgramLists), the model's lists.
-  static CEBLList* GetEBLList();
-  static CWaypointList* GetWaypointList();
-  static CRouteList* GetRouteList();
-
   // The frame's own objects.
-  CTideEngine* GetTideEngine() { return &m_model.TideEngine(); }
-  CTidalDiamond* GetTidalDiamonds() { return &m_model.TidalDiamonds(); }
-  CVessel* GetVessel() { return &m_model.Vessel(); }
-  CAis* GetAis() { return &m_model.Ais(); }
   CGarminThread* GetGarminThread() const { return m_pGarminThread; }
   CActiveWaypointThread* GetActiveWaypointThread() const { return m_pActiveWptThread; }
-  CWreckList* GetWrecksShown() { return &m_model.WrecksShown(); }
   const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
   // Settings, tool bars, menus and panes.
   // (MainFrameSettings.cpp) The settings of every section: read once at
