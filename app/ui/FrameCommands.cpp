@@ -924,7 +924,7 @@ void CFrameCommands::NewLog() {
   }
   track->Reset();
   track->Open(name.c_str());
-  m_frame->Model().m_strLogDB = name;
+  m_model.m_strLogDB = name;
   track->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
   UpdateLogMenu(true);
   track->SetRecordTrack(recordTrack);
@@ -948,14 +948,14 @@ void CFrameCommands::OpenLog() {
   track->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
   const int rc = track->Open(name.c_str());
   if (rc == 1) {
-    m_frame->Model().m_strLogDB = name;
+    m_model.m_strLogDB = name;
     ShowLogListDlg(track, &m_model.Vessel(), Printer());
     UpdateLogMenu(true);
     UpdateAllChartViews();
   } else {
     track->Reset();
     track->Open("");
-    m_frame->Model().m_strLogDB.clear();
+    m_model.m_strLogDB.clear();
     UpdateLogMenu(false);
     UpdateAllChartViews();
     ReportFileError(rc, name, m_frame);
@@ -966,7 +966,7 @@ void CFrameCommands::CloseLog() {
   CVesselTrack* track = m_model.GetVesselTrack();
   track->Reset();
   track->Open("");
-  m_frame->Model().m_strLogDB.clear();
+  m_model.m_strLogDB.clear();
   UpdateLogMenu(false);
   UpdateAllChartViews();
 }

@@ -4,13 +4,15 @@
 #include <QEvent>
 #include <vector>
 
-#include "app/ui/MainFrame.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/CommandHost.h"
 #include "controls/ProgressBar.h"
 #include "dialogs/ui/GpsExportPort.h"
 #include "foundation/DateTime.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
+#include "platform/qt/MDIFrameWnd.h"
 #include "widgets/MessageBox.h"
 
 namespace {
@@ -18,8 +20,8 @@ namespace {
 // Puts handler in place of the frame's serial data handler; returns the one
 // it replaced.
 std::function<intptr_t(uintptr_t, intptr_t)> SetDataHandler(
-    CMainFrame* frame, std::function<intptr_t(uintptr_t, intptr_t)> handler) {
-  return frame->RegisterMessage(CComsThread::GetDataMessage(), std::move(handler));
+    CCommandHost* host, std::function<intptr_t(uintptr_t, intptr_t)> handler) {
+  return host->RegisterMessage(CComsThread::GetDataMessage(), std::move(handler));
 }
 
 bool IsUserInput(QEvent::Type type) {
@@ -50,8 +52,8 @@ constexpr double kEndWait = 0.5;
 
 }  // namespace
 
-CFrameTransferGuard::CFrameTransferGuard(CMainFrame* frame) : m_frame(frame) {
-  m_frameHandler = SetDataHandler(frame, [this](uintptr_t, intptr_t port) -> intptr_t {
+CFrameTransferGuard::CFrameTransferGuard(CCommandHost* host) : m_host(host) {
+  m_frameHandler = SetDataHandler(host, [this](uintptr_t, intptr_t port) -> intptr_t {
     m_held.insert(port);
     return 0;
   });
@@ -62,26 +64,27 @@ CFrameTransferGuard::CFrameTransferGuard(CMainFrame* frame) : m_frame(frame) {
 CFrameTransferGuard::~CFrameTransferGuard() {
   QApplication::restoreOverrideCursor();
   qApp->removeEventFilter(this);
-  CMainFrame* frame = m_frame;
   // The frame's own handler back, and the data messages kept back go out
   // again behind everything already posted.
-  SetDataHandler(frame, std::move(m_frameHandler));
-  for (intptr_t port : m_held) frame->PostMessage(CComsThread::GetDataMessage(), 0, port);
+  SetDataHandler(m_host, std::move(m_frameHandler));
+  for (intptr_t port : m_held)
+    m_host->Window()->PostMessage(CComsThread::GetDataMessage(), 0, port);
 }
 
 bool CFrameTransferGuard::eventFilter(QObject* watched, QEvent* event) {
   if (IsUserInput(event->type())) return true;
-  if (event->type() == QEvent::Close && watched == m_frame) {
+  if (event->type() == QEvent::Close && watched == m_host->Window()) {
     event->ignore();
     return true;
   }
   return false;
 }
 
-int ExportWaypointsToGps(CMainFrame* frame, const CWaypointList* waypoints) {
+int ExportWaypointsToGps(CCommandHost* host, const CWaypointList* waypoints) {
   const int count = waypoints ? waypoints->GetCount() : 0;
   if (count == 0) return 0;
-  CComPort* port = frame->GetGpsPort();
+  CMDIFrameWnd* frame = host->Window();
+  CComPort* port = host->GetGpsPort();
   if (!port) {
     ErrorMessageBox(kGpsCommsError, frame, 0x300010);
     return -11;
@@ -104,8 +107,8 @@ int ExportWaypointsToGps(CMainFrame* frame, const CWaypointList* waypoints) {
         ReportErrorCode(-10, frame);
         return -10;
       }
-      CFrameTransferGuard guard(frame);
-      CGPS* gps = frame->GetGps();
+      CFrameTransferGuard guard(host);
+      CGPS* gps = &host->Model().Gps();
       bar.SetPos(0, "Initialising GPS for waypoint transfer...");
       WaitPumpingMessages(kStepWait);
       const bool handshake = gps->GetOutputMode() == 2;

@@ -14,14 +14,14 @@
 #include <functional>
 #include <set>
 
-class CMainFrame;
+class CCommandHost;
 class CWaypointList;
 
 // For its lifetime: no user input reaches the program's windows (and the
 // frame is not closed), and the frame's serial data messages are kept back.
 class CFrameTransferGuard : public QObject {
  public:
-  explicit CFrameTransferGuard(CMainFrame* frame);
+  explicit CFrameTransferGuard(CCommandHost* host);
   ~CFrameTransferGuard() override;
   CFrameTransferGuard(const CFrameTransferGuard&) = delete;
   CFrameTransferGuard& operator=(const CFrameTransferGuard&) = delete;
@@ -32,7 +32,7 @@ class CFrameTransferGuard : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  CMainFrame* m_frame;
+  CCommandHost* m_host;
   std::set<intptr_t> m_held;
   // The frame's serial data handler, put back when the transfer ends.
   std::function<intptr_t(uintptr_t, intptr_t)> m_frameHandler;
@@ -43,4 +43,4 @@ class CFrameTransferGuard : public QObject {
 // failure in a box. 1 when sent, 0 with nothing to send, else the failure:
 // -6 or -9 from the receiver's line, -10 no progress window, -11 no port or
 // the port would not open.
-int ExportWaypointsToGps(CMainFrame* frame, const CWaypointList* waypoints);
+int ExportWaypointsToGps(CCommandHost* host, const CWaypointList* waypoints);

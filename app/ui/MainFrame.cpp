@@ -50,14 +50,6 @@ constexpr int kRedrawGatherMs = 250;
 
 }  // namespace
 
-CBoundaryList* CMainFrame::GetBoundaryList() { return &ProgramLists().boundaries; }
-CEBLList* CMainFrame::GetEBLList() { return &ProgramLists().ebls; }
-CWaypointList* CMainFrame::GetWaypointList() { return &ProgramLists().waypoints; }
-CRouteList* CMainFrame::GetRouteList() { return &ProgramLists().routes; }
-CChartCorrectionList* CMainFrame::GetChartCorrectionList() { return &ProgramLists().corrections; }
-CChartNoteList* CMainFrame::GetChartNoteList() { return &ProgramLists().notes; }
-CVesselTrack* CMainFrame::GetVesselTrack() { return &ProgramLists().track; }
-
 CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
   m_clockTimer.setInterval(kClockTimerMs);
   m_drTimer.setInterval(kDrTimerMs);
@@ -254,9 +246,9 @@ int CMainFrame::QueryClose() {
     std::function<int()> save;
     std::function<bool()> empty;
   };
-  CWaypointList* waypoints = GetWaypointList();
-  CBoundaryList* boundaries = GetBoundaryList();
-  CRouteList* routes = GetRouteList();
+  CWaypointList* waypoints = m_model.GetWaypointList();
+  CBoundaryList* boundaries = m_model.GetBoundaryList();
+  CRouteList* routes = m_model.GetRouteList();
   Database databases[] = {
       {DBKIND_WAYPOINTS, CWaypointList::IsModified(), &m_model.m_strWaypointDB,
        [=] { return waypoints->Save(); }, [=] { return waypoints->GetCount() == 0; }},
@@ -320,4 +312,54 @@ void CMainFrame::EndProgram() {
   for (int i = 0; i < m_model.Ports().GetSize(); ++i)
     if (CComPort* port = m_model.Ports().GetAt(i)) port->Close();
   QCoreApplication::quit();
+}
+
+// --- the chart windows
+
+CChildFrame* CMainFrame::GetActiveChartFrame() const {
+  return dynamic_cast<CChildFrame*>(MDIGetActive());
+}
+
+void CMainFrame::CancelPendingChartTool() {
+  if (m_cancelPendingChartTool) {
+    m_cancelPendingChartTool();
+    return;
+  }
+  if (!GetActiveChartFrame()) return;
+  if (auto* view = dynamic_cast<CZARNView*>(GetActiveView())) view->CancelTool();
+}
+
+std::vector<CZARNDoc*> CMainFrame::GetChartDocuments() const {
+  std::vector<CZARNDoc*> documents;
+  if (!m_chartTemplate) return documents;
+  for (CDocument* document : m_chartTemplate->GetDocuments())
+    if (auto* chart = dynamic_cast<CZARNDoc*>(document)) documents.push_back(chart);
+  return documents;
+}
+
+CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
+
+void UpdateAllChartViews() {
+  auto* frame = GetMainFrame();
+  if (!frame) return;
+  for (CZARNDoc* doc : frame->GetChartDocuments())
+    for (CView* view : doc->GetViews())
+      if (auto* chartView = dynamic_cast<CZARNView*>(view)) chartView->UpdateDisplay(true);
+}
+
+void RequestAllChartViewsRedraw() {
+  if (auto* frame = GetMainFrame()) frame->RequestChartRedraw();
+}
+
+void CMainFrame::FollowVesselInChartWindows() {
+  // A document that could not change its chart does not keep the others
+  // from following the vessel.
+  for (CZARNDoc* doc : GetChartDocuments()) {
+    doc->AutoSelectChart(&m_model.Vessel());
+    doc->KeepVesselOnScreen(&m_model.Vessel());
+  }
+}
+
+void CMainFrame::OnChartLoaded(const std::string& number) {
+  m_model.m_strCurrentChartNumber = number;
 }

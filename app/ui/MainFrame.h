@@ -28,7 +28,8 @@
 #include "app/WindowLayout.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/CommandRegistrar.h"
+#include "app/ui/ChartViewsRedraw.h"
+#include "app/ui/CommandHost.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "instruments/Ais.h"
@@ -91,7 +92,7 @@ enum enumStatusPane {
   PANE_DATE = 5
 };
 
-class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChartViewHost {
+class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartViewHost {
   Q_OBJECT
  public:
   CMainFrame();
@@ -167,7 +168,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
 
   // Chart windows.
   // The active chart window's frame (null when none is active).
-  class CChildFrame* GetActiveChartFrame() const;
+  class CChildFrame* GetActiveChartFrame() const override;
   // The documents of the open chart windows, in opening order.
   std::vector<class CZARNDoc*> GetChartDocuments() const override;
   // Redraws every chart view of every chart document.
@@ -177,37 +178,10 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // A chart window loaded a chart: it becomes the current chart.
   void OnChartLoaded(const std::string& number);
 
-  // The program-wide object lists (ProgramLists), the model's lists.
-  static CBoundaryList* GetBoundaryList();
-  static CEBLList* GetEBLList();
-  static CWaypointList* GetWaypointList();
-  static CRouteList* GetRouteList();
-  static CChartCorrectionList* GetChartCorrectionList();
-  static CChartNoteList* GetChartNoteList();
-  static CVesselTrack* GetVesselTrack();
-
   // The frame's own objects.
-  CTideEngine* GetTideEngine() { return &m_model.TideEngine(); }
-  CClearance* GetClearance() { return &m_model.Clearance(); }
-  CTidalDiamond* GetTidalDiamonds() { return &m_model.TidalDiamonds(); }
-  CVessel* GetVessel() { return &m_model.Vessel(); }
-  CComArray* GetPortSet() { return &m_model.Ports(); }
-  std::mutex* GetLock() { return &m_model.Lock(); }
-  CGPS* GetGps() { return &m_model.Gps(); }
-  CGPS* GetGps2() { return &m_model.Gps2(); }
-  bool IsDualGps() const { return m_model.IsDualGps(); }
-  CAis* GetAis() { return &m_model.Ais(); }
-  CARPA* GetArpa() { return &m_model.Arpa(); }
-  CAutoPilot* GetAutoPilot() { return &m_model.AutoPilot(); }
   CGarminThread* GetGarminThread() const { return m_pGarminThread; }
   CActiveWaypointThread* GetActiveWaypointThread() const { return m_pActiveWptThread; }
-  CWreckList* GetWreckList() { return &m_model.Wrecks(); }
-  CWreckList* GetWrecksShown() { return &m_model.WrecksShown(); }
-  CPassagePlan* GetPassagePlan() const { return m_model.GetPassagePlan(); }
-  // The current passage plan (null none); the sheets and lists set it.
-  void SetPassagePlan(CPassagePlan* plan) { m_model.PassagePlan() = plan; }
   const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
-  int GetCurrentYear() const { return m_model.GetCurrentYear(); }
   // Settings, tool bars, menus and panes.
   // (MainFrameSettings.cpp) The settings of every section: read once at
   // start-up (the saved window rectangle and show command come back), written
@@ -224,17 +198,17 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void InitFrameBars();
   void CreateFrameBars();
   // Tool bar slots 0..4: Standard, Interfacing, Nav Aids, Wrecks, Tide.
-  class CExtToolBar* GetToolBar(int slot) const;
-  int CreateToolBar(int resourceId, int slot);
+  class CExtToolBar* GetToolBar(int slot) const override;
+  int CreateToolBar(int resourceId, int slot) override;
   void DestroyToolBar(int slot);
   void DockToolBarBeside(class CExtToolBar* bar, class CExtToolBar* leftBar);
-  void ArrangeToolBars();
+  void ArrangeToolBars() override;
   int GetToolBarRowsHeight() const;
-  int ApplyPaletteToToolBars();
+  int ApplyPaletteToToolBars() override;
   // After a palette change: the charts take the palette and every chart
   // object rebuilds its drawing objects with the palette's colours.
-  void SetChartsPaletteMode(int mode);
-  void RecreateChartObjectPens();
+  void SetChartsPaletteMode(int mode) override;
+  void RecreateChartObjectPens() override;
   // A floating tool bar was closed by the user: its shown flag is cleared.
   void OnToolBarClosed(int resourceId);
   // The console and what the frame pushes into it.
@@ -248,14 +222,14 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void UpdateGpsButtons();
   void UpdateGpsMenuText(bool gpsModeOn);
   bool IsGpsModeShown() const { return m_bGpsModeShown; }
-  void UpdateTidesMenu();
+  void UpdateTidesMenu() override;
   void UpdateZoomPane() override;
   void UpdateDepthUnitsPane();
   void UpdateUtcPanes();
   void RedrawMenuBar();
   void CancelChartViewMode();
   // Lays the tool bars out again and gives the console its height.
-  void OnFrameSize();
+  void OnFrameSize() override;
 
   // The program's data: the lists, the open databases' names and the sort
   // modes.
@@ -276,24 +250,17 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void LoadWrecksInSearchArea() override;
   void WrecksShownChanged() override;
   void ActiveTargetChanged() override;
+  // What the command objects start in the window (CCommandHost).
+  CMDIFrameWnd* Window() override { return this; }
+  // The chart windows' hook when set, else the active chart view's tool.
+  void CancelPendingChartTool() override;
   // The position last entered with the find-position command.
   double m_findX = DBL_MAX, m_findY = DBL_MAX;
 
   // --- start-up
-  // The steps of other windows' code, each returning 1 to go on or the
-  // start-up's result: settings, restore options and printer; status bar,
-  // tool bars and console; chart catalogue, chart media, splash and terms;
-  // tides; wrecks; the chart windows of the last run and the main
-  // window's placement. Steps without a hook are skipped.
-  struct tagStartUpHooks {
-    std::function<int()> settings;
-    std::function<int()> barsAndConsole;
-    std::function<int()> catalogueSplashAndTerms;
-    std::function<int()> tides;
-    std::function<int()> wrecks;
-    std::function<int()> chartWindows;
-  };
+  // The steps of other windows' code (CommandHost.h).
   tagStartUpHooks m_startUpHooks;
+  tagStartUpHooks& StartUpHooks() override { return m_startUpHooks; }
   // Runs once after the window is loaded: 1 when the program may run.
   int StartUp();
   // Joins the frame's hooks to this program's chart windows, console,
@@ -305,8 +272,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // The chart windows of the last run (ZARN.CFG), or the default one, then
   // the main window where it was: 1, 0 no chart at all, -1 out of memory.
   int OpenLastChartWindows();
-  // The compass deviation table (DEVN.DAT of the Data folder).
-  CMagHdgDevnGraph* GetDeviationTable() { return &m_model.DeviationTable(); }
   // The Garmin receiver's transport at start-up (libusb's when it gives null).
   std::function<std::unique_ptr<CGarminTransport>()> m_garminTransportForStartUp = [] {
     return std::unique_ptr<CGarminTransport>();
@@ -320,9 +285,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   void StopPorts();
   // The port whose number is the first GPS's port number, with its index in
   // the set; null and index -1 when no port has that number.
-  CComPort* GetGpsPort(int* index = nullptr) const;
-  // The port of that number; null when none.
-  CComPort* FindPortByNumber(int portNumber) const { return m_model.FindPortByNumber(portNumber); }
+  CComPort* GetGpsPort(int* index = nullptr) const override;
   // Why the GPS cannot be connected through its port ("" when its port is
   // open): the port set is empty, the GPS's port is missing (no port of
   // that number: no device mapped, or not present), Off, or cannot be
@@ -352,9 +315,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // Why a device ("GPS", "ARPA") cannot read through port number ("" when
   // the port is open), as GetGpsPortProblem says it.
   std::string GetDevicePortProblem(const char* what, int number) const;
-  // The port whose silence times the GPS out: the port the GPS's sentences
-  // came from last, else the GPS's port.
-  int GetGpsWatchedPort() const { return m_model.GetGpsWatchedPort(); }
   // Appends the number of every enabled port to numbers and returns it.
   std::vector<int>& GetEnabledPortNumbers(std::vector<int>& numbers) const;
   // Starts the Garmin USB thread on the transport (libusb's when null);
@@ -382,22 +342,13 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // One received line (with its line end) through the model's data path,
   // decoded by decoder, its answer shown.
   void DispatchLine(const std::string& line, CGPS* decoder);
-  // How many navigation updates ran with a new fix.
-  int GetNewFixUpdates() const { return m_model.GetNewFixUpdates(); }
   // Once a second (the clock timer): every GPS decoder's time-outs with the
   // time-out of its port. The first GPS's fix aging past it is taken as lost
-  // (MainFrameFix.cpp).
+  // (MainFrameNav.cpp).
   void PollGpsTimeouts();
   // The first GPS gave no fix for its time-out, or its port fell silent:
   // the no-signal box and dead reckoning from the last fix.
   void OnGpsFixLost();
-  void SetDualGps(bool on) { m_model.SetDualGps(on); }
-  // "AIS Enable Input": other vessels' reports are decoded too.
-  void SetAisEnableInput(bool on) { m_model.SetAisEnableInput(on); }
-  // The five sentences made of the last Garmin record (tests, monitor).
-  const std::vector<std::string>& GetLastGarminSentences() const {
-    return m_model.LastGarminSentences();
-  }
   // The sentence monitor, the AIS monitor and the satellite window (null
   // until created).
   void CreateMonitors();
@@ -436,13 +387,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // whenever a modal window is shown or hidden.
   void KeepModalAboveBoxes();
   CDeviceConnectionStatusModelessDlg* GetDeviceStatusWindow() const { return m_pDeviceStatus; }
-  bool IsXteAcknowledged() const { return m_model.Alarms().IsAcknowledged(NAV_ALARM_XTE); }
-  bool IsProjectedXteAcknowledged() const {
-    return m_model.Alarms().IsAcknowledged(NAV_ALARM_PROJECTED_XTE);
-  }
-  bool IsArrivalAcknowledged() const { return m_model.Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL); }
-  bool IsAnchorAcknowledged() const { return m_model.Alarms().IsAcknowledged(NAV_ALARM_ANCHOR); }
-  bool IsNoSignalWarningRaised() const { return m_model.IsNoSignalWarningRaised(); }
   // The menu text and tool bar hooks of the GPS mode (set by the menus).
   std::function<void(int)> m_updateGpsMenuText;
   std::function<void()> m_updateGpsButtons;
@@ -452,7 +396,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // Ends any mouse tool in progress in the active chart view (set by the
   // chart windows).
   std::function<void()> m_cancelPendingChartTool;
-  // --- vessel modes (MainFrameVessel.cpp)
+  // --- vessel modes (MainFrameNav.cpp)
   // Dead reckoning (true: the vessel is placed and steered by dead
   // reckoning) or no vessel (false: the vessel and its bearing lines go,
   // set and drift cleared when resetSetAndDrift).
@@ -460,7 +404,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
   // Shows (and raises) or hides the AIS target display window.
   void ShowAisDisplay(bool show);
 
-  // --- tide windows (MainFrameTides.cpp)
+  // --- tide windows (MainFrameWiring.cpp)
   // Shows the tide curve window (hiding the high and low water window), or
   // hides it when it is visible; the same for the high and low water window.
   void ToggleTideCurveWindow() override;
@@ -566,11 +510,3 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandRegistrar, public CChar
 // The program's main frame: null while there is none, or when the one frame
 // is of another kind (tests make frames of their own).
 CMainFrame* GetMainFrame();
-
-// Redraws every chart view of every chart window now.
-void UpdateAllChartViews();
-// What changes without the user's hand (a fix, a timer, a worker's message)
-// asks for the chart views to be redrawn through the frame's gather, so the
-// views are painted at most once for all that asked within its interval.
-// Nothing without a frame.
-void RequestAllChartViewsRedraw();

@@ -295,12 +295,12 @@ void CMainFrame::SetChartsPaletteMode(int mode) {
 }
 
 void CMainFrame::RecreateChartObjectPens() {
-  GetBoundaryList()->RecreateGdiObjects();
+  m_model.GetBoundaryList()->RecreateGdiObjects();
   CreateDividerDrawingObjects(80, 20, 1);
   CreateEBLDrawingObjects(2, 2, 1, 80);
-  GetRouteList()->RecreatePens();
+  m_model.GetRouteList()->RecreatePens();
   CreateRouteLabelFont();
-  CVesselTrack* track = GetVesselTrack();
+  CVesselTrack* track = m_model.GetVesselTrack();
   track->CreateTrackPen(track->GetTrackStyle()->width);
   m_model.Vessel().CreateGdiObjects(1, m_model.m_nVesselNavMode);
   CreateWaypointDrawingObjects();

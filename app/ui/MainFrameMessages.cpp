@@ -186,7 +186,7 @@ intptr_t CMainFrame::OnSerialTimeout(uintptr_t wParam, intptr_t lParam) {
     if (reinterpret_cast<intptr_t>(m_model.Ports().GetAt(i)) == lParam)
       silent = m_model.Ports().GetAt(i);
   const int number = silent ? int(silent->GetPortNumber()) : int(LOWORD(wParam));
-  if (number != GetGpsWatchedPort()) return 0;
+  if (number != m_model.GetGpsWatchedPort()) return 0;
   if (m_model.Gps().IsConnecting()) {
     if (m_updateGpsMenuText) m_updateGpsMenuText(0);
     AskKeepTrying(ORUK_DEVICE_GPS);

@@ -72,7 +72,7 @@ tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
   s.frameName = frameName;
   switch (kind) {
     case 0: {
-      CWaypointList* list = CMainFrame::GetWaypointList();
+      CWaypointList* list = &ProgramLists().waypoints;
       s.what = "Waypoint database";
       s.folder = CWaypointList::GetFolder();
       s.extension = "WPT";
@@ -96,7 +96,7 @@ tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
       break;
     }
     case 1: {
-      CRouteList* list = CMainFrame::GetRouteList();
+      CRouteList* list = &ProgramLists().routes;
       s.what = "Route database";
       s.folder = CRouteList::GetFolder();
       s.extension = "RTE";
@@ -117,7 +117,7 @@ tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
       break;
     }
     default: {
-      CBoundaryList* list = CMainFrame::GetBoundaryList();
+      CBoundaryList* list = &ProgramLists().boundaries;
       s.what = "Boundary database";
       s.folder = CBoundaryList::GetFolder();
       s.extension = "BDY";

@@ -153,7 +153,7 @@ std::string CMainFrame::GetGpsPortProblem() {
 
 std::string CMainFrame::GetDevicePortProblem(const char* what, int number) const {
   if (m_model.Ports().GetSize() == 0) return "No COM Ports Available.";
-  CComPort* port = number > 0 ? FindPortByNumber(number) : nullptr;
+  CComPort* port = number > 0 ? m_model.FindPortByNumber(number) : nullptr;
   const std::string device = number > 0 ? GetSerialDevice(unsigned(number)) : std::string();
   if (!port) {
     if (number <= 0)
@@ -226,7 +226,7 @@ std::string CMainFrame::SetGpsPort(int number) {
   UseDevicePort("GPS Port", number);
   // Its silence is the GPS's from now on.
   m_model.ResetGpsDataPort();
-  if (CComPort* port = FindPortByNumber(number)) port->ResetTimeout();
+  if (CComPort* port = m_model.FindPortByNumber(number)) port->ResetTimeout();
   return GetGpsPortProblem();
 }
 
@@ -242,7 +242,7 @@ void CMainFrame::UseDevicePort(const char* valueName, int number) {
     CSettingsStore store;
     CSettingsStore::WriteInt("Comms Settings", valueName, number);
   }
-  if (CComPort* port = FindPortByNumber(number)) {
+  if (CComPort* port = m_model.FindPortByNumber(number)) {
     if (port->GetStatus() == 0) {
       port->SetStatus(1);
       if (port->IsOpen())
@@ -286,7 +286,7 @@ int CMainFrame::OpenLastDatabases() {
         "Not found, so not opened (they are looked for again at the next start):" + missing, this,
         MB_ICONEXCLAMATION);
   if (!m_model.m_strLogDB.empty()) {
-    CVesselTrack* track = GetVesselTrack();
+    CVesselTrack* track = m_model.GetVesselTrack();
     track->SetRawLogging(m_model.m_bLogRawData);
     const int rc = track->Open(m_model.m_strLogDB.c_str());
     if (rc != DB_OK) {

@@ -8,10 +8,11 @@
 #include <utility>
 
 #include "app/StartupGlobals.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/ChildFrame.h"
-#include "app/ui/CommandRegistrar.h"
+#include "app/ui/CommandHost.h"
 #include "app/ui/ImagePreviewDlg.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/PaletteBrightnessDlg.h"
@@ -51,8 +52,8 @@ constexpr unsigned kWarningStyle = 0x300030;
 constexpr unsigned kErrorStyle = 0x300010;
 
 // The active chart window's document with a chart; null without one.
-CZARNDoc* ActiveChartDocument(const CMainFrame* frame) {
-  CChildFrame* child = frame ? frame->GetActiveChartFrame() : nullptr;
+CZARNDoc* ActiveChartDocument(const CCommandHost* host) {
+  CChildFrame* child = host ? host->GetActiveChartFrame() : nullptr;
   CZARNDoc* doc = child ? child->GetChartDocument() : nullptr;
   return doc && doc->IsValidChartLoaded() ? doc : nullptr;
 }
@@ -118,8 +119,11 @@ void ApplyPaletteToProgramWindows() {
 
 }  // namespace
 
-CPaletteCommands::CPaletteCommands(CMainFrame* frame)
-    : QObject(frame), m_frame(frame), m_printer(std::make_unique<CPrinterSettings>()) {
+CPaletteCommands::CPaletteCommands(CCommandHost* host)
+    : QObject(host->Window()),
+      m_host(host),
+      m_frame(host->Window()),
+      m_printer(std::make_unique<CPrinterSettings>()) {
   setObjectName("PaletteCommands");
   m_printer->SetFolder(folders::ProgramFolder());
   m_printer->SetFileName(GetAppTitle() + ".PSF");
@@ -137,13 +141,13 @@ CPaletteCommands::~CPaletteCommands() {
   SavedWindowPalette().reset();
 }
 
-CPaletteCommands* CPaletteCommands::Of(const CMainFrame* frame) {
-  return frame ? frame->findChild<CPaletteCommands*>(QString(), Qt::FindDirectChildrenOnly)
-               : nullptr;
+CPaletteCommands* CPaletteCommands::Of(const QObject* window) {
+  return window ? window->findChild<CPaletteCommands*>(QString(), Qt::FindDirectChildrenOnly)
+                : nullptr;
 }
 
 void CPaletteCommands::Register() {
-  CCommandRegistrar& frame = *m_frame;
+  CCommandRegistrar& frame = *m_host;
   const unsigned menuIds[] = {ID_PALETTE_DAY, ID_PALETTE_TWILIGHT, ID_PALETTE_NIGHT};
   const unsigned buttonIds[] = {ID_PALETTE_DAY_BUTTON, ID_PALETTE_TWILIGHT_BUTTON,
                                 ID_PALETTE_NIGHT_BUTTON};
@@ -184,29 +188,20 @@ void CPaletteCommands::Register() {
   key(QKeySequence(Qt::CTRL | Qt::Key_M), ID_CHART_MANAGER);
 }
 
-void CPaletteCommands::CancelPendingChartTool() {
-  if (m_frame->m_cancelPendingChartTool) {
-    m_frame->m_cancelPendingChartTool();
-    return;
-  }
-  if (!m_frame->GetActiveChartFrame()) return;
-  if (auto* view = dynamic_cast<CZARNView*>(m_frame->GetActiveView())) view->CancelTool();
-}
-
 void CPaletteCommands::SetPalette(int mode) {
-  CancelPendingChartTool();
+  m_host->CancelPendingChartTool();
   if (mode < 0 || mode > 2 || mode == GetColourPalette()) return;
-  m_frame->SetChartsPaletteMode(mode);
+  m_host->SetChartsPaletteMode(mode);
   if (mode == 0)
     ResetColourPalette();
   else
     SetColourPalette(mode);
-  m_frame->ApplyPaletteToToolBars();
-  m_frame->RecreateChartObjectPens();
+  m_host->ApplyPaletteToToolBars();
+  m_host->RecreateChartObjectPens();
 }
 
 void CPaletteCommands::AdjustBrightness() {
-  CancelPendingChartTool();
+  m_host->CancelPendingChartTool();
   double* factors = GetPaletteBrightnessFactors();
   double twilight = factors[1], night = factors[2];
   uint8_t changed = 0;
@@ -219,56 +214,56 @@ void CPaletteCommands::AdjustBrightness() {
   if (mode == 0) return;
   // A chart keeps its colours while its mode stays: through day it takes
   // the new factor.
-  m_frame->SetChartsPaletteMode(0);
-  m_frame->SetChartsPaletteMode(mode);
+  m_host->SetChartsPaletteMode(0);
+  m_host->SetChartsPaletteMode(mode);
   SetColourPalette(mode);
 }
 
 void CPaletteCommands::ToggleChartCorrections() {
-  CancelPendingChartTool();
+  m_host->CancelPendingChartTool();
   uint8_t& shown = g_ProgramOptions.bShowChartCorrections;
   shown = shown ? 0 : 1;
   if (shown) BuildChartCorrectionList(false);
-  m_frame->Model().GetChartCorrectionList()->SetChartListDisplay(shown);
+  m_host->Model().GetChartCorrectionList()->SetChartListDisplay(shown);
   UpdateAllChartViews();
 }
 
 void CPaletteCommands::ToggleChartNotes() {
-  CancelPendingChartTool();
+  m_host->CancelPendingChartTool();
   uint8_t& shown = g_ProgramOptions.bShowChartNotes;
   shown = shown ? 0 : 1;
   if (shown) BuildChartNoteList();
-  m_frame->Model().GetChartNoteList()->SetChartListDisplay(shown);
+  m_host->Model().GetChartNoteList()->SetChartListDisplay(shown);
   UpdateAllChartViews();
 }
 
 int CPaletteCommands::BuildChartCorrectionList(bool force) {
-  CZARNDoc* doc = ActiveChartDocument(m_frame);
+  CZARNDoc* doc = ActiveChartDocument(m_host);
   if (!doc) return 0;
   // The report is taken (and cleared) even when the build is forced.
   const bool changed = doc->TakeCorrectionsChanged();
   if (!force && !changed) return 0;
-  return BuildChartCorrectionItems(m_frame->Model().GetChartCorrectionList(), doc->GetCorrections(),
+  return BuildChartCorrectionItems(m_host->Model().GetChartCorrectionList(), doc->GetCorrections(),
                                    doc->GetNumber());
 }
 
 int CPaletteCommands::BuildChartNoteList() {
-  CZARNDoc* doc = ActiveChartDocument(m_frame);
+  CZARNDoc* doc = ActiveChartDocument(m_host);
   if (!doc) return 0;
-  return BuildChartNoteItems(m_frame->Model().GetChartNoteList(), doc->GetNotices(),
+  return BuildChartNoteItems(m_host->Model().GetChartNoteList(), doc->GetNotices(),
                              doc->GetNumber());
 }
 
 void CPaletteCommands::ChartManager() {
-  CancelPendingChartTool();
+  m_host->CancelPendingChartTool();
   if (!g_pChartCatalogue) return;
-  std::string number = m_frame->Model().m_strCurrentChartNumber;
+  std::string number = m_host->Model().m_strCurrentChartNumber;
   unsigned scale = 0;
-  if (!ShowChartListDlg(number, &scale, &m_frame->Model().m_nChartSortMode,
+  if (!ShowChartListDlg(number, &scale, &m_host->Model().m_nChartSortMode,
                         g_pChartCatalogue->GetEntries(), 1, m_printer.get(), g_pChartCatalogue,
                         g_pClient, m_frame))
     return;
-  CChildFrame* child = m_frame->GetActiveChartFrame();
+  CChildFrame* child = m_host->GetActiveChartFrame();
   CZARNDoc* doc = child ? child->GetChartDocument() : nullptr;
   if (!doc) {
     CMultiDocTemplate* tmpl = m_chartTemplate;
@@ -284,7 +279,7 @@ void CPaletteCommands::ChartManager() {
 }
 
 void CPaletteCommands::ShowGeneralInformation(int n) {
-  CancelPendingChartTool();
+  m_host->CancelPendingChartTool();
   if (!g_pClient || n < 1 || n > 9) return;
   const std::string name = g_pClient->GenInfoFileName(n);
   if (name.empty()) return;
@@ -293,12 +288,12 @@ void CPaletteCommands::ShowGeneralInformation(int n) {
 }
 
 void CPaletteCommands::ShowNavigationalWarning() {
-  CancelPendingChartTool();
+  m_host->CancelPendingChartTool();
   DoMessageBox("Navigational Warning", kNavigationalWarning, m_frame, kWarningStyle);
 }
 
 void CPaletteCommands::PrintSetup() {
-  CancelPendingChartTool();
+  m_host->CancelPendingChartTool();
   if (SetupPrinter(m_printer.get(), m_frame, 1) == kPrinterNotSet) return;
   const int result = m_printer->Write();
   if (result == 1) return;
@@ -346,7 +341,7 @@ std::vector<CMenuItem> MergePaletteChartMenus(std::vector<CMenuItem> popups) {
 }
 
 void UpdateChartItemLayers() {
-  CPaletteCommands* commands = CPaletteCommands::Of(GetMainFrame());
+  CPaletteCommands* commands = CPaletteCommands::Of(CMDIFrameWnd::Instance());
   if (!commands) return;
   commands->BuildChartCorrectionList(false);
   commands->BuildChartNoteList();

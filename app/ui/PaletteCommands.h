@@ -21,7 +21,7 @@
 
 #include "platform/qt/MDIFrameWnd.h"
 
-class CMainFrame;
+class CCommandHost;
 class CPrinterSettings;
 
 // Command ids.
@@ -42,11 +42,11 @@ constexpr unsigned ID_PRINT_SETUP = 32854;
 class CPaletteCommands : public QObject {
   Q_OBJECT
  public:
-  explicit CPaletteCommands(CMainFrame* frame);
+  explicit CPaletteCommands(CCommandHost* host);
   ~CPaletteCommands() override;
 
-  // The frame's commands object (null when none was made).
-  static CPaletteCommands* Of(const CMainFrame* frame);
+  // The commands object made on that window (null when none was made).
+  static CPaletteCommands* Of(const QObject* window);
 
   // Day (0), twilight (1) or night (2); the current palette again does nothing.
   void SetPalette(int mode);
@@ -76,9 +76,8 @@ class CPaletteCommands : public QObject {
 
  private:
   void Register();
-  void CancelPendingChartTool();
-
-  CMainFrame* m_frame;
+  CCommandHost* m_host;
+  CMDIFrameWnd* m_frame;
   std::unique_ptr<CPrinterSettings> m_printer;
   class CMultiDocTemplate* m_chartTemplate = nullptr;
 };

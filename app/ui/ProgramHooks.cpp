@@ -52,7 +52,7 @@ void InstallProgramHooks(CMainFrame* frame) {
   tagPropertySheetHooks hooks;
   hooks.waypoint = [frame](CWaypoint* waypoint, char* changed, char* positionChanged) {
     uint8_t edited = 0, moved = 0;
-    const int result = DisplayWaypointProperties(waypoint, &edited, &moved, frame->GetLock());
+    const int result = DisplayWaypointProperties(waypoint, &edited, &moved, &frame->Model().Lock());
     if (changed) *changed = char(edited);
     if (positionChanged) *positionChanged = char(moved);
     return result;
@@ -73,7 +73,7 @@ void InstallProgramHooks(CMainFrame* frame) {
     if (changed) *changed = written ? 1 : 0;
     return answer;
   };
-  hooks.setPassagePlan = [frame](CPassagePlan* plan) { frame->SetPassagePlan(plan); };
+  hooks.setPassagePlan = [frame](CPassagePlan* plan) { frame->Model().PassagePlan() = plan; };
   SetPropertySheetHooks(hooks);
   SetRestoreDefaultsSelectFunction([](int* mask, CWnd* parent) {
     return ShowRestoreDefaultsSelectDlg(mask, parent ? parent->GetWidget() : nullptr);

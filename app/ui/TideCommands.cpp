@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "app/FrameBars.h"
-#include "app/ui/CommandRegistrar.h"
-#include "app/ui/MainFrame.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/ChartViewsRedraw.h"
+#include "app/ui/CommandHost.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "app/ui/ZARNView.h"
 #include "foundation/AppInfo.h"
@@ -63,16 +64,18 @@ constexpr const char* kDisplayPorts = "DisplayPorts";
 
 }  // namespace
 
-CTideCommands::CTideCommands(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+CTideCommands::CTideCommands(CCommandHost* host)
+    : QObject(host->Window()), m_host(host), m_frame(host->Window()) {
+  CMDIFrameWnd* frame = m_frame;
   setObjectName("TideCommands");
   // The tide-port layer flag follows the engine's saved setting.
-  g_ProgramOptions.bShowTidalPorts = frame->GetTideEngine()->GetDisplayPorts() ? 1 : 0;
+  g_ProgramOptions.bShowTidalPorts = host->Model().TideEngine().GetDisplayPorts() ? 1 : 0;
   m_pStreamBar = new CTidalStreamBar(frame);
-  m_pStreamBar->Create(frame, frame->GetCurrentYear());
+  m_pStreamBar->Create(frame, host->Model().GetCurrentYear());
   m_pStreamBar->hide();
   for (const ToolTipDef& t : kToolTips) frame->SetCommandText(t.id, t.text);
   // A Tide tool bar made before these texts takes their tool tips now.
-  if (CExtToolBar* bar = frame->GetToolBar(TOOLBAR_TIDE))
+  if (CExtToolBar* bar = host->GetToolBar(TOOLBAR_TIDE))
     for (const ToolTipDef& t : kToolTips)
       if (QAction* a = bar->GetButtonAction(t.id)) {
         const std::string text = t.text;
@@ -81,7 +84,7 @@ CTideCommands::CTideCommands(CMainFrame* frame) : QObject(frame), m_frame(frame)
         a->setText(tip);
       }
   Register();
-  frame->m_startUpHooks.tides = [this] { return LoadTides(); };
+  host->StartUpHooks().tides = [this] { return LoadTides(); };
   frame->installEventFilter(this);
 }
 
@@ -91,8 +94,9 @@ CTideFrame* CTideCommands::GetTideFrame() const { return m_pTideFrame; }
 CHighLowWaterDlg* CTideCommands::GetHighLowWaterWindow() const { return m_pHiLo; }
 CTidalStreamBar* CTideCommands::GetStreamBar() const { return m_pStreamBar; }
 
-CTideCommands* CTideCommands::For(const CMainFrame* frame) {
-  return frame ? frame->findChild<CTideCommands*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+CTideCommands* CTideCommands::For(const QObject* window) {
+  return window ? window->findChild<CTideCommands*>(QString(), Qt::FindDirectChildrenOnly)
+                : nullptr;
 }
 
 std::vector<CMenuItem> CTideCommands::TidesMenu() {
@@ -105,8 +109,8 @@ std::vector<CMenuItem> CTideCommands::TidesMenu() {
 }
 
 void CTideCommands::Register() {
-  CCommandRegistrar& frame = *m_frame;
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CCommandRegistrar& frame = *m_host;
+  CTidalDiamond* diamonds = &m_host->Model().TidalDiamonds();
   auto checkedByBit = [diamonds](int bit) {
     return [diamonds, bit](CCmdUI& ui) {
       ui.Enable(true);
@@ -137,13 +141,13 @@ void CTideCommands::Register() {
 }
 
 void CTideCommands::CancelPendingChartTool() {
-  if (!m_frame->GetActiveChartFrame()) return;
+  if (!m_host->GetActiveChartFrame()) return;
   if (auto* view = dynamic_cast<CZARNView*>(m_frame->GetActiveView())) view->CancelTool();
 }
 
 void CTideCommands::RedrawAndUpdateMenu(bool redraw) {
   if (redraw) UpdateAllChartViews();
-  m_frame->UpdateTidesMenu();
+  m_host->UpdateTidesMenu();
 }
 
 std::string FirstDiamondFileName(const std::string& folder) {
@@ -161,32 +165,32 @@ std::string FirstDiamondFileName(const std::string& folder) {
 }
 
 int CTideCommands::LoadTides() {
-  InstallDemoTides(m_frame->GetCurrentYear());
+  InstallDemoTides(m_host->Model().GetCurrentYear());
   // Without a name of its own the diamond list takes the first diamond file
   // (by name) of the tide folder.
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_host->Model().TidalDiamonds();
   if (diamonds->GetName().empty()) diamonds->SetName(FirstDiamondFileName(GetTidesDataFolder()));
   {
     CLoadTides loading(m_frame);
-    loading.SetData(m_frame->GetCurrentYear(), m_frame->GetTideEngine(),
-                    m_frame->GetTidalDiamonds());
+    loading.SetData(m_host->Model().GetCurrentYear(), &m_host->Model().TideEngine(),
+                    &m_host->Model().TidalDiamonds());
     loading.DoModal();
   }
-  ReportTideDataNotices(m_frame->GetTideEngine()->GetDataNotices());
+  ReportTideDataNotices(m_host->Model().TideEngine().GetDataNotices());
   CreateTideWindows();
-  g_ProgramOptions.bShowTidalPorts = m_frame->GetTideEngine()->GetDisplayPorts() ? 1 : 0;
-  m_frame->UpdateTidesMenu();
+  g_ProgramOptions.bShowTidalPorts = m_host->Model().TideEngine().GetDisplayPorts() ? 1 : 0;
+  m_host->UpdateTidesMenu();
   return 1;
 }
 
 void CTideCommands::CreateTideWindows() {
   if (!m_pTideFrame) {
     m_pTideFrame = new CTideFrame(m_frame);
-    m_pTideFrame->Create(m_frame, m_frame->GetTideEngine(), m_frame->GetClearance());
+    m_pTideFrame->Create(m_frame, &m_host->Model().TideEngine(), &m_host->Model().Clearance());
   }
   if (!m_pHiLo) {
     m_pHiLo = new CHighLowWaterDlg(m_frame);
-    m_pHiLo->Create(m_frame, m_frame->GetTideEngine());
+    m_pHiLo->Create(m_frame, &m_host->Model().TideEngine());
     m_pHiLo->hide();
   }
 }
@@ -194,14 +198,14 @@ void CTideCommands::CreateTideWindows() {
 void CTideCommands::OnTidePorts() {
   uint8_t& shown = g_ProgramOptions.bShowTidalPorts;
   shown = shown ? 0 : 1;
-  m_frame->GetTideEngine()->SetDisplayPorts(shown != 0);
+  m_host->Model().TideEngine().SetDisplayPorts(shown != 0);
   CSettingsStore::WriteBool(kTidesSection, kDisplayPorts, shown);
   UpdateAllChartViews();
 }
 
 void CTideCommands::OnTidalDiamonds() {
   CancelPendingChartTool();
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_host->Model().TidalDiamonds();
   const int mode = diamonds->GetDisplayMode();
   if (!(mode & DIAMOND_SHOW)) {
     diamonds->SetShowDiamonds(true);
@@ -215,7 +219,7 @@ void CTideCommands::OnTidalDiamonds() {
 }
 
 void CTideCommands::OnActiveTidalDiamond() {
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_host->Model().TidalDiamonds();
   const int mode = diamonds->GetDisplayMode();
   if (!(mode & DIAMOND_SHOW)) {
     diamonds->SetShowDiamonds(true);
@@ -229,7 +233,7 @@ void CTideCommands::OnActiveTidalDiamond() {
 
 void CTideCommands::OnRealTimeStreams() {
   CancelPendingChartTool();
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_host->Model().TidalDiamonds();
   if (diamonds->GetDisplayMode() & DIAMOND_REALTIME_STREAMS) {
     diamonds->SetShowRealTimeStreams(false);
     RedrawAndUpdateMenu(true);
@@ -242,7 +246,7 @@ void CTideCommands::OnRealTimeStreams() {
 
 void CTideCommands::OnSetAndDrift() {
   CancelPendingChartTool();
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_host->Model().TidalDiamonds();
   diamonds->SetShowSetAndDrift(!(diamonds->GetDisplayMode() & DIAMOND_SET_AND_DRIFT));
   RedrawAndUpdateMenu(true);
 }
@@ -250,20 +254,20 @@ void CTideCommands::OnSetAndDrift() {
 void CTideCommands::OnTidalPredictionTime() {
   if (!m_pStreamBar) return;
   m_pStreamBar->setVisible(m_pStreamBar->isHidden());
-  m_frame->OnFrameSize();
+  m_host->OnFrameSize();
 }
 
 void CTideCommands::OnClearance() {
   CancelPendingChartTool();
   CClearanceDlg dlg(m_frame);
-  dlg.SetData(m_frame->GetClearance());
+  dlg.SetData(&m_host->Model().Clearance());
   dlg.DoModal();
 }
 
 void CTideCommands::RefreshTideData() {
   // Tide files added or replaced since they were read are read again; the
   // chart windows then draw the ports as they are now.
-  if (m_frame->GetTideEngine()->ReloadIfChanged()) UpdateAllChartViews();
+  if (m_host->Model().TideEngine().ReloadIfChanged()) UpdateAllChartViews();
 }
 
 void CTideCommands::ToggleTideCurveWindow() {
@@ -297,7 +301,7 @@ void CTideCommands::OnTideTimer() {
 }
 
 intptr_t CTideCommands::OnStreamClockUpdate(double time) {
-  CTidalDiamond* diamonds = m_frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &m_host->Model().TidalDiamonds();
   if (!(diamonds->GetDisplayMode() & (DIAMOND_REALTIME_STREAMS | DIAMOND_SET_AND_DRIFT))) return 0;
   int dayOfYear = 0, year = 0;
   double seconds = 0;

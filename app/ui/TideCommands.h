@@ -22,7 +22,7 @@
 
 #include "platform/qt/MDIFrameWnd.h"
 
-class CMainFrame;
+class CCommandHost;
 class CTideFrame;
 class CHighLowWaterDlg;
 class CTidalStreamBar;
@@ -43,11 +43,11 @@ class CTideCommands : public QObject {
  public:
   // Creates the clock bar (hidden) on the frame, registers the commands, the
   // clock message and the start-up step of the tides.
-  explicit CTideCommands(CMainFrame* frame);
+  explicit CTideCommands(CCommandHost* host);
   ~CTideCommands() override;
 
-  // The frame's tide commands (null when none were made).
-  static CTideCommands* For(const CMainFrame* frame);
+  // The tide commands made on that window (null when none were made).
+  static CTideCommands* For(const QObject* window);
 
   // The items of the chart window's Tides menu.
   static std::vector<CMenuItem> TidesMenu();
@@ -91,7 +91,8 @@ class CTideCommands : public QObject {
   void RedrawAndUpdateMenu(bool redraw);
   void RefreshTideData();
 
-  CMainFrame* m_frame;
+  CCommandHost* m_host;
+  CMDIFrameWnd* m_frame;
   QPointer<CTidalStreamBar> m_pStreamBar;
   QPointer<CTideFrame> m_pTideFrame;
   QPointer<CHighLowWaterDlg> m_pHiLo;

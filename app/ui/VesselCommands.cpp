@@ -97,7 +97,7 @@ class CFrameArpaPorts : public CDevicePortSource {
  public:
   explicit CFrameArpaPorts(CMainFrame* frame) : m_frame(frame) {}
   std::vector<std::pair<int, std::string>> GetPorts() const override {
-    return m_frame->GetPortChoices(m_frame->GetArpa()->GetPortNo());
+    return m_frame->GetPortChoices(m_frame->Model().Arpa().GetPortNo());
   }
   std::string ChoosePort(int portNumber) override {
     const std::string problem = m_frame->SetArpaPort(portNumber);
@@ -116,8 +116,8 @@ class CFrameArpaPorts : public CDevicePortSource {
  private:
   void AttachMonitor() {
     if (!m_monitor) return;
-    const int number = m_frame->GetArpa()->GetPortNo();
-    CComPort* port = m_frame->FindPortByNumber(number);
+    const int number = m_frame->Model().Arpa().GetPortNo();
+    CComPort* port = m_frame->Model().FindPortByNumber(number);
     if (m_monitor->GetPort() != port) {
       m_monitor->ResetContent();
       m_monitor->SetData(port, 0);
@@ -292,7 +292,7 @@ void CVesselCommands::OnVesselProperties() {
   int outlineMode = m_model.m_nVesselNavMode;
   uint8_t deadReckoning = vessel->IsDRMode() ? 1 : 0, changed = 0;
   const int result = DisplayVesselProperties(vessel, &m_model.Gps(), &m_model.TidalDiamonds(),
-                                             m_model.GetVesselTrack(), m_frame->GetDeviationTable(),
+                                             m_model.GetVesselTrack(), &m_model.DeviationTable(),
                                              &outlineMode, &deadReckoning, &changed, 0, false);
   if (result != IDOK) return;
   // The sheet reports no change when dead reckoning was only switched off
@@ -423,8 +423,8 @@ void CVesselCommands::OnSatelliteInfo() {
 void CVesselCommands::OnProgramOptions() {
   CancelPendingChartTool();
   uint8_t changed = 0;
-  if (EditProgramOptions(&g_ProgramOptions, &m_frame->Model().m_nRestoreOptions, &changed,
-                         m_frame) != IDOK ||
+  if (EditProgramOptions(&g_ProgramOptions, &m_model.m_nRestoreOptions, &changed, m_frame) !=
+          IDOK ||
       !changed)
     return;
   m_model.GetVesselTrack()->SetRawLogging(g_ProgramOptions.bLogRawData != 0);

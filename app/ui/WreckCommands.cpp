@@ -5,10 +5,11 @@
 #include <ctime>
 
 #include "app/FrameBars.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
+#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/ChildFrame.h"
-#include "app/ui/CommandRegistrar.h"
-#include "app/ui/MainFrame.h"
+#include "app/ui/CommandHost.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/tools/WreckAreaTool.h"
@@ -68,11 +69,12 @@ tagXY WreckCentrePosition(const CWreck& wreck) {
   return charted.x != 0.0 || charted.y != 0.0 ? charted : wreck.GetWgs84Position();
 }
 
-CWreckCommands::CWreckCommands(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+CWreckCommands::CWreckCommands(CCommandHost* host)
+    : QObject(host->Window()), m_host(host), m_frame(host->Window()) {
   setObjectName("WreckCommands");
   m_currentWreck.Clear();
   Register();
-  m_frame->m_startUpHooks.wrecks = [this] { return StartUp(); };
+  m_host->StartUpHooks().wrecks = [this] { return StartUp(); };
 }
 
 CWreckCommands::~CWreckCommands() {
@@ -83,8 +85,9 @@ CWreckCommands::~CWreckCommands() {
       if (page) page->SetData(nullptr);
 }
 
-CWreckCommands* CWreckCommands::Of(const CMainFrame* frame) {
-  return frame ? frame->findChild<CWreckCommands*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+CWreckCommands* CWreckCommands::Of(const QObject* window) {
+  return window ? window->findChild<CWreckCommands*>(QString(), Qt::FindDirectChildrenOnly)
+                : nullptr;
 }
 
 std::vector<CMenuItem> CWreckCommands::WreckMenuItems() {
@@ -103,10 +106,10 @@ std::vector<CMenuItem> CWreckCommands::WreckMenuItems() {
   };
 }
 
-CWreckList* CWreckCommands::Found() const { return m_frame->GetWrecksShown(); }
+CWreckList* CWreckCommands::Found() const { return &m_host->Model().WrecksShown(); }
 
 void CWreckCommands::Register() {
-  CCommandRegistrar& frame = *m_frame;
+  CCommandRegistrar& frame = *m_host;
   for (uint32_t id : {ID_WRECKS_SHOW, ID_WRECKBAR_SHOW}) {
     frame.RegisterCommand(id, [this] { OnShow(); });
     frame.RegisterCommandUpdate(id, [this](CCmdUI& ui) {
@@ -146,7 +149,7 @@ void CWreckCommands::Register() {
 
 int CWreckCommands::StartUp() {
   int result = 1;
-  CWreckList* database = m_frame->GetWreckList();
+  CWreckList* database = &m_host->Model().Wrecks();
   CWreckList* found = Found();
   // The loader picks the newest monthly database itself; the list is named
   // after this month.
@@ -175,13 +178,13 @@ int CWreckCommands::StartUp() {
     BuildDialogBar();
     UpdateWreckPages();
     if (m_pDialogBar) m_pDialogBar->hide();
-    if (g_ProgramOptions.bDisplayWrecksToolbar && !m_frame->GetToolBar(TOOLBAR_WRECKS)) {
+    if (g_ProgramOptions.bDisplayWrecksToolbar && !m_host->GetToolBar(TOOLBAR_WRECKS)) {
       const tagFrameToolBarDef& def = FrameToolBarDef(TOOLBAR_WRECKS);
       const int resource =
           g_ProgramOptions.bSmallToolbarIcons ? def.smallResource : def.largeResource;
-      if (!m_frame->CreateToolBar(resource, TOOLBAR_WRECKS)) result = -10;
+      if (!m_host->CreateToolBar(resource, TOOLBAR_WRECKS)) result = -10;
     }
-    if (CExtToolBar* bar = m_frame->GetToolBar(TOOLBAR_WRECKS)) {
+    if (CExtToolBar* bar = m_host->GetToolBar(TOOLBAR_WRECKS)) {
       bar->setAllowedAreas(Qt::AllToolBarAreas);
       bar->ShowButton(ID_WRECKBAR_SHOW_DIALOG_BAR, false);
       bar->ShowButton(ID_WRECKBAR_HIDE_DIALOG_BAR, false);
@@ -223,7 +226,7 @@ void CWreckCommands::SelectWreck(int index) {
 
 void CWreckCommands::UpdateWreckBars() {
   CWreckList* found = Found();
-  CExtToolBar* bar = m_frame->GetToolBar(TOOLBAR_WRECKS);
+  CExtToolBar* bar = m_host->GetToolBar(TOOLBAR_WRECKS);
   bool showButton = false, hideButton = false;
   if (found->GetSize() == 0 || !found->GetDisplay()) {
     if (m_pDialogBar) m_pDialogBar->hide();
@@ -236,7 +239,7 @@ void CWreckCommands::UpdateWreckBars() {
     bar->ShowButton(ID_WRECKBAR_SHOW_DIALOG_BAR, showButton);
     bar->ShowButton(ID_WRECKBAR_HIDE_DIALOG_BAR, hideButton);
   }
-  m_frame->ArrangeToolBars();
+  m_host->ArrangeToolBars();
 }
 
 void CWreckCommands::UpdateWreckPages() {
@@ -307,14 +310,14 @@ bool ShownChartMiddle(CZARNDoc* doc, tagXY* position) {
 
 void CWreckCommands::OnFindByPosition() {
   CWreckSearchByPositionDlg dlg(m_frame);
-  dlg.SetData(m_frame->GetWreckList(), Found());
+  dlg.SetData(&m_host->Model().Wrecks(), Found());
   // The search starts where the user is: at the vessel when it has a
   // position, else at the middle of the chart window.
-  const CVessel* vessel = m_frame->GetVessel();
+  const CVessel* vessel = &m_host->Model().Vessel();
   tagXY start;
   if (vessel->IsActive() && HasValue(vessel->GetPosition())) {
     dlg.SetStartPosition(vessel->GetPosition());
-  } else if (CChildFrame* child = m_frame->GetActiveChartFrame();
+  } else if (CChildFrame* child = m_host->GetActiveChartFrame();
              child && ShownChartMiddle(child->GetChartDocument(), &start)) {
     dlg.SetStartPosition(start);
   }
@@ -326,7 +329,7 @@ void CWreckCommands::OnFindByPosition() {
 
 void CWreckCommands::OnFindByName() {
   CWreckSearchByNameDlg dlg(m_frame);
-  dlg.SetData(m_frame->GetWreckList(), Found());
+  dlg.SetData(&m_host->Model().Wrecks(), Found());
   if (dlg.DoModal() == IDOK)
     AfterSearch(false);
   else
@@ -335,7 +338,7 @@ void CWreckCommands::OnFindByName() {
 
 void CWreckCommands::OnFindByDate() {
   CWreckSearchByDateDlg dlg(m_frame);
-  dlg.SetData(m_frame->GetWreckList(), Found());
+  dlg.SetData(&m_host->Model().Wrecks(), Found());
   if (dlg.DoModal() == IDOK)
     AfterSearch(false);
   else
@@ -381,14 +384,14 @@ void CWreckCommands::OnReport() {
 
 void CWreckCommands::OnSelectByArea() {
   // A tool in progress ends first, as for every command that starts one.
-  if (m_frame->m_cancelPendingChartTool) m_frame->m_cancelPendingChartTool();
-  CChildFrame* child = m_frame->GetActiveChartFrame();
+  m_host->CancelPendingChartTool();
+  CChildFrame* child = m_host->GetActiveChartFrame();
   CWreckAreaTool::Start(child ? child->GetChartView() : nullptr);
   Found()->SetDisplay(true);
 }
 
 void CWreckCommands::CentreActiveView(const tagXY& position) {
-  CChildFrame* child = m_frame->GetActiveChartFrame();
+  CChildFrame* child = m_host->GetActiveChartFrame();
   CZARNView* view = child ? child->GetChartView() : nullptr;
   if (view) view->CentreOnPosition(&position);
 }

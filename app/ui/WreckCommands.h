@@ -23,7 +23,7 @@
 #include "platform/qt/MDIFrameWnd.h"
 #include "wrecks/Wreck.h"
 
-class CMainFrame;
+class CCommandHost;
 class CWreckList;
 class CWreckPage;
 
@@ -51,11 +51,11 @@ constexpr int kMaxWrecksShown = 1000;
 class CWreckCommands : public QObject {
   Q_OBJECT
  public:
-  explicit CWreckCommands(CMainFrame* frame);
+  explicit CWreckCommands(CCommandHost* host);
   ~CWreckCommands() override;
 
-  // The frame's wreck commands (null when the frame has none).
-  static CWreckCommands* Of(const CMainFrame* frame);
+  // The wreck commands made on that window (null when it has none).
+  static CWreckCommands* Of(const QObject* window);
   // The items of the chart window's Wrecks menu.
   static std::vector<CMenuItem> WreckMenuItems();
 
@@ -101,7 +101,8 @@ class CWreckCommands : public QObject {
   void CentreActiveView(const tagXY& position);
   void BuildDialogBar();
 
-  CMainFrame* m_frame;
+  CCommandHost* m_host;
+  CMDIFrameWnd* m_frame;
   CWreck m_currentWreck;
   int m_nCurrentWreck = -1;
   QPointer<CTabDialogBar> m_pDialogBar;

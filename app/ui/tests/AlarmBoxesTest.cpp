@@ -40,7 +40,7 @@ using namespace navframe;
 // another, and each is wholly on the screen.
 TEST_F(NavFixture, ThreeAlarmBoxesOpenClearOfEachOther) {
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   // Well east of a leg due north: the cross-track alarm.
   CWaypoint wp;
@@ -263,7 +263,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
   new CVesselCommands(frame);
   InstallProgramHooks(frame);
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   // The anchor dropped here and the vessel 1.1 km away from it: the anchor
   // box, centred on the screen, as the dialogs are.
@@ -291,7 +291,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
        "New Boundary Database"},
       {"question",
        [&] {
-         CMainFrame::GetBoundaryList()->SetName("Bay");
+         ProgramLists().boundaries.SetName("Bay");
          frame->Model().m_strBoundaryDB = "Bay";
          CBoundaryList::SetModified(true);
          qttest::SendCommand(frame, 32782);
@@ -305,7 +305,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
        "Device Settings"},
       {"tide-licence",
        [&] {
-         CTideTablesPrintPreviewDlg dlg(frame->GetTideEngine(), frame);
+         CTideTablesPrintPreviewDlg dlg(&frame->Model().TideEngine(), frame);
          dlg.DoModal();
        },
        IDCANCEL,

@@ -34,7 +34,7 @@ inline void AddObjects(CMainFrame* frame, const Size& s) {
     CWaypoint wpt;
     wpt.m_sName = "WP" + std::to_string(i + 1);
     wpt.m_Position = Spread(s, i, 1000);
-    CMainFrame::GetWaypointList()->Add(&wpt);
+    ProgramLists().waypoints.Add(&wpt);
   }
   for (int r = 0; r < 20; ++r) {
     CRoute route;
@@ -44,16 +44,16 @@ inline void AddObjects(CMainFrame* frame, const Size& s) {
       p.m_Position = Spread(s, r * 50 + k, 1000);
       route.AppendWaypoint(p);
     }
-    CMainFrame::GetRouteList()->AddRoute(&route);
+    ProgramLists().routes.AddRoute(&route);
   }
   for (int t = 0; t < 200; ++t) {
     const tagXY p = Spread(s, t * 5 + 3, 1000);
-    frame->GetAis()->Decode(
+    frame->Model().Ais().Decode(
         aislines::PositionReport(232000000 + t, p.x, p.y, (t * 37) % 360, (t * 37) % 360, 9.5)
             .c_str(),
         1);
   }
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Spread(s, 500, 1000));

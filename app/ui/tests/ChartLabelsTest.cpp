@@ -77,10 +77,10 @@ void AddScene(CMainFrame* frame) {
     w.m_Position = At(p.x, p.y);
     route.AppendWaypoint(w);
   }
-  CMainFrame::GetRouteList()->AddRoute(&route);
+  ProgramLists().routes.AddRoute(&route);
   // 50 targets: every fifth among the route's points, the rest spread over
   // the view; every third named.
-  CAis* ais = frame->GetAis();
+  CAis* ais = &frame->Model().Ais();
   ais->SetLabelTargets(true);
   const char* names[] = {"SEA HAWK", "ATLANTIC DAWN", "OCEAN STATE", "BAY QUEEN", "BLOCK ISLAND"};
   for (int t = 0; t < 50; ++t) {
@@ -95,7 +95,7 @@ void AddScene(CMainFrame* frame) {
                mmsi, names[t / 3 % 5], "WDC" + std::to_string(t), "PROVIDENCE", t % 10))
         ais->Decode(line.c_str(), 1);
   }
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(At(455, 240));
@@ -143,7 +143,7 @@ double Degrees(double radians) { return radians * 180.0 / 3.14159265358979323846
 // its ends' positions, an EBL from the vessel, the anchor circle round the
 // vessel.
 void AddOtherLayers(CMainFrame* frame, CZARNDoc* doc) {
-  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &frame->Model().TidalDiamonds();
   diamonds->Records().clear();
   const struct {
     const char* letter;
@@ -188,13 +188,13 @@ void AddOtherLayers(CMainFrame* frame, CZARNDoc* doc) {
     stations.push_back(s);
   }
   ASSERT_TRUE(tidewriter::WriteYear(GetTidesDataFolder(), 2025, stations));
-  CTideEngine* engine = frame->GetTideEngine();
+  CTideEngine* engine = &frame->Model().TideEngine();
   engine->SetYear(2025);
   ASSERT_EQ(engine->GetPortCount(), 3);
   engine->SetDisplayPorts(true);
   g_ProgramOptions.nTidalPortLabelMode = TIDE_PORT_LABEL_NAME;
 
-  CWreckList* wrecks = frame->GetWrecksShown();
+  CWreckList* wrecks = &frame->Model().WrecksShown();
   wrecks->RemoveAll();
   const char* names[] = {"HMS MARY MARGARET", "SKUA",      "ALBATROSS",
                          "PRUDENCE QUEEN",    "CAPE GULL", "ROSE ISLAND"};
@@ -214,7 +214,7 @@ void AddOtherLayers(CMainFrame* frame, CZARNDoc* doc) {
   divider.SetDisplayCoordinates(1, 1);
   ASSERT_EQ(doc->GetDividerList().AddDivider(divider), 1);
 
-  CEBLList* ebls = CMainFrame::GetEBLList();
+  CEBLList* ebls = &ProgramLists().ebls;
   ebls->RemoveAll();
   ASSERT_EQ(ebls->AddNew(), 1);
   tagEBLPoint a, b;
@@ -223,7 +223,7 @@ void AddOtherLayers(CMainFrame* frame, CZARNDoc* doc) {
   ASSERT_EQ(ebls->AddPoint(&a, ebls->GetCount()), 1);
   ASSERT_EQ(ebls->AddPoint(&b, ebls->GetCount()), 1);
 
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->CreateGdiObjects(1, 1);  // the anchor circle's pen and brush
   vessel->SetShowAnchorAlarm(1);
   vessel->SetAnchorAlarm(400.0);
@@ -246,7 +246,7 @@ TEST_F(ChartWindowFixture, LabelsStandClearOfEachOtherAndOfTheSymbolsDayAndNight
   CZARNView* view = View(doc);
   AddScene(frame);
   qttest::ProcessEvents(20);
-  ASSERT_EQ(frame->GetAis()->GetNoTargets(), 50);
+  ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 50);
 
   view->repaint();
   ExpectLabelsClear(view->GetLabelPlacer(), "day");
@@ -287,7 +287,7 @@ TEST_F(ChartWindowFixture, EveryLayersLabelsStandClearAndInsideThePictureDayAndN
   EXPECT_GE(placer.KeepClearSymbols().size(), 58u + 5 + 3 + 24 + 2 + 1 + 16);
   // The figures a sailor steers by are all placed: every diamond's set and
   // drift stands beside it (a label whose object holds the diamond's point).
-  for (const TidalDiamondDef& rec : frame->GetTidalDiamonds()->Records()) {
+  for (const TidalDiamondDef& rec : frame->Model().TidalDiamonds().Records()) {
     CPoint p;
     ASSERT_EQ(doc->GeoToClient(rec.m_Position, &p, false), 1);
     bool placed = false;
@@ -307,7 +307,7 @@ TEST_F(ChartWindowFixture, EveryLayersLabelsStandClearAndInsideThePictureDayAndN
   // At Night the set-and-drift boxes are dimmed with the palette: no pure
   // white is left in the picture where a box stands.
   const QImage night = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  for (const TidalDiamondDef& rec : frame->GetTidalDiamonds()->Records()) {
+  for (const TidalDiamondDef& rec : frame->Model().TidalDiamonds().Records()) {
     CPoint p;
     ASSERT_EQ(doc->GeoToClient(rec.m_Position, &p, false), 1);
     for (const CLabelPlacer::Placed& l : placer.Drawn()) {
@@ -322,11 +322,11 @@ TEST_F(ChartWindowFixture, EveryLayersLabelsStandClearAndInsideThePictureDayAndN
   qttest::SaveScreenshot(view, "zarn-labels-layers-night");
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
-  frame->GetVessel()->SetAnchorAlarm(DBL_MAX);
-  CMainFrame::GetEBLList()->RemoveAll();
-  frame->GetWrecksShown()->RemoveAll();
-  frame->GetTidalDiamonds()->Records().clear();
-  frame->GetTideEngine()->SetDisplayPorts(false);
+  frame->Model().Vessel().SetAnchorAlarm(DBL_MAX);
+  ProgramLists().ebls.RemoveAll();
+  frame->Model().WrecksShown().RemoveAll();
+  frame->Model().TidalDiamonds().Records().clear();
+  frame->Model().TideEngine().SetDisplayPorts(false);
 }
 
 // On paper the same: the busy scene with its divider, EBL and anchor circle
@@ -375,11 +375,11 @@ TEST_F(ChartWindowFixture, PrintedLabelsStandClearAndInsideThePicture) {
   // symbols no label covers.
   EXPECT_GE(placer.KeepClearSymbols().size(), 58u + 2 + 1 + 16);
 
-  frame->GetVessel()->SetAnchorAlarm(DBL_MAX);
-  CMainFrame::GetEBLList()->RemoveAll();
-  frame->GetWrecksShown()->RemoveAll();
-  frame->GetTidalDiamonds()->Records().clear();
-  frame->GetTideEngine()->SetDisplayPorts(false);
+  frame->Model().Vessel().SetAnchorAlarm(DBL_MAX);
+  ProgramLists().ebls.RemoveAll();
+  frame->Model().WrecksShown().RemoveAll();
+  frame->Model().TidalDiamonds().Records().clear();
+  frame->Model().TideEngine().SetDisplayPorts(false);
 }
 
 // A waypoint and a route leg far outside the window (beyond the room a label
@@ -400,7 +400,7 @@ TEST_F(ChartWindowFixture, ObjectsFarOutsideTheWindowMakeNoLabelUntilAPanBringsT
     CWaypoint w;
     w.m_sName = name;
     w.m_Position = position;
-    CMainFrame::GetWaypointList()->Add(&w);
+    ProgramLists().waypoints.Add(&w);
   };
   addWaypoint("NEAR", at(200, 200));
   addWaypoint("FAR", at(kViewWidth + 1900, 270));
@@ -411,7 +411,7 @@ TEST_F(ChartWindowFixture, ObjectsFarOutsideTheWindowMakeNoLabelUntilAPanBringsT
     w.m_nLabelMode = WPT_LABEL_NONE;
     route.AppendWaypoint(w);
   }
-  CMainFrame::GetRouteList()->AddRoute(&route);
+  ProgramLists().routes.AddRoute(&route);
   const tagXY farWaypoint = at(kViewWidth + 1900, 270), nearWaypoint = at(200, 200);
   const tagXY legMiddle{(at(kViewWidth + 1800, 100).x + at(kViewWidth + 2200, 400).x) / 2,
                         (at(kViewWidth + 1800, 100).y + at(kViewWidth + 2200, 400).y) / 2};

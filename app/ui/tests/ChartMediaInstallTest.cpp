@@ -247,8 +247,8 @@ TEST(ChartMediaInstall, FirstStartCopiesTheDataOfTheMediumAndLoadsItsTidesAndWre
       text::FindFileNoCase(GetTidesDataFolder(), Format("Ports%02d.DAT", year % 100)).empty());
   EXPECT_TRUE(fs::exists(GetWrecksDataFolder() + "Jan2026.WRK"));
   // Loaded in the same run.
-  EXPECT_EQ(program.frame->GetTideEngine()->GetPortCount(), 3);
-  EXPECT_EQ(program.frame->GetWreckList()->GetSize(), 40);
+  EXPECT_EQ(program.frame->Model().TideEngine().GetPortCount(), 3);
+  EXPECT_EQ(program.frame->Model().Wrecks().GetSize(), 40);
   unsigned scale = 0;
   EXPECT_TRUE(g_pChartCatalogue->FindChart("7300", &scale));
 }

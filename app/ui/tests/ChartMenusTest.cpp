@@ -76,7 +76,7 @@ struct ChartMenus : ChartWindowFixture {
     view = View(doc);
     g_ProgramOptions.bAutoScrollObjects = 0;
     SetChartObjectChooser([](const std::vector<std::string>&) { return 0; });
-    vessel = frame->GetVessel();
+    vessel = &frame->Model().Vessel();
   }
   void TearDown() override {
     if (view) view->CancelTool();
@@ -86,9 +86,9 @@ struct ChartMenus : ChartWindowFixture {
       vessel->SetActiveWaypoint(nullptr);
       vessel->SetActiveRoute(nullptr);
     }
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->DeleteAllListItems();
-    CMainFrame::GetBoundaryList()->RemoveAll();
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().routes.DeleteAllListItems();
+    ProgramLists().boundaries.RemoveAll();
     // The databases' modified flags are program-wide: later tests start clean.
     CWaypointList::SetModified(false);
     CRouteList::SetModified(false);
@@ -116,8 +116,8 @@ struct ChartMenus : ChartWindowFixture {
     CWaypoint w;
     w.m_sName = name;
     w.m_Position = Geo(px, py);
-    EXPECT_EQ(CMainFrame::GetWaypointList()->Add(&w), 1);
-    return CMainFrame::GetWaypointList()->GetCount();
+    EXPECT_EQ(ProgramLists().waypoints.Add(&w), 1);
+    return ProgramLists().waypoints.GetCount();
   }
   int AddRoute(const std::string& name, std::initializer_list<std::pair<int, int>> points) {
     CRoute route;
@@ -129,10 +129,10 @@ struct ChartMenus : ChartWindowFixture {
       w.m_Position = Geo(x, y);
       route.AppendWaypoint(w);
     }
-    EXPECT_EQ(CMainFrame::GetRouteList()->AddRoute(&route), 1);
-    return CMainFrame::GetRouteList()->GetCount();
+    EXPECT_EQ(ProgramLists().routes.AddRoute(&route), 1);
+    return ProgramLists().routes.GetCount();
   }
-  CRoute* Route(int n) { return CMainFrame::GetRouteList()->GetListItemAt(n); }
+  CRoute* Route(int n) { return ProgramLists().routes.GetListItemAt(n); }
   int AddBoundary(const std::string& name, std::initializer_list<std::pair<int, int>> marks) {
     CBoundary boundary;
     boundary.m_sName = name;
@@ -143,8 +143,8 @@ struct ChartMenus : ChartWindowFixture {
       mark.m_Position = Geo(x, y);
       boundary.AddMark(mark);
     }
-    EXPECT_EQ(CMainFrame::GetBoundaryList()->AddBoundary(boundary), 1);
-    return CMainFrame::GetBoundaryList()->GetCount();
+    EXPECT_EQ(ProgramLists().boundaries.AddBoundary(boundary), 1);
+    return ProgramLists().boundaries.GetCount();
   }
   void ActiveVessel(double px, double py) {
     vessel->SetActive(1);
@@ -195,23 +195,23 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
       {"waypoint active",
        [&] {
          vessel->SetManOverboard(0);
-         CMainFrame::GetWaypointList()->SetActiveWaypoint(1);
+         ProgramLists().waypoints.SetActiveWaypoint(1);
        },
        100, 100, 2, "2 De-activate enabled=1 checked=0\n"},
       {"waypoint without attachment", none, 100, 100, 5, "5 View enabled=0 checked=0\n"},
       {"waypoint with attachment",
-       [&] { CMainFrame::GetWaypointList()->GetListItemAt(1)->m_sReservedText = "/tmp/a.wav"; },
-       100, 100, 5, "5 View enabled=1 checked=0\n"},
+       [&] { ProgramLists().waypoints.GetListItemAt(1)->m_sReservedText = "/tmp/a.wav"; }, 100, 100,
+       5, "5 View enabled=1 checked=0\n"},
       // Route points: removal from three points on.
-      {"point of a two-point route", [&] { CMainFrame::GetWaypointList()->SetActiveWaypoint(-1); },
-       200, 500, 3, "3 Remove enabled=0 checked=0\n"},
+      {"point of a two-point route", [&] { ProgramLists().waypoints.SetActiveWaypoint(-1); }, 200,
+       500, 3, "3 Remove enabled=0 checked=0\n"},
       {"point of a three-point route", none, 100, 300, 3, "3 Remove enabled=1 checked=0\n"},
       {"route point, man overboard", [&] { vessel->SetManOverboard(1); }, 200, 300, 2,
        "2 Activate enabled=0 checked=0\n"},
       {"active route point",
        [&] {
          vessel->SetManOverboard(0);
-         CMainFrame::GetRouteList()->SetActiveRoute(r3);
+         ProgramLists().routes.SetActiveRoute(r3);
          Route(r3)->SetActive(true);
          Route(r3)->SetActivePoint(2);
          Route(r3)->GetRouteWaypoint(2)->m_Waypoint.SetActive(true);
@@ -233,10 +233,10 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
       {"mark of four", none, 600, 400, 2, "2 Remove enabled=1 checked=0\n"},
       {"edge", none, 550, 400, 1, "1 Insert Boundary Mark enabled=1 checked=0\n"},
       {"boundary alarm on exit",
-       [&] { CMainFrame::GetBoundaryList()->GetBoundary(b4)->SetAlarmOnEntry(0); }, 550, 450, 4,
+       [&] { ProgramLists().boundaries.GetBoundary(b4)->SetAlarmOnEntry(0); }, 550, 450, 4,
        "4 Alarm On Vessel Entry enabled=1 checked=0\n"},
       {"boundary alarm on entry",
-       [&] { CMainFrame::GetBoundaryList()->GetBoundary(b4)->SetAlarmOnEntry(1); }, 550, 450, 4,
+       [&] { ProgramLists().boundaries.GetBoundary(b4)->SetAlarmOnEntry(1); }, 550, 450, 4,
        "4 Alarm On Vessel Entry enabled=1 checked=1\n"},
       // The vessel's anchor alarm, the divider's co-ordinates.
       {"vessel without anchor alarm", [&] { vessel->SetAnchorAlarm(DBL_MAX); }, 400, 550, 4,
@@ -293,13 +293,14 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
   divider.SetEndPoint(&e0, 0);
   divider.SetEndPoint(&e1, 1);
   doc->GetDividerList().AddDivider(divider);
-  frame->GetTidalDiamonds()->Records().clear();
-  frame->GetTidalDiamonds()->Add(TidalDiamondDef{});
-  frame->GetWrecksShown()->RemoveAll();
-  frame->GetWrecksShown()->Add(CWreck());
+  frame->Model().TidalDiamonds().Records().clear();
+  frame->Model().TidalDiamonds().Add(TidalDiamondDef{});
+  frame->Model().WrecksShown().RemoveAll();
+  frame->Model().WrecksShown().Add(CWreck());
   // Radar target 1 (slot 0), as a radar reports it.
   ASSERT_EQ(
-      frame->GetArpa()->Update("$RATTM,01,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A*34"), 1);
+      frame->Model().Arpa().Update("$RATTM,01,1.5,13.6,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A*34"),
+      1);
 
   struct Case {
     const char* what;
@@ -427,8 +428,8 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
       EXPECT_EQ(DescribeChartMenu(shown), c.expected) << c.what;
     }
   }
-  frame->GetTidalDiamonds()->Records().clear();
-  frame->GetWrecksShown()->RemoveAll();
+  frame->Model().TidalDiamonds().Records().clear();
+  frame->Model().WrecksShown().RemoveAll();
 }
 
 TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {
@@ -436,8 +437,8 @@ TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {
   AddWaypoint("WP A", 100, 100);
   const int r1 = AddRoute("R1", {{100, 300}, {200, 300}, {300, 300}});
   const int r2 = AddRoute("R2", {{200, 500}, {300, 500}});
-  CWaypointList* waypoints = CMainFrame::GetWaypointList();
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CWaypointList* waypoints = &ProgramLists().waypoints;
+  CRouteList* routes = &ProgramLists().routes;
 
   // A waypoint; then route R1 from its leg: the waypoint stops being active.
   Menu(100, 100, 2);
@@ -488,7 +489,7 @@ TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {
   // while it touches the active waypoint.
   std::atomic<bool> held{false};
   std::thread holder([&] {
-    std::lock_guard<std::mutex> guard(*frame->GetLock());
+    std::lock_guard<std::mutex> guard(frame->Model().Lock());
     held = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   });
@@ -509,9 +510,9 @@ TEST_F(ChartMenus, RemovalAsksMarksTheDatabaseAndLeavesNoActiveObjectBehind) {
   AddRoute("R2", {{200, 500}, {300, 500}});
   AddBoundary("Four", {{500, 400}, {600, 400}, {600, 500}, {500, 500}});
   AddBoundary("Gone", {{500, 100}, {600, 100}, {600, 200}});
-  CWaypointList* waypoints = CMainFrame::GetWaypointList();
-  CRouteList* routes = CMainFrame::GetRouteList();
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CWaypointList* waypoints = &ProgramLists().waypoints;
+  CRouteList* routes = &ProgramLists().routes;
+  CBoundaryList* boundaries = &ProgramLists().boundaries;
 
   // The active waypoint: refused at the question, then removed.
   Menu(100, 100, 2);
@@ -578,7 +579,7 @@ TEST_F(ChartMenus, RemovalAsksMarksTheDatabaseAndLeavesNoActiveObjectBehind) {
 TEST_F(ChartMenus, EditingCommandsChangeTheirObject) {
   const int r = AddRoute("R1", {{100, 300}, {300, 300}});
   const int b = AddBoundary("Zone", {{500, 400}, {600, 400}, {600, 500}, {500, 500}});
-  CBoundary* boundary = CMainFrame::GetBoundaryList()->GetBoundary(b);
+  CBoundary* boundary = ProgramLists().boundaries.GetBoundary(b);
   // A point inserted into the leg where it was clicked.
   Menu(200, 300, 7);
   ASSERT_EQ(Route(r)->GetCount(), 3);
@@ -638,7 +639,7 @@ TEST_F(ChartMenus, ToolsStartedFromTheMenusAreUndoneByACancel) {
     Menu(c.x, 300, 6);
     EXPECT_EQ(GetChartToolState(), c.state) << c.x;
     EXPECT_EQ(route->GetCount(), 4) << c.x;
-    EXPECT_EQ(CMainFrame::GetRouteList()->GetCurrentRoute(), r);
+    EXPECT_EQ(ProgramLists().routes.GetCurrentRoute(), r);
     Click(view, At(doc, 400, 100));
     Move(view, At(doc, 450, 120));
     EXPECT_EQ(route->GetCount(), 5) << c.x;
@@ -853,7 +854,7 @@ TEST_F(ChartMenus, AChartThatDoesNotLoadLeavesTheOpenChart) {
 }
 
 TEST_F(ChartMenus, ChartNotesOpenTheirTextOrTheirPicture) {
-  CChartNoteList* notes = CMainFrame::GetChartNoteList();
+  CChartNoteList* notes = &ProgramLists().notes;
   notes->DeleteAllChartListItems();
   CChartNote note;
   note.m_sLabelText = "Note 1";

@@ -79,18 +79,18 @@ struct ChartPrint : ChartWindowFixture {
     CZARNView::SetPrinterSettings(&settings);
     CRouteList::SetFolder(kData + "demo/Routes/");
     CWaypointList::SetFolder(kData + "demo/Waypoints/");
-    CMainFrame::GetWaypointList()->SetName(kDemoDatabaseName);
-    ASSERT_EQ(CMainFrame::GetWaypointList()->Load(), 1);
-    CMainFrame::GetRouteList()->SetName(kDemoDatabaseName);
-    ASSERT_EQ(CMainFrame::GetRouteList()->Load(), 1);
-    ASSERT_GT(CMainFrame::GetRouteList()->GetCount(), 0);
+    ProgramLists().waypoints.SetName(kDemoDatabaseName);
+    ASSERT_EQ(ProgramLists().waypoints.Load(), 1);
+    ProgramLists().routes.SetName(kDemoDatabaseName);
+    ASSERT_EQ(ProgramLists().routes.Load(), 1);
+    ASSERT_GT(ProgramLists().routes.GetCount(), 0);
     *frame->GetPrintOptions() = tagChartPrintOptions{};
   }
   void TearDown() override {
     CZARNView::SetPrinterSettings(nullptr);
     CZARNView::SetPrintDialog({});
-    CMainFrame::GetRouteList()->DeleteAllListItems();
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
+    ProgramLists().routes.DeleteAllListItems();
+    ProgramLists().waypoints.DeleteAllListItems();
     ChartWindowFixture::TearDown();
   }
 
@@ -198,8 +198,8 @@ TEST_F(ChartPrint, LayersArePrintedOnlyWhenChosen) {
   ASSERT_EQ(Print(view, 1, dir + "routes.pdf"), 1);
   // C: every flag on, with nothing to draw on any layer.
   for (const ChartPrintOptionFlag& flag : kChartPrintOptionFlags) options->*flag.field = 1;
-  CMainFrame::GetRouteList()->DeleteAllListItems();
-  CMainFrame::GetWaypointList()->DeleteAllListItems();
+  ProgramLists().routes.DeleteAllListItems();
+  ProgramLists().waypoints.DeleteAllListItems();
   ASSERT_EQ(Print(view, 1, dir + "empty.pdf"), 1);
 
   constexpr int kRender = 60;
@@ -251,7 +251,7 @@ TEST_F(ChartPrint, AWindowPrintKeepsTheLayersInsideThePicture) {
   CZARNView* view = View(doc);
   // The window shows a part of the passage, enlarged: the route and its
   // waypoints go on beyond the window's edges.
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
+  CRoute* route = ProgramLists().routes.GetListItemAt(1);
   ASSERT_NE(route, nullptr);
   ASSERT_GE(route->GetCount(), 8);
   const tagXY centre = route->GetRouteWaypoint(6)->m_Waypoint.m_Position;
@@ -432,15 +432,15 @@ TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehi
   options->waypoints = options->routes = options->targets = 1;
   options->labelMode = 1;
   // Three targets beside the first points of the demo route.
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
+  CRoute* route = ProgramLists().routes.GetListItemAt(1);
   ASSERT_NE(route, nullptr);
   for (int i = 1; i <= 3 && i <= route->GetCount(); ++i) {
     const tagXY p = route->GetRouteWaypoint(i)->m_Waypoint.m_Position;
-    frame->GetAis()->Decode(
+    frame->Model().Ais().Decode(
         aislines::PositionReport(366000000 + i, p.x + 0.00005, p.y + 0.00003, 45, 45, 6.0).c_str(),
         1);
   }
-  ASSERT_EQ(frame->GetAis()->GetNoTargets(), std::min(3, route->GetCount()));
+  ASSERT_EQ(frame->Model().Ais().GetNoTargets(), std::min(3, route->GetCount()));
   const std::string pdf = dir + "targets.pdf";
   ASSERT_EQ(Print(view, 1, pdf), 1);
 
@@ -454,7 +454,7 @@ TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehi
     }
   }
   ASSERT_GT(legHeight, 0) << "no leg label on the page";
-  EXPECT_EQ(targetLabels, frame->GetAis()->GetNoTargets());
+  EXPECT_EQ(targetLabels, frame->Model().Ais().GetNoTargets());
   EXPECT_LT(targetHeight, legHeight * 1.5);
   EXPECT_GT(targetHeight, legHeight * 0.6);
   const QImage page = RenderPage(pdf, 150);

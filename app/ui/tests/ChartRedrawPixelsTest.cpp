@@ -91,9 +91,9 @@ TEST_F(ChartWindowFixture, BusyChartDrawsAsRecordedInDayAndNightPalettes) {
   CPoint centre(kChartWidth / 2, kChartHeight / 2);
   AddObjects(frame);
   qttest::ProcessEvents(20);
-  ASSERT_EQ(CMainFrame::GetWaypointList()->GetCount(), 1000);
-  ASSERT_EQ(CMainFrame::GetRouteList()->GetCount(), 20);
-  ASSERT_EQ(frame->GetAis()->GetNoTargets(), 200);
+  ASSERT_EQ(ProgramLists().waypoints.GetCount(), 1000);
+  ASSERT_EQ(ProgramLists().routes.GetCount(), 20);
+  ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 200);
 
   const QImage day = Draw(view);
   ASSERT_EQ(day.size(), QSize(kViewWidth, kViewHeight));

@@ -47,8 +47,8 @@ struct ChartToolEnding : ChartWindowFixture {
     frame->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
     // Route and boundary databases are open, so their menus carry the
     // "Add ..." popups with By Mouse.
-    CMainFrame::GetRouteList()->SetName("Tools");
-    CMainFrame::GetBoundaryList()->SetName("Tools");
+    ProgramLists().routes.SetName("Tools");
+    ProgramLists().boundaries.SetName("Tools");
     new CFrameCommands(frame);
     new CVesselCommands(frame);
     doc = OpenForTools("GB 902");
@@ -65,14 +65,14 @@ struct ChartToolEnding : ChartWindowFixture {
   void TearDown() override {
     if (view) view->CancelTool();
     SetRoutePropertiesHandler(nullptr);
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->DeleteAllListItems();
-    CMainFrame::GetBoundaryList()->RemoveAll();
-    CMainFrame::GetEBLList()->RemoveAll();
-    CMainFrame::GetRouteList()->SetName("");
-    CMainFrame::GetBoundaryList()->SetName("");
-    CMainFrame::GetChartCorrectionList()->DeleteAllChartListItems();
-    CMainFrame::GetChartNoteList()->DeleteAllChartListItems();
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().routes.DeleteAllListItems();
+    ProgramLists().boundaries.RemoveAll();
+    ProgramLists().ebls.RemoveAll();
+    ProgramLists().routes.SetName("");
+    ProgramLists().boundaries.SetName("");
+    ProgramLists().corrections.DeleteAllChartListItems();
+    ProgramLists().notes.DeleteAllChartListItems();
     CRouteList::SetModified(false);
     CBoundaryList::SetModified(false);
     CWaypointList::SetModified(false);
@@ -95,7 +95,7 @@ struct ChartToolEnding : ChartWindowFixture {
     return placed;
   }
   CRoute* OnlyRoute() {
-    CRouteList* routes = CMainFrame::GetRouteList();
+    CRouteList* routes = &ProgramLists().routes;
     return routes->GetCount() == 1 ? routes->GetListItemAt(1) : nullptr;
   }
 
@@ -151,7 +151,7 @@ TEST_F(ChartToolEnding, ARouteBeingDrawnIsKeptByEveryCommandThatEndsTheTool) {
     // too few to keep; two clicks keep a two-point route.
     for (int clicks : {1, 2, 4}) {
       SCOPED_TRACE(std::string(ender.name) + ", clicks " + std::to_string(clicks));
-      CMainFrame::GetRouteList()->DeleteAllListItems();
+      ProgramLists().routes.DeleteAllListItems();
       CRouteList::SetModified(false);
       Choose(frame, MenuAction(frame, ID_ROUTE_BY_MOUSE), "route by mouse");
       ASSERT_EQ(GetChartToolState(), CHART_TOOL_NEW_ROUTE);
@@ -163,10 +163,10 @@ TEST_F(ChartToolEnding, ARouteBeingDrawnIsKeptByEveryCommandThatEndsTheTool) {
       ender.run(*this);
 
       EXPECT_NE(GetChartToolState(), CHART_TOOL_NEW_ROUTE);
-      EXPECT_EQ(CMainFrame::GetRouteList()->GetCurrentRoute(), -1);
+      EXPECT_EQ(ProgramLists().routes.GetCurrentRoute(), -1);
       EXPECT_TRUE(CRouteList::IsModified());
       if (clicks < 2) {
-        EXPECT_EQ(CMainFrame::GetRouteList()->GetCount(), 0);
+        EXPECT_EQ(ProgramLists().routes.GetCount(), 0);
         continue;
       }
       CRoute* route = OnlyRoute();
@@ -184,7 +184,7 @@ TEST_F(ChartToolEnding, ARouteBeingDrawnIsKeptByEveryCommandThatEndsTheTool) {
 TEST_F(ChartToolEnding, ABoundaryBeingDrawnKeepsThreeMarksOrGoes) {
   for (int clicks : {1, 2, 3, 5}) {
     SCOPED_TRACE(clicks);
-    CMainFrame::GetBoundaryList()->RemoveAll();
+    ProgramLists().boundaries.RemoveAll();
     Choose(frame, MenuAction(frame, ID_BOUNDARY_BY_MOUSE), "boundary by mouse");
     ASSERT_EQ(GetChartToolState(), CHART_TOOL_NEW_BOUNDARY);
     const std::vector<tagXY> placed = ClickPoints(clicks);
@@ -193,7 +193,7 @@ TEST_F(ChartToolEnding, ABoundaryBeingDrawnKeepsThreeMarksOrGoes) {
     EXPECT_EQ(GetChartToolState(), CHART_TOOL_NEW_DIVIDER);
     view->CancelTool();
     EXPECT_TRUE(CBoundaryList::IsModified());
-    CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+    CBoundaryList* boundaries = &ProgramLists().boundaries;
     if (clicks < 3) {
       EXPECT_EQ(boundaries->GetCount(), 0);
       continue;
@@ -207,7 +207,7 @@ TEST_F(ChartToolEnding, ABoundaryBeingDrawnKeepsThreeMarksOrGoes) {
 }
 
 TEST_F(ChartToolEnding, EscapeEndsEachBuildingToolAsItsTableSays) {
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(400, 300));
@@ -230,10 +230,10 @@ TEST_F(ChartToolEnding, EscapeEndsEachBuildingToolAsItsTableSays) {
     int wantObjects, wantPoints, wantSheets;
     int sheetAnswer = IDOK;
   };
-  CEBLList* ebls = CMainFrame::GetEBLList();
-  CRouteList* routes = CMainFrame::GetRouteList();
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
-  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  CEBLList* ebls = &ProgramLists().ebls;
+  CRouteList* routes = &ProgramLists().routes;
+  CBoundaryList* boundaries = &ProgramLists().boundaries;
+  CWaypointList* waypoints = &ProgramLists().waypoints;
   auto command = [this](unsigned id) {
     return [this, id] { ASSERT_TRUE(qttest::SendCommand(frame, id)) << id; };
   };
@@ -311,8 +311,8 @@ TEST_F(ChartToolEnding, EscapeEndsEachBuildingToolAsItsTableSays) {
 // options back.
 struct NoteAndCorrection {
   NoteAndCorrection() {
-    CChartNoteList* notes = CMainFrame::GetChartNoteList();
-    CChartCorrectionList* corrections = CMainFrame::GetChartCorrectionList();
+    CChartNoteList* notes = &ProgramLists().notes;
+    CChartCorrectionList* corrections = &ProgramLists().corrections;
     notes->SetChartListDisplay(0);
     corrections->SetChartListDisplay(0);
     CChartCorrection correction;
@@ -327,15 +327,15 @@ struct NoteAndCorrection {
     note.m_sFullText = "Depths less than charted.";
     tagXY at = Geo(600, 250);
     SetChartItemPosition(&note, &at);
-    EXPECT_EQ(CMainFrame::GetChartNoteList()->AddNote(&note), 1);
+    EXPECT_EQ(ProgramLists().notes.AddNote(&note), 1);
     CChartNoteList::SetViewedFlag(0);
     g_ProgramOptions.bShowChartNotes = 1;
     SetChartObjectChooser([](const std::vector<std::string>&) { return 0; });
   }
   ~NoteAndCorrection() {
     g_ProgramOptions.bShowChartNotes = shown;
-    CMainFrame::GetChartNoteList()->SetChartListDisplay(1);
-    CMainFrame::GetChartCorrectionList()->SetChartListDisplay(1);
+    ProgramLists().notes.SetChartListDisplay(1);
+    ProgramLists().corrections.SetChartListDisplay(1);
   }
   // The title of the window a gesture opens ("" for none); it is closed.
   static std::string TitleOpenedBy(const std::function<void()>& gesture) {
@@ -383,7 +383,7 @@ TEST_F(ChartToolEnding, EscapeOverANoteOrACorrectionShowsItsText) {
 // has the two points clicked: the double click's own press adds no leg of
 // no length.
 TEST_F(ChartToolEnding, AnEblEndedByADoubleClickHasNoZeroLengthLeg) {
-  CEBLList* ebls = CMainFrame::GetEBLList();
+  CEBLList* ebls = &ProgramLists().ebls;
   ebls->RemoveAll();
   Choose(frame, MenuAction(frame, ID_EBL_NEW_FIXED), "new fixed EBL");
   ASSERT_EQ(GetChartToolState(), CHART_TOOL_EBL_FIXED);

@@ -79,8 +79,8 @@ struct ChartViewHost : ChartWindowFixture {
     hostTmpl = MakeChartTemplate(host);
     hostTmpl->SetMainFrame(frame);
     host.tmpl = hostTmpl.get();
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetEBLList()->RemoveAll();
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().ebls.RemoveAll();
     SetChartToolState(CHART_TOOL_NONE);
     multipleWaypoints = g_ProgramOptions.bAllowMultipleWaypoints;
     g_ProgramOptions.bAllowMultipleWaypoints = 0;
@@ -151,7 +151,7 @@ TEST_F(ChartViewHost, EveryWayAChartWindowReachesTheProgramGoesToItsOwnHost) {
        [&] {
          ASSERT_EQ(host.lists.waypoints.GetCount(), 1);
          EXPECT_TRUE(Near(host.lists.waypoints.GetListItemAt(1)->m_Position, Geo(400, 300)));
-         EXPECT_EQ(CMainFrame::GetWaypointList()->GetCount(), 0);
+         EXPECT_EQ(ProgramLists().waypoints.GetCount(), 0);
        }},
       {"a fixed EBL drawn by mouse goes to the host's list",
        [&] {
@@ -165,7 +165,7 @@ TEST_F(ChartViewHost, EveryWayAChartWindowReachesTheProgramGoesToItsOwnHost) {
        },
        [&] {
          EXPECT_EQ(host.lists.ebls.GetCount(), 1);
-         EXPECT_EQ(CMainFrame::GetEBLList()->GetCount(), 0);
+         EXPECT_EQ(ProgramLists().ebls.GetCount(), 0);
          EXPECT_EQ(GetChartToolState(), CHART_TOOL_NONE);
        }},
       {"the vessel placed by mouse is the host's",

@@ -111,8 +111,8 @@ struct ChartWindowFixture : ::testing::Test {
   CZARNDoc* OpenBusyChart(int w, int h, int viewW, int viewH) {
     CZARNDoc* doc = Open("GB 701", 25000, 1, w, h);
     if (!doc) return nullptr;
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->DeleteAllListItems();
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().routes.DeleteAllListItems();
     View(doc)->setFixedSize(viewW, viewH);
     qttest::ProcessEvents(20);
     doc->Zoom(ZOOM_LEVEL_9);
@@ -130,10 +130,10 @@ struct ChartWindowFixture : ::testing::Test {
     v->setFocus();
     qttest::ProcessEvents(20);
     SetChartToolState(CHART_TOOL_NONE);
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->DeleteAllListItems();
-    CMainFrame::GetBoundaryList()->RemoveAll();
-    CMainFrame::GetEBLList()->RemoveAll();
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().routes.DeleteAllListItems();
+    ProgramLists().boundaries.RemoveAll();
+    ProgramLists().ebls.RemoveAll();
     return opened;
   }
 

@@ -89,7 +89,7 @@ TEST_F(ChartWindowFixture, AFailedLoadPutsTheCursorBackAndKeepsTheChart) {
 TEST_F(ChartWindowFixture, CommandStatesByZoomDividersAndViewMode) {
   CZARNDoc* doc = Open("GB 301");
   ASSERT_NE(doc, nullptr);
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Vessel().SetActive(1);
   struct Case {
     int level;
     int dividers;
@@ -180,7 +180,7 @@ TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
   CWaypoint wpt;
   wpt.m_sName = "WP1";
   wpt.m_Position = Geo(250, 150);
-  ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&wpt), 1);
+  ASSERT_EQ(ProgramLists().waypoints.Add(&wpt), 1);
   CRoute route;
   CWaypoint a, b;
   a.m_sName = "R1";
@@ -189,15 +189,15 @@ TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
   b.m_Position = Geo(700, 450);
   route.AppendWaypoint(a);
   route.AppendWaypoint(b);
-  ASSERT_EQ(CMainFrame::GetRouteList()->AddRoute(&route), 1);
-  CVessel* vessel = frame->GetVessel();
+  ASSERT_EQ(ProgramLists().routes.AddRoute(&route), 1);
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(550, 250));
   vessel->CreateGdiObjects(1, 1);
   CDivider divider;
   doc->GetDividerList().AddDivider(divider);
-  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &frame->Model().TidalDiamonds();
   TidalDiamondDef diamond;
   diamond.m_Name = "A";
   diamond.m_Letter = "A";
@@ -206,10 +206,10 @@ TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
   diamonds->Records().push_back(diamond);
   diamonds->SetShowDiamonds(true);
   const tagXY ship = Geo(650, 350);
-  ASSERT_EQ(frame->GetAis()->Decode(
+  ASSERT_EQ(frame->Model().Ais().Decode(
                 aislines::PositionReport(232000001, ship.x, ship.y, 45.0, 45.0, 8.0).c_str(), 1),
             232000001ul);
-  ASSERT_EQ(frame->GetAis()->GetNoTargets(), 1);
+  ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 1);
 
   const QImage drawn = Render(view);
   ASSERT_EQ(drawn.size(), bare.size());
@@ -230,10 +230,10 @@ TEST_F(ChartWindowFixture, EveryObjectKindIsDrawnWhereItLies) {
   EXPECT_TRUE(changedNear(Geo(400, 100), 3)) << "tidal diamond";
   EXPECT_TRUE(changedNear(ship, 3)) << "AIS target";
   // An AIS target takes the target colour when drawn: cyan, yellow when active.
-  EXPECT_EQ(frame->GetAis()->GetpTarget(0)->GetColour(), RGB(0, 255, 255));
-  frame->GetAis()->SetActiveTargetIndex(0);
+  EXPECT_EQ(frame->Model().Ais().GetpTarget(0)->GetColour(), RGB(0, 255, 255));
+  frame->Model().Ais().SetActiveTargetIndex(0);
   Render(view);
-  EXPECT_EQ(frame->GetAis()->GetpTarget(0)->GetColour(), RGB(255, 255, 0));
+  EXPECT_EQ(frame->Model().Ais().GetpTarget(0)->GetColour(), RGB(255, 255, 0));
   EXPECT_FALSE(changedNear(Geo(60, 60), 5)) << "open water";
   EXPECT_NE(qttest::SaveScreenshot(view, "zarn-chart-view-objects"), "");
 }
@@ -288,7 +288,7 @@ TEST_F(ChartWindowFixture, ArrowKeysPanInEightDirectionsAndPageUpAtTheTopDoesNot
 TEST_F(ChartWindowFixture, AVesselFixedFixPutsTheVesselASixthBehindTheCentre) {
   CZARNDoc* doc = Open("GB 701", 25000, 1, 3000, 2000);
   ASSERT_NE(doc, nullptr);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(1500, 1000));
@@ -322,7 +322,7 @@ TEST_F(ChartWindowFixture, AVesselFixedFixPutsTheVesselASixthBehindTheCentre) {
 TEST_F(ChartWindowFixture, VesselFixedKeepsTheVesselInPlaceWithoutScrollBarsWhenResized) {
   CZARNDoc* doc = Open("GB 701", 25000, 1, 3000, 2000);
   ASSERT_NE(doc, nullptr);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(1500, 1000));
@@ -367,7 +367,7 @@ TEST_F(ChartWindowFixture, CourseToSteerAsksThenAnswersLikeTheVectorTriangle) {
   CZARNDoc* doc = Open("GB 801");
   ASSERT_NE(doc, nullptr);
   g_ProgramOptions.nBearingsDP = 1;
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(tagXY{0.0, 0.0});
@@ -453,7 +453,7 @@ TEST_F(ChartWindowFixture, CentreOnVesselOffTheChartOffersTheCandidates) {
   // Two larger charts from the same corner.
   AddChart("GB 902", 25000, 1, 3000, 2000);
   AddChart("GB 903", 75000, 1, 3000, 2000);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
 
@@ -527,7 +527,7 @@ TEST_F(ChartWindowFixture, AFailingPaintShowsItsBoxOnceAndClosesTheWindow) {
   broken.m_sName = "BAD";
   broken.m_nSymbol = 9999;
   broken.m_Position = Geo(200, 200);
-  ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&broken), 1);
+  ASSERT_EQ(ProgramLists().waypoints.Add(&broken), 1);
   // The second watcher outlives the test when no second box comes: it must
   // neither touch this test's locals nor close a later test's window.
   auto boxCount = std::make_shared<int>(0);
@@ -554,7 +554,7 @@ TEST_F(ChartWindowFixture, AFailingPaintShowsItsBoxOnceAndClosesTheWindow) {
   }
   qttest::ProcessEvents(300);
   *live = false;
-  CMainFrame::GetWaypointList()->DeleteAllListItems();  // later windows draw again
+  ProgramLists().waypoints.DeleteAllListItems();  // later windows draw again
   EXPECT_EQ(*boxCount, 1);
   EXPECT_TRUE(frame->GetChartDocuments().empty());
 }

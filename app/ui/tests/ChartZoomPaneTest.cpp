@@ -112,7 +112,7 @@ TEST_F(ChartZoomPane, AnAutomaticChangeOfChartRefreshesThePanes) {
   Key(view, Qt::Key_PageDown);
   ASSERT_EQ(Pane(), Reduced(3));
 
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(600, 450));

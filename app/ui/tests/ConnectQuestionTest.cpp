@@ -68,9 +68,9 @@ TEST_F(NavFixture, StartUpNamesTheGpsPortProblemAndOffersCommsSetup) {
       {0, 45, "The GPS port COM45 is missing: no device is set for it."},
   };
   for (const Case& c : cases) {
-    frame->GetGps()->SetConnecting(0);
+    frame->Model().Gps().SetConnecting(0);
     frame->Model().m_nGpsStartupMode = c.mode;
-    frame->GetGps()->SetPortNo(c.gpsPort);
+    frame->Model().Gps().SetPortNo(c.gpsPort);
     frame->m_garminTransportForStartUp = [] { return std::unique_ptr<CGarminTransport>(); };
     std::string asked;
     AnswerNextBox(&asked, IDNO);
@@ -78,17 +78,17 @@ TEST_F(NavFixture, StartUpNamesTheGpsPortProblemAndOffersCommsSetup) {
     EXPECT_EQ(asked, c.question + "\n\nDo you want to open Comms Setup now?") << c.gpsPort;
     // No endless "Connecting": no status box, not connecting, input taken.
     EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr) << c.gpsPort;
-    EXPECT_FALSE(frame->GetGps()->IsConnecting()) << c.gpsPort;
+    EXPECT_FALSE(frame->Model().Gps().IsConnecting()) << c.gpsPort;
     EXPECT_TRUE(frame->IsFrameWindowEnabled()) << c.gpsPort;
   }
   // The port was left as it was.
-  EXPECT_EQ(frame->FindPortByNumber(43)->GetStatus(), 0u);
-  EXPECT_EQ(frame->FindPortByNumber(44), nullptr);
+  EXPECT_EQ(frame->Model().FindPortByNumber(43)->GetStatus(), 0u);
+  EXPECT_EQ(frame->Model().FindPortByNumber(44), nullptr);
 }
 
 TEST_F(NavFixture, CommsSetupFromTheQuestionThenTheUsualQuestion) {
   AddPort(46, 0);
-  frame->GetGps()->SetPortNo(46);
+  frame->Model().Gps().SetPortNo(46);
   frame->Model().m_nGpsStartupMode = 0;
   std::string problem, setupSeen, question;
   // Yes: the port setup; there the port is switched on; then the question.
@@ -120,20 +120,20 @@ TEST_F(NavFixture, CommsSetupFromTheQuestionThenTheUsualQuestion) {
   EXPECT_FALSE(setupSeen.empty());
   EXPECT_EQ(question,
             "Do you want to connect to your GPS set on COM46 (" + testenv::Root() + "tty46) now?");
-  EXPECT_EQ(frame->FindPortByNumber(46)->IsOpen(), 1);
-  EXPECT_FALSE(frame->GetGps()->IsConnecting());
+  EXPECT_EQ(frame->Model().FindPortByNumber(46)->IsOpen(), 1);
+  EXPECT_FALSE(frame->Model().Gps().IsConnecting());
 }
 
 TEST_F(NavFixture, ThroughAnOpenSilentPortTheKeepTryingQuestionComes) {
   ptytest::ManualClock clock;
   AddPort(47);
   CSettingsStore::WriteInt("COM47", "TimeoutInterval", 5);
-  frame->GetGps()->SetPortNo(47);
+  frame->Model().Gps().SetPortNo(47);
   frame->Model().m_nGpsStartupMode = 2;  // connects without asking
   frame->show();
   ASSERT_EQ(frame->StartUp(), 1);
-  ASSERT_NE(frame->FindPortByNumber(47), nullptr);
-  EXPECT_TRUE(frame->GetGps()->IsConnecting());
+  ASSERT_NE(frame->Model().FindPortByNumber(47), nullptr);
+  EXPECT_TRUE(frame->Model().Gps().IsConnecting());
   ASSERT_NE(frame->GetDeviceStatusWindow(), nullptr);
   // Nothing arrives: after the port's time-out the user is asked. (The clock
   // moves on in steps: the reader thread may only now be starting its loop,

@@ -56,11 +56,11 @@ struct ConsoleCourseSpeed : NavFixture {
     ASSERT_NE(console, nullptr);
     dev = AddPort(n);
     CSettingsStore::WriteInt(Format("COM%02u", n).c_str(), "TimeoutInterval", kPortTimeout);
-    frame->GetGps()->SetPortNo(int(n));
+    frame->Model().Gps().SetPortNo(int(n));
     frame->show();
     frame->ConnectGps();
     frame->StartPorts();
-    CComPort* port = frame->FindPortByNumber(n);
+    CComPort* port = frame->Model().FindPortByNumber(n);
     ASSERT_NE(port, nullptr);
     port->SetTimeoutInterval(kPortTimeout);
     frame->StartTimers();
@@ -76,7 +76,8 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
   // Five seconds of GGA, as the receiver sends them.
   for (int n = 0; n < 5; ++n) {
     ASSERT_TRUE(dev->Send(Gga(n)));
-    ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= n + 1; }, 5000)) << n;
+    ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= n + 1; }, 5000))
+        << n;
   }
   qttest::ProcessEvents(100);
   EXPECT_EQ(console->GetStatusText(), "2D Position");
@@ -84,11 +85,11 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
   EXPECT_EQ(Cog(), GetNoValueText());
   EXPECT_EQ(Sog(), GetNoValueText());
   qttest::SaveScreenshot(frame, "zarn-console-gga-only-moving");
-  const double lastFixLat = frame->GetVessel()->GetPosition().y;
+  const double lastFixLat = frame->Model().Vessel().GetPosition().y;
 
   // The receiver falls silent: the box, and dead reckoning from the last fix
   // on the course and speed made good, shown as such.
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetVessel()->IsAutoDRMode(); },
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().Vessel().IsAutoDRMode(); },
                               (kPortTimeout + 4) * 1000));
   ASSERT_TRUE(qttest::WaitFor([&] { return Sog().find("DR") != std::string::npos; }, 3000))
       << Sog();
@@ -97,9 +98,9 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
   EXPECT_NE(Cog().find("DR"), std::string::npos) << Cog();
   EXPECT_NEAR(Leading(Sog()), 8.0, 0.15) << Sog();
   // The estimate moves on, north-east of the last fix.
-  const double lat1 = frame->GetVessel()->GetPosition().y;
+  const double lat1 = frame->Model().Vessel().GetPosition().y;
   qttest::ProcessEvents(2100);
-  const double lat2 = frame->GetVessel()->GetPosition().y;
+  const double lat2 = frame->Model().Vessel().GetPosition().y;
   EXPECT_GT(lat1, lastFixLat);
   EXPECT_GT(lat2, lat1);
   qttest::SaveScreenshot(frame, "zarn-console-gga-only-dead-reckoning");
@@ -108,12 +109,12 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
 TEST_F(ConsoleCourseSpeed, ASingleFixLeavesDeadReckoningWithoutSpeed) {
   ASSERT_NO_FATAL_FAILURE(Start(54));
   ASSERT_TRUE(dev->Send(Gga(0)));
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 1; }, 5000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 1; }, 5000));
   ASSERT_TRUE(dev->Send(Gga(0)));  // the same fix again, a repeat
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetVessel()->IsAutoDRMode(); },
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().Vessel().IsAutoDRMode(); },
                               (kPortTimeout + 4) * 1000));
   ASSERT_TRUE(qttest::WaitFor([&] { return Sog() == kNoDeadReckoningSpeedText; }, 3000)) << Sog();
   EXPECT_EQ(Cog(), GetNoValueText());
-  EXPECT_EQ(frame->GetNewFixUpdates(), 1);
+  EXPECT_EQ(frame->Model().GetNewFixUpdates(), 1);
   qttest::SaveScreenshot(frame, "zarn-console-dead-reckoning-without-speed");
 }

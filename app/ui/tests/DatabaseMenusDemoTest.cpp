@@ -89,13 +89,13 @@ TEST(DatabaseMenusDemo, DemoDatabasesOpenFromTheMenusAndShowOnTheDemoChart) {
   for (unsigned id : {32891u, 32817u}) ASSERT_TRUE(qttest::SendCommand(frame, id));
   EXPECT_EQ(ViewItem(frame, 32889, 32888), "");
   EXPECT_EQ(ViewItem(frame, 32815, 32814), "");
-  EXPECT_EQ(CMainFrame::GetWaypointList()->GetCount(), 0);
+  EXPECT_EQ(ProgramLists().waypoints.GetCount(), 0);
   OpenFromMenu(frame, 32890, kDemoDatabaseName);
   OpenFromMenu(frame, 32816, kDemoDatabaseName);
   EXPECT_EQ(frame->Model().m_strWaypointDB, kDemoDatabaseName);
   EXPECT_EQ(frame->Model().m_strRouteDB, kDemoDatabaseName);
-  EXPECT_EQ(CMainFrame::GetWaypointList()->GetCount(), 13);
-  EXPECT_GT(CMainFrame::GetRouteList()->GetCount(), 0);
+  EXPECT_EQ(ProgramLists().waypoints.GetCount(), 13);
+  EXPECT_GT(ProgramLists().routes.GetCount(), 0);
   EXPECT_EQ(ViewItem(frame, 32889, 32888), view);
   EXPECT_EQ(ViewItem(frame, 32815, 32814), view);
   ASSERT_EQ(frame->GetChartDocuments().size(), 1u);
@@ -104,7 +104,7 @@ TEST(DatabaseMenusDemo, DemoDatabasesOpenFromTheMenusAndShowOnTheDemoChart) {
   CChildFrame* child = frame->GetActiveChartFrame();
   ASSERT_NE(child, nullptr);
   frame->resize(1200, 800);
-  const CWaypoint* middle = CMainFrame::GetWaypointList()->GetListItemAt(7);
+  const CWaypoint* middle = ProgramLists().waypoints.GetListItemAt(7);
   ASSERT_NE(middle, nullptr);
   child->GetChartView()->CentreOnPosition(&middle->m_Position);
   UpdateAllChartViews();

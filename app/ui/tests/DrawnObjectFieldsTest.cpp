@@ -41,7 +41,8 @@ QImage PaintInFull(CZARNView* view) {
 }
 
 void AddAisTarget(CMainFrame* frame, unsigned long mmsi, const tagXY& p, int course) {
-  frame->GetAis()->Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(), 1);
+  frame->Model().Ais().Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(),
+                              1);
 }
 
 // A radar's target list line (TLL) for target n at p, as a radar sends it.
@@ -70,11 +71,11 @@ class DrawnObjectFields : public ChartWindowFixture {
   void TearDown() override {
     // The lists and the settings outlive the frame: the next test finds
     // them as they were.
-    CMainFrame::GetWaypointList()->m_bDisplay = 1;
-    CMainFrame::GetRouteList()->m_bDisplay = 1;
+    ProgramLists().waypoints.m_bDisplay = 1;
+    ProgramLists().routes.m_bDisplay = 1;
     if (frame) {
-      frame->GetAis()->SetLabelTargets(true);
-      frame->GetArpa()->SetLabelTargets(true);
+      frame->Model().Ais().SetLabelTargets(true);
+      frame->Model().Arpa().SetLabelTargets(true);
     }
     CZARNView::SetProveEveryPaint(true);
     g_ProgramOptions = options;
@@ -94,7 +95,7 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
   CPoint centre(1000, 700);
   doc->SetCentre(&centre);
 
-  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  CWaypointList* waypoints = &ProgramLists().waypoints;
   for (int i = 0; i < 3; ++i) {
     CWaypoint w;
     w.m_sName = "W" + std::to_string(i + 1);
@@ -115,15 +116,15 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
       p.m_Position = At(820 + k * 110, 790 - k * 50);
       route.AppendWaypoint(p);
     }
-    CMainFrame::GetRouteList()->AddRoute(&route);
+    ProgramLists().routes.AddRoute(&route);
   }
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
+  CRoute* route = ProgramLists().routes.GetListItemAt(1);
   ASSERT_NE(route, nullptr);
   route->SetColour(RGB(0, 0, 0), false);
-  CAis* ais = frame->GetAis();
+  CAis* ais = &frame->Model().Ais();
   AddAisTarget(frame, 232000001, At(1120, 640), 45);
   ais->SetLabelTargets(true);
-  CARPA* arpa = frame->GetArpa();
+  CARPA* arpa = &frame->Model().Arpa();
   arpa->SetLabelTargets(true);
   ASSERT_EQ(arpa->Update(Tll(7, At(880, 700)).c_str()), 1);
 

@@ -77,11 +77,11 @@ struct FixAge : NavFixture {
     ASSERT_NE(console, nullptr);
     dev = AddPort(n);
     CSettingsStore::WriteInt(Format("COM%02u", n).c_str(), "TimeoutInterval", kPortTimeout);
-    frame->GetGps()->SetPortNo(int(n));
+    frame->Model().Gps().SetPortNo(int(n));
     frame->show();
     frame->ConnectGps();
     frame->StartPorts();
-    CComPort* port = frame->FindPortByNumber(n);
+    CComPort* port = frame->Model().FindPortByNumber(n);
     ASSERT_NE(port, nullptr);
     port->SetTimeoutInterval(kPortTimeout);
     frame->StartTimers();
@@ -98,7 +98,7 @@ struct FixAge : NavFixture {
     return false;
   }
   bool BoxOpen() { return frame->GetBox(MB_NO_GPS_WARNING) != nullptr; }
-  double VesselLat() { return frame->GetVessel()->GetPosition().y; }
+  double VesselLat() { return frame->Model().Vessel().GetPosition().y; }
 };
 
 }  // namespace
@@ -111,8 +111,8 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
     ASSERT_TRUE(dev->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
     ++epoch;
   }
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 2; }, 10000));
-  ASSERT_TRUE(frame->GetGps()->IsActive());
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
+  ASSERT_TRUE(frame->Model().Gps().IsActive());
 
   // RMC only: the position follows the RMC lines well within the time-out,
   // without a box or dead reckoning on the way.
@@ -126,7 +126,7 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
         return Rmc(epoch++, rmcLat, 'A');
       },
       [&] {
-        quiet = quiet && !BoxOpen() && !frame->GetVessel()->IsAutoDRMode();
+        quiet = quiet && !BoxOpen() && !frame->Model().Vessel().IsAutoDRMode();
         return std::fabs(VesselLat() - Lat(rmcLat)) < 1e-9;
       },
       kPortTimeout + 2));
@@ -170,8 +170,8 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
   EXPECT_GT(ages.back(), kPortTimeout - 2.0) << testing::PrintToString(ages);
   for (size_t i = 1; i < ages.size(); ++i) EXPECT_GE(ages[i], ages[i - 1]) << i;
   EXPECT_EQ(statuses.back(), "Estimated Position");
-  EXPECT_TRUE(frame->GetVessel()->IsAutoDRMode());
-  EXPECT_GE(GetCurrentTimeValue() - frame->GetVessel()->GetDRStartTime(), kPortTimeout - 0.5);
+  EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
+  EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(), kPortTimeout - 0.5);
   ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 3000));
   EXPECT_EQ(console->GetAgeText().rfind("DR Mode Age: ", 0), 0u) << console->GetAgeText();
   // From the last fix at 5.2 kn north, never the estimated position.
@@ -183,7 +183,7 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
   // A fix again: the box closes by itself, dead reckoning ends.
   ASSERT_TRUE(dev->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
   ASSERT_TRUE(qttest::WaitFor([&] { return !BoxOpen(); }, 5000));
-  EXPECT_FALSE(frame->GetVessel()->IsAutoDRMode());
+  EXPECT_FALSE(frame->Model().Vessel().IsAutoDRMode());
   EXPECT_NEAR(VesselLat(), Lat(lat), 1e-9);
 }
 
@@ -195,9 +195,9 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
     ASSERT_TRUE(dev->Send(Rmc(epoch, 45.80, 'A') + ais + Gga(epoch, 45.80, 1)));
     ++epoch;
   }
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 2; }, 10000));
-  ASSERT_TRUE(frame->GetGps()->IsActive());
-  ASSERT_EQ(frame->GetAis()->GetNoTargets(), 1);
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
+  ASSERT_TRUE(frame->Model().Gps().IsActive());
+  ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 1);
 
   // The GPS lines stop; the AIS lines go on, so the port never falls silent.
   const auto gpsStopped = Clock::now();
@@ -206,11 +206,11 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
   std::printf("GPS silent beside AIS: box %.1f s after the last GPS line\n", boxAfter);
   EXPECT_GE(boxAfter, kPortTimeout - 0.5);
   EXPECT_LT(boxAfter, kPortTimeout + 2.5);
-  EXPECT_EQ(frame->FindPortByNumber(52)->IsTimedOut(), 0u);
-  EXPECT_TRUE(frame->GetVessel()->IsAutoDRMode());
-  EXPECT_GE(GetCurrentTimeValue() - frame->GetVessel()->GetDRStartTime(), kPortTimeout - 0.5);
+  EXPECT_EQ(frame->Model().FindPortByNumber(52)->IsTimedOut(), 0u);
+  EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
+  EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(), kPortTimeout - 0.5);
   ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 3000));
-  EXPECT_EQ(frame->GetAis()->GetNoTargets(), 1);
+  EXPECT_EQ(frame->Model().Ais().GetNoTargets(), 1);
 
   // Answered Yes, the box stays away while the AIS lines go on.
   CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
@@ -219,7 +219,7 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
     if (box->GetButtonId(i) == IDYES) box->GetButton(i)->click();
   ASSERT_TRUE(qttest::WaitFor([&] { return !BoxOpen(); }, 2000));
   EXPECT_FALSE(Feed([&] { return ais; }, [&] { return BoxOpen(); }, 2.5));
-  EXPECT_TRUE(frame->GetVessel()->IsAutoDRMode());
+  EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
 }
 
 namespace {
@@ -252,13 +252,13 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
   CSettingsStore::WriteInt("COM09", "Status", 1);
   CSettingsStore::WriteInt("COM09", "Port Number", 9);
   frame->StartPorts();
-  ASSERT_NE(frame->FindPortByNumber(9), nullptr);
-  CARPA* arpa = frame->GetArpa();
+  ASSERT_NE(frame->Model().FindPortByNumber(9), nullptr);
+  CARPA* arpa = &frame->Model().Arpa();
   arpa->SetPortNo(9);
   arpa->SetEnable(false);
   arpa->SetLabelTargets(true);
   arpa->GetTargetTimeout().SetTimeoutInterval(2);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetPosition(chartmouse::Geo(400, 300));
 
@@ -343,7 +343,7 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
         [&] {
           auto* monitor = w->findChild<CPortMonitor*>();
           return monitor && monitor->isVisible() &&
-                 monitor->GetPort() == frame->FindPortByNumber(9);
+                 monitor->GetPort() == frame->Model().FindPortByNumber(9);
         },
         2000);
     auto* ok = w->findChild<QPushButton*>(QString::number(IDOK));

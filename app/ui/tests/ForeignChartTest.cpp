@@ -230,7 +230,7 @@ TEST(ForeignChart, KeepsItsCatalogueFactsAndIsReopenedAtTheNextStart) {
       constexpr double kRad = 0.0174532925199;
       CZARNView* chartView = doc->GetChartView();
       ASSERT_NE(chartView, nullptr);
-      CVessel* vessel = program.frame->GetVessel();
+      CVessel* vessel = &program.frame->Model().Vessel();
       const QImage without = chartView->grab().toImage();
       vessel->SetPosition({-4.3 * kRad, 48.2 * kRad});
       vessel->SetActive(1);

@@ -141,12 +141,12 @@ struct CommandsFixture : ::testing::Test {
     }
     Rtes()->DeleteAllListItems();
     Rtes()->SetName("");
-    CMainFrame::GetBoundaryList()->RemoveAll();
-    CMainFrame::GetBoundaryList()->SetName("");
+    ProgramLists().boundaries.RemoveAll();
+    ProgramLists().boundaries.SetName("");
     CWaypointList::SetModified(false);
     CRouteList::SetModified(false);
-    CMainFrame::GetVesselTrack()->Reset();
-    CMainFrame::GetVesselTrack()->Open("");
+    ProgramLists().track.Reset();
+    ProgramLists().track.Open("");
     qttest::ProcessEvents(20);
   }
   void TearDown() override {
@@ -157,8 +157,8 @@ struct CommandsFixture : ::testing::Test {
     InstallBrandingResources(nullptr);
     FreeStartupGlobals();
   }
-  static CWaypointList* Wpts() { return CMainFrame::GetWaypointList(); }
-  static CRouteList* Rtes() { return CMainFrame::GetRouteList(); }
+  static CWaypointList* Wpts() { return &ProgramLists().waypoints; }
+  static CRouteList* Rtes() { return &ProgramLists().routes; }
   // A waypoint database file of n waypoints.
   void MakeWptDb(const std::string& name, int n) {
     CWaypointList list;
@@ -471,7 +471,7 @@ TEST_F(CommandsFixture, LogsNewOpenAndDeletingTheOpenLog) {
   script.Add(Name("Voyage1"));
   Run(ID_LOG_NEW);
   EXPECT_EQ(frame->Model().m_strLogDB, "Voyage1");
-  EXPECT_STREQ(CMainFrame::GetVesselTrack()->GetName(), "Voyage1");
+  EXPECT_STREQ(ProgramLists().track.GetName(), "Voyage1");
   EXPECT_EQ(MenuOf(ID_LOG_NEW)->actions().size(), 8);
   std::string logs;
   GetDataFolder(logs, DATA_FOLDER_LOGS);
@@ -485,7 +485,7 @@ TEST_F(CommandsFixture, LogsNewOpenAndDeletingTheOpenLog) {
             "the following logs?\n\n - Voyage1\n - Voyage2");
   EXPECT_FALSE(fs::exists(logs + "Voyage1.LOG"));
   EXPECT_EQ(frame->Model().m_strLogDB, "");
-  EXPECT_STREQ(CMainFrame::GetVesselTrack()->GetName(), "");
+  EXPECT_STREQ(ProgramLists().track.GetName(), "");
   EXPECT_EQ(MenuOf(ID_LOG_NEW)->actions().size(), 6);
 }
 

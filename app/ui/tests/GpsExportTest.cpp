@@ -84,7 +84,7 @@ struct ExportFixture : ::testing::Test {
     new CFrameCommands(frame);
     frame->resize(900, 600);
     frame->show();
-    CWaypointList* list = CMainFrame::GetWaypointList();
+    CWaypointList* list = &ProgramLists().waypoints;
     list->DeleteAllListItems();
     list->SetName("Bay");
     const char* names[] = {"Castle Hill", "Dumpling", "Rose Island"};
@@ -100,8 +100,8 @@ struct ExportFixture : ::testing::Test {
     SetMessagePumpFunction(nullptr);
     g_watch = nullptr;
     frame->StopPorts();
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetWaypointList()->SetName("");
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().waypoints.SetName("");
     CWaypointList::SetModified(false);
     if (tmpl) tmpl->CloseAllDocuments();
     delete frame;
@@ -133,7 +133,7 @@ struct ExportFixture : ::testing::Test {
 
 TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAfterwards) {
   PtyDevice* dev = AddPort(51);
-  frame->GetGps()->SetPortNo(51);
+  frame->Model().Gps().SetPortNo(51);
   frame->StartPorts();
   CComPort* port = frame->GetGpsPort();
   ASSERT_NE(port, nullptr);
@@ -143,7 +143,7 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   const unsigned sent = unsigned(Fixes(0, 4).size());
   ASSERT_TRUE(ptytest::WaitUntil([&] { return port->GetLineQueueCount() >= sent - 8; }, 3000))
       << port->GetLineQueueCount();
-  const int before = frame->GetNewFixUpdates();
+  const int before = frame->Model().GetNewFixUpdates();
 
   std::vector<std::string> texts;
   std::string title;
@@ -165,7 +165,7 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
     title = bar->windowTitle().toStdString();
     const std::string text = bar->GetText();
     if (texts.empty() || texts.back() != text) texts.push_back(text);
-    fixesDuring = std::max(fixesDuring, frame->GetNewFixUpdates() - before);
+    fixesDuring = std::max(fixesDuring, frame->Model().GetNewFixUpdates() - before);
     if (!sentMore && texts.size() >= 2) {
       // More fixes while the waypoints go out.
       sentMore = true;
@@ -187,7 +187,7 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   Recorder expected;
   CGPS gps;
   for (int i = 1; i <= 3; ++i)
-    gps.UploadWaypoint(&expected, CMainFrame::GetWaypointList()->GetListItemAt(i), i, 0);
+    gps.UploadWaypoint(&expected, ProgramLists().waypoints.GetListItemAt(i), i, 0);
   ASSERT_NE(expected.bytes.find("$GPWPL,"), std::string::npos);
   EXPECT_EQ(dev->Receive(expected.bytes.size(), 3000), expected.bytes);
 
@@ -201,15 +201,16 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   EXPECT_EQ(fixesDuring, 0);  // held off
   EXPECT_FALSE(inputReachedFrame);
   // Afterwards every fix is handled, none lost.
-  EXPECT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() - before >= 10; }, 5000));
+  EXPECT_TRUE(
+      qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() - before >= 10; }, 5000));
   qttest::ProcessEvents(200);
-  EXPECT_EQ(frame->GetNewFixUpdates() - before, 10);
+  EXPECT_EQ(frame->Model().GetNewFixUpdates() - before, 10);
   EXPECT_EQ(port->GetLineQueueCount(), 0u);
 }
 
 TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
   // No port of the GPS's number: said so.
-  frame->GetGps()->SetPortNo(77);
+  frame->Model().Gps().SetPortNo(77);
   std::string text;
   qttest::OnNextModal([&](QWidget* box) {
     if (auto* label = FindControl<QLabel>(box, 1150)) text = label->text().toStdString();
@@ -221,7 +222,7 @@ TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
             "There is a communications problem with the GPS.\nPlease check your interface cable "
             "and port settings, before trying again.");
   // No waypoints: nothing at all, not even a box.
-  CMainFrame::GetWaypointList()->DeleteAllListItems();
-  EXPECT_EQ(ExportWaypointsToGps(frame, CMainFrame::GetWaypointList()), 0);
+  ProgramLists().waypoints.DeleteAllListItems();
+  EXPECT_EQ(ExportWaypointsToGps(frame, &ProgramLists().waypoints), 0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

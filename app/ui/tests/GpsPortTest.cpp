@@ -176,15 +176,15 @@ TEST_F(GpsPortFixture, PortAddedAtTheStartUpQuestionBecomesTheGpsPortAndStaysItA
                                  "tty1) is Off.\n\nDo you want to open Comms Setup now?");
   EXPECT_EQ(driver.texts[1], "Do you want to make " + com02 + " the GPS port?");
   EXPECT_EQ(driver.texts[2], "Do you want to connect to your GPS set on " + com02 + " now?");
-  EXPECT_EQ(frame->GetGps()->GetPortNo(), 2);
-  ASSERT_NE(frame->FindPortByNumber(2), nullptr);
-  EXPECT_EQ(frame->FindPortByNumber(2)->IsOpen(), 1);
+  EXPECT_EQ(frame->Model().Gps().GetPortNo(), 2);
+  ASSERT_NE(frame->Model().FindPortByNumber(2), nullptr);
+  EXPECT_EQ(frame->Model().FindPortByNumber(2)->IsOpen(), 1);
 
   // The next start: the question names COM02 at once, with no detour.
   ASSERT_NO_FATAL_FAILURE(Restart());
   CStartUpDriver again([](const std::string&) { return IDNO; });
   ASSERT_EQ(frame->StartUp(), 1);
-  EXPECT_EQ(frame->GetGps()->GetPortNo(), 2);
+  EXPECT_EQ(frame->Model().Gps().GetPortNo(), 2);
   ASSERT_EQ(again.texts.size(), 1u);
   EXPECT_EQ(again.texts[0], "Do you want to connect to your GPS set on " + com02 + " now?");
 }
@@ -205,7 +205,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   // The monitors came with the frame, hidden.
   ASSERT_NE(frame->GetSentenceMonitor(), nullptr);
   EXPECT_FALSE(frame->GetSentenceMonitor()->isVisible());
-  EXPECT_EQ(frame->GetGps()->GetPortNo(), 1);
+  EXPECT_EQ(frame->Model().Gps().GetPortNo(), 1);
 
   // Tools > Devices: the GPS page lists the ports with their devices; COM02
   // is chosen; Test Port Settings opens the sentence monitor.
@@ -247,8 +247,8 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   EXPECT_TRUE(monitorClosedByItsOk);
   // Back with the frame once the sheet has closed.
   EXPECT_EQ(frame->GetSentenceMonitor()->parentWidget(), frame);
-  EXPECT_EQ(frame->GetGps()->GetPortNo(), 2);
-  EXPECT_EQ(frame->GetGpsWatchedPort(), 2);
+  EXPECT_EQ(frame->Model().Gps().GetPortNo(), 2);
+  EXPECT_EQ(frame->Model().GetGpsWatchedPort(), 2);
 
   // The next start asks about COM02; connecting there, fixes arrive.
   ASSERT_NO_FATAL_FAILURE(Restart());
@@ -262,11 +262,11 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   CConsoleDlgBar* console = frame->GetConsoleBar();
   ASSERT_NE(console, nullptr);
   ASSERT_TRUE(console->IsCreated());
-  ASSERT_TRUE(frame->GetGps()->IsConnecting());
+  ASSERT_TRUE(frame->Model().Gps().IsConnecting());
   for (const char* fix : kFixes) ASSERT_TRUE(com02->Send(fix));
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 2; }, 10000));
-  ASSERT_TRUE(frame->GetGps()->IsActive());
-  EXPECT_EQ(frame->GetGpsWatchedPort(), 2);
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
+  ASSERT_TRUE(frame->Model().Gps().IsActive());
+  EXPECT_EQ(frame->Model().GetGpsWatchedPort(), 2);
 
   // Silence: the age counts on each second, then "No Position", the box
   // and dead reckoning.
@@ -297,7 +297,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   EXPECT_GE(seconds.back(), 1.0) << testing::PrintToString(ages);
   EXPECT_LE(seconds.back(), 2.05) << testing::PrintToString(ages);
   EXPECT_LT(silentFor, 6.0);
-  EXPECT_TRUE(frame->GetVessel()->IsAutoDRMode());
+  EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
   EXPECT_EQ(console->GetStatusColour(), RGB(255, 0, 0));
   CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
   ASSERT_NE(box, nullptr);
@@ -310,21 +310,21 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   // The fixes return: the box goes by itself, and so does dead reckoning.
   ASSERT_TRUE(com02->Send(kFixes[0]));
   ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetBox(MB_NO_GPS_WARNING) == nullptr; }, 5000));
-  EXPECT_FALSE(frame->IsNoSignalWarningRaised());
-  EXPECT_FALSE(frame->GetVessel()->IsAutoDRMode());
+  EXPECT_FALSE(frame->Model().IsNoSignalWarningRaised());
+  EXPECT_FALSE(frame->Model().Vessel().IsAutoDRMode());
 }
 
 TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
   AddPort(3);
-  frame->GetGps()->SetPortNo(3);
+  frame->Model().Gps().SetPortNo(3);
   new CVesselCommands(frame);
   frame->StartPorts();
-  CComPort* port = frame->FindPortByNumber(3);
+  CComPort* port = frame->Model().FindPortByNumber(3);
   ASSERT_NE(port, nullptr);
   const uintptr_t word = MAKEWPARAM(3, CComsThread::GetTimeoutMessage());
   for (int answer : {IDYES, IDNO}) {
-    frame->GetVessel()->SetActive(1);
-    frame->GetGps()->SetActive(true);
+    frame->Model().Vessel().SetActive(1);
+    frame->Model().Gps().SetActive(true);
     // A ship in sight: No clears it, as the box says.
     frame->Model().Ais().Decode("!AIVDM,1,1,,A,16SteH0P00Jt63hHaa6SagvJ087r,0*42", 1);
     ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 1);
@@ -333,21 +333,21 @@ TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
     ASSERT_NE(box, nullptr) << answer;
     Answer(box, answer);
     ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetBox(MB_NO_GPS_WARNING) == nullptr; }));
-    EXPECT_FALSE(frame->IsNoSignalWarningRaised());
-    EXPECT_EQ(frame->GetGps()->IsActive(), answer == IDYES) << answer;
+    EXPECT_FALSE(frame->Model().IsNoSignalWarningRaised());
+    EXPECT_EQ(frame->Model().Gps().IsActive(), answer == IDYES) << answer;
     EXPECT_EQ(frame->Model().Ais().GetNoTargets(), answer == IDYES ? 1 : 0) << answer;
-    frame->GetVessel()->SetAutoDRMode(0);
+    frame->Model().Vessel().SetAutoDRMode(0);
   }
 }
 
 TEST_F(GpsPortFixture, AStalledDeviceNeverHoldsTheWindowWhileTheAutopilotWrites) {
   PtyDevice* dev = AddPort(4);
-  frame->GetGps()->SetPortNo(4);
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Gps().SetPortNo(4);
+  frame->Model().Vessel().SetActive(1);
   frame->StartPorts();
-  CComPort* port = frame->FindPortByNumber(4);
+  CComPort* port = frame->Model().FindPortByNumber(4);
   ASSERT_NE(port, nullptr);
-  CAutoPilot* autopilot = frame->GetAutoPilot();
+  CAutoPilot* autopilot = &frame->Model().AutoPilot();
   autopilot->SetOutputMode(1);  // on the GPS port
   autopilot->SetOutputInterval(0);
   // The device takes nothing more: its line is full.
@@ -370,7 +370,7 @@ TEST_F(GpsPortFixture, AStalledDeviceNeverHoldsTheWindowWhileTheAutopilotWrites)
         Format("$GPGGA,1015%02d.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,", i);
     COruk::AddCheckSum(fix);
     const auto start = std::chrono::steady_clock::now();
-    frame->DispatchLine(fix, frame->GetGps());
+    frame->DispatchLine(fix, &frame->Model().Gps());
     longest = std::max(
         longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
@@ -384,12 +384,12 @@ TEST_F(GpsPortFixture, AStalledDeviceNeverHoldsTheWindowWhileTheAutopilotWrites)
   int said = 0;
   for (const EventLogReport& r : reports) said += r.text.find("takes no data") != std::string::npos;
   EXPECT_EQ(said, 1);
-  EXPECT_EQ(frame->GetNewFixUpdates(), 25);
+  EXPECT_EQ(frame->Model().GetNewFixUpdates(), 25);
 }
 
 TEST_F(GpsPortFixture, ALineThatThrowsIsReportedWithItsPortAndSkipped) {
   PtyDevice* dev = AddPort(5);
-  frame->GetGps()->SetPortNo(5);
+  frame->Model().Gps().SetPortNo(5);
   frame->StartPorts();
   int calls = 0;
   frame->m_updateConsole = [&](bool) {

@@ -63,15 +63,15 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
   ASSERT_NE(console, nullptr);
   ASSERT_TRUE(console->IsCreated());
   PtyDevice* dev = AddPort(41);
-  frame->GetGps()->SetPortNo(41);
+  frame->Model().Gps().SetPortNo(41);
   frame->show();
   frame->ConnectGps();
   frame->StartPorts();
-  CComPort* port = frame->FindPortByNumber(41);
+  CComPort* port = frame->Model().FindPortByNumber(41);
   ASSERT_NE(port, nullptr);
 
   ASSERT_TRUE(dev->Send(kAutonomousFix));
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= 2; }, 10000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
   qttest::ProcessEvents(100);
   // A fix, though not a differential one: green, with its age; no heading
   // sentence and no gyro: the heading shows no value.
@@ -91,7 +91,7 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
   // The port falls silent for its time-out: the vessel goes to dead
   // reckoning and the status says there is no position, in red.
   port->SetTimeoutInterval(1);
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetVessel()->IsAutoDRMode(); }, 8000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().Vessel().IsAutoDRMode(); }, 8000));
   // The dead-reckoning tick brings the console up to date.
   qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 3000);
   EXPECT_EQ(console->GetStatusText(), "No Position");
@@ -108,8 +108,8 @@ TEST_F(NavFixture, ConsoleFixStatusByTheDecodersStatusAndDimension) {
   frame->CreateFrameBars();
   CConsoleDlgBar* console = frame->GetConsoleBar();
   ASSERT_TRUE(console && console->IsCreated());
-  CGPS* gps = frame->GetGps();
-  CVessel* vessel = frame->GetVessel();
+  CGPS* gps = &frame->Model().Gps();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   struct Case {
     const char* line;
@@ -157,7 +157,7 @@ TEST_F(NavFixture, ConsoleFixStatusByTheDecodersStatusAndDimension) {
 TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
   if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   auto route = std::make_unique<CRoute>();
   route->m_sName = "Bay";
@@ -225,7 +225,7 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
   });
   second.exec();
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(frame->IsArrivalAcknowledged());
+  EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL));
   v->SetActiveRoute(nullptr);
   v->SetActiveWaypoint(nullptr);
 }
@@ -236,7 +236,7 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
 // window system delivers it.
 TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   // Well east of a leg due north: the cross-track alarm.
   CWaypoint wp;

@@ -113,17 +113,17 @@ TEST_F(NavFixture, PortAccessorsFindThePortsByNumber) {
     int index;  // -1: no port
   } cases[] = {{31, i31}, {33, i33}, {32, i32}, {77, -1}, {0, -1}};
   for (const Case& c : cases) {
-    frame->GetGps()->SetPortNo(c.gpsPort);
+    frame->Model().Gps().SetPortNo(c.gpsPort);
     int index = 99;
     CComPort* port = frame->GetGpsPort(&index);
     EXPECT_EQ(index, c.index) << c.gpsPort;
-    EXPECT_EQ(port, c.index < 0 ? nullptr : frame->GetPortSet()->GetAt(c.index)) << c.gpsPort;
+    EXPECT_EQ(port, c.index < 0 ? nullptr : frame->Model().Ports().GetAt(c.index)) << c.gpsPort;
   }
   for (int n : {31, 32, 33}) {
-    ASSERT_NE(frame->FindPortByNumber(n), nullptr) << n;
-    EXPECT_EQ(int(frame->FindPortByNumber(n)->GetPortNumber()), n);
+    ASSERT_NE(frame->Model().FindPortByNumber(n), nullptr) << n;
+    EXPECT_EQ(int(frame->Model().FindPortByNumber(n)->GetPortNumber()), n);
   }
-  EXPECT_EQ(frame->FindPortByNumber(77), nullptr);
+  EXPECT_EQ(frame->Model().FindPortByNumber(77), nullptr);
   std::vector<int> numbers{5};  // appended to
   frame->GetEnabledPortNumbers(numbers);
   EXPECT_EQ(numbers.front(), 5);
@@ -136,7 +136,7 @@ TEST_F(NavFixture, AWorkersDataMessageCarriesPortNumberAndIndex) {
   PtyDevice* dev = AddPort(34);
   CQueueMessageTarget target;
   std::mutex lock;
-  frame->GetPortSet()->StartThreads(&target, &lock);
+  frame->Model().Ports().StartThreads(&target, &lock);
   ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n"));
   PostedMessage m;
   ASSERT_TRUE(target.Wait(&m, 3000));
@@ -149,13 +149,13 @@ TEST_F(NavFixture, AWorkersDataMessageCarriesPortNumberAndIndex) {
 // The recorded receiver log streamed through a port into the running frame.
 TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   PtyDevice* dev = AddPort(35);
-  frame->GetGps()->SetPortNo(35);
+  frame->Model().Gps().SetPortNo(35);
   frame->CreateMonitors();
   // Connecting: the first fix makes the vessel active, the next moves it.
   frame->show();
   frame->ConnectGps();
   // A voyage log with raw recording: every received line lands in the raw file.
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = &ProgramLists().track;
   ASSERT_EQ(track->Open("voyage"), 1);
   track->SetRawLogging(true);
   std::remove(track->GetFilePath(2).c_str());
@@ -182,7 +182,7 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   std::vector<std::pair<int, tagXY>> seen;
   frame->Model().m_navStageHookForTest = [&](const char* stage) {
     if (std::string(stage) != "autoselect") return;
-    seen.push_back({frame->GetNewFixUpdates(), frame->GetVessel()->GetPosition()});
+    seen.push_back({frame->Model().GetNewFixUpdates(), frame->Model().Vessel().GetPosition()});
   };
   // A hidden monitor lists nothing.
   frame->GetAisMonitor()->show();
@@ -192,10 +192,10 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   // The first epoch's RMC comes before any GGA: it latches the position
   // first, then each GGA gives the fix and the RMC beside it is refused.
   const int fixes = int(expected.size()) + 1;
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetNewFixUpdates() >= fixes; }, 15000))
-      << frame->GetNewFixUpdates();
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= fixes; }, 15000))
+      << frame->Model().GetNewFixUpdates();
   qttest::ProcessEvents(300);
-  EXPECT_EQ(frame->GetNewFixUpdates(), fixes);
+  EXPECT_EQ(frame->Model().GetNewFixUpdates(), fixes);
   EXPECT_FALSE(frame->IsSentenceHandlerBusy());
 
   // Vessel positions after each fix, as the log has them (to the log's
@@ -228,8 +228,8 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
 // The lines' answers reach the windows: the sentence monitor lists what the
 // model hands it (the model's tests have the table of lines and modes).
 TEST_F(NavFixture, LinesReachTheMonitorsAndTheSatelliteWindow) {
-  CGPS* gps = frame->GetGps();
-  frame->GetVessel()->SetActive(1);
+  CGPS* gps = &frame->Model().Gps();
+  frame->Model().Vessel().SetActive(1);
   frame->CreateMonitors();
   gps->Reset();
   gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
@@ -284,11 +284,11 @@ TEST_F(NavFixture, LinesReachTheMonitorsAndTheSatelliteWindow) {
   const int aisListed = frame->GetAisMonitor()->GetList()->GetCount();
   frame->DispatchLine("!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n", gps);
   EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisListed + 1);
-  EXPECT_GT(frame->GetAis()->GetNoTargets(), 0);
+  EXPECT_GT(frame->Model().Ais().GetNoTargets(), 0);
 }
 
 TEST_F(NavFixture, FirstFixAfterConnectEnablesTheWindowAndActivatesTheVessel) {
-  CGPS* gps = frame->GetGps();
+  CGPS* gps = &frame->Model().Gps();
   frame->show();
   frame->ConnectGps();
   EXPECT_FALSE(frame->IsFrameWindowEnabled());
@@ -301,24 +301,24 @@ TEST_F(NavFixture, FirstFixAfterConnectEnablesTheWindowAndActivatesTheVessel) {
   EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
   EXPECT_FALSE(gps->IsConnecting());
   EXPECT_TRUE(gps->IsActive());
-  EXPECT_TRUE(frame->GetVessel()->IsActive());
+  EXPECT_TRUE(frame->Model().Vessel().IsActive());
   // Activity is taken at the start of the update: the vessel moves from the
   // next fix on.
-  EXPECT_EQ(frame->GetVessel()->GetPosition().y, DBL_MAX);
+  EXPECT_EQ(frame->Model().Vessel().GetPosition().y, DBL_MAX);
   frame->DispatchLine(fix1, gps);
-  EXPECT_NEAR(frame->GetVessel()->GetPosition().y, (50 + 45.804 / 60) * kDeg, 1e-9);
+  EXPECT_NEAR(frame->Model().Vessel().GetPosition().y, (50 + 45.804 / 60) * kDeg, 1e-9);
 }
 
 TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
   PtyDevice* gpsDev = AddPort(36);
   PtyDevice* apDev = AddPort(37);
-  frame->GetGps()->SetPortNo(36);
-  frame->GetAutoPilot()->SetPortNo(37);
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Gps().SetPortNo(36);
+  frame->Model().AutoPilot().SetPortNo(37);
+  frame->Model().Vessel().SetActive(1);
   frame->StartPorts();
   const std::string fix =
       "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
-  frame->DispatchLine(fix, frame->GetGps());  // the vessel has a position
+  frame->DispatchLine(fix, &frame->Model().Gps());  // the vessel has a position
   // The receiver's next seconds: each a new fix.
   struct Case {
     int mode;
@@ -331,11 +331,11 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
       {2, false, true, "$GPGGA,101503.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*42\r\n"},
   };
   for (const Case& c : cases) {
-    frame->GetAutoPilot()->SetOutputMode(c.mode);
-    frame->GetAutoPilot()->SetOutputInterval(0);
+    frame->Model().AutoPilot().SetOutputMode(c.mode);
+    frame->Model().AutoPilot().SetOutputInterval(0);
     gpsDev->Receive(1 << 16, 50);
     apDev->Receive(1 << 16, 50);
-    frame->DispatchLine(c.fix, frame->GetGps());
+    frame->DispatchLine(c.fix, &frame->Model().Gps());
     const std::string onGps = gpsDev->Receive(1, 500);
     const std::string onAp = apDev->Receive(1, 500);
     EXPECT_EQ(!onGps.empty(), c.onGps) << c.mode << " " << onGps;
@@ -350,7 +350,7 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
 }
 
 TEST_F(NavFixture, AFaultInOneStageIsReportedOnceAndLaterStagesRun) {
-  frame->GetVessel()->SetActive(1);
+  frame->Model().Vessel().SetActive(1);
   const char* stages[] = {"vessel",  "autoselect", "keeponscreen", "xte",
                           "arrival", "boundary",   "anchor",       "views"};
   // A std::exception is reported with its text; anything else as unknown.
@@ -395,17 +395,17 @@ TEST_F(NavFixture, AFaultInOneStageIsReportedOnceAndLaterStagesRun) {
 TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
   PtyDevice* dev = AddPort(38);
   (void)dev;
-  frame->GetGps()->SetPortNo(38);
+  frame->Model().Gps().SetPortNo(38);
   frame->StartPorts();
-  CComPort* port = frame->FindPortByNumber(38);
+  CComPort* port = frame->Model().FindPortByNumber(38);
   ASSERT_NE(port, nullptr);
   const uintptr_t word = MAKEWPARAM(38, CComsThread::GetTimeoutMessage());
   // A silent port that is not the GPS's does nothing.
-  frame->GetGps()->SetPortNo(39);
-  frame->GetGps()->SetConnecting(1);
+  frame->Model().Gps().SetPortNo(39);
+  frame->Model().Gps().SetConnecting(1);
   frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
   EXPECT_EQ(frame->GetBox(MB_KEEP_TRYING_GPS), nullptr);
-  frame->GetGps()->SetPortNo(38);
+  frame->Model().Gps().SetPortNo(38);
   // Connecting: the keep-trying question, once.
   frame->show();
   frame->ConnectGps();
@@ -420,21 +420,21 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
     if (box->GetButtonId(i) == IDNO) box->GetButton(i)->click();
   qttest::WaitFor([&] { return frame->GetBox(MB_KEEP_TRYING_GPS) == nullptr; }, 2000);
   EXPECT_EQ(frame->GetBox(MB_KEEP_TRYING_GPS), nullptr);
-  EXPECT_FALSE(frame->GetGps()->IsConnecting());
+  EXPECT_FALSE(frame->Model().Gps().IsConnecting());
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
 
   // GPS on: the no-signal warning and automatic dead reckoning from the
   // last data time.
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
-  frame->GetGps()->SetActive(true);
-  frame->GetGps()->ProcessSentence(
+  frame->Model().Gps().SetActive(true);
+  frame->Model().Gps().ProcessSentence(
       "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41",
       GetMonotonicSeconds());
   const double lastData = GetCurrentTimeValue();
   frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
-  EXPECT_TRUE(frame->IsNoSignalWarningRaised());
+  EXPECT_TRUE(frame->Model().IsNoSignalWarningRaised());
   EXPECT_NE(frame->GetBox(MB_NO_GPS_WARNING), nullptr);
   EXPECT_TRUE(vessel->IsAutoDRMode());
   // From the last data, on the program clock.
@@ -442,14 +442,14 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
   EXPECT_TRUE(frame->IsTimerRunning(4));
   // The next fix ends automatic dead reckoning.
   frame->DispatchLine("$GPGGA,101501.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*40\r\n",
-                      frame->GetGps());
+                      &frame->Model().Gps());
   EXPECT_FALSE(vessel->IsAutoDRMode());
   EXPECT_EQ(vessel->GetDRStartTime(), DBL_MAX);
 }
 
 TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
   AddPort(42);
-  frame->GetGps()->SetPortNo(42);
+  frame->Model().Gps().SetPortNo(42);
   frame->show();
   frame->ConnectGps();
   CDeviceConnectionStatusModelessDlg* dlg = frame->GetDeviceStatusWindow();
@@ -486,13 +486,13 @@ TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
   // Cancel: the owner ends connecting and takes input again.
   FindControl<QPushButton>(dlg, IDCANCEL)->click();
   ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetDeviceStatusWindow() == nullptr; }, 2000));
-  EXPECT_FALSE(frame->GetGps()->IsConnecting());
+  EXPECT_FALSE(frame->Model().Gps().IsConnecting());
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
 }
 
 TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
   PtyDevice* dev = AddPort(40);
-  frame->GetGps()->SetPortNo(40);
+  frame->Model().Gps().SetPortNo(40);
   std::vector<std::string> trace;
   std::vector<std::chrono::steady_clock::time_point> at;
   CMainFrame::SetExitTraceForTest([&](const char* step) {
@@ -594,7 +594,7 @@ void Press(CMessageBox* box, int id) {
 TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
   if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   // A leg due north from 50 N 4 W to 50 20 N 4 W; the vessel abeam it at
   // 50 10 N, east of the leg by the tolerance, 1 % more or less.
@@ -636,13 +636,13 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
   // OK acknowledges it: no box while the alarm lasts.
   Press(box, IDOK);
   EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
-  EXPECT_TRUE(frame->IsXteAcknowledged());
+  EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_XTE));
   place(1.05);
   EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
   // Back within the tolerance ends the acknowledgement; the next excursion
   // raises the box again.
   place(0.9);
-  EXPECT_FALSE(frame->IsXteAcknowledged());
+  EXPECT_FALSE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_XTE));
   place(1.02);
   EXPECT_NE(frame->GetBox(MB_XTE_ALARM), nullptr);
   v->SetActiveWaypoint(nullptr);
@@ -652,7 +652,7 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
 TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
   if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   // A route of two legs; the vessel bound for its last point.
   CRoute* route = new CRoute();
@@ -698,11 +698,11 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-arrival-question"), "");
   // No: acknowledged until the vessel has left the circle.
   Press(box, IDNO);
-  EXPECT_TRUE(frame->IsArrivalAcknowledged());
+  EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL));
   place(50.1, 0.5);
   EXPECT_EQ(frame->GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
   place(50.1, 2.0);  // out of the circle, short of the end of the leg
-  EXPECT_FALSE(frame->IsArrivalAcknowledged());
+  EXPECT_FALSE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL));
   // Yes moves on to the last point.
   place(50.1, 0.5);
   Press(frame->GetBox(MB_WPT_ARRIVAL_ALARM), IDYES);
@@ -725,7 +725,7 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
 TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
   if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   // Two overlapping squares with entry alarms, no chart window open.
   const auto square = [](const char* name, double south, double west) {
@@ -743,7 +743,7 @@ TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
     b.SetAlarmOnEntry(1);
     return b;
   };
-  CBoundaryList* list = CMainFrame::GetBoundaryList();
+  CBoundaryList* list = &ProgramLists().boundaries;
   list->RemoveAll();
   list->AddBoundary(square("Alpha", 50.0, -1.0));
   list->AddBoundary(square("Bravo", 50.05, -0.95));
@@ -796,7 +796,7 @@ TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
 TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
   if (!HaveGeodSolve()) GTEST_SKIP() << "no GeodSolve";
   frame->show();
-  CVessel* v = frame->GetVessel();
+  CVessel* v = &frame->Model().Vessel();
   v->SetActive(1);
   v->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
   v->SetAnchorAlarm(100.0);
@@ -810,7 +810,7 @@ TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
   EXPECT_EQ(box->GetCaption(), "Anchor Alarm");
   EXPECT_EQ(box->GetText(), "You have moved outside the area of your anchor alarm.");
   Press(box, IDOK);
-  EXPECT_TRUE(frame->IsAnchorAcknowledged());
+  EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ANCHOR));
   frame->CheckNavigationAlarm("anchor");
   EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
   // Back inside, then out again: it reopens; clearing the alarm closes it.
@@ -860,14 +860,14 @@ TEST_F(NavFixture, FatalErrorBoxOnceAndTheIdentifyAnswer) {
 
 TEST_F(NavFixture, StartUpConnectsAsTheGpsStartupModeSays) {
   AddPort(41);
-  frame->GetGps()->SetPortNo(41);
+  frame->Model().Gps().SetPortNo(41);
   struct Case {
     int mode;
     int answer;  // 0: no question expected
     bool connecting;
   } cases[] = {{1, 0, false}, {2, 0, true}, {0, IDYES, true}, {0, IDNO, false}};
   for (const Case& c : cases) {
-    frame->GetGps()->SetConnecting(0);
+    frame->Model().Gps().SetConnecting(0);
     frame->ShowDeviceStatus(DeviceStatusAction::Close, 0);
     frame->EnableFrameWindow(true);
     frame->Model().m_nGpsStartupMode = c.mode;
@@ -886,7 +886,7 @@ TEST_F(NavFixture, StartUpConnectsAsTheGpsStartupModeSays) {
     frame->m_garminTransportForStartUp = [] { return std::make_unique<CSilentGarmin>(); };
     ASSERT_EQ(frame->StartUp(), 1) << c.mode;
     EXPECT_EQ(asked, c.answer != 0) << c.mode;
-    EXPECT_EQ(bool(frame->GetGps()->IsConnecting()), c.connecting) << c.mode << " " << c.answer;
+    EXPECT_EQ(bool(frame->Model().Gps().IsConnecting()), c.connecting) << c.mode << " " << c.answer;
     EXPECT_TRUE(frame->IsTimerRunning(4));
     EXPECT_NE(frame->GetActiveWaypointThread(), nullptr);
   }

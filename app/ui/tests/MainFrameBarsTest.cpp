@@ -208,7 +208,7 @@ TEST_F(BarsFixture, SettingsThroughTheFrame) {
   EXPECT_EQ(show, 1);
   EXPECT_GT(rect.width(), 0);
   frame->Model().m_nWaypointSortMode = 4;
-  frame->GetVessel()->SetPredictorDuration(30);
+  frame->Model().Vessel().SetPredictorDuration(30);
   frame->GetPrintOptions()->routes = 1;
   frame->SaveSettings();
   EXPECT_EQ(GetProfileInt("Settings", "Waypoint Sort Mode", 0), 4);

@@ -213,7 +213,7 @@ TEST_F(FrameFixture, RestoringTidesSettingsHidesTidePortsAndDiamonds) {
   CSettingsStore::WriteString("Tides", "TimeZoneMode", "Local");
   CSettingsStore::WriteString("Tides", "DaylightSavingMode", "On");
   WriteProfileInt("Tides Settings", "Tidal Diamond Display Mode", DIAMOND_SHOW);
-  CTideEngine* engine = frame->GetTideEngine();
+  CTideEngine* engine = &frame->Model().TideEngine();
   engine->SetDisplayPorts(true);
   engine->SetTimeZoneMode(TZ_MODE_LOCAL);
   g_ProgramOptions.bShowTidalPorts = 1;
@@ -227,7 +227,7 @@ TEST_F(FrameFixture, RestoringTidesSettingsHidesTidePortsAndDiamonds) {
   EXPECT_EQ(engine->GetTimeZoneMode(), TZ_MODE_UTC);
   EXPECT_EQ(engine->GetDaylightSavingMode(), DST_MODE_OFF);  // none on the UTC clock
   EXPECT_EQ(g_ProgramOptions.bShowTidalPorts, 0);
-  EXPECT_EQ(frame->GetTidalDiamonds()->GetDisplayMode() & DIAMOND_SHOW, 0);
+  EXPECT_EQ(frame->Model().TidalDiamonds().GetDisplayMode() & DIAMOND_SHOW, 0);
   EXPECT_FALSE(CSettingsStore::GetBool("Tides", "DisplayPorts", 1));
   EXPECT_EQ(CSettingsStore::GetString("Tides", "TimeZoneMode", ""), "UTC");
   EXPECT_EQ(CSettingsStore::GetString("Tides", "DaylightSavingMode", ""), "Auto");

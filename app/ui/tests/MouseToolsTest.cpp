@@ -60,7 +60,7 @@ CWaypoint WaypointAt(const std::string& name, const tagXY& p) {
 }
 void AddWaypoint(const std::string& name, const tagXY& p) {
   const CWaypoint w = WaypointAt(name, p);
-  ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&w), 1);
+  ASSERT_EQ(ProgramLists().waypoints.Add(&w), 1);
 }
 
 struct MouseTools : MouseToolFixture {
@@ -78,10 +78,10 @@ struct MouseTools : MouseToolFixture {
     if (view) view->CancelTool();
     SetChartObjectChooser(nullptr);
     SetRoutePropertiesHandler(nullptr);
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->DeleteAllListItems();
-    CMainFrame::GetBoundaryList()->RemoveAll();
-    CMainFrame::GetEBLList()->RemoveAll();
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().routes.DeleteAllListItems();
+    ProgramLists().boundaries.RemoveAll();
+    ProgramLists().ebls.RemoveAll();
     MouseToolFixture::TearDown();
   }
   // A route through chart pixels.
@@ -91,12 +91,12 @@ struct MouseTools : MouseToolFixture {
     int i = 0;
     for (auto [x, y] : points)
       route.AppendWaypoint(WaypointAt(name + std::to_string(++i), Geo(x, y)));
-    CRouteList* routes = CMainFrame::GetRouteList();
+    CRouteList* routes = &ProgramLists().routes;
     EXPECT_EQ(routes->AddRoute(&route), 1);
     return routes->GetCount();
   }
   tagXY RoutePoint(int r, int n) {
-    return CMainFrame::GetRouteList()->GetListItemAt(r)->GetRouteWaypoint(n)->m_Waypoint.m_Position;
+    return ProgramLists().routes.GetListItemAt(r)->GetRouteWaypoint(n)->m_Waypoint.m_Position;
   }
   CZARNDoc* doc = nullptr;
   CZARNView* view = nullptr;
@@ -133,7 +133,7 @@ TEST_F(MouseTools, CandidatesInPickingOrderWithTheirTexts) {
     mark.m_Position = Geo(x, y);
     boundary.AddMark(mark);
   }
-  CMainFrame::GetBoundaryList()->AddBoundary(boundary);
+  ProgramLists().boundaries.AddBoundary(boundary);
 
   auto pick = [&](double x, double y, bool endsOnly) {
     const QPoint p = At(doc, x, y);
@@ -162,7 +162,7 @@ TEST_F(MouseTools, CandidatesInPickingOrderWithTheirTexts) {
        280,
        true,
        {"11,1,2 Boundary - Zone Mark - " +
-        CMainFrame::GetBoundaryList()->GetBoundary(1)->GetMark(2)->m_sName}},
+        ProgramLists().boundaries.GetBoundary(1)->GetMark(2)->m_sName}},
       {700, 500, false, {}},
   };
   for (const Case& c : cases)
@@ -217,7 +217,7 @@ TEST_F(MouseTools, RoutesAreBuiltByClicksAndEndedByADoubleClick) {
     EXPECT_EQ(route->GetCount(), 2);
     return IDOK;
   });
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &ProgramLists().routes;
   // A double click straight after the command: one point, deleted, no sheet.
   ASSERT_TRUE(qttest::SendCommand(frame, ID_ROUTE_BY_MOUSE));
   EXPECT_EQ(GetChartToolState(), 11);
@@ -253,7 +253,7 @@ TEST_F(MouseTools, RoutesAreBuiltByClicksAndEndedByADoubleClick) {
 
 TEST_F(MouseTools, RouteExtensionsAddAtTheRightEndAndCancelRemovesThem) {
   const int r = AddRoute("R1", {{300, 300}, {400, 300}, {500, 300}});
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(r);
+  CRoute* route = ProgramLists().routes.GetListItemAt(r);
   struct Case {
     int point, state, first;
   };
@@ -289,8 +289,8 @@ TEST_F(MouseTools, RouteExtensionsAddAtTheRightEndAndCancelRemovesThem) {
 TEST_F(MouseTools, APointAddedToARouteLeavesAnotherRoutesPlanShown) {
   const int r1 = AddRoute("R1", {{300, 300}, {400, 300}, {500, 300}});
   const int r2 = AddRoute("R2", {{300, 400}, {400, 400}});
-  CRoute* first = CMainFrame::GetRouteList()->GetListItemAt(r1);
-  CRoute* second = CMainFrame::GetRouteList()->GetListItemAt(r2);
+  CRoute* first = ProgramLists().routes.GetListItemAt(r1);
+  CRoute* second = ProgramLists().routes.GetListItemAt(r2);
   first->CreatePassagePlan();
   CPassagePlan* shown = second->CreatePassagePlan();
   frame->Model().PassagePlan() = shown;
@@ -309,7 +309,7 @@ TEST_F(MouseTools, APointAddedToARouteLeavesAnotherRoutesPlanShown) {
 }
 
 TEST_F(MouseTools, BoundariesNeedThreeMarksAndEBLsTwoPoints) {
-  CBoundaryList* boundaries = CMainFrame::GetBoundaryList();
+  CBoundaryList* boundaries = &ProgramLists().boundaries;
   // One click then a double click: two marks placed, the boundary removed.
   ASSERT_TRUE(qttest::SendCommand(frame, ID_BOUNDARY_BY_MOUSE));
   EXPECT_EQ(GetChartToolState(), 8);
@@ -327,7 +327,7 @@ TEST_F(MouseTools, BoundariesNeedThreeMarksAndEBLsTwoPoints) {
   EXPECT_TRUE(CBoundaryList::IsModified());
 
   // A fixed EBL made with one trailing point.
-  CEBLList* ebls = CMainFrame::GetEBLList();
+  CEBLList* ebls = &ProgramLists().ebls;
   auto fixedEbl = [&] {
     EXPECT_EQ(ebls->AddNew(), 1);
     const int n = ebls->GetCount();
@@ -350,7 +350,7 @@ TEST_F(MouseTools, BoundariesNeedThreeMarksAndEBLsTwoPoints) {
 }
 
 TEST_F(MouseTools, MovedObjectsFollowTheCursorAndACancelPutsThemBack) {
-  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  CWaypointList* waypoints = &ProgramLists().waypoints;
   AddWaypoint("WP A", Geo(300, 300));
   const int r = AddRoute("R1", {{500, 200}, {600, 200}});
   CBoundary boundary;
@@ -362,10 +362,8 @@ TEST_F(MouseTools, MovedObjectsFollowTheCursorAndACancelPutsThemBack) {
     mark.m_Position = Geo(x, y);
     boundary.AddMark(mark);
   }
-  CMainFrame::GetBoundaryList()->AddBoundary(boundary);
-  auto markAt = [] {
-    return CMainFrame::GetBoundaryList()->GetBoundary(1)->GetMark(1)->m_Position;
-  };
+  ProgramLists().boundaries.AddBoundary(boundary);
+  auto markAt = [] { return ProgramLists().boundaries.GetBoundary(1)->GetMark(1)->m_Position; };
 
   struct Case {
     const char* what;
@@ -410,7 +408,7 @@ TEST_F(MouseTools, MovedObjectsFollowTheCursorAndACancelPutsThemBack) {
 }
 
 TEST_F(MouseTools, VesselAndAnchorToolsCancelToWhereTheyWere) {
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(Geo(400, 300));
@@ -505,22 +503,22 @@ TEST_F(MouseTools, ACancelEndsTheBuildingToolsLikeTheirDoubleClick) {
   AddWaypoint("WP1", Geo(100, 100));
   SetChartToolState(CHART_TOOL_ADD_WAYPOINTS);
   Click(view, At(doc, 300, 300));
-  EXPECT_EQ(CMainFrame::GetWaypointList()->GetCount(), 2);
+  EXPECT_EQ(ProgramLists().waypoints.GetCount(), 2);
   view->CancelTool();
-  EXPECT_EQ(CMainFrame::GetWaypointList()->GetCount(), 1);
-  EXPECT_TRUE(Near(CMainFrame::GetWaypointList()->GetListItemAt(1)->m_Position, Geo(300, 300)));
+  EXPECT_EQ(ProgramLists().waypoints.GetCount(), 1);
+  EXPECT_TRUE(Near(ProgramLists().waypoints.GetListItemAt(1)->m_Position, Geo(300, 300)));
   // A new route is dropped.
   ASSERT_TRUE(qttest::SendCommand(frame, ID_ROUTE_BY_MOUSE));
   Click(view, At(doc, 300, 300));
   view->CancelTool();
-  EXPECT_EQ(CMainFrame::GetRouteList()->GetCount(), 0);
-  EXPECT_EQ(CMainFrame::GetRouteList()->GetCurrentRoute(), -1);
+  EXPECT_EQ(ProgramLists().routes.GetCount(), 0);
+  EXPECT_EQ(ProgramLists().routes.GetCurrentRoute(), -1);
   // A new boundary keeps its placed marks when there are three.
   ASSERT_TRUE(qttest::SendCommand(frame, ID_BOUNDARY_BY_MOUSE));
   for (int x : {300, 400, 500}) Click(view, At(doc, x, 200 + x / 2));
   view->CancelTool();
-  ASSERT_EQ(CMainFrame::GetBoundaryList()->GetCount(), 1);
-  EXPECT_EQ(CMainFrame::GetBoundaryList()->GetBoundary(1)->GetCount(), 3);
+  ASSERT_EQ(ProgramLists().boundaries.GetCount(), 1);
+  EXPECT_EQ(ProgramLists().boundaries.GetBoundary(1)->GetCount(), 3);
   EXPECT_EQ(GetChartToolState(), 0);
 }
 
@@ -537,7 +535,7 @@ TEST_F(MouseTools, BuildingToolsStartWhenTheChartIsSmallerThanItsWindow) {
   // The route: a point placed and one following the cursor.
   ASSERT_TRUE(qttest::SendCommand(frame, ID_ROUTE_BY_MOUSE));
   EXPECT_EQ(GetChartToolState(), 11);
-  ASSERT_EQ(CMainFrame::GetRouteList()->GetCount(), 1);
+  ASSERT_EQ(ProgramLists().routes.GetCount(), 1);
   Move(view, At(doc, 300, 300));
   Click(view, At(doc, 300, 300));
   Move(view, At(doc, 400, 350));
@@ -548,7 +546,7 @@ TEST_F(MouseTools, BuildingToolsStartWhenTheChartIsSmallerThanItsWindow) {
   // The boundary: its first mark follows the cursor.
   ASSERT_TRUE(qttest::SendCommand(frame, ID_BOUNDARY_BY_MOUSE));
   EXPECT_EQ(GetChartToolState(), 8);
-  ASSERT_EQ(CMainFrame::GetBoundaryList()->GetCount(), 1);
+  ASSERT_EQ(ProgramLists().boundaries.GetCount(), 1);
   view->CancelTool();
   EXPECT_EQ(GetChartToolState(), 0);
 }

@@ -89,8 +89,8 @@ struct NavFixture : ::testing::Test {
     return devices.back().get();
   }
   int IndexOfPort(unsigned n) {
-    for (int i = 0; i < frame->GetPortSet()->GetSize(); ++i)
-      if (frame->GetPortSet()->GetAt(i)->GetPortNumber() == n) return i;
+    for (int i = 0; i < frame->Model().Ports().GetSize(); ++i)
+      if (frame->Model().Ports().GetAt(i)->GetPortNumber() == n) return i;
     return -1;
   }
   std::unique_ptr<CMultiDocTemplate> tmpl;

@@ -12,8 +12,13 @@
 #include <QSlider>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "ChartWindowFixture.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/CommandHost.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/dialogs/PaletteBrightnessDlg.h"
 #include "controls/EditReal.h"
@@ -24,6 +29,7 @@
 #include "georef/ui/ChartListDlg.h"
 #include "navigation/objects/ChartCorrection.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -343,8 +349,8 @@ TEST_F(PaletteCommandsFixture, LayersFollowTheActivePanelChartAndItsFiles) {
   // notice that lies on panel B.
   View(doc)->UpdateDisplay(true);
   qttest::ProcessEvents(20);
-  CChartCorrectionList* corrections = CMainFrame::GetChartCorrectionList();
-  CChartNoteList* notes = CMainFrame::GetChartNoteList();
+  CChartCorrectionList* corrections = &ProgramLists().corrections;
+  CChartNoteList* notes = &ProgramLists().notes;
   ASSERT_EQ(corrections->GetCount(), 1);
   EXPECT_EQ(corrections->GetChartListItem(1)->m_sLabelText, "Item 2");
   ASSERT_EQ(notes->GetCount(), 1);
@@ -501,4 +507,67 @@ TEST_F(PaletteCommandsFixture, StartUpMakesTheSavedPrinterTheDefaultOrSaysItCann
   EXPECT_EQ(frame->m_startUpHooks.settings(), 1);
   EXPECT_EQ(error, "Failed to read printer settings file.");
   EXPECT_EQ(CPrinterSettings::GetDefault(), before);
+}
+
+// ---------------------------------------------------------------------------
+// The commands serve the window that hands them its services
+
+namespace {
+
+// A window that is not the program's main frame, with a model of its own,
+// keeping the commands entered in its table and the services asked of it.
+class RecordingCommandHost : public CMDIFrameWnd, public CCommandHost {
+ public:
+  RecordingCommandHost() : m_model(m_lists) {}
+  void RegisterCommand(uint32_t id, std::function<void()> handler) override {
+    commands[id] = std::move(handler);
+  }
+  void RegisterCommandUpdate(uint32_t, std::function<void(CCmdUI&)>) override {}
+  MessageHandler RegisterMessage(uint32_t, MessageHandler) override { return {}; }
+  CProgramModel& Model() override { return m_model; }
+  CMDIFrameWnd* Window() override { return this; }
+  CChildFrame* GetActiveChartFrame() const override { return nullptr; }
+  void CancelPendingChartTool() override { calls.push_back("cancel tool"); }
+  void SetChartsPaletteMode(int mode) override { calls.push_back(Format("charts %d", mode)); }
+  int ApplyPaletteToToolBars() override {
+    calls.push_back("tool bars");
+    return 1;
+  }
+  void RecreateChartObjectPens() override { calls.push_back("pens"); }
+  CComPort* GetGpsPort(int* index) const override {
+    if (index) *index = -1;
+    return nullptr;
+  }
+  tagStartUpHooks& StartUpHooks() override { return hooks; }
+  CExtToolBar* GetToolBar(int) const override { return nullptr; }
+  int CreateToolBar(int, int) override { return 0; }
+  void ArrangeToolBars() override {}
+  void UpdateTidesMenu() override {}
+  void OnFrameSize() override {}
+
+  std::map<uint32_t, std::function<void()>> commands;
+  std::vector<std::string> calls;
+  tagStartUpHooks hooks;
+
+ private:
+  tagProgramLists m_lists;
+  CProgramModel m_model;
+};
+
+}  // namespace
+
+TEST(PaletteCommandsHost, APaletteChosenReachesTheWindowThatMadeTheCommands) {
+  RecordingCommandHost host;
+  ASSERT_EQ(GetMainFrame(), nullptr);
+  auto* commands = new CPaletteCommands(&host);
+  EXPECT_EQ(CPaletteCommands::Of(&host), commands);
+  ASSERT_EQ(host.commands.count(ID_PALETTE_NIGHT), 1u);
+  host.commands[ID_PALETTE_NIGHT]();
+  EXPECT_EQ(GetColourPalette(), 2);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"cancel tool", "charts 2", "tool bars", "pens"}));
+  // The palette shown already: the tool ends, nothing is recoloured.
+  host.calls.clear();
+  host.commands[ID_PALETTE_NIGHT]();
+  EXPECT_EQ(host.calls, std::vector<std::string>{"cancel tool"});
+  ResetColourPalette();
 }

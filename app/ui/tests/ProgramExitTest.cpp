@@ -89,7 +89,7 @@ TEST(ProgramExitChild, FileExitWithBoxesOpen) {
     auto* dialog = new QDialog(frame);
     dialog->setModal(true);
     dialog->show();
-    CVessel* vessel = frame->GetVessel();
+    CVessel* vessel = &frame->Model().Vessel();
     vessel->SetActive(1);
     vessel->SetPosition({-71.40 * M_PI / 180, 41.50 * M_PI / 180});
     vessel->SetAnchorAlarm(100.0);

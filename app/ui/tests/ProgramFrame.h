@@ -42,12 +42,12 @@ inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
   // The databases live for the whole process: a new frame starts with none
   // open and nothing unsaved, whatever the test before it left. (After the
   // frame is made: the lists must not be the first of the program's statics.)
-  CMainFrame::GetWaypointList()->DeleteAllListItems();
-  CMainFrame::GetRouteList()->DeleteAllListItems();
-  CMainFrame::GetBoundaryList()->RemoveAll();
-  CMainFrame::GetWaypointList()->SetName("");
-  CMainFrame::GetRouteList()->SetName("");
-  CMainFrame::GetBoundaryList()->SetName("");
+  ProgramLists().waypoints.DeleteAllListItems();
+  ProgramLists().routes.DeleteAllListItems();
+  ProgramLists().boundaries.RemoveAll();
+  ProgramLists().waypoints.SetName("");
+  ProgramLists().routes.SetName("");
+  ProgramLists().boundaries.SetName("");
   CWaypointList::SetModified(false);
   CRouteList::SetModified(false);
   CBoundaryList::SetModified(false);
@@ -55,7 +55,7 @@ inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
   // ends, inside the test's folders, so nothing writes there after they go.
   static const bool closesLog = [] {
     testenv::AddReset([] {
-      CVesselTrack* track = CMainFrame::GetVesselTrack();
+      CVesselTrack* track = &ProgramLists().track;
       track->Reset();
       track->Open("");
     });

@@ -94,8 +94,8 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   CSettingsStore::WriteInt("COM09", "Status", 1);
   CSettingsStore::WriteInt("COM09", "Port Number", 9);
   frame->StartPorts();
-  ASSERT_NE(frame->FindPortByNumber(9), nullptr);
-  CARPA* arpa = frame->GetArpa();
+  ASSERT_NE(frame->Model().FindPortByNumber(9), nullptr);
+  CARPA* arpa = &frame->Model().Arpa();
   ASSERT_NE(arpa->GetPortNo(), 9);
   // The time-out a new user has: several turns of the antenna.
   EXPECT_EQ(arpa->GetTargetTimeout().GetTimeoutInterval(), 30);
@@ -104,7 +104,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   CConsoleDlgBar* console = frame->GetConsoleBar();
   ASSERT_NE(console, nullptr);
   ASSERT_TRUE(console->IsCreated());
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetPosition(chartmouse::Geo(400, 300));
 
@@ -205,7 +205,8 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   EXPECT_EQ(arpa->GetTarget(12)->GetTargetNumber(), 13);
   EXPECT_FALSE(HasValue(arpa->GetTarget(12)->GetPosition()));
   std::vector<std::string> centreOn;
-  for (const auto& c : CZARNView::ListTargets(frame->GetAis(), arpa)) centreOn.push_back(c.name);
+  for (const auto& c : CZARNView::ListTargets(&frame->Model().Ais(), arpa))
+    centreOn.push_back(c.name);
   EXPECT_EQ(centreOn, (std::vector<std::string>{"Target #05", "PILOT"}));
 
   // Target 5 picked on the chart: it stays picked from turn to turn, and the

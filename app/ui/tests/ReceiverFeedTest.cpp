@@ -25,7 +25,7 @@ using namespace navframe;
 TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
   PtyDevice* dev = AddPort(36);
   frame->CreateMonitors();
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = &ProgramLists().track;
   ASSERT_EQ(track->Open("voyage"), 1);
   track->SetRawLogging(true);
   std::remove(track->GetFilePath(2).c_str());
@@ -48,7 +48,7 @@ TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
   frame->GetAisMonitor()->show();  // a hidden monitor lists nothing
   frame->StartPorts();
   ASSERT_TRUE(dev->Send(stream));
-  CAis* ais = frame->GetAis();
+  CAis* ais = &frame->Model().Ais();
   ASSERT_TRUE(qttest::WaitFor(
       [&] { return frame->GetAisMonitor()->GetList()->GetCount() >= messages; }, 15000))
       << frame->GetAisMonitor()->GetList()->GetCount() << " of " << messages;

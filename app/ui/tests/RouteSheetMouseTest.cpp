@@ -74,7 +74,7 @@ struct RouteSheetMouse : ChartWindowFixture {
     ChartWindowFixture::SetUp();
     frame->InstallFrameHooks();  // the real Route Properties sheet
     frame->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
-    CMainFrame::GetRouteList()->SetName("Sheet");
+    ProgramLists().routes.SetName("Sheet");
     new CFrameCommands(frame);
     doc = OpenForTools("GB 903");
     ASSERT_NE(doc, nullptr);
@@ -86,8 +86,8 @@ struct RouteSheetMouse : ChartWindowFixture {
   void TearDown() override {
     if (view) view->CancelTool();
     SetRoutePropertiesHandler(nullptr);
-    CMainFrame::GetRouteList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->SetName("");
+    ProgramLists().routes.DeleteAllListItems();
+    ProgramLists().routes.SetName("");
     CRouteList::SetModified(false);
     ChartWindowFixture::TearDown();
   }
@@ -143,7 +143,7 @@ struct RouteSheetMouse : ChartWindowFixture {
 }  // namespace
 
 TEST_F(RouteSheetMouse, TheSheetOfARouteJustDrawnTakesClicksAndCancelAsks) {
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &ProgramLists().routes;
 
   // OK clicked with the mouse: the route stays, with its two points.
   AnswerSheet(IDOK, 0);

@@ -125,15 +125,15 @@ TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
   EXPECT_EQ(frame->Model().m_strCurrentChartNumber, "9001");
   EXPECT_EQ(frame->Model().m_strWaypointDB, kDemoDatabaseName);
   EXPECT_EQ(frame->Model().m_strRouteDB, kDemoDatabaseName);
-  EXPECT_GT(CMainFrame::GetWaypointList()->GetCount(), 0);
-  ASSERT_GT(CMainFrame::GetRouteList()->GetCount(), 0);
+  EXPECT_GT(ProgramLists().waypoints.GetCount(), 0);
+  ASSERT_GT(ProgramLists().routes.GetCount(), 0);
 
   // The demo layout opens the chart window maximised on the passage: every
   // point of the demo route lies in the window.
   CZARNView* view = docs[0]->GetChartView();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->GetParentFrame()->isMaximized());
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
+  CRoute* route = ProgramLists().routes.GetListItemAt(1);
   for (int n = 1; n <= route->GetCount(); ++n) {
     CPoint p;
     ASSERT_EQ(docs[0]->GeoToClient(route->GetRouteWaypoint(n)->m_Waypoint.m_Position, &p, false),
@@ -212,7 +212,7 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
   InstallProgramHooks(frame);
   frame->InstallFrameHooks();
   new CTideCommands(frame);  // as the program makes them, a child of the frame
-  CTideEngine* engine = frame->GetTideEngine();
+  CTideEngine* engine = &frame->Model().TideEngine();
   ASSERT_EQ(engine->GetPortCount(), 0);  // nothing to read yet
   qttest::OnNextModal([&](QWidget* splash) {
     qttest::OnNextModal([&](QWidget* terms) { static_cast<QDialog*>(terms)->accept(); });
@@ -248,11 +248,11 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
 
   // The demo diamonds: Automatic Tides can be chosen, and the best
   // departure time of the demo route lists its candidates.
-  CTidalDiamond* diamonds = frame->GetTidalDiamonds();
+  CTidalDiamond* diamonds = &frame->Model().TidalDiamonds();
   EXPECT_EQ(diamonds->GetName(), "Narragansett Bay");
   ASSERT_EQ(diamonds->GetCount(), 5u);
-  ASSERT_GT(CMainFrame::GetRouteList()->GetCount(), 0);
-  CRoute* route = CMainFrame::GetRouteList()->GetListItemAt(1);
+  ASSERT_GT(ProgramLists().routes.GetCount(), 0);
+  CRoute* route = ProgramLists().routes.GetListItemAt(1);
   ASSERT_NE(route, nullptr);
   CPassagePlan* plan = route->CreatePassagePlan();
   ASSERT_NE(plan, nullptr);
@@ -274,7 +274,7 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
     if (auto* ok = w->findChild<QPushButton*>("1")) ok->click();
   });
   char changed = 0;
-  EXPECT_EQ(ShowRoutePassagePlanDlg(plan, frame->GetVessel(), diamonds, &changed), 1);
+  EXPECT_EQ(ShowRoutePassagePlanDlg(plan, &frame->Model().Vessel(), diamonds, &changed), 1);
   EXPECT_TRUE(automaticEnabled);
   EXPECT_TRUE(bestEnabled);
   EXPECT_EQ(plan->m_nTideMode, TIDE_MODE_DIAMONDS);

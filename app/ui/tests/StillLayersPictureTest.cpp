@@ -41,7 +41,8 @@ QImage PaintInFull(CZARNView* view) {
 }
 
 void AddTarget(CMainFrame* frame, unsigned long mmsi, const tagXY& p, int course) {
-  frame->GetAis()->Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(), 1);
+  frame->Model().Ais().Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(),
+                              1);
 }
 
 class StillLayersPicture : public ChartWindowFixture {
@@ -68,7 +69,7 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
   CPoint centre(1000, 700);
   doc->SetCentre(&centre);
 
-  CWaypointList* waypoints = CMainFrame::GetWaypointList();
+  CWaypointList* waypoints = &ProgramLists().waypoints;
   for (int i = 0; i < 6; ++i) {
     CWaypoint wpt;
     wpt.m_sName = "W" + std::to_string(i + 1);
@@ -82,10 +83,10 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
     p.m_Position = At(820 + k * 100, 780 - k * 40);
     route.AppendWaypoint(p);
   }
-  CMainFrame::GetRouteList()->AddRoute(&route);
+  ProgramLists().routes.AddRoute(&route);
   AddTarget(frame, 232000001, At(900, 650), 45);
   AddTarget(frame, 232000002, At(1100, 760), 200);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(At(1000, 700));
@@ -134,7 +135,7 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
            p.m_Position = At(850 + k * 90, 640 + k * 30);
            more.AppendWaypoint(p);
          }
-         CMainFrame::GetRouteList()->AddRoute(&more);
+         ProgramLists().routes.AddRoute(&more);
        },
        true},
       {"a waypoint removed", [&] { waypoints->RemoveAt(5); }, true},
@@ -151,7 +152,7 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
       // only those below it.
       {"an EBL laid",
        [&] {
-         CEBLList* ebls = CMainFrame::GetEBLList();
+         CEBLList* ebls = &ProgramLists().ebls;
          ASSERT_EQ(ebls->AddNew(), 1);
          tagEBLPoint a, b;
          a.position = At(880, 610);
@@ -164,7 +165,7 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
        [&] { waypoints->GetListItemAt(1)->m_Position = At(960, 650); }, false},
       {"a target moves with the EBL laid", [&] { AddTarget(frame, 232000002, At(1080, 750), 210); },
        false},
-      {"the EBL removed", [&] { CMainFrame::GetEBLList()->RemoveAll(); }, true},
+      {"the EBL removed", [&] { ProgramLists().ebls.RemoveAll(); }, true},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
@@ -183,7 +184,7 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
     // for an EBL, which is drawn among the still layers on every paint).
     const int reuses = view->GetFrameReuses();
     EXPECT_EQ(Paint(view), kept);
-    const bool eblLaid = CMainFrame::GetEBLList()->GetCount() > 0;
+    const bool eblLaid = ProgramLists().ebls.GetCount() > 0;
     EXPECT_EQ(view->GetFrameReuses(), reuses + (eblLaid ? 0 : 1));
     if (c.looksDifferent)
       EXPECT_NE(kept, previous);
@@ -208,7 +209,7 @@ TEST_F(StillLayersPicture, IsKeptOnlyByTheWindowsOwnPaints) {
   CWaypoint wpt;
   wpt.m_sName = "ALONE";
   wpt.m_Position = At(1000, 700);
-  CMainFrame::GetWaypointList()->Add(&wpt);
+  ProgramLists().waypoints.Add(&wpt);
 
   const QImage first = Paint(view);
   const int builds = view->GetLayerPictureBuilds();
@@ -235,8 +236,8 @@ TEST_F(StillLayersPicture, MendedPictureEqualsOneDrawnInFull) {
   const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
   busychart::AddObjects(frame, size);
   qttest::ProcessEvents(20);
-  CAis* ais = frame->GetAis();
-  CVessel* vessel = frame->GetVessel();
+  CAis* ais = &frame->Model().Ais();
+  CVessel* vessel = &frame->Model().Vessel();
   auto move = [&](int target, double dx, double dy, int course) {
     const tagXY p = busychart::Spread(size, target * 5 + 3, 1000);
     const double pixel = At(1, 0).x - At(0, 0).x;
@@ -298,8 +299,8 @@ TEST_F(StillLayersPicture, ActiveWaypointBlinkMendsOnlyItsSymbol) {
   qttest::ProcessEvents(20);
   CPoint centre(1000, 700);
   doc->SetCentre(&centre);
-  CMainFrame::GetWaypointList()->DeleteAllListItems();
-  CMainFrame::GetRouteList()->DeleteAllListItems();
+  ProgramLists().waypoints.DeleteAllListItems();
+  ProgramLists().routes.DeleteAllListItems();
   CRoute route;
   for (int k = 0; k < 3; ++k) {
     CWaypoint p;
@@ -307,9 +308,9 @@ TEST_F(StillLayersPicture, ActiveWaypointBlinkMendsOnlyItsSymbol) {
     p.m_Position = At(900 + k * 100, 700 - k * 30);
     route.AppendWaypoint(p);
   }
-  CMainFrame::GetRouteList()->AddRoute(&route);
+  ProgramLists().routes.AddRoute(&route);
   AddTarget(frame, 232000001, At(940, 690), 80);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(At(880, 720));

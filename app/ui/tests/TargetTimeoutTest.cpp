@@ -78,17 +78,17 @@ TEST_F(TargetTimeout, SilentTargetsLeaveTheListTheChartAndTheCentreOnList) {
   CZARNDoc* doc = Open("T1");
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
-  CAis* ais = frame->GetAis();
-  CARPA* arpa = frame->GetArpa();
-  frame->GetVessel()->SetActive(1);
+  CAis* ais = &frame->Model().Ais();
+  CARPA* arpa = &frame->Model().Arpa();
+  frame->Model().Vessel().SetActive(1);
   // The radar's target is placed from the vessel's position, as the ARPA
   // port's lines are.
-  frame->GetVessel()->SetPosition(chartmouse::Geo(400, 300));
-  arpa->SetOwnVesselTarget(frame->GetVessel());
+  frame->Model().Vessel().SetPosition(chartmouse::Geo(400, 300));
+  arpa->SetOwnVesselTarget(&frame->Model().Vessel());
   const tagXY quietAt = chartmouse::Geo(300, 250), talkingAt = chartmouse::Geo(500, 350);
   const auto report = [&](long mmsi, const tagXY& p) {
     frame->DispatchLine(aislines::PositionReport(mmsi, p.x, p.y, 90, 90, 8.0) + "\r\n",
-                        frame->GetGps());
+                        &frame->Model().Gps());
   };
 
   // A one-second time-out, as the AIS page sets it.
@@ -150,18 +150,18 @@ TEST_F(TargetTimeout, PositionFixesAreRedrawnTogether) {
   CZARNDoc* doc = Open("T2");
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
-  frame->GetVessel()->SetActive(1);
-  frame->GetGps()->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  frame->Model().Vessel().SetActive(1);
+  frame->Model().Gps().SetGpsInputMode(GPS_INPUT_SENTENCES);
   const int updates = view->GetDisplayUpdateCount();
   const tagXY p = chartmouse::Geo(400, 300);
   for (int i = 0; i < 5; ++i) {
     frame->DispatchLine(
         "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n",
-        frame->GetGps());
+        &frame->Model().Gps());
     frame->DispatchLine(aislines::PositionReport(235000003, p.x, p.y, 0, 0, 1.0) + "\r\n",
-                        frame->GetGps());
+                        &frame->Model().Gps());
   }
-  EXPECT_GE(frame->GetNewFixUpdates(), 1);
+  EXPECT_GE(frame->Model().GetNewFixUpdates(), 1);
   EXPECT_EQ(view->GetDisplayUpdateCount(), updates);
   EXPECT_TRUE(frame->IsChartRedrawPending());
   ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 2000));
@@ -176,12 +176,12 @@ TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
   CZARNDoc* doc = Open("T3");
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
-  CAis* ais = frame->GetAis();
-  frame->GetVessel()->SetActive(1);
+  CAis* ais = &frame->Model().Ais();
+  frame->Model().Vessel().SetActive(1);
   const auto report = [&](long mmsi, double px, double py) {
     const tagXY p = chartmouse::Geo(px, py);
     frame->DispatchLine(aislines::PositionReport(mmsi, p.x, p.y, 90, 90, 8.0) + "\r\n",
-                        frame->GetGps());
+                        &frame->Model().Gps());
   };
   ais->GetTargetTimeout().SetTimeoutInterval(1);
   report(366000001, 300, 250);
@@ -239,7 +239,7 @@ TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
     AnswerNextBox(&text);
     FindControl<QPushButton>(w, IDOK)->click();
   });
-  view->CentreOnTarget(ais, frame->GetArpa(), doc);
+  view->CentreOnTarget(ais, &frame->Model().Arpa(), doc);
   EXPECT_EQ(text, "366000004 is no longer received.");
   ASSERT_EQ(doc->GetCentre(&centreAfter), 1);
   EXPECT_EQ(centreAfter.x, centreBefore.x);  // not centred on where it was
@@ -255,19 +255,19 @@ TEST_F(TargetTimeout, LiveSourcesArePaintedOnceThroughTheGather) {
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   frame->InstallFrameHooks();
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
-  frame->GetGps()->SetGpsInputMode(GPS_INPUT_SENTENCES);
+  frame->Model().Gps().SetGpsInputMode(GPS_INPUT_SENTENCES);
   doc->SetVesselViewMode(VESSEL_VIEW_VESSEL_FIXED);
   const auto fix = [&](int i) {
     const tagXY p = chartmouse::Geo(300 + 20 * i, 250);
     const std::string hms = Format("1200%02d.%02d", i / 5, (i % 5) * 20);
     const std::string at = NmeaAngle(p.y, true) + "," + NmeaAngle(p.x, false);
     frame->DispatchLine(Nmea("GPGGA," + hms + "," + at + ",1,09,1.0,5.0,M,0.0,M,,") + "\r\n",
-                        frame->GetGps());
+                        &frame->Model().Gps());
     frame->DispatchLine(Nmea("GPRMC," + hms + ",A," + at + ",5.0,90.0,150626,,,A") + "\r\n",
-                        frame->GetGps());
+                        &frame->Model().Gps());
   };
   struct Source {
     const char* what;
@@ -285,21 +285,21 @@ TEST_F(TargetTimeout, LiveSourcesArePaintedOnceThroughTheGather) {
     CPoint before;
     doc->GetCentre(&before);
     const int paints = view->GetRepaintCount();
-    const int fixes = frame->GetNewFixUpdates();
+    const int fixes = frame->Model().GetNewFixUpdates();
     for (int i = 0; i < 5; ++i) source.ask(i);
     EXPECT_EQ(view->GetRepaintCount(), paints);
     EXPECT_TRUE(frame->IsChartRedrawPending());
     ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 2000));
     qttest::ProcessEvents(50);
     EXPECT_EQ(view->GetRepaintCount(), paints + 1);
-    if (frame->GetNewFixUpdates() > fixes) {
+    if (frame->Model().GetNewFixUpdates() > fixes) {
       // The fixes did move the chart with the vessel.
       CPoint after;
       doc->GetCentre(&after);
       EXPECT_NE(after, before);
     }
   }
-  EXPECT_GE(frame->GetNewFixUpdates(), 1);
+  EXPECT_GE(frame->Model().GetNewFixUpdates(), 1);
   // A user's own action paints at once, and once.
   CPoint centre;
   doc->GetCentre(&centre);

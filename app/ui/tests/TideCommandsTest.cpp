@@ -80,7 +80,7 @@ struct TideCommandsTest : ChartWindowFixture {
   void SetUp() override {
     ChartWindowFixture::SetUp();
     tides = new CTideCommands(frame);
-    diamonds = frame->GetTidalDiamonds();
+    diamonds = &frame->Model().TidalDiamonds();
     diamonds->Records().clear();
     diamonds->SetTideSource(&source);
     SetMode(diamonds, 0);
@@ -184,7 +184,7 @@ TEST_F(TideCommandsTest, LayerTogglesRedrawAndCheckAsTheyShould) {
   }
 
   // Tide ports: the layer flag, the engine's flag and its setting together.
-  CTideEngine* engine = frame->GetTideEngine();
+  CTideEngine* engine = &frame->Model().TideEngine();
   const bool was = engine->GetDisplayPorts();
   for (int i = 0; i < 2; ++i) {
     Send(ID_TIDE_PORTS);
@@ -289,7 +289,7 @@ TEST_F(TideCommandsTest, TheTideWindowsReplaceEachOther) {
   for (const auto& e : fs::directory_iterator(fs::path(ZARN_SOURCE_DIR) / "data/demo/Tides"))
     fs::copy_file(e.path(), fs::path(GetTidesDataFolder()) / e.path().filename(),
                   fs::copy_options::overwrite_existing);
-  CTideEngine* engine = frame->GetTideEngine();
+  CTideEngine* engine = &frame->Model().TideEngine();
   engine->SetYear(2026);
   // The year may have been read before the copy: read it again.
   engine->ReadAnglesAndFactors(2026);
@@ -353,14 +353,14 @@ TEST_F(TideCommandsTest, PredictionTimeShowsTheClockBarAndClearanceEditsTheFrame
   CTidalStreamBar* bar = tides->GetStreamBar();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->isHidden());
-  EXPECT_EQ(bar->GetYear(), frame->GetCurrentYear());
+  EXPECT_EQ(bar->GetYear(), frame->Model().GetCurrentYear());
   Send(ID_TIDAL_PREDICTION_TIME);
   EXPECT_TRUE(bar->isVisible());
   Send(ID_TIDAL_PREDICTION_TIME);
   EXPECT_TRUE(bar->isHidden());
 
   // The frame shown by the program starts the clock at the present moment.
-  double now = DayOfYearToTimeValue(20, frame->GetCurrentYear(), 5 * 3600);
+  double now = DayOfYearToTimeValue(20, frame->Model().GetCurrentYear(), 5 * 3600);
   bar->SetClockSource([&now] { return now; });
   bar->OnStart();
   now += 7200;
@@ -371,7 +371,7 @@ TEST_F(TideCommandsTest, PredictionTimeShowsTheClockBarAndClearanceEditsTheFrame
   EXPECT_DOUBLE_EQ(bar->GetClock(), now);
 
   // Clearance: the tide library's dialog over the frame's clearance.
-  CClearance* clearance = frame->GetClearance();
+  CClearance* clearance = &frame->Model().Clearance();
   const double draft = clearance->m_draft;
   bool shown = false;
   qttest::OnNextModal([&](QWidget* w) {
@@ -387,10 +387,10 @@ TEST_F(TideCommandsTest, PredictionTimeShowsTheClockBarAndClearanceEditsTheFrame
 TEST_F(TideCommandsTest, StartUpLoadsTheYearAndTheDiamondsAndMakesTheWindows) {
   // The present year with one port, number 1, and two diamonds referring
   // to it beside one referring to a port the year does not have.
-  const int year = frame->GetCurrentYear();
+  const int year = frame->Model().GetCurrentYear();
   tidetest::WriteStreamYear(year, {tidetest::Port("1", "DOVER")});
   // The frame's engine read its year when it was made, before these files.
-  CTideEngine* engine = frame->GetTideEngine();
+  CTideEngine* engine = &frame->Model().TideEngine();
   engine->ReadAnglesAndFactors(year);
   engine->ReadMoonPhases(year);
   engine->ReadPorts(year);
@@ -405,7 +405,7 @@ TEST_F(TideCommandsTest, StartUpLoadsTheYearAndTheDiamondsAndMakesTheWindows) {
   EXPECT_EQ(frame->m_startUpHooks.tides(), 1);
   // The loading dialog ended by itself; the diamonds found their port by
   // its number and have a present stream.
-  EXPECT_EQ(frame->GetTideEngine()->GetYear(), year);
+  EXPECT_EQ(frame->Model().TideEngine().GetYear(), year);
   ASSERT_EQ(diamonds->GetCount(), 2u);
   for (const TidalDiamondDef& rec : diamonds->Records()) {
     EXPECT_EQ(rec.m_Text3, "DOVER");
@@ -416,13 +416,13 @@ TEST_F(TideCommandsTest, StartUpLoadsTheYearAndTheDiamondsAndMakesTheWindows) {
   ASSERT_NE(tides->GetHighLowWaterWindow(), nullptr);
   EXPECT_TRUE(tides->GetTideFrame()->isHidden());
   EXPECT_TRUE(tides->GetHighLowWaterWindow()->isHidden());
-  EXPECT_EQ(tides->GetTideFrame()->GetEngine(), frame->GetTideEngine());
-  EXPECT_EQ(g_ProgramOptions.bShowTidalPorts != 0, frame->GetTideEngine()->GetDisplayPorts());
+  EXPECT_EQ(tides->GetTideFrame()->GetEngine(), &frame->Model().TideEngine());
+  EXPECT_EQ(g_ProgramOptions.bShowTidalPorts != 0, frame->Model().TideEngine().GetDisplayPorts());
 }
 
 TEST_F(TideCommandsTest, TheTideWindowsReadChangedTideFilesAgain) {
   // Tide files written while the program runs (the year was read before).
-  CTideEngine* engine = frame->GetTideEngine();
+  CTideEngine* engine = &frame->Model().TideEngine();
   const int year = engine->GetYear();
   tides->CreateTideWindows();
   tidetest::WriteStreamYear(year, {tidetest::Port("1", "DOVER"), tidetest::Port("2", "CALAIS")});

@@ -50,15 +50,15 @@ struct VesselFixture : ChartWindowFixture {
     g_ProgramOptions = savedOptions;
   }
   static void ClearLists() {
-    CMainFrame::GetEBLList()->RemoveAll();
-    CMainFrame::GetWaypointList()->SetActiveWaypoint(-1);
-    CMainFrame::GetWaypointList()->DeleteAllListItems();
-    CMainFrame::GetRouteList()->SetActiveRoute(-1);
-    CMainFrame::GetRouteList()->DeleteAllListItems();
+    ProgramLists().ebls.RemoveAll();
+    ProgramLists().waypoints.SetActiveWaypoint(-1);
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().routes.SetActiveRoute(-1);
+    ProgramLists().routes.DeleteAllListItems();
   }
-  CVessel* Vessel() { return frame->GetVessel(); }
+  CVessel* Vessel() { return &frame->Model().Vessel(); }
   CConsoleDlgBar* Console() { return frame->GetConsoleBar(); }
-  static CEBLList* Ebls() { return CMainFrame::GetEBLList(); }
+  static CEBLList* Ebls() { return &ProgramLists().ebls; }
   // A bearing line laid directly in the list (attached to the vessel or not).
   static void AddEbl(bool attached) {
     CEBLList* ebls = Ebls();
@@ -150,14 +150,14 @@ TEST_F(VesselFixture, DeadReckoningOffInTheSheetRemovesTheVesselItsLinesAndClear
   CWaypoint wp;
   wp.m_sName = "WP1";
   wp.m_Position = {-0.01, 0.873};
-  CWaypointList* wpts = CMainFrame::GetWaypointList();
+  CWaypointList* wpts = &ProgramLists().waypoints;
   ASSERT_EQ(wpts->Add(&wp), 1);
   wpts->SetActiveWaypoint(1);
   CRoute route;
   route.AppendWaypoint(wp);
   wp.m_Position = {-0.005, 0.874};
   route.AppendWaypoint(wp);
-  CRouteList* rtes = CMainFrame::GetRouteList();
+  CRouteList* rtes = &ProgramLists().routes;
   ASSERT_EQ(rtes->AddRoute(&route), 1);
   CRoute* followed = rtes->GetListItemAt(1);
   followed->SetActive(true);
@@ -169,7 +169,7 @@ TEST_F(VesselFixture, DeadReckoningOffInTheSheetRemovesTheVesselItsLinesAndClear
   // The console shows the vessel and a cursor.
   const tagXY cursor{-0.01, 0.872};
   frame->UpdateCursorData(&cursor);
-  Console()->UpdateNavigationData(nullptr, Vessel(), frame->GetTidalDiamonds());
+  Console()->UpdateNavigationData(nullptr, Vessel(), &frame->Model().TidalDiamonds());
   const std::string none = Console()->GetNoValueText();
   ASSERT_NE(Console()->GetValueText(CONSOLE_VESSEL, 0), none);
   ASSERT_NE(Console()->GetValueText(CONSOLE_VESSEL_CURSOR, 2), none);
@@ -207,7 +207,7 @@ TEST_F(VesselFixture, DeadReckoningOffInTheSheetRemovesTheVesselItsLinesAndClear
 
 TEST_F(VesselFixture, DeadReckoningOnTakesThePositionAsTheFixAndLeavesGpsMode) {
   // In GPS mode with a fix.
-  frame->GetGps()->SetActive(true);
+  frame->Model().Gps().SetActive(true);
   frame->UpdateGpsMenuText(true);
   frame->UpdateGpsButtons();
   Vessel()->SetPosition({-0.0175, 0.8727});
@@ -222,7 +222,7 @@ TEST_F(VesselFixture, DeadReckoningOnTakesThePositionAsTheFixAndLeavesGpsMode) {
   EXPECT_EQ(Vessel()->GetDRStartTime(), 800000000.0);
   EXPECT_EQ(Vessel()->GetDRPosition()->x, -0.0175);
   EXPECT_EQ(Vessel()->GetDRPosition()->y, 0.8727);
-  EXPECT_FALSE(frame->GetGps()->IsActive());
+  EXPECT_FALSE(frame->Model().Gps().IsActive());
   EXPECT_FALSE(frame->IsGpsModeShown());
   EXPECT_FALSE(Checked(ID_TOOLS_GPS_MODE));
   EXPECT_EQ(qttest::QueryCommand(frame, ID_TOOLS_GPS_MODE).m_text, "GPS Mode - OFF");
@@ -245,18 +245,18 @@ TEST_F(VesselFixture, GpsOnAndOffInTheWrongModeDoNothing) {
   EXPECT_TRUE(Vessel()->IsActive());
   EXPECT_TRUE(Vessel()->IsDRMode());
   EXPECT_EQ(Ebls()->GetCount(), 1);
-  EXPECT_FALSE(frame->GetGps()->IsConnecting());
+  EXPECT_FALSE(frame->Model().Gps().IsConnecting());
 
   // On while GPS mode is on: no second connection.
-  frame->GetGps()->SetActive(true);
+  frame->Model().Gps().SetActive(true);
   ASSERT_TRUE(qttest::SendCommand(frame, ID_GPS_TURN_ON));
-  EXPECT_FALSE(frame->GetGps()->IsConnecting());
+  EXPECT_FALSE(frame->Model().Gps().IsConnecting());
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
   EXPECT_TRUE(Vessel()->IsDRMode());
 }
 
 TEST_F(VesselFixture, GpsModeOffDropsTheVesselTargetsAndLinesKeepingDeadReckoningSetAndDrift) {
-  frame->GetGps()->SetActive(true);
+  frame->Model().Gps().SetActive(true);
   frame->UpdateGpsMenuText(true);
   frame->UpdateGpsButtons();
   Vessel()->SetPosition({-0.0175, 0.8727});
@@ -266,24 +266,24 @@ TEST_F(VesselFixture, GpsModeOffDropsTheVesselTargetsAndLinesKeepingDeadReckonin
   Vessel()->SetTidalSetDrift(setDrift);
   AddEbl(true);
   AddEbl(false);
-  ASSERT_NE(frame->GetAis()->Decode(
+  ASSERT_NE(frame->Model().Ais().Decode(
                 aislines::PositionReport(232000001, -0.017, 0.873, 45.0, 45.0, 8.0).c_str(), 1),
             0u);
-  ASSERT_EQ(frame->GetAis()->GetNoTargets(), 1);
-  frame->GetAis()->SetActiveTargetIndex(0);
-  ASSERT_EQ(frame->GetAis()->GetActiveTargetIndex(), 0);
+  ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 1);
+  frame->Model().Ais().SetActiveTargetIndex(0);
+  ASSERT_EQ(frame->Model().Ais().GetActiveTargetIndex(), 0);
 
   ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_GPS_MODE));  // on: turns it off
 
-  EXPECT_FALSE(frame->GetGps()->IsActive());
+  EXPECT_FALSE(frame->Model().Gps().IsActive());
   EXPECT_FALSE(Vessel()->IsActive());
   EXPECT_FALSE(Vessel()->IsValid());
   EXPECT_EQ(Vessel()->GetPosition().x, DBL_MAX);
   EXPECT_EQ(Vessel()->GetTidalSetDrift()[0], 0.0);  // not in dead reckoning: cleared
   ASSERT_EQ(Ebls()->GetCount(), 1);
   EXPECT_EQ(Ebls()->GetAt(1)->m_bVesselAttached, 0);
-  EXPECT_EQ(frame->GetAis()->GetActiveTargetIndex(), -1);
-  EXPECT_EQ(frame->GetAis()->GetNoTargets(), 0);
+  EXPECT_EQ(frame->Model().Ais().GetActiveTargetIndex(), -1);
+  EXPECT_EQ(frame->Model().Ais().GetNoTargets(), 0);
   EXPECT_FALSE(frame->IsGpsModeShown());
   if (CExtToolBar* bar = frame->GetToolBar(TOOLBAR_INTERFACING)) {
     EXPECT_TRUE(bar->IsButtonVisible(ID_GPS_TURN_ON));
@@ -292,7 +292,7 @@ TEST_F(VesselFixture, GpsModeOffDropsTheVesselTargetsAndLinesKeepingDeadReckonin
   EXPECT_EQ(Console()->GetStatusText(), "Offline");
 
   // Set and drift entered for dead reckoning survive GPS mode off.
-  frame->GetGps()->SetActive(true);
+  frame->Model().Gps().SetActive(true);
   Vessel()->SetActive(1);
   Vessel()->SetTidalSetDrift(setDrift);
   Vessel()->SetDRMode(1);
@@ -308,11 +308,11 @@ TEST_F(VesselFixture, GpsModeOnLeavesDeadReckoningAndConnects) {
   EXPECT_FALSE(Vessel()->IsActive());
   EXPECT_FALSE(Vessel()->IsDRMode());
   EXPECT_EQ(Ebls()->GetCount(), 0);
-  EXPECT_TRUE(frame->GetGps()->IsConnecting());
+  EXPECT_TRUE(frame->Model().Gps().IsConnecting());
   EXPECT_FALSE(frame->IsFrameWindowEnabled());
   // The connection is given up again.
   frame->ShowDeviceStatus(DeviceStatusAction::Close, 0);
-  frame->GetGps()->SetConnecting(0);
+  frame->Model().Gps().SetConnecting(0);
   frame->EnableFrameWindow(true);
 }
 
@@ -435,7 +435,7 @@ TEST_F(VesselFixture, ManOverboardNeedsAnActiveVesselAndAsksBeforeClearing) {
 
 TEST_F(VesselFixture, ProgramOptionsOkWithAChangeSetsRawLogging) {
   g_ProgramOptions.bLogRawData = 0;
-  CVesselTrack* track = CMainFrame::GetVesselTrack();
+  CVesselTrack* track = &ProgramLists().track;
   track->SetRawLogging(false);
   auto toggleRaw = [](int button) {
     return [button](QWidget* sheet) {
@@ -513,7 +513,7 @@ TEST_F(VesselFixture, DevicesSheetOpensOnTheFrameDevices) {
   RunAnswering(ID_TOOLS_DEVICES,
                [](QWidget* sheet) { FindControl<QPushButton>(sheet, IDCANCEL)->click(); });
   // No ports: the set-up first offers to add one; cancelled, nothing changes.
-  ASSERT_EQ(frame->GetPortSet()->GetSize(), 0);
+  ASSERT_EQ(frame->Model().Ports().GetSize(), 0);
   bool offered = false;
   qttest::OnNextModal([&](QWidget* w) {
     offered = qobject_cast<CAddPortDlg*>(w) != nullptr;
@@ -521,18 +521,18 @@ TEST_F(VesselFixture, DevicesSheetOpensOnTheFrameDevices) {
   });
   EXPECT_TRUE(qttest::SendCommand(frame, ID_TOOLS_COMMS_SETUP));
   EXPECT_TRUE(offered);
-  EXPECT_EQ(frame->GetPortSet()->GetSize(), 0);
+  EXPECT_EQ(frame->Model().Ports().GetSize(), 0);
 }
 
 TEST_F(VesselFixture, AisDisplayShowsAndHides) {
-  frame->GetAis()->SetEnable(true);
+  frame->Model().Ais().SetEnable(true);
   frame->ShowAisDisplay(true);
-  auto* window = dynamic_cast<QWidget*>(frame->GetAis()->GetAlphaAis());
+  auto* window = dynamic_cast<QWidget*>(frame->Model().Ais().GetAlphaAis());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   frame->ShowAisDisplay(false);
   EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(dynamic_cast<QWidget*>(frame->GetAis()->GetAlphaAis()), window);
+  EXPECT_EQ(dynamic_cast<QWidget*>(frame->Model().Ais().GetAlphaAis()), window);
 }
 
 TEST_F(VesselFixture, MenusWithAndWithoutAChartWindow) {

@@ -131,8 +131,8 @@ struct WreckCommandsTest : ChartWindowFixture {
     for (const auto& e : std::filesystem::directory_iterator(GetWrecksDataFolder(), ec))
       std::filesystem::remove(e.path(), ec);
   }
-  CWreckList* Found() { return frame->GetWrecksShown(); }
-  CWreckList* Database() { return frame->GetWreckList(); }
+  CWreckList* Found() { return &frame->Model().WrecksShown(); }
+  CWreckList* Database() { return &frame->Model().Wrecks(); }
   // The start-up step over a database file of count synthetic wrecks, every
   // one of them in the selection.
   int StartUpWith(int count) {
@@ -384,7 +384,7 @@ TEST_F(WreckCommandsTest, ThePositionSearchStartsAtTheVesselOrTheChart) {
   tagXY middle;
   ASSERT_TRUE(ShownChartMiddle(doc, &middle));
   const tagXY newport{-71.326 * kDegToRad, 41.496 * kDegToRad};
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   struct Case {
     bool active;
     tagXY position, start;
@@ -855,7 +855,7 @@ TEST_F(WreckCommandsTest, AtNightEveryNameOnTheChartIsLighterThanTheChart) {
   waypoint.m_sName = "WP1";
   waypoint.m_Position = Geo(650, 500);
   waypoint.m_nLabelMode = WPT_LABEL_NAME;
-  ASSERT_EQ(CMainFrame::GetWaypointList()->Add(&waypoint), 1);
+  ASSERT_EQ(ProgramLists().waypoints.Add(&waypoint), 1);
   CBoundary boundary;
   for (const auto& [name, x, y] :
        {std::tuple{"BM1", 600, 100}, {"BM2", 750, 100}, {"BM3", 750, 250}}) {
@@ -866,12 +866,12 @@ TEST_F(WreckCommandsTest, AtNightEveryNameOnTheChartIsLighterThanTheChart) {
     mark.m_nSymbol = 1;
     boundary.AddMark(mark);
   }
-  ASSERT_EQ(CMainFrame::GetBoundaryList()->AddBoundary(boundary), 1);
+  ASSERT_EQ(ProgramLists().boundaries.AddBoundary(boundary), 1);
   const tagXY ship = Geo(400, 450);
-  ASSERT_EQ(frame->GetAis()->Decode(
+  ASSERT_EQ(frame->Model().Ais().Decode(
                 aislines::PositionReport(232000001, ship.x, ship.y, 45.0, 45.0, 8.0).c_str(), 1),
             232000001ul);
-  const COLORREF targetText = frame->GetAis()->GetpTarget(0)->GetSecondColour();
+  const COLORREF targetText = frame->Model().Ais().GetpTarget(0)->GetSecondColour();
   const struct {
     const char* name;
     COLORREF day;

@@ -83,7 +83,7 @@ Window& TheWindow() {
                                                kViewHeight);
     // The program's own followers: the chart window follows the vessel.
     win->frame->InstallFrameHooks();
-    CVessel* vessel = win->frame->GetVessel();
+    CVessel* vessel = &win->frame->Model().Vessel();
     vessel->SetActive(1);
     vessel->SetValid(1);
     win->view->installEventFilter(&g_paints);
@@ -95,7 +95,7 @@ Window& TheWindow() {
 // A route of five points ahead of the vessel (north of it), its first point
 // active, as Activate Route leaves it.
 void ActivateRouteAhead(CMainFrame* frame, const tagXY& from) {
-  CRouteList* routes = CMainFrame::GetRouteList();
+  CRouteList* routes = &ProgramLists().routes;
   if (routes->GetCount() == 0) {
     CRoute route;
     for (int k = 1; k <= 5; ++k) {
@@ -108,7 +108,7 @@ void ActivateRouteAhead(CMainFrame* frame, const tagXY& from) {
   }
   const int number = routes->GetCount();
   CRoute* route = routes->GetListItemAt(number);
-  CVessel* vessel = frame->GetVessel();
+  CVessel* vessel = &frame->Model().Vessel();
   routes->SetActiveRoute(number);
   route->SetActive(true);
   if (CRouteWaypoint* first = route->GetRouteWaypoint(1)) {
@@ -156,8 +156,8 @@ void BM_AisFeed(benchmark::State& state) {
   const bool vesselFixed = state.range(3) != 0;
   const double gpsInterval = 1.0 / double(state.range(4));
   CMainFrame* frame = w.frame;
-  CAis* ais = frame->GetAis();
-  CGPS* gps = frame->GetGps();
+  CAis* ais = &frame->Model().Ais();
+  CGPS* gps = &frame->Model().Gps();
   const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
   const tagXY own = busychart::Spread(size, 500, 1000);
 

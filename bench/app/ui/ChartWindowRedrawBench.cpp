@@ -113,7 +113,7 @@ void BM_ChartOnlyRedraw(benchmark::State& state) {
   const PerRepaint t = RepaintAll(state, w.view);
   g_chartOnlySeconds = t.seconds;
   g_chartOnlyCpuSeconds = t.cpuSeconds;
-  state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
+  state.counters["waypoints"] = ProgramLists().waypoints.GetCount();
   state.counters["layers"] = double(w.view->GetDrawnLayers().size());
   state.counters["visible"] = w.view->isVisible();
 }
@@ -179,9 +179,9 @@ void BM_AllLayersRedraw(benchmark::State& state) {
   state.counters["picture_builds"] = double(w.view->GetLayerPictureBuilds() - builds);
   g_warmSeconds = t.seconds;
   g_warmCpuSeconds = t.cpuSeconds;
-  state.counters["waypoints"] = CMainFrame::GetWaypointList()->GetCount();
-  state.counters["routes"] = CMainFrame::GetRouteList()->GetCount();
-  state.counters["ais"] = w.frame->GetAis()->GetNoTargets();
+  state.counters["waypoints"] = ProgramLists().waypoints.GetCount();
+  state.counters["routes"] = ProgramLists().routes.GetCount();
+  state.counters["ais"] = w.frame->Model().Ais().GetNoTargets();
   state.counters["layers"] = double(w.view->GetDrawnLayers().size());
   state.counters["visible"] = w.view->isVisible();
 }
@@ -210,7 +210,7 @@ void BM_TargetTick(benchmark::State& state) {
   Window& w = TheWindow();
   const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
   int n = 0;
-  CAis* ais = w.frame->GetAis();
+  CAis* ais = &w.frame->Model().Ais();
   const int paintsBefore = w.view->GetDisplayUpdateCount();
   const int partialsBefore = w.view->GetPartialRepaints();
   const PerRepaint t = Timed(state, [&] {
