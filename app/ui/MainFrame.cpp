@@ -63,6 +63,18 @@ CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
   connect(&m_drTimer, &QTimer::timeout, this, &CMainFrame::DeadReckoningTick);
   connect(&m_redrawTimer, &QTimer::timeout, this, &CMainFrame::FlushChartRedraw);
   InitNavigation();
+  CFrameAlarmBoxes::Hooks boxHooks;
+  boxHooks.enableFrameWindow = [this](bool on) { EnableFrameWindow(on); };
+  boxHooks.gpsPort = [this] { return GetGpsPort(); };
+  boxHooks.cancelPendingChartTool = [this] {
+    if (m_cancelPendingChartTool) m_cancelPendingChartTool();
+  };
+  boxHooks.connectingGivenUp = [this] {
+    if (m_updateGpsMenuText) m_updateGpsMenuText(0);
+    if (m_updateConsole) m_updateConsole(false);
+    if (m_updateGpsButtons) m_updateGpsButtons();
+  };
+  m_alarmBoxes = std::make_unique<CFrameAlarmBoxes>(*this, m_model, *this, std::move(boxHooks));
   RegisterHandlers();
 }
 
@@ -302,8 +314,7 @@ bool CMainFrame::OnClose() {
 void CMainFrame::EndProgram() {
   // The boxes, the status window and every other window of the program go
   // with the main window: none of them keeps the program running.
-  for (int i = 0; i < MB_COUNT; ++i) CloseBox(i);
-  if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, 0);
+  m_alarmBoxes->CloseAll();
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window != this && window->isVisible()) window->hide();
   // The devices are let go at once; the instance lock goes when the
@@ -362,4 +373,26 @@ void CMainFrame::FollowVesselInChartWindows() {
 
 void CMainFrame::OnChartLoaded(const std::string& number) {
   m_model.m_strCurrentChartNumber = number;
+}
+
+void CMainFrame::EnableFrameWindow(bool on) {
+  m_bFrameEnabled = on;
+  // The frame's own controls; its boxes and the status window, windows of
+  // their own, stay usable.
+  for (QObject* child : children())
+    if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) w->setEnabled(on);
+}
+
+void CMainFrame::SetRouteAlarmsAcknowledged(int value) {
+  m_model.Alarms().SetAcknowledged(NAV_ALARM_XTE, value != 0);
+  m_model.Alarms().SetAcknowledged(NAV_ALARM_PROJECTED_XTE, value != 0);
+  m_model.Alarms().SetAcknowledged(NAV_ALARM_ARRIVAL, value != 0);
+}
+
+void CMainFrame::ConnectGps() {
+  EnableFrameWindow(false);
+  m_alarmBoxes->ShowDeviceStatus(DeviceStatusAction::Open, ORUK_DEVICE_GPS);
+  m_model.Gps().SetConnecting(1);
+  m_model.Gps().MarkData();
+  if (CComPort* port = GetGpsPort()) port->ResetTimeout();
 }

@@ -30,6 +30,7 @@
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/CommandHost.h"
+#include "app/ui/FrameAlarmBoxes.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "instruments/Ais.h"
@@ -55,10 +56,8 @@ class CBoundaryList;
 class CChartCorrectionList;
 class CChartNoteList;
 class CComPort;
-class CDeviceConnectionStatusModelessDlg;
 class CDocument;
 class CEBLList;
-class CMessageBox;
 class COrukMonitor;
 class CSatInfoDlg;
 class CMultiDocTemplate;
@@ -66,22 +65,6 @@ class CPassagePlan;
 class CRouteList;
 class CVesselTrack;
 class CWaypointList;
-
-// The modeless alarm and warning boxes of the frame, by index.
-enum enumModelessBox {
-  MB_XTE_ALARM = 0,
-  MB_PROJECTED_XTE_ALARM = 1,
-  MB_WPT_ARRIVAL_ALARM = 2,
-  MB_VESSEL_BNDRY_ALARM = 4,
-  MB_PROJECTED_BNDRY_ALARM = 5,
-  MB_ANCHOR_ALARM = 6,
-  MB_KEEP_TRYING_GPS = 7,
-  MB_NO_GPS_WARNING = 8,
-  MB_COMMPORT_OPEN_ERROR = 12,
-  MB_COMMPORT_WRITE_ERROR = 13,
-  MB_FATAL_ERROR = 14,
-  MB_COUNT = 15
-};
 
 // Status bar panes after the message pane.
 enum enumStatusPane {
@@ -368,25 +351,11 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void KeepVesselOnScreen();
 
   // --- navigation alarms and warnings
-  // The navigation alarm check of that name (CNavigationAlarms::Checks) run,
-  // its answers shown.
-  void CheckNavigationAlarm(const std::string& name);
-  void AskKeepTrying(int deviceType);
-  void ShowNoSignalWarning(NoSignalAction action);
-  void ShowDeviceStatus(DeviceStatusAction action, int device);
-  void CloseKeepTrying();
+  // The alarm, signal and error boxes and the connection status window.
+  CFrameAlarmBoxes& Boxes() { return *m_alarmBoxes; }
   void ConnectGps();
   void SetRouteAlarmsAcknowledged(int value) override;
   void DeadReckoningTick();
-  // The modeless box of an index (null when not open).
-  CMessageBox* GetBox(int index) const;
-  // Puts the modal window on top (any dialog, sheet or question) above the
-  // open boxes and keeps the boxes answerable under a dialog: they belong to
-  // the dialog while it runs, to the frame under a question and when no
-  // modal window is left. Runs when a box is raised or shown again and
-  // whenever a modal window is shown or hidden.
-  void KeepModalAboveBoxes();
-  CDeviceConnectionStatusModelessDlg* GetDeviceStatusWindow() const { return m_pDeviceStatus; }
   // The menu text and tool bar hooks of the GPS mode (set by the menus).
   std::function<void(int)> m_updateGpsMenuText;
   std::function<void()> m_updateGpsButtons;
@@ -428,34 +397,12 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void RegisterHandlers();
   // Reports one fault of the navigation update (category 103, id 300).
   static void ReportNavigationFault(const std::string& text);
-  // The boxes as shown, for the model's data path.
-  ShownBoxes Shown() const;
   // Shows what the model answered (hooked: the guarded stages are named to
   // the model's stage hook).
   void ShowAnswer(const ModelAnswer& answer, bool hooked = true);
   // Reports a received line that made the data path throw (the same
   // category and id), with its port and the exception's text.
   static void ReportDataPathFault(int portNumber, const std::string& line, const char* what);
-  // The modeless boxes: raise (create and show), refresh (new text, beep),
-  // close (destroy and forget).
-  bool IsBoxOpen(int index) const;
-  bool IsBoxVisible(int index) const;
-  void RaiseBox(int index, const std::string& caption, const std::string& text, unsigned style,
-                uint32_t closeMessage);
-  void RefreshBox(int index, const char* caption, const char* text);
-  void CloseBox(int index);
-  // The navigation alarms' boxes as they are shown, and what the alarms
-  // answered done with them.
-  AlarmBoxStates AlarmBoxes() const;
-  void ShowAlarms(const AlarmAnswers& answers);
-  // The close message of each alarm's box: the arrival's answer, or the
-  // box closed and the alarm acknowledged.
-  void RegisterAlarmHandlers();
-  // Closes box 2 and answers the arrival (perpendicular false) or the
-  // passed-perpendicular question.
-  intptr_t OnArrivalAnswer(uintptr_t wParam, bool perpendicular);
-  intptr_t OnKeepTryingAnswer(uintptr_t wParam);
-  intptr_t OnDeviceStatusClosed(uintptr_t wParam);
   intptr_t OnFatalErrorMessage(uintptr_t wParam);
   void StartDrTimerIfNeeded();
   void InitNavigation();
@@ -474,7 +421,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   COrukMonitor* m_pOrukMonitor = nullptr;
   CAisMonitor* m_pAisMonitor = nullptr;
   CSatInfoDlg* m_pSatInfo = nullptr;
-  CDeviceConnectionStatusModelessDlg* m_pDeviceStatus = nullptr;
 
   CMultiDocTemplate* m_chartTemplate = nullptr;
   QTimer m_clockTimer;   // 3
@@ -503,7 +449,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void OnToggleStatusBar();
   CGarminThread* m_pGarminThread = nullptr;
   tagCursorRangeBearing m_cursorData;
-  std::array<std::unique_ptr<CMessageBox>, MB_COUNT> m_boxes;
+  std::unique_ptr<CFrameAlarmBoxes> m_alarmBoxes;
   CActiveWaypointThread* m_pActiveWptThread = nullptr;
 };
 

@@ -99,34 +99,30 @@ void CMainFrame::RegisterHandlers() {
     EnableFrameWindow(true);
     return 1;
   });
-  RegisterAlarmHandlers();
-  OnMessage(framemsg::KeepTrying(),
-            [this](uintptr_t w, intptr_t) { return OnKeepTryingAnswer(w); });
-  OnMessage(framemsg::CloseDeviceStatus(),
-            [this](uintptr_t w, intptr_t) { return OnDeviceStatusClosed(w); });
+  m_alarmBoxes->RegisterHandlers();
   // "Do you want to keep trying?": Yes keeps the GPS on (dead reckoning goes
   // on until fixes return); No switches GPS mode off.
   OnMessage(framemsg::NoGpsWarning(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
-    ShowNoSignalWarning(NoSignalAction::Close);
+    m_alarmBoxes->ShowNoSignalWarning(NoSignalAction::Close);
     m_model.NoSignalAnswered();
     if (LOWORD(wParam) == IDNO && m_model.Gps().IsActive()) OnCmdMsg(ID_TOOLS_GPS_MODE, nullptr);
     return 1;
   });
   OnMessage(framemsg::ClosePortOpenError(), [this](uintptr_t, intptr_t) -> intptr_t {
-    CloseBox(MB_COMMPORT_OPEN_ERROR);
+    m_alarmBoxes->CloseBox(MB_COMMPORT_OPEN_ERROR);
     if (m_updateConsole) m_updateConsole(false);
     EnableFrameWindow(true);
     return 1;
   });
   OnMessage(framemsg::ClosePortWriteError(), [this](uintptr_t, intptr_t) -> intptr_t {
-    CloseBox(MB_COMMPORT_WRITE_ERROR);
+    m_alarmBoxes->CloseBox(MB_COMMPORT_WRITE_ERROR);
     EnableFrameWindow(true);
     return 1;
   });
   OnMessage(framemsg::FatalError(),
             [this](uintptr_t w, intptr_t) { return OnFatalErrorMessage(w); });
   OnMessage(framemsg::CloseFatalError(), [this](uintptr_t, intptr_t) -> intptr_t {
-    CloseBox(MB_FATAL_ERROR);
+    m_alarmBoxes->CloseBox(MB_FATAL_ERROR);
     QMetaObject::invokeMethod(
         this, [this] { close(); }, Qt::QueuedConnection);
     return 1;
@@ -158,7 +154,7 @@ intptr_t CMainFrame::OnSerialData(uintptr_t /*wParam*/, intptr_t lParam) {
       // A line that makes anything on its way throw is reported with its
       // port and skipped; the next line is handled as usual.
       try {
-        ShowAnswer(m_model.TakeLine(number, line, Shown()));
+        ShowAnswer(m_model.TakeLine(number, line, m_alarmBoxes->Shown()));
       } catch (const std::exception& e) {
         ReportDataPathFault(number, line, e.what());
       } catch (...) {
@@ -176,7 +172,7 @@ intptr_t CMainFrame::OnSerialData(uintptr_t /*wParam*/, intptr_t lParam) {
 }
 
 void CMainFrame::DispatchLine(const std::string& line, CGPS* decoder) {
-  ShowAnswer(m_model.TakeLine(0, line, Shown(), decoder));
+  ShowAnswer(m_model.TakeLine(0, line, m_alarmBoxes->Shown(), decoder));
 }
 
 intptr_t CMainFrame::OnSerialTimeout(uintptr_t wParam, intptr_t lParam) {
@@ -189,7 +185,7 @@ intptr_t CMainFrame::OnSerialTimeout(uintptr_t wParam, intptr_t lParam) {
   if (number != m_model.GetGpsWatchedPort()) return 0;
   if (m_model.Gps().IsConnecting()) {
     if (m_updateGpsMenuText) m_updateGpsMenuText(0);
-    AskKeepTrying(ORUK_DEVICE_GPS);
+    m_alarmBoxes->AskKeepTrying(ORUK_DEVICE_GPS);
     return 0;
   }
   OnGpsFixLost();
@@ -224,49 +220,7 @@ intptr_t CMainFrame::OnGarminData(uintptr_t wParam, intptr_t /*lParam*/) {
 }
 
 void CMainFrame::ProcessGarminPvt(const tagGarminPvt& pvt) {
-  ShowAnswer(m_model.TakeGarminPvt(pvt, Shown()));
-}
-
-// ---------------------------------------------------------------------------
-// Answers of the modeless boxes
-
-intptr_t CMainFrame::OnArrivalAnswer(uintptr_t wParam, bool perpendicular) {
-  if (!IsBoxOpen(MB_WPT_ARRIVAL_ALARM)) return 1;
-  CloseBox(MB_WPT_ARRIVAL_ALARM);
-  // Yes: the route advances or the waypoint is deactivated.
-  if (m_model.AnswerArrival(LOWORD(wParam) == IDYES, perpendicular)) UpdateAllChartViews();
-  return 1;
-}
-
-intptr_t CMainFrame::OnKeepTryingAnswer(uintptr_t wParam) {
-  m_model.Gps().Reset();
-  m_model.Gps().SetConnecting(0);
-  CloseKeepTrying();
-  if (LOWORD(wParam) == IDYES) {
-    m_model.Gps().SetConnecting(1);
-    EnableFrameWindow(false);
-    int index = -1;
-    CComPort* port = GetGpsPort(&index);
-    ShowDeviceStatus(DeviceStatusAction::Open, ORUK_DEVICE_GPS);
-    if (port) port->ResetTimeout();
-  } else {
-    EnableFrameWindow(true);
-  }
-  return 1;
-}
-
-intptr_t CMainFrame::OnDeviceStatusClosed(uintptr_t wParam) {
-  if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, 0);
-  EnableFrameWindow(true);
-  if (wParam == 0) {
-    m_model.Gps().SetConnecting(0);
-    if (m_updateGpsMenuText) m_updateGpsMenuText(0);
-    if (m_updateConsole) m_updateConsole(false);
-    if (m_updateGpsButtons) m_updateGpsButtons();
-  } else if (wParam == 1) {
-    m_model.Gyro().Reset();
-  }
-  return 1;
+  ShowAnswer(m_model.TakeGarminPvt(pvt, m_alarmBoxes->Shown()));
 }
 
 intptr_t CMainFrame::OnFatalErrorMessage(uintptr_t wParam) {
@@ -284,6 +238,6 @@ intptr_t CMainFrame::OnFatalErrorMessage(uintptr_t wParam) {
     text = Format(LoadResString(25813).c_str(), GetAppTitle().c_str(), code);
     style = 0x10;
   }
-  RaiseBox(MB_FATAL_ERROR, GetAppTitle(), text, style, framemsg::CloseFatalError());
+  m_alarmBoxes->RaiseBox(MB_FATAL_ERROR, GetAppTitle(), text, style, framemsg::CloseFatalError());
   return 1;
 }

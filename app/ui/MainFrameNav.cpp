@@ -150,8 +150,7 @@ void CMainFrame::OnDestroy() {
     m_pGarminThread = nullptr;
   }
   Trace("boxes");
-  for (int i = 0; i < MB_COUNT; ++i) CloseBox(i);
-  if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, 0);
+  m_alarmBoxes->CloseAll();
   // The readers post to this window and queue under its lock: they end
   // before either goes.
   Trace("ports");
@@ -194,7 +193,7 @@ void CMainFrame::ReportNavigationFault(const std::string& text) {
 
 void CMainFrame::UpdateNavigation(int newFix) {
   try {
-    ShowAnswer(m_model.Update(newFix, Shown()));
+    ShowAnswer(m_model.Update(newFix, m_alarmBoxes->Shown()));
   } catch (const std::exception& e) {
     ReportNavigationFault(std::string("CMainFrame::UpdateNavigation() std::exception ") + e.what() +
                           ").");
@@ -205,8 +204,6 @@ void CMainFrame::UpdateNavigation(int newFix) {
   }
 }
 
-ShownBoxes CMainFrame::Shown() const { return {AlarmBoxes(), IsBoxOpen(MB_NO_GPS_WARNING)}; }
-
 void CMainFrame::ShowAnswer(const ModelAnswer& a, bool hooked) {
   if (m_pOrukMonitor)
     for (const std::string& line : a.monitorLines) m_pOrukMonitor->AddString(line.c_str());
@@ -215,12 +212,12 @@ void CMainFrame::ShowAnswer(const ModelAnswer& a, bool hooked) {
   if (a.satellites && m_pSatInfo && m_pSatInfo->IsCreated() && m_pSatInfo->isVisible())
     m_pSatInfo->Update(true);
   if (a.connected) EnableFrameWindow(true);
-  ShowDeviceStatus(a.deviceStatus, ORUK_DEVICE_GPS);
+  m_alarmBoxes->ShowDeviceStatus(a.deviceStatus, ORUK_DEVICE_GPS);
   if (a.connected) {
     if (m_updateGpsMenuText) m_updateGpsMenuText(1);
     if (m_updateGpsButtons) m_updateGpsButtons();
   }
-  ShowNoSignalWarning(a.noSignal);
+  m_alarmBoxes->ShowNoSignalWarning(a.noSignal);
   if (a.deadReckoning) StartDrTimerIfNeeded();
   // The window stages of the update, each guarded as the model's are.
   const std::function<void(const char*)> none;
@@ -232,7 +229,7 @@ void CMainFrame::ShowAnswer(const ModelAnswer& a, bool hooked) {
     RunNavigationStage(hook, "keeponscreen", updates, [&] { KeepVesselOnScreen(); });
   }
   if (!a.alarms.empty())
-    RunNavigationStage(nullptr, nullptr, updates, [&] { ShowAlarms(a.alarms); });
+    RunNavigationStage(nullptr, nullptr, updates, [&] { m_alarmBoxes->ShowAlarms(a.alarms); });
   if (a.redraw)
     RunNavigationStage(hook, "views", "UpdateAllViews()", [&] { RequestChartRedraw(); });
   if (a.utcPanes) UpdateUtcPanes();
@@ -274,7 +271,9 @@ void CMainFrame::StartDrTimerIfNeeded() {
     m_drTimer.start();
 }
 
-void CMainFrame::DeadReckoningTick() { ShowAnswer(m_model.DeadReckon(Shown()), false); }
+void CMainFrame::DeadReckoningTick() {
+  ShowAnswer(m_model.DeadReckon(m_alarmBoxes->Shown()), false);
+}
 
 // The watch over the fix: the once-a-second poll of the GPS decoders'
 // time-outs and what a lost fix sets going, worked out by the model and

@@ -53,23 +53,23 @@ TEST_F(NavFixture, ThreeAlarmBoxesOpenClearOfEachOther) {
   v->SetCOG(0);
   v->SetSOG(5);
   v->ComputeNavigation(0);
-  frame->CheckNavigationAlarm("xte");
+  frame->Boxes().CheckNavigationAlarm("xte");
   qttest::ProcessEvents(50);
   // The anchor dropped here and the vessel 1.1 km away from it.
   v->SetAnchorAlarm(100.0);
   v->SetPosition({-4 * kDeg + 0.001, (50 + 1 / 6.0 + 0.01) * kDeg});
-  frame->CheckNavigationAlarm("anchor");
+  frame->Boxes().CheckNavigationAlarm("anchor");
   qttest::ProcessEvents(50);
-  frame->ShowNoSignalWarning(NoSignalAction::Raise);
+  frame->Boxes().ShowNoSignalWarning(NoSignalAction::Raise);
   qttest::ProcessEvents(50);
 
   struct Open {
     const char* name;
     CMessageBox* box;
   };
-  const std::vector<Open> boxes = {{"XTE", frame->GetBox(MB_XTE_ALARM)},
-                                   {"anchor", frame->GetBox(MB_ANCHOR_ALARM)},
-                                   {"no signal", frame->GetBox(MB_NO_GPS_WARNING)}};
+  const std::vector<Open> boxes = {{"XTE", frame->Boxes().GetBox(MB_XTE_ALARM)},
+                                   {"anchor", frame->Boxes().GetBox(MB_ANCHOR_ALARM)},
+                                   {"no signal", frame->Boxes().GetBox(MB_NO_GPS_WARNING)}};
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   for (const Open& a : boxes) {
     ASSERT_NE(a.box, nullptr) << a.name;
@@ -94,7 +94,7 @@ TEST_F(NavFixture, ThreeAlarmBoxesOpenClearOfEachOther) {
       EXPECT_FALSE(boxes[i].box->frameGeometry().intersects(boxes[j].box->frameGeometry()))
           << boxes[i].name << " and " << boxes[j].name;
 
-  frame->ShowNoSignalWarning(NoSignalAction::Close);
+  frame->Boxes().ShowNoSignalWarning(NoSignalAction::Close);
   v->SetAnchorAlarm(0);
   v->SetActiveWaypoint(nullptr);
 }
@@ -108,8 +108,8 @@ TEST_F(NavFixture, TheFramesShortcutKeysWorkWhileAnAlarmBoxHasTheFocus) {
   auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), frame);
   key->setContext(Qt::WindowShortcut);
   QObject::connect(key, &QShortcut::activated, [&] { ++pressed; });
-  frame->ShowNoSignalWarning(NoSignalAction::Raise);
-  CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
+  frame->Boxes().ShowNoSignalWarning(NoSignalAction::Raise);
+  CMessageBox* box = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
   ASSERT_NE(box, nullptr);
   box->activateWindow();
   ASSERT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == box; }, 2000));
@@ -117,7 +117,7 @@ TEST_F(NavFixture, TheFramesShortcutKeysWorkWhileAnAlarmBoxHasTheFocus) {
   qttest::ProcessEvents(20);
   EXPECT_EQ(pressed, 1);
   EXPECT_TRUE(box->isVisible()) << "the key is the frame's, not the box's";
-  frame->ShowNoSignalWarning(NoSignalAction::Close);
+  frame->Boxes().ShowNoSignalWarning(NoSignalAction::Close);
   delete key;
 }
 
@@ -220,10 +220,10 @@ void CheckDialogAboveBoxes(CMainFrame* frame, const CStackingRecord& stack, QWid
   seen.title = w->windowTitle().toStdString();
   seen.messageBox = qobject_cast<CMessageBox*>(w) != nullptr;
   qttest::ProcessEvents(50);  // the frame's turn to order its boxes
-  frame->ShowNoSignalWarning(NoSignalAction::Raise);
+  frame->Boxes().ShowNoSignalWarning(NoSignalAction::Raise);
   qttest::ProcessEvents(50);
-  CMessageBox* anchor = frame->GetBox(MB_ANCHOR_ALARM);
-  CMessageBox* noSignal = frame->GetBox(MB_NO_GPS_WARNING);
+  CMessageBox* anchor = frame->Boxes().GetBox(MB_ANCHOR_ALARM);
+  CMessageBox* noSignal = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
   EXPECT_NE(anchor, nullptr) << name;
   EXPECT_NE(noSignal, nullptr) << name;
   EXPECT_EQ(QApplication::activeWindow(), w) << name << ": the keys go to the dialog";
@@ -247,7 +247,7 @@ void CheckDialogAboveBoxes(CMainFrame* frame, const CStackingRecord& stack, QWid
     // Closed here, so that the test goes on.
     if (auto* d = qobject_cast<QDialog*>(dialog.data())) d->reject();
   }
-  frame->ShowNoSignalWarning(NoSignalAction::Close);
+  frame->Boxes().ShowNoSignalWarning(NoSignalAction::Close);
 }
 
 }  // namespace
@@ -270,9 +270,9 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
   v->SetPosition({-4 * kDeg, 50 * kDeg});
   v->SetAnchorAlarm(100.0);
   v->SetPosition({-4 * kDeg, (50 + 0.01) * kDeg});
-  frame->CheckNavigationAlarm("anchor");
+  frame->Boxes().CheckNavigationAlarm("anchor");
   qttest::ProcessEvents(50);
-  ASSERT_NE(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  ASSERT_NE(frame->Boxes().GetBox(MB_ANCHOR_ALARM), nullptr);
   CStackingRecord stack;
 
   struct Case {
@@ -326,7 +326,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
          // Back in the sheet: it is on top again.
          qttest::ProcessEvents(50);
          const QPoint at = ButtonOf(sheet, IDCANCEL)->mapToGlobal(QPoint(2, 2));
-         if (CMessageBox* box = frame->GetBox(MB_ANCHOR_ALARM)) box->move(at);
+         if (CMessageBox* box = frame->Boxes().GetBox(MB_ANCHOR_ALARM)) box->move(at);
          EXPECT_EQ(stack.WindowAt(at), sheet);
        }},
   };
@@ -346,7 +346,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
     if (*c.title) EXPECT_EQ(seen.title, c.title);
     EXPECT_EQ(seen.messageBox, std::string(c.name) == "question");
     // The anchor box stays open through it all, back with the frame.
-    CMessageBox* anchor = frame->GetBox(MB_ANCHOR_ALARM);
+    CMessageBox* anchor = frame->Boxes().GetBox(MB_ANCHOR_ALARM);
     ASSERT_NE(anchor, nullptr);
     EXPECT_TRUE(anchor->isVisible());
     EXPECT_EQ(anchor->windowHandle()->transientParent(), frame->windowHandle());

@@ -77,7 +77,7 @@ TEST_F(NavFixture, StartUpNamesTheGpsPortProblemAndOffersCommsSetup) {
     ASSERT_EQ(frame->StartUp(), 1);
     EXPECT_EQ(asked, c.question + "\n\nDo you want to open Comms Setup now?") << c.gpsPort;
     // No endless "Connecting": no status box, not connecting, input taken.
-    EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr) << c.gpsPort;
+    EXPECT_EQ(frame->Boxes().GetDeviceStatusWindow(), nullptr) << c.gpsPort;
     EXPECT_FALSE(frame->Model().Gps().IsConnecting()) << c.gpsPort;
     EXPECT_TRUE(frame->IsFrameWindowEnabled()) << c.gpsPort;
   }
@@ -134,7 +134,7 @@ TEST_F(NavFixture, ThroughAnOpenSilentPortTheKeepTryingQuestionComes) {
   ASSERT_EQ(frame->StartUp(), 1);
   ASSERT_NE(frame->Model().FindPortByNumber(47), nullptr);
   EXPECT_TRUE(frame->Model().Gps().IsConnecting());
-  ASSERT_NE(frame->GetDeviceStatusWindow(), nullptr);
+  ASSERT_NE(frame->Boxes().GetDeviceStatusWindow(), nullptr);
   // Nothing arrives: after the port's time-out the user is asked. (The clock
   // moves on in steps: the reader thread may only now be starting its loop,
   // which begins the silence at the time it starts.)
@@ -142,8 +142,8 @@ TEST_F(NavFixture, ThroughAnOpenSilentPortTheKeepTryingQuestionComes) {
       [&] {
         clock.Advance(10000);
         qttest::ProcessEvents(20);
-        return frame->GetBox(MB_KEEP_TRYING_GPS) != nullptr;
+        return frame->Boxes().GetBox(MB_KEEP_TRYING_GPS) != nullptr;
       },
       5000));
-  EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
+  EXPECT_EQ(frame->Boxes().GetDeviceStatusWindow(), nullptr);
 }

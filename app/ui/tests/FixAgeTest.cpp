@@ -97,7 +97,7 @@ struct FixAge : NavFixture {
     }
     return false;
   }
-  bool BoxOpen() { return frame->GetBox(MB_NO_GPS_WARNING) != nullptr; }
+  bool BoxOpen() { return frame->Boxes().GetBox(MB_NO_GPS_WARNING) != nullptr; }
   double VesselLat() { return frame->Model().Vessel().GetPosition().y; }
 };
 
@@ -213,7 +213,7 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
   EXPECT_EQ(frame->Model().Ais().GetNoTargets(), 1);
 
   // Answered Yes, the box stays away while the AIS lines go on.
-  CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
+  CMessageBox* box = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
   ASSERT_NE(box, nullptr);
   for (int i = 0; i < box->GetButtonCount(); ++i)
     if (box->GetButtonId(i) == IDYES) box->GetButton(i)->click();

@@ -299,7 +299,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   EXPECT_LT(silentFor, 6.0);
   EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
   EXPECT_EQ(console->GetStatusColour(), RGB(255, 0, 0));
-  CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
+  CMessageBox* box = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetText(),
             "No GPS signal is being received\nDo you want to keep trying?\n\nNo turns GPS mode "
@@ -309,7 +309,8 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
 
   // The fixes return: the box goes by itself, and so does dead reckoning.
   ASSERT_TRUE(com02->Send(kFixes[0]));
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetBox(MB_NO_GPS_WARNING) == nullptr; }, 5000));
+  ASSERT_TRUE(
+      qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_NO_GPS_WARNING) == nullptr; }, 5000));
   EXPECT_FALSE(frame->Model().IsNoSignalWarningRaised());
   EXPECT_FALSE(frame->Model().Vessel().IsAutoDRMode());
 }
@@ -329,10 +330,11 @@ TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
     frame->Model().Ais().Decode("!AIVDM,1,1,,A,16SteH0P00Jt63hHaa6SagvJ087r,0*42", 1);
     ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 1);
     frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
-    CMessageBox* box = frame->GetBox(MB_NO_GPS_WARNING);
+    CMessageBox* box = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
     ASSERT_NE(box, nullptr) << answer;
     Answer(box, answer);
-    ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetBox(MB_NO_GPS_WARNING) == nullptr; }));
+    ASSERT_TRUE(
+        qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_NO_GPS_WARNING) == nullptr; }));
     EXPECT_FALSE(frame->Model().IsNoSignalWarningRaised());
     EXPECT_EQ(frame->Model().Gps().IsActive(), answer == IDYES) << answer;
     EXPECT_EQ(frame->Model().Ais().GetNoTargets(), answer == IDYES ? 1 : 0) << answer;

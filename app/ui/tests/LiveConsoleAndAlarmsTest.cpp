@@ -185,9 +185,9 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
   QTimer::singleShot(0, &modal, [&] {
     v->SetPosition(GeodDirect(41.55, -71.38, 180, radius * 0.5));
     v->ComputeNavigation(0);
-    frame->CheckNavigationAlarm("arrival");
+    frame->Boxes().CheckNavigationAlarm("arrival");
     qttest::ProcessEvents(50);
-    CMessageBox* box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
+    CMessageBox* box = frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM);
     if (!box) {
       ADD_FAILURE() << "no arrival box";
       modal.reject();
@@ -205,22 +205,23 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
   EXPECT_TRUE(answered);
   EXPECT_TRUE(stillModal);
   EXPECT_EQ(route->GetActivePoint(), 3);
-  EXPECT_EQ(frame->GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
 
   // A box already open when a modal dialog opens stays answerable too; the
   // box goes back to the frame when the dialog closes.
   v->SetPosition(GeodDirect(41.60, -71.38, 180, radius * 0.5));
   v->ComputeNavigation(0);
-  frame->CheckNavigationAlarm("arrival");
-  CMessageBox* box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
+  frame->Boxes().CheckNavigationAlarm("arrival");
+  CMessageBox* box = frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM);
   ASSERT_NE(box, nullptr);
   QDialog second(frame);
   second.resize(300, 200);
   bool closed = false;
   QTimer::singleShot(0, &second, [&] {
     qttest::ProcessEvents(50);
-    ClickButton(frame->GetBox(MB_WPT_ARRIVAL_ALARM), IDNO);
-    closed = qttest::WaitFor([&] { return frame->GetBox(MB_WPT_ARRIVAL_ALARM) == nullptr; }, 2000);
+    ClickButton(frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM), IDNO);
+    closed = qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM) == nullptr; },
+                             2000);
     second.reject();
   });
   second.exec();
@@ -249,11 +250,11 @@ TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
   v->SetCOG(0);
   v->SetSOG(5);
   v->ComputeNavigation(0);
-  frame->CheckNavigationAlarm("xte");
-  frame->ShowNoSignalWarning(NoSignalAction::Raise);
+  frame->Boxes().CheckNavigationAlarm("xte");
+  frame->Boxes().ShowNoSignalWarning(NoSignalAction::Raise);
   qttest::ProcessEvents(50);
-  CMessageBox* xte = frame->GetBox(MB_XTE_ALARM);
-  CMessageBox* noSignal = frame->GetBox(MB_NO_GPS_WARNING);
+  CMessageBox* xte = frame->Boxes().GetBox(MB_XTE_ALARM);
+  CMessageBox* noSignal = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
   ASSERT_NE(xte, nullptr);
   ASSERT_NE(noSignal, nullptr);
 
@@ -295,8 +296,8 @@ TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
   EXPECT_TRUE(aboveBoxes);
   EXPECT_TRUE(boxesBelow);
   EXPECT_TRUE(frame->isVisible());
-  EXPECT_NE(frame->GetBox(MB_XTE_ALARM), nullptr);
+  EXPECT_NE(frame->Boxes().GetBox(MB_XTE_ALARM), nullptr);
   CRouteList::SetModified(false);
-  frame->ShowNoSignalWarning(NoSignalAction::Close);
+  frame->Boxes().ShowNoSignalWarning(NoSignalAction::Close);
   v->SetActiveWaypoint(nullptr);
 }

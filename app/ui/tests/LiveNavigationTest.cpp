@@ -292,13 +292,13 @@ TEST_F(NavFixture, FirstFixAfterConnectEnablesTheWindowAndActivatesTheVessel) {
   frame->show();
   frame->ConnectGps();
   EXPECT_FALSE(frame->IsFrameWindowEnabled());
-  ASSERT_NE(frame->GetDeviceStatusWindow(), nullptr);
-  EXPECT_TRUE(frame->GetDeviceStatusWindow()->isEnabled());
+  ASSERT_NE(frame->Boxes().GetDeviceStatusWindow(), nullptr);
+  EXPECT_TRUE(frame->Boxes().GetDeviceStatusWindow()->isEnabled());
   const std::string fix1 =
       "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
   frame->DispatchLine(fix1, gps);
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
-  EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
+  EXPECT_EQ(frame->Boxes().GetDeviceStatusWindow(), nullptr);
   EXPECT_FALSE(gps->IsConnecting());
   EXPECT_TRUE(gps->IsActive());
   EXPECT_TRUE(frame->Model().Vessel().IsActive());
@@ -404,22 +404,22 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
   frame->Model().Gps().SetPortNo(39);
   frame->Model().Gps().SetConnecting(1);
   frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
-  EXPECT_EQ(frame->GetBox(MB_KEEP_TRYING_GPS), nullptr);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_KEEP_TRYING_GPS), nullptr);
   frame->Model().Gps().SetPortNo(38);
   // Connecting: the keep-trying question, once.
   frame->show();
   frame->ConnectGps();
   frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
   frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
-  CMessageBox* box = frame->GetBox(MB_KEEP_TRYING_GPS);
+  CMessageBox* box = frame->Boxes().GetBox(MB_KEEP_TRYING_GPS);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(frame->GetDeviceStatusWindow(), nullptr);
+  EXPECT_EQ(frame->Boxes().GetDeviceStatusWindow(), nullptr);
   EXPECT_EQ(box->GetText(), "No GPS signal is being received.\nDo you want to keep trying?");
   // No: connecting ends and the window takes input again.
   for (int i = 0; i < box->GetButtonCount(); ++i)
     if (box->GetButtonId(i) == IDNO) box->GetButton(i)->click();
-  qttest::WaitFor([&] { return frame->GetBox(MB_KEEP_TRYING_GPS) == nullptr; }, 2000);
-  EXPECT_EQ(frame->GetBox(MB_KEEP_TRYING_GPS), nullptr);
+  qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_KEEP_TRYING_GPS) == nullptr; }, 2000);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_KEEP_TRYING_GPS), nullptr);
   EXPECT_FALSE(frame->Model().Gps().IsConnecting());
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
 
@@ -435,7 +435,7 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
   const double lastData = GetCurrentTimeValue();
   frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
   EXPECT_TRUE(frame->Model().IsNoSignalWarningRaised());
-  EXPECT_NE(frame->GetBox(MB_NO_GPS_WARNING), nullptr);
+  EXPECT_NE(frame->Boxes().GetBox(MB_NO_GPS_WARNING), nullptr);
   EXPECT_TRUE(vessel->IsAutoDRMode());
   // From the last data, on the program clock.
   EXPECT_NEAR(vessel->GetDRStartTime(), lastData, 0.5);
@@ -452,7 +452,7 @@ TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
   frame->Model().Gps().SetPortNo(42);
   frame->show();
   frame->ConnectGps();
-  CDeviceConnectionStatusModelessDlg* dlg = frame->GetDeviceStatusWindow();
+  CDeviceConnectionStatusModelessDlg* dlg = frame->Boxes().GetDeviceStatusWindow();
   ASSERT_NE(dlg, nullptr);
   EXPECT_EQ(dlg->windowTitle(), "GPS Connection Status");
   EXPECT_TRUE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -485,7 +485,8 @@ TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
 
   // Cancel: the owner ends connecting and takes input again.
   FindControl<QPushButton>(dlg, IDCANCEL)->click();
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetDeviceStatusWindow() == nullptr; }, 2000));
+  ASSERT_TRUE(
+      qttest::WaitFor([&] { return frame->Boxes().GetDeviceStatusWindow() == nullptr; }, 2000));
   EXPECT_FALSE(frame->Model().Gps().IsConnecting());
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
 }
@@ -612,14 +613,14 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
     v->SetCOG(0);
     v->SetSOG(5);
     v->ComputeNavigation(0);
-    frame->CheckNavigationAlarm("xte");
+    frame->Boxes().CheckNavigationAlarm("xte");
   };
   place(0.99);
   EXPECT_FALSE(v->IsXTEAlarm());
-  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_XTE_ALARM), nullptr);
   place(1.01);
   ASSERT_TRUE(v->IsXTEAlarm());
-  CMessageBox* box = frame->GetBox(MB_XTE_ALARM);
+  CMessageBox* box = frame->Boxes().GetBox(MB_XTE_ALARM);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetCaption(), "XTE Alarm");
   // The figure without the blanks that pad it to its width: one blank
@@ -632,19 +633,19 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-xte-alarm"), "");
   // Still off track: the same box, refreshed.
   place(1.05);
-  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), box);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_XTE_ALARM), box);
   // OK acknowledges it: no box while the alarm lasts.
   Press(box, IDOK);
-  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_XTE_ALARM), nullptr);
   EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_XTE));
   place(1.05);
-  EXPECT_EQ(frame->GetBox(MB_XTE_ALARM), nullptr);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_XTE_ALARM), nullptr);
   // Back within the tolerance ends the acknowledgement; the next excursion
   // raises the box again.
   place(0.9);
   EXPECT_FALSE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_XTE));
   place(1.02);
-  EXPECT_NE(frame->GetBox(MB_XTE_ALARM), nullptr);
+  EXPECT_NE(frame->Boxes().GetBox(MB_XTE_ALARM), nullptr);
   v->SetActiveWaypoint(nullptr);
   g_ProgramOptions.dXteTolerance = 0.5;
 }
@@ -676,14 +677,14 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
   const auto place = [&](double latDeg, double factor) {
     v->SetPosition(GeodDirect(latDeg, -1.0, 180, radius * factor));
     v->ComputeNavigation(0);
-    frame->CheckNavigationAlarm("arrival");
+    frame->Boxes().CheckNavigationAlarm("arrival");
   };
   place(50.1, 1.01);
   EXPECT_FALSE(v->IsInArrivalCircle());
-  EXPECT_EQ(frame->GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
   place(50.1, 0.99);
   ASSERT_TRUE(v->IsInArrivalCircle());
-  CMessageBox* box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
+  CMessageBox* box = frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetCaption(), "Waypoint Arrival Alarm");
   // The radius without the blanks that pad the figure to its width.
@@ -700,19 +701,19 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
   Press(box, IDNO);
   EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL));
   place(50.1, 0.5);
-  EXPECT_EQ(frame->GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM), nullptr);
   place(50.1, 2.0);  // out of the circle, short of the end of the leg
   EXPECT_FALSE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ARRIVAL));
   // Yes moves on to the last point.
   place(50.1, 0.5);
-  Press(frame->GetBox(MB_WPT_ARRIVAL_ALARM), IDYES);
+  Press(frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM), IDYES);
   EXPECT_EQ(route->GetActivePoint(), 3);
   EXPECT_EQ(v->GetActiveWaypoint(), route->GetActiveWaypoint());
   EXPECT_TRUE(route->GetActiveWaypoint()->IsActive());
   // On the last point the question is to de-activate; Yes ends route
   // following.
   place(50.2, 0.5);
-  box = frame->GetBox(MB_WPT_ARRIVAL_ALARM);
+  box = frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM);
   ASSERT_NE(box, nullptr);
   EXPECT_NE(box->GetText().find("de-activate this waypoint?"), std::string::npos) << box->GetText();
   Press(box, IDYES);
@@ -758,10 +759,10 @@ TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
   std::vector<std::string> raised;
   const auto step = [&](const tagXY& p) {
     v->SetPosition(p);
-    CMessageBox* before = frame->GetBox(MB_VESSEL_BNDRY_ALARM);
+    CMessageBox* before = frame->Boxes().GetBox(MB_VESSEL_BNDRY_ALARM);
     const std::string text = before ? before->GetText() : "";
-    frame->CheckNavigationAlarm("boundary");
-    CMessageBox* box = frame->GetBox(MB_VESSEL_BNDRY_ALARM);
+    frame->Boxes().CheckNavigationAlarm("boundary");
+    CMessageBox* box = frame->Boxes().GetBox(MB_VESSEL_BNDRY_ALARM);
     if (box && (box != before || box->GetText() != text)) raised.push_back(box->GetText());
   };
   step(outside);
@@ -769,18 +770,19 @@ TEST_F(NavFixture, OverlappingBoundariesRaiseOncePerCrossing) {
   step(inAlpha);
   ASSERT_EQ(raised.size(), 1u);
   EXPECT_EQ(raised[0], "You have entered boundary - \"Alpha\".");
-  EXPECT_EQ(frame->GetBox(MB_VESSEL_BNDRY_ALARM)->GetCaption(), "Boundary Alarm - Vessel Entry");
+  EXPECT_EQ(frame->Boxes().GetBox(MB_VESSEL_BNDRY_ALARM)->GetCaption(),
+            "Boundary Alarm - Vessel Entry");
   step(inAlpha);  // staying inside: no new alarm
   EXPECT_EQ(raised.size(), 1u);
   // Acknowledged through its close message.
-  Press(frame->GetBox(MB_VESSEL_BNDRY_ALARM), IDOK);
-  EXPECT_EQ(frame->GetBox(MB_VESSEL_BNDRY_ALARM), nullptr);
+  Press(frame->Boxes().GetBox(MB_VESSEL_BNDRY_ALARM), IDOK);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_VESSEL_BNDRY_ALARM), nullptr);
   step(inAlpha);
-  EXPECT_EQ(frame->GetBox(MB_VESSEL_BNDRY_ALARM), nullptr);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_VESSEL_BNDRY_ALARM), nullptr);
   step(inBoth);  // crossing into Bravo
   ASSERT_EQ(raised.size(), 2u);
   EXPECT_EQ(raised[1], "You have entered boundary - \"Bravo\".");
-  Press(frame->GetBox(MB_VESSEL_BNDRY_ALARM), IDOK);
+  Press(frame->Boxes().GetBox(MB_VESSEL_BNDRY_ALARM), IDOK);
   step(inBoth);
   step(inBravoOnly);  // leaving Alpha is no entry
   step(inBravoOnly);
@@ -801,27 +803,27 @@ TEST_F(NavFixture, AnchorAlarmAndTheDeadReckoningTick) {
   v->SetPosition({-1.0 * kDeg, 50.0 * kDeg});
   v->SetAnchorAlarm(100.0);
   v->SetPosition(GeodDirect(50.0, -1.0, 30, 99.0));
-  frame->CheckNavigationAlarm("anchor");
-  EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  frame->Boxes().CheckNavigationAlarm("anchor");
+  EXPECT_EQ(frame->Boxes().GetBox(MB_ANCHOR_ALARM), nullptr);
   v->SetPosition(GeodDirect(50.0, -1.0, 30, 101.0));
-  frame->CheckNavigationAlarm("anchor");
-  CMessageBox* box = frame->GetBox(MB_ANCHOR_ALARM);
+  frame->Boxes().CheckNavigationAlarm("anchor");
+  CMessageBox* box = frame->Boxes().GetBox(MB_ANCHOR_ALARM);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetCaption(), "Anchor Alarm");
   EXPECT_EQ(box->GetText(), "You have moved outside the area of your anchor alarm.");
   Press(box, IDOK);
   EXPECT_TRUE(frame->Model().Alarms().IsAcknowledged(NAV_ALARM_ANCHOR));
-  frame->CheckNavigationAlarm("anchor");
-  EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  frame->Boxes().CheckNavigationAlarm("anchor");
+  EXPECT_EQ(frame->Boxes().GetBox(MB_ANCHOR_ALARM), nullptr);
   // Back inside, then out again: it reopens; clearing the alarm closes it.
   v->SetPosition(GeodDirect(50.0, -1.0, 30, 50.0));
-  frame->CheckNavigationAlarm("anchor");
+  frame->Boxes().CheckNavigationAlarm("anchor");
   v->SetPosition(GeodDirect(50.0, -1.0, 30, 150.0));
-  frame->CheckNavigationAlarm("anchor");
-  ASSERT_NE(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  frame->Boxes().CheckNavigationAlarm("anchor");
+  ASSERT_NE(frame->Boxes().GetBox(MB_ANCHOR_ALARM), nullptr);
   v->SetAnchorAlarm(DBL_MAX);
-  frame->CheckNavigationAlarm("anchor");
-  EXPECT_EQ(frame->GetBox(MB_ANCHOR_ALARM), nullptr);
+  frame->Boxes().CheckNavigationAlarm("anchor");
+  EXPECT_EQ(frame->Boxes().GetBox(MB_ANCHOR_ALARM), nullptr);
 
   // Dead reckoning at 6 knots due north: 0.1 NM in 60 s.
   const tagXY start = {-1.0 * kDeg, 50.0 * kDeg};
@@ -848,14 +850,14 @@ TEST_F(NavFixture, FatalErrorBoxOnceAndTheIdentifyAnswer) {
   EXPECT_EQ(frame->SendMessage(identify), intptr_t(identify));
   // A code the program has no text for still says it cannot go on, with the code.
   frame->SendMessage(fatal, uintptr_t(intptr_t(-55)));
-  CMessageBox* box = frame->GetBox(MB_FATAL_ERROR);
+  CMessageBox* box = frame->Boxes().GetBox(MB_FATAL_ERROR);
   ASSERT_NE(box, nullptr);
   EXPECT_NE(box->GetText().find("cannot continue (error -55)"), std::string::npos)
       << box->GetText();
   EXPECT_TRUE(frame->HasFatalError());
   // Only the first is shown.
   frame->SendMessage(fatal, uintptr_t(intptr_t(-2)));
-  EXPECT_EQ(frame->GetBox(MB_FATAL_ERROR), box);
+  EXPECT_EQ(frame->Boxes().GetBox(MB_FATAL_ERROR), box);
 }
 
 TEST_F(NavFixture, StartUpConnectsAsTheGpsStartupModeSays) {
@@ -868,7 +870,7 @@ TEST_F(NavFixture, StartUpConnectsAsTheGpsStartupModeSays) {
   } cases[] = {{1, 0, false}, {2, 0, true}, {0, IDYES, true}, {0, IDNO, false}};
   for (const Case& c : cases) {
     frame->Model().Gps().SetConnecting(0);
-    frame->ShowDeviceStatus(DeviceStatusAction::Close, 0);
+    frame->Boxes().ShowDeviceStatus(DeviceStatusAction::Close, 0);
     frame->EnableFrameWindow(true);
     frame->Model().m_nGpsStartupMode = c.mode;
     bool asked = false;

@@ -94,12 +94,13 @@ TEST(ProgramExitChild, FileExitWithBoxesOpen) {
     vessel->SetPosition({-71.40 * M_PI / 180, 41.50 * M_PI / 180});
     vessel->SetAnchorAlarm(100.0);
     vessel->SetPosition({-71.40 * M_PI / 180, 41.51 * M_PI / 180});
-    frame->CheckNavigationAlarm("anchor");
-    frame->ShowNoSignalWarning(NoSignalAction::Raise);
+    frame->Boxes().CheckNavigationAlarm("anchor");
+    frame->Boxes().ShowNoSignalWarning(NoSignalAction::Raise);
     QApplication::processEvents();
     delete dialog;
     QApplication::processEvents();
-    if (!frame->GetBox(MB_ANCHOR_ALARM) || !frame->GetBox(MB_NO_GPS_WARNING)) return;
+    if (!frame->Boxes().GetBox(MB_ANCHOR_ALARM) || !frame->Boxes().GetBox(MB_NO_GPS_WARNING))
+      return;
     portOpen = DescriptorsOn(device);
     exitChosen = true;
     const std::vector<QAction*> exits = frame->ActionsOf(kFileExit);

@@ -311,7 +311,7 @@ TEST_F(VesselFixture, GpsModeOnLeavesDeadReckoningAndConnects) {
   EXPECT_TRUE(frame->Model().Gps().IsConnecting());
   EXPECT_FALSE(frame->IsFrameWindowEnabled());
   // The connection is given up again.
-  frame->ShowDeviceStatus(DeviceStatusAction::Close, 0);
+  frame->Boxes().ShowDeviceStatus(DeviceStatusAction::Close, 0);
   frame->Model().Gps().SetConnecting(0);
   frame->EnableFrameWindow(true);
 }

@@ -1,27 +1,28 @@
-// The navigation alarms and warnings of the main frame: the boxes of the
-// alarms (cross-track error, waypoint arrival, boundary entry and exit,
-// anchor watch: CNavigationAlarms works out which box to raise, refresh or
-// close, with which text), the signal boxes and the connection to the first
-// GPS. Each alarm shows in one modeless box that stays open while its
-// condition lasts; closing it acknowledges the alarm until the condition has
-// ended once. The frame walks the alarms' list of checks and shows each
-// alarm in the box its row of kAlarmBoxes gives.
+// The main frame's modeless boxes (FrameAlarmBoxes.h): the boxes of the
+// navigation alarms (cross-track error, waypoint arrival, boundary entry and
+// exit, anchor watch: CNavigationAlarms works out which box to raise,
+// refresh or close, with which text), the signal boxes and the connection
+// status window. Each alarm shows in the box its row of kAlarmBoxes gives.
+#include "app/ui/FrameAlarmBoxes.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
-#include "app/ui/MainFrame.h"
+#include "app/ui/ChartViewsRedraw.h"
+#include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ProgramOptions.h"
+#include "navigation/comms/ComPort.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
+#include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/View.h"
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "widgets/MessageBox.h"
@@ -139,15 +140,11 @@ void PlaceClearOfOpenBoxes(CMessageBox* box, const Boxes& boxes) {
 }
 
 // Watches every window of the program for a modal window shown or hidden,
-// then has the frame put the modal window on top above its boxes (once the
-// show or hide has been done).
+// then has the boxes put the modal window on top above them (once the show
+// or hide has been done).
 class CModalWatch : public QObject {
  public:
-  static constexpr const char* kName = "AlarmBoxesModalWatch";
-  explicit CModalWatch(CMainFrame* frame) : QObject(frame), m_frame(frame) {
-    setObjectName(kName);
-    qApp->installEventFilter(this);
-  }
+  explicit CModalWatch(CFrameAlarmBoxes* boxes) : m_boxes(boxes) { qApp->installEventFilter(this); }
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
     if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
@@ -156,7 +153,7 @@ class CModalWatch : public QObject {
         m_pending = true;
         QTimer::singleShot(0, this, [this] {
           m_pending = false;
-          if (m_frame) m_frame->KeepModalAboveBoxes();
+          m_boxes->KeepModalAboveBoxes();
         });
       }
     }
@@ -164,47 +161,53 @@ class CModalWatch : public QObject {
   }
 
  private:
-  QPointer<CMainFrame> m_frame;
+  CFrameAlarmBoxes* m_boxes;
   bool m_pending = false;
 };
 
 }  // namespace
 
+CFrameAlarmBoxes::CFrameAlarmBoxes(CMDIFrameWnd& frame, CProgramModel& model,
+                                   CCommandRegistrar& registrar, Hooks hooks)
+    : m_frame(frame), m_model(model), m_registrar(registrar), m_hooks(std::move(hooks)) {}
+
+CFrameAlarmBoxes::~CFrameAlarmBoxes() = default;
+
 // ---------------------------------------------------------------------------
 // The boxes
 
-CMessageBox* CMainFrame::GetBox(int index) const {
+CMessageBox* CFrameAlarmBoxes::GetBox(int index) const {
   return index >= 0 && index < MB_COUNT ? m_boxes[size_t(index)].get() : nullptr;
 }
 
-bool CMainFrame::IsBoxOpen(int index) const { return GetBox(index) != nullptr; }
+bool CFrameAlarmBoxes::IsBoxOpen(int index) const { return GetBox(index) != nullptr; }
 
-bool CMainFrame::IsBoxVisible(int index) const {
+bool CFrameAlarmBoxes::IsBoxVisible(int index) const {
   CMessageBox* box = GetBox(index);
   return box && box->isVisible();
 }
 
-void CMainFrame::RaiseBox(int index, const std::string& caption, const std::string& text,
-                          unsigned style, uint32_t closeMessage) {
-  auto box = std::make_unique<CMessageBox>(this);
-  box->CreateModeless(this, caption, text, style, closeMessage);
+void CFrameAlarmBoxes::RaiseBox(int index, const std::string& caption, const std::string& text,
+                                unsigned style, uint32_t closeMessage) {
+  auto box = std::make_unique<CMessageBox>(&m_frame);
+  box->CreateModeless(&m_frame, caption, text, style, closeMessage);
   // The frame's shortcut keys (Ctrl+D: Devices...) work while a box has the
   // focus as they do in the frame: the box is a window of its own, where the
   // frame's keys would not be seen.
-  for (QShortcut* key : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+  for (QShortcut* key : m_frame.findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
     auto* mirror = new QShortcut(key->key(), box.get());
     mirror->setContext(Qt::WindowShortcut);
-    connect(mirror, &QShortcut::activated, key, &QShortcut::activated);
+    QObject::connect(mirror, &QShortcut::activated, key, &QShortcut::activated);
   }
   box->show();
   m_boxes[size_t(index)] = std::move(box);
   PlaceClearOfOpenBoxes(m_boxes[size_t(index)].get(), m_boxes);
-  if (!findChild<QObject*>(CModalWatch::kName, Qt::FindDirectChildrenOnly)) new CModalWatch(this);
+  if (!m_modalWatch) m_modalWatch = std::make_unique<CModalWatch>(this);
   // A box raised while a dialog is open goes below the dialog.
   KeepModalAboveBoxes();
 }
 
-void CMainFrame::KeepModalAboveBoxes() {
+void CFrameAlarmBoxes::KeepModalAboveBoxes() {
   QWindow* modal = QGuiApplication::modalWindow();
   for (const auto& box : m_boxes)
     if (box && modal && box->windowHandle() == modal) modal = nullptr;
@@ -221,7 +224,7 @@ void CMainFrame::KeepModalAboveBoxes() {
   // box's owner when the box was shown, so it keeps no box above the
   // dialog for being the dialog's.
   const bool question = qobject_cast<CMessageBox*>(dialog) != nullptr;
-  QWindow* owner = modal && !question ? modal : windowHandle();
+  QWindow* owner = modal && !question ? modal : m_frame.windowHandle();
   for (const auto& box : m_boxes) {
     QWindow* window = box && box->isVisible() ? box->windowHandle() : nullptr;
     if (window && owner && window != owner && window->transientParent() != owner)
@@ -236,35 +239,34 @@ void CMainFrame::KeepModalAboveBoxes() {
   }
 }
 
-void CMainFrame::RefreshBox(int index, const char* caption, const char* text) {
+void CFrameAlarmBoxes::RefreshBox(int index, const char* caption, const char* text) {
   if (CMessageBox* box = GetBox(index)) box->UpdateMessage(caption, text);
 }
 
-void CMainFrame::CloseBox(int index) {
+void CFrameAlarmBoxes::CloseBox(int index) {
   if (index < 0 || index >= MB_COUNT || !m_boxes[size_t(index)]) return;
   std::unique_ptr<CMessageBox> box = std::move(m_boxes[size_t(index)]);
   box->hide();
 }
 
-void CMainFrame::EnableFrameWindow(bool on) {
-  m_bFrameEnabled = on;
-  // The frame's own controls; its boxes and the status window, windows of
-  // their own, stay usable.
-  for (QObject* child : children())
-    if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) w->setEnabled(on);
+void CFrameAlarmBoxes::CloseAll() {
+  for (int i = 0; i < MB_COUNT; ++i) CloseBox(i);
+  if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, 0);
 }
+
+ShownBoxes CFrameAlarmBoxes::Shown() const { return {AlarmBoxes(), IsBoxOpen(MB_NO_GPS_WARNING)}; }
 
 // ---------------------------------------------------------------------------
 // The navigation alarms: worked out by the alarms, shown here.
 
-AlarmBoxStates CMainFrame::AlarmBoxes() const {
+AlarmBoxStates CFrameAlarmBoxes::AlarmBoxes() const {
   AlarmBoxStates states;
   for (size_t i = 0; i < states.size(); ++i)
     states[i] = {IsBoxOpen(kAlarmBoxes[i].box), IsBoxVisible(kAlarmBoxes[i].box)};
   return states;
 }
 
-void CMainFrame::ShowAlarms(const AlarmAnswers& answers) {
+void CFrameAlarmBoxes::ShowAlarms(const AlarmAnswers& answers) {
   for (const AlarmBoxAnswer& a : answers) {
     const AlarmBoxRow& row = kAlarmBoxes[size_t(a.alarm)];
     switch (a.action) {
@@ -279,7 +281,7 @@ void CMainFrame::ShowAlarms(const AlarmAnswers& answers) {
           box->move(screen->availableGeometry().center() - box->rect().center());
           PlaceClearOfOpenBoxes(box, m_boxes);
         }
-        if (a.cancelTool && m_cancelPendingChartTool) m_cancelPendingChartTool();
+        if (a.cancelTool && m_hooks.cancelPendingChartTool) m_hooks.cancelPendingChartTool();
         break;
       }
       case AlarmBoxAction::Refresh:
@@ -287,7 +289,8 @@ void CMainFrame::ShowAlarms(const AlarmAnswers& answers) {
         if (CMessageBox* box = GetBox(row.box); box && a.showAgain && !box->isVisible()) {
           // Shown again as it was first shown, owned by the frame, and
           // below a dialog that is open.
-          if (QWindow* window = box->windowHandle()) window->setTransientParent(windowHandle());
+          if (QWindow* window = box->windowHandle())
+            window->setTransientParent(m_frame.windowHandle());
           box->show();
           KeepModalAboveBoxes();
         }
@@ -299,44 +302,82 @@ void CMainFrame::ShowAlarms(const AlarmAnswers& answers) {
   }
 }
 
-void CMainFrame::RegisterAlarmHandlers() {
+void CFrameAlarmBoxes::RegisterHandlers() {
   for (int alarm = 0; alarm < NAV_ALARM_COUNT; ++alarm) {
     const AlarmBoxRow& row = kAlarmBoxes[alarm];
     if (alarm == NAV_ALARM_ARRIVAL) {  // the box asks for the next waypoint
-      OnMessage(RegisterWindowMessage(row.closeMessage),
-                [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, false); });
-      OnMessage(RegisterWindowMessage(row.perpendicularCloseMessage),
-                [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, true); });
+      m_registrar.RegisterMessage(
+          RegisterWindowMessage(row.closeMessage),
+          [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, false); });
+      m_registrar.RegisterMessage(
+          RegisterWindowMessage(row.perpendicularCloseMessage),
+          [this](uintptr_t w, intptr_t) { return OnArrivalAnswer(w, true); });
       continue;
     }
-    OnMessage(RegisterWindowMessage(row.closeMessage),
-              [this, alarm, box = row.box](uintptr_t, intptr_t) -> intptr_t {
-                const bool open = IsBoxOpen(box);
-                CloseBox(box);
-                m_model.Alarms().BoxClosed(alarm, open, m_model.GetBoundaryList());
-                return 1;
-              });
+    m_registrar.RegisterMessage(RegisterWindowMessage(row.closeMessage),
+                                [this, alarm, box = row.box](uintptr_t, intptr_t) -> intptr_t {
+                                  const bool open = IsBoxOpen(box);
+                                  CloseBox(box);
+                                  m_model.Alarms().BoxClosed(alarm, open,
+                                                             m_model.GetBoundaryList());
+                                  return 1;
+                                });
   }
+  m_registrar.RegisterMessage(framemsg::KeepTrying(),
+                              [this](uintptr_t w, intptr_t) { return OnKeepTryingAnswer(w); });
+  m_registrar.RegisterMessage(framemsg::CloseDeviceStatus(),
+                              [this](uintptr_t w, intptr_t) { return OnDeviceStatusClosed(w); });
 }
 
-// ---------------------------------------------------------------------------
 // The alarm checks, in the order the navigation update runs them.
-
-void CMainFrame::CheckNavigationAlarm(const std::string& name) {
+void CFrameAlarmBoxes::CheckNavigationAlarm(const std::string& name) {
   if (const NavigationAlarmCheck* check = CNavigationAlarms::FindCheck(name))
     ShowAlarms(m_model.RunAlarmCheck(*check, AlarmBoxes()));
 }
 
-void CMainFrame::SetRouteAlarmsAcknowledged(int value) {
-  m_model.Alarms().SetAcknowledged(NAV_ALARM_XTE, value != 0);
-  m_model.Alarms().SetAcknowledged(NAV_ALARM_PROJECTED_XTE, value != 0);
-  m_model.Alarms().SetAcknowledged(NAV_ALARM_ARRIVAL, value != 0);
+// ---------------------------------------------------------------------------
+// Answers of the modeless boxes
+
+intptr_t CFrameAlarmBoxes::OnArrivalAnswer(uintptr_t wParam, bool perpendicular) {
+  if (!IsBoxOpen(MB_WPT_ARRIVAL_ALARM)) return 1;
+  CloseBox(MB_WPT_ARRIVAL_ALARM);
+  // Yes: the route advances or the waypoint is deactivated.
+  if (m_model.AnswerArrival(LOWORD(wParam) == IDYES, perpendicular)) UpdateAllChartViews();
+  return 1;
+}
+
+intptr_t CFrameAlarmBoxes::OnKeepTryingAnswer(uintptr_t wParam) {
+  m_model.Gps().Reset();
+  m_model.Gps().SetConnecting(0);
+  CloseKeepTrying();
+  if (LOWORD(wParam) == IDYES) {
+    m_model.Gps().SetConnecting(1);
+    m_hooks.enableFrameWindow(false);
+    CComPort* port = m_hooks.gpsPort();
+    ShowDeviceStatus(DeviceStatusAction::Open, ORUK_DEVICE_GPS);
+    if (port) port->ResetTimeout();
+  } else {
+    m_hooks.enableFrameWindow(true);
+  }
+  return 1;
+}
+
+intptr_t CFrameAlarmBoxes::OnDeviceStatusClosed(uintptr_t wParam) {
+  if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, 0);
+  m_hooks.enableFrameWindow(true);
+  if (wParam == 0) {
+    m_model.Gps().SetConnecting(0);
+    m_hooks.connectingGivenUp();
+  } else if (wParam == 1) {
+    m_model.Gyro().Reset();
+  }
+  return 1;
 }
 
 // ---------------------------------------------------------------------------
-// Signal boxes and connecting
+// Signal boxes and the status window
 
-void CMainFrame::AskKeepTrying(int deviceType) {
+void CFrameAlarmBoxes::AskKeepTrying(int deviceType) {
   if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, deviceType);
   // One question at a time.
   if (IsBoxOpen(MB_KEEP_TRYING_GPS)) return;
@@ -344,9 +385,9 @@ void CMainFrame::AskKeepTrying(int deviceType) {
            kStyleKeepTrying, framemsg::KeepTrying());
 }
 
-void CMainFrame::CloseKeepTrying() { CloseBox(MB_KEEP_TRYING_GPS); }
+void CFrameAlarmBoxes::CloseKeepTrying() { CloseBox(MB_KEEP_TRYING_GPS); }
 
-void CMainFrame::ShowNoSignalWarning(NoSignalAction action) {
+void CFrameAlarmBoxes::ShowNoSignalWarning(NoSignalAction action) {
   switch (action) {
     case NoSignalAction::None:
       break;
@@ -365,7 +406,7 @@ void CMainFrame::ShowNoSignalWarning(NoSignalAction action) {
   }
 }
 
-void CMainFrame::ShowDeviceStatus(DeviceStatusAction action, int device) {
+void CFrameAlarmBoxes::ShowDeviceStatus(DeviceStatusAction action, int device) {
   if (action == DeviceStatusAction::None) return;
   if (action == DeviceStatusAction::Open) {
     if (m_pDeviceStatus) ShowDeviceStatus(DeviceStatusAction::Close, device);
@@ -374,21 +415,13 @@ void CMainFrame::ShowDeviceStatus(DeviceStatusAction action, int device) {
     const unsigned port = m_model.Gps().GetGpsInputMode() == GPS_INPUT_GARMIN_USB
                               ? CDeviceConnectionStatusModelessDlg::kUsbPort
                               : unsigned(m_model.Gps().GetPortNo());
-    m_pDeviceStatus->Create(this, port, COruk::GetDeviceName(device).c_str(), unsigned(device));
+    m_pDeviceStatus->Create(&m_frame, port, COruk::GetDeviceName(device).c_str(), unsigned(device));
     m_pDeviceStatus->show();
-    m_pDeviceStatus->move(geometry().center() - m_pDeviceStatus->rect().center());
+    m_pDeviceStatus->move(m_frame.geometry().center() - m_pDeviceStatus->rect().center());
     return;
   }
   if (!m_pDeviceStatus) return;
   m_pDeviceStatus->hide();
   delete m_pDeviceStatus;
   m_pDeviceStatus = nullptr;
-}
-
-void CMainFrame::ConnectGps() {
-  EnableFrameWindow(false);
-  ShowDeviceStatus(DeviceStatusAction::Open, ORUK_DEVICE_GPS);
-  m_model.Gps().SetConnecting(1);
-  m_model.Gps().MarkData();
-  if (CComPort* port = GetGpsPort()) port->ResetTimeout();
 }
