@@ -82,6 +82,15 @@ uint64_t CKeptLayerPicture::LabelKey(size_t row) const {
   return layer.stratum == Stratum::kLower || m_holdsUpper ? layer.key : 0;
 }
 
+bool CKeptLayerPicture::Panning(uint64_t viewKey, uint64_t frameKey) {
+  const bool panned = viewKey != m_seenView && frameKey == m_seenFrame;
+  const bool panning = panned && m_seenPanned;
+  m_seenView = viewKey;
+  m_seenFrame = frameKey;
+  m_seenPanned = panned;
+  return panning;
+}
+
 void CKeptLayerPicture::Keep(const QImage& offscreen, bool upper) {
   if (!m_active) return;
   m_valid = false;
