@@ -128,6 +128,8 @@ class CKeptLayerPicture {
   Key Wanted() const;
   bool InStillPicture(const Layer& layer) const;
   bool MovingAsLast() const;
+  // The last picture shows the moving things as summed now.
+  void TakeMovingThings();
 
   // This paint.
   bool m_active = false;

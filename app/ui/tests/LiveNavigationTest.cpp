@@ -43,6 +43,7 @@
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
+#include "testsupport/LogLines.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "widgets/MessageBox.h"
@@ -55,14 +56,7 @@ namespace {
 
 // The receiver log's sentence and AIS lines, in order.
 std::vector<std::string> LogLines() {
-  std::ifstream in(SourceFile("instruments/tests/data/gpsd-ais-nmea.log"));
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  }
-  return lines;
+  return testenv::ReadLogLines(SourceFile("instruments/tests/data/gpsd-ais-nmea.log"));
 }
 
 // A receiver that starts its session and then sends nothing: the Garmin
