@@ -50,7 +50,14 @@ constexpr int kRedrawGatherMs = 250;
 
 }  // namespace
 
-CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
+CMainFrame::CMainFrame()
+    : m_devices(this, m_model,
+                {.connecting =
+                     [this] {
+                       EnableFrameWindow(false);
+                       m_alarmBoxes->ShowDeviceStatus(DeviceStatusAction::Open, ORUK_DEVICE_GPS);
+                     }}),
+      m_dCurrentTime(DBL_MAX) {
   m_clockTimer.setInterval(kClockTimerMs);
   m_drTimer.setInterval(kDrTimerMs);
   m_tideTimer.setInterval(kTideTimerMs);
@@ -114,7 +121,7 @@ int CMainFrame::OnCreate() {
   setWindowTitle(QString::fromStdString(GetAppTitle()));
   InitFrameBars();
   // The sentence and AIS monitors live with the frame, hidden until shown.
-  CreateMonitors();
+  m_devices.CreateMonitors();
   return 0;
 }
 
@@ -387,12 +394,4 @@ void CMainFrame::SetRouteAlarmsAcknowledged(int value) {
   m_model.Alarms().SetAcknowledged(NAV_ALARM_XTE, value != 0);
   m_model.Alarms().SetAcknowledged(NAV_ALARM_PROJECTED_XTE, value != 0);
   m_model.Alarms().SetAcknowledged(NAV_ALARM_ARRIVAL, value != 0);
-}
-
-void CMainFrame::ConnectGps() {
-  EnableFrameWindow(false);
-  m_alarmBoxes->ShowDeviceStatus(DeviceStatusAction::Open, ORUK_DEVICE_GPS);
-  m_model.Gps().SetConnecting(1);
-  m_model.Gps().MarkData();
-  if (CComPort* port = GetGpsPort()) port->ResetTimeout();
 }
