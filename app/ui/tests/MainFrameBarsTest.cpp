@@ -75,8 +75,8 @@ TEST_F(BarsFixture, FiveBarsInLargeAndSmallButtons) {
   }
   EXPECT_EQ(frame->GetToolBar(TOOLBAR_STANDARD)->windowTitle().toStdString(), "Standard Toolbar");
   EXPECT_TRUE(qttest::QueryCommand(frame, 32873).m_checked);
-  frame->UpdateGpsMenuText(false);
-  frame->UpdateGpsButtons();
+  frame->Bars().UpdateGpsMenuText(false);
+  frame->Bars().UpdateGpsButtons();
   EXPECT_TRUE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32007));
   EXPECT_FALSE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32005));
   qttest::ProcessEvents(50);
@@ -109,7 +109,7 @@ TEST_F(BarsFixture, ToggleDestroysAndRecreatesAtTheCurrentSize) {
   EXPECT_TRUE(frame->GetToolBar(TOOLBAR_WRECKS)->IsButtonVisible(32946));
   EXPECT_FALSE(frame->GetToolBar(TOOLBAR_WRECKS)->IsButtonVisible(32947));
   // A floating bar closed by the user: its flag is cleared.
-  frame->OnToolBarClosed(304);
+  frame->Bars().OnToolBarClosed(304);
   EXPECT_EQ(frame->GetToolBar(TOOLBAR_NAV_AIDS), nullptr);
   EXPECT_EQ(g_ProgramOptions.bDisplayNavAidsToolbar, 0);
   // A bar that cannot be made leaves its slot empty.
@@ -133,7 +133,7 @@ TEST_F(BarsFixture, BarsWrapIntoRowsOnANarrowFrame) {
       EXPECT_GE(top, lastTop) << width << " slot " << slot;
       lastTop = top;
     }
-    EXPECT_GT(frame->GetToolBarRowsHeight(), 0);
+    EXPECT_GT(frame->Bars().GetToolBarRowsHeight(), 0);
   }
 }
 
@@ -164,7 +164,7 @@ TEST_F(BarsFixture, NightPixelsAreTheDayPixelsTimesTheFactor) {
 }
 
 TEST_F(BarsFixture, ConsoleToggleAndPanes) {
-  CConsoleDlgBar* console = frame->GetConsoleBar();
+  CConsoleDlgBar* console = frame->Bars().GetConsoleBar();
   ASSERT_NE(console, nullptr);
   EXPECT_EQ(console->IsCreated(), 1);
   ASSERT_TRUE(qttest::SendCommand(frame, 32856));
@@ -177,10 +177,10 @@ TEST_F(BarsFixture, ConsoleToggleAndPanes) {
   CStatusBar* status = frame->GetStatusBar();
   frame->UpdateZoomPane();
   EXPECT_EQ(status->GetPaneText(PANE_WARNINGS), "No Chart Selected");
-  frame->UpdateDepthUnitsPane();
+  frame->Bars().UpdateDepthUnitsPane();
   EXPECT_EQ(status->GetPaneText(PANE_DEPTH_UNITS), "DEPTH UNITS");
-  frame->UpdateGpsMenuText(false);
-  frame->UpdateUtcPanes();
+  frame->Bars().UpdateGpsMenuText(false);
+  frame->Bars().UpdateUtcPanes();
   EXPECT_EQ(status->GetPaneText(PANE_UTC_TIME), "UTC TIME");
   EXPECT_EQ(status->GetPaneText(PANE_UTC_DATE), "UTC DATE");
   ASSERT_TRUE(qttest::SendCommand(frame, 59393));
@@ -189,12 +189,12 @@ TEST_F(BarsFixture, ConsoleToggleAndPanes) {
   EXPECT_FALSE(status->isHidden());
 
   QAction* gps = frame->CreateCommandAction(32843, "GPS Mode", frame);
-  frame->UpdateGpsMenuText(true);
+  frame->Bars().UpdateGpsMenuText(true);
   EXPECT_EQ(gps->text().toStdString(), "GPS Mode - ON");
-  frame->UpdateGpsButtons();
+  frame->Bars().UpdateGpsButtons();
   EXPECT_FALSE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32007));
   EXPECT_TRUE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32005));
-  frame->UpdateGpsMenuText(false);
+  frame->Bars().UpdateGpsMenuText(false);
   EXPECT_EQ(gps->text().toStdString(), "GPS Mode - OFF");
 }
 
@@ -259,7 +259,7 @@ QAction* ItemOf(QMenu* menu, uint32_t id) {
 TEST_F(BarsFixture, ViewMenuShowsAndHidesEveryBar) {
   g_ProgramOptions.bDisplayStatusbar = 1;
   g_ProgramOptions.bDisplayConsoleBar = 1;
-  frame->CreateFrameBars();
+  frame->Bars().CreateFrameBars();
   ASSERT_NE(tmpl->OpenDocumentFile(nullptr, true), nullptr);
   qttest::ProcessEvents(50);
   QMenu* view = TopMenu(frame, "&View");
@@ -298,11 +298,11 @@ TEST_F(BarsFixture, ViewMenuShowsAndHidesEveryBar) {
   emit bars->aboutToShow();
   EXPECT_TRUE(ItemOf(bars, 32872)->isChecked());
   ItemOf(view, 32856)->trigger();
-  EXPECT_EQ(frame->GetConsoleBar()->IsCreated(), 0);
+  EXPECT_EQ(frame->Bars().GetConsoleBar()->IsCreated(), 0);
   emit view->aboutToShow();
   EXPECT_FALSE(ItemOf(view, 32856)->isChecked());
   ItemOf(view, 32856)->trigger();
-  EXPECT_EQ(frame->GetConsoleBar()->IsCreated(), 1);
+  EXPECT_EQ(frame->Bars().GetConsoleBar()->IsCreated(), 1);
   qttest::ProcessEvents(20);
   emit view->aboutToShow();
   qttest::SaveScreenshot(frame, "zarn-view-menu-frame");
