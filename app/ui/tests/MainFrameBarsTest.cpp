@@ -7,18 +7,23 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "app/FrameBars.h"
 #include "app/FrameSettings.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
+#include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameBars.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/ProgramOptions.h"
 #include "platform/core/Profile.h"
 #include "platform/qt/DocTemplate.h"
+#include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/StatusBar.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -316,4 +321,87 @@ TEST_F(BarsFixture, ViewMenuShowsAndHidesEveryBar) {
       }
     }
   }
+}
+
+namespace {
+
+// The bars as a part of their own: a plain window, a command table of the
+// test's own and a model over lists of its own, no main frame.
+struct BarsPartFixture : ::testing::Test {
+  struct Registrar : CCommandRegistrar {
+    void RegisterCommand(uint32_t id, std::function<void()> handler) override {
+      commands[id] = std::move(handler);
+    }
+    void RegisterCommandUpdate(uint32_t id, std::function<void(CCmdUI&)> handler) override {
+      updates[id] = std::move(handler);
+    }
+    MessageHandler RegisterMessage(uint32_t, MessageHandler) override { return {}; }
+    std::map<uint32_t, std::function<void()>> commands;
+    std::map<uint32_t, std::function<void(CCmdUI&)>> updates;
+  };
+  void SetUp() override {
+    tagStartupFactories f;
+    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    InstallBrandingResources(g_pClient);
+    for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) *Flag(slot) = 1;
+    window = std::make_unique<CMDIFrameWnd>();
+    bars = std::make_unique<CMainFrameBars>(*window, registrar, model, [] { return DBL_MAX; });
+    bars->InitFrameBars();
+    window->resize(1400, 800);
+    window->show();
+    qttest::ProcessEvents(50);
+  }
+  void TearDown() override {
+    bars.reset();
+    window.reset();
+    InstallBrandingResources(nullptr);
+    FreeStartupGlobals();
+  }
+  static uint8_t* Flag(int slot) {
+    uint8_t* flags[TOOLBAR_COUNT] = {
+        &g_ProgramOptions.bDisplayStandardToolbar, &g_ProgramOptions.bDisplayInterfacingToolbar,
+        &g_ProgramOptions.bDisplayNavAidsToolbar, &g_ProgramOptions.bDisplayWrecksToolbar,
+        &g_ProgramOptions.bDisplayTideToolbar};
+    return flags[slot];
+  }
+  Registrar registrar;
+  tagProgramLists lists;
+  CProgramModel model{lists};
+  std::unique_ptr<CMDIFrameWnd> window;
+  std::unique_ptr<CMainFrameBars> bars;
+};
+
+}  // namespace
+
+// Each View > Toolbars item reaches the bars through the command table they
+// were handed: the bar goes and its option is cleared, then both come back.
+TEST_F(BarsPartFixture, EachToolBarToggleRunsThroughTheHandedCommandTable) {
+  for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
+    const uint32_t id = FrameToolBarDef(slot).menuId;
+    ASSERT_NE(bars->GetToolBar(slot), nullptr) << slot;
+    EXPECT_EQ(bars->GetToolBar(slot)->parentWidget(), window.get()) << slot;
+    ASSERT_EQ(registrar.commands.count(id), 1u) << slot;
+    ASSERT_EQ(registrar.updates.count(id), 1u) << slot;
+    registrar.commands[id]();
+    EXPECT_EQ(bars->GetToolBar(slot), nullptr) << slot;
+    EXPECT_EQ(*Flag(slot), 0) << slot;
+    registrar.commands[id]();
+    EXPECT_NE(bars->GetToolBar(slot), nullptr) << slot;
+    EXPECT_EQ(*Flag(slot), 1) << slot;
+  }
+}
+
+// The window keeps its bars and console after the part is gone (the frame's
+// members go before its children): resizing it then must not reach the
+// part any more.
+TEST_F(BarsPartFixture, AWindowThatOutlivesItsBarsResizesSafely) {
+  CExtToolBar* standard = bars->GetToolBar(TOOLBAR_STANDARD);
+  ASSERT_NE(standard, nullptr);
+  bars.reset();
+  for (int width : {700, 300, 1400}) {
+    window->resize(width, 600);
+    qttest::ProcessEvents(20);
+  }
+  EXPECT_TRUE(window->findChildren<CExtToolBar*>().contains(standard));
 }
