@@ -82,6 +82,15 @@ uint64_t CKeptLayerPicture::LabelKey(size_t row) const {
   return layer.stratum == Stratum::kLower || m_holdsUpper ? layer.key : 0;
 }
 
+bool CKeptLayerPicture::Panning(uint64_t viewKey, uint64_t frameKey) {
+  const bool panned = viewKey != m_seenView && frameKey == m_seenFrame;
+  const bool panning = panned && m_seenPanned;
+  m_seenView = viewKey;
+  m_seenFrame = frameKey;
+  m_seenPanned = panned;
+  return panning;
+}
+
 void CKeptLayerPicture::Keep(const QImage& offscreen, bool upper) {
   if (!m_active) return;
   m_valid = false;
@@ -92,18 +101,22 @@ void CKeptLayerPicture::Keep(const QImage& offscreen, bool upper) {
   ++m_builds;
 }
 
-void CKeptLayerPicture::RecordDrawnOver(const std::vector<std::string>& names) {
-  // Only a picture over a kept still picture, with every moving thing
-  // summed, can stand for a later paint.
-  if (!m_holdsUpper || !m_valid || !(m_key == Wanted())) return;
-  m_frame.valid = true;
-  m_frame.still = m_key;
+void CKeptLayerPicture::TakeMovingThings() {
   m_frame.moving.clear();
   m_frame.bounds.clear();
   for (const Moving& m : m_moving) {
     m_frame.moving.push_back(m.key);
     m_frame.bounds.push_back(m.bounds);
   }
+}
+
+void CKeptLayerPicture::RecordDrawnOver(const std::vector<std::string>& names) {
+  // Only a picture over a kept still picture, with every moving thing
+  // summed, can stand for a later paint.
+  if (!m_holdsUpper || !m_valid || !(m_key == Wanted())) return;
+  m_frame.valid = true;
+  m_frame.still = m_key;
+  TakeMovingThings();
   m_frame.names = names;
 }
 
@@ -111,10 +124,5 @@ void CKeptLayerPicture::RecordMended(bool whole) {
   ++m_mends;
   if (!whole) return;
   m_frame.valid = true;
-  m_frame.moving.clear();
-  m_frame.bounds.clear();
-  for (const Moving& m : m_moving) {
-    m_frame.moving.push_back(m.key);
-    m_frame.bounds.push_back(m.bounds);
-  }
+  TakeMovingThings();
 }

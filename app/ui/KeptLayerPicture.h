@@ -67,6 +67,14 @@ class CKeptLayerPicture {
   // a second, or every paint when always).
   bool ProveNow(bool always);
 
+  // Notes this paint's view (viewKey) and what of it a pan leaves as it is
+  // (frameKey: everything but where the chart is shown). True while the view
+  // pans paint after paint (this paint and the last each moved the chart
+  // and nothing else: a drag, a run of scrolls): such a paint is not summed
+  // and keeps nothing, as the next one will most likely move again; it draws
+  // every layer, as a paint with nothing kept. The first paint of a pan, and
+  // the first one after it stops, sum and keep as ever.
+  bool Panning(uint64_t viewKey, uint64_t frameKey);
   // The layers are summed for a view (the chart's own key, the palette and
   // the picture's size), one slot a row of the layer table.
   void BeginSums(uint64_t viewKey, const std::vector<Stratum>& strata);
@@ -120,6 +128,8 @@ class CKeptLayerPicture {
   Key Wanted() const;
   bool InStillPicture(const Layer& layer) const;
   bool MovingAsLast() const;
+  // The last picture shows the moving things as summed now.
+  void TakeMovingThings();
 
   // This paint.
   bool m_active = false;
@@ -129,6 +139,8 @@ class CKeptLayerPicture {
   Plan m_plan = Plan::kFull;
   std::chrono::steady_clock::time_point m_lastProof;
   uint64_t m_viewKey = 0;
+  uint64_t m_seenView = 0, m_seenFrame = 0;  // the last paint's view
+  bool m_seenPanned = false;                 // the last paint panned
   std::vector<Layer> m_layers;
   std::vector<Moving> m_moving;
 

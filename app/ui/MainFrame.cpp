@@ -50,7 +50,14 @@ constexpr int kRedrawGatherMs = 250;
 
 }  // namespace
 
-CMainFrame::CMainFrame() : m_dCurrentTime(DBL_MAX) {
+CMainFrame::CMainFrame()
+    : m_devices(this, m_model,
+                {.connecting =
+                     [this] {
+                       EnableFrameWindow(false);
+                       ShowDeviceStatus(DeviceStatusAction::Open, ORUK_DEVICE_GPS);
+                     }}),
+      m_dCurrentTime(DBL_MAX) {
   m_clockTimer.setInterval(kClockTimerMs);
   m_drTimer.setInterval(kDrTimerMs);
   m_tideTimer.setInterval(kTideTimerMs);
@@ -102,7 +109,7 @@ int CMainFrame::OnCreate() {
   setWindowTitle(QString::fromStdString(GetAppTitle()));
   m_bars.InitFrameBars();
   // The sentence and AIS monitors live with the frame, hidden until shown.
-  CreateMonitors();
+  m_devices.CreateMonitors();
   return 0;
 }
 

@@ -30,6 +30,7 @@
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/CommandHost.h"
+#include "app/ui/FrameDevices.h"
 #include "app/ui/MainFrameBars.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "console/ui/ConsoleDlgBar.h"
@@ -169,9 +170,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // A chart window loaded a chart: it becomes the current chart.
   void OnChartLoaded(const std::string& number);
 
-  // The frame's own objects.
-  CGarminThread* GetGarminThread() const { return m_pGarminThread; }
-  CActiveWaypointThread* GetActiveWaypointThread() const { return m_pActiveWptThread; }
   // Settings, tool bars, menus and panes.
   // (MainFrameSettings.cpp) The settings of every section: read once at
   // start-up (the saved window rectangle and show command come back), written
@@ -249,51 +247,10 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
     return std::unique_ptr<CGarminTransport>();
   };
 
-  // --- serial ports and worker threads
-  // Creates the port set and starts its reader threads (posting to the
-  // frame, sharing its lock).
-  void StartPorts();
-  // Stops and joins the port readers (the ports stay).
-  void StopPorts();
-  // The port whose number is the first GPS's port number, with its index in
-  // the set; null and index -1 when no port has that number.
-  CComPort* GetGpsPort(int* index = nullptr) const override;
-  // Why the GPS cannot be connected through its port ("" when its port is
-  // open): the port set is empty, the GPS's port is missing (no port of
-  // that number: no device mapped, or not present), Off, or cannot be
-  // opened; each with the device and the reason.
-  std::string GetGpsPortProblem();
-  // Tools > Comms Setup: the port setup of every port; with no port at all
-  // the user first adds one (a device chosen or typed). Reached from the
-  // start-up question (offerGpsPort), a port added there is offered as the
-  // GPS port.
-  void RunCommsSetup(bool offerGpsPort = false);
-  // The ports the GPS may use, each with its text ("COM02 (gps)"): every
-  // port of the set in order; the GPS's own port as well when it is not
-  // one of them (its device missing).
-  std::vector<std::pair<int, std::string>> GetGpsPortChoices() const;
-  // Makes port number the first GPS's port, stored with the GPS settings at
-  // once, and uses it from now on: its silence is the GPS's, and a port that
-  // is Off is switched on. Returns why the GPS cannot read through it ("" when
-  // the port is open).
-  std::string SetGpsPort(int number);
-  // The ports a device may use, as for the GPS: every port of the set, and
-  // the device's own port (devicePort) when it is not one of them.
-  std::vector<std::pair<int, std::string>> GetPortChoices(int devicePort) const;
-  // Makes port number the ARPA's port, stored at once, and switches it on
-  // as SetGpsPort does. Returns why the radar cannot be read through it (""
-  // when the port is open).
-  std::string SetArpaPort(int number);
-  // Why a device ("GPS", "ARPA") cannot read through port number ("" when
-  // the port is open), as GetGpsPortProblem says it.
-  std::string GetDevicePortProblem(const char* what, int number) const;
-  // Appends the number of every enabled port to numbers and returns it.
-  std::vector<int>& GetEnabledPortNumbers(std::vector<int>& numbers) const;
-  // Starts the Garmin USB thread on the transport (libusb's when null);
-  // false when there is no receiver transport or it could not start.
-  bool StartGarminThread(std::unique_ptr<CGarminTransport> transport = nullptr);
-  // Starts the thread that makes the active waypoint blink.
-  bool StartActiveWaypointThread(int periodMs = 1000);
+  // --- serial ports, worker threads and monitors (FrameDevices.h)
+  CFrameDevices& Devices() { return m_devices; }
+  // The port whose number is the first GPS's port number (CFrameDevices).
+  CComPort* GetGpsPort(int* index = nullptr) const override { return m_devices.GetGpsPort(index); }
   // The frame's end: timers killed, the Garmin thread, the boxes and the
   // status window gone, the port readers and the active-waypoint thread
   // stopped and joined. Runs once (the destructor calls it).
@@ -321,13 +278,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // The first GPS gave no fix for its time-out, or its port fell silent:
   // the no-signal box and dead reckoning from the last fix.
   void OnGpsFixLost();
-  // The sentence monitor, the AIS monitor and the satellite window (null
-  // until created).
-  void CreateMonitors();
-  COrukMonitor* GetSentenceMonitor() const { return m_pOrukMonitor; }
-  CAisMonitor* GetAisMonitor() const { return m_pAisMonitor; }
-  CSatInfoDlg* GetSatInfoWindow() const { return m_pSatInfo; }
-  void SetSatInfoWindow(CSatInfoDlg* window) { m_pSatInfo = window; }
 
   // --- the chart windows that follow the vessel
   // What a chart document does after a fix: change to a chart that holds
@@ -347,7 +297,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void ShowNoSignalWarning(NoSignalAction action);
   void ShowDeviceStatus(DeviceStatusAction action, int device);
   void CloseKeepTrying();
-  void ConnectGps();
   void SetRouteAlarmsAcknowledged(int value) override;
   void DeadReckoningTick();
   // The modeless box of an index (null when not open).
@@ -391,9 +340,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
 
  private:
   void OnClockTimer();
-  // A device's port chosen: stored at once under its value name in "Comms
-  // Settings", and switched on when it is Off.
-  void UseDevicePort(const char* valueName, int number);
   // Every chart view redrawn; a fault is reported, not passed on.
   void RedrawChartViews();
   void OnTideTimer();
@@ -431,21 +377,20 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   intptr_t OnFatalErrorMessage(uintptr_t wParam);
   void StartDrTimerIfNeeded();
   void InitNavigation();
-  void AskToConnect();
   int OpenLastDatabases();
   // A database of the last run with a recovery copy beside it: asks whether
   // to take the unsaved changes back (MainFrameRecovery.cpp).
   void OfferRecoveryCopy(int kind);
 
   CProgramModel m_model;
+  // The ports' readers, the worker threads and the monitors (they reach the
+  // model: made after it, gone before it).
+  CFrameDevices m_devices;
   bool m_bSentenceBusy = false;
   bool m_bDestroyed = false;
   bool m_bFrameEnabled = true;
   AutoSelectChartFn m_autoSelectChart;
   KeepVesselOnScreenFn m_keepVesselOnScreen;
-  COrukMonitor* m_pOrukMonitor = nullptr;
-  CAisMonitor* m_pAisMonitor = nullptr;
-  CSatInfoDlg* m_pSatInfo = nullptr;
   CDeviceConnectionStatusModelessDlg* m_pDeviceStatus = nullptr;
 
   CMultiDocTemplate* m_chartTemplate = nullptr;
@@ -467,9 +412,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // The tool bars, panes and console; the print options.
   CMainFrameBars m_bars{*this, *this, m_model, [this] { return m_dCurrentTime; }};
   tagChartPrintOptions m_printOptions;
-  CGarminThread* m_pGarminThread = nullptr;
   std::array<std::unique_ptr<CMessageBox>, MB_COUNT> m_boxes;
-  CActiveWaypointThread* m_pActiveWptThread = nullptr;
 };
 
 // The program's main frame: null while there is none, or when the one frame

@@ -384,11 +384,3 @@ void CMainFrame::ShowDeviceStatus(DeviceStatusAction action, int device) {
   delete m_pDeviceStatus;
   m_pDeviceStatus = nullptr;
 }
-
-void CMainFrame::ConnectGps() {
-  EnableFrameWindow(false);
-  ShowDeviceStatus(DeviceStatusAction::Open, ORUK_DEVICE_GPS);
-  m_model.Gps().SetConnecting(1);
-  m_model.Gps().MarkData();
-  if (CComPort* port = GetGpsPort()) port->ResetTimeout();
-}

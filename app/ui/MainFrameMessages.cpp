@@ -206,10 +206,11 @@ void CMainFrame::ReportDataPathFault(int portNumber, const std::string& line, co
 // Garmin records
 
 intptr_t CMainFrame::OnGarminData(uintptr_t wParam, intptr_t /*lParam*/) {
-  if (wParam != 51 || !m_pGarminThread) return 0;
+  CGarminThread* thread = m_devices.GetGarminThread();
+  if (wParam != 51 || !thread) return 0;
   // The thread hands over a copy of its latest record under its own lock.
   tagGarminPvt pvt;
-  if (!m_pGarminThread->TakePvt(&pvt)) return 0;
+  if (!thread->TakePvt(&pvt)) return 0;
   if (m_model.Gps().GetGpsInputMode() != GPS_INPUT_GARMIN_USB) return 0;
   try {
     ProcessGarminPvt(pvt);

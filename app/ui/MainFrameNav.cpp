@@ -1,7 +1,6 @@
-// The main frame's navigation: the serial port set and the worker threads,
-// the navigation update after every datum, the chart windows that follow
-// the vessel, the dead-reckoning tick, the vessel modes (dead reckoning or
-// no vessel), the AIS target display and the frame's orderly end.
+// The main frame's navigation: the navigation update after every datum, the chart windows that
+// follow the vessel, the dead-reckoning tick, the vessel modes (dead reckoning or no vessel), the
+// AIS target display and the frame's orderly end.
 #include <QWidget>
 #include <cfloat>
 #include <cstdint>
@@ -84,56 +83,7 @@ void CMainFrame::InitNavigation() {
 }
 
 // ---------------------------------------------------------------------------
-// Ports and threads
-
-void CMainFrame::StartPorts() { m_model.Ports().StartThreads(this, &m_model.Lock()); }
-
-void CMainFrame::StopPorts() { m_model.Ports().StopThreads(); }
-
-CComPort* CMainFrame::GetGpsPort(int* index) const {
-  if (index) *index = -1;
-  for (int i = 0; i < m_model.Ports().GetSize(); ++i) {
-    CComPort* port = m_model.Ports().GetAt(i);
-    if (port && int(port->GetPortNumber()) == m_model.Gps().GetPortNo()) {
-      if (index) *index = i;
-      return port;
-    }
-  }
-  return nullptr;
-}
-
-std::vector<int>& CMainFrame::GetEnabledPortNumbers(std::vector<int>& numbers) const {
-  for (int i = 0; i < m_model.Ports().GetSize(); ++i)
-    if (CComPort* port = m_model.Ports().GetAt(i); port && port->GetStatus() == 1)
-      numbers.push_back(int(port->GetPortNumber()));
-  return numbers;
-}
-
-bool CMainFrame::StartGarminThread(std::unique_ptr<CGarminTransport> transport) {
-  if (m_pGarminThread) return true;
-  if (!transport) transport = MakeLibUsbGarminTransport();
-  if (!transport) return false;
-  auto* thread = new CGarminThread(std::move(transport));
-  if (!thread->Start(this)) {
-    delete thread;
-    return false;
-  }
-  m_pGarminThread = thread;
-  return true;
-}
-
-bool CMainFrame::StartActiveWaypointThread(int periodMs) {
-  if (m_pActiveWptThread) return true;
-  auto* thread = new CActiveWaypointThread();
-  thread->SetLock(&m_model.Lock());
-  thread->SetVessel(m_model.WaypointSource());
-  if (!thread->Start(this, periodMs)) {
-    delete thread;
-    return false;
-  }
-  m_pActiveWptThread = thread;
-  return true;
-}
+// The frame's end
 
 void CMainFrame::OnDestroy() {
   if (m_bDestroyed) return;
@@ -143,11 +93,9 @@ void CMainFrame::OnDestroy() {
   m_drTimer.stop();
   m_tideTimer.stop();
   m_targetTimer.stop();
-  if (m_pGarminThread) {
+  if (m_devices.GetGarminThread()) {
     Trace("garmin");
-    m_pGarminThread->Stop();
-    delete m_pGarminThread;
-    m_pGarminThread = nullptr;
+    m_devices.StopGarminThread();
   }
   Trace("boxes");
   for (int i = 0; i < MB_COUNT; ++i) CloseBox(i);
@@ -155,34 +103,15 @@ void CMainFrame::OnDestroy() {
   // The readers post to this window and queue under its lock: they end
   // before either goes.
   Trace("ports");
-  m_model.Ports().StopThreads();
-  if (m_pActiveWptThread) {
+  m_devices.StopPorts();
+  if (m_devices.GetActiveWaypointThread()) {
     Trace("active waypoint");
-    m_pActiveWptThread->Stop();
-    delete m_pActiveWptThread;
-    m_pActiveWptThread = nullptr;
+    m_devices.StopActiveWaypointThread();
   }
   Trace("monitors");
-  delete m_pOrukMonitor;
-  m_pOrukMonitor = nullptr;
-  delete m_pAisMonitor;
-  m_pAisMonitor = nullptr;
-  m_pSatInfo = nullptr;
+  m_devices.DestroyMonitors();
   m_model.Ais().FreeDisplay();
   m_model.Gps().FreeDisplay();
-}
-
-void CMainFrame::CreateMonitors() {
-  if (!m_pOrukMonitor) {
-    m_pOrukMonitor = new COrukMonitor(this);
-    m_pOrukMonitor->Create();
-    m_pOrukMonitor->hide();
-  }
-  if (!m_pAisMonitor) {
-    m_pAisMonitor = new CAisMonitor(this);
-    m_pAisMonitor->Create();
-    m_pAisMonitor->hide();
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -208,12 +137,13 @@ void CMainFrame::UpdateNavigation(int newFix) {
 ShownBoxes CMainFrame::Shown() const { return {AlarmBoxes(), IsBoxOpen(MB_NO_GPS_WARNING)}; }
 
 void CMainFrame::ShowAnswer(const ModelAnswer& a, bool hooked) {
-  if (m_pOrukMonitor)
-    for (const std::string& line : a.monitorLines) m_pOrukMonitor->AddString(line.c_str());
-  if (a.aisMmsi != 0 && m_pAisMonitor)
-    m_pAisMonitor->AddData(a.aisLine.c_str(), a.aisMmsi, &m_model.Ais());
-  if (a.satellites && m_pSatInfo && m_pSatInfo->IsCreated() && m_pSatInfo->isVisible())
-    m_pSatInfo->Update(true);
+  if (COrukMonitor* monitor = m_devices.GetSentenceMonitor())
+    for (const std::string& line : a.monitorLines) monitor->AddString(line.c_str());
+  if (CAisMonitor* monitor = m_devices.GetAisMonitor(); a.aisMmsi != 0 && monitor)
+    monitor->AddData(a.aisLine.c_str(), a.aisMmsi, &m_model.Ais());
+  if (CSatInfoDlg* sat = m_devices.GetSatInfoWindow();
+      a.satellites && sat && sat->IsCreated() && sat->isVisible())
+    sat->Update(true);
   if (a.connected) EnableFrameWindow(true);
   ShowDeviceStatus(a.deviceStatus, ORUK_DEVICE_GPS);
   if (a.connected) {

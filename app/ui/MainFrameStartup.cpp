@@ -11,9 +11,6 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/RecoveryCopies.h"
 #include "foundation/AppServices.h"
-#include "foundation/SettingsStore.h"
-#include "navigation/comms/ComsThread.h"
-#include "navigation/comms/SerialLine.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/DatabaseFile.h"
 #include "navigation/objects/GarminThread.h"
@@ -25,8 +22,6 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
-#include "serial/SerialDevices.h"
-#include "serial/ui/Rs232Setup.h"
 #include "widgets/MessageBox.h"
 
 namespace {
@@ -35,11 +30,6 @@ bool FileExists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
-
-// Tools > Comms Setup: the main program's enable mask (baud, parity, data
-// and stop bits; the terminator as Off/On) and Status choosers.
-constexpr int kCommsSetupEnableMask = 159;
-constexpr int kCommsSetupPortNumberMode = 0;
 
 // A hook's result, 1 when the hook is not installed.
 int Run(const std::function<int()>& hook) { return hook ? hook() : 1; }
@@ -59,14 +49,14 @@ int CMainFrame::StartUp() {
     m_model.Ports().CreatePorts();
   }
   // With no port yet as well: a port added later gets the frame and lock.
-  m_model.Ports().StartThreads(this, &m_model.Lock());
+  m_devices.StartPorts();
   for (int i = 0; i < m_model.Ports().GetSize(); ++i) m_model.Ports().GetAt(i)->SetBufferSize(128);
   // 6: the timers, 3, 5, 6 and 4 (the dead-reckoning tick does nothing while
   // the vessel follows a live position).
   StartTimers();
   m_drTimer.start();
   // The Garmin USB receiver's thread (without a receiver it ends at once).
-  if (!m_pGarminThread) StartGarminThread(m_garminTransportForStartUp());
+  if (!m_devices.GetGarminThread()) m_devices.StartGarminThread(m_garminTransportForStartUp());
   // 7-9: status bar, tool bars and console.
   result = Run(m_startUpHooks.barsAndConsole);
   // 10-12: chart catalogue, chart media, splash and terms (their result
@@ -82,7 +72,7 @@ int CMainFrame::StartUp() {
     if (rc != 1) result = rc;
   }
   // 16: the connect question.
-  AskToConnect();
+  m_devices.AskToConnect();
   // 17.
   if (result != 1) return result;
   // 18: the data folders.
@@ -103,152 +93,8 @@ int CMainFrame::StartUp() {
     commands->ApplyMenus();
   m_bars.UpdateUtcPanes();
   // 25: the active waypoint blinks.
-  if (!StartActiveWaypointThread()) ReportThreadStartError(-7, this);
+  if (!m_devices.StartActiveWaypointThread()) ReportThreadStartError(-7, this);
   return result;
-}
-
-void CMainFrame::AskToConnect() {
-  if (m_model.m_nGpsStartupMode == 1) return;
-  const auto askOrConnect = [&] {
-    // The question names the port the GPS is read through (it may have been
-    // chosen just now, in the port setup).
-    std::string question = "Do you want to connect to your GPS set now?";
-    if (m_model.Gps().GetGpsInputMode() == GPS_INPUT_SENTENCES && m_model.Gps().GetPortNo() > 0)
-      question = Format("Do you want to connect to your GPS set on %s now?",
-                        PortTitleWithDevice(unsigned(m_model.Gps().GetPortNo()),
-                                            GetSerialDevice(unsigned(m_model.Gps().GetPortNo())))
-                            .c_str());
-    if (m_model.m_nGpsStartupMode == 2 || AppYesNoBox(question, this, 0x300020) == IDYES)
-      ConnectGps();
-  };
-  if (m_model.Gps().GetGpsInputMode() == GPS_INPUT_GARMIN_USB) {
-    if (m_pGarminThread && !m_pGarminThread->GetProductDescription().empty())
-      askOrConnect();
-    else
-      ErrorMessageBox("Can't Detect Garmin Unit", this, 0x10);
-    return;
-  }
-  // Connecting through a port that cannot deliver would wait for ever: say
-  // what is wrong and offer the port setup; once that has made the port
-  // work, go on as usual.
-  std::string problem = GetGpsPortProblem();
-  if (problem.empty()) {
-    askOrConnect();
-    return;
-  }
-  if (m_model.Ports().GetSize() > 0 && m_model.Gps().GetPortNo() <= 0) {
-    // The port is chosen in the GPS's own settings, not in the port setup.
-    AppMessageBox(problem, this, 0x40);
-    return;
-  }
-  if (AppYesNoBox(problem + "\n\nDo you want to open Comms Setup now?", this, 0x300030) != IDYES)
-    return;
-  RunCommsSetup(true);
-  if (GetGpsPortProblem().empty()) askOrConnect();
-}
-
-std::string CMainFrame::GetGpsPortProblem() {
-  return GetDevicePortProblem("GPS", m_model.Gps().GetPortNo());
-}
-
-std::string CMainFrame::GetDevicePortProblem(const char* what, int number) const {
-  if (m_model.Ports().GetSize() == 0) return "No COM Ports Available.";
-  CComPort* port = number > 0 ? m_model.FindPortByNumber(number) : nullptr;
-  const std::string device = number > 0 ? GetSerialDevice(unsigned(number)) : std::string();
-  if (!port) {
-    if (number <= 0)
-      return Format("No port is set for the %s: choose its port in Tools > Devices.", what);
-    if (device.empty())
-      return Format("The %s port COM%02d is missing: no device is set for it.", what, number);
-    if (serialline::DeviceExists(device))
-      return Format("The %s port COM%02d is missing: %s was not there when the program started.",
-                    what, number, device.c_str());
-    return Format("The %s port COM%02d is missing: %s.", what, number,
-                  DescribeDeviceProblem(device, 0).c_str());
-  }
-  const std::string title = PortTitleWithDevice(unsigned(number), device);
-  if (port->GetStatus() == 0) {
-    if (!device.empty() && !serialline::DeviceExists(device))
-      return Format("The %s port %s is Off: %s.", what, title.c_str(),
-                    DescribeDeviceProblem(device, 0).c_str());
-    return Format("The %s port %s is Off.", what, title.c_str());
-  }
-  if (port->IsOpen()) return std::string();
-  return Format("The %s port %s cannot be opened: %s.", what, title.c_str(),
-                DescribeDeviceProblem(device, 0).c_str());
-}
-
-void CMainFrame::RunCommsSetup(bool offerGpsPort) {
-  // A port added while the GPS has no working port may well be the GPS's:
-  // the user is asked.
-  const auto offer = [this, offerGpsPort](int index, CWnd* parent) {
-    CComPort* port = m_model.Ports().GetAt(index);
-    if (!offerGpsPort || !port || int(port->GetPortNumber()) == m_model.Gps().GetPortNo()) return;
-    const unsigned number = port->GetPortNumber();
-    const std::string title = PortTitleWithDevice(number, GetSerialDevice(number));
-    if (AppYesNoBox(Format("Do you want to make %s the GPS port?", title.c_str()),
-                    parent ? parent : this, 0x300020) == IDYES)
-      SetGpsPort(int(number));
-  };
-  if (m_model.Ports().GetSize() == 0) {
-    const int index = AddSerialPort(&m_model.Ports(), this);
-    if (index < 0) return;
-    offer(index, this);
-  }
-  RS232Setup(&m_model.Ports(), kCommsSetupEnableMask, kCommsSetupPortNumberMode, offer);
-}
-
-std::vector<std::pair<int, std::string>> CMainFrame::GetGpsPortChoices() const {
-  return GetPortChoices(m_model.Gps().GetPortNo());
-}
-
-std::vector<std::pair<int, std::string>> CMainFrame::GetPortChoices(int devicePort) const {
-  std::vector<std::pair<int, std::string>> choices;
-  bool devicePortListed = false;
-  for (int i = 0; i < m_model.Ports().GetSize(); ++i) {
-    const unsigned number = m_model.Ports().GetAt(i)->GetPortNumber();
-    if (number == 0) continue;
-    choices.emplace_back(int(number), PortTitleWithDevice(number, GetSerialDevice(number)));
-    devicePortListed = devicePortListed || int(number) == devicePort;
-  }
-  if (!devicePortListed && devicePort > 0) {
-    const unsigned number = unsigned(devicePort);
-    choices.emplace_back(int(number), PortTitleWithDevice(number, GetSerialDevice(number)));
-  }
-  return choices;
-}
-
-std::string CMainFrame::SetGpsPort(int number) {
-  if (number <= 0) return GetGpsPortProblem();
-  m_model.Gps().SetPortNo(number);
-  // Stored at once, with the other GPS settings, so a restart finds it
-  // whatever happens before the settings are written at close.
-  UseDevicePort("GPS Port", number);
-  // Its silence is the GPS's from now on.
-  m_model.ResetGpsDataPort();
-  if (CComPort* port = m_model.FindPortByNumber(number)) port->ResetTimeout();
-  return GetGpsPortProblem();
-}
-
-std::string CMainFrame::SetArpaPort(int number) {
-  if (number <= 0) return GetDevicePortProblem("ARPA", m_model.Arpa().GetPortNo());
-  m_model.Arpa().SetPortNo(number);
-  UseDevicePort("ARPA Port", number);
-  return GetDevicePortProblem("ARPA", number);
-}
-
-void CMainFrame::UseDevicePort(const char* valueName, int number) {
-  {
-    CSettingsStore store;
-    CSettingsStore::WriteInt("Comms Settings", valueName, number);
-  }
-  if (CComPort* port = m_model.FindPortByNumber(number)) {
-    if (port->GetStatus() == 0) {
-      port->SetStatus(1);
-      if (port->IsOpen())
-        if (CComsThread* thread = port->GetThread()) thread->ResumeThread();
-    }
-  }
 }
 
 int CMainFrame::OpenLastDatabases() {

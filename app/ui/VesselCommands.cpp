@@ -82,9 +82,11 @@ class CFramePorts : public CGpsPortSource {
  public:
   explicit CFramePorts(CMainFrame* frame) : m_frame(frame) {}
   std::vector<std::pair<int, std::string>> GetPorts() const override {
-    return m_frame->GetGpsPortChoices();
+    return m_frame->Devices().GetGpsPortChoices();
   }
-  std::string ChoosePort(int portNumber) override { return m_frame->SetGpsPort(portNumber); }
+  std::string ChoosePort(int portNumber) override {
+    return m_frame->Devices().SetGpsPort(portNumber);
+  }
 
  private:
   CMainFrame* m_frame;
@@ -97,10 +99,10 @@ class CFrameArpaPorts : public CDevicePortSource {
  public:
   explicit CFrameArpaPorts(CMainFrame* frame) : m_frame(frame) {}
   std::vector<std::pair<int, std::string>> GetPorts() const override {
-    return m_frame->GetPortChoices(m_frame->Model().Arpa().GetPortNo());
+    return m_frame->Devices().GetPortChoices(m_frame->Model().Arpa().GetPortNo());
   }
   std::string ChoosePort(int portNumber) override {
-    const std::string problem = m_frame->SetArpaPort(portNumber);
+    const std::string problem = m_frame->Devices().SetArpaPort(portNumber);
     AttachMonitor();
     return problem;
   }
@@ -353,7 +355,7 @@ void CVesselCommands::OnTurnGpsOn() {
   CancelPendingChartTool();
   if (m_model.Gps().IsActive()) return;
   if (m_model.Vessel().IsDRMode()) m_frame->SetVesselMode(false, false);
-  m_frame->ConnectGps();
+  m_frame->Devices().ConnectGps();
 }
 
 void CVesselCommands::OnTurnGpsOff() {
@@ -400,22 +402,22 @@ void CVesselCommands::OnGpsMode() {
 void CVesselCommands::OnDevices() {
   CancelPendingChartTool();
   std::unique_ptr<CGarminStatus> garmin;
-  if (const CGarminThread* thread = m_frame->GetGarminThread())
+  if (const CGarminThread* thread = m_frame->Devices().GetGarminThread())
     garmin = std::make_unique<CGarminStatus>(thread);
   CFramePorts ports(m_frame);
   CFrameArpaPorts arpaPorts(m_frame);
   EditDeviceSettings(&m_model.Gps(), garmin.get(), &m_model.Ais(), &m_model.Arpa(),
-                     m_frame->GetSentenceMonitor(), m_frame->GetAisMonitor(),
+                     m_frame->Devices().GetSentenceMonitor(), m_frame->Devices().GetAisMonitor(),
                      m_model.IsDualGps() ? &m_model.Gps2() : nullptr, &ports, &arpaPorts);
 }
 
-void CVesselCommands::OnCommsSetup() { m_frame->RunCommsSetup(); }
+void CVesselCommands::OnCommsSetup() { m_frame->Devices().RunCommsSetup(); }
 
 void CVesselCommands::OnSatelliteInfo() {
   CancelPendingChartTool();
   if (!m_satInfo) m_satInfo = std::make_unique<CSatInfoDlg>();
   if (!m_satInfo->IsCreated()) m_satInfo->Create(m_satParent.get(), &m_model.Gps());
-  m_frame->SetSatInfoWindow(m_satInfo.get());
+  m_frame->Devices().SetSatInfoWindow(m_satInfo.get());
   m_satInfo->raise();
   m_satInfo->activateWindow();
 }

@@ -338,7 +338,10 @@ namespace {
 
 // The part of the key of anything drawn that the view gives: the chart's own
 // key (chart, colours, part shown, window), the palette and the picture's size.
-uint64_t ViewKey(const CMapolinChart::tagPictureKey& key, int width, int height) {
+// What a view shows: the chart, the part of it shown and its place in the
+// window, the palette and the picture's size; without where, all but where
+// that part starts on the chart (what a pan leaves as it is).
+uint64_t ViewKey(const CMapolinChart::tagPictureKey& key, int width, int height, bool where) {
   CInputSum sum;
   sum.Value(key.generation);
   sum.Value(key.bits);
@@ -346,7 +349,8 @@ uint64_t ViewKey(const CMapolinChart::tagPictureKey& key, int width, int height)
   sum.Value(key.colourHash);
   sum.Bytes(key.client, sizeof key.client);
   sum.Bytes(key.dest, sizeof key.dest);
-  sum.Bytes(key.src, sizeof key.src);
+  // The part of the chart shown: where it starts, then its size.
+  sum.Bytes(where ? key.src : key.src + 2, (where ? 4 : 2) * sizeof(int));
   sum.Value(key.outside);
   sum.Value(GetColourPalette());
   sum.Bytes(GetPaletteBrightnessFactors(), 3 * sizeof(double));
@@ -932,9 +936,12 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
   CKeptLayerPicture& kept = *m_keptPicture;
   CZARNDoc* doc = GetDocument();
   if (!kept.Active() || dc != PaintContext() || !doc || !doc->IsValidChartLoaded()) return false;
+  const int width = m_offscreen.width(), height = m_offscreen.height();
+  const uint64_t viewKey = ViewKey(chartKey, width, height, true);
+  if (kept.Panning(viewKey, ViewKey(chartKey, width, height, false))) return false;
   std::vector<Stratum> strata;
   for (const ChartLayer& layer : Layers()) strata.push_back(layer.stratum);
-  kept.BeginSums(ViewKey(chartKey, m_offscreen.width(), m_offscreen.height()), strata);
+  kept.BeginSums(viewKey, strata);
   const bool prove = kept.ProveNow(g_proveEveryPaint);
 
   const CFont font = dc->GetFont();

@@ -25,6 +25,7 @@
 #include "navigation/objects/RouteList.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
+#include "testsupport/LogLines.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -50,14 +51,7 @@ std::vector<std::string> Fields(const std::string& line) {
 
 // The log's sentence lines, in order.
 std::vector<std::string> ReadLog() {
-  std::ifstream in(std::string(ZARN_TEST_DATA_DIR) + "/narragansett-route.nmea");
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  }
-  return lines;
+  return testenv::ReadLogLines(std::string(ZARN_TEST_DATA_DIR) + "/narragansett-route.nmea");
 }
 
 std::string Kind(const std::string& line) { return line.size() >= 6 ? line.substr(3, 3) : ""; }

@@ -58,8 +58,8 @@ struct ConsoleCourseSpeed : NavFixture {
     CSettingsStore::WriteInt(Format("COM%02u", n).c_str(), "TimeoutInterval", kPortTimeout);
     frame->Model().Gps().SetPortNo(int(n));
     frame->show();
-    frame->ConnectGps();
-    frame->StartPorts();
+    frame->Devices().ConnectGps();
+    frame->Devices().StartPorts();
     CComPort* port = frame->Model().FindPortByNumber(n);
     ASSERT_NE(port, nullptr);
     port->SetTimeoutInterval(kPortTimeout);

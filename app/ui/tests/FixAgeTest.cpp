@@ -79,8 +79,8 @@ struct FixAge : NavFixture {
     CSettingsStore::WriteInt(Format("COM%02u", n).c_str(), "TimeoutInterval", kPortTimeout);
     frame->Model().Gps().SetPortNo(int(n));
     frame->show();
-    frame->ConnectGps();
-    frame->StartPorts();
+    frame->Devices().ConnectGps();
+    frame->Devices().StartPorts();
     CComPort* port = frame->Model().FindPortByNumber(n);
     ASSERT_NE(port, nullptr);
     port->SetTimeoutInterval(kPortTimeout);
@@ -251,7 +251,7 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
   MapPort(9, radar.Link());
   CSettingsStore::WriteInt("COM09", "Status", 1);
   CSettingsStore::WriteInt("COM09", "Port Number", 9);
-  frame->StartPorts();
+  frame->Devices().StartPorts();
   ASSERT_NE(frame->Model().FindPortByNumber(9), nullptr);
   CARPA* arpa = &frame->Model().Arpa();
   arpa->SetPortNo(9);

@@ -99,7 +99,7 @@ struct ExportFixture : ::testing::Test {
   void TearDown() override {
     SetMessagePumpFunction(nullptr);
     g_watch = nullptr;
-    frame->StopPorts();
+    frame->Devices().StopPorts();
     ProgramLists().waypoints.DeleteAllListItems();
     ProgramLists().waypoints.SetName("");
     CWaypointList::SetModified(false);
@@ -134,7 +134,7 @@ struct ExportFixture : ::testing::Test {
 TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAfterwards) {
   PtyDevice* dev = AddPort(51);
   frame->Model().Gps().SetPortNo(51);
-  frame->StartPorts();
+  frame->Devices().StartPorts();
   CComPort* port = frame->GetGpsPort();
   ASSERT_NE(port, nullptr);
   // Fixes the receiver sent just before the command: their messages are

@@ -203,8 +203,8 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   CStartUpDriver first([](const std::string&) { return IDNO; });
   ASSERT_EQ(frame->StartUp(), 1);
   // The monitors came with the frame, hidden.
-  ASSERT_NE(frame->GetSentenceMonitor(), nullptr);
-  EXPECT_FALSE(frame->GetSentenceMonitor()->isVisible());
+  ASSERT_NE(frame->Devices().GetSentenceMonitor(), nullptr);
+  EXPECT_FALSE(frame->Devices().GetSentenceMonitor()->isVisible());
   EXPECT_EQ(frame->Model().Gps().GetPortNo(), 1);
 
   // Tools > Devices: the GPS page lists the ports with their devices; COM02
@@ -226,10 +226,11 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
     QWidget* gpsPage = w->findChild<QWidget*>(QString::number(7023));
     ASSERT_NE(gpsPage, nullptr);
     Click(gpsPage, 5374);
-    monitorShown = qttest::WaitFor([&] { return frame->GetSentenceMonitor()->isVisible(); }, 2000);
+    monitorShown =
+        qttest::WaitFor([&] { return frame->Devices().GetSentenceMonitor()->isVisible(); }, 2000);
     // The monitor belongs to the sheet while it is open, and its OK takes a
     // click as the window system gives it, although the sheet is modal.
-    COrukMonitor* monitor = frame->GetSentenceMonitor();
+    COrukMonitor* monitor = frame->Devices().GetSentenceMonitor();
     monitorOwnedBySheet = monitor->parentWidget() == w && monitor->isWindow();
     auto* ok = monitor->findChild<QPushButton*>("1");
     ASSERT_NE(ok, nullptr);
@@ -246,7 +247,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   EXPECT_TRUE(monitorOwnedBySheet);
   EXPECT_TRUE(monitorClosedByItsOk);
   // Back with the frame once the sheet has closed.
-  EXPECT_EQ(frame->GetSentenceMonitor()->parentWidget(), frame);
+  EXPECT_EQ(frame->Devices().GetSentenceMonitor()->parentWidget(), frame);
   EXPECT_EQ(frame->Model().Gps().GetPortNo(), 2);
   EXPECT_EQ(frame->Model().GetGpsWatchedPort(), 2);
 
@@ -318,7 +319,7 @@ TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
   AddPort(3);
   frame->Model().Gps().SetPortNo(3);
   new CVesselCommands(frame);
-  frame->StartPorts();
+  frame->Devices().StartPorts();
   CComPort* port = frame->Model().FindPortByNumber(3);
   ASSERT_NE(port, nullptr);
   const uintptr_t word = MAKEWPARAM(3, CComsThread::GetTimeoutMessage());
@@ -344,7 +345,7 @@ TEST_F(GpsPortFixture, AStalledDeviceNeverHoldsTheWindowWhileTheAutopilotWrites)
   PtyDevice* dev = AddPort(4);
   frame->Model().Gps().SetPortNo(4);
   frame->Model().Vessel().SetActive(1);
-  frame->StartPorts();
+  frame->Devices().StartPorts();
   CComPort* port = frame->Model().FindPortByNumber(4);
   ASSERT_NE(port, nullptr);
   CAutoPilot* autopilot = &frame->Model().AutoPilot();
@@ -390,7 +391,7 @@ TEST_F(GpsPortFixture, AStalledDeviceNeverHoldsTheWindowWhileTheAutopilotWrites)
 TEST_F(GpsPortFixture, ALineThatThrowsIsReportedWithItsPortAndSkipped) {
   PtyDevice* dev = AddPort(5);
   frame->Model().Gps().SetPortNo(5);
-  frame->StartPorts();
+  frame->Devices().StartPorts();
   int calls = 0;
   frame->m_updateConsole = [&](bool) {
     if (++calls == 1) throw std::runtime_error("console gone");

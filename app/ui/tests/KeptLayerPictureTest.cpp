@@ -189,3 +189,32 @@ TEST(KeptLayerPicture, APictureIsKeptOnlyFromAScreenPaintWithEveryLayerSummed) {
   EXPECT_EQ(kept.Builds(), 1);
   EXPECT_EQ(kept.StillPixels(), picture);
 }
+
+// A pan goes on paint after paint (a drag, a run of scrolls): only the first
+// paint of it and the first one after it stops are summed and kept. Each row
+// is one paint in turn: what it shows, what a pan leaves as it is, and
+// whether it counts as panning on.
+TEST(KeptLayerPicture, OnlyTheFirstPaintOfAPanAndTheFirstAfterItAreSummed) {
+  struct Row {
+    const char* what;
+    uint64_t view, frame;
+    bool panning;
+  };
+  const Row rows[] = {
+      {"the first paint", 1, 10, false},
+      {"a pan starts", 2, 10, false},
+      {"the pan goes on", 3, 10, true},
+      {"and on", 4, 10, true},
+      {"it stops: the same view again", 4, 10, false},
+      {"another pan starts", 5, 10, false},
+      {"a zoom or a resize (not a pan)", 6, 11, false},
+      {"a pan after it", 7, 11, false},
+      {"goes on", 8, 11, true},
+      {"the palette changes as it pans", 9, 12, false},
+  };
+  CKeptLayerPicture kept;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(kept.Panning(row.view, row.frame), row.panning);
+  }
+}

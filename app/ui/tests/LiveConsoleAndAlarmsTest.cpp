@@ -65,8 +65,8 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
   PtyDevice* dev = AddPort(41);
   frame->Model().Gps().SetPortNo(41);
   frame->show();
-  frame->ConnectGps();
-  frame->StartPorts();
+  frame->Devices().ConnectGps();
+  frame->Devices().StartPorts();
   CComPort* port = frame->Model().FindPortByNumber(41);
   ASSERT_NE(port, nullptr);
 

@@ -43,6 +43,7 @@
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
+#include "testsupport/LogLines.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "widgets/MessageBox.h"
@@ -55,14 +56,7 @@ namespace {
 
 // The receiver log's sentence and AIS lines, in order.
 std::vector<std::string> LogLines() {
-  std::ifstream in(SourceFile("instruments/tests/data/gpsd-ais-nmea.log"));
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  }
-  return lines;
+  return testenv::ReadLogLines(SourceFile("instruments/tests/data/gpsd-ais-nmea.log"));
 }
 
 // A receiver that starts its session and then sends nothing: the Garmin
@@ -102,7 +96,7 @@ TEST_F(NavFixture, PortAccessorsFindThePortsByNumber) {
   AddPort(31);
   AddPort(32, 0);
   AddPort(33);
-  frame->StartPorts();
+  frame->Devices().StartPorts();
   // Other serial devices of the machine may be in the set as well.
   const int i31 = IndexOfPort(31), i32 = IndexOfPort(32), i33 = IndexOfPort(33);
   ASSERT_GE(i31, 0);
@@ -125,7 +119,7 @@ TEST_F(NavFixture, PortAccessorsFindThePortsByNumber) {
   }
   EXPECT_EQ(frame->Model().FindPortByNumber(77), nullptr);
   std::vector<int> numbers{5};  // appended to
-  frame->GetEnabledPortNumbers(numbers);
+  frame->Devices().GetEnabledPortNumbers(numbers);
   EXPECT_EQ(numbers.front(), 5);
   EXPECT_NE(std::find(numbers.begin(), numbers.end(), 31), numbers.end());
   EXPECT_NE(std::find(numbers.begin(), numbers.end(), 33), numbers.end());
@@ -143,17 +137,17 @@ TEST_F(NavFixture, AWorkersDataMessageCarriesPortNumberAndIndex) {
   EXPECT_EQ(m.msg, CComsThread::GetDataMessage());
   EXPECT_EQ(LOWORD(m.wParam), 34);
   EXPECT_EQ(m.lParam, IndexOfPort(34));
-  frame->StopPorts();
+  frame->Devices().StopPorts();
 }
 
 // The recorded receiver log streamed through a port into the running frame.
 TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   PtyDevice* dev = AddPort(35);
   frame->Model().Gps().SetPortNo(35);
-  frame->CreateMonitors();
+  frame->Devices().CreateMonitors();
   // Connecting: the first fix makes the vessel active, the next moves it.
   frame->show();
-  frame->ConnectGps();
+  frame->Devices().ConnectGps();
   // A voyage log with raw recording: every received line lands in the raw file.
   CVesselTrack* track = &ProgramLists().track;
   ASSERT_EQ(track->Open("voyage"), 1);
@@ -185,9 +179,9 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
     seen.push_back({frame->Model().GetNewFixUpdates(), frame->Model().Vessel().GetPosition()});
   };
   // A hidden monitor lists nothing.
-  frame->GetAisMonitor()->show();
-  frame->GetSentenceMonitor()->show();
-  frame->StartPorts();
+  frame->Devices().GetAisMonitor()->show();
+  frame->Devices().GetSentenceMonitor()->show();
+  frame->Devices().StartPorts();
   ASSERT_TRUE(dev->Send(stream));
   // The first epoch's RMC comes before any GGA: it latches the position
   // first, then each GGA gives the fix and the RMC beside it is refused.
@@ -213,11 +207,11 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   // every complete AIS message in the AIS monitor.
   int sentences = 0;
   for (const std::string& l : lines) sentences += l[0] == '$';
-  EXPECT_EQ(frame->GetSentenceMonitor()->GetList()->GetCount(), sentences);
-  auto* vtgCount = FindControl<QLabel>(frame->GetSentenceMonitor(), 1287);
+  EXPECT_EQ(frame->Devices().GetSentenceMonitor()->GetList()->GetCount(), sentences);
+  auto* vtgCount = FindControl<QLabel>(frame->Devices().GetSentenceMonitor(), 1287);
   ASSERT_NE(vtgCount, nullptr);
   EXPECT_EQ(vtgCount->text(), "21");
-  EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisMessages);
+  EXPECT_EQ(frame->Devices().GetAisMonitor()->GetList()->GetCount(), aisMessages);
   // The raw file holds the stream as it came.
   EXPECT_EQ(testenv::ReadFileBytes(track->GetFilePath(2)), stream);
   track->SetRawLogging(false);
@@ -230,14 +224,14 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
 TEST_F(NavFixture, LinesReachTheMonitorsAndTheSatelliteWindow) {
   CGPS* gps = &frame->Model().Gps();
   frame->Model().Vessel().SetActive(1);
-  frame->CreateMonitors();
+  frame->Devices().CreateMonitors();
   gps->Reset();
   gps->SetGpsInputMode(GPS_INPUT_SENTENCES);
   const std::string gga =
       "$GPGGA,213950.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,*7B\r\n";
   // Hidden, the monitor lists nothing and shows no count; the count is
   // shown when it opens.
-  COrukMonitor* monitor = frame->GetSentenceMonitor();
+  COrukMonitor* monitor = frame->Devices().GetSentenceMonitor();
   monitor->hide();
   auto* ggaCount = FindControl<QLabel>(monitor, 1101);
   ASSERT_NE(ggaCount, nullptr);
@@ -252,16 +246,17 @@ TEST_F(NavFixture, LinesReachTheMonitorsAndTheSatelliteWindow) {
   EXPECT_EQ(ggaCount->text(), QString::number(hiddenBefore + 2));
   for (const std::string& line :
        {gga, std::string("$GPXYZ,1,2,3*00\r\n"), std::string("$HEHDT,123.4,T*2D\r\n")}) {
-    const int listed = frame->GetSentenceMonitor()->GetList()->GetCount();
+    const int listed = frame->Devices().GetSentenceMonitor()->GetList()->GetCount();
     frame->DispatchLine(line, gps);
-    EXPECT_EQ(frame->GetSentenceMonitor()->GetList()->GetCount() - listed, line[3] == 'X' ? 0 : 1)
+    EXPECT_EQ(frame->Devices().GetSentenceMonitor()->GetList()->GetCount() - listed,
+              line[3] == 'X' ? 0 : 1)
         << line;
   }
 
   // Satellites: the window follows a GSV only while it is shown.
   CSatInfoDlg sat;
   ASSERT_EQ(sat.Create(frame, gps), 1);
-  frame->SetSatInfoWindow(&sat);
+  frame->Devices().SetSatInfoWindow(&sat);
   auto* visible = FindControl<QLabel>(&sat, 21411);
   ASSERT_NE(visible, nullptr);
   // A satellite report in three parts, from the receiver log.
@@ -276,21 +271,21 @@ TEST_F(NavFixture, LinesReachTheMonitorsAndTheSatelliteWindow) {
   sat.show();
   for (const char* l : gsv) frame->DispatchLine(l, gps);
   EXPECT_EQ(visible->text(), "10");
-  frame->SetSatInfoWindow(nullptr);
+  frame->Devices().SetSatInfoWindow(nullptr);
 
   // "!" lines go to the AIS decoder and, when complete, to the AIS monitor
   // (shown: a hidden monitor lists nothing).
-  frame->GetAisMonitor()->show();
-  const int aisListed = frame->GetAisMonitor()->GetList()->GetCount();
+  frame->Devices().GetAisMonitor()->show();
+  const int aisListed = frame->Devices().GetAisMonitor()->GetList()->GetCount();
   frame->DispatchLine("!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n", gps);
-  EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), aisListed + 1);
+  EXPECT_EQ(frame->Devices().GetAisMonitor()->GetList()->GetCount(), aisListed + 1);
   EXPECT_GT(frame->Model().Ais().GetNoTargets(), 0);
 }
 
 TEST_F(NavFixture, FirstFixAfterConnectEnablesTheWindowAndActivatesTheVessel) {
   CGPS* gps = &frame->Model().Gps();
   frame->show();
-  frame->ConnectGps();
+  frame->Devices().ConnectGps();
   EXPECT_FALSE(frame->IsFrameWindowEnabled());
   ASSERT_NE(frame->GetDeviceStatusWindow(), nullptr);
   EXPECT_TRUE(frame->GetDeviceStatusWindow()->isEnabled());
@@ -315,7 +310,7 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
   frame->Model().Gps().SetPortNo(36);
   frame->Model().AutoPilot().SetPortNo(37);
   frame->Model().Vessel().SetActive(1);
-  frame->StartPorts();
+  frame->Devices().StartPorts();
   const std::string fix =
       "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
   frame->DispatchLine(fix, &frame->Model().Gps());  // the vessel has a position
@@ -396,7 +391,7 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
   PtyDevice* dev = AddPort(38);
   (void)dev;
   frame->Model().Gps().SetPortNo(38);
-  frame->StartPorts();
+  frame->Devices().StartPorts();
   CComPort* port = frame->Model().FindPortByNumber(38);
   ASSERT_NE(port, nullptr);
   const uintptr_t word = MAKEWPARAM(38, CComsThread::GetTimeoutMessage());
@@ -408,7 +403,7 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
   frame->Model().Gps().SetPortNo(38);
   // Connecting: the keep-trying question, once.
   frame->show();
-  frame->ConnectGps();
+  frame->Devices().ConnectGps();
   frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
   frame->OnSerialTimeout(word, reinterpret_cast<intptr_t>(port));
   CMessageBox* box = frame->GetBox(MB_KEEP_TRYING_GPS);
@@ -451,7 +446,7 @@ TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
   AddPort(42);
   frame->Model().Gps().SetPortNo(42);
   frame->show();
-  frame->ConnectGps();
+  frame->Devices().ConnectGps();
   CDeviceConnectionStatusModelessDlg* dlg = frame->GetDeviceStatusWindow();
   ASSERT_NE(dlg, nullptr);
   EXPECT_EQ(dlg->windowTitle(), "GPS Connection Status");
@@ -499,13 +494,13 @@ TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
     trace.push_back(step);
     at.push_back(std::chrono::steady_clock::now());
   });
-  frame->StartPorts();
-  ASSERT_TRUE(frame->StartGarminThread(std::make_unique<CSilentGarmin>()));
-  ASSERT_TRUE(frame->StartActiveWaypointThread(50));
+  frame->Devices().StartPorts();
+  ASSERT_TRUE(frame->Devices().StartGarminThread(std::make_unique<CSilentGarmin>()));
+  ASSERT_TRUE(frame->Devices().StartActiveWaypointThread(50));
   // The readers and the blinking thread are busy when the frame goes.
   ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n$GPHDT,12.0,T*0C\r\n"));
   qttest::ProcessEvents(200);
-  ASSERT_TRUE(frame->GetGarminThread()->IsRunning());
+  ASSERT_TRUE(frame->Devices().GetGarminThread()->IsRunning());
   tmpl->CloseAllDocuments();
   delete frame;
   frame = nullptr;
@@ -888,6 +883,6 @@ TEST_F(NavFixture, StartUpConnectsAsTheGpsStartupModeSays) {
     EXPECT_EQ(asked, c.answer != 0) << c.mode;
     EXPECT_EQ(bool(frame->Model().Gps().IsConnecting()), c.connecting) << c.mode << " " << c.answer;
     EXPECT_TRUE(frame->IsTimerRunning(4));
-    EXPECT_NE(frame->GetActiveWaypointThread(), nullptr);
+    EXPECT_NE(frame->Devices().GetActiveWaypointThread(), nullptr);
   }
 }

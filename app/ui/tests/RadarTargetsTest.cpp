@@ -93,7 +93,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   MapPort(9, radar.Link());
   CSettingsStore::WriteInt("COM09", "Status", 1);
   CSettingsStore::WriteInt("COM09", "Port Number", 9);
-  frame->StartPorts();
+  frame->Devices().StartPorts();
   ASSERT_NE(frame->Model().FindPortByNumber(9), nullptr);
   CARPA* arpa = &frame->Model().Arpa();
   ASSERT_NE(arpa->GetPortNo(), 9);

@@ -24,7 +24,7 @@ using namespace navframe;
 
 TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
   PtyDevice* dev = AddPort(36);
-  frame->CreateMonitors();
+  frame->Devices().CreateMonitors();
   CVesselTrack* track = &ProgramLists().track;
   ASSERT_EQ(track->Open("voyage"), 1);
   track->SetRawLogging(true);
@@ -45,13 +45,13 @@ TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
   }
   ASSERT_GT(check.GetNoTargets(), 30);
 
-  frame->GetAisMonitor()->show();  // a hidden monitor lists nothing
-  frame->StartPorts();
+  frame->Devices().GetAisMonitor()->show();  // a hidden monitor lists nothing
+  frame->Devices().StartPorts();
   ASSERT_TRUE(dev->Send(stream));
   CAis* ais = &frame->Model().Ais();
   ASSERT_TRUE(qttest::WaitFor(
-      [&] { return frame->GetAisMonitor()->GetList()->GetCount() >= messages; }, 15000))
-      << frame->GetAisMonitor()->GetList()->GetCount() << " of " << messages;
+      [&] { return frame->Devices().GetAisMonitor()->GetList()->GetCount() >= messages; }, 15000))
+      << frame->Devices().GetAisMonitor()->GetList()->GetCount() << " of " << messages;
   qttest::ProcessEvents(200);
   EXPECT_EQ(ais->GetNoTargets(), check.GetNoTargets());
   // A base station's report behind a tag block, a US Coast Guard receiver's
@@ -65,7 +65,7 @@ TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
   ASSERT_EQ(ais->GetTarget(366989380ul, &sa), 1);
   EXPECT_EQ(sa->GetName(), "MARE ISLAND");
   // The monitor shows the sentences alone.
-  EXPECT_EQ(frame->GetAisMonitor()->GetList()->GetCount(), messages);
+  EXPECT_EQ(frame->Devices().GetAisMonitor()->GetList()->GetCount(), messages);
   // The raw file keeps what came, tag blocks included.
   EXPECT_EQ(testenv::ReadFileBytes(track->GetFilePath(2)), stream);
   track->SetRawLogging(false);

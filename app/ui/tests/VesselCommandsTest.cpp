@@ -495,7 +495,7 @@ TEST_F(VesselFixture, SatelliteWindowDisablesTheFrameUntilClosedAndOpensAgain) {
   ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_SATELLITE_INFO));
   CSatInfoDlg* window = commands->GetSatInfoWindow();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(frame->GetSatInfoWindow(), window);
+  EXPECT_EQ(frame->Devices().GetSatInfoWindow(), window);
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(frame->isEnabled());
   FindControl<QPushButton>(window, IDOK)->click();  // Close
