@@ -306,7 +306,7 @@ void CFrameCommands::Register() {
   frame.RegisterCommandUpdate(ID_ROUTE_FROM_WAYPOINTS,
                               [this](CCmdUI& ui) { ui.Enable(K(0).count() > 0); });
   frame.RegisterCommandUpdate(ID_WAYPOINTS_TO_GPS, [this](CCmdUI& ui) {
-    ui.Enable(!m_frame->IsGpsModeShown() && K(0).count() > 0);
+    ui.Enable(!m_frame->Bars().IsGpsModeShown() && K(0).count() > 0);
   });
   frame.RegisterCommandUpdate(ID_WAYPOINT_BY_MOUSE, [this](CCmdUI& ui) {
     ui.Enable(m_frame->GetActiveChartFrame() != nullptr);
@@ -387,7 +387,7 @@ void CFrameCommands::UpdateDatabaseMenu(int kind, bool open) {
   if (!menu) return;
   if (!open) {
     RemoveInserted(menu);
-    m_frame->RedrawMenuBar();
+    m_frame->Bars().RedrawMenuBar();
     return;
   }
   const QString caption = ToQString(ViewDatabaseMenuText(K(kind).name()));
@@ -434,7 +434,7 @@ void CFrameCommands::UpdateDatabaseMenu(int kind, bool open) {
   // The popup follows the chart window.
   for (QAction* a : Inserted(menu))
     if (a->menu()) a->setEnabled(m_frame->GetActiveChartFrame() != nullptr || kind != 2);
-  m_frame->RedrawMenuBar();
+  m_frame->Bars().RedrawMenuBar();
 }
 
 void CFrameCommands::UpdateLogMenu(bool open) {
@@ -449,7 +449,7 @@ void CFrameCommands::UpdateLogMenu(bool open) {
     menu->insertAction(before, view);
     menu->insertAction(before, Separator(menu));
   }
-  m_frame->RedrawMenuBar();
+  m_frame->Bars().RedrawMenuBar();
 }
 
 void CFrameCommands::EnableRouteSaveItem(bool enable) {

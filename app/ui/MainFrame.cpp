@@ -119,7 +119,7 @@ int CMainFrame::OnCreate() {
     if (!icon.isNull()) setWindowIcon(icon);
   }
   setWindowTitle(QString::fromStdString(GetAppTitle()));
-  InitFrameBars();
+  m_bars.InitFrameBars();
   // The sentence and AIS monitors live with the frame, hidden until shown.
   m_devices.CreateMonitors();
   return 0;
@@ -149,7 +149,7 @@ bool CMainFrame::IsTimerRunning(int id) const {
 
 void CMainFrame::OnClockTimer() {
   m_dCurrentTime = GetCurrentTimeValue();
-  UpdateDatePane();
+  m_bars.UpdateDatePane();
   PollGpsTimeouts();
   // The position age counts on between fixes, so a silent receiver shows
   // at once (dead reckoning has its own tick).
@@ -169,7 +169,7 @@ void CMainFrame::OnTargetTimer() {
   m_bRedrawPending = false;
   RedrawChartViews();
   m_model.Arpa().UpdateTargetTimeouts();
-  UpdateActiveTargetPane();
+  m_bars.UpdateActiveTargetPane();
 }
 
 void CMainFrame::RequestChartRedraw() {
@@ -195,20 +195,6 @@ void CMainFrame::RedrawChartViews() {
     ReportNavigationFault(
         "CMainFrame::UpdateNavigation() Trapped unknown exception in UpdateAllViews().");
   }
-}
-
-void CMainFrame::UpdateDatePane() {
-  CStatusBar* bar = GetStatusBar();
-  if (!bar || bar->GetCount() <= PANE_DATE) return;
-  if (m_dCurrentTime == DBL_MAX) {
-    bar->SetPaneText(PANE_DATE, LoadResString(63748));
-    return;
-  }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  bar->SetPaneText(PANE_DATE,
-                   Format("%02d/%02d/%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
 }
 
 void CMainFrame::BringToFront() {

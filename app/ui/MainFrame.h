@@ -32,8 +32,10 @@
 #include "app/ui/CommandHost.h"
 #include "app/ui/FrameAlarmBoxes.h"
 #include "app/ui/FrameDevices.h"
+#include "app/ui/MainFrameBars.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "console/ui/ConsoleDlgBar.h"
+#include "georef/ChartPrintOptions.h"
 #include "instruments/Ais.h"
 #include "instruments/Arpa.h"
 #include "instruments/MagHdgDevnGraph.h"
@@ -66,15 +68,6 @@ class CPassagePlan;
 class CRouteList;
 class CVesselTrack;
 class CWaypointList;
-
-// Status bar panes after the message pane.
-enum enumStatusPane {
-  PANE_WARNINGS = 1,
-  PANE_DEPTH_UNITS = 2,
-  PANE_UTC_TIME = 3,
-  PANE_UTC_DATE = 4,
-  PANE_DATE = 5
-};
 
 class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartViewHost {
   Q_OBJECT
@@ -146,8 +139,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // Writes the recovery copies: the number written.
   int WriteRecoveryCopies();
 
-  // Pane 5: the local date "%d/%m/%Y", or the pane's name while the time is unset.
-  void UpdateDatePane();
   double GetCurrentTime() const { return m_dCurrentTime; }
 
   // Chart windows.
@@ -162,8 +153,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // A chart window loaded a chart: it becomes the current chart.
   void OnChartLoaded(const std::string& number);
 
-  // The frame's own objects.
-  const tagCursorRangeBearing& GetCursorData() const { return m_cursorData; }
   // Settings, tool bars, menus and panes.
   // (MainFrameSettings.cpp) The settings of every section: read once at
   // start-up (the saved window rectangle and show command come back), written
@@ -172,46 +161,28 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void LoadSettings(QRect* windowRect, int* showCommand);
   void SaveSettings();
   void WriteDefaultSettings();
-  struct tagChartPrintOptions* GetPrintOptions() override;
-  // (MainFrameBars.cpp) Registers the view, help and console commands and
-  // makes the tool bars, status bar and console the options ask for; called
-  // once from OnCreate. CreateFrameBars brings the bars in line with the
-  // options again (after the settings are loaded).
-  void InitFrameBars();
-  void CreateFrameBars();
-  // Tool bar slots 0..4: Standard, Interfacing, Nav Aids, Wrecks, Tide.
-  class CExtToolBar* GetToolBar(int slot) const override;
-  int CreateToolBar(int resourceId, int slot) override;
-  void DestroyToolBar(int slot);
-  void DockToolBarBeside(class CExtToolBar* bar, class CExtToolBar* leftBar);
-  void ArrangeToolBars() override;
-  int GetToolBarRowsHeight() const;
-  int ApplyPaletteToToolBars() override;
+  tagChartPrintOptions* GetPrintOptions() override { return &m_printOptions; }
+  // The tool bars, status panes, console and menu-bar texts
+  // (MainFrameBars.h); the host's calls below go to them.
+  CMainFrameBars& Bars() { return m_bars; }
+  class CExtToolBar* GetToolBar(int slot) const override {
+    return m_bars.GetToolBar(slot);
+  }
+  int CreateToolBar(int resourceId, int slot) override {
+    return m_bars.CreateToolBar(resourceId, slot);
+  }
+  void ArrangeToolBars() override { m_bars.ArrangeToolBars(); }
+  int ApplyPaletteToToolBars() override { return m_bars.ApplyPaletteToToolBars(); }
   // After a palette change: the charts take the palette and every chart
   // object rebuilds its drawing objects with the palette's colours.
   void SetChartsPaletteMode(int mode) override;
   void RecreateChartObjectPens() override;
-  // A floating tool bar was closed by the user: its shown flag is cleared.
-  void OnToolBarClosed(int resourceId);
-  // The console and what the frame pushes into it.
-  class CConsoleDlgBar* GetConsoleBar() const;
-  void ToggleConsole();
-  void UpdateCursorData(const tagXY* position) override;
-  const tagXY& GetCursorPosition() const { return m_cursorPosition; }
-  void UpdateAisTargetPane() override;
-  void UpdateActiveTargetPane();
-  // Interfacing bar: one of "Turn GPS On" / "Turn GPS Off" shown.
-  void UpdateGpsButtons();
-  void UpdateGpsMenuText(bool gpsModeOn);
-  bool IsGpsModeShown() const { return m_bGpsModeShown; }
-  void UpdateTidesMenu() override;
-  void UpdateZoomPane() override;
-  void UpdateDepthUnitsPane();
-  void UpdateUtcPanes();
-  void RedrawMenuBar();
+  void UpdateCursorData(const tagXY* position) override { m_bars.UpdateCursorData(position); }
+  void UpdateAisTargetPane() override { m_bars.UpdateAisTargetPane(); }
+  void UpdateTidesMenu() override { m_bars.UpdateTidesMenu(); }
+  void UpdateZoomPane() override { m_bars.UpdateZoomPane(); }
   void CancelChartViewMode();
-  // Lays the tool bars out again and gives the console its height.
-  void OnFrameSize() override;
+  void OnFrameSize() override { m_bars.OnFrameSize(); }
 
   // The program's data: the lists, the open databases' names and the sort
   // modes.
@@ -384,16 +355,9 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   QRect m_savedWindowRect;
   int m_nSavedShowCommand = 1;
 
-  // Settings, tool bars, menus and panes (state).
-  class CFrameBarsState* m_pBars = nullptr;       // owned by the frame (QObject child)
-  class CConsoleDlgBar* m_pConsoleBar = nullptr;  // likewise
-  tagXY m_cursorPosition{DBL_MAX, DBL_MAX};
-  bool m_bGpsModeShown = false;
-  class CFrameBarsState* BarsState();
-  void ToggleToolBar(int slot);
-  void OnDisplayLargeButtons();
-  void OnToggleStatusBar();
-  tagCursorRangeBearing m_cursorData;
+  // The tool bars, panes and console; the print options.
+  CMainFrameBars m_bars{*this, *this, m_model, [this] { return m_dCurrentTime; }};
+  tagChartPrintOptions m_printOptions;
   std::unique_ptr<CFrameAlarmBoxes> m_alarmBoxes;
 };
 

@@ -1,4 +1,6 @@
 // The main frame's tool bars, status bar, console, menus and panes.
+#include "app/ui/MainFrameBars.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -7,29 +9,23 @@
 #include <QPointer>
 #include <array>
 #include <cfloat>
+#include <ctime>
 
 #include "app/FrameBars.h"
 #include "app/FrameSettings.h"
-#include "app/ui/MainFrame.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/CommandRegistrar.h"
 #include "app/ui/ZARNApp.h"
 #include "chartframework/ui/MapolinDoc.h"
-#include "chartframework/ui/MapolinView.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
-#include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/Divider.h"
-#include "navigation/objects/EBL.h"
-#include "navigation/objects/Route.h"
-#include "navigation/objects/RouteList.h"
-#include "navigation/objects/TidePort.h"
-#include "navigation/objects/VesselTrack.h"
-#include "navigation/objects/Waypoint.h"
 #include "platform/core/Messages.h"
-#include "platform/qt/DocTemplate.h"
-#include "platform/qt/MDIChildWnd.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Text.h"
+#include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/View.h"
 #include "resources/CalvoroToolBars.h"
@@ -73,22 +69,10 @@ int ResourceFor(int slot) {
   return g_ProgramOptions.bSmallToolbarIcons ? d.smallResource : d.largeResource;
 }
 
-// The Wrecks bar offers Show or Hide of the wreck dialog bar, whichever
-// applies.
-void UpdateWreckBarButtons(CMainFrame* frame) {
-  if (CExtToolBar* wrecks = frame->GetToolBar(TOOLBAR_WRECKS)) {
-    // The wreck dialog bar is a dock widget of the frame when it exists.
-    auto* wreckBar = frame->findChild<QDockWidget*>(QStringLiteral("WreckDialogBar"));
-    const bool shown = wreckBar && !wreckBar->isHidden();
-    wrecks->ShowButton(ID_SHOW_WRECK_BAR, !shown);
-    wrecks->ShowButton(ID_HIDE_WRECK_BAR, shown);
-  }
-}
-
 // Tells the frame when a floating bar's window is closed by the user.
 class CFloatingCloseFilter : public QObject {
  public:
-  CFloatingCloseFilter(CMainFrame* frame, int resource, QObject* parent)
+  CFloatingCloseFilter(CMDIFrameWnd* frame, int resource, QObject* parent)
       : QObject(parent), m_frame(frame), m_resource(resource) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* bar = qobject_cast<QToolBar*>(watched);
@@ -98,7 +82,7 @@ class CFloatingCloseFilter : public QObject {
   }
 
  private:
-  CMainFrame* m_frame;
+  CMDIFrameWnd* m_frame;
   int m_resource;
 };
 
@@ -108,44 +92,51 @@ class CFloatingCloseFilter : public QObject {
 // Lays the bars out again when the frame's size changes.
 class CFrameBarsState : public QObject {
  public:
-  explicit CFrameBarsState(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+  CFrameBarsState(CMDIFrameWnd* frame, CMainFrameBars* owner)
+      : QObject(frame), m_frame(frame), m_owner(owner) {
     frame->installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == m_frame && event->type() == QEvent::Resize) m_frame->OnFrameSize();
+    if (watched == m_frame && event->type() == QEvent::Resize) m_owner->OnFrameSize();
     return false;
   }
   std::array<QPointer<CExtToolBar>, TOOLBAR_COUNT> bars;
-  tagChartPrintOptions print;
   // The last arrangement: the bars in order and their rows.
   std::vector<CExtToolBar*> arranged;
   std::vector<int> rows;
 
  private:
-  CMainFrame* m_frame;
+  CMDIFrameWnd* m_frame;
+  CMainFrameBars* m_owner;
 };
 
-CFrameBarsState* CMainFrame::BarsState() {
-  if (!m_pBars) m_pBars = new CFrameBarsState(this);
+CMainFrameBars::CMainFrameBars(CMDIFrameWnd& window, CCommandRegistrar& registrar,
+                               CProgramModel& model, std::function<double()> currentTime)
+    : m_window(window),
+      m_registrar(registrar),
+      m_model(model),
+      m_currentTime(std::move(currentTime)) {}
+
+// The bars, the panes and the console stay with the window.
+CMainFrameBars::~CMainFrameBars() { delete m_pBars; }
+
+CFrameBarsState* CMainFrameBars::BarsState() {
+  if (!m_pBars) m_pBars = new CFrameBarsState(&m_window, this);
   return m_pBars;
 }
 
-tagChartPrintOptions* CMainFrame::GetPrintOptions() { return &BarsState()->print; }
-
-CExtToolBar* CMainFrame::GetToolBar(int slot) const {
+CExtToolBar* CMainFrameBars::GetToolBar(int slot) const {
   if (!m_pBars || slot < 0 || slot >= TOOLBAR_COUNT) return nullptr;
   return m_pBars->bars[size_t(slot)];
 }
 
-CConsoleDlgBar* CMainFrame::GetConsoleBar() const { return m_pConsoleBar; }
-
-void CMainFrame::InitFrameBars() {
+void CMainFrameBars::InitFrameBars() {
   BarsState();
-  if (!m_pConsoleBar) m_pConsoleBar = new CConsoleDlgBar(this);
+  if (!m_pConsoleBar) m_pConsoleBar = new CConsoleDlgBar(&m_window);
   for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
     const uint32_t id = FrameToolBarDef(slot).menuId;
-    OnCommand(id, [this, slot] { ToggleToolBar(slot); });
-    OnUpdateCommand(id, [this, slot](CCmdUI& ui) {
+    m_registrar.RegisterCommand(id, [this, slot] { ToggleToolBar(slot); });
+    m_registrar.RegisterCommandUpdate(id, [this, slot](CCmdUI& ui) {
       ui.Enable(true);
       if (slot == TOOLBAR_STANDARD) {
         CExtToolBar* bar = GetToolBar(slot);
@@ -155,25 +146,26 @@ void CMainFrame::InitFrameBars() {
       }
     });
   }
-  OnCommand(ID_VIEW_LARGE_BUTTONS, [this] { OnDisplayLargeButtons(); });
-  OnUpdateCommand(ID_VIEW_LARGE_BUTTONS, [](CCmdUI& ui) {
+  m_registrar.RegisterCommand(ID_VIEW_LARGE_BUTTONS, [this] { OnDisplayLargeButtons(); });
+  m_registrar.RegisterCommandUpdate(ID_VIEW_LARGE_BUTTONS, [](CCmdUI& ui) {
     ui.Enable(true);
     ui.SetCheck(g_ProgramOptions.bSmallToolbarIcons == 0);
   });
-  OnCommand(ID_VIEW_STATUS_BAR, [this] { OnToggleStatusBar(); });
-  OnUpdateCommand(ID_VIEW_STATUS_BAR,
-                  [](CCmdUI& ui) { ui.SetCheck(g_ProgramOptions.bDisplayStatusbar); });
-  OnCommand(ID_VIEW_CONSOLE, [this] { ToggleConsole(); });
-  OnUpdateCommand(ID_VIEW_CONSOLE, [](CCmdUI& ui) {
+  m_registrar.RegisterCommand(ID_VIEW_STATUS_BAR, [this] { OnToggleStatusBar(); });
+  m_registrar.RegisterCommandUpdate(
+      ID_VIEW_STATUS_BAR, [](CCmdUI& ui) { ui.SetCheck(g_ProgramOptions.bDisplayStatusbar); });
+  m_registrar.RegisterCommand(ID_VIEW_CONSOLE, [this] { ToggleConsole(); });
+  m_registrar.RegisterCommandUpdate(ID_VIEW_CONSOLE, [](CCmdUI& ui) {
     ui.Enable(true);
     ui.SetCheck(g_ProgramOptions.bDisplayConsoleBar);
   });
-  OnCommand(ID_HELP_CONTENTS, [] { OpenHelpFile(); });
-  OnUpdateCommand(ID_APP_ABOUT, [](CCmdUI& ui) { ui.SetText(AboutMenuText(GetAppTitle())); });
+  m_registrar.RegisterCommand(ID_HELP_CONTENTS, [] { OpenHelpFile(); });
+  m_registrar.RegisterCommandUpdate(ID_APP_ABOUT,
+                                    [](CCmdUI& ui) { ui.SetText(AboutMenuText(GetAppTitle())); });
   CreateFrameBars();
 }
 
-void CMainFrame::CreateFrameBars() {
+void CMainFrameBars::CreateFrameBars() {
   for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
     CExtToolBar* bar = GetToolBar(slot);
     if (*ShownFlag(slot) && !bar)
@@ -181,10 +173,11 @@ void CMainFrame::CreateFrameBars() {
     else if (!*ShownFlag(slot) && bar)
       DestroyToolBar(slot);
   }
-  if (CStatusBar* status = GetStatusBar()) status->setVisible(g_ProgramOptions.bDisplayStatusbar);
+  if (CStatusBar* status = m_window.GetStatusBar())
+    status->setVisible(g_ProgramOptions.bDisplayStatusbar);
   if (m_pConsoleBar) {
     if (g_ProgramOptions.bDisplayConsoleBar && !m_pConsoleBar->IsCreated()) {
-      if (m_pConsoleBar->Create(this, nullptr)) {
+      if (m_pConsoleBar->Create(&m_window, nullptr)) {
         m_pConsoleBar->CalcGroupHeights();
         m_pConsoleBar->UpdateCursorData(nullptr);
         m_pConsoleBar->UpdateNavigationData(nullptr, nullptr, nullptr);
@@ -198,71 +191,71 @@ void CMainFrame::CreateFrameBars() {
   UpdateGpsButtons();
 }
 
-int CMainFrame::CreateToolBar(int resourceId, int slot) {
+int CMainFrameBars::CreateToolBar(int resourceId, int slot) {
   if (slot < 0 || slot >= TOOLBAR_COUNT) return 0;
   DestroyToolBar(slot);
   const tagToolBarResource* def = FindCalvoroToolBar(resourceId);
   if (!def) return 0;
-  auto* bar = new CExtToolBar(this);
+  auto* bar = new CExtToolBar(&m_window);
   const std::string caption = FrameToolBarDef(slot).caption;
-  if (!bar->Create(this, uint32_t(resourceId), caption, def->buttons, def->width) ||
+  if (!bar->Create(&m_window, uint32_t(resourceId), caption, def->buttons, def->width) ||
       bar->LoadTrueColourToolBar(resourceId) != 1) {
     // A bar that cannot be made leaves its slot empty.
-    removeToolBar(bar);
+    m_window.removeToolBar(bar);
     delete bar;
     return 0;
   }
   bar->setAllowedAreas(Qt::AllToolBarAreas);
-  bar->installEventFilter(new CFloatingCloseFilter(this, resourceId, bar));
+  bar->installEventFilter(new CFloatingCloseFilter(&m_window, resourceId, bar));
   BarsState()->bars[size_t(slot)] = bar;
   BarsState()->arranged.clear();
   return 1;
 }
 
-void CMainFrame::DestroyToolBar(int slot) {
+void CMainFrameBars::DestroyToolBar(int slot) {
   CExtToolBar* bar = GetToolBar(slot);
   if (!bar) return;
   m_pBars->bars[size_t(slot)] = nullptr;
   m_pBars->arranged.clear();
-  removeToolBar(bar);
+  m_window.removeToolBar(bar);
   delete bar;
 }
 
-void CMainFrame::DockToolBarBeside(CExtToolBar* bar, CExtToolBar* leftBar) {
+void CMainFrameBars::DockToolBarBeside(CExtToolBar* bar, CExtToolBar* leftBar) {
   if (!bar) return;
-  const Qt::ToolBarArea area = leftBar ? toolBarArea(leftBar) : Qt::TopToolBarArea;
-  addToolBar(area == Qt::NoToolBarArea ? Qt::TopToolBarArea : area, bar);
+  const Qt::ToolBarArea area = leftBar ? m_window.toolBarArea(leftBar) : Qt::TopToolBarArea;
+  m_window.addToolBar(area == Qt::NoToolBarArea ? Qt::TopToolBarArea : area, bar);
 }
 
-void CMainFrame::ArrangeToolBars() {
+void CMainFrameBars::ArrangeToolBars() {
   std::vector<CExtToolBar*> shown;
   std::vector<int> widths;
   for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
     CExtToolBar* bar = GetToolBar(slot);
     if (!bar || bar->isHidden() || bar->isFloating()) continue;
-    const Qt::ToolBarArea area = toolBarArea(bar);
+    const Qt::ToolBarArea area = m_window.toolBarArea(bar);
     if (area != Qt::TopToolBarArea && area != Qt::NoToolBarArea) continue;
     shown.push_back(bar);
     widths.push_back(bar->sizeHint().width());
   }
-  const int client = width();
+  const int client = m_window.width();
   const std::vector<int> rows = ArrangeToolBarRows(widths, client);
   CFrameBarsState* state = BarsState();
   if (state->arranged == shown && state->rows == rows) return;
   state->arranged = shown;
   state->rows = rows;
   for (CExtToolBar* bar : shown) {
-    if (toolBarBreak(bar)) removeToolBarBreak(bar);
-    removeToolBar(bar);
+    if (m_window.toolBarBreak(bar)) m_window.removeToolBarBreak(bar);
+    m_window.removeToolBar(bar);
   }
   for (size_t i = 0; i < shown.size(); ++i) {
-    if (i > 0 && rows[i] != rows[i - 1]) addToolBarBreak(Qt::TopToolBarArea);
+    if (i > 0 && rows[i] != rows[i - 1]) m_window.addToolBarBreak(Qt::TopToolBarArea);
     DockToolBarBeside(shown[i], i > 0 && rows[i] == rows[i - 1] ? shown[i - 1] : nullptr);
     shown[i]->show();
   }
 }
 
-int CMainFrame::GetToolBarRowsHeight() const {
+int CMainFrameBars::GetToolBarRowsHeight() const {
   tagToolBarRect rects[TOOLBAR_COUNT];
   for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
     CExtToolBar* bar = GetToolBar(slot);
@@ -272,7 +265,7 @@ int CMainFrame::GetToolBarRowsHeight() const {
   return EstimateToolBarRowsHeight(rects);
 }
 
-int CMainFrame::ApplyPaletteToToolBars() {
+int CMainFrameBars::ApplyPaletteToToolBars() {
   int result = 1;
   for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
     CExtToolBar* bar = GetToolBar(slot);
@@ -283,38 +276,14 @@ int CMainFrame::ApplyPaletteToToolBars() {
   return result;
 }
 
-void CMainFrame::SetChartsPaletteMode(int mode) {
-  if (!m_chartTemplate) return;
-  for (CDocument* document : m_chartTemplate->GetDocuments()) {
-    auto* chart = dynamic_cast<CMapolinDoc*>(document);
-    if (!chart || !chart->IsValidChartLoaded()) continue;
-    chart->SetPaletteMode(enumPaletteMode(mode));
-    for (CView* view : chart->GetViews())
-      if (auto* v = dynamic_cast<CMapolinView*>(view)) v->UpdateDisplay();
-  }
-}
-
-void CMainFrame::RecreateChartObjectPens() {
-  m_model.GetBoundaryList()->RecreateGdiObjects();
-  CreateDividerDrawingObjects(80, 20, 1);
-  CreateEBLDrawingObjects(2, 2, 1, 80);
-  m_model.GetRouteList()->RecreatePens();
-  CreateRouteLabelFont();
-  CVesselTrack* track = m_model.GetVesselTrack();
-  track->CreateTrackPen(track->GetTrackStyle()->width);
-  m_model.Vessel().CreateGdiObjects(1, m_model.m_nVesselNavMode);
-  CreateWaypointDrawingObjects();
-  CTidePort::CreateSharedGdiObjects();
-}
-
-void CMainFrame::OnToolBarClosed(int resourceId) {
+void CMainFrameBars::OnToolBarClosed(int resourceId) {
   const int slot = FrameToolBarFromResource(resourceId);
   if (slot < 0) return;
   *ShownFlag(slot) = 0;
   DestroyToolBar(slot);
 }
 
-void CMainFrame::ToggleToolBar(int slot) {
+void CMainFrameBars::ToggleToolBar(int slot) {
   CExtToolBar* bar = GetToolBar(slot);
   if (!bar) {
     if (CreateToolBar(ResourceFor(slot), slot)) *ShownFlag(slot) = 1;
@@ -327,10 +296,10 @@ void CMainFrame::ToggleToolBar(int slot) {
   }
   ArrangeToolBars();
   if (slot == TOOLBAR_INTERFACING) UpdateGpsButtons();
-  if (slot == TOOLBAR_WRECKS) UpdateWreckBarButtons(this);
+  if (slot == TOOLBAR_WRECKS) UpdateWreckBarButtons();
 }
 
-void CMainFrame::OnDisplayLargeButtons() {
+void CMainFrameBars::OnDisplayLargeButtons() {
   g_ProgramOptions.bSmallToolbarIcons = g_ProgramOptions.bSmallToolbarIcons ? 0 : 1;
   // Every tool bar, the Wrecks bar too, takes the other size.
   for (int slot :
@@ -345,12 +314,12 @@ void CMainFrame::OnDisplayLargeButtons() {
     if (floating) made->Float(topLeft);
     if (hidden) made->hide();
   }
-  UpdateWreckBarButtons(this);
+  UpdateWreckBarButtons();
   UpdateGpsButtons();
 }
 
-void CMainFrame::OnToggleStatusBar() {
-  CStatusBar* status = GetStatusBar();
+void CMainFrameBars::OnToggleStatusBar() {
+  CStatusBar* status = m_window.GetStatusBar();
   if (!status) return;
   if (!status->isHidden()) {
     status->hide();
@@ -363,19 +332,19 @@ void CMainFrame::OnToggleStatusBar() {
   OnFrameSize();
 }
 
-void CMainFrame::ToggleConsole() {
+void CMainFrameBars::ToggleConsole() {
   if (!m_pConsoleBar) return;
   if (g_ProgramOptions.bDisplayConsoleBar && m_pConsoleBar->IsCreated()) {
     m_pConsoleBar->DestroyWindow();
     g_ProgramOptions.bDisplayConsoleBar = 0;
   } else {
-    if (m_pConsoleBar->Create(this, nullptr)) m_pConsoleBar->CalcGroupHeights();
+    if (m_pConsoleBar->Create(&m_window, nullptr)) m_pConsoleBar->CalcGroupHeights();
     g_ProgramOptions.bDisplayConsoleBar = 1;
   }
   OnFrameSize();
 }
 
-void CMainFrame::UpdateCursorData(const tagXY* position) {
+void CMainFrameBars::UpdateCursorData(const tagXY* position) {
   m_cursorPosition = position ? *position : tagXY{DBL_MAX, DBL_MAX};
   m_cursorData = tagCursorRangeBearing{};
   const tagXY vessel = m_model.Vessel().GetPosition();
@@ -392,7 +361,7 @@ void CMainFrame::UpdateCursorData(const tagXY* position) {
     m_pConsoleBar->UpdateCursorData(&m_cursorData, &m_cursorPosition);
 }
 
-void CMainFrame::UpdateAisTargetPane() {
+void CMainFrameBars::UpdateAisTargetPane() {
   if (!m_pConsoleBar || !m_pConsoleBar->IsCreated()) return;
   if (!m_pConsoleBar->IsVisible()) return;
   const int index = m_model.Ais().GetActiveTargetIndex();
@@ -400,14 +369,14 @@ void CMainFrame::UpdateAisTargetPane() {
   m_pConsoleBar->UpdateAisTargetData(target);
 }
 
-void CMainFrame::UpdateActiveTargetPane() {
+void CMainFrameBars::UpdateActiveTargetPane() {
   if (!m_pConsoleBar || !m_pConsoleBar->IsCreated()) return;
   if (!m_pConsoleBar->IsVisible()) return;
   CZARNTarget target;
   m_pConsoleBar->UpdateActiveTargetData(m_model.GetActiveRadarTarget(&target) ? &target : nullptr);
 }
 
-void CMainFrame::UpdateGpsButtons() {
+void CMainFrameBars::UpdateGpsButtons() {
   if (CExtToolBar* bar = GetToolBar(TOOLBAR_INTERFACING)) {
     bar->ShowButton(ID_TURN_GPS_ON, !m_bGpsModeShown);
     bar->ShowButton(ID_TURN_GPS_OFF, m_bGpsModeShown);
@@ -415,45 +384,59 @@ void CMainFrame::UpdateGpsButtons() {
   ArrangeToolBars();
 }
 
-void CMainFrame::UpdateGpsMenuText(bool gpsModeOn) {
+void CMainFrameBars::UpdateGpsMenuText(bool gpsModeOn) {
   m_bGpsModeShown = gpsModeOn;
   const std::string text = GpsMenuText(gpsModeOn);
-  for (QAction* a : ActionsOf(ID_GPS_MODE)) a->setText(QString::fromStdString(text));
+  for (QAction* a : m_window.ActionsOf(ID_GPS_MODE)) a->setText(QString::fromStdString(text));
 }
 
-void CMainFrame::UpdateTidesMenu() {
+void CMainFrameBars::UpdateTidesMenu() {
   const bool on = (m_model.TidalDiamonds().GetDisplayMode() & DIAMOND_REALTIME_STREAMS) != 0;
-  for (QAction* a : ActionsOf(ID_REALTIME_STREAMS)) {
+  for (QAction* a : m_window.ActionsOf(ID_REALTIME_STREAMS)) {
     a->setCheckable(true);
     a->setChecked(on);
   }
   RedrawMenuBar();
 }
 
-void CMainFrame::RedrawMenuBar() {
-  if (menuBar()) menuBar()->update();
+void CMainFrameBars::UpdateDatePane() {
+  CStatusBar* bar = m_window.GetStatusBar();
+  if (!bar || bar->GetCount() <= PANE_DATE) return;
+  if (m_currentTime() == DBL_MAX) {
+    bar->SetPaneText(PANE_DATE, LoadResString(63748));
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  bar->SetPaneText(PANE_DATE,
+                   Format("%02d/%02d/%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
 }
 
-void CMainFrame::UpdateZoomPane() {
-  CStatusBar* status = GetStatusBar();
+void CMainFrameBars::RedrawMenuBar() {
+  if (m_window.menuBar()) m_window.menuBar()->update();
+}
+
+void CMainFrameBars::UpdateZoomPane() {
+  CStatusBar* status = m_window.GetStatusBar();
   if (!status) return;
-  auto* doc = dynamic_cast<CMapolinDoc*>(GetActiveDocument());
+  auto* doc = dynamic_cast<CMapolinDoc*>(m_window.GetActiveDocument());
   const bool valid = doc && doc->IsValidChartLoaded();
   status->SetPaneText(PANE_WARNINGS, ZoomPaneText(valid, valid ? int(doc->GetZoomLevel()) : 9));
   status->repaint();
 }
 
-void CMainFrame::UpdateDepthUnitsPane() {
-  CStatusBar* status = GetStatusBar();
+void CMainFrameBars::UpdateDepthUnitsPane() {
+  CStatusBar* status = m_window.GetStatusBar();
   if (!status) return;
-  auto* doc = dynamic_cast<CMapolinDoc*>(GetActiveDocument());
+  auto* doc = dynamic_cast<CMapolinDoc*>(m_window.GetActiveDocument());
   const bool valid = doc && doc->IsValidChartLoaded();
   status->SetPaneText(PANE_DEPTH_UNITS,
                       DepthUnitsPaneText(valid, valid ? int(doc->GetDepthUnits()) : 0));
 }
 
-void CMainFrame::UpdateUtcPanes() {
-  CStatusBar* status = GetStatusBar();
+void CMainFrameBars::UpdateUtcPanes() {
+  CStatusBar* status = m_window.GetStatusBar();
   if (!status) return;
   std::string time, date;
   // The decoder holds 0 until a time has been received. Once the fix has
@@ -465,16 +448,20 @@ void CMainFrame::UpdateUtcPanes() {
   status->SetPaneText(PANE_UTC_DATE, date);
 }
 
-void CMainFrame::CancelChartViewMode() {
-  // A chart view holding the mouse lets it go before a box opens.
-  if (!GetActiveView()) return;
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-}
-
-void CMainFrame::OnFrameSize() {
+void CMainFrameBars::OnFrameSize() {
   ArrangeToolBars();
   if (m_pConsoleBar && m_pConsoleBar->IsCreated() && m_pConsoleBar->GetPanel()) {
     QWidget* panel = m_pConsoleBar->GetPanel();
     m_pConsoleBar->OnSize(SIZE_RESTORED, panel->width(), panel->height());
+  }
+}
+
+void CMainFrameBars::UpdateWreckBarButtons() {
+  if (CExtToolBar* wrecks = GetToolBar(TOOLBAR_WRECKS)) {
+    // The wreck dialog bar is a dock widget of the frame when it exists.
+    auto* wreckBar = m_window.findChild<QDockWidget*>(QStringLiteral("WreckDialogBar"));
+    const bool shown = wreckBar && !wreckBar->isHidden();
+    wrecks->ShowButton(ID_SHOW_WRECK_BAR, !shown);
+    wrecks->ShowButton(ID_HIDE_WRECK_BAR, shown);
   }
 }

@@ -162,7 +162,7 @@ void CMainFrame::ShowAnswer(const ModelAnswer& a, bool hooked) {
     RunNavigationStage(nullptr, nullptr, updates, [&] { m_alarmBoxes->ShowAlarms(a.alarms); });
   if (a.redraw)
     RunNavigationStage(hook, "views", "UpdateAllViews()", [&] { RequestChartRedraw(); });
-  if (a.utcPanes) UpdateUtcPanes();
+  if (a.utcPanes) m_bars.UpdateUtcPanes();
   if (a.console && m_updateConsole) m_updateConsole(a.consoleActive);
 }
 
@@ -224,20 +224,20 @@ void CMainFrame::SetVesselMode(bool deadReckoning, bool resetSetAndDrift) {
       m_model.Vessel().SetValid(1);
     }
     m_model.Vessel().UpdatePredictedPositions();
-    UpdateGpsMenuText(false);
+    m_bars.UpdateGpsMenuText(false);
     // The Interfacing bar offers to turn the GPS on again.
-    UpdateGpsButtons();
+    m_bars.UpdateGpsButtons();
     m_model.Gyro().Reset();
     m_model.Gps().SetActive(false);
     m_model.Gps().Reset();
-    UpdateUtcPanes();
+    m_bars.UpdateUtcPanes();
     UpdateAllChartViews();
     m_model.Vessel().SetDRStartTime(m_model.m_drClockForTest ? m_model.m_drClockForTest()
                                                              : GetCurrentTimeValue());
     // The position now is the dead-reckoning fix.
     m_model.Vessel().SetDRMode(1);
     // The console shows the vessel in its new mode at once.
-    if (CConsoleDlgBar* console = GetConsoleBar(); console && console->IsCreated()) {
+    if (CConsoleDlgBar* console = m_bars.GetConsoleBar(); console && console->IsCreated()) {
       console->UpdateNavigationData(nullptr, &m_model.Vessel(), &m_model.TidalDiamonds());
       console->UpdateActiveTargetData(nullptr);
       console->UpdateAisTargetData(nullptr);

@@ -91,7 +91,7 @@ int CMainFrame::StartUp() {
   // into it again.
   if (auto* commands = findChild<CFrameCommands*>(QString(), Qt::FindDirectChildrenOnly))
     commands->ApplyMenus();
-  UpdateUtcPanes();
+  m_bars.UpdateUtcPanes();
   // 25: the active waypoint blinks.
   if (!m_devices.StartActiveWaypointThread()) ReportThreadStartError(-7, this);
   return result;

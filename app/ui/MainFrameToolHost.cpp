@@ -1,8 +1,22 @@
 // The main frame as the chart windows' host: the window services the chart
-// windows, their menus and the chart tools start.
+// windows, their menus and the chart tools start, and the palette change of
+// the charts and the chart objects.
+#include <QWidget>
+
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/WreckCommands.h"
+#include "chartframework/ui/MapolinDoc.h"
+#include "chartframework/ui/MapolinView.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/Divider.h"
+#include "navigation/objects/EBL.h"
+#include "navigation/objects/Route.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/TidePort.h"
+#include "navigation/objects/VesselTrack.h"
+#include "navigation/objects/Waypoint.h"
+#include "platform/qt/DocTemplate.h"
 #include "tide/ui/TideTablesPrintPreviewDlg.h"
 #include "wrecks/ui/LoadWrecks.h"
 
@@ -11,7 +25,7 @@ void CMainFrame::RedrawAllChartViews() { UpdateAllChartViews(); }
 void CMainFrame::ChartLoaded(const std::string& number) {
   OnChartLoaded(number);
   UpdateZoomPane();
-  UpdateDepthUnitsPane();
+  m_bars.UpdateDepthUnitsPane();
 }
 
 void CMainFrame::ShowTideTables() {
@@ -40,5 +54,35 @@ void CMainFrame::WrecksShownChanged() {
 
 void CMainFrame::ActiveTargetChanged() {
   UpdateAisTargetPane();
-  UpdateActiveTargetPane();
+  m_bars.UpdateActiveTargetPane();
+}
+
+void CMainFrame::SetChartsPaletteMode(int mode) {
+  if (!m_chartTemplate) return;
+  for (CDocument* document : m_chartTemplate->GetDocuments()) {
+    auto* chart = dynamic_cast<CMapolinDoc*>(document);
+    if (!chart || !chart->IsValidChartLoaded()) continue;
+    chart->SetPaletteMode(enumPaletteMode(mode));
+    for (CView* view : chart->GetViews())
+      if (auto* v = dynamic_cast<CMapolinView*>(view)) v->UpdateDisplay();
+  }
+}
+
+void CMainFrame::RecreateChartObjectPens() {
+  m_model.GetBoundaryList()->RecreateGdiObjects();
+  CreateDividerDrawingObjects(80, 20, 1);
+  CreateEBLDrawingObjects(2, 2, 1, 80);
+  m_model.GetRouteList()->RecreatePens();
+  CreateRouteLabelFont();
+  CVesselTrack* track = m_model.GetVesselTrack();
+  track->CreateTrackPen(track->GetTrackStyle()->width);
+  m_model.Vessel().CreateGdiObjects(1, m_model.m_nVesselNavMode);
+  CreateWaypointDrawingObjects();
+  CTidePort::CreateSharedGdiObjects();
+}
+
+void CMainFrame::CancelChartViewMode() {
+  // A chart view holding the mouse lets it go before a box opens.
+  if (!GetActiveView()) return;
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 }

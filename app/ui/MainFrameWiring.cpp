@@ -104,21 +104,21 @@ void CMainFrame::InstallFrameHooks() {
         if (auto* chart = dynamic_cast<CZARNView*>(view)) chart->CancelTool();
   };
   m_updateConsole = [this](bool active) {
-    if (CConsoleDlgBar* console = GetConsoleBar(); console && console->IsCreated()) {
+    if (CConsoleDlgBar* console = m_bars.GetConsoleBar(); console && console->IsCreated()) {
       if (active)
         console->UpdateNavigationData(&m_model.Gps(), &m_model.Vessel(), &m_model.TidalDiamonds());
       else
         console->UpdateNavigationData(nullptr, nullptr, nullptr);
     }
   };
-  m_updateGpsMenuText = [this](int on) { UpdateGpsMenuText(on != 0); };
-  m_updateGpsButtons = [this] { UpdateGpsButtons(); };
+  m_updateGpsMenuText = [this](int on) { m_bars.UpdateGpsMenuText(on != 0); };
+  m_updateGpsButtons = [this] { m_bars.UpdateGpsButtons(); };
   m_saveSettings = [this] { SaveSettings(); };
 
   // The console asks to be docked on a side (0x1000 left, 0x4000 right) or
   // hidden (0): it is made again there.
   OnMessage(framemsg::DockConsole(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
-    CConsoleDlgBar* console = GetConsoleBar();
+    CConsoleDlgBar* console = m_bars.GetConsoleBar();
     if (!console) return 0;
     console->DestroyWindow();
     const int32_t side = int32_t(wParam);
@@ -134,7 +134,7 @@ void CMainFrame::InstallFrameHooks() {
   });
   // A floating tool bar closed by the user: its shown flag is cleared.
   OnMessage(framemsg::CloseFloatingToolbar(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
-    OnToolBarClosed(int(wParam));
+    m_bars.OnToolBarClosed(int(wParam));
     return 1;
   });
 
@@ -177,7 +177,7 @@ void CMainFrame::InstallFrameHooks() {
   };
   // 7-9: status bar, tool bars, console.
   m_startUpHooks.barsAndConsole = [this] {
-    CreateFrameBars();
+    m_bars.CreateFrameBars();
     return 1;
   };
   // 10-12: chart catalogue, chart media, splash and terms.
@@ -339,11 +339,11 @@ int CMainFrame::OpenLastChartWindows() {
   } else {
     show();
   }
-  UpdateGpsButtons();
+  m_bars.UpdateGpsButtons();
   OnFrameSize();
   UpdateZoomPane();
-  UpdateDepthUnitsPane();
-  UpdateUtcPanes();
+  m_bars.UpdateDepthUnitsPane();
+  m_bars.UpdateUtcPanes();
   return result == 0 ? 0 : (result == -1 ? -1 : 1);
 }
 

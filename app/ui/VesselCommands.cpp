@@ -190,7 +190,7 @@ void ReleaseActiveRouteAndWaypoint(CMainFrame* frame) {
 }
 
 void ClearConsoleGroups(CMainFrame* frame) {
-  CConsoleDlgBar* console = frame->GetConsoleBar();
+  CConsoleDlgBar* console = frame->Bars().GetConsoleBar();
   if (!console || !console->IsCreated()) return;
   console->UpdateCursorData(nullptr);
   console->UpdateNavigationData(nullptr, nullptr, nullptr);
@@ -243,7 +243,7 @@ void CVesselCommands::Register() {
     ui.Enable(true);
     ui.SetCheck(m_model.Gps().IsActive());
     // A menu made again from its table keeps the frame's text.
-    ui.SetText(GpsMenuText(m_frame->IsGpsModeShown()));
+    ui.SetText(GpsMenuText(m_frame->Bars().IsGpsModeShown()));
   });
   frame.RegisterCommandUpdate(ID_MAN_OVERBOARD, [this](CCmdUI& ui) {
     CVessel* vessel = &m_model.Vessel();
@@ -374,7 +374,7 @@ void CVesselCommands::OnTurnGpsOff() {
     vessel->SetActive(0);
     vessel->SetValid(0);
   }
-  m_frame->UpdateGpsMenuText(false);
+  m_frame->Bars().UpdateGpsMenuText(false);
   {
     // Set and drift entered for dead reckoning stay.
     const uint8_t resetSetAndDrift = vessel->IsDRMode() ? 0 : 1;
@@ -384,10 +384,10 @@ void CVesselCommands::OnTurnGpsOff() {
   gps->SetActive(false);
   gps->Reset();
   m_model.GetEBLList()->RemoveVesselAttached();
-  m_frame->UpdateUtcPanes();
+  m_frame->Bars().UpdateUtcPanes();
   UpdateAllChartViews();
   ClearConsoleGroups(m_frame);
-  m_frame->UpdateGpsButtons();
+  m_frame->Bars().UpdateGpsButtons();
 }
 
 void CVesselCommands::OnGpsMode() {
@@ -434,7 +434,7 @@ void CVesselCommands::OnProgramOptions() {
 }
 
 void CVesselCommands::OnConsoleOptions() {
-  CConsoleDlgBar* console = m_frame->GetConsoleBar();
+  CConsoleDlgBar* console = m_frame->Bars().GetConsoleBar();
   if (!console) return;
   // Without its window the console reads its switches from the settings
   // when it is made again: the sheet edits those and they are written back.
@@ -449,7 +449,7 @@ void CVesselCommands::OnConsoleOptions() {
 }
 
 void CVesselCommands::OnNextConsolePage() {
-  CConsoleDlgBar* console = m_frame->GetConsoleBar();
+  CConsoleDlgBar* console = m_frame->Bars().GetConsoleBar();
   if (!console) return;
   console->NextPage();
   m_frame->OnFrameSize();

@@ -51,8 +51,8 @@ struct ConsoleCourseSpeed : NavFixture {
   void Start(unsigned n) {
     frame->InstallFrameHooks();
     g_ProgramOptions.bDisplayConsoleBar = 1;
-    frame->CreateFrameBars();
-    console = frame->GetConsoleBar();
+    frame->Bars().CreateFrameBars();
+    console = frame->Bars().GetConsoleBar();
     ASSERT_NE(console, nullptr);
     dev = AddPort(n);
     CSettingsStore::WriteInt(Format("COM%02u", n).c_str(), "TimeoutInterval", kPortTimeout);

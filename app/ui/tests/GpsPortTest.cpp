@@ -259,8 +259,8 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   EXPECT_EQ(second.texts[0],
             "Do you want to connect to your GPS set on COM02 (" + testenv::Root() + "tty2) now?");
   g_ProgramOptions.bDisplayConsoleBar = 1;
-  frame->CreateFrameBars();
-  CConsoleDlgBar* console = frame->GetConsoleBar();
+  frame->Bars().CreateFrameBars();
+  CConsoleDlgBar* console = frame->Bars().GetConsoleBar();
   ASSERT_NE(console, nullptr);
   ASSERT_TRUE(console->IsCreated());
   ASSERT_TRUE(frame->Model().Gps().IsConnecting());

@@ -58,8 +58,8 @@ void ClickButton(CMessageBox* box, int id) {
 TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
   frame->InstallFrameHooks();
   g_ProgramOptions.bDisplayConsoleBar = 1;
-  frame->CreateFrameBars();
-  CConsoleDlgBar* console = frame->GetConsoleBar();
+  frame->Bars().CreateFrameBars();
+  CConsoleDlgBar* console = frame->Bars().GetConsoleBar();
   ASSERT_NE(console, nullptr);
   ASSERT_TRUE(console->IsCreated());
   PtyDevice* dev = AddPort(41);
@@ -105,8 +105,8 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
 TEST_F(NavFixture, ConsoleFixStatusByTheDecodersStatusAndDimension) {
   frame->InstallFrameHooks();
   g_ProgramOptions.bDisplayConsoleBar = 1;
-  frame->CreateFrameBars();
-  CConsoleDlgBar* console = frame->GetConsoleBar();
+  frame->Bars().CreateFrameBars();
+  CConsoleDlgBar* console = frame->Bars().GetConsoleBar();
   ASSERT_TRUE(console && console->IsCreated());
   CGPS* gps = &frame->Model().Gps();
   CVessel* vessel = &frame->Model().Vessel();

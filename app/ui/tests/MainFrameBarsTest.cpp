@@ -7,18 +7,23 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "app/FrameBars.h"
 #include "app/FrameSettings.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
+#include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameBars.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/ProgramOptions.h"
 #include "platform/core/Profile.h"
 #include "platform/qt/DocTemplate.h"
+#include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/StatusBar.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -75,8 +80,8 @@ TEST_F(BarsFixture, FiveBarsInLargeAndSmallButtons) {
   }
   EXPECT_EQ(frame->GetToolBar(TOOLBAR_STANDARD)->windowTitle().toStdString(), "Standard Toolbar");
   EXPECT_TRUE(qttest::QueryCommand(frame, 32873).m_checked);
-  frame->UpdateGpsMenuText(false);
-  frame->UpdateGpsButtons();
+  frame->Bars().UpdateGpsMenuText(false);
+  frame->Bars().UpdateGpsButtons();
   EXPECT_TRUE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32007));
   EXPECT_FALSE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32005));
   qttest::ProcessEvents(50);
@@ -109,7 +114,7 @@ TEST_F(BarsFixture, ToggleDestroysAndRecreatesAtTheCurrentSize) {
   EXPECT_TRUE(frame->GetToolBar(TOOLBAR_WRECKS)->IsButtonVisible(32946));
   EXPECT_FALSE(frame->GetToolBar(TOOLBAR_WRECKS)->IsButtonVisible(32947));
   // A floating bar closed by the user: its flag is cleared.
-  frame->OnToolBarClosed(304);
+  frame->Bars().OnToolBarClosed(304);
   EXPECT_EQ(frame->GetToolBar(TOOLBAR_NAV_AIDS), nullptr);
   EXPECT_EQ(g_ProgramOptions.bDisplayNavAidsToolbar, 0);
   // A bar that cannot be made leaves its slot empty.
@@ -133,7 +138,7 @@ TEST_F(BarsFixture, BarsWrapIntoRowsOnANarrowFrame) {
       EXPECT_GE(top, lastTop) << width << " slot " << slot;
       lastTop = top;
     }
-    EXPECT_GT(frame->GetToolBarRowsHeight(), 0);
+    EXPECT_GT(frame->Bars().GetToolBarRowsHeight(), 0);
   }
 }
 
@@ -164,7 +169,7 @@ TEST_F(BarsFixture, NightPixelsAreTheDayPixelsTimesTheFactor) {
 }
 
 TEST_F(BarsFixture, ConsoleToggleAndPanes) {
-  CConsoleDlgBar* console = frame->GetConsoleBar();
+  CConsoleDlgBar* console = frame->Bars().GetConsoleBar();
   ASSERT_NE(console, nullptr);
   EXPECT_EQ(console->IsCreated(), 1);
   ASSERT_TRUE(qttest::SendCommand(frame, 32856));
@@ -177,10 +182,10 @@ TEST_F(BarsFixture, ConsoleToggleAndPanes) {
   CStatusBar* status = frame->GetStatusBar();
   frame->UpdateZoomPane();
   EXPECT_EQ(status->GetPaneText(PANE_WARNINGS), "No Chart Selected");
-  frame->UpdateDepthUnitsPane();
+  frame->Bars().UpdateDepthUnitsPane();
   EXPECT_EQ(status->GetPaneText(PANE_DEPTH_UNITS), "DEPTH UNITS");
-  frame->UpdateGpsMenuText(false);
-  frame->UpdateUtcPanes();
+  frame->Bars().UpdateGpsMenuText(false);
+  frame->Bars().UpdateUtcPanes();
   EXPECT_EQ(status->GetPaneText(PANE_UTC_TIME), "UTC TIME");
   EXPECT_EQ(status->GetPaneText(PANE_UTC_DATE), "UTC DATE");
   ASSERT_TRUE(qttest::SendCommand(frame, 59393));
@@ -189,12 +194,12 @@ TEST_F(BarsFixture, ConsoleToggleAndPanes) {
   EXPECT_FALSE(status->isHidden());
 
   QAction* gps = frame->CreateCommandAction(32843, "GPS Mode", frame);
-  frame->UpdateGpsMenuText(true);
+  frame->Bars().UpdateGpsMenuText(true);
   EXPECT_EQ(gps->text().toStdString(), "GPS Mode - ON");
-  frame->UpdateGpsButtons();
+  frame->Bars().UpdateGpsButtons();
   EXPECT_FALSE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32007));
   EXPECT_TRUE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32005));
-  frame->UpdateGpsMenuText(false);
+  frame->Bars().UpdateGpsMenuText(false);
   EXPECT_EQ(gps->text().toStdString(), "GPS Mode - OFF");
 }
 
@@ -259,7 +264,7 @@ QAction* ItemOf(QMenu* menu, uint32_t id) {
 TEST_F(BarsFixture, ViewMenuShowsAndHidesEveryBar) {
   g_ProgramOptions.bDisplayStatusbar = 1;
   g_ProgramOptions.bDisplayConsoleBar = 1;
-  frame->CreateFrameBars();
+  frame->Bars().CreateFrameBars();
   ASSERT_NE(tmpl->OpenDocumentFile(nullptr, true), nullptr);
   qttest::ProcessEvents(50);
   QMenu* view = TopMenu(frame, "&View");
@@ -298,11 +303,11 @@ TEST_F(BarsFixture, ViewMenuShowsAndHidesEveryBar) {
   emit bars->aboutToShow();
   EXPECT_TRUE(ItemOf(bars, 32872)->isChecked());
   ItemOf(view, 32856)->trigger();
-  EXPECT_EQ(frame->GetConsoleBar()->IsCreated(), 0);
+  EXPECT_EQ(frame->Bars().GetConsoleBar()->IsCreated(), 0);
   emit view->aboutToShow();
   EXPECT_FALSE(ItemOf(view, 32856)->isChecked());
   ItemOf(view, 32856)->trigger();
-  EXPECT_EQ(frame->GetConsoleBar()->IsCreated(), 1);
+  EXPECT_EQ(frame->Bars().GetConsoleBar()->IsCreated(), 1);
   qttest::ProcessEvents(20);
   emit view->aboutToShow();
   qttest::SaveScreenshot(frame, "zarn-view-menu-frame");
@@ -316,4 +321,87 @@ TEST_F(BarsFixture, ViewMenuShowsAndHidesEveryBar) {
       }
     }
   }
+}
+
+namespace {
+
+// The bars as a part of their own: a plain window, a command table of the
+// test's own and a model over lists of its own, no main frame.
+struct BarsPartFixture : ::testing::Test {
+  struct Registrar : CCommandRegistrar {
+    void RegisterCommand(uint32_t id, std::function<void()> handler) override {
+      commands[id] = std::move(handler);
+    }
+    void RegisterCommandUpdate(uint32_t id, std::function<void(CCmdUI&)> handler) override {
+      updates[id] = std::move(handler);
+    }
+    MessageHandler RegisterMessage(uint32_t, MessageHandler) override { return {}; }
+    std::map<uint32_t, std::function<void()>> commands;
+    std::map<uint32_t, std::function<void(CCmdUI&)>> updates;
+  };
+  void SetUp() override {
+    tagStartupFactories f;
+    f.makeClient = [] { return new Quorvane::Calvoro::CCalvoroClient(); };
+    ASSERT_EQ(CreateStartupGlobals(f), 1);
+    InstallBrandingResources(g_pClient);
+    for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) *Flag(slot) = 1;
+    window = std::make_unique<CMDIFrameWnd>();
+    bars = std::make_unique<CMainFrameBars>(*window, registrar, model, [] { return DBL_MAX; });
+    bars->InitFrameBars();
+    window->resize(1400, 800);
+    window->show();
+    qttest::ProcessEvents(50);
+  }
+  void TearDown() override {
+    bars.reset();
+    window.reset();
+    InstallBrandingResources(nullptr);
+    FreeStartupGlobals();
+  }
+  static uint8_t* Flag(int slot) {
+    uint8_t* flags[TOOLBAR_COUNT] = {
+        &g_ProgramOptions.bDisplayStandardToolbar, &g_ProgramOptions.bDisplayInterfacingToolbar,
+        &g_ProgramOptions.bDisplayNavAidsToolbar, &g_ProgramOptions.bDisplayWrecksToolbar,
+        &g_ProgramOptions.bDisplayTideToolbar};
+    return flags[slot];
+  }
+  Registrar registrar;
+  tagProgramLists lists;
+  CProgramModel model{lists};
+  std::unique_ptr<CMDIFrameWnd> window;
+  std::unique_ptr<CMainFrameBars> bars;
+};
+
+}  // namespace
+
+// Each View > Toolbars item reaches the bars through the command table they
+// were handed: the bar goes and its option is cleared, then both come back.
+TEST_F(BarsPartFixture, EachToolBarToggleRunsThroughTheHandedCommandTable) {
+  for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {
+    const uint32_t id = FrameToolBarDef(slot).menuId;
+    ASSERT_NE(bars->GetToolBar(slot), nullptr) << slot;
+    EXPECT_EQ(bars->GetToolBar(slot)->parentWidget(), window.get()) << slot;
+    ASSERT_EQ(registrar.commands.count(id), 1u) << slot;
+    ASSERT_EQ(registrar.updates.count(id), 1u) << slot;
+    registrar.commands[id]();
+    EXPECT_EQ(bars->GetToolBar(slot), nullptr) << slot;
+    EXPECT_EQ(*Flag(slot), 0) << slot;
+    registrar.commands[id]();
+    EXPECT_NE(bars->GetToolBar(slot), nullptr) << slot;
+    EXPECT_EQ(*Flag(slot), 1) << slot;
+  }
+}
+
+// The window keeps its bars and console after the part is gone (the frame's
+// members go before its children): resizing it then must not reach the
+// part any more.
+TEST_F(BarsPartFixture, AWindowThatOutlivesItsBarsResizesSafely) {
+  CExtToolBar* standard = bars->GetToolBar(TOOLBAR_STANDARD);
+  ASSERT_NE(standard, nullptr);
+  bars.reset();
+  for (int width : {700, 300, 1400}) {
+    window->resize(width, 600);
+    qttest::ProcessEvents(20);
+  }
+  EXPECT_TRUE(window->findChildren<CExtToolBar*>().contains(standard));
 }

@@ -100,8 +100,8 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   // The time-out a new user has: several turns of the antenna.
   EXPECT_EQ(arpa->GetTargetTimeout().GetTimeoutInterval(), 30);
   g_ProgramOptions.bDisplayConsoleBar = 1;
-  frame->CreateFrameBars();
-  CConsoleDlgBar* console = frame->GetConsoleBar();
+  frame->Bars().CreateFrameBars();
+  CConsoleDlgBar* console = frame->Bars().GetConsoleBar();
   ASSERT_NE(console, nullptr);
   ASSERT_TRUE(console->IsCreated());
   CVessel* vessel = &frame->Model().Vessel();

@@ -57,7 +57,7 @@ struct VesselFixture : ChartWindowFixture {
     ProgramLists().routes.DeleteAllListItems();
   }
   CVessel* Vessel() { return &frame->Model().Vessel(); }
-  CConsoleDlgBar* Console() { return frame->GetConsoleBar(); }
+  CConsoleDlgBar* Console() { return frame->Bars().GetConsoleBar(); }
   static CEBLList* Ebls() { return &ProgramLists().ebls; }
   // A bearing line laid directly in the list (attached to the vessel or not).
   static void AddEbl(bool attached) {
@@ -208,8 +208,8 @@ TEST_F(VesselFixture, DeadReckoningOffInTheSheetRemovesTheVesselItsLinesAndClear
 TEST_F(VesselFixture, DeadReckoningOnTakesThePositionAsTheFixAndLeavesGpsMode) {
   // In GPS mode with a fix.
   frame->Model().Gps().SetActive(true);
-  frame->UpdateGpsMenuText(true);
-  frame->UpdateGpsButtons();
+  frame->Bars().UpdateGpsMenuText(true);
+  frame->Bars().UpdateGpsButtons();
   Vessel()->SetPosition({-0.0175, 0.8727});
   Vessel()->SetActive(1);
   ASSERT_TRUE(Checked(ID_TOOLS_GPS_MODE));
@@ -223,7 +223,7 @@ TEST_F(VesselFixture, DeadReckoningOnTakesThePositionAsTheFixAndLeavesGpsMode) {
   EXPECT_EQ(Vessel()->GetDRPosition()->x, -0.0175);
   EXPECT_EQ(Vessel()->GetDRPosition()->y, 0.8727);
   EXPECT_FALSE(frame->Model().Gps().IsActive());
-  EXPECT_FALSE(frame->IsGpsModeShown());
+  EXPECT_FALSE(frame->Bars().IsGpsModeShown());
   EXPECT_FALSE(Checked(ID_TOOLS_GPS_MODE));
   EXPECT_EQ(qttest::QueryCommand(frame, ID_TOOLS_GPS_MODE).m_text, "GPS Mode - OFF");
   for (QAction* a : frame->ActionsOf(ID_TOOLS_GPS_MODE))
@@ -257,8 +257,8 @@ TEST_F(VesselFixture, GpsOnAndOffInTheWrongModeDoNothing) {
 
 TEST_F(VesselFixture, GpsModeOffDropsTheVesselTargetsAndLinesKeepingDeadReckoningSetAndDrift) {
   frame->Model().Gps().SetActive(true);
-  frame->UpdateGpsMenuText(true);
-  frame->UpdateGpsButtons();
+  frame->Bars().UpdateGpsMenuText(true);
+  frame->Bars().UpdateGpsButtons();
   Vessel()->SetPosition({-0.0175, 0.8727});
   Vessel()->SetActive(1);
   Vessel()->SetValid(1);
@@ -284,7 +284,7 @@ TEST_F(VesselFixture, GpsModeOffDropsTheVesselTargetsAndLinesKeepingDeadReckonin
   EXPECT_EQ(Ebls()->GetAt(1)->m_bVesselAttached, 0);
   EXPECT_EQ(frame->Model().Ais().GetActiveTargetIndex(), -1);
   EXPECT_EQ(frame->Model().Ais().GetNoTargets(), 0);
-  EXPECT_FALSE(frame->IsGpsModeShown());
+  EXPECT_FALSE(frame->Bars().IsGpsModeShown());
   if (CExtToolBar* bar = frame->GetToolBar(TOOLBAR_INTERFACING)) {
     EXPECT_TRUE(bar->IsButtonVisible(ID_GPS_TURN_ON));
     EXPECT_FALSE(bar->IsButtonVisible(ID_GPS_TURN_OFF));
