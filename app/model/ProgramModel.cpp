@@ -75,14 +75,14 @@ std::string Trimmed(const std::string& line) {
   return line.substr(0, n);
 }
 
-void ReportNavigationFault(const std::string& text) {
-  ReportEventLog(EVENTLOG_ERROR_TYPE, 103, 300, text);
-}
-
 constexpr const char* kVesselStage = "m_Vessel.Update()";
 constexpr const char* kUpdateStage = "Update...()";
 
 }  // namespace
+
+void ReportNavigationFault(const std::string& text) {
+  ReportEventLog(EVENTLOG_ERROR_TYPE, 103, 300, text);
+}
 
 void RunNavigationStage(const std::function<void(const char*)>& hook, const char* stage,
                         const char* where, const std::function<void()>& work) {

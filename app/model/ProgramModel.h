@@ -84,6 +84,9 @@ struct ModelAnswer {
 // exception's text when it has one, and the next stage runs.
 void RunNavigationStage(const std::function<void(const char*)>& hook, const char* stage,
                         const char* where, const std::function<void()>& work);
+// Reports one fault of the navigation update to the event log (category
+// 103, id 300): the model's stages and the window's update and redraw.
+void ReportNavigationFault(const std::string& text);
 
 class CProgramModel {
  public:

@@ -139,8 +139,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // Writes the recovery copies: the number written.
   int WriteRecoveryCopies();
 
-  double GetCurrentTime() const { return m_dCurrentTime; }
-
   // Chart windows.
   // The active chart window's frame (null when none is active).
   class CChildFrame* GetActiveChartFrame() const override;
@@ -313,14 +311,9 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void RedrawChartViews();
   void OnTideTimer();
   void RegisterHandlers();
-  // Reports one fault of the navigation update (category 103, id 300).
-  static void ReportNavigationFault(const std::string& text);
   // Shows what the model answered (hooked: the guarded stages are named to
   // the model's stage hook).
   void ShowAnswer(const ModelAnswer& answer, bool hooked = true);
-  // Reports a received line that made the data path throw (the same
-  // category and id), with its port and the exception's text.
-  static void ReportDataPathFault(int portNumber, const std::string& line, const char* what);
   intptr_t OnFatalErrorMessage(uintptr_t wParam);
   void StartDrTimerIfNeeded();
   void InitNavigation();
@@ -349,7 +342,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   bool m_bFatalError = false;
   bool m_bEndingSession = false;
   bool m_bChangesKept = false;  // the session end's recovery copies are written
-  double m_dCurrentTime;
+  double m_dCurrentTime;        // the clock's last tick (the date pane's time)
   // The saved main window of the last run, applied at the end of start-up.
   bool m_bRestorePlacement = true;
   QRect m_savedWindowRect;

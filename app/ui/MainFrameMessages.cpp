@@ -137,6 +137,18 @@ void CMainFrame::RegisterHandlers() {
 // ---------------------------------------------------------------------------
 // Serial lines
 
+namespace {
+
+// Reports a received line that made the data path throw (the same category
+// and id), with its port and the exception's text.
+void ReportDataPathFault(int portNumber, const std::string& line, const char* what) {
+  ReportEventLog(EVENTLOG_ERROR_TYPE, 103, 300,
+                 Format("CMainFrame::OnSerialData() COM%02d: %s; line skipped: %s", portNumber,
+                        what ? what : "", Trimmed(line).c_str()));
+}
+
+}  // namespace
+
 intptr_t CMainFrame::OnSerialData(uintptr_t /*wParam*/, intptr_t lParam) {
   // A message that arrives while lines are being handled returns at once:
   // the running loop takes its lines.
@@ -190,12 +202,6 @@ intptr_t CMainFrame::OnSerialTimeout(uintptr_t wParam, intptr_t lParam) {
   }
   OnGpsFixLost();
   return 0;
-}
-
-void CMainFrame::ReportDataPathFault(int portNumber, const std::string& line, const char* what) {
-  ReportEventLog(EVENTLOG_ERROR_TYPE, 103, 300,
-                 Format("CMainFrame::OnSerialData() COM%02d: %s; line skipped: %s", portNumber,
-                        what ? what : "", Trimmed(line).c_str()));
 }
 
 // ---------------------------------------------------------------------------

@@ -116,10 +116,6 @@ void CMainFrame::OnDestroy() {
 // ---------------------------------------------------------------------------
 // The navigation update
 
-void CMainFrame::ReportNavigationFault(const std::string& text) {
-  ReportEventLog(EVENTLOG_ERROR_TYPE, 103, 300, text);
-}
-
 void CMainFrame::UpdateNavigation(int newFix) {
   try {
     ShowAnswer(m_model.Update(newFix, m_alarmBoxes->Shown()));

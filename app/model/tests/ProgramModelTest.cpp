@@ -111,7 +111,9 @@ TEST_F(ProgramModelTest, LinesByIdentifierAndInputMode) {
     EXPECT_EQ(a.followVessel, c.update);
     ASSERT_EQ(int(a.monitorLines.size()), c.monitored);
     // The monitor gets the sentence without its line end.
-    if (c.monitored) EXPECT_EQ(a.monitorLines[0] + "\r\n", c.line);
+    if (c.monitored) {
+      EXPECT_EQ(a.monitorLines[0] + "\r\n", c.line);
+    }
   }
   // A heading sentence changes nothing: the decoder holds no heading.
   model.Gps().Reset();
@@ -637,7 +639,9 @@ TEST_F(ProgramModelTest, RadarTargetsOffTheGlobeHaveNoPositionAndThePickedOneIsH
     EXPECT_EQ(HasValue(t->GetPosition().y), c.placed);
     EXPECT_EQ(HasValue(t->GetPosition().x), c.placed);
     EXPECT_EQ(HasValue(t->GetBearing()), c.placed);
-    if (c.what[2] == 'L') EXPECT_EQ(HasValue(t->GetRange()), c.placed);
+    if (c.what[2] == 'L') {
+      EXPECT_EQ(HasValue(t->GetRange()), c.placed);
+    }
   }
 
   // Target 5 is picked while it has a position: the console gets its values.
