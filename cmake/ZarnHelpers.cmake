@@ -79,7 +79,9 @@ endfunction()
 
 # zarn_sources_using_paths(<out> <srcs...>)
 # The sources that name ZARN_TEST_DATA_DIR or ZARN_SOURCE_DIR, directly or
-# through a test header (of any tests/ folder) that does.
+# through a test header (of any tests/ folder) that does. Read when cmake
+# runs: a test file that starts to use them needs cmake run again (its
+# compiler says the name is not declared until then).
 function(zarn_sources_using_paths out)
   set(pattern "ZARN_TEST_DATA_DIR|ZARN_SOURCE_DIR")
   get_property(using GLOBAL PROPERTY ZARN_PATH_HEADERS)
