@@ -240,6 +240,20 @@ void ExpectLabelsInside(const CLabelPlacer& placer, const CRect& picture, const 
 
 }  // namespace
 
+namespace {
+
+// Takes away what the label tests add to the busy scene (the anchor circle,
+// the EBLs, the wrecks shown, the diamonds and the tidal ports).
+void RemoveBusyExtras(CMainFrame* frame) {
+  frame->Model().Vessel().SetAnchorAlarm(DBL_MAX);
+  ProgramLists().ebls.RemoveAll();
+  frame->Model().WrecksShown().RemoveAll();
+  frame->Model().TidalDiamonds().Records().clear();
+  frame->Model().TideEngine().SetDisplayPorts(false);
+}
+
+}  // namespace
+
 TEST_F(ChartWindowFixture, LabelsStandClearOfEachOtherAndOfTheSymbolsDayAndNight) {
   CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
   ASSERT_NE(doc, nullptr);
@@ -322,11 +336,7 @@ TEST_F(ChartWindowFixture, EveryLayersLabelsStandClearAndInsideThePictureDayAndN
   qttest::SaveScreenshot(view, "zarn-labels-layers-night");
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
-  frame->Model().Vessel().SetAnchorAlarm(DBL_MAX);
-  ProgramLists().ebls.RemoveAll();
-  frame->Model().WrecksShown().RemoveAll();
-  frame->Model().TidalDiamonds().Records().clear();
-  frame->Model().TideEngine().SetDisplayPorts(false);
+  RemoveBusyExtras(frame);
 }
 
 // On paper the same: the busy scene with its divider, EBL and anchor circle
@@ -375,11 +385,7 @@ TEST_F(ChartWindowFixture, PrintedLabelsStandClearAndInsideThePicture) {
   // symbols no label covers.
   EXPECT_GE(placer.KeepClearSymbols().size(), 58u + 2 + 1 + 16);
 
-  frame->Model().Vessel().SetAnchorAlarm(DBL_MAX);
-  ProgramLists().ebls.RemoveAll();
-  frame->Model().WrecksShown().RemoveAll();
-  frame->Model().TidalDiamonds().Records().clear();
-  frame->Model().TideEngine().SetDisplayPorts(false);
+  RemoveBusyExtras(frame);
 }
 
 // A waypoint and a route leg far outside the window (beyond the room a label
