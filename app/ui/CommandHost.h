@@ -1,6 +1,7 @@
 #pragma once
 // CCommandHost: what the objects that serve the main window with commands
-// of their own (the palette, tide and wreck commands, the GPS export) use of it besides its
+// of their own (the database, object, vessel, palette, tide and wreck
+// commands, the GPS export, the program's hooks) use of it besides its
 // command and message tables: the program model, the window itself (the
 // owner of those objects, the parent of their dialogs and boxes) and the few
 // window services they start. The main frame is the host; the commands are
@@ -11,9 +12,12 @@
 
 #include "app/ui/CommandRegistrar.h"
 
+class CChartViewHost;
 class CChildFrame;
 class CComPort;
 class CExtToolBar;
+class CFrameDevices;
+class CMainFrameBars;
 class CMDIFrameWnd;
 class CProgramModel;
 
@@ -62,6 +66,16 @@ class CCommandHost : public CCommandRegistrar {
   // The tool bars laid out again and the console given its height (after a
   // bar was shown or hidden).
   virtual void OnFrameSize() = 0;
+  // The tool bars, status panes, console and menu-bar texts.
+  virtual CMainFrameBars& Bars() = 0;
+  // The serial ports, the worker threads and the monitors.
+  virtual CFrameDevices& Devices() = 0;
+  // What the chart windows are handed (the route sheet a list opens uses it).
+  virtual CChartViewHost& ChartViews() = 0;
+  // The route alarms asked again (0) or held acknowledged (1).
+  virtual void SetRouteAlarmsAcknowledged(int value) = 0;
+  // Dead reckoning or no vessel (the vessel sheet's mode change).
+  virtual void SetVesselMode(bool deadReckoning, bool resetSetAndDrift) = 0;
 
  protected:
   ~CCommandHost() = default;

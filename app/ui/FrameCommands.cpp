@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -10,8 +11,11 @@
 
 #include "app/DatabaseCommands.h"
 #include "app/FrameBars.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/ChartViewsRedraw.h"
+#include "app/ui/CommandHost.h"
 #include "app/ui/CommandRegistrar.h"
-#include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameBars.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/RecoveryCopies.h"
 #include "app/ui/VesselCommands.h"
@@ -133,18 +137,19 @@ CPrinterSettings* CFrameCommands::Printer() {
   return m_printer.get();
 }
 
-CFrameCommands::CFrameCommands(CMainFrame* frame)
-    : QObject(frame),
-      m_frame(frame),
-      m_model(frame->Model()),
-      m_gpsPort([frame] { return frame->GetGpsPort(); }),
+CFrameCommands::CFrameCommands(CCommandHost* host)
+    : QObject(host->Window()),
+      m_host(*host),
+      m_frame(host->Window()),
+      m_model(host->Model()),
+      m_gpsPort([host] { return host->GetGpsPort(); }),
       m_passagePlan(&m_model.PassagePlan()),
       m_printer(std::make_unique<CPrinterSettings>()) {
   CWaypointList* wpts = m_model.GetWaypointList();
   CRouteList* rtes = m_model.GetRouteList();
   CBoundaryList* bdys = m_model.GetBoundaryList();
   m_kinds.push_back(MakeKind(
-      wpts, &frame->Model().m_strWaypointDB, &frame->Model().m_nWaypointSortMode,
+      wpts, &m_model.m_strWaypointDB, &m_model.m_nWaypointSortMode,
       [wpts](CWaypointList& fresh) {
         wpts->DeleteAllListItems();
         wpts->SetActiveWaypoint(-1);
@@ -154,7 +159,7 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
       },
       [wpts] { wpts->DeleteAllListItems(); }));
   m_kinds.push_back(MakeKind(
-      rtes, &frame->Model().m_strRouteDB, &frame->Model().m_nRouteSortMode,
+      rtes, &m_model.m_strRouteDB, &m_model.m_nRouteSortMode,
       [rtes](CRouteList& fresh) {
         rtes->DeleteAllListItems();
         rtes->SetActiveRoute(-1);
@@ -165,7 +170,7 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
       },
       [rtes] { rtes->DeleteAllListItems(); }));
   m_kinds.push_back(MakeKind(
-      bdys, &frame->Model().m_strBoundaryDB, &frame->Model().m_nBoundarySortMode,
+      bdys, &m_model.m_strBoundaryDB, &m_model.m_nBoundarySortMode,
       [bdys](CBoundaryList& fresh) {
         bdys->RemoveAll();
         bdys->SwapBoundaries(fresh);
@@ -177,8 +182,8 @@ CFrameCommands::CFrameCommands(CMainFrame* frame)
   // Activating another window rebuilds the menu bar from that window's
   // menu: the open databases go back into it. So does every other rebuild of
   // the bar (the first chart window of a start, a window closed).
-  connect(frame->GetMDIArea(), &QMdiArea::subWindowActivated, this, [this] { ApplyMenus(); });
-  frame->menuBar()->installEventFilter(this);
+  connect(m_frame->GetMDIArea(), &QMdiArea::subWindowActivated, this, [this] { ApplyMenus(); });
+  m_frame->menuBar()->installEventFilter(this);
 }
 
 bool CFrameCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -281,7 +286,7 @@ std::vector<CMenuItem> CFrameCommands::DatabaseMenus() {
 }
 
 void CFrameCommands::Register() {
-  CCommandRegistrar& frame = *m_frame;
+  CCommandRegistrar& frame = m_host;
   for (int kind = 0; kind < 3; ++kind) {
     const tagDatabaseKindDef& d = DatabaseKindDef(kind);
     frame.RegisterCommand(d.idView, [this, kind] { ViewDatabase(kind); });
@@ -306,10 +311,10 @@ void CFrameCommands::Register() {
   frame.RegisterCommandUpdate(ID_ROUTE_FROM_WAYPOINTS,
                               [this](CCmdUI& ui) { ui.Enable(K(0).count() > 0); });
   frame.RegisterCommandUpdate(ID_WAYPOINTS_TO_GPS, [this](CCmdUI& ui) {
-    ui.Enable(!m_frame->Bars().IsGpsModeShown() && K(0).count() > 0);
+    ui.Enable(!m_host.Bars().IsGpsModeShown() && K(0).count() > 0);
   });
   frame.RegisterCommandUpdate(ID_WAYPOINT_BY_MOUSE, [this](CCmdUI& ui) {
-    ui.Enable(m_frame->GetActiveChartFrame() != nullptr);
+    ui.Enable(m_host.GetActiveChartFrame() != nullptr);
   });
   frame.RegisterCommand(ID_LOG_VIEW, [this] { ViewLog(); });
   frame.RegisterCommand(ID_LOG_NEW, [this] { NewLog(); });
@@ -324,7 +329,7 @@ void CFrameCommands::Register() {
 }
 
 void CFrameCommands::RegisterObjectCommands() {
-  CCommandRegistrar& frame = *m_frame;
+  CCommandRegistrar& frame = m_host;
   frame.RegisterCommand(ID_WAYPOINT_BY_MOUSE, [this] { AddWaypointByMouse(); });
   frame.RegisterCommand(ID_WAYPOINT_BY_KEYBOARD, [this] { AddWaypointByKeyboard(); });
   frame.RegisterCommand(ID_ROUTE_BY_KEYBOARD, [this] { AddRouteByKeyboard(); });
@@ -387,7 +392,7 @@ void CFrameCommands::UpdateDatabaseMenu(int kind, bool open) {
   if (!menu) return;
   if (!open) {
     RemoveInserted(menu);
-    m_frame->Bars().RedrawMenuBar();
+    m_host.Bars().RedrawMenuBar();
     return;
   }
   const QString caption = ToQString(ViewDatabaseMenuText(K(kind).name()));
@@ -433,8 +438,8 @@ void CFrameCommands::UpdateDatabaseMenu(int kind, bool open) {
   }
   // The popup follows the chart window.
   for (QAction* a : Inserted(menu))
-    if (a->menu()) a->setEnabled(m_frame->GetActiveChartFrame() != nullptr || kind != 2);
-  m_frame->Bars().RedrawMenuBar();
+    if (a->menu()) a->setEnabled(m_host.GetActiveChartFrame() != nullptr || kind != 2);
+  m_host.Bars().RedrawMenuBar();
 }
 
 void CFrameCommands::UpdateLogMenu(bool open) {
@@ -449,7 +454,7 @@ void CFrameCommands::UpdateLogMenu(bool open) {
     menu->insertAction(before, view);
     menu->insertAction(before, Separator(menu));
   }
-  m_frame->Bars().RedrawMenuBar();
+  m_host.Bars().RedrawMenuBar();
 }
 
 void CFrameCommands::EnableRouteSaveItem(bool enable) {
@@ -468,7 +473,7 @@ void CFrameCommands::ApplyMenus() {
 // --- shared steps ------------------------------------------------------------
 
 void CFrameCommands::CancelPendingChartTool() {
-  if (!m_frame->GetActiveChartFrame()) return;
+  if (!m_host.GetActiveChartFrame()) return;
   if (auto* view = dynamic_cast<CZARNView*>(m_frame->GetActiveView())) view->CancelTool();
 }
 

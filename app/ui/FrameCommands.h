@@ -19,8 +19,8 @@
 
 #include "platform/qt/MDIFrameWnd.h"
 
+class CCommandHost;
 class CComPort;
-class CMainFrame;
 class CProgramModel;
 class CPassagePlan;
 class CPrinterSettings;
@@ -52,7 +52,7 @@ class CFrameCommands : public QObject {
  public:
   // One database kind as the commands see it.
   struct Kind;
-  explicit CFrameCommands(CMainFrame* frame);
+  explicit CFrameCommands(CCommandHost* host);
   ~CFrameCommands() override;
 
   // The Waypoints, Routes, Boundaries and Logs menus as the resource holds
@@ -135,7 +135,10 @@ class CFrameCommands : public QObject {
   // The active chart window holds a chart.
   bool HasValidChart() const;
 
-  CMainFrame* m_frame;
+  // The main window's services, and the window (the parent of the dialogs
+  // and boxes, the owner of the menus).
+  CCommandHost& m_host;
+  CMDIFrameWnd* m_frame;
   // The program's data (the frame's model).
   CProgramModel& m_model;
   std::function<CComPort*()> m_gpsPort;

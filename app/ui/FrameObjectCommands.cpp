@@ -8,11 +8,13 @@
 #include <filesystem>
 
 #include "app/DatabaseCommands.h"
+#include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
+#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/CommandHost.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/GpsExport.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/DatabaseNameEntryDlg.h"
@@ -55,7 +57,7 @@ CWaypoint MakeNewWaypoint(CWaypointList& waypoints) {
 }  // namespace
 
 bool CFrameCommands::HasValidChart() const {
-  CChildFrame* child = m_frame->GetActiveChartFrame();
+  CChildFrame* child = m_host.GetActiveChartFrame();
   CZARNDoc* doc = child ? child->GetChartDocument() : nullptr;
   return doc && doc->IsValidChartLoaded();
 }
@@ -108,8 +110,9 @@ namespace {
 
 // Appends a route made in a sheet or dialog; the database counts it as a
 // change. On failure nothing of the database is touched.
-void AppendNewRoute(const CRoute& route, CMainFrame* parent) {
-  CRouteList* routes = parent->Model().GetRouteList();
+void AppendNewRoute(const CRoute& route, CCommandHost& host) {
+  CMDIFrameWnd* parent = host.Window();
+  CRouteList* routes = host.Model().GetRouteList();
   const int rc = routes->AddRoute(&route);
   if (rc == 1) {
     CRouteList::SetModified(true);
@@ -131,9 +134,9 @@ void CFrameCommands::AddRouteByKeyboard() {
   tagRouteSheetFrame frameHooks;
   frameHooks.lock = &m_model.Lock();
   frameHooks.updateAllChartViews = [] { UpdateAllChartViews(); };
-  CMainFrame* frame = m_frame;
-  frameHooks.setRouteAlarmsAcknowledged = [frame](bool on) {
-    frame->SetRouteAlarmsAcknowledged(on ? 1 : 0);
+  CCommandHost* host = &m_host;
+  frameHooks.setRouteAlarmsAcknowledged = [host](bool on) {
+    host->SetRouteAlarmsAcknowledged(on ? 1 : 0);
   };
   uint8_t changed = 0;
   CComPort* port = m_gpsPort ? m_gpsPort() : nullptr;
@@ -142,7 +145,7 @@ void CFrameCommands::AddRouteByKeyboard() {
                              m_printer.get(), routes, routes->GetCount() + 1, m_frame,
                              frameHooks) != IDOK)
     return;
-  AppendNewRoute(route, m_frame);
+  AppendNewRoute(route, m_host);
 }
 
 void CFrameCommands::CreateRouteFromWaypoints() {
@@ -152,7 +155,7 @@ void CFrameCommands::CreateRouteFromWaypoints() {
   char changed = 0;
   // Only an OK with a route built (changed) adds it.
   if (ShowWptSelectionDlg(&route, m_model.GetWaypointList(), &changed) != IDOK || !changed) return;
-  AppendNewRoute(route, m_frame);
+  AppendNewRoute(route, m_host);
 }
 
 void CFrameCommands::NewRoute() {
@@ -163,7 +166,7 @@ void CFrameCommands::NewRoute() {
   }
   // The first point follows the cursor from the chart's centre.
   tagXY centre{DBL_MAX, DBL_MAX};
-  ToolStartPosition(m_frame->GetActiveChartFrame()->GetChartDocument(), &centre);
+  ToolStartPosition(m_host.GetActiveChartFrame()->GetChartDocument(), &centre);
   if (CRouteTool::StartNewRoute(m_model, centre) != 1) {
     MemoryErrorMessage(-1, m_frame);
     return;
@@ -198,7 +201,7 @@ void CFrameCommands::NewBoundary() {
     return;
   }
   tagXY centre{DBL_MAX, DBL_MAX};
-  ToolStartPosition(m_frame->GetActiveChartFrame()->GetChartDocument(), &centre);
+  ToolStartPosition(m_host.GetActiveChartFrame()->GetChartDocument(), &centre);
   if (CBoundaryTool::Start(m_model, centre) != 1)
     ErrorMessageBox("Failed to create new boundary.", m_frame, kErrorStyle);
 }
@@ -233,7 +236,7 @@ void CFrameCommands::NewLogEntry() {
     }
     track->Reset();
     track->Open(name.c_str());
-    m_frame->Model().m_strLogDB = name;
+    m_model.m_strLogDB = name;
     track->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
     UpdateLogMenu(true);
     track->SetRecordTrack(recordTrack);
@@ -270,5 +273,5 @@ void CFrameCommands::NewLogEntry() {
 
 void CFrameCommands::ExportWaypointsToGps() {
   CancelPendingChartTool();
-  ::ExportWaypointsToGps(m_frame, m_model.GetWaypointList());
+  ::ExportWaypointsToGps(&m_host, m_model.GetWaypointList());
 }

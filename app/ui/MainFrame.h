@@ -127,7 +127,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
     m_bEndingSession = ending;
     if (!ending) m_bChangesKept = false;
   }
-  bool IsEndingSession() const { return m_bEndingSession; }
   // The one rule of a session end, run as soon as the request reaches the
   // window thread and before any open question, sheet or box is closed:
   // the session is ending, and every database with unsaved changes goes to
@@ -162,7 +161,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   tagChartPrintOptions* GetPrintOptions() override { return &m_printOptions; }
   // The tool bars, status panes, console and menu-bar texts
   // (MainFrameBars.h); the host's calls below go to them.
-  CMainFrameBars& Bars() { return m_bars; }
+  CMainFrameBars& Bars() override { return m_bars; }
   class CExtToolBar* GetToolBar(int slot) const override {
     return m_bars.GetToolBar(slot);
   }
@@ -203,6 +202,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void ActiveTargetChanged() override;
   // What the command objects start in the window (CCommandHost).
   CMDIFrameWnd* Window() override { return this; }
+  CChartViewHost& ChartViews() override { return *this; }
   // The chart windows' hook when set, else the active chart view's tool.
   void CancelPendingChartTool() override;
   // The position last entered with the find-position command.
@@ -229,7 +229,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   };
 
   // --- serial ports, worker threads and monitors (FrameDevices.h)
-  CFrameDevices& Devices() { return m_devices; }
+  CFrameDevices& Devices() override { return m_devices; }
   // The port whose number is the first GPS's port number (CFrameDevices).
   CComPort* GetGpsPort(int* index = nullptr) const override { return m_devices.GetGpsPort(index); }
   // The frame's end: timers killed, the Garmin thread, the boxes and the

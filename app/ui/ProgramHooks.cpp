@@ -2,22 +2,24 @@
 
 #include <cctype>
 
+#include "app/model/ProgramModel.h"
 #include "app/options/ui/ProgramOptionsSheet.h"
 #include "app/ui/ChartTools.h"
-#include "app/ui/MainFrame.h"
+#include "app/ui/CommandHost.h"
 #include "app/ui/dialogs/RestoreDefaultsSelectDlg.h"
 #include "chartframework/MapolinChart.h"
 #include "dialogs/ui/DialogHooks.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ChartCorrectionFile.h"
 #include "foundation/ChartInstall.h"
+#include "platform/qt/MDIFrameWnd.h"
 #include "properties/ui/BoundaryProperties.h"
 #include "properties/ui/RouteProperties.h"
 #include "properties/ui/WaypointProperties.h"
 #include "widgets/ChartInstallMessages.h"
 
-void InstallProgramHooks(CMainFrame* frame) {
-  if (!frame) {
+void InstallProgramHooks(CCommandHost* host) {
+  if (!host) {
     SetPropertySheetHooks({});
     SetRestoreDefaultsSelectFunction({});
     SetChartMessageFunction(nullptr);
@@ -50,9 +52,12 @@ void InstallProgramHooks(CMainFrame* frame) {
   // in folders named relative to the working folder.
   SetChartCorrectionFolders(GetAppDataFolder() + "Charts", GetAppDataFolder() + "Corrections");
   tagPropertySheetHooks hooks;
-  hooks.waypoint = [frame](CWaypoint* waypoint, char* changed, char* positionChanged) {
+  CProgramModel* model = &host->Model();
+  CMDIFrameWnd* frame = host->Window();
+  CChartViewHost* views = &host->ChartViews();
+  hooks.waypoint = [model](CWaypoint* waypoint, char* changed, char* positionChanged) {
     uint8_t edited = 0, moved = 0;
-    const int result = DisplayWaypointProperties(waypoint, &edited, &moved, &frame->Model().Lock());
+    const int result = DisplayWaypointProperties(waypoint, &edited, &moved, &model->Lock());
     if (changed) *changed = char(edited);
     if (positionChanged) *positionChanged = char(moved);
     return result;
@@ -65,15 +70,15 @@ void InstallProgramHooks(CMainFrame* frame) {
     if (changed) *changed = char(edited);
     return result;
   };
-  hooks.route = [frame](CRoute* route, int number, char* changed, QWidget* parent) {
+  hooks.route = [views](CRoute* route, int number, char* changed, QWidget* parent) {
     // The frame's objects as they are when the sheet opens (the ports come
     // with the start-up, after the hooks).
     bool written = false;
-    const int answer = ShowRouteSheet(frame, route, number, &written, parent);
+    const int answer = ShowRouteSheet(views, route, number, &written, parent);
     if (changed) *changed = written ? 1 : 0;
     return answer;
   };
-  hooks.setPassagePlan = [frame](CPassagePlan* plan) { frame->Model().PassagePlan() = plan; };
+  hooks.setPassagePlan = [model](CPassagePlan* plan) { model->PassagePlan() = plan; };
   SetPropertySheetHooks(hooks);
   SetRestoreDefaultsSelectFunction([](int* mask, CWnd* parent) {
     return ShowRestoreDefaultsSelectDlg(mask, parent ? parent->GetWidget() : nullptr);

@@ -3,7 +3,7 @@
 // windows: the property sheets the database lists open, the frame's current
 // passage plan, the restore-defaults choice of the options sheet, and the
 // error box of the chart installation's messages.
-class CMainFrame;
+class CCommandHost;
 
-// Installs every hook with the frame as owner; null removes them.
-void InstallProgramHooks(CMainFrame* frame);
+// Installs every hook with the main window as owner; null removes them.
+void InstallProgramHooks(CCommandHost* host);

@@ -8,12 +8,15 @@
 #include <mutex>
 
 #include "app/FrameBars.h"
+#include "app/model/ProgramModel.h"
 #include "app/options/ui/ProgramOptionsSheet.h"
+#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/CommandHost.h"
 #include "app/ui/CommandRegistrar.h"
-#include "app/ui/MainFrame.h"
+#include "app/ui/FrameDevices.h"
+#include "app/ui/MainFrameBars.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
 #include "app/ui/tools/EblTool.h"
 #include "console/ConsoleOptions.h"
 #include "console/ui/ConsoleDlgBar.h"
@@ -25,6 +28,7 @@
 #include "instruments/ui/OrukMonitor.h"
 #include "instruments/ui/SatInfoDlg.h"
 #include "navigation/objects/EBL.h"
+#include "navigation/objects/GarminThread.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"
@@ -52,7 +56,7 @@ struct WaitCursor {
 // owner lives. The window's close message is passed on to the frame.
 class CVesselCommands::CParentLink : public CWnd {
  public:
-  explicit CParentLink(CMainFrame* frame) : m_frame(frame) {
+  explicit CParentLink(CMDIFrameWnd* frame) : m_frame(frame) {
     OnMessage(CSatInfoDlg::CloseMessage(), [this](uintptr_t wParam, intptr_t lParam) -> intptr_t {
       return m_frame ? m_frame->SendMessage(CSatInfoDlg::CloseMessage(), wParam, lParam) : 0;
     });
@@ -61,7 +65,7 @@ class CVesselCommands::CParentLink : public CWnd {
   void Detach() { m_frame = nullptr; }
 
  private:
-  CMainFrame* m_frame;
+  CMDIFrameWnd* m_frame;
 };
 
 // What the device sheet reads of the Garmin receiver thread.
@@ -80,16 +84,16 @@ namespace {
 // What the device sheet's GPS page chooses the GPS port from: the frame's ports.
 class CFramePorts : public CGpsPortSource {
  public:
-  explicit CFramePorts(CMainFrame* frame) : m_frame(frame) {}
+  explicit CFramePorts(CCommandHost* host) : m_host(host) {}
   std::vector<std::pair<int, std::string>> GetPorts() const override {
-    return m_frame->Devices().GetGpsPortChoices();
+    return m_host->Devices().GetGpsPortChoices();
   }
   std::string ChoosePort(int portNumber) override {
-    return m_frame->Devices().SetGpsPort(portNumber);
+    return m_host->Devices().SetGpsPort(portNumber);
   }
 
  private:
-  CMainFrame* m_frame;
+  CCommandHost* m_host;
 };
 
 // What the device sheet's ARPA page chooses the radar's port from: the
@@ -97,12 +101,12 @@ class CFramePorts : public CGpsPortSource {
 // line by line, in a port monitor named after the port.
 class CFrameArpaPorts : public CDevicePortSource {
  public:
-  explicit CFrameArpaPorts(CMainFrame* frame) : m_frame(frame) {}
+  explicit CFrameArpaPorts(CCommandHost* host) : m_host(host) {}
   std::vector<std::pair<int, std::string>> GetPorts() const override {
-    return m_frame->Devices().GetPortChoices(m_frame->Model().Arpa().GetPortNo());
+    return m_host->Devices().GetPortChoices(m_host->Model().Arpa().GetPortNo());
   }
   std::string ChoosePort(int portNumber) override {
-    const std::string problem = m_frame->Devices().SetArpaPort(portNumber);
+    const std::string problem = m_host->Devices().SetArpaPort(portNumber);
     AttachMonitor();
     return problem;
   }
@@ -118,8 +122,8 @@ class CFrameArpaPorts : public CDevicePortSource {
  private:
   void AttachMonitor() {
     if (!m_monitor) return;
-    const int number = m_frame->Model().Arpa().GetPortNo();
-    CComPort* port = m_frame->Model().FindPortByNumber(number);
+    const int number = m_host->Model().Arpa().GetPortNo();
+    CComPort* port = m_host->Model().FindPortByNumber(number);
     if (m_monitor->GetPort() != port) {
       m_monitor->ResetContent();
       m_monitor->SetData(port, 0);
@@ -130,7 +134,7 @@ class CFrameArpaPorts : public CDevicePortSource {
     m_monitor->setWindowTitle(ToQString(title + " - ARPA Port Monitor"));
   }
 
-  CMainFrame* m_frame;
+  CCommandHost* m_host;
   // Made under the sheet, which deletes it.
   QPointer<CPortMonitor> m_monitor;
 };
@@ -175,8 +179,8 @@ void MergeVesselCommandMenus(std::vector<CMenuItem>& menu) {
 
 // --- shared steps ------------------------------------------------------------
 
-void ReleaseActiveRouteAndWaypoint(CMainFrame* frame) {
-  CProgramModel& model = frame->Model();
+void ReleaseActiveRouteAndWaypoint(CCommandHost* host) {
+  CProgramModel& model = host->Model();
   std::lock_guard<std::mutex> lock(model.Lock());
   CRouteList* routes = model.GetRouteList();
   if (CRoute* route = routes->GetActiveRoute() > 0 ? routes->GetListItemAt(routes->GetActiveRoute())
@@ -189,8 +193,8 @@ void ReleaseActiveRouteAndWaypoint(CMainFrame* frame) {
   model.GetWaypointList()->SetActiveWaypoint(-1);
 }
 
-void ClearConsoleGroups(CMainFrame* frame) {
-  CConsoleDlgBar* console = frame->Bars().GetConsoleBar();
+void ClearConsoleGroups(CCommandHost* host) {
+  CConsoleDlgBar* console = host->Bars().GetConsoleBar();
   if (!console || !console->IsCreated()) return;
   console->UpdateCursorData(nullptr);
   console->UpdateNavigationData(nullptr, nullptr, nullptr);
@@ -200,11 +204,12 @@ void ClearConsoleGroups(CMainFrame* frame) {
 
 // --- the object ----------------------------------------------------------------
 
-CVesselCommands::CVesselCommands(CMainFrame* frame)
-    : QObject(frame),
-      m_frame(frame),
-      m_model(frame->Model()),
-      m_satParent(std::make_unique<CParentLink>(frame)) {
+CVesselCommands::CVesselCommands(CCommandHost* host)
+    : QObject(host->Window()),
+      m_host(*host),
+      m_frame(host->Window()),
+      m_model(host->Model()),
+      m_satParent(std::make_unique<CParentLink>(host->Window())) {
   Register();
   InstallShortcuts();
 }
@@ -215,7 +220,7 @@ CVesselCommands::~CVesselCommands() {
 }
 
 void CVesselCommands::Register() {
-  CCommandRegistrar& frame = *m_frame;
+  CCommandRegistrar& frame = m_host;
   frame.RegisterCommand(ID_VESSEL_PROPERTIES, [this] { OnVesselProperties(); });
   frame.RegisterCommand(ID_EBL_NEW_FROM_VESSEL, [this] { OnNewEbl(true); });
   frame.RegisterCommand(ID_EBL_NEW_FIXED, [this] { OnNewEbl(false); });
@@ -243,7 +248,7 @@ void CVesselCommands::Register() {
     ui.Enable(true);
     ui.SetCheck(m_model.Gps().IsActive());
     // A menu made again from its table keeps the frame's text.
-    ui.SetText(GpsMenuText(m_frame->Bars().IsGpsModeShown()));
+    ui.SetText(GpsMenuText(m_host.Bars().IsGpsModeShown()));
   });
   frame.RegisterCommandUpdate(ID_MAN_OVERBOARD, [this](CCmdUI& ui) {
     CVessel* vessel = &m_model.Vessel();
@@ -272,16 +277,8 @@ void CVesselCommands::InstallShortcuts() {
   }
 }
 
-void CVesselCommands::CancelPendingChartTool() {
-  if (m_frame->m_cancelPendingChartTool) {
-    m_frame->m_cancelPendingChartTool();
-    return;
-  }
-  if (auto* view = dynamic_cast<CZARNView*>(m_frame->GetActiveView())) view->CancelTool();
-}
-
 bool CVesselCommands::ChartWindowHasChart() const {
-  CChildFrame* child = m_frame->GetActiveChartFrame();
+  CChildFrame* child = m_host.GetActiveChartFrame();
   CZARNDoc* doc = child ? child->GetChartDocument() : nullptr;
   return doc && doc->IsValidChartLoaded();
 }
@@ -289,7 +286,7 @@ bool CVesselCommands::ChartWindowHasChart() const {
 // --- vessel ----------------------------------------------------------------------
 
 void CVesselCommands::OnVesselProperties() {
-  CancelPendingChartTool();
+  m_host.CancelPendingChartTool();
   CVessel* vessel = &m_model.Vessel();
   int outlineMode = m_model.m_nVesselNavMode;
   uint8_t deadReckoning = vessel->IsDRMode() ? 1 : 0, changed = 0;
@@ -302,12 +299,12 @@ void CVesselCommands::OnVesselProperties() {
   // the change.
   const bool switched = (vessel->IsDRMode() ? 1 : 0) != (deadReckoning ? 1 : 0);
   if (!changed && !switched) return;
-  if (switched) m_frame->SetVesselMode(deadReckoning != 0, true);
+  if (switched) m_host.SetVesselMode(deadReckoning != 0, true);
   UpdateAllChartViews();
 }
 
 void CVesselCommands::OnManOverboard() {
-  CancelPendingChartTool();
+  m_host.CancelPendingChartTool();
   CVessel* vessel = &m_model.Vessel();
   if (!vessel->IsActive()) return;
   if (vessel->IsManOverboard()) {
@@ -326,12 +323,12 @@ void CVesselCommands::OnManOverboard() {
 // --- bearing lines ------------------------------------------------------------------
 
 void CVesselCommands::OnNewEbl(bool vesselAttached) {
-  CancelPendingChartTool();
+  m_host.CancelPendingChartTool();
   if (CEblTool::Start(m_model, vesselAttached) == -1) MemoryErrorMessage(-1, m_frame);
 }
 
 void CVesselCommands::OnClearLastEbl() {
-  CancelPendingChartTool();
+  m_host.CancelPendingChartTool();
   CEBLList* ebls = m_model.GetEBLList();
   {
     WaitCursor wait;
@@ -341,7 +338,7 @@ void CVesselCommands::OnClearLastEbl() {
 }
 
 void CVesselCommands::OnClearAllEbls() {
-  CancelPendingChartTool();
+  m_host.CancelPendingChartTool();
   {
     WaitCursor wait;
     m_model.GetEBLList()->RemoveAll();
@@ -352,14 +349,14 @@ void CVesselCommands::OnClearAllEbls() {
 // --- GPS ---------------------------------------------------------------------------
 
 void CVesselCommands::OnTurnGpsOn() {
-  CancelPendingChartTool();
+  m_host.CancelPendingChartTool();
   if (m_model.Gps().IsActive()) return;
-  if (m_model.Vessel().IsDRMode()) m_frame->SetVesselMode(false, false);
-  m_frame->Devices().ConnectGps();
+  if (m_model.Vessel().IsDRMode()) m_host.SetVesselMode(false, false);
+  m_host.Devices().ConnectGps();
 }
 
 void CVesselCommands::OnTurnGpsOff() {
-  CancelPendingChartTool();
+  m_host.CancelPendingChartTool();
   CGPS* gps = &m_model.Gps();
   if (!gps->IsActive()) return;
   CVessel* vessel = &m_model.Vessel();
@@ -368,13 +365,13 @@ void CVesselCommands::OnTurnGpsOff() {
   ais->Free();
   // The freed list has no active target to name.
   ais->SetActiveTargetIndex(-1);
-  ReleaseActiveRouteAndWaypoint(m_frame);
+  ReleaseActiveRouteAndWaypoint(&m_host);
   {
     std::lock_guard<std::mutex> lock(m_model.Lock());
     vessel->SetActive(0);
     vessel->SetValid(0);
   }
-  m_frame->Bars().UpdateGpsMenuText(false);
+  m_host.Bars().UpdateGpsMenuText(false);
   {
     // Set and drift entered for dead reckoning stay.
     const uint8_t resetSetAndDrift = vessel->IsDRMode() ? 0 : 1;
@@ -384,10 +381,10 @@ void CVesselCommands::OnTurnGpsOff() {
   gps->SetActive(false);
   gps->Reset();
   m_model.GetEBLList()->RemoveVesselAttached();
-  m_frame->Bars().UpdateUtcPanes();
+  m_host.Bars().UpdateUtcPanes();
   UpdateAllChartViews();
-  ClearConsoleGroups(m_frame);
-  m_frame->Bars().UpdateGpsButtons();
+  ClearConsoleGroups(&m_host);
+  m_host.Bars().UpdateGpsButtons();
 }
 
 void CVesselCommands::OnGpsMode() {
@@ -400,30 +397,30 @@ void CVesselCommands::OnGpsMode() {
 // --- devices and options --------------------------------------------------------------
 
 void CVesselCommands::OnDevices() {
-  CancelPendingChartTool();
+  m_host.CancelPendingChartTool();
   std::unique_ptr<CGarminStatus> garmin;
-  if (const CGarminThread* thread = m_frame->Devices().GetGarminThread())
+  if (const CGarminThread* thread = m_host.Devices().GetGarminThread())
     garmin = std::make_unique<CGarminStatus>(thread);
-  CFramePorts ports(m_frame);
-  CFrameArpaPorts arpaPorts(m_frame);
+  CFramePorts ports(&m_host);
+  CFrameArpaPorts arpaPorts(&m_host);
   EditDeviceSettings(&m_model.Gps(), garmin.get(), &m_model.Ais(), &m_model.Arpa(),
-                     m_frame->Devices().GetSentenceMonitor(), m_frame->Devices().GetAisMonitor(),
+                     m_host.Devices().GetSentenceMonitor(), m_host.Devices().GetAisMonitor(),
                      m_model.IsDualGps() ? &m_model.Gps2() : nullptr, &ports, &arpaPorts);
 }
 
-void CVesselCommands::OnCommsSetup() { m_frame->Devices().RunCommsSetup(); }
+void CVesselCommands::OnCommsSetup() { m_host.Devices().RunCommsSetup(); }
 
 void CVesselCommands::OnSatelliteInfo() {
-  CancelPendingChartTool();
+  m_host.CancelPendingChartTool();
   if (!m_satInfo) m_satInfo = std::make_unique<CSatInfoDlg>();
   if (!m_satInfo->IsCreated()) m_satInfo->Create(m_satParent.get(), &m_model.Gps());
-  m_frame->Devices().SetSatInfoWindow(m_satInfo.get());
+  m_host.Devices().SetSatInfoWindow(m_satInfo.get());
   m_satInfo->raise();
   m_satInfo->activateWindow();
 }
 
 void CVesselCommands::OnProgramOptions() {
-  CancelPendingChartTool();
+  m_host.CancelPendingChartTool();
   uint8_t changed = 0;
   if (EditProgramOptions(&g_ProgramOptions, &m_model.m_nRestoreOptions, &changed, m_frame) !=
           IDOK ||
@@ -434,7 +431,7 @@ void CVesselCommands::OnProgramOptions() {
 }
 
 void CVesselCommands::OnConsoleOptions() {
-  CConsoleDlgBar* console = m_frame->Bars().GetConsoleBar();
+  CConsoleDlgBar* console = m_host.Bars().GetConsoleBar();
   if (!console) return;
   // Without its window the console reads its switches from the settings
   // when it is made again: the sheet edits those and they are written back.
@@ -445,12 +442,12 @@ void CVesselCommands::OnConsoleOptions() {
   if (EditConsoleOptions(options, &changed) != IDOK || !changed) return;
   console->CalcGroupHeights();
   if (!created) SaveConsoleOptions(*options);
-  if (console->IsVisible()) m_frame->OnFrameSize();
+  if (console->IsVisible()) m_host.OnFrameSize();
 }
 
 void CVesselCommands::OnNextConsolePage() {
-  CConsoleDlgBar* console = m_frame->Bars().GetConsoleBar();
+  CConsoleDlgBar* console = m_host.Bars().GetConsoleBar();
   if (!console) return;
   console->NextPage();
-  m_frame->OnFrameSize();
+  m_host.OnFrameSize();
 }

@@ -19,7 +19,7 @@
 
 #include "platform/qt/MDIFrameWnd.h"
 
-class CMainFrame;
+class CCommandHost;
 class CProgramModel;
 class CSatInfoDlg;
 
@@ -50,15 +50,15 @@ void MergeVesselCommandMenus(std::vector<CMenuItem>& menu);
 // Steps shared by the vessel modes and GPS mode off.
 // The active route's active waypoint, the route itself and the database's
 // active waypoint are released (under the frame's lock).
-void ReleaseActiveRouteAndWaypoint(CMainFrame* frame);
+void ReleaseActiveRouteAndWaypoint(CCommandHost* host);
 // Every console group shows no value: cursor, navigation, active target and
 // AIS target (nothing while the console has no window).
-void ClearConsoleGroups(CMainFrame* frame);
+void ClearConsoleGroups(CCommandHost* host);
 
 class CVesselCommands : public QObject {
   Q_OBJECT
  public:
-  explicit CVesselCommands(CMainFrame* frame);
+  explicit CVesselCommands(CCommandHost* host);
   ~CVesselCommands() override;
 
   void OnVesselProperties();
@@ -88,10 +88,12 @@ class CVesselCommands : public QObject {
   class CGarminStatus;
   void Register();
   void InstallShortcuts();
-  void CancelPendingChartTool();
   bool ChartWindowHasChart() const;
 
-  CMainFrame* m_frame;
+  // The main window's services, and the window (the parent of the dialogs,
+  // the owner of the short cuts).
+  CCommandHost& m_host;
+  CMDIFrameWnd* m_frame;
   // The program's data (the frame's model).
   CProgramModel& m_model;
   std::unique_ptr<CParentLink> m_satParent;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -544,6 +545,12 @@ class RecordingCommandHost : public CMDIFrameWnd, public CCommandHost {
   void ArrangeToolBars() override {}
   void UpdateTidesMenu() override {}
   void OnFrameSize() override {}
+  void SetRouteAlarmsAcknowledged(int) override {}
+  void SetVesselMode(bool, bool) override {}
+  // The palette commands reach none of the frame's parts.
+  CMainFrameBars& Bars() override { std::abort(); }
+  CFrameDevices& Devices() override { std::abort(); }
+  CChartViewHost& ChartViews() override { std::abort(); }
 
   std::map<uint32_t, std::function<void()>> commands;
   std::vector<std::string> calls;
