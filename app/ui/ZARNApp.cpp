@@ -201,17 +201,18 @@ void CZARNApp::OnCloseOverdue() {
   ::_exit(0);
 }
 
-void MakeFrameCommands(CMainFrame* frame) {
-  frame->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
+void MakeFrameCommands(CCommandHost* host) {
+  CMDIFrameWnd* window = host->Window();
+  window->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
   // The chart window's menu names the chart commands on the tool bars before
   // any chart window is open.
-  frame->AddMenuTexts(BuildProgramMenu(MergePaletteChartMenus(BuildChartWindowMenu())));
+  window->AddMenuTexts(BuildProgramMenu(MergePaletteChartMenus(BuildChartWindowMenu())));
   // The database commands live as long as the frame (a child object of it).
-  new CFrameCommands(frame);
-  new CWreckCommands(frame);    // --- wreck commands
-  new CPaletteCommands(frame);  // palette, chart layer and chart commands
-  new CVesselCommands(frame);   // --- vessel, GPS, EBL, device and options commands
-  new CTideCommands(frame);     // --- tide commands
+  new CFrameCommands(host);
+  new CWreckCommands(host);    // --- wreck commands
+  new CPaletteCommands(host);  // palette, chart layer and chart commands
+  new CVesselCommands(host);   // --- vessel, GPS, EBL, device and options commands
+  new CTideCommands(host);     // --- tide commands
 }
 
 int CZARNApp::ExitInstance() {

@@ -7,6 +7,7 @@
 
 #include "platform/qt/WinApp.h"
 
+class CCommandHost;
 class CMainFrame;
 class CMultiDocTemplate;
 class CSessionEndNotifier;
@@ -52,8 +53,8 @@ class CZARNApp : public CWinApp {
 
 // The main frame's menu and its command objects (databases, wrecks,
 // palette and charts, vessel and devices, tides), each a child object of the
-// frame, as the program makes them before the frame's start-up.
-void MakeFrameCommands(CMainFrame* frame);
+// host's window, as the program makes them before the frame's start-up.
+void MakeFrameCommands(CCommandHost* host);
 
 // Opens the first help page installed with the program with the desktop's
 // default application; a message when there is none. true when opened.
