@@ -6,14 +6,11 @@
 #include <QGuiApplication>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "app/StartupGlobals.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/FrameCommands.h"
-#include "app/ui/PaletteCommands.h"
-#include "app/ui/TideCommands.h"
-#include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/PositionEntryDlg.h"
@@ -111,7 +108,8 @@ bool ComputeCourseToSteer(double trackDegrees, double speed, const tagCourseToSt
 // ---------------------------------------------------------------------------
 // Menu
 
-std::vector<CMenuItem> BuildChartWindowMenu() {
+std::vector<CMenuItem> BuildChartWindowMenu(std::vector<CMenuItem> tidesItems,
+                                            std::vector<CMenuItem> wrecksItems) {
   return {
       CMenuItem(0, "&Charts",
                 {CMenuItem(ID_ZOOM_IN, "Zoom &In"), CMenuItem(ID_ZOOM_OUT, "Zoom &Out"),
@@ -141,8 +139,8 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
                  CMenuItem(ID_DIVIDER_CLEAR_ALL, "Clear &All Dividers")}),
       // --- the EBL items come with the vessel commands' menus
       CMenuItem(0, "&EBL", {}),
-      CMenuItem(0, "&Tides", CTideCommands::TidesMenu()),         // --- tide commands
-      CMenuItem(0, "Wr&ecks", CWreckCommands::WreckMenuItems()),  // --- wreck commands
+      CMenuItem(0, "&Tides", std::move(tidesItems)),    // --- tide commands
+      CMenuItem(0, "Wr&ecks", std::move(wrecksItems)),  // --- wreck commands
       CMenuItem(0, "T&ools", {}),
       CMenuItem(0, "&View", {}),
       CMenuItem(0, "&Window", {CMenuItem(ID_WINDOW_NEW, "&New Window")}),
@@ -154,7 +152,7 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
 // CChildFrame
 
 CChildFrame::CChildFrame(CChartViewHost& host) : m_host(host) {
-  SetMenu(BuildProgramMenu(MergePaletteChartMenus(BuildChartWindowMenu())));
+  SetMenu(m_host.ChartWindowMenu());
   RegisterCommands();
   OnMessage(GetFatalChildFrameErrorMessage(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
     ShowFatalErrorBox(int(intptr_t(wParam)));

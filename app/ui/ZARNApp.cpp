@@ -205,7 +205,7 @@ void MakeFrameCommands(CMainFrame* frame) {
   frame->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
   // The chart window's menu names the chart commands on the tool bars before
   // any chart window is open.
-  frame->AddMenuTexts(BuildProgramMenu(MergePaletteChartMenus(BuildChartWindowMenu())));
+  frame->AddMenuTexts(BuildChartWindowProgramMenu());
   // The database commands live as long as the frame (a child object of it).
   new CFrameCommands(frame);
   new CWreckCommands(frame);    // --- wreck commands
