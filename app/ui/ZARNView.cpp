@@ -15,7 +15,6 @@
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/PaletteCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNViewLayers.h"
 #include "app/ui/tools/ChartTool.h"
@@ -50,8 +49,14 @@
 namespace {
 
 enumChartToolState g_nChartToolState = CHART_TOOL_NONE;
+void (*g_updateChartItemLayers)() = nullptr;
 
 }  // namespace
+
+void SetChartItemLayersUpdate(void (*update)()) { g_updateChartItemLayers = update; }
+void UpdateChartItemLayers() {
+  if (g_updateChartItemLayers) g_updateChartItemLayers();
+}
 
 enumChartToolState GetChartToolState() { return g_nChartToolState; }
 enumChartToolState SetChartToolState(enumChartToolState state) {

@@ -410,3 +410,10 @@ class CZARNView : public CMapolinView {
   bool DrawWrecks(CDC* dc);
   tagWreckSearchCircle m_WreckSearchCircle;
 };
+
+// What brings the chart correction and chart note layers up to date with the
+// active chart window before a chart view draws them. The palette and chart
+// commands, which build those layers, install it; without it a draw leaves
+// the layers as they are.
+void SetChartItemLayersUpdate(void (*update)());
+void UpdateChartItemLayers();
