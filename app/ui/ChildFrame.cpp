@@ -14,11 +14,7 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/PositionEntryDlg.h"
-#include "app/ui/tools/BoundaryTool.h"
-#include "app/ui/tools/DividerTool.h"
-#include "app/ui/tools/RouteTool.h"
-#include "app/ui/tools/VesselTool.h"
-#include "app/ui/tools/ZoomAreaTool.h"
+#include "app/ui/tools/ChartTool.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/AppInfo.h"
@@ -327,7 +323,7 @@ void CChildFrame::OnZoomOneToOne() {
 }
 
 void CChildFrame::OnZoomArea() {
-  if (CZARNView* view = GetChartView()) CZoomAreaTool::Toggle(*view);
+  if (CZARNView* view = GetChartView()) ToggleZoomAreaTool(*view);
 }
 
 void CChildFrame::OnVesselViewMode(int mode) {
@@ -352,7 +348,7 @@ void CChildFrame::OnBuildByMouse(bool boundary) {
   if (!ToolStartPosition(doc, &centre)) return;
   CProgramModel& model = m_host.Model();
   const int result =
-      boundary ? CBoundaryTool::Start(model, centre) : CRouteTool::StartNewRoute(model, centre);
+      boundary ? StartNewBoundaryTool(model, centre) : StartNewRouteTool(model, centre);
   if (result == -1) MemoryErrorMessage(-1, this);
   m_host.RedrawAllChartViews();
 }
@@ -362,7 +358,7 @@ void CChildFrame::OnNewDivider() {
   CZARNView* view = GetChartView();
   if (!doc || !view) return;
   view->CancelTool();
-  CDividerTool::StartNew(*view);
+  StartNewDividerTool(*view);
 }
 
 void CChildFrame::OnClearLastDivider() {
@@ -431,7 +427,7 @@ void CChildFrame::OnCentreOnVessel() {
   CVessel* vessel = &m_host.Model().Vessel();
   if (!vessel->IsActive()) {
     if (AppYesNoBox(LoadResString(63828), this, kQuestionStyle) == IDYES)
-      CVesselTool::StartPlacing(vessel);
+      StartPlacingVesselTool(vessel);
     return;
   }
   const tagXY position = vessel->GetPosition();
