@@ -1,7 +1,8 @@
-// The tool of each tool state, and the starts of the chart window's own
-// commands.
+// The tool of each tool state, what the tools report (ChartToolContext) and
+// the starts of the chart window's own commands.
 #include <span>
 
+#include "app/ui/ChartTools.h"
 #include "app/ui/tools/AddWaypointsTool.h"
 #include "app/ui/tools/AnchorRadiusTool.h"
 #include "app/ui/tools/BoundaryMarkTool.h"
@@ -96,3 +97,5 @@ int StartNewRouteTool(CProgramModel& model, const tagXY& position) {
 }
 void StartNewDividerTool(CZARNView& view) { CDividerTool::StartNew(view); }
 void StartPlacingVesselTool(CVessel* vessel) { CVesselTool::StartPlacing(vessel); }
+
+tagChartToolContext ChartToolContext() { return {CMoveWaypointTool::MovingWaypoint()}; }
