@@ -9,7 +9,6 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
-#include "app/ui/tools/MoveWaypointTool.h"
 #include "controls/MyMessageBox.h"
 #include "dialogs/ListPrint.h"
 #include "foundation/AngleFormat.h"
@@ -241,8 +240,6 @@ int ShowRouteSheet(CChartViewHost* host, CRoute* route, int routeNumber, bool* c
   if (changed) *changed = written != 0;
   return answer;
 }
-
-tagChartToolContext ChartToolContext() { return {CMoveWaypointTool::MovingWaypoint()}; }
 
 bool ToolStartPosition(CZARNDoc* doc, tagXY* position) {
   if (!doc || !position || !doc->IsValidChartLoaded()) return false;

@@ -77,7 +77,7 @@ int ShowRouteSheet(CChartViewHost* host, CRoute* route, int routeNumber, bool* c
                    QWidget* parent);
 
 // The database waypoint the move-waypoint tool is moving (1-based; -1:
-// none), as the chart tools report it.
+// none), as the chart tools report it (tools/ChartToolTable.cpp).
 struct tagChartToolContext {
   int movingWaypoint = -1;
 };

@@ -14,6 +14,7 @@
 
 class CProgramModel;
 class CZARNDoc;
+struct CMenuItem;
 struct tagChartPrintOptions;
 struct tagXY;
 
@@ -59,6 +60,10 @@ class CChartViewHost {
   virtual void ToggleTideCurveWindow() = 0;
   virtual void ToggleHighLowWaterWindow() = 0;
   virtual void ShowTideTables() = 0;
+  // The menu a chart window shows while it is active: its own popups with the
+  // program's (files, databases, tides, wrecks, palette and charts), as the
+  // program's commands make them.
+  virtual std::vector<CMenuItem> ChartWindowMenu() = 0;
   // The boundary database changed by a sheet: its Save command is offered.
   virtual void EnableBoundarySaveItem() = 0;
   // The position the find-position command last centred on (no value:

@@ -6,22 +6,15 @@
 #include <QGuiApplication>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "app/StartupGlobals.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/FrameCommands.h"
-#include "app/ui/PaletteCommands.h"
-#include "app/ui/TideCommands.h"
-#include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/PositionEntryDlg.h"
-#include "app/ui/tools/BoundaryTool.h"
-#include "app/ui/tools/DividerTool.h"
-#include "app/ui/tools/RouteTool.h"
-#include "app/ui/tools/VesselTool.h"
-#include "app/ui/tools/ZoomAreaTool.h"
+#include "app/ui/tools/ChartTool.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/AppInfo.h"
@@ -111,7 +104,8 @@ bool ComputeCourseToSteer(double trackDegrees, double speed, const tagCourseToSt
 // ---------------------------------------------------------------------------
 // Menu
 
-std::vector<CMenuItem> BuildChartWindowMenu() {
+std::vector<CMenuItem> BuildChartWindowMenu(std::vector<CMenuItem> tidesItems,
+                                            std::vector<CMenuItem> wrecksItems) {
   return {
       CMenuItem(0, "&Charts",
                 {CMenuItem(ID_ZOOM_IN, "Zoom &In"), CMenuItem(ID_ZOOM_OUT, "Zoom &Out"),
@@ -141,8 +135,8 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
                  CMenuItem(ID_DIVIDER_CLEAR_ALL, "Clear &All Dividers")}),
       // --- the EBL items come with the vessel commands' menus
       CMenuItem(0, "&EBL", {}),
-      CMenuItem(0, "&Tides", CTideCommands::TidesMenu()),         // --- tide commands
-      CMenuItem(0, "Wr&ecks", CWreckCommands::WreckMenuItems()),  // --- wreck commands
+      CMenuItem(0, "&Tides", std::move(tidesItems)),    // --- tide commands
+      CMenuItem(0, "Wr&ecks", std::move(wrecksItems)),  // --- wreck commands
       CMenuItem(0, "T&ools", {}),
       CMenuItem(0, "&View", {}),
       CMenuItem(0, "&Window", {CMenuItem(ID_WINDOW_NEW, "&New Window")}),
@@ -154,7 +148,7 @@ std::vector<CMenuItem> BuildChartWindowMenu() {
 // CChildFrame
 
 CChildFrame::CChildFrame(CChartViewHost& host) : m_host(host) {
-  SetMenu(BuildProgramMenu(MergePaletteChartMenus(BuildChartWindowMenu())));
+  SetMenu(m_host.ChartWindowMenu());
   RegisterCommands();
   OnMessage(GetFatalChildFrameErrorMessage(), [this](uintptr_t wParam, intptr_t) -> intptr_t {
     ShowFatalErrorBox(int(intptr_t(wParam)));
@@ -329,7 +323,7 @@ void CChildFrame::OnZoomOneToOne() {
 }
 
 void CChildFrame::OnZoomArea() {
-  if (CZARNView* view = GetChartView()) CZoomAreaTool::Toggle(*view);
+  if (CZARNView* view = GetChartView()) ToggleZoomAreaTool(*view);
 }
 
 void CChildFrame::OnVesselViewMode(int mode) {
@@ -354,7 +348,7 @@ void CChildFrame::OnBuildByMouse(bool boundary) {
   if (!ToolStartPosition(doc, &centre)) return;
   CProgramModel& model = m_host.Model();
   const int result =
-      boundary ? CBoundaryTool::Start(model, centre) : CRouteTool::StartNewRoute(model, centre);
+      boundary ? StartNewBoundaryTool(model, centre) : StartNewRouteTool(model, centre);
   if (result == -1) MemoryErrorMessage(-1, this);
   m_host.RedrawAllChartViews();
 }
@@ -364,7 +358,7 @@ void CChildFrame::OnNewDivider() {
   CZARNView* view = GetChartView();
   if (!doc || !view) return;
   view->CancelTool();
-  CDividerTool::StartNew(*view);
+  StartNewDividerTool(*view);
 }
 
 void CChildFrame::OnClearLastDivider() {
@@ -433,7 +427,7 @@ void CChildFrame::OnCentreOnVessel() {
   CVessel* vessel = &m_host.Model().Vessel();
   if (!vessel->IsActive()) {
     if (AppYesNoBox(LoadResString(63828), this, kQuestionStyle) == IDYES)
-      CVesselTool::StartPlacing(vessel);
+      StartPlacingVesselTool(vessel);
     return;
   }
   const tagXY position = vessel->GetPosition();

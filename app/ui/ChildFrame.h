@@ -68,8 +68,11 @@ std::string FormatCourseToSteerQuestion(double setDegrees, double driftKnots, do
 bool ComputeCourseToSteer(double trackDegrees, double speed, const tagCourseToSteerStream& stream,
                           double* heading, double* speedOverGround);
 
-// The chart window's menu table.
-std::vector<CMenuItem> BuildChartWindowMenu();
+// The chart window's own popups, with the items of its Tides and Wrecks
+// popups (the tide and wreck commands make them); the host adds the
+// program's popups (CChartViewHost::ChartWindowMenu).
+std::vector<CMenuItem> BuildChartWindowMenu(std::vector<CMenuItem> tidesItems = {},
+                                            std::vector<CMenuItem> wrecksItems = {});
 
 class CChildFrame : public CMapolinChildFrm {
   Q_OBJECT

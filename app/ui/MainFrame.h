@@ -178,7 +178,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void UpdateAisTargetPane() override { m_bars.UpdateAisTargetPane(); }
   void UpdateTidesMenu() override { m_bars.UpdateTidesMenu(); }
   void UpdateZoomPane() override { m_bars.UpdateZoomPane(); }
-  void CancelChartViewMode();
   void OnFrameSize() override { m_bars.OnFrameSize(); }
 
   // The program's data: the lists, the open databases' names and the sort
@@ -190,6 +189,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void RedrawAllChartViews() override;
   void ChartLoaded(const std::string& number) override;
   void ShowTideTables() override;
+  std::vector<CMenuItem> ChartWindowMenu() override;
   void EnableBoundarySaveItem() override;
   tagXY GetFindPosition() const override { return tagXY{m_findX, m_findY}; }
   void SetFindPosition(const tagXY& position) override {
@@ -357,3 +357,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
 // The program's main frame: null while there is none, or when the one frame
 // is of another kind (tests make frames of their own).
 CMainFrame* GetMainFrame();
+// The menu of a chart window as the program shows it (the frame's
+// ChartWindowMenu): the chart window's own popups, their Tides and Wrecks
+// items and the program's popups merged in (MainFrameToolHost.cpp).
+std::vector<CMenuItem> BuildChartWindowProgramMenu();

@@ -3,10 +3,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QDockWidget>
 #include <QEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QUrl>
 #include <array>
 #include <cfloat>
 #include <ctime>
@@ -15,13 +18,14 @@
 #include "app/FrameSettings.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/CommandRegistrar.h"
-#include "app/ui/ZARNApp.h"
 #include "chartframework/ui/MapolinDoc.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/Geodesy.h"
 #include "foundation/ProgramOptions.h"
+#include "platform/core/Folders.h"
+#include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
@@ -30,6 +34,7 @@
 #include "platform/qt/View.h"
 #include "resources/CalvoroToolBars.h"
 #include "widgets/ExtToolBar.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 
@@ -464,4 +469,27 @@ void CMainFrameBars::UpdateWreckBarButtons() {
     wrecks->ShowButton(ID_SHOW_WRECK_BAR, !shown);
     wrecks->ShowButton(ID_HIDE_WRECK_BAR, shown);
   }
+}
+
+std::string FindHelpFile() {
+  const QDir dir(QString::fromStdString(folders::InstalledDataFolder() + "help"));
+  QStringList pages = dir.entryList({"*.html", "*.htm"}, QDir::Files | QDir::Readable, QDir::Name);
+  if (pages.isEmpty()) return std::string();
+  return dir.filePath(pages.front()).toStdString();
+}
+
+bool OpenHelpFile() {
+  const std::string page = FindHelpFile();
+  if (page.empty()) {
+    AppMessageBox(LoadResString(64500), nullptr, MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)))) return true;
+  // No browser or viewer for HTML files: the user can still open the page.
+  AppMessageBox(
+      "The help could not be shown: no web browser or other program that opens "
+      "HTML pages was found.\n\nThe help file is:\n" +
+          page,
+      nullptr, MB_ICONEXCLAMATION);
+  return false;
 }

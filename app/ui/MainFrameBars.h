@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "console/ui/ConsoleDlgBar.h"
 #include "foundation/Geometry.h"
@@ -95,3 +96,10 @@ class CMainFrameBars {
   bool m_bGpsModeShown = false;
   tagCursorRangeBearing m_cursorData;
 };
+
+// The Help command: opens the first help page installed with the program
+// with the desktop's default application; a message when there is none.
+// true when opened.
+bool OpenHelpFile();
+// The first help page installed with the program ("" when none).
+std::string FindHelpFile();

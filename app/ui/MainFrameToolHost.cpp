@@ -1,10 +1,13 @@
 // The main frame as the chart windows' host: the window services the chart
 // windows, their menus and the chart tools start, and the palette change of
 // the charts and the chart objects.
-#include <QWidget>
+#include <vector>
 
+#include "app/ui/ChildFrame.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/PaletteCommands.h"
+#include "app/ui/TideCommands.h"
 #include "app/ui/WreckCommands.h"
 #include "chartframework/ui/MapolinDoc.h"
 #include "chartframework/ui/MapolinView.h"
@@ -81,8 +84,9 @@ void CMainFrame::RecreateChartObjectPens() {
   CTidePort::CreateSharedGdiObjects();
 }
 
-void CMainFrame::CancelChartViewMode() {
-  // A chart view holding the mouse lets it go before a box opens.
-  if (!GetActiveView()) return;
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+std::vector<CMenuItem> BuildChartWindowProgramMenu() {
+  return BuildProgramMenu(MergePaletteChartMenus(
+      BuildChartWindowMenu(CTideCommands::TidesMenu(), CWreckCommands::WreckMenuItems())));
 }
+
+std::vector<CMenuItem> CMainFrame::ChartWindowMenu() { return BuildChartWindowProgramMenu(); }

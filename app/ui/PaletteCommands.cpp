@@ -58,6 +58,15 @@ CZARNDoc* ActiveChartDocument(const CCommandHost* host) {
   return doc && doc->IsValidChartLoaded() ? doc : nullptr;
 }
 
+// Brings the frame's correction and note lists up to date with the active
+// chart window before a chart view draws them (the chart views' hook).
+void UpdateFrameChartItemLayers() {
+  CPaletteCommands* commands = CPaletteCommands::Of(CMDIFrameWnd::Instance());
+  if (!commands) return;
+  commands->BuildChartCorrectionList(false);
+  commands->BuildChartNoteList();
+}
+
 // Inserts items into the popup of that name (a separator between the
 // popup's own items and these), or a new popup before "&Window"/"&Help".
 void MergePopup(std::vector<CMenuItem>& popups, const std::string& name,
@@ -129,6 +138,9 @@ CPaletteCommands::CPaletteCommands(CCommandHost* host)
   m_printer->SetFileName(GetAppTitle() + ".PSF");
   // One printer record for every print of the program.
   CZARNView::SetPrinterSettings(m_printer.get());
+  // The chart views' correction and note layers follow the active chart
+  // window before they draw (the frame's commands build them).
+  SetChartItemLayersUpdate(UpdateFrameChartItemLayers);
   Register();
   // The program's own windows follow the palette; the desktop is never touched.
   SetProgramSysColoursListener(ApplyPaletteToProgramWindows);
@@ -338,11 +350,4 @@ std::vector<CMenuItem> MergePaletteChartMenus(std::vector<CMenuItem> popups) {
                   CMenuItem(ID_PALETTE_NIGHT, "&Night"), CMenuItem(),
                   CMenuItem(ID_PALETTE_BRIGHTNESS, "Adjust &Brightness...\tCtrl+A")})});
   return popups;
-}
-
-void UpdateChartItemLayers() {
-  CPaletteCommands* commands = CPaletteCommands::Of(CMDIFrameWnd::Instance());
-  if (!commands) return;
-  commands->BuildChartCorrectionList(false);
-  commands->BuildChartNoteList();
 }

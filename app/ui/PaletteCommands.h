@@ -87,7 +87,3 @@ class CPaletteCommands : public QObject {
 // "&View" (each popup made when the window has none, before "&Window" and
 // "&Help").
 std::vector<CMenuItem> MergePaletteChartMenus(std::vector<CMenuItem> popups);
-
-// Brings the frame's correction and note lists up to date with the active
-// chart window before a chart view draws them.
-void UpdateChartItemLayers();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/ui/ChartWrecks.h"
 #include "controls/MyPropertySheet.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "wrecks/Wreck.h"
@@ -44,9 +45,6 @@ constexpr uint32_t ID_WRECKBAR_SELECT_BY_AREA = 32951;
 constexpr uint32_t ID_WRECKBAR_VIEW_SELECTED = 32948;
 constexpr uint32_t ID_WRECKBAR_ICON = 32950;
 constexpr uint32_t ID_WRECKBAR_REPORT = 32952;
-
-// The most wrecks shown at once: a larger selection is emptied.
-constexpr int kMaxWrecksShown = 1000;
 
 class CWreckCommands : public QObject {
   Q_OBJECT
@@ -108,17 +106,6 @@ class CWreckCommands : public QObject {
   QPointer<CTabDialogBar> m_pDialogBar;
   std::array<CWreckPage*, 6> m_pages{};
 };
-
-// The symbol the chart view draws a found wreck with, by the list's icon
-// mode: a family of the chart icons (ICON_FAMILY) or the country flags, and
-// the cell of its strip; family 0 draws no symbol. countryCell is the
-// wreck's cell among the country flags (0 none).
-constexpr int kWreckSymbolCountryFlag = -1;
-struct tagWreckSymbol {
-  int family = 0;
-  int cell = -1;
-};
-tagWreckSymbol WreckSymbol(const CWreck& wreck, int iconMode, int countryCell);
 
 class CZARNDoc;
 // Where a search by position starts without a vessel position: the middle

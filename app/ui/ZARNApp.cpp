@@ -5,11 +5,8 @@
 #include "app/ui/ChildFrame.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
-#include <QDir>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -206,7 +203,7 @@ void MakeFrameCommands(CCommandHost* host) {
   window->SetMenu(BuildProgramMenu(MergePaletteChartMenus({})));
   // The chart window's menu names the chart commands on the tool bars before
   // any chart window is open.
-  window->AddMenuTexts(BuildProgramMenu(MergePaletteChartMenus(BuildChartWindowMenu())));
+  window->AddMenuTexts(BuildChartWindowProgramMenu());
   // The database commands live as long as the frame (a child object of it).
   new CFrameCommands(host);
   new CWreckCommands(host);    // --- wreck commands
@@ -238,27 +235,4 @@ void CZARNApp::OnAppAbout() {
   if (!version) return;
   box.SetContent(*version, g_pClient);
   box.exec();
-}
-
-std::string FindHelpFile() {
-  const QDir dir(QString::fromStdString(folders::InstalledDataFolder() + "help"));
-  QStringList pages = dir.entryList({"*.html", "*.htm"}, QDir::Files | QDir::Readable, QDir::Name);
-  if (pages.isEmpty()) return std::string();
-  return dir.filePath(pages.front()).toStdString();
-}
-
-bool OpenHelpFile() {
-  const std::string page = FindHelpFile();
-  if (page.empty()) {
-    AppMessageBox(LoadResString(64500), nullptr, MB_ICONEXCLAMATION);
-    return false;
-  }
-  if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)))) return true;
-  // No browser or viewer for HTML files: the user can still open the page.
-  AppMessageBox(
-      "The help could not be shown: no web browser or other program that opens "
-      "HTML pages was found.\n\nThe help file is:\n" +
-          page,
-      nullptr, MB_ICONEXCLAMATION);
-  return false;
 }

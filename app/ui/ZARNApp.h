@@ -55,9 +55,3 @@ class CZARNApp : public CWinApp {
 // palette and charts, vessel and devices, tides), each a child object of the
 // host's window, as the program makes them before the frame's start-up.
 void MakeFrameCommands(CCommandHost* host);
-
-// Opens the first help page installed with the program with the desktop's
-// default application; a message when there is none. true when opened.
-bool OpenHelpFile();
-// The first help page installed with the program ("" when none).
-std::string FindHelpFile();

@@ -1,7 +1,6 @@
 #include "app/ui/ZARNView.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -13,9 +12,7 @@
 
 #include "app/StartupGlobals.h"
 #include "app/model/ProgramModel.h"
-#include "app/ui/ChartTools.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/PaletteCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNViewLayers.h"
 #include "app/ui/tools/ChartTool.h"
@@ -50,8 +47,14 @@
 namespace {
 
 enumChartToolState g_nChartToolState = CHART_TOOL_NONE;
+void (*g_updateChartItemLayers)() = nullptr;
 
 }  // namespace
+
+void SetChartItemLayersUpdate(void (*update)()) { g_updateChartItemLayers = update; }
+void UpdateChartItemLayers() {
+  if (g_updateChartItemLayers) g_updateChartItemLayers();
+}
 
 enumChartToolState GetChartToolState() { return g_nChartToolState; }
 enumChartToolState SetChartToolState(enumChartToolState state) {
@@ -188,27 +191,6 @@ void CZARNView::keyPressEvent(QKeyEvent* event) {
 }
 
 // --- mouse tools
-
-int CZARNView::GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool endsOnly) {
-  *index1 = -1;
-  *index2 = -1;
-  const QPoint cursor = QCursor::pos();
-  std::vector<tagSelectedChartObj> found =
-      CollectChartObjectsAtPoint(GetDocument(), *point, endsOnly);
-  if (found.empty()) return 0;
-  size_t chosen = 0;
-  if (found.size() > 1) {
-    std::vector<std::string> texts;
-    for (const tagSelectedChartObj& c : found) texts.push_back(c.text);
-    const int pick = ChooseChartObject(texts);
-    if (pick < 0 || size_t(pick) >= found.size()) return 1;
-    chosen = size_t(pick);
-    QCursor::setPos(cursor);  // does nothing where the desktop forbids it
-  }
-  *index1 = found[chosen].index1;
-  *index2 = found[chosen].index2;
-  return found[chosen].type;
-}
 
 bool CZARNView::HoldToolCapture(CPoint point) {
   return ChartToolFor(GetChartToolState()).HoldPointer(*this, point);

@@ -105,7 +105,7 @@ class CZARNView : public CMapolinView {
   // --- mouse tools
   // The object under a client point (several: the user chooses): its type
   // code, 0 for none, 1 when the choice was cancelled; index1 and index2 the
-  // chosen object and part (-1 none).
+  // chosen object and part (-1 none) (ZARNViewMenus.cpp).
   int GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool endsOnly);
   void OnLButtonDown(unsigned flags, CPoint point);
   void OnLButtonUp(unsigned flags, CPoint point);
@@ -410,3 +410,10 @@ class CZARNView : public CMapolinView {
   bool DrawWrecks(CDC* dc);
   tagWreckSearchCircle m_WreckSearchCircle;
 };
+
+// What brings the chart correction and chart note layers up to date with the
+// active chart window before a chart view draws them. The palette and chart
+// commands, which build those layers, install it; without it a draw leaves
+// the layers as they are.
+void SetChartItemLayersUpdate(void (*update)());
+void UpdateChartItemLayers();

@@ -34,8 +34,6 @@
 
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/PaletteCommands.h"
-#include "app/ui/TideCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/ZARNViewLayers.h"

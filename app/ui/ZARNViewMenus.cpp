@@ -459,6 +459,30 @@ int CZARNView::TrackChartMenu(int) {
 }
 
 // ---------------------------------------------------------------------------
+// The objects under a point (the right click and the pick tool)
+
+int CZARNView::GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool endsOnly) {
+  *index1 = -1;
+  *index2 = -1;
+  const QPoint cursor = QCursor::pos();
+  std::vector<tagSelectedChartObj> found =
+      CollectChartObjectsAtPoint(GetDocument(), *point, endsOnly);
+  if (found.empty()) return 0;
+  size_t chosen = 0;
+  if (found.size() > 1) {
+    std::vector<std::string> texts;
+    for (const tagSelectedChartObj& c : found) texts.push_back(c.text);
+    const int pick = ChooseChartObject(texts);
+    if (pick < 0 || size_t(pick) >= found.size()) return 1;
+    chosen = size_t(pick);
+    QCursor::setPos(cursor);  // does nothing where the desktop forbids it
+  }
+  *index1 = found[chosen].index1;
+  *index2 = found[chosen].index2;
+  return found[chosen].type;
+}
+
+// ---------------------------------------------------------------------------
 // The right click
 
 void CZARNView::OnRButtonDown(unsigned, CPoint point) {

@@ -63,6 +63,7 @@ struct CountingHost : CChartViewHost {
   void ToggleTideCurveWindow() override {}
   void ToggleHighLowWaterWindow() override {}
   void ShowTideTables() override {}
+  std::vector<CMenuItem> ChartWindowMenu() override { return BuildChartWindowMenu(); }
   void EnableBoundarySaveItem() override {}
   tagXY GetFindPosition() const override { return find; }
   void SetFindPosition(const tagXY& position) override { find = position; }

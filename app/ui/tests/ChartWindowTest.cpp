@@ -7,14 +7,20 @@
 #include <QDialog>
 #include <QImage>
 #include <QPushButton>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/TideCommands.h"
+#include "app/ui/WreckCommands.h"
 #include "app/ui/dialogs/PositionEntryDlg.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
@@ -597,4 +603,43 @@ TEST_F(ChartWindowFixture, TheFatalErrorBoxClosesItsChartWindow) {
             "A fatal error has occurred in this chart window. The window will now close.");
   box->GetButton(0)->click();
   EXPECT_TRUE(qttest::WaitFor([this] { return frame->GetChartDocuments().empty(); }));
+}
+
+namespace {
+
+// One line per item, indented by depth: id and text ("-" a separator).
+void DescribeMenu(const std::vector<CMenuItem>& items, int depth, std::string& out) {
+  for (const CMenuItem& item : items) {
+    out += std::string(size_t(depth) * 2, ' ');
+    out +=
+        item.text.empty() && item.items.empty() ? "-" : std::to_string(item.id) + " " + item.text;
+    out += "\n";
+    DescribeMenu(item.items, depth + 1, out);
+  }
+}
+
+}  // namespace
+
+TEST_F(ChartWindowFixture, TheChartWindowsMenuBarHoldsEveryPopupWithTheCommandsItems) {
+  auto* doc = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
+  ASSERT_NE(doc, nullptr);
+  const std::vector<CMenuItem>& menu = Child(doc)->GetMenu();
+  std::string bar;
+  for (const CMenuItem& popup : menu) bar += popup.text + "|";
+  EXPECT_EQ(bar,
+            "&File|&Charts|&Vessel|&Waypoints|&Routes|&Boundaries|&Logs|&Dividers|&EBL|&Tides|"
+            "Wr&ecks|T&ools|&View|&Window|&Help|");
+  // The Tides and Wrecks popups are the tide and wreck commands' own items.
+  for (auto [name, expected] : {std::pair{"&Tides", CTideCommands::TidesMenu()},
+                                std::pair{"Wr&ecks", CWreckCommands::WreckMenuItems()}}) {
+    SCOPED_TRACE(name);
+    auto popup =
+        std::find_if(menu.begin(), menu.end(), [&](const CMenuItem& m) { return m.text == name; });
+    ASSERT_NE(popup, menu.end());
+    std::string got, want;
+    DescribeMenu(popup->items, 0, got);
+    DescribeMenu(expected, 0, want);
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(got, want);
+  }
 }

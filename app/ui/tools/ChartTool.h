@@ -28,6 +28,7 @@
 
 class CChartViewHost;
 class CProgramModel;
+class CVessel;
 class CZARNView;
 struct tagProgramLists;
 
@@ -120,3 +121,14 @@ class CChartTool {
 CChartTool& ChartToolFor(enumChartToolState state);
 // Every tool forgets what a cancel would restore.
 void ResetChartTools();
+
+// The tools the chart window's own commands start, by the tools' starters
+// (the chart window needs no tool's class): the zoom into area tool
+// switched on or off; a new boundary or route whose first point follows the
+// cursor from the position (1, or -1 when it could not be added); a new
+// divider; the vessel placed by the next click.
+void ToggleZoomAreaTool(CZARNView& view);
+int StartNewBoundaryTool(CProgramModel& model, const tagXY& position);
+int StartNewRouteTool(CProgramModel& model, const tagXY& position);
+void StartNewDividerTool(CZARNView& view);
+void StartPlacingVesselTool(CVessel* vessel);

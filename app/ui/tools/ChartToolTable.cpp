@@ -1,6 +1,8 @@
-// The tool of each tool state.
+// The tool of each tool state, what the tools report (ChartToolContext) and
+// the starts of the chart window's own commands.
 #include <span>
 
+#include "app/ui/ChartTools.h"
 #include "app/ui/tools/AddWaypointsTool.h"
 #include "app/ui/tools/AnchorRadiusTool.h"
 #include "app/ui/tools/BoundaryMarkTool.h"
@@ -85,3 +87,15 @@ CChartTool& ChartToolFor(enumChartToolState state) {
 void ResetChartTools() {
   for (const tagToolEntry& entry : ToolTable()) entry.tool->Reset();
 }
+
+void ToggleZoomAreaTool(CZARNView& view) { CZoomAreaTool::Toggle(view); }
+int StartNewBoundaryTool(CProgramModel& model, const tagXY& position) {
+  return CBoundaryTool::Start(model, position);
+}
+int StartNewRouteTool(CProgramModel& model, const tagXY& position) {
+  return CRouteTool::StartNewRoute(model, position);
+}
+void StartNewDividerTool(CZARNView& view) { CDividerTool::StartNew(view); }
+void StartPlacingVesselTool(CVessel* vessel) { CVesselTool::StartPlacing(vessel); }
+
+tagChartToolContext ChartToolContext() { return {CMoveWaypointTool::MovingWaypoint()}; }

@@ -2,7 +2,7 @@
 
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/WreckCommands.h"
+#include "app/ui/ChartWrecks.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "foundation/Geodesy.h"
