@@ -45,6 +45,11 @@ class CCommandHost : public CCommandRegistrar {
   virtual CChildFrame* GetActiveChartFrame() const = 0;
   // Ends any mouse tool in progress in the active chart view.
   virtual void CancelPendingChartTool() = 0;
+  // Every chart view of every chart window redrawn now (after the user's
+  // command changed what they show), or through the gathered redraw (what
+  // changes without the user's hand).
+  virtual void RedrawAllChartViews() = 0;
+  virtual void RequestChartRedraw() = 0;
   // A palette chosen (0 day, 1 twilight, 2 night): the charts take it, the
   // tool bars' pictures and the chart objects' pens follow.
   virtual void SetChartsPaletteMode(int mode) = 0;

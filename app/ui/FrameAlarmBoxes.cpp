@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "foundation/AppInfo.h"
@@ -342,7 +341,8 @@ intptr_t CFrameAlarmBoxes::OnArrivalAnswer(uintptr_t wParam, bool perpendicular)
   if (!IsBoxOpen(MB_WPT_ARRIVAL_ALARM)) return 1;
   CloseBox(MB_WPT_ARRIVAL_ALARM);
   // Yes: the route advances or the waypoint is deactivated.
-  if (m_model.AnswerArrival(LOWORD(wParam) == IDYES, perpendicular)) UpdateAllChartViews();
+  if (m_model.AnswerArrival(LOWORD(wParam) == IDYES, perpendicular) && m_hooks.redrawChartViews)
+    m_hooks.redrawChartViews();
   return 1;
 }
 

@@ -58,6 +58,8 @@ class CFrameAlarmBoxes {
     // Connecting to the GPS was given up in the status window: the GPS mode
     // menu text, the console and the Interfacing bar show it.
     std::function<void()> connectingGivenUp;
+    // The chart views redrawn now (an answer moved the route on).
+    std::function<void()> redrawChartViews;
   };
 
   // The boxes of frame (their parent and owner), showing what model

@@ -12,7 +12,6 @@
 #include "app/DatabaseCommands.h"
 #include "app/FrameBars.h"
 #include "app/model/ProgramModel.h"
-#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrameBars.h"
@@ -624,7 +623,7 @@ void CFrameCommands::NewDatabase(int kind) {
   }
   Release(kind, name);
   UpdateDatabaseMenu(kind, true);
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 void CFrameCommands::OpenDatabase(int kind) {
@@ -677,7 +676,7 @@ void CFrameCommands::OpenDatabase(int kind) {
     return;
   }
   UpdateDatabaseMenu(kind, true);
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 void CFrameCommands::CloseDatabase(int kind) {
@@ -685,7 +684,7 @@ void CFrameCommands::CloseDatabase(int kind) {
   if (AskSave(kind) == IDCANCEL) return;
   Release(kind, std::string());
   UpdateDatabaseMenu(kind, false);
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 void CFrameCommands::SaveDatabase(int kind) {
@@ -766,7 +765,7 @@ void CFrameCommands::DeleteDatabases(int kind) {
   if (hasOpen) {
     Release(kind, std::string());
     UpdateDatabaseMenu(kind, false);
-    UpdateAllChartViews();
+    m_host.RedrawAllChartViews();
   }
   if (!failed.empty()) ErrorMessageBox(DeleteDatabasesErrorText(failed), m_frame, 0x300010);
 }
@@ -778,7 +777,7 @@ void CFrameCommands::ViewDatabase(int kind) {
   if (kind == 0) {
     ShowWptListDlg(m_model.GetWaypointList(), m_model.GetRouteList(), &m_model.Vessel(),
                    &m_model.Gps(), port, k.sortMode, Printer());
-    if (k.modified()) UpdateAllChartViews();
+    if (k.modified()) m_host.RedrawAllChartViews();
   } else if (kind == 1) {
     CPassagePlan* scratch = nullptr;
     ShowRteListDlg(m_model.GetRouteList(), m_passagePlan ? m_passagePlan : &scratch,
@@ -786,13 +785,13 @@ void CFrameCommands::ViewDatabase(int kind) {
                    &m_model.Gps(), port, k.sortMode, Printer());
     if (k.modified()) {
       EnableRouteSaveItem(true);
-      UpdateAllChartViews();
+      m_host.RedrawAllChartViews();
     }
   } else {
     const bool wasModified = k.modified();
     ShowBoundaryListDlg(m_model.GetBoundaryList(), k.sortMode);
     if (!wasModified && k.modified()) EnableBoundarySaveItem(true);
-    if (k.modified()) UpdateAllChartViews();
+    if (k.modified()) m_host.RedrawAllChartViews();
   }
 }
 
@@ -873,7 +872,7 @@ void CFrameCommands::ImportDatabase(int kind) {
   *k.frameName = name;
   k.setModified(false);
   UpdateDatabaseMenu(kind, true);
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 // --- log commands ------------------------------------------------------------
@@ -892,7 +891,7 @@ void CFrameCommands::ViewLog() {
   CancelPendingChartTool();
   CVesselTrack* track = m_model.GetVesselTrack();
   track->DivertToTempFile(true);
-  if (ShowLogListDlg(track, &m_model.Vessel(), Printer()) == 1) UpdateAllChartViews();
+  if (ShowLogListDlg(track, &m_model.Vessel(), Printer()) == 1) m_host.RedrawAllChartViews();
   track->DivertToTempFile(false);
 }
 
@@ -956,13 +955,13 @@ void CFrameCommands::OpenLog() {
     m_model.m_strLogDB = name;
     ShowLogListDlg(track, &m_model.Vessel(), Printer());
     UpdateLogMenu(true);
-    UpdateAllChartViews();
+    m_host.RedrawAllChartViews();
   } else {
     track->Reset();
     track->Open("");
     m_model.m_strLogDB.clear();
     UpdateLogMenu(false);
-    UpdateAllChartViews();
+    m_host.RedrawAllChartViews();
     ReportFileError(rc, name, m_frame);
   }
 }
@@ -973,7 +972,7 @@ void CFrameCommands::CloseLog() {
   track->Open("");
   m_model.m_strLogDB.clear();
   UpdateLogMenu(false);
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 void CFrameCommands::DeleteLogs() {

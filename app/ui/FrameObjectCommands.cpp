@@ -10,7 +10,6 @@
 #include "app/DatabaseCommands.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
-#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/FrameCommands.h"
@@ -79,7 +78,7 @@ void CFrameCommands::AddWaypointByKeyboard() {
   const int rc = m_model.GetWaypointList()->Add(&w);
   if (rc == 1) {
     CWaypointList::SetModified(true);
-    UpdateAllChartViews();
+    m_host.RedrawAllChartViews();
   } else if (rc == -1) {
     MemoryErrorMessage(-1, m_frame);
   } else {
@@ -101,7 +100,7 @@ void CFrameCommands::NewWaypoint() {
       ErrorMessageBox("Failed to create new waypoint.", m_frame, kErrorStyle);
     return;
   }
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 // --- routes -------------------------------------------------------------------
@@ -116,7 +115,7 @@ void AppendNewRoute(const CRoute& route, CCommandHost& host) {
   const int rc = routes->AddRoute(&route);
   if (rc == 1) {
     CRouteList::SetModified(true);
-    UpdateAllChartViews();
+    host.RedrawAllChartViews();
   } else if (rc == -1) {
     MemoryErrorMessage(-1, parent);
   } else {
@@ -133,7 +132,7 @@ void CFrameCommands::AddRouteByKeyboard() {
   routes->MakeUniqueRouteName(route.m_sName);
   tagRouteSheetFrame frameHooks;
   frameHooks.lock = &m_model.Lock();
-  frameHooks.updateAllChartViews = [] { UpdateAllChartViews(); };
+  frameHooks.updateAllChartViews = [host = &m_host] { host->RedrawAllChartViews(); };
   CCommandHost* host = &m_host;
   frameHooks.setRouteAlarmsAcknowledged = [host](bool on) {
     host->SetRouteAlarmsAcknowledged(on ? 1 : 0);
@@ -171,7 +170,7 @@ void CFrameCommands::NewRoute() {
     MemoryErrorMessage(-1, m_frame);
     return;
   }
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 // --- boundaries ---------------------------------------------------------------
@@ -186,7 +185,7 @@ void CFrameCommands::AddBoundaryByKeyboard() {
   const int rc = boundaries->AddBoundary(boundary);
   if (rc == 1) {
     CBoundaryList::SetModified(true);
-    UpdateAllChartViews();
+    m_host.RedrawAllChartViews();
   } else if (rc == -1) {
     MemoryErrorMessage(-1, m_frame);
   } else {

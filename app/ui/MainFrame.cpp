@@ -81,6 +81,7 @@ CMainFrame::CMainFrame()
     if (m_updateConsole) m_updateConsole(false);
     if (m_updateGpsButtons) m_updateGpsButtons();
   };
+  boxHooks.redrawChartViews = [this] { RedrawAllChartViews(); };
   m_alarmBoxes = std::make_unique<CFrameAlarmBoxes>(*this, m_model, *this, std::move(boxHooks));
   RegisterHandlers();
 }
@@ -187,7 +188,7 @@ void CMainFrame::FlushChartRedraw() {
 void CMainFrame::RedrawChartViews() {
   // A timer's redraw has no caller to pass a fault on to.
   try {
-    UpdateAllChartViews();
+    RedrawAllChartViews();
   } catch (const std::exception& e) {
     ReportNavigationFault(std::string("CMainFrame::UpdateNavigation() std::exception ") + e.what() +
                           ").");
@@ -342,18 +343,6 @@ std::vector<CZARNDoc*> CMainFrame::GetChartDocuments() const {
 }
 
 CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(CMDIFrameWnd::Instance()); }
-
-void UpdateAllChartViews() {
-  auto* frame = GetMainFrame();
-  if (!frame) return;
-  for (CZARNDoc* doc : frame->GetChartDocuments())
-    for (CView* view : doc->GetViews())
-      if (auto* chartView = dynamic_cast<CZARNView*>(view)) chartView->UpdateDisplay(true);
-}
-
-void RequestAllChartViewsRedraw() {
-  if (auto* frame = GetMainFrame()) frame->RequestChartRedraw();
-}
 
 void CMainFrame::FollowVesselInChartWindows() {
   // A document that could not change its chart does not keep the others

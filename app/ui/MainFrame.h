@@ -28,7 +28,6 @@
 #include "app/WindowLayout.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/FrameAlarmBoxes.h"
 #include "app/ui/FrameDevices.h"

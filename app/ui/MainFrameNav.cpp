@@ -227,7 +227,7 @@ void CMainFrame::SetVesselMode(bool deadReckoning, bool resetSetAndDrift) {
     m_model.Gps().SetActive(false);
     m_model.Gps().Reset();
     m_bars.UpdateUtcPanes();
-    UpdateAllChartViews();
+    RedrawAllChartViews();
     m_model.Vessel().SetDRStartTime(m_model.m_drClockForTest ? m_model.m_drClockForTest()
                                                              : GetCurrentTimeValue());
     // The position now is the dead-reckoning fix.
@@ -250,7 +250,7 @@ void CMainFrame::SetVesselMode(bool deadReckoning, bool resetSetAndDrift) {
     m_model.Vessel().Reset(resetSetAndDrift ? 1 : 0);
   }
   m_model.GetEBLList()->RemoveVesselAttached();
-  UpdateAllChartViews();
+  RedrawAllChartViews();
   ClearConsoleGroups(this);
 }
 

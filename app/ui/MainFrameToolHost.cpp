@@ -9,6 +9,8 @@
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/TideCommands.h"
 #include "app/ui/WreckCommands.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
 #include "chartframework/ui/MapolinDoc.h"
 #include "chartframework/ui/MapolinView.h"
 #include "navigation/objects/BoundaryList.h"
@@ -23,7 +25,11 @@
 #include "tide/ui/TideTablesPrintPreviewDlg.h"
 #include "wrecks/ui/LoadWrecks.h"
 
-void CMainFrame::RedrawAllChartViews() { UpdateAllChartViews(); }
+void CMainFrame::RedrawAllChartViews() {
+  for (CZARNDoc* doc : GetChartDocuments())
+    for (CView* view : doc->GetViews())
+      if (auto* chartView = dynamic_cast<CZARNView*>(view)) chartView->UpdateDisplay(true);
+}
 
 void CMainFrame::ChartLoaded(const std::string& number) {
   OnChartLoaded(number);

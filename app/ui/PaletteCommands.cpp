@@ -9,7 +9,6 @@
 
 #include "app/StartupGlobals.h"
 #include "app/model/ProgramModel.h"
-#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/ImagePreviewDlg.h"
@@ -237,7 +236,7 @@ void CPaletteCommands::ToggleChartCorrections() {
   shown = shown ? 0 : 1;
   if (shown) BuildChartCorrectionList(false);
   m_host->Model().GetChartCorrectionList()->SetChartListDisplay(shown);
-  UpdateAllChartViews();
+  m_host->RedrawAllChartViews();
 }
 
 void CPaletteCommands::ToggleChartNotes() {
@@ -246,7 +245,7 @@ void CPaletteCommands::ToggleChartNotes() {
   shown = shown ? 0 : 1;
   if (shown) BuildChartNoteList();
   m_host->Model().GetChartNoteList()->SetChartListDisplay(shown);
-  UpdateAllChartViews();
+  m_host->RedrawAllChartViews();
 }
 
 int CPaletteCommands::BuildChartCorrectionList(bool force) {

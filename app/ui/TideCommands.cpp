@@ -11,7 +11,6 @@
 
 #include "app/FrameBars.h"
 #include "app/model/ProgramModel.h"
-#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "app/ui/ZARNView.h"
@@ -146,7 +145,7 @@ void CTideCommands::CancelPendingChartTool() {
 }
 
 void CTideCommands::RedrawAndUpdateMenu(bool redraw) {
-  if (redraw) UpdateAllChartViews();
+  if (redraw) m_host->RedrawAllChartViews();
   m_host->UpdateTidesMenu();
 }
 
@@ -200,7 +199,7 @@ void CTideCommands::OnTidePorts() {
   shown = shown ? 0 : 1;
   m_host->Model().TideEngine().SetDisplayPorts(shown != 0);
   CSettingsStore::WriteBool(kTidesSection, kDisplayPorts, shown);
-  UpdateAllChartViews();
+  m_host->RedrawAllChartViews();
 }
 
 void CTideCommands::OnTidalDiamonds() {
@@ -267,7 +266,7 @@ void CTideCommands::OnClearance() {
 void CTideCommands::RefreshTideData() {
   // Tide files added or replaced since they were read are read again; the
   // chart windows then draw the ports as they are now.
-  if (m_host->Model().TideEngine().ReloadIfChanged()) UpdateAllChartViews();
+  if (m_host->Model().TideEngine().ReloadIfChanged()) m_host->RedrawAllChartViews();
 }
 
 void CTideCommands::ToggleTideCurveWindow() {
@@ -311,7 +310,7 @@ intptr_t CTideCommands::OnStreamClockUpdate(double time) {
     diamonds->ComputeStream(dayOfYear, year, seconds, &rec);
     diamonds->SetAt(i, rec);
   }
-  UpdateAllChartViews();
+  m_host->RedrawAllChartViews();
   return 0;
 }
 

@@ -10,7 +10,6 @@
 #include "app/FrameBars.h"
 #include "app/model/ProgramModel.h"
 #include "app/options/ui/ProgramOptionsSheet.h"
-#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/CommandRegistrar.h"
@@ -300,7 +299,7 @@ void CVesselCommands::OnVesselProperties() {
   const bool switched = (vessel->IsDRMode() ? 1 : 0) != (deadReckoning ? 1 : 0);
   if (!changed && !switched) return;
   if (switched) m_host.SetVesselMode(deadReckoning != 0, true);
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 void CVesselCommands::OnManOverboard() {
@@ -317,7 +316,7 @@ void CVesselCommands::OnManOverboard() {
     std::lock_guard<std::mutex> lock(m_model.Lock());
     vessel->SetManOverboard(1);
   }
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 // --- bearing lines ------------------------------------------------------------------
@@ -334,7 +333,7 @@ void CVesselCommands::OnClearLastEbl() {
     WaitCursor wait;
     ebls->RemoveAt(ebls->GetCount());
   }
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 void CVesselCommands::OnClearAllEbls() {
@@ -343,7 +342,7 @@ void CVesselCommands::OnClearAllEbls() {
     WaitCursor wait;
     m_model.GetEBLList()->RemoveAll();
   }
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 // --- GPS ---------------------------------------------------------------------------
@@ -382,7 +381,7 @@ void CVesselCommands::OnTurnGpsOff() {
   gps->Reset();
   m_model.GetEBLList()->RemoveVesselAttached();
   m_host.Bars().UpdateUtcPanes();
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
   ClearConsoleGroups(&m_host);
   m_host.Bars().UpdateGpsButtons();
 }
@@ -427,7 +426,7 @@ void CVesselCommands::OnProgramOptions() {
       !changed)
     return;
   m_model.GetVesselTrack()->SetRawLogging(g_ProgramOptions.bLogRawData != 0);
-  UpdateAllChartViews();
+  m_host.RedrawAllChartViews();
 }
 
 void CVesselCommands::OnConsoleOptions() {

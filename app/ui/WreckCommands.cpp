@@ -7,7 +7,6 @@
 #include "app/FrameBars.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
-#include "app/ui/ChartViewsRedraw.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/ZARNDoc.h"
@@ -259,7 +258,7 @@ void CWreckCommands::OnShow() {
     found->SetDisplay(true);
   }
   UpdateWreckBars();
-  UpdateAllChartViews();
+  m_host->RedrawAllChartViews();
 }
 
 void CWreckCommands::OnDialogBar() {
@@ -282,7 +281,7 @@ void CWreckCommands::AfterSearch(bool centre) {
     if (m_pDialogBar) m_pDialogBar->hide();
   }
   UpdateWreckBars();
-  UpdateAllChartViews();
+  m_host->RedrawAllChartViews();
 }
 
 // The middle of the part of the chart the window shows: the window's middle,
@@ -324,7 +323,7 @@ void CWreckCommands::OnFindByPosition() {
   if (dlg.DoModal() == IDOK)
     AfterSearch(true);
   else
-    UpdateAllChartViews();  // the earlier selection, put back by Cancel
+    m_host->RedrawAllChartViews();  // the earlier selection, put back by Cancel
 }
 
 void CWreckCommands::OnFindByName() {
@@ -333,7 +332,7 @@ void CWreckCommands::OnFindByName() {
   if (dlg.DoModal() == IDOK)
     AfterSearch(false);
   else
-    UpdateAllChartViews();
+    m_host->RedrawAllChartViews();
 }
 
 void CWreckCommands::OnFindByDate() {
@@ -342,7 +341,7 @@ void CWreckCommands::OnFindByDate() {
   if (dlg.DoModal() == IDOK)
     AfterSearch(false);
   else
-    UpdateAllChartViews();
+    m_host->RedrawAllChartViews();
 }
 
 void CWreckCommands::OnViewSelected() {
@@ -361,7 +360,7 @@ void CWreckCommands::OnIcon() {
   dlg.DoModal();
   Found()->SetDisplay(true);
   UpdateWreckBars();
-  UpdateAllChartViews();
+  m_host->RedrawAllChartViews();
 }
 
 void CWreckCommands::OnReport() {

@@ -225,7 +225,7 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
       {"great circle route",
        [&] {
          Route(r2)->SetSailingMethod(GREAT_CIRCLE);
-         UpdateAllChartViews();  // the legs' paths are made by the drawing
+         frame->RedrawAllChartViews();  // the legs' paths are made by the drawing
        },
        250, 500, 6, "6 Display As Great Circle enabled=1 checked=1\n"},
       // Boundaries: a mark goes only from four marks on.

@@ -107,7 +107,7 @@ TEST(DatabaseMenusDemo, DemoDatabasesOpenFromTheMenusAndShowOnTheDemoChart) {
   const CWaypoint* middle = ProgramLists().waypoints.GetListItemAt(7);
   ASSERT_NE(middle, nullptr);
   child->GetChartView()->CentreOnPosition(&middle->m_Position);
-  UpdateAllChartViews();
+  frame->RedrawAllChartViews();
   qttest::ProcessEvents(200);
   qttest::SaveScreenshot(frame, "DatabaseMenusDemoChart");
   QMenu* routes = MenuOf(frame, 32815);

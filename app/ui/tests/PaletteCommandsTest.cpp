@@ -551,6 +551,8 @@ class RecordingCommandHost : public CMDIFrameWnd, public CCommandHost {
   CMainFrameBars& Bars() override { std::abort(); }
   CFrameDevices& Devices() override { std::abort(); }
   CChartViewHost& ChartViews() override { std::abort(); }
+  void RedrawAllChartViews() override {}
+  void RequestChartRedraw() override {}
 
   std::map<uint32_t, std::function<void()>> commands;
   std::vector<std::string> calls;

@@ -576,7 +576,7 @@ TEST_F(WreckCommandsTest, ScreenshotsOfTwoIconModesWithTheDialogBarOpen) {
   ASSERT_FALSE(wrecks->GetDialogBar()->isHidden());
   for (int mode : {1, 3}) {
     Found()->SetIconMode(mode);
-    UpdateAllChartViews();
+    frame->RedrawAllChartViews();
     qttest::ProcessEvents(50);
     EXPECT_NE(qttest::SaveScreenshot(frame, "zarn-wrecks-icon-mode-" + std::to_string(mode)), "");
   }
