@@ -2,7 +2,9 @@
 """Include circles among the files of a folder and its sub-folders.
 
 A file's header and source are one node (Thing.h and Thing.cpp are "Thing");
-A -> B when A.h or A.cpp includes B.h. Every group of nodes that reach each
+a source without a header of its own (ThingPrint.cpp) is part of the node
+whose header it includes first, the one whose functions it defines. A -> B
+when a file of A includes B.h. Every group of nodes that reach each
 other through their includes (a strongly connected group of more than one)
 is printed with its size and, per node, the includes that keep it in the
 group.
@@ -31,6 +33,11 @@ def nodes_of(root, folder, top_only):
             node = os.path.relpath(os.path.join(here, stem), root)
             with open(os.path.join(here, name), encoding='utf-8', errors='replace') as f:
                 included = INCLUDE.findall(f.read())
+            own = included[0] if included else ''
+            if ext == '.cpp' and not os.path.exists(os.path.join(here, stem + '.h')) \
+                    and own.endswith('.h') and os.path.exists(os.path.join(root, own)) \
+                    and os.path.normpath(own).startswith(os.path.normpath(folder) + os.sep):
+                node = own[:-2]
             edges = nodes.setdefault(node, set())
             for inc in included:
                 if inc.endswith('.h') and inc[:-2] != node:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CChartToolBox;
 class CProgramModel;
 class CZARNDoc;
 struct CMenuItem;
@@ -64,6 +65,9 @@ class CChartViewHost {
   // program's (files, databases, tides, wrecks, palette and charts), as the
   // program's commands make them.
   virtual std::vector<CMenuItem> ChartWindowMenu() = 0;
+  // The mouse tools the views hand their events to and the chart window's
+  // commands and menus start.
+  virtual CChartToolBox& Tools() = 0;
   // The boundary database changed by a sheet: its Save command is offered.
   virtual void EnableBoundarySaveItem() = 0;
   // The position the find-position command last centred on (no value:

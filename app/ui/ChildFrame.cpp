@@ -323,7 +323,7 @@ void CChildFrame::OnZoomOneToOne() {
 }
 
 void CChildFrame::OnZoomArea() {
-  if (CZARNView* view = GetChartView()) ToggleZoomAreaTool(*view);
+  if (CZARNView* view = GetChartView()) m_host.Tools().ToggleZoomArea(*view);
 }
 
 void CChildFrame::OnVesselViewMode(int mode) {
@@ -347,8 +347,8 @@ void CChildFrame::OnBuildByMouse(bool boundary) {
   tagXY centre;
   if (!ToolStartPosition(doc, &centre)) return;
   CProgramModel& model = m_host.Model();
-  const int result =
-      boundary ? StartNewBoundaryTool(model, centre) : StartNewRouteTool(model, centre);
+  const int result = boundary ? m_host.Tools().StartNewBoundary(model, centre)
+                              : m_host.Tools().StartNewRoute(model, centre);
   if (result == -1) MemoryErrorMessage(-1, this);
   m_host.RedrawAllChartViews();
 }
@@ -358,7 +358,7 @@ void CChildFrame::OnNewDivider() {
   CZARNView* view = GetChartView();
   if (!doc || !view) return;
   view->CancelTool();
-  StartNewDividerTool(*view);
+  m_host.Tools().StartNewDivider(*view);
 }
 
 void CChildFrame::OnClearLastDivider() {
@@ -427,7 +427,7 @@ void CChildFrame::OnCentreOnVessel() {
   CVessel* vessel = &m_host.Model().Vessel();
   if (!vessel->IsActive()) {
     if (AppYesNoBox(LoadResString(63828), this, kQuestionStyle) == IDYES)
-      StartPlacingVesselTool(vessel);
+      m_host.Tools().StartPlacingVessel(vessel);
     return;
   }
   const tagXY position = vessel->GetPosition();

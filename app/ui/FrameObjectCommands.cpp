@@ -3,6 +3,8 @@
 // (opening or creating a database first) and from the waypoint selection,
 // the manual log entry, and the upload of the waypoint database to the GPS
 // receiver.
+#include "app/ui/FrameCommands.h"
+
 #include <cfloat>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "app/ui/ChartTools.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandHost.h"
-#include "app/ui/FrameCommands.h"
 #include "app/ui/GpsExport.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"

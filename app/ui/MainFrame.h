@@ -189,6 +189,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void ChartLoaded(const std::string& number) override;
   void ShowTideTables() override;
   std::vector<CMenuItem> ChartWindowMenu() override;
+  CChartToolBox& Tools() override;
   void EnableBoundarySaveItem() override;
   tagXY GetFindPosition() const override { return tagXY{m_findX, m_findY}; }
   void SetFindPosition(const tagXY& position) override {

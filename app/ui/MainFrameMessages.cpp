@@ -1,13 +1,14 @@
 // The main frame's registered messages: the serial lines and time-outs, the
 // Garmin records, the modeless boxes' answers, the worker threads' and the
 // other windows' notices.
+#include "app/ui/MainFrame.h"
+
 #include <cfloat>
 #include <cmath>
 #include <exception>
 
 #include "app/GarminFix.h"
 #include "app/SentenceRoute.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "app/ui/VesselCommands.h"
 #include "foundation/AppInfo.h"

@@ -1,13 +1,14 @@
 // The main frame's navigation: the navigation update after every datum, the chart windows that
 // follow the vessel, the dead-reckoning tick, the vessel modes (dead reckoning or no vessel), the
 // AIS target display and the frame's orderly end.
+#include "app/ui/MainFrame.h"
+
 #include <QWidget>
 #include <cfloat>
 #include <cstdint>
 #include <exception>
 #include <mutex>
 
-#include "app/ui/MainFrame.h"
 #include "app/ui/VesselCommands.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "foundation/DateTime.h"

@@ -1,11 +1,12 @@
 // The frame's databases at the end of a session that was ended from outside
 // and at the next start: recovery copies written and offered back.
+#include "app/ui/MainFrame.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
 
 #include "app/DatabaseCommands.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/RecoveryCopies.h"
 #include "navigation/objects/BoundaryFile.h"
 #include "navigation/objects/BoundaryList.h"

@@ -1,5 +1,7 @@
 // The main frame's settings: gathered from the frame's objects into one
 // record, read or written through the profile, and handed back.
+#include "app/ui/MainFrame.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -8,7 +10,6 @@
 #include "app/FrameSettings.h"
 #include "app/StartupGlobals.h"
 #include "app/WindowLayout.h"
-#include "app/ui/MainFrame.h"
 #include "foundation/ClientBase.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/Geometry.h"

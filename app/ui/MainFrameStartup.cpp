@@ -4,11 +4,12 @@
 // their code installs (tagStartUpHooks); the frame's own steps (clock,
 // serial ports, timers, the connect question, the databases of the last
 // run, the worker threads) run here.
+#include "app/ui/MainFrame.h"
+
 #include <sys/stat.h>
 #include <cstdio>
 
 #include "app/ui/FrameCommands.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/RecoveryCopies.h"
 #include "foundation/AppServices.h"
 #include "navigation/objects/BoundaryList.h"

@@ -1,16 +1,18 @@
 // The main frame as the chart windows' host: the window services the chart
 // windows, their menus and the chart tools start, and the palette change of
 // the charts and the chart objects.
+#include "app/ui/MainFrame.h"
+
 #include <vector>
 
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FrameCommands.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/TideCommands.h"
 #include "app/ui/WreckCommands.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
+#include "app/ui/tools/ChartToolTable.h"
 #include "chartframework/ui/MapolinDoc.h"
 #include "chartframework/ui/MapolinView.h"
 #include "navigation/objects/BoundaryList.h"
@@ -96,3 +98,5 @@ std::vector<CMenuItem> BuildChartWindowProgramMenu() {
 }
 
 std::vector<CMenuItem> CMainFrame::ChartWindowMenu() { return BuildChartWindowProgramMenu(); }
+
+CChartToolBox& CMainFrame::Tools() { return ChartToolTable(); }

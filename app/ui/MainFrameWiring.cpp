@@ -3,6 +3,8 @@
 // navigation update, the settings are saved at close, and the start-up runs
 // the settings, tool bar, chart catalogue, splash and terms, and chart window
 // steps of this program.
+#include "app/ui/MainFrame.h"
+
 #include <QRect>
 #include <filesystem>
 #include <new>
@@ -14,7 +16,6 @@
 #include "app/startup/ui/StartupWindows.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/ChartWindow.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMessageIds.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/TideCommands.h"

@@ -60,7 +60,7 @@ enumChartToolState GetChartToolState() { return g_nChartToolState; }
 enumChartToolState SetChartToolState(enumChartToolState state) {
   // A tool holds the pointer only while it runs: whatever it changes to, the
   // next move takes the pointer again if the new state needs it.
-  if (state != g_nChartToolState) ChartToolFor(state).Begin();
+  if (state != g_nChartToolState) CChartTool::ReleasePointer();
   return g_nChartToolState = state;
 }
 
@@ -145,8 +145,8 @@ int CZARNView::SetCursorMode(int mode) {
 }
 
 void CZARNView::CancelTool() {
-  ChartToolFor(GetChartToolState()).Cancel(*this);
-  ResetChartTools();
+  m_host.Tools().For(GetChartToolState()).Cancel(*this);
+  m_host.Tools().ResetAll();
   SetCursorMode(CURSOR_NORMAL);
   SetChartToolState(CHART_TOOL_NONE);
 }
@@ -193,7 +193,7 @@ void CZARNView::keyPressEvent(QKeyEvent* event) {
 // --- mouse tools
 
 bool CZARNView::HoldToolCapture(CPoint point) {
-  return ChartToolFor(GetChartToolState()).HoldPointer(*this, point);
+  return m_host.Tools().For(GetChartToolState()).HoldPointer(*this, point);
 }
 
 void CZARNView::OnLButtonDown(unsigned, CPoint point) {
@@ -205,7 +205,7 @@ void CZARNView::OnLButtonDown(unsigned, CPoint point) {
   if (!doc) return;
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = doc->ClientToGeo(point, &position, false) == 1;
-  ChartToolFor(GetChartToolState()).MouseDown(*this, point, converts ? &position : nullptr);
+  m_host.Tools().For(GetChartToolState()).MouseDown(*this, point, converts ? &position : nullptr);
 }
 
 void CZARNView::SwitchToAdjoiningChart(const tagXY& position) {
@@ -227,17 +227,17 @@ void CZARNView::OnLButtonUp(unsigned, CPoint point) {
   const bool wasDown = m_lButtonDown != 0;
   m_lButtonDown = 0;
   SetCursorMode(CURSOR_NORMAL);
-  ChartToolFor(GetChartToolState()).MouseUp(*this, point, wasDown);
+  m_host.Tools().For(GetChartToolState()).MouseUp(*this, point, wasDown);
 }
 
 void CZARNView::OnLButtonDblClk(unsigned, CPoint) {
   if (!m_active || m_autoPanDirection != CHART_PAN_NONE) return;
-  ChartToolFor(GetChartToolState()).DoubleClick(*this, m_lastPoint);
+  m_host.Tools().For(GetChartToolState()).DoubleClick(*this, m_lastPoint);
 }
 
 void CZARNView::OnEscape() {
   if (!m_active || m_autoPanDirection != CHART_PAN_NONE) return;
-  ChartToolFor(GetChartToolState()).Escape(*this, m_lastPoint);
+  m_host.Tools().For(GetChartToolState()).Escape(*this, m_lastPoint);
 }
 
 void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
@@ -249,7 +249,7 @@ void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
     return;
   }
   m_lastPoint = point;
-  CChartTool& tool = ChartToolFor(GetChartToolState());
+  CChartTool& tool = m_host.Tools().For(GetChartToolState());
   if (tool.Drag(*this, point, m_lButtonDown != 0)) return;
   if (!HoldToolCapture(point)) {
     if (m_autoPanTimerActive) StopAutoPanTimer();
@@ -276,7 +276,7 @@ void CZARNView::ScrollChartTo(CPoint centre) {
 }
 
 void CZARNView::ToolMove(const tagXY& position) {
-  if (!ChartToolFor(GetChartToolState()).Move(*this, m_lastPoint, position)) return;
+  if (!m_host.Tools().For(GetChartToolState()).Move(*this, m_lastPoint, position)) return;
   if (g_ProgramOptions.bAutoScrollObjects) AutoPan(&m_lastPoint);
   m_host.RedrawAllChartViews();
 }

@@ -1,6 +1,8 @@
 // The chart view's right-click menus: one popup per kind of chart object
 // (and one for the chart itself), built on each click with fixed item
 // numbers, and the commands behind their items.
+#include "app/ui/ZARNView.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
@@ -18,11 +20,8 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/ImagePreviewDlg.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
-#include "app/ui/tools/AnchorRadiusTool.h"
 #include "app/ui/tools/ChartTool.h"
-#include "app/ui/tools/RouteTool.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
 #include "foundation/AngleFormat.h"
@@ -809,7 +808,7 @@ void CZARNView::RunVesselMenu() {
       if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame())) child->OnCourseToSteer();
       break;
     case VESSEL_MENU_ANCHOR_ALARM_CREATE:
-      CAnchorRadiusTool::Start(vessel);
+      m_host.Tools().StartAnchorRadius(vessel);
       break;
     case VESSEL_MENU_ANCHOR_ALARM_DELETE:
       vessel->SetAnchorAlarm(DBL_MAX);
@@ -1090,7 +1089,7 @@ void CZARNView::RemoveRoutePoint(int routeNumber, int pointNumber) {
 
 void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
   if (byMouse) {  // a new point follows the cursor
-    CRouteTool::StartExtension(*this, routeNumber, pointNumber);
+    m_host.Tools().StartRouteExtension(*this, routeNumber, pointNumber);
     return;
   }
   CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);

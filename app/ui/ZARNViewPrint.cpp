@@ -1,6 +1,8 @@
 // Printing a chart window: the page frame, the title block and the chart
 // with the navigation layers chosen in the chart print options, one page for
 // each copy asked for.
+#include "app/ui/ZARNView.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,7 +17,6 @@
 #include "app/ChartPageLayout.h"
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"

@@ -1,6 +1,8 @@
 // The chart view's wreck layer (the found wrecks by icon mode, each with
 // its name) and the circle of the wreck search by area (the search itself
 // is CWreckAreaTool's).
+#include "app/ui/ZARNView.h"
+
 #include <QImage>
 #include <array>
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ChartWrecks.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
 #include "controls/CountryBitmap.h"
 #include "foundation/LabelFont.h"
 #include "platform/core/MessageBoxStyles.h"

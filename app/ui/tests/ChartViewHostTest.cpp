@@ -18,6 +18,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "app/ui/tools/AddWaypointsTool.h"
+#include "app/ui/tools/ChartToolTable.h"
 #include "app/ui/tools/EblTool.h"
 #include "app/ui/tools/VesselTool.h"
 #include "georef/ChartPrintOptions.h"
@@ -64,6 +65,7 @@ struct CountingHost : CChartViewHost {
   void ToggleHighLowWaterWindow() override {}
   void ShowTideTables() override {}
   std::vector<CMenuItem> ChartWindowMenu() override { return BuildChartWindowMenu(); }
+  CChartToolBox& Tools() override { return ChartToolTable(); }
   void EnableBoundarySaveItem() override {}
   tagXY GetFindPosition() const override { return find; }
   void SetFindPosition(const tagXY& position) override { find = position; }

@@ -37,8 +37,6 @@ QObject* ToolCaptureGuard() {
 
 }  // namespace
 
-void CChartTool::Begin() { ReleasePointer(); }
-
 bool CChartTool::HoldPointer(CZARNView& view, CPoint point) {
   if (!HoldsPointer()) {
     if (view.HoldsCapture()) {

@@ -1,6 +1,6 @@
 #pragma once
 // CChartTool: one mouse tool of the chart views. The view hands each mouse
-// event to the tool of the current tool state (ChartToolFor), which is
+// event to the tool of the current tool state (CChartToolBox), which is
 // where everything a tool does lives: how it starts (each tool class has
 // its own static starter, which prepares what the tool builds or moves,
 // records what a cancel restores and sets the tool state), what a click
@@ -39,7 +39,6 @@ class CChartTool {
   // --- what the view calls
   // The tool state has just changed to this tool's: any hold on the pointer
   // ends (the next move takes it again if this tool needs it).
-  void Begin();
   // The left button went down at a client point (position: its chart
   // position, null when the point is off the chart).
   void MouseDown(CZARNView& view, CPoint point, const tagXY* position) {
@@ -117,18 +116,31 @@ class CChartTool {
   static void RefuseActiveWaypoint();
 };
 
-// The tool of a tool state (a state no tool uses: one whose click only ends it).
-CChartTool& ChartToolFor(enumChartToolState state);
-// Every tool forgets what a cancel would restore.
-void ResetChartTools();
+// The chart views' tools as the views and the chart window reach them: the
+// tool of each tool state, and the starts of the tools that the chart
+// window's commands and menus begin, so that neither needs a tool's class.
+// The program's table (tools/ChartToolTable.h) is handed to them through
+// their host.
+class CChartToolBox {
+ public:
+  // The tool of a tool state (a state no tool uses: one whose click only
+  // ends it).
+  virtual CChartTool& For(enumChartToolState state) = 0;
+  // Every tool forgets what a cancel would restore.
+  virtual void ResetAll() = 0;
+  // The zoom into area tool switched on or off; a new boundary or route
+  // whose first point follows the cursor from the position (1, or -1 when it
+  // could not be added); a new divider; the vessel placed by the next click;
+  // the anchor radius drawn from the vessel; the route (1-based) extended by
+  // mouse beside its point.
+  virtual void ToggleZoomArea(CZARNView& view) = 0;
+  virtual int StartNewBoundary(CProgramModel& model, const tagXY& position) = 0;
+  virtual int StartNewRoute(CProgramModel& model, const tagXY& position) = 0;
+  virtual void StartNewDivider(CZARNView& view) = 0;
+  virtual void StartPlacingVessel(CVessel* vessel) = 0;
+  virtual void StartAnchorRadius(CVessel* vessel) = 0;
+  virtual void StartRouteExtension(CZARNView& view, int route, int point) = 0;
 
-// The tools the chart window's own commands start, by the tools' starters
-// (the chart window needs no tool's class): the zoom into area tool
-// switched on or off; a new boundary or route whose first point follows the
-// cursor from the position (1, or -1 when it could not be added); a new
-// divider; the vessel placed by the next click.
-void ToggleZoomAreaTool(CZARNView& view);
-int StartNewBoundaryTool(CProgramModel& model, const tagXY& position);
-int StartNewRouteTool(CProgramModel& model, const tagXY& position);
-void StartNewDividerTool(CZARNView& view);
-void StartPlacingVesselTool(CVessel* vessel);
+ protected:
+  ~CChartToolBox() = default;
+};

@@ -1,5 +1,7 @@
 // The tool of each tool state, what the tools report (ChartToolContext) and
 // the starts of the chart window's own commands.
+#include "app/ui/tools/ChartToolTable.h"
+
 #include <span>
 
 #include "app/ui/ChartTools.h"
@@ -78,24 +80,38 @@ CChartTool& UnusedTool() {
 
 }  // namespace
 
-CChartTool& ChartToolFor(enumChartToolState state) {
-  for (const tagToolEntry& entry : ToolTable())
-    if (entry.state == state) return *entry.tool;
-  return UnusedTool();
-}
+namespace {
 
-void ResetChartTools() {
-  for (const tagToolEntry& entry : ToolTable()) entry.tool->Reset();
-}
+class CChartToolTable final : public CChartToolBox {
+ public:
+  CChartTool& For(enumChartToolState state) override {
+    for (const tagToolEntry& entry : ToolTable())
+      if (entry.state == state) return *entry.tool;
+    return UnusedTool();
+  }
+  void ResetAll() override {
+    for (const tagToolEntry& entry : ToolTable()) entry.tool->Reset();
+  }
+  void ToggleZoomArea(CZARNView& view) override { CZoomAreaTool::Toggle(view); }
+  int StartNewBoundary(CProgramModel& model, const tagXY& position) override {
+    return CBoundaryTool::Start(model, position);
+  }
+  int StartNewRoute(CProgramModel& model, const tagXY& position) override {
+    return CRouteTool::StartNewRoute(model, position);
+  }
+  void StartNewDivider(CZARNView& view) override { CDividerTool::StartNew(view); }
+  void StartPlacingVessel(CVessel* vessel) override { CVesselTool::StartPlacing(vessel); }
+  void StartAnchorRadius(CVessel* vessel) override { CAnchorRadiusTool::Start(vessel); }
+  void StartRouteExtension(CZARNView& view, int route, int point) override {
+    CRouteTool::StartExtension(view, route, point);
+  }
+};
 
-void ToggleZoomAreaTool(CZARNView& view) { CZoomAreaTool::Toggle(view); }
-int StartNewBoundaryTool(CProgramModel& model, const tagXY& position) {
-  return CBoundaryTool::Start(model, position);
+}  // namespace
+
+CChartToolBox& ChartToolTable() {
+  static CChartToolTable table;
+  return table;
 }
-int StartNewRouteTool(CProgramModel& model, const tagXY& position) {
-  return CRouteTool::StartNewRoute(model, position);
-}
-void StartNewDividerTool(CZARNView& view) { CDividerTool::StartNew(view); }
-void StartPlacingVesselTool(CVessel* vessel) { CVesselTool::StartPlacing(vessel); }
 
 tagChartToolContext ChartToolContext() { return {CMoveWaypointTool::MovingWaypoint()}; }
