@@ -231,9 +231,10 @@ bool CQtDC::LineDirect(CPoint from, CPoint to) {
   int x1 = ax * 64, y1 = ay * 64, x2 = bx * 64, y2 = by * 64;
   uint32_t* const bits = px.bits;
   const qsizetype stride = px.stride;
-  auto put = [&](int x, int y) {
-    if (inside(x, y)) bits[y * stride + x] = colour;
-  };
+  // Both ends are inside, so every step along the longer axis is: only the
+  // other axis, which the rounding may take one pixel past an end, is held
+  // to the clip.
+  const unsigned width = unsigned(right - left), height = unsigned(bottom - top);
   if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
     if (y1 > y2) {
       std::swap(x1, x2);
@@ -246,8 +247,11 @@ bool CQtDC::LineDirect(CPoint from, CPoint to) {
     const int round = xinc > 0 ? 32 : 0;
     if (y == ys) return true;
     x += (((y << 6) + round - y1) * xinc) >> 6;
+    uint32_t* row = bits + y * stride;
     do {
-      put(x >> 16, y);
+      const int at = x >> 16;
+      if (unsigned(at - left) <= width) row[at] = colour;
+      row += stride;
       x += xinc;
     } while (++y < ys);
   } else {
@@ -264,7 +268,8 @@ bool CQtDC::LineDirect(CPoint from, CPoint to) {
     if (x == xs) return true;
     y += (((x << 6) + round - x1) * yinc) >> 6;
     do {
-      put(x, y >> 16);
+      const int at = y >> 16;
+      if (unsigned(at - top) <= height) bits[at * stride + x] = colour;
       y += yinc;
     } while (++x < xs);
   }
