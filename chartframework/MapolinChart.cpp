@@ -264,6 +264,11 @@ int CMapolinChart::LoadChart(const std::string& path) {
   // Where it lies: a chart the transform cannot place is refused before
   // anything is drawn.
   m_keys = ChartKeysNew(m_pTIFF);
+  // Georeferencing that cannot be read whole makes the file damaged, as a
+  // strip cut short does: what could be read would place it elsewhere.
+  if (m_keys != nullptr && !m_keys->damage.empty())
+    return Fail(CHART_ERROR_NOT_TIFF,
+                Format("\"%s\" is damaged: %s.", file.c_str(), m_keys->damage.c_str()));
   std::string why;
   if (ChartKeysCanPlace(m_keys, &why) != 1)
     return Fail(CHART_ERROR_CANNOT_PLACE_CHART, Format("\"%s\": %s.", file.c_str(), why.c_str()));
