@@ -82,40 +82,135 @@ std::string ReadAsciiTag(TIFF* tif, ttag_t tag) {
   return text;
 }
 
-// Reads the key directory and its parameter tags into the key store. Keys
-// whose values lie outside their parameter tag are left out.
-void ReadKeyStore(TIFF* tif, std::map<int, ChartGeoKey>& keys) {
+// The name of a georeferencing tag in words.
+const char* GeoTagName(uint32_t tag) {
+  switch (tag) {
+    case kTagKeyDirectory:
+      return "GeoKey directory";
+    case kTagDoubleParams:
+      return "GeoKey double values";
+    case kTagAsciiParams:
+      return "GeoKey texts";
+    case kTagTiepoints:
+      return "tiepoints";
+    case kTagPixelScale:
+      return "pixel scale";
+    case kTagTransformation:
+      return "transformation matrix";
+    default:
+      return "georeferencing";
+  }
+}
+
+// The number of values libtiff read of a georeferencing tag; -1 when it
+// has none.
+int64_t ReadTagCount(TIFF* tif, uint32_t tag) {
+  if (tag == kTagAsciiParams) {
+    char* text = nullptr;
+    return TIFFGetField(tif, tag, &text) && text != nullptr ? int64_t(std::strlen(text)) : -1;
+  }
+  if (tag == kTagKeyDirectory) {
+    std::vector<uint16_t> v;
+    return ReadArrayTag(tif, tag, v) ? int64_t(v.size()) : -1;
+  }
+  std::vector<double> v;
+  return ReadArrayTag(tif, tag, v) ? int64_t(v.size()) : -1;
+}
+
+// The first georeferencing tag that the file's directory holds but libtiff
+// could not read whole (its values lie beyond the end of a file cut short,
+// or are not of a type the tag can have), in words; "" when every one was
+// read. libtiff leaves such a tag out with no more than a warning, and a
+// chart without it would be placed somewhere else.
+std::string FindUnreadGeoTag(TIFF* tif) {
+  TIFFReadWriteProc read = TIFFGetReadProc(tif);
+  TIFFSeekProc seek = TIFFGetSeekProc(tif);
+  thandle_t handle = TIFFClientdata(tif);
+  if (read == nullptr || seek == nullptr) return {};
+  const bool big = TIFFIsBigTIFF(tif);
+  const bool swapped = TIFFIsByteSwapped(tif);
+  auto number = [swapped](const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+      const int at = swapped ? i : bytes - 1 - i;
+      v = (v << 8) | p[at];
+    }
+    return v;
+  };
+  auto readAt = [&](uint64_t offset, void* buffer, tmsize_t size) {
+    return seek(handle, toff_t(offset), SEEK_SET) == toff_t(offset) &&
+           read(handle, buffer, size) == size;
+  };
+  const uint64_t directory = TIFFCurrentDirOffset(tif);
+  const int countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12;
+  uint8_t head[8];
+  if (!readAt(directory, head, countBytes)) return {};
+  const uint64_t entries = number(head, countBytes);
+  // A directory larger than the file is libtiff's to refuse; this only
+  // looks at what it read.
+  if (entries > 65535) return {};
+  std::vector<uint8_t> table(size_t(entries) * entryBytes);
+  if (table.empty() || !readAt(directory + countBytes, table.data(), tmsize_t(table.size())))
+    return {};
+  for (uint64_t k = 0; k < entries; ++k) {
+    const uint8_t* e = &table[size_t(k) * entryBytes];
+    const uint32_t tag = uint32_t(number(e, 2));
+    if (tag != kTagKeyDirectory && tag != kTagDoubleParams && tag != kTagAsciiParams &&
+        tag != kTagTiepoints && tag != kTagPixelScale && tag != kTagTransformation)
+      continue;
+    const uint64_t declared = number(e + 4, big ? 8 : 4);
+    if (declared == 0) continue;
+    const int64_t got = ReadTagCount(tif, tag);
+    // Texts are read up to their terminator, which the count includes.
+    const bool whole = tag == kTagAsciiParams ? got >= 0 : uint64_t(got) == declared;
+    if (got < 0 || !whole) return GeoTagName(tag);
+  }
+  return {};
+}
+
+// Reads the key directory and its parameter tags into the key store. A
+// directory cut short, or a key whose values lie outside the tag that holds
+// them, makes the georeferencing unreadable: the reason is returned in
+// words ("" when every key was read). Only the closing '|' of the last text
+// may be missing, as some writers leave it out (libgeotiff reads it so too).
+std::string ReadKeyStore(TIFF* tif, std::map<int, ChartGeoKey>& keys) {
   keys.clear();
   std::vector<uint16_t> dir;
-  if (!ReadArrayTag(tif, kTagKeyDirectory, dir) || dir.size() < 4) return;
+  if (!ReadArrayTag(tif, kTagKeyDirectory, dir)) return {};
+  if (dir.size() < 4) return "its GeoKey directory is cut short";
   std::vector<double> doubles;
   ReadArrayTag(tif, kTagDoubleParams, doubles);
   std::string ascii = ReadAsciiTag(tif, kTagAsciiParams);
 
-  size_t numKeys = std::min<size_t>(dir[3], (dir.size() - 4) / 4);
+  const size_t numKeys = dir[3];
+  if (numKeys > (dir.size() - 4) / 4)
+    return Format("its GeoKey directory lists %zu keys but holds %zu", numKeys,
+                  (dir.size() - 4) / 4);
   for (size_t k = 0; k < numKeys; ++k) {
     const uint16_t* entry = &dir[4 + 4 * k];
     int id = entry[0];
     uint16_t location = entry[1];
     size_t count = entry[2];
     size_t offset = entry[3];
+    auto unreadable = [id](const char* where) {
+      return Format("its GeoKey %d cannot be read: its values lie beyond the end of the %s", id,
+                    where);
+    };
     ChartGeoKey key;
     if (location == 0) {
       key.type = ChartGeoKey::Short;
       key.shorts.push_back(entry[3]);
     } else if (location == kTagKeyDirectory) {
-      if (offset + count > dir.size()) continue;
+      if (offset + count > dir.size()) return unreadable("GeoKey directory");
       key.type = ChartGeoKey::Short;
       key.shorts.assign(dir.begin() + offset, dir.begin() + offset + count);
     } else if (location == kTagDoubleParams) {
-      if (offset + count > doubles.size()) continue;
+      if (offset + count > doubles.size()) return unreadable("GeoKey double values");
       key.type = ChartGeoKey::Double;
       key.doubles.assign(doubles.begin() + offset, doubles.begin() + offset + count);
     } else if (location == kTagAsciiParams) {
-      if (offset > ascii.size()) continue;
-      // Writers that leave out the closing '|' of the last value are read
-      // as far as the text goes.
-      count = std::min(count, ascii.size() - offset);
+      if (count > 0 && offset + count == ascii.size() + 1) --count;
+      if (offset + count > ascii.size()) return unreadable("GeoKey texts");
       key.type = ChartGeoKey::Ascii;
       key.ascii = ascii.substr(offset, count);
       if (!key.ascii.empty() && key.ascii.back() == '|')
@@ -123,10 +218,12 @@ void ReadKeyStore(TIFF* tif, std::map<int, ChartGeoKey>& keys) {
       else
         key.ascii.push_back('\0');
     } else {
-      continue;
+      return Format("its GeoKey %d is kept in tag %u, where no GeoKey is read", id,
+                    unsigned(location));
     }
     keys[id] = std::move(key);
   }
+  return {};
 }
 
 // The standard keys as libgeotiff is given them: a compact directory of the
@@ -246,7 +343,11 @@ int CopyKeyValues(const T* data, int size, T* val, int index, int count) {
 ChartKeyHandle* ChartKeysNew(TIFF* tif) {
   if (tif == nullptr) return nullptr;
   auto* keys = new ChartKeyHandle;
-  ReadKeyStore(tif, keys->keys);
+  keys->damage = FindUnreadGeoTag(tif);
+  if (!keys->damage.empty())
+    keys->damage = "its " + keys->damage + " cannot be read whole";
+  else
+    keys->damage = ReadKeyStore(tif, keys->keys);
   ReadArrayTag(tif, kTagTiepoints, keys->tiepoints);
   ReadArrayTag(tif, kTagPixelScale, keys->pixelScale);
   ReadArrayTag(tif, kTagTransformation, keys->matrix);
@@ -372,6 +473,7 @@ void SetUpParameters(ChartKeyHandle* keys) {
       case ProjStdParallel1GeoKey:
         t.standardParallel = v * CHART_DEG_TO_RAD;
         hasStandardParallel = true;
+        t.hasStandardParallel = true;
         break;
       default:
         break;
@@ -1015,6 +1117,17 @@ std::string ChartProjectionName(int code) {
   return kNames[code];
 }
 
+namespace {
+
+// The earth's ellipsoids (those of every geodetic datum in use, and the
+// spheres of its mean radius) have semi-major axes of 6,371 to 6,380 km and
+// flattenings below 1/290.
+constexpr double kEarthSemiMajorMin = 6300000;
+constexpr double kEarthSemiMajorMax = 6400000;
+constexpr double kEarthFlatteningMax = 1.0 / 150;
+
+}  // namespace
+
 int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
   auto refuse = [reason](const std::string& why) {
     if (reason) *reason = why;
@@ -1022,6 +1135,33 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
   };
   if (keys == nullptr) return refuse("there is no georeferencing in it");
   const ChartTransform& t = keys->transform;
+  // An ellipsoid the file gives must have a size.
+  for (int key : {GeogSemiMajorAxisGeoKey, GeogSemiMinorAxisGeoKey}) {
+    double axis = 0;
+    if (ChartKeyGetDouble(keys, key, &axis, 0, 1) == 1 && !(axis > 0))
+      return refuse(
+          Format("the size of its ellipsoid is not one the earth can have (a semi-%s "
+                 "axis of %g)",
+                 key == GeogSemiMajorAxisGeoKey ? "major" : "minor", axis));
+  }
+
+  // And the earth's size and shape: an ellipsoid of another planet (or of
+  // none) places the chart thousands of kilometres off, and GDAL and PROJ
+  // refuse it too.
+  if (!t.webMercator) {
+    if (!(t.a >= kEarthSemiMajorMin && t.a <= kEarthSemiMajorMax))
+      return refuse(
+          Format("its ellipsoid is not the earth's: it has a semi-major axis of %.1f km (the "
+                 "earth's is 6378.1 km)",
+                 t.a / 1000));
+    if (t.b != 0 && !((t.a - t.b) / t.a >= 0 && (t.a - t.b) / t.a <= kEarthFlatteningMax))
+      return refuse(Format(
+          "its ellipsoid is not the earth's: it has a semi-minor axis of %.1f km for a semi-major "
+          "axis of %.1f km, a flattening of %s (the earth's is about 1/298)",
+          t.b / 1000, t.a / 1000,
+          t.a > t.b ? Format("1/%.1f", t.a / (t.a - t.b)).c_str() : "below 0"));
+  }
+
   if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return 1;
   const std::vector<double>& T = keys->tiepoints;
   const std::vector<double>& S = keys->pixelScale;
@@ -1050,18 +1190,20 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
     return refuse("its pixel scale turns the image over; charts must be north up");
   }
 
-  // An ellipsoid the file gives must have a size.
-  for (int key : {GeogSemiMajorAxisGeoKey, GeogSemiMinorAxisGeoKey}) {
-    double axis = 0;
-    if (ChartKeyGetDouble(keys, key, &axis, 0, 1) == 1 && !(axis > 0))
-      return refuse(
-          Format("the size of its ellipsoid is not one the earth can have (a semi-%s "
-                 "axis of %g)",
-                 key == GeogSemiMajorAxisGeoKey ? "major" : "minor", axis));
-  }
-
   // What the model is.
   if (t.modelType == CHART_MODEL_PROJECTED) {
+    // A Mercator projection has its origin on the equator. PROJ reads a
+    // latitude of origin only as the latitude of true scale, and only when
+    // the file gives no standard parallel and no scale factor other than 1;
+    // otherwise it refuses the definition, and so does this program.
+    if (t.kind == CHART_TRANSFORM_STANDARD && t.projection == CHART_CT_MERCATOR && !t.webMercator &&
+        t.latOrigin != 0 && (t.hasStandardParallel || (t.k0 != 0 && t.k0 != 1)))
+      return refuse(Format(
+          "its Mercator projection has a latitude of origin of %.6g degrees together with %s; a "
+          "Mercator projection's origin lies on the equator",
+          t.latOrigin * CHART_RAD_TO_DEG,
+          t.hasStandardParallel ? "a standard parallel"
+                                : Format("a scale factor of %g", t.k0).c_str()));
     if (t.projection == CHART_CT_MERCATOR || t.projection == CHART_CT_TRANSVERSE_MERCATOR) {
       // A scale factor the file gives must scale: 0 would put every
       // position at the origin, a negative one turn the chart over.
@@ -1100,6 +1242,45 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
   return 1;
 }
 
+namespace {
+
+// How far north may turn from up the image anywhere on a chart, in degrees.
+// Everything drawn over a chart (courses, headings, bearings, the north
+// arrow) takes up to be north; a Transverse Mercator chart turns north by the
+// grid convergence: a few degrees across a zone, some 27 degrees thirty
+// degrees off its meridian at 60 N, which is still read right, and up to 90
+// degrees where its top edge reaches the pole, which is not.
+constexpr double kMaxNorthTurn = 45;
+
+// The angle (degrees, clockwise) from up the image to north at pixel (x, y)
+// of an image of w x h pixels: the image direction in which latitude grows
+// while longitude stays, measured over a pixel inside the image. False when
+// it cannot be measured there (no position, or none of the two directions).
+bool NorthTurnAt(const ChartKeyHandle* keys, double x, double y, double w, double h,
+                 double* angle) {
+  constexpr double kStep = 1;
+  const double dx = x + kStep <= w ? kStep : -kStep;
+  const double dy = y + kStep <= h ? kStep : -kStep;
+  double lon0 = x, lat0 = y, lonX = x + dx, latX = y, lonY = x, latY = y + dy;
+  if (ChartImageToGeo(keys, &lon0, &lat0) != 1 || ChartImageToGeo(keys, &lonX, &latX) != 1 ||
+      ChartImageToGeo(keys, &lonY, &latY) != 1)
+    return false;
+  // Changes per pixel along x and y (longitude across the 180th meridian
+  // taken the short way).
+  const double lonPerX = std::remainder(lonX - lon0, 360.0) / dx;
+  const double latPerX = (latX - lat0) / dx;
+  const double lonPerY = std::remainder(lonY - lon0, 360.0) / dy;
+  const double latPerY = (latY - lat0) / dy;
+  const double det = lonPerX * latPerY - lonPerY * latPerX;
+  if (!std::isfinite(det) || det == 0) return false;
+  // The image step (vx, vy) that keeps longitude and adds latitude.
+  const double vx = -lonPerY / det, vy = lonPerX / det;
+  *angle = std::atan2(vx, -vy) * CHART_RAD_TO_DEG;
+  return std::isfinite(*angle);
+}
+
+}  // namespace
+
 int ChartKeysNorthUp(const ChartKeyHandle* keys, std::string* reason) {
   if (keys == nullptr) {
     if (reason) *reason = "there is no georeferencing in it";
@@ -1107,26 +1288,37 @@ int ChartKeysNorthUp(const ChartKeyHandle* keys, std::string* reason) {
   }
   const double w = keys->width, h = keys->length;
   if (!(w > 0 && h > 0)) return 1;
-  // Latitude must grow up the image everywhere on it: a grid of points over
-  // the image, edges included, each compared with the point half a pixel
-  // above it. A Transverse Mercator chart whose northing runs past the pole
-  // fails along its top edge, where north points down.
-  constexpr int kSteps = 4;
-  for (int j = 0; j <= kSteps; ++j) {
-    for (int i = 0; i <= kSteps; ++i) {
-      const double x = w * i / kSteps, y = h * j / kSteps;
-      const double above = std::max(0.0, y - 0.5), below = std::min(h, y + 0.5);
-      double xa = x, ya = above, xb = x, yb = below;
-      if (ChartImageToGeo(keys, &xa, &ya) != 1 || ChartImageToGeo(keys, &xb, &yb) != 1) continue;
-      if (!(ya > yb)) {
-        if (reason)
-          *reason = Format(
-              "the chart is not north up: at pixel (%d, %d) of its image north does "
-              "not point up the image",
-              int(x), int(y));
-        return 0;
-      }
+  // North is measured over a grid of points on the image, its edges and
+  // corners densely: a Transverse Mercator chart whose top edge reaches the
+  // pole turns north towards the pole along that edge, and one whose
+  // northing runs past the pole turns it down.
+  auto check = [&](double x, double y) {
+    double angle = 0;
+    if (!NorthTurnAt(keys, x, y, w, h, &angle)) {
+      if (reason)
+        *reason = Format(
+            "the chart is not north up: at pixel (%d, %d) of its image the direction of north "
+            "cannot be found",
+            int(x), int(y));
+      return false;
     }
+    if (std::fabs(angle) > kMaxNorthTurn) {
+      if (reason)
+        *reason = Format(
+            "the chart is not north up: at pixel (%d, %d) of its image north points %.0f "
+            "degrees %s of up (at most %.0f degrees are drawn right)",
+            int(x), int(y), std::fabs(angle), angle < 0 ? "left" : "right", kMaxNorthTurn);
+      return false;
+    }
+    return true;
+  };
+  constexpr int kInner = 4, kEdge = 32;
+  for (int j = 0; j <= kInner; ++j)
+    for (int i = 0; i <= kInner; ++i)
+      if (!check(w * i / kInner, h * j / kInner)) return 0;
+  for (int i = 0; i <= kEdge; ++i) {
+    const double x = w * i / kEdge, y = h * i / kEdge;
+    if (!check(x, 0) || !check(x, h) || !check(0, y) || !check(w, y)) return 0;
   }
   return 1;
 }

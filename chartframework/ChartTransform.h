@@ -111,12 +111,13 @@ struct ChartTransform {
   double xiOrigin = 0;
 
   // Model space.
-  int16_t modelType = 0;        // CHART_MODEL_..., 0 when not given
-  double linearUnit = 1;        // metres per model unit of a projected chart
-  double angularUnit = 1;       // degrees per model unit of a geographic chart
-  double primeMeridian = 0;     // degrees east of Greenwich of the chart's geographic system
-  double standardParallel = 0;  // Mercator: the latitude of true scale, radians
-  bool webMercator = false;     // spherical Mercator of WGS 84 positions
+  int16_t modelType = 0;             // CHART_MODEL_..., 0 when not given
+  double linearUnit = 1;             // metres per model unit of a projected chart
+  double angularUnit = 1;            // degrees per model unit of a geographic chart
+  double primeMeridian = 0;          // degrees east of Greenwich of the chart's geographic system
+  double standardParallel = 0;       // Mercator: the latitude of true scale, radians
+  bool hasStandardParallel = false;  // Mercator: the file gives one (two-parallel form)
+  bool webMercator = false;          // spherical Mercator of WGS 84 positions
   // The longitude (degrees, in the chart's own count, not brought into
   // -180..180) of the image's centre: positions given are taken on its side
   // of the globe.
@@ -156,10 +157,15 @@ struct ChartKeyHandle {
   std::vector<double> matrix;       // ModelTransformationTag 34264
   uint32_t width = 0;               // the image's size in pixels (0 when not known)
   uint32_t length = 0;
+  // What of the georeferencing the file holds cannot be read whole, in
+  // words ("its GeoKey 3080 cannot be read: ..."); "" when all of it can.
+  // Such a file is damaged: what could be read would place it elsewhere.
+  std::string damage;
 };
 
 // Opens the GeoKeys of tif and sets up the transform; null when libgeotiff
-// cannot open them. The TIFF handle is not kept.
+// cannot open them. A key directory, key or georeferencing tag that cannot
+// be read whole is told by the handle's damage. The TIFF handle is not kept.
 ChartKeyHandle* ChartKeysNew(TIFF* tif);
 void ChartKeysFree(ChartKeyHandle* keys);
 
@@ -191,10 +197,11 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason);
 // the globe: ..."). The image's size is the key handle's; without one only
 // pixel (0, 0) is checked.
 int ChartKeysPlaceOnGlobe(const ChartKeyHandle* keys, std::string* reason);
-// Whether north points up the image all over it (latitude grows from each
-// row to the one above). 1 yes; 0 no, with the reason ("the chart is not
-// north up: ..."): a chart drawn so would have every course line, heading
-// and the north arrow turned. Without an image size nothing is checked.
+// Whether north points up the image all over it: measured over a grid of
+// points and densely along the edges, north may turn at most 45 degrees from
+// up. 1 yes; 0 no, with the reason ("the chart is not north up: ..."): a
+// chart drawn so would have every course line, heading and the north arrow
+// turned. Without an image size nothing is checked.
 int ChartKeysNorthUp(const ChartKeyHandle* keys, std::string* reason);
 // The name of a GeoTIFF coordinate transformation code ("Lambert Conformal
 // Conic"); "" for codes not in the standard.

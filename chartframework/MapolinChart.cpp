@@ -208,13 +208,34 @@ std::string FindMissingBlock(TIFF* tif) {
 std::string FindUnreadableBlock(TIFF* tif) {
   const bool tiled = TIFFIsTiled(tif);
   const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
-  const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
+  // As the image is read: of a tile only the rows that lie in the image,
+  // so the buffer is bounded by the image however large its tiles are.
+  uint32_t length = 0, tileWidth = 0, tileLength = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
+  TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+  TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileLength);
+  const tmsize_t tileRow = tiled ? TIFFTileRowSize(tif) : 0;
+  if (tiled && (tileRow <= 0 || tileLength == 0 || tileWidth == 0)) return {};
+  const tmsize_t size =
+      tiled ? tileRow * tmsize_t(std::min(tileLength, length)) : TIFFStripSize(tif);
   if (size <= 0) return {};
   std::vector<uint8_t> buffer;
   if (!TryAllocate([&] { buffer.resize(size_t(size)); })) return {};
+  uint32_t width = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  const uint32_t across = tiled ? (width + tileWidth - 1) / tileWidth : 1;
   for (uint32_t i = 0; i < count; ++i) {
-    const tmsize_t got = tiled ? OwnTIFFReadEncodedTile(tif, i, buffer.data(), size)
-                               : OwnTIFFReadEncodedStrip(tif, i, buffer.data(), size);
+    tmsize_t got;
+    if (tiled) {
+      const uint64_t top =
+          uint64_t(i / across % std::max<uint32_t>(1, (length + tileLength - 1) / tileLength)) *
+          tileLength;
+      const tmsize_t rows =
+          tmsize_t(std::min<uint64_t>(tileLength, length - std::min<uint64_t>(top, length)));
+      got = OwnTIFFReadEncodedTile(tif, i, buffer.data(), tileRow * rows);
+    } else {
+      got = OwnTIFFReadEncodedStrip(tif, i, buffer.data(), size);
+    }
     if (got < 0) return BlockName(tif, i, count);
   }
   return {};
@@ -264,6 +285,11 @@ int CMapolinChart::LoadChart(const std::string& path) {
   // Where it lies: a chart the transform cannot place is refused before
   // anything is drawn.
   m_keys = ChartKeysNew(m_pTIFF);
+  // Georeferencing that cannot be read whole makes the file damaged, as a
+  // strip cut short does: what could be read would place it elsewhere.
+  if (m_keys != nullptr && !m_keys->damage.empty())
+    return Fail(CHART_ERROR_NOT_TIFF,
+                Format("\"%s\" is damaged: %s.", file.c_str(), m_keys->damage.c_str()));
   std::string why;
   if (ChartKeysCanPlace(m_keys, &why) != 1)
     return Fail(CHART_ERROR_CANNOT_PLACE_CHART, Format("\"%s\": %s.", file.c_str(), why.c_str()));
@@ -296,8 +322,14 @@ int CMapolinChart::LoadChart(const std::string& path) {
   }
   if (!read) {
     // Only a block that could not be had leaves the image unread now.
-    return Fail(-1, Format("\"%s\": its image of %d x %d pixels needs more memory than there is.",
-                           file.c_str(), m_size.cx, m_size.cy));
+    uint32_t tileWidth = 0, tileLength = 0;
+    const std::string tiles =
+        TIFFIsTiled(m_pTIFF) && TIFFGetField(m_pTIFF, TIFFTAG_TILEWIDTH, &tileWidth) &&
+                TIFFGetField(m_pTIFF, TIFFTAG_TILELENGTH, &tileLength)
+            ? Format(" (stored in tiles of %u x %u pixels)", tileWidth, tileLength)
+            : std::string();
+    return Fail(-1, Format("\"%s\": its image of %d x %d pixels%s needs more memory than there is.",
+                           file.c_str(), m_size.cx, m_size.cy, tiles.c_str()));
   }
   if (!readError.empty()) {
     std::string block;

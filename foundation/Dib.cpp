@@ -314,13 +314,17 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
         uint64_t(tileRow) * tileLength > uint64_t(tileSize) ||
         (uint64_t(tileWidth) * bits) % 8 != 0)
       return dib;
-    if (!TryAllocate([&] { chunk.assign(size_t(tileSize), 0); })) return dib;
+    // Only the rows of a tile that lie in the image are decoded, so the
+    // buffer is bounded by the image: a file declaring tiles far larger
+    // than its image never makes us allocate them.
+    const tmsize_t rowsInImage = tmsize_t(std::min(tileLength, length));
+    if (!TryAllocate([&] { chunk.assign(size_t(tileRow * rowsInImage), 0); })) return {};
     for (uint32_t ty = 0; ty < length; ty += tileLength) {
       for (uint32_t tx = 0; tx < width; tx += tileWidth) {
-        const tmsize_t got =
-            OwnTIFFReadEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0), chunk.data(), tileSize);
-        if (got < 0) continue;  // its pixels stay zero
         const uint32_t rows = std::min(tileLength, length - ty);
+        const tmsize_t got = OwnTIFFReadEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0),
+                                                    chunk.data(), tileRow * tmsize_t(rows));
+        if (got < 0) continue;  // its pixels stay zero
         const uint32_t columns = std::min(tileWidth, width - tx);
         const tmsize_t x0 = tmsize_t(uint64_t(tx) * bits / 8);
         const tmsize_t bytes =
@@ -334,9 +338,10 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
 
   uint32_t rowsPerStrip = 0;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  // A strip holds at most the image's rows (libtiff bounds its size by them).
   if (!TryAllocate([&] { chunk.assign(size_t(std::max<tmsize_t>(TIFFStripSize(tif), 0)), 0); }))
-    return dib;
-  if (chunk.empty()) return dib;
+    return {};
+  if (chunk.empty()) return {};
   if (rowsPerStrip == 0 || rowsPerStrip > length) rowsPerStrip = length;
   for (uint32_t t = 0; t < length; t += rowsPerStrip) {
     const uint32_t rows = std::min(rowsPerStrip, length - t);

@@ -74,8 +74,10 @@ TIFFDIBKind GetTIFFDIBKind(TIFF* tif, std::string* description);
 // Handles the kinds above, in one plane, stored in strips or in tiles, with
 // any compression libtiff decodes (the own schemes included). Anything else
 // (other bit depths, 16-bit or floating-point samples, separate planes)
-// gives an empty block, as does a failed allocation; GetTIFFDIBKind tells
-// the two apart. A strip or tile that cannot be read leaves its pixels zero.
+// gives an empty block, as does a failed allocation (of the image or of the
+// buffer of one strip or tile, which holds no more than the image's rows);
+// GetTIFFDIBKind tells the two apart. A strip or tile that cannot be read
+// leaves its pixels zero.
 DIBBlock ConvertTIFFToDIB(TIFF* tif);
 
 // Dims the DIB's colour table in place by factor (clamped to 0..1) and
