@@ -365,6 +365,52 @@ TEST_F(OrukTest, PositionAgeCountsFromTheLastMeasuredFix) {
   EXPECT_EQ(gps.GetPositionTimedOut(), 1);
 }
 
+// The newest fix wins the position latch: a sentence repeating its last fix
+// neither takes the latch nor keeps it from one that brings new fixes, and a
+// repeat beside the latched sentence is no data at all (no time going back,
+// no course of the old fix).
+TEST_F(OrukTest, RepeatedSentencesNeverTakeTheLatchFromNewFixes) {
+  const int GGA = COruk::PackId("GGA"), RMC = COruk::PackId("RMC");
+  const auto gga = [](const char* utc, const char* lat) {
+    return Sentence(std::string("$GPGGA,") + utc + "," + lat +
+                    ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  };
+  const auto rmc = [](const char* utc, const char* lat, const char* course) {
+    return Sentence(std::string("$GPRMC,") + utc + ",A," + lat + ",N,01131.000,E,5.0," + course +
+                    ",230394,003.1,W,A");
+  };
+  // A hanging GGA beside a live RMC.
+  COruk gps;
+  EXPECT_EQ(gps.Decode(gga("123519", "4807.000").c_str()), GGA);
+  EXPECT_EQ(gps.Decode(rmc("123519", "4807.000", "090.0").c_str()), -1);  // same epoch
+  EXPECT_EQ(gps.Decode(gga("123519", "4807.000").c_str()), 0);            // repeat
+  EXPECT_EQ(gps.Decode(rmc("123520", "4807.100", "090.0").c_str()), RMC);
+  EXPECT_EQ(gps.Decode(gga("123519", "4807.000").c_str()), -1);  // never back
+  EXPECT_EQ(gps.GetPositionSource(), RMC);
+  EXPECT_NEAR(gps.GetWgs84Lat(), Dm(48, 7.1), 1e-12);
+  EXPECT_EQ(gps.GetPqly(), 1);
+  EXPECT_NEAR(gps.GetUTC(), 12 * 3600 + 35 * 60 + 20, 1e-9);
+  // The GGA coming back with a new fix outranks the RMC again.
+  EXPECT_EQ(gps.Decode(gga("123521", "4807.200").c_str()), GGA);
+  // A GGA without a fix does not take the latch from a live RMC.
+  COruk live;
+  EXPECT_EQ(live.Decode(rmc("123520", "4807.100", "090.0").c_str()), RMC);
+  EXPECT_EQ(live.Decode(Sentence("$GPGGA,123521,,,,,0,00,99.99,,,,,,").c_str()), -1);
+  EXPECT_EQ(live.GetPositionSource(), RMC);
+  EXPECT_EQ(live.GetNarrative(), "No Differential (2D Position)");
+
+  // A hanging RMC beside a live GGA: refused without a word of its old fix.
+  COruk mixed;
+  EXPECT_EQ(mixed.Decode(rmc("123519", "4807.000", "270.0").c_str()), RMC);
+  EXPECT_EQ(mixed.Decode(gga("123520", "4807.100").c_str()), GGA);
+  mixed.SetCOG(kNoValue);
+  EXPECT_EQ(mixed.Decode(rmc("123519", "4807.000", "270.0").c_str()), -1);
+  EXPECT_EQ(mixed.GetPositionSource(), GGA);
+  EXPECT_EQ(mixed.GetCOG(), kNoValue);
+  EXPECT_NEAR(mixed.GetUTC(), 12 * 3600 + 35 * 60 + 20, 1e-9);
+  EXPECT_NEAR(mixed.GetWgs84Lat(), Dm(48, 7.1), 1e-12);
+}
+
 // A position whose latitude or longitude is unusable or missing is no
 // position: no fix, no GPS update, the previous position kept whole.
 TEST_F(OrukTest, CorruptOrHalfPositionIsNoFix) {

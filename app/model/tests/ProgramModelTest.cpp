@@ -502,6 +502,56 @@ TEST_F(ProgramModelClock, RepeatedFixesTimeOutAsNoFix) {
   EXPECT_FALSE(model.Vessel().IsAutoDRMode());
 }
 
+// Receivers whose one sentence hangs on an old fix while another goes on
+// with new ones: the newest fix wins the position latch, the vessel follows
+// the fresh fixes each second, the repeat never takes the latch back, and
+// there is no "No Position", no no-signal box and no dead reckoning.
+TEST_F(ProgramModelClock, TheNewestFixWinsOverARepeatedSentence) {
+  struct Case {
+    const char* mix;
+    std::string (Ship::*repeating)() const;
+    std::string (Ship::*fresh)() const;
+  } cases[] = {
+      {"GGA repeating, RMC fresh", &Ship::Gga, &Ship::Rmc},
+      {"RMC repeating, GGA fresh", &Ship::Rmc, &Ship::Gga},
+      {"GLL repeating, GGA fresh", &Ship::Gll, &Ship::Gga},
+      {"GGA repeating, GLL fresh", &Ship::Gga, &Ship::Gll},
+  };
+  const Ship hung(0);
+  for (const Case& c : cases) {
+    for (const bool repeatFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.mix) + (repeatFirst ? ", repeat first" : ", fresh first"));
+      model.Gps().Reset();
+      model.Gps().SetTimeoutInterval(10);
+      model.Vessel().Reset(1);
+      model.Vessel().SetActive(1);
+      model.Gps().SetActive(true);
+      const int before = model.GetNewFixUpdates();
+      for (int n = 0; n <= 25; ++n) {
+        SCOPED_TRACE(n);
+        const Ship ship(n);
+        const std::string repeat = (hung.*c.repeating)(), fresh = (ship.*c.fresh)();
+        Take(repeatFirst ? repeat : fresh);
+        Take(repeatFirst ? fresh : repeat);
+        const ModelAnswer a = model.PollGpsTimeouts();
+        EXPECT_EQ(a.noSignal, NoSignalAction::None);
+        EXPECT_FALSE(a.deadReckoning);
+        EXPECT_FALSE(model.Vessel().IsAutoDRMode());
+        EXPECT_EQ(model.Gps().GetNarrative().find("No Position"), std::string::npos)
+            << model.Gps().GetNarrative();
+        // The hand-over takes one second at most.
+        if (n >= 2) {
+          EXPECT_EQ(model.Gps().GetPositionSource(), CGPS::PackSentenceId(fresh.c_str()));
+          EXPECT_NEAR(model.Vessel().GetPosition().y, ship.latMinutes / 60 * kDeg, 1e-8);
+          EXPECT_NEAR(model.Vessel().GetPosition().x, ship.lonMinutes / 60 * kDeg, 1e-8);
+        }
+        s_ms += 1000;
+      }
+      EXPECT_GE(model.GetNewFixUpdates() - before, 25);
+    }
+  }
+}
+
 TEST_F(ProgramModelTest, AisReportsOfOtherVesselsAndOfTheOwnVessel) {
   // Another vessel: for the AIS monitor, drawn at the next target tick.
   const std::string other = "!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n";
