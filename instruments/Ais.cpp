@@ -197,7 +197,8 @@ void CAis::SplitSource(const std::string& source, std::string* station, std::str
   }
 }
 
-unsigned long CAis::Decode(const char* line, int processOthers, const std::string& source) {
+unsigned long CAis::Decode(const char* line, int processOthers, const std::string& source,
+                           int port) {
   // VDM and VDO from any AIS talker: a transponder (AI), a base station (BS),
   // a network feed (AB, SA) or a receiver of another kind (AN, AR, AS, AT, AX).
   const auto isTalker = [](char c) { return c >= 'A' && c <= 'Z'; };
@@ -233,12 +234,14 @@ unsigned long CAis::Decode(const char* line, int processOthers, const std::strin
 
   if (count == 1) return DecodeMessage(payload, fillBits, own, processOthers);
 
-  // Multi-sentence message: find its fragments by identity. The tag blocks
-  // name the station and the group; a first part is kept under both.
+  // Multi-sentence message: find its fragments by identity. The port and
+  // the talker name the receiver, the tag blocks the station and the group;
+  // a first part is kept under all of them.
   std::string station, group;
   SplitSource(source, &station, &group);
   auto same = [&](const Fragment& f) {
-    return f.own == own && f.sequenceId == sequenceId && f.channel == channel && f.count == count;
+    return f.own == own && f.port == port && f.talker[0] == line[1] && f.talker[1] == line[2] &&
+           f.sequenceId == sequenceId && f.channel == channel && f.count == count;
   };
   size_t i = m_pending.size();
   if (number == 1 || group.empty()) {
@@ -278,6 +281,9 @@ unsigned long CAis::Decode(const char* line, int processOthers, const std::strin
     }
     Fragment& f = m_pending[i];
     f.own = own;
+    f.port = port;
+    f.talker[0] = line[1];
+    f.talker[1] = line[2];
     f.station = station;
     f.group = group;
     f.sequenceId = sequenceId;

@@ -10,11 +10,13 @@
 // targets are deleted by TargetTimeout, which the owner calls once a second.
 //
 // Fragments of a multi-sentence message are matched by their source (the
-// station and sentence group the line's tag block names, when it names
-// them), sequential message identifier, radio channel, sentence count and
-// sentence number, so interleaved messages never splice, not even those of
-// two stations of a network feed that use the same identifier or the same
-// group identifier. A later part that names only its group joins the one
+// port the line came in on, its talker, and the station and sentence group
+// the line's tag block names, when it names them), sequential message
+// identifier, radio channel, sentence count and sentence number, so
+// interleaved messages never splice: every receiver numbers its messages by
+// itself, so two receivers on two ports, two talkers on one port (AI and
+// BS) and two stations of a network feed may use the same identifier or the
+// same group identifier. A later part that names only its group joins the one
 // first part pending with that group; when two stations have one pending,
 // the part is dropped, never guessed. A message is only decoded when it
 // holds every bit its fields need; a payload character outside the armouring alphabet drops the
@@ -148,9 +150,11 @@ class CAis : public CTargetDevice {
   // not an AIS sentence, one failing the checksum (when checksums are
   // checked), a fragment that completes nothing, a message too short for
   // its fields and any other message type. source names the sender of a
-  // line that came with a tag block (see TakeSentence); fragments join only
-  // those of the same source.
-  unsigned long Decode(const char* line, int processOthers, const std::string& source = {});
+  // line that came with a tag block (see TakeSentence), port the port the
+  // line came in on (0 none); fragments join only those of the same port,
+  // talker and source.
+  unsigned long Decode(const char* line, int processOthers, const std::string& source = {},
+                       int port = 0);
 
   // Deletes the targets silent for longer than the target time-out and
   // ends the own vessel's validity after the device time-out.
@@ -193,6 +197,8 @@ class CAis : public CTargetDevice {
  private:
   struct Fragment {
     bool own = false;
+    int port = 0;
+    char talker[2] = {0, 0};
     std::string station;  // of the tag block, "" none
     std::string group;    // the group's identifier, "" none
     std::string sequenceId;

@@ -1,5 +1,6 @@
 #include "instruments/FieldTokenizer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <climits>
@@ -408,17 +409,23 @@ void COruk::DecodeDDMMYY(const char* text, int* dayOfYear, int* year) {
 
 namespace {
 
-// ddmm.mmm (degreeDigits 2) or dddmm.mmm (3), padded with zeros in front when
-// the sender dropped leading digits. False when the text is not a number.
-bool DecodeAngleField(std::string value, size_t degreeDigits, double* degrees) {
-  size_t point = value.find('.');
-  if (point != std::string::npos && point > 0 && point < degreeDigits + 2)
-    value.insert(0, degreeDigits + 2 - point, '0');
-  if (!IsUnsignedDecimal(value) || value.size() <= degreeDigits) return false;
-  std::string whole = value.substr(0, degreeDigits);
-  std::string minutes = value.substr(degreeDigits);
-  if (whole.find('.') != std::string::npos) return false;
-  *degrees = text::ParseDouble(whole.c_str()) + text::ParseDouble(minutes.c_str()) / 60.0;
+// ddmm.mmm (latitudes) or dddmm.mmm (longitudes), read as receivers and
+// gpsd read it: the value's hundreds are the degrees and the rest the
+// minutes, however many digits stand in front ("4530.12", "04530.12" and
+// "004530.12" are all 45 30.12'). False when the text is not a plain number
+// or its minutes are 60 or more; the caller checks the degrees' range.
+bool DecodeAngleField(const std::string& value, double* degrees) {
+  if (!IsUnsignedDecimal(value)) return false;
+  const size_t point = std::min(value.find('.'), value.size());
+  // The two digits before the point are the whole minutes.
+  const size_t split = point > 2 ? point - 2 : 0;
+  const std::string whole = value.substr(0, split);
+  const std::string minutesText = value.substr(split);
+  const double minutes = text::ParseDouble(minutesText.c_str());
+  if (!(minutes >= 0.0 && minutes < 60.0)) return false;
+  const double d = whole.empty() ? 0.0 : text::ParseDouble(whole.c_str());
+  if (!std::isfinite(d)) return false;
+  *degrees = d + minutes / 60.0;
   return true;
 }
 
@@ -441,7 +448,7 @@ bool COruk::DecodeLatitude(std::string value, std::string hemisphere, double* ra
   const char letter = HemisphereLetter(hemisphere);
   if (letter != 'N' && letter != 'S') return false;
   double degrees = 0.0;
-  if (!DecodeAngleField(value, 2, &degrees) || degrees > 90.0) return false;
+  if (!DecodeAngleField(value, &degrees) || degrees > 90.0) return false;
   const double r = degrees * 0.017453292519943;
   *radians = letter == 'S' ? -r : r;
   return true;
@@ -452,7 +459,7 @@ bool COruk::DecodeLongitude(std::string value, std::string hemisphere, double* r
   const char letter = HemisphereLetter(hemisphere);
   if (letter != 'E' && letter != 'W') return false;
   double degrees = 0.0;
-  if (!DecodeAngleField(value, 3, &degrees) || degrees > 180.0) return false;
+  if (!DecodeAngleField(value, &degrees) || degrees > 180.0) return false;
   const double r = degrees * 0.017453292519943;
   *radians = letter == 'W' ? -r : r;
   return true;

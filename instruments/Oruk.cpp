@@ -208,6 +208,7 @@ void COruk::Reset() {
   m_refreshGyro = 0;
   m_status = NAV_STATUS_NO_DATA;
   m_positionSource = -1;
+  m_latchedFix = LATCHED_NOTHING_YET;
   m_depthSource = -1;
   m_rawHeadingType = HEADING_NONE;
   m_trueHeading = kNoValue;
@@ -296,6 +297,13 @@ void COruk::SetStatusFromValid(int valid, char mode) {
 // DBS 1 < DBK 2 < DBT 3 < DPT 4. The latched depth sentence raises the depth
 // update when it carries a depth.
 //
+// The newest fix wins the position latch: while the latched sentence brings
+// new fixes, another takes the latch from it only with a new fix of its own
+// (decided when it is decoded), never with a repeat of its last one or with
+// no fix; and once the latched sentence repeats its last fix, any sentence
+// that brings a new fix takes the latch, whatever its rank. So a receiver
+// whose GGA hangs on one fix while its RMC goes on is followed on the RMC.
+//
 // Results: the packed identifier of a sentence that was used; 0 for a line
 // that is not a sentence, one without a row, or one that carried nothing new;
 // -1 for a failed checksum, and for a position or depth sentence that its
@@ -350,7 +358,12 @@ int COruk::Decode(const char* line, const SentenceRow* row) {
   if (row && row->kind != SENTENCE_OTHER) {
     int& source = row->kind == SENTENCE_POSITION ? m_positionSource : m_depthSource;
     const int held = LatchRank(row->kind, source);
-    if (row->rank > held || (row->rank == held && row->rank > 1)) source = row->id;
+    // From a position sentence that brings new fixes, the latch is won by a
+    // new fix only: decided by the decoder.
+    const bool decoderDecides =
+        row->kind == SENTENCE_POSITION && source != row->id && m_latchedFix == LATCHED_NEW_FIX;
+    if ((row->rank > held || (row->rank == held && row->rank > 1)) && !decoderDecides)
+      source = row->id;
   }
 
   if (m_computeChecksums == 1 && !OrukCheck(line)) return -1;
@@ -375,12 +388,31 @@ constexpr double kRadToDeg = 180.0 / kPi;
 
 }  // namespace
 
-bool COruk::TakeFix(const char* line, int id, double utc) {
-  double& last = m_fixUtc[FixSlot(id)];
+bool COruk::IsRepeatedFix(int id, double utc) const {
   // The same time again: a repeat, not a fix. A sentence without a time
   // (GLL before NMEA 2.3) cannot be told from a repeat and counts as new.
-  if (utc != DBL_MAX && utc == last) return false;
-  last = utc;
+  return utc != DBL_MAX && utc == m_fixUtc[FixSlot(id)];
+}
+
+bool COruk::HoldsPositionLatch(int id, bool newFix) {
+  if (m_positionSource == id) return true;
+  if (!newFix) return false;
+  const int rank = LatchRank(SENTENCE_POSITION, id);
+  if (rank > LatchRank(SENTENCE_POSITION, m_positionSource) ||
+      m_latchedFix == LATCHED_REPEATED_FIX) {
+    m_positionSource = id;
+    return true;
+  }
+  return false;
+}
+
+bool COruk::TakeFix(const char* line, int id, double utc) {
+  if (IsRepeatedFix(id, utc)) {
+    m_latchedFix = LATCHED_REPEATED_FIX;
+    return false;
+  }
+  m_latchedFix = LATCHED_NEW_FIX;
+  m_fixUtc[FixSlot(id)] = utc;
   TakeSourceId(line);
   m_gpsUpdate = 1;
   m_positionTimeout.MarkData();
@@ -440,10 +472,8 @@ void COruk::ClearMotion() {
 
 // GGA latched: a fix with quality above 0 and a usable position gives the
 // position, height and geoidal separation; a sentence without one gives time,
-// satellites and status only. The GGA row outranks every other position
-// sentence, so the latch is always its own.
+// satellites and status only.
 int COruk::DecodeFixGGA(const char* line, int id) {
-  if (m_positionSource != id) return -1;
   double utc = DBL_MAX, lat = DBL_MAX, lon = DBL_MAX, height = m_wgs84.z;
   double separation = m_geoidalSeparation, hdop = m_hdop;
   int quality = 0, sats = m_satsUsed;
@@ -453,12 +483,16 @@ int COruk::DecodeFixGGA(const char* line, int id) {
   // which, the position stays the last measured one.
   const bool fix =
       quality > 0 && !IsPositionNotMeasured(quality) && lat != DBL_MAX && lon != DBL_MAX;
+  if (!HoldsPositionLatch(id, fix && !IsRepeatedFix(id, utc))) return -1;
   if (utc != DBL_MAX) m_utc = utc;
   m_positionQuality = fix || IsPositionNotMeasured(quality) ? quality : 0;
   m_satsUsed = sats;
   m_hdop = hdop;
   SetStatusFromQuality(m_positionQuality);
-  if (!fix) return 0;  // nothing new about the position
+  if (!fix) {
+    m_latchedFix = LATCHED_NO_FIX;
+    return 0;  // nothing new about the position
+  }
   m_wgs84 = {lon, lat, height};
   m_geoidalSeparation = separation;
   return TakeFix(line, id, utc) ? id : 0;
@@ -467,36 +501,44 @@ int COruk::DecodeFixGGA(const char* line, int id) {
 // GLL latched: a valid fix with a usable position gives the position
 // (height 0).
 int COruk::DecodeFixGLL(const char* line, int id) {
-  if (m_positionSource != id) return -1;
   double utc = DBL_MAX, lat = DBL_MAX, lon = DBL_MAX;
   int valid = 0;
   char mode = '\0';
   if (!DecodeGLL(line, &utc, &lat, &lon, &valid, &mode)) return -1;
   const int notMeasured = QualityOfMode(mode);
   const bool fix = valid == 1 && notMeasured == 0 && lat != DBL_MAX && lon != DBL_MAX;
+  if (!HoldsPositionLatch(id, fix && !IsRepeatedFix(id, utc))) return -1;
   if (utc != DBL_MAX) m_utc = utc;
   m_positionQuality = fix ? 1 : notMeasured;
   SetStatusFromValid(fix ? 1 : 0, mode);
-  if (!fix) return 0;
+  if (!fix) {
+    m_latchedFix = LATCHED_NO_FIX;
+    return 0;
+  }
   m_wgs84 = {lon, lat, 0.0};
   return TakeFix(line, id, utc) ? id : 0;
 }
 
 // RMC latched: date, time, speed, course and variation, and with a valid fix
 // and a usable position the position. Beside a better position source it
-// gives the date, time, speed, course and variation only and is refused (-1).
+// gives the date, time, speed, course and variation only and is refused (-1);
+// a repeat of its last fix there gives nothing at all.
 // Course and speed count only with a valid fix: a receiver without one
 // gives none, whatever its fields hold.
 int COruk::DecodeFixRMC(const char* line, int id) {
   double utc = DBL_MAX, lat = DBL_MAX, lon = DBL_MAX, sog = kNoValue, cog = kNoValue;
+  double variation = m_magneticVariation;
   int valid = 0, dayOfYear = m_dayOfYear, year = m_year;
   char mode = '\0';
-  const bool latched = m_positionSource == id;
-  if (!DecodeRMC(line, &utc, latched ? &lat : nullptr, latched ? &lon : nullptr, &valid, &dayOfYear,
-                 &year, &sog, &cog, &m_magneticVariation, &mode))
+  if (!DecodeRMC(line, &utc, &lat, &lon, &valid, &dayOfYear, &year, &sog, &cog, &variation, &mode))
     return -1;
   const int notMeasured = QualityOfMode(mode);
   const bool measured = valid == 1 && notMeasured == 0;
+  const bool fix = measured && lat != DBL_MAX && lon != DBL_MAX;
+  const bool repeated = measured && IsRepeatedFix(id, utc);
+  const bool latched = HoldsPositionLatch(id, fix && !repeated);
+  if (!latched && repeated) return -1;
+  m_magneticVariation = variation;
   TakeCourseSpeed(measured ? cog : kNoValue, measured ? sog : kNoValue);
   if (utc != DBL_MAX) m_utc = utc;
   m_dayOfYear = dayOfYear;
@@ -508,10 +550,12 @@ int COruk::DecodeFixRMC(const char* line, int id) {
     if (measured && utc != DBL_MAX) m_fixUtc[FixSlot(id)] = utc;
     return -1;
   }
-  const bool fix = measured && lat != DBL_MAX && lon != DBL_MAX;
   m_positionQuality = fix ? 1 : notMeasured;
   SetStatusFromValid(fix ? 1 : 0, mode);
-  if (!fix) return 0;
+  if (!fix) {
+    m_latchedFix = LATCHED_NO_FIX;
+    return 0;
+  }
   m_wgs84.x = lon;
   m_wgs84.y = lat;
   return TakeFix(line, id, utc) ? id : 0;
@@ -619,7 +663,10 @@ int COruk::Timeout() {
   const double now = GetMonotonicSeconds();
   const double sinceFix = std::fabs(now - m_positionTimeout.GetLastDataTime());
   const bool fixLost = m_positionTimeout.IsTimedOut(m_interval);
-  if (fixLost || sinceFix > GetLatchReleaseSeconds()) m_positionSource = -1;
+  if (fixLost || sinceFix > GetLatchReleaseSeconds()) {
+    m_positionSource = -1;
+    m_latchedFix = LATCHED_NOTHING_YET;
+  }
   // No fix: no course, no speed, nothing made good. Course and speed that no
   // sentence repeated are no longer known either.
   if (fixLost) ClearMotion();
@@ -740,6 +787,7 @@ void COruk::SetGps(double lat, double lon, double height, int fixType, double pd
       break;
   }
   m_positionSource = kRMC;
+  m_latchedFix = LATCHED_NOTHING_YET;
   if (HasValue(heading)) {
     m_trueHeading = heading;
     m_rawHeadingType = HEADING_TRUE;

@@ -407,6 +407,13 @@ class COruk : public CDevice {
   int DecodeSatellitesInView(const char* line, int id);
   // Source identifier := characters 1 to 5 of the line.
   void TakeSourceId(const char* line);
+  // True when utc (seconds of the day, DBL_MAX none) is the time of the
+  // last fix the position sentence id gave: a repeat.
+  bool IsRepeatedFix(int id, double utc) const;
+  // Whether the position sentence id holds the position latch for the line
+  // it brought, taking it when that is a new fix (newFix) and the latched
+  // sentence is outranked or repeats its last fix (see Oruk.cpp).
+  bool HoldsPositionLatch(int id, bool newFix);
   // A valid fix of the position sentence id at UTC time utc (seconds of
   // the day, DBL_MAX when the sentence gave none). True when it is new:
   // source identifier, GPS update, position time-out and the course and
@@ -430,6 +437,14 @@ class COruk : public CDevice {
   int m_gpsUpdate = 0;
   int m_depthUpdate = 0;
   int m_positionSource = -1;
+  // What the latched position sentence's last decoded line brought.
+  enum LatchedFix : uint8_t {
+    LATCHED_NOTHING_YET = 0,
+    LATCHED_NEW_FIX,
+    LATCHED_NO_FIX,
+    LATCHED_REPEATED_FIX,
+  };
+  LatchedFix m_latchedFix = LATCHED_NOTHING_YET;
   int m_depthSource = -1;
   int m_headingReceived = 0;
   double m_lastGyroRefresh = 0.0;  // monotonic seconds

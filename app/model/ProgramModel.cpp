@@ -161,8 +161,10 @@ ModelAnswer CProgramModel::TakeLine(int portNumber, const std::string& received,
       return out;
     case SENTENCE_ROUTE_AIS: {
       // "AIS Enable Input" off: only the own vessel's reports are taken.
-      // Fragments join those of the same station (a network feed mixes many).
-      const unsigned long mmsi = m_ais.Decode(line.c_str(), m_bAisEnableInput ? 1 : 0, source);
+      // Fragments join those of the same port, talker and station: each
+      // receiver numbers its messages itself (a network feed mixes many).
+      const unsigned long mmsi =
+          m_ais.Decode(line.c_str(), m_bAisEnableInput ? 1 : 0, source, portNumber);
       if (mmsi == 0) return out;
       out.aisLine = line;
       out.aisMmsi = mmsi;

@@ -365,6 +365,52 @@ TEST_F(OrukTest, PositionAgeCountsFromTheLastMeasuredFix) {
   EXPECT_EQ(gps.GetPositionTimedOut(), 1);
 }
 
+// The newest fix wins the position latch: a sentence repeating its last fix
+// neither takes the latch nor keeps it from one that brings new fixes, and a
+// repeat beside the latched sentence is no data at all (no time going back,
+// no course of the old fix).
+TEST_F(OrukTest, RepeatedSentencesNeverTakeTheLatchFromNewFixes) {
+  const int GGA = COruk::PackId("GGA"), RMC = COruk::PackId("RMC");
+  const auto gga = [](const char* utc, const char* lat) {
+    return Sentence(std::string("$GPGGA,") + utc + "," + lat +
+                    ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  };
+  const auto rmc = [](const char* utc, const char* lat, const char* course) {
+    return Sentence(std::string("$GPRMC,") + utc + ",A," + lat + ",N,01131.000,E,5.0," + course +
+                    ",230394,003.1,W,A");
+  };
+  // A hanging GGA beside a live RMC.
+  COruk gps;
+  EXPECT_EQ(gps.Decode(gga("123519", "4807.000").c_str()), GGA);
+  EXPECT_EQ(gps.Decode(rmc("123519", "4807.000", "090.0").c_str()), -1);  // same epoch
+  EXPECT_EQ(gps.Decode(gga("123519", "4807.000").c_str()), 0);            // repeat
+  EXPECT_EQ(gps.Decode(rmc("123520", "4807.100", "090.0").c_str()), RMC);
+  EXPECT_EQ(gps.Decode(gga("123519", "4807.000").c_str()), -1);  // never back
+  EXPECT_EQ(gps.GetPositionSource(), RMC);
+  EXPECT_NEAR(gps.GetWgs84Lat(), Dm(48, 7.1), 1e-12);
+  EXPECT_EQ(gps.GetPqly(), 1);
+  EXPECT_NEAR(gps.GetUTC(), 12 * 3600 + 35 * 60 + 20, 1e-9);
+  // The GGA coming back with a new fix outranks the RMC again.
+  EXPECT_EQ(gps.Decode(gga("123521", "4807.200").c_str()), GGA);
+  // A GGA without a fix does not take the latch from a live RMC.
+  COruk live;
+  EXPECT_EQ(live.Decode(rmc("123520", "4807.100", "090.0").c_str()), RMC);
+  EXPECT_EQ(live.Decode(Sentence("$GPGGA,123521,,,,,0,00,99.99,,,,,,").c_str()), -1);
+  EXPECT_EQ(live.GetPositionSource(), RMC);
+  EXPECT_EQ(live.GetNarrative(), "No Differential (2D Position)");
+
+  // A hanging RMC beside a live GGA: refused without a word of its old fix.
+  COruk mixed;
+  EXPECT_EQ(mixed.Decode(rmc("123519", "4807.000", "270.0").c_str()), RMC);
+  EXPECT_EQ(mixed.Decode(gga("123520", "4807.100").c_str()), GGA);
+  mixed.SetCOG(kNoValue);
+  EXPECT_EQ(mixed.Decode(rmc("123519", "4807.000", "270.0").c_str()), -1);
+  EXPECT_EQ(mixed.GetPositionSource(), GGA);
+  EXPECT_EQ(mixed.GetCOG(), kNoValue);
+  EXPECT_NEAR(mixed.GetUTC(), 12 * 3600 + 35 * 60 + 20, 1e-9);
+  EXPECT_NEAR(mixed.GetWgs84Lat(), Dm(48, 7.1), 1e-12);
+}
+
 // A position whose latitude or longitude is unusable or missing is no
 // position: no fix, no GPS update, the previous position kept whole.
 TEST_F(OrukTest, CorruptOrHalfPositionIsNoFix) {
@@ -403,6 +449,102 @@ TEST_F(OrukTest, CorruptOrHalfPositionIsNoFix) {
     EXPECT_NEAR(gps.GetWgs84Lon(), lon, 1e-9);
     EXPECT_EQ(gps.GetPqly(), 0);
     EXPECT_EQ(gps.GetStatus(), NAV_STATUS_DATA_BAD);
+  }
+}
+
+// Position fields are read as receivers write them and gpsd reads them: the
+// value's hundreds are the degrees, the rest the minutes, whatever digits
+// stand in front. Beyond 90 or 180 degrees, or with minutes of 60 or more,
+// a field is no position in every sentence that carries one: the decoders
+// write nothing, the fix sentences give no fix and keep the last position.
+TEST_F(OrukTest, PositionFieldsAreReadByTheirFormOrAreNoPosition) {
+  constexpr double kNone = DBL_MAX;
+  struct Case {
+    const char* lat;  // value,hemisphere
+    const char* lon;
+    double latDeg, lonDeg;  // kNone: no position
+  } cases[] = {
+      {"4530.1234,N", "01131.000,E", 45 + 30.1234 / 60, 11 + 31.0 / 60},
+      {"04530.1234,N", "01131.000,E", 45 + 30.1234 / 60, 11 + 31.0 / 60},    // a digit more
+      {"004530.1234,N", "01131.000,E", 45 + 30.1234 / 60, 11 + 31.0 / 60},   // two more
+      {"4807.038,N", "000117.7660,W", 48 + 7.038 / 60, -(1 + 17.766 / 60)},  // a digit more
+      {"4807.038,N", "0000117.7660,W", 48 + 7.038 / 60, -(1 + 17.766 / 60)},
+      {"4807.038,S", "00117.7660,W", -(48 + 7.038 / 60), -(1 + 17.766 / 60)},
+      {"807.5,N", "00130.000,E", 8 + 7.5 / 60, 1.5},  // leading zeros dropped
+      {"4530,N", "01131,E", 45.5, 11 + 31.0 / 60},    // no decimals
+      {"9000.000,N", "18000.000,W", 90.0, -180.0},    // the limits
+      {"4159.9999,N", "01159.9999,E", 41 + 59.9999 / 60, 11 + 59.9999 / 60},
+      {"12345.6,N", "01131.000,E", kNone, kNone},  // 123 degrees
+      {"10000.0,N", "01131.000,E", kNone, kNone},
+      {"09500.0,N", "01131.000,E", kNone, kNone},
+      {"18000.0,N", "01131.000,E", kNone, kNone},
+      {"9000.001,S", "01131.000,E", kNone, kNone},
+      {"4807.038,N", "18000.001,E", kNone, kNone},
+      {"4807.038,N", "19000.000,W", kNone, kNone},
+      {"4807.038,N", "123456.000,E", kNone, kNone},  // 1234 degrees
+      {"4160.000,N", "01131.000,E", kNone, kNone},   // minutes of 60
+      {"4199.000,N", "01131.000,E", kNone, kNone},
+      {"4807.038,N", "01160.000,E", kNone, kNone},
+      {"4807.038,N", "0116000,E", kNone, kNone},
+  };
+  const double lat0 = Dm(50, 30), lon0 = -Dm(1, 15);
+  for (const Case& c : cases) {
+    const std::string position = std::string(c.lat) + "," + c.lon;
+    SCOPED_TRACE(position);
+    const bool placed = c.latDeg != kNone;
+    const auto expect = [&](double lat, double lon) {
+      if (placed) {
+        EXPECT_NEAR(lat, c.latDeg * kDegToRad, 1e-12);
+        EXPECT_NEAR(lon, c.lonDeg * kDegToRad, 1e-12);
+      } else {
+        EXPECT_EQ(lat, kNone);
+        EXPECT_EQ(lon, kNone);
+      }
+    };
+    const std::string gga = Sentence("$GPGGA,123520.00," + position + ",1,08,0.9,545.4,M,46.9,M,,");
+    const std::string rmc =
+        Sentence("$GPRMC,123520.00,A," + position + ",5.0,090.0,230394,003.1,W,A");
+    const std::string gll = Sentence("$GPGLL," + position + ",123520.00,A,A");
+    const std::string tll = Sentence("$RATLL,07," + position + ",BUOY,123520.00,T,");
+    double utc = DBL_MAX, lat = kNone, lon = kNone;
+    ASSERT_EQ(COruk::DecodeGGA(gga.c_str(), &utc, &lat, &lon, nullptr, nullptr, nullptr, nullptr,
+                               nullptr),
+              1);
+    expect(lat, lon);
+    lat = lon = kNone;
+    ASSERT_EQ(COruk::DecodeRMC(rmc.c_str(), &utc, &lat, &lon, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr),
+              1);
+    expect(lat, lon);
+    lat = lon = kNone;
+    ASSERT_EQ(COruk::DecodeGLL(gll.c_str(), &utc, &lat, &lon, nullptr), 1);
+    expect(lat, lon);
+    lat = lon = kNone;
+    ASSERT_EQ(
+        COruk::DecodeTLL(tll.c_str(), &utc, &lat, &lon, nullptr, nullptr, nullptr, nullptr, 0), 1);
+    expect(lat, lon);
+
+    // Through the decoder: a new fix there, else no fix and the last
+    // position of the same sentence kind kept.
+    for (const std::string* line : {&gga, &rmc, &gll}) {
+      SCOPED_TRACE(line->substr(0, 6));
+      const int id = COruk::PackSentenceId(line->c_str());
+      const std::string before = id == COruk::PackId("GLL") ? COruk::MakeGLL(1000.0, lat0, lon0, 1)
+                                 : id == COruk::PackId("RMC")
+                                     ? COruk::MakeRMC(1000.0, 82, 1994, lat0, lon0, 1, 5, 90, 0)
+                                     : COruk::MakeGGA(1000.0, lat0, lon0, 1, 8, 0.9, 12.0, 47.0);
+      COruk gps;
+      ASSERT_EQ(gps.Decode(before.c_str()), id);
+      EXPECT_EQ(gps.Decode(line->c_str()), placed ? id : 0);
+      EXPECT_EQ(gps.GetGpsUpdate(), placed ? 1 : 0);
+      if (placed) {
+        expect(gps.GetWgs84Lat(), gps.GetWgs84Lon());
+      } else {
+        EXPECT_NEAR(gps.GetWgs84Lat(), lat0, 1e-9);
+        EXPECT_NEAR(gps.GetWgs84Lon(), lon0, 1e-9);
+        EXPECT_EQ(gps.GetPqly(), 0);
+      }
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -502,6 +503,56 @@ TEST_F(ProgramModelClock, RepeatedFixesTimeOutAsNoFix) {
   EXPECT_FALSE(model.Vessel().IsAutoDRMode());
 }
 
+// Receivers whose one sentence hangs on an old fix while another goes on
+// with new ones: the newest fix wins the position latch, the vessel follows
+// the fresh fixes each second, the repeat never takes the latch back, and
+// there is no "No Position", no no-signal box and no dead reckoning.
+TEST_F(ProgramModelClock, TheNewestFixWinsOverARepeatedSentence) {
+  struct Case {
+    const char* mix;
+    std::string (Ship::*repeating)() const;
+    std::string (Ship::*fresh)() const;
+  } cases[] = {
+      {"GGA repeating, RMC fresh", &Ship::Gga, &Ship::Rmc},
+      {"RMC repeating, GGA fresh", &Ship::Rmc, &Ship::Gga},
+      {"GLL repeating, GGA fresh", &Ship::Gll, &Ship::Gga},
+      {"GGA repeating, GLL fresh", &Ship::Gga, &Ship::Gll},
+  };
+  const Ship hung(0);
+  for (const Case& c : cases) {
+    for (const bool repeatFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.mix) + (repeatFirst ? ", repeat first" : ", fresh first"));
+      model.Gps().Reset();
+      model.Gps().SetTimeoutInterval(10);
+      model.Vessel().Reset(1);
+      model.Vessel().SetActive(1);
+      model.Gps().SetActive(true);
+      const int before = model.GetNewFixUpdates();
+      for (int n = 0; n <= 25; ++n) {
+        SCOPED_TRACE(n);
+        const Ship ship(n);
+        const std::string repeat = (hung.*c.repeating)(), fresh = (ship.*c.fresh)();
+        Take(repeatFirst ? repeat : fresh);
+        Take(repeatFirst ? fresh : repeat);
+        const ModelAnswer a = model.PollGpsTimeouts();
+        EXPECT_EQ(a.noSignal, NoSignalAction::None);
+        EXPECT_FALSE(a.deadReckoning);
+        EXPECT_FALSE(model.Vessel().IsAutoDRMode());
+        EXPECT_EQ(model.Gps().GetNarrative().find("No Position"), std::string::npos)
+            << model.Gps().GetNarrative();
+        // The hand-over takes one second at most.
+        if (n >= 2) {
+          EXPECT_EQ(model.Gps().GetPositionSource(), CGPS::PackSentenceId(fresh.c_str()));
+          EXPECT_NEAR(model.Vessel().GetPosition().y, ship.latMinutes / 60 * kDeg, 1e-8);
+          EXPECT_NEAR(model.Vessel().GetPosition().x, ship.lonMinutes / 60 * kDeg, 1e-8);
+        }
+        s_ms += 1000;
+      }
+      EXPECT_GE(model.GetNewFixUpdates() - before, 25);
+    }
+  }
+}
+
 TEST_F(ProgramModelTest, AisReportsOfOtherVesselsAndOfTheOwnVessel) {
   // Another vessel: for the AIS monitor, drawn at the next target tick.
   const std::string other = "!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n";
@@ -533,6 +584,112 @@ TEST_F(ProgramModelTest, AisReportsOfOtherVesselsAndOfTheOwnVessel) {
   EXPECT_NEAR(model.Vessel().GetSOG(), 12.4, 1e-9);
   EXPECT_EQ(model.GetGpsWatchedPort(), 4);
   EXPECT_FALSE(model.TakeAisDisplayDirty());
+}
+
+// The text of "name":"..." in one of gpsdecode's JSON lines ("" when absent).
+std::string JsonText(const std::string& json, const std::string& name) {
+  const size_t at = json.find("\"" + name + "\":\"");
+  if (at == std::string::npos) return "";
+  const size_t from = at + name.size() + 4;
+  return json.substr(from, json.find('"', from) - from);
+}
+
+// gpsdecode's ship name and call sign of the type 5 message in one
+// receiver's lines, read alone; false when gpsdecode cannot be run.
+bool GpsdecodeVoyage(const std::vector<std::string>& lines, unsigned long* mmsi, std::string* name,
+                     std::string* callSign) {
+  const std::string path = ::testing::TempDir() + "ais-receiver.nmea";
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (const std::string& line : lines) file << line;
+  }
+  FILE* pipe = popen(("gpsdecode < '" + path + "' 2>/dev/null").c_str(), "r");
+  if (!pipe) return false;
+  char buffer[4096];
+  int found = 0;
+  while (std::fgets(buffer, sizeof buffer, pipe)) {
+    const std::string json = buffer;
+    const size_t at = json.find("\"mmsi\":");
+    if (json.find("\"type\":5,") == std::string::npos || at == std::string::npos) continue;
+    *mmsi = std::strtoul(json.c_str() + at + 7, nullptr, 10);
+    *name = JsonText(json, "shipname");
+    *callSign = JsonText(json, "callsign");
+    ++found;
+  }
+  return pclose(pipe) == 0 && found == 1;
+}
+
+// Two AIS receivers, on two ports or as two talkers on one port (a
+// transponder's AI and a base station's BS), each number their two-sentence
+// messages by themselves: interleaved static reports with the same sequence
+// identifier on the same channel never join across them, and both ships get
+// what gpsdecode reads from each receiver's lines alone.
+TEST_F(ProgramModelTest, AisReceiversNumberTheirMessagesByThemselves) {
+  // Two static reports of the gpsd project's receiver log
+  // (instruments/tests/data/gpsd-ais-nmea.log), numbered 9 on channel B as
+  // each receiver would number its next message.
+  const auto vdm = [](const char* talker, int part, const char* payload, int fill) {
+    return Nmea(std::string(talker) + "VDM," + "2," + std::to_string(part) + ",9,B," + payload +
+                    "," + std::to_string(fill),
+                '!');
+  };
+  const char* seaEnterprise[] = {"55R3Vn82=ILTQ3KKS>1<D60Dq@E918U<F222221J1`?164vc03S1CCAD",
+                                 "`88888888888880"};
+  const char* avanti[] = {"53aGEvp000010;S3KH05H4q@T00000000000000U1@:33tl>0431CCAD",
+                          "P00000000000008"};
+  struct Receiver {
+    int port;
+    const char* talker;
+    const char* const* payloads;
+  };
+  struct Case {
+    const char* label;
+    Receiver first, second;
+    bool secondEndsFirst;  // the second receiver's message completes first
+  } cases[] = {
+      {"two ports", {1, "AI", seaEnterprise}, {2, "AI", avanti}, false},
+      {"two ports, the second done first", {1, "AI", seaEnterprise}, {2, "AI", avanti}, true},
+      {"two talkers on one port", {3, "AI", seaEnterprise}, {3, "BS", avanti}, false},
+      {"two talkers, the second done first", {3, "BS", seaEnterprise}, {3, "AI", avanti}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto lines = [&](const Receiver& r) {
+      return std::vector<std::string>{vdm(r.talker, 1, r.payloads[0], 0),
+                                      vdm(r.talker, 2, r.payloads[1], 2)};
+    };
+    const std::vector<std::string> a = lines(c.first), b = lines(c.second);
+    unsigned long mmsiA = 0, mmsiB = 0;
+    std::string nameA, nameB, callA, callB;
+    if (!GpsdecodeVoyage(a, &mmsiA, &nameA, &callA) || !GpsdecodeVoyage(b, &mmsiB, &nameB, &callB))
+      GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
+    ASSERT_NE(mmsiA, mmsiB);
+
+    tagProgramLists ownLists;
+    CProgramModel fresh{ownLists};
+    std::vector<unsigned long> completed;
+    const auto take = [&](const Receiver& r, const std::string& line) {
+      if (const unsigned long mmsi = fresh.TakeLine(r.port, line, {}).aisMmsi)
+        completed.push_back(mmsi);
+    };
+    take(c.first, a[0]);
+    take(c.second, b[0]);
+    if (c.secondEndsFirst) take(c.second, b[1]);
+    take(c.first, a[1]);
+    if (!c.secondEndsFirst) take(c.second, b[1]);
+    const std::vector<unsigned long> order = c.secondEndsFirst
+                                                 ? std::vector<unsigned long>{mmsiB, mmsiA}
+                                                 : std::vector<unsigned long>{mmsiA, mmsiB};
+    EXPECT_EQ(completed, order);
+    ASSERT_EQ(fresh.Ais().GetNoTargets(), 2);
+    for (const auto& [mmsi, name, callSign] :
+         {std::tuple{mmsiA, nameA, callA}, std::tuple{mmsiB, nameB, callB}}) {
+      CAisTarget* t = nullptr;
+      ASSERT_EQ(fresh.Ais().GetTarget(mmsi, &t), 1) << mmsi;
+      EXPECT_EQ(t->GetName(), name) << mmsi;
+      EXPECT_EQ(t->GetCallSign(), callSign) << mmsi;
+    }
+  }
 }
 
 // The own vessel's AIS reports as the fix source: what a report gives as
