@@ -24,12 +24,14 @@
 #include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ColourPalette.h"
+#include "foundation/Geodesy.h"
 #include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
 #include "georef/ChartPrintOptions.h"
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/TidePort.h"
+#include "navigation/objects/Vessel.h"
 #include "navigation/objects/WaypointList.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "tide/TidalDiamond.h"
@@ -458,4 +460,62 @@ TEST_F(ChartWindowFixture, ObjectsFarOutsideTheWindowMakeNoLabelUntilAPanBringsT
   CZARNView::SetKeepLayerPictures(true);
   EXPECT_TRUE(panned == drawnInFull);
   qttest::SaveScreenshot(view, "zarn-labels-after-pan");
+}
+
+// The anchor circle is an outline with hatching: inside it the chart shows
+// through (most of its pixels are those of the picture without the circle),
+// by day and at Night, and at Night nothing of it is pure white.
+TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayAndNight) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  CVessel* vessel = &frame->Model().Vessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(At(455, 240));
+  vessel->CreateGdiObjects(1, 1);
+  vessel->SetShowAnchorAlarm(1);
+  qttest::ProcessEvents(20);
+  view->repaint();
+  CPoint centre, edge;
+  ASSERT_EQ(doc->GeoToClient(At(455, 240), &centre, false), 1);
+  ASSERT_EQ(doc->GeoToClient(At(455, 120), &edge, false), 1);
+  const int r = std::abs(edge.y - centre.y);  // 120 pixels
+  double metres = 0;
+  const tagXY a = At(455, 240), b = At(455, 120);
+  GetProgramGeodesy()->GetRangeBearing(&a, &b, &metres, nullptr, nullptr, RHUMB_LINE);
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
+  for (const int palette : {ID_PALETTE_DAY, ID_PALETTE_NIGHT}) {
+    SCOPED_TRACE(palette == ID_PALETTE_DAY ? "day" : "night");
+    ASSERT_TRUE(qttest::SendCommand(frame, palette));
+    qttest::ProcessEvents(20);
+    vessel->CreateGdiObjects(1, 1);
+    vessel->SetAnchorAlarm(DBL_MAX);
+    view->repaint();
+    const QImage without = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    vessel->SetAnchorAlarm(metres);
+    view->repaint();
+    const QImage with = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int inside = 0, same = 0, white = 0;
+    for (int y = centre.y - r; y <= centre.y + r; ++y)
+      for (int x = centre.x - r; x <= centre.x + r; ++x) {
+        const int dx = x - centre.x, dy = y - centre.y;
+        // Between the vessel's symbol and the circle's outline.
+        if (dx * dx + dy * dy < 30 * 30 || dx * dx + dy * dy > (r - 4) * (r - 4)) continue;
+        if (!with.valid(x, y)) continue;
+        ++inside;
+        if (with.pixel(x, y) == without.pixel(x, y)) ++same;
+        if (palette == ID_PALETTE_NIGHT && (with.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF &&
+            (without.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+          ++white;
+      }
+    ASSERT_GT(inside, 10000) << "centre " << centre.x << "," << centre.y << " r " << r;
+    EXPECT_GT(same, inside / 2) << same << " of " << inside << " pixels show the chart";
+    EXPECT_EQ(white, 0);
+    qttest::SaveScreenshot(view,
+                           palette == ID_PALETTE_DAY ? "zarn-anchor-day" : "zarn-anchor-night");
+  }
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
+  qttest::ProcessEvents(20);
+  vessel->SetAnchorAlarm(DBL_MAX);
 }
