@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPrinter>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "navigation/objects/TidePort.h"
 #include "navigation/objects/Vessel.h"
 #include "navigation/objects/WaypointList.h"
+#include "testsupport/PdfCheck.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "tide/TidalDiamond.h"
 #include "tide/TideEngine.h"
@@ -518,4 +521,54 @@ TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayAndNight) {
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
   vessel->SetAnchorAlarm(DBL_MAX);
+}
+
+// The "Tidal Streams" print option prints the diamonds with their set and
+// drift, as the screen shows them; without it the page has none.
+TEST_F(ChartWindowFixture, TheTidalStreamsOptionPrintsTheDiamondsSetAndDrift) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  AddOtherLayers(frame, doc);
+  qttest::ProcessEvents(20);
+  CPrinterSettings settings;
+  settings.SetFolder(testenv::MakeDir("printer"));
+  CZARNView::SetPrinterSettings(&settings);
+  tagChartPrintOptions* options = frame->GetPrintOptions();
+  const tagChartPrintOptions before = *options;
+  for (const uint8_t streams : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(streams ? "with tidal streams" : "without");
+    const std::string pdf =
+        testenv::MakeDir("prints") + (streams ? "streams.pdf" : "no-streams.pdf");
+    CZARNView::SetPrintDialog([&](QPrinter* printer, QWidget*) {
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(pdf));
+      printer->setResolution(300);
+      printer->setPageSize(QPageSize(QPageSize::A4));
+      printer->setPageOrientation(QPageLayout::Landscape);
+      printer->setFullPage(true);
+      return true;
+    });
+    *options = tagChartPrintOptions{};
+    options->labelMode = 1;
+    options->tidalStreams = streams;
+    qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    ASSERT_EQ(view->PrintChart(1), 1);
+    const std::string text = pdfcheck::LayoutText(pdf);
+    if (const char* out = std::getenv("ZARN_TEST_OUTPUT_DIR"))
+      std::filesystem::copy_file(
+          pdf, std::string(out) + "/" + (streams ? "streams.pdf" : "no-streams.pdf"),
+          std::filesystem::copy_options::overwrite_existing);
+    int rates = 0;
+    for (const char* rate : {"1.4knts", "0.8knts", "2.3knts", "0.4knts", "1.1knts"})
+      rates += text.find(rate) != std::string::npos;
+    if (streams)
+      EXPECT_EQ(rates, 5) << text;
+    else
+      EXPECT_EQ(text.find("knts"), std::string::npos) << text;
+  }
+  *options = before;
+  CZARNView::SetPrintDialog({});
+  CZARNView::SetPrinterSettings(nullptr);
+  RemoveBusyExtras(frame);
 }
