@@ -572,3 +572,59 @@ TEST_F(ChartWindowFixture, TheTidalStreamsOptionPrintsTheDiamondsSetAndDrift) {
   CZARNView::SetPrinterSettings(nullptr);
   RemoveBusyExtras(frame);
 }
+
+// A chart printed at Night comes out in day colours (paper is white), and
+// the screen keeps its Night picture after the print.
+TEST_F(ChartWindowFixture, AChartPrintedAtNightIsInDayColours) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  AddScene(frame);
+  qttest::ProcessEvents(20);
+  CPrinterSettings settings;
+  settings.SetFolder(testenv::MakeDir("printer"));
+  CZARNView::SetPrinterSettings(&settings);
+  tagChartPrintOptions* options = frame->GetPrintOptions();
+  const tagChartPrintOptions before = *options;
+  options->waypoints = options->routes = options->vessel = options->targets = 1;
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
+  // The page's mean brightness (0-255) of a print made under a palette.
+  auto printedBrightness = [&](int palette, const char* name) {
+    EXPECT_TRUE(qttest::SendCommand(frame, palette));
+    qttest::ProcessEvents(20);
+    const std::string dir = testenv::MakeDir(std::string("print-") + name);
+    const std::string pdf = dir + name + ".pdf";
+    CZARNView::SetPrintDialog([&](QPrinter* printer, QWidget*) {
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(pdf));
+      printer->setResolution(150);
+      printer->setPageSize(QPageSize(QPageSize::A4));
+      printer->setPageOrientation(QPageLayout::Landscape);
+      printer->setFullPage(true);
+      return true;
+    });
+    view->repaint();
+    const QImage screenBefore = view->grab().toImage();
+    qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    EXPECT_EQ(view->PrintChart(1), 1);
+    view->repaint();
+    EXPECT_TRUE(view->grab().toImage() == screenBefore) << "the screen's picture changed";
+    const std::string png = dir + name;
+    pdfcheck::Run("pdftoppm -r 30 -png -singlefile '" + pdf + "' '" + png + "'");
+    const QImage page(QString::fromStdString(png + ".png"));
+    EXPECT_FALSE(page.isNull());
+    double sum = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) sum += qGray(page.pixel(x, y));
+    return page.isNull() ? 0.0 : sum / (page.width() * page.height());
+  };
+  const double day = printedBrightness(ID_PALETTE_DAY, "day");
+  const double night = printedBrightness(ID_PALETTE_NIGHT, "night");
+  EXPECT_GT(day, 100.0);
+  EXPECT_NEAR(night, day, 1.0);
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
+  qttest::ProcessEvents(20);
+  *options = before;
+  CZARNView::SetPrintDialog({});
+  CZARNView::SetPrinterSettings(nullptr);
+}
