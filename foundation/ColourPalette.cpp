@@ -76,6 +76,10 @@ COLORREF MapPaletteLineColour(const CDC* dc, COLORREF colour) {
 
 int GetColourPalette() { return g_palette; }
 
+CDaylightColours::CDaylightColours() : m_palette(g_palette) { g_palette = 0; }
+
+CDaylightColours::~CDaylightColours() { g_palette = m_palette; }
+
 double* GetPaletteBrightnessFactors() { return g_factors; }
 
 void SaveSystemColours() {

@@ -115,6 +115,19 @@ void ResetColourPalette();
 // and fills the element list; run once at start-up, before any palette.
 void SaveSystemColours();
 int GetColourPalette();
+// Colours map as by day while one lives (paper is white whatever the
+// palette: a print draws in day colours); the program's window colours and
+// the palette chosen are left as they are and come back when it ends.
+class CDaylightColours {
+ public:
+  CDaylightColours();
+  ~CDaylightColours();
+  CDaylightColours(const CDaylightColours&) = delete;
+  CDaylightColours& operator=(const CDaylightColours&) = delete;
+
+ private:
+  int m_palette;
+};
 // Brightness factors per palette (daylight 1.0, twilight 0.6, night 0.3 at
 // start); the main frame edits the twilight and night factors in place.
 double* GetPaletteBrightnessFactors();

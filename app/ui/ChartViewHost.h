@@ -76,6 +76,8 @@ class CChartViewHost {
   virtual void SetFindPosition(const tagXY& position) = 0;
   // The options every chart print starts from and keeps.
   virtual tagChartPrintOptions* GetPrintOptions() = 0;
+  // The chart objects' pens and brushes made anew for the palette's colours.
+  virtual void RecreateChartObjectPens() = 0;
   // --- wrecks
   // A wreck found (0-based index among those shown) becomes the current wreck.
   virtual void SelectFoundWreck(int index) = 0;

@@ -412,22 +412,29 @@ int DrawTidalPorts(CDC* dc, CTideEngine& engine, CChartObjectDoc* chart) {
   return 1;
 }
 
-int DrawTidalDiamonds(CDC* dc, CTidalDiamond* diamonds, CZARNDoc* doc) {
+// The shown diamonds with what the display mode asks for, placed through
+// the chart's objects (screen or page) and drawn at scale.
+int DrawDiamondRecords(CDC* dc, CTidalDiamond* diamonds, CChartObjectDoc* chart, double scale) {
   const int mode = diamonds->GetDisplayMode();
   if (!(mode & (DIAMOND_SHOW | DIAMOND_REALTIME_STREAMS | DIAMOND_SET_AND_DRIFT)))
     return CZARNView::ChartLayer::kNotShown;
-  const CSize& size = doc->GetSize();
-  const double scale = size.cx ? double(doc->GetScaledSize().cx) / size.cx : 1.0;
   for (TidalDiamondDef& rec : diamonds->Records()) {
     if (rec.m_nShown != 1) continue;
     CPoint p;
-    if (doc->GeoToClient(rec.m_Position, &p, false) != 1) continue;
+    if (chart->GeoToClient(rec.m_Position, &p, false) != 1) continue;
     if (mode & DIAMOND_SHOW) diamonds->DrawDiamond(dc, p.x, p.y, scale, &rec, RGB(255, 0, 255));
     if (mode & DIAMOND_REALTIME_STREAMS)
       diamonds->DrawStreamArrow(dc, p.x, p.y, scale, &rec, RGB(255, 0, 0));
     if (mode & DIAMOND_SET_AND_DRIFT) diamonds->DrawStreamLabel(dc, p.x, p.y, &rec, scale);
   }
   return 1;
+}
+
+// On the screen the diamonds grow with the chart's zoom.
+int DrawTidalDiamonds(CDC* dc, CTidalDiamond* diamonds, CZARNDoc* doc) {
+  const CSize& size = doc->GetSize();
+  const double scale = size.cx ? double(doc->GetScaledSize().cx) / size.cx : 1.0;
+  return DrawDiamondRecords(dc, diamonds, doc->GetObjectDoc(), scale);
 }
 
 // Over the symbols the waypoint and route layers drew: the active
@@ -603,6 +610,17 @@ int PrintTrack(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
   return result;
 }
 
+// The tidal streams on paper: the diamonds with their arrows and set and
+// drift as the screen shows them, at the page's pixel scaling.
+int PrintTidalStreams(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
+  if (!o.tidalStreams) return 1;
+  CChartObjectDoc* chart = ObjectsOf(view);
+  const double scale =
+      std::max(1.0, (chart->GetPrintPixelScalingX() + chart->GetPrintPixelScalingY()) / 2);
+  const int result = DrawDiamondRecords(dc, &ModelOf(view).TidalDiamonds(), chart, scale);
+  return result == CZARNView::ChartLayer::kNotShown ? 1 : result;
+}
+
 int PrintVessel(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
   if (!o.vessel) return 1;
   CVessel* vessel = &ModelOf(view).Vessel();
@@ -699,7 +717,7 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
            [](CZARNView& view, CDC* dc, int) {
              return DrawTidalDiamonds(dc, &ModelOf(view).TidalDiamonds(), view.GetDocument());
            },
-       .printed = false},
+       .print = PrintTidalStreams},
       // --- wreck layer
       {.name = "wrecks",
        .stratum = Stratum::kUpper,

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include "app/ChartPageLayout.h"
 #include "app/ui/ChartViewHost.h"
@@ -275,6 +276,27 @@ int CZARNView::PrintChart(int mode) {
     ErrorMessageBox(kNoPageSizeText, this, kErrorStyle);
     return kNoPageSize;
   }
+
+  // Paper in day colours whatever the screen's palette: the chart's colour
+  // table and the objects' pens for the print, the screen's back after it.
+  struct DayColoursOnPaper {
+    CZARNDoc* doc;
+    CChartViewHost& host;
+    const int palette = GetColourPalette();
+    std::optional<CDaylightColours> day;
+    DayColoursOnPaper(CZARNDoc* d, CChartViewHost& h) : doc(d), host(h) {
+      if (palette == 0) return;
+      day.emplace();
+      doc->SetPaletteMode(PALETTE_DAY);
+      host.RecreateChartObjectPens();
+    }
+    ~DayColoursOnPaper() {
+      if (palette == 0) return;
+      day.reset();
+      doc->SetPaletteMode(enumPaletteMode(palette));
+      host.RecreateChartObjectPens();
+    }
+  } dayColours(doc, m_host);
 
   int result = 1;
   CPrintJob job(&printer);

@@ -536,27 +536,16 @@ void CConsoleDlgBar::UpdateAisTargetData(CAisTarget* target) {
   }
   SetGroupTitle(g, "AIS - Active Target");
   auto orNone = [&](const std::string& s) { return s.empty() ? m_noValue : s; };
-  const std::string texts[19] = {target->GetMMSIText(),
-                                 target->GetIMOText(),
-                                 orNone(target->GetCallSign()),
-                                 orNone(target->GetName()),
-                                 target->GetShipTypeText(),
-                                 target->GetNavStatusText(),
-                                 std::string(),
-                                 target->GetLatitudeText(),
-                                 target->GetAccuracyText(),
-                                 target->GetNavSensorText(),
-                                 target->GetSOGText(),
-                                 target->GetCOGText(),
-                                 target->GetROTText(),
-                                 target->GetHeadingText(),
-                                 target->GetLengthText(),
-                                 target->GetBeamText(),
-                                 target->GetDraughtText(),
-                                 orNone(target->GetDestination()),
-                                 orNone(target->GetETAText())};
+  const std::string texts[19] = {
+      target->GetMMSIText(),       target->GetIMOText(),      orNone(target->GetCallSign()),
+      orNone(target->GetName()),   target->GetShipTypeText(), target->GetNavStatusText(),
+      target->GetAgeText(),        target->GetLatitudeText(), target->GetAccuracyText(),
+      target->GetNavSensorText(),  target->GetSOGText(),      target->GetCOGText(),
+      target->GetROTText(),        target->GetHeadingText(),  target->GetLengthText(),
+      target->GetBeamText(),       target->GetDraughtText(),  orNone(target->GetDestination()),
+      orNone(target->GetETAText())};
   for (int bit = 0; bit < 19; ++bit) {
-    if (bit == 6 || !ItemOn(g, bit)) continue;  // the Update row is not written
+    if (!ItemOn(g, bit)) continue;
     SetValue(g, bit, texts[bit]);
     if (bit == 7) SetValue(g, bit, target->GetLongitudeText(), 1);
   }

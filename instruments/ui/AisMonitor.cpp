@@ -23,7 +23,7 @@ struct FieldDef {
 };
 constexpr FieldDef kTargetFields[] = {
     {1001, "Number of Targets"},
-    {1002, "MSSI"},
+    {1002, "MMSI"},
     {1003, "IMO Number"},
     {1004, "Call Sign"},
     {32155, "Name"},
@@ -42,7 +42,7 @@ constexpr FieldDef kTargetFields[] = {
     {1020, "ETA"},
 };
 constexpr FieldDef kOwnFields[] = {
-    {1006, "MSSI"}, {1031, "Accuracy"}, {1029, "SOG"}, {1030, "COG"}, {1032, "Heading"},
+    {1006, "MMSI"}, {1031, "Accuracy"}, {1029, "SOG"}, {1030, "COG"}, {1032, "Heading"},
 };
 
 const char* const kYellow = "background-color: #ffff00; color: black;";
@@ -54,7 +54,7 @@ CAisMonitor::CAisMonitor(CWnd* parent)
     : CDialog(parent ? parent->GetWidget() : nullptr), m_parent(parent) {
   setModal(false);
   SetControlId(this, IDD);
-  setWindowTitle("AisTest");
+  setWindowTitle("AIS Monitor");
   auto* top = new QVBoxLayout(this);
   auto* boxes = new QHBoxLayout;
   top->addLayout(boxes);
@@ -90,7 +90,7 @@ CAisMonitor::CAisMonitor(CWnd* parent)
   m_ownLon = new CDispAngle(own, 1028, ANGLE_LONGITUDE_PREFERRED);
   add(og, own, 1027, "Latitude", m_ownLat, kCyan);
   add(og, own, 1028, "Longitude", m_ownLon, kCyan);
-  // "Update" while the last line was the own vessel's report.
+  // The own vessel's navigation status, as its last report gave it.
   add(og, own, 1033, "Status", nullptr, kCyan);
   og->setRowStretch(row, 1);
   boxes->addWidget(own);
@@ -158,8 +158,8 @@ void CAisMonitor::ShowFields(unsigned long mmsi, CAis* ais) {
       set(1029, own->GetSOGText());
       set(1030, own->GetCOGText());
       set(1032, own->GetHeadingText());
+      set(1033, own->GetNavStatusText());
     }
-    set(1033, "Update");
     return;
   }
   set(1001, Format("%d", ais->GetNoTargets()));
@@ -184,7 +184,6 @@ void CAisMonitor::ShowFields(unsigned long mmsi, CAis* ais) {
   set(1019, t->GetDraughtText());
   set(1021, t->GetDestination());
   set(1020, t->GetETAText());
-  set(1033, "");
 }
 
 void CAisMonitor::ResetContent() { m_list->ResetContent(); }

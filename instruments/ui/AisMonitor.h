@@ -17,7 +17,7 @@ class CAisMonitor : public CDialog {
   enum { IDD = 21002 };
   explicit CAisMonitor(CWnd* parent);
 
-  // Title null: "AisTest"; icon 0: 18002. Returns 1.
+  // Title null: "AIS Monitor"; icon 0: 18002. Returns 1.
   int Create(const char* title = nullptr, int iconId = 0);
   // Lists the line; with the MMSI Decode returned fills the own-vessel or
   // the target fields. Hidden, the monitor only notes the MMSIs: its fields

@@ -6,7 +6,7 @@
 #include "platform/core/KeyCodes.h"
 
 const char* const CAlphaAis::m_AisOptions[] = {
-    "MSSI",     "IMO",      "Call Sign", "Name",        "Type", "Status",
+    "MMSI",     "IMO",      "Call Sign", "Name",        "Type", "Status",
     "Update",   "Position", "Accuracy",  "Nav Type",    "SOG",  "COG",
     "Rotation", "Gyro",     "Size",      "Destination", nullptr};
 
@@ -22,7 +22,7 @@ struct AisRow {
 };
 
 constexpr AisRow kRows[] = {
-    {"MSSI", 0x609, 0, 16},        {"IMO", 0x609, 0, 16},      {"Call Sign", 0x609, 0, 8},
+    {"MMSI", 0x609, 0, 16},        {"IMO", 0x609, 0, 16},      {"Call Sign", 0x609, 0, 8},
     {"Name", 0x609, 0, 24},        {"Type", 0x609, 0, 24},     {"Status", 0x609, 0, 24},
     {"Update", 0x609, 0, 24},      {"Lat", 0x209, 2, 0},       {"Lon", 0x609, 3, 0},
     {"Accuracy", 0x609, 0, 8},     {"Nav Type", 0x609, 0, 16}, {"SOG", 0x609, 0, 8},

@@ -114,9 +114,14 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
                                        &lat, &lon);
     if (doc->GeoToClient({lon, lat}, &b, false) == 1) {
       const int r = std::abs(a.y - b.y);
+      // Outline and hatching only: the chart, a waypoint or a diamond inside
+      // the swinging circle stays in sight (an opaque background would fill
+      // the hatch's gaps).
       const CPen oldPen = dc->SelectPen(m_AnchorPen);
       const CBrush oldBrush = dc->SelectBrush(m_AnchorBrush);
+      const int oldMode = dc->SetBkMode(TRANSPARENT);
       dc->Ellipse(a.x - r, a.y - r, a.x + r, a.y + r);
+      dc->SetBkMode(oldMode);
       dc->SelectBrush(oldBrush);
       dc->SelectPen(oldPen);
       // The circle a sailor watches his anchor by: no label crosses it.
@@ -198,16 +203,21 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
                          [text, font, colour](CDC* d, const CRect& box) {
                            const CFont oldFont = d->SelectFont(font);
                            const COLORREF oldText = d->SetTextColor(colour);
+                           const COLORREF oldBk = d->SetBkColor(MapPaletteColour(0xFFFFFF));
                            const unsigned oldAlign = d->SetTextAlign(TA_LEFT | TA_TOP);
                            d->TextOut(box.left, box.top, text);
                            d->SetTextAlign(oldAlign);
+                           d->SetBkColor(oldBk);
                            d->SetTextColor(oldText);
                            d->SelectFont(oldFont);
                          });
         continue;
       }
+      // The label's background follows the palette, as its text does.
       const COLORREF oldText = dc->SetTextColor(colour);
+      const COLORREF oldBk = dc->SetBkColor(MapPaletteColour(0xFFFFFF));
       dc->TextOut(at.x, at.y, text);
+      dc->SetBkColor(oldBk);
       dc->SetTextColor(oldText);
     }
     dc->SelectFont(oldFont);

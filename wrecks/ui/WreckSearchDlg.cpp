@@ -135,7 +135,14 @@ void CWreckSearchDlg::OnCancel() {
   CDialog::OnCancel();
 }
 
-void CWreckSearchDlg::WatchFocusOut(QWidget* control) { control->installEventFilter(this); }
+void CWreckSearchDlg::WatchFocusOut(QWidget* control) {
+  control->installEventFilter(this);
+  // A criterion changes with the first key typed, not only when the field is
+  // left: Enter in the field then searches anew instead of taking the result
+  // of the criterion shown before.
+  if (auto* edit = qobject_cast<QLineEdit*>(control))
+    connect(edit, &QLineEdit::textEdited, this, [this] { SetSearchFlag(); });
+}
 
 bool CWreckSearchDlg::eventFilter(QObject* watched, QEvent* event) {
   // A criterion left for another control; not a switch to another window.
@@ -177,6 +184,9 @@ void CWreckSearchDlg::DisplayResult() {
 void CWreckSearchDlg::SetSearchFlag() {
   m_bSearch = true;
   m_pSearch->show();
+  // The count found belongs to the criterion before the change.
+  m_pFoundCaption->hide();
+  m_pFound->hide();
 }
 
 std::string CWreckSearchDlg::WarningText(int count, int limit) {

@@ -60,7 +60,8 @@ class CWreckSearchDlg : public CDialog {
 
   // The place for the criterion controls, above the search button.
   QVBoxLayout* CriterionLayout() const { return m_pCriterion; }
-  // Criterion controls that mark a search pending when they lose the focus.
+  // Criterion controls that mark a search pending when they lose the focus
+  // or, for an edit, at the first key typed.
   void WatchFocusOut(QWidget* control);
 
   // Fills the criterion controls from the result list's search options.

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPrinter>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,16 @@
 #include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ColourPalette.h"
+#include "foundation/Geodesy.h"
 #include "foundation/LabelPlacer.h"
 #include "foundation/ProgramOptions.h"
 #include "georef/ChartPrintOptions.h"
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/TidePort.h"
+#include "navigation/objects/Vessel.h"
 #include "navigation/objects/WaypointList.h"
+#include "testsupport/PdfCheck.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "tide/TidalDiamond.h"
 #include "tide/TideEngine.h"
@@ -458,4 +463,168 @@ TEST_F(ChartWindowFixture, ObjectsFarOutsideTheWindowMakeNoLabelUntilAPanBringsT
   CZARNView::SetKeepLayerPictures(true);
   EXPECT_TRUE(panned == drawnInFull);
   qttest::SaveScreenshot(view, "zarn-labels-after-pan");
+}
+
+// The anchor circle is an outline with hatching: inside it the chart shows
+// through (most of its pixels are those of the picture without the circle),
+// by day and at Night, and at Night nothing of it is pure white.
+TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayAndNight) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  CVessel* vessel = &frame->Model().Vessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(At(455, 240));
+  vessel->CreateGdiObjects(1, 1);
+  vessel->SetShowAnchorAlarm(1);
+  qttest::ProcessEvents(20);
+  view->repaint();
+  CPoint centre, edge;
+  ASSERT_EQ(doc->GeoToClient(At(455, 240), &centre, false), 1);
+  ASSERT_EQ(doc->GeoToClient(At(455, 120), &edge, false), 1);
+  const int r = std::abs(edge.y - centre.y);  // 120 pixels
+  double metres = 0;
+  const tagXY a = At(455, 240), b = At(455, 120);
+  GetProgramGeodesy()->GetRangeBearing(&a, &b, &metres, nullptr, nullptr, RHUMB_LINE);
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
+  for (const int palette : {ID_PALETTE_DAY, ID_PALETTE_NIGHT}) {
+    SCOPED_TRACE(palette == ID_PALETTE_DAY ? "day" : "night");
+    ASSERT_TRUE(qttest::SendCommand(frame, palette));
+    qttest::ProcessEvents(20);
+    vessel->CreateGdiObjects(1, 1);
+    vessel->SetAnchorAlarm(DBL_MAX);
+    view->repaint();
+    const QImage without = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    vessel->SetAnchorAlarm(metres);
+    view->repaint();
+    const QImage with = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int inside = 0, same = 0, white = 0;
+    for (int y = centre.y - r; y <= centre.y + r; ++y)
+      for (int x = centre.x - r; x <= centre.x + r; ++x) {
+        const int dx = x - centre.x, dy = y - centre.y;
+        // Between the vessel's symbol and the circle's outline.
+        if (dx * dx + dy * dy < 30 * 30 || dx * dx + dy * dy > (r - 4) * (r - 4)) continue;
+        if (!with.valid(x, y)) continue;
+        ++inside;
+        if (with.pixel(x, y) == without.pixel(x, y)) ++same;
+        if (palette == ID_PALETTE_NIGHT && (with.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF &&
+            (without.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+          ++white;
+      }
+    ASSERT_GT(inside, 10000) << "centre " << centre.x << "," << centre.y << " r " << r;
+    EXPECT_GT(same, inside / 2) << same << " of " << inside << " pixels show the chart";
+    EXPECT_EQ(white, 0);
+    qttest::SaveScreenshot(view,
+                           palette == ID_PALETTE_DAY ? "zarn-anchor-day" : "zarn-anchor-night");
+  }
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
+  qttest::ProcessEvents(20);
+  vessel->SetAnchorAlarm(DBL_MAX);
+}
+
+// The "Tidal Streams" print option prints the diamonds with their set and
+// drift, as the screen shows them; without it the page has none.
+TEST_F(ChartWindowFixture, TheTidalStreamsOptionPrintsTheDiamondsSetAndDrift) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  AddOtherLayers(frame, doc);
+  qttest::ProcessEvents(20);
+  CPrinterSettings settings;
+  settings.SetFolder(testenv::MakeDir("printer"));
+  CZARNView::SetPrinterSettings(&settings);
+  tagChartPrintOptions* options = frame->GetPrintOptions();
+  const tagChartPrintOptions before = *options;
+  for (const uint8_t streams : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(streams ? "with tidal streams" : "without");
+    const std::string pdf =
+        testenv::MakeDir("prints") + (streams ? "streams.pdf" : "no-streams.pdf");
+    CZARNView::SetPrintDialog([&](QPrinter* printer, QWidget*) {
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(pdf));
+      printer->setResolution(300);
+      printer->setPageSize(QPageSize(QPageSize::A4));
+      printer->setPageOrientation(QPageLayout::Landscape);
+      printer->setFullPage(true);
+      return true;
+    });
+    *options = tagChartPrintOptions{};
+    options->labelMode = 1;
+    options->tidalStreams = streams;
+    qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    ASSERT_EQ(view->PrintChart(1), 1);
+    const std::string text = pdfcheck::LayoutText(pdf);
+    if (const char* out = std::getenv("ZARN_TEST_OUTPUT_DIR"))
+      std::filesystem::copy_file(
+          pdf, std::string(out) + "/" + (streams ? "streams.pdf" : "no-streams.pdf"),
+          std::filesystem::copy_options::overwrite_existing);
+    int rates = 0;
+    for (const char* rate : {"1.4knts", "0.8knts", "2.3knts", "0.4knts", "1.1knts"})
+      rates += text.find(rate) != std::string::npos;
+    if (streams)
+      EXPECT_EQ(rates, 5) << text;
+    else
+      EXPECT_EQ(text.find("knts"), std::string::npos) << text;
+  }
+  *options = before;
+  CZARNView::SetPrintDialog({});
+  CZARNView::SetPrinterSettings(nullptr);
+  RemoveBusyExtras(frame);
+}
+
+// A chart printed at Night comes out in day colours (paper is white), and
+// the screen keeps its Night picture after the print.
+TEST_F(ChartWindowFixture, AChartPrintedAtNightIsInDayColours) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  AddScene(frame);
+  qttest::ProcessEvents(20);
+  CPrinterSettings settings;
+  settings.SetFolder(testenv::MakeDir("printer"));
+  CZARNView::SetPrinterSettings(&settings);
+  tagChartPrintOptions* options = frame->GetPrintOptions();
+  const tagChartPrintOptions before = *options;
+  options->waypoints = options->routes = options->vessel = options->targets = 1;
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
+  // The page's mean brightness (0-255) of a print made under a palette.
+  auto printedBrightness = [&](int palette, const char* name) {
+    EXPECT_TRUE(qttest::SendCommand(frame, palette));
+    qttest::ProcessEvents(20);
+    const std::string dir = testenv::MakeDir(std::string("print-") + name);
+    const std::string pdf = dir + name + ".pdf";
+    CZARNView::SetPrintDialog([&](QPrinter* printer, QWidget*) {
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(pdf));
+      printer->setResolution(150);
+      printer->setPageSize(QPageSize(QPageSize::A4));
+      printer->setPageOrientation(QPageLayout::Landscape);
+      printer->setFullPage(true);
+      return true;
+    });
+    view->repaint();
+    const QImage screenBefore = view->grab().toImage();
+    qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    EXPECT_EQ(view->PrintChart(1), 1);
+    view->repaint();
+    EXPECT_TRUE(view->grab().toImage() == screenBefore) << "the screen's picture changed";
+    const std::string png = dir + name;
+    pdfcheck::Run("pdftoppm -r 30 -png -singlefile '" + pdf + "' '" + png + "'");
+    const QImage page(QString::fromStdString(png + ".png"));
+    EXPECT_FALSE(page.isNull());
+    double sum = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) sum += qGray(page.pixel(x, y));
+    return page.isNull() ? 0.0 : sum / (page.width() * page.height());
+  };
+  const double day = printedBrightness(ID_PALETTE_DAY, "day");
+  const double night = printedBrightness(ID_PALETTE_NIGHT, "night");
+  EXPECT_GT(day, 100.0);
+  EXPECT_NEAR(night, day, 1.0);
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
+  qttest::ProcessEvents(20);
+  *options = before;
+  CZARNView::SetPrintDialog({});
+  CZARNView::SetPrinterSettings(nullptr);
 }

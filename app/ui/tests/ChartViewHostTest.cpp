@@ -70,6 +70,7 @@ struct CountingHost : CChartViewHost {
   tagXY GetFindPosition() const override { return find; }
   void SetFindPosition(const tagXY& position) override { find = position; }
   tagChartPrintOptions* GetPrintOptions() override { return &print; }
+  void RecreateChartObjectPens() override {}
   void SelectFoundWreck(int) override {}
   void LoadWrecksInSearchArea() override {}
   void WrecksShownChanged() override {}

@@ -211,6 +211,12 @@ TEST_F(ConsoleBar, AisTargetsLongestNameAndDestinationShowWhole) {
     EXPECT_EQ(cell->text().toStdString(), c.text);
     EXPECT_LE(QFontMetrics(cell->font()).horizontalAdvance(cell->text()), cell->width()) << c.text;
   }
+  // The Update row tells the messages heard and the age of the last one.
+  bar->GetOptions()->aisTargetMask |= 1 << 6;
+  bar->UpdateAisTargetData(target);
+  EXPECT_EQ(bar->GetValueText(CONSOLE_AIS_TARGET, 6), target->GetAgeText());
+  EXPECT_NE(bar->GetValueText(CONSOLE_AIS_TARGET, 6).find(" Secs"), std::string::npos)
+      << bar->GetValueText(CONSOLE_AIS_TARGET, 6);
   // A short value keeps the console's own size.
   EXPECT_EQ(bar->GetValueCell(CONSOLE_AIS_TARGET, 0)->font().pointSizeF(),
             bar->GetValueCell(CONSOLE_AIS_TARGET, 0)->parentWidget()->font().pointSizeF());

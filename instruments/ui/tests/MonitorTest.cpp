@@ -133,7 +133,7 @@ TEST_F(MonitorTest, AisMonitorFillsOwnVesselAndTargetFields) {
   ParentWnd parent;
   CAisMonitor mon(&parent);
   ASSERT_EQ(mon.Create(), 1);
-  EXPECT_EQ(mon.GetTitle(), "AisTest");
+  EXPECT_EQ(mon.GetTitle(), "AIS Monitor");
   CAis ais;
   const char* target = "!AIVDM,1,1,,A,16SteH0P00Jt63hHaa6SagvJ087r,0*42";
   // Hidden, a line is neither listed nor formatted; shown, the fields give
@@ -148,7 +148,7 @@ TEST_F(MonitorTest, AisMonitorFillsOwnVesselAndTargetFields) {
   mon.AddData(target, ais.Decode(target, 1), &ais);
   EXPECT_EQ(Text(&mon, 1001), "1");
   EXPECT_EQ(Text(&mon, 1002), "440348000");
-  EXPECT_EQ(Text(&mon, 1033), "");
+  EXPECT_EQ(Text(&mon, 1033), "");  // no own-vessel report yet
   EXPECT_NE(Text(&mon, 1007), "");
   EXPECT_TRUE(FindControl<QLabel>(&mon, 1002)->styleSheet().contains("#ffff00"));
 
@@ -157,7 +157,11 @@ TEST_F(MonitorTest, AisMonitorFillsOwnVesselAndTargetFields) {
   ASSERT_EQ(ownMmsi, 371798000u);
   mon.AddData(own, ownMmsi, &ais);
   EXPECT_EQ(Text(&mon, 1006), "371798000");
-  EXPECT_EQ(Text(&mon, 1033), "Update");
+  // The own vessel's status box gives its navigation status.
+  CAisTarget* ownTarget = nullptr;
+  ASSERT_TRUE(ais.GetOwnVessel(&ownTarget) && ownTarget);
+  EXPECT_FALSE(ownTarget->GetNavStatusText().empty());
+  EXPECT_EQ(Text(&mon, 1033), ownTarget->GetNavStatusText());
   EXPECT_EQ(Text(&mon, 1001), "1");  // the target count stays
   EXPECT_TRUE(FindControl<QLabel>(&mon, 1006)->styleSheet().contains("#00ffff"));
 
@@ -165,7 +169,7 @@ TEST_F(MonitorTest, AisMonitorFillsOwnVesselAndTargetFields) {
   mon.AddData("!AIVDM,2,1,7,A,55?MbV02;H;s<HtKR20EHE:0@T4@Dn2222222216L961O5Gf0NSQEp6ClRp8,0*1C", 0,
               &ais);
   EXPECT_EQ(mon.GetList()->GetCount(), 3);
-  EXPECT_EQ(Text(&mon, 1033), "Update");
+  EXPECT_EQ(Text(&mon, 1033), ownTarget->GetNavStatusText());
 
   // Every value box has a label beside it and room for a twenty-character
   // name or destination, in the own vessel's column as in the target's.

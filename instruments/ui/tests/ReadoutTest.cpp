@@ -77,21 +77,21 @@ TEST_F(ReadoutTest, AisReadoutShowsTargetsAndPagesThroughThem) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->m_WindowName, "AIS");
   EXPECT_EQ(w->GetOptionCount(), 16);
-  EXPECT_EQ(Labels(*w).front(), "MSSI");
+  EXPECT_EQ(Labels(*w).front(), "MMSI");
   EXPECT_EQ(Labels(*w).back(), "ETA");
   ASSERT_EQ(w->GetRowCount(), 20);
 
   // No targets: every value the not-available text.
   ais.UpdateDisplay();
   qttest::ProcessEvents(10);
-  EXPECT_EQ(RowText(*w, "MSSI"), "n/a");
+  EXPECT_EQ(RowText(*w, "MMSI"), "n/a");
   EXPECT_EQ(RowText(*w, "Lat"), "n/a");
 
   // The first target arrives: after the refresh the window shows it.
   ASSERT_EQ(ais.Decode(kReports[0], 1), 371798000u);
-  EXPECT_EQ(RowText(*w, "MSSI"), "n/a");  // not yet refreshed
+  EXPECT_EQ(RowText(*w, "MMSI"), "n/a");  // not yet refreshed
   ais.UpdateDisplay();
-  ASSERT_TRUE(qttest::WaitFor([&] { return RowText(*w, "MSSI") == "371798000"; }));
+  ASSERT_TRUE(qttest::WaitFor([&] { return RowText(*w, "MMSI") == "371798000"; }));
   EXPECT_NE(RowText(*w, "Update"), "n/a");
   EXPECT_NE(RowText(*w, "Lat"), "n/a");
 
@@ -112,7 +112,7 @@ TEST_F(ReadoutTest, AisReadoutShowsTargetsAndPagesThroughThem) {
   press(Qt::Key_PageUp);
   press(Qt::Key_PageUp);
   EXPECT_EQ(ais.GetActiveTargetIndex(), 2);
-  EXPECT_EQ(RowText(*w, "MSSI"), "356302000");
+  EXPECT_EQ(RowText(*w, "MMSI"), "356302000");
   press(Qt::Key_PageUp);
   EXPECT_EQ(ais.GetActiveTargetIndex(), 0);
   press(Qt::Key_PageDown);
@@ -137,7 +137,7 @@ TEST_F(ReadoutTest, AisReadoutShowsTargetsAndPagesThroughThem) {
   ais.SetActiveTargetIndex(-1);
   ais.Free();
   w->OnPaintWindow(0, 0);
-  EXPECT_EQ(RowText(*w, "MSSI"), "n/a");
+  EXPECT_EQ(RowText(*w, "MMSI"), "n/a");
 }
 
 TEST_F(ReadoutTest, PagingWithoutTargetsChangesNothing) {

@@ -473,3 +473,48 @@ TEST(WreckSearchByPosition, TypedCoordinatesAreNoLongerThePlace) {
   });
   EXPECT_EQ(r, IDCANCEL);
 }
+
+// The radius edited after a search: the count of the old radius goes, the
+// Search button comes at the first key, and Enter in the field searches with
+// the radius typed instead of accepting the old result. The same holds for
+// every criterion edit of the three searches.
+TEST(WreckSearchByPosition, AnEditedCriterionIsSearchedOnEnter) {
+  CWreckList source, result;
+  AddRecord(source, "FE1 Wreck|0841.48,-71.31|26Off Newport|");  // about 1 NM from the start
+  AddRecord(source, "FE2 Wreck|0841.40,-71.20|26Farther Out|");  // about 5.6 NM
+  result.SetRadius(2.0);
+  const tagXY newport{-71.326 * kDeg, 41.496 * kDeg};
+  CWreckSearchByPositionDlg dlg;
+  dlg.SetData(&source, &result);
+  dlg.SetStartPosition(newport);
+  const int r = RunDialog(dlg, [&] {
+    dlg.GetSearchButton()->click();
+    ASSERT_TRUE(FoundShown(&dlg));
+    EXPECT_EQ(Shown(&dlg, 1159), "1");
+    auto* radius = dlg.findChild<QLineEdit*>("1175");
+    radius->setFocus();
+    radius->selectAll();
+    Type(radius, "9");
+    EXPECT_TRUE(dlg.GetSearchButton()->isVisible());
+    EXPECT_FALSE(FoundShown(&dlg));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(radius, &enter);
+  });
+  EXPECT_EQ(r, IDOK);
+  EXPECT_DOUBLE_EQ(result.GetRadius(), 9.0);
+  EXPECT_EQ(result.GetSize(), 2);
+
+  // The date and name searches' edits mark a search pending as they are typed.
+  CWreckSearchByDateDlg byDate;
+  byDate.SetData(&source, &result);
+  RunDialog(byDate, [&] {
+    EXPECT_FALSE(byDate.IsSearchPending());
+    auto* start = byDate.findChild<QLineEdit*>("1155");
+    start->setFocus();
+    start->selectAll();
+    Type(start, "1915");
+    EXPECT_TRUE(byDate.IsSearchPending());
+    EXPECT_TRUE(byDate.GetSearchButton()->isVisible());
+    byDate.EndDialog(IDCANCEL);
+  });
+}
