@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cctype>
 
 #include "controls/ControlsStrings.h"
 #include "controls/MyMessageBox.h"
+#include "foundation/NoValue.h"
 #include "foundation/PositionText.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Dialog.h"
@@ -55,18 +55,8 @@ void CEditAngle::SetAngle(const CAngle& angle) {
 }
 
 bool CEditAngle::ParseAngleText(const std::string& t, int format, double* radians) {
-  bool anyDigit = false, nonZeroDigit = false;
-  for (char ch : t) {
-    if (std::isdigit(static_cast<unsigned char>(ch))) {
-      anyDigit = true;
-      if (ch != '0') nonZeroDigit = true;
-    }
-  }
-  if (!anyDigit) return false;
   const double r = ParseAngle(t.c_str(), format);
-  // The parser answers 0 for text it refuses; a 0 from a text whose digits
-  // are not all zero is such a refusal.
-  if (r == 0.0 && nonZeroDigit) return false;
+  if (!HasValue(r)) return false;
   *radians = r;
   return true;
 }
@@ -77,6 +67,7 @@ bool CEditAngle::IsValid() const {
 }
 
 std::string CEditAngle::FieldName() const {
+  if (!m_fieldName.empty()) return m_fieldName;
   switch (GetAngleKind(m_format)) {
     case ANGLE_LATITUDE:
     case ANGLE_SIGNED_LATITUDE:
@@ -89,8 +80,12 @@ std::string CEditAngle::FieldName() const {
   }
 }
 
-bool CEditAngle::CheckEntry(QWidget* parent) {
+bool CEditAngle::CheckEntry(QWidget* parent, bool emptyAllowed) {
   if (IsDisplayOnly() || IsValid()) return true;
+  std::string t = GetText();
+  while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  if (emptyAllowed && t.empty()) return true;
   const std::string name = FieldName();
   std::string range;
   switch (GetAngleKind(m_format)) {
@@ -102,16 +97,18 @@ bool CEditAngle::CheckEntry(QWidget* parent) {
     case ANGLE_SIGNED_LONGITUDE:
       range = "a longitude lies between 180W and 180E";
       break;
+    case ANGLE_BEARING:
+    case ANGLE_UNSIGNED_DEGREES:
+      range = "a bearing lies between 0 and 360 degrees";
+      break;
     default:
       range = "enter an angle";
       break;
   }
-  std::string t = GetText();
-  while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-  while (!t.empty() && t.back() == ' ') t.pop_back();
   const std::string message =
       t.empty() ? Format("%s: no value entered; %s.", name.c_str(), range.c_str())
-                : Format("%s: \"%s\" is not valid; %s.", name.c_str(), t.c_str(), range.c_str());
+                : Format("%s: \"%s\" is not valid; %s, with minutes and seconds below 60.",
+                         name.c_str(), t.c_str(), range.c_str());
   ErrorMessage(message, parent ? parent->window() : window(), MB_ICONEXCLAMATION);
   setFocus(Qt::OtherFocusReason);
   selectAll();

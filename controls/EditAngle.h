@@ -32,13 +32,18 @@ class CEditAngle : public CValueEdit {
   // Asked before a dialog takes the value (its OK): true when the field holds
   // an angle of its kind, or only shows a value. Otherwise the user is told
   // which field is wrong (empty, a latitude beyond 90 degrees, a longitude
-  // beyond 180), the field gets the focus and the answer is false: the dialog
-  // stays open and takes nothing.
-  bool CheckEntry(QWidget* parent = nullptr);
-  // The field's name in the messages ("Latitude", "Longitude", "Angle").
+  // beyond 180, minutes or seconds of 60 or more), the field gets the focus and the answer is
+  // false: the dialog stays open and takes nothing.
+  // With emptyAllowed an empty field passes too (a bearing left without a
+  // value keeps the one it had).
+  bool CheckEntry(QWidget* parent = nullptr, bool emptyAllowed = false);
+  // The field's name in the messages: the one set, else by its kind
+  // ("Latitude", "Longitude", "Angle").
   std::string FieldName() const;
+  void SetFieldName(const std::string& name) { m_fieldName = name; }
   // Reads an angle text by a format word: false when ParseAngle does not
-  // accept it (an empty text, a value out of range, a text with no number).
+  // accept it (an empty text, a value out of range, minutes or seconds of 60
+  // or more, a text with no number).
   static bool ParseAngleText(const std::string& text, int format, double* radians);
 
   CAngle m_Angle;
@@ -47,6 +52,7 @@ class CEditAngle : public CValueEdit {
   void OnEdited();
   int m_format;
   int m_decimals = -1;
+  std::string m_fieldName;
 };
 
 class CEditLat : public CEditAngle {

@@ -8,6 +8,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
+#include "foundation/NoValue.h"
 #include "foundation/PositionText.h"
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/Route.h"
@@ -44,7 +45,10 @@ int CompareListTexts(int kind, const std::string& a, const std::string& b) {
     case LIST_COMPARE_LATITUDE:
     case LIST_COMPARE_LONGITUDE: {
       const int format = kind == LIST_COMPARE_LATITUDE ? kListLatitudeFormat : kListLongitudeFormat;
-      return Sign(ParseAngle(a.c_str(), format) - ParseAngle(b.c_str(), format));
+      // A text that is no angle (an empty cell) sorts after every angle.
+      const double x = ParseAngle(a.c_str(), format), y = ParseAngle(b.c_str(), format);
+      if (!HasValue(x) || !HasValue(y)) return HasValue(x) ? -1 : (HasValue(y) ? 1 : 0);
+      return Sign(x - y);
     }
     default:
       return 0;

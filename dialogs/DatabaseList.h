@@ -24,7 +24,8 @@ enum enumListCompare {
   LIST_COMPARE_BOUNDARY_NAME = 3,  // CompareBoundaryNames
   LIST_COMPARE_BYTES = 4,          // byte order, case-sensitive
   LIST_COMPARE_LATITUDE = 5,       // ParseAngle with the latitude format
-  LIST_COMPARE_LONGITUDE = 6,      // ParseAngle with the longitude format
+  LIST_COMPARE_LONGITUDE = 6,      // ParseAngle with the longitude format; a text that is
+                                   // no angle after every angle
 };
 // -1, 0 or 1.
 int CompareListTexts(int kind, const std::string& a, const std::string& b);

@@ -8,6 +8,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
 #include "foundation/MagVar.h"
+#include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/Registry.h"
@@ -322,7 +323,7 @@ std::string FormatAngle(double radians, int format) {
 }
 
 double ParseAngle(const char* input, int format) {
-  if (!input) return 0.0;
+  if (!input) return kNoValue;
   bool grads = false;
   std::string s = StripAngleUnits(input, &grads);
   if (s.find('.') == std::string::npos) {
@@ -372,7 +373,7 @@ double ParseAngle(const char* input, int format) {
       }
     }
   }
-  if (!anyDigit) return 0.0;  // nothing to read
+  if (!anyDigit) return kNoValue;  // nothing to read
 
   auto value = [](const std::string& f) { return f.empty() ? 0.0 : text::ParseDouble(f.c_str()); };
   const double d = value(fields[0]);
@@ -391,18 +392,18 @@ double ParseAngle(const char* input, int format) {
 
   double result;
   if (grads) {
-    if (outOfRange(d, 100, 200, 400)) return 0.0;
+    if (outOfRange(d, 100, 200, 400)) return kNoValue;
     result = d * sign * 0.0157079632679487;
   } else {
-    if (outOfRange(d, 90, 180, 360)) return 0.0;
-    if (m >= 60) m = sec = 0;
-    if (sec >= 60) sec = 0;
+    if (outOfRange(d, 90, 180, 360)) return kNoValue;
+    // "41 60.000N" is not 41 degrees: minutes and seconds stop below 60.
+    if (m >= 60 || sec >= 60) return kNoValue;
     double v = d + m / 60.0 + sec / 3600.0;
     // A hair beyond the limit (many decimals of a limit written from a
     // rounded conversion) is the limit.
     const double limit = AngleLimitDegrees(kind, zenith);
     if (v > limit && v <= limit + kLimitTolerance) v = limit;
-    if (outOfRange(v, 90, 180, 360)) return 0.0;
+    if (outOfRange(v, 90, 180, 360)) return kNoValue;
     result = v * sign * kRadPerDeg;
   }
   if (zenith) result = kPi / 2 - result;

@@ -41,7 +41,8 @@ enum enumAngleFormat {
 
 std::string FormatAngle(double radians, int format);
 std::string FormatAngleEx(double radians, int format, unsigned decimals);
-// Radians; 0 for text it does not accept.
+// Radians; kNoValue (NoValue.h) for text it does not accept: no number,
+// degrees beyond the kind's limit, or minutes or seconds of 60 or more.
 double ParseAngle(const char* text, int format);
 
 int GetAngleDecimals(int format);

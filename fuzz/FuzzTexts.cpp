@@ -1,7 +1,11 @@
 // Angle, position, date and time texts through their parsers, and the
 // parsed values back through the formatters.
+#include <cmath>
+#include <cstdlib>
+
 #include "foundation/AngleFormat.h"
 #include "foundation/DateTime.h"
+#include "foundation/NoValue.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int format = formats[data[0] % 8];
   std::string text = fuzzsupport::AsText(data + 1, size - 1);
   double angle = ParseAngle(text.c_str(), format);
+  // An angle read is a finite value within a full turn (from the zenith a
+  // vertical angle may reach -pi/2); anything else is "no value".
+  if (HasValue(angle) && !(std::fabs(angle) <= 2 * 3.14159265358979323846 + 1e-9)) std::abort();
   FormatAngle(angle, format);
   int h = 0, m = 0, s = 0, ms = 0;
   ParseTimeText(text.c_str(), &h, &m, &s, &ms);

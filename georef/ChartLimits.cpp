@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/AngleFormat.h"
+#include "foundation/NoValue.h"
 #include "foundation/TextHelpers.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Text.h"
@@ -47,7 +48,9 @@ std::string Columns(const std::string& line, size_t first, size_t last) {
   return line.substr(first - 1, last - first + 1);
 }
 
-// Degrees and minutes texts to radians through the angle parser.
+// Degrees and minutes texts to radians through the angle parser; kNoValue
+// for columns that do not hold an angle (empty, beyond 90/180, minutes of 60
+// or more).
 double ParseLimitAngle(const std::string& degreesText, const std::string& minutesText,
                        bool latitude) {
   std::string degrees = Trim(degreesText);
@@ -85,6 +88,11 @@ std::string CanonicalChartNumber(const std::string& number) {
   size_t nonZero = value.find_first_not_of('0');
   value = nonZero == std::string::npos ? "0" : value.substr(nonZero);
   return text::ToUpper(t.substr(0, digits) + value + t.substr(rest));
+}
+
+// A record places a chart only when all four of its limits were read.
+bool HasLimits(const CChartLimits& r) {
+  return HasValue(r.m_north) && HasValue(r.m_south) && HasValue(r.m_east) && HasValue(r.m_west);
 }
 
 // The difference of two longitudes folded into -pi..pi.
@@ -153,7 +161,7 @@ int CompareChartNumbers(const std::string& a, const std::string& b) {
 const CChartLimits* FindChartLimits(const std::string& chart, int panel) {
   if (Limits().records.empty()) LoadChartLimits();
   for (const CChartLimits& r : Limits().records)
-    if (CompareChartNumbers(r.m_chart, chart) == 0 && r.m_panel == panel) return &r;
+    if (HasLimits(r) && CompareChartNumbers(r.m_chart, chart) == 0 && r.m_panel == panel) return &r;
   return nullptr;
 }
 
@@ -170,7 +178,7 @@ const CChartLimits* FindBestChartLimits(const std::string& chart, int scale, dou
   const CChartLimits* best = nullptr;
   double bestDeviation = 0;
   for (const CChartLimits& r : Limits().records) {
-    if (CompareChartNumbers(r.m_chart, chart) != 0) continue;
+    if (!HasLimits(r) || CompareChartNumbers(r.m_chart, chart) != 0) continue;
     if (!(std::fabs(double(r.m_scale) - scale) / scale < 0.1)) continue;
     double deviation =
         (std::fabs(r.m_north - north) / latSpan + std::fabs(r.m_south - south) / latSpan +

@@ -17,7 +17,8 @@ struct CChartLimits {
   std::string m_chart;
   int m_panel = 0;
   int m_scale = 0;
-  double m_north = 0, m_south = 0, m_east = 0, m_west = 0;  // radians
+  // Radians; kNoValue (NoValue.h) for columns that do not read as an angle.
+  double m_north = 0, m_south = 0, m_east = 0, m_west = 0;
   int m_integer = 0;
   double m_latitude = 0;  // radians
 };
@@ -44,7 +45,10 @@ CChartLimits ParseChartLimitsLine(const std::string& line);
 // compared without regard to case ("0002" equals "2", "2182a" "2182A").
 int CompareChartNumbers(const std::string& a, const std::string& b);
 
-// The first limits line of the chart number and panel; null when none.
+// The first limits line of the chart number and panel whose four limits
+// could be read; null when none. A line whose limits do not read as
+// positions (empty columns, beyond 90/180, minutes of 60 or more) never
+// places a chart, here or in FindBestChartLimits.
 const CChartLimits* FindChartLimits(const std::string& chart, int panel);
 // The limits line of the chart number whose scale lies within a tenth of the
 // given one and whose box deviates least from the given box (west, north,

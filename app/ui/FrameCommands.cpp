@@ -32,6 +32,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/ImportRefusal.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
@@ -864,6 +865,13 @@ void CFrameCommands::ImportDatabase(int kind) {
     }
     rc = k.loadReplacing(name, path);
     if (rc == 1) rc = k.save(nullptr);
+  }
+  if (rc == DB_BAD_POSITION) {
+    // The record that holds no position is named; nothing was imported.
+    AppMessageBox(Format("\"%s\" cannot be imported: nothing was taken from it.\n%s", path.c_str(),
+                         LastImportRefusal().c_str()),
+                  m_frame, MB_ICONEXCLAMATION);
+    return;
   }
   if (rc != 1) {
     ReportFileError(rc, name, m_frame);

@@ -169,8 +169,9 @@ TEST(AngleEdits, ParseEveryStyleOfTheAngleFormats) {
   EXPECT_NEAR(r, lon, 1e-9);
 
   // Refused: no number, a latitude above 90, units without blanks (5030
-  // degrees), grads above 100 for a latitude.
-  for (const char* bad : {"", "N", "abc", "91 00.000N", "50°30'N", "101g"}) {
+  // degrees), grads above 100 for a latitude, minutes or seconds of 60.
+  for (const char* bad :
+       {"", "N", "abc", "91 00.000N", "50°30'N", "101g", "41 60.000N", "41 30 60N", "0 60.000N"}) {
     CEditLat e;
     e.setText(bad);
     EXPECT_FALSE(e.IsValid()) << bad;
@@ -179,8 +180,10 @@ TEST(AngleEdits, ParseEveryStyleOfTheAngleFormats) {
   zero.setText("00 00.000N");
   EXPECT_TRUE(zero.IsValid());
   CEditGyro gyro;
-  gyro.setText("361");
-  EXPECT_FALSE(gyro.IsValid());
+  for (const char* bad : {"361", "045 60", "045 30 60"}) {
+    gyro.setText(bad);
+    EXPECT_FALSE(gyro.IsValid()) << bad;
+  }
 }
 
 TEST(DisplayStatics, ShowValuesAndTheNoValueText) {

@@ -195,3 +195,26 @@ TEST(DepartureCandidates, DurationsAndOrder) {
   EXPECT_EQ(order(-1), (std::vector<int>{2, 1, 0}));
   EXPECT_EQ(order(2), (std::vector<int>{0, 2, 1}));
 }
+
+// A latitude or longitude cell that holds no angle (empty, or a text the
+// angle parser refuses) is not 0 degrees: it sorts after every angle.
+TEST(DatabaseList, CellsWithoutAnAngleSortAfterEveryAngle) {
+  struct {
+    int kind;
+    const char* a;
+    const char* b;
+    int order;
+  } cases[] = {
+      {LIST_COMPARE_LATITUDE, "00 30.000S", "00 00.000N", -1},
+      {LIST_COMPARE_LATITUDE, "", "00 30.000S", 1},
+      {LIST_COMPARE_LATITUDE, "50 30.000N", "", -1},
+      {LIST_COMPARE_LATITUDE, "41 60.000N", "00 00.000N", 1},
+      {LIST_COMPARE_LATITUDE, "", "95 00.000N", 0},
+      {LIST_COMPARE_LONGITUDE, "190 00.000W", "001 00.000W", 1},
+      {LIST_COMPARE_LONGITUDE, "001 00.000W", "001 00.000E", -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompareListTexts(c.kind, c.a, c.b), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ(CompareListTexts(c.kind, c.b, c.a), -c.order) << c.b << " / " << c.a;
+  }
+}

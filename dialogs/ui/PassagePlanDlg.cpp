@@ -60,6 +60,7 @@ CRoutePassagePlanDlg::CRoutePassagePlanDlg(QWidget* parent) : CDialog(parent) {
   m_manual = Named(new QRadioButton("&Manual Tides", this), 7087);
   m_automatic = Named(new QRadioButton("A&utomatic Tides", this), 7089);
   m_set = new CEditGyro(this, 1068);
+  m_set->SetFieldName("Set");
   m_drift = new CEditSpeed(this, 1069);
   m_best = Named(new QCheckBox("Calculate Best Departure Time", this), 1159);
   const std::string units = GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits);
@@ -188,6 +189,8 @@ void CRoutePassagePlanDlg::UpdateTidesControls() {
 }
 
 void CRoutePassagePlanDlg::OnOK() {
+  // A typed set that is no bearing is refused, not passed over.
+  if (m_set->isEnabled() && !m_set->CheckEntry(this, true)) return;
   int mode = 0;
   if (m_useTides->isChecked())
     mode = m_automatic->isChecked() ? 2 : (m_manual->isChecked() ? 1 : 0);

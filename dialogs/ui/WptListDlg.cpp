@@ -2,6 +2,7 @@
 
 #include <QPrinter>
 #include <QPushButton>
+#include <cfloat>
 
 #include "controls/ListCtrl.h"
 #include "controls/MyMessageBox.h"
@@ -170,7 +171,9 @@ void CWptListDlg::OnAdd() {
   CWaypoint w;
   m_pWaypoints->MakeUniqueWaypointName(w.m_sName);
   w.m_nLabelMode = g_ProgramOptions.nWaypointLabelMode;
-  w.m_Position = {0.0, 0.0};
+  // No position until one is typed: OK on empty fields is refused rather
+  // than placing the waypoint at 0 N 0 E.
+  w.m_Position = {DBL_MAX, DBL_MAX};
   char changed = 0, plan = 0;
   if (hook(&w, &changed, &plan) != IDOK) return;
   const int r = m_pWaypoints->Add(&w);

@@ -13,6 +13,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/AppServices.h"
 #include "foundation/MagVar.h"
+#include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/Registry.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kD2R = kPi / 180.0;
+constexpr double kRefused = kNoValue;
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
   for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
@@ -85,7 +87,7 @@ TEST(AngleFormat, ParseKnownTexts) {
       {"50\xB0 30'.030N", 520, lat},  // degree sign as one Windows-1252 byte
       {"50 30.030S", 520, -lat},
       {"50 30.030s", 520, -lat},
-      {"50°30'N", 520, 0.0},  // units are deleted, not separators: 5030
+      {"50°30'N", 520, kRefused},  // units are deleted, not separators: 5030
       {"50 30,5 N", 520, (50 + 30.5 / 60) * kD2R},
       {"12.5,3", 1 | 1024, (12.5 + 3 / 60.0) * kD2R},
       {"S 50 30", 520, (50 + 30 / 60.0) * kD2R},
@@ -97,23 +99,65 @@ TEST(AngleFormat, ParseKnownTexts) {
       {"1 30 W", 18 | 1024, -1.5 * kD2R},  // ... but E and W
       {"1 30 W", 0, -1.5 * kD2R},
       {"+12 15", 1 | 1024, 12.25 * kD2R},
-      {"91", 520, 0.0},
+      {"91", 520, kRefused},
       {"90", 520, 90 * kD2R},
-      {"89 60 10", 520, 89 * kD2R},  // 60 minutes drop minutes and seconds
-      {"89 30 60", 520, 89.5 * kD2R},
-      {"90 0 1", 8 | 256, 0.0},
-      {"181", 528, 0.0},
-      {"361", 2 | 1024, 0.0},
+      {"90 0 1", 8 | 256, kRefused},
+      {"181", 528, kRefused},
+      {"361", 2 | 1024, kRefused},
       {"359.5", 2 | 1024, 359.5 * kD2R},
       {"100g", 8 | 2048, kPi / 2},
-      {"101g", 8 | 2048, 0.0},
-      {"201g", 16 | 2048, 0.0},
-      {"", 520, 0.0},
-      {"N", 520, 0.0},
+      {"101g", 8 | 2048, kRefused},
+      {"201g", 16 | 2048, kRefused},
+      {"", 520, kRefused},
+      {"N", 520, kRefused},
+      {"0 00.000N", 520, 0.0},  // a real zero stays a value
       {"1 2 3 4 5", 2 | 256, (1 + 2 / 60.0 + 3 / 3600.0) * kD2R},
   };
-  for (const auto& c : cases) EXPECT_NEAR(ParseAngle(c.text, c.format), c.radians, 1e-12) << c.text;
-  EXPECT_EQ(ParseAngle(nullptr, 520), 0.0);
+  for (const auto& c : cases) {
+    const double r = ParseAngle(c.text, c.format);
+    if (c.radians == kRefused)
+      EXPECT_EQ(r, kRefused) << c.text;
+    else
+      EXPECT_NEAR(r, c.radians, 1e-12) << c.text;
+  }
+  EXPECT_EQ(ParseAngle(nullptr, 520), kRefused);
+}
+
+// Minutes and seconds stop below 60: a text with 60 or more in either is
+// refused, never read as another angle (41 60.000N is not 41 00.000N), in
+// every kind and style that has minutes.
+TEST(AngleFormat, MinutesAndSecondsOfSixtyAreRefused) {
+  struct {
+    const char* text;
+    int format;
+    double degrees;  // kRefused when the text is refused
+  } cases[] = {
+      {"41 60.000N", 520, kRefused},
+      {"41° 60'.000N", 520, kRefused},
+      {"40 90.000N", 520, kRefused},
+      {"41 30 60N", 8 | 256, kRefused},
+      {"41 30 60N", 520, kRefused},  // seconds typed into a minutes field
+      {"89 60 10", 520, kRefused},
+      {"071 60.5W", 528, kRefused},
+      {"071 20 75W", 16 | 256, kRefused},
+      {"045 60", 2 | 512, kRefused},  // a bearing
+      {"045 10 60", 2 | 256, kRefused},
+      {"-1 60", 20 | 512, kRefused},  // signed longitude
+      {"95 00.000N", 520, kRefused},
+      {"190 W", 528, kRefused},
+      {"190 00.000W", 16 | 4096, kRefused},
+      {"41 59.999N", 520, 41 + 59.999 / 60},
+      {"41 30 59.9N", 8 | 256, 41 + 30 / 60.0 + 59.9 / 3600},
+      {"071 20.000W", 528, -(71 + 20 / 60.0)},
+      {"045 30", 2 | 512, 45.5},
+  };
+  for (const auto& c : cases) {
+    const double r = ParseAngle(c.text, c.format);
+    if (c.degrees == kRefused)
+      EXPECT_EQ(r, kRefused) << c.text << " format " << c.format;
+    else
+      EXPECT_NEAR(r, c.degrees * kD2R, 1e-12) << c.text << " format " << c.format;
+  }
 }
 
 // Every kind in every style survives the trip to text and back, to the
@@ -209,11 +253,11 @@ TEST(AngleFormat, VerticalAnglesFromTheZenith) {
   EXPECT_EQ(FormatAngleEx(30 * kD2R, 4 | 1024, 1), "060°.0");  // no sign, 3 digits
   EXPECT_NEAR(ParseAngle("60", 4 | 1024), 30 * kD2R, 1e-12);
   EXPECT_NEAR(ParseAngle("120", 4 | 1024), -30 * kD2R, 1e-12);
-  EXPECT_EQ(ParseAngle("181", 4 | 1024), 0.0);
-  EXPECT_EQ(ParseAngle("", 4 | 1024), 0.0);
+  EXPECT_EQ(ParseAngle("181", 4 | 1024), kRefused);
+  EXPECT_EQ(ParseAngle("", 4 | 1024), kRefused);
   ASSERT_EQ(WriteAngleSetting("Vertical Angle Origin", 0), 1);
   EXPECT_EQ(FormatAngleEx(30 * kD2R, 4 | 1024, 1), "+30°.0");
-  EXPECT_EQ(ParseAngle("91", 4 | 1024), 0.0);
+  EXPECT_EQ(ParseAngle("91", 4 | 1024), kRefused);
 }
 
 TEST(AngleFormat, PreferencesFromTheSettings) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/NoValue.h"
 #include "georef/ChartLimits.h"
 #include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
@@ -123,5 +124,37 @@ TEST(ChartLimits, BestLimitsFollowTheScaleAndDeviationRules) {
   EXPECT_EQ(find("30", 100, 179.5, 10, -179.5, 9), 1);
   EXPECT_EQ(find("30", 100, 179.4, 10, -179.6, 9), 1);
   EXPECT_EQ(find("30", 100, 170, 10, -170, 9), 0);
+  SetChartLimitsFile("");
+}
+
+// A line whose limits do not read as positions (a minute of 60, a latitude
+// beyond 90, a longitude beyond 180, empty columns) never places a chart: it
+// is not read as 0 degrees, and a later good line of the chart is taken.
+TEST(ChartLimits, LinesWithImpossibleLimitsPlaceNoChart) {
+  struct Case {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {"minutes of 60",
+       LimitsLine("40", 0, 100, "50", "60.0", "49", "0.0", "1", "0.0", "0", "0.0")},
+      {"latitude 95", LimitsLine("40", 0, 100, "95", "0.0", "49", "0.0", "1", "0.0", "0", "0.0")},
+      {"longitude 190",
+       LimitsLine("40", 0, 100, "50", "0.0", "49", "0.0", "190", "0.0", "0", "0.0")},
+      {"empty west", LimitsLine("40", 0, 100, "50", "0.0", "49", "0.0", "1", "0.0", "", "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CChartLimits parsed = ParseChartLimitsLine(c.line);
+    EXPECT_FALSE(HasValue(parsed.m_north) && HasValue(parsed.m_south) && HasValue(parsed.m_east) &&
+                 HasValue(parsed.m_west));
+    SetChartLimitsFile(WriteTable("chart_limits.dat", c.line));
+    EXPECT_EQ(FindChartLimits("40", 0), nullptr);
+    EXPECT_EQ(FindBestChartLimits("40", 100, 0, 50 * kDeg, 1 * kDeg, 49 * kDeg), nullptr);
+    SetChartLimitsFile(WriteTable(
+        "chart_limits.dat",
+        c.line + LimitsLine("40", 0, 200, "50", "0.0", "49", "0.0", "1", "0.0", "0", "0.0")));
+    ASSERT_NE(FindChartLimits("40", 0), nullptr);
+    EXPECT_EQ(FindChartLimits("40", 0)->m_scale, 200);
+  }
   SetChartLimitsFile("");
 }

@@ -52,7 +52,7 @@ int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out) 
   return n;
 }
 
-int ParseBoundaryMarkLine(const std::string& line, CBoundaryMark& out) {
+int ParseBoundaryMarkLine(const std::string& line, CBoundaryMark& out, std::string* refusal) {
   ScanResults scan;
   const int n = ScanRecordLine(line, MarkScanPattern(), &scan);
   if (n != kBoundaryMarkFields) return n;
@@ -61,8 +61,10 @@ int ParseBoundaryMarkLine(const std::string& line, CBoundaryMark& out) {
   m.m_sDescription = ParseTextStringField(scan.strings[1], true);
   const std::string lat = ParseTextStringField(scan.strings[2], false);
   const std::string lon = ParseTextStringField(scan.strings[3], false);
-  m.m_Position.y = ParseAngle(lat.c_str(), ANGLE_LATITUDE_DM);
-  m.m_Position.x = ParseAngle(lon.c_str(), ANGLE_LONGITUDE_DM);
+  if (!ReadTextPosition(lat, lon, &m.m_Position.x, &m.m_Position.y, refusal)) {
+    out.m_sName = m.m_sName;  // for the refusal's words
+    return DB_BAD_POSITION;
+  }
   m.m_nLabelMode = scan.ints[0];
   m.m_nSymbol = scan.ints[1];
   m.m_nReserved = static_cast<uint32_t>(scan.ints[2]);
@@ -86,6 +88,7 @@ void FormatBoundaryMarkLine(const CBoundaryMark& m, std::string& line) {
 }
 
 int CBoundaryFile::ImportText(const std::string& path, CBoundaryList* list) {
+  SetImportRefusal("");
   if (!list) return DB_NO_MEMORY;
   CDatabaseTextReader reader;
   const int opened = reader.Open(path);
@@ -106,7 +109,15 @@ int CBoundaryFile::ImportText(const std::string& path, CBoundaryList* list) {
       ApplyHeader(scratch, header);
       for (int k = 0; k < header.markCount && reader.ReadLine(&line); ++k) {
         CBoundaryMark mark;
-        if (ParseBoundaryMarkLine(line, mark) != kBoundaryMarkFields) continue;
+        std::string refusal;
+        const int parsed = ParseBoundaryMarkLine(line, mark, &refusal);
+        if (parsed == DB_BAD_POSITION) {
+          SetImportRefusal(Format("Boundary \"%s\", mark \"%s\" (line %d): %s.",
+                                  header.name.c_str(), mark.m_sName.c_str(), reader.LineNumber(),
+                                  refusal.c_str()));
+          return DB_BAD_POSITION;
+        }
+        if (parsed != kBoundaryMarkFields) continue;
         if (scratch.AddMark(mark) != 1) return DB_NO_MEMORY;
       }
       if (imported.AddBoundary(scratch) != 1) return DB_NO_MEMORY;

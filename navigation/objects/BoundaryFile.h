@@ -21,7 +21,8 @@ class CBoundaryFile {
   // Replaces the boundaries of the list by those of a text-form file. Lines
   // that do not scan are skipped (a mark line that does not scan still
   // counts as one of its boundary's lines). 1; -11; -12; -17 banner or
-  // version line missing or short; -1 memory. On failure the list is as it
+  // version line missing or short; -21 a mark whose position is not a
+  // position (LastImportRefusal names it); -1 memory. On failure the list is as it
   // was.
   int ImportText(const std::string& path, CBoundaryList* list);
   // 1; -11; -13. An empty list writes nothing and keeps an existing file.
@@ -47,7 +48,10 @@ class CBoundaryFile {
 // Number of conversions; the record is filled only when all nine converted.
 int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out);
 // Number of conversions; the mark is filled only when all seven converted.
-int ParseBoundaryMarkLine(const std::string& line, CBoundaryMark& out);
+// Seven fields whose position is not a position give -21 (DB_BAD_POSITION),
+// only the mark's name set and *refusal (when given) saying what is wrong.
+int ParseBoundaryMarkLine(const std::string& line, CBoundaryMark& out,
+                          std::string* refusal = nullptr);
 // The lines without their line end (Windows-1252 bytes).
 void FormatBoundaryHeaderLine(const CBoundary& boundary, std::string& line);
 void FormatBoundaryMarkLine(const CBoundaryMark& mark, std::string& line);

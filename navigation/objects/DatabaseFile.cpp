@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
+#include "foundation/AngleFormat.h"
 #include "foundation/AppInfo.h"
 #include "foundation/AppServices.h"
+#include "foundation/NoValue.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -258,6 +261,7 @@ bool CDatabaseTextReader::ReadChars(size_t n, std::string* out) {
 
 bool CDatabaseTextReader::ReadLine(std::string* out) {
   if (m_pos >= m_text.size()) return false;
+  m_lineStart = m_pos;
   const size_t nl = m_text.find('\n', m_pos);
   if (nl == std::string::npos) {
     out->assign(m_text, m_pos, std::string::npos);
@@ -269,11 +273,43 @@ bool CDatabaseTextReader::ReadLine(std::string* out) {
   return true;
 }
 
+int CDatabaseTextReader::LineNumber() const {
+  return 1 + int(std::count(m_text.begin(), m_text.begin() + std::ptrdiff_t(m_lineStart), '\n'));
+}
+
 bool CDatabaseTextReader::ReadHeader() {
   std::string banner, version;
   if (!ReadChars(kDatabaseBannerLength, &banner)) return false;
   if (!ReadLine(&version)) return false;
   return version.size() >= size_t(kDatabaseMinVersionLine);
+}
+
+namespace {
+thread_local std::string t_importRefusal;
+}  // namespace
+
+const std::string& LastImportRefusal() { return t_importRefusal; }
+void SetImportRefusal(const std::string& words) { t_importRefusal = words; }
+
+bool ReadTextPosition(const std::string& latitude, const std::string& longitude, double* x,
+                      double* y, std::string* refusal) {
+  const double lat = ParseAngle(latitude.c_str(), ANGLE_LATITUDE_DM);
+  const double lon = ParseAngle(longitude.c_str(), ANGLE_LONGITUDE_DM);
+  if (HasValue(lat) && HasValue(lon)) {
+    *y = lat;
+    *x = lon;
+    return true;
+  }
+  if (refusal) {
+    *refusal = HasValue(lat)
+                   ? Format(
+                         "the longitude \"%s\" is not a longitude (180W to 180E, minutes below "
+                         "60)",
+                         longitude.c_str())
+                   : Format("the latitude \"%s\" is not a latitude (90S to 90N, minutes below 60)",
+                            latitude.c_str());
+  }
+  return false;
 }
 
 // --- native form ----------------------------------------------------------------

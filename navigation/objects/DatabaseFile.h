@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "navigation/objects/ImportRefusal.h"
 #include "platform/core/FileIO.h"
 
 // Result codes of the file operations and the list operations built on them.
@@ -25,6 +26,7 @@ constexpr int DB_BAD_TEXT_HEADER =
 constexpr int DB_SHORT = -18;  // native file short; text route file header or line bad
 constexpr int DB_DELETE_FAILED = -19;  // the file of an empty database could not be deleted
 constexpr int DB_OTHER_KIND = -20;     // native file: a database of another kind (DatabaseKind.h)
+// -21 DB_BAD_POSITION: ImportRefusal.h.
 
 // Size of the native version field and of the native header.
 constexpr int kDatabaseVersionFieldSize = 32;
@@ -80,6 +82,14 @@ struct ScanResults {
 // Returns the number of conversions stored.
 int ScanRecordLine(std::string_view input, std::string_view pattern, ScanResults* out);
 
+// The position of a text-form record: true with *position set (radians, x
+// the longitude) when the two texts read as a latitude and a longitude;
+// otherwise false and *refusal says which does not ("the latitude
+// "95 00.000N" is not a latitude ..."). Never a position of 0 for text that
+// is none.
+bool ReadTextPosition(const std::string& latitude, const std::string& longitude, double* x,
+                      double* y, std::string* refusal);
+
 // A text-form file read whole, its CR LF line ends turned into '\n' as a
 // text stream does.
 class CDatabaseTextReader {
@@ -92,10 +102,13 @@ class CDatabaseTextReader {
   bool ReadLine(std::string* out);
   // Banner and version line as every reader checks them.
   bool ReadHeader();
+  // The number (from 1) of the line ReadLine gave last.
+  int LineNumber() const;
 
  private:
   std::string m_text;
   size_t m_pos = 0;
+  size_t m_lineStart = 0;
 };
 
 // The start of every text-form file: banner and version line, CR LF ends.

@@ -68,6 +68,7 @@ void FormatRouteHeaderLine(const CRoute* r, std::string& line) {
 }
 
 int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
+  SetImportRefusal("");
   if (!list) return DB_NO_MEMORY;
   CDatabaseTextReader reader;
   const int opened = reader.Open(path);
@@ -99,7 +100,15 @@ int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
         if (!reader.ReadLine(&line)) return DB_SHORT;
         CWaypoint w;
         int wf = 0;
-        if (ParseWaypointLine(line, &w, &wf) != 1) return DB_NO_MEMORY;
+        std::string refusal;
+        const int parsed = ParseWaypointLine(line, &w, &wf, &refusal);
+        if (parsed == DB_BAD_POSITION) {
+          SetImportRefusal(Format("Route \"%s\", waypoint \"%s\" (line %d): %s.",
+                                  route->m_sName.c_str(), w.m_sName.c_str(), reader.LineNumber(),
+                                  refusal.c_str()));
+          return DB_BAD_POSITION;
+        }
+        if (parsed != 1) return DB_NO_MEMORY;
         if (wf != kWaypointLineFields) return DB_SHORT;
         const int appended = route->AppendWaypoint(w);
         if (appended != 1) return appended;

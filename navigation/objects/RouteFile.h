@@ -21,7 +21,8 @@ class CRouteFile {
   virtual ~CRouteFile() = default;
   // Replaces the routes of the list by those of a text-form file: 1; -11;
   // -12; -18 a header, route line or point line missing or not scanning;
-  // -1 or 0 when the list cannot take a route. On failure the list is as it
+  // -21 a point whose position is not a position (LastImportRefusal names
+  // it); -1 or 0 when the list cannot take a route. On failure the list is as it
   // was.
   int ImportText(const std::string& path, CRouteList* list);
   // 1; -11; -13; with an empty list nothing is written and an existing file

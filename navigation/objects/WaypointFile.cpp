@@ -32,7 +32,8 @@ bool SameInText(const CWaypoint& a, const CWaypoint& b) {
 
 }  // namespace
 
-int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount) {
+int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount,
+                      std::string* refusal) {
   try {
     ScanResults scan;
     const int n = ScanRecordLine(line, WaypointScanPattern(), &scan);
@@ -46,8 +47,10 @@ int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount) 
     record.m_sReservedText = ParseTextStringField(scan.strings[2], false);
     const std::string lat = ParseTextStringField(scan.strings[3], false);
     const std::string lon = ParseTextStringField(scan.strings[4], false);
-    record.m_Position.y = ParseAngle(lat.c_str(), ANGLE_LATITUDE_DM);
-    record.m_Position.x = ParseAngle(lon.c_str(), ANGLE_LONGITUDE_DM);
+    if (!ReadTextPosition(lat, lon, &record.m_Position.x, &record.m_Position.y, refusal)) {
+      out->m_sName = record.m_sName;  // for the refusal's words
+      return DB_BAD_POSITION;
+    }
     record.m_nLabelMode = scan.ints[0];
     record.m_nSymbol = scan.ints[1];
     record.m_nReserved = static_cast<uint32_t>(scan.ints[2]);
@@ -71,6 +74,7 @@ void FormatWaypointLine(const CWaypoint* w, std::string& line) {
 }
 
 int CWaypointFile::ImportText(const std::string& path, CWaypointList* list) {
+  SetImportRefusal("");
   if (!list) return DB_NO_MEMORY;
   CDatabaseTextReader reader;
   const int opened = reader.Open(path);
@@ -84,7 +88,14 @@ int CWaypointFile::ImportText(const std::string& path, CWaypointList* list) {
     while (reader.ReadLine(&line)) {
       auto w = std::make_unique<CWaypoint>();
       int fields = 0;
-      if (ParseWaypointLine(line, w.get(), &fields) != 1) return DB_NO_MEMORY;
+      std::string refusal;
+      const int parsed = ParseWaypointLine(line, w.get(), &fields, &refusal);
+      if (parsed == DB_BAD_POSITION) {
+        SetImportRefusal(Format("Waypoint \"%s\" (line %d): %s.", w->m_sName.c_str(),
+                                reader.LineNumber(), refusal.c_str()));
+        return DB_BAD_POSITION;
+      }
+      if (parsed != 1) return DB_NO_MEMORY;
       if (fields != kWaypointLineFields) continue;
       bool duplicate = false;
       for (int i = 1; i <= list->GetCount() && !duplicate; ++i)

@@ -20,7 +20,9 @@ class CWaypointFile {
   virtual ~CWaypointFile() = default;
   // Adds the waypoints of a text-form file; lines that do not scan or that
   // repeat a waypoint of the list (same name and position) are skipped.
-  // 1; -11; -12; -17 bad header; -1 memory. On failure the list is as it was.
+  // 1; -11; -12; -17 bad header; -21 a waypoint whose position is not a
+  // position (LastImportRefusal names it); -1 memory. On failure the list is
+  // as it was.
   int ImportText(const std::string& path, CWaypointList* list);
   // 1; -11; -13; with an empty list nothing is written and an existing file
   // is kept.
@@ -38,7 +40,10 @@ class CWaypointFile {
 };
 
 // Sets the waypoint from a line when it scans to ten fields: 1, with
-// *fieldCount the number of converted fields.
-int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount);
+// *fieldCount the number of converted fields. A line of ten fields whose
+// position is not a position gives -21 (DB_BAD_POSITION), only the waypoint's
+// name set and *refusal (when given) saying what is wrong.
+int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount,
+                      std::string* refusal = nullptr);
 // The line of a waypoint without its line end (Windows-1252 bytes).
 void FormatWaypointLine(const CWaypoint* waypoint, std::string& line);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <cfloat>
 #include <vector>
 
 #include "controls/ColourPickerComboEx.h"
@@ -257,6 +258,9 @@ void CBoundaryMarksPP::OnAdd() {
   CBoundary::InitialiseMark(mark);
   m_pBoundary->MakeUniqueMarkName(mark.m_sName);
   mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
+  // No position until one is typed: OK on empty fields is refused rather
+  // than placing the mark at 0 N 0 E.
+  mark.m_Position = {DBL_MAX, DBL_MAX};
   uint8_t markChanged = 0;
   if (DisplayBoundaryMarkProperties(m_pBoundary, &mark, &markChanged) != IDOK) return;
   if (m_pBoundary->AddMark(mark) != 1) {

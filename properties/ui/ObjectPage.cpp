@@ -62,3 +62,12 @@ bool CObjectPage::CheckPosition(CEditAngle* latitude, CEditAngle* longitude) {
     if (QTabWidget* tabs = sheet->GetTabControl()) sheet->SetActivePage(tabs->indexOf(this));
   return CheckPositionEntry(latitude, longitude, this);
 }
+
+bool CObjectPage::CheckAngle(CEditAngle* angle) {
+  if (!angle || !angle->isEnabled() || angle->IsDisplayOnly() || angle->IsValid() ||
+      angle->GetText().find_first_not_of(' ') == std::string::npos)
+    return true;
+  if (CPropertySheet* sheet = GetSheet())
+    if (QTabWidget* tabs = sheet->GetTabControl()) sheet->SetActivePage(tabs->indexOf(this));
+  return angle->CheckEntry(this, true);
+}

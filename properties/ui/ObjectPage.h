@@ -41,6 +41,9 @@ class CObjectPage : public CPropertyPage {
   // The position check of the page's OK (CheckPositionEntry): a refused
   // field is shown on this page, which the sheet brings forward.
   bool CheckPosition(CEditAngle* latitude, CEditAngle* longitude);
+  // The same for a bearing or course field that may be left empty: typed
+  // text that is no angle of its kind is refused on OK, the field named.
+  bool CheckAngle(CEditAngle* angle);
 
  private:
   QVBoxLayout* m_pLayout;

@@ -460,7 +460,9 @@ void CRouteWaypointsPP::InsertWaypointAt(int n) {
   CWaypoint w;
   copy->MakeUniqueWaypointName(w.m_sName);
   w.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;
-  w.m_Position = {0, 0};
+  // No position until one is typed: OK on empty fields is refused rather
+  // than placing the point at 0 N 0 E.
+  w.m_Position = {DBL_MAX, DBL_MAX};
   uint8_t changed = 0, moved = 0;
   if (DisplayWaypointProperties(&w, &changed, &moved) != IDOK) return;
   m_pState->DiscardPlan();

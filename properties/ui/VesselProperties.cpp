@@ -282,6 +282,8 @@ CVesselDRModePP::CVesselDRModePP() : CObjectPage("DR Mode") {
   m_pDrift = new CEditSpeed(this, IDC_DR_DRIFT);
   m_pCOG = new CEditGyro(this, IDC_DR_COG);
   m_pSOG = new CEditSpeed(this, IDC_DR_SOG);
+  m_pCourse->SetFieldName("Course");
+  m_pSet->SetFieldName("Set");
   RegisterWidget(m_pCourse, IDC_DR_COURSE);
   RegisterWidget(m_pSpeed, IDC_DR_SPEED);
   RegisterWidget(m_pSet, IDC_DR_SET);
@@ -464,7 +466,7 @@ void CVesselDRModePP::OnKillFocusLongitude() {
 }
 
 bool CVesselDRModePP::OnOK() {
-  if (!CheckPosition(m_pLat, m_pLon)) return false;
+  if (!CheckPosition(m_pLat, m_pLon) || !CheckAngle(m_pCourse) || !CheckAngle(m_pSet)) return false;
   // The fields' values, also when OK came before they lost the focus.
   OnKillFocusLatitude();
   OnKillFocusLongitude();
@@ -495,6 +497,7 @@ CVesselGpsModePP::CVesselGpsModePP() : CObjectPage("GPS Mode") {
   m_pCourse = new CEditGyro(this, IDC_GPS_COURSE);
   m_pSpeed = new CEditSpeed(this, IDC_GPS_SPEED);
   m_pSet = new CEditGyro(this, IDC_GPS_SET);
+  m_pSet->SetFieldName("Set");
   m_pDrift = new CEditSpeed(this, IDC_GPS_DRIFT);
   const struct {
     QWidget* edit;
@@ -597,6 +600,11 @@ bool CVesselGpsModePP::OnSetActive() {
   }
   UpdateTimeoutEnabling();
   return CObjectPage::OnSetActive();
+}
+
+bool CVesselGpsModePP::OnOK() {
+  if (!CheckAngle(m_pSet)) return false;
+  return CObjectPage::OnOK();
 }
 
 bool CVesselGpsModePP::OnKillActive() {

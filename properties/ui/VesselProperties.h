@@ -234,6 +234,7 @@ class CVesselGpsModePP : public CObjectPage {
   bool OnInitDialog() override;
   bool OnSetActive() override;
   bool OnKillActive() override;
+  bool OnOK() override;
   void WriteBack(CVessel* vessel) const;
 
   void OnSetEdited();

@@ -155,6 +155,7 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   auto* bows = new QHBoxLayout;
   bows->addWidget(new QLabel("Bows   (", this));
   bows->addWidget(m_pBows = new CEditGyro(this, 24182));
+  m_pBows->SetFieldName("Orientation");
   bows->addWidget(new QLabel(")", this));
   con->addLayout(bows, 3, 2, 1, 2);
   right->addWidget(contact);
@@ -431,6 +432,8 @@ void CWreckReportDlg::OnTidesCheck() {
 void CWreckReportDlg::OnOK() {
   // An empty or impossible position keeps the report open, nothing saved.
   if (!CheckPositionEntry(m_pLatitude, m_pLongitude, this)) return;
+  // A typed orientation that is no bearing is refused, not passed over.
+  if (!m_pBows->CheckEntry(this, true)) return;
   Save();
   EndDialog(IDOK);
 }

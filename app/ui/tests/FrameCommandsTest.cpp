@@ -351,6 +351,43 @@ TEST_F(CommandsFixture, ImportAsksTheSaveQuestionFirstAndAFailedReadKeepsTheData
   EXPECT_FALSE(fs::exists(Wpt("Broken")));
 }
 
+// A text file with a waypoint at 95 N or 41 60' N: refused in words that name
+// the waypoint; no database is made of it and the open one is kept.
+TEST_F(CommandsFixture, ImportOfAnImpossiblePositionNamesTheWaypointAndTakesNothing) {
+  MakeWptDb("Alpha", 2);
+  OpenWpt("Alpha");
+  // The banner and version line of an exported file, then the line to test.
+  std::string banner;
+  {
+    CWaypointList one;
+    AddWaypoints(&one, 1);
+    const std::string header = testenv::Root() + "Header.txt";
+    ASSERT_EQ(one.Save(header.c_str()), 1);
+    std::ifstream in(header, std::ios::binary);
+    banner.assign(std::istreambuf_iterator<char>(in), {});
+    banner.resize(banner.find('\xAB'));
+  }
+  for (const char* lat : {"95 00.000N", "41 60.000N"}) {
+    SCOPED_TRACE(lat);
+    const std::string path = testenv::Root() + "Far.txt";
+    testenv::WriteFileBytes(path, banner + "\xABWP7\xBB,\xAB\xBB,\xAB\xBB,\xAB" + lat +
+                                      "\xBB,\xAB" + "071 20.000W\xBB,1,2,00000000,0,0.500\r\n");
+    SetPathDialogHook([&](const std::string&, bool, const std::string&) { return path; });
+    script.Add(Press(IDOK));
+    Run(32897);
+    ASSERT_EQ(script.texts.size(), 1u);
+    EXPECT_EQ(script.texts[0], "\"" + path +
+                                   "\" cannot be imported: nothing was taken from it.\nWaypoint "
+                                   "\"WP7\" (line 5): the latitude \"" +
+                                   lat + "\" is not a latitude (90S to 90N, minutes below 60).");
+    script.texts.clear();
+    EXPECT_EQ(Wpts()->GetName(), "Alpha");
+    EXPECT_EQ(Wpts()->GetCount(), 2);
+    EXPECT_EQ(frame->Model().m_strWaypointDB, "Alpha");
+    EXPECT_FALSE(fs::exists(Wpt("Far")));
+  }
+}
+
 TEST_F(CommandsFixture, AFailedOpenLeavesTheOpenDatabase) {
   MakeWptDb("Alpha", 2);
   OpenWpt("Alpha");

@@ -1,8 +1,9 @@
 // Every dialog that takes a position from the keyboard, run through its own
 // set-up and typed into as a user types: an impossible latitude (95 N), an
-// impossible longitude (181 W) and an empty field are refused on OK with a
-// message that names the field, the dialog stays open and nothing is
-// stored; a possible position is taken.
+// impossible longitude (181 W, 190 W), minutes or seconds of 60 and an empty
+// field are refused on OK with a message that names the field, the dialog
+// stays open and nothing is stored; a possible position is taken. Points
+// added by keyboard to a route or a boundary start with empty fields.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "instruments/MagHdgDevnGraph.h"
 #include "instruments/Oruk.h"
 #include "navigation/objects/Boundary.h"
+#include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/TidalDiamond.h"
@@ -34,6 +36,7 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "properties/ui/BoundaryMarkProperties.h"
+#include "properties/ui/BoundaryProperties.h"
 #include "properties/ui/RouteProperties.h"
 #include "properties/ui/VesselProperties.h"
 #include "properties/ui/WaypointProperties.h"
@@ -87,6 +90,11 @@ struct Entry {
 const Entry kEntries[] = {
     {"95 N", "95 00.000N", "071 20.000W", "Latitude"},
     {"181 W", "41 30.000N", "181 00.000W", "Longitude"},
+    {"190 W", "41 30.000N", "190 W", "Longitude"},
+    // Minutes or seconds of 60 are no position (not 41 00' N, 60 miles off).
+    {"60 minutes", "41 60.000N", "071 20.000W", "Latitude"},
+    {"60 seconds", "41 30 60N", "071 20.000W", "Latitude"},
+    {"60 minutes of longitude", "41 30.000N", "071 60.000W", "Longitude"},
     {"empty latitude", "", "071 20.000W", "Latitude"},
     {"empty longitude", "41 30.000N", "", "Longitude"},
     {"valid", "41 30.000N", "071 20.000W", nullptr},
@@ -166,6 +174,36 @@ std::vector<PositionDialog> Dialogs() {
                                 nullptr, &routes, 1, nullptr);
          const bool added = r->GetCount() == 3;
          return Stored(added, added ? r->GetRouteWaypoint(3)->m_Waypoint.m_Position : tagXY{});
+       }},
+      // A boundary's Marks page, Add: the mark comes from the mark sheet.
+      {"boundary-mark-added", IDC_BM_LATITUDE, IDC_BM_LONGITUDE,
+       [](auto script) {
+         CBoundaryList list;
+         CBoundary boundary;
+         boundary.m_sName = "Shoal";
+         for (int i = 1; i <= 3; ++i) {
+           CBoundaryMark m;
+           m.m_sName = "BM" + std::to_string(i);
+           m.m_Position = {(-71.0 - 0.1 * i) * kDeg, (41.0 + 0.1 * (i % 2)) * kDeg};
+           boundary.AddMark(m);
+         }
+         uint8_t changed = 0;
+         OnModal([](QWidget* w) { return IsSheetTitled(w, "Boundary"); },
+                 [script](QWidget* w) {
+                   auto* sheet = qobject_cast<CPropertySheet*>(w);
+                   ASSERT_TRUE(sheet->SetActivePage(1));
+                   OnModal(
+                       [](QWidget* m) {
+                         return IsSheetTitled(m, "Boundary") &&
+                                m->windowTitle().contains("Mark - ");
+                       },
+                       script);
+                   dynamic_cast<CBoundaryMarksPP*>(sheet->GetPage(1))->OnAdd();
+                   Button(sheet, IDOK)->click();
+                 });
+         DisplayBoundaryProperties(&boundary, &list, &changed, nullptr);
+         const bool added = boundary.GetCount() == 4;
+         return Stored(added, added ? boundary.GetMark(4)->m_Position : tagXY{});
        }},
       {"boundary-mark", IDC_BM_LATITUDE, IDC_BM_LONGITUDE,
        [](auto script) {
@@ -292,6 +330,132 @@ TEST(KeyboardPositionDialogs, ImpossibleOrEmptyPositionsAreRefusedNamingTheField
         ASSERT_TRUE(stored.has_value());
         EXPECT_NEAR(stored->y, 41.5 * kDeg, 1e-6);
         EXPECT_NEAR(stored->x, -(71.0 + 20.0 / 60.0) * kDeg, 1e-6);
+      }
+    }
+  }
+}
+
+// A waypoint, a route point or a boundary mark added by keyboard has no
+// position until one is typed: its fields start empty, and OK without typing
+// is refused naming the latitude (never a point at 0 N 0 E).
+TEST(KeyboardPositionDialogs, PointsAddedByKeyboardStartEmpty) {
+  SetInitialProgramOptions(&g_ProgramOptions);
+  for (const PositionDialog& dialog : Dialogs()) {
+    const std::string name = dialog.name;
+    if (name != "waypoint" && name != "route-point" && name != "boundary-mark-added") continue;
+    SCOPED_TRACE(name);
+    BoxAnswers boxes("");
+    bool openAfterOk = false, fieldsFound = false;
+    std::string shownLat = "?", shownLon = "?";
+    const std::optional<tagXY> stored = dialog.run([&](QWidget* w) {
+      auto* lat = FindControl<CEditAngle>(w, dialog.latitudeId);
+      auto* lon = FindControl<CEditAngle>(w, dialog.longitudeId);
+      fieldsFound = lat && lon;
+      if (!fieldsFound) {
+        Button(w, IDCANCEL)->click();
+        return;
+      }
+      shownLat = lat->GetText();
+      shownLon = lon->GetText();
+      Button(w, IDOK)->click();
+      openAfterOk = w->isVisible();
+      if (openAfterOk) Button(w, IDCANCEL)->click();
+    });
+    ASSERT_TRUE(fieldsFound);
+    EXPECT_EQ(shownLat, "");
+    EXPECT_EQ(shownLon, "");
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].rfind("Latitude: no value entered", 0), 0u) << boxes.texts[0];
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_FALSE(stored.has_value());
+  }
+}
+
+namespace {
+
+// A vessel sheet on one of its pages; the answer is the sheet's result.
+int RunVesselSheet(int page, std::function<void(QWidget*)> script) {
+  CVessel vessel;
+  vessel.SetPosition({-71.0 * kDeg, 41.0 * kDeg});
+  vessel.SetDRMode(1);
+  COruk gps;
+  CTidalDiamond diamonds;
+  CVesselTrack track;
+  CMagHdgDevnGraph table;
+  int outlineMode = 0;
+  uint8_t dr = 0, changed = 0;
+  OnModal([](QWidget* w) { return qobject_cast<CPropertySheet*>(w) != nullptr; },
+          [script, page](QWidget* w) {
+            ASSERT_TRUE(qobject_cast<CPropertySheet*>(w)->SetActivePage(page));
+            script(qobject_cast<CPropertySheet*>(w)->GetPage(page));
+          });
+  return DisplayVesselProperties(&vessel, &gps, &diamonds, &track, &table, &outlineMode, &dr,
+                                 &changed, 0, false);
+}
+
+int RunWreckReport(std::function<void(QWidget*)> script) {
+  CWreck wreck;
+  wreck.SetWgs84Flag(true);
+  wreck.SetWgs84PositionLatitude(50.0 * kDeg);
+  wreck.SetWgs84PositionLongitude(1.0 * kDeg);
+  CWreckReportDlg dlg;
+  dlg.SetWreck(wreck);
+  qttest::OnNextModal(script);
+  return dlg.DoModal();
+}
+
+}  // namespace
+
+// Bearings and courses typed into a dialog: text that is no bearing (minutes
+// or seconds of 60, beyond 360) is refused on OK with the field named and the
+// dialog stays open; a bearing is taken.
+TEST(KeyboardBearingFields, ImpossibleBearingsAreRefusedNamingTheField) {
+  SetInitialProgramOptions(&g_ProgramOptions);
+  struct Field {
+    const char* what;
+    int id;
+    const char* name;
+    std::function<int(std::function<void(QWidget*)>)> run;
+  };
+  const Field fields[] = {
+      {"DR course", IDC_DR_COURSE, "Course", [](auto s) { return RunVesselSheet(1, s); }},
+      {"DR set", IDC_DR_SET, "Set", [](auto s) { return RunVesselSheet(1, s); }},
+      {"GPS set", IDC_GPS_SET, "Set", [](auto s) { return RunVesselSheet(2, s); }},
+      {"wreck orientation", 24182, "Orientation", [](auto s) { return RunWreckReport(s); }},
+  };
+  const struct {
+    const char* text;
+    bool refused;
+  } entries[] = {{"045 60", true}, {"045 30 60", true}, {"361", true}, {"045", false}};
+  for (const Field& field : fields) {
+    for (const auto& entry : entries) {
+      SCOPED_TRACE(std::string(field.what) + ", " + entry.text);
+      BoxAnswers boxes("");
+      bool openAfterOk = false, found = false;
+      const int rc = field.run([&](QWidget* page) {
+        QWidget* window = page->window();
+        auto* edit = FindControl<CEditAngle>(page, field.id);
+        found = edit && edit->isEnabled();
+        if (!found) {
+          Button(window, IDCANCEL)->click();
+          return;
+        }
+        Type(edit, entry.text);
+        Button(window, IDOK)->click();
+        openAfterOk = window->isVisible();
+        if (openAfterOk) Button(window, IDCANCEL)->click();
+      });
+      ASSERT_TRUE(found);
+      if (entry.refused) {
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind(std::string(field.name) + ": \"" + entry.text + "\"", 0), 0u)
+            << boxes.texts[0];
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_NE(rc, IDOK);
+      } else {
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+        EXPECT_FALSE(openAfterOk);
+        EXPECT_EQ(rc, IDOK);
       }
     }
   }

@@ -150,13 +150,23 @@ TEST(BoundarySheet, FewerThanThreeMarksAsksAndReopensOnMarks) {
   OnSheet([](CPropertySheet* sheet) {
     AnswerNextBox(IDYES);
     // Second run: on the Marks page; three marks added, each through the
-    // mark sheet confirmed as it comes.
+    // mark sheet: it opens without a position, one is typed and confirmed.
     OnSheet([](CPropertySheet* again) {
       EXPECT_EQ(again->GetActiveIndex(), 1);
       auto* marks = PageOf<CBoundaryMarksPP>(again, 1);
       for (int i = 0; i < 3; ++i) {
-        OnSheet([](CPropertySheet* markSheet) {
+        OnSheet([i](CPropertySheet* markSheet) {
           EXPECT_NE(markSheet->windowTitle().indexOf("Mark - BM"), -1);
+          auto* lat = markSheet->findChild<CEditAngle*>(QString::number(IDC_BM_LATITUDE));
+          auto* lon = markSheet->findChild<CEditAngle*>(QString::number(IDC_BM_LONGITUDE));
+          ASSERT_TRUE(lat && lon);
+          EXPECT_EQ(lat->GetText(), "");
+          EXPECT_EQ(lon->GetText(), "");
+          for (auto [edit, text] : {std::pair{lat, Format("41 %02d.000N", 10 * i)},
+                                    std::pair{lon, Format("071 %02d.000W", 5 * (i % 2))}}) {
+            edit->setText(QString::fromStdString(text));
+            emit edit->textEdited(edit->text());
+          }
           Press(markSheet, IDOK);
         });
         marks->OnAdd();
@@ -175,6 +185,7 @@ TEST(BoundarySheet, FewerThanThreeMarksAsksAndReopensOnMarks) {
   EXPECT_EQ(changed, 1);
   ASSERT_EQ(boundary.GetCount(), 3);
   EXPECT_EQ(boundary.GetMark(1)->m_sName, "BM1");
+  EXPECT_NEAR(boundary.GetMark(3)->m_Position.y, (41 + 20 / 60.0) * 0.017453292519943295, 1e-9);
 
   // Two marks, answered No: nothing written, IDCANCEL.
   CBoundary two = MakeBoundary("Two", 2);
