@@ -17,6 +17,7 @@
 #include "navigation/objects/DatabaseKind.h"
 #include "navigation/objects/RouteFile.h"
 #include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointFile.h"
 #include "navigation/objects/WaypointList.h"
 
@@ -686,5 +687,56 @@ TEST(DatabaseKind, ARecordHoldingAnImpossibleValueIsRefused) {
     // No other reader takes it either.
     for (unsigned other : {W, R, B})
       if (other != c.kind) EXPECT_EQ(ReadAs(other, path).rc, DB_OTHER_KIND) << Word(other);
+  }
+}
+
+// The four kinds of file the program keeps (waypoints, routes, boundaries
+// and the voyage log, a text file) each given to every other kind's reader,
+// named for its own kind and for the reader's: every reader refuses it, and
+// keeps what it held.
+TEST(DatabaseKind, EveryKindsFileIsRefusedByEveryOtherKindsReader) {
+  NavFixtureScope scope;
+  const std::string dir = testenv::MakeDir("four");
+  constexpr unsigned kLog = 8;  // beside the three database kind bits
+  const unsigned kinds[] = {kWaypointDatabase, kRouteDatabase, kBoundaryDatabase, kLog};
+  const auto extension = [](unsigned kind) { return kind == kLog ? "LOG" : Extension(kind); };
+  const auto word = [](unsigned kind) { return kind == kLog ? "log" : Word(kind); };
+  std::string log;
+  for (int i = 0; i < 3; ++i) {
+    CLogEntry e;
+    e.m_dTime = 100.0 * i;
+    e.m_Position = {-71.4 * M_PI / 180, (41.5 + 0.01 * i) * M_PI / 180};
+    e.m_nState = 0;
+    e.m_dCourse = 30;
+    e.m_dSpeed = 6;
+    e.m_dRange = e.m_dBearing = DBL_MAX;
+    e.m_Name = "WP";
+    e.m_Text = "auto";
+    log += FormatLogEntryLine(e);
+  }
+  int n = 0;
+  for (unsigned written : kinds) {
+    const std::vector<uint8_t> bytes =
+        written == kLog ? std::vector<uint8_t>(log.begin(), log.end())
+                        : WrittenFile(written, dir + "whole." + extension(written));
+    for (unsigned reader : kinds) {
+      if (reader == written) continue;
+      for (unsigned named : {written, reader}) {
+        SCOPED_TRACE(std::string(word(written)) + " named ." + extension(named) + " read as " +
+                     word(reader));
+        const std::string path = dir + "F" + std::to_string(++n) + "." + extension(named);
+        WriteBytes(path, bytes);
+        if (reader == kLog) {
+          tagLogEntryArray entries;
+          EXPECT_EQ(CVesselTrack().ReadEntries(path.c_str(), &entries), LOG_SHORT_RECORD);
+          EXPECT_EQ(entries.Count(), 0u);
+          continue;
+        }
+        const tagRead read = ReadAs(reader, path);
+        EXPECT_EQ(read.rc, written == kLog ? DB_SHORT : DB_OTHER_KIND);
+        EXPECT_EQ(read.count, 1) << "the list is as it was";
+        EXPECT_TRUE(read.modified);
+      }
+    }
   }
 }
