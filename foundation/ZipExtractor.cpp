@@ -216,23 +216,6 @@ bool ReadEndRecords(int fd, EndRecords* out, std::string* damage) {
   return true;
 }
 
-// The systems whose file attributes carry the MS-DOS folder bit (the high
-// byte of "version made by"): MS-DOS and OS/2 FAT, OS/2 HPFS, Windows NTFS
-// (10 in the APPNOTE, 11 as Info-ZIP writes it) and VFAT. Elsewhere (Unix,
-// 3, above all) the low byte of the attributes means nothing to a reader.
-bool HasDosAttributes(uint32_t versionMadeBy) {
-  switch (versionMadeBy >> 8) {
-    case 0:
-    case 6:
-    case 10:
-    case 11:
-    case 14:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A name as bytes that cannot be misread: printable ASCII kept, others as
 // "\xNN" (a local header can name anything).
 std::string Printable(const std::string& bytes) {
@@ -476,11 +459,9 @@ std::string CZipExtractor::ReadDirectory(uint64_t start, uint64_t size, uint64_t
           info.name.c_str(), (info.versionNeeded & 0xFF) / 10, (info.versionNeeded & 0xFF) % 10);
     if (local > UINT64_MAX - prefix) return kUnreadable;
     entry.localHeader = local + prefix;
-    info.folder =
-        (!info.name.empty() && info.name.back() == '/') ||
-                ((info.externalAttributes & 0x10u) != 0 && HasDosAttributes(info.versionMadeBy))
-            ? 1
-            : 0;
+    // A folder is a name ending in '/', as Python's zipfile and unzip read
+    // it: an empty file made on MS-DOS with the folder attribute stays a file.
+    info.folder = !info.name.empty() && info.name.back() == '/' ? 1 : 0;
     m_entries.push_back(std::move(entry));
     at += length;
   }
@@ -618,7 +599,7 @@ std::string CZipExtractor::CopyEntryData(const ZipEntryInfo& info, uint64_t data
     if (total > info.uncompressedSize) return damaged;
     if (m_budgeted && total > m_budget) return "The archive unpacks more than it declared.";
     crc = crc32(crc, reinterpret_cast<const Bytef*>(piece), uInt(n));
-    if (::write(out, piece, n) != ssize_t(n))
+    if (out >= 0 && ::write(out, piece, n) != ssize_t(n))
       return Format("Cannot write %s: %s.", path.c_str(), std::strerror(errno));
     return std::string();
   };
@@ -644,9 +625,13 @@ std::string CZipExtractor::CopyEntryData(const ZipEntryInfo& info, uint64_t data
       return Format("The archive entry \"%s\" cannot be read.", info.name.c_str());
     std::string error;
     int rc = Z_OK;
-    while (rc != Z_STREAM_END && error.empty()) {
-      if (zs.avail_in == 0) {
-        if (left == 0) break;  // the data end before the packed stream does
+    // The stream runs until zlib says it ended. Once every packed byte has
+    // been handed over zlib may still owe output (very compressible data fit
+    // a few bytes), so it is called on without input as long as it makes
+    // progress; the data are cut short only when it needs input and none is
+    // left (Z_BUF_ERROR).
+    while (error.empty()) {
+      if (zs.avail_in == 0 && left > 0) {
         const size_t n = size_t(std::min<uint64_t>(left, kPieceSize));
         if (!readPacked(n)) break;
         zs.next_in = packed;
@@ -655,9 +640,10 @@ std::string CZipExtractor::CopyEntryData(const ZipEntryInfo& info, uint64_t data
       zs.next_out = reinterpret_cast<Bytef*>(piece);
       zs.avail_out = uInt(sizeof piece);
       rc = inflate(&zs, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END) break;
       const size_t produced = sizeof piece - zs.avail_out;
-      if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && zs.avail_in == 0)) break;
       if (produced > 0) error = take(piece, produced);
+      if (rc == Z_STREAM_END) break;
     }
     inflateEnd(&zs);
     if (!error.empty()) return error;
@@ -693,6 +679,12 @@ bool CZipExtractor::ExtractCurrentEntry(const char* folderArg, bool dropFolders)
 
   std::string name = WithoutTrailingSlash(info.name);
   if (info.folder) {
+    // A folder's data are read as a file's (peers reading the archive whole
+    // refuse a damaged one): they must unpack to nothing, with CRC-32 0 and
+    // no encryption.
+    uint64_t none = 0;
+    if (std::string error = CopyEntryData(info, dataAt, -1, name, &none); !error.empty())
+      return Fail(error);
     if (!NoLinkOnTheWay(folder, name))
       return Fail(Format("The archive entry \"%s\" would be written outside the folder.",
                          info.name.c_str()));

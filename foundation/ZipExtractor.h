@@ -17,7 +17,9 @@
 // through a link already in the folder. A file is written beside its final
 // name and renamed over it only once the whole entry was read, its size and
 // CRC-32 matched and it was written completely, so a damaged or cut-short
-// entry never leaves a partial file nor replaces a good one.
+// entry never leaves a partial file nor replaces a good one. A folder entry's
+// data are checked too: they must unpack to nothing with CRC-32 0, and an
+// encrypted folder is refused.
 //
 // Entry names keep '/' as their separator (a '\' in the archive becomes '/').
 #include <cstdint>
@@ -40,8 +42,8 @@ struct ZipEntryInfo {
   uint64_t uncompressedSize = 0;
   uint32_t internalAttributes = 0;
   uint32_t externalAttributes = 0;
-  // A name ending in '/', or the MS-DOS folder attribute (bit 4) in an archive
-  // made on a system that has it ("version made by": MS-DOS, OS/2, Windows).
+  // A name ending in '/' (whatever the external attributes say, as Python's
+  // zipfile and unzip read it).
   uint8_t folder = 0;
 };
 

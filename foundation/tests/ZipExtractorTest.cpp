@@ -383,15 +383,217 @@ TEST(ZipExtractor, ArchivesAreReadAsPythonsZipfileReadsThem) {
       EXPECT_EQ(TreeWithContents(unpacked.Folder()), TreeWithContents(out + c.job + ".py"));
     }
   }
-  // The folder attribute of an archive made on MS-DOS is one: the entry is a
-  // folder (Python's zipfile goes by the trailing '/' alone).
+  // The folder attribute of an archive made on MS-DOS makes no folder of a
+  // name without a trailing '/': the entry stays an empty file, as Python's
+  // zipfile and unzip read it.
   CUnpackedArchive dos;
   ASSERT_TRUE(dos.Unpack(out + "zip32-dos-made.zip", out + "scratch/")) << dos.Error();
+  EXPECT_EQ(TreeWithContents(dos.Folder()), TreeWithContents(out + "zip32-dos-made.py"));
   EXPECT_EQ(Tree(dos.Folder()),
-            (std::vector<std::string>{"Charts/", "Charts/a.txt", "Charts/empty.dat/"}));
+            (std::vector<std::string>{"Charts/", "Charts/a.txt", "Charts/empty.dat"}));
   // End records that disagree are refused where the peers part ways: Python's
   // zipfile takes the zip64 record, Info-ZIP's unzip the 32-bit one.
   CUnpackedArchive counted;
   EXPECT_FALSE(counted.Unpack(out + "py64-count32.zip", out + "scratch/"));
   EXPECT_EQ(counted.Error(), disagree);
+}
+
+namespace {
+
+// Writes archives into out, each as "<job>.zip" read by Python's zipfile as
+// the script above reads them ("<job>.verdict", "<job>.py/"):
+//   "zeros-zip9", "zeros-py", "zeros-py9": zero-filled files of 2-400 KB
+//     zipped by Info-ZIP's "zip -9", and by Python's zipfile at its default
+//     level and at level 9; "as-zip9", "as-py": the same sizes of "A"s;
+//   "raster-zip9", "raster-py": mostly blank grey rasters (PGM) with a frame
+//     and a few dots;
+//   "folders": a stored folder and a deflated one (empty packed stream);
+//   "folder-inflate": the deflated folder's packed data damaged;
+//   "folder-crc": the stored folder's CRC-32 is 0xFFFFFFFF;
+//   "folder-encrypted": the stored folder carries the encryption flag;
+//   "folder-data": the stored folder holds three bytes;
+//   "dos-file": an empty file made on MS-DOS with the folder attribute.
+// The sizes come as further arguments.
+const char* const kCompressibleArchives = R"(
+import os, shutil, struct, subprocess, sys, zipfile
+out = sys.argv[1]
+sizes = [int(s) for s in sys.argv[2:]]
+def tree(name, files):
+    src = os.path.join(out, name + '.src')
+    for path, data in files.items():
+        os.makedirs(os.path.dirname(os.path.join(src, path)), exist_ok=True)
+        open(os.path.join(src, path), 'wb').write(data)
+    return src
+def info_zip(job, src):
+    subprocess.run(['zip', '-q9r', os.path.join(out, job + '.zip'), '.'], cwd=src, check=True)
+def python_zip(job, src, level=None):
+    with zipfile.ZipFile(os.path.join(out, job + '.zip'), 'w', zipfile.ZIP_DEFLATED,
+                         compresslevel=level) as z:
+        for root, dirs, files in sorted(os.walk(src)):
+            for f in sorted(files):
+                path = os.path.join(root, f)
+                z.write(path, os.path.relpath(path, src))
+zeros = tree('zeros', {'Charts/zero%06d.dat' % n: bytes(n) for n in sizes})
+info_zip('zeros-zip9', zeros)
+python_zip('zeros-py', zeros)
+python_zip('zeros-py9', zeros, 9)
+letters = tree('as', {'Charts/a%06d.txt' % n: b'A' * n for n in sizes})
+info_zip('as-zip9', letters)
+python_zip('as-py', letters)
+rasters = {}
+for k in range(24):
+    w, h = 256 + 37 * k, 160 + 23 * k
+    pixels = bytearray(w * h)
+    pixels[0:w] = b'\x80' * w
+    pixels[-w:] = b'\x80' * w
+    for y in range(h):
+        pixels[y * w] = pixels[y * w + w - 1] = 0x80
+    for d in range(k + 1):
+        pixels[(d * 7919 + k * 131) % (w * h)] = 0xFF
+    rasters['Charts/%d/blank%02d.pgm' % (k, k)] = b'P5 %d %d 255\n' % (w, h) + bytes(pixels)
+blank = tree('raster', rasters)
+info_zip('raster-zip9', blank)
+python_zip('raster-py', blank)
+def folders(job, deflated_folder=True):
+    path = os.path.join(out, job + '.zip')
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+        z.mkdir('Charts')
+        if deflated_folder:
+            d = zipfile.ZipInfo('Deflated/', (2024, 6, 15, 12, 30, 0))
+            d.compress_type = zipfile.ZIP_DEFLATED
+            d.external_attr = 0o40755 << 16 | 0x10
+            z.writestr(d, b'')
+        z.writestr('Charts/a.txt', b'chart notes\n' * 50)
+    return bytearray(open(path, 'rb').read())
+def header(b, signature, name):
+    fixed, length_at = (30, 26) if signature == b'PK\x03\x04' else (46, 28)
+    at = b.find(signature)
+    while at >= 0:
+        n = struct.unpack_from('<H', b, at + length_at)[0]
+        if b[at + fixed:at + fixed + n] == name:
+            return at
+        at = b.find(signature, at + 4)
+    raise ValueError(name)
+def save(job, b):
+    open(os.path.join(out, job + '.zip'), 'wb').write(b)
+folders('folders')
+b = folders('folder-inflate')
+at = header(b, b'PK\x03\x04', b'Deflated/')
+data = at + 30 + 9 + struct.unpack_from('<H', b, at + 28)[0]
+b[data] = 0x07  # a final block of the reserved type 3
+save('folder-inflate', b)
+b = folders('folder-crc')
+struct.pack_into('<I', b, header(b, b'PK\x03\x04', b'Charts/') + 14, 0xFFFFFFFF)
+struct.pack_into('<I', b, header(b, b'PK\x01\x02', b'Charts/') + 16, 0xFFFFFFFF)
+save('folder-crc', b)
+b = folders('folder-encrypted')
+b[header(b, b'PK\x03\x04', b'Charts/') + 6] |= 1
+b[header(b, b'PK\x01\x02', b'Charts/') + 8] |= 1
+save('folder-encrypted', b)
+with zipfile.ZipFile(os.path.join(out, 'folder-data.zip'), 'w') as z:
+    d = zipfile.ZipInfo('Charts/', (2024, 6, 15, 12, 30, 0))
+    d.external_attr = 0o40755 << 16 | 0x10
+    z.writestr(d, b'abc')
+with zipfile.ZipFile(os.path.join(out, 'dos-file.zip'), 'w') as z:
+    e = zipfile.ZipInfo('Charts/empty.dat', (2024, 6, 15, 12, 30, 0))
+    e.create_system = 0
+    e.external_attr = 0x10
+    z.writestr(e, b'')
+    z.writestr('Charts/a.txt', b'chart notes\n')
+for name in os.listdir(out):
+    if name.endswith('.src'):
+        shutil.rmtree(os.path.join(out, name))
+for job in sorted(n[:-4] for n in os.listdir(out) if n.endswith('.zip')):
+    target = os.path.join(out, job + '.py')
+    os.mkdir(target)
+    try:
+        with zipfile.ZipFile(os.path.join(out, job + '.zip')) as z:
+            for info in z.infolist():
+                with z.open(info) as f:
+                    while f.read(1 << 16):
+                        pass
+            z.extractall(target)
+        verdict = 'unpacked'
+    except Exception as e:
+        verdict = 'refused: %s' % e
+    open(os.path.join(out, job + '.verdict'), 'w').write(verdict)
+)";
+
+}  // namespace
+
+// Very compressible data (a few packed bytes owe kilobytes of output after
+// the last of them was handed to zlib) unpack whole, and a folder entry is
+// read as a file is: each archive is unpacked, or refused, as Python's
+// zipfile reads it.
+TEST(ZipExtractor, CompressibleDataAndFolderEntriesAreReadAsPythonsZipfileReadsThem) {
+  if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip is not installed";
+  const std::string out = testenv::MakeDir("zip-compressible");
+  std::string command;
+  {
+    const std::string script = testenv::Root() + "compressible-archives.py";
+    testenv::WriteFileBytes(script, kCompressibleArchives);
+    command = "python3 '" + script + "' '" + out + "'";
+  }
+  // 2-400 KB: round sizes, 14,450 bytes and its neighbours, and a spread of
+  // odd ones.
+  for (unsigned n :
+       {2048u, 4096u, 14449u, 14450u, 14451u, 16384u, 32768u, 65536u, 131072u, 262144u, 409600u})
+    command += Format(" %u", n);
+  for (unsigned n = 2000; n <= 400000; n += 9973) command += Format(" %u", n);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  const auto damaged = [](const char* name) {
+    return Format("The archive entry \"%s\" is damaged or incomplete.", name);
+  };
+  struct Case {
+    const char* job;
+    std::string refusal;   // "" when the archive unpacks
+    bool asPython = true;  // false: deliberately stricter than Python's zipfile
+  } cases[] = {
+      {"zeros-zip9", ""},
+      {"zeros-py", ""},
+      {"zeros-py9", ""},
+      {"as-zip9", ""},
+      {"as-py", ""},
+      {"raster-zip9", ""},
+      {"raster-py", ""},
+      {"folders", ""},
+      {"folder-inflate", damaged("Deflated/")},
+      {"folder-crc", damaged("Charts/")},
+      {"folder-encrypted", "The archive entry \"Charts/\" is encrypted."},
+      // Python's zipfile makes the folder and drops its data; a folder that
+      // holds data is no folder the program wrote, and is refused.
+      {"folder-data", "The archive entry \"Charts/\" is a folder but declares 3 bytes of data.",
+       false},
+      // The folder attribute does not make a folder of a name without '/'.
+      {"dos-file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    const std::string python = testenv::ReadFileBytes(out + c.job + ".verdict");
+    ASSERT_FALSE(python.empty());
+    CUnpackedArchive unpacked;
+    const bool ours = unpacked.Unpack(out + c.job + ".zip", out + "scratch/");
+    EXPECT_EQ(ours, c.asPython ? python == "unpacked" : false)
+        << python << " / " << unpacked.Error();
+    EXPECT_EQ(unpacked.Error(), c.refusal);
+    if (ours && python == "unpacked") {
+      EXPECT_EQ(TreeWithContents(unpacked.Folder()), TreeWithContents(out + c.job + ".py"));
+    }
+  }
+  // The same entries one by one through the extractor: every one of them is
+  // whole (none is taken for a folder, none cut short).
+  CZipExtractor zip(out + "zeros-py.zip");
+  ASSERT_TRUE(zip.CheckArchive(out + "one"));
+  ASSERT_TRUE(zip.SetTargetFolder(out + "one"));
+  int files = 0;
+  for (bool more = zip.FindFirstEntry("dat"); more; more = zip.FindNextEntry("dat"), ++files) {
+    ZipEntryInfo info;
+    ASSERT_TRUE(zip.GetCurrentEntryInfo(info));
+    ASSERT_TRUE(zip.ExtractCurrentEntry(nullptr, false)) << zip.GetLastError();
+    EXPECT_EQ(testenv::ReadFileBytes(out + "one/" + info.name),
+              std::string(info.uncompressedSize, '\0'))
+        << info.name;
+  }
+  EXPECT_EQ(files, 11 + 40);
 }

@@ -69,6 +69,10 @@ unsigned DatabaseKindOfName(const std::string& path) {
 }
 
 bool IsOtherDatabaseKind(const CBoundedReader& in, unsigned kind, unsigned nameKind) {
+  // A file named for another kind is that kind's database, whole or
+  // damaged: bytes that happen to fit this kind's records too do not make
+  // it one of ours.
+  if (nameKind != 0 && nameKind != kind) return true;
   const unsigned kinds = NativeDatabaseKinds(in.Data(), in.Size());
   if (kinds == 0) return false;
   if (!(kinds & kind)) return true;

@@ -4,10 +4,11 @@
 // their records differ: a file is of a kind when its records, read as that
 // kind's, end exactly where the file ends. A boundary database read as
 // waypoints or routes would otherwise give nameless objects at 0 N 0 E, or
-// a file damaged beyond its header nothing at all. A few files fit two kinds
-// (an empty database fits all three; some short routes and boundaries the
-// program writes fit the records of a second kind as well): such a file is
-// of the kind its name's extension gives.
+// a file damaged beyond its header nothing at all. A file whose name's
+// extension gives a kind is of that kind: a few files fit two kinds (an
+// empty database fits all three; some short routes and boundaries the
+// program writes fit the records of a second kind as well), and a damaged
+// file can come to fit another kind's records.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,9 +27,11 @@ unsigned NativeDatabaseKinds(const uint8_t* data, size_t size);
 // The kind a native file's name gives by its extension ("WPT", "RTE" or
 // "BDY", in any case), 0 for any other name.
 unsigned DatabaseKindOfName(const std::string& path);
-// True when the bytes are those of a database of another kind: they do not
-// fit the kind but fit another, or they fit the kind and others and the
-// file's name gives one of the others (nameKind, from DatabaseKindOfName).
+// True when the file is a database of another kind: its name gives another
+// kind (nameKind, from DatabaseKindOfName), whatever its bytes fit, or its
+// bytes do not fit the kind but fit another. A file named for the kind, or
+// for none, whose bytes fit no kind is no other kind's: its reader refuses
+// it as damaged.
 bool IsOtherDatabaseKind(const CBoundedReader& in, unsigned kind, unsigned nameKind = 0);
 // The one kind other than kind that the bytes fit (a kind bit), 0 when none
 // or more than one.

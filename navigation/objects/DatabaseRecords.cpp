@@ -1,7 +1,29 @@
 #include "navigation/objects/DatabaseRecords.h"
 
 #include <cfloat>
+#include <cmath>
 #include <new>
+
+#include "navigation/objects/Boundary.h"
+
+namespace {
+
+// The values a writer of these files writes, and nothing else: a field
+// outside them is a damaged file (or one of another kind whose bytes happen
+// to line up), never a value to take on.
+bool IsFlag(uint8_t v) { return v <= 1; }
+bool IsLabelMode(int32_t v) { return v >= 0 && v <= 3; }
+// A stored position in radians, or the "position unknown" marker.
+bool IsStoredPosition(double lon, double lat) {
+  if (lon == DBL_MAX && lat == DBL_MAX) return true;
+  constexpr double kSlack = 1e-9;  // a degree value converted and back
+  return std::isfinite(lon) && std::isfinite(lat) && std::fabs(lat) <= M_PI / 2 + kSlack &&
+         std::fabs(lon) <= M_PI + kSlack;
+}
+// Nautical miles: an arrival radius or a deviation tolerance.
+bool IsDistance(double v) { return std::isfinite(v) && v >= 0; }
+
+}  // namespace
 
 void InitWaypointRecord(CWaypoint* r) {
   r->m_sName.clear();
@@ -47,6 +69,9 @@ int ReadWaypointRecord(CBoundedReader& in, CWaypoint* out) {
     in.ReadI32(&number);
     in.Skip(4);
     in.ReadDouble(&radius);
+    if (!IsStoredPosition(lon, lat) || !IsLabelMode(labelMode) || !IsFlag(shown) ||
+        !IsFlag(circle) || !IsDistance(radius))
+      return DB_SHORT;
     record.m_Position = {lon, lat};
     record.m_nLabelMode = labelMode;
     record.m_nSymbol = symbol;
@@ -103,9 +128,10 @@ int ReadRouteRecord(CBoundedReader& in, RouteRecord* out) {
   in.Skip(4);
   int32_t points = 0;
   in.ReadI32(&points);
-  s.shown = s.shown ? 1 : 0;
-  s.autoAdvance = s.autoAdvance ? 1 : 0;
-  s.legLabels = s.legLabels ? 1 : 0;
+  if (!IsFlag(s.shown) || !IsFlag(s.autoAdvance) || !IsFlag(s.legLabels) ||
+      (s.sailingMethod != GREAT_CIRCLE && s.sailingMethod != RHUMB_LINE) ||
+      !IsDistance(s.tolerance) || points < 0)
+    return DB_SHORT;
   try {
     CWaypoint w;
     for (int32_t k = 0; k < points; ++k) {
@@ -159,6 +185,9 @@ int ReadBoundaryRecord(CBoundedReader& in, BoundaryRecord* out) {
   in.Skip(3);
   in.ReadU32(&h.colour);
   in.ReadU32(&h.reserved);
+  if (marks < 0 || !IsFlag(h.display) || !IsFlag(h.filled) || !IsFlag(h.alarmOnEntry) ||
+      hatch < BOUNDARY_HATCH_NONE || hatch > HS_DIAGCROSS)
+    return DB_SHORT;
   h.markCount = marks;
   h.hatchStyle = hatch;
   try {
@@ -174,6 +203,7 @@ int ReadBoundaryRecord(CBoundedReader& in, BoundaryRecord* out) {
       in.Skip(4);
       in.ReadDouble(&m.m_Position.x);
       in.ReadDouble(&m.m_Position.y);
+      if (!IsStoredPosition(m.m_Position.x, m.m_Position.y) || !IsLabelMode(label)) return DB_SHORT;
       m.m_nLabelMode = label;
       m.m_nSymbol = symbol;
       out->marks.push_back(std::move(m));

@@ -28,8 +28,15 @@ void InitWaypointRecord(CWaypoint* record);
 // The fields of a record copied into a waypoint: everything stored, the
 // active flag cleared.
 void SetWaypointFromRecord(CWaypoint* waypoint, const CWaypoint& record);
-// One native record: 1, or -18 when the file ends inside it (the waypoint is
-// then left as it was); -1 memory.
+// The record readers give -18 for a record the file ends inside and for one
+// holding a value no writer writes: a flag other than 0 or 1, a label mode
+// outside 0..3, a position beyond 90 degrees of latitude or 180 of longitude
+// or not a number (DBL_MAX for both, "position unknown", is kept), a negative
+// or non-finite distance, a negative count, an unknown sailing method or
+// hatch style. The reserved bytes are not looked at.
+//
+// One native record: 1, or -18 (the waypoint is then left as it was); -1
+// memory.
 int ReadWaypointRecord(CBoundedReader& file, CWaypoint* out);
 int WriteWaypointRecord(CByteWriter& file, const CWaypoint* waypoint);
 
@@ -49,8 +56,7 @@ struct RouteRecord {
   std::vector<CWaypoint> points;
 };
 
-// One native route: 1, or -18 when the file ends inside it; -1 memory. The
-// flags read are 0 or 1.
+// One native route: 1, or -18 (see above); -1 memory.
 int ReadRouteRecord(CBoundedReader& file, RouteRecord* out);
 int WriteRouteRecord(CByteWriter& file, const RouteRecord& route);
 
@@ -72,7 +78,7 @@ struct BoundaryRecord {
   std::vector<CBoundaryMark> marks;
 };
 
-// One native boundary: 1, or -18 when the file ends inside it; -1 memory.
+// One native boundary: 1, or -18 (see above); -1 memory.
 int ReadBoundaryRecord(CBoundedReader& file, BoundaryRecord* out);
 // Writes the header with the number of marks, then the marks.
 int WriteBoundaryRecord(CByteWriter& file, const BoundaryRecord& boundary);

@@ -86,21 +86,26 @@ int ReadLines(const std::string& path, std::vector<std::string>* lines) {
 
 // Parses the records of a log's lines in order, handing each to use. One
 // damaged line (a record cut short by a full disk, for instance) is skipped;
-// a second one ends the reading with its code.
+// a second one ends the reading with its code. A file whose one line of
+// text is no record holds no log at all (another kind of file, a database
+// without a line feed): it is refused, not read as an empty log.
 template <class Use>
 int ForEachRecord(const std::vector<std::string>& lines, Use&& use) {
-  bool skipped = false;
+  int skipped = DB_OK;
+  bool textSkipped = false, any = false;
   CLogEntry scratch;
   for (const std::string& line : lines) {
     const int r = ParseLogEntryLine(line, &scratch);
     if (r != DB_OK) {
-      if (skipped) return r;
-      skipped = true;
+      if (skipped != DB_OK) return r;
+      skipped = r;
+      textSkipped = !line.empty();
       continue;
     }
+    any = true;
     use(scratch);
   }
-  return DB_OK;
+  return !any && textSkipped ? skipped : DB_OK;
 }
 
 // Appends bytes to a file (made when missing): 1; -11 when it cannot be

@@ -17,6 +17,7 @@
 #include "navigation/objects/DatabaseKind.h"
 #include "navigation/objects/RouteFile.h"
 #include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointFile.h"
 #include "navigation/objects/WaypointList.h"
 
@@ -307,7 +308,24 @@ TEST(DatabaseKind, EachWritersLeastFilesReadBackAsTheirKindOnly) {
          for (int k = 0; k < 3; ++k) l.boundaries.AddBoundary(BoundaryOf("", k));
        },
        B},
-      // Files whose records fit a second kind as well.
+      // Boundaries whose bytes would line up with the records of a second
+      // kind if the values read were not checked (a route's sailing method
+      // from a boundary's name, a waypoint's flags from a mark's).
+      {"hidden boundaries of one mark and of none", B,
+       [](tagLists& l) {
+         l.boundaries.AddBoundary(BoundaryOf("", 1, 0, 0, 0, false, 3));
+         l.boundaries.AddBoundary(BoundaryOf("", 0, 0, 0, 1, true, 4));
+         l.boundaries.AddBoundary(BoundaryOf("", 0, 0, 1, 0, false, 3));
+       },
+       B},
+      {"boundaries of one, one and two marks", B,
+       [](tagLists& l) {
+         l.boundaries.AddBoundary(BoundaryOf("", 1, 0, 0, 0, false, 2));
+         l.boundaries.AddBoundary(BoundaryOf("B", 1, 0, 0, 1, true, 4));
+         l.boundaries.AddBoundary(BoundaryOf("", 2, 1, 1, 0, true, 0));
+       },
+       B},
+      // A file whose records fit a second kind as well.
       {"two routes of two points, flags off, the first auto-advancing", R,
        [](tagLists& l) {
          for (bool autoAdvance : {true, false}) {
@@ -316,20 +334,6 @@ TEST(DatabaseKind, EachWritersLeastFilesReadBackAsTheirKindOnly) {
          }
        },
        W | R},
-      {"hidden boundaries of one mark and of none", B,
-       [](tagLists& l) {
-         l.boundaries.AddBoundary(BoundaryOf("", 1, 0, 0, 0, false, 3));
-         l.boundaries.AddBoundary(BoundaryOf("", 0, 0, 0, 1, true, 4));
-         l.boundaries.AddBoundary(BoundaryOf("", 0, 0, 1, 0, false, 3));
-       },
-       R | B},
-      {"boundaries of one, one and two marks", B,
-       [](tagLists& l) {
-         l.boundaries.AddBoundary(BoundaryOf("", 1, 0, 0, 0, false, 2));
-         l.boundaries.AddBoundary(BoundaryOf("B", 1, 0, 0, 1, true, 4));
-         l.boundaries.AddBoundary(BoundaryOf("", 2, 1, 1, 0, true, 0));
-       },
-       W | B},
   };
   int n = 0;
   for (const tagCase& c : cases) {
@@ -364,9 +368,9 @@ TEST(DatabaseKind, EachWritersLeastFilesReadBackAsTheirKindOnly) {
 
 // A file cut short anywhere, or going on after its last record, is a
 // damaged file: the reader of its kind refuses it and keeps its list, and
-// so does every other reader (a cut that happens to end on whole records of
-// another kind is that kind's, and only its reader takes it). No cut of a
-// route file is read at all.
+// so does every other reader, also when the cut happens to end on whole
+// records of another kind (the file is named for its own kind). No cut of a
+// route file fits any kind.
 TEST(DatabaseKind, ACutOrLengthenedFileIsRefused) {
   NavFixtureScope scope;
   const std::string dir = testenv::MakeDir("cut");
@@ -395,11 +399,7 @@ TEST(DatabaseKind, ACutOrLengthenedFileIsRefused) {
       for (unsigned kind : {kWaypointDatabase, kRouteDatabase, kBoundaryDatabase}) {
         SCOPED_TRACE(std::string("read as ") + Word(kind));
         const tagRead read = ReadAs(kind, file);
-        if (fits == kind) {
-          EXPECT_EQ(read.rc, DB_OK);
-          continue;
-        }
-        EXPECT_EQ(read.rc, fits ? DB_OTHER_KIND : DB_SHORT);
+        EXPECT_EQ(read.rc, kind != written || fits ? DB_OTHER_KIND : DB_SHORT);
         EXPECT_EQ(read.count, 1) << "the list is as it was";
         EXPECT_TRUE(read.modified);
       }
@@ -512,6 +512,230 @@ TEST(DatabaseKind, SmallFilesOfEveryKindReadAsTheirKindOnly) {
       for (unsigned other : {kWaypointDatabase, kRouteDatabase, kBoundaryDatabase}) {
         if (other == kind) continue;
         EXPECT_EQ(ReadBytesAs(other, bytes, kind, &again), DB_OTHER_KIND) << Word(other);
+      }
+    }
+  }
+}
+
+namespace {
+
+// Values written over one byte of a file: near misses and the extremes.
+std::vector<uint8_t> ChangedValues(uint8_t b) {
+  return {uint8_t(b ^ 0x01), uint8_t(b ^ 0x80), 0x00, 0x02, 0xFF};
+}
+
+}  // namespace
+
+// Every file of each kind with one byte changed, anywhere, to each of a few
+// values, read by every reader under every name (its own extension, the
+// other kinds', none): a reader never takes a file named for another kind,
+// and a damaged file is never read as another kind, whatever its name.
+TEST(DatabaseKind, AFileWithAChangedByteIsNeverReadAsAnotherKind) {
+  NavFixtureScope scope;
+  const std::string dir = testenv::MakeDir("changed");
+  constexpr unsigned kinds[] = {kWaypointDatabase, kRouteDatabase, kBoundaryDatabase};
+  // Files as a user makes them, and small ones with most fields at their
+  // least, which line up with other kinds' records most easily.
+  std::vector<std::pair<unsigned, std::vector<uint8_t>>> originals;
+  LeastLists make(11);
+  for (unsigned written : kinds) {
+    originals.emplace_back(written, WrittenFile(written, dir + "whole." + Extension(written)));
+    for (int i = 0; i < 6; ++i) originals.emplace_back(written, make.Make(written));
+  }
+  int readAsOther = 0, files = 0;
+  for (const auto& [written, whole] : originals) {
+    for (size_t at = 0; at < whole.size(); ++at) {
+      for (uint8_t value : ChangedValues(whole[at])) {
+        if (value == whole[at]) continue;
+        std::vector<uint8_t> bytes = whole;
+        bytes[at] = value;
+        ++files;
+        for (unsigned name : {0u, kWaypointDatabase, kRouteDatabase, kBoundaryDatabase}) {
+          for (unsigned kind : kinds) {
+            std::vector<uint8_t> again;
+            const int rc = ReadBytesAs(kind, bytes, name, &again);
+            if (name != 0 && name != kind) {
+              EXPECT_EQ(rc, DB_OTHER_KIND) << Word(written) << " byte " << at << " = " << int(value)
+                                           << " named " << Word(name) << " read as " << Word(kind);
+            }
+            if (kind != written && rc == DB_OK) {
+              ++readAsOther;
+              ADD_FAILURE() << Word(written) << " byte " << at << " = " << int(value) << " named "
+                            << (name ? Word(name) : "nothing") << " read as " << Word(kind);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(files, 5000);
+  EXPECT_EQ(readAsOther, 0);
+}
+
+// A record holding a value no writer writes (a position beyond 90 or 180
+// degrees or not a number, a flag other than 0 or 1, a label mode, sailing
+// method or hatch style out of range, a negative or non-finite distance or
+// count) is a damaged file: its own reader refuses it and keeps its list.
+// "Position unknown" is a value the program writes and reads back.
+TEST(DatabaseKind, ARecordHoldingAnImpossibleValueIsRefused) {
+  NavFixtureScope scope;
+  const std::string dir = testenv::MakeDir("impossible");
+  constexpr unsigned W = kWaypointDatabase, R = kRouteDatabase, B = kBoundaryDatabase;
+  const double deg = M_PI / 180;
+  const auto waypoint = [](std::function<void(CWaypoint&)> change) {
+    return [change](tagLists& l) {
+      CWaypoint w = Point("", -71.4, 41.5);
+      w.m_sDescription.clear();
+      change(w);
+      l.waypoints.Add(&w);
+    };
+  };
+  const auto route = [](std::function<void(CRoute&)> change) {
+    return [change](tagLists& l) {
+      CRoute r = EmptyRoute("", true);
+      change(r);
+      l.routes.AddRoute(&r);
+    };
+  };
+  const auto boundary = [](int marks, std::function<void(CBoundary&)> change) {
+    return [marks, change](tagLists& l) {
+      CBoundary b = BoundaryOf("", marks);
+      change(b);
+      l.boundaries.AddBoundary(b);
+    };
+  };
+  const auto mark = [](std::function<void(CBoundaryMark&)> change) {
+    return [change](CBoundary& b) { change(*b.GetMark(1)); };
+  };
+  const double nan = std::nan("");
+  struct tagCase {
+    const char* what;
+    unsigned kind;
+    std::function<void(tagLists&)> fill;
+    size_t patchAt = 0;  // a byte written over the file's, when not 0
+    uint8_t patch = 0;
+    int rc = DB_SHORT;
+  };
+  // Offsets: the header is 36 bytes; a nameless waypoint's flags follow its
+  // three string lengths and 52 bytes of its block, a nameless route's its
+  // two string lengths, a boundary's its two string lengths and mark count.
+  const tagCase cases[] = {
+      {"waypoint at 95 N", W, waypoint([&](CWaypoint& w) { w.m_Position.y = 95 * deg; })},
+      {"waypoint at 190 W", W, waypoint([&](CWaypoint& w) { w.m_Position.x = -190 * deg; })},
+      {"waypoint latitude not a number", W, waypoint([&](CWaypoint& w) { w.m_Position.y = nan; })},
+      {"waypoint longitude infinite", W,
+       waypoint([&](CWaypoint& w) { w.m_Position.x = INFINITY; })},
+      {"waypoint at 90 N 180 W", W, waypoint([&](CWaypoint& w) {
+         w.m_Position = {-180 * deg, 90 * deg};
+       }),
+       0, 0, DB_OK},
+      {"waypoint position unknown", W, waypoint([](CWaypoint& w) {
+         w.m_Position = {DBL_MAX, DBL_MAX};
+       }),
+       0, 0, DB_OK},
+      {"waypoint label mode 4", W, waypoint([](CWaypoint& w) { w.m_nLabelMode = 4; })},
+      {"waypoint label mode -1", W, waypoint([](CWaypoint& w) { w.m_nLabelMode = -1; })},
+      {"waypoint radius -0.5", W, waypoint([](CWaypoint& w) { w.m_dArrivalRadius = -0.5; })},
+      {"waypoint radius not a number", W,
+       waypoint([&](CWaypoint& w) { w.m_dArrivalRadius = nan; })},
+      {"waypoint shown flag 2", W, waypoint([](CWaypoint&) {}), 36 + 12 + 52, 2},
+      {"waypoint arrival circle flag 255", W, waypoint([](CWaypoint&) {}), 36 + 12 + 53, 255},
+      {"route point at 91 S", R, route([&](CRoute& r) {
+         CWaypoint w = Point("", 0, -91);
+         r.AppendWaypoint(w);
+       })},
+      {"route sailing method 2", R, route([](CRoute& r) { r.SetSailingMethod(2); })},
+      {"route tolerance -1", R, route([](CRoute& r) { r.m_dDeviationTolerance = -1; })},
+      {"route shown flag 2", R, route([](CRoute&) {}), 36 + 8, 2},
+      {"route auto-advance flag 3", R, route([](CRoute&) {}), 36 + 8 + 1, 3},
+      {"route leg labels flag 128", R, route([](CRoute&) {}), 36 + 8 + 2, 128},
+      {"route point count -1", R, route([](CRoute&) {}), 36 + 8 + 32 + 3, 0xFF},
+      {"boundary mark at 181 E", B,
+       boundary(1, mark([&](CBoundaryMark& m) { m.m_Position.x = 181 * deg; }))},
+      {"boundary mark latitude not a number", B,
+       boundary(1, mark([&](CBoundaryMark& m) { m.m_Position.y = nan; }))},
+      {"boundary mark label mode 9", B,
+       boundary(1, mark([](CBoundaryMark& m) { m.m_nLabelMode = 9; }))},
+      {"boundary hatch style 6", B, boundary(0, [](CBoundary& b) { b.m_nHatchStyle = 6; })},
+      {"boundary hatch style -3", B, boundary(0, [](CBoundary& b) { b.m_nHatchStyle = -3; })},
+      {"boundary hatch style none", B,
+       boundary(0, [](CBoundary& b) { b.m_nHatchStyle = BOUNDARY_HATCH_NONE; }), 0, 0, DB_OK},
+      {"boundary display flag 2", B, boundary(0, [](CBoundary&) {}), 36 + 8 + 4, 2},
+      {"boundary filled flag 2", B, boundary(0, [](CBoundary&) {}), 36 + 8 + 5, 2},
+      {"boundary alarm flag 2", B, boundary(0, [](CBoundary&) {}), 36 + 8 + 12, 2},
+      {"boundary mark count -1", B, boundary(0, [](CBoundary&) {}), 36 + 8 + 3, 0xFF},
+  };
+  int n = 0;
+  for (const tagCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir + "DB" + std::to_string(++n) + "." + Extension(c.kind);
+    tagLists lists;
+    c.fill(lists);
+    ASSERT_EQ(WriteList(c.kind, lists, path), DB_OK);
+    if (c.patchAt) {
+      std::vector<uint8_t> bytes = FileBytes(path);
+      ASSERT_LT(c.patchAt, bytes.size());
+      bytes[c.patchAt] = c.patch;
+      WriteBytes(path, bytes);
+    }
+    const tagRead read = ReadAs(c.kind, path);
+    EXPECT_EQ(read.rc, c.rc);
+    if (c.rc != DB_OK) {
+      EXPECT_EQ(read.count, 1) << "the list is as it was";
+      EXPECT_TRUE(read.modified);
+    }
+    // No other reader takes it either.
+    for (unsigned other : {W, R, B})
+      if (other != c.kind) EXPECT_EQ(ReadAs(other, path).rc, DB_OTHER_KIND) << Word(other);
+  }
+}
+
+// The four kinds of file the program keeps (waypoints, routes, boundaries
+// and the voyage log, a text file) each given to every other kind's reader,
+// named for its own kind and for the reader's: every reader refuses it, and
+// keeps what it held.
+TEST(DatabaseKind, EveryKindsFileIsRefusedByEveryOtherKindsReader) {
+  NavFixtureScope scope;
+  const std::string dir = testenv::MakeDir("four");
+  constexpr unsigned kLog = 8;  // beside the three database kind bits
+  const unsigned kinds[] = {kWaypointDatabase, kRouteDatabase, kBoundaryDatabase, kLog};
+  const auto extension = [](unsigned kind) { return kind == kLog ? "LOG" : Extension(kind); };
+  const auto word = [](unsigned kind) { return kind == kLog ? "log" : Word(kind); };
+  std::string log;
+  for (int i = 0; i < 3; ++i) {
+    CLogEntry e;
+    e.m_dTime = 100.0 * i;
+    e.m_Position = {-71.4 * M_PI / 180, (41.5 + 0.01 * i) * M_PI / 180};
+    e.m_nState = 0;
+    e.m_dCourse = 30;
+    e.m_dSpeed = 6;
+    e.m_dRange = e.m_dBearing = DBL_MAX;
+    e.m_Name = "WP";
+    e.m_Text = "auto";
+    log += FormatLogEntryLine(e);
+  }
+  int n = 0;
+  for (unsigned written : kinds) {
+    const std::vector<uint8_t> bytes =
+        written == kLog ? std::vector<uint8_t>(log.begin(), log.end())
+                        : WrittenFile(written, dir + "whole." + extension(written));
+    for (unsigned reader : kinds) {
+      if (reader == written) continue;
+      for (unsigned named : {written, reader}) {
+        SCOPED_TRACE(std::string(word(written)) + " named ." + extension(named) + " read as " +
+                     word(reader));
+        const std::string path = dir + "F" + std::to_string(++n) + "." + extension(named);
+        WriteBytes(path, bytes);
+        if (reader == kLog) {
+          tagLogEntryArray entries;
+          EXPECT_EQ(CVesselTrack().ReadEntries(path.c_str(), &entries), LOG_SHORT_RECORD);
+          EXPECT_EQ(entries.Count(), 0u);
+          continue;
+        }
+        const tagRead read = ReadAs(reader, path);
+        EXPECT_EQ(read.rc, written == kLog ? DB_SHORT : DB_OTHER_KIND);
+        EXPECT_EQ(read.count, 1) << "the list is as it was";
+        EXPECT_TRUE(read.modified);
       }
     }
   }

@@ -293,9 +293,14 @@ TEST_F(VesselTrackTest, ReadersSkipOneDamagedRecord) {
       {"cut record joined by the next", a + joined + b, 1, 2},
       {"cut record at the end", a + b + a.substr(0, 30), 1, 2},
       {"two damaged records", a + "garbage\r\n" + b + "more garbage\r\n", -18, 0},
+      // A file of one line that is no record is no log.
+      {"one damaged record and nothing else", a.substr(0, 30), -18, 0},
+      {"binary bytes without a line feed", std::string("ZARN\0\0\0\x01\0\0\0", 11), -18, 0},
+      {"an empty line only", "\r\n", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    std::filesystem::remove(m_folder + "T1.LOG");
     OpenLog();
     testenv::WriteFileBytes(m_track->GetFilePath(0), c.bytes);
     tagLogEntryArray all;
@@ -308,14 +313,14 @@ TEST_F(VesselTrackTest, ReadersSkipOneDamagedRecord) {
     m_track->Reset();
     EXPECT_EQ(m_track->Open("T1"), c.code);
     if (c.code == 1) {
-      EXPECT_EQ(m_track->GetWriteIndex(), 2);
+      EXPECT_EQ(m_track->GetWriteIndex(), int(c.records));
     }
     const std::string out = m_folder + "export.csv";
     std::filesystem::remove(out);
     EXPECT_EQ(m_track->Export(out.c_str()), c.code);
     if (c.code == 1) {
       const std::string csv = ReadAll(out);
-      EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2);
+      EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), c.records);
     }
   }
   tagLogEntryArray all;
