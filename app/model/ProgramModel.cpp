@@ -351,6 +351,37 @@ ModelAnswer CProgramModel::FixLost() {
   return out;
 }
 
+ModelAnswer CProgramModel::GpsModeOff() {
+  ModelAnswer out;
+  m_arpa.ResetTargets();
+  m_ais.Free();
+  // The freed list has no active target to name.
+  m_ais.SetActiveTargetIndex(-1);
+  {
+    // Set and drift entered for dead reckoning stay.
+    const uint8_t resetSetAndDrift = m_vessel.IsDRMode() ? 0 : 1;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_vessel.SetActive(0);
+    m_vessel.SetValid(0);
+    m_vessel.Reset(resetSetAndDrift);
+  }
+  m_gps.SetActive(false);
+  m_gps.Reset();
+  GetEBLList()->RemoveVesselAttached();
+  m_bNoSignalWarning = false;
+  for (int alarm = 0; alarm < NAV_ALARM_COUNT; ++alarm) {
+    AlarmBoxAnswer close;
+    close.alarm = alarm;
+    close.action = AlarmBoxAction::Close;
+    out.alarms.push_back(close);
+  }
+  out.noSignal = NoSignalAction::Close;
+  out.utcPanes = true;
+  if (m_vessel.GetAnchorAlarmRadius() != DBL_MAX)
+    out.consoleNote = "Anchor alarm not watched: no position";
+  return out;
+}
+
 void CProgramModel::NoSignalAnswered() {
   m_bNoSignalWarning = false;
   m_gps.SetTimedOut(0);

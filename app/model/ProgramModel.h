@@ -76,6 +76,8 @@ struct ModelAnswer {
   // cleared.
   bool console = false;
   bool consoleActive = false;
+  // A word for the console's status line (below "Offline" and the like).
+  std::string consoleNote;
 };
 
 // The navigation update's stages that guard themselves: the stage's name is
@@ -202,6 +204,14 @@ class CProgramModel {
   // The first GPS gave no fix for its time-out, or its port fell silent:
   // the no-signal box and dead reckoning from the last fix.
   ModelAnswer FixLost();
+  // GPS Mode turned off: the radar and AIS targets go, the vessel is no
+  // longer placed (inactive, invalid, and reset to what it knows without a
+  // receiver: its name, outline, colours and anchor alarm stay; set and
+  // drift stay in dead reckoning), the first GPS is reset and the EBLs
+  // attached to the vessel go. Every alarm box and the no-signal box close,
+  // moot without a position; the alarms themselves stay set, and an anchor
+  // alarm that cannot be watched now says so in the console.
+  ModelAnswer GpsModeOff();
   // The no-signal box was answered: the warning is over for now.
   void NoSignalAnswered();
   bool IsNoSignalWarningRaised() const { return m_bNoSignalWarning; }

@@ -20,6 +20,7 @@ class CFrameDevices;
 class CMainFrameBars;
 class CMDIFrameWnd;
 class CProgramModel;
+struct ModelAnswer;
 
 // The steps of other windows' code in the program's start-up, each returning
 // 1 to go on or the start-up's result: settings, restore options and
@@ -81,6 +82,8 @@ class CCommandHost : public CCommandRegistrar {
   virtual void SetRouteAlarmsAcknowledged(int value) = 0;
   // Dead reckoning or no vessel (the vessel sheet's mode change).
   virtual void SetVesselMode(bool deadReckoning, bool resetSetAndDrift) = 0;
+  // Shows what the model answered a command: boxes, panes, console.
+  virtual void ShowModelAnswer(const ModelAnswer& answer) = 0;
 
  protected:
   ~CCommandHost() = default;

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <type_traits>
 
@@ -126,6 +127,16 @@ std::unique_ptr<CFrameCommands::Kind> MakeKind(
   k->sortMode = sortMode;
   return k;
 }
+
+namespace {
+// An empty file at the path (one there already is kept as it is): 1, or
+// -11 when it cannot be made.
+int CreateEmptyFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) return -11;
+  return std::fclose(file) == 0 ? 1 : -13;
+}
+}  // namespace
 
 CFrameCommands::Kind& CFrameCommands::K(int kind) { return *m_kinds[size_t(kind)]; }
 
@@ -568,7 +579,6 @@ bool CFrameCommands::EnsureDatabaseOpen(int kind) {
     return true;
   }
   if (choice != IDNO) return false;
-  // A new database: no file is written before its first save.
   std::string name;
   const int rc = AskNewDatabaseName(kind, name);
   if (rc == 0) return false;
@@ -578,8 +588,23 @@ bool CFrameCommands::EnsureDatabaseOpen(int kind) {
   }
   k.setName(name);
   *k.frameName = name;
+  WriteNewDatabase(kind);
   UpdateDatabaseMenu(kind, true);
   return true;
+}
+
+void CFrameCommands::WriteNewDatabase(int kind) {
+  // A database made is a file at once, empty as it is: the next start
+  // opens it by its name, whether or not anything was added and saved.
+  int rc;
+  {
+    WaitCursor wait;
+    rc = K(kind).save(nullptr);
+  }
+  if (rc == 1)
+    K(kind).setModified(false);
+  else
+    ReportFileError(rc, K(kind).name(), m_frame);
 }
 
 // --- database commands -------------------------------------------------------
@@ -623,6 +648,7 @@ void CFrameCommands::NewDatabase(int kind) {
     return;
   }
   Release(kind, name);
+  WriteNewDatabase(kind);
   UpdateDatabaseMenu(kind, true);
   m_host.RedrawAllChartViews();
 }
@@ -935,6 +961,9 @@ void CFrameCommands::NewLog() {
     break;
   }
   track->Reset();
+  // The new log is a file at once, so the next start finds it.
+  if (const int rc = CreateEmptyFile(DatabaseFilePath(folder, name, "LOG")); rc != 1)
+    ReportFileError(rc, name, m_frame);
   track->Open(name.c_str());
   m_model.m_strLogDB = name;
   track->SetRawLogging(g_ProgramOptions.bLogRawData != 0);

@@ -132,6 +132,8 @@ class CFrameCommands : public QObject {
   // Before an object is added with no database of its kind open: opens one
   // or creates one by name. False when none is open afterwards.
   bool EnsureDatabaseOpen(int kind);
+  // Writes the database just made (empty) as its file; a failure is reported.
+  void WriteNewDatabase(int kind);
   // The active chart window holds a chart.
   bool HasValidChart() const;
 

@@ -6,6 +6,7 @@
 
 #include "app/model/ProgramModel.h"
 #include "app/ui/CommandHost.h"
+#include "app/ui/FrameDevices.h"
 #include "controls/ProgressBar.h"
 #include "dialogs/ui/GpsExportPort.h"
 #include "foundation/DateTime.h"
@@ -87,6 +88,17 @@ int ExportWaypointsToGps(CCommandHost* host, const CWaypointList* waypoints) {
   CComPort* port = host->GetGpsPort();
   if (!port) {
     ErrorMessageBox(kGpsCommsError, frame, 0x300010);
+    return -11;
+  }
+  // A port switched Off was switched off by the user: nothing is sent
+  // through it behind their back, and they are told why nothing was sent.
+  if (port->GetStatus() == 0) {
+    std::string problem = host->Devices().GetGpsPortProblem();
+    if (problem.empty()) problem = "The GPS port is Off.";
+    ErrorMessageBox(problem +
+                        "\n\nNo waypoints were sent. Switch the port on in Tools > Comms Setup "
+                        "and export again.",
+                    frame, 0x300010);
     return -11;
   }
   // The waypoints as they are now: nothing the waits let run changes what

@@ -41,6 +41,6 @@ class CFrameTransferGuard : public QObject {
 // Sends every waypoint of the list to the receiver on the frame's GPS port
 // with a progress window ("Exporting Waypoint: 00001 NAME."), reporting a
 // failure in a box. 1 when sent, 0 with nothing to send, else the failure:
-// -6 or -9 from the receiver's line, -10 no progress window, -11 no port or
-// the port would not open.
+// -6 or -9 from the receiver's line, -10 no progress window, -11 no port,
+// the port switched Off (said so in words) or the port would not open.
 int ExportWaypointsToGps(CCommandHost* host, const CWaypointList* waypoints);

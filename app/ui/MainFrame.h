@@ -289,6 +289,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // reckoning) or no vessel (false: the vessel and its bearing lines go,
   // set and drift cleared when resetSetAndDrift).
   void SetVesselMode(bool deadReckoning, bool resetSetAndDrift) override;
+  void ShowModelAnswer(const ModelAnswer& answer) override { ShowAnswer(answer, false); }
   // Shows (and raises) or hides the AIS target display window.
   void ShowAisDisplay(bool show);
 

@@ -356,33 +356,13 @@ void CVesselCommands::OnTurnGpsOn() {
 
 void CVesselCommands::OnTurnGpsOff() {
   m_host.CancelPendingChartTool();
-  CGPS* gps = &m_model.Gps();
-  if (!gps->IsActive()) return;
-  CVessel* vessel = &m_model.Vessel();
-  m_model.Arpa().ResetTargets();
-  CAis* ais = &m_model.Ais();
-  ais->Free();
-  // The freed list has no active target to name.
-  ais->SetActiveTargetIndex(-1);
+  if (!m_model.Gps().IsActive()) return;
   ReleaseActiveRouteAndWaypoint(&m_host);
-  {
-    std::lock_guard<std::mutex> lock(m_model.Lock());
-    vessel->SetActive(0);
-    vessel->SetValid(0);
-  }
+  const ModelAnswer answer = m_model.GpsModeOff();
   m_host.Bars().UpdateGpsMenuText(false);
-  {
-    // Set and drift entered for dead reckoning stay.
-    const uint8_t resetSetAndDrift = vessel->IsDRMode() ? 0 : 1;
-    std::lock_guard<std::mutex> lock(m_model.Lock());
-    vessel->Reset(resetSetAndDrift);
-  }
-  gps->SetActive(false);
-  gps->Reset();
-  m_model.GetEBLList()->RemoveVesselAttached();
-  m_host.Bars().UpdateUtcPanes();
   m_host.RedrawAllChartViews();
   ClearConsoleGroups(&m_host);
+  m_host.ShowModelAnswer(answer);
   m_host.Bars().UpdateGpsButtons();
 }
 

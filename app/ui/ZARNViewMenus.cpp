@@ -199,6 +199,13 @@ std::string NoLongerReceivedText(unsigned long mmsi) {
   return Format("%lu is no longer received.", mmsi);
 }
 
+// An AIS ship as menus and lists name it: its name, or its MMSI while it
+// has sent none (a ship without static data keeps the no-value text).
+std::string AisShipName(const CAisTarget& target) {
+  const std::string& name = target.GetName();
+  return name.empty() || name == "n/a" ? target.GetMMSIText() : name;
+}
+
 // The same for a radar target, named as the radar names it.
 std::string RadarNoLongerReceivedText(const std::string& name) {
   return Format("Radar target %s is no longer received.", name.c_str());
@@ -746,7 +753,7 @@ void CZARNView::RunAisTargetMenu(int target) {
   // it in the list may time out and move it up.
   const unsigned long mmsi = picked ? static_cast<uint32_t>(picked->GetMMSI()) : 0;
   std::string ship;
-  if (picked) ship = picked->GetName().empty() ? picked->GetMMSIText() : picked->GetName();
+  if (picked) ship = AisShipName(*picked);
   const int choice = TrackTargetMenu(ais && ais->GetActiveTargetIndex() == target, ship);
   if (!picked || (choice != AIS_TARGET_MENU_SET_ACTIVE && choice != AIS_TARGET_MENU_DEACTIVATE))
     return;
@@ -1307,9 +1314,8 @@ std::vector<CZARNView::TargetChoice> CZARNView::ListTargets(CAis* ais, CARPA* ar
   for (int i = 0; ais && i < ais->GetNoTargets(); ++i) {
     CAisTarget* target = ais->GetpTarget(i);
     if (!target || !HasValue(target->GetPosition())) continue;
-    const std::string& name = target->GetName();
-    choices.push_back({name.empty() || name == "n/a" ? target->GetMMSIText() : name,
-                       target->GetPosition(), static_cast<uint32_t>(target->GetMMSI())});
+    choices.push_back(
+        {AisShipName(*target), target->GetPosition(), static_cast<uint32_t>(target->GetMMSI())});
   }
   // A slot the radar never filled, or that timed out, holds no target; a
   // target without a position (off the globe, or a relative bearing with no

@@ -551,6 +551,10 @@ void CConsoleDlgBar::UpdateAisTargetData(CAisTarget* target) {
   }
 }
 
+void CConsoleDlgBar::ShowStatusNote(const std::string& text) {
+  if (m_bCreated && m_age) m_age->setText(QString::fromStdString(text));
+}
+
 void CConsoleDlgBar::UpdateNavigationData(COruk* gps, CVessel* vessel, CTidalDiamond* diamonds) {
   if (!m_bCreated) return;
   // 1. Status and age.

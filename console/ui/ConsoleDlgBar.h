@@ -89,6 +89,9 @@ class CConsoleDlgBar : public QObject {
   void UpdateCursorData(const tagCursorRangeBearing* data, const tagXY* position = nullptr);
   void UpdateActiveTargetData(CZARNTarget* target);
   void UpdateAisTargetData(CAisTarget* target);
+  // A word on the line below the status (where the fix's age goes), until
+  // the next navigation data.
+  void ShowStatusNote(const std::string& text);
   void UpdateNavigationData(COruk* gps, CVessel* vessel, CTidalDiamond* diamonds);
 
   // The context menu's item texts in order ("" a separator) and its items:

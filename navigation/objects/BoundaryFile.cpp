@@ -225,7 +225,8 @@ int CBoundaryFile::Read(CBoundedReader& in, CBoundaryList* list, unsigned nameKi
 
 int CBoundaryFile::Write(const std::string& path, const CBoundaryList* list) {
   if (!list) return DB_NO_MEMORY;
-  if (list->GetCount() == 0) return DeleteEmptyDatabaseFile(path);
+  // An empty database is a file too (a count of 0 and no records): the
+  // database stays where its name says, to be opened again.
   try {
     CByteWriter out;
     PutDatabaseHeader(out, list->GetCount());

@@ -354,14 +354,6 @@ int SaveDatabaseFile(const std::string& path, const std::vector<uint8_t>& bytes)
   return SaveDatabaseFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
-int DeleteEmptyDatabaseFile(const std::string& path) {
-  const std::string p = text::NormalizeSeparators(path);
-  struct stat st {};
-  if (lstat(p.c_str(), &st) != 0) return DB_OK;
-  if (S_ISDIR(st.st_mode)) return DB_DELETE_FAILED;
-  return std::remove(p.c_str()) == 0 ? DB_OK : DB_DELETE_FAILED;
-}
-
 int LoadDatabaseFile(const std::string& path, CBoundedReader* reader) {
   const std::string p = text::NormalizeSeparators(path);
   FILE* f = std::fopen(p.c_str(), "rb");

@@ -129,8 +129,5 @@ bool GetDatabaseString(CBoundedReader& in, std::string* utf8);
 // -13 when writing fails (the previous file then stays as it was).
 int SaveDatabaseFile(const std::string& path, const std::vector<uint8_t>& bytes);
 int SaveDatabaseFile(const std::string& path, const std::string& bytes);
-// The writing rule of an empty database: an existing file is deleted; 1, or
-// -19 when it could not be.
-int DeleteEmptyDatabaseFile(const std::string& path);
 // Reads a native file whole into the reader: 1, -11 or -12.
 int LoadDatabaseFile(const std::string& path, CBoundedReader* reader);

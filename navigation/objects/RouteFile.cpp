@@ -233,11 +233,8 @@ int CRouteFile::Read(CBoundedReader& in, CRouteList* list, unsigned nameKind) {
 
 int CRouteFile::Write(const std::string& path, CRouteList* list) {
   if (!list) return DB_NO_MEMORY;
-  if (list->GetCount() == 0) {
-    const int r = DeleteEmptyDatabaseFile(path);
-    if (r == DB_OK) CRouteList::SetModified(false);
-    return r;
-  }
+  // An empty database is a file too (a count of 0 and no records): the
+  // database stays where its name says, to be opened again.
   try {
     CByteWriter out;
     PutDatabaseHeader(out, list->GetCount());

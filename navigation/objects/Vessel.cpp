@@ -37,7 +37,12 @@ CVessel& CVessel::operator=(const CVessel& other) {
 CVessel::~CVessel() = default;
 
 int CVessel::Reset(uint8_t resetSetDrift) {
+  // What the receiver gave goes; what the user gave the vessel (its name,
+  // outline and colours, the anchor alarm) stays. The target record's
+  // reset would set the name to the no-value text.
+  const std::string name = GetName();
   CTarget::Reset(300);
+  SetName(name);
   m_bActive = 0;
   m_bNoHeading = 1;
   m_bDRClockRunning = 1;
@@ -53,9 +58,9 @@ int CVessel::Reset(uint8_t resetSetDrift) {
   m_cSteerDirection = 'S';
   if (resetSetDrift == 1) m_dSetDrift[0] = m_dSetDrift[1] = 0.0;
   m_dBearingToDest = m_dVMG = m_dTimeToGo = m_dETA = DBL_MAX;
-  m_dXTE = m_dProjectedXTE = m_dAnchorRadius = DBL_MAX;
+  m_dXTE = m_dProjectedXTE = DBL_MAX;
   m_dLastUpdate = m_dDRStartTime = m_dBearingOriginToDest = DBL_MAX;
-  m_AnchorPosition = m_NavigationOrigin = m_DRPosition = {DBL_MAX, DBL_MAX};
+  m_NavigationOrigin = m_DRPosition = {DBL_MAX, DBL_MAX};
   m_ManOverboard.m_Position = {DBL_MAX, DBL_MAX};
   m_sOriginID.clear();
   m_nDestinationKind = VESSEL_DEST_NONE;

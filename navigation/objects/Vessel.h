@@ -74,6 +74,9 @@ class CVessel : public CZARNTarget {
   using CZARNTarget::Copy;
   virtual void Copy(const CVessel& other);
 
+  // Forgets what the receiver and the navigation gave (position, motion,
+  // heading, destination, dead reckoning); the name, outline, colours and
+  // anchor alarm stay. Set and drift are cleared when resetSetDrift is 1.
   int Reset(uint8_t resetSetDrift);
   int CreateGdiObjects(int anchorPenWidth, int outlinePenWidth);
 
@@ -166,6 +169,7 @@ class CVessel : public CZARNTarget {
   double GetXTE() const { return m_dXTE; }
   double GetProjectedXTE() const { return m_dProjectedXTE; }
   double GetAnchorAlarmRadius() const { return m_dAnchorRadius; }
+  const tagXY& GetAnchorPosition() const { return m_AnchorPosition; }
   double GetLastUpdate() const { return m_dLastUpdate; }
   tagXY* GetNavigationOrigin() { return &m_NavigationOrigin; }
   const std::string& GetOriginWaypointID() const { return m_sOriginID; }

@@ -179,11 +179,8 @@ int CWaypointFile::Read(CBoundedReader& in, CWaypointList* list, unsigned nameKi
 
 int CWaypointFile::Write(const std::string& path, CWaypointList* list) {
   if (!list) return DB_NO_MEMORY;
-  if (list->GetCount() == 0) {
-    const int r = DeleteEmptyDatabaseFile(path);
-    if (r == DB_OK) CWaypointList::SetModified(false);
-    return r;
-  }
+  // An empty database is a file too (a count of 0 and no records): the
+  // database stays where its name says, to be opened again.
   try {
     CByteWriter out;
     PutDatabaseHeader(out, list->GetCount());

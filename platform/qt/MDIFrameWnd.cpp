@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "platform/core/Resources.h"
 #include "platform/qt/Document.h"
@@ -366,10 +367,16 @@ void AppendWindowList(QMenu* popup, QMdiArea* area) {
   const QList<QMdiSubWindow*> windows = area->subWindowList();
   if (windows.isEmpty()) return;
   popup->addSeparator()->setProperty(kWindowListItem, true);
+  // Windows with the same title (two windows on one chart) are told apart
+  // as a desktop does: ":1", ":2" in the order they were opened.
+  std::map<QString, int> sharing, numbered;
+  for (QMdiSubWindow* w : windows) ++sharing[w->windowTitle()];
   int n = 0;
   for (QMdiSubWindow* w : windows) {
     if (++n > 9) break;
-    QAction* a = popup->addAction(QString("&%1 %2").arg(n).arg(w->windowTitle()));
+    QString title = w->windowTitle();
+    if (sharing[title] > 1) title += QString(":%1").arg(++numbered[w->windowTitle()]);
+    QAction* a = popup->addAction(QString("&%1 %2").arg(n).arg(title));
     a->setProperty(kWindowListItem, true);
     a->setCheckable(true);
     a->setChecked(w == area->activeSubWindow());

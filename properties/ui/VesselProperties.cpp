@@ -349,7 +349,20 @@ bool CVesselDRModePP::OnInitDialog() {
   m_pCOG->SetReadOnly(true);
   m_pSOG->SetReadOnly(true);
   m_bDiamond = NearestStream(m_pDiamonds, m_Position, m_dSetDrift);
-  ComputeGround();
+  if (!m_pVessel->IsDRMode() && m_pGps && m_pGps->IsActive() && HasValue(m_pVessel->GetCOG()) &&
+      HasValue(m_pVessel->GetSOG())) {
+    // Out of dead reckoning the track over the ground is the receiver's;
+    // the course and speed through the water follow from it and the page's
+    // stream, as on the GPS Mode page. Adding the stream to the vessel's
+    // course would show a track the vessel is not making whenever the
+    // stream differs from the one that course was worked out with (a tidal
+    // diamond's).
+    ComputeWaterVector(m_dCOG, m_dSOG, m_dSetDrift[0], m_dSetDrift[1], &m_dCourse, &m_dSpeed);
+    ShowAngle(m_pCOG, ToDisplay(m_dCOG, &m_Position));
+    m_pSOG->SetSpeed(m_dSOG);
+  } else {
+    ComputeGround();
+  }
   if (m_pVessel->IsDRMode()) ChangeTest();
 
   m_dShownCourse = ToDisplay(m_dCourse, &m_Position);

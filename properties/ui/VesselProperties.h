@@ -194,6 +194,7 @@ class CVesselDRModePP : public CObjectPage {
   void OnKillFocusLatitude();
   void OnKillFocusLongitude();
   double GetCourse() const { return m_dCourse; }
+  double GetSpeed() const { return m_dSpeed; }
   double GetCOG() const { return m_dCOG; }
   double GetSOG() const { return m_dSOG; }
 

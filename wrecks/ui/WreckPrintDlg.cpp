@@ -187,19 +187,17 @@ void CWreckPrintDlg::OnPrint(CDC* dc, CPrintInfo* info) {
   };
   block(10, 15, Format("Details of Loss: %s", w.GetCircumstancesOfLossStr().c_str()));
 
-  switch (w.GetPositionMethod()) {
-    case WRECK_POSITION_GPS:
-      Out(dc, 16, 0, "Method of Positioning: GPS");
-      break;
-    case WRECK_POSITION_DGPS:
-      Out(dc, 16, 0, "Method of Positioning: DGPS");
-      break;
-    case WRECK_POSITION_OTHER:
-      Out(dc, 16, 0, "Method of Positioning: Other");
-      break;
-    default:
-      break;
-  }
+  // The numeric method reads "other" for a record whose method was never
+  // chosen as well; the stored code tells them apart. A method the form
+  // does not list (such as "EDM") is another method; none chosen prints no
+  // line.
+  const std::string method = w.GetPositionMethodCode();
+  if (method == "GPS")
+    Out(dc, 16, 0, "Method of Positioning: GPS");
+  else if (method == "DGPS")
+    Out(dc, 16, 0, "Method of Positioning: DGPS");
+  else if (!method.empty())
+    Out(dc, 16, 0, "Method of Positioning: Other");
   const tagXY& at = w.GetWgs84Flag() ? w.GetWgs84Position() : w.GetGeog();
   Out(dc, 18, 0,
       Format("Located Position: %s  %s", FormatPositionAngle(at.y, ANGLE_LATITUDE_DM).c_str(),

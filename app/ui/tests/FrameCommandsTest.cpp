@@ -224,7 +224,11 @@ TEST_F(CommandsFixture, NewOverTheOpenNameAsksTheActiveTextAndYesDeletesTheFile)
   EXPECT_EQ(script.texts[0],
             "\"Alpha\" - Is the active waypoint database.\nAre you sure you want to overwrite the "
             "active waypoint database?");
-  EXPECT_FALSE(fs::exists(Wpt("Alpha")));
+  // The old file went; the new, empty database took its place at once.
+  CWaypointList reread;
+  reread.SetName("Alpha");
+  EXPECT_EQ(reread.Load(), 1);
+  EXPECT_EQ(reread.GetCount(), 0);
   EXPECT_EQ(Wpts()->GetName(), "Alpha");
   EXPECT_EQ(Wpts()->GetCount(), 0);
   EXPECT_EQ(frame->Model().m_strWaypointDB, "Alpha");
@@ -501,7 +505,61 @@ TEST_F(CommandsFixture, BoundaryAndRouteNewAndClose) {
   script.Add(Name("Passage"));
   Run(32815);
   EXPECT_EQ(Rtes()->GetName(), "Passage");
-  EXPECT_FALSE(fs::exists(rteFolder + "Passage.RTE"));  // written at the first save
+  EXPECT_TRUE(fs::exists(rteFolder + "Passage.RTE"));  // written at once, empty
+}
+
+// A database made is a file at once, empty as it is, so that the next start
+// finds and opens it by the name it keeps (New Database, then Exit with
+// nothing added, was "Not found" at every later start).
+TEST_F(CommandsFixture, ANewEmptyDatabaseOfEachKindIsOnDiskAndOpens) {
+  std::string logs;
+  GetDataFolder(logs, DATA_FOLDER_LOGS);
+  struct Case {
+    const char* what;
+    unsigned command;
+    const char* name;
+    std::function<std::string()> path;
+    std::function<int()> open;  // as the next start opens it: its result
+  };
+  const Case cases[] = {
+      {"waypoints", 32889, "WDB7", [&] { return Wpt("WDB7"); },
+       [] {
+         CWaypointList list;
+         list.SetName("WDB7");
+         return list.Load() == 1 && list.GetCount() == 0 ? 1 : 0;
+       }},
+      {"routes", 32815, "RDB7", [&] { return rteFolder + "RDB7.RTE"; },
+       [] {
+         CRouteList list;
+         list.SetName("RDB7");
+         return list.Load() == 1 && list.GetCount() == 0 ? 1 : 0;
+       }},
+      {"boundaries", 32782, "BDB1", [&] { return bdyFolder + "BDB1.BDY"; },
+       [] {
+         CBoundaryList list;
+         list.SetName("BDB1");
+         return list.Load() == 1 && list.GetCount() == 0 ? 1 : 0;
+       }},
+      {"log", ID_LOG_NEW, "Voyage7", [&] { return logs + "Voyage7.LOG"; },
+       [] {
+         CVesselTrack track;
+         return track.Open("Voyage7") == 1 ? 1 : 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    script.Add(Name(c.name));
+    Run(c.command);
+    EXPECT_TRUE(fs::exists(c.path())) << c.path();
+    EXPECT_EQ(c.open(), 1);
+  }
+  EXPECT_EQ(frame->Model().m_strWaypointDB, "WDB7");
+  EXPECT_EQ(frame->Model().m_strRouteDB, "RDB7");
+  EXPECT_EQ(frame->Model().m_strBoundaryDB, "BDB1");
+  EXPECT_EQ(frame->Model().m_strLogDB, "Voyage7");
+  // Nothing unsaved: the empty database is what is on disk.
+  EXPECT_FALSE(CWaypointList::IsModified());
+  EXPECT_FALSE(CRouteList::IsModified());
 }
 
 TEST_F(CommandsFixture, LogsNewOpenAndDeletingTheOpenLog) {
@@ -607,7 +665,7 @@ TEST_F(CommandsFixture, NewWaypointWithoutADatabaseOpensOrCreatesOneFirst) {
   ASSERT_EQ(Wpts()->GetCount(), 1);
   EXPECT_TRUE(Wpts()->GetListItemAt(1)->HasPosition());
   EXPECT_TRUE(CWaypointList::IsModified());
-  EXPECT_FALSE(fs::exists(Wpt("Fresh")));  // written at the first save
+  EXPECT_TRUE(fs::exists(Wpt("Fresh")));  // made at once; the waypoint at the next save
   EXPECT_EQ(MenuOf(32889)->actions().size(), 15);
 
   // With files there: the open-or-create question; Cancel opens nothing.

@@ -221,6 +221,24 @@ TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
   EXPECT_EQ(text,
             "There is a communications problem with the GPS.\nPlease check your interface cable "
             "and port settings, before trying again.");
+  // The GPS's port switched Off: said so, and nothing sent through it.
+  PtyDevice* dev = AddPort(52);
+  CSettingsStore::WriteInt("COM52", "Status", 0);
+  frame->Model().Gps().SetPortNo(52);
+  frame->Devices().StartPorts();
+  ASSERT_NE(frame->GetGpsPort(), nullptr);
+  ASSERT_EQ(frame->GetGpsPort()->GetStatus(), 0u);
+  text.clear();
+  qttest::OnNextModal([&](QWidget* box) {
+    if (auto* label = FindControl<QLabel>(box, 1150)) text = label->text().toStdString();
+    FindControl<QPushButton>(box, IDOK)->click();
+  });
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_WAYPOINTS_TO_GPS));
+  qttest::ProcessEvents(20);
+  EXPECT_NE(text.find("is Off"), std::string::npos) << text;
+  EXPECT_NE(text.find("No waypoints were sent"), std::string::npos) << text;
+  EXPECT_EQ(frame->GetGpsPort()->GetStatus(), 0u);
+  EXPECT_EQ(dev->Receive(1, 300), "");
   // No waypoints: nothing at all, not even a box.
   ProgramLists().waypoints.DeleteAllListItems();
   EXPECT_EQ(ExportWaypointsToGps(frame, &ProgramLists().waypoints), 0);

@@ -547,6 +547,7 @@ class RecordingCommandHost : public CMDIFrameWnd, public CCommandHost {
   void OnFrameSize() override {}
   void SetRouteAlarmsAcknowledged(int) override {}
   void SetVesselMode(bool, bool) override {}
+  void ShowModelAnswer(const ModelAnswer&) override {}
   // The palette commands reach none of the frame's parts.
   CMainFrameBars& Bars() override { std::abort(); }
   CFrameDevices& Devices() override { std::abort(); }

@@ -246,6 +246,54 @@ TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
   EXPECT_EQ(centreAfter.y, centreBefore.y);
 }
 
+// A target's menu is headed by the ship's name, or by its MMSI while the
+// ship has sent no name (no static data yet, or a blank name), never by the
+// no-value text; the Centre On list names them alike.
+TEST_F(TargetTimeout, TargetMenusAreHeadedByNameOrMmsi) {
+  CZARNDoc* doc = Open("T3");
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  CAis* ais = &frame->Model().Ais();
+  frame->Model().Vessel().SetActive(1);
+  struct Case {
+    long mmsi;
+    const char* name;  // sent in a static report, or null for none sent
+    const char* heading;
+  };
+  const Case cases[] = {
+      {366000011, nullptr, "366000011"},
+      {366000012, "", "366000012"},  // a transponder sending a blank name
+      {366000013, "NORDIC STAR", "NORDIC STAR"},
+  };
+  int sequence = 1;
+  for (const Case& c : cases) {
+    const tagXY p = chartmouse::Geo(300 + 50 * sequence, 300);
+    frame->DispatchLine(aislines::PositionReport(c.mmsi, p.x, p.y, 90, 90, 8.0) + "\r\n",
+                        &frame->Model().Gps());
+    if (c.name)
+      for (const std::string& line : aislines::StaticReport(c.mmsi, c.name, "CALL", "", sequence))
+        frame->DispatchLine(line + "\r\n", &frame->Model().Gps());
+    ++sequence;
+  }
+  std::vector<std::string> listed = Names(view->ListTargets(ais, &frame->Model().Arpa()));
+  for (const Case& c : cases) {
+    const int index = ais->FindTargetIndex(static_cast<unsigned long>(c.mmsi));
+    ASSERT_GE(index, 0) << c.mmsi;
+    std::vector<tagChartMenuItem> shown;
+    SetChartMenuTracker([&](const std::vector<tagChartMenuItem>& items, QMenu*) {
+      shown = items;
+      return 0;
+    });
+    view->RunObjectMenu(CHART_OBJECT_AIS_TARGET, index, -1, CPoint(400, 300));
+    SetChartMenuTracker(nullptr);
+    ASSERT_GE(shown.size(), 3u) << c.mmsi;
+    EXPECT_EQ(shown[0].text, c.heading) << c.mmsi;
+    EXPECT_FALSE(shown[0].enabled);
+    EXPECT_TRUE(shown[1].separator);
+    EXPECT_EQ(listed.at(size_t(index)), c.heading) << c.mmsi;
+  }
+}
+
 // Whatever live source asks (fixes that move the chart of a vessel-fixed
 // window, the active waypoint's flashing), the window is painted once for
 // all that asked within the gather, not once for each; a user's zoom is

@@ -301,6 +301,99 @@ TEST_F(VesselFixture, GpsModeOffDropsTheVesselTargetsAndLinesKeepingDeadReckonin
   EXPECT_EQ(Vessel()->GetTidalSetDrift()[1], 2.0);
 }
 
+// GPS Mode off clears what the receiver gave, never what the user gave the
+// vessel: its name, outline, colours and anchor alarm are there after GPS
+// Mode off and on again. The boxes that have nothing to watch without a
+// position close with it; an anchor alarm that cannot be watched says so in
+// the console.
+TEST_F(VesselFixture, GpsModeOffAndOnKeepsTheUsersVesselAndClosesMootBoxes) {
+  struct Case {
+    const char* what;
+    std::vector<int> alarms;  // alarm boxes open when GPS Mode goes off
+    bool noSignal;            // the no-signal box open
+    bool anchor;              // an anchor alarm set
+  };
+  const Case cases[] = {
+      {"nothing open", {}, false, false},
+      {"cross-track box", {NAV_ALARM_XTE}, false, false},
+      {"anchor box", {NAV_ALARM_ANCHOR}, false, true},
+      {"anchor alarm set, no box", {}, false, true},
+      {"no-signal box", {}, true, false},
+      {"every box",
+       {NAV_ALARM_XTE, NAV_ALARM_PROJECTED_XTE, NAV_ALARM_VESSEL_BOUNDARY,
+        NAV_ALARM_PROJECTED_BOUNDARY, NAV_ALARM_ANCHOR},
+       true,
+       true},
+  };
+  const tagXY at{-0.0175, 0.8727};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame->Model().Gps().SetActive(true);
+    frame->Bars().UpdateGpsMenuText(true);
+    Vessel()->SetPosition(at);
+    Vessel()->SetActive(1);
+    Vessel()->SetValid(1);
+    Vessel()->SetCOG(1.0);
+    Vessel()->SetSOG(6.0);
+    Vessel()->SetName("ZARN");
+    Vessel()->SetModeColour(RGB(10, 20, 30), 1);
+    Vessel()->SetModeColour(RGB(40, 50, 60), 0);
+    Vessel()->SetModeSize(27, 1);
+    Vessel()->SetModeShape(2, 1);
+    Vessel()->SetAnchorAlarm(c.anchor ? 75.0 : DBL_MAX);
+    AlarmAnswers raise;
+    for (int alarm : c.alarms) {
+      AlarmBoxAnswer box;
+      box.alarm = alarm;
+      box.action = AlarmBoxAction::Raise;
+      box.caption = "Alarm";
+      box.text = "Watch out";
+      raise.push_back(box);
+    }
+    frame->Boxes().ShowAlarms(raise);
+    if (c.noSignal) frame->Boxes().ShowNoSignalWarning(NoSignalAction::Raise);
+    qttest::ProcessEvents(10);
+    for (int alarm : c.alarms) ASSERT_TRUE(frame->Boxes().Shown().alarms[size_t(alarm)].open);
+    ASSERT_EQ(frame->Boxes().Shown().noSignal, c.noSignal);
+
+    ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_GPS_MODE));  // on: turns it off
+    qttest::ProcessEvents(10);
+
+    EXPECT_FALSE(frame->Model().Gps().IsActive());
+    EXPECT_EQ(Vessel()->GetPosition().x, DBL_MAX);  // what the receiver gave goes
+    EXPECT_EQ(Vessel()->GetSOG(), DBL_MAX);
+    const ShownBoxes shown = frame->Boxes().Shown();
+    for (int alarm = 0; alarm < NAV_ALARM_COUNT; ++alarm)
+      EXPECT_FALSE(shown.alarms[size_t(alarm)].open) << alarm;
+    EXPECT_FALSE(shown.noSignal);
+    EXPECT_EQ(Console()->GetStatusText(), "Offline");
+    EXPECT_EQ(Console()->GetAgeText(),
+              c.anchor ? "Anchor alarm not watched: no position" : std::string());
+
+    // On again: the connection starts, and is given up.
+    ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_GPS_MODE));
+    EXPECT_TRUE(frame->Model().Gps().IsConnecting());
+    frame->Boxes().ShowDeviceStatus(DeviceStatusAction::Close, 0);
+    frame->Model().Gps().SetConnecting(0);
+    frame->EnableFrameWindow(true);
+
+    EXPECT_EQ(Vessel()->GetName(), "ZARN");
+    EXPECT_EQ(Vessel()->GetModeColour(1), RGB(10, 20, 30));
+    EXPECT_EQ(Vessel()->GetModeColour(0), RGB(40, 50, 60));
+    EXPECT_EQ(Vessel()->GetModeSize(1), 27);
+    EXPECT_EQ(Vessel()->GetModeShape(1), 2);
+    if (c.anchor) {
+      EXPECT_EQ(Vessel()->GetAnchorAlarmRadius(), 75.0);
+      EXPECT_EQ(Vessel()->GetAnchorPosition().x, at.x);
+      EXPECT_EQ(Vessel()->GetAnchorPosition().y, at.y);
+    } else {
+      EXPECT_EQ(Vessel()->GetAnchorAlarmRadius(), DBL_MAX);
+    }
+  }
+  Vessel()->SetAnchorAlarm(DBL_MAX);
+  Vessel()->SetName("n/a");
+}
+
 TEST_F(VesselFixture, GpsModeOnLeavesDeadReckoningAndConnects) {
   PlaceVesselByDeadReckoning();
   AddEbl(true);

@@ -309,10 +309,14 @@ TEST_F(BoundaryFileTest, ExportingKeepsTheModifiedFlag) {
 TEST_F(BoundaryFileTest, EmptyListsAndFailedSaves) {
   CBoundaryList list;
   list.SetName("BDB1");
-  // Saving an empty database deletes its file.
+  // Saving an empty database keeps a file of no boundaries, read back empty.
   WriteBytes(folder + "BDB1.BDY", GoldenFile(1));
   ASSERT_EQ(list.Save(), 1);
-  EXPECT_FALSE(std::filesystem::exists(folder + "BDB1.BDY"));
+  EXPECT_EQ(std::filesystem::file_size(folder + "BDB1.BDY"), 36u);
+  CBoundaryList back;
+  back.SetName("BDB1");
+  ASSERT_EQ(back.Load(), 1);
+  EXPECT_EQ(back.GetCount(), 0);
   // Exporting nothing keeps whatever file is there.
   WriteText(folder + "keep.txt", "keep");
   EXPECT_EQ(list.Save((folder + "keep.txt").c_str()), 1);

@@ -183,10 +183,17 @@ TEST_F(RouteFileTest, EmptyRoutesAndEmptyDatabases) {
   ASSERT_EQ(back.GetCount(), 1);
   EXPECT_EQ(back.GetListItemAt(1)->GetCount(), 0);
 
-  // An empty database deletes its file; an empty export keeps a file.
+  // An empty database keeps a file of no routes, read back empty; an empty
+  // export keeps the file there.
   back.DeleteAllListItems();
   EXPECT_EQ(back.Save(), 1);
-  EXPECT_TRUE(FileBytes(folder + "RDB1.RTE").empty());
+  const auto none = FileBytes(folder + "RDB1.RTE");
+  ASSERT_EQ(none.size(), 36u);
+  EXPECT_EQ(std::vector<uint8_t>(none.end() - 4, none.end()), Hex("00000000"));
+  CRouteList again;
+  again.SetName("RDB1");
+  ASSERT_EQ(again.Load(), 1);
+  EXPECT_EQ(again.GetCount(), 0);
   const std::string exportPath = folder + "routes.txt";
   WriteText(exportPath, "keep");
   EXPECT_EQ(back.Save(exportPath.c_str()), 1);

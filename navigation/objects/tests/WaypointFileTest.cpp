@@ -170,13 +170,20 @@ TEST_F(WaypointFileTest, ShortAndDamagedNativeFilesGiveTheirCodes) {
   EXPECT_EQ(unnamed.Save(), 0);
 }
 
-TEST_F(WaypointFileTest, SavingAnEmptyDatabaseDeletesItsFileButAnEmptyExportKeepsOne) {
+// An empty database is a file of its own (no records), so it is found and
+// opened again by its name; an export of nothing writes nothing.
+TEST_F(WaypointFileTest, SavingAnEmptyDatabaseKeepsItsFileButAnEmptyExportWritesNone) {
   CWaypointList list;
   list.SetName("WDB1");
   WriteText(folder + "WDB1.WPT", "old");
   EXPECT_EQ(list.Save(), 1);
-  EXPECT_TRUE(FileBytes(folder + "WDB1.WPT").empty());
-  EXPECT_EQ(list.Save(), 1);  // no file: nothing to do
+  const std::vector<uint8_t> bytes = FileBytes(folder + "WDB1.WPT");
+  ASSERT_EQ(bytes.size(), 36u);  // the version field and a count of 0
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
+  CWaypointList back;
+  back.SetName("WDB1");
+  EXPECT_EQ(back.Load(), 1);
+  EXPECT_EQ(back.GetCount(), 0);
 
   const std::string exportPath = folder + "export.txt";
   WriteText(exportPath, "keep me");

@@ -695,4 +695,23 @@ TEST(Framework, ScreenshotOfMdiFrameWithTwoTiledViews) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_TRUE(items[1 - active]->isChecked());
   EXPECT_EQ(f.frame->MDIGetActive() == frameA, active == 1);
+
+  // Two windows on one document have the same title; their entries are
+  // told apart, in the order the windows were opened, and a window alone
+  // on its document keeps its title.
+  CMDIChildWnd* again = f.tmpl->CreateNewFrame(b);
+  f.tmpl->InitialUpdateFrame(again, b);
+  qttest::ProcessEvents(20);
+  CMDIChildWnd* frameB = b->GetFirstView()->GetParentFrame();
+  ASSERT_EQ(frameB->windowTitle(), again->windowTitle());
+  items = listed();
+  ASSERT_EQ(items.size(), 3u);
+  const QString title = frameB->windowTitle();
+  EXPECT_EQ(items[0]->text(), "&1 " + frameA->windowTitle());
+  EXPECT_EQ(items[1]->text(), "&2 " + title + ":1");
+  EXPECT_EQ(items[2]->text(), "&3 " + title + ":2");
+  delete again;
+  items = listed();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1]->text(), "&2 " + title);
 }

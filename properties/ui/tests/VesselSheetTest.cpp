@@ -28,6 +28,7 @@
 #include "navigation/objects/VesselTrack.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Text.h"
+#include "properties/VesselMotion.h"
 #include "properties/ui/VesselOutlineDlg.h"
 #include "properties/ui/VesselProperties.h"
 #include "properties/ui/tests/SheetTestSupport.h"
@@ -149,6 +150,96 @@ TEST_F(VesselSheet, GpsModeCourseFromGroundTrackAndStream) {
   EXPECT_EQ(changed, 1);
   EXPECT_NEAR(vessel.GetCourse() / kRad, 101.3, 0.05);
   EXPECT_NEAR(vessel.GetSpeed(), 5.10, 0.005);
+}
+
+// Out of dead reckoning both motion pages show the receiver's track over
+// the ground and the same course and speed through the water, whichever
+// stream applies: the stored one, or a tidal diamond's that differs from
+// the one the vessel's course was worked out with. Switching to dead
+// reckoning then goes on along the same track.
+TEST_F(VesselSheet, GpsModePagesAgreeWithTheReceiverAndEachOther) {
+  gps.SetActive(true);
+  gps.MarkData();
+  struct Case {
+    const char* what;
+    double storedSet, storedDrift;  // degrees, knots
+    bool diamond;                   // a diamond with a stream of 358 at 0.24 kn
+  };
+  const Case cases[] = {
+      {"no stream", 0, 0, false},
+      {"stored stream", 120, 0.8, false},
+      {"diamond over a still stored stream", 0, 0, true},
+      {"diamond over another stored stream", 200, 1.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    diamonds.Records().clear();
+    if (c.diamond) {
+      TidalDiamondDef rec;
+      rec.m_Name = "A";
+      rec.m_Position = {0.001, 0.001};
+      rec.m_dDirection = 358.0;
+      rec.m_dRate = 0.24;
+      diamonds.Records().push_back(rec);
+    }
+    vessel = CVessel();
+    vessel.SetPosition({0.0, 0.0});
+    vessel.SetCOG(30 * kRad);
+    vessel.SetSOG(6.0);
+    const double stored[2] = {c.storedSet * kRad, c.storedDrift};
+    vessel.SetTidalSetDrift(stored);
+    // The course through the water as the vessel's update works it out,
+    // from the stored stream.
+    double course = 0, speed = 0;
+    ComputeWaterVector(30 * kRad, 6.0, stored[0], stored[1], &course, &speed);
+    vessel.SetCourse(course);
+    vessel.SetSpeed(speed);
+    double drShown[4] = {}, drValues[4] = {}, gpsValues[2] = {}, enabled[2] = {};
+    EXPECT_EQ(Run([&](CPropertySheet* sheet) {
+                ASSERT_TRUE(sheet->SetActivePage(1));
+                auto* dr = PageOf<CVesselDRModePP>(sheet, 1);
+                drShown[0] = dr->Item<CEditGyro>(IDC_DR_COG)->GetAngle() / kRad;
+                drShown[1] = dr->Item<CEditSpeed>(IDC_DR_SOG)->GetSpeed();
+                drShown[2] = dr->Item<CEditGyro>(IDC_DR_COURSE)->GetAngle() / kRad;
+                drShown[3] = dr->Item<CEditSpeed>(IDC_DR_SPEED)->GetSpeed();
+                drValues[0] = dr->GetCOG();
+                drValues[1] = dr->GetSOG();
+                drValues[2] = dr->GetCourse();
+                drValues[3] = dr->GetSpeed();
+                ASSERT_TRUE(sheet->SetActivePage(2));
+                auto* gpsPage = PageOf<CVesselGpsModePP>(sheet, 2);
+                gpsValues[0] = gpsPage->GetCourse();
+                gpsValues[1] = gpsPage->GetSpeed();
+                // Dead reckoning from here on.
+                ASSERT_TRUE(sheet->SetActivePage(1));
+                dr->Item<QCheckBox>(IDC_DR_ENABLE)->setChecked(true);
+                AnswerNextBox(IDYES);
+                dr->OnEnableDR();
+                enabled[0] = dr->GetCOG();
+                enabled[1] = dr->GetSOG();
+                Press(sheet, IDOK);
+              }),
+              IDOK);
+    EXPECT_NEAR(drShown[0], 30.0, 0.05);
+    EXPECT_NEAR(drShown[1], 6.0, 0.05);
+    EXPECT_NEAR(drValues[0] / kRad, 30.0, 1e-9);
+    EXPECT_NEAR(drValues[1], 6.0, 1e-9);
+    EXPECT_NEAR(drValues[2], gpsValues[0], 1e-9);
+    EXPECT_NEAR(drValues[3], gpsValues[1], 1e-9);
+    EXPECT_NEAR(drShown[2], gpsValues[0] / kRad, 0.05);
+    EXPECT_NEAR(drShown[3], gpsValues[1], 0.05);  // shown to a tenth
+    if (!c.diamond) {
+      // The stream the vessel's own update used: the same course.
+      EXPECT_NEAR(drValues[2], course, 1e-9);
+      EXPECT_NEAR(drValues[3], speed, 1e-9);
+    }
+    EXPECT_NEAR(enabled[0] / kRad, 30.0, 1e-6);
+    EXPECT_NEAR(enabled[1], 6.0, 1e-9);
+    EXPECT_EQ(dr, 1);
+    EXPECT_NEAR(vessel.GetCOG() / kRad, 30.0, 1e-6);
+    EXPECT_NEAR(vessel.GetSOG(), 6.0, 1e-9);
+  }
+  diamonds.Records().clear();
 }
 
 TEST_F(VesselSheet, MagneticCourseTypedIsStoredTrue) {

@@ -223,6 +223,46 @@ TEST(WreckPrint, DepthGaugeConsentAndOrientationCases) {
   }
 }
 
+// Line 16 prints the method the record holds; a record whose method was
+// never chosen (the form's "Select Me") prints no method at all.
+TEST(WreckPrint, MethodOfPositioningAsChosen) {
+  RecordingDC dc(2480, 3508, 300, 300, true);
+  struct Case {
+    const char* tag;  // tag 13 as stored, or null for none
+    int chosen;       // the form's method box index, or -1 for untouched
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"13GPS|", -1, "Method of Positioning: GPS"},
+      {"13DGPS|", -1, "Method of Positioning: DGPS"},
+      {"13OTHER|", -1, "Method of Positioning: Other"},
+      {"13EDM|", -1, "Method of Positioning: Other"},  // a method the form does not list
+      {nullptr, -1, nullptr},                          // never chosen
+      {"13GPS|", 0, nullptr},                          // "Select Me" chosen again
+      {nullptr, 3, "Method of Positioning: Other"},
+      {nullptr, 1, "Method of Positioning: GPS"},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.tag ? c.tag : "none") + Format(" %d", c.chosen);
+    CWreck w = Decoded(std::string("FE4711 Wreck|0851.12,1.31|") + (c.tag ? c.tag : "") +
+                       "26Anna Kristina|");
+    if (c.chosen >= 0) w.SetPositionMethod(static_cast<WRECK_POSITION>(c.chosen));
+    CWreckPrintDlg dlg;
+    const auto places = PrintedPlaces(dlg, w, dc);
+    std::vector<std::string> method;
+    for (const auto& [text, at] : places)
+      if (text.find("Positioning") != std::string::npos || at.line == 16) method.push_back(text);
+    if (c.printed) {
+      ASSERT_EQ(method.size(), 1u) << label;
+      EXPECT_EQ(method[0], c.printed) << label;
+      EXPECT_EQ(places.at(c.printed).line, 16) << label;
+      EXPECT_EQ(places.at(c.printed).column, 0) << label;
+    } else {
+      EXPECT_TRUE(method.empty()) << label << ": " << (method.empty() ? "" : method[0]);
+    }
+  }
+}
+
 TEST(WreckPrint, PrintButtonWritesThePdfWithTheLinesInOrder) {
   if (Shell("command -v pdftotext").empty())
     GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
