@@ -45,7 +45,7 @@ std::string Squeeze(const std::string& s) {
 }  // namespace
 
 TEST(TideTablesPrint, ThreePagesToPdf) {
-  // A computer on UTC: the port (an hour behind) keeps its standard time.
+  // A computer on UTC, a port whose clocks are an hour behind UTC.
   setenv("TZ", "UTC", 1);
   tzset();
   constexpr int kYear = 2024;
