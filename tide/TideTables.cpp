@@ -10,6 +10,7 @@
 #include "platform/core/Text.h"
 #include "tide/LocalZone.h"
 #include "tide/TideEngine.h"
+#include "tide/ZoneRules.h"
 
 namespace tidetables {
 
@@ -158,23 +159,32 @@ std::string ZoneHeading(double portZone) {
   return "Times: " + zone + (zone == "UTC" ? "" : " (local standard time)");
 }
 
-int SummerShift(double portZone, double standardTime) {
-  const double utc = standardTime + portZone;
-  const localzone::ZoneState now = localzone::StateAt(utc);
-  if (!now.daylight) return 0;
-  // Only for a port on the computer's standard time do its rules apply.
-  if (localzone::StandardState(utc).bias != static_cast<int>(std::lround(portZone))) return 0;
-  return static_cast<int>(std::lround(portZone)) - now.bias;
+int SummerShift(const CZoneRules& rules, double portZone, double standardTime) {
+  const long long utc = localzone::TimeValueToUnix(standardTime + portZone);
+  return rules.OffsetAt(utc) + static_cast<int>(std::lround(portZone));
 }
 
-std::string PageZoneHeading(double portZone, int page, int year) {
+std::string PageZoneHeading(const std::string& country, double portZone, int page, int year) {
   if (page < 1 || page > kPages) return ZoneHeading(portZone);
+  // The port's own rules: those of its country's zone of its standard time,
+  // and only when that zone keeps that standard time in the year (a port
+  // whose zone in the data is not its country's zone's is not guessed at).
+  CZoneRules rules;
+  const std::string zoneName = PortZoneName(country, portZone);
+  bool known = !zoneName.empty() && rules.Load(zoneName);
   // A day keeps the clock in force at its noon (the change comes in the
   // small hours).
   auto shiftOn = [&](int day, int month) {
     const double noon = DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, 43200);
-    return SummerShift(portZone, noon);
+    return SummerShift(rules, portZone, noon);
   };
+  if (known) {
+    known = false;
+    for (int month = 1; month <= 12 && !known; ++month)
+      for (int day = 1; day <= GetDaysInMonth(month, year) && !known; ++day)
+        known = shiftOn(day, month) == 0;
+  }
+  if (!known) return ZoneHeading(portZone) + "; " + kSummerTimeNotKnown;
   auto addText = [&](int shift) {
     const int minutes = std::abs(shift) / 60;
     const std::string amount =
@@ -276,7 +286,7 @@ void DrawPage(CDC* dc, const CRect& rect, int page, CTideEngine* engine, const C
   // The zone's text may run on towards the centred description; it is made
   // smaller (never under the smallest page font) rather than run into it.
   const std::string description = "TIMES AND HEIGHTS OF HIGH AND LOW WATERS";
-  const std::string zoneText = PageZoneHeading(port->m_zone, page, year);
+  const std::string zoneText = PageZoneHeading(port->m_country, port->m_zone, page, year);
   {
     const int room =
         heading.Width() / 2 - dc->GetTextExtent(description).cx / 2 - dc->GetTextExtent("MM").cx;

@@ -4,8 +4,8 @@
 // to four high and low waters, each a time "hhmm" and a height "%.1f" in
 // columns of their own, in the port's standard time; each page's heading
 // names that zone and, for the days the port keeps summer time, what to add
-// for it (see SummerShift). Drawn on any drawing context
-// (printer, preview, or a recording one in tests).
+// for it, or that its summer time is not known (see PageZoneHeading). Drawn
+// on any drawing context (printer, preview, or a recording one in tests).
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 
 class CTideEngine;
 class CTidalPort;
+class CZoneRules;
 struct HiLowDef;
 
 namespace tidetables {
@@ -29,18 +30,23 @@ constexpr int kMinimumPointSize = 7;
 // in the port's standard time.
 std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int year);
 
-// Seconds to add to a moment of the port's standard time to give its
-// clock: the summer shift while summer time is kept, else 0. Where and when
-// summer time is kept is known for a port in the computer's own zone (the
-// computer's standard offset is the port's zone), from the computer's zone
-// rules; elsewhere the tables stay on standard time, and say so.
-int SummerShift(double portZone, double standardTime);
+// What a page says of a port whose summer time is not known.
+constexpr const char* kSummerTimeNotKnown =
+    "summer time not known for this port: check local rules";
+
+// Seconds to add to a moment of the port's standard time to give its clock
+// by the port's zone rules: the summer shift while summer time is kept,
+// else 0.
+int SummerShift(const CZoneRules& rules, double portZone, double standardTime);
 
 // The heading of a page's times: the port's standard time and, for the
 // days of the page on summer time, what to add and from and to which day
 // ("Times: UTC-05:00 (local standard time); add 1 h for summer time
-// (UTC-04:00) from 10 Mar").
-std::string PageZoneHeading(double portZone, int page, int year);
+// (UTC-04:00) from 10 Mar"). The summer rules are the port's own, those of
+// the zone of its country and standard time (PortZoneName), whatever the
+// computer's zone; where they are not known every page says so
+// (kSummerTimeNotKnown).
+std::string PageZoneHeading(const std::string& country, double portZone, int page, int year);
 
 // Draws page 1..3 into rect with the DC's selected font as the page font.
 // Without a port nothing is drawn.

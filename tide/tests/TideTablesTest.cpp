@@ -28,8 +28,8 @@ void SetZone(const char* tz) {
 class TideTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The tables follow the computer's zone rules for a port in its zone:
-    // the tests choose the computer's zone.
+    // The tables follow the port's own zone rules whatever the computer's
+    // zone; the tests choose it to show that.
     SetZone("UTC");
     WriteStreamYear(kYear, {Port("0001", "DOVER")});
     engine.SetYear(kYear);
@@ -67,7 +67,13 @@ TEST_F(TideTablesTest, PagesHoldFourMonthsEach) {
     const auto t = Texts(Draw(page));
     for (int m = 0; m < 12; ++m) EXPECT_EQ(Has(t, months[m]), m / 4 == page - 1) << page << m;
     EXPECT_TRUE(Has(t, "ENGLAND \xE2\x80\x94 DOVER"));
-    EXPECT_TRUE(Has(t, "Times: UTC"));
+    // Dover keeps British summer time, on a computer on UTC too.
+    const std::string zone =
+        tidetables::PageZoneHeading(port->m_country, port->m_zone, page, kYear);
+    EXPECT_EQ(
+        zone.rfind("Times: UTC (local standard time); add 1 h for summer time (UTC+01:00)", 0), 0u)
+        << zone;
+    EXPECT_TRUE(Has(t, zone));
     EXPECT_TRUE(Has(t, " 2024"));
     EXPECT_TRUE(Has(t, Format("%d", page)));
   }
@@ -218,39 +224,51 @@ TEST_F(TideTablesTest, AtMostFourEventsADayAndTheZoneBox) {
 }
 
 // Each page names the standard time its times are in and, for its days on
-// summer time, what to add and when. The summer rules are those of the
-// computer's zone, and only for a port on that zone's standard time (2024:
-// New York changes on 10 March and 3 November, London on 31 March and
-// 27 October).
+// summer time, what to add and when, by the port's own rules (those of its
+// country's zone of its standard time) wherever the computer is; a port
+// whose rules are not known says so on every page. 2024: New York changes
+// on 10 March and 3 November, London and Dublin on 31 March and 27 October,
+// Auckland on 7 April and 29 September.
 TEST(TideTablesZone, EachPageNamesTheClockOfItsDays) {
+  const std::string notKnown = std::string("; ") + tidetables::kSummerTimeNotKnown;
   const struct {
-    const char* tz;
+    const char* country;
     double zone;
     int page;
-    const char* heading;
+    std::string heading;
   } cases[] = {
-      {"America/New_York", 5 * 3600, 1,
+      {"USA", 5 * 3600, 1,
        "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) from 10 Mar"},
-      {"America/New_York", 5 * 3600, 2,
+      {"USA", 5 * 3600, 2,
        "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00)"},
-      {"America/New_York", 5 * 3600, 3,
+      {"USA", 5 * 3600, 3,
        "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) to 2 Nov"},
-      {"Europe/London", 0, 1,
+      {"England", 0, 1,
        "Times: UTC (local standard time); add 1 h for summer time (UTC+01:00) from 31 Mar"},
-      {"Europe/London", 0, 3,
+      {"England", 0, 3,
        "Times: UTC (local standard time); add 1 h for summer time (UTC+01:00) to 26 Oct"},
-      // A port in another zone: its summer time is not known, its times
-      // stay standard.
-      {"Europe/London", 5 * 3600, 2, "Times: UTC-05:00 (local standard time)"},
-      {"America/New_York", 0, 2, "Times: UTC"},
-      // A zone without summer time.
-      {"America/Bogota", 5 * 3600, 2, "Times: UTC-05:00 (local standard time)"},
-      {"UTC", 0, 2, "Times: UTC"},
+      {"Ireland", 0, 2, "Times: UTC (local standard time); add 1 h for summer time (UTC+01:00)"},
+      // A southern summer: the end of one and the start of the next.
+      {"New Zealand", -12 * 3600, 1,
+       "Times: UTC+12:00 (local standard time); add 1 h for summer time (UTC+13:00) to 6 Apr"},
+      {"New Zealand", -12 * 3600, 2, "Times: UTC+12:00 (local standard time)"},
+      {"New Zealand", -12 * 3600, 3,
+       "Times: UTC+12:00 (local standard time); add 1 h for summer time (UTC+13:00) from 29 Sep"},
+      // Zones without summer time.
+      {"Japan", -9 * 3600, 2, "Times: UTC+09:00 (local standard time)"},
+      {"Iceland", 0, 2, "Times: UTC"},
+      // Not known: a country of several rules at that time, a zone that is
+      // not the country's, a country not in the table.
+      {"USA", 7 * 3600, 2, "Times: UTC-07:00 (local standard time)" + notKnown},
+      {"Australia", -10 * 3600, 1, "Times: UTC+10:00 (local standard time)" + notKnown},
+      {"England", 5 * 3600, 2, "Times: UTC-05:00 (local standard time)" + notKnown},
+      {"Atlantis", 0, 3, "Times: UTC" + notKnown},
   };
-  for (const auto& c : cases) {
-    SetZone(c.tz);
-    EXPECT_EQ(tidetables::PageZoneHeading(c.zone, c.page, kYear), c.heading)
-        << c.tz << " page " << c.page;
+  for (const char* tz : {"UTC", "Europe/London", "America/New_York", "Australia/Sydney"}) {
+    SetZone(tz);
+    for (const auto& c : cases)
+      EXPECT_EQ(tidetables::PageZoneHeading(c.country, c.zone, c.page, kYear), c.heading)
+          << tz << ": " << c.country << " page " << c.page;
   }
   SetZone("UTC");
 }
@@ -258,8 +276,9 @@ TEST(TideTablesZone, EachPageNamesTheClockOfItsDays) {
 // In summer too the times stay on standard time (a day runs from midnight
 // standard time); the heading says what to add.
 TEST_F(TideTablesTest, SummerPagesKeepStandardTimeAndSayWhatToAdd) {
-  SetZone("America/New_York");
+  SetZone("Europe/London");
   CTidalPort* p = engine.GetPorts()[0];
+  p->m_country = "USA";
   p->m_zone = 5 * 3600;
   auto at = [](int day, int month, double hours) {
     return DayOfYearToTimeValue(DateToDayOfYear(day, month, kYear), kYear, hours * 3600);

@@ -9,10 +9,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
+#include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
 #include "platform/qt/PrintDialogSetup.h"
@@ -42,7 +45,7 @@ std::string Squeeze(const std::string& s) {
 }  // namespace
 
 TEST(TideTablesPrint, ThreePagesToPdf) {
-  // A computer on UTC: the port (an hour behind) keeps its standard time.
+  // A computer on UTC, a port whose clocks are an hour behind UTC.
   setenv("TZ", "UTC", 1);
   tzset();
   constexpr int kYear = 2024;
@@ -75,8 +78,18 @@ TEST(TideTablesPrint, ThreePagesToPdf) {
   EXPECT_NE(page1.find("ENGLAND"), std::string::npos);
   EXPECT_NE(page1.find("DOVER"), std::string::npos);
   EXPECT_NE(page1.find("TIMES AND HEIGHTS OF HIGH AND LOW WATERS"), std::string::npos);
-  // The zone with its sign: the port's clocks are an hour behind UTC.
-  EXPECT_NE(page1.find("Times: UTC-01:00 (local standard time)"), std::string::npos) << page1;
+  // The zone with its sign: the port's clocks are an hour behind UTC. No
+  // zone of England keeps that standard time, so no summer rules are known
+  // for the port, and every page says so.
+  for (int page = 1; page <= 3; ++page) {
+    const std::string text =
+        Squeeze(pdfcheck::Run(Format("pdftotext -f %d -l %d -layout '", page, page) + pdf + "' -"));
+    EXPECT_NE(text.find("Times: UTC-01:00 (local standard time); summer time not known for this "
+                        "port: check local rules"),
+              std::string::npos)
+        << page << ": " << text;
+    EXPECT_NE(text.find("TIMES AND HEIGHTS OF HIGH AND LOW WATERS"), std::string::npos) << text;
+  }
   for (const char* m : {"JANUARY", "FEBRUARY", "MARCH", "APRIL"})
     EXPECT_NE(page1.find(m), std::string::npos) << m;
   EXPECT_EQ(page1.find("MAY"), std::string::npos);
@@ -125,6 +138,7 @@ TEST(TideTablesPrint, PagesNameTheirClockInThePdf) {
   tzset();
   constexpr int kYear = 2024;
   auto p = Port("2660", "NEWPORT");
+  p.country = "USA";
   p.zone = 500;
   WriteStreamYear(kYear, {p});
   CTideEngine engine;
@@ -154,6 +168,56 @@ TEST(TideTablesPrint, PagesNameTheirClockInThePdf) {
   setenv("TZ", "UTC", 1);
   tzset();
 }
+
+// The demo's Newport (USA, UTC-05:00) printed for 2026 on a computer in
+// another zone: each page says what to add on its summer days by the port's
+// own rules (8 March to 31 October), as on a computer in the port's zone.
+class TideTablesPrintZone : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TideTablesPrintZone, SummerPagesSayWhatToAddWhereverTheComputerIs) {
+  setenv("TZ", GetParam(), 1);
+  tzset();
+  namespace fs = std::filesystem;
+  const fs::path demo = fs::path(ZARN_SOURCE_DIR) / "data/demo/Tides";
+  for (const auto& entry : fs::directory_iterator(demo))
+    fs::copy_file(entry.path(), fs::path(GetTidesDataFolder()) / entry.path().filename());
+  CTideEngine engine;
+  engine.SetYear(2026);
+  int newport = -1;
+  for (size_t i = 0; i < engine.GetPorts().size(); ++i)
+    if (engine.GetPorts()[i]->m_number == "2660") newport = static_cast<int>(i);
+  ASSERT_GE(newport, 0);
+  ASSERT_NE(engine.SelectPort(newport), nullptr);
+  CTideTablesPrintPreviewDlg dlg(&engine);
+  dlg.OnInitDialog();
+  dlg.m_pAgree->setChecked(true);
+  std::string zoneName = GetParam();
+  std::replace(zoneName.begin(), zoneName.end(), '/', '_');
+  const std::string pdf = qttest::OutputDir() + "tide_tables_demo_" + zoneName + ".pdf";
+  auto printer = MakePdfPrinter(pdf, QPageSize::A4, QPageLayout::Landscape);
+  EXPECT_EQ(dlg.PrintTo(printer.get()), 3);
+  printer.reset();
+  const char* const headings[3] = {
+      "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) from 8 Mar",
+      "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00)",
+      "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00) to 31 Oct"};
+  for (int page = 1; page <= 3; ++page) {
+    const std::string text =
+        Squeeze(pdfcheck::Run(Format("pdftotext -f %d -l %d -layout '", page, page) + pdf + "' -"));
+    EXPECT_NE(text.find("USA \xE2\x80\x94 NEWPORT"), std::string::npos) << text;
+    EXPECT_NE(text.find(headings[page - 1]), std::string::npos) << page << ": " << text;
+    EXPECT_EQ(text.find("not known"), std::string::npos) << page << ": " << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ComputerZones, TideTablesPrintZone,
+                         ::testing::Values("UTC", "Europe/London", "America/New_York"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 TEST(TideTablesPrint, PrintOffersAPdfFileAsTheDefaultWithoutAPrinter) {
   if (SystemHasPrinter()) GTEST_SKIP() << "a printer is installed; this is the no-printer case";
