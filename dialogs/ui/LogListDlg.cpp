@@ -27,6 +27,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
+#include "foundation/PositionText.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/Vessel.h"
 #include "platform/core/Text.h"
@@ -102,6 +103,12 @@ void CLogListDlg::FillListRow(int index, bool insert) {
   m_texts[size_t(index)] = texts;
   if (insert) m_list->InsertItem(index, texts[0]);
   for (int c = 0; c < 9; ++c) m_list->SetItemText(index, c, texts[size_t(c)]);
+  // A column widens to show a row's text whole, an entry added or edited in
+  // the dialog as much as one read from the file.
+  for (int c = 0; c < 9; ++c) {
+    const int wanted = std::min(m_list->GetStringWidth(texts[size_t(c)]) + 14, 400);
+    if (wanted > m_list->GetColumnWidth(c)) m_list->SetColumnWidth(c, wanted);
+  }
 }
 
 bool CLogListDlg::OnInitDialog() {
@@ -112,9 +119,16 @@ bool CLogListDlg::OnInitDialog() {
   m_list->horizontalHeader()->setSectionsClickable(false);
   const int align[9] = {LVCFMT_CENTER, LVCFMT_CENTER, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_RIGHT,
                         LVCFMT_LEFT,   LVCFMT_RIGHT,  LVCFMT_RIGHT,  LVCFMT_LEFT};
-  for (int c = 0; c < 9; ++c)
-    m_list->InsertColumn(c, kHeadings[c], align[c],
-                         std::max(40, m_list->GetStringWidth(kHeadings[c]) + 14));
+  // The time and position columns are as wide as the widest value they can
+  // show from the start: an empty log's first entry is not cut.
+  const std::string widest[3] = {FormatTimeValue(23 * 3600 + 59 * 60 + 59, 1),
+                                 FormatPositionAngle(-89.99 / kRadToDeg, kListLatitudeFormat),
+                                 FormatPositionAngle(-179.99 / kRadToDeg, kListLongitudeFormat)};
+  for (int c = 0; c < 9; ++c) {
+    int width = std::max(40, m_list->GetStringWidth(kHeadings[c]) + 14);
+    if (c < 3) width = std::max(width, m_list->GetStringWidth(widest[c]) + 14);
+    m_list->InsertColumn(c, kHeadings[c], align[c], width);
+  }
   if (m_pTrack->FileExists(0)) {
     const int r = m_pTrack->ReadEntries(nullptr, &m_records);
     if (r != 1) {
@@ -127,12 +141,6 @@ bool CLogListDlg::OnInitDialog() {
   } catch (const std::bad_alloc&) {
     MemoryErrorMessage(-1, this);
     return false;
-  }
-  for (int c = 0; c < 9; ++c) {
-    int widest = m_list->GetColumnWidth(c);
-    for (const auto& t : m_texts)
-      widest = std::max(widest, m_list->GetStringWidth(t[size_t(c)]) + 14);
-    m_list->SetColumnWidth(c, std::min(widest, 400));
   }
   if (m_records.Count() == 0) {
     for (QPushButton* b : {m_edit, m_remove, m_print}) b->setEnabled(false);

@@ -234,3 +234,33 @@ TEST(LogListDlg, PrintShowsTheNineColumns) {
     EXPECT_NE(text.find(h), std::string::npos) << h;
   EXPECT_NE(text.find("r3"), std::string::npos);
 }
+
+// An empty log's first entry, added in the dialog with a position and a long
+// narrative, shows whole: every cell's text fits its column.
+TEST(LogListDlg, AnEntryAddedToAnEmptyLogShowsWhole) {
+  constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+  CVesselTrack track;
+  track.Open("EmptyAtFirst");
+  CVessel vessel;
+  vessel.SetActive(1);
+  vessel.SetPosition({-171.4 * kDegToRad, -41.5 * kDegToRad});
+  vessel.SetCOG(300.0 * kDegToRad);
+  vessel.SetSOG(13.0);
+  Opened<CLogListDlg> dlg;
+  dlg.SetData(&track, &vessel, nullptr);
+  ASSERT_TRUE(dlg.Open());
+  qttest::OnNextModal([](QWidget* w) {
+    auto* narrative = w->findChild<QPlainTextEdit*>();
+    ASSERT_NE(narrative, nullptr);
+    narrative->setPlainText("Left Newport for Block Island");
+    w->findChild<QPushButton*>("1")->click();
+  });
+  dlg.OnAdd();
+  ASSERT_EQ(dlg.Records().Count(), 1u);
+  CListCtrl* list = dlg.List();
+  for (int c = 0; c < 9; ++c) {
+    const std::string text = list->GetItemText(0, c);
+    EXPECT_GE(list->GetColumnWidth(c), list->GetStringWidth(text)) << c << " " << text;
+  }
+  EXPECT_EQ(list->GetItemText(0, 8), "Left Newport for Block Island");
+}
