@@ -247,6 +247,39 @@ void ExpectLabelsInside(const CLabelPlacer& placer, const CRect& picture, const 
 
 namespace {
 
+// Chart prints go to a PDF file, A4 landscape at the resolution given, with
+// a printer record of the test's own; the program's print setup comes back
+// when it ends.
+class PdfPrinting {
+ public:
+  explicit PdfPrinting(int dpi) : m_dpi(dpi) {
+    m_settings.SetFolder(testenv::MakeDir("printer"));
+    CZARNView::SetPrinterSettings(&m_settings);
+    CZARNView::SetPrintDialog([this](QPrinter* printer, QWidget*) {
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(m_pdf));
+      printer->setResolution(m_dpi);
+      printer->setPageSize(QPageSize(QPageSize::A4));
+      printer->setPageOrientation(QPageLayout::Landscape);
+      printer->setFullPage(true);
+      return true;
+    });
+  }
+  ~PdfPrinting() {
+    CZARNView::SetPrintDialog({});
+    CZARNView::SetPrinterSettings(nullptr);
+  }
+  PdfPrinting(const PdfPrinting&) = delete;
+  PdfPrinting& operator=(const PdfPrinting&) = delete;
+  // The file the next print writes.
+  void To(const std::string& pdf) { m_pdf = pdf; }
+
+ private:
+  CPrinterSettings m_settings;
+  std::string m_pdf;
+  int m_dpi;
+};
+
 // Takes away what the label tests add to the busy scene (the anchor circle,
 // the EBLs, the wrecks shown, the diamonds and the tidal ports).
 void RemoveBusyExtras(CMainFrame* frame) {
@@ -355,29 +388,19 @@ TEST_F(ChartWindowFixture, PrintedLabelsStandClearAndInsideThePicture) {
   AddOtherLayers(frame, doc);
   qttest::ProcessEvents(20);
 
-  CPrinterSettings settings;
-  settings.SetFolder(testenv::MakeDir("printer"));
-  CZARNView::SetPrinterSettings(&settings);
-  const std::string pdf = testenv::MakeDir("prints") + "labels.pdf";
-  CZARNView::SetPrintDialog([&](QPrinter* printer, QWidget*) {
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString(pdf));
-    printer->setResolution(300);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageOrientation(QPageLayout::Landscape);
-    printer->setFullPage(true);
-    return true;
-  });
-  tagChartPrintOptions* options = frame->GetPrintOptions();
-  const tagChartPrintOptions before = *options;
-  options->labelMode = 1;
-  options->waypoints = options->routes = options->dividers = options->ebls = 1;
-  options->vessel = options->anchorAlarms = options->targets = 1;
-  qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
-  const int printed = view->PrintChart(1);
-  *options = before;
-  CZARNView::SetPrintDialog({});
-  CZARNView::SetPrinterSettings(nullptr);
+  int printed = 0;
+  {
+    PdfPrinting pdf(300);
+    pdf.To(testenv::MakeDir("prints") + "labels.pdf");
+    tagChartPrintOptions* options = frame->GetPrintOptions();
+    const tagChartPrintOptions before = *options;
+    options->labelMode = 1;
+    options->waypoints = options->routes = options->dividers = options->ebls = 1;
+    options->vessel = options->anchorAlarms = options->targets = 1;
+    qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    printed = view->PrintChart(1);
+    *options = before;
+  }
   ASSERT_EQ(printed, 1);
 
   const CLabelPlacer& placer = CZARNView::LastPrintedLabels();
@@ -531,24 +554,14 @@ TEST_F(ChartWindowFixture, TheTidalStreamsOptionPrintsTheDiamondsSetAndDrift) {
   CZARNView* view = View(doc);
   AddOtherLayers(frame, doc);
   qttest::ProcessEvents(20);
-  CPrinterSettings settings;
-  settings.SetFolder(testenv::MakeDir("printer"));
-  CZARNView::SetPrinterSettings(&settings);
+  PdfPrinting printing(300);
   tagChartPrintOptions* options = frame->GetPrintOptions();
   const tagChartPrintOptions before = *options;
   for (const uint8_t streams : {uint8_t(0), uint8_t(1)}) {
     SCOPED_TRACE(streams ? "with tidal streams" : "without");
     const std::string pdf =
         testenv::MakeDir("prints") + (streams ? "streams.pdf" : "no-streams.pdf");
-    CZARNView::SetPrintDialog([&](QPrinter* printer, QWidget*) {
-      printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(QString::fromStdString(pdf));
-      printer->setResolution(300);
-      printer->setPageSize(QPageSize(QPageSize::A4));
-      printer->setPageOrientation(QPageLayout::Landscape);
-      printer->setFullPage(true);
-      return true;
-    });
+    printing.To(pdf);
     *options = tagChartPrintOptions{};
     options->labelMode = 1;
     options->tidalStreams = streams;
@@ -568,8 +581,6 @@ TEST_F(ChartWindowFixture, TheTidalStreamsOptionPrintsTheDiamondsSetAndDrift) {
       EXPECT_EQ(text.find("knts"), std::string::npos) << text;
   }
   *options = before;
-  CZARNView::SetPrintDialog({});
-  CZARNView::SetPrinterSettings(nullptr);
   RemoveBusyExtras(frame);
 }
 
@@ -581,9 +592,7 @@ TEST_F(ChartWindowFixture, AChartPrintedAtNightIsInDayColours) {
   CZARNView* view = View(doc);
   AddScene(frame);
   qttest::ProcessEvents(20);
-  CPrinterSettings settings;
-  settings.SetFolder(testenv::MakeDir("printer"));
-  CZARNView::SetPrinterSettings(&settings);
+  PdfPrinting printing(150);
   tagChartPrintOptions* options = frame->GetPrintOptions();
   const tagChartPrintOptions before = *options;
   options->waypoints = options->routes = options->vessel = options->targets = 1;
@@ -594,15 +603,7 @@ TEST_F(ChartWindowFixture, AChartPrintedAtNightIsInDayColours) {
     qttest::ProcessEvents(20);
     const std::string dir = testenv::MakeDir(std::string("print-") + name);
     const std::string pdf = dir + name + ".pdf";
-    CZARNView::SetPrintDialog([&](QPrinter* printer, QWidget*) {
-      printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(QString::fromStdString(pdf));
-      printer->setResolution(150);
-      printer->setPageSize(QPageSize(QPageSize::A4));
-      printer->setPageOrientation(QPageLayout::Landscape);
-      printer->setFullPage(true);
-      return true;
-    });
+    printing.To(pdf);
     view->repaint();
     const QImage screenBefore = view->grab().toImage();
     qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
@@ -625,6 +626,4 @@ TEST_F(ChartWindowFixture, AChartPrintedAtNightIsInDayColours) {
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
   *options = before;
-  CZARNView::SetPrintDialog({});
-  CZARNView::SetPrinterSettings(nullptr);
 }
