@@ -19,6 +19,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/ProgramFrame.h"
 #include "foundation/AppServices.h"
+#include "navigation/comms/ComsThread.h"
 #include "navigation/comms/tests/PtyPort.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
@@ -29,6 +30,7 @@
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 namespace navframe {
 
@@ -98,6 +100,31 @@ struct NavFixture : ::testing::Test {
   std::vector<std::unique_ptr<PtyDevice>> devices;
   std::vector<EventLogReport> reports;
 };
+
+// Waits until the port's reader has read everything sent to it before the
+// call (two more passes of its loop) and the window has taken every line the
+// reader queued. The bound only guards against a reader that stopped.
+inline bool Delivered(CComPort* port) {
+  CComsThread* reader = port ? port->GetThread() : nullptr;
+  if (!reader) return false;
+  const uint64_t from = reader->GetPassCount();
+  if (!qttest::WaitFor(
+          [&] { return reader->GetPassCount() >= from + 2 && port->GetLineQueueCount() == 0; },
+          20000))
+    return false;
+  // What the reader posted on its last pass (a time-out) is taken as well.
+  qttest::ProcessEvents();
+  return true;
+}
+
+// The clock timer's work at this moment: every time-out polled and the
+// console's position age shown (the timer itself runs as well).
+inline void ClockTick(CMainFrame* frame) {
+  frame->PollGpsTimeouts();
+  const CVessel& vessel = frame->Model().Vessel();
+  if (frame->m_updateConsole && vessel.IsActive() && !vessel.IsDRMode() && !vessel.IsAutoDRMode())
+    frame->m_updateConsole(true);
+}
 
 // GeodSolve is on the path (the tests that need it skip without it).
 inline bool HaveGeodSolve() { return std::system("command -v GeodSolve >/dev/null 2>&1") == 0; }
