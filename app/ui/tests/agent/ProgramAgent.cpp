@@ -12,7 +12,8 @@
 //                       "answered <button>", "opened <step>", "held <title>"
 //   ZARN_AGENT_ACTIONS  words: remove-waypoint, remove-route (in that order
 //                       when both), recover-yes, recover-no, hold-boxes
-//                       (answers nothing but the terms), and one last step
+//                       (answers nothing but the terms, and leaves the
+//                       splash window to its time), and one last step
 //                       once the databases are changed and the start-up is
 //                       through: then-exit (File > Exit), then-close-waypoints
 //                       (Waypoints > Close Database), then-vessel-sheet
@@ -31,6 +32,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -71,6 +73,18 @@ bool Click(QWidget* box, const QString& caption) {
       return true;
     }
   return false;
+}
+
+// Clicks into the window, later, as the user dismisses the splash window.
+void ClickInto(QWidget* window) {
+  QPointer<QWidget> target(window);
+  QTimer::singleShot(0, [target] {
+    if (!target) return;
+    const QPointF at(20, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  });
 }
 
 // The button Enter presses, for boxes with a choice.
@@ -212,8 +226,14 @@ class CAgent : public QObject {
       Log("held " + modal->windowTitle());
       return;
     }
-    // The splash window and the tide and wreck loading boxes close by
-    // themselves (the loading boxes' button cancels the loading).
+    // The splash window goes at a click, as a user waiting for the chart
+    // dismisses it (unless the boxes are to stay for a look); the tide and
+    // wreck loading boxes close by themselves (their button cancels the
+    // loading).
+    if (modal->inherits("CSplashDlg")) {
+      if (!Wants("hold-boxes")) ClickInto(modal);
+      return;
+    }
     if (text.isEmpty() || text.startsWith("Reading ")) return;
     if (text.startsWith("Recover the unsaved changes")) {
       if (Wants("recover-yes")) Click(modal, "Yes");
