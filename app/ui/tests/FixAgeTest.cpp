@@ -67,6 +67,7 @@ struct FixAge : NavFixture {
   CConsoleDlgBar* console = nullptr;
   PtyDevice* dev = nullptr;
   CComPort* port = nullptr;
+  std::unique_ptr<CSentToPort> sent;
   int epoch = 0;
 
   // The GPS on port n with a short time-out, connected; the console shown
@@ -87,7 +88,12 @@ struct FixAge : NavFixture {
     port = frame->Model().FindPortByNumber(n);
     ASSERT_NE(port, nullptr);
     port->SetTimeoutInterval(kPortTimeout);
+    sent = std::make_unique<CSentToPort>(dev, port);
     frame->StartTimers();
+  }
+  void TearDown() override {
+    sent.reset();
+    NavFixture::TearDown();
   }
   // Lines sent one after another, kStepMs apart on the clock, each read and
   // handled before the next, until done says so or the time is up; false
@@ -96,7 +102,7 @@ struct FixAge : NavFixture {
             double seconds) {
     const int64_t start = Now();
     while (Seconds(start) < seconds) {
-      if (!dev->Send(next()) || !Delivered(port)) return false;
+      if (!sent->Send(next()) || !sent->Taken()) return false;
       ClockTick(frame);
       if (done()) return true;
       clock->Advance(kStepMs);
@@ -114,7 +120,7 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
   // GGA and RMC with fixes.
   double lat = 45.8000;
   for (int i = 0; i < 2; ++i, lat += 0.01) {
-    ASSERT_TRUE(dev->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
+    ASSERT_TRUE(sent->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
     ++epoch;
   }
   ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 20000));
@@ -187,7 +193,7 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
   qttest::SaveScreenshot(frame, "zarn-console-estimated-only");
 
   // A fix again: the box closes by itself, dead reckoning ends.
-  ASSERT_TRUE(dev->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
+  ASSERT_TRUE(sent->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
   ASSERT_TRUE(qttest::WaitFor([&] { return !BoxOpen(); }, 20000));
   EXPECT_FALSE(frame->Model().Vessel().IsAutoDRMode());
   EXPECT_NEAR(VesselLat(), Lat(lat), 1e-9);
@@ -198,7 +204,7 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
   const tagXY ship{-1.30 * kDeg, 50.77 * kDeg};
   const std::string ais = aislines::PositionReport(235000007, ship.x, ship.y, 90, 90, 8.0) + "\r\n";
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(dev->Send(Rmc(epoch, 45.80, 'A') + ais + Gga(epoch, 45.80, 1)));
+    ASSERT_TRUE(sent->Send(Rmc(epoch, 45.80, 'A') + ais + Gga(epoch, 45.80, 1)));
     ++epoch;
   }
   ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 20000));

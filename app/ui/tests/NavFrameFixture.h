@@ -6,6 +6,7 @@
 // those tests share.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,36 @@ inline bool Delivered(CComPort* port) {
   qttest::ProcessEvents();
   return true;
 }
+
+// What a test sends to a port, followed to the window: a listener of its
+// own adds up the bytes of every unit the port's reader frames, so Taken
+// knows when everything sent so far has been framed and the window has taken
+// its lines, without waiting for the reader's passes.
+class CSentToPort {
+ public:
+  CSentToPort(PtyDevice* dev, CComPort* port) : m_dev(dev), m_port(port) {
+    port->AddListener(this, CComPort::kLineListener,
+                      [this](const char*, unsigned length) { m_framed += length; });
+  }
+  ~CSentToPort() { m_port->RemoveListeners(this); }
+  CSentToPort(const CSentToPort&) = delete;
+  CSentToPort& operator=(const CSentToPort&) = delete;
+  bool Send(const std::string& text) {
+    m_sent += text.size();
+    return m_dev->Send(text);
+  }
+  // The bound only guards against a reader that stopped.
+  bool Taken() {
+    return qttest::WaitFor(
+        [&] { return m_framed.load() >= m_sent && m_port->GetLineQueueCount() == 0; }, 20000);
+  }
+
+ private:
+  PtyDevice* m_dev;
+  CComPort* m_port;
+  size_t m_sent = 0;
+  std::atomic<size_t> m_framed{0};
+};
 
 // The clock timer's work at this moment: every time-out polled and the
 // console's position age shown (the timer itself runs as well).
