@@ -9,7 +9,8 @@
 //                       "box <text>", "default <button>" (after a box with
 //                       more than one button), "ready", "routes <view item>",
 //                       "removed route", "removed waypoint",
-//                       "answered <button>", "opened <step>", "held <title>"
+//                       "answered <button>", "opened <step>", "held <title>",
+//                       "pong <n>" (a ping answered: see AnswerPing)
 //   ZARN_AGENT_ACTIONS  words: remove-waypoint, remove-route (in that order
 //                       when both), recover-yes, recover-no, hold-boxes
 //                       (answers nothing but the terms, and leaves the
@@ -153,7 +154,21 @@ class CAgent : public QObject {
   static constexpr int kQuietTicks = 10;
   int m_quietTicks = 0;
 
+  // The test's ping: a file beside the log holding a number, answered with
+  // "pong <number>" on the next tick. The actions the agent set off before
+  // the ping were queued before that tick, so they have run (or, when they
+  // opened a dialog, are running) by the time the answer is written.
+  static void AnswerPing() {
+    QFile ping(qEnvironmentVariable("ZARN_AGENT_LOG") + ".ping");
+    if (!ping.exists() || !ping.open(QIODevice::ReadOnly)) return;
+    const QString number = QString::fromUtf8(ping.readAll()).trimmed();
+    ping.close();
+    ping.remove();
+    Log("pong " + number);
+  }
+
   void Tick() {
+    AnswerPing();
     if (QWidget* modal = QApplication::activeModalWidget()) {
       m_quietTicks = 0;
       OnModal(modal);
