@@ -170,8 +170,15 @@ function(zarn_tests name)
   if(ZARN_SANITIZE OR ZARN_TSAN)
     set(limit 360)
   endif()
+  # Each test carries its program's name as a label, so that a pass can run
+  # the tests of some programs only (ctest -L). An empty environment is left
+  # out: as a value of its own it would take the next word for its value.
+  set(props TIMEOUT ${limit} LABELS ${name})
+  if(envs)
+    list(APPEND props ENVIRONMENT "${envs}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*"
-                       PROPERTIES ENVIRONMENT "${envs}" TIMEOUT ${limit})
+                       PROPERTIES ${props})
   set_property(GLOBAL APPEND PROPERTY ZARN_TEST_PROGRAMS "${name}")
   set_property(TARGET ${name} PROPERTY ZARN_TEST_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite:
-# every test in a process of its own (twice: as it stands and under a
-# decimal-comma locale), then every test program whole and shuffled.
+# every test in a process of its own, the tests that read or write numbers,
+# dates and texts once more under a decimal-comma locale, then every test
+# program whole and shuffled.
 #   scripts/test.sh            normal build in build/
 #   scripts/test.sh --sanitize AddressSanitizer + UBSan build in build-asan/
 #   scripts/test.sh --tsan     ThreadSanitizer build in build-tsan/
@@ -58,11 +59,39 @@ scripts/check-core-qt.sh "$build"
 scripts/check-format.sh
 export QT_QPA_PLATFORM=offscreen
 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
-# The same suite once more under a decimal-comma locale: file formats and
-# sentences must not follow the user's number format.
+# Once more under a decimal-comma locale, the tests that read or write
+# numbers, dates and texts: file formats, sentences, settings, tides, wrecks,
+# printing and exports, and what the console, the sheets and the dialogs
+# show and take. None may follow the user's number format. Tests of window
+# behaviour alone (frames, views, menus, mouse tools, pictures, session
+# ends) are not run twice. Each test carries its program's name as a label.
+locale_programs=(
+  platform_core_tests foundation_tests controls_tests chartframework_tests
+  navigation_comms_tests navigation_core_tests instruments_tests instruments_ui_tests
+  serial_tests serial_ui_tests quaddle_tests tide_tests tide_ui_tests wrecks_tests
+  wrecks_ui_tests symbols_tests georef_tests georef_ui_tests console_core_tests
+  console_ui_tests properties_tests properties_ui_tests dialogs_core_tests dialogs_ui_tests
+  zarn_app_tests zarn_model_tests zarn_demo_tests zarn_options_ui_tests
+)
+# Of the program's own window tests: printing, exports and uploads, typed
+# positions, tides, wrecks, the received sentences and what they show, the
+# databases and the files of a start.
+locale_program_suites=(
+  ChartPrint ExportFixture GpsUploadLine PositionEntryDlg KeyboardPositionDialogs
+  TideCommandsTest DemoTides DiamondFiles WreckCommandsTest NavFixture FixAge ArpaPort
+  ConsoleCourseSpeed GpsPortFixture RadarTargets TargetTimeout DatabaseDialogs
+  DatabaseMenusDemo StartUpDemo ChartMediaInstall ForeignChart
+)
+join() {
+  local IFS='|'
+  echo "$*"
+}
 if locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
-  echo "Running again under LC_ALL=de_DE.UTF-8"
-  LC_ALL=de_DE.UTF-8 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+  echo "Running again under LC_ALL=de_DE.UTF-8: the tests that read or write numbers, dates and texts"
+  LC_ALL=de_DE.UTF-8 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure \
+    -L "^($(join "${locale_programs[@]}"))\$"
+  LC_ALL=de_DE.UTF-8 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure \
+    -L '^zarn_app_ui_tests$' -R "^($(join "${locale_program_suites[@]}"))\."
 fi
 # Every test program once more, whole: all its tests in one process, in a
 # shuffled order. A test that depends on what another left behind, or on

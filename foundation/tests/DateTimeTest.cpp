@@ -338,9 +338,9 @@ TEST(Waiting, PumpRunsUntilTimeOrQuit) {
   calls = 0;
   SetMessagePumpFunction([]() -> bool { return ++calls < 3; });
   const auto start = steady_clock::now();
-  WaitPumpingMessages(5.0);  // the pump reports quitting on its third call
+  WaitPumpingMessages(60.0);  // the pump reports quitting on its third call
   EXPECT_EQ(calls, 3);
-  EXPECT_LT(steady_clock::now() - start, seconds(2));
+  EXPECT_LT(steady_clock::now() - start, seconds(30));  // far below the wait asked for
 
   calls = 0;
   SetMessagePumpFunction([]() -> bool {

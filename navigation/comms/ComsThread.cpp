@@ -74,9 +74,16 @@ void CComsThread::ThreadMain() {
   m_nExitCode = Run();
 }
 
+bool CComsThread::IsWaitingDisabled() {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  return m_bWaitingDisabled;
+}
+
 bool CComsThread::WaitWhileDisabled() {
   std::unique_lock<std::mutex> held(m_stateLock);
+  m_bWaitingDisabled = true;
   m_wake.wait(held, [this] { return m_bEnabled || m_nStop != 0; });
+  m_bWaitingDisabled = false;
   return m_nStop == 0;
 }
 
@@ -125,6 +132,7 @@ int CComsThread::Run() {
           std::lock_guard<std::mutex> held(*lock);
           if (port->CheckTimeout()) Post(GetTimeoutMessage(), reinterpret_cast<intptr_t>(port));
         }
+        ++m_nPasses;
         Pause(kClosedIntervalMs);
         continue;
       }
@@ -162,6 +170,7 @@ int CComsThread::Run() {
       if (port->CheckTimeout()) Post(GetTimeoutMessage(), reinterpret_cast<intptr_t>(port));
     }
 
+    ++m_nPasses;
     if (!ringFilled) Pause(kPollIntervalMs);
   }
   return 0;

@@ -57,6 +57,11 @@ class CComsThread {
   bool IsRunning() const { return m_thread.joinable(); }
   // The reader loop's result: -1 without a lock or port, else 0.
   int GetExitCode() const { return m_nExitCode.load(); }
+  // Passes of the reader loop finished (read, framed, time-out checked), so
+  // that a caller can wait until the reader has looked at its port again.
+  uint64_t GetPassCount() const { return m_nPasses.load(); }
+  // True while the thread waits for its enable flag (no pass runs).
+  bool IsWaitingDisabled();
 
   // The reader loop; runs on the thread.
   int Run();
@@ -99,6 +104,8 @@ class CComsThread {
   std::mutex m_stateLock;
   std::condition_variable m_wake;
   bool m_bEnabled = false;
+  bool m_bWaitingDisabled = false;
+  std::atomic<uint64_t> m_nPasses{0};
   std::thread m_thread;
 
   std::vector<char> m_buffer;  // one read block plus its terminating zero

@@ -125,6 +125,9 @@ void ProcessEvents(int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (ms > 0) QThread::msleep(1);
   } while (!deadline.hasExpired());
+  // Once more when the time is up: a timer due within the time fires even
+  // when a loaded machine did not run this thread near the end of it.
+  if (ms > 0) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {

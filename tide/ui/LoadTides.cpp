@@ -71,6 +71,9 @@ void CLoadTides::OnCancel() {
 }
 
 void CLoadTides::OnTimer() {
+  // "Done" first: the counters read after it are the loader's last ones, so
+  // the bar of a complete load ends full.
+  const bool done = !m_bStarted || m_worker.IsDone();
   const int total = m_worker.GetTotal();
   m_pBar->SetRange(0, total);
   m_pBar->SetPos(m_worker.GetProgress());
@@ -79,7 +82,7 @@ void CLoadTides::OnTimer() {
                            .arg(m_nYear)
                            .arg(m_worker.GetProgress())
                            .arg(total));
-  if (!m_bStarted || m_worker.IsDone()) {
+  if (done) {
     m_timer.stop();
     if (m_thread.joinable()) m_thread.join();
     EndDialog(m_nResult);

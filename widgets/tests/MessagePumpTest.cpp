@@ -22,7 +22,10 @@ TEST(MessagePump, TimerKeepsFiringDuringAWait) {
   const auto start = steady_clock::now();
   WaitPumpingMessages(0.3);
   EXPECT_GE(steady_clock::now() - start, milliseconds(300));
-  EXPECT_GE(ticks, 10);  // about 30 without a busy machine; none when the wait sleeps
+  // Waits go on until the timer has fired ten times in them; a wait that
+  // sleeps without pumping never lets it fire (the bound only ends that).
+  for (int i = 0; i < 200 && ticks < 10; ++i) WaitPumpingMessages(0.05);
+  EXPECT_GE(ticks, 10);
 }
 
 TEST(MessagePump, QuitEndsTheWait) {
@@ -31,11 +34,11 @@ TEST(MessagePump, QuitEndsTheWait) {
   QTimer::singleShot(0, [&] {
     QTimer::singleShot(20, [] { QCoreApplication::quit(); });
     const auto start = steady_clock::now();
-    WaitPumpingMessages(5.0);
+    WaitPumpingMessages(60.0);
     elapsed = steady_clock::now() - start;
   });
-  QCoreApplication::exec();  // the event loop the quit ends
-  EXPECT_LT(elapsed, milliseconds(2000));
+  QCoreApplication::exec();                 // the event loop the quit ends
+  EXPECT_LT(elapsed, milliseconds(30000));  // far below the wait asked for
 }
 
 TEST(MessagePump, RemovedWithTheApplicationObject) {

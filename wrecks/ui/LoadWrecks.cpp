@@ -83,6 +83,9 @@ void CLoadWrecks::OnCancel() {
 }
 
 void CLoadWrecks::OnTimer() {
+  // "Done" first: the counters read after it are the reader's last ones, so
+  // the bars of a complete load end full.
+  const bool done = !m_bStarted || m_worker.IsDone();
   const int maximum = m_progress.maximum.load();
   if (maximum > 0) {
     setWindowTitle(QString::fromStdString(m_progress.GetStatus()));
@@ -95,7 +98,7 @@ void CLoadWrecks::OnTimer() {
     m_pBar2->SetRange(0, maximum);
     m_pBar2->SetPos(m_progress.position2.load());
   }
-  if (!m_bStarted || m_worker.IsDone()) {
+  if (done) {
     m_timer.stop();
     if (m_thread.joinable()) m_thread.join();
     SetListsLoading(false);

@@ -487,18 +487,20 @@ TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {
 
   // The change waits for the frame's lock, which the blinking thread holds
   // while it touches the active waypoint.
-  std::atomic<bool> held{false};
+  // The holder says it lets go before it does: a change made under the lock
+  // can only be made after that.
+  std::atomic<bool> held{false}, released{false};
   std::thread holder([&] {
     std::lock_guard<std::mutex> guard(frame->Model().Lock());
     held = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    released = true;
   });
   while (!held) std::this_thread::yield();
-  const auto start = std::chrono::steady_clock::now();
   Menu(100, 100, 2);
-  const auto waited = std::chrono::steady_clock::now() - start;
+  const bool waited = released.load();
   holder.join();
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 200);
+  EXPECT_TRUE(waited);
   EXPECT_EQ(waypoints->GetActiveNumber(), 1);
 }
 

@@ -6,6 +6,7 @@
 // reckoning without speed, which the console says.
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "app/ui/tests/NavFrameFixture.h"
 #include "console/ConsoleFormat.h"
@@ -45,10 +46,15 @@ double Leading(const std::string& text) {
 }
 
 struct ConsoleCourseSpeed : NavFixture {
+  std::unique_ptr<ptytest::ManualClock> clock;
   CConsoleDlgBar* console = nullptr;
   PtyDevice* dev = nullptr;
+  CComPort* port = nullptr;
 
+  // The time-outs run on a clock stepped by hand; dead reckoning on the
+  // program clock, as ever.
   void Start(unsigned n) {
+    clock = std::make_unique<ptytest::ManualClock>();
     frame->InstallFrameHooks();
     g_ProgramOptions.bDisplayConsoleBar = 1;
     frame->Bars().CreateFrameBars();
@@ -60,10 +66,22 @@ struct ConsoleCourseSpeed : NavFixture {
     frame->show();
     frame->Devices().ConnectGps();
     frame->Devices().StartPorts();
-    CComPort* port = frame->Model().FindPortByNumber(n);
+    port = frame->Model().FindPortByNumber(n);
     ASSERT_NE(port, nullptr);
     port->SetTimeoutInterval(kPortTimeout);
     frame->StartTimers();
+  }
+  // The receiver stays silent: a second at a time, the reader looks at the
+  // silent port and the clock timer runs, until dead reckoning starts.
+  bool SilentUntilDeadReckoning() {
+    if (!Delivered(port)) return false;
+    for (int second = 0; second < kPortTimeout + 5; ++second) {
+      if (frame->Model().Vessel().IsAutoDRMode()) return true;
+      clock->Advance(1000);
+      if (!Delivered(port)) return false;
+      ClockTick(frame);
+    }
+    return frame->Model().Vessel().IsAutoDRMode();
   }
   std::string Cog() { return console->GetValueText(CONSOLE_VESSEL, 3); }
   std::string Sog() { return console->GetValueText(CONSOLE_VESSEL, 4); }
@@ -79,7 +97,7 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
     ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= n + 1; }, 5000))
         << n;
   }
-  qttest::ProcessEvents(100);
+  ASSERT_TRUE(Delivered(port));
   EXPECT_EQ(console->GetStatusText(), "2D Position");
   // No course or speed came: "---", not "000 T" and "0.0 Kts".
   EXPECT_EQ(Cog(), GetNoValueText());
@@ -89,9 +107,8 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
 
   // The receiver falls silent: the box, and dead reckoning from the last fix
   // on the course and speed made good, shown as such.
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().Vessel().IsAutoDRMode(); },
-                              (kPortTimeout + 4) * 1000));
-  ASSERT_TRUE(qttest::WaitFor([&] { return Sog().find("DR") != std::string::npos; }, 3000))
+  ASSERT_TRUE(SilentUntilDeadReckoning());
+  ASSERT_TRUE(qttest::WaitFor([&] { return Sog().find("DR") != std::string::npos; }, 20000))
       << Sog();
   EXPECT_EQ(console->GetStatusText(), "No Position");
   EXPECT_NEAR(Leading(Cog()), 45.0, 1.0) << Cog();
@@ -99,7 +116,8 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
   EXPECT_NEAR(Leading(Sog()), 8.0, 0.15) << Sog();
   // The estimate moves on, north-east of the last fix.
   const double lat1 = frame->Model().Vessel().GetPosition().y;
-  qttest::ProcessEvents(2100);
+  ASSERT_TRUE(
+      qttest::WaitFor([&] { return frame->Model().Vessel().GetPosition().y != lat1; }, 20000));
   const double lat2 = frame->Model().Vessel().GetPosition().y;
   EXPECT_GT(lat1, lastFixLat);
   EXPECT_GT(lat2, lat1);
@@ -111,9 +129,8 @@ TEST_F(ConsoleCourseSpeed, ASingleFixLeavesDeadReckoningWithoutSpeed) {
   ASSERT_TRUE(dev->Send(Gga(0)));
   ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 1; }, 5000));
   ASSERT_TRUE(dev->Send(Gga(0)));  // the same fix again, a repeat
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().Vessel().IsAutoDRMode(); },
-                              (kPortTimeout + 4) * 1000));
-  ASSERT_TRUE(qttest::WaitFor([&] { return Sog() == kNoDeadReckoningSpeedText; }, 3000)) << Sog();
+  ASSERT_TRUE(SilentUntilDeadReckoning());
+  ASSERT_TRUE(qttest::WaitFor([&] { return Sog() == kNoDeadReckoningSpeedText; }, 20000)) << Sog();
   EXPECT_EQ(Cog(), GetNoValueText());
   EXPECT_EQ(frame->Model().GetNewFixUpdates(), 1);
   qttest::SaveScreenshot(frame, "zarn-console-dead-reckoning-without-speed");

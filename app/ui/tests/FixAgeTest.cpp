@@ -4,13 +4,14 @@
 // falls silent on a port whose AIS lines go on, is no data once the time-out
 // passes (the box, "No Position", dead reckoning from the last fix), and a
 // fix closes the box again. Radar targets that arrive on the ARPA port are
-// drawn, can be picked and time out.
+// drawn, can be picked and time out. Time steps by hand between the lines,
+// each line read and handled before it moves on: a loaded machine changes
+// how long a test takes, never what it sees.
 #include <QImage>
 #include <QTabWidget>
 #include <QWidget>
-#include <chrono>
 #include <cstdio>
-#include <thread>
+#include <memory>
 
 #include "app/ui/ChartTools.h"
 #include "app/ui/VesselCommands.h"
@@ -29,9 +30,8 @@ using namespace navframe;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int kPortTimeout = 6;  // seconds: the port's "Timeout Interval"
+constexpr int kPortTimeout = 6;   // seconds: the port's "Timeout Interval"
+constexpr int64_t kStepMs = 500;  // between two lines of the receiver
 
 std::string Nmea(const std::string& body) {
   unsigned x = 0;
@@ -52,9 +52,9 @@ std::string Rmc(int n, double latMinutes, char mode) {
 }
 double Lat(double latMinutes) { return (50.0 + latMinutes / 60.0) * kDeg; }
 
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+// Now on the (hand-stepped) monotonic clock, and the seconds since then.
+int64_t Now() { return monoclock::NowMs(); }
+double Seconds(int64_t since) { return double(Now() - since) / 1000.0; }
 
 // "Position Age: 2.3 secs." as seconds; -1 for anything else.
 double AgeSeconds(const std::string& text) {
@@ -63,13 +63,17 @@ double AgeSeconds(const std::string& text) {
 }
 
 struct FixAge : NavFixture {
+  std::unique_ptr<ptytest::ManualClock> clock;
   CConsoleDlgBar* console = nullptr;
   PtyDevice* dev = nullptr;
+  CComPort* port = nullptr;
+  std::unique_ptr<CSentToPort> sent;
   int epoch = 0;
 
   // The GPS on port n with a short time-out, connected; the console shown
-  // and the frame's timers running.
+  // and the frame's timers running; the clock stepped by hand.
   void Start(unsigned n) {
+    clock = std::make_unique<ptytest::ManualClock>();
     frame->InstallFrameHooks();
     g_ProgramOptions.bDisplayConsoleBar = 1;
     frame->Bars().CreateFrameBars();
@@ -81,19 +85,27 @@ struct FixAge : NavFixture {
     frame->show();
     frame->Devices().ConnectGps();
     frame->Devices().StartPorts();
-    CComPort* port = frame->Model().FindPortByNumber(n);
+    port = frame->Model().FindPortByNumber(n);
     ASSERT_NE(port, nullptr);
     port->SetTimeoutInterval(kPortTimeout);
+    sent = std::make_unique<CSentToPort>(dev, port);
     frame->StartTimers();
   }
-  // Lines sent one after another, a quarter second apart, while the frame
-  // runs, until done says so or the time is up; false when time ran out.
+  void TearDown() override {
+    sent.reset();
+    NavFixture::TearDown();
+  }
+  // Lines sent one after another, kStepMs apart on the clock, each read and
+  // handled before the next, until done says so or the time is up; false
+  // when time ran out.
   bool Feed(const std::function<std::string()>& next, const std::function<bool()>& done,
             double seconds) {
-    const auto start = Clock::now();
+    const int64_t start = Now();
     while (Seconds(start) < seconds) {
-      if (!dev->Send(next())) return false;
-      if (qttest::WaitFor(done, 250)) return true;
+      if (!sent->Send(next()) || !sent->Taken()) return false;
+      ClockTick(frame);
+      if (done()) return true;
+      clock->Advance(kStepMs);
     }
     return false;
   }
@@ -108,15 +120,15 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
   // GGA and RMC with fixes.
   double lat = 45.8000;
   for (int i = 0; i < 2; ++i, lat += 0.01) {
-    ASSERT_TRUE(dev->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
+    ASSERT_TRUE(sent->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
     ++epoch;
   }
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 20000));
   ASSERT_TRUE(frame->Model().Gps().IsActive());
 
   // RMC only: the position follows the RMC lines well within the time-out,
   // without a box or dead reckoning on the way.
-  const auto ggaStopped = Clock::now();
+  const int64_t ggaStopped = Now();
   bool quiet = true;
   double rmcLat = lat;
   ASSERT_TRUE(Feed(
@@ -148,7 +160,7 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
   // Estimated positions only (GGA quality 6, RMC mode E), a minute of
   // latitude away: the age counts on from the last fix, then the box, "No
   // Position" and dead reckoning from that fix.
-  const auto lastFix = Clock::now();
+  const int64_t lastFix = Now();
   const double estimated = lat + 1.0;
   std::vector<double> ages;
   std::vector<std::string> statuses;
@@ -172,7 +184,7 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
   EXPECT_EQ(statuses.back(), "Estimated Position");
   EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
   EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(), kPortTimeout - 0.5);
-  ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 3000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 20000));
   EXPECT_EQ(console->GetAgeText().rfind("DR Mode Age: ", 0), 0u) << console->GetAgeText();
   // From the last fix at 5.2 kn north, never the estimated position.
   EXPECT_GE(VesselLat(), lastFixLat - 1e-9);
@@ -181,8 +193,8 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
   qttest::SaveScreenshot(frame, "zarn-console-estimated-only");
 
   // A fix again: the box closes by itself, dead reckoning ends.
-  ASSERT_TRUE(dev->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
-  ASSERT_TRUE(qttest::WaitFor([&] { return !BoxOpen(); }, 5000));
+  ASSERT_TRUE(sent->Send(Rmc(epoch, lat, 'A') + Gga(epoch, lat, 1)));
+  ASSERT_TRUE(qttest::WaitFor([&] { return !BoxOpen(); }, 20000));
   EXPECT_FALSE(frame->Model().Vessel().IsAutoDRMode());
   EXPECT_NEAR(VesselLat(), Lat(lat), 1e-9);
 }
@@ -192,15 +204,15 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
   const tagXY ship{-1.30 * kDeg, 50.77 * kDeg};
   const std::string ais = aislines::PositionReport(235000007, ship.x, ship.y, 90, 90, 8.0) + "\r\n";
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(dev->Send(Rmc(epoch, 45.80, 'A') + ais + Gga(epoch, 45.80, 1)));
+    ASSERT_TRUE(sent->Send(Rmc(epoch, 45.80, 'A') + ais + Gga(epoch, 45.80, 1)));
     ++epoch;
   }
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 20000));
   ASSERT_TRUE(frame->Model().Gps().IsActive());
   ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 1);
 
   // The GPS lines stop; the AIS lines go on, so the port never falls silent.
-  const auto gpsStopped = Clock::now();
+  const int64_t gpsStopped = Now();
   ASSERT_TRUE(Feed([&] { return ais; }, [&] { return BoxOpen(); }, kPortTimeout + 4));
   const double boxAfter = Seconds(gpsStopped);
   std::printf("GPS silent beside AIS: box %.1f s after the last GPS line\n", boxAfter);
@@ -209,7 +221,7 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
   EXPECT_EQ(frame->Model().FindPortByNumber(52)->IsTimedOut(), 0u);
   EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
   EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(), kPortTimeout - 0.5);
-  ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 3000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 20000));
   EXPECT_EQ(frame->Model().Ais().GetNoTargets(), 1);
 
   // Answered Yes, the box stays away while the AIS lines go on.
@@ -217,7 +229,7 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
   ASSERT_NE(box, nullptr);
   for (int i = 0; i < box->GetButtonCount(); ++i)
     if (box->GetButtonId(i) == IDYES) box->GetButton(i)->click();
-  ASSERT_TRUE(qttest::WaitFor([&] { return !BoxOpen(); }, 2000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return !BoxOpen(); }, 20000));
   EXPECT_FALSE(Feed([&] { return ais; }, [&] { return BoxOpen(); }, 2.5));
   EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
 }
@@ -244,6 +256,7 @@ struct ArpaPort : ChartWindowFixture {};
 }  // namespace
 
 TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
+  ptytest::ManualClock clock;
   CZARNDoc* doc = OpenForTools("R1");
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
@@ -252,7 +265,8 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
   CSettingsStore::WriteInt("COM09", "Status", 1);
   CSettingsStore::WriteInt("COM09", "Port Number", 9);
   frame->Devices().StartPorts();
-  ASSERT_NE(frame->Model().FindPortByNumber(9), nullptr);
+  CComPort* port = frame->Model().FindPortByNumber(9);
+  ASSERT_NE(port, nullptr);
   CARPA* arpa = &frame->Model().Arpa();
   arpa->SetPortNo(9);
   arpa->SetEnable(false);
@@ -272,12 +286,12 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
 
   // "ARPA Enable Input" off: the lines are not taken.
   ASSERT_TRUE(radar.Send(tll + ttm));
-  qttest::ProcessEvents(300);
+  ASSERT_TRUE(Delivered(port));
   EXPECT_LE(arpa->GetHighestTargetIndex(), 0);
 
   arpa->SetEnable(true);
   ASSERT_TRUE(radar.Send(tll + ttm));
-  ASSERT_TRUE(qttest::WaitFor([&] { return arpa->GetHighestTargetIndex() == 12; }, 3000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return arpa->GetHighestTargetIndex() == 12; }, 20000));
   EXPECT_EQ(arpa->GetTarget(11)->GetName(), "PILOT");
   EXPECT_EQ(arpa->GetTarget(4)->GetName(), "Target #05");
   frame->OnTargetTimer();
@@ -310,10 +324,10 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
 
   // The radar keeps reporting target 5 only: 12 times out and leaves the
   // chart, and so does 5 once it falls silent as well.
-  const auto start = Clock::now();
-  while (Seconds(start) < 2.6) {
+  for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(radar.Send(ttm));
-    qttest::ProcessEvents(200);
+    ASSERT_TRUE(Delivered(port));
+    clock.Advance(500);
   }
   frame->OnTargetTimer();
   EXPECT_EQ(arpa->GetTarget(11)->GetTargetNumber(), -1);
@@ -322,7 +336,7 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
   drawn = view->grab().toImage();
   EXPECT_EQ(PixelsAround(drawn, tllAtView, green) + PixelsAround(drawn, tllAtView, yellow), 0);
   EXPECT_GT(PixelsAround(drawn, ttmAtView, green), 20);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  clock.Advance(2200);
   frame->OnTargetTimer();
   EXPECT_EQ(PixelsAround(view->grab().toImage(), ttmAtView, green), 0);
 

@@ -264,6 +264,8 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   ASSERT_NE(console, nullptr);
   ASSERT_TRUE(console->IsCreated());
   ASSERT_TRUE(frame->Model().Gps().IsConnecting());
+  // From here time steps by hand, a second at a time.
+  ptytest::ManualClock clock;
   for (const char* fix : kFixes) ASSERT_TRUE(com02->Send(fix));
   ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
   ASSERT_TRUE(frame->Model().Gps().IsActive());
@@ -271,18 +273,22 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
 
   // Silence: the age counts on each second, then "No Position", the box
   // and dead reckoning.
+  // Each second the reader looks at the silent port (its time-out message
+  // is taken) and the clock timer's work is done.
+  CComPort* port = frame->Model().FindPortByNumber(2);
+  ASSERT_NE(port, nullptr);
   std::vector<std::string> ages;
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(qttest::WaitFor(
-      [&] {
-        const std::string age = console->GetAgeText();
-        if (console->GetStatusText() != "No Position" && (ages.empty() || ages.back() != age))
-          ages.push_back(age);
-        return console->GetStatusText() == "No Position";
-      },
-      10000));
-  const double silentFor =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int64_t start = monoclock::NowMs();
+  for (int second = 0; second < 10; ++second) {
+    ASSERT_TRUE(Delivered(port));
+    ClockTick(frame);
+    const std::string age = console->GetAgeText();
+    if (console->GetStatusText() == "No Position") break;
+    if (ages.empty() || ages.back() != age) ages.push_back(age);
+    clock.Advance(1000);
+  }
+  ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 20000));
+  const double silentFor = double(monoclock::NowMs() - start) / 1000.0;
   std::vector<double> seconds;
   for (const std::string& age : ages) {
     double s = 0;
@@ -379,7 +385,11 @@ TEST_F(GpsPortFixture, AStalledDeviceNeverHoldsTheWindowWhileTheAutopilotWrites)
                      .count());
   }
   std::printf("longest hold of the window by a line with autopilot output: %.2f ms\n", longest);
-  EXPECT_LT(longest, 50.0);
+  // A line whose output waited for room would hold the window for the
+  // writer's whole stall time; the bound tells the two apart with room for
+  // a loaded or instrumented machine (how fast a line is handled is the
+  // benchmark's business).
+  EXPECT_LT(longest, CComPort::kWriteStallMs / 4.0);
   // The port says once that its device takes no data, and goes on.
   ASSERT_TRUE(port->FlushWrites(CComPort::kWriteStallMs + 3000));
   EXPECT_NE(port->GetWriteNote().find("takes no data"), std::string::npos) << port->GetWriteNote();

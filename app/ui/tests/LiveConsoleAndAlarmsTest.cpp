@@ -72,7 +72,7 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
 
   ASSERT_TRUE(dev->Send(kAutonomousFix));
   ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 2; }, 10000));
-  qttest::ProcessEvents(100);
+  ASSERT_TRUE(Delivered(port));
   // A fix, though not a differential one: green, with its age; no heading
   // sentence and no gyro: the heading shows no value.
   EXPECT_EQ(console->GetStatusText(), "2D Position");
@@ -91,9 +91,9 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
   // The port falls silent for its time-out: the vessel goes to dead
   // reckoning and the status says there is no position, in red.
   port->SetTimeoutInterval(1);
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().Vessel().IsAutoDRMode(); }, 8000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().Vessel().IsAutoDRMode(); }, 30000));
   // The dead-reckoning tick brings the console up to date.
-  qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 3000);
+  qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 20000);
   EXPECT_EQ(console->GetStatusText(), "No Position");
   EXPECT_EQ(console->GetStatusColour(), RGB(255, 0, 0));
   EXPECT_EQ(console->GetAgeText().rfind("DR Mode Age: ", 0), 0u) << console->GetAgeText();

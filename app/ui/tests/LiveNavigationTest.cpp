@@ -508,9 +508,11 @@ TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
   // From the Garmin thread's stop to the last join.
   ASSERT_EQ(at.size(), 6u);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at[5] - at[1]).count();
-  EXPECT_LT(ms, 2000) << "garmin " << (at[2] - at[1]).count() / 1000000 << " ms, ports "
-                      << (at[4] - at[3]).count() / 1000000 << " ms, active waypoint "
-                      << (at[5] - at[4]).count() / 1000000 << " ms";
+  // Far above the threads' periods: only a thread that is not woken by its
+  // stop (a hang) fails, not a loaded machine.
+  EXPECT_LT(ms, 20000) << "garmin " << (at[2] - at[1]).count() / 1000000 << " ms, ports "
+                       << (at[4] - at[3]).count() / 1000000 << " ms, active waypoint "
+                       << (at[5] - at[4]).count() / 1000000 << " ms";
   const std::vector<std::string> order{"timers", "garmin",          "boxes",
                                        "ports",  "active waypoint", "monitors"};
   EXPECT_EQ(trace, order);

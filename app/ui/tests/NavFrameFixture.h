@@ -6,6 +6,7 @@
 // those tests share.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/ProgramFrame.h"
 #include "foundation/AppServices.h"
+#include "navigation/comms/ComsThread.h"
 #include "navigation/comms/tests/PtyPort.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
@@ -29,6 +31,7 @@
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 namespace navframe {
 
@@ -98,6 +101,61 @@ struct NavFixture : ::testing::Test {
   std::vector<std::unique_ptr<PtyDevice>> devices;
   std::vector<EventLogReport> reports;
 };
+
+// Waits until the port's reader has read everything sent to it before the
+// call (two more passes of its loop) and the window has taken every line the
+// reader queued. The bound only guards against a reader that stopped.
+inline bool Delivered(CComPort* port) {
+  CComsThread* reader = port ? port->GetThread() : nullptr;
+  if (!reader) return false;
+  const uint64_t from = reader->GetPassCount();
+  if (!qttest::WaitFor(
+          [&] { return reader->GetPassCount() >= from + 2 && port->GetLineQueueCount() == 0; },
+          20000))
+    return false;
+  // What the reader posted on its last pass (a time-out) is taken as well.
+  qttest::ProcessEvents();
+  return true;
+}
+
+// What a test sends to a port, followed to the window: a listener of its
+// own adds up the bytes of every unit the port's reader frames, so Taken
+// knows when everything sent so far has been framed and the window has taken
+// its lines, without waiting for the reader's passes.
+class CSentToPort {
+ public:
+  CSentToPort(PtyDevice* dev, CComPort* port) : m_dev(dev), m_port(port) {
+    port->AddListener(this, CComPort::kLineListener,
+                      [this](const char*, unsigned length) { m_framed += length; });
+  }
+  ~CSentToPort() { m_port->RemoveListeners(this); }
+  CSentToPort(const CSentToPort&) = delete;
+  CSentToPort& operator=(const CSentToPort&) = delete;
+  bool Send(const std::string& text) {
+    m_sent += text.size();
+    return m_dev->Send(text);
+  }
+  // The bound only guards against a reader that stopped.
+  bool Taken() {
+    return qttest::WaitFor(
+        [&] { return m_framed.load() >= m_sent && m_port->GetLineQueueCount() == 0; }, 20000);
+  }
+
+ private:
+  PtyDevice* m_dev;
+  CComPort* m_port;
+  size_t m_sent = 0;
+  std::atomic<size_t> m_framed{0};
+};
+
+// The clock timer's work at this moment: every time-out polled and the
+// console's position age shown (the timer itself runs as well).
+inline void ClockTick(CMainFrame* frame) {
+  frame->PollGpsTimeouts();
+  const CVessel& vessel = frame->Model().Vessel();
+  if (frame->m_updateConsole && vessel.IsActive() && !vessel.IsDRMode() && !vessel.IsAutoDRMode())
+    frame->m_updateConsole(true);
+}
 
 // GeodSolve is on the path (the tests that need it skip without it).
 inline bool HaveGeodSolve() { return std::system("command -v GeodSolve >/dev/null 2>&1") == 0; }

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -35,11 +34,10 @@ using namespace navframe;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+// The radar's antenna turn and the program's looks at the chart, on the
+// hand-stepped clock.
+constexpr int kLookMs = 250;
+constexpr int kLooksPerTurn = 3000 / kLookMs;
 
 std::string Nmea(const std::string& body) {
   unsigned x = 0;
@@ -175,7 +173,22 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
 
   // The radar reports once per turn of its antenna, every 3 s; the program
   // runs its timers. Both targets are drawn at every look, between reports
-  // as well.
+  // as well. Time steps by hand from here, each report read and handled
+  // before it moves on.
+  ptytest::ManualClock clock;
+  CComPort* radarPort = frame->Model().FindPortByNumber(9);
+  ASSERT_NE(radarPort, nullptr);
+  // A quarter second of the program: the radar's report when a turn is
+  // due, the target timer once a second.
+  const auto quarter = [&](int look) {
+    if (look % kLooksPerTurn == 0) {
+      ASSERT_TRUE(radar.Send(turn));
+      ASSERT_TRUE(Delivered(radarPort));
+    }
+    clock.Advance(kLookMs);
+    if (look % (1000 / kLookMs) == 0) frame->OnTargetTimer();
+    qttest::ProcessEvents();
+  };
   frame->StartTimers();
   ASSERT_TRUE(radar.Send(turn));
   ASSERT_TRUE(qttest::WaitFor([&] { return arpa->GetHighestTargetIndex() == 13; }, 3000));
@@ -187,14 +200,8 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
             1);
   const QPoint tllAtView(tllPoint.x, tllPoint.y), ttmAtView(ttmPoint.x, ttmPoint.y);
   int looks = 0, gaps = 0;
-  Clock::time_point lastTurn = Clock::now();
-  const Clock::time_point start = lastTurn;
-  while (Seconds(start) < 10.0) {
-    if (Seconds(lastTurn) >= 3.0) {
-      ASSERT_TRUE(radar.Send(turn));
-      lastTurn = Clock::now();
-    }
-    qttest::ProcessEvents(250);
+  for (int look = 1; look <= 10000 / kLookMs; ++look) {
+    ASSERT_NO_FATAL_FAILURE(quarter(look));
     const QImage drawn = view->grab().toImage();
     ++looks;
     if (TargetPixels(drawn, tllAtView) <= 20 || TargetPixels(drawn, ttmAtView) <= 20) ++gaps;
@@ -225,14 +232,8 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   EXPECT_NE(range.find("1.35"), std::string::npos) << range;
   EXPECT_EQ(value(4).substr(0, 3), "247") << value(4);
   EXPECT_EQ(value(5).substr(0, 3), "7.5") << value(5);
-  const Clock::time_point picked = Clock::now();
-  lastTurn = Clock::now() - std::chrono::seconds(3);
-  while (Seconds(picked) < 4.0) {
-    if (Seconds(lastTurn) >= 3.0) {
-      ASSERT_TRUE(radar.Send(turn));
-      lastTurn = Clock::now();
-    }
-    qttest::ProcessEvents(250);
+  for (int look = 0; look < 4000 / kLookMs; ++look) {
+    ASSERT_NO_FATAL_FAILURE(quarter(look));
     EXPECT_EQ(arpa->GetActiveTargetIndex(), 4);
     EXPECT_EQ(value(3), range);
   }

@@ -52,7 +52,9 @@ TEST_F(NavFixture, TaggedAndAnnotatedAisLinesMakeTargets) {
   ASSERT_TRUE(qttest::WaitFor(
       [&] { return frame->Devices().GetAisMonitor()->GetList()->GetCount() >= messages; }, 15000))
       << frame->Devices().GetAisMonitor()->GetList()->GetCount() << " of " << messages;
-  qttest::ProcessEvents(200);
+  // The monitor hears the reader at once; the targets follow when the
+  // window has taken the lines.
+  qttest::WaitFor([&] { return ais->GetNoTargets() >= check.GetNoTargets(); }, 20000);
   EXPECT_EQ(ais->GetNoTargets(), check.GetNoTargets());
   // A base station's report behind a tag block, a US Coast Guard receiver's
   // with its metadata after the checksum, an AISHub feed's (talker SA) in a

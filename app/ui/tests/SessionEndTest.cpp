@@ -81,6 +81,14 @@ class CProgramRun : public qttest::CChildProgram {
     return log.find("\n" + line) != std::string::npos;
   }
   std::string Log() const { return testenv::ReadFileBytes(m_log); }
+  // Waits until the agent has carried out what it set off before the call:
+  // it answers a ping on its next tick, after the events queued before it.
+  bool Settle() {
+    const std::string number = std::to_string(++m_pings);
+    testenv::WriteFileBytes(m_log + ".ping-new", number);
+    fs::rename(m_log + ".ping-new", m_log + ".ping");
+    return WaitForLog("pong " + number);
+  }
 
  private:
   static std::string LogPath(const tagHome& home) { return home.root + "agent.log"; }
@@ -88,6 +96,7 @@ class CProgramRun : public qttest::CChildProgram {
   static std::vector<std::string> Environment(const tagHome& home, const std::string& actions,
                                               const std::string& log) {
     std::remove(log.c_str());
+    std::remove((log + ".ping").c_str());
     // The test's own folders and overrides are not the program's.
     std::vector<std::string> env = qttest::EnvironmentWithout(
         {"ZARN_", "XDG_", "HOME=", "TMPDIR=", "QT_QPA_PLATFORM=", "LD_PRELOAD="});
@@ -111,6 +120,7 @@ class CProgramRun : public qttest::CChildProgram {
     return env;
   }
   std::string m_log;
+  int m_pings = 0;
 };
 
 // Starts the program, waits until it is up, lets the agent act, then sends
@@ -118,8 +128,8 @@ class CProgramRun : public qttest::CChildProgram {
 void RunAndSignal(CProgramRun& run, int signo, const std::string& waitFor) {
   ASSERT_TRUE(run.WaitForLog("ready")) << run.Log() << run.Errors();
   if (!waitFor.empty()) ASSERT_TRUE(run.WaitForLog(waitFor)) << run.Log() << run.Errors();
-  // The agent's answer is on its way into the program.
-  qttest::WaitFor([] { return false; }, 300);
+  // The agent's answer has gone into the program.
+  ASSERT_TRUE(run.Settle()) << run.Log() << run.Errors();
   run.Signal(signo);
   ASSERT_TRUE(run.Wait(30000)) << run.Log();
 }
@@ -248,7 +258,7 @@ TEST_P(Logout, BothSignalsCloseOnceAndKeepBothChanges) {
     CProgramRun change(home, "remove-waypoint,remove-route");
     ASSERT_TRUE(change.WaitForLog("removed waypoint")) << change.Log() << change.Errors();
     ASSERT_TRUE(change.WaitForLog("removed route")) << change.Log() << change.Errors();
-    qttest::WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(change.Settle()) << change.Log() << change.Errors();
     change.Signal(first);
     change.Signal(second);
     ASSERT_TRUE(change.Wait(30000)) << change.Log();
@@ -334,7 +344,7 @@ TEST_P(LogoutWhileAsked, KeepsBothChangesAndTheNextStartBringsThemBack) {
     ASSERT_TRUE(change.WaitForLog(std::string("opened ") + open.step))
         << change.Log() << change.Errors();
     ASSERT_TRUE(change.WaitForLog(open.held)) << change.Log() << change.Errors();
-    qttest::WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(change.Settle()) << change.Log() << change.Errors();
     change.Signal(SIGTERM);
     change.Signal(SIGHUP);
     ASSERT_TRUE(change.Wait(30000)) << change.Log();

@@ -48,6 +48,9 @@ TEST(SingleInstance, SecondStartRaisesTheFirstAndExitsAtOnce) {
   ASSERT_TRUE(second.Wait(30000));
   EXPECT_TRUE(second.ExitedNormally());
   EXPECT_EQ(second.ExitCode(), 0) << second.Errors();
+  // The request may still wait in this process's event loop when the copy
+  // has ended (a loaded machine answers late): wait for it to be taken.
+  EXPECT_TRUE(qttest::WaitFor([&] { return first.RaiseRequests() == 1; }, 30000));
   EXPECT_EQ(raised, 1);
   EXPECT_EQ(first.RaiseRequests(), 1);
 
@@ -74,11 +77,11 @@ TEST(SingleInstance, LockOfAKilledCopyIsTakenOver) {
         const std::string text = testenv::ReadFileBytes(probe.LockPath());
         return text.rfind(pid + "\n", 0) == 0;
       },
-      10000))
+      60000))
       << running.Errors();
   ASSERT_TRUE(running.Running());
   ::kill(running.Pid(), SIGKILL);  // the lock file and the socket stay behind
-  ASSERT_TRUE(running.Wait(5000));
+  ASSERT_TRUE(running.Wait(30000));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(probe.LockPath())));
   EXPECT_EQ(probe.Acquire(), CSingleInstance::First);
   EXPECT_TRUE(probe.IsHeld());
@@ -91,7 +94,7 @@ TEST(SingleInstance, LockOfAKilledCopyIsTakenOver) {
   CProgramCopy second;
   // A sanitizer build starts slowly: the wait ends as soon as it does.
   ASSERT_TRUE(second.Wait(30000));
-  answered = probe.RaiseRequests() == 1;
+  answered = qttest::WaitFor([&] { return probe.RaiseRequests() == 1; }, 30000);
   EXPECT_TRUE(answered);
   EXPECT_EQ(second.ExitCode(), 0) << second.Errors();
 }

@@ -340,7 +340,8 @@ TEST_F(StillLayersPicture, ActiveWaypointBlinkMendsOnlyItsSymbol) {
       active->m_nFlashPhase = active->m_nFlashPhase == 1 ? 0 : 1;
     }
     frame->PostMessage(CActiveWaypointThread::GetUpdateMessage(), 0, 0);
-    qttest::ProcessEvents(400);
+    // The mend is made when the gathered redraw falls due.
+    ASSERT_TRUE(qttest::WaitFor([&] { return view->GetPartialRepaints() > partials; }, 20000));
     const QImage now = Paint(view);
     EXPECT_EQ(view->GetLayerPictureBuilds(), builds);
     EXPECT_GT(view->GetPartialRepaints(), partials);

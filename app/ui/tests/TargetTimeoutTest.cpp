@@ -9,10 +9,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 
 #include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartMenus.h"
@@ -20,6 +18,7 @@
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "instruments/Timeout.h"
+#include "navigation/comms/tests/PtyPort.h"
 #include "navigation/objects/ActiveWaypointThread.h"
 #include "platform/core/KeyCodes.h"
 #include "platform/core/Text.h"
@@ -75,6 +74,9 @@ void AnswerNextBox(std::string* text) {
 }
 
 TEST_F(TargetTimeout, SilentTargetsLeaveTheListTheChartAndTheCentreOnList) {
+  // Time steps by hand: a loaded machine neither ages a target that still
+  // talks nor keeps one that fell silent.
+  ptytest::ManualClock clock;
   CZARNDoc* doc = Open("T1");
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
@@ -119,10 +121,9 @@ TEST_F(TargetTimeout, SilentTargetsLeaveTheListTheChartAndTheCentreOnList) {
             (std::vector<std::string>{"235000001", "235000002", "BUOY"}));
 
   // One target and the radar fall silent; the other goes on reporting.
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
+  for (int i = 0; i < 13; ++i) {
     report(235000002, talkingAt);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    clock.Advance(100);
   }
   frame->OnTargetTimer();
   ASSERT_EQ(ais->GetNoTargets(), 1);
@@ -136,7 +137,7 @@ TEST_F(TargetTimeout, SilentTargetsLeaveTheListTheChartAndTheCentreOnList) {
   EXPECT_EQ(Names(CZARNView::ListTargets(ais, arpa)), (std::vector<std::string>{"235000002"}));
 
   // Everything silent: nothing is left to draw or to centre on.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  clock.Advance(1200);
   frame->OnTargetTimer();
   EXPECT_EQ(ais->GetNoTargets(), 0);
   EXPECT_TRUE(CZARNView::ListTargets(ais, arpa).empty());
@@ -173,6 +174,7 @@ TEST_F(TargetTimeout, PositionFixesAreRedrawnTogether) {
 // into its place; a ship gone meanwhile is named, and Centre On a target gone
 // while the list was open says so instead of centring on its old place.
 TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
+  ptytest::ManualClock clock;
   CZARNDoc* doc = Open("T3");
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
@@ -192,10 +194,9 @@ TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
   // Silence of more than the time-out for all but the ones named, then the
   // target timer.
   const auto onlyTalking = [&](std::vector<long> talking) {
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
+    for (int i = 0; i < 13; ++i) {
       for (long mmsi : talking) report(mmsi, 400, 300);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      clock.Advance(100);
     }
     frame->OnTargetTimer();
   };

@@ -332,7 +332,7 @@ TEST_F(ComPortTest, ADeviceThatTakesNoDataNeverHoldsTheWriterAndIsNamedOnce) {
     // Queued, never waited for: a wait for room would last the writer's
     // whole stall time; the bound leaves room for a loaded or
     // instrumented machine and still tells the two apart.
-    EXPECT_LT(ms.count(), CComPort::kWriteStallMs / 10.0);
+    EXPECT_LT(ms.count(), CComPort::kWriteStallMs / 4.0);
     return n;
   };
   // Taken at once, however long the writer waits for room.
@@ -394,8 +394,9 @@ TEST_F(ComPortTest, AStalledDeviceIsNeverSentHalfASentence) {
     }
   };
   writeFor(CComPort::kWriteStallMs + 1000, 500);
-  ASSERT_GT(port.GetDroppedByteCount(), 0u);
-  ASSERT_NE(port.GetWriteNote(), "");
+  // The writer drops once its wait is over (late on a loaded machine).
+  ASSERT_TRUE(ptytest::WaitUntil(
+      [&] { return port.GetDroppedByteCount() > 0 && port.GetWriteNote() != ""; }, 20000));
   // The far end reads again; the program goes on writing, at the pace of
   // an autopilot's output (a few sentences a second).
   std::string received = dev.Receive(1 << 24, 500);

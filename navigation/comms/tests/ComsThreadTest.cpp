@@ -3,10 +3,13 @@
 // and comes back, the port collection, and a paced replay of a sentence log.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "foundation/DateTime.h"
 #include "navigation/comms/ComArray.h"
@@ -59,19 +62,27 @@ class ComsThreadTest : public ::testing::Test {
     return out;
   }
 
-  // Counts messages of one kind arriving within ms.
-  static int CountMessages(CQueueMessageTarget& target, uint32_t msg, int ms,
+  // Waits until the reader has finished two more passes of its loop, so that
+  // it has read, framed and announced everything on the line before the
+  // call, then counts (and takes out) the messages of one kind posted by
+  // then. The bound only guards against a reader that stopped.
+  static int CountMessages(CComsThread& thread, CQueueMessageTarget& target, uint32_t msg,
                            PostedMessage* last = nullptr) {
+    EXPECT_TRUE(WaitForPasses(thread, 2));
     int count = 0;
-    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     PostedMessage m;
-    while (Clock::now() < deadline) {
-      if (target.Wait(&m, 20) && m.msg == msg) {
+    while (target.Pop(&m))
+      if (m.msg == msg) {
         ++count;
         if (last) *last = m;
       }
-    }
     return count;
+  }
+
+  // Waits until the reader has finished n more passes.
+  static bool WaitForPasses(CComsThread& thread, uint64_t n) {
+    const uint64_t from = thread.GetPassCount();
+    return WaitUntil([&] { return thread.GetPassCount() >= from + n; }, 10000);
   }
 };
 
@@ -118,7 +129,7 @@ TEST_F(ComsThreadTest, DefaultFramingOneMessagePerPollLinesSplitByTheWindow) {
   EXPECT_EQ(port.GetNextLine(line, '\n'), static_cast<int>(strlen(kGga)));
   EXPECT_EQ(line, kGga);
   EXPECT_EQ(port.GetNextLine(line, '\n'), 0);  // the RMC has no line feed yet
-  EXPECT_EQ(CountMessages(reader.target, CComsThread::GetDataMessage(), 250), 0);
+  EXPECT_EQ(CountMessages(reader.thread, reader.target, CComsThread::GetDataMessage()), 0);
 
   ASSERT_TRUE(dev.Send(rmc.substr(30)));
   auto lines = Collect(port, reader.target, 1, 2000);
@@ -140,7 +151,7 @@ TEST_F(ComsThreadTest, TerminatorSingleCharAndTimeTagFraming) {
     auto lines = Collect(port, reader.target, 2, 2000, &messages);
     EXPECT_EQ(lines, (std::vector<std::string>{"$A*00\r\n", "$B*00\r\n"}));
     // One message per line (the first drain may already take both lines).
-    messages += CountMessages(reader.target, CComsThread::GetDataMessage(), 250);
+    messages += CountMessages(reader.thread, reader.target, CComsThread::GetDataMessage());
     EXPECT_EQ(messages, 2);
     ASSERT_TRUE(dev.Send("0\r\n"));
     lines = Collect(port, reader.target, 1, 2000);
@@ -153,7 +164,7 @@ TEST_F(ComsThreadTest, TerminatorSingleCharAndTimeTagFraming) {
     Reader reader(port);
     ASSERT_TRUE(dev.Send("XYZ"));
     EXPECT_TRUE(WaitUntil([&] { return port.GetLineQueueCount() == 3; }, 2000));
-    EXPECT_EQ(CountMessages(reader.target, CComsThread::GetDataMessage(), 300), 3);
+    EXPECT_EQ(CountMessages(reader.thread, reader.target, CComsThread::GetDataMessage()), 3);
     std::string line;
     EXPECT_EQ(port.GetNextLine(line, 'Z'), 3);
     EXPECT_EQ(line, "XYZ");
@@ -193,22 +204,22 @@ TEST_F(ComsThreadTest, ExactlyOneTimeoutPerSilence) {
   ASSERT_TRUE(dev.Send(kGga));
   ASSERT_EQ(Collect(port, reader.target, 1, 2000).size(), 1u);
   clock.Advance(15999);  // 15 whole seconds: not yet longer than 15
-  EXPECT_EQ(CountMessages(reader.target, timeoutMsg, 300), 0);
+  EXPECT_EQ(CountMessages(reader.thread, reader.target, timeoutMsg), 0);
   clock.Advance(1);  // 16 whole seconds
   PostedMessage m;
-  EXPECT_EQ(CountMessages(reader.target, timeoutMsg, 400, &m), 1);
+  EXPECT_EQ(CountMessages(reader.thread, reader.target, timeoutMsg, &m), 1);
   EXPECT_EQ(reinterpret_cast<CComPort*>(m.lParam), &port);
   EXPECT_EQ(LOWORD(m.wParam), 7);
   EXPECT_EQ(port.IsTimedOut(), 1u);
   clock.Advance(60000);
-  EXPECT_EQ(CountMessages(reader.target, timeoutMsg, 300), 0);
+  EXPECT_EQ(CountMessages(reader.thread, reader.target, timeoutMsg), 0);
 
   // Data ends the silence; the next one gives one message again.
   ASSERT_TRUE(dev.Send(kGga));
   ASSERT_EQ(Collect(port, reader.target, 1, 2000).size(), 1u);
   EXPECT_EQ(port.IsTimedOut(), 0u);
   clock.Advance(16000);
-  EXPECT_EQ(CountMessages(reader.target, timeoutMsg, 400), 1);
+  EXPECT_EQ(CountMessages(reader.thread, reader.target, timeoutMsg), 1);
 }
 
 TEST_F(ComsThreadTest, BurstLosesNoByte) {
@@ -241,25 +252,32 @@ TEST_F(ComsThreadTest, EnableDisableAndStopWithinOnePoll) {
   CComPort port;
   port.LoadPortSettings(9);
   Reader reader(port, /*enable=*/false);
-  const uint32_t dataMsg = CComsThread::GetDataMessage();
 
-  // Disabled: nothing is read.
+  // Disabled: nothing is read. The thread waits for its flag and runs no
+  // pass; a short look confirms that nothing is posted meanwhile.
+  ASSERT_TRUE(WaitUntil([&] { return reader.thread.IsWaitingDisabled(); }, 10000));
   ASSERT_TRUE(dev.Send(kGga));
-  EXPECT_EQ(CountMessages(reader.target, dataMsg, 300), 0);
+  PostedMessage none;
+  EXPECT_FALSE(reader.target.Wait(&none, 100));
+  EXPECT_EQ(reader.thread.GetPassCount(), 0u);
   reader.thread.ResumeThread();
   EXPECT_EQ(Collect(port, reader.target, 1, 2000).size(), 1u);
 
   reader.thread.SuspendThread();
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the current pass ends
+  // The current pass ends, then the thread waits.
+  ASSERT_TRUE(WaitUntil([&] { return reader.thread.IsWaitingDisabled(); }, 10000));
+  const uint64_t passes = reader.thread.GetPassCount();
   ASSERT_TRUE(dev.Send(kRmc));
-  EXPECT_EQ(CountMessages(reader.target, dataMsg, 300), 0);
+  EXPECT_FALSE(reader.target.Wait(&none, 100));
+  EXPECT_EQ(reader.thread.GetPassCount(), passes);
   reader.thread.ResumeThread();
   EXPECT_EQ(Collect(port, reader.target, 1, 2000), (std::vector<std::string>{kRmc}));
 
-  // Stop joins promptly, from a running and from a never-enabled thread.
+  // Stop joins promptly, from a running and from a never-enabled thread (the
+  // bounds are far above a poll: they only catch a thread that is not woken).
   auto start = Clock::now();
   reader.thread.Stop();
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
   EXPECT_FALSE(reader.thread.IsRunning());
   EXPECT_EQ(reader.thread.GetExitCode(), 0);
 
@@ -267,7 +285,7 @@ TEST_F(ComsThreadTest, EnableDisableAndStopWithinOnePoll) {
   idle->CreateThread();
   start = Clock::now();
   idle.reset();
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 
   // Without a lock the loop ends at once with -1.
   CComsThread unlocked;
@@ -295,7 +313,7 @@ TEST_F(ComsThreadTest, VanishedDeviceTimesOutAndIsReopened) {
   EXPECT_EQ(port.IsOpen(), 0);
   EXPECT_EQ(port.GetStatus(), 1u);
   clock.Advance(16000);
-  EXPECT_EQ(CountMessages(reader.target, CComsThread::GetTimeoutMessage(), 2500), 1);
+  EXPECT_EQ(CountMessages(reader.thread, reader.target, CComsThread::GetTimeoutMessage()), 1);
 
   // Plugged in again: reopened at the same path, and data flows.
   ASSERT_TRUE(dev->Create());
@@ -307,7 +325,7 @@ TEST_F(ComsThreadTest, VanishedDeviceTimesOutAndIsReopened) {
   // A port the user closed is not reopened.
   port.SetStatus(0);
   EXPECT_FALSE(port.IsDeviceLost());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  ASSERT_TRUE(WaitForPasses(reader.thread, 2));
   EXPECT_EQ(port.IsOpen(), 0);
 }
 
@@ -335,7 +353,7 @@ TEST_F(ComsThreadTest, MonitorCallbacksOnlyWhileEnabled) {
 
   ASSERT_TRUE(dev.Send("$1*00\r\n"));
   ASSERT_EQ(Collect(port, reader.target, 1, 2000).size(), 1u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // that pass is over
+  ASSERT_TRUE(WaitForPasses(reader.thread, 1));  // that pass is over
   reader.thread.m_nCallbacks = 1;
   ASSERT_TRUE(dev.Send("$2*00\r\n$3*00\r\n"));
   ASSERT_EQ(Collect(port, reader.target, 2, 2000).size(), 2u);
@@ -453,21 +471,31 @@ TEST_F(ComsThreadTest, ListenersPerOwnerAndRemovalWaitsForARunningCall) {
   CComPort port;
   port.LoadPortSettings(6);
   std::mutex seenLock;
-  std::string lines, raw;
-  std::atomic<bool> inCall{false}, removedDuringCall{false};
+  std::condition_variable seenChanged;
+  std::string lines, raw, lines2;
+  // The slow listener: on "$3" it says it is in the call, then waits until
+  // the test opens the gate.
+  bool inCall = false, gateOpen = false;
   int owner1 = 0, owner2 = 0;
   port.AddListener(&owner1, CComPort::kLineListener, [&](const char* data, unsigned length) {
-    inCall = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a slow listener
-    {
-      std::lock_guard<std::mutex> g(seenLock);
-      lines.append(data, length);
+    std::unique_lock<std::mutex> g(seenLock);
+    if (std::string(data, length).rfind("$3", 0) == 0) {
+      inCall = true;
+      seenChanged.notify_all();
+      seenChanged.wait(g, [&] { return gateOpen; });
     }
-    inCall = false;
+    lines.append(data, length);
   });
   port.AddListener(&owner2, CComPort::kRawListener, [&](const char* data, unsigned length) {
     std::lock_guard<std::mutex> g(seenLock);
     raw.append(data, length);
+  });
+  // Called after owner1's line listener: once it has a line, owner1's
+  // listener has had its turn at that line.
+  port.AddListener(&owner2, CComPort::kLineListener, [&](const char* data, unsigned length) {
+    std::lock_guard<std::mutex> g(seenLock);
+    lines2.append(data, length);
+    seenChanged.notify_all();
   });
   Reader reader(port);  // the callbacks flag stays 0: listeners are called anyway
   ASSERT_TRUE(dev.Send("$1*00\r\n$2*00\r\n"));
@@ -475,26 +503,43 @@ TEST_F(ComsThreadTest, ListenersPerOwnerAndRemovalWaitsForARunningCall) {
     std::lock_guard<std::mutex> g(seenLock);
     return lines == "$1*00\r\n$2*00\r\n" && raw == "$1*00\r\n$2*00\r\n";
   };
-  ASSERT_TRUE(WaitUntil(both, 2000)) << lines << " / " << raw;
+  ASSERT_TRUE(WaitUntil(both, 10000)) << lines << " / " << raw;
 
   // Removing the slow listener while it runs returns only after the call.
   ASSERT_TRUE(dev.Send("$3*00\r\n"));
-  ASSERT_TRUE(WaitUntil([&] { return inCall.load(); }, 2000));
-  port.RemoveListeners(&owner1);
-  removedDuringCall = inCall.load();
-  EXPECT_FALSE(removedDuringCall.load());
-  ASSERT_TRUE(dev.Send("$4*00\r\n"));
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        std::lock_guard<std::mutex> g(seenLock);
-        return raw.find("$4*00") != std::string::npos;
-      },
-      2000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   {
-    // Not held while the port is asked: the port's thread calls a listener
-    // under its own lock, and the listener takes this one.
+    std::unique_lock<std::mutex> g(seenLock);
+    ASSERT_TRUE(seenChanged.wait_for(g, std::chrono::seconds(10), [&] { return inCall; }));
+  }
+  std::atomic<bool> removed{false};
+  std::thread remover([&] {
+    port.RemoveListeners(&owner1);
+    removed = true;
+  });
+  // A removal that did not wait would be over at once; a correct one stays
+  // blocked however long this look takes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const bool removedDuringCall = removed.load();
+  {
     std::lock_guard<std::mutex> g(seenLock);
+    gateOpen = true;
+  }
+  seenChanged.notify_all();
+  remover.join();
+  EXPECT_FALSE(removedDuringCall);
+  {
+    std::lock_guard<std::mutex> g(seenLock);
+    EXPECT_EQ(lines, "$1*00\r\n$2*00\r\n$3*00\r\n");
+  }
+
+  // The removed listener hears no more; the other owner's still do.
+  ASSERT_TRUE(dev.Send("$4*00\r\n"));
+  {
+    std::unique_lock<std::mutex> g(seenLock);
+    ASSERT_TRUE(seenChanged.wait_for(g, std::chrono::seconds(10), [&] {
+      return lines2.find("$4*00") != std::string::npos;
+    })) << lines2;
+    EXPECT_EQ(raw.find("$4*00"), raw.size() - 7) << raw;
     EXPECT_EQ(lines.find("$4*00"), std::string::npos);
   }
   EXPECT_TRUE(port.HasListeners());

@@ -115,17 +115,18 @@ inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
   return true;
 }
 
-// A hand-stepped monotonic clock for time-out tests.
+// A hand-stepped monotonic clock for time-out tests. It starts where the
+// system's clock stands, so that what was timed before it goes on from there.
 class ManualClock {
  public:
-  ManualClock() {
+  ManualClock() : m_ms(monoclock::NowMs()) {
     monoclock::SetSourceForTest([this] { return m_ms.load(); });
   }
   ~ManualClock() { monoclock::ResetSource(); }
   void Advance(int64_t ms) { m_ms += ms; }
 
  private:
-  std::atomic<int64_t> m_ms{1000000};
+  std::atomic<int64_t> m_ms;
 };
 
 }  // namespace ptytest

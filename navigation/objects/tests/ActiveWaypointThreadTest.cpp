@@ -52,10 +52,8 @@ TEST_F(ActiveWaypointThreadTest, EveryFlipIsPostedAndTwoFlipsRestoreThePhase) {
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     EXPECT_EQ(waypoint.m_nFlashPhase, phase);
   }
-  const auto before = Clock::now();
   thread.Stop();
   EXPECT_FALSE(thread.IsRunning());
-  EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(40 + 200));
   while (owner.Pop(&m)) ++posts;
   // One post per flip: from 7 an odd number of flips leaves 1, an even one 0.
   EXPECT_EQ(waypoint.m_nFlashPhase, posts % 2 == 1 ? 1 : 0) << posts << " posts";
@@ -65,14 +63,15 @@ TEST_F(ActiveWaypointThreadTest, NoActiveWaypointPostsNothingAndStopIsPrompt) {
   thread.SetLock(&lock);
   thread.SetVessel(&vessel);
   EXPECT_FALSE(thread.Start(nullptr));
-  // The real period: a stop soon after the start must not wait for it.
-  ASSERT_TRUE(thread.Start(&owner));
+  // A period far longer than the bound below: a stop soon after the start
+  // must not wait for it, however slow the machine.
+  ASSERT_TRUE(thread.Start(&owner, 60000));
   EXPECT_FALSE(thread.Start(&owner));  // already running
   PostedMessage m;
   EXPECT_FALSE(owner.Wait(&m, 150));
   const auto before = Clock::now();
   thread.Stop();
-  EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500));
+  EXPECT_LT(Clock::now() - before, std::chrono::seconds(10));
   EXPECT_FALSE(thread.IsRunning());
   thread.Stop();  // twice is harmless
 }

@@ -81,8 +81,9 @@ TEST(SessionEndNotifier, ACloseThatDoesNotEndInTimeIsCutShort) {
     notifier.SetReady();
     if (c.blockWindowThread) {
       ::raise(SIGTERM);
-      // Nothing runs here for a second: no event loop.
-      QThread::msleep(1000);
+      // No event loop runs here until the blocked step has run (on its own
+      // thread, after the grace time); the bound only guards a hang.
+      for (int ms = 0; ms < 30000 && blocked == 0; ++ms) QThread::msleep(1);
       EXPECT_EQ(blocked, 1);
       EXPECT_FALSE(blockedOnWindowThread);
       qttest::ProcessEvents(100);

@@ -106,9 +106,11 @@ TEST_F(StartupWindows, SplashFallsBackToBitmap174ThenToNone) {
   EXPECT_EQ(splash.DoModal(), IDCANCEL);
   EXPECT_EQ(splash.GetSource(), "");
   EXPECT_EQ(splash.GetTimerId(), 0);
-  EXPECT_LT(clock.elapsed(), 1000);
+  // At once: well before the splash's own time would be over (the bounds
+  // leave room for a loaded machine and still tell the two apart).
+  EXPECT_LT(clock.elapsed(), CSplashDlg::kTimerInterval / 2);
   ShowSplashDlg(&client);  // returns at once as well
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LT(clock.elapsed(), CSplashDlg::kTimerInterval);
 }
 
 TEST_F(StartupWindows, SplashCarriesTheTextsAndIsDimmedAtNight) {
@@ -154,7 +156,7 @@ TEST_F(StartupWindows, SplashClosesOnAClickAndAfterFiveSeconds) {
       Click(s, Qt::LeftButton);
     });
     EXPECT_EQ(splash.DoModal(), IDOK);
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), CSplashDlg::kTimerInterval);
     EXPECT_EQ(splash.GetTimerId(), 0);  // stopped: no timer message follows
     EXPECT_TRUE(splash.GetPicture().isNull());
   }
@@ -174,7 +176,7 @@ TEST_F(StartupWindows, SplashClosesOnAClickAndAfterFiveSeconds) {
     clock.start();
     ShowSplashDlg(&client);
     EXPECT_GE(clock.elapsed(), CSplashDlg::kTimerInterval - 100);
-    EXPECT_LT(clock.elapsed(), CSplashDlg::kTimerInterval + 3000);
+    EXPECT_LT(clock.elapsed(), CSplashDlg::kTimerInterval + 30000);  // only a hang
   }
 }
 

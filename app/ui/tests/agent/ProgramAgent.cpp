@@ -9,10 +9,12 @@
 //                       "box <text>", "default <button>" (after a box with
 //                       more than one button), "ready", "routes <view item>",
 //                       "removed route", "removed waypoint",
-//                       "answered <button>", "opened <step>", "held <title>"
+//                       "answered <button>", "opened <step>", "held <title>",
+//                       "pong <n>" (a ping answered: see AnswerPing)
 //   ZARN_AGENT_ACTIONS  words: remove-waypoint, remove-route (in that order
 //                       when both), recover-yes, recover-no, hold-boxes
-//                       (answers nothing but the terms), and one last step
+//                       (answers nothing but the terms, and leaves the
+//                       splash window to its time), and one last step
 //                       once the databases are changed and the start-up is
 //                       through: then-exit (File > Exit), then-close-waypoints
 //                       (Waypoints > Close Database), then-vessel-sheet
@@ -31,6 +33,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -71,6 +74,18 @@ bool Click(QWidget* box, const QString& caption) {
       return true;
     }
   return false;
+}
+
+// Clicks into the window, later, as the user dismisses the splash window.
+void ClickInto(QWidget* window) {
+  QPointer<QWidget> target(window);
+  QTimer::singleShot(0, [target] {
+    if (!target) return;
+    const QPointF at(20, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  });
 }
 
 // The button Enter presses, for boxes with a choice.
@@ -139,7 +154,21 @@ class CAgent : public QObject {
   static constexpr int kQuietTicks = 10;
   int m_quietTicks = 0;
 
+  // The test's ping: a file beside the log holding a number, answered with
+  // "pong <number>" on the next tick. The actions the agent set off before
+  // the ping were queued before that tick, so they have run (or, when they
+  // opened a dialog, are running) by the time the answer is written.
+  static void AnswerPing() {
+    QFile ping(qEnvironmentVariable("ZARN_AGENT_LOG") + ".ping");
+    if (!ping.exists() || !ping.open(QIODevice::ReadOnly)) return;
+    const QString number = QString::fromUtf8(ping.readAll()).trimmed();
+    ping.close();
+    ping.remove();
+    Log("pong " + number);
+  }
+
   void Tick() {
+    AnswerPing();
     if (QWidget* modal = QApplication::activeModalWidget()) {
       m_quietTicks = 0;
       OnModal(modal);
@@ -212,8 +241,14 @@ class CAgent : public QObject {
       Log("held " + modal->windowTitle());
       return;
     }
-    // The splash window and the tide and wreck loading boxes close by
-    // themselves (the loading boxes' button cancels the loading).
+    // The splash window goes at a click, as a user waiting for the chart
+    // dismisses it (unless the boxes are to stay for a look); the tide and
+    // wreck loading boxes close by themselves (their button cancels the
+    // loading).
+    if (modal->inherits("CSplashDlg")) {
+      if (!Wants("hold-boxes")) ClickInto(modal);
+      return;
+    }
     if (text.isEmpty() || text.startsWith("Reading ")) return;
     if (text.startsWith("Recover the unsaved changes")) {
       if (Wants("recover-yes")) Click(modal, "Yes");

@@ -85,7 +85,7 @@ TEST(Quaddle, StreamedSentencesShowInTheMonitor) {
             if (list->GetText(i) == wanted) return true;
           return false;
         },
-        5000);
+        20000);
     feeder.join();
 
     qttest::SaveScreenshot(w, "Quaddle");
