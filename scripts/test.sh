@@ -75,12 +75,12 @@ locale_programs=(
 )
 # Of the program's own window tests: printing, exports and uploads, typed
 # positions, tides, wrecks, the received sentences and what they show, the
-# databases and the files of a start.
+# databases, their imports and the files of a start.
 locale_program_suites=(
   ChartPrint ExportFixture GpsUploadLine PositionEntryDlg KeyboardPositionDialogs
   TideCommandsTest DemoTides DiamondFiles WreckCommandsTest NavFixture FixAge ArpaPort
   ConsoleCourseSpeed GpsPortFixture RadarTargets TargetTimeout DatabaseDialogs
-  DatabaseMenusDemo StartUpDemo ChartMediaInstall ForeignChart
+  DatabaseMenusDemo StartUpDemo ChartMediaInstall ForeignChart CommandsFixture
 )
 join() {
   local IFS='|'
