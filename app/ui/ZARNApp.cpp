@@ -171,18 +171,14 @@ void CZARNApp::OnSessionEnd() {
     return;
   }
   // Nobody answers questions any more. The changes are kept first, while
-  // every list is as the user left it; then open boxes, sheets and dialogs
-  // go, and the frame closes without asking.
+  // every list is as the user left it; then open menus, boxes, sheets and
+  // dialogs go and their loops return to their callers; only then does the
+  // frame close without asking, from the main event loop.
   m_frame->KeepChangesAtSessionEnd();
-  while (QWidget* modal = QApplication::activeModalWidget()) {
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-      dialog->reject();
-    else
-      modal->close();
-    if (QApplication::activeModalWidget() == modal) break;
-  }
-  OnAppExit();
-  QCoreApplication::quit();
+  m_sessionEnd->CloseWhenUnwound([this] {
+    OnAppExit();
+    QCoreApplication::quit();
+  });
 }
 
 void CZARNApp::OnCloseOverdue() {
