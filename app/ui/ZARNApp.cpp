@@ -77,6 +77,9 @@ bool CZARNApp::InitInstance() {
     case CSingleInstance::First:
       break;
   }
+  // What a copy that was killed or crashed left: its lock and socket are
+  // taken over above; its scratch folders go now.
+  folders::RemoveDeadProcessTempFolders();
   // The end of the session closes the program as File > Exit does, once the
   // start-up is through.
   m_sessionEnd = std::make_unique<CSessionEndNotifier>([this](int) { OnSessionEnd(); });
