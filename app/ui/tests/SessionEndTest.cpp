@@ -598,9 +598,8 @@ TEST_P(LogoutUnderWindow, ClosesCleanlyWithStatusZero) {
     const auto layoutTime = fs::last_write_time(layout);
     CProgramRun run(home, std::string("recover-no,remove-waypoint,") + open.step, x.Display());
     ASSERT_TRUE(run.WaitForLog("removed waypoint")) << run.Log() << run.Errors();
+    // Logged once the window is open and its loop runs.
     ASSERT_TRUE(run.WaitForLog(open.held)) << run.Log() << run.Errors();
-    // The agent's last event is on its way into the window.
-    qttest::WaitFor([] { return false; }, 300);
     for (int signo : logout) run.Signal(signo);
     ASSERT_TRUE(run.Wait(30000)) << run.Log();
     EXPECT_TRUE(run.ExitedNormally()) << run.Errors();
