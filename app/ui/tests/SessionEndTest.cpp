@@ -104,6 +104,15 @@ class CProgramRun : public qttest::CChildProgram {
     } else {
       env.push_back("QT_QPA_PLATFORM=xcb");
       env.push_back("DISPLAY=" + display);
+      // On a display Qt talks to the desktop bus, whose library keeps a
+      // buffer to the end: not the program's leak.
+      const std::string suppressions = home.root + "lsan.supp";
+      testenv::WriteFileBytes(suppressions, "leak:libdbus-1.so\n");
+      env.erase(
+          std::remove_if(env.begin(), env.end(),
+                         [](const std::string& e) { return e.rfind("LSAN_OPTIONS=", 0) == 0; }),
+          env.end());
+      env.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
     }
     env.push_back("HOME=" + home.root + "home");
     env.push_back("XDG_CONFIG_HOME=" + home.root + "config");
