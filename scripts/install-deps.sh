@@ -16,6 +16,7 @@ PACKAGES=(
   gdal-bin geotiff-bin libtiff-tools zip gpsd-clients
   python3
   tzdata
+  xvfb
 )
 
 missing=()

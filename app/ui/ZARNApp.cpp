@@ -77,6 +77,9 @@ bool CZARNApp::InitInstance() {
     case CSingleInstance::First:
       break;
   }
+  // What a copy that was killed or crashed left: its lock and socket are
+  // taken over above; its scratch folders go now.
+  folders::RemoveDeadProcessTempFolders();
   // The end of the session closes the program as File > Exit does, once the
   // start-up is through.
   m_sessionEnd = std::make_unique<CSessionEndNotifier>([this](int) { OnSessionEnd(); });
@@ -171,18 +174,14 @@ void CZARNApp::OnSessionEnd() {
     return;
   }
   // Nobody answers questions any more. The changes are kept first, while
-  // every list is as the user left it; then open boxes, sheets and dialogs
-  // go, and the frame closes without asking.
+  // every list is as the user left it; then open menus, boxes, sheets and
+  // dialogs go and their loops return to their callers; only then does the
+  // frame close without asking, from the main event loop.
   m_frame->KeepChangesAtSessionEnd();
-  while (QWidget* modal = QApplication::activeModalWidget()) {
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-      dialog->reject();
-    else
-      modal->close();
-    if (QApplication::activeModalWidget() == modal) break;
-  }
-  OnAppExit();
-  QCoreApplication::quit();
+  m_sessionEnd->CloseWhenUnwound([this] {
+    OnAppExit();
+    QCoreApplication::quit();
+  });
 }
 
 void CZARNApp::OnCloseOverdue() {

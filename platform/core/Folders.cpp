@@ -1,10 +1,14 @@
 #include "platform/core/Folders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -224,25 +228,38 @@ std::vector<std::string> RemovableMedia() {
 
 namespace {
 
+// $TMPDIR, else /tmp, ending in '/'.
+std::string TempRoot() {
+  const char* tmp = std::getenv("TMPDIR");
+  return WithSlash(tmp && *tmp ? tmp : "/tmp");
+}
+
 // The process's temporary folders, removed when the program ends (by the
 // process that made them: a forked child that exits leaves them alone).
+// Each is named after the process ("zarn-<tag>-<pid>-XXXXXX") and held
+// open with a lock for the process's life, so that a later start can tell
+// the folders of a process that died from those of one that runs.
 class TempFolders {
  public:
   ~TempFolders() { RemoveAll(); }
   void RemoveAll() {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::error_code ec;
-    for (const auto& [tag, folder] : m_folders)
-      if (folder.owner == getpid()) std::filesystem::remove_all(folder.path, ec);
+    for (const auto& [tag, folder] : m_folders) {
+      if (folder.owner != getpid()) continue;
+      std::filesystem::remove_all(folder.path, ec);
+      if (folder.fd >= 0) ::close(folder.fd);
+    }
     m_folders.clear();
   }
   std::string Get(const std::string& tag) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (auto it = m_folders.find(tag); it != m_folders.end()) return it->second.path;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = WithSlash(tmp && *tmp ? tmp : "/tmp") + "zarn-" + tag + "-XXXXXX";
+    std::string pattern = TempRoot() + "zarn-" + tag + "-" + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(pattern.data())) return std::string();
-    m_folders[tag] = {pattern + "/", getpid()};
+    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) ::flock(fd, LOCK_SH);
+    m_folders[tag] = {pattern + "/", getpid(), fd};
     return pattern + "/";
   }
 
@@ -250,10 +267,26 @@ class TempFolders {
   struct Folder {
     std::string path;
     pid_t owner;
+    int fd;  // holds the folder's lock, -1 none
   };
   std::mutex m_mutex;
   std::map<std::string, Folder> m_folders;
 };
+
+// The process id in a temporary folder's name "zarn-<tag>-<pid>-XXXXXX",
+// 0 when the name is not one of those.
+pid_t TempFolderOwner(const std::string& name) {
+  if (name.rfind("zarn-", 0) != 0) return 0;
+  const size_t last = name.rfind('-');
+  if (last == std::string::npos || name.size() - last - 1 != 6) return 0;
+  const size_t before = name.rfind('-', last - 1);
+  if (before == std::string::npos || before <= 5 || before + 1 >= last) return 0;
+  const std::string digits = name.substr(before + 1, last - before - 1);
+  if (digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return pid_t(std::stol(digits));
+}
 
 TempFolders& ProcessTempFolders() {
   static TempFolders folders;
@@ -265,6 +298,33 @@ TempFolders& ProcessTempFolders() {
 std::string ProcessTempFolder(const std::string& tag) { return ProcessTempFolders().Get(tag); }
 
 void RemoveProcessTempFolders() { ProcessTempFolders().RemoveAll(); }
+
+int RemoveDeadProcessTempFolders() {
+  const std::string root = TempRoot();
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const pid_t owner = TempFolderOwner(name);
+    if (owner <= 0 || owner == getpid()) continue;
+    // The process is gone (a pid in use by any process is left alone) ...
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = it->path().string();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+      continue;
+    // ... and nothing holds the folder's lock (a child it forked, or a
+    // process of another pid namespace sharing this folder).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    if (!free) continue;
+    std::error_code rc;
+    if (std::filesystem::remove_all(path, rc) > 0 && !rc) ++removed;
+  }
+  return removed;
+}
 
 bool CreateFolderTree(const std::string& path) {
   if (path.empty()) return false;

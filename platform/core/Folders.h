@@ -46,13 +46,17 @@ std::string UnescapeMountField(const std::string& s);
 
 // A folder of this process's own in the temporary folder ($TMPDIR, else
 // /tmp), made on the first call for each tag with an unguessable name
-// ("zarn-<tag>-XXXXXX") and removed with everything in it when the program
+// ("zarn-<tag>-<pid>-XXXXXX") and removed with everything in it when the program
 // ends normally. The same tag gives the same folder for the process's life;
 // "" when it cannot be made.
 std::string ProcessTempFolder(const std::string& tag);
 // Removes those folders now, for an end that does not run the program's
 // normal exit (a close cut short); a later ProcessTempFolder makes a new one.
 void RemoveProcessTempFolders();
+// Removes the folders of that kind that processes which no longer run left
+// behind (killed, crashed); those of a running process stay. Returns how
+// many went.
+int RemoveDeadProcessTempFolders();
 
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolderTree(const std::string& path);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -129,6 +130,47 @@ void CSessionEndNotifier::RunOverdue() {
   if (m_overdue) m_overdue();
 }
 
+void CSessionEndNotifier::EndPopupsAndModalLoops() {
+  // A popup (a menu and its open submenus) first: it stands above
+  // everything and its own loop may run inside a dialog's.
+  for (QWidget* last = nullptr; QWidget* popup = QApplication::activePopupWidget();) {
+    if (popup == last) break;  // refuses to close
+    last = popup;
+    popup->close();
+  }
+  for (QWidget* last = nullptr; QWidget* modal = QApplication::activeModalWidget();) {
+    if (modal == last) break;  // refuses to close
+    last = modal;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+  }
+}
+
+void CSessionEndNotifier::CloseWhenUnwound(std::function<void()> close) {
+  if (m_unwinding) return;
+  m_unwinding = true;
+  m_close = std::move(close);
+  EndPopupsAndModalLoops();
+  QTimer::singleShot(0, this, [this] { UnwindStep(); });
+}
+
+void CSessionEndNotifier::UnwindStep() {
+  EndPopupsAndModalLoops();
+  // The main event loop is the outermost one (level 1); any other level is
+  // a dialog's or a menu's loop still on its way back to its caller.
+  const bool unwound = QThread::currentThread()->loopLevel() <= 1 &&
+                       !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+  if (!unwound) {
+    // Checked again once the loops had a turn (the close's deadline bounds
+    // a loop that never returns).
+    QTimer::singleShot(5, this, [this] { UnwindStep(); });
+    return;
+  }
+  if (std::function<void()> close = std::move(m_close)) close();
+}
+
 void CSessionEndNotifier::OnPipeReadable() {
   unsigned char bytes[64];
   const ssize_t n = ::read(g_pipe[0], bytes, sizeof bytes);
@@ -152,12 +194,7 @@ void CSessionEndNotifier::OnPipeReadable() {
         closer->deleteLater();
         return;
       }
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-          dialog->reject();
-        else
-          modal->close();
-      }
+      EndPopupsAndModalLoops();
     });
     closer->start(50);
     return;

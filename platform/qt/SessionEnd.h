@@ -15,6 +15,13 @@
 // wait until SetReady, and meanwhile every modal box or dialog the start-up
 // opens is closed unanswered; then the handler runs from the event loop.
 //
+// The handler tears nothing down itself: it keeps what must be kept and
+// hands the close to CloseWhenUnwound, which first ends every popup and
+// modal loop (a dialog, sheet, message box, file dialog or menu, nested
+// ones innermost first), lets each loop return to its caller, and runs the
+// close from the main event loop only once no other loop runs. So a window
+// is never deleted while its own loop, or one it parents, is running.
+//
 // Threads: make, use and destroy on the window thread; one object per
 // process. The deadline is watched by a thread of the object's own.
 #include <QObject>
@@ -44,6 +51,15 @@ class CSessionEndNotifier : public QObject {
   // A request has been received (and the handler run or about to run).
   static bool IsEnding();
 
+  // Ends every popup and modal loop, then runs close from the main event
+  // loop (queued, never from the call itself). Popups or questions that a
+  // returning caller opens meanwhile are ended as well.
+  void CloseWhenUnwound(std::function<void()> close);
+  // Closes every open popup and rejects every modal dialog (closes any
+  // other modal window), topmost first. Their loops return once control
+  // is back in them.
+  static void EndPopupsAndModalLoops();
+
   // The bound of the close. When this object still lives closeMs after the
   // window thread saw the first request, overdue runs on the window thread
   // (from whichever event loop runs there, a stuck dialog's included); when
@@ -58,13 +74,16 @@ class CSessionEndNotifier : public QObject {
   void OnPipeReadable();
   void WatchDeadline();
   void RunOverdue();
+  void UnwindStep();
 
   std::function<void(int)> m_handler;
   QSocketNotifier* m_notifier = nullptr;
   bool m_installed = false;
   bool m_ready = false;
   bool m_handled = false;
-  int m_pending = 0;  // the signal waiting for SetReady, 0 none
+  int m_pending = 0;              // the signal waiting for SetReady, 0 none
+  std::function<void()> m_close;  // waiting for the loops to return
+  bool m_unwinding = false;
 
   // The deadline.
   int m_closeMs = 0;

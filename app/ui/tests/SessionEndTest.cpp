@@ -4,7 +4,12 @@
 // as it was. A small agent loaded into the program acts as the user.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,8 +73,10 @@ std::vector<std::string> Names(const std::string& folder) {
 // The real program started in a home, with the agent loaded into it.
 class CProgramRun : public qttest::CChildProgram {
  public:
-  CProgramRun(const tagHome& home, const std::string& actions)
-      : CChildProgram(ZARN_PROGRAM_PATH, Environment(home, actions, LogPath(home)),
+  // display: an X server's display (":N") to show the windows on, else
+  // none (Qt's offscreen platform).
+  CProgramRun(const tagHome& home, const std::string& actions, const std::string& display = "")
+      : CChildProgram(ZARN_PROGRAM_PATH, Environment(home, actions, LogPath(home), display),
                       home.root + "stderr.txt"),
         m_log(LogPath(home)) {}
   // Waits until the agent wrote a line that begins with the text.
@@ -94,13 +101,28 @@ class CProgramRun : public qttest::CChildProgram {
   static std::string LogPath(const tagHome& home) { return home.root + "agent.log"; }
   // Made before the start: the last run's log goes first.
   static std::vector<std::string> Environment(const tagHome& home, const std::string& actions,
-                                              const std::string& log) {
+                                              const std::string& log, const std::string& display) {
     std::remove(log.c_str());
     std::remove((log + ".ping").c_str());
     // The test's own folders and overrides are not the program's.
     std::vector<std::string> env = qttest::EnvironmentWithout(
-        {"ZARN_", "XDG_", "HOME=", "TMPDIR=", "QT_QPA_PLATFORM=", "LD_PRELOAD="});
-    env.push_back("QT_QPA_PLATFORM=offscreen");
+        {"ZARN_", "XDG_",
+         "HOME=", "TMPDIR=", "QT_QPA_PLATFORM=", "LD_PRELOAD=", "DISPLAY=", "WAYLAND_DISPLAY="});
+    if (display.empty()) {
+      env.push_back("QT_QPA_PLATFORM=offscreen");
+    } else {
+      env.push_back("QT_QPA_PLATFORM=xcb");
+      env.push_back("DISPLAY=" + display);
+      // On a display Qt talks to the desktop bus, whose library keeps a
+      // buffer to the end: not the program's leak.
+      const std::string suppressions = home.root + "lsan.supp";
+      testenv::WriteFileBytes(suppressions, "leak:libdbus-1.so\n");
+      env.erase(
+          std::remove_if(env.begin(), env.end(),
+                         [](const std::string& e) { return e.rfind("LSAN_OPTIONS=", 0) == 0; }),
+          env.end());
+      env.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
+    }
     env.push_back("HOME=" + home.root + "home");
     env.push_back("XDG_CONFIG_HOME=" + home.root + "config");
     env.push_back("XDG_DATA_HOME=" + home.root + "data");
@@ -153,6 +175,70 @@ void ExpectCleanEnd(const tagHome& home) {
                 name == "ZARN.PSF")
         << name;
   EXPECT_EQ(Names(home.root + "run"), std::vector<std::string>{});
+}
+
+// An X server of the test's own (Xvfb) on a display number it picks itself
+// and reports (-displayfd), gone with the object.
+class CXServer {
+ public:
+  CXServer() {
+    const char* path = "/usr/bin/Xvfb";
+    if (::access(path, X_OK) != 0) return;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return;
+    const std::string fd = std::to_string(pipeFds[1]);
+    std::vector<std::string> args = {path,  "-displayfd", fd,  "-nolisten",
+                                     "tcp", "-screen",    "0", "1280x1024x24"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&files, pipeFds[0]);
+    if (posix_spawn(&m_pid, path, &files, nullptr, argv.data(), environ) != 0) m_pid = 0;
+    posix_spawn_file_actions_destroy(&files);
+    ::close(pipeFds[1]);
+    // The display number, once the server listens (end of file: it died).
+    std::string number;
+    pollfd wait{pipeFds[0], POLLIN, 0};
+    char c = 0;
+    while (m_pid && ::poll(&wait, 1, 30000) == 1 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    ::close(pipeFds[0]);
+    if (!number.empty()) m_display = ":" + number;
+  }
+  ~CXServer() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  CXServer(const CXServer&) = delete;
+  CXServer& operator=(const CXServer&) = delete;
+  // ":N", or "" when there is no X server.
+  const std::string& Display() const { return m_display; }
+
+ private:
+  pid_t m_pid = 0;
+  std::string m_display;
+};
+
+// The questions a start asked: the "box ..." lines of an agent's log, less
+// those of the changes the agent made.
+std::vector<std::string> StartBoxes(const std::string& log) {
+  std::vector<std::string> boxes;
+  size_t at = 0;
+  while (at < log.size()) {
+    const size_t end = std::min(log.find('\n', at), log.size());
+    const std::string line = log.substr(at, end - at);
+    if (line.rfind("box ", 0) == 0 && line != "box waypoint list" &&
+        line.rfind("box Are you sure you want to remove", 0) != 0)
+      boxes.push_back(line);
+    at = end + 1;
+  }
+  return boxes;
 }
 
 }  // namespace
@@ -490,4 +576,136 @@ TEST(UserFiles, AMissingDatabaseKeepsItsNameAndIsNamedOnce) {
   RunAndSignal(back, SIGTERM, "routes View \"Narragansett Bay\"");
   EXPECT_EQ(back.Log().find("Not found"), std::string::npos) << back.Log();
   EXPECT_EQ(back.ExitCode(), 0) << back.Errors();
+}
+
+// A logout under every kind of window the user can have open, on a real X
+// server: a chart window's dialog (Find Position, whose dialog the chart
+// view parents), the chart's right-click menu, its "Select" list of the
+// objects under the click, Waypoint Properties opened from that menu, a
+// frame dialog, a property sheet, a message box and a file dialog. With a
+// waypoint changed, SIGTERM, SIGHUP or both: the program closes with status
+// 0 every time, the change is in its recovery copy, the close went through
+// to its end (the window layout written) and nothing is left behind.
+struct tagWindowAtLogout {
+  const char* name;
+  const char* step;  // the agent's last step
+  const char* held;  // its log line once the window is open
+};
+void PrintTo(const tagWindowAtLogout& window, std::ostream* out) { *out << window.name; }
+
+class LogoutUnderWindow : public ::testing::TestWithParam<tagWindowAtLogout> {};
+
+TEST_P(LogoutUnderWindow, ClosesCleanlyWithStatusZero) {
+  const tagWindowAtLogout& open = GetParam();
+  const CXServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "no X server (Xvfb, from scripts/install-deps.sh)";
+  const tagHome home = MakeHome("home");
+  {
+    CProgramRun demo(home, "", x.Display());
+    RunAndSignal(demo, SIGTERM, "routes View");
+    ASSERT_EQ(demo.ExitCode(), 0) << demo.Errors();
+  }
+  const std::string waypoints = DemoDatabase(home, "WPT");
+  ASSERT_FALSE(waypoints.empty());
+  const std::string before = testenv::ReadFileBytes(waypoints);
+  const std::string layout = home.Config() + "ZARN.CFG";
+  const std::vector<std::vector<int>> logouts = {{SIGTERM}, {SIGHUP}, {SIGTERM, SIGHUP}};
+  for (const std::vector<int>& logout : logouts) {
+    SCOPED_TRACE(logout.size() == 2 ? "TERM+HUP" : logout[0] == SIGTERM ? "TERM" : "HUP");
+    // The copy of the last round is declined first.
+    fs::last_write_time(layout, fs::last_write_time(layout) - std::chrono::hours(1));
+    const auto layoutTime = fs::last_write_time(layout);
+    CProgramRun run(home, std::string("recover-no,remove-waypoint,") + open.step, x.Display());
+    ASSERT_TRUE(run.WaitForLog("removed waypoint")) << run.Log() << run.Errors();
+    // Logged once the window is open and its loop runs.
+    ASSERT_TRUE(run.WaitForLog(open.held)) << run.Log() << run.Errors();
+    for (int signo : logout) run.Signal(signo);
+    ASSERT_TRUE(run.Wait(30000)) << run.Log();
+    EXPECT_TRUE(run.ExitedNormally()) << run.Errors();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+    ExpectCleanEnd(home);
+    EXPECT_GT(fs::last_write_time(layout), layoutTime) << "the close went through to its end";
+    EXPECT_EQ(testenv::ReadFileBytes(waypoints), before);
+    const std::string copy = testenv::ReadFileBytes(waypoints + ".recovery");
+    EXPECT_EQ(copy.rfind("ZARN recovery copy 1\nkind: waypoint\n", 0), 0u) << copy.substr(0, 80);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LogoutUnderWindow,
+    ::testing::Values(
+        tagWindowAtLogout{"ChartFindPosition", "then-find-position", "held Find Position"},
+        tagWindowAtLogout{"ChartRightClickMenu", "then-chart-menu", "held menu"},
+        tagWindowAtLogout{"ChartSelectList", "then-chart-select", "held Select"},
+        tagWindowAtLogout{"ChartWaypointProperties", "then-chart-waypoint",
+                          "held Waypoint Properties"},
+        tagWindowAtLogout{"FrameDialog", "then-program-options", "held Program Options"},
+        tagWindowAtLogout{"PropertySheet", "then-vessel-sheet", "held Vessel Properties"},
+        tagWindowAtLogout{"MessageBox", "then-exit", "box Save changes to the waypoint database"},
+        tagWindowAtLogout{"FileDialog", "then-file-dialog", "held Select Route Database"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A killed program (SIGKILL: nothing of its end runs) leaves its lock, its
+// socket, its settings journal and its scratch folders; the next start takes
+// them over or removes them, asks nothing a normal start does not ask besides
+// the recovery question, and its own end leaves nothing behind.
+TEST(KilledProgram, TheNextStartCleansWhatItLeft) {
+  const tagHome home = MakeHome("home");
+  std::vector<std::string> normalBoxes;
+  {
+    CProgramRun demo(home, "");
+    RunAndSignal(demo, SIGTERM, "routes View");
+    ASSERT_EQ(demo.ExitCode(), 0) << demo.Errors();
+  }
+  {
+    CProgramRun change(home, "remove-waypoint");
+    RunAndSignal(change, SIGTERM, "removed waypoint");
+    ASSERT_EQ(change.ExitCode(), 0) << change.Errors();
+    normalBoxes = StartBoxes(change.Log());
+  }
+  const std::string waypoints = DemoDatabase(home, "WPT");
+  ASSERT_TRUE(fs::exists(waypoints + ".recovery"));
+  pid_t dead = 0;
+  {
+    // Killed while its recovery question is open.
+    CProgramRun killed(home, "");
+    ASSERT_TRUE(killed.WaitForLog(kWaypointQuestion)) << killed.Log() << killed.Errors();
+    dead = killed.Pid();
+    killed.Signal(SIGKILL);
+    ASSERT_TRUE(killed.Wait(30000));
+    EXPECT_FALSE(killed.ExitedNormally());
+  }
+  const std::string mark = "-" + std::to_string(dead) + "-";
+  auto deadFolders = [&] {
+    int n = 0;
+    for (const std::string& name : Names(home.Tmp()))
+      if (name.find(mark) != std::string::npos) ++n;
+    return n;
+  };
+  // What it left.
+  EXPECT_GE(deadFolders(), 1) << testing::PrintToString(Names(home.Tmp()));
+  const std::vector<std::string> config = Names(home.Config());
+  EXPECT_NE(std::find(config.begin(), config.end(), "ZARN_-_Digital_Charts.lock"), config.end())
+      << testing::PrintToString(config);
+  EXPECT_NE(std::find(config.begin(), config.end(), "registry.sqlite3-wal"), config.end())
+      << testing::PrintToString(config);
+  {
+    CProgramRun next(home, "recover-no");
+    ASSERT_TRUE(next.WaitForLog("routes View")) << next.Log() << next.Errors();
+    // Running: the dead process's folders are gone, the lock is this one's.
+    EXPECT_EQ(deadFolders(), 0) << testing::PrintToString(Names(home.Tmp()));
+    const std::string lock = testenv::ReadFileBytes(home.Config() + "ZARN_-_Digital_Charts.lock");
+    EXPECT_EQ(lock.rfind(std::to_string(next.Pid()) + "\n", 0), 0u) << lock;
+    std::vector<std::string> expected = normalBoxes;
+    expected.push_back(kWaypointQuestion);
+    std::vector<std::string> asked = StartBoxes(next.Log());
+    std::sort(expected.begin(), expected.end());
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, expected) << next.Log();
+    next.Signal(SIGTERM);
+    ASSERT_TRUE(next.Wait(30000)) << next.Log();
+    EXPECT_EQ(next.ExitCode(), 0) << next.Errors();
+    ExpectCleanEnd(home);
+  }
+  EXPECT_FALSE(fs::exists(waypoints + ".recovery")) << "declined";
 }

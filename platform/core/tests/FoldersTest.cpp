@@ -1,6 +1,7 @@
 #include "platform/core/Folders.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +195,80 @@ TEST(FoldersTest, ProcessTempFoldersGoWithTheProcessThatMadeThem) {
   struct stat st {};
   ASSERT_EQ(0, stat(kept.c_str(), &st));
   EXPECT_EQ(0700u, st.st_mode & 0777u);
+}
+
+// A killed process cannot remove its folders: the next start does, and only
+// those of processes that are gone. A running process's folder, a folder of
+// another kind and a file stay.
+TEST(FoldersTest, FoldersOfDeadProcessesAreRemovedAndOthersStay) {
+  const std::string tmp = testenv::MakeDir("sweep-tmp");
+  const std::string killedReport = testenv::Root() + "killed-report.txt";
+  const std::string liveReport = testenv::Root() + "live-report.txt";
+  std::fflush(nullptr);
+  // One child is killed once its folders are made (nothing of its end runs).
+  const pid_t killed = fork();
+  ASSERT_NE(-1, killed);
+  if (killed == 0) {
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const std::string a = folders::ProcessTempFolder("bitmaps");
+    const std::string b = folders::ProcessTempFolder("calvoro");
+    std::ofstream(a + "picture.bmp") << "BM";
+    std::ofstream(killedReport) << a << "\n" << b << "\n";
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(killed, waitpid(killed, &status, 0));
+  ASSERT_TRUE(WIFSIGNALED(status));
+  // The other runs until the test lets it go.
+  int go[2], made[2];
+  ASSERT_EQ(0, pipe(go));
+  ASSERT_EQ(0, pipe(made));
+  const pid_t live = fork();
+  ASSERT_NE(-1, live);
+  if (live == 0) {
+    close(go[1]);
+    close(made[0]);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    std::ofstream(liveReport) << folders::ProcessTempFolder("bitmaps") << "\n";
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = write(made[1], &byte, 1);
+    n = read(go[0], &byte, 1);  // returns when the test closes its end
+    std::exit(0);
+  }
+  close(go[0]);
+  close(made[1]);
+  char byte = 0;
+  ASSERT_EQ(1, read(made[0], &byte, 1));
+  close(made[0]);
+  std::ifstream killedIn(killedReport), liveIn(liveReport);
+  std::string a, b, kept;
+  std::getline(killedIn, a);
+  std::getline(killedIn, b);
+  std::getline(liveIn, kept);
+  ASSERT_TRUE(IsDir(a) && IsDir(b) && IsDir(kept)) << a << " " << b << " " << kept;
+  EXPECT_NE(a.find("-" + std::to_string(killed) + "-"), std::string::npos) << a;
+  // Not of this kind: an older name without a process, and a plain file.
+  ASSERT_TRUE(std::filesystem::create_directory(tmp + "zarn-bitmaps-Ab12Cd"));
+  std::ofstream(tmp + "zarn-bitmaps-" + std::to_string(killed) + "-Ef34Gh") << "file";
+
+  const char* saved = std::getenv("TMPDIR");
+  const std::string before = saved ? saved : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const int removed = folders::RemoveDeadProcessTempFolders();
+  if (saved)
+    setenv("TMPDIR", before.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_EQ(2, removed);
+  EXPECT_FALSE(std::filesystem::exists(a));
+  EXPECT_FALSE(std::filesystem::exists(b));
+  EXPECT_TRUE(IsDir(kept)) << "the running process keeps its folder";
+  EXPECT_TRUE(IsDir(tmp + "zarn-bitmaps-Ab12Cd"));
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(tmp + "zarn-bitmaps-" + std::to_string(killed) + "-Ef34Gh"));
+  close(go[1]);
+  ASSERT_EQ(live, waitpid(live, &status, 0));
+  EXPECT_FALSE(std::filesystem::exists(kept)) << "its own end removed it";
 }
 
 }  // namespace

@@ -9,10 +9,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "testsupport/qt/QtTestSupport.h"
 
@@ -101,4 +107,62 @@ TEST(SessionEndNotifier, ACloseThatDoesNotEndInTimeIsCutShort) {
       EXPECT_EQ(blocked, 0);
     }
   }
+}
+
+// The session ends while a window's dialog (on the stack, the window its
+// parent) has a message box open above it and a menu above that. Each loop
+// returns to its caller first, innermost first, with the window still
+// there, and a box a returning caller opens is closed as well; only then does the close run, from
+// the main loop, and delete the window as the frame's close deletes its chart windows.
+TEST(SessionEndNotifier, TheCloseWaitsUntilEveryLoopHasReturned) {
+  std::vector<std::string> order;
+  QEventLoop main;  // stands for the program's main loop
+  auto* window = new QWidget;
+  QPointer<QWidget> alive(window);
+  CSessionEndNotifier* self = nullptr;
+  CSessionEndNotifier notifier([&](int) {
+    order.push_back("handler");
+    self->CloseWhenUnwound([&] {
+      order.push_back("close at level " + std::to_string(QThread::currentThread()->loopLevel()));
+      delete window;
+      main.quit();
+    });
+  });
+  self = &notifier;
+  ASSERT_TRUE(notifier.IsInstalled());
+  notifier.SetReady();
+  auto returned = [&](const char* what) {
+    order.push_back(std::string(what) + (alive ? " returned" : " returned, window gone"));
+  };
+  QTimer::singleShot(0, [&] {
+    QDialog dialog(window);
+    QTimer::singleShot(0, &dialog, [&] {
+      QMessageBox box(QMessageBox::Question, "Question", "Go on?",
+                      QMessageBox::Yes | QMessageBox::No, &dialog);
+      QTimer::singleShot(0, &box, [&] {
+        QMenu menu(&box);
+        menu.addAction("Item");
+        QTimer::singleShot(0, &menu, [] { ::raise(SIGTERM); });
+        menu.exec(QPoint(10, 10));
+        returned("menu");
+      });
+      box.exec();
+      returned("box");
+      // Its caller asks again (as callers do after a refusal): the session
+      // end answers that one as well.
+      QMessageBox again(QMessageBox::Warning, "Again", "Nothing was done.", QMessageBox::Ok,
+                        &dialog);
+      again.exec();
+      returned("second box");
+    });
+    dialog.exec();
+    returned("dialog");
+  });
+  QTimer::singleShot(20000, &main, [&] { main.quit(); });  // a bound, not a wait
+  main.exec();
+  EXPECT_EQ(order, (std::vector<std::string>{"handler", "menu returned", "box returned",
+                                             "second box returned", "dialog returned",
+                                             "close at level 1"}));
+  EXPECT_TRUE(alive.isNull());
+  if (alive) delete window;
 }

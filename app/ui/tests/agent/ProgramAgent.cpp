@@ -10,7 +10,8 @@
 //                       more than one button), "ready", "routes <view item>",
 //                       "removed route", "removed waypoint",
 //                       "answered <button>", "opened <step>", "held <title>",
-//                       "pong <n>" (a ping answered: see AnswerPing)
+//                       "pong <n>" (a ping answered: see AnswerPing),
+//                       "chose <list title>", "menu of another object"
 //   ZARN_AGENT_ACTIONS  words: remove-waypoint, remove-route (in that order
 //                       when both), recover-yes, recover-no, hold-boxes
 //                       (answers nothing but the terms, and leaves the
@@ -18,16 +19,29 @@
 //                       once the databases are changed and the start-up is
 //                       through: then-exit (File > Exit), then-close-waypoints
 //                       (Waypoints > Close Database), then-vessel-sheet
-//                       (Vessel > Vessel Properties); every box or sheet that
-//                       step opens is left open unanswered
+//                       (Vessel > Vessel Properties), then-find-position
+//                       (Charts > Find Position), then-program-options
+//                       (Tools > Program Options), then-file-dialog
+//                       (Routes > Import Database), then-chart-menu (a right
+//                       click in the chart window), then-chart-select (its
+//                       "Select" list of the objects under a click on a
+//                       waypoint), then-chart-waypoint (a right click on a
+//                       waypoint and Properties, through the "Select" list
+//                       when more than one object is there); every box,
+//                       sheet or menu that step opens is left open
+//                       unanswered ("held menu" for a menu). A waypoint is
+//                       brought under the click by the chart menu's Centre
+//                       On > Waypoint (the chart zoomed in first).
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QMainWindow>
@@ -36,7 +50,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -142,7 +158,13 @@ class CAgent : public QObject {
   const Step* m_step = [] {
     static const Step steps[] = {{"then-exit", "File", "Exit"},
                                  {"then-close-waypoints", "Waypoints", "Close Database"},
-                                 {"then-vessel-sheet", "Vessel", "Vessel Properties"}};
+                                 {"then-vessel-sheet", "Vessel", "Vessel Properties"},
+                                 {"then-find-position", "Charts", "Find Position"},
+                                 {"then-program-options", "Tools", "Program Options"},
+                                 {"then-file-dialog", "Routes", "Import Database"},
+                                 {"then-chart-menu", nullptr, nullptr},
+                                 {"then-chart-select", nullptr, nullptr},
+                                 {"then-chart-waypoint", nullptr, nullptr}};
     for (const Step& step : steps)
       if (Wants(step.word)) return &step;
     return static_cast<const Step*>(nullptr);
@@ -169,6 +191,19 @@ class CAgent : public QObject {
 
   void Tick() {
     AnswerPing();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      m_quietTicks = 0;
+      OnPopup(popup);
+      return;
+    }
+    if (m_chart == CHART_PROPERTIES_CLICK || m_chart == CHART_CLICK_AGAIN) {
+      // The list's choice made and the chart centred: the object's menu;
+      // the chart zoomed in: centred once more.
+      const bool object = m_chart == CHART_PROPERTIES_CLICK;
+      m_chart = object ? CHART_OBJECT_MENU : CHART_CENTRE_ON;
+      RightClickChart(object);
+      return;
+    }
     if (QWidget* modal = QApplication::activeModalWidget()) {
       m_quietTicks = 0;
       OnModal(modal);
@@ -198,6 +233,15 @@ class CAgent : public QObject {
       });
     } else if (m_state == IDLE && m_changes.isEmpty() && m_step && !m_holding &&
                routes.startsWith("View") && ++m_quietTicks >= kQuietTicks) {
+      if (!m_step->menu) {
+        // The chart window's own menus: a right click in it.
+        if (!ChartView()) return;
+        m_holding = true;
+        Log(QString("opened ") + m_step->word);
+        m_chart = Wants("then-chart-menu") ? CHART_HOLD_MENU : CHART_CENTRE_ON;
+        RightClickChart(m_chart == CHART_HOLD_MENU);
+        return;
+      }
       QAction* item = MenuAction(frame, m_step->menu, m_step->item);
       if (!item || !item->isEnabled()) return;
       m_holding = true;
@@ -236,6 +280,32 @@ class CAgent : public QObject {
       OnRouteList(modal);
       return;
     }
+    auto* choices = modal->findChild<QAbstractItemView*>();
+    if (Wants("then-chart-select") && m_chart == CHART_OBJECT_MENU && choices) {
+      // The "Select" list of the objects under the click.
+      m_chart = CHART_HELD;
+      Log("held " + modal->windowTitle());
+      return;
+    }
+    if ((Wants("then-chart-waypoint") || Wants("then-chart-select")) && choices &&
+        (m_chart == CHART_LIST || m_chart == CHART_OBJECT_MENU)) {
+      // Centre On > Waypoint's list: the next waypoint to try; the
+      // "Select" list of the objects under the click: the waypoint.
+      if (!choices->model()) return;
+      int row = m_chart == CHART_LIST ? m_row : 0;
+      if (m_chart == CHART_OBJECT_MENU)
+        for (int r = 0; r < choices->model()->rowCount(); ++r)
+          if (choices->model()->index(r, 0).data().toString().contains("Waypoint")) row = r;
+      if (choices->model()->rowCount() <= row) return;
+      const QModelIndex first = choices->model()->index(row, 0);
+      choices->setCurrentIndex(first);
+      choices->selectionModel()->select(
+          first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      Log("chose " + modal->windowTitle());
+      if (Click(modal, "OK"))
+        m_chart = m_chart == CHART_LIST ? CHART_PROPERTIES_CLICK : CHART_OBJECT_MENU;
+      return;
+    }
     // The last step's boxes and sheets stay open for the session's end.
     if (m_holding) {
       Log("held " + modal->windowTitle());
@@ -265,6 +335,139 @@ class CAgent : public QObject {
     // (unless the boxes are to stay for a look).
     if (Click(modal, "Accept") || Wants("hold-boxes")) return;
     if (!Click(modal, "No")) Click(modal, "OK");
+  }
+
+  // The chart window's right click, as the window system delivers one: the
+  // pointer moves there, then the button goes down.
+  enum {
+    CHART_NONE,
+    CHART_HOLD_MENU,
+    CHART_CENTRE_ON,
+    CHART_LIST,
+    CHART_PROPERTIES_CLICK,
+    CHART_OBJECT_MENU,
+    CHART_CLICK_AGAIN,
+    CHART_HELD
+  } m_chart = CHART_NONE;
+  QList<int> m_keys;  // still to press in the open menu
+  int m_row = 0;      // the waypoint of Centre On's list tried
+  static constexpr int kZooms = 3;
+  int m_zooms = 0;
+
+  static QWidget* ChartView() {
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->inherits("CZARNView") && w->isVisible()) return w;
+    return nullptr;
+  }
+
+  // middle: in the chart's middle, else near its corner (where no object is:
+  // the chart's own menu).
+  static void RightClickChart(bool middle = true) {
+    QWidget* view = ChartView();
+    if (!view) return;
+    // The middle of the chart: the window less its scroll bars.
+    QRect chart = view->rect();
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+      if (!bar->isVisible()) continue;
+      if (bar->orientation() == Qt::Vertical)
+        chart.setRight(std::min(chart.right(), bar->x() - 1));
+      else
+        chart.setBottom(std::min(chart.bottom(), bar->y() - 1));
+    }
+    const QPoint at = middle ? chart.center() : chart.topLeft() + QPoint(4, 4);
+    const QPoint global = view->mapToGlobal(at);
+    QCursor::setPos(global);
+    QCoreApplication::postEvent(view, new QMouseEvent(QEvent::MouseMove, at, global, Qt::NoButton,
+                                                      Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        view, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::RightButton,
+                              Qt::RightButton, Qt::NoModifier));
+  }
+
+  // The keys that reach the item whose text starts so, from a menu with no
+  // item active; an empty list when it is not there or not enabled.
+  static QList<int> KeysTo(QMenu* menu, const QString& text) {
+    QList<int> keys;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || !action->isEnabled() || !action->isVisible()) continue;
+      keys << Qt::Key_Down;
+      if (Plain(action->text()).startsWith(text)) return keys;
+    }
+    return {};
+  }
+
+  // The chart menu's Centre On submenu, nullptr in an object's menu.
+  static QMenu* CentreOnMenu(QMenu* menu) {
+    for (QAction* action : menu->actions())
+      if (action->menu() && Plain(action->text()).startsWith("Centre On")) return action->menu();
+    return nullptr;
+  }
+
+  void OnPopup(QWidget* popup) {
+    auto* menu = qobject_cast<QMenu*>(popup);
+    if (!menu) return;
+    if (!m_keys.isEmpty()) {
+      // One key a tick, to the menu open now (a submenu once it opened).
+      const int key = m_keys.takeFirst();
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(menu, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(menu, &release);
+      return;
+    }
+    switch (m_chart) {
+      case CHART_HOLD_MENU:
+        m_chart = CHART_HELD;
+        Log("held menu " + Plain(menu->actions().value(0) ? menu->actions()[0]->text() : ""));
+        return;
+      case CHART_OBJECT_MENU:
+        if (!KeysTo(menu, "Reverse").isEmpty() ||
+            (Wants("then-chart-select") && !CentreOnMenu(menu))) {
+          // A route's (or a divider's) menu: the waypoint lies on it; or a
+          // lone object's menu where the list of several is wanted: the
+          // next waypoint.
+          Log("menu of another object");
+          m_keys = {Qt::Key_Escape};
+          ++m_row;
+          m_chart = CHART_CLICK_AGAIN;
+          return;
+        }
+        if (!CentreOnMenu(menu)) {
+          m_keys = KeysTo(menu, "Properties");
+          if (m_keys.isEmpty()) return;
+          m_keys << Qt::Key_Return;
+          m_chart = CHART_HELD;
+          return;
+        }
+        // The chart's own menu: nothing under the middle. A chart smaller
+        // than its window does not move to centre: it is zoomed in first;
+        // after that, the waypoint was at the chart's edge: the next one.
+        if (m_zooms < kZooms) {
+          m_keys = KeysTo(menu, "Zoom In");
+          if (m_keys.isEmpty()) return;
+          m_keys << Qt::Key_Return;
+          ++m_zooms;
+          m_chart = CHART_CLICK_AGAIN;
+          return;
+        }
+        ++m_row;
+        [[fallthrough]];
+      case CHART_CENTRE_ON: {
+        // Centre On ... > Waypoint.
+        QMenu* sub = CentreOnMenu(menu);
+        if (!sub) return;
+        m_keys = KeysTo(menu, "Centre On");
+        const QList<int> inner = KeysTo(sub, "Waypoint");
+        if (m_keys.isEmpty() || inner.isEmpty()) return;
+        m_keys << Qt::Key_Right;
+        // Opening a submenu by key makes its first item active.
+        m_keys << inner.mid(1) << Qt::Key_Return;
+        m_chart = CHART_LIST;
+        return;
+      }
+      default:
+        return;
+    }
   }
 
   void OnRouteList(QWidget* list) {
