@@ -30,7 +30,16 @@
 namespace {
 
 constexpr int kGap = 2;
-constexpr int kCandidates = 9;
+// The places beside a label's object; a figure has two rings further out
+// besides (reached by a leader line). kCandidates also stands for "none".
+constexpr int kNear = 9;
+constexpr int kRings = 2;
+constexpr int kCandidates = kNear + 8 * kRings;
+
+bool IsFigure(const CLabelPlacer::Label& label) { return label.priority == LABEL_PRIORITY_FIGURE; }
+
+// How many places a label tries.
+int CountOf(const CLabelPlacer::Label& label) { return IsFigure(label) ? kCandidates : kNear; }
 
 // The layout works within a reach of the picture's origin far beyond any
 // picture drawn (a window or a printed page is some thousands of pixels
@@ -89,31 +98,39 @@ CRect Union(const CRect& a, const CRect& b) {
                std::max(a.bottom, b.bottom));
 }
 
-// The places tried, in order, into out. Worked out in 64 bits and held to
-// int's range, so that boxes near its ends give places, not overflows (the
-// layout hands in none beyond kLabelReach, whose places all fit).
-void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* out) {
+// The places tried, in order, into out (kNear of them, or kCandidates for
+// a figure: then each ring further out, a label's height and a gap farther
+// than the one before). Worked out in 64 bits and held to int's range, so
+// that boxes near its ends give places, not overflows (the layout hands in
+// none beyond kLabelReach, whose places all fit).
+void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* out, bool figure) {
   using Wide = int64_t;
   const Wide w = Wide(preferred.right) - preferred.left;
   const Wide h = Wide(preferred.bottom) - preferred.top;
   const Wide cx = (Wide(object.left) + object.right) / 2;
   const Wide cy = (Wide(object.top) + object.bottom) / 2;
-  const Wide east = Wide(object.right) + gap, west = Wide(object.left) - gap - w;
-  const Wide north = Wide(object.top) - gap - h, south = Wide(object.bottom) + gap;
   auto held = [](Wide v) {
     return int(
         std::clamp<Wide>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   };
   auto at = [&](Wide x, Wide y) { return CRect(held(x), held(y), held(x + w), held(y + h)); };
   out[0] = preferred;
-  out[1] = at(east, cy - h / 2);
-  out[2] = at(west, cy - h / 2);
-  out[3] = at(cx - w / 2, north);
-  out[4] = at(cx - w / 2, south);
-  out[5] = at(east, north);
-  out[6] = at(east, south);
-  out[7] = at(west, north);
-  out[8] = at(west, south);
+  const int rings = figure ? kRings : 0;
+  for (int ring = 0; ring <= rings; ++ring) {
+    const Wide g = gap + ring * (std::max<Wide>(h, 8) + 2 * gap);
+    const Wide east = Wide(object.right) + g, west = Wide(object.left) - g - w;
+    const Wide north = Wide(object.top) - g - h, south = Wide(object.bottom) + g;
+    CRect* o = out + (ring == 0 ? 1 : kNear + 8 * (ring - 1));
+    if (ring > 0) *o++ = at(cx - w / 2, north);
+    *o++ = at(east, cy - h / 2);
+    *o++ = at(west, cy - h / 2);
+    if (ring == 0) *o++ = at(cx - w / 2, north);
+    *o++ = at(cx - w / 2, south);
+    *o++ = at(east, north);
+    *o++ = at(east, south);
+    *o++ = at(west, north);
+    *o++ = at(west, south);
+  }
 }
 
 uint64_t Mix(uint64_t h) {
@@ -301,10 +318,11 @@ uint64_t NameHash(const CLabelPlacer::Label& l) {
 
 }  // namespace
 
-std::vector<CRect> CLabelPlacer::Candidates(const CRect& object, const CRect& preferred, int gap) {
+std::vector<CRect> CLabelPlacer::Candidates(const CRect& object, const CRect& preferred, int gap,
+                                            bool figure) {
   CRect out[kCandidates];
-  CandidatesOf(object, preferred, gap, out);
-  return std::vector<CRect>(out, out + kCandidates);
+  CandidatesOf(object, preferred, gap, out, figure);
+  return std::vector<CRect>(out, out + (figure ? kCandidates : kNear));
 }
 
 struct CLabelLayout::Impl {
@@ -399,8 +417,8 @@ struct CLabelLayout::Impl {
         continue;
       }
       CRect c[kCandidates];
-      CandidatesOf(l.object, l.preferred, kGap, c);
-      for (const CRect& box : c) s.reach = Union(s.reach, Grown(box, MarginOf(l)));
+      CandidatesOf(l.object, l.preferred, kGap, c, IsFigure(l));
+      for (int j = 0; j < CountOf(l); ++j) s.reach = Union(s.reach, Grown(c[j], MarginOf(l)));
       g.bounds = Union(g.bounds, s.reach);
       s.priority = l.priority;
       s.named = !l.text.empty();
@@ -758,7 +776,8 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
                                bool keepClearOnly, int tried, bool took, Seen seen,
                                CRect* box) const {
   CRect c[kCandidates];
-  CandidatesOf(label.object, label.preferred, kGap, c);
+  CandidatesOf(label.object, label.preferred, kGap, c, IsFigure(label));
+  const int count = CountOf(label);
   const int margin = MarginOf(label);
   int meets = 0;  // the candidates tried that meet a changed box, by bit
   for (int j = 0; j < tried; ++j)
@@ -768,7 +787,7 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
     return took ? tried - 1 : kCandidates;
   }
   const CRect& own = label.object;
-  for (int j = 0; j < kCandidates; ++j) {
+  for (int j = 0; j < count; ++j) {
     if (j < tried && !(meets & (1 << j))) {
       if (took && j == tried - 1) {
         *box = c[j];
@@ -831,7 +850,7 @@ void CLabelLayout::Impl::PlaceFree(Pass& p) {
     // What it tried last time (nothing when it was not placed or was a twin).
     int tried = 0;
     if (old == kFree) tried = s.k + 1;
-    if (old == kBehind || old == kOut) tried = kCandidates;
+    if (old == kBehind || old == kOut) tried = CountOf(label);
     const uint32_t at = s.at;
     CRect box = s.box;
     const int k = tried > 0 && !changed.Overlaps(s.reach)
@@ -854,7 +873,7 @@ void CLabelLayout::Impl::PlaceFree(Pass& p) {
       s.kind = kFree;
       s.k = uint8_t(k);
       s.box = box;
-      p.result.push_back({int(r.group), int(r.label), box, false});
+      p.result.push_back({int(r.group), int(r.label), box, false, k >= kNear});
     } else {
       // Its old free place is gone for the labels after it.
       if (old == kFree) {
@@ -878,7 +897,7 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p) {
     const Kind old = s.kind;
     const bool filed = p.kept && old == kBehind;
     int tried = 0;
-    if (c.mayKeep) tried = old == kBehind ? s.k + 1 : kCandidates;
+    if (c.mayKeep) tried = old == kBehind ? s.k + 1 : CountOf(label);
     const uint32_t at = s.at;
     CRect box = s.box;
     const int k = tried > 0 && !changed.Overlaps(s.reach)
@@ -901,7 +920,7 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p) {
       s.kind = kBehind;
       s.k = uint8_t(k);
       s.box = box;
-      behind.push_back({int(r.group), int(r.label), box, true});
+      behind.push_back({int(r.group), int(r.label), box, true, k >= kNear});
     } else {
       s.kind = kOut;
       ++p.leftOut;

@@ -116,6 +116,7 @@ class CLayerSummingDC : public CDC {
     for (const CLabelPlacer::Symbol& s : handed.symbols) {
       m_sum.Rect(s.box);
       m_sum.Value(s.keepClear);
+      m_sum.Value(s.importance);
     }
     m_sum.Value(handed.labels.size());
     for (const CLabelPlacer::Label& label : handed.labels) {
@@ -124,6 +125,7 @@ class CLayerSummingDC : public CDC {
       m_sum.Rect(label.preferred);
       m_sum.Text(label.text);
       m_sum.Value(label.margin);
+      m_sum.Value(label.leader);
       const int level = SaveDC();
       if (label.draw) label.draw(this, label.preferred);
       RestoreDC(level);
@@ -666,20 +668,8 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .draw = DrawEbls,
        .print = PrintEbls,
        .printOrder = 6},
-      // Above the EBLs; the waypoints and routes, thousands of them, summed
-      // by what their drawing reads.
-      {.name = "waypoints",
-       .stratum = Stratum::kUpper,
-       .draw = DrawWaypoints,
-       .read = ReadWaypoints,
-       .print = PrintWaypoints,
-       .printOrder = 1},
-      {.name = "routes",
-       .stratum = Stratum::kUpper,
-       .draw = DrawRoutes,
-       .read = ReadRoutes,
-       .print = PrintRoutes,
-       .printOrder = 2},
+      // Above the EBLs and under every waypoint, route, target and the
+      // vessel: the marks that give way where symbols crowd.
       {.name = "tidal ports",
        .stratum = Stratum::kUpper,
        .draw = [](CZARNView& view, CDC* dc,
@@ -706,6 +696,20 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .draw = [](CZARNView& view, CDC* dc,
                   int) { return view.DrawWrecks(dc) ? 1 : Layer::kNotShown; },
        .printed = false},
+      // Above the EBLs; the waypoints and routes, thousands of them, summed
+      // by what their drawing reads.
+      {.name = "waypoints",
+       .stratum = Stratum::kUpper,
+       .draw = DrawWaypoints,
+       .read = ReadWaypoints,
+       .print = PrintWaypoints,
+       .printOrder = 1},
+      {.name = "routes",
+       .stratum = Stratum::kUpper,
+       .draw = DrawRoutes,
+       .read = ReadRoutes,
+       .print = PrintRoutes,
+       .printOrder = 2},
       {.name = "passage plan",
        .stratum = Stratum::kUpper,
        .draw = DrawPassagePlan,
