@@ -30,13 +30,24 @@
 namespace {
 
 constexpr int kGap = 2;
-// The places beside a label's object; a figure has two rings further out
-// besides (reached by a leader line). kCandidates also stands for "none".
+// The places beside a label's object; a figure has rings further out
+// besides, each a label's height and a gap beyond the one before (reached by
+// a leader line). kCandidates (at most 64, the bits of a mask) also stands
+// for "none".
 constexpr int kNear = 9;
-constexpr int kRings = 2;
+constexpr int kRings = 6;
 constexpr int kCandidates = kNear + 8 * kRings;
+static_assert(kCandidates <= 64);
 
 bool IsFigure(const CLabelPlacer::Label& label) { return label.priority == LABEL_PRIORITY_FIGURE; }
+
+// How a symbol is filed: one no label covers even on a background, one
+// that gives way to the labels that outrank the others.
+constexpr int kTagKeepClear = 1;
+constexpr int kTagGivesWay = 2;
+int TagOf(const CLabelPlacer::Symbol& s) {
+  return (s.keepClear ? kTagKeepClear : 0) | (s.importance == SYMBOL_GIVES_WAY ? kTagGivesWay : 0);
+}
 
 // How many places a label tries.
 int CountOf(const CLabelPlacer::Label& label) { return IsFigure(label) ? kCandidates : kNear; }
@@ -131,6 +142,13 @@ void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* o
     *o++ = at(west, north);
     *o++ = at(west, south);
   }
+}
+
+// The pixels a label placed on candidate k may ink: its box, and with a
+// leader (a figure further out) its object's box and all between.
+CRect InkOf(const CLabelPlacer::Label& label, const CRect& box, int k) {
+  if (k < kNear) return box;
+  return Union(box, ObstacleWithinReach(label.object));
 }
 
 uint64_t Mix(uint64_t h) {
@@ -402,7 +420,7 @@ struct CLabelLayout::Impl {
       for (const CLabelPlacer::Symbol& s : *group.symbols) {
         const CRect box = ObstacleWithinReach(s.box);
         if (!box.IsRectEmpty()) {
-          g.symbols.push_back({box, s.keepClear});
+          g.symbols.push_back({box, s.keepClear, s.importance});
           g.bounds = Union(g.bounds, box);
         }
       }
@@ -475,6 +493,11 @@ struct CLabelLayout::Impl {
   void Advance(const Pass& p);
   void Order(Pass& p);
   void Change(Pass& p, const CRect& box);
+  // The label's box changed, and with a leader what it inks besides.
+  void ChangeInk(Pass& p, const CLabelPlacer::Label& label, const CRect& box, int k) {
+    Change(p, box);
+    if (k >= kNear && k < kCandidates) Change(p, InkOf(label, box, k));
+  }
   template <class Seen>
   int Choose(const Pass& p, const CLabelPlacer::Label& label, const LabelState& s,
              bool keepClearOnly, int tried, bool took, Seen seen, CRect* box) const;
@@ -648,7 +671,7 @@ void CLabelLayout::Impl::FileBoxes(Pass& p) {
     for (size_t i = 0; i < n; ++i) {
       const GroupState& g = *next[i];
       if (!g.matched)
-        for (const CLabelPlacer::Symbol& s : g.symbols) symbols.Add(s.box, &g, s.keepClear);
+        for (const CLabelPlacer::Symbol& s : g.symbols) symbols.Add(s.box, &g, TagOf(s));
     }
   } else {
     // Some room around, for what moves a little.
@@ -660,7 +683,7 @@ void CLabelLayout::Impl::FileBoxes(Pass& p) {
       if (!t.IsRectEmpty()) placed.Add(t, nullptr);
     for (size_t i = 0; i < n; ++i)
       for (const CLabelPlacer::Symbol& s : next[i]->symbols)
-        symbols.Add(s.box, next[i].get(), s.keepClear);
+        symbols.Add(s.box, next[i].get(), TagOf(s));
   }
   gridsKept = true;
 }
@@ -779,16 +802,20 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
   CandidatesOf(label.object, label.preferred, kGap, c, IsFigure(label));
   const int count = CountOf(label);
   const int margin = MarginOf(label);
-  int meets = 0;  // the candidates tried that meet a changed box, by bit
+  uint64_t meets = 0;  // the candidates tried that meet a changed box, by bit
   for (int j = 0; j < tried; ++j)
-    if (changed.Overlaps(Grown(c[j], margin))) meets |= 1 << j;
+    if (changed.Overlaps(Grown(c[j], margin))) meets |= uint64_t(1) << j;
   if (tried > 0 && meets == 0) {
     *box = s.box;
     return took ? tried - 1 : kCandidates;
   }
   const CRect& own = label.object;
+  // A figure and the labels of the route being sailed may stand on a
+  // background over a mark that gives way (a wreck flag).
+  const bool outranks =
+      label.priority == LABEL_PRIORITY_FIGURE || label.priority == LABEL_PRIORITY_ACTIVE_ROUTE;
   for (int j = 0; j < count; ++j) {
-    if (j < tried && !(meets & (1 << j))) {
+    if (j < tried && !(meets & (uint64_t(1) << j))) {
       if (took && j == tried - 1) {
         *box = c[j];
         return j;
@@ -798,7 +825,9 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
     if (CutByEdge(p.picture, c[j], own)) continue;
     if (placed.Overlaps(Grown(c[j], margin), seen)) continue;
     if (symbols.Overlaps(c[j], [&](const CBoxGrid::Entry& e) {
-          return (e.tag || !keepClearOnly) && !Contains(own, e.box);
+          if (Contains(own, e.box)) return false;
+          if (!keepClearOnly) return true;
+          return (e.tag & kTagKeepClear) && !(outranks && (e.tag & kTagGivesWay));
         }))
       continue;
     *box = c[j];
@@ -842,7 +871,7 @@ void CLabelLayout::Impl::PlaceFree(Pass& p) {
     // Whether its old box is filed.
     const bool filed = p.kept && (old == kFree || old == kBehind);
     if (IsTwin(p, r)) {
-      if (old == kFree || old == kBehind) Change(p, s.box);
+      if (old == kFree || old == kBehind) ChangeInk(p, label, s.box, s.k);
       if (filed) placed.Remove(s.box, &s);
       s.kind = kTwin;
       continue;
@@ -865,8 +894,8 @@ void CLabelLayout::Impl::PlaceFree(Pass& p) {
     if (k < kCandidates) {
       const bool same = old == kFree && s.k == k;
       if (!same) {
-        if (old == kFree || old == kBehind) Change(p, s.box);
-        Change(p, box);
+        if (old == kFree || old == kBehind) ChangeInk(p, label, s.box, s.k);
+        ChangeInk(p, label, box, k);
         if (filed) placed.Remove(s.box, &s);
       }
       if (!same || !filed) placed.Add(box, &s);
@@ -877,7 +906,7 @@ void CLabelLayout::Impl::PlaceFree(Pass& p) {
     } else {
       // Its old free place is gone for the labels after it.
       if (old == kFree) {
-        Change(p, s.box);
+        ChangeInk(p, label, s.box, s.k);
         if (filed) placed.Remove(s.box, &s);
       }
       crowded.push_back({r, old == kBehind || old == kOut});
@@ -911,9 +940,9 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p) {
                             &box);
     const bool same = k < kCandidates ? old == kBehind && s.k == k : old == kOut;
     if (!same) {
-      if (old == kBehind) Change(p, s.box);
+      if (old == kBehind) ChangeInk(p, label, s.box, s.k);
       if (filed) placed.Remove(s.box, &s);
-      if (k < kCandidates) Change(p, box);
+      if (k < kCandidates) ChangeInk(p, label, box, k);
     }
     if (k < kCandidates) {
       if (!same || !filed) placed.Add(box, &s);

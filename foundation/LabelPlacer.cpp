@@ -16,10 +16,9 @@ bool Overlaps(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// The short line from a figure's object to the place further out it took:
-// from the object's edge to the box's nearest edge, along the line between
-// their centres.
-void DrawLeader(CDC* dc, const CRect& object, const CRect& box, COLORREF colour) {
+}  // namespace
+
+void DrawLabelLeader(CDC* dc, const CRect& object, const CRect& box, COLORREF colour) {
   const CPoint a((object.left + object.right) / 2, (object.top + object.bottom) / 2);
   const CPoint b(std::clamp<int>(a.x, box.left, box.right - 1),
                  std::clamp<int>(a.y, box.top, box.bottom - 1));
@@ -40,8 +39,6 @@ void DrawLeader(CDC* dc, const CRect& object, const CRect& box, COLORREF colour)
   dc->LineTo(b);
   dc->SelectPen(old);
 }
-
-}  // namespace
 
 CLabelPlacer* CLabelPlacer::Current() { return g_current; }
 
@@ -132,7 +129,7 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
     for (const CLabelLayout::Placed& p : m_layout->Result()) {
       const Label& label = m_labels[size_t(p.label)];
       if (shows(p.box)) {
-        if (p.leader) DrawLeader(dc, label.object, p.box, label.leader);
+        if (p.leader) DrawLabelLeader(dc, label.object, p.box, label.leader);
         if (p.background) dc->FillSolidRect(p.box, background);
         label.draw(dc, p.box);
       }
@@ -155,12 +152,15 @@ void CLabelLayout::Tell(CLabelPlacer& placer, const std::vector<Group>& groups) 
   placer.m_drawn.clear();
   for (const Placed& p : m_result)
     placer.m_drawn.push_back(
-        {p.box, (*groups[size_t(p.group)].labels)[size_t(p.label)].object, p.background});
+        {p.box, (*groups[size_t(p.group)].labels)[size_t(p.label)].object, p.background, p.leader});
   placer.m_lastKeepClear.clear();
+  placer.m_lastRanked.clear();
   for (const Group& g : groups)
     if (g.symbols)
-      for (const CLabelPlacer::Symbol& s : *g.symbols)
+      for (const CLabelPlacer::Symbol& s : *g.symbols) {
         if (s.keepClear) placer.m_lastKeepClear.push_back(s.box);
+        if (s.importance != SYMBOL_ORDINARY) placer.m_lastRanked.push_back({s.box, s.importance});
+      }
 }
 
 bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,

@@ -263,6 +263,9 @@ bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& p
 // current placer: the label is then drawn at once, as it stands.)
 constexpr int kLabelRoom = 1024;
 bool LabelsMayMatter(const CDC* dc, const CRect& object, size_t textLength, int fontHeight);
+// The short line from a figure's object to the place further out it took
+// (box): from the object's edge towards the box's nearest point.
+void DrawLabelLeader(CDC* dc, const CRect& object, const CRect& box, COLORREF colour);
 // A symbol's box for the current placer (nothing without one).
 void AddLabelObstacle(const CRect& box, bool keepClear = true, int importance = SYMBOL_ORDINARY);
 // A line drawn over the chart (a predictor line, a ring's outline) as a

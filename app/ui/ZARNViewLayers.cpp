@@ -1132,9 +1132,16 @@ void CZARNView::DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>
   const bool anyVisible = dc->GetClipBox(&visible) != NULLREGION;
   if (!anyVisible) return;
   for (const CLabelLayout::Placed& p : m_labelLayout->Result()) {
-    const CRect reach = Grown(p.box, kLabelInk);
-    if (!Meets(reach, visible) || (within && !Meets(reach, *within))) continue;
     const CLabelPlacer::Label& label = (*groups[size_t(p.group)].labels)[size_t(p.label)];
+    // A figure placed further out inks the leader to its object too.
+    CRect reach = Grown(p.box, kLabelInk);
+    if (p.leader) {
+      const CRect o = Grown(label.object, kLabelInk);
+      reach = CRect(std::min(reach.left, o.left), std::min(reach.top, o.top),
+                    std::max(reach.right, o.right), std::max(reach.bottom, o.bottom));
+    }
+    if (!Meets(reach, visible) || (within && !Meets(reach, *within))) continue;
+    if (p.leader) DrawLabelLeader(dc, label.object, p.box, label.leader);
     if (p.background) dc->FillSolidRect(p.box, background);
     label.draw(dc, p.box);
   }

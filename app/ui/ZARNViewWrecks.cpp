@@ -184,9 +184,8 @@ bool CZARNView::DrawWrecks(CDC* dc) {
   for (const Shown& s : shown) {
     if (!s.head) continue;
     const CPoint& p = s.at;
-    // The flag or icon is a symbol no label covers, drawn under the vessel,
-    // the targets and the route being sailed; the wreck's name stands
-    // beside it.
+    // The flag or icon is drawn under the vessel, the targets and the route
+    // being sailed; the wreck's name stands beside it.
     if (s.symbol.family == kWreckSymbolCountryFlag) {
       DrawMaskedSymbol(dc, p.x, p.y, s.symbol.cell, *flags.GetBitmap(s.wreck->GetCountryCode()),
                        size, CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy,
@@ -198,6 +197,8 @@ bool CZARNView::DrawWrecks(CDC* dc) {
       DrawMaskedSymbol(dc, p.x, p.y, s.symbol.cell, *strip, size, CChartIcon::m_Size.cx,
                        CChartIcon::m_Size.cy, hot.x, hot.y, 0, 1);
     }
+    // No name covers a flag; a figure or a label of the route being sailed
+    // that finds no free place may, on its background.
     AddLabelObstacle(s.box, true, SYMBOL_GIVES_WAY);
     // A flag that others gave way to says how many more stand there.
     int labelMode = int(list->GetLabelMode());
