@@ -403,3 +403,50 @@ TEST(LabelPlacer, AFigureWithNoPlaceBesideItsObjectTakesOneFurtherOutWithALeader
                 to.y < placed.box.bottom);
   }
 }
+
+// Marks that give way (wreck flags, tidal diamonds and ports) keep names off
+// them even on a background, but the labels of the route being sailed may
+// stand over them there; the route being sailed claims its places before
+// the targets.
+TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
+  const CRect object(100, 100, 110, 110);
+  const struct {
+    int priority;
+    int importance;
+    bool drawn;
+  } cases[] = {
+      {LABEL_PRIORITY_WAYPOINT, SYMBOL_GIVES_WAY, false},
+      {LABEL_PRIORITY_TARGET, SYMBOL_GIVES_WAY, false},
+      {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_GIVES_WAY, true},
+      {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_VITAL, false},
+      {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_ORDINARY, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("priority " + std::to_string(c.priority) + " importance " +
+                 std::to_string(c.importance));
+    CLabelPlacer placer;
+    RecordingDC dc(400, 400, 96, 96, true);
+    std::vector<std::string> order;
+    // Every place beside the object under a mark to keep clear.
+    for (const CRect& place : CLabelPlacer::Candidates(object, CRect(95, 112, 115, 122), 2))
+      placer.AddSymbol(place, true, c.importance);
+    placer.AddLabel(Below(100, 100, c.priority, &order, "label"));
+    placer.Flush(&dc, RGB(255, 255, 255));
+    EXPECT_EQ(order.size(), c.drawn ? 1u : 0u);
+    if (c.drawn) EXPECT_TRUE(placer.Drawn()[0].background);
+  }
+
+  // One place for two: the route being sailed takes it.
+  CLabelPlacer placer;
+  RecordingDC dc(400, 400, 96, 96, true);
+  std::vector<std::string> order;
+  const std::vector<CRect> places = CLabelPlacer::Candidates(object, CRect(95, 112, 115, 122), 2);
+  for (size_t i = 1; i < places.size(); ++i)
+    if (!Overlap(places[i], places[0])) placer.AddSymbol(places[i], true);
+  placer.AddLabel(Below(100, 100, LABEL_PRIORITY_TARGET, &order, "target"));
+  placer.AddLabel(Below(100, 100, LABEL_PRIORITY_ACTIVE_ROUTE, &order, "route"));
+  placer.Flush(&dc, RGB(255, 255, 255));
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order[0], "route");
+  EXPECT_EQ(placer.Drawn()[0].box, places[0]);
+}

@@ -490,9 +490,27 @@ void AddCrowd(CMainFrame* frame) {
     wrecks->Add(MakeWreck(1000 + i, "WRECK " + std::to_string(i),
                           At(455 + int(r * std::cos(a)), 240 + int(r * std::sin(a)))));
   }
+  // Making way south-east, its predictor across the route's legs.
   CVessel* vessel = &frame->Model().Vessel();
   vessel->SetSOG(7.5);
-  vessel->SetCOG(1.1);
+  vessel->SetCOG(2.3);
+  *vessel->GetPredictedPosition(0) = At(560, 330);
+}
+
+// No label stands across the vessel's predictor line (its points sampled
+// every pixel or so).
+void ExpectNoLabelAcrossThePredictor(CMainFrame* frame, CZARNDoc* doc, const CLabelPlacer& placer) {
+  const CVessel& vessel = frame->Model().Vessel();
+  CPoint from, to;
+  ASSERT_EQ(doc->GeoToClient(vessel.GetPosition(), &from, false), 1);
+  ASSERT_EQ(doc->GeoToClient(*vessel.GetPredictedPosition(0), &to, false), 1);
+  const int steps = std::max(1, int(std::hypot(to.x - from.x, to.y - from.y)));
+  for (const CLabelPlacer::Placed& l : placer.Drawn())
+    for (int i = 0; i <= steps; ++i) {
+      const CPoint p(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+      if (l.object.PtInRect(p)) continue;  // the vessel's own name beside it
+      ASSERT_FALSE(l.box.PtInRect(p)) << "label " << Text(l.box) << " across the predictor";
+    }
 }
 
 // The symbols of the picture: no mark that gives way (a wreck flag, a tidal
@@ -607,6 +625,7 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndDropsNoFigure) {
       view->repaint();
       ExpectVitalSymbolsUncovered(placer, 784 + 5 + 5 + 3);
       ExpectEveryDriftFigure(frame, doc, placer);
+      ExpectNoLabelAcrossThePredictor(frame, doc, placer);
       ExpectLabelsClearOfVitalSymbols(placer, name);
       // A label standing in the picture stands wholly inside it (those of
       // objects outside keep their places there, undrawn).
@@ -634,6 +653,114 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndDropsNoFigure) {
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
   doc->Zoom(ZOOM_LEVEL_9);
+  ProgramLists().routes.GetListItemAt(1)->SetActive(false);
+  ProgramLists().routes.SetActiveRoute(-1);
+  RemoveBusyExtras(frame);
+}
+
+// Wreck flags that would cover one another are thinned: the first of them
+// stands for the others and says how many more stand there; a wreck apart
+// keeps its own flag, and the flags kept cover none of each other.
+TEST_F(ChartWindowFixture, CrowdedWreckFlagsAreThinnedWithACount) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  CWreckList* wrecks = &frame->Model().WrecksShown();
+  wrecks->RemoveAll();
+  for (int i = 0; i < 5; ++i) wrecks->Add(MakeWreck(200 + i, "KEEL", At(300 + i, 200 + i)));
+  wrecks->Add(MakeWreck(210, "ALBATROSS", At(700, 400)));
+  for (int i = 0; i < 200; ++i)  // a crowd on a spiral
+    wrecks->Add(MakeWreck(300 + i, "SPIRAL",
+                          At(480 + int(80 * std::sqrt(i / 200.0) * std::cos(i * 2.4)),
+                             270 + int(80 * std::sqrt(i / 200.0) * std::sin(i * 2.4)))));
+  wrecks->SetLabelMode(LABEL_RIGHT);
+  wrecks->SetDisplay(true);
+  qttest::ProcessEvents(20);
+
+  RecordingDC recorded(kViewWidth, kViewHeight, 96, 96, false);
+  ASSERT_EQ(view->Draw(&recorded), 1);
+  std::vector<std::string> texts;
+  for (const DCRecord& r : recorded.Records())
+    if (r.op == DCOp::DrawText || r.op == DCOp::TextOut) texts.push_back(r.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "KEEL +4"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "ALBATROSS"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "KEEL"), texts.end());
+  // Every wreck is counted once: by its own flag or by the one it gave way
+  // to.
+  std::vector<CRect> flags;
+  for (const CLabelPlacer::Ranked& r : view->GetLabelPlacer().RankedSymbols())
+    if (r.importance == SYMBOL_GIVES_WAY) flags.push_back(r.box);
+  ASSERT_GE(flags.size(), 3u);
+  EXPECT_LT(flags.size(), 100u);
+  for (size_t i = 0; i < flags.size(); ++i)
+    for (size_t j = i + 1; j < flags.size(); ++j)
+      EXPECT_FALSE(Overlap(flags[i], flags[j])) << Text(flags[i]) << " over " << Text(flags[j]);
+  int counted = 0;
+  for (const std::string& t : texts) {
+    const size_t plus = t.rfind(" +");
+    if (t.rfind("SPIRAL", 0) == 0)
+      counted += 1 + (plus == std::string::npos ? 0 : std::stoi(t.substr(plus + 2)));
+  }
+  // Names of the spiral's flags that found a place, with their counts:
+  // none counts a wreck twice.
+  EXPECT_LE(counted, 200);
+  EXPECT_GT(counted, 20);
+  wrecks->RemoveAll();
+}
+
+// The busy picture on paper: with the route being sailed, the vessel's
+// predictor and 500 targets, no label stands over another, over a symbol or
+// across the predictor line, none is cut by the picture's edge, and the
+// vessel and the targets are printed as the symbols no label covers.
+TEST_F(ChartWindowFixture, ABusyPicturePrintsWithNoLabelOverASymbolOrThePredictor) {
+  CZARNDoc* doc = OpenBusyChart(8000, 5600, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  AddScene(frame);
+  AddOtherLayers(frame, doc);
+  AddCrowd(frame);
+  const tagXY centre = At(kViewWidth / 2, kViewHeight / 2);
+  view->CentreOnPosition(&centre);
+  qttest::ProcessEvents(20);
+
+  CPrinterSettings settings;
+  settings.SetFolder(testenv::MakeDir("printer"));
+  CZARNView::SetPrinterSettings(&settings);
+  const std::string pdf = testenv::MakeDir("prints") + "busy.pdf";
+  CZARNView::SetPrintDialog([&](QPrinter* printer, QWidget*) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    printer->setResolution(300);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(QPageLayout::Landscape);
+    printer->setFullPage(true);
+    return true;
+  });
+  tagChartPrintOptions* options = frame->GetPrintOptions();
+  const tagChartPrintOptions before = *options;
+  options->labelMode = 1;
+  options->waypoints = options->routes = options->dividers = options->ebls = 1;
+  options->vessel = options->anchorAlarms = options->targets = 1;
+  qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+  const int printed = view->PrintChart(1);
+  *options = before;
+  CZARNView::SetPrintDialog({});
+  CZARNView::SetPrinterSettings(nullptr);
+  ASSERT_EQ(printed, 1);
+
+  const CLabelPlacer& placer = CZARNView::LastPrintedLabels();
+  ASSERT_FALSE(placer.Picture().IsRectEmpty());
+  ExpectLabelsClear(placer, "paper", 30);
+  EXPECT_GT(placer.KeepClearSymbols().size(), 100u);
+  for (const CLabelPlacer::Placed& p : placer.Drawn()) {
+    CRect inside;
+    if (inside.IntersectRect(p.box, placer.Picture()))
+      EXPECT_EQ(inside, p.box) << "label " << Text(p.box) << " cut by the edge";
+  }
+  size_t vital = 0;
+  for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
+    vital += r.importance == SYMBOL_VITAL ? 1 : 0;
+  EXPECT_GE(vital, 50u);
   ProgramLists().routes.GetListItemAt(1)->SetActive(false);
   ProgramLists().routes.SetActiveRoute(-1);
   RemoveBusyExtras(frame);
