@@ -13,10 +13,14 @@
 //    the picture's box is known, lies wholly inside it (a place the
 //    picture's edge would cut is not free; a label whose object and place
 //    both lie outside draws nothing);
+//  - a figure also tries rings of places further out, and one placed there
+//    is joined to its object by a short leader line;
 //  - a label that finds no free place is drawn after all the others, on a
 //    background, where it covers no label and no symbol that must stay
-//    clear (waypoints, targets, the own vessel) and is not cut by the
-//    picture's edge; failing that it is left out of this picture.
+//    clear (waypoints, targets, the own vessel; a mark that gives way, such
+//    as a wreck flag, only for a name: a figure or a label of the route
+//    being sailed may cover it) and is not cut by the picture's edge;
+//    failing that it is left out of this picture.
 // Without a current placer the drawing code draws its labels where it puts
 // them, as before. The placer keeps the boxes it drew, so that a picture
 // drawn in layers (a cached static layer, then what moves) can seed the next
