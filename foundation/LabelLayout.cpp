@@ -30,7 +30,27 @@
 namespace {
 
 constexpr int kGap = 2;
-constexpr int kCandidates = 9;
+// The places beside a label's object; a figure has rings further out
+// besides, each a label's height and a gap beyond the one before (reached by
+// a leader line). kCandidates (at most 64, the bits of a mask) also stands
+// for "none".
+constexpr int kNear = 9;
+constexpr int kRings = 6;
+constexpr int kCandidates = kNear + 8 * kRings;
+static_assert(kCandidates <= 64);
+
+bool IsFigure(const CLabelPlacer::Label& label) { return label.priority == LABEL_PRIORITY_FIGURE; }
+
+// How a symbol is filed: one no label covers even on a background, one
+// that gives way to the labels that outrank the others.
+constexpr int kTagKeepClear = 1;
+constexpr int kTagGivesWay = 2;
+int TagOf(const CLabelPlacer::Symbol& s) {
+  return (s.keepClear ? kTagKeepClear : 0) | (s.importance == SYMBOL_GIVES_WAY ? kTagGivesWay : 0);
+}
+
+// How many places a label tries.
+int CountOf(const CLabelPlacer::Label& label) { return IsFigure(label) ? kCandidates : kNear; }
 
 // The layout works within a reach of the picture's origin far beyond any
 // picture drawn (a window or a printed page is some thousands of pixels
@@ -89,31 +109,46 @@ CRect Union(const CRect& a, const CRect& b) {
                std::max(a.bottom, b.bottom));
 }
 
-// The places tried, in order, into out. Worked out in 64 bits and held to
-// int's range, so that boxes near its ends give places, not overflows (the
-// layout hands in none beyond kLabelReach, whose places all fit).
-void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* out) {
+// The places tried, in order, into out (kNear of them, or kCandidates for
+// a figure: then each ring further out, a label's height and a gap farther
+// than the one before). Worked out in 64 bits and held to int's range, so
+// that boxes near its ends give places, not overflows (the layout hands in
+// none beyond kLabelReach, whose places all fit).
+void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* out, bool figure) {
   using Wide = int64_t;
   const Wide w = Wide(preferred.right) - preferred.left;
   const Wide h = Wide(preferred.bottom) - preferred.top;
   const Wide cx = (Wide(object.left) + object.right) / 2;
   const Wide cy = (Wide(object.top) + object.bottom) / 2;
-  const Wide east = Wide(object.right) + gap, west = Wide(object.left) - gap - w;
-  const Wide north = Wide(object.top) - gap - h, south = Wide(object.bottom) + gap;
   auto held = [](Wide v) {
     return int(
         std::clamp<Wide>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   };
   auto at = [&](Wide x, Wide y) { return CRect(held(x), held(y), held(x + w), held(y + h)); };
   out[0] = preferred;
-  out[1] = at(east, cy - h / 2);
-  out[2] = at(west, cy - h / 2);
-  out[3] = at(cx - w / 2, north);
-  out[4] = at(cx - w / 2, south);
-  out[5] = at(east, north);
-  out[6] = at(east, south);
-  out[7] = at(west, north);
-  out[8] = at(west, south);
+  const int rings = figure ? kRings : 0;
+  for (int ring = 0; ring <= rings; ++ring) {
+    const Wide g = gap + ring * (std::max<Wide>(h, 8) + 2 * gap);
+    const Wide east = Wide(object.right) + g, west = Wide(object.left) - g - w;
+    const Wide north = Wide(object.top) - g - h, south = Wide(object.bottom) + g;
+    CRect* o = out + (ring == 0 ? 1 : kNear + 8 * (ring - 1));
+    if (ring > 0) *o++ = at(cx - w / 2, north);
+    *o++ = at(east, cy - h / 2);
+    *o++ = at(west, cy - h / 2);
+    if (ring == 0) *o++ = at(cx - w / 2, north);
+    *o++ = at(cx - w / 2, south);
+    *o++ = at(east, north);
+    *o++ = at(east, south);
+    *o++ = at(west, north);
+    *o++ = at(west, south);
+  }
+}
+
+// The pixels a label placed on candidate k may ink: its box, and with a
+// leader (a figure further out) its object's box and all between.
+CRect InkOf(const CLabelPlacer::Label& label, const CRect& box, int k) {
+  if (k < kNear) return box;
+  return Union(box, ObstacleWithinReach(label.object));
 }
 
 uint64_t Mix(uint64_t h) {
@@ -301,10 +336,11 @@ uint64_t NameHash(const CLabelPlacer::Label& l) {
 
 }  // namespace
 
-std::vector<CRect> CLabelPlacer::Candidates(const CRect& object, const CRect& preferred, int gap) {
+std::vector<CRect> CLabelPlacer::Candidates(const CRect& object, const CRect& preferred, int gap,
+                                            bool figure) {
   CRect out[kCandidates];
-  CandidatesOf(object, preferred, gap, out);
-  return std::vector<CRect>(out, out + kCandidates);
+  CandidatesOf(object, preferred, gap, out, figure);
+  return std::vector<CRect>(out, out + (figure ? kCandidates : kNear));
 }
 
 struct CLabelLayout::Impl {
@@ -384,7 +420,7 @@ struct CLabelLayout::Impl {
       for (const CLabelPlacer::Symbol& s : *group.symbols) {
         const CRect box = ObstacleWithinReach(s.box);
         if (!box.IsRectEmpty()) {
-          g.symbols.push_back({box, s.keepClear});
+          g.symbols.push_back({box, s.keepClear, s.importance});
           g.bounds = Union(g.bounds, box);
         }
       }
@@ -399,8 +435,8 @@ struct CLabelLayout::Impl {
         continue;
       }
       CRect c[kCandidates];
-      CandidatesOf(l.object, l.preferred, kGap, c);
-      for (const CRect& box : c) s.reach = Union(s.reach, Grown(box, MarginOf(l)));
+      CandidatesOf(l.object, l.preferred, kGap, c, IsFigure(l));
+      for (int j = 0; j < CountOf(l); ++j) s.reach = Union(s.reach, Grown(c[j], MarginOf(l)));
       g.bounds = Union(g.bounds, s.reach);
       s.priority = l.priority;
       s.named = !l.text.empty();
@@ -457,6 +493,11 @@ struct CLabelLayout::Impl {
   void Advance(const Pass& p);
   void Order(Pass& p);
   void Change(Pass& p, const CRect& box);
+  // The label's box changed, and with a leader what it inks besides.
+  void ChangeInk(Pass& p, const CLabelPlacer::Label& label, const CRect& box, int k) {
+    Change(p, box);
+    if (k >= kNear && k < kCandidates) Change(p, InkOf(label, box, k));
+  }
   template <class Seen>
   int Choose(const Pass& p, const CLabelPlacer::Label& label, const LabelState& s,
              bool keepClearOnly, int tried, bool took, Seen seen, CRect* box) const;
@@ -630,7 +671,7 @@ void CLabelLayout::Impl::FileBoxes(Pass& p) {
     for (size_t i = 0; i < n; ++i) {
       const GroupState& g = *next[i];
       if (!g.matched)
-        for (const CLabelPlacer::Symbol& s : g.symbols) symbols.Add(s.box, &g, s.keepClear);
+        for (const CLabelPlacer::Symbol& s : g.symbols) symbols.Add(s.box, &g, TagOf(s));
     }
   } else {
     // Some room around, for what moves a little.
@@ -642,7 +683,7 @@ void CLabelLayout::Impl::FileBoxes(Pass& p) {
       if (!t.IsRectEmpty()) placed.Add(t, nullptr);
     for (size_t i = 0; i < n; ++i)
       for (const CLabelPlacer::Symbol& s : next[i]->symbols)
-        symbols.Add(s.box, next[i].get(), s.keepClear);
+        symbols.Add(s.box, next[i].get(), TagOf(s));
   }
   gridsKept = true;
 }
@@ -758,18 +799,23 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
                                bool keepClearOnly, int tried, bool took, Seen seen,
                                CRect* box) const {
   CRect c[kCandidates];
-  CandidatesOf(label.object, label.preferred, kGap, c);
+  CandidatesOf(label.object, label.preferred, kGap, c, IsFigure(label));
+  const int count = CountOf(label);
   const int margin = MarginOf(label);
-  int meets = 0;  // the candidates tried that meet a changed box, by bit
+  uint64_t meets = 0;  // the candidates tried that meet a changed box, by bit
   for (int j = 0; j < tried; ++j)
-    if (changed.Overlaps(Grown(c[j], margin))) meets |= 1 << j;
+    if (changed.Overlaps(Grown(c[j], margin))) meets |= uint64_t(1) << j;
   if (tried > 0 && meets == 0) {
     *box = s.box;
     return took ? tried - 1 : kCandidates;
   }
   const CRect& own = label.object;
-  for (int j = 0; j < kCandidates; ++j) {
-    if (j < tried && !(meets & (1 << j))) {
+  // A figure and the labels of the route being sailed may stand on a
+  // background over a mark that gives way (a wreck flag).
+  const bool outranks =
+      label.priority == LABEL_PRIORITY_FIGURE || label.priority == LABEL_PRIORITY_ACTIVE_ROUTE;
+  for (int j = 0; j < count; ++j) {
+    if (j < tried && !(meets & (uint64_t(1) << j))) {
       if (took && j == tried - 1) {
         *box = c[j];
         return j;
@@ -779,7 +825,9 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
     if (CutByEdge(p.picture, c[j], own)) continue;
     if (placed.Overlaps(Grown(c[j], margin), seen)) continue;
     if (symbols.Overlaps(c[j], [&](const CBoxGrid::Entry& e) {
-          return (e.tag || !keepClearOnly) && !Contains(own, e.box);
+          if (Contains(own, e.box)) return false;
+          if (!keepClearOnly) return true;
+          return (e.tag & kTagKeepClear) && !(outranks && (e.tag & kTagGivesWay));
         }))
       continue;
     *box = c[j];
@@ -823,7 +871,7 @@ void CLabelLayout::Impl::PlaceFree(Pass& p) {
     // Whether its old box is filed.
     const bool filed = p.kept && (old == kFree || old == kBehind);
     if (IsTwin(p, r)) {
-      if (old == kFree || old == kBehind) Change(p, s.box);
+      if (old == kFree || old == kBehind) ChangeInk(p, label, s.box, s.k);
       if (filed) placed.Remove(s.box, &s);
       s.kind = kTwin;
       continue;
@@ -831,7 +879,7 @@ void CLabelLayout::Impl::PlaceFree(Pass& p) {
     // What it tried last time (nothing when it was not placed or was a twin).
     int tried = 0;
     if (old == kFree) tried = s.k + 1;
-    if (old == kBehind || old == kOut) tried = kCandidates;
+    if (old == kBehind || old == kOut) tried = CountOf(label);
     const uint32_t at = s.at;
     CRect box = s.box;
     const int k = tried > 0 && !changed.Overlaps(s.reach)
@@ -846,19 +894,19 @@ void CLabelLayout::Impl::PlaceFree(Pass& p) {
     if (k < kCandidates) {
       const bool same = old == kFree && s.k == k;
       if (!same) {
-        if (old == kFree || old == kBehind) Change(p, s.box);
-        Change(p, box);
+        if (old == kFree || old == kBehind) ChangeInk(p, label, s.box, s.k);
+        ChangeInk(p, label, box, k);
         if (filed) placed.Remove(s.box, &s);
       }
       if (!same || !filed) placed.Add(box, &s);
       s.kind = kFree;
       s.k = uint8_t(k);
       s.box = box;
-      p.result.push_back({int(r.group), int(r.label), box, false});
+      p.result.push_back({int(r.group), int(r.label), box, false, k >= kNear});
     } else {
       // Its old free place is gone for the labels after it.
       if (old == kFree) {
-        Change(p, s.box);
+        ChangeInk(p, label, s.box, s.k);
         if (filed) placed.Remove(s.box, &s);
       }
       crowded.push_back({r, old == kBehind || old == kOut});
@@ -878,7 +926,7 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p) {
     const Kind old = s.kind;
     const bool filed = p.kept && old == kBehind;
     int tried = 0;
-    if (c.mayKeep) tried = old == kBehind ? s.k + 1 : kCandidates;
+    if (c.mayKeep) tried = old == kBehind ? s.k + 1 : CountOf(label);
     const uint32_t at = s.at;
     CRect box = s.box;
     const int k = tried > 0 && !changed.Overlaps(s.reach)
@@ -892,16 +940,16 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p) {
                             &box);
     const bool same = k < kCandidates ? old == kBehind && s.k == k : old == kOut;
     if (!same) {
-      if (old == kBehind) Change(p, s.box);
+      if (old == kBehind) ChangeInk(p, label, s.box, s.k);
       if (filed) placed.Remove(s.box, &s);
-      if (k < kCandidates) Change(p, box);
+      if (k < kCandidates) ChangeInk(p, label, box, k);
     }
     if (k < kCandidates) {
       if (!same || !filed) placed.Add(box, &s);
       s.kind = kBehind;
       s.k = uint8_t(k);
       s.box = box;
-      behind.push_back({int(r.group), int(r.label), box, true});
+      behind.push_back({int(r.group), int(r.label), box, true, k >= kNear});
     } else {
       s.kind = kOut;
       ++p.leftOut;

@@ -18,6 +18,28 @@ bool Overlaps(const CRect& a, const CRect& b) {
 
 }  // namespace
 
+void DrawLabelLeader(CDC* dc, const CRect& object, const CRect& box, COLORREF colour) {
+  const CPoint a((object.left + object.right) / 2, (object.top + object.bottom) / 2);
+  const CPoint b(std::clamp<int>(a.x, box.left, box.right - 1),
+                 std::clamp<int>(a.y, box.top, box.bottom - 1));
+  // Where the line leaves the object's box.
+  auto leave = [](const CRect& r, CPoint from, const CPoint& to) {
+    const double dx = to.x - from.x, dy = to.y - from.y;
+    double t = 1;
+    if (dx > 0) t = std::min(t, (r.right - from.x) / dx);
+    if (dx < 0) t = std::min(t, (r.left - from.x) / dx);
+    if (dy > 0) t = std::min(t, (r.bottom - from.y) / dy);
+    if (dy < 0) t = std::min(t, (r.top - from.y) / dy);
+    t = std::clamp(t, 0.0, 1.0);
+    return CPoint(from.x + int(std::lround(dx * t)), from.y + int(std::lround(dy * t)));
+  };
+  const CPoint start = leave(object, a, b);
+  const CPen old = dc->SelectPen(CPen(PS_SOLID, 1, colour));
+  dc->MoveTo(start);
+  dc->LineTo(b);
+  dc->SelectPen(old);
+}
+
 CLabelPlacer* CLabelPlacer::Current() { return g_current; }
 
 CLabelPlacer::CLabelPlacer() = default;
@@ -30,6 +52,7 @@ CLabelPlacer::CLabelPlacer(const CLabelPlacer& other)
       m_taken(other.m_taken),
       m_drawn(other.m_drawn),
       m_lastKeepClear(other.m_lastKeepClear),
+      m_lastRanked(other.m_lastRanked),
       m_picture(other.m_picture),
       m_leftOut(other.m_leftOut) {}
 
@@ -40,6 +63,7 @@ CLabelPlacer& CLabelPlacer::operator=(const CLabelPlacer& other) {
     m_taken = other.m_taken;
     m_drawn = other.m_drawn;
     m_lastKeepClear = other.m_lastKeepClear;
+    m_lastRanked = other.m_lastRanked;
     m_picture = other.m_picture;
     m_leftOut = other.m_leftOut;
   }
@@ -54,8 +78,8 @@ CLabelPlacer::Scope::Scope(CLabelPlacer* placer) : m_previous(g_current) { g_cur
 
 CLabelPlacer::Scope::~Scope() { g_current = m_previous; }
 
-void CLabelPlacer::AddSymbol(const CRect& box, bool keepClear) {
-  if (!box.IsRectEmpty()) m_symbols.push_back({box, keepClear});
+void CLabelPlacer::AddSymbol(const CRect& box, bool keepClear, int importance) {
+  if (!box.IsRectEmpty()) m_symbols.push_back({box, keepClear, importance});
 }
 
 void CLabelPlacer::AddLabel(Label label) {
@@ -105,15 +129,19 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
     for (const CLabelLayout::Placed& p : m_layout->Result()) {
       const Label& label = m_labels[size_t(p.label)];
       if (shows(p.box)) {
+        if (p.leader) DrawLabelLeader(dc, label.object, p.box, label.leader);
         if (p.background) dc->FillSolidRect(p.box, background);
         label.draw(dc, p.box);
       }
-      m_drawn.push_back({p.box, label.object, p.background});
+      m_drawn.push_back({p.box, label.object, p.background, p.leader});
     }
   }
   m_lastKeepClear.clear();
-  for (const Symbol& s : m_symbols)
+  m_lastRanked.clear();
+  for (const Symbol& s : m_symbols) {
     if (s.keepClear) m_lastKeepClear.push_back(s.box);
+    if (s.importance != SYMBOL_ORDINARY) m_lastRanked.push_back({s.box, s.importance});
+  }
   m_labels.clear();
   m_symbols.clear();
   m_taken.clear();
@@ -124,21 +152,25 @@ void CLabelLayout::Tell(CLabelPlacer& placer, const std::vector<Group>& groups) 
   placer.m_drawn.clear();
   for (const Placed& p : m_result)
     placer.m_drawn.push_back(
-        {p.box, (*groups[size_t(p.group)].labels)[size_t(p.label)].object, p.background});
+        {p.box, (*groups[size_t(p.group)].labels)[size_t(p.label)].object, p.background, p.leader});
   placer.m_lastKeepClear.clear();
+  placer.m_lastRanked.clear();
   for (const Group& g : groups)
     if (g.symbols)
-      for (const CLabelPlacer::Symbol& s : *g.symbols)
+      for (const CLabelPlacer::Symbol& s : *g.symbols) {
         if (s.keepClear) placer.m_lastKeepClear.push_back(s.box);
+        if (s.importance != SYMBOL_ORDINARY) placer.m_lastRanked.push_back({s.box, s.importance});
+      }
 }
 
 bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,
-                      const CLabelPlacer::DrawFunction& draw, const std::string& text) {
+                      const CLabelPlacer::DrawFunction& draw, const std::string& text,
+                      COLORREF leader) {
   if (CLabelPlacer* placer = CLabelPlacer::Current()) {
     // About the height of a capital letter of the label's font: two thirds
     // of its line.
     const int margin = dc ? std::max(0, int(dc->GetTextMetrics().tmHeight) * 2 / 3) : 0;
-    placer->AddLabel({priority, object, preferred, draw, text, margin});
+    placer->AddLabel({priority, object, preferred, draw, text, margin, leader});
     return true;
   }
   if (dc && draw) draw(dc, preferred);
@@ -160,8 +192,8 @@ bool LabelsMayMatter(const CDC* dc, const CRect& object, size_t textLength, int 
          apart(object.top, object.bottom, picture.top, picture.bottom) <= room;
 }
 
-void AddLabelObstacle(const CRect& box, bool keepClear) {
-  if (CLabelPlacer* placer = CLabelPlacer::Current()) placer->AddSymbol(box, keepClear);
+void AddLabelObstacle(const CRect& box, bool keepClear, int importance) {
+  if (CLabelPlacer* placer = CLabelPlacer::Current()) placer->AddSymbol(box, keepClear, importance);
 }
 
 void AddLabelObstacleLine(const CPoint& from, const CPoint& to, int halfWidth, bool keepClear) {

@@ -13,10 +13,14 @@
 //    the picture's box is known, lies wholly inside it (a place the
 //    picture's edge would cut is not free; a label whose object and place
 //    both lie outside draws nothing);
+//  - a figure also tries rings of places further out, and one placed there
+//    is joined to its object by a short leader line;
 //  - a label that finds no free place is drawn after all the others, on a
 //    background, where it covers no label and no symbol that must stay
-//    clear (waypoints, targets, the own vessel) and is not cut by the
-//    picture's edge; failing that it is left out of this picture.
+//    clear (waypoints, targets, the own vessel; a mark that gives way, such
+//    as a wreck flag, only for a name: a figure or a label of the route
+//    being sailed may cover it) and is not cut by the picture's edge;
+//    failing that it is left out of this picture.
 // Without a current placer the drawing code draws its labels where it puts
 // them, as before. The placer keeps the boxes it drew, so that a picture
 // drawn in layers (a cached static layer, then what moves) can seed the next
@@ -32,16 +36,30 @@
 
 // Which labels claim their places first (lower first).
 // The figures a sailor steers by (a tidal stream's set and drift, a
-// divider's or an EBL's distance and bearing) come before any name.
+// divider's or an EBL's distance and bearing) come before any name; the
+// route being sailed (its points' names and its legs) before the targets.
+// A figure is never left out in silence: one that finds no place beside its
+// object takes one further out, joined to it by a short leader line.
 enum LabelPriority {
   LABEL_PRIORITY_FIGURE = 0,
   LABEL_PRIORITY_OWN_VESSEL = 1,
-  LABEL_PRIORITY_TARGET = 2,
-  LABEL_PRIORITY_WAYPOINT = 3,
-  LABEL_PRIORITY_LEG = 4,
-  LABEL_PRIORITY_MARK = 5,
-  LABEL_PRIORITY_WRECK = 6,
-  LABEL_PRIORITY_OTHER = 7,
+  LABEL_PRIORITY_ACTIVE_ROUTE = 2,
+  LABEL_PRIORITY_TARGET = 3,
+  LABEL_PRIORITY_WAYPOINT = 4,
+  LABEL_PRIORITY_LEG = 5,
+  LABEL_PRIORITY_MARK = 6,
+  LABEL_PRIORITY_WRECK = 7,
+  LABEL_PRIORITY_OTHER = 8,
+};
+
+// How a symbol stands among the others where symbols crowd: the own vessel,
+// the targets and the route being sailed are vital and drawn over every
+// mark that gives way (wreck flags, tidal diamonds and ports, notes), which
+// is drawn under them or thinned.
+enum SymbolImportance {
+  SYMBOL_GIVES_WAY = -1,
+  SYMBOL_ORDINARY = 0,
+  SYMBOL_VITAL = 1,
 };
 
 class CLabelLayout;
@@ -71,6 +89,9 @@ class CLabelPlacer {
     // it, in pixels (about the height of a capital letter of its text, so
     // that two names never read as one).
     int margin = 0;
+    // The colour of the leader line drawn from a figure placed further out
+    // to its object.
+    COLORREF leader = RGB(0, 0, 0);
   };
 
   // The placer the chart's drawing code gives its labels to (none outside a
@@ -90,7 +111,7 @@ class CLabelPlacer {
 
   // A symbol no label may cover; keepClear symbols (waypoints, targets, the
   // own vessel) are not covered even by a label on a background.
-  void AddSymbol(const CRect& box, bool keepClear = true);
+  void AddSymbol(const CRect& box, bool keepClear = true, int importance = SYMBOL_ORDINARY);
   void AddLabel(Label label);
   // Boxes already taken (labels of a layer drawn before): no label is put
   // over them.
@@ -112,22 +133,32 @@ class CLabelPlacer {
     CRect box;
     CRect object;  // the box of the thing it labels
     bool background = false;
+    bool leader = false;  // placed further out, with a leader line
   };
   const std::vector<Placed>& Drawn() const { return m_drawn; }
   // The symbols of the last Flush that no label may cover.
   const std::vector<CRect>& KeepClearSymbols() const { return m_lastKeepClear; }
+  // The symbols of the last Flush that are vital or give way, in the order
+  // drawn.
+  struct Ranked {
+    CRect box;
+    int importance;
+  };
+  const std::vector<Ranked>& RankedSymbols() const { return m_lastRanked; }
   // Labels left out by the last Flush for want of a place.
   size_t LeftOut() const { return m_leftOut; }
 
   // The places tried for a label of that size beside that object, in order:
-  // the preferred box first.
-  static std::vector<CRect> Candidates(const CRect& object, const CRect& preferred, int gap);
+  // the preferred box first (a figure's further out after those).
+  static std::vector<CRect> Candidates(const CRect& object, const CRect& preferred, int gap,
+                                       bool figure = false);
 
   // The symbols and labels a layer handed in, to hand in again when the
   // layer's drawing is kept and not done anew.
   struct Symbol {
     CRect box;
     bool keepClear;
+    int importance = SYMBOL_ORDINARY;
   };
   struct Handed {
     std::vector<Symbol> symbols;
@@ -145,6 +176,7 @@ class CLabelPlacer {
   std::vector<CRect> m_taken;
   std::vector<Placed> m_drawn;
   std::vector<CRect> m_lastKeepClear;
+  std::vector<Ranked> m_lastRanked;
   CRect m_picture;
   size_t m_leftOut = 0;
   // Places the labels of each Flush (kept for its buffers; a copy makes
@@ -169,6 +201,7 @@ class CLabelLayout {
     int label = 0;  // index into that group's labels
     CRect box;
     bool background = false;
+    bool leader = false;  // a figure placed further out
   };
 
   CLabelLayout();
@@ -217,9 +250,12 @@ class CLabelLayout {
 
 // Hands a label to the current placer; without one, draws it at once in its
 // preferred box. Returns true when the placer took it. The label keeps a
-// margin of two thirds of the line height of the font selected into dc.
+// margin of two thirds of the line height of the font selected into dc. A
+// figure placed further out is joined to its object by a line in leader's
+// colour.
 bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& preferred,
-                      const CLabelPlacer::DrawFunction& draw, const std::string& text = {});
+                      const CLabelPlacer::DrawFunction& draw, const std::string& text = {},
+                      COLORREF leader = RGB(0, 0, 0));
 // Whether the labels of an object with that box (in dc's logical pixels)
 // may show in the picture dc draws (its clip box), or move a label that
 // shows there. A label of an object outside the picture never stands in it
@@ -231,8 +267,11 @@ bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& p
 // current placer: the label is then drawn at once, as it stands.)
 constexpr int kLabelRoom = 1024;
 bool LabelsMayMatter(const CDC* dc, const CRect& object, size_t textLength, int fontHeight);
+// The short line from a figure's object to the place further out it took
+// (box): from the object's edge towards the box's nearest point.
+void DrawLabelLeader(CDC* dc, const CRect& object, const CRect& box, COLORREF colour);
 // A symbol's box for the current placer (nothing without one).
-void AddLabelObstacle(const CRect& box, bool keepClear = true);
+void AddLabelObstacle(const CRect& box, bool keepClear = true, int importance = SYMBOL_ORDINARY);
 // A line drawn over the chart (a predictor line, a ring's outline) as a
 // symbol for the current placer: the boxes of short pieces along it, each
 // grown by halfWidth, so that a label may stand beside it but not across.

@@ -247,7 +247,7 @@ void CTidalDiamond::DrawDiamond(CDC* dc, int x, int y, double s, const TidalDiam
   dc->Polygon(rhombus, 5);
   dc->Polyline(rhombus, 5);
   // A symbol no label covers (the pen is 3 wide).
-  AddLabelObstacle(CRect(x - dx - 2, y - dy - 2, x + dx + 3, y + dy + 3));
+  AddLabelObstacle(CRect(x - dx - 2, y - dy - 2, x + dx + 3, y + dy + 3), true, SYMBOL_GIVES_WAY);
   dc->SelectBrush(oldBrush);
   dc->SelectPen(oldPen);
   if (!active) return;
@@ -274,7 +274,7 @@ void CTidalDiamond::DrawStreamArrow(CDC* dc, int x, int y, double s, const Tidal
   for (const CPoint& q : p)
     box = CRect(std::min<int>(box.left, q.x), std::min<int>(box.top, q.y),
                 std::max<int>(box.right, q.x + 1), std::max<int>(box.bottom, q.y + 1));
-  AddLabelObstacle(box);
+  AddLabelObstacle(box, true, SYMBOL_GIVES_WAY);
   if (rec->m_dRate > 0) {
     const CPen oldPen = dc->SelectPen(CPen::Null());
     const int oldMode = dc->SetPolyFillMode(WINDING);
@@ -329,22 +329,24 @@ void CTidalDiamond::DrawStreamLabel(CDC* dc, int x, int y, const TidalDiamondDef
   const COLORREF fill = MapPaletteColour(RGB(255, 255, 255));
   const COLORREF frameColour = MapPaletteColour(RGB(255, 0, 255));
   const COLORREF textColour = MapPaletteColour(RGB(0, 0, 0));
-  PlaceOrDrawLabel(dc, LABEL_PRIORITY_FIGURE, object, box,
-                   [label, font, fill, frameColour, textColour](CDC* dc, const CRect& box) {
-                     const CFont oldFont = dc->SelectFont(font);
-                     dc->FillRect(box, CBrush(fill));
-                     const CBrush frame(frameColour);
-                     dc->FillRect(CRect(box.left, box.top, box.right, box.top + 1), frame);
-                     dc->FillRect(CRect(box.left, box.bottom - 1, box.right, box.bottom), frame);
-                     dc->FillRect(CRect(box.left, box.top, box.left + 1, box.bottom), frame);
-                     dc->FillRect(CRect(box.right - 1, box.top, box.right, box.bottom), frame);
-                     // The text paints no background of its own over the box.
-                     const int oldBk = dc->SetBkMode(TRANSPARENT);
-                     const COLORREF oldColour = dc->SetTextColor(textColour);
-                     dc->DrawText(label, CRect(box.left, box.top + 2, box.right, box.bottom - 2),
-                                  DT_CENTER | DT_VCENTER);
-                     dc->SetTextColor(oldColour);
-                     dc->SetBkMode(oldBk);
-                     dc->SelectFont(oldFont);
-                   });
+  PlaceOrDrawLabel(
+      dc, LABEL_PRIORITY_FIGURE, object, box,
+      [label, font, fill, frameColour, textColour](CDC* dc, const CRect& box) {
+        const CFont oldFont = dc->SelectFont(font);
+        dc->FillRect(box, CBrush(fill));
+        const CBrush frame(frameColour);
+        dc->FillRect(CRect(box.left, box.top, box.right, box.top + 1), frame);
+        dc->FillRect(CRect(box.left, box.bottom - 1, box.right, box.bottom), frame);
+        dc->FillRect(CRect(box.left, box.top, box.left + 1, box.bottom), frame);
+        dc->FillRect(CRect(box.right - 1, box.top, box.right, box.bottom), frame);
+        // The text paints no background of its own over the box.
+        const int oldBk = dc->SetBkMode(TRANSPARENT);
+        const COLORREF oldColour = dc->SetTextColor(textColour);
+        dc->DrawText(label, CRect(box.left, box.top + 2, box.right, box.bottom - 2),
+                     DT_CENTER | DT_VCENTER);
+        dc->SetTextColor(oldColour);
+        dc->SetBkMode(oldBk);
+        dc->SelectFont(oldFont);
+      },
+      {}, frameColour);
 }

@@ -116,6 +116,7 @@ class CLayerSummingDC : public CDC {
     for (const CLabelPlacer::Symbol& s : handed.symbols) {
       m_sum.Rect(s.box);
       m_sum.Value(s.keepClear);
+      m_sum.Value(s.importance);
     }
     m_sum.Value(handed.labels.size());
     for (const CLabelPlacer::Label& label : handed.labels) {
@@ -124,6 +125,7 @@ class CLayerSummingDC : public CDC {
       m_sum.Rect(label.preferred);
       m_sum.Text(label.text);
       m_sum.Value(label.margin);
+      m_sum.Value(label.leader);
       const int level = SaveDC();
       if (label.draw) label.draw(this, label.preferred);
       RestoreDC(level);
@@ -684,20 +686,8 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .draw = DrawEbls,
        .print = PrintEbls,
        .printOrder = 6},
-      // Above the EBLs; the waypoints and routes, thousands of them, summed
-      // by what their drawing reads.
-      {.name = "waypoints",
-       .stratum = Stratum::kUpper,
-       .draw = DrawWaypoints,
-       .read = ReadWaypoints,
-       .print = PrintWaypoints,
-       .printOrder = 1},
-      {.name = "routes",
-       .stratum = Stratum::kUpper,
-       .draw = DrawRoutes,
-       .read = ReadRoutes,
-       .print = PrintRoutes,
-       .printOrder = 2},
+      // Above the EBLs and under every waypoint, route, target and the
+      // vessel: the marks that give way where symbols crowd.
       {.name = "tidal ports",
        .stratum = Stratum::kUpper,
        .draw = [](CZARNView& view, CDC* dc,
@@ -724,6 +714,20 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .draw = [](CZARNView& view, CDC* dc,
                   int) { return view.DrawWrecks(dc) ? 1 : Layer::kNotShown; },
        .printed = false},
+      // Above the EBLs; the waypoints and routes, thousands of them, summed
+      // by what their drawing reads.
+      {.name = "waypoints",
+       .stratum = Stratum::kUpper,
+       .draw = DrawWaypoints,
+       .read = ReadWaypoints,
+       .print = PrintWaypoints,
+       .printOrder = 1},
+      {.name = "routes",
+       .stratum = Stratum::kUpper,
+       .draw = DrawRoutes,
+       .read = ReadRoutes,
+       .print = PrintRoutes,
+       .printOrder = 2},
       {.name = "passage plan",
        .stratum = Stratum::kUpper,
        .draw = DrawPassagePlan,
@@ -1146,9 +1150,16 @@ void CZARNView::DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>
   const bool anyVisible = dc->GetClipBox(&visible) != NULLREGION;
   if (!anyVisible) return;
   for (const CLabelLayout::Placed& p : m_labelLayout->Result()) {
-    const CRect reach = Grown(p.box, kLabelInk);
-    if (!Meets(reach, visible) || (within && !Meets(reach, *within))) continue;
     const CLabelPlacer::Label& label = (*groups[size_t(p.group)].labels)[size_t(p.label)];
+    // A figure placed further out inks the leader to its object too.
+    CRect reach = Grown(p.box, kLabelInk);
+    if (p.leader) {
+      const CRect o = Grown(label.object, kLabelInk);
+      reach = CRect(std::min(reach.left, o.left), std::min(reach.top, o.top),
+                    std::max(reach.right, o.right), std::max(reach.bottom, o.bottom));
+    }
+    if (!Meets(reach, visible) || (within && !Meets(reach, *within))) continue;
+    if (p.leader) DrawLabelLeader(dc, label.object, p.box, label.leader);
     if (p.background) dc->FillSolidRect(p.box, background);
     label.draw(dc, p.box);
   }

@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartViewHost.h"
@@ -14,6 +17,7 @@
 #include "app/ui/ZARNDoc.h"
 #include "controls/CountryBitmap.h"
 #include "foundation/LabelFont.h"
+#include "foundation/LabelPlacer.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
 #include "symbols/ui/ChartIcon.h"
@@ -111,33 +115,101 @@ bool CZARNView::DrawWrecks(CDC* dc) {
   const int mode = list->GetIconMode();
   const int size = int(list->GetSymbolSize());
   const CCountryBitmap& flags = CountryFlags();
+  // Each wreck's flag or icon and where it stands.
+  struct Shown {
+    const CWreck* wreck;
+    CPoint at;
+    tagWreckSymbol symbol;
+    CRect box;
+    int joined = 0;  // the wrecks whose flags give way to this one
+    bool head = true;
+  };
+  std::vector<Shown> shown;
+  shown.reserve(list->GetData().size());
   for (const CWreck& wreck : list->GetData()) {
     CPoint p;
     if (doc->GeoToClient(wreck.GetWgs84Position(), &p, true) != 1) continue;
     const tagWreckSymbol symbol =
         WreckSymbol(wreck, mode, mode == 0 ? flags.GetLocalIndex(wreck.GetCountryCode()) : 0);
-    // The flag or icon is a symbol no label covers; the wreck's name
-    // stands beside it.
-    CRect drawn;
+    CRect box;
     if (symbol.family == kWreckSymbolCountryFlag) {
-      DrawMaskedSymbol(dc, p.x, p.y, symbol.cell, *flags.GetBitmap(wreck.GetCountryCode()), size,
-                       CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy,
-                       CCountryBitmap::m_Offset.x, CCountryBitmap::m_Offset.y,
-                       CCountryBitmap::kImageRow, CCountryBitmap::kMaskRow);
-      drawn = MaskedSymbolRect(p.x, p.y, size, CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy,
-                               CCountryBitmap::m_Offset.x, CCountryBitmap::m_Offset.y);
-    } else if (const CDCImage* strip = IconStrip(symbol.family)) {
+      box = MaskedSymbolRect(p.x, p.y, size, CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy,
+                             CCountryBitmap::m_Offset.x, CCountryBitmap::m_Offset.y);
+    } else if (IconStrip(symbol.family)) {
       const CPoint& hot =
           symbol.family == ICON_FAMILY_FLAGS ? CChartIcon::m_FlagOffset : CChartIcon::m_Offset;
-      DrawMaskedSymbol(dc, p.x, p.y, symbol.cell, *strip, size, CChartIcon::m_Size.cx,
-                       CChartIcon::m_Size.cy, hot.x, hot.y, 0, 1);
-      drawn = MaskedSymbolRect(p.x, p.y, size, CChartIcon::m_Size.cx, CChartIcon::m_Size.cy, hot.x,
-                               hot.y);
+      box = MaskedSymbolRect(p.x, p.y, size, CChartIcon::m_Size.cx, CChartIcon::m_Size.cy, hot.x,
+                             hot.y);
     }
-    AddLabelObstacle(drawn);
-    DrawChartLabel(dc, p.x, p.y, wreck.GetName(), COLORREF(list->GetTextColour()),
-                   int(list->GetLabelMode()), int(list->GetTextSize()), list->GetFontWeight(), size,
-                   0, &drawn);
+    shown.push_back({&wreck, p, symbol, box});
+  }
+  // Where flags crowd they are thinned: in the list's order, a flag that
+  // would cover one kept before gives way to the nearest such, which shows
+  // how many stand with it. (Boxes filed by the cells of 32 pixels they
+  // touch, so that a search result of thousands stays quick.)
+  std::unordered_map<long long, std::vector<size_t>> cells;
+  auto key = [](int cx, int cy) { return (static_cast<long long>(cy) << 32) ^ unsigned(cx); };
+  auto forCells = [&](const CRect& r, auto f) {
+    for (int cy = r.top >> 5; cy <= (r.bottom - 1) >> 5; ++cy)
+      for (int cx = r.left >> 5; cx <= (r.right - 1) >> 5; ++cx) f(key(cx, cy));
+  };
+  auto overlaps = [](const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (size_t i = 0; i < shown.size(); ++i) {
+    Shown& s = shown[i];
+    if (s.box.IsRectEmpty() || s.box.Width() > 4096 || s.box.Height() > 4096) continue;
+    size_t nearest = i;
+    long long best = 0;
+    forCells(s.box, [&](long long k) {
+      const auto it = cells.find(k);
+      if (it == cells.end()) return;
+      for (size_t j : it->second) {
+        if (!overlaps(s.box, shown[j].box)) continue;
+        const long long dx = shown[j].at.x - s.at.x, dy = shown[j].at.y - s.at.y;
+        const long long d = dx * dx + dy * dy;
+        if (nearest == i || d < best || (d == best && j < nearest)) {
+          nearest = j;
+          best = d;
+        }
+      }
+    });
+    if (nearest != i) {
+      s.head = false;
+      ++shown[nearest].joined;
+      continue;
+    }
+    forCells(s.box, [&](long long k) { cells[k].push_back(i); });
+  }
+  for (const Shown& s : shown) {
+    if (!s.head) continue;
+    const CPoint& p = s.at;
+    // The flag or icon is drawn under the vessel, the targets and the route
+    // being sailed; the wreck's name stands beside it.
+    if (s.symbol.family == kWreckSymbolCountryFlag) {
+      DrawMaskedSymbol(dc, p.x, p.y, s.symbol.cell, *flags.GetBitmap(s.wreck->GetCountryCode()),
+                       size, CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy,
+                       CCountryBitmap::m_Offset.x, CCountryBitmap::m_Offset.y,
+                       CCountryBitmap::kImageRow, CCountryBitmap::kMaskRow);
+    } else if (const CDCImage* strip = IconStrip(s.symbol.family)) {
+      const CPoint& hot =
+          s.symbol.family == ICON_FAMILY_FLAGS ? CChartIcon::m_FlagOffset : CChartIcon::m_Offset;
+      DrawMaskedSymbol(dc, p.x, p.y, s.symbol.cell, *strip, size, CChartIcon::m_Size.cx,
+                       CChartIcon::m_Size.cy, hot.x, hot.y, 0, 1);
+    }
+    // No name covers a flag; a figure or a label of the route being sailed
+    // that finds no free place may, on its background.
+    AddLabelObstacle(s.box, true, SYMBOL_GIVES_WAY);
+    // A flag that others gave way to says how many more stand there.
+    int labelMode = int(list->GetLabelMode());
+    std::string text = s.wreck->GetName();
+    if (s.joined > 0) {
+      const std::string more = "+" + std::to_string(s.joined);
+      text = text.empty() || labelMode == LABEL_OFF ? more : text + " " + more;
+      if (labelMode == LABEL_OFF) labelMode = LABEL_RIGHT;
+    }
+    DrawChartLabel(dc, p.x, p.y, text, COLORREF(list->GetTextColour()), labelMode,
+                   int(list->GetTextSize()), list->GetFontWeight(), size, 0, &s.box);
   }
   return true;
 }

@@ -118,7 +118,8 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
       named.push_back(&l);
     }
     bool found = false;
-    for (const CRect& c : CLabelPlacer::Candidates(l.object, l.preferred, 2)) {
+    for (const CRect& c :
+         CLabelPlacer::Candidates(l.object, l.preferred, 2, l.priority == LABEL_PRIORITY_FIGURE)) {
       if (blocked(c, l, false)) continue;
       placed.push_back(c);
       free.push_back({it.group, it.label, c, false});
@@ -130,7 +131,8 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
   *leftOut = 0;
   for (const Item& it : crowded) {
     bool found = false;
-    for (const CRect& c : CLabelPlacer::Candidates(it.l->object, it.l->preferred, 2)) {
+    for (const CRect& c : CLabelPlacer::Candidates(it.l->object, it.l->preferred, 2,
+                                                   it.l->priority == LABEL_PRIORITY_FIGURE)) {
       if (blocked(c, *it.l, true)) continue;
       placed.push_back(c);
       behind.push_back({it.group, it.label, c, true});

@@ -129,13 +129,15 @@ TEST(LabelPlacer, WithoutAPlacerLabelsAreDrawnAtOnceAndAScopeEnds) {
   std::vector<CRect> at;
   auto draw = [&](CDC*, const CRect& box) { at.push_back(box); };
   EXPECT_EQ(CLabelPlacer::Current(), nullptr);
-  EXPECT_FALSE(PlaceOrDrawLabel(&dc, 0, CRect(0, 0, 4, 4), CRect(0, 6, 20, 16), draw));
+  EXPECT_FALSE(
+      PlaceOrDrawLabel(&dc, LABEL_PRIORITY_WAYPOINT, CRect(0, 0, 4, 4), CRect(0, 6, 20, 16), draw));
   ASSERT_EQ(at.size(), 1u);
   CLabelPlacer placer;
   {
     CLabelPlacer::Scope scope(&placer);
     EXPECT_EQ(CLabelPlacer::Current(), &placer);
-    EXPECT_TRUE(PlaceOrDrawLabel(&dc, 0, CRect(0, 0, 4, 4), CRect(0, 6, 20, 16), draw));
+    EXPECT_TRUE(PlaceOrDrawLabel(&dc, LABEL_PRIORITY_WAYPOINT, CRect(0, 0, 4, 4),
+                                 CRect(0, 6, 20, 16), draw));
     AddLabelObstacle(CRect(50, 50, 60, 60));
   }
   EXPECT_EQ(CLabelPlacer::Current(), nullptr);
@@ -154,7 +156,8 @@ TEST(LabelPlacer, WithoutAPlacerLabelsAreDrawnAtOnceAndAScopeEnds) {
   placer.AddTaken(CRect(26 + margin, -3, 46 + margin, 7));
   {
     CLabelPlacer::Scope scope(&placer);
-    EXPECT_TRUE(PlaceOrDrawLabel(&dc, 0, CRect(0, 0, 4, 4), CRect(0, 6, 20, 16), draw));
+    EXPECT_TRUE(PlaceOrDrawLabel(&dc, LABEL_PRIORITY_WAYPOINT, CRect(0, 0, 4, 4),
+                                 CRect(0, 6, 20, 16), draw));
   }
   placer.Flush(&dc, RGB(255, 255, 255));
   ASSERT_EQ(at.size(), 2u);
@@ -352,4 +355,98 @@ TEST(LabelPlacer, LabelsOfObjectsFarOutsideThePictureNeedNotBeMade) {
     CLabelPlacer::Scope scope(&placer);
     EXPECT_EQ(LabelsMayMatter(&dc, c.object, c.textLength, -16), c.mayMatter);
   }
+}
+
+// A figure (a tidal stream's set and drift) whose every place beside its
+// object is taken, by symbols that must stay clear or by labels placed
+// before, is not left out: it takes a place further out and a leader line
+// joins it to its object. A name in the same spot still goes on a
+// background or is left out.
+TEST(LabelPlacer, AFigureWithNoPlaceBesideItsObjectTakesOneFurtherOutWithALeader) {
+  for (bool keepClear : {false, true}) {
+    SCOPED_TRACE(keepClear ? "waypoints all round" : "leg boxes all round");
+    CLabelPlacer placer;
+    RecordingDC dc(400, 400, 96, 96, true);
+    placer.SetPicture(CRect(0, 0, 400, 400));
+    std::vector<std::string> order;
+    // A ring of symbols round the diamond at (195, 195), one place deep.
+    const CRect object(195, 195, 205, 205);
+    for (const CRect& c : CLabelPlacer::Candidates(object, CRect(190, 207, 210, 217), 2, false))
+      placer.AddSymbol(c, keepClear);
+    CLabelPlacer::Label figure = Below(195, 195, LABEL_PRIORITY_FIGURE, &order, "figure");
+    figure.leader = RGB(200, 0, 200);
+    CLabelPlacer::Label name = Below(195, 195, LABEL_PRIORITY_WAYPOINT, &order, "name");
+    placer.AddLabel(name);
+    placer.AddLabel(figure);
+    placer.Flush(&dc, RGB(255, 255, 255));
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order[0], "figure");
+    EXPECT_EQ(placer.LeftOut(), keepClear ? 1u : 0u);  // the name
+    ASSERT_EQ(placer.Drawn().size(), keepClear ? 1u : 2u);
+    const CLabelPlacer::Placed& placed = placer.Drawn()[0];
+    EXPECT_TRUE(placed.leader);
+    EXPECT_FALSE(placed.background);
+    // Clear of every symbol, inside the picture, within two label heights
+    // and a gap of the nearest places.
+    for (const CRect& c : CLabelPlacer::Candidates(object, CRect(190, 207, 210, 217), 2, false))
+      EXPECT_FALSE(Overlap(placed.box, c));
+    EXPECT_TRUE(Overlap(placed.box, CRect(150, 150, 250, 250)));
+    // The leader runs from the object's edge to the box, in its colour.
+    const std::vector<DCRecord> lines = dc.Of(DCOp::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].pen.colour, RGB(200, 0, 200));
+    ASSERT_EQ(lines[0].points.size(), 2u);
+    const CPoint from = lines[0].points[0], to = lines[0].points[1];
+    EXPECT_TRUE(from.x >= object.left && from.x <= object.right && from.y >= object.top &&
+                from.y <= object.bottom);
+    EXPECT_TRUE(to.x >= placed.box.left && to.x < placed.box.right && to.y >= placed.box.top &&
+                to.y < placed.box.bottom);
+  }
+}
+
+// Marks that give way (wreck flags, tidal diamonds and ports) keep names off
+// them even on a background, but the labels of the route being sailed may
+// stand over them there; the route being sailed claims its places before
+// the targets.
+TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
+  const CRect object(100, 100, 110, 110);
+  const struct {
+    int priority;
+    int importance;
+    bool drawn;
+  } cases[] = {
+      {LABEL_PRIORITY_WAYPOINT, SYMBOL_GIVES_WAY, false},
+      {LABEL_PRIORITY_TARGET, SYMBOL_GIVES_WAY, false},
+      {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_GIVES_WAY, true},
+      {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_VITAL, false},
+      {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_ORDINARY, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("priority " + std::to_string(c.priority) + " importance " +
+                 std::to_string(c.importance));
+    CLabelPlacer placer;
+    RecordingDC dc(400, 400, 96, 96, true);
+    std::vector<std::string> order;
+    // Every place beside the object under a mark to keep clear.
+    for (const CRect& place : CLabelPlacer::Candidates(object, CRect(95, 112, 115, 122), 2))
+      placer.AddSymbol(place, true, c.importance);
+    placer.AddLabel(Below(100, 100, c.priority, &order, "label"));
+    placer.Flush(&dc, RGB(255, 255, 255));
+    EXPECT_EQ(order.size(), c.drawn ? 1u : 0u);
+    if (c.drawn) EXPECT_TRUE(placer.Drawn()[0].background);
+  }
+
+  // One place for two: the route being sailed takes it.
+  CLabelPlacer placer;
+  RecordingDC dc(400, 400, 96, 96, true);
+  std::vector<std::string> order;
+  const std::vector<CRect> places = CLabelPlacer::Candidates(object, CRect(95, 112, 115, 122), 2);
+  for (size_t i = 1; i < places.size(); ++i)
+    if (!Overlap(places[i], places[0])) placer.AddSymbol(places[i], true);
+  placer.AddLabel(Below(100, 100, LABEL_PRIORITY_TARGET, &order, "target"));
+  placer.AddLabel(Below(100, 100, LABEL_PRIORITY_ACTIVE_ROUTE, &order, "route"));
+  placer.Flush(&dc, RGB(255, 255, 255));
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order[0], "route");
+  EXPECT_EQ(placer.Drawn()[0].box, places[0]);
 }

@@ -401,7 +401,7 @@ int DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagX
 // The boxed label stands on the leg's middle, or beside it where the label
 // placer finds it a free place; in the dc's font, text colour and pen.
 void DrawLegLabel(CDC* dc, CChartObjectDoc* doc, const tagRoutePicture::LegLabel& label,
-                  COLORREF fill) {
+                  COLORREF fill, int priority) {
   CPoint c;
   if (doc->GeoToClient(label.middle, &c, true) != 1) return;
   const std::string& text = label.text;
@@ -415,7 +415,7 @@ void DrawLegLabel(CDC* dc, CChartObjectDoc* doc, const tagRoutePicture::LegLabel
   const CFont font = dc->GetFont();
   const COLORREF textColour = dc->GetTextColor();
   const CPen pen = dc->GetPen();
-  PlaceOrDrawLabel(dc, LABEL_PRIORITY_LEG, CRect(c.x, c.y, c.x + 1, c.y + 1), r,
+  PlaceOrDrawLabel(dc, priority, CRect(c.x, c.y, c.x + 1, c.y + 1), r,
                    [text, font, textColour, pen, fill](CDC* d, const CRect& box) {
                      const CFont oldFont = d->SelectFont(font);
                      const COLORREF oldColour = d->SetTextColor(textColour);
@@ -463,6 +463,7 @@ tagRoutePicture CRoute::ReadPicture(const CDC* dc, const tagRouteLook& look) {
   tagRoutePicture picture;
   picture.drawn = m_bShown != 0;
   if (!picture.drawn) return picture;
+  picture.active = m_bActive != 0;
   // The legs are drawn straight onto the chart: at Night a dark route turns
   // light, so that it shows on the dimmed sea. (The print scaling may have
   // changed the width since the pen was made.)
@@ -509,9 +510,10 @@ void tagRouteLook::Sum(CInputSum& sum) const {
 }
 
 void tagRoutePicture::Sum(CInputSum& sum) const {
-  const auto& [shown, legPen, pathsResult, pieces, labels, waypoints] = *this;
+  const auto& [shown, legPen, pathsResult, pieces, labels, waypoints, sailed] = *this;
   sum.Value(shown);
   if (!shown) return;
+  sum.Value(sailed);
   sum.Pen(legPen);
   sum.Value(pathsResult);
   sum.Value(pieces.size());
@@ -544,10 +546,11 @@ int DrawRoutePicture(CDC* dc, CChartObjectDoc* doc, const tagRouteLook& look,
     return result;
   }
   for (const tagRoutePicture::LegLabel& label : picture.legLabels)
-    DrawLegLabel(dc, doc, label, look.labelFill);
+    DrawLegLabel(dc, doc, label, look.labelFill,
+                 picture.active ? LABEL_PRIORITY_ACTIVE_ROUTE : LABEL_PRIORITY_LEG);
   restore();
   for (const tagWaypointPicture& w : picture.points) {
-    const int r = DrawWaypointPicture(dc, doc, look.waypoints, w);
+    const int r = DrawWaypointPicture(dc, doc, look.waypoints, w, picture.active);
     if (r != 1) return r;
   }
   return 1;

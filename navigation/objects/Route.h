@@ -218,6 +218,9 @@ struct tagRoutePicture {
   };
   std::vector<LegLabel> legLabels;  // none while leg labels are off
   std::vector<tagWaypointPicture> points;
+  // The route being sailed: its points are vital symbols and its labels
+  // rank above the targets'.
+  bool active = false;
   void Sum(CInputSum& sum) const;
 };
 

@@ -115,7 +115,7 @@ int CTidePort::Draw(CDC* dc, CChartObjectDoc* doc, int printing) const {
   const CRect dest(c.x - kSymbolWidth / 2, c.y - kSymbolHeight / 2,
                    c.x - kSymbolWidth / 2 + kSymbolWidth, c.y - kSymbolHeight / 2 + kSymbolHeight);
   dc->DrawImage(dest, s.image, CRect(0, 0, s.image.width, s.image.height));
-  AddLabelObstacle(dest);
+  AddLabelObstacle(dest, true, SYMBOL_GIVES_WAY);
   if (m_nLabelMode != TIDE_PORT_LABEL_NONE) DrawLabel(dc, c);
   return 1;
 }

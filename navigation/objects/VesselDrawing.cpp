@@ -249,7 +249,7 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
       CPoint end;
       if (HasValue(m_PredictedPosition[i]) &&
           doc->GeoToClient(m_PredictedPosition[i], &end, false) == 1)
-        AddLabelObstacleLine(v, end, std::max(2, m_PredictorPen[i].width / 2 + 2));
+        AddLabelObstacleLine(v, end, std::max(2, m_PredictorPen[i].width / 2 + 2), true);
     }
   }
 
@@ -257,7 +257,7 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
   // place before every other label.
   const int half = std::max(8, dr ? m_nDRSize : m_symbolSize);
   const CRect symbol(v.x - half, v.y - half, v.x + half, v.y + half);
-  AddLabelObstacle(symbol);
+  AddLabelObstacle(symbol, true, SYMBOL_VITAL);
   if (GetShowName()) DrawTargetLabel(dc, this, &v, "", &symbol, LABEL_PRIORITY_OWN_VESSEL);
 
   CPoint s;

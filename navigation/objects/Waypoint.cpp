@@ -276,7 +276,7 @@ void tagWaypointPicture::Sum(CInputSum& sum) const {
 namespace {
 
 void DrawWaypointLabel(CDC* dc, const CPoint& client, const tagWaypointLook& look,
-                       const tagWaypointPicture& picture) {
+                       const tagWaypointPicture& picture, int priority) {
   const CFont font = look.font;
   const CFont oldFont = dc->SelectFont(font);
   const COLORREF colour = look.labelColour;
@@ -304,7 +304,7 @@ void DrawWaypointLabel(CDC* dc, const CPoint& client, const tagWaypointLook& loo
     const CSize size = dc->GetTextExtent(picture.name);
     CRect r(x - size.cx / 2, y + look.symbolHeight, x - size.cx / 2 + size.cx,
             y + look.symbolHeight + size.cy);
-    PlaceOrDrawLabel(dc, LABEL_PRIORITY_WAYPOINT, symbol, r,
+    PlaceOrDrawLabel(dc, priority, symbol, r,
                      drawer(picture.name, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP),
                      picture.name);
   }
@@ -314,8 +314,7 @@ void DrawWaypointLabel(CDC* dc, const CPoint& client, const tagWaypointLook& loo
     dc->DrawText(text, block, DT_CALCRECT | DT_NOCLIP | DT_LEFT);
     const int bw = block.Width(), bh = block.Height();
     CRect r(x - bw / 2, y - look.symbolHeight - bh, x - bw / 2 + bw, y - look.symbolHeight);
-    PlaceOrDrawLabel(dc, LABEL_PRIORITY_WAYPOINT, symbol, r,
-                     drawer(text, DT_NOCLIP | DT_LEFT | DT_TOP), text);
+    PlaceOrDrawLabel(dc, priority, symbol, r, drawer(text, DT_NOCLIP | DT_LEFT | DT_TOP), text);
   }
   dc->SelectFont(oldFont);
 }
@@ -323,7 +322,7 @@ void DrawWaypointLabel(CDC* dc, const CPoint& client, const tagWaypointLook& loo
 }  // namespace
 
 int DrawWaypointPicture(CDC* dc, CChartObjectDoc* doc, const tagWaypointLook& look,
-                        const tagWaypointPicture& picture) {
+                        const tagWaypointPicture& picture, bool sailed) {
   if (!picture.drawn || !dc || !doc) return 1;
   CPoint c;
   if (doc->GeoToClient(picture.position, &c, true) != 1) return 1;
@@ -338,12 +337,13 @@ int DrawWaypointPicture(CDC* dc, CChartObjectDoc* doc, const tagWaypointLook& lo
   if (cell.Width() == 0) return -1;
   dc->DrawImage(dest, cell.Image(), CRect(0, 0, 16, 16));
 
-  AddLabelObstacle(dest);
+  AddLabelObstacle(dest, true, sailed ? SYMBOL_VITAL : SYMBOL_ORDINARY);
   // A waypoint far outside the picture makes no label.
   if (picture.labelMode != WPT_LABEL_NONE &&
       LabelsMayMatter(dc, dest, picture.name.size() + picture.positionText.size(),
                       look.font.height))
-    DrawWaypointLabel(dc, c, look, picture);
+    DrawWaypointLabel(dc, c, look, picture,
+                      sailed ? LABEL_PRIORITY_ACTIVE_ROUTE : LABEL_PRIORITY_WAYPOINT);
 
   if (picture.circle) {
     CPoint n;

@@ -124,9 +124,10 @@ struct tagWaypointPicture {
 // the screen) in doc (null: not a print).
 tagWaypointLook ReadWaypointLook(const CDC* dc, const CChartObjectDoc* doc, int labelOverride = 0);
 tagWaypointPicture ReadWaypointPicture(const CWaypoint& waypoint, const tagWaypointLook& look);
-// 1, or -1 when the symbol could not be drawn.
+// 1, or -1 when the symbol could not be drawn. A point of the route being
+// sailed (sailed) is a vital symbol and its labels rank above the targets'.
 int DrawWaypointPicture(CDC* dc, CChartObjectDoc* doc, const tagWaypointLook& look,
-                        const tagWaypointPicture& picture);
+                        const tagWaypointPicture& picture, bool sailed = false);
 
 // Recreates the shared pen and label font (and recolours the symbol strip)
 // after a palette or print-scale change; nothing while no waypoint exists.

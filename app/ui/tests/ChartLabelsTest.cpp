@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include "navigation/objects/TidePort.h"
 #include "navigation/objects/Vessel.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/RecordingDC.h"
 #include "testsupport/PdfCheck.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "tide/TidalDiamond.h"
@@ -626,4 +628,298 @@ TEST_F(ChartWindowFixture, AChartPrintedAtNightIsInDayColours) {
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
   *options = before;
+}
+
+namespace {
+
+// The busy picture a new user made: the scene and every other layer, the
+// demo's route being sailed, 500 targets and 784 wrecks found by a search
+// round the vessel, which makes way with its predictor shown.
+void AddCrowd(CMainFrame* frame) {
+  CRouteList* routes = &ProgramLists().routes;
+  ASSERT_NE(routes->GetListItemAt(1), nullptr);
+  routes->SetActiveRoute(1);
+  routes->GetListItemAt(1)->SetActive(true);
+  // The other 450 targets spread over 8000 by 5600 pixels round the view
+  // (a fortieth of them in it at 1:1, a third at 1/5).
+  CAis* ais = &frame->Model().Ais();
+  for (int t = 50; t < 500; ++t) {
+    const tagXY p =
+        At(kViewWidth / 2 - 4000 + (t * 389) % 8000, kViewHeight / 2 - 2800 + (t * 211) % 5600);
+    ais->Decode(
+        aislines::PositionReport(366000000 + t, p.x, p.y, (t * 37) % 360, (t * 37) % 360, 9.5)
+            .c_str(),
+        1);
+  }
+  // 784 wrecks on a spiral round the vessel, out to 250 pixels at 1:1.
+  CWreckList* wrecks = &frame->Model().WrecksShown();
+  for (int i = 0; i < 784; ++i) {
+    const double a = i * 2.39996, r = 250.0 * std::sqrt((i + 0.5) / 784.0);
+    wrecks->Add(MakeWreck(1000 + i, "WRECK " + std::to_string(i),
+                          At(455 + int(r * std::cos(a)), 240 + int(r * std::sin(a)))));
+  }
+  // Making way south-east, its predictor across the route's legs.
+  CVessel* vessel = &frame->Model().Vessel();
+  vessel->SetSOG(7.5);
+  vessel->SetCOG(2.3);
+  *vessel->GetPredictedPosition(0) = At(560, 330);
+}
+
+// No label stands across the vessel's predictor line (its points sampled
+// every pixel or so).
+void ExpectNoLabelAcrossThePredictor(CMainFrame* frame, CZARNDoc* doc, const CLabelPlacer& placer) {
+  const CVessel& vessel = frame->Model().Vessel();
+  CPoint from, to;
+  ASSERT_EQ(doc->GeoToClient(vessel.GetPosition(), &from, false), 1);
+  ASSERT_EQ(doc->GeoToClient(*vessel.GetPredictedPosition(0), &to, false), 1);
+  const int steps = std::max(1, int(std::hypot(to.x - from.x, to.y - from.y)));
+  for (const CLabelPlacer::Placed& l : placer.Drawn())
+    for (int i = 0; i <= steps; ++i) {
+      const CPoint p(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+      if (l.object.PtInRect(p)) continue;  // the vessel's own name beside it
+      ASSERT_FALSE(l.box.PtInRect(p)) << "label " << Text(l.box) << " across the predictor";
+    }
+}
+
+// The symbols of the picture: no mark that gives way (a wreck flag, a tidal
+// diamond or port) is drawn over the vessel, a target or a point of the
+// route being sailed, and no two wreck flags cover each other.
+void ExpectVitalSymbolsUncovered(const CLabelPlacer& placer, size_t wreckFlagsAtMost) {
+  const std::vector<CLabelPlacer::Ranked>& ranked = placer.RankedSymbols();
+  size_t vital = 0, givesWay = 0;
+  for (size_t i = 0; i < ranked.size(); ++i) {
+    if (ranked[i].importance == SYMBOL_VITAL) {
+      ++vital;
+      continue;
+    }
+    ++givesWay;
+    for (size_t j = 0; j < i; ++j)
+      if (ranked[j].importance == SYMBOL_VITAL)
+        ASSERT_FALSE(Overlap(ranked[i].box, ranked[j].box))
+            << "mark " << Text(ranked[i].box) << " drawn over " << Text(ranked[j].box);
+  }
+  EXPECT_GE(vital, 50u);  // the targets in the picture and the vessel at least
+  EXPECT_GT(givesWay, 0u);
+  EXPECT_LE(givesWay, wreckFlagsAtMost);
+}
+
+// No two labels overlap, and none covers a symbol no label may cover but
+// its own (a mark that gives way may stand under a figure or a label of the
+// route being sailed).
+void ExpectLabelsClearOfVitalSymbols(const CLabelPlacer& placer, const char* palette) {
+  SCOPED_TRACE(palette);
+  std::vector<CRect> givesWay;
+  for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
+    if (r.importance == SYMBOL_GIVES_WAY) givesWay.push_back(r.box);
+  const std::vector<CLabelPlacer::Placed>& drawn = placer.Drawn();
+  EXPECT_GE(drawn.size(), 30u) << placer.LeftOut() << " left out";
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    for (size_t j = i + 1; j < drawn.size(); ++j)
+      ASSERT_FALSE(Overlap(drawn[i].box, drawn[j].box))
+          << Text(drawn[i].box) << " over " << Text(drawn[j].box);
+    for (const CRect& symbol : placer.KeepClearSymbols()) {
+      if (Overlap(symbol, drawn[i].object)) continue;  // its own symbol
+      if (std::find(givesWay.begin(), givesWay.end(), symbol) != givesWay.end()) continue;
+      ASSERT_FALSE(Overlap(drawn[i].box, symbol))
+          << "label " << Text(drawn[i].box) << " over symbol " << Text(symbol);
+    }
+  }
+}
+
+// The texts of the route being sailed (its points' names and its leg
+// labels) in a picture of the view, sorted.
+std::vector<std::string> RouteTexts(CZARNView* view) {
+  RecordingDC recorded(kViewWidth, kViewHeight, 96, 96, false);
+  EXPECT_EQ(view->Draw(&recorded), 1);
+  const std::vector<std::string> names{"Rocky Point", "Warwick Neck", "Prudence West",
+                                       "North Point", "Hog Island",   "Bristol Harbor",
+                                       "Mount Hope"};
+  std::vector<std::string> texts;
+  for (const DCRecord& r : recorded.Records())
+    if ((r.op == DCOp::DrawText || r.op == DCOp::TextOut) &&
+        (std::find(names.begin(), names.end(), r.text) != names.end() ||
+         r.text.find("Rhumb Line") != std::string::npos))
+      texts.push_back(r.text);
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// Every diamond's set and drift is drawn (beside it or further out with a
+// leader), at every zoom.
+void ExpectEveryDriftFigure(CMainFrame* frame, CZARNDoc* doc, const CLabelPlacer& placer) {
+  for (const TidalDiamondDef& rec : frame->Model().TidalDiamonds().Records()) {
+    CPoint p;
+    ASSERT_EQ(doc->GeoToClient(rec.m_Position, &p, false), 1);
+    if (!placer.Picture().PtInRect(p)) continue;
+    bool placed = false;
+    for (const CLabelPlacer::Placed& l : placer.Drawn())
+      placed = placed || (l.object.Width() > 8 && l.object.PtInRect(p));
+    EXPECT_TRUE(placed) << "diamond " << rec.m_Letter << " at " << p.x << "," << p.y;
+  }
+}
+
+}  // namespace
+
+// With 784 wrecks round the vessel and 500 targets, by day and at Night, at
+// 1:1 to 1/5: the vessel, the targets and the route being sailed stand over
+// every wreck flag, diamond and port (the flags thinned where they crowd),
+// every drift figure is drawn, no label stands across the predictor or
+// over a symbol, and at 1:1 every name and leg label of the route being
+// sailed finds its place.
+TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndDropsNoFigure) {
+  // A chart wide enough for the view at 1/5, centred where the scene is.
+  constexpr int kWide = 8000, kHigh = 5600;
+  CZARNDoc* doc = OpenBusyChart(kWide, kHigh, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  AddScene(frame);
+  AddOtherLayers(frame, doc);
+  AddCrowd(frame);
+  qttest::ProcessEvents(20);
+  ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 500);
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
+  const CLabelPlacer& placer = view->GetLabelPlacer();
+
+  for (const int palette : {ID_PALETTE_DAY, ID_PALETTE_NIGHT}) {
+    ASSERT_TRUE(qttest::SendCommand(frame, palette));
+    qttest::ProcessEvents(20);
+    const char* name = palette == ID_PALETTE_DAY ? "day" : "night";
+    for (const enumZoomLevel zoom : {ZOOM_LEVEL_9, ZOOM_LEVEL_10, ZOOM_LEVEL_12, ZOOM_LEVEL_13}) {
+      SCOPED_TRACE(std::string(name) + " zoom " + std::to_string(int(zoom)));
+      doc->Zoom(zoom);
+      const tagXY centre = At(kViewWidth / 2, kViewHeight / 2);
+      view->CentreOnPosition(&centre);
+      qttest::ProcessEvents(20);
+      view->repaint();
+      ExpectVitalSymbolsUncovered(placer, 784 + 5 + 5 + 3);
+      ExpectEveryDriftFigure(frame, doc, placer);
+      ExpectNoLabelAcrossThePredictor(frame, doc, placer);
+      ExpectLabelsClearOfVitalSymbols(placer, name);
+      // A label standing in the picture stands wholly inside it (those of
+      // objects outside keep their places there, undrawn).
+      for (const CLabelPlacer::Placed& p : placer.Drawn()) {
+        CRect inside;
+        if (inside.IntersectRect(p.box, placer.Picture()))
+          EXPECT_EQ(inside, p.box) << "label " << Text(p.box) << " cut by the edge";
+      }
+      if (zoom == ZOOM_LEVEL_9) {
+        // The names and leg labels of the route being sailed are written
+        // as they are with no target named: no target's name takes their
+        // places.
+        const std::vector<std::string> withNames = RouteTexts(view);
+        frame->Model().Ais().SetLabelTargets(false);
+        const std::vector<std::string> without = RouteTexts(view);
+        frame->Model().Ais().SetLabelTargets(true);
+        EXPECT_EQ(withNames, without);
+        EXPECT_GE(withNames.size(), 3u);
+        view->repaint();
+      }
+      qttest::SaveScreenshot(
+          view, std::string("zarn-labels-crowd-") + name + "-zoom" + std::to_string(int(zoom)));
+    }
+  }
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
+  qttest::ProcessEvents(20);
+  doc->Zoom(ZOOM_LEVEL_9);
+  ProgramLists().routes.GetListItemAt(1)->SetActive(false);
+  ProgramLists().routes.SetActiveRoute(-1);
+  RemoveBusyExtras(frame);
+}
+
+// Wreck flags that would cover one another are thinned: the first of them
+// stands for the others and says how many more stand there; a wreck apart
+// keeps its own flag, and the flags kept cover none of each other.
+TEST_F(ChartWindowFixture, CrowdedWreckFlagsAreThinnedWithACount) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  CWreckList* wrecks = &frame->Model().WrecksShown();
+  wrecks->RemoveAll();
+  for (int i = 0; i < 5; ++i) wrecks->Add(MakeWreck(200 + i, "KEEL", At(300 + i, 200 + i)));
+  wrecks->Add(MakeWreck(210, "ALBATROSS", At(700, 400)));
+  for (int i = 0; i < 200; ++i)  // a crowd on a spiral
+    wrecks->Add(MakeWreck(300 + i, "SPIRAL",
+                          At(480 + int(80 * std::sqrt(i / 200.0) * std::cos(i * 2.4)),
+                             270 + int(80 * std::sqrt(i / 200.0) * std::sin(i * 2.4)))));
+  wrecks->SetLabelMode(LABEL_RIGHT);
+  wrecks->SetDisplay(true);
+  qttest::ProcessEvents(20);
+
+  RecordingDC recorded(kViewWidth, kViewHeight, 96, 96, false);
+  ASSERT_EQ(view->Draw(&recorded), 1);
+  std::vector<std::string> texts;
+  for (const DCRecord& r : recorded.Records())
+    if (r.op == DCOp::DrawText || r.op == DCOp::TextOut) texts.push_back(r.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "KEEL +4"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "ALBATROSS"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "KEEL"), texts.end());
+  // Every wreck is counted once: by its own flag or by the one it gave way
+  // to.
+  std::vector<CRect> flags;
+  for (const CLabelPlacer::Ranked& r : view->GetLabelPlacer().RankedSymbols())
+    if (r.importance == SYMBOL_GIVES_WAY) flags.push_back(r.box);
+  ASSERT_GE(flags.size(), 3u);
+  EXPECT_LT(flags.size(), 100u);
+  for (size_t i = 0; i < flags.size(); ++i)
+    for (size_t j = i + 1; j < flags.size(); ++j)
+      EXPECT_FALSE(Overlap(flags[i], flags[j])) << Text(flags[i]) << " over " << Text(flags[j]);
+  int counted = 0;
+  for (const std::string& t : texts) {
+    const size_t plus = t.rfind(" +");
+    if (t.rfind("SPIRAL", 0) == 0)
+      counted += 1 + (plus == std::string::npos ? 0 : std::stoi(t.substr(plus + 2)));
+  }
+  // Names of the spiral's flags that found a place, with their counts:
+  // none counts a wreck twice.
+  EXPECT_LE(counted, 200);
+  EXPECT_GT(counted, 20);
+  wrecks->RemoveAll();
+}
+
+// The busy picture on paper: with the route being sailed, the vessel's
+// predictor and 500 targets, no label stands over another, over a symbol or
+// across the predictor line, none is cut by the picture's edge, and the
+// vessel and the targets are printed as the symbols no label covers.
+TEST_F(ChartWindowFixture, ABusyPicturePrintsWithNoLabelOverASymbolOrThePredictor) {
+  CZARNDoc* doc = OpenBusyChart(8000, 5600, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  AddScene(frame);
+  AddOtherLayers(frame, doc);
+  AddCrowd(frame);
+  const tagXY centre = At(kViewWidth / 2, kViewHeight / 2);
+  view->CentreOnPosition(&centre);
+  qttest::ProcessEvents(20);
+
+  int printed = 0;
+  {
+    PdfPrinting pdf(300);
+    pdf.To(testenv::MakeDir("prints") + "busy.pdf");
+    tagChartPrintOptions* options = frame->GetPrintOptions();
+    const tagChartPrintOptions before = *options;
+    options->labelMode = 1;
+    options->waypoints = options->routes = options->dividers = options->ebls = 1;
+    options->vessel = options->anchorAlarms = options->targets = 1;
+    qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    printed = view->PrintChart(1);
+    *options = before;
+  }
+  ASSERT_EQ(printed, 1);
+
+  const CLabelPlacer& placer = CZARNView::LastPrintedLabels();
+  ASSERT_FALSE(placer.Picture().IsRectEmpty());
+  ExpectLabelsClear(placer, "paper", 30);
+  EXPECT_GT(placer.KeepClearSymbols().size(), 100u);
+  for (const CLabelPlacer::Placed& p : placer.Drawn()) {
+    CRect inside;
+    if (inside.IntersectRect(p.box, placer.Picture()))
+      EXPECT_EQ(inside, p.box) << "label " << Text(p.box) << " cut by the edge";
+  }
+  size_t vital = 0;
+  for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
+    vital += r.importance == SYMBOL_VITAL ? 1 : 0;
+  EXPECT_GE(vital, 50u);
+  ProgramLists().routes.GetListItemAt(1)->SetActive(false);
+  ProgramLists().routes.SetActiveRoute(-1);
+  RemoveBusyExtras(frame);
 }

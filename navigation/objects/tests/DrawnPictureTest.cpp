@@ -95,7 +95,8 @@ TEST(DrawnPicture, EveryFieldIsSummed) {
                                              [](auto& v) {
                                                v.legLabels.push_back({{0, 0}, "1.0 NM"});
                                              }},
-                                            {"points", [](auto& v) { v.points.emplace_back(); }}});
+                                            {"points", [](auto& v) { v.points.emplace_back(); }},
+                                            {"active", [](auto& v) { v.active = true; }}});
 
   tagTargetPicture target;
   target.drawn = true;
