@@ -305,6 +305,10 @@ TEST_P(SessionEnd, SignalClosesAsExitAndTheChangeIsOfferedAgain) {
   }
   {
     CProgramRun decline(home, "recover-no");
+    // The answer is taken once the question's loop has returned and the copy
+    // is gone; a session end before that would find the question still open.
+    ASSERT_TRUE(decline.WaitForLog("answered No")) << decline.Log() << decline.Errors();
+    ASSERT_TRUE(qttest::WaitFor([&] { return !fs::exists(copy); }, 30000)) << decline.Log();
     RunAndSignal(decline, signo, "answered No");
     EXPECT_EQ(decline.ExitCode(), 0) << decline.Errors();
     EXPECT_FALSE(fs::exists(copy));
