@@ -84,6 +84,8 @@ class CChartTool {
   static void ReleasePointer();
   // The view holding the pointer (null: none).
   static CZARNView* PointerHolder();
+  // Whether the view holds the pointer.
+  static bool HoldsCapture(const CZARNView& view);
 
  protected:
   // Whether the tool follows the cursor with the pointer held (not while
