@@ -19,9 +19,8 @@
 #include "app/ui/ChartTools.h"
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ChartViewMenuHelpers.h"
-#include "app/ui/ChildFrame.h"
-#include "app/ui/ImagePreviewDlg.h"
 #include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "app/ui/tools/ChartTool.h"
 #include "controls/MyMessageBox.h"
@@ -111,6 +110,14 @@ ChartMenuTracker g_tracker;
 }  // namespace
 
 using namespace chartviewmenus;
+
+namespace {
+
+void CentreIfKnown(CZARNView* view, tagXY position) {
+  if (HasValue(position)) view->CentreOnPosition(&position);
+}
+
+}  // namespace
 
 CChartViewMenus::CChartViewMenus(CZARNView& view) : m_view(view), m_host(view.Host()) {}
 
@@ -265,16 +272,9 @@ void CChartViewMenus::RunObjectMenu(int type, int index1, int index2, CPoint poi
     case CHART_OBJECT_TIDAL_DIAMOND:
       return RunTidalDiamondMenu(index1);
     case CHART_OBJECT_CORRECTION:
-      if (TrackCorrectionMenu() == CHART_ITEM_MENU_OPEN)
-        if (CChartCorrection* item =
-                m_host.Model().GetChartCorrectionList()->GetChartListItem(index1))
-          OpenChartListItem(&m_view, item, true, 0);
-      return;
+      return RunCorrectionMenu(index1);
     case CHART_OBJECT_NOTE:
-      if (TrackNoteMenu() == CHART_ITEM_MENU_OPEN)
-        if (CChartNote* item = m_host.Model().GetChartNoteList()->GetChartListItem(index1))
-          OpenChartListItem(&m_view, item, true, 0);
-      return;
+      return RunNoteMenu(index1);
     case CHART_OBJECT_WRECK:
       return RunWreckMenu(index1);
     default:

@@ -122,9 +122,8 @@ class CChartViewMenus {
   void ZoomAt(CPoint point, int step);
 
  private:
-  // The object menus, one a kind of object : each tracks
-  // its object's menu and runs the chosen command; an object that is gone
-  // opens no menu.
+  // The object menus, one a kind of object: each tracks its object's menu
+  // and runs the chosen command; an object that is gone opens no menu.
   void RunChartMenu(CPoint point);
   void RunDividerMenu(int divider);
   void RunWaypointMenu(int waypoint);
@@ -139,6 +138,8 @@ class CChartViewMenus {
   void RunTidalPortMenu(int port);
   void RunTidalDiamondMenu(int diamond);
   void RunWreckMenu(int wreck);
+  void RunCorrectionMenu(int correction);
+  void RunNoteMenu(int note);
 
   CZARNView& m_view;
   CChartViewHost& m_host;

@@ -15,13 +15,12 @@
 #include "app/StartupGlobals.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartMenus.h"
-#include "app/ui/ChartTools.h"
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ChartViewMenuHelpers.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/ImagePreviewDlg.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/dialogs/ListSelectDlg.h"
+#include "app/ui/ZARNView.h"
 #include "app/ui/tools/ChartTool.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
@@ -57,6 +56,38 @@
 #include "wrecks/ui/WreckReportDlg.h"
 
 using namespace chartviewmenus;
+
+namespace {
+
+// A chart correction or note opened: its attachment when attachments are
+// opened and it has one; else its text window, after which (closed with 1
+// and viewed, the flag it starts from) the list's viewed flag is set and
+// every chart redrawn.
+int ShowItemText(CZARNView* view, CChartCorrection* item, uint8_t* viewed) {
+  return view->Menus().ShowCorrectionText(item, viewed);
+}
+int ShowItemText(CZARNView* view, CChartNote* item, uint8_t* viewed) {
+  return view->Menus().ShowNoteText(item, viewed);
+}
+void OpenItemAttachment(CZARNView* view, CChartCorrection* item) {
+  view->Menus().OpenCorrectionAttachment(item, view->Menus().GetChartFolder());
+}
+void OpenItemAttachment(CZARNView* view, CChartNote* item) {
+  view->Menus().OpenNoteAttachment(item, view->Menus().GetChartFolder());
+}
+template <int Kind>
+void OpenChartListItem(CZARNView* view, TChartItem<Kind>* item, bool attachment, uint8_t viewed) {
+  if (attachment && !item->m_sAttachedFile.empty()) {
+    OpenItemAttachment(view, item);
+    return;
+  }
+  if (ShowItemText(view, item, &viewed) == 1 && viewed) {
+    TChartItemList<Kind>::SetViewedFlag(1);
+    view->Host().RedrawAllChartViews();
+  }
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The menu builders
@@ -412,6 +443,18 @@ void CChartViewMenus::RunWreckMenu(int index) {
     default:
       break;
   }
+}
+
+void CChartViewMenus::RunCorrectionMenu(int index) {
+  if (TrackCorrectionMenu() == CHART_ITEM_MENU_OPEN)
+    if (CChartCorrection* item = m_host.Model().GetChartCorrectionList()->GetChartListItem(index))
+      OpenChartListItem(&m_view, item, true, 0);
+}
+
+void CChartViewMenus::RunNoteMenu(int index) {
+  if (TrackNoteMenu() == CHART_ITEM_MENU_OPEN)
+    if (CChartNote* item = m_host.Model().GetChartNoteList()->GetChartListItem(index))
+      OpenChartListItem(&m_view, item, true, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -17,10 +17,9 @@
 #include "app/ui/ChartTools.h"
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ChartViewMenuHelpers.h"
-#include "app/ui/ChildFrame.h"
 #include "app/ui/ImagePreviewDlg.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/dialogs/ListSelectDlg.h"
+#include "app/ui/ZARNView.h"
 #include "app/ui/tools/ChartTool.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
@@ -56,6 +55,26 @@
 #include "wrecks/ui/WreckReportDlg.h"
 
 using namespace chartviewmenus;
+
+namespace {
+
+// A change of the active waypoint or route: refused with the text when the
+// vessel is not active; else made under the model's lock, the route alarms
+// are asked again and every chart redrawn.
+template <class F>
+void ChangeActivation(CZARNView* view, const char* refusal, F&& change) {
+  CChartViewHost& host = view->Host();
+  CVessel* vessel = &host.Model().Vessel();
+  if (!vessel->IsActive()) {
+    AppMessageBox(refusal, view, MB_ICONEXCLAMATION);
+    return;
+  }
+  Locked(host.Model(), [&] { change(vessel); });
+  host.SetRouteAlarmsAcknowledged(0);
+  host.RedrawAllChartViews();
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The menu builders
