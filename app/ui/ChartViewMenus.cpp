@@ -107,17 +107,13 @@ const StringTableEntry kMenuStrings[] = {
 
 ChartMenuTracker g_tracker;
 
-}  // namespace
-
-using namespace chartviewmenus;
-
-namespace {
-
 void CentreIfKnown(CZARNView* view, tagXY position) {
   if (HasValue(position)) view->CentreOnPosition(&position);
 }
 
 }  // namespace
+
+using namespace chartviewmenus;
 
 CChartViewMenus::CChartViewMenus(CZARNView& view) : m_view(view), m_host(view.Host()) {}
 

@@ -2,14 +2,9 @@
 // commands behind their items.
 #include "app/ui/ChartViewMenus.h"
 
-#include <QAction>
-#include <QCursor>
-#include <QMenu>
-#include <algorithm>
 #include <cfloat>
-#include <cmath>
-#include <cstdlib>
-#include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/StartupGlobals.h"
 #include "app/model/ProgramModel.h"
