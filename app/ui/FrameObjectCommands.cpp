@@ -12,15 +12,14 @@
 #include "app/DatabaseCommands.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/GpsExport.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/DatabaseNameEntryDlg.h"
-#include "app/ui/tools/AddWaypointsTool.h"
-#include "app/ui/tools/BoundaryTool.h"
-#include "app/ui/tools/RouteTool.h"
+#include "app/ui/tools/ChartTool.h"
 #include "controls/MyMessageBox.h"
 #include "dialogs/ui/LogListDlg.h"
 #include "dialogs/ui/WptSelectionDlg.h"
@@ -67,7 +66,8 @@ bool CFrameCommands::HasValidChart() const {
 void CFrameCommands::AddWaypointByMouse() {
   CancelPendingChartTool();
   // The next click on the chart places it.
-  if (CAddWaypointsTool::Start(m_model, MakeNewWaypoint(*m_model.GetWaypointList())) != 1)
+  if (m_host.ChartViews().Tools().StartAddWaypoints(
+          m_model, MakeNewWaypoint(*m_model.GetWaypointList())) != 1)
     ErrorMessageBox("Failed to add waypoint.", m_frame, kErrorStyle);
 }
 
@@ -93,7 +93,8 @@ void CFrameCommands::NewWaypoint() {
     AddWaypointByKeyboard();
     return;
   }
-  const int rc = CAddWaypointsTool::Start(m_model, MakeNewWaypoint(*m_model.GetWaypointList()));
+  const int rc = m_host.ChartViews().Tools().StartAddWaypoints(
+      m_model, MakeNewWaypoint(*m_model.GetWaypointList()));
   if (rc != 1) {
     if (rc == -1)
       MemoryErrorMessage(-1, m_frame);
@@ -167,7 +168,7 @@ void CFrameCommands::NewRoute() {
   // The first point follows the cursor from the chart's centre.
   tagXY centre{DBL_MAX, DBL_MAX};
   ToolStartPosition(m_host.GetActiveChartFrame()->GetChartDocument(), &centre);
-  if (CRouteTool::StartNewRoute(m_model, centre) != 1) {
+  if (m_host.ChartViews().Tools().StartNewRoute(m_model, centre) != 1) {
     MemoryErrorMessage(-1, m_frame);
     return;
   }
@@ -202,7 +203,7 @@ void CFrameCommands::NewBoundary() {
   }
   tagXY centre{DBL_MAX, DBL_MAX};
   ToolStartPosition(m_host.GetActiveChartFrame()->GetChartDocument(), &centre);
-  if (CBoundaryTool::Start(m_model, centre) != 1)
+  if (m_host.ChartViews().Tools().StartNewBoundary(m_model, centre) != 1)
     ErrorMessageBox("Failed to create new boundary.", m_frame, kErrorStyle);
 }
 

@@ -184,7 +184,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   CProgramModel& Model() override { return m_model; }
   const CProgramModel& Model() const { return m_model; }
   // What the chart windows, their menus and the chart tools start in the
-  // program's windows (CChartViewHost; MainFrameToolHost.cpp).
+  // program's windows (CChartViewHost; MainFrameChartViewHost.cpp).
   void RedrawAllChartViews() override;
   void ChartLoaded(const std::string& number) override;
   void ShowTideTables() override;
@@ -360,5 +360,5 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
 CMainFrame* GetMainFrame();
 // The menu of a chart window as the program shows it (the frame's
 // ChartWindowMenu): the chart window's own popups, their Tides and Wrecks
-// items and the program's popups merged in (MainFrameToolHost.cpp).
+// items and the program's popups merged in (MainFrameChartViewHost.cpp).
 std::vector<CMenuItem> BuildChartWindowProgramMenu();

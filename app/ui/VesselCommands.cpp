@@ -10,13 +10,14 @@
 #include "app/FrameBars.h"
 #include "app/model/ProgramModel.h"
 #include "app/options/ui/ProgramOptionsSheet.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/CommandRegistrar.h"
 #include "app/ui/FrameDevices.h"
 #include "app/ui/MainFrameBars.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/tools/EblTool.h"
+#include "app/ui/tools/ChartTool.h"
 #include "console/ConsoleOptions.h"
 #include "console/ui/ConsoleDlgBar.h"
 #include "console/ui/ConsoleOptionsSheet.h"
@@ -323,7 +324,8 @@ void CVesselCommands::OnManOverboard() {
 
 void CVesselCommands::OnNewEbl(bool vesselAttached) {
   m_host.CancelPendingChartTool();
-  if (CEblTool::Start(m_model, vesselAttached) == -1) MemoryErrorMessage(-1, m_frame);
+  if (m_host.ChartViews().Tools().StartNewEbl(m_model, vesselAttached) == -1)
+    MemoryErrorMessage(-1, m_frame);
 }
 
 void CVesselCommands::OnClearLastEbl() {

@@ -7,11 +7,12 @@
 #include "app/FrameBars.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartTools.h"
+#include "app/ui/ChartViewHost.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
-#include "app/ui/tools/WreckAreaTool.h"
+#include "app/ui/tools/ChartTool.h"
 #include "controls/MyPropertySheet.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ProgramOptions.h"
@@ -385,7 +386,7 @@ void CWreckCommands::OnSelectByArea() {
   // A tool in progress ends first, as for every command that starts one.
   m_host->CancelPendingChartTool();
   CChildFrame* child = m_host->GetActiveChartFrame();
-  CWreckAreaTool::Start(child ? child->GetChartView() : nullptr);
+  m_host->ChartViews().Tools().StartWreckArea(child ? child->GetChartView() : nullptr);
   Found()->SetDisplay(true);
 }
 

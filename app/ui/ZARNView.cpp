@@ -13,6 +13,7 @@
 #include "app/StartupGlobals.h"
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartViewHost.h"
+#include "app/ui/ChartViewMenus.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNViewLayers.h"
 #include "app/ui/tools/ChartTool.h"
@@ -66,6 +67,7 @@ enumChartToolState SetChartToolState(enumChartToolState state) {
 
 CZARNView::CZARNView(CChartViewHost& host)
     : m_host(host),
+      m_menus(std::make_unique<CChartViewMenus>(*this)),
       m_labelPlacer(std::make_unique<CLabelPlacer>()),
       m_labelLayout(std::make_unique<CLabelLayout>()) {}
 CZARNView::~CZARNView() {
@@ -318,7 +320,9 @@ void CZARNView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     OnLButtonDown(KeyFlags(event->buttons()), ClientPoint(event));
   } else if (event->button() == Qt::RightButton) {  // --- context menus
-    OnRButtonDown(KeyFlags(event->buttons()), ClientPoint(event));
+    const CPoint point = ClientPoint(event);
+    m_menus->OnRButtonDown(point);
+    CMapolinView::OnRButtonDown(point);
     CView::mousePressEvent(event);
   } else {
     CMapolinView::mousePressEvent(event);

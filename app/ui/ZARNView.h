@@ -44,20 +44,7 @@ class CLayerSummingDC;
 struct tagChartPrintOptions;
 class CPrinterSettings;
 class QPrinter;
-// --- context menus
-class CAis;
-class CARPA;
-class CBoundary;
-class CBoundaryList;
-class CDivider;
-class CRoute;
-class CRouteList;
-class CVessel;
-class CWaypoint;
-class CWaypointList;
-struct TidalDiamondDef;
-template <int Kind>
-class TChartItem;
+class CChartViewMenus;
 
 class CZARNView : public CMapolinView {
   Q_OBJECT
@@ -87,7 +74,6 @@ class CZARNView : public CMapolinView {
   // Sets the mode; the current mode becomes the saved one unless it is busy.
   // Returns the saved mode, which callers hand back afterwards.
   int SetCursorMode(int mode);
-  int GetCursorMode() const { return CMapolinView::GetCursorMode(); }
   int GetSavedCursorMode() const { return m_previousCursorMode; }
   // Ends the mouse tool in progress; tool state and cursor mode 0.
   void CancelTool();
@@ -103,10 +89,6 @@ class CZARNView : public CMapolinView {
   void OnEscape();
 
   // --- mouse tools
-  // The object under a client point (several: the user chooses): its type
-  // code, 0 for none, 1 when the choice was cancelled; index1 and index2 the
-  // chosen object and part (-1 none) (ZARNViewMenus.cpp).
-  int GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool endsOnly);
   void OnLButtonDown(unsigned flags, CPoint point);
   void OnLButtonUp(unsigned flags, CPoint point);
   void OnLButtonDblClk(unsigned flags, CPoint point);
@@ -117,7 +99,6 @@ class CZARNView : public CMapolinView {
   // TRUE when a move is to be handled as a tool move (the current tool takes
   // or lets go the pointer as it needs).
   bool HoldToolCapture(CPoint point);
-  bool HoldsCapture() const { return HasCapture(); }
 
   // --- what the chart tools (app/ui/tools) call
   // Where the divider end being placed goes when a click is off the chart.
@@ -149,78 +130,9 @@ class CZARNView : public CMapolinView {
   int LoadChartAt(const tagXY& position, const std::vector<CGTIFFChartCatalogueEntry>& charts,
                   ChartChoice choice, CGTIFFChartCatalogue* catalogue);
 
-  // --- context menus (ZARNViewMenus.cpp)
-  // A right click in an active view with no tool running: the menu of the
-  // object under the point, or of the chart; the chosen command runs at once.
-  void OnRButtonDown(unsigned flags, CPoint point);
-  // Each builds and tracks one popup: the chosen item's number, 0 when dismissed.
-  int TrackDividerMenu(CDivider* divider, int bothEnds);
-  int TrackBoundaryMenu(CBoundary* boundary);
-  int TrackBoundaryMarkMenu(CBoundary* boundary);
-  int TrackBoundaryEdgeMenu();
-  int TrackWaypointMenu(CWaypoint* waypoint, CVessel* vessel);
-  int TrackRouteWaypointMenu(CRoute* route, CWaypoint* waypoint, CVessel* vessel);
-  int TrackRouteMenu(CRoute* route, CVessel* vessel);
-  int TrackTidalPortMenu();
-  int TrackTidalDiamondMenu();
-  int TrackCorrectionMenu();
-  int TrackNoteMenu();
-  int TrackVesselMenu(CVessel* vessel);
-  // An AIS or radar target's menu: Set As Active Target, or De-activate
-  // for the active one.
-  int TrackTargetMenu(bool active, const std::string& ship);
-  int TrackWreckMenu();
-  int TrackChartMenu(int flag);
-  // The supporting operations of the menus and of the left click.
-  int ShowTidalDiamondDisplay(TidalDiamondDef diamond);
-  int ShowCorrectionText(TChartItem<0>* item, uint8_t* viewed);
-  int ShowNoteText(TChartItem<1>* item, uint8_t* viewed);
-  void ShowMagneticVariation(tagXY position);
-  bool SelectAttachment(CWaypoint* waypoint);
-  void ViewWaypointAttachment(CWaypoint* waypoint);
-  void OpenCorrectionAttachment(TChartItem<0>* item, const std::string& chartFolder);
-  void OpenNoteAttachment(TChartItem<1>* item, const std::string& chartFolder);
-  // Centre On > Target: the AIS targets with a position (named, or by their
-  // MMSI while the name is not known), then the radar targets the table
-  // holds; nothing else. The names and the positions, in that order, each
-  // with what identifies the target when the choice is acted on (the AIS
-  // target's MMSI, or the radar target's number): a target gone meanwhile
-  // is named in a message, never replaced by another.
-  struct TargetChoice {
-    std::string name;
-    tagXY position;
-    unsigned long mmsi = 0;
-    int radarNumber = -1;
-  };
-  static std::vector<TargetChoice> ListTargets(CAis* ais, CARPA* arpa);
-  void CentreOnTarget(CAis* ais, CARPA* arpa, CZARNDoc* doc);
-  void CentreOnWaypoint(CWaypointList* waypoints, CZARNDoc* doc);
-  void CentreOnRoute(CRouteList* routes, CZARNDoc* doc);
-  void CentreOnBoundary(CBoundaryList* boundaries, CZARNDoc* doc);
-  // The folder of the loaded chart's file ("" when none).
-  std::string GetChartFolder() const;
-  // A chart note or correction opened by a left click or double click: its
-  // attachment, or its text window with the list's viewed-flag rule.
-  void OpenChartItem(int type, int index, bool markViewed);
-  // The menu of an object of a type (enumChartObjectType) and the command
-  // chosen from it; point is the client point of the click.
-  void RunObjectMenu(int type, int index1, int index2, CPoint point);
-  // The commands behind the menus' items.
-  void ActivateWaypoint(int number);
-  void RemoveWaypoint(int number);
-  void ActivateRoutePoint(int route, int point);
-  void RemoveRoutePoint(int route, int point);
-  void ExtendRoute(int route, int point, bool byMouse);
-  void ActivateRoute(int route);
-  void RemoveRoute(int route);
-  void InsertRoutePoint(int route, int leg, CPoint point);
-  // Charts Available: the chart list over the catalogue charts at the
-  // position; the chart chosen is loaded there. No message when none.
-  void ChooseChartAt(const tagXY& position);
-  // Chart Scale In and Out: the next chart at the position by scale.
-  void StepChartScale(const tagXY& position, bool in);
-  void ZoomAt(CPoint point, int step);
-  // --- end of context menus
+  // The right-click menus of this view and the commands behind their items
+  // (ChartViewMenus.h).
+  CChartViewMenus& Menus() const { return *m_menus; }
 
   // The layers drawn by the last Draw, by name, the number of display
   // updates asked of this view and the number of times it was painted
@@ -291,24 +203,9 @@ class CZARNView : public CMapolinView {
   // The tools' base takes and lets go the pointer for a tool (with the
   // framework's capture flag).
   friend class CChartTool;
-
-  // The object menus, one a kind of object (ZARNViewMenus.cpp): each tracks
-  // its object's menu and runs the chosen command; an object that is gone
-  // opens no menu.
-  void RunChartMenu(CPoint point);
-  void RunDividerMenu(int divider);
-  void RunWaypointMenu(int waypoint);
-  void RunRoutePointMenu(int route, int point);
-  void RunRouteMenu(int route, int leg, CPoint point);
-  void RunAisTargetMenu(int target);
-  void RunArpaTargetMenu(int slot);
-  void RunVesselMenu();
-  void RunBoundaryMarkMenu(int boundary, int mark);
-  void RunBoundaryEdgeMenu(int boundary, int edge, CPoint point);
-  void RunBoundaryMenu(int boundary);
-  void RunTidalPortMenu(int port);
-  void RunTidalDiamondMenu(int diamond);
-  void RunWreckMenu(int wreck);
+  // The menus open only in the active view with no tool or pan running, and
+  // let go the pointer before they open.
+  friend class CChartViewMenus;
 
   // One zoom level step (-1 in, +1 out): redraws only when the level changed.
   void ZoomStep(int step);
@@ -316,6 +213,7 @@ class CZARNView : public CMapolinView {
   void ToolMove(const tagXY& position);
 
   CChartViewHost& m_host;
+  std::unique_ptr<CChartViewMenus> m_menus;
   tagXY m_dividerEndPosition{DBL_MAX, DBL_MAX};
   int m_wheelSum = 0;
 

@@ -17,6 +17,7 @@
 #include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartMenus.h"
 #include "app/ui/ChartTools.h"
+#include "app/ui/ChartViewMenus.h"
 #include "app/ui/VesselCommands.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "app/ui/tests/NavFrameFixture.h"
@@ -212,7 +213,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   EXPECT_EQ(arpa->GetTarget(12)->GetTargetNumber(), 13);
   EXPECT_FALSE(HasValue(arpa->GetTarget(12)->GetPosition()));
   std::vector<std::string> centreOn;
-  for (const auto& c : CZARNView::ListTargets(&frame->Model().Ais(), arpa))
+  for (const auto& c : CChartViewMenus::ListTargets(&frame->Model().Ais(), arpa))
     centreOn.push_back(c.name);
   EXPECT_EQ(centreOn, (std::vector<std::string>{"Target #05", "PILOT"}));
 

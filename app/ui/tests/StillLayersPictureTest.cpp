@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ui/ChartViewMenus.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/BusyChartScene.h"
@@ -314,7 +315,7 @@ TEST_F(StillLayersPicture, ActiveWaypointBlinkMendsOnlyItsSymbol) {
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(At(880, 720));
-  view->ActivateRoute(1);
+  view->Menus().ActivateRoute(1);
   CWaypoint* active = vessel->GetActiveWaypoint();
   ASSERT_NE(active, nullptr);
   ASSERT_EQ(active->m_sName, "B0");

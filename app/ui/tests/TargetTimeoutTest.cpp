@@ -14,6 +14,7 @@
 
 #include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartMenus.h"
+#include "app/ui/ChartViewMenus.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
@@ -49,7 +50,7 @@ std::string NmeaAngle(double radians, bool latitude) {
                 hemisphere);
 }
 
-std::vector<std::string> Names(const std::vector<CZARNView::TargetChoice>& choices) {
+std::vector<std::string> Names(const std::vector<CChartViewMenus::TargetChoice>& choices) {
   std::vector<std::string> names;
   for (const auto& c : choices) names.push_back(c.name);
   return names;
@@ -117,7 +118,7 @@ TEST_F(TargetTimeout, SilentTargetsLeaveTheListTheChartAndTheCentreOnList) {
   EXPECT_GT(CyanPixelsAround(before, talkingPoint), 20);
   // The Centre On list: the AIS targets by MMSI (no name yet), the radar's
   // one target, and nothing for the 99 empty radar slots.
-  EXPECT_EQ(Names(CZARNView::ListTargets(ais, arpa)),
+  EXPECT_EQ(Names(CChartViewMenus::ListTargets(ais, arpa)),
             (std::vector<std::string>{"235000001", "235000002", "BUOY"}));
 
   // One target and the radar fall silent; the other goes on reporting.
@@ -134,13 +135,14 @@ TEST_F(TargetTimeout, SilentTargetsLeaveTheListTheChartAndTheCentreOnList) {
   EXPECT_EQ(CyanPixelsAround(after, quietPoint), 0);
   EXPECT_GT(CyanPixelsAround(after, talkingPoint), 20);
   EXPECT_EQ(arpa->GetTarget(4)->GetTargetNumber(), -1);
-  EXPECT_EQ(Names(CZARNView::ListTargets(ais, arpa)), (std::vector<std::string>{"235000002"}));
+  EXPECT_EQ(Names(CChartViewMenus::ListTargets(ais, arpa)),
+            (std::vector<std::string>{"235000002"}));
 
   // Everything silent: nothing is left to draw or to centre on.
   clock.Advance(1200);
   frame->OnTargetTimer();
   EXPECT_EQ(ais->GetNoTargets(), 0);
-  EXPECT_TRUE(CZARNView::ListTargets(ais, arpa).empty());
+  EXPECT_TRUE(CChartViewMenus::ListTargets(ais, arpa).empty());
   EXPECT_EQ(CyanPixelsAround(view->grab().toImage(), talkingPoint), 0);
   qttest::SaveScreenshot(view, "target-timeout-all-silent");
 }
@@ -205,7 +207,7 @@ TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
       onlyTalking(talking);
       return choice;
     });
-    view->RunObjectMenu(CHART_OBJECT_AIS_TARGET, index, -1, CPoint(400, 300));
+    view->Menus().RunObjectMenu(CHART_OBJECT_AIS_TARGET, index, -1, CPoint(400, 300));
     SetChartMenuTracker(nullptr);
   };
 
@@ -240,7 +242,7 @@ TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
     AnswerNextBox(&text);
     FindControl<QPushButton>(w, IDOK)->click();
   });
-  view->CentreOnTarget(ais, &frame->Model().Arpa(), doc);
+  view->Menus().CentreOnTarget(ais, &frame->Model().Arpa(), doc);
   EXPECT_EQ(text, "366000004 is no longer received.");
   ASSERT_EQ(doc->GetCentre(&centreAfter), 1);
   EXPECT_EQ(centreAfter.x, centreBefore.x);  // not centred on where it was
@@ -276,7 +278,7 @@ TEST_F(TargetTimeout, TargetMenusAreHeadedByNameOrMmsi) {
         frame->DispatchLine(line + "\r\n", &frame->Model().Gps());
     ++sequence;
   }
-  std::vector<std::string> listed = Names(view->ListTargets(ais, &frame->Model().Arpa()));
+  std::vector<std::string> listed = Names(view->Menus().ListTargets(ais, &frame->Model().Arpa()));
   for (const Case& c : cases) {
     const int index = ais->FindTargetIndex(static_cast<unsigned long>(c.mmsi));
     ASSERT_GE(index, 0) << c.mmsi;
@@ -285,7 +287,7 @@ TEST_F(TargetTimeout, TargetMenusAreHeadedByNameOrMmsi) {
       shown = items;
       return 0;
     });
-    view->RunObjectMenu(CHART_OBJECT_AIS_TARGET, index, -1, CPoint(400, 300));
+    view->Menus().RunObjectMenu(CHART_OBJECT_AIS_TARGET, index, -1, CPoint(400, 300));
     SetChartMenuTracker(nullptr);
     ASSERT_GE(shown.size(), 3u) << c.mmsi;
     EXPECT_EQ(shown[0].text, c.heading) << c.mmsi;

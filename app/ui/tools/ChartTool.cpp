@@ -39,14 +39,14 @@ QObject* ToolCaptureGuard() {
 
 bool CChartTool::HoldPointer(CZARNView& view, CPoint point) {
   if (!HoldsPointer()) {
-    if (view.HoldsCapture()) {
+    if (HoldsCapture(view)) {
       LetGoPointer(view);
       view.update();
       return false;
     }
     return true;
   }
-  if (!view.HoldsCapture()) {
+  if (!HoldsCapture(view)) {
     TakePointer(view);
     view.update();
     return true;
@@ -60,7 +60,7 @@ bool CChartTool::HoldPointer(CZARNView& view, CPoint point) {
 
 void CChartTool::Cancel(CZARNView& view) {
   OnCancel(view);
-  if (view.HoldsCapture()) LetGoPointer(view);
+  if (HoldsCapture(view)) LetGoPointer(view);
 }
 
 void CChartTool::OnMouseDown(CZARNView& view, CPoint, const tagXY*) { EndTool(view); }
@@ -115,3 +115,5 @@ void CChartTool::ReleasePointer() {
 }
 
 CZARNView* CChartTool::PointerHolder() { return g_pointerHolder; }
+
+bool CChartTool::HoldsCapture(const CZARNView& view) { return view.HasCapture(); }

@@ -29,6 +29,7 @@
 class CChartViewHost;
 class CProgramModel;
 class CVessel;
+class CWaypoint;
 class CZARNView;
 struct tagProgramLists;
 
@@ -84,6 +85,8 @@ class CChartTool {
   static void ReleasePointer();
   // The view holding the pointer (null: none).
   static CZARNView* PointerHolder();
+  // Whether the view holds the pointer.
+  static bool HoldsCapture(const CZARNView& view);
 
  protected:
   // Whether the tool follows the cursor with the pointer held (not while
@@ -116,9 +119,10 @@ class CChartTool {
   static void RefuseActiveWaypoint();
 };
 
-// The chart views' tools as the views and the chart window reach them: the
-// tool of each tool state, and the starts of the tools that the chart
-// window's commands and menus begin, so that neither needs a tool's class.
+// The chart views' tools as the views, the chart window and the main
+// window's commands reach them: the tool of each tool state, and the starts
+// of the tools that the commands and menus begin, so that none of them needs
+// a tool's class.
 // The program's table (tools/ChartToolTable.h) is handed to them through
 // their host.
 class CChartToolBox {
@@ -140,6 +144,15 @@ class CChartToolBox {
   virtual void StartPlacingVessel(CVessel* vessel) = 0;
   virtual void StartAnchorRadius(CVessel* vessel) = 0;
   virtual void StartRouteExtension(CZARNView& view, int route, int point) = 0;
+  // What the main window's commands start: the waypoint added to the
+  // model's database following the cursor until a click places it (the
+  // list's answer: 1 added, -1 out of memory, else failed); a new EBL from
+  // the vessel or fixed (1, -1 out of memory, else failed); the wreck search
+  // area whose centre the next click sets (view: the active chart view, may
+  // be null).
+  virtual int StartAddWaypoints(CProgramModel& model, const CWaypoint& waypoint) = 0;
+  virtual int StartNewEbl(CProgramModel& model, bool vesselAttached) = 0;
+  virtual void StartWreckArea(CZARNView* view) = 0;
 
  protected:
   ~CChartToolBox() = default;

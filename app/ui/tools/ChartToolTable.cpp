@@ -20,6 +20,7 @@
 #include "app/ui/tools/VesselTool.h"
 #include "app/ui/tools/WreckAreaTool.h"
 #include "app/ui/tools/ZoomAreaTool.h"
+#include "navigation/objects/Waypoint.h"
 
 namespace {
 
@@ -105,6 +106,13 @@ class CChartToolTable final : public CChartToolBox {
   void StartRouteExtension(CZARNView& view, int route, int point) override {
     CRouteTool::StartExtension(view, route, point);
   }
+  int StartAddWaypoints(CProgramModel& model, const CWaypoint& waypoint) override {
+    return CAddWaypointsTool::Start(model, waypoint);
+  }
+  int StartNewEbl(CProgramModel& model, bool vesselAttached) override {
+    return CEblTool::Start(model, vesselAttached);
+  }
+  void StartWreckArea(CZARNView* view) override { CWreckAreaTool::Start(view); }
 };
 
 }  // namespace

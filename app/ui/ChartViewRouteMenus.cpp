@@ -1,0 +1,455 @@
+// The menus of the chart's waypoints, route points and routes and the
+// commands behind their items.
+#include "app/ui/ChartViewMenus.h"
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include "app/StartupGlobals.h"
+#include "app/model/ProgramModel.h"
+#include "app/ui/ChartMenus.h"
+#include "app/ui/ChartTools.h"
+#include "app/ui/ChartViewHost.h"
+#include "app/ui/ChartViewMenuHelpers.h"
+#include "app/ui/ImagePreviewDlg.h"
+#include "app/ui/ZARNDoc.h"
+#include "app/ui/ZARNView.h"
+#include "app/ui/tools/ChartTool.h"
+#include "controls/MyMessageBox.h"
+#include "controls/PathDialogs.h"
+#include "foundation/AngleFormat.h"
+#include "foundation/ChartCatalogue.h"
+#include "foundation/DateTime.h"
+#include "foundation/MagVar.h"
+#include "foundation/PositionText.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/TextHelpers.h"
+#include "georef/ui/ChartListDlg.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/ChartCorrection.h"
+#include "navigation/objects/PassagePlan.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "platform/core/DialogIds.h"
+#include "platform/core/MessageBoxStyles.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Text.h"
+#include "properties/ui/BoundaryMarkProperties.h"
+#include "properties/ui/BoundaryProperties.h"
+#include "properties/ui/ChartProperties.h"
+#include "properties/ui/RichTextDlg.h"
+#include "properties/ui/RouteProperties.h"
+#include "properties/ui/VesselProperties.h"
+#include "properties/ui/WaypointProperties.h"
+#include "tide/ui/TideDialogs.h"
+#include "tide/ui/TidePortSheet.h"
+#include "widgets/ChartInstallMessages.h"
+#include "widgets/MessageBox.h"
+#include "wrecks/ui/WreckPropertyPages.h"
+#include "wrecks/ui/WreckReportDlg.h"
+
+using namespace chartviewmenus;
+
+namespace {
+
+// A change of the active waypoint or route: refused with the text when the
+// vessel is not active; else made under the model's lock, the route alarms
+// are asked again and every chart redrawn.
+template <class F>
+void ChangeActivation(CZARNView* view, const char* refusal, F&& change) {
+  CChartViewHost& host = view->Host();
+  CVessel* vessel = &host.Model().Vessel();
+  if (!vessel->IsActive()) {
+    AppMessageBox(refusal, view, MB_ICONEXCLAMATION);
+    return;
+  }
+  Locked(host.Model(), [&] { change(vessel); });
+  host.SetRouteAlarmsAcknowledged(0);
+  host.RedrawAllChartViews();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The menu builders
+
+namespace {
+bool CanActivate(const CVessel* vessel) {
+  return vessel && vessel->IsActive() && !vessel->IsManOverboard();
+}
+// "Activate" or "De-activate" (enabled when the vessel can steer for it).
+Item ActivateItem(int id, bool active, const CVessel* vessel) {
+  return Item::Command(id, LoadResString(active ? 63647 : 63646), CanActivate(vessel));
+}
+// The items a database waypoint's and a route point's menus share.
+std::vector<Item> WaypointItems(const CWaypoint* waypoint, const CVessel* vessel, bool removable) {
+  return {Item::Command(WAYPOINT_MENU_PROPERTIES, LoadResString(63539)),
+          ActivateItem(WAYPOINT_MENU_ACTIVATE, waypoint && waypoint->IsActive(), vessel),
+          Item::Command(WAYPOINT_MENU_REMOVE, LoadResString(63533), removable), Item::Separator(),
+          Item::Popup(LoadResString(63657),
+                      {Item::Command(WAYPOINT_MENU_ATTACHMENT_SELECT, LoadResString(63531)),
+                       Item::Command(WAYPOINT_MENU_ATTACHMENT_VIEW, LoadResString(63656),
+                                     waypoint && !waypoint->m_sReservedText.empty())})};
+}
+}  // namespace
+
+int CChartViewMenus::TrackWaypointMenu(CWaypoint* waypoint, CVessel* vessel) {
+  return TrackChartMenuItems(WaypointItems(waypoint, vessel, true), &m_view);
+}
+
+int CChartViewMenus::TrackRouteWaypointMenu(CRoute* route, CWaypoint* waypoint, CVessel* vessel) {
+  std::vector<Item> items = WaypointItems(waypoint, vessel, route && route->GetCount() >= 3);
+  items.push_back(Item::Separator());
+  items.push_back(Item::Popup(
+      LoadResString(64021), {Item::Command(WAYPOINT_MENU_ADD_BY_MOUSE, LoadResString(64019)),
+                             Item::Command(WAYPOINT_MENU_ADD_BY_KEYBOARD, LoadResString(64020))}));
+  return TrackChartMenuItems(items, &m_view);
+}
+
+int CChartViewMenus::TrackRouteMenu(CRoute* route, CVessel* vessel) {
+  const bool greatCircle = route && route->GetSailingMethod() == GREAT_CIRCLE;
+  return TrackChartMenuItems(
+      {Item::Command(ROUTE_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
+       ActivateItem(ROUTE_MENU_ACTIVATE, route && route->IsActive(), vessel),
+       Item::Command(ROUTE_MENU_HIDE, LoadResString(63684)),
+       Item::Command(ROUTE_MENU_REMOVE, LoadResString(63533)),
+       Item::Command(ROUTE_MENU_REVERSE, LoadResString(63551)), Item::Separator(),
+       Item::Command(ROUTE_MENU_GREAT_CIRCLE, LoadResString(63553), true, greatCircle),
+       Item::Command(ROUTE_MENU_INSERT_POINT, LoadResString(63708))},
+      &m_view);
+}
+
+// ---------------------------------------------------------------------------
+// The menus
+
+void CChartViewMenus::RunWaypointMenu(int number) {
+  CProgramModel& model = m_host.Model();
+  CWaypoint* waypoint = m_host.Model().GetWaypointList()->GetListItemAt(number);
+  if (!waypoint) return;
+  switch (TrackWaypointMenu(waypoint, &model.Vessel())) {
+    case WAYPOINT_MENU_PROPERTIES: {
+      uint8_t changed = 0, moved = 0;
+      if (DisplayWaypointProperties(waypoint, &changed, &moved, &model.Lock()) == IDOK && changed) {
+        CWaypointList::SetModified(true);
+        m_host.RedrawAllChartViews();
+      }
+      break;
+    }
+    case WAYPOINT_MENU_ACTIVATE:
+      ActivateWaypoint(number);
+      break;
+    case WAYPOINT_MENU_REMOVE:
+      RemoveWaypoint(number);
+      break;
+    case WAYPOINT_MENU_ATTACHMENT_SELECT:
+      if (SelectAttachment(waypoint)) CWaypointList::SetModified(true);
+      break;
+    case WAYPOINT_MENU_ATTACHMENT_VIEW:
+      ViewWaypointAttachment(waypoint);
+      break;
+    default:
+      break;
+  }
+}
+
+void CChartViewMenus::RunRoutePointMenu(int routeNumber, int pointNumber) {
+  CProgramModel& model = m_host.Model();
+  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
+  CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
+  if (!point) return;
+  switch (TrackRouteWaypointMenu(route, &point->m_Waypoint, &model.Vessel())) {
+    case WAYPOINT_MENU_PROPERTIES: {
+      CRouteWaypoint copy;
+      if (route->GetRouteWaypointCopy(copy, pointNumber) != 1) break;
+      uint8_t changed = 0, planChanged = 0;
+      if (DisplayWaypointProperties(&copy.m_Waypoint, &changed, &planChanged, nullptr) != IDOK ||
+          !changed)
+        break;
+      if (planChanged) DropPlan(model, route);
+      Locked(model, [&] { route->SetRouteWaypoint(copy, pointNumber); });
+      m_host.RedrawAllChartViews();
+      break;
+    }
+    case WAYPOINT_MENU_ACTIVATE:
+      ActivateRoutePoint(routeNumber, pointNumber);
+      break;
+    case WAYPOINT_MENU_REMOVE:
+      RemoveRoutePoint(routeNumber, pointNumber);
+      break;
+    case WAYPOINT_MENU_ATTACHMENT_SELECT:
+      if (SelectAttachment(&point->m_Waypoint)) CRouteList::SetModified(true);
+      break;
+    case WAYPOINT_MENU_ATTACHMENT_VIEW:
+      ViewWaypointAttachment(&point->m_Waypoint);
+      break;
+    case WAYPOINT_MENU_ADD_BY_MOUSE:
+      ExtendRoute(routeNumber, pointNumber, true);
+      break;
+    case WAYPOINT_MENU_ADD_BY_KEYBOARD:
+      ExtendRoute(routeNumber, pointNumber, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void CChartViewMenus::RunRouteMenu(int routeNumber, int leg, CPoint point) {
+  CProgramModel& model = m_host.Model();
+  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
+  if (!route) return;
+  switch (TrackRouteMenu(route, &model.Vessel())) {
+    case ROUTE_MENU_PROPERTIES: {
+      bool changed = false;
+      if (ShowRouteSheet(&m_host, route, routeNumber, &changed, &m_view) == IDOK && changed)
+        m_host.RedrawAllChartViews();
+      break;
+    }
+    case ROUTE_MENU_ACTIVATE:
+      ActivateRoute(routeNumber);
+      break;
+    case ROUTE_MENU_HIDE:
+      route->m_bShown = 0;
+      RoutesChanged(m_host);
+      break;
+    case ROUTE_MENU_REMOVE:
+      RemoveRoute(routeNumber);
+      break;
+    case ROUTE_MENU_REVERSE:
+      Locked(model, [&] { route->Reverse(); });
+      DropPlan(model, route);
+      RoutesChanged(m_host);
+      break;
+    case ROUTE_MENU_GREAT_CIRCLE:
+      route->SetSailingMethod(route->GetSailingMethod() == GREAT_CIRCLE ? RHUMB_LINE
+                                                                        : GREAT_CIRCLE);
+      DropPlan(model, route);
+      RoutesChanged(m_host);
+      break;
+    case ROUTE_MENU_INSERT_POINT:
+      InsertRoutePoint(routeNumber, leg, point);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Waypoints
+
+void CChartViewMenus::ActivateWaypoint(int number) {
+  CWaypointList* waypoints = m_host.Model().GetWaypointList();
+  CWaypoint* waypoint = waypoints->GetListItemAt(number);
+  if (!waypoint) return;
+  ChangeActivation(&m_view, "There is no active vessel, the waypoint cannot be activated.",
+                   [&](CVessel* vessel) {
+                     vessel->SetActiveWaypoint(nullptr);
+                     if (waypoints->GetActiveNumber() != number) {
+                       vessel->SetActiveRoute(nullptr);
+                       DeactivateListRoute(m_host.Model().GetRouteList());
+                       waypoints->SetActiveWaypoint(number);
+                       vessel->SetActiveWaypoint(waypoint);
+                     } else {
+                       waypoints->SetActiveWaypoint(-1);
+                     }
+                   });
+}
+
+void CChartViewMenus::RemoveWaypoint(int number) {
+  CProgramModel& model = m_host.Model();
+  CWaypointList* waypoints = m_host.Model().GetWaypointList();
+  CWaypoint* waypoint = waypoints->GetListItemAt(number);
+  if (!waypoint) return;
+  const std::string name = waypoint->m_sName;
+  if (!Ask(Format("Are you sure you want to remove - \"%s\" from the waypoint database?",
+                  name.c_str()),
+           &m_view))
+    return;
+  int result = 0;
+  Locked(model, [&] {
+    // The vessel never keeps a pointer to a waypoint that goes.
+    if (model.Vessel().GetActiveWaypoint() == waypoint) model.Vessel().SetActiveWaypoint(nullptr);
+    if (waypoints->GetActiveNumber() == number) waypoints->SetActiveWaypoint(-1);
+    result = waypoints->RemoveAt(number);
+  });
+  if (!Succeeded(result,
+                 Format("Failed to remove - \"%s\" from the waypoint database.", name.c_str()),
+                 &m_view))
+    return;
+  CWaypointList::SetModified(true);
+  const int saved = m_view.SetCursorMode(CURSOR_BUSY);
+  if (g_ProgramOptions.bAutoResequenceWaypointNames) waypoints->RenumberWaypointNames();
+  m_host.RedrawAllChartViews();
+  m_view.SetCursorMode(saved);
+}
+
+bool CChartViewMenus::SelectAttachment(CWaypoint* waypoint) {
+  if (!waypoint) return false;
+  std::string path;
+  if (!GetAttachmentPath(LoadResString(63653), path, &m_view)) return false;
+  waypoint->m_sReservedText = path;
+  return true;
+}
+
+void CChartViewMenus::ViewWaypointAttachment(CWaypoint* waypoint) {
+  if (!waypoint || waypoint->m_sReservedText.empty()) return;
+  const std::string& path = waypoint->m_sReservedText;
+  if (IsImageFile(path))
+    ShowImagePreviewDlg(Format(LoadResString(63655).c_str(), waypoint->m_sName.c_str()), path,
+                        false, &m_view);
+  else
+    LaunchAttachment(path, &m_view);
+}
+
+// ---------------------------------------------------------------------------
+// Route points and routes
+
+void CChartViewMenus::ActivateRoutePoint(int routeNumber, int pointNumber) {
+  CRouteList* routes = m_host.Model().GetRouteList();
+  CRoute* route = routes->GetListItemAt(routeNumber);
+  CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
+  if (!point) return;
+  ChangeActivation(&m_view, "There is no active vessel, the waypoint cannot be activated.",
+                   [&](CVessel* vessel) {
+                     if (!point->m_Waypoint.IsActive()) {
+                       vessel->SetActiveWaypoint(nullptr);
+                       m_host.Model().GetWaypointList()->SetActiveWaypoint(-1);
+                       DeactivateListRoute(routes);
+                       routes->SetActiveRoute(routeNumber);
+                       route->SetActive(true);
+                       point->m_Waypoint.SetActive(true);
+                       route->SetActivePoint(pointNumber);
+                       vessel->SetActiveWaypoint(&point->m_Waypoint);
+                       vessel->SetActiveRoute(route);
+                     } else {
+                       vessel->SetActiveWaypoint(nullptr);
+                       vessel->SetActiveRoute(nullptr);
+                       routes->SetActiveRoute(-1);
+                       route->SetActive(false);
+                       point->m_Waypoint.SetActive(false);
+                       route->SetActivePoint(-1);
+                     }
+                   });
+}
+
+void CChartViewMenus::RemoveRoutePoint(int routeNumber, int pointNumber) {
+  CProgramModel& model = m_host.Model();
+  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
+  CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
+  if (!point) return;
+  if (point->m_Waypoint.IsActive()) {
+    WarningMessageBox("You must de-activate a route point before removing it.", &m_view,
+                      kWarningStyle);
+    return;
+  }
+  const std::string name = point->m_Waypoint.m_sName;
+  const auto remove = [&] {
+    int result = 0;
+    Locked(model, [&] { result = route->DeleteWaypoint(pointNumber, true); });
+    return result;
+  };
+  if (!RemoveAfterAsking(
+          &m_view,
+          Format("Are you sure you want to remove - \"%s\" from this route?", name.c_str()), remove,
+          Format("Failed to remove - \"%s\" from the route.", name.c_str())))
+    return;
+  DropPlan(model, route);
+  if (g_ProgramOptions.bAutoResequenceRouteWaypointNames) route->RenumberWaypointNames();
+  RoutesChanged(m_host);
+}
+
+void CChartViewMenus::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
+  if (byMouse) {  // a new point follows the cursor
+    m_host.Tools().StartRouteExtension(m_view, routeNumber, pointNumber);
+    return;
+  }
+  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
+  CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
+  if (!picked) return;
+  CWaypoint added = NewRoutePoint(route, picked->m_Waypoint.m_Position);
+  uint8_t changed = 0, planChanged = 0;
+  if (DisplayWaypointProperties(&added, &changed, &planChanged, nullptr) != IDOK) return;
+  CProgramModel& model = m_host.Model();
+  if (AddRoutePoint(&m_view, &model, route, added.m_sName,
+                    [&] { return route->AppendWaypoint(added); }))
+    m_host.RedrawAllChartViews();
+}
+
+void CChartViewMenus::ActivateRoute(int routeNumber) {
+  CRouteList* routes = m_host.Model().GetRouteList();
+  CRoute* route = routes->GetListItemAt(routeNumber);
+  if (!route) return;
+  ChangeActivation(&m_view, "There is no active vessel the route cannot be activated.",
+                   [&](CVessel* vessel) {
+                     vessel->SetActiveWaypoint(nullptr);
+                     if (!route->IsActive()) {
+                       // Only one route is active at a time.
+                       DeactivateListRoute(routes);
+                       m_host.Model().GetWaypointList()->SetActiveWaypoint(-1);
+                       routes->SetActiveRoute(routeNumber);
+                       route->SetActive(true);
+                       if (CRouteWaypoint* first = route->GetRouteWaypoint(1)) {
+                         first->m_Waypoint.SetActive(true);
+                         route->SetActivePoint(1);
+                         vessel->SetActiveWaypoint(&first->m_Waypoint);
+                       }
+                       vessel->SetActiveRoute(route);
+                     } else {
+                       vessel->SetActiveRoute(nullptr);
+                       routes->SetActiveRoute(-1);
+                       route->SetActive(false);
+                       if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
+                       route->SetActivePoint(-1);
+                     }
+                   });
+}
+
+void CChartViewMenus::RemoveRoute(int routeNumber) {
+  CProgramModel& model = m_host.Model();
+  CRouteList* routes = m_host.Model().GetRouteList();
+  CRoute* route = routes->GetListItemAt(routeNumber);
+  if (!route) return;
+  const std::string name = route->m_sName;
+  const bool active = routes->GetActiveRoute() == routeNumber || route->IsActive();
+  const std::string question =
+      active ? Format(
+                   "%s is the active route.\nAre you sure you want to remove: \"%s\" from the "
+                   "route database.",
+                   name.c_str(), name.c_str())
+             : Format("Are you sure you want to remove: \"%s\" from the route database?",
+                      name.c_str());
+  if (!Ask(question, &m_view)) return;
+  DropPlan(model, route);
+  CVessel* vessel = &model.Vessel();
+  if (active || (vessel && vessel->GetActiveRoute() == route)) {
+    Locked(model, [&] {
+      if (routes->GetActiveRoute() == routeNumber) routes->SetActiveRoute(-1);
+      if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
+      route->SetActive(false);
+      route->SetActivePoint(-1);
+      if (vessel) {
+        vessel->SetActiveWaypoint(nullptr);
+        vessel->SetActiveRoute(nullptr);
+      }
+    });
+    m_host.RedrawAllChartViews();
+  }
+  if (routes->DeleteRoute(routeNumber) == 1) {
+    RoutesChanged(m_host);
+  } else {
+    ErrorMessageBox(Format("Failed to remove - \"%s\" from the route database.", name.c_str()),
+                    &m_view, kErrorStyle);
+  }
+}
+
+void CChartViewMenus::InsertRoutePoint(int routeNumber, int leg, CPoint point) {
+  CZARNDoc* doc = m_view.GetDocument();
+  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
+  tagXY position;
+  if (!doc || !route || doc->ClientToGeo(point, &position, false) != 1) return;
+  const CWaypoint added = NewRoutePoint(route, position);
+  CProgramModel& model = m_host.Model();
+  if (AddRoutePoint(&m_view, &model, route, added.m_sName,
+                    [&] { return route->InsertWaypoint(added, leg + 1); }))
+    m_host.RedrawAllChartViews();
+}
