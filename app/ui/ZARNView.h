@@ -286,6 +286,7 @@ class CZARNView : public CMapolinView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey& key) override;
+  void LetGoPictures() override;
 
  private:
   // The tools' base takes and lets go the pointer for a tool (with the

@@ -980,6 +980,11 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
   return false;
 }
 
+void CZARNView::LetGoPictures() {
+  CMapolinView::LetGoPictures();
+  if (m_keptPicture) m_keptPicture->LetGo();
+}
+
 bool CZARNView::SumLayers(CDC* dc, bool prove) {
   CLayerSummingDC sum(*dc);
   ClipToChartOutline(&sum);

@@ -26,6 +26,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ColourPalette.h"
+#include "platform/core/Allocate.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/qt/QtDC.h"
@@ -162,8 +163,12 @@ void CMapolinView::OnDraw(CDC* dc) {
   const CRect client = GetClientRect();
   if (client.IsRectEmpty()) return;
   int result = 1;
-  if (m_offscreen.width() != client.Width() || m_offscreen.height() != client.Height())
+  const bool resized =
+      m_offscreen.width() != client.Width() || m_offscreen.height() != client.Height();
+  if (resized) {
+    LetGoPictures();
     m_offscreen = QImage(client.Width(), client.Height(), QImage::Format_RGB32);
+  }
   if (m_offscreen.isNull()) {
     result = -10;
   } else {
@@ -195,6 +200,8 @@ void CMapolinView::OnDraw(CDC* dc) {
     const CDCImage image = DCImageOf(m_offscreen);
     dc->DrawImage(client, image, CRect(0, 0, image.width, image.height));
   }
+  // The pictures of the new size are made: the old ones' pages go back.
+  if (resized) ReturnFreedMemory();
   if (result != 1 && !m_errorReported) {
     m_errorReported = 1;
     // Reported after the paint, then the chart window closes.
@@ -221,6 +228,12 @@ void CMapolinView::OnDraw(CDC* dc) {
 }
 
 bool CMapolinView::RestoreChartPicture(CDC*, const CMapolinChart::tagPictureKey&) { return false; }
+
+void CMapolinView::LetGoPictures() {
+  m_offscreen = QImage();
+  m_chartPicture.pixels = QImage();
+  m_chartPicture.valid = false;
+}
 
 bool CMapolinView::CChartPicture::Restore(CDC* drawing, const CMapolinChart::tagPictureKey& asked) {
   if (drawing == dc && view && view->RestoreChartPicture(drawing, asked)) return true;

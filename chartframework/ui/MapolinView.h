@@ -162,6 +162,10 @@ class CMapolinView : public CView {
   virtual bool RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey& key);
   // The off-screen context of the paint in progress (null outside a paint).
   CDC* PaintContext() const { return m_chartPicture.dc; }
+  // The window's size changed: the pictures kept for the old size serve no
+  // paint of the new one and are let go before the new ones are made. A
+  // derived view that keeps pictures of its own lets them go too.
+  virtual void LetGoPictures();
 
   // Members the derived view reads and writes.
   uint8_t m_active = 0;
