@@ -223,8 +223,8 @@ class CZARNView : public CMapolinView {
   // --- end of context menus
 
   // The layers drawn by the last Draw, by name, the number of display
-  // updates asked of this view and the number of times it was painted
-  // (tests and diagnostics).
+  // updates asked of this view and the number of times its picture was
+  // drawn for the window (tests and diagnostics).
   const std::vector<std::string>& GetDrawnLayers() const { return m_drawnLayers; }
   // The labels of the last picture: where each was drawn, and the symbols
   // they were kept off.
@@ -276,7 +276,6 @@ class CZARNView : public CMapolinView {
   static void DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect, CZARNDoc* document);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   // In vessel-fixed mode a new size keeps the vessel where a fix puts it.
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -1,5 +1,6 @@
 #include "chartframework/ui/MapolinView.h"
 
+#include <QBackingStore>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -7,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRubberBand>
@@ -153,15 +156,54 @@ void CMapolinView::OnSize() {
   }
 }
 
-void CMapolinView::paintEvent(QPaintEvent*) {
+void CMapolinView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   CQtDC dc(&painter);
-  OnDraw(&dc);
+  const CRect client = GetClientRect();
+  if (client.IsRectEmpty()) return;
+  // A paint of the window itself, not a picture of it taken (grab, render).
+  QBackingStore* store = window()->backingStore();
+  const bool toWindow = store && painter.paintEngine() &&
+                        painter.paintEngine()->paintDevice() == store->paintDevice();
+  // Drawn ahead for this paint (which asks for no more than the window has
+  // yet to be sent), or drawn now.
+  const bool ahead = toWindow && m_pictureAhead && m_offscreen.width() == client.Width() &&
+                     m_offscreen.height() == client.Height() &&
+                     (event->region() - m_windowStale).isEmpty();
+  const int result = ahead ? 1 : DrawPicture();
+  if (!m_offscreen.isNull()) {
+    const CDCImage image = DCImageOf(m_offscreen);
+    dc.DrawImage(client, image, CRect(0, 0, image.width, image.height));
+  }
+  if (toWindow) {
+    const QRegion sent = event->region() & rect();
+    m_lastPaintRegion = sent;
+    for (const QRect& r : sent) m_pixelsSent += int64_t(r.width()) * r.height();
+    m_windowStale -= sent;
+    m_pictureAhead = false;
+    // What changed beyond this paint's region follows with the next one.
+    if (!m_windowStale.isEmpty()) {
+      m_pictureAhead = true;
+      update(m_windowStale);
+    }
+  }
+  if (!ahead) PictureDrawn(result);
 }
 
 void CMapolinView::OnDraw(CDC* dc) {
   const CRect client = GetClientRect();
   if (client.IsRectEmpty()) return;
+  const int result = DrawPicture();
+  if (!m_offscreen.isNull()) {
+    const CDCImage image = DCImageOf(m_offscreen);
+    dc->DrawImage(client, image, CRect(0, 0, image.width, image.height));
+  }
+  PictureDrawn(result);
+}
+
+int CMapolinView::DrawPicture() {
+  const CRect client = GetClientRect();
+  if (client.IsRectEmpty()) return 1;
   int result = 1;
   const bool resized =
       m_offscreen.width() != client.Width() || m_offscreen.height() != client.Height();
@@ -169,6 +211,7 @@ void CMapolinView::OnDraw(CDC* dc) {
     LetGoPictures();
     m_offscreen = QImage(client.Width(), client.Height(), QImage::Format_RGB32);
   }
+  m_pictureChanged = QRegion(0, 0, client.Width(), client.Height());
   if (m_offscreen.isNull()) {
     result = -10;
   } else {
@@ -190,18 +233,21 @@ void CMapolinView::OnDraw(CDC* dc) {
       } catch (...) {
         chart->SetPictureCache(nullptr);
         m_chartPicture.dc = nullptr;
+        m_windowStale = QRegion(0, 0, client.Width(), client.Height());
         throw;
       }
       chart->SetPictureCache(nullptr);
       m_chartPicture.dc = nullptr;
     }
   }
-  if (!m_offscreen.isNull()) {
-    const CDCImage image = DCImageOf(m_offscreen);
-    dc->DrawImage(client, image, CRect(0, 0, image.width, image.height));
-  }
   // The pictures of the new size are made: the old ones' pages go back.
   if (resized) ReturnFreedMemory();
+  if (resized || result != 1) m_pictureChanged = QRegion(0, 0, client.Width(), client.Height());
+  m_windowStale = (m_windowStale + m_pictureChanged) & QRect(0, 0, client.Width(), client.Height());
+  return result;
+}
+
+void CMapolinView::PictureDrawn(int result) {
   if (result != 1 && !m_errorReported) {
     m_errorReported = 1;
     // Reported after the paint, then the chart window closes.
@@ -225,6 +271,19 @@ void CMapolinView::OnDraw(CDC* dc) {
       if (bar) bar->UpdateRenderingStatus(false);
     });
   }
+}
+
+void CMapolinView::DrawAhead(bool now) {
+  m_aheadAsked = false;
+  if (!isVisible()) return;
+  const int result = DrawPicture();
+  PictureDrawn(result);
+  if (m_windowStale.isEmpty()) return;
+  m_pictureAhead = true;
+  if (now)
+    repaint(m_windowStale);
+  else
+    update(m_windowStale);
 }
 
 bool CMapolinView::RestoreChartPicture(CDC*, const CMapolinChart::tagPictureKey&) { return false; }
@@ -288,13 +347,27 @@ int CMapolinView::Draw(CDC* dc) {
   return result;
 }
 
-void CMapolinView::UpdateDisplay() {
+void CMapolinView::UpdateDisplay(bool now) {
   CMapolinDoc* doc = GetDocument();
   if (!doc) return;
   try {
     UpdateStatusReadout();
     if (m_freeze) return;
-    update();
+    if (now) {
+      DrawAhead(true);
+    } else if (!m_aheadAsked) {
+      m_aheadAsked = true;
+      QTimer::singleShot(0, this, [this] {
+        if (!m_aheadAsked) return;
+        try {
+          DrawAhead(false);
+        } catch (const std::exception& e) {
+          FilterException(kCppExceptionCode, nullptr, e.what());
+        } catch (...) {
+          FilterException(kCppExceptionCode, nullptr, "unknown exception");
+        }
+      });
+    }
   } catch (const std::exception& e) {
     FilterException(kCppExceptionCode, nullptr, e.what());
   } catch (...) {

@@ -14,11 +14,12 @@
 //
 // Printed per run: `cpu_per_feed_s`, the processor seconds of the whole
 // process per second of feed, `redraws_per_s`, the chart view redraws
-// asked per second of feed, and `repaints_per_s`, the chart view's paints
-// per second of feed (the window's paint events, what the processor is
-// spent on). `per_sentence` 1 replays how the data path used to work (the
-// navigation update and a chart redraw after every AIS line, the redraw at
-// once after every position line) for comparison.
+// asked per second of feed, `repaints_per_s`, the chart view's paints per
+// second of feed (the window's paint events), and `window_mpixels_per_s`,
+// the millions of pixels those paints sent the window per second of feed.
+// `per_sentence` 1 replays how the data path used to work (the navigation
+// update and a chart redraw after every AIS line, the redraw at once after
+// every position line) for comparison.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -182,6 +183,7 @@ void BM_AisFeed(benchmark::State& state) {
     double nextFlash = 0.5;
     const int redrawsBefore = w.view->GetDisplayUpdateCount();
     const int paintsBefore = g_paints.paints;
+    const int64_t pixelsBefore = w.view->GetPixelsSent();
     const double cpuStart = ProcessCpuSeconds();
 
     const auto redrawTimer = [&](double now) {
@@ -270,6 +272,8 @@ void BM_AisFeed(benchmark::State& state) {
     state.counters["cpu_per_feed_s"] = cpu / seconds;
     state.counters["redraws_per_s"] = redraws / seconds;
     state.counters["repaints_per_s"] = repaints / seconds;
+    state.counters["window_mpixels_per_s"] =
+        double(w.view->GetPixelsSent() - pixelsBefore) / 1e6 / seconds;
     state.counters["per_sentence"] = perSentence ? 1 : 0;
   }
 }
