@@ -101,6 +101,12 @@ void CKeptLayerPicture::Keep(const QImage& offscreen, bool upper) {
   ++m_builds;
 }
 
+void CKeptLayerPicture::LetGo() {
+  m_pixels = QImage();
+  m_valid = false;
+  m_frame.valid = false;
+}
+
 void CKeptLayerPicture::TakeMovingThings() {
   m_frame.moving.clear();
   m_frame.bounds.clear();

@@ -102,6 +102,9 @@ class CKeptLayerPicture {
   // layers, with the upper ones when upper) for the next paints.
   void Keep(const QImage& offscreen, bool upper);
   const QImage& StillPixels() const { return m_pixels; }
+  // The window's size changed: the still picture and the last one are of
+  // the old size and serve no paint; their pixels are let go.
+  void LetGo();
   // A paint drawn over the kept still picture in full: the last picture
   // with the moving things summed, named names.
   void RecordDrawnOver(const std::vector<std::string>& names);

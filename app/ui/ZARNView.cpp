@@ -88,6 +88,7 @@ int CZARNView::Draw(CDC* dc) {
   // Prepared: the chart, or in its place what is kept of the last paints
   // (RestoreChartPicture sums up the layers and plans the paint).
   BeginLayerPicture(dc);
+  if (dc == PaintContext()) ++m_nRepaints;
   const int chartResult = CMapolinView::Draw(dc);
   // Painted: the layers over it, as planned.
   return DrawLayers(dc, chartResult, itemsUpdated);
@@ -106,13 +107,7 @@ void CZARNView::OnUpdate(CView* sender, intptr_t hint, void* hintObject) {
 void CZARNView::UpdateDisplay(bool repaintNow) {
   if (m_freeze) return;
   ++m_nDisplayUpdates;
-  CMapolinView::UpdateDisplay();
-  if (repaintNow && isVisible()) repaint();
-}
-
-void CZARNView::paintEvent(QPaintEvent* event) {
-  ++m_nRepaints;
-  CMapolinView::paintEvent(event);
+  CMapolinView::UpdateDisplay(repaintNow && isVisible());
 }
 
 void CZARNView::resizeEvent(QResizeEvent* event) {

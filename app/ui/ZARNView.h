@@ -135,8 +135,8 @@ class CZARNView : public CMapolinView {
   CChartViewMenus& Menus() const { return *m_menus; }
 
   // The layers drawn by the last Draw, by name, the number of display
-  // updates asked of this view and the number of times it was painted
-  // (tests and diagnostics).
+  // updates asked of this view and the number of times its picture was
+  // drawn for the window (tests and diagnostics).
   const std::vector<std::string>& GetDrawnLayers() const { return m_drawnLayers; }
   // The labels of the last picture: where each was drawn, and the symbols
   // they were kept off.
@@ -188,7 +188,6 @@ class CZARNView : public CMapolinView {
   static void DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect, CZARNDoc* document);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   // In vessel-fixed mode a new size keeps the vessel where a fix puts it.
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -198,6 +197,7 @@ class CZARNView : public CMapolinView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey& key) override;
+  void LetGoPictures() override;
 
  private:
   // The tools' base takes and lets go the pointer for a tool (with the

@@ -855,8 +855,10 @@ int CZARNView::DrawLayers(CDC* dc, int chartResult, bool itemsUpdated) {
   CZARNDoc* doc = GetDocument();
   CKeptLayerPicture& kept = *m_keptPicture;
   if (kept.Active() && kept.CurrentPlan() == Plan::kReuse) {
-    // Nothing changed: the off-screen picture is this paint's.
+    // Nothing changed: the off-screen picture is this paint's, and the
+    // window has nothing new to show.
     m_drawnLayers = kept.LastPictureNames();
+    m_pictureChanged = QRegion();
     return 1;
   }
   m_drawnLayers.push_back("chart");
@@ -982,6 +984,11 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
       return true;
   }
   return false;
+}
+
+void CZARNView::LetGoPictures() {
+  CMapolinView::LetGoPictures();
+  if (m_keptPicture) m_keptPicture->LetGo();
 }
 
 bool CZARNView::SumLayers(CDC* dc, bool prove) {
@@ -1322,5 +1329,7 @@ int CZARNView::RepaintChanged(CDC* dc) {
     dc->RestoreDC(level);
   }
   kept.RecordMended(result == 1);
+  // The window is sent the parts mended, nothing else.
+  m_pictureChanged = damage;
   return result;
 }

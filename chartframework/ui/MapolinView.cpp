@@ -1,5 +1,6 @@
 #include "chartframework/ui/MapolinView.h"
 
+#include <QBackingStore>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -7,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRubberBand>
@@ -26,6 +29,7 @@
 #include "foundation/AngleFormat.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ColourPalette.h"
+#include "platform/core/Allocate.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/qt/QtDC.h"
@@ -152,18 +156,62 @@ void CMapolinView::OnSize() {
   }
 }
 
-void CMapolinView::paintEvent(QPaintEvent*) {
+void CMapolinView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   CQtDC dc(&painter);
-  OnDraw(&dc);
+  const CRect client = GetClientRect();
+  if (client.IsRectEmpty()) return;
+  // A paint of the window itself, not a picture of it taken (grab, render).
+  QBackingStore* store = window()->backingStore();
+  const bool toWindow = store && painter.paintEngine() &&
+                        painter.paintEngine()->paintDevice() == store->paintDevice();
+  // Drawn ahead for this paint (which asks for no more than the window has
+  // yet to be sent), or drawn now.
+  const bool ahead = toWindow && m_pictureAhead && m_offscreen.width() == client.Width() &&
+                     m_offscreen.height() == client.Height() &&
+                     (event->region() - m_windowStale).isEmpty();
+  const int result = ahead ? 1 : DrawPicture();
+  if (!m_offscreen.isNull()) {
+    const CDCImage image = DCImageOf(m_offscreen);
+    dc.DrawImage(client, image, CRect(0, 0, image.width, image.height));
+  }
+  if (toWindow) {
+    const QRegion sent = event->region() & rect();
+    m_lastPaintRegion = sent;
+    for (const QRect& r : sent) m_pixelsSent += int64_t(r.width()) * r.height();
+    m_windowStale -= sent;
+    m_pictureAhead = false;
+    // What changed beyond this paint's region follows with the next one.
+    if (!m_windowStale.isEmpty()) {
+      m_pictureAhead = true;
+      update(m_windowStale);
+    }
+  }
+  if (!ahead) PictureDrawn(result);
 }
 
 void CMapolinView::OnDraw(CDC* dc) {
   const CRect client = GetClientRect();
   if (client.IsRectEmpty()) return;
+  const int result = DrawPicture();
+  if (!m_offscreen.isNull()) {
+    const CDCImage image = DCImageOf(m_offscreen);
+    dc->DrawImage(client, image, CRect(0, 0, image.width, image.height));
+  }
+  PictureDrawn(result);
+}
+
+int CMapolinView::DrawPicture() {
+  const CRect client = GetClientRect();
+  if (client.IsRectEmpty()) return 1;
   int result = 1;
-  if (m_offscreen.width() != client.Width() || m_offscreen.height() != client.Height())
+  const bool resized =
+      m_offscreen.width() != client.Width() || m_offscreen.height() != client.Height();
+  if (resized) {
+    LetGoPictures();
     m_offscreen = QImage(client.Width(), client.Height(), QImage::Format_RGB32);
+  }
+  m_pictureChanged = QRegion(0, 0, client.Width(), client.Height());
   if (m_offscreen.isNull()) {
     result = -10;
   } else {
@@ -185,16 +233,21 @@ void CMapolinView::OnDraw(CDC* dc) {
       } catch (...) {
         chart->SetPictureCache(nullptr);
         m_chartPicture.dc = nullptr;
+        m_windowStale = QRegion(0, 0, client.Width(), client.Height());
         throw;
       }
       chart->SetPictureCache(nullptr);
       m_chartPicture.dc = nullptr;
     }
   }
-  if (!m_offscreen.isNull()) {
-    const CDCImage image = DCImageOf(m_offscreen);
-    dc->DrawImage(client, image, CRect(0, 0, image.width, image.height));
-  }
+  // The pictures of the new size are made: the old ones' pages go back.
+  if (resized) ReturnFreedMemory();
+  if (resized || result != 1) m_pictureChanged = QRegion(0, 0, client.Width(), client.Height());
+  m_windowStale = (m_windowStale + m_pictureChanged) & QRect(0, 0, client.Width(), client.Height());
+  return result;
+}
+
+void CMapolinView::PictureDrawn(int result) {
   if (result != 1 && !m_errorReported) {
     m_errorReported = 1;
     // Reported after the paint, then the chart window closes.
@@ -220,7 +273,26 @@ void CMapolinView::OnDraw(CDC* dc) {
   }
 }
 
+void CMapolinView::DrawAhead(bool now) {
+  m_aheadAsked = false;
+  if (!isVisible()) return;
+  const int result = DrawPicture();
+  PictureDrawn(result);
+  if (m_windowStale.isEmpty()) return;
+  m_pictureAhead = true;
+  if (now)
+    repaint(m_windowStale);
+  else
+    update(m_windowStale);
+}
+
 bool CMapolinView::RestoreChartPicture(CDC*, const CMapolinChart::tagPictureKey&) { return false; }
+
+void CMapolinView::LetGoPictures() {
+  m_offscreen = QImage();
+  m_chartPicture.pixels = QImage();
+  m_chartPicture.valid = false;
+}
 
 bool CMapolinView::CChartPicture::Restore(CDC* drawing, const CMapolinChart::tagPictureKey& asked) {
   if (drawing == dc && view && view->RestoreChartPicture(drawing, asked)) return true;
@@ -275,13 +347,27 @@ int CMapolinView::Draw(CDC* dc) {
   return result;
 }
 
-void CMapolinView::UpdateDisplay() {
+void CMapolinView::UpdateDisplay(bool now) {
   CMapolinDoc* doc = GetDocument();
   if (!doc) return;
   try {
     UpdateStatusReadout();
     if (m_freeze) return;
-    update();
+    if (now) {
+      DrawAhead(true);
+    } else if (!m_aheadAsked) {
+      m_aheadAsked = true;
+      QTimer::singleShot(0, this, [this] {
+        if (!m_aheadAsked) return;
+        try {
+          DrawAhead(false);
+        } catch (const std::exception& e) {
+          FilterException(kCppExceptionCode, nullptr, e.what());
+        } catch (...) {
+          FilterException(kCppExceptionCode, nullptr, "unknown exception");
+        }
+      });
+    }
   } catch (const std::exception& e) {
     FilterException(kCppExceptionCode, nullptr, e.what());
   } catch (...) {

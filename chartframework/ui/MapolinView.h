@@ -15,6 +15,7 @@
 // ...) with window pixels and Windows key codes, so derived views and tests
 // drive them the same way.
 #include <QImage>
+#include <QRegion>
 #include <cstdint>
 #include <string>
 
@@ -67,7 +68,10 @@ class CMapolinView : public CView {
   void OnInitialUpdate() override;
   // The document's hint kChartClosedHint: scroll bars and display follow.
   void OnUpdate(CView* sender, intptr_t hint, void* hintObject) override;
-  void UpdateDisplay();
+  // Draws the picture again and sends the window where it changed: with
+  // now at once (the window is repainted before this returns), otherwise at
+  // the next turn of the event loop, once however often it was asked.
+  void UpdateDisplay(bool now = false);
   // The drawing hook: the chart, and on an overview chart the outlines of
   // the catalogue's charts. Returns the chart's drawing result.
   virtual int Draw(CDC* dc);
@@ -132,6 +136,10 @@ class CMapolinView : public CView {
   // How often a paint coloured and scaled the chart anew (its picture is
   // kept while the chart, its colours, the part shown and the window stay).
   int GetChartPictureBuilds() const { return m_chartPicture.builds; }
+  // The pixels the window was sent by its paints so far, and the region of
+  // its last paint (empty before the first).
+  int64_t GetPixelsSent() const { return m_pixelsSent; }
+  const QRegion& GetLastPaintRegion() const { return m_lastPaintRegion; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -162,6 +170,10 @@ class CMapolinView : public CView {
   virtual bool RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey& key);
   // The off-screen context of the paint in progress (null outside a paint).
   CDC* PaintContext() const { return m_chartPicture.dc; }
+  // The window's size changed: the pictures kept for the old size serve no
+  // paint of the new one and are let go before the new ones are made. A
+  // derived view that keeps pictures of its own lets them go too.
+  virtual void LetGoPictures();
 
   // Members the derived view reads and writes.
   uint8_t m_active = 0;
@@ -187,8 +199,25 @@ class CMapolinView : public CView {
   tagXY m_lastFound;
   CMapolinStatusBar* m_pStatusBar = nullptr;
   QImage m_offscreen;
+  // Where the picture being drawn differs from the one before: all of it,
+  // unless the derived view's drawing knows better.
+  QRegion m_pictureChanged;
 
  private:
+  // Draws the picture into the off-screen image: the drawing's result.
+  // What changed is added to what the window has yet to be sent.
+  int DrawPicture();
+  // A picture was drawn: a failure is reported (once) and the window closes;
+  // otherwise the busy cursor and the rendering indicator go back.
+  void PictureDrawn(int result);
+  // Draws the picture now and asks the window's paint for what changed:
+  // repainted at once with now, else with the window's next paint.
+  void DrawAhead(bool now);
+  QRegion m_windowStale;        // where the window shows an older picture
+  bool m_pictureAhead = false;  // the picture is drawn for the paint asked
+  bool m_aheadAsked = false;    // a drawing ahead waits in the event loop
+  int64_t m_pixelsSent = 0;
+  QRegion m_lastPaintRegion;
   // The chart as a paint drew it into the off-screen image: given back while
   // the chart's key stays the same. It answers only the paint's own context.
   class CChartPicture : public CMapolinChart::CPictureCache {

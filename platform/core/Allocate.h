@@ -4,6 +4,9 @@
 // failure into its own result code.
 #include <new>
 #include <stdexcept>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // Runs allocate (a resize, reserve, assign or make_unique); false when memory
 // ran out (std::bad_alloc) or the size was beyond what a container can hold
@@ -18,4 +21,14 @@ bool TryAllocate(Allocate&& allocate) {
   } catch (const std::length_error&) {
     return false;
   }
+}
+
+// Gives the pages of freed memory back to the system. The C library keeps
+// what is freed for later allocations: after large pictures of one size give
+// way to pictures of another, the old ones' pages lie below the new ones and
+// would stay resident for as long as the program runs.
+inline void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }

@@ -127,6 +127,13 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
   CARPA* arpa = &frame->Model().Arpa();
   arpa->SetLabelTargets(true);
   ASSERT_EQ(arpa->Update(Tll(7, At(880, 700)).c_str()), 1);
+  auto arpaTarget = [arpa]() -> CTarget* {
+    for (int slot = 0; slot < arpa->GetHighestTargetIndex(); ++slot)
+      if (CTarget* target = arpa->GetTarget(slot); target && target->GetTargetNumber() != -1)
+        return target;
+    return nullptr;
+  };
+  ASSERT_NE(arpaTarget(), nullptr);
 
   PaintInFull(view);  // what drawing loads once (string tables...) is loaded
   QImage previous = Paint(view);
@@ -155,8 +162,9 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
       {"route pen", [&] { route->SetColour(RGB(0, 160, 0), false); }},
       {"route made active", [&] { route->SetActive(true); }},
       {"leg labels off", [&] { route->m_bLegLabels = 0; }},
-      {"leg labels on", [&] { route->m_bLegLabels = 1; }},
+      // (Without leg labels the legs' pieces alone change.)
       {"sailing method", [&] { route->SetSailingMethod(GREAT_CIRCLE); }},
+      {"leg labels on", [&] { route->m_bLegLabels = 1; }},
       {"route point moved",
        [&] {
          route->GetRouteWaypoint(2)->m_Waypoint.m_Position = At(950, 700);
@@ -174,6 +182,19 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
       {"AIS target turned", [&] { AddAisTarget(frame, 232000001, At(1120, 640), 200); }},
       {"ARPA target label setting off", [&] { arpa->SetLabelTargets(false); }},
       {"ARPA target moved", [&] { arpa->Update(Tll(7, At(900, 690)).c_str()); }},
+      // A target's fields one at a time, as its owner sets them.
+      {"AIS target named", [&] { ais->GetpTarget(0)->SetName("FAIR WIND"); }},
+      {"AIS target symbol size",
+       [&] { ais->GetpTarget(0)->SetSymbolSize(ais->GetpTarget(0)->GetSymbolSize() + 6); }},
+      {"ARPA target outline",
+       [&] {
+         tagTrackStyle pen = arpaTarget()->GetSymbolPen();
+         pen.width += 2;
+         arpaTarget()->SetSymbolPen(pen);
+       }},
+      {"ARPA target fill", [&] { arpaTarget()->SetColour(RGB(255, 128, 0)); }},
+      {"ARPA target label setting on", [&] { arpa->SetLabelTargets(true); }},
+      {"ARPA target label colour", [&] { arpaTarget()->SetSecondColour(RGB(200, 0, 200)); }},
       // The same fields at dusk and at Night: each palette's picture is kept
       // and mended as the day's is.
       {"dusk palette", [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_TWILIGHT)); }},
@@ -198,6 +219,11 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.field);
+    // A kept paint first: the one in full before it leaves the last picture
+    // unusable, and a paint over the still picture draws every moving thing
+    // anew. After this one the change's paint may reuse or mend the last
+    // picture, so a field its sum leaves out shows as a stale picture.
+    ASSERT_EQ(Paint(view), previous);
     row.change();
     const QImage kept = Paint(view);
     EXPECT_NE(kept, previous);

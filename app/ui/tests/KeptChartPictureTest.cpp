@@ -4,7 +4,10 @@
 // picture draws exactly what the paint that made it drew.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QImage>
+#include <cstdio>
 #include <functional>
 
 #include "app/ui/PaletteCommands.h"
@@ -72,4 +75,43 @@ TEST_F(ChartWindowFixture, TheChartPictureIsKeptUntilWhatItShowsChanges) {
     previous = made;
   }
   EXPECT_EQ(GetColourPalette(), 0);
+}
+
+namespace {
+// The process's resident memory in bytes.
+double ResidentBytes() {
+  long size = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+}  // namespace
+
+// A window that grows and shrinks again (the scroll bars coming and going
+// with Vessel Fixed and Chart Fixed) keeps no pictures of the sizes it left:
+// after many such changes the memory is what one size's pictures take.
+TEST_F(ChartWindowFixture, PicturesOfASizeLeftAreLetGo) {
+  CZARNDoc* doc = Open("K1", 25000, 1, 3000, 2000);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  CPoint centre(1500, 1000);
+  doc->SetCentre(&centre);
+  const QSize sizes[] = {QSize(1358, 858), QSize(1372, 872)};
+  const auto showAt = [&](const QSize& size) {
+    view->setFixedSize(size);
+    qttest::ProcessEvents(20);
+    for (int paint = 0; paint < 3; ++paint) view->grab();
+  };
+  showAt(sizes[0]);
+  showAt(sizes[1]);
+  showAt(sizes[0]);
+  const double settled = ResidentBytes();
+  for (int round = 0; round < 10; ++round)
+    for (const QSize& size : sizes) showAt(size);
+  // (The larger size's three pictures, the window's, the chart's and the
+  // layers' still one, would take 14 MB more if the smaller ones stayed.)
+  const double picture = 1372.0 * 872.0 * 4.0;
+  EXPECT_LT(ResidentBytes() - settled, picture);
 }

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "app/ui/ChartViewMenus.h"
@@ -358,5 +361,70 @@ TEST_F(StillLayersPicture, ActiveWaypointBlinkMendsOnlyItsSymbol) {
     EXPECT_GT(changed, 0);
     EXPECT_EQ(outside, 0);
     previous = now;
+  }
+}
+
+// The window is sent what a blink mended and nothing more: each blink's
+// paint covers the waypoint's symbol only, and the window then shows what a
+// picture drawn in full shows.
+TEST_F(StillLayersPicture, ABlinkSendsTheWindowItsSymbolOnly) {
+  CZARNDoc* doc = Open("S4", 25000, 1, 2000, 1400);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  view->setFixedSize(640, 400);
+  qttest::ProcessEvents(20);
+  CPoint centre(1000, 700);
+  doc->SetCentre(&centre);
+  ProgramLists().waypoints.DeleteAllListItems();
+  ProgramLists().routes.DeleteAllListItems();
+  CRoute route;
+  for (int k = 0; k < 3; ++k) {
+    CWaypoint p;
+    p.m_sName = "B" + std::to_string(k);
+    p.m_Position = At(900 + k * 100, 700 - k * 30);
+    route.AppendWaypoint(p);
+  }
+  ProgramLists().routes.AddRoute(&route);
+  CVessel* vessel = &frame->Model().Vessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  vessel->SetPosition(At(880, 720));
+  view->ActivateRoute(1);
+  CWaypoint* active = vessel->GetActiveWaypoint();
+  ASSERT_NE(active, nullptr);
+  CPoint symbol;
+  ASSERT_EQ(doc->GeoToClient(active->m_Position, &symbol, true), 1);
+  const QRect box(symbol.x - 9, symbol.y - 9, 18, 18);
+  QImage full[2];
+  for (int phase : {1, 0}) {
+    active->m_nFlashPhase = uint8_t(phase);
+    full[phase] = PaintInFull(view);
+  }
+  // What the window itself shows (its own pixels, not a picture drawn for
+  // the test).
+  const auto shown = [&] {
+    const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+    return view->window()
+        ->screen()
+        ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  view->UpdateDisplay(true);
+  ASSERT_EQ(shown(), full[0]);
+  for (int blink = 1; blink <= 4; ++blink) {
+    SCOPED_TRACE(blink);
+    const int64_t sent = view->GetPixelsSent();
+    {
+      std::lock_guard<std::mutex> lock(frame->Model().Lock());
+      active->m_nFlashPhase = active->m_nFlashPhase == 1 ? 0 : 1;
+    }
+    frame->PostMessage(CActiveWaypointThread::GetUpdateMessage(), 0, 0);
+    ASSERT_TRUE(qttest::WaitFor([&] { return view->GetPixelsSent() > sent; }));
+    // The symbol's box (324 pixels), where every paint used to send the
+    // whole view (256,000).
+    EXPECT_TRUE(box.contains(view->GetLastPaintRegion().boundingRect()));
+    EXPECT_LE(view->GetPixelsSent() - sent, box.width() * box.height());
+    EXPECT_EQ(shown(), full[blink % 2]);
   }
 }

@@ -14,11 +14,12 @@
 //
 // Printed per run: `cpu_per_feed_s`, the processor seconds of the whole
 // process per second of feed, `redraws_per_s`, the chart view redraws
-// asked per second of feed, and `repaints_per_s`, the chart view's paints
-// per second of feed (the window's paint events, what the processor is
-// spent on). `per_sentence` 1 replays how the data path used to work (the
-// navigation update and a chart redraw after every AIS line, the redraw at
-// once after every position line) for comparison.
+// asked per second of feed, `repaints_per_s`, the chart view's paints per
+// second of feed (the window's paint events), and `window_mpixels_per_s`,
+// the millions of pixels those paints sent the window per second of feed.
+// `per_sentence` 1 replays how the data path used to work (the navigation
+// update and a chart redraw after every AIS line, the redraw at once after
+// every position line) for comparison.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <queue>
 #include <string>
@@ -181,6 +183,7 @@ void BM_AisFeed(benchmark::State& state) {
     double nextFlash = 0.5;
     const int redrawsBefore = w.view->GetDisplayUpdateCount();
     const int paintsBefore = g_paints.paints;
+    const int64_t pixelsBefore = w.view->GetPixelsSent();
     const double cpuStart = ProcessCpuSeconds();
 
     const auto redrawTimer = [&](double now) {
@@ -269,6 +272,8 @@ void BM_AisFeed(benchmark::State& state) {
     state.counters["cpu_per_feed_s"] = cpu / seconds;
     state.counters["redraws_per_s"] = redraws / seconds;
     state.counters["repaints_per_s"] = repaints / seconds;
+    state.counters["window_mpixels_per_s"] =
+        double(w.view->GetPixelsSent() - pixelsBefore) / 1e6 / seconds;
     state.counters["per_sentence"] = perSentence ? 1 : 0;
   }
 }
@@ -286,6 +291,100 @@ BENCHMARK(BM_AisFeed)
     ->Args({500, 0, 60, 1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// The process's resident memory (MB), from /proc/self/statm.
+double ResidentMegabytes() {
+  long size = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Memory with N targets heard while the user switches between Chart Fixed
+// and Vessel Fixed and zooms in and out, the view sized by its window (the
+// scroll bars come and go with the mode). Printed: `rss_rest_mb` after the
+// first paints in Chart Fixed, `rss_peak_mb` the most seen after any step,
+// `rss_end_mb` after the last step, back in Chart Fixed.
+void BM_ViewSwitchMemory(benchmark::State& state) {
+  Window& w = TheWindow();
+  const int targets = int(state.range(0));
+  const int rounds = int(state.range(1));
+  CMainFrame* frame = w.frame;
+  CAis* ais = &frame->Model().Ais();
+  CGPS* gps = &frame->Model().Gps();
+  CZARNView* view = w.view;
+  CZARNDoc* doc = w.doc;
+  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+  const tagXY own = busychart::Spread(size, 500, 1000);
+  // The window lays the view out, as the program's chart windows do.
+  view->setMinimumSize(0, 0);
+  view->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  int second = 0;
+  const auto fix = [&] {
+    const std::string hms = Format("12%02d%02d.00", (second / 60) % 60, second % 60);
+    const tagXY p{own.x, own.y + second * 4e-7};
+    ++second;
+    const std::string lat = NmeaAngle(p.y, true), lon = NmeaAngle(p.x, false);
+    frame->DispatchLine(Nmea("GPGGA," + hms + "," + lat + "," + lon + ",1,09,1.0,5.0,M,0.0,M,,"),
+                        gps);
+    frame->DispatchLine(Nmea("GPRMC," + hms + ",A," + lat + "," + lon + ",5.0,0.0,150626,,,A"),
+                        gps);
+  };
+  const auto settle = [&](int paints) {
+    for (int i = 0; i < paints; ++i) {
+      fix();
+      frame->OnTargetTimer();
+      frame->FlushChartRedraw();
+      QCoreApplication::processEvents();
+    }
+  };
+  const auto mode = [&](int which) {
+    doc->SetVesselViewMode(which);
+    view->UpdateDisplay(true);
+    view->UpdateScrollBars();
+    QCoreApplication::processEvents();
+    settle(3);
+  };
+  const auto zoom = [&](int step) {
+    doc->Zoom(enumZoomLevel(int(doc->GetZoomLevel()) + step));
+    view->UpdateScrollBars();
+    view->UpdateDisplay(true);
+    settle(3);
+  };
+  for (auto _ : state) {
+    ais->Free();
+    for (int i = 0; i < targets; ++i) {
+      const tagXY p = busychart::Spread(size, i * 2 + 1, std::max(1000, targets * 2));
+      frame->DispatchLine(
+          aislines::PositionReport(232000000 + i, p.x, p.y, (i * 37) % 360, (i * 37) % 360, 12.0) +
+              "\r\n",
+          gps);
+    }
+    mode(VESSEL_VIEW_CHART_FIXED);
+    CPoint centre(kChartWidth / 2, kChartHeight / 2);
+    doc->SetCentre(&centre);
+    settle(5);
+    const double rest = ResidentMegabytes();
+    double peak = rest;
+    for (int round = 0; round < rounds; ++round) {
+      for (const auto& step : std::vector<std::function<void()>>{
+               [&] { mode(VESSEL_VIEW_VESSEL_FIXED); }, [&] { zoom(-1); }, [&] { zoom(+1); },
+               [&] { mode(VESSEL_VIEW_CHART_FIXED); }, [&] { zoom(+1); }, [&] { zoom(-1); }}) {
+        step();
+        peak = std::max(peak, ResidentMegabytes());
+      }
+    }
+    state.counters["targets_heard"] = ais->GetNoTargets();
+    state.counters["rss_rest_mb"] = rest;
+    state.counters["rss_peak_mb"] = peak;
+    state.counters["rss_end_mb"] = ResidentMegabytes();
+  }
+}
+
+// {targets, rounds of switches}.
+BENCHMARK(BM_ViewSwitchMemory)->Args({500, 10})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
