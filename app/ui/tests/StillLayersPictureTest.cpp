@@ -389,7 +389,7 @@ TEST_F(StillLayersPicture, ABlinkSendsTheWindowItsSymbolOnly) {
   vessel->SetActive(1);
   vessel->SetValid(1);
   vessel->SetPosition(At(880, 720));
-  view->ActivateRoute(1);
+  view->Menus().ActivateRoute(1);
   CWaypoint* active = vessel->GetActiveWaypoint();
   ASSERT_NE(active, nullptr);
   CPoint symbol;
