@@ -15,6 +15,7 @@ PACKAGES=(
   libfreexl-dev python3-xlrd python3-xlwt
   gdal-bin geotiff-bin libtiff-tools zip gpsd-clients
   python3
+  openbox xvfb x11-utils xdotool
 )
 
 missing=()
