@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -112,15 +113,36 @@ const AlarmBoxRow kAlarmBoxes[NAV_ALARM_COUNT] = {
 // The room between two boxes placed clear of each other.
 constexpr int kBoxGap = 8;
 
+// The window manager's frame (title bar and borders) a box does not show in
+// its frameGeometry yet: a box just shown is decorated only once the window
+// manager has taken it, so it is taken to get the frame the other open
+// boxes have. None without a window manager, or once the box has its own.
+template <class Boxes>
+QMargins FrameStillToCome(const CMessageBox* box, const Boxes& boxes) {
+  auto marginsOf = [](const QWidget* w) {
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  };
+  if (!marginsOf(box).isNull()) return QMargins();
+  for (const auto& other : boxes)
+    if (other && other.get() != box && other->isVisible() && !marginsOf(other.get()).isNull())
+      return marginsOf(other.get());
+  return QMargins();
+}
+
 // Moves a box that was just shown off the other open boxes, so that no box
 // covers another's title or text: below the box it meets, or, when that
-// runs off the screen, beside the boxes at the top of the screen.
+// runs off the screen, beside the boxes at the top of the screen. The
+// places compared are the boxes' frames, title bars included.
 template <class Boxes>
 void PlaceClearOfOpenBoxes(CMessageBox* box, const Boxes& boxes) {
   QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  QRect place = box->frameGeometry();
+  const QMargins toCome = FrameStillToCome(box, boxes);
+  QRect place = box->frameGeometry() + toCome;
+  const QPoint start = place.topLeft();
   for (size_t tries = 0; tries <= boxes.size() * 2; ++tries) {
     const CMessageBox* met = nullptr;
     for (const auto& other : boxes)
@@ -135,7 +157,9 @@ void PlaceClearOfOpenBoxes(CMessageBox* box, const Boxes& boxes) {
       place.moveLeft(taken.right() + 1 + kBoxGap);
     }
   }
-  if (place.topLeft() != box->frameGeometry().topLeft()) box->move(place.topLeft());
+  // A box still without its frame is placed by its inside: the frame comes
+  // round it.
+  if (place.topLeft() != start) box->move(place.topLeft() + QPoint(toCome.left(), toCome.top()));
 }
 
 // Watches every window of the program for a modal window shown or hidden,

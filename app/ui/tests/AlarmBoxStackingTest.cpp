@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +41,7 @@
 #include "app/ui/ProgramHooks.h"
 #include "app/ui/VesselCommands.h"
 #include "app/ui/tests/NavFrameFixture.h"
+#include "instruments/Oruk.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/NavigationAlarms.h"
 #include "platform/core/DialogIds.h"
@@ -173,7 +175,7 @@ TEST(AlarmBoxStacking, DialogsStayAboveTheAlarmBoxesOnARealXServer) {
                    childEnv, testenv::Root() + "child-" + tag + ".log");
     ASSERT_TRUE(child.Wait(100000)) << child.Output();
     EXPECT_EQ(child.ExitCode(), 0) << child.Output();
-    EXPECT_NE(child.Output().find("[  PASSED  ] 1 test"), std::string::npos) << child.Output();
+    EXPECT_NE(child.Output().find("[  PASSED  ] 2 tests"), std::string::npos) << child.Output();
   }
 }
 
@@ -220,6 +222,18 @@ void ClickAt(const QPoint& at) {
 // The screen as it is, for a look when a check fails.
 void SaveScreen(const std::string& name) {
   std::system(("import -window root '" + qttest::OutputDir() + name + ".png' 2>/dev/null").c_str());
+}
+
+// Runs action on the first modal window other than `than`, once shown.
+void OnModalOtherThan(QWidget* than, std::function<void(QWidget*)> action) {
+  QTimer::singleShot(10, [than, action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == than || !modal->isVisible()) {
+      OnModalOtherThan(than, action);
+      return;
+    }
+    action(modal);
+  });
 }
 
 QPoint CentreOnScreen(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
@@ -373,7 +387,7 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
     std::function<void()> open;                // as the menus do
     int close;                                 // the button that closes the dialog
     bool boxesAnswer = true;                   // under a question the boxes wait with the frame
-    std::function<void(QWidget*)> inner = {};  // a dialog of the dialog's
+    std::function<void(QWidget*)> inner = {};  // a dialog opened from the dialog
   };
   const Case cases[] = {
       {"database-name", [&] { qttest::SendCommand(frame, 32782); }, IDCANCEL},
@@ -393,13 +407,30 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
          dlg.DoModal();
        },
        IDCANCEL},
-      {"program-options", [&] { qttest::SendCommand(frame, ID_TOOLS_PROGRAM_OPTIONS); }, IDCANCEL},
+      {"program-options", [&] { qttest::SendCommand(frame, ID_TOOLS_PROGRAM_OPTIONS); }, IDCANCEL,
+       true,
+       [&](QWidget* sheet) {
+         // Restore Defaults, a dialog over the sheet, opened by a click.
+         bool opened = false;
+         OnModalOtherThan(sheet, [&](QWidget* w) {
+           opened = true;
+           CheckDialog(w, "restore-defaults", IDCANCEL, true);
+         });
+         ClickAt(CentreOnScreen(ButtonOf(sheet, 1006)));
+         EXPECT_TRUE(qttest::WaitFor(
+             [&] { return opened && QApplication::activeModalWidget() == sheet; }, 30000))
+             << "Restore Defaults";
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bool opened = false;
     qttest::OnNextModal([&](QWidget* w) {
       opened = true;
+      if (c.inner) {
+        ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(w); }, 5000));
+        c.inner(w);
+      }
       CheckDialog(w, c.name, c.close, c.boxesAnswer);
     });
     c.open();
@@ -430,4 +461,45 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
     }
   }
   InstallProgramHooks(nullptr);
+}
+
+// Boxes raised one after the other are placed clear of each other, their
+// title bars included: under a window manager the frame a box gets is only
+// known once it is shown, so the place is worked out with the frame.
+TEST_F(AlarmBoxStackingChild, BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear) {
+  frame->show();
+  ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(frame); }, 10000));
+  struct Raised {
+    const char* name;
+    int index;
+    std::function<void()> raise;
+  };
+  const Raised raised[] = {
+      {"xte", MB_XTE_ALARM, [&] { kBoxes[0].raise(frame); }},
+      {"no-signal", MB_NO_GPS_WARNING, [&] { kBoxes[2].raise(frame); }},
+      {"keep-trying", MB_KEEP_TRYING_GPS, [&] { frame->Boxes().AskKeepTrying(ORUK_DEVICE_GPS); }},
+  };
+  std::vector<CMessageBox*> boxes;
+  for (const Raised& r : raised) {
+    r.raise();
+    CMessageBox* box = frame->Boxes().GetBox(r.index);
+    ASSERT_NE(box, nullptr) << r.name;
+    ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, 5000)) << r.name;
+    if (windowManager)  // the title bar is on
+      ASSERT_TRUE(
+          qttest::WaitFor([&] { return box->frameGeometry().top() < box->geometry().top(); }, 5000))
+          << r.name;
+    boxes.push_back(box);
+  }
+  SaveScreen(std::string("zarn-alarm-boxes-cascaded-") + (windowManager ? "openbox" : "bare"));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_TRUE(screen.contains(boxes[i]->frameGeometry())) << raised[i].name;
+    for (size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(boxes[i]->frameGeometry().intersects(boxes[j]->frameGeometry()))
+          << raised[i].name << " and " << raised[j].name << ": " << boxes[i]->frameGeometry().top()
+          << "-" << boxes[i]->frameGeometry().bottom() << " and " << boxes[j]->frameGeometry().top()
+          << "-" << boxes[j]->frameGeometry().bottom();
+  }
+  frame->Boxes().CloseAll();
 }
