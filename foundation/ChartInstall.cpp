@@ -764,6 +764,12 @@ void SetChartMessageFunction(ChartMessageFunction function) {
   g_message = std::move(function);
 }
 
+ChartMessageFunction ExchangeChartMessageFunction(ChartMessageFunction function) {
+  std::lock_guard<std::mutex> lock(g_messageLock);
+  std::swap(g_message, function);
+  return function;
+}
+
 void ShowChartMessage(const std::string& text, CWnd* parent) {
   ChartMessageFunction show;
   {

@@ -162,4 +162,8 @@ int CompareChartArchive(const std::string& archive);
 // without one the text goes to the event log.
 using ChartMessageFunction = std::function<void(const std::string& text, CWnd* parent)>;
 void SetChartMessageFunction(ChartMessageFunction function);
+// Sets the function and gives back the one it replaces: an installation
+// that names its refusals in one report afterwards takes the messages for a
+// while and puts the old function back.
+ChartMessageFunction ExchangeChartMessageFunction(ChartMessageFunction function);
 void ShowChartMessage(const std::string& text, CWnd* parent);
