@@ -719,7 +719,8 @@ void FormatChartErrorMessage(int code, const std::string& chartName, std::string
   if (!found && text.empty()) text = chartName.empty() ? LoadResString(64365) : named(64364);
   const std::string reason = GetChartOpenFailure(chartName, code);
   if (!reason.empty()) text += "\n" + reason;
-  text += Format(" [%d].\n", code);
+  // The code closes the text, said as what it is.
+  text += Format(" (chart error %d)\n", code);
 }
 
 void NoteChartOpenFailure(const std::string& chartNumber, int code, const std::string& reason) {
