@@ -117,13 +117,17 @@ constexpr int kBoxGap = 8;
 // its frameGeometry yet: a box just shown is decorated only once the window
 // manager has taken it, so it is taken to get the frame the other open
 // boxes have. None without a window manager, or once the box has its own.
+// The frame as the window system has it now (a widget's own frameGeometry
+// may lag behind the window manager).
+QMargins MarginsOf(const QWidget* w) {
+  return w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+}
+
+QRect FrameOf(const QWidget* w) { return w->geometry() + MarginsOf(w); }
+
 template <class Boxes>
 QMargins FrameStillToCome(const CMessageBox* box, const Boxes& boxes) {
-  auto marginsOf = [](const QWidget* w) {
-    const QRect outer = w->frameGeometry(), inner = w->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  };
+  auto marginsOf = [](const QWidget* w) { return MarginsOf(w); };
   if (!marginsOf(box).isNull()) return QMargins();
   for (const auto& other : boxes)
     if (other && other.get() != box && other->isVisible() && !marginsOf(other.get()).isNull())
@@ -141,16 +145,16 @@ void PlaceClearOfOpenBoxes(CMessageBox* box, const Boxes& boxes) {
   if (!screen) return;
   const QRect area = screen->availableGeometry();
   const QMargins toCome = FrameStillToCome(box, boxes);
-  QRect place = box->frameGeometry() + toCome;
+  QRect place = FrameOf(box) + toCome;
   const QPoint start = place.topLeft();
   for (size_t tries = 0; tries <= boxes.size() * 2; ++tries) {
     const CMessageBox* met = nullptr;
     for (const auto& other : boxes)
       if (other && other.get() != box && other->isVisible() &&
-          other->frameGeometry().adjusted(-kBoxGap, -kBoxGap, kBoxGap, kBoxGap).intersects(place))
+          FrameOf(other.get()).adjusted(-kBoxGap, -kBoxGap, kBoxGap, kBoxGap).intersects(place))
         met = other.get();
     if (!met) break;
-    const QRect taken = met->frameGeometry();
+    const QRect taken = FrameOf(met);
     place.moveTop(taken.bottom() + 1 + kBoxGap);
     if (place.bottom() > area.bottom()) {
       place.moveTop(area.top());
@@ -250,8 +254,17 @@ void CFrameAlarmBoxes::KeepModalAboveBoxes() {
   QWindow* owner = modal && !question ? modal : m_frame.windowHandle();
   for (const auto& box : m_boxes) {
     QWindow* window = box && box->isVisible() ? box->windowHandle() : nullptr;
-    if (window && owner && window != owner && window->transientParent() != owner)
+    if (window && owner && window != owner && window->transientParent() != owner) {
       window->setTransientParent(owner);
+      // A box never loses its owner: when the dialog goes (deleted as its
+      // loop returns, which leaves the box with no owner at all), the box
+      // goes back to the frame.
+      if (owner != m_frame.windowHandle())
+        QObject::connect(owner, &QObject::destroyed, window, [this, window] {
+          if (!window->transientParent() && m_frame.windowHandle())
+            window->setTransientParent(m_frame.windowHandle());
+        });
+    }
   }
   if (dialog) {
     dialog->raise();

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +47,7 @@
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/NavigationAlarms.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/ChildProgram.h"
 #include "testsupport/qt/QtTestSupport.h"
@@ -157,16 +160,20 @@ TEST(AlarmBoxStacking, DialogsStayAboveTheAlarmBoxesOnARealXServer) {
     withDisplay.push_back("DISPLAY=" + display);
     std::optional<CStarted> wm;
     if (c.windowManager) {
-      wm.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, withDisplay,
-                 testenv::Root() + "openbox.log");
-      // Ready once it has announced itself on the root window.
-      ASSERT_TRUE(qttest::WaitFor(
-          [&] {
-            return Output("xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK")
-                       .find("window id") != std::string::npos;
-          },
-          30000))
-          << wm->Output();
+      // Ready once it has announced itself on the root window; a manager
+      // that could not take the display (it was not yet accepting) is
+      // started again.
+      auto announced = [&] {
+        return Output("xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                   .find("window id") != std::string::npos;
+      };
+      for (int start = 0; start < 3 && !announced(); ++start) {
+        wm.reset();
+        wm.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, withDisplay,
+                   testenv::Root() + "openbox.log");
+        qttest::WaitFor([&] { return announced() || !wm->Running(); }, 30000);
+      }
+      ASSERT_TRUE(announced()) << wm->Output() << server.Output();
     }
     std::vector<std::string> childEnv = withDisplay;
     childEnv.push_back("QT_QPA_PLATFORM=xcb");
@@ -212,11 +219,42 @@ std::string Names(const std::vector<WId>& order) {
   return s;
 }
 
-// A real click of the pointer at a point of the screen.
-void ClickAt(const QPoint& at) {
+// The frame the window manager put round a window (_NET_FRAME_EXTENTS:
+// left, right, top, bottom), none when it has not said.
+QMargins FrameExtents(WId id) {
+  const std::string text =
+      Output("xprop -id " + std::to_string(id) + " -notype _NET_FRAME_EXTENTS 2>/dev/null");
+  int left = 0, right = 0, top = 0, bottom = 0;
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos ||
+      std::sscanf(text.c_str() + eq + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) != 4)
+    return QMargins();
+  return QMargins(left, top, right, bottom);
+}
+
+// A window's place on the screen as the server has it, with its frame.
+QRect OuterRect(WId id, bool windowManager) {
+  const std::string text = Output("xwininfo -id " + std::to_string(id));
+  auto value = [&](const char* label) {
+    const size_t at = text.find(label);
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + std::strlen(label));
+  };
+  const QRect inner(value("Absolute upper-left X:"), value("Absolute upper-left Y:"),
+                    value("Width:"), value("Height:"));
+  return windowManager ? inner + FrameExtents(id) : inner;
+}
+
+// A real click of the pointer on a button, at its point on the screen: the
+// pointer is moved there first, and the click made once the window system
+// has told the button the pointer is over it (the window on top there gets
+// the click; a button covered there never hears of the pointer).
+bool ClickOn(QAbstractButton* button) {
+  const QPoint at = button->mapToGlobal(button->rect().center());
   std::system(
-      ("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1")
-          .c_str());
+      ("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y())).c_str());
+  const bool over = qttest::WaitFor([&] { return button->underMouse(); }, 5000);
+  std::system("xdotool click 1");
+  return over;
 }
 
 // The screen as it is, for a look when a check fails.
@@ -305,6 +343,7 @@ struct AlarmBoxStackingChild : NavFixture {
     return !order.empty();
   }
   // Moves a window and waits until it is there.
+  // Moves a window and waits until it is there.
   void MoveTo(QWidget* w, const QPoint& topLeft) {
     w->move(topLeft);
     EXPECT_TRUE(qttest::WaitFor([&] { return w->frameGeometry().topLeft() == topLeft; }, 5000))
@@ -336,7 +375,7 @@ struct AlarmBoxStackingChild : NavFixture {
         MoveTo(box, QPoint(screen.right() - box->frameGeometry().width(),
                            screen.bottom() - box->frameGeometry().height()));
         ASSERT_FALSE(box->frameGeometry().intersects(w->frameGeometry()));
-        ClickAt(CentreOnScreen(ButtonOf(box, b.answer)));
+        EXPECT_TRUE(ClickOn(ButtonOf(box, b.answer))) << "the pointer is not over the box";
         if (!qttest::WaitFor([&] { return !frame->Boxes().IsBoxOpen(b.index); }, 5000)) {
           ADD_FAILURE() << "the box took no click";
           SaveScreen("zarn-box-took-no-click-" + name + "-" + b.name);
@@ -363,7 +402,10 @@ struct AlarmBoxStackingChild : NavFixture {
     }
     EXPECT_TRUE(qttest::WaitFor([&] { return OnTop(w); }, 5000))
         << "boxes over the button: " << Names(Stacking(windowManager, Ours()));
-    ClickAt(at);
+    SaveScreen("zarn-dialog-over-alarm-boxes-" + std::string(windowManager ? "openbox-" : "bare-") +
+               name);
+    EXPECT_TRUE(ClickOn(button)) << "the pointer is not over \"" << button->text().toStdString()
+                                 << "\"";
     const bool closed = qttest::WaitFor([&] { return !dialog || !dialog->isVisible(); }, 5000);
     EXPECT_TRUE(closed) << name << ": \"" << button->text().toStdString()
                         << "\" did not take the click";
@@ -416,7 +458,7 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
            opened = true;
            CheckDialog(w, "restore-defaults", IDCANCEL, true);
          });
-         ClickAt(CentreOnScreen(ButtonOf(sheet, 1006)));
+         EXPECT_TRUE(ClickOn(ButtonOf(sheet, 1006)));
          EXPECT_TRUE(qttest::WaitFor(
              [&] { return opened && QApplication::activeModalWidget() == sheet; }, 30000))
              << "Restore Defaults";
@@ -454,7 +496,7 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
     }
     for (const Box& b : kBoxes) {
       CMessageBox* box = frame->Boxes().GetBox(b.index);
-      ClickAt(CentreOnScreen(ButtonOf(box, b.answer)));
+      EXPECT_TRUE(ClickOn(ButtonOf(box, b.answer))) << b.name;
       EXPECT_TRUE(qttest::WaitFor([&] { return !frame->Boxes().IsBoxOpen(b.index); }, 5000))
           << b.name << " took no click after the dialog closed";
       if (frame->Boxes().IsBoxOpen(b.index)) frame->Boxes().CloseBox(b.index);
@@ -485,21 +527,32 @@ TEST_F(AlarmBoxStackingChild, BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear
     CMessageBox* box = frame->Boxes().GetBox(r.index);
     ASSERT_NE(box, nullptr) << r.name;
     ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, 5000)) << r.name;
-    if (windowManager)  // the title bar is on
+    // With a window manager, the box has its frame (the manager says so)
+    // before the next alarm comes.
+    if (windowManager)
       ASSERT_TRUE(
-          qttest::WaitFor([&] { return box->frameGeometry().top() < box->geometry().top(); }, 5000))
+          qttest::WaitFor([&] { return !FrameExtents(box->internalWinId()).isNull(); }, 5000))
           << r.name;
     boxes.push_back(box);
   }
+  // The boxes as the server shows them, frames included, end up clear of
+  // each other and on the screen.
+  auto outer = [&](size_t i) { return OuterRect(boxes[i]->internalWinId(), windowManager); };
+  auto clear = [&] {
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j)
+        if (outer(i).intersects(outer(j))) return false;
+    return true;
+  };
+  const bool apart = qttest::WaitFor(clear, 5000);
   SaveScreen(std::string("zarn-alarm-boxes-cascaded-") + (windowManager ? "openbox" : "bare"));
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    EXPECT_TRUE(screen.contains(boxes[i]->frameGeometry())) << raised[i].name;
-    for (size_t j = i + 1; j < boxes.size(); ++j)
-      EXPECT_FALSE(boxes[i]->frameGeometry().intersects(boxes[j]->frameGeometry()))
-          << raised[i].name << " and " << raised[j].name << ": " << boxes[i]->frameGeometry().top()
-          << "-" << boxes[i]->frameGeometry().bottom() << " and " << boxes[j]->frameGeometry().top()
-          << "-" << boxes[j]->frameGeometry().bottom();
-  }
+  std::string where;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    where += Format("%s %d,%d-%d,%d  ", raised[i].name, outer(i).left(), outer(i).top(),
+                    outer(i).right(), outer(i).bottom());
+  EXPECT_TRUE(apart) << where;
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  for (size_t i = 0; i < boxes.size(); ++i)
+    EXPECT_TRUE(screen.contains(outer(i))) << raised[i].name << ": " << where;
   frame->Boxes().CloseAll();
 }
