@@ -59,6 +59,9 @@ extern char** environ;
 namespace {
 
 constexpr const char* kWindowManagerVariable = "ZARN_TEST_WINDOW_MANAGER";
+// How long the server and the window manager may take over what is asked
+// of them, on a loaded machine, before a check fails.
+constexpr int kWaitMs = 15000;
 
 bool HaveTool(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -141,9 +144,9 @@ TEST(AlarmBoxStacking, DialogsStayAboveTheAlarmBoxesOnARealXServer) {
   for (const Case c : {Case{"openbox", true}, Case{"no window manager", false}}) {
     SCOPED_TRACE(c.what);
     const std::string tag = c.windowManager ? "wm" : "bare";
-    const std::vector<std::string> env =
-        qttest::EnvironmentWithout({"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
-                                    "XAUTHORITY=", std::string(kWindowManagerVariable) + "="});
+    const std::vector<std::string> env = qttest::EnvironmentWithout(
+        {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "XAUTHORITY=",
+         "ZARN_TEST_MODAL_SECONDS=", std::string(kWindowManagerVariable) + "="});
     // Xvfb picks a free display and writes its number.
     const std::string numberFile = testenv::Root() + "display-" + tag;
     CStarted server(
@@ -177,6 +180,8 @@ TEST(AlarmBoxStacking, DialogsStayAboveTheAlarmBoxesOnARealXServer) {
     }
     std::vector<std::string> childEnv = withDisplay;
     childEnv.push_back("QT_QPA_PLATFORM=xcb");
+    // A dialog stays open through many round trips to the server.
+    childEnv.push_back("ZARN_TEST_MODAL_SECONDS=60");
     childEnv.push_back(std::string(kWindowManagerVariable) + "=" + (c.windowManager ? "1" : "0"));
     CStarted child({self.substr(0, self.find('\n')), "--gtest_filter=AlarmBoxStackingChild.*"},
                    childEnv, testenv::Root() + "child-" + tag + ".log");
@@ -252,7 +257,7 @@ bool ClickOn(QAbstractButton* button) {
   const QPoint at = button->mapToGlobal(button->rect().center());
   std::system(
       ("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y())).c_str());
-  const bool over = qttest::WaitFor([&] { return button->underMouse(); }, 5000);
+  const bool over = qttest::WaitFor([&] { return button->underMouse(); }, kWaitMs);
   std::system("xdotool click 1");
   return over;
 }
@@ -346,7 +351,7 @@ struct AlarmBoxStackingChild : NavFixture {
   // Moves a window and waits until it is there.
   void MoveTo(QWidget* w, const QPoint& topLeft) {
     w->move(topLeft);
-    EXPECT_TRUE(qttest::WaitFor([&] { return w->frameGeometry().topLeft() == topLeft; }, 5000))
+    EXPECT_TRUE(qttest::WaitFor([&] { return w->frameGeometry().topLeft() == topLeft; }, kWaitMs))
         << w->windowTitle().toStdString();
   }
 
@@ -355,28 +360,35 @@ struct AlarmBoxStackingChild : NavFixture {
   // dialog's button `close` leaves the button its click, which closes it.
   void CheckDialog(QWidget* w, const std::string& name, int close, bool boxesAnswer) {
     QPointer<QWidget> dialog(w);
-    ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(w); }, 5000)) << name;
+    ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(w); }, kWaitMs)) << name;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Box& b : kBoxes) {
       SCOPED_TRACE(std::string(name) + " / " + b.name);
       // The dialog has the keys (a box clicked before may have had them).
       if (QApplication::activeWindow() != w) w->activateWindow();
-      ASSERT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == w; }, 5000));
+      ASSERT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == w; }, kWaitMs));
       b.raise(frame);
       CMessageBox* box = frame->Boxes().GetBox(b.index);
       ASSERT_NE(box, nullptr);
-      ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, 5000));
-      EXPECT_TRUE(qttest::WaitFor([&] { return OnTop(w); }, 5000))
+      ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, kWaitMs));
+      EXPECT_TRUE(qttest::WaitFor([&] { return OnTop(w); }, kWaitMs))
           << "stacking, bottom first: " << Names(Stacking(windowManager, Ours()));
       qttest::ProcessEvents(100);  // a late activation of the box would show here
       EXPECT_EQ(QApplication::activeWindow(), w) << "the keys stay with the dialog";
       if (boxesAnswer) {
         // Clear of the dialog, the box takes its click.
-        MoveTo(box, QPoint(screen.right() - box->frameGeometry().width(),
-                           screen.bottom() - box->frameGeometry().height()));
+        // (A fixed place the largest box fits in: a box just raised may not
+        // have its final size yet.)
+        MoveTo(box, QPoint(screen.right() - 640, screen.bottom() - 200));
         ASSERT_FALSE(box->frameGeometry().intersects(w->frameGeometry()));
-        EXPECT_TRUE(ClickOn(ButtonOf(box, b.answer))) << "the pointer is not over the box";
-        if (!qttest::WaitFor([&] { return !frame->Boxes().IsBoxOpen(b.index); }, 5000)) {
+        // The box belongs to the dialog while it runs, so the dialog does
+        // not block it.
+        EXPECT_EQ(box->windowHandle()->transientParent(), w->windowHandle());
+        EXPECT_TRUE(ClickOn(ButtonOf(box, b.answer)))
+            << "the pointer is not over the box: " << Names(Stacking(windowManager, Ours()))
+            << " box at " << OuterRect(box->internalWinId(), windowManager).x() << ","
+            << OuterRect(box->internalWinId(), windowManager).y();
+        if (!qttest::WaitFor([&] { return !frame->Boxes().IsBoxOpen(b.index); }, kWaitMs)) {
           ADD_FAILURE() << "the box took no click";
           SaveScreen("zarn-box-took-no-click-" + name + "-" + b.name);
         }
@@ -384,8 +396,8 @@ struct AlarmBoxStackingChild : NavFixture {
         b.raise(frame);
         box = frame->Boxes().GetBox(b.index);
         ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, 5000));
-        EXPECT_TRUE(qttest::WaitFor([&] { return OnTop(w); }, 5000))
+        ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, kWaitMs));
+        EXPECT_TRUE(qttest::WaitFor([&] { return OnTop(w); }, kWaitMs))
             << "raised again: " << Names(Stacking(windowManager, Ours()));
       }
     }
@@ -400,13 +412,13 @@ struct AlarmBoxStackingChild : NavFixture {
       MoveTo(box, at - QPoint(box->frameGeometry().width() / 2, box->frameGeometry().height() / 2));
       ASSERT_TRUE(box->frameGeometry().contains(at)) << b.name;
     }
-    EXPECT_TRUE(qttest::WaitFor([&] { return OnTop(w); }, 5000))
+    EXPECT_TRUE(qttest::WaitFor([&] { return OnTop(w); }, kWaitMs))
         << "boxes over the button: " << Names(Stacking(windowManager, Ours()));
     SaveScreen("zarn-dialog-over-alarm-boxes-" + std::string(windowManager ? "openbox-" : "bare-") +
                name);
     EXPECT_TRUE(ClickOn(button)) << "the pointer is not over \"" << button->text().toStdString()
                                  << "\"";
-    const bool closed = qttest::WaitFor([&] { return !dialog || !dialog->isVisible(); }, 5000);
+    const bool closed = qttest::WaitFor([&] { return !dialog || !dialog->isVisible(); }, kWaitMs);
     EXPECT_TRUE(closed) << name << ": \"" << button->text().toStdString()
                         << "\" did not take the click";
     if (!closed && dialog)
@@ -470,7 +482,7 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
     qttest::OnNextModal([&](QWidget* w) {
       opened = true;
       if (c.inner) {
-        ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(w); }, 5000));
+        ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(w); }, kWaitMs));
         c.inner(w);
       }
       CheckDialog(w, c.name, c.close, c.boxesAnswer);
@@ -484,7 +496,7 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
       SCOPED_TRACE(b.name);
       CMessageBox* box = frame->Boxes().GetBox(b.index);
       ASSERT_NE(box, nullptr);
-      EXPECT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, 5000));
+      EXPECT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, kWaitMs));
       EXPECT_EQ(box->windowHandle()->transientParent(), frame->windowHandle());
     }
     int top = QGuiApplication::primaryScreen()->availableGeometry().top();
@@ -497,7 +509,7 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
     for (const Box& b : kBoxes) {
       CMessageBox* box = frame->Boxes().GetBox(b.index);
       EXPECT_TRUE(ClickOn(ButtonOf(box, b.answer))) << b.name;
-      EXPECT_TRUE(qttest::WaitFor([&] { return !frame->Boxes().IsBoxOpen(b.index); }, 5000))
+      EXPECT_TRUE(qttest::WaitFor([&] { return !frame->Boxes().IsBoxOpen(b.index); }, kWaitMs))
           << b.name << " took no click after the dialog closed";
       if (frame->Boxes().IsBoxOpen(b.index)) frame->Boxes().CloseBox(b.index);
     }
@@ -526,12 +538,18 @@ TEST_F(AlarmBoxStackingChild, BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear
     r.raise();
     CMessageBox* box = frame->Boxes().GetBox(r.index);
     ASSERT_NE(box, nullptr) << r.name;
-    ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, 5000)) << r.name;
+    ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, kWaitMs)) << r.name;
     // With a window manager, the box has its frame (the manager says so)
-    // before the next alarm comes.
+    // and stands where it was put before the next alarm comes, as alarms a
+    // moment apart find it.
     if (windowManager)
-      ASSERT_TRUE(
-          qttest::WaitFor([&] { return !FrameExtents(box->internalWinId()).isNull(); }, 5000))
+      ASSERT_TRUE(qttest::WaitFor(
+          [&] {
+            const QMargins frameOf = FrameExtents(box->internalWinId());
+            return !frameOf.isNull() &&
+                   OuterRect(box->internalWinId(), true) == box->geometry() + frameOf;
+          },
+          kWaitMs))
           << r.name;
     boxes.push_back(box);
   }
@@ -544,7 +562,7 @@ TEST_F(AlarmBoxStackingChild, BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear
         if (outer(i).intersects(outer(j))) return false;
     return true;
   };
-  const bool apart = qttest::WaitFor(clear, 5000);
+  const bool apart = qttest::WaitFor(clear, kWaitMs);
   SaveScreen(std::string("zarn-alarm-boxes-cascaded-") + (windowManager ? "openbox" : "bare"));
   std::string where;
   for (size_t i = 0; i < boxes.size(); ++i)
