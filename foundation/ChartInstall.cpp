@@ -719,7 +719,8 @@ void FormatChartErrorMessage(int code, const std::string& chartName, std::string
   if (!found && text.empty()) text = chartName.empty() ? LoadResString(64365) : named(64364);
   const std::string reason = GetChartOpenFailure(chartName, code);
   if (!reason.empty()) text += "\n" + reason;
-  text += Format(" [%d].\n", code);
+  // The code closes the text, said as what it is.
+  text += Format(" (chart error %d)\n", code);
 }
 
 void NoteChartOpenFailure(const std::string& chartNumber, int code, const std::string& reason) {
@@ -762,6 +763,12 @@ int CheckChartToInstall(const std::string& chartFile, const std::string& number,
 void SetChartMessageFunction(ChartMessageFunction function) {
   std::lock_guard<std::mutex> lock(g_messageLock);
   g_message = std::move(function);
+}
+
+ChartMessageFunction ExchangeChartMessageFunction(ChartMessageFunction function) {
+  std::lock_guard<std::mutex> lock(g_messageLock);
+  std::swap(g_message, function);
+  return function;
 }
 
 void ShowChartMessage(const std::string& text, CWnd* parent) {

@@ -115,7 +115,7 @@ bool CopyCrnFiles(const std::string& source, const std::string& destination);  /
 bool CopyTifFiles(const std::string& source, const std::string& destination);  // "tif*"
 
 // The text of a chart error code, with the chart name put in where the text
-// has one, followed by " [code].\n"; an invalid chart file (-130) of a named
+// has one, followed by " (chart error <code>)\n"; an invalid chart file (-130) of a named
 // chart names it in the first line. For a code without a text that suffix
 // is appended to what text held, or, when it held nothing, to a line
 // saying in words which chart cannot be opened.
@@ -162,4 +162,8 @@ int CompareChartArchive(const std::string& archive);
 // without one the text goes to the event log.
 using ChartMessageFunction = std::function<void(const std::string& text, CWnd* parent)>;
 void SetChartMessageFunction(ChartMessageFunction function);
+// Sets the function and gives back the one it replaces: an installation
+// that names its refusals in one report afterwards takes the messages for a
+// while and puts the old function back.
+ChartMessageFunction ExchangeChartMessageFunction(ChartMessageFunction function);
 void ShowChartMessage(const std::string& text, CWnd* parent);

@@ -1,6 +1,9 @@
 #include "georef/MediaInstall.h"
 
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/AppInfo.h"
 #include "foundation/ChartInstall.h"
@@ -20,6 +23,36 @@ std::string TitleOf(const std::string& path) {
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   return name;
 }
+
+// While one lives, the chart messages are kept in it instead of being shown.
+class CMessagesKept {
+ public:
+  CMessagesKept()
+      : m_previous(ExchangeChartMessageFunction(
+            [this](const std::string& text, CWnd*) { m_said.push_back(text); })) {}
+  ~CMessagesKept() { ExchangeChartMessageFunction(std::move(m_previous)); }
+  CMessagesKept(const CMessagesKept&) = delete;
+  CMessagesKept& operator=(const CMessagesKept&) = delete;
+  // What was said, one text, without the line ends at its end.
+  std::string Said() const {
+    std::string text;
+    for (const std::string& t : m_said) {
+      if (!text.empty()) text += "\n";
+      text += t;
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+  }
+  // Shows what was said as it would have been shown.
+  void PassOn(CWnd* parent) const {
+    for (const std::string& t : m_said)
+      if (m_previous) m_previous(t, parent);
+  }
+
+ private:
+  std::vector<std::string> m_said;
+  ChartMessageFunction m_previous;
+};
 
 std::string InstalledLine(const std::string& folio, int charts, const std::string& from) {
   return Format("%s: %d chart%s (%s)", folio.c_str(), charts, charts == 1 ? "" : "s", from.c_str());
@@ -63,7 +96,16 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
       const std::string folio = code.empty() ? TitleOf(archive) : FolioNameOfCode(code);
       if (comparison <= 0 && !ask(folio, FileNameOf(archive), comparison)) continue;
       // The archive is noted as seen, installed or refused, by InstallFromZip.
-      const bool ok = catalogue.InstallFromZip(root, archive, folio, parent, progress);
+      // Why it is refused goes into the report, which names every archive
+      // refused at once.
+      bool ok = false;
+      std::string why;
+      {
+        CMessagesKept kept;
+        ok = catalogue.InstallFromZip(root, archive, folio, parent, progress);
+        why = kept.Said();
+        if (ok) kept.PassOn(parent);
+      }
       if (ok) noteRefusedCharts();
       if (ok && catalogue.GetLastInstalledCount() > 0) {
         r.installed.push_back(
@@ -71,6 +113,7 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
         r.charts += catalogue.GetLastInstalledCount();
       } else if (!ok) {
         r.refused.push_back(FileNameOf(archive));
+        r.refusedWhy.push_back(why.empty() ? archive + " could not be installed." : why);
       }
       result = ok ? 1 : 0;
     }
@@ -112,7 +155,8 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
 }
 
 std::string MediaInstallReportText(const tagMediaInstallReport& report) {
-  if (report.installed.empty() && report.data.empty() && report.refusedCharts.empty())
+  if (report.installed.empty() && report.data.empty() && report.refusedCharts.empty() &&
+      report.refused.empty())
     return std::string();
   std::string text;
   if (!report.installed.empty()) {
@@ -128,8 +172,14 @@ std::string MediaInstallReportText(const tagMediaInstallReport& report) {
     for (const std::string& line : report.refusedCharts) text += "  " + line + "\n";
   }
   if (!report.refused.empty()) {
-    text += "Not installed:\n";
-    for (const std::string& name : report.refused) text += "  " + name + "\n";
+    text += Format("Archives not installed (%d):\n", int(report.refused.size()));
+    for (size_t i = 0; i < report.refused.size(); ++i) {
+      // Each with what was said about it, its lines indented under it.
+      std::string why = i < report.refusedWhy.size() ? report.refusedWhy[i] : report.refused[i];
+      for (size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at + 5))
+        why.replace(at, 1, "\n    ");
+      text += "  " + why + "\n";
+    }
   }
   return text;
 }

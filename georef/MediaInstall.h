@@ -16,7 +16,8 @@ class CWnd;
 struct tagMediaInstallReport {
   std::string source;                      // the folder installed from ('/' at the end)
   std::vector<std::string> installed;      // one line per folio installed
-  std::vector<std::string> refused;        // the archives refused (each shown with its reason)
+  std::vector<std::string> refused;        // the archives refused, by file name
+  std::vector<std::string> refusedWhy;     // for each, what the installation said, in words
   std::vector<std::string> refusedCharts;  // "number: reason" of each chart that would not open
   std::vector<std::string> data;           // the data folders copied with the charts
   int charts = 0;                          // charts entered into the catalogue
@@ -28,9 +29,10 @@ struct tagMediaInstallReport {
 std::string ChartMediaSourceFolder(const std::string& drive);
 
 // Installs the folios of the medium (a root as FindChartMediaDrive gives it)
-// into the installed catalogue. Archives that cannot be installed are named
-// with their reason through the chart message function and installation
-// goes on with the next. The result of the last installation: 1, 0 when
+// into the installed catalogue. Archives that cannot be installed are kept
+// in the report with what the installation said about them (not shown one
+// box each: MediaInstallReportText names them all) and installation goes
+// on with the next. The result of the last installation: 1, 0 when
 // nothing was installed, -1 out of memory, -11 a catalogue could not be
 // opened (report->failedCatalogue), or the installation's code. Each
 // archive installed or refused is noted as seen (NoteChartArchiveSeen); with
@@ -49,6 +51,7 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
                            ChartProgressFunction progress, tagMediaInstallReport* report,
                            bool onlyChanged = false, const FolioInstallQuestion& ask = nullptr);
 
-// The text that tells the user what was installed, with the charts left out
-// and why ("" when nothing was installed and no chart was left out).
+// The text that tells the user what was installed, with the charts and the
+// archives left out and why ("" when nothing was installed and nothing was
+// left out).
 std::string MediaInstallReportText(const tagMediaInstallReport& report);

@@ -16,7 +16,7 @@ PACKAGES=(
   gdal-bin geotiff-bin libtiff-tools zip gpsd-clients
   python3
   tzdata
-  xvfb
+  openbox xvfb x11-utils xdotool
 )
 
 missing=()

@@ -398,6 +398,14 @@ void CMessageBox::showEvent(QShowEvent* event) {
     }
     move(at);
   }
+  // A modeless box (an alarm, a warning) shown while a modal window is up
+  // opens below it without taking the keys: the dialog the user is in keeps
+  // the top and its buttons. The window manager is told so too (no
+  // activation on the map), else it raises and focuses the box once mapped.
+  QWidget* modal = QApplication::activeModalWidget();
+  const bool underModal = !m_modal && modal && modal != this && modal->isVisible();
+  setAttribute(Qt::WA_ShowWithoutActivating, underModal);
+  if (underModal) return;
   raise();
   activateWindow();
 }

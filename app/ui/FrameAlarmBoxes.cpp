@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -112,30 +113,57 @@ const AlarmBoxRow kAlarmBoxes[NAV_ALARM_COUNT] = {
 // The room between two boxes placed clear of each other.
 constexpr int kBoxGap = 8;
 
+// The window manager's frame (title bar and borders) a box does not show in
+// its frameGeometry yet: a box just shown is decorated only once the window
+// manager has taken it, so it is taken to get the frame the other open
+// boxes have. None without a window manager, or once the box has its own.
+// The frame as the window system has it now (a widget's own frameGeometry
+// may lag behind the window manager).
+QMargins MarginsOf(const QWidget* w) {
+  return w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+}
+
+QRect FrameOf(const QWidget* w) { return w->geometry() + MarginsOf(w); }
+
+template <class Boxes>
+QMargins FrameStillToCome(const CMessageBox* box, const Boxes& boxes) {
+  auto marginsOf = [](const QWidget* w) { return MarginsOf(w); };
+  if (!marginsOf(box).isNull()) return QMargins();
+  for (const auto& other : boxes)
+    if (other && other.get() != box && other->isVisible() && !marginsOf(other.get()).isNull())
+      return marginsOf(other.get());
+  return QMargins();
+}
+
 // Moves a box that was just shown off the other open boxes, so that no box
 // covers another's title or text: below the box it meets, or, when that
-// runs off the screen, beside the boxes at the top of the screen.
+// runs off the screen, beside the boxes at the top of the screen. The
+// places compared are the boxes' frames, title bars included.
 template <class Boxes>
 void PlaceClearOfOpenBoxes(CMessageBox* box, const Boxes& boxes) {
   QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  QRect place = box->frameGeometry();
+  const QMargins toCome = FrameStillToCome(box, boxes);
+  QRect place = FrameOf(box) + toCome;
+  const QPoint start = place.topLeft();
   for (size_t tries = 0; tries <= boxes.size() * 2; ++tries) {
     const CMessageBox* met = nullptr;
     for (const auto& other : boxes)
       if (other && other.get() != box && other->isVisible() &&
-          other->frameGeometry().adjusted(-kBoxGap, -kBoxGap, kBoxGap, kBoxGap).intersects(place))
+          FrameOf(other.get()).adjusted(-kBoxGap, -kBoxGap, kBoxGap, kBoxGap).intersects(place))
         met = other.get();
     if (!met) break;
-    const QRect taken = met->frameGeometry();
+    const QRect taken = FrameOf(met);
     place.moveTop(taken.bottom() + 1 + kBoxGap);
     if (place.bottom() > area.bottom()) {
       place.moveTop(area.top());
       place.moveLeft(taken.right() + 1 + kBoxGap);
     }
   }
-  if (place.topLeft() != box->frameGeometry().topLeft()) box->move(place.topLeft());
+  // A box still without its frame is placed by its inside: the frame comes
+  // round it.
+  if (place.topLeft() != start) box->move(place.topLeft() + QPoint(toCome.left(), toCome.top()));
 }
 
 // Watches every window of the program for a modal window shown or hidden,
@@ -226,8 +254,17 @@ void CFrameAlarmBoxes::KeepModalAboveBoxes() {
   QWindow* owner = modal && !question ? modal : m_frame.windowHandle();
   for (const auto& box : m_boxes) {
     QWindow* window = box && box->isVisible() ? box->windowHandle() : nullptr;
-    if (window && owner && window != owner && window->transientParent() != owner)
+    if (window && owner && window != owner && window->transientParent() != owner) {
       window->setTransientParent(owner);
+      // A box never loses its owner: when the dialog goes (deleted as its
+      // loop returns, which leaves the box with no owner at all), the box
+      // goes back to the frame.
+      if (owner != m_frame.windowHandle())
+        QObject::connect(owner, &QObject::destroyed, window, [this, window] {
+          if (!window->transientParent() && m_frame.windowHandle())
+            window->setTransientParent(m_frame.windowHandle());
+        });
+    }
   }
   if (dialog) {
     dialog->raise();

@@ -193,6 +193,9 @@ void CMainFrame::InstallFrameHooks() {
     // program; its data folder is never looked at as a medium again.
     bool demo = false;
     tagMediaInstallReport report;
+    // What the installation did, shown once the terms are accepted: one
+    // report naming every folio installed and every archive refused.
+    std::string installed;
     if (firstInstallation) {
       const std::vector<std::string> demoCatalogues =
           FindMediaCatalogues(folders::InstalledDataFolder());
@@ -236,8 +239,7 @@ void CMainFrame::InstallFrameHooks() {
         if (UnzipDataFilesFromMedia("Wreck Data", "WKZ", GetWrecksDataFolder(), this))
           report.data.push_back("Wreck Data");
       }
-      const std::string text = MediaInstallReportText(report);
-      if (!text.empty()) AppMessageBox(text, this, MB_ICONINFORMATION);
+      installed = MediaInstallReportText(report);
       if (firstInstallation) {
         // The demo databases come with the program's data; they open as the
         // last run's databases when none was open.
@@ -251,7 +253,9 @@ void CMainFrame::InstallFrameHooks() {
       }
     }
     ShowSplashDlg(g_pClient, this);
-    return ShowDisclaimerDlg(g_pClient, this) == IDOK ? 1 : 0;
+    if (ShowDisclaimerDlg(g_pClient, this) != IDOK) return 0;
+    if (!installed.empty()) AppMessageBox(installed, this, MB_ICONINFORMATION);
+    return 1;
   };
   // 21-24: the chart windows of the last run, then the main window.
   m_startUpHooks.chartWindows = [this] { return OpenLastChartWindows(); };

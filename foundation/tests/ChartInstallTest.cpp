@@ -244,7 +244,7 @@ TEST_F(ChartInstall, FailureMidwayLeavesChartsAndCatalogueAsTheyWere) {
   } cases[] = {
       {"a chart file missing from the medium",
        [](const std::string& root) { fs::remove(root + "Charts/5678/5678.GTX"); }, -122,
-       "Chart - \"5678\" not found.\nPlease re-load from the original media. [-122].\n"},
+       "Chart - \"5678\" not found.\nPlease re-load from the original media. (chart error -122)\n"},
       {"a chart folder that cannot be written while moving into place",
        [this](const std::string&) {
          // 1234 is moved into place first; 9000's folder is taken by a file.
@@ -690,30 +690,34 @@ TEST(ChartErrorMessage, TextsCarryTheChartNameAndTheCode) {
     const char* text;
   } cases[] = {
       {-122, "1234",
-       "Chart - \"1234\" not found.\nPlease re-load from the original media. [-122].\n"},
+       "Chart - \"1234\" not found.\nPlease re-load from the original media. (chart error -122)\n"},
       {-111, "NZ 53",
        "The vertex file for chart NZ 53 is corrupt.\nPlease re-load from the original media. "
-       "[-111].\n"},
+       "(chart error -111)\n"},
       {-102, "1234",
-       "The chart catalogue is corrupt.\nPlease re-load from the original media. [-102].\n"},
+       "The chart catalogue is corrupt.\nPlease re-load from the original media. (chart error "
+       "-102)\n"},
       {-20, "1234",
-       "Chart catalogue file not found.\nPlease re-load from the original media. [-20].\n"},
+       "Chart catalogue file not found.\nPlease re-load from the original media. (chart error "
+       "-20)\n"},
       {-126, "50%s",
-       "No vertex data for chart - \"50%s\".\nPlease re-load from the original media. [-126].\n"},
+       "No vertex data for chart - \"50%s\".\nPlease re-load from the original media. (chart error "
+       "-126)\n"},
       // The chart object's refusals are named, never a bare number.
-      {-121, "1234", "Chart - \"1234\" cannot be shown: its image has no colour table. [-121].\n"},
+      {-121, "1234",
+       "Chart - \"1234\" cannot be shown: its image has no colour table. (chart error -121)\n"},
       {-131, "1234",
        "Chart - \"1234\" cannot be placed: its georeferencing is not one this program can use. "
-       "[-131].\n"},
-      {-1, "1234", "There is not enough memory to open chart - \"1234\". [-1].\n"},
+       "(chart error -131)\n"},
+      {-1, "1234", "There is not enough memory to open chart - \"1234\". (chart error -1)\n"},
       // An invalid (or damaged) chart file is named in the first line when
       // the chart is known.
       {-130, "GB 961",
-       "Chart - \"GB 961\" cannot be opened: it is not a valid chart file. [-130].\n"},
-      {-130, "", "Invalid chart file format error. [-130].\n"},
+       "Chart - \"GB 961\" cannot be opened: it is not a valid chart file. (chart error -130)\n"},
+      {-130, "", "Invalid chart file format error. (chart error -130)\n"},
       // A code without a text of its own still says which chart in words.
-      {0, "1234", "Chart - \"1234\" cannot be opened. [0].\n"},
-      {-12, "", "The chart cannot be opened. [-12].\n"},
+      {0, "1234", "Chart - \"1234\" cannot be opened. (chart error 0)\n"},
+      {-12, "", "The chart cannot be opened. (chart error -12)\n"},
   };
   for (const Case& c : cases) {
     std::string text;
@@ -723,7 +727,7 @@ TEST(ChartErrorMessage, TextsCarryTheChartNameAndTheCode) {
   // A code without a text keeps what the text held.
   std::string text = "Earlier.";
   FormatChartErrorMessage(-127, "1234", text);
-  EXPECT_EQ(text, "Earlier. [-127].\n");
+  EXPECT_EQ(text, "Earlier. (chart error -127)\n");
 
   // The reason the chart object kept goes on a line of its own, for that
   // chart and code only, until the chart opens.
@@ -732,7 +736,7 @@ TEST(ChartErrorMessage, TextsCarryTheChartNameAndTheCode) {
   FormatChartErrorMessage(-131, "nz 53", text);
   EXPECT_EQ(text,
             "Chart - \"nz 53\" cannot be placed: its georeferencing is not one this program can "
-            "use.\n\"/c/NZ+53.tif\": Albers Equal Area is not a projection. [-131].\n");
+            "use.\n\"/c/NZ+53.tif\": Albers Equal Area is not a projection. (chart error -131)\n");
   text.clear();
   FormatChartErrorMessage(-121, "NZ 53", text);
   EXPECT_EQ(text.find("Albers"), std::string::npos) << text;

@@ -96,9 +96,16 @@ TEST_F(MediaArchives, EachArchiveIsInstalledOrNamedOnceUntilItChanges) {
 
   tagMediaInstallReport first;
   EXPECT_EQ(Start(&first), 1);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("A broken.CHT"), std::string::npos) << messages[0];
+  // No box of its own: the report names the archive and why.
+  EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(first.refused, std::vector<std::string>{"A broken.CHT"});
+  ASSERT_EQ(first.refusedWhy.size(), 1u);
+  EXPECT_EQ(first.refusedWhy[0],
+            download + "A broken.CHT is not a valid chart file: the file is not a zip archive.");
+  EXPECT_NE(MediaInstallReportText(first).find("Archives not installed (1):\n  " +
+                                               first.refusedWhy[0] + "\n"),
+            std::string::npos)
+      << MediaInstallReportText(first);
   ASSERT_EQ(first.installed.size(), 1u);
   EXPECT_EQ(first.installed[0], FolioNameOfCode("M4") + ": 2 charts (B Folio.CHT)");
   const std::string chart = GetAppDataFolder() + "Charts/7001/7001.GTX";
@@ -119,8 +126,11 @@ TEST_F(MediaArchives, EachArchiveIsInstalledOrNamedOnceUntilItChanges) {
   testenv::WriteFileBytes(download + "A broken.CHT", "<html>Still not there, sorry</html>");
   tagMediaInstallReport changed;
   EXPECT_EQ(Start(&changed), 0);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("A broken.CHT"), std::string::npos) << messages[0];
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(changed.refusedWhy.size(), 1u);
+  EXPECT_NE(changed.refusedWhy[0].find("A broken.CHT"), std::string::npos);
+  // Refused alone, it is still reported.
+  EXPECT_NE(MediaInstallReportText(changed).find("A broken.CHT"), std::string::npos);
   EXPECT_TRUE(changed.installed.empty());
   EXPECT_EQ(fs::last_write_time(chart), installedAt);
   tagMediaInstallReport after;

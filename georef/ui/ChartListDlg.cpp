@@ -338,7 +338,7 @@ int CChartListDlg::InstallFolioFromMedia() {
     ReportFileError(CHART_INSTALL_READ_ERROR, std::string(), this);
   else if (result == -11)
     ReportFileError(-11, report.failedCatalogue, this);
-  // Chart errors and refused archives were shown by the installation itself.
+  // One summary: what was installed, and each archive refused with why.
   const std::string text = MediaInstallReportText(report);
   if (!text.empty()) AppMessageBox(text, this, MB_ICONINFORMATION);
   // The list shows whatever was installed, also when a later archive failed.

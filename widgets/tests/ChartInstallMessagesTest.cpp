@@ -34,8 +34,9 @@ TEST(ChartInstallMessages, ChartErrorsAndInstallationFailuresShowInTheErrorBox) 
   ReadNextBox(seen);
   ReportChartError(-122, "1234");
   ASSERT_TRUE(seen.seen);
-  EXPECT_EQ(seen.text,
-            "Chart - \"1234\" not found.\nPlease re-load from the original media. [-122].\n");
+  EXPECT_EQ(
+      seen.text,
+      "Chart - \"1234\" not found.\nPlease re-load from the original media. (chart error -122)\n");
   EXPECT_EQ(seen.style, 0x300010u);
   const std::string caption = seen.caption;
 
@@ -57,18 +58,20 @@ TEST(ChartInstallMessages, TheRefusalsOfOneStartComeInOneReport) {
   NoteChartOpenFailure("GB 961", -130,
                        "\"/c/GB+961.GTX\" is damaged: strip 2 of 36 cannot be read.");
   const ChartErrorList errors = {{-130, "GB 961"}, {-131, "NZ 53"}, {-122, "1234"}};
-  EXPECT_EQ(ChartErrorReportText(errors),
-            "3 charts could not be opened:\n"
-            "\n"
-            "Chart - \"GB 961\" cannot be opened: it is not a valid chart file.\n"
-            "\"/c/GB+961.GTX\" is damaged: strip 2 of 36 cannot be read. [-130].\n"
-            "\n"
-            "Chart - \"NZ 53\" cannot be placed: its georeferencing is not one this program can "
-            "use. [-131].\n"
-            "\n"
-            "Chart - \"1234\" not found.\nPlease re-load from the original media. [-122].\n");
-  EXPECT_EQ(ChartErrorReportText({{-122, "1234"}}),
-            "Chart - \"1234\" not found.\nPlease re-load from the original media. [-122].\n");
+  EXPECT_EQ(
+      ChartErrorReportText(errors),
+      "3 charts could not be opened:\n"
+      "\n"
+      "Chart - \"GB 961\" cannot be opened: it is not a valid chart file.\n"
+      "\"/c/GB+961.GTX\" is damaged: strip 2 of 36 cannot be read. (chart error -130)\n"
+      "\n"
+      "Chart - \"NZ 53\" cannot be placed: its georeferencing is not one this program can "
+      "use. (chart error -131)\n"
+      "\n"
+      "Chart - \"1234\" not found.\nPlease re-load from the original media. (chart error -122)\n");
+  EXPECT_EQ(
+      ChartErrorReportText({{-122, "1234"}}),
+      "Chart - \"1234\" not found.\nPlease re-load from the original media. (chart error -122)\n");
   EXPECT_EQ(ChartErrorReportText({}), "");
   ForgetChartOpenFailure("GB 961");
 

@@ -112,7 +112,7 @@ TEST(MessageBox, LongTextWrapsAndTheBoxFitsOnTheScreen) {
   std::string path = "/home/skipper/.local/share/zarn/Charts";
   while (path.size() < 600) path += "/Approaches_to_the_harbour_of_refuge";
   std::string text = "Chart - \"1234\" cannot be opened: it is not a valid chart file.\n\"" + path +
-                     "/1234.GTX\" is damaged: strip 2 of 36 cannot be read. [-130].\n";
+                     "/1234.GTX\" is damaged: strip 2 of 36 cannot be read. (chart error -130)\n";
   const std::string tall = text + std::string(200, 'x') + "\n" + [] {
     std::string lines;
     for (int i = 0; i < 120; ++i) lines += "Chart " + std::to_string(i) + " cannot be opened.\n";

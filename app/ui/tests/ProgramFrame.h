@@ -93,7 +93,10 @@ inline int StartProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
   InstallProgramHooks(frame);
   frame->InstallFrameHooks();
   qttest::OnNextModal([=](QWidget* w) { splashboxes::KeepBoxesUpToTheSplash(w, boxes, shots); });
-  return frame->StartUp();
+  const int result = frame->StartUp();
+  // Nothing of the start-up's box keeping acts on a window opened later.
+  qttest::CancelPendingModalActions();
+  return result;
 }
 
 }  // namespace frametest
