@@ -153,13 +153,14 @@ bool Succeeded(int result, const std::string& failure, CZARNView* view) {
   return false;
 }
 
-// A database changed: marked modified, every chart redrawn.
-void RoutesChanged(CChartViewHost& host) {
-  CRouteList::SetModified(true);
+// An object of a database was edited in place: its list counts the change,
+// every chart is redrawn.
+void RouteEdited(CChartViewHost& host, const CRoute* route) {
+  host.Model().GetRouteList()->Changed(route);
   host.RedrawAllChartViews();
 }
-void BoundariesChanged(CChartViewHost& host) {
-  CBoundaryList::SetModified(true);
+void BoundaryEdited(CChartViewHost& host, const CBoundary* boundary) {
+  host.Model().GetBoundaryList()->Changed(boundary);
   host.RedrawAllChartViews();
 }
 
@@ -642,7 +643,7 @@ void CZARNView::RunWaypointMenu(int number) {
     case WAYPOINT_MENU_PROPERTIES: {
       uint8_t changed = 0, moved = 0;
       if (DisplayWaypointProperties(waypoint, &changed, &moved, &model.Lock()) == IDOK && changed) {
-        CWaypointList::SetModified(true);
+        model.GetWaypointList()->Changed(waypoint);
         m_host.RedrawAllChartViews();
       }
       break;
@@ -654,7 +655,7 @@ void CZARNView::RunWaypointMenu(int number) {
       RemoveWaypoint(number);
       break;
     case WAYPOINT_MENU_ATTACHMENT_SELECT:
-      if (SelectAttachment(waypoint)) CWaypointList::SetModified(true);
+      if (SelectAttachment(waypoint)) model.GetWaypointList()->Changed(waypoint);
       break;
     case WAYPOINT_MENU_ATTACHMENT_VIEW:
       ViewWaypointAttachment(waypoint);
@@ -689,7 +690,7 @@ void CZARNView::RunRoutePointMenu(int routeNumber, int pointNumber) {
       RemoveRoutePoint(routeNumber, pointNumber);
       break;
     case WAYPOINT_MENU_ATTACHMENT_SELECT:
-      if (SelectAttachment(&point->m_Waypoint)) CRouteList::SetModified(true);
+      if (SelectAttachment(&point->m_Waypoint)) model.GetRouteList()->Changed(route);
       break;
     case WAYPOINT_MENU_ATTACHMENT_VIEW:
       ViewWaypointAttachment(&point->m_Waypoint);
@@ -721,7 +722,7 @@ void CZARNView::RunRouteMenu(int routeNumber, int leg, CPoint point) {
       break;
     case ROUTE_MENU_HIDE:
       route->m_bShown = 0;
-      RoutesChanged(m_host);
+      RouteEdited(m_host, route);
       break;
     case ROUTE_MENU_REMOVE:
       RemoveRoute(routeNumber);
@@ -729,13 +730,13 @@ void CZARNView::RunRouteMenu(int routeNumber, int leg, CPoint point) {
     case ROUTE_MENU_REVERSE:
       Locked(model, [&] { route->Reverse(); });
       DropPlan(model, route);
-      RoutesChanged(m_host);
+      RouteEdited(m_host, route);
       break;
     case ROUTE_MENU_GREAT_CIRCLE:
       route->SetSailingMethod(route->GetSailingMethod() == GREAT_CIRCLE ? RHUMB_LINE
                                                                         : GREAT_CIRCLE);
       DropPlan(model, route);
-      RoutesChanged(m_host);
+      RouteEdited(m_host, route);
       break;
     case ROUTE_MENU_INSERT_POINT:
       InsertRoutePoint(routeNumber, leg, point);
@@ -837,7 +838,7 @@ void CZARNView::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
     case BOUNDARY_MARK_MENU_PROPERTIES: {
       uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
       if (DisplayBoundaryMarkProperties(boundary, mark, &changed) == IDOK && changed)
-        BoundariesChanged(m_host);
+        BoundaryEdited(m_host, boundary);
       break;
     }
     case BOUNDARY_MARK_MENU_REMOVE: {
@@ -847,7 +848,7 @@ void CZARNView::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
               Format("Are you sure you want to remove the boundary mark - \"%s\"?", name.c_str()),
               [&] { return boundary->RemoveMark(markNumber); },
               Format("Failed to remove boundary mark - \"%s\".", name.c_str())))
-        BoundariesChanged(m_host);
+        BoundaryEdited(m_host, boundary);
       break;
     }
     default:
@@ -868,7 +869,7 @@ void CZARNView::RunBoundaryEdgeMenu(int boundaryNumber, int edge, CPoint point) 
   if (Succeeded(boundary->InsertMark(mark, edge + 1),
                 Format("Failed to insert mark into boundary - \"%s\".", boundary->m_sName.c_str()),
                 this))
-    BoundariesChanged(m_host);
+    BoundaryEdited(m_host, boundary);
 }
 
 void CZARNView::RunBoundaryMenu(int number) {
@@ -880,7 +881,7 @@ void CZARNView::RunBoundaryMenu(int number) {
       uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
       if (DisplayBoundaryProperties(boundary, boundaries, &changed, this) != IDOK || !changed)
         break;
-      CBoundaryList::SetModified(true);
+      boundaries->Changed(boundary);
       m_host.EnableBoundarySaveItem();
       m_host.RedrawAllChartViews();
       break;
@@ -893,16 +894,16 @@ void CZARNView::RunBoundaryMenu(int number) {
                      name.c_str()),
               [&] { return boundaries->RemoveBoundary(number); },
               Format("Failed to remove - \"%s\" from the boundary database.", name.c_str())))
-        BoundariesChanged(m_host);
+        m_host.RedrawAllChartViews();
       break;
     }
     case BOUNDARY_MENU_HIDE:
       boundary->SetDisplay(0);
-      BoundariesChanged(m_host);
+      BoundaryEdited(m_host, boundary);
       break;
     case BOUNDARY_MENU_ALARM_ON_ENTRY:
       boundary->SetAlarmOnEntry(boundary->GetAlarmOnEntry() == 1 ? 0 : 1);
-      BoundariesChanged(m_host);
+      BoundaryEdited(m_host, boundary);
       break;
     default:
       break;
@@ -1013,7 +1014,6 @@ void CZARNView::RemoveWaypoint(int number) {
                  Format("Failed to remove - \"%s\" from the waypoint database.", name.c_str()),
                  this))
     return;
-  CWaypointList::SetModified(true);
   const int saved = SetCursorMode(CURSOR_BUSY);
   if (g_ProgramOptions.bAutoResequenceWaypointNames) waypoints->RenumberWaypointNames();
   m_host.RedrawAllChartViews();
@@ -1091,7 +1091,7 @@ void CZARNView::RemoveRoutePoint(int routeNumber, int pointNumber) {
     return;
   DropPlan(model, route);
   if (g_ProgramOptions.bAutoResequenceRouteWaypointNames) route->RenumberWaypointNames();
-  RoutesChanged(m_host);
+  RouteEdited(m_host, route);
 }
 
 void CZARNView::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
@@ -1171,7 +1171,7 @@ void CZARNView::RemoveRoute(int routeNumber) {
     m_host.RedrawAllChartViews();
   }
   if (routes->DeleteRoute(routeNumber) == 1) {
-    RoutesChanged(m_host);
+    m_host.RedrawAllChartViews();
   } else {
     ErrorMessageBox(Format("Failed to remove - \"%s\" from the route database.", name.c_str()),
                     this, kErrorStyle);
