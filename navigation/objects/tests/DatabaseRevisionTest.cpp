@@ -334,6 +334,31 @@ TEST_F(DatabaseRevision, EveryBoundaryListMutatorBumpsAndSavingClears) {
   RunRows<L>(rows, fill);
 }
 
+// A list that goes (a file's reader's own, a dialog's copy) is no change of
+// the database: only its mutators are.
+TEST_F(DatabaseRevision, AListThatGoesChangesNoDatabase) {
+  {
+    CWaypointList l;
+    const CWaypoint w = Point("WP1", -71.4, 41.5);
+    l.Add(&w);
+    CWaypointList::SetModified(false);
+  }
+  EXPECT_FALSE(CWaypointList::IsModified());
+  {
+    CRouteList l;
+    const CRoute r = MakeRoute("R1");
+    l.AddRoute(&r);
+    CRouteList::SetModified(false);
+  }
+  EXPECT_FALSE(CRouteList::IsModified());
+  {
+    CBoundaryList l;
+    l.AddBoundary(MakeBoundary("BNDRY1"));
+    CBoundaryList::SetModified(false);
+  }
+  EXPECT_FALSE(CBoundaryList::IsModified());
+}
+
 // The tables' guard reads the header as declared: a function added without
 // a row is named, and const functions and inline bodies are told apart.
 TEST_F(DatabaseRevision, TheGuardFindsEveryPublicFunctionThatIsNotConst) {
