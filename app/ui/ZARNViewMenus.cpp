@@ -836,7 +836,7 @@ void CZARNView::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
   if (!mark) return;
   switch (TrackBoundaryMarkMenu(boundary)) {
     case BOUNDARY_MARK_MENU_PROPERTIES: {
-      uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
+      uint8_t changed = 0;
       if (DisplayBoundaryMarkProperties(boundary, mark, &changed) == IDOK && changed)
         BoundaryEdited(m_host, boundary);
       break;
@@ -878,7 +878,7 @@ void CZARNView::RunBoundaryMenu(int number) {
   if (!boundary) return;
   switch (TrackBoundaryMenu(boundary)) {
     case BOUNDARY_MENU_PROPERTIES: {
-      uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
+      uint8_t changed = 0;
       if (DisplayBoundaryProperties(boundary, boundaries, &changed, this) != IDOK || !changed)
         break;
       boundaries->Changed(boundary);
