@@ -299,6 +299,7 @@ int ResequenceWaypointNames(CWaypointList& waypoints) {
     const std::string name = Format("WP%d", i);
     if (name != w->m_sName) {
       w->m_sName = name;
+      waypoints.Changed(w);
       ++renamed;
     }
   }

@@ -281,7 +281,9 @@ bool AddRoutePoint(CZARNView* view, CProgramModel* model, CRoute* route, const s
     if (model && model->GetPassagePlan() == plan) model->PassagePlan() = nullptr;
     route->DeletePassagePlan();
   }
+  // The point added counted as a change of the route database; so do the
+  // names renumbered in place.
   route->RenumberWaypointNames();
-  CRouteList::SetModified(true);
+  if (model) model->GetRouteList()->Changed(route);
   return true;
 }

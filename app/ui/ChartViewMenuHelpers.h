@@ -71,13 +71,14 @@ inline bool Succeeded(int result, const std::string& failure, CView* view) {
   return false;
 }
 
-// A database changed: marked modified, every chart redrawn.
-inline void RoutesChanged(CChartViewHost& host) {
-  CRouteList::SetModified(true);
+// An object of a database was edited in place: its list counts the change,
+// every chart is redrawn.
+inline void RouteEdited(CChartViewHost& host, const CRoute* route) {
+  host.Model().GetRouteList()->Changed(route);
   host.RedrawAllChartViews();
 }
-inline void BoundariesChanged(CChartViewHost& host) {
-  CBoundaryList::SetModified(true);
+inline void BoundaryEdited(CChartViewHost& host, const CBoundary* boundary) {
+  host.Model().GetBoundaryList()->Changed(boundary);
   host.RedrawAllChartViews();
 }
 

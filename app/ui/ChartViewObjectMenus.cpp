@@ -304,9 +304,9 @@ void CChartViewMenus::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
   if (!mark) return;
   switch (TrackBoundaryMarkMenu(boundary)) {
     case BOUNDARY_MARK_MENU_PROPERTIES: {
-      uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
+      uint8_t changed = 0;
       if (DisplayBoundaryMarkProperties(boundary, mark, &changed) == IDOK && changed)
-        BoundariesChanged(m_host);
+        BoundaryEdited(m_host, boundary);
       break;
     }
     case BOUNDARY_MARK_MENU_REMOVE: {
@@ -316,7 +316,7 @@ void CChartViewMenus::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
               Format("Are you sure you want to remove the boundary mark - \"%s\"?", name.c_str()),
               [&] { return boundary->RemoveMark(markNumber); },
               Format("Failed to remove boundary mark - \"%s\".", name.c_str())))
-        BoundariesChanged(m_host);
+        BoundaryEdited(m_host, boundary);
       break;
     }
     default:
@@ -337,7 +337,7 @@ void CChartViewMenus::RunBoundaryEdgeMenu(int boundaryNumber, int edge, CPoint p
   if (Succeeded(boundary->InsertMark(mark, edge + 1),
                 Format("Failed to insert mark into boundary - \"%s\".", boundary->m_sName.c_str()),
                 &m_view))
-    BoundariesChanged(m_host);
+    BoundaryEdited(m_host, boundary);
 }
 
 void CChartViewMenus::RunBoundaryMenu(int number) {
@@ -346,10 +346,10 @@ void CChartViewMenus::RunBoundaryMenu(int number) {
   if (!boundary) return;
   switch (TrackBoundaryMenu(boundary)) {
     case BOUNDARY_MENU_PROPERTIES: {
-      uint8_t changed = CBoundaryList::IsModified() ? 1 : 0;
+      uint8_t changed = 0;
       if (DisplayBoundaryProperties(boundary, boundaries, &changed, &m_view) != IDOK || !changed)
         break;
-      CBoundaryList::SetModified(true);
+      boundaries->Changed(boundary);
       m_host.EnableBoundarySaveItem();
       m_host.RedrawAllChartViews();
       break;
@@ -362,16 +362,16 @@ void CChartViewMenus::RunBoundaryMenu(int number) {
                      name.c_str()),
               [&] { return boundaries->RemoveBoundary(number); },
               Format("Failed to remove - \"%s\" from the boundary database.", name.c_str())))
-        BoundariesChanged(m_host);
+        m_host.RedrawAllChartViews();
       break;
     }
     case BOUNDARY_MENU_HIDE:
       boundary->SetDisplay(0);
-      BoundariesChanged(m_host);
+      BoundaryEdited(m_host, boundary);
       break;
     case BOUNDARY_MENU_ALARM_ON_ENTRY:
       boundary->SetAlarmOnEntry(boundary->GetAlarmOnEntry() == 1 ? 0 : 1);
-      BoundariesChanged(m_host);
+      BoundaryEdited(m_host, boundary);
       break;
     default:
       break;

@@ -131,7 +131,7 @@ void CChartViewMenus::RunWaypointMenu(int number) {
     case WAYPOINT_MENU_PROPERTIES: {
       uint8_t changed = 0, moved = 0;
       if (DisplayWaypointProperties(waypoint, &changed, &moved, &model.Lock()) == IDOK && changed) {
-        CWaypointList::SetModified(true);
+        model.GetWaypointList()->Changed(waypoint);
         m_host.RedrawAllChartViews();
       }
       break;
@@ -143,7 +143,7 @@ void CChartViewMenus::RunWaypointMenu(int number) {
       RemoveWaypoint(number);
       break;
     case WAYPOINT_MENU_ATTACHMENT_SELECT:
-      if (SelectAttachment(waypoint)) CWaypointList::SetModified(true);
+      if (SelectAttachment(waypoint)) model.GetWaypointList()->Changed(waypoint);
       break;
     case WAYPOINT_MENU_ATTACHMENT_VIEW:
       ViewWaypointAttachment(waypoint);
@@ -178,7 +178,7 @@ void CChartViewMenus::RunRoutePointMenu(int routeNumber, int pointNumber) {
       RemoveRoutePoint(routeNumber, pointNumber);
       break;
     case WAYPOINT_MENU_ATTACHMENT_SELECT:
-      if (SelectAttachment(&point->m_Waypoint)) CRouteList::SetModified(true);
+      if (SelectAttachment(&point->m_Waypoint)) model.GetRouteList()->Changed(route);
       break;
     case WAYPOINT_MENU_ATTACHMENT_VIEW:
       ViewWaypointAttachment(&point->m_Waypoint);
@@ -210,7 +210,7 @@ void CChartViewMenus::RunRouteMenu(int routeNumber, int leg, CPoint point) {
       break;
     case ROUTE_MENU_HIDE:
       route->m_bShown = 0;
-      RoutesChanged(m_host);
+      RouteEdited(m_host, route);
       break;
     case ROUTE_MENU_REMOVE:
       RemoveRoute(routeNumber);
@@ -218,13 +218,13 @@ void CChartViewMenus::RunRouteMenu(int routeNumber, int leg, CPoint point) {
     case ROUTE_MENU_REVERSE:
       Locked(model, [&] { route->Reverse(); });
       DropPlan(model, route);
-      RoutesChanged(m_host);
+      RouteEdited(m_host, route);
       break;
     case ROUTE_MENU_GREAT_CIRCLE:
       route->SetSailingMethod(route->GetSailingMethod() == GREAT_CIRCLE ? RHUMB_LINE
                                                                         : GREAT_CIRCLE);
       DropPlan(model, route);
-      RoutesChanged(m_host);
+      RouteEdited(m_host, route);
       break;
     case ROUTE_MENU_INSERT_POINT:
       InsertRoutePoint(routeNumber, leg, point);
@@ -276,7 +276,6 @@ void CChartViewMenus::RemoveWaypoint(int number) {
                  Format("Failed to remove - \"%s\" from the waypoint database.", name.c_str()),
                  &m_view))
     return;
-  CWaypointList::SetModified(true);
   const int saved = m_view.SetCursorMode(CURSOR_BUSY);
   if (g_ProgramOptions.bAutoResequenceWaypointNames) waypoints->RenumberWaypointNames();
   m_host.RedrawAllChartViews();
@@ -355,7 +354,7 @@ void CChartViewMenus::RemoveRoutePoint(int routeNumber, int pointNumber) {
     return;
   DropPlan(model, route);
   if (g_ProgramOptions.bAutoResequenceRouteWaypointNames) route->RenumberWaypointNames();
-  RoutesChanged(m_host);
+  RouteEdited(m_host, route);
 }
 
 void CChartViewMenus::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
@@ -435,7 +434,7 @@ void CChartViewMenus::RemoveRoute(int routeNumber) {
     m_host.RedrawAllChartViews();
   }
   if (routes->DeleteRoute(routeNumber) == 1) {
-    RoutesChanged(m_host);
+    m_host.RedrawAllChartViews();
   } else {
     ErrorMessageBox(Format("Failed to remove - \"%s\" from the route database.", name.c_str()),
                     &m_view, kErrorStyle);

@@ -78,7 +78,6 @@ void CFrameCommands::AddWaypointByKeyboard() {
   if (DisplayWaypointProperties(&w, &changed, &moved, &m_model.Lock()) != IDOK) return;
   const int rc = m_model.GetWaypointList()->Add(&w);
   if (rc == 1) {
-    CWaypointList::SetModified(true);
     m_host.RedrawAllChartViews();
   } else if (rc == -1) {
     MemoryErrorMessage(-1, m_frame);
@@ -116,7 +115,6 @@ void AppendNewRoute(const CRoute& route, CCommandHost& host) {
   CRouteList* routes = host.Model().GetRouteList();
   const int rc = routes->AddRoute(&route);
   if (rc == 1) {
-    CRouteList::SetModified(true);
     host.RedrawAllChartViews();
   } else if (rc == -1) {
     MemoryErrorMessage(-1, parent);
@@ -186,7 +184,6 @@ void CFrameCommands::AddBoundaryByKeyboard() {
   if (DisplayBoundaryProperties(&boundary, boundaries, &changed, m_frame) != IDOK) return;
   const int rc = boundaries->AddBoundary(boundary);
   if (rc == 1) {
-    CBoundaryList::SetModified(true);
     m_host.RedrawAllChartViews();
   } else if (rc == -1) {
     MemoryErrorMessage(-1, m_frame);

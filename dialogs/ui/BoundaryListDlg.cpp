@@ -83,13 +83,13 @@ void CBoundaryListDlg::OnProperties() {
   CBoundary* b = m_pBoundaries->GetBoundary(index + 1);
   char changed = 0;
   if (hook(b, m_pBoundaries, &changed, this) == IDOK && changed == 1) {
-    const bool modified = CBoundaryList::IsModified();
+    // The sheet wrote the boundary in place: a change even when its row
+    // cannot be shown.
+    m_pBoundaries->Changed(b);
     if (FillListRow(index, false) == -1) {
-      CBoundaryList::SetModified(modified);
       EndOutOfMemory();
       return;
     }
-    CBoundaryList::SetModified(true);
     m_list->SortRows();
   }
 }
@@ -99,8 +99,8 @@ void CBoundaryListDlg::OnDisplay() {
   if (index < 0) return;
   CBoundary* b = m_pBoundaries->GetBoundary(index + 1);
   b->SetDisplay(b->GetDisplay() ? 0 : 1);
+  m_pBoundaries->Changed(b);
   UpdateDisplayCaption(index);
-  CBoundaryList::SetModified(true);
   FillListRow(index, false);
   if (m_list->Sort().Column() == kBoundaryDisplayColumn) m_list->SortRows();
 }
@@ -120,8 +120,6 @@ void CBoundaryListDlg::OnAdd() {
       ErrorMessageBox("Failed to add boundary to database.", this, 0x300010);
     return;
   }
-  // A new boundary is a change to the database.
-  CBoundaryList::SetModified(true);
   if (FillListRow(m_pBoundaries->GetCount() - 1, true) != 1) {
     m_pBoundaries->RemoveBoundary(m_pBoundaries->GetCount());
     MemoryErrorMessage(-1, this);
@@ -139,7 +137,6 @@ void CBoundaryListDlg::OnRemove() {
                    m_pBoundaries->GetBoundary(int(m_list->Data(rows[0])) + 1)->m_sName.c_str())
           : "Are you sure you want to remove the selected boundaries?";
   if (AppYesNoBox(question, this, 0x300020) != IDYES) return;
-  CBoundaryList::SetModified(true);
   m_busy = true;
   const int lowest = rows.front();
   int failed = 0;

@@ -127,11 +127,11 @@ void CRteListDlg::OnProperties() {
   CRoute* r = m_pRoutes->GetListItemAt(index + 1);
   char changed = 0;
   if (hook(r, index + 1, &changed, this) == IDOK && changed == 1) {
+    m_pRoutes->Changed(r);
     if (FillListRow(index, false) == -1) {
       EndOutOfMemory();
       return;
     }
-    CRouteList::SetModified(true);
     RefreshActiveColumn();
     m_list->SortRows();
   }
@@ -142,8 +142,8 @@ void CRteListDlg::OnDisplay() {
   if (index < 0) return;
   CRoute* r = m_pRoutes->GetListItemAt(index + 1);
   r->m_bShown = r->m_bShown ? 0 : 1;
+  m_pRoutes->Changed(r);
   UpdateButtonCaptions(index);
-  CRouteList::SetModified(true);
   FillListRow(index, false);
   if (m_list->Sort().Column() == kRouteDisplayColumn) m_list->SortRows();
 }
@@ -188,7 +188,6 @@ void CRteListDlg::OnActivate() {
   }
   RefreshActiveColumn();
   UpdateButtonCaptions(index);
-  CRouteList::SetModified(true);
   if (m_list->Sort().Column() == kRouteActiveColumn) m_list->SortRows();
 }
 
@@ -199,7 +198,6 @@ void CRteListDlg::OnAdd() {
   m_pRoutes->MakeUniqueRouteName(route.m_sName);
   char changed = 0;
   if (hook(&route, m_pRoutes->GetCount() + 1, &changed, this) != IDOK) return;
-  CRouteList::SetModified(true);
   const int r = m_pRoutes->AddRoute(&route);
   if (r != 1) {
     if (r == -1) {
@@ -264,7 +262,6 @@ void CRteListDlg::OnRemove() {
   }
   if (AppYesNoBox(question, this, 0x300020) != IDYES) return;
   if (active) Deactivate(const_cast<CRoute*>(active));
-  CRouteList::SetModified(true);
   m_busy = true;
   const int lowest = rows.front();
   int result = 1;

@@ -119,11 +119,11 @@ void CWptListDlg::OnProperties() {
   CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
   char changed = 0, plan = 0;
   if (hook(w, &changed, &plan) == IDOK && changed == 1) {
+    m_pWaypoints->Changed(w);
     if (FillListRow(index, false) == -1) {
       EndOutOfMemory();
       return;
     }
-    CWaypointList::SetModified(true);
     m_list->SortRows();
   }
 }
@@ -162,7 +162,6 @@ void CWptListDlg::OnActivate() {
     m_pVessel->SetActiveWaypoint(w);
   }
   UpdateActivateCaption(index);
-  CWaypointList::SetModified(true);
 }
 
 void CWptListDlg::OnAdd() {
@@ -191,7 +190,6 @@ void CWptListDlg::OnAdd() {
     EndOutOfMemory();
     return;
   }
-  CWaypointList::SetModified(true);
   m_list->SortRows();
   ClearAllListItemStates(m_listCtrl);
   SetListItemSelectedState(m_listCtrl, m_list->RowOfData(uintptr_t(index)), true);
@@ -230,7 +228,6 @@ void CWptListDlg::OnRemove() {
     if (m_pVessel) m_pVessel->SetActiveWaypoint(nullptr);
     m_pWaypoints->SetActiveWaypoint(-1);
   }
-  CWaypointList::SetModified(true);
   m_busy = true;
   const int lowest = rows.front();
   int result = 1;

@@ -9,17 +9,27 @@
 #include "platform/core/Text.h"
 
 namespace {
-bool s_modified = false;
+CSaveRevision s_revision;
 std::string& FolderText() {
   static std::string folder;
   return folder;
 }
 }  // namespace
 
-CBoundaryList::~CBoundaryList() { RemoveAll(); }
+// A list that goes changes no database: no bump.
+CBoundaryList::~CBoundaryList() {
+  for (CBoundary* b : m_boundaries) delete b;
+}
 
-bool CBoundaryList::IsModified() { return s_modified; }
-void CBoundaryList::SetModified(bool modified) { s_modified = modified; }
+bool CBoundaryList::IsModified() { return s_revision.IsUnsaved(); }
+void CBoundaryList::SetModified(bool modified) {
+  if (modified)
+    s_revision.Bump();
+  else
+    s_revision.MarkSaved();
+}
+uint64_t CBoundaryList::GetRevision() { return s_revision.Current(); }
+void CBoundaryList::Bump() { s_revision.Bump(); }
 void CBoundaryList::SetFolder(const char* folder) {
   FolderText() = text::NormalizeSeparators(folder ? folder : "");
 }
@@ -34,7 +44,7 @@ int CBoundaryList::Load(const char* path) {
     result = DB_NO_NAME;
   else
     result = file.Read(MakeDatabasePath(GetFolder(), m_sName, "BDY"), this);
-  if (result == DB_OK) SetModified(false);
+  if (result == DB_OK) s_revision.MarkSaved();
   return result;
 }
 
@@ -45,7 +55,7 @@ int CBoundaryList::Save(const char* path) const {
   if (path && *path) return file.ExportText(path, this);
   if (m_sName.empty()) return DB_NO_NAME;
   const int result = file.Write(MakeDatabasePath(GetFolder(), m_sName, "BDY"), this);
-  if (result == DB_OK) SetModified(false);
+  if (result == DB_OK) s_revision.MarkSaved();
   return result;
 }
 
@@ -62,6 +72,7 @@ int CBoundaryList::AddBoundary(const CBoundary& boundary) {
   } catch (const std::bad_alloc&) {
     return -1;
   }
+  s_revision.Bump();
   return 1;
 }
 
@@ -80,13 +91,27 @@ int CBoundaryList::RemoveBoundary(int n) {
         std::isdigit(static_cast<unsigned char>(name[5])))
       name = Format("BNDRY%d", i);
   }
-  SetModified(true);
+  s_revision.Bump();
   return 1;
 }
 
 void CBoundaryList::RemoveAll() {
+  if (!m_boundaries.empty()) s_revision.Bump();
   for (CBoundary* b : m_boundaries) delete b;
   m_boundaries.clear();
+}
+
+void CBoundaryList::SwapBoundaries(CBoundaryList& other) {
+  m_boundaries.swap(other.m_boundaries);
+  if (!m_boundaries.empty() || !other.m_boundaries.empty()) s_revision.Bump();
+}
+
+void CBoundaryList::Changed(const CBoundary* boundary) {
+  for (const CBoundary* b : m_boundaries)
+    if (b == boundary) {
+      s_revision.Bump();
+      return;
+    }
 }
 
 void CBoundaryList::MakeUniqueBoundaryName(std::string& name) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "navigation/objects/Boundary.h"
+#include "navigation/objects/SaveRevision.h"
 
 class CBoundaryList {
  public:
@@ -17,8 +18,15 @@ class CBoundaryList {
   CBoundaryList(const CBoundaryList&) = delete;
   CBoundaryList& operator=(const CBoundaryList&) = delete;
 
+  // Whether the database holds changes not yet in its file (class-wide, one
+  // boundary database): derived from the revision that every change of what
+  // the file holds bumps (this list's mutators, Changed, and a boundary's own
+  // mark edits), against the revision last read or written.
+  // SetModified(false) counts the current revision as saved (a database
+  // closed or replaced); SetModified(true) marks a change with no edit.
   static bool IsModified();
   static void SetModified(bool modified = true);
+  static uint64_t GetRevision();
   static void SetFolder(const char* folder);
   static const std::string& GetFolder();
 
@@ -42,7 +50,11 @@ class CBoundaryList {
   int RemoveBoundary(int n);
   void RemoveAll();
   // Exchanges the boundaries (not the name) with another list.
-  void SwapBoundaries(CBoundaryList& other) { m_boundaries.swap(other.m_boundaries); }
+  void SwapBoundaries(CBoundaryList& other);
+  // A boundary of this list was edited in place (through its pointer, a
+  // mark moved or renamed): the database has changed. Boundaries of other
+  // lists are not this database's.
+  void Changed(const CBoundary* boundary);
 
   void MakeUniqueBoundaryName(std::string& name) const;
   bool BoundaryNameExists(const char* name) const;
@@ -54,6 +66,9 @@ class CBoundaryList {
   CBoundary* FindBoundaryInAlarm(bool vessel) const;
 
  private:
+  friend class CBoundary;  // its mark edits change the database
+  static void Bump();
+
   std::string m_sName;
   std::vector<CBoundary*> m_boundaries;
 };

@@ -8,7 +8,7 @@
 #include "platform/core/Text.h"
 
 namespace {
-bool s_modified = false;
+CSaveRevision s_revision;
 std::string& FolderText() {
   static std::string folder;
   return folder;
@@ -22,10 +22,20 @@ int Follow(int number, int n) {
 
 CRouteList::CRouteList() = default;
 
-CRouteList::~CRouteList() { DeleteAllListItems(); }
+// A list that goes changes no database: no bump.
+CRouteList::~CRouteList() {
+  for (CRoute* r : m_routes) delete r;
+}
 
-bool CRouteList::IsModified() { return s_modified; }
-void CRouteList::SetModified(bool modified) { s_modified = modified; }
+bool CRouteList::IsModified() { return s_revision.IsUnsaved(); }
+void CRouteList::SetModified(bool modified) {
+  if (modified)
+    s_revision.Bump();
+  else
+    s_revision.MarkSaved();
+}
+uint64_t CRouteList::GetRevision() { return s_revision.Current(); }
+void CRouteList::Bump() { s_revision.Bump(); }
 void CRouteList::SetFolder(const std::string& folder) {
   FolderText() = text::NormalizeSeparators(folder);
 }
@@ -64,6 +74,7 @@ int CRouteList::AddRoute(const CRoute* route) {
   } catch (const std::bad_alloc&) {
     return -1;
   }
+  s_revision.Bump();
   return 1;
 }
 
@@ -74,6 +85,7 @@ int CRouteList::DeleteRoute(int n) {
   m_nActive = Follow(m_nActive, n);
   m_nCurrent = Follow(m_nCurrent, n);
   delete removed;
+  s_revision.Bump();
   return 1;
 }
 
@@ -82,7 +94,21 @@ void CRouteList::DeleteAllListItems() {
   routes.swap(m_routes);
   m_nActive = -1;
   m_nCurrent = -1;
+  if (!routes.empty()) s_revision.Bump();
   for (CRoute* r : routes) delete r;
+}
+
+void CRouteList::SwapRoutes(CRouteList& other) {
+  m_routes.swap(other.m_routes);
+  if (!m_routes.empty() || !other.m_routes.empty()) s_revision.Bump();
+}
+
+void CRouteList::Changed(const CRoute* route) {
+  for (const CRoute* r : m_routes)
+    if (r == route) {
+      s_revision.Bump();
+      return;
+    }
 }
 
 void CRouteList::MakeUniqueRouteName(std::string& name) const {

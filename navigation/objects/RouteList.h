@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "navigation/objects/Route.h"
+#include "navigation/objects/SaveRevision.h"
 
 class CRouteList {
  public:
@@ -17,8 +18,15 @@ class CRouteList {
   CRouteList(const CRouteList&) = delete;
   CRouteList& operator=(const CRouteList&) = delete;
 
+  // Whether the database holds changes not yet in its file (class-wide, one
+  // route database): derived from the revision that every change of what the
+  // file holds bumps (this list's mutators, Changed, and a route's own point
+  // edits), against the revision last read or written. SetModified(false)
+  // counts the current revision as saved (a database closed or replaced);
+  // SetModified(true) marks a change with no edit.
   static bool IsModified();
   static void SetModified(bool modified = true);
+  static uint64_t GetRevision();
   static void SetFolder(const std::string& folder);
   static const std::string& GetFolder();
 
@@ -40,7 +48,10 @@ class CRouteList {
   int DeleteRoute(int n);
   void DeleteAllListItems();
   // Exchanges the routes (not the numbers or the name) with another list.
-  void SwapRoutes(CRouteList& other) { m_routes.swap(other.m_routes); }
+  void SwapRoutes(CRouteList& other);
+  // A route of this list was edited in place (through its pointer): the
+  // database has changed. Routes of other lists are not this database's.
+  void Changed(const CRoute* route);
 
   int GetActiveRoute() const { return m_nActive; }
   void SetActiveRoute(int n) { m_nActive = n; }
@@ -60,6 +71,9 @@ class CRouteList {
   uint8_t m_bDisplay = 1;
 
  private:
+  friend class CRoute;  // its point edits change the database
+  static void Bump();
+
   int m_nActive = -1;
   int m_nCurrent = -1;
   std::string m_sName;

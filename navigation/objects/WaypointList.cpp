@@ -8,19 +8,28 @@
 #include "platform/core/Text.h"
 
 namespace {
-bool s_modified = false;
+CSaveRevision s_revision;
 std::string& FolderText() {
   static std::string folder;
   return folder;
 }
 }  // namespace
 
-CWaypointList::CWaypointList() { s_modified = false; }
+CWaypointList::CWaypointList() = default;
 
-CWaypointList::~CWaypointList() { DeleteAllListItems(); }
+// A list that goes changes no database: no bump.
+CWaypointList::~CWaypointList() {
+  for (CWaypoint* w : m_items) delete w;
+}
 
-bool CWaypointList::IsModified() { return s_modified; }
-void CWaypointList::SetModified(bool modified) { s_modified = modified; }
+bool CWaypointList::IsModified() { return s_revision.IsUnsaved(); }
+void CWaypointList::SetModified(bool modified) {
+  if (modified)
+    s_revision.Bump();
+  else
+    s_revision.MarkSaved();
+}
+uint64_t CWaypointList::GetRevision() { return s_revision.Current(); }
 void CWaypointList::SetFolder(const std::string& folder) {
   FolderText() = text::NormalizeSeparators(folder);
 }
@@ -56,6 +65,7 @@ int CWaypointList::Add(const CWaypoint* waypoint) {
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
+  s_revision.Bump();
   return 1;
 }
 
@@ -69,6 +79,7 @@ int CWaypointList::RemoveAt(int n) {
   else if (m_nActive > n)
     --m_nActive;
   delete removed;
+  s_revision.Bump();
   return 1;
 }
 
@@ -76,6 +87,7 @@ void CWaypointList::DeleteAllListItems() {
   std::vector<CWaypoint*> items;
   items.swap(m_items);
   m_nActive = -1;
+  if (!items.empty()) s_revision.Bump();
   for (CWaypoint* w : items) delete w;
 }
 
@@ -120,9 +132,21 @@ void CWaypointList::RenumberWaypointNames() {
   for (int i = 1; i <= GetCount(); ++i) {
     CWaypoint* w = m_items[size_t(i - 1)];
     const std::string& s = w->m_sName;
-    if (s.size() >= 3 && s[0] == 'W' && s[1] == 'P' && s[2] >= '0' && s[2] <= '9')
-      w->m_sName = Format("WP%d", i);
+    if (s.size() >= 3 && s[0] == 'W' && s[1] == 'P' && s[2] >= '0' && s[2] <= '9') {
+      std::string renamed = Format("WP%d", i);
+      if (renamed == s) continue;
+      w->m_sName = std::move(renamed);
+      s_revision.Bump();
+    }
   }
+}
+
+void CWaypointList::Changed(const CWaypoint* waypoint) {
+  for (const CWaypoint* w : m_items)
+    if (w == waypoint) {
+      s_revision.Bump();
+      return;
+    }
 }
 
 int CWaypointList::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {

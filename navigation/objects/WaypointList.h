@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "navigation/objects/SaveRevision.h"
 #include "navigation/objects/Waypoint.h"
 
 class CWaypointList {
@@ -17,9 +18,14 @@ class CWaypointList {
   CWaypointList(const CWaypointList&) = delete;
   CWaypointList& operator=(const CWaypointList&) = delete;
 
-  // The database-modified flag and the waypoints folder, class-wide.
+  // Whether the database holds changes not yet in its file (class-wide, one
+  // waypoint database): derived from the revision that every change of what
+  // the file holds bumps, against the revision last read or written.
+  // SetModified(false) counts the current revision as saved (a database
+  // closed or replaced); SetModified(true) marks a change with no edit.
   static bool IsModified();
   static void SetModified(bool modified = true);
+  static uint64_t GetRevision();
   static void SetFolder(const std::string& folder);
   static const std::string& GetFolder();
 
@@ -52,6 +58,9 @@ class CWaypointList {
   void MakeUniqueWaypointName(std::string& name) const;
   void MakeUniqueDatabaseName(std::string& name) const;
   void RenumberWaypointNames();
+  // A waypoint of this list was edited in place (through its pointer): the
+  // database has changed. Waypoints of other lists are not this database's.
+  void Changed(const CWaypoint* waypoint);
 
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
   // Sums up the look and every waypoint's picture Draw draws from (on dc,

@@ -1063,7 +1063,9 @@ int DisplayRouteProperties(CRoute* route, CPassagePlan** currentPlan, CWaypointL
       if (built != 1) MemoryErrorMessage(built, parentWidget);
     }
   if (currentPlan) *currentPlan = route->GetPassagePlan();
-  if (s.generalChanged || s.waypointsChanged) CRouteList::SetModified(true);
+  // Written back in place: the route database counts the change (a new
+  // route not in it yet counts when it is added).
+  if ((s.generalChanged || s.waypointsChanged) && routes) routes->Changed(route);
   return IDOK;
 }
 

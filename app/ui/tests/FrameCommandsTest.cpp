@@ -260,7 +260,8 @@ TEST_F(CommandsFixture, CancelAndNoAtTheSaveQuestion) {
 TEST_F(CommandsFixture, OpeningTheOpenDatabaseSaysItIsOpen) {
   MakeWptDb("Alpha", 2);
   OpenWpt("Alpha");
-  Wpts()->RemoveAt(1);  // unsaved change, not asked about: it is no modification
+  Wpts()->RemoveAt(1);  // an unsaved change: asked about first, No keeps it
+  script.Add(Press(IDNO));
   script.Add(Choose({"Alpha"}));
   script.Add(Press(IDOK));
   Run(32890);
@@ -309,6 +310,7 @@ TEST_F(CommandsFixture, ImportOfNorthTxtNamesTheDatabaseNorth) {
     CWaypointList list;
     AddWaypoints(&list, 4);
     ASSERT_EQ(list.Save((testenv::Root() + "North.txt").c_str()), 1);
+    CWaypointList::SetModified(false);  // the file's maker, not the database, changed
   }
   SetPathDialogHook(
       [&](const std::string&, bool, const std::string&) { return testenv::Root() + "North.txt"; });
@@ -370,6 +372,7 @@ TEST_F(CommandsFixture, ImportOfAnImpossiblePositionNamesTheWaypointAndTakesNoth
     std::ifstream in(header, std::ios::binary);
     banner.assign(std::istreambuf_iterator<char>(in), {});
     banner.resize(banner.find('\xAB'));
+    CWaypointList::SetModified(false);  // the file's maker, not the database, changed
   }
   for (const char* lat : {"95 00.000N", "41 60.000N"}) {
     SCOPED_TRACE(lat);

@@ -17,7 +17,7 @@ void CAddWaypointsTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* positi
   CWaypoint* last = waypoints->GetListItemAt(waypoints->GetCount());
   if (last && position) {
     last->m_Position = *position;
-    CWaypointList::SetModified(true);
+    waypoints->Changed(last);
   }
   if (g_ProgramOptions.bAllowMultipleWaypoints && last) {
     CWaypoint next = *last;

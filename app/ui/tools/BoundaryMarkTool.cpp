@@ -25,8 +25,8 @@ void CBoundaryMarkTool::Start(CZARNView& view, int boundaryNumber, int markNumbe
   ctx.editingBoundary = boundaryNumber;
   ctx.movingMark = markNumber;
   ctx.markStart = mark->m_Position;
-  CBoundaryList::SetModified(true);
   if (position) mark->m_Position = *position;
+  Lists(view).boundaries.Changed(boundary);
   SetChartToolState(CHART_TOOL_MOVE_BOUNDARY_MARK);
   RedrawViews(view);
 }
@@ -45,7 +45,7 @@ bool CBoundaryMarkTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   CBoundary* boundary = Lists(view).boundaries.GetBoundary(ctx.editingBoundary);
   if (CBoundaryMark* mark = boundary ? boundary->GetMark(ctx.movingMark) : nullptr) {
     mark->m_Position = position;
-    CBoundaryList::SetModified(true);
+    Lists(view).boundaries.Changed(boundary);
   }
   return true;
 }

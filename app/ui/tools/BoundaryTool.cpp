@@ -14,7 +14,6 @@ int CBoundaryTool::Start(CProgramModel& model, const tagXY& position) {
   mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
   mark.m_Position = position;
   if (boundary.AddMark(mark) != 1 || boundaries->AddBoundary(boundary) != 1) return -1;
-  CBoundaryList::SetModified(true);
   SetChartToolState(CHART_TOOL_NEW_BOUNDARY);
   return 1;
 }
@@ -23,8 +22,8 @@ void CBoundaryTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) 
   CBoundaryList* boundaries = &Lists(view).boundaries;
   CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
   if (boundary && position) {
-    CBoundaryList::SetModified(true);
     if (CBoundaryMark* last = boundary->GetMark(boundary->GetCount())) last->m_Position = *position;
+    boundaries->Changed(boundary);
     CBoundaryMark mark;
     CBoundary::InitialiseMark(mark);
     boundary->MakeUniqueMarkName(mark.m_sName);
@@ -40,7 +39,7 @@ bool CBoundaryTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
   if (CBoundaryMark* mark = boundary ? boundary->GetMark(boundary->GetCount()) : nullptr) {
     mark->m_Position = position;
-    CBoundaryList::SetModified(true);
+    boundaries->Changed(boundary);
   }
   return true;
 }
@@ -65,5 +64,4 @@ void CBoundaryTool::EndBoundaryBuilding(tagProgramLists& lists) {
   const int count = boundary->GetCount();
   boundary->RemoveMark(count);
   if (count - 1 <= 2) boundaries->RemoveBoundary(n);
-  CBoundaryList::SetModified(true);
 }

@@ -26,17 +26,18 @@ void CMoveWaypointTool::Start(CZARNView& view, int number, const tagXY* position
   tagCancelData& ctx = g_cancel;
   ctx.movingWaypoint = number;
   ctx.waypointStart = w->m_Position;
-  CWaypointList::SetModified(true);
   if (position) w->m_Position = *position;
+  waypoints->Changed(w);
   SetChartToolState(CHART_TOOL_MOVE_WAYPOINT);
   RedrawViews(view);
 }
 
 void CMoveWaypointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   tagCancelData& ctx = g_cancel;
-  CWaypoint* w = Lists(view).waypoints.GetListItemAt(ctx.movingWaypoint);
+  CWaypointList& waypoints = Lists(view).waypoints;
+  CWaypoint* w = waypoints.GetListItemAt(ctx.movingWaypoint);
   if (w && position) w->m_Position = *position;
-  CWaypointList::SetModified(true);
+  waypoints.Changed(w);
   ctx.movingWaypoint = -1;
   EndTool(view);
 }

@@ -31,7 +31,6 @@ int CRouteTool::StartNewRoute(CProgramModel& model, const tagXY& position) {
   const CWaypoint trailing = NewRoutePoint(&route, position);
   if (route.AppendWaypoint(trailing) != 1 || routes->AddRoute(&route) != 1) return -1;
   routes->SetCurrentRoute(routes->GetCount());
-  CRouteList::SetModified(true);
   SetChartToolState(CHART_TOOL_NEW_ROUTE);
   return 1;
 }
@@ -132,7 +131,6 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
     RedrawViews(view);
     return;
   }
-  CRouteList::SetModified(true);
   route->DeleteWaypoint(before ? 1 : route->GetCount(), true);
   RedrawViews(view);
 
@@ -201,7 +199,6 @@ void CRouteTool::CancelRouteBuilding(CZARNView& view) {
       else if (result != 1)
         ErrorMessageBox("Failed to remove waypoint from route.", nullptr, 0x300010);
     }
-    if (result == 1) CRouteList::SetModified(true);
   }
   routes->SetCurrentRoute(-1);
   RedrawViews(view);

@@ -64,6 +64,7 @@ TEST(RteListDlg, ActivatingRouteTwoMovesEveryFlagAndTheVessel) {
   ASSERT_TRUE(dlg.Open());
   EXPECT_FALSE(dlg.findChild<QPushButton*>("355")->isVisibleTo(&dlg));  // no GPS port
   Select(dlg, RowOf(dlg, 1));
+  CRouteList::SetModified(false);
   dlg.OnActivate();
   CRoute* r1 = routes.GetListItemAt(1);
   CRoute* r2 = routes.GetListItemAt(2);
@@ -85,6 +86,12 @@ TEST(RteListDlg, ActivatingRouteTwoMovesEveryFlagAndTheVessel) {
   EXPECT_EQ(vessel.GetActiveRoute(), nullptr);
   EXPECT_EQ(vessel.GetActiveWaypoint(), nullptr);
   EXPECT_EQ(routes.GetActiveRoute(), -1);
+  // The file holds no activation: nothing to save. A route hidden is a
+  // change of the database.
+  EXPECT_FALSE(CRouteList::IsModified());
+  dlg.OnDisplay();
+  EXPECT_FALSE(r2->m_bShown);
+  EXPECT_TRUE(CRouteList::IsModified());
 }
 
 TEST(RteListDlg, NamesInByteOrderAndTheSortColumnGoesBack) {

@@ -138,6 +138,8 @@ TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
   ASSERT_TRUE(dlg.Open());
   ClearAllListItemStates(dlg.List()->List());
   SetListItemSelectedState(dlg.List()->List(), 2, true);
+  CWaypointList::SetModified(false);
+  CRouteList::SetModified(false);
   dlg.OnActivate();
   EXPECT_EQ(routes.GetActiveRoute(), -1);
   EXPECT_FALSE(followed->IsActive());
@@ -149,6 +151,9 @@ TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
   dlg.OnActivate();
   EXPECT_EQ(vessel.GetActiveWaypoint(), nullptr);
   EXPECT_FALSE(db.GetListItemAt(3)->IsActive());
+  // The files hold no activation: nothing to save.
+  EXPECT_FALSE(CWaypointList::IsModified());
+  EXPECT_FALSE(CRouteList::IsModified());
 }
 
 // A waypoint that lacks its latitude is refused with a word, and the route

@@ -1,0 +1,374 @@
+// Whether a database holds unsaved changes is derived from its revision:
+// every public function of a list that changes what its file holds bumps
+// the revision, saving or loading makes it saved again, and every public
+// function of a list that is not const has a row in the tables below, so a
+// function added to a list without a bump (or a reason why it needs none)
+// fails here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "NavTestSupport.h"
+#include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointList.h"
+#include "testsupport/TestEnv.h"
+
+using namespace navtest;
+
+namespace {
+
+// The names of the public member functions a class declares in its header
+// that are not const (static functions among them), constructors and
+// operators left out. Inline bodies are skipped; comments are dropped.
+std::set<std::string> PublicNonConstFunctions(const std::string& header, const std::string& cls) {
+  std::ifstream in(std::string(ZARN_SOURCE_DIR) + "/" + header);
+  std::string text, line;
+  while (std::getline(in, line)) {
+    const size_t comment = line.find("//");
+    text += (comment == std::string::npos ? line : line.substr(0, comment)) + "\n";
+  }
+  const size_t start = text.find("class " + cls + " {");
+  if (start == std::string::npos) return {};
+  // The class body at depth 1, each inline body replaced by ";".
+  std::string body;
+  int depth = 0;
+  for (size_t i = text.find('{', start); i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '{') {
+      if (++depth == 2) body += ';';
+    } else if (c == '}') {
+      if (--depth == 0) break;
+    } else if (depth == 1) {
+      body += c;
+    }
+  }
+  std::set<std::string> names;
+  bool isPublic = false;
+  std::stringstream statements(body);
+  std::string s;
+  while (std::getline(statements, s, ';')) {
+    for (const char* label : {"public:", "private:", "protected:"}) {
+      const size_t at = s.rfind(label);
+      if (at == std::string::npos) continue;
+      isPublic = std::string(label) == "public:";
+      s = s.substr(at + std::string(label).size());
+    }
+    const size_t open = s.find('(');
+    if (!isPublic || open == std::string::npos) continue;
+    size_t b = open;
+    while (b > 0 && s[b - 1] == ' ') --b;
+    size_t a = b;
+    while (a > 0 && (std::isalnum(static_cast<unsigned char>(s[a - 1])) || s[a - 1] == '_')) --a;
+    const std::string name = s.substr(a, b - a);
+    if (name.empty() || name == cls || (a > 0 && s[a - 1] == '~')) continue;
+    const std::string after = s.substr(s.rfind(')') + 1);
+    if (after.find("const") != std::string::npos) continue;
+    names.insert(name);
+  }
+  return names;
+}
+
+CWaypoint Point(const std::string& name, double lonDeg, double latDeg) {
+  CWaypoint w;
+  w.m_sName = name;
+  w.m_Position = {lonDeg * M_PI / 180, latDeg * M_PI / 180};
+  return w;
+}
+
+CRoute MakeRoute(const std::string& name) {
+  CRoute r;
+  r.m_sName = name;
+  r.AppendWaypoint(Point("A", -71.4, 41.5));
+  r.AppendWaypoint(Point("B", -71.3, 41.6));
+  r.AppendWaypoint(Point("C", -71.2, 41.7));
+  return r;
+}
+
+CBoundary MakeBoundary(const std::string& name) {
+  CBoundary b;
+  b.m_sName = name;
+  for (int k = 0; k < 4; ++k) {
+    CBoundaryMark m;
+    m.m_sName = "BM" + std::to_string(k + 1);
+    m.m_Position = {(-71.4 + 0.01 * k) * M_PI / 180, (41.5 + 0.01 * (k % 2)) * M_PI / 180};
+    b.AddMark(m);
+  }
+  return b;
+}
+
+// One public function of a list, called on a database of three objects
+// that was just saved: whether it changes what the file holds. A row that
+// does not bump says why nothing of the file changes.
+template <class List>
+struct tagRow {
+  const char* function;
+  bool bumps;
+  std::function<void(List&)> call;
+  const char* why = "";
+};
+
+// Runs every row on a fresh database of three objects that has just been
+// saved: a bumping row leaves it unsaved and saving makes it saved again;
+// any other row leaves it saved.
+template <class List>
+void RunRows(const std::vector<tagRow<List>>& rows, const std::function<void(List&)>& fill) {
+  for (const tagRow<List>& row : rows) {
+    SCOPED_TRACE(row.function);
+    List list;
+    fill(list);
+    list.SetName("DB1");
+    ASSERT_EQ(list.Save(), 1);
+    ASSERT_FALSE(List::IsModified());
+    const uint64_t before = List::GetRevision();
+    row.call(list);
+    EXPECT_EQ(List::IsModified(), row.bumps) << row.why;
+    if (!row.bumps) continue;
+    EXPECT_GT(List::GetRevision(), before);
+    list.SetName("DB1");
+    EXPECT_EQ(list.Save(), 1);
+    EXPECT_FALSE(List::IsModified()) << "saving makes the database saved";
+    // An export writes another file: the database stays unsaved.
+    row.call(list);
+    if (!List::IsModified()) continue;  // a second call may change nothing
+    EXPECT_EQ(list.Save((testenv::MakeDir("export") + "exported.txt").c_str()), 1);
+    EXPECT_TRUE(List::IsModified()) << "an export is not the database's file";
+  }
+}
+
+template <class List>
+void ExpectEveryFunctionHasARow(const std::vector<tagRow<List>>& rows, const std::string& header,
+                                const std::string& cls) {
+  const std::set<std::string> declared = PublicNonConstFunctions(header, cls);
+  ASSERT_FALSE(declared.empty()) << header;
+  std::set<std::string> tabled;
+  for (const tagRow<List>& row : rows) tabled.insert(row.function);
+  for (const std::string& name : declared)
+    EXPECT_TRUE(tabled.count(name))
+        << cls << "::" << name
+        << " changes the list but has no row: it must bump the revision when it changes what "
+           "the file holds, or its row must say why it does not";
+}
+
+class DatabaseRevision : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CWaypointList::SetFolder(testenv::MakeDir("waypoints"));
+    CRouteList::SetFolder(testenv::MakeDir("routes"));
+    CBoundaryList::SetFolder(testenv::MakeDir("boundaries").c_str());
+  }
+  NavFixtureScope scope;
+};
+
+const char* const kNotInFile = "the file does not hold it";
+const char* const kReadOnly = "reads only";
+
+TEST_F(DatabaseRevision, EveryWaypointListMutatorBumpsAndSavingClears) {
+  using L = CWaypointList;
+  const auto fill = [](L& l) {
+    for (const CWaypoint& w :
+         {Point("WP1", -71.4, 41.5), Point("Harbour", -71.3, 41.6), Point("WP7", -71.2, 41.7)})
+      l.Add(&w);
+  };
+  const CWaypoint extra = Point("Buoy", -71.1, 41.8);
+  static CWaypoint foreign;
+  const std::vector<tagRow<L>> rows = {
+      {"Add", true, [&](L& l) { l.Add(&extra); }},
+      {"RemoveAt", true, [](L& l) { l.RemoveAt(2); }},
+      {"RemoveAt", false, [](L& l) { l.RemoveAt(4); }, "no such waypoint"},
+      {"DeleteAllListItems", true, [](L& l) { l.DeleteAllListItems(); }},
+      {"RenumberWaypointNames", true, [](L& l) { l.RenumberWaypointNames(); }},
+      {"RenumberWaypointNames", false,
+       [](L& l) {
+         l.RenumberWaypointNames();
+         L::SetModified(false);
+         l.RenumberWaypointNames();
+       },
+       "the names are in order already"},
+      {"Changed", true, [](L& l) { l.Changed(l.GetListItemAt(3)); }},
+      {"Changed", false, [](L& l) { l.Changed(&foreign); }, "not a waypoint of this database"},
+      {"SetModified", true, [](L&) { L::SetModified(true); }},
+      {"SetModified", false, [](L&) { L::SetModified(false); }, "counts as saved"},
+      {"Load", false,
+       [](L& l) {
+         l.DeleteAllListItems();
+         ASSERT_EQ(l.Load(), 1);
+         EXPECT_EQ(l.GetCount(), 3);
+       },
+       "read from the file"},
+      {"Save", false,
+       [&](L& l) {
+         l.Add(&extra);
+         ASSERT_EQ(l.Save(), 1);
+       },
+       "written to the file"},
+      {"SetActiveWaypoint", false, [](L& l) { l.SetActiveWaypoint(2); }, kNotInFile},
+      {"SetName", false, [](L& l) { l.SetName("Other"); }, "names the file, Save As writes it"},
+      {"SetFolder", false, [](L&) { L::SetFolder(L::GetFolder()); }, kNotInFile},
+      {"GetFolder", false, [](L&) { L::GetFolder(); }, kReadOnly},
+      {"IsModified", false, [](L&) { L::IsModified(); }, kReadOnly},
+      {"GetRevision", false, [](L&) { L::GetRevision(); }, kReadOnly},
+  };
+  ExpectEveryFunctionHasARow(rows, "navigation/objects/WaypointList.h", "CWaypointList");
+  RunRows<L>(rows, fill);
+}
+
+TEST_F(DatabaseRevision, EveryRouteListMutatorBumpsAndSavingClears) {
+  using L = CRouteList;
+  const auto fill = [](L& l) {
+    for (const char* name : {"R1", "R2", "R3"}) {
+      const CRoute r = MakeRoute(name);
+      l.AddRoute(&r);
+    }
+  };
+  const CRoute extra = MakeRoute("R4");
+  static CRoute foreign;
+  const std::vector<tagRow<L>> rows = {
+      {"AddRoute", true, [&](L& l) { l.AddRoute(&extra); }},
+      {"DeleteRoute", true, [](L& l) { l.DeleteRoute(1); }},
+      {"DeleteRoute", false, [](L& l) { l.DeleteRoute(0); }, "no such route"},
+      {"DeleteAllListItems", true, [](L& l) { l.DeleteAllListItems(); }},
+      {"SwapRoutes", true,
+       [](L& l) {
+         L other;
+         l.SwapRoutes(other);
+       }},
+      {"Changed", true, [](L& l) { l.Changed(l.GetListItemAt(2)); }},
+      {"Changed", false, [](L& l) { l.Changed(&foreign); }, "not a route of this database"},
+      // A route's own point edits change the database it is in.
+      {"CRoute::AppendWaypoint", true,
+       [](L& l) { l.GetListItemAt(1)->AppendWaypoint(Point("D", -71.1, 41.8)); }},
+      {"CRoute::PrependWaypoint", true,
+       [](L& l) { l.GetListItemAt(1)->PrependWaypoint(Point("Z", -71.5, 41.4)); }},
+      {"CRoute::SetRouteWaypoint", true,
+       [](L& l) {
+         CRouteWaypoint p;
+         l.GetListItemAt(1)->GetRouteWaypointCopy(p, 2);
+         p.m_Waypoint.m_sName = "Moved";
+         l.GetListItemAt(1)->SetRouteWaypoint(p, 2);
+       }},
+      {"CRoute::DeleteWaypoint", true, [](L& l) { l.GetListItemAt(1)->DeleteWaypoint(2, true); }},
+      {"CRoute::DeleteWaypointRange", true,
+       [](L& l) { l.GetListItemAt(1)->DeleteWaypointRange(1, 2); }},
+      {"SetModified", true, [](L&) { L::SetModified(true); }},
+      {"SetModified", false, [](L&) { L::SetModified(false); }, "counts as saved"},
+      {"Load", false,
+       [](L& l) {
+         l.DeleteRoute(1);
+         ASSERT_EQ(l.Load(), 1);
+         EXPECT_EQ(l.GetCount(), 3);
+       },
+       "read from the file"},
+      {"Save", false,
+       [&](L& l) {
+         l.AddRoute(&extra);
+         ASSERT_EQ(l.Save(), 1);
+       },
+       "written to the file"},
+      {"SetActiveRoute", false, [](L& l) { l.SetActiveRoute(2); }, kNotInFile},
+      {"SetCurrentRoute", false, [](L& l) { l.SetCurrentRoute(2); }, kNotInFile},
+      {"RecreatePens", false, [](L& l) { l.RecreatePens(); }, kNotInFile},
+      {"SetName", false, [](L& l) { l.SetName("Other"); }, "names the file, Save As writes it"},
+      {"SetFolder", false, [](L&) { L::SetFolder(L::GetFolder()); }, kNotInFile},
+      {"GetFolder", false, [](L&) { L::GetFolder(); }, kReadOnly},
+      {"IsModified", false, [](L&) { L::IsModified(); }, kReadOnly},
+      {"GetRevision", false, [](L&) { L::GetRevision(); }, kReadOnly},
+  };
+  ExpectEveryFunctionHasARow(rows, "navigation/objects/RouteList.h", "CRouteList");
+  RunRows<L>(rows, fill);
+}
+
+TEST_F(DatabaseRevision, EveryBoundaryListMutatorBumpsAndSavingClears) {
+  using L = CBoundaryList;
+  const auto fill = [](L& l) {
+    for (const char* name : {"BNDRY1", "BNDRY2", "BNDRY3"}) l.AddBoundary(MakeBoundary(name));
+  };
+  static CBoundary foreign;
+  const std::vector<tagRow<L>> rows = {
+      {"AddBoundary", true, [](L& l) { l.AddBoundary(MakeBoundary("Anchorage")); }},
+      {"RemoveBoundary", true, [](L& l) { l.RemoveBoundary(1); }},
+      {"RemoveBoundary", false, [](L& l) { l.RemoveBoundary(9); }, "no such boundary"},
+      {"RemoveAll", true, [](L& l) { l.RemoveAll(); }},
+      {"RemoveAll", false,
+       [](L& l) {
+         l.RemoveAll();
+         L::SetModified(false);
+         l.RemoveAll();
+       },
+       "nothing to remove"},
+      {"SwapBoundaries", true,
+       [](L& l) {
+         L other;
+         l.SwapBoundaries(other);
+       }},
+      {"Changed", true, [](L& l) { l.Changed(l.GetBoundary(2)); }},
+      {"Changed", false, [](L& l) { l.Changed(&foreign); }, "not a boundary of this database"},
+      // A boundary's own mark edits change the database it is in.
+      {"CBoundary::AddMark", true, [](L& l) { l.GetBoundary(1)->AddMark(CBoundaryMark()); }},
+      {"CBoundary::InsertMark", true,
+       [](L& l) { l.GetBoundary(1)->InsertMark(CBoundaryMark(), 1); }},
+      {"CBoundary::RemoveMark", true, [](L& l) { l.GetBoundary(1)->RemoveMark(2); }},
+      {"SetModified", true, [](L&) { L::SetModified(true); }},
+      {"SetModified", false, [](L&) { L::SetModified(false); }, "counts as saved"},
+      {"Load", false,
+       [](L& l) {
+         l.RemoveBoundary(1);
+         ASSERT_EQ(l.Load(), 1);
+         EXPECT_EQ(l.GetCount(), 3);
+       },
+       "read from the file"},
+      {"RecreateGdiObjects", false, [](L& l) { l.RecreateGdiObjects(); }, kNotInFile},
+      {"SetName", false, [](L& l) { l.SetName("Other"); }, "names the file, Save As writes it"},
+      {"SetFolder", false, [](L&) { L::SetFolder(L::GetFolder().c_str()); }, kNotInFile},
+      {"GetFolder", false, [](L&) { L::GetFolder(); }, kReadOnly},
+      {"IsModified", false, [](L&) { L::IsModified(); }, kReadOnly},
+      {"GetRevision", false, [](L&) { L::GetRevision(); }, kReadOnly},
+  };
+  ExpectEveryFunctionHasARow(rows, "navigation/objects/BoundaryList.h", "CBoundaryList");
+  RunRows<L>(rows, fill);
+}
+
+// A list that goes (a file's reader's own, a dialog's copy) is no change of
+// the database: only its mutators are.
+TEST_F(DatabaseRevision, AListThatGoesChangesNoDatabase) {
+  {
+    CWaypointList l;
+    const CWaypoint w = Point("WP1", -71.4, 41.5);
+    l.Add(&w);
+    CWaypointList::SetModified(false);
+  }
+  EXPECT_FALSE(CWaypointList::IsModified());
+  {
+    CRouteList l;
+    const CRoute r = MakeRoute("R1");
+    l.AddRoute(&r);
+    CRouteList::SetModified(false);
+  }
+  EXPECT_FALSE(CRouteList::IsModified());
+  {
+    CBoundaryList l;
+    l.AddBoundary(MakeBoundary("BNDRY1"));
+    CBoundaryList::SetModified(false);
+  }
+  EXPECT_FALSE(CBoundaryList::IsModified());
+}
+
+// The tables' guard reads the header as declared: a function added without
+// a row is named, and const functions and inline bodies are told apart.
+TEST_F(DatabaseRevision, TheGuardFindsEveryPublicFunctionThatIsNotConst) {
+  const std::set<std::string> found =
+      PublicNonConstFunctions("navigation/objects/WaypointList.h", "CWaypointList");
+  for (const char* name : {"Add", "RemoveAt", "SetName", "Changed", "SetModified", "Load"})
+    EXPECT_TRUE(found.count(name)) << name;
+  for (const char* name : {"GetName", "GetCount", "Draw", "GetListItemAt", "MakeUniqueWaypointName",
+                           "CWaypointList", "operator"})
+    EXPECT_FALSE(found.count(name)) << name;
+}
+
+}  // namespace
