@@ -282,6 +282,22 @@ class PdfPrinting {
   int m_dpi;
 };
 
+// Prints the chart window with every label and the overlays of the busy
+// scenes into prints/<name>; the print's result.
+int PrintWithEveryLabel(CMainFrame* frame, CZARNView* view, const std::string& name) {
+  PdfPrinting pdf(300);
+  pdf.To(testenv::MakeDir("prints") + name);
+  tagChartPrintOptions* options = frame->GetPrintOptions();
+  const tagChartPrintOptions before = *options;
+  options->labelMode = 1;
+  options->waypoints = options->routes = options->dividers = options->ebls = 1;
+  options->vessel = options->anchorAlarms = options->targets = 1;
+  qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+  const int printed = view->PrintChart(1);
+  *options = before;
+  return printed;
+}
+
 // Takes away what the label tests add to the busy scene (the anchor circle,
 // the EBLs, the wrecks shown, the diamonds and the tidal ports).
 void RemoveBusyExtras(CMainFrame* frame) {
@@ -390,20 +406,7 @@ TEST_F(ChartWindowFixture, PrintedLabelsStandClearAndInsideThePicture) {
   AddOtherLayers(frame, doc);
   qttest::ProcessEvents(20);
 
-  int printed = 0;
-  {
-    PdfPrinting pdf(300);
-    pdf.To(testenv::MakeDir("prints") + "labels.pdf");
-    tagChartPrintOptions* options = frame->GetPrintOptions();
-    const tagChartPrintOptions before = *options;
-    options->labelMode = 1;
-    options->waypoints = options->routes = options->dividers = options->ebls = 1;
-    options->vessel = options->anchorAlarms = options->targets = 1;
-    qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
-    printed = view->PrintChart(1);
-    *options = before;
-  }
-  ASSERT_EQ(printed, 1);
+  ASSERT_EQ(PrintWithEveryLabel(frame, view, "labels.pdf"), 1);
 
   const CLabelPlacer& placer = CZARNView::LastPrintedLabels();
   ASSERT_FALSE(placer.Picture().IsRectEmpty());
@@ -891,20 +894,7 @@ TEST_F(ChartWindowFixture, ABusyPicturePrintsWithNoLabelOverASymbolOrThePredicto
   view->CentreOnPosition(&centre);
   qttest::ProcessEvents(20);
 
-  int printed = 0;
-  {
-    PdfPrinting pdf(300);
-    pdf.To(testenv::MakeDir("prints") + "busy.pdf");
-    tagChartPrintOptions* options = frame->GetPrintOptions();
-    const tagChartPrintOptions before = *options;
-    options->labelMode = 1;
-    options->waypoints = options->routes = options->dividers = options->ebls = 1;
-    options->vessel = options->anchorAlarms = options->targets = 1;
-    qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
-    printed = view->PrintChart(1);
-    *options = before;
-  }
-  ASSERT_EQ(printed, 1);
+  ASSERT_EQ(PrintWithEveryLabel(frame, view, "busy.pdf"), 1);
 
   const CLabelPlacer& placer = CZARNView::LastPrintedLabels();
   ASSERT_FALSE(placer.Picture().IsRectEmpty());
