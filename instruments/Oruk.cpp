@@ -752,7 +752,12 @@ std::string COruk::GetDeviceName(int type) {
 void COruk::SetGps(double lat, double lon, double height, int fixType, double pdop, double hdop,
                    double vdop, double heading, double sog, double cog, double dateAndTime) {
   m_dateAndTime = dateAndTime;
-  m_wgs84 = {lon, lat, height};
+  // Without a position there is no fix, whatever the source says: the last
+  // measured position stays, as after a sentence without one.
+  if (HasValue(lat) && HasValue(lon) && std::isfinite(lat) && std::isfinite(lon))
+    m_wgs84 = {lon, lat, height};
+  else
+    fixType = 1;
   m_pdop = pdop;
   m_hdop = hdop;
   m_vdop = vdop;

@@ -189,7 +189,8 @@ class COruk : public CDevice {
 
   // A complete fix handed over in another form (Garmin USB, AIS own vessel).
   // Radians, metres, knots; heading and course in degrees true. kNoValue for
-  // a heading, speed or course the source does not give.
+  // a heading, speed or course the source does not give; a latitude or
+  // longitude of kNoValue is no fix (the last measured position stays).
   void SetGps(double lat, double lon, double height, int fixType, double pdop, double hdop,
               double vdop, double heading, double sog, double cog, double dateAndTime);
   // Fills the fix state with random values (trying out the displays).

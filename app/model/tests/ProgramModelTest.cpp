@@ -735,6 +735,30 @@ TEST_F(ProgramModelTest, AisOwnVesselReportsMoveTheVesselWithWhatTheyKnow) {
   }
 }
 
+// An own report without a position (longitude 181, latitude 91: "not
+// available", as gpsdecode reads it) is no fix: the receiver keeps its last
+// measured position with no fix quality and the vessel stays where it was,
+// never at 0 N 0 E.
+TEST_F(ProgramModelTest, AisOwnVesselReportWithoutAPositionIsNoFix) {
+  CGPS* gps = &model.Gps();
+  CVessel* vessel = &model.Vessel();
+  vessel->SetActive(1);
+  gps->Reset();
+  gps->SetGpsInputMode(GPS_INPUT_AIS);
+  // At 50 N 4 W, then the same report with no position (made for this test).
+  Take("!AIVDO,1,1,,,13M@:NhP11wed80LW3P8>F`t0000,0*74\r\n");
+  ASSERT_NEAR(vessel->GetPosition().y, 50.0 * kDeg, 1e-9);
+  ASSERT_GT(gps->GetPqly(), 0);
+  const int before = model.GetNewFixUpdates();
+  Take("!AIVDO,1,1,,,13M@:NhP11dtSF0l4Q@8>F`t0000,0*0E\r\n");
+  EXPECT_EQ(model.GetNewFixUpdates(), before);
+  EXPECT_EQ(gps->GetPqly(), 0);
+  EXPECT_NEAR(gps->GetWgs84Lat(), 50.0 * kDeg, 1e-9);
+  EXPECT_NEAR(gps->GetWgs84Lon(), -4.0 * kDeg, 1e-9);
+  EXPECT_NEAR(vessel->GetPosition().y, 50.0 * kDeg, 1e-9);
+  EXPECT_NEAR(vessel->GetPosition().x, -4.0 * kDeg, 1e-9);
+}
+
 TEST_F(ProgramModelTest, RadarTargetsOnlyFromTheEnabledArpaPort) {
   model.Vessel().SetActive(1);
   model.Vessel().SetPosition({-4 * kDeg, 50 * kDeg});
