@@ -220,7 +220,8 @@ void COruk::Reset() {
   m_dateAndTime = 0.0;
   m_magneticVariation = 0.0;
   m_lastGyroRefresh = 0.0;
-  m_wgs84 = {0.0, 0.0, 0.0};
+  // No position until one is measured (never 0 N 0 E).
+  m_wgs84 = {kNoValue, kNoValue, 0.0};
   m_geoidalSeparation = 0.0;
   m_depth = 0.0;
   m_depthOffset = 0.0;

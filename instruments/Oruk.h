@@ -481,7 +481,7 @@ class COruk : public CDevice {
   HEADING_TYPES m_rawHeadingType = HEADING_NONE;
   double m_magneticVariation = 0.0;  // degrees, east positive
   int m_refreshGyro = 0;
-  tagXYZ m_wgs84{0.0, 0.0, 0.0};  // radians, radians, metres
+  tagXYZ m_wgs84{kNoValue, kNoValue, 0.0};  // radians, radians, metres
   double m_geoidalSeparation = 0.0;
   double m_depth = 0.0;
   double m_depthOffset = 0.0;
