@@ -220,7 +220,8 @@ void COruk::Reset() {
   m_dateAndTime = 0.0;
   m_magneticVariation = 0.0;
   m_lastGyroRefresh = 0.0;
-  m_wgs84 = {0.0, 0.0, 0.0};
+  // No position until one is measured (never 0 N 0 E).
+  m_wgs84 = {kNoValue, kNoValue, 0.0};
   m_geoidalSeparation = 0.0;
   m_depth = 0.0;
   m_depthOffset = 0.0;
@@ -752,7 +753,12 @@ std::string COruk::GetDeviceName(int type) {
 void COruk::SetGps(double lat, double lon, double height, int fixType, double pdop, double hdop,
                    double vdop, double heading, double sog, double cog, double dateAndTime) {
   m_dateAndTime = dateAndTime;
-  m_wgs84 = {lon, lat, height};
+  // Without a position there is no fix, whatever the source says: the last
+  // measured position stays, as after a sentence without one.
+  if (HasValue(lat) && HasValue(lon) && std::isfinite(lat) && std::isfinite(lon))
+    m_wgs84 = {lon, lat, height};
+  else
+    fixType = 1;
   m_pdop = pdop;
   m_hdop = hdop;
   m_vdop = vdop;

@@ -189,7 +189,8 @@ class COruk : public CDevice {
 
   // A complete fix handed over in another form (Garmin USB, AIS own vessel).
   // Radians, metres, knots; heading and course in degrees true. kNoValue for
-  // a heading, speed or course the source does not give.
+  // a heading, speed or course the source does not give; a latitude or
+  // longitude of kNoValue is no fix (the last measured position stays).
   void SetGps(double lat, double lon, double height, int fixType, double pdop, double hdop,
               double vdop, double heading, double sog, double cog, double dateAndTime);
   // Fills the fix state with random values (trying out the displays).
@@ -480,7 +481,7 @@ class COruk : public CDevice {
   HEADING_TYPES m_rawHeadingType = HEADING_NONE;
   double m_magneticVariation = 0.0;  // degrees, east positive
   int m_refreshGyro = 0;
-  tagXYZ m_wgs84{0.0, 0.0, 0.0};  // radians, radians, metres
+  tagXYZ m_wgs84{kNoValue, kNoValue, 0.0};  // radians, radians, metres
   double m_geoidalSeparation = 0.0;
   double m_depth = 0.0;
   double m_depthOffset = 0.0;

@@ -175,7 +175,9 @@ ModelAnswer CProgramModel::TakeLine(int portNumber, const std::string& received,
         const bool hasPosition = HasValue(p.x) && HasValue(p.y);
         const double heading = own->GetHeading(), cog = own->GetCOG();
         if (decoder == &m_gps && portNumber > 0) m_nGpsDataPort = portNumber;
-        decoder->SetGps(hasPosition ? p.y : 0.0, hasPosition ? p.x : 0.0, 0.0,
+        // A report without a position is no fix: it hands over no position
+        // (never 0 N 0 E) and the receiver keeps its last measured one.
+        decoder->SetGps(hasPosition ? p.y : kNoValue, hasPosition ? p.x : kNoValue, 0.0,
                         AisOwnVesselFixType(hasPosition, own->GetAccuracy()), 0.0, 0.0, 0.0,
                         HasValue(heading) ? heading * kRadToDeg : kNoValue, own->GetSOG(),
                         HasValue(cog) ? cog * kRadToDeg : kNoValue, receiveTime);

@@ -235,12 +235,12 @@ TEST_F(OrukTest, ChecksumFailureDecodesNothingAndResetKeepsTheSetting) {
   const char* bad = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48";
   COruk gps;
   EXPECT_EQ(gps.Decode(bad), -1);
-  EXPECT_EQ(gps.GetWgs84Lat(), 0.0);
+  EXPECT_EQ(gps.GetWgs84Lat(), kNoValue);  // no position taken
   EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("GGA"));
   // RMC beside the latched GGA gives time only, and is refused.
   EXPECT_EQ(gps.Decode("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A"), -1);
   EXPECT_EQ(gps.GetYear(), 1994);
-  EXPECT_EQ(gps.GetWgs84Lat(), 0.0);
+  EXPECT_EQ(gps.GetWgs84Lat(), kNoValue);
 
   gps.SetComputeChecksums(false);
   gps.Reset();
@@ -354,10 +354,15 @@ TEST_F(OrukTest, PositionAgeCountsFromTheLastMeasuredFix) {
   }
   EXPECT_NEAR(gps.GetWgs84Lat(), Dm(48, 7.038), 1e-12);
   EXPECT_TRUE(COruk::IsPositionNotMeasured(gps.GetPqly()));
-  // A hand-over without a position does not make it young either.
-  gps.SetGps(0.0, 0.0, 0.0, 1, 0.0, 0.0, 0.0, kNoValue, 0.0, 0.0, 1000.0);
-  EXPECT_DOUBLE_EQ(gps.GetLastFixTime(), lastFix);
-  EXPECT_EQ(gps.GetPositionTimedOut(), 1);
+  // A hand-over without a position does not make it young either, nor
+  // moves it (whatever fix it claims).
+  for (const int fixType : {1, 4}) {
+    gps.SetGps(kNoValue, kNoValue, 0.0, fixType, 0.0, 0.0, 0.0, kNoValue, 0.0, 0.0, 1000.0);
+    EXPECT_DOUBLE_EQ(gps.GetLastFixTime(), lastFix);
+    EXPECT_EQ(gps.GetPositionTimedOut(), 1);
+    EXPECT_EQ(gps.GetPqly(), 0);
+    EXPECT_NEAR(gps.GetWgs84Lat(), Dm(48, 7.038), 1e-12);
+  }
   // Reset leaves no position to age.
   gps.SetGps(0.9, -0.05, 12.0, 2, 0.0, 0.0, 0.0, kNoValue, 0.0, 0.0, 1000.0);
   EXPECT_EQ(gps.GetPositionTimedOut(), 0);
@@ -573,7 +578,8 @@ TEST_F(OrukTest, FixNeedsStatusAAndAValidMode) {
     EXPECT_EQ(r, c.result ? COruk::PackSentenceId(line.c_str()) : 0);
     EXPECT_EQ(gps.GetGpsUpdate(), c.result);
     EXPECT_EQ(gps.GetPositionTimedOut(), c.result ? 0 : 1);
-    EXPECT_NEAR(gps.GetWgs84Lat(), c.result ? Dm(48, 7.038) : 0.0, 1e-12);
+    // Without a fix a fresh receiver has no position (never 0 N).
+    EXPECT_NEAR(gps.GetWgs84Lat(), c.result ? Dm(48, 7.038) : kNoValue, 1e-12);
   }
 }
 

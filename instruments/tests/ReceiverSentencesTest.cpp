@@ -289,7 +289,7 @@ TEST_F(ReceiverSentences, GgaQualitiesZeroToEight) {
     EXPECT_EQ(gps.GetGpsUpdate(), fix ? 1 : 0);
     EXPECT_EQ(gps.GetPositionTimedOut(), fix ? 0 : 1);
     EXPECT_EQ(gps.GetPqly(), q);
-    EXPECT_NEAR(gps.GetWgs84Lat(), fix ? lat : 0.0, 1e-12);
+    EXPECT_NEAR(gps.GetWgs84Lat(), fix ? lat : kNoValue, 1e-12);  // no fix, no position
     EXPECT_EQ(gps.GetNarrative(), narratives[q]);
     EXPECT_EQ(COruk::IsPositionNotMeasured(q), q >= 6);
 

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -38,6 +40,26 @@ std::string ValueText(double v) {
   std::string text = Format("%lf", v);
   if (text == kNoValueText) text = Format("%.9lf", v);
   return text;
+}
+
+// The length of a number as the writer writes it at the start of text: an
+// optional sign and digits, with a decimal point and more digits when
+// fraction is allowed; 0 when there is none. Exponents, "nan", "inf", hex
+// and leading blanks are no number a log holds.
+size_t PlainNumberLength(std::string_view text, bool fraction) {
+  size_t i = 0, digits = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
+  if (fraction && i < text.size() && text[i] == '.')
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
+  return digits ? i : 0;
+}
+
+// A stored longitude or latitude (radians) on the globe; six decimals write
+// 180 degrees as 3.141593, a little beyond pi.
+bool IsOnGlobe(double radians, double limit) {
+  constexpr double kSlack = 1e-6;
+  return std::isfinite(radians) && std::fabs(radians) <= limit + kSlack;
 }
 
 // A text as one line between guillemets: line breaks and the closing
@@ -181,20 +203,24 @@ int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
       ++pos;
     }
     const std::string rest(line.substr(pos, 64));
-    const char* end = nullptr;
+    const size_t length = PlainNumberLength(rest, i != 3);
+    if (length == 0) return LOG_SHORT_RECORD;
+    const std::string number = rest.substr(0, length);
     if (i == 3) {
-      char* e = nullptr;
-      const long n = std::strtol(rest.c_str(), &e, 10);
-      if (e == rest.c_str()) return LOG_SHORT_RECORD;
+      const long n = std::strtol(number.c_str(), nullptr, 10);
+      if (n < INT32_MIN || n > INT32_MAX) return LOG_SHORT_RECORD;
       state = int(n);
-      end = e;
     } else {
-      v[i] = text::ParseDouble(rest.c_str(), &end);
-      if (end == rest.c_str()) return LOG_SHORT_RECORD;
-      noValue[i] = std::string_view(rest.c_str(), size_t(end - rest.c_str())) == kNoValueText;
+      v[i] = text::ParseDouble(number.c_str());
+      noValue[i] = number == kNoValueText;
     }
-    pos += size_t(end - rest.c_str());
+    pos += length;
   }
+  // The numbers end at the comma before the name.
+  if (pos >= line.size() || line[pos] != ',') return LOG_SHORT_RECORD;
+  // A position off the globe is a damaged record, never a place.
+  if ((!noValue[1] && !IsOnGlobe(v[1], M_PI)) || (!noValue[2] && !IsOnGlobe(v[2], M_PI / 2)))
+    return LOG_SHORT_RECORD;
   // «name» then «text»; each runs to its closing guillemet (or the line end).
   std::string fields[2];
   const size_t limits[2] = {kMaxName, kMaxText};

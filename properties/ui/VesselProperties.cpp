@@ -81,7 +81,8 @@ std::string SpeedUnit() { return GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits)
 
 // The stream of the nearest diamond now: set (radians) and drift (knots).
 bool NearestStream(CTidalDiamond* diamonds, const tagXY& position, double* setDrift) {
-  if (!diamonds || diamonds->Records().empty()) return false;
+  if (!diamonds || diamonds->Records().empty() || !HasValue(position.x) || !HasValue(position.y))
+    return false;
   TidalDiamondDef rec = diamonds->FindNearest(position);
   diamonds->UpdateStreamNow(&rec);
   setDrift[0] = rec.m_dDirection * kDegToRad;
@@ -340,8 +341,9 @@ bool CVesselDRModePP::OnInitDialog() {
   m_dSpeed = KnownOrZero(m_dSpeed);
   m_dCOG = KnownOrZero(m_dCOG);
   m_dSOG = KnownOrZero(m_dSOG);
-  if (m_Position.x == DBL_MAX) m_Position.x = 0;
-  if (m_Position.y == DBL_MAX) m_Position.y = 0;
+  // An unknown position stays unknown: its fields start empty and OK with
+  // dead reckoning on asks for one, never taking 0 N 0 E for it.
+  if (!HasValue(m_Position.x) || !HasValue(m_Position.y)) m_Position = {DBL_MAX, DBL_MAX};
 
   m_pEnable->setChecked(m_pDR && *m_pDR);
   m_pLat->SetAngle(m_Position.y);
@@ -385,6 +387,10 @@ void CVesselDRModePP::UpdateEnabling() {
   for (QLabel* l : m_labels) l->setEnabled(on);
   m_pLat->SetReadOnly(!on);
   m_pLon->SetReadOnly(!on);
+  // An unknown position: the no-value text while the fields only show it,
+  // empty fields to type into once dead reckoning is on.
+  if (!HasValue(m_Position.y)) m_pLat->SetText(std::string());
+  if (!HasValue(m_Position.x)) m_pLon->SetText(std::string());
   m_pCourse->SetReadOnly(!on);
   m_pSpeed->SetReadOnly(!on);
   const bool stream = on && !m_bDiamond;
@@ -392,6 +398,10 @@ void CVesselDRModePP::UpdateEnabling() {
   m_pDrift->SetReadOnly(!stream);
   m_pCOG->SetReadOnly(true);
   m_pSOG->SetReadOnly(true);
+}
+
+const double* CVesselDRModePP::Latitude() const {
+  return HasValue(m_Position.y) ? &m_Position.y : nullptr;
 }
 
 void CVesselDRModePP::ComputeGround() {
@@ -451,7 +461,7 @@ void CVesselDRModePP::OnSpeedEdited() {
   const double shown = m_pSpeed->GetReal();
   if (shown == m_dShownSpeed) return;
   m_dShownSpeed = shown;
-  m_dSpeed = SpeedUnitsToKnots(shown, &m_Position.y);
+  m_dSpeed = SpeedUnitsToKnots(shown, Latitude());
   ComputeGround();
   ChangeTest();
 }
@@ -461,7 +471,7 @@ void CVesselDRModePP::OnDriftEdited() {
   const double shown = m_pDrift->GetReal();
   if (shown == m_dShownDrift) return;
   m_dShownDrift = shown;
-  m_dSetDrift[1] = SpeedUnitsToKnots(shown, &m_Position.y);
+  m_dSetDrift[1] = SpeedUnitsToKnots(shown, Latitude());
   ComputeGround();
   ChangeTest();
 }
@@ -480,9 +490,13 @@ void CVesselDRModePP::OnKillFocusLongitude() {
 
 bool CVesselDRModePP::OnOK() {
   if (!CheckPosition(m_pLat, m_pLon) || !CheckAngle(m_pCourse) || !CheckAngle(m_pSet)) return false;
-  // The fields' values, also when OK came before they lost the focus.
+  // The fields' values, also when OK came before they lost the focus; a
+  // course or set typed while the position was unknown is taken now that the
+  // bearing can be converted at it.
   OnKillFocusLatitude();
   OnKillFocusLongitude();
+  OnCourseEdited();
+  OnSetEdited();
   return CObjectPage::OnOK();
 }
 
@@ -696,6 +710,7 @@ CVesselTrackPP::CVesselTrackPP() : CObjectPage("Track") {
   auto* minutes = new CEditInt(this, IDC_TRK_MINUTES);
   RegisterWidget(minutes, IDC_TRK_MINUTES);
   auto* degrees = new CEditGyro(this, IDC_TRK_DEGREES);
+  degrees->SetFieldName("Course Change");
   RegisterWidget(degrees, IDC_TRK_DEGREES);
   auto* metres = new CEditReal(this, IDC_TRK_METRES);
   RegisterWidget(metres, IDC_TRK_METRES);
@@ -833,6 +848,13 @@ void CVesselTrackPP::OnKillFocusDegrees() {
   if (!e->IsValid()) return;
   m_nDegrees = RoundDegrees(e->GetAngle() * kRadToDeg);
   ChangeTest();
+}
+
+bool CVesselTrackPP::OnOK() {
+  if (!CheckAngle(Item<CEditGyro>(IDC_TRK_DEGREES))) return false;
+  // The typed value, also when OK came before the field lost the focus.
+  OnKillFocusDegrees();
+  return CObjectPage::OnOK();
 }
 
 void CVesselTrackPP::OnKillFocusDistance() {

@@ -203,6 +203,8 @@ class CVesselDRModePP : public CObjectPage {
   void ChangeTest();
   void ComputeGround();
   void UpdateEnabling();
+  // The DR latitude for unit conversions; null while it is unknown.
+  const double* Latitude() const;
   CVessel* m_pVessel = nullptr;
   COruk* m_pGps = nullptr;
   CTidalDiamond* m_pDiamonds = nullptr;
@@ -278,6 +280,8 @@ class CVesselTrackPP : public CObjectPage {
   CVesselTrackPP();
   void SetData(CVesselTrack* track, uint8_t* clearTrack, uint8_t* changed);
   bool OnInitDialog() override;
+  // A course change typed that is no angle keeps the sheet open.
+  bool OnOK() override;
   void WriteBack(CVesselTrack* track) const;
 
   void OnDisplayTrack();

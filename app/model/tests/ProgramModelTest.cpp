@@ -735,6 +735,48 @@ TEST_F(ProgramModelTest, AisOwnVesselReportsMoveTheVesselWithWhatTheyKnow) {
   }
 }
 
+// An own report without a position (longitude 181, latitude 91: "not
+// available", as gpsdecode reads it) is no fix: the receiver keeps its last
+// measured position, or none when it has measured none, with no fix quality,
+// and the vessel stays where it was: never at 0 N 0 E.
+TEST_F(ProgramModelTest, AisOwnVesselReportWithoutAPositionIsNoFix) {
+  // At 50 N 4 W, and the same report with no position (made for this test).
+  const std::string at50N4W = "!AIVDO,1,1,,,13M@:NhP11wed80LW3P8>F`t0000,0*74\r\n";
+  const std::string noPosition = "!AIVDO,1,1,,,13M@:NhP11dtSF0l4Q@8>F`t0000,0*0E\r\n";
+  const struct {
+    const char* what;
+    bool fixBefore;
+    double latDeg, lonDeg;  // kNoValue: no position
+  } cases[] = {
+      {"after a fix", true, 50.0, -4.0},
+      {"as the first report", false, kNoValue, kNoValue},
+  };
+  const auto radians = [](double degrees) { return HasValue(degrees) ? degrees * kDeg : kNoValue; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tagProgramLists ownLists;
+    CProgramModel fresh{ownLists};
+    CGPS* gps = &fresh.Gps();
+    CVessel* vessel = &fresh.Vessel();
+    vessel->SetActive(1);
+    gps->Reset();
+    gps->SetGpsInputMode(GPS_INPUT_AIS);
+    if (c.fixBefore) {
+      fresh.TakeLine(0, at50N4W, {});
+      ASSERT_NEAR(vessel->GetPosition().y, 50.0 * kDeg, 1e-9);
+      ASSERT_GT(gps->GetPqly(), 0);
+    }
+    const int before = fresh.GetNewFixUpdates();
+    fresh.TakeLine(0, noPosition, {});
+    EXPECT_EQ(fresh.GetNewFixUpdates(), before);
+    EXPECT_EQ(gps->GetPqly(), 0);
+    EXPECT_NEAR(gps->GetWgs84Lat(), radians(c.latDeg), 1e-9);
+    EXPECT_NEAR(gps->GetWgs84Lon(), radians(c.lonDeg), 1e-9);
+    EXPECT_NEAR(vessel->GetPosition().y, radians(c.latDeg), 1e-9);
+    EXPECT_NEAR(vessel->GetPosition().x, radians(c.lonDeg), 1e-9);
+  }
+}
+
 TEST_F(ProgramModelTest, RadarTargetsOnlyFromTheEnabledArpaPort) {
   model.Vessel().SetActive(1);
   model.Vessel().SetPosition({-4 * kDeg, 50 * kDeg});

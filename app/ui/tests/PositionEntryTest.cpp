@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPointer>
@@ -374,13 +375,18 @@ TEST(KeyboardPositionDialogs, PointsAddedByKeyboardStartEmpty) {
 namespace {
 
 // A vessel sheet on one of its pages; the answer is the sheet's result.
-int RunVesselSheet(int page, std::function<void(QWidget*)> script) {
-  CVessel vessel;
-  vessel.SetPosition({-71.0 * kDeg, 41.0 * kDeg});
-  vessel.SetDRMode(1);
+// Without a vessel given, one in dead reckoning at 41 N 71 W. The track
+// records on course changes.
+int RunVesselSheet(int page, std::function<void(QWidget*)> script, CVessel* given = nullptr) {
+  CVessel own;
+  own.SetPosition({-71.0 * kDeg, 41.0 * kDeg});
+  own.SetDRMode(1);
+  CVessel& vessel = given ? *given : own;
   COruk gps;
   CTidalDiamond diamonds;
   CVesselTrack track;
+  track.SetRecordTrack(true);
+  track.SetLogMode(LOG_MODE_COURSE);
   CMagHdgDevnGraph table;
   int outlineMode = 0;
   uint8_t dr = 0, changed = 0;
@@ -421,6 +427,8 @@ TEST(KeyboardBearingFields, ImpossibleBearingsAreRefusedNamingTheField) {
       {"DR course", IDC_DR_COURSE, "Course", [](auto s) { return RunVesselSheet(1, s); }},
       {"DR set", IDC_DR_SET, "Set", [](auto s) { return RunVesselSheet(1, s); }},
       {"GPS set", IDC_GPS_SET, "Set", [](auto s) { return RunVesselSheet(2, s); }},
+      {"track course change", IDC_TRK_DEGREES, "Course Change",
+       [](auto s) { return RunVesselSheet(3, s); }},
       {"wreck orientation", 24182, "Orientation", [](auto s) { return RunWreckReport(s); }},
   };
   const struct {
@@ -457,6 +465,74 @@ TEST(KeyboardBearingFields, ImpossibleBearingsAreRefusedNamingTheField) {
         EXPECT_FALSE(openAfterOk);
         EXPECT_EQ(rc, IDOK);
       }
+    }
+  }
+}
+
+// The vessel's DR page with the position unknown: its fields start empty
+// (never 00 00.000N 000 00.000E), and OK with dead reckoning on asks for the
+// field still empty, storing nothing; a typed position is taken.
+TEST(KeyboardPositionDialogs, AnUnknownDrPositionStartsEmptyAndIsAskedFor) {
+  SetInitialProgramOptions(&g_ProgramOptions);
+  const struct {
+    const char* what;
+    bool drAtOpen;
+    std::string latitude, longitude;
+    const char* refused;
+  } cases[] = {
+      {"in DR, nothing typed", true, "", "", "Latitude: no value entered"},
+      {"DR switched on, nothing typed", false, "", "", "Latitude: no value entered"},
+      {"DR switched on, latitude only", false, "41 30.000N", "", "Longitude: no value entered"},
+      {"in DR, position typed", true, "41 30.000N", "071 20.000W", nullptr},
+      {"DR switched on, position typed", false, "41 30.000N", "071 20.000W", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVessel vessel;
+    vessel.SetPosition({DBL_MAX, DBL_MAX});
+    vessel.SetDRMode(c.drAtOpen ? 1 : 0);
+    BoxAnswers boxes("");
+    std::string shownLat = "?", shownLon = "?";
+    bool openAfterOk = false, found = false;
+    const int rc = RunVesselSheet(
+        1,
+        [&](QWidget* page) {
+          QWidget* window = page->window();
+          auto* lat = FindControl<CEditAngle>(page, IDC_DR_LATITUDE);
+          auto* lon = FindControl<CEditAngle>(page, IDC_DR_LONGITUDE);
+          auto* enable = FindControl<QCheckBox>(page, IDC_DR_ENABLE);
+          found = lat && lon && enable;
+          if (!found) {
+            Button(window, IDCANCEL)->click();
+            return;
+          }
+          // What the fields hold once dead reckoning is on (while it is off
+          // they only show the no-value text).
+          if (!c.drAtOpen) enable->click();
+          shownLat = lat->text().toStdString();
+          shownLon = lon->text().toStdString();
+          if (!c.latitude.empty()) Type(lat, c.latitude);
+          if (!c.longitude.empty()) Type(lon, c.longitude);
+          Button(window, IDOK)->click();
+          openAfterOk = window->isVisible();
+          if (openAfterOk) Button(window, IDCANCEL)->click();
+        },
+        &vessel);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(shownLat, "");
+    EXPECT_EQ(shownLon, "");
+    if (c.refused) {
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_EQ(boxes.texts[0].rfind(c.refused, 0), 0u) << boxes.texts[0];
+      EXPECT_TRUE(openAfterOk);
+      EXPECT_NE(rc, IDOK);
+      EXPECT_EQ(vessel.GetPosition().x, DBL_MAX);
+      EXPECT_EQ(vessel.GetPosition().y, DBL_MAX);
+    } else {
+      EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+      EXPECT_EQ(rc, IDOK);
+      EXPECT_NEAR(vessel.GetPosition().y, 41.5 * kDeg, 1e-6);
+      EXPECT_NEAR(vessel.GetPosition().x, -(71.0 + 20.0 / 60.0) * kDeg, 1e-6);
     }
   }
 }

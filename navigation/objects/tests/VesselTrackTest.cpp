@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <string>
 
 #include "NavTestSupport.h"
 #include "foundation/AppServices.h"
@@ -151,6 +153,70 @@ TEST(LogEntryLine, ParseCases) {
   }
 }
 
+// Each number of a record is read as the writer writes it (sign, digits,
+// decimals) and the position lies on the globe; anything else is a damaged
+// record, never a value: not "nan", "inf", hex or exponents (which the C
+// library's number reader would take), nor a latitude beyond 90 degrees or a
+// longitude beyond 180 (radians in the file).
+TEST(LogEntryLine, NumbersAsWrittenAndPositionsOnTheGlobeOnly) {
+  // time, longitude, latitude, state, course, speed, range, bearing
+  const std::string fields[8] = {"1.0", "-0.1", "0.9", "0", "10.0", "5.0", "-1.000000", "-1.0"};
+  struct Case {
+    int field;
+    const char* text;
+    bool read;
+  } cases[] = {
+      {1, "3.141593", true},     // 180 E as six decimals write it
+      {1, "-3.141593", true},    // 180 W
+      {2, "1.570796", true},     // 90 N
+      {2, "-1.570796", true},    // 90 S
+      {1, "-1.000000", true},    // the no-value marker, not -1 radian
+      {0, "+1.5", true},         //
+      {0, "12", true},           //
+      {2, "1.570800", false},    // 90 00' 00.8" N
+      {2, "1.658063", false},    // 95 N
+      {2, "-1.658063", false},   // 95 S
+      {1, "-3.316126", false},   // 190 W
+      {1, "3.1416", false},      // a hair beyond 180 E
+      {2, "nan", false},         //
+      {1, "inf", false},         //
+      {4, "-inf", false},        //
+      {5, "NaN", false},         //
+      {0, "0x1p3", false},       // hex
+      {6, "0x10", false},        //
+      {7, "1e3", false},         // exponent
+      {4, " 10.0", false},       // a blank before the number
+      {3, "0x1", false},         // the state: a decimal integer
+      {3, "1.5", false},         //
+      {3, "99999999999", false}  // beyond the state's 32 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + ": " + c.text);
+    std::string line;
+    for (int i = 0; i < 8; ++i) line += (i == c.field ? std::string(c.text) : fields[i]) + ",";
+    line +=
+        "\xAB"
+        "A\xBB,\xAB"
+        "x\xBB";
+    CLogEntry e;
+    ASSERT_EQ(ParseLogEntryLine(line, &e), c.read ? 1 : -18);
+    if (!c.read) {
+      // Nothing of a refused record is taken.
+      EXPECT_EQ(e.m_Name, "");
+      EXPECT_EQ(e.m_Position.y, DBL_MAX);
+      continue;
+    }
+    EXPECT_EQ(e.m_Name, "A");
+    const double longitude = std::string(c.text) == "-1.000000" ? DBL_MAX : std::stod(c.text);
+    if (c.field == 1) {
+      EXPECT_EQ(e.m_Position.x, longitude);
+    }
+    if (c.field == 2) {
+      EXPECT_EQ(e.m_Position.y, std::stod(c.text));
+    }
+  }
+}
+
 TEST_F(VesselTrackTest, LineBreaksInTextsKeepTheLogReadable) {
   OpenLog();
   CLogEntry e = Record(10, 50, -1, 90);
@@ -283,6 +349,8 @@ TEST_F(VesselTrackTest, ReadersSkipOneDamagedRecord) {
   const std::string b = FormatLogEntryLine(Record(100, 50.1, -1, 0));
   // A record cut short by a full disk, with the next record joined onto it.
   const std::string joined = a.substr(0, 20) + b;
+  const std::string offGlobe = FormatLogEntryLine(Record(50, 95, -1, 0));
+  const std::string nanCourse = FormatLogEntryLine(Record(150, 50, -1, std::nan("")));
   struct Case {
     const char* what;
     std::string bytes;
@@ -297,6 +365,9 @@ TEST_F(VesselTrackTest, ReadersSkipOneDamagedRecord) {
       {"one damaged record and nothing else", a.substr(0, 30), -18, 0},
       {"binary bytes without a line feed", std::string("ZARN\0\0\0\x01\0\0\0", 11), -18, 0},
       {"an empty line only", "\r\n", 1, 0},
+      // Impossible values as a writer would put them down: damaged records.
+      {"a record at 95 N between records", a + offGlobe + b, 1, 2},
+      {"a record at 95 N and one with a course of nan", a + offGlobe + b + nanCourse, -18, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
