@@ -59,6 +59,53 @@ class StillLayersPicture : public ChartWindowFixture {
     CZARNView::SetKeepLayerPictures(true);
     ChartWindowFixture::TearDown();
   }
+
+  // The blink tests' window: a 640 x 400 view of chart number on a route of
+  // three points (with an AIS target beside them when asked) that the vessel
+  // follows; the active waypoint, its symbol's box and the picture of each
+  // blink phase drawn in full, nothing kept. False when it cannot be made.
+  struct BlinkScene {
+    CZARNDoc* doc = nullptr;
+    CZARNView* view = nullptr;
+    CWaypoint* active = nullptr;
+    QRect box;
+    QImage full[2];
+  };
+  bool OpenBlinkScene(const char* number, bool withTarget, BlinkScene* scene) {
+    scene->doc = Open(number, 25000, 1, 2000, 1400);
+    if (!scene->doc) return false;
+    CZARNView* view = scene->view = View(scene->doc);
+    view->setFixedSize(640, 400);
+    qttest::ProcessEvents(20);
+    CPoint centre(1000, 700);
+    scene->doc->SetCentre(&centre);
+    ProgramLists().waypoints.DeleteAllListItems();
+    ProgramLists().routes.DeleteAllListItems();
+    CRoute route;
+    for (int k = 0; k < 3; ++k) {
+      CWaypoint p;
+      p.m_sName = "B" + std::to_string(k);
+      p.m_Position = At(900 + k * 100, 700 - k * 30);
+      route.AppendWaypoint(p);
+    }
+    ProgramLists().routes.AddRoute(&route);
+    if (withTarget) AddTarget(frame, 232000001, At(940, 690), 80);
+    CVessel* vessel = &frame->Model().Vessel();
+    vessel->SetActive(1);
+    vessel->SetValid(1);
+    vessel->SetPosition(At(880, 720));
+    view->Menus().ActivateRoute(1);
+    scene->active = vessel->GetActiveWaypoint();
+    if (!scene->active || scene->active->m_sName != "B0") return false;
+    CPoint symbol;
+    if (scene->doc->GeoToClient(scene->active->m_Position, &symbol, true) != 1) return false;
+    scene->box = QRect(symbol.x - 9, symbol.y - 9, 18, 18);
+    for (int phase : {1, 0}) {
+      scene->active->m_nFlashPhase = uint8_t(phase);
+      scene->full[phase] = PaintInFull(view);
+    }
+    return scene->full[0] != scene->full[1];
+  }
 };
 
 }  // namespace
@@ -296,43 +343,12 @@ TEST_F(StillLayersPicture, MendedPictureEqualsOneDrawnInFull) {
 // the last picture within the waypoint's symbol only, the kept picture is
 // not made again, and the picture equals one drawn in full in both phases.
 TEST_F(StillLayersPicture, ActiveWaypointBlinkMendsOnlyItsSymbol) {
-  CZARNDoc* doc = Open("S3", 25000, 1, 2000, 1400);
-  ASSERT_NE(doc, nullptr);
-  CZARNView* view = View(doc);
-  view->setFixedSize(640, 400);
-  qttest::ProcessEvents(20);
-  CPoint centre(1000, 700);
-  doc->SetCentre(&centre);
-  ProgramLists().waypoints.DeleteAllListItems();
-  ProgramLists().routes.DeleteAllListItems();
-  CRoute route;
-  for (int k = 0; k < 3; ++k) {
-    CWaypoint p;
-    p.m_sName = "B" + std::to_string(k);
-    p.m_Position = At(900 + k * 100, 700 - k * 30);
-    route.AppendWaypoint(p);
-  }
-  ProgramLists().routes.AddRoute(&route);
-  AddTarget(frame, 232000001, At(940, 690), 80);
-  CVessel* vessel = &frame->Model().Vessel();
-  vessel->SetActive(1);
-  vessel->SetValid(1);
-  vessel->SetPosition(At(880, 720));
-  view->Menus().ActivateRoute(1);
-  CWaypoint* active = vessel->GetActiveWaypoint();
-  ASSERT_NE(active, nullptr);
-  ASSERT_EQ(active->m_sName, "B0");
-  CPoint symbol;
-  ASSERT_EQ(doc->GeoToClient(active->m_Position, &symbol, true), 1);
-  const QRect box(symbol.x - 9, symbol.y - 9, 18, 18);
-
-  // Both phases drawn in full, nothing kept.
-  QImage full[2];
-  for (int phase : {1, 0}) {
-    active->m_nFlashPhase = uint8_t(phase);
-    full[phase] = PaintInFull(view);
-  }
-  ASSERT_NE(full[0], full[1]);
+  BlinkScene scene;
+  ASSERT_TRUE(OpenBlinkScene("S3", true, &scene));
+  CZARNView* view = scene.view;
+  CWaypoint* active = scene.active;
+  const QRect box = scene.box;
+  const QImage* full = scene.full;
   QImage previous = Paint(view);
   ASSERT_EQ(previous, full[0]);
   const int builds = view->GetLayerPictureBuilds();
@@ -368,38 +384,12 @@ TEST_F(StillLayersPicture, ActiveWaypointBlinkMendsOnlyItsSymbol) {
 // paint covers the waypoint's symbol only, and the window then shows what a
 // picture drawn in full shows.
 TEST_F(StillLayersPicture, ABlinkSendsTheWindowItsSymbolOnly) {
-  CZARNDoc* doc = Open("S4", 25000, 1, 2000, 1400);
-  ASSERT_NE(doc, nullptr);
-  CZARNView* view = View(doc);
-  view->setFixedSize(640, 400);
-  qttest::ProcessEvents(20);
-  CPoint centre(1000, 700);
-  doc->SetCentre(&centre);
-  ProgramLists().waypoints.DeleteAllListItems();
-  ProgramLists().routes.DeleteAllListItems();
-  CRoute route;
-  for (int k = 0; k < 3; ++k) {
-    CWaypoint p;
-    p.m_sName = "B" + std::to_string(k);
-    p.m_Position = At(900 + k * 100, 700 - k * 30);
-    route.AppendWaypoint(p);
-  }
-  ProgramLists().routes.AddRoute(&route);
-  CVessel* vessel = &frame->Model().Vessel();
-  vessel->SetActive(1);
-  vessel->SetValid(1);
-  vessel->SetPosition(At(880, 720));
-  view->Menus().ActivateRoute(1);
-  CWaypoint* active = vessel->GetActiveWaypoint();
-  ASSERT_NE(active, nullptr);
-  CPoint symbol;
-  ASSERT_EQ(doc->GeoToClient(active->m_Position, &symbol, true), 1);
-  const QRect box(symbol.x - 9, symbol.y - 9, 18, 18);
-  QImage full[2];
-  for (int phase : {1, 0}) {
-    active->m_nFlashPhase = uint8_t(phase);
-    full[phase] = PaintInFull(view);
-  }
+  BlinkScene scene;
+  ASSERT_TRUE(OpenBlinkScene("S4", false, &scene));
+  CZARNView* view = scene.view;
+  CWaypoint* active = scene.active;
+  const QRect box = scene.box;
+  const QImage* full = scene.full;
   // What the window itself shows (its own pixels, not a picture drawn for
   // the test).
   const auto shown = [&] {
