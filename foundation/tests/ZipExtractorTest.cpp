@@ -225,6 +225,29 @@ TEST(ZipExtractor, AnArchiveAfterOtherBytesUnpacks) {
 
 namespace {
 
+// What Python's zipfile makes of each archive <job>.zip in out: the tree it
+// unpacks into <job>.py and its verdict in <job>.verdict ("unpacked" or
+// "refused: <reason>"), every entry read to its end first. The archive
+// scripts below end by calling it.
+const char* const kPythonVerdicts = R"(
+import os, zipfile
+def write_verdicts(out, jobs):
+    for job in jobs:
+        target = os.path.join(out, job + '.py')
+        os.mkdir(target)
+        try:
+            with zipfile.ZipFile(os.path.join(out, job + '.zip')) as z:
+                for info in z.infolist():
+                    with z.open(info) as f:
+                        while f.read(1 << 16):
+                            pass
+                z.extractall(target)
+            verdict = 'unpacked'
+        except Exception as e:
+            verdict = 'refused: %s' % e
+        open(os.path.join(out, job + '.verdict'), 'w').write(verdict)
+)";
+
 // Writes the folder "Charts/" of src (a text and an empty file) as archives
 // into out: "py32" and "py64" by Python's zipfile (zip64 records throughout in
 // the second), "zip32" and "zip64" by Info-ZIP's zip (-fz in the second).
@@ -290,20 +313,7 @@ for job in jobs:
         if change == 'dos-made':
             b[at + 5] = 0
     open(os.path.join(out, job + '.zip'), 'wb').write(b)
-for job in jobs:
-    target = os.path.join(out, job + '.py')
-    os.mkdir(target)
-    try:
-        with zipfile.ZipFile(os.path.join(out, job + '.zip')) as z:
-            for info in z.infolist():
-                with z.open(info) as f:
-                    while f.read(1 << 16):
-                        pass
-            z.extractall(target)
-        verdict = 'unpacked'
-    except Exception as e:
-        verdict = 'refused: %s' % e
-    open(os.path.join(out, job + '.verdict'), 'w').write(verdict)
+write_verdicts(out, jobs)
 )";
 
 // Every file and folder below folder with the contents of the files.
@@ -365,7 +375,7 @@ TEST(ZipExtractor, ArchivesAreReadAsPythonsZipfileReadsThem) {
       {"zip32-dos-folder", ""},
   };
   const std::string script = testenv::Root() + "peer-archives.py";
-  testenv::WriteFileBytes(script, kPeerArchives);
+  testenv::WriteFileBytes(script, std::string(kPythonVerdicts) + kPeerArchives);
   std::string command =
       "python3 '" + script + "' '" + src + "' '" + out + "' zip32-dos-made py64-count32";
   for (const Case& c : cases) command += std::string(" ") + c.job;
@@ -503,20 +513,7 @@ with zipfile.ZipFile(os.path.join(out, 'dos-file.zip'), 'w') as z:
 for name in os.listdir(out):
     if name.endswith('.src'):
         shutil.rmtree(os.path.join(out, name))
-for job in sorted(n[:-4] for n in os.listdir(out) if n.endswith('.zip')):
-    target = os.path.join(out, job + '.py')
-    os.mkdir(target)
-    try:
-        with zipfile.ZipFile(os.path.join(out, job + '.zip')) as z:
-            for info in z.infolist():
-                with z.open(info) as f:
-                    while f.read(1 << 16):
-                        pass
-            z.extractall(target)
-        verdict = 'unpacked'
-    except Exception as e:
-        verdict = 'refused: %s' % e
-    open(os.path.join(out, job + '.verdict'), 'w').write(verdict)
+write_verdicts(out, sorted(n[:-4] for n in os.listdir(out) if n.endswith('.zip')))
 )";
 
 }  // namespace
@@ -531,7 +528,7 @@ TEST(ZipExtractor, CompressibleDataAndFolderEntriesAreReadAsPythonsZipfileReadsT
   std::string command;
   {
     const std::string script = testenv::Root() + "compressible-archives.py";
-    testenv::WriteFileBytes(script, kCompressibleArchives);
+    testenv::WriteFileBytes(script, std::string(kPythonVerdicts) + kCompressibleArchives);
     command = "python3 '" + script + "' '" + out + "'";
   }
   // 2-400 KB: round sizes, 14,450 bytes and its neighbours, and a spread of
