@@ -328,7 +328,10 @@ struct AlarmBoxStackingChild : NavFixture {
   void SetUp() override {
     NavFixture::SetUp();
     const char* wm = getenv(kWindowManagerVariable);
-    windowManager = wm && std::string(wm) == "1";
+    // Run on the X server AlarmBoxStacking starts, never on its own (the
+    // whole program's run, offscreen).
+    if (!wm) GTEST_SKIP() << "started by AlarmBoxStacking only";
+    windowManager = std::string(wm) == "1";
   }
 
   std::vector<WId> Ours() const {
