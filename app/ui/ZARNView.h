@@ -41,6 +41,7 @@ class CGTIFFChartCatalogueEntry;
 class CZARNDoc;
 class CKeptLayerPicture;
 class CLayerSummingDC;
+struct tagChartScene;
 struct tagChartPrintOptions;
 class CPrinterSettings;
 class QPrinter;
@@ -233,11 +234,12 @@ class CZARNView : public CMapolinView {
   // Prints every layer the table prints, in print order, with the options'
   // choices: 1, or the result of the first that failed.
   int PrintLayers(CDC* dc, const tagChartPrintOptions& options);
-  // Where the vessel is (no value when there is none).
-  tagXY VesselPosition() const;
 
  private:
   static std::vector<ChartLayer> BuiltInLayers();
+  // What the layers draw from now: the program's objects, this view's chart
+  // and its wreck drawings.
+  tagChartScene Scene();
   // The things drawn over the still layers, one by one, in drawing order
   // (the active waypoint's flash first: a blink mends only its box): the
   // row of the moving layer and the thing's index.
@@ -245,7 +247,7 @@ class CZARNView : public CMapolinView {
     int layer;
     int index;
   };
-  std::vector<MovingThing> MovingThings() const;
+  std::vector<MovingThing> MovingThings();
   // The names of the moving layers drawn with things.
   void NameMovingLayers(const std::vector<MovingThing>& things,
                         std::vector<std::string>& names) const;

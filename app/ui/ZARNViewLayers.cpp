@@ -1,10 +1,6 @@
-// The chart window's layers, one table in drawing order (BuiltInLayers):
-// below the EBLs the corrections, notes, dividers and boundaries; then the
-// EBLs; above them the waypoints, routes, tidal ports, the wreck search
-// circle, tidal diamonds, wrecks and the passage plan; over all of them what
-// moves (the active waypoint's flash, targets, the track, the vessel). A
-// screen paint, the kept picture (KeptLayerPicture.h) and a print all go
-// through the table; a new layer is one row.
+// The chart window's paint through its layer table (ChartLayerTable.cpp),
+// each row handed the scene the view makes (Scene), and its summing context
+// (LayerSummingDC.h).
 //
 // The pictures a chart view keeps from one screen paint to the next: the
 // chart with the symbols of the layers that stay put, and the whole last
@@ -33,25 +29,15 @@
 #include <cstring>
 
 #include "app/model/ProgramModel.h"
+#include "app/ui/ChartScene.h"
 #include "app/ui/ChartViewHost.h"
+#include "app/ui/LayerSummingDC.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/ZARNViewLayers.h"
 #include "foundation/ColourPalette.h"
 #include "foundation/InputSum.h"
 #include "foundation/LabelPlacer.h"
-#include "foundation/ProgramOptions.h"
-#include "georef/ChartPrintOptions.h"
-#include "instruments/Arpa.h"
-#include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/ChartCorrection.h"
-#include "navigation/objects/EBL.h"
-#include "navigation/objects/PassagePlan.h"
-#include "navigation/objects/RouteList.h"
-#include "navigation/objects/TargetDrawing.h"
-#include "navigation/objects/TidePort.h"
-#include "navigation/objects/VesselTrack.h"
-#include "navigation/objects/WaypointList.h"
 #include "platform/qt/QtDC.h"
 
 namespace {
@@ -60,281 +46,8 @@ bool g_keepLayerPictures = true;
 bool g_proveEveryPaint = false;
 int g_keyMisses = 0;
 
-}  // namespace
-
-// Draws nothing: sums up every primitive with the state it would be drawn
-// in, and the box of the device's pixels it would touch. Text is measured by
-// the context the layers are drawn into, so that they lay themselves out as
-// they will be drawn.
-class CLayerSummingDC : public CDC {
- public:
-  explicit CLayerSummingDC(CDC& measure) : CDC(DeviceOf(measure)), m_measure(measure) {
-    const CDCState& st = measure.State();
-    SelectPen(st.pen);
-    SelectBrush(st.brush);
-    SelectFont(st.font);
-    SetTextColor(st.textColour);
-    SetBkColor(st.bkColour);
-    SetBkMode(st.bkMode);
-    SetTextAlign(st.textAlign);
-    SetPolyFillMode(st.fillMode);
-    SetViewportOrg(st.viewportOrg.x, st.viewportOrg.y);
-    MoveTo(st.position);
-    for (const CDCClip& clip : st.clips) {
-      if (clip.kind == CDCClip::Rect) {
-        SetViewportOrg(0, 0);
-        IntersectClipRect(clip.rect);
-        SetViewportOrg(st.viewportOrg.x, st.viewportOrg.y);
-      } else {
-        SetViewportOrg(0, 0);
-        IntersectClipPolygon(clip.points.data(), int(clip.points.size()), clip.fillMode);
-        SetViewportOrg(st.viewportOrg.x, st.viewportOrg.y);
-      }
-    }
-    m_count = 0;
-  }
-
-  uint64_t Sum() const { return m_sum.Get(); }
-  // Primitives drawn (clipping and saved states not counted).
-  int Count() const { return m_count; }
-  // The device pixels the primitives touch (with a margin for pens and
-  // smoothing); empty when none.
-  const CRect& Bounds() const { return m_bounds; }
-  // The sum so far, then a new sum and no bounds (one thing summed after
-  // another in the same state).
-  uint64_t Take() {
-    const uint64_t value = m_sum.Get();
-    m_sum = CInputSum();
-    m_bounds = CRect();
-    return value;
-  }
-  // Adds to the sum what a placer was handed: the symbols' boxes and each
-  // label's places and text, drawn here at its preferred place.
-  void SumHanded(const CLabelPlacer::Handed& handed) {
-    const CRect bounds = m_bounds;
-    m_sum.Value(handed.symbols.size());
-    for (const CLabelPlacer::Symbol& s : handed.symbols) {
-      m_sum.Rect(s.box);
-      m_sum.Value(s.keepClear);
-      m_sum.Value(s.importance);
-    }
-    m_sum.Value(handed.labels.size());
-    for (const CLabelPlacer::Label& label : handed.labels) {
-      m_sum.Value(label.priority);
-      m_sum.Rect(label.object);
-      m_sum.Rect(label.preferred);
-      m_sum.Text(label.text);
-      m_sum.Value(label.margin);
-      m_sum.Value(label.leader);
-      const int level = SaveDC();
-      if (label.draw) label.draw(this, label.preferred);
-      RestoreDC(level);
-    }
-    // A label's pixels are the placer's to find.
-    m_bounds = bounds;
-  }
-
- protected:
-  void DoLine(CPoint from, CPoint to) override {
-    Begin(1);
-    m_sum.Point(from);
-    m_sum.Point(to);
-    const CPoint both[2] = {from, to};
-    PointsBounds(both, 2);
-  }
-  void DoPolyline(const CPoint* points, int count) override {
-    Begin(2);
-    Points(points, count);
-    PointsBounds(points, count);
-  }
-  void DoPolygon(const CPoint* points, int count) override {
-    Begin(3);
-    Points(points, count);
-    PointsBounds(points, count);
-  }
-  void DoRectangle(const CRect& r) override {
-    Begin(4);
-    m_sum.Rect(r);
-    ShapeBounds(r);
-  }
-  void DoEllipse(const CRect& r) override {
-    Begin(5);
-    m_sum.Rect(r);
-    ShapeBounds(r);
-  }
-  void DoFillRect(const CRect& r, const CBrush& brush) override {
-    Begin(6);
-    m_sum.Rect(r);
-    Brush(brush);
-    AddBounds(r, 1);
-  }
-  void DoSetPixel(CPoint p, COLORREF colour) override {
-    Begin(7);
-    m_sum.Point(p);
-    m_sum.Value(colour);
-    AddBounds(CRect(p.x, p.y, p.x + 1, p.y + 1), 1);
-  }
-  void DoTextOut(CPoint p, std::string_view text) override {
-    Begin(8);
-    m_sum.Point(p);
-    m_sum.Text(text);
-    // Wherever the alignment puts it, the text lies within its extent of p.
-    const CSize size = Measuring().GetTextExtent(text);
-    const int reach = TextReach(size);
-    AddBounds(CRect(p.x - reach, p.y - reach, p.x + reach, p.y + reach), 2);
-  }
-  int DoDrawText(std::string_view text, const CRect& rect, unsigned format) override {
-    Begin(9);
-    m_sum.Rect(rect);
-    m_sum.Value(format);
-    m_sum.Text(text);
-    CRect measured = rect;
-    const int height = Measuring().DrawText(text, measured, format | DT_CALCRECT);
-    // Unclipped text may stand out of its box on any side by its own size.
-    const int reach = TextReach(CSize(measured.Width(), std::max(height, measured.Height())));
-    CRect box = rect;
-    box.InflateRect(reach, reach);
-    AddBounds(box, 2);
-    return height;
-  }
-  CRect DoCalcTextRect(std::string_view text, const CRect& rect, unsigned format) const override {
-    CRect measured = rect;
-    Measuring().DrawText(text, measured, format | DT_CALCRECT);
-    return measured;
-  }
-  CSize DoTextExtent(std::string_view text) const override {
-    return Measuring().GetTextExtent(text);
-  }
-  TEXTMETRIC DoTextMetrics() const override { return Measuring().GetTextMetrics(); }
-  void DoDrawImage(const CRect& dest, const CDCImage& image, const CRect& src) override {
-    Begin(10);
-    m_sum.Rect(dest);
-    m_sum.Rect(src);
-    Image(image);
-    AddBounds(dest, 1);
-  }
-  void OnStateEvent(int kind, int level) override {
-    m_sum.Value(kind);
-    m_sum.Value(level);
-    Clips();
-  }
-
- private:
-  static Device DeviceOf(CDC& dc) {
-    Device device;
-    device.width = dc.GetDeviceCaps(HORZRES);
-    device.height = dc.GetDeviceCaps(VERTRES);
-    device.dpiX = dc.GetDeviceCaps(LOGPIXELSX);
-    device.dpiY = dc.GetDeviceCaps(LOGPIXELSY);
-    device.widthMM = dc.GetDeviceCaps(HORZSIZE);
-    device.heightMM = dc.GetDeviceCaps(VERTSIZE);
-    device.printing = dc.IsPrinting();
-    return device;
-  }
-  // The measuring context with this one's font.
-  CDC& Measuring() const {
-    if (!(m_measure.GetFont() == GetFont())) m_measure.SelectFont(GetFont());
-    return m_measure;
-  }
-  // A primitive with the whole state it is drawn in. The binding names every
-  // field of the state, so a field added to CDCState does not compile here
-  // until it is summed (or said here why it need not be).
-  void Begin(int op) {
-    ++m_count;
-    m_sum.Value(op);
-    const auto& [pen, brush, font, textColour, bkColour, bkMode, textAlign, fillMode, position,
-                 viewportOrg, clipped, clips] = State();
-    m_sum.Pen(pen);
-    Brush(brush);
-    m_sum.Font(font);
-    m_sum.Value(textColour);
-    m_sum.Value(bkColour);
-    m_sum.Value(bkMode);
-    m_sum.Value(textAlign);
-    m_sum.Value(fillMode);
-    m_sum.Point(viewportOrg);
-    // The current position reaches the picture only through the ends of the
-    // lines drawn, which their primitives sum; the clipping is summed at each
-    // change of it (OnStateEvent).
-    static_cast<void>(position);
-    static_cast<void>(clipped);
-    static_cast<void>(clips);
-  }
-  void Clips() {
-    const CDCState& st = State();
-    m_sum.Value(st.clipped);
-    m_sum.Value(st.clips.size());
-    for (const CDCClip& clip : st.clips) {
-      const auto& [kind, rect, points, clipFillMode] = clip;
-      m_sum.Value(int(kind));
-      m_sum.Rect(rect);
-      m_sum.Value(clipFillMode);
-      Points(points.data(), int(points.size()));
-    }
-  }
-  void Points(const CPoint* points, int count) {
-    m_sum.Value(count);
-    if (count > 0) m_sum.Bytes(points, sizeof(CPoint) * size_t(count));
-  }
-  void Brush(const CBrush& brush) {
-    const auto& [style, hatch, colour, pattern] = brush;
-    m_sum.Value(style);
-    m_sum.Value(hatch);
-    m_sum.Value(colour);
-    if (pattern) Image(*pattern);
-  }
-  // An image by its pixels and colours, not by where they are kept.
-  void Image(const CDCImage& image) {
-    m_sum.Value(image.width);
-    m_sum.Value(image.height);
-    m_sum.Value(int(image.format));
-    m_sum.Value(image.bottomUp);
-    m_sum.Value(image.transparentIndex);
-    m_sum.Value(image.colourCount);
-    if (image.IsNull()) return;
-    const size_t row = size_t(CDCImage::BytesPerRow(image.format, image.width));
-    for (int y = 0; y < image.height; ++y) m_sum.Bytes(image.Row(y), row);
-    if (image.colours && image.colourCount > 0)
-      m_sum.Bytes(image.colours, sizeof(uint32_t) * size_t(image.colourCount));
-  }
-  // How far a text of that size can reach from where it is put (turned text
-  // reaches round).
-  int TextReach(CSize size) const {
-    const int w = std::abs(size.cx), h = std::abs(size.cy);
-    return GetFont().escapement != 0 ? w + h : std::max(w, h);
-  }
-  // Adds a logical box grown by margin pixels, in device pixels.
-  void AddBounds(CRect box, int margin) {
-    box.NormalizeRect();
-    box.OffsetRect(State().viewportOrg.x, State().viewportOrg.y);
-    box.InflateRect(margin, margin);
-    if (m_bounds.IsRectEmpty())
-      m_bounds = box;
-    else
-      m_bounds = CRect(std::min(m_bounds.left, box.left), std::min(m_bounds.top, box.top),
-                       std::max(m_bounds.right, box.right), std::max(m_bounds.bottom, box.bottom));
-  }
-  int PenMargin() const { return std::max(1, State().pen.width) / 2 + 3; }
-  void PointsBounds(const CPoint* points, int count) {
-    if (count <= 0) return;
-    CRect box(points[0].x, points[0].y, points[0].x + 1, points[0].y + 1);
-    for (int i = 1; i < count; ++i) {
-      box.left = std::min(box.left, points[i].x);
-      box.top = std::min(box.top, points[i].y);
-      box.right = std::max(box.right, points[i].x + 1);
-      box.bottom = std::max(box.bottom, points[i].y + 1);
-    }
-    AddBounds(box, PenMargin());
-  }
-  void ShapeBounds(const CRect& r) { AddBounds(r, PenMargin()); }
-
-  CDC& m_measure;
-  CInputSum m_sum;
-  CRect m_bounds;
-  int m_count = 0;
-};
-
-namespace {
+using Stratum = CKeptLayerPicture::Stratum;
+using Plan = CKeptLayerPicture::Plan;
 
 // The part of the key of anything drawn that the view gives: the chart's own
 // key (chart, colours, part shown, window), the palette and the picture's size.
@@ -381,415 +94,26 @@ bool CZARNView::ClipToChartOutline(CDC* dc) {
   return true;
 }
 
-namespace {
-
-using Stratum = CKeptLayerPicture::Stratum;
-using Plan = CKeptLayerPicture::Plan;
-
-CChartObjectDoc* ObjectsOf(const CZARNView& view) { return view.GetDocument()->GetObjectDoc(); }
-CProgramModel& ModelOf(const CZARNView& view) { return view.Host().Model(); }
-
-// A print scaling set for one layer's print, reset however it ends.
-struct PrintScaling {
-  explicit PrintScaling(void (*reset)()) : m_reset(reset) {}
-  ~PrintScaling() { m_reset(); }
-  PrintScaling(const PrintScaling&) = delete;
-  PrintScaling& operator=(const PrintScaling&) = delete;
-  void (*m_reset)();
-};
-
-// The tidal ports of the tide engine, as markers with the program's label
-// mode.
-int DrawTidalPorts(CDC* dc, CTideEngine& engine, CChartObjectDoc* chart) {
-  if (!engine.GetDisplayPorts()) return CZARNView::ChartLayer::kNotShown;
-  for (const CTidalPort* port : engine.GetPorts()) {
-    if (!port) continue;
-    CTidePort marker;
-    marker.m_Name = port->m_name;
-    marker.m_Position = tagXY{port->m_longitude, port->m_latitude};
-    marker.m_nLabelMode = g_ProgramOptions.nTidalPortLabelMode;
-    marker.m_bShown = 1;
-    marker.Draw(dc, chart, 0);
-  }
-  return 1;
-}
-
-// The shown diamonds with what the display mode asks for, placed through
-// the chart's objects (screen or page) and drawn at scale.
-int DrawDiamondRecords(CDC* dc, CTidalDiamond* diamonds, CChartObjectDoc* chart, double scale) {
-  const int mode = diamonds->GetDisplayMode();
-  if (!(mode & (DIAMOND_SHOW | DIAMOND_REALTIME_STREAMS | DIAMOND_SET_AND_DRIFT)))
-    return CZARNView::ChartLayer::kNotShown;
-  for (TidalDiamondDef& rec : diamonds->Records()) {
-    if (rec.m_nShown != 1) continue;
-    CPoint p;
-    if (chart->GeoToClient(rec.m_Position, &p, false) != 1) continue;
-    if (mode & DIAMOND_SHOW) diamonds->DrawDiamond(dc, p.x, p.y, scale, &rec, RGB(255, 0, 255));
-    if (mode & DIAMOND_REALTIME_STREAMS)
-      diamonds->DrawStreamArrow(dc, p.x, p.y, scale, &rec, RGB(255, 0, 0));
-    if (mode & DIAMOND_SET_AND_DRIFT) diamonds->DrawStreamLabel(dc, p.x, p.y, &rec, scale);
-  }
-  return 1;
-}
-
-// On the screen the diamonds grow with the chart's zoom.
-int DrawTidalDiamonds(CDC* dc, CTidalDiamond* diamonds, CZARNDoc* doc) {
-  const CSize& size = doc->GetSize();
-  const double scale = size.cx ? double(doc->GetScaledSize().cx) / size.cx : 1.0;
-  return DrawDiamondRecords(dc, diamonds, doc->GetObjectDoc(), scale);
-}
-
-// Over the symbols the waypoint and route layers drew: the active
-// waypoint's flash, only on a layer and a route that are shown.
-int DrawWaypointFlash(CDC* dc, tagProgramLists& lists, CChartObjectDoc* chart) {
-  const CWaypointList* waypoints = &lists.waypoints;
-  if (waypoints->m_bDisplay)
-    for (int i = 1; i <= waypoints->GetCount(); ++i)
-      waypoints->GetListItemAt(i)->DrawFlash(dc, chart);
-  const CRouteList* routes = &lists.routes;
-  if (routes->m_bDisplay)
-    for (int r = 1; r <= routes->GetCount(); ++r) {
-      const CRoute* route = routes->GetListItemAt(r);
-      if (!route->m_bShown) continue;
-      for (int p = 1; p <= route->GetCount(); ++p)
-        route->GetRouteWaypoint(p)->m_Waypoint.DrawFlash(dc, chart);
-    }
-  return 1;
-}
-
-int DrawEbls(CZARNView& view, CDC* dc, int) {
-  const tagXY position = view.VesselPosition();
-  return ModelOf(view).Lists().ebls.Draw(dc, &position, ObjectsOf(view), false);
-}
-
-int DrawWaypoints(CZARNView& view, CDC* dc, int) {
-  return ModelOf(view).Lists().waypoints.Draw(dc, ObjectsOf(view), false);
-}
-
-void ReadWaypoints(CZARNView& view, CInputSum& sum, const CDC* dc, int) {
-  ModelOf(view).Lists().waypoints.SumDrawInputs(sum, dc, ObjectsOf(view));
-}
-
-int DrawRoutes(CZARNView& view, CDC* dc, int) {
-  return ModelOf(view).Lists().routes.Draw(dc, ObjectsOf(view), false);
-}
-
-void ReadRoutes(CZARNView& view, CInputSum& sum, const CDC* dc, int) {
-  ModelOf(view).Lists().routes.SumDrawInputs(sum, dc, ObjectsOf(view));
-}
-
-int DrawPassagePlan(CZARNView& view, CDC* dc, int) {
-  CPassagePlan* plan = ModelOf(view).GetPassagePlan();
-  return plan ? plan->Draw(dc, ObjectsOf(view), false) : CZARNView::ChartLayer::kNotShown;
-}
-
-// The track's drawing result does not end the picture.
-int DrawTrack(CZARNView& view, CDC* dc, int) {
-  const tagXY position = view.VesselPosition();
-  ModelOf(view).Lists().track.Draw(dc, ObjectsOf(view), false, &position);
-  return 1;
-}
-
-int DrawVessel(CZARNView& view, CDC* dc, int) {
-  return ModelOf(view).Vessel().Draw(dc, ObjectsOf(view), 0);
-}
-
-int DrawAisTargetThing(CZARNView& view, CDC* dc, int index) {
-  CAis* ais = &ModelOf(view).Ais();
-  DrawAisTarget(dc, ais->GetpTarget(index), ObjectsOf(view), false, ais->GetLabelTargets() ? 1 : 0,
-                index == ais->GetActiveTargetIndex() ? 1 : 0);
-  return 1;
-}
-
-void ReadAisTargetThing(CZARNView& view, CInputSum& sum, const CDC* dc, int index) {
-  CAis* ais = &ModelOf(view).Ais();
-  ReadAisTargetPicture(dc, ais->GetpTarget(index), false, ais->GetLabelTargets() ? 1 : 0,
-                       index == ais->GetActiveTargetIndex() ? 1 : 0)
-      .Sum(sum);
-}
-
-std::vector<int> AisTargetIndexes(const CZARNView& view) {
-  std::vector<int> targets;
-  for (int i = 0; i < ModelOf(view).Ais().GetNoTargets(); ++i) targets.push_back(i);
-  return targets;
-}
-
-// Radar targets in the colours of their state; named when "Label ARPA
-// Targets" is on.
-int DrawArpaTargetThing(CZARNView& view, CDC* dc, int slot) {
-  CARPA* arpa = &ModelOf(view).Arpa();
-  if (const CTarget* target = arpa->GetTarget(slot))
-    DrawTargetSymbol(dc, target, ObjectsOf(view), 0, std::string(), arpa->GetLabelTargets());
-  return 1;
-}
-
-void ReadArpaTargetThing(CZARNView& view, CInputSum& sum, const CDC* dc, int slot) {
-  CARPA* arpa = &ModelOf(view).Arpa();
-  ReadTargetPicture(dc, arpa->GetTarget(slot), std::string(), arpa->GetLabelTargets()).Sum(sum);
-}
-
-std::vector<int> ArpaTargetSlots(const CZARNView& view) {
-  std::vector<int> taken;
-  CARPA& arpa = ModelOf(view).Arpa();
-  for (int slot = 0; slot < arpa.GetHighestTargetIndex(); ++slot)
-    if (const CTarget* target = arpa.GetTarget(slot); target && target->GetTargetNumber() != -1)
-      taken.push_back(slot);
-  return taken;
-}
-
-std::vector<int> TheVessel(const CZARNView&) {
-  // The model always holds the vessel.
-  return std::vector<int>{0};
-}
-
-// --- how the layers print: each with its print options' choice and the
-// print scaling of its kind of object
-
-int PrintDividers(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.dividers) return 1;
-  SetDividerPrintScaling(ObjectsOf(view), false, o.labelMode);
-  PrintScaling reset(&ResetDividerPrintScaling);
-  return view.GetDocument()->GetDividerList().Draw(dc, ObjectsOf(view), false);
-}
-
-int PrintBoundaries(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.boundaries) return 1;
-  SetBoundaryPrintScaling(ObjectsOf(view), false, o.labelMode);
-  PrintScaling reset(&ResetBoundaryPrintScaling);
-  return ModelOf(view).Lists().boundaries.Draw(dc, ObjectsOf(view), false);
-}
-
-int PrintEbls(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.ebls) return 1;
-  const tagXY position = view.VesselPosition();
-  SetEBLPrintScaling(ObjectsOf(view), false);
-  PrintScaling reset(&ResetEBLPrintScaling);
-  return ModelOf(view).Lists().ebls.Draw(dc, &position, ObjectsOf(view), false);
-}
-
-int PrintWaypoints(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.waypoints) return 1;
-  SetWaypointPrintScaling(ObjectsOf(view), false);
-  PrintScaling reset(&ResetWaypointPrintScaling);
-  return ModelOf(view).Lists().waypoints.Print(dc, ObjectsOf(view), false, o.labelMode);
-}
-
-int PrintRoutes(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.routes) return 1;
-  SetWaypointPrintScaling(ObjectsOf(view), false);
-  PrintScaling reset(&ResetWaypointPrintScaling);
-  return ModelOf(view).Lists().routes.Print(dc, ObjectsOf(view), false, o.labelMode);
-}
-
-// On paper with the routes.
-int PrintPassagePlan(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  CPassagePlan* plan = ModelOf(view).GetPassagePlan();
-  if (!o.routes || !plan) return 1;
-  SetPassagePlanPrintScaling(ObjectsOf(view), false);
-  PrintScaling reset(&ResetPassagePlanPrintScaling);
-  return plan->Draw(dc, ObjectsOf(view), false);
-}
-
-int PrintAisTargets(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.targets) return 1;
-  CAis* ais = &ModelOf(view).Ais();
-  SetTargetPrintScaling(ObjectsOf(view), 0);
-  const int active = ais->GetActiveTargetIndex();
-  for (int i = 0; i < ais->GetNoTargets(); ++i)
-    DrawAisTarget(dc, ais->GetpTarget(i), ObjectsOf(view), false, ais->GetLabelTargets() ? 1 : 0,
-                  i == active ? 1 : 0);
-  ResetTargetPrintScaling();
-  return 1;
-}
-
-int PrintTrack(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.vesselTrack) return 1;
-  const tagXY position = view.VesselPosition();
-  CVesselTrack* track = &ModelOf(view).Lists().track;
-  track->SetPrintScaling(ObjectsOf(view), false);
-  const int result = track->Draw(dc, ObjectsOf(view), false, &position);
-  track->ResetPrintScaling();
-  return result;
-}
-
-// The tidal streams on paper: the diamonds with their arrows and set and
-// drift as the screen shows them, at the page's pixel scaling.
-int PrintTidalStreams(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.tidalStreams) return 1;
-  CChartObjectDoc* chart = ObjectsOf(view);
-  const double scale =
-      std::max(1.0, (chart->GetPrintPixelScalingX() + chart->GetPrintPixelScalingY()) / 2);
-  const int result = DrawDiamondRecords(dc, &ModelOf(view).TidalDiamonds(), chart, scale);
-  return result == CZARNView::ChartLayer::kNotShown ? 1 : result;
-}
-
-int PrintVessel(CZARNView& view, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.vessel) return 1;
-  CVessel* vessel = &ModelOf(view).Vessel();
-  CChartObjectDoc* chart = ObjectsOf(view);
-  const uint8_t anchor = vessel->GetShowAnchorAlarm();
-  const uint8_t mob = vessel->GetShowManOverboard();
-  const uint8_t rings = vessel->GetShowRangeRings();
-  vessel->SetShowAnchorAlarm(o.anchorAlarms);
-  vessel->SetShowManOverboard(o.manOverboard);
-  vessel->SetShowRangeRings(o.vesselRangeRings);
-  SetWaypointPrintScaling(chart, false);
-  SetTargetPrintScaling(chart, 0);
-  const int result = vessel->Print(dc, chart, 0);
-  ResetTargetPrintScaling();
-  ResetWaypointPrintScaling();
-  vessel->SetShowAnchorAlarm(anchor);
-  vessel->SetShowManOverboard(mob);
-  vessel->SetShowRangeRings(rings);
-  return result;
-}
-
-}  // namespace
-
-// The chart's layers, in drawing order.
-std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
-  using Layer = ChartLayer;
-  return {
-      // Below the EBLs.
-      {.name = "corrections",
-       .stratum = Stratum::kLower,
-       .draw =
-           [](CZARNView& view, CDC* dc, int) {
-             return ModelOf(view).Lists().corrections.Draw(dc, ObjectsOf(view), false);
-           },
-       .printed = false},
-      {.name = "notes",
-       .stratum = Stratum::kLower,
-       .draw = [](CZARNView& view, CDC* dc,
-                  int) { return ModelOf(view).Lists().notes.Draw(dc, ObjectsOf(view), false); },
-       .printed = false},
-      {.name = "dividers",
-       .stratum = Stratum::kLower,
-       .draw =
-           [](CZARNView& view, CDC* dc, int) {
-             return view.GetDocument()->GetDividerList().Draw(dc, ObjectsOf(view), false);
-           },
-       .print = PrintDividers,
-       .printOrder = 5},
-      {.name = "boundaries",
-       .stratum = Stratum::kLower,
-       .draw =
-           [](CZARNView& view, CDC* dc, int) {
-             return ModelOf(view).Lists().boundaries.Draw(dc, ObjectsOf(view), false);
-           },
-       .print = PrintBoundaries,
-       .printOrder = 4},
-      // Drawn on every paint: while an EBL is drawn the upper layers are not
-      // kept.
-      {.name = "ebls",
-       .stratum = Stratum::kBetween,
-       .draw = DrawEbls,
-       .print = PrintEbls,
-       .printOrder = 6},
-      // Above the EBLs and under every waypoint, route, target and the
-      // vessel: the marks that give way where symbols crowd.
-      {.name = "tidal ports",
-       .stratum = Stratum::kUpper,
-       .draw = [](CZARNView& view, CDC* dc,
-                  int) { return DrawTidalPorts(dc, ModelOf(view).TideEngine(), ObjectsOf(view)); },
-       .printed = false},
-      // --- wreck search circle (never named)
-      {.stratum = Stratum::kUpper,
-       .draw =
-           [](CZARNView& view, CDC* dc, int) {
-             view.DrawWreckSearchCircle(dc);
-             return 1;
-           },
-       .printed = false},
-      {.name = "tidal diamonds",
-       .stratum = Stratum::kUpper,
-       .draw =
-           [](CZARNView& view, CDC* dc, int) {
-             return DrawTidalDiamonds(dc, &ModelOf(view).TidalDiamonds(), view.GetDocument());
-           },
-       .print = PrintTidalStreams},
-      // --- wreck layer
-      {.name = "wrecks",
-       .stratum = Stratum::kUpper,
-       .draw = [](CZARNView& view, CDC* dc,
-                  int) { return view.DrawWrecks(dc) ? 1 : Layer::kNotShown; },
-       .printed = false},
-      // Above the EBLs; the waypoints and routes, thousands of them, summed
-      // by what their drawing reads.
-      {.name = "waypoints",
-       .stratum = Stratum::kUpper,
-       .draw = DrawWaypoints,
-       .read = ReadWaypoints,
-       .print = PrintWaypoints,
-       .printOrder = 1},
-      {.name = "routes",
-       .stratum = Stratum::kUpper,
-       .draw = DrawRoutes,
-       .read = ReadRoutes,
-       .print = PrintRoutes,
-       .printOrder = 2},
-      {.name = "passage plan",
-       .stratum = Stratum::kUpper,
-       .draw = DrawPassagePlan,
-       .print = PrintPassagePlan,
-       .printOrder = 3},
-      // What moves, thing by thing over the kept picture.
-      {.stratum = Stratum::kMoving,
-       .draw = [](CZARNView& view, CDC* dc,
-                  int) { return DrawWaypointFlash(dc, ModelOf(view).Lists(), ObjectsOf(view)); },
-       .printed = false},
-      {.name = "ais targets",
-       .stratum = Stratum::kMoving,
-       .draw = DrawAisTargetThing,
-       .read = ReadAisTargetThing,
-       .things = AisTargetIndexes,
-       .print = PrintAisTargets,
-       .printOrder = 9},
-      {.name = "arpa targets",
-       .stratum = Stratum::kMoving,
-       .draw = DrawArpaTargetThing,
-       .read = ReadArpaTargetThing,
-       .things = ArpaTargetSlots,
-       .printed = false},
-      {.name = "vessel track",
-       .stratum = Stratum::kMoving,
-       .draw = DrawTrack,
-       .print = PrintTrack,
-       .printOrder = 7},
-      {.name = "vessel",
-       .stratum = Stratum::kMoving,
-       .draw = DrawVessel,
-       .things = TheVessel,
-       .namedWhenEmpty = false,
-       .print = PrintVessel,
-       .printOrder = 8},
-  };
-}
-
-std::vector<CZARNView::ChartLayer>& CZARNView::Layers() {
-  static std::vector<ChartLayer> table = BuiltInLayers();
-  return table;
-}
-
 bool CZARNView::DrawLayer(CDC* dc, size_t row, std::vector<std::string>& names, int& result) {
   const ChartLayer& layer = Layers()[row];
-  const int drawn = layer.draw(*this, dc, 0);
+  const int drawn = layer.draw(Scene(), dc, 0);
   if (drawn == ChartLayer::kNotShown) return true;
   if (layer.name) names.push_back(layer.name);
   result = drawn;
   return result == 1;
 }
 
-std::vector<CZARNView::MovingThing> CZARNView::MovingThings() const {
+std::vector<CZARNView::MovingThing> CZARNView::MovingThings() {
   std::vector<MovingThing> things;
   const std::vector<ChartLayer>& table = Layers();
+  const tagChartScene scene = Scene();
   for (size_t row = 0; row < table.size(); ++row) {
     if (table[row].stratum != Stratum::kMoving) continue;
     if (!table[row].things) {
       things.push_back({int(row), 0});
       continue;
     }
-    for (int index : table[row].things(*this)) things.push_back({int(row), index});
+    for (int index : table[row].things(scene)) things.push_back({int(row), index});
   }
   return things;
 }
@@ -814,11 +138,26 @@ int CZARNView::DrawMovingThing(CDC* dc, const MovingThing& thing) {
     int level;
     ~Saved() { dc->RestoreDC(level); }
   } saved{dc, dc->SaveDC()};
-  const int drawn = Layers()[size_t(thing.layer)].draw(*this, dc, thing.index);
+  const int drawn = Layers()[size_t(thing.layer)].draw(Scene(), dc, thing.index);
   return drawn == ChartLayer::kNotShown ? 1 : drawn;
 }
 
-tagXY CZARNView::VesselPosition() const { return ModelOf(*this).Vessel().GetPosition(); }
+tagChartScene CZARNView::Scene() {
+  CProgramModel& model = Host().Model();
+  CZARNDoc* doc = GetDocument();
+  return {.lists = model.Lists(),
+          .vessel = model.Vessel(),
+          .ais = model.Ais(),
+          .arpa = model.Arpa(),
+          .tideEngine = model.TideEngine(),
+          .tidalDiamonds = model.TidalDiamonds(),
+          .passagePlan = model.GetPassagePlan(),
+          .document = doc,
+          .objects = doc->GetObjectDoc(),
+          .vesselPosition = model.Vessel().GetPosition(),
+          .drawWreckSearchCircle = [this](CDC* dc) { DrawWreckSearchCircle(dc); },
+          .drawWrecks = [this](CDC* dc) { return DrawWrecks(dc); }};
+}
 
 int CZARNView::PrintLayers(CDC* dc, const tagChartPrintOptions& options) {
   const std::vector<ChartLayer>& table = Layers();
@@ -831,7 +170,7 @@ int CZARNView::PrintLayers(CDC* dc, const tagChartPrintOptions& options) {
     const ChartLayer& layer = table[row];
     int result = 1;
     if (layer.print) {
-      result = layer.print(*this, dc, options);
+      result = layer.print(Scene(), dc, options);
     } else if (layer.stratum == Stratum::kMoving) {
       for (const MovingThing& thing : MovingThings())
         if (size_t(thing.layer) == row && result == 1) result = DrawMovingThing(dc, thing);
@@ -1017,7 +356,7 @@ bool CZARNView::SumStillLayer(CDC* dc, CLayerSummingDC& sum, size_t row, bool pr
   key.Value(kept.ViewKey());
   key.Value(row);
   if (layer.read) {
-    layer.read(*this, key, dc, 0);
+    layer.read(Scene(), key, dc, 0);
     uint64_t value = key.Get();
     if (prove) {
       CLabelPlacer::Handed handed;
@@ -1086,6 +425,7 @@ bool CZARNView::SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove) {
   const std::vector<MovingThing> things = MovingThings();
   std::vector<CKeptLayerPicture::Moving> moving;
   moving.reserve(things.size());
+  const tagChartScene scene = Scene();
   bool summed = true;
   for (size_t i = 0; i < things.size() && summed; ++i) {
     const MovingThing& thing = things[i];
@@ -1096,7 +436,7 @@ bool CZARNView::SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove) {
     CInputSum read;
     read.Value(kept.ViewKey());
     read.Value(thing.layer);
-    if (layer.read) layer.read(*this, read, dc, thing.index);
+    if (layer.read) layer.read(scene, read, dc, thing.index);
     if (layer.read && old && old->read == read.Get() && !prove) {
       moving.push_back(std::move(*old));
       continue;

@@ -1,12 +1,14 @@
 #pragma once
 // The chart window's layers as one table in drawing order (see
-// ZARNViewLayers.cpp): what a screen paint, the kept picture and a print
-// draw. A new layer is one row of CZARNView::Layers().
+// ChartLayerTable.cpp): what a screen paint, the kept picture and a print
+// draw. A new layer is one row of CZARNView::Layers(); a row draws from the
+// scene it is handed (ChartScene.h), never from the view.
 #include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/ui/ChartScene.h"
 #include "app/ui/KeptLayerPicture.h"
 #include "app/ui/ZARNView.h"
 
@@ -27,18 +29,19 @@ struct CZARNView::ChartLayer {
   Stratum stratum = Stratum::kUpper;
   // Draws the layer into dc (a moving layer: its thing index): 1, kNotShown,
   // or the result of a failure, which ends the picture.
-  std::function<int(CZARNView& view, CDC* dc, int index)> draw;
+  std::function<int(const tagChartScene& scene, CDC* dc, int index)> draw;
   // Sums up everything the drawing reads (none: the layer is summed by
   // drawing it into a context that draws nothing).
-  std::function<void(CZARNView& view, CInputSum& sum, const CDC* dc, int index)> read;
+  std::function<void(const tagChartScene& scene, CInputSum& sum, const CDC* dc, int index)> read;
   // A moving layer: the indexes of the things it draws now (none: one, 0).
-  std::function<std::vector<int>(const CZARNView& view)> things;
+  std::function<std::vector<int>(const tagChartScene& scene)> things;
   // A moving layer is named even when it has nothing to draw.
   bool namedWhenEmpty = true;
 
   // How a print draws it (none: as on screen): 1 or the failure that ends
   // the print; printed false leaves it off paper.
-  std::function<int(CZARNView& view, CDC* dc, const tagChartPrintOptions& options)> print;
+  std::function<int(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& options)>
+      print;
   bool printed = true;
   // Its place among the layers on paper (lowest first; ties in table order).
   int printOrder = kPrintLast;

@@ -505,10 +505,10 @@ TEST_F(ChartPrint, ALayerAddedAsOneRowIsDrawnKeptAndPrinted) {
   CZARNView::ChartLayer row;
   row.name = "test marks";
   row.stratum = CZARNView::ChartLayer::Stratum::kUpper;
-  row.draw = [&](CZARNView& v, CDC* dc, int) {
+  row.draw = [&](const tagChartScene& scene, CDC* dc, int) {
     ++(dc->IsPrinting() ? printDraws : screenDraws);
     CPoint p;
-    if (v.GetDocument()->GeoToClient(mark, &p, false) != 1) return 1;
+    if (scene.document->GeoToClient(mark, &p, false) != 1) return 1;
     const int half = dc->IsPrinting() ? 60 : 6;
     dc->FillSolidRect(CRect(p.x - half, p.y - half, p.x + half, p.y + half), RGB(255, 0, 255));
     return 1;
