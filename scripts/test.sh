@@ -25,6 +25,8 @@ case "${1:-}" in
     # statics, kFlag* tables, the staticMetaObject of each of their Qt
     # classes) exist once in each module.
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_odr_violation=1}"
+    # Leaks of libraries the program only loads (scripts/lsan.supp says which).
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}"
     ;;
   --tsan)
     build=build-tsan

@@ -48,6 +48,7 @@
 #include "navigation/objects/NavigationAlarms.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
+#include "testsupport/Sanitizers.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/ChildProgram.h"
 #include "testsupport/qt/QtTestSupport.h"
@@ -132,6 +133,10 @@ class CStarted {
 
 // Each way the boxes are stacked: under openbox, and on the bare X server.
 TEST(AlarmBoxStacking, DialogsStayAboveTheAlarmBoxesOnARealXServer) {
+  // The X client libraries (Xlib, libxcb, the desktop bus) are not built
+  // with ThreadSanitizer: their own locking reads as races and lock-order
+  // faults there. The address-sanitizer and normal runs keep the test.
+  if (testenv::kThreadSanitizer) GTEST_SKIP() << "X client libraries are not instrumented";
   for (const char* tool : {"Xvfb", "openbox", "xprop", "xwininfo", "xdotool"})
     if (!HaveTool(tool))
       GTEST_SKIP() << tool << " is not installed (Debian: xvfb openbox x11-utils xdotool)";

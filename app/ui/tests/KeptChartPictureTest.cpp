@@ -13,6 +13,7 @@
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/tests/ChartWindowFixture.h"
 #include "foundation/ColourPalette.h"
+#include "testsupport/Sanitizers.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 TEST_F(ChartWindowFixture, TheChartPictureIsKeptUntilWhatItShowsChanges) {
@@ -93,6 +94,8 @@ double ResidentBytes() {
 // with Vessel Fixed and Chart Fixed) keeps no pictures of the sizes it left:
 // after many such changes the memory is what one size's pictures take.
 TEST_F(ChartWindowFixture, PicturesOfASizeLeftAreLetGo) {
+  if (testenv::kAddressSanitizer || testenv::kThreadSanitizer)
+    GTEST_SKIP() << "a sanitizer's allocator keeps freed memory resident by design";
   CZARNDoc* doc = Open("K1", 25000, 1, 3000, 2000);
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);

@@ -19,6 +19,7 @@
 
 #include "app/WindowLayout.h"
 #include "controls/PrinterSettings.h"
+#include "testsupport/Sanitizers.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/ChildProgram.h"
 #include "testsupport/qt/QtTestSupport.h"
@@ -600,6 +601,10 @@ void PrintTo(const tagWindowAtLogout& window, std::ostream* out) { *out << windo
 class LogoutUnderWindow : public ::testing::TestWithParam<tagWindowAtLogout> {};
 
 TEST_P(LogoutUnderWindow, ClosesCleanlyWithStatusZero) {
+  // The X client libraries (Xlib, libxcb, the desktop bus) are not built
+  // with ThreadSanitizer: their own locking reads as races and lock-order
+  // faults there. The address-sanitizer and normal runs keep the test.
+  if (testenv::kThreadSanitizer) GTEST_SKIP() << "X client libraries are not instrumented";
   const tagWindowAtLogout& open = GetParam();
   const CXServer x;
   if (x.Display().empty()) GTEST_SKIP() << "no X server (Xvfb, from scripts/install-deps.sh)";
