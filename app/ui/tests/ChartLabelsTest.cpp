@@ -495,8 +495,8 @@ TEST_F(ChartWindowFixture, ObjectsFarOutsideTheWindowMakeNoLabelUntilAPanBringsT
 
 // The anchor circle is an outline with hatching: inside it the chart shows
 // through (most of its pixels are those of the picture without the circle),
-// by day and at Night, and at Night nothing of it is pure white.
-TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayAndNight) {
+// by day, at dusk and at Night, and at Night nothing of it is pure white.
+TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayDuskAndNight) {
   CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
@@ -516,8 +516,11 @@ TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayAndNight) {
   const tagXY a = At(455, 240), b = At(455, 120);
   GetProgramGeodesy()->GetRangeBearing(&a, &b, &metres, nullptr, nullptr, RHUMB_LINE);
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
-  for (const int palette : {ID_PALETTE_DAY, ID_PALETTE_NIGHT}) {
-    SCOPED_TRACE(palette == ID_PALETTE_DAY ? "day" : "night");
+  for (const int palette : {ID_PALETTE_DAY, ID_PALETTE_TWILIGHT, ID_PALETTE_NIGHT}) {
+    const char* name = palette == ID_PALETTE_DAY        ? "day"
+                       : palette == ID_PALETTE_TWILIGHT ? "dusk"
+                                                        : "night";
+    SCOPED_TRACE(name);
     ASSERT_TRUE(qttest::SendCommand(frame, palette));
     qttest::ProcessEvents(20);
     vessel->CreateGdiObjects(1, 1);
@@ -543,8 +546,7 @@ TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayAndNight) {
     ASSERT_GT(inside, 10000) << "centre " << centre.x << "," << centre.y << " r " << r;
     EXPECT_GT(same, inside / 2) << same << " of " << inside << " pixels show the chart";
     EXPECT_EQ(white, 0);
-    qttest::SaveScreenshot(view,
-                           palette == ID_PALETTE_DAY ? "zarn-anchor-day" : "zarn-anchor-night");
+    qttest::SaveScreenshot(view, std::string("zarn-anchor-") + name);
   }
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
