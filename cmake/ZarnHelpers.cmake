@@ -190,15 +190,32 @@ endfunction()
 # (without a seed GoogleTest picks one from the clock; either way each
 # program prints the seed it used). scripts/test.sh runs it after the
 # per-test runs. The list is not part of the build's own ctest run.
+# A program whose target sets ZARN_WHOLE_SHARDS to n runs as n processes,
+# each a fixed share of its tests in a shuffled order, so that one long
+# program does not hold up a run on a machine of few cores.
 function(zarn_whole_test_programs)
   get_property(programs GLOBAL PROPERTY ZARN_TEST_PROGRAMS)
   set(content "# Each test program run whole and shuffled; written by zarn_whole_test_programs.\n")
   foreach(name ${programs})
     get_target_property(dir ${name} ZARN_TEST_WORKING_DIRECTORY)
-    string(APPEND content
-           "add_test([=[${name}]=] \"$<TARGET_FILE:${name}>\" \"--gtest_shuffle\")\n"
-           "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY \"${dir}\" "
-           "ENVIRONMENT \"QT_QPA_PLATFORM=offscreen\" TIMEOUT 1200)\n")
+    get_target_property(shards ${name} ZARN_WHOLE_SHARDS)
+    if(NOT shards)
+      set(shards 1)
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+      set(test ${name})
+      set(env "QT_QPA_PLATFORM=offscreen")
+      if(shards GREATER 1)
+        math(EXPR n "${shard} + 1")
+        set(test "${name}:${n}of${shards}")
+        string(APPEND env ";GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+      endif()
+      string(APPEND content
+             "add_test([=[${test}]=] \"$<TARGET_FILE:${name}>\" \"--gtest_shuffle\")\n"
+             "set_tests_properties([=[${test}]=] PROPERTIES WORKING_DIRECTORY \"${dir}\" "
+             "ENVIRONMENT \"${env}\" TIMEOUT 1200)\n")
+    endforeach()
   endforeach()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/whole-programs/CTestTestfile.cmake CONTENT "${content}")
 endfunction()

@@ -96,8 +96,9 @@ if locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
     -L '^zarn_app_ui_tests$' -R "^($(join "${locale_program_suites[@]}"))\."
 fi
 # Every test program once more, whole: all its tests in one process, in a
-# shuffled order. A test that depends on what another left behind, or on
-# running alone, fails here. The seed is printed (each program prints it
+# shuffled order (the window tests' program in four processes, a fixed
+# share of its tests each). A test that depends on what another left
+# behind, or on running alone, fails here. The seed is printed (each program prints it
 # too); ZARN_TEST_SEED=<n> repeats an order, and so does
 #   GTEST_RANDOM_SEED=<n> <test program> --gtest_shuffle
 seed="${ZARN_TEST_SEED:-$((RANDOM % 99999 + 1))}"

@@ -64,11 +64,16 @@ int CChildProgram::ExitCode() const {
 std::string CChildProgram::Errors() const { return testenv::ReadFileBytes(m_errors); }
 
 std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& prefixes) {
+  // A test program started again as a child runs the tests its filter
+  // names, whatever share of the tests its parent was given to run.
+  static const char* const kShardVariables[] = {
+      "GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX=", "GTEST_SHARD_STATUS_FILE="};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v(*e);
     bool dropped = false;
     for (const std::string& p : prefixes) dropped = dropped || v.rfind(p, 0) == 0;
+    for (const char* p : kShardVariables) dropped = dropped || v.rfind(p, 0) == 0;
     if (!dropped) env.push_back(v);
   }
   return env;

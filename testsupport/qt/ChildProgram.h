@@ -40,7 +40,8 @@ class CChildProgram {
 };
 
 // This process's environment without the entries whose names start with
-// one of the prefixes ("HOME=" for a whole name).
+// one of the prefixes ("HOME=" for a whole name), and without GoogleTest's
+// share of the tests to run.
 std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& prefixes);
 
 }  // namespace qttest

@@ -29,9 +29,8 @@
 #include "platform/core/Profile.h"
 #include "platform/qt/SingleInstance.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/qt/ChildProgram.h"
 #include "widgets/MessageBox.h"
-
-extern char** environ;
 
 namespace {
 
@@ -129,9 +128,7 @@ TEST(ProgramExitChild, FileExitWithBoxesOpen) {
 TEST(ProgramExit, FileExitWithAnAlarmAndTheNoSignalBoxOpenEndsTheProgram) {
   if (std::getenv(kChildVariable)) GTEST_SKIP() << "the child runs its own test only";
   const std::string out = testenv::Folder("exit") + "child.txt";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.push_back(*e);
+  std::vector<std::string> env = qttest::EnvironmentWithout({"QT_QPA_PLATFORM="});
   env.push_back("QT_QPA_PLATFORM=offscreen");
   env.push_back(std::string(kChildVariable) + "=1");
   std::vector<char*> envp;
