@@ -81,22 +81,31 @@ TEST(DrawnPicture, EveryFieldIsSummed) {
                   {"label fill", [](auto& v) { v.labelFill = RGB(0, 1, 0); }},
                   {"waypoints' look", [](auto& v) { v.waypoints.labelOverride = 1; }}});
 
+  // A route with a leg of two pieces, a leg label and a point: a change in
+  // place is summed as well as one more of each.
   tagRoutePicture route;
   route.drawn = true;
-  ExpectEveryChangeSummed<tagRoutePicture>(route,
-                                           {{"drawn", [](auto& v) { v.drawn = false; }},
-                                            {"pen", [](auto& v) { v.pen.width = 3; }},
-                                            {"paths", [](auto& v) { v.paths = -1; }},
-                                            {"segments",
-                                             [](auto& v) {
-                                               v.segments = {{0, 0}, {0.1, 0.1}};
-                                             }},
-                                            {"leg labels",
-                                             [](auto& v) {
-                                               v.legLabels.push_back({{0, 0}, "1.0 NM"});
-                                             }},
-                                            {"points", [](auto& v) { v.points.emplace_back(); }},
-                                            {"active", [](auto& v) { v.active = true; }}});
+  route.segments = {{0, 0}, {0.05, 0.05}, {0.05, 0.05}, {0.1, 0.1}};
+  route.legLabels.push_back({{0.05, 0.05}, "045 1.0 NM"});
+  route.points.push_back(waypoint);
+  ExpectEveryChangeSummed<tagRoutePicture>(
+      route, {{"drawn", [](auto& v) { v.drawn = false; }},
+              {"pen", [](auto& v) { v.pen.width = 3; }},
+              {"paths", [](auto& v) { v.paths = -1; }},
+              {"a piece moved", [](auto& v) { v.segments[3].x = 0.2; }},
+              {"one more piece",
+               [](auto& v) {
+                 v.segments.insert(v.segments.end(), 2, {0.1, 0.1});
+               }},
+              {"a leg label moved", [](auto& v) { v.legLabels[0].middle.y = 0.06; }},
+              {"a leg label's text", [](auto& v) { v.legLabels[0].text = "045 1.1 NM"; }},
+              {"one more leg label",
+               [](auto& v) {
+                 v.legLabels.push_back({{0, 0}, ""});
+               }},
+              {"a point moved", [](auto& v) { v.points[0].position.x = 0.3; }},
+              {"one more point", [](auto& v) { v.points.emplace_back(); }},
+              {"active", [](auto& v) { v.active = true; }}});
 
   tagTargetPicture target;
   target.drawn = true;
