@@ -133,12 +133,12 @@ function(zarn_sources_using_paths out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# zarn_tests(<name> DIR <dir> LIBS <libs...> [QT])
+# zarn_tests(<name> DIR <dir> LIBS <libs...> [QT] [PROGRAM_TESTS <filter>])
 # One test program per tests/ folder, every .cpp in it; each test case is
 # discovered before it runs and runs in its own process with a fresh,
 # private set of folders (see testsupport/).
 function(zarn_tests name)
-  cmake_parse_arguments(T "QT" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "DIR;PROGRAM_TESTS" "LIBS" ${ARGN})
   if(ZARN_FUZZ OR (T_QT AND NOT ZARN_BUILD_UI))
     return()
   endif()
@@ -166,19 +166,44 @@ function(zarn_tests name)
   # test that its parent test starts in a process of its own (with
   # --gtest_filter); it is not a test of its own and is not listed.
   # A sanitizer build runs several times slower: its limit is wider.
-  set(limit 120)
+  # PROGRAM_TESTS is a GoogleTest filter of the tests that start X servers
+  # or the real program: each of those gets a limit of its own, several
+  # minutes, and shares half of it among all its waits
+  # (ZARN_PROGRAM_TEST_SECONDS, see testsupport/qt/ChildProgram.h), so that
+  # on a loaded machine a wait that gives up names its step and the limit
+  # only ever ends a hang.
+  # The limits only end a hang: the longest test takes under a minute on a
+  # machine loaded to two or three times its cores.
+  set(limit 300)
+  set(program_limit 900)
   if(ZARN_SANITIZE OR ZARN_TSAN)
-    set(limit 360)
+    set(limit 900)
+    set(program_limit 2700)
   endif()
   # Each test carries its program's name as a label, so that a pass can run
   # the tests of some programs only (ctest -L). An empty environment is left
   # out: as a value of its own it would take the next word for its value.
-  set(props TIMEOUT ${limit} LABELS ${name})
+  set(props LABELS ${name})
   if(envs)
     list(APPEND props ENVIRONMENT "${envs}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*"
-                       PROPERTIES ${props})
+  if(T_PROGRAM_TESTS)
+    # Only the files that use it, so the others compile as in any build.
+    foreach(s ${srcs})
+      file(STRINGS ${s} hit REGEX "ZARN_PROGRAM_TEST_SECONDS")
+      if(hit)
+        set_property(SOURCE ${s} APPEND PROPERTY COMPILE_DEFINITIONS
+                     ZARN_PROGRAM_TEST_SECONDS=${program_limit})
+      endif()
+    endforeach()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*:${T_PROGRAM_TESTS}"
+                         PROPERTIES TIMEOUT ${limit} ${props})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${T_PROGRAM_TESTS}"
+                         PROPERTIES TIMEOUT ${program_limit} ${props})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*"
+                         PROPERTIES TIMEOUT ${limit} ${props})
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZARN_TEST_PROGRAMS "${name}")
   set_property(TARGET ${name} PROPERTY ZARN_TEST_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()

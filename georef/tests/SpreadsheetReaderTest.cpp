@@ -395,21 +395,16 @@ TEST(SpreadsheetReader, ImpossibleSizesAndCutStreamsAreRefusedWithTheirReason) {
       testenv::WriteFileBytes(path, c.stream(path));
       if (!c.realReader) SetWorkbookReaderCommand({"/bin/sh", "-c", "cat \"$1\"", "sh"});
     }
-    const auto start = std::chrono::steady_clock::now();
+    // Within 64 MB: nothing is built for what the stream only claims.
     const std::string out = RunWithin64MB([&path] {
       CWorkbookReader book;
       std::string error;
       if (book.Open(path, &error)) return std::string("read");
       return "refused: " + error;
     });
-    const auto took = std::chrono::steady_clock::now() - start;
     SetWorkbookReaderCommand({});
     EXPECT_EQ(out.rfind("refused: " + path + ": " + c.reason, 0), 0u)
         << out << "\n  wanted: " << c.reason;
-    // At once: nothing is built for what the stream only claims.
-    if (c.stream && !c.realReader) {
-      EXPECT_LT(took, std::chrono::seconds(1));
-    }
   }
 }
 

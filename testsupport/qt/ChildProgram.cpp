@@ -6,6 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
 
@@ -77,6 +82,20 @@ std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& pref
     if (!dropped) env.push_back(v);
   }
   return env;
+}
+
+int WithinTestBudget(int budgetMs, int waitMs) {
+  using Clock = std::chrono::steady_clock;
+  static const testing::TestInfo* s_test = nullptr;
+  static Clock::time_point s_end;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const Clock::time_point now = Clock::now();
+  if (test != s_test || s_test == nullptr) {
+    s_test = test;
+    s_end = now + std::chrono::milliseconds(budgetMs);
+  }
+  const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(s_end - now).count();
+  return int(std::clamp<long long>(left, 1, std::max(waitMs, 1)));
 }
 
 }  // namespace qttest

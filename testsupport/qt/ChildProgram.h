@@ -39,6 +39,15 @@ class CChildProgram {
   int m_status = 0;
 };
 
+// One budget for all the waits of a test that starts programs: each wait
+// gets what is left of it (at most what the wait asks for), however many
+// waits the test has, so that together they stay within the budget and a
+// wait that gives up fails the test by its step before the test's time limit
+// ends it. The budget starts with the running test's first call. Such tests
+// pass half their limit, ZARN_PROGRAM_TEST_SECONDS * 500 ms (set by CMake
+// for the files that use it).
+int WithinTestBudget(int budgetMs, int waitMs);
+
 // This process's environment without the entries whose names start with
 // one of the prefixes ("HOME=" for a whole name), and without GoogleTest's
 // share of the tests to run.

@@ -24,6 +24,9 @@ namespace {
 
 // Bumped to drop the actions OnNextModal still waits with.
 unsigned g_modalGeneration = 0;
+// How many OnNextModal actions are running now: a modal window a test is
+// acting on has somebody answering it, however long the acting takes.
+int g_modalActionsRunning = 0;
 
 void PollForModal(std::function<void(QWidget*)> action, int delayMs, unsigned generation) {
   QTimer::singleShot(delayMs, [action = std::move(action), generation]() mutable {
@@ -33,6 +36,10 @@ void PollForModal(std::function<void(QWidget*)> action, int delayMs, unsigned ge
       PollForModal(std::move(action), 10, generation);
       return;
     }
+    ++g_modalActionsRunning;
+    struct Done {
+      ~Done() { --g_modalActionsRunning; }
+    } done;
     action(modal);
   });
 }
@@ -54,7 +61,7 @@ void OnNextModal(std::function<void(QWidget*)> action, int delayMs) {
 void CancelPendingModalActions() { ++g_modalGeneration; }
 
 void StartModalWatchdog() {
-  int seconds = 15;
+  int seconds = 60;
   if (const char* env = std::getenv("ZARN_TEST_MODAL_SECONDS"); env && std::atoi(env) > 0)
     seconds = std::atoi(env);
   testenv::AddReset(CancelPendingModalActions);
@@ -70,7 +77,7 @@ void StartModalWatchdog() {
       watch->modal = nullptr;
       return;
     }
-    if (watch->modal != modal) {
+    if (watch->modal != modal || g_modalActionsRunning > 0) {
       watch->modal = modal;
       watch->since.start();
       return;

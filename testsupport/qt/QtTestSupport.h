@@ -53,9 +53,12 @@ void OnNextModal(std::function<void(QWidget*)> action, int delayMs = 0);
 void CancelPendingModalActions();
 
 // Watches for modal windows left open: a modal window that stays the active
-// one for longer than the limit while a test runs fails that test, naming
-// the window, and is closed, so a test never waits for ever on a dialog
-// nobody answers. The limit is $ZARN_TEST_MODAL_SECONDS, else 15 seconds.
+// one for longer than the limit while a test runs, with no action of
+// OnNextModal running on it, fails that test, naming the window, and is
+// closed, so a test never waits for ever on a dialog nobody answers. The
+// limit guards a hang only: it is $ZARN_TEST_MODAL_SECONDS, else 60 seconds,
+// well under a test's own time limit and well above what a loaded machine
+// needs to show and answer a dialog.
 // Started by the Qt test main once the application exists.
 void StartModalWatchdog();
 // Clicks the push button with the given control id on the next modal window.

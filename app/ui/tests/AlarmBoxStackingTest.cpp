@@ -62,7 +62,10 @@ namespace {
 constexpr const char* kWindowManagerVariable = "ZARN_TEST_WINDOW_MANAGER";
 // How long the server and the window manager may take over what is asked
 // of them, on a loaded machine, before a check fails.
-constexpr int kWaitMs = 15000;
+constexpr int kWaitMs = 30000;
+// What all the waits of one test may take together: half its time limit.
+constexpr int kBudgetMs = ZARN_PROGRAM_TEST_SECONDS * 500;
+int Budget(int ms) { return qttest::WithinTestBudget(kBudgetMs, ms); }
 
 bool HaveTool(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -131,8 +134,19 @@ class CStarted {
 
 }  // namespace
 
-// Each way the boxes are stacked: under openbox, and on the bare X server.
-TEST(AlarmBoxStacking, DialogsStayAboveTheAlarmBoxesOnARealXServer) {
+// Each way the boxes are stacked, under openbox and on the bare X server,
+// and each half that runs there, as a test of its own: a server, the window
+// manager and the half's process for each.
+struct tagStackingRun {
+  const char* name;
+  bool windowManager;
+  const char* child;  // the test of AlarmBoxStackingChild it runs
+};
+void PrintTo(const tagStackingRun& run, std::ostream* out) { *out << run.name; }
+
+class AlarmBoxStacking : public ::testing::TestWithParam<tagStackingRun> {};
+
+TEST_P(AlarmBoxStacking, OnARealXServer) {
   // The X client libraries (Xlib, libxcb, the desktop bus) are not built
   // with ThreadSanitizer: their own locking reads as races and lock-order
   // faults there. The address-sanitizer and normal runs keep the test.
@@ -140,61 +154,65 @@ TEST(AlarmBoxStacking, DialogsStayAboveTheAlarmBoxesOnARealXServer) {
   for (const char* tool : {"Xvfb", "openbox", "xprop", "xwininfo", "xdotool"})
     if (!HaveTool(tool))
       GTEST_SKIP() << tool << " is not installed (Debian: xvfb openbox x11-utils xdotool)";
+  const tagStackingRun& c = GetParam();
   const std::string self = Output("readlink /proc/" + std::to_string(getpid()) + "/exe");
   ASSERT_FALSE(self.empty());
-  struct Case {
-    const char* what;
-    bool windowManager;
-  };
-  for (const Case c : {Case{"openbox", true}, Case{"no window manager", false}}) {
-    SCOPED_TRACE(c.what);
-    const std::string tag = c.windowManager ? "wm" : "bare";
-    const std::vector<std::string> env = qttest::EnvironmentWithout(
-        {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "XAUTHORITY=",
-         "ZARN_TEST_MODAL_SECONDS=", std::string(kWindowManagerVariable) + "="});
-    // Xvfb picks a free display and writes its number.
-    const std::string numberFile = testenv::Root() + "display-" + tag;
-    CStarted server(
-        {"sh", "-c",
-         "exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>'" + numberFile + "'"},
-        env, testenv::Root() + "xvfb-" + tag + ".log");
-    ASSERT_TRUE(qttest::WaitFor(
-        [&] { return testenv::ReadFileBytes(numberFile).find('\n') != std::string::npos; }, 30000))
-        << server.Output();
-    std::string number = testenv::ReadFileBytes(numberFile);
-    number.erase(number.find('\n'));
-    const std::string display = ":" + number;
-    std::vector<std::string> withDisplay = env;
-    withDisplay.push_back("DISPLAY=" + display);
-    std::optional<CStarted> wm;
-    if (c.windowManager) {
-      // Ready once it has announced itself on the root window; a manager
-      // that could not take the display (it was not yet accepting) is
-      // started again.
-      auto announced = [&] {
-        return Output("xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                   .find("window id") != std::string::npos;
-      };
-      for (int start = 0; start < 3 && !announced(); ++start) {
-        wm.reset();
-        wm.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, withDisplay,
-                   testenv::Root() + "openbox.log");
-        qttest::WaitFor([&] { return announced() || !wm->Running(); }, 30000);
-      }
-      ASSERT_TRUE(announced()) << wm->Output() << server.Output();
+  const std::string tag = c.name;
+  const std::vector<std::string> env = qttest::EnvironmentWithout(
+      {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "XAUTHORITY=",
+       "ZARN_TEST_MODAL_SECONDS=", std::string(kWindowManagerVariable) + "="});
+  // Xvfb picks a free display and writes its number.
+  const std::string numberFile = testenv::Root() + "display-" + tag;
+  CStarted server(
+      {"sh", "-c",
+       "exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>'" + numberFile + "'"},
+      env, testenv::Root() + "xvfb-" + tag + ".log");
+  ASSERT_TRUE(qttest::WaitFor(
+      [&] { return testenv::ReadFileBytes(numberFile).find('\n') != std::string::npos; },
+      Budget(30000)))
+      << server.Output();
+  std::string number = testenv::ReadFileBytes(numberFile);
+  number.erase(number.find('\n'));
+  const std::string display = ":" + number;
+  std::vector<std::string> withDisplay = env;
+  withDisplay.push_back("DISPLAY=" + display);
+  std::optional<CStarted> wm;
+  if (c.windowManager) {
+    // Ready once it has announced itself on the root window; a manager
+    // that could not take the display (it was not yet accepting) is
+    // started again.
+    auto announced = [&] {
+      return Output("xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                 .find("window id") != std::string::npos;
+    };
+    for (int start = 0; start < 3 && !announced(); ++start) {
+      wm.reset();
+      wm.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, withDisplay,
+                 testenv::Root() + "openbox.log");
+      qttest::WaitFor([&] { return announced() || !wm->Running(); }, Budget(30000));
     }
-    std::vector<std::string> childEnv = withDisplay;
-    childEnv.push_back("QT_QPA_PLATFORM=xcb");
-    // A dialog stays open through many round trips to the server.
-    childEnv.push_back("ZARN_TEST_MODAL_SECONDS=60");
-    childEnv.push_back(std::string(kWindowManagerVariable) + "=" + (c.windowManager ? "1" : "0"));
-    CStarted child({self.substr(0, self.find('\n')), "--gtest_filter=AlarmBoxStackingChild.*"},
-                   childEnv, testenv::Root() + "child-" + tag + ".log");
-    ASSERT_TRUE(child.Wait(100000)) << child.Output();
-    EXPECT_EQ(child.ExitCode(), 0) << child.Output();
-    EXPECT_NE(child.Output().find("[  PASSED  ] 2 tests"), std::string::npos) << child.Output();
+    ASSERT_TRUE(announced()) << wm->Output() << server.Output();
   }
+  std::vector<std::string> childEnv = withDisplay;
+  childEnv.push_back("QT_QPA_PLATFORM=xcb");
+  childEnv.push_back(std::string(kWindowManagerVariable) + "=" + (c.windowManager ? "1" : "0"));
+  CStarted child({self.substr(0, self.find('\n')),
+                  std::string("--gtest_filter=AlarmBoxStackingChild.") + c.child},
+                 childEnv, testenv::Root() + "child-" + tag + ".log");
+  ASSERT_TRUE(child.Wait(Budget(kBudgetMs))) << child.Output();
+  EXPECT_EQ(child.ExitCode(), 0) << child.Output();
+  EXPECT_NE(child.Output().find("[  PASSED  ] 1 test."), std::string::npos) << child.Output();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, AlarmBoxStacking,
+    ::testing::Values(tagStackingRun{"OpenboxDialogs", true, "EachDialogStaysAboveEachAlarmBox"},
+                      tagStackingRun{"BareDialogs", false, "EachDialogStaysAboveEachAlarmBox"},
+                      tagStackingRun{"OpenboxCascade", true,
+                                     "BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear"},
+                      tagStackingRun{"BareCascade", false,
+                                     "BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // The half that runs on the X server.
@@ -442,7 +460,7 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
   new CVesselCommands(frame);
   InstallProgramHooks(frame);
   frame->show();
-  ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(frame); }, 10000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(frame); }, kWaitMs));
 
   struct Case {
     const char* name;
@@ -530,7 +548,7 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
 // known once it is shown, so the place is worked out with the frame.
 TEST_F(AlarmBoxStackingChild, BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear) {
   frame->show();
-  ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(frame); }, 10000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(frame); }, kWaitMs));
   struct Raised {
     const char* name;
     int index;

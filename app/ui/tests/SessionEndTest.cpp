@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStartMs = 60000;
+// What all the waits of one test may take together: half its time limit.
+constexpr int kBudgetMs = ZARN_PROGRAM_TEST_SECONDS * 500;
+int Budget(int ms) { return qttest::WithinTestBudget(kBudgetMs, ms); }
 
 // One home: HOME, the XDG folders and TMPDIR, all fresh.
 struct tagHome {
@@ -82,8 +85,10 @@ class CProgramRun : public qttest::CChildProgram {
         m_log(LogPath(home)) {}
   // Waits until the agent wrote a line that begins with the text.
   bool WaitForLog(const std::string& line, int ms = kStartMs) {
-    return qttest::WaitFor([&] { return HasLog(line) || !Running(); }, ms) && HasLog(line);
+    return qttest::WaitFor([&] { return HasLog(line) || !Running(); }, Budget(ms)) && HasLog(line);
   }
+  // Waits until the program ends, within the test's budget.
+  bool Wait(int ms) { return CChildProgram::Wait(Budget(ms)); }
   bool HasLog(const std::string& line) const {
     const std::string log = "\n" + testenv::ReadFileBytes(m_log);
     return log.find("\n" + line) != std::string::npos;
@@ -206,7 +211,8 @@ class CXServer {
     std::string number;
     pollfd wait{pipeFds[0], POLLIN, 0};
     char c = 0;
-    while (m_pid && ::poll(&wait, 1, 30000) == 1 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n')
+    while (m_pid && ::poll(&wait, 1, Budget(30000)) == 1 && ::read(pipeFds[0], &c, 1) == 1 &&
+           c != '\n')
       number += c;
     ::close(pipeFds[0]);
     if (!number.empty()) m_display = ":" + number;
@@ -309,7 +315,7 @@ TEST_P(SessionEnd, SignalClosesAsExitAndTheChangeIsOfferedAgain) {
     // The answer is taken once the question's loop has returned and the copy
     // is gone; a session end before that would find the question still open.
     ASSERT_TRUE(decline.WaitForLog("answered No")) << decline.Log() << decline.Errors();
-    ASSERT_TRUE(qttest::WaitFor([&] { return !fs::exists(copy); }, 30000)) << decline.Log();
+    ASSERT_TRUE(qttest::WaitFor([&] { return !fs::exists(copy); }, Budget(30000))) << decline.Log();
     RunAndSignal(decline, signo, "answered No");
     EXPECT_EQ(decline.ExitCode(), 0) << decline.Errors();
     EXPECT_FALSE(fs::exists(copy));

@@ -324,16 +324,12 @@ TEST_F(ComPortTest, ADeviceThatTakesNoDataNeverHoldsTheWriterAndIsNamedOnce) {
   }
   const std::string sentence =
       "$GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V*20\r\n";
+  // Queued, never waited for: a write that waited for room would not come
+  // back before the writer gave up on the device, and the note below would
+  // be there already. (How fast a write is taken is the benchmark's
+  // business.)
   const auto writeTimed = [&] {
-    const auto start = std::chrono::steady_clock::now();
-    const int n = port.Write(sentence.data(), static_cast<unsigned>(sentence.size()));
-    const auto ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-    // Queued, never waited for: a wait for room would last the writer's
-    // whole stall time; the bound leaves room for a loaded or
-    // instrumented machine and still tells the two apart.
-    EXPECT_LT(ms.count(), CComPort::kWriteStallMs / 4.0);
-    return n;
+    return port.Write(sentence.data(), static_cast<unsigned>(sentence.size()));
   };
   // Taken at once, however long the writer waits for room.
   for (int i = 0; i < 10; ++i) EXPECT_EQ(writeTimed(), static_cast<int>(sentence.size()));

@@ -67,15 +67,25 @@ TEST(SessionEndNotifier, ACloseThatDoesNotEndInTimeIsCutShort) {
     std::atomic<int> overdue{0}, blocked{0};
     std::atomic<bool> overdueOnWindowThread{false}, blockedOnWindowThread{true};
     const std::thread::id window = std::this_thread::get_id();
-    CSessionEndNotifier notifier([](int) {
-      // The close opens a dialog that nobody answers.
+    // The close opens a dialog that nobody answers; it goes once the
+    // overdue step has run (or, the window thread blocked, once the
+    // blocked step has).
+    CSessionEndNotifier notifier([&](int) {
       QDialog stuck;
-      QTimer::singleShot(1500, &stuck, [&stuck] { stuck.reject(); });
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, &stuck, [&] {
+        if (overdue > 0 || blocked > 0) stuck.reject();
+      });
+      poll.start(10);
       stuck.exec();
     });
     ASSERT_TRUE(notifier.IsInstalled());
+    // Stuck in a dialog, the window thread runs the overdue step however
+    // late a loaded machine lets it: the grace before the blocked step is
+    // one only a hang outlasts. Blocked outright, nothing else can run, and
+    // the blocked step comes after the short grace.
     notifier.SetDeadline(
-        200, 300,
+        200, c.blockWindowThread ? 300 : 600000,
         [&] {
           ++overdue;
           overdueOnWindowThread = std::this_thread::get_id() == window;
@@ -94,15 +104,14 @@ TEST(SessionEndNotifier, ACloseThatDoesNotEndInTimeIsCutShort) {
       EXPECT_FALSE(blockedOnWindowThread);
       qttest::ProcessEvents(100);
       EXPECT_EQ(overdue, 0) << "the blocked step ran instead";
-      // The signal's own request still runs the handler, whose dialog ends
-      // after its time.
-      EXPECT_TRUE(qttest::WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+      // The signal's own request still runs the handler, whose dialog ends.
+      EXPECT_TRUE(qttest::WaitFor([] { return !QApplication::activeModalWidget(); }, 30000));
     } else {
       QTimer::singleShot(0, [] { ::raise(SIGTERM); });
       // The handler's dialog runs its loop: the overdue step runs inside it.
-      EXPECT_TRUE(qttest::WaitFor([&] { return overdue > 0; }, 2000));
+      EXPECT_TRUE(qttest::WaitFor([&] { return overdue > 0; }, 30000));
       EXPECT_TRUE(overdueOnWindowThread);
-      qttest::ProcessEvents(600);
+      EXPECT_TRUE(qttest::WaitFor([] { return !QApplication::activeModalWidget(); }, 30000));
       EXPECT_EQ(overdue, 1);
       EXPECT_EQ(blocked, 0);
     }

@@ -100,17 +100,17 @@ TEST_F(StartupWindows, SplashFallsBackToBitmap174ThenToNone) {
   }
   // Neither: no window, the start goes on.
   BrandingHolds({});
-  QElapsedTimer clock;
-  clock.start();
+  // At once: no window shows (one that showed would stay for the splash's
+  // own time, and the watch below would find it).
+  bool shown = false;
+  qttest::OnNextModal([&](QWidget*) { shown = true; });
   CSplashDlg splash(&client);
   EXPECT_EQ(splash.DoModal(), IDCANCEL);
   EXPECT_EQ(splash.GetSource(), "");
   EXPECT_EQ(splash.GetTimerId(), 0);
-  // At once: well before the splash's own time would be over (the bounds
-  // leave room for a loaded machine and still tell the two apart).
-  EXPECT_LT(clock.elapsed(), CSplashDlg::kTimerInterval / 2);
   ShowSplashDlg(&client);  // returns at once as well
-  EXPECT_LT(clock.elapsed(), CSplashDlg::kTimerInterval);
+  qttest::CancelPendingModalActions();
+  EXPECT_FALSE(shown);
 }
 
 TEST_F(StartupWindows, SplashCarriesTheTextsAndIsDimmedAtNight) {
@@ -148,15 +148,17 @@ TEST_F(StartupWindows, SplashClosesOnAClickAndAfterFiveSeconds) {
   BrandingHolds({"IDB_SPLASH_BITMAP"});
   {
     CSplashDlg splash(&client);
-    QElapsedTimer clock;
-    clock.start();
-    OnModal<CSplashDlg>([](CSplashDlg* s) {
-      qttest::ProcessEvents(20);
+    // The click, not the splash's time, closes it: it ends as the click is
+    // taken.
+    bool closedByClick = false;
+    OnModal<CSplashDlg>([&](CSplashDlg* s) {
       qttest::SaveScreenshot(s, "splash");
+      ASSERT_TRUE(s->isVisible());
       Click(s, Qt::LeftButton);
+      closedByClick = !s->isVisible();
     });
     EXPECT_EQ(splash.DoModal(), IDOK);
-    EXPECT_LT(clock.elapsed(), CSplashDlg::kTimerInterval);
+    EXPECT_TRUE(closedByClick);
     EXPECT_EQ(splash.GetTimerId(), 0);  // stopped: no timer message follows
     EXPECT_TRUE(splash.GetPicture().isNull());
   }
@@ -175,8 +177,9 @@ TEST_F(StartupWindows, SplashClosesOnAClickAndAfterFiveSeconds) {
     QElapsedTimer clock;
     clock.start();
     ShowSplashDlg(&client);
+    // Not before its time (a timer never fires early; the test's own
+    // limit guards a hang).
     EXPECT_GE(clock.elapsed(), CSplashDlg::kTimerInterval - 100);
-    EXPECT_LT(clock.elapsed(), CSplashDlg::kTimerInterval + 30000);  // only a hang
   }
 }
 
