@@ -135,34 +135,16 @@ class Texts {
   uint32_t Below(uint32_t n) { return static_cast<uint32_t>(m_engine() % n); }
   bool OneIn(uint32_t n) { return Below(n) == 0; }
 
-  // One piece of the alphabet.
+  // One piece of the alphabet: a single byte (the digits twice as likely as
+  // the rest), the degree sign in UTF-8 or the prime sign.
   std::string Piece() {
-    static const char* const pieces[] = {"0",    "1",
-                                         "2",    "3",
-                                         "4",    "5",
-                                         "6",    "7",
-                                         "8",    "9",
-                                         "0",    "1",
-                                         "5",    "9",
-                                         " ",    " ",
-                                         "\t",   ".",
-                                         ",",    "°",
-                                         "\xB0", "'",
-                                         "\"",   "+",
-                                         "-",    "N",
-                                         "S",    "E",
-                                         "W",    "n",
-                                         "s",    "e",
-                                         "w",    "O",
-                                         "l",    "e",
-                                         "x",    "g",
-                                         "\xC2", "\x01",
-                                         "#",    "\xA0",
-                                         ";",    ":",
-                                         "/",    "\xE2\x80\xB2",
-                                         "*",    "\xFF",
-                                         "G",    "D"};
-    return pieces[Below(sizeof pieces / sizeof pieces[0])];
+    static const std::string bytes =
+        "01234567890123456789 \t.,'\"+-NSEWnsewOlexgGD#;:/*"
+        "\xB0\xC2\x01\xA0\xFF";
+    const uint32_t k = Below(static_cast<uint32_t>(bytes.size()) + 2);
+    if (k == bytes.size()) return "°";
+    if (k == bytes.size() + 1) return "\xE2\x80\xB2";
+    return std::string(1, bytes[k]);
   }
 
   std::string Digits(uint32_t max, int width) {
@@ -248,8 +230,8 @@ std::string Shown(const std::string& s) {
   return out;
 }
 
-// Every generated text is refused by both readers or read by both to the
-// same radians, for each kind of field; the texts near the grammar are read
+// Every generated text, in every kind of field, is refused by both readers
+// or read by both to the same radians; the texts near the grammar are read
 // often enough and refused often enough to test both sides.
 TEST(AngleGrammar, GeneratedTextsReadAsTheGrammarReadsThem) {
   const struct {
@@ -264,24 +246,27 @@ TEST(AngleGrammar, GeneratedTextsReadAsTheGrammarReadsThem) {
                 {ANGLE_VERTICAL | ANGLE_DMS, "vertical angle"},
                 {ANGLE_UNSIGNED_DEGREES | ANGLE_DEGREES, "unsigned degrees"},
                 {0, "word 0"}};
+  constexpr size_t kFields = sizeof fields / sizeof fields[0];
+  int read[kFields] = {}, refused[kFields] = {}, failures[kFields] = {};
   Texts texts(20240601);
-  for (const auto& field : fields) {
-    SCOPED_TRACE(field.name);
-    int read = 0, refused = 0, failures = 0;
-    for (int k = 0; k < 24000; ++k) {
-      const bool near = k % 4 != 0;
-      const std::string text = near ? texts.NearGrammar() : texts.Noise();
-      const double expected = ReferenceRead(text, field.format, false);
-      const double got = ParseAngle(text.c_str(), field.format);
-      if (near) (expected == kNoValue ? refused : read)++;
-      if (got != expected && failures++ < 20) {
-        ADD_FAILURE() << "\"" << Shown(text) << "\": read " << got << ", the grammar reads "
-                      << expected;
+  for (int k = 0; k < 100000; ++k) {
+    const bool near = k % 4 != 0;
+    const std::string text = near ? texts.NearGrammar() : texts.Noise();
+    for (size_t f = 0; f < kFields; ++f) {
+      const double expected = ReferenceRead(text, fields[f].format, false);
+      const double got = ParseAngle(text.c_str(), fields[f].format);
+      if (near) (expected == kNoValue ? refused[f] : read[f])++;
+      if (got != expected && failures[f]++ < 20) {
+        ADD_FAILURE() << fields[f].name << " \"" << Shown(text) << "\": read " << got
+                      << ", the grammar reads " << expected;
       }
     }
-    EXPECT_EQ(failures, 0);
-    EXPECT_GT(read, 1000) << "too few texts near the grammar are angles";
-    EXPECT_GT(refused, 1000) << "too few texts near the grammar are refused";
+  }
+  for (size_t f = 0; f < kFields; ++f) {
+    SCOPED_TRACE(fields[f].name);
+    EXPECT_EQ(failures[f], 0);
+    EXPECT_GT(read[f], 5000) << "too few texts near the grammar are angles";
+    EXPECT_GT(refused[f], 5000) << "too few texts near the grammar are refused";
   }
 }
 
