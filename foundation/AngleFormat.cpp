@@ -322,64 +322,131 @@ std::string FormatAngle(double radians, int format) {
   return FormatAngleEx(radians, format, static_cast<unsigned>(GetAngleDecimals(format)));
 }
 
+namespace {
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// The sign a hemisphere letter gives in a field of this format word: +1 or
+// -1, or 0 when the letter is not one the field takes.
+int HemisphereSign(char c, int format) {
+  const int kind = GetAngleKind(format);
+  const bool latitude = format == 0 || kind == ANGLE_LATITUDE || kind == ANGLE_SIGNED_LATITUDE;
+  const bool longitude = format == 0 || kind == ANGLE_LONGITUDE || kind == ANGLE_SIGNED_LONGITUDE;
+  if (latitude && (c == 'N' || c == 'n')) return 1;
+  if (latitude && (c == 'S' || c == 's')) return -1;
+  if (longitude && (c == 'E' || c == 'e')) return 1;
+  if (longitude && (c == 'W' || c == 'w')) return -1;
+  return 0;
+}
+
+// The unit mark at s[*i], if any, moved past: 1 degree sign, 2 minute mark,
+// 3 second mark, 4 the grads mark 'g'; 0 for none.
+int ReadUnitMark(const std::string& s, size_t* i) {
+  const size_t at = *i;
+  if (at >= s.size()) return 0;
+  if (s[at] == '\xC2' && at + 1 < s.size() && s[at + 1] == '\xB0') {
+    *i += 2;
+    return 1;
+  }
+  int mark = 0;
+  switch (s[at]) {
+    case '\xB0':
+      mark = 1;
+      break;
+    case '\'':
+      mark = 2;
+      break;
+    case '"':
+      mark = 3;
+      break;
+    case 'g':
+      mark = 4;
+      break;
+    default:
+      return 0;
+  }
+  ++*i;
+  return mark;
+}
+
+}  // namespace
+
 double ParseAngle(const char* input, int format) {
   if (!input) return kNoValue;
-  bool grads = false;
-  std::string s = StripAngleUnits(input, &grads);
-  if (s.find('.') == std::string::npos) {
-    for (char& c : s)
-      if (c == ',') c = '.';
+  const std::string s(input);
+  const size_t n = s.size();
+  const char decimalMark = s.find('.') == std::string::npos ? ',' : '.';
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    const size_t from = i;
+    while (i < n && IsBlankChar(s[i])) ++i;
+    return i > from;
+  };
+
+  skipBlanks();
+  double sign = 1.0;
+  bool lead = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    sign = s[i] == '-' ? -1.0 : 1.0;
+    lead = true;
+    ++i;
+    skipBlanks();
+  } else if (i < n && HemisphereSign(s[i], format)) {
+    sign = HemisphereSign(s[i], format);
+    lead = true;
+    ++i;
+    skipBlanks();
   }
 
-  std::string fields[3];
-  int ended = 0;
-  bool inNumber = false, negative = false, minus = false, anyDigit = false;
-  const bool latLetters = format == 0 || (format & 8);
-  const bool lonLetters = format == 0 || (format & 16);
-  for (const char c : s) {
-    if ((c >= '0' && c <= '9') || c == '.') {
-      if (ended < 3) {
-        fields[ended] += c;
-        inNumber = true;
-        anyDigit = anyDigit || c != '.';
-      }
+  // Up to three numbers, each digits with an optional fraction (the last
+  // only) and an optional mark of its own place.
+  std::string numbers[3];
+  int count = 0;
+  bool grads = false, otherMarks = false;
+  for (;;) {
+    if (count == 3 || i >= n || !IsDigitChar(s[i])) return kNoValue;
+    std::string& number = numbers[count];
+    while (i < n && IsDigitChar(s[i])) number += s[i++];
+    int mark = ReadUnitMark(s, &i);
+    bool fraction = false;
+    if (i < n && s[i] == decimalMark) {
+      ++i;
+      if (i >= n || !IsDigitChar(s[i])) return kNoValue;
+      number += '.';
+      while (i < n && IsDigitChar(s[i])) number += s[i++];
+      fraction = true;
+      if (!mark) mark = ReadUnitMark(s, &i);
+    }
+    if (mark == 4) {
+      if (count != 0) return kNoValue;
+      grads = true;
+    } else if (mark) {
+      if (mark != count + 1) return kNoValue;  // each mark after its own number
+      otherMarks = true;
+    }
+    ++count;
+    const bool blank = skipBlanks();
+    if (i < n && IsDigitChar(s[i])) {
+      // Another number: only after a whole number that a blank or its mark
+      // ends, never after a fraction or in grads.
+      if (fraction || grads || (!blank && !mark)) return kNoValue;
       continue;
     }
-    if (c == '-') {
-      negative = true;
-      minus = true;
-      continue;
-    }
-    if (c == '+' && ended == 0 && !inNumber) continue;
-    // Any other character separates numbers.
-    if (inNumber) {
-      ++ended;
-      inNumber = false;
-    }
-    if (minus) {
-      if (ended >= 3) break;
-      continue;
-    }
-    if (ended >= 1) {
-      if (latLetters && (c == 'N' || c == 'n')) break;
-      if (latLetters && (c == 'S' || c == 's')) {
-        negative = true;
-        break;
-      }
-      if (lonLetters && (c == 'E' || c == 'e')) break;
-      if (lonLetters && (c == 'W' || c == 'w')) {
-        negative = true;
-        break;
-      }
-    }
+    break;
   }
-  if (!anyDigit) return kNoValue;  // nothing to read
+  if (grads && (otherMarks || count != 1)) return kNoValue;
+  if (i < n && !lead && HemisphereSign(s[i], format)) {
+    sign = HemisphereSign(s[i], format);
+    ++i;
+    skipBlanks();
+  }
+  if (i != n) return kNoValue;
 
   auto value = [](const std::string& f) { return f.empty() ? 0.0 : text::ParseDouble(f.c_str()); };
-  const double d = value(fields[0]);
-  double m = value(fields[1]);
-  double sec = value(fields[2]);
-  const double sign = negative ? -1.0 : 1.0;
+  const double d = value(numbers[0]);
+  const double m = value(numbers[1]);
+  const double sec = value(numbers[2]);
   const int kind = GetAngleKind(format);
   const bool zenith = kind == 4 && GetVerticalAngleOrigin() == 1;
 
@@ -387,7 +454,7 @@ double ParseAngle(const char* input, int format) {
     if ((kind == 8 || kind == 18) && v > latLimit) return true;
     if ((kind == 16 || kind == 20) && v > lonLimit) return true;
     if (kind == 4 && v > (zenith ? lonLimit : latLimit)) return true;
-    return v > fullLimit;
+    return !(v <= fullLimit);
   };
 
   double result;

@@ -41,8 +41,46 @@ enum enumAngleFormat {
 
 std::string FormatAngle(double radians, int format);
 std::string FormatAngleEx(double radians, int format, unsigned decimals);
-// Radians; kNoValue (NoValue.h) for text it does not accept: no number,
-// degrees beyond the kind's limit, or minutes or seconds of 60 or more.
+// Reads a typed or stored angle; radians, or kNoValue (NoValue.h) for any
+// text outside this grammar or beyond the kind's limits. Nothing is skipped:
+// a character the grammar does not name refuses the whole text.
+//
+//   text     = blank* [lead blank*] numbers [blank* letter] blank*
+//   lead     = sign | letter            (never both a lead and a final letter)
+//   sign     = "+" | "-"
+//   letter   = a hemisphere letter of the field's own kind, either case: N or S
+//              for a latitude (kinds 8 and 18), E or W for a longitude (kinds
+//              16 and 20), any of the four for the word 0, none for any other
+//              kind. N and E (or no letter, or "+") are positive, S, W and "-"
+//              negative, in front or at the end alike.
+//   numbers  = last | whole sep last | whole sep whole sep last
+//              (degrees, then minutes, then seconds)
+//   whole    = digit+ [mark]
+//   last     = digit+ [mark] | digit+ mark fraction | digit+ fraction [mark]
+//   fraction = decimal digit+
+//   decimal  = "." ; or "," when the text holds no "."
+//   sep      = blank+ after a number without its mark, blank* after one
+//   mark     = the number's own unit: the degree sign (UTF-8 "°" or the single
+//              Windows-1252 byte 0xB0) after the degrees, "'" after the
+//              minutes, '"' after the seconds, each written directly after
+//              the digits (or between the whole part and the fraction, as
+//              the formatters write "30'.500")
+//   blank    = " " | tab
+//
+// Grads: one number only, its mark "g" ("100g", "050g.0W"), no other mark.
+// Limits: the degrees, and the whole value, at most 90 for a latitude and for
+// a vertical angle from the horizon, 180 for a longitude and a vertical angle
+// from the zenith, 360 for every other kind (100, 200 and 400 in grads);
+// minutes and seconds below 60. A value a hair (1e-7 degrees) beyond its
+// limit, as a limit written with many decimals reads, is the limit. A
+// vertical angle from the zenith reads as pi/2 minus the angle in the text.
+//
+// Refused, for example: "41 3O.000N" (a letter for a digit), "071 20.000N" in
+// a longitude, "1e9", "41 30 15 45N" (a fourth number), "5-5", "-41 30N" (a
+// sign with a letter), "S 41 30 N" (two letters), "12.5 3" (a decimal mark
+// before the last number), "50' 30" (the minute mark after the degrees).
+// Every text FormatAngleEx writes, in every kind, style and number of
+// decimals, is read back to the angle it shows.
 double ParseAngle(const char* text, int format);
 
 int GetAngleDecimals(int format);

@@ -59,7 +59,9 @@ double ParseLimitAngle(const std::string& degreesText, const std::string& minute
   if (negative) degrees.erase(0, 1);
   degrees = degrees.substr(0, degrees.find_first_not_of("0123456789"));
   char hemisphere = latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E');
-  std::string angle = degrees + "\xC2\xB0 " + minutes + "'" + hemisphere;
+  // A line too short for its minutes columns gives whole degrees.
+  std::string angle =
+      degrees + "\xC2\xB0 " + (minutes.empty() ? std::string() : minutes + "'") + hemisphere;
   return ParseAngle(angle.c_str(), latitude ? 520 : 528);
 }
 

@@ -455,7 +455,9 @@ bool COruk::DecodeLatitude(std::string value, std::string hemisphere, double* ra
 }
 
 bool COruk::DecodeLongitude(std::string value, std::string hemisphere, double* radians) {
-  if (!radians || value.size() <= 4) return false;
+  // As short as a latitude may be: "30.5" is 0 degrees 30.5 minutes east or
+  // west, as gpsd reads it.
+  if (!radians || value.size() <= 3) return false;
   const char letter = HemisphereLetter(hemisphere);
   if (letter != 'E' && letter != 'W') return false;
   double degrees = 0.0;

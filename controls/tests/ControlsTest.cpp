@@ -168,10 +168,11 @@ TEST(AngleEdits, ParseEveryStyleOfTheAngleFormats) {
   EXPECT_TRUE(CEditAngle::ParseAngleText("004 15.000W", ANGLE_LONGITUDE_DM, &r));
   EXPECT_NEAR(r, lon, 1e-9);
 
-  // Refused: no number, a latitude above 90, units without blanks (5030
-  // degrees), grads above 100 for a latitude, minutes or seconds of 60.
-  for (const char* bad :
-       {"", "N", "abc", "91 00.000N", "50°30'N", "101g", "41 60.000N", "41 30 60N", "0 60.000N"}) {
+  // Refused: no number, a latitude above 90, grads above 100 for a
+  // latitude, minutes or seconds of 60, a letter O for a zero, a longitude's
+  // letter, an exponent, two letters.
+  for (const char* bad : {"", "N", "abc", "91 00.000N", "101g", "41 60.000N", "41 30 60N",
+                          "0 60.000N", "41 3O.000N", "071 20.000W", "1e9", "S 41 30 N"}) {
     CEditLat e;
     e.setText(bad);
     EXPECT_FALSE(e.IsValid()) << bad;

@@ -87,16 +87,16 @@ TEST(AngleFormat, ParseKnownTexts) {
       {"50\xB0 30'.030N", 520, lat},  // degree sign as one Windows-1252 byte
       {"50 30.030S", 520, -lat},
       {"50 30.030s", 520, -lat},
-      {"50°30'N", 520, kRefused},  // units are deleted, not separators: 5030
+      {"50°30'N", 520, (50 + 30 / 60.0) * kD2R},  // marks separate the numbers
       {"50 30,5 N", 520, (50 + 30.5 / 60) * kD2R},
-      {"12.5,3", 1 | 1024, (12.5 + 3 / 60.0) * kD2R},
-      {"S 50 30", 520, (50 + 30 / 60.0) * kD2R},
+      {"12.5,3", 1 | 1024, kRefused},              // a comma beside a point is no separator
+      {"S 50 30", 520, -(50 + 30 / 60.0) * kD2R},  // a letter in front counts
       {"-1 30 0.5", 16 | 256, -(1 + 30 / 60.0 + 0.5 / 3600) * kD2R},
-      {"-1 30 0.5 W", 16 | 256, -(1 + 30 / 60.0 + 0.5 / 3600) * kD2R},
+      {"-1 30 0.5 W", 16 | 256, kRefused},  // a sign and a letter
       {"1 30 E", 16 | 256, 1.5 * kD2R},
       {"1 30 W", 16 | 256, -1.5 * kD2R},
-      {"1 30 S", 18 | 1024, 1.5 * kD2R},   // a signed latitude takes no N or S ...
-      {"1 30 W", 18 | 1024, -1.5 * kD2R},  // ... but E and W
+      {"1 30 S", 18 | 1024, -1.5 * kD2R},  // a signed latitude takes N and S ...
+      {"1 30 W", 18 | 1024, kRefused},     // ... never E and W
       {"1 30 W", 0, -1.5 * kD2R},
       {"+12 15", 1 | 1024, 12.25 * kD2R},
       {"91", 520, kRefused},
@@ -110,8 +110,8 @@ TEST(AngleFormat, ParseKnownTexts) {
       {"201g", 16 | 2048, kRefused},
       {"", 520, kRefused},
       {"N", 520, kRefused},
-      {"0 00.000N", 520, 0.0},  // a real zero stays a value
-      {"1 2 3 4 5", 2 | 256, (1 + 2 / 60.0 + 3 / 3600.0) * kD2R},
+      {"0 00.000N", 520, 0.0},           // a real zero stays a value
+      {"1 2 3 4 5", 2 | 256, kRefused},  // at most three numbers
   };
   for (const auto& c : cases) {
     const double r = ParseAngle(c.text, c.format);

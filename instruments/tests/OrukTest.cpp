@@ -479,6 +479,14 @@ TEST_F(OrukTest, PositionFieldsAreReadByTheirFormOrAreNoPosition) {
       {"4530,N", "01131,E", 45.5, 11 + 31.0 / 60},    // no decimals
       {"9000.000,N", "18000.000,W", 90.0, -180.0},    // the limits
       {"4159.9999,N", "01159.9999,E", 41 + 59.9999 / 60, 11 + 59.9999 / 60},
+      // Receivers that drop the leading zeros near the equator and the
+      // prime meridian: a longitude as short as a latitude reads the same.
+      {"4807.038,N", "130.5,E", 48 + 7.038 / 60, 1 + 30.5 / 60},
+      {"4807.038,N", "30.5,W", 48 + 7.038 / 60, -30.5 / 60},
+      {"30.5,S", "30.5,E", -30.5 / 60, 30.5 / 60},
+      {"0030,N", "0030,W", 0.5, -0.5},
+      {"5.5,N", "01131.000,E", kNone, kNone},  // three characters: no field
+      {"4807.038,N", "5.5,E", kNone, kNone},
       {"12345.6,N", "01131.000,E", kNone, kNone},  // 123 degrees
       {"10000.0,N", "01131.000,E", kNone, kNone},
       {"09500.0,N", "01131.000,E", kNone, kNone},

@@ -98,7 +98,19 @@ const Entry kEntries[] = {
     {"60 minutes of longitude", "41 30.000N", "071 60.000W", "Longitude"},
     {"empty latitude", "", "071 20.000W", "Latitude"},
     {"empty longitude", "41 30.000N", "", "Longitude"},
+    // Text outside the angle grammar is refused, never read as another
+    // place: a letter O for a zero, the other field's hemisphere letter, an
+    // exponent, a fourth number, a sign with a letter.
+    {"letter O in the latitude", "41 3O.000N", "071 20.000W", "Latitude"},
+    {"letter O in the longitude", "41 30.000N", "071 2O.000W", "Longitude"},
+    {"N in the longitude", "41 30.000N", "071 20.000N", "Longitude"},
+    {"fields swapped", "071 20.000W", "41 30.000N", "Latitude"},
+    {"an exponent", "1e9", "071 20.000W", "Latitude"},
+    {"four numbers", "41 30 15 45N", "071 20.000W", "Latitude"},
+    {"a sign and a letter", "41 30.000N", "-071 20.000W", "Longitude"},
     {"valid", "41 30.000N", "071 20.000W", nullptr},
+    {"letters in front", "N41 30.000", "W 071 20.000", nullptr},
+    {"degree and minute marks", "41°30'N", "071°20'.000W", nullptr},
 };
 
 // One keyboard position dialog: its field ids, and a run of it through its
@@ -434,7 +446,8 @@ TEST(KeyboardBearingFields, ImpossibleBearingsAreRefusedNamingTheField) {
   const struct {
     const char* text;
     bool refused;
-  } entries[] = {{"045 60", true}, {"045 30 60", true}, {"361", true}, {"045", false}};
+  } entries[] = {{"045 60", true}, {"045 30 60", true}, {"361", true},  {"O45", true},
+                 {"1e2", true},    {"045 E", true},     {"045", false}, {"045°.5", false}};
   for (const Field& field : fields) {
     for (const auto& entry : entries) {
       SCOPED_TRACE(std::string(field.what) + ", " + entry.text);
