@@ -480,7 +480,15 @@ QFont CQtDC::ToQFont(const CFont& f, const QPaintDevice* device) {
 }
 
 constexpr size_t kMaxCachedFonts = 32;
-constexpr size_t kMaxCachedTexts = 8192;  // per font
+// The texts kept of one font: at first up to kMinCachedTexts; a sweep at
+// the limit keeps only those used since the sweep before (a label drawn on
+// every paint stays, the name of a ship long gone does not), and the next
+// limit is twice what was kept, within these bounds. So what is kept
+// follows what is shown, however many texts came and went: the names and
+// figures of ships that have gone make room for those of the ships that
+// came.
+constexpr size_t kMinCachedTexts = 512;
+constexpr size_t kMaxCachedTexts = 8192;
 
 // Fonts as made for a device, with the texts measured and laid out in them.
 // Shaping a text (finding its glyphs and their places) costs far more than
@@ -561,16 +569,23 @@ struct CQtDC::FontCache {
   struct TextEntry {
     std::string key;
     TextCache value;
+    uint32_t used = 0;  // the sweep round it was last looked up in
   };
   std::vector<std::unique_ptr<TextEntry>> texts;
+  uint32_t round = 1;              // of sweeps
+  size_t limit = kMinCachedTexts;  // of texts, before the next sweep
   // The store the font is kept in (text pictures are kept only there).
   FontStore* store = nullptr;
   // The text looked up last (a label is measured, then drawn): its entry.
   const std::string* lastKey = nullptr;
   TextCache* last = nullptr;
+  TextEntry* lastEntry = nullptr;
 
   TextCache& Text(std::string_view text) {
-    if (last && *lastKey == text) return *last;
+    if (last && *lastKey == text) {
+      lastEntry->used = round;
+      return *last;
+    }
     const size_t hash = std::hash<std::string_view>{}(text);
     const uint32_t check = uint32_t(hash >> 32) | 1u;  // never 0: 0 marks an empty slot
     TextEntry* entry = nullptr;
@@ -585,7 +600,7 @@ struct CQtDC::FontCache {
         }
       }
     if (!entry) {
-      if (texts.size() >= kMaxCachedTexts) ClearTexts();
+      if (texts.size() >= limit) Sweep();
       texts.push_back(std::make_unique<TextEntry>());
       entry = texts.back().get();
       entry->key.assign(text);
@@ -599,12 +614,17 @@ struct CQtDC::FontCache {
       }
       Place(Slot{check, uint32_t(texts.size() - 1)}, hash);
     }
+    entry->used = round;
+    lastEntry = entry;
     lastKey = &entry->key;
     last = &entry->value;
     return *last;
   }
 
   void ClearTexts();
+  // Drops the texts not looked up since the last sweep, with their
+  // pictures, and sets the next limit.
+  void Sweep();
   // Drops every text picture of the font.
   void ClearPictures();
 
@@ -699,6 +719,41 @@ void CQtDC::FontCache::ClearTexts() {
   slotMask = 0;
   lastKey = nullptr;
   last = nullptr;
+  lastEntry = nullptr;
+}
+
+void CQtDC::FontCache::Sweep() {
+  std::vector<std::unique_ptr<TextEntry>> kept;
+  for (std::unique_ptr<TextEntry>& entry : texts) {
+    if (entry->used == round) {
+      kept.push_back(std::move(entry));
+      continue;
+    }
+    if (store)
+      for (const TextPicture& p : entry->value.pictures)
+        store->pictureBytes -= std::min(store->pictureBytes, p.Bytes());
+  }
+  ++round;
+  if (kept.size() >= kMaxCachedTexts) {
+    // Every text is in use: start afresh, as before there was a sweep.
+    texts = std::move(kept);
+    ClearTexts();
+    limit = kMaxCachedTexts;
+    return;
+  }
+  texts = std::move(kept);
+  limit = std::clamp(2 * texts.size(), kMinCachedTexts, kMaxCachedTexts);
+  textSlots.assign(64, Slot{});
+  while (textSlots.size() < 2 * texts.size()) textSlots.resize(textSlots.size() * 2);
+  std::fill(textSlots.begin(), textSlots.end(), Slot{});
+  slotMask = textSlots.size() - 1;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const size_t hash = std::hash<std::string_view>{}(texts[i]->key);
+    Place(Slot{uint32_t(hash >> 32) | 1u, uint32_t(i)}, hash);
+  }
+  lastKey = nullptr;
+  last = nullptr;
+  lastEntry = nullptr;
 }
 
 CQtDC::FontCache& CQtDC::CurrentFontCache() const {

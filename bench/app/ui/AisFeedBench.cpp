@@ -21,6 +21,7 @@
 // update and a chart redraw after every AIS line, the redraw at once after
 // every position line) for comparison.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -48,6 +49,7 @@
 #include "chartframework/tests/ChartTestSupport.h"
 #include "navigation/objects/ActiveWaypointThread.h"
 #include "navigation/objects/RouteList.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
@@ -385,6 +387,122 @@ void BM_ViewSwitchMemory(benchmark::State& state) {
 
 // {targets, rounds of switches}.
 BENCHMARK(BM_ViewSwitchMemory)->Args({500, 10})->Iterations(1)->Unit(benchmark::kSecond);
+
+// The heap in use (malloc's own count of the bytes handed out), in MB.
+double HeapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// Hours of feed with N targets under way (and a tenth at anchor) at the
+// rates of BM_AisFeed, a GPS at 1 Hz, the target timer and the chart
+// window's redraw once a second, all on a clock stepped with the feed; then
+// the targets fall silent until every one has timed out. What the program
+// keeps must follow what it shows, not how long it has run. Printed:
+// `heap_start_mb` before the first line, `heap_10min_mb` after ten minutes
+// of feed, `heap_end_mb` at the end of the feed, `heap_growth_mb` its rise
+// after the first ten minutes (flat: within 1 MB), `heap_timed_out_mb` once
+// every target has timed out (back within 1 MB of the start), and every
+// ten minutes' figure as `heap_<minutes>min_mb`.
+void BM_FeedHeap(benchmark::State& state) {
+  Window& w = TheWindow();
+  const int targets = int(state.range(0));
+  const int seconds = int(state.range(1)) * 60;
+  CMainFrame* frame = w.frame;
+  CAis* ais = &frame->Model().Ais();
+  CGPS* gps = &frame->Model().Gps();
+  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+  const tagXY own = busychart::Spread(size, 500, 1000);
+  w.doc->SetVesselViewMode(VESSEL_VIEW_CHART_FIXED);
+  CPoint centre(kChartWidth / 2, kChartHeight / 2);
+  w.doc->SetCentre(&centre);
+  int64_t nowMs = 0;
+  monoclock::SetSourceForTest([&nowMs] { return nowMs; });
+  int second = 0;
+  const auto tick = [&] {
+    nowMs = int64_t(second) * 1000;
+    const std::string hms =
+        Format("%02d%02d%02d.00", (second / 3600) % 24, (second / 60) % 60, second % 60);
+    const tagXY p{own.x, own.y + second * 4e-7};
+    const std::string lat = NmeaAngle(p.y, true), lon = NmeaAngle(p.x, false);
+    frame->DispatchLine(Nmea("GPGGA," + hms + "," + lat + "," + lon + ",1,09,1.0,5.0,M,0.0,M,,"),
+                        gps);
+    frame->DispatchLine(Nmea("GPRMC," + hms + ",A," + lat + "," + lon + ",5.0,0.0,150626,,,A"),
+                        gps);
+  };
+  const auto settle = [&] {
+    frame->OnTargetTimer();
+    frame->FlushChartRedraw();
+    QCoreApplication::processEvents();
+    ++second;
+  };
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    ais->Free();
+    settle();
+    const double start = HeapMegabytes();
+    state.counters["mmapped_start_mb"] = double(mallinfo2().hblkhd) / (1024.0 * 1024.0);
+    std::vector<int> reports(size_t(targets), 0);
+    double tenMinutes = start;
+    for (int s = 0; s < seconds; ++s) {
+      tick();
+      for (int i = 0; i < targets; ++i) {
+        const int interval = int(ReportInterval(i));
+        if ((s + i) % interval != 0) continue;
+        const int n = reports[size_t(i)]++;
+        // Other ships each round.
+        const long mmsi = 232000000 + round * 1000 + i;
+        if (n % std::max(1, 360 / interval) == 0)
+          for (const std::string& line :
+               aislines::StaticReport(mmsi, "VESSEL " + std::to_string(round * 1000 + i),
+                                      "G" + std::to_string(1000 + i), "SOUTHAMPTON", n))
+            frame->DispatchLine(line + "\r\n", gps);
+        const tagXY p = busychart::Spread(size, i * 2 + 1, std::max(1000, targets * 2));
+        const double course = (i * 37) % 360;
+        const double speed = interval > 60 ? 0.0 : 12.0;
+        // Round and round a circle of a mile or so, so that the targets stay
+        // on the chart however long the feed.
+        const double turn = std::fmod(s * speed / 3600.0 / 6.0, 1.0) * 2.0 * kPi;
+        const double radius = 1.0 / 60.0 * kPi / 180.0;
+        frame->DispatchLine(
+            aislines::PositionReport(mmsi, p.x + radius * std::sin(turn + course * kPi / 180.0),
+                                     p.y + radius * std::cos(turn + course * kPi / 180.0),
+                                     std::fmod(course + turn * 180.0 / kPi + 90.0, 360.0),
+                                     std::fmod(course + turn * 180.0 / kPi + 90.0, 360.0), speed) +
+                "\r\n",
+            gps);
+      }
+      settle();
+      if ((s + 1) % 600 == 0) {
+        const double heap = HeapMegabytes();
+        state.counters["heap_" + std::to_string((s + 1) / 60) + "min_mb"] = heap;
+        if (s + 1 == 600) tenMinutes = heap;
+      }
+    }
+    const double end = HeapMegabytes();
+    const int heard = ais->GetNoTargets();
+    // The targets fall silent: the GPS goes on until every one has timed out.
+    const int timeout = ais->GetTargetTimeout().GetTimeoutInterval();
+    for (int s = 0; s <= timeout + 5 && ais->GetNoTargets() > 0; ++s) {
+      tick();
+      settle();
+    }
+    state.counters["targets_heard"] = heard;
+    state.counters["targets_left"] = ais->GetNoTargets();
+    state.counters["heap_start_mb"] = start;
+    state.counters["heap_10min_mb"] = tenMinutes;
+    state.counters["heap_end_mb"] = end;
+    state.counters["heap_growth_mb"] = end - tenMinutes;
+    state.counters["heap_timed_out_mb"] = HeapMegabytes();
+    ais->Free();
+    settle();
+    state.counters["heap_freed_mb"] = HeapMegabytes();
+    state.counters["mmapped_mb"] = double(mallinfo2().hblkhd) / (1024.0 * 1024.0);
+  }
+  monoclock::ResetSource();
+}
+
+// {targets, minutes of feed}.
+BENCHMARK(BM_FeedHeap)->Args({500, 20})->Iterations(1)->Repetitions(4)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FeedHeap)->Args({500, 120})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QImage>
 #include <QPainter>
@@ -6,6 +7,7 @@
 
 #include "platform/core/DC.h"
 #include "platform/qt/QtDC.h"
+#include "testsupport/Sanitizers.h"
 
 namespace {
 
@@ -316,6 +318,28 @@ TEST(QtDC, ManyKeptTextsEachMeasureAsTheirOwn) {
             << text(i / 2);
       }
     }
+}
+
+// Ships come and go: the names a picture draws keep changing. Each round
+// draws 600 names that were never drawn before, as labels are; after the
+// first rounds the heap in use stays where it was, the names that are gone
+// making room for the new ones.
+TEST(QtDC, TextsThatAreGoneMakeRoomForNewOnes) {
+  if (testenv::kAddressSanitizer || testenv::kThreadSanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator does not count the heap as malloc does";
+  QImage image(200, 40, QImage::Format_RGB32);
+  // A font of its own: the texts other tests kept in theirs stay there.
+  const CFont font("DejaVu Sans", -17);
+  const auto drawRound = [&](int round) {
+    QPainter painter(&image);
+    CQtDC dc(&painter);
+    dc.SelectFont(font);
+    for (int i = 0; i < 600; ++i) dc.TextOut(2, 20, "VESSEL " + std::to_string(round * 1000 + i));
+  };
+  for (int round = 0; round < 4; ++round) drawRound(round);
+  const size_t settled = mallinfo2().uordblks;
+  for (int round = 4; round < 13; ++round) drawRound(round);
+  EXPECT_LT(mallinfo2().uordblks, settled + (size_t(1) << 20));
 }
 
 // A polygon clip that is a rectangle is drawn as a rectangle clip; the pixels
