@@ -189,7 +189,7 @@ class CProgramModel {
   ModelAnswer TakeLine(int portNumber, const std::string& line, const ShownBoxes& shown,
                        CGPS* decoder = nullptr);
   // A Garmin receiver's record: made into sentences (LastGarminSentences)
-  // for the monitor, and a fix unless dead reckoning.
+  // for the monitor, and a fix when its fix type gives a position.
   ModelAnswer TakeGarminPvt(const tagGarminPvt& pvt, const ShownBoxes& shown);
   const std::vector<std::string>& LastGarminSentences() const { return m_lastGarminSentences; }
   // A new position (newFix 1) or another datum became known: the
@@ -238,6 +238,10 @@ class CProgramModel {
  private:
   // The navigation update into an answer begun by a line or a record.
   void UpdateInto(int newFix, const ShownBoxes& shown, ModelAnswer& out);
+  // A report the first GPS's decoder was handed whole (the own vessel's AIS
+  // report, a Garmin record) runs the update as a sentence's fix does: a
+  // new fix when it holds a position, in every mode of the vessel.
+  void TakeHandedFix(bool hasPosition, const ShownBoxes& shown, ModelAnswer& out);
   // The alarm checks, each guarded (hooked: named to the stage hook).
   void CheckAlarms(const AlarmBoxStates& boxes, bool hooked, AlarmAnswers& out);
   // A TTM or TLL line on the ARPA port, with "ARPA Enable Input" on, goes to
