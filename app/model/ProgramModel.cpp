@@ -8,6 +8,7 @@
 #include "app/SentenceRoute.h"
 #include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
+#include "foundation/Geometry.h"
 #include "foundation/MagVar.h"
 #include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
@@ -389,9 +390,13 @@ ModelAnswer CProgramModel::GpsModeOff() {
   }
   out.noSignal = NoSignalAction::Close;
   out.utcPanes = true;
-  if (m_vessel.GetAnchorAlarmRadius() != DBL_MAX)
-    out.consoleNote = "Anchor alarm not watched: no position";
   return out;
+}
+
+std::string CProgramModel::GetConsoleNote() const {
+  if (m_vessel.GetAnchorAlarmRadius() == DBL_MAX) return {};
+  if (m_vessel.IsActive() && HasValue(m_vessel.GetPosition())) return {};
+  return "Anchor alarm not watched: no position";
 }
 
 void CProgramModel::NoSignalAnswered() {

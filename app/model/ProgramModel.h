@@ -76,8 +76,6 @@ struct ModelAnswer {
   // cleared.
   bool console = false;
   bool consoleActive = false;
-  // A word for the console's status line (below "Offline" and the like).
-  std::string consoleNote;
 };
 
 // The navigation update's stages that guard themselves: the stage's name is
@@ -209,9 +207,13 @@ class CProgramModel {
   // receiver: its name, outline, colours and anchor alarm stay; set and
   // drift stay in dead reckoning), the first GPS is reset and the EBLs
   // attached to the vessel go. Every alarm box and the no-signal box close,
-  // moot without a position; the alarms themselves stay set, and an anchor
-  // alarm that cannot be watched now says so in the console.
+  // moot without a position; the alarms themselves stay set (an anchor
+  // alarm that cannot be watched now is the console's note).
   ModelAnswer GpsModeOff();
+  // What needs the sailor's attention for as long as it lasts, for the
+  // console's status line ("" nothing): an anchor alarm that is set while
+  // the vessel has no position to watch it with.
+  std::string GetConsoleNote() const;
   // The no-signal box was answered: the warning is over for now.
   void NoSignalAnswered();
   bool IsNoSignalWarningRaised() const { return m_bNoSignalWarning; }

@@ -861,6 +861,46 @@ TEST_F(ProgramModelTest, EveryFixSourceEndsTheDeadReckoningOfALostFix) {
   }
 }
 
+// An anchor alarm the vessel cannot watch is the console's note for as long
+// as that lasts: from GPS Mode off, through the lines and updates that
+// follow, until the vessel has a position again or the alarm is cleared.
+TEST_F(ProgramModelTest, AnAnchorAlarmWithoutAPositionIsTheConsoleNoteWhileItLasts) {
+  const std::string note = "Anchor alarm not watched: no position";
+  CVessel& vessel = model.Vessel();
+  model.Gps().SetActive(true);
+  vessel.SetActive(1);
+  Take(kGga);
+  ASSERT_NEAR(vessel.GetPosition().y, kFixLat, 1e-9);
+  EXPECT_EQ(model.GetConsoleNote(), "");  // no alarm
+  vessel.SetAnchorAlarm(75.0);
+  EXPECT_EQ(model.GetConsoleNote(), "");  // watched
+
+  model.GpsModeOff();
+  EXPECT_EQ(model.GetConsoleNote(), note);
+  // The receiver talks on, the update runs and clears the console's panes:
+  // the note stays.
+  for (int n = 1; n <= 3; ++n) {
+    const ModelAnswer a = Take(GgaLater(n));
+    EXPECT_TRUE(a.console);
+    EXPECT_FALSE(a.consoleActive);
+    EXPECT_EQ(model.GetConsoleNote(), note) << n;
+  }
+  // GPS Mode on: the first fix makes the connection, the next places the
+  // vessel, and from then on the anchor is watched.
+  model.Gps().SetConnecting(1);
+  ASSERT_TRUE(Take(GgaLater(4)).connected);
+  EXPECT_EQ(model.GetConsoleNote(), note);
+  Take(GgaLater(5));
+  EXPECT_EQ(model.GetConsoleNote(), "");
+  EXPECT_EQ(vessel.GetAnchorAlarmRadius(), 75.0);
+
+  // Off again, and the alarm cleared: nothing left to say.
+  model.GpsModeOff();
+  EXPECT_EQ(model.GetConsoleNote(), note);
+  vessel.SetAnchorAlarm(DBL_MAX);
+  EXPECT_EQ(model.GetConsoleNote(), "");
+}
+
 TEST_F(ProgramModelTest, RadarTargetsOnlyFromTheEnabledArpaPort) {
   model.Vessel().SetActive(1);
   model.Vessel().SetPosition({-4 * kDeg, 50 * kDeg});
