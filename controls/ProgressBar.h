@@ -62,8 +62,10 @@ class CModelessProgressBar : public QDialog, public CWnd {
   void SetPos(double pos, const std::string& text) { SetPos(pos, text.c_str()); }
   double GetPos() const { return m_pos; }
   std::string GetText() const;
-  // True once Cancel (or the close box) was pressed.
+  // True once Cancel (or the close box) was pressed, or Cancel called.
   bool IsCancelled() const { return m_cancelled; }
+  // Cancels as the Cancel button does (a session end, the owner).
+  void Cancel();
   // Optional: told when the user cancels.
   void SetCancelHandler(std::function<void()> handler) { m_onCancel = std::move(handler); }
   void CenterWindow();
@@ -76,7 +78,6 @@ class CModelessProgressBar : public QDialog, public CWnd {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Cancel();
   QLabel* m_text = nullptr;
   QProgressBar* m_bar = nullptr;
   QPushButton* m_cancel = nullptr;

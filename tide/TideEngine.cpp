@@ -679,16 +679,34 @@ int CTideEngine::GetLocalBias(double utcTime) const {
   }
 }
 
+const CTidalPort* CTideEngine::ShownPort() const {
+  return m_currentPort >= 0 && m_currentPort < GetPortCount() ? m_ports[m_currentPort] : nullptr;
+}
+
+const CPortClock& CTideEngine::PortClock(const CTidalPort& port) const {
+  const std::string key = port.m_country + "\n" + std::to_string(std::lround(port.m_zone)) + "\n" +
+                          std::to_string(m_year);
+  if (key != m_portClockKey) {
+    m_portClock.Load(port.m_country, port.m_zone, m_year);
+    m_portClockKey = key;
+  }
+  return m_portClock;
+}
+
+int CTideEngine::PortShift(double utcTime) const {
+  if (m_daylightSavingMode == DST_MODE_ON) return 3600;
+  if (m_daylightSavingMode != DST_MODE_AUTO) return 0;
+  const CTidalPort* port = ShownPort();
+  return port ? PortClock(*port).ShiftAt(utcTime - port->m_zone) : 0;
+}
+
 double CTideEngine::UTCToDisplay(double t) const {
   switch (m_timeZoneMode) {
     case TZ_MODE_LOCAL:
       return t - GetLocalBias(t);
     case TZ_MODE_PORT: {
-      const CTidalPort* port =
-          m_currentPort >= 0 && m_currentPort < GetPortCount() ? m_ports[m_currentPort] : nullptr;
-      if (port) t -= port->m_zone;
-      if (m_daylightSavingMode == DST_MODE_ON) t += 3600;
-      return t;
+      const CTidalPort* port = ShownPort();
+      return t - (port ? port->m_zone : 0.0) + PortShift(t);
     }
     default:
       return t;
@@ -704,11 +722,11 @@ double CTideEngine::DisplayToUTC(double t) const {
       return t + GetLocalBias(u);
     }
     case TZ_MODE_PORT: {
-      if (m_daylightSavingMode == DST_MODE_ON) t -= 3600;
-      const CTidalPort* port =
-          m_currentPort >= 0 && m_currentPort < GetPortCount() ? m_ports[m_currentPort] : nullptr;
-      if (port) t += port->m_zone;
-      return t;
+      const CTidalPort* port = ShownPort();
+      const double standard = t + (port ? port->m_zone : 0.0);
+      // The port's shift likewise: guessed at the standard time, then taken
+      // at the moment that guess gives.
+      return standard - PortShift(standard - PortShift(standard));
     }
     default:
       return t;
@@ -724,7 +742,7 @@ void CTideEngine::SetDaylightSavingMode(int mode) {
   if (m_timeZoneMode == TZ_MODE_LOCAL)
     m_daylightSavingMode = mode;
   else if (m_timeZoneMode == TZ_MODE_PORT)
-    m_daylightSavingMode = mode == DST_MODE_AUTO ? DST_MODE_OFF : mode;
+    m_daylightSavingMode = mode;
   else
     m_daylightSavingMode = DST_MODE_OFF;
   m_timeDisplay = UTCToDisplay(m_timeUTC);
@@ -767,12 +785,21 @@ std::string CTideEngine::GetTimeZoneText() const {
     else
       text = localzone::StateAt(m_timeUTC).name;
   } else if (m_timeZoneMode == TZ_MODE_PORT) {
-    const CTidalPort* port =
-        m_currentPort >= 0 && m_currentPort < GetPortCount() ? m_ports[m_currentPort] : nullptr;
-    // The port's own zone, daylight saving added when it is on.
+    const CTidalPort* port = ShownPort();
+    // The port's own zone, daylight saving added when it is on, or the
+    // clock its rules keep now.
     const double zone = port ? port->m_zone : 0.0;
-    text = TideZoneOffsetText(m_daylightSavingMode == DST_MODE_ON ? zone - 3600 : zone);
-    if (m_daylightSavingMode == DST_MODE_ON) text += " (with 1 hr DST)";
+    const int shift = PortShift(m_timeUTC);
+    text = TideZoneOffsetText(zone - shift);
+    if (m_daylightSavingMode == DST_MODE_ON) {
+      text += " (with 1 hr DST)";
+    } else if (m_daylightSavingMode == DST_MODE_AUTO && port) {
+      const CPortClock& clock = PortClock(*port);
+      if (!clock.IsKnown())
+        text += " (summer time not known)";
+      else if (shift != 0)
+        text += std::string(" (") + clock.ShiftName(shift) + ")";
+    }
   } else {
     text = "UTC";
   }

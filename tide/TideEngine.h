@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tide/PortClock.h"
 #include "tide/TidalPort.h"
 #include "tide/TideFiles.h"
 
@@ -69,7 +70,9 @@ class CTideEngine {
   int GetMoonPhase(int day, int month, int year) const;
   void ComputePortCurve(CTidalPort* port);
 
-  // Time zones.
+  // Time zones. Daylight saving is Off in UTC mode; in Port mode Auto keeps
+  // the current port's clock by its own zone rules (CPortClock), whatever
+  // the computer's zone.
   void SetTimeZoneMode(int mode);
   void SetDaylightSavingMode(int mode);
   void SaveTimeZoneSettings() const;
@@ -84,7 +87,9 @@ class CTideEngine {
   int GetLocalBias() const;
   int GetLocalBias(double utcTime) const;
   // The zone the times are shown in: "UTC", the computer's zone name
-  // ("GMT", "BST"), or a port's zone with its sign ("UTC-05:00").
+  // ("GMT", "BST"), or a port's zone with its sign ("UTC-05:00"); in Port
+  // mode with Auto what the port's clock keeps now ("UTC-04:00 (summer
+  // time)", "UTC (clock change)"), or that its summer time is not known.
   std::string GetTimeZoneText() const;
 
   void ToggleDisplayPorts();
@@ -110,6 +115,13 @@ class CTideEngine {
 
  private:
   struct DayTerms;
+  // The current port (null: none).
+  const CTidalPort* ShownPort() const;
+  // The current port's clock by its own rules for the loaded year.
+  const CPortClock& PortClock(const CTidalPort& port) const;
+  // Seconds the port's clock in Port mode is ahead of its standard time at
+  // a UTC moment, by the daylight-saving mode.
+  int PortShift(double utcTime) const;
   void ReadConstituentChanges(const char* kind, int year, SeasonalChangeDef CTidalPort::*gBlock,
                               SeasonalChangeDef CTidalPort::*hBlock);
   bool PrepareDay(int dayOfYear, int year, const CTidalPort* port, DayTerms* terms);
@@ -136,6 +148,9 @@ class CTideEngine {
   std::vector<MoonPhaseDef> m_moonPhases;
   std::vector<int> m_springDates;
   std::vector<CTidalPort*> m_ports;
+  // The port clock read last, and the port and year it was read for.
+  mutable CPortClock m_portClock;
+  mutable std::string m_portClockKey;
   // Spring dates of the years beside the loaded one, read when first needed.
   int m_neighbourYear[2] = {0, 0};
   std::vector<int> m_neighbourSprings[2];

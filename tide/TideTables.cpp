@@ -9,8 +9,8 @@
 #include "foundation/DateTime.h"
 #include "platform/core/Text.h"
 #include "tide/LocalZone.h"
+#include "tide/PortClock.h"
 #include "tide/TideEngine.h"
-#include "tide/ZoneRules.h"
 
 namespace tidetables {
 
@@ -159,42 +159,27 @@ std::string ZoneHeading(double portZone) {
   return "Times: " + zone + (zone == "UTC" ? "" : " (local standard time)");
 }
 
-int SummerShift(const CZoneRules& rules, double portZone, double standardTime) {
-  const long long utc = localzone::TimeValueToUnix(standardTime + portZone);
-  return rules.OffsetAt(utc) + static_cast<int>(std::lround(portZone));
-}
-
 std::string PageZoneHeading(const std::string& country, double portZone, int page, int year) {
   if (page < 1 || page > kPages) return ZoneHeading(portZone);
-  // The port's own rules: those of its country's zone of its standard time,
-  // and only when that zone keeps that standard time in the year (a port
-  // whose zone in the data is not its country's zone's is not guessed at).
-  CZoneRules rules;
-  const std::string zoneName = PortZoneName(country, portZone);
-  bool known = !zoneName.empty() && rules.Load(zoneName);
+  CPortClock clock;
+  clock.Load(country, portZone, year);
+  if (!clock.IsKnown()) return ZoneHeading(portZone) + "; " + kSummerTimeNotKnown;
   // A day keeps the clock in force at its noon (the change comes in the
   // small hours).
   auto shiftOn = [&](int day, int month) {
-    const double noon = DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, 43200);
-    return SummerShift(rules, portZone, noon);
+    return clock.ShiftAt(DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, 43200));
   };
-  if (known) {
-    known = false;
-    for (int month = 1; month <= 12 && !known; ++month)
-      for (int day = 1; day <= GetDaysInMonth(month, year) && !known; ++day)
-        known = shiftOn(day, month) == 0;
-  }
-  if (!known) return ZoneHeading(portZone) + "; " + kSummerTimeNotKnown;
   auto addText = [&](int shift) {
     const int minutes = std::abs(shift) / 60;
     const std::string amount =
         minutes % 60 == 0 ? Format("%d h", minutes / 60) : Format("%d min", minutes);
-    return Format("%s %s for summer time (", shift > 0 ? "add" : "subtract", amount.c_str()) +
+    return Format("%s %s for %s (", shift > 0 ? "add" : "subtract", amount.c_str(),
+                  clock.ShiftName(shift)) +
            TideZoneOffsetText(portZone - shift) + ")";
   };
   static const char* const kShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  // The summer days of the page as runs of days: first and last day.
+  // The page's days off standard time as runs of days: first and last day.
   struct Run {
     int firstDay, firstMonth, lastDay, lastMonth, shift;
   };

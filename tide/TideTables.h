@@ -13,7 +13,6 @@
 
 class CTideEngine;
 class CTidalPort;
-class CZoneRules;
 struct HiLowDef;
 
 namespace tidetables {
@@ -34,18 +33,13 @@ std::vector<HiLowDef> DayEvents(const CTidalPort* port, int day, int month, int 
 constexpr const char* kSummerTimeNotKnown =
     "summer time not known for this port: check local rules";
 
-// Seconds to add to a moment of the port's standard time to give its clock
-// by the port's zone rules: the summer shift while summer time is kept,
-// else 0.
-int SummerShift(const CZoneRules& rules, double portZone, double standardTime);
-
 // The heading of a page's times: the port's standard time and, for the
 // days of the page on summer time, what to add and from and to which day
 // ("Times: UTC-05:00 (local standard time); add 1 h for summer time
-// (UTC-04:00) from 10 Mar"). The summer rules are the port's own, those of
-// the zone of its country and standard time (PortZoneName), whatever the
-// computer's zone; where they are not known every page says so
-// (kSummerTimeNotKnown).
+// (UTC-04:00) from 10 Mar"); a change of the clock that is not summer time
+// is called a clock change. The rules are the port's own (CPortClock),
+// whatever the computer's zone; where they are not known every page says
+// so (kSummerTimeNotKnown).
 std::string PageZoneHeading(const std::string& country, double portZone, int page, int year);
 
 // Draws page 1..3 into rect with the DC's selected font as the page font.

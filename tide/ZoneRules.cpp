@@ -452,6 +452,7 @@ const PortZone kPortZones[] = {
     {"Japan", 540, "Asia/Tokyo"},
     {"Guam", 600, "Pacific/Guam"},
     {"Australia", 480, "Australia/Perth"},
+    {"Australia", 630, "Australia/Lord_Howe"},
     {"New Zealand", 720, "Pacific/Auckland"},
     {"New Zealand", 765, "Pacific/Chatham"},
     {"Greenland", 0, "America/Danmarkshavn"},

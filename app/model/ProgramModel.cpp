@@ -8,6 +8,7 @@
 #include "app/SentenceRoute.h"
 #include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
+#include "foundation/Geometry.h"
 #include "foundation/MagVar.h"
 #include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
@@ -170,7 +171,7 @@ ModelAnswer CProgramModel::TakeLine(int portNumber, const std::string& received,
       out.aisMmsi = mmsi;
       CAisTarget* own = nullptr;
       if (decoder->GetGpsInputMode() == GPS_INPUT_AIS && m_ais.IsOwnVessel(mmsi) &&
-          !m_vessel.IsDRMode() && !m_vessel.IsAutoDRMode() && m_ais.GetOwnVessel(&own) && own) {
+          m_ais.GetOwnVessel(&own) && own) {
         const tagXY& p = own->GetPosition();
         const bool hasPosition = HasValue(p.x) && HasValue(p.y);
         const double heading = own->GetHeading(), cog = own->GetCOG();
@@ -182,7 +183,7 @@ ModelAnswer CProgramModel::TakeLine(int portNumber, const std::string& received,
                         HasValue(heading) ? heading * kRadToDeg : kNoValue, own->GetSOG(),
                         HasValue(cog) ? cog * kRadToDeg : kNoValue, receiveTime);
         decoder->UpdateDisplay();
-        UpdateInto(hasPosition ? 1 : 0, shown, out);
+        TakeHandedFix(hasPosition, shown, out);
       } else {
         // Other vessels are drawn by the target timer's redraw, once a
         // second, however many reports come in; the read-out follows there.
@@ -241,12 +242,22 @@ ModelAnswer CProgramModel::TakeGarminPvt(const tagGarminPvt& pvt, const ShownBox
   };
   for (const std::string& s : sentences) out.monitorLines.push_back(Trimmed(s));
   m_lastGarminSentences.assign(std::begin(sentences), std::end(sentences));
-  if (m_vessel.IsDRMode() || m_vessel.IsAutoDRMode()) return out;
-  // The decoder holds the course in degrees, as its sentences give it.
-  m_gps.SetGps(pvt.lat, pvt.lon, double(pvt.alt) + double(pvt.msl_hght), pvt.fix, pvt.epe, pvt.eph,
-               pvt.epv, kNoValue, knots, courseDeg, now);
-  UpdateInto(1, shown, out);
+  // Fix types 0 and 1 hand over no position: the receiver keeps its last
+  // measured one. The decoder holds the course in degrees, as its sentences
+  // give it.
+  const bool hasPosition = pvt.fix >= 2;
+  m_gps.SetGps(hasPosition ? pvt.lat : kNoValue, hasPosition ? pvt.lon : kNoValue,
+               double(pvt.alt) + double(pvt.msl_hght), pvt.fix, pvt.epe, pvt.eph, pvt.epv, kNoValue,
+               knots, courseDeg, now);
+  TakeHandedFix(hasPosition, shown, out);
   return out;
+}
+
+void CProgramModel::TakeHandedFix(bool hasPosition, const ShownBoxes& shown, ModelAnswer& out) {
+  // As after a position sentence: the decoder took the report whatever the
+  // vessel's mode, and one with a position is a new fix, which ends the dead
+  // reckoning a lost fix began; the dead reckoning the user chose stays.
+  UpdateInto(hasPosition ? 1 : 0, shown, out);
 }
 
 ModelAnswer CProgramModel::Update(int newFix, const ShownBoxes& shown) {
@@ -379,9 +390,13 @@ ModelAnswer CProgramModel::GpsModeOff() {
   }
   out.noSignal = NoSignalAction::Close;
   out.utcPanes = true;
-  if (m_vessel.GetAnchorAlarmRadius() != DBL_MAX)
-    out.consoleNote = "Anchor alarm not watched: no position";
   return out;
+}
+
+std::string CProgramModel::GetConsoleNote() const {
+  if (m_vessel.GetAnchorAlarmRadius() == DBL_MAX) return {};
+  if (m_vessel.IsActive() && HasValue(m_vessel.GetPosition())) return {};
+  return "Anchor alarm not watched: no position";
 }
 
 void CProgramModel::NoSignalAnswered() {

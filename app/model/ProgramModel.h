@@ -76,8 +76,6 @@ struct ModelAnswer {
   // cleared.
   bool console = false;
   bool consoleActive = false;
-  // A word for the console's status line (below "Offline" and the like).
-  std::string consoleNote;
 };
 
 // The navigation update's stages that guard themselves: the stage's name is
@@ -189,7 +187,7 @@ class CProgramModel {
   ModelAnswer TakeLine(int portNumber, const std::string& line, const ShownBoxes& shown,
                        CGPS* decoder = nullptr);
   // A Garmin receiver's record: made into sentences (LastGarminSentences)
-  // for the monitor, and a fix unless dead reckoning.
+  // for the monitor, and a fix when its fix type gives a position.
   ModelAnswer TakeGarminPvt(const tagGarminPvt& pvt, const ShownBoxes& shown);
   const std::vector<std::string>& LastGarminSentences() const { return m_lastGarminSentences; }
   // A new position (newFix 1) or another datum became known: the
@@ -209,9 +207,13 @@ class CProgramModel {
   // receiver: its name, outline, colours and anchor alarm stay; set and
   // drift stay in dead reckoning), the first GPS is reset and the EBLs
   // attached to the vessel go. Every alarm box and the no-signal box close,
-  // moot without a position; the alarms themselves stay set, and an anchor
-  // alarm that cannot be watched now says so in the console.
+  // moot without a position; the alarms themselves stay set (an anchor
+  // alarm that cannot be watched now is the console's note).
   ModelAnswer GpsModeOff();
+  // What needs the sailor's attention for as long as it lasts, for the
+  // console's status line ("" nothing): an anchor alarm that is set while
+  // the vessel has no position to watch it with.
+  std::string GetConsoleNote() const;
   // The no-signal box was answered: the warning is over for now.
   void NoSignalAnswered();
   bool IsNoSignalWarningRaised() const { return m_bNoSignalWarning; }
@@ -238,6 +240,10 @@ class CProgramModel {
  private:
   // The navigation update into an answer begun by a line or a record.
   void UpdateInto(int newFix, const ShownBoxes& shown, ModelAnswer& out);
+  // A report the first GPS's decoder was handed whole (the own vessel's AIS
+  // report, a Garmin record) runs the update as a sentence's fix does: a
+  // new fix when it holds a position, in every mode of the vessel.
+  void TakeHandedFix(bool hasPosition, const ShownBoxes& shown, ModelAnswer& out);
   // The alarm checks, each guarded (hooked: named to the stage hook).
   void CheckAlarms(const AlarmBoxStates& boxes, bool hooked, AlarmAnswers& out);
   // A TTM or TLL line on the ARPA port, with "ARPA Enable Input" on, goes to

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWidget>
+#include <QWindow>
 #include <vector>
 
 #include "app/model/ProgramModel.h"
@@ -14,6 +16,7 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
 #include "platform/qt/MDIFrameWnd.h"
+#include "platform/qt/SessionEnd.h"
 #include "widgets/MessageBox.h"
 
 namespace {
@@ -53,7 +56,8 @@ constexpr double kEndWait = 0.5;
 
 }  // namespace
 
-CFrameTransferGuard::CFrameTransferGuard(CCommandHost* host) : m_host(host) {
+CFrameTransferGuard::CFrameTransferGuard(CCommandHost* host, QWidget* transferWindow)
+    : m_host(host), m_transferWindow(transferWindow) {
   m_frameHandler = SetDataHandler(host, [this](uintptr_t, intptr_t port) -> intptr_t {
     m_held.insert(port);
     return 0;
@@ -72,8 +76,16 @@ CFrameTransferGuard::~CFrameTransferGuard() {
     m_host->Window()->PostMessage(CComsThread::GetDataMessage(), 0, port);
 }
 
+bool CFrameTransferGuard::IsTransferWindow(QObject* watched) const {
+  if (!m_transferWindow) return false;
+  if (watched == m_transferWindow->windowHandle()) return true;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  return widget && (widget == m_transferWindow || m_transferWindow->isAncestorOf(widget));
+}
+
 bool CFrameTransferGuard::eventFilter(QObject* watched, QEvent* event) {
-  if (IsUserInput(event->type())) return true;
+  // The transfer's own window takes its Cancel (click or key).
+  if (IsUserInput(event->type())) return !IsTransferWindow(watched);
   if (event->type() == QEvent::Close && watched == m_host->Window()) {
     event->ignore();
     return true;
@@ -115,27 +127,33 @@ int ExportWaypointsToGps(CCommandHost* host, const CWaypointList* waypoints) {
       CModelessProgressBar bar;
       if (!bar.Create(frame,
                       count == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
-                      double(count))) {
+                      double(count), PROGRESS_CANCEL)) {
         ReportErrorCode(-10, frame);
         return -10;
       }
-      CFrameTransferGuard guard(host);
+      CFrameTransferGuard guard(host, &bar);
+      // A session end cancels the transfer as the Cancel button does.
+      CSessionEndTask task([&bar] { bar.Cancel(); });
       CGPS* gps = &host->Model().Gps();
       bar.SetPos(0, "Initialising GPS for waypoint transfer...");
       WaitPumpingMessages(kStepWait);
-      const bool handshake = gps->GetOutputMode() == 2;
+      const bool handshake = gps->GetOutputMode() == 2 && !bar.IsCancelled();
       if (handshake) result = gps->MagellanHandshake(&line, 1);
-      for (int i = 1; i <= count && result == 1; ++i) {
+      for (int i = 1; i <= count && result == 1 && !bar.IsCancelled(); ++i) {
         CWaypoint& w = items[size_t(i - 1)];
         bar.SetPos(double(i), Format("%s: %05d %s.", "Exporting Waypoint", i, w.m_sName.c_str()));
         WaitPumpingMessages(kStepWait);
+        if (bar.IsCancelled()) break;
         result = gps->UploadWaypoint(&line, &w, i, 0);
       }
+      // A receiver that was told the transfer begins is told it ends.
       if (handshake && result == 1) result = gps->MagellanHandshake(&line, 4);
+      if (result == 1 && bar.IsCancelled()) result = kGpsExportCancelled;
       if (result == 1) WaitPumpingMessages(kEndWait);
       bar.DestroyWindow();
     }
   }
-  if (result != 1) ErrorMessageBox(kGpsCommsError, frame, 0x300010);
+  if (result != 1 && result != kGpsExportCancelled)
+    ErrorMessageBox(kGpsCommsError, frame, 0x300010);
   return result;
 }

@@ -15,13 +15,15 @@
 #include <set>
 
 class CCommandHost;
+class QWidget;
 class CWaypointList;
 
-// For its lifetime: no user input reaches the program's windows (and the
-// frame is not closed), and the frame's serial data messages are kept back.
+// For its lifetime: no user input reaches the program's windows but the
+// transfer's own window (its Cancel button), the frame is not closed, and
+// the frame's serial data messages are kept back.
 class CFrameTransferGuard : public QObject {
  public:
-  explicit CFrameTransferGuard(CCommandHost* host);
+  explicit CFrameTransferGuard(CCommandHost* host, QWidget* transferWindow = nullptr);
   ~CFrameTransferGuard() override;
   CFrameTransferGuard(const CFrameTransferGuard&) = delete;
   CFrameTransferGuard& operator=(const CFrameTransferGuard&) = delete;
@@ -32,7 +34,11 @@ class CFrameTransferGuard : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The transfer's window, or a widget or window of it.
+  bool IsTransferWindow(QObject* watched) const;
+
   CCommandHost* m_host;
+  QWidget* m_transferWindow;
   std::set<intptr_t> m_held;
   // The frame's serial data handler, put back when the transfer ends.
   std::function<intptr_t(uintptr_t, intptr_t)> m_frameHandler;
@@ -40,7 +46,10 @@ class CFrameTransferGuard : public QObject {
 
 // Sends every waypoint of the list to the receiver on the frame's GPS port
 // with a progress window ("Exporting Waypoint: 00001 NAME."), reporting a
-// failure in a box. 1 when sent, 0 with nothing to send, else the failure:
-// -6 or -9 from the receiver's line, -10 no progress window, -11 no port,
-// the port switched Off (said so in words) or the port would not open.
+// failure in a box. The window's Cancel, or the session's end, stops the
+// transfer after the waypoint being sent. 1 when sent, 0 with nothing to
+// send, kGpsExportCancelled when cancelled (no box), else the failure: -6
+// or -9 from the receiver's line, -10 no progress window, -11 no port, the
+// port switched Off (said so in words) or the port would not open.
+constexpr int kGpsExportCancelled = -12;
 int ExportWaypointsToGps(CCommandHost* host, const CWaypointList* waypoints);

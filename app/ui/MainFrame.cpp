@@ -151,6 +151,7 @@ bool CMainFrame::IsTimerRunning(int id) const {
 void CMainFrame::OnClockTimer() {
   m_dCurrentTime = GetCurrentTimeValue();
   m_bars.UpdateDatePane();
+  // Also brings the console's note up to date, whatever changed its cause.
   PollGpsTimeouts();
   // The position age counts on between fixes, so a silent receiver shows
   // at once (dead reckoning has its own tick).

@@ -315,6 +315,8 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // Shows what the model answered (hooked: the guarded stages are named to
   // the model's stage hook).
   void ShowAnswer(const ModelAnswer& answer, bool hooked = true);
+  // The console's note on what needs attention, as the model has it now.
+  void ShowConsoleNote();
   intptr_t OnFatalErrorMessage(uintptr_t wParam);
   void StartDrTimerIfNeeded();
   void InitNavigation();

@@ -161,8 +161,12 @@ void CMainFrame::ShowAnswer(const ModelAnswer& a, bool hooked) {
     RunNavigationStage(hook, "views", "UpdateAllViews()", [&] { RequestChartRedraw(); });
   if (a.utcPanes) m_bars.UpdateUtcPanes();
   if (a.console && m_updateConsole) m_updateConsole(a.consoleActive);
-  if (CConsoleDlgBar* console = m_bars.GetConsoleBar(); console && !a.consoleNote.empty())
-    console->ShowStatusNote(a.consoleNote);
+  ShowConsoleNote();
+}
+
+void CMainFrame::ShowConsoleNote() {
+  if (CConsoleDlgBar* console = m_bars.GetConsoleBar())
+    console->SetStatusNote(m_model.GetConsoleNote());
 }
 
 // ---------------------------------------------------------------------------

@@ -155,6 +155,8 @@ int CConsoleDlgBar::Create(CMDIFrameWnd* frame, const int32_t* alignment) {
   frame->installEventFilter(this);
   panel->setContextMenuPolicy(Qt::DefaultContextMenu);
   m_bCreated = 1;
+  m_ageText.clear();
+  ShowAgeOrNote();
   Measure();
   return 1;
 }
@@ -204,7 +206,8 @@ void CConsoleDlgBar::BuildControls() {
   m_aisCaptionWidth = dx(31);
   m_aisValueWidth = dx(70);
   m_metrics.statusHeight = dy(16);
-  m_metrics.ageHeight = dy(8);
+  m_metrics.ageHeight = m_ageLineHeight = dy(8);
+  m_noteWidth = m_boxWidth - dx(6);
   m_metrics.rowHeight = dy(8);
   m_metrics.aisRowHeight = dy(8);
 
@@ -227,6 +230,7 @@ void CConsoleDlgBar::BuildControls() {
   m_age = new QLabel(QString(), panel);
   m_age->setObjectName("1173");
   m_age->setAlignment(Qt::AlignCenter);
+  m_age->setWordWrap(true);
   m_age->resize(m_statusWidth, m_metrics.ageHeight);
 
   int id = 1200;
@@ -551,8 +555,23 @@ void CConsoleDlgBar::UpdateAisTargetData(CAisTarget* target) {
   }
 }
 
-void CConsoleDlgBar::ShowStatusNote(const std::string& text) {
-  if (m_bCreated && m_age) m_age->setText(QString::fromStdString(text));
+void CConsoleDlgBar::SetStatusNote(const std::string& text) {
+  if (text == m_note) return;
+  m_note = text;
+  if (m_bCreated) ShowAgeOrNote();
+}
+
+void CConsoleDlgBar::ShowAgeOrNote() {
+  if (!m_age) return;
+  const bool note = !m_note.empty();
+  m_age->setText(QString::fromStdString(note ? m_note : m_ageText));
+  const int width = note ? m_noteWidth : m_statusWidth;
+  const int height =
+      note ? std::max(m_ageLineHeight, m_age->heightForWidth(width)) : m_ageLineHeight;
+  if (m_age->width() == width && m_metrics.ageHeight == height) return;
+  m_age->resize(width, height);
+  m_metrics.ageHeight = height;
+  Measure();
 }
 
 void CConsoleDlgBar::UpdateNavigationData(COruk* gps, CVessel* vessel, CTidalDiamond* diamonds) {
@@ -582,7 +601,8 @@ void CConsoleDlgBar::UpdateNavigationData(COruk* gps, CVessel* vessel, CTidalDia
     }
     if (Known(seconds)) age = status.ageLabel + ": " + FormatConsoleAge(std::max(0.0, seconds));
   }
-  if (m_age) m_age->setText(QString::fromStdString(age));
+  m_ageText = age;
+  if (m_age && m_note.empty()) m_age->setText(QString::fromStdString(age));
 
   const tagXY vpos = vessel ? vessel->GetPosition() : tagXY{DBL_MAX, DBL_MAX};
   const double* vlat = &vpos.y;

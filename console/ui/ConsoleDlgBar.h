@@ -89,9 +89,11 @@ class CConsoleDlgBar : public QObject {
   void UpdateCursorData(const tagCursorRangeBearing* data, const tagXY* position = nullptr);
   void UpdateActiveTargetData(CZARNTarget* target);
   void UpdateAisTargetData(CAisTarget* target);
-  // A word on the line below the status (where the fix's age goes), until
-  // the next navigation data.
-  void ShowStatusNote(const std::string& text);
+  // A note below the status, in the place of the fix's age, kept through
+  // every update until it is set to "" (it is shown whole, on two lines
+  // where one is too short).
+  void SetStatusNote(const std::string& text);
+  const std::string& GetStatusNote() const { return m_note; }
   void UpdateNavigationData(COruk* gps, CVessel* vessel, CTidalDiamond* diamonds);
 
   // The context menu's item texts in order ("" a separator) and its items:
@@ -138,6 +140,9 @@ class CConsoleDlgBar : public QObject {
   void SetGroupTitle(int group, const std::string& title);
   void ShowContextMenu(const QPoint& globalPos);
   void SetVisibleIfDifferent(QWidget* w, bool visible);
+  // The age cell shows the note, or the fix's age without one, and is as
+  // high as its text needs.
+  void ShowAgeOrNote();
 
   int m_bCreated = 0;
   tagConsolePages m_pages;
@@ -153,6 +158,8 @@ class CConsoleDlgBar : public QObject {
   QGroupBox* m_headerBox = nullptr;
   QLabel* m_status = nullptr;
   QLabel* m_age = nullptr;
+  std::string m_ageText, m_note;
+  int m_ageLineHeight = 0, m_noteWidth = 0;
   std::array<Group, CONSOLE_GROUP_COUNT> m_groups;
   int m_buttonHeight = 0;
   int m_boxWidth = 0, m_statusWidth = 0, m_captionWidth = 0, m_valueWidth = 0;

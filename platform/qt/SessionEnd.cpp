@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -130,7 +131,34 @@ void CSessionEndNotifier::RunOverdue() {
   if (m_overdue) m_overdue();
 }
 
+namespace {
+std::vector<CSessionEndTask*> g_tasks;  // window thread only
+}  // namespace
+
+CSessionEndTask::CSessionEndTask(std::function<void()> cancel) : m_cancel(std::move(cancel)) {
+  // One that begins while the session is ending is cancelled by the next
+  // step of the unwinding.
+  g_tasks.push_back(this);
+}
+
+CSessionEndTask::~CSessionEndTask() { std::erase(g_tasks, this); }
+
+int CSessionEndTask::Running() { return static_cast<int>(g_tasks.size()); }
+
+void CSessionEndTask::CancelAll() {
+  // A cancel may end its own task (or start another): the list is taken
+  // as it is now.
+  const std::vector<CSessionEndTask*> tasks = g_tasks;
+  for (CSessionEndTask* task : tasks) {
+    if (std::find(g_tasks.begin(), g_tasks.end(), task) == g_tasks.end() || task->m_cancelled)
+      continue;
+    task->m_cancelled = true;
+    if (task->m_cancel) task->m_cancel();
+  }
+}
+
 void CSessionEndNotifier::EndPopupsAndModalLoops() {
+  CSessionEndTask::CancelAll();
   // A popup (a menu and its open submenus) first: it stands above
   // everything and its own loop may run inside a dialog's.
   for (QWidget* last = nullptr; QWidget* popup = QApplication::activePopupWidget();) {
@@ -161,7 +189,8 @@ void CSessionEndNotifier::UnwindStep() {
   // The main event loop is the outermost one (level 1); any other level is
   // a dialog's or a menu's loop still on its way back to its caller.
   const bool unwound = QThread::currentThread()->loopLevel() <= 1 &&
-                       !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+                       !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+                       CSessionEndTask::Running() == 0;
   if (!unwound) {
     // Checked again once the loops had a turn (the close's deadline bounds
     // a loop that never returns).

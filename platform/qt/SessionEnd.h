@@ -22,6 +22,11 @@
 // close from the main event loop only once no other loop runs. So a window
 // is never deleted while its own loop, or one it parents, is running.
 //
+// A long task that the window thread runs from waits of its own (a
+// transfer with its progress window) holds a CSessionEndTask while it runs:
+// a session end cancels it as it ends the modal loops, and closes only once
+// the task has returned.
+//
 // Threads: make, use and destroy on the window thread; one object per
 // process. The deadline is watched by a thread of the object's own.
 #include <QObject>
@@ -56,8 +61,8 @@ class CSessionEndNotifier : public QObject {
   // returning caller opens meanwhile are ended as well.
   void CloseWhenUnwound(std::function<void()> close);
   // Closes every open popup and rejects every modal dialog (closes any
-  // other modal window), topmost first. Their loops return once control
-  // is back in them.
+  // other modal window), topmost first, and cancels every running task
+  // (CSessionEndTask). Their loops return once control is back in them.
   static void EndPopupsAndModalLoops();
 
   // The bound of the close. When this object still lives closeMs after the
@@ -96,4 +101,23 @@ class CSessionEndNotifier : public QObject {
   bool m_deadlineStarted = false;
   bool m_stop = false;        // under m_mutex
   bool m_overdueRan = false;  // under m_mutex
+};
+
+// For its lifetime a long task runs on the window thread: a session end
+// calls cancel (once, on the window thread) and waits for the task to
+// return before it closes the program.
+class CSessionEndTask {
+ public:
+  explicit CSessionEndTask(std::function<void()> cancel);
+  ~CSessionEndTask();
+  CSessionEndTask(const CSessionEndTask&) = delete;
+  CSessionEndTask& operator=(const CSessionEndTask&) = delete;
+  // How many tasks run now.
+  static int Running();
+  // Cancels every running task that has not been cancelled yet.
+  static void CancelAll();
+
+ private:
+  std::function<void()> m_cancel;
+  bool m_cancelled = false;
 };

@@ -226,9 +226,10 @@ TEST_F(TideTablesTest, AtMostFourEventsADayAndTheZoneBox) {
 // Each page names the standard time its times are in and, for its days on
 // summer time, what to add and when, by the port's own rules (those of its
 // country's zone of its standard time) wherever the computer is; a port
-// whose rules are not known says so on every page. 2024: New York changes
-// on 10 March and 3 November, London and Dublin on 31 March and 27 October,
-// Auckland on 7 April and 29 September.
+// whose rules are not known says so on every page; a change that is not
+// summer time is a clock change. 2024: New York changes on 10 March and 3
+// November, London and Dublin on 31 March and 27 October, Auckland on 7
+// April and 29 September, Lord Howe Island on 7 April and 6 October.
 TEST(TideTablesZone, EachPageNamesTheClockOfItsDays) {
   const std::string notKnown = std::string("; ") + tidetables::kSummerTimeNotKnown;
   const struct {
@@ -254,6 +255,22 @@ TEST(TideTablesZone, EachPageNamesTheClockOfItsDays) {
       {"New Zealand", -12 * 3600, 2, "Times: UTC+12:00 (local standard time)"},
       {"New Zealand", -12 * 3600, 3,
        "Times: UTC+12:00 (local standard time); add 1 h for summer time (UTC+13:00) from 29 Sep"},
+      // Lord Howe Island alone keeps UTC+10:30, and half an hour of summer.
+      {"Australia", -10.5 * 3600, 1,
+       "Times: UTC+10:30 (local standard time); add 30 min for summer time (UTC+11:00) to 6 Apr"},
+      {"Australia", -10.5 * 3600, 3,
+       "Times: UTC+10:30 (local standard time); add 30 min for summer time (UTC+11:00) from 6 "
+       "Oct"},
+      // Morocco goes back an hour for Ramadan (10 March to 13 April 2024),
+      // and a port on UTC there is an hour behind the clock all year else:
+      // neither is summer time.
+      {"Morocco", -3600, 1,
+       "Times: UTC+01:00 (local standard time); subtract 1 h for clock change (UTC) from 10 Mar "
+       "to 13 Apr"},
+      {"Morocco", -3600, 2, "Times: UTC+01:00 (local standard time)"},
+      {"Morocco", 0, 1,
+       "Times: UTC (local standard time); add 1 h for clock change (UTC+01:00) to 9 Mar; add 1 h "
+       "for clock change (UTC+01:00) from 14 Apr"},
       // Zones without summer time.
       {"Japan", -9 * 3600, 2, "Times: UTC+09:00 (local standard time)"},
       {"Iceland", 0, 2, "Times: UTC"},

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "foundation/SettingsStore.h"
 #include "tide/TideEngine.h"
@@ -93,11 +95,81 @@ TEST(TideZone, PortZoneWithDaylightSaving) {
   EXPECT_EQ(e.UTCToDisplay(noon), noon);
 }
 
+// Port mode with Auto keeps each port's clock by its own zone rules,
+// whatever the computer's zone: Newport (USA, UTC-05:00) on summer time in
+// July, Lord Howe Island half an hour ahead in its summer, Morocco an hour
+// back for Ramadan (a clock change, not summer time), and a port whose
+// rules are not known on its standard time, saying so.
+TEST(TideZone, PortAutoKeepsThePortsOwnClock) {
+  const int year = 2026;
+  struct Place {
+    const char* number;
+    const char* country;
+    int zone;  // as the port file holds it
+  } places[] = {{"0001", "USA", 500},
+                {"0002", "Australia", -1030},
+                {"0003", "Morocco", -100},
+                {"0004", "Australia", -1000}};
+  std::vector<tidewriter::PortRecord> ports;
+  for (const Place& place : places) {
+    auto p = Port(place.number);
+    p.country = place.country;
+    p.zone = place.zone;
+    ports.push_back(p);
+  }
+  Write("Ports", year, Ports(ports));
+  const auto utc = [year](int day, int month, double hours) {
+    return DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, hours * 3600);
+  };
+  const struct {
+    int port;
+    double utc;      // the moment
+    double display;  // the port's clock then
+    std::string text;
+  } cases[] = {
+      {0, utc(15, 7, 12), utc(15, 7, 8), "UTC-04:00 (summer time)"},
+      {0, utc(15, 1, 12), utc(15, 1, 7), "UTC-05:00"},
+      {1, utc(15, 1, 12), utc(15, 1, 23), "UTC+11:00 (summer time)"},
+      {1, utc(15, 7, 12), utc(15, 7, 22.5), "UTC+10:30"},
+      {2, utc(1, 3, 12), utc(1, 3, 12), "UTC (clock change)"},
+      {2, utc(15, 7, 12), utc(15, 7, 13), "UTC+01:00"},
+      {3, utc(15, 1, 12), utc(15, 1, 22), "UTC+10:00 (summer time not known)"},
+  };
+  for (const char* tz : {"UTC", "America/New_York", "Australia/Sydney"}) {
+    SetZone(tz);
+    CTideEngine e;
+    e.SetYear(year);
+    e.SetTimeZoneMode(TZ_MODE_PORT);
+    e.SetDaylightSavingMode(DST_MODE_AUTO);
+    ASSERT_EQ(e.GetDaylightSavingMode(), DST_MODE_AUTO);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(tz) + " " + c.text);
+      ASSERT_NE(e.SelectPort(c.port), nullptr);
+      e.SetTimeUTC(c.utc);
+      EXPECT_EQ(e.GetTimeDisplay(), c.display);
+      EXPECT_EQ(e.GetTimeZoneText(), c.text);
+      EXPECT_EQ(e.DisplayToUTC(c.display), c.utc);
+    }
+    // Across Newport's spring change (8 March, 02:00 standard time): each
+    // moment with its own clock, both ways.
+    ASSERT_NE(e.SelectPort(0), nullptr);
+    for (double hours : {6.0, 6.5, 7.0, 7.5, 8.0}) {
+      SCOPED_TRACE(hours);
+      const double moment = utc(8, 3, hours);
+      const double shown = e.UTCToDisplay(moment);
+      EXPECT_EQ(shown, moment - 5 * 3600 + (hours >= 7 ? 3600 : 0));
+      EXPECT_EQ(e.DisplayToUTC(shown), moment);
+    }
+  }
+  SetZone("UTC");
+}
+
 TEST(TideZone, ModesRestrictDaylightSaving) {
   struct {
     int from, dst, to, expect;
   } cases[] = {
-      {TZ_MODE_LOCAL, DST_MODE_AUTO, TZ_MODE_PORT, DST_MODE_OFF},
+      {TZ_MODE_LOCAL, DST_MODE_AUTO, TZ_MODE_PORT, DST_MODE_AUTO},
+      {TZ_MODE_PORT, DST_MODE_AUTO, TZ_MODE_UTC, DST_MODE_OFF},
       {TZ_MODE_LOCAL, DST_MODE_ON, TZ_MODE_PORT, DST_MODE_ON},
       {TZ_MODE_LOCAL, DST_MODE_ON, TZ_MODE_UTC, DST_MODE_OFF},
       {TZ_MODE_PORT, DST_MODE_ON, TZ_MODE_UTC, DST_MODE_OFF},

@@ -262,8 +262,9 @@ TEST(PortZone, CountryAndStandardTimeNameTheZone) {
       {"Spain", 0, "Atlantic/Canary"},
       {"Canada", 3.5 * 3600, "America/St_Johns"},
       {"Australia", -10 * 3600, ""},  // Sydney and Brisbane keep different summers
-      {"USA", 7 * 3600, ""},          // so do Denver and Phoenix
-      {"England", 5 * 3600, ""},      // not a zone of the country
+      {"Australia", -10.5 * 3600, "Australia/Lord_Howe"},
+      {"USA", 7 * 3600, ""},      // so do Denver and Phoenix
+      {"England", 5 * 3600, ""},  // not a zone of the country
       {"Atlantis", 0, ""},
       {"", 0, ""},
   };

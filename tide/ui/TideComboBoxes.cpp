@@ -48,8 +48,8 @@ void CDaylightSavingModeComboBox::SetTimeZoneMode(int timeZoneMode) {
   const QSignalBlocker block(this);
   clear();
   addItems({"Off", "On"});
-  if (timeZoneMode == 1) addItem("Auto");
-  if (timeZoneMode == 2 && kept == 2) kept = 0;
+  // Auto: the computer's rules in Local, the port's own in Port.
+  if (timeZoneMode == 1 || timeZoneMode == 2) addItem("Auto");
   setCurrentIndex(std::min(kept, count() - 1));
 }
 

@@ -19,7 +19,8 @@ class CDaylightSavingModeComboBox : public QComboBox {
   // Fills "Off", "On" when empty; selects the mode.
   void Select(int mode);
   // Keeps the selection (0 when none); enabled only for Local and Port;
-  // refilled "Off", "On" and, for Local only, "Auto" (Port turns Auto to Off).
+  // refilled "Off", "On" and, for Local and Port, "Auto" (UTC turns it to
+  // Off).
   void SetTimeZoneMode(int timeZoneMode);
 };
 

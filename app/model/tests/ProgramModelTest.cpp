@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -775,6 +776,129 @@ TEST_F(ProgramModelTest, AisOwnVesselReportWithoutAPositionIsNoFix) {
     EXPECT_NEAR(vessel->GetPosition().y, radians(c.latDeg), 1e-9);
     EXPECT_NEAR(vessel->GetPosition().x, radians(c.lonDeg), 1e-9);
   }
+}
+
+// Every source of the first GPS's fix (sentences, the own vessel's AIS
+// report, a Garmin record) comes back from the dead reckoning a lost fix
+// began with its next report that holds a position; a report without one
+// keeps the vessel in dead reckoning, and the dead reckoning the user chose
+// is not ended by any of them.
+TEST_F(ProgramModelTest, EveryFixSourceEndsTheDeadReckoningOfALostFix) {
+  tagGarminPvt garmin;
+  garmin.fix = 3;
+  garmin.lat = 50.5 * kDeg;
+  garmin.lon = -1.25 * kDeg;
+  garmin.east = 1.0f;
+  garmin.north = 2.0f;
+  const struct Source {
+    const char* name;
+    enumGpsInputMode mode;
+    double latDeg, lonDeg;  // where the reports with a position place the vessel
+    // The n-th report, with a position or without one.
+    std::function<ModelAnswer(CProgramModel&, int n, bool position)> report;
+  } sources[] = {
+      {"sentences", GPS_INPUT_SENTENCES, 52 + 50.53669 / 60, 5 + 42.34920 / 60,
+       [](CProgramModel& m, int n, bool position) {
+         char body[64];
+         std::snprintf(body, sizeof body, "GPGGA,2140%02d.00,,,,,0,00,,,M,,M,,", n);
+         return m.TakeLine(0, position ? GgaLater(n) : Nmea(body), {});
+       }},
+      // Own MMSI 232000123 at 50 N 4 W, and the same report without a
+      // position (made for this test).
+      {"AIS own vessel", GPS_INPUT_AIS, 50.0, -4.0,
+       [](CProgramModel& m, int, bool position) {
+         return m.TakeLine(0,
+                           position ? "!AIVDO,1,1,,,13M@:NhP11wed80LW3P8>F`t0000,0*74\r\n"
+                                    : "!AIVDO,1,1,,,13M@:NhP11dtSF0l4Q@8>F`t0000,0*0E\r\n",
+                           {});
+       }},
+      {"Garmin USB", GPS_INPUT_GARMIN_USB, 50.5, -1.25,
+       [garmin](CProgramModel& m, int, bool position) {
+         tagGarminPvt pvt = garmin;
+         if (!position) pvt.fix = 1;
+         return m.TakeGarminPvt(pvt, {});
+       }},
+  };
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.name);
+    tagProgramLists ownLists;
+    CProgramModel fresh{ownLists};
+    CVessel& vessel = fresh.Vessel();
+    fresh.Gps().Reset();
+    fresh.Gps().SetGpsInputMode(source.mode);
+    fresh.Gps().SetActive(true);
+    vessel.SetActive(1);
+    source.report(fresh, 1, true);
+    ASSERT_NEAR(vessel.GetPosition().y, source.latDeg * kDeg, 1e-9);
+
+    ASSERT_TRUE(fresh.FixLost().deadReckoning);
+    ASSERT_TRUE(vessel.IsAutoDRMode());
+    int before = fresh.GetNewFixUpdates();
+    ModelAnswer a = source.report(fresh, 2, false);
+    EXPECT_TRUE(vessel.IsAutoDRMode());
+    EXPECT_EQ(fresh.GetNewFixUpdates(), before);
+    EXPECT_NE(a.noSignal, NoSignalAction::Close);
+
+    a = source.report(fresh, 3, true);
+    EXPECT_FALSE(vessel.IsAutoDRMode());
+    EXPECT_EQ(vessel.GetDRStartTime(), kNoValue);
+    EXPECT_EQ(fresh.GetNewFixUpdates(), before + 1);
+    EXPECT_EQ(a.noSignal, NoSignalAction::Close);
+    EXPECT_TRUE(a.console);
+    EXPECT_TRUE(a.consoleActive);
+    EXPECT_NEAR(vessel.GetPosition().y, source.latDeg * kDeg, 1e-9);
+    EXPECT_NEAR(vessel.GetPosition().x, source.lonDeg * kDeg, 1e-9);
+    EXPECT_EQ(fresh.PollGpsTimeouts().noSignal, NoSignalAction::None);
+
+    // Dead reckoning the user chose: the decoder takes the fix, the vessel
+    // goes on by dead reckoning.
+    vessel.SetDRMode(1);
+    before = fresh.GetNewFixUpdates();
+    source.report(fresh, 4, true);
+    EXPECT_TRUE(vessel.IsDRMode());
+    EXPECT_FALSE(vessel.IsAutoDRMode());
+    EXPECT_EQ(fresh.GetNewFixUpdates(), before + 1);
+  }
+}
+
+// An anchor alarm the vessel cannot watch is the console's note for as long
+// as that lasts: from GPS Mode off, through the lines and updates that
+// follow, until the vessel has a position again or the alarm is cleared.
+TEST_F(ProgramModelTest, AnAnchorAlarmWithoutAPositionIsTheConsoleNoteWhileItLasts) {
+  const std::string note = "Anchor alarm not watched: no position";
+  CVessel& vessel = model.Vessel();
+  model.Gps().SetActive(true);
+  vessel.SetActive(1);
+  Take(kGga);
+  ASSERT_NEAR(vessel.GetPosition().y, kFixLat, 1e-9);
+  EXPECT_EQ(model.GetConsoleNote(), "");  // no alarm
+  vessel.SetAnchorAlarm(75.0);
+  EXPECT_EQ(model.GetConsoleNote(), "");  // watched
+
+  model.GpsModeOff();
+  EXPECT_EQ(model.GetConsoleNote(), note);
+  // The receiver talks on, the update runs and clears the console's panes:
+  // the note stays.
+  for (int n = 1; n <= 3; ++n) {
+    const ModelAnswer a = Take(GgaLater(n));
+    EXPECT_TRUE(a.console);
+    EXPECT_FALSE(a.consoleActive);
+    EXPECT_EQ(model.GetConsoleNote(), note) << n;
+  }
+  // GPS Mode on: the first fix makes the connection, the next places the
+  // vessel, and from then on the anchor is watched.
+  model.Gps().SetConnecting(1);
+  ASSERT_TRUE(Take(GgaLater(4)).connected);
+  EXPECT_EQ(model.GetConsoleNote(), note);
+  Take(GgaLater(5));
+  EXPECT_EQ(model.GetConsoleNote(), "");
+  EXPECT_EQ(vessel.GetAnchorAlarmRadius(), 75.0);
+
+  // Off again, and the alarm cleared: nothing left to say.
+  model.GpsModeOff();
+  EXPECT_EQ(model.GetConsoleNote(), note);
+  vessel.SetAnchorAlarm(DBL_MAX);
+  EXPECT_EQ(model.GetConsoleNote(), "");
 }
 
 TEST_F(ProgramModelTest, RadarTargetsOnlyFromTheEnabledArpaPort) {

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
@@ -25,6 +27,7 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/qt/DocTemplate.h"
+#include "platform/qt/SessionEnd.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "testsupport/TestEnv.h"
@@ -206,6 +209,74 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   qttest::ProcessEvents(200);
   EXPECT_EQ(frame->Model().GetNewFixUpdates() - before, 10);
   EXPECT_EQ(port->GetLineQueueCount(), 0u);
+}
+
+// The transfer's window can be cancelled, by its Cancel button (which takes
+// the click while the program's other windows take none) and by the end of
+// the session: the waypoint being sent goes out whole, no more follow, no
+// box says anything failed, and the window and the session's hold on the
+// program go.
+TEST_F(ExportFixture, TheTransferIsCancelledByItsButtonOrTheSessionsEnd) {
+  PtyDevice* dev = AddPort(53);
+  frame->Model().Gps().SetPortNo(53);
+  frame->Devices().StartPorts();
+  ASSERT_NE(frame->GetGpsPort(), nullptr);
+  const struct {
+    const char* how;
+    std::function<void(CModelessProgressBar*)> cancel;
+  } ways[] = {
+      {"Cancel button",
+       [](CModelessProgressBar* bar) {
+         QPushButton* button = bar->GetCancelButton();
+         ASSERT_NE(button, nullptr);
+         ASSERT_TRUE(button->isVisible());
+         const QPointF at(button->width() / 2.0, button->height() / 2.0);
+         QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+         QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at),
+                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(button, &press);
+         QCoreApplication::sendEvent(button, &release);
+       }},
+      // What the session's end does first with every window and loop.
+      {"session end", [](CModelessProgressBar*) { CSessionEndNotifier::EndPopupsAndModalLoops(); }},
+  };
+  Recorder first;
+  CGPS gps;
+  gps.UploadWaypoint(&first, ProgramLists().waypoints.GetListItemAt(1), 1, 0);
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    bool cancelled = false, running = false;
+    PumpWatch watch;
+    watch.onPump = [&] {
+      CModelessProgressBar* bar = Bar();
+      running = running || CSessionEndTask::Running() == 1;
+      if (cancelled || !bar || bar->GetText() != "Exporting Waypoint: 00002 Dumpling.") return;
+      cancelled = true;
+      way.cancel(bar);
+    };
+    g_watch = &watch;
+    bool boxShown = false;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        boxShown = true;
+        box->close();
+      }
+    });
+    boxes.start(5);
+    EXPECT_EQ(ExportWaypointsToGps(frame, &ProgramLists().waypoints), kGpsExportCancelled);
+    boxes.stop();
+    g_watch = nullptr;
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(running);
+    EXPECT_EQ(CSessionEndTask::Running(), 0);
+    EXPECT_FALSE(boxShown);
+    EXPECT_EQ(Bar(), nullptr);
+    // The first waypoint whole, and nothing after it.
+    EXPECT_EQ(dev->Receive(first.bytes.size(), 3000), first.bytes);
+    EXPECT_EQ(dev->Receive(1, 300), "");
+  }
 }
 
 TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {

@@ -367,8 +367,38 @@ TEST_F(VesselFixture, GpsModeOffAndOnKeepsTheUsersVesselAndClosesMootBoxes) {
       EXPECT_FALSE(shown.alarms[size_t(alarm)].open) << alarm;
     EXPECT_FALSE(shown.noSignal);
     EXPECT_EQ(Console()->GetStatusText(), "Offline");
-    EXPECT_EQ(Console()->GetAgeText(),
-              c.anchor ? "Anchor alarm not watched: no position" : std::string());
+    const std::string note = c.anchor ? "Anchor alarm not watched: no position" : std::string();
+    EXPECT_EQ(Console()->GetAgeText(), note);
+    // The receiver talks on: each line's update clears the console's panes,
+    // and the note stays through them, whole.
+    for (int n = 0; n < 3; ++n) {
+      frame->ShowModelAnswer(frame->Model().TakeLine(
+          0, "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n",
+          frame->Boxes().Shown()));
+      qttest::ProcessEvents(5);
+      EXPECT_EQ(Console()->GetAgeText(), note) << n;
+    }
+    EXPECT_EQ(Console()->GetStatusText(), "Offline");
+    if (c.anchor) {
+      QWidget* panel = Console()->GetPanel();
+      auto* age = panel->findChild<QLabel*>("1173");
+      auto* header = panel->findChild<QWidget*>("1160");
+      ASSERT_TRUE(age && header);
+      EXPECT_TRUE(age->isVisible());
+      EXPECT_LE(age->heightForWidth(age->width()), age->height());
+      EXPECT_TRUE(header->geometry().contains(age->geometry()))
+          << qttest::SaveScreenshot(panel, "console-anchor-not-watched");
+      // No word is wider than the cell.
+      const QFontMetrics metrics(age->font());
+      for (const QString& word : age->text().split(' '))
+        EXPECT_LE(metrics.horizontalAdvance(word), age->width()) << word.toStdString();
+      // Nothing below it is covered: the next group starts under the header.
+      for (QWidget* w : panel->findChildren<QWidget*>())
+        if (w != header && w != age && w->isVisible() && w->parentWidget() == panel &&
+            w->objectName() != QString::number(kConsoleStatusCellId))
+          EXPECT_FALSE(w->geometry().intersects(age->geometry())) << w->objectName().toStdString();
+      qttest::SaveScreenshot(panel, "console-anchor-not-watched");
+    }
 
     // On again: the connection starts, and is given up.
     ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_GPS_MODE));

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
@@ -174,4 +175,44 @@ TEST(SessionEndNotifier, TheCloseWaitsUntilEveryLoopHasReturned) {
                                              "close at level 1"}));
   EXPECT_TRUE(alive.isNull());
   if (alive) delete window;
+}
+
+// The session ends while a long task runs from waits of its own on the
+// window thread (a transfer pumping between its steps, no loop level of its
+// own): the task is cancelled, and the close runs only once it has returned.
+TEST(SessionEndNotifier, ARunningTaskIsCancelledAndTheCloseWaitsForItsReturn) {
+  std::vector<std::string> order;
+  QEventLoop main;  // stands for the program's main loop
+  CSessionEndNotifier* self = nullptr;
+  CSessionEndNotifier notifier([&](int) {
+    order.push_back("handler");
+    self->CloseWhenUnwound([&] {
+      order.push_back("close, tasks running: " + std::to_string(CSessionEndTask::Running()));
+      main.quit();
+    });
+  });
+  self = &notifier;
+  ASSERT_TRUE(notifier.IsInstalled());
+  notifier.SetReady();
+  QTimer::singleShot(0, [&] {
+    bool cancelled = false;
+    CSessionEndTask task([&] {
+      order.push_back("cancelled");
+      cancelled = true;
+    });
+    EXPECT_EQ(CSessionEndTask::Running(), 1);
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QElapsedTimer bound;  // guards a hang only
+    bound.start();
+    while (!cancelled && bound.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      QThread::msleep(1);
+    }
+    order.push_back("task returned");
+  });
+  QTimer::singleShot(30000, &main, [&] { main.quit(); });  // a bound, not a wait
+  main.exec();
+  EXPECT_EQ(order, (std::vector<std::string>{"handler", "cancelled", "task returned",
+                                             "close, tasks running: 0"}));
+  EXPECT_EQ(CSessionEndTask::Running(), 0);
 }

@@ -44,9 +44,9 @@ TEST(TideComboBoxes, DaysMonthsAndZoneModes) {
   dst.SetTimeZoneMode(1);
   dst.setCurrentIndex(2);
   EXPECT_EQ(dst.count(), 3);
-  dst.SetTimeZoneMode(2);  // Port: Auto becomes Off
-  EXPECT_EQ(dst.count(), 2);
-  EXPECT_EQ(dst.currentText(), "Off");
+  dst.SetTimeZoneMode(2);  // Port: Auto by the port's own rules
+  EXPECT_EQ(dst.count(), 3);
+  EXPECT_EQ(dst.currentText(), "Auto");
   EXPECT_TRUE(dst.isEnabled());
   dst.SetTimeZoneMode(0);
   EXPECT_FALSE(dst.isEnabled());

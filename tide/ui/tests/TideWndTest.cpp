@@ -9,13 +9,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
+#include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
 #include "foundation/SettingsStore.h"
 #include "platform/qt/Dialog.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "tide/Clearance.h"
 #include "tide/TideEngine.h"
+#include "tide/TideTables.h"
 #include "tide/tests/TideFixtures.h"
 #include "tide/ui/TideComboBoxes.h"
 #include "tide/ui/TideWnd.h"
@@ -224,4 +230,65 @@ TEST_F(TideWndTest, StandaloneFormAndItsCommands) {
   int hidden = 0;
   for (QAction* a : frame.GetToolBar()->actions()) hidden += !a->isVisible();
   EXPECT_EQ(hidden, 5);
+}
+
+// The demo's Newport (USA, UTC-05:00) on 15 July 2026, the window put on the
+// port's clock with daylight saving Auto through its bar: its times are on
+// summer time, UTC-04:00, as the printed tables say of the same days,
+// whatever the computer's zone.
+TEST(TideWndPortClock, NewportInJulyIsOnSummerTimeAsInTheTables) {
+  namespace fs = std::filesystem;
+  const fs::path demo = fs::path(ZARN_SOURCE_DIR) / "data/demo/Tides";
+  for (const auto& entry : fs::directory_iterator(demo))
+    fs::copy_file(entry.path(), fs::path(GetTidesDataFolder()) / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  const double now = DayOfYearToTimeValue(DateToDayOfYear(15, 7, 2026), 2026, 16 * 3600);
+  for (const char* tz : {"UTC", "Australia/Sydney", "America/New_York"}) {
+    SCOPED_TRACE(tz);
+    setenv("TZ", tz, 1);
+    tzset();
+    CTideEngine engine;
+    engine.SetYear(2026);
+    int newport = -1;
+    for (size_t i = 0; i < engine.GetPorts().size(); ++i)
+      if (engine.GetPorts()[i]->m_number == "2660") newport = static_cast<int>(i);
+    ASSERT_GE(newport, 0);
+    const CTidalPort* port = engine.SelectPort(newport);
+    ASSERT_NE(port, nullptr);
+    CClearance clearance;
+    CTideFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, &engine, &clearance));
+    CTideView* view = frame.GetView();
+    view->SetClockSource([now] { return now; });
+    frame.show();
+    qttest::ProcessEvents(20);
+    CTideBar* bar = frame.GetTideBar();
+    bar->m_pZone->setCurrentIndex(TZ_MODE_PORT);
+    bar->OnTimeZoneChange();
+    ASSERT_EQ(bar->m_pDst->count(), 3);
+    EXPECT_EQ(bar->m_pDst->itemText(DST_MODE_AUTO), "Auto");
+    EXPECT_TRUE(bar->m_pDst->isEnabled());
+    bar->m_pDst->setCurrentIndex(DST_MODE_AUTO);
+    bar->OnDaylightSavingChange();
+    ASSERT_EQ(engine.GetDaylightSavingMode(), DST_MODE_AUTO);
+    Key(view, Qt::Key_Home);
+    qttest::ProcessEvents(20);
+    EXPECT_EQ(engine.GetTimeUTC(), now);
+    EXPECT_EQ(engine.GetTimeDisplay(), now - 4 * 3600);
+    EXPECT_EQ(CTidePlot::DefaultCaption(&engine),
+              "Times in UTC-04:00 (summer time). Heights in metres");
+    std::string caption;
+    const CRect& plot = view->GetPlot().GetPlotRect();
+    ASSERT_TRUE(view->GetPlot().ReadOut(plot.left + 10, plot.top + 10, &engine, &caption));
+    EXPECT_NE(caption.find("UTC-04:00 (summer time)"), std::string::npos) << caption;
+    // The printed page of July says the same.
+    const std::string table = tidetables::PageZoneHeading(port->m_country, port->m_zone, 2, 2026);
+    EXPECT_NE(table.find("add 1 h for summer time (UTC-04:00)"), std::string::npos) << table;
+    std::string shot = std::string("tide_window_newport_july_") + tz;
+    std::replace(shot.begin(), shot.end(), '/', '_');
+    qttest::SaveScreenshot(&frame, shot);
+    frame.close();
+  }
+  setenv("TZ", "UTC", 1);
+  tzset();
 }
