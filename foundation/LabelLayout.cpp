@@ -16,9 +16,13 @@
 // looks again at the tried boxes that meet a changed box (the others are as
 // they were) and at those it did not try, and files its boxes as changed
 // when its outcome differs. The crowded labels' pass goes the same way after
-// the free pass, which has filed every change of a free place by then.
+// the free pass, which has filed every change of a free place by then. The
+// head of the order (the labels up to the figures' rank) runs both passes
+// before the rest runs its own, so its changes are filed before any label
+// after it is looked at; a figure's tried boxes include its leader.
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -30,14 +34,16 @@
 namespace {
 
 constexpr int kGap = 2;
-// The places beside a label's object; a figure has rings further out
-// besides, each a label's height and a gap beyond the one before (reached by
-// a leader line). kCandidates (at most 64, the bits of a mask) also stands
-// for "none".
+// The places beside a label's object; a figure has rings of places further
+// out besides (reached by a leader line): four half a label's height and a
+// gap apart, within its longest leader, then two farther out (four and six
+// such steps).
+// kCandidates also stands for "none".
 constexpr int kNear = 9;
 constexpr int kRings = 6;
-constexpr int kCandidates = kNear + 8 * kRings;
-static_assert(kCandidates <= 64);
+constexpr int kAround = 16;  // the places of one ring
+constexpr int kCandidates = kNear + kAround * kRings;
+static_assert(kCandidates < 256);
 
 bool IsFigure(const CLabelPlacer::Label& label) { return label.priority == LABEL_PRIORITY_FIGURE; }
 
@@ -45,8 +51,17 @@ bool IsFigure(const CLabelPlacer::Label& label) { return label.priority == LABEL
 // that gives way to the labels that outrank the others.
 constexpr int kTagKeepClear = 1;
 constexpr int kTagGivesWay = 2;
+// One no leader runs across (the own vessel, a target, a point of the route
+// being sailed).
+constexpr int kTagVital = 4;
+// A mark that gives way and carries the count of others: a label covering
+// it takes the mark's own label (its count) with it.
+constexpr int kTagCounted = 8;
 int TagOf(const CLabelPlacer::Symbol& s) {
-  return (s.keepClear ? kTagKeepClear : 0) | (s.importance == SYMBOL_GIVES_WAY ? kTagGivesWay : 0);
+  const bool givesWay = s.importance == SYMBOL_GIVES_WAY || s.importance == SYMBOL_COUNTED_MARK;
+  return (s.keepClear ? kTagKeepClear : 0) | (givesWay ? kTagGivesWay : 0) |
+         (s.importance == SYMBOL_VITAL ? kTagVital : 0) |
+         (s.importance == SYMBOL_COUNTED_MARK ? kTagCounted : 0);
 }
 
 // How many places a label tries.
@@ -110,10 +125,11 @@ CRect Union(const CRect& a, const CRect& b) {
 }
 
 // The places tried, in order, into out (kNear of them, or kCandidates for
-// a figure: then each ring further out, a label's height and a gap farther
-// than the one before). Worked out in 64 bits and held to int's range, so
-// that boxes near its ends give places, not overflows (the layout hands in
-// none beyond kLabelReach, whose places all fit).
+// a figure: then the places of the rings further out, each ring a label's
+// height and a gap farther than the one before, the shortest leader first).
+// Worked out in 64 bits and held to int's range, so that boxes near its
+// ends give places, not overflows (the layout hands in none beyond
+// kLabelReach, whose places all fit).
 void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* out, bool figure) {
   using Wide = int64_t;
   const Wide w = Wide(preferred.right) - preferred.left;
@@ -128,11 +144,25 @@ void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* o
   out[0] = preferred;
   const int rings = figure ? kRings : 0;
   for (int ring = 0; ring <= rings; ++ring) {
-    const Wide g = gap + ring * (std::max<Wide>(h, 8) + 2 * gap);
+    // Four rings half a step apart within the longest leader, then two
+    // farther out (four and six steps).
+    const Wide step = std::max<Wide>(h, 8) + 2 * gap;
+    const Wide g = gap + (ring <= 4 ? ring * (step / 2) : (2 * ring - 6) * step);
     const Wide east = Wide(object.right) + g, west = Wide(object.left) - g - w;
     const Wide north = Wide(object.top) - g - h, south = Wide(object.bottom) + g;
-    CRect* o = out + (ring == 0 ? 1 : kNear + 8 * (ring - 1));
-    if (ring > 0) *o++ = at(cx - w / 2, north);
+    CRect* o = out + (ring == 0 ? 1 : kNear + kAround * (ring - 1));
+    if (ring > 0) {
+      // Half a label beside the middles too, where a crowd leaves gaps.
+      *o++ = at(east, cy - h);
+      *o++ = at(east, cy);
+      *o++ = at(west, cy - h);
+      *o++ = at(west, cy);
+      *o++ = at(cx - w, north);
+      *o++ = at(cx, north);
+      *o++ = at(cx - w, south);
+      *o++ = at(cx, south);
+      *o++ = at(cx - w / 2, north);
+    }
     *o++ = at(east, cy - h / 2);
     *o++ = at(west, cy - h / 2);
     if (ring == 0) *o++ = at(cx - w / 2, north);
@@ -142,6 +172,46 @@ void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* o
     *o++ = at(west, north);
     *o++ = at(west, south);
   }
+  if (!figure) return;
+  // Nearest first (a corner of a ring lies farther out than its sides).
+  double length[kCandidates - kNear];
+  for (int j = kNear; j < kCandidates; ++j) length[j - kNear] = LabelLeaderLength(object, out[j]);
+  for (int j = kNear + 1; j < kCandidates; ++j)
+    for (int i = j; i > kNear && length[i - kNear] < length[i - 1 - kNear]; --i) {
+      std::swap(length[i - kNear], length[i - 1 - kNear]);
+      std::swap(out[i], out[i - 1]);
+    }
+}
+
+// How many of a figure's places (all of the others') it tries before the
+// labels after it: those beside its object and those further out whose
+// leader is no longer than CLabelPlacer::LongestLeader allows.
+int FreeCountOf(const CLabelPlacer::Label& label, const CRect* c) {
+  if (!IsFigure(label)) return kNear;
+  const double longest = CLabelPlacer::LongestLeader(label.preferred);
+  int n = kNear;
+  while (n < kCandidates && LabelLeaderLength(label.object, c[n]) <= longest) ++n;
+  return n;
+}
+
+// Whether the segment from a to b meets the box's pixels (a point inside or
+// on the edge of [left, right - 1] x [top, bottom - 1]): their extents
+// overlap and the box's corners are not all on one side of the line.
+bool SegmentMeets(const CPoint& a, const CPoint& b, const CRect& box) {
+  using Wide = int64_t;
+  const Wide l = box.left, r = Wide(box.right) - 1, t = box.top, btm = Wide(box.bottom) - 1;
+  if (r < l || btm < t) return false;
+  if (std::max<Wide>(a.x, b.x) < l || std::min<Wide>(a.x, b.x) > r) return false;
+  if (std::max<Wide>(a.y, b.y) < t || std::min<Wide>(a.y, b.y) > btm) return false;
+  const Wide dx = Wide(b.x) - a.x, dy = Wide(b.y) - a.y;
+  int above = 0, below = 0;
+  for (const auto& [x, y] :
+       {std::pair(l, t), std::pair(r, t), std::pair(l, btm), std::pair(r, btm)}) {
+    const Wide side = dx * (y - a.y) - dy * (x - a.x);
+    above += side > 0;
+    below += side < 0;
+  }
+  return above < 4 && below < 4;
 }
 
 // The pixels a label placed on candidate k may ink: its box, and with a
@@ -361,7 +431,10 @@ struct CLabelLayout::Impl {
     uint32_t at = 0;  // its place among all labels in the order placed
     Kind kind = kNew;
     uint8_t k = 0;
+    uint8_t freeCount = 0;  // the places it tries before the labels after it
     bool named = false;
+    bool hidden = false;     // placed, but not drawn: its counted mark is covered
+    bool anyLeader = false;  // a figure placed only where its leader crosses
   };
   struct GroupState {
     uint64_t key = 0;
@@ -393,7 +466,7 @@ struct CLabelLayout::Impl {
   std::vector<Ref> order;
   std::vector<uint32_t> counts;
   std::vector<Crowded> crowded;
-  std::vector<Placed> behind;
+  std::vector<Placed> behindAll;  // those on a background, in the order placed
   // Every label's box as the last Place left it (filed for its state) and
   // every symbol (filed for its group's state, tagged 1 to keep clear):
   // kept from one Place to the next, and brought up to date.
@@ -437,6 +510,7 @@ struct CLabelLayout::Impl {
       CRect c[kCandidates];
       CandidatesOf(l.object, l.preferred, kGap, c, IsFigure(l));
       for (int j = 0; j < CountOf(l); ++j) s.reach = Union(s.reach, Grown(c[j], MarginOf(l)));
+      s.freeCount = uint8_t(FreeCountOf(l, c));
       g.bounds = Union(g.bounds, s.reach);
       s.priority = l.priority;
       s.named = !l.text.empty();
@@ -479,6 +553,9 @@ struct CLabelLayout::Impl {
     CRect area;                // every group's bounds and every box taken
     size_t volume = 0, fresh = 0, gone = 0;
     size_t named = 0;  // labels with a name among those to place
+    // The labels up to the figures' rank, at the head of the order: placed,
+    // free or crowded, before any label after them.
+    uint32_t first = 0;
     const CLabelPlacer::Label& LabelOf(const Ref& r) const {
       return (*in[r.group].labels)[r.label];
     }
@@ -500,10 +577,12 @@ struct CLabelLayout::Impl {
   }
   template <class Seen>
   int Choose(const Pass& p, const CLabelPlacer::Label& label, const LabelState& s,
-             bool keepClearOnly, int tried, bool took, Seen seen, CRect* box) const;
+             bool keepClearOnly, int count, int tried, bool took, Seen seen, CRect* box,
+             bool anyLeader = false) const;
   bool IsTwin(const Pass& p, const Ref& r);
-  void PlaceFree(Pass& p);
-  void PlaceCrowded(Pass& p);
+  void PlaceFree(Pass& p, size_t from, size_t to);
+  void PlaceCrowded(Pass& p, bool first);
+  void HideCoveredCounts(Pass& p);
 };
 
 CLabelLayout::CLabelLayout() : m_impl(std::make_unique<Impl>()) {}
@@ -547,8 +626,15 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse,
   d.FileChanges(p);
   d.Advance(p);
   d.Order(p);
-  d.PlaceFree(p);
-  d.PlaceCrowded(p);
+  // The figures (and what ranks with them) take their places, beside their
+  // objects or on a background, before the names; then the names.
+  d.behindAll.clear();
+  d.PlaceFree(p, 0, p.first);
+  d.PlaceCrowded(p, true);
+  d.PlaceFree(p, p.first, d.order.size());
+  d.PlaceCrowded(p, false);
+  p.result.insert(p.result.end(), d.behindAll.begin(), d.behindAll.end());
+  d.HideCoveredCounts(p);
 }
 
 // The boxes taken, within reach (whether any were handed in decides the
@@ -747,6 +833,7 @@ void CLabelLayout::Impl::Order(Pass& p) {
       high = std::max(high, s.priority);
       ++total;
       p.named += s.named ? 1 : 0;
+      p.first += s.priority <= LABEL_PRIORITY_FIGURE ? 1 : 0;
     }
   order.resize(total);
   const size_t n = groups.size();
@@ -789,23 +876,24 @@ void CLabelLayout::Impl::Change(Pass& p, const CRect& box) {
 
 // The first candidate covering no label placed before (as seen) and no
 // symbol (only those to keep clear when keepClearOnly; a label's own symbol
-// is no obstacle); kCandidates when there is none. The label tried its first
-// `tried` candidates in the last Place, all covered but the last when it
-// took that one; of those, the ones that meet no changed box are as they
-// were, and only the others are looked at again. (A label none of whose
-// candidates can meet a changed box does not come here.)
+// is no obstacle), whose leader (further out) runs across no vital symbol;
+// kCandidates when there is none among the first count. The label tried its
+// first `tried` candidates in the last Place, all covered but the last when
+// it took that one; of those, the ones that meet no changed box (with their
+// leaders) are as they were, and only the others are looked at again. (A
+// label none of whose candidates can meet a changed box does not come
+// here.)
 template <class Seen>
 int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, const LabelState& s,
-                               bool keepClearOnly, int tried, bool took, Seen seen,
-                               CRect* box) const {
+                               bool keepClearOnly, int count, int tried, bool took, Seen seen,
+                               CRect* box, bool anyLeader) const {
   CRect c[kCandidates];
   CandidatesOf(label.object, label.preferred, kGap, c, IsFigure(label));
-  const int count = CountOf(label);
   const int margin = MarginOf(label);
-  uint64_t meets = 0;  // the candidates tried that meet a changed box, by bit
+  std::bitset<kCandidates> meets;  // the candidates tried that meet a changed box
   for (int j = 0; j < tried; ++j)
-    if (changed.Overlaps(Grown(c[j], margin))) meets |= uint64_t(1) << j;
-  if (tried > 0 && meets == 0) {
+    if (changed.Overlaps(Grown(InkOf(label, c[j], j), margin))) meets.set(size_t(j));
+  if (tried > 0 && meets.none()) {
     *box = s.box;
     return took ? tried - 1 : kCandidates;
   }
@@ -815,7 +903,7 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
   const bool outranks =
       label.priority == LABEL_PRIORITY_FIGURE || label.priority == LABEL_PRIORITY_ACTIVE_ROUTE;
   for (int j = 0; j < count; ++j) {
-    if (j < tried && !(meets & (uint64_t(1) << j))) {
+    if (j < tried && !meets.test(size_t(j))) {
       if (took && j == tried - 1) {
         *box = c[j];
         return j;
@@ -830,6 +918,18 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
           return (e.tag & kTagKeepClear) && !(outranks && (e.tag & kTagGivesWay));
         }))
       continue;
+    if (j >= kNear && !anyLeader) {
+      // The leader runs across no vessel, target or point of the route
+      // being sailed.
+      CPoint a, b;
+      LabelLeader(own, c[j], &a, &b);
+      const CRect line(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                       std::max(a.y, b.y) + 1);
+      if (symbols.Overlaps(line, [&](const CBoxGrid::Entry& e) {
+            return (e.tag & kTagVital) && !Contains(own, e.box) && SegmentMeets(a, b, e.box);
+          }))
+        continue;
+    }
     *box = c[j];
     return j;
   }
@@ -856,14 +956,18 @@ bool CLabelLayout::Impl::IsTwin(const Pass& p, const Ref& r) {
   return !added;
 }
 
-// Every label in turn, on a free place if it finds one: the labels placed
-// before it are those earlier in the order that took a free place (the
-// boxes of the labels after it are still those of the last Place). Those
-// that find none are crowded.
-void CLabelLayout::Impl::PlaceFree(Pass& p) {
-  names.Start(p.named);
+// The labels of the order from `from` to `to` in turn, each on a free place
+// if it finds one: the labels placed before it are those earlier in the
+// order that took a free place, and those of the head of the order (up to
+// the figures' rank) placed on a background (the boxes of the labels after
+// it are still those of the last Place). Those that find none are crowded.
+void CLabelLayout::Impl::PlaceFree(Pass& p, size_t from, size_t to) {
+  if (from == 0) names.Start(p.named);
   crowded.clear();
-  for (const Ref& r : order) {
+  // The head's labels on a background, once they are placed.
+  const uint32_t first = from >= p.first ? p.first : 0;
+  for (size_t i = from; i < to; ++i) {
+    const Ref& r = order[i];
     GroupState& g = *groups[r.group];
     LabelState& s = g.labels[r.label];
     const CLabelPlacer::Label& label = p.LabelOf(r);
@@ -874,21 +978,23 @@ void CLabelLayout::Impl::PlaceFree(Pass& p) {
       if (old == kFree || old == kBehind) ChangeInk(p, label, s.box, s.k);
       if (filed) placed.Remove(s.box, &s);
       s.kind = kTwin;
+      s.hidden = false;
       continue;
     }
     // What it tried last time (nothing when it was not placed or was a twin).
     int tried = 0;
     if (old == kFree) tried = s.k + 1;
-    if (old == kBehind || old == kOut) tried = CountOf(label);
+    if (old == kBehind || old == kOut) tried = s.freeCount;
     const uint32_t at = s.at;
     CRect box = s.box;
     const int k = tried > 0 && !changed.Overlaps(s.reach)
                       ? (old == kFree ? s.k : kCandidates)
                       : Choose(
-                            p, label, s, false, tried, old == kFree,
-                            [at](const CBoxGrid::Entry& e) {
+                            p, label, s, false, s.freeCount, tried, old == kFree,
+                            [at, first](const CBoxGrid::Entry& e) {
                               const LabelState* o = static_cast<const LabelState*>(e.who);
-                              return !o || (o->at < at && o->kind == kFree);
+                              return !o || (o->at < at && (o->kind == kFree ||
+                                                           (o->kind == kBehind && o->at < first)));
                             },
                             &box);
     if (k < kCandidates) {
@@ -914,11 +1020,13 @@ void CLabelLayout::Impl::PlaceFree(Pass& p) {
   }
 }
 
-// The crowded ones, after every label that found a free place: on a
-// background, over nothing that must stay clear, or not at all. Placed
-// after the free ones, in the order placed.
-void CLabelLayout::Impl::PlaceCrowded(Pass& p) {
-  behind.clear();
+// The crowded ones, after every label of their part of the order (the head
+// up to the figures' rank, or the rest) that found a free place: on a
+// background, over nothing that must stay clear, or not at all. Drawn
+// after the free ones, in the order placed. The head's see none of the
+// rest's boxes (those are still the last Place's).
+void CLabelLayout::Impl::PlaceCrowded(Pass& p, bool head) {
+  const uint32_t first = head ? p.first : std::numeric_limits<uint32_t>::max();
   for (const Crowded& c : crowded) {
     const Ref& r = c.ref;
     LabelState& s = groups[r.group]->labels[r.label];
@@ -926,18 +1034,23 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p) {
     const Kind old = s.kind;
     const bool filed = p.kept && old == kBehind;
     int tried = 0;
-    if (c.mayKeep) tried = old == kBehind ? s.k + 1 : CountOf(label);
+    // (A figure placed with a leader across a symbol is looked at afresh.)
+    if (c.mayKeep && !(old == kBehind && s.anyLeader))
+      tried = old == kBehind ? s.k + 1 : CountOf(label);
     const uint32_t at = s.at;
     CRect box = s.box;
-    const int k = tried > 0 && !changed.Overlaps(s.reach)
-                      ? (old == kBehind ? s.k : kCandidates)
-                      : Choose(
-                            p, label, s, true, tried, old == kBehind,
-                            [at](const CBoxGrid::Entry& e) {
-                              const LabelState* o = static_cast<const LabelState*>(e.who);
-                              return !o || o->at < at || o->kind == kFree;
-                            },
-                            &box);
+    const auto seen = [at, first](const CBoxGrid::Entry& e) {
+      const LabelState* o = static_cast<const LabelState*>(e.who);
+      return !o || (o->at < first && (o->at < at || o->kind == kFree));
+    };
+    int k = tried > 0 && !changed.Overlaps(s.reach)
+                ? (old == kBehind ? s.k : kCandidates)
+                : Choose(p, label, s, true, CountOf(label), tried, old == kBehind, seen, &box);
+    // A figure is never left out: where every place's leader runs across a
+    // vital symbol, it takes the first place free of anything else.
+    const bool anyLeader = k == kCandidates && IsFigure(label);
+    if (anyLeader) k = Choose(p, label, s, true, CountOf(label), 0, false, seen, &box, true);
+    s.anyLeader = anyLeader && k < kCandidates;
     const bool same = k < kCandidates ? old == kBehind && s.k == k : old == kOut;
     if (!same) {
       if (old == kBehind) ChangeInk(p, label, s.box, s.k);
@@ -949,11 +1062,40 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p) {
       s.kind = kBehind;
       s.k = uint8_t(k);
       s.box = box;
-      behind.push_back({int(r.group), int(r.label), box, true, k >= kNear});
+      behindAll.push_back({int(r.group), int(r.label), box, true, k >= kNear});
     } else {
       s.kind = kOut;
+      s.hidden = false;
       ++p.leftOut;
     }
   }
-  p.result.insert(p.result.end(), behind.begin(), behind.end());
+}
+
+// A label whose object holds a mark carrying a count (a thinned wreck flag's
+// name with its "+N") is not drawn while another label covers that mark: the
+// count goes with its flag. It keeps its place (the others stay where they
+// are) and counts as left out.
+void CLabelLayout::Impl::HideCoveredCounts(Pass& p) {
+  size_t kept = 0;
+  for (size_t i = 0; i < p.result.size(); ++i) {
+    const Placed placedLabel = p.result[i];
+    LabelState& s = groups[size_t(placedLabel.group)]->labels[size_t(placedLabel.label)];
+    const CLabelPlacer::Label& label =
+        p.LabelOf({uint32_t(placedLabel.group), uint32_t(placedLabel.label)});
+    const CRect& own = label.object;
+    // Its mark: a counted one whose box is its object's (give or take the
+    // few pixels of the point it stands for).
+    const bool hidden = symbols.Overlaps(own, [&](const CBoxGrid::Entry& e) {
+      return (e.tag & kTagCounted) && Contains(own, e.box) && Contains(Grown(e.box, 4), own) &&
+             placed.Overlaps(e.box, [&](const CBoxGrid::Entry& o) { return o.who != &s; });
+    });
+    if (hidden != s.hidden) ChangeInk(p, label, s.box, s.k);
+    s.hidden = hidden;
+    if (hidden) {
+      ++p.leftOut;
+      continue;
+    }
+    p.result[kept++] = placedLabel;
+  }
+  p.result.resize(kept);
 }

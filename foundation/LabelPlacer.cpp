@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -18,26 +19,46 @@ bool Overlaps(const CRect& a, const CRect& b) {
 
 }  // namespace
 
-void DrawLabelLeader(CDC* dc, const CRect& object, const CRect& box, COLORREF colour) {
-  const CPoint a((object.left + object.right) / 2, (object.top + object.bottom) / 2);
-  const CPoint b(std::clamp<int>(a.x, box.left, box.right - 1),
-                 std::clamp<int>(a.y, box.top, box.bottom - 1));
+void LabelLeader(const CRect& object, const CRect& box, CPoint* from, CPoint* to) {
+  using Wide = int64_t;
+  const Wide ax = (Wide(object.left) + object.right) / 2,
+             ay = (Wide(object.top) + object.bottom) / 2;
+  const Wide bx = std::clamp<Wide>(ax, box.left, std::max<Wide>(box.left, Wide(box.right) - 1));
+  const Wide by = std::clamp<Wide>(ay, box.top, std::max<Wide>(box.top, Wide(box.bottom) - 1));
   // Where the line leaves the object's box.
-  auto leave = [](const CRect& r, CPoint from, const CPoint& to) {
-    const double dx = to.x - from.x, dy = to.y - from.y;
-    double t = 1;
-    if (dx > 0) t = std::min(t, (r.right - from.x) / dx);
-    if (dx < 0) t = std::min(t, (r.left - from.x) / dx);
-    if (dy > 0) t = std::min(t, (r.bottom - from.y) / dy);
-    if (dy < 0) t = std::min(t, (r.top - from.y) / dy);
-    t = std::clamp(t, 0.0, 1.0);
-    return CPoint(from.x + int(std::lround(dx * t)), from.y + int(std::lround(dy * t)));
-  };
-  const CPoint start = leave(object, a, b);
+  const double dx = double(bx - ax), dy = double(by - ay);
+  double t = 1;
+  if (dx > 0) t = std::min(t, (object.right - double(ax)) / dx);
+  if (dx < 0) t = std::min(t, (object.left - double(ax)) / dx);
+  if (dy > 0) t = std::min(t, (object.bottom - double(ay)) / dy);
+  if (dy < 0) t = std::min(t, (object.top - double(ay)) / dy);
+  t = std::clamp(t, 0.0, 1.0);
+  *from = CPoint(int(ax + std::llround(dx * t)), int(ay + std::llround(dy * t)));
+  *to = CPoint(int(bx), int(by));
+}
+
+double LabelLeaderLength(const CRect& object, const CRect& box) {
+  CPoint a, b;
+  LabelLeader(object, box, &a, &b);
+  return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+}
+
+void DrawLabelLeader(CDC* dc, const CRect& object, const CRect& box, COLORREF colour) {
+  CPoint start, end;
+  LabelLeader(object, box, &start, &end);
   const CPen old = dc->SelectPen(CPen(PS_SOLID, 1, colour));
   dc->MoveTo(start);
-  dc->LineTo(b);
+  dc->LineTo(end);
   dc->SelectPen(old);
+}
+
+double CLabelPlacer::LongestLeader(const CRect& preferred) {
+  // Four of the layout's nearest rings (each half a label's height and a
+  // gap beyond the one before): the gap and twice the label's height and
+  // two gaps.
+  constexpr int kGap = 2;
+  const double h = std::max(8.0, double(preferred.bottom) - preferred.top);
+  return kGap + 2 * (h + 2 * kGap);
 }
 
 CLabelPlacer* CLabelPlacer::Current() { return g_current; }

@@ -14,7 +14,16 @@
 //    picture's edge would cut is not free; a label whose object and place
 //    both lie outside draws nothing);
 //  - a figure also tries rings of places further out, and one placed there
-//    is joined to its object by a short leader line;
+//    is joined to its object by a short leader line that runs across no
+//    vital symbol (the own vessel, a target, a point of the route being
+//    sailed). Its leader stays short (LongestLeader): a figure that finds
+//    no free place that near takes one on a background before any name is
+//    placed, so that the names give way to it, and only where even that
+//    finds none does it go further out (and, where every leader would run
+//    across a vital symbol, takes the first place otherwise free: a figure
+//    is never left out for its leader);
+//  - a label whose object is a mark carrying a count (a thinned wreck
+//    flag's "+N") is not drawn while another label covers that mark;
 //  - a label that finds no free place is drawn after all the others, on a
 //    background, where it covers no label and no symbol that must stay
 //    clear (waypoints, targets, the own vessel; a mark that gives way, such
@@ -56,7 +65,12 @@ enum LabelPriority {
 // the targets and the route being sailed are vital and drawn over every
 // mark that gives way (wreck flags, tidal diamonds and ports, notes), which
 // is drawn under them or thinned.
+// A mark that gives way and stands for others (a thinned wreck flag that
+// carries the count of those under it) is one of them; where a figure or a
+// label of the route being sailed covers it, its own label (its count) is
+// not drawn, so that a count never stands beside nothing.
 enum SymbolImportance {
+  SYMBOL_COUNTED_MARK = -2,
   SYMBOL_GIVES_WAY = -1,
   SYMBOL_ORDINARY = 0,
   SYMBOL_VITAL = 1,
@@ -149,9 +163,15 @@ class CLabelPlacer {
   size_t LeftOut() const { return m_leftOut; }
 
   // The places tried for a label of that size beside that object, in order:
-  // the preferred box first (a figure's further out after those).
+  // the preferred box first (a figure's further out after those, the
+  // shortest leader first).
   static std::vector<CRect> Candidates(const CRect& object, const CRect& preferred, int gap,
                                        bool figure = false);
+  // The longest leader of a figure of that size placed while the labels
+  // ranked after it keep their places: about twice the label's height and
+  // some gaps (some 60-80 pixels for a tidal stream's set and drift on
+  // screen).
+  static double LongestLeader(const CRect& preferred);
 
   // The symbols and labels a layer handed in, to hand in again when the
   // layer's drawing is kept and not done anew.
@@ -268,7 +288,10 @@ bool PlaceOrDrawLabel(CDC* dc, int priority, const CRect& object, const CRect& p
 constexpr int kLabelRoom = 1024;
 bool LabelsMayMatter(const CDC* dc, const CRect& object, size_t textLength, int fontHeight);
 // The short line from a figure's object to the place further out it took
-// (box): from the object's edge towards the box's nearest point.
+// (box): from where the line from the object's middle towards the box's
+// nearest point leaves the object, to that point; its length.
+void LabelLeader(const CRect& object, const CRect& box, CPoint* from, CPoint* to);
+double LabelLeaderLength(const CRect& object, const CRect& box);
 void DrawLabelLeader(CDC* dc, const CRect& object, const CRect& box, COLORREF colour);
 // A symbol's box for the current placer (nothing without one).
 void AddLabelObstacle(const CRect& box, bool keepClear = true, int importance = SYMBOL_ORDINARY);

@@ -4,7 +4,8 @@
 // circle, tidal diamonds, wrecks and the passage plan; over all of them what
 // moves (the active waypoint's flash, targets, the track, the vessel). A
 // screen paint, the kept picture (KeptLayerPicture.h) and a print all go
-// through the table; a new layer is one row.
+// through the table, paper in the screen's order (what gives way on screen
+// gives way on paper, the vessel last); a new layer is one row.
 //
 // Each row draws from the scene the view hands it (ChartScene.h): the
 // program's objects and the chart they are placed on, never the view.
@@ -193,22 +194,25 @@ std::vector<int> TheVessel(const tagChartScene&) {
 // --- how the layers print: each with its print options' choice and the
 // print scaling of its kind of object
 
+// A layer the print options leave off paper.
+constexpr int kLeftOff = CZARNView::ChartLayer::kNotShown;
+
 int PrintDividers(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.dividers) return 1;
+  if (!o.dividers) return kLeftOff;
   SetDividerPrintScaling(scene.objects, false, o.labelMode);
   PrintScaling reset(&ResetDividerPrintScaling);
   return scene.document->GetDividerList().Draw(dc, scene.objects, false);
 }
 
 int PrintBoundaries(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.boundaries) return 1;
+  if (!o.boundaries) return kLeftOff;
   SetBoundaryPrintScaling(scene.objects, false, o.labelMode);
   PrintScaling reset(&ResetBoundaryPrintScaling);
   return scene.lists.boundaries.Draw(dc, scene.objects, false);
 }
 
 int PrintEbls(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.ebls) return 1;
+  if (!o.ebls) return kLeftOff;
   const tagXY position = scene.vesselPosition;
   SetEBLPrintScaling(scene.objects, false);
   PrintScaling reset(&ResetEBLPrintScaling);
@@ -216,14 +220,14 @@ int PrintEbls(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o
 }
 
 int PrintWaypoints(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.waypoints) return 1;
+  if (!o.waypoints) return kLeftOff;
   SetWaypointPrintScaling(scene.objects, false);
   PrintScaling reset(&ResetWaypointPrintScaling);
   return scene.lists.waypoints.Print(dc, scene.objects, false, o.labelMode);
 }
 
 int PrintRoutes(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.routes) return 1;
+  if (!o.routes) return kLeftOff;
   SetWaypointPrintScaling(scene.objects, false);
   PrintScaling reset(&ResetWaypointPrintScaling);
   return scene.lists.routes.Print(dc, scene.objects, false, o.labelMode);
@@ -232,15 +236,15 @@ int PrintRoutes(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions&
 // On paper with the routes.
 int PrintPassagePlan(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o) {
   CPassagePlan* plan = scene.passagePlan;
-  if (!o.routes || !plan) return 1;
+  if (!o.routes || !plan) return kLeftOff;
   SetPassagePlanPrintScaling(scene.objects, false);
   PrintScaling reset(&ResetPassagePlanPrintScaling);
   return plan->Draw(dc, scene.objects, false);
 }
 
 int PrintAisTargets(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.targets) return 1;
   CAis* ais = &scene.ais;
+  if (!o.targets || ais->GetNoTargets() == 0) return kLeftOff;
   SetTargetPrintScaling(scene.objects, 0);
   const int active = ais->GetActiveTargetIndex();
   for (int i = 0; i < ais->GetNoTargets(); ++i)
@@ -251,7 +255,7 @@ int PrintAisTargets(const tagChartScene& scene, CDC* dc, const tagChartPrintOpti
 }
 
 int PrintTrack(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.vesselTrack) return 1;
+  if (!o.vesselTrack) return kLeftOff;
   const tagXY position = scene.vesselPosition;
   CVesselTrack* track = &scene.lists.track;
   track->SetPrintScaling(scene.objects, false);
@@ -263,16 +267,15 @@ int PrintTrack(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& 
 // The tidal streams on paper: the diamonds with their arrows and set and
 // drift as the screen shows them, at the page's pixel scaling.
 int PrintTidalStreams(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.tidalStreams) return 1;
+  if (!o.tidalStreams) return kLeftOff;
   CChartObjectDoc* chart = scene.objects;
   const double scale =
       std::max(1.0, (chart->GetPrintPixelScalingX() + chart->GetPrintPixelScalingY()) / 2);
-  const int result = DrawDiamondRecords(dc, &scene.tidalDiamonds, chart, scale);
-  return result == CZARNView::ChartLayer::kNotShown ? 1 : result;
+  return DrawDiamondRecords(dc, &scene.tidalDiamonds, chart, scale);
 }
 
 int PrintVessel(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& o) {
-  if (!o.vessel) return 1;
+  if (!o.vessel) return kLeftOff;
   CVessel* vessel = &scene.vessel;
   CChartObjectDoc* chart = scene.objects;
   const uint8_t anchor = vessel->GetShowAnchorAlarm();
@@ -313,21 +316,15 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .stratum = Stratum::kLower,
        .draw = [](const tagChartScene& scene, CDC* dc,
                   int) { return scene.document->GetDividerList().Draw(dc, scene.objects, false); },
-       .print = PrintDividers,
-       .printOrder = 5},
+       .print = PrintDividers},
       {.name = "boundaries",
        .stratum = Stratum::kLower,
        .draw = [](const tagChartScene& scene, CDC* dc,
                   int) { return scene.lists.boundaries.Draw(dc, scene.objects, false); },
-       .print = PrintBoundaries,
-       .printOrder = 4},
+       .print = PrintBoundaries},
       // Drawn on every paint: while an EBL is drawn the upper layers are not
       // kept.
-      {.name = "ebls",
-       .stratum = Stratum::kBetween,
-       .draw = DrawEbls,
-       .print = PrintEbls,
-       .printOrder = 6},
+      {.name = "ebls", .stratum = Stratum::kBetween, .draw = DrawEbls, .print = PrintEbls},
       // Above the EBLs and under every waypoint, route, target and the
       // vessel: the marks that give way where symbols crowd.
       {.name = "tidal ports",
@@ -360,19 +357,16 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .stratum = Stratum::kUpper,
        .draw = DrawWaypoints,
        .read = ReadWaypoints,
-       .print = PrintWaypoints,
-       .printOrder = 1},
+       .print = PrintWaypoints},
       {.name = "routes",
        .stratum = Stratum::kUpper,
        .draw = DrawRoutes,
        .read = ReadRoutes,
-       .print = PrintRoutes,
-       .printOrder = 2},
+       .print = PrintRoutes},
       {.name = "passage plan",
        .stratum = Stratum::kUpper,
        .draw = DrawPassagePlan,
-       .print = PrintPassagePlan,
-       .printOrder = 3},
+       .print = PrintPassagePlan},
       // What moves, thing by thing over the kept picture.
       {.stratum = Stratum::kMoving,
        .draw = [](const tagChartScene& scene, CDC* dc,
@@ -383,26 +377,20 @@ std::vector<CZARNView::ChartLayer> CZARNView::BuiltInLayers() {
        .draw = DrawAisTargetThing,
        .read = ReadAisTargetThing,
        .things = AisTargetIndexes,
-       .print = PrintAisTargets,
-       .printOrder = 9},
+       .print = PrintAisTargets},
       {.name = "arpa targets",
        .stratum = Stratum::kMoving,
        .draw = DrawArpaTargetThing,
        .read = ReadArpaTargetThing,
        .things = ArpaTargetSlots,
        .printed = false},
-      {.name = "vessel track",
-       .stratum = Stratum::kMoving,
-       .draw = DrawTrack,
-       .print = PrintTrack,
-       .printOrder = 7},
+      {.name = "vessel track", .stratum = Stratum::kMoving, .draw = DrawTrack, .print = PrintTrack},
       {.name = "vessel",
        .stratum = Stratum::kMoving,
        .draw = DrawVessel,
        .things = TheVessel,
        .namedWhenEmpty = false,
-       .print = PrintVessel,
-       .printOrder = 8},
+       .print = PrintVessel},
   };
 }
 

@@ -219,6 +219,7 @@ class CZARNView : public CMapolinView {
   int m_wheelSum = 0;
 
   std::vector<std::string> m_drawnLayers;
+  std::vector<std::string> m_printedLayers;
   std::unique_ptr<CLabelPlacer> m_labelPlacer;
   // Places the labels of screen paints, again in part after a change.
   std::unique_ptr<CLabelLayout> m_labelLayout;
@@ -231,9 +232,13 @@ class CZARNView : public CMapolinView {
   // stratum together, strata in order): what screen paints, the kept
   // picture and prints draw. A new layer is a new row.
   static std::vector<ChartLayer>& Layers();
-  // Prints every layer the table prints, in print order, with the options'
-  // choices: 1, or the result of the first that failed.
+  // Prints every layer the table prints, in the table's order (the
+  // screen's), with the options' choices: 1, or the result of the first
+  // that failed.
   int PrintLayers(CDC* dc, const tagChartPrintOptions& options);
+  // The layers the last print of this view put on paper, by name, in the
+  // order printed.
+  const std::vector<std::string>& GetPrintedLayers() const { return m_printedLayers; }
 
  private:
   static std::vector<ChartLayer> BuiltInLayers();

@@ -160,23 +160,27 @@ tagChartScene CZARNView::Scene() {
 }
 
 int CZARNView::PrintLayers(CDC* dc, const tagChartPrintOptions& options) {
+  // On paper in the screen's order, so that what gives way on screen gives
+  // way on paper too and the own vessel stands over everything.
+  m_printedLayers.clear();
   const std::vector<ChartLayer>& table = Layers();
-  std::vector<size_t> rows;
-  for (size_t row = 0; row < table.size(); ++row)
-    if (table[row].printed) rows.push_back(row);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [&](size_t a, size_t b) { return table[a].printOrder < table[b].printOrder; });
-  for (size_t row : rows) {
+  for (size_t row = 0; row < table.size(); ++row) {
     const ChartLayer& layer = table[row];
+    if (!layer.printed) continue;
     int result = 1;
     if (layer.print) {
       result = layer.print(Scene(), dc, options);
+      if (result != ChartLayer::kNotShown && layer.name) m_printedLayers.push_back(layer.name);
     } else if (layer.stratum == Stratum::kMoving) {
+      bool any = false;
       for (const MovingThing& thing : MovingThings())
-        if (size_t(thing.layer) == row && result == 1) result = DrawMovingThing(dc, thing);
+        if (size_t(thing.layer) == row && result == 1) {
+          result = DrawMovingThing(dc, thing);
+          any = true;
+        }
+      if ((any || layer.namedWhenEmpty) && layer.name) m_printedLayers.push_back(layer.name);
     } else {
-      std::vector<std::string> names;
-      DrawLayer(dc, row, names, result);
+      DrawLayer(dc, row, m_printedLayers, result);
     }
     if (result != 1 && result != ChartLayer::kNotShown) return result;
   }

@@ -21,8 +21,6 @@ struct CZARNView::ChartLayer {
   // A draw's answer for a layer not shown now (drawn without fault, not
   // named among the layers drawn).
   static constexpr int kNotShown = INT_MIN;
-  // Printed after the layers that give their place in a print.
-  static constexpr int kPrintLast = INT_MAX;
 
   // How the layers drawn name it (none: never named).
   const char* name = nullptr;
@@ -38,11 +36,11 @@ struct CZARNView::ChartLayer {
   // A moving layer is named even when it has nothing to draw.
   bool namedWhenEmpty = true;
 
-  // How a print draws it (none: as on screen): 1 or the failure that ends
-  // the print; printed false leaves it off paper.
+  // How a print draws it (none: as on screen): 1, kNotShown when the
+  // options leave it off or it has nothing to print, or the failure that
+  // ends the print; printed false leaves it off paper. Paper stacks the
+  // layers as the screen does: in the table's order.
   std::function<int(const tagChartScene& scene, CDC* dc, const tagChartPrintOptions& options)>
       print;
   bool printed = true;
-  // Its place among the layers on paper (lowest first; ties in table order).
-  int printOrder = kPrintLast;
 };

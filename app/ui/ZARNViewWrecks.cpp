@@ -198,8 +198,9 @@ bool CZARNView::DrawWrecks(CDC* dc) {
                        CChartIcon::m_Size.cy, hot.x, hot.y, 0, 1);
     }
     // No name covers a flag; a figure or a label of the route being sailed
-    // that finds no free place may, on its background.
-    AddLabelObstacle(s.box, true, SYMBOL_GIVES_WAY);
+    // that finds no free place may, on its background. A flag that stands
+    // for others is then covered together with its count.
+    AddLabelObstacle(s.box, true, s.joined > 0 ? SYMBOL_COUNTED_MARK : SYMBOL_GIVES_WAY);
     // A flag that others gave way to says how many more stand there.
     int labelMode = int(list->GetLabelMode());
     std::string text = s.wreck->GetName();

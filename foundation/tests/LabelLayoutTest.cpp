@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -71,10 +72,48 @@ CRect Grown(CRect r, int by) {
   return r;
 }
 
-// The greedy placement written out plainly: every label, grown by its
-// margin, against every label placed before it; every label against every
-// symbol and the picture's edge (when the picture is given, a place not
-// wholly inside it is taken only when the label's object lies outside too).
+// Whether the segment from a to b meets the box's pixels: an end inside
+// them, or the segment crossing or touching one of their four edges.
+bool Crosses(const CPoint& a, const CPoint& b, const CRect& box) {
+  const long long l = box.left, r = box.right - 1, t = box.top, d = box.bottom - 1;
+  auto inside = [&](const CPoint& p) { return p.x >= l && p.x <= r && p.y >= t && p.y <= d; };
+  if (inside(a) || inside(b)) return true;
+  auto turn = [](long long ax, long long ay, long long bx, long long by, long long cx,
+                 long long cy) {
+    const long long v = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+  };
+  auto onSegment = [](long long ax, long long ay, long long bx, long long by, long long px,
+                      long long py) {
+    return std::min(ax, bx) <= px && px <= std::max(ax, bx) && std::min(ay, by) <= py &&
+           py <= std::max(ay, by);
+  };
+  const long long corners[5][2] = {{l, t}, {r, t}, {r, d}, {l, d}, {l, t}};
+  for (int e = 0; e < 4; ++e) {
+    const long long px = corners[e][0], py = corners[e][1];
+    const long long qx = corners[e + 1][0], qy = corners[e + 1][1];
+    const int d1 = turn(px, py, qx, qy, a.x, a.y), d2 = turn(px, py, qx, qy, b.x, b.y);
+    const int d3 = turn(a.x, a.y, b.x, b.y, px, py), d4 = turn(a.x, a.y, b.x, b.y, qx, qy);
+    if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+    if ((d1 == 0 && onSegment(px, py, qx, qy, a.x, a.y)) ||
+        (d2 == 0 && onSegment(px, py, qx, qy, b.x, b.y)) ||
+        (d3 == 0 && onSegment(a.x, a.y, b.x, b.y, px, py)) ||
+        (d4 == 0 && onSegment(a.x, a.y, b.x, b.y, qx, qy)))
+      return true;
+  }
+  return false;
+}
+
+// The greedy placement written out plainly: the labels up to the figures'
+// rank first, free places then on a background, then the others the same
+// way; every label, grown by its margin, against every label placed before
+// it; every label against every symbol and the picture's edge (when the
+// picture is given, a place not wholly inside it is taken only when the
+// label's object lies outside too); a figure's places further out only
+// where its leader runs across no vital symbol, and only as long as the
+// longest leader allows before it tries them on a background (where all
+// those fail, any place otherwise free); the label of a counted mark that
+// another label covers is not drawn.
 std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& picture,
                          size_t* leftOut) {
   struct Item {
@@ -96,53 +135,97 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
   std::vector<CRect> placed;
   std::vector<const Label*> named;
   std::vector<Spot> free, behind;
-  std::vector<Item> crowded;
-  auto blocked = [&](const CRect& c, const Label& l, bool keepClearOnly) {
+  auto blocked = [&](const CRect& c, const Label& l, bool keepClearOnly, bool further) {
     if (!picture.IsRectEmpty() && !Inside(picture, c) &&
         (Overlap(picture, c) || Overlap(picture, l.object)))
       return true;
     for (const CRect& p : placed)
       if (Overlap(p, Grown(c, l.margin))) return true;
-    for (const Symbol& s : symbols)
-      if ((s.keepClear || !keepClearOnly) && Overlap(s.box, c) && !Inside(l.object, s.box))
-        return true;
+    const bool outranks =
+        l.priority == LABEL_PRIORITY_FIGURE || l.priority == LABEL_PRIORITY_ACTIVE_ROUTE;
+    for (const Symbol& s : symbols) {
+      if (Inside(l.object, s.box)) continue;
+      const bool givesWay = s.importance == SYMBOL_GIVES_WAY || s.importance == SYMBOL_COUNTED_MARK;
+      const bool mayCover = keepClearOnly && (!s.keepClear || (outranks && givesWay));
+      if (!mayCover && Overlap(s.box, c)) return true;
+    }
+    if (further) {
+      CPoint a, b;
+      LabelLeader(l.object, c, &a, &b);
+      for (const Symbol& s : symbols)
+        if (s.importance == SYMBOL_VITAL && !Inside(l.object, s.box) && Crosses(a, b, s.box))
+          return true;
+    }
     return false;
   };
-  for (const Item& it : items) {
-    const Label& l = *it.l;
-    if (!l.text.empty()) {
-      const bool twin = std::any_of(named.begin(), named.end(), [&](const Label* o) {
-        return o->text == l.text && o->object == l.object;
-      });
-      if (twin) continue;
-      named.push_back(&l);
-    }
-    bool found = false;
-    for (const CRect& c :
-         CLabelPlacer::Candidates(l.object, l.preferred, 2, l.priority == LABEL_PRIORITY_FIGURE)) {
-      if (blocked(c, l, false)) continue;
-      placed.push_back(c);
-      free.push_back({it.group, it.label, c, false});
-      found = true;
-      break;
-    }
-    if (!found) crowded.push_back(it);
-  }
+  const auto head = std::partition_point(items.begin(), items.end(), [](const Item& it) {
+    return it.l->priority <= LABEL_PRIORITY_FIGURE;
+  });
   *leftOut = 0;
-  for (const Item& it : crowded) {
-    bool found = false;
-    for (const CRect& c : CLabelPlacer::Candidates(it.l->object, it.l->preferred, 2,
-                                                   it.l->priority == LABEL_PRIORITY_FIGURE)) {
-      if (blocked(c, *it.l, true)) continue;
-      placed.push_back(c);
-      behind.push_back({it.group, it.label, c, true});
-      found = true;
-      break;
+  for (const auto& [from, to] : {std::pair(items.begin(), head), std::pair(head, items.end())}) {
+    std::vector<Item> crowded;
+    for (auto it = from; it != to; ++it) {
+      const Label& l = *it->l;
+      if (!l.text.empty()) {
+        const bool twin = std::any_of(named.begin(), named.end(), [&](const Label* o) {
+          return o->text == l.text && o->object == l.object;
+        });
+        if (twin) continue;
+        named.push_back(&l);
+      }
+      const bool figure = l.priority == LABEL_PRIORITY_FIGURE;
+      const std::vector<CRect> places = CLabelPlacer::Candidates(l.object, l.preferred, 2, figure);
+      bool found = false;
+      for (size_t k = 0; k < places.size() && !found; ++k) {
+        const CRect& c = places[k];
+        if (k >= 9 && LabelLeaderLength(l.object, c) > CLabelPlacer::LongestLeader(l.preferred))
+          continue;
+        if (blocked(c, l, false, k >= 9)) continue;
+        placed.push_back(c);
+        free.push_back({it->group, it->label, c, false});
+        found = true;
+      }
+      if (!found) crowded.push_back(*it);
     }
-    if (!found) ++*leftOut;
+    for (const Item& it : crowded) {
+      const std::vector<CRect> places = CLabelPlacer::Candidates(
+          it.l->object, it.l->preferred, 2, it.l->priority == LABEL_PRIORITY_FIGURE);
+      bool found = false;
+      // A figure whose every leader runs across a vital symbol takes the
+      // first place that is otherwise free.
+      const bool figure = it.l->priority == LABEL_PRIORITY_FIGURE;
+      for (const bool leaderRule : {true, false}) {
+        if (!leaderRule && (found || !figure)) break;
+        for (size_t k = 0; k < places.size() && !found; ++k) {
+          if (blocked(places[k], *it.l, true, leaderRule && k >= 9)) continue;
+          placed.push_back(places[k]);
+          behind.push_back({it.group, it.label, places[k], true});
+          found = true;
+        }
+      }
+      if (!found) ++*leftOut;
+    }
   }
   free.insert(free.end(), behind.begin(), behind.end());
-  return free;
+  // A label whose object holds a counted mark that another label covers is
+  // not drawn.
+  std::vector<Spot> shown;
+  for (size_t i = 0; i < free.size(); ++i) {
+    const Label& l = groups[size_t(free[i].group)].labels[size_t(free[i].label)];
+    bool hidden = false;
+    for (const Symbol& s : symbols) {
+      if (s.importance != SYMBOL_COUNTED_MARK || !Inside(l.object, s.box) ||
+          !Inside(Grown(s.box, 4), l.object))
+        continue;
+      for (size_t j = 0; j < free.size(); ++j)
+        hidden = hidden || (j != i && Overlap(free[j].box, s.box));
+    }
+    if (hidden)
+      ++*leftOut;
+    else
+      shown.push_back(free[i]);
+  }
+  return shown;
 }
 
 // Random scenes over a small area, crowded enough that many labels are
@@ -182,6 +265,15 @@ class SceneMaker {
     l.margin = Chance(50) ? 0 : Pick(1, 8);
     return l;
   }
+  // How a symbol of a layer stands among the others: mostly ordinary, some
+  // vital (no leader runs across them), some marks that give way (a figure
+  // or a label of the route being sailed may cover them on a background)
+  // and some that stand for others (no label covers them).
+  int Importance() {
+    const int kind = Pick(0, 9);
+    return kind == 0 ? SYMBOL_VITAL
+                     : (kind == 1 ? SYMBOL_GIVES_WAY : (kind == 2 ? SYMBOL_COUNTED_MARK : 0));
+  }
   // A layer of labels of mixed priorities, most beside a symbol of theirs,
   // some named as a label of another layer for the same object.
   SceneGroup Layer() {
@@ -201,7 +293,7 @@ class SceneMaker {
       } else if (Chance(50)) {
         text = "L" + std::to_string(Pick(0, 40));
       }
-      if (Chance(70)) g.symbols.push_back({object, Chance(60)});
+      if (Chance(70)) g.symbols.push_back({object, Chance(60), Importance()});
       if (Chance(10)) {  // a leg's box: covered only by labels on a background
         const int x = Pick(0, m_size), y = Pick(0, m_size);
         g.symbols.push_back({CRect(x, y, x + Pick(0, 60), y + Pick(0, 60)), false});
@@ -222,7 +314,7 @@ class SceneMaker {
     SceneGroup g;
     g.key = NewKey();
     const CRect object = Object();
-    g.symbols.push_back({object, true});
+    g.symbols.push_back({object, true, Chance(60) ? SYMBOL_VITAL : SYMBOL_ORDINARY});
     g.labels.push_back(MakeLabel(LABEL_PRIORITY_TARGET, object,
                                  Chance(30) ? "T" + std::to_string(Pick(0, 3)) : ""));
     return g;
@@ -328,7 +420,7 @@ TEST(LabelLayout, PlacingAgainWithReuseEqualsPlacingAfresh) {
       CLabelPlacer placer;
       placer.SetPicture(make.Picture());
       for (const SceneGroup& g : scene) {
-        for (const Symbol& s : g.symbols) placer.AddSymbol(s.box, s.keepClear);
+        for (const Symbol& s : g.symbols) placer.AddSymbol(s.box, s.keepClear, s.importance);
         for (const Label& l : g.labels) placer.AddLabel(l);
       }
       placer.Flush(&dc, RGB(255, 255, 255));

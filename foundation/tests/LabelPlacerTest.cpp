@@ -407,7 +407,8 @@ TEST(LabelPlacer, AFigureWithNoPlaceBesideItsObjectTakesOneFurtherOutWithALeader
 // Marks that give way (wreck flags, tidal diamonds and ports) keep names off
 // them even on a background, but the labels of the route being sailed may
 // stand over them there; the route being sailed claims its places before
-// the targets.
+// the targets. A flag that carries a count, covered so, takes its label
+// (the count) with it.
 TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
   const CRect object(100, 100, 110, 110);
   const struct {
@@ -420,6 +421,9 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
       {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_GIVES_WAY, true},
       {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_VITAL, false},
       {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_ORDINARY, false},
+      // A flag that stands for others and carries their count.
+      {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_COUNTED_MARK, true},
+      {LABEL_PRIORITY_TARGET, SYMBOL_COUNTED_MARK, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("priority " + std::to_string(c.priority) + " importance " +
@@ -436,6 +440,30 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
     if (c.drawn) EXPECT_TRUE(placer.Drawn()[0].background);
   }
 
+  // A counted flag on the only place the route's label may take: its own
+  // label beside it shows until the route's label covers the flag.
+  for (const bool route : {false, true}) {
+    SCOPED_TRACE(route ? "with the route's label" : "alone");
+    CLabelPlacer placer;
+    RecordingDC dc(400, 400, 96, 96, true);
+    std::vector<std::string> order;
+    const std::vector<CRect> places = CLabelPlacer::Candidates(object, CRect(95, 112, 115, 122), 2);
+    for (size_t i = 1; i < places.size(); ++i)
+      if (!Overlap(places[i], places[0])) placer.AddSymbol(places[i], true);
+    const CRect flag = places[0];
+    placer.AddSymbol(flag, true, SYMBOL_COUNTED_MARK);
+    CLabelPlacer::Label count;
+    count.priority = LABEL_PRIORITY_WRECK;
+    count.object = flag;
+    count.preferred = CRect(flag.right + 40, flag.top, flag.right + 70, flag.bottom);
+    count.draw = [&order](CDC*, const CRect&) { order.push_back("+53"); };
+    placer.AddLabel(count);
+    if (route) placer.AddLabel(Below(100, 100, LABEL_PRIORITY_ACTIVE_ROUTE, &order, "route"));
+    placer.Flush(&dc, RGB(255, 255, 255));
+    EXPECT_EQ(order, route ? std::vector<std::string>{"route"} : std::vector<std::string>{"+53"});
+    EXPECT_EQ(placer.LeftOut(), route ? 1u : 0u);
+  }
+
   // One place for two: the route being sailed takes it.
   CLabelPlacer placer;
   RecordingDC dc(400, 400, 96, 96, true);
@@ -449,4 +477,86 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
   ASSERT_FALSE(order.empty());
   EXPECT_EQ(order[0], "route");
   EXPECT_EQ(placer.Drawn()[0].box, places[0]);
+}
+
+// A figure stays near its object: where every place within the longest
+// leader is under a mark that gives way or a leg while places further out
+// are free, it stands near on a background, and a name that wanted that
+// place gives way to it. Where the places near are under symbols no label
+// covers, it goes further out, its leader running across no vital symbol
+// (a target between it and its object).
+TEST(LabelPlacer, AFigureStaysNearItsObjectAndItsLeaderCrossesNoTarget) {
+  const CRect object(195, 195, 205, 205);
+  const CRect preferred(190, 207, 210, 217);
+  const std::vector<CRect> places = CLabelPlacer::Candidates(object, preferred, 2, true);
+  const double longest = CLabelPlacer::LongestLeader(preferred);
+  // The places further out come nearest first.
+  for (size_t k = 10; k < places.size(); ++k)
+    EXPECT_LE(LabelLeaderLength(object, places[k - 1]), LabelLeaderLength(object, places[k])) << k;
+  size_t near = 0;
+  while (near < places.size() && (near < 9 || LabelLeaderLength(object, places[near]) <= longest))
+    ++near;
+  ASSERT_GT(near, 9u);
+  ASSERT_LT(near, places.size());
+
+  for (const int importance : {SYMBOL_GIVES_WAY, SYMBOL_ORDINARY}) {
+    SCOPED_TRACE(importance == SYMBOL_GIVES_WAY ? "marks near" : "legs near");
+    CLabelPlacer placer;
+    RecordingDC dc(400, 400, 96, 96, true);
+    placer.SetPicture(CRect(0, 0, 400, 400));
+    std::vector<std::string> order;
+    // Marks (kept clear of names) or legs (covered on a background) over
+    // every place within the longest leader.
+    for (size_t k = 0; k < near; ++k)
+      placer.AddSymbol(places[k], importance == SYMBOL_GIVES_WAY, importance);
+    CLabelPlacer::Label figure = Below(195, 195, LABEL_PRIORITY_FIGURE, &order, "figure");
+    figure.preferred = preferred;
+    // A target's name whose only place is the figure's first.
+    CLabelPlacer::Label name = Below(300, 300, LABEL_PRIORITY_TARGET, &order, "name");
+    name.object = CRect(places[0].left, places[0].top - 1, places[0].left + 1, places[0].top);
+    name.preferred = places[0];
+    placer.AddLabel(name);
+    placer.AddLabel(figure);
+    placer.Flush(&dc, RGB(255, 255, 255));
+    const auto figureAt =
+        std::find_if(placer.Drawn().begin(), placer.Drawn().end(),
+                     [&](const CLabelPlacer::Placed& p) { return p.object == object; });
+    ASSERT_NE(figureAt, placer.Drawn().end()) << "the figure is drawn";
+    const CLabelPlacer::Placed& placed = *figureAt;
+    EXPECT_EQ(placed.box, places[0]);
+    EXPECT_TRUE(placed.background);
+    EXPECT_LE(LabelLeaderLength(object, placed.box), longest);
+    for (const CLabelPlacer::Placed& other : placer.Drawn())
+      if (other.object != object) EXPECT_FALSE(Overlap(other.box, placed.box));
+  }
+
+  // Places near under waypoints; targets between the object and the
+  // nearest places further out, across their leaders (above the object,
+  // then above and to its right).
+  const CRect north(199, 181, 201, 194), east(206, 199, 219, 201);
+  for (const std::vector<CRect>& targets : {std::vector<CRect>{north}, {north, east}}) {
+    SCOPED_TRACE(std::to_string(targets.size()) + " targets");
+    CLabelPlacer placer;
+    RecordingDC dc(400, 400, 96, 96, true);
+    placer.SetPicture(CRect(0, 0, 400, 400));
+    std::vector<std::string> order;
+    for (size_t k = 0; k < 9; ++k) placer.AddSymbol(places[k], true);
+    for (const CRect& target : targets) placer.AddSymbol(target, true, SYMBOL_VITAL);
+    CLabelPlacer::Label figure = Below(195, 195, LABEL_PRIORITY_FIGURE, &order, "figure");
+    figure.preferred = preferred;
+    placer.AddLabel(figure);
+    placer.Flush(&dc, RGB(255, 255, 255));
+    ASSERT_EQ(placer.Drawn().size(), 1u);
+    const CLabelPlacer::Placed& placed = placer.Drawn()[0];
+    EXPECT_TRUE(placed.leader);
+    EXPECT_FALSE(placed.background);
+    EXPECT_LE(LabelLeaderLength(object, placed.box), longest);
+    CPoint a, b;
+    LabelLeader(object, placed.box, &a, &b);
+    for (const CRect& target : targets)
+      for (int i = 0; i <= 100; ++i)
+        EXPECT_FALSE(
+            target.PtInRect(CPoint(a.x + (b.x - a.x) * i / 100, a.y + (b.y - a.y) * i / 100)))
+            << "leader across the target " << target.left << "," << target.top;
+  }
 }

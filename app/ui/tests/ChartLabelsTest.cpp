@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -108,9 +109,14 @@ void AddScene(CMainFrame* frame) {
   vessel->SetPosition(At(455, 240));
 }
 
-// Every label drawn is clear of the others and of every symbol but its own.
+// Every label drawn is clear of the others and of every symbol but its own
+// (a figure that found no free place near its object may stand on a
+// background over a mark that gives way).
 void ExpectLabelsClear(const CLabelPlacer& placer, const char* palette, size_t atLeast = 50) {
   SCOPED_TRACE(palette);
+  std::vector<CRect> givesWay;
+  for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
+    if (r.importance < SYMBOL_ORDINARY) givesWay.push_back(r.box);
   const std::vector<CLabelPlacer::Placed>& drawn = placer.Drawn();
   // The route's seven names, its six leg labels and the targets' labels:
   // most of them find a place.
@@ -121,6 +127,9 @@ void ExpectLabelsClear(const CLabelPlacer& placer, const char* palette, size_t a
           << Text(drawn[i].box) << " over " << Text(drawn[j].box);
     for (const CRect& symbol : placer.KeepClearSymbols()) {
       if (Overlap(symbol, drawn[i].object)) continue;  // its own symbol
+      if (drawn[i].background &&
+          std::find(givesWay.begin(), givesWay.end(), symbol) != givesWay.end())
+        continue;
       EXPECT_FALSE(Overlap(drawn[i].box, symbol))
           << "label " << Text(drawn[i].box) << " over symbol " << Text(symbol);
     }
@@ -283,8 +292,10 @@ class PdfPrinting {
 };
 
 // Prints the chart window with every label and the overlays of the busy
-// scenes into prints/<name>; the print's result.
-int PrintWithEveryLabel(CMainFrame* frame, CZARNView* view, const std::string& name) {
+// scenes (and the tidal streams when asked) into prints/<name>; the print's
+// result.
+int PrintWithEveryLabel(CMainFrame* frame, CZARNView* view, const std::string& name,
+                        bool tidalStreams = false) {
   PdfPrinting pdf(300);
   pdf.To(testenv::MakeDir("prints") + name);
   tagChartPrintOptions* options = frame->GetPrintOptions();
@@ -292,6 +303,7 @@ int PrintWithEveryLabel(CMainFrame* frame, CZARNView* view, const std::string& n
   options->labelMode = 1;
   options->waypoints = options->routes = options->dividers = options->ebls = 1;
   options->vessel = options->anchorAlarms = options->targets = 1;
+  options->tidalStreams = tidalStreams ? 1 : 0;
   qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
   const int printed = view->PrintChart(1);
   *options = before;
@@ -715,7 +727,7 @@ void ExpectLabelsClearOfVitalSymbols(const CLabelPlacer& placer, const char* pal
   SCOPED_TRACE(palette);
   std::vector<CRect> givesWay;
   for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
-    if (r.importance == SYMBOL_GIVES_WAY) givesWay.push_back(r.box);
+    if (r.importance < SYMBOL_ORDINARY) givesWay.push_back(r.box);
   const std::vector<CLabelPlacer::Placed>& drawn = placer.Drawn();
   EXPECT_GE(drawn.size(), 30u) << placer.LeftOut() << " left out";
   for (size_t i = 0; i < drawn.size(); ++i) {
@@ -749,6 +761,81 @@ std::vector<std::string> RouteTexts(CZARNView* view) {
   return texts;
 }
 
+// The leaders of the drift figures placed further out: every one no longer
+// than longest pixels (0: measured only). The longest leader of a drift
+// figure and of any figure, and the number of drift figures' leaders that
+// run across a vital symbol (the vessel, a target, a point of the route
+// being sailed).
+struct Leaders {
+  double drift = 0, any = 0;
+  int across = 0;
+};
+Leaders ExpectShortLeaders(CMainFrame* frame, CZARNDoc* doc, const CLabelPlacer& placer,
+                           double longest) {
+  Leaders measured;
+  double& drift = measured.drift;
+  double& any = measured.any;
+  for (const CLabelPlacer::Placed& l : placer.Drawn()) {
+    if (!l.leader) continue;
+    CPoint a, b;
+    LabelLeader(l.object, l.box, &a, &b);
+    const double length = std::hypot(double(b.x - a.x), double(b.y - a.y));
+    any = std::max(any, length);
+    bool ofDiamond = false;
+    for (const TidalDiamondDef& rec : frame->Model().TidalDiamonds().Records()) {
+      CPoint p;
+      ofDiamond = ofDiamond || (doc->GeoToClient(rec.m_Position, &p, false) == 1 &&
+                                l.object.Width() > 8 && l.object.PtInRect(p));
+    }
+    if (!ofDiamond) continue;
+    drift = std::max(drift, length);
+    if (longest > 0)
+      EXPECT_LE(length, longest) << "leader of " << Text(l.box) << " from " << Text(l.object);
+    for (const CLabelPlacer::Ranked& r : placer.RankedSymbols()) {
+      const bool own = r.box.left >= l.object.left && r.box.right <= l.object.right &&
+                       r.box.top >= l.object.top && r.box.bottom <= l.object.bottom;
+      if (r.importance != SYMBOL_VITAL || own) continue;
+      const int steps = std::max(1, 4 * (std::abs(b.x - a.x) + std::abs(b.y - a.y)));
+      for (int i = 0; i <= steps; ++i) {
+        const CPoint p(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps);
+        if (r.box.PtInRect(p)) {
+          std::printf("leader of %s across %s\n", Text(l.box).c_str(), Text(r.box).c_str());
+          ++measured.across;
+          break;
+        }
+      }
+    }
+  }
+  return measured;
+}
+
+// A flag that stands for others (its label says "+N") shows together with
+// its count: a flag covered by another label (one of the route being sailed
+// or a figure that found no other place) has its own label taken with it.
+// The number of counted flags and of those covered.
+std::pair<size_t, size_t> ExpectCountsWithTheirFlags(const CLabelPlacer& placer) {
+  size_t counted = 0, covered = 0;
+  for (const CLabelPlacer::Ranked& r : placer.RankedSymbols()) {
+    if (r.importance != SYMBOL_COUNTED_MARK) continue;
+    ++counted;
+    auto holds = [&](const CRect& object) {
+      return r.box.left >= object.left && r.box.right <= object.right && r.box.top >= object.top &&
+             r.box.bottom <= object.bottom;
+    };
+    bool hidden = false, countShown = false;
+    for (const CLabelPlacer::Placed& l : placer.Drawn()) {
+      if (holds(l.object))
+        countShown = true;
+      else
+        hidden = hidden || Overlap(l.box, r.box);
+    }
+    covered += hidden ? 1 : 0;
+    EXPECT_FALSE(hidden && countShown)
+        << "the counted flag " << Text(r.box) << " is covered while its count shows";
+  }
+  return {counted, covered};
+}
+
 // Every diamond's set and drift is drawn (beside it or further out with a
 // leader), at every zoom.
 void ExpectEveryDriftFigure(CMainFrame* frame, CZARNDoc* doc, const CLabelPlacer& placer) {
@@ -768,9 +855,10 @@ void ExpectEveryDriftFigure(CMainFrame* frame, CZARNDoc* doc, const CLabelPlacer
 // With 784 wrecks round the vessel and 500 targets, by day and at Night, at
 // 1:1 to 1/5: the vessel, the targets and the route being sailed stand over
 // every wreck flag, diamond and port (the flags thinned where they crowd),
-// every drift figure is drawn, no label stands across the predictor or
-// over a symbol, and at 1:1 every name and leg label of the route being
-// sailed finds its place.
+// every drift figure is drawn near its diamond (no leader over 80 pixels or
+// across a target), no label stands across the predictor, over a symbol or
+// over a flag that carries a count, and at 1:1 every name and leg label of
+// the route being sailed finds its place.
 TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndDropsNoFigure) {
   // A chart wide enough for the view at 1/5, centred where the scene is.
   constexpr int kWide = 8000, kHigh = 5600;
@@ -798,6 +886,16 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndDropsNoFigure) {
       view->repaint();
       ExpectVitalSymbolsUncovered(placer, 784 + 5 + 5 + 3);
       ExpectEveryDriftFigure(frame, doc, placer);
+      // Near the diamond at 1/2 and 1/4, where the crowd is thickest round
+      // the diamonds (measured at every zoom).
+      const bool measured = zoom == ZOOM_LEVEL_10 || zoom == ZOOM_LEVEL_12;
+      const Leaders leaders = ExpectShortLeaders(frame, doc, placer, measured ? 80 : 0);
+      if (zoom == ZOOM_LEVEL_10) EXPECT_EQ(leaders.across, 0);
+      const auto [counted, covered] = ExpectCountsWithTheirFlags(placer);
+      std::printf(
+          "%s zoom %d: longest leader %.0f px (of any figure %.0f px), %d across a target, %zu "
+          "counted flags, %zu covered with their counts\n",
+          name, int(zoom), leaders.drift, leaders.any, leaders.across, counted, covered);
       ExpectNoLabelAcrossThePredictor(frame, doc, placer);
       ExpectLabelsClearOfVitalSymbols(placer, name);
       // A label standing in the picture stands wholly inside it (those of
@@ -862,7 +960,7 @@ TEST_F(ChartWindowFixture, CrowdedWreckFlagsAreThinnedWithACount) {
   // to.
   std::vector<CRect> flags;
   for (const CLabelPlacer::Ranked& r : view->GetLabelPlacer().RankedSymbols())
-    if (r.importance == SYMBOL_GIVES_WAY) flags.push_back(r.box);
+    if (r.importance < SYMBOL_ORDINARY) flags.push_back(r.box);
   ASSERT_GE(flags.size(), 3u);
   EXPECT_LT(flags.size(), 100u);
   for (size_t i = 0; i < flags.size(); ++i)
@@ -881,11 +979,14 @@ TEST_F(ChartWindowFixture, CrowdedWreckFlagsAreThinnedWithACount) {
   wrecks->RemoveAll();
 }
 
-// The busy picture on paper: with the route being sailed, the vessel's
-// predictor and 500 targets, no label stands over another, over a symbol or
-// across the predictor line, none is cut by the picture's edge, and the
-// vessel and the targets are printed as the symbols no label covers.
-TEST_F(ChartWindowFixture, ABusyPicturePrintsWithNoLabelOverASymbolOrThePredictor) {
+// The busy picture on paper, printed by day and at Night with the tidal
+// streams: the layers print in the screen's order (the marks that give way,
+// then the waypoints and routes, the targets, the vessel last), so that no
+// diamond is printed over the vessel, a target or a point of the route being
+// sailed; no label stands over another, over a symbol or across the
+// predictor line, none is cut by the picture's edge, and every drift figure
+// stands near its diamond with no leader across a target.
+TEST_F(ChartWindowFixture, ABusyPicturePrintsStackedAsOnScreenWithNoLabelOverASymbol) {
   CZARNDoc* doc = OpenBusyChart(8000, 5600, kViewWidth, kViewHeight);
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
@@ -895,22 +996,51 @@ TEST_F(ChartWindowFixture, ABusyPicturePrintsWithNoLabelOverASymbolOrThePredicto
   const tagXY centre = At(kViewWidth / 2, kViewHeight / 2);
   view->CentreOnPosition(&centre);
   qttest::ProcessEvents(20);
+  if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
 
-  ASSERT_EQ(PrintWithEveryLabel(frame, view, "busy.pdf"), 1);
+  for (const int palette : {ID_PALETTE_DAY, ID_PALETTE_NIGHT}) {
+    const char* name = palette == ID_PALETTE_DAY ? "day" : "night";
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(qttest::SendCommand(frame, palette));
+    qttest::ProcessEvents(20);
+    view->repaint();
+    const std::vector<std::string> screen = view->GetDrawnLayers();
+    ASSERT_EQ(PrintWithEveryLabel(frame, view, std::string("busy-") + name + ".pdf", true), 1);
 
-  const CLabelPlacer& placer = CZARNView::LastPrintedLabels();
-  ASSERT_FALSE(placer.Picture().IsRectEmpty());
-  ExpectLabelsClear(placer, "paper", 30);
-  EXPECT_GT(placer.KeepClearSymbols().size(), 100u);
-  for (const CLabelPlacer::Placed& p : placer.Drawn()) {
-    CRect inside;
-    if (inside.IntersectRect(p.box, placer.Picture()))
-      EXPECT_EQ(inside, p.box) << "label " << Text(p.box) << " cut by the edge";
+    // Every layer printed stands in the screen's order, the vessel last.
+    const std::vector<std::string>& paper = view->GetPrintedLayers();
+    std::string printed;
+    for (const std::string& layer : paper) printed += layer + ", ";
+    SCOPED_TRACE("printed: " + printed);
+    for (const char* layer : {"tidal diamonds", "waypoints", "routes", "ais targets", "vessel"})
+      EXPECT_NE(std::find(paper.begin(), paper.end(), layer), paper.end()) << layer;
+    ASSERT_FALSE(paper.empty());
+    EXPECT_EQ(paper.back(), "vessel");
+    auto at = screen.begin();
+    for (const std::string& layer : paper) {
+      at = std::find(at, screen.end(), layer);
+      ASSERT_NE(at, screen.end()) << layer << " printed out of the screen's order";
+    }
+
+    const CLabelPlacer& placer = CZARNView::LastPrintedLabels();
+    ASSERT_FALSE(placer.Picture().IsRectEmpty());
+    // The five diamonds and their arrows are the marks that give way.
+    ExpectVitalSymbolsUncovered(placer, 5 + 5);
+    ExpectLabelsClearOfVitalSymbols(placer, name);
+    EXPECT_GT(placer.KeepClearSymbols().size(), 100u);
+    for (const CLabelPlacer::Placed& p : placer.Drawn()) {
+      CRect inside;
+      if (inside.IntersectRect(p.box, placer.Picture()))
+        EXPECT_EQ(inside, p.box) << "label " << Text(p.box) << " cut by the edge";
+    }
+    // 80 screen pixels at the page's 300 dots an inch.
+    const Leaders leaders = ExpectShortLeaders(frame, doc, placer, 80.0 * 300 / 96);
+    EXPECT_EQ(leaders.across, 0);
+    std::printf("%s print: longest leader %.0f px (of any figure %.0f px) at 300 dpi\n", name,
+                leaders.drift, leaders.any);
   }
-  size_t vital = 0;
-  for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
-    vital += r.importance == SYMBOL_VITAL ? 1 : 0;
-  EXPECT_GE(vital, 50u);
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
+  qttest::ProcessEvents(20);
   ProgramLists().routes.GetListItemAt(1)->SetActive(false);
   ProgramLists().routes.SetActiveRoute(-1);
   RemoveBusyExtras(frame);
