@@ -1,5 +1,6 @@
 #include "platform/qt/StatusBar.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -66,4 +67,17 @@ void CStatusBar::SetPaneWidthForText(int index, const std::string& sample) {
     QFontMetrics fm(l->font());
     l->setMinimumWidth(fm.horizontalAdvance(ToQString(sample)) + 12);
   }
+}
+
+bool CStatusBar::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest) {
+    std::vector<QSize> hints;
+    for (QLabel* l : m_panes) hints.push_back(l->isVisible() ? l->sizeHint() : QSize());
+    const bool same = !m_laidOut.empty() && hints == m_laidOut;
+    m_laidOut = std::move(hints);
+    // The layout itself has been asked already (by the application, before
+    // the bar's own handler runs): only the bar's repaint is left out.
+    if (same) return QWidget::event(event);
+  }
+  return QStatusBar::event(event);
 }

@@ -27,7 +27,15 @@ class CStatusBar : public QStatusBar {
   void SetPaneWidthForText(int index, const std::string& sample);
   QLabel* GetPane(int index) const;
 
+ protected:
+  // A pane whose text changed asks the bar to lay its panes out again;
+  // when no pane's size changed nothing moves, and only the pane itself is
+  // drawn again (QStatusBar would draw the whole bar: the clock's pane
+  // changes every second).
+  bool event(QEvent* event) override;
+
  private:
   std::vector<uint32_t> m_ids;
   std::vector<QLabel*> m_panes;
+  std::vector<QSize> m_laidOut;  // each pane's size hint when last laid out
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -148,6 +149,56 @@ struct Fixture {
 };
 
 }  // namespace
+
+// The clock's pane changes every second: the bar draws that pane again, not
+// the whole bar; a text that no longer fits lays the panes out again.
+TEST(Framework, AStatusPaneThatKeepsItsSizeIsTheOnlyPartDrawnAgain) {
+  struct PaintWatch : QObject {
+    QRegion region;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        region += static_cast<QPaintEvent*>(e)->region();
+        ++paints;
+      }
+      return false;
+    }
+  };
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->addStretch(1);
+  auto* status = new CStatusBar(&window);
+  layout->addWidget(status);
+  status->SetIndicators({0, 1, 2, 3}, {"Ready", "METRES", "12:00:00", "15 Dec 2026"});
+  status->SetPaneWidthForText(2, "00:00:00");
+  window.resize(800, 200);
+  PaintWatch bar, pane;
+  status->installEventFilter(&bar);
+  status->GetPane(2)->installEventFilter(&pane);
+  window.show();
+  ASSERT_TRUE(qttest::WaitFor([&] { return pane.paints > 0; }, 30000));
+  // The first change after the bar is shown lays it out as shown.
+  pane.paints = 0;
+  status->SetPaneText(2, "11:59:59");
+  ASSERT_TRUE(qttest::WaitFor([&] { return pane.paints > 0; }, 30000));
+  const QRect paneRect = status->GetPane(2)->geometry();
+  for (const char* time : {"12:00:01", "12:00:02", "12:00:03"}) {
+    SCOPED_TRACE(time);
+    bar.region = QRegion();
+    pane.paints = 0;
+    status->SetPaneText(2, time);
+    // The pane's paint is the bar's paint of the same pass.
+    ASSERT_TRUE(qttest::WaitFor([&] { return pane.paints > 0; }, 30000));
+    EXPECT_EQ(status->GetPane(2)->geometry(), paneRect);
+    EXPECT_TRUE(paneRect.contains(bar.region.boundingRect()))
+        << "drawn again: " << bar.region.boundingRect().x() << "," << bar.region.boundingRect().y()
+        << " " << bar.region.boundingRect().width() << "x" << bar.region.boundingRect().height();
+  }
+  // A text wider than the pane: the panes are laid out again to show it.
+  status->SetPaneText(2, "12:00:04 and a long note");
+  EXPECT_TRUE(
+      qttest::WaitFor([&] { return status->GetPane(2)->width() > paneRect.width(); }, 30000));
+}
 
 TEST(Framework, TemplateOpensTwoChildWindows) {
   Fixture f;
