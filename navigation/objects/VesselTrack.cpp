@@ -218,7 +218,9 @@ int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
   }
   // The numbers end at the comma before the name.
   if (pos >= line.size() || line[pos] != ',') return LOG_SHORT_RECORD;
-  // A position off the globe is a damaged record, never a place.
+  // A position off the globe is a damaged record, never a place; so is half
+  // a position (one coordinate the no-value marker, the other a number).
+  if (noValue[1] != noValue[2]) return LOG_SHORT_RECORD;
   if ((!noValue[1] && !IsOnGlobe(v[1], M_PI)) || (!noValue[2] && !IsOnGlobe(v[2], M_PI / 2)))
     return LOG_SHORT_RECORD;
   // «name» then «text»; each runs to its closing guillemet (or the line end).
