@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -580,7 +581,8 @@ std::optional<std::vector<std::string>> BodyLines(const std::string& bytes) {
   return lines;
 }
 
-// Everything a record holds, as the objects hold it, in one comparable text.
+// Everything a record holds as the objects hold it: its texts and its
+// numbers (positions in radians), compared to 1e-12.
 struct Values {
   std::vector<std::string> texts;
   std::vector<double> numbers;
@@ -746,7 +748,7 @@ std::vector<Values> BoundaryValues(const CBoundaryList& list) {
 
 // Every byte of an exported file of each kind is changed in turn to each of
 // a set of bytes that matter to the grammar (digits, marks, letters, signs,
-// guillemets, line ends). A changed file that still holds a file of the
+// guillemets, line ends) and to two others. A changed file that still holds a file of the
 // grammar must read as its text means, field for field, as the second reader
 // above reads it: a digit changed is that number, a letter changed in a name
 // is that name. A changed file that holds none must be refused whole, the
@@ -849,7 +851,12 @@ TEST_F(TextImportGrammarTest, EveryChangedByteIsReadAsItsTextMeansOrRefusesTheFi
     }
     int readChanged = 0, refused = 0;
     for (size_t at = 0; at < original.size(); ++at) {
-      for (const char byte : replacements) {
+      // The bytes that matter, and two that are only other: the next byte
+      // and the byte with its top bit turned over.
+      std::vector<char> bytes(std::begin(replacements), std::end(replacements));
+      bytes.push_back(char(original[at] + 1));
+      bytes.push_back(char(original[at] ^ 0x80));
+      for (const char byte : bytes) {
         if (original[at] == byte) continue;
         std::string changed = original;
         changed[at] = byte;
@@ -867,12 +874,14 @@ TEST_F(TextImportGrammarTest, EveryChangedByteIsReadAsItsTextMeansOrRefusesTheFi
           ++readChanged;
           ASSERT_EQ(rc, DB_OK) << where << ": " << LastImportRefusal();
           if (!(read == *expected)) {
+            // The numbers read and meant, record by record, and the lines.
             std::string dump;
             for (size_t r = 0; r < read.size() && r < expected->size(); ++r)
-              for (size_t n = 0; n < read[r].numbers.size(); ++n)
+              for (size_t n = 0; n < read[r].numbers.size() && n < (*expected)[r].numbers.size();
+                   ++n)
                 dump += std::to_string(read[r].numbers[n]) + "/" +
                         std::to_string((*expected)[r].numbers[n]) + " ";
-            dump += "\n" + changed.substr(header);
+            dump += "\n" + text::Cp1252ToUtf8(changed.substr(header));
             FAIL() << where << " " << dump;
           }
         } else {
