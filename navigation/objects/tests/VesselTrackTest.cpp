@@ -135,8 +135,28 @@ TEST(LogEntryLine, ParseCases) {
       {numbers + "\xAB"
                  "A\xBB",
        1, "A", ""},  // no text field at all
-      {numbers + "\xAB" + longName + "\xBB,\xAB" + longText + "\xBB", 1, std::string(256, 'n'),
-       std::string(4096, 't')},
+      // Read whole, however long; a text may hold a guillemet.
+      {numbers + "\xAB" + longName + "\xBB,\xAB" + longText + "\xBB", 1, longName, longText},
+      {numbers + "\xAB"
+                 "A\xBB,\xAB"
+                 "x \xBB y\xBB",
+       1, "A", "x \xC2\xBB y"},
+      // A record cut inside its text, or more after it, is damaged.
+      {numbers + "\xAB"
+                 "A\xBB,\xAB"
+                 "Passed Nab To",
+       -18, "", ""},
+      {numbers + "\xAB"
+                 "A\xBB,\xAB"
+                 "x\xBB,1.0",
+       -18, "", ""},
+      {numbers + " \xAB"
+                 "A\xBB,\xAB"
+                 "x\xBB",
+       -18, "", ""},
+      {numbers + "\xAB"
+                 "A",
+       -18, "", ""},
       {"1.0,0.1,0.2,0,10.0,5.0,-1.0", -18, "", ""},
       {numbers + "no quotes", -18, "", ""},
       {"", -18, "", ""},
