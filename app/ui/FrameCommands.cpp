@@ -892,8 +892,9 @@ void CFrameCommands::ImportDatabase(int kind) {
     rc = k.loadReplacing(name, path);
     if (rc == 1) rc = k.save(nullptr);
   }
-  if (rc == DB_BAD_POSITION) {
-    // The record that holds no position is named; nothing was imported.
+  if (rc != 1 && !LastImportRefusal().empty()) {
+    // The record that was refused is named with its line; nothing was
+    // imported.
     AppMessageBox(Format("\"%s\" cannot be imported: nothing was taken from it.\n%s", path.c_str(),
                          LastImportRefusal().c_str()),
                   m_frame, MB_ICONEXCLAMATION);

@@ -10,17 +10,28 @@
 
 namespace {
 
-const std::string& HeaderScanPattern() {
-  static const std::string pattern =
-      std::string("%d%*[^") + kOpenQuote + "]" +
-      BuildRecordScanPattern({256, 4096}, "]%*[^,]%*c%d,%d,%d,%d,%d,%d");
-  return pattern;
+const std::vector<TextFieldDef>& HeaderLayout() {
+  static const std::vector<TextFieldDef> layout = {
+      {kIntegerField, "number of marks"},     {kTextField, "name"},
+      {kDescriptionField, "description"},     {kIntegerField, "display flag"},
+      {kIntegerField, "filled flag"},         {kIntegerField, "hatch style"},
+      {kIntegerField, "alarm on entry flag"}, {kUnsignedField, "colour"},
+      {kUnsignedField, "reserved value"},
+  };
+  return layout;
 }
 
-const std::string& MarkScanPattern() {
-  static const std::string pattern =
-      BuildRecordScanPattern({256, 4096, 16, 17}, "]%*[^,]%*c%d,%d,%d");
-  return pattern;
+const std::vector<TextFieldDef>& MarkLayout() {
+  static const std::vector<TextFieldDef> layout = {
+      {kTextField, "name"},
+      {kDescriptionField, "description"},
+      {kLatitudeField, "latitude"},
+      {kLongitudeField, "longitude"},
+      {kIntegerField, "label mode"},
+      {kIntegerField, "symbol"},
+      {kUnsignedField, "reserved value"},
+  };
+  return layout;
 }
 
 void ApplyHeader(CBoundary& b, const BoundaryHeaderRecord& h) {
@@ -36,40 +47,52 @@ void ApplyHeader(CBoundary& b, const BoundaryHeaderRecord& h) {
 
 }  // namespace
 
-int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out) {
-  ScanResults scan;
-  const int n = ScanRecordLine(line, HeaderScanPattern(), &scan);
-  if (n != kBoundaryHeaderFields || !out) return n;
-  out->markCount = scan.ints[0];
-  out->name = ParseTextStringField(scan.strings[0], false);
-  out->description = ParseTextStringField(scan.strings[1], true);
-  out->display = static_cast<uint8_t>(scan.ints[1]);
-  out->filled = static_cast<uint8_t>(scan.ints[2]);
-  out->hatchStyle = scan.ints[3];
-  out->alarmOnEntry = static_cast<uint8_t>(scan.ints[4]);
-  out->colour = static_cast<uint32_t>(scan.ints[5]);
-  out->reserved = static_cast<uint32_t>(scan.ints[6]);
-  return n;
+int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out,
+                            std::string* refusal) {
+  std::vector<TextFieldValue> f;
+  std::string words;
+  int read = ReadTextRecord(line, HeaderLayout(), &f, &words);
+  if (read == DB_OK && f[0].integer < 0) {
+    words = Format("the number of marks \"%lld\" is below 0", (long long)f[0].integer);
+    read = DB_SHORT;
+  }
+  if (read != DB_OK) {
+    if (f.size() >= 2 && out) out->name = f[1].text;  // for the refusal's words
+    if (refusal) *refusal = std::move(words);
+    return read;
+  }
+  if (!out) return DB_OK;
+  out->markCount = int(f[0].integer);
+  out->name = f[1].text;
+  out->description = f[2].text;
+  out->display = static_cast<uint8_t>(f[3].integer);
+  out->filled = static_cast<uint8_t>(f[4].integer);
+  out->hatchStyle = int(f[5].integer);
+  out->alarmOnEntry = static_cast<uint8_t>(f[6].integer);
+  out->colour = static_cast<uint32_t>(f[7].integer);
+  out->reserved = static_cast<uint32_t>(f[8].integer);
+  return DB_OK;
 }
 
 int ParseBoundaryMarkLine(const std::string& line, CBoundaryMark& out, std::string* refusal) {
-  ScanResults scan;
-  const int n = ScanRecordLine(line, MarkScanPattern(), &scan);
-  if (n != kBoundaryMarkFields) return n;
-  CBoundaryMark m;
-  m.m_sName = ParseTextStringField(scan.strings[0], false);
-  m.m_sDescription = ParseTextStringField(scan.strings[1], true);
-  const std::string lat = ParseTextStringField(scan.strings[2], false);
-  const std::string lon = ParseTextStringField(scan.strings[3], false);
-  if (!ReadTextPosition(lat, lon, &m.m_Position.x, &m.m_Position.y, refusal)) {
-    out.m_sName = m.m_sName;  // for the refusal's words
-    return DB_BAD_POSITION;
+  std::vector<TextFieldValue> f;
+  std::string words;
+  const int read = ReadTextRecord(line, MarkLayout(), &f, &words);
+  if (read != DB_OK) {
+    if (!f.empty()) out.m_sName = f[0].text;  // for the refusal's words
+    if (refusal) *refusal = std::move(words);
+    return read;
   }
-  m.m_nLabelMode = scan.ints[0];
-  m.m_nSymbol = scan.ints[1];
-  m.m_nReserved = static_cast<uint32_t>(scan.ints[2]);
+  CBoundaryMark m;
+  m.m_sName = f[0].text;
+  m.m_sDescription = f[1].text;
+  m.m_Position.y = f[2].real;
+  m.m_Position.x = f[3].real;
+  m.m_nLabelMode = int(f[4].integer);
+  m.m_nSymbol = int(f[5].integer);
+  m.m_nReserved = static_cast<uint32_t>(f[6].integer);
   out = m;
-  return n;
+  return DB_OK;
 }
 
 void FormatBoundaryHeaderLine(const CBoundary& b, std::string& line) {
@@ -101,23 +124,57 @@ int CBoundaryFile::ImportText(const std::string& path, CBoundaryList* list) {
     // database as it was.
     CBoundaryList imported;
     CBoundary scratch;
-    BoundaryHeaderRecord header;
     std::string line;
     while (reader.ReadLine(&line)) {
-      if (ParseBoundaryHeaderLine(line, &header) != kBoundaryHeaderFields) continue;
+      // Line ends after the last record are no record.
+      if (line.empty() && reader.RestIsBlank()) break;
+      BoundaryHeaderRecord header;
+      std::string refusal;
+      const int parsed = ParseBoundaryHeaderLine(line, &header, &refusal);
+      if (parsed != DB_OK) {
+        const int count = imported.GetCount();
+        CBoundaryMark extra;
+        if (count > 0 && ParseBoundaryMarkLine(line, extra) == DB_OK) {
+          // A mark line where the next header should be: the boundary
+          // before holds more marks than its header line says.
+          const CBoundary* last = imported.GetBoundary(count);
+          RefuseImportLine(Format("Boundary \"%s\"", last->m_sName.c_str()), reader.LineNumber(),
+                           Format("the header line announces %s and a mark line follows %s",
+                                  Counted(last->GetCount(), "mark").c_str(),
+                                  last->GetCount() == 1 ? "it" : "them"));
+        } else {
+          RefuseImportLine(header.name.empty() ? Format("Boundary %d", count + 1)
+                                               : Format("Boundary \"%s\"", header.name.c_str()),
+                           reader.LineNumber(), refusal);
+        }
+        return DB_SHORT;
+      }
+      const std::string record = Format("Boundary \"%s\"", header.name.c_str());
       scratch.RemoveAllMarks();
       ApplyHeader(scratch, header);
-      for (int k = 0; k < header.markCount && reader.ReadLine(&line); ++k) {
-        CBoundaryMark mark;
-        std::string refusal;
-        const int parsed = ParseBoundaryMarkLine(line, mark, &refusal);
-        if (parsed == DB_BAD_POSITION) {
-          SetImportRefusal(Format("Boundary \"%s\", mark \"%s\" (line %d): %s.",
-                                  header.name.c_str(), mark.m_sName.c_str(), reader.LineNumber(),
-                                  refusal.c_str()));
-          return DB_BAD_POSITION;
+      for (int k = 0; k < header.markCount; ++k) {
+        if (!reader.ReadLine(&line)) {
+          RefuseImportLine(record, reader.NextLineNumber(),
+                           Format("the header line announces %s and the file ends after %d",
+                                  Counted(header.markCount, "mark").c_str(), k));
+          return DB_SHORT;
         }
-        if (parsed != kBoundaryMarkFields) continue;
+        CBoundaryMark mark;
+        mark.m_sName.clear();
+        const int read = ParseBoundaryMarkLine(line, mark, &refusal);
+        if (read != DB_OK) {
+          // A line that is no mark where the header announces one: its
+          // words, and how many marks were there.
+          BoundaryHeaderRecord next;
+          if (read == DB_SHORT && ParseBoundaryHeaderLine(line, &next) == DB_OK)
+            refusal = Format("the header line announces %s and %d %s there",
+                             Counted(header.markCount, "mark").c_str(), k, k == 1 ? "is" : "are");
+          RefuseImportLine(
+              record + (mark.m_sName.empty() ? Format(", mark %d", k + 1)
+                                             : Format(", mark \"%s\"", mark.m_sName.c_str())),
+              reader.LineNumber(), refusal);
+          return read;
+        }
         if (scratch.AddMark(mark) != 1) return DB_NO_MEMORY;
       }
       if (imported.AddBoundary(scratch) != 1) return DB_NO_MEMORY;

@@ -18,12 +18,13 @@ constexpr int kBoundaryMarkFields = 7;
 
 class CBoundaryFile {
  public:
-  // Replaces the boundaries of the list by those of a text-form file. Lines
-  // that do not scan are skipped (a mark line that does not scan still
-  // counts as one of its boundary's lines). 1; -11; -12; -17 banner or
-  // version line missing or short; -21 a mark whose position is not a
-  // position (LastImportRefusal names it); -1 memory. On failure the list is as it
-  // was.
+  // Replaces the boundaries of the list by those of a text-form file (the
+  // record grammar of DatabaseFile.h): each header line is followed by as
+  // many mark lines as it announces, never more or fewer. 1; -11; -12; -17
+  // banner or version line missing or short; -18 a header or mark line that
+  // is damaged, missing or left over; -21 a mark whose position is not a
+  // position; for -18 and -21 LastImportRefusal names the boundary, the
+  // mark and the line; -1 memory. On failure the list is as it was.
   int ImportText(const std::string& path, CBoundaryList* list);
   // 1; -11; -13. An empty list writes nothing and keeps an existing file.
   int ExportText(const std::string& path, const CBoundaryList* list);
@@ -45,11 +46,13 @@ class CBoundaryFile {
   int WriteBoundary(CByteWriter& file, const CBoundary& boundary);
 };
 
-// Number of conversions; the record is filled only when all nine converted.
-int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out);
-// Number of conversions; the mark is filled only when all seven converted.
-// Seven fields whose position is not a position give -21 (DB_BAD_POSITION),
-// only the mark's name set and *refusal (when given) saying what is wrong.
+// Read a header line of nine fields and a mark line of seven (the record
+// grammar of DatabaseFile.h): 1 with the record or mark set; -18 (DB_SHORT)
+// for a line that is not of its kind (or a mark count below 0), -21
+// (DB_BAD_POSITION) for a position that is not a position, with only the
+// name set (when it was read) and *refusal (when given) saying what is wrong.
+int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out,
+                            std::string* refusal = nullptr);
 int ParseBoundaryMarkLine(const std::string& line, CBoundaryMark& out,
                           std::string* refusal = nullptr);
 // The lines without their line end (Windows-1252 bytes).

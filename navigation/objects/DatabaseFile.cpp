@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,10 +27,6 @@ std::string FolderOf(const std::string& path) {
   const size_t slash = p.rfind('/');
   return slash == std::string::npos ? std::string(".")
                                     : (slash == 0 ? std::string("/") : p.substr(0, slash));
-}
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 }  // namespace
@@ -97,134 +94,262 @@ std::string FormatTextStringField(const std::string& utf8, bool description) {
   return out;
 }
 
-std::string ParseTextStringField(const std::string& scanned, bool description) {
-  if (scanned.empty()) return std::string();
-  std::string bytes;
-  bytes.reserve(scanned.size() + 8);
-  for (size_t i = 1; i < scanned.size(); ++i) {
-    if (description && scanned[i] == kPilcrow)
-      bytes += "\r\n";
-    else
-      bytes += scanned[i];
-  }
-  return text::Cp1252ToUtf8(bytes);
+// --- reading a record line ------------------------------------------------------
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Field text for a refusal's words: UTF-8, and no longer than a line of a
+// message box.
+std::string Shown(std::string_view bytes) {
+  constexpr size_t kMaxShown = 60;
+  if (bytes.size() <= kMaxShown) return text::Cp1252ToUtf8(bytes);
+  return text::Cp1252ToUtf8(bytes.substr(0, kMaxShown)) + "...";
 }
 
-std::string BuildRecordScanPattern(const std::vector<int>& widths, const char* tail) {
-  std::string pattern = "%";
-  for (size_t i = 0; i < widths.size(); ++i) {
-    pattern += std::to_string(widths[i]);
-    pattern += "[^";
-    pattern += kCloseQuote;
-    if (i + 1 < widths.size()) {
-      pattern += "]%*[^";
-      pattern += kOpenQuote;
-      pattern += "]%";
-    }
-  }
-  pattern += tail;
-  return pattern;
+bool IsTextKind(TextFieldKind kind) {
+  return kind == kTextField || kind == kDescriptionField || kind == kLatitudeField ||
+         kind == kLongitudeField;
 }
 
-int ScanRecordLine(std::string_view in, std::string_view pat, ScanResults* out) {
-  size_t i = 0;  // input
-  size_t p = 0;  // pattern
-  int stored = 0;
-  while (p < pat.size()) {
-    const char pc = pat[p];
-    if (IsSpace(pc)) {
-      while (p < pat.size() && IsSpace(pat[p])) ++p;
-      while (i < in.size() && IsSpace(in[i])) ++i;
-      continue;
+// A plain decimal number: ["-"] digit+ ["." digit+] (the fraction only when
+// allowed).
+bool IsPlainNumber(std::string_view s, bool sign, bool fraction) {
+  size_t i = 0;
+  if (sign && i < s.size() && s[i] == '-') ++i;
+  const size_t digits = i;
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  if (i == digits) return false;
+  if (fraction && i < s.size() && s[i] == '.') {
+    const size_t decimals = ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    if (i == decimals) return false;
+  }
+  return i == s.size();
+}
+
+// The words of a position field that is refused.
+std::string PositionRefusal(std::string_view field, bool latitude, bool grammar) {
+  if (grammar)
+    return latitude ? Format(
+                          "the latitude \"%s\" is not a latitude (degrees, minutes and "
+                          "seconds with N or S in front or at the end)",
+                          Shown(field).c_str())
+                    : Format(
+                          "the longitude \"%s\" is not a longitude (degrees, minutes and "
+                          "seconds with E or W in front or at the end)",
+                          Shown(field).c_str());
+  return latitude
+             ? Format("the latitude \"%s\" is not a latitude (90S to 90N, minutes below 60)",
+                      Shown(field).c_str())
+             : Format("the longitude \"%s\" is not a longitude (180W to 180E, minutes below 60)",
+                      Shown(field).c_str());
+}
+
+// The numbers and the hemisphere letter of a position field as one text
+// ParseAngle reads alike in every version: the numbers separated by one
+// blank, a point for the decimal mark, the letter at the end in upper case.
+// Empty when the field is not of the position grammar.
+std::string PositionText(std::string_view f, bool latitude) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto isMark = [](char c) { return c == '\xB0' || c == '\'' || c == '"'; };
+  const auto isOwnLetter = [latitude](char c) {
+    const char u = char(c & ~0x20);
+    return latitude ? (u == 'N' || u == 'S') : (u == 'E' || u == 'W');
+  };
+  size_t b = 0, e = f.size();
+  while (b < e && isBlank(f[b])) ++b;
+  while (e > b && isBlank(f[e - 1])) --e;
+  char letter = 0;
+  if (b < e && isOwnLetter(f[b])) {
+    letter = char(f[b] & ~0x20);
+    ++b;
+    while (b < e && isBlank(f[b])) ++b;
+  }
+  if (e > b && isOwnLetter(f[e - 1])) {
+    if (letter) return std::string();  // a letter at each end
+    letter = char(f[e - 1] & ~0x20);
+    --e;
+    while (e > b && isBlank(f[e - 1])) --e;
+  }
+  if (!letter || b == e) return std::string();
+  const std::string_view body = f.substr(b, e - b);
+  const char decimalMark = body.find('.') == std::string_view::npos ? ',' : '.';
+  std::vector<std::string> numbers;
+  bool decimalSeen = false, inNumber = false;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (IsDigit(c)) {
+      if (!inNumber) {
+        if (decimalSeen || numbers.size() == 3) return std::string();  // after the last number
+        numbers.emplace_back();
+        inNumber = true;
+      }
+      numbers.back() += c;
+    } else if (c == decimalMark) {
+      // The decimal mark follows the digits of a number, or a mark just
+      // after them ("30'.5"), and digits follow it.
+      const bool afterDigits = inNumber || (i > 0 && isMark(body[i - 1]) && i > 1 &&
+                                            IsDigit(body[i - 2]) && !numbers.empty());
+      if (decimalSeen || !afterDigits || i + 1 >= body.size() || !IsDigit(body[i + 1]))
+        return std::string();
+      decimalSeen = true;
+      numbers.back() += '.';
+      inNumber = true;
+    } else if ((isBlank(c) || isMark(c)) && !numbers.empty()) {
+      inNumber = false;  // separates numbers, or ends the last
+    } else {
+      return std::string();
     }
-    if (pc != '%') {
-      if (i >= in.size() || in[i] != pc) return stored;
-      ++i;
-      ++p;
-      continue;
+  }
+  std::string out;
+  for (const std::string& n : numbers) {
+    if (!out.empty()) out += ' ';
+    out += n;
+  }
+  return out + letter;
+}
+
+}  // namespace
+
+bool ReadTextPosition(std::string_view field, bool latitude, double* radians,
+                      std::string* refusal) {
+  const std::string plain = PositionText(field, latitude);
+  if (plain.empty()) {
+    if (refusal) *refusal = PositionRefusal(field, latitude, true);
+    return false;
+  }
+  const double value = ParseAngle(plain.c_str(), latitude ? ANGLE_LATITUDE_DM : ANGLE_LONGITUDE_DM);
+  if (!HasValue(value)) {
+    if (refusal) *refusal = PositionRefusal(field, latitude, false);
+    return false;
+  }
+  *radians = value;
+  return true;
+}
+
+int ReadTextRecord(std::string_view line, const std::vector<TextFieldDef>& layout,
+                   std::vector<TextFieldValue>* fields, std::string* refusal) {
+  fields->clear();
+  std::string words;
+  const auto refuse = [&](int code, std::string what) {
+    if (refusal) *refusal = std::move(what);
+    return code;
+  };
+  // Quoted fields that follow each other meet at "»,«": a line that holds
+  // more of them than its layout has such meetings has a text holding one,
+  // which cannot be told from the end of a field.
+  const char meeting[] = {kCloseQuote, ',', kOpenQuote};
+  const std::string_view separator(meeting, 3);
+  size_t meetings = 0, found = 0;
+  for (size_t f = 0; f + 1 < layout.size(); ++f)
+    if (IsTextKind(layout[f].kind) && IsTextKind(layout[f + 1].kind)) ++meetings;
+  for (size_t at = line.find(separator); at != std::string_view::npos;
+       at = line.find(separator, at + 1))
+    ++found;
+  if (found > meetings)
+    return refuse(
+        DB_SHORT,
+        "a text holds \"\xC2\xBB,\xC2\xAB\", which cannot be told from the end of a field");
+  size_t pos = 0;
+  for (size_t f = 0; f < layout.size(); ++f) {
+    const TextFieldDef& def = layout[f];
+    if (f > 0) {
+      if (pos >= line.size())
+        return refuse(DB_SHORT, Format("the line ends before the %s", def.name));
+      if (line[pos] != ',')
+        return refuse(DB_SHORT, Format("\"%s\" follows the %s where a comma should be",
+                                       Shown(line.substr(pos)).c_str(), layout[f - 1].name));
+      ++pos;
     }
-    ++p;
-    bool suppress = false;
-    if (p < pat.size() && pat[p] == '*') {
-      suppress = true;
-      ++p;
-    }
-    size_t width = 0;
-    while (p < pat.size() && pat[p] >= '0' && pat[p] <= '9')
-      width = width * 10 + size_t(pat[p++] - '0');
-    if (p >= pat.size()) return stored;
-    bool isLong = false;
-    if (pat[p] == 'l') {
-      isLong = true;
-      ++p;
-      if (p >= pat.size()) return stored;
-    }
-    const char conv = pat[p++];
-    if (conv == '[') {
-      bool negate = false;
-      if (p < pat.size() && pat[p] == '^') {
-        negate = true;
-        ++p;
+    TextFieldValue value;
+    if (IsTextKind(def.kind)) {
+      if (pos >= line.size() || line[pos] != kOpenQuote)
+        return refuse(DB_SHORT, Format("the %s does not begin with \xC2\xAB", def.name));
+      bool lastQuoted = true;
+      for (size_t g = f + 1; g < layout.size() && lastQuoted; ++g)
+        lastQuoted = !IsTextKind(layout[g].kind);
+      size_t close;
+      if (f + 1 < layout.size() && IsTextKind(layout[f + 1].kind)) {
+        close = line.find(separator, pos + 1);
+      } else if (lastQuoted) {
+        close = line.rfind(kCloseQuote);
+        if (close != std::string_view::npos && close <= pos) close = std::string_view::npos;
+      } else {
+        close = line.find(separator.substr(0, 2), pos + 1);
       }
-      const size_t setStart = p;
-      if (p < pat.size() && pat[p] == ']') ++p;  // a leading ']' belongs to the set
-      while (p < pat.size() && pat[p] != ']') ++p;
-      const std::string_view set = pat.substr(setStart, p - setStart);
-      if (p < pat.size()) ++p;
-      const size_t limit = width ? width : std::numeric_limits<size_t>::max();
-      const size_t start = i;
-      while (i < in.size() && i - start < limit) {
-        const bool inSet = set.find(in[i]) != std::string_view::npos;
-        if (inSet == negate) break;
-        ++i;
-      }
-      if (i == start) return stored;
-      if (!suppress) {
-        out->strings.emplace_back(in.substr(start, i - start));
-        ++stored;
-      }
-    } else if (conv == 'c') {
-      const size_t n = width ? width : 1;
-      if (in.size() - i < n) return stored;
-      if (!suppress) {
-        out->strings.emplace_back(in.substr(i, n));
-        ++stored;
-      }
-      i += n;
-    } else if (conv == 'd') {
-      while (i < in.size() && IsSpace(in[i])) ++i;
-      const size_t limit = width ? width : std::numeric_limits<size_t>::max();
-      const size_t start = i;
-      if (i < in.size() && (in[i] == '+' || in[i] == '-') && limit > 1) ++i;
-      const size_t digits = i;
-      while (i < in.size() && in[i] >= '0' && in[i] <= '9' && i - start < limit) ++i;
-      if (i == digits) return stored;
-      // As the C library does: the value as a long, stored into an int.
-      const std::string number(in.substr(start, i - start));
-      errno = 0;
-      const long long v = std::strtoll(number.c_str(), nullptr, 10);
-      if (!suppress) {
-        out->ints.push_back(
-            static_cast<int>(static_cast<uint32_t>(static_cast<unsigned long long>(v))));
-        ++stored;
-      }
-    } else if (conv == 'f' || conv == 'e' || conv == 'g') {
-      (void)isLong;
-      while (i < in.size() && IsSpace(in[i])) ++i;
-      const std::string rest(in.substr(i, width ? width : std::string_view::npos));
-      const char* end = nullptr;
-      const double v = text::ParseDouble(rest.c_str(), &end);
-      if (end == rest.c_str()) return stored;
-      i += size_t(end - rest.c_str());
-      if (!suppress) {
-        out->reals.push_back(v);
-        ++stored;
+      if (close == std::string_view::npos)
+        return refuse(DB_SHORT, Format("the %s has no closing \xC2\xBB", def.name));
+      const std::string_view raw = line.substr(pos + 1, close - pos - 1);
+      pos = close + 1;
+      if (def.kind == kLatitudeField || def.kind == kLongitudeField) {
+        if (!ReadTextPosition(raw, def.kind == kLatitudeField, &value.real, &words))
+          return refuse(DB_BAD_POSITION, std::move(words));
+        value.text = text::Cp1252ToUtf8(raw);
+      } else if (def.kind == kDescriptionField) {
+        std::string bytes;
+        bytes.reserve(raw.size() + 8);
+        for (const char c : raw) {
+          if (c == kPilcrow)
+            bytes += "\r\n";
+          else
+            bytes += c;
+        }
+        value.text = text::Cp1252ToUtf8(bytes);
+      } else {
+        value.text = text::Cp1252ToUtf8(raw);
       }
     } else {
-      return stored;
+      const size_t comma = line.find(',', pos);
+      const size_t end = comma == std::string_view::npos ? line.size() : comma;
+      const std::string_view number = line.substr(pos, end - pos);
+      pos = end;
+      const std::string shown = Shown(number);
+      if (def.kind == kRealField) {
+        if (!IsPlainNumber(number, true, true))
+          return refuse(DB_SHORT, Format("the %s \"%s\" is not a number", def.name, shown.c_str()));
+        value.real = text::ParseDouble(std::string(number).c_str());
+        if (!std::isfinite(value.real))
+          return refuse(DB_SHORT,
+                        Format("the %s \"%s\" is beyond every number", def.name, shown.c_str()));
+      } else {
+        const bool isUnsigned = def.kind == kUnsignedField;
+        if (!IsPlainNumber(number, !isUnsigned, false))
+          return refuse(DB_SHORT,
+                        Format("the %s \"%s\" is not a whole number", def.name, shown.c_str()));
+        // Digits beyond eleven are beyond 32 bits whatever they say.
+        const bool negative = !number.empty() && number[0] == '-';
+        const std::string_view digits = number.substr(negative ? 1 : 0);
+        const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+        bool fits = digits.size() - first <= 10;
+        if (fits) {
+          const long long v = std::strtoll(std::string(number).c_str(), nullptr, 10);
+          fits = isUnsigned ? v <= int64_t(UINT32_MAX)
+                            : v >= int64_t(INT32_MIN) && v <= int64_t(INT32_MAX);
+          value.integer = v;
+        }
+        if (!fits)
+          return refuse(DB_SHORT,
+                        Format("the %s \"%s\" is beyond 32 bits", def.name, shown.c_str()));
+      }
     }
+    fields->push_back(std::move(value));
   }
-  return stored;
+  if (pos != line.size())
+    return refuse(DB_SHORT, Format("\"%s\" follows the %s, the last field of the line",
+                                   Shown(line.substr(pos)).c_str(), layout.back().name));
+  return DB_OK;
+}
+
+std::string Counted(int n, const char* noun) {
+  return Format("%d %s%s", n, noun, n == 1 ? "" : "s");
+}
+
+void RefuseImportLine(const std::string& record, int line, const std::string& what) {
+  SetImportRefusal(record.empty()
+                       ? Format("Line %d: %s.", line, what.c_str())
+                       : Format("%s (line %d): %s.", record.c_str(), line, what.c_str()));
 }
 
 int CDatabaseTextReader::Open(const std::string& path) {
@@ -277,11 +402,22 @@ int CDatabaseTextReader::LineNumber() const {
   return 1 + int(std::count(m_text.begin(), m_text.begin() + std::ptrdiff_t(m_lineStart), '\n'));
 }
 
+int CDatabaseTextReader::NextLineNumber() const {
+  return 1 + int(std::count(m_text.begin(), m_text.begin() + std::ptrdiff_t(m_pos), '\n'));
+}
+
+bool CDatabaseTextReader::RestIsBlank() const {
+  return m_text.find_first_not_of('\n', m_pos) == std::string::npos;
+}
+
 bool CDatabaseTextReader::ReadHeader() {
   std::string banner, version;
   if (!ReadChars(kDatabaseBannerLength, &banner)) return false;
   if (!ReadLine(&version)) return false;
-  return version.size() >= size_t(kDatabaseMinVersionLine);
+  // The version text between double quotes: a line that is not (the first
+  // record joined to it by a lost line end, say) is no header.
+  return version.size() >= size_t(kDatabaseMinVersionLine) && version.front() == '"' &&
+         version.back() == '"';
 }
 
 namespace {
@@ -290,27 +426,6 @@ thread_local std::string t_importRefusal;
 
 const std::string& LastImportRefusal() { return t_importRefusal; }
 void SetImportRefusal(const std::string& words) { t_importRefusal = words; }
-
-bool ReadTextPosition(const std::string& latitude, const std::string& longitude, double* x,
-                      double* y, std::string* refusal) {
-  const double lat = ParseAngle(latitude.c_str(), ANGLE_LATITUDE_DM);
-  const double lon = ParseAngle(longitude.c_str(), ANGLE_LONGITUDE_DM);
-  if (HasValue(lat) && HasValue(lon)) {
-    *y = lat;
-    *x = lon;
-    return true;
-  }
-  if (refusal) {
-    *refusal = HasValue(lat)
-                   ? Format(
-                         "the longitude \"%s\" is not a longitude (180W to 180E, minutes below "
-                         "60)",
-                         longitude.c_str())
-                   : Format("the latitude \"%s\" is not a latitude (90S to 90N, minutes below 60)",
-                            latitude.c_str());
-  }
-  return false;
-}
 
 // --- native form ----------------------------------------------------------------
 

@@ -2,9 +2,8 @@
 // The conventions every database file of the navigation objects follows
 // (waypoints "WPT", routes "RTE", boundaries "BDY"): result codes, native
 // file names and default database names, the text form (banner, version
-// line, guillemet-quoted string fields, the run-time scan pattern of a
-// record line) and the native form (version field, count, length-prefixed
-// strings). Texts are UTF-8 in memory and Windows-1252 in the files.
+// line, guillemet-quoted string fields, the grammar of a record line) and the native form (version
+// field, count, length-prefixed strings). Texts are UTF-8 in memory and Windows-1252 in the files.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,8 +21,10 @@ constexpr int DB_READ_ERROR = -12;
 constexpr int DB_WRITE_ERROR = -13;
 constexpr int DB_CLOSE_ERROR = -14;
 constexpr int DB_BAD_TEXT_HEADER =
-    -17;                       // text waypoint file: banner or version line missing or short
-constexpr int DB_SHORT = -18;  // native file short; text route file header or line bad
+    -17;  // text waypoint file: banner or version line missing or short
+// Native file short; text file: a line missing or not a record of its kind
+// (LastImportRefusal names it), or a route file's header short.
+constexpr int DB_SHORT = -18;
 constexpr int DB_DELETE_FAILED = -19;  // the file of an empty database could not be deleted
 constexpr int DB_OTHER_KIND = -20;     // native file: a database of another kind (DatabaseKind.h)
 // -21 DB_BAD_POSITION: ImportRefusal.h.
@@ -61,34 +62,89 @@ constexpr char kPilcrow = '\xB6';
 // A string field: «text» in Windows-1252; with description set every CR LF
 // pair becomes the pilcrow.
 std::string FormatTextStringField(const std::string& utf8, bool description);
-// The text of a scanned string field (opening guillemet still in front; an
-// empty field stays empty): the guillemet removed, pilcrows turned back into
-// CR LF for a description, converted to UTF-8.
-std::string ParseTextStringField(const std::string& scanned, bool description);
 
-// The scan pattern of a record line: string fields of the given widths, then
-// the tail of the kind (which starts by closing the last string's scan set).
-std::string BuildRecordScanPattern(const std::vector<int>& widths, const char* tail);
+// --- reading a record line ------------------------------------------------------
+//
+// A record line is read by this grammar, the form every version of the
+// program has written (Windows-1252 bytes, the line end removed):
+//
+//   line      = field *("," field)    exactly the kind's fields, nothing after the last
+//   quoted    = "«" bytes "»"         text, description and position fields, read whole
+//                                     whatever their length. A quoted field followed by
+//                                     another ends at the first "»,«" after its "«"; the
+//                                     last quoted field of a line ends at the line's last
+//                                     "»" (numbers hold none). So a text may hold "»";
+//                                     a line with more "»,«" than its quoted fields
+//                                     meet at is refused (a text holds one).
+//   integer   = ["-"] digit+          within 32 bits
+//   unsigned  = digit+                within 32 bits
+//   real      = ["-"] digit+ ["." digit+], finite
+//
+// No blanks around numbers, no "+", no exponent. A description's pilcrows
+// are line breaks (CR LF); texts are converted to UTF-8.
+//
+// A position field (latitude or longitude) holds between its guillemets
+//
+//   position  = blank* [H blank*] number *(separator number) [separator] [H] blank*
+//
+// with exactly one hemisphere letter H of the field's own kind, N or S for a
+// latitude and E or W for a longitude (either case), in front or at the end;
+// one to three numbers (degrees, minutes, seconds) of digits, separated and
+// followed by blanks and the degree (0xB0), minute (') and second (") marks,
+// as in 41° 30' 15"N (a number comes first); one decimal
+// mark, a point (or a comma in a field without a point) followed by digits,
+// in the last number only. A mark just before the decimal mark separates
+// nothing ("30'.500" is 30.5 minutes, as the program writes it). Any other
+// character, a letter of the other kind, a sign or a fourth number refuses
+// the field. The value is what ParseAngle reads of the numbers and the
+// letter: beyond 90 (180) degrees, or minutes or seconds of 60 or more,
+// refuse the field too.
 
-// The results of ScanRecordLine, in the order of the conversions.
-struct ScanResults {
-  std::vector<std::string> strings;
-  std::vector<int> ints;
-  std::vector<double> reals;
+enum TextFieldKind {
+  kTextField,
+  kDescriptionField,
+  kLatitudeField,
+  kLongitudeField,
+  kIntegerField,
+  kUnsignedField,
+  kRealField,
 };
-// Scans input as sscanf does with the conversions the record patterns use:
-// %N[^set], %*[^set], %*c, %d, %lf, literal characters and blanks (which skip
-// white space). Numbers are read in the C locale whatever the user's locale.
-// Returns the number of conversions stored.
-int ScanRecordLine(std::string_view input, std::string_view pattern, ScanResults* out);
 
-// The position of a text-form record: true with *position set (radians, x
-// the longitude) when the two texts read as a latitude and a longitude;
-// otherwise false and *refusal says which does not ("the latitude
-// "95 00.000N" is not a latitude ..."). Never a position of 0 for text that
-// is none.
-bool ReadTextPosition(const std::string& latitude, const std::string& longitude, double* x,
-                      double* y, std::string* refusal);
+// One field of a kind's record line and the words that name it in a refusal.
+struct TextFieldDef {
+  TextFieldKind kind;
+  const char* name;
+};
+
+// A field read: text fields their UTF-8 text; integer and unsigned fields
+// integer; real fields real; position fields real, in radians.
+struct TextFieldValue {
+  std::string text;
+  int64_t integer = 0;
+  double real = 0.0;
+};
+
+// Reads a record line by its layout. DB_OK with one value per field;
+// DB_SHORT for a line that is not a record of the layout (a field missing
+// or not closed, not a number, text after the last field) or DB_BAD_POSITION
+// for a position field that is no position, with *refusal saying which
+// field and why ("the symbol "x" is not a whole number"). On failure
+// *fields holds the fields read before the failing one, so that the refusal
+// can name the record.
+int ReadTextRecord(std::string_view line, const std::vector<TextFieldDef>& layout,
+                   std::vector<TextFieldValue>* fields, std::string* refusal);
+
+// A position field's text (between its guillemets, Windows-1252) read by the
+// position grammar: true with *radians set; false with *refusal (when
+// given) naming the field ("the latitude "95 00.000N" is not a latitude ...").
+bool ReadTextPosition(std::string_view field, bool latitude, double* radians, std::string* refusal);
+
+// "1 mark", "3 marks": a count with its noun, for a refusal's words.
+std::string Counted(int n, const char* noun);
+
+// The words of a refusal, kept for LastImportRefusal: "<record> (line N):
+// <what>." or, with no record, "Line N: <what>.".
+void RefuseImportLine(const std::string& record, int line, const std::string& what);
 
 // A text-form file read whole, its CR LF line ends turned into '\n' as a
 // text stream does.
@@ -100,10 +156,16 @@ class CDatabaseTextReader {
   bool ReadChars(size_t n, std::string* out);
   // The next line without its line end; false at the end of the file.
   bool ReadLine(std::string* out);
-  // Banner and version line as every reader checks them.
+  // Banner and version line as every reader checks them: 211 characters of
+  // banner (not compared), then a version line of at least 8 characters
+  // that begins and ends with a double quote (its text not compared).
   bool ReadHeader();
   // The number (from 1) of the line ReadLine gave last.
   int LineNumber() const;
+  // The number the next line has (at the end: the one after the last).
+  int NextLineNumber() const;
+  // Nothing but line ends is left to read.
+  bool RestIsBlank() const;
 
  private:
   std::string m_text;

@@ -4,12 +4,16 @@
 // can report a refusal without the file form's names.
 #include <string>
 
-// Text file: a record's position is not a position (beyond 90/180, minutes of
-// 60 or more, not a number); LastImportRefusal names the record.
+// Text file: a record's position is not a position (not of the position
+// grammar, beyond 90/180, minutes of 60 or more); LastImportRefusal names
+// the record.
 constexpr int DB_BAD_POSITION = -21;
 
-// What the last text import on this thread refused a file for when it
-// answered DB_BAD_POSITION (the record named, with its line); empty after an
-// import that refused nothing. Threads: each thread has its own.
+// What the last text import on this thread refused a file for, the record
+// named with its line: a position that is none (DB_BAD_POSITION) or a line
+// that is no record of its kind, missing or left over (-18). Nothing of such
+// a file is taken. Empty after an import that refused nothing, and for a
+// file refused by its banner or version line. Threads: each thread has its
+// own.
 const std::string& LastImportRefusal();
 void SetImportRefusal(const std::string& words);

@@ -12,10 +12,21 @@
 
 namespace {
 
-const std::string& RouteScanPattern() {
-  static const std::string pattern =
-      BuildRecordScanPattern({256, 4096}, "]%*[^,]%*c%d,%d,%d,%d,%lf,%d,%d,%d, %d");
-  return pattern;
+const std::vector<TextFieldDef>& RouteHeaderLayout() {
+  static const std::vector<TextFieldDef> layout = {
+      {kTextField, "name"},
+      {kDescriptionField, "description"},
+      {kIntegerField, "shown flag"},
+      {kIntegerField, "auto-advance flag"},
+      {kIntegerField, "leg labels flag"},
+      {kIntegerField, "sailing method"},
+      {kRealField, "deviation tolerance"},
+      {kUnsignedField, "normal colour"},
+      {kUnsignedField, "active colour"},
+      {kUnsignedField, "reserved value"},
+      {kIntegerField, "number of points"},
+  };
+  return layout;
 }
 
 // Applies stored settings to a route, in the order the setters expect.
@@ -34,29 +45,39 @@ void ApplySettings(CRoute* r, const RouteRecord& s) {
 
 }  // namespace
 
-int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* fieldCount, int* pointCount) {
+int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* pointCount,
+                         std::string* refusal) {
   try {
-    ScanResults scan;
-    const int n = ScanRecordLine(line, RouteScanPattern(), &scan);
-    if (fieldCount) *fieldCount = n;
-    if (n != kRouteHeaderFields || !out) return 1;
+    std::vector<TextFieldValue> f;
+    std::string words;
+    int read = ReadTextRecord(line, RouteHeaderLayout(), &f, &words);
+    if (read == DB_OK && f[10].integer < 0) {
+      words = Format("the number of points \"%lld\" is below 0", (long long)f[10].integer);
+      read = DB_SHORT;
+    }
+    if (read != DB_OK) {
+      if (!f.empty() && out) out->m_sName = f[0].text;  // for the refusal's words
+      if (refusal) *refusal = std::move(words);
+      return DB_SHORT;
+    }
+    if (pointCount) *pointCount = int(f[10].integer);
+    if (!out) return DB_OK;
     RouteRecord s;
-    s.name = ParseTextStringField(scan.strings[0], false);
-    s.description = ParseTextStringField(scan.strings[1], true);
-    s.shown = static_cast<uint8_t>(scan.ints[0]);
-    s.autoAdvance = static_cast<uint8_t>(scan.ints[1]);
-    s.legLabels = static_cast<uint8_t>(scan.ints[2]);
-    s.sailingMethod = scan.ints[3];
-    s.tolerance = scan.reals[0];
-    s.normalColour = static_cast<uint32_t>(scan.ints[4]);
-    s.activeColour = static_cast<uint32_t>(scan.ints[5]);
-    s.reserved = static_cast<uint32_t>(scan.ints[6]);
-    if (pointCount) *pointCount = scan.ints[7];
+    s.name = f[0].text;
+    s.description = f[1].text;
+    s.shown = static_cast<uint8_t>(f[2].integer);
+    s.autoAdvance = static_cast<uint8_t>(f[3].integer);
+    s.legLabels = static_cast<uint8_t>(f[4].integer);
+    s.sailingMethod = int(f[5].integer);
+    s.tolerance = f[6].real;
+    s.normalColour = static_cast<uint32_t>(f[7].integer);
+    s.activeColour = static_cast<uint32_t>(f[8].integer);
+    s.reserved = static_cast<uint32_t>(f[9].integer);
     ApplySettings(out, s);
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
-  return 1;
+  return DB_OK;
 }
 
 void FormatRouteHeaderLine(const CRoute* r, std::string& line) {
@@ -75,7 +96,21 @@ int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
   if (opened != DB_OK) return opened;
   std::string line;
   if (!reader.ReadHeader() || !reader.ReadLine(&line)) return DB_SHORT;
-  const int routes = std::atoi(line.c_str());
+  int routes = 0;
+  {
+    std::vector<TextFieldValue> f;
+    std::string words;
+    int read = ReadTextRecord(line, {{kIntegerField, "number of routes"}}, &f, &words);
+    if (read == DB_OK && f[0].integer < 0) {
+      words = Format("the number of routes \"%s\" is below 0", line.c_str());
+      read = DB_SHORT;
+    }
+    if (read != DB_OK) {
+      RefuseImportLine(std::string(), reader.LineNumber(), words);
+      return DB_SHORT;
+    }
+    routes = int(f[0].integer);
+  }
   // Appending points marks the database modified; a failed import leaves
   // the flag as it was.
   const bool wasModified = CRouteList::IsModified();
@@ -90,30 +125,56 @@ int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
     // that fails half way leaves the open database as it was.
     std::vector<std::unique_ptr<CRoute>> found;
     for (int i = 0; i < routes; ++i) {
-      if (!reader.ReadLine(&line)) return DB_SHORT;
+      if (!reader.ReadLine(&line)) {
+        RefuseImportLine(std::string(), reader.NextLineNumber(),
+                         Format("the count line announces %s and the file ends after %d",
+                                Counted(routes, "route").c_str(), i));
+        return DB_SHORT;
+      }
       auto route = std::make_unique<CRoute>();
       route->DeleteAllPoints();
-      int fields = 0, points = 0;
-      if (ParseRouteHeaderLine(line, route.get(), &fields, &points) != 1) return DB_NO_MEMORY;
-      if (fields != kRouteHeaderFields) return DB_SHORT;
+      route->m_sName.clear();
+      int points = 0;
+      std::string refusal;
+      const int header = ParseRouteHeaderLine(line, route.get(), &points, &refusal);
+      if (header == DB_NO_MEMORY) return DB_NO_MEMORY;
+      const std::string record = route->m_sName.empty()
+                                     ? Format("Route %d", i + 1)
+                                     : Format("Route \"%s\"", route->m_sName.c_str());
+      if (header != DB_OK) {
+        RefuseImportLine(record, reader.LineNumber(), refusal);
+        return header;
+      }
       for (int k = 0; k < points; ++k) {
-        if (!reader.ReadLine(&line)) return DB_SHORT;
-        CWaypoint w;
-        int wf = 0;
-        std::string refusal;
-        const int parsed = ParseWaypointLine(line, &w, &wf, &refusal);
-        if (parsed == DB_BAD_POSITION) {
-          SetImportRefusal(Format("Route \"%s\", waypoint \"%s\" (line %d): %s.",
-                                  route->m_sName.c_str(), w.m_sName.c_str(), reader.LineNumber(),
-                                  refusal.c_str()));
-          return DB_BAD_POSITION;
+        if (!reader.ReadLine(&line)) {
+          RefuseImportLine(record, reader.NextLineNumber(),
+                           Format("the header line announces %s and the file ends after %d",
+                                  Counted(points, "point").c_str(), k));
+          return DB_SHORT;
         }
-        if (parsed != 1) return DB_NO_MEMORY;
-        if (wf != kWaypointLineFields) return DB_SHORT;
+        CWaypoint w;
+        w.m_sName.clear();
+        const int parsed = ParseWaypointLine(line, &w, &refusal);
+        if (parsed == DB_NO_MEMORY) return DB_NO_MEMORY;
+        if (parsed != DB_OK) {
+          RefuseImportLine(
+              record + (w.m_sName.empty() ? Format(", point %d", k + 1)
+                                          : Format(", waypoint \"%s\"", w.m_sName.c_str())),
+              reader.LineNumber(), refusal);
+          return parsed;
+        }
         const int appended = route->AppendWaypoint(w);
         if (appended != 1) return appended;
       }
       found.push_back(std::move(route));
+    }
+    // The count line tells how many routes the file holds: a line after
+    // the last is a route it does not count, or a damaged file.
+    if (reader.ReadLine(&line) && !(line.empty() && reader.RestIsBlank())) {
+      RefuseImportLine(std::string(), reader.LineNumber(),
+                       Format("the count line announces %s and the file goes on after %s",
+                              Counted(routes, "route").c_str(), routes == 1 ? "it" : "them"));
+      return DB_SHORT;
     }
     CRouteList imported;
     for (const auto& r : found) {

@@ -19,11 +19,13 @@ constexpr int kRouteHeaderFields = 11;
 class CRouteFile {
  public:
   virtual ~CRouteFile() = default;
-  // Replaces the routes of the list by those of a text-form file: 1; -11;
-  // -12; -18 a header, route line or point line missing or not scanning;
-  // -21 a point whose position is not a position (LastImportRefusal names
-  // it); -1 or 0 when the list cannot take a route. On failure the list is as it
-  // was.
+  // Replaces the routes of the list by those of a text-form file (the
+  // record grammar of DatabaseFile.h): 1; -11; -12; -18 a short header, or a
+  // count, route or point line that is missing, no record of its kind or
+  // left over after the counted routes; -21 a point whose position is not a
+  // position; for -18 after the header and -21 LastImportRefusal names the
+  // route, the point and the line; -1 or 0 when the list cannot take a
+  // route. On failure the list is as it was.
   int ImportText(const std::string& path, CRouteList* list);
   // 1; -11; -13; with an empty list nothing is written and an existing file
   // is kept.
@@ -45,8 +47,11 @@ class CRouteFile {
   int WriteRoute(CByteWriter& file, const CRoute* route);
 };
 
-// Scans a header line; the route's settings are applied only when all eleven
-// fields were converted. 1, or -1 when memory runs out.
-int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* fieldCount, int* pointCount);
+// Reads a header line of eleven fields and applies the route's settings:
+// 1 with *pointCount set; -18 (DB_SHORT) for a line that is no route header
+// (or a number of points below 0), only the route's name set (when it was
+// read) and *refusal (when given) saying what is wrong; -1 memory.
+int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* pointCount,
+                         std::string* refusal = nullptr);
 // The header line of a route without its line end (Windows-1252 bytes).
 void FormatRouteHeaderLine(const CRoute* route, std::string& line);

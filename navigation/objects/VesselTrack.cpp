@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr size_t kMaxName = 256;
-constexpr size_t kMaxText = 4096;
-
 // The no-value marker of the six value fields, exactly as it is written.
 constexpr std::string_view kNoValueText = "-1.000000";
 
@@ -218,24 +215,29 @@ int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
   }
   // The numbers end at the comma before the name.
   if (pos >= line.size() || line[pos] != ',') return LOG_SHORT_RECORD;
-  // A position off the globe is a damaged record, never a place.
+  // A position off the globe is a damaged record, never a place; so is half
+  // a position (one coordinate the no-value marker, the other a number).
+  if (noValue[1] != noValue[2]) return LOG_SHORT_RECORD;
   if ((!noValue[1] && !IsOnGlobe(v[1], M_PI)) || (!noValue[2] && !IsOnGlobe(v[2], M_PI / 2)))
     return LOG_SHORT_RECORD;
-  // «name» then «text»; each runs to its closing guillemet (or the line end).
+  // ,«name» and, when there is one, ,«text», nothing after: the name ends
+  // at the first "»,«" (or, without a text, at the line's closing guillemet)
+  // and the text at the line's last guillemet, so that each is read whole
+  // whatever it holds and however long it is.
+  if (pos + 1 >= line.size() || line[pos + 1] != kOpenQuote || line.back() != kCloseQuote)
+    return LOG_SHORT_RECORD;
+  const char meeting[] = {kCloseQuote, ',', kOpenQuote};
+  const size_t nameStart = pos + 2;
+  const size_t nameEnd = line.find(std::string_view(meeting, 3), nameStart);
   std::string fields[2];
-  const size_t limits[2] = {kMaxName, kMaxText};
-  for (int f = 0; f < 2; ++f) {
-    const size_t open = line.find(kOpenQuote, pos);
-    if (open == std::string_view::npos) {
-      if (f == 1) break;  // a missing text reads as empty
-      return LOG_SHORT_RECORD;
-    }
-    size_t close = line.find(kCloseQuote, open + 1);
-    if (close == std::string_view::npos) close = line.size();
-    std::string_view s = line.substr(open + 1, close - open - 1);
-    if (s.size() > limits[f]) s = s.substr(0, limits[f]);
-    fields[f] = text::Cp1252ToUtf8(s);
-    pos = close;
+  if (nameEnd == std::string_view::npos) {
+    if (line.size() - 1 < nameStart) return LOG_SHORT_RECORD;
+    fields[0] = text::Cp1252ToUtf8(line.substr(nameStart, line.size() - 1 - nameStart));
+  } else {
+    fields[0] = text::Cp1252ToUtf8(line.substr(nameStart, nameEnd - nameStart));
+    const size_t textStart = nameEnd + 3;
+    if (line.size() - 1 < textStart) return LOG_SHORT_RECORD;
+    fields[1] = text::Cp1252ToUtf8(line.substr(textStart, line.size() - 1 - textStart));
   }
   const auto value = [&](int i) { return noValue[i] ? DBL_MAX : v[i]; };
   out->m_dTime = v[0];

@@ -56,10 +56,11 @@ constexpr int kTrackSlots = 10800;
 std::string FormatLogEntryLine(const CLogEntry& entry);
 // Reads one line (without its line end): 1, or -18 when the eight numbers or
 // the two guillemet texts are not there, a number is not written as the
-// writer writes it (sign, digits and decimals only) or the position (radians)
-// lies beyond 90 degrees of latitude or 180 of longitude. An empty name or
-// text is accepted.
-// Names longer than 256 bytes and texts longer than 4096 bytes are cut.
+// writer writes it (sign, digits and decimals only), the position (radians)
+// lies beyond 90 degrees of latitude or 180 of longitude, or only one of its
+// two coordinates is the no-value marker. After the numbers come ,«name»
+// and ,«text» (which may be missing) and nothing else; each is read whole.
+// An empty name or text is accepted.
 int ParseLogEntryLine(std::string_view line, CLogEntry* out);
 
 // The proposed name of a new log: day, month abbreviation and year run

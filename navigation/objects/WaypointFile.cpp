@@ -11,10 +11,20 @@
 
 namespace {
 
-const std::string& WaypointScanPattern() {
-  static const std::string pattern =
-      BuildRecordScanPattern({257, 4096, 260, 16, 17}, "]%*[^,]%*c%d,%d,%d,%d,%lf");
-  return pattern;
+const std::vector<TextFieldDef>& WaypointLayout() {
+  static const std::vector<TextFieldDef> layout = {
+      {kTextField, "name"},
+      {kDescriptionField, "description"},
+      {kTextField, "reserved text"},
+      {kLatitudeField, "latitude"},
+      {kLongitudeField, "longitude"},
+      {kIntegerField, "label mode"},
+      {kIntegerField, "symbol"},
+      {kUnsignedField, "reserved value"},
+      {kIntegerField, "arrival circle flag"},
+      {kRealField, "arrival radius"},
+  };
+  return layout;
 }
 
 // Two waypoints are the same in a text import when their names are equal
@@ -32,35 +42,35 @@ bool SameInText(const CWaypoint& a, const CWaypoint& b) {
 
 }  // namespace
 
-int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount,
-                      std::string* refusal) {
+int ParseWaypointLine(const std::string& line, CWaypoint* out, std::string* refusal) {
   try {
-    ScanResults scan;
-    const int n = ScanRecordLine(line, WaypointScanPattern(), &scan);
-    if (fieldCount) *fieldCount = n;
-    if (n != kWaypointLineFields || !out) return 1;
+    std::vector<TextFieldValue> f;
+    std::string words;
+    const int read = ReadTextRecord(line, WaypointLayout(), &f, &words);
+    if (read != DB_OK) {
+      if (!f.empty() && out) out->m_sName = f[0].text;  // for the refusal's words
+      if (refusal) *refusal = std::move(words);
+      return read;
+    }
+    if (!out) return DB_OK;
     CWaypoint record;
     InitWaypointRecord(&record);
     record.m_bShown = 1;
-    record.m_sName = ParseTextStringField(scan.strings[0], false);
-    record.m_sDescription = ParseTextStringField(scan.strings[1], true);
-    record.m_sReservedText = ParseTextStringField(scan.strings[2], false);
-    const std::string lat = ParseTextStringField(scan.strings[3], false);
-    const std::string lon = ParseTextStringField(scan.strings[4], false);
-    if (!ReadTextPosition(lat, lon, &record.m_Position.x, &record.m_Position.y, refusal)) {
-      out->m_sName = record.m_sName;  // for the refusal's words
-      return DB_BAD_POSITION;
-    }
-    record.m_nLabelMode = scan.ints[0];
-    record.m_nSymbol = scan.ints[1];
-    record.m_nReserved = static_cast<uint32_t>(scan.ints[2]);
-    record.m_bShowArrivalCircle = static_cast<uint8_t>(scan.ints[3]);
-    record.m_dArrivalRadius = scan.reals[0];
+    record.m_sName = f[0].text;
+    record.m_sDescription = f[1].text;
+    record.m_sReservedText = f[2].text;
+    record.m_Position.y = f[3].real;
+    record.m_Position.x = f[4].real;
+    record.m_nLabelMode = int(f[5].integer);
+    record.m_nSymbol = int(f[6].integer);
+    record.m_nReserved = static_cast<uint32_t>(f[7].integer);
+    record.m_bShowArrivalCircle = static_cast<uint8_t>(f[8].integer);
+    record.m_dArrivalRadius = f[9].real;
     SetWaypointFromRecord(out, record);
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
-  return 1;
+  return DB_OK;
 }
 
 void FormatWaypointLine(const CWaypoint* w, std::string& line) {
@@ -86,17 +96,18 @@ int CWaypointFile::ImportText(const std::string& path, CWaypointList* list) {
     std::vector<std::unique_ptr<CWaypoint>> found;
     std::string line;
     while (reader.ReadLine(&line)) {
+      // Line ends after the last record are no record.
+      if (line.empty() && reader.RestIsBlank()) break;
       auto w = std::make_unique<CWaypoint>();
-      int fields = 0;
       std::string refusal;
-      const int parsed = ParseWaypointLine(line, w.get(), &fields, &refusal);
-      if (parsed == DB_BAD_POSITION) {
-        SetImportRefusal(Format("Waypoint \"%s\" (line %d): %s.", w->m_sName.c_str(),
-                                reader.LineNumber(), refusal.c_str()));
-        return DB_BAD_POSITION;
+      const int parsed = ParseWaypointLine(line, w.get(), &refusal);
+      if (parsed == DB_NO_MEMORY) return DB_NO_MEMORY;
+      if (parsed != DB_OK) {
+        RefuseImportLine(
+            w->m_sName.empty() ? std::string() : Format("Waypoint \"%s\"", w->m_sName.c_str()),
+            reader.LineNumber(), refusal);
+        return parsed;
       }
-      if (parsed != 1) return DB_NO_MEMORY;
-      if (fields != kWaypointLineFields) continue;
       bool duplicate = false;
       for (int i = 1; i <= list->GetCount() && !duplicate; ++i)
         duplicate = SameInText(*list->GetListItemAt(i), *w);

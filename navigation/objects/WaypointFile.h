@@ -18,11 +18,12 @@ constexpr int kWaypointLineFields = 10;
 class CWaypointFile {
  public:
   virtual ~CWaypointFile() = default;
-  // Adds the waypoints of a text-form file; lines that do not scan or that
-  // repeat a waypoint of the list (same name and position) are skipped.
-  // 1; -11; -12; -17 bad header; -21 a waypoint whose position is not a
-  // position (LastImportRefusal names it); -1 memory. On failure the list is
-  // as it was.
+  // Adds the waypoints of a text-form file (the record grammar of
+  // DatabaseFile.h); lines that repeat a waypoint of the list or of the file
+  // (same name and position) are skipped. 1; -11; -12; -17 bad header; -18
+  // a line that is not a waypoint record; -21 a waypoint whose position is
+  // not a position; for -18 and -21 LastImportRefusal names the waypoint
+  // and its line; -1 memory. On failure nothing of the file is taken.
   int ImportText(const std::string& path, CWaypointList* list);
   // 1; -11; -13; with an empty list nothing is written and an existing file
   // is kept.
@@ -39,11 +40,11 @@ class CWaypointFile {
   int Write(const std::string& path, CWaypointList* list);
 };
 
-// Sets the waypoint from a line when it scans to ten fields: 1, with
-// *fieldCount the number of converted fields. A line of ten fields whose
-// position is not a position gives -21 (DB_BAD_POSITION), only the waypoint's
-// name set and *refusal (when given) saying what is wrong.
-int ParseWaypointLine(const std::string& line, CWaypoint* out, int* fieldCount,
-                      std::string* refusal = nullptr);
+// Sets the waypoint from a line of ten fields (the record grammar of
+// DatabaseFile.h): 1; -18 (DB_SHORT) for a line that is not a waypoint
+// record, -21 (DB_BAD_POSITION) for a position that is not a position, with
+// only the waypoint's name set (when it was read) and *refusal (when given)
+// saying what is wrong; -1 memory.
+int ParseWaypointLine(const std::string& line, CWaypoint* out, std::string* refusal = nullptr);
 // The line of a waypoint without its line end (Windows-1252 bytes).
 void FormatWaypointLine(const CWaypoint* waypoint, std::string& line);

@@ -197,39 +197,36 @@ TEST_F(BoundaryFileTest, TextRoundTripAndItsLimits) {
   CBoundaryList read;
   ASSERT_EQ(read.Load(path.c_str()), 1);
   ASSERT_EQ(read.GetCount(), 3);
-  EXPECT_EQ(read.GetBoundary(3)->m_sName, std::string(255, 'N'));
-  read.GetBoundary(3)->m_sName = std::string(300, 'N');
+  EXPECT_EQ(read.GetBoundary(3)->m_sName, std::string(300, 'N'));  // read whole
   // Positions come back to the text's precision (a thousandth of a minute).
   ExpectSameLists(list, read, 0.001 / 60 * kDeg);
 }
 
-TEST_F(BoundaryFileTest, TextLinesThatDoNotScanAreSkipped) {
+// Four mark lines announced and three there: the next header is not taken
+// for the fourth mark, nor is a line that is no record skipped; the file is
+// refused and the open database kept.
+TEST_F(BoundaryFileTest, ALineThatIsNoRecordRefusesTheFile) {
   const std::string mark =
       "\xAB"
       "BM1\xBB,\xAB\xBB,\xAB"
       "50\xB0 30'.000N\xBB,\xAB"
       "003\xB0 15'.000W\xBB,0,1,00000000\r\n";
+  const std::string next =
+      "1,\xAB"
+      "C\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n";
   const std::string text = TextHeader() +
-                           "junk\r\n"
-                           // four mark lines announced, three there (one not scanning): the next
-                           // header is taken as the fourth, does not scan as a mark and is lost
                            "4,\xAB"
                            "A\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n" +
-                           mark + "not a mark\r\n" + mark +
-                           "0,\xAB"
-                           "Lost\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n"
-                           "1,\xAB"
-                           "C\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n" +
-                           mark;
+                           mark + mark + mark + next + mark;
   const std::string path = folder + "skip.txt";
   WriteText(path, text);
   CBoundaryList list;
-  ASSERT_EQ(list.Load(path.c_str()), 1);
-  ASSERT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(list.GetBoundary(1)->m_sName, "A");
-  EXPECT_EQ(list.GetBoundary(1)->GetCount(), 2);
-  EXPECT_EQ(list.GetBoundary(2)->m_sName, "C");
-  EXPECT_EQ(list.GetBoundary(2)->GetCount(), 1);
+  FillList(list);
+  EXPECT_EQ(list.Load(path.c_str()), DB_SHORT);
+  EXPECT_EQ(LastImportRefusal(),
+            "Boundary \"A\", mark 4 (line 9): the header line announces 4 marks and 3 are there.");
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetBoundary(1)->GetCount(), 3);
 }
 
 TEST_F(BoundaryFileTest, ShortAndDamagedFilesKeepTheOpenDatabase) {

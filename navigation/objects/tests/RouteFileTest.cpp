@@ -240,7 +240,7 @@ TEST_F(RouteFileTest, TextExportAndImportRoundTrip) {
   EXPECT_NEAR(r->GetRouteWaypoint(1)->m_dBearing, a.GetRouteWaypoint(1)->m_dBearing, 1e-6);
   EXPECT_NEAR(r->GetRouteWaypoint(1)->m_dReverseBearing, a.GetRouteWaypoint(1)->m_dReverseBearing,
               1e-6);
-  EXPECT_EQ(back.GetListItemAt(2)->m_sName, std::string(255, 'n'));
+  EXPECT_EQ(back.GetListItemAt(2)->m_sName, std::string(256, 'n'));  // read whole
   EXPECT_EQ(back.GetListItemAt(2)->GetCount(), 3);
 }
 

@@ -77,15 +77,15 @@ TEST(LogEntryLine, GoldenLineAndNoValuesAsMinusOne) {
 
   CLogEntry back;
   ASSERT_EQ(ParseLogEntryLine(
-                "1000.500000,-0.100000,-1.000000,3,45.000000,-1.000000,1852.000000,-1.000000,"
+                "1000.500000,-1.000000,-1.000000,3,45.000000,-1.000000,1852.000000,-1.000000,"
                 "\xAB"
                 "Nab Tower\xBB,\xAB"
                 "Passed \xE9tude\xBB",
                 &back),
             1);
   EXPECT_EQ(back.m_dTime, 1000.5);
-  EXPECT_EQ(back.m_Position.x, -0.1);
-  EXPECT_EQ(back.m_Position.y, DBL_MAX);  // a stored -1 reads back as no value
+  EXPECT_EQ(back.m_Position.x, DBL_MAX);  // a stored -1 reads back as no value
+  EXPECT_EQ(back.m_Position.y, DBL_MAX);
   EXPECT_EQ(back.m_dSpeed, DBL_MAX);
   EXPECT_EQ(back.m_dBearing, DBL_MAX);
   EXPECT_EQ(back.m_dRange, 1852);
@@ -135,8 +135,28 @@ TEST(LogEntryLine, ParseCases) {
       {numbers + "\xAB"
                  "A\xBB",
        1, "A", ""},  // no text field at all
-      {numbers + "\xAB" + longName + "\xBB,\xAB" + longText + "\xBB", 1, std::string(256, 'n'),
-       std::string(4096, 't')},
+      // Read whole, however long; a text may hold a guillemet.
+      {numbers + "\xAB" + longName + "\xBB,\xAB" + longText + "\xBB", 1, longName, longText},
+      {numbers + "\xAB"
+                 "A\xBB,\xAB"
+                 "x \xBB y\xBB",
+       1, "A", "x \xC2\xBB y"},
+      // A record cut inside its text, or more after it, is damaged.
+      {numbers + "\xAB"
+                 "A\xBB,\xAB"
+                 "Passed Nab To",
+       -18, "", ""},
+      {numbers + "\xAB"
+                 "A\xBB,\xAB"
+                 "x\xBB,1.0",
+       -18, "", ""},
+      {numbers + " \xAB"
+                 "A\xBB,\xAB"
+                 "x\xBB",
+       -18, "", ""},
+      {numbers + "\xAB"
+                 "A",
+       -18, "", ""},
       {"1.0,0.1,0.2,0,10.0,5.0,-1.0", -18, "", ""},
       {numbers + "no quotes", -18, "", ""},
       {"", -18, "", ""},
@@ -170,7 +190,7 @@ TEST(LogEntryLine, NumbersAsWrittenAndPositionsOnTheGlobeOnly) {
       {1, "-3.141593", true},    // 180 W
       {2, "1.570796", true},     // 90 N
       {2, "-1.570796", true},    // 90 S
-      {1, "-1.000000", true},    // the no-value marker, not -1 radian
+      {1, "-1.000000", false},   // the no-value marker with a latitude: half a position
       {0, "+1.5", true},         //
       {0, "12", true},           //
       {2, "1.570800", false},    // 90 00' 00.8" N
@@ -215,6 +235,72 @@ TEST(LogEntryLine, NumbersAsWrittenAndPositionsOnTheGlobeOnly) {
       EXPECT_EQ(e.m_Position.y, std::stod(c.text));
     }
   }
+}
+
+// A record's position is both coordinates or neither: one written as the
+// no-value marker and the other as a number is half a position, a damaged
+// record (a track drawn to it would run to 1.8e308). The position fields as
+// a hand or another program might write them: read exactly as written, or
+// refused.
+TEST(LogEntryLine, APositionIsBothCoordinatesOrNone) {
+  struct Case {
+    const char* what;
+    const char* longitude;
+    const char* latitude;
+    bool read;
+  } cases[] = {
+      {"both", "-0.100000", "0.900000", true},
+      {"neither", "-1.000000", "-1.000000", true},
+      {"no longitude", "-1.000000", "0.900000", false},
+      {"no latitude", "-0.100000", "-1.000000", false},
+      {"one decimal more", "-0.1000001", "0.9000001", true},
+      {"a blank before the number", "-0.100000", " 0.900000", false},
+      {"a blank after the number", "-0.100000 ", "0.900000", false},
+      {"a letter in front", "W0.100000", "0.900000", false},
+      {"a letter at the end", "-0.100000", "0.900000N", false},
+      {"swapped, the latitude beyond 90", "0.900000", "-2.500000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string line = std::string("1.0,") + c.longitude + "," + c.latitude +
+                             ",0,10.0,5.0,-1.0,-1.0,\xAB" + "A\xBB,\xAB\xBB";
+    CLogEntry e;
+    ASSERT_EQ(ParseLogEntryLine(line, &e), c.read ? 1 : -18);
+    if (!c.read) {
+      EXPECT_EQ(e.m_Position.x, DBL_MAX);
+      EXPECT_EQ(e.m_Position.y, DBL_MAX);
+      continue;
+    }
+    const bool none = std::string(c.longitude) == "-1.000000";
+    EXPECT_EQ(e.m_Position.x, none ? DBL_MAX : std::stod(c.longitude));
+    EXPECT_EQ(e.m_Position.y, none ? DBL_MAX : std::stod(c.latitude));
+  }
+}
+
+// Half a position between good records is one damaged record: the readers
+// skip it as they skip any one damaged record, and the track never takes
+// it; a second one refuses the log.
+TEST_F(VesselTrackTest, HalfAPositionIsADamagedRecord) {
+  const std::string a = FormatLogEntryLine(Record(0, 50, -1, 0));
+  const std::string b = FormatLogEntryLine(Record(100, 50.1, -1, 0));
+  CLogEntry half = Record(50, 50.05, -1, 0);
+  half.m_Position.x = DBL_MAX;
+  const std::string h = FormatLogEntryLine(half);
+  OpenLog();
+  testenv::WriteFileBytes(m_track->GetFilePath(0), a + h + b);
+  m_track->Reset();
+  ASSERT_EQ(m_track->Open("T1"), 1);
+  ASSERT_EQ(m_track->GetWriteIndex(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(m_track->GetSlot(i).x, DBL_MAX);
+    EXPECT_NE(m_track->GetSlot(i).y, DBL_MAX);
+  }
+  tagLogEntryArray all;
+  ASSERT_EQ(m_track->ReadEntries(nullptr, &all), 1);
+  ASSERT_EQ(all.Count(), 2u);
+  EXPECT_EQ(all.entries[1]->m_dTime, 100);
+  testenv::WriteFileBytes(m_track->GetFilePath(0), a + h + b + h);
+  EXPECT_EQ(m_track->ReadEntries(nullptr, &all), -18);
 }
 
 TEST_F(VesselTrackTest, LineBreaksInTextsKeepTheLogReadable) {

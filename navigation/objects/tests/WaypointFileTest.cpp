@@ -251,7 +251,7 @@ TEST_F(WaypointFileTest, ExportAndImportRoundTrip) {
   }
 }
 
-TEST_F(WaypointFileTest, ImportSkipsBadLinesAndDuplicatesOnly) {
+TEST_F(WaypointFileTest, ImportSkipsDuplicatesOnly) {
   const std::string lat = "\xAB" + Cp(FormatAngle(50.5 * kDeg, 520)) + "\xBB";
   const std::string lat2 = "\xAB" + Cp(FormatAngle(50.6 * kDeg, 520)) + "\xBB";
   const std::string lon = "\xAB" + Cp(FormatAngle(-3.25 * kDeg, 528)) + "\xBB";
@@ -271,11 +271,7 @@ TEST_F(WaypointFileTest, ImportSkipsBadLinesAndDuplicatesOnly) {
                            "\xAB"
                            "A\xBB,\xAB\xBB,\xAB\xBB," +
                            lat + "," + lon + ",3,4,00000000,0,0.500\r\n" +
-                           // nine fields: skipped
-                           "\xAB"
-                           "C\xBB,\xAB\xBB,\xAB\xBB," +
-                           lat + "," + lon + ",1,2,00000000,0\r\n" + "rubbish\r\n" +
-                           // a name holding a closing guillemet comes back cut before it
+                           // a name holding a closing guillemet comes back whole
                            "\xAB"
                            "D\xBBx\xBB,\xAB\xBB,\xAB\xBB," +
                            lat + "," + lon + ",1,2,00000000,0,0.500";
@@ -287,12 +283,12 @@ TEST_F(WaypointFileTest, ImportSkipsBadLinesAndDuplicatesOnly) {
   EXPECT_EQ(list.GetListItemAt(1)->m_sName, "A");
   EXPECT_EQ(list.GetListItemAt(2)->m_sName, "A");
   EXPECT_EQ(list.GetListItemAt(3)->m_sName, "B");
-  EXPECT_EQ(list.GetListItemAt(4)->m_sName, "D");
+  EXPECT_EQ(list.GetListItemAt(4)->m_sName, "D\xC2\xBBx");
   EXPECT_NEAR(list.GetListItemAt(1)->m_Position.y, 50.5 * kDeg, 1e-9);
   EXPECT_NEAR(list.GetListItemAt(1)->m_Position.x, -3.25 * kDeg, 1e-9);
 }
 
-TEST_F(WaypointFileTest, TextHeaderIsCheckedForLengthOnly) {
+TEST_F(WaypointFileTest, TextHeaderIsCheckedForLengthAndQuotesOnly) {
   const std::string line =
       "\xAB"
       "A\xBB,\xAB\xBB,\xAB\xBB,\xAB" +
@@ -308,7 +304,8 @@ TEST_F(WaypointFileTest, TextHeaderIsCheckedForLengthOnly) {
     int count;
   } cases[] = {
       {"other banner text of the same length", otherBanner + line, 1, 1},
-      {"eight-character version line", TextHeader("\"1.0.0\"X") + line, 1, 1},
+      {"eight-character version line", TextHeader("\"1.0.0X\"") + line, 1, 1},
+      {"a version line that goes on after its quote", TextHeader("\"1.0.0.0\"X") + line, -17, 0},
       {"seven-character version line", TextHeader("\"1.0.0\"") + line, -17, 0},
       {"no version line", TextHeader().substr(0, 213), -17, 0},
       {"short banner", TextHeader().substr(0, 150), -17, 0},
@@ -331,11 +328,12 @@ TEST_F(WaypointFileTest, TextHeaderIsCheckedForLengthOnly) {
   EXPECT_EQ(list.Load(missing.c_str()), -11);
 }
 
-TEST_F(WaypointFileTest, LongTextsAreCutAtTheTextFormCaps) {
+// Every field is read to its closing guillemet, whatever its length.
+TEST_F(WaypointFileTest, LongTextsComeBackWhole) {
   CWaypointList list;
   CWaypoint w;
   w.m_sName = std::string(300, 'n');
-  w.m_sDescription = std::string(4096, 'd');
+  w.m_sDescription = std::string(5000, 'd');
   w.m_sReservedText = std::string(270, 'r');
   w.m_Position = Geo(50, -3);
   w.m_nSymbol = 7;
@@ -345,8 +343,8 @@ TEST_F(WaypointFileTest, LongTextsAreCutAtTheTextFormCaps) {
   CWaypointList back;
   ASSERT_EQ(back.Load(path.c_str()), 1);
   ASSERT_EQ(back.GetCount(), 1);
-  EXPECT_EQ(back.GetListItemAt(1)->m_sName, std::string(256, 'n'));
-  EXPECT_EQ(back.GetListItemAt(1)->m_sDescription, std::string(4095, 'd'));
-  EXPECT_EQ(back.GetListItemAt(1)->m_sReservedText, std::string(259, 'r'));
-  EXPECT_EQ(back.GetListItemAt(1)->m_nSymbol, 7);  // the line still scans to its end
+  EXPECT_EQ(back.GetListItemAt(1)->m_sName, w.m_sName);
+  EXPECT_EQ(back.GetListItemAt(1)->m_sDescription, w.m_sDescription);
+  EXPECT_EQ(back.GetListItemAt(1)->m_sReservedText, w.m_sReservedText);
+  EXPECT_EQ(back.GetListItemAt(1)->m_nSymbol, 7);
 }
