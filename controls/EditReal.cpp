@@ -323,7 +323,11 @@ double CEditSpeed::GetSpeed() const {
 // ---------------------------------------------------------------------------
 // CEditAlphaNumeric
 
-CEditAlphaNumeric::CEditAlphaNumeric(QWidget* parent, int id) : CValueEdit(parent, id) {}
+CEditAlphaNumeric::CEditAlphaNumeric(QWidget* parent, int id) : CValueEdit(parent, id) {
+  // An emptied field is the dialog's to answer (a name it asks for, a time
+  // that means "now"): OK refuses only typed text of the wrong form.
+  SetEmptyAllowed(true);
+}
 
 bool CEditAlphaNumeric::IsValid() const {
   const QString t = text();
@@ -343,7 +347,9 @@ std::string CEditAlphaNumeric::AcceptedText() const {
 // ---------------------------------------------------------------------------
 // CEditTime
 
-CEditTime::CEditTime(QWidget* parent, int id) : CValueEdit(parent, id) {}
+CEditTime::CEditTime(QWidget* parent, int id) : CValueEdit(parent, id) {
+  SetEmptyAllowed(true);  // as CEditAlphaNumeric
+}
 
 void CEditTime::SetMode(int mode) {
   m_mode = mode == 1 ? 1 : 0;
@@ -393,7 +399,9 @@ std::string CEditTime::AcceptedText() const {
 // ---------------------------------------------------------------------------
 // CEditDate
 
-CEditDate::CEditDate(QWidget* parent, int id) : CValueEdit(parent, id) {}
+CEditDate::CEditDate(QWidget* parent, int id) : CValueEdit(parent, id) {
+  SetEmptyAllowed(true);  // as CEditAlphaNumeric
+}
 
 void CEditDate::SetDate(int day, int month, int year) {
   Show(Format("%02d/%02d/%04d", day, month, year));

@@ -43,7 +43,8 @@ class CValueEdit : public QLineEdit, public CCheckedField {
   // layout), else its control id.
   virtual std::string FieldName() const;
   void SetFieldName(const std::string& name) { m_fieldName = name; }
-  // Whether an emptied field is taken as "no value" on OK (default: no).
+  // Whether an emptied field is taken as "no value" on OK (default: no for
+  // numbers, yes for texts, times and dates, whose dialogs answer it).
   void SetEmptyAllowed(bool on) { m_emptyAllowed = on; }
   bool IsEmptyAllowed() const { return m_emptyAllowed; }
   // What the field takes, for the refusal ("a number from 0 to 100 NM").
