@@ -67,7 +67,7 @@ bool CEditAngle::IsValid() const {
 }
 
 std::string CEditAngle::FieldName() const {
-  if (!m_fieldName.empty()) return m_fieldName;
+  if (!GivenName().empty()) return GivenName();
   switch (GetAngleKind(m_format)) {
     case ANGLE_LATITUDE:
     case ANGLE_SIGNED_LATITUDE:
@@ -75,10 +75,35 @@ std::string CEditAngle::FieldName() const {
     case ANGLE_LONGITUDE:
     case ANGLE_SIGNED_LONGITUDE:
       return "Longitude";
-    default:
-      return "Angle";
+    default: {
+      const std::string labelled = LabelledName();
+      return labelled.empty() ? "Angle" : labelled;
+    }
   }
 }
+
+std::string CEditAngle::AcceptedText() const {
+  switch (GetAngleKind(m_format)) {
+    case ANGLE_LATITUDE:
+    case ANGLE_SIGNED_LATITUDE:
+      return "a latitude between 90S and 90N";
+    case ANGLE_LONGITUDE:
+    case ANGLE_SIGNED_LONGITUDE:
+      return "a longitude between 180W and 180E";
+    case ANGLE_BEARING:
+    case ANGLE_UNSIGNED_DEGREES:
+      return "a bearing between 0 and 360 degrees";
+    default:
+      return "an angle";
+  }
+}
+
+bool CEditAngle::IsEntryAccepted() const {
+  if (IsDisplayOnly() || !isEnabled() || IsValid()) return true;
+  return GetText().find_first_not_of(' ') == std::string::npos;
+}
+
+void CEditAngle::RefuseEntry(QWidget* parent) { CheckEntry(parent, true); }
 
 bool CEditAngle::CheckEntry(QWidget* parent, bool emptyAllowed) {
   if (IsDisplayOnly() || IsValid()) return true;

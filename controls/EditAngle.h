@@ -38,9 +38,14 @@ class CEditAngle : public CValueEdit {
   // value keeps the one it had).
   bool CheckEntry(QWidget* parent = nullptr, bool emptyAllowed = false);
   // The field's name in the messages: the one set, else by its kind
-  // ("Latitude", "Longitude", "Angle").
-  std::string FieldName() const;
-  void SetFieldName(const std::string& name) { m_fieldName = name; }
+  // ("Latitude", "Longitude"), else its label's, else "Angle".
+  std::string FieldName() const override;
+  std::string AcceptedText() const override;
+  // The check every dialog makes on OK: typed text that is no angle of the
+  // field's kind is refused (CheckEntry with an empty field allowed; a
+  // dialog that needs a value asks CheckEntry itself).
+  bool IsEntryAccepted() const override;
+  void RefuseEntry(QWidget* parent) override;
   // Reads an angle text by a format word: false when ParseAngle does not
   // accept it (an empty text, a value out of range, minutes or seconds of 60
   // or more, a text with no number).
@@ -52,7 +57,6 @@ class CEditAngle : public CValueEdit {
   void OnEdited();
   int m_format;
   int m_decimals = -1;
-  std::string m_fieldName;
 };
 
 class CEditLat : public CEditAngle {

@@ -1,14 +1,21 @@
 #include "controls/EditReal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 
+#include <QBoxLayout>
 #include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 
 #include "controls/ControlsStrings.h"
+#include "controls/MyMessageBox.h"
 #include "foundation/AppServices.h"
+#include "foundation/ProgramOptions.h"
 #include "platform/core/Text.h"
 #include "platform/qt/Wnd.h"
 
@@ -61,6 +68,118 @@ void CValueEdit::Recheck() {
   }
 }
 
+namespace {
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+// A label's text as a field name: no accelerator marks, line breaks or
+// trailing colon.
+std::string LabelName(const QLabel* label) {
+  QString t = label->text();
+  t.remove('&');
+  t.replace('\n', ' ');
+  t = t.trimmed();
+  while (t.endsWith(':')) t.chop(1);
+  return FromQString(t.trimmed());
+}
+
+bool IsNameLabel(QLayoutItem* item) {
+  auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+  return label && !label->text().trimmed().isEmpty() && !LabelName(label).empty();
+}
+
+// The label that names the field in its layout: a form's label, the nearest
+// label to its left in a grid row or else above it in the column, the
+// nearest label before it in a row or column of widgets.
+const QLabel* LayoutLabel(const QWidget* field, QLayout* layout) {
+  if (!layout) return nullptr;
+  const int index = layout->indexOf(const_cast<QWidget*>(field));
+  if (index < 0) {
+    for (int i = 0; i < layout->count(); ++i)
+      if (QLayout* inner = layout->itemAt(i)->layout())
+        if (const QLabel* found = LayoutLabel(field, inner)) return found;
+    return nullptr;
+  }
+  if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+    QWidget* label = form->labelForField(const_cast<QWidget*>(field));
+    return qobject_cast<QLabel*>(label);
+  }
+  if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    int row, column, rows, columns;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    for (int c = column - 1; c >= 0; --c)
+      if (QLayoutItem* item = grid->itemAtPosition(row, c); IsNameLabel(item))
+        return qobject_cast<QLabel*>(item->widget());
+    for (int r = row - 1; r >= 0; --r)
+      if (QLayoutItem* item = grid->itemAtPosition(r, column); IsNameLabel(item))
+        return qobject_cast<QLabel*>(item->widget());
+    return nullptr;
+  }
+  for (int i = index - 1; i >= 0; --i)
+    if (QLayoutItem* item = layout->itemAt(i); IsNameLabel(item))
+      return qobject_cast<QLabel*>(item->widget());
+  return nullptr;
+}
+
+std::string NumberText(double v) {
+  std::string t = Format("%.3f", v);
+  while (t.find('.') != std::string::npos && (t.back() == '0' || t.back() == '.')) {
+    const bool point = t.back() == '.';
+    t.pop_back();
+    if (point) break;
+  }
+  return t;
+}
+
+std::string WithUnit(const std::string& text, const std::string& unit) {
+  return unit.empty() ? text : text + " " + unit;
+}
+
+}  // namespace
+
+std::string CValueEdit::LabelledName() const {
+  if (QWidget* window = this->window())
+    for (const QLabel* label : window->findChildren<QLabel*>())
+      if (label->buddy() == this && !LabelName(label).empty()) return LabelName(label);
+  if (QWidget* parent = parentWidget())
+    if (const QLabel* label = LayoutLabel(this, parent->layout())) return LabelName(label);
+  return std::string();
+}
+
+std::string CValueEdit::FieldName() const {
+  if (!m_fieldName.empty()) return m_fieldName;
+  const std::string labelled = LabelledName();
+  return labelled.empty() ? "Field " + FromQString(objectName()) : labelled;
+}
+
+bool CValueEdit::IsEntryAccepted() const {
+  if (IsDisplayOnly() || !isEnabled() || !m_bEntered) return true;
+  if (Trimmed(GetText()).empty()) return m_emptyAllowed;
+  return IsValid();
+}
+
+void CValueEdit::RefuseEntry(QWidget* parent) {
+  const std::string name = FieldName();
+  const std::string t = Trimmed(GetText());
+  const std::string message =
+      t.empty() ? Format("%s: no value entered; enter %s.", name.c_str(), AcceptedText().c_str())
+                : Format("%s: \"%s\" is not valid; enter %s.", name.c_str(), t.c_str(),
+                         AcceptedText().c_str());
+  ErrorMessage(message, parent ? parent->window() : window(), MB_ICONEXCLAMATION);
+  setFocus(Qt::OtherFocusReason);
+  selectAll();
+}
+
+bool CValueEdit::CheckValue(QWidget* parent) {
+  if (IsEntryAccepted()) return true;
+  RefuseEntry(parent);
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 // CEditReal
 
@@ -102,12 +221,34 @@ void CEditReal::SetReal(double value) {
   Show(Format("%*.*f", m_width, m_decimals, value));
 }
 
+void CEditReal::SetRange(double lower, double upper, const std::string& unit) {
+  m_signed = lower < 0;
+  m_lower = lower;
+  m_max = upper;
+  m_unit = unit;
+  Recheck();
+}
+
+double CEditReal::GetLower() const {
+  if (!m_signed) return m_lower > 0 ? m_lower : 0;
+  if (m_lower != -DBL_MAX) return m_lower;
+  return m_max == DBL_MAX ? -DBL_MAX : -m_max;
+}
+
 bool CEditReal::IsValid() const {
   double v;
   if (!ParseReal(GetText(), &v)) return false;
   if (!m_signed && v < 0) return false;
   if (!m_signed && GetText().find('-') != std::string::npos) return false;
+  if (v < GetLower()) return false;
   return m_max == DBL_MAX || std::fabs(v) <= m_max;
+}
+
+std::string CEditReal::AcceptedText() const {
+  const double lower = GetLower();
+  if (m_max == DBL_MAX)
+    return lower == 0 ? "a number of 0 or more" : "a number (digits, a sign and one decimal point)";
+  return WithUnit("a number from " + NumberText(lower) + " to " + NumberText(m_max), m_unit);
 }
 
 double CEditReal::GetReal() const {
@@ -146,6 +287,15 @@ bool CEditInt::IsValid() const {
   return v >= m_lower && v <= m_upper;
 }
 
+std::string CEditInt::AcceptedText() const {
+  long long most = 1;
+  for (int i = 0; i < m_digits; ++i) most *= 10;
+  --most;
+  const long long lower = std::max<long long>(m_lower, m_signed ? -most : 0);
+  const long long upper = std::min<long long>(m_upper, most);
+  return WithUnit(Format("a whole number from %lld to %lld", lower, upper), m_unit);
+}
+
 int CEditInt::GetInteger() const {
   if (!IsValid()) return 0;
   return static_cast<int>(std::atoll(GetText().c_str()));
@@ -160,6 +310,11 @@ void CEditSpeed::SetSpeed(double knots) {
   SetReal(knots == DBL_MAX ? DBL_MAX : KnotsToSpeedUnits(knots, nullptr));
 }
 
+void CEditSpeed::SetSpeedRange(double maxKnots) {
+  SetRange(0, std::round(KnotsToSpeedUnits(maxKnots, nullptr) * 10) / 10,
+           GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits));
+}
+
 double CEditSpeed::GetSpeed() const {
   const double v = GetReal();
   return v == DBL_MAX ? DBL_MAX : SpeedUnitsToKnots(v, nullptr);
@@ -168,7 +323,11 @@ double CEditSpeed::GetSpeed() const {
 // ---------------------------------------------------------------------------
 // CEditAlphaNumeric
 
-CEditAlphaNumeric::CEditAlphaNumeric(QWidget* parent, int id) : CValueEdit(parent, id) {}
+CEditAlphaNumeric::CEditAlphaNumeric(QWidget* parent, int id) : CValueEdit(parent, id) {
+  // An emptied field is the dialog's to answer (a name it asks for, a time
+  // that means "now"): OK refuses only typed text of the wrong form.
+  SetEmptyAllowed(true);
+}
 
 bool CEditAlphaNumeric::IsValid() const {
   const QString t = text();
@@ -181,10 +340,16 @@ bool CEditAlphaNumeric::IsValid() const {
   return true;
 }
 
+std::string CEditAlphaNumeric::AcceptedText() const {
+  return "letters, digits, blanks and - _ . / ( )";
+}
+
 // ---------------------------------------------------------------------------
 // CEditTime
 
-CEditTime::CEditTime(QWidget* parent, int id) : CValueEdit(parent, id) {}
+CEditTime::CEditTime(QWidget* parent, int id) : CValueEdit(parent, id) {
+  SetEmptyAllowed(true);  // as CEditAlphaNumeric
+}
 
 void CEditTime::SetMode(int mode) {
   m_mode = mode == 1 ? 1 : 0;
@@ -227,10 +392,16 @@ int CEditTime::GetSSM() const {
   return h * 3600 + m * 60 + sec;
 }
 
+std::string CEditTime::AcceptedText() const {
+  return m_mode == 1 ? "a time of day as hh:mm" : "a time of day as hh:mm:ss";
+}
+
 // ---------------------------------------------------------------------------
 // CEditDate
 
-CEditDate::CEditDate(QWidget* parent, int id) : CValueEdit(parent, id) {}
+CEditDate::CEditDate(QWidget* parent, int id) : CValueEdit(parent, id) {
+  SetEmptyAllowed(true);  // as CEditAlphaNumeric
+}
 
 void CEditDate::SetDate(int day, int month, int year) {
   Show(Format("%02d/%02d/%04d", day, month, year));
@@ -266,3 +437,5 @@ bool CEditDate::GetDate(int* day, int* month, int* year) const {
   if (year) *year = y;
   return true;
 }
+
+std::string CEditDate::AcceptedText() const { return "a date as dd/mm/yyyy"; }

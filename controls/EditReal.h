@@ -3,6 +3,13 @@
 // (an invalid text is shown on a tinted background) and hands the value back.
 // A page takes a value back only when it is valid.
 //
+// Each is a checked field: OK in any dialog or property sheet (CheckFields)
+// refuses text typed into it that is not a value of its kind and range,
+// naming the field (its label, or the name set) and what it takes, and the
+// dialog stays open. A field the user has not typed into holds the
+// program's own value and passes; an emptied field passes only where "no
+// value" is an answer the program takes (SetEmptyAllowed).
+//
 //   CEditReal          a double: width and decimals, signed or not, maximum
 //   CEditInt           an int: number of digits, signed or not, range
 //   CEditSpeed         a speed in knots, shown and typed in the "Speed Units"
@@ -13,7 +20,9 @@
 #include <cfloat>
 #include <string>
 
-class CValueEdit : public QLineEdit {
+#include "platform/qt/CheckedField.h"
+
+class CValueEdit : public QLineEdit, public CCheckedField {
   Q_OBJECT
  public:
   explicit CValueEdit(QWidget* parent = nullptr, int id = 0);
@@ -29,13 +38,35 @@ class CValueEdit : public QLineEdit {
   // Set when the user has typed into the field since the last Set call.
   bool m_bEntered = false;
 
+  // The field's name in messages: the one set, else the text of its label
+  // (the label whose buddy it is, or the one beside or above it in its
+  // layout), else its control id.
+  virtual std::string FieldName() const;
+  void SetFieldName(const std::string& name) { m_fieldName = name; }
+  // Whether an emptied field is taken as "no value" on OK (default: no for
+  // numbers, yes for texts, times and dates, whose dialogs answer it).
+  void SetEmptyAllowed(bool on) { m_emptyAllowed = on; }
+  bool IsEmptyAllowed() const { return m_emptyAllowed; }
+  // What the field takes, for the refusal ("a number from 0 to 100 NM").
+  virtual std::string AcceptedText() const = 0;
+  // The check on OK (see CCheckedField).
+  bool IsEntryAccepted() const override;
+  void RefuseEntry(QWidget* parent) override;
+  // IsEntryAccepted, else the refusal; true when accepted.
+  bool CheckValue(QWidget* parent = nullptr);
+
  protected:
+  const std::string& GivenName() const { return m_fieldName; }
+  // The name of the field's label (empty when none is found).
+  std::string LabelledName() const;
   void Show(const std::string& text);
   void Recheck();
   void changeEvent(QEvent* event) override;
 
  private:
   bool m_setting = false;
+  bool m_emptyAllowed = false;
+  std::string m_fieldName;
 };
 
 class CEditReal : public CValueEdit {
@@ -53,6 +84,12 @@ class CEditReal : public CValueEdit {
     m_max = max;
     Recheck();
   }
+  // The values accepted, both ends included; signed when lower is below 0.
+  // The unit, when given, is named in the refusal.
+  void SetRange(double lower, double upper, const std::string& unit = std::string());
+  double GetLower() const;
+  double GetUpper() const { return m_max; }
+  std::string AcceptedText() const override;
   // Shows the value; DBL_MAX shows an empty field.
   void SetReal(double value);
   // The value; DBL_MAX when the text is empty or not valid.
@@ -67,6 +104,8 @@ class CEditReal : public CValueEdit {
   int m_decimals = 2;
   bool m_signed = false;
   double m_max = DBL_MAX;
+  double m_lower = -DBL_MAX;
+  std::string m_unit;
 };
 
 class CEditInt : public CValueEdit {
@@ -79,11 +118,15 @@ class CEditInt : public CValueEdit {
     m_signed = on;
     Recheck();
   }
-  void SetRange(int lower, int upper) {
+  void SetRange(int lower, int upper, const std::string& unit = std::string()) {
     m_lower = lower;
     m_upper = upper;
+    m_unit = unit;
     Recheck();
   }
+  int GetLower() const { return m_lower; }
+  int GetUpper() const { return m_upper; }
+  std::string AcceptedText() const override;
   void SetInteger(int value);
   // The value; 0 when the text is not valid (check IsValid).
   int GetInteger() const;
@@ -94,6 +137,7 @@ class CEditInt : public CValueEdit {
   bool m_signed = false;
   int m_lower = INT32_MIN;
   int m_upper = INT32_MAX;
+  std::string m_unit;
 };
 
 class CEditSpeed : public CEditReal {
@@ -104,6 +148,8 @@ class CEditSpeed : public CEditReal {
   void SetSpeed(double knots);
   // Knots; DBL_MAX when not valid.
   double GetSpeed() const;
+  // Speeds from 0 up to maxKnots, shown and refused in the speed unit.
+  void SetSpeedRange(double maxKnots);
 };
 
 class CEditAlphaNumeric : public CValueEdit {
@@ -117,6 +163,7 @@ class CEditAlphaNumeric : public CValueEdit {
     Recheck();
   }
   bool IsValid() const override;
+  std::string AcceptedText() const override;
 
  private:
   bool m_allowEmpty = true;
@@ -133,6 +180,7 @@ class CEditTime : public CValueEdit {
   // Seconds since midnight; -1 when the text is not a valid time.
   int GetSSM() const;
   bool IsValid() const override { return GetSSM() >= 0; }
+  std::string AcceptedText() const override;
 
  private:
   int m_mode = 0;
@@ -146,4 +194,5 @@ class CEditDate : public CValueEdit {
   // False (outs untouched) when the text is not a valid date.
   bool GetDate(int* day, int* month, int* year) const;
   bool IsValid() const override;
+  std::string AcceptedText() const override;
 };

@@ -166,7 +166,7 @@ CGTIFFChartManagerDlg::CGTIFFChartManagerDlg(QWidget* parent) : CDialog(parent) 
 
   connect(m_install, &QPushButton::clicked, this, [this] { OnInstallChartsButton(); });
   connect(m_delete, &QPushButton::clicked, this, [this] { OnDeleteChartsButton(); });
-  connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_list, &CListCtrl::clicked, this, [this](int row, int) { m_list->OnSelectRow(row); });
   connect(m_list, &CListCtrl::rightClicked, this,

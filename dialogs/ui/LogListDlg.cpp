@@ -80,7 +80,7 @@ CLogListDlg::CLogListDlg(QWidget* parent) : CDialog(parent) {
   connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
   connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
   connect(m_print, &QPushButton::clicked, this, [this] { OnPrint(); });
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_list, &CListCtrl::doubleClicked, this, [this](int r, int) {
     if (r >= 0) OnEdit();
@@ -301,7 +301,7 @@ CLogEntryDlg::CLogEntryDlg(QWidget* parent) : CDialog(parent) {
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   grid->addLayout(buttons, 9, 0, 1, 3);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   // The narrative holds at most 4096 characters.
   connect(m_narrative, &QPlainTextEdit::textChanged, this, [this] {
@@ -358,12 +358,14 @@ bool CLogEntryDlg::OnInitDialog() {
   };
   auto* course = bearingEdit(1093, e.m_dCourse);
   auto* speed = new CEditSpeed(this, 1094);
+  speed->SetSpeedRange(99.9);
   speed->SetSpeed(e.m_dSpeed);
   auto* name = new QLineEdit(QString::fromStdString(e.m_Name.empty() ? none : e.m_Name), this);
   name->setObjectName("1095");
   auto* bearing = bearingEdit(1096, e.m_dBearing);
   auto* range = new CEditReal(this, 1097);
   range->SetFormat(9, g_ProgramOptions.nRangesDP);
+  range->SetRange(0, 999, GetDistanceUnitsText(g_ProgramOptions.nDistanceUnits));
   const double r = e.m_dRange == DBL_MAX ? DBL_MAX : MetresToDistanceUnits(e.m_dRange, latitude);
   if (r == DBL_MAX)
     range->SetText("");

@@ -56,12 +56,18 @@ CRoutePassagePlanDlg::CRoutePassagePlanDlg(QWidget* parent) : CDialog(parent) {
   m_time = new CEditTime(this, 1034);
   m_time->SetMode(0);  // hh:mm:ss, so an untouched departure reads back unchanged
   m_speed = new CEditSpeed(this, 1165);
+  // A passage speed through the water, and a tidal drift (the strongest
+  // streams run at 16 knots).
+  m_speed->SetSpeedRange(99.9);
+  m_speed->SetFieldName("Speed");
   m_useTides = Named(new QCheckBox("Calculate Using Tides", this), 1158);
   m_manual = Named(new QRadioButton("&Manual Tides", this), 7087);
   m_automatic = Named(new QRadioButton("A&utomatic Tides", this), 7089);
   m_set = new CEditGyro(this, 1068);
   m_set->SetFieldName("Set");
   m_drift = new CEditSpeed(this, 1069);
+  m_drift->SetSpeedRange(20);
+  m_drift->SetFieldName("Drift");
   m_best = Named(new QCheckBox("Calculate Best Departure Time", this), 1159);
   const std::string units = GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits);
 
@@ -89,7 +95,7 @@ CRoutePassagePlanDlg::CRoutePassagePlanDlg(QWidget* parent) : CDialog(parent) {
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   grid->addLayout(buttons, 8, 0, 1, 3);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   for (QAbstractButton* b :
        {static_cast<QAbstractButton*>(m_useTides), static_cast<QAbstractButton*>(m_manual),
@@ -251,7 +257,7 @@ CBestDepartureTimeSelectDlg::CBestDepartureTimeSelectDlg(QWidget* parent)
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
   resize(560, 480);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_listCtrl, &CListCtrl::columnClicked, this, [this](int col) {
     m_list->SelectSortColumn(col);

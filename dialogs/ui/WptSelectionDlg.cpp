@@ -104,7 +104,7 @@ CWptSelectionDlg::CWptSelectionDlg(QWidget* parent) : CDialog(parent) {
   connect(m_down, &QPushButton::clicked, this, [this] { OnDown(); });
   connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
   connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_dbList, &CListCtrl::columnClicked, this,
           [this](int col) { m_db->SelectSortColumn(col); });

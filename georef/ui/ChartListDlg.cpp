@@ -82,7 +82,7 @@ CChartListDlg::CChartListDlg(CGTIFFChartCatalogue* catalogue, QWidget* parent)
   layout->addLayout(row);
   resize(900, 360);
 
-  connect(m_open, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_open, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_install, &QPushButton::clicked, this, [this] { OnInstall(); });
   connect(m_print, &QPushButton::clicked, this, [this] { OnPrint(); });

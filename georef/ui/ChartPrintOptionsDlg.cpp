@@ -52,7 +52,7 @@ CChartPrintOptionsDlg::CChartPrintOptionsDlg(QWidget* parent) : CDialog(parent) 
   buttons->addWidget(accept);
   buttons->addWidget(decline);
   layout->addLayout(buttons);
-  connect(accept, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(accept, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(decline, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 

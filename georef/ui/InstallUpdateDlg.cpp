@@ -83,7 +83,7 @@ CInstallUpdateDlg::CInstallUpdateDlg(QWidget* parent) : CDialog(parent) {
   layout->addLayout(buttons);
   connect(find, &QPushButton::clicked, this, [this] { OnFindUpdateFile(); });
   connect(install, &QPushButton::clicked, this, [this] { OnInstall(); });
-  connect(finish, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(finish, &QPushButton::clicked, this, [this] { PressOK(); });
 }
 
 CInstallUpdateDlg::~CInstallUpdateDlg() = default;  // the update removes its extraction folder

@@ -4,6 +4,8 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include "platform/qt/CheckedField.h"
+
 CDialog::CDialog(QWidget* parent) : QDialog(parent) {}
 
 int CDialog::DoModal() {
@@ -25,19 +27,25 @@ void CDialog::done(int r) {
   }
   // Closing the window or Escape count as Cancel.
   if (r == IDOK)
-    OnOK();
+    PressOK();
   else
     OnCancel();
 }
 
-void CDialog::accept() { OnOK(); }
+void CDialog::accept() { PressOK(); }
+
+bool CDialog::CheckEntries() { return CheckFields(this); }
+
+void CDialog::PressOK() {
+  if (CheckEntries()) OnOK();
+}
 void CDialog::reject() { OnCancel(); }
 
 QDialogButtonBox* CDialog::AddOkCancel(QLayout* layout) {
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   SetControlId(box->button(QDialogButtonBox::Ok), IDOK);
   SetControlId(box->button(QDialogButtonBox::Cancel), IDCANCEL);
-  connect(box, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+  connect(box, &QDialogButtonBox::accepted, this, [this] { PressOK(); });
   connect(box, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
   if (layout) layout->addWidget(box);
   return box;

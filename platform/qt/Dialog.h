@@ -23,6 +23,9 @@ class CDialog : public QDialog, public CWnd {
 
   // OK / Cancel buttons at the bottom (object names "1" and "2").
   QDialogButtonBox* AddOkCancel(QLayout* layout);
+  // What every OK button, Enter and accept() do: the checked fields are asked
+  // (CheckEntries); only when each takes its text does OnOK run.
+  void PressOK();
 
  protected:
   // Before the dialog shows: fill the controls. False cancels.
@@ -30,6 +33,8 @@ class CDialog : public QDialog, public CWnd {
   // OK pressed: validate and take the values; the default closes with IDOK.
   virtual void OnOK() { EndDialog(IDOK); }
   virtual void OnCancel() { EndDialog(IDCANCEL); }
+  // Asks the dialog's checked fields (CheckFields); false keeps it open.
+  virtual bool CheckEntries();
 
   void done(int r) override;
   void reject() override;

@@ -5,6 +5,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/qt/CheckedField.h"
+
 CPropertyPage::CPropertyPage(const std::string& caption) : m_caption(caption) {}
 
 void CPropertyPage::SetModified(bool changed) {
@@ -95,7 +97,25 @@ bool CPropertySheet::OnInitDialog() {
   return Activate(start);
 }
 
+bool CPropertySheet::CheckEntries() {
+  for (int i = 0; i < GetPageCount(); ++i) {
+    CPropertyPage* page = GetPage(i);
+    if (!page || !page->m_initialised) continue;
+    QWidget* field = FindRefusedField(page);
+    if (!field) continue;
+    if (i != m_current) {
+      // The page in front is not left through its own validation: the
+      // refused field is shown whatever that page holds.
+      if (Activate(i) == false) return false;
+    }
+    CheckFields(page);
+    return false;
+  }
+  return CheckFields(this);
+}
+
 bool CPropertySheet::Apply() {
+  if (!CheckEntries()) return false;
   if (CPropertyPage* cur = GetActivePage(); cur && !cur->OnKillActive()) return false;
   for (CPropertyPage* p : m_pages) {
     if (p && p->m_initialised && p->m_modified) {

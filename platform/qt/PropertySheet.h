@@ -64,7 +64,8 @@ class CPropertySheet : public CDialog {
   // Changes the page like a tab click: refused when the active page's
   // validation fails.
   bool SetActivePage(int index);
-  // Apply: validates the active page and applies the modified pages.
+  // Apply: checks the fields, validates the active page and applies the
+  // modified pages.
   bool Apply();
   void SetWizardButtons(unsigned) {}
   QTabWidget* GetTabControl() const { return m_tabs; }
@@ -73,6 +74,9 @@ class CPropertySheet : public CDialog {
 
  protected:
   bool OnInitDialog() override;
+  // The checked fields of every page that was shown; a refused field's page
+  // is brought to the front.
+  bool CheckEntries() override;
   void OnOK() override;
   void OnCancel() override;
 

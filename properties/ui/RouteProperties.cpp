@@ -51,6 +51,9 @@
 #include "widgets/MessageBox.h"
 
 namespace {
+// A route's cross-track tolerance, as a sailor sets it.
+constexpr double kMaxDeviationToleranceNM = 100.0;
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string NoValue() { return controls::LoadControlsString(controls::IDS_NO_VALUE); }
@@ -86,6 +89,7 @@ CRouteGeneralPP::CRouteGeneralPP() : CObjectPage("General") {
   RegisterWidget(m_pColour, IDC_RTE_COLOUR);
   AddRow(grid, 0, "Colour:", m_pColour);
   m_pTolerance = new CEditReal(this, IDC_RTE_TOLERANCE);
+  m_pTolerance->SetRange(0, kMaxDeviationToleranceNM, "NM");
   RegisterWidget(m_pTolerance, IDC_RTE_TOLERANCE);
   AddRow(grid, 0, "Deviation Tolerance:", m_pTolerance, new QLabel("NM", this));
   QGridLayout* method = nullptr;
@@ -192,7 +196,10 @@ bool CRouteGeneralPP::OnKillActive() {
     if (name.empty()) name = m_sOpenedName;
     m_pRoute->m_sName = name;
     m_pRoute->SetColour(ColourFromIndex(m_pColour->currentIndex()), false);
-    m_pRoute->m_dDeviationTolerance = m_pTolerance->GetReal();
+    // A tolerance the field refuses is never stored: OK asks the field
+    // first, and the route keeps the tolerance it had.
+    if (m_pTolerance->GetReal() != DBL_MAX)
+      m_pRoute->m_dDeviationTolerance = m_pTolerance->GetReal();
     m_pRoute->SetSailingMethod(m_pGreatCircle->isChecked() ? GREAT_CIRCLE : RHUMB_LINE);
     m_pRoute->m_bLegLabels = m_pLegLabels->isChecked() ? 1 : 0;
     m_pRoute->SetAutoAdvance(m_pAutoAdvance->isChecked());

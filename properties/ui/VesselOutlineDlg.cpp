@@ -121,7 +121,7 @@ CVesselOutlineDlg::CVesselOutlineDlg(CVessel* vessel, int* block, int* mode, uin
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_pDR, &QRadioButton::clicked, this, [this] { OnMode(0); });
   connect(m_pGps, &QRadioButton::clicked, this, [this] { OnMode(1); });
@@ -201,7 +201,7 @@ C2ndGpsOutlineDlg::C2ndGpsOutlineDlg(CVessel* vessel, tag2ndGpsOutline* outline,
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   for (QComboBox* c : {static_cast<QComboBox*>(m_pColour), m_pShape, m_pSize})
     connect(c, &QComboBox::activated, this, [this] { OnChange(); });

@@ -41,6 +41,15 @@
 
 namespace {
 
+// What a sailor types into the pages: a speed through the water up to
+// 99.9 knots, a tidal drift up to 20 knots (the strongest streams run at
+// 16), a compass deviation within 90 degrees either way, a track distance
+// and the range rings up to 100 of the distance unit.
+constexpr double kMaxSpeedKnots = 99.9;
+constexpr double kMaxDriftKnots = 20.0;
+constexpr double kMaxDeviationDegrees = 90.0;
+constexpr double kMaxRangeUnits = 100.0;
+
 // The track's distance interval is a setting, not a distance at a place: in
 // nautical miles it is given in international miles (1852 m), so the
 // default 1852 m reads 1.000 NM wherever the vessel is.
@@ -78,6 +87,7 @@ void ShowAngle(CEditGyro* edit, double radians) {
 
 std::string BearingSuffix() { return GetBearingModeSuffix(g_ProgramOptions.nBearingMode, 1); }
 std::string SpeedUnit() { return GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits); }
+std::string DistanceUnit() { return GetDistanceUnitsText(g_ProgramOptions.nDistanceUnits); }
 
 // The stream of the nearest diamond now: set (radians) and drift (knots).
 bool NearestStream(CTidalDiamond* diamonds, const tagXY& position, double* setDrift) {
@@ -285,6 +295,10 @@ CVesselDRModePP::CVesselDRModePP() : CObjectPage("DR Mode") {
   m_pSOG = new CEditSpeed(this, IDC_DR_SOG);
   m_pCourse->SetFieldName("Course");
   m_pSet->SetFieldName("Set");
+  m_pSpeed->SetSpeedRange(kMaxSpeedKnots);
+  m_pDrift->SetSpeedRange(kMaxDriftKnots);
+  m_pSpeed->SetFieldName("Speed");
+  m_pDrift->SetFieldName("Drift");
   RegisterWidget(m_pCourse, IDC_DR_COURSE);
   RegisterWidget(m_pSpeed, IDC_DR_SPEED);
   RegisterWidget(m_pSet, IDC_DR_SET);
@@ -304,6 +318,9 @@ CVesselDRModePP::CVesselDRModePP() : CObjectPage("DR Mode") {
   connect(m_pSet, &QLineEdit::textEdited, this, [this] { OnSetEdited(); });
   connect(m_pSpeed, &QLineEdit::textEdited, this, [this] { OnSpeedEdited(); });
   connect(m_pDrift, &QLineEdit::textEdited, this, [this] { OnDriftEdited(); });
+  for (CValueEdit* e : {static_cast<CValueEdit*>(m_pCourse), static_cast<CValueEdit*>(m_pSet),
+                        static_cast<CValueEdit*>(m_pSpeed), static_cast<CValueEdit*>(m_pDrift)})
+    connect(e, &QLineEdit::editingFinished, this, [this] { KeepBases(); });
   connect(m_pLat, &QLineEdit::editingFinished, this, [this] { OnKillFocusLatitude(); });
   connect(m_pLon, &QLineEdit::editingFinished, this, [this] { OnKillFocusLongitude(); });
 }
@@ -377,8 +394,21 @@ bool CVesselDRModePP::OnInitDialog() {
   m_pDrift->SetSpeed(m_dSetDrift[1] == DBL_MAX ? 0.0 : m_dSetDrift[1]);
   m_dShownSpeed = m_pSpeed->GetReal();
   m_dShownDrift = m_pDrift->GetReal();
+  m_courseBase = {m_dCourse, m_dShownCourse};
+  m_setBase = {m_dSetDrift[0], m_dShownSet};
+  m_speedBase = {m_dSpeed, m_dShownSpeed};
+  m_driftBase = {m_dSetDrift[1], m_dShownDrift};
   UpdateEnabling();
   return true;
+}
+
+void CVesselDRModePP::KeepBases() {
+  // Only what the fields hold as values: a field left with text that is no
+  // value keeps the base it had, which OK's refusal asks to correct.
+  if (m_pCourse->IsValid()) m_courseBase = {m_dCourse, m_dShownCourse};
+  if (m_pSet->IsValid()) m_setBase = {m_dSetDrift[0], m_dShownSet};
+  if (m_pSpeed->IsValid()) m_speedBase = {m_dSpeed, m_dShownSpeed};
+  if (m_pDrift->IsValid()) m_driftBase = {m_dSetDrift[1], m_dShownDrift};
 }
 
 void CVesselDRModePP::UpdateEnabling() {
@@ -433,45 +463,55 @@ void CVesselDRModePP::OnEnableDR() {
 }
 
 void CVesselDRModePP::OnCourseEdited() {
-  if (!m_pCourse->IsValid()) return;
-  const double shown = m_pCourse->GetAngle();
-  if (shown == m_dShownCourse) return;
-  double trueDegrees = 0;
-  if (!TryDisplayToTrueBearing(shown * kRadToDeg, &m_Position, &trueDegrees)) return;
+  double shown = m_courseBase.shown, value = m_courseBase.value, trueDegrees = 0;
+  if (m_pCourse->IsValid() &&
+      TryDisplayToTrueBearing(m_pCourse->GetAngle() * kRadToDeg, &m_Position, &trueDegrees)) {
+    shown = m_pCourse->GetAngle();
+    value = trueDegrees * kDegToRad;
+  }
+  if (shown == m_dShownCourse && value == m_dCourse) return;
   m_dShownCourse = shown;
-  m_dCourse = trueDegrees * kDegToRad;
+  m_dCourse = value;
   ComputeGround();
   ChangeTest();
 }
 
 void CVesselDRModePP::OnSetEdited() {
-  if (!m_pSet->IsValid()) return;
-  const double shown = m_pSet->GetAngle();
-  if (shown == m_dShownSet) return;
-  double trueDegrees = 0;
-  if (!TryDisplayToTrueBearing(shown * kRadToDeg, &m_Position, &trueDegrees)) return;
+  double shown = m_setBase.shown, value = m_setBase.value, trueDegrees = 0;
+  if (m_pSet->IsValid() &&
+      TryDisplayToTrueBearing(m_pSet->GetAngle() * kRadToDeg, &m_Position, &trueDegrees)) {
+    shown = m_pSet->GetAngle();
+    value = trueDegrees * kDegToRad;
+  }
+  if (shown == m_dShownSet && value == m_dSetDrift[0]) return;
   m_dShownSet = shown;
-  m_dSetDrift[0] = trueDegrees * kDegToRad;
+  m_dSetDrift[0] = value;
   ComputeGround();
   ChangeTest();
 }
 
 void CVesselDRModePP::OnSpeedEdited() {
-  if (!m_pSpeed->IsValid()) return;
-  const double shown = m_pSpeed->GetReal();
+  double shown = m_speedBase.shown, value = m_speedBase.value;
+  if (m_pSpeed->IsValid()) {
+    shown = m_pSpeed->GetReal();
+    value = SpeedUnitsToKnots(shown, Latitude());
+  }
   if (shown == m_dShownSpeed) return;
   m_dShownSpeed = shown;
-  m_dSpeed = SpeedUnitsToKnots(shown, Latitude());
+  m_dSpeed = value;
   ComputeGround();
   ChangeTest();
 }
 
 void CVesselDRModePP::OnDriftEdited() {
-  if (!m_pDrift->IsValid()) return;
-  const double shown = m_pDrift->GetReal();
+  double shown = m_driftBase.shown, value = m_driftBase.value;
+  if (m_pDrift->IsValid()) {
+    shown = m_pDrift->GetReal();
+    value = SpeedUnitsToKnots(shown, Latitude());
+  }
   if (shown == m_dShownDrift) return;
   m_dShownDrift = shown;
-  m_dSetDrift[1] = SpeedUnitsToKnots(shown, Latitude());
+  m_dSetDrift[1] = value;
   ComputeGround();
   ChangeTest();
 }
@@ -526,6 +566,8 @@ CVesselGpsModePP::CVesselGpsModePP() : CObjectPage("GPS Mode") {
   m_pSet = new CEditGyro(this, IDC_GPS_SET);
   m_pSet->SetFieldName("Set");
   m_pDrift = new CEditSpeed(this, IDC_GPS_DRIFT);
+  m_pDrift->SetSpeedRange(kMaxDriftKnots);
+  m_pDrift->SetFieldName("Drift");
   const struct {
     QWidget* edit;
     int id, capId, unitId;
@@ -546,6 +588,11 @@ CVesselGpsModePP::CVesselGpsModePP() : CObjectPage("GPS Mode") {
   PageLayout()->addStretch();
   connect(m_pSet, &QLineEdit::textEdited, this, [this] { OnSetEdited(); });
   connect(m_pDrift, &QLineEdit::textEdited, this, [this] { OnDriftEdited(); });
+  for (CValueEdit* e : {static_cast<CValueEdit*>(m_pSet), static_cast<CValueEdit*>(m_pDrift)})
+    connect(e, &QLineEdit::editingFinished, this, [this] {
+      if (m_pSet->IsValid()) m_setBase[0] = m_dSetDrift[0], m_setBase[1] = m_dShownSet;
+      if (m_pDrift->IsValid()) m_driftBase[0] = m_dSetDrift[1], m_driftBase[1] = m_dShownDrift;
+    });
 }
 
 void CVesselGpsModePP::SetData(CVessel* vessel, COruk* gps, CTidalDiamond* diamonds,
@@ -593,6 +640,10 @@ bool CVesselGpsModePP::OnInitDialog() {
   ShowAngle(m_pSet, m_dShownSet);
   m_pDrift->SetSpeed(m_dSetDrift[1] == DBL_MAX ? 0.0 : m_dSetDrift[1]);
   m_dShownDrift = m_pDrift->GetReal();
+  m_setBase[0] = m_dSetDrift[0];
+  m_setBase[1] = m_dShownSet;
+  m_driftBase[0] = m_dSetDrift[1];
+  m_driftBase[1] = m_dShownDrift;
   ComputeWater();
   for (CValueEdit* e : {static_cast<CValueEdit*>(m_pCOG), static_cast<CValueEdit*>(m_pSOG),
                         static_cast<CValueEdit*>(m_pCourse), static_cast<CValueEdit*>(m_pSpeed)})
@@ -651,24 +702,29 @@ void CVesselGpsModePP::OnTimer() {
 }
 
 void CVesselGpsModePP::OnSetEdited() {
-  if (!m_pSet->IsValid()) return;
-  const double shown = m_pSet->GetAngle();
-  if (shown == m_dShownSet) return;
   const tagXY at = m_pVessel->GetPosition();
-  double trueDegrees = 0;
-  if (!TryDisplayToTrueBearing(shown * kRadToDeg, &at, &trueDegrees)) return;
+  double shown = m_setBase[1], value = m_setBase[0], trueDegrees = 0;
+  if (m_pSet->IsValid() &&
+      TryDisplayToTrueBearing(m_pSet->GetAngle() * kRadToDeg, &at, &trueDegrees)) {
+    shown = m_pSet->GetAngle();
+    value = trueDegrees * kDegToRad;
+  }
+  if (shown == m_dShownSet && value == m_dSetDrift[0]) return;
   m_dShownSet = shown;
-  m_dSetDrift[0] = trueDegrees * kDegToRad;
+  m_dSetDrift[0] = value;
   ComputeWater();
   ChangeTest();
 }
 
 void CVesselGpsModePP::OnDriftEdited() {
-  if (!m_pDrift->IsValid()) return;
-  const double shown = m_pDrift->GetReal();
+  double shown = m_driftBase[1], value = m_driftBase[0];
+  if (m_pDrift->IsValid()) {
+    shown = m_pDrift->GetReal();
+    value = SpeedUnitsToKnots(shown, &m_pVessel->GetPosition().y);
+  }
   if (shown == m_dShownDrift) return;
   m_dShownDrift = shown;
-  m_dSetDrift[1] = SpeedUnitsToKnots(shown, &m_pVessel->GetPosition().y);
+  m_dSetDrift[1] = value;
   ComputeWater();
   ChangeTest();
 }
@@ -708,11 +764,13 @@ CVesselTrackPP::CVesselTrackPP() : CObjectPage("Track") {
     cond->addWidget(Register(new QLabel(Q(unit), this), unitId), r, 3);
   };
   auto* minutes = new CEditInt(this, IDC_TRK_MINUTES);
+  minutes->SetFieldName("Time Interval");
   RegisterWidget(minutes, IDC_TRK_MINUTES);
   auto* degrees = new CEditGyro(this, IDC_TRK_DEGREES);
   degrees->SetFieldName("Course Change");
   RegisterWidget(degrees, IDC_TRK_DEGREES);
   auto* metres = new CEditReal(this, IDC_TRK_METRES);
+  metres->SetFieldName("Distance Interval");
   RegisterWidget(metres, IDC_TRK_METRES);
   addCondition(IDC_TRK_TIME, "Time Interval", IDC_TRK_TIME_EVERY, "Every", minutes,
                IDC_TRK_MINUTES_CAP, "Minutes");
@@ -776,6 +834,7 @@ bool CVesselTrackPP::OnInitDialog() {
   Item<CEditGyro>(IDC_TRK_DEGREES)->SetAngle(m_nDegrees * kDegToRad);
   auto* metres = Item<CEditReal>(IDC_TRK_METRES);
   metres->SetFormat(9, 3);
+  metres->SetRange(0, kMaxRangeUnits, DistanceUnit());
   metres->SetReal(TrackIntervalToUnits(m_dMetres));
   m_opened = Values();
   UpdateEnabling();
@@ -956,10 +1015,11 @@ bool CVesselRangeRingsPP::OnInitDialog() {
   Item<QRadioButton>(IDC_RR_DARK_TO_LIGHT)->setChecked(m_bLightToDark == 0);
   auto* max = Item<CEditReal>(IDC_RR_MAX);
   max->SetFormat(9, 3);
+  max->SetRange(0, kMaxRangeUnits, DistanceUnit());
   max->SetReal(m_dMax);
   auto* interval = Item<CEditReal>(IDC_RR_INTERVAL);
   interval->SetFormat(9, 3);
-  interval->SetMax(m_dMax);
+  interval->SetRange(0, m_dMax, DistanceUnit());
   if (m_dInterval > m_dMax) m_dInterval = m_dMax;
   interval->SetReal(m_dInterval);
   UpdateEnabling();
@@ -1004,7 +1064,7 @@ void CVesselRangeRingsPP::OnKillFocusMax() {
   if (!max->IsValid()) return;
   m_dMax = max->GetReal();
   auto* interval = Item<CEditReal>(IDC_RR_INTERVAL);
-  interval->SetMax(m_dMax);
+  interval->SetRange(0, m_dMax, DistanceUnit());
   if (m_dInterval > m_dMax) m_dInterval = m_dMax;
   interval->SetReal(m_dInterval);
   ChangeTest();
@@ -1109,7 +1169,8 @@ bool CVesselDeviationPP::OnInitDialog() {
   m_pHeading->SetReadOnly(true);
   m_pHeading->SetDecimals(0);
   m_pHeading->setMinimumWidth(64);
-  m_pValue->SetSigned(true);
+  m_pValue->SetRange(-kMaxDeviationDegrees, kMaxDeviationDegrees, "degrees");
+  m_pValue->SetFieldName("Deviation");
   m_pValue->SetFormat(5, 1);
   m_opened.Clear();
   for (int h = 0; h <= 360; h += 10) m_opened.AddDouble(m_pTable->GetDeviation(h));
@@ -1152,15 +1213,17 @@ void CVesselDeviationPP::ShowDeviation() {
   // shown and cannot be typed (it would not be kept).
   const bool onGrid = m_nShownHeading % 10 == 0;
   m_pValue->SetReadOnly(!onGrid);
+  m_dShownValue = m_pTable->GetDeviation(TableHeading());
   if (onGrid)
-    m_pValue->SetReal(m_pTable->GetDeviation(TableHeading()));
+    m_pValue->SetReal(m_dShownValue);
   else
     m_pValue->SetText(controls::NoValueText());
 }
 
 void CVesselDeviationPP::OnDeviationEdited() {
-  if (!m_pValue->IsValid() || m_nShownHeading % 10 != 0) return;
-  m_pTable->SetDeviation(TableHeading(), m_pValue->GetReal());
+  if (m_nShownHeading % 10 != 0) return;
+  // Text that is no deviation leaves the table as it was before the typing.
+  m_pTable->SetDeviation(TableHeading(), m_pValue->IsValid() ? m_pValue->GetReal() : m_dShownValue);
   ChangeTest();
   m_pGraph->update();
 }

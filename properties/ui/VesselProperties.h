@@ -214,6 +214,14 @@ class CVesselDRModePP : public CObjectPage {
   tagXY m_Position{0, 0};
   double m_dSetDrift[2] = {0, 0};
   double m_dShownCourse = 0, m_dShownSet = 0, m_dShownSpeed = 0, m_dShownDrift = 0;
+  // Each typed value (true or in knots) and its shown value as they were
+  // before the user started typing into the field: text that is no value
+  // takes nothing, so a half-typed number ("1" of "1e9") never stays in the
+  // page, nor in the COG and SOG worked out from it.
+  struct tagTyped {
+    double value = 0, shown = 0;
+  } m_courseBase, m_setBase, m_speedBase, m_driftBase;
+  void KeepBases();
   bool m_bDiamond = false;
   CFieldValues m_opened;
   QCheckBox* m_pEnable;
@@ -259,6 +267,8 @@ class CVesselGpsModePP : public CObjectPage {
   double m_dCourse = 0, m_dSpeed = 0, m_dCOG = 0, m_dSOG = 0;
   double m_dSetDrift[2] = {0, 0};
   double m_dShownSet = 0, m_dShownDrift = 0;
+  // The set and drift before the user started typing (see the DR page).
+  double m_setBase[2] = {0, 0}, m_driftBase[2] = {0, 0};
   int m_nLastTimeout = -1;
   // The track over the ground is known: the GPS is on and gave it. Without
   // it the page shows no COG and SOG, nor a course and speed through the
@@ -394,6 +404,9 @@ class CVesselDeviationPP : public CObjectPage {
   uint8_t* m_pChanged = nullptr;
   CFieldValues m_opened;
   int m_nShownHeading = 0;
+  // The table's value at the shown heading before the user typed: text
+  // that is no deviation puts it back.
+  double m_dShownValue = 0;
   uint32_t m_savedColours[5] = {};
   bool m_bColoursSaved = false;
   CEditGyro* m_pHeading;

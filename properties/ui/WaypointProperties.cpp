@@ -17,6 +17,10 @@
 #include "widgets/WptSymbolComboEx.h"
 
 namespace {
+
+// An arrival alarm radius, from a harbour buoy to a landfall far off.
+constexpr double kMaxArrivalRadiusNM = 500.0;
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Tells the page when a multi-line edit loses the focus.
@@ -59,6 +63,8 @@ CWptGeneralPP::CWptGeneralPP() : CObjectPage("General") {
   auto* alarm = new QGridLayout;
   PageLayout()->addLayout(alarm);
   m_pRadius = new CEditReal(this, IDC_WPT_RADIUS);
+  m_pRadius->SetRange(0, kMaxArrivalRadiusNM, "NM");
+  m_pRadius->SetFieldName("Arrival Radius");
   RegisterWidget(m_pRadius, IDC_WPT_RADIUS);
   AddRow(alarm, 0, "Trigger arrival alarm at:", m_pRadius, new QLabel("NM", this));
   m_pShowRange = Register(new QCheckBox("Show alarm range", this), IDC_WPT_SHOW_RANGE);
@@ -120,6 +126,7 @@ bool CWptGeneralPP::OnOK() {
   // The fields' values, also when OK came before they lost the focus.
   OnKillFocusLatitude();
   OnKillFocusLongitude();
+  OnKillFocusRadius();
   return CObjectPage::OnOK();
 }
 

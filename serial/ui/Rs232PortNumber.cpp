@@ -52,7 +52,7 @@ CRs232PortNumber::CRs232PortNumber(QWidget* parent) : CDialog(parent) {
   grid->addWidget(m_connect, 1, 0);
   grid->addWidget(m_portNo, 1, 0);
   grid->addWidget(ok, 1, 1);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_portNo, &QComboBox::activated, this, [this] { OnSelchangePortNo(); });
   connect(m_connect, &QComboBox::activated, this, [this] { OnSelchangeStatus(); });
 }

@@ -570,7 +570,7 @@ CRS232SetupDlg::CRS232SetupDlg(QWidget* parent) : CDialog(parent) {
   auto* ok = new COk(this);
   buttons->addWidget(ok);
   layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_addPort, &QPushButton::clicked, this, [this] {
     if (AddSerialPort(m_pPorts, this) < 0) return;
     m_bPortAdded = true;
@@ -654,7 +654,7 @@ CAddPortDlg::CAddPortDlg(CComArray* ports, QWidget* parent) : CDialog(parent), m
   m_device = new CSerialDeviceComboBox(this, kDeviceId);
   layout->addWidget(m_device);
   AddOkCancel(layout);
-  connect(m_device, &CSerialDeviceComboBox::PathEntered, this, [this] { OnOK(); });
+  connect(m_device, &CSerialDeviceComboBox::PathEntered, this, [this] { PressOK(); });
 }
 
 bool CAddPortDlg::OnInitDialog() {

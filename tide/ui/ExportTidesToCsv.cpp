@@ -148,7 +148,7 @@ CExportTidesToCsv::CExportTidesToCsv(QWidget* parent) : CDialog(parent) {
   buttons->addWidget(ok);
   layout->addLayout(buttons);
 
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pExport, &QPushButton::clicked, this, [this] { OnExport(); });
   connect(m_pSingle, &QRadioButton::clicked, this, [this] { SetMultiple(false); });
   connect(m_pMultiple, &QRadioButton::clicked, this, [this] { SetMultiple(true); });
@@ -162,7 +162,10 @@ CExportTidesToCsv::CExportTidesToCsv(QWidget* parent) : CDialog(parent) {
   connect(m_pSeconds, &QRadioButton::clicked, this, [this] { SetTimeMode(0); });
   connect(m_pHHMM, &QRadioButton::clicked, this, [this] { SetTimeMode(1); });
   connect(m_pInterval, &QLineEdit::editingFinished, this, [this] {
-    if (m_pInterval->GetInteger() == 0) m_pInterval->SetInteger(15);
+    // An interval of 0 becomes the usual 15 minutes; other text stays for
+    // OK to refuse, never replaced unseen.
+    const QString t = m_pInterval->text().trimmed();
+    if (!t.isEmpty() && t.count('0') == t.size()) m_pInterval->SetInteger(15);
   });
   OnMessage(CSetPath::Message(), [this](uintptr_t, intptr_t) -> intptr_t {
     m_path = m_pSetPath->GetPath();
@@ -176,6 +179,8 @@ CExportTidesToCsv::CExportTidesToCsv(QWidget* parent) : CDialog(parent) {
 
 bool CExportTidesToCsv::OnInitDialog() {
   m_pInterval->SetLength(5);
+  m_pInterval->SetRange(1, 1440, "minutes");
+  m_pInterval->SetFieldName("Interval");
   for (auto* b : findChildren<CMyButton*>()) b->SetIcon();
   m_pAllBar->hide();
   m_pPortBar->hide();
@@ -347,6 +352,9 @@ TideCsvResult CExportTidesToCsv::ExportTide(const CTidalPort* port, const std::s
 void CExportTidesToCsv::ReportProblem(const std::string& text) { ErrorMessage(text, this); }
 
 void CExportTidesToCsv::OnExport() {
+  // Export takes the interval as OK does: text that is no interval is
+  // refused, never exported at 15 minutes unseen.
+  if (!CheckEntries()) return;
   WriteRegistry();
   m_pPortBar->SetRange(0, 10000);
   m_pPortBar->show();

@@ -44,7 +44,7 @@ CTideColoursDlg::CTideColoursDlg(QWidget* parent) : CDialog(parent) {
   row->addWidget(ok);
   row->addStretch(1);
   layout->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   OnMessage(CColourSelect::Message(), [this](uintptr_t w, intptr_t l) -> intptr_t {
     OnColourSelect(LOWORD(w), static_cast<COLORREF>(l));
     return 0;
@@ -133,7 +133,7 @@ CTideDisclaimer::CTideDisclaimer(int mode, QWidget* parent) : CDialog(parent), m
   row->addWidget(m_pOk);
   row->addWidget(m_pCancel);
   layout->addLayout(row);
-  connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_pOk, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_pAccept, &QCheckBox::clicked, this, [this](bool on) { m_pOk->setVisible(on); });
   resize(520, 560);

@@ -238,7 +238,7 @@ CMoonPhaseSequenceDlg::CMoonPhaseSequenceDlg(QWidget* parent) : CDialog(parent) 
   auto* ok = new COk(this);
   row->addWidget(ok);
   layout->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   resize(640, 420);
 }
 
@@ -298,7 +298,7 @@ CTidalAnglesFactorsDlg::CTidalAnglesFactorsDlg(QWidget* parent) : CDialog(parent
   layout->addLayout(row);
   connect(back, &QPushButton::clicked, this, [this] { OnBack(); });
   connect(forward, &QPushButton::clicked, this, [this] { OnForward(); });
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pList, &CListCtrl::columnClicked, this, [this](int) { OnForward(); });
   resize(640, 640);
 }
@@ -475,7 +475,7 @@ CSetAndDriftDlg::CSetAndDriftDlg(QWidget* parent) : CDialog(parent) {
   SetControlId(m_pKnots, 19446);
   layout->addWidget(m_pKnots);
   auto* ok = AddOkRow(this, layout);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pDay, &QComboBox::activated, this, [this] { OnDayChange(); });
   connect(m_pMonth, &QComboBox::activated, this, [this] { OnMonthChange(); });
   connect(m_pTime, &QTimeEdit::userTimeChanged, this, [this] { OnTimeChange(); });
@@ -600,7 +600,7 @@ CTidalDiamondDisplay::CTidalDiamondDisplay(QWidget* parent) : CDialog(parent) {
   SetControlId(m_pKnots, 19479);
   layout->addWidget(m_pKnots);
   auto* ok = AddOkRow(this, layout);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pKnots, &QCheckBox::clicked, this, [this] { OnUnitsChange(); });
   resize(420, 520);
 }
@@ -679,7 +679,7 @@ CClearanceDlg::CClearanceDlg(QWidget* parent) : CDialog(parent) {
   row->addWidget(ok);
   row->addWidget(cancel);
   layout->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
@@ -689,8 +689,11 @@ bool CClearanceDlg::OnInitDialog() {
   m_pShow->setChecked(m_pClearance->m_use == 1);
   const double v[3] = {m_pClearance->m_draft, m_pClearance->m_depth, m_pClearance->m_keel};
   CEditReal* edits[3] = {m_pDraft, m_pDepth, m_pKeel};
+  // A draught a keel boat or a ship has, a charted depth, a clearance.
+  const double most[3] = {30, 999, 100};
   for (int i = 0; i < 3; ++i) {
     edits[i]->SetFormat(6, 2);
+    edits[i]->SetRange(0, most[i], "m");
     edits[i]->SetReal(v[i]);
   }
   return true;

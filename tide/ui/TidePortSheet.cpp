@@ -54,6 +54,9 @@ class CConstantEdit : public CEditReal {
   }
 };
 
+// The mean spring or neap range of a port: the largest tides run to 16 m.
+constexpr double kMaxTidalRangeMetres = 20.0;
+
 const char* const kMonths[13] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul",
                                  "Aug", "Sep", "Oct", "Nov", "Dec", "Jan"};
 
@@ -326,12 +329,14 @@ CCoTidalPP::CCoTidalPP() : CPropertyPage("Co-Tidal and Co-Range") {
   m_pMHWI->SetFormat(0);
   m_pMSR = new CEditReal(this, 19455);
   m_pMSR->SetFormat(6, 2);
+  m_pMSR->SetRange(0, kMaxTidalRangeMetres, "m");
   m_pUseMLWI = new QCheckBox("Use", this);
   SetControlId(m_pUseMLWI, 19506);
   m_pMLWI = new CEditClock(this, 19453, CLOCK_EDIT_TIME);
   m_pMLWI->SetFormat(0);
   m_pMNR = new CEditReal(this, 19454);
   m_pMNR->SetFormat(6, 2);
+  m_pMNR->SetRange(0, kMaxTidalRangeMetres, "m");
   grid->addWidget(m_pUseMHWI, 0, 0);
   grid->addWidget(new QLabel("MHWI", this), 0, 1);
   grid->addWidget(m_pMHWI, 0, 2);
@@ -465,7 +470,7 @@ CListPortsDlg::CListPortsDlg(QWidget* parent) : CDialog(parent) {
   row->addWidget(ok);
   row->addStretch(1);
   layout->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pList, &CListCtrl::doubleClicked, this, [this](int r, int) { OnDoubleClick(r); });
   resize(620, 480);
 }

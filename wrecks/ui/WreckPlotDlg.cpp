@@ -52,7 +52,7 @@ CWrecksDlg::CWrecksDlg(QWidget* parent) : CDialog(parent) {
   buttons->addWidget(m_pCancel);
   layout->addLayout(buttons);
   resize(520, 420);
-  connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_pOk, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_pListCtrl, &CListCtrl::clicked, this, [this](int row, int) { OnClickList(row); });
   connect(m_pListCtrl, &CListCtrl::doubleClicked, this,
@@ -199,7 +199,7 @@ CWreckPlotDlg::CWreckPlotDlg(QWidget* parent) : CDialog(parent) {
   buttons->addWidget(m_pOk);
   buttons->addWidget(m_pCancel);
   layout->addLayout(buttons);
-  connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_pOk, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 

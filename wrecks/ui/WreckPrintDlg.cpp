@@ -98,7 +98,7 @@ CWreckPrintDlg::CWreckPrintDlg(QWidget* parent) : CDialog(parent) {
   m_pName->installEventFilter(this);
   connect(m_pPrint, &QPushButton::clicked, this, [this] { OnFilePrint(); });
   connect(m_pPreview, &QPushButton::clicked, this, [this] { OnFilePrintPreview(); });
-  connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_pOk, &QPushButton::clicked, this, [this] { PressOK(); });
 }
 
 CWreckPrintDlg::~CWreckPrintDlg() = default;
@@ -355,7 +355,7 @@ CWreckSplash::CWreckSplash(QWidget* parent) : CDialog(parent) {
   buttons->addWidget(m_pDecline);
   buttons->addStretch(1);
   layout->addLayout(buttons);
-  connect(m_pAccept, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_pAccept, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pDecline, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 

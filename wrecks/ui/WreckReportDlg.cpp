@@ -40,9 +40,12 @@ QComboBox* List(QWidget* parent, int id, std::initializer_list<const char*> item
   return box;
 }
 
-CEditReal* Real(QWidget* parent, int id) {
+// A measure of a wreck in metres: sizes up to 999 m; a depth may be a
+// drying height, down to -99 m.
+CEditReal* Real(QWidget* parent, int id, double lower = 0) {
   auto* edit = new CEditReal(parent, id);
   edit->SetFormat(8, 2);
+  edit->SetRange(lower, 999, "m");
   return edit;
 }
 
@@ -127,10 +130,10 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   dep->addWidget(m_pTide = Named(new QCheckBox("Depths corrected for height of tide", this), 1296),
                  0, 1, 1, 3);
   dep->addWidget(m_pLeastCaption = Named(new QLabel(this), 1314), 1, 0, 1, 2);
-  dep->addWidget(m_pLeast = Real(this, 1297), 1, 2);
+  dep->addWidget(m_pLeast = Real(this, 1297, -99), 1, 2);
   dep->addWidget(new QLabel("Metres", this), 1, 3);
   dep->addWidget(m_pGeneralCaption = Named(new QLabel(this), 1315), 2, 0, 1, 2);
-  dep->addWidget(m_pGeneral = Real(this, 1298), 2, 2);
+  dep->addWidget(m_pGeneral = Real(this, 1298, -99), 2, 2);
   dep->addWidget(new QLabel("Metres", this), 2, 3);
   dep->addWidget(m_pObservedCaption = Named(new QLabel("Least Depth Observed", this), 1324), 3, 0);
   dep->addWidget(m_pObservedDate = new CEditClock(this, 1301, CLOCK_EDIT_DATE), 3, 1, 1, 2);
@@ -148,6 +151,7 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   };
   contactRow(0, "Height above bottom", m_pHeight, 1303, m_pHeightExact, 1304);
   contactRow(1, "Length", m_pLength, 1017, m_pLengthExact, 1306);
+  m_pLength->SetFieldName("Contact Length");
   contactRow(2, "Width/Beam", m_pWidth, 1018, m_pWidthExact, 1308);
   con->addWidget(new QLabel("Orientation", this), 3, 0);
   con->addWidget(m_pAxis = Named(new QLabel(this), 1323), 3, 1);
@@ -170,6 +174,7 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   sen->addWidget(m_pScourDepth = Real(this, 1038), 2, 1);
   sen->addWidget(new QLabel("Length", this), 2, 2);
   sen->addWidget(m_pScourLength = Real(this, 1037), 2, 3);
+  m_pScourLength->SetFieldName("Scour Length");
   sen->addWidget(new QLabel("Direction (Towards)", this), 3, 0);
   sen->addWidget(m_pScourDirection = new CEditGyro(this, 1039), 3, 1);
   sen->addWidget(new QLabel("Bottom Texture", this), 4, 0);
@@ -177,8 +182,10 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   sen->addWidget(new QLabel("Debris Field", this), 5, 0);
   sen->addWidget(new QLabel("Length", this), 5, 1);
   sen->addWidget(m_pDebrisLength = Real(this, 1040), 5, 2);
+  m_pDebrisLength->SetFieldName("Debris Field Length");
   sen->addWidget(new QLabel("Direction", this), 6, 1);
   sen->addWidget(m_pDebrisDirection = new CEditGyro(this, 1041), 6, 2);
+  m_pDebrisDirection->SetFieldName("Debris Field Direction");
   right->addWidget(sensors);
 
   auto* description = new QGroupBox("Description (include attitude and whether intact)", this);
@@ -205,7 +212,7 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   connect(m_pErase, &QPushButton::clicked, this, [this] { OnErase(); });
   connect(m_pEcho, &QCheckBox::clicked, this, [this] { OnEchoSounderCheck(); });
   connect(m_pTide, &QCheckBox::clicked, this, [this] { OnTidesCheck(); });
-  connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_pOk, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
@@ -439,6 +446,8 @@ void CWreckReportDlg::OnOK() {
 }
 
 void CWreckReportDlg::OnPrint() {
+  // What is printed is saved first, so it is asked as OK asks.
+  if (!CheckPositionEntry(m_pLatitude, m_pLongitude, this) || !CheckEntries()) return;
   Save();
   CWreckPrintDlg print;
   print.SetData(&m_Wreck);

@@ -25,6 +25,10 @@
 namespace {
 
 constexpr int kSearchIcon = 25529;
+// The radius of a search by position, in nautical miles: what the field
+// shows (six characters, two decimals) from the smallest step up.
+constexpr double kMinRadiusNM = 0.01;
+constexpr double kMaxRadiusNM = 500.0;
 
 QLabel* Caption(QWidget* parent, int id, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -99,7 +103,7 @@ CWreckSearchDlg::CWreckSearchDlg(QWidget* parent, int templateId, const char* ti
   setMinimumWidth(360);
 
   connect(m_pSearch, &QPushButton::clicked, this, [this] { OnSearchButton(); });
-  connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_pOk, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
@@ -290,6 +294,10 @@ CWreckSearchByDateDlg::CWreckSearchByDateDlg(QWidget* parent)
 void CWreckSearchByDateDlg::FillCriterion() {
   m_pStart->SetLength(4);
   m_pStop->SetLength(4);
+  m_pStart->SetRange(0, 2999);
+  m_pStop->SetRange(0, 2999);
+  m_pStart->SetFieldName("Start Year");
+  m_pStop->SetFieldName("Stop Year");
   m_pStart->SetInteger(m_pResult->GetStartYear());
   m_pStop->SetInteger(m_pResult->GetStopYear());
   m_pWw1->setFont(m_Font);
@@ -297,6 +305,9 @@ void CWreckSearchByDateDlg::FillCriterion() {
 }
 
 bool CWreckSearchByDateDlg::TakeCriterion() {
+  // The Search button takes the years as OK does: typed text that is no
+  // year is refused, never searched as year 0.
+  if (!m_pStart->CheckValue(this) || !m_pStop->CheckValue(this)) return false;
   m_pResult->SetStartYear(static_cast<short>(m_pStart->GetInteger()));
   m_pResult->SetStopYear(static_cast<short>(m_pStop->GetInteger()));
   return true;
@@ -407,6 +418,7 @@ void CWreckSearchByPositionDlg::FillCriterion() {
   m_pLatitude->SetAngle(centre.y);
   m_pLongitude->SetAngle(centre.x);
   m_pRadius->SetFormat(6, 2);
+  m_pRadius->SetRange(kMinRadiusNM, kMaxRadiusNM, "NM");
   m_pRadius->SetReal(m_pResult->GetRadius());
   ShowNearbyPlace(centre.y, centre.x);
 }
@@ -438,6 +450,13 @@ void CWreckSearchByPositionDlg::OnSelchangeLocationCombo() {
 
 bool CWreckSearchByPositionDlg::TakeCriterion() {
   if (!CheckPositionEntry(m_pLatitude, m_pLongitude, this)) return false;
+  // A search needs a radius: text that is no radius, or an empty field, is
+  // refused, never searched as "no radius", the whole database.
+  if (!m_pRadius->CheckValue(this)) return false;
+  if (m_pRadius->GetReal() == DBL_MAX) {
+    m_pRadius->RefuseEntry(this);
+    return false;
+  }
   m_pResult->SetLatitude(m_pLatitude->GetAngle());
   m_pResult->SetLongitude(m_pLongitude->GetAngle());
   m_pResult->SetRadius(m_pRadius->GetReal());

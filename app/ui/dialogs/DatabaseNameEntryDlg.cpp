@@ -38,7 +38,7 @@ CDatabaseNameEntryDlg::CDatabaseNameEntryDlg(const std::string& caption, std::st
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 

@@ -30,7 +30,7 @@ CListSelectDlg::CListSelectDlg(const std::string& caption, const std::vector<std
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
   m_ok->setDefault(true);
-  connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(m_ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
 }

@@ -198,7 +198,7 @@ CPaletteBrightnessDlg::CPaletteBrightnessDlg(double twilight, double night, uint
   connect(m_slider, &QSlider::valueChanged, this, [this](int v) { OnSlider(v); });
   connect(m_percent, &QLineEdit::textChanged, this, [this] { OnPercentEdited(); });
   connect(defaults, &QPushButton::clicked, this, [this] { OnRestoreDefaults(); });
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 

@@ -30,7 +30,7 @@ CPositionEntryDlg::CPositionEntryDlg(const std::string& caption, const tagXY& po
   buttons->addWidget(cancel);
   grid->addLayout(buttons, 2, 0, 1, 2);
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 

@@ -28,7 +28,7 @@ CRestoreDefaultsSelectDlg::CRestoreDefaultsSelectDlg(int* mask, QWidget* parent)
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(ok, &QPushButton::clicked, this, [this] { PressOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 

@@ -1,0 +1,226 @@
+// The check every dialog and property sheet makes of its number fields on
+// OK: typed text that is no number of the field's kind and range is refused
+// by a box that names the field (from its label) and what it takes, the
+// dialog stays open and the field has the focus; a field the user did not
+// type into passes with the program's value.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <string>
+#include <vector>
+
+#include "controls/EditAngle.h"
+#include "controls/EditReal.h"
+#include "controls/MyMessageBox.h"
+#include "platform/core/DialogIds.h"
+#include "platform/qt/CheckedField.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/PropertySheet.h"
+#include "testsupport/qt/QtTestSupport.h"
+
+namespace {
+
+// Answers the message boxes with OK while it lives, keeping their texts.
+class Boxes {
+ public:
+  Boxes() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<CMyMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      texts.push_back(box->GetTextLabel()->text().toStdString());
+      box->GetButton(IDOK)->click();
+    });
+    m_timer.start(5);
+  }
+  std::vector<std::string> texts;
+
+ private:
+  QTimer m_timer;
+};
+
+void TypeOver(QLineEdit* field, const char* text) {
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClicks(field, text);
+}
+
+// A dialog of a radius (a grid row with its label), a count (in a form) and
+// a latitude; OK counts.
+class CTestDlg : public CDialog {
+ public:
+  CTestDlg() {
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+    radius = new CEditReal(this, 1001);
+    radius->SetFormat(6, 1);
+    radius->SetRange(0, 100, "NM");
+    radius->SetReal(0.5);
+    grid->addWidget(new QLabel("Arrival &Radius:", this), 0, 0);
+    grid->addWidget(radius, 0, 1);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    count = new CEditInt(this, 1002);
+    count->SetLength(3);
+    count->SetRange(1, 999, "seconds");
+    count->SetInteger(5);
+    form->addRow("Timeout Interval", count);
+    latitude = new CEditLat(this, 1003);
+    latitude->SetAngle(0.7);
+    form->addRow("Latitude:", latitude);
+    AddOkCancel(layout);
+  }
+  CEditReal* radius;
+  CEditInt* count;
+  CEditLat* latitude;
+  int oks = 0;
+
+ protected:
+  void OnOK() override {
+    ++oks;
+    EndDialog(IDOK);
+  }
+};
+
+}  // namespace
+
+TEST(CheckedFields, OkRefusesTextThatIsNoNumberOfTheFieldNamingItAndItsRange) {
+  struct Case {
+    const char* radius;
+    const char* count;
+    const char* refused;  // what the box says; null: taken
+  };
+  const Case cases[] = {
+      {"abc", nullptr, "Arrival Radius: \"abc\" is not valid; enter a number from 0 to 100 NM."},
+      {"1e9", nullptr, "Arrival Radius: \"1e9\" is not valid"},
+      {"-5", nullptr, "Arrival Radius: \"-5\" is not valid"},
+      {"100.1", nullptr, "from 0 to 100 NM"},
+      {"41 3O.000N", nullptr, "Arrival Radius: \"41 3O.000N\""},
+      {"", nullptr, "Arrival Radius: no value entered; enter a number from 0 to 100 NM."},
+      {nullptr, "0",
+       "Timeout Interval: \"0\" is not valid; enter a whole number from 1 to 999 "
+       "seconds."},
+      {nullptr, "2.5", "Timeout Interval"},
+      {nullptr, "-1", "Timeout Interval"},
+      {"2,5", nullptr, nullptr},  // a decimal comma is a decimal mark
+      {"100", "999", nullptr},
+      {nullptr, nullptr, nullptr},  // nothing typed: the program's values
+  };
+  for (const Case& c : cases) {
+    Boxes boxes;
+    CTestDlg dlg;
+    bool open = false;
+    QWidget* focus = nullptr;
+    qttest::OnNextModal([&](QWidget*) {
+      if (c.radius) TypeOver(dlg.radius, c.radius);
+      if (c.count) TypeOver(dlg.count, c.count);
+      dlg.findChild<QPushButton*>("1")->click();
+      qttest::WaitFor([&] { return !boxes.texts.empty() || !dlg.isVisible(); });
+      open = dlg.isVisible();
+      focus = dlg.focusWidget();
+      if (open) dlg.findChild<QPushButton*>("2")->click();
+    });
+    const int rc = dlg.DoModal();
+    const std::string what =
+        std::string(c.radius ? c.radius : "-") + " / " + std::string(c.count ? c.count : "-");
+    if (!c.refused) {
+      EXPECT_EQ(rc, IDOK) << what;
+      EXPECT_EQ(dlg.oks, 1) << what;
+      EXPECT_TRUE(boxes.texts.empty()) << what;
+      continue;
+    }
+    EXPECT_EQ(rc, IDCANCEL) << what;
+    EXPECT_TRUE(open) << what;
+    EXPECT_EQ(dlg.oks, 0) << what;
+    ASSERT_EQ(boxes.texts.size(), 1u) << what;
+    EXPECT_NE(boxes.texts[0].find(c.refused), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(focus, c.radius ? static_cast<QWidget*>(dlg.radius) : dlg.count) << what;
+  }
+}
+
+TEST(CheckedFields, AnAngleFieldRefusesTypedTextThatIsNoAngleOfItsKind) {
+  Boxes boxes;
+  CTestDlg dlg;
+  qttest::OnNextModal([&](QWidget*) {
+    TypeOver(dlg.latitude, "95 00.000N");
+    dlg.findChild<QPushButton*>("1")->click();
+    qttest::WaitFor([&] { return !boxes.texts.empty(); });
+    dlg.findChild<QPushButton*>("2")->click();
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.oks, 0);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("Latitude"), std::string::npos) << boxes.texts[0];
+}
+
+TEST(CheckedFields, ARefusedFieldOnAnotherPageBringsThatPageForwardAndApplyRefusesToo) {
+  struct Page : CPropertyPage {
+    explicit Page(const char* caption) : CPropertyPage(caption) {
+      auto* grid = new QGridLayout(this);
+      grid->addWidget(new QLabel("Drift", this), 0, 0);
+      field = new CEditSpeed(this, 1074);
+      field->SetRange(0, 20, "Kts");
+      field->SetReal(1);
+      grid->addWidget(field, 0, 1);
+    }
+    bool OnOK() override {
+      ++oks;
+      return true;
+    }
+    CEditReal* field;
+    int oks = 0;
+  };
+  Page first("First"), second("Second");
+  Boxes boxes;
+  CPropertySheet sheet("Sheet");
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  int activeAfterOk = -1;
+  bool applyRefused = false;
+  qttest::OnNextModal([&](QWidget*) {
+    TypeOver(first.field, "1e9");
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    second.SetModified(true);
+    applyRefused = !sheet.Apply();
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    sheet.findChild<QPushButton*>("1")->click();
+    qttest::WaitFor([&] { return boxes.texts.size() == 2; });
+    activeAfterOk = sheet.GetActiveIndex();
+    sheet.findChild<QPushButton*>("2")->click();
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_TRUE(applyRefused);
+  EXPECT_EQ(activeAfterOk, 0);
+  EXPECT_EQ(first.oks + second.oks, 0);
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_NE(boxes.texts[1].find("Drift: \"1e9\" is not valid; enter a number from 0 to 20 Kts."),
+            std::string::npos)
+      << boxes.texts[1];
+}
+
+TEST(CheckedFields, OnlyFieldsThatTakeTextAreAsked) {
+  CTestDlg dlg;
+  TypeOver(dlg.radius, "abc");
+  TypeOver(dlg.count, "abc");
+  EXPECT_EQ(FindRefusedField(&dlg), dlg.radius);
+  dlg.radius->setEnabled(false);
+  EXPECT_EQ(FindRefusedField(&dlg), dlg.count);
+  dlg.count->SetReadOnly(true);
+  EXPECT_EQ(FindRefusedField(&dlg), nullptr);
+  dlg.count->SetReadOnly(false);
+  dlg.count->hide();
+  EXPECT_EQ(FindRefusedField(&dlg), nullptr);
+  // Emptied, a field that takes "no value" passes.
+  dlg.radius->setEnabled(true);
+  TypeOver(dlg.radius, "");
+  EXPECT_EQ(FindRefusedField(&dlg), dlg.radius);
+  dlg.radius->SetEmptyAllowed(true);
+  EXPECT_EQ(FindRefusedField(&dlg), nullptr);
+}
