@@ -261,10 +261,12 @@ std::string ZipEntryLimitError(const ZipEntryInfo& info) {
     return Format("The archive entry \"%s\" is too large (%s; at most %s).", info.name.c_str(),
                   SizeText(info.uncompressedSize).c_str(), SizeText(kZipLargestEntry).c_str());
   // (The entry is at most kZipLargestEntry here, so the product cannot overflow.)
-  if (info.compressedSize < info.uncompressedSize &&
+  if ((info.compressionMethod == 0 || info.compressionMethod == Z_DEFLATED) &&
+      info.compressedSize < info.uncompressedSize &&
       info.uncompressedSize > info.compressedSize * kZipLargestRatio)
     return Format(
-        "The archive entry \"%s\" would unpack %s from %s, more than %llu times its packed size.",
+        "The archive entry \"%s\" is damaged: it says it unpacks to %s from %s, more than "
+        "%llu times its packed size, which deflate cannot give.",
         info.name.c_str(), SizeText(info.uncompressedSize).c_str(),
         SizeText(info.compressedSize).c_str(), (unsigned long long)kZipLargestRatio);
   return std::string();
