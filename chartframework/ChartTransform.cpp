@@ -1650,7 +1650,8 @@ int ChartKeysNorthUp(const ChartKeyHandle* keys, std::string* reason) {
       if (reason)
         *reason = Format(
             "the chart is not north up: at pixel (%d, %d) of its image north points %.0f "
-            "degrees %s of up (at most %.0f degrees are drawn right)",
+            "degrees %s of up, and a chart is drawn right only with north within %.0f degrees "
+            "of up",
             int(x), int(y), std::fabs(angle), angle < 0 ? "left" : "right", kMaxNorthTurn);
       return false;
     }
