@@ -423,6 +423,16 @@ TEST_F(ChartInstall, ArchivesOverTheLimitsAreRefusedBeforeAnythingIsWritten) {
        {{"charts/folio.cat", "a second catalogue"}},
        0,
        "The archive holds the entry \"charts/folio.cat\" more than once."},
+      // A file and a folder of one name cannot both be written: the file
+      // after the folder's files, or the folder's files after the file.
+      {"a file of a folder's name",
+       {{"Charts/1234", "a file"}},
+       0,
+       "The archive holds \"Charts/1234\" both as a file and as a folder."},
+      {"a folder of a file's name",
+       {{"Charts/1234/1234.GTX/notes.txt", "notes"}},
+       0,
+       "The archive holds \"Charts/1234/1234.GTX\" both as a file and as a folder."},
   };
   const std::string archive = testenv::Root() + "limits.CHT";
   for (const Case& c : cases) {
