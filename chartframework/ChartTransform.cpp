@@ -809,9 +809,12 @@ void InterpolatedShift(const ChartTransform& t, double x, double y, double* dLon
 
 // Lays the grid of shifts over the image: nodes are added (their number
 // across and down doubled) until the shift interpolated half-way between
-// them is within a hundredth of a pixel (or 2 cm) of PROJ's. An image of
-// no known size has one node, at its first pixel. False, with the datum
-// error set, when a position of the chart has no shift to WGS 84.
+// them is within a hundredth of a pixel (or 2 cm) of PROJ's, up to 65 x 65
+// nodes (where PROJ's shift jumps, at the edge of the area of one of its
+// conversions, no grid follows it exactly; a chart of a country or less
+// takes 9 x 9). An image of no known size has one node, at its first pixel.
+// False, with the datum error set, when a position of the chart has no
+// shift to WGS 84.
 bool LayShiftGrid(ChartKeyHandle* keys, DatumConversion& conversion) {
   ChartTransform& t = keys->transform;
   const std::string refusal = "its datum " +
@@ -819,7 +822,7 @@ bool LayShiftGrid(ChartKeyHandle* keys, DatumConversion& conversion) {
                               "cannot be converted to WGS 84";
   const double w = keys->width, h = keys->length;
   const bool sized = w > 0 && h > 0;
-  constexpr int kFirstCells = 8, kMostCells = 256;
+  constexpr int kFirstCells = 8, kMostCells = 64;
   constexpr double kPixelTolerance = 0.01, kMetreTolerance = 0.02;
   constexpr double kMetresPerDegree = 111320;
   for (int cells = sized ? kFirstCells : 0;; cells *= 2) {

@@ -138,8 +138,10 @@ struct ChartTransform {
   // x shiftRows nodes, the first at pixel (shiftLeft, shiftTop), shiftStepX
   // and shiftStepY pixels apart, row by row) and interpolated between them,
   // dense enough that the interpolation stays within a hundredth of a pixel
-  // of PROJ. datumShiftLon and datumShiftLat are the shift at the image's
-  // centre; no grid (0 nodes) means no shift.
+  // of PROJ wherever PROJ's shift changes smoothly. Where PROJ knows a shift
+  // for part of the chart only, the datum's shift found there carries on
+  // over the rest. datumShiftLon and datumShiftLat are the shift at the
+  // image's centre; no grid (0 nodes) means no shift.
   double datumShiftLon = 0;
   double datumShiftLat = 0;
   int shiftColumns = 0;

@@ -378,6 +378,41 @@ TEST(ChartDatum, TheShiftFollowsThePositionOnWideCharts) {
   }
 }
 
+// A chart reaching beyond the area for which PROJ knows its datum's shift
+// (a British-grid chart out to 5 E, where PROJ knows none for OSGB 1936 and
+// GDAL keeps positions as they are, 130 m off) is placed with the datum's
+// shift all over: where the same chart with that shift as TOWGS84 is.
+TEST(ChartDatum, BeyondTheAreaOfItsShiftTheDatumsShiftCarriesOn) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  const std::string dir = testenv::Folder("datum-beyond-its-area");
+  const int w = 7000, h = 7000;
+  const std::string source = WriteSource(dir, w, h);
+  const double ullr[4] = {0, 1000000, 700000, 300000};
+  const std::string epsg = dir + "epsg.tif", towgs84 = dir + "towgs84.tif";
+  ASSERT_TRUE(Translate(dir, source, "EPSG:27700", ullr, epsg));
+  ASSERT_TRUE(Translate(dir, source,
+                        "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 "
+                        "+y_0=-100000 +ellps=airy "
+                        "+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489 +units=m",
+                        ullr, towgs84));
+  const auto pixels = GridPixels(w, h, 21);
+  const Placement bound = CheckAgainstGdal(dir, towgs84, pixels, 0.1);
+  ASSERT_EQ(bound.positions.size(), pixels.size());
+  Keys k(epsg);
+  ASSERT_NE(k.keys, nullptr);
+  std::string why;
+  ASSERT_EQ(ChartKeysCanPlace(k.keys, &why), 1) << why;
+  double worst = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    double lon = pixels[i].first, lat = pixels[i].second;
+    ASSERT_EQ(ChartImageToGeo(k.keys, &lon, &lat), 1);
+    worst = std::max(worst, Metres(bound.positions[i].first, bound.positions[i].second, lon, lat));
+  }
+  EXPECT_LE(worst, 0.25);
+}
+
 // A chart written again by the program (as the chart installation writes
 // the charts it transforms) keeps its geographic system whole: prime
 // meridian and shift to WGS 84 included, so it is placed where it was.
