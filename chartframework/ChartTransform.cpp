@@ -641,7 +641,9 @@ class DatumConversion {
                          ? proj_get_source_crs(m_context, m_source)
                          : proj_crs_get_geodetic_crs(m_context, m_source);
     if (geographic != nullptr) {
-      PJ* datum = m_datumName.empty() ? proj_crs_get_datum_forced(m_context, geographic) : nullptr;
+      // (Named by the database when the keys give its code.)
+      const bool coded = defn.Datum > 0 && defn.Datum != KvUserDefined;
+      PJ* datum = coded ? nullptr : proj_crs_get_datum_forced(m_context, geographic);
       if (datum != nullptr) {
         if (const char* name = proj_get_name(datum)) m_datumName = name;
         proj_destroy(datum);
@@ -908,6 +910,9 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
   if (definition.empty()) return;
   DatumConversion conversion(defn, definition);
   t.datumName = conversion.DatumName();
+  // A datum code PROJ does not know is named by its code.
+  if (t.datumName.empty() && defn.Datum > 0 && defn.Datum != KvUserDefined)
+    t.datumName = Format("of code %d", int(defn.Datum));
   if (!conversion.Usable()) {
     t.datumError = "its datum " + (t.datumName.empty() ? std::string("") : t.datumName + " ") +
                    "cannot be converted to WGS 84";

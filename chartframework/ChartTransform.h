@@ -126,7 +126,8 @@ struct ChartTransform {
   int geographicSystem = 0;
   // The datum of the chart's geographic system when its keys name one other
   // than WGS 84 (by the system's EPSG code, a datum code or a TOWGS84 key),
-  // as PROJ names it ("European Datum 1950"); "" for WGS 84 or none named.
+  // as PROJ names it ("European Datum 1950", or "of code 9999" for a code it
+  // does not know); "" for WGS 84 or none named.
   std::string datumName;
   // Why positions on that datum cannot be given in WGS 84 ("its datum ...
   // cannot be converted to WGS 84"); "" when they can. Such a chart is not

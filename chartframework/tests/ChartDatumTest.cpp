@@ -22,6 +22,7 @@
 
 #include "chartframework/ChartTransform.h"
 #include "chartframework/MapolinChart.h"
+#include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ChartInstall.h"
 #include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
@@ -375,6 +376,42 @@ TEST(ChartDatum, TheShiftFollowsThePositionOnWideCharts) {
     std::printf("[ WIDE     ] %-20s worst %.4f px, %.3f m from gdaltransform\n", c.name,
                 p.worstPixels, p.worstMetres);
     EXPECT_LE(p.worstPixels, 0.1);
+  }
+}
+
+// A datum code in the chart's own geographic system (as the program's own
+// charts write one, beside the ellipsoid's axes): WGS 84 is placed as it
+// is; a datum without a known shift to WGS 84, or one of a code PROJ does
+// not know, is refused in words, never placed as WGS 84.
+TEST(ChartDatum, ADatumCodeWithoutAShiftIsRefusedInWords) {
+  struct Case {
+    uint16_t datum;
+    const char* refusal;  // "" when placed
+  } cases[] = {
+      {6326, ""},
+      {6738, "its datum Hong Kong 1963 cannot be converted to WGS 84"},
+      {9999, "its datum of code 9999 cannot be converted to WGS 84"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.datum);
+    chartwriter::ChartSpec spec = charttest::MercatorChart(40, 30);
+    for (chartwriter::Key& key : spec.keys)
+      if (key.id == 2050) key.shorts = {c.datum};  // GeogGeodeticDatumGeoKey
+    const std::string file =
+        charttest::WriteTestChart("datum-" + std::to_string(c.datum) + ".tif", spec);
+    CMapolinChart chart;
+    const int result = chart.LoadChart(file);
+    if (!*c.refusal) {
+      ASSERT_EQ(result, 1) << chart.GetStatusText();
+      double lon = 20, lat = 15;
+      ASSERT_EQ(ChartImageToGeo(chart.GetKeys(), &lon, &lat), 1);
+      const tagXY expected = charttest::MercatorGeoOfPixel(20, 15);
+      EXPECT_NEAR(lon, expected.x * 57.29577951308232, 1e-9);
+      EXPECT_NEAR(lat, expected.y * 57.29577951308232, 1e-9);
+      continue;
+    }
+    EXPECT_EQ(result, CHART_ERROR_CANNOT_PLACE_CHART);
+    EXPECT_EQ(chart.GetStatusText(), "\"" + file + "\": " + c.refusal + ".");
   }
 }
 
