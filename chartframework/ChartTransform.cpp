@@ -571,8 +571,9 @@ constexpr int kEpsgWgs84 = 4326;
 constexpr int kEpsgWgs84Datum = 6326;
 
 // The chart's geographic system as its keys describe it, as PROJ reads it:
-// "EPSG:<code>", or a WKT definition built from the keys; "" when the keys
-// name no datum, or WGS 84 (no shift).
+// "EPSG:<code>", or a WKT definition built from the keys (its datum and
+// prime meridian named by the placeholders "EPSG_<datum code>" and
+// "@meridian@"); "" when the keys name no datum, or WGS 84 (no shift).
 std::string GeographicSystemDefinition(const GTIFDefn& defn) {
   const bool userGcs = !(defn.GCS > 0 && defn.GCS != KvUserDefined);
   const bool datumCode = defn.Datum > 0 && defn.Datum != KvUserDefined;
@@ -584,7 +585,9 @@ std::string GeographicSystemDefinition(const GTIFDefn& defn) {
   // 84), ellipsoid and prime meridian, counted in degrees (positions are
   // handed over in degrees east of its prime meridian).
   const double a = defn.SemiMajor, b = defn.SemiMinor;
-  if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b)) return "";
+  // Without its ellipsoid the datum named cannot be had: no definition PROJ
+  // takes, and the chart is refused.
+  if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b)) return "unknown";
   const double inverseFlattening = a > b ? a / (a - b) : 0;
   std::string datum =
       "DATUM[\"" + (datumCode ? "EPSG_" + std::to_string(defn.Datum) : std::string("unnamed")) +

@@ -386,19 +386,27 @@ TEST(ChartDatum, TheShiftFollowsThePositionOnWideCharts) {
 TEST(ChartDatum, ADatumCodeWithoutAShiftIsRefusedInWords) {
   struct Case {
     uint16_t datum;
+    bool axes;            // the ellipsoid's axes given
     const char* refusal;  // "" when placed
   } cases[] = {
-      {6326, ""},
-      {6738, "its datum Hong Kong 1963 cannot be converted to WGS 84"},
-      {9999, "its datum of code 9999 cannot be converted to WGS 84"},
+      {6326, true, ""},
+      {6738, true, "its datum Hong Kong 1963 cannot be converted to WGS 84"},
+      {9999, true, "its datum of code 9999 cannot be converted to WGS 84"},
+      // Nor can its ellipsoid be had.
+      {9999, false, "its datum of code 9999 cannot be converted to WGS 84"},
   };
+  int written = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.datum);
     chartwriter::ChartSpec spec = charttest::MercatorChart(40, 30);
     for (chartwriter::Key& key : spec.keys)
       if (key.id == 2050) key.shorts = {c.datum};  // GeogGeodeticDatumGeoKey
+    if (!c.axes)
+      std::erase_if(spec.keys, [](const chartwriter::Key& key) {
+        return key.id == 2056 || key.id == 2057 || key.id == 2059;  // the ellipsoid
+      });
     const std::string file =
-        charttest::WriteTestChart("datum-" + std::to_string(c.datum) + ".tif", spec);
+        charttest::WriteTestChart("datum-" + std::to_string(++written) + ".tif", spec);
     CMapolinChart chart;
     const int result = chart.LoadChart(file);
     if (!*c.refusal) {
