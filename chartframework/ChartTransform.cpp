@@ -567,33 +567,324 @@ void SetUpParameters(ChartKeyHandle* keys) {
 
 namespace {
 
-// The WGS 84 position of lon, lat (degrees east of Greenwich) of the
-// geographic system with that EPSG code, as PROJ converts it (with its
-// datum shift grids where installed, else the published Helmert
-// parameters for the area); false when PROJ has no conversion.
-bool ToWgs84(int system, double primeMeridian, double* lon, double* lat) {
-  PJ_CONTEXT* context = proj_context_create();
-  if (context == nullptr) return false;
-  proj_log_level(context, PJ_LOG_NONE);
-  bool done = false;
-  const std::string from = "EPSG:" + std::to_string(system);
-  if (PJ* raw = proj_create_crs_to_crs(context, from.c_str(), "EPSG:4326", nullptr)) {
-    if (PJ* conversion = proj_normalize_for_visualization(context, raw)) {
-      // The system counts longitudes from its own prime meridian.
-      PJ_COORD c = proj_coord(*lon - primeMeridian, *lat, 0, 0);
-      c = proj_trans(conversion, PJ_FWD, c);
-      if (proj_errno(conversion) == 0 && std::isfinite(c.lp.lam) && std::isfinite(c.lp.phi) &&
-          std::fabs(c.lp.lam) < 1e3 && std::fabs(c.lp.phi) <= 90) {
-        *lon = c.lp.lam;
-        *lat = c.lp.phi;
-        done = true;
-      }
-      proj_destroy(conversion);
-    }
-    proj_destroy(raw);
+constexpr int kEpsgWgs84 = 4326;
+constexpr int kEpsgWgs84Datum = 6326;
+
+// The chart's geographic system as its keys describe it, as PROJ reads it:
+// "EPSG:<code>", or a WKT definition built from the keys (its datum and
+// prime meridian named by the placeholders "EPSG_<datum code>" and
+// "@meridian@"); "" when the keys name no datum, or WGS 84 (no shift).
+std::string GeographicSystemDefinition(const GTIFDefn& defn) {
+  const bool userGcs = !(defn.GCS > 0 && defn.GCS != KvUserDefined);
+  const bool datumCode = defn.Datum > 0 && defn.Datum != KvUserDefined;
+  const int towgs84 = defn.TOWGS84Count == 3 || defn.TOWGS84Count == 7 ? defn.TOWGS84Count : 0;
+  if (!userGcs && towgs84 == 0)
+    return defn.GCS == kEpsgWgs84 ? "" : "EPSG:" + std::to_string(defn.GCS);
+  if (towgs84 == 0 && (!datumCode || defn.Datum == kEpsgWgs84Datum)) return "";
+  // A system of the keys' own: its datum (by code, or by its shift to WGS
+  // 84), ellipsoid and prime meridian, counted in degrees (positions are
+  // handed over in degrees east of its prime meridian).
+  const double a = defn.SemiMajor, b = defn.SemiMinor;
+  // Without its ellipsoid the datum named cannot be had: no definition PROJ
+  // takes, and the chart is refused.
+  if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b)) return "unknown";
+  const double inverseFlattening = a > b ? a / (a - b) : 0;
+  std::string datum =
+      "DATUM[\"" + (datumCode ? "EPSG_" + std::to_string(defn.Datum) : std::string("unnamed")) +
+      "\",SPHEROID[\"ellipsoid\"," + Format("%.17g,%.17g", a, inverseFlattening) + "]";
+  if (towgs84 > 0) {
+    datum += ",TOWGS84[";
+    for (int i = 0; i < 7; ++i)
+      datum += Format(i ? ",%.17g" : "%.17g", i < towgs84 ? defn.TOWGS84[i] : 0.0);
+    datum += "]";
   }
-  proj_context_destroy(context);
-  return done;
+  if (datumCode) datum += ",AUTHORITY[\"EPSG\",\"" + std::to_string(defn.Datum) + "\"]";
+  datum += "]";
+  const double pm = std::isfinite(defn.PMLongToGreenwich) ? defn.PMLongToGreenwich : 0;
+  return "GEOGCS[\"chart\"," + datum + ",PRIMEM[\"@meridian@\"," + Format("%.17g", pm) +
+         "],UNIT[\"degree\",0.0174532925199433]]";
+}
+
+// Positions of a chart's geographic system converted to WGS 84 by PROJ, as
+// GDAL converts them (the same database and grids; never over the network).
+class DatumConversion {
+ public:
+  DatumConversion(const GTIFDefn& defn, const std::string& definition) {
+    m_context = proj_context_create();
+    if (m_context == nullptr) return;
+    proj_log_level(m_context, PJ_LOG_NONE);
+    proj_context_set_enable_network(m_context, 0);
+    // The datum a code names is called by its name (by which PROJ finds
+    // the shifts of the systems on it).
+    std::string text = definition;
+    if (defn.Datum > 0 && defn.Datum != KvUserDefined) {
+      if (PJ* datum =
+              proj_create_from_database(m_context, "EPSG", std::to_string(defn.Datum).c_str(),
+                                        PJ_CATEGORY_DATUM, false, nullptr)) {
+        if (const char* name = proj_get_name(datum)) m_datumName = name;
+        proj_destroy(datum);
+      }
+      const std::string placeholder = "\"EPSG_" + std::to_string(defn.Datum) + "\"";
+      std::string quoted = m_datumName;
+      std::replace(quoted.begin(), quoted.end(), '"', '\'');
+      if (!quoted.empty() && text.find(placeholder) != std::string::npos)
+        text.replace(text.find(placeholder), placeholder.size(), "\"" + quoted + "\"");
+    }
+    // And its prime meridian too (PROJ finds no shift for a system on a
+    // meridian it does not know by name).
+    const std::string meridian = "\"@meridian@\"";
+    if (text.find(meridian) != std::string::npos)
+      text.replace(text.find(meridian), meridian.size(),
+                   "\"" + MeridianName(defn.PMLongToGreenwich) + "\"");
+    m_source = proj_create(m_context, text.c_str());
+    if (m_source == nullptr) return;
+    // The geographic system itself (a system carrying its shift to WGS 84
+    // is that system bound to WGS 84).
+    PJ* geographic = proj_get_type(m_source) == PJ_TYPE_BOUND_CRS
+                         ? proj_get_source_crs(m_context, m_source)
+                         : proj_crs_get_geodetic_crs(m_context, m_source);
+    if (geographic != nullptr) {
+      // (Named by the database when the keys give its code.)
+      const bool coded = defn.Datum > 0 && defn.Datum != KvUserDefined;
+      PJ* datum = coded ? nullptr : proj_crs_get_datum_forced(m_context, geographic);
+      if (datum != nullptr) {
+        if (const char* name = proj_get_name(datum)) m_datumName = name;
+        proj_destroy(datum);
+      }
+      // Its unit and prime meridian: PROJ takes positions in the system's
+      // own unit (grads for NTF (Paris)), east of its own meridian.
+      if (PJ* cs = proj_crs_get_coordinate_system(m_context, geographic)) {
+        double factor = 0;
+        if (proj_cs_get_axis_info(m_context, cs, 0, nullptr, nullptr, nullptr, &factor, nullptr,
+                                  nullptr, nullptr) &&
+            factor > 0)
+          m_unitDegrees = factor / CHART_DEG_TO_RAD;
+        proj_destroy(cs);
+      }
+      if (PJ* pm = proj_get_prime_meridian(m_context, geographic)) {
+        double longitude = 0, factor = 0;
+        if (proj_prime_meridian_get_parameters(m_context, pm, &longitude, &factor, nullptr) &&
+            std::isfinite(longitude) && factor > 0)
+          m_meridian = longitude * factor / CHART_DEG_TO_RAD;
+        proj_destroy(pm);
+      }
+      proj_destroy(geographic);
+    }
+    PJ* wgs84 = proj_create(m_context, "EPSG:4326");
+    if (wgs84 == nullptr) return;
+    if (PJ* raw = proj_create_crs_to_crs_from_pj(m_context, m_source, wgs84, nullptr, nullptr)) {
+      m_conversion = proj_normalize_for_visualization(m_context, raw);
+      proj_destroy(raw);
+    }
+    proj_destroy(wgs84);
+  }
+  ~DatumConversion() {
+    proj_destroy(m_fallback);
+    proj_destroy(m_conversion);
+    proj_destroy(m_source);
+    if (m_context != nullptr) proj_context_destroy(m_context);
+  }
+  DatumConversion(const DatumConversion&) = delete;
+  DatumConversion& operator=(const DatumConversion&) = delete;
+
+  bool Usable() const { return m_conversion != nullptr; }
+  const std::string& DatumName() const { return m_datumName; }
+
+  // The WGS 84 position of lon, lat (degrees east of Greenwich) of the
+  // system, by the conversion PROJ chooses for that place. Where PROJ knows
+  // no shift for the place itself and would keep the position as it is (a
+  // "ballpark" conversion, as if the datum were WGS 84), the shift of the
+  // datum found before for another part of the chart carries on. False
+  // when there is none (no shift of the datum is known for any part of the
+  // chart yet) or PROJ fails.
+  bool ToWgs84(double* lon, double* lat) {
+    if (m_conversion == nullptr) return false;
+    const PJ_COORD in = proj_coord((*lon - m_meridian) / m_unitDegrees, *lat / m_unitDegrees, 0, 0);
+    proj_errno_reset(m_conversion);
+    PJ_COORD c = proj_trans(m_conversion, PJ_FWD, in);
+    if (proj_errno(m_conversion) != 0) return false;
+    PJ* used = proj_trans_get_last_used_operation(m_conversion);
+    const bool ballpark =
+        used == nullptr || proj_coordoperation_has_ballpark_transformation(m_context, used);
+    if (ballpark) {
+      proj_destroy(used);
+      if (m_fallback == nullptr) return false;
+      proj_errno_reset(m_fallback);
+      c = proj_trans(m_fallback, PJ_FWD, in);
+      if (proj_errno(m_fallback) != 0) return false;
+    } else if (m_fallback == nullptr) {
+      m_fallback = used;
+    } else {
+      proj_destroy(used);
+    }
+    if (!std::isfinite(c.lp.lam) || !std::isfinite(c.lp.phi) || !(std::fabs(c.lp.phi) <= 90))
+      return false;
+    *lon = c.lp.lam;
+    *lat = c.lp.phi;
+    return true;
+  }
+
+ private:
+  // The name of the prime meridian at degrees east of Greenwich, as the
+  // database knows it; "Greenwich" for 0, "" when it knows none there.
+  std::string MeridianName(double degrees) const {
+    if (!std::isfinite(degrees) || std::fabs(degrees) < 1e-9) return "Greenwich";
+    std::string name;
+    PROJ_STRING_LIST codes =
+        proj_get_codes_from_database(m_context, "EPSG", PJ_TYPE_PRIME_MERIDIAN, false);
+    for (PROJ_STRING_LIST code = codes; code != nullptr && *code != nullptr && name.empty();
+         ++code) {
+      PJ* pm = proj_create_from_database(m_context, "EPSG", *code, PJ_CATEGORY_PRIME_MERIDIAN,
+                                         false, nullptr);
+      double longitude = 0, factor = 0;
+      if (pm != nullptr &&
+          proj_prime_meridian_get_parameters(m_context, pm, &longitude, &factor, nullptr) &&
+          std::fabs(longitude * factor / CHART_DEG_TO_RAD - degrees) < 1e-7)
+        if (const char* n = proj_get_name(pm)) name = n;
+      proj_destroy(pm);
+    }
+    proj_string_list_destroy(codes);
+    return name;
+  }
+
+  PJ_CONTEXT* m_context = nullptr;
+  PJ* m_source = nullptr;
+  PJ* m_conversion = nullptr;
+  PJ* m_fallback = nullptr;  // the first conversion of the datum that shifts
+  std::string m_datumName;
+  double m_unitDegrees = 1;
+  double m_meridian = 0;
+};
+
+// A datum's shift beyond this many degrees (some 11 km) is not a datum's.
+constexpr double kLargestDatumShift = 0.1;
+
+// The shift to WGS 84 (degrees) of the position of chart pixel (x, y);
+// false when the pixel has no position or the position no shift. *failed
+// tells which: true when the position could be had but not its shift.
+bool ShiftOfPixel(const ChartKeyHandle* keys, DatumConversion& conversion, double x, double y,
+                  double* dLon, double* dLat, bool* failed) {
+  *failed = false;
+  double lon = x, lat = y;
+  if (RawImageToGeo(keys, &lon, &lat) != 1 || !std::isfinite(lon) || !(std::fabs(lat) <= 90))
+    return false;
+  double wLon = lon, wLat = lat;
+  if (!conversion.ToWgs84(&wLon, &wLat)) {
+    *failed = true;
+    return false;
+  }
+  *dLon = std::remainder(wLon - lon, 360.0);
+  *dLat = wLat - lat;
+  if (!(std::fabs(*dLon) < kLargestDatumShift && std::fabs(*dLat) < kLargestDatumShift)) {
+    *failed = true;
+    return false;
+  }
+  return true;
+}
+
+// The shift at chart pixel (x, y), interpolated between the grid's nodes
+// (those of the nearest edge beyond the image).
+void InterpolatedShift(const ChartTransform& t, double x, double y, double* dLon, double* dLat) {
+  if (t.shiftColumns <= 0 || t.shiftRows <= 0) {
+    *dLon = *dLat = 0;
+    return;
+  }
+  const auto place = [](double v, double first, double step, int nodes, int* cell, double* f) {
+    double u = (v - first) / step;
+    if (!(u > 0)) u = 0;
+    if (u > nodes - 1) u = nodes - 1;
+    *cell = std::min(int(u), std::max(0, nodes - 2));
+    *f = nodes > 1 ? u - *cell : 0;
+  };
+  int i, j;
+  double fx, fy;
+  place(x, t.shiftLeft, t.shiftStepX, t.shiftColumns, &i, &fx);
+  place(y, t.shiftTop, t.shiftStepY, t.shiftRows, &j, &fy);
+  const int i1 = std::min(i + 1, t.shiftColumns - 1), j1 = std::min(j + 1, t.shiftRows - 1);
+  const auto at = [&](const std::vector<double>& v) {
+    const double top =
+        v[size_t(j) * t.shiftColumns + i] * (1 - fx) + v[size_t(j) * t.shiftColumns + i1] * fx;
+    const double bottom =
+        v[size_t(j1) * t.shiftColumns + i] * (1 - fx) + v[size_t(j1) * t.shiftColumns + i1] * fx;
+    return top * (1 - fy) + bottom * fy;
+  };
+  *dLon = at(t.shiftLon);
+  *dLat = at(t.shiftLat);
+}
+
+// Lays the grid of shifts over the image: nodes are added (their number
+// across and down doubled) until the shift interpolated half-way between
+// them is within a hundredth of a pixel (or 2 cm) of PROJ's, up to 65 x 65
+// nodes (where PROJ's shift jumps, at the edge of the area of one of its
+// conversions, no grid follows it exactly; a chart of a country or less
+// takes 9 x 9). An image of no known size has one node, at its first pixel.
+// False, with the datum error set, when a position of the chart has no
+// shift to WGS 84.
+bool LayShiftGrid(ChartKeyHandle* keys, DatumConversion& conversion) {
+  ChartTransform& t = keys->transform;
+  const std::string refusal = "its datum " +
+                              (t.datumName.empty() ? std::string("") : t.datumName + " ") +
+                              "cannot be converted to WGS 84";
+  const double w = keys->width, h = keys->length;
+  const bool sized = w > 0 && h > 0;
+  constexpr int kFirstCells = 8, kMostCells = 64;
+  constexpr double kPixelTolerance = 0.01, kMetreTolerance = 0.02;
+  constexpr double kMetresPerDegree = 111320;
+  for (int cells = sized ? kFirstCells : 0;; cells *= 2) {
+    const int nodes = cells + 1;
+    t.shiftColumns = t.shiftRows = nodes;
+    t.shiftLeft = t.shiftTop = 0;
+    t.shiftStepX = sized ? w / cells : 1;
+    t.shiftStepY = sized ? h / cells : 1;
+    t.shiftLon.assign(size_t(nodes) * nodes, 0);
+    t.shiftLat.assign(size_t(nodes) * nodes, 0);
+    bool complete = true;
+    for (int j = 0; j < nodes; ++j)
+      for (int i = 0; i < nodes; ++i) {
+        bool failed = false;
+        const size_t k = size_t(j) * nodes + i;
+        if (!ShiftOfPixel(keys, conversion, i * t.shiftStepX, j * t.shiftStepY, &t.shiftLon[k],
+                          &t.shiftLat[k], &failed)) {
+          if (failed) {
+            t.datumError = refusal;
+            return false;
+          }
+          complete = false;
+        }
+      }
+    // A chart parts of which have no position lies off the globe, which the
+    // placement checks tell; its shift is the one at its centre.
+    if (!complete || !sized) return complete;
+    if (cells >= kMostCells) return true;
+    double worst = 0;
+    for (int j = 0; j < cells && worst <= 1; ++j)
+      for (int i = 0; i < cells; ++i) {
+        const double x = (i + 0.5) * t.shiftStepX, y = (j + 0.5) * t.shiftStepY;
+        double dLon, dLat, iLon, iLat;
+        bool failed = false;
+        if (!ShiftOfPixel(keys, conversion, x, y, &dLon, &dLat, &failed)) {
+          if (failed) {
+            t.datumError = refusal;
+            return false;
+          }
+          continue;
+        }
+        InterpolatedShift(t, x, y, &iLon, &iLat);
+        // The error in pixels, from the size of a pixel there.
+        double lon0 = x, lat0 = y, lonX = x + 1, latX = y, lonY = x, latY = y + 1;
+        if (RawImageToGeo(keys, &lon0, &lat0) != 1 || RawImageToGeo(keys, &lonX, &latX) != 1 ||
+            RawImageToGeo(keys, &lonY, &latY) != 1)
+          continue;
+        const double c = std::cos(lat0 * CHART_DEG_TO_RAD);
+        const double pixel =
+            kMetresPerDegree * std::min(std::hypot((lonX - lon0) * c, latX - lat0),
+                                        std::hypot((lonY - lon0) * c, latY - lat0));
+        const double metres = kMetresPerDegree * std::hypot((iLon - dLon) * c, iLat - dLat);
+        if (metres > kMetreTolerance && pixel > 0)
+          worst = std::max(worst, metres / pixel / kPixelTolerance);
+      }
+    if (worst <= 1) return true;
+  }
 }
 
 }  // namespace
@@ -608,23 +899,58 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
   // pixel when the image's size is not known).
   double x = keys->width > 0 ? keys->width / 2.0 : 0;
   double y = keys->length > 0 ? keys->length / 2.0 : 0;
-  if (RawImageToGeo(keys, &x, &y) == 1 && std::isfinite(x)) {
-    t.centreLongitude = x;
-    // A chart in another geographic system than WGS 84 (ED50, OSGB 1936,
-    // NAD27, Tokyo...) is placed with the shift between the two at its
-    // centre, as a paper chart's datum note gives it: a GPS position drawn
-    // on it then lies where the chart shows the place. A shift beyond a few
-    // kilometres is not a datum's and is not taken.
+  if (RawImageToGeo(keys, &x, &y) != 1 || !std::isfinite(x)) return;
+  t.centreLongitude = x;
+  // A chart in another geographic system than WGS 84 (ED50, OSGB 1936,
+  // NAD27, Tokyo...) is placed with the shift between the two, taken where
+  // each position lies: a GPS position drawn on it then lies where the chart
+  // shows the place.
+  if (!GivesDegrees(t)) return;
+  GTIFDefn defn;
+  std::memset(&defn, 0, sizeof defn);
+  if (keys->gtif == nullptr || !GTIFGetDefn(keys->gtif, &defn)) return;
+  const std::string definition = GeographicSystemDefinition(defn);
+  if (definition.empty()) return;
+  DatumConversion conversion(defn, definition);
+  t.datumName = conversion.DatumName();
+  // A datum code PROJ does not know is named by its code.
+  if (t.datumName.empty() && defn.Datum > 0 && defn.Datum != KvUserDefined)
+    t.datumName = Format("of code %d", int(defn.Datum));
+  if (!conversion.Usable()) {
+    t.datumError = "its datum " + (t.datumName.empty() ? std::string("") : t.datumName + " ") +
+                   "cannot be converted to WGS 84";
+    return;
+  }
+  // The conversion used at the centre carries on over parts of the chart
+  // where PROJ knows none.
+  {
     double lon = x, lat = y;
-    if (GivesDegrees(t) && t.geographicSystem != 0 && t.geographicSystem != 4326 &&
-        std::isfinite(y) && std::fabs(y) <= 90 &&
-        ToWgs84(t.geographicSystem, t.primeMeridian, &lon, &lat)) {
-      const double dLon = std::remainder(lon - x, 360.0), dLat = lat - y;
-      if (std::fabs(dLon) < 0.1 && std::fabs(dLat) < 0.1) {
-        t.datumShiftLon = dLon;
-        t.datumShiftLat = dLat;
-      }
-    }
+    conversion.ToWgs84(&lon, &lat);
+  }
+  if (LayShiftGrid(keys, conversion)) {
+    InterpolatedShift(t, keys->width / 2.0, keys->length / 2.0, &t.datumShiftLon, &t.datumShiftLat);
+    return;
+  }
+  if (!t.datumError.empty()) {
+    t.shiftColumns = t.shiftRows = 0;
+    t.shiftLon.clear();
+    t.shiftLat.clear();
+    return;
+  }
+  // Parts of the chart have no position: the shift at its centre only.
+  double dLon = 0, dLat = 0;
+  bool failed = false;
+  t.shiftColumns = t.shiftRows = 0;
+  if (ShiftOfPixel(keys, conversion, keys->width / 2.0, keys->length / 2.0, &dLon, &dLat,
+                   &failed)) {
+    t.shiftColumns = t.shiftRows = 1;
+    t.shiftLon = {dLon};
+    t.shiftLat = {dLat};
+    t.datumShiftLon = dLon;
+    t.datumShiftLat = dLat;
+  } else if (failed) {
+    t.datumError = "its datum " + (t.datumName.empty() ? std::string("") : t.datumName + " ") +
+                   "cannot be converted to WGS 84";
   }
 }
 
@@ -1046,23 +1372,23 @@ int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
   const int result = RawImageToGeo(keys, &lon, &lat);
   if (result == 1 && GivesDegrees(keys->transform)) {
     if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
-    lon = NormalLongitude(lon + keys->transform.datumShiftLon);
-    lat += keys->transform.datumShiftLat;
+    double dLon, dLat;
+    InterpolatedShift(keys->transform, *x, *y, &dLon, &dLat);
+    lon = NormalLongitude(lon + dLon);
+    lat += dLat;
   }
   *x = lon;
   *y = lat;
   return result;
 }
 
-int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
-  if (keys == nullptr || x == nullptr || y == nullptr) return 0;
+namespace {
+
+// Position (degrees in the chart's own geographic system, longitudes east
+// of Greenwich) to chart pixel.
+int RawGeoToImage(const ChartKeyHandle* keys, double lon, double lat, double* x, double* y) {
   const ChartTransform& t = keys->transform;
-  double lon = *x, lat = *y;
-  if (GivesDegrees(t)) {
-    if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
-    lon = LongitudeNear(lon - t.datumShiftLon, t.centreLongitude);
-    lat -= t.datumShiftLat;
-  }
+  if (GivesDegrees(t)) lon = LongitudeNear(lon, t.centreLongitude);
   double px = lon, py = lat;
   if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) {
     if (!ThreeTiepointGeoToImage(t, &px, &py)) return 0;
@@ -1071,6 +1397,33 @@ int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
     if (!GeoToModel(t, lon, lat, &X, &Y) || !ModelToImage(keys, X, Y, &px, &py)) return 0;
   }
   if (!std::isfinite(px) || !std::isfinite(py)) return 0;
+  *x = px;
+  *y = py;
+  return 1;
+}
+
+}  // namespace
+
+int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
+  if (keys == nullptr || x == nullptr || y == nullptr) return 0;
+  const ChartTransform& t = keys->transform;
+  const double lon = *x, lat = *y;
+  if (!GivesDegrees(t) || t.shiftColumns == 0) return RawGeoToImage(keys, lon, lat, x, y);
+  if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
+  // The shift belongs to the pixel sought: taken first at the centre's, then
+  // at the pixel found, until it settles (shifts change by millimetres from
+  // one pixel to the next, so once or twice).
+  double dLon = t.datumShiftLon, dLat = t.datumShiftLat;
+  double px = 0, py = 0;
+  for (int round = 0; round < 4; ++round) {
+    if (!RawGeoToImage(keys, lon - dLon, lat - dLat, &px, &py)) return 0;
+    double nLon, nLat;
+    InterpolatedShift(t, px, py, &nLon, &nLat);
+    const bool settled = std::fabs(nLon - dLon) < 1e-9 && std::fabs(nLat - dLat) < 1e-9;
+    dLon = nLon;
+    dLat = nLat;
+    if (settled) break;
+  }
   *x = px;
   *y = py;
   return 1;
@@ -1135,6 +1488,8 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
   };
   if (keys == nullptr) return refuse("there is no georeferencing in it");
   const ChartTransform& t = keys->transform;
+  // Placed only where its positions can be given in WGS 84.
+  auto placed = [&]() { return t.datumError.empty() ? 1 : refuse(t.datumError); };
   // An ellipsoid the file gives must have a size.
   for (int key : {GeogSemiMajorAxisGeoKey, GeogSemiMinorAxisGeoKey}) {
     double axis = 0;
@@ -1162,7 +1517,7 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
           t.a > t.b ? Format("1/%.1f", t.a / (t.a - t.b)).c_str() : "below 0"));
   }
 
-  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return 1;
+  if (t.kind == CHART_TRANSFORM_THREE_TIEPOINT_MERCATOR) return placed();
   const std::vector<double>& T = keys->tiepoints;
   const std::vector<double>& S = keys->pixelScale;
   const std::vector<double>& M = keys->matrix;
@@ -1215,7 +1570,7 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
                    ChartProjectionName(t.projection).c_str(), k));
       if (t.projection == CHART_CT_TRANSVERSE_MERCATOR && !(t.k0 > 0))
         return refuse("its Transverse Mercator projection has no scale factor");
-      return 1;
+      return placed();
     }
     const std::string name = ChartProjectionName(t.projection);
     if (!name.empty()) return refuse(name + " is not a projection this program can place");
@@ -1227,7 +1582,7 @@ int ChartKeysCanPlace(const ChartKeyHandle* keys, std::string* reason) {
     }
     return refuse("its projection is not one this program can place");
   }
-  if (t.modelType == CHART_MODEL_GEOGRAPHIC) return 1;
+  if (t.modelType == CHART_MODEL_GEOGRAPHIC) return placed();
   if (t.modelType != 0)
     return refuse("its coordinates are neither geographic nor projected (geocentric or other)");
 
@@ -1306,7 +1661,8 @@ int ChartKeysNorthUp(const ChartKeyHandle* keys, std::string* reason) {
       if (reason)
         *reason = Format(
             "the chart is not north up: at pixel (%d, %d) of its image north points %.0f "
-            "degrees %s of up (at most %.0f degrees are drawn right)",
+            "degrees %s of up, and a chart is drawn right only with north within %.0f degrees "
+            "of up",
             int(x), int(y), std::fabs(angle), angle < 0 ? "left" : "right", kMaxNorthTurn);
       return false;
     }

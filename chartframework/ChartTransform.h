@@ -122,13 +122,33 @@ struct ChartTransform {
   // -180..180) of the image's centre: positions given are taken on its side
   // of the globe.
   double centreLongitude = 0;
-  // The chart's geographic system (its EPSG code; 0 when it names none) and,
-  // when that is not WGS 84, how far WGS 84 positions lie from the chart's
-  // own at its centre (degrees): positions taken in and given out are WGS
-  // 84, as a GPS gives them.
+  // The chart's geographic system (its EPSG code; 0 when it names none).
   int geographicSystem = 0;
+  // The datum of the chart's geographic system when its keys name one other
+  // than WGS 84 (by the system's EPSG code, a datum code or a TOWGS84 key),
+  // as PROJ names it ("European Datum 1950", or "of code 9999" for a code it
+  // does not know); "" for WGS 84 or none named.
+  std::string datumName;
+  // Why positions on that datum cannot be given in WGS 84 ("its datum ...
+  // cannot be converted to WGS 84"); "" when they can. Such a chart is not
+  // placed (ChartKeysCanPlace).
+  std::string datumError;
+  // How far WGS 84 positions lie from the chart's own (degrees): positions
+  // taken in and given out are WGS 84, as a GPS gives them. The shift is
+  // taken from PROJ at the nodes of a grid laid over the image (shiftColumns
+  // x shiftRows nodes, the first at pixel (shiftLeft, shiftTop), shiftStepX
+  // and shiftStepY pixels apart, row by row) and interpolated between them,
+  // dense enough that the interpolation stays within a hundredth of a pixel
+  // of PROJ wherever PROJ's shift changes smoothly. Where PROJ knows a shift
+  // for part of the chart only, the datum's shift found there carries on
+  // over the rest. datumShiftLon and datumShiftLat are the shift at the
+  // image's centre; no grid (0 nodes) means no shift.
   double datumShiftLon = 0;
   double datumShiftLat = 0;
+  int shiftColumns = 0;
+  int shiftRows = 0;
+  double shiftLeft = 0, shiftTop = 0, shiftStepX = 1, shiftStepY = 1;
+  std::vector<double> shiftLon, shiftLat;
 };
 
 // One GeoKey as stored in the file.

@@ -277,10 +277,17 @@ int CMapolinChart::LoadChart(const std::string& path) {
   // colour table (or grey levels, which get one).
   std::string kind;
   const TIFFDIBKind dibKind = GetTIFFDIBKind(m_pTIFF, &kind);
-  if (dibKind != TIFF_DIB_PALETTE && dibKind != TIFF_DIB_GREY)
+  if (dibKind != TIFF_DIB_PALETTE && dibKind != TIFF_DIB_GREY) {
+    // A colour table of another depth is refused for its depth.
+    if (kind.find("colour-mapped") != std::string::npos)
+      return Fail(CHART_ERROR_NO_COLOUR_TABLE,
+                  Format("\"%s\" is %s; charts with a colour table must have 1, 4 or 8 bits per "
+                         "pixel.",
+                         file.c_str(), kind.c_str()));
     return Fail(CHART_ERROR_NO_COLOUR_TABLE,
                 Format("\"%s\" is %s; charts must have a colour table of at most 256 colours.",
                        file.c_str(), kind.c_str()));
+  }
 
   // Where it lies: a chart the transform cannot place is refused before
   // anything is drawn.

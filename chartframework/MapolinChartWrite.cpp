@@ -42,7 +42,10 @@ void CopyGeoKey(const ChartKeyHandle* source, GTIF* target, int key) {
       GTIFKeySet(target, geokey_t(key), TYPE_SHORT, 1, k.shorts.front());
       break;
     case ChartGeoKey::Double:
-      GTIFKeySet(target, geokey_t(key), TYPE_DOUBLE, 1, k.doubles.front());
+      if (k.doubles.size() == 1)
+        GTIFKeySet(target, geokey_t(key), TYPE_DOUBLE, 1, k.doubles.front());
+      else  // all of them (a shift to WGS 84 has 3 or 7)
+        GTIFKeySet(target, geokey_t(key), TYPE_DOUBLE, int(k.doubles.size()), k.doubles.data());
       break;
     case ChartGeoKey::Ascii: {
       std::string text(k.ascii.c_str());  // up to its terminator
@@ -62,7 +65,9 @@ void CopyGeoreferencing(const ChartKeyHandle* source, TIFF* target, GTIF* target
   if (!source->matrix.empty())
     TIFFSetField(target, 34264, uint32_t(source->matrix.size()), source->matrix.data());
   for (int key : {1024, 1025, 1026}) CopyGeoKey(source, targetKeys, key);
-  for (int key = 2048; key <= 2060; ++key) CopyGeoKey(source, targetKeys, key);
+  // The geographic system whole: its prime meridian (2061) and shift to WGS 84
+  // (2062) included.
+  for (int key = 2048; key <= 2062; ++key) CopyGeoKey(source, targetKeys, key);
   for (int key = 3072; key <= 3095; ++key) CopyGeoKey(source, targetKeys, key);
   for (int key = 4096; key <= 4099; ++key) CopyGeoKey(source, targetKeys, key);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -261,10 +262,12 @@ std::string ZipEntryLimitError(const ZipEntryInfo& info) {
     return Format("The archive entry \"%s\" is too large (%s; at most %s).", info.name.c_str(),
                   SizeText(info.uncompressedSize).c_str(), SizeText(kZipLargestEntry).c_str());
   // (The entry is at most kZipLargestEntry here, so the product cannot overflow.)
-  if (info.compressedSize < info.uncompressedSize &&
+  if ((info.compressionMethod == 0 || info.compressionMethod == Z_DEFLATED) &&
+      info.compressedSize < info.uncompressedSize &&
       info.uncompressedSize > info.compressedSize * kZipLargestRatio)
     return Format(
-        "The archive entry \"%s\" would unpack %s from %s, more than %llu times its packed size.",
+        "The archive entry \"%s\" is damaged: it says it unpacks to %s from %s, more than "
+        "%llu times its packed size, which deflate cannot give.",
         info.name.c_str(), SizeText(info.uncompressedSize).c_str(),
         SizeText(info.compressedSize).c_str(), (unsigned long long)kZipLargestRatio);
   return std::string();
@@ -515,6 +518,17 @@ bool CZipExtractor::CheckArchive(const std::string& folder, uint64_t ceiling) {
   // never be visited.
   if (!m_damage.empty()) return Fail(m_damage);
   std::set<std::string> names;
+  // The files by path, and every folder an entry makes or lies in: a path
+  // that is both cannot be written (and a link that is both would lead the
+  // folder's files elsewhere).
+  std::map<std::string, const ZipEntryInfo*> files;
+  std::set<std::string> folders;
+  const auto both = [this](const ZipEntryInfo& file) {
+    if (IsZipEntryLink(file))
+      return Fail(Format("The archive entry \"%s\" is a link.", file.name.c_str()));
+    return Fail(
+        Format("The archive holds \"%s\" both as a file and as a folder.", file.name.c_str()));
+  };
   uint64_t total = 0;
   for (const DirectoryEntry& entry : m_entries) {
     const ZipEntryInfo& info = entry.info;
@@ -522,8 +536,20 @@ bool CZipExtractor::CheckArchive(const std::string& folder, uint64_t ceiling) {
     // order of extraction, so neither is. Names are compared as the paths
     // they are written to.
     std::string key = LowerCase(EntryPath(info.name));
+    if (info.folder ? files.count(key) > 0 : folders.count(key) > 0)
+      return both(info.folder ? *files[key] : info);
     if (!names.insert(key).second)
       return Fail(Format("The archive holds the entry \"%s\" more than once.", info.name.c_str()));
+    if (info.folder)
+      folders.insert(key);
+    else
+      files[key] = &info;
+    for (size_t slash = key.find('/'); slash != std::string::npos;
+         slash = key.find('/', slash + 1)) {
+      const std::string parent = key.substr(0, slash);
+      if (files.count(parent) > 0) return both(*files[parent]);
+      folders.insert(parent);
+    }
     const std::string limit = ZipEntryLimitError(info);
     if (!limit.empty()) return Fail(limit);
     uint64_t dataAt = 0;

@@ -59,7 +59,10 @@ bool IsZipEntryLink(const ZipEntryInfo& info);
 constexpr uint64_t kZipFolioCeiling = uint64_t(4) << 30;      // all entries together
 constexpr uint64_t kZipLargestEntry = uint64_t(2) << 30;      // one entry
 constexpr uint64_t kZipFreeSpaceMargin = uint64_t(64) << 20;  // left free on the disk
-constexpr uint64_t kZipLargestRatio = 1000;                   // unpacked : packed
+// Deflate packs at most 1032 bytes into one (258 bytes a 2-bit code): an
+// entry that says it unpacks to more than that from its packed size is not
+// what it claims to be.
+constexpr uint64_t kZipLargestRatio = 1032;  // unpacked : packed
 
 // The bytes free to the user on the file system that holds folder. Tests
 // install a function of their own; null puts back the real one (statvfs).
@@ -68,8 +71,8 @@ void SetFreeSpaceFunction(FreeSpaceFunction function);
 uint64_t GetFreeSpace(const std::string& folder);
 
 // Why one entry may not be extracted ("" when it may): larger than
-// kZipLargestEntry, or unpacking more than kZipLargestRatio times its packed
-// size.
+// kZipLargestEntry, or saying it unpacks to more than kZipLargestRatio times
+// its packed size, more than deflate can give.
 std::string ZipEntryLimitError(const ZipEntryInfo& info);
 // True when bytes fit on folder's file system leaving kZipFreeSpaceMargin
 // free; otherwise false with the reason.

@@ -55,7 +55,7 @@ constexpr int kHeight = 150;
 // The stored pixel of an 8-bit image: every value of the table used.
 uint8_t PixelValue(int x, int y) { return uint8_t((x + 3 * y) % 256); }
 
-enum class Image { Palette, Palette4, Grey, Rgb, UInt16, Float32 };
+enum class Image { Palette, Palette4, Palette2, Grey, Rgb, UInt16, Float32 };
 
 // A raw image and a VRT describing it, the source every fixture is
 // translated from.
@@ -65,6 +65,7 @@ std::string WriteSource(const std::string& dir, Image image, const std::string& 
     for (int x = 0; x < kWidth; ++x) {
       uint8_t v = PixelValue(x, y);
       if (image == Image::Palette4) v &= 0x0F;
+      if (image == Image::Palette2) v &= 0x03;
       if (image == Image::UInt16) {
         raw += char(v);
         raw += char(1);
@@ -83,7 +84,7 @@ std::string WriteSource(const std::string& dir, Image image, const std::string& 
       << "\" subClass=\"VRTRawRasterBand\"><ColorInterp>" << interp << "</ColorInterp>";
     if (table) {
       b << "<ColorTable>";
-      const int entries = image == Image::Palette4 ? 16 : 256;
+      const int entries = image == Image::Palette4 ? 16 : image == Image::Palette2 ? 4 : 256;
       for (int i = 0; i < entries; ++i)
         b << "<Entry c1=\"" << (i * 7) % 256 << "\" c2=\"" << (255 - i) << "\" c3=\""
           << (i * 3) % 256 << "\" c4=\"255\"/>";
@@ -100,6 +101,7 @@ std::string WriteSource(const std::string& dir, Image image, const std::string& 
   switch (image) {
     case Image::Palette:
     case Image::Palette4:
+    case Image::Palette2:
       vrt << band(1, "Byte", "Palette", 0, 1, true);
       break;
     case Image::Grey:
@@ -227,6 +229,10 @@ const Row kRows[] = {
     // Refused: images that are no charts.
     {"rgb", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Rgb, "", "",
      "is an RGB image; charts must have a colour table of at most 256 colours", -121},
+    {"two-bit-colour-mapped", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Palette2, "-co NBITS=2", "",
+     "is a 2-bit colour-mapped image; charts with a colour table must have 1, 4 or 8 bits per "
+     "pixel",
+     -121},
     {"sixteen-bit", "EPSG:3395", kWgs84, MERC_EXTENT, Image::UInt16, "", "",
      "is a 16-bit greyscale image; charts must have a colour table", -121},
     {"float", "EPSG:3395", kWgs84, MERC_EXTENT, Image::Float32, "-co TILED=YES", "",
@@ -250,7 +256,10 @@ const Row kRows[] = {
     // runs on over the pole: the rows beyond it lie on the far side (where
     // PROJ puts them too), with north pointing down the image.
     {"tm-over-the-pole", "EPSG:32633", kWgs84, 490000, 10010000, 510000, 9995000, Image::Palette,
-     "", "", "the chart is not north up", -131},
+     "", "",
+     "the chart is not north up: at pixel (0, 0) of its image north points 140 degrees right of "
+     "up, and a chart is drawn right only with north within 45 degrees of up.",
+     -131},
     {"tm-far-side-of-the-pole", "EPSG:32633", kWgs84, 490000, 10030000, 510000, 10015000,
      Image::Palette, "", "", "the chart is not north up", -131},
     {"tm-south-orientated", "EPSG:2053", "", 0, 3800000, 20000, 3785000, Image::Palette, "", "",

@@ -402,11 +402,11 @@ TEST_F(ChartInstall, ArchivesOverTheLimitsAreRefusedBeforeAnythingIsWritten) {
        {{"Charts/readme.txt", std::string(5000, 'r')}},
        kZipFreeSpaceMargin + 4000,
        "The archive would unpack"},
-      {"an absurd compression ratio",
-       {{"Charts/7001/7001.GTX", std::string(1000, 'z'), EntryKind::Declared, 1000 * 1000 + 1}},
+      {"a size deflate cannot give",
+       {{"Charts/7001/7001.GTX", std::string(1000, 'z'), EntryKind::Declared, 1032 * 1000 + 1}},
        0,
-       "The archive entry \"Charts/7001/7001.GTX\" would unpack 976.6 KiB from 1000 bytes, more "
-       "than 1000 times its packed size."},
+       "The archive entry \"Charts/7001/7001.GTX\" is damaged: it says it unpacks to 1007.8 KiB "
+       "from 1000 bytes, more than 1032 times its packed size, which deflate cannot give."},
       {"an entry declared as 2.1 GiB",
        {{"Charts/7001/7001.GTX", packed3M, EntryKind::Declared, 2254857830ull}},
        0,
@@ -423,6 +423,16 @@ TEST_F(ChartInstall, ArchivesOverTheLimitsAreRefusedBeforeAnythingIsWritten) {
        {{"charts/folio.cat", "a second catalogue"}},
        0,
        "The archive holds the entry \"charts/folio.cat\" more than once."},
+      // A file and a folder of one name cannot both be written: the file
+      // after the folder's files, or the folder's files after the file.
+      {"a file of a folder's name",
+       {{"Charts/1234", "a file"}},
+       0,
+       "The archive holds \"Charts/1234\" both as a file and as a folder."},
+      {"a folder of a file's name",
+       {{"Charts/1234/1234.GTX/notes.txt", "notes"}},
+       0,
+       "The archive holds \"Charts/1234/1234.GTX\" both as a file and as a folder."},
   };
   const std::string archive = testenv::Root() + "limits.CHT";
   for (const Case& c : cases) {
@@ -849,12 +859,21 @@ TEST_F(ChartInstall, RefusedArchivesNameTheFileAndTheReason) {
          DeclareSize(a, "Charts/9999/", 3u << 30);
        },
        "The archive entry \"Charts/9999/\" is a folder but declares 3.0 GiB of data."},
-      {"a bomb",
+      // 20 MB of zeros packed by zip -9 (about 1030 : 1, as far as deflate
+      // goes) is a valid archive; saying it unpacks to more is not.
+      {"a bomb: more than deflate gives",
        [&](const std::string& a) {
          ZipWithProgram(work, a, "Charts/Folio.CAT Charts/1234/1234.GTX Charts/zeros.GTX", "-q -9");
+         DeclareSize(a, "Charts/zeros.GTX", 40000000);
        },
-       "The archive entry \"Charts/zeros.GTX\" would unpack 19.1 MiB from 19.0 KiB, more than "
-       "1000 times its packed size."},
+       "The archive entry \"Charts/zeros.GTX\" is damaged: it says it unpacks to 38.1 MiB from "
+       "19.0 KiB, more than 1032 times its packed size, which deflate cannot give."},
+      {"a size lie: it unpacks past the size it gives",
+       [&](const std::string& a) {
+         ZipWithProgram(work, a, "Charts/Folio.CAT Charts/1234/1234.GTX Charts/zeros.GTX", "-q -9");
+         DeclareSize(a, "Charts/zeros.GTX", 10000000);
+       },
+       "The archive entry \"Charts/zeros.GTX\" is damaged or incomplete."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

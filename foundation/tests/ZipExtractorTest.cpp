@@ -416,7 +416,7 @@ namespace {
 //     zipped by Info-ZIP's "zip -9", and by Python's zipfile at its default
 //     level and at level 9; "as-zip9", "as-py": the same sizes of "A"s;
 //   "raster-zip9", "raster-py": mostly blank grey rasters (PGM) with a frame
-//     and a few dots;
+//     and a few dots, and a blank raw raster of 3000 x 2000 bytes;
 //   "folders": a stored folder and a deflated one (empty packed stream);
 //   "folder-inflate": the deflated folder's packed data damaged;
 //   "folder-crc": the stored folder's CRC-32 is 0xFFFFFFFF;
@@ -461,6 +461,7 @@ for k in range(24):
     for d in range(k + 1):
         pixels[(d * 7919 + k * 131) % (w * h)] = 0xFF
     rasters['Charts/%d/blank%02d.pgm' % (k, k)] = b'P5 %d %d 255\n' % (w, h) + bytes(pixels)
+rasters['Charts/blank.raw'] = b'\xf0' * (3000 * 2000)
 blank = tree('raster', rasters)
 info_zip('raster-zip9', blank)
 python_zip('raster-py', blank)
@@ -532,9 +533,9 @@ TEST(ZipExtractor, CompressibleDataAndFolderEntriesAreReadAsPythonsZipfileReadsT
     command = "python3 '" + script + "' '" + out + "'";
   }
   // 2-400 KB: round sizes, 14,450 bytes and its neighbours, and a spread of
-  // odd ones.
-  for (unsigned n :
-       {2048u, 4096u, 14449u, 14450u, 14451u, 16384u, 32768u, 65536u, 131072u, 262144u, 409600u})
+  // odd ones; and 1, 4 and 16 MiB, which deflate packs at about 1030 : 1.
+  for (unsigned n : {2048u, 4096u, 14449u, 14450u, 14451u, 16384u, 32768u, 65536u, 131072u, 262144u,
+                     409600u, 1u << 20, 4u << 20, 16u << 20})
     command += Format(" %u", n);
   for (unsigned n = 2000; n <= 400000; n += 9973) command += Format(" %u", n);
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -592,5 +593,5 @@ TEST(ZipExtractor, CompressibleDataAndFolderEntriesAreReadAsPythonsZipfileReadsT
               std::string(info.uncompressedSize, '\0'))
         << info.name;
   }
-  EXPECT_EQ(files, 11 + 40);
+  EXPECT_EQ(files, 14 + 40);
 }

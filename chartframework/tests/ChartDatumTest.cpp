@@ -1,0 +1,497 @@
+// Charts on other datums than WGS 84, made by GDAL's gdal_translate from one
+// source image and written in the ways GDAL writes a geographic system: by
+// its EPSG code; as a system of the file's own carrying the datum's code
+// (what GDAL writes from an ESRI-style definition); with a shift to WGS 84
+// (TOWGS84, from a PROJ string); in grads on the Paris meridian. Each is
+// placed where gdaltransform (PROJ, the same database and grids) puts it, or
+// refused in words when its datum has no known shift to WGS 84; never placed
+// as if it were WGS 84.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <xtiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chartframework/ChartTransform.h"
+#include "chartframework/MapolinChart.h"
+#include "chartframework/tests/ChartTestSupport.h"
+#include "foundation/ChartInstall.h"
+#include "platform/core/Text.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(("PROJ_NETWORK=OFF " + command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    if (pclose(p) != 0) out.clear();
+  }
+  return out;
+}
+
+bool HaveGdal() {
+  static const bool have = !RunCommand("gdal_translate --version").empty() &&
+                           !RunCommand("gdaltransform --version").empty() &&
+                           !RunCommand("gdalsrsinfo --version").empty();
+  return have;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// The one source image: a colour-mapped image of w x h pixels, all of colour
+// 0, which gdal_translate writes as a sparse tiled file (a few kilobytes
+// whatever its size), so that charts of small pixels span tens or hundreds
+// of kilometres.
+std::string WriteSource(const std::string& dir, int w, int h) {
+  std::ofstream(dir + "source.vrt")
+      << "<VRTDataset rasterXSize=\"" << w << "\" rasterYSize=\"" << h
+      << "\"><VRTRasterBand dataType=\"Byte\" band=\"1\"><ColorInterp>Palette</ColorInterp>"
+         "<ColorTable><Entry c1=\"250\" c2=\"250\" c3=\"240\" c4=\"255\"/>"
+         "<Entry c1=\"10\" c2=\"10\" c3=\"10\" c4=\"255\"/></ColorTable></VRTRasterBand>"
+         "</VRTDataset>";
+  return dir + "source.vrt";
+}
+
+// Makes file from the source with the system srs ("esri:<code>": the
+// ESRI-style definition of that EPSG code, as gdalsrsinfo writes it) and the
+// corners given in its model units; sparse: its blocks left out of the file
+// (a chart only to place, not to open).
+bool Translate(const std::string& dir, const std::string& source, const std::string& srs,
+               const double ullr[4], const std::string& file, bool sparse = true) {
+  std::string system = srs;
+  if (srs.rfind("esri:", 0) == 0) {
+    const std::string prj = dir + "esri-" + srs.substr(5) + ".prj";
+    std::ofstream(prj) << RunCommand("gdalsrsinfo -o wkt_esri EPSG:" + srs.substr(5));
+    system = prj;
+  } else if (srs.rfind("GEOGCS", 0) == 0 || srs.rfind("PROJCS", 0) == 0) {
+    const std::string wkt = dir + "system.wkt";
+    std::ofstream(wkt) << srs;
+    system = wkt;
+  }
+  char corners[200];
+  std::snprintf(corners, sizeof corners, " -a_ullr %.12g %.12g %.12g %.12g ", ullr[0], ullr[1],
+                ullr[2], ullr[3]);
+  return !RunCommand(std::string("gdal_translate -q ") +
+                     (sparse ? "-co TILED=YES -co SPARSE_OK=TRUE " : "") + "-a_srs " +
+                     Quote(system) + corners + Quote(source) + " " + Quote(file) + " && echo ok")
+              .empty();
+}
+
+// WGS 84 longitude and latitude of pixels of file, by gdaltransform.
+std::vector<std::pair<double, double>> GdalPositions(
+    const std::string& dir, const std::string& file,
+    const std::vector<std::pair<double, double>>& pixels) {
+  std::ofstream in(dir + "pixels.txt");
+  in.precision(17);
+  for (const auto& [x, y] : pixels) in << x << ' ' << y << '\n';
+  in.close();
+  std::istringstream out(RunCommand("gdaltransform -t_srs EPSG:4326 " + Quote(file) + " < " +
+                                    Quote(dir + "pixels.txt")));
+  std::vector<std::pair<double, double>> result;
+  double lon, lat, z;
+  while (out >> lon >> lat >> z) result.emplace_back(lon, lat);
+  return result;
+}
+
+// The key handle of a chart file (its georeferencing alone; the image is
+// not read).
+struct Keys {
+  explicit Keys(const std::string& file) {
+    tif = XTIFFOpen(file.c_str(), "r");
+    if (tif != nullptr) keys = ChartKeysNew(tif);
+  }
+  ~Keys() {
+    ChartKeysFree(keys);
+    if (tif != nullptr) XTIFFClose(tif);
+  }
+  TIFF* tif = nullptr;
+  ChartKeyHandle* keys = nullptr;
+};
+
+// Metres between two positions close together.
+double Metres(double lon0, double lat0, double lon1, double lat1) {
+  const double c = std::cos(lat0 * 0.017453292519943295);
+  return 111320 * std::hypot(std::remainder(lon1 - lon0, 360.0) * c, lat1 - lat0);
+}
+
+// Pixels of an image of w x h: a grid of n x n points, its corners and
+// centre among them (n odd).
+std::vector<std::pair<double, double>> GridPixels(double w, double h, int n) {
+  std::vector<std::pair<double, double>> out;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) out.emplace_back(w * i / (n - 1), h * j / (n - 1));
+  return out;
+}
+
+struct Placement {
+  double worstPixels = 0, worstMetres = 0;
+  std::vector<std::pair<double, double>> positions;  // ours, per pixel
+};
+
+// Compares the placement of file with gdaltransform's at the pixels: each
+// position within tolerance pixels of PROJ's, or within a metre where the
+// pixel is smaller.
+Placement CheckAgainstGdal(const std::string& dir, const std::string& file,
+                           const std::vector<std::pair<double, double>>& pixels, double tolerance) {
+  Placement p;
+  Keys k(file);
+  EXPECT_NE(k.keys, nullptr);
+  if (k.keys == nullptr) return p;
+  std::string why;
+  EXPECT_EQ(ChartKeysCanPlace(k.keys, &why), 1) << why;
+  const auto gdal = GdalPositions(dir, file, pixels);
+  EXPECT_EQ(gdal.size(), pixels.size());
+  if (gdal.size() != pixels.size()) return p;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    double lon = pixels[i].first, lat = pixels[i].second;
+    EXPECT_EQ(ChartImageToGeo(k.keys, &lon, &lat), 1);
+    p.positions.emplace_back(lon, lat);
+    double x = gdal[i].first, y = gdal[i].second;
+    EXPECT_EQ(ChartGeoToImage(k.keys, &x, &y), 1);
+    const double pixelsOff = std::hypot(x - pixels[i].first, y - pixels[i].second);
+    const double metresOff = Metres(lon, lat, gdal[i].first, gdal[i].second);
+    // The size of a pixel there, in metres.
+    double lonX = pixels[i].first + 1, latX = pixels[i].second;
+    ChartImageToGeo(k.keys, &lonX, &latX);
+    const double pixel = Metres(lon, lat, lonX, latX);
+    EXPECT_TRUE(pixelsOff <= tolerance || metresOff <= 1.0)
+        << file << " pixel (" << pixels[i].first << ", " << pixels[i].second << "): " << pixelsOff
+        << " px, " << metresOff << " m off (pixels of " << pixel << " m)";
+    p.worstPixels = std::max(p.worstPixels, pixelsOff);
+    p.worstMetres = std::max(p.worstMetres, metresOff);
+  }
+  return p;
+}
+
+struct Variant {
+  const char* name;
+  std::string srs;     // -a_srs (see Translate)
+  double ullr[4];      // corners in the model units of srs
+  bool userDefined;    // the file's geographic system must be of its own
+  bool samePositions;  // placed where the first variant is
+};
+
+struct DatumChart {
+  const char* name;
+  std::vector<Variant> variants;
+  const char* refusal = "";  // "" when placed
+};
+
+// Grads and degrees on the Paris meridian: the same chart.
+constexpr double kGrad = 0.9;
+
+const char* const kNtfParisDegrees =
+    "GEOGCS[\"NTF (Paris) in degrees\",DATUM[\"Nouvelle_Triangulation_Francaise_Paris\","
+    "SPHEROID[\"Clarke 1880 (IGN)\",6378249.2,293.466021293627],AUTHORITY[\"EPSG\",\"6807\"]],"
+    "PRIMEM[\"Paris\",2.33722917],UNIT[\"degree\",0.0174532925199433]]";
+const char* const kNtfParisTm =
+    "PROJCS[\"NTF (Paris) / TM\",GEOGCS[\"NTF (Paris) in degrees\",DATUM["
+    "\"Nouvelle_Triangulation_Francaise_Paris\",SPHEROID[\"Clarke 1880 (IGN)\",6378249.2,"
+    "293.466021293627],AUTHORITY[\"EPSG\",\"6807\"]],PRIMEM[\"Paris\",2.33722917],UNIT[\"degree\","
+    "0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],"
+    "PARAMETER[\"central_meridian\",0],PARAMETER[\"scale_factor\",0.9996],PARAMETER["
+    "\"false_easting\",500000],PARAMETER[\"false_northing\",0],UNIT[\"metre\",1]]";
+
+// Charts of 4000 x 3000 pixels of 5 m (20 km x 15 km), or the like in
+// degrees. The shifts given as TOWGS84 are those PROJ uses there for the
+// EPSG system (DHDN's is a grid, so its TOWGS84 chart is only compared with
+// GDAL).
+const std::vector<DatumChart> kDatumCharts = {
+    {"wgs84-utm-31n",
+     {{"epsg", "EPSG:32631", {440000, 5540000, 460000, 5525000}, false, true},
+      {"esri", "esri:32631", {440000, 5540000, 460000, 5525000}, false, true},
+      {"towgs84",
+       "+proj=utm +zone=31 +ellps=WGS84 +towgs84=0,0,0 +units=m",
+       {440000, 5540000, 460000, 5525000},
+       true,
+       true}}},
+    {"ed50-utm-31n",
+     {{"epsg", "EPSG:23031", {440000, 5540000, 460000, 5525000}, false, true},
+      {"esri", "esri:23031", {440000, 5540000, 460000, 5525000}, true, true},
+      {"towgs84",
+       "+proj=utm +zone=31 +ellps=intl +towgs84=-84,-97,-117 +units=m",
+       {440000, 5540000, 460000, 5525000},
+       true,
+       true}}},
+    {"osgb36-british-grid",
+     {{"epsg", "EPSG:27700", {440000, 111500, 460000, 96500}, false, true},
+      {"esri", "esri:27700", {440000, 111500, 460000, 96500}, true, true},
+      {"towgs84",
+       "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy "
+       "+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489 +units=m",
+       {440000, 111500, 460000, 96500},
+       true,
+       true}}},
+    {"nad27-utm-18n",
+     {{"epsg", "EPSG:26718", {580000, 4510000, 600000, 4495000}, false, true},
+      {"towgs84",
+       "+proj=utm +zone=18 +ellps=clrk66 +towgs84=-8,160,176 +units=m",
+       {580000, 4510000, 600000, 4495000},
+       true,
+       true}}},
+    {"nad27-geographic",
+     {{"epsg", "EPSG:4267", {-74.2, 40.8, -74.0, 40.65}, false, true},
+      {"esri", "esri:4267", {-74.2, 40.8, -74.0, 40.65}, false, true}}},
+    {"ntf-paris-geographic",
+     {{"epsg-grads", "EPSG:4807", {-0.1, 55.5, 0.1, 55.4}, false, true},
+      {"own-degrees",
+       kNtfParisDegrees,
+       {-0.1 * kGrad, 55.5 * kGrad, 0.1 * kGrad, 55.4 * kGrad},
+       true,
+       true},
+      {"towgs84",
+       "+proj=longlat +ellps=clrk80ign +pm=paris +towgs84=-168,-60,320 +no_defs",
+       {-0.1 * kGrad, 55.5 * kGrad, 0.1 * kGrad, 55.4 * kGrad},
+       true,
+       true}}},
+    {"ntf-paris-transverse-mercator",
+     {{"own-degrees", kNtfParisTm, {490000, 5540000, 510000, 5525000}, true, true},
+      {"towgs84",
+       "+proj=tmerc +lat_0=0 +lon_0=0 +k=0.9996 +x_0=500000 +y_0=0 +ellps=clrk80ign +pm=paris "
+       "+towgs84=-168,-60,320 +units=m",
+       {490000, 5540000, 510000, 5525000},
+       true,
+       true}}},
+    {"dhdn-gauss-krueger-3",
+     {{"epsg", "EPSG:31467", {3490000, 5550000, 3510000, 5535000}, false, true},
+      {"esri", "esri:31467", {3490000, 5550000, 3510000, 5535000}, true, true},
+      {"towgs84",
+       "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel "
+       "+towgs84=598.1,73.7,418.2,0.202,0.045,-2.455,6.7 +units=m",
+       {3490000, 5550000, 3510000, 5535000},
+       true,
+       false}}},
+    {"tokyo-geographic",
+     {{"epsg", "EPSG:4301", {139.70, 35.50, 139.90, 35.35}, false, true},
+      {"esri", "esri:4301", {139.70, 35.50, 139.90, 35.35}, true, true},
+      {"towgs84",
+       "+proj=longlat +ellps=bessel +towgs84=-146.414,507.337,680.507 +no_defs",
+       {139.70, 35.50, 139.90, 35.35},
+       true,
+       true}}},
+    {"hong-kong-1963-no-shift",
+     {{"epsg", "EPSG:4738", {114.10, 22.35, 114.30, 22.20}, false, false},
+      {"esri", "esri:4738", {114.10, 22.35, 114.30, 22.20}, true, false}},
+     "its datum Hong Kong 1963 cannot be converted to WGS 84"},
+};
+
+constexpr int kWidth = 4000, kHeight = 3000;
+
+class ChartDatumTest : public ::testing::TestWithParam<DatumChart> {};
+
+TEST_P(ChartDatumTest, PlacedWhereProjPutsItOrRefusedInWords) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  const DatumChart& chart = GetParam();
+  const std::string dir = testenv::Folder(std::string("datum-") + chart.name);
+  const std::string source = WriteSource(dir, kWidth, kHeight);
+  const auto pixels = GridPixels(kWidth, kHeight, 7);
+  std::vector<std::pair<double, double>> first;
+  for (const Variant& v : chart.variants) {
+    SCOPED_TRACE(v.name);
+    const std::string file = dir + chart.name + "-" + v.name + ".tif";
+    ASSERT_TRUE(Translate(dir, source, v.srs, v.ullr, file)) << v.srs;
+    {
+      Keys k(file);
+      ASSERT_NE(k.keys, nullptr);
+      uint16_t gcs = 0;
+      ChartKeyGetShort(k.keys, 2048, &gcs, 0, 1);  // GeographicTypeGeoKey
+      if (v.userDefined) EXPECT_EQ(gcs, 32767) << "the file names its system by code " << gcs;
+    }
+    if (*chart.refusal) {
+      // Refused when opened, in words that name the datum.
+      CMapolinChart opened;
+      const int result = opened.LoadChart(file);
+      EXPECT_EQ(result, CHART_ERROR_CANNOT_PLACE_CHART);
+      EXPECT_FALSE(opened.IsLoaded());
+      EXPECT_NE(opened.GetStatusText().find(chart.refusal), std::string::npos)
+          << opened.GetStatusText();
+      std::string message;
+      FormatChartErrorMessage(result, opened.GetNumber(), message);
+      EXPECT_NE(message.find(chart.refusal), std::string::npos) << message;
+      std::printf("[ DATUM    ] %-30s %-11s refused: %s\n", chart.name, v.name,
+                  opened.GetStatusText().c_str());
+      continue;
+    }
+    const Placement p = CheckAgainstGdal(dir, file, pixels, 0.1);
+    std::printf("[ DATUM    ] %-30s %-11s worst %.4f px, %.4f m from gdaltransform\n", chart.name,
+                v.name, p.worstPixels, p.worstMetres);
+    if (first.empty()) {
+      first = p.positions;
+    } else if (v.samePositions && p.positions.size() == first.size()) {
+      double worst = 0;
+      for (size_t i = 0; i < first.size(); ++i)
+        worst = std::max(worst, Metres(first[i].first, first[i].second, p.positions[i].first,
+                                       p.positions[i].second));
+      EXPECT_LE(worst, 0.05) << "placed elsewhere than the first variant";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GdalFiles, ChartDatumTest, ::testing::ValuesIn(kDatumCharts),
+                         [](const ::testing::TestParamInfo<DatumChart>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// Wide charts, where the shift changes across the chart by tens of metres: a
+// British-grid chart 700 km wide (25 m pixels, from Ireland's west coast to
+// the Dutch coast, inside the area of PROJ's shift for OSGB 1936) and a
+// NAD27 geographic chart 30 degrees wide (0.001 degree pixels); every point
+// of a dense grid is within a tenth of a pixel of PROJ.
+TEST(ChartDatum, TheShiftFollowsThePositionOnWideCharts) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  struct Wide {
+    const char* name;
+    const char* srs;
+    double ullr[4];
+    int w, h;
+  } charts[] = {
+      {"osgb36-700-km", "EPSG:27700", {-50000, 330000, 650000, 60000}, 28000, 10800},
+      {"nad27-30-degrees", "EPSG:4267", {-110, 48, -80, 33}, 30000, 15000},
+  };
+  for (const Wide& c : charts) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("wide-") + c.name);
+    const std::string source = WriteSource(dir, c.w, c.h);
+    const std::string file = dir + c.name + ".tif";
+    ASSERT_TRUE(Translate(dir, source, c.srs, c.ullr, file));
+    const Placement p = CheckAgainstGdal(dir, file, GridPixels(c.w, c.h, 41), 0.1);
+    std::printf("[ WIDE     ] %-20s worst %.4f px, %.3f m from gdaltransform\n", c.name,
+                p.worstPixels, p.worstMetres);
+    EXPECT_LE(p.worstPixels, 0.1);
+  }
+}
+
+// A datum code in the chart's own geographic system (as the program's own
+// charts write one, beside the ellipsoid's axes): WGS 84 is placed as it
+// is; a datum without a known shift to WGS 84, or one of a code PROJ does
+// not know, is refused in words, never placed as WGS 84.
+TEST(ChartDatum, ADatumCodeWithoutAShiftIsRefusedInWords) {
+  struct Case {
+    uint16_t datum;
+    bool axes;            // the ellipsoid's axes given
+    const char* refusal;  // "" when placed
+  } cases[] = {
+      {6326, true, ""},
+      {6738, true, "its datum Hong Kong 1963 cannot be converted to WGS 84"},
+      {9999, true, "its datum of code 9999 cannot be converted to WGS 84"},
+      // Nor can its ellipsoid be had.
+      {9999, false, "its datum of code 9999 cannot be converted to WGS 84"},
+  };
+  int written = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.datum);
+    chartwriter::ChartSpec spec = charttest::MercatorChart(40, 30);
+    for (chartwriter::Key& key : spec.keys)
+      if (key.id == 2050) key.shorts = {c.datum};  // GeogGeodeticDatumGeoKey
+    if (!c.axes)
+      std::erase_if(spec.keys, [](const chartwriter::Key& key) {
+        return key.id == 2056 || key.id == 2057 || key.id == 2059;  // the ellipsoid
+      });
+    const std::string file =
+        charttest::WriteTestChart("datum-" + std::to_string(++written) + ".tif", spec);
+    CMapolinChart chart;
+    const int result = chart.LoadChart(file);
+    if (!*c.refusal) {
+      ASSERT_EQ(result, 1) << chart.GetStatusText();
+      double lon = 20, lat = 15;
+      ASSERT_EQ(ChartImageToGeo(chart.GetKeys(), &lon, &lat), 1);
+      const tagXY expected = charttest::MercatorGeoOfPixel(20, 15);
+      EXPECT_NEAR(lon, expected.x * 57.29577951308232, 1e-9);
+      EXPECT_NEAR(lat, expected.y * 57.29577951308232, 1e-9);
+      continue;
+    }
+    EXPECT_EQ(result, CHART_ERROR_CANNOT_PLACE_CHART);
+    EXPECT_EQ(chart.GetStatusText(), "\"" + file + "\": " + c.refusal + ".");
+  }
+}
+
+// A chart reaching beyond the area for which PROJ knows its datum's shift
+// (a British-grid chart out to 5 E, where PROJ knows none for OSGB 1936 and
+// GDAL keeps positions as they are, 130 m off) is placed with the datum's
+// shift all over: where the same chart with that shift as TOWGS84 is.
+TEST(ChartDatum, BeyondTheAreaOfItsShiftTheDatumsShiftCarriesOn) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  const std::string dir = testenv::Folder("datum-beyond-its-area");
+  const int w = 7000, h = 7000;
+  const std::string source = WriteSource(dir, w, h);
+  const double ullr[4] = {0, 1000000, 700000, 300000};
+  const std::string epsg = dir + "epsg.tif", towgs84 = dir + "towgs84.tif";
+  ASSERT_TRUE(Translate(dir, source, "EPSG:27700", ullr, epsg));
+  ASSERT_TRUE(Translate(dir, source,
+                        "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 "
+                        "+y_0=-100000 +ellps=airy "
+                        "+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489 +units=m",
+                        ullr, towgs84));
+  const auto pixels = GridPixels(w, h, 21);
+  const Placement bound = CheckAgainstGdal(dir, towgs84, pixels, 0.1);
+  ASSERT_EQ(bound.positions.size(), pixels.size());
+  Keys k(epsg);
+  ASSERT_NE(k.keys, nullptr);
+  std::string why;
+  ASSERT_EQ(ChartKeysCanPlace(k.keys, &why), 1) << why;
+  double worst = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    double lon = pixels[i].first, lat = pixels[i].second;
+    ASSERT_EQ(ChartImageToGeo(k.keys, &lon, &lat), 1);
+    worst = std::max(worst, Metres(bound.positions[i].first, bound.positions[i].second, lon, lat));
+  }
+  EXPECT_LE(worst, 0.25);
+}
+
+// A chart written again by the program (as the chart installation writes
+// the charts it transforms) keeps its geographic system whole: prime
+// meridian and shift to WGS 84 included, so it is placed where it was.
+TEST(ChartDatum, AChartWrittenAgainKeepsItsDatum) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  const std::string dir = testenv::Folder("datum-written-again");
+  const std::string source = WriteSource(dir, 400, 300);
+  const std::string file = dir + "ntf.tif";
+  const double ullr[4] = {490000, 5540000, 510000, 5525000};
+  ASSERT_TRUE(Translate(dir, source,
+                        "+proj=tmerc +lat_0=0 +lon_0=0 +k=0.9996 +x_0=500000 +y_0=0 "
+                        "+ellps=clrk80ign +pm=paris +towgs84=-168,-60,320 +units=m",
+                        ullr, file, false));
+  CMapolinChart chart;
+  ASSERT_EQ(chart.LoadChart(file), 1) << chart.GetStatusText();
+  const auto pixels = GridPixels(400, 300, 5);
+  std::vector<std::pair<double, double>> before;
+  for (auto [lon, lat] : pixels) {
+    ASSERT_EQ(ChartImageToGeo(chart.GetKeys(), &lon, &lat), 1);
+    before.emplace_back(lon, lat);
+  }
+  std::string error;
+  ASSERT_TRUE(chart.WriteGTIFF(dir + "again.GTX", 1, &error)) << error;
+  ASSERT_TRUE(chart.CloseGTIFF());
+  CMapolinChart again;
+  ASSERT_EQ(again.LoadChart(dir + "again.GTX"), 1) << again.GetStatusText();
+  EXPECT_EQ(ChartKeyCount(again.GetKeys(), 2062), 3);  // GeogTOWGS84GeoKey
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    double lon = pixels[i].first, lat = pixels[i].second;
+    ASSERT_EQ(ChartImageToGeo(again.GetKeys(), &lon, &lat), 1);
+    EXPECT_LE(Metres(before[i].first, before[i].second, lon, lat), 0.001) << lon << ", " << lat;
+  }
+}
+
+}  // namespace
