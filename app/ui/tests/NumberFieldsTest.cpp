@@ -141,6 +141,8 @@ std::vector<std::string> RefusedTexts(CValueEdit* field, std::string* noRange) {
     texts.push_back(std::to_string(static_cast<long long>(whole->GetUpper()) + 1));
     if (whole->GetLower() > 0) texts.push_back(std::to_string(whole->GetLower() - 1));
   } else if (auto* angle = qobject_cast<CEditAngle*>(field)) {
+    // A letter for a digit, an exponent, a fourth number: no angle.
+    texts.insert(texts.end(), {"41 3O.000N", "1e9", "41 30 15 45"});
     switch (GetAngleKind(angle->GetFormat())) {
       case ANGLE_LATITUDE:
       case ANGLE_SIGNED_LATITUDE:
