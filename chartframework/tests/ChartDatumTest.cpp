@@ -29,25 +29,9 @@
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(("PROJ_NETWORK=OFF " + command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    if (pclose(p) != 0) out.clear();
-  }
-  return out;
-}
-
-bool HaveGdal() {
-  static const bool have = !RunCommand("gdal_translate --version").empty() &&
-                           !RunCommand("gdaltransform --version").empty() &&
-                           !RunCommand("gdalsrsinfo --version").empty();
-  return have;
-}
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using charttest::HaveGdal;
+using charttest::Quote;
+using charttest::RunCommand;
 
 // The one source image: a colour-mapped image of w x h pixels, all of colour
 // 0, which gdal_translate writes as a sparse tiled file (a few kilobytes

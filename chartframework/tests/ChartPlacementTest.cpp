@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "chartframework/MapolinChart.h"
+#include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/Dib.h"
 #include "foundation/TextHelpers.h"
@@ -29,25 +30,9 @@
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    if (pclose(p) != 0) out.clear();
-  }
-  return out;
-}
-
-bool HaveGdal() {
-  static const bool have = !RunCommand("gdal_translate --version").empty() &&
-                           !RunCommand("gdalinfo --version").empty() &&
-                           !RunCommand("gdaltransform --version").empty();
-  return have;
-}
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using charttest::HaveGdal;
+using charttest::Quote;
+using charttest::RunCommand;
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;

@@ -1,6 +1,7 @@
 #pragma once
 // Charts with a known georeference for the chart object tests.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "foundation/Geometry.h"
@@ -8,6 +9,31 @@
 #include "testsupport/TestEnv.h"
 
 namespace charttest {
+
+// What a command (GDAL's tools) wrote to its standard output; "" when it
+// failed. PROJ never goes to the network for it.
+inline std::string RunCommand(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(("PROJ_NETWORK=OFF " + command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    if (pclose(p) != 0) out.clear();
+  }
+  return out;
+}
+
+// GDAL's tools are there (Debian: gdal-bin).
+inline bool HaveGdal() {
+  static const bool have = !RunCommand("gdal_translate --version").empty() &&
+                           !RunCommand("gdalinfo --version").empty() &&
+                           !RunCommand("gdaltransform --version").empty() &&
+                           !RunCommand("gdalsrsinfo --version").empty();
+  return have;
+}
+
+// A text quoted for the shell.
+inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 constexpr double kA = 6378137.0;
 constexpr double kInvF = 298.257223563;

@@ -98,4 +98,45 @@ int WithinTestBudget(int budgetMs, int waitMs) {
   return int(std::clamp<long long>(left, 1, std::max(waitMs, 1)));
 }
 
+tagChildRun RunThisProgram(const std::string& filter, const std::vector<std::string>& env,
+                           const std::string& outputPath, int waitMs) {
+  tagChildRun run;
+  std::vector<std::string> entries = env;
+  std::vector<char*> envp;
+  for (std::string& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char self[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return run;
+  std::string filterArg = "--gtest_filter=" + filter;
+  char* argv[] = {self, filterArg.data(), nullptr};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outputPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = 0;
+  const bool started = posix_spawn(&pid, argv[0], &files, nullptr, argv, envp.data()) == 0;
+  posix_spawn_file_actions_destroy(&files);
+  if (!started) return run;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      run.ended = true;
+      break;
+    }
+    ::usleep(50000);
+  }
+  if (!run.ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  } else if (WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  }
+  run.output = testenv::ReadFileBytes(outputPath);
+  return run;
+}
+
 }  // namespace qttest

@@ -48,6 +48,19 @@ class CChildProgram {
 // for the files that use it).
 int WithinTestBudget(int budgetMs, int waitMs);
 
+// This test program started again on its own, running the tests `filter`
+// names (the half of a test that must run in a process of its own), with
+// the environment given (the whole of it) and its output, standard and
+// error, into outputPath. Waits until it ends or waitMs have passed (a hang
+// only); one still running then is killed.
+struct tagChildRun {
+  bool ended = false;
+  int exitCode = -1;  // when it ended by itself
+  std::string output;
+};
+tagChildRun RunThisProgram(const std::string& filter, const std::vector<std::string>& env,
+                           const std::string& outputPath, int waitMs);
+
 // This process's environment without the entries whose names start with
 // one of the prefixes ("HOME=" for a whole name), and without GoogleTest's
 // share of the tests to run.

@@ -318,39 +318,12 @@ TEST(NumberFieldsWalk, EveryDialogOfTheMenusAndChartMenusRefusesWhatItsFieldsCan
   std::vector<std::string> env = qttest::EnvironmentWithout({"QT_QPA_PLATFORM=", "GTEST_"});
   env.push_back("QT_QPA_PLATFORM=offscreen");
   env.push_back(std::string(kWalkChild) + "=1");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=NumberFieldsWalkChild.*";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
   // A guard against a hang only: the walk takes seconds.
-  int status = 0;
-  bool ended = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      ended = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (!ended) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-  }
-  const std::string log = testenv::ReadFileBytes(out);
-  ASSERT_TRUE(ended) << "the walk did not end:\n" << log;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  const qttest::tagChildRun run =
+      qttest::RunThisProgram("NumberFieldsWalkChild.*", env, out, 600000);
+  const std::string& log = run.output;
+  ASSERT_TRUE(run.ended) << "the walk did not end:\n" << log;
+  EXPECT_EQ(run.exitCode, 0) << log;
   EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
 }
 

@@ -131,39 +131,11 @@ TEST(ProgramExit, FileExitWithAnAlarmAndTheNoSignalBoxOpenEndsTheProgram) {
   std::vector<std::string> env = qttest::EnvironmentWithout({"QT_QPA_PLATFORM="});
   env.push_back("QT_QPA_PLATFORM=offscreen");
   env.push_back(std::string(kChildVariable) + "=1");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=ProgramExitChild.*";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-
-  // The start installs the demo data; the end must follow the Exit at once.
-  int status = 0;
-  bool ended = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      ended = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (!ended) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-  }
-  const std::string log = testenv::ReadFileBytes(out);
-  ASSERT_TRUE(ended) << "the program did not end:\n" << log;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  // The start installs the demo data; the end must follow the Exit at once
+  // (the bound guards a hang only).
+  const qttest::tagChildRun run = qttest::RunThisProgram("ProgramExitChild.*", env, out, 120000);
+  const std::string& log = run.output;
+  ASSERT_TRUE(run.ended) << "the program did not end:\n" << log;
+  EXPECT_EQ(run.exitCode, 0) << log;
   EXPECT_NE(log.find("ZARN ended after File > Exit"), std::string::npos) << log;
 }
