@@ -28,7 +28,8 @@ using namespace charttest;
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
+// What a command wrote, its errors included; "failed: ..." when it failed.
+std::string RunWithErrors(const std::string& command) {
   std::string out;
   if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
     char buffer[4096];
@@ -40,10 +41,8 @@ std::string RunCommand(const std::string& command) {
 }
 
 bool Have(const char* tool) {
-  return RunCommand(std::string("command -v ") + tool).rfind("failed", 0) != 0;
+  return RunWithErrors(std::string("command -v ") + tool).rfind("failed", 0) != 0;
 }
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 // A palette source image of 200 x 150 pixels for gdal_translate, with the
 // geotransform given.
@@ -144,8 +143,8 @@ TEST(ChartKeysRead, ChartsCutInsideTheirGeoreferencingAreDamaged) {
     // after, as a chart whose end is lost has it.
     const std::string vrt = WriteSource(dir, "-111000, 100, 0, 6445000, 0, -100");
     const std::string made = dir + "gdal.tif", copied = dir + "gdal-copied.tif";
-    ASSERT_EQ(RunCommand("gdal_translate -q -a_srs EPSG:3395 " + Quote(vrt) + " " + Quote(made) +
-                         " && geotifcp " + Quote(made) + " " + Quote(copied) + " >/dev/null"),
+    ASSERT_EQ(RunWithErrors("gdal_translate -q -a_srs EPSG:3395 " + Quote(vrt) + " " + Quote(made) +
+                            " && geotifcp " + Quote(made) + " " + Quote(copied) + " >/dev/null"),
               "");
     sources.push_back({"gdal", copied});
   } else {
@@ -314,13 +313,13 @@ TEST(ChartKeysPlace, WhatIsNotTheEarthOrNotNorthUpIsRefused) {
         continue;
       }
       const std::string vrt = WriteSource(dir, c.geoTransform);
-      ASSERT_EQ(RunCommand("gdal_translate -q -a_srs " + Quote(c.srs) + " " + Quote(vrt) + " " +
-                           Quote(file)),
+      ASSERT_EQ(RunWithErrors("gdal_translate -q -a_srs " + Quote(c.srs) + " " + Quote(vrt) + " " +
+                              Quote(file)),
                 "");
     }
     if (gdal && c.spec) {
       // PROJ refuses (or takes) the definition as the program does.
-      const std::string proj = RunCommand("gdalsrsinfo -o proj4 " + Quote(file));
+      const std::string proj = RunWithErrors("gdalsrsinfo -o proj4 " + Quote(file));
       const bool projRefuses = proj.find("+proj=") == std::string::npos;
       const bool ellipsoidRow = std::string(c.name).rfind("ellipsoid", 0) == 0;
       if (!ellipsoidRow) {
