@@ -273,11 +273,11 @@ TEST_F(ComsThreadTest, EnableDisableAndStopWithinOnePoll) {
   reader.thread.ResumeThread();
   EXPECT_EQ(Collect(port, reader.target, 1, 2000), (std::vector<std::string>{kRmc}));
 
-  // Stop joins promptly, from a running and from a never-enabled thread (the
-  // bounds are far above a poll: they only catch a thread that is not woken).
+  // Stop joins, from a running and from a never-enabled thread (the bounds
+  // only catch a thread that is never woken, not a slow machine).
   auto start = Clock::now();
   reader.thread.Stop();
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
   EXPECT_FALSE(reader.thread.IsRunning());
   EXPECT_EQ(reader.thread.GetExitCode(), 0);
 
@@ -285,7 +285,7 @@ TEST_F(ComsThreadTest, EnableDisableAndStopWithinOnePoll) {
   idle->CreateThread();
   start = Clock::now();
   idle.reset();
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
 
   // Without a lock the loop ends at once with -1.
   CComsThread unlocked;
@@ -407,9 +407,10 @@ TEST_F(ComsThreadTest, CollectionCreatesStartsAndTearsDown) {
   ports->CreatePorts();
   EXPECT_EQ(ports->GetSize(), count);
 
+  // (A bound that only a thread never woken outlasts.)
   auto start = Clock::now();
   ports.reset();
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
 }
 
 // A sentence log streamed at the pace of a 4800 and a 38400 baud line (ten

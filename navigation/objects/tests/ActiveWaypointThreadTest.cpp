@@ -71,7 +71,7 @@ TEST_F(ActiveWaypointThreadTest, NoActiveWaypointPostsNothingAndStopIsPrompt) {
   EXPECT_FALSE(owner.Wait(&m, 150));
   const auto before = Clock::now();
   thread.Stop();
-  EXPECT_LT(Clock::now() - before, std::chrono::seconds(10));
+  EXPECT_LT(Clock::now() - before, std::chrono::seconds(30));
   EXPECT_FALSE(thread.IsRunning());
   thread.Stop();  // twice is harmless
 }

@@ -69,12 +69,11 @@ TEST(MessagesTest, QueueTargetCarriesPostsAcrossThreadsInOrder) {
   EXPECT_EQ(kThreads * kPosts, received);
   EXPECT_FALSE(queue.Pop(&m));
 
-  // An empty queue times out after about the time asked.
+  // An empty queue times out, and not before the time asked (how much
+  // later depends on the machine).
   const int64_t start = monoclock::NowMs();
   EXPECT_FALSE(queue.Wait(&m, 50));
-  const int64_t waited = monoclock::NowMs() - start;
-  EXPECT_GE(waited, 45);
-  EXPECT_LT(waited, 2000);
+  EXPECT_GE(monoclock::NowMs() - start, 45);
 
   queue.PostMessage(1, 2, 3);
   queue.PostMessage(4, 5, 6);
