@@ -22,6 +22,7 @@
 #include "platform/core/Text.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/WinApp.h"
+#include "widgets/ModelessBoxes.h"
 #include "widgets/ResourceBitmaps.h"
 
 namespace {
@@ -160,7 +161,10 @@ CMessageBox::CMessageBox(CWnd* parent, const std::string& caption, const std::st
   m_owner = parent;
 }
 
-CMessageBox::~CMessageBox() { EnableOwner(); }
+CMessageBox::~CMessageBox() {
+  CModelessBoxes::Remove(this);
+  EnableOwner();
+}
 
 int CMessageBox::BeepType(unsigned style) {
   switch (style & MB_TYPEMASK) {
@@ -402,8 +406,7 @@ void CMessageBox::showEvent(QShowEvent* event) {
   // opens below it without taking the keys: the dialog the user is in keeps
   // the top and its buttons. The window manager is told so too (no
   // activation on the map), else it raises and focuses the box once mapped.
-  QWidget* modal = QApplication::activeModalWidget();
-  const bool underModal = !m_modal && modal && modal != this && modal->isVisible();
+  const bool underModal = !m_modal && CModelessBoxes::OpensUnderModal(this);
   setAttribute(Qt::WA_ShowWithoutActivating, underModal);
   if (underModal) return;
   raise();
@@ -469,7 +472,10 @@ bool CMessageBox::CreateModeless(CWnd* owner, const std::string& caption, const 
     setWindowModality(Qt::WindowModal);
     m_ownerDisabled = true;
   }
+  CModelessBoxes::Add(this);
   show();
+  // Below a modal window that is up, and owned as the boxes are.
+  CModelessBoxes::KeepModalAboveBoxes();
   return true;
 }
 

@@ -5,13 +5,10 @@
 // status window. Each alarm shows in the box its row of kAlarmBoxes gives.
 #include "app/ui/FrameAlarmBoxes.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 #include <QWindow>
 
 #include "app/ui/CommandRegistrar.h"
@@ -26,6 +23,7 @@
 #include "platform/qt/View.h"
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ModelessBoxes.h"
 
 // The alarm, warning and error texts of the frame's boxes, added to the
 // program's string table.
@@ -166,32 +164,6 @@ void PlaceClearOfOpenBoxes(CMessageBox* box, const Boxes& boxes) {
   if (place.topLeft() != start) box->move(place.topLeft() + QPoint(toCome.left(), toCome.top()));
 }
 
-// Watches every window of the program for a modal window shown or hidden,
-// then has the boxes put the modal window on top above them (once the show
-// or hide has been done).
-class CModalWatch : public QObject {
- public:
-  explicit CModalWatch(CFrameAlarmBoxes* boxes) : m_boxes(boxes) { qApp->installEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(watched);
-      if (w->isWindow() && w->isModal() && !m_pending) {
-        m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-          m_pending = false;
-          m_boxes->KeepModalAboveBoxes();
-        });
-      }
-    }
-    return false;
-  }
-
- private:
-  CFrameAlarmBoxes* m_boxes;
-  bool m_pending = false;
-};
-
 }  // namespace
 
 CFrameAlarmBoxes::CFrameAlarmBoxes(CMDIFrameWnd& frame, CProgramModel& model,
@@ -228,51 +200,9 @@ void CFrameAlarmBoxes::RaiseBox(int index, const std::string& caption, const std
   }
   box->show();
   m_boxes[size_t(index)] = std::move(box);
+  // A box raised while a dialog is open went below the dialog as it was
+  // shown (CModelessBoxes).
   PlaceClearOfOpenBoxes(m_boxes[size_t(index)].get(), m_boxes);
-  if (!m_modalWatch) m_modalWatch = std::make_unique<CModalWatch>(this);
-  // A box raised while a dialog is open goes below the dialog.
-  KeepModalAboveBoxes();
-}
-
-void CFrameAlarmBoxes::KeepModalAboveBoxes() {
-  QWindow* modal = QGuiApplication::modalWindow();
-  for (const auto& box : m_boxes)
-    if (box && modal && box->windowHandle() == modal) modal = nullptr;
-  QWidget* dialog = modal ? QApplication::activeModalWidget() : nullptr;
-  if (dialog && dialog->windowHandle() != modal) dialog = nullptr;
-  // Whichever modal window is on top (a dialog, a sheet, a question) stands
-  // above the boxes, so that its buttons are never covered: it is raised
-  // and keeps the keys, and the boxes are never raised over it.
-  //
-  // The boxes stay answerable under a dialog: they belong to it while it
-  // runs (a modal window does not block its own transients); a question
-  // (a modal message box: "Save changes ...?") is answered at once, and the
-  // boxes wait with the frame. The window system was told the frame is a
-  // box's owner when the box was shown, so it keeps no box above the
-  // dialog for being the dialog's.
-  const bool question = qobject_cast<CMessageBox*>(dialog) != nullptr;
-  QWindow* owner = modal && !question ? modal : m_frame.windowHandle();
-  for (const auto& box : m_boxes) {
-    QWindow* window = box && box->isVisible() ? box->windowHandle() : nullptr;
-    if (window && owner && window != owner && window->transientParent() != owner) {
-      window->setTransientParent(owner);
-      // A box never loses its owner: when the dialog goes (deleted as its
-      // loop returns, which leaves the box with no owner at all), the box
-      // goes back to the frame.
-      if (owner != m_frame.windowHandle())
-        QObject::connect(owner, &QObject::destroyed, window, [this, window] {
-          if (!window->transientParent() && m_frame.windowHandle())
-            window->setTransientParent(m_frame.windowHandle());
-        });
-    }
-  }
-  if (dialog) {
-    dialog->raise();
-    dialog->activateWindow();
-  } else if (modal) {
-    modal->raise();
-    modal->requestActivate();
-  }
 }
 
 void CFrameAlarmBoxes::RefreshBox(int index, const char* caption, const char* text) {
@@ -322,14 +252,10 @@ void CFrameAlarmBoxes::ShowAlarms(const AlarmAnswers& answers) {
       }
       case AlarmBoxAction::Refresh:
         RefreshBox(row.box, a.caption.empty() ? nullptr : a.caption.c_str(), a.text.c_str());
-        if (CMessageBox* box = GetBox(row.box); box && a.showAgain && !box->isVisible()) {
-          // Shown again as it was first shown, owned by the frame, and
-          // below a dialog that is open.
-          if (QWindow* window = box->windowHandle())
-            window->setTransientParent(m_frame.windowHandle());
-          box->show();
-          KeepModalAboveBoxes();
-        }
+        // Shown again as it was first shown, owned by the frame, and below
+        // a dialog that is open.
+        if (CMessageBox* box = GetBox(row.box); box && a.showAgain && !box->isVisible())
+          CModelessBoxes::ShowAgain(box);
         break;
       case AlarmBoxAction::Close:
         CloseBox(row.box);

@@ -11,7 +11,7 @@
 // lasts; closing it acknowledges the alarm until the condition has ended
 // once. The boxes are windows of their own, placed clear of each other, and
 // stay answerable under a dialog; the modal window on top always stands
-// above them (KeepModalAboveBoxes).
+// above them (CModelessBoxes, as for every modeless box).
 //
 // Threads: window thread only.
 #include <array>
@@ -27,7 +27,6 @@ class CComPort;
 class CDeviceConnectionStatusModelessDlg;
 class CMDIFrameWnd;
 class CMessageBox;
-class QObject;
 
 // The modeless alarm and warning boxes of the frame, by index.
 enum enumModelessBox {
@@ -87,12 +86,6 @@ class CFrameAlarmBoxes {
   void CloseBox(int index);
   // Every box closed and the status window gone.
   void CloseAll();
-  // Puts the modal window on top (any dialog, sheet or question) above the
-  // open boxes and keeps the boxes answerable under a dialog: they belong to
-  // the dialog while it runs, to the frame under a question and when no
-  // modal window is left. Runs when a box is raised or shown again and
-  // whenever a modal window is shown or hidden.
-  void KeepModalAboveBoxes();
 
   // The boxes as shown, for the model's data path.
   ShownBoxes Shown() const;
@@ -124,6 +117,4 @@ class CFrameAlarmBoxes {
   Hooks m_hooks;
   std::array<std::unique_ptr<CMessageBox>, MB_COUNT> m_boxes;
   CDeviceConnectionStatusModelessDlg* m_pDeviceStatus = nullptr;
-  // Watches for a modal window shown or hidden (made with the first box).
-  std::unique_ptr<QObject> m_modalWatch;
 };

@@ -34,6 +34,7 @@
 #include "platform/core/ShowCodes.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
+#include "platform/qt/SessionEnd.h"
 #include "platform/qt/StatusBar.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
@@ -240,7 +241,7 @@ tagWindowLayout CMainFrame::BuildWindowLayout() const {
 int CMainFrame::QueryClose() {
   if (m_cancelPendingChartTool) m_cancelPendingChartTool();
   // The session ends: nobody is there to answer.
-  if (m_bEndingSession) {
+  if (CSessionEndNotifier::IsEnding()) {
     KeepChangesAtSessionEnd();
     return IDNO;
   }
@@ -270,7 +271,7 @@ int CMainFrame::QueryClose() {
     // The session ended while the question was open: it was closed
     // unanswered, the changes are in their recovery copies, and the close
     // goes on as a logout's does.
-    if (m_bEndingSession) return IDNO;
+    if (CSessionEndNotifier::IsEnding()) return IDNO;
     if (answer == IDCANCEL) return answer;
     if (answer != IDYES) continue;
     const int rc = db.save();
@@ -293,7 +294,7 @@ bool CMainFrame::OnClose() {
   // layout and the settings are not written then.
   // A session that ends (even while a question of this close was open)
   // closes in any case.
-  if (QueryClose() == IDCANCEL && !m_bEndingSession) return false;
+  if (QueryClose() == IDCANCEL && !CSessionEndNotifier::IsEnding()) return false;
   if (m_bFatalError) {
     std::remove(path.c_str());
   } else {

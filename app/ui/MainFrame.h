@@ -119,17 +119,15 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // The fatal-error close: no questions about settings, the layout file goes.
   void SetFatalError(bool fatal) { m_bFatalError = fatal; }
   bool HasFatalError() const { return m_bFatalError; }
-  // The close at the end of the session (a signal): no questions; each
+  // The close at the end of the session (a signal; CSessionEndNotifier::
+  // IsEnding answers whether the session is ending): no questions; each
   // database with unsaved changes is written to its recovery copy beside it
   // instead (MainFrameRecovery.cpp).
-  void SetEndingSession(bool ending) {
-    m_bEndingSession = ending;
-    if (!ending) m_bChangesKept = false;
-  }
+  //
   // The one rule of a session end, run as soon as the request reaches the
   // window thread and before any open question, sheet or box is closed:
-  // the session is ending, and every database with unsaved changes goes to
-  // its recovery copy as the user left it. Whatever the code that opened a
+  // every database with unsaved changes goes to its recovery copy as the
+  // user left it. Whatever the code that opened a
   // question then does with it closed unanswered (a Cancel, a No, the next
   // question), the changes are kept. Writes once; later calls (the close,
   // its deadline) keep those copies. The number written by this call.
@@ -343,7 +341,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   QTimer m_redrawTimer;  // the live data's redraws, gathered
   bool m_bRedrawPending = false;
   bool m_bFatalError = false;
-  bool m_bEndingSession = false;
   bool m_bChangesKept = false;  // the session end's recovery copies are written
   double m_dCurrentTime;        // the clock's last tick (the date pane's time)
   // The saved main window of the last run, applied at the end of start-up.

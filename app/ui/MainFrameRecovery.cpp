@@ -176,7 +176,6 @@ int CMainFrame::WriteRecoveryCopies() {
 }
 
 int CMainFrame::KeepChangesAtSessionEnd() {
-  m_bEndingSession = true;
   if (m_bChangesKept) return 0;
   m_bChangesKept = true;
   return WriteRecoveryCopies();

@@ -16,9 +16,14 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/core/Clock.h"
+
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// The deadline is measured on the monotonic clock (monoclock), looked at
+// at least this often (ms) while it runs.
+constexpr int64_t kDeadlineLookMs = 100;
 
 int g_pipe[2] = {-1, -1};
 // Posted by every signal: wakes the deadline's thread.
@@ -107,18 +112,32 @@ void CSessionEndNotifier::WatchDeadline() {
   while (::sem_wait(&g_signalled) != 0 && errno == EINTR) {
   }
   std::unique_lock<std::mutex> lock(m_mutex);
-  if (m_stop) return;
   // The window thread runs the overdue step itself, from a timer it starts
   // when it sees the request (OnPipeReadable); when it has not done so by
   // the end of the grace time, it is blocked.
-  if (m_wake.wait_for(lock, std::chrono::milliseconds(m_closeMs + m_graceMs),
-                      [this] { return m_stop || m_overdueRan; }))
-    return;
+  const int64_t end = monoclock::NowMs() + m_closeMs + m_graceMs;
+  for (;;) {
+    if (m_stop || m_overdueRan) return;
+    const int64_t left = end - monoclock::NowMs();
+    if (left <= 0) break;
+    m_wake.wait_for(lock, std::chrono::milliseconds(std::min(left, kDeadlineLookMs)));
+  }
   // The window thread does not get to it: blocked in a call that does not
   // come back.
   m_overdueRan = true;
   lock.unlock();
   if (m_blocked) m_blocked();
+}
+
+void CSessionEndNotifier::WatchOverdue() {
+  const int64_t left = m_overdueAt - monoclock::NowMs();
+  if (left <= 0) {
+    RunOverdue();
+    return;
+  }
+  // A timer of the window thread fires in any event loop that runs here,
+  // a stuck dialog's included.
+  QTimer::singleShot(int(std::min(left, kDeadlineLookMs)), this, [this] { WatchOverdue(); });
 }
 
 void CSessionEndNotifier::RunOverdue() {
@@ -207,9 +226,10 @@ void CSessionEndNotifier::OnPipeReadable() {
   g_ending = true;
   if (!m_deadlineStarted && m_watch.joinable()) {
     m_deadlineStarted = true;
-    // A timer of the window thread fires in any event loop that runs here,
-    // a stuck dialog's included.
-    QTimer::singleShot(m_closeMs, this, [this] { RunOverdue(); });
+    m_overdueAt = monoclock::NowMs() + m_closeMs;
+    // Looked at from the event loop, after the request's handler.
+    QTimer::singleShot(int(std::min<int64_t>(m_closeMs, kDeadlineLookMs)), this,
+                       [this] { WatchOverdue(); });
   }
   // Further signals: the close already under way takes care of them.
   if (m_handled || m_pending) return;

@@ -31,6 +31,7 @@
 // process. The deadline is watched by a thread of the object's own.
 #include <QObject>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -69,8 +70,10 @@ class CSessionEndNotifier : public QObject {
   // window thread saw the first request, overdue runs on the window thread
   // (from whichever event loop runs there, a stuck dialog's included); when
   // that has not happened closeMs + graceMs after the first signal (the
-  // window thread is blocked), blocked runs on the deadline's own thread. Each is meant to keep
-  // what it can and end the process; each runs at most once. Call before the first request can
+  // window thread is blocked), blocked runs on the deadline's own thread.
+  // Both times are measured on the monotonic clock (platform/core/Clock.h),
+  // which a test steps. Each is meant to keep what it can and end the
+  // process; each runs at most once. Call before the first request can
   // arrive.
   void SetDeadline(int closeMs, int graceMs, std::function<void()> overdue,
                    std::function<void()> blocked);
@@ -78,6 +81,8 @@ class CSessionEndNotifier : public QObject {
  private:
   void OnPipeReadable();
   void WatchDeadline();
+  // Runs overdue once the clock has reached m_overdueAt, else looks again.
+  void WatchOverdue();
   void RunOverdue();
   void UnwindStep();
 
@@ -99,6 +104,7 @@ class CSessionEndNotifier : public QObject {
   std::mutex m_mutex;
   std::condition_variable m_wake;
   bool m_deadlineStarted = false;
+  int64_t m_overdueAt = 0;    // on the monotonic clock, window thread only
   bool m_stop = false;        // under m_mutex
   bool m_overdueRan = false;  // under m_mutex
 };

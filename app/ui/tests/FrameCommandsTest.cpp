@@ -2,6 +2,7 @@
 // folder, with every box and dialog answered by a script; the menus they
 // keep in step; the name entry and open-or-create dialogs.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <fstream>
 
 #include "app/DatabaseCommands.h"
+#include "app/RecoveryCopy.h"
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/FrameCommands.h"
@@ -38,6 +40,7 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/qt/DocTemplate.h"
+#include "platform/qt/SessionEnd.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
 #include "testsupport/TestEnv.h"
@@ -255,6 +258,45 @@ TEST_F(CommandsFixture, CancelAndNoAtTheSaveQuestion) {
   EXPECT_FALSE(CWaypointList::IsModified());
   EXPECT_EQ(frame->Model().m_strWaypointDB, "");
   EXPECT_EQ(testenv::ReadFileBytes(Wpt("Alpha")), before);
+}
+
+// Once the session is ending (the signal has reached the window thread,
+// however far its handler has got: here a start-up not yet through holds
+// it), the frame's close asks nothing: the unsaved change goes to its
+// recovery copy and the database file stays as it was saved.
+TEST_F(CommandsFixture, WhileTheSessionEndsTheCloseAsksNothingAndKeepsTheChange) {
+  MakeWptDb("Alpha", 2);
+  const std::string before = testenv::ReadFileBytes(Wpt("Alpha"));
+  OpenWpt("Alpha");
+  Wpts()->RemoveAt(1);
+  ASSERT_TRUE(CWaypointList::IsModified());
+  // A process that was ending ignores the signals from then on: the tests
+  // after this one get them back as they were.
+  const int ends[] = {SIGTERM, SIGHUP, SIGINT};
+  struct sigaction kept[3];
+  for (int i = 0; i < 3; ++i) ::sigaction(ends[i], nullptr, &kept[i]);
+  {
+    CSessionEndNotifier notifier([](int) {});
+    ASSERT_TRUE(notifier.IsInstalled());
+    ::raise(SIGTERM);
+    ASSERT_TRUE(qttest::WaitFor([] { return CSessionEndNotifier::IsEnding(); }, 30000));
+    bool asked = false;
+    qttest::OnNextModal([&](QWidget* w) {
+      asked = true;
+      w->close();
+    });
+    EXPECT_EQ(frame->QueryClose(), IDNO);
+    qttest::CancelPendingModalActions();
+    EXPECT_FALSE(asked) << "nobody is there to answer";
+  }
+  {
+    // A fresh notifier: the process is no longer ending.
+    CSessionEndNotifier fresh(nullptr);
+  }
+  for (int i = 0; i < 3; ++i) ::sigaction(ends[i], &kept[i], nullptr);
+  EXPECT_FALSE(CSessionEndNotifier::IsEnding());
+  EXPECT_EQ(testenv::ReadFileBytes(Wpt("Alpha")), before);
+  EXPECT_TRUE(fs::exists(RecoveryCopyPath(Wpt("Alpha"))));
 }
 
 TEST_F(CommandsFixture, OpeningTheOpenDatabaseSaysItIsOpen) {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 TEST(SessionEndNotifier, RequestsWaitForReadyThenRunOnceHoweverManySignalsFollow) {
@@ -57,37 +58,54 @@ TEST(SessionEndNotifier, RequestsWaitForReadyThenRunOnceHoweverManySignalsFollow
 // The close is stuck in a dialog of its own, or the window thread is blocked
 // outright: the overdue step runs on the window thread once the close time is
 // up; when the window thread cannot run it, the blocked step runs on another
-// thread after the grace time. Each runs once.
+// thread after the grace time. Each runs once. The time is the monotonic
+// clock's, stepped here by hand: what runs depends on where the clock
+// stands, never on how fast a loaded machine gets round to it.
 TEST(SessionEndNotifier, ACloseThatDoesNotEndInTimeIsCutShort) {
+  constexpr int64_t kStart = 1000000;
+  // Times no test waits out on a wall clock: only the steps reach them.
+  constexpr int kCloseMs = 3600 * 1000, kGraceMs = 600 * 1000;
+  std::atomic<int64_t> now{kStart};
+  monoclock::SetSourceForTest([&now] { return now.load(); });
+  struct Reset {
+    ~Reset() { monoclock::ResetSource(); }
+  } reset;
+
   struct Case {
     const char* what;
     bool blockWindowThread;
   };
   for (const Case& c : {Case{"stuck in a dialog", false}, Case{"window thread blocked", true}}) {
     SCOPED_TRACE(c.what);
+    now = kStart;
     std::atomic<int> overdue{0}, blocked{0};
     std::atomic<bool> overdueOnWindowThread{false}, blockedOnWindowThread{true};
+    int64_t overdueAt = 0;  // where the clock stood when the overdue step ran
     const std::thread::id window = std::this_thread::get_id();
     // The close opens a dialog that nobody answers; it goes once the
     // overdue step has run (or, the window thread blocked, once the
     // blocked step has).
     CSessionEndNotifier notifier([&](int) {
+      const int64_t seen = now;  // when the window thread saw the request
+      // One step short of the close time: nothing is due yet.
+      now = seen + kCloseMs - 1;
       QDialog stuck;
       QTimer poll;
+      int looks = 0;
       QObject::connect(&poll, &QTimer::timeout, &stuck, [&] {
         if (overdue > 0 || blocked > 0) stuck.reject();
+        // The dialog's loop has had its turns (the deadline has looked at
+        // the clock meanwhile): the close time is up.
+        if (++looks == 20) now = seen + kCloseMs;
       });
       poll.start(10);
       stuck.exec();
     });
     ASSERT_TRUE(notifier.IsInstalled());
-    // Stuck in a dialog, the window thread runs the overdue step however
-    // late a loaded machine lets it: the grace before the blocked step is
-    // one only a hang outlasts. Blocked outright, nothing else can run, and
-    // the blocked step comes after the short grace.
     notifier.SetDeadline(
-        200, c.blockWindowThread ? 300 : 600000,
+        kCloseMs, kGraceMs,
         [&] {
+          overdueAt = now;
           ++overdue;
           overdueOnWindowThread = std::this_thread::get_id() == window;
         },
@@ -98,20 +116,29 @@ TEST(SessionEndNotifier, ACloseThatDoesNotEndInTimeIsCutShort) {
     notifier.SetReady();
     if (c.blockWindowThread) {
       ::raise(SIGTERM);
-      // No event loop runs here until the blocked step has run (on its own
-      // thread, after the grace time); the bound only guards a hang.
-      for (int ms = 0; ms < 30000 && blocked == 0; ++ms) QThread::msleep(1);
+      // No event loop runs here: time passes, and the blocked step runs on
+      // its own thread once the clock is past the close and grace times
+      // (however late that thread saw the signal). The bound only guards a
+      // hang.
+      for (int ms = 0; ms < 30000 && blocked == 0; ++ms) {
+        now += (kCloseMs + kGraceMs) / 100;
+        QThread::msleep(1);
+      }
       EXPECT_EQ(blocked, 1);
       EXPECT_FALSE(blockedOnWindowThread);
-      qttest::ProcessEvents(100);
-      EXPECT_EQ(overdue, 0) << "the blocked step ran instead";
-      // The signal's own request still runs the handler, whose dialog ends.
+      // The signal's own request still runs the handler, whose dialog ends;
+      // the close time passes then too, and the overdue step stays undone.
       EXPECT_TRUE(qttest::WaitFor([] { return !QApplication::activeModalWidget(); }, 30000));
+      now += kCloseMs;
+      qttest::ProcessEvents(200);
+      EXPECT_EQ(overdue, 0) << "the blocked step ran instead";
     } else {
       QTimer::singleShot(0, [] { ::raise(SIGTERM); });
-      // The handler's dialog runs its loop: the overdue step runs inside it.
+      // The handler's dialog runs its loop: the overdue step runs inside it,
+      // at the close time; the clock never reaches the end of the grace.
       EXPECT_TRUE(qttest::WaitFor([&] { return overdue > 0; }, 30000));
       EXPECT_TRUE(overdueOnWindowThread);
+      EXPECT_EQ(overdueAt, kStart + kCloseMs);
       EXPECT_TRUE(qttest::WaitFor([] { return !QApplication::activeModalWidget(); }, 30000));
       EXPECT_EQ(overdue, 1);
       EXPECT_EQ(blocked, 0);
