@@ -324,9 +324,7 @@ void CRteListDlg::OnExportToGps() {
     return;
   const int result = transfer.Send(m_pGps, items, 2, routeNo, &route);
   if (result == 1 || result == GPS_UPLOAD_CANCELLED) return;
-  if (result == -10)
-    ReportErrorCode(-10, this);
-  else if (result == -9 || result == -6)
+  if (result == -9 || result == -6)
     ErrorMessageBox(kGpsCommsError, this, 0x300010);
   else if (result == -1)
     MemoryErrorMessage(-1, this);
