@@ -1,12 +1,14 @@
 #pragma once
 // The waypoint database sent to the GPS receiver from the main frame.
 //
-// The transfer runs on the window thread and waits between sentences. While
-// it runs the main window takes no input and the frame's serial dispatch is
-// held off: the lines the port readers queue stay queued in their ports, and
-// the data messages that arrive meanwhile are posted again when the transfer
-// ends, so every line is handled afterwards in its order. Timers and paints
-// go on during the waits, so the progress window stays live.
+// The transfer (CGpsTransfer: its window's Cancel and a session end stop
+// it) runs on the window thread and waits between sentences. While it runs
+// no window but its progress window takes input, and the frame's serial
+// dispatch is held off: the lines the port readers queue stay queued in
+// their ports, and the data messages that arrive meanwhile are posted again
+// when the transfer ends, so every line is handled afterwards in its order.
+// Timers and paints go on during the waits, so the progress window stays
+// live.
 //
 // Threads: window thread only.
 #include <QObject>
@@ -15,15 +17,13 @@
 #include <set>
 
 class CCommandHost;
-class QWidget;
 class CWaypointList;
 
-// For its lifetime: no user input reaches the program's windows but the
-// transfer's own window (its Cancel button), the frame is not closed, and
-// the frame's serial data messages are kept back.
+// For its lifetime: the frame is not closed, and the frame's serial data
+// messages are kept back.
 class CFrameTransferGuard : public QObject {
  public:
-  explicit CFrameTransferGuard(CCommandHost* host, QWidget* transferWindow = nullptr);
+  explicit CFrameTransferGuard(CCommandHost* host);
   ~CFrameTransferGuard() override;
   CFrameTransferGuard(const CFrameTransferGuard&) = delete;
   CFrameTransferGuard& operator=(const CFrameTransferGuard&) = delete;
@@ -34,11 +34,7 @@ class CFrameTransferGuard : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The transfer's window, or a widget or window of it.
-  bool IsTransferWindow(QObject* watched) const;
-
   CCommandHost* m_host;
-  QWidget* m_transferWindow;
   std::set<intptr_t> m_held;
   // The frame's serial data handler, put back when the transfer ends.
   std::function<intptr_t(uintptr_t, intptr_t)> m_frameHandler;
@@ -48,8 +44,7 @@ class CFrameTransferGuard : public QObject {
 // with a progress window ("Exporting Waypoint: 00001 NAME."), reporting a
 // failure in a box. The window's Cancel, or the session's end, stops the
 // transfer after the waypoint being sent. 1 when sent, 0 with nothing to
-// send, kGpsExportCancelled when cancelled (no box), else the failure: -6
+// send, GPS_UPLOAD_CANCELLED when cancelled (no box), else the failure: -6
 // or -9 from the receiver's line, -10 no progress window, -11 no port, the
 // port switched Off (said so in words) or the port would not open.
-constexpr int kGpsExportCancelled = -12;
 int ExportWaypointsToGps(CCommandHost* host, const CWaypointList* waypoints);

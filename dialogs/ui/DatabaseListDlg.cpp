@@ -9,8 +9,6 @@
 
 #include "controls/ListCtrl.h"
 #include "controls/MyMessageBox.h"
-#include "controls/ProgressBar.h"
-#include "dialogs/ui/GpsExportPort.h"
 #include "dialogs/ui/SortedList.h"
 #include "foundation/DateTime.h"
 #include "widgets/MessageBox.h"
@@ -128,22 +126,6 @@ int CDatabaseListDlg::SelectedIndex() const {
 void CDatabaseListDlg::EndOutOfMemory() {
   MemoryErrorMessage(-1, this);
   EndDialog(IDCANCEL);
-}
-
-bool CDatabaseListDlg::StartExport(CGpsExportPort& line, CModelessProgressBar& bar,
-                                   const char* title, double range) {
-  if (!line.IsOpen()) {
-    ErrorMessageBox(kGpsCommsError, this, 0x300010);
-    return false;
-  }
-  if (!bar.Create(this, title, range)) {
-    ReportErrorCode(-10, this);
-    return false;
-  }
-  setEnabled(false);
-  bar.SetPos(0, "Initialising GPS for waypoint transfer...");
-  WaitPumpingMessages(0.125);
-  return true;
 }
 
 void CDatabaseListDlg::hideEvent(QHideEvent* event) {

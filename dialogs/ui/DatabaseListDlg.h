@@ -13,9 +13,7 @@
 #include "dialogs/DatabaseList.h"
 #include "platform/qt/Dialog.h"
 
-class CGpsExportPort;
 class CListCtrl;
-class CModelessProgressBar;
 class CSortedList;
 class QPushButton;
 
@@ -80,13 +78,6 @@ class CDatabaseListDlg : public CDialog {
   int SelectedIndex() const;
   // The out-of-memory message; the dialog ends with IDCANCEL.
   void EndOutOfMemory();
-  // The start of an export to the GPS receiver: false (after the message)
-  // when the line is not open or the progress bar (title, range) cannot be
-  // made; else the dialog is disabled and the bar shows the receiver being
-  // prepared.
-  bool StartExport(CGpsExportPort& line, CModelessProgressBar& bar, const char* title,
-                   double range);
-
   void hideEvent(QHideEvent* event) override;
 
   int* m_pSortState = nullptr;

@@ -4,10 +4,10 @@
 
 #include "controls/ListCtrl.h"
 #include "controls/MyMessageBox.h"
-#include "controls/ProgressBar.h"
 #include "dialogs/DatabaseList.h"
 #include "dialogs/ui/DialogHooks.h"
 #include "dialogs/ui/GpsExportPort.h"
+#include "dialogs/ui/GpsTransfer.h"
 #include "dialogs/ui/SortedList.h"
 #include "foundation/DateTime.h"
 #include "navigation/objects/GpsUpload.h"
@@ -315,35 +315,16 @@ void CRteListDlg::OnExportToGps() {
                     this, 0x300010);
     return;
   }
-  const int format = m_pGps->GetOutputMode();
-  CGpsExportPort line(m_pPort);
-  CModelessProgressBar bar;
-  if (!StartExport(line, bar, count == 1 ? "Exporting Waypoint" : "Exporting Route Please Wait...",
-                   RouteExportProgressRange(count, format)))
+  std::vector<std::pair<int, CWaypoint>> items;
+  for (int i = 1; i <= count; ++i)
+    if (const CRouteWaypoint* w = route.GetRouteWaypoint(i)) items.emplace_back(i, w->m_Waypoint);
+  CGpsTransfer transfer(m_pPort);
+  if (transfer.Start(this, count == 1 ? "Exporting Waypoint" : "Exporting Route Please Wait...",
+                     RouteExportProgressRange(count, m_pGps->GetOutputMode())) != 1)
     return;
-  int result = 1;
-  const bool handshakeOn = format == 2 && (result = m_pGps->MagellanHandshake(&line, 1)) == 1;
-  for (int i = 1; i <= count && result == 1; ++i) {
-    CRouteWaypoint* w = route.GetRouteWaypoint(i);
-    bar.SetPos(i + 1,
-               Format("%s: %05d %s.", "Exporting Waypoint", i, w->m_Waypoint.m_sName.c_str()));
-    WaitPumpingMessages(0.125);
-    result = m_pGps->UploadWaypoint(&line, &w->m_Waypoint, i, routeNo);
-  }
-  if (result == 1) {
-    result = m_pGps->UploadRoute(&line, &route, routeNo);
-    bar.SetPos(bar.GetMax());
-  }
-  if (handshakeOn) {
-    const int off = m_pGps->MagellanHandshake(&line, 4);
-    if (result == 1) result = off;
-  }
-  bar.DestroyWindow();
-  setEnabled(true);
-  if (result == 1) return;
-  if (result == -10)
-    ReportErrorCode(-10, this);
-  else if (result == -9 || result == -6)
+  const int result = transfer.Send(m_pGps, items, 2, routeNo, &route);
+  if (result == 1 || result == GPS_UPLOAD_CANCELLED) return;
+  if (result == -9 || result == -6)
     ErrorMessageBox(kGpsCommsError, this, 0x300010);
   else if (result == -1)
     MemoryErrorMessage(-1, this);

@@ -7,10 +7,10 @@
 #include "controls/ListCtrl.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PrinterSettings.h"
-#include "controls/ProgressBar.h"
 #include "dialogs/DatabaseList.h"
 #include "dialogs/ui/DialogHooks.h"
 #include "dialogs/ui/GpsExportPort.h"
+#include "dialogs/ui/GpsTransfer.h"
 #include "dialogs/ui/ListPrintJob.h"
 #include "dialogs/ui/SortedList.h"
 #include "foundation/AppInfo.h"
@@ -290,37 +290,20 @@ void CWptListDlg::OnPrint(QPrinter* given) {
 void CWptListDlg::OnExportToGps() {
   const std::vector<int> rows = m_list->SelectedRows();
   if (rows.empty() || !m_pPort || !m_pGps) return;
-  // The waypoints are taken before the export starts; the dialog stays
-  // disabled while it runs.
+  // The waypoints are taken before the export starts.
   std::vector<std::pair<int, CWaypoint>> items;
   for (int r : rows) {
     const int k = int(m_list->Data(r)) + 1;
     if (const CWaypoint* w = m_pWaypoints->GetListItemAt(k)) items.emplace_back(k, *w);
   }
-  CGpsExportPort line(m_pPort);
-  CModelessProgressBar bar;
-  if (!StartExport(line, bar,
-                   items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
-                   double(items.size())))
+  CGpsTransfer transfer(m_pPort);
+  if (transfer.Start(
+          this, items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
+          double(items.size())) != 1)
     return;
-  int result = 1;
-  const bool handshake = m_pGps->GetOutputMode() == 2;
-  if (handshake) result = m_pGps->MagellanHandshake(&line, 1);
-  const bool handshakeOn = handshake && result == 1;
-  for (size_t i = 0; i < items.size() && result == 1; ++i) {
-    bar.SetPos(double(i + 1), Format("%s: %05d %s.", "Exporting Waypoint", items[i].first,
-                                     items[i].second.m_sName.c_str()));
-    WaitPumpingMessages(0.125);
-    result = m_pGps->UploadWaypoint(&line, &items[i].second, items[i].first, 0);
-  }
-  if (handshakeOn) {
-    const int off = m_pGps->MagellanHandshake(&line, 4);
-    if (result == 1) result = off;
-  }
-  WaitPumpingMessages(0.5);
-  bar.DestroyWindow();
-  setEnabled(true);
-  if (result != 1) ErrorMessageBox(kGpsCommsError, this, 0x300010);
+  const int result = transfer.Send(m_pGps, items, 1);
+  if (result != 1 && result != GPS_UPLOAD_CANCELLED)
+    ErrorMessageBox(kGpsCommsError, this, 0x300010);
 }
 
 void ShowWptListDlg(CWaypointList* waypoints, CRouteList* routes, CVessel* vessel, CGPS* gps,

@@ -34,6 +34,8 @@ std::string FieldSafe(std::string text) {
 
 std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
+bool IsCancelled(const CGpsUploadPort* port) { return port && port->IsCancelled(); }
+
 }  // namespace
 
 CGPS::CGPS() { Reset(); }
@@ -98,6 +100,7 @@ bool CGPS::WaitForAcknowledgement(CGpsUploadPort* port, double seconds, const st
   const double end = Now() + seconds;
   char buffer[4096];
   for (;;) {
+    if (IsCancelled(port)) return false;
     size_t nl;
     while ((nl = m_sPending.find('\n')) != std::string::npos) {
       std::string line = m_sPending.substr(0, nl);
@@ -134,13 +137,15 @@ int CGPS::MagellanHandshake(CGpsUploadPort* port, int flags) {
         if (Send(port, "$PMGNCMD,HANDON") != 1) return GPS_UPLOAD_WRITE_FAILED;
       const std::string expect = Format("%02X", m_nLastChecksum);
       if (WaitForAcknowledgement(port, m_dTryWait, expect)) return 1;
+      if (IsCancelled(port)) return GPS_UPLOAD_CANCELLED;
       if (Now() - start >= m_dTotalWait) return GPS_UPLOAD_NO_ACK;
     }
   }
   if (flags == 2) {
     // The receiver answers with the checksum of the sentence it took.
     const std::string expect = Format("%02X", m_nLastChecksum);
-    return WaitForAcknowledgement(port, m_dAckWait, expect) ? 1 : GPS_UPLOAD_NO_ACK;
+    if (WaitForAcknowledgement(port, m_dAckWait, expect)) return 1;
+    return IsCancelled(port) ? GPS_UPLOAD_CANCELLED : GPS_UPLOAD_NO_ACK;
   }
   for (int i = 0; i < 2; ++i)
     if (Send(port, "$PMGNCMD,HANDOFF") != 1) return GPS_UPLOAD_WRITE_FAILED;
@@ -206,6 +211,7 @@ int CGPS::UploadRoute(CGpsUploadPort* port, CRoute* route, int r, int) {
   const std::string routeText = Format(",%02d,", r);
   for (int i = 1; i <= n; ++i) {
     WaitPumpingMessages(0.5);
+    if (IsCancelled(port)) return GPS_UPLOAD_CANCELLED;
     std::string s = prefix + Format("%d", i) + kind + routeText;
     for (int j = 6 * i - 5; j <= std::min(6 * i, c); ++j) {
       CRouteWaypoint point;
@@ -233,13 +239,16 @@ int CGPS::UploadRoute(CGpsUploadPort* port, CRoute* route, int r, int) {
   }
   if (dialect == 1) {
     WaitPumpingMessages(0.5);
+    if (IsCancelled(port)) return GPS_UPLOAD_CANCELLED;
     const std::string text = description.empty() ? FieldSafe(route->m_sName) : description;
     if (Send(port, Format("$PFEC,GPrtc,%d,", c) + text) != 1) return GPS_UPLOAD_WRITE_FAILED;
     WaitPumpingMessages(0.5);
+    if (IsCancelled(port)) return GPS_UPLOAD_CANCELLED;
     return Send(port, "$PFEC,GPxfr,CTL,E");
   }
   if (dialect == 2 && !description.empty()) {
     WaitPumpingMessages(0.5);
+    if (IsCancelled(port)) return GPS_UPLOAD_CANCELLED;
     const int result =
         Send(port, prefix + Format("%d,m", n + 1) + routeText + Upper(Cut(description, 20)));
     if (result != 1) return result;

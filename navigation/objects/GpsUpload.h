@@ -23,10 +23,15 @@ class CGpsUploadPort {
   virtual int Write(const char* data, unsigned length) = 0;
   // Up to max bytes that have arrived (0 when none), without waiting.
   virtual int Read(char* buffer, unsigned max) = 0;
+  // True once the transfer on the line is cancelled: the senders wait no
+  // longer for an answer and send no further route sentence.
+  virtual bool IsCancelled() const { return false; }
 };
 
 constexpr int GPS_UPLOAD_WRITE_FAILED = -6;
 constexpr int GPS_UPLOAD_NO_ACK = -9;
+// The transfer was cancelled (its line's IsCancelled).
+constexpr int GPS_UPLOAD_CANCELLED = -12;
 
 class CGPS : public COruk {
  public:
@@ -46,7 +51,8 @@ class CGPS : public COruk {
   int ProcessSentence(const char* line, double receiveTime, const SentenceRow* row);
 
   // flags 1 handshake on, 2 acknowledgement of the last sentence, other
-  // values handshake off. 1, -6 or -9.
+  // values handshake off. 1, -6 or -9; a wait for the answer that the
+  // line's cancel ends gives GPS_UPLOAD_CANCELLED.
   int MagellanHandshake(CGpsUploadPort* port, int flags);
   int UploadWaypoint(CGpsUploadPort* port, CWaypoint* waypoint, int number, int routeNumber);
   int UploadRoute(CGpsUploadPort* port, CRoute* route, int routeNumber, int unused = 0);

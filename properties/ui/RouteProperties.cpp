@@ -26,6 +26,7 @@
 #include "controls/ProgressBar.h"
 #include "dialogs/DatabaseList.h"
 #include "dialogs/ui/GpsExportPort.h"
+#include "dialogs/ui/GpsTransfer.h"
 #include "dialogs/ui/ListColumns.h"
 #include "dialogs/ui/ListPrintJob.h"
 #include "dialogs/ui/PassagePlanDlg.h"
@@ -650,35 +651,14 @@ void CRouteWaypointsPP::OnExportToGps() {
     if (const CRouteWaypoint* p = m_pState->copy->GetRouteWaypoint(k))
       items.emplace_back(k, p->m_Waypoint);
   }
-  CGpsExportPort line(m_pState->port);
-  if (!line.IsOpen()) {
+  CGpsTransfer transfer(m_pState->port);
+  if (transfer.Start(
+          this, items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
+          double(items.size())) != 1)
+    return;
+  const int result = transfer.Send(gps, items, 1);
+  if (result != 1 && result != GPS_UPLOAD_CANCELLED)
     ErrorMessageBox(kGpsCommsError, this, 0x300010);
-    return;
-  }
-  CModelessProgressBar bar;
-  if (!bar.Create(this,
-                  items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
-                  double(items.size()))) {
-    ReportErrorCode(-10, this);
-    return;
-  }
-  bar.SetPos(0, "Initialising GPS for waypoint transfer...");
-  WaitPumpingMessages(0.125);
-  int result = 1;
-  const bool handshake = gps->GetOutputMode() == 2;
-  if (handshake) result = gps->MagellanHandshake(&line, 1);
-  for (size_t i = 0; i < items.size() && result == 1; ++i) {
-    bar.SetPos(double(i + 1), Format("%s: %05d %s.", "Exporting Waypoint", items[i].first,
-                                     items[i].second.m_sName.c_str()));
-    WaitPumpingMessages(0.125);
-    result = gps->UploadWaypoint(&line, &items[i].second, items[i].first, 0);
-  }
-  if (result == 1) {
-    if (handshake) result = gps->MagellanHandshake(&line, 4);
-    WaitPumpingMessages(0.5);
-  }
-  bar.DestroyWindow();
-  if (result != 1) ErrorMessageBox(kGpsCommsError, this, 0x300010);
 }
 
 // Passage planning --------------------------------------------------------------

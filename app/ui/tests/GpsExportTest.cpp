@@ -265,7 +265,7 @@ TEST_F(ExportFixture, TheTransferIsCancelledByItsButtonOrTheSessionsEnd) {
       }
     });
     boxes.start(5);
-    EXPECT_EQ(ExportWaypointsToGps(frame, &ProgramLists().waypoints), kGpsExportCancelled);
+    EXPECT_EQ(ExportWaypointsToGps(frame, &ProgramLists().waypoints), GPS_UPLOAD_CANCELLED);
     boxes.stop();
     g_watch = nullptr;
     EXPECT_TRUE(cancelled);

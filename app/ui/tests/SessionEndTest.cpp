@@ -19,6 +19,9 @@
 
 #include "app/WindowLayout.h"
 #include "controls/PrinterSettings.h"
+#include "navigation/comms/tests/PtyPort.h"
+#include "navigation/objects/GpsUpload.h"
+#include "platform/core/Registry.h"
 #include "testsupport/Sanitizers.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/ChildProgram.h"
@@ -79,8 +82,13 @@ class CProgramRun : public qttest::CChildProgram {
  public:
   // display: an X server's display (":N") to show the windows on, else
   // none (Qt's offscreen platform).
-  CProgramRun(const tagHome& home, const std::string& actions, const std::string& display = "")
-      : CChildProgram(ZARN_PROGRAM_PATH, Environment(home, actions, LogPath(home), display),
+  // closeSeconds: the bound of a close the session asked for (the
+  // program's own when 0; a slow machine or a sanitizer does not cut a
+  // close short at 60).
+  CProgramRun(const tagHome& home, const std::string& actions, const std::string& display = "",
+              int closeSeconds = 60)
+      : CChildProgram(ZARN_PROGRAM_PATH,
+                      Environment(home, actions, LogPath(home), display, closeSeconds),
                       home.root + "stderr.txt"),
         m_log(LogPath(home)) {}
   // Waits until the agent wrote a line that begins with the text.
@@ -107,7 +115,8 @@ class CProgramRun : public qttest::CChildProgram {
   static std::string LogPath(const tagHome& home) { return home.root + "agent.log"; }
   // Made before the start: the last run's log goes first.
   static std::vector<std::string> Environment(const tagHome& home, const std::string& actions,
-                                              const std::string& log, const std::string& display) {
+                                              const std::string& log, const std::string& display,
+                                              int closeSeconds) {
     std::remove(log.c_str());
     std::remove((log + ".ping").c_str());
     // The test's own folders and overrides are not the program's.
@@ -137,8 +146,7 @@ class CProgramRun : public qttest::CChildProgram {
     env.push_back("XDG_RUNTIME_DIR=" + home.root + "run");
     env.push_back("TMPDIR=" + home.Tmp());
     env.push_back("ZARN_NO_LAUNCH=1");
-    // A slow machine (or a sanitizer) does not cut the close short.
-    env.push_back("ZARN_CLOSE_SECONDS=60");
+    if (closeSeconds > 0) env.push_back("ZARN_CLOSE_SECONDS=" + std::to_string(closeSeconds));
     // A sanitizer's runtime comes before the agent, as it must come first.
     const std::string runtime = ZARN_SANITIZER_RUNTIME;
     env.push_back("LD_PRELOAD=" + (runtime.empty() ? std::string() : runtime + ":") +
@@ -658,6 +666,123 @@ INSTANTIATE_TEST_SUITE_P(
         tagWindowAtLogout{"PropertySheet", "then-vessel-sheet", "held Vessel Properties"},
         tagWindowAtLogout{"MessageBox", "then-exit", "box Save changes to the waypoint database"},
         tagWindowAtLogout{"FileDialog", "then-file-dialog", "held Select Route Database"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The program's settings in a home, written before a run and read after it
+// (the settings database the program keeps there).
+class CHomeSettings {
+ public:
+  explicit CHomeSettings(const tagHome& home) {
+    if (const char* before = std::getenv("ZARN_REGISTRY")) m_before = before;
+    ::setenv("ZARN_REGISTRY", (home.Config() + "registry.sqlite3").c_str(), 1);
+    registry::Reset();
+  }
+  ~CHomeSettings() {
+    registry::Reset();
+    if (m_before.empty())
+      ::unsetenv("ZARN_REGISTRY");
+    else
+      ::setenv("ZARN_REGISTRY", m_before.c_str(), 1);
+  }
+  CHomeSettings(const CHomeSettings&) = delete;
+  CHomeSettings& operator=(const CHomeSettings&) = delete;
+  bool Write(const char* section, const char* name, DWORD value) {
+    return registry::WriteDword(HKEY_CURRENT_USER, Key(section), name, value);
+  }
+  bool Write(const char* section, const char* name, const std::string& value) {
+    return registry::WriteString(HKEY_CURRENT_USER, Key(section), name, value);
+  }
+  // The value, or -1 when there is none.
+  int64_t Read(const char* section, const char* name) {
+    DWORD value = 0;
+    return registry::ReadDword(HKEY_CURRENT_USER, Key(section), name, &value) ? int64_t(value) : -1;
+  }
+
+ private:
+  static std::string Key(const char* section) {
+    return std::string("Software\\Quorvane Tessaly Limited\\ZARN\\") + section;
+  }
+  std::string m_before;
+};
+
+// A logout while a transfer to the GPS receiver runs, on a real X server:
+// Waypoints > Export Database To GPS, and the waypoint list's Export To GPS,
+// each to a receiver that never answers (it is waited for). The session's
+// end cancels the transfer, so the program closes within the close's own
+// bound (nothing says it did not end), with status 0, the window layout and
+// the settings written at the close and nothing left behind.
+struct tagTransferAtLogout {
+  const char* name;
+  const char* step;  // the agent's last step
+};
+void PrintTo(const tagTransferAtLogout& transfer, std::ostream* out) { *out << transfer.name; }
+
+class LogoutDuringTransfer : public ::testing::TestWithParam<tagTransferAtLogout> {};
+
+TEST_P(LogoutDuringTransfer, CancelsItAndClosesWithinTheBound) {
+  if (testenv::kThreadSanitizer) GTEST_SKIP() << "X client libraries are not instrumented";
+  const tagTransferAtLogout& transfer = GetParam();
+  const CXServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "no X server (Xvfb, from scripts/install-deps.sh)";
+  const tagHome home = MakeHome("home");
+  {
+    CProgramRun demo(home, "", x.Display());
+    RunAndSignal(demo, SIGTERM, "routes View");
+    ASSERT_EQ(demo.ExitCode(), 0) << demo.Errors();
+  }
+  // The GPS on COM01: a pseudo-terminal whose far side takes what is sent
+  // and never answers, in the receiver's dialect that waits for an answer
+  // to the transfer's handshake.
+  ptytest::PtyDevice gps(home.root + "gps");
+  {
+    CHomeSettings settings(home);
+    ASSERT_TRUE(settings.Write("Serial Devices", "COM1", gps.Link()));
+    ASSERT_TRUE(settings.Write("COM01", "Status", 1));
+    ASSERT_TRUE(settings.Write("COM01", "Port Number", 1));
+    ASSERT_TRUE(settings.Write("Comms Settings", "GPS Port", 1));
+    ASSERT_TRUE(settings.Write("Comms Settings", "GPS Output Mode", DWORD(GPS_OUTPUT_MAGELLAN)));
+  }
+  const std::string layout = home.Config() + "ZARN.CFG";
+  // The program's own bound of the close; a sanitizer slows the close down
+  // by several times.
+  const int closeSeconds = testenv::kAddressSanitizer ? 15 : 0;
+  const std::vector<int> logouts = {SIGTERM, SIGHUP};
+  for (int signo : logouts) {
+    SCOPED_TRACE(signo == SIGTERM ? "TERM" : "HUP");
+    ASSERT_TRUE(fs::exists(layout));
+    fs::last_write_time(layout, fs::last_write_time(layout) - std::chrono::hours(1));
+    const auto layoutTime = fs::last_write_time(layout);
+    // A setting out of its range: the program takes its default, and the
+    // close writes that.
+    {
+      CHomeSettings settings(home);
+      ASSERT_TRUE(settings.Write("Settings", "Night Palette Brightness", 250));
+    }
+    CProgramRun run(home, transfer.step, x.Display(), closeSeconds);
+    ASSERT_TRUE(run.WaitForLog("held progress ")) << run.Log() << run.Errors();
+    ASSERT_TRUE(run.Settle()) << run.Log() << run.Errors();
+    {
+      // Not written before the close.
+      CHomeSettings settings(home);
+      EXPECT_EQ(settings.Read("Settings", "Night Palette Brightness"), 250);
+    }
+    run.Signal(signo);
+    ASSERT_TRUE(run.Wait(30000)) << run.Log();
+    EXPECT_TRUE(run.ExitedNormally()) << run.Errors();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+    EXPECT_EQ(run.Errors().find("did not end"), std::string::npos) << run.Errors();
+    ExpectCleanEnd(home);
+    EXPECT_GT(fs::last_write_time(layout), layoutTime) << "the close went through to its end";
+    CHomeSettings settings(home);
+    EXPECT_EQ(settings.Read("Settings", "Night Palette Brightness"), 30) << "written at the close";
+    EXPECT_EQ(settings.Read("Comms Settings", "GPS Output Mode"), GPS_OUTPUT_MAGELLAN);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, LogoutDuringTransfer,
+    ::testing::Values(tagTransferAtLogout{"ExportDatabaseToGps", "then-export-database"},
+                      tagTransferAtLogout{"WaypointListExport", "then-list-export"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A killed program (SIGKILL: nothing of its end runs) leaves its lock, its

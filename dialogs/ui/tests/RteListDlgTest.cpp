@@ -12,6 +12,7 @@
 #include "dialogs/ui/SortedList.h"
 #include "dialogs/ui/tests/DialogTestSupport.h"
 #include "dialogs/ui/tests/FakeGpsReceiver.h"
+#include "dialogs/ui/tests/TransferCancel.h"
 #include "navigation/objects/GpsUpload.h"
 #include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
@@ -248,4 +249,51 @@ TEST(RteListDlg, ARouteActivatedInItsSheetTakesOverWhenAdded) {
   EXPECT_EQ(vessel.GetActiveWaypoint(), &added->GetRouteWaypoint(1)->m_Waypoint);
   EXPECT_EQ(dlg.List()->List()->GetItemText(dlg.List()->RowOfData(0), 2), "No");
   EXPECT_EQ(dlg.List()->List()->GetItemText(dlg.List()->RowOfData(1), 2), "Yes");
+}
+
+// The route's export is cancelled by its window's Cancel button and by the
+// session's end: the waypoint being sent goes out whole, no further
+// waypoint and no route sentence follow, the receiver is told the
+// transfer ends, no box says anything failed, and the window and the
+// session's hold on the program go.
+TEST(RteListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
+  using namespace transfertest;
+  CRouteList routes;
+  Fill(routes, {"Seven"}, 7);
+  int sort = 1;
+  int round = 0;
+  for (const tagCancelWay& way : CancelWays()) {
+    SCOPED_TRACE(way.how);
+    const std::string link = testenv::Root() + "route-cancel-gps" + std::to_string(++round);
+    FakeGpsReceiver receiver(link);
+    ptytest::MapPort(30 + unsigned(round), link);
+    CComPort port;
+    port.LoadPortSettings(30 + unsigned(round));
+    CGPS gps;
+    gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+    gps.SetHandshakeTimes(600.0, 600.0, 600.0);
+    bool cancelled = false, held = false;
+    CPumpWatch watch([&](CModelessProgressBar* bar) {
+      held = held || CSessionEndTask::Running() == 1;
+      if (cancelled || !bar || bar->GetText() != "Exporting Waypoint: 00002 Seven.WP2.") return;
+      cancelled = true;
+      way.cancel(bar);
+    });
+    CBoxCatcher boxes;
+    {
+      Opened<CRteListDlg> dlg;
+      dlg.SetData(&routes, nullptr, nullptr, nullptr, nullptr, &gps, &port, &sort, nullptr);
+      ASSERT_TRUE(dlg.Open());
+      Select(dlg, RowOf(dlg, 1));
+      dlg.OnExportToGps();
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(CSessionEndTask::Running(), 0);
+    EXPECT_EQ(Bar(), nullptr);
+    EXPECT_EQ(boxes.Shown(), std::vector<std::string>{});
+    EXPECT_EQ(port.IsOpen(), 0);
+    qttest::WaitFor([&] { return Order(receiver.Lines()) == "NWF-"; }, 5000);
+    EXPECT_EQ(Order(receiver.Lines()), "NWF-") << receiver.Capture();
+  }
 }

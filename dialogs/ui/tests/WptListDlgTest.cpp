@@ -14,6 +14,7 @@
 #include "dialogs/ui/WptListDlg.h"
 #include "dialogs/ui/tests/DialogTestSupport.h"
 #include "dialogs/ui/tests/FakeGpsReceiver.h"
+#include "dialogs/ui/tests/TransferCancel.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/comms/ComPort.h"
 #include "navigation/objects/GpsUpload.h"
@@ -333,4 +334,63 @@ TEST(WptListDlg, AddFromAnEmptyDatabaseSortsInAndSelectsTheNewRow) {
   EXPECT_EQ(dlg.List()->SelectedRows(), (std::vector<int>{0}));
   EXPECT_TRUE(dlg.findChild<QPushButton*>("353")->isEnabled());
   EXPECT_FALSE(dlg.findChild<QPushButton*>("355")->isEnabled());  // still no port
+}
+
+// The export's window can be cancelled, by its Cancel button and by the end
+// of the session: the waypoint being sent goes out whole, no more follow,
+// the receiver is told the transfer ends, no box says anything failed, and
+// the window, the session's hold on the program and the opened port go. A
+// receiver that never answers is cancelled in the wait for its answer.
+TEST(WptListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
+  using namespace transfertest;
+  CWaypointList db;
+  Fill(db, 3);
+  int sort = 1;
+  int round = 0;
+  for (const bool silent : {false, true}) {
+    for (const tagCancelWay& way : CancelWays()) {
+      SCOPED_TRACE(std::string(way.how) + (silent ? ", silent receiver" : ""));
+      const std::string link = testenv::Root() + "cancel-gps" + std::to_string(++round);
+      FakeGpsReceiver receiver(link);
+      receiver.Silence(silent);
+      ptytest::MapPort(20 + unsigned(round), link);
+      CComPort port;
+      port.LoadPortSettings(20 + unsigned(round));
+      CGPS gps;
+      gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+      // Waits far longer than any test: only the cancel ends them.
+      gps.SetHandshakeTimes(600.0, 600.0, 600.0);
+      bool cancelled = false, held = false;
+      CPumpWatch watch([&](CModelessProgressBar* bar) {
+        held = held || CSessionEndTask::Running() == 1;
+        if (cancelled || !bar) return;
+        // The second waypoint about to go; the silent receiver has the
+        // handshake and is waited for.
+        const bool now = silent ? Order(receiver.Lines()) == "N"
+                                : bar->GetText() == "Exporting Waypoint: 00002 WP2.";
+        if (!now) return;
+        cancelled = true;
+        way.cancel(bar);
+      });
+      CBoxCatcher boxes;
+      {
+        Opened<CWptListDlg> dlg;
+        dlg.SetData(&db, nullptr, nullptr, &gps, &port, &sort, nullptr);
+        ASSERT_TRUE(dlg.Open());
+        for (int r = 0; r < 3; ++r) SetListItemSelectedState(dlg.List()->List(), r, true);
+        dlg.OnExportToGps();
+      }
+      EXPECT_TRUE(cancelled);
+      EXPECT_TRUE(held);
+      EXPECT_EQ(CSessionEndTask::Running(), 0);
+      EXPECT_EQ(Bar(), nullptr);
+      EXPECT_EQ(boxes.Shown(), std::vector<std::string>{});
+      EXPECT_EQ(port.IsOpen(), 0);
+      // The handshake's end goes out after the export returned; the silent
+      // receiver never took the handshake, so it is not ended.
+      const std::string expected = silent ? "N" : "NWF-";
+      qttest::WaitFor([&] { return Order(receiver.Lines()) == expected; }, 5000);
+      EXPECT_EQ(Order(receiver.Lines()), expected) << receiver.Capture();
+    }
+  }
 }

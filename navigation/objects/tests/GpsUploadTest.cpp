@@ -43,10 +43,12 @@ struct FakeReceiver : CGpsUploadPort {
     incoming.erase(0, n);
     return int(n);
   }
+  // Cancelled once that many writes were made (never when negative).
+  bool IsCancelled() const override { return cancelAt >= 0 && writes >= cancelAt; }
   std::vector<std::string> lines;
   std::string incoming;
   Ack ack = Ack::Right;
-  int writes = 0, shortAt = -1;
+  int writes = 0, shortAt = -1, cancelAt = -1;
 };
 
 // The sentence without checksum and line end, after checking both.
@@ -193,6 +195,41 @@ TEST(GpsUpload, HandshakeAndAcknowledgementFailures) {
   ASSERT_EQ(rx.lines.size(), 3u);
   EXPECT_EQ(Checked(rx.lines[1]), "$PMGNCMD,HANDOFF");
   EXPECT_EQ(rx.lines[2], "$$\r\n");
+}
+
+// A cancel of the line's transfer ends a wait for the receiver's answer at
+// once (the waits here are far longer than any test) and stops a route
+// between its sentences.
+TEST(GpsUpload, ACancelledLineEndsTheWaitsAndTheRoute) {
+  NavFixtureScope scope;
+  CGPS gps;
+  gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+  gps.SetHandshakeTimes(600.0, 600.0, 600.0);
+  FakeReceiver silent;
+  silent.ack = Ack::None;
+  silent.cancelAt = 1;
+  EXPECT_EQ(gps.MagellanHandshake(&silent, 1), GPS_UPLOAD_CANCELLED);
+  FakeReceiver silentWaypoint;
+  silentWaypoint.ack = Ack::None;
+  silentWaypoint.cancelAt = 1;
+  CWaypoint w = Pier("Pier", "");
+  EXPECT_EQ(gps.UploadWaypoint(&silentWaypoint, &w, 1, 0), GPS_UPLOAD_CANCELLED);
+  EXPECT_EQ(silentWaypoint.lines.size(), 1u);
+
+  CRoute route;
+  for (int i = 1; i <= 13; ++i) {
+    CWaypoint p = Pier(("P" + std::to_string(i)).c_str(), "");
+    route.AppendWaypoint(p);
+  }
+  for (const auto mode : {GPS_OUTPUT_MAGELLAN, GPS_OUTPUT_ORUK_0183, GPS_OUTPUT_FURUNO}) {
+    SCOPED_TRACE(int(mode));
+    gps.SetOutputMode(mode);
+    FakeReceiver rx;
+    rx.cancelAt = 1;
+    EXPECT_EQ(gps.UploadRoute(&rx, &route, 2), GPS_UPLOAD_CANCELLED);
+    ASSERT_EQ(rx.lines.size(), 1u);
+    EXPECT_NE(rx.lines[0].find("RTE,3,1,"), std::string::npos) << rx.lines[0];
+  }
 }
 
 TEST(GpsUpload, NothingIsSentWhenTheReceiverIsNotOnSentences) {

@@ -23,6 +23,7 @@
 #include "dialogs/ui/PassagePlanDlg.h"
 #include "dialogs/ui/tests/DialogTestSupport.h"
 #include "dialogs/ui/tests/FakeGpsReceiver.h"
+#include "dialogs/ui/tests/TransferCancel.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/comms/ComPort.h"
 #include "navigation/objects/GpsUpload.h"
@@ -512,6 +513,58 @@ TEST(RouteSheet, ExportToGpsOnTheFramesPortOnly) {
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].find("communications problem"), std::string::npos);
   EXPECT_EQ(receiver.Lines().size(), sent);
+}
+
+// The sheet's export is cancelled by its window's Cancel button and by the
+// session's end: the waypoint being sent goes out whole, no more follow, the
+// receiver is told the transfer ends, no box says anything failed, and the
+// window and the session's hold on the program go.
+TEST(RouteSheet, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
+  using namespace transfertest;
+  Frame f;
+  int round = 0;
+  for (const tagCancelWay& way : CancelWays()) {
+    SCOPED_TRACE(way.how);
+    const std::string link = testenv::Root() + "sheet-cancel-gps" + std::to_string(++round);
+    FakeGpsReceiver receiver(link);
+    ptytest::MapPort(40 + unsigned(round), link);
+    CComPort port;
+    port.LoadPortSettings(40 + unsigned(round));
+    CGPS gps;
+    gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+    gps.SetHandshakeTimes(600.0, 600.0, 600.0);
+    bool cancelled = false, held = false, exported = false;
+    std::vector<std::string> boxes;
+    CPumpWatch watch([&](CModelessProgressBar* bar) {
+      held = held || CSessionEndTask::Running() == 1;
+      if (cancelled || !bar || bar->GetText() != "Exporting Waypoint: 00002 R1.WP2.") return;
+      cancelled = true;
+      way.cancel(bar);
+    });
+    OnSheet([&](CPropertySheet* sheet) {
+      CBoxCatcher catcher;
+      catcher.Ignore(sheet);
+      ASSERT_TRUE(sheet->SetActivePage(1));
+      auto* points = PageOf<CRouteWaypointsPP>(sheet, 1);
+      for (int row = 0; row < 3; ++row) SetListItemSelectedState(points->GetList(), row, true);
+      points->OnExportToGps();
+      exported = true;
+      boxes = catcher.Shown();
+      // The session's end took the sheet down with the transfer.
+      if (sheet->isVisible()) Press(sheet, IDCANCEL);
+    });
+    uint8_t changed = 0;
+    f.Show(1, &changed, &gps, &port);
+    EXPECT_TRUE(exported);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(CSessionEndTask::Running(), 0);
+    EXPECT_EQ(Bar(), nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(port.IsOpen(), 0);
+    qttest::WaitFor([&] { return Order(receiver.Lines()) == "NWF-"; }, 5000);
+    EXPECT_EQ(Order(receiver.Lines()), "NWF-") << receiver.Capture();
+  }
 }
 
 TEST(RouteSheet, PassagePlanPrintsToPdf) {

@@ -27,11 +27,15 @@
 //                       "Select" list of the objects under a click on a
 //                       waypoint), then-chart-waypoint (a right click on a
 //                       waypoint and Properties, through the "Select" list
-//                       when more than one object is there); every box,
-//                       sheet or menu that step opens is left open
-//                       unanswered ("held menu" for a menu). A waypoint is
-//                       brought under the click by the chart menu's Centre
-//                       On > Waypoint (the chart zoomed in first).
+//                       when more than one object is there),
+//                       then-export-database (Waypoints > Export Database
+//                       To GPS), then-list-export (Waypoints > View, every
+//                       row, Export To GPS); every box, sheet or menu that
+//                       step opens is left open unanswered ("held menu" for
+//                       a menu), and a transfer's progress window is logged
+//                       once it shows ("held progress <title>"). A waypoint
+//                       is brought under the click by the chart menu's
+//                       Centre On > Waypoint (the chart zoomed in first).
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -164,7 +168,9 @@ class CAgent : public QObject {
                                  {"then-file-dialog", "Routes", "Import Database"},
                                  {"then-chart-menu", nullptr, nullptr},
                                  {"then-chart-select", nullptr, nullptr},
-                                 {"then-chart-waypoint", nullptr, nullptr}};
+                                 {"then-chart-waypoint", nullptr, nullptr},
+                                 {"then-export-database", "Waypoints", "Export Database To GPS"},
+                                 {"then-list-export", "Waypoints", "View"}};
     for (const Step& step : steps)
       if (Wants(step.word)) return &step;
     return static_cast<const Step*>(nullptr);
@@ -191,6 +197,7 @@ class CAgent : public QObject {
 
   void Tick() {
     AnswerPing();
+    LogProgressWindow();
     if (QWidget* popup = QApplication::activePopupWidget()) {
       m_quietTicks = 0;
       OnPopup(popup);
@@ -253,6 +260,36 @@ class CAgent : public QObject {
     }
   }
 
+  // A transfer's progress window, once it shows.
+  bool m_progressSeen = false;
+  void LogProgressWindow() {
+    if (m_progressSeen || !m_holding) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->inherits("CModelessProgressBar") && w->isVisible()) {
+        m_progressSeen = true;
+        Log("held progress " + w->windowTitle());
+        return;
+      }
+  }
+
+  // The waypoint list's Export To GPS pressed for every row.
+  bool m_listExported = false;
+  bool ExportFromList(QWidget* list) {
+    if (m_listExported || !Wants("then-list-export") || !list->inherits("CWptListDlg"))
+      return false;
+    auto* view = list->findChild<QAbstractItemView*>();
+    auto* exportButton = list->findChild<QPushButton*>("355");
+    if (!view || !exportButton || !view->model() || view->model()->rowCount() == 0) return true;
+    view->selectAll();
+    if (!exportButton->isEnabled()) return true;
+    m_listExported = true;
+    QPointer<QPushButton> target(exportButton);
+    QTimer::singleShot(0, [target] {
+      if (target) target->click();
+    });
+    return true;
+  }
+
   static QAction* MenuAction(QMainWindow* frame, const QString& menu, const QString& item) {
     for (QAction* top : frame->menuBar()->actions()) {
       if (Plain(top->text()) != menu || !top->menu()) continue;
@@ -268,6 +305,7 @@ class CAgent : public QObject {
 
   void OnModal(QWidget* modal) {
     const bool routeList = !m_changes.isEmpty() && modal->inherits(m_changes.front().dialog);
+    if (m_holding && !m_listExported && ExportFromList(modal)) return;
     const QString text = BoxText(modal);
     if (!Seen(modal)) {
       m_seen.append(modal);

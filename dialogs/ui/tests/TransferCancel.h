@@ -1,0 +1,119 @@
+#pragma once
+// Test helpers for the transfers to the GPS receiver: a watch over the waits
+// of a transfer (every pump of WaitPumpingMessages runs the events, then
+// calls the watch with the transfer's progress window when one shows), the
+// two ways a running transfer is cancelled (its Cancel button clicked, the
+// session's end), and the order of what a receiver got.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/ProgressBar.h"
+#include "foundation/DateTime.h"
+#include "platform/qt/SessionEnd.h"
+
+namespace transfertest {
+
+// The transfer's window, when one shows.
+inline CModelessProgressBar* Bar() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* bar = dynamic_cast<CModelessProgressBar*>(w); bar && bar->isVisible()) return bar;
+  return nullptr;
+}
+
+// For its lifetime every pump of a wait calls onPump with the transfer's
+// window (nullptr when none shows).
+class CPumpWatch {
+ public:
+  explicit CPumpWatch(std::function<void(CModelessProgressBar*)> onPump) {
+    Current() = std::move(onPump);
+    SetMessagePumpFunction([]() -> bool {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (Current()) Current()(Bar());
+      return true;
+    });
+  }
+  ~CPumpWatch() {
+    SetMessagePumpFunction(nullptr);
+    Current() = nullptr;
+  }
+  CPumpWatch(const CPumpWatch&) = delete;
+  CPumpWatch& operator=(const CPumpWatch&) = delete;
+
+ private:
+  static std::function<void(CModelessProgressBar*)>& Current() {
+    static std::function<void(CModelessProgressBar*)> onPump;
+    return onPump;
+  }
+};
+
+// A way to cancel a running transfer, given its window.
+struct tagCancelWay {
+  const char* how;
+  std::function<void(CModelessProgressBar*)> cancel;
+};
+
+inline std::vector<tagCancelWay> CancelWays() {
+  return {{"Cancel button",
+           [](CModelessProgressBar* bar) {
+             // A click as the window system delivers one: only the
+             // transfer's own window takes input while it runs.
+             QPushButton* button = bar->GetCancelButton();
+             if (!button || !button->isVisible() || !button->isEnabled()) return;
+             const QPointF at(button->width() / 2.0, button->height() / 2.0);
+             QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at),
+                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(button, &press);
+             QApplication::sendEvent(button, &release);
+           }},
+          // What the session's end does first with every window, loop and
+          // running task.
+          {"session end",
+           [](CModelessProgressBar*) { CSessionEndNotifier::EndPopupsAndModalLoops(); }}};
+}
+
+// Collects every box (modal window) that shows while it lives, and closes it.
+class CBoxCatcher {
+ public:
+  CBoxCatcher() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      if (QWidget* box = QApplication::activeModalWidget(); box && box != m_ignore) {
+        m_shown.push_back(box->windowTitle().toStdString());
+        box->close();
+      }
+    });
+    m_timer.start(5);
+  }
+  // A modal window the test opened itself (a sheet) is no box.
+  void Ignore(QWidget* window) { m_ignore = window; }
+  const std::vector<std::string>& Shown() const { return m_shown; }
+
+ private:
+  QTimer m_timer;
+  QWidget* m_ignore = nullptr;
+  std::vector<std::string> m_shown;
+};
+
+// The receiver's lines in short: N handshake on, W waypoint, R route, F
+// handshake off, - anything else (a repeated handshake sentence counted
+// once).
+inline std::string Order(const std::vector<std::string>& lines) {
+  std::string order;
+  for (const std::string& l : lines) {
+    const char k = l.rfind("$PMGNCMD,HANDON", 0) == 0    ? 'N'
+                   : l.rfind("$PMGNCMD,HANDOFF", 0) == 0 ? 'F'
+                   : l.rfind("$PMGNWPL", 0) == 0         ? 'W'
+                   : l.rfind("$PMGNRTE", 0) == 0         ? 'R'
+                                                         : '-';
+    if (order.empty() || order.back() != k || k == 'W' || k == 'R') order += k;
+  }
+  return order;
+}
+
+}  // namespace transfertest
