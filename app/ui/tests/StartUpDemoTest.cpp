@@ -462,3 +462,31 @@ TEST(StartUpDemo, NoTwoItemsOfOneMenuLevelShareAKey) {
   EXPECT_EQ(joined(SharedMnemonics(frame->menuBar())), "") << "without a chart window";
   start.End();
 }
+
+TEST(StartUpDemo, TwoWindowsOnTheChartAreNumberedAfterTheWholeTitle) {
+  CSettingsStore store;
+  WriteProfileInt("Program Options", "GPS Startup Mode", 1);
+  Start start;
+  ASSERT_NO_FATAL_FAILURE(start.Run());
+  CMainFrame* frame = start.frame;
+  ASSERT_EQ(start.result, 1);
+  ASSERT_EQ(frame->GetChartDocuments().size(), 1u);
+  const std::string title = CChildFrame::BuildWindowTitle(frame->GetChartDocuments()[0]);
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_WINDOW_NEW));
+  qttest::ProcessEvents(50);
+  QMenu* window = nullptr;
+  for (QAction* top : frame->menuBar()->actions())
+    if (top->menu() && top->text() == "&Window") window = top->menu();
+  ASSERT_NE(window, nullptr);
+  emit window->aboutToShow();
+  std::vector<std::string> listed;
+  for (QAction* a : window->actions())
+    if (a->isCheckable()) listed.push_back(a->text().toStdString());
+  // The title ends in its datum ("Datum: WGS84"): the number stands apart
+  // from it, never glued to its last word.
+  const std::vector<std::string> expected = {"&1 " + title + " : 1", "&2 " + title + " : 2"};
+  EXPECT_EQ(listed, expected);
+  ASSERT_GE(title.size(), 5u);
+  EXPECT_EQ(title.substr(title.size() - 5), "WGS84");
+  start.End();
+}
