@@ -118,12 +118,12 @@ std::vector<CMenuItem> BuildChartWindowMenu(std::vector<CMenuItem> tidesItems,
                  CMenuItem(0, "P&rint",
                            {CMenuItem(CZARNView::ID_PRINT_CHART_WINDOW, "Chart &Window..."),
                             CMenuItem(CZARNView::ID_PRINT_WHOLE_CHART, "&Complete Chart...")})}),
-      CMenuItem(0, "&Vessel",
+      CMenuItem(0, "Ve&ssel",
                 {CMenuItem(ID_VESSEL_CHART_FIXED, "&Chart Fixed"),
                  CMenuItem(ID_VESSEL_VESSEL_FIXED, "&Vessel Fixed"), CMenuItem(),
                  CMenuItem(ID_CENTRE_ON_VESSEL, "C&entre On Vessel"),
                  CMenuItem(ID_COURSE_TO_STEER, "Course To &Steer...")}),
-      CMenuItem(0, "&Waypoints", {}),
+      CMenuItem(0, "Way&points", {}),
       // By Mouse of routes and boundaries is the window's command; its item
       // comes with the "Add ..." popup of the open database.
       CMenuItem(0, "&Routes", {}),
@@ -136,7 +136,7 @@ std::vector<CMenuItem> BuildChartWindowMenu(std::vector<CMenuItem> tidesItems,
       // --- the EBL items come with the vessel commands' menus
       CMenuItem(0, "&EBL", {}),
       CMenuItem(0, "&Tides", std::move(tidesItems)),    // --- tide commands
-      CMenuItem(0, "Wr&ecks", std::move(wrecksItems)),  // --- wreck commands
+      CMenuItem(0, "Wrec&ks", std::move(wrecksItems)),  // --- wreck commands
       CMenuItem(0, "T&ools", {}),
       CMenuItem(0, "&View", {}),
       CMenuItem(0, "&Window", {CMenuItem(ID_WINDOW_NEW, "&New Window")}),

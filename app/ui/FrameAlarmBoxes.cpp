@@ -9,7 +9,9 @@
 #include <QMargins>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/ui/CommandRegistrar.h"
 #include "app/ui/MainFrameMessageIds.h"
@@ -123,14 +125,30 @@ QMargins MarginsOf(const QWidget* w) {
 
 QRect FrameOf(const QWidget* w) { return w->geometry() + MarginsOf(w); }
 
+// The frame a box not framed yet is to get: a framed box's, or, while no
+// box has its frame yet (boxes raised in one update, or no window manager),
+// a title bar's and an edge's worth, so that boxes placed before the window
+// manager has framed them do not cover each other's title bars once framed.
+template <class Boxes>
+QMargins ExpectedFrame(const CMessageBox* box, const Boxes& boxes) {
+  for (const auto& other : boxes)
+    if (other && other.get() != box && other->isVisible() && !MarginsOf(other.get()).isNull())
+      return MarginsOf(other.get());
+  const int edge = 4;
+  const int title = std::max(box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box),
+                             2 * box->fontMetrics().height());
+  return QMargins(edge, title + edge, edge, edge);
+}
+
+// A box's frame as it is, or as it is expected to be while it has none.
+QRect FrameOrExpected(const QWidget* w, const QMargins& expected) {
+  return MarginsOf(w).isNull() ? w->geometry() + expected : FrameOf(w);
+}
+
 template <class Boxes>
 QMargins FrameStillToCome(const CMessageBox* box, const Boxes& boxes) {
-  auto marginsOf = [](const QWidget* w) { return MarginsOf(w); };
-  if (!marginsOf(box).isNull()) return QMargins();
-  for (const auto& other : boxes)
-    if (other && other.get() != box && other->isVisible() && !marginsOf(other.get()).isNull())
-      return marginsOf(other.get());
-  return QMargins();
+  if (!MarginsOf(box).isNull()) return QMargins();
+  return ExpectedFrame(box, boxes);
 }
 
 // Moves a box that was just shown off the other open boxes, so that no box
@@ -143,16 +161,19 @@ void PlaceClearOfOpenBoxes(CMessageBox* box, const Boxes& boxes) {
   if (!screen) return;
   const QRect area = screen->availableGeometry();
   const QMargins toCome = FrameStillToCome(box, boxes);
+  const QMargins expected = ExpectedFrame(box, boxes);
   QRect place = FrameOf(box) + toCome;
   const QPoint start = place.topLeft();
   for (size_t tries = 0; tries <= boxes.size() * 2; ++tries) {
     const CMessageBox* met = nullptr;
     for (const auto& other : boxes)
       if (other && other.get() != box && other->isVisible() &&
-          FrameOf(other.get()).adjusted(-kBoxGap, -kBoxGap, kBoxGap, kBoxGap).intersects(place))
+          FrameOrExpected(other.get(), expected)
+              .adjusted(-kBoxGap, -kBoxGap, kBoxGap, kBoxGap)
+              .intersects(place))
         met = other.get();
     if (!met) break;
-    const QRect taken = FrameOf(met);
+    const QRect taken = FrameOrExpected(met, expected);
     place.moveTop(taken.bottom() + 1 + kBoxGap);
     if (place.bottom() > area.bottom()) {
       place.moveTop(area.top());

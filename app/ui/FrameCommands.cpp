@@ -271,7 +271,7 @@ std::vector<CMenuItem> BuildProgramMenu(std::vector<CMenuItem> windowPopups) {
 
 std::vector<CMenuItem> CFrameCommands::DatabaseMenus() {
   return {
-      CMenuItem(0, "&Waypoints",
+      CMenuItem(0, "Way&points",
                 {CMenuItem(32889, "&New Database"), CMenuItem(32890, "&Open Database"),
                  CMenuItem(32891, "&Close Database"), CMenuItem(32892, "&Save Database"),
                  CMenuItem(32893, "Save &As..."), CMenuItem(), CMenuItem(32894, "&Delete Database"),

@@ -145,7 +145,7 @@ class CFrameArpaPorts : public CDevicePortSource {
 
 std::vector<CMenuItem> VesselCommandMenus() {
   return {
-      CMenuItem(0, "&Vessel", {CMenuItem(ID_VESSEL_PROPERTIES, "Vessel &Properties\tCtrl+V")}),
+      CMenuItem(0, "Ve&ssel", {CMenuItem(ID_VESSEL_PROPERTIES, "Vessel &Properties\tCtrl+V")}),
       CMenuItem(
           0, "&EBL",
           {CMenuItem(ID_EBL_NEW_FROM_VESSEL, "New - From &Vessel\tF8"),

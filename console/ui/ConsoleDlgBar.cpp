@@ -332,8 +332,11 @@ void CConsoleDlgBar::OnSize(int type, int cx, int cy) {
       for (const tagConsoleRowPlace& rp : place.rows) {
         Row& r = group.items[size_t(rp.item)][size_t(rp.row)];
         // Our fonts run wider than the template's: a caption takes the room
-        // its text needs, a value the room up to the box's inner edge.
-        const int captionWidth = std::max(r.captionWidth, r.caption->sizeHint().width());
+        // its text needs and a space after it, so that it never touches its
+        // value; a value the room up to the box's inner edge.
+        const int captionWidth =
+            std::max(r.captionWidth, r.caption->sizeHint().width() +
+                                         r.caption->fontMetrics().horizontalAdvance(' '));
         const int left = centre - (captionWidth + r.valueWidth) / 2;
         r.caption->setGeometry(left, rp.y, captionWidth, r.caption->height());
         const int valueLeft = left + captionWidth + 2;

@@ -364,7 +364,9 @@ bool CLogEntryDlg::OnInitDialog() {
   name->setObjectName("1095");
   auto* bearing = bearingEdit(1096, e.m_dBearing);
   auto* range = new CEditReal(this, 1097);
-  range->SetFormat(9, g_ProgramOptions.nRangesDP);
+  // The figure alone, never padded to a width: a read-only field shows it
+  // from its left edge like every other value of the entry.
+  range->SetFormat(0, g_ProgramOptions.nRangesDP);
   range->SetRange(0, 999, GetDistanceUnitsText(g_ProgramOptions.nDistanceUnits));
   const double r = e.m_dRange == DBL_MAX ? DBL_MAX : MetresToDistanceUnits(e.m_dRange, latitude);
   if (r == DBL_MAX)

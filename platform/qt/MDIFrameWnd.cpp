@@ -368,14 +368,15 @@ void AppendWindowList(QMenu* popup, QMdiArea* area) {
   if (windows.isEmpty()) return;
   popup->addSeparator()->setProperty(kWindowListItem, true);
   // Windows with the same title (two windows on one chart) are told apart
-  // as a desktop does: ":1", ":2" in the order they were opened.
+  // by a number after the whole title, " : 1", " : 2" in the order they were
+  // opened, set apart so it never reads as part of the title's last value.
   std::map<QString, int> sharing, numbered;
   for (QMdiSubWindow* w : windows) ++sharing[w->windowTitle()];
   int n = 0;
   for (QMdiSubWindow* w : windows) {
     if (++n > 9) break;
     QString title = w->windowTitle();
-    if (sharing[title] > 1) title += QString(":%1").arg(++numbered[w->windowTitle()]);
+    if (sharing[title] > 1) title += QString(" : %1").arg(++numbered[w->windowTitle()]);
     QAction* a = popup->addAction(QString("&%1 %2").arg(n).arg(title));
     a->setProperty(kWindowListItem, true);
     a->setCheckable(true);

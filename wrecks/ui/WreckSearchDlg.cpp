@@ -178,7 +178,7 @@ void CWreckSearchDlg::DisplayResult() {
   show(m_pTotalWrecks, m_pSource ? m_pSource->GetTotalWrecks() : 0);
   show(m_pTotalObstructions, m_pSource ? m_pSource->GetTotalObstructions() : 0);
   show(m_pNamed, m_pSource ? m_pSource->GetNamedWrecks() : 0);
-  show(m_pFound, m_pResult ? m_pResult->GetSize() : 0);
+  show(m_pFound, m_earlier.searched ? m_nFound : (m_pResult ? m_pResult->GetSize() : 0));
   // The wrecks found are told once this dialog has searched: before that the
   // list holds whatever an earlier search (of any kind) left in it.
   m_pFoundCaption->setVisible(m_earlier.searched);
@@ -246,6 +246,7 @@ void CWreckSearchDlg::OnSearchButton() {
   m_pResults->show();
 
   const int found = m_pResult->GetSize();
+  m_nFound = found;
   if (found <= m_nLimit) {
     ShowWarning(false);
     m_bCloseAllowed = true;

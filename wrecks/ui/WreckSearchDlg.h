@@ -100,6 +100,9 @@ class CWreckSearchDlg : public CDialog {
   } m_earlier;
 
   int m_nLimit;
+  // What this dialog's last search found, kept when there were too many to
+  // keep in the result list, so that the count agrees with the warning.
+  int m_nFound = 0;
   QVBoxLayout* m_pCriterion;
   QPushButton* m_pSearch;
   QGroupBox* m_pResults;

@@ -30,6 +30,13 @@ CDatabaseNameEntryDlg::CDatabaseNameEntryDlg(const std::string& caption, std::st
   m_edit->setMinimumWidth(260);
   row->addWidget(m_edit, 1);
   layout->addLayout(row);
+  // A name shorter than a file name may be is limited where it is typed, and
+  // the dialog says so: a longer name is not cut without a word.
+  if (m_maxLength < 255) {
+    auto* limit = new QLabel(tr("A name of up to %1 characters.").arg(m_maxLength), this);
+    limit->setObjectName("nameLimit");
+    layout->addWidget(limit);
+  }
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   auto* ok = new COk(this);

@@ -206,12 +206,14 @@ TEST_P(AlarmBoxStacking, OnARealXServer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, AlarmBoxStacking,
-    ::testing::Values(tagStackingRun{"OpenboxDialogs", true, "EachDialogStaysAboveEachAlarmBox"},
-                      tagStackingRun{"BareDialogs", false, "EachDialogStaysAboveEachAlarmBox"},
-                      tagStackingRun{"OpenboxCascade", true,
-                                     "BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear"},
-                      tagStackingRun{"BareCascade", false,
-                                     "BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear"}),
+    ::testing::Values(
+        tagStackingRun{"OpenboxDialogs", true, "EachDialogStaysAboveEachAlarmBox"},
+        tagStackingRun{"BareDialogs", false, "EachDialogStaysAboveEachAlarmBox"},
+        tagStackingRun{"OpenboxCascade", true,
+                       "BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear"},
+        tagStackingRun{"BareCascade", false, "BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear"},
+        tagStackingRun{"OpenboxOneUpdate", true, "BoxesRaisedInOneUpdateKeepTheirTitleBarsClear"},
+        tagStackingRun{"BareOneUpdate", false, "BoxesRaisedInOneUpdateKeepTheirTitleBarsClear"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -598,5 +600,45 @@ TEST_F(AlarmBoxStackingChild, BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   for (size_t i = 0; i < boxes.size(); ++i)
     EXPECT_TRUE(screen.contains(outer(i))) << raised[i].name << ": " << where;
+  frame->Boxes().CloseAll();
+}
+
+// Two alarms of one navigation update: both boxes are placed before the
+// window manager has framed either, and still end up clear of each other,
+// title bars included.
+TEST_F(AlarmBoxStackingChild, BoxesRaisedInOneUpdateKeepTheirTitleBarsClear) {
+  frame->show();
+  ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(frame); }, kWaitMs));
+  AlarmAnswers answers = RaiseAnswer(NAV_ALARM_XTE, "XTE Alarm", "The vessel is 0.9 NM off track.");
+  const AlarmAnswers anchor =
+      RaiseAnswer(NAV_ALARM_ANCHOR, "Anchor Alarm", "The vessel has left the anchor circle.");
+  answers.insert(answers.end(), anchor.begin(), anchor.end());
+  frame->Boxes().ShowAlarms(answers);
+  std::vector<CMessageBox*> boxes;
+  for (int index : {MB_XTE_ALARM, MB_ANCHOR_ALARM}) {
+    CMessageBox* box = frame->Boxes().GetBox(index);
+    ASSERT_NE(box, nullptr) << index;
+    ASSERT_TRUE(qttest::WaitFor([&] { return Mapped(box); }, kWaitMs)) << index;
+    boxes.push_back(box);
+  }
+  auto outer = [&](size_t i) { return OuterRect(boxes[i]->internalWinId(), windowManager); };
+  // Framed (with a window manager) and where the program put them.
+  if (windowManager)
+    for (CMessageBox* box : boxes)
+      ASSERT_TRUE(qttest::WaitFor(
+          [&] {
+            const QMargins frameOf = FrameExtents(box->internalWinId());
+            return !frameOf.isNull() &&
+                   OuterRect(box->internalWinId(), true) == box->geometry() + frameOf;
+          },
+          kWaitMs));
+  const bool apart = qttest::WaitFor([&] { return !outer(0).intersects(outer(1)); }, kWaitMs);
+  SaveScreen(std::string("zarn-alarm-boxes-one-update-") + (windowManager ? "openbox" : "bare"));
+  const std::string where = Format(
+      "xte %d,%d-%d,%d  anchor %d,%d-%d,%d", outer(0).left(), outer(0).top(), outer(0).right(),
+      outer(0).bottom(), outer(1).left(), outer(1).top(), outer(1).right(), outer(1).bottom());
+  EXPECT_TRUE(apart) << where;
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  for (size_t i = 0; i < boxes.size(); ++i) EXPECT_TRUE(screen.contains(outer(i))) << where;
   frame->Boxes().CloseAll();
 }

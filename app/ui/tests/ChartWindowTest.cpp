@@ -627,11 +627,11 @@ TEST_F(ChartWindowFixture, TheChartWindowsMenuBarHoldsEveryPopupWithTheCommandsI
   std::string bar;
   for (const CMenuItem& popup : menu) bar += popup.text + "|";
   EXPECT_EQ(bar,
-            "&File|&Charts|&Vessel|&Waypoints|&Routes|&Boundaries|&Logs|&Dividers|&EBL|&Tides|"
-            "Wr&ecks|T&ools|&View|&Window|&Help|");
+            "&File|&Charts|Ve&ssel|Way&points|&Routes|&Boundaries|&Logs|&Dividers|&EBL|&Tides|"
+            "Wrec&ks|T&ools|&View|&Window|&Help|");
   // The Tides and Wrecks popups are the tide and wreck commands' own items.
   for (auto [name, expected] : {std::pair{"&Tides", CTideCommands::TidesMenu()},
-                                std::pair{"Wr&ecks", CWreckCommands::WreckMenuItems()}}) {
+                                std::pair{"Wrec&ks", CWreckCommands::WreckMenuItems()}}) {
     SCOPED_TRACE(name);
     auto popup =
         std::find_if(menu.begin(), menu.end(), [&](const CMenuItem& m) { return m.text == name; });

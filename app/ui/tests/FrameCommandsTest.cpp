@@ -648,8 +648,14 @@ TEST_F(CommandsFixture, ANewEmptyDatabaseOfEachKindIsOnDiskAndOpens) {
 }
 
 TEST_F(CommandsFixture, LogsNewOpenAndDeletingTheOpenLog) {
-  script.Add(Name("Voyage1"));
+  // New Log's name is as long as a log's name may be, and says so.
+  std::string limit;
+  script.Add([&](QWidget* w) {
+    if (auto* note = w->findChild<QLabel*>("nameLimit")) limit = note->text().toStdString();
+    Name("Voyage1")(w);
+  });
   Run(ID_LOG_NEW);
+  EXPECT_EQ(limit, "A name of up to 16 characters.");
   EXPECT_EQ(frame->Model().m_strLogDB, "Voyage1");
   EXPECT_STREQ(ProgramLists().track.GetName(), "Voyage1");
   EXPECT_EQ(MenuOf(ID_LOG_NEW)->actions().size(), 8);
@@ -681,6 +687,10 @@ TEST(DatabaseDialogs, NameEntryCopiesTheNameOnlyOnAValidOk) {
     auto* edit = FindControl<QLineEdit>(w, IDC_DATABASE_NAME);
     EXPECT_EQ(edit->text().toStdString(), "WDB1");
     EXPECT_EQ(edit->maxLength(), 16);
+    // The limit is told beside the field, not only kept by it.
+    auto* limit = w->findChild<QLabel*>("nameLimit");
+    EXPECT_TRUE(limit && limit->isVisible());
+    if (limit) EXPECT_EQ(limit->text().toStdString(), "A name of up to 16 characters.");
     qttest::SaveScreenshot(w, "DatabaseNameEntryDlg");
     edit->setText("");
     // The warning is modal: clicked from a fresh timer so the script can answer it.

@@ -27,6 +27,7 @@
 #include "app/StartupGlobals.h"
 #include "app/demo/DemoData.h"
 #include "app/ui/ChartWindow.h"
+#include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramHooks.h"
 #include "app/ui/TideCommands.h"
@@ -168,9 +169,9 @@ TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
     const std::vector<std::string>& items = menus[menu];
     return std::count(items.begin(), items.end(), item);
   };
-  EXPECT_EQ(holds("&Waypoints", viewItem), 1);
+  EXPECT_EQ(holds("Way&points", viewItem), 1);
   EXPECT_EQ(holds("&Routes", viewItem), 1);
-  EXPECT_EQ(holds("&Waypoints", "Add Waypoint"), 1);
+  EXPECT_EQ(holds("Way&points", "Add Waypoint"), 1);
   EXPECT_EQ(holds("&Routes", "Add Route"), 1);
   EXPECT_EQ(holds("&Boundaries", "Add Boundary"), 0);  // no boundary database open
 
@@ -379,5 +380,113 @@ TEST(StartUpDemo, EveryToolBarButtonAndMenuCommandHasATipInWords) {
   EXPECT_GT(buttons, 40);
   EXPECT_GT(commands, 80);
   std::ofstream(qttest::OutputDir() + "zarn-command-tips.txt") << listing;
+  start.End();
+}
+
+namespace {
+
+// The key a menu text gives for keyboard access: the character after a
+// single '&' ("&&" is a plain ampersand), in upper case; 0 for none.
+char16_t Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toUpper().unicode();
+  }
+  return 0;
+}
+
+// Every level of the menus below items, each popup filled as it fills itself
+// when it opens: a line for each item whose key an earlier item of the same
+// level already has.
+void FindSharedMnemonics(const QList<QAction*>& items, const std::string& where,
+                         std::vector<std::string>& clashes) {
+  std::map<char16_t, QString> owners;
+  for (QAction* a : items) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    if (const char16_t key = Mnemonic(a->text())) {
+      auto [owner, fresh] = owners.emplace(key, a->text());
+      if (!fresh)
+        clashes.push_back(where + ": \"" + owner->second.toStdString() + "\" and \"" +
+                          a->text().toStdString() + "\"");
+    }
+    if (QMenu* sub = a->menu()) {
+      emit sub->aboutToShow();
+      FindSharedMnemonics(sub->actions(),
+                          where + " > " + QString(a->text()).remove('&').toStdString(), clashes);
+    }
+  }
+}
+
+std::vector<std::string> SharedMnemonics(QMenuBar* bar) {
+  std::vector<std::string> clashes;
+  FindSharedMnemonics(bar->actions(), "menu bar", clashes);
+  return clashes;
+}
+
+}  // namespace
+
+TEST(StartUpDemo, NoTwoItemsOfOneMenuLevelShareAKey) {
+  const auto joined = [](const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+  };
+  // The key is the letter after a single ampersand, whatever its case.
+  const std::pair<const char*, char16_t> keys[] = {
+      {"&File", u'F'}, {"Ve&ssel", u'S'}, {"&Set && Drift", u'S'}, {"Set && &Drift", u'D'},
+      {"No Key", 0},   {"A && B", 0},     {"&1 9001", u'1'}};
+  for (const auto& [text, key] : keys) EXPECT_EQ(Mnemonic(text), key) << text;
+
+  CSettingsStore store;
+  WriteProfileInt("Program Options", "GPS Startup Mode", 1);
+  Start start;
+  ASSERT_NO_FATAL_FAILURE(start.Run());
+  CMainFrame* frame = start.frame;
+  ASSERT_EQ(start.result, 1);
+  // The demo chart window maximised, the demo waypoints and routes open
+  // (their View items and "Add ..." popups in their menus).
+  ASSERT_EQ(frame->GetChartDocuments().size(), 1u);
+  EXPECT_EQ(joined(SharedMnemonics(frame->menuBar())), "") << "with the demo chart window";
+  // A second window on the chart: the Window menu lists both.
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_WINDOW_NEW));
+  qttest::ProcessEvents(50);
+  EXPECT_EQ(joined(SharedMnemonics(frame->menuBar())), "") << "with two chart windows";
+  // The frame's own menu, no chart window open.
+  start.tmpl->CloseAllDocuments();
+  qttest::ProcessEvents(50);
+  ASSERT_TRUE(frame->GetChartDocuments().empty());
+  EXPECT_EQ(joined(SharedMnemonics(frame->menuBar())), "") << "without a chart window";
+  start.End();
+}
+
+TEST(StartUpDemo, TwoWindowsOnTheChartAreNumberedAfterTheWholeTitle) {
+  CSettingsStore store;
+  WriteProfileInt("Program Options", "GPS Startup Mode", 1);
+  Start start;
+  ASSERT_NO_FATAL_FAILURE(start.Run());
+  CMainFrame* frame = start.frame;
+  ASSERT_EQ(start.result, 1);
+  ASSERT_EQ(frame->GetChartDocuments().size(), 1u);
+  const std::string title = CChildFrame::BuildWindowTitle(frame->GetChartDocuments()[0]);
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_WINDOW_NEW));
+  qttest::ProcessEvents(50);
+  QMenu* window = nullptr;
+  for (QAction* top : frame->menuBar()->actions())
+    if (top->menu() && top->text() == "&Window") window = top->menu();
+  ASSERT_NE(window, nullptr);
+  emit window->aboutToShow();
+  std::vector<std::string> listed;
+  for (QAction* a : window->actions())
+    if (a->isCheckable()) listed.push_back(a->text().toStdString());
+  // The title ends in its datum ("Datum: WGS84"): the number stands apart
+  // from it, never glued to its last word.
+  const std::vector<std::string> expected = {"&1 " + title + " : 1", "&2 " + title + " : 2"};
+  EXPECT_EQ(listed, expected);
+  ASSERT_GE(title.size(), 5u);
+  EXPECT_EQ(title.substr(title.size() - 5), "WGS84");
   start.End();
 }

@@ -665,7 +665,7 @@ TEST_F(VesselFixture, MenusWithAndWithoutAChartWindow) {
   EXPECT_EQ(toolsText,
             "GPS Mode - OFF\n----\n&Devices\tCtrl+D\n&Comms Setup\n&Satellite Info\tCtrl+I\n"
             "----\n&Program Options\nC&onsole Options\n");
-  ASSERT_NE(TopMenu("&Vessel"), nullptr);
+  ASSERT_NE(TopMenu("Ve&ssel"), nullptr);
   ASSERT_NE(TopMenu("&EBL"), nullptr);
   // Before Help, after the database menus.
   const QList<QAction*> top = frame->menuBar()->actions();
@@ -681,7 +681,7 @@ TEST_F(VesselFixture, MenusWithAndWithoutAChartWindow) {
   ASSERT_NE(ebl, nullptr);
   EXPECT_EQ(MenuText(ebl),
             "New - From &Vessel\tF8\nNew - &Fixed\tF9\n----\nClear &Last\nClear &All\n");
-  QMenu* vessel = TopMenu("&Vessel");
+  QMenu* vessel = TopMenu("Ve&ssel");
   ASSERT_NE(vessel, nullptr);
   EXPECT_EQ(vessel->actions().back()->text().toStdString(), "Vessel &Properties\tCtrl+V");
   ASSERT_NE(TopMenu("T&ools"), nullptr);

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "app/ui/tests/AisLines.h"
 #include "console/ConsoleFormat.h"
@@ -221,6 +222,47 @@ TEST_F(ConsoleBar, AisTargetsLongestNameAndDestinationShowWhole) {
   EXPECT_EQ(bar->GetValueCell(CONSOLE_AIS_TARGET, 0)->font().pointSizeF(),
             bar->GetValueCell(CONSOLE_AIS_TARGET, 0)->parentWidget()->font().pointSizeF());
   qttest::SaveScreenshot(frame, "console_ais_long_destination");
+}
+
+// Every caption stands at least a space clear of its value, the long AIS
+// captions ("Call Sign:", "Accuracy:") too, with values of their longest.
+TEST_F(ConsoleBar, CaptionsStandApartFromTheirValues) {
+  MakeBar();
+  Feed();
+  CAis ais;
+  const long mmsi = 244123456;
+  for (const std::string& line :
+       aislines::StaticReport(mmsi, "MAASMOND WWWWWWWWWWW", "WWWWWWW", "WWWW ROTTERDAM WWWWW", 1))
+    ais.Decode(line.c_str(), 1);
+  CAisTarget* target = nullptr;
+  ASSERT_EQ(ais.GetTarget((unsigned long)mmsi, &target), 1);
+  bar->GetOptions()->aisTargetMask = -1;
+  bar->UpdateAisTargetData(target);
+  bar->OnSize(SIZE_RESTORED, bar->GetPanel()->width(), bar->GetPanel()->height());
+  qttest::ProcessEvents(20);
+  std::set<std::string> seen;
+  for (int g = CONSOLE_VESSEL; g < CONSOLE_GROUP_COUNT; ++g) {
+    for (const tagConsoleItem& item : ConsoleGroupItems(g)) {
+      for (int row = 0; row < int(item.captions.size()); ++row) {
+        QLabel* value = bar->GetValueCell(g, item.bit, row);
+        ASSERT_NE(value, nullptr);
+        if (!value->isVisible()) continue;
+        auto* caption = value->parentWidget()->findChild<QLabel*>(
+            QString::number(value->objectName().toInt() - 1), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_EQ(caption->text().toStdString(), item.captions[size_t(row)]);
+        const QFontMetrics fm(caption->font());
+        const int captionEnd = caption->x() + fm.horizontalAdvance(caption->text());
+        EXPECT_GE(value->x() - captionEnd, fm.horizontalAdvance(' '))
+            << ConsoleGroupCaption(g) << " " << item.captions[size_t(row)] << " \""
+            << value->text().toStdString() << "\"";
+        seen.insert(item.captions[size_t(row)]);
+      }
+    }
+  }
+  for (const char* caption : {"Call Sign:", "Accuracy:", "Range:", "Name:"})
+    EXPECT_TRUE(seen.count(caption)) << caption << " was not shown";
+  qttest::SaveScreenshot(frame, "console_captions_apart");
 }
 
 // The active target's bearing, range, course, speed and heading: what the

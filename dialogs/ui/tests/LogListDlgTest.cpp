@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <cfloat>
 #include <filesystem>
+#include <map>
 
 #include "controls/ListCtrl.h"
 #include "dialogs/DatabaseList.h"
@@ -16,6 +17,7 @@
 #include "dialogs/ui/tests/DialogTestSupport.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
+#include "foundation/ProgramOptions.h"
 #include "navigation/objects/Vessel.h"
 #include "navigation/objects/VesselTrack.h"
 #include "platform/core/Text.h"
@@ -263,4 +265,33 @@ TEST(LogListDlg, AnEntryAddedToAnEmptyLogShowsWhole) {
     EXPECT_GE(list->GetColumnWidth(c), list->GetStringWidth(text)) << c << " " << text;
   }
   EXPECT_EQ(list->GetItemText(0, 8), "Left Newport for Block Island");
+}
+
+// Every value of an entry shows as its figure alone: no padding blanks before
+// or after it, the range (a figure of few digits in a wide format) too.
+TEST(LogListDlg, TheEntrysValuesShowWithoutPaddingBlanks) {
+  CLogEntry e;
+  e.m_dTime = kTime;
+  e.m_Position = {-1.5 * kRad, 50.5 * kRad};
+  e.m_nState = 1;
+  e.m_dCourse = 45;
+  e.m_dSpeed = 6.5;
+  e.m_Name = "WP1";
+  e.m_dRange = 1852.0 * 3.5;
+  e.m_dBearing = 90;
+  std::map<std::string, std::string> shown;
+  qttest::OnNextModal([&](QWidget* w) {
+    for (QLineEdit* edit : w->findChildren<QLineEdit*>())
+      shown[edit->objectName().toStdString()] = edit->text().toStdString();
+    w->findChild<QPushButton*>("2")->click();
+  });
+  EXPECT_EQ(ShowLogEntryDlg(&e), 0);
+  const double latitude = e.m_Position.y;
+  EXPECT_EQ(shown["1097"], Format("%.*f", g_ProgramOptions.nRangesDP,
+                                  MetresToDistanceUnits(e.m_dRange, &latitude)));
+  for (const char* id : {"24218", "24221", "1093", "1094", "1095", "1096", "1097"}) {
+    const std::string& text = shown[id];
+    EXPECT_FALSE(text.empty()) << id;
+    EXPECT_EQ(QString::fromStdString(text).trimmed().toStdString(), text) << id;
+  }
 }

@@ -759,8 +759,8 @@ TEST(Framework, ScreenshotOfMdiFrameWithTwoTiledViews) {
   ASSERT_EQ(items.size(), 3u);
   const QString title = frameB->windowTitle();
   EXPECT_EQ(items[0]->text(), "&1 " + frameA->windowTitle());
-  EXPECT_EQ(items[1]->text(), "&2 " + title + ":1");
-  EXPECT_EQ(items[2]->text(), "&3 " + title + ":2");
+  EXPECT_EQ(items[1]->text(), "&2 " + title + " : 1");
+  EXPECT_EQ(items[2]->text(), "&3 " + title + " : 2");
   delete again;
   items = listed();
   ASSERT_EQ(items.size(), 2u);

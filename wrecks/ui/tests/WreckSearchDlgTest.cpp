@@ -95,7 +95,9 @@ TEST(WreckSearchByDate, LimitOf3000AcceptedAnd3001RefusedWhiteOnRed) {
             dlg.GetWarning()->text().toStdString(),
             "3001 wrecks found with search\nThe performance of the software will be affected\n"
             "Please refine the search to reduce the wrecks to 3000 or fewer");
-        EXPECT_EQ(Shown(&dlg, 1159), "0");
+        // The count says what the warning says, though the list is emptied.
+        EXPECT_TRUE(dlg.findChild<QLabel*>("1159")->isVisible());
+        EXPECT_EQ(Shown(&dlg, 1159), "3001");
         qttest::ProcessEvents();
         qttest::SaveScreenshot(&dlg, "WreckSearchByDate_warning");
         Button(&dlg, IDOK)->click();  // no new change: closes with the empty result
