@@ -35,12 +35,10 @@ namespace {
 
 constexpr int kGap = 2;
 // The places beside a label's object; a figure has rings of places further
-// out besides (reached by a leader line): four half a label's height and a
-// gap apart, within its longest leader, then two farther out (four and six
-// such steps).
-// kCandidates also stands for "none".
+// out besides (reached by a leader line): four, half a label's height and a
+// gap apart, out to its longest leader. kCandidates also stands for "none".
 constexpr int kNear = 9;
-constexpr int kRings = 6;
+constexpr int kRings = 4;
 constexpr int kAround = 16;  // the places of one ring
 constexpr int kCandidates = kNear + kAround * kRings;
 static_assert(kCandidates < 256);
@@ -57,15 +55,16 @@ constexpr int kTagVital = 4;
 // A mark that gives way and carries the count of others: a label covering
 // it takes the mark's own label (its count) with it.
 constexpr int kTagCounted = 8;
+// A piece of a leg of the route being sailed: no figure stands on it, and
+// it is no symbol to any other label.
+constexpr int kTagSailedLeg = 16;
 int TagOf(const CLabelPlacer::Symbol& s) {
   const bool givesWay = s.importance == SYMBOL_GIVES_WAY || s.importance == SYMBOL_COUNTED_MARK;
   return (s.keepClear ? kTagKeepClear : 0) | (givesWay ? kTagGivesWay : 0) |
          (s.importance == SYMBOL_VITAL ? kTagVital : 0) |
-         (s.importance == SYMBOL_COUNTED_MARK ? kTagCounted : 0);
+         (s.importance == SYMBOL_COUNTED_MARK ? kTagCounted : 0) |
+         (s.importance == SYMBOL_SAILED_LEG ? kTagSailedLeg : 0);
 }
-
-// How many places a label tries.
-int CountOf(const CLabelPlacer::Label& label) { return IsFigure(label) ? kCandidates : kNear; }
 
 // The layout works within a reach of the picture's origin far beyond any
 // picture drawn (a window or a printed page is some thousands of pixels
@@ -124,9 +123,10 @@ CRect Union(const CRect& a, const CRect& b) {
                std::max(a.bottom, b.bottom));
 }
 
-// The places tried, in order, into out (kNear of them, or kCandidates for
-// a figure: then the places of the rings further out, each ring a label's
-// height and a gap farther than the one before, the shortest leader first).
+// The places, in order, into out (kNear of them, or kCandidates for a
+// figure: then the places of the rings further out, each ring half a
+// label's height and a gap farther than the one before, the shortest leader
+// first).
 // Worked out in 64 bits and held to int's range, so that boxes near its
 // ends give places, not overflows (the layout hands in none beyond
 // kLabelReach, whose places all fit).
@@ -144,10 +144,9 @@ void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* o
   out[0] = preferred;
   const int rings = figure ? kRings : 0;
   for (int ring = 0; ring <= rings; ++ring) {
-    // Four rings half a step apart within the longest leader, then two
-    // farther out (four and six steps).
+    // The rings half a step apart, the last at the longest leader.
     const Wide step = std::max<Wide>(h, 8) + 2 * gap;
-    const Wide g = gap + (ring <= 4 ? ring * (step / 2) : (2 * ring - 6) * step);
+    const Wide g = gap + ring * (step / 2);
     const Wide east = Wide(object.right) + g, west = Wide(object.left) - g - w;
     const Wide north = Wide(object.top) - g - h, south = Wide(object.bottom) + g;
     CRect* o = out + (ring == 0 ? 1 : kNear + kAround * (ring - 1));
@@ -183,15 +182,23 @@ void CandidatesOf(const CRect& object, const CRect& preferred, int gap, CRect* o
     }
 }
 
-// How many of a figure's places (all of the others') it tries before the
-// labels after it: those beside its object and those further out whose
-// leader is no longer than CLabelPlacer::LongestLeader allows.
-int FreeCountOf(const CLabelPlacer::Label& label, const CRect* c) {
+// How many of its places (c) a label tries: those beside its object, and a
+// figure's further out whose leader is no longer than
+// CLabelPlacer::LongestLeader allows (the corners of the last ring lie
+// beyond).
+int CountOf(const CLabelPlacer::Label& label, const CRect* c) {
   if (!IsFigure(label)) return kNear;
   const double longest = CLabelPlacer::LongestLeader(label.preferred);
   int n = kNear;
   while (n < kCandidates && LabelLeaderLength(label.object, c[n]) <= longest) ++n;
   return n;
+}
+
+// The room a name keeps round the point of the mark it names, at most: half
+// the mark's size (a few pixels for the smallest).
+int MarkRoom(const CRect& mark) {
+  return std::max(
+      4, int(std::max(int64_t(mark.right) - mark.left, int64_t(mark.bottom) - mark.top) / 2));
 }
 
 // Whether the segment from a to b meets the box's pixels (a point inside or
@@ -410,7 +417,11 @@ std::vector<CRect> CLabelPlacer::Candidates(const CRect& object, const CRect& pr
                                             bool figure) {
   CRect out[kCandidates];
   CandidatesOf(object, preferred, gap, out, figure);
-  return std::vector<CRect>(out, out + (figure ? kCandidates : kNear));
+  CLabelPlacer::Label label;
+  label.priority = figure ? LABEL_PRIORITY_FIGURE : LABEL_PRIORITY_OTHER;
+  label.object = object;
+  label.preferred = preferred;
+  return std::vector<CRect>(out, out + CountOf(label, out));
 }
 
 struct CLabelLayout::Impl {
@@ -431,10 +442,9 @@ struct CLabelLayout::Impl {
     uint32_t at = 0;  // its place among all labels in the order placed
     Kind kind = kNew;
     uint8_t k = 0;
-    uint8_t freeCount = 0;  // the places it tries before the labels after it
+    uint8_t count = 0;  // the places it tries
     bool named = false;
-    bool hidden = false;     // placed, but not drawn: its counted mark is covered
-    bool anyLeader = false;  // a figure placed only where its leader crosses
+    bool hidden = false;  // placed, but not drawn: its counted mark is covered
   };
   struct GroupState {
     uint64_t key = 0;
@@ -509,8 +519,8 @@ struct CLabelLayout::Impl {
       }
       CRect c[kCandidates];
       CandidatesOf(l.object, l.preferred, kGap, c, IsFigure(l));
-      for (int j = 0; j < CountOf(l); ++j) s.reach = Union(s.reach, Grown(c[j], MarginOf(l)));
-      s.freeCount = uint8_t(FreeCountOf(l, c));
+      s.count = uint8_t(CountOf(l, c));
+      for (int j = 0; j < s.count; ++j) s.reach = Union(s.reach, Grown(c[j], MarginOf(l)));
       g.bounds = Union(g.bounds, s.reach);
       s.priority = l.priority;
       s.named = !l.text.empty();
@@ -577,8 +587,7 @@ struct CLabelLayout::Impl {
   }
   template <class Seen>
   int Choose(const Pass& p, const CLabelPlacer::Label& label, const LabelState& s,
-             bool keepClearOnly, int count, int tried, bool took, Seen seen, CRect* box,
-             bool anyLeader = false) const;
+             bool keepClearOnly, int tried, bool took, Seen seen, CRect* box) const;
   bool IsTwin(const Pass& p, const Ref& r);
   void PlaceFree(Pass& p, size_t from, size_t to);
   void PlaceCrowded(Pass& p, bool first);
@@ -874,10 +883,11 @@ void CLabelLayout::Impl::Change(Pass& p, const CRect& box) {
   p.changed.push_back(box);
 }
 
-// The first candidate covering no label placed before (as seen) and no
+// The first of its places covering no label placed before (as seen) and no
 // symbol (only those to keep clear when keepClearOnly; a label's own symbol
-// is no obstacle), whose leader (further out) runs across no vital symbol;
-// kCandidates when there is none among the first count. The label tried its
+// is no obstacle; a figure no leg of the route being sailed either way,
+// and no other label a leg), whose leader (further out) runs across no
+// vital symbol; kCandidates when there is none. The label tried its
 // first `tried` candidates in the last Place, all covered but the last when
 // it took that one; of those, the ones that meet no changed box (with their
 // leaders) are as they were, and only the others are looked at again. (A
@@ -885,10 +895,12 @@ void CLabelLayout::Impl::Change(Pass& p, const CRect& box) {
 // here.)
 template <class Seen>
 int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, const LabelState& s,
-                               bool keepClearOnly, int count, int tried, bool took, Seen seen,
-                               CRect* box, bool anyLeader) const {
+                               bool keepClearOnly, int tried, bool took, Seen seen,
+                               CRect* box) const {
   CRect c[kCandidates];
-  CandidatesOf(label.object, label.preferred, kGap, c, IsFigure(label));
+  const bool figure = IsFigure(label);
+  CandidatesOf(label.object, label.preferred, kGap, c, figure);
+  const int count = s.count;
   const int margin = MarginOf(label);
   std::bitset<kCandidates> meets;  // the candidates tried that meet a changed box
   for (int j = 0; j < tried; ++j)
@@ -900,8 +912,7 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
   const CRect& own = label.object;
   // A figure and the labels of the route being sailed may stand on a
   // background over a mark that gives way (a wreck flag).
-  const bool outranks =
-      label.priority == LABEL_PRIORITY_FIGURE || label.priority == LABEL_PRIORITY_ACTIVE_ROUTE;
+  const bool outranks = figure || label.priority == LABEL_PRIORITY_ACTIVE_ROUTE;
   for (int j = 0; j < count; ++j) {
     if (j < tried && !meets.test(size_t(j))) {
       if (took && j == tried - 1) {
@@ -913,20 +924,24 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
     if (CutByEdge(p.picture, c[j], own)) continue;
     if (placed.Overlaps(Grown(c[j], margin), seen)) continue;
     if (symbols.Overlaps(c[j], [&](const CBoxGrid::Entry& e) {
+          if (e.tag & kTagSailedLeg) return figure;
           if (Contains(own, e.box)) return false;
           if (!keepClearOnly) return true;
           return (e.tag & kTagKeepClear) && !(outranks && (e.tag & kTagGivesWay));
         }))
       continue;
-    if (j >= kNear && !anyLeader) {
+    if (j >= kNear) {
       // The leader runs across no vessel, target or point of the route
       // being sailed.
       CPoint a, b;
       LabelLeader(own, c[j], &a, &b);
-      const CRect line(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
-                       std::max(a.y, b.y) + 1);
+      // The line drawn steps a pixel to one side or the other of the exact
+      // one: it is kept a pixel clear.
+      const CRect line(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 2,
+                       std::max(a.y, b.y) + 2);
       if (symbols.Overlaps(line, [&](const CBoxGrid::Entry& e) {
-            return (e.tag & kTagVital) && !Contains(own, e.box) && SegmentMeets(a, b, e.box);
+            return (e.tag & kTagVital) && !Contains(own, e.box) &&
+                   SegmentMeets(a, b, Grown(e.box, 1));
           }))
         continue;
     }
@@ -984,13 +999,13 @@ void CLabelLayout::Impl::PlaceFree(Pass& p, size_t from, size_t to) {
     // What it tried last time (nothing when it was not placed or was a twin).
     int tried = 0;
     if (old == kFree) tried = s.k + 1;
-    if (old == kBehind || old == kOut) tried = s.freeCount;
+    if (old == kBehind || old == kOut) tried = s.count;
     const uint32_t at = s.at;
     CRect box = s.box;
     const int k = tried > 0 && !changed.Overlaps(s.reach)
                       ? (old == kFree ? s.k : kCandidates)
                       : Choose(
-                            p, label, s, false, s.freeCount, tried, old == kFree,
+                            p, label, s, false, tried, old == kFree,
                             [at, first](const CBoxGrid::Entry& e) {
                               const LabelState* o = static_cast<const LabelState*>(e.who);
                               return !o || (o->at < at && (o->kind == kFree ||
@@ -1034,23 +1049,19 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p, bool head) {
     const Kind old = s.kind;
     const bool filed = p.kept && old == kBehind;
     int tried = 0;
-    // (A figure placed with a leader across a symbol is looked at afresh.)
-    if (c.mayKeep && !(old == kBehind && s.anyLeader))
-      tried = old == kBehind ? s.k + 1 : CountOf(label);
+    if (c.mayKeep) tried = old == kBehind ? s.k + 1 : s.count;
     const uint32_t at = s.at;
     CRect box = s.box;
     const auto seen = [at, first](const CBoxGrid::Entry& e) {
       const LabelState* o = static_cast<const LabelState*>(e.who);
       return !o || (o->at < first && (o->at < at || o->kind == kFree));
     };
-    int k = tried > 0 && !changed.Overlaps(s.reach)
-                ? (old == kBehind ? s.k : kCandidates)
-                : Choose(p, label, s, true, CountOf(label), tried, old == kBehind, seen, &box);
-    // A figure is never left out: where every place's leader runs across a
-    // vital symbol, it takes the first place free of anything else.
-    const bool anyLeader = k == kCandidates && IsFigure(label);
-    if (anyLeader) k = Choose(p, label, s, true, CountOf(label), 0, false, seen, &box, true);
-    s.anyLeader = anyLeader && k < kCandidates;
+    // A figure that finds none is left out like any other label: never
+    // drawn further out, with a leader across a vital symbol or on the leg
+    // being sailed.
+    const int k = tried > 0 && !changed.Overlaps(s.reach)
+                      ? (old == kBehind ? s.k : kCandidates)
+                      : Choose(p, label, s, true, tried, old == kBehind, seen, &box);
     const bool same = k < kCandidates ? old == kBehind && s.k == k : old == kOut;
     if (!same) {
       if (old == kBehind) ChangeInk(p, label, s.box, s.k);
@@ -1083,10 +1094,12 @@ void CLabelLayout::Impl::HideCoveredCounts(Pass& p) {
     const CLabelPlacer::Label& label =
         p.LabelOf({uint32_t(placedLabel.group), uint32_t(placedLabel.label)});
     const CRect& own = label.object;
-    // Its mark: a counted one whose box is its object's (give or take the
-    // few pixels of the point it stands for).
-    const bool hidden = symbols.Overlaps(own, [&](const CBoxGrid::Entry& e) {
-      return (e.tag & kTagCounted) && Contains(own, e.box) && Contains(Grown(e.box, 4), own) &&
+    // Its mark: a counted one that fills its object but for the room the
+    // name keeps round the point it stands for (at most half the mark's
+    // size each side). A figure is no mark's name.
+    const bool hidden = !IsFigure(label) && symbols.Overlaps(own, [&](const CBoxGrid::Entry& e) {
+      return (e.tag & kTagCounted) && Contains(own, e.box) &&
+             Contains(Grown(e.box, MarkRoom(e.box)), own) &&
              placed.Overlaps(e.box, [&](const CBoxGrid::Entry& o) { return o.who != &s; });
     });
     if (hidden != s.hidden) ChangeInk(p, label, s.box, s.k);

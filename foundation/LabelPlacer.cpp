@@ -17,6 +17,9 @@ bool Overlaps(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// A symbol that is vital or gives way (what RankedSymbols keeps).
+bool IsRanked(int importance) { return importance == SYMBOL_VITAL || importance < SYMBOL_ORDINARY; }
+
 }  // namespace
 
 void LabelLeader(const CRect& object, const CRect& box, CPoint* from, CPoint* to) {
@@ -161,7 +164,7 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
   m_lastRanked.clear();
   for (const Symbol& s : m_symbols) {
     if (s.keepClear) m_lastKeepClear.push_back(s.box);
-    if (s.importance != SYMBOL_ORDINARY) m_lastRanked.push_back({s.box, s.importance});
+    if (IsRanked(s.importance)) m_lastRanked.push_back({s.box, s.importance});
   }
   m_labels.clear();
   m_symbols.clear();
@@ -180,7 +183,7 @@ void CLabelLayout::Tell(CLabelPlacer& placer, const std::vector<Group>& groups) 
     if (g.symbols)
       for (const CLabelPlacer::Symbol& s : *g.symbols) {
         if (s.keepClear) placer.m_lastKeepClear.push_back(s.box);
-        if (s.importance != SYMBOL_ORDINARY) placer.m_lastRanked.push_back({s.box, s.importance});
+        if (IsRanked(s.importance)) placer.m_lastRanked.push_back({s.box, s.importance});
       }
 }
 
@@ -217,7 +220,8 @@ void AddLabelObstacle(const CRect& box, bool keepClear, int importance) {
   if (CLabelPlacer* placer = CLabelPlacer::Current()) placer->AddSymbol(box, keepClear, importance);
 }
 
-void AddLabelObstacleLine(const CPoint& from, const CPoint& to, int halfWidth, bool keepClear) {
+void AddLabelObstacleLine(const CPoint& from, const CPoint& to, int halfWidth, bool keepClear,
+                          int importance) {
   CLabelPlacer* placer = CLabelPlacer::Current();
   if (!placer) return;
   // Only the part near the picture matters (a line may reach far beyond
@@ -255,7 +259,7 @@ void AddLabelObstacleLine(const CPoint& from, const CPoint& to, int halfWidth, b
     const int bx = int(std::lround(x0 + dx * b)), by = int(std::lround(y0 + dy * b));
     placer->AddSymbol(CRect(std::min(ax, bx) - w, std::min(ay, by) - w, std::max(ax, bx) + w,
                             std::max(ay, by) + w),
-                      keepClear);
+                      keepClear, importance);
   }
 }
 

@@ -18,10 +18,11 @@
 //    vital symbol (the own vessel, a target, a point of the route being
 //    sailed). Its leader stays short (LongestLeader): a figure that finds
 //    no free place that near takes one on a background before any name is
-//    placed, so that the names give way to it, and only where even that
-//    finds none does it go further out (and, where every leader would run
-//    across a vital symbol, takes the first place otherwise free: a figure
-//    is never left out for its leader);
+//    placed, so that the names give way to it; where even that finds none
+//    it is left out of this picture, like any crowded label, rather than
+//    drawn further out or over a vital symbol. No figure stands on a leg
+//    of the route being sailed (SYMBOL_SAILED_LEG), free or on a
+//    background;
 //  - a label whose object is a mark carrying a count (a thinned wreck
 //    flag's "+N") is not drawn while another label covers that mark;
 //  - a label that finds no free place is drawn after all the others, on a
@@ -47,8 +48,8 @@
 // The figures a sailor steers by (a tidal stream's set and drift, a
 // divider's or an EBL's distance and bearing) come before any name; the
 // route being sailed (its points' names and its legs) before the targets.
-// A figure is never left out in silence: one that finds no place beside its
-// object takes one further out, joined to it by a short leader line.
+// A figure that finds no place beside its object takes one a little further
+// out, joined to it by a short leader line.
 enum LabelPriority {
   LABEL_PRIORITY_FIGURE = 0,
   LABEL_PRIORITY_OWN_VESSEL = 1,
@@ -69,11 +70,14 @@ enum LabelPriority {
 // carries the count of those under it) is one of them; where a figure or a
 // label of the route being sailed covers it, its own label (its count) is
 // not drawn, so that a count never stands beside nothing.
+// A piece of a leg of the route being sailed is no symbol a name keeps off
+// (a name may stand on the line), but no figure covers it.
 enum SymbolImportance {
   SYMBOL_COUNTED_MARK = -2,
   SYMBOL_GIVES_WAY = -1,
   SYMBOL_ORDINARY = 0,
   SYMBOL_VITAL = 1,
+  SYMBOL_SAILED_LEG = 2,
 };
 
 class CLabelLayout;
@@ -153,7 +157,7 @@ class CLabelPlacer {
   // The symbols of the last Flush that no label may cover.
   const std::vector<CRect>& KeepClearSymbols() const { return m_lastKeepClear; }
   // The symbols of the last Flush that are vital or give way, in the order
-  // drawn.
+  // drawn (no leg's pieces).
   struct Ranked {
     CRect box;
     int importance;
@@ -164,13 +168,12 @@ class CLabelPlacer {
 
   // The places tried for a label of that size beside that object, in order:
   // the preferred box first (a figure's further out after those, the
-  // shortest leader first).
+  // shortest leader first, none longer than LongestLeader).
   static std::vector<CRect> Candidates(const CRect& object, const CRect& preferred, int gap,
                                        bool figure = false);
-  // The longest leader of a figure of that size placed while the labels
-  // ranked after it keep their places: about twice the label's height and
-  // some gaps (some 60-80 pixels for a tidal stream's set and drift on
-  // screen).
+  // The longest leader of a figure of that size: about twice the label's
+  // height and some gaps (some 60-80 pixels for a tidal stream's set and
+  // drift on screen). A figure tries no place further out.
   static double LongestLeader(const CRect& preferred);
 
   // The symbols and labels a layer handed in, to hand in again when the
@@ -297,9 +300,10 @@ void DrawLabelLeader(CDC* dc, const CRect& object, const CRect& box, COLORREF co
 void AddLabelObstacle(const CRect& box, bool keepClear = true, int importance = SYMBOL_ORDINARY);
 // A line drawn over the chart (a predictor line, a ring's outline) as a
 // symbol for the current placer: the boxes of short pieces along it, each
-// grown by halfWidth, so that a label may stand beside it but not across.
+// grown by halfWidth, so that a label may stand beside it but not across
+// (of a leg of the route being sailed, SYMBOL_SAILED_LEG: a figure).
 void AddLabelObstacleLine(const CPoint& from, const CPoint& to, int halfWidth,
-                          bool keepClear = false);
+                          bool keepClear = false, int importance = SYMBOL_ORDINARY);
 // A circle's outline (not its inside) as a symbol for the current placer.
 void AddLabelObstacleCircle(const CPoint& centre, int radius, int halfWidth,
                             bool keepClear = false);

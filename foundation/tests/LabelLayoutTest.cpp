@@ -110,10 +110,9 @@ bool Crosses(const CPoint& a, const CPoint& b, const CRect& box) {
 // it; every label against every symbol and the picture's edge (when the
 // picture is given, a place not wholly inside it is taken only when the
 // label's object lies outside too); a figure's places further out only
-// where its leader runs across no vital symbol, and only as long as the
-// longest leader allows before it tries them on a background (where all
-// those fail, any place otherwise free); the label of a counted mark that
-// another label covers is not drawn.
+// where its leader runs across no vital symbol, and never on a leg of the
+// route being sailed (which is no symbol to the other labels); the label of
+// a counted mark (no figure's) that another label covers is not drawn.
 std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& picture,
                          size_t* leftOut) {
   struct Item {
@@ -141,9 +140,13 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
       return true;
     for (const CRect& p : placed)
       if (Overlap(p, Grown(c, l.margin))) return true;
-    const bool outranks =
-        l.priority == LABEL_PRIORITY_FIGURE || l.priority == LABEL_PRIORITY_ACTIVE_ROUTE;
+    const bool figure = l.priority == LABEL_PRIORITY_FIGURE;
+    const bool outranks = figure || l.priority == LABEL_PRIORITY_ACTIVE_ROUTE;
     for (const Symbol& s : symbols) {
+      if (s.importance == SYMBOL_SAILED_LEG) {
+        if (figure && Overlap(s.box, c)) return true;
+        continue;
+      }
       if (Inside(l.object, s.box)) continue;
       const bool givesWay = s.importance == SYMBOL_GIVES_WAY || s.importance == SYMBOL_COUNTED_MARK;
       const bool mayCover = keepClearOnly && (!s.keepClear || (outranks && givesWay));
@@ -153,7 +156,8 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
       CPoint a, b;
       LabelLeader(l.object, c, &a, &b);
       for (const Symbol& s : symbols)
-        if (s.importance == SYMBOL_VITAL && !Inside(l.object, s.box) && Crosses(a, b, s.box))
+        if (s.importance == SYMBOL_VITAL && !Inside(l.object, s.box) &&
+            Crosses(a, b, Grown(s.box, 1)))  // a pixel clear of the line drawn
           return true;
     }
     return false;
@@ -178,8 +182,6 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
       bool found = false;
       for (size_t k = 0; k < places.size() && !found; ++k) {
         const CRect& c = places[k];
-        if (k >= 9 && LabelLeaderLength(l.object, c) > CLabelPlacer::LongestLeader(l.preferred))
-          continue;
         if (blocked(c, l, false, k >= 9)) continue;
         placed.push_back(c);
         free.push_back({it->group, it->label, c, false});
@@ -191,17 +193,11 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
       const std::vector<CRect> places = CLabelPlacer::Candidates(
           it.l->object, it.l->preferred, 2, it.l->priority == LABEL_PRIORITY_FIGURE);
       bool found = false;
-      // A figure whose every leader runs across a vital symbol takes the
-      // first place that is otherwise free.
-      const bool figure = it.l->priority == LABEL_PRIORITY_FIGURE;
-      for (const bool leaderRule : {true, false}) {
-        if (!leaderRule && (found || !figure)) break;
-        for (size_t k = 0; k < places.size() && !found; ++k) {
-          if (blocked(places[k], *it.l, true, leaderRule && k >= 9)) continue;
-          placed.push_back(places[k]);
-          behind.push_back({it.group, it.label, places[k], true});
-          found = true;
-        }
+      for (size_t k = 0; k < places.size() && !found; ++k) {
+        if (blocked(places[k], *it.l, true, k >= 9)) continue;
+        placed.push_back(places[k]);
+        behind.push_back({it.group, it.label, places[k], true});
+        found = true;
       }
       if (!found) ++*leftOut;
     }
@@ -214,8 +210,9 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
     const Label& l = groups[size_t(free[i].group)].labels[size_t(free[i].label)];
     bool hidden = false;
     for (const Symbol& s : symbols) {
-      if (s.importance != SYMBOL_COUNTED_MARK || !Inside(l.object, s.box) ||
-          !Inside(Grown(s.box, 4), l.object))
+      const int room = std::max(4, std::max(s.box.Width(), s.box.Height()) / 2);
+      if (l.priority == LABEL_PRIORITY_FIGURE || s.importance != SYMBOL_COUNTED_MARK ||
+          !Inside(l.object, s.box) || !Inside(Grown(s.box, room), l.object))
         continue;
       for (size_t j = 0; j < free.size(); ++j)
         hidden = hidden || (j != i && Overlap(free[j].box, s.box));
@@ -297,6 +294,11 @@ class SceneMaker {
       if (Chance(10)) {  // a leg's box: covered only by labels on a background
         const int x = Pick(0, m_size), y = Pick(0, m_size);
         g.symbols.push_back({CRect(x, y, x + Pick(0, 60), y + Pick(0, 60)), false});
+      }
+      if (Chance(6)) {  // a piece of the leg being sailed: no figure covers it
+        const int x = Pick(0, m_size), y = Pick(0, m_size);
+        g.symbols.push_back(
+            {CRect(x, y, x + Pick(1, 12), y + Pick(1, 12)), false, SYMBOL_SAILED_LEG});
       }
       g.labels.push_back(MakeLabel(priority, object, text));
       if (Chance(8)) g.labels.push_back(MakeLabel(Pick(0, 6), object, text));  // named twice

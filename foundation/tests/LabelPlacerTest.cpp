@@ -441,9 +441,12 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
   }
 
   // A counted flag on the only place the route's label may take: its own
-  // label beside it shows until the route's label covers the flag.
-  for (const bool route : {false, true}) {
-    SCOPED_TRACE(route ? "with the route's label" : "alone");
+  // label beside it shows until the route's label covers the flag. The
+  // label's object is the flag, or the flag and the room kept round the
+  // point it stands for (as a wreck's name keeps).
+  for (const auto& [route, room] : {std::pair(false, 0), std::pair(true, 0), std::pair(true, 8)}) {
+    SCOPED_TRACE(std::string(route ? "with the route's label" : "alone") + " room " +
+                 std::to_string(room));
     CLabelPlacer placer;
     RecordingDC dc(400, 400, 96, 96, true);
     std::vector<std::string> order;
@@ -454,7 +457,7 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
     placer.AddSymbol(flag, true, SYMBOL_COUNTED_MARK);
     CLabelPlacer::Label count;
     count.priority = LABEL_PRIORITY_WRECK;
-    count.object = flag;
+    count.object = CRect(flag.left - room, flag.top - room, flag.right + room, flag.bottom + room);
     count.preferred = CRect(flag.right + 40, flag.top, flag.right + 70, flag.bottom);
     count.draw = [&order](CDC*, const CRect&) { order.push_back("+53"); };
     placer.AddLabel(count);
@@ -479,12 +482,12 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
   EXPECT_EQ(placer.Drawn()[0].box, places[0]);
 }
 
-// A figure stays near its object: where every place within the longest
-// leader is under a mark that gives way or a leg while places further out
-// are free, it stands near on a background, and a name that wanted that
-// place gives way to it. Where the places near are under symbols no label
-// covers, it goes further out, its leader running across no vital symbol
-// (a target between it and its object).
+// A figure stays near its object: it tries no place beyond the longest
+// leader; where every place is under a mark that gives way or a leg, it
+// stands near on a background, and a name that wanted that place gives way
+// to it. Where the places beside it are under symbols no label covers, it
+// goes further out, its leader running across no vital symbol (a target
+// between it and its object).
 TEST(LabelPlacer, AFigureStaysNearItsObjectAndItsLeaderCrossesNoTarget) {
   const CRect object(195, 195, 205, 205);
   const CRect preferred(190, 207, 210, 217);
@@ -497,7 +500,7 @@ TEST(LabelPlacer, AFigureStaysNearItsObjectAndItsLeaderCrossesNoTarget) {
   while (near < places.size() && (near < 9 || LabelLeaderLength(object, places[near]) <= longest))
     ++near;
   ASSERT_GT(near, 9u);
-  ASSERT_LT(near, places.size());
+  ASSERT_EQ(near, places.size());
 
   for (const int importance : {SYMBOL_GIVES_WAY, SYMBOL_ORDINARY}) {
     SCOPED_TRACE(importance == SYMBOL_GIVES_WAY ? "marks near" : "legs near");
@@ -558,5 +561,67 @@ TEST(LabelPlacer, AFigureStaysNearItsObjectAndItsLeaderCrossesNoTarget) {
         EXPECT_FALSE(
             target.PtInRect(CPoint(a.x + (b.x - a.x) * i / 100, a.y + (b.y - a.y) * i / 100)))
             << "leader across the target " << target.left << "," << target.top;
+  }
+}
+
+// A figure never stands on a leg of the route being sailed, free or on a
+// background, nor runs its leader across a vital symbol: where every place
+// within the longest leader fails so, it is left out like any crowded label
+// (a name elsewhere is still drawn). A name may stand on the leg.
+TEST(LabelPlacer, AFigureWithNoPlaceNearIsLeftOutAndNoneStandsOnTheSailedLeg) {
+  const CRect object(195, 195, 205, 205);
+  // Targets in a close frame round the object: every place beside it covers
+  // one, every leader further out crosses one.
+  std::vector<CRect> frame;
+  for (int x = 184; x < 216; x += 8) {
+    frame.emplace_back(x, 184, x + 8, 192);
+    frame.emplace_back(x, 208, x + 8, 216);
+  }
+  for (int y = 192; y < 208; y += 8) {
+    frame.emplace_back(184, y, 192, y + 8);
+    frame.emplace_back(208, y, 216, y + 8);
+  }
+  // A leg straight across the place below the object (the figure's first),
+  // and one so wide that it lies under every place.
+  const struct {
+    const char* name;
+    std::vector<CRect> targets;
+    int legHalfWidth;  // 0: no leg
+    bool figureDrawn;
+  } cases[] = {
+      {"targets all round", frame, 0, false},
+      {"the leg below", {}, 2, true},
+      {"the leg under every place", {}, 120, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLabelPlacer placer;
+    CLabelPlacer::Scope scope(&placer);
+    RecordingDC dc(400, 400, 96, 96, true);
+    placer.SetPicture(CRect(0, 0, 400, 400));
+    std::vector<std::string> order;
+    for (const CRect& t : c.targets) placer.AddSymbol(t, true, SYMBOL_VITAL);
+    const CPoint from(100, 212), to(300, 212);
+    if (c.legHalfWidth > 0)
+      AddLabelObstacleLine(from, to, c.legHalfWidth, false, SYMBOL_SAILED_LEG);
+    placer.AddLabel(Below(195, 195, LABEL_PRIORITY_FIGURE, &order, "figure"));
+    // A name far off, and one whose place lies on the leg.
+    placer.AddLabel(Below(40, 40, LABEL_PRIORITY_TARGET, &order, "far"));
+    placer.AddLabel(Below(260, 195, LABEL_PRIORITY_WAYPOINT, &order, "on the leg"));
+    placer.Flush(&dc, RGB(255, 255, 255));
+    EXPECT_EQ(std::count(order.begin(), order.end(), "figure"), c.figureDrawn ? 1 : 0);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "far"), 1);
+    EXPECT_EQ(placer.LeftOut(), c.figureDrawn ? 0u : 1u);
+    for (const CLabelPlacer::Placed& p : placer.Drawn()) {
+      if (p.object == Below(260, 195, 0, &order, "").object) {
+        if (c.legHalfWidth == 2) EXPECT_EQ(p.box, Below(260, 195, 0, &order, "").preferred);
+        continue;
+      }
+      if (p.object != object) continue;
+      EXPECT_LE(LabelLeaderLength(object, p.box), CLabelPlacer::LongestLeader(p.box));
+      // Clear of the leg with its pen.
+      EXPECT_TRUE(p.box.bottom <= from.y - c.legHalfWidth || p.box.top > from.y + c.legHalfWidth)
+          << p.box.top << ".." << p.box.bottom;
+    }
   }
 }

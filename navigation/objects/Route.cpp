@@ -385,15 +385,20 @@ void CRoute::FreeGreatCirclePaths() {
 
 namespace {
 
-int DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY& to) {
+// A leg of the route being sailed (sailed) is a line no figure (a tidal
+// stream's set and drift, a divider's reading) is placed over.
+int DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY& to,
+                    bool sailed) {
   LinePieces pieces;
   if (doc->GetLines(&from, &to, &pieces.lines, &pieces.count) != 1) return -1;
+  const int halfWidth = std::max(2, dc->GetPen().width / 2 + 2);
   for (int i = 0; i < pieces.count; ++i) {
     CPoint a, b;
     doc->GeoToClient(pieces.lines[i].start, &a, false);
     doc->GeoToClient(pieces.lines[i].end, &b, false);
     dc->MoveTo(a);
     dc->LineTo(b);
+    if (sailed) AddLabelObstacleLine(a, b, halfWidth, false, SYMBOL_SAILED_LEG);
   }
   return 1;
 }
@@ -540,7 +545,7 @@ int DrawRoutePicture(CDC* dc, CChartObjectDoc* doc, const tagRouteLook& look,
   };
   int result = picture.paths;
   for (size_t i = 0; i + 1 < picture.segments.size() && result == 1; i += 2)
-    result = DrawLegSegments(dc, doc, picture.segments[i], picture.segments[i + 1]);
+    result = DrawLegSegments(dc, doc, picture.segments[i], picture.segments[i + 1], picture.active);
   if (result != 1) {
     restore();
     return result;

@@ -761,34 +761,58 @@ std::vector<std::string> RouteTexts(CZARNView* view) {
   return texts;
 }
 
-// The leaders of the drift figures placed further out: every one no longer
-// than longest pixels (0: measured only). The longest leader of a drift
-// figure and of any figure, and the number of drift figures' leaders that
-// run across a vital symbol (the vessel, a target, a point of the route
-// being sailed).
+// Where the picture shows the diamonds and the legs of the route being
+// sailed (on screen, or on the page last printed when printed): the
+// diamonds' points, and the legs' ends in pairs.
+struct Sights {
+  std::vector<CPoint> diamonds;
+  std::vector<CPoint> legs;
+};
+Sights SightsOf(CMainFrame* frame, CZARNDoc* doc, bool printed) {
+  Sights sights;
+  doc->SetCalcPrintCoordsMode(printed);
+  for (const TidalDiamondDef& rec : frame->Model().TidalDiamonds().Records()) {
+    CPoint p;
+    EXPECT_EQ(doc->GeoToClient(rec.m_Position, &p, false), 1);
+    sights.diamonds.push_back(p);
+  }
+  const CRoute* route = ProgramLists().routes.GetListItemAt(1);
+  EXPECT_TRUE(route && route->IsActive());
+  for (int n = 1; route && n < route->GetCount(); ++n)
+    for (const int end : {n, n + 1}) {
+      CPoint p;
+      EXPECT_EQ(doc->GeoToClient(route->GetRouteWaypoint(end)->m_Waypoint.m_Position, &p, false),
+                1);
+      sights.legs.push_back(p);
+    }
+  doc->SetCalcPrintCoordsMode(false);
+  return sights;
+}
+
+// Whether a label is a diamond's set and drift: its object (the diamond and
+// its arrow) holds the diamond's point.
+bool IsDriftFigure(const CLabelPlacer::Placed& l, const Sights& sights) {
+  return l.object.Width() > 8 && std::any_of(sights.diamonds.begin(), sights.diamonds.end(),
+                                             [&](const CPoint& p) { return l.object.PtInRect(p); });
+}
+
+// The leaders of the figures placed further out: every one no longer than
+// longest pixels (0: measured only). The longest leader of a drift figure
+// and of any figure, and the number of leaders that run across a vital
+// symbol (the vessel, a target, a point of the route being sailed).
 struct Leaders {
   double drift = 0, any = 0;
   int across = 0;
 };
-Leaders ExpectShortLeaders(CMainFrame* frame, CZARNDoc* doc, const CLabelPlacer& placer,
-                           double longest) {
+Leaders ExpectShortLeaders(const Sights& sights, const CLabelPlacer& placer, double longest) {
   Leaders measured;
-  double& drift = measured.drift;
-  double& any = measured.any;
   for (const CLabelPlacer::Placed& l : placer.Drawn()) {
     if (!l.leader) continue;
     CPoint a, b;
     LabelLeader(l.object, l.box, &a, &b);
     const double length = std::hypot(double(b.x - a.x), double(b.y - a.y));
-    any = std::max(any, length);
-    bool ofDiamond = false;
-    for (const TidalDiamondDef& rec : frame->Model().TidalDiamonds().Records()) {
-      CPoint p;
-      ofDiamond = ofDiamond || (doc->GeoToClient(rec.m_Position, &p, false) == 1 &&
-                                l.object.Width() > 8 && l.object.PtInRect(p));
-    }
-    if (!ofDiamond) continue;
-    drift = std::max(drift, length);
+    measured.any = std::max(measured.any, length);
+    if (IsDriftFigure(l, sights)) measured.drift = std::max(measured.drift, length);
     if (longest > 0)
       EXPECT_LE(length, longest) << "leader of " << Text(l.box) << " from " << Text(l.object);
     for (const CLabelPlacer::Ranked& r : placer.RankedSymbols()) {
@@ -807,6 +831,28 @@ Leaders ExpectShortLeaders(CMainFrame* frame, CZARNDoc* doc, const CLabelPlacer&
     }
   }
   return measured;
+}
+
+// No drift figure stands on a leg of the route being sailed (its points
+// sampled every pixel or so, the pen's width round them).
+void ExpectNoDriftFigureOnTheSailedLeg(const Sights& sights, const CLabelPlacer& placer,
+                                       int penWidth) {
+  ASSERT_GE(sights.legs.size(), 2u);
+  const int half = std::max(1, penWidth / 2);
+  for (size_t i = 0; i + 1 < sights.legs.size(); i += 2) {
+    const CPoint from = sights.legs[i], to = sights.legs[i + 1];
+    const int steps = std::max(1, int(std::hypot(to.x - from.x, to.y - from.y)));
+    for (const CLabelPlacer::Placed& l : placer.Drawn()) {
+      if (!IsDriftFigure(l, sights)) continue;
+      CRect inked = l.box;
+      inked.InflateRect(half, half);
+      for (int k = 0; k <= steps; ++k) {
+        const CPoint p(from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps);
+        ASSERT_FALSE(inked.PtInRect(p)) << "drift figure " << Text(l.box) << " on the leg "
+                                        << from.x << "," << from.y << " to " << to.x << "," << to.y;
+      }
+    }
+  }
 }
 
 // A flag that stands for others (its label says "+N") shows together with
@@ -837,29 +883,47 @@ std::pair<size_t, size_t> ExpectCountsWithTheirFlags(const CLabelPlacer& placer)
 }
 
 // Every diamond's set and drift is drawn (beside it or further out with a
-// leader), at every zoom.
-void ExpectEveryDriftFigure(CMainFrame* frame, CZARNDoc* doc, const CLabelPlacer& placer) {
-  for (const TidalDiamondDef& rec : frame->Model().TidalDiamonds().Records()) {
-    CPoint p;
-    ASSERT_EQ(doc->GeoToClient(rec.m_Position, &p, false), 1);
+// leader), unless targets hem the diamond in (within reach pixels on every
+// side of it: above and below, left and right) so that no place near it
+// stands clear of them with a leader across none; that one is left out.
+// The number of figures left out.
+int ExpectEveryDriftFigure(const Sights& sights, const CLabelPlacer& placer, int reach) {
+  int thinned = 0;
+  for (const CPoint& p : sights.diamonds) {
     if (!placer.Picture().PtInRect(p)) continue;
     bool placed = false;
     for (const CLabelPlacer::Placed& l : placer.Drawn())
       placed = placed || (l.object.Width() > 8 && l.object.PtInRect(p));
-    EXPECT_TRUE(placed) << "diamond " << rec.m_Letter << " at " << p.x << "," << p.y;
+    if (placed) continue;
+    ++thinned;
+    bool sides[4] = {false, false, false, false};  // above, below, left, right
+    for (const CLabelPlacer::Ranked& r : placer.RankedSymbols()) {
+      if (r.importance != SYMBOL_VITAL) continue;
+      const CPoint c = r.box.CenterPoint();
+      if (std::abs(c.x - p.x) > reach || std::abs(c.y - p.y) > reach) continue;
+      sides[0] = sides[0] || c.y < p.y;
+      sides[1] = sides[1] || c.y > p.y;
+      sides[2] = sides[2] || c.x < p.x;
+      sides[3] = sides[3] || c.x > p.x;
+    }
+    EXPECT_TRUE(sides[0] && sides[1] && sides[2] && sides[3])
+        << "the figure of the diamond at " << p.x << "," << p.y << " left out in open water";
   }
+  return thinned;
 }
 
 }  // namespace
 
 // With 784 wrecks round the vessel and 500 targets, by day and at Night, at
 // 1:1 to 1/5: the vessel, the targets and the route being sailed stand over
-// every wreck flag, diamond and port (the flags thinned where they crowd),
-// every drift figure is drawn near its diamond (no leader over 80 pixels or
-// across a target), no label stands across the predictor, over a symbol or
-// over a flag that carries a count, and at 1:1 every name and leg label of
-// the route being sailed finds its place.
-TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndDropsNoFigure) {
+// every wreck flag, diamond and port (the flags thinned where they crowd);
+// every drift figure is drawn near its diamond (no leader over 80 pixels),
+// and at 1/4 and 1/5 left out only where targets hem its diamond in; no
+// leader runs across the vessel, a target or a point of the route being
+// sailed, no drift figure stands on its legs; no label stands across the
+// predictor, over a symbol or over a flag that carries a count, and at 1:1
+// every name and leg label of the route being sailed finds its place.
+TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndKeepsFiguresNear) {
   // A chart wide enough for the view at 1/5, centred where the scene is.
   constexpr int kWide = 8000, kHigh = 5600;
   CZARNDoc* doc = OpenBusyChart(kWide, kHigh, kViewWidth, kViewHeight);
@@ -885,17 +949,23 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndDropsNoFigure) {
       qttest::ProcessEvents(20);
       view->repaint();
       ExpectVitalSymbolsUncovered(placer, 784 + 5 + 5 + 3);
-      ExpectEveryDriftFigure(frame, doc, placer);
+      const Sights sights = SightsOf(frame, doc, false);
+      // At 1/4 and 1/5 the vessel, the diamonds and the fifty targets round
+      // them stand within some 100 pixels.
+      const bool crowded = zoom == ZOOM_LEVEL_12 || zoom == ZOOM_LEVEL_13;
+      const int thinned = ExpectEveryDriftFigure(sights, placer, 80);
+      if (!crowded) EXPECT_EQ(thinned, 0);
       // Near the diamond at 1/2 and 1/4, where the crowd is thickest round
       // the diamonds (measured at every zoom).
       const bool measured = zoom == ZOOM_LEVEL_10 || zoom == ZOOM_LEVEL_12;
-      const Leaders leaders = ExpectShortLeaders(frame, doc, placer, measured ? 80 : 0);
-      if (zoom == ZOOM_LEVEL_10) EXPECT_EQ(leaders.across, 0);
+      const Leaders leaders = ExpectShortLeaders(sights, placer, measured ? 80 : 0);
+      EXPECT_EQ(leaders.across, 0);
+      ExpectNoDriftFigureOnTheSailedLeg(sights, placer, GetRoutePenWidth());
       const auto [counted, covered] = ExpectCountsWithTheirFlags(placer);
       std::printf(
-          "%s zoom %d: longest leader %.0f px (of any figure %.0f px), %d across a target, %zu "
-          "counted flags, %zu covered with their counts\n",
-          name, int(zoom), leaders.drift, leaders.any, leaders.across, counted, covered);
+          "%s zoom %d: longest leader %.0f px (of any figure %.0f px), %d across a target, %d "
+          "figures left out, %zu counted flags, %zu covered with their counts\n",
+          name, int(zoom), leaders.drift, leaders.any, leaders.across, thinned, counted, covered);
       ExpectNoLabelAcrossThePredictor(frame, doc, placer);
       ExpectLabelsClearOfVitalSymbols(placer, name);
       // A label standing in the picture stands wholly inside it (those of
@@ -985,7 +1055,8 @@ TEST_F(ChartWindowFixture, CrowdedWreckFlagsAreThinnedWithACount) {
 // diamond is printed over the vessel, a target or a point of the route being
 // sailed; no label stands over another, over a symbol or across the
 // predictor line, none is cut by the picture's edge, and every drift figure
-// stands near its diamond with no leader across a target.
+// is printed near its diamond, off the legs being sailed, with no leader
+// across a target.
 TEST_F(ChartWindowFixture, ABusyPicturePrintsStackedAsOnScreenWithNoLabelOverASymbol) {
   CZARNDoc* doc = OpenBusyChart(8000, 5600, kViewWidth, kViewHeight);
   ASSERT_NE(doc, nullptr);
@@ -1033,11 +1104,18 @@ TEST_F(ChartWindowFixture, ABusyPicturePrintsStackedAsOnScreenWithNoLabelOverASy
       if (inside.IntersectRect(p.box, placer.Picture()))
         EXPECT_EQ(inside, p.box) << "label " << Text(p.box) << " cut by the edge";
     }
-    // 80 screen pixels at the page's 300 dots an inch.
-    const Leaders leaders = ExpectShortLeaders(frame, doc, placer, 80.0 * 300 / 96);
+    // Where the page shows the diamonds and the legs; 80 screen pixels at
+    // the page's 300 dots an inch. (The page shows the whole chart: the
+    // diamonds stand among the targets round the vessel, as at 1/4.)
+    const Sights sights = SightsOf(frame, doc, true);
+    const int thinned = ExpectEveryDriftFigure(sights, placer, 80 * 300 / 96);
+    const Leaders leaders = ExpectShortLeaders(sights, placer, 80.0 * 300 / 96);
     EXPECT_EQ(leaders.across, 0);
-    std::printf("%s print: longest leader %.0f px (of any figure %.0f px) at 300 dpi\n", name,
-                leaders.drift, leaders.any);
+    ExpectNoDriftFigureOnTheSailedLeg(sights, placer, GetRoutePenWidth() * 300 / 96);
+    std::printf(
+        "%s print: longest leader %.0f px (of any figure %.0f px) at 300 dpi, %d figures left "
+        "out\n",
+        name, leaders.drift, leaders.any, thinned);
   }
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
