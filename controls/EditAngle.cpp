@@ -130,10 +130,19 @@ bool CEditAngle::CheckEntry(QWidget* parent, bool emptyAllowed) {
       range = "enter an angle";
       break;
   }
-  const std::string message =
-      t.empty() ? Format("%s: no value entered; %s.", name.c_str(), range.c_str())
-                : Format("%s: \"%s\" is not valid; %s, with minutes and seconds below 60.",
-                         name.c_str(), t.c_str(), range.c_str());
+  // What is wrong with the text, as the grammar tells it (a letter that is
+  // no part of an angle, an exponent, a fourth number...); a text written as
+  // an angle but beyond the kind's limits is answered with the range.
+  const std::string why = AngleRefusalReason(t.c_str(), m_format);
+  std::string message;
+  if (t.empty())
+    message = Format("%s: no value entered; %s.", name.c_str(), range.c_str());
+  else if (!why.empty())
+    message = Format("%s: \"%s\" is not valid: %s; enter %s.", name.c_str(), t.c_str(), why.c_str(),
+                     AcceptedText().c_str());
+  else
+    message = Format("%s: \"%s\" is not valid; %s, with minutes and seconds below 60.",
+                     name.c_str(), t.c_str(), range.c_str());
   ErrorMessage(message, parent ? parent->window() : window(), MB_ICONEXCLAMATION);
   setFocus(Qt::OtherFocusReason);
   selectAll();

@@ -76,14 +76,14 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
-// A label's text as a field name: no accelerator marks, line breaks or
-// trailing colon.
+// A label's text as a field name: no accelerator marks, line breaks, or
+// trailing colon or opening bracket ("Bows (" before a field and ")").
 std::string LabelName(const QLabel* label) {
   QString t = label->text();
   t.remove('&');
   t.replace('\n', ' ');
   t = t.trimmed();
-  while (t.endsWith(':')) t.chop(1);
+  while (t.endsWith(':') || t.endsWith('(')) t = t.chopped(1).trimmed();
   return FromQString(t.trimmed());
 }
 

@@ -43,6 +43,8 @@ class CValueEdit : public QLineEdit, public CCheckedField {
   // layout), else its control id.
   virtual std::string FieldName() const;
   void SetFieldName(const std::string& name) { m_fieldName = name; }
+  // The text of the field's label (empty when none is found).
+  std::string LabelledName() const;
   // Whether an emptied field is taken as "no value" on OK (default: no for
   // numbers, yes for texts, times and dates, whose dialogs answer it).
   void SetEmptyAllowed(bool on) { m_emptyAllowed = on; }
@@ -57,8 +59,6 @@ class CValueEdit : public QLineEdit, public CCheckedField {
 
  protected:
   const std::string& GivenName() const { return m_fieldName; }
-  // The name of the field's label (empty when none is found).
-  std::string LabelledName() const;
   void Show(const std::string& text);
   void Recheck();
   void changeEvent(QEvent* event) override;

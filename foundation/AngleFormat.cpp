@@ -372,7 +372,115 @@ int ReadUnitMark(const std::string& s, size_t* i) {
 
 }  // namespace
 
-double ParseAngle(const char* input, int format) {
+namespace {
+
+const char* KindName(int format) {
+  switch (GetAngleKind(format)) {
+    case ANGLE_LATITUDE:
+    case ANGLE_SIGNED_LATITUDE:
+      return "a latitude";
+    case ANGLE_LONGITUDE:
+    case ANGLE_SIGNED_LONGITUDE:
+      return "a longitude";
+    case ANGLE_BEARING:
+    case ANGLE_UNSIGNED_DEGREES:
+      return "a bearing";
+    default:
+      return "an angle";
+  }
+}
+
+// The character that starts at s[i], whole (a UTF-8 sequence is one
+// character), as it is quoted in a refusal; a byte that starts no UTF-8
+// character is named by its code.
+std::string CharacterAt(const std::string& s, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  size_t length = c < 0x80             ? 1
+                  : (c & 0xE0) == 0xC0 ? 2
+                  : (c & 0xF0) == 0xE0 ? 3
+                  : (c & 0xF8) == 0xF0 ? 4
+                                       : 0;
+  if (length > 1 && i + length <= s.size()) {
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) length = 0;
+  } else if (length > 1) {
+    length = 0;
+  }
+  if (length == 0 || c < 0x20 || c == 0x7F) return Format("the byte 0x%02X", c);
+  return "\"" + s.substr(i, length) + "\"";
+}
+
+bool IsLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The refusal of an exponent ("1e9", "2.5E-3") whose letter is s[i]; empty
+// when s[i] starts none.
+std::string ExponentFault(const std::string& s, size_t i) {
+  const char c = s[i];
+  if ((c == 'e' || c == 'E') && i > 0 && IsDigitChar(s[i - 1])) {
+    size_t k = i + 1;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    if (k < s.size() && IsDigitChar(s[k])) {
+      size_t from = i;
+      while (from > 0 && (IsDigitChar(s[from - 1]) || s[from - 1] == '.' || s[from - 1] == ','))
+        --from;
+      while (k < s.size() && IsDigitChar(s[k])) ++k;
+      return "\"" + s.substr(from, k - from) +
+             "\" is written with an exponent, which no angle takes; write the number out";
+    }
+  }
+  return std::string();
+}
+
+// Why the character at s[i] cannot stand where it stands.
+std::string CharacterFault(const std::string& s, size_t i, int format) {
+  const char c = s[i];
+  const std::string quoted = CharacterAt(s, i);
+  if (std::string exponent = ExponentFault(s, i); !exponent.empty()) return exponent;
+  if (c == '+' || c == '-')
+    return "the sign " + quoted + " stands inside the text; a sign comes only first";
+  if (c == '.' || c == ',') {
+    if (s.find(c) < i) return "a second decimal mark " + quoted;
+    if (i + 1 < s.size() && IsDigitChar(s[i + 1]) && (i == 0 || !IsDigitChar(s[i - 1])))
+      return "the decimal mark " + quoted + " has no digits before it";
+    return "the decimal mark " + quoted + " is out of place";
+  }
+  if (c == '\'' || c == '"' || c == '\xB0' ||
+      (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xB0'))
+    return std::string(c == '\''  ? "the minute mark \"'\""
+                       : c == '"' ? "the second mark '\"'"
+                                  : "the degree sign") +
+           " is out of place; each mark follows its own number directly";
+  if (HemisphereSign(c, format))  // a letter of the field's own kind, a second time
+    return "the letter " + quoted + " is a second hemisphere letter or stands inside the numbers";
+  if (HemisphereSign(c, 0)) {
+    const bool northSouth = c == 'N' || c == 'n' || c == 'S' || c == 's';
+    const int kind = GetAngleKind(format);
+    const bool takesLetters = kind == ANGLE_LATITUDE || kind == ANGLE_SIGNED_LATITUDE ||
+                              kind == ANGLE_LONGITUDE || kind == ANGLE_SIGNED_LONGITUDE;
+    if (!takesLetters)
+      return "the letter " + quoted + " is no part of " + KindName(format) +
+             ", which takes no hemisphere letter";
+    return "the letter " + quoted + " belongs to " + (northSouth ? "a latitude" : "a longitude") +
+           "; " + KindName(format) + " takes " + (northSouth ? "E or W" : "N or S");
+  }
+  if (c == 'O' || c == 'o')
+    return "the letter " + quoted + " is no part of an angle (a zero is the digit 0)";
+  if (c == 'l' || c == 'I')
+    return "the letter " + quoted + " is no part of an angle (a one is the digit 1)";
+  if (IsLetterChar(c)) return "the letter " + quoted + " is no part of an angle";
+  return (quoted[0] == '"' ? "the character " + quoted : quoted) + " is no part of an angle";
+}
+
+const char* const kNumberNames[3] = {"degrees", "minutes", "seconds"};
+const char* const kMarkNames[3] = {"degree sign", "minute mark", "second mark"};
+
+// ParseAngle, and with why given the reason for a refusal of a text the
+// grammar does not take (left empty for a text it takes whose value lies
+// beyond the kind's limits).
+double ReadAngle(const char* input, int format, std::string* why) {
+  std::string scratch;
+  std::string& fault = why ? *why : scratch;
+  fault.clear();
   if (!input) return kNoValue;
   const std::string s(input);
   const size_t n = s.size();
@@ -383,13 +491,17 @@ double ParseAngle(const char* input, int format) {
     while (i < n && IsBlankChar(s[i])) ++i;
     return i > from;
   };
+  auto refuse = [&](std::string reason) {
+    if (why) fault = std::move(reason);
+    return kNoValue;
+  };
 
   skipBlanks();
   double sign = 1.0;
-  bool lead = false;
+  bool lead = false, leadSign = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) {
     sign = s[i] == '-' ? -1.0 : 1.0;
-    lead = true;
+    lead = leadSign = true;
     ++i;
     skipBlanks();
   } else if (i < n && HemisphereSign(s[i], format)) {
@@ -405,24 +517,41 @@ double ParseAngle(const char* input, int format) {
   int count = 0;
   bool grads = false, otherMarks = false;
   for (;;) {
-    if (count == 3 || i >= n || !IsDigitChar(s[i])) return kNoValue;
+    if (i >= n) return refuse(count == 0 ? "no number" : "");
+    if (!IsDigitChar(s[i])) {
+      const bool signHere = s[i] == '+' || s[i] == '-';
+      if (lead && (signHere || HemisphereSign(s[i], format)))
+        return refuse(leadSign == signHere ? (signHere ? "two signs; type one of them"
+                                                       : "two hemisphere letters; type one of them")
+                                           : "a sign and a hemisphere letter together; type one "
+                                             "of them");
+      return refuse(CharacterFault(s, i, format));
+    }
+    const size_t from = i;
+    while (i < n && IsDigitChar(s[i])) ++i;
+    if (count == 3)
+      return refuse("a fourth number (\"" + s.substr(from, i - from) +
+                    "\"); an angle has at most degrees, minutes and seconds");
     std::string& number = numbers[count];
-    while (i < n && IsDigitChar(s[i])) number += s[i++];
+    number = s.substr(from, i - from);
     int mark = ReadUnitMark(s, &i);
     bool fraction = false;
     if (i < n && s[i] == decimalMark) {
       ++i;
-      if (i >= n || !IsDigitChar(s[i])) return kNoValue;
+      if (i >= n || !IsDigitChar(s[i]))
+        return refuse("the decimal mark " + CharacterAt(s, i - 1) + " has no digits after it");
       number += '.';
       while (i < n && IsDigitChar(s[i])) number += s[i++];
       fraction = true;
       if (!mark) mark = ReadUnitMark(s, &i);
     }
     if (mark == 4) {
-      if (count != 0) return kNoValue;
+      if (count != 0) return refuse("the grads mark \"g\" follows the only number of grads");
       grads = true;
     } else if (mark) {
-      if (mark != count + 1) return kNoValue;  // each mark after its own number
+      if (mark != count + 1)  // each mark after its own number
+        return refuse(Format("the %s follows the %s; each mark follows its own number",
+                             kMarkNames[mark - 1], kNumberNames[count]));
       otherMarks = true;
     }
     ++count;
@@ -430,18 +559,35 @@ double ParseAngle(const char* input, int format) {
     if (i < n && IsDigitChar(s[i])) {
       // Another number: only after a whole number that a blank or its mark
       // ends, never after a fraction or in grads.
-      if (fraction || grads || (!blank && !mark)) return kNoValue;
+      if (fraction)
+        return refuse(Format("the %s have decimals; only the last number may have them",
+                             kNumberNames[count - 1]));
+      if (grads) return refuse("grads are one number only");
+      if (!blank && !mark) return refuse(CharacterFault(s, i, format));
       continue;
     }
     break;
   }
-  if (grads && (otherMarks || count != 1)) return kNoValue;
-  if (i < n && !lead && HemisphereSign(s[i], format)) {
+  if (grads && (otherMarks || count != 1)) return refuse("grads take no other mark");
+  bool tail = false;
+  const size_t letterAt = i;
+  if (i < n && HemisphereSign(s[i], format)) {
+    if (lead)
+      return refuse(leadSign ? "a sign and a hemisphere letter together; type one of them"
+                             : "two hemisphere letters; type one of them");
     sign = HemisphereSign(s[i], format);
     ++i;
+    tail = true;
     skipBlanks();
   }
-  if (i != n) return kNoValue;
+  if (i != n) {
+    if (tail && !ExponentFault(s, letterAt).empty()) return refuse(ExponentFault(s, letterAt));
+    if (tail && IsDigitChar(s[i]))
+      return refuse("a hemisphere letter stands before more numbers; it comes first or last");
+    if (tail && HemisphereSign(s[i], format))
+      return refuse("two hemisphere letters; type one of them");
+    return refuse(CharacterFault(s, i, format));
+  }
 
   auto value = [](const std::string& f) { return f.empty() ? 0.0 : text::ParseDouble(f.c_str()); };
   const double d = value(numbers[0]);
@@ -475,6 +621,16 @@ double ParseAngle(const char* input, int format) {
   }
   if (zenith) result = kPi / 2 - result;
   return result;
+}
+
+}  // namespace
+
+double ParseAngle(const char* input, int format) { return ReadAngle(input, format, nullptr); }
+
+std::string AngleRefusalReason(const char* text, int format) {
+  std::string why;
+  ReadAngle(text, format, &why);
+  return why;
 }
 
 int ReadAngleSetting(const char* name, int defaultValue) {

@@ -82,6 +82,14 @@ std::string FormatAngleEx(double radians, int format, unsigned decimals);
 // Every text FormatAngleEx writes, in every kind, style and number of
 // decimals, is read back to the angle it shows.
 double ParseAngle(const char* text, int format);
+// Why ParseAngle refuses the text, in words a user can act on, naming what
+// is wrong: a letter or character that is no part of an angle ("the letter
+// "O" is no part of an angle (a zero is the digit 0)"), a letter of the other
+// kind, an exponent, a fourth number, a sign or mark out of place. Empty when
+// the text reads, and when it is written by the grammar and only its value
+// lies beyond the kind's limits ("95 N", "41 60.000N"): the caller words
+// those with the kind's range.
+std::string AngleRefusalReason(const char* text, int format);
 
 int GetAngleDecimals(int format);
 int ResolveAngleFormat(int format);

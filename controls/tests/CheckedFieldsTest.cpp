@@ -146,18 +146,37 @@ TEST(CheckedFields, OkRefusesTextThatIsNoNumberOfTheFieldNamingItAndItsRange) {
 }
 
 TEST(CheckedFields, AnAngleFieldRefusesTypedTextThatIsNoAngleOfItsKind) {
-  Boxes boxes;
-  CTestDlg dlg;
-  qttest::OnNextModal([&](QWidget*) {
-    TypeOver(dlg.latitude, "95 00.000N");
-    dlg.findChild<QPushButton*>("1")->click();
-    qttest::WaitFor([&] { return !boxes.texts.empty(); });
-    dlg.findChild<QPushButton*>("2")->click();
-  });
-  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-  EXPECT_EQ(dlg.oks, 0);
-  ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_NE(boxes.texts[0].find("Latitude"), std::string::npos) << boxes.texts[0];
+  // What the box says: what is wrong, in words the user can act on, and
+  // the range; a latitude beyond 90 degrees is told by its range alone.
+  const struct {
+    const char* text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"95 00.000N",
+       {"Latitude: \"95 00.000N\" is not valid; a latitude lies between 90S and 90N"}},
+      {"41 3O.000N",
+       {"Latitude: \"41 3O.000N\" is not valid: the letter \"O\" is no part of an angle "
+        "(a zero is the digit 0); enter a latitude between 90S and 90N."}},
+      {"1e9", {"\"1e9\" is written with an exponent", "enter a latitude"}},
+      {"41 30 15 45N", {"a fourth number (\"45\")"}},
+      {"071 20.000W", {"the letter \"W\" belongs to a longitude; a latitude takes N or S"}},
+      {"41 30.000N x", {"the letter \"x\" is no part of an angle"}},
+  };
+  for (const auto& c : cases) {
+    Boxes boxes;
+    CTestDlg dlg;
+    qttest::OnNextModal([&](QWidget*) {
+      TypeOver(dlg.latitude, c.text);
+      dlg.findChild<QPushButton*>("1")->click();
+      qttest::WaitFor([&] { return !boxes.texts.empty(); });
+      dlg.findChild<QPushButton*>("2")->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.text;
+    EXPECT_EQ(dlg.oks, 0) << c.text;
+    ASSERT_EQ(boxes.texts.size(), 1u) << c.text;
+    for (const std::string& w : c.words)
+      EXPECT_NE(boxes.texts[0].find(w), std::string::npos) << boxes.texts[0];
+  }
 }
 
 TEST(CheckedFields, ARefusedFieldOnAnotherPageBringsThatPageForwardAndApplyRefusesToo) {

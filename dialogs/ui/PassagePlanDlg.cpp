@@ -59,7 +59,6 @@ CRoutePassagePlanDlg::CRoutePassagePlanDlg(QWidget* parent) : CDialog(parent) {
   // A passage speed through the water, and a tidal drift (the strongest
   // streams run at 16 knots).
   m_speed->SetSpeedRange(99.9);
-  m_speed->SetFieldName("Speed");
   m_useTides = Named(new QCheckBox("Calculate Using Tides", this), 1158);
   m_manual = Named(new QRadioButton("&Manual Tides", this), 7087);
   m_automatic = Named(new QRadioButton("A&utomatic Tides", this), 7089);

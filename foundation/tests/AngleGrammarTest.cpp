@@ -74,8 +74,10 @@ double Number(const std::string& whole, const std::string& fraction) {
   return v;
 }
 
-// What the grammar reads from a text: radians or kNoValue.
-double ReferenceRead(const std::string& text, int format, bool zenith) {
+// What the grammar reads from a text: radians or kNoValue. written: whether
+// the text is written by the grammar, whatever its value.
+double ReferenceRead(const std::string& text, int format, bool zenith, bool* written = nullptr) {
+  if (written) *written = false;
   static std::vector<std::pair<int, Reference>> cache[2];
   const bool hasPoint = text.find('.') != std::string::npos;
   const Reference* ref = nullptr;
@@ -98,6 +100,7 @@ double ReferenceRead(const std::string& text, int format, bool zenith) {
   // Groups: 1 sign, 2 leading letter, then the numbers, then the final letter.
   const std::string sign = m[1].str(), lead = m[2].str(), tail = m[m.size() - 1].str();
   if ((!sign.empty() || !lead.empty()) && !tail.empty()) return kNoValue;
+  if (written) *written = true;
   const std::string letter = lead.empty() ? tail : lead;
   const bool negative =
       sign == "-" || letter == "S" || letter == "s" || letter == "W" || letter == "w";
@@ -253,12 +256,21 @@ TEST(AngleGrammar, GeneratedTextsReadAsTheGrammarReadsThem) {
     const bool near = k % 4 != 0;
     const std::string text = near ? texts.NearGrammar() : texts.Noise();
     for (size_t f = 0; f < kFields; ++f) {
-      const double expected = ReferenceRead(text, fields[f].format, false);
+      bool written = false;
+      const double expected = ReferenceRead(text, fields[f].format, false, &written);
       const double got = ParseAngle(text.c_str(), fields[f].format);
       if (near) (expected == kNoValue ? refused[f] : read[f])++;
       if (got != expected && failures[f]++ < 20) {
         ADD_FAILURE() << fields[f].name << " \"" << Shown(text) << "\": read " << got
                       << ", the grammar reads " << expected;
+      }
+      // A refusal says what is wrong with a text the grammar does not write,
+      // and leaves a value beyond the limits to the range.
+      if (got == kNoValue &&
+          AngleRefusalReason(text.c_str(), fields[f].format).empty() != written &&
+          failures[f]++ < 20) {
+        ADD_FAILURE() << fields[f].name << " \"" << Shown(text) << "\": the reason is \""
+                      << AngleRefusalReason(text.c_str(), fields[f].format) << "\"";
       }
     }
   }
@@ -348,6 +360,60 @@ TEST(AngleGrammar, TypedTexts) {
     else
       EXPECT_NEAR(r, c.degrees * kD2R, 1e-12) << Shown(c.text) << " format " << c.format;
     EXPECT_EQ(r, ReferenceRead(c.text, c.format, false)) << Shown(c.text);
+  }
+}
+
+// A refused text is refused in words that name what is wrong, so that the
+// user can mend it; a value beyond the limits is left to the range.
+TEST(AngleGrammar, RefusalsSayWhatIsWrong) {
+  const int lat = ANGLE_LATITUDE_DM, lon = ANGLE_LONGITUDE_DM, brg = ANGLE_BEARING | ANGLE_DEGREES;
+  const struct {
+    const char* text;
+    int format;
+    std::vector<std::string> words;  // all in the reason; none: no reason
+  } cases[] = {
+      {"41 3O.000N", lat, {"letter \"O\"", "no part of an angle", "digit 0"}},
+      {"071 2o.000W", lon, {"letter \"o\"", "digit 0"}},
+      {"4l 30.000N", lat, {"letter \"l\"", "digit 1"}},
+      {"41 30.000x", lat, {"letter \"x\"", "no part of an angle"}},
+      {"41 30 #", lat, {"character \"#\""}},
+      {"41 30 \xE2\x82\xAC", lat, {"character \"\xE2\x82\xAC\""}},
+      {"41 30 \xC2", lat, {"byte 0xC2"}},
+      {"1e9", lat, {"\"1e9\"", "exponent"}},
+      {"1e9", lon, {"\"1e9\"", "exponent"}},
+      {"2.5E-3", brg, {"\"2.5E-3\"", "exponent"}},
+      {"071 20.000W", lat, {"letter \"W\"", "belongs to a longitude", "latitude takes N or S"}},
+      {"41 30.000N", lon, {"letter \"N\"", "belongs to a latitude", "longitude takes E or W"}},
+      {"41 30 E", brg, {"letter \"E\"", "bearing", "no hemisphere letter"}},
+      {"41 30 15 45N", lat, {"fourth number", "\"45\""}},
+      {"5-5", lon, {"sign \"-\"", "inside"}},
+      {"-41 30N", lat, {"sign and a hemisphere letter"}},
+      {"S 41 30 N", lat, {"two hemisphere letters"}},
+      {"--41", brg, {"two signs"}},
+      {"41N 30", lat, {"before more numbers"}},
+      {"41.5 30", lat, {"degrees have decimals", "last number"}},
+      {"41 30.5.5", lat, {"second decimal mark \".\""}},
+      {"41 30.", lat, {"no digits after it"}},
+      {"41 .5", lat, {"no digits before it"}},
+      {"41' 30", lat, {"minute mark follows the degrees"}},
+      {"41 ° 30", lat, {"degree sign", "out of place"}},
+      {"", lat, {"no number"}},
+      {"N", lat, {"no number"}},
+      // Written as an angle, only beyond the limits: the range says it.
+      {"95 N", lat, {}},
+      {"41 60.000N", lat, {}},
+      {"190 W", lon, {}},
+      {"361", brg, {}},
+      // Read: no reason.
+      {"41 30.000N", lat, {}},
+  };
+  for (const auto& c : cases) {
+    const std::string why = AngleRefusalReason(c.text, c.format);
+    if (c.words.empty()) {
+      EXPECT_EQ(why, "") << Shown(c.text);
+    }
+    for (const std::string& w : c.words)
+      EXPECT_NE(why.find(w), std::string::npos) << Shown(c.text) << ": " << why;
   }
 }
 

@@ -764,13 +764,13 @@ CVesselTrackPP::CVesselTrackPP() : CObjectPage("Track") {
     cond->addWidget(Register(new QLabel(Q(unit), this), unitId), r, 3);
   };
   auto* minutes = new CEditInt(this, IDC_TRK_MINUTES);
-  minutes->SetFieldName("Time Interval");
+  minutes->SetFieldName("Time Interval, Every");
   RegisterWidget(minutes, IDC_TRK_MINUTES);
   auto* degrees = new CEditGyro(this, IDC_TRK_DEGREES);
-  degrees->SetFieldName("Course Change");
+  degrees->SetFieldName("Course Change, Greater Than");
   RegisterWidget(degrees, IDC_TRK_DEGREES);
   auto* metres = new CEditReal(this, IDC_TRK_METRES);
-  metres->SetFieldName("Distance Interval");
+  metres->SetFieldName("Distance, Every");
   RegisterWidget(metres, IDC_TRK_METRES);
   addCondition(IDC_TRK_TIME, "Time Interval", IDC_TRK_TIME_EVERY, "Every", minutes,
                IDC_TRK_MINUTES_CAP, "Minutes");

@@ -64,7 +64,6 @@ CWptGeneralPP::CWptGeneralPP() : CObjectPage("General") {
   PageLayout()->addLayout(alarm);
   m_pRadius = new CEditReal(this, IDC_WPT_RADIUS);
   m_pRadius->SetRange(0, kMaxArrivalRadiusNM, "NM");
-  m_pRadius->SetFieldName("Arrival Radius");
   RegisterWidget(m_pRadius, IDC_WPT_RADIUS);
   AddRow(alarm, 0, "Trigger arrival alarm at:", m_pRadius, new QLabel("NM", this));
   m_pShowRange = Register(new QCheckBox("Show alarm range", this), IDC_WPT_SHOW_RANGE);

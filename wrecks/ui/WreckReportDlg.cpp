@@ -159,7 +159,7 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   auto* bows = new QHBoxLayout;
   bows->addWidget(new QLabel("Bows   (", this));
   bows->addWidget(m_pBows = new CEditGyro(this, 24182));
-  m_pBows->SetFieldName("Orientation");
+  m_pBows->SetFieldName("Orientation, Bows");
   bows->addWidget(new QLabel(")", this));
   con->addLayout(bows, 3, 2, 1, 2);
   right->addWidget(contact);

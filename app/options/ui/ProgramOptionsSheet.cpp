@@ -263,7 +263,7 @@ bool CProgramOptionsAlarmsPP::OnInitDialog() {
   };
   m_arrival = Control<QCheckBox>(this, 1050, "Waypoint Arrival");
   m_arrivalCaption = Control<QLabel>(this, 1051, "Trigger At");
-  m_radius = distanceEdit(1052, o.dWaypointArrivalRadius, "Arrival Radius", 500);
+  m_radius = distanceEdit(1052, o.dWaypointArrivalRadius, "Waypoint Arrival, Trigger At", 500);
   m_arrivalUnit = Control<QLabel>(this, 1053, "NM");
   m_showArrival = Control<QCheckBox>(this, 1054, "Show Alarm");
   grid->addWidget(m_arrival, 0, 0);
@@ -274,7 +274,7 @@ bool CProgramOptionsAlarmsPP::OnInitDialog() {
 
   m_xte = Control<QCheckBox>(this, 1055, "XTE (Cross Track)");
   m_xteCaption = Control<QLabel>(this, 1056, "Trigger At");
-  m_tolerance = distanceEdit(1057, o.dXteTolerance, "XTE Tolerance", 100);
+  m_tolerance = distanceEdit(1057, o.dXteTolerance, "XTE (Cross Track), Trigger At", 100);
   m_xteUnit = Control<QLabel>(this, 1058, "NM");
   grid->addWidget(m_xte, 1, 0);
   grid->addWidget(m_xteCaption, 1, 1);

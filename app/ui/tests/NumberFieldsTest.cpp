@@ -2,14 +2,16 @@
 // naming the field, and the dialog stays open with nothing taken.
 //
 // The walk starts the program on its demo data, runs every command of its
-// menus and the chart window's right-click menus on a waypoint and on the
-// chart, and in every dialog and property sheet page that opens types into
-// each field that takes a number or an angle what no such field takes
-// ("abc", "1e9", "-5", a value past its range, "41 3O.000N"), presses OK
-// and checks that the dialog stays open and a box names the field. It finds
-// the fields itself (every checked field that takes text), so a field added
-// later is walked without a new row here. The focused tests below check what
-// the objects keep.
+// menus and tool bars and the chart window's right-click menus on a waypoint
+// and on the chart, and in every dialog and property sheet page that opens,
+// and in every dialog that their buttons open in turn, types into each field
+// that takes a number or an angle what no such field takes ("abc", "1e9",
+// "-5", a value past its range, "41 3O.000N"), presses OK and checks that
+// the dialog stays open and a box names the field as its label reads and
+// says what is wrong. It finds the dialogs and the fields itself (every
+// checked field that takes text), so a field or dialog added later is
+// walked without a new row here. The focused tests below check what the
+// objects keep.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,16 +20,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <climits>
@@ -122,38 +130,53 @@ std::string Trim0(double v) {
   return t;
 }
 
+// A text no field of a kind takes, and the words its refusal must hold
+// besides the field's name.
+struct Refused {
+  std::string text;
+  std::vector<std::string> words;
+};
+
 // What no field of this kind takes: the texts to type.
-std::vector<std::string> RefusedTexts(CValueEdit* field, std::string* noRange) {
-  std::vector<std::string> texts = {"abc"};
+std::vector<Refused> RefusedTexts(CValueEdit* field, std::string* noRange) {
+  std::vector<Refused> texts = {{"abc", {}}};
   if (auto* real = qobject_cast<CEditReal*>(field)) {
-    texts.insert(texts.end(), {"1e9", "41 3O.000N", "999999999"});
-    if (real->GetLower() >= 0) texts.push_back("-5");
+    texts.insert(texts.end(), {{"1e9", {}}, {"41 3O.000N", {}}, {"999999999", {}}});
+    if (real->GetLower() >= 0) texts.push_back({"-5", {}});
     if (real->GetUpper() == DBL_MAX)
       *noRange = "no largest value";
     else
-      texts.push_back(Trim0(real->GetUpper() + 1));
+      texts.push_back({Trim0(real->GetUpper() + 1), {}});
     if (real->GetLower() > -DBL_MAX && real->GetLower() != 0)
-      texts.push_back(Trim0(real->GetLower() - 1));
+      texts.push_back({Trim0(real->GetLower() - 1), {}});
   } else if (auto* whole = qobject_cast<CEditInt*>(field)) {
-    texts.insert(texts.end(), {"1e9", "41 3O.000N", "999999999", "2.5"});
-    if (whole->GetLower() >= 0) texts.push_back("-5");
+    texts.insert(texts.end(), {{"1e9", {}}, {"41 3O.000N", {}}, {"999999999", {}}, {"2.5", {}}});
+    if (whole->GetLower() >= 0) texts.push_back({"-5", {}});
     if (whole->GetUpper() == INT32_MAX) *noRange = "no largest value";
-    texts.push_back(std::to_string(static_cast<long long>(whole->GetUpper()) + 1));
-    if (whole->GetLower() > 0) texts.push_back(std::to_string(whole->GetLower() - 1));
+    texts.push_back({std::to_string(static_cast<long long>(whole->GetUpper()) + 1), {}});
+    if (whole->GetLower() > 0) texts.push_back({std::to_string(whole->GetLower() - 1), {}});
   } else if (auto* angle = qobject_cast<CEditAngle*>(field)) {
-    // A letter for a digit, an exponent, a fourth number: no angle.
-    texts.insert(texts.end(), {"41 3O.000N", "1e9", "41 30 15 45"});
+    // A letter for a digit, an exponent, a fourth number: no angle, and the
+    // refusal says which.
+    texts.insert(texts.end(), {{"41 3O.000N", {"\"O\""}},
+                               {"1e9", {"exponent"}},
+                               {"41 30 15 45", {"fourth number", "\"45\""}}});
     switch (GetAngleKind(angle->GetFormat())) {
       case ANGLE_LATITUDE:
       case ANGLE_SIGNED_LATITUDE:
-        texts.insert(texts.end(), {"95 00.000N", "41 60.000N"});
+        // Written as a latitude but beyond it: the range says what is wrong.
+        texts.insert(texts.end(), {{"95 00.000N", {"90S and 90N"}},
+                                   {"41 60.000N", {"below 60"}},
+                                   {"071 20.000W", {"\"W\"", "longitude"}}});
         break;
       case ANGLE_LONGITUDE:
       case ANGLE_SIGNED_LONGITUDE:
-        texts.insert(texts.end(), {"190 W", "071 60.000W"});
+        texts.insert(texts.end(), {{"190 W", {"180W and 180E"}},
+                                   {"071 60.000W", {"below 60"}},
+                                   {"41 30.000N", {"\"N\"", "latitude"}}});
         break;
       default:
-        texts.push_back("361");
+        texts.push_back({"361", {}});
         break;
     }
   }
@@ -167,7 +190,21 @@ struct Walked {
 
 // Walks every modal window that opens while it lives: each dialog's checked
 // fields get what they must refuse, OK is pressed each time; then the
-// window is cancelled. Message boxes are left to BoxAnswers.
+// buttons of the dialog are followed into the dialogs they open, which are
+// walked the same way; in the end the window is cancelled. Message boxes
+// are left to BoxAnswers.
+//
+// Which buttons are followed: every enabled push button of the dialog (of
+// each page of a sheet), after the first row of each of its lists is chosen
+// so that a button that acts on a row can act, except
+//   - the buttons that end the dialog or answer it: those of its button
+//     box and of a question box, OK, Cancel, Yes, No, Help, Apply, and the
+//     checkable ones, which are a setting rather than an action;
+//   - a button whose text begins with a word that changes data for good
+//     (deletes, clears, resets, reverses, installs, imports, exports,
+//     activates, accepts) or needs a device (a GPS, a port, a printer);
+// and a dialog's buttons are followed only the first time a dialog of its
+// title is walked, at most three dialogs deep.
 class DialogWalker {
  public:
   explicit DialogWalker(BoxAnswers* boxes) : m_boxes(boxes) {
@@ -176,22 +213,34 @@ class DialogWalker {
   }
   std::vector<Walked> walked;
   std::set<std::string> dialogs;
+  // Each dialog reached from another: "outer > inner".
+  std::set<std::string> nested;
+  // Each button pressed or left: "dialog / button: pressed|left".
+  std::vector<std::string> buttons;
 
  private:
   void Tick() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (m_busy || !modal || !modal->isVisible() || qobject_cast<CMyMessageBox*>(modal)) return;
+    // A menu a button pops up takes nothing: it is closed.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+      return;
+    }
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || qobject_cast<CMyMessageBox*>(modal)) return;
+    if (std::find(m_stack.begin(), m_stack.end(), modal) != m_stack.end()) return;
     auto* dialog = qobject_cast<QDialog*>(modal);
-    m_busy = true;
     if (dialog && !m_seen.count(dialog)) {
       m_seen.insert(dialog);
+      QObject::connect(dialog, &QObject::destroyed, [this, dialog] { m_seen.erase(dialog); });
+      m_stack.push_back(dialog);
       Walk(dialog);
+      m_stack.pop_back();
     }
+    if (!modal || !modal->isVisible()) return;
     if (dialog)
       dialog->reject();
     else
       modal->close();
-    m_busy = false;
   }
 
   std::string Title(QDialog* dialog) const {
@@ -201,7 +250,8 @@ class DialogWalker {
 
   // Ticks the boxes that leave fields closed (dead reckoning, range rings,
   // track conditions...), answering Yes to what they ask, so that those
-  // fields take text too; the dialog is cancelled in the end.
+  // fields take text too; the dialog is cancelled in the end. (Choices
+  // between modes are made one by one as the fields are walked.)
   void OpenFields(QWidget* within) {
     m_boxes->yes = true;
     for (QCheckBox* box : within->findChildren<QCheckBox*>())
@@ -211,69 +261,155 @@ class DialogWalker {
   }
 
   void Walk(QDialog* dialog) {
-    QPushButton* ok = dialog->findChild<QPushButton*>(QString::number(IDOK));
-    std::vector<std::pair<QWidget*, QWidget*>> fields;  // page (or dialog), field
-    if (auto* sheet = qobject_cast<CPropertySheet*>(dialog)) {
-      for (int i = 0; i < sheet->GetPageCount(); ++i) {
-        if (!sheet->SetActivePage(i)) continue;
-        OpenFields(sheet->GetPage(i));
-        for (QWidget* f : CheckedFields(sheet->GetPage(i)))
-          fields.push_back({sheet->GetPage(i), f});
-      }
+    std::vector<std::pair<int, QWidget*>> pages;  // each page of a sheet, or the dialog
+    auto* sheet = qobject_cast<CPropertySheet*>(dialog);
+    if (sheet) {
+      for (int i = 0; i < sheet->GetPageCount(); ++i)
+        if (sheet->SetActivePage(i)) pages.push_back({i, sheet->GetPage(i)});
     } else {
-      OpenFields(dialog);
-      for (QWidget* f : CheckedFields(dialog)) fields.push_back({dialog, f});
+      pages.push_back({0, dialog});
     }
-    const std::string title = Title(dialog);
+    std::string title = Title(dialog);
+    if (m_stack.size() > 1) {
+      const std::string outer = Title(qobject_cast<QDialog*>(m_stack[m_stack.size() - 2]));
+      nested.insert(outer + " > " + title);
+    }
     dialogs.insert(title);
-    for (auto [page, widget] : fields) {
-      auto* field = dynamic_cast<CValueEdit*>(widget);
-      if (!field || field->IsDisplayOnly() || !field->isEnabled()) continue;
-      std::string noRange;
-      const std::vector<std::string> texts = RefusedTexts(field, &noRange);
-      const std::string name = field->FieldName();
-      const std::string where = title + " / " + name;
-      if (!noRange.empty()) walked.push_back({title, name, "", "states " + noRange});
-      if (name.rfind("Field ", 0) == 0) walked.push_back({title, name, "", "has no name"});
-      const QString before = field->text();
-      for (const std::string& text : texts) {
-        TypeOver(field, text);
-        // The keyboard itself stopped the text (a field of so many digits):
-        // nothing to refuse.
-        if (field->IsEntryAccepted()) continue;
-        Walked w{title, name, text, ""};
-        if (!ok) {
-          w.fault = "no OK button";
-          walked.push_back(w);
-          break;
-        }
-        const size_t boxes = m_boxes->texts.size();
-        ok->click();
-        qttest::WaitFor([&] { return m_boxes->texts.size() > boxes || !dialog->isVisible(); });
-        if (!dialog->isVisible()) {
-          w.fault = "the dialog closed";
-          walked.push_back(w);
-          return;
-        }
-        if (m_boxes->texts.size() == boxes)
-          w.fault = "no box";
-        else if (m_boxes->texts.back().find(name) == std::string::npos)
-          w.fault = "the box does not name the field: " + m_boxes->texts.back();
-        else if (m_boxes->texts.back().find("enter") == std::string::npos &&
-                 m_boxes->texts.back().find("lies between") == std::string::npos)
-          w.fault = "the box does not say what the field takes: " + m_boxes->texts.back();
-        walked.push_back(w);
+    for (auto [index, page] : pages) {
+      if (sheet && !sheet->SetActivePage(index)) continue;
+      std::set<QWidget*> done;
+      auto walkOpenFields = [&] {
+        for (QWidget* f : CheckedFields(page))
+          if (dialog->isVisible() && done.insert(f).second) WalkField(dialog, title, f);
+      };
+      OpenFields(page);
+      walkOpenFields();
+      // Then each choice that opens fields of its own (manual tides...).
+      for (QRadioButton* choice : page->findChildren<QRadioButton*>()) {
+        if (!dialog->isVisible()) return;
+        if (!choice->isVisible() || !choice->isEnabled() || choice->isChecked()) continue;
+        m_boxes->yes = true;
+        choice->click();
+        qttest::ProcessEvents(10);
+        m_boxes->yes = false;
+        walkOpenFields();
       }
-      field->setText(before);
-      (void)where;
-      (void)page;
     }
+    if (m_stack.size() > 3 || qobject_cast<QMessageBox*>(dialog) ||
+        !m_followed.insert(title).second)
+      return;
+    for (auto [index, page] : pages) {
+      if (sheet && !sheet->SetActivePage(index)) continue;
+      FollowButtons(dialog, title, page);
+    }
+  }
+
+  static bool EndsOrChanges(QPushButton* button) {
+    if (button->isCheckable() || qobject_cast<QDialogButtonBox*>(button->parentWidget()))
+      return true;
+    const int id = button->objectName().toInt();
+    if (id == IDOK || id == IDCANCEL || id == IDHELP || id == 0x3021) return true;
+    QString text = button->text().remove('&').replace('\n', ' ').trimmed().toLower();
+    static const char* const kWords[] = {
+        // ends or confirms the dialog
+        "ok", "cancel", "close", "finish", "accept", "decline", "help", "apply", "done", "yes",
+        "no",
+        // changes data for good
+        "delete", "remove", "clear", "reset", "restore", "reverse", "install", "import", "export",
+        "activate", "purge", "erase", "merge",
+        // needs a device
+        "send", "receive", "upload", "download", "transfer", "connect", "test", "start", "stop",
+        "print"};
+    for (const char* w : kWords)
+      if (text == w || text.startsWith(QString(w) + " ")) return true;
+    return false;
+  }
+
+  void FollowButtons(QDialog* dialog, const std::string& title, QWidget* page) {
+    for (QAbstractItemView* list : page->findChildren<QAbstractItemView*>()) {
+      if (!list->isEnabled() || !list->model() || list->model()->rowCount() == 0) continue;
+      const QModelIndex first = list->model()->index(0, 0);
+      list->setCurrentIndex(first);
+      if (list->selectionModel())
+        list->selectionModel()->select(
+            first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    qttest::ProcessEvents(10);
+    QList<QPointer<QPushButton>> all;
+    for (QPushButton* button : page->findChildren<QPushButton*>()) all.push_back(button);
+    for (const QPointer<QPushButton>& button : all) {
+      if (!dialog->isVisible()) return;
+      if (!button || !button->isVisible() || !button->isEnabled()) continue;
+      const std::string name = button->text().remove('&').replace('\n', ' ').toStdString();
+      if (EndsOrChanges(button)) {
+        buttons.push_back(title + " / " + name + ": left");
+        continue;
+      }
+      buttons.push_back(title + " / " + name + ": pressed");
+      // A timer is not run again while its own tick runs: the dialog the
+      // button opens is walked from a timer of its own.
+      QTimer inner;
+      QObject::connect(&inner, &QTimer::timeout, [this] { Tick(); });
+      inner.start(10);
+      button->click();
+      qttest::ProcessEvents(10);
+    }
+  }
+
+  void WalkField(QDialog* dialog, const std::string& title, QWidget* widget) {
+    QPushButton* ok = dialog->findChild<QPushButton*>(QString::number(IDOK));
+    auto* field = dynamic_cast<CValueEdit*>(widget);
+    if (!field || field->IsDisplayOnly() || !field->isEnabled()) return;
+    std::string noRange;
+    const std::vector<Refused> texts = RefusedTexts(field, &noRange);
+    const std::string name = field->FieldName();
+    // The box names the field as its label reads.
+    const std::string label = field->LabelledName();
+    if (!noRange.empty()) walked.push_back({title, name, "", "states " + noRange});
+    if (name.rfind("Field ", 0) == 0) walked.push_back({title, name, "", "has no name"});
+    if (!label.empty() && name.find(label) == std::string::npos)
+      walked.push_back({title, name, "", "is named otherwise than its label \"" + label + "\""});
+    const QString before = field->text();
+    for (const Refused& r : texts) {
+      TypeOver(field, r.text);
+      // The keyboard itself stopped the text (a field of so many digits):
+      // nothing to refuse.
+      if (field->IsEntryAccepted()) continue;
+      Walked w{title, name, r.text, ""};
+      if (!ok) {
+        w.fault = "no OK button";
+        walked.push_back(w);
+        break;
+      }
+      const size_t boxes = m_boxes->texts.size();
+      ok->click();
+      qttest::WaitFor([&] { return m_boxes->texts.size() > boxes || !dialog->isVisible(); });
+      if (!dialog->isVisible()) {
+        w.fault = "the dialog closed";
+        walked.push_back(w);
+        return;
+      }
+      const std::string box = m_boxes->texts.size() == boxes ? "" : m_boxes->texts.back();
+      if (box.empty())
+        w.fault = "no box";
+      else if (box.find(name) == std::string::npos)
+        w.fault = "the box does not name the field: " + box;
+      else if (box.find("enter") == std::string::npos &&
+               box.find("lies between") == std::string::npos)
+        w.fault = "the box does not say what the field takes: " + box;
+      for (const std::string& word : r.words)
+        if (w.fault.empty() && box.find(word) == std::string::npos)
+          w.fault = "the box does not say \"" + word + "\": " + box;
+      walked.push_back(w);
+    }
+    field->setText(before);
   }
 
   BoxAnswers* m_boxes;
   QTimer m_timer;
-  bool m_busy = false;
+  std::vector<QWidget*> m_stack;  // the dialogs being walked, outermost first
   std::set<QDialog*> m_seen;
+  std::set<std::string> m_followed;  // titles whose buttons were followed
 };
 
 // Every command item of the menu bar, at any depth.
@@ -348,22 +484,38 @@ TEST(NumberFieldsWalkChild, Walk) {
 
   // What the refused fields would have changed: the databases' values and
   // the options. (The menus' own commands may mark a database changed.)
+  // Objects are kept by name: the commands that draw a new route add one.
   auto values = [] {
-    std::vector<double> v = {g_ProgramOptions.dWaypointArrivalRadius,
-                             g_ProgramOptions.dXteTolerance};
-    for (int i = 1; i <= ProgramLists().waypoints.GetCount(); ++i)
-      v.push_back(ProgramLists().waypoints.GetListItemAt(i)->m_dArrivalRadius);
-    for (int i = 1; i <= ProgramLists().routes.GetCount(); ++i)
-      v.push_back(ProgramLists().routes.GetListItemAt(i)->m_dDeviationTolerance);
+    std::map<std::string, double> v = {
+        {"options arrival radius", g_ProgramOptions.dWaypointArrivalRadius},
+        {"options XTE tolerance", g_ProgramOptions.dXteTolerance}};
+    for (int i = 1; i <= ProgramLists().waypoints.GetCount(); ++i) {
+      const CWaypoint* w = ProgramLists().waypoints.GetListItemAt(i);
+      v["waypoint " + w->m_sName] = w->m_dArrivalRadius;
+    }
+    for (int i = 1; i <= ProgramLists().routes.GetCount(); ++i) {
+      const CRoute* r = ProgramLists().routes.GetListItemAt(i);
+      v["route " + r->m_sName] = r->m_dDeviationTolerance;
+    }
     return v;
   };
-  const std::vector<double> before = values();
+  const std::map<std::string, double> before = values();
   BoxAnswers boxes;
   DialogWalker walker(&boxes);
   std::vector<std::pair<unsigned, std::string>> commands;
   for (QAction* top : frame->menuBar()->actions())
     if (top->menu()) MenuCommands(top->menu(), &commands);
   ASSERT_FALSE(commands.empty());
+  // Then the tool bars' commands that no menu holds (the Tide bar's
+  // Clearance...).
+  std::set<unsigned> inMenus;
+  for (const auto& c : commands) inMenus.insert(c.first);
+  for (QToolBar* bar : frame->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions()) {
+      const unsigned id = a->property("commandId").toUInt();
+      if (id && !a->isSeparator() && inMenus.insert(id).second)
+        commands.push_back({id, a->text().remove('&').toStdString()});
+    }
   std::vector<std::string> ran;
   for (const auto& [id, text] : commands) {
     // The commands that end the program or its windows are no dialog.
@@ -412,11 +564,17 @@ TEST(NumberFieldsWalkChild, Walk) {
                                  << "\": " << w.fault;
   }
   for (const std::string& d : walker.dialogs) report << "dialog: " << d << "\n";
+  for (const std::string& d : ran) report << "command: " << d << "\n";
+  for (const std::string& d : walker.nested) report << "nested: " << d << "\n";
+  for (const std::string& b : walker.buttons) report << "button: " << b << "\n";
   // Nothing refused was taken.
-  EXPECT_EQ(values(), before);
+  const std::map<std::string, double> after = values();
+  for (const auto& [what, value] : before)
+    if (after.count(what)) EXPECT_EQ(after.at(what), value) << what;
   // The walk reached the sheets and dialogs that take numbers.
   EXPECT_GE(walker.dialogs.size(), 10u);
   EXPECT_GE(fields.size(), 10u);
+  EXPECT_FALSE(walker.nested.empty()) << "no dialog was opened from another";
 
   InstallProgramHooks(nullptr);
   tmpl->CloseAllDocuments();
@@ -525,7 +683,9 @@ TEST(NumberFields, ArrivalRadiusRefusesWhatIsNoRadiusAndTakesARadius) {
     EXPECT_EQ(w.m_dArrivalRadius, c.radius) << c.text;
     if (!c.taken) {
       ASSERT_EQ(boxes.texts.size(), 1u) << c.text;
-      EXPECT_NE(boxes.texts[0].find("Arrival Radius"), std::string::npos) << boxes.texts[0];
+      // Named as its label reads.
+      EXPECT_NE(boxes.texts[0].find("Trigger arrival alarm at:"), std::string::npos)
+          << boxes.texts[0];
     }
   }
 }

@@ -439,9 +439,9 @@ TEST(KeyboardBearingFields, ImpossibleBearingsAreRefusedNamingTheField) {
       {"DR course", IDC_DR_COURSE, "Course", [](auto s) { return RunVesselSheet(1, s); }},
       {"DR set", IDC_DR_SET, "Set", [](auto s) { return RunVesselSheet(1, s); }},
       {"GPS set", IDC_GPS_SET, "Set", [](auto s) { return RunVesselSheet(2, s); }},
-      {"track course change", IDC_TRK_DEGREES, "Course Change",
+      {"track course change", IDC_TRK_DEGREES, "Course Change, Greater Than",
        [](auto s) { return RunVesselSheet(3, s); }},
-      {"wreck orientation", 24182, "Orientation", [](auto s) { return RunWreckReport(s); }},
+      {"wreck orientation", 24182, "Orientation, Bows", [](auto s) { return RunWreckReport(s); }},
   };
   const struct {
     const char* text;
