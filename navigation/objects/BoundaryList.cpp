@@ -29,7 +29,6 @@ void CBoundaryList::SetModified(bool modified) {
     s_revision.MarkSaved();
 }
 uint64_t CBoundaryList::GetRevision() { return s_revision.Current(); }
-void CBoundaryList::Bump() { s_revision.Bump(); }
 void CBoundaryList::SetFolder(const char* folder) {
   FolderText() = text::NormalizeSeparators(folder ? folder : "");
 }
@@ -68,6 +67,7 @@ int CBoundaryList::AddBoundary(const CBoundary& boundary) {
     m_boundaries.reserve(m_boundaries.size() + 1);
     auto copy = std::make_unique<CBoundary>();
     if (copy->Copy(boundary) != 1) return -1;
+    copy->m_pDatabase = &s_revision;
     m_boundaries.push_back(copy.release());
   } catch (const std::bad_alloc&) {
     return -1;

@@ -66,9 +66,6 @@ class CBoundaryList {
   CBoundary* FindBoundaryInAlarm(bool vessel) const;
 
  private:
-  friend class CBoundary;  // its mark edits change the database
-  static void Bump();
-
   std::string m_sName;
   std::vector<CBoundary*> m_boundaries;
 };

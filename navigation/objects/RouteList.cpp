@@ -35,7 +35,6 @@ void CRouteList::SetModified(bool modified) {
     s_revision.MarkSaved();
 }
 uint64_t CRouteList::GetRevision() { return s_revision.Current(); }
-void CRouteList::Bump() { s_revision.Bump(); }
 void CRouteList::SetFolder(const std::string& folder) {
   FolderText() = text::NormalizeSeparators(folder);
 }
@@ -70,6 +69,7 @@ int CRouteList::AddRoute(const CRoute* route) {
   try {
     auto copy = std::make_unique<CRoute>();
     if (copy->Copy(route) != 1) return -1;
+    copy->m_pDatabase = &s_revision;
     m_routes.push_back(copy.release());
   } catch (const std::bad_alloc&) {
     return -1;

@@ -71,9 +71,6 @@ class CRouteList {
   uint8_t m_bDisplay = 1;
 
  private:
-  friend class CRoute;  // its point edits change the database
-  static void Bump();
-
   int m_nActive = -1;
   int m_nCurrent = -1;
   std::string m_sName;

@@ -78,7 +78,7 @@ TEST_F(BoundaryTest, MarkMaintenanceRenumbersOnlyDefaultNames) {
   ASSERT_EQ(b.RemoveMark(2), 1);
   EXPECT_EQ(MarkNames(b), (std::vector<std::string>{"BM1", "BM2", "Jetty"}));
   EXPECT_EQ(b.GetMark(2)->m_Position.y, Geo(49, -4).y);
-  EXPECT_TRUE(CBoundaryList::IsModified());
+  EXPECT_FALSE(CBoundaryList::IsModified()) << "a boundary of no database changes none";
 
   // Inserting in front renumbers the default names after it; BMX is no
   // default name.
