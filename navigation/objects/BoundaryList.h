@@ -18,15 +18,16 @@ class CBoundaryList {
   CBoundaryList(const CBoundaryList&) = delete;
   CBoundaryList& operator=(const CBoundaryList&) = delete;
 
-  // Whether the database holds changes not yet in its file (class-wide, one
-  // boundary database): derived from the revision that every change of what
-  // the file holds bumps (this list's mutators, Changed, and a boundary's own
-  // mark edits), against the revision last read or written.
-  // SetModified(false) counts the current revision as saved (a database
-  // closed or replaced); SetModified(true) marks a change with no edit.
-  static bool IsModified();
-  static void SetModified(bool modified = true);
-  static uint64_t GetRevision();
+  // Whether this database holds changes not yet in its file: derived from its
+  // own revision, which every change of what the file holds bumps (this list's
+  // mutators, Changed, and a boundary's own mark edits), against the revision
+  // last read or written. Each list is a database of its own: a scratch list (a
+  // file being read, a dialog's copy) never changes another's.
+  // SetModified(false) counts the current revision as saved (a database closed
+  // or replaced); SetModified(true) marks a change with no edit.
+  bool IsModified() const { return m_revision.IsUnsaved(); }
+  void SetModified(bool modified = true);
+  uint64_t GetRevision() const { return m_revision.Current(); }
   static void SetFolder(const char* folder);
   static const std::string& GetFolder();
 
@@ -66,6 +67,7 @@ class CBoundaryList {
   CBoundary* FindBoundaryInAlarm(bool vessel) const;
 
  private:
+  mutable CSaveRevision m_revision;
   std::string m_sName;
   std::vector<CBoundary*> m_boundaries;
 };

@@ -74,7 +74,7 @@ struct Frame {
     routes.AddRoute(&a);
     routes.AddRoute(&b);
     vessel.SetActive(1);
-    CRouteList::SetModified(false);
+    routes.SetModified(false);
   }
   CRoute* Route(int n) { return routes.GetListItemAt(n); }
   int Show(int n, uint8_t* changed, CGPS* gps = nullptr, CComPort* port = nullptr) {
@@ -162,7 +162,7 @@ TEST(RouteSheet, OkWithoutChangeAndTheThreePagesWithAComputedPlan) {
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(f.current, before);
   EXPECT_EQ(f.Route(1)->GetPassagePlan(), before);
-  EXPECT_FALSE(CRouteList::IsModified());
+  EXPECT_FALSE(f.routes.IsModified());
 }
 
 TEST(RouteSheet, WaypointsAndPlanListsShowEveryColumnWholeAtTheDefaultSize) {
@@ -224,7 +224,7 @@ TEST(RouteSheet, NameChangedBackIsNoChangeAndAnEmptiedNameComesBack) {
   EXPECT_EQ(f.Show(1, &changed), IDOK);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(f.Route(1)->m_sName, "Renamed");
-  EXPECT_TRUE(CRouteList::IsModified());
+  EXPECT_TRUE(f.routes.IsModified());
 }
 
 TEST(RouteSheet, TooFewPointsAskYesKeepsEditsNoUndoesActivation) {
@@ -345,7 +345,7 @@ TEST(RouteSheet, NewPlanOnADifferentRouteReplacesTheCurrentOneWithoutModifying) 
   ASSERT_NE(f.Route(1)->GetPassagePlan(), nullptr);
   EXPECT_TRUE(f.Route(1)->GetPassagePlan()->IsCalculated());
   EXPECT_EQ(f.current, f.Route(1)->GetPassagePlan());
-  EXPECT_FALSE(CRouteList::IsModified());
+  EXPECT_FALSE(f.routes.IsModified());
 }
 
 TEST(RouteSheet, RemovingResequencesAndReverseKeepsTheSelection) {
@@ -386,7 +386,7 @@ TEST(RouteSheet, RemovingResequencesAndReverseKeepsTheSelection) {
   ASSERT_EQ(f.Route(1)->GetCount(), 4);
   EXPECT_EQ(f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_sName, "R1.WP2");
   EXPECT_NEAR(f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_Position.y, 50.3 * kDeg, 1e-9);
-  EXPECT_TRUE(CRouteList::IsModified());
+  EXPECT_TRUE(f.routes.IsModified());
 }
 
 // The pages edit a working copy: whatever the copy went through, Cancel
@@ -423,7 +423,7 @@ TEST(RouteSheet, PointEditsCountForTheDatabaseOnlyOnOk) {
       const std::vector<std::string> before = {f.Route(1)->GetRouteWaypoint(1)->m_Waypoint.m_sName,
                                                f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_sName,
                                                f.Route(1)->GetRouteWaypoint(3)->m_Waypoint.m_sName};
-      ASSERT_FALSE(CRouteList::IsModified());
+      ASSERT_FALSE(f.routes.IsModified());
       OnSheet([&edit, button](CPropertySheet* sheet) {
         ASSERT_TRUE(sheet->SetActivePage(1));
         edit.apply(PageOf<CRouteWaypointsPP>(sheet, 1));
@@ -431,7 +431,7 @@ TEST(RouteSheet, PointEditsCountForTheDatabaseOnlyOnOk) {
       });
       uint8_t changed = 0;
       EXPECT_EQ(f.Show(1, &changed), button);
-      EXPECT_EQ(CRouteList::IsModified(), button == IDOK);
+      EXPECT_EQ(f.routes.IsModified(), button == IDOK);
       if (button == IDOK) continue;
       EXPECT_EQ(changed, 0);
       ASSERT_EQ(f.Route(1)->GetCount(), 3);
