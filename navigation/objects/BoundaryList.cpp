@@ -107,12 +107,12 @@ void CBoundaryList::SwapBoundaries(CBoundaryList& other) {
   other.m_revision.Bump();
 }
 
-void CBoundaryList::Changed(const CBoundary* boundary) {
-  for (const CBoundary* b : m_boundaries)
-    if (b == boundary) {
-      m_revision.Bump();
-      return;
-    }
+CObjectEdit<CBoundary> CBoundaryList::Edit(int n) { return {GetBoundary(n), &m_revision}; }
+
+CObjectEdit<CBoundary> CBoundaryList::Edit(const CBoundary* boundary) {
+  for (CBoundary* b : m_boundaries)
+    if (b == boundary) return {b, &m_revision};
+  return {};
 }
 
 void CBoundaryList::MakeUniqueBoundaryName(std::string& name) const {

@@ -52,10 +52,12 @@ class CBoundaryList {
   void RemoveAll();
   // Exchanges the boundaries (not the name) with another list.
   void SwapBoundaries(CBoundaryList& other);
-  // A boundary of this list was edited in place (through its pointer, a
-  // mark moved or renamed): the database has changed. Boundaries of other
-  // lists are not this database's.
-  void Changed(const CBoundary* boundary);
+  // An edit of the boundary numbered n, or of this list's boundary the
+  // pointer names (a mark moved or renamed): the database counts it when the
+  // handle goes. Empty (and counting nothing) for no such boundary or one of
+  // another list.
+  CObjectEdit<CBoundary> Edit(int n);
+  CObjectEdit<CBoundary> Edit(const CBoundary* boundary);
 
   void MakeUniqueBoundaryName(std::string& name) const;
   bool BoundaryNameExists(const char* name) const;

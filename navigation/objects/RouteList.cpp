@@ -104,12 +104,12 @@ void CRouteList::SwapRoutes(CRouteList& other) {
   other.m_revision.Bump();
 }
 
-void CRouteList::Changed(const CRoute* route) {
-  for (const CRoute* r : m_routes)
-    if (r == route) {
-      m_revision.Bump();
-      return;
-    }
+CObjectEdit<CRoute> CRouteList::Edit(int n) { return {GetListItemAt(n), &m_revision}; }
+
+CObjectEdit<CRoute> CRouteList::Edit(const CRoute* route) {
+  for (CRoute* r : m_routes)
+    if (r == route) return {r, &m_revision};
+  return {};
 }
 
 void CRouteList::MakeUniqueRouteName(std::string& name) const {

@@ -50,9 +50,12 @@ class CRouteList {
   void DeleteAllListItems();
   // Exchanges the routes (not the numbers or the name) with another list.
   void SwapRoutes(CRouteList& other);
-  // A route of this list was edited in place (through its pointer): the
-  // database has changed. Routes of other lists are not this database's.
-  void Changed(const CRoute* route);
+  // An edit of the route numbered n, or of this list's route the pointer
+  // names: the database counts it when the handle goes (a route's own point
+  // edits count anyway). Empty (and counting nothing) for no such route or
+  // one of another list.
+  CObjectEdit<CRoute> Edit(int n);
+  CObjectEdit<CRoute> Edit(const CRoute* route);
 
   int GetActiveRoute() const { return m_nActive; }
   void SetActiveRoute(int n) { m_nActive = n; }

@@ -138,12 +138,12 @@ void CWaypointList::RenumberWaypointNames() {
   }
 }
 
-void CWaypointList::Changed(const CWaypoint* waypoint) {
-  for (const CWaypoint* w : m_items)
-    if (w == waypoint) {
-      m_revision.Bump();
-      return;
-    }
+CObjectEdit<CWaypoint> CWaypointList::Edit(int n) { return {GetListItemAt(n), &m_revision}; }
+
+CObjectEdit<CWaypoint> CWaypointList::Edit(const CWaypoint* waypoint) {
+  for (CWaypoint* w : m_items)
+    if (w == waypoint) return {w, &m_revision};
+  return {};
 }
 
 int CWaypointList::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {

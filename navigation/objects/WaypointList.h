@@ -59,9 +59,11 @@ class CWaypointList {
   void MakeUniqueWaypointName(std::string& name) const;
   void MakeUniqueDatabaseName(std::string& name) const;
   void RenumberWaypointNames();
-  // A waypoint of this list was edited in place (through its pointer): the
-  // database has changed. Waypoints of other lists are not this database's.
-  void Changed(const CWaypoint* waypoint);
+  // An edit of the waypoint numbered n, or of this list's waypoint the
+  // pointer names: the database counts it when the handle goes. Empty (and
+  // counting nothing) for no such waypoint or one of another list.
+  CObjectEdit<CWaypoint> Edit(int n);
+  CObjectEdit<CWaypoint> Edit(const CWaypoint* waypoint);
 
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
   // Sums up the look and every waypoint's picture Draw draws from (on dc,

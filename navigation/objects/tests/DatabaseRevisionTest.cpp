@@ -191,8 +191,11 @@ TEST_F(DatabaseRevision, EveryWaypointListMutatorBumpsAndSavingClears) {
          l.RenumberWaypointNames();
        },
        "the names are in order already"},
-      {"Changed", true, [](L& l) { l.Changed(l.GetListItemAt(3)); }},
-      {"Changed", false, [](L& l) { l.Changed(&foreign); }, "not a waypoint of this database"},
+      {"Edit", true, [](L& l) { l.Edit(3)->m_sName = "Edited"; }},
+      {"Edit", true, [](L& l) { l.Edit(l.GetListItemAt(1))->m_nSymbol = 4; }},
+      {"Edit", false, [](L& l) { l.Edit(&foreign); }, "not a waypoint of this database"},
+      {"Edit", false, [](L& l) { l.Edit(4); }, "no such waypoint"},
+      {"Edit", false, [](L& l) { l.Edit(2).Unchanged(); }, "the edit changed nothing"},
       {"SetModified", true, [](L& l) { l.SetModified(true); }},
       {"SetModified", false, [](L& l) { l.SetModified(false); }, "counts as saved"},
       {"Load", false,
@@ -239,8 +242,10 @@ TEST_F(DatabaseRevision, EveryRouteListMutatorBumpsAndSavingClears) {
          L other;
          l.SwapRoutes(other);
        }},
-      {"Changed", true, [](L& l) { l.Changed(l.GetListItemAt(2)); }},
-      {"Changed", false, [](L& l) { l.Changed(&foreign); }, "not a route of this database"},
+      {"Edit", true, [](L& l) { l.Edit(2)->m_sName = "Edited"; }},
+      {"Edit", true, [](L& l) { l.Edit(l.GetListItemAt(1))->m_bShown = 0; }},
+      {"Edit", false, [](L& l) { l.Edit(&foreign); }, "not a route of this database"},
+      {"Edit", false, [](L& l) { l.Edit(2).Unchanged(); }, "the edit changed nothing"},
       // A route's own point edits change the database it is in.
       {"CRoute::AppendWaypoint", true,
        [](L& l) { l.GetListItemAt(1)->AppendWaypoint(Point("D", -71.1, 41.8)); }},
@@ -307,8 +312,10 @@ TEST_F(DatabaseRevision, EveryBoundaryListMutatorBumpsAndSavingClears) {
          L other;
          l.SwapBoundaries(other);
        }},
-      {"Changed", true, [](L& l) { l.Changed(l.GetBoundary(2)); }},
-      {"Changed", false, [](L& l) { l.Changed(&foreign); }, "not a boundary of this database"},
+      {"Edit", true, [](L& l) { l.Edit(2)->m_sName = "Edited"; }},
+      {"Edit", true, [](L& l) { l.Edit(l.GetBoundary(1))->SetDisplay(0); }},
+      {"Edit", false, [](L& l) { l.Edit(&foreign); }, "not a boundary of this database"},
+      {"Edit", false, [](L& l) { l.Edit(0); }, "no such boundary"},
       // A boundary's own mark edits change the database it is in.
       {"CBoundary::AddMark", true, [](L& l) { l.GetBoundary(1)->AddMark(CBoundaryMark()); }},
       {"CBoundary::InsertMark", true,
@@ -370,14 +377,14 @@ TEST_F(DatabaseRevision, ScratchListsAndWorkingCopiesLeaveTheDatabaseSaved) {
            fill(scratch);
            scratch.RemoveAt(1);
            scratch.RenumberWaypointNames();
-           scratch.Changed(scratch.GetListItemAt(1));
+           scratch.Edit(1)->m_sName = "Edited";
            scratch.SetModified(true);
          }},
         {"a working copy of a waypoint edited",
          [](L& l) {
            CWaypoint copy(*l.GetListItemAt(1));
            copy.m_sName = "Moved";
-           l.Changed(&copy);
+           l.Edit(&copy);
          }},
     };
     ExpectTheDatabaseStaysSaved<L>(rows, fill);
@@ -476,7 +483,7 @@ TEST_F(DatabaseRevision, ScratchListsAndWorkingCopiesLeaveTheDatabaseSaved) {
 TEST_F(DatabaseRevision, TheGuardFindsEveryPublicFunctionThatIsNotConst) {
   const std::set<std::string> found =
       PublicNonConstFunctions("navigation/objects/WaypointList.h", "CWaypointList");
-  for (const char* name : {"Add", "RemoveAt", "SetName", "Changed", "SetModified", "Load"})
+  for (const char* name : {"Add", "RemoveAt", "SetName", "Edit", "SetModified", "Load"})
     EXPECT_TRUE(found.count(name)) << name;
   for (const char* name : {"GetName", "GetCount", "Draw", "GetListItemAt", "MakeUniqueWaypointName",
                            "CWaypointList", "operator"})
