@@ -294,12 +294,11 @@ bool IsDefaultRouteWaypointName(const std::string& name, const std::string& rout
 int ResequenceWaypointNames(CWaypointList& waypoints) {
   int renamed = 0;
   for (int i = 1; i <= waypoints.GetCount(); ++i) {
-    CWaypoint* w = waypoints.GetListItemAt(i);
+    const CWaypoint* w = waypoints.GetListItemAt(i);
     if (!w || !IsDefaultWaypointName(w->m_sName)) continue;
     const std::string name = Format("WP%d", i);
     if (name != w->m_sName) {
-      w->m_sName = name;
-      waypoints.Changed(w);
+      waypoints.Edit(i)->m_sName = name;
       ++renamed;
     }
   }

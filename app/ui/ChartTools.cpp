@@ -283,7 +283,7 @@ bool AddRoutePoint(CZARNView* view, CProgramModel* model, CRoute* route, const s
   }
   // The point added counted as a change of the route database; so do the
   // names renumbered in place.
-  route->RenumberWaypointNames();
-  if (model) model->GetRouteList()->Changed(route);
+  CObjectEdit<CRoute> edit = model ? model->GetRouteList()->Edit(route) : CObjectEdit<CRoute>();
+  (edit ? edit.get() : route)->RenumberWaypointNames();
   return true;
 }

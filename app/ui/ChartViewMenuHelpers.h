@@ -74,11 +74,11 @@ inline bool Succeeded(int result, const std::string& failure, CView* view) {
 // An object of a database was edited in place: its list counts the change,
 // every chart is redrawn.
 inline void RouteEdited(CChartViewHost& host, const CRoute* route) {
-  host.Model().GetRouteList()->Changed(route);
+  host.Model().GetRouteList()->Edit(route).Commit();
   host.RedrawAllChartViews();
 }
 inline void BoundaryEdited(CChartViewHost& host, const CBoundary* boundary) {
-  host.Model().GetBoundaryList()->Changed(boundary);
+  host.Model().GetBoundaryList()->Edit(boundary).Commit();
   host.RedrawAllChartViews();
 }
 

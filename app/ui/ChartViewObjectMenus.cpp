@@ -346,10 +346,14 @@ void CChartViewMenus::RunBoundaryMenu(int number) {
   if (!boundary) return;
   switch (TrackBoundaryMenu(boundary)) {
     case BOUNDARY_MENU_PROPERTIES: {
+      CObjectEdit<CBoundary> edit = boundaries->Edit(number);
       uint8_t changed = 0;
-      if (DisplayBoundaryProperties(boundary, boundaries, &changed, &m_view) != IDOK || !changed)
+      if (DisplayBoundaryProperties(edit.get(), boundaries, &changed, &m_view) != IDOK ||
+          !changed) {
+        edit.Unchanged();
         break;
-      boundaries->Changed(boundary);
+      }
+      edit.Commit();
       m_host.EnableBoundarySaveItem();
       m_host.RedrawAllChartViews();
       break;

@@ -129,11 +129,15 @@ void CChartViewMenus::RunWaypointMenu(int number) {
   if (!waypoint) return;
   switch (TrackWaypointMenu(waypoint, &model.Vessel())) {
     case WAYPOINT_MENU_PROPERTIES: {
+      CObjectEdit<CWaypoint> edit = model.GetWaypointList()->Edit(number);
       uint8_t changed = 0, moved = 0;
-      if (DisplayWaypointProperties(waypoint, &changed, &moved, &model.Lock()) == IDOK && changed) {
-        model.GetWaypointList()->Changed(waypoint);
-        m_host.RedrawAllChartViews();
+      if (DisplayWaypointProperties(edit.get(), &changed, &moved, &model.Lock()) != IDOK ||
+          !changed) {
+        edit.Unchanged();
+        break;
       }
+      edit.Commit();
+      m_host.RedrawAllChartViews();
       break;
     }
     case WAYPOINT_MENU_ACTIVATE:
@@ -142,9 +146,11 @@ void CChartViewMenus::RunWaypointMenu(int number) {
     case WAYPOINT_MENU_REMOVE:
       RemoveWaypoint(number);
       break;
-    case WAYPOINT_MENU_ATTACHMENT_SELECT:
-      if (SelectAttachment(waypoint)) model.GetWaypointList()->Changed(waypoint);
+    case WAYPOINT_MENU_ATTACHMENT_SELECT: {
+      CObjectEdit<CWaypoint> edit = model.GetWaypointList()->Edit(number);
+      if (!SelectAttachment(edit.get())) edit.Unchanged();
       break;
+    }
     case WAYPOINT_MENU_ATTACHMENT_VIEW:
       ViewWaypointAttachment(waypoint);
       break;
@@ -177,9 +183,11 @@ void CChartViewMenus::RunRoutePointMenu(int routeNumber, int pointNumber) {
     case WAYPOINT_MENU_REMOVE:
       RemoveRoutePoint(routeNumber, pointNumber);
       break;
-    case WAYPOINT_MENU_ATTACHMENT_SELECT:
-      if (SelectAttachment(&point->m_Waypoint)) model.GetRouteList()->Changed(route);
+    case WAYPOINT_MENU_ATTACHMENT_SELECT: {
+      CObjectEdit<CRoute> edit = model.GetRouteList()->Edit(routeNumber);
+      if (!SelectAttachment(&edit->GetRouteWaypoint(pointNumber)->m_Waypoint)) edit.Unchanged();
       break;
+    }
     case WAYPOINT_MENU_ATTACHMENT_VIEW:
       ViewWaypointAttachment(&point->m_Waypoint);
       break;

@@ -98,20 +98,16 @@ std::unique_ptr<CFrameCommands::Kind> MakeKind(
   k->name = [list] { return list->GetName(); };
   k->setName = [list](const std::string& n) { list->SetName(n); };
   k->count = [list] { return list->GetCount(); };
-  k->modified = [] { return List::IsModified(); };
-  k->setModified = [](bool m) { List::SetModified(m); };
+  k->modified = [list] { return list->IsModified(); };
+  k->setModified = [list](bool m) { list->SetModified(m); };
   k->loadReplacing = [list, replace](const std::string& name, const std::string& path) {
-    const bool wasModified = List::IsModified();
     List fresh;
     fresh.SetName(name);
     const int rc = fresh.Load(path.empty() ? nullptr : path.c_str());
-    if (rc != 1) {
-      List::SetModified(wasModified);
-      return rc;
-    }
+    if (rc != 1) return rc;
     if (replace(fresh) != 1) return -1;
     list->SetName(name);
-    List::SetModified(false);
+    list->SetModified(false);
     return 1;
   };
   k->save = [list](const char* path) {

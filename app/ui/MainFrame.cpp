@@ -258,12 +258,12 @@ int CMainFrame::QueryClose() {
   CBoundaryList* boundaries = m_model.GetBoundaryList();
   CRouteList* routes = m_model.GetRouteList();
   Database databases[] = {
-      {DBKIND_WAYPOINTS, CWaypointList::IsModified(), &m_model.m_strWaypointDB,
+      {DBKIND_WAYPOINTS, waypoints->IsModified(), &m_model.m_strWaypointDB,
        [=] { return waypoints->Save(); }, [=] { return waypoints->GetCount() == 0; }},
-      {DBKIND_BOUNDARIES, CBoundaryList::IsModified(), &m_model.m_strBoundaryDB,
+      {DBKIND_BOUNDARIES, boundaries->IsModified(), &m_model.m_strBoundaryDB,
        [=] { return boundaries->Save(); }, [=] { return boundaries->GetCount() == 0; }},
-      {DBKIND_ROUTES, CRouteList::IsModified(), &m_model.m_strRouteDB,
-       [=] { return routes->Save(); }, [] { return false; }},
+      {DBKIND_ROUTES, routes->IsModified(), &m_model.m_strRouteDB, [=] { return routes->Save(); },
+       [] { return false; }},
   };
   for (Database& db : databases) {
     if (!db.modified) continue;

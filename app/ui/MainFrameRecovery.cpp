@@ -77,8 +77,8 @@ tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
       s.what = "Waypoint database";
       s.folder = CWaypointList::GetFolder();
       s.extension = "WPT";
-      s.modified = [] { return CWaypointList::IsModified(); };
-      s.setModified = [](bool m) { CWaypointList::SetModified(m); };
+      s.modified = [list] { return list->IsModified(); };
+      s.setModified = [list](bool m) { list->SetModified(m); };
       s.listName = [list] { return list->GetName(); };
       s.setListName = [list](const std::string& n) { list->SetName(n); };
       s.load = [list] { return list->Load(); };
@@ -101,8 +101,8 @@ tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
       s.what = "Route database";
       s.folder = CRouteList::GetFolder();
       s.extension = "RTE";
-      s.modified = [] { return CRouteList::IsModified(); };
-      s.setModified = [](bool m) { CRouteList::SetModified(m); };
+      s.modified = [list] { return list->IsModified(); };
+      s.setModified = [list](bool m) { list->SetModified(m); };
       s.listName = [list] { return list->GetName(); };
       s.setListName = [list](const std::string& n) { list->SetName(n); };
       s.load = [list] { return list->Load(); };
@@ -122,8 +122,8 @@ tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
       s.what = "Boundary database";
       s.folder = CBoundaryList::GetFolder();
       s.extension = "BDY";
-      s.modified = [] { return CBoundaryList::IsModified(); };
-      s.setModified = [](bool m) { CBoundaryList::SetModified(m); };
+      s.modified = [list] { return list->IsModified(); };
+      s.setModified = [list](bool m) { list->SetModified(m); };
       s.listName = [list] { return list->GetName(); };
       s.setListName = [list](const std::string& n) { list->SetName(n); };
       s.load = [list] { return list->Load(); };

@@ -80,12 +80,14 @@ void CBoundaryListDlg::OnProperties() {
   const auto& hook = GetPropertySheetHooks().boundary;
   const int index = SelectedIndex();
   if (index < 0 || !hook) return;
-  CBoundary* b = m_pBoundaries->GetBoundary(index + 1);
+  CObjectEdit<CBoundary> b = m_pBoundaries->Edit(index + 1);
   char changed = 0;
-  if (hook(b, m_pBoundaries, &changed, this) == IDOK && changed == 1) {
+  if (hook(b.get(), m_pBoundaries, &changed, this) != IDOK || changed != 1) {
+    b.Unchanged();
+  } else {
     // The sheet wrote the boundary in place: a change even when its row
     // cannot be shown.
-    m_pBoundaries->Changed(b);
+    b.Commit();
     if (FillListRow(index, false) == -1) {
       EndOutOfMemory();
       return;
@@ -97,9 +99,10 @@ void CBoundaryListDlg::OnProperties() {
 void CBoundaryListDlg::OnDisplay() {
   const int index = SelectedIndex();
   if (index < 0) return;
-  CBoundary* b = m_pBoundaries->GetBoundary(index + 1);
-  b->SetDisplay(b->GetDisplay() ? 0 : 1);
-  m_pBoundaries->Changed(b);
+  {
+    CObjectEdit<CBoundary> b = m_pBoundaries->Edit(index + 1);
+    b->SetDisplay(b->GetDisplay() ? 0 : 1);
+  }
   UpdateDisplayCaption(index);
   FillListRow(index, false);
   if (m_list->Sort().Column() == kBoundaryDisplayColumn) m_list->SortRows();

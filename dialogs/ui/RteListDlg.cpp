@@ -124,10 +124,12 @@ void CRteListDlg::OnProperties() {
   const auto& hook = GetPropertySheetHooks().route;
   const int index = SelectedIndex();
   if (index < 0 || !hook) return;
-  CRoute* r = m_pRoutes->GetListItemAt(index + 1);
+  CObjectEdit<CRoute> r = m_pRoutes->Edit(index + 1);
   char changed = 0;
-  if (hook(r, index + 1, &changed, this) == IDOK && changed == 1) {
-    m_pRoutes->Changed(r);
+  if (hook(r.get(), index + 1, &changed, this) != IDOK || changed != 1) {
+    r.Unchanged();
+  } else {
+    r.Commit();
     if (FillListRow(index, false) == -1) {
       EndOutOfMemory();
       return;
@@ -140,9 +142,10 @@ void CRteListDlg::OnProperties() {
 void CRteListDlg::OnDisplay() {
   const int index = SelectedIndex();
   if (index < 0) return;
-  CRoute* r = m_pRoutes->GetListItemAt(index + 1);
-  r->m_bShown = r->m_bShown ? 0 : 1;
-  m_pRoutes->Changed(r);
+  {
+    CObjectEdit<CRoute> r = m_pRoutes->Edit(index + 1);
+    r->m_bShown = r->m_bShown ? 0 : 1;
+  }
   UpdateButtonCaptions(index);
   FillListRow(index, false);
   if (m_list->Sort().Column() == kRouteDisplayColumn) m_list->SortRows();

@@ -116,10 +116,12 @@ void CWptListDlg::OnProperties() {
   const auto& hook = GetPropertySheetHooks().waypoint;
   const int index = SelectedIndex();
   if (index < 0 || !hook) return;
-  CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
+  CObjectEdit<CWaypoint> w = m_pWaypoints->Edit(index + 1);
   char changed = 0, plan = 0;
-  if (hook(w, &changed, &plan) == IDOK && changed == 1) {
-    m_pWaypoints->Changed(w);
+  if (hook(w.get(), &changed, &plan) != IDOK || changed != 1) {
+    w.Unchanged();
+  } else {
+    w.Commit();
     if (FillListRow(index, false) == -1) {
       EndOutOfMemory();
       return;

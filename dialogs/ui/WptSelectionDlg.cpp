@@ -360,15 +360,11 @@ void CWptSelectionDlg::OnOK() {
 
 int ShowWptSelectionDlg(CRoute* route, CWaypointList* waypoints, char* changed) {
   if (!route || !waypoints || !changed) return IDCANCEL;
-  const bool modified = CRouteList::IsModified();
+  // The dialog reorders a copy in no database: only OK writes it back.
   CRoute local(*route);
   CWptSelectionDlg dialog;
   dialog.SetData(&local, waypoints, changed);
   const int result = dialog.DoModal();
-  if (result == IDOK && *changed == 1) {
-    *route = local;
-  } else {
-    CRouteList::SetModified(modified);
-  }
+  if (result == IDOK && *changed == 1) *route = local;
   return result;
 }

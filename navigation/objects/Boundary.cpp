@@ -171,7 +171,7 @@ int CBoundary::InsertMark(const CBoundaryMark& mark, int pos) {
     return -1;
   }
   RenumberMarks(pos);
-  CBoundaryList::Bump();
+  CountChange();
   return 1;
 }
 
@@ -185,7 +185,7 @@ int CBoundary::RemoveMark(int pos) {
   delete m_marks[size_t(pos - 1)];
   m_marks.erase(m_marks.begin() + (pos - 1));
   RenumberMarks(pos);
-  CBoundaryList::Bump();
+  CountChange();
   return 1;
 }
 

@@ -13,6 +13,7 @@
 
 #include "foundation/Geometry.h"
 #include "navigation/objects/BoundaryMark.h"
+#include "navigation/objects/SaveRevision.h"
 #include "platform/core/DC.h"
 
 class CChartObjectDoc;
@@ -93,6 +94,14 @@ class CBoundary {
   std::string m_sDescription;
 
  private:
+  friend class CBoundaryList;  // it says which database the boundary is in
+  // A mark edit changes the database that holds the boundary (none for a
+  // boundary of no list: a working copy, a boundary being drawn or read).
+  void CountChange() {
+    if (m_pDatabase) m_pDatabase->Bump();
+  }
+
+  CSaveRevision* m_pDatabase = nullptr;  // never copied
   uint8_t m_bDisplay = 1;
   uint8_t m_bAlarmOnEntry = 1;
   COLORREF m_Colour = 0x0000FF;

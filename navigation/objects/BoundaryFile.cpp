@@ -276,7 +276,7 @@ int CBoundaryFile::Read(CBoundedReader& in, CBoundaryList* list, unsigned nameKi
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
-  CBoundaryList::SetModified(false);
+  list->SetModified(false);
   return DB_OK;
 }
 

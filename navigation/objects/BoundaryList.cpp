@@ -9,7 +9,6 @@
 #include "platform/core/Text.h"
 
 namespace {
-CSaveRevision s_revision;
 std::string& FolderText() {
   static std::string folder;
   return folder;
@@ -21,15 +20,12 @@ CBoundaryList::~CBoundaryList() {
   for (CBoundary* b : m_boundaries) delete b;
 }
 
-bool CBoundaryList::IsModified() { return s_revision.IsUnsaved(); }
 void CBoundaryList::SetModified(bool modified) {
   if (modified)
-    s_revision.Bump();
+    m_revision.Bump();
   else
-    s_revision.MarkSaved();
+    m_revision.MarkSaved();
 }
-uint64_t CBoundaryList::GetRevision() { return s_revision.Current(); }
-void CBoundaryList::Bump() { s_revision.Bump(); }
 void CBoundaryList::SetFolder(const char* folder) {
   FolderText() = text::NormalizeSeparators(folder ? folder : "");
 }
@@ -44,7 +40,7 @@ int CBoundaryList::Load(const char* path) {
     result = DB_NO_NAME;
   else
     result = file.Read(MakeDatabasePath(GetFolder(), m_sName, "BDY"), this);
-  if (result == DB_OK) s_revision.MarkSaved();
+  if (result == DB_OK) m_revision.MarkSaved();
   return result;
 }
 
@@ -55,7 +51,7 @@ int CBoundaryList::Save(const char* path) const {
   if (path && *path) return file.ExportText(path, this);
   if (m_sName.empty()) return DB_NO_NAME;
   const int result = file.Write(MakeDatabasePath(GetFolder(), m_sName, "BDY"), this);
-  if (result == DB_OK) s_revision.MarkSaved();
+  if (result == DB_OK) m_revision.MarkSaved();
   return result;
 }
 
@@ -68,11 +64,12 @@ int CBoundaryList::AddBoundary(const CBoundary& boundary) {
     m_boundaries.reserve(m_boundaries.size() + 1);
     auto copy = std::make_unique<CBoundary>();
     if (copy->Copy(boundary) != 1) return -1;
+    copy->m_pDatabase = &m_revision;
     m_boundaries.push_back(copy.release());
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  s_revision.Bump();
+  m_revision.Bump();
   return 1;
 }
 
@@ -91,27 +88,31 @@ int CBoundaryList::RemoveBoundary(int n) {
         std::isdigit(static_cast<unsigned char>(name[5])))
       name = Format("BNDRY%d", i);
   }
-  s_revision.Bump();
+  m_revision.Bump();
   return 1;
 }
 
 void CBoundaryList::RemoveAll() {
-  if (!m_boundaries.empty()) s_revision.Bump();
+  if (!m_boundaries.empty()) m_revision.Bump();
   for (CBoundary* b : m_boundaries) delete b;
   m_boundaries.clear();
 }
 
 void CBoundaryList::SwapBoundaries(CBoundaryList& other) {
   m_boundaries.swap(other.m_boundaries);
-  if (!m_boundaries.empty() || !other.m_boundaries.empty()) s_revision.Bump();
+  for (CBoundary* b : m_boundaries) b->m_pDatabase = &m_revision;
+  for (CBoundary* b : other.m_boundaries) b->m_pDatabase = &other.m_revision;
+  if (m_boundaries.empty() && other.m_boundaries.empty()) return;
+  m_revision.Bump();
+  other.m_revision.Bump();
 }
 
-void CBoundaryList::Changed(const CBoundary* boundary) {
-  for (const CBoundary* b : m_boundaries)
-    if (b == boundary) {
-      s_revision.Bump();
-      return;
-    }
+CObjectEdit<CBoundary> CBoundaryList::Edit(int n) { return {GetBoundary(n), &m_revision}; }
+
+CObjectEdit<CBoundary> CBoundaryList::Edit(const CBoundary* boundary) {
+  for (CBoundary* b : m_boundaries)
+    if (b == boundary) return {b, &m_revision};
+  return {};
 }
 
 void CBoundaryList::MakeUniqueBoundaryName(std::string& name) const {

@@ -18,15 +18,16 @@ class CBoundaryList {
   CBoundaryList(const CBoundaryList&) = delete;
   CBoundaryList& operator=(const CBoundaryList&) = delete;
 
-  // Whether the database holds changes not yet in its file (class-wide, one
-  // boundary database): derived from the revision that every change of what
-  // the file holds bumps (this list's mutators, Changed, and a boundary's own
-  // mark edits), against the revision last read or written.
-  // SetModified(false) counts the current revision as saved (a database
-  // closed or replaced); SetModified(true) marks a change with no edit.
-  static bool IsModified();
-  static void SetModified(bool modified = true);
-  static uint64_t GetRevision();
+  // Whether this database holds changes not yet in its file: derived from its
+  // own revision, which every change of what the file holds bumps (this list's
+  // mutators, Changed, and a boundary's own mark edits), against the revision
+  // last read or written. Each list is a database of its own: a scratch list (a
+  // file being read, a dialog's copy) never changes another's.
+  // SetModified(false) counts the current revision as saved (a database closed
+  // or replaced); SetModified(true) marks a change with no edit.
+  bool IsModified() const { return m_revision.IsUnsaved(); }
+  void SetModified(bool modified = true);
+  uint64_t GetRevision() const { return m_revision.Current(); }
   static void SetFolder(const char* folder);
   static const std::string& GetFolder();
 
@@ -51,10 +52,12 @@ class CBoundaryList {
   void RemoveAll();
   // Exchanges the boundaries (not the name) with another list.
   void SwapBoundaries(CBoundaryList& other);
-  // A boundary of this list was edited in place (through its pointer, a
-  // mark moved or renamed): the database has changed. Boundaries of other
-  // lists are not this database's.
-  void Changed(const CBoundary* boundary);
+  // An edit of the boundary numbered n, or of this list's boundary the
+  // pointer names (a mark moved or renamed): the database counts it when the
+  // handle goes. Empty (and counting nothing) for no such boundary or one of
+  // another list.
+  CObjectEdit<CBoundary> Edit(int n);
+  CObjectEdit<CBoundary> Edit(const CBoundary* boundary);
 
   void MakeUniqueBoundaryName(std::string& name) const;
   bool BoundaryNameExists(const char* name) const;
@@ -66,9 +69,7 @@ class CBoundaryList {
   CBoundary* FindBoundaryInAlarm(bool vessel) const;
 
  private:
-  friend class CBoundary;  // its mark edits change the database
-  static void Bump();
-
+  mutable CSaveRevision m_revision;
   std::string m_sName;
   std::vector<CBoundary*> m_boundaries;
 };

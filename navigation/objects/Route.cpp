@@ -214,7 +214,7 @@ int CRoute::SetRouteWaypoint(const CRouteWaypoint& point, int n) {
   ClearLegValues(*m_points.back());
   if (m_nSailingMethod == GREAT_CIRCLE) MarkPathsStale();
   ResetLegState();
-  CRouteList::Bump();
+  CountChange();
   return 1;
 }
 
@@ -234,7 +234,7 @@ int CRoute::InsertWaypoint(const CWaypoint& waypoint, int n) {
   ClearLegValues(*m_points.back());
   if (m_nSailingMethod == GREAT_CIRCLE) MarkPathsStale();
   ResetLegState();
-  CRouteList::Bump();
+  CountChange();
   return 1;
 }
 
@@ -251,7 +251,7 @@ int CRoute::DeleteWaypoint(int n, bool recomputeLegs) {
   if (!m_points.empty()) ClearLegValues(*m_points.back());
   if (m_nSailingMethod == GREAT_CIRCLE) MarkPathsStale();
   ResetLegState();
-  CRouteList::Bump();
+  CountChange();
   return 1;
 }
 

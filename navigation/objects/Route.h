@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/Geodesy.h"
+#include "navigation/objects/SaveRevision.h"
 #include "navigation/objects/Waypoint.h"
 
 class CChartObjectDoc;
@@ -157,6 +158,13 @@ class CRoute {
   std::string m_sDescription;
 
  private:
+  friend class CRouteList;  // it says which database the route is in
+  // A point edit changes the database that holds the route (none for a
+  // route of no list: a working copy, a route being read).
+  void CountChange() {
+    if (m_pDatabase) m_pDatabase->Bump();
+  }
+
   bool HoldTest(const tagXY* p, double* along, double* cross, double* toGo, int* neighbourLeg,
                 int* neighbourDirection);
   int LegCode(int leg, const tagXY* p, double* along, double* cross, double* toGo) const;
@@ -180,6 +188,7 @@ class CRoute {
   COLORREF m_ActiveColour = 0xFF0000;
   std::vector<CRouteWaypoint*> m_points;
   std::unique_ptr<CPassagePlan> m_pPassagePlan;
+  CSaveRevision* m_pDatabase = nullptr;  // never copied
 
   // The leg labels' texts as last made, by leg, with what they were made
   // from (a label is drawn on every redraw; its text rarely changes).

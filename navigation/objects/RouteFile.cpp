@@ -111,15 +111,8 @@ int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
     }
     routes = int(f[0].integer);
   }
-  // Appending points marks the database modified; a failed import leaves
-  // the flag as it was.
-  const bool wasModified = CRouteList::IsModified();
-  struct FlagOnFailure {
-    bool keep, done = false;
-    ~FlagOnFailure() {
-      if (!done) CRouteList::SetModified(keep);
-    }
-  } flag{wasModified};
+  // The routes read are in no database until they replace the list's: a
+  // failed import leaves the database and whether it is saved as they were.
   try {
     // The routes are read into a list of their own first, so that a file
     // that fails half way leaves the open database as it was.
@@ -186,7 +179,6 @@ int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
-  flag.done = true;
   return DB_OK;
 }
 
@@ -267,8 +259,7 @@ int CRouteFile::Read(CBoundedReader& in, CRouteList* list, unsigned nameKind) {
   if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
   // The whole file is read into a list of its own first and replaces the
   // routes only when it was read whole: a damaged file leaves the list and
-  // the modified flag (which appending points sets) as they were.
-  const bool wasModified = CRouteList::IsModified();
+  // whether it is saved as they were.
   int result = DB_OK;
   try {
     CRouteList read;
@@ -288,7 +279,7 @@ int CRouteFile::Read(CBoundedReader& in, CRouteList* list, unsigned nameKind) {
   } catch (const std::bad_alloc&) {
     result = DB_NO_MEMORY;
   }
-  CRouteList::SetModified(result == DB_OK ? false : wasModified);
+  if (result == DB_OK) list->SetModified(false);
   return result;
 }
 
@@ -304,7 +295,7 @@ int CRouteFile::Write(const std::string& path, CRouteList* list) {
       if (r != 1) return r;
     }
     const int saved = SaveDatabaseFile(path, out.Bytes());
-    if (saved == DB_OK) CRouteList::SetModified(false);
+    if (saved == DB_OK) list->SetModified(false);
     return saved;
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;

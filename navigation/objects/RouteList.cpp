@@ -8,7 +8,6 @@
 #include "platform/core/Text.h"
 
 namespace {
-CSaveRevision s_revision;
 std::string& FolderText() {
   static std::string folder;
   return folder;
@@ -27,15 +26,12 @@ CRouteList::~CRouteList() {
   for (CRoute* r : m_routes) delete r;
 }
 
-bool CRouteList::IsModified() { return s_revision.IsUnsaved(); }
 void CRouteList::SetModified(bool modified) {
   if (modified)
-    s_revision.Bump();
+    m_revision.Bump();
   else
-    s_revision.MarkSaved();
+    m_revision.MarkSaved();
 }
-uint64_t CRouteList::GetRevision() { return s_revision.Current(); }
-void CRouteList::Bump() { s_revision.Bump(); }
 void CRouteList::SetFolder(const std::string& folder) {
   FolderText() = text::NormalizeSeparators(folder);
 }
@@ -70,11 +66,12 @@ int CRouteList::AddRoute(const CRoute* route) {
   try {
     auto copy = std::make_unique<CRoute>();
     if (copy->Copy(route) != 1) return -1;
+    copy->m_pDatabase = &m_revision;
     m_routes.push_back(copy.release());
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  s_revision.Bump();
+  m_revision.Bump();
   return 1;
 }
 
@@ -85,7 +82,7 @@ int CRouteList::DeleteRoute(int n) {
   m_nActive = Follow(m_nActive, n);
   m_nCurrent = Follow(m_nCurrent, n);
   delete removed;
-  s_revision.Bump();
+  m_revision.Bump();
   return 1;
 }
 
@@ -94,21 +91,25 @@ void CRouteList::DeleteAllListItems() {
   routes.swap(m_routes);
   m_nActive = -1;
   m_nCurrent = -1;
-  if (!routes.empty()) s_revision.Bump();
+  if (!routes.empty()) m_revision.Bump();
   for (CRoute* r : routes) delete r;
 }
 
 void CRouteList::SwapRoutes(CRouteList& other) {
   m_routes.swap(other.m_routes);
-  if (!m_routes.empty() || !other.m_routes.empty()) s_revision.Bump();
+  for (CRoute* r : m_routes) r->m_pDatabase = &m_revision;
+  for (CRoute* r : other.m_routes) r->m_pDatabase = &other.m_revision;
+  if (m_routes.empty() && other.m_routes.empty()) return;
+  m_revision.Bump();
+  other.m_revision.Bump();
 }
 
-void CRouteList::Changed(const CRoute* route) {
-  for (const CRoute* r : m_routes)
-    if (r == route) {
-      s_revision.Bump();
-      return;
-    }
+CObjectEdit<CRoute> CRouteList::Edit(int n) { return {GetListItemAt(n), &m_revision}; }
+
+CObjectEdit<CRoute> CRouteList::Edit(const CRoute* route) {
+  for (CRoute* r : m_routes)
+    if (r == route) return {r, &m_revision};
+  return {};
 }
 
 void CRouteList::MakeUniqueRouteName(std::string& name) const {

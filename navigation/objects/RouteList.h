@@ -18,15 +18,16 @@ class CRouteList {
   CRouteList(const CRouteList&) = delete;
   CRouteList& operator=(const CRouteList&) = delete;
 
-  // Whether the database holds changes not yet in its file (class-wide, one
-  // route database): derived from the revision that every change of what the
-  // file holds bumps (this list's mutators, Changed, and a route's own point
-  // edits), against the revision last read or written. SetModified(false)
-  // counts the current revision as saved (a database closed or replaced);
-  // SetModified(true) marks a change with no edit.
-  static bool IsModified();
-  static void SetModified(bool modified = true);
-  static uint64_t GetRevision();
+  // Whether this database holds changes not yet in its file: derived from its
+  // own revision, which every change of what the file holds bumps (this list's
+  // mutators, Changed, and a route's own point edits), against the revision
+  // last read or written. Each list is a database of its own: a scratch list (a
+  // file being read, a dialog's copy) never changes another's.
+  // SetModified(false) counts the current revision as saved (a database closed
+  // or replaced); SetModified(true) marks a change with no edit.
+  bool IsModified() const { return m_revision.IsUnsaved(); }
+  void SetModified(bool modified = true);
+  uint64_t GetRevision() const { return m_revision.Current(); }
   static void SetFolder(const std::string& folder);
   static const std::string& GetFolder();
 
@@ -49,9 +50,12 @@ class CRouteList {
   void DeleteAllListItems();
   // Exchanges the routes (not the numbers or the name) with another list.
   void SwapRoutes(CRouteList& other);
-  // A route of this list was edited in place (through its pointer): the
-  // database has changed. Routes of other lists are not this database's.
-  void Changed(const CRoute* route);
+  // An edit of the route numbered n, or of this list's route the pointer
+  // names: the database counts it when the handle goes (a route's own point
+  // edits count anyway). Empty (and counting nothing) for no such route or
+  // one of another list.
+  CObjectEdit<CRoute> Edit(int n);
+  CObjectEdit<CRoute> Edit(const CRoute* route);
 
   int GetActiveRoute() const { return m_nActive; }
   void SetActiveRoute(int n) { m_nActive = n; }
@@ -71,9 +75,7 @@ class CRouteList {
   uint8_t m_bDisplay = 1;
 
  private:
-  friend class CRoute;  // its point edits change the database
-  static void Bump();
-
+  CSaveRevision m_revision;
   int m_nActive = -1;
   int m_nCurrent = -1;
   std::string m_sName;

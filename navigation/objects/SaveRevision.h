@@ -18,3 +18,42 @@ class CSaveRevision {
   uint64_t m_current = 0;
   uint64_t m_saved = 0;
 };
+
+// An edit of one object a database holds, through the handle: when the
+// handle goes (or at Commit) the database counts the change, once. A
+// handle that reached nothing (no such object) edits and counts nothing.
+// An edit that found nothing to change after all says Unchanged.
+template <class T>
+class CObjectEdit {
+ public:
+  CObjectEdit() = default;
+  CObjectEdit(T* object, CSaveRevision* database) : m_object(object), m_database(database) {
+    if (!m_object) m_database = nullptr;
+  }
+  CObjectEdit(CObjectEdit&& other) noexcept
+      : m_object(other.m_object), m_database(other.m_database) {
+    other.m_database = nullptr;
+  }
+  CObjectEdit(const CObjectEdit&) = delete;
+  CObjectEdit& operator=(const CObjectEdit&) = delete;
+  CObjectEdit& operator=(CObjectEdit&&) = delete;
+  ~CObjectEdit() { Commit(); }
+
+  T* get() const { return m_object; }
+  T* operator->() const { return m_object; }
+  T& operator*() const { return *m_object; }
+  explicit operator bool() const { return m_object != nullptr; }
+
+  // The edit is done: the database counts it now (not again when the
+  // handle goes).
+  void Commit() {
+    if (m_database) m_database->Bump();
+    m_database = nullptr;
+  }
+  // Nothing was changed: the database does not count this edit.
+  void Unchanged() { m_database = nullptr; }
+
+ private:
+  T* m_object = nullptr;
+  CSaveRevision* m_database = nullptr;
+};

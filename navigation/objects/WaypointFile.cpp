@@ -184,7 +184,7 @@ int CWaypointFile::Read(CBoundedReader& in, CWaypointList* list, unsigned nameKi
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
-  CWaypointList::SetModified(false);
+  list->SetModified(false);
   return DB_OK;
 }
 
@@ -204,7 +204,7 @@ int CWaypointFile::Write(const std::string& path, CWaypointList* list) {
       if (r != 1) return r;
     }
     const int saved = SaveDatabaseFile(path, out.Bytes());
-    if (saved == DB_OK) CWaypointList::SetModified(false);
+    if (saved == DB_OK) list->SetModified(false);
     return saved;
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;

@@ -8,7 +8,6 @@
 #include "platform/core/Text.h"
 
 namespace {
-CSaveRevision s_revision;
 std::string& FolderText() {
   static std::string folder;
   return folder;
@@ -22,14 +21,12 @@ CWaypointList::~CWaypointList() {
   for (CWaypoint* w : m_items) delete w;
 }
 
-bool CWaypointList::IsModified() { return s_revision.IsUnsaved(); }
 void CWaypointList::SetModified(bool modified) {
   if (modified)
-    s_revision.Bump();
+    m_revision.Bump();
   else
-    s_revision.MarkSaved();
+    m_revision.MarkSaved();
 }
-uint64_t CWaypointList::GetRevision() { return s_revision.Current(); }
 void CWaypointList::SetFolder(const std::string& folder) {
   FolderText() = text::NormalizeSeparators(folder);
 }
@@ -65,7 +62,7 @@ int CWaypointList::Add(const CWaypoint* waypoint) {
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
-  s_revision.Bump();
+  m_revision.Bump();
   return 1;
 }
 
@@ -79,7 +76,7 @@ int CWaypointList::RemoveAt(int n) {
   else if (m_nActive > n)
     --m_nActive;
   delete removed;
-  s_revision.Bump();
+  m_revision.Bump();
   return 1;
 }
 
@@ -87,7 +84,7 @@ void CWaypointList::DeleteAllListItems() {
   std::vector<CWaypoint*> items;
   items.swap(m_items);
   m_nActive = -1;
-  if (!items.empty()) s_revision.Bump();
+  if (!items.empty()) m_revision.Bump();
   for (CWaypoint* w : items) delete w;
 }
 
@@ -136,17 +133,17 @@ void CWaypointList::RenumberWaypointNames() {
       std::string renamed = Format("WP%d", i);
       if (renamed == s) continue;
       w->m_sName = std::move(renamed);
-      s_revision.Bump();
+      m_revision.Bump();
     }
   }
 }
 
-void CWaypointList::Changed(const CWaypoint* waypoint) {
-  for (const CWaypoint* w : m_items)
-    if (w == waypoint) {
-      s_revision.Bump();
-      return;
-    }
+CObjectEdit<CWaypoint> CWaypointList::Edit(int n) { return {GetListItemAt(n), &m_revision}; }
+
+CObjectEdit<CWaypoint> CWaypointList::Edit(const CWaypoint* waypoint) {
+  for (CWaypoint* w : m_items)
+    if (w == waypoint) return {w, &m_revision};
+  return {};
 }
 
 int CWaypointList::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {

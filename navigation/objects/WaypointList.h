@@ -18,14 +18,15 @@ class CWaypointList {
   CWaypointList(const CWaypointList&) = delete;
   CWaypointList& operator=(const CWaypointList&) = delete;
 
-  // Whether the database holds changes not yet in its file (class-wide, one
-  // waypoint database): derived from the revision that every change of what
-  // the file holds bumps, against the revision last read or written.
-  // SetModified(false) counts the current revision as saved (a database
-  // closed or replaced); SetModified(true) marks a change with no edit.
-  static bool IsModified();
-  static void SetModified(bool modified = true);
-  static uint64_t GetRevision();
+  // Whether this database holds changes not yet in its file: derived from its
+  // own revision, which every change of what the file holds bumps, against the
+  // revision last read or written. Each list is a database of its own: a
+  // scratch list (a file being read, a dialog's copy) never changes another's.
+  // SetModified(false) counts the current revision as saved (a database closed
+  // or replaced); SetModified(true) marks a change with no edit.
+  bool IsModified() const { return m_revision.IsUnsaved(); }
+  void SetModified(bool modified = true);
+  uint64_t GetRevision() const { return m_revision.Current(); }
   static void SetFolder(const std::string& folder);
   static const std::string& GetFolder();
 
@@ -58,9 +59,11 @@ class CWaypointList {
   void MakeUniqueWaypointName(std::string& name) const;
   void MakeUniqueDatabaseName(std::string& name) const;
   void RenumberWaypointNames();
-  // A waypoint of this list was edited in place (through its pointer): the
-  // database has changed. Waypoints of other lists are not this database's.
-  void Changed(const CWaypoint* waypoint);
+  // An edit of the waypoint numbered n, or of this list's waypoint the
+  // pointer names: the database counts it when the handle goes. Empty (and
+  // counting nothing) for no such waypoint or one of another list.
+  CObjectEdit<CWaypoint> Edit(int n);
+  CObjectEdit<CWaypoint> Edit(const CWaypoint* waypoint);
 
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;
   // Sums up the look and every waypoint's picture Draw draws from (on dc,
@@ -74,6 +77,7 @@ class CWaypointList {
   int m_nSecond = -1;  // a second waypoint number, kept for the callers
 
  private:
+  CSaveRevision m_revision;
   int m_nActive = -1;
   std::string m_sName;
   std::vector<CWaypoint*> m_items;

@@ -1052,7 +1052,8 @@ int DisplayRouteProperties(CRoute* route, CPassagePlan** currentPlan, CWaypointL
   if (currentPlan) *currentPlan = route->GetPassagePlan();
   // Written back in place: the route database counts the change (a new
   // route not in it yet counts when it is added).
-  if ((s.generalChanged || s.waypointsChanged) && routes) routes->Changed(route);
+  CObjectEdit<CRoute> written = routes ? routes->Edit(route) : CObjectEdit<CRoute>();
+  if (!s.generalChanged && !s.waypointsChanged) written.Unchanged();
   return IDOK;
 }
 

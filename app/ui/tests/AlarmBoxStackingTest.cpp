@@ -477,9 +477,9 @@ TEST_F(AlarmBoxStackingChild, EachDialogStaysAboveEachAlarmBox) {
        [&] {
          ProgramLists().boundaries.SetName("Bay");
          frame->Model().m_strBoundaryDB = "Bay";
-         CBoundaryList::SetModified(true);
+         ProgramLists().boundaries.SetModified(true);
          qttest::SendCommand(frame, 32782);
-         CBoundaryList::SetModified(false);
+         ProgramLists().boundaries.SetModified(false);
        },
        IDCANCEL, false},
       {"device-settings", [&] { qttest::SendCommand(frame, ID_TOOLS_DEVICES); }, IDCANCEL},

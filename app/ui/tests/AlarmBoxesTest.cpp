@@ -293,9 +293,9 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
        [&] {
          ProgramLists().boundaries.SetName("Bay");
          frame->Model().m_strBoundaryDB = "Bay";
-         CBoundaryList::SetModified(true);
+         ProgramLists().boundaries.SetModified(true);
          qttest::SendCommand(frame, 32782);
-         CBoundaryList::SetModified(false);
+         ProgramLists().boundaries.SetModified(false);
        },
        IDCANCEL},
       {"device-settings",

@@ -91,9 +91,9 @@ struct ChartMenus : ChartWindowFixture {
     ProgramLists().routes.DeleteAllListItems();
     ProgramLists().boundaries.RemoveAll();
     // The databases' modified flags are program-wide: later tests start clean.
-    CWaypointList::SetModified(false);
-    CRouteList::SetModified(false);
-    CBoundaryList::SetModified(false);
+    ProgramLists().waypoints.SetModified(false);
+    ProgramLists().routes.SetModified(false);
+    ProgramLists().boundaries.SetModified(false);
     ChartWindowFixture::TearDown();
   }
 
@@ -520,19 +520,19 @@ TEST_F(ChartMenus, RemovalAsksMarksTheDatabaseAndLeavesNoActiveObjectBehind) {
   // The active waypoint: refused at the question, then removed.
   Menu(100, 100, 2);
   ASSERT_EQ(waypoints->GetActiveNumber(), 1);
-  CWaypointList::SetModified(false);
+  ProgramLists().waypoints.SetModified(false);
   std::string text;
   AnswerNextBox(&text, IDNO);
   Menu(100, 100, 3);
   EXPECT_EQ(text, "Are you sure you want to remove - \"WP A\" from the waypoint database?");
   EXPECT_EQ(waypoints->GetCount(), 2);
-  EXPECT_FALSE(CWaypointList::IsModified());
+  EXPECT_FALSE(ProgramLists().waypoints.IsModified());
   AnswerNextBox(&text, IDYES);
   Menu(100, 100, 3);
   EXPECT_EQ(waypoints->GetCount(), 1);
   EXPECT_EQ(waypoints->GetActiveNumber(), -1);
   EXPECT_EQ(vessel->GetActiveWaypoint(), nullptr);
-  EXPECT_TRUE(CWaypointList::IsModified());
+  EXPECT_TRUE(ProgramLists().waypoints.IsModified());
 
   // An active route point is refused; another one goes and the names follow.
   Menu(200, 300, 2);
@@ -549,7 +549,7 @@ TEST_F(ChartMenus, RemovalAsksMarksTheDatabaseAndLeavesNoActiveObjectBehind) {
   EXPECT_EQ(Route(r1)->GetActivePoint(), 2);
 
   // The active route: the two-name question, deactivated, then deleted.
-  CRouteList::SetModified(false);
+  ProgramLists().routes.SetModified(false);
   AnswerNextBox(&text, IDYES);
   Menu(150, 300, 4);
   EXPECT_EQ(text,
@@ -559,24 +559,24 @@ TEST_F(ChartMenus, RemovalAsksMarksTheDatabaseAndLeavesNoActiveObjectBehind) {
   EXPECT_EQ(routes->GetActiveRoute(), -1);
   EXPECT_EQ(vessel->GetActiveRoute(), nullptr);
   EXPECT_EQ(vessel->GetActiveWaypoint(), nullptr);
-  EXPECT_TRUE(CRouteList::IsModified());
+  EXPECT_TRUE(ProgramLists().routes.IsModified());
   AnswerNextBox(&text, IDNO);
   Menu(250, 500, 4);
   EXPECT_EQ(text, "Are you sure you want to remove: \"R2\" from the route database?");
   EXPECT_EQ(routes->GetCount(), 1);
 
   // A boundary mark and a boundary: both mark the boundary database.
-  CBoundaryList::SetModified(false);
+  ProgramLists().boundaries.SetModified(false);
   AnswerNextBox(&text, IDYES);
   Menu(600, 400, 2);
   EXPECT_EQ(boundaries->GetBoundary(1)->GetCount(), 3);
-  EXPECT_TRUE(CBoundaryList::IsModified());
-  CBoundaryList::SetModified(false);
+  EXPECT_TRUE(ProgramLists().boundaries.IsModified());
+  ProgramLists().boundaries.SetModified(false);
   AnswerNextBox(&text, IDYES);
   Menu(580, 140, 2);
   EXPECT_EQ(text, "Are you sure you want to remove - \"Gone\" from the boundary database?");
   EXPECT_EQ(boundaries->GetCount(), 1);
-  EXPECT_TRUE(CBoundaryList::IsModified());
+  EXPECT_TRUE(ProgramLists().boundaries.IsModified());
 }
 
 TEST_F(ChartMenus, EditingCommandsChangeTheirObject) {

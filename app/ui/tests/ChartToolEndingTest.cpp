@@ -54,9 +54,9 @@ struct ChartToolEnding : ChartWindowFixture {
     doc = OpenForTools("GB 902");
     ASSERT_NE(doc, nullptr);
     view = View(doc);
-    CRouteList::SetModified(false);
-    CBoundaryList::SetModified(false);
-    CWaypointList::SetModified(false);
+    ProgramLists().routes.SetModified(false);
+    ProgramLists().boundaries.SetModified(false);
+    ProgramLists().waypoints.SetModified(false);
     g_ProgramOptions.bAutoScrollObjects = 0;
     g_ProgramOptions.bAllowMultipleWaypoints = 1;
     SetChartObjectChooser(nullptr);
@@ -73,9 +73,9 @@ struct ChartToolEnding : ChartWindowFixture {
     ProgramLists().boundaries.SetName("");
     ProgramLists().corrections.DeleteAllChartListItems();
     ProgramLists().notes.DeleteAllChartListItems();
-    CRouteList::SetModified(false);
-    CBoundaryList::SetModified(false);
-    CWaypointList::SetModified(false);
+    ProgramLists().routes.SetModified(false);
+    ProgramLists().boundaries.SetModified(false);
+    ProgramLists().waypoints.SetModified(false);
     ResetColourPalette();
     ChartWindowFixture::TearDown();
   }
@@ -152,19 +152,19 @@ TEST_F(ChartToolEnding, ARouteBeingDrawnIsKeptByEveryCommandThatEndsTheTool) {
     for (int clicks : {1, 2, 4}) {
       SCOPED_TRACE(std::string(ender.name) + ", clicks " + std::to_string(clicks));
       ProgramLists().routes.DeleteAllListItems();
-      CRouteList::SetModified(false);
+      ProgramLists().routes.SetModified(false);
       Choose(frame, MenuAction(frame, ID_ROUTE_BY_MOUSE), "route by mouse");
       ASSERT_EQ(GetChartToolState(), CHART_TOOL_NEW_ROUTE);
       const std::vector<tagXY> placed = ClickPoints(clicks);
       ASSERT_NE(OnlyRoute(), nullptr);
       ASSERT_EQ(OnlyRoute()->GetCount(), clicks + 1);
-      CRouteList::SetModified(false);  // what the end of the tool does is seen
+      ProgramLists().routes.SetModified(false);  // what the end of the tool does is seen
 
       ender.run(*this);
 
       EXPECT_NE(GetChartToolState(), CHART_TOOL_NEW_ROUTE);
       EXPECT_EQ(ProgramLists().routes.GetCurrentRoute(), -1);
-      EXPECT_TRUE(CRouteList::IsModified());
+      EXPECT_TRUE(ProgramLists().routes.IsModified());
       if (clicks < 2) {
         EXPECT_EQ(ProgramLists().routes.GetCount(), 0);
         continue;
@@ -188,11 +188,11 @@ TEST_F(ChartToolEnding, ABoundaryBeingDrawnKeepsThreeMarksOrGoes) {
     Choose(frame, MenuAction(frame, ID_BOUNDARY_BY_MOUSE), "boundary by mouse");
     ASSERT_EQ(GetChartToolState(), CHART_TOOL_NEW_BOUNDARY);
     const std::vector<tagXY> placed = ClickPoints(clicks);
-    CBoundaryList::SetModified(false);
+    ProgramLists().boundaries.SetModified(false);
     Choose(frame, MenuAction(frame, ID_DIVIDER_NEW), "new divider");
     EXPECT_EQ(GetChartToolState(), CHART_TOOL_NEW_DIVIDER);
     view->CancelTool();
-    EXPECT_TRUE(CBoundaryList::IsModified());
+    EXPECT_TRUE(ProgramLists().boundaries.IsModified());
     CBoundaryList* boundaries = &ProgramLists().boundaries;
     if (clicks < 3) {
       EXPECT_EQ(boundaries->GetCount(), 0);

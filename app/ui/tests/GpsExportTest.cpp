@@ -105,7 +105,7 @@ struct ExportFixture : ::testing::Test {
     frame->Devices().StopPorts();
     ProgramLists().waypoints.DeleteAllListItems();
     ProgramLists().waypoints.SetName("");
-    CWaypointList::SetModified(false);
+    ProgramLists().waypoints.SetModified(false);
     if (tmpl) tmpl->CloseAllDocuments();
     delete frame;
     tmpl.reset();

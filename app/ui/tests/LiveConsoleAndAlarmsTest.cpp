@@ -270,7 +270,7 @@ TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
   } top;
   qApp->installEventFilter(&top);
 
-  CRouteList::SetModified(true);
+  ProgramLists().routes.SetModified(true);
   frame->Model().m_strRouteDB = "Bay";
   std::string asked;
   bool aboveBoxes = false, boxesBelow = false;
@@ -297,7 +297,7 @@ TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
   EXPECT_TRUE(boxesBelow);
   EXPECT_TRUE(frame->isVisible());
   EXPECT_NE(frame->Boxes().GetBox(MB_XTE_ALARM), nullptr);
-  CRouteList::SetModified(false);
+  ProgramLists().routes.SetModified(false);
   frame->Boxes().ShowNoSignalWarning(NoSignalAction::Close);
   v->SetActiveWaypoint(nullptr);
 }

@@ -520,7 +520,7 @@ TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
 
 TEST_F(NavFixture, CancelAtASaveQuestionKeepsEveryWindowAndWritesNothing) {
   std::remove(GetWindowLayoutPath().c_str());
-  CWaypointList::SetModified(true);
+  ProgramLists().waypoints.SetModified(true);
   frame->Model().m_strWaypointDB = "Harbour Marks";
   frame->show();
   std::string asked;
@@ -535,7 +535,7 @@ TEST_F(NavFixture, CancelAtASaveQuestionKeepsEveryWindowAndWritesNothing) {
   EXPECT_EQ(asked, "Save changes to the waypoint database \"Harbour Marks\"?");
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(testenv::ReadFileBytes(GetWindowLayoutPath()), "");
-  CWaypointList::SetModified(false);
+  ProgramLists().waypoints.SetModified(false);
 }
 
 // The demo's waypoints and routes share one name: each question at the exit
@@ -544,9 +544,9 @@ TEST_F(NavFixture, EachExitQuestionNamesItsKindOfDatabase) {
   const std::string bay = "Narragansett Bay";
   frame->Model().m_strWaypointDB = frame->Model().m_strBoundaryDB = frame->Model().m_strRouteDB =
       bay;
-  CWaypointList::SetModified(true);
-  CBoundaryList::SetModified(true);
-  CRouteList::SetModified(true);
+  ProgramLists().waypoints.SetModified(true);
+  ProgramLists().boundaries.SetModified(true);
+  ProgramLists().routes.SetModified(true);
   frame->show();
   std::vector<std::string> asked;
   std::function<void(QWidget*)> answer = [&](QWidget* w) {
@@ -567,9 +567,9 @@ TEST_F(NavFixture, EachExitQuestionNamesItsKindOfDatabase) {
       "Save changes to the route database \"Narragansett Bay\"?"};
   EXPECT_EQ(asked, expected);
   EXPECT_TRUE(frame->isVisible());
-  CWaypointList::SetModified(false);
-  CBoundaryList::SetModified(false);
-  CRouteList::SetModified(false);
+  ProgramLists().waypoints.SetModified(false);
+  ProgramLists().boundaries.SetModified(false);
+  ProgramLists().routes.SetModified(false);
 }
 
 // ---------------------------------------------------------------------------

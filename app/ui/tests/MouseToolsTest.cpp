@@ -325,7 +325,7 @@ TEST_F(MouseTools, BoundariesNeedThreeMarksAndEBLsTwoPoints) {
   DoubleClick(view, At(doc, 400, 400));
   ASSERT_EQ(boundaries->GetCount(), 1);
   EXPECT_EQ(boundaries->GetBoundary(1)->GetCount(), 3);
-  EXPECT_TRUE(CBoundaryList::IsModified());
+  EXPECT_TRUE(ProgramLists().boundaries.IsModified());
 
   // A fixed EBL made with one trailing point.
   CEBLList* ebls = &ProgramLists().ebls;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/StartupGlobals.h"
+#include "app/model/ProgramLists.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/ProgramFrame.h"
@@ -69,9 +70,9 @@ struct NavFixture : ::testing::Test {
   }
   void TearDown() override {
     // The databases' modified flags are process-wide.
-    CWaypointList::SetModified(false);
-    CRouteList::SetModified(false);
-    CBoundaryList::SetModified(false);
+    ProgramLists().waypoints.SetModified(false);
+    ProgramLists().routes.SetModified(false);
+    ProgramLists().boundaries.SetModified(false);
     eventlog::SetHookForTest({});
     CMainFrame::SetExitTraceForTest({});
     if (tmpl) tmpl->CloseAllDocuments();

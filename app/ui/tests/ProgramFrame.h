@@ -48,9 +48,9 @@ inline void MakeProgramFrame(std::unique_ptr<CMultiDocTemplate>& tmpl, CMainFram
   ProgramLists().waypoints.SetName("");
   ProgramLists().routes.SetName("");
   ProgramLists().boundaries.SetName("");
-  CWaypointList::SetModified(false);
-  CRouteList::SetModified(false);
-  CBoundaryList::SetModified(false);
+  ProgramLists().waypoints.SetModified(false);
+  ProgramLists().routes.SetModified(false);
+  ProgramLists().boundaries.SetModified(false);
   // The voyage log lives as long as the process too: close it when the test
   // ends, inside the test's folders, so nothing writes there after they go.
   static const bool closesLog = [] {

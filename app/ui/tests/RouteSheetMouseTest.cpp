@@ -88,7 +88,7 @@ struct RouteSheetMouse : ChartWindowFixture {
     SetRoutePropertiesHandler(nullptr);
     ProgramLists().routes.DeleteAllListItems();
     ProgramLists().routes.SetName("");
-    CRouteList::SetModified(false);
+    ProgramLists().routes.SetModified(false);
     ChartWindowFixture::TearDown();
   }
 

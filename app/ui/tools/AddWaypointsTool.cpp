@@ -14,11 +14,8 @@ int CAddWaypointsTool::Start(CProgramModel& model, CWaypoint waypoint) {
 
 void CAddWaypointsTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   CWaypointList* waypoints = &Lists(view).waypoints;
-  CWaypoint* last = waypoints->GetListItemAt(waypoints->GetCount());
-  if (last && position) {
-    last->m_Position = *position;
-    waypoints->Changed(last);
-  }
+  const CWaypoint* last = waypoints->GetListItemAt(waypoints->GetCount());
+  if (last && position) waypoints->Edit(last)->m_Position = *position;
   if (g_ProgramOptions.bAllowMultipleWaypoints && last) {
     CWaypoint next = *last;
     waypoints->MakeUniqueWaypointName(next.m_sName);

@@ -18,15 +18,18 @@ tagCancelData g_cancel;
 void CBoundaryMarkTool::Start(CZARNView& view, int boundaryNumber, int markNumber,
                               const tagXY* position) {
   if (!AskToMove("Do you want to move this boundary mark?")) return;
-  CBoundary* boundary = Lists(view).boundaries.GetBoundary(boundaryNumber);
+  CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(boundaryNumber);
   CBoundaryMark* mark = boundary ? boundary->GetMark(markNumber) : nullptr;
-  if (!mark) return;
+  if (!mark) {
+    boundary.Unchanged();
+    return;
+  }
   tagCancelData& ctx = g_cancel;
   ctx.editingBoundary = boundaryNumber;
   ctx.movingMark = markNumber;
   ctx.markStart = mark->m_Position;
   if (position) mark->m_Position = *position;
-  Lists(view).boundaries.Changed(boundary);
+  boundary.Commit();
   SetChartToolState(CHART_TOOL_MOVE_BOUNDARY_MARK);
   RedrawViews(view);
 }
@@ -42,11 +45,11 @@ void CBoundaryMarkTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* positi
 
 bool CBoundaryMarkTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   const tagCancelData& ctx = g_cancel;
-  CBoundary* boundary = Lists(view).boundaries.GetBoundary(ctx.editingBoundary);
-  if (CBoundaryMark* mark = boundary ? boundary->GetMark(ctx.movingMark) : nullptr) {
+  CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(ctx.editingBoundary);
+  if (CBoundaryMark* mark = boundary ? boundary->GetMark(ctx.movingMark) : nullptr)
     mark->m_Position = position;
-    Lists(view).boundaries.Changed(boundary);
-  }
+  else
+    boundary.Unchanged();
   return true;
 }
 

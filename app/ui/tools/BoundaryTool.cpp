@@ -20,27 +20,29 @@ int CBoundaryTool::Start(CProgramModel& model, const tagXY& position) {
 
 void CBoundaryTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   CBoundaryList* boundaries = &Lists(view).boundaries;
-  CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
+  CObjectEdit<CBoundary> boundary = boundaries->Edit(boundaries->GetCount());
   if (boundary && position) {
     if (CBoundaryMark* last = boundary->GetMark(boundary->GetCount())) last->m_Position = *position;
-    boundaries->Changed(boundary);
     CBoundaryMark mark;
     CBoundary::InitialiseMark(mark);
     boundary->MakeUniqueMarkName(mark.m_sName);
     mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
     mark.m_Position = *position;
     boundary->AddMark(mark);
+    boundary.Commit();
+  } else {
+    boundary.Unchanged();
   }
   RedrawViews(view);
 }
 
 bool CBoundaryTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   CBoundaryList* boundaries = &Lists(view).boundaries;
-  CBoundary* boundary = boundaries->GetBoundary(boundaries->GetCount());
-  if (CBoundaryMark* mark = boundary ? boundary->GetMark(boundary->GetCount()) : nullptr) {
+  CObjectEdit<CBoundary> boundary = boundaries->Edit(boundaries->GetCount());
+  if (CBoundaryMark* mark = boundary ? boundary->GetMark(boundary->GetCount()) : nullptr)
     mark->m_Position = position;
-    boundaries->Changed(boundary);
-  }
+  else
+    boundary.Unchanged();
   return true;
 }
 

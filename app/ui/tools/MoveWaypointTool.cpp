@@ -21,13 +21,13 @@ void CMoveWaypointTool::Start(CZARNView& view, int number, const tagXY* position
     return;
   }
   if (!AskToMove("Do you want to move this waypoint?")) return;
-  CWaypoint* w = waypoints->GetListItemAt(number);
+  CObjectEdit<CWaypoint> w = waypoints->Edit(number);
   if (!w) return;
   tagCancelData& ctx = g_cancel;
   ctx.movingWaypoint = number;
   ctx.waypointStart = w->m_Position;
   if (position) w->m_Position = *position;
-  waypoints->Changed(w);
+  w.Commit();
   SetChartToolState(CHART_TOOL_MOVE_WAYPOINT);
   RedrawViews(view);
 }
@@ -35,9 +35,8 @@ void CMoveWaypointTool::Start(CZARNView& view, int number, const tagXY* position
 void CMoveWaypointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   tagCancelData& ctx = g_cancel;
   CWaypointList& waypoints = Lists(view).waypoints;
-  CWaypoint* w = waypoints.GetListItemAt(ctx.movingWaypoint);
-  if (w && position) w->m_Position = *position;
-  waypoints.Changed(w);
+  if (CObjectEdit<CWaypoint> w = waypoints.Edit(ctx.movingWaypoint))
+    if (position) w->m_Position = *position;
   ctx.movingWaypoint = -1;
   EndTool(view);
 }

@@ -31,7 +31,7 @@ TEST(BoundaryListDlg, NameOrderDisplayAndAdd) {
   CBoundaryList list;
   Fill(list, {"BNDRY10", "BNDRY2", "Anchorage", "7 Sisters"});
   list.GetBoundary(3)->SetAlarmOnEntry(0);
-  CBoundaryList::SetModified(false);
+  list.SetModified(false);
   int sort = 2;
   tagPropertySheetHooks hooks;
   hooks.boundary = [](CBoundary*, CBoundaryList*, char* changed, QWidget*) {
@@ -54,14 +54,14 @@ TEST(BoundaryListDlg, NameOrderDisplayAndAdd) {
   EXPECT_EQ(list.GetBoundary(4)->GetDisplay(), 0);
   EXPECT_EQ(dlg.List()->List()->GetItemText(0, 2), "No");
   EXPECT_EQ(dlg.findChild<QPushButton*>("209")->text().toStdString(), "Display");
-  EXPECT_TRUE(CBoundaryList::IsModified());
+  EXPECT_TRUE(list.IsModified());
 
   // A new boundary is appended unsorted and marks the database modified.
-  CBoundaryList::SetModified(false);
+  list.SetModified(false);
   dlg.OnAdd();
   ASSERT_EQ(list.GetCount(), 5);
   EXPECT_EQ(Name(dlg, 4), "BNDRY5");
-  EXPECT_TRUE(CBoundaryList::IsModified());
+  EXPECT_TRUE(list.IsModified());
   dlg.List()->List()->columnClicked(1);  // flips to descending
   EXPECT_EQ(Name(dlg, 0), "BNDRY10");
   EXPECT_EQ(Name(dlg, 1), "BNDRY5");

@@ -146,10 +146,17 @@ TEST(RouteBuilder, NumberDescendingStoresReversedAndRemoveRenumbers) {
 TEST(RouteBuilder, OkWithAnEmptyRouteAndCancelKeepTheCaller) {
   CWaypointList db;
   Fill(db, 3);
-  CRoute route;
-  route.m_sName = "R1";
+  // The route is one of a database's: the dialog's edits of its own copy
+  // change the database only when OK writes them back.
+  CRouteList routes;
+  {
+    CRoute made;
+    made.m_sName = "R1";
+    ASSERT_EQ(routes.AddRoute(&made), 1);
+  }
+  CRoute& route = *routes.GetListItemAt(1);
   char changed = 0;
-  CRouteList::SetModified(false);
+  routes.SetModified(false);
   // OK with no points does nothing; then add one and cancel.
   qttest::OnNextModal([](QWidget* w) {
     auto* dlg = static_cast<CWptSelectionDlg*>(w);
@@ -161,7 +168,7 @@ TEST(RouteBuilder, OkWithAnEmptyRouteAndCancelKeepTheCaller) {
   });
   EXPECT_EQ(ShowWptSelectionDlg(&route, &db, &changed), IDCANCEL);
   EXPECT_EQ(route.GetCount(), 0);
-  EXPECT_FALSE(CRouteList::IsModified());
+  EXPECT_FALSE(routes.IsModified());
 
   qttest::OnNextModal([](QWidget* w) {
     auto* dlg = static_cast<CWptSelectionDlg*>(w);

@@ -65,7 +65,7 @@ TEST(RteListDlg, ActivatingRouteTwoMovesEveryFlagAndTheVessel) {
   ASSERT_TRUE(dlg.Open());
   EXPECT_FALSE(dlg.findChild<QPushButton*>("355")->isVisibleTo(&dlg));  // no GPS port
   Select(dlg, RowOf(dlg, 1));
-  CRouteList::SetModified(false);
+  routes.SetModified(false);
   dlg.OnActivate();
   CRoute* r1 = routes.GetListItemAt(1);
   CRoute* r2 = routes.GetListItemAt(2);
@@ -89,10 +89,10 @@ TEST(RteListDlg, ActivatingRouteTwoMovesEveryFlagAndTheVessel) {
   EXPECT_EQ(routes.GetActiveRoute(), -1);
   // The file holds no activation: nothing to save. A route hidden is a
   // change of the database.
-  EXPECT_FALSE(CRouteList::IsModified());
+  EXPECT_FALSE(routes.IsModified());
   dlg.OnDisplay();
   EXPECT_FALSE(r2->m_bShown);
-  EXPECT_TRUE(CRouteList::IsModified());
+  EXPECT_TRUE(routes.IsModified());
 }
 
 TEST(RteListDlg, NamesInByteOrderAndTheSortColumnGoesBack) {
@@ -122,7 +122,7 @@ TEST(RteListDlg, NamesInByteOrderAndTheSortColumnGoesBack) {
 TEST(RteListDlg, RemoveClearsOnlyItsOwnPassagePlanAndTheFollowedRoute) {
   CRouteList routes;
   Fill(routes, {"R1", "R2", "R3"});
-  CRouteList::SetModified(false);
+  routes.SetModified(false);
   CVessel vessel;
   vessel.SetActive(1);
   CPassagePlan plan(routes.GetListItemAt(3));
@@ -155,7 +155,7 @@ TEST(RteListDlg, RemoveClearsOnlyItsOwnPassagePlanAndTheFollowedRoute) {
   dlg.OnRemove();
   EXPECT_EQ(current, nullptr);
   EXPECT_EQ(cleared, 1);
-  EXPECT_TRUE(CRouteList::IsModified());
+  EXPECT_TRUE(routes.IsModified());
   SetPropertySheetHooks({});
 }
 

@@ -97,7 +97,7 @@ TEST(WptListDlg, RemoveRenumbersResequencesAndSelectsTheRowAbove) {
   g_ProgramOptions.bAutoResequenceWaypointNames = 1;
   CWaypointList db;
   Fill(db, 7);
-  CWaypointList::SetModified(false);
+  db.SetModified(false);
   int sort = 1;
   Opened<CWptListDlg> dlg;
   dlg.SetData(&db, nullptr, nullptr, nullptr, nullptr, &sort, nullptr);
@@ -108,7 +108,7 @@ TEST(WptListDlg, RemoveRenumbersResequencesAndSelectsTheRowAbove) {
   qttest::PressOnNextModal(IDYES);
   dlg.OnRemove();
   ASSERT_EQ(db.GetCount(), 5);
-  EXPECT_TRUE(CWaypointList::IsModified());
+  EXPECT_TRUE(db.IsModified());
   for (int r = 0; r < 5; ++r) {
     EXPECT_EQ(dlg.List()->List()->GetItemText(r, 0), Format("%05d", r + 1));
     EXPECT_EQ(RowName(dlg, r), Format("WP%d", r + 1));  // WP3 became WP2
@@ -139,8 +139,8 @@ TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
   ASSERT_TRUE(dlg.Open());
   ClearAllListItemStates(dlg.List()->List());
   SetListItemSelectedState(dlg.List()->List(), 2, true);
-  CWaypointList::SetModified(false);
-  CRouteList::SetModified(false);
+  db.SetModified(false);
+  routes.SetModified(false);
   dlg.OnActivate();
   EXPECT_EQ(routes.GetActiveRoute(), -1);
   EXPECT_FALSE(followed->IsActive());
@@ -153,8 +153,8 @@ TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
   EXPECT_EQ(vessel.GetActiveWaypoint(), nullptr);
   EXPECT_FALSE(db.GetListItemAt(3)->IsActive());
   // The files hold no activation: nothing to save.
-  EXPECT_FALSE(CWaypointList::IsModified());
-  EXPECT_FALSE(CRouteList::IsModified());
+  EXPECT_FALSE(db.IsModified());
+  EXPECT_FALSE(routes.IsModified());
 }
 
 // A waypoint that lacks its latitude is refused with a word, and the route
@@ -310,7 +310,7 @@ TEST(WptListDlg, AddFromAnEmptyDatabaseSortsInAndSelectsTheNewRow) {
   };
   SetPropertySheetHooks(hooks);
   CWaypointList db;
-  CWaypointList::SetModified(false);
+  db.SetModified(false);
   int sort = 3;  // latitude ascending
   Opened<CWptListDlg> dlg;
   dlg.SetData(&db, nullptr, nullptr, nullptr, nullptr, &sort, nullptr);
@@ -328,7 +328,7 @@ TEST(WptListDlg, AddFromAnEmptyDatabaseSortsInAndSelectsTheNewRow) {
   SetPropertySheetHooks({});
   ASSERT_EQ(db.GetCount(), 2);
   EXPECT_EQ(db.GetListItemAt(2)->m_sName, "WP2");
-  EXPECT_TRUE(CWaypointList::IsModified());
+  EXPECT_TRUE(db.IsModified());
   // The southern new one sorts first and is the one selected.
   EXPECT_EQ(RowName(dlg, 0), "WP2");
   EXPECT_EQ(dlg.List()->SelectedRows(), (std::vector<int>{0}));

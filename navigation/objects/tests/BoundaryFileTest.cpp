@@ -131,16 +131,16 @@ TEST_F(BoundaryFileTest, NativeFileIsWrittenFieldByField) {
   CBoundaryList list;
   ASSERT_EQ(list.AddBoundary(Golden()), 1);
   list.SetName("BDB1");
-  CBoundaryList::SetModified(true);
+  list.SetModified(true);
   ASSERT_EQ(list.Save(), 1);
-  EXPECT_FALSE(CBoundaryList::IsModified());
+  EXPECT_FALSE(list.IsModified());
   EXPECT_EQ(FileBytes(folder + "BDB1.BDY"), GoldenFile(1));
 
   CBoundaryList read;
   read.SetName("BDB1");
-  CBoundaryList::SetModified(true);
+  read.SetModified(true);
   ASSERT_EQ(read.Load(), 1);
-  EXPECT_FALSE(CBoundaryList::IsModified());
+  EXPECT_FALSE(read.IsModified());
   ExpectSameLists(list, read, 0.0);
 
   std::string name;
@@ -252,11 +252,11 @@ TEST_F(BoundaryFileTest, ShortAndDamagedFilesKeepTheOpenDatabase) {
     CBoundaryList list;
     FillList(list);
     list.SetName("bad");
-    CBoundaryList::SetModified(true);
+    list.SetModified(true);
     EXPECT_EQ(list.Load(), c.code) << c.what;
     EXPECT_EQ(list.GetCount(), 2) << c.what;
     EXPECT_EQ(list.GetBoundary(1)->GetCount(), 3) << c.what;
-    EXPECT_TRUE(CBoundaryList::IsModified()) << c.what;
+    EXPECT_TRUE(list.IsModified()) << c.what;
   }
 
   // 36 bytes with count 0: an empty database.
@@ -283,10 +283,10 @@ TEST_F(BoundaryFileTest, BadTextHeaderFailsWithoutWipingTheList) {
     WriteText(path, text);
     CBoundaryList list;
     FillList(list);
-    CBoundaryList::SetModified(true);
+    list.SetModified(true);
     EXPECT_EQ(list.Load(path.c_str()), DB_BAD_TEXT_HEADER);
     EXPECT_EQ(list.GetCount(), 2);
-    EXPECT_TRUE(CBoundaryList::IsModified());
+    EXPECT_TRUE(list.IsModified());
   }
 }
 
@@ -295,12 +295,12 @@ TEST_F(BoundaryFileTest, ExportingKeepsTheModifiedFlag) {
   CBoundaryList list;
   FillList(list);
   list.SetName("BDB1");
-  CBoundaryList::SetModified(true);
+  list.SetModified(true);
   ASSERT_EQ(list.Save((folder + "export.txt").c_str()), 1);
   EXPECT_TRUE(std::filesystem::exists(folder + "export.txt"));
-  EXPECT_TRUE(CBoundaryList::IsModified());
+  EXPECT_TRUE(list.IsModified());
   ASSERT_EQ(list.Save(), 1);
-  EXPECT_FALSE(CBoundaryList::IsModified());
+  EXPECT_FALSE(list.IsModified());
 }
 
 TEST_F(BoundaryFileTest, EmptyListsAndFailedSaves) {
@@ -322,9 +322,9 @@ TEST_F(BoundaryFileTest, EmptyListsAndFailedSaves) {
   // A save that fails keeps the modified flag and the previous file.
   FillList(list);
   CBoundaryList::SetFolder((folder + "no/such/folder/").c_str());
-  CBoundaryList::SetModified(true);
+  list.SetModified(true);
   EXPECT_LT(list.Save(), 0);
-  EXPECT_TRUE(CBoundaryList::IsModified());
+  EXPECT_TRUE(list.IsModified());
   EXPECT_LT(list.Save((folder + "no/such/out.txt").c_str()), 0);
-  EXPECT_TRUE(CBoundaryList::IsModified());
+  EXPECT_TRUE(list.IsModified());
 }

@@ -74,11 +74,9 @@ TEST_F(BoundaryTest, MarkMaintenanceRenumbersOnlyDefaultNames) {
   b.AddMark(Mark("BM2", 50, -4));
   b.AddMark(Mark("BM3", 49, -4));
   b.AddMark(Mark("Jetty", 49, -5));
-  CBoundaryList::SetModified(false);
   ASSERT_EQ(b.RemoveMark(2), 1);
   EXPECT_EQ(MarkNames(b), (std::vector<std::string>{"BM1", "BM2", "Jetty"}));
   EXPECT_EQ(b.GetMark(2)->m_Position.y, Geo(49, -4).y);
-  EXPECT_TRUE(CBoundaryList::IsModified());
 
   // Inserting in front renumbers the default names after it; BMX is no
   // default name.
@@ -382,9 +380,9 @@ TEST_F(BoundaryTest, ListNamesAndRemoval) {
   EXPECT_EQ(list.GetBoundary(1)->m_nReserved, 0u);
   list.MakeUniqueBoundaryName(name);
   EXPECT_EQ(name, "BNDRY5");
-  CBoundaryList::SetModified(false);
+  list.SetModified(false);
   ASSERT_EQ(list.RemoveBoundary(1), 1);
-  EXPECT_TRUE(CBoundaryList::IsModified());
+  EXPECT_TRUE(list.IsModified());
   EXPECT_EQ(list.GetBoundary(1)->m_sName, "BNDRY1");
   EXPECT_EQ(list.GetBoundary(2)->m_sName, "Harbour");
   EXPECT_EQ(list.GetBoundary(3)->m_sName, "BNDRY3");

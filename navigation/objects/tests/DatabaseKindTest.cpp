@@ -88,9 +88,9 @@ tagRead ReadInto(const std::string& path, const Object& kept) {
     list.AddRoute(&kept);
   else
     list.Add(&kept);
-  List::SetModified(true);
+  list.SetModified(true);
   const int rc = File().Read(path, &list);
-  return {rc, list.GetCount(), List::IsModified()};
+  return {rc, list.GetCount(), list.IsModified()};
 }
 
 tagRead ReadAs(unsigned kind, const std::string& path) {

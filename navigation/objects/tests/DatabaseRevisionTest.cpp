@@ -125,20 +125,20 @@ void RunRows(const std::vector<tagRow<List>>& rows, const std::function<void(Lis
     fill(list);
     list.SetName("DB1");
     ASSERT_EQ(list.Save(), 1);
-    ASSERT_FALSE(List::IsModified());
-    const uint64_t before = List::GetRevision();
+    ASSERT_FALSE(list.IsModified());
+    const uint64_t before = list.GetRevision();
     row.call(list);
-    EXPECT_EQ(List::IsModified(), row.bumps) << row.why;
+    EXPECT_EQ(list.IsModified(), row.bumps) << row.why;
     if (!row.bumps) continue;
-    EXPECT_GT(List::GetRevision(), before);
+    EXPECT_GT(list.GetRevision(), before);
     list.SetName("DB1");
     EXPECT_EQ(list.Save(), 1);
-    EXPECT_FALSE(List::IsModified()) << "saving makes the database saved";
+    EXPECT_FALSE(list.IsModified()) << "saving makes the database saved";
     // An export writes another file: the database stays unsaved.
     row.call(list);
-    if (!List::IsModified()) continue;  // a second call may change nothing
+    if (!list.IsModified()) continue;  // a second call may change nothing
     EXPECT_EQ(list.Save((testenv::MakeDir("export") + "exported.txt").c_str()), 1);
-    EXPECT_TRUE(List::IsModified()) << "an export is not the database's file";
+    EXPECT_TRUE(list.IsModified()) << "an export is not the database's file";
   }
 }
 
@@ -187,14 +187,17 @@ TEST_F(DatabaseRevision, EveryWaypointListMutatorBumpsAndSavingClears) {
       {"RenumberWaypointNames", false,
        [](L& l) {
          l.RenumberWaypointNames();
-         L::SetModified(false);
+         l.SetModified(false);
          l.RenumberWaypointNames();
        },
        "the names are in order already"},
-      {"Changed", true, [](L& l) { l.Changed(l.GetListItemAt(3)); }},
-      {"Changed", false, [](L& l) { l.Changed(&foreign); }, "not a waypoint of this database"},
-      {"SetModified", true, [](L&) { L::SetModified(true); }},
-      {"SetModified", false, [](L&) { L::SetModified(false); }, "counts as saved"},
+      {"Edit", true, [](L& l) { l.Edit(3)->m_sName = "Edited"; }},
+      {"Edit", true, [](L& l) { l.Edit(l.GetListItemAt(1))->m_nSymbol = 4; }},
+      {"Edit", false, [](L& l) { l.Edit(&foreign); }, "not a waypoint of this database"},
+      {"Edit", false, [](L& l) { l.Edit(4); }, "no such waypoint"},
+      {"Edit", false, [](L& l) { l.Edit(2).Unchanged(); }, "the edit changed nothing"},
+      {"SetModified", true, [](L& l) { l.SetModified(true); }},
+      {"SetModified", false, [](L& l) { l.SetModified(false); }, "counts as saved"},
       {"Load", false,
        [](L& l) {
          l.DeleteAllListItems();
@@ -212,8 +215,8 @@ TEST_F(DatabaseRevision, EveryWaypointListMutatorBumpsAndSavingClears) {
       {"SetName", false, [](L& l) { l.SetName("Other"); }, "names the file, Save As writes it"},
       {"SetFolder", false, [](L&) { L::SetFolder(L::GetFolder()); }, kNotInFile},
       {"GetFolder", false, [](L&) { L::GetFolder(); }, kReadOnly},
-      {"IsModified", false, [](L&) { L::IsModified(); }, kReadOnly},
-      {"GetRevision", false, [](L&) { L::GetRevision(); }, kReadOnly},
+      {"IsModified", false, [](L& l) { l.IsModified(); }, kReadOnly},
+      {"GetRevision", false, [](L& l) { l.GetRevision(); }, kReadOnly},
   };
   ExpectEveryFunctionHasARow(rows, "navigation/objects/WaypointList.h", "CWaypointList");
   RunRows<L>(rows, fill);
@@ -239,8 +242,10 @@ TEST_F(DatabaseRevision, EveryRouteListMutatorBumpsAndSavingClears) {
          L other;
          l.SwapRoutes(other);
        }},
-      {"Changed", true, [](L& l) { l.Changed(l.GetListItemAt(2)); }},
-      {"Changed", false, [](L& l) { l.Changed(&foreign); }, "not a route of this database"},
+      {"Edit", true, [](L& l) { l.Edit(2)->m_sName = "Edited"; }},
+      {"Edit", true, [](L& l) { l.Edit(l.GetListItemAt(1))->m_bShown = 0; }},
+      {"Edit", false, [](L& l) { l.Edit(&foreign); }, "not a route of this database"},
+      {"Edit", false, [](L& l) { l.Edit(2).Unchanged(); }, "the edit changed nothing"},
       // A route's own point edits change the database it is in.
       {"CRoute::AppendWaypoint", true,
        [](L& l) { l.GetListItemAt(1)->AppendWaypoint(Point("D", -71.1, 41.8)); }},
@@ -256,8 +261,8 @@ TEST_F(DatabaseRevision, EveryRouteListMutatorBumpsAndSavingClears) {
       {"CRoute::DeleteWaypoint", true, [](L& l) { l.GetListItemAt(1)->DeleteWaypoint(2, true); }},
       {"CRoute::DeleteWaypointRange", true,
        [](L& l) { l.GetListItemAt(1)->DeleteWaypointRange(1, 2); }},
-      {"SetModified", true, [](L&) { L::SetModified(true); }},
-      {"SetModified", false, [](L&) { L::SetModified(false); }, "counts as saved"},
+      {"SetModified", true, [](L& l) { l.SetModified(true); }},
+      {"SetModified", false, [](L& l) { l.SetModified(false); }, "counts as saved"},
       {"Load", false,
        [](L& l) {
          l.DeleteRoute(1);
@@ -277,8 +282,8 @@ TEST_F(DatabaseRevision, EveryRouteListMutatorBumpsAndSavingClears) {
       {"SetName", false, [](L& l) { l.SetName("Other"); }, "names the file, Save As writes it"},
       {"SetFolder", false, [](L&) { L::SetFolder(L::GetFolder()); }, kNotInFile},
       {"GetFolder", false, [](L&) { L::GetFolder(); }, kReadOnly},
-      {"IsModified", false, [](L&) { L::IsModified(); }, kReadOnly},
-      {"GetRevision", false, [](L&) { L::GetRevision(); }, kReadOnly},
+      {"IsModified", false, [](L& l) { l.IsModified(); }, kReadOnly},
+      {"GetRevision", false, [](L& l) { l.GetRevision(); }, kReadOnly},
   };
   ExpectEveryFunctionHasARow(rows, "navigation/objects/RouteList.h", "CRouteList");
   RunRows<L>(rows, fill);
@@ -298,7 +303,7 @@ TEST_F(DatabaseRevision, EveryBoundaryListMutatorBumpsAndSavingClears) {
       {"RemoveAll", false,
        [](L& l) {
          l.RemoveAll();
-         L::SetModified(false);
+         l.SetModified(false);
          l.RemoveAll();
        },
        "nothing to remove"},
@@ -307,15 +312,17 @@ TEST_F(DatabaseRevision, EveryBoundaryListMutatorBumpsAndSavingClears) {
          L other;
          l.SwapBoundaries(other);
        }},
-      {"Changed", true, [](L& l) { l.Changed(l.GetBoundary(2)); }},
-      {"Changed", false, [](L& l) { l.Changed(&foreign); }, "not a boundary of this database"},
+      {"Edit", true, [](L& l) { l.Edit(2)->m_sName = "Edited"; }},
+      {"Edit", true, [](L& l) { l.Edit(l.GetBoundary(1))->SetDisplay(0); }},
+      {"Edit", false, [](L& l) { l.Edit(&foreign); }, "not a boundary of this database"},
+      {"Edit", false, [](L& l) { l.Edit(0); }, "no such boundary"},
       // A boundary's own mark edits change the database it is in.
       {"CBoundary::AddMark", true, [](L& l) { l.GetBoundary(1)->AddMark(CBoundaryMark()); }},
       {"CBoundary::InsertMark", true,
        [](L& l) { l.GetBoundary(1)->InsertMark(CBoundaryMark(), 1); }},
       {"CBoundary::RemoveMark", true, [](L& l) { l.GetBoundary(1)->RemoveMark(2); }},
-      {"SetModified", true, [](L&) { L::SetModified(true); }},
-      {"SetModified", false, [](L&) { L::SetModified(false); }, "counts as saved"},
+      {"SetModified", true, [](L& l) { l.SetModified(true); }},
+      {"SetModified", false, [](L& l) { l.SetModified(false); }, "counts as saved"},
       {"Load", false,
        [](L& l) {
          l.RemoveBoundary(1);
@@ -327,36 +334,148 @@ TEST_F(DatabaseRevision, EveryBoundaryListMutatorBumpsAndSavingClears) {
       {"SetName", false, [](L& l) { l.SetName("Other"); }, "names the file, Save As writes it"},
       {"SetFolder", false, [](L&) { L::SetFolder(L::GetFolder().c_str()); }, kNotInFile},
       {"GetFolder", false, [](L&) { L::GetFolder(); }, kReadOnly},
-      {"IsModified", false, [](L&) { L::IsModified(); }, kReadOnly},
-      {"GetRevision", false, [](L&) { L::GetRevision(); }, kReadOnly},
+      {"IsModified", false, [](L& l) { l.IsModified(); }, kReadOnly},
+      {"GetRevision", false, [](L& l) { l.GetRevision(); }, kReadOnly},
   };
   ExpectEveryFunctionHasARow(rows, "navigation/objects/BoundaryList.h", "CBoundaryList");
   RunRows<L>(rows, fill);
 }
 
-// A list that goes (a file's reader's own, a dialog's copy) is no change of
-// the database: only its mutators are.
-TEST_F(DatabaseRevision, AListThatGoesChangesNoDatabase) {
-  {
-    CWaypointList l;
-    const CWaypoint w = Point("WP1", -71.4, 41.5);
-    l.Add(&w);
-    CWaypointList::SetModified(false);
+// A scratch list (a file being read, a dialog's copy) is a database of its
+// own and an object of no list (a sheet's working copy) is in none: what is
+// done to them leaves the open database as it was saved.
+template <class List>
+struct tagScratch {
+  const char* what;
+  std::function<void(List&)> call;  // given the open database
+};
+
+template <class List>
+void ExpectTheDatabaseStaysSaved(const std::vector<tagScratch<List>>& rows,
+                                 const std::function<void(List&)>& fill) {
+  for (const tagScratch<List>& row : rows) {
+    SCOPED_TRACE(row.what);
+    List database;
+    fill(database);
+    database.SetName("DB1");
+    ASSERT_EQ(database.Save(), 1);
+    row.call(database);
+    EXPECT_FALSE(database.IsModified());
   }
-  EXPECT_FALSE(CWaypointList::IsModified());
+}
+
+TEST_F(DatabaseRevision, ScratchListsAndWorkingCopiesLeaveTheDatabaseSaved) {
   {
-    CRouteList l;
-    const CRoute r = MakeRoute("R1");
-    l.AddRoute(&r);
-    CRouteList::SetModified(false);
+    using L = CWaypointList;
+    const auto fill = [](L& l) {
+      for (const CWaypoint& w : {Point("WP1", -71.4, 41.5), Point("WP3", -71.3, 41.6)}) l.Add(&w);
+    };
+    const std::vector<tagScratch<L>> rows = {
+        {"a scratch list filled, edited and gone",
+         [&](L&) {
+           L scratch;
+           fill(scratch);
+           scratch.RemoveAt(1);
+           scratch.RenumberWaypointNames();
+           scratch.Edit(1)->m_sName = "Edited";
+           scratch.SetModified(true);
+         }},
+        {"a working copy of a waypoint edited",
+         [](L& l) {
+           CWaypoint copy(*l.GetListItemAt(1));
+           copy.m_sName = "Moved";
+           l.Edit(&copy);
+         }},
+    };
+    ExpectTheDatabaseStaysSaved<L>(rows, fill);
   }
-  EXPECT_FALSE(CRouteList::IsModified());
   {
-    CBoundaryList l;
-    l.AddBoundary(MakeBoundary("BNDRY1"));
-    CBoundaryList::SetModified(false);
+    using L = CRouteList;
+    const auto fill = [](L& l) {
+      for (const char* name : {"R1", "R2"}) {
+        const CRoute r = MakeRoute(name);
+        l.AddRoute(&r);
+      }
+    };
+    const auto edit = [](CRoute& r) {
+      r.AppendWaypoint(Point("D", -71.1, 41.8));
+      r.DeleteWaypoint(1, true);
+      CRouteWaypoint p;
+      r.GetRouteWaypointCopy(p, 1);
+      p.m_Waypoint.m_sName = "Moved";
+      r.SetRouteWaypoint(p, 1);
+    };
+    const std::vector<tagScratch<L>> rows = {
+        {"a scratch list filled, edited and gone",
+         [&](L&) {
+           L scratch;
+           fill(scratch);
+           edit(*scratch.GetListItemAt(1));
+           scratch.DeleteRoute(2);
+           scratch.SetModified(true);
+         }},
+        {"a working copy of a route edited",
+         [&](L& l) {
+           CRoute copy(*l.GetListItemAt(1));
+           edit(copy);
+         }},
+        {"a route copied over a working copy, then edited",
+         [&](L& l) {
+           CRoute copy;
+           copy = *l.GetListItemAt(2);
+           edit(copy);
+         }},
+        {"a route the database gave away to another list, edited there",
+         [&](L& l) {
+           L other;
+           l.SwapRoutes(other);
+           l.SetModified(false);
+           edit(*other.GetListItemAt(1));
+         }},
+        {"two scratch lists that swapped their routes",
+         [&](L&) {
+           L a, b;
+           fill(a);
+           a.SwapRoutes(b);
+           edit(*b.GetListItemAt(2));
+         }},
+    };
+    ExpectTheDatabaseStaysSaved<L>(rows, fill);
   }
-  EXPECT_FALSE(CBoundaryList::IsModified());
+  {
+    using L = CBoundaryList;
+    const auto fill = [](L& l) {
+      for (const char* name : {"BNDRY1", "BNDRY2"}) l.AddBoundary(MakeBoundary(name));
+    };
+    const auto edit = [](CBoundary& b) {
+      b.AddMark(CBoundaryMark());
+      b.InsertMark(CBoundaryMark(), 1);
+      b.RemoveMark(2);
+    };
+    const std::vector<tagScratch<L>> rows = {
+        {"a scratch list filled, edited and gone",
+         [&](L&) {
+           L scratch;
+           fill(scratch);
+           edit(*scratch.GetBoundary(1));
+           scratch.RemoveBoundary(2);
+           scratch.SetModified(true);
+         }},
+        {"a working copy of a boundary edited",
+         [&](L& l) {
+           CBoundary copy(*l.GetBoundary(1));
+           edit(copy);
+         }},
+        {"a boundary the database gave away to another list, edited there",
+         [&](L& l) {
+           L other;
+           l.SwapBoundaries(other);
+           l.SetModified(false);
+           edit(*other.GetBoundary(1));
+         }},
+    };
+    ExpectTheDatabaseStaysSaved<L>(rows, fill);
+  }
 }
 
 // The tables' guard reads the header as declared: a function added without
@@ -364,7 +483,7 @@ TEST_F(DatabaseRevision, AListThatGoesChangesNoDatabase) {
 TEST_F(DatabaseRevision, TheGuardFindsEveryPublicFunctionThatIsNotConst) {
   const std::set<std::string> found =
       PublicNonConstFunctions("navigation/objects/WaypointList.h", "CWaypointList");
-  for (const char* name : {"Add", "RemoveAt", "SetName", "Changed", "SetModified", "Load"})
+  for (const char* name : {"Add", "RemoveAt", "SetName", "Edit", "SetModified", "Load"})
     EXPECT_TRUE(found.count(name)) << name;
   for (const char* name : {"GetName", "GetCount", "Draw", "GetListItemAt", "MakeUniqueWaypointName",
                            "CWaypointList", "operator"})

@@ -92,7 +92,7 @@ TEST_F(RouteFileTest, NativeFileIsWrittenFieldByField) {
   ASSERT_EQ(list.AddRoute(&route), 1);
   list.SetName("RDB1");
   ASSERT_EQ(list.Save(), 1);
-  EXPECT_FALSE(CRouteList::IsModified());
+  EXPECT_FALSE(list.IsModified());
   EXPECT_EQ(FileBytes(folder + "RDB1.RTE"), GoldenFile(1));
 }
 
@@ -100,9 +100,9 @@ TEST_F(RouteFileTest, NativeFileIsReadWithItsLegsComputedAgain) {
   WriteBytes(folder + "RDB1.RTE", GoldenFile(2));
   CRouteList list;
   list.SetName("RDB1");
-  CRouteList::SetModified(true);
+  list.SetModified(true);
   ASSERT_EQ(list.Load(), 1);
-  EXPECT_FALSE(CRouteList::IsModified());
+  EXPECT_FALSE(list.IsModified());
   ASSERT_EQ(list.GetCount(), 2);
   const CRoute* r = list.GetListItemAt(2);
   const CRoute golden = GoldenRoute();
@@ -151,15 +151,15 @@ TEST_F(RouteFileTest, ShortAndDamagedNativeFilesGiveTheirCodes) {
     old.m_sName = "old";
     list.AddRoute(&old);
     list.SetName("BAD");
-    CRouteList::SetModified(true);
+    list.SetModified(true);
     EXPECT_EQ(list.Load(), k.code);
     if (k.code == 1) {
       EXPECT_EQ(list.GetCount(), 0);
-      EXPECT_FALSE(CRouteList::IsModified());
+      EXPECT_FALSE(list.IsModified());
     } else {
       ASSERT_EQ(list.GetCount(), 1);
       EXPECT_EQ(list.GetListItemAt(1)->m_sName, "old");
-      EXPECT_TRUE(CRouteList::IsModified());
+      EXPECT_TRUE(list.IsModified());
     }
   }
   CRouteList missing;
@@ -224,9 +224,9 @@ TEST_F(RouteFileTest, TextExportAndImportRoundTrip) {
   EXPECT_EQ(text.substr(header.size(), routeLine.size()), routeLine);
 
   CRouteList back;
-  CRouteList::SetModified(false);
+  back.SetModified(false);
   ASSERT_EQ(back.Load(path.c_str()), 1);
-  EXPECT_TRUE(CRouteList::IsModified());  // appending the points marks the database
+  EXPECT_TRUE(back.IsModified());  // appending the points marks the database
   ASSERT_EQ(back.GetCount(), 2);
   const CRoute* r = back.GetListItemAt(1);
   EXPECT_EQ(r->m_sDescription, "two\r\nlines");
@@ -272,10 +272,10 @@ TEST_F(RouteFileTest, AFailingImportLeavesTheDatabaseAsItWas) {
     const CRoute kept = GoldenRoute();
     list.AddRoute(&kept);
     list.SetActiveRoute(1);
-    CRouteList::SetModified(false);
+    list.SetModified(false);
     EXPECT_EQ(list.Load(path.c_str()), k.code);
     // Imported routes are not yet saved; a failed import changed nothing.
-    EXPECT_EQ(CRouteList::IsModified(), k.code == 1);
+    EXPECT_EQ(list.IsModified(), k.code == 1);
     ASSERT_EQ(list.GetCount(), 1);
     if (k.code == 1) {
       EXPECT_EQ(list.GetListItemAt(1)->m_sName, "R");

@@ -133,9 +133,7 @@ TEST_F(RouteTest, LegsAgreeWithAnIndependentGeodesicComputation) {
 TEST_F(RouteTest, EditingPointsKeepsTheLegsRight) {
   CRoute route;
   route.SetSailingMethod(RHUMB_LINE);
-  CRouteList::SetModified(false);
   ASSERT_EQ(route.AppendWaypoint(Point("B", 50.0, -3.0)), 1);
-  EXPECT_TRUE(CRouteList::IsModified());
   ASSERT_EQ(route.AppendWaypoint(Point("C", 50.5, -2.0)), 1);
   // The new last point has zero leg values; the one before it a real leg.
   EXPECT_GT(route.GetRouteWaypoint(1)->m_dLegDistance, 0.0);

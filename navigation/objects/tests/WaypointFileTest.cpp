@@ -81,9 +81,9 @@ TEST_F(WaypointFileTest, NativeFileIsWrittenFieldByField) {
   CWaypointList list;
   FillGoldenList(list);
   list.SetName("WDB1");
-  CWaypointList::SetModified(true);
+  list.SetModified(true);
   ASSERT_EQ(list.Save(), 1);
-  EXPECT_FALSE(CWaypointList::IsModified());
+  EXPECT_FALSE(list.IsModified());
   const auto expected = Concat(Concat(NativeHeader(2), Hex(kRecord1)), Hex(kRecord2));
   EXPECT_EQ(FileBytes(folder + "WDB1.WPT"), expected);
 }
@@ -92,9 +92,9 @@ TEST_F(WaypointFileTest, NativeFileIsReadBackWhole) {
   WriteBytes(folder + "WDB1.WPT", Concat(Concat(NativeHeader(2), Hex(kRecord1)), Hex(kRecord2)));
   CWaypointList list;
   list.SetName("WDB1");
-  CWaypointList::SetModified(true);
+  list.SetModified(true);
   ASSERT_EQ(list.Load(), 1);
-  EXPECT_FALSE(CWaypointList::IsModified());
+  EXPECT_FALSE(list.IsModified());
   ASSERT_EQ(list.GetCount(), 2);
   const CWaypoint* a = list.GetListItemAt(1);
   EXPECT_EQ(a->m_sName, "WP1");
@@ -156,11 +156,11 @@ TEST_F(WaypointFileTest, ShortAndDamagedNativeFilesGiveTheirCodes) {
     kept.m_sName = "KEPT";
     ASSERT_EQ(list.Add(&kept), 1);
     list.SetName("BAD");
-    CWaypointList::SetModified(true);
+    list.SetModified(true);
     EXPECT_EQ(list.Load(), k.code);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetListItemAt(1)->m_sName, "KEPT");
-    EXPECT_EQ(CWaypointList::IsModified(), k.code != 1);
+    EXPECT_EQ(list.IsModified(), k.code != 1);
   }
   CWaypointList missing;
   missing.SetName("NONE");
@@ -225,10 +225,10 @@ TEST_F(WaypointFileTest, ExportAndImportRoundTrip) {
   ASSERT_EQ(list.Save(path.c_str()), 1);
 
   // Into the same list: every line repeats a waypoint; nothing is added.
-  CWaypointList::SetModified(true);
+  list.SetModified(true);
   EXPECT_EQ(list.Load(path.c_str()), 1);
   EXPECT_EQ(list.GetCount(), 2);
-  EXPECT_TRUE(CWaypointList::IsModified());
+  EXPECT_TRUE(list.IsModified());
 
   CWaypointList fresh;
   ASSERT_EQ(fresh.Load(path.c_str()), 1);

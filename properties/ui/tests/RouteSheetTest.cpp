@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <regex>
 
@@ -74,7 +75,7 @@ struct Frame {
     routes.AddRoute(&a);
     routes.AddRoute(&b);
     vessel.SetActive(1);
-    CRouteList::SetModified(false);
+    routes.SetModified(false);
   }
   CRoute* Route(int n) { return routes.GetListItemAt(n); }
   int Show(int n, uint8_t* changed, CGPS* gps = nullptr, CComPort* port = nullptr) {
@@ -162,7 +163,7 @@ TEST(RouteSheet, OkWithoutChangeAndTheThreePagesWithAComputedPlan) {
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(f.current, before);
   EXPECT_EQ(f.Route(1)->GetPassagePlan(), before);
-  EXPECT_FALSE(CRouteList::IsModified());
+  EXPECT_FALSE(f.routes.IsModified());
 }
 
 TEST(RouteSheet, WaypointsAndPlanListsShowEveryColumnWholeAtTheDefaultSize) {
@@ -224,7 +225,7 @@ TEST(RouteSheet, NameChangedBackIsNoChangeAndAnEmptiedNameComesBack) {
   EXPECT_EQ(f.Show(1, &changed), IDOK);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(f.Route(1)->m_sName, "Renamed");
-  EXPECT_TRUE(CRouteList::IsModified());
+  EXPECT_TRUE(f.routes.IsModified());
 }
 
 TEST(RouteSheet, TooFewPointsAskYesKeepsEditsNoUndoesActivation) {
@@ -345,7 +346,7 @@ TEST(RouteSheet, NewPlanOnADifferentRouteReplacesTheCurrentOneWithoutModifying) 
   ASSERT_NE(f.Route(1)->GetPassagePlan(), nullptr);
   EXPECT_TRUE(f.Route(1)->GetPassagePlan()->IsCalculated());
   EXPECT_EQ(f.current, f.Route(1)->GetPassagePlan());
-  EXPECT_FALSE(CRouteList::IsModified());
+  EXPECT_FALSE(f.routes.IsModified());
 }
 
 TEST(RouteSheet, RemovingResequencesAndReverseKeepsTheSelection) {
@@ -386,7 +387,58 @@ TEST(RouteSheet, RemovingResequencesAndReverseKeepsTheSelection) {
   ASSERT_EQ(f.Route(1)->GetCount(), 4);
   EXPECT_EQ(f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_sName, "R1.WP2");
   EXPECT_NEAR(f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_Position.y, 50.3 * kDeg, 1e-9);
-  EXPECT_TRUE(CRouteList::IsModified());
+  EXPECT_TRUE(f.routes.IsModified());
+}
+
+// The pages edit a working copy: whatever the copy went through, Cancel
+// leaves the route and its database as they were saved; OK writes the edit
+// back and the database is unsaved.
+TEST(RouteSheet, PointEditsCountForTheDatabaseOnlyOnOk) {
+  struct Edit {
+    const char* what;
+    std::function<void(CRouteWaypointsPP*)> apply;
+  };
+  const std::vector<Edit> edits = {
+      {"remove a point",
+       [](CRouteWaypointsPP* points) {
+         ClearAllListItemStates(points->GetList());
+         SetListItemSelectedState(points->GetList(), 1, true);
+         AnswerNextBox(IDYES);
+         points->OnRemove();
+       }},
+      {"add a point",
+       [](CRouteWaypointsPP* points) {
+         AnswerWaypointSheet(50.5, -1.2);
+         points->OnAdd();
+       }},
+      {"reverse",
+       [](CRouteWaypointsPP* points) {
+         SetListItemSelectedState(points->GetList(), 0, true);
+         points->OnReverse();
+       }},
+  };
+  for (const Edit& edit : edits)
+    for (const int button : {IDCANCEL, IDOK}) {
+      SCOPED_TRACE(std::string(edit.what) + (button == IDOK ? ", OK" : ", Cancel"));
+      Frame f;
+      const std::vector<std::string> before = {f.Route(1)->GetRouteWaypoint(1)->m_Waypoint.m_sName,
+                                               f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_sName,
+                                               f.Route(1)->GetRouteWaypoint(3)->m_Waypoint.m_sName};
+      ASSERT_FALSE(f.routes.IsModified());
+      OnSheet([&edit, button](CPropertySheet* sheet) {
+        ASSERT_TRUE(sheet->SetActivePage(1));
+        edit.apply(PageOf<CRouteWaypointsPP>(sheet, 1));
+        Press(sheet, button);
+      });
+      uint8_t changed = 0;
+      EXPECT_EQ(f.Show(1, &changed), button);
+      EXPECT_EQ(f.routes.IsModified(), button == IDOK);
+      if (button == IDOK) continue;
+      EXPECT_EQ(changed, 0);
+      ASSERT_EQ(f.Route(1)->GetCount(), 3);
+      for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(f.Route(1)->GetRouteWaypoint(n)->m_Waypoint.m_sName, before[size_t(n - 1)]);
+    }
 }
 
 TEST(RouteSheet, InsertingShowsTheNeighbouringLegs) {
