@@ -268,7 +268,7 @@ TEST_F(CommandsFixture, WhileTheSessionEndsTheCloseAsksNothingAndKeepsTheChange)
   const std::string before = testenv::ReadFileBytes(Wpt("Alpha"));
   OpenWpt("Alpha");
   Wpts()->RemoveAt(1);
-  ASSERT_TRUE(CWaypointList::IsModified());
+  ASSERT_TRUE(ProgramLists().waypoints.IsModified());
   // A process that was ending ignores the signals from then on: the tests
   // after this one get them back as they were.
   const int ends[] = {SIGTERM, SIGHUP, SIGINT};
@@ -687,7 +687,9 @@ TEST(DatabaseDialogs, NameEntryCopiesTheNameOnlyOnAValidOk) {
     // The limit is told beside the field, not only kept by it.
     auto* limit = w->findChild<QLabel*>("nameLimit");
     EXPECT_TRUE(limit && limit->isVisible());
-    if (limit) EXPECT_EQ(limit->text().toStdString(), "A name of up to 16 characters.");
+    if (limit) {
+      EXPECT_EQ(limit->text().toStdString(), "A name of up to 16 characters.");
+    }
     qttest::SaveScreenshot(w, "DatabaseNameEntryDlg");
     edit->setText("");
     // The warning is modal: clicked from a fresh timer so the script can answer it.
