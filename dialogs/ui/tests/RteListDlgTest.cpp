@@ -192,18 +192,7 @@ TEST(RteListDlg, ExportsOneRouteWithItsWaypointsAndRouteSentences) {
   EXPECT_EQ(port.IsOpen(), 0);
   EXPECT_EQ(port.GetStatus(), 0u);
   // The receiver may still be reading the last line when the export returns.
-  const auto orderOf = [&receiver] {
-    std::string order;
-    for (const std::string& l : receiver.Lines()) {
-      const char k = l.rfind("$PMGNCMD,HANDON", 0) == 0    ? 'N'
-                     : l.rfind("$PMGNCMD,HANDOFF", 0) == 0 ? 'F'
-                     : l.rfind("$PMGNWPL", 0) == 0         ? 'W'
-                     : l.rfind("$PMGNRTE", 0) == 0         ? 'R'
-                                                           : '-';
-      if (order.empty() || order.back() != k || k == 'W' || k == 'R') order += k;
-    }
-    return order;
-  };
+  const auto orderOf = [&receiver] { return transfertest::Order(receiver.Lines()); };
   qttest::WaitFor([&] { return orderOf() == "NWWWWWWWRRF-"; }, 5000);
   const std::string order = orderOf();
   EXPECT_EQ(order, "NWWWWWWWRRF-") << receiver.Capture();
