@@ -24,24 +24,28 @@ std::vector<CMessageBox*>& Boxes() {
 // has been done). Made with the first box; a child of the application.
 class CModalWatch : public QObject {
  public:
-  CModalWatch() : QObject(qApp) { qApp->installEventFilter(this); }
+  CModalWatch() : QObject(qApp) {
+    // A timer of its own, not a posted call: posted calls wait while Qt
+    // delivers another posted event (a dialog opened from a posted call, a
+    // question asked from one), timers do not.
+    m_after.setSingleShot(true);
+    m_after.setInterval(0);
+    connect(&m_after, &QTimer::timeout, this, [] {
+      if (!Boxes().empty()) CModelessBoxes::KeepModalAboveBoxes();
+    });
+    qApp->installEventFilter(this);
+  }
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
     if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
-      if (w->isWindow() && w->isModal() && !m_pending) {
-        m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-          m_pending = false;
-          if (!Boxes().empty()) CModelessBoxes::KeepModalAboveBoxes();
-        });
-      }
+      if (w->isWindow() && w->isModal() && !m_after.isActive()) m_after.start();
     }
     return false;
   }
 
  private:
-  bool m_pending = false;
+  QTimer m_after;
 };
 
 QPointer<CModalWatch> g_watch;
