@@ -176,6 +176,10 @@ function(zarn_tests name)
   # machine loaded to two or three times its cores.
   set(limit 300)
   set(program_limit 900)
+  # Listing a program's tests starts it once before ctest runs it: a large
+  # sanitized program loading its libraries on a busy machine takes far
+  # longer than the 5 seconds CMake grants by default.
+  set(discovery_limit 600)
   if(ZARN_SANITIZE OR ZARN_TSAN)
     set(limit 900)
     set(program_limit 2700)
@@ -196,13 +200,13 @@ function(zarn_tests name)
                      ZARN_PROGRAM_TEST_SECONDS=${program_limit})
       endif()
     endforeach()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*:${T_PROGRAM_TESTS}"
-                         PROPERTIES TIMEOUT ${limit} ${props})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${T_PROGRAM_TESTS}"
-                         PROPERTIES TIMEOUT ${program_limit} ${props})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_limit}
+                         TEST_FILTER "-*Child.*:${T_PROGRAM_TESTS}" PROPERTIES TIMEOUT ${limit} ${props})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_limit}
+                         TEST_FILTER "${T_PROGRAM_TESTS}" PROPERTIES TIMEOUT ${program_limit} ${props})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Child.*"
-                         PROPERTIES TIMEOUT ${limit} ${props})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_limit}
+                         TEST_FILTER "-*Child.*" PROPERTIES TIMEOUT ${limit} ${props})
   endif()
   set_property(GLOBAL APPEND PROPERTY ZARN_TEST_PROGRAMS "${name}")
   set_property(TARGET ${name} PROPERTY ZARN_TEST_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
