@@ -462,7 +462,10 @@ std::string CConsoleDlgBar::GetGroupTitle(int group) const {
 
 void CConsoleDlgBar::SetValue(int group, int bit, const std::string& text, int row) {
   if (QLabel* cell = GetValueCell(group, bit, row)) {
-    cell->setText(QString::fromStdString(text));
+    // Values stand at their cell's left, beside their captions: the blanks
+    // that right-align a number in a column (a range, a length) are not shown.
+    const size_t first = text.find_first_not_of(' ');
+    cell->setText(QString::fromStdString(first == std::string::npos ? text : text.substr(first)));
     FitValueCell(cell);
   }
 }

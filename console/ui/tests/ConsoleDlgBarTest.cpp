@@ -169,7 +169,7 @@ TEST_F(ConsoleBar, PushedValuesAppearInTheirCells) {
   cursor.trueBearing = 90.0;
   const tagXY at{-1.4 * kRad, 50.0 * kRad};
   bar->UpdateCursorData(&cursor, &at);
-  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL_CURSOR, 2), " 1.00 NM Rhumb Line");
+  EXPECT_EQ(bar->GetValueText(CONSOLE_VESSEL_CURSOR, 2), "1.00 NM Rhumb Line");
   bar->UpdateActiveTargetData(nullptr);
   EXPECT_EQ(bar->GetGroupTitle(CONSOLE_ACTIVE_TARGET), "No - Active Target");
   bar->UpdateAisTargetData(nullptr);
@@ -256,6 +256,10 @@ TEST_F(ConsoleBar, CaptionsStandApartFromTheirValues) {
         EXPECT_GE(value->x() - captionEnd, fm.horizontalAdvance(' '))
             << ConsoleGroupCaption(g) << " " << item.captions[size_t(row)] << " \""
             << value->text().toStdString() << "\"";
+        // A value starts at its cell's left: no blanks pad it there.
+        EXPECT_FALSE(value->text().startsWith(' '))
+            << ConsoleGroupCaption(g) << " " << item.captions[size_t(row)] << " \""
+            << value->text().toStdString() << "\"";
         seen.insert(item.captions[size_t(row)]);
       }
     }
@@ -295,8 +299,7 @@ TEST_F(ConsoleBar, ActiveTargetShowsNoValueForWhatTheTargetDoesNotKnow) {
     const std::string none = GetNoValueText();
     EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 2),
               c.known ? FormatBearing(30.0, &pos, 1) : none);
-    EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 3),
-              c.known ? FormatDistance(1852.0, 1, &pos.y) : none);
+    EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 3), c.known ? "1.00 NM" : none);
     EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 4),
               c.known ? FormatBearing(200.0, &pos, 1) : none);
     EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 5),
