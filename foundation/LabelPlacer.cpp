@@ -73,6 +73,7 @@ CLabelPlacer::~CLabelPlacer() = default;
 CLabelPlacer::CLabelPlacer(const CLabelPlacer& other)
     : m_symbols(other.m_symbols),
       m_labels(other.m_labels),
+      m_shades(other.m_shades),
       m_taken(other.m_taken),
       m_drawn(other.m_drawn),
       m_lastKeepClear(other.m_lastKeepClear),
@@ -84,6 +85,7 @@ CLabelPlacer& CLabelPlacer::operator=(const CLabelPlacer& other) {
   if (this != &other) {
     m_symbols = other.m_symbols;
     m_labels = other.m_labels;
+    m_shades = other.m_shades;
     m_taken = other.m_taken;
     m_drawn = other.m_drawn;
     m_lastKeepClear = other.m_lastKeepClear;
@@ -111,10 +113,26 @@ void CLabelPlacer::AddLabel(Label label) {
   m_labels.push_back(std::move(label));
 }
 
+void CLabelPlacer::AddShade(const Shade& shade) {
+  if (shade.radius > 0) m_shades.push_back(shade);
+}
+
+bool CLabelPlacer::OnShade(const CRect& box, const std::vector<Shade>& shades) {
+  for (const Shade& s : shades) {
+    // The point of the box nearest the circle's centre.
+    const long long x = std::clamp<long long>(s.centre.x, box.left, box.right);
+    const long long y = std::clamp<long long>(s.centre.y, box.top, box.bottom);
+    const long long dx = x - s.centre.x, dy = y - s.centre.y;
+    if (dx * dx + dy * dy < (long long)s.radius * s.radius) return true;
+  }
+  return false;
+}
+
 CLabelPlacer::Handed CLabelPlacer::TakeHanded() {
-  Handed handed{std::move(m_symbols), std::move(m_labels)};
+  Handed handed{std::move(m_symbols), std::move(m_labels), std::move(m_shades)};
   m_symbols.clear();
   m_labels.clear();
+  m_shades.clear();
   return handed;
 }
 
@@ -122,6 +140,7 @@ void CLabelPlacer::Hand(Handed&& handed) {
   m_symbols.insert(m_symbols.end(), handed.symbols.begin(), handed.symbols.end());
   m_labels.insert(m_labels.end(), std::make_move_iterator(handed.labels.begin()),
                   std::make_move_iterator(handed.labels.end()));
+  m_shades.insert(m_shades.end(), handed.shades.begin(), handed.shades.end());
   handed = {};
 }
 
@@ -154,7 +173,7 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
       const Label& label = m_labels[size_t(p.label)];
       if (shows(p.box)) {
         if (p.leader) DrawLabelLeader(dc, label.object, p.box, label.leader);
-        if (p.background) dc->FillSolidRect(p.box, background);
+        if (p.background || OnShade(p.box, m_shades)) dc->FillSolidRect(p.box, background);
         label.draw(dc, p.box);
       }
       m_drawn.push_back({p.box, label.object, p.background, p.leader});
@@ -168,6 +187,7 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
   }
   m_labels.clear();
   m_symbols.clear();
+  m_shades.clear();
   m_taken.clear();
 }
 
@@ -261,6 +281,10 @@ void AddLabelObstacleLine(const CPoint& from, const CPoint& to, int halfWidth, b
                             std::max(ay, by) + w),
                       keepClear, importance);
   }
+}
+
+void AddLabelShadedCircle(const CPoint& centre, int radius) {
+  if (CLabelPlacer* placer = CLabelPlacer::Current()) placer->AddShade({centre, radius});
 }
 
 void AddLabelObstacleCircle(const CPoint& centre, int radius, int halfWidth, bool keepClear) {

@@ -131,6 +131,16 @@ class CLabelPlacer {
   // own vessel) are not covered even by a label on a background.
   void AddSymbol(const CRect& box, bool keepClear = true, int importance = SYMBOL_ORDINARY);
   void AddLabel(Label label);
+  // A hatched area (the anchor circle's inside): a label standing on it is
+  // drawn on a background, so that the hatch runs under its letters and
+  // never through them. The area is no symbol: a label may stand on it.
+  struct Shade {
+    CPoint centre;
+    int radius = 0;
+  };
+  void AddShade(const Shade& shade);
+  // Whether a label in that box stands on one of the shades.
+  static bool OnShade(const CRect& box, const std::vector<Shade>& shades);
   // Boxes already taken (labels of a layer drawn before): no label is put
   // over them.
   void AddTaken(const CRect& box);
@@ -186,6 +196,7 @@ class CLabelPlacer {
   struct Handed {
     std::vector<Symbol> symbols;
     std::vector<Label> labels;
+    std::vector<Shade> shades;
   };
   // Takes out what was handed in since the last Flush or TakeHanded.
   Handed TakeHanded();
@@ -196,6 +207,7 @@ class CLabelPlacer {
   friend class CLabelLayout;
   std::vector<Symbol> m_symbols;
   std::vector<Label> m_labels;
+  std::vector<Shade> m_shades;
   std::vector<CRect> m_taken;
   std::vector<Placed> m_drawn;
   std::vector<CRect> m_lastKeepClear;
@@ -218,6 +230,9 @@ class CLabelLayout {
     uint64_t key = 0;
     const std::vector<CLabelPlacer::Symbol>* symbols = nullptr;  // may be null
     const std::vector<CLabelPlacer::Label>* labels = nullptr;    // may be null
+    // Where a label is drawn on a background (may be null); placing does
+    // not look at them.
+    const std::vector<CLabelPlacer::Shade>* shades = nullptr;
   };
   struct Placed {
     int group = 0;  // index into the groups of the last Place
@@ -307,3 +322,6 @@ void AddLabelObstacleLine(const CPoint& from, const CPoint& to, int halfWidth,
 // A circle's outline (not its inside) as a symbol for the current placer.
 void AddLabelObstacleCircle(const CPoint& centre, int radius, int halfWidth,
                             bool keepClear = false);
+// A hatched circle's inside as a shade for the current placer (nothing
+// without one).
+void AddLabelShadedCircle(const CPoint& centre, int radius);

@@ -80,6 +80,11 @@ class CLayerSummingDC : public CDC {
       if (label.draw) label.draw(this, label.preferred);
       RestoreDC(level);
     }
+    m_sum.Value(handed.shades.size());
+    for (const CLabelPlacer::Shade& s : handed.shades) {
+      m_sum.Point(s.centre);
+      m_sum.Value(s.radius);
+    }
     // A label's pixels are the placer's to find.
     m_bounds = bounds;
   }

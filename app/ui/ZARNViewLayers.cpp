@@ -500,6 +500,9 @@ void CZARNView::DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>
   CRect visible;
   const bool anyVisible = dc->GetClipBox(&visible) != NULLREGION;
   if (!anyVisible) return;
+  std::vector<CLabelPlacer::Shade> shades;
+  for (const CLabelLayout::Group& g : groups)
+    if (g.shades) shades.insert(shades.end(), g.shades->begin(), g.shades->end());
   for (const CLabelLayout::Placed& p : m_labelLayout->Result()) {
     const CLabelPlacer::Label& label = (*groups[size_t(p.group)].labels)[size_t(p.label)];
     // A figure placed further out inks the leader to its object too.
@@ -511,7 +514,7 @@ void CZARNView::DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>
     }
     if (!Meets(reach, visible) || (within && !Meets(reach, *within))) continue;
     if (p.leader) DrawLabelLeader(dc, label.object, p.box, label.leader);
-    if (p.background) dc->FillSolidRect(p.box, background);
+    if (p.background || CLabelPlacer::OnShade(p.box, shades)) dc->FillSolidRect(p.box, background);
     label.draw(dc, p.box);
   }
 }
@@ -574,7 +577,8 @@ int CZARNView::DrawOverKeptPicture(CDC* dc) {
     if (stratum != Stratum::kLower && !pastLower && leaveLower()) return 1;
     if (!DrawOverKeptLayer(dc, row, result)) return result;
     const CKeptLayerPicture::Layer& layer = kept.LayerAt(row);
-    groups.push_back({kept.LabelKey(row), &layer.handed.symbols, &layer.handed.labels});
+    groups.push_back(
+        {kept.LabelKey(row), &layer.handed.symbols, &layer.handed.labels, &layer.handed.shades});
   }
   if (!pastLower && leaveLower()) return 1;
   if (!restored && kept.HoldsUpper()) kept.Keep(m_offscreen, true);
@@ -592,10 +596,12 @@ int CZARNView::DrawOverKeptPicture(CDC* dc) {
       result = DrawMovingThing(dc, things[i]);
     }
     if (summedThings) {
-      groups.push_back({moving[i].key, &moving[i].handed.symbols, &moving[i].handed.labels});
+      groups.push_back({moving[i].key, &moving[i].handed.symbols, &moving[i].handed.labels,
+                        &moving[i].handed.shades});
     } else {
       movingHanded[i] = placer.TakeHanded();
-      groups.push_back({0, &movingHanded[i].symbols, &movingHanded[i].labels});
+      groups.push_back(
+          {0, &movingHanded[i].symbols, &movingHanded[i].labels, &movingHanded[i].shades});
     }
   }
   PlaceLabels(dc, groups);
@@ -615,10 +621,11 @@ int CZARNView::RepaintChanged(CDC* dc) {
   for (size_t row = 0; row < table.size(); ++row) {
     if (table[row].stratum == Stratum::kMoving) continue;
     const CKeptLayerPicture::Layer& layer = kept.LayerAt(row);
-    groups.push_back({kept.LabelKey(row), &layer.handed.symbols, &layer.handed.labels});
+    groups.push_back(
+        {kept.LabelKey(row), &layer.handed.symbols, &layer.handed.labels, &layer.handed.shades});
   }
   for (const CKeptLayerPicture::Moving& m : moving)
-    groups.push_back({m.key, &m.handed.symbols, &m.handed.labels});
+    groups.push_back({m.key, &m.handed.symbols, &m.handed.labels, &m.handed.shades});
   m_labelLayout->Place(groups, true);
   m_labelLayout->Tell(*m_labelPlacer, groups);
 

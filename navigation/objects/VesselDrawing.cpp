@@ -126,6 +126,8 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
       dc->SelectPen(oldPen);
       // The circle a sailor watches his anchor by: no label crosses it.
       AddLabelObstacleCircle(a, r, std::max(2, m_AnchorPen.width / 2 + 2), true);
+      // The hatch runs under the names inside it, not through their letters.
+      AddLabelShadedCircle(a, r);
     }
   }
 

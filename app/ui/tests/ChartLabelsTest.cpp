@@ -508,10 +508,16 @@ TEST_F(ChartWindowFixture, ObjectsFarOutsideTheWindowMakeNoLabelUntilAPanBringsT
 // The anchor circle is an outline with hatching: inside it the chart shows
 // through (most of its pixels are those of the picture without the circle),
 // by day, at dusk and at Night, and at Night nothing of it is pure white.
+// A waypoint's name inside it stands on its own background: no line of the
+// hatch runs through its letters.
 TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayDuskAndNight) {
   CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
+  CWaypoint named;
+  named.m_sName = "SWINGING ROOM";
+  named.m_Position = At(395, 290);
+  ProgramLists().waypoints.Add(&named);
   CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
@@ -558,11 +564,36 @@ TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayDuskAndNight
     ASSERT_GT(inside, 10000) << "centre " << centre.x << "," << centre.y << " r " << r;
     EXPECT_GT(same, inside / 2) << same << " of " << inside << " pixels show the chart";
     EXPECT_EQ(white, 0);
+    // The name's box: no row or column of it wholly in the hatch's colour.
+    CPoint mark;
+    ASSERT_EQ(doc->GeoToClient(named.m_Position, &mark, false), 1);
+    const QRgb hatch =
+        qRgb(GetRValue(vessel->GetAnchorBrush().colour), GetGValue(vessel->GetAnchorBrush().colour),
+             GetBValue(vessel->GetAnchorBrush().colour));
+    bool labelled = false;
+    for (const CLabelPlacer::Placed& l : view->GetLabelPlacer().Drawn()) {
+      if (!l.object.PtInRect(mark) || l.box.Width() < 40) continue;
+      labelled = true;
+      auto hatched = [&](int x0, int y0, int dx, int dy, int n) {
+        for (int i = 0; i < n; ++i)
+          if ((with.pixel(x0 + i * dx, y0 + i * dy) | 0xFF000000) != (hatch | 0xFF000000))
+            return false;
+        return true;
+      };
+      int lines = 0;
+      for (int y = l.box.top; y < l.box.bottom; ++y)
+        lines += hatched(l.box.left, y, 1, 0, l.box.Width());
+      for (int x = l.box.left; x < l.box.right; ++x)
+        lines += hatched(x, l.box.top, 0, 1, l.box.Height());
+      EXPECT_EQ(lines, 0) << "hatch lines through the name at " << Text(l.box);
+    }
+    EXPECT_TRUE(labelled) << "the waypoint inside the circle was not named";
     qttest::SaveScreenshot(view, std::string("zarn-anchor-") + name);
   }
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   qttest::ProcessEvents(20);
   vessel->SetAnchorAlarm(DBL_MAX);
+  ProgramLists().waypoints.DeleteAllListItems();
 }
 
 // The "Tidal Streams" print option prints the diamonds with their set and
