@@ -253,14 +253,8 @@ TEST(RteListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
   int round = 0;
   for (const tagCancelWay& way : CancelWays()) {
     SCOPED_TRACE(way.how);
-    const std::string link = testenv::Root() + "route-cancel-gps" + std::to_string(++round);
-    FakeGpsReceiver receiver(link);
-    ptytest::MapPort(30 + unsigned(round), link);
-    CComPort port;
-    port.LoadPortSettings(30 + unsigned(round));
-    CGPS gps;
-    gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
-    gps.SetHandshakeTimes(600.0, 600.0, 600.0);
+    ++round;
+    CCancelRig rig("route-cancel-gps" + std::to_string(round), 30 + unsigned(round));
     bool cancelled = false, held = false;
     CPumpWatch watch([&](CModelessProgressBar* bar) {
       held = held || CSessionEndTask::Running() == 1;
@@ -271,7 +265,7 @@ TEST(RteListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
     CBoxCatcher boxes;
     {
       Opened<CRteListDlg> dlg;
-      dlg.SetData(&routes, nullptr, nullptr, nullptr, nullptr, &gps, &port, &sort, nullptr);
+      dlg.SetData(&routes, nullptr, nullptr, nullptr, nullptr, &rig.gps, &rig.port, &sort, nullptr);
       ASSERT_TRUE(dlg.Open());
       Select(dlg, RowOf(dlg, 1));
       dlg.OnExportToGps();
@@ -281,8 +275,8 @@ TEST(RteListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
     EXPECT_EQ(CSessionEndTask::Running(), 0);
     EXPECT_EQ(Bar(), nullptr);
     EXPECT_EQ(boxes.Shown(), std::vector<std::string>{});
-    EXPECT_EQ(port.IsOpen(), 0);
-    qttest::WaitFor([&] { return Order(receiver.Lines()) == "NWF-"; }, 5000);
-    EXPECT_EQ(Order(receiver.Lines()), "NWF-") << receiver.Capture();
+    EXPECT_EQ(rig.port.IsOpen(), 0);
+    qttest::WaitFor([&] { return Order(rig.receiver.Lines()) == "NWF-"; }, 5000);
+    EXPECT_EQ(Order(rig.receiver.Lines()), "NWF-") << rig.receiver.Capture();
   }
 }

@@ -3,7 +3,8 @@
 // of a transfer (every pump of WaitPumpingMessages runs the events, then
 // calls the watch with the transfer's progress window when one shows), the
 // two ways a running transfer is cancelled (its Cancel button clicked, the
-// session's end), and the order of what a receiver got.
+// session's end), a receiver that waits for a cancel, and the order of what a
+// receiver got.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -13,8 +14,12 @@
 #include <vector>
 
 #include "controls/ProgressBar.h"
+#include "dialogs/ui/tests/FakeGpsReceiver.h"
 #include "foundation/DateTime.h"
+#include "navigation/comms/ComPort.h"
+#include "navigation/objects/GpsUpload.h"
 #include "platform/qt/SessionEnd.h"
+#include "testsupport/TestEnv.h"
 
 namespace transfertest {
 
@@ -77,6 +82,21 @@ inline std::vector<tagCancelWay> CancelWays() {
           {"session end",
            [](CModelessProgressBar*) { CSessionEndNotifier::EndPopupsAndModalLoops(); }}};
 }
+
+// A Magellan receiver on a pseudo-terminal of that name in the test's
+// folder, port `number` mapped to it and loaded, and the GPS that sends to
+// it waiting far longer than any test: only a cancel ends a transfer.
+struct CCancelRig {
+  CCancelRig(const std::string& name, unsigned number) : receiver(testenv::Root() + name) {
+    ptytest::MapPort(number, testenv::Root() + name);
+    port.LoadPortSettings(number);
+    gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+    gps.SetHandshakeTimes(600.0, 600.0, 600.0);
+  }
+  FakeGpsReceiver receiver;
+  CComPort port;
+  CGPS gps;
+};
 
 // Collects every box (modal window) that shows while it lives, and closes it.
 class CBoxCatcher {

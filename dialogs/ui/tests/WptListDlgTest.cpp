@@ -350,23 +350,16 @@ TEST(WptListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
   for (const bool silent : {false, true}) {
     for (const tagCancelWay& way : CancelWays()) {
       SCOPED_TRACE(std::string(way.how) + (silent ? ", silent receiver" : ""));
-      const std::string link = testenv::Root() + "cancel-gps" + std::to_string(++round);
-      FakeGpsReceiver receiver(link);
-      receiver.Silence(silent);
-      ptytest::MapPort(20 + unsigned(round), link);
-      CComPort port;
-      port.LoadPortSettings(20 + unsigned(round));
-      CGPS gps;
-      gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
-      // Waits far longer than any test: only the cancel ends them.
-      gps.SetHandshakeTimes(600.0, 600.0, 600.0);
+      ++round;
+      CCancelRig rig("cancel-gps" + std::to_string(round), 20 + unsigned(round));
+      rig.receiver.Silence(silent);
       bool cancelled = false, held = false;
       CPumpWatch watch([&](CModelessProgressBar* bar) {
         held = held || CSessionEndTask::Running() == 1;
         if (cancelled || !bar) return;
         // The second waypoint about to go; the silent receiver has the
         // handshake and is waited for.
-        const bool now = silent ? Order(receiver.Lines()) == "N"
+        const bool now = silent ? Order(rig.receiver.Lines()) == "N"
                                 : bar->GetText() == "Exporting Waypoint: 00002 WP2.";
         if (!now) return;
         cancelled = true;
@@ -375,7 +368,7 @@ TEST(WptListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
       CBoxCatcher boxes;
       {
         Opened<CWptListDlg> dlg;
-        dlg.SetData(&db, nullptr, nullptr, &gps, &port, &sort, nullptr);
+        dlg.SetData(&db, nullptr, nullptr, &rig.gps, &rig.port, &sort, nullptr);
         ASSERT_TRUE(dlg.Open());
         for (int r = 0; r < 3; ++r) SetListItemSelectedState(dlg.List()->List(), r, true);
         dlg.OnExportToGps();
@@ -385,12 +378,12 @@ TEST(WptListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
       EXPECT_EQ(CSessionEndTask::Running(), 0);
       EXPECT_EQ(Bar(), nullptr);
       EXPECT_EQ(boxes.Shown(), std::vector<std::string>{});
-      EXPECT_EQ(port.IsOpen(), 0);
+      EXPECT_EQ(rig.port.IsOpen(), 0);
       // The handshake's end goes out after the export returned; the silent
       // receiver never took the handshake, so it is not ended.
       const std::string expected = silent ? "N" : "NWF-";
-      qttest::WaitFor([&] { return Order(receiver.Lines()) == expected; }, 5000);
-      EXPECT_EQ(Order(receiver.Lines()), expected) << receiver.Capture();
+      qttest::WaitFor([&] { return Order(rig.receiver.Lines()) == expected; }, 5000);
+      EXPECT_EQ(Order(rig.receiver.Lines()), expected) << rig.receiver.Capture();
     }
   }
 }

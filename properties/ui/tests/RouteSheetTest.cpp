@@ -577,14 +577,8 @@ TEST(RouteSheet, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
   int round = 0;
   for (const tagCancelWay& way : CancelWays()) {
     SCOPED_TRACE(way.how);
-    const std::string link = testenv::Root() + "sheet-cancel-gps" + std::to_string(++round);
-    FakeGpsReceiver receiver(link);
-    ptytest::MapPort(40 + unsigned(round), link);
-    CComPort port;
-    port.LoadPortSettings(40 + unsigned(round));
-    CGPS gps;
-    gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
-    gps.SetHandshakeTimes(600.0, 600.0, 600.0);
+    ++round;
+    CCancelRig rig("sheet-cancel-gps" + std::to_string(round), 40 + unsigned(round));
     bool cancelled = false, held = false, exported = false;
     std::vector<std::string> boxes;
     CPumpWatch watch([&](CModelessProgressBar* bar) {
@@ -606,16 +600,16 @@ TEST(RouteSheet, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
       if (sheet->isVisible()) Press(sheet, IDCANCEL);
     });
     uint8_t changed = 0;
-    f.Show(1, &changed, &gps, &port);
+    f.Show(1, &changed, &rig.gps, &rig.port);
     EXPECT_TRUE(exported);
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(held);
     EXPECT_EQ(CSessionEndTask::Running(), 0);
     EXPECT_EQ(Bar(), nullptr);
     EXPECT_EQ(boxes, std::vector<std::string>{});
-    EXPECT_EQ(port.IsOpen(), 0);
-    qttest::WaitFor([&] { return Order(receiver.Lines()) == "NWF-"; }, 5000);
-    EXPECT_EQ(Order(receiver.Lines()), "NWF-") << receiver.Capture();
+    EXPECT_EQ(rig.port.IsOpen(), 0);
+    qttest::WaitFor([&] { return Order(rig.receiver.Lines()) == "NWF-"; }, 5000);
+    EXPECT_EQ(Order(rig.receiver.Lines()), "NWF-") << rig.receiver.Capture();
   }
 }
 
