@@ -99,20 +99,13 @@ void CBoundaryList::RemoveAll() {
 }
 
 void CBoundaryList::SwapBoundaries(CBoundaryList& other) {
-  m_boundaries.swap(other.m_boundaries);
-  for (CBoundary* b : m_boundaries) b->m_pDatabase = &m_revision;
-  for (CBoundary* b : other.m_boundaries) b->m_pDatabase = &other.m_revision;
-  if (m_boundaries.empty() && other.m_boundaries.empty()) return;
-  m_revision.Bump();
-  other.m_revision.Bump();
+  SwapObjects(m_boundaries, m_revision, other.m_boundaries, other.m_revision);
 }
 
 CObjectEdit<CBoundary> CBoundaryList::Edit(int n) { return {GetBoundary(n), &m_revision}; }
 
 CObjectEdit<CBoundary> CBoundaryList::Edit(const CBoundary* boundary) {
-  for (CBoundary* b : m_boundaries)
-    if (b == boundary) return {b, &m_revision};
-  return {};
+  return EditOf(m_boundaries, boundary, &m_revision);
 }
 
 void CBoundaryList::MakeUniqueBoundaryName(std::string& name) const {

@@ -96,20 +96,13 @@ void CRouteList::DeleteAllListItems() {
 }
 
 void CRouteList::SwapRoutes(CRouteList& other) {
-  m_routes.swap(other.m_routes);
-  for (CRoute* r : m_routes) r->m_pDatabase = &m_revision;
-  for (CRoute* r : other.m_routes) r->m_pDatabase = &other.m_revision;
-  if (m_routes.empty() && other.m_routes.empty()) return;
-  m_revision.Bump();
-  other.m_revision.Bump();
+  SwapObjects(m_routes, m_revision, other.m_routes, other.m_revision);
 }
 
 CObjectEdit<CRoute> CRouteList::Edit(int n) { return {GetListItemAt(n), &m_revision}; }
 
 CObjectEdit<CRoute> CRouteList::Edit(const CRoute* route) {
-  for (CRoute* r : m_routes)
-    if (r == route) return {r, &m_revision};
-  return {};
+  return EditOf(m_routes, route, &m_revision);
 }
 
 void CRouteList::MakeUniqueRouteName(std::string& name) const {
