@@ -170,6 +170,17 @@ void RunAndSignal(CProgramRun& run, int signo, const std::string& waitFor) {
   ASSERT_TRUE(run.Wait(30000)) << run.Log();
 }
 
+// A home the demo has started in once and closed with a logout, so that
+// its databases and window layout exist (on the X server's display, when
+// given).
+tagHome HomeAfterADemoRun(const std::string& display = "") {
+  const tagHome home = MakeHome("home");
+  CProgramRun demo(home, "", display);
+  RunAndSignal(demo, SIGTERM, "routes View");
+  EXPECT_EQ(demo.ExitCode(), 0) << demo.Errors();
+  return home;
+}
+
 std::string DemoDatabase(const tagHome& home, const char* extension) {
   const std::string file = std::string("Narragansett Bay.") + extension;
   for (const auto& entry : fs::recursive_directory_iterator(home.Data()))
@@ -348,12 +359,7 @@ class Logout : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(Logout, BothSignalsCloseOnceAndKeepBothChanges) {
   const auto [first, second] = GetParam();
-  const tagHome home = MakeHome("home");
-  {
-    CProgramRun demo(home, "");
-    RunAndSignal(demo, SIGTERM, "routes View");
-    EXPECT_EQ(demo.ExitCode(), 0) << demo.Errors();
-  }
+  const tagHome home = HomeAfterADemoRun();
   const std::string routes = DemoDatabase(home, "RTE"), waypoints = DemoDatabase(home, "WPT");
   ASSERT_FALSE(routes.empty());
   ASSERT_FALSE(waypoints.empty());
@@ -427,12 +433,7 @@ class LogoutWhileAsked : public ::testing::TestWithParam<tagOpenAtLogout> {};
 
 TEST_P(LogoutWhileAsked, KeepsBothChangesAndTheNextStartBringsThemBack) {
   const tagOpenAtLogout& open = GetParam();
-  const tagHome home = MakeHome("home");
-  {
-    CProgramRun demo(home, "");
-    RunAndSignal(demo, SIGTERM, "routes View");
-    EXPECT_EQ(demo.ExitCode(), 0) << demo.Errors();
-  }
+  const tagHome home = HomeAfterADemoRun();
   const std::string routes = DemoDatabase(home, "RTE"), waypoints = DemoDatabase(home, "WPT");
   ASSERT_FALSE(routes.empty());
   ASSERT_FALSE(waypoints.empty());
@@ -622,12 +623,8 @@ TEST_P(LogoutUnderWindow, ClosesCleanlyWithStatusZero) {
   const tagWindowAtLogout& open = GetParam();
   const CXServer x;
   if (x.Display().empty()) GTEST_SKIP() << "no X server (Xvfb, from scripts/install-deps.sh)";
-  const tagHome home = MakeHome("home");
-  {
-    CProgramRun demo(home, "", x.Display());
-    RunAndSignal(demo, SIGTERM, "routes View");
-    ASSERT_EQ(demo.ExitCode(), 0) << demo.Errors();
-  }
+  const tagHome home = HomeAfterADemoRun(x.Display());
+  if (HasFailure()) return;
   const std::string waypoints = DemoDatabase(home, "WPT");
   ASSERT_FALSE(waypoints.empty());
   const std::string before = testenv::ReadFileBytes(waypoints);
@@ -724,12 +721,8 @@ TEST_P(LogoutDuringTransfer, CancelsItAndClosesWithinTheBound) {
   const tagTransferAtLogout& transfer = GetParam();
   const CXServer x;
   if (x.Display().empty()) GTEST_SKIP() << "no X server (Xvfb, from scripts/install-deps.sh)";
-  const tagHome home = MakeHome("home");
-  {
-    CProgramRun demo(home, "", x.Display());
-    RunAndSignal(demo, SIGTERM, "routes View");
-    ASSERT_EQ(demo.ExitCode(), 0) << demo.Errors();
-  }
+  const tagHome home = HomeAfterADemoRun(x.Display());
+  if (HasFailure()) return;
   // The GPS on COM01: a pseudo-terminal whose far side takes what is sent
   // and never answers, in the receiver's dialect that waits for an answer
   // to the transfer's handshake.
@@ -790,13 +783,9 @@ INSTANTIATE_TEST_SUITE_P(
 // them over or removes them, asks nothing a normal start does not ask besides
 // the recovery question, and its own end leaves nothing behind.
 TEST(KilledProgram, TheNextStartCleansWhatItLeft) {
-  const tagHome home = MakeHome("home");
+  const tagHome home = HomeAfterADemoRun();
+  if (HasFailure()) return;
   std::vector<std::string> normalBoxes;
-  {
-    CProgramRun demo(home, "");
-    RunAndSignal(demo, SIGTERM, "routes View");
-    ASSERT_EQ(demo.ExitCode(), 0) << demo.Errors();
-  }
   {
     CProgramRun change(home, "remove-waypoint");
     RunAndSignal(change, SIGTERM, "removed waypoint");
