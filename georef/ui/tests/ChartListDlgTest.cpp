@@ -725,3 +725,48 @@ TEST_F(ChartListImport, ACancelledStepEndsTheImportWithHowFarItGot) {
     SetPathDialogHook(nullptr);
   }
 }
+
+// The installation of a published folio cancelled by its window's Cancel:
+// that folio is not installed, the folios after it are not asked about, and
+// the user is told so.
+TEST_F(ChartListImport, ACancelledHandOverInstallsNothingMore) {
+  if (georeftest::Run("/usr/bin/python3 -c 'import xlwt' 2>&1; echo $?").find('0') != 0)
+    GTEST_SKIP() << "python3-xlwt is not installed";
+  const ImportTree t = MakeImportTree();
+  SetPathDialogHook([&, n = 0](const std::string&, bool, const std::string&) mutable {
+    return ++n == 1 ? t.tables : t.charts;
+  });
+  fs::create_directories(GetAppDataFolder() + "Charts");
+  CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), true);
+  const auto before = Snapshot(GetAppDataFolder() + "Charts");
+  const Quorvane::Calvoro::CCalvoroClient client;
+  CChartListDlg dlg(&installed);
+  dlg.SetClient(&client);
+  ASSERT_TRUE(dlg.OnInitDialog());
+  dlg.show();
+  bool clicked = false;
+  g_onPump = [&] {
+    CModelessProgressBar* bar = GetChartProgressBar(&ChartInstallProgress);
+    if (clicked || !bar) return;
+    clicked = true;
+    ClickWithMouse(bar->GetCancelButton());
+  };
+  SetMessagePumpFunction(&Pump);
+  // Yes to the first folio; then only the summary.
+  qttest::CModalAnswers answers({IDYES, IDOK});
+  dlg.findChild<QPushButton*>("7093")->click();
+  g_onPump = nullptr;
+  SetMessagePumpFunction(nullptr);
+  EXPECT_TRUE(clicked);
+  ASSERT_EQ(answers.texts.size(), 2u);
+  EXPECT_NE(answers.texts[1].find("The installation of folio "), std::string::npos)
+      << answers.texts[1];
+  EXPECT_NE(
+      answers.texts[1].find(" was cancelled; the installed charts are as they were before it."),
+      std::string::npos)
+      << answers.texts[1];
+  EXPECT_EQ(answers.texts[1].find("Installed: "), std::string::npos) << answers.texts[1];
+  EXPECT_NE(answers.texts[1].find("Not installed: "), std::string::npos) << answers.texts[1];
+  EXPECT_EQ(installed.GetEntryCount(), 0);
+  EXPECT_EQ(Snapshot(GetAppDataFolder() + "Charts"), before);
+}
