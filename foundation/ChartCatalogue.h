@@ -155,6 +155,10 @@ class CGTIFFChartCatalogue {
   // the chart folder could not be written), the failure shown through the
   // chart message function. A source catalogue that cannot be read throws
   // UnableToOpenChartCatalogueError. The progress callback may be null.
+  // When a step of it returns 0 (cancelled) the installation stops there
+  // and is undone whole: nothing is moved into place, the catalogue is not
+  // written, and the result is CHART_INSTALL_CANCELLED (nothing is shown;
+  // the caller says it was cancelled).
   int InstallFolio(const std::string& mediaRoot, const std::string& sourceCatalogue,
                    const std::string& folioName, CWnd* window, ChartProgressFunction progress);
   // Unpacks a chart archive ("CHT") into an extraction folder made for this
@@ -167,11 +171,17 @@ class CGTIFFChartCatalogue {
   // installed. False as well
   // when the installation failed. An archive installed or refused is noted
   // as seen with its size and time (NoteChartArchiveSeen, ChartInstall.h).
+  // A cancel, while unpacking or installing, installs nothing, says
+  // nothing, leaves the archive unseen and gives false with
+  // WasLastInstallCancelled set.
   bool InstallFromZip(const std::string& mediaRoot, const std::string& archive,
                       const std::string& folioName, CWnd* window, ChartProgressFunction progress);
 
   // The number of charts the last successful InstallFolio entered.
   int GetLastInstalledCount() const { return m_lastInstalledCount; }
+  // The last InstallFolio or InstallFromZip was cancelled through its
+  // progress callback.
+  bool WasLastInstallCancelled() const { return m_lastCancelled; }
   // The charts the last InstallFolio refused, each checked as it would be
   // opened (CheckChartToInstall): number and reason. A refused chart is
   // neither copied nor entered; what was installed of it before stays.
@@ -204,5 +214,6 @@ class CGTIFFChartCatalogue {
   uint8_t m_crcValid = 0;
   uint8_t m_modified = 0;
   int m_lastInstalledCount = 0;
+  bool m_lastCancelled = false;
   std::vector<RefusedChart> m_lastRefused;
 };

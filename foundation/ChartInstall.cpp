@@ -361,10 +361,11 @@ class CChartStaging {
   std::set<std::string> m_finals;
 };
 
-// Calls the progress callback when there is one.
-void Progress(ChartProgressFunction progress, const std::string& text, int position, int maximum,
+// Calls the progress callback when there is one; false when a step says
+// the user cancelled (0).
+bool Progress(ChartProgressFunction progress, const std::string& text, int position, int maximum,
               enumProgressMode mode, CWnd* window) {
-  if (progress) progress(text.c_str(), position, maximum, mode, window);
+  return !progress || progress(text.c_str(), position, maximum, mode, window) != 0;
 }
 
 // udev writes the labels of /dev/disk/by-label with "\xHH" escapes.
@@ -792,6 +793,7 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
                                        ChartProgressFunction progress) {
   m_lastInstalledCount = 0;
   m_lastRefused.clear();
+  m_lastCancelled = false;
   if (sourceCatalogue.empty()) return 1;
   CGTIFFChartCatalogue source(text::NormalizeSeparators(sourceCatalogue), false);
   const std::string sourceFolder = source.GetFolder();
@@ -809,6 +811,14 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
   if (!CreateFolderTree(destination))
     return fail(CHART_INSTALL_WRITE_ERROR,
                 Format("Cannot create the chart folder %s.", destination.c_str()));
+  // A cancel leaves everything as it was: the staging folder goes with
+  // the staging, nothing was moved into place.
+  auto cancelled = [&](int position) {
+    Progress(progress, text, position, count, PROGRESS_END, window);
+    m_lastRefused.clear();
+    m_lastCancelled = true;
+    return CHART_INSTALL_CANCELLED;
+  };
   CChartStaging staging(destination);
   std::string error;
   for (int i = 0; i < count; ++i) {
@@ -816,7 +826,7 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
     // A number that is no name makes nothing in the chart store.
     if (!IsChartNumberName(entry.m_number)) {
       m_lastRefused.push_back({entry.m_number, "its number in the catalogue is not text"});
-      Progress(progress, text, i, count, PROGRESS_STEP, window);
+      if (!Progress(progress, text, i, count, PROGRESS_STEP, window)) return cancelled(i);
       continue;
     }
     const std::string base = ChartBaseNumberToFileName(entry.m_number);
@@ -836,7 +846,7 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
     std::string why;
     if (CheckChartToInstall(chart, entry.m_number, &why) != 1) {
       m_lastRefused.push_back({entry.m_number, why});
-      Progress(progress, text, i, count, PROGRESS_STEP, window);
+      if (!Progress(progress, text, i, count, PROGRESS_STEP, window)) return cancelled(i);
       continue;
     }
     int rc = staging.AddCopy(chart, ResolveBelow(destination, base + "/" + file + ".GTX"), &error);
@@ -854,7 +864,7 @@ int CGTIFFChartCatalogue::InstallFolio(const std::string& mediaRoot,
         if (rc != 1) return fail(rc, error);
       }
     }
-    Progress(progress, text, i, count, PROGRESS_STEP, window);
+    if (!Progress(progress, text, i, count, PROGRESS_STEP, window)) return cancelled(i);
   }
 
   // A mark that the medium of that label was installed.
@@ -919,6 +929,7 @@ bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const st
                                           const std::string& folioName, CWnd* window,
                                           ChartProgressFunction progress) {
   m_lastInstalledCount = 0;
+  m_lastCancelled = false;
   const std::string path = text::NormalizeSeparators(archive);
   if (!IsRegularFile(path)) return true;
   auto refuse = [&](const std::string& why) {
@@ -933,14 +944,21 @@ bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const st
   const std::string text = Format("Extracting %s Charts .. ", folioName.c_str());
   CUnpackedArchive unpacked;
   int done = -1, total = 0;
+  bool stopped = false;
   const bool ok = unpacked.Unpack(
       path, above.empty() ? GetChartExtractionParent() : Slash(above), [&](int k, int n) {
         done = k;
         total = n;
-        Progress(progress, text, k, n, k == 0 ? PROGRESS_START : PROGRESS_STEP, window);
+        stopped = !Progress(progress, text, k, n, k == 0 ? PROGRESS_START : PROGRESS_STEP, window);
+        return !stopped;
       });
   // The progress ends once it began, whatever the outcome.
   if (done >= 0) Progress(progress, text, done, total, PROGRESS_END, window);
+  if (stopped) {
+    // Only the extraction folder was written, and it is gone.
+    m_lastCancelled = true;
+    return false;
+  }
   if (!ok) return refuse(unpacked.Error());
   const std::vector<std::string> found = FindMediaCatalogues(unpacked.Folder());
   if (found.empty()) return refuse("The archive holds no chart catalogue (Charts/*.CAT).");
@@ -954,6 +972,7 @@ bool CGTIFFChartCatalogue::InstallFromZip(const std::string& mediaRoot, const st
     ShowChartMessage(Format("%s\n%s", path.c_str(), message.c_str()), window);
     result = CHART_ERROR_CATALOGUE_CORRUPT;
   }
-  NoteChartArchiveSeen(path);
+  // A cancelled archive is offered again, as if it had not been looked at.
+  if (result != CHART_INSTALL_CANCELLED) NoteChartArchiveSeen(path);
   return result == 1;
 }

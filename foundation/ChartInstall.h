@@ -27,6 +27,7 @@ class CWnd;
 // Results of the installation besides the chart error codes below.
 constexpr int CHART_INSTALL_READ_ERROR = -12;   // a file of the medium could not be read
 constexpr int CHART_INSTALL_WRITE_ERROR = -13;  // the chart folder could not be written
+constexpr int CHART_INSTALL_CANCELLED = -16;    // the user (or the session's end) cancelled it
 
 // Chart error codes with texts (see FormatChartErrorMessage).
 constexpr int CHART_ERROR_CATALOGUE_NOT_FOUND = -20;

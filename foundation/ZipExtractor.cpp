@@ -791,14 +791,14 @@ bool CUnpackedArchive::Unpack(const std::string& archive, const std::string& scr
     return fail(Format("Cannot create the folder %s.", folder.c_str()));
   if (!zip.CheckArchive(folder, ceiling)) return fail(zip.GetLastError());
   const int total = int(zip.GetEntryCount());
-  if (progress) progress(0, total);
+  if (progress && !progress(0, total)) return fail(kUnpackStopped);
   int done = 0;
   for (bool more = zip.FindFirstEntry(nullptr); more; more = zip.FindNextEntry(nullptr)) {
     ZipEntryInfo info;
     if (!zip.GetCurrentEntryInfo(info)) return fail("The archive cannot be read.");
     if (!zip.ExtractCurrentEntry(nullptr, false)) return fail(zip.GetLastError());
     if (!info.folder) m_files.push_back(EntryPath(info.name));
-    if (progress) progress(++done, total);
+    if (progress && !progress(++done, total)) return fail(kUnpackStopped);
   }
   if (!zip.Close()) return fail("The archive cannot be read.");
   return true;

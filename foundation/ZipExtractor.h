@@ -193,7 +193,8 @@ class CZipExtractor {
 // the whole archive with its reason, and the scratch folder goes.
 class CUnpackedArchive {
  public:
-  using Progress = std::function<void(int done, int total)>;
+  // False stops the unpacking (Unpack fails with kUnpackStopped).
+  using Progress = std::function<bool(int done, int total)>;
   CUnpackedArchive() = default;
   CUnpackedArchive(const CUnpackedArchive&) = delete;
   CUnpackedArchive& operator=(const CUnpackedArchive&) = delete;
@@ -225,6 +226,8 @@ class CUnpackedArchive {
 
 // The reason given for a file that is not a zip archive.
 constexpr const char* kNotAZipArchive = "The file is not a zip archive.";
+// The reason given when the progress stopped the unpacking.
+constexpr const char* kUnpackStopped = "The unpacking was cancelled.";
 
 // Creates the folder and every folder above it; false for an empty path or
 // when the path exists and is not a folder.

@@ -69,7 +69,8 @@ bool IsRegionalFolioChart(const CChartLimits* limits) {
   return (e - w) * (n - s) * 100 / area > 50;
 }
 
-void CGeoRefSession::BuildStavellTransformList(CWnd* parent, ChartProgressFunction progress) {
+tagChartStepResult CGeoRefSession::BuildStavellTransformList(CWnd* parent,
+                                                             ChartProgressFunction progress) {
   m_list.SetSize(0);
   std::vector<std::string> sources = ListMatchingFiles(GetOriginalDir(), "*." + m_originalFormat);
   const int count = int(sources.size());
@@ -137,8 +138,12 @@ void CGeoRefSession::BuildStavellTransformList(CWnd* parent, ChartProgressFuncti
     ++done;
     if (progress) {
       std::string tail = source.size() > 12 ? source.substr(source.size() - 12) : source;
-      progress(Format("Building Transform List (%s) ... ", tail.c_str()).c_str(), done, count,
-               PROGRESS_STEP, parent);
+      if (progress(Format("Building Transform List (%s) ... ", tail.c_str()).c_str(), done, count,
+                   PROGRESS_STEP, parent) == 0 &&
+          done < count) {
+        progress("Building Transform List cancelled. ", done, count, PROGRESS_END, parent);
+        return {done, count, true};
+      }
     }
   }
 
@@ -163,9 +168,11 @@ void CGeoRefSession::BuildStavellTransformList(CWnd* parent, ChartProgressFuncti
                parent);
   }
   if (progress) progress("Built Transform List. ", n, count, PROGRESS_END, parent);
+  return {done, count, false};
 }
 
-void CGeoRefSession::BuildBrenmoorTransformList(CWnd* parent, ChartProgressFunction progress) {
+tagChartStepResult CGeoRefSession::BuildBrenmoorTransformList(CWnd* parent,
+                                                              ChartProgressFunction progress) {
   const std::string mask = "*." + m_originalFormat;
   std::vector<std::string> sources = ListMatchingFiles(GetOriginalDir(), mask);
   const int count = int(sources.size());
@@ -184,9 +191,14 @@ void CGeoRefSession::BuildBrenmoorTransformList(CWnd* parent, ChartProgressFunct
                           AddTrailingBackslash(GetCommittedDir()) + name, GetPublishedDir(), folios,
                           folios.empty() ? TRANSFORM_NONE : TRANSFORM_BRENMOOR_GEOREF, 0, 0, 0, 0));
     }
-    if (progress)
-      progress("Building Transform List ... ", (done + 1) % count, count, PROGRESS_STEP, parent);
+    const bool cancelled = progress && progress("Building Transform List ... ", (done + 1) % count,
+                                                count, PROGRESS_STEP, parent) == 0;
     ++done;
+    if (cancelled && done < count) {
+      progress("Building Transform List cancelled. ", done, count, PROGRESS_END, parent);
+      return {done, count, true};
+    }
   }
   if (progress) progress("Built Transform List. ", done, count, PROGRESS_END, parent);
+  return {done, count, false};
 }

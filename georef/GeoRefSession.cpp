@@ -233,27 +233,36 @@ void CGeoRefSession::CopySourceFiles(const std::string& sourceFolder) {
   SetMetadataWorkbook(InFolder("Metadata.xls"));
 }
 
-void CGeoRefSession::CopyCharts(const std::string& sourceFolder, CWnd* parent,
-                                ChartProgressFunction progress) {
+tagChartStepResult CGeoRefSession::CopyCharts(const std::string& sourceFolder, CWnd* parent,
+                                              ChartProgressFunction progress) {
   std::vector<std::string> matches = ListMatchingFiles(sourceFolder, "*." + m_originalFormat);
-  const int total = int(matches.size());
+  tagChartStepResult step;
+  step.total = int(matches.size());
+  const int total = step.total;
   const std::string target = GetOriginalDir();
   if (total > 0) MakeFolder(target);
   if (progress) progress("Copy Charts .. ", 0, total, PROGRESS_START, parent);
   int count = 0;
   for (const std::string& m : matches) {
+    // Each copy is written beside its place and renamed into it whole.
     CopyFileTo(m, AddTrailingBackslash(target) + GetPathFileName(m));
     ++count;
-    if (progress) progress("Copy Charts ... ", count % total, total, PROGRESS_STEP, parent);
+    if (progress &&
+        progress("Copy Charts ... ", count % total, total, PROGRESS_STEP, parent) == 0) {
+      step.cancelled = count < total;
+      break;
+    }
   }
+  step.done = count;
   if (progress) progress("Copied Charts. ", count, total, PROGRESS_END, parent);
+  return step;
 }
 
-void CGeoRefSession::BuildTransformList(CWnd* parent, ChartProgressFunction progress) {
-  if (m_client == GEOREF_CLIENT_STAVELL)
-    BuildStavellTransformList(parent, progress);
-  else if (m_client == GEOREF_CLIENT_BRENMOOR)
-    BuildBrenmoorTransformList(parent, progress);
+tagChartStepResult CGeoRefSession::BuildTransformList(CWnd* parent,
+                                                      ChartProgressFunction progress) {
+  if (m_client == GEOREF_CLIENT_STAVELL) return BuildStavellTransformList(parent, progress);
+  if (m_client == GEOREF_CLIENT_BRENMOOR) return BuildBrenmoorTransformList(parent, progress);
+  return tagChartStepResult();
 }
 
 bool CGeoRefSession::RemoveSessionFiles() {

@@ -60,6 +60,14 @@ bool IsInTideList(const std::string& chart);
 bool IsRegionalFolioChart(const CChartLimits* limits);
 bool IsTideFolioChart(const std::string& chart);
 
+// What an import step that goes chart by chart did: done of total, and
+// whether it stopped early because the user cancelled it.
+struct tagChartStepResult {
+  int done = 0;
+  int total = 0;
+  bool cancelled = false;
+};
+
 class CGeoRefSession {
  public:
   // Loads the named session ("" : the one "LastSession" names).
@@ -83,16 +91,24 @@ class CGeoRefSession {
   std::string GetPublishedFolioDir(const std::string& folio) const;
   std::string GetPublishedChartsDir(const std::string& folio) const;
 
-  // The import steps. The progress callback may be null.
+  // The import steps. The progress callback may be null. A step that goes
+  // chart by chart stops after the chart in hand when its progress callback
+  // says the user cancelled (a step returns 0): what was finished stays,
+  // each file is whole (written beside its place and renamed into it), and
+  // the result tells how many of how many charts were done.
   void CopySourceFiles(const std::string& sourceFolder);
-  void CopyCharts(const std::string& sourceFolder, CWnd* parent, ChartProgressFunction progress);
-  void BuildTransformList(CWnd* parent, ChartProgressFunction progress);
-  void BuildStavellTransformList(CWnd* parent, ChartProgressFunction progress);
-  void BuildBrenmoorTransformList(CWnd* parent, ChartProgressFunction progress);
+  tagChartStepResult CopyCharts(const std::string& sourceFolder, CWnd* parent,
+                                ChartProgressFunction progress);
+  // A list whose building was cancelled holds the charts listed so far.
+  tagChartStepResult BuildTransformList(CWnd* parent, ChartProgressFunction progress);
+  tagChartStepResult BuildStavellTransformList(CWnd* parent, ChartProgressFunction progress);
+  tagChartStepResult BuildBrenmoorTransformList(CWnd* parent, ChartProgressFunction progress);
   // Returns the number of charts that could not be written or published;
   // GetTransformFailures names them with the reason, and the step shows them
-  // in one message.
-  int TransformCharts(CWnd* parent, ChartProgressFunction progress);
+  // in one message. step (may be null) receives how many entries of the
+  // list were done and whether the step was cancelled.
+  int TransformCharts(CWnd* parent, ChartProgressFunction progress,
+                      tagChartStepResult* step = nullptr);
   void CopyChartEntry(const CChartTransform& entry);
   // False when the chart could not be written or entered in every catalogue.
   bool TransformStavellChart(const CChartTransform& entry);

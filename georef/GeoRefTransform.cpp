@@ -23,19 +23,31 @@ std::string CatalogueDate(const std::string& date) {
 
 }  // namespace
 
-int CGeoRefSession::TransformCharts(CWnd* parent, ChartProgressFunction progress) {
+int CGeoRefSession::TransformCharts(CWnd* parent, ChartProgressFunction progress,
+                                    tagChartStepResult* step) {
   m_failures.clear();
   const int n = m_list.GetSize();
+  tagChartStepResult result;
+  result.total = n;
   if (progress) progress("Transform Charts .. ", 0, n, PROGRESS_START, parent);
   for (int i = 0; i < n; ++i) {
     const CChartTransform& entry = m_list[i];
+    // Every file of a chart is written beside its place and renamed into
+    // it, so the chart in hand is finished before a cancel is looked at.
     if (entry.m_type == TRANSFORM_COPY)
       CopyChartEntry(entry);
     else if (entry.m_type == TRANSFORM_STAVELL_GEOREF)
       TransformStavellChart(entry);
-    if (progress) progress("Transform Charts ... ", i, n, PROGRESS_STEP, parent);
+    result.done = i + 1;
+    if (progress && progress("Transform Charts ... ", i, n, PROGRESS_STEP, parent) == 0) {
+      result.cancelled = result.done < n;
+      break;
+    }
   }
-  if (progress) progress("Transformed Charts. ", n, n, PROGRESS_END, parent);
+  if (step) *step = result;
+  if (progress)
+    progress(result.cancelled ? "Transforming Charts cancelled. " : "Transformed Charts. ",
+             result.done, n, PROGRESS_END, parent);
   if (!m_failures.empty()) {
     std::string text = Format("%d chart(s) could not be written:", int(m_failures.size()));
     for (const std::string& f : m_failures) text += "\n" + f;

@@ -106,6 +106,10 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
         why = kept.Said();
         if (ok) kept.PassOn(parent);
       }
+      if (catalogue.WasLastInstallCancelled()) {
+        r.cancelled = Format("%s (%s)", folio.c_str(), FileNameOf(archive).c_str());
+        return CHART_INSTALL_CANCELLED;
+      }
       if (ok) noteRefusedCharts();
       if (ok && catalogue.GetLastInstalledCount() > 0) {
         r.installed.push_back(
@@ -139,6 +143,8 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
         return 0;
     }
     result = catalogue.InstallFolio(root, catalogues.front(), folio, parent, progress);
+    if (result == CHART_INSTALL_CANCELLED)
+      r.cancelled = Format("%s (Charts/%s)", folio.c_str(), FileNameOf(catalogues.front()).c_str());
     if (result == 1) noteRefusedCharts();
     if (result == 1 && catalogue.GetLastInstalledCount() > 0) {
       r.installed.push_back(InstalledLine(folio, catalogue.GetLastInstalledCount(),
@@ -156,9 +162,14 @@ int InstallChartsFromMedia(CGTIFFChartCatalogue& catalogue, const std::string& d
 
 std::string MediaInstallReportText(const tagMediaInstallReport& report) {
   if (report.installed.empty() && report.data.empty() && report.refusedCharts.empty() &&
-      report.refused.empty())
+      report.refused.empty() && report.cancelled.empty())
     return std::string();
   std::string text;
+  if (!report.cancelled.empty())
+    text += Format(
+        "The installation was cancelled: %s was not installed; the installed charts "
+        "are as they were before it.\n",
+        report.cancelled.c_str());
   if (!report.installed.empty()) {
     text += Format("Charts installed from %s:\n", report.source.c_str());
     for (const std::string& line : report.installed) text += "  " + line + "\n";

@@ -22,6 +22,7 @@ struct tagMediaInstallReport {
   std::vector<std::string> data;           // the data folders copied with the charts
   int charts = 0;                          // charts entered into the catalogue
   std::string failedCatalogue;             // a catalogue that could not be opened
+  std::string cancelled;                   // the folio (and its file) in hand when cancelled
 };
 
 // The folder a chart medium's charts come from: the download folder when
@@ -34,7 +35,10 @@ std::string ChartMediaSourceFolder(const std::string& drive);
 // box each: MediaInstallReportText names them all) and installation goes
 // on with the next. The result of the last installation: 1, 0 when
 // nothing was installed, -1 out of memory, -11 a catalogue could not be
-// opened (report->failedCatalogue), or the installation's code. Each
+// opened (report->failedCatalogue), CHART_INSTALL_CANCELLED when the
+// progress said the user cancelled (report->cancelled names the folio in
+// hand, which is undone whole; the folios installed before it stay and the
+// rest are not looked at), or the installation's code. Each
 // archive installed or refused is noted as seen (NoteChartArchiveSeen); with
 // onlyChanged (the start-up) an archive that compares as not to be installed
 // (CompareChartArchive) is passed over without a word.

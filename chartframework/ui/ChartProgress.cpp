@@ -1,11 +1,13 @@
 #include "chartframework/ui/ChartProgress.h"
 
 #include <QPointer>
+#include <memory>
 #include <string>
 
 #include "controls/ProgressBar.h"
 #include "foundation/DateTime.h"
 #include "platform/core/DC.h"
+#include "platform/qt/SessionEnd.h"
 #include "platform/qt/Wnd.h"
 
 namespace {
@@ -14,6 +16,10 @@ struct ProgressKind {
   const char* defaultText;
   // Cleared by Qt should the owner window take the bar with it.
   QPointer<CModelessProgressBar> bar;
+  // While the window is up: a session end cancels the work as Cancel does.
+  std::unique_ptr<CSessionEndTask> task;
+  // Cancelled since the start (kept should the bar go with its owner).
+  bool cancelled = false;
 };
 
 ProgressKind g_copy{"Copying charts - please wait ...", nullptr};
@@ -21,23 +27,39 @@ ProgressKind g_buildList{"Building Transform List - please wait ...", nullptr};
 ProgressKind g_transform{"Transforming Charts - please wait ...", nullptr};
 ProgressKind g_install{"Installing Folio - please wait ...", nullptr};
 
+void Close(ProgressKind& kind) {
+  if (kind.bar) {
+    kind.bar->hide();
+    kind.bar->DestroyWindow();
+    delete kind.bar;
+    kind.bar = nullptr;
+  }
+  kind.task.reset();
+  kind.cancelled = false;
+}
+
+bool IsCancelled(const ProgressKind& kind) {
+  return kind.cancelled || (kind.bar && kind.bar->IsCancelled());
+}
+
 int Progress(ProgressKind& kind, const char* text, int position, int maximum, enumProgressMode mode,
              CWnd* parent) {
   std::string shown = text && *text ? text : kind.defaultText;
   QWidget* owner = parent ? parent->GetWidget() : nullptr;
   if (mode == PROGRESS_START) {
     // A window left over from an unfinished run is replaced.
-    if (kind.bar) {
-      kind.bar->DestroyWindow();
-      delete kind.bar;
-      kind.bar = nullptr;
-    }
+    Close(kind);
     auto* bar = new CModelessProgressBar(owner);
-    if (!bar->Create(owner, shown, double(maximum))) {
+    if (!bar->Create(owner, shown, double(maximum), PROGRESS_CANCEL)) {
       delete bar;
       return -1;
     }
     kind.bar = bar;
+    bar->SetCancelHandler([&kind] { kind.cancelled = true; });
+    kind.task = std::make_unique<CSessionEndTask>([&kind] {
+      kind.cancelled = true;
+      if (kind.bar) kind.bar->Cancel();
+    });
     bar->SetMax(double(maximum));
     bar->ShowWindow(SW_SHOW);
     bar->CenterWindow();
@@ -45,17 +67,14 @@ int Progress(ProgressKind& kind, const char* text, int position, int maximum, en
   }
   if (mode == PROGRESS_STEP) {
     // A step without a start shows nothing.
-    if (!kind.bar) return 1;
+    if (!kind.bar) return kind.cancelled ? 0 : 1;
+    // Once cancelled the window keeps saying so until the work stops.
+    if (IsCancelled(kind)) return 0;
     kind.bar->SetPos(double(position), shown.c_str());
     WaitPumpingMessages(0.1);
-    return 1;
+    return IsCancelled(kind) ? 0 : 1;
   }
-  if (kind.bar) {
-    kind.bar->hide();
-    kind.bar->DestroyWindow();
-    delete kind.bar;
-    kind.bar = nullptr;
-  }
+  Close(kind);
   return 1;
 }
 

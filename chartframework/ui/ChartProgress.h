@@ -6,6 +6,12 @@
 // the user interface run for a tenth of a second), any other mode closes it.
 // A null or empty text shows the kind's default text. 1, or -1 when the
 // window cannot be created.
+//
+// The window has a Cancel button (Escape and its close box cancel too), and
+// from start to close the end of the session cancels it as well
+// (CSessionEndTask): from then on every step returns 0 without moving the
+// bar, and the caller stops after the item in hand and closes the window.
+// Threads: window thread only.
 #include "chartframework/ChartLookup.h"
 
 class CModelessProgressBar;

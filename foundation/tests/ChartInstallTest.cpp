@@ -278,6 +278,91 @@ TEST_F(ChartInstall, FailureMidwayLeavesChartsAndCatalogueAsTheyWere) {
   }
 }
 
+// A progress window whose Cancel is pressed during the given step
+// (1-based, counted over every start): that step and every later one say
+// "cancelled" (0).
+int g_cancelAtStep = 0;
+int g_steps = 0;
+int CancellingProgress(const char* text, int position, int maximum, enumProgressMode mode,
+                       CWnd* window) {
+  RecordProgress(text, position, maximum, mode, window);
+  if (mode != PROGRESS_STEP) return 1;
+  return ++g_steps >= g_cancelAtStep ? 0 : 1;
+}
+
+TEST_F(ChartInstall, ACancelledInstallationIsUndoneWhole) {
+  CGTIFFChartCatalogue installed(installedPath, true);
+  ASSERT_EQ(
+      installed.InstallFolio(medium, MakeFolio(medium, "M4", kFolio2019), "M4", nullptr, nullptr),
+      1);
+  auto lines = [&installed] {
+    std::vector<std::string> out;
+    for (const CGTIFFChartCatalogueEntry& e : installed.GetEntries()) out.push_back(e.FormatLine());
+    return out;
+  };
+  const std::vector<std::string> entriesBefore = lines();
+  // The update replaces two charts, adds one, and brings a correction.
+  const std::string update = testenv::MakeDir("update");
+  const std::string source = MakeFolio(update, "M4",
+                                       {{"1234", "chart 1234 of 2020", "", "01/03/2020"},
+                                        {"5678", "chart 5678 of 2020", "", "01/03/2020"},
+                                        {"9000", "chart 9000 of 2020", "", "01/03/2020"}});
+  testenv::WriteFileBytes(update + "Corrections/1234.CRN", "correction of 2020");
+  const std::string archive = testenv::Root() + "Update.CHT";
+  const std::vector<Entry> entries = ArchiveEntries(update);
+  ASSERT_TRUE(testzip::WriteZip(archive, entries));
+  const auto before = Snapshot(GetAppDataFolder());
+  const auto dataBefore = Snapshot(GetProgramDataFolder());
+
+  const int unpackSteps = int(entries.size()) + 1;  // the first says "nothing unpacked yet"
+  const struct {
+    const char* what;
+    bool fromArchive;
+    int cancelAt;
+  } cases[] = {
+      {"a folio folder, at its second chart", false, 2},
+      {"a folio folder, at its last chart", false, 3},
+      {"an archive, while unpacking", true, 2},
+      {"an archive, at the second chart of its folio", true, unpackSteps + 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_progress.clear();
+    messages.clear();
+    g_steps = 0;
+    g_cancelAtStep = c.cancelAt;
+    if (c.fromArchive) {
+      EXPECT_FALSE(installed.InstallFromZip(update, archive, "M4", nullptr, &CancellingProgress));
+    } else {
+      EXPECT_EQ(installed.InstallFolio(update, source, "M4", nullptr, &CancellingProgress),
+                CHART_INSTALL_CANCELLED);
+    }
+    EXPECT_EQ(g_steps, c.cancelAt);  // no step after the cancel
+    EXPECT_TRUE(installed.WasLastInstallCancelled());
+    EXPECT_EQ(installed.GetLastInstalledCount(), 0);
+    EXPECT_TRUE(messages.empty()) << messages.front();  // neither a failure nor a success
+    ASSERT_FALSE(g_progress.empty());
+    EXPECT_EQ(g_progress.back().mode, PROGRESS_END);  // the window is closed
+    // Charts, vertex files, catalogue, corrections and the program's data
+    // are byte for byte as they were; no staging or extraction folder stays.
+    EXPECT_EQ(Snapshot(GetAppDataFolder()), before);
+    EXPECT_EQ(Snapshot(GetProgramDataFolder()), dataBefore);
+    EXPECT_EQ(lines(), entriesBefore);
+    // A cancelled archive is offered again.
+    EXPECT_FALSE(IsChartArchiveSeen(archive));
+  }
+  g_cancelAtStep = 0;
+
+  // Not cancelled, the same update installs.
+  ASSERT_TRUE(installed.InstallFromZip(update, archive, "M4", nullptr, &RecordProgress));
+  EXPECT_FALSE(installed.WasLastInstallCancelled());
+  EXPECT_EQ(installed.GetLastInstalledCount(), 3);
+  EXPECT_EQ(testenv::ReadFileBytes(chartFolder + "9000/9000.GTX"), "chart 9000 of 2020");
+  EXPECT_EQ(testenv::ReadFileBytes(GetAppDataFolder() + "Corrections/1234.CRN"),
+            "correction of 2020");
+  EXPECT_TRUE(IsChartArchiveSeen(archive));
+}
+
 TEST_F(ChartInstall, ArchiveInTheDownloadFolderInstallsItsFolio) {
   const std::string folio = testenv::MakeDir("folio");
   MakeFolio(folio, "M4", kFolio2019);

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -370,4 +372,117 @@ TEST_F(GeoRefImport, FreeingTheSessionKeepsPublishedAndRemovesWhatItMade) {
   FreeGeoRefSession(true);
   EXPECT_TRUE(fs::exists(home + "keep.txt"));
   EXPECT_TRUE(fs::exists(home + "chart_limits.dat"));
+}
+
+namespace {
+
+// A progress window whose Cancel is pressed during the given step (1-based):
+// that step and every later one say "cancelled" (0).
+int g_cancelAtStep = 0;
+int g_steps = 0;
+int g_ends = 0;
+int CancellingProgress(const char*, int, int, enumProgressMode mode, CWnd*) {
+  if (mode == PROGRESS_START) g_steps = 0;
+  if (mode != PROGRESS_STEP && mode != PROGRESS_START) ++g_ends;
+  if (mode != PROGRESS_STEP) return 1;
+  return ++g_steps >= g_cancelAtStep ? 0 : 1;
+}
+
+// The files below a folder left half-written (written beside their place).
+std::vector<std::string> PartialFiles(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    for (const char* tail : {".copying", ".tmp"})
+      if (name.size() > std::strlen(tail) &&
+          name.compare(name.size() - std::strlen(tail), std::string::npos, tail) == 0)
+        out.push_back(e.path().string());
+  }
+  return out;
+}
+
+}  // namespace
+
+// Each import step cancelled at its second chart stops after that chart:
+// the charts done are whole and stay, nothing is half written, and the step
+// says how many of how many it did.
+TEST_F(GeoRefImport, ACancelledStepStopsAfterTheChartInHand) {
+  const ImportTree t = MakeTree();
+  CGeoRefSession* session = GetGeoRefSession();
+  session->m_client = GEOREF_CLIENT_STAVELL;
+  session->Save();
+  session->CopySourceFiles(t.tables);
+  g_cancelAtStep = 2;
+
+  // Copying: two of the seven source charts, each a whole copy.
+  g_ends = 0;
+  tagChartStepResult step = session->CopyCharts(t.charts, nullptr, &CancellingProgress);
+  EXPECT_TRUE(step.cancelled);
+  EXPECT_EQ(step.done, 2);
+  EXPECT_EQ(step.total, 7);
+  EXPECT_EQ(g_ends, 1);  // the window is closed
+  std::vector<std::string> copied;
+  for (const auto& e : fs::directory_iterator(session->GetOriginalDir())) {
+    const std::string name = e.path().filename().string();
+    copied.push_back(name);
+    EXPECT_EQ(testenv::ReadFileBytes(e.path().string()), testenv::ReadFileBytes(t.charts + name))
+        << name;
+  }
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"0002.TIF", "0002_UD.TIF"}));
+  EXPECT_EQ(PartialFiles(t.folder), std::vector<std::string>{});
+
+  // The rest copied without a cancel; the list is built as far as the
+  // second chart.
+  step = session->CopyCharts(t.charts, nullptr, nullptr);
+  EXPECT_FALSE(step.cancelled);
+  EXPECT_EQ(step.done, 7);
+  g_ends = 0;
+  step = session->BuildTransformList(nullptr, &CancellingProgress);
+  EXPECT_TRUE(step.cancelled);
+  EXPECT_EQ(step.done, 2);
+  EXPECT_EQ(step.total, 7);
+  EXPECT_EQ(session->m_list.GetSize(), 2);
+  EXPECT_EQ(g_ends, 1);
+
+  // Transforming, cancelled at the third entry (the first one written,
+  // 0002_W): it is written and published whole, nothing after it.
+  session->BuildTransformList(nullptr, nullptr);
+  ASSERT_EQ(session->m_list.GetSize(), 7);
+  ASSERT_EQ(GetPathFileName(session->m_list[2].m_source), "0002_W.TIF");
+  g_cancelAtStep = 3;
+  g_ends = 0;
+  const int failures = session->TransformCharts(nullptr, &CancellingProgress, &step);
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(step.cancelled);
+  EXPECT_EQ(step.done, 3);
+  EXPECT_EQ(step.total, 7);
+  EXPECT_EQ(g_ends, 1);
+  EXPECT_EQ(PartialFiles(t.folder), std::vector<std::string>{});
+  int written = 0;
+  for (int i = 0; i < session->m_list.GetSize(); ++i) {
+    const CChartTransform& entry = session->m_list[i];
+    SCOPED_TRACE(entry.m_working);
+    if (i >= 3) {
+      EXPECT_FALSE(fs::exists(entry.m_working));
+    } else if (entry.m_type != TRANSFORM_NONE) {
+      EXPECT_TRUE(fs::exists(entry.m_working));
+      ++written;
+    }
+  }
+  EXPECT_EQ(written, 1);
+  const std::string published = session->GetPublishedDir();
+  EXPECT_TRUE(fs::exists(published + "/R1/Charts/0002/0002.GTX"));
+  EXPECT_FALSE(fs::exists(published + "/R1/Charts/1234"));
+  for (const auto& e : fs::recursive_directory_iterator(t.folder)) {
+    if (!e.is_regular_file()) continue;
+    const std::string path = e.path().string();
+    if (e.path().extension() == ".GTX") {
+      CMapolinChart chart;
+      EXPECT_EQ(chart.LoadChart(path), 1) << path;
+    } else if (e.path().filename() == "Folio.CAT") {
+      EXPECT_TRUE(CGTIFFChartCatalogue(path, false).IsCRCValid()) << path;
+    }
+  }
+  g_cancelAtStep = 0;
 }

@@ -238,3 +238,64 @@ TEST_F(MediaArchives, AnotherArchiveOfAnInstalledFolioIsToldApartByItsDateSizeAn
     EXPECT_TRUE(again.installed.empty() && again.refused.empty());
   }
 }
+
+namespace {
+
+// Cancels the second folio installation at its second chart, as its
+// progress window's Cancel would.
+int g_installStarts = 0;
+int g_installSteps = 0;
+int CancelSecondInstall(const char* text, int, int, enumProgressMode mode, CWnd*) {
+  if (std::string(text).rfind("Installing ", 0) != 0) return 1;
+  if (mode == PROGRESS_START) {
+    ++g_installStarts;
+    g_installSteps = 0;
+  }
+  if (mode != PROGRESS_STEP || g_installStarts < 2) return 1;
+  return ++g_installSteps >= 2 ? 0 : 1;
+}
+
+}  // namespace
+
+// A cancel during the second archive undoes that folio alone: the first
+// stays installed, the report says both, and the cancelled archive is
+// installed by the next start.
+TEST_F(MediaArchives, ACancelUndoesTheFolioInHandAndKeepsTheOnesBefore) {
+  const std::string a = testenv::MakeDir("folio-a");
+  ASSERT_NO_FATAL_FAILURE(MakeFolio(a, {{"7001", "chart 7001"}, {"7003", "chart 7003"}}));
+  ASSERT_NO_FATAL_FAILURE(Zip(a, download + "A Folio.CHT"));
+  const std::string b = testenv::MakeDir("folio-b");
+  ASSERT_NO_FATAL_FAILURE(
+      MakeFolio(b, {{"7005", "chart 7005"}, {"7007", "chart 7007"}, {"7009", "chart 7009"}}));
+  ASSERT_NO_FATAL_FAILURE(Zip(b, download + "B Folio.CHT"));
+
+  g_installStarts = 0;
+  tagMediaInstallReport report;
+  {
+    CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), true);
+    EXPECT_EQ(InstallChartsFromMedia(installed, FindChartMediaDrive(), nullptr,
+                                     &CancelSecondInstall, &report, true),
+              CHART_INSTALL_CANCELLED);
+    EXPECT_EQ(installed.GetEntryCount(), 2);
+  }
+  EXPECT_EQ(g_installStarts, 2);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  const std::string folio = FolioNameOfCode("M4");
+  EXPECT_EQ(report.installed, std::vector<std::string>{folio + ": 2 charts (A Folio.CHT)"});
+  EXPECT_TRUE(report.refused.empty());
+  EXPECT_EQ(report.cancelled, folio + " (B Folio.CHT)");
+  EXPECT_EQ(MediaInstallReportText(report),
+            "The installation was cancelled: " + folio +
+                " (B Folio.CHT) was not installed; the installed charts are as they were before "
+                "it.\nCharts installed from " +
+                download + ":\n  " + folio + ": 2 charts (A Folio.CHT)\n");
+  EXPECT_TRUE(fs::exists(GetAppDataFolder() + "Charts/7001/7001.GTX"));
+  EXPECT_FALSE(fs::exists(GetAppDataFolder() + "Charts/7005"));
+  EXPECT_EQ(CGTIFFChartCatalogue(GetInstalledCataloguePath(), false).GetEntryCount(), 2);
+
+  // The next start installs the cancelled archive, and only it.
+  tagMediaInstallReport next;
+  EXPECT_EQ(Start(&next), 1);
+  EXPECT_EQ(next.installed, std::vector<std::string>{folio + ": 3 charts (B Folio.CHT)"});
+  EXPECT_EQ(CGTIFFChartCatalogue(GetInstalledCataloguePath(), false).GetEntryCount(), 5);
+}

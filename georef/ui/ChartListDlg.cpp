@@ -390,16 +390,46 @@ void CChartListDlg::OnImport() {
     session->CopySourceFiles(folders::WithSlash(tables.GetPath()));
     CPathsTree charts(nullptr, Format("Select %s", "source of original chart files."), home);
     if (charts.DoModal() != IDOK) return;
-    session->CopyCharts(folders::WithSlash(charts.GetPath()), this, &ChartCopyProgress);
-    session->BuildTransformList(this, &BuildTransformListProgress);
+    // A cancelled step ends the import with what it did said in words.
+    const tagChartStepResult copied =
+        session->CopyCharts(folders::WithSlash(charts.GetPath()), this, &ChartCopyProgress);
+    if (copied.cancelled) {
+      AppMessageBox(Format("Copying charts was cancelled: %d of %d charts were copied; no chart "
+                           "was transformed.",
+                           copied.done, copied.total),
+                    this, MB_ICONINFORMATION);
+      return;
+    }
+    const tagChartStepResult listed =
+        session->BuildTransformList(this, &BuildTransformListProgress);
+    if (listed.cancelled) {
+      AppMessageBox(Format("Building the transform list was cancelled: %d of %d charts were "
+                           "listed; no chart was transformed.",
+                           listed.done, listed.total),
+                    this, MB_ICONINFORMATION);
+      return;
+    }
     session->Save();
-    const int failures = session->TransformCharts(this, &TransformProgress);
-    HandOverPublishedFolios(session->GetPublishedDir(), failures == 0);
+    tagChartStepResult transformed;
+    const int failures = session->TransformCharts(this, &TransformProgress, &transformed);
+    if (transformed.cancelled) {
+      // What was published stays where it is; it is not offered for
+      // installation, as its folios are not whole.
+      std::string text =
+          Format("Transforming charts was cancelled: %d of %d charts were transformed.",
+                 transformed.done, transformed.total);
+      if (!PublishedFolios(session->GetPublishedDir()).empty())
+        text += Format("\nThe published charts are in %s",
+                       folders::WithSlash(session->GetPublishedDir()).c_str());
+      AppMessageBox(text, this, MB_ICONINFORMATION);
+    } else {
+      HandOverPublishedFolios(session->GetPublishedDir(), failures == 0);
+    }
   }
   ReloadFromCatalogue();
 }
 
-void CChartListDlg::HandOverPublishedFolios(const std::string& publishedDir, bool offer) {
+std::vector<std::string> CChartListDlg::PublishedFolios(const std::string& publishedDir) {
   const std::string published = folders::WithSlash(publishedDir);
   // The published folios with a catalogue, in name order.
   std::vector<std::string> folios;
@@ -410,6 +440,12 @@ void CChartListDlg::HandOverPublishedFolios(const std::string& publishedDir, boo
       folios.push_back(name);
   }
   std::sort(folios.begin(), folios.end());
+  return folios;
+}
+
+void CChartListDlg::HandOverPublishedFolios(const std::string& publishedDir, bool offer) {
+  const std::string published = folders::WithSlash(publishedDir);
+  const std::vector<std::string> folios = PublishedFolios(publishedDir);
   if (folios.empty()) return;
   const std::string where = Format("The published charts are in %s", published.c_str());
   if (!offer || !m_catalogue) {
@@ -417,6 +453,7 @@ void CChartListDlg::HandOverPublishedFolios(const std::string& publishedDir, boo
     return;
   }
   std::vector<std::string> installed, left;
+  std::string cancelled;  // the folio whose installation was cancelled
   for (const std::string& folio : folios) {
     const std::string root = published + folio + "/";
     const std::string catalogue = FindMediaCatalogues(root).front();
@@ -424,6 +461,11 @@ void CChartListDlg::HandOverPublishedFolios(const std::string& publishedDir, boo
     int year = 0;
     ReadCatalogueFolio(catalogue, name, year);
     const std::string shown = FolioNameOfCode(name.empty() ? folio : name);
+    // After a cancel the folios left are not asked about.
+    if (!cancelled.empty()) {
+      left.push_back(shown);
+      continue;
+    }
     if (AppYesNoBox(Format("The charts of folio %s are ready.\nDo you want to install them "
                            "into the chart catalogue ?\n",
                            shown.c_str()),
@@ -438,9 +480,15 @@ void CChartListDlg::HandOverPublishedFolios(const std::string& publishedDir, boo
       ReportFileError(-11, e.GetPath(), this);
       result = -11;
     }
+    if (result == CHART_INSTALL_CANCELLED) cancelled = shown;
     (result == 1 ? installed : left).push_back(shown);
   }
   std::string text;
+  if (!cancelled.empty())
+    text += Format(
+        "The installation of folio %s was cancelled; the installed charts are as they "
+        "were before it.\n",
+        cancelled.c_str());
   auto names = [](const std::vector<std::string>& list) {
     std::string out;
     for (const std::string& n : list) out += (out.empty() ? "" : ", ") + n;

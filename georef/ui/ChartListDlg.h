@@ -59,6 +59,8 @@ class CChartListDlg : public CDialog {
   // set: the charts were all written) and says what was installed and where
   // the rest is; without the offer only says where the published charts are.
   void HandOverPublishedFolios(const std::string& publishedDir, bool offer);
+  // The published folios that have a catalogue, in name order.
+  static std::vector<std::string> PublishedFolios(const std::string& publishedDir);
   void OnUpdate();
   // Installs the folios of the chart medium into the catalogue, asking about
   // each folio that is not newer than the installed one: the result of the

@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -17,6 +20,7 @@
 #include "chartframework/ui/tests/ChartUiSupport.h"
 #include "controls/ProgressBar.h"
 #include "foundation/ChartCatalogue.h"
+#include "platform/qt/SessionEnd.h"
 
 using namespace chartui;
 
@@ -199,6 +203,76 @@ TEST(ChartProgress, EachKindHasItsOwnWindow) {
   EXPECT_EQ(GetChartProgressBar(&BuildTransformListProgress)->GetText(),
             "Building Transform List - please wait ...");
   EXPECT_EQ(BuildTransformListProgress(nullptr, 0, 0, PROGRESS_END, nullptr), 1);
+}
+
+// Clicks a button with the mouse, as the user does.
+void Click(QPushButton* button) {
+  const QPointF at(button->width() / 2.0, button->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(button, &press);
+  QCoreApplication::sendEvent(button, &release);
+}
+
+// Every kind's window can be cancelled, by its Cancel button, by Escape or
+// by the end of the session: from then on each step says so (0) and leaves
+// the window saying it is cancelling; the next start is a fresh window.
+TEST(ChartProgress, EveryWindowCancelsByItsButtonEscapeOrTheSessionsEnd) {
+  const struct {
+    const char* name;
+    ChartProgressFunction progress;
+  } kinds[] = {{"copy", &ChartCopyProgress},
+               {"transform list", &BuildTransformListProgress},
+               {"transform", &TransformProgress},
+               {"install", &ChartInstallProgress}};
+  const struct {
+    const char* how;
+    std::function<void(CModelessProgressBar*)> cancel;
+  } ways[] = {
+      {"Cancel button",
+       [](CModelessProgressBar* bar) {
+         QPushButton* button = bar->GetCancelButton();
+         ASSERT_NE(button, nullptr);
+         ASSERT_TRUE(button->isVisible());
+         ASSERT_TRUE(button->isEnabled());
+         Click(button);
+       }},
+      {"Escape",
+       [](CModelessProgressBar* bar) {
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(bar, &escape);
+       }},
+      {"session end", [](CModelessProgressBar*) { CSessionEndTask::CancelAll(); }},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + way.how);
+      EXPECT_EQ(CSessionEndTask::Running(), 0);
+      ASSERT_EQ(kind.progress("Working .. ", 0, 5, PROGRESS_START, nullptr), 1);
+      CModelessProgressBar* bar = GetChartProgressBar(kind.progress);
+      ASSERT_NE(bar, nullptr);
+      // While the window is up, a session end has a task to cancel.
+      EXPECT_EQ(CSessionEndTask::Running(), 1);
+      EXPECT_EQ(kind.progress("Chart 1 ..", 1, 5, PROGRESS_STEP, nullptr), 1);
+      way.cancel(bar);
+      EXPECT_TRUE(bar->IsCancelled());
+      const std::string cancelling = bar->GetText();
+      EXPECT_NE(cancelling, "Chart 1 ..");
+      EXPECT_EQ(kind.progress("Chart 2 ..", 2, 5, PROGRESS_STEP, nullptr), 0);
+      EXPECT_EQ(kind.progress("Chart 3 ..", 3, 5, PROGRESS_STEP, nullptr), 0);
+      EXPECT_EQ(bar->GetText(), cancelling);
+      EXPECT_EQ(bar->GetPos(), 1.0);
+      EXPECT_EQ(kind.progress(nullptr, 1, 5, PROGRESS_END, nullptr), 1);
+      EXPECT_EQ(GetChartProgressBar(kind.progress), nullptr);
+      EXPECT_EQ(CSessionEndTask::Running(), 0);
+    }
+    // A new run is not cancelled by the last one.
+    ASSERT_EQ(kind.progress(nullptr, 0, 2, PROGRESS_START, nullptr), 1);
+    EXPECT_EQ(kind.progress(nullptr, 1, 2, PROGRESS_STEP, nullptr), 1);
+    EXPECT_EQ(kind.progress(nullptr, 2, 2, PROGRESS_END, nullptr), 1);
+  }
 }
 
 TEST(MapolinSDIFrm, TitleAndSizeBox) {

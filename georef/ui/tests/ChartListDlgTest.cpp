@@ -4,29 +4,39 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 
+#include "chartframework/ui/ChartProgress.h"
 #include "controls/ListCtrl.h"
 #include "controls/PathDialogs.h"
+#include "controls/ProgressBar.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ChartCatalogue.h"
 #include "foundation/ChartInstall.h"
 #include "foundation/ClientBase.h"
+#include "foundation/DateTime.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/TextHelpers.h"
+#include "georef/ChartList.h"
 #include "georef/GeoRefSession.h"
 #include "georef/tests/GeoRefTestSupport.h"
 #include "georef/ui/ChartListDlg.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Text.h"
+#include "platform/qt/SessionEnd.h"
 #include "resources/CalvoroClient.h"
 #include "testsupport/ChartWriter.h"
 #include "testsupport/TestMedium.h"
@@ -410,6 +420,134 @@ TEST_F(ChartListInstall, EachFolioOfTheDownloadFolderIsAskedAboutOnItsOwn) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+namespace {
+
+// Every file below a folder with its content ("/" marks a folder).
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string rel = fs::relative(e.path(), folder).string();
+    out[rel] = e.is_directory() ? "/" : testenv::ReadFileBytes(e.path().string());
+  }
+  return out;
+}
+
+// The program's message pump while a progress window waits; onPump runs
+// after each turn of it.
+std::function<void()> g_onPump;
+bool Pump() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (g_onPump) g_onPump();
+  return true;
+}
+
+// The installation's window once it shows the second chart (position 1).
+CModelessProgressBar* InstallWindowAtSecondChart() {
+  CModelessProgressBar* bar = GetChartProgressBar(&ChartInstallProgress);
+  return bar && !bar->IsCancelled() && bar->GetPos() == 1.0 ? bar : nullptr;
+}
+
+void ClickWithMouse(QPushButton* button) {
+  const QPointF at(button->width() / 2.0, button->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(button, &press);
+  QCoreApplication::sendEvent(button, &release);
+}
+
+}  // namespace
+
+// The Cancel button of the installation's window, pressed at its second
+// chart: nothing is installed (charts, catalogue, corrections as they were),
+// and the user is told it was cancelled, not that it failed or succeeded.
+TEST_F(ChartListInstall, CancelUndoesTheInstallationAndSaysSo) {
+  MakeFolio(medium, "01/04/2019", {"2000", "0500", "0700"});
+  testenv::WriteFileBytes(medium + "Corrections/2000.CRN", "correction");
+  auto dlg = Dialog();
+  const auto before = Snapshot(GetAppDataFolder());
+  SetMessagePumpFunction(&Pump);
+  bool clicked = false;
+  g_onPump = [&] {
+    if (clicked) return;
+    if (CModelessProgressBar* bar = InstallWindowAtSecondChart()) {
+      clicked = true;
+      ASSERT_TRUE(bar->GetCancelButton() && bar->GetCancelButton()->isVisible());
+      ClickWithMouse(bar->GetCancelButton());
+    }
+  };
+  qttest::CModalAnswers report({IDOK});
+  dlg->OnInstall();
+  g_onPump = nullptr;
+  SetMessagePumpFunction(nullptr);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(GetChartProgressBar(&ChartInstallProgress), nullptr);
+  EXPECT_EQ(CSessionEndTask::Running(), 0);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  ASSERT_EQ(report.texts.size(), 1u);
+  EXPECT_NE(report.texts[0].find("The installation was cancelled: " + FolioNameOfCode("M4") +
+                                 " (Charts/Folio.CAT) was not installed"),
+            std::string::npos)
+      << report.texts[0];
+  EXPECT_EQ(report.texts[0].find("Charts installed"), std::string::npos) << report.texts[0];
+  EXPECT_EQ(Snapshot(GetAppDataFolder()), before);
+  EXPECT_EQ(installed->GetEntryCount(), 1);
+  EXPECT_EQ(Column(dlg->GetList(), 0), std::vector<std::string>{"0001"});
+}
+
+// The session ends during the installation (SIGTERM, as at a logout): the
+// installation is cancelled and undone, and the close runs from the main
+// loop only once the installation has returned.
+TEST_F(ChartListInstall, TheSessionsEndCancelsTheInstallationBeforeTheClose) {
+  MakeFolio(medium, "01/04/2019", {"2000", "0500", "0700"});
+  auto dlg = Dialog();
+  const auto before = Snapshot(GetAppDataFolder());
+  const int ends[] = {SIGTERM, SIGHUP, SIGINT};
+  struct sigaction kept[3];
+  for (int i = 0; i < 3; ++i) ::sigaction(ends[i], nullptr, &kept[i]);
+  std::vector<std::string> order;
+  {
+    QEventLoop main;  // stands for the program's main loop
+    CSessionEndNotifier* self = nullptr;
+    CSessionEndNotifier notifier([&](int) {
+      order.push_back("session end");
+      self->CloseWhenUnwound([&] {
+        order.push_back("close, tasks running: " + std::to_string(CSessionEndTask::Running()));
+        main.quit();
+      });
+    });
+    self = &notifier;
+    ASSERT_TRUE(notifier.IsInstalled());
+    notifier.SetReady();
+    SetMessagePumpFunction(&Pump);
+    bool raised = false;
+    g_onPump = [&] {
+      if (!raised && InstallWindowAtSecondChart()) {
+        raised = true;
+        ::raise(SIGTERM);
+      }
+    };
+    QTimer::singleShot(0, [&] {
+      dlg->OnInstall();
+      order.push_back("install returned");
+    });
+    QTimer::singleShot(60000, &main, [&] { main.quit(); });  // a bound on a hang, not a wait
+    main.exec();
+    g_onPump = nullptr;
+    SetMessagePumpFunction(nullptr);
+  }
+  {
+    CSessionEndNotifier fresh(nullptr);  // the process is no longer ending
+  }
+  for (int i = 0; i < 3; ++i) ::sigaction(ends[i], &kept[i], nullptr);
+  EXPECT_EQ(order, (std::vector<std::string>{"session end", "install returned",
+                                             "close, tasks running: 0"}));
+  EXPECT_EQ(GetChartProgressBar(&ChartInstallProgress), nullptr);
+  EXPECT_EQ(Snapshot(GetAppDataFolder()), before);
+  EXPECT_EQ(installed->GetEntryCount(), 1);
+}
+
 TEST_F(ChartListInstall, NoMediumAsksForItThenSaysNoChartsFound) {
   auto dlg = Dialog();
   qttest::CModalAnswers answers({1, 1});
@@ -525,4 +663,110 @@ TEST_F(ChartListImport, ACancelledPromptEndsTheImport) {
   EXPECT_EQ(prompts, 1);
   EXPECT_FALSE(fs::exists(t.folder + "Chart Transformations.dat"));
   EXPECT_FALSE(fs::exists(t.folder + "Published"));
+}
+
+// A copy or a transformation cancelled by its window's Cancel button ends
+// the import after the chart in hand, saying how many of how many were
+// done; nothing is offered for installation.
+TEST_F(ChartListImport, ACancelledStepEndsTheImportWithHowFarItGot) {
+  if (georeftest::Run("/usr/bin/python3 -c 'import xlwt' 2>&1; echo $?").find('0') != 0)
+    GTEST_SKIP() << "python3-xlwt is not installed";
+  const struct {
+    const char* step;
+    ChartProgressFunction window;
+    bool published;
+    std::string said;
+  } cases[] = {
+      {"copy", &ChartCopyProgress, false,
+       "Copying charts was cancelled: 1 of 2 charts were copied; no chart was transformed."},
+      {"transform", &TransformProgress, true,
+       "Transforming charts was cancelled: 1 of 2 charts were transformed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const ImportTree t = MakeImportTree();
+    SetPathDialogHook([&, n = 0](const std::string&, bool, const std::string&) mutable {
+      return ++n == 1 ? t.tables : t.charts;
+    });
+    fs::create_directories(GetAppDataFolder() + "Charts");
+    CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), true);
+    const int entriesBefore = installed.GetEntryCount();
+    const Quorvane::Calvoro::CCalvoroClient client;
+    CChartListDlg dlg(&installed);
+    dlg.SetClient(&client);
+    ASSERT_TRUE(dlg.OnInitDialog());
+    dlg.show();
+    bool clicked = false;
+    g_onPump = [&] {
+      CModelessProgressBar* bar = GetChartProgressBar(c.window);
+      if (clicked || !bar) return;
+      clicked = true;
+      ClickWithMouse(bar->GetCancelButton());
+    };
+    SetMessagePumpFunction(&Pump);
+    qttest::CModalAnswers answers({IDOK});
+    dlg.findChild<QPushButton*>("7093")->click();
+    g_onPump = nullptr;
+    SetMessagePumpFunction(nullptr);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(GetChartProgressBar(c.window), nullptr);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find(c.said), std::string::npos) << answers.texts[0];
+    const std::string published = t.folder + "Published/";
+    if (c.published) {
+      EXPECT_NE(answers.texts[0].find("The published charts are in " + published),
+                std::string::npos)
+          << answers.texts[0];
+      EXPECT_TRUE(fs::exists(published + "R1/Charts/0002/0002.GTX"));
+    }
+    EXPECT_FALSE(fs::exists(published + "R1/Charts/1234"));
+    EXPECT_EQ(installed.GetEntryCount(), entriesBefore);
+    FreeGeoRefSession(false);
+    SetPathDialogHook(nullptr);
+  }
+}
+
+// The installation of a published folio cancelled by its window's Cancel:
+// that folio is not installed, the folios after it are not asked about, and
+// the user is told so.
+TEST_F(ChartListImport, ACancelledHandOverInstallsNothingMore) {
+  if (georeftest::Run("/usr/bin/python3 -c 'import xlwt' 2>&1; echo $?").find('0') != 0)
+    GTEST_SKIP() << "python3-xlwt is not installed";
+  const ImportTree t = MakeImportTree();
+  SetPathDialogHook([&, n = 0](const std::string&, bool, const std::string&) mutable {
+    return ++n == 1 ? t.tables : t.charts;
+  });
+  fs::create_directories(GetAppDataFolder() + "Charts");
+  CGTIFFChartCatalogue installed(GetInstalledCataloguePath(), true);
+  const auto before = Snapshot(GetAppDataFolder() + "Charts");
+  const Quorvane::Calvoro::CCalvoroClient client;
+  CChartListDlg dlg(&installed);
+  dlg.SetClient(&client);
+  ASSERT_TRUE(dlg.OnInitDialog());
+  dlg.show();
+  bool clicked = false;
+  g_onPump = [&] {
+    CModelessProgressBar* bar = GetChartProgressBar(&ChartInstallProgress);
+    if (clicked || !bar) return;
+    clicked = true;
+    ClickWithMouse(bar->GetCancelButton());
+  };
+  SetMessagePumpFunction(&Pump);
+  // Yes to the first folio; then only the summary.
+  qttest::CModalAnswers answers({IDYES, IDOK});
+  dlg.findChild<QPushButton*>("7093")->click();
+  g_onPump = nullptr;
+  SetMessagePumpFunction(nullptr);
+  EXPECT_TRUE(clicked);
+  ASSERT_EQ(answers.texts.size(), 2u);
+  EXPECT_NE(answers.texts[1].find("The installation of folio "), std::string::npos)
+      << answers.texts[1];
+  EXPECT_NE(
+      answers.texts[1].find(" was cancelled; the installed charts are as they were before it."),
+      std::string::npos)
+      << answers.texts[1];
+  EXPECT_EQ(answers.texts[1].find("Installed: "), std::string::npos) << answers.texts[1];
+  EXPECT_NE(answers.texts[1].find("Not installed: "), std::string::npos) << answers.texts[1];
+  EXPECT_EQ(installed.GetEntryCount(), 0);
+  EXPECT_EQ(Snapshot(GetAppDataFolder() + "Charts"), before);
 }
