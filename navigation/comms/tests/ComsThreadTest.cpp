@@ -2,7 +2,6 @@
 // time-out message, bursts, enabling and stopping, a device that goes away
 // and comes back, the port collection, and a paced replay of a sentence log.
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -78,13 +77,6 @@ class ComsThreadTest : public ::testing::Test {
         if (last) *last = m;
       }
     return count;
-  }
-
-  // The bytes that have reached the port's side of the line and wait there
-  // unread.
-  static size_t Unread(PtyDevice& dev) {
-    int n = 0;
-    return ioctl(dev.Slave(), FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
   }
 
   // Waits until the reader has finished n more passes.
@@ -265,7 +257,7 @@ TEST_F(ComsThreadTest, EnableDisableAndStopWithinOnePoll) {
   // pass: the sentence reaches the port and stays there unread.
   ASSERT_TRUE(WaitUntil([&] { return reader.thread.IsWaitingDisabled(); }, 10000));
   ASSERT_TRUE(dev.Send(kGga));
-  ASSERT_TRUE(WaitUntil([&] { return Unread(dev) == strlen(kGga); }, 10000)) << Unread(dev);
+  ASSERT_TRUE(WaitUntil([&] { return dev.Unread() == strlen(kGga); }, 10000)) << dev.Unread();
   PostedMessage none;
   EXPECT_FALSE(reader.target.Pop(&none));
   EXPECT_TRUE(reader.thread.IsWaitingDisabled());
@@ -278,7 +270,7 @@ TEST_F(ComsThreadTest, EnableDisableAndStopWithinOnePoll) {
   ASSERT_TRUE(WaitUntil([&] { return reader.thread.IsWaitingDisabled(); }, 10000));
   const uint64_t passes = reader.thread.GetPassCount();
   ASSERT_TRUE(dev.Send(kRmc));
-  ASSERT_TRUE(WaitUntil([&] { return Unread(dev) == strlen(kRmc); }, 10000)) << Unread(dev);
+  ASSERT_TRUE(WaitUntil([&] { return dev.Unread() == strlen(kRmc); }, 10000)) << dev.Unread();
   EXPECT_FALSE(reader.target.Pop(&none));
   EXPECT_TRUE(reader.thread.IsWaitingDisabled());
   EXPECT_EQ(reader.thread.GetPassCount(), passes);
