@@ -137,6 +137,21 @@ void ProcessEvents(int ms) {
   if (ms > 0) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+bool DeliverPostedEvents(int timeoutMs) {
+  // Posted events of one priority arrive in the order they were posted, and
+  // those of a higher one before them.
+  struct Marker : QObject {
+    bool arrived = false;
+    bool event(QEvent* e) override {
+      if (e->type() != QEvent::User) return QObject::event(e);
+      arrived = true;
+      return true;
+    }
+  } marker;
+  QCoreApplication::postEvent(&marker, new QEvent(QEvent::User), Qt::LowEventPriority - 1);
+  return WaitFor([&] { return marker.arrived; }, timeoutMs);
+}
+
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   while (!done()) {

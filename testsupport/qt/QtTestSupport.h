@@ -43,6 +43,12 @@ std::string SaveControlTree(QWidget* widget, const std::string& name);
 void ProcessEvents(int ms = 0);
 // Runs the event loop until done() is true or the time runs out.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 2000);
+// Posts a marker event at the lowest priority and runs the event loop until
+// it has been delivered: every event posted before it (queued signals and
+// calls, posted messages, update requests) has been delivered by then.
+// Timers not yet due are not waited for. False only when the marker did not
+// come within the bound, which guards a hang.
+bool DeliverPostedEvents(int timeoutMs = 10000);
 
 // Runs action on the next modal window that shows (polled from the event
 // loop, so it can be set up before the modal call that shows the window).

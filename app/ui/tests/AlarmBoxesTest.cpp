@@ -114,7 +114,7 @@ TEST_F(NavFixture, TheFramesShortcutKeysWorkWhileAnAlarmBoxHasTheFocus) {
   box->activateWindow();
   ASSERT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == box; }, 2000));
   QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(pressed, 1);
   EXPECT_TRUE(box->isVisible()) << "the key is the frame's, not the box's";
   frame->Boxes().ShowNoSignalWarning(NoSignalAction::Close);

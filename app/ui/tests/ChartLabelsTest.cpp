@@ -327,7 +327,7 @@ TEST_F(ChartWindowFixture, LabelsStandClearOfEachOtherAndOfTheSymbolsDayAndNight
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   AddScene(frame);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().Ais().GetNoTargets() >= 50; }, 10000));
   ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 50);
 
   view->repaint();
@@ -339,7 +339,7 @@ TEST_F(ChartWindowFixture, LabelsStandClearOfEachOtherAndOfTheSymbolsDayAndNight
 
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_EQ(GetColourPalette(), 2);
   view->repaint();
   ExpectLabelsClear(view->GetLabelPlacer(), "night");
@@ -381,7 +381,7 @@ TEST_F(ChartWindowFixture, EveryLayersLabelsStandClearAndInsideThePictureDayAndN
 
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_EQ(GetColourPalette(), 2);
   view->repaint();
   ExpectLabelsClear(placer, "night", 60);

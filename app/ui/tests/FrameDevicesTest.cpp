@@ -19,6 +19,7 @@
 #include "navigation/comms/SerialLine.h"
 #include "navigation/comms/tests/PtyPort.h"
 #include "navigation/objects/GarminThread.h"
+#include "platform/core/Messages.h"
 #include "platform/qt/Wnd.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/qt/QtTestSupport.h"
@@ -37,9 +38,24 @@ class CCountingWindow : public QWidget, public CWnd {
       ++dataMessages;
       return 0;
     });
+    OnMessage(m_marker, [this](uintptr_t, intptr_t) {
+      ++m_markers;
+      return 0;
+    });
   }
   QWidget* GetWidget() const override { return const_cast<CCountingWindow*>(this); }
+  // Posts a marker and waits for it: messages arrive in the order they were
+  // posted, so every message posted before it has been handled.
+  bool Flush() {
+    const int want = m_markers + 1;
+    PostMessage(m_marker, 0, 0);
+    return qttest::WaitFor([&] { return m_markers >= want; }, 10000);
+  }
   int dataMessages = 0;
+
+ private:
+  const uint32_t m_marker = RegisterWindowMessage("ZARN_TEST_DEVICES_MARKER");
+  int m_markers = 0;
 };
 
 // A Garmin receiver that starts its session and then sends nothing.
@@ -98,10 +114,14 @@ TEST_F(FrameDevices, ReadersPostToTheWindowTheyAreGivenAndEndWithThePart) {
   // The part goes with its threads running: they are stopped and joined,
   // and nothing more reaches the window it was made with.
   part.reset();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(window.Flush());  // what the readers posted before they were joined
   const int before = window.dataMessages;
-  ASSERT_TRUE(devices[0]->Send("$GPHDT,13.0,T*0D\r\n$GPHDT,14.0,T*0A\r\n"));
-  qttest::ProcessEvents(300);
+  // No reader is left: the sentences reach the port and stay there unread.
+  const std::string more = "$GPHDT,13.0,T*0D\r\n$GPHDT,14.0,T*0A\r\n";
+  ASSERT_TRUE(devices[0]->Send(more));
+  ASSERT_TRUE(qttest::WaitFor([&] { return devices[0]->Unread() == more.size(); }, 10000))
+      << devices[0]->Unread();
+  ASSERT_TRUE(window.Flush());
   EXPECT_EQ(window.dataMessages, before);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
@@ -186,9 +187,16 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   // The first epoch's RMC comes before any GGA: it latches the position
   // first, then each GGA gives the fix and the RMC beside it is refused.
   const int fixes = int(expected.size()) + 1;
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= fixes; }, 15000))
-      << frame->Model().GetNewFixUpdates();
-  qttest::ProcessEvents(300);
+  // Both monitors have listed the log's last lines: every line has been
+  // handled, so every fix the log gives has come.
+  int sentences = 0;
+  for (const std::string& l : lines) sentences += l[0] == '$';
+  auto handled = [&] {
+    return frame->Devices().GetSentenceMonitor()->GetList()->GetCount() >= sentences &&
+           frame->Devices().GetAisMonitor()->GetList()->GetCount() >= aisMessages &&
+           frame->Model().GetNewFixUpdates() >= fixes;
+  };
+  ASSERT_TRUE(qttest::WaitFor(handled, 15000)) << frame->Model().GetNewFixUpdates();
   EXPECT_EQ(frame->Model().GetNewFixUpdates(), fixes);
   EXPECT_FALSE(frame->IsSentenceHandlerBusy());
 
@@ -205,8 +213,6 @@ TEST_F(NavFixture, RecordedLogReplaysThroughAPseudoTerminal) {
   }
   // Monitors: every NMEA sentence in the sentence monitor, counted by kind,
   // every complete AIS message in the AIS monitor.
-  int sentences = 0;
-  for (const std::string& l : lines) sentences += l[0] == '$';
   EXPECT_EQ(frame->Devices().GetSentenceMonitor()->GetList()->GetCount(), sentences);
   auto* vtgCount = FindControl<QLabel>(frame->Devices().GetSentenceMonitor(), 1287);
   ASSERT_NE(vtgCount, nullptr);
@@ -579,12 +585,14 @@ TEST_F(NavFixture, EachExitQuestionNamesItsKindOfDatabase) {
 
 namespace {
 
-// Presses the button of a modeless box; the box posts its close message.
+// Presses the button of a modeless box; the box posts its close message,
+// and the frame, handling it, closes (deletes) the box.
 void Press(CMessageBox* box, int id) {
   ASSERT_NE(box, nullptr);
+  QPointer<CMessageBox> open(box);
   for (int i = 0; i < box->GetButtonCount(); ++i)
     if (box->GetButtonId(i) == id) box->GetButton(i)->click();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::WaitFor([&] { return open.isNull(); }, 10000));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(BarsFixture, FiveBarsInLargeAndSmallButtons) {
   EXPECT_NE(qttest::SaveScreenshot(frame, "main_window_large_buttons"), "");
 
   ASSERT_TRUE(qttest::SendCommand(frame, 32873));
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(g_ProgramOptions.bSmallToolbarIcons, 1);
   EXPECT_FALSE(qttest::QueryCommand(frame, 32873).m_checked);
   // Every bar, the Wrecks bar too, at once.
@@ -128,9 +128,12 @@ TEST_F(BarsFixture, BarsWrapIntoRowsOnANarrowFrame) {
     widths.push_back(frame->GetToolBar(slot)->sizeHint().width());
   for (int width : {2600, 1400, 700, 300}) {
     frame->resize(width, 800);
-    qttest::ProcessEvents(50);
-    const std::vector<int> rows = ArrangeToolBarRows(widths, frame->width());
-    EXPECT_EQ(Rows(), rows.back() + 1) << width;
+    // Laid out anew for the width the frame took.
+    const auto wanted = [&] { return ArrangeToolBarRows(widths, frame->width()).back() + 1; };
+    EXPECT_TRUE(
+        qttest::WaitFor([&] { return qttest::DeliverPostedEvents() && Rows() == wanted(); }, 10000))
+        << width;
+    EXPECT_EQ(Rows(), wanted()) << width;
     // The bars keep their order: a later bar never sits in an earlier row.
     int lastTop = -1;
     for (int slot = 0; slot < TOOLBAR_COUNT; ++slot) {

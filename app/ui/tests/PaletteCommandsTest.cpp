@@ -231,11 +231,11 @@ TEST_F(PaletteCommandsFixture, PalettesRecolourTheChartAndTheCurrentOneRedrawsNo
   {
     PaintCounter paints(view);
     EXPECT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_EQ(paints.count, 0);
   }
   EXPECT_TRUE(qttest::SendCommand(frame, ID_PALETTE_TWILIGHT));
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(GetColourPalette(), 1);
   EXPECT_TRUE(qttest::QueryCommand(frame, ID_PALETTE_TWILIGHT).m_checked);
   EXPECT_TRUE(qttest::QueryCommand(frame, ID_PALETTE_TWILIGHT_BUTTON).m_checked);
@@ -245,7 +245,7 @@ TEST_F(PaletteCommandsFixture, PalettesRecolourTheChartAndTheCurrentOneRedrawsNo
   EXPECT_LT(QApplication::palette().color(QPalette::Window).value(), window.value());
   qttest::SaveScreenshot(frame, "zarn-palette-twilight");
   EXPECT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT_BUTTON));
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(GetColourPalette(), 2);
   const double night = MeanBrightness(view->grab().toImage());
   qttest::SaveScreenshot(frame, "zarn-palette-night");
@@ -269,11 +269,11 @@ TEST_F(PaletteCommandsFixture, PalettesRecolourTheChartAndTheCurrentOneRedrawsNo
   {
     PaintCounter paints(view);
     EXPECT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT));
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_EQ(paints.count, 0);
   }
   EXPECT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY_BUTTON));
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(GetColourPalette(), 0);
   EXPECT_NEAR(MeanBrightness(view->grab().toImage()), day, 1.0);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), window);
@@ -293,7 +293,7 @@ TEST_F(PaletteCommandsFixture, BrightnessInDayModeIsStoredAndChangesNothingOnScr
   const int updates = view->GetDisplayUpdateCount();
   qttest::OnNextModal(lowerBoth);
   EXPECT_TRUE(qttest::SendCommand(frame, ID_PALETTE_BRIGHTNESS));
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(view->GetDisplayUpdateCount(), updates);
   EXPECT_DOUBLE_EQ(GetPaletteBrightnessFactors()[1], 0.2);
   EXPECT_DOUBLE_EQ(GetPaletteBrightnessFactors()[2], 0.1);
@@ -301,14 +301,14 @@ TEST_F(PaletteCommandsFixture, BrightnessInDayModeIsStoredAndChangesNothingOnScr
 
   // In twilight the new factor shows at once.
   commands->SetPalette(1);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   const double dim = MeanBrightness(view->grab().toImage());
   qttest::OnNextModal([](QWidget* w) {
     Button(w, IDC_BRIGHTNESS_DEFAULTS)->click();  // twilight back to 60 %
     Button(w, IDOK)->click();
   });
   commands->AdjustBrightness();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(GetColourPalette(), 1);
   EXPECT_GT(MeanBrightness(view->grab().toImage()), dim * 1.5);
 }

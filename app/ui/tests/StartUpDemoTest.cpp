@@ -453,12 +453,12 @@ TEST(StartUpDemo, NoTwoItemsOfOneMenuLevelShareAKey) {
   EXPECT_EQ(joined(SharedMnemonics(frame->menuBar())), "") << "with the demo chart window";
   // A second window on the chart: the Window menu lists both.
   ASSERT_TRUE(qttest::SendCommand(frame, ID_WINDOW_NEW));
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(joined(SharedMnemonics(frame->menuBar())), "") << "with two chart windows";
   // The frame's own menu, no chart window open.
   start.tmpl->CloseAllDocuments();
-  qttest::ProcessEvents(50);
-  ASSERT_TRUE(frame->GetChartDocuments().empty());
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->GetChartDocuments().empty(); }, 10000));
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(joined(SharedMnemonics(frame->menuBar())), "") << "without a chart window";
   start.End();
 }
@@ -473,7 +473,7 @@ TEST(StartUpDemo, TwoWindowsOnTheChartAreNumberedAfterTheWholeTitle) {
   ASSERT_EQ(frame->GetChartDocuments().size(), 1u);
   const std::string title = CChildFrame::BuildWindowTitle(frame->GetChartDocuments()[0]);
   ASSERT_TRUE(qttest::SendCommand(frame, ID_WINDOW_NEW));
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   QMenu* window = nullptr;
   for (QAction* top : frame->menuBar()->actions())
     if (top->menu() && top->text() == "&Window") window = top->menu();

@@ -331,8 +331,8 @@ TEST_F(TargetTimeout, LiveSourcesArePaintedOnceThroughTheGather) {
   };
   for (const Source& source : sources) {
     SCOPED_TRACE(source.what);
-    ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 2000));
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 10000));
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     CPoint before;
     doc->GetCentre(&before);
     const int paints = view->GetRepaintCount();
@@ -340,8 +340,10 @@ TEST_F(TargetTimeout, LiveSourcesArePaintedOnceThroughTheGather) {
     for (int i = 0; i < 5; ++i) source.ask(i);
     EXPECT_EQ(view->GetRepaintCount(), paints);
     EXPECT_TRUE(frame->IsChartRedrawPending());
-    ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 2000));
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 10000));
+    // Nothing else was posted to paint, and no redraw waits on the timer.
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    EXPECT_FALSE(frame->IsChartRedrawPending());
     EXPECT_EQ(view->GetRepaintCount(), paints + 1);
     if (frame->Model().GetNewFixUpdates() > fixes) {
       // The fixes did move the chart with the vessel.
@@ -368,11 +370,13 @@ TEST_F(TargetTimeout, LiveSourcesArePaintedOnceThroughTheGather) {
   };
   for (const auto& action : actions) {
     SCOPED_TRACE(action.what);
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     const int paints = view->GetRepaintCount();
     action.act();
     EXPECT_EQ(view->GetRepaintCount(), paints + 1);
-    qttest::ProcessEvents(50);
+    // Nothing else was posted to paint, and no redraw waits on the timer.
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    EXPECT_FALSE(frame->IsChartRedrawPending());
     EXPECT_EQ(view->GetRepaintCount(), paints + 1);
   }
   doc->SetVesselViewMode(VESSEL_VIEW_CHART_FIXED);

@@ -352,12 +352,12 @@ TEST_F(VesselFixture, GpsModeOffAndOnKeepsTheUsersVesselAndClosesMootBoxes) {
     }
     frame->Boxes().ShowAlarms(raise);
     if (c.noSignal) frame->Boxes().ShowNoSignalWarning(NoSignalAction::Raise);
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     for (int alarm : c.alarms) ASSERT_TRUE(frame->Boxes().Shown().alarms[size_t(alarm)].open);
     ASSERT_EQ(frame->Boxes().Shown().noSignal, c.noSignal);
 
     ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_GPS_MODE));  // on: turns it off
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
 
     EXPECT_FALSE(frame->Model().Gps().IsActive());
     EXPECT_EQ(Vessel()->GetPosition().x, DBL_MAX);  // what the receiver gave goes
@@ -375,7 +375,7 @@ TEST_F(VesselFixture, GpsModeOffAndOnKeepsTheUsersVesselAndClosesMootBoxes) {
       frame->ShowModelAnswer(frame->Model().TakeLine(
           0, "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n",
           frame->Boxes().Shown()));
-      qttest::ProcessEvents(5);
+      ASSERT_TRUE(qttest::DeliverPostedEvents());
       EXPECT_EQ(Console()->GetAgeText(), note) << n;
     }
     EXPECT_EQ(Console()->GetStatusText(), "Offline");

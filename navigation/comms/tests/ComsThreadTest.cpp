@@ -254,11 +254,13 @@ TEST_F(ComsThreadTest, EnableDisableAndStopWithinOnePoll) {
   Reader reader(port, /*enable=*/false);
 
   // Disabled: nothing is read. The thread waits for its flag and runs no
-  // pass; a short look confirms that nothing is posted meanwhile.
+  // pass: the sentence reaches the port and stays there unread.
   ASSERT_TRUE(WaitUntil([&] { return reader.thread.IsWaitingDisabled(); }, 10000));
   ASSERT_TRUE(dev.Send(kGga));
+  ASSERT_TRUE(WaitUntil([&] { return dev.Unread() == strlen(kGga); }, 10000)) << dev.Unread();
   PostedMessage none;
-  EXPECT_FALSE(reader.target.Wait(&none, 100));
+  EXPECT_FALSE(reader.target.Pop(&none));
+  EXPECT_TRUE(reader.thread.IsWaitingDisabled());
   EXPECT_EQ(reader.thread.GetPassCount(), 0u);
   reader.thread.ResumeThread();
   EXPECT_EQ(Collect(port, reader.target, 1, 2000).size(), 1u);
@@ -268,7 +270,9 @@ TEST_F(ComsThreadTest, EnableDisableAndStopWithinOnePoll) {
   ASSERT_TRUE(WaitUntil([&] { return reader.thread.IsWaitingDisabled(); }, 10000));
   const uint64_t passes = reader.thread.GetPassCount();
   ASSERT_TRUE(dev.Send(kRmc));
-  EXPECT_FALSE(reader.target.Wait(&none, 100));
+  ASSERT_TRUE(WaitUntil([&] { return dev.Unread() == strlen(kRmc); }, 10000)) << dev.Unread();
+  EXPECT_FALSE(reader.target.Pop(&none));
+  EXPECT_TRUE(reader.thread.IsWaitingDisabled());
   EXPECT_EQ(reader.thread.GetPassCount(), passes);
   reader.thread.ResumeThread();
   EXPECT_EQ(Collect(port, reader.target, 1, 2000), (std::vector<std::string>{kRmc}));
@@ -349,6 +353,11 @@ TEST_F(ComsThreadTest, MonitorCallbacksOnlyWhileEnabled) {
   port.LoadPortSettings(4);
   port.m_pRawDataCallback = OnRaw;
   port.m_pLineCallback = OnLine;
+  {
+    std::lock_guard<std::mutex> g(g_seenLock);
+    g_raw.clear();
+    g_lines.clear();
+  }
   Reader reader(port);
 
   ASSERT_TRUE(dev.Send("$1*00\r\n"));
@@ -361,8 +370,8 @@ TEST_F(ComsThreadTest, MonitorCallbacksOnlyWhileEnabled) {
     std::lock_guard<std::mutex> g(g_seenLock);
     return g_raw == "$2*00\r\n$3*00\r\n" && g_lines == "$2*00\r\n|$3*00\r\n|";
   };
-  EXPECT_TRUE(WaitUntil(seen, 1000)) << g_raw << " / " << g_lines;
-  EXPECT_TRUE(WaitUntil([&] { return reader.thread.m_nBusy.load() == 0; }, 1000));
+  EXPECT_TRUE(WaitUntil(seen, 10000)) << g_raw << " / " << g_lines;
+  EXPECT_TRUE(WaitUntil([&] { return reader.thread.m_nBusy.load() == 0; }, 10000));
 }
 
 TEST_F(ComsThreadTest, CollectionCreatesStartsAndTearsDown) {
@@ -512,22 +521,24 @@ TEST_F(ComsThreadTest, ListenersPerOwnerAndRemovalWaitsForARunningCall) {
     std::unique_lock<std::mutex> g(seenLock);
     ASSERT_TRUE(seenChanged.wait_for(g, std::chrono::seconds(10), [&] { return inCall; }));
   }
-  std::atomic<bool> removed{false};
+  // The removal notes whether the call was over when it returned.
+  bool callOverAtRemoval = false;
   std::thread remover([&] {
     port.RemoveListeners(&owner1);
-    removed = true;
+    std::lock_guard<std::mutex> g(seenLock);
+    callOverAtRemoval = gateOpen;
   });
-  // A removal that did not wait would be over at once; a correct one stays
-  // blocked however long this look takes.
+  // The gate opens a little later: a removal that did not wait is over by
+  // then on any machine but the slowest. A correct one waits for the call
+  // however long this takes, so the pause cannot fail a correct removal.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const bool removedDuringCall = removed.load();
   {
     std::lock_guard<std::mutex> g(seenLock);
     gateOpen = true;
   }
   seenChanged.notify_all();
   remover.join();
-  EXPECT_FALSE(removedDuringCall);
+  EXPECT_TRUE(callOverAtRemoval);
   {
     std::lock_guard<std::mutex> g(seenLock);
     EXPECT_EQ(lines, "$1*00\r\n$2*00\r\n$3*00\r\n");

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,6 +88,13 @@ class PtyDevice {
       }
     }
     return out;
+  }
+
+  // The bytes that have reached the port's side of the line and wait there
+  // unread.
+  size_t Unread() const {
+    int n = 0;
+    return ioctl(m_slave, FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
   }
 
   int Slave() const { return m_slave; }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "navigation/objects/ActiveWaypointThread.h"
 #include "navigation/objects/Waypoint.h"
@@ -13,10 +15,49 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Counts the thread's questions for the active waypoint (one a cycle, asked
+// under the owner's lock). Once held, the next questions wait inside the call,
+// with the owner's lock taken, until the test lets them go on.
 class FakeVessel : public CActiveWaypointSource {
  public:
-  CWaypoint* GetActiveWaypoint() override { return active; }
+  CWaypoint* GetActiveWaypoint() override {
+    std::unique_lock<std::mutex> g(m_calls);
+    ++calls;
+    m_changed.notify_all();
+    if (hold) {
+      const int mine = calls;
+      m_changed.wait(g, [&] { return released >= mine || !hold; });
+    }
+    return active;
+  }
+  // Waits (a bound that only guards a hang) until the thread has asked n times.
+  bool WaitForCalls(int n) {
+    std::unique_lock<std::mutex> g(m_calls);
+    return m_changed.wait_for(g, std::chrono::seconds(10), [&] { return calls >= n; });
+  }
+  int Calls() {
+    std::lock_guard<std::mutex> g(m_calls);
+    return calls;
+  }
+  void Hold(bool on) {
+    std::lock_guard<std::mutex> g(m_calls);
+    hold = on;
+    released = calls;
+    m_changed.notify_all();
+  }
+  // Lets the question that waits inside the call go on.
+  void ReleaseOne() {
+    std::lock_guard<std::mutex> g(m_calls);
+    ++released;
+    m_changed.notify_all();
+  }
   CWaypoint* active = nullptr;
+
+ private:
+  std::mutex m_calls;
+  std::condition_variable m_changed;
+  int calls = 0, released = 0;
+  bool hold = false;
 };
 
 class ActiveWaypointThreadTest : public ::testing::Test {
@@ -45,13 +86,19 @@ TEST_F(ActiveWaypointThreadTest, EveryFlipIsPostedAndTwoFlipsRestoreThePhase) {
     EXPECT_EQ(m.wParam, 0u);
     EXPECT_EQ(m.lParam, 0);
   }
-  // While the owner holds the lock the phase stays as it is.
-  {
-    std::lock_guard<std::mutex> g(lock);
-    const int phase = waypoint.m_nFlashPhase;
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    EXPECT_EQ(waypoint.m_nFlashPhase, phase);
-  }
+  // The thread flips with the owner's lock taken: while it is inside a cycle
+  // the lock is not to be had, and between two cycles the phase flipped once.
+  vessel.Hold(true);
+  const int asked = vessel.Calls();
+  ASSERT_TRUE(vessel.WaitForCalls(asked + 1));
+  const bool lockFree = lock.try_lock();
+  if (lockFree) lock.unlock();
+  EXPECT_FALSE(lockFree);
+  const int phase = waypoint.m_nFlashPhase;  // the thread waits in the fake
+  vessel.ReleaseOne();
+  ASSERT_TRUE(vessel.WaitForCalls(asked + 2));
+  EXPECT_EQ(waypoint.m_nFlashPhase, phase == 1 ? 0 : 1);
+  vessel.Hold(false);
   thread.Stop();
   EXPECT_FALSE(thread.IsRunning());
   while (owner.Pop(&m)) ++posts;
@@ -67,12 +114,16 @@ TEST_F(ActiveWaypointThreadTest, NoActiveWaypointPostsNothingAndStopIsPrompt) {
   // must not wait for it, however slow the machine.
   ASSERT_TRUE(thread.Start(&owner, 60000));
   EXPECT_FALSE(thread.Start(&owner));  // already running
-  PostedMessage m;
-  EXPECT_FALSE(owner.Wait(&m, 150));
+  // The first cycle runs at the start: once it has asked for the active
+  // waypoint, the stop (which joins) ends that cycle; it posted nothing.
+  ASSERT_TRUE(vessel.WaitForCalls(1));
   const auto before = Clock::now();
   thread.Stop();
   EXPECT_LT(Clock::now() - before, std::chrono::seconds(30));
   EXPECT_FALSE(thread.IsRunning());
+  PostedMessage m;
+  EXPECT_FALSE(owner.Pop(&m));
+  EXPECT_EQ(vessel.Calls(), 1);
   thread.Stop();  // twice is harmless
 }
 

@@ -497,17 +497,22 @@ TEST_F(VesselTest, RouteAdvancesToTheWaypointAheadOfTheVessel) {
   std::mutex lock;
   vessel.SetLock(&lock);
   vessel.SetPosition(Geo(50.05, -3.99));  // back abeam the first leg: point 2
-  std::atomic<bool> done{false};
+  // The holder notes that it lets go before it does: an update made under
+  // the lock finds the note set when it is over.
+  std::atomic<bool> released{false};
+  bool releasedAtUpdate = false;
   lock.lock();
   std::thread update([&] {
     vessel.ComputeNavigation(0);
-    done = true;
+    releasedAtUpdate = released.load();
   });
+  // Gives an update that ignored the lock the time to show it; a correct one
+  // waits however long this takes.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(done);
+  released = true;
   lock.unlock();
   update.join();
-  EXPECT_TRUE(done);
+  EXPECT_TRUE(releasedAtUpdate);
   EXPECT_EQ(route.GetActivePoint(), 2);
   EXPECT_EQ(vessel.GetActiveWaypoint(), route.GetActiveWaypoint());
   vessel.SetLock(nullptr);

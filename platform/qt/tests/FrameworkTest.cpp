@@ -527,10 +527,14 @@ TEST(Framework, PostedMessagesFromAWorkerArriveOnTheGuiThreadInOrder) {
   EXPECT_EQ(target.lastL, -7);
 
   // Messages posted to a window that is gone are dropped, not delivered.
+  // (A message to a live window, posted after, arrives once the dropped one
+  // has had its turn.)
   auto* gone = new Receiver(msg);
   gone->PostMessage(msg, 1, 0);
   delete gone;
-  qttest::ProcessEvents(10);
+  target.PostMessage(msg, kCount, 0);
+  ASSERT_TRUE(qttest::WaitFor([&] { return target.received.size() == kCount + 1; }, 10000));
+  EXPECT_EQ(target.received.back(), kCount);
 }
 
 TEST(Framework, TimersTickUntilKilled) {
@@ -539,17 +543,23 @@ TEST(Framework, TimersTickUntilKilled) {
     QWidget* GetWidget() const override { return const_cast<Ticker*>(this); }
     void OnTimer(uint32_t id) override {
       if (id == 6) ++ticks;
+      if (id == 7) ++later;
     }
-    int ticks = 0;
+    int ticks = 0, later = 0;
   } t;
   t.SetTimer(6, 5);
   EXPECT_TRUE(t.IsTimerRunning(6));
-  ASSERT_TRUE(qttest::WaitFor([&] { return t.ticks >= 3; }));
+  ASSERT_TRUE(qttest::WaitFor([&] { return t.ticks >= 3; }, 10000));
   EXPECT_TRUE(t.KillTimer(6));
+  EXPECT_FALSE(t.IsTimerRunning(6));
   int after = t.ticks;
-  qttest::ProcessEvents(30);
+  // A timer of the same period started after it: while this one ticks three
+  // times, one that still ran would tick too.
+  t.SetTimer(7, 5);
+  ASSERT_TRUE(qttest::WaitFor([&] { return t.later >= 3; }, 10000));
   EXPECT_EQ(t.ticks, after);
   EXPECT_FALSE(t.KillTimer(6));
+  EXPECT_TRUE(t.KillTimer(7));
 }
 
 namespace {
@@ -699,11 +709,14 @@ TEST(Framework, ScreenshotOfMdiFrameWithTwoTiledViews) {
 
   CDocument* a = f.tmpl->OpenDocumentFile(nullptr);
   CDocument* b = f.tmpl->OpenDocumentFile(nullptr);
+  auto overlap = [&] {
+    return a->GetFirstView()->GetParentFrame()->geometry().intersects(
+        b->GetFirstView()->GetParentFrame()->geometry());
+  };
   f.frame->MDITile();
-  qttest::ProcessEvents(50);
-  auto ga = a->GetFirstView()->GetParentFrame()->geometry();
-  auto gb = b->GetFirstView()->GetParentFrame()->geometry();
-  EXPECT_FALSE(ga.intersects(gb));  // tiled side by side
+  // Tiled side by side, and the view painted.
+  EXPECT_TRUE(qttest::WaitFor([&] { return !overlap() && f.ViewOf(a)->paints > 0; }, 10000));
+  EXPECT_FALSE(overlap());
   EXPECT_GT(f.ViewOf(a)->paints, 0);
 
   f.frame->UpdateCommandUI();
@@ -717,10 +730,7 @@ TEST(Framework, ScreenshotOfMdiFrameWithTwoTiledViews) {
 
   // Cascading overlaps them again.
   f.frame->MDICascade();
-  qttest::ProcessEvents(20);
-  ga = a->GetFirstView()->GetParentFrame()->geometry();
-  gb = b->GetFirstView()->GetParentFrame()->geometry();
-  EXPECT_TRUE(ga.intersects(gb));
+  EXPECT_TRUE(qttest::WaitFor(overlap, 10000));
 
   // The Window popup lists the open windows, the active one checked;
   // choosing the covered one brings it to the front.
@@ -741,7 +751,8 @@ TEST(Framework, ScreenshotOfMdiFrameWithTwoTiledViews) {
   const int active = items[0]->isChecked() ? 0 : 1;
   EXPECT_NE(items[0]->isChecked(), items[1]->isChecked());
   items[1 - active]->trigger();
-  qttest::ProcessEvents(20);
+  EXPECT_TRUE(
+      qttest::WaitFor([&] { return (f.frame->MDIGetActive() == frameA) == (active == 1); }, 10000));
   items = listed();  // made anew, not added again
   ASSERT_EQ(items.size(), 2u);
   EXPECT_TRUE(items[1 - active]->isChecked());
