@@ -67,6 +67,9 @@ void CancelPendingModalActions();
 // needs to show and answer a dialog.
 // Started by the Qt test main once the application exists.
 void StartModalWatchdog();
+// Clicks the button with the mouse at its middle, as the window system
+// delivers a user's click (press, then release).
+void ClickWithMouse(QWidget* button);
 // Clicks the push button with the given control id on the next modal window.
 void PressOnNextModal(int id, int delayMs = 0);
 

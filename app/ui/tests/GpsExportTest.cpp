@@ -230,13 +230,7 @@ TEST_F(ExportFixture, TheTransferIsCancelledByItsButtonOrTheSessionsEnd) {
          QPushButton* button = bar->GetCancelButton();
          ASSERT_NE(button, nullptr);
          ASSERT_TRUE(button->isVisible());
-         const QPointF at(button->width() / 2.0, button->height() / 2.0);
-         QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
-                           Qt::LeftButton, Qt::NoModifier);
-         QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at),
-                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-         QCoreApplication::sendEvent(button, &press);
-         QCoreApplication::sendEvent(button, &release);
+         qttest::ClickWithMouse(button);
        }},
       // What the session's end does first with every window and loop.
       {"session end", [](CModelessProgressBar*) { CSessionEndNotifier::EndPopupsAndModalLoops(); }},

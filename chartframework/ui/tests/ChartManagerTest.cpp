@@ -7,7 +7,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -205,17 +204,6 @@ TEST(ChartProgress, EachKindHasItsOwnWindow) {
   EXPECT_EQ(BuildTransformListProgress(nullptr, 0, 0, PROGRESS_END, nullptr), 1);
 }
 
-// Clicks a button with the mouse, as the user does.
-void Click(QPushButton* button) {
-  const QPointF at(button->width() / 2.0, button->height() / 2.0);
-  QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(button, &press);
-  QCoreApplication::sendEvent(button, &release);
-}
-
 // Every kind's window can be cancelled, by its Cancel button, by Escape or
 // by the end of the session: from then on each step says so (0) and leaves
 // the window saying it is cancelling; the next start is a fresh window.
@@ -237,7 +225,7 @@ TEST(ChartProgress, EveryWindowCancelsByItsButtonEscapeOrTheSessionsEnd) {
          ASSERT_NE(button, nullptr);
          ASSERT_TRUE(button->isVisible());
          ASSERT_TRUE(button->isEnabled());
-         Click(button);
+         qttest::ClickWithMouse(button);
        }},
       {"Escape",
        [](CModelessProgressBar* bar) {

@@ -6,7 +6,6 @@
 // session's end), a receiver that waits for a cancel, and the order of what a
 // receiver got.
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "navigation/objects/GpsUpload.h"
 #include "platform/qt/SessionEnd.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/qt/QtTestSupport.h"
 
 namespace transfertest {
 
@@ -69,13 +69,7 @@ inline std::vector<tagCancelWay> CancelWays() {
              // transfer's own window takes input while it runs.
              QPushButton* button = bar->GetCancelButton();
              if (!button || !button->isVisible() || !button->isEnabled()) return;
-             const QPointF at(button->width() / 2.0, button->height() / 2.0);
-             QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at),
-                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-             QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at),
-                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-             QApplication::sendEvent(button, &press);
-             QApplication::sendEvent(button, &release);
+             qttest::ClickWithMouse(button);
            }},
           // What the session's end does first with every window, loop and
           // running task.

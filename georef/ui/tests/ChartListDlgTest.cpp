@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -447,16 +446,6 @@ CModelessProgressBar* InstallWindowAtSecondChart() {
   return bar && !bar->IsCancelled() && bar->GetPos() == 1.0 ? bar : nullptr;
 }
 
-void ClickWithMouse(QPushButton* button) {
-  const QPointF at(button->width() / 2.0, button->height() / 2.0);
-  QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(button, &press);
-  QCoreApplication::sendEvent(button, &release);
-}
-
 }  // namespace
 
 // The Cancel button of the installation's window, pressed at its second
@@ -474,7 +463,7 @@ TEST_F(ChartListInstall, CancelUndoesTheInstallationAndSaysSo) {
     if (CModelessProgressBar* bar = InstallWindowAtSecondChart()) {
       clicked = true;
       ASSERT_TRUE(bar->GetCancelButton() && bar->GetCancelButton()->isVisible());
-      ClickWithMouse(bar->GetCancelButton());
+      qttest::ClickWithMouse(bar->GetCancelButton());
     }
   };
   qttest::CModalAnswers report({IDOK});
@@ -701,7 +690,7 @@ TEST_F(ChartListImport, ACancelledStepEndsTheImportWithHowFarItGot) {
       CModelessProgressBar* bar = GetChartProgressBar(c.window);
       if (clicked || !bar) return;
       clicked = true;
-      ClickWithMouse(bar->GetCancelButton());
+      qttest::ClickWithMouse(bar->GetCancelButton());
     };
     SetMessagePumpFunction(&Pump);
     qttest::CModalAnswers answers({IDOK});
@@ -749,7 +738,7 @@ TEST_F(ChartListImport, ACancelledHandOverInstallsNothingMore) {
     CModelessProgressBar* bar = GetChartProgressBar(&ChartInstallProgress);
     if (clicked || !bar) return;
     clicked = true;
-    ClickWithMouse(bar->GetCancelButton());
+    qttest::ClickWithMouse(bar->GetCancelButton());
   };
   SetMessagePumpFunction(&Pump);
   // Yes to the first folio; then only the summary.
