@@ -224,6 +224,12 @@ endfunction()
 # program does not hold up a run on a machine of few cores.
 function(zarn_whole_test_programs)
   get_property(programs GLOBAL PROPERTY ZARN_TEST_PROGRAMS)
+  # A hang guard: a share of the window tests run whole under a sanitizer on
+  # a machine loaded to four times its cores takes over 20 minutes.
+  set(whole_limit 1200)
+  if(ZARN_SANITIZE OR ZARN_TSAN)
+    set(whole_limit 5400)
+  endif()
   set(content "# Each test program run whole and shuffled; written by zarn_whole_test_programs.\n")
   foreach(name ${programs})
     get_target_property(dir ${name} ZARN_TEST_WORKING_DIRECTORY)
@@ -243,7 +249,7 @@ function(zarn_whole_test_programs)
       string(APPEND content
              "add_test([=[${test}]=] \"$<TARGET_FILE:${name}>\" \"--gtest_shuffle\")\n"
              "set_tests_properties([=[${test}]=] PROPERTIES WORKING_DIRECTORY \"${dir}\" "
-             "ENVIRONMENT \"${env}\" TIMEOUT 1200)\n")
+             "ENVIRONMENT \"${env}\" TIMEOUT ${whole_limit})\n")
     endforeach()
   endforeach()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/whole-programs/CTestTestfile.cmake CONTENT "${content}")

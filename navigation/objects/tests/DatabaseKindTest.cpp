@@ -529,8 +529,12 @@ std::vector<uint8_t> ChangedValues(uint8_t b) {
 // Every file of each kind with one byte changed, anywhere, to each of a few
 // values, read by every reader under every name (its own extension, the
 // other kinds', none): a reader never takes a file named for another kind,
-// and a damaged file is never read as another kind, whatever its name.
-TEST(DatabaseKind, AFileWithAChangedByteIsNeverReadAsAnotherKind) {
+// and a damaged file is never read as another kind, whatever its name. One
+// test per kind written, so that each stays well inside its time limit
+// under a sanitizer on a busy machine.
+class ChangedByte : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ChangedByte, AFileWithAChangedByteIsNeverReadAsAnotherKind) {
   NavFixtureScope scope;
   const std::string dir = testenv::MakeDir("changed");
   constexpr unsigned kinds[] = {kWaypointDatabase, kRouteDatabase, kBoundaryDatabase};
@@ -539,8 +543,13 @@ TEST(DatabaseKind, AFileWithAChangedByteIsNeverReadAsAnotherKind) {
   std::vector<std::pair<unsigned, std::vector<uint8_t>>> originals;
   LeastLists make(11);
   for (unsigned written : kinds) {
-    originals.emplace_back(written, WrittenFile(written, dir + "whole." + Extension(written)));
-    for (int i = 0; i < 6; ++i) originals.emplace_back(written, make.Make(written));
+    // The same files as when all kinds are made in one run.
+    const std::vector<uint8_t> file = WrittenFile(written, dir + "whole." + Extension(written));
+    if (written == GetParam()) originals.emplace_back(written, file);
+    for (int i = 0; i < 6; ++i) {
+      std::vector<uint8_t> least = make.Make(written);
+      if (written == GetParam()) originals.emplace_back(written, std::move(least));
+    }
   }
   int readAsOther = 0, files = 0;
   for (const auto& [written, whole] : originals) {
@@ -568,9 +577,13 @@ TEST(DatabaseKind, AFileWithAChangedByteIsNeverReadAsAnotherKind) {
       }
     }
   }
-  EXPECT_GT(files, 5000);
+  EXPECT_GT(files, 1000);
   EXPECT_EQ(readAsOther, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(DatabaseKind, ChangedByte,
+                         ::testing::Values(kWaypointDatabase, kRouteDatabase, kBoundaryDatabase),
+                         [](const auto& info) { return std::string(Word(info.param)); });
 
 // A record holding a value no writer writes (a position beyond 90 or 180
 // degrees or not a number, a flag other than 0 or 1, a label mode, sailing
