@@ -14,6 +14,7 @@
 #include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartMenus.h"
 #include "app/ui/ChartViewHost.h"
+#include "app/ui/ChartViewMenus.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/ChartWindowFixture.h"
@@ -66,6 +67,7 @@ struct CountingHost : CChartViewHost {
   void ShowTideTables() override {}
   std::vector<CMenuItem> ChartWindowMenu() override { return BuildChartWindowMenu(); }
   CChartToolBox& Tools() override { return ChartToolTable(); }
+  CChartMenuBox& Menus() override { return ChartViewMenuBox(); }
   void EnableBoundarySaveItem() override {}
   tagXY GetFindPosition() const override { return find; }
   void SetFindPosition(const tagXY& position) override { find = position; }
