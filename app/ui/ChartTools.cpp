@@ -258,7 +258,7 @@ CWaypoint NewRoutePoint(CRoute* route, const tagXY& position) {
   return added;
 }
 
-bool AddRoutePoint(CZARNView* view, CProgramModel* model, CRoute* route, const std::string& name,
+bool AddRoutePoint(CView* parent, CProgramModel* model, CRoute* route, const std::string& name,
                    const std::function<int()>& add) {
   int result = 0;
   if (model) {
@@ -269,9 +269,9 @@ bool AddRoutePoint(CZARNView* view, CProgramModel* model, CRoute* route, const s
   }
   if (result != 1) {
     if (result == -1)
-      MemoryErrorMessage(-1, view);
+      MemoryErrorMessage(-1, parent);
     else
-      ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", name.c_str()), view,
+      ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", name.c_str()), parent,
                       kErrorStyle);
     return false;
   }

@@ -13,7 +13,6 @@
 #include "platform/core/DC.h"
 
 class CZARNDoc;
-class CZARNView;
 class CRoute;
 class CWaypoint;
 
@@ -51,12 +50,13 @@ bool ToolStartPosition(CZARNDoc* doc, tagXY* position);
 CWaypoint NewRoutePoint(CRoute* route, const tagXY& position);
 
 // A point (of that name) added to the route by add, under the model's lock
-// (none without a model): a failure is reported; else the route's passage
+// (none without a model): a failure is reported over parent; else the route's passage
 // plan goes (it was made for the route without the point), its points are
 // renamed in order and the route database is marked modified. True when
 // added.
 class CProgramModel;
-bool AddRoutePoint(CZARNView* view, CProgramModel* model, CRoute* route, const std::string& name,
+class CView;
+bool AddRoutePoint(CView* parent, CProgramModel* model, CRoute* route, const std::string& name,
                    const std::function<int()>& add);
 
 // The route properties sheet a route built or extended by mouse opens when

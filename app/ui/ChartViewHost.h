@@ -6,12 +6,13 @@
 // the open chart documents and the few window services they start. The main
 // frame is the host; each chart window is handed its host when the chart
 // window template makes it (MakeChartTemplate) and keeps it, and the tools
-// take the host of the view they work in.
+// and the menus take the host of the view they work in.
 //
 // Threads: user-interface thread only.
 #include <string>
 #include <vector>
 
+class CChartMenuBox;
 class CChartToolBox;
 class CProgramModel;
 class CZARNDoc;
@@ -68,6 +69,9 @@ class CChartViewHost {
   // The mouse tools the views hand their events to and the chart window's
   // commands and menus start.
   virtual CChartToolBox& Tools() = 0;
+  // The right-click menus of the chart views, which the views and the tools
+  // reach with the view they work in.
+  virtual CChartMenuBox& Menus() = 0;
   // The boundary database changed by a sheet: its Save command is offered.
   virtual void EnableBoundarySaveItem() = 0;
   // The position the find-position command last centred on (no value:

@@ -20,9 +20,8 @@
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ChartViewMenuHelpers.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
-#include "app/ui/tools/ChartTool.h"
+#include "chartframework/ui/MapolinView.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
 #include "foundation/AngleFormat.h"
@@ -107,15 +106,40 @@ const StringTableEntry kMenuStrings[] = {
 
 ChartMenuTracker g_tracker;
 
-void CentreIfKnown(CZARNView* view, tagXY position) {
-  if (HasValue(position)) view->CentreOnPosition(&position);
+void CentreIfKnown(CChartMenuView& view, tagXY position) {
+  if (HasValue(position)) view.CentreOnPosition(&position);
 }
 
 }  // namespace
 
 using namespace chartviewmenus;
 
-CChartViewMenus::CChartViewMenus(CZARNView& view) : m_view(view), m_host(view.Host()) {}
+CChartViewMenus::CChartViewMenus(CChartMenuView& view) : m_view(view), m_host(view.Host()) {}
+
+namespace {
+// The program's menu box: the menus made over the view of each call.
+class CChartViewMenuBox final : public CChartMenuBox {
+ public:
+  void OnRButtonDown(CChartMenuView& view, CPoint point) override {
+    CChartViewMenus(view).OnRButtonDown(point);
+  }
+  int GetObjectsAtPoint(CChartMenuView& view, CPoint* point, int* index1, int* index2,
+                        bool endsOnly) override {
+    return CChartViewMenus(view).GetObjectsAtPoint(point, index1, index2, endsOnly);
+  }
+  void OpenChartItem(CChartMenuView& view, int type, int index, bool markViewed) override {
+    CChartViewMenus(view).OpenChartItem(type, index, markViewed);
+  }
+  int ShowTidalDiamondDisplay(const TidalDiamondDef& diamond) override {
+    return ::ShowTidalDiamondDisplay(diamond);
+  }
+};
+}  // namespace
+
+CChartMenuBox& ChartViewMenuBox() {
+  static CChartViewMenuBox box;
+  return box;
+}
 
 // ---------------------------------------------------------------------------
 // Menus as item lists
@@ -193,7 +217,7 @@ int CChartViewMenus::TrackChartMenu(int) {
        Item::Separator(), Item::Command(CHART_MENU_CHARTS_AVAILABLE, LoadResString(63820)),
        Item::Command(CHART_MENU_CHART_SCALE_IN, LoadResString(63821)),
        Item::Command(CHART_MENU_CHART_SCALE_OUT, LoadResString(63822))},
-      &m_view);
+      m_view.Window());
 }
 
 // ---------------------------------------------------------------------------
@@ -224,21 +248,15 @@ int CChartViewMenus::GetObjectsAtPoint(CPoint* point, int* index1, int* index2, 
 // The right click
 
 void CChartViewMenus::OnRButtonDown(CPoint point) {
-  if (m_view.m_active && m_view.m_autoPanDirection == CHART_PAN_NONE &&
-      GetChartToolState() == CHART_TOOL_NONE) {
-    m_view.m_lastPoint = point;
-    int index1 = -1, index2 = -1;
-    CPoint at = point;
-    const int type = GetObjectsAtPoint(&at, &index1, &index2, false);
-    if (type != CHART_OBJECT_CANCELLED) RunObjectMenu(type, index1, index2, point);
-  }
+  int index1 = -1, index2 = -1;
+  CPoint at = point;
+  const int type = GetObjectsAtPoint(&at, &index1, &index2, false);
+  if (type != CHART_OBJECT_CANCELLED) RunObjectMenu(type, index1, index2, point);
 }
 
 void CChartViewMenus::RunObjectMenu(int type, int index1, int index2, CPoint point) {
   if (!m_view.GetDocument()) return;
-  if (type != CHART_OBJECT_NONE && m_view.HasCapture()) {
-    CChartTool::LetGoPointer(m_view);
-  }
+  if (type != CHART_OBJECT_NONE) m_view.LetGoPointer();
   switch (type) {
     case CHART_OBJECT_NONE:
       return RunChartMenu(point);
@@ -301,7 +319,7 @@ void CChartViewMenus::RunChartMenu(CPoint point) {
       ZoomAt(point, +1);
       break;
     case CHART_MENU_CENTRE_ON_VESSEL:
-      if (vessel) CentreIfKnown(&m_view, vessel->GetPosition());
+      if (vessel) CentreIfKnown(m_view, vessel->GetPosition());
       break;
     case CHART_MENU_CENTRE_ON_TARGET:
       CentreOnTarget(&model.Ais(), &model.Arpa(), doc);
@@ -347,11 +365,11 @@ void CChartViewMenus::ShowMagneticVariation(tagXY position) {
   // last one it computed).
   if (!model.Calculate(day, year, position.y, position.x, 0.0) ||
       model.GetDeclination() == DBL_MAX) {
-    ErrorMessageBox("The magnetic variation cannot be calculated at this position.", &m_view,
-                    kErrorStyle);
+    ErrorMessageBox("The magnetic variation cannot be calculated at this position.",
+                    m_view.Window(), kErrorStyle);
     return;
   }
-  AppMessageBox(FormatMagneticVariationText(position, model.GetDeclination()), &m_view,
+  AppMessageBox(FormatMagneticVariationText(position, model.GetDeclination()), m_view.Window(),
                 MB_ICONINFORMATION);
 }
 
@@ -402,7 +420,7 @@ void CChartViewMenus::CentreOnTarget(CAis* ais, CARPA* arpa, CZARNDoc*) {
   if (choices.empty()) return;
   std::vector<std::string> names;
   for (const TargetChoice& c : choices) names.push_back(c.name);
-  const int chosen = ChooseLine(LoadResString(64235), names, &m_view);
+  const int chosen = ChooseLine(LoadResString(64235), names, m_view.Window());
   if (chosen < 0) return;
   // The target as it is now (it may have moved, or gone, while the list was
   // open), found by what identifies it.
@@ -420,38 +438,38 @@ void CChartViewMenus::CentreOnTarget(CAis* ais, CARPA* arpa, CZARNDoc*) {
   if (!now) {
     AppMessageBox(choice.mmsi != 0 ? NoLongerReceivedText(choice.mmsi)
                                    : RadarNoLongerReceivedText(choice.name),
-                  &m_view, MB_ICONEXCLAMATION);
+                  m_view.Window(), MB_ICONEXCLAMATION);
     return;
   }
-  CentreIfKnown(&m_view, now->GetPosition());
+  CentreIfKnown(m_view, now->GetPosition());
 }
 
 void CChartViewMenus::CentreOnWaypoint(CWaypointList* waypoints, CZARNDoc*) {
   if (!waypoints) return;
   const int chosen = ChooseNumber(
       LoadResString(64099), waypoints->GetCount(),
-      [&](int n) { return waypoints->GetListItemAt(n)->m_sName; }, &m_view);
-  if (chosen > 0) CentreIfKnown(&m_view, waypoints->GetListItemAt(chosen)->m_Position);
+      [&](int n) { return waypoints->GetListItemAt(n)->m_sName; }, m_view.Window());
+  if (chosen > 0) CentreIfKnown(m_view, waypoints->GetListItemAt(chosen)->m_Position);
 }
 
 void CChartViewMenus::CentreOnRoute(CRouteList* routes, CZARNDoc*) {
   if (!routes) return;
   const int chosen = ChooseNumber(
       LoadResString(64100), routes->GetCount(),
-      [&](int n) { return routes->GetListItemAt(n)->m_sName; }, &m_view);
+      [&](int n) { return routes->GetListItemAt(n)->m_sName; }, m_view.Window());
   if (chosen <= 0) return;
   if (CRouteWaypoint* first = routes->GetListItemAt(chosen)->GetRouteWaypoint(1))
-    CentreIfKnown(&m_view, first->m_Waypoint.m_Position);
+    CentreIfKnown(m_view, first->m_Waypoint.m_Position);
 }
 
 void CChartViewMenus::CentreOnBoundary(CBoundaryList* boundaries, CZARNDoc*) {
   if (!boundaries) return;
   const int chosen = ChooseNumber(
       LoadResString(64101), boundaries->GetCount(),
-      [&](int n) { return boundaries->GetBoundary(n)->m_sName; }, &m_view);
+      [&](int n) { return boundaries->GetBoundary(n)->m_sName; }, m_view.Window());
   if (chosen <= 0) return;
   if (CBoundaryMark* first = boundaries->GetBoundary(chosen)->GetMark(1))
-    CentreIfKnown(&m_view, first->m_Position);
+    CentreIfKnown(m_view, first->m_Position);
 }
 
 void CChartViewMenus::ZoomAt(CPoint point, int step) {
@@ -478,7 +496,7 @@ void CChartViewMenus::ChooseChartAt(const tagXY& position) {
   CGTIFFChartCatalogue* catalogue = doc ? doc->GetpChartCatalogue() : nullptr;
   std::vector<CGTIFFChartCatalogueEntry> charts;
   if (!catalogue || catalogue->GetChartsContaining(position, charts) != 1 || charts.empty()) return;
-  m_view.LoadChartAt(position, charts, CZARNView::ChartChoice::ChartList, catalogue);
+  m_view.LoadChartAt(position, charts, CChartMenuView::ChartChoice::ChartList, catalogue);
 }
 
 void CChartViewMenus::StepChartScale(const tagXY& position, bool in) {
@@ -487,7 +505,7 @@ void CChartViewMenus::StepChartScale(const tagXY& position, bool in) {
   if (!catalogue) return;
   std::vector<CGTIFFChartCatalogueEntry> charts;
   if (catalogue->GetChartsContaining(position, charts) != 1 || charts.empty()) {
-    AppMessageBox("No Charts Available.", &m_view, MB_ICONEXCLAMATION);
+    AppMessageBox("No Charts Available.", m_view.Window(), MB_ICONEXCLAMATION);
     return;
   }
   const std::string loaded = doc->GetNumber();
@@ -500,8 +518,9 @@ void CChartViewMenus::StepChartScale(const tagXY& position, bool in) {
       chosen = &e;
   }
   if (!chosen) {
-    AppMessageBox("No Charts Available.", &m_view, MB_ICONEXCLAMATION);
+    AppMessageBox("No Charts Available.", m_view.Window(), MB_ICONEXCLAMATION);
     return;
   }
-  m_view.LoadChartAt(position, {*chosen}, CZARNView::ChartChoice::ChartListIfSeveral, catalogue);
+  m_view.LoadChartAt(position, {*chosen}, CChartMenuView::ChartChoice::ChartListIfSeveral,
+                     catalogue);
 }

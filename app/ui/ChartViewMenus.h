@@ -6,19 +6,22 @@
 // comes up on an empty spot. The pick tool shares the object pick and the
 // opening of chart notes, corrections and tidal diamonds.
 //
-// Each chart view owns one (CZARNView::Menus()); the program's data and the
-// window services the commands start come from the view's host, the tools
-// they start from its tool box.
+// The menus are made over the view they work in, which they reach only
+// through what it offers them (CChartMenuView, ChartMenuView.h); the views
+// and the tools reach them through the view's host (CChartViewHost::Menus(),
+// ChartViewMenuBox()). The program's data and the window services the
+// commands start come from the view's host, the tools they start from its
+// tool box.
 //
 // Sources: ChartViewMenus.cpp (the pick, the chart's menu and commands, the
 // menus as item lists), ChartViewRouteMenus.cpp (waypoints, route points and
 // routes), ChartViewObjectMenus.cpp (every other kind of object).
 //
 // Threads: user-interface thread only.
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/ui/ChartMenuView.h"
 #include "foundation/Geometry.h"
 #include "platform/core/DC.h"
 
@@ -34,25 +37,41 @@ class CVessel;
 class CWaypoint;
 class CWaypointList;
 class CZARNDoc;
-class CZARNView;
 struct TidalDiamondDef;
-template <int Kind>
-class TChartItem;
 
 class CChartViewMenus {
  public:
-  explicit CChartViewMenus(CZARNView& view);
+  explicit CChartViewMenus(CChartMenuView& view);
   CChartViewMenus(const CChartViewMenus&) = delete;
   CChartViewMenus& operator=(const CChartViewMenus&) = delete;
 
-  // The object under a client point (several: the user chooses): its type
-  // code, 0 for none, 1 when the choice was cancelled; index1 and index2 the
-  // chosen object and part (-1 none).
+  // --- what the menu box hands on (CChartMenuBox)
   int GetObjectsAtPoint(CPoint* point, int* index1, int* index2, bool endsOnly);
-  // A right click in an active view with no tool running: the menu of the
-  // object under the point, or of the chart; the chosen command runs at once
-  // (the view then hands the click to the chart framework).
   void OnRButtonDown(CPoint point);
+  void OpenChartItem(int type, int index, bool markViewed);
+
+  // --- besides, for tests: the menu of an object of a type
+  // (enumChartObjectType) and the command chosen from it (point is the
+  // client point of the click), and single commands.
+  void RunObjectMenu(int type, int index1, int index2, CPoint point);
+  void ActivateRoute(int route);
+  void ShowMagneticVariation(tagXY position);
+  // Centre On > Target: the AIS targets with a position (named, or by their
+  // MMSI while the name is not known), then the radar targets the table
+  // holds; nothing else. The names and the positions, in that order, each
+  // with what identifies the target when the choice is acted on (the AIS
+  // target's MMSI, or the radar target's number): a target gone meanwhile
+  // is named in a message, never replaced by another.
+  struct TargetChoice {
+    std::string name;
+    tagXY position;
+    unsigned long mmsi = 0;
+    int radarNumber = -1;
+  };
+  static std::vector<TargetChoice> ListTargets(CAis* ais, CARPA* arpa);
+  void CentreOnTarget(CAis* ais, CARPA* arpa, CZARNDoc* doc);
+
+ private:
   // Each builds and tracks one popup: the chosen item's number, 0 when dismissed.
   int TrackDividerMenu(CDivider* divider, int bothEnds);
   int TrackBoundaryMenu(CBoundary* boundary);
@@ -71,47 +90,18 @@ class CChartViewMenus {
   int TrackTargetMenu(bool active, const std::string& ship);
   int TrackWreckMenu();
   int TrackChartMenu(int flag);
-  // The supporting operations of the menus and of the left click.
-  int ShowTidalDiamondDisplay(TidalDiamondDef diamond);
-  int ShowCorrectionText(TChartItem<0>* item, uint8_t* viewed);
-  int ShowNoteText(TChartItem<1>* item, uint8_t* viewed);
-  void ShowMagneticVariation(tagXY position);
+  // The supporting operations of the menus.
   bool SelectAttachment(CWaypoint* waypoint);
   void ViewWaypointAttachment(CWaypoint* waypoint);
-  void OpenCorrectionAttachment(TChartItem<0>* item, const std::string& chartFolder);
-  void OpenNoteAttachment(TChartItem<1>* item, const std::string& chartFolder);
-  // Centre On > Target: the AIS targets with a position (named, or by their
-  // MMSI while the name is not known), then the radar targets the table
-  // holds; nothing else. The names and the positions, in that order, each
-  // with what identifies the target when the choice is acted on (the AIS
-  // target's MMSI, or the radar target's number): a target gone meanwhile
-  // is named in a message, never replaced by another.
-  struct TargetChoice {
-    std::string name;
-    tagXY position;
-    unsigned long mmsi = 0;
-    int radarNumber = -1;
-  };
-  static std::vector<TargetChoice> ListTargets(CAis* ais, CARPA* arpa);
-  void CentreOnTarget(CAis* ais, CARPA* arpa, CZARNDoc* doc);
   void CentreOnWaypoint(CWaypointList* waypoints, CZARNDoc* doc);
   void CentreOnRoute(CRouteList* routes, CZARNDoc* doc);
   void CentreOnBoundary(CBoundaryList* boundaries, CZARNDoc* doc);
-  // The folder of the loaded chart's file ("" when none).
-  std::string GetChartFolder() const;
-  // A chart note or correction opened by a left click or double click: its
-  // attachment, or its text window with the list's viewed-flag rule.
-  void OpenChartItem(int type, int index, bool markViewed);
-  // The menu of an object of a type (enumChartObjectType) and the command
-  // chosen from it; point is the client point of the click.
-  void RunObjectMenu(int type, int index1, int index2, CPoint point);
   // The commands behind the menus' items.
   void ActivateWaypoint(int number);
   void RemoveWaypoint(int number);
   void ActivateRoutePoint(int route, int point);
   void RemoveRoutePoint(int route, int point);
   void ExtendRoute(int route, int point, bool byMouse);
-  void ActivateRoute(int route);
   void RemoveRoute(int route);
   void InsertRoutePoint(int route, int leg, CPoint point);
   // Charts Available: the chart list over the catalogue charts at the
@@ -121,7 +111,6 @@ class CChartViewMenus {
   void StepChartScale(const tagXY& position, bool in);
   void ZoomAt(CPoint point, int step);
 
- private:
   // The object menus, one a kind of object: each tracks its object's menu
   // and runs the chosen command; an object that is gone opens no menu.
   void RunChartMenu(CPoint point);
@@ -141,6 +130,12 @@ class CChartViewMenus {
   void RunCorrectionMenu(int correction);
   void RunNoteMenu(int note);
 
-  CZARNView& m_view;
+  CChartMenuView& m_view;
   CChartViewHost& m_host;
 };
+
+// The program's menu box: each call makes the menus over the view it names.
+CChartMenuBox& ChartViewMenuBox();
+
+// The tidal diamond's display (the pick tool and the diamond's menu): 1.
+int ShowTidalDiamondDisplay(const TidalDiamondDef& diamond);

@@ -15,7 +15,6 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/ImagePreviewDlg.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
 #include "app/ui/tools/ChartTool.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
@@ -54,31 +53,47 @@ using namespace chartviewmenus;
 
 namespace {
 
+// The rich text window of a chart correction or note: its result.
+int ShowRichText(CView* view, const std::string& title, const std::string& text) {
+  CRichTextDlg dlg(view);
+  dlg.SetTitle(title);
+  dlg.SetText(text);
+  return dlg.DoModal();
+}
+
+// The folder of the loaded chart's file ("" when none).
+std::string ChartFolder(const CChartMenuView& view) {
+  CZARNDoc* doc = view.GetDocument();
+  if (!doc || doc->GetLastPathName().empty()) return std::string();
+  return GetPathFolder(doc->GetLastPathName());
+}
+
+// An attachment of a chart correction or note, in the chart's folder: a
+// picture in the preview (zoomed for a note), any other file handed to the
+// desktop.
+void OpenChartAttachment(const std::string& file, const std::string& folder, bool zoom,
+                         CView* view) {
+  const std::string path = AddTrailingBackslash(folder) + file;
+  if (IsImageFile(path))
+    ShowImagePreviewDlg(FileNameToChartNumber(file), path, zoom, view);
+  else
+    LaunchAttachment(path, view);
+}
+
 // A chart correction or note opened: its attachment when attachments are
 // opened and it has one; else its text window, after which (closed with 1
 // and viewed, the flag it starts from) the list's viewed flag is set and
 // every chart redrawn.
-int ShowItemText(CZARNView* view, CChartCorrection* item, uint8_t* viewed) {
-  return view->Menus().ShowCorrectionText(item, viewed);
-}
-int ShowItemText(CZARNView* view, CChartNote* item, uint8_t* viewed) {
-  return view->Menus().ShowNoteText(item, viewed);
-}
-void OpenItemAttachment(CZARNView* view, CChartCorrection* item) {
-  view->Menus().OpenCorrectionAttachment(item, view->Menus().GetChartFolder());
-}
-void OpenItemAttachment(CZARNView* view, CChartNote* item) {
-  view->Menus().OpenNoteAttachment(item, view->Menus().GetChartFolder());
-}
 template <int Kind>
-void OpenChartListItem(CZARNView* view, TChartItem<Kind>* item, bool attachment, uint8_t viewed) {
+void OpenChartListItem(CChartMenuView& view, TChartItem<Kind>* item, bool attachment,
+                       uint8_t viewed) {
   if (attachment && !item->m_sAttachedFile.empty()) {
-    OpenItemAttachment(view, item);
+    OpenChartAttachment(item->m_sAttachedFile, ChartFolder(view), Kind == 1, view.Window());
     return;
   }
-  if (ShowItemText(view, item, &viewed) == 1 && viewed) {
+  if (ShowRichText(view.Window(), item->m_sLabelText, item->m_sFullText) == 1 && viewed) {
     TChartItemList<Kind>::SetViewedFlag(1);
-    view->Host().RedrawAllChartViews();
+    view.Host().RedrawAllChartViews();
   }
 }
 
@@ -96,7 +111,7 @@ int CChartViewMenus::TrackDividerMenu(CDivider* divider, int bothEnds) {
        Item::Command(DIVIDER_MENU_REVERSE, LoadResString(63551)),
        Item::Command(DIVIDER_MENU_COORDINATES, LoadResString(63552), true, shown),
        Item::Command(DIVIDER_MENU_GREAT_CIRCLE, LoadResString(63553), true, greatCircle)},
-      &m_view);
+      m_view.Window());
 }
 
 int CChartViewMenus::TrackBoundaryMenu(CBoundary* boundary) {
@@ -106,7 +121,7 @@ int CChartViewMenus::TrackBoundaryMenu(CBoundary* boundary) {
        Item::Command(BOUNDARY_MENU_REMOVE, LoadResString(63533)),
        Item::Command(BOUNDARY_MENU_HIDE, LoadResString(63684)), Item::Separator(),
        Item::Command(BOUNDARY_MENU_ALARM_ON_ENTRY, LoadResString(63528), true, entry)},
-      &m_view);
+      m_view.Window());
 }
 
 int CChartViewMenus::TrackBoundaryMarkMenu(CBoundary* boundary) {
@@ -114,12 +129,12 @@ int CChartViewMenus::TrackBoundaryMarkMenu(CBoundary* boundary) {
   return TrackChartMenuItems(
       {Item::Command(BOUNDARY_MARK_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
        Item::Command(BOUNDARY_MARK_MENU_REMOVE, LoadResString(63533), removable)},
-      &m_view);
+      m_view.Window());
 }
 
 int CChartViewMenus::TrackBoundaryEdgeMenu() {
   return TrackChartMenuItems({Item::Command(BOUNDARY_EDGE_MENU_INSERT_MARK, LoadResString(63849))},
-                             &m_view);
+                             m_view.Window());
 }
 
 int CChartViewMenus::TrackTidalPortMenu() {
@@ -128,22 +143,24 @@ int CChartViewMenus::TrackTidalPortMenu() {
        Item::Command(TIDAL_PORT_MENU_HIGH_LOW_WATER, "Hi/Low Water"),
        Item::Command(TIDAL_PORT_MENU_TABLES, "Tide Tables"), Item::Separator(),
        Item::Command(TIDAL_PORT_MENU_PROPERTIES, LoadResString(63539))},
-      &m_view);
+      m_view.Window());
 }
 
 int CChartViewMenus::TrackTidalDiamondMenu() {
   return TrackChartMenuItems(
       {Item::Command(TIDAL_DIAMOND_MENU_SET_AND_DRIFT, "Set / Drift"), Item::Separator(),
        Item::Command(TIDAL_DIAMOND_MENU_PROPERTIES, LoadResString(63539))},
-      &m_view);
+      m_view.Window());
 }
 
 int CChartViewMenus::TrackCorrectionMenu() {
-  return TrackChartMenuItems({Item::Command(CHART_ITEM_MENU_OPEN, LoadResString(63539))}, &m_view);
+  return TrackChartMenuItems({Item::Command(CHART_ITEM_MENU_OPEN, LoadResString(63539))},
+                             m_view.Window());
 }
 
 int CChartViewMenus::TrackNoteMenu() {
-  return TrackChartMenuItems({Item::Command(CHART_ITEM_MENU_OPEN, LoadResString(63656))}, &m_view);
+  return TrackChartMenuItems({Item::Command(CHART_ITEM_MENU_OPEN, LoadResString(63656))},
+                             m_view.Window());
 }
 
 int CChartViewMenus::TrackVesselMenu(CVessel* vessel) {
@@ -156,7 +173,7 @@ int CChartViewMenus::TrackVesselMenu(CVessel* vessel) {
            {Item::Command(VESSEL_MENU_ANCHOR_ALARM_CREATE, LoadResString(63825)),
             Item::Command(VESSEL_MENU_ANCHOR_ALARM_DELETE, LoadResString(63826), anchored)}),
        Item::Separator(), Item::Command(VESSEL_MENU_CHARTS_AVAILABLE, LoadResString(63820))},
-      &m_view);
+      m_view.Window());
 }
 
 int CChartViewMenus::TrackTargetMenu(bool active, const std::string& ship) {
@@ -169,13 +186,13 @@ int CChartViewMenus::TrackTargetMenu(bool active, const std::string& ship) {
   }
   items.push_back(active ? Item::Command(AIS_TARGET_MENU_DEACTIVATE, LoadResString(64234))
                          : Item::Command(AIS_TARGET_MENU_SET_ACTIVE, LoadResString(64233)));
-  return TrackChartMenuItems(items, &m_view);
+  return TrackChartMenuItems(items, m_view.Window());
 }
 
 int CChartViewMenus::TrackWreckMenu() {
   return TrackChartMenuItems({Item::Command(WRECK_MENU_REPORT, "Report"), Item::Separator(),
                               Item::Command(WRECK_MENU_PROPERTIES, LoadResString(63539))},
-                             &m_view);
+                             m_view.Window());
 }
 
 // ---------------------------------------------------------------------------
@@ -187,7 +204,8 @@ void CChartViewMenus::RunDividerMenu(int number) {
   if (!divider) return;
   switch (TrackDividerMenu(divider, 1)) {
     case DIVIDER_MENU_CLEAR:
-      if (Succeeded(dividers.RemoveDivider(number), "Failed to remove divider from list.", &m_view))
+      if (Succeeded(dividers.RemoveDivider(number), "Failed to remove divider from list.",
+                    m_view.Window()))
         m_view.UpdateDisplay(true);
       break;
     case DIVIDER_MENU_REVERSE:
@@ -227,7 +245,7 @@ void CChartViewMenus::RunAisTargetMenu(int target) {
     return;
   const int now = ais->FindTargetIndex(mmsi);
   if (now < 0) {
-    AppMessageBox(NoLongerReceivedText(mmsi), &m_view, MB_ICONEXCLAMATION);
+    AppMessageBox(NoLongerReceivedText(mmsi), m_view.Window(), MB_ICONEXCLAMATION);
   } else if (choice == AIS_TARGET_MENU_SET_ACTIVE) {
     ais->SetActiveTargetIndex(now);
   } else if (ais->GetActiveTargetIndex() == now) {
@@ -249,7 +267,7 @@ void CChartViewMenus::RunArpaTargetMenu(int slot) {
   const int choice = TrackTargetMenu(arpa->GetActiveTargetIndex() == slot, name);
   if (choice != AIS_TARGET_MENU_SET_ACTIVE && choice != AIS_TARGET_MENU_DEACTIVATE) return;
   if (arpa->GetTarget(slot)->GetTargetNumber() != number) {
-    AppMessageBox(RadarNoLongerReceivedText(name), &m_view, MB_ICONEXCLAMATION);
+    AppMessageBox(RadarNoLongerReceivedText(name), m_view.Window(), MB_ICONEXCLAMATION);
   } else if (choice == AIS_TARGET_MENU_SET_ACTIVE) {
     arpa->SetActiveTargetIndex(slot);
   } else if (arpa->GetActiveTargetIndex() == slot) {
@@ -280,7 +298,7 @@ void CChartViewMenus::RunVesselMenu() {
       break;
     }
     case VESSEL_MENU_COURSE_TO_STEER:
-      if (auto* child = dynamic_cast<CChildFrame*>(m_view.GetParentFrame()))
+      if (auto* child = dynamic_cast<CChildFrame*>(m_view.Window()->GetParentFrame()))
         child->OnCourseToSteer();
       break;
     case VESSEL_MENU_ANCHOR_ALARM_CREATE:
@@ -312,7 +330,7 @@ void CChartViewMenus::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
     case BOUNDARY_MARK_MENU_REMOVE: {
       const std::string name = mark->m_sName;
       if (RemoveAfterAsking(
-              &m_view,
+              m_view.Window(),
               Format("Are you sure you want to remove the boundary mark - \"%s\"?", name.c_str()),
               [&] { return boundary->RemoveMark(markNumber); },
               Format("Failed to remove boundary mark - \"%s\".", name.c_str())))
@@ -336,7 +354,7 @@ void CChartViewMenus::RunBoundaryEdgeMenu(int boundaryNumber, int edge, CPoint p
   mark.m_Position = position;
   if (Succeeded(boundary->InsertMark(mark, edge + 1),
                 Format("Failed to insert mark into boundary - \"%s\".", boundary->m_sName.c_str()),
-                &m_view))
+                m_view.Window()))
     BoundaryEdited(m_host, boundary);
 }
 
@@ -348,7 +366,7 @@ void CChartViewMenus::RunBoundaryMenu(int number) {
     case BOUNDARY_MENU_PROPERTIES: {
       CObjectEdit<CBoundary> edit = boundaries->Edit(number);
       uint8_t changed = 0;
-      if (DisplayBoundaryProperties(edit.get(), boundaries, &changed, &m_view) != IDOK ||
+      if (DisplayBoundaryProperties(edit.get(), boundaries, &changed, m_view.Window()) != IDOK ||
           !changed) {
         edit.Unchanged();
         break;
@@ -361,7 +379,7 @@ void CChartViewMenus::RunBoundaryMenu(int number) {
     case BOUNDARY_MENU_REMOVE: {
       const std::string name = boundary->m_sName;
       if (RemoveAfterAsking(
-              &m_view,
+              m_view.Window(),
               Format("Are you sure you want to remove - \"%s\" from the boundary database?",
                      name.c_str()),
               [&] { return boundaries->RemoveBoundary(number); },
@@ -410,7 +428,7 @@ void CChartViewMenus::RunTidalDiamondMenu(int index) {
   if (index < 0 || size_t(index) >= diamonds->Records().size()) return;
   switch (TrackTidalDiamondMenu()) {
     case TIDAL_DIAMOND_MENU_SET_AND_DRIFT: {
-      CSetAndDriftDlg dlg(&m_view);
+      CSetAndDriftDlg dlg(m_view.Window());
       dlg.SetTidalDiamond(diamonds, index);
       dlg.DoModal();
       break;
@@ -430,7 +448,7 @@ void CChartViewMenus::RunWreckMenu(int index) {
   CWreck copy = wrecks->GetAt(index);
   switch (TrackWreckMenu()) {
     case WRECK_MENU_REPORT: {
-      CWreckReportDlg dlg(&m_view);
+      CWreckReportDlg dlg(m_view.Window());
       dlg.SetWreck(copy);
       // The list may have changed while the report was open.
       if (dlg.DoModal() == IDOK && index < wrecks->GetSize()) wrecks->SetAt(index, dlg.GetWreck());
@@ -447,82 +465,44 @@ void CChartViewMenus::RunWreckMenu(int index) {
 void CChartViewMenus::RunCorrectionMenu(int index) {
   if (TrackCorrectionMenu() == CHART_ITEM_MENU_OPEN)
     if (CChartCorrection* item = m_host.Model().GetChartCorrectionList()->GetChartListItem(index))
-      OpenChartListItem(&m_view, item, true, 0);
+      OpenChartListItem(m_view, item, true, 0);
 }
 
 void CChartViewMenus::RunNoteMenu(int index) {
   if (TrackNoteMenu() == CHART_ITEM_MENU_OPEN)
     if (CChartNote* item = m_host.Model().GetChartNoteList()->GetChartListItem(index))
-      OpenChartListItem(&m_view, item, true, 0);
+      OpenChartListItem(m_view, item, true, 0);
 }
 
 // ---------------------------------------------------------------------------
 // Tides, chart notes and corrections
 
-int CChartViewMenus::ShowTidalDiamondDisplay(TidalDiamondDef diamond) {
+int ShowTidalDiamondDisplay(const TidalDiamondDef& diamond) {
+  TidalDiamondDef shown = diamond;
   CTidalDiamondDisplay dlg;
-  dlg.SetTidalDiamond(&diamond);
+  dlg.SetTidalDiamond(&shown);
   dlg.DoModal();
   return 1;
 }
 
 namespace {
-// The rich text window of a chart correction or note: its result.
-int ShowRichText(CZARNView* view, const std::string& title, const std::string& text) {
-  CRichTextDlg dlg(view);
-  dlg.SetTitle(title);
-  dlg.SetText(text);
-  return dlg.DoModal();
-}
-
 // A chart correction or note opened by a click (markViewed: the list's
 // viewed flag is set first).
 template <int Kind>
-void OpenClickedItem(CZARNView* view, TChartItemList<Kind>* list, int index, bool markViewed,
+void OpenClickedItem(CChartMenuView& view, TChartItemList<Kind>* list, int index, bool markViewed,
                      bool attachment) {
   TChartItem<Kind>* item = list->GetChartListItem(index);
   if (!item) return;
   if (markViewed) TChartItemList<Kind>::SetViewedFlag(1);
   OpenChartListItem(view, item, attachment, TChartItemList<Kind>::GetViewedFlag());
 }
-void OpenChartAttachment(const std::string& file, const std::string& folder, bool zoom,
-                         CZARNView* view) {
-  const std::string path = AddTrailingBackslash(folder) + file;
-  if (IsImageFile(path))
-    ShowImagePreviewDlg(FileNameToChartNumber(file), path, zoom, view);
-  else
-    LaunchAttachment(path, view);
-}
 }  // namespace
-
-void CChartViewMenus::OpenCorrectionAttachment(CChartCorrection* item,
-                                               const std::string& chartFolder) {
-  if (item) OpenChartAttachment(item->m_sAttachedFile, chartFolder, false, &m_view);
-}
-
-void CChartViewMenus::OpenNoteAttachment(CChartNote* item, const std::string& chartFolder) {
-  if (item) OpenChartAttachment(item->m_sAttachedFile, chartFolder, true, &m_view);
-}
-
-std::string CChartViewMenus::GetChartFolder() const {
-  CZARNDoc* doc = m_view.GetDocument();
-  if (!doc || doc->GetLastPathName().empty()) return std::string();
-  return GetPathFolder(doc->GetLastPathName());
-}
-
-int CChartViewMenus::ShowCorrectionText(CChartCorrection* item, uint8_t*) {
-  return item ? ShowRichText(&m_view, item->m_sLabelText, item->m_sFullText) : 0;
-}
-
-int CChartViewMenus::ShowNoteText(CChartNote* item, uint8_t*) {
-  return item ? ShowRichText(&m_view, item->m_sLabelText, item->m_sFullText) : 0;
-}
 
 void CChartViewMenus::OpenChartItem(int type, int index, bool markViewed) {
   // A correction shows its text, attachment or not; a note opens its
   // attachment when it has one.
   if (type == CHART_OBJECT_CORRECTION)
-    OpenClickedItem(&m_view, m_host.Model().GetChartCorrectionList(), index, markViewed, false);
+    OpenClickedItem(m_view, m_host.Model().GetChartCorrectionList(), index, markViewed, false);
   else if (type == CHART_OBJECT_NOTE)
-    OpenClickedItem(&m_view, m_host.Model().GetChartNoteList(), index, markViewed, true);
+    OpenClickedItem(m_view, m_host.Model().GetChartNoteList(), index, markViewed, true);
 }

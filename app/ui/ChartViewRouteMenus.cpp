@@ -14,8 +14,7 @@
 #include "app/ui/ChartViewMenuHelpers.h"
 #include "app/ui/ImagePreviewDlg.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
-#include "app/ui/tools/ChartTool.h"
+#include "chartframework/ui/MapolinView.h"
 #include "controls/MyMessageBox.h"
 #include "controls/PathDialogs.h"
 #include "foundation/AngleFormat.h"
@@ -57,11 +56,11 @@ namespace {
 // vessel is not active; else made under the model's lock, the route alarms
 // are asked again and every chart redrawn.
 template <class F>
-void ChangeActivation(CZARNView* view, const char* refusal, F&& change) {
-  CChartViewHost& host = view->Host();
+void ChangeActivation(CChartMenuView& view, const char* refusal, F&& change) {
+  CChartViewHost& host = view.Host();
   CVessel* vessel = &host.Model().Vessel();
   if (!vessel->IsActive()) {
-    AppMessageBox(refusal, view, MB_ICONEXCLAMATION);
+    AppMessageBox(refusal, view.Window(), MB_ICONEXCLAMATION);
     return;
   }
   Locked(host.Model(), [&] { change(vessel); });
@@ -95,7 +94,7 @@ std::vector<Item> WaypointItems(const CWaypoint* waypoint, const CVessel* vessel
 }  // namespace
 
 int CChartViewMenus::TrackWaypointMenu(CWaypoint* waypoint, CVessel* vessel) {
-  return TrackChartMenuItems(WaypointItems(waypoint, vessel, true), &m_view);
+  return TrackChartMenuItems(WaypointItems(waypoint, vessel, true), m_view.Window());
 }
 
 int CChartViewMenus::TrackRouteWaypointMenu(CRoute* route, CWaypoint* waypoint, CVessel* vessel) {
@@ -104,7 +103,7 @@ int CChartViewMenus::TrackRouteWaypointMenu(CRoute* route, CWaypoint* waypoint, 
   items.push_back(Item::Popup(
       LoadResString(64021), {Item::Command(WAYPOINT_MENU_ADD_BY_MOUSE, LoadResString(64019)),
                              Item::Command(WAYPOINT_MENU_ADD_BY_KEYBOARD, LoadResString(64020))}));
-  return TrackChartMenuItems(items, &m_view);
+  return TrackChartMenuItems(items, m_view.Window());
 }
 
 int CChartViewMenus::TrackRouteMenu(CRoute* route, CVessel* vessel) {
@@ -117,7 +116,7 @@ int CChartViewMenus::TrackRouteMenu(CRoute* route, CVessel* vessel) {
        Item::Command(ROUTE_MENU_REVERSE, LoadResString(63551)), Item::Separator(),
        Item::Command(ROUTE_MENU_GREAT_CIRCLE, LoadResString(63553), true, greatCircle),
        Item::Command(ROUTE_MENU_INSERT_POINT, LoadResString(63708))},
-      &m_view);
+      m_view.Window());
 }
 
 // ---------------------------------------------------------------------------
@@ -209,7 +208,7 @@ void CChartViewMenus::RunRouteMenu(int routeNumber, int leg, CPoint point) {
   switch (TrackRouteMenu(route, &model.Vessel())) {
     case ROUTE_MENU_PROPERTIES: {
       bool changed = false;
-      if (ShowRouteSheet(&m_host, route, routeNumber, &changed, &m_view) == IDOK && changed)
+      if (ShowRouteSheet(&m_host, route, routeNumber, &changed, m_view.Window()) == IDOK && changed)
         m_host.RedrawAllChartViews();
       break;
     }
@@ -249,7 +248,7 @@ void CChartViewMenus::ActivateWaypoint(int number) {
   CWaypointList* waypoints = m_host.Model().GetWaypointList();
   CWaypoint* waypoint = waypoints->GetListItemAt(number);
   if (!waypoint) return;
-  ChangeActivation(&m_view, "There is no active vessel, the waypoint cannot be activated.",
+  ChangeActivation(m_view, "There is no active vessel, the waypoint cannot be activated.",
                    [&](CVessel* vessel) {
                      vessel->SetActiveWaypoint(nullptr);
                      if (waypoints->GetActiveNumber() != number) {
@@ -271,7 +270,7 @@ void CChartViewMenus::RemoveWaypoint(int number) {
   const std::string name = waypoint->m_sName;
   if (!Ask(Format("Are you sure you want to remove - \"%s\" from the waypoint database?",
                   name.c_str()),
-           &m_view))
+           m_view.Window()))
     return;
   int result = 0;
   Locked(model, [&] {
@@ -282,7 +281,7 @@ void CChartViewMenus::RemoveWaypoint(int number) {
   });
   if (!Succeeded(result,
                  Format("Failed to remove - \"%s\" from the waypoint database.", name.c_str()),
-                 &m_view))
+                 m_view.Window()))
     return;
   const int saved = m_view.SetCursorMode(CURSOR_BUSY);
   if (g_ProgramOptions.bAutoResequenceWaypointNames) waypoints->RenumberWaypointNames();
@@ -293,7 +292,7 @@ void CChartViewMenus::RemoveWaypoint(int number) {
 bool CChartViewMenus::SelectAttachment(CWaypoint* waypoint) {
   if (!waypoint) return false;
   std::string path;
-  if (!GetAttachmentPath(LoadResString(63653), path, &m_view)) return false;
+  if (!GetAttachmentPath(LoadResString(63653), path, m_view.Window())) return false;
   waypoint->m_sReservedText = path;
   return true;
 }
@@ -303,9 +302,9 @@ void CChartViewMenus::ViewWaypointAttachment(CWaypoint* waypoint) {
   const std::string& path = waypoint->m_sReservedText;
   if (IsImageFile(path))
     ShowImagePreviewDlg(Format(LoadResString(63655).c_str(), waypoint->m_sName.c_str()), path,
-                        false, &m_view);
+                        false, m_view.Window());
   else
-    LaunchAttachment(path, &m_view);
+    LaunchAttachment(path, m_view.Window());
 }
 
 // ---------------------------------------------------------------------------
@@ -316,7 +315,7 @@ void CChartViewMenus::ActivateRoutePoint(int routeNumber, int pointNumber) {
   CRoute* route = routes->GetListItemAt(routeNumber);
   CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
-  ChangeActivation(&m_view, "There is no active vessel, the waypoint cannot be activated.",
+  ChangeActivation(m_view, "There is no active vessel, the waypoint cannot be activated.",
                    [&](CVessel* vessel) {
                      if (!point->m_Waypoint.IsActive()) {
                        vessel->SetActiveWaypoint(nullptr);
@@ -345,7 +344,7 @@ void CChartViewMenus::RemoveRoutePoint(int routeNumber, int pointNumber) {
   CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
   if (point->m_Waypoint.IsActive()) {
-    WarningMessageBox("You must de-activate a route point before removing it.", &m_view,
+    WarningMessageBox("You must de-activate a route point before removing it.", m_view.Window(),
                       kWarningStyle);
     return;
   }
@@ -356,7 +355,7 @@ void CChartViewMenus::RemoveRoutePoint(int routeNumber, int pointNumber) {
     return result;
   };
   if (!RemoveAfterAsking(
-          &m_view,
+          m_view.Window(),
           Format("Are you sure you want to remove - \"%s\" from this route?", name.c_str()), remove,
           Format("Failed to remove - \"%s\" from the route.", name.c_str())))
     return;
@@ -367,7 +366,7 @@ void CChartViewMenus::RemoveRoutePoint(int routeNumber, int pointNumber) {
 
 void CChartViewMenus::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
   if (byMouse) {  // a new point follows the cursor
-    m_host.Tools().StartRouteExtension(m_view, routeNumber, pointNumber);
+    m_view.StartRouteExtension(routeNumber, pointNumber);
     return;
   }
   CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
@@ -377,7 +376,7 @@ void CChartViewMenus::ExtendRoute(int routeNumber, int pointNumber, bool byMouse
   uint8_t changed = 0, planChanged = 0;
   if (DisplayWaypointProperties(&added, &changed, &planChanged, nullptr) != IDOK) return;
   CProgramModel& model = m_host.Model();
-  if (AddRoutePoint(&m_view, &model, route, added.m_sName,
+  if (AddRoutePoint(m_view.Window(), &model, route, added.m_sName,
                     [&] { return route->AppendWaypoint(added); }))
     m_host.RedrawAllChartViews();
 }
@@ -386,7 +385,7 @@ void CChartViewMenus::ActivateRoute(int routeNumber) {
   CRouteList* routes = m_host.Model().GetRouteList();
   CRoute* route = routes->GetListItemAt(routeNumber);
   if (!route) return;
-  ChangeActivation(&m_view, "There is no active vessel the route cannot be activated.",
+  ChangeActivation(m_view, "There is no active vessel the route cannot be activated.",
                    [&](CVessel* vessel) {
                      vessel->SetActiveWaypoint(nullptr);
                      if (!route->IsActive()) {
@@ -425,7 +424,7 @@ void CChartViewMenus::RemoveRoute(int routeNumber) {
                    name.c_str(), name.c_str())
              : Format("Are you sure you want to remove: \"%s\" from the route database?",
                       name.c_str());
-  if (!Ask(question, &m_view)) return;
+  if (!Ask(question, m_view.Window())) return;
   DropPlan(model, route);
   CVessel* vessel = &model.Vessel();
   if (active || (vessel && vessel->GetActiveRoute() == route)) {
@@ -445,7 +444,7 @@ void CChartViewMenus::RemoveRoute(int routeNumber) {
     m_host.RedrawAllChartViews();
   } else {
     ErrorMessageBox(Format("Failed to remove - \"%s\" from the route database.", name.c_str()),
-                    &m_view, kErrorStyle);
+                    m_view.Window(), kErrorStyle);
   }
 }
 
@@ -456,7 +455,7 @@ void CChartViewMenus::InsertRoutePoint(int routeNumber, int leg, CPoint point) {
   if (!doc || !route || doc->ClientToGeo(point, &position, false) != 1) return;
   const CWaypoint added = NewRoutePoint(route, position);
   CProgramModel& model = m_host.Model();
-  if (AddRoutePoint(&m_view, &model, route, added.m_sName,
+  if (AddRoutePoint(m_view.Window(), &model, route, added.m_sName,
                     [&] { return route->InsertWaypoint(added, leg + 1); }))
     m_host.RedrawAllChartViews();
 }

@@ -188,6 +188,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void ShowTideTables() override;
   std::vector<CMenuItem> ChartWindowMenu() override;
   CChartToolBox& Tools() override;
+  CChartMenuBox& Menus() override;
   void EnableBoundarySaveItem() override;
   tagXY GetFindPosition() const override { return tagXY{m_findX, m_findY}; }
   void SetFindPosition(const tagXY& position) override {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/ui/ChartViewMenus.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/PaletteCommands.h"
@@ -100,3 +101,5 @@ std::vector<CMenuItem> BuildChartWindowProgramMenu() {
 std::vector<CMenuItem> CMainFrame::ChartWindowMenu() { return BuildChartWindowProgramMenu(); }
 
 CChartToolBox& CMainFrame::Tools() { return ChartToolTable(); }
+
+CChartMenuBox& CMainFrame::Menus() { return ChartViewMenuBox(); }

@@ -12,8 +12,8 @@
 
 #include "app/StartupGlobals.h"
 #include "app/model/ProgramModel.h"
+#include "app/ui/ChartMenuView.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/ChartViewMenus.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNViewLayers.h"
 #include "app/ui/tools/ChartTool.h"
@@ -67,7 +67,6 @@ enumChartToolState SetChartToolState(enumChartToolState state) {
 
 CZARNView::CZARNView(CChartViewHost& host)
     : m_host(host),
-      m_menus(std::make_unique<CChartViewMenus>(*this)),
       m_labelPlacer(std::make_unique<CLabelPlacer>()),
       m_labelLayout(std::make_unique<CLabelLayout>()) {}
 CZARNView::~CZARNView() {
@@ -76,6 +75,14 @@ CZARNView::~CZARNView() {
 
 CZARNDoc* CZARNView::GetDocument() const {
   return dynamic_cast<CZARNDoc*>(CMapolinView::GetDocument());
+}
+
+void CZARNView::LetGoPointer() {
+  if (HasCapture()) CChartTool::LetGoPointer(*this);
+}
+
+void CZARNView::StartRouteExtension(int route, int point) {
+  m_host.Tools().StartRouteExtension(*this, route, point);
 }
 
 int CZARNView::Draw(CDC* dc) {
@@ -316,7 +323,12 @@ void CZARNView::mousePressEvent(QMouseEvent* event) {
     OnLButtonDown(KeyFlags(event->buttons()), ClientPoint(event));
   } else if (event->button() == Qt::RightButton) {  // --- context menus
     const CPoint point = ClientPoint(event);
-    m_menus->OnRButtonDown(point);
+    // The menus open only in the active view with no tool or pan running.
+    if (m_active && m_autoPanDirection == CHART_PAN_NONE &&
+        GetChartToolState() == CHART_TOOL_NONE) {
+      m_lastPoint = point;
+      m_host.Menus().OnRButtonDown(*this, point);
+    }
     CMapolinView::OnRButtonDown(point);
     CView::mousePressEvent(event);
   } else {

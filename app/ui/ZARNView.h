@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/ChartMenuIds.h"
+#include "app/ui/ChartMenuView.h"
 #include "app/ui/ChartToolState.h"
 #include "chartframework/ui/MapolinView.h"
 #include "foundation/LabelPlacer.h"
@@ -45,9 +45,8 @@ struct tagChartScene;
 struct tagChartPrintOptions;
 class CPrinterSettings;
 class QPrinter;
-class CChartViewMenus;
 
-class CZARNView : public CMapolinView {
+class CZARNView : public CMapolinView, public CChartMenuView {
   Q_OBJECT
  public:
   // OnUpdate hints: redraw the layers, or render the chart again as well.
@@ -57,9 +56,9 @@ class CZARNView : public CMapolinView {
   explicit CZARNView(CChartViewHost& host);
   ~CZARNView() override;
 
-  CZARNDoc* GetDocument() const;
+  CZARNDoc* GetDocument() const override;
   // The program's data and window services (the main frame, or a test's).
-  CChartViewHost& Host() const { return m_host; }
+  CChartViewHost& Host() const override { return m_host; }
 
   // The chart and every layer: 1, or the result of the first layer that failed.
   int Draw(CDC* dc) override;
@@ -68,18 +67,18 @@ class CZARNView : public CMapolinView {
   // Unless frozen: the framework's update, then with repaintNow an
   // immediate repaint.
   using CMapolinView::UpdateDisplay;
-  void UpdateDisplay(bool repaintNow);
+  void UpdateDisplay(bool repaintNow) override;
   // In vessel-fixed mode the scroll bars and size box are hidden; otherwise
   // the framework's bars.
   void UpdateScrollBars() override;
   // Sets the mode; the current mode becomes the saved one unless it is busy.
   // Returns the saved mode, which callers hand back afterwards.
-  int SetCursorMode(int mode);
+  int SetCursorMode(int mode) override;
   int GetSavedCursorMode() const { return m_previousCursorMode; }
   // Ends the mouse tool in progress; tool state and cursor mode 0.
   void CancelTool();
   // The chart centred on a position, redrawn in full.
-  void CentreOnPosition(const tagXY* position);
+  void CentreOnPosition(const tagXY* position) override;
   // Page Up / Page Down: one zoom level in or out; Escape: OnEscape; arrows:
   // the framework's pan.
   void OnKeyDown(unsigned key);
@@ -113,12 +112,6 @@ class CZARNView : public CMapolinView {
   // nearest scale, or the user's choice), centred on it.
   void SwitchToAdjoiningChart(const tagXY& position);
 
-  // How LoadChartAt picks among the catalogue charts found at a position.
-  enum class ChartChoice {
-    ChartList,           // the chart list, however many charts there are
-    ChartListIfSeveral,  // one chart is taken; among several the chart list
-    ClosestScale,        // the scale closest to the loaded chart's (later wins ties)
-  };
   // Every way of changing to a chart at a position ends here: one of charts
   // (not empty) is picked as choice says (the chart list with the loaded
   // chart preselected and the model's chart sort mode lent) and loaded
@@ -129,11 +122,14 @@ class CZARNView : public CMapolinView {
   // the cursor goes back and the open chart stays. Returns 1 when loaded, 0
   // when the chart list was cancelled, else the load's result.
   int LoadChartAt(const tagXY& position, const std::vector<CGTIFFChartCatalogueEntry>& charts,
-                  ChartChoice choice, CGTIFFChartCatalogue* catalogue);
+                  ChartChoice choice, CGTIFFChartCatalogue* catalogue) override;
 
-  // The right-click menus of this view and the commands behind their items
-  // (ChartViewMenus.h).
-  CChartViewMenus& Menus() const { return *m_menus; }
+  // --- what the right-click menus use besides (ChartMenuView.h): the view
+  // itself as their boxes' window, the pointer let go before a menu opens,
+  // and the route extension the tool box starts in this view.
+  CView* Window() override { return this; }
+  void LetGoPointer() override;
+  void StartRouteExtension(int route, int point) override;
 
   // The layers drawn by the last Draw, by name, the number of display
   // updates asked of this view and the number of times its picture was
@@ -204,9 +200,6 @@ class CZARNView : public CMapolinView {
   // The tools' base takes and lets go the pointer for a tool (with the
   // framework's capture flag).
   friend class CChartTool;
-  // The menus open only in the active view with no tool or pan running, and
-  // let go the pointer before they open.
-  friend class CChartViewMenus;
 
   // One zoom level step (-1 in, +1 out): redraws only when the level changed.
   void ZoomStep(int step);
@@ -214,7 +207,6 @@ class CZARNView : public CMapolinView {
   void ToolMove(const tagXY& position);
 
   CChartViewHost& m_host;
-  std::unique_ptr<CChartViewMenus> m_menus;
   tagXY m_dividerEndPosition{DBL_MAX, DBL_MAX};
   int m_wheelSum = 0;
 

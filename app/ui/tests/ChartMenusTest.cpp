@@ -422,7 +422,7 @@ TEST_F(ChartMenus, EachKindOfObjectOpensItsOwnMenuInItsOrder) {
       return 0;
     });
     const QPoint at = At(doc, c.x, c.y);
-    view->Menus().RunObjectMenu(c.type, c.index1, c.index2, CPoint(at.x(), at.y()));
+    CChartViewMenus(*view).RunObjectMenu(c.type, c.index1, c.index2, CPoint(at.x(), at.y()));
     SetChartMenuTracker(nullptr);
     EXPECT_EQ(tracked, c.expected != nullptr) << c.what;
     if (c.expected) {
@@ -481,7 +481,7 @@ TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {
   vessel->SetActive(0);
   std::string text;
   AnswerNextBox(&text, IDOK);
-  view->Menus().ActivateRoute(r1);
+  CChartViewMenus(*view).ActivateRoute(r1);
   EXPECT_EQ(text, "There is no active vessel the route cannot be activated.");
   EXPECT_EQ(routes->GetActiveRoute(), -1);
   vessel->SetActive(1);
@@ -701,7 +701,7 @@ TEST_F(ChartMenus, MagneticVariationAgreesWithTheModel) {
     EXPECT_EQ(expected.substr(expected.size() - 3), suffix);
     std::string text;
     AnswerNextBox(&text, IDOK);
-    view->Menus().ShowMagneticVariation(p);
+    CChartViewMenus(*view).ShowMagneticVariation(p);
     EXPECT_EQ(text, expected);
   }
   // From the menu at a point of the chart.
@@ -866,7 +866,7 @@ TEST_F(ChartMenus, ChartNotesOpenTheirTextOrTheirPicture) {
   SetChartItemPosition(&note, &at);
   ASSERT_EQ(notes->AddNote(&note), 1);
   // A picture attachment beside the chart file.
-  const std::string folder = view->Menus().GetChartFolder();
+  const std::string folder = GetPathFolder(view->GetDocument()->GetLastPathName());
   ASSERT_FALSE(folder.empty());
   QImage picture(40, 30, QImage::Format_RGB32);
   picture.fill(Qt::blue);
@@ -885,9 +885,9 @@ TEST_F(ChartMenus, ChartNotesOpenTheirTextOrTheirPicture) {
   CChartNoteList::SetViewedFlag(0);
   SetChartMenuTracker([](const std::vector<tagChartMenuItem>&, QMenu*) { return 1; });
   closeNext();
-  view->Menus().RunObjectMenu(17, 1, -1, CPoint(0, 0));
+  CChartViewMenus(*view).RunObjectMenu(17, 1, -1, CPoint(0, 0));
   closeNext();
-  view->Menus().RunObjectMenu(17, 2, -1, CPoint(0, 0));
+  CChartViewMenus(*view).RunObjectMenu(17, 2, -1, CPoint(0, 0));
   ASSERT_EQ(titles.size(), 2u);
   EXPECT_EQ(titles[0], "Note 1");
   EXPECT_EQ(titles[1], FileNameToChartNumber("GB901_N1.bmp"));

@@ -14,6 +14,7 @@
 #include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartMenus.h"
 #include "app/ui/ChartViewHost.h"
+#include "app/ui/ChartViewMenus.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/ChartWindowFixture.h"
@@ -38,7 +39,7 @@ struct CountingHost : CChartViewHost {
   tagProgramLists lists;
   CProgramModel model{lists};
   CMultiDocTemplate* tmpl = nullptr;
-  int redraws = 0, gathered = 0, zoomPanes = 0, activeTargets = 0;
+  int redraws = 0, gathered = 0, zoomPanes = 0, activeTargets = 0, menus = 0;
   std::vector<std::string> loaded;
   std::vector<int> routeAlarms;
   tagXY find{DBL_MAX, DBL_MAX};
@@ -66,6 +67,10 @@ struct CountingHost : CChartViewHost {
   void ShowTideTables() override {}
   std::vector<CMenuItem> ChartWindowMenu() override { return BuildChartWindowMenu(); }
   CChartToolBox& Tools() override { return ChartToolTable(); }
+  CChartMenuBox& Menus() override {
+    ++menus;
+    return ChartViewMenuBox();
+  }
   void EnableBoundarySaveItem() override {}
   tagXY GetFindPosition() const override { return find; }
   void SetFindPosition(const tagXY& position) override { find = position; }
@@ -183,8 +188,10 @@ TEST_F(ChartViewHost, EveryWayAChartWindowReachesTheProgramGoesToItsOwnHost) {
          const tagXY now = frame->Model().Vessel().GetPosition();
          EXPECT_TRUE(now.x == frameVessel.x && now.y == frameVessel.y);
        }},
-      {"the waypoint menu activates the host's waypoint for the host's vessel",
+      {"the waypoint menu, reached through the host, activates the host's waypoint for the "
+       "host's vessel",
        [&] {
+         host.menus = 0;
          SetChartMenuTracker([](const std::vector<tagChartMenuItem>&, QMenu*) {
            return int(WAYPOINT_MENU_ACTIVATE);
          });
@@ -192,6 +199,7 @@ TEST_F(ChartViewHost, EveryWayAChartWindowReachesTheProgramGoesToItsOwnHost) {
          SetChartMenuTracker(nullptr);
        },
        [&] {
+         EXPECT_EQ(host.menus, 1);
          EXPECT_EQ(host.lists.waypoints.GetActiveNumber(), 1);
          EXPECT_EQ(host.Model().Vessel().GetActiveWaypoint(),
                    host.lists.waypoints.GetListItemAt(1));

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/VesselCommands.h"
 #include "app/ui/tests/AisLines.h"

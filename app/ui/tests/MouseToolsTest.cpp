@@ -180,17 +180,17 @@ TEST_F(MouseTools, CandidatesInPickingOrderWithTheirTexts) {
     offered = texts;
     return -1;
   });
-  EXPECT_EQ(view->Menus().GetObjectsAtPoint(&c, &i1, &i2, true), 1);
+  EXPECT_EQ(view->Host().Menus().GetObjectsAtPoint(*view, &c, &i1, &i2, true), 1);
   EXPECT_EQ(i1, -1);
   EXPECT_EQ(i2, -1);
   EXPECT_EQ(offered.size(), 2u);
   SetChartObjectChooser([](const std::vector<std::string>&) { return 1; });
-  EXPECT_EQ(view->Menus().GetObjectsAtPoint(&c, &i1, &i2, true), 5);
+  EXPECT_EQ(view->Host().Menus().GetObjectsAtPoint(*view, &c, &i1, &i2, true), 5);
   EXPECT_EQ(i1, 1);
   EXPECT_EQ(i2, 1);
   p = At(doc, 700, 500);
   c = CPoint(p.x(), p.y());
-  EXPECT_EQ(view->Menus().GetObjectsAtPoint(&c, &i1, &i2, true), 0);
+  EXPECT_EQ(view->Host().Menus().GetObjectsAtPoint(*view, &c, &i1, &i2, true), 0);
 }
 
 TEST_F(MouseTools, TheChoiceListOffersTheCandidates) {
@@ -207,7 +207,7 @@ TEST_F(MouseTools, TheChoiceListOffersTheCandidates) {
   const QPoint p = At(doc, 400, 300);
   CPoint c(p.x(), p.y());
   int i1, i2;
-  EXPECT_EQ(view->Menus().GetObjectsAtPoint(&c, &i1, &i2, true), 1);
+  EXPECT_EQ(view->Host().Menus().GetObjectsAtPoint(*view, &c, &i1, &i2, true), 1);
   EXPECT_EQ(rows, (std::vector<std::string>{"Waypoint - WP A", "Route - R1 Waypoint - R11"}));
 }
 

@@ -94,7 +94,7 @@ class StillLayersPicture : public ChartWindowFixture {
     vessel->SetActive(1);
     vessel->SetValid(1);
     vessel->SetPosition(At(880, 720));
-    view->Menus().ActivateRoute(1);
+    CChartViewMenus(*view).ActivateRoute(1);
     scene->active = vessel->GetActiveWaypoint();
     if (!scene->active || scene->active->m_sName != "B0") return false;
     CPoint symbol;

@@ -207,7 +207,7 @@ TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
       onlyTalking(talking);
       return choice;
     });
-    view->Menus().RunObjectMenu(CHART_OBJECT_AIS_TARGET, index, -1, CPoint(400, 300));
+    CChartViewMenus(*view).RunObjectMenu(CHART_OBJECT_AIS_TARGET, index, -1, CPoint(400, 300));
     SetChartMenuTracker(nullptr);
   };
 
@@ -242,7 +242,7 @@ TEST_F(TargetTimeout, MenusAndListsActOnTheShipTheyNamed) {
     AnswerNextBox(&text);
     FindControl<QPushButton>(w, IDOK)->click();
   });
-  view->Menus().CentreOnTarget(ais, &frame->Model().Arpa(), doc);
+  CChartViewMenus(*view).CentreOnTarget(ais, &frame->Model().Arpa(), doc);
   EXPECT_EQ(text, "366000004 is no longer received.");
   ASSERT_EQ(doc->GetCentre(&centreAfter), 1);
   EXPECT_EQ(centreAfter.x, centreBefore.x);  // not centred on where it was
@@ -278,7 +278,8 @@ TEST_F(TargetTimeout, TargetMenusAreHeadedByNameOrMmsi) {
         frame->DispatchLine(line + "\r\n", &frame->Model().Gps());
     ++sequence;
   }
-  std::vector<std::string> listed = Names(view->Menus().ListTargets(ais, &frame->Model().Arpa()));
+  std::vector<std::string> listed =
+      Names(CChartViewMenus::ListTargets(ais, &frame->Model().Arpa()));
   for (const Case& c : cases) {
     const int index = ais->FindTargetIndex(static_cast<unsigned long>(c.mmsi));
     ASSERT_GE(index, 0) << c.mmsi;
@@ -287,7 +288,7 @@ TEST_F(TargetTimeout, TargetMenusAreHeadedByNameOrMmsi) {
       shown = items;
       return 0;
     });
-    view->Menus().RunObjectMenu(CHART_OBJECT_AIS_TARGET, index, -1, CPoint(400, 300));
+    CChartViewMenus(*view).RunObjectMenu(CHART_OBJECT_AIS_TARGET, index, -1, CPoint(400, 300));
     SetChartMenuTracker(nullptr);
     ASSERT_GE(shown.size(), 3u) << c.mmsi;
     EXPECT_EQ(shown[0].text, c.heading) << c.mmsi;

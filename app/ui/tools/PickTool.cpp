@@ -6,9 +6,9 @@
 
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartMenuIds.h"
+#include "app/ui/ChartMenuView.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/ChartViewMenus.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/tools/BoundaryMarkTool.h"
@@ -23,7 +23,7 @@ void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
   CChartViewHost& host = Host(view);
   CProgramModel& model = host.Model();
   int index1 = -1, index2 = -1;
-  const int type = view.Menus().GetObjectsAtPoint(&point, &index1, &index2, true);
+  const int type = host.Menus().GetObjectsAtPoint(view, &point, &index1, &index2, true);
   if (type == CHART_OBJECT_CANCELLED) return;
   if (type != CHART_OBJECT_NONE && HoldsCapture(view)) LetGoPointer(view);
   tagXY position{DBL_MAX, DBL_MAX};
@@ -63,11 +63,11 @@ void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
     // --- context menus: diamonds, corrections and notes open their windows
     case CHART_OBJECT_TIDAL_DIAMOND:
       if (index1 >= 0 && size_t(index1) < model.TidalDiamonds().Records().size())
-        view.Menus().ShowTidalDiamondDisplay(model.TidalDiamonds().Records()[size_t(index1)]);
+        host.Menus().ShowTidalDiamondDisplay(model.TidalDiamonds().Records()[size_t(index1)]);
       return;
     case CHART_OBJECT_CORRECTION:
     case CHART_OBJECT_NOTE:
-      view.Menus().OpenChartItem(type, index1, false);
+      host.Menus().OpenChartItem(view, type, index1, false);
       return;
     case CHART_OBJECT_NONE:
       break;
@@ -110,8 +110,8 @@ void CPickTool::OpenChartItemAt(CZARNView& view, CPoint point, bool withCorrecti
                    [&](const tagSelectedChartObj& c) { return opens(c.type); }))
     return;
   int index1 = -1, index2 = -1;
-  const int type = view.Menus().GetObjectsAtPoint(&point, &index1, &index2, true);
+  const int type = Host(view).Menus().GetObjectsAtPoint(view, &point, &index1, &index2, true);
   if (!opens(type)) return;
   if (HoldsCapture(view)) LetGoPointer(view);
-  view.Menus().OpenChartItem(type, index1, true);
+  Host(view).Menus().OpenChartItem(view, type, index1, true);
 }
