@@ -109,7 +109,7 @@ TEST(SatInfoTest, WindowShowsTheReceiversFixAndSatellites) {
   EXPECT_EQ(dlg.IsCreated(), 1);
   EXPECT_FALSE(parent.isEnabled());
   dlg.resize(560, 420);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   dlg.Update(true);
 
   EXPECT_EQ(FindControl<QLabel>(&dlg, 21411)->text(), "10");
