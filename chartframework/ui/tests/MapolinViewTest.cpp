@@ -418,7 +418,7 @@ TEST(MapolinToolBar, LoadsTheLargeButtons) {
   EXPECT_EQ(bar->GetResource(), IDR_MAPOLIN_TOOLBAR);
   EXPECT_EQ(bar->iconSize(), QSize(21, 20));
   ASSERT_EQ(bar->LoadToolBar(IDR_MAPOLIN_TOOLBAR_LARGE), 1);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(bar->iconSize(), QSize(32, 32));
   for (uint32_t id : CMapolinToolBar::Buttons()) {
     if (id == 0) continue;
