@@ -763,7 +763,7 @@ TEST(Framework, ScreenshotOfMdiFrameWithTwoTiledViews) {
   // on its document keeps its title.
   CMDIChildWnd* again = f.tmpl->CreateNewFrame(b);
   f.tmpl->InitialUpdateFrame(again, b);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   CMDIChildWnd* frameB = b->GetFirstView()->GetParentFrame();
   ASSERT_EQ(frameB->windowTitle(), again->windowTitle());
   items = listed();
