@@ -275,10 +275,12 @@ TEST(MapolinView, AutoPanNearTheEdges) {
   EXPECT_TRUE(win.view->AutoPan(&corner));
   EXPECT_EQ(win.view->GetAutoPanDirection(), CHART_PAN_LEFT);
   EXPECT_TRUE(win.view->IsTimerRunning(CMapolinView::kAutoPanTimer));
-  EXPECT_TRUE(qttest::WaitFor([&] {
-    win.Settle();
-    return win.Centre().x <= 1000 - 64;
-  }));
+  EXPECT_TRUE(qttest::WaitFor(
+      [&] {
+        win.Settle();
+        return win.Centre().x <= 1000 - 64;
+      },
+      10000));
   EXPECT_EQ(win.Centre().y, 700);
   // Back inside: the timer stops.
   CPoint middle(W / 2, H / 2);

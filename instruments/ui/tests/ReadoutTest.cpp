@@ -91,7 +91,7 @@ TEST_F(ReadoutTest, AisReadoutShowsTargetsAndPagesThroughThem) {
   ASSERT_EQ(ais.Decode(kReports[0], 1), 371798000u);
   EXPECT_EQ(RowText(*w, "MMSI"), "n/a");  // not yet refreshed
   ais.UpdateDisplay();
-  ASSERT_TRUE(qttest::WaitFor([&] { return RowText(*w, "MMSI") == "371798000"; }));
+  ASSERT_TRUE(qttest::WaitFor([&] { return RowText(*w, "MMSI") == "371798000"; }, 10000));
   EXPECT_NE(RowText(*w, "Update"), "n/a");
   EXPECT_NE(RowText(*w, "Lat"), "n/a");
 

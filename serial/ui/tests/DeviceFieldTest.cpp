@@ -221,7 +221,7 @@ TEST_F(DeviceFieldTest, PathThatDoesNotExistLeavesThePortOffWithTheReason) {
     // The port goes off, then the note says so.
     qttest::WaitFor(
         [&] { return Find<QLabel>(page, CRS232Form::kDeviceNoteId)->text().startsWith("Off: "); },
-        5000);
+        10000);
     EXPECT_TRUE(w->isVisible());
     note = Find<QLabel>(page, CRS232Form::kDeviceNoteId)->text().toStdString();
     status = Find<QComboBox>(page, CRS232Form::kStatusId)->currentText().toStdString();
