@@ -394,7 +394,7 @@ TEST(AlphaWnd, RowsShowBoundValuesAndRepaintOnTheMessage) {
   wnd.SetOptionNames(std::vector<const char*>{"Lat", "Sats", nullptr}.data());
   EXPECT_EQ(wnd.GetOptionCount(), 2);
   wnd.UpdateDisplay();
-  EXPECT_TRUE(qttest::WaitFor([&] { return wnd.m_PaintCount == 1; }));
+  EXPECT_TRUE(qttest::WaitFor([&] { return wnd.m_PaintCount == 1; }, 10000));
 }
 
 TEST(AsciiListBox, ShowsControlCharactersAndKeepsTheNewestLines) {

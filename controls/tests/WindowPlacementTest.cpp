@@ -86,7 +86,7 @@ TEST(WindowPlacement, SaveAndRestoreKeepSizeAndState) {
   EXPECT_EQ(hidden.bottom - hidden.top, 200);
 
   window.showMaximized();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   SaveWindowPlacement(&window, nullptr);
   WindowPlacementDef maximised;
   ASSERT_TRUE(ParseWindowPlacement(CSettingsStore::GetString("Settings", "Window Position", ""),
@@ -97,7 +97,7 @@ TEST(WindowPlacement, SaveAndRestoreKeepSizeAndState) {
   // Restoring with show command 1 uses the stored one (maximised).
   QWidget again;
   RestoreWindowPlacement(&again, nullptr, SW_SHOWNORMAL);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_TRUE(again.isMaximized());
   // Any other command replaces it: hidden, with the stored size.
   QWidget third;
@@ -112,7 +112,7 @@ TEST(WindowPlacement, NineNumbersAreIgnoredAndTheGivenCommandShows) {
   QWidget window;
   window.resize(111, 99);
   RestoreWindowPlacement(&window, "Short", SW_SHOW);
-  qttest::ProcessEvents(10);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.size(), QSize(111, 99));
 }

@@ -252,7 +252,7 @@ TEST(Gallery, EveryControlFamilyInOneWindow) {
 
   window.resize(960, 980);
   window.show();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   const std::string file = qttest::SaveScreenshot(&window, "controls_gallery");
   ASSERT_FALSE(file.empty());
   EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));

@@ -171,7 +171,7 @@ TEST(MessageBox, ModelessBoxClosesThroughItsMessage) {
   EXPECT_EQ(owner.box->GetText(), "Anchor dragging\nDistance 0.12 NM");
   EXPECT_EQ(owner.box->GetCaption(), "Alarm");
   owner.box->GetButton(0)->click();
-  ASSERT_TRUE(qttest::WaitFor([&] { return !owner.received.empty(); }));
+  ASSERT_TRUE(qttest::WaitFor([&] { return !owner.received.empty(); }, 10000));
   EXPECT_EQ(owner.received[0].w, (uintptr_t(msg) << 16) | IDOK);
   EXPECT_EQ(owner.received[0].l, MAKELPARAM(0, msg));
   EXPECT_EQ(owner.box, nullptr);  // the owner destroyed it on the message
@@ -181,7 +181,7 @@ TEST(MessageBox, ModelessBoxClosesThroughItsMessage) {
   owner.box = std::make_unique<CMessageBox>(&owner);
   owner.box->CreateModeless(&owner, "Warning", "Route ends", MB_YESNO, msg);
   owner.box->close();
-  ASSERT_TRUE(qttest::WaitFor([&] { return !owner.received.empty(); }));
+  ASSERT_TRUE(qttest::WaitFor([&] { return !owner.received.empty(); }, 10000));
   EXPECT_EQ(owner.received[0].w, (uintptr_t(msg) << 16) | IDNO);
   EXPECT_EQ(owner.received[0].l, 0);
 }

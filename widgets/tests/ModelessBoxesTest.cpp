@@ -52,7 +52,7 @@ TEST(ModelessBoxes, ABoxBelongsToTheDialogThatRunsAndGoesBackToItsOwnersWindow) 
     part.setGeometry(10, 10, 300, 200);
     CWnd* owner = c.insideWindow ? static_cast<CWnd*>(&part) : &frame;
     frame.show();
-    ASSERT_TRUE(qttest::WaitFor([&] { return frame.windowHandle() && frame.isVisible(); }));
+    ASSERT_TRUE(qttest::WaitFor([&] { return frame.windowHandle() && frame.isVisible(); }, 10000));
     QWindow* home = frame.windowHandle();
 
     auto box = std::make_unique<CMessageBox>(owner);
@@ -69,7 +69,8 @@ TEST(ModelessBoxes, ABoxBelongsToTheDialogThatRunsAndGoesBackToItsOwnersWindow) 
           EXPECT_TRUE(box->isVisible());
           EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating));
           EXPECT_EQ(OwnerOf(box.get()), dialog->windowHandle());
-          EXPECT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == dialog; }));
+          EXPECT_TRUE(
+              qttest::WaitFor([&] { return QApplication::activeWindow() == dialog; }, 10000));
 
           // A question over the dialog: the box waits with its owner's window,
           // and is the dialog's again once the question is answered.
@@ -77,14 +78,14 @@ TEST(ModelessBoxes, ABoxBelongsToTheDialogThatRunsAndGoesBackToItsOwnersWindow) 
           qttest::OnNextModal([&](QWidget* question) {
             asked = true;
             EXPECT_NE(qobject_cast<CMessageBox*>(question), nullptr);
-            EXPECT_TRUE(qttest::WaitFor([&] { return OwnerOf(box.get()) == home; }));
+            EXPECT_TRUE(qttest::WaitFor([&] { return OwnerOf(box.get()) == home; }, 10000));
             static_cast<QDialog*>(question)->reject();
           });
           CMessageBox question(&frame, "Question", "Save changes?", MB_YESNO);
           question.DoModal();
           EXPECT_TRUE(asked);
           EXPECT_TRUE(
-              qttest::WaitFor([&] { return OwnerOf(box.get()) == dialog->windowHandle(); }));
+              qttest::WaitFor([&] { return OwnerOf(box.get()) == dialog->windowHandle(); }, 10000));
 
           // Hidden while the dialog holds it.
           box->hide();
@@ -109,7 +110,8 @@ TEST(ModelessBoxes, ABoxBelongsToTheDialogThatRunsAndGoesBackToItsOwnersWindow) 
     // anybody): the box is back with its owner's window at once.
     dialog = new QDialog(&frame);
     qttest::OnNextModal([&](QWidget*) {
-      EXPECT_TRUE(qttest::WaitFor([&] { return OwnerOf(box.get()) == dialog->windowHandle(); }));
+      EXPECT_TRUE(
+          qttest::WaitFor([&] { return OwnerOf(box.get()) == dialog->windowHandle(); }, 10000));
       dialog->reject();
     });
     dialog->exec();

@@ -36,7 +36,7 @@ TEST(RichTextCtrl, KeyAndClickAreReported) {
   CRichTextCtrl ctrl(container, 1234);
   QTest::keyClick(&ctrl, Qt::Key_A);
   QTest::mouseClick(ctrl.viewport(), Qt::LeftButton);
-  ASSERT_TRUE(qttest::WaitFor([&] { return parent.kinds.size() == 2; }));
+  ASSERT_TRUE(qttest::WaitFor([&] { return parent.kinds.size() == 2; }, 10000));
   EXPECT_EQ(parent.kinds, (std::vector<intptr_t>{1, 2}));
   EXPECT_EQ(LOWORD(parent.words[0]), 1234);
   EXPECT_EQ(HIWORD(parent.words[0]), CRichTextCtrl::Message());

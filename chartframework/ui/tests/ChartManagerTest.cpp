@@ -89,7 +89,7 @@ TEST(ChartManagerDlg, ListsChartsSortedByColumn) {
 
   dlg.resize(560, 300);
   dlg.show();
-  qttest::ProcessEvents(30);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   std::string shot = qttest::SaveScreenshot(&dlg, "chart_manager_sorted_by_title");
   EXPECT_FALSE(shot.empty());
   // The dump beside it shows the install button disabled.
@@ -271,7 +271,7 @@ TEST(MapolinSDIFrm, TitleAndSizeBox) {
   frame.Attach(doc, view);
   frame.resize(700, 500);
   frame.show();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(frame.GetWindowText(), "--- No chart selected ---");
   EXPECT_EQ(view->MultiDocView(), 0);
   EXPECT_EQ(view->GetStatusBar(), frame.GetMapolinStatusBar());
@@ -288,10 +288,10 @@ TEST(MapolinSDIFrm, TitleAndSizeBox) {
   EXPECT_TRUE(frame.GetScrollBar(8)->isVisible());
   EXPECT_TRUE(frame.GetPane()->IsSizeGrip());
   frame.showMaximized();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_FALSE(frame.GetPane()->IsSizeGrip());
   frame.showNormal();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_TRUE(frame.GetPane()->IsSizeGrip());
   doc->RemoveView(view);
   delete doc;

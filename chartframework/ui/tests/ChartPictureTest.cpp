@@ -97,12 +97,12 @@ TEST(ChartThroughQtDC, MdiFrameWithChartWindowScreenshot) {
   win.child->showNormal();
   win.child->setGeometry(24, 16, 860, 560);
   win.child->SetWindowText("NZ 5321 Synthetic approaches");
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   win.CentreOn({1000, 700});
   win.Mouse(QEvent::MouseMove, {200, 150}, Qt::NoButton);
   win.main->UpdateCommandUI();
   win.Settle();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   // The view shows the chart: window pixel p is chart pixel C - H + p.
   const int W = win.view->width(), H = win.view->height();
   QImage shown = win.view->grab().toImage();

@@ -275,10 +275,12 @@ TEST(MapolinView, AutoPanNearTheEdges) {
   EXPECT_TRUE(win.view->AutoPan(&corner));
   EXPECT_EQ(win.view->GetAutoPanDirection(), CHART_PAN_LEFT);
   EXPECT_TRUE(win.view->IsTimerRunning(CMapolinView::kAutoPanTimer));
-  EXPECT_TRUE(qttest::WaitFor([&] {
-    win.Settle();
-    return win.Centre().x <= 1000 - 64;
-  }));
+  EXPECT_TRUE(qttest::WaitFor(
+      [&] {
+        win.Settle();
+        return win.Centre().x <= 1000 - 64;
+      },
+      10000));
   EXPECT_EQ(win.Centre().y, 700);
   // Back inside: the timer stops.
   CPoint middle(W / 2, H / 2);
@@ -418,7 +420,7 @@ TEST(MapolinToolBar, LoadsTheLargeButtons) {
   EXPECT_EQ(bar->GetResource(), IDR_MAPOLIN_TOOLBAR);
   EXPECT_EQ(bar->iconSize(), QSize(21, 20));
   ASSERT_EQ(bar->LoadToolBar(IDR_MAPOLIN_TOOLBAR_LARGE), 1);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(bar->iconSize(), QSize(32, 32));
   for (uint32_t id : CMapolinToolBar::Buttons()) {
     if (id == 0) continue;

@@ -49,7 +49,7 @@ class ConsoleBar : public ::testing::Test {
   void MakeBar(const int32_t* align = nullptr) {
     bar = std::make_unique<CConsoleDlgBar>();
     ASSERT_EQ(bar->Create(frame, align), 1);
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
   }
   // A vessel at 50°N 1°30'W heading for a waypoint 10' north.
   void Feed() {
@@ -106,7 +106,7 @@ TEST_F(ConsoleBar, StoredSideIsTakenAndAnyOtherCodeDocksLeft) {
   EXPECT_EQ(frame->dockWidgetArea(bar->GetDockBar()), Qt::LeftDockWidgetArea);
   const int32_t right = 0x4000;
   ASSERT_EQ(bar->Create(frame, &right), 1);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(frame->dockWidgetArea(bar->GetDockBar()), Qt::RightDockWidgetArea);
   EXPECT_EQ(bar->GetContextMenuTexts()[0], "Dock Left");
 }
@@ -178,13 +178,13 @@ TEST_F(ConsoleBar, PushedValuesAppearInTheirCells) {
   bar->Create(frame, &left);
   bar->UpdateNavigationData(&gps, &vessel, nullptr);
   bar->UpdateCursorData(&cursor, &at);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::SaveScreenshot(frame, "console_docked_left");
   const int32_t right = 0x4000;
   bar->Create(frame, &right);
   bar->UpdateNavigationData(&gps, &vessel, nullptr);
   bar->UpdateCursorData(&cursor, &at);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::SaveScreenshot(frame, "console_docked_right");
 }
 
@@ -201,7 +201,7 @@ TEST_F(ConsoleBar, AisTargetsLongestNameAndDestinationShowWhole) {
   ASSERT_EQ(ais.GetTarget((unsigned long)mmsi, &target), 1);
   ASSERT_NE(target, nullptr);
   bar->UpdateAisTargetData(target);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   const struct {
     int bit;
     const char* text;
@@ -239,7 +239,7 @@ TEST_F(ConsoleBar, CaptionsStandApartFromTheirValues) {
   bar->GetOptions()->aisTargetMask = -1;
   bar->UpdateAisTargetData(target);
   bar->OnSize(SIZE_RESTORED, bar->GetPanel()->width(), bar->GetPanel()->height());
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   std::set<std::string> seen;
   for (int g = CONSOLE_VESSEL; g < CONSOLE_GROUP_COUNT; ++g) {
     for (const tagConsoleItem& item : ConsoleGroupItems(g)) {
@@ -306,7 +306,7 @@ TEST_F(ConsoleBar, ActiveTargetShowsNoValueForWhatTheTargetDoesNotKnow) {
               c.known ? FormatSpeed(7.5, 1, &pos.y) : none);
     EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_TARGET, 6),
               c.known ? FormatBearing(210.0, &pos, 1) : none);
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     qttest::SaveScreenshot(frame, std::string("console_active_target_") + c.label);
   }
 }
@@ -315,7 +315,7 @@ TEST_F(ConsoleBar, ShortBarSpreadsGroupsOverPages) {
   MakeBar();
   Feed();
   frame->resize(900, 800);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_EQ(bar->GetPageCount(), 2);
   QPushButton* button = bar->GetPageButton();
   EXPECT_TRUE(button->isVisible());
@@ -327,7 +327,7 @@ TEST_F(ConsoleBar, ShortBarSpreadsGroupsOverPages) {
   }
   qttest::SaveScreenshot(frame, "console_two_pages_1");
   button->click();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(bar->GetCurrentPage(), 2);
   EXPECT_EQ(button->text().toStdString(), "Page 2 <<");
   for (QGroupBox* box : bar->GetPanel()->findChildren<QGroupBox*>()) {
@@ -365,7 +365,7 @@ TEST_F(ConsoleBar, CustomiseMeasuresAgainAfterAConfirmedChange) {
   qttest::OnNextModal([](QWidget* w) {
     auto* tabs = w->findChild<QTabWidget*>();
     tabs->setCurrentIndex(3);
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     tabs->widget(3)->findChild<QCheckBox*>("376")->click();
     tabs->widget(3)->findChild<QCheckBox*>("222")->click();
     for (QPushButton* b : w->findChildren<QPushButton*>())
@@ -391,7 +391,7 @@ TEST_F(ConsoleBar, ControlsFollowTheProgramsWindowColours) {
     night.setColor(r, day.color(r).darker(300));
   }
   QApplication::setPalette(night);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(button->palette().color(QPalette::Button), night.color(QPalette::Button));
   EXPECT_EQ(button->palette().color(QPalette::ButtonText), night.color(QPalette::ButtonText));
   EXPECT_EQ(bar->GetPanel()->palette().color(QPalette::Window), night.color(QPalette::Window));
@@ -403,6 +403,6 @@ TEST_F(ConsoleBar, ControlsFollowTheProgramsWindowColours) {
     for (int x = 0; x < shot.width(); ++x) over += qGray(shot.pixel(x, y)) > 128 ? 1 : 0;
   EXPECT_EQ(over, 0);
   QApplication::setPalette(day);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(button->palette().color(QPalette::Button), day.color(QPalette::Button));
 }

@@ -38,11 +38,11 @@ TEST(ConsoleOptionsSheet, SevenPagesWithASecondGpsAndEachPageShot) {
     pages = tabs->count();
     for (int i = 0; i < tabs->count(); ++i) {
       tabs->setCurrentIndex(i);
-      qttest::ProcessEvents(10);
+      ASSERT_TRUE(qttest::DeliverPostedEvents());
       qttest::SaveScreenshot(w, "console_options_page_" + std::to_string(i + 1));
     }
     tabs->setCurrentIndex(1);
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     QWidget* page = tabs->widget(1);
     EXPECT_EQ(tabs->tabText(1).toStdString(), "2nd GPS");
     int shown = 0;
@@ -78,7 +78,7 @@ TEST(ConsoleOptionsSheet, OkAfterClicksWritesBackAndCancelDoesNot) {
   // Tide page: Drift off.
   qttest::OnNextModal([&](QWidget* w) {
     Tabs(w)->setCurrentIndex(3);
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     QCheckBox* drift = Tabs(w)->widget(3)->findChild<QCheckBox*>("222");
     ASSERT_TRUE(drift);
     EXPECT_TRUE(drift->isChecked());

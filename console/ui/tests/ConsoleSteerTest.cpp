@@ -26,7 +26,7 @@ TEST(ConsoleSteer, ShowsNoValueWithoutACrossTrackError) {
   frame->show();
   auto bar = std::make_unique<CConsoleDlgBar>();
   ASSERT_EQ(bar->Create(frame.get(), nullptr), 1);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 
   // Off the track to starboard of a leg due north: steer to port.
   CVessel vessel;

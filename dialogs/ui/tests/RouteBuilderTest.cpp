@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include "controls/ListCtrl.h"
 #include "dialogs/ui/SortedList.h"
@@ -37,6 +38,20 @@ std::vector<std::string> Names(const CRoute& r) {
 
 bool Enabled(QWidget* dlg, int id) {
   return dlg->findChild<QPushButton*>(QString::number(id))->isEnabled();
+}
+
+// Item views lay out their rows on a zero timer, and the scroll bars that
+// follow with posted layout requests: a zero timer started after theirs fires
+// after it, and what it posted is delivered after that.
+bool SettleItemViews() {
+  if (!qttest::DeliverPostedEvents()) return false;
+  QTimer after;
+  after.setSingleShot(true);
+  after.setTimerType(Qt::PreciseTimer);
+  bool fired = false;
+  QObject::connect(&after, &QTimer::timeout, [&] { fired = true; });
+  after.start(0);
+  return qttest::WaitFor([&] { return fired; }, 10000) && qttest::DeliverPostedEvents();
 }
 
 // A dialog opened on a route with the database waypoints of rows.
@@ -190,17 +205,17 @@ TEST(RouteBuilder, BothListsShowEveryColumnWholeAtTheDefaultSize) {
   char changed = 0;
   qttest::OnNextModal([](QWidget* w) {
     auto* dlg = static_cast<CWptSelectionDlg*>(w);
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(SettleItemViews());
     ExpectColumnsShowWhole(dlg->DatabaseList()->List(), "database list, first shown");
     for (int r = 0; r < 30; ++r) SetListItemSelectedState(dlg->DatabaseList()->List(), r, true);
     dlg->OnAdd();
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(SettleItemViews());
     ExpectColumnsShowWhole(dlg->RouteList()->List(), "route list, filled");
     qttest::SaveScreenshot(dlg, "RouteBuilder_Columns");
     // Smaller than the columns need is refused by the layout; larger gives
     // the room to the name column.
     dlg->resize(dlg->width() + 200, dlg->height());
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(SettleItemViews());
     ExpectColumnsShowWhole(dlg->DatabaseList()->List(), "database list, widened");
     dlg->findChild<QPushButton*>("2")->click();
   });

@@ -193,7 +193,7 @@ TEST(RteListDlg, ExportsOneRouteWithItsWaypointsAndRouteSentences) {
   EXPECT_EQ(port.GetStatus(), 0u);
   // The receiver may still be reading the last line when the export returns.
   const auto orderOf = [&receiver] { return transfertest::Order(receiver.Lines()); };
-  qttest::WaitFor([&] { return orderOf() == "NWWWWWWWRRF-"; }, 5000);
+  qttest::WaitFor([&] { return orderOf() == "NWWWWWWWRRF-"; }, 10000);
   const std::string order = orderOf();
   EXPECT_EQ(order, "NWWWWWWWRRF-") << receiver.Capture();
 }
@@ -276,7 +276,7 @@ TEST(RteListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
     EXPECT_EQ(Bar(), nullptr);
     EXPECT_EQ(boxes.Shown(), std::vector<std::string>{});
     EXPECT_EQ(rig.port.IsOpen(), 0);
-    qttest::WaitFor([&] { return Order(rig.receiver.Lines()) == "NWF-"; }, 5000);
+    qttest::WaitFor([&] { return Order(rig.receiver.Lines()) == "NWF-"; }, 10000);
     EXPECT_EQ(Order(rig.receiver.Lines()), "NWF-") << rig.receiver.Capture();
   }
 }

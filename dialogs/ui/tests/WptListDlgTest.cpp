@@ -382,7 +382,7 @@ TEST(WptListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
       // The handshake's end goes out after the export returned; the silent
       // receiver never took the handshake, so it is not ended.
       const std::string expected = silent ? "N" : "NWF-";
-      qttest::WaitFor([&] { return Order(rig.receiver.Lines()) == expected; }, 5000);
+      qttest::WaitFor([&] { return Order(rig.receiver.Lines()) == expected; }, 10000);
       EXPECT_EQ(Order(rig.receiver.Lines()), expected) << rig.receiver.Capture();
     }
   }

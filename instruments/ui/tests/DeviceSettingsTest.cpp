@@ -74,7 +74,7 @@ TEST_F(DeviceSettingsTest, OnlyTheGivenDevicesGetPages) {
     for (int i = 0; i < Tabs(sheet)->count(); ++i)
       tabs.push_back(Tabs(sheet)->tabText(i).toStdString());
     Tabs(sheet)->setCurrentIndex(1);
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     {
       // The time-out field stands beside its label and its unit, not over them.
       QWidget* a = Page(sheet, 1);
@@ -91,9 +91,9 @@ TEST_F(DeviceSettingsTest, OnlyTheGivenDevicesGetPages) {
     }
     Tabs(sheet)->setCurrentIndex(2);
     sheet->resize(480, 420);
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     Tabs(sheet)->setCurrentIndex(0);
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     qttest::SaveScreenshot(sheet, "instruments_device_settings");
     FindControl<QPushButton>(sheet, 1)->click();
   });

@@ -90,7 +90,7 @@ TEST_F(MonitorTest, MonitorsKeepTheirPlacementUnderTheirCaption) {
     mon.Toggle();
     EXPECT_TRUE(mon.isVisible());
     mon.resize(520, 410);
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     FindControl<QPushButton>(&mon, 1)->click();  // close: stores, hides
     EXPECT_FALSE(mon.isVisible());
   }
@@ -125,7 +125,7 @@ TEST_F(MonitorTest, SentenceMonitorShowsAReceiverLog) {
   EXPECT_GT(mon.GetCount(0), 0);
   EXPECT_GT(mon.GetCount(4), 0);
   mon.resize(560, 420);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::SaveScreenshot(&mon, "instruments_sentence_monitor");
 }
 
@@ -174,7 +174,7 @@ TEST_F(MonitorTest, AisMonitorFillsOwnVesselAndTargetFields) {
   // Every value box has a label beside it and room for a twenty-character
   // name or destination, in the own vessel's column as in the target's.
   mon.resize(mon.sizeHint());
-  qttest::ProcessEvents(10);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   for (QGroupBox* box : mon.findChildren<QGroupBox*>()) {
     auto* grid = qobject_cast<QGridLayout*>(box->layout());
     ASSERT_TRUE(grid);

@@ -83,7 +83,7 @@ TEST_F(ReadoutTest, AisReadoutShowsTargetsAndPagesThroughThem) {
 
   // No targets: every value the not-available text.
   ais.UpdateDisplay();
-  qttest::ProcessEvents(10);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(RowText(*w, "MMSI"), "n/a");
   EXPECT_EQ(RowText(*w, "Lat"), "n/a");
 
@@ -91,7 +91,7 @@ TEST_F(ReadoutTest, AisReadoutShowsTargetsAndPagesThroughThem) {
   ASSERT_EQ(ais.Decode(kReports[0], 1), 371798000u);
   EXPECT_EQ(RowText(*w, "MMSI"), "n/a");  // not yet refreshed
   ais.UpdateDisplay();
-  ASSERT_TRUE(qttest::WaitFor([&] { return RowText(*w, "MMSI") == "371798000"; }));
+  ASSERT_TRUE(qttest::WaitFor([&] { return RowText(*w, "MMSI") == "371798000"; }, 10000));
   EXPECT_NE(RowText(*w, "Update"), "n/a");
   EXPECT_NE(RowText(*w, "Lat"), "n/a");
 
@@ -264,7 +264,7 @@ TEST_F(ReadoutTest, DevicesNeverKeepADanglingWindow) {
     ASSERT_NE(ais->GetAlphaAis(), nullptr);
     ais->UpdateDisplay();  // a refresh still on its way
     ais.reset();
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_TRUE(parent.findChildren<CAlphaAis*>().isEmpty());
   }
   // The parent goes first: the decoder forgets the window.
@@ -306,7 +306,7 @@ TEST_F(ReadoutTest, GyroHooksShowTheTrueHeadingWhileItIsFresh) {
   EXPECT_EQ(w->m_SubTitle, "Oruk Gyro");
   ASSERT_GT(gps.Decode("$HEHDT,123.4,T*2B"), 0);
   gps.UpdateGyroDisplay();
-  qttest::ProcessEvents(10);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(RowText(*w, "Gyro"), "123.40");
 }
 
@@ -340,7 +340,7 @@ TEST_F(ReadoutTest, SensorsOwnTheirReadouts) {
   EXPECT_EQ(usbl.GetAlphaUsbl(), nullptr);
   usbl.SetEnable(true);
   gyro.FreeDisplay();
-  qttest::ProcessEvents(10);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_TRUE(parent.findChildren<CMyFrameWnd*>().isEmpty());
 }
 

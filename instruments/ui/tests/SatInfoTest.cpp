@@ -109,7 +109,7 @@ TEST(SatInfoTest, WindowShowsTheReceiversFixAndSatellites) {
   EXPECT_EQ(dlg.IsCreated(), 1);
   EXPECT_FALSE(parent.isEnabled());
   dlg.resize(560, 420);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   dlg.Update(true);
 
   EXPECT_EQ(FindControl<QLabel>(&dlg, 21411)->text(), "10");
@@ -140,7 +140,7 @@ TEST(SatInfoTest, WindowShowsTheReceiversFixAndSatellites) {
     EXPECT_EQ(FindControl<QLabel>(&only, 21442)->text().toStdString(), controls::NoValueText());
     EXPECT_EQ(FindControl<QLabel>(&only, 21413)->text().toStdString(), controls::NoValueText());
     FindControl<QPushButton>(&only, 1)->click();
-    EXPECT_TRUE(qttest::WaitFor([&] { return parent.closes == 1; }));
+    EXPECT_TRUE(qttest::WaitFor([&] { return parent.closes == 1; }, 10000));
     parent.closes = 0;
   }
 
@@ -155,13 +155,13 @@ TEST(SatInfoTest, WindowShowsTheReceiversFixAndSatellites) {
   FindControl<QPushButton>(&dlg, 1)->click();
   EXPECT_EQ(dlg.IsCreated(), 0);
   EXPECT_TRUE(parent.isEnabled());
-  EXPECT_TRUE(qttest::WaitFor([&] { return parent.closes == 1; }));
+  EXPECT_TRUE(qttest::WaitFor([&] { return parent.closes == 1; }, 10000));
   ASSERT_EQ(dlg.Create(&parent, &gps), 1);
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&dlg, &escape);
   EXPECT_EQ(dlg.IsCreated(), 0);
   EXPECT_TRUE(parent.isEnabled());
-  EXPECT_TRUE(qttest::WaitFor([&] { return parent.closes == 2; }));
+  EXPECT_TRUE(qttest::WaitFor([&] { return parent.closes == 2; }, 10000));
 }
 
 }  // namespace

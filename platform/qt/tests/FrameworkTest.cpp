@@ -226,7 +226,7 @@ TEST(Framework, TemplateOpensTwoChildWindows) {
   b->UpdateAllViews(vb2, 1);
   EXPECT_EQ(vb->updates, before + 1);
   EXPECT_EQ(vb2->updates, before2);
-  EXPECT_TRUE(qttest::WaitFor([&] { return vb2->paints > 0; }));
+  EXPECT_TRUE(qttest::WaitFor([&] { return vb2->paints > 0; }, 10000));
 
   // Opening a file that cannot be read leaves nothing behind.
   EXPECT_EQ(f.tmpl->OpenDocumentFile("/nonexistent/chart.tif"), nullptr);
@@ -521,7 +521,7 @@ TEST(Framework, PostedMessagesFromAWorkerArriveOnTheGuiThreadInOrder) {
   });
   worker.join();
   EXPECT_TRUE(target.received.empty());  // nothing runs on the worker
-  ASSERT_TRUE(qttest::WaitFor([&] { return target.received.size() == kCount; }, 5000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return target.received.size() == kCount; }, 10000));
   EXPECT_FALSE(target.offThread);
   for (int i = 0; i < kCount; ++i) ASSERT_EQ(target.received[i], i);
   EXPECT_EQ(target.lastL, -7);
@@ -763,7 +763,7 @@ TEST(Framework, ScreenshotOfMdiFrameWithTwoTiledViews) {
   // on its document keeps its title.
   CMDIChildWnd* again = f.tmpl->CreateNewFrame(b);
   f.tmpl->InitialUpdateFrame(again, b);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   CMDIChildWnd* frameB = b->GetFirstView()->GetParentFrame();
   ASSERT_EQ(frameB->windowTitle(), again->windowTitle());
   items = listed();

@@ -4,8 +4,10 @@
 // that does not end in time is cut short.
 #include "platform/qt/SessionEnd.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -23,6 +26,28 @@
 
 #include "platform/core/Clock.h"
 #include "testsupport/qt/QtTestSupport.h"
+
+namespace {
+
+// Returns once the event loop has read every signal raised before it: a byte
+// written after them to a pipe of the test's own is seen in the same look at
+// the descriptors as theirs, or in a later one.
+bool SignalsRead() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  bool seen = false;
+  {
+    QSocketNotifier marker(fds[0], QSocketNotifier::Read);
+    QObject::connect(&marker, &QSocketNotifier::activated, [&] { seen = true; });
+    const char byte = 1;
+    if (::write(fds[1], &byte, 1) == 1) qttest::WaitFor([&] { return seen; }, 10000);
+  }
+  ::close(fds[0]);
+  ::close(fds[1]);
+  return seen;
+}
+
+}  // namespace
 
 TEST(SessionEndNotifier, RequestsWaitForReadyThenRunOnceHoweverManySignalsFollow) {
   int handled = 0, signo = 0;
@@ -44,13 +69,15 @@ TEST(SessionEndNotifier, RequestsWaitForReadyThenRunOnceHoweverManySignalsFollow
   notifier.SetReady();
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(signo, SIGHUP);
-  qttest::ProcessEvents(50);
+  // The timer that closed the start-up's questions sees the program ready
+  // and goes, running nothing more.
+  ASSERT_TRUE(qttest::WaitFor([&] { return notifier.findChildren<QTimer*>().isEmpty(); }, 10000));
   EXPECT_EQ(handled, 1);
 
   // A logout's signals back to back, and more: the close under way absorbs
   // them (the process is still here to count).
   for (int s : {SIGTERM, SIGHUP, SIGINT, SIGTERM}) ::raise(s);
-  qttest::ProcessEvents(100);
+  ASSERT_TRUE(SignalsRead());
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(signo, SIGHUP);
 }
@@ -66,7 +93,14 @@ TEST(SessionEndNotifier, ACloseThatDoesNotEndInTimeIsCutShort) {
   // Times no test waits out on a wall clock: only the steps reach them.
   constexpr int kCloseMs = 3600 * 1000, kGraceMs = 600 * 1000;
   std::atomic<int64_t> now{kStart};
-  monoclock::SetSourceForTest([&now] { return now.load(); });
+  // Where the clock stood when the window thread last looked at it.
+  const std::thread::id windowThread = std::this_thread::get_id();
+  int64_t windowLook = 0;
+  monoclock::SetSourceForTest([&now, &windowLook, windowThread] {
+    const int64_t at = now.load();
+    if (std::this_thread::get_id() == windowThread) windowLook = at;
+    return at;
+  });
   struct Reset {
     ~Reset() { monoclock::ResetSource(); }
   } reset;
@@ -85,7 +119,12 @@ TEST(SessionEndNotifier, ACloseThatDoesNotEndInTimeIsCutShort) {
     // The close opens a dialog that nobody answers; it goes once the
     // overdue step has run (or, the window thread blocked, once the
     // blocked step has).
+    int requests = 0;  // the handler's runs, counted once each is over
     CSessionEndNotifier notifier([&](int) {
+      struct Count {
+        int& n;
+        ~Count() { ++n; }
+      } count{requests};
       const int64_t seen = now;  // when the window thread saw the request
       // One step short of the close time: nothing is due yet.
       now = seen + kCloseMs - 1;
@@ -128,9 +167,13 @@ TEST(SessionEndNotifier, ACloseThatDoesNotEndInTimeIsCutShort) {
       EXPECT_FALSE(blockedOnWindowThread);
       // The signal's own request still runs the handler, whose dialog ends;
       // the close time passes then too, and the overdue step stays undone.
-      EXPECT_TRUE(qttest::WaitFor([] { return !QApplication::activeModalWidget(); }, 30000));
+      EXPECT_TRUE(qttest::WaitFor(
+          [&] { return requests == 1 && !QApplication::activeModalWidget(); }, 30000));
       now += kCloseMs;
-      qttest::ProcessEvents(200);
+      // The deadline on the window thread looks at the clock past the close
+      // time, and would run the overdue step in that look.
+      const int64_t passed = now;
+      ASSERT_TRUE(qttest::WaitFor([&] { return windowLook >= passed; }, 10000));
       EXPECT_EQ(overdue, 0) << "the blocked step ran instead";
     } else {
       QTimer::singleShot(0, [] { ::raise(SIGTERM); });

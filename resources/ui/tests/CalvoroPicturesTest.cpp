@@ -96,7 +96,7 @@ TEST(CalvoroPictures, IconsAndToolBarPictureHook) {
   EXPECT_FALSE(bar->GetButtonImage(32794).isNull());
   frame.resize(500, 120);
   frame.show();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(&frame, "calvoro-navaids-toolbar"), "");
 }
 

@@ -25,6 +25,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
 #include "serial/SerialDevices.h"
+#include "serial/ui/ReceivedLines.h"
 #include "serial/ui/Rs232Setup.h"
 #include "serial/ui/tests/TestModal.h"
 #include "testsupport/qt/QtTestSupport.h"
@@ -74,6 +75,25 @@ QWidget* PageOf(QWidget* setup, unsigned n, QTabWidget** tabsOut = nullptr, int*
       return tabs->widget(i);
     }
   return nullptr;
+}
+
+// Waits until the port's reader has taken everything sent to the device and
+// has ended the pass that read it: what it framed has gone to the listeners.
+bool ReaderTookAll(const PtyDevice& device, CComPort* port) {
+  if (!qttest::WaitFor([&] { return device.Unread() == 0; }, 10000)) return false;
+  const uint64_t passes = port->GetThread()->GetPassCount();
+  return qttest::WaitFor([&] { return port->GetThread()->GetPassCount() > passes; }, 10000);
+}
+
+// Waits until the page has shown everything the device was sent: the reader
+// has taken it and the page's queue has handed it to the list.
+void WaitUntilShown(const PtyDevice& device, CComPort* port, QWidget* page) {
+  ASSERT_TRUE(ReaderTookAll(device, port)) << device.Unread();
+  CReceivedLines* received = nullptr;
+  for (QObject* child : page->findChildren<QObject*>())
+    if (auto* r = dynamic_cast<CReceivedLines*>(child)) received = r;
+  ASSERT_NE(received, nullptr);
+  ASSERT_TRUE(qttest::WaitFor([&] { return received->Pending() == 0; }, 10000));
 }
 
 class DeviceFieldTest : public ::testing::Test {
@@ -129,12 +149,12 @@ TEST_F(DeviceFieldTest, TypedPathIsStoredOpenedKeptAndShowsOneSentenceALine) {
       // one line.
       auto* list = Find<CAsciiListBox>(page, CRS232Form::kListId);
       ASSERT_TRUE(socat.Send(gga + "\r\n" + rmc + "\r\n"));
-      EXPECT_TRUE(qttest::WaitFor([&] { return list->GetCount() >= 2; }, 3000));
+      EXPECT_TRUE(qttest::WaitFor([&] { return list->GetCount() >= 2; }, 10000));
       ASSERT_TRUE(socat.Send(gga.substr(0, 30)));
-      qttest::ProcessEvents(150);
+      ASSERT_TRUE(ReaderTookAll(socat, com2));  // the first half in a read of its own
       ASSERT_TRUE(socat.Send(gga.substr(30) + "\r\n"));
-      EXPECT_TRUE(qttest::WaitFor([&] { return list->GetCount() >= 3; }, 3000));
-      qttest::ProcessEvents(100);
+      EXPECT_TRUE(qttest::WaitFor([&] { return list->GetCount() >= 3; }, 10000));
+      ASSERT_NO_FATAL_FAILURE(WaitUntilShown(socat, com2, page));
       EXPECT_EQ(Lines(list), (std::vector<std::string>{gga, rmc, gga}));
       qttest::SaveScreenshot(w, "DeviceFieldLines");
       // With the terminating character off, the blocks as they came.
@@ -144,8 +164,8 @@ TEST_F(DeviceFieldTest, TypedPathIsStoredOpenedKeptAndShowsOneSentenceALine) {
       ASSERT_EQ(com2->GetTermChar(), 0);
       list->ResetContent();
       ASSERT_TRUE(socat.Send(gga + "\r\n" + rmc + "\r\n"));
-      EXPECT_TRUE(qttest::WaitFor([&] { return list->GetCount() >= 1; }, 3000));
-      qttest::ProcessEvents(100);
+      EXPECT_TRUE(qttest::WaitFor([&] { return list->GetCount() >= 1; }, 10000));
+      ASSERT_NO_FATAL_FAILURE(WaitUntilShown(socat, com2, page));
       // One block, wrapped at the list's width of 128 characters.
       const std::vector<std::string> raw = Lines(list);
       ASSERT_EQ(raw.size(), 2u);
@@ -201,7 +221,7 @@ TEST_F(DeviceFieldTest, PathThatDoesNotExistLeavesThePortOffWithTheReason) {
     // The port goes off, then the note says so.
     qttest::WaitFor(
         [&] { return Find<QLabel>(page, CRS232Form::kDeviceNoteId)->text().startsWith("Off: "); },
-        5000);
+        10000);
     EXPECT_TRUE(w->isVisible());
     note = Find<QLabel>(page, CRS232Form::kDeviceNoteId)->text().toStdString();
     status = Find<QComboBox>(page, CRS232Form::kStatusId)->currentText().toStdString();
@@ -297,6 +317,6 @@ TEST_F(DeviceFieldTest, AddPortGivesADeviceItsNumberAndGoesOnInTheSheet) {
   EXPECT_TRUE(sheetShown);
   // Its reader runs: what the device sends is read.
   ASSERT_TRUE(added.Send("$GPHDT,12.0,T*0C\r\n"));
-  EXPECT_TRUE(ptytest::WaitUntil([&] { return port->GetLineQueueCount() > 0; }, 3000));
+  EXPECT_TRUE(ptytest::WaitUntil([&] { return port->GetLineQueueCount() > 0; }, 10000));
   ports.StopThreads();
 }

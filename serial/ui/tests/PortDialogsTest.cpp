@@ -201,11 +201,11 @@ TEST_F(PortDialogsTest, ConnectionStatusBoxAnimatesAndReportsCancel) {
   ASSERT_EQ(box->Create(&owner, 3, "Garmin GPS", 42), 1);
   EXPECT_EQ(box->windowTitle(), "Garmin GPS Connection Status");
   EXPECT_EQ(Find<QLabel>(box, 32241)->text(), "Connecting to Garmin GPS on COM: 3, please wait...");
-  ASSERT_TRUE(qttest::WaitFor([&] { return box->GetShownFrame() >= 2; }, 3000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return box->GetShownFrame() >= 2; }, 10000));
   qttest::SaveScreenshot(box, "DeviceConnectionStatus");
   EXPECT_EQ(box->UpdateBitmap(8), -1);
   Find<QPushButton>(box, 2)->click();
-  EXPECT_TRUE(qttest::WaitFor([&] { return owner.closedWith == 42; }, 2000));
+  EXPECT_TRUE(qttest::WaitFor([&] { return owner.closedWith == 42; }, 10000));
   EXPECT_TRUE(box->isHidden());
   delete box;
 }

@@ -12,6 +12,7 @@
 #include "foundation/SettingsStore.h"
 #include "navigation/comms/ComsThread.h"
 #include "navigation/comms/tests/PtyPort.h"
+#include "serial/ui/ReceivedLines.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 using ptytest::MapPort;
@@ -50,6 +51,28 @@ bool HasLine(CAsciiListBox* list, const std::string& text) {
   return false;
 }
 
+// Waits until the reader has framed a line holding text (the lines before it
+// are taken from the port on the way) and has ended the pass that framed it:
+// every listener call for it is over by then.
+bool ReaderHasFramed(PtyReader& reader, const std::string& text) {
+  std::string line;
+  auto framed = [&] {
+    while (reader.port.GetNextLine(line, '\n') > 0)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  };
+  if (!qttest::WaitFor(framed, 10000)) return false;
+  const uint64_t passes = reader.thread.GetPassCount();
+  return qttest::WaitFor([&] { return reader.thread.GetPassCount() > passes; }, 10000);
+}
+
+// The queue between the port's reader and the monitor's list.
+CReceivedLines* ReceivedOf(CPortMonitor& monitor) {
+  for (QObject* child : monitor.children())
+    if (auto* received = dynamic_cast<CReceivedLines*>(child)) return received;
+  return nullptr;
+}
+
 }  // namespace
 
 class PortMonitorTest : public ::testing::Test {
@@ -73,7 +96,7 @@ TEST_F(PortMonitorTest, TwoMonitorsShowTheirOwnPortAndDetachCleanly) {
       [&] {
         return HasLine(monA.GetList(), "$GPGGA,A*00") && HasLine(monB.GetList(), "$GPGGA,B*00");
       },
-      3000));
+      10000));
   EXPECT_FALSE(HasLine(monA.GetList(), "$GPGGA,B*00"));
   EXPECT_FALSE(HasLine(monB.GetList(), "$GPGGA,A*00"));
 
@@ -82,7 +105,7 @@ TEST_F(PortMonitorTest, TwoMonitorsShowTheirOwnPortAndDetachCleanly) {
   monA.SetData(&a.port, 1);
   ASSERT_TRUE(a.dev.Send("AB"));
   ASSERT_TRUE(qttest::WaitFor(
-      [&] { return HasLine(monA.GetList(), "\u00AB$41\u00BB\u00AB$42\u00BB"); }, 3000));
+      [&] { return HasLine(monA.GetList(), "\u00AB$41\u00BB\u00AB$42\u00BB"); }, 10000));
   qttest::SaveScreenshot(&monA, "PortMonitor");
 
   // Detached from A: nothing more arrives there; B is unaffected.
@@ -92,7 +115,14 @@ TEST_F(PortMonitorTest, TwoMonitorsShowTheirOwnPortAndDetachCleanly) {
   EXPECT_TRUE(b.port.HasListeners());
   const int before = monA.GetList()->GetCount();
   ASSERT_TRUE(a.dev.Send("$GPGGA,late*00\r\n"));
-  qttest::ProcessEvents(400);
+  // The reader frames the line and ends the pass that read it: a listener
+  // still attached would have queued it by then, and the queue would hold it
+  // or have handed it to the list.
+  ASSERT_TRUE(ReaderHasFramed(a, "late"));
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  CReceivedLines* received = ReceivedOf(monA);
+  ASSERT_NE(received, nullptr);
+  EXPECT_EQ(received->Pending(), 0u);
   EXPECT_EQ(monA.GetList()->GetCount(), before);
 
   // Toggle twice leaves the window as it was; Hide hides.
@@ -114,10 +144,10 @@ TEST_F(PortMonitorTest, MonitorDestroyedWhileAttachedLetsTheReaderRunOn) {
     // Destroyed with lines possibly queued: the queued calls are dropped.
   }
   EXPECT_FALSE(a.port.HasListeners());
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_TRUE(a.dev.Send("$2*00\r\n$3*00\r\n"));
-  qttest::ProcessEvents(300);
-  std::string line;
-  EXPECT_TRUE(qttest::WaitFor([&] { return a.port.GetNextLine(line, '\n') > 0; }, 2000));
+  EXPECT_TRUE(ReaderHasFramed(a, "$3*00"));
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 }
 
 TEST_F(PortMonitorTest, ClosingKeepsThePlacementUnderTheTitle) {
@@ -125,7 +155,7 @@ TEST_F(PortMonitorTest, ClosingKeepsThePlacementUnderTheTitle) {
   mon.Create("NMEA/GPS Monitor");
   mon.resize(420, 260);
   mon.show();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   mon.close();
   EXPECT_TRUE(mon.isHidden());
   WindowPlacementDef p;

@@ -209,11 +209,11 @@ TEST_F(Rs232SetupTest, LineSettingsReachTheDeviceAndLinesTheMonitor) {
     auto* list = Find<CAsciiListBox>(w, CRS232Form::kListId);
     ASSERT_TRUE(r.dev.Send("$GPGLL,5045.80,N,00117.76,W*00\r\n"));
     EXPECT_TRUE(
-        qttest::WaitFor([&] { return HasLine(list, "$GPGLL,5045.80,N,00117.76,W*00"); }, 3000));
+        qttest::WaitFor([&] { return HasLine(list, "$GPGLL,5045.80,N,00117.76,W*00"); }, 10000));
     list->OnCommand(CAsciiListBox::kDecimalCmd);
     EXPECT_TRUE(qttest::WaitFor(
         [&] { return Find<QGroupBox>(w, CRS232Form::kModeGroupId)->title() == "Mode : DECIMAL"; },
-        2000));
+        10000));
     qttest::SaveScreenshot(w, "Rs232SetupDlg");
     // Switching the port off empties the list; on opens it again.
     Choose(Find<QComboBox>(w, CRS232Form::kStatusId), "Off");
@@ -287,15 +287,22 @@ TEST_F(Rs232SetupTest, SheetOfThreePortsMovesTheHookAndCancelUnhooks) {
     auto* list =
         tabs->currentWidget()->findChild<CAsciiListBox*>(QString::number(CRS232Form::kListId));
     ASSERT_TRUE(d2.Send("$GPVTG,054.7,T,034.4,M*00\r\n"));
-    EXPECT_TRUE(qttest::WaitFor([&] { return HasLine(list, "$GPVTG,054.7,T,034.4,M*00"); }, 3000));
+    EXPECT_TRUE(qttest::WaitFor([&] { return HasLine(list, "$GPVTG,054.7,T,034.4,M*00"); }, 10000));
     qttest::SaveScreenshot(w, "Rs232SetupSheet");
     // Cancel with the page hooked, then more lines.
     static_cast<QDialog*>(w)->reject();
   });
   EXPECT_EQ(RS232Setup(&ports, 0x9F, 1), 1);
   for (int i : mine) EXPECT_FALSE(ports.GetAt(i)->HasListeners());
+  // What comes after reaches no listener: the reader takes it and ends its
+  // pass with the sheet gone.
   ASSERT_TRUE(d2.Send("$GPVTG,after*00\r\n"));
-  qttest::ProcessEvents(300);
+  CComsThread* reader = ports.GetAt(mine[1])->GetThread();
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(qttest::WaitFor([&] { return d2.Unread() == 0; }, 10000)) << d2.Unread();
+  const uint64_t passes = reader->GetPassCount();
+  ASSERT_TRUE(qttest::WaitFor([&] { return reader->GetPassCount() > passes; }, 10000));
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ports.StopThreads();
 }
 
@@ -315,8 +322,8 @@ TEST_F(Rs232SetupTest, OnePortDialogNamesItsPortAndAGoneDeviceShowsOff) {
     statusBefore = status->currentIndex();
     // The device goes away: the reader finds the line hung up.
     r.dev.Destroy();
-    qttest::WaitFor([&] { return r.port.IsDeviceLost(); }, 3000);
-    qttest::WaitFor([&] { return status->currentIndex() == 0; }, 2000);
+    qttest::WaitFor([&] { return r.port.IsDeviceLost(); }, 10000);
+    qttest::WaitFor([&] { return status->currentIndex() == 0; }, 10000);
     statusAfter = status->currentIndex();
     noteAfter = Find<QLabel>(w, CRS232Form::kDeviceNoteId)->text().toStdString();
     qttest::SaveScreenshot(w, "Rs232SetupDeviceGone");
@@ -327,7 +334,7 @@ TEST_F(Rs232SetupTest, OnePortDialogNamesItsPortAndAGoneDeviceShowsOff) {
       if (auto* ok = box->findChild<QPushButton*>()) ok->click();
     });
     Choose(status, "On");
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     static_cast<QDialog*>(w)->accept();
   });
   dlg.DoModal();

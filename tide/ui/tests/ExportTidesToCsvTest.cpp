@@ -142,7 +142,7 @@ TEST_F(ExportTidesToCsvTest, SingleAndTickedPortsAndTheQuestion) {
   QPushButton* ok = FindControl<QPushButton>(&dlg, IDOK);
   ASSERT_NE(ok, nullptr);
   ok->click();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(asked, "yes");
   EXPECT_TRUE(dlg.isVisible());
   // A folder that cannot be written is told.

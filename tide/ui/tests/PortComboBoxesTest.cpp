@@ -119,12 +119,12 @@ TEST_F(PortComboBoxesTest, Screenshots) {
   names->setCurrentIndex(1);
   window.resize(360, 48);
   window.show();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_FALSE(qttest::SaveScreenshot(&window, "tide_port_boxes").empty());
   SaveControlTree(&window, "tide_port_boxes");
   for (QComboBox* box : {static_cast<QComboBox*>(names), static_cast<QComboBox*>(numbers)}) {
     box->showPopup();
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     const std::string name = box == names ? "tide_port_name_list" : "tide_port_number_list";
     EXPECT_FALSE(qttest::SaveScreenshot(box->view(), name).empty());
     SaveControlTree(box->view(), name);

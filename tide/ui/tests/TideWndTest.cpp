@@ -110,7 +110,7 @@ TEST_F(TideWndTest, EmbeddedFrameKeysAndBar) {
   CTideView* view = frame.GetView();
   view->SetClockSource([this] { return now; });
   frame.show();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   CTideBar* bar = frame.GetTideBar();
   EXPECT_EQ(bar->m_pSpan->count(), 7);
   EXPECT_EQ(bar->m_pSpan->itemText(6), " 7 Days");
@@ -120,7 +120,7 @@ TEST_F(TideWndTest, EmbeddedFrameKeysAndBar) {
   view->SetTimeSpan(86400);
   Key(view, Qt::Key_Up);
   EXPECT_EQ(view->GetTimeSpan(), 43200);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(bar->m_pSpan->currentIndex(), TIDE_RANGE_12H);
   Key(view, Qt::Key_PageDown);
   EXPECT_EQ(view->GetTimeSpan(), 86400);
@@ -156,7 +156,7 @@ TEST_F(TideWndTest, EmbeddedFrameKeysAndBar) {
   qttest::SaveScreenshot(bar, "tide_bar");
   // Esc hides the embedded form; so does its close box.
   Key(view, Qt::Key_Escape);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_FALSE(frame.isVisible());
   frame.show();
   frame.close();
@@ -174,7 +174,7 @@ TEST_F(TideWndTest, TheBarsCloseButtonClosesEitherForm) {
     frame.show();
     // As narrow as the window goes.
     frame.resize(200, 300);
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     auto* close = frame.GetTideBar()->findChild<QPushButton*>("2");
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->text(), "Close");
@@ -182,12 +182,12 @@ TEST_F(TideWndTest, TheBarsCloseButtonClosesEitherForm) {
     EXPECT_TRUE(frame.rect().contains(close->mapTo(&frame, close->rect().bottomRight())));
     if (embedded) qttest::SaveScreenshot(&frame, "tide_window_close_button");
     close->click();
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_FALSE(frame.isVisible());
     if (embedded) {
       // Hidden, not gone: shown again it still has its view and bar.
       frame.show();
-      qttest::ProcessEvents(20);
+      ASSERT_TRUE(qttest::DeliverPostedEvents());
       EXPECT_TRUE(frame.isVisible());
       EXPECT_EQ(frame.GetEngine(), &engine);
       frame.hide();
@@ -205,7 +205,7 @@ TEST_F(TideWndTest, StandaloneFormAndItsCommands) {
   EXPECT_EQ(frame.GetToolBar()->objectName(), "19100");
   EXPECT_EQ(frame.GetEngine()->GetYear(), year);
   frame.show();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::SaveScreenshot(&frame, "tide_window_standalone");
   const struct {
     int command;
@@ -261,7 +261,7 @@ TEST(TideWndPortClock, NewportInJulyIsOnSummerTimeAsInTheTables) {
     CTideView* view = frame.GetView();
     view->SetClockSource([now] { return now; });
     frame.show();
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     CTideBar* bar = frame.GetTideBar();
     bar->m_pZone->setCurrentIndex(TZ_MODE_PORT);
     bar->OnTimeZoneChange();
@@ -272,7 +272,7 @@ TEST(TideWndPortClock, NewportInJulyIsOnSummerTimeAsInTheTables) {
     bar->OnDaylightSavingChange();
     ASSERT_EQ(engine.GetDaylightSavingMode(), DST_MODE_AUTO);
     Key(view, Qt::Key_Home);
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_EQ(engine.GetTimeUTC(), now);
     EXPECT_EQ(engine.GetTimeDisplay(), now - 4 * 3600);
     EXPECT_EQ(CTidePlot::DefaultCaption(&engine),

@@ -103,7 +103,7 @@ TEST(LoadWrecks, BarsAndCaptionFollowTheWorker) {
   EXPECT_EQ(dlg.GetFileBar()->maximum(), 2000);
   EXPECT_EQ(dlg.GetFileBar()->value(), 500);
   EXPECT_EQ(dlg.GetSecondBar()->value(), 500);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::SaveScreenshot(&dlg, "load_wrecks_reading");
   SaveControlTree(&dlg, "load_wrecks_reading");
 

@@ -253,7 +253,7 @@ TEST_F(ProgramOptionsSheet, RestoreDefaultsShowsTheRestartMessageAndItsMaskSurvi
   EXPECT_EQ(Run(&options,
                 [&](CButtonChoicePS* sheet) {
                   Press(ShowPage(sheet, 0), 1006);
-                  qttest::ProcessEvents(50);
+                  ASSERT_TRUE(qttest::DeliverPostedEvents());
                   EXPECT_EQ(dynamic_cast<CMessageBox*>(QApplication::activeModalWidget()), nullptr);
                   Press(sheet, IDOK);
                 }),
@@ -310,7 +310,7 @@ TEST_F(ProgramOptionsSheet, ScreenshotsOfTheFivePages) {
             const char* names[] = {"general", "display", "units", "alarms", "ranges_bearings"};
             for (int i = 0; i < 5; ++i) {
               ShowPage(sheet, i);
-              qttest::ProcessEvents(10);
+              ASSERT_TRUE(qttest::DeliverPostedEvents());
               saved.push_back(
                   qttest::SaveScreenshot(sheet, std::string("program_options_") + names[i]));
             }

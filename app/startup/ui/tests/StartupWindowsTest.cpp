@@ -191,7 +191,7 @@ TEST_F(StartupWindows, TermsCancelEndsTheStartAndAcceptGoesOn) {
     line = FindControl<QLabel>(d, IDC_TERMS_ACCEPT_LINE)->text().toStdString();
     terms = FindControl<QLabel>(d, IDC_TERMS_TEXT)->text().toStdString();
     EXPECT_EQ(FindControl<QLabel>(d, IDC_TERMS_HEADING)->font().pointSize(), 18);
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     qttest::SaveScreenshot(d, "terms_acceptance");
     FindControl<QPushButton>(d, IDCANCEL)->click();
   });
