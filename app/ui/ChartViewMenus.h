@@ -55,12 +55,12 @@ class CChartViewMenus {
   void OnRButtonDown(CPoint point);
   // Each builds and tracks one popup: the chosen item's number, 0 when dismissed.
   int TrackDividerMenu(CDivider* divider, int bothEnds);
-  int TrackBoundaryMenu(CBoundary* boundary);
-  int TrackBoundaryMarkMenu(CBoundary* boundary);
+  int TrackBoundaryMenu(const CBoundary* boundary);
+  int TrackBoundaryMarkMenu(const CBoundary* boundary);
   int TrackBoundaryEdgeMenu();
-  int TrackWaypointMenu(CWaypoint* waypoint, CVessel* vessel);
-  int TrackRouteWaypointMenu(CRoute* route, CWaypoint* waypoint, CVessel* vessel);
-  int TrackRouteMenu(CRoute* route, CVessel* vessel);
+  int TrackWaypointMenu(const CWaypoint* waypoint, CVessel* vessel);
+  int TrackRouteWaypointMenu(const CRoute* route, const CWaypoint* waypoint, CVessel* vessel);
+  int TrackRouteMenu(const CRoute* route, CVessel* vessel);
   int TrackTidalPortMenu();
   int TrackTidalDiamondMenu();
   int TrackCorrectionMenu();
@@ -77,7 +77,7 @@ class CChartViewMenus {
   int ShowNoteText(TChartItem<1>* item, uint8_t* viewed);
   void ShowMagneticVariation(tagXY position);
   bool SelectAttachment(CWaypoint* waypoint);
-  void ViewWaypointAttachment(CWaypoint* waypoint);
+  void ViewWaypointAttachment(const CWaypoint* waypoint);
   void OpenCorrectionAttachment(TChartItem<0>* item, const std::string& chartFolder);
   void OpenNoteAttachment(TChartItem<1>* item, const std::string& chartFolder);
   // Centre On > Target: the AIS targets with a position (named, or by their
